@@ -1,0 +1,41 @@
+# Entry points: `make run` builds the release programs and converts the sample drawing;
+# `make test` builds with AddressSanitizer and UBSan and runs every test and fuzz smoke run.
+
+JOBS        ?= $(shell nproc)
+GENERATOR   := -G Ninja
+RELEASE_DIR := build/release
+ASAN_DIR    := build/asan
+FUZZ_DIR    := build/fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: run test deps release asan fuzz fuzz-smoke clean
+
+deps:
+	@scripts/install-deps.sh
+
+release: deps
+	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DMIREVAL_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+run: release
+	scripts/run-demo.sh $(RELEASE_DIR)/bin
+
+asan: deps
+	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVAL_SANITIZE=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMIREVAL_FUZZ=ON -DMIREVAL_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz-smoke: fuzz
+	scripts/fuzz-smoke.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+test: asan
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-smoke
+
+clean:
+	rm -rf build

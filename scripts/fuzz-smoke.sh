@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a fuzz build for a short time.
+# Seeds: fuzz/seeds/<target>/ (committed) plus the folders listed in fuzz/<target>.dirs.
+# Usage: fuzz-smoke.sh BUILD_DIR SECONDS
+set -euo pipefail
+build=$1
+seconds=$2
+root=$(cd "$(dirname "$0")/.." && pwd)
+shopt -s nullglob
+targets=("$build"/fuzz/*)
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz smoke: no targets"
+  exit 0
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+for target in "${targets[@]}"; do
+  name=$(basename "$target")
+  corpus="$work/$name"
+  mkdir -p "$corpus"
+  seeds=()
+  [ -d "$root/fuzz/seeds/$name" ] && seeds+=("$root/fuzz/seeds/$name")
+  if [ -f "$root/fuzz/$name.dirs" ]; then
+    while read -r d; do
+      [ -n "$d" ] && [ -d "$root/$d" ] && seeds+=("$root/$d")
+    done < "$root/fuzz/$name.dirs"
+  fi
+  echo "fuzz smoke: $name for ${seconds}s"
+  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$work/" -print_final_stats=0 "$corpus" "${seeds[@]}" \
+       > "$work/$name.log" 2>&1; then
+    echo "fuzz smoke: $name FAILED"
+    tail -n 60 "$work/$name.log"
+    cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* . 2>/dev/null || true
+    failed=1
+  fi
+done
+exit $failed
