@@ -76,9 +76,10 @@ function(mireval_program name)
 endfunction()
 
 # mireval_fuzzer(NAME SOURCES src... DEPS lib... [SEEDS dir...])
-# A libFuzzer target, built only with MIREVAL_FUZZ (clang).
+# A libFuzzer target, built only with MIREVAL_FUZZ (clang). Seed folders (absolute, or
+# relative to the calling folder) are listed for the smoke run, which never writes into them.
 function(mireval_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
   if(NOT MIREVAL_FUZZ)
     return()
   endif()
@@ -86,4 +87,10 @@ function(mireval_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set(seed_lines "")
+  foreach(dir IN LISTS ARG_SEEDS)
+    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    string(APPEND seed_lines "${dir}\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-seeds/${name} "${seed_lines}")
 endfunction()

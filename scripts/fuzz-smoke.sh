@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a fuzz build for a short time.
-# Seeds: fuzz/seeds/<target>/ (committed) plus the folders listed in fuzz/<target>.dirs.
+# Seed folders of a target are listed, one a line, in BUILD_DIR/fuzz-seeds/<target>.
 # Usage: fuzz-smoke.sh BUILD_DIR SECONDS
 set -euo pipefail
 build=$1
 seconds=$2
-root=$(cd "$(dirname "$0")/.." && pwd)
 shopt -s nullglob
 targets=("$build"/fuzz/*)
 if [ ${#targets[@]} -eq 0 ]; then
@@ -20,11 +19,10 @@ for target in "${targets[@]}"; do
   corpus="$work/$name"
   mkdir -p "$corpus"
   seeds=()
-  [ -d "$root/fuzz/seeds/$name" ] && seeds+=("$root/fuzz/seeds/$name")
-  if [ -f "$root/fuzz/$name.dirs" ]; then
+  if [ -f "$build/fuzz-seeds/$name" ]; then
     while read -r d; do
-      [ -n "$d" ] && [ -d "$root/$d" ] && seeds+=("$root/$d")
-    done < "$root/fuzz/$name.dirs"
+      [ -n "$d" ] && [ -d "$d" ] && seeds+=("$d")
+    done < "$build/fuzz-seeds/$name"
   fi
   echo "fuzz smoke: $name for ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
