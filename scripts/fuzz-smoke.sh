@@ -30,7 +30,9 @@ for target in "${targets[@]}"; do
        > "$work/$name.log" 2>&1; then
     echo "fuzz smoke: $name FAILED"
     tail -n 60 "$work/$name.log"
-    cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* . 2>/dev/null || true
+    mkdir -p "$build/fuzz-artifacts"
+    cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* "$build/fuzz-artifacts/" 2>/dev/null || true
+    echo "fuzz smoke: inputs kept in $build/fuzz-artifacts"
     failed=1
   fi
 done

@@ -1,0 +1,207 @@
+#include "frontend/pdf/glyph_outline.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr double kFixedToDouble = 1.52587890625e-05;  // 2^-16
+constexpr size_t kHeaderSize = 16;
+constexpr size_t kRunHeaderSize = 4;
+constexpr size_t kPointSize = 8;
+constexpr size_t kMaxCount = std::numeric_limits<uint16_t>::max();
+
+struct Point {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+Point Midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+// A bounded little-endian reader over one window of the buffer.
+class RecordReader {
+ public:
+  explicit RecordReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  size_t left() const { return bytes_.size() - pos_; }
+  uint16_t u16() {
+    const auto v = static_cast<uint16_t>(bytes_[pos_] | bytes_[pos_ + 1] << 8);
+    pos_ += 2;
+    return v;
+  }
+  uint32_t u32() {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | bytes_[pos_ + static_cast<size_t>(i)];
+    pos_ += 4;
+    return v;
+  }
+  std::span<const uint8_t> take(size_t n) {
+    auto window = bytes_.subspan(pos_, n);
+    pos_ += n;
+    return window;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t pos_ = 0;
+};
+
+// Builds one contour point by point.
+class ContourWriter {
+ public:
+  bool add(Point p) {
+    if (contour_.pointCount == 0) {
+      first_ = last_ = p;
+      contour_.pointCount = 1;
+      return true;
+    }
+    if (p == last_) return true;
+    if (contour_.pointCount == kMaxCount) return false;
+    contour_.segments.insert(contour_.segments.end(), {last_.x, last_.y, p.x, p.y});
+    last_ = p;
+    ++contour_.pointCount;
+    return true;
+  }
+  bool close(Point start) { return add(start) && add(first_); }
+  GlyphContour take() { return std::move(contour_); }
+
+ private:
+  GlyphContour contour_;
+  Point first_, last_;
+};
+
+struct Origin {
+  double x, y;
+};
+
+Point ReadPoint(RecordReader& reader, Origin origin) {
+  const auto x = static_cast<int32_t>(reader.u32());
+  const auto y = static_cast<int32_t>(reader.u32());
+  return {x * kFixedToDouble + origin.x, y * kFixedToDouble + origin.y};
+}
+
+// Adds the points of a quadratic run whose previous point is p0; returns the run's last point.
+bool AddQuadraticRun(const std::vector<Point>& q, Point& p0, ContourWriter& contour) {
+  if (q.size() == 1) {  // a lone point has no end point: taken as a line
+    p0 = q[0];
+    return contour.add(q[0]);
+  }
+  size_t c = 0;
+  while (c + 1 < q.size()) {
+    const Point b = q[c];
+    const bool lastPair = c + 2 == q.size();
+    const Point end = lastPair ? q[c + 1] : Midpoint(q[c], q[c + 1]);
+    c += lastPair ? 2 : 1;
+    if (!contour.add(Midpoint(p0, b)) || !contour.add(Midpoint(b, end)) || !contour.add(end)) {
+      return false;
+    }
+    p0 = end;
+  }
+  return true;
+}
+
+bool ConvertContour(RecordReader& reader, Point start, Origin origin, GlyphContour& out) {
+  ContourWriter contour;
+  Point previous = start;
+  std::vector<Point> run;
+  while (reader.left() > 0) {
+    if (reader.left() < kRunHeaderSize) return false;
+    const uint16_t type = reader.u16();
+    const uint16_t count = reader.u16();
+    if (count > reader.left() / kPointSize) return false;
+    run.clear();
+    for (uint16_t i = 0; i < count; ++i) run.push_back(ReadPoint(reader, origin));
+    if (type == kOutlineLineRun) {
+      for (const Point& p : run) {
+        if (!contour.add(p)) return false;
+      }
+      if (!run.empty()) previous = run.back();
+    } else if (type == kOutlineQuadraticRun) {
+      if (!run.empty() && !AddQuadraticRun(run, previous, contour)) return false;
+    } else {
+      return false;
+    }
+  }
+  if (!contour.close(start)) return false;
+  out = contour.take();
+  return true;
+}
+
+}  // namespace
+
+bool ConvertGlyphOutline(std::span<const uint8_t> buffer, double originX, double originY,
+                         GlyphShape& shape) {
+  shape = GlyphShape{};
+  const Origin origin{originX, originY};
+  RecordReader reader(buffer);
+  std::vector<GlyphContour> contours;
+  while (reader.left() > 0) {
+    if (reader.left() < kHeaderSize) return false;
+    const uint32_t byteCount = reader.u32();
+    if (byteCount < kHeaderSize || byteCount - 4 > reader.left()) return false;
+    RecordReader polygon(reader.take(byteCount - 4));
+    const uint32_t type = polygon.u32();
+    if (type != kOutlinePolygonType) continue;
+    const Point start = ReadPoint(polygon, origin);
+    if (contours.size() == kMaxCount) return false;
+    GlyphContour contour;
+    if (!ConvertContour(polygon, start, origin, contour)) return false;
+    contours.push_back(std::move(contour));
+  }
+  if (!contours.empty()) {
+    shape.contours = std::move(contours);
+    shape.kind = kGlyphShapeKindOutline;
+  }
+  return true;
+}
+
+int32_t GlyphOutlineBuilder::ToFixed(double v) {
+  const double scaled = std::round(v * 65536.0);
+  const double limit = static_cast<double>(std::numeric_limits<int32_t>::max());
+  if (!(scaled >= -limit)) return -static_cast<int32_t>(limit);
+  if (scaled > limit) return static_cast<int32_t>(limit);
+  return static_cast<int32_t>(scaled);
+}
+
+void GlyphOutlineBuilder::beginContour(FixedPoint start, uint32_t type) {
+  closeContour();
+  contourStart_ = bytes_.size();
+  open_ = true;
+  putU32(0);  // byte count, patched when the contour closes
+  putU32(type);
+  putU32(static_cast<uint32_t>(start.x));
+  putU32(static_cast<uint32_t>(start.y));
+}
+
+void GlyphOutlineBuilder::addRun(uint16_t type, std::span<const FixedPoint> points) {
+  putU16(type);
+  putU16(static_cast<uint16_t>(points.size()));
+  for (const FixedPoint& p : points) {
+    putU32(static_cast<uint32_t>(p.x));
+    putU32(static_cast<uint32_t>(p.y));
+  }
+}
+
+std::vector<uint8_t> GlyphOutlineBuilder::finish() {
+  closeContour();
+  std::vector<uint8_t> out;
+  out.swap(bytes_);
+  return out;
+}
+
+void GlyphOutlineBuilder::closeContour() {
+  if (!open_) return;
+  const auto size = static_cast<uint32_t>(bytes_.size() - contourStart_);
+  for (size_t i = 0; i < 4; ++i) bytes_[contourStart_ + i] = static_cast<uint8_t>(size >> (8 * i));
+  open_ = false;
+}
+
+void GlyphOutlineBuilder::putU16(uint16_t v) {
+  bytes_.push_back(static_cast<uint8_t>(v));
+  bytes_.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void GlyphOutlineBuilder::putU32(uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}

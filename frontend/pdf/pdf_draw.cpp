@@ -1,0 +1,188 @@
+#include "frontend/pdf/pdf_draw.h"
+
+#include <cmath>
+#include <new>
+#include <string_view>
+
+#include "frontend/pdf/ring_classify.h"
+
+namespace {
+
+constexpr int32_t kForegroundIndex = 7;
+
+// Runs one procedure's writer calls; keeps the first error and skips everything after it.
+template <typename Step>
+void Guarded(PdfDrawContext& context, Step&& step) {
+  if (context.writer == nullptr || context.error) return;
+  try {
+    step(context.writer);
+  } catch (const PdfError& error) {
+    context.error = error;
+  } catch (const std::bad_alloc&) {
+    context.error = PdfError(PdfErrorClass::Memory, "out of memory while drawing");
+  }
+}
+
+std::string_view ScopeOf(PDF* writer) { return PDF_get_text_parameter(writer, "scope", 0); }
+
+bool PathOpen(PDF* writer) { return ScopeOf(writer) == "path"; }
+
+bool ColourAllowed(PDF* writer) {
+  const std::string_view scope = ScopeOf(writer);
+  return scope == "page" || scope == "pattern" || scope == "template" || scope == "document";
+}
+
+bool MoveAllowed(PDF* writer) {
+  const std::string_view scope = ScopeOf(writer);
+  return scope == "page" || scope == "pattern" || scope == "template" || scope == "path";
+}
+
+void SetColour(PDF* writer, const char* fstype, uint32_t colour) {
+  const auto rgb = ColourComponents(colour);
+  PDF_setcolor(writer, fstype, "rgb", rgb[0], rgb[1], rgb[2], 0);
+}
+
+float ToPoints(const PdfDrawContext& context, int32_t v) {
+  return static_cast<float>(v) * (1.0f / context.scale);
+}
+
+void MoveTo(PdfDrawContext& context, PDF* writer, DevicePoint p) {
+  PDF_moveto(writer, ToPoints(context, p.x), ToPoints(context, p.y));
+}
+
+void LineTo(PdfDrawContext& context, PDF* writer, DevicePoint p) {
+  PDF_lineto(writer, ToPoints(context, p.x), ToPoints(context, p.y));
+}
+
+void StrokeOpenPath(PDF* writer) {
+  if (PathOpen(writer)) PDF_stroke(writer);
+}
+
+void Paint(PDF* writer, bool outline) {
+  if (outline) {
+    PDF_fill_stroke(writer);
+  } else {
+    PDF_fill(writer);
+  }
+}
+
+// One closed ring: its points from the first, then the first again, painted.
+void PaintRing(PdfDrawContext& context, PDF* writer, std::span<const DevicePoint> ring,
+               bool outline) {
+  MoveTo(context, writer, ring[0]);
+  for (const DevicePoint& p : ring) LineTo(context, writer, p);
+  LineTo(context, writer, ring[0]);
+  Paint(writer, outline);
+}
+
+}  // namespace
+
+void SetOutputColours(PdfDrawContext& context, PdfColourMode mode, uint32_t backgroundSetting) {
+  context.colourMode = mode;
+  context.backgroundSetting = backgroundSetting;
+  context.pageBackground = ConvertColour(mode, backgroundSetting);
+}
+
+void SelectColorPen(PdfDrawContext& context, int32_t index) {
+  if (context.colourMode == PdfColourMode::BlackAndWhite || index < 0 ||
+      index >= static_cast<int32_t>(kColourPalette.size())) {
+    index = kForegroundIndex;
+  }
+  context.colourIndex = static_cast<uint16_t>(index);
+  const uint32_t colour = kColourPalette[static_cast<size_t>(index)];
+  context.strokeColour = colour == context.backgroundSetting ? ~colour : colour;
+  context.fillColour = colour;
+}
+
+void SelectLineweightPen(PdfDrawContext& context, int32_t code) {
+  const double width = context.lineweightToDevice ? context.lineweightToDevice(code) : 0.0;
+  const double rounded = width + 0.5;
+  context.penWidth = std::isfinite(rounded) && rounded > 0 && rounded < 2147483647.0
+                         ? static_cast<int32_t>(rounded)
+                         : 0;
+  SelectColorPen(context, context.colourIndex);
+}
+
+void PdfMoveTo(PdfDrawContext& context, int32_t x, int32_t y) {
+  Guarded(context, [&](PDF* writer) {
+    StrokeOpenPath(writer);
+    if (ColourAllowed(writer)) {
+      SetColour(writer, "stroke", ConvertColour(context.colourMode, context.strokeColour));
+    }
+    if (MoveAllowed(writer)) MoveTo(context, writer, {x, y});
+  });
+}
+
+void PdfLineTo(PdfDrawContext& context, int32_t x, int32_t y) {
+  Guarded(context, [&](PDF* writer) {
+    if (PathOpen(writer)) LineTo(context, writer, {x, y});
+  });
+}
+
+void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
+                    std::span<const DevicePoint> points) {
+  if (first > last || last >= points.size()) return;
+  Guarded(context, [&](PDF* writer) {
+    const uint32_t fill = ConvertColour(context.colourMode, context.fillColour);
+    const uint32_t outline = ConvertColour(context.colourMode, ~context.fillColour);
+    StrokeOpenPath(writer);
+    const bool onBackground = fill == context.pageBackground;
+    if (ColourAllowed(writer)) {
+      SetColour(writer, "fill", fill);
+      if (onBackground) SetColour(writer, "stroke", outline);
+    }
+    if (MoveAllowed(writer)) MoveTo(context, writer, points[first]);
+    if (PathOpen(writer)) {
+      for (size_t i = first + 1u; i <= last; ++i) LineTo(context, writer, points[i]);
+      LineTo(context, writer, points[first]);
+      Paint(writer, onBackground);
+    }
+  });
+  PdfMoveTo(context, points[first].x, points[first].y);
+}
+
+void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> points,
+                        std::span<const int32_t> counts) {
+  const std::vector<size_t> offsets = RingOffsets(points, counts);
+  if (offsets.empty() || offsets.back() == 0) return;
+  const DevicePoint start = points[0];  // the first point of ring 0 (or of the first ring)
+  Guarded(context, [&](PDF* writer) {
+    // Converted before the comparison (as for single polygons), so that a polygon in the
+    // background colour stays visible in the grey and black-and-white modes too.
+    uint32_t fill = ConvertColour(context.colourMode, context.fillColour);
+    if (fill == context.pageBackground) fill = ~fill;
+    const uint32_t holeColour = context.pageBackground;
+    StrokeOpenPath(writer);
+    if (!ColourAllowed(writer) || !MoveAllowed(writer)) return;
+    const std::vector<bool> holes = ClassifyHoleRings(points, counts);
+    // After the complement the fill never equals the background: rings are only filled.
+    const auto paintRings = [&](bool paintHoles) {
+      for (size_t i = 0; i < counts.size(); ++i) {
+        if (holes[i] != paintHoles || offsets[i] == offsets[i + 1]) continue;
+        PaintRing(context, writer, points.subspan(offsets[i], offsets[i + 1] - offsets[i]),
+                  false);
+      }
+    };
+    SetColour(writer, "fill", fill);
+    SetColour(writer, "stroke", fill);
+    paintRings(false);
+    if (!context.chineseSystem) {
+      SetColour(writer, "fill", holeColour);
+      SetColour(writer, "stroke", holeColour);
+      paintRings(true);
+    }
+  });
+  PdfMoveTo(context, start.x, start.y);
+}
+
+void DrawPageBackground(PdfDrawContext& context, int32_t width, int32_t height,
+                        int32_t margin) {
+  Guarded(context, [&](PDF* writer) {
+    if (ColourAllowed(writer)) SetColour(writer, "fill", context.pageBackground);
+    if (!MoveAllowed(writer)) return;
+    const auto m = static_cast<float>(margin);
+    PDF_rect(writer, -m, -m, static_cast<float>(width) + 1, static_cast<float>(height) + 1);
+    PDF_fill(writer);
+    PDF_setlinecap(writer, 1);
+  });
+}

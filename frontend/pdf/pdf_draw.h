@@ -1,0 +1,72 @@
+// The drawing procedures that turn the renderer's device strokes and polygons into PDF path
+// operations on the current writer. The toolkit bridge wires them into the renderer's device
+// procedure table; here they take the shared state as a context.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "frontend/pdf/device_point.h"
+#include "frontend/pdf/pdf_api.h"
+#include "frontend/pdf/pdf_colour.h"
+
+// State the procedures share during one conversion (one thread, no locks).
+struct PdfDrawContext {
+  PDF* writer = nullptr;  // writer of the page being drawn; null: the procedures do nothing
+  float scale = 1.0f;     // device units per PDF point
+  PdfColourMode colourMode = PdfColourMode::Colour;
+  uint32_t backgroundSetting = 0xFFFFFF;  // the raw "OutputBackground" setting
+  uint32_t pageBackground = 0xFFFFFF;     // the same converted by the colour mode
+  bool chineseSystem = false;             // holes of poly-polygons are not painted over
+  // The renderer's device width of a line-weight code; none: width 0.
+  std::function<double(int32_t code)> lineweightToDevice;
+
+  uint16_t colourIndex = 0;
+  uint32_t strokeColour = 0;
+  uint32_t fillColour = 0;
+  int32_t penWidth = 0;
+
+  // The first writer error of the drawing. Once set, every procedure does nothing; the caller
+  // checks it after drawing and fails the drawing.
+  std::optional<PdfError> error;
+};
+
+// Sets the colour mode and the background ("OutputColor", "OutputBackground") of a conversion;
+// the page background becomes the background converted by the mode.
+void SetOutputColours(PdfDrawContext& context, PdfColourMode mode, uint32_t backgroundSetting);
+
+// Colour procedure: in black-and-white mode every index becomes 7 (so does an index outside 0
+// to 255). Stroke colour = palette entry, complemented (all 32 bits) when it equals the raw
+// background setting; fill colour = palette entry.
+void SelectColorPen(PdfDrawContext& context, int32_t index);
+
+// Line-weight procedure: keeps the code's device width (rounded) as the pen width and selects
+// the current colour again. Line weights never change the PDF's line width.
+void SelectLineweightPen(PdfDrawContext& context, int32_t code);
+
+// Starts a polyline at a device point: strokes an open path, sets the stroke colour (when the
+// scope allows colour) and moves (when it allows a move). Coordinates are divided by the scale.
+void PdfMoveTo(PdfDrawContext& context, int32_t x, int32_t y);
+
+// Continues the open polyline; does nothing when no path is open.
+void PdfLineTo(PdfDrawContext& context, int32_t x, int32_t y);
+
+// Fills points[first..last] as one polygon in the fill colour; a polygon in the page
+// background colour is also outlined in the complement. Ends with a move to the first point.
+// Indexes outside points, or first > last, draw nothing.
+void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
+                    std::span<const DevicePoint> points);
+
+// Fills rings stored one after another (counts[i] points each): rings whose first point lies
+// inside another ring are holes and are painted in the page background after the outer rings
+// (not on Chinese systems). Counts that are negative or need more points than given draw
+// nothing.
+void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> points,
+                        std::span<const int32_t> counts);
+
+// The first steps of drawing a page: fills the whole page, from its corner and one point
+// larger, with the page background, then selects round caps. Sizes in whole points, the
+// margin (by which the origin was moved) in points.
+void DrawPageBackground(PdfDrawContext& context, int32_t width, int32_t height, int32_t margin);

@@ -1,0 +1,201 @@
+#include "frontend/pdf/pdf_format.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+constexpr std::array<int64_t, 7> kPowersOfTen = {1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendUnsigned(std::string& out, uint64_t value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+// Fallback for magnitudes beyond 64-bit fixed-point scaling.
+void AppendLargeNumber(std::string& out, double v, int decimals) {
+  char buffer[400];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+  if (text.find('.') != std::string_view::npos) {
+    while (text.back() == '0') text.remove_suffix(1);
+    if (text.back() == '.') text.remove_suffix(1);
+  }
+  out.append(text);
+}
+
+bool IsRegularNameByte(unsigned char c) {
+  if (c < '!' || c > '~') return false;
+  return std::strchr("()<>[]{}/%#", c) == nullptr;
+}
+
+bool IsPlainAscii(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+void AppendLiteralString(std::string& out, std::string_view ascii) {
+  out.push_back('(');
+  for (unsigned char c : ascii) {
+    if (c == '(' || c == ')' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x20 || c == 0x7F) {
+      out.push_back('\\');
+      out.push_back(static_cast<char>('0' + ((c >> 6) & 7)));
+      out.push_back(static_cast<char>('0' + ((c >> 3) & 7)));
+      out.push_back(static_cast<char>('0' + (c & 7)));
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  out.push_back(')');
+}
+
+void AppendHexUnit(std::string& out, char16_t unit) {
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHexDigits[(unit >> shift) & 0xF]);
+}
+
+// Length of a UTF-8 sequence from its lead byte (0 for a byte that cannot lead) and the
+// smallest code point that needs it.
+struct LeadInfo {
+  int length;
+  char32_t minimum;
+};
+
+LeadInfo ReadLead(unsigned char lead) {
+  if (lead < 0x80) return {1, 0};
+  if ((lead & 0xE0) == 0xC0) return {2, 0x80};
+  if ((lead & 0xF0) == 0xE0) return {3, 0x800};
+  if ((lead & 0xF8) == 0xF0) return {4, 0x10000};
+  return {0, 0};
+}
+
+// Decodes one code point at text[pos], advancing pos; U+FFFD for a malformed sequence
+// (pos then advances by one byte).
+char32_t DecodeOne(std::string_view text, size_t& pos) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  const LeadInfo info = ReadLead(lead);
+  if (info.length == 0 || static_cast<size_t>(info.length) > text.size() - pos) {
+    ++pos;
+    return kReplacement;
+  }
+  if (info.length == 1) {
+    ++pos;
+    return lead;
+  }
+  char32_t code = lead & (0x7F >> info.length);
+  for (int i = 1; i < info.length; ++i) {
+    const auto next = static_cast<unsigned char>(text[pos + static_cast<size_t>(i)]);
+    if ((next & 0xC0) != 0x80) {
+      ++pos;
+      return kReplacement;
+    }
+    code = (code << 6) | (next & 0x3F);
+  }
+  pos += static_cast<size_t>(info.length);
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  if (code < info.minimum || code > 0x10FFFF || surrogate) return kReplacement;
+  return code;
+}
+
+}  // namespace
+
+void AppendPdfNumber(std::string& out, double v, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 6) decimals = 6;
+  const int64_t scale = kPowersOfTen[static_cast<size_t>(decimals)];
+  const double scaled = v * static_cast<double>(scale);
+  if (!(std::fabs(scaled) < 9.0e15)) {
+    AppendLargeNumber(out, v, decimals);
+    return;
+  }
+  const int64_t rounded = std::llround(scaled);
+  if (rounded == 0) {
+    out.push_back('0');
+    return;
+  }
+  if (rounded < 0) out.push_back('-');
+  const uint64_t magnitude = static_cast<uint64_t>(rounded < 0 ? -rounded : rounded);
+  AppendUnsigned(out, magnitude / static_cast<uint64_t>(scale));
+  uint64_t fraction = magnitude % static_cast<uint64_t>(scale);
+  if (fraction == 0) return;
+  int digits = decimals;
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    --digits;
+  }
+  char buffer[8];
+  for (int i = digits - 1; i >= 0; --i) {
+    buffer[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  out.push_back('.');
+  out.append(buffer, static_cast<size_t>(digits));
+}
+
+void AppendPdfName(std::string& out, std::string_view name) {
+  out.push_back('/');
+  for (unsigned char c : name) {
+    if (IsRegularNameByte(c)) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('#');
+      out.push_back(kHexDigits[c >> 4]);
+      out.push_back(kHexDigits[c & 0xF]);
+    }
+  }
+}
+
+void AppendPdfTextString(std::string& out, std::string_view utf8) {
+  if (IsPlainAscii(utf8)) {
+    AppendLiteralString(out, utf8);
+    return;
+  }
+  out.append("<FEFF");
+  for (char16_t unit : Utf8ToUtf16(utf8)) AppendHexUnit(out, unit);
+  out.push_back('>');
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  std::u16string units;
+  units.reserve(utf8.size());
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    const char32_t code = DecodeOne(utf8, pos);
+    if (code >= 0x10000) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(code));
+    }
+  }
+  return units;
+}
+
+std::string FormatPdfDate(std::time_t time) {
+  std::tm parts{};
+  if (gmtime_r(&time, &parts) == nullptr) return "D:19700101000000Z";
+  const int64_t fields[] = {parts.tm_year + 1900LL, parts.tm_mon + 1LL, parts.tm_mday,
+                            parts.tm_hour, parts.tm_min, parts.tm_sec};
+  std::string text = "D:";
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, fields[i]);
+    const auto digits = static_cast<size_t>(result.ptr - buffer);
+    const size_t width = i == 0 ? 4 : 2;
+    if (digits < width) text.append(width - digits, '0');
+    text.append(buffer, digits);
+  }
+  text.push_back('Z');
+  return text;
+}

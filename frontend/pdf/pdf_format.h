@@ -1,0 +1,30 @@
+// Locale-independent formatting of PDF numbers, names and text strings.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+// Appends v rounded to at most `decimals` (0 to 6) fraction digits, without trailing zeros,
+// without exponent and without a minus sign on zero ("12.5", "-0.004", "3"). The caller
+// passes only finite values.
+void AppendPdfNumber(std::string& out, double v, int decimals);
+
+// Appends a PDF name object ("/Title"): bytes outside '!'..'~' and the delimiters
+// ()<>[]{}/%# are written as #xx.
+void AppendPdfName(std::string& out, std::string_view name);
+
+// Appends a PDF text string. Plain ASCII becomes a literal string "(...)" with '(' ')' '\\'
+// escaped and control bytes as octal escapes; anything else is taken as UTF-8 and written as
+// UTF-16BE with a byte-order mark in a hex string "<FEFF...>". Malformed UTF-8 sequences
+// become U+FFFD.
+void AppendPdfTextString(std::string& out, std::string_view utf8);
+
+// Decodes UTF-8 into UTF-16 code units (surrogate pairs above U+FFFF); malformed sequences,
+// overlong forms and encoded surrogates become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+
+// A PDF date for the "CreationDate" and "ModDate" information keys, in UTC:
+// "D:YYYYMMDDHHmmSSZ". Documents carry no time stamp unless the caller sets one.
+std::string FormatPdfDate(std::time_t time);

@@ -1,0 +1,133 @@
+// Our own streaming PDF 1.4 writer: pages of vector paths, document information and
+// two-level outlines. Each page's content is Flate-compressed straight to disk while it is
+// drawn, so a document of thousands of pages never holds them in memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "frontend/pdf/pdf_error.h"
+#include "frontend/pdf/pdf_output.h"
+
+// Where the writer stands: before opening a file or after closing it ("object"), between
+// pages ("document"), inside a page ("page") or while a path is being built ("path").
+enum class PdfScope { Object, Document, Page, Path };
+
+// The name of a scope as the "scope" parameter answers it.
+const char* PdfScopeName(PdfScope scope);
+
+// One document written to one file. Every method throws PdfError on failure; a call in a scope
+// that forbids it is a "runtime error". After any error only destruction is allowed.
+// Destroying a writer whose document was not closed removes the partial file.
+class PdfWriter {
+ public:
+  // Producer written into every document's information.
+  static constexpr std::string_view kProducer = "Mireval PDF writer";
+
+  explicit PdfWriter(PdfWarningHandler warningHandler = PdfWarnToStderr);
+  PdfWriter(const PdfWriter&) = delete;
+  PdfWriter& operator=(const PdfWriter&) = delete;
+  ~PdfWriter();
+
+  // Creates the output file ("object" scope only); false, and still "object", when it cannot
+  // be created.
+  bool openFile(const std::string& path);
+  // Sets an information entry ("object", "document" or "page"). An empty value or the key
+  // "Producer" only warns; "Trapped" takes "True", "False" or "Unknown"; "CreationDate" and
+  // "ModDate" take a PDF date "D:YYYY..." (anything else warns). Setting a key again replaces it.
+  void setInfo(std::string_view key, std::string_view value);
+  // Begins a page of width x height points ("document"); sides must be finite and above 0,
+  // sides outside 3 to 14400 points warn.
+  void beginPage(float width, float height);
+  // Moves the origin of the page ("page").
+  void translate(float dx, float dy);
+  // Line width in points, 0 or more ("page").
+  void setLineWidth(float width);
+  // Line cap 0 butt, 1 round, 2 square ("page").
+  void setLineCap(int32_t cap);
+  // Colour for "fill", "stroke" or "both" in colour space "rgb", components 0 to 1
+  // ("document" or "page"; in "document" it has no effect, as every page starts afresh).
+  void setColor(std::string_view fstype, std::string_view colorspace, float c1, float c2,
+                float c3, float c4);
+  // Path construction ("page" or "path" for moveTo and rect, "path" for lineTo).
+  void moveTo(float x, float y);
+  void lineTo(float x, float y);
+  void rect(float x, float y, float width, float height);
+  // Paint and end the path ("path").
+  void fill();
+  void fillStroke();
+  void stroke();
+  // Ends the page ("page") and writes it out.
+  void endPage();
+  // Adds an outline entry pointing at the current page ("page"); parent 0 is the top level,
+  // otherwise an id returned before. Returns the new id (1, 2, ...).
+  int32_t addBookmark(std::string_view text, int32_t parent, bool open);
+  // Finishes the document ("document", at least one page) and closes the file.
+  void close();
+
+  PdfScope scope() const { return scope_; }
+  int32_t pageCount() const { return static_cast<int32_t>(pageObjects_.size()); }
+
+ private:
+  struct Bookmark {
+    std::string title;
+    int32_t parent = 0;
+    bool open = false;
+    uint32_t pageObject = 0;
+  };
+  // The parts of the graphics state that are only written when they change.
+  struct GraphicsState {
+    std::array<float, 3> fill{0, 0, 0};
+    std::array<float, 3> stroke{0, 0, 0};
+    float lineWidth = 1;
+    int32_t lineCap = 0;
+  };
+
+  void require(PdfScope a, const char* call) const;
+  void require(PdfScope a, PdfScope b, const char* call) const;
+  void fail(PdfErrorClass errorClass, const std::string& message);
+  void warn(const std::string& message) const;
+  float checkedNumber(float v, const char* call) const;
+  void appendPoint(float x, float y, const char* op);
+  void appendContent(std::string_view text);
+  void flushContent();
+  template <typename Step>
+  void guarded(Step&& step);
+
+  uint32_t newObject();
+  void beginObject(uint32_t number);
+  void writeText(std::string_view text);
+  void writePagesTree();
+  struct OutlineLinks;
+  OutlineLinks linkOutlines() const;
+  uint32_t writeOutlines();
+  void writeInfo();
+  void writeCatalog(uint32_t outlinesObject);
+  void writeCrossReference();
+
+  PdfWarningHandler warningHandler_;
+  PdfOutputFile file_;
+  PdfScope scope_ = PdfScope::Object;
+  bool failed_ = false;
+  bool closed_ = false;
+
+  std::vector<uint64_t> objectOffsets_;  // index = object number - 1; 0 = not yet written
+  std::vector<uint32_t> pageObjects_;
+  std::vector<Bookmark> bookmarks_;
+  std::vector<std::pair<std::string, std::string>> info_;
+
+  // The page being drawn.
+  std::unique_ptr<PdfFlateStream> content_;
+  std::string contentBuffer_;
+  GraphicsState state_;
+  uint32_t pageObject_ = 0;
+  uint32_t contentObject_ = 0;
+  uint32_t lengthObject_ = 0;
+  float pageWidth_ = 0;
+  float pageHeight_ = 0;
+};

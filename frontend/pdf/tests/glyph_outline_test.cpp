@@ -1,0 +1,153 @@
+#include "frontend/pdf/glyph_outline.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Fixed = GlyphOutlineBuilder::FixedPoint;
+
+struct Pt {
+  double x, y;
+  friend bool operator==(const Pt&, const Pt&) = default;
+};
+
+Fixed F(double x, double y) {
+  return {GlyphOutlineBuilder::ToFixed(x), GlyphOutlineBuilder::ToFixed(y)};
+}
+
+// The contour as a polyline; checks that the segments join end to start.
+std::vector<Pt> Polyline(const GlyphContour& contour) {
+  std::vector<Pt> points;
+  const auto& s = contour.segments;
+  EXPECT_EQ(s.size() % 4, 0u);
+  for (size_t i = 0; i + 3 < s.size(); i += 4) {
+    if (points.empty()) points.push_back({s[i], s[i + 1]});
+    EXPECT_EQ(points.back(), (Pt{s[i], s[i + 1]})) << "gap before segment " << i / 4;
+    points.push_back({s[i + 2], s[i + 3]});
+  }
+  return points;
+}
+
+struct OutlineCase {
+  const char* what;
+  Fixed start;
+  std::vector<std::pair<uint16_t, std::vector<Fixed>>> runs;
+  std::vector<Pt> expected;  // with origin (100, 200)
+};
+
+TEST(GlyphOutline, RecordsBecomeClosedPolylines) {
+  constexpr uint16_t L = kOutlineLineRun;
+  constexpr uint16_t Q = kOutlineQuadraticRun;
+  const OutlineCase cases[] = {
+      {"line run, repeated point written once, closed by start and first point",
+       F(0, 0),
+       {{L, {F(1, 0), F(1, 1), F(1, 1), F(0, 1)}}},
+       {{101, 200}, {101, 201}, {100, 201}, {100, 200}, {101, 200}}},
+      {"quadratic run of two: three points for its control point",
+       F(0, 0),
+       {{Q, {F(4, 0), F(4, 4)}}},
+       {{102, 200}, {104, 202}, {104, 204}, {100, 200}, {102, 200}}},
+      {"quadratic run of three: implied on-curve midpoint between control points",
+       F(0, 0),
+       {{Q, {F(4, 0), F(8, 4), F(8, 8)}}},
+       {{102, 200}, {105, 201}, {106, 202}, {107, 203}, {108, 206}, {108, 208}, {100, 200},
+        {102, 200}}},
+      {"a quadratic run continues from the previous run's last point",
+       F(0, 0),
+       {{L, {F(2, 0)}}, {Q, {F(4, 0), F(4, 2)}}},
+       {{102, 200}, {103, 200}, {104, 201}, {104, 202}, {100, 200}, {102, 200}}},
+      {"fractions of 16.16 values",
+       F(0.5, 0.25),
+       {{L, {F(1.5, 0.25)}}},
+       {{101.5, 200.25}, {100.5, 200.25}, {101.5, 200.25}}},
+      {"a lone quadratic point is a line to it",
+       F(0, 0),
+       {{Q, {F(3, 3)}}},
+       {{103, 203}, {100, 200}, {103, 203}}},
+  };
+  for (const OutlineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    GlyphOutlineBuilder builder;
+    builder.beginContour(c.start);
+    for (const auto& [type, points] : c.runs) builder.addRun(type, points);
+    const std::vector<uint8_t> bytes = builder.finish();
+    GlyphShape shape;
+    ASSERT_TRUE(ConvertGlyphOutline(bytes, 100, 200, shape));
+    EXPECT_EQ(shape.kind, kGlyphShapeKindOutline);
+    ASSERT_EQ(shape.contours.size(), 1u);
+    EXPECT_EQ(Polyline(shape.contours[0]), c.expected);
+    EXPECT_EQ(shape.contours[0].pointCount, c.expected.size());
+  }
+}
+
+TEST(GlyphOutline, ContoursOfOtherTypesAreSkipped) {
+  GlyphOutlineBuilder builder;
+  builder.beginContour(F(0, 0));
+  builder.addRun(kOutlineLineRun, std::vector<Fixed>{F(1, 0), F(1, 1)});
+  builder.beginContour(F(5, 5), 25);
+  builder.addRun(kOutlineLineRun, std::vector<Fixed>{F(6, 5)});
+  builder.beginContour(F(9, 9));
+  const auto bytes = builder.finish();
+  GlyphShape shape;
+  ASSERT_TRUE(ConvertGlyphOutline(bytes, 0, 0, shape));
+  ASSERT_EQ(shape.contours.size(), 2u);
+  EXPECT_EQ(shape.contours[0].pointCount, 4);
+  EXPECT_EQ(shape.contours[1].pointCount, 1);  // a start point alone: no segment
+  EXPECT_TRUE(shape.contours[1].segments.empty());
+
+  ASSERT_TRUE(ConvertGlyphOutline({}, 0, 0, shape));
+  EXPECT_EQ(shape.kind, 0);
+  EXPECT_TRUE(shape.contours.empty());
+}
+
+TEST(GlyphOutline, MalformedRecordsGiveAnEmptyShape) {
+  GlyphOutlineBuilder builder;
+  builder.beginContour(F(0, 0));
+  builder.addRun(kOutlineLineRun, std::vector<Fixed>{F(1, 0), F(1, 1)});
+  const std::vector<uint8_t> good = builder.finish();  // 16 + 4 + 16 = 36 bytes
+
+  const auto patched = [&](size_t offset, std::vector<uint8_t> bytes) {
+    std::vector<uint8_t> copy = good;
+    std::copy(bytes.begin(), bytes.end(), copy.begin() + static_cast<std::ptrdiff_t>(offset));
+    return copy;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"size below a header", patched(0, {8, 0, 0, 0})},
+      {"size beyond the buffer", patched(0, {37, 0, 0, 0})},
+      {"huge size", patched(0, {0xFF, 0xFF, 0xFF, 0xFF})},
+      {"point count beyond the contour", patched(18, {3, 0})},
+      {"cubic run", patched(16, {3, 0})},
+      {"truncated buffer", std::vector<uint8_t>(good.begin(), good.end() - 3)},
+      {"trailing bytes", [&] { auto b = good; b.insert(b.end(), {1, 2, 3}); return b; }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GlyphShape shape;
+    shape.advance = 7;
+    EXPECT_FALSE(ConvertGlyphOutline(c.bytes, 0, 0, shape));
+    EXPECT_EQ(shape.kind, 0);
+    EXPECT_TRUE(shape.contours.empty());
+    EXPECT_EQ(shape.advance, 0);
+  }
+}
+
+TEST(GlyphOutline, PointCountNeverWraps) {
+  std::vector<Fixed> points;
+  for (int32_t i = 0; i < 70000; ++i) points.push_back({i, i % 2});
+  GlyphOutlineBuilder builder;
+  builder.beginContour(F(0, 0));
+  for (size_t i = 0; i < points.size(); i += 60000) {
+    const size_t n = std::min<size_t>(60000, points.size() - i);
+    builder.addRun(kOutlineLineRun, std::span<const Fixed>(points).subspan(i, n));
+  }
+  GlyphShape shape;
+  EXPECT_FALSE(ConvertGlyphOutline(builder.finish(), 0, 0, shape));
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+#include "frontend/pdf/pdf_draw.h"
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pdf_test_support.h"
+
+namespace {
+
+using pdftest::TempFolder;
+
+constexpr double kPointsPerMillimetre = 2.834467120181406;
+const float kA4Width = static_cast<float>(210 * kPointsPerMillimetre);
+const float kA4Height = static_cast<float>(297 * kPointsPerMillimetre);
+constexpr int32_t kMargin = 28;
+constexpr uint32_t kBlue = 0xFF0000;  // palette entry 5
+
+// A one-page document drawn through the procedures; returns the page's content.
+std::string DrawnContent(PdfDrawContext& context, const std::function<void()>& draw) {
+  TempFolder folder;
+  const auto path = folder.file("drawn.pdf");
+  context.writer = PDF_new_with_warnings(nullptr);
+  EXPECT_EQ(PDF_open_file(context.writer, path.c_str()), 1);
+  PDF_begin_page(context.writer, 200, 200);
+  draw();
+  if (std::string_view(PDF_get_text_parameter(context.writer, "scope", 0)) == "path") {
+    PDF_stroke(context.writer);
+  }
+  PDF_end_page(context.writer);
+  PDF_close(context.writer);
+  PDF_delete(context.writer);
+  context.writer = nullptr;
+  pdftest::ExpectQpdfClean(path);
+  const auto streams = pdftest::InflatedStreams(path);
+  return streams.empty() ? "" : streams[0];
+}
+
+PdfDrawContext MakeContext(PdfColourMode mode, uint32_t background, float scale = 1) {
+  PdfDrawContext context;
+  SetOutputColours(context, mode, background);
+  context.scale = scale;
+  return context;
+}
+
+TEST(PdfDraw, PolylinesStartAtMovesAndScaleDown) {
+  auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF, 10);
+  const std::string content = DrawnContent(context, [&] {
+    PdfLineTo(context, 50, 50);  // before any move: nothing
+    SelectColorPen(context, 1);
+    PdfMoveTo(context, 100, 250);
+    PdfLineTo(context, -15, 7);
+    SelectColorPen(context, 7);  // white on white: stroked in the complement
+    PdfMoveTo(context, 0, 0);
+    PdfLineTo(context, 10, 0);
+  });
+  EXPECT_EQ(content, "1 0 0 RG\n10 25 m\n-1.5 0.7 l\nS\n0 0 0 RG\n0 0 m\n1 0 l\nS\n");
+}
+
+TEST(PdfDraw, PolygonInTheBackgroundColourIsOutlinedInTheComplement) {
+  auto context = MakeContext(PdfColourMode::Colour, kBlue);
+  const std::vector<DevicePoint> points = {{9, 9}, {0, 0}, {10, 0}, {10, 10}};
+  const std::string content = DrawnContent(context, [&] {
+    SelectColorPen(context, 5);
+    PdfFillPolygon(context, 1, 3, points);
+    SelectColorPen(context, 1);
+    PdfFillPolygon(context, 1, 3, points);
+    PdfFillPolygon(context, 3, 1, points);   // reversed range: nothing
+    PdfFillPolygon(context, 1, 4, points);   // beyond the points: nothing
+  });
+  EXPECT_EQ(content,
+            // blue on blue: fill blue, outline yellow, fill and stroke
+            "0 0 1 rg\n1 1 0 RG\n0 0 m\n10 0 l\n10 10 l\n0 0 l\nB\n"
+            // then the pen's own (complemented) stroke colour for the one-point path
+            "0 0 m\n"
+            // red: plain fill; the open one-point path is stroked first
+            "S\n1 0 0 rg\n0 0 m\n10 0 l\n10 10 l\n0 0 l\nf\n1 0 0 RG\n0 0 m\n"
+            // the test's page end strokes the open one-point path
+            "S\n");
+}
+
+TEST(PdfDraw, PolyPolygonPaintsHolesInTheBackgroundAfterTheOuterRings) {
+  const std::vector<DevicePoint> points = {{0, 0},  {100, 0}, {100, 100}, {0, 100},
+                                           {10, 10}, {20, 10}, {20, 20}};
+  const std::vector<int32_t> counts = {4, 3};
+  const char* outer = "0 0 m\n0 0 l\n100 0 l\n100 100 l\n0 100 l\n0 0 l\nf\n";
+  const char* hole = "10 10 m\n10 10 l\n20 10 l\n20 20 l\n10 10 l\nf\n";
+  const char* end = "1 0 0 RG\n0 0 m\nS\n";
+  {
+    auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
+    const std::string content = DrawnContent(context, [&] {
+      SelectColorPen(context, 1);
+      PdfFillPolyPolygon(context, points, counts);
+    });
+    EXPECT_EQ(content, std::string("1 0 0 rg\n1 0 0 RG\n") + outer + "1 1 1 rg\n1 1 1 RG\n" +
+                           hole + end);
+  }
+  {
+    auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
+    context.chineseSystem = true;  // holes are not painted over
+    const std::string content = DrawnContent(context, [&] {
+      SelectColorPen(context, 1);
+      PdfFillPolyPolygon(context, points, counts);
+    });
+    // The stroke colour is still red: not repeated.
+    EXPECT_EQ(content, std::string("1 0 0 rg\n1 0 0 RG\n") + outer + "0 0 m\nS\n");
+  }
+  {
+    auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
+    const std::string content = DrawnContent(context, [&] {
+      SelectColorPen(context, 1);
+      PdfFillPolyPolygon(context, points, std::vector<int32_t>{4, 4});  // needs 8 points
+      PdfFillPolyPolygon(context, points, std::vector<int32_t>{});
+    });
+    EXPECT_EQ(content, "");
+  }
+}
+
+TEST(PdfDraw, CallsOutsideAPageAreSkipped) {
+  TempFolder folder;
+  auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
+  const std::vector<DevicePoint> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  // No writer at all.
+  PdfMoveTo(context, 1, 1);
+  PdfFillPolyPolygon(context, square, std::vector<int32_t>{4});
+  // A document between pages: colour is allowed, moves are not.
+  context.writer = PDF_new_with_warnings(nullptr);
+  ASSERT_EQ(PDF_open_file(context.writer, folder.file("a.pdf").c_str()), 1);
+  PdfMoveTo(context, 1, 1);
+  PdfLineTo(context, 2, 2);
+  PdfFillPolygon(context, 0, 3, square);
+  PdfFillPolyPolygon(context, square, std::vector<int32_t>{4});
+  DrawPageBackground(context, 100, 100, 0);
+  EXPECT_FALSE(context.error.has_value());
+  EXPECT_STREQ(PDF_get_text_parameter(context.writer, "scope", 0), "document");
+  PDF_delete(context.writer);
+}
+
+TEST(PdfDraw, AWriterErrorFailsTheDrawingWithoutThrowing) {
+  TempFolder folder;
+  const auto path = folder.file("failed.pdf");
+  auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF, 0);  // no usable scale
+  context.writer = PDF_new_with_warnings(nullptr);
+  ASSERT_EQ(PDF_open_file(context.writer, path.c_str()), 1);
+  PDF_begin_page(context.writer, 100, 100);
+  PdfMoveTo(context, 5, 5);
+  ASSERT_TRUE(context.error.has_value());
+  EXPECT_EQ(context.error->errorClass(), PdfErrorClass::Value);
+  context.scale = 1;
+  PdfMoveTo(context, 5, 5);  // after the first error every procedure does nothing
+  PdfLineTo(context, 6, 6);
+  EXPECT_EQ(context.error->errorClass(), PdfErrorClass::Value);
+  PDF_delete(context.writer);  // the caller fails the drawing
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// ---- Replay: a scripted call sequence rendered by pdftoppm ------------------------------
+
+// Script lines: "page", "width W", "pen I", "move X Y", "line X Y",
+// "rings N1 N2 ... : X Y X Y ...", "poly : X Y ...", "end". Coordinates are device units.
+void Replay(PdfDrawContext& context, const std::string& script) {
+  std::istringstream lines(script);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream in(line);
+    std::string op;
+    if (!(in >> op)) continue;
+    const auto readPoints = [&] {
+      std::string colon;
+      in >> colon;
+      std::vector<DevicePoint> points;
+      DevicePoint p;
+      while (in >> p.x >> p.y) points.push_back(p);
+      return points;
+    };
+    PDF* pdf = context.writer;
+    if (op == "page") {
+      PDF_begin_page(pdf, kA4Width, kA4Height);
+      PDF_translate(pdf, kMargin, kMargin);
+      DrawPageBackground(context, static_cast<int32_t>(kA4Width), static_cast<int32_t>(kA4Height), kMargin);
+    } else if (op == "width") {
+      float width = 0;
+      in >> width;
+      PDF_setlinewidth(pdf, width);
+    } else if (op == "pen") {
+      int32_t index = 0;
+      in >> index;
+      SelectColorPen(context, index);
+    } else if (op == "move" || op == "line") {
+      DevicePoint p;
+      in >> p.x >> p.y;
+      (op == "move" ? PdfMoveTo : PdfLineTo)(context, p.x, p.y);
+    } else if (op == "rings") {
+      std::vector<int32_t> counts;
+      int32_t count = 0;
+      while (in >> count) counts.push_back(count);
+      in.clear();
+      const auto points = readPoints();
+      PdfFillPolyPolygon(context, points, counts);
+    } else if (op == "poly") {
+      const auto points = readPoints();
+      PdfFillPolygon(context, 0, static_cast<uint16_t>(points.size() - 1), points);
+    } else if (op == "end") {
+      if (std::string_view(PDF_get_text_parameter(pdf, "scope", 0)) == "path") PDF_stroke(pdf);
+      PDF_end_page(pdf);
+    } else {
+      ADD_FAILURE() << "unknown script line: " << line;
+    }
+  }
+}
+
+// Page 1: a red ring with a square hole and a green line; page 2: a poly-polygon and a polygon
+// in the background colour (blue). Ten device units per point.
+const char* const kScript = R"(
+page
+width 8
+pen 1
+rings 4 4 : 1000 1000 5000 1000 5000 5000 1000 5000  2000 2000 3000 2000 3000 3000 2000 3000
+pen 3
+move 1000 6000
+line 5000 6000
+end
+page
+width 8
+pen 5
+rings 4 : 1000 1000 3000 1000 3000 3000 1000 3000
+poly : 4000 1000 5500 1000 5500 2500 4000 2500
+end
+)";
+
+// Our own reading of the grey formula, as the test's oracle.
+uint32_t ExpectedGrey(uint32_t c) {
+  const uint32_t g = (306 * (c & 0xFF) + 601 * ((c >> 8) & 0xFF) + 117 * ((c >> 16) & 0xFF)) >> 10;
+  return g * 0x010101;
+}
+
+struct Probe {
+  const char* what;
+  int page;
+  double x, y;  // page points, before the margin
+  uint32_t colour;
+};
+
+struct ModeCase {
+  PdfColourMode mode;
+  std::vector<Probe> probes;
+};
+
+TEST(PdfDraw, ReplayedDrawingRendersInEveryColourMode) {
+  if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  const uint32_t red = 0x0000FF, green = 0x00FF00, yellow = 0x00FFFF, white = 0xFFFFFF;
+  const uint32_t greyBlue = ExpectedGrey(kBlue);
+  const auto page1 = [](uint32_t outside, uint32_t ring, uint32_t hole, uint32_t line) {
+    return std::vector<Probe>{{"outside", 1, 540, 250, outside},
+                              {"ring", 1, 150, 250, ring},
+                              {"hole centre", 1, 250, 250, hole},
+                              {"line", 1, 300, 600, line}};
+  };
+  const auto page2 = [](uint32_t rings, uint32_t inside, uint32_t outline) {
+    return std::vector<Probe>{{"poly-polygon", 2, 200, 200, rings},
+                              {"polygon inside", 2, 475, 175, inside},
+                              {"polygon outline", 2, 400.5, 175, outline}};
+  };
+  const auto join = [](std::vector<Probe> a, const std::vector<Probe>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const ModeCase cases[] = {
+      {PdfColourMode::Colour, join(page1(kBlue, red, kBlue, green), page2(yellow, kBlue, yellow))},
+      {PdfColourMode::Grey,
+       join(page1(greyBlue, ExpectedGrey(red), greyBlue, ExpectedGrey(green)),
+            page2(~greyBlue & white, greyBlue, ExpectedGrey(yellow)))},
+      {PdfColourMode::BlackAndWhite, join(page1(0, white, 0, white), page2(white, white, white))},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE("colour mode " + std::to_string(static_cast<int>(c.mode)));
+    TempFolder folder;
+    const auto path = folder.file("replay.pdf");
+    auto context = MakeContext(c.mode, kBlue, 10);
+    context.writer = PDF_new_with_warnings(nullptr);
+    ASSERT_EQ(PDF_open_file(context.writer, path.c_str()), 1);
+    Replay(context, kScript);
+    ASSERT_FALSE(context.error.has_value()) << context.error->what();
+    PDF_close(context.writer);
+    PDF_delete(context.writer);
+    pdftest::ExpectQpdfClean(path);
+    const auto info = pdftest::PdfInfo(path);
+    if (!info.empty()) {
+      EXPECT_EQ(info.at("Pages"), "2");
+    }
+    for (int page = 1; page <= 2; ++page) {
+      const pdftest::Raster raster = pdftest::RenderPage(path, page, 18);
+      ASSERT_EQ(raster.width, 149);
+      ASSERT_EQ(raster.height, 211);
+      for (const Probe& probe : c.probes) {
+        if (probe.page != page) continue;
+        const int px = static_cast<int>((probe.x + kMargin) / 4);
+        const int py = static_cast<int>((kA4Height - probe.y - kMargin) / 4);
+        EXPECT_EQ(raster.colourAt(px, py), probe.colour)
+            << probe.what << " at pixel " << px << "," << py << std::hex;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "frontend/pdf/pdf_format.h"
+
+#include <clocale>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NumberCase {
+  double value;
+  int decimals;
+  const char* text;
+};
+
+TEST(PdfFormat, NumbersAreCompactAndLocaleFree) {
+  // A decimal comma must never reach the PDF, whatever the process locale says.
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  const NumberCase cases[] = {
+      {0, 3, "0"},           {-0.0, 3, "0"},         {-0.0001, 3, "0"},
+      {1, 3, "1"},           {12.5, 3, "12.5"},      {-3.25, 3, "-3.25"},
+      {0.1, 3, "0.1"},       {595.2755737, 3, "595.276"}, {841.89, 3, "841.89"},
+      {2.0005, 3, "2.001"},  {1.0 / 255, 4, "0.0039"}, {0.99999, 3, "1"},
+      {123456789.0, 3, "123456789"}, {1e20, 3, "100000000000000000000"},
+      {-1e20, 2, "-100000000000000000000"}, {7.75, 0, "8"},
+  };
+  for (const NumberCase& c : cases) {
+    std::string out;
+    AppendPdfNumber(out, c.value, c.decimals);
+    EXPECT_EQ(out, c.text) << c.value << " with " << c.decimals << " decimals";
+  }
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(PdfFormat, NamesEscapeDelimitersAndNonAscii) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Title", "/Title"},
+      {"My Key", "/My#20Key"},
+      {"a/b#c", "/a#2Fb#23c"},
+      {"\xC3\xA9", "/#C3#A9"},
+  };
+  for (const auto& [name, text] : cases) {
+    std::string out;
+    AppendPdfName(out, name);
+    EXPECT_EQ(out, text);
+  }
+}
+
+TEST(PdfFormat, TextStringsAreLiteralAsciiOrUtf16WithMark) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"Plan A", "(Plan A)"},
+      {"a(b)c\\d", "(a\\(b\\)c\\\\d)"},
+      {std::string("tab\tnul") + '\0', "(tab\\011nul\\000)"},
+      {"", "()"},
+      {"\xC3\xA9t\xC3\xA9", "<FEFF00E9007400E9>"},              // été
+      {"\xE5\x9B\xB3", "<FEFF56F3>"},                              // 図
+      {"\xF0\x9F\x98\x80", "<FEFFD83DDE00>"},                      // U+1F600, surrogate pair
+      {"x\xFFy", "<FEFF0078FFFD0079>"},                            // stray byte
+      {"\xE5\x9B", "<FEFFFFFDFFFD>"},                              // truncated sequence
+      {"\xC0\xAF", "<FEFFFFFD>"},                                  // overlong "/"
+      {"\xED\xA0\x80", "<FEFFFFFD>"},                              // encoded surrogate
+  };
+  for (const auto& [text, pdf] : cases) {
+    std::string out;
+    AppendPdfTextString(out, text);
+    EXPECT_EQ(out, pdf) << text;
+  }
+}
+
+TEST(PdfFormat, DatesAreUtcPdfDates) {
+  const std::pair<std::time_t, const char*> cases[] = {
+      {0, "D:19700101000000Z"},
+      {951782400, "D:20000229000000Z"},
+      {1798761599, "D:20261231235959Z"},
+  };
+  for (const auto& [time, text] : cases) EXPECT_EQ(FormatPdfDate(time), text);
+}
+
+}  // namespace

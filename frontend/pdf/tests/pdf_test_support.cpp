@@ -1,0 +1,177 @@
+#include "pdf_test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace pdftest {
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "mireval-pdf-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+bool HaveTool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+ToolResult RunTool(const std::vector<std::string>& argv) {
+  ToolResult result;
+  TempFolder scratch;
+  const std::string outPath = scratch.file("stdout").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int status = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (status != 0) return result;
+  int waitStatus = 0;
+  if (::waitpid(pid, &waitStatus, 0) != pid) return result;
+  result.exitCode = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128;
+  result.output = ReadFile(outPath);
+  return result;
+}
+
+void ExpectQpdfClean(const std::filesystem::path& pdf) {
+  if (!HaveTool("qpdf")) return;
+  const ToolResult check = RunTool({"qpdf", "--check", pdf.string()});
+  EXPECT_EQ(check.exitCode, 0) << "qpdf --check " << pdf << ":\n" << check.output;
+}
+
+std::map<std::string, std::string> PdfInfo(const std::filesystem::path& pdf) {
+  std::map<std::string, std::string> fields;
+  if (!HaveTool("pdfinfo")) return fields;
+  // Plain pdfinfo gives the pages and their size, -custom adds keys of our own.
+  const ToolResult plain = RunTool({"pdfinfo", "-enc", "UTF-8", pdf.string()});
+  const ToolResult custom = RunTool({"pdfinfo", "-custom", "-enc", "UTF-8", pdf.string()});
+  std::stringstream lines(plain.output + custom.output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const size_t value = line.find_first_not_of(' ', colon + 1);
+    fields[line.substr(0, colon)] = value == std::string::npos ? "" : line.substr(value);
+  }
+  return fields;
+}
+
+std::string OutlineTree(const std::filesystem::path& pdf) {
+  if (!HaveTool("qpdf") || !HaveTool("python3")) return {};
+  const ToolResult json = RunTool({"qpdf", "--json", "--json-key=outlines", pdf.string()});
+  EXPECT_EQ(json.exitCode, 0);
+  TempFolder scratch;
+  const std::string jsonPath = scratch.file("outlines.json").string();
+  std::ofstream(jsonPath, std::ios::binary) << json.output;
+  static const char* const kScript = R"(
+import json, sys
+def walk(items, depth):
+    for item in items:
+        state = 'open' if item['open'] else 'closed'
+        print(depth, state, 'p%d' % item['destpageposfrom1'], item['title'])
+        walk(item['kids'], depth + 1)
+sys.stdout.reconfigure(encoding='utf-8')
+walk(json.load(open(sys.argv[1], encoding='utf-8'))['outlines'], 0)
+)";
+  const ToolResult tree = RunTool({"python3", "-c", kScript, jsonPath});
+  EXPECT_EQ(tree.exitCode, 0);
+  return tree.output;
+}
+
+uint32_t Raster::colourAt(int x, int y) const {
+  const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+  return rgb[i] | rgb[i + 1] << 8 | static_cast<uint32_t>(rgb[i + 2]) << 16;
+}
+
+Raster RenderPage(const std::filesystem::path& pdf, int page, int dpi) {
+  Raster raster;
+  if (!HaveTool("pdftoppm")) return raster;
+  TempFolder scratch;
+  const std::string prefix = scratch.file("page").string();
+  const std::string number = std::to_string(page);
+  const ToolResult run = RunTool({"pdftoppm", "-r", std::to_string(dpi), "-f", number, "-l",
+                                  number, "-singlefile", "-aa", "no", "-aaVector", "no",
+                                  pdf.string(), prefix});
+  if (run.exitCode != 0) return raster;
+  const std::string ppm = ReadFile(prefix + ".ppm");
+  std::istringstream in(ppm);
+  std::string magic;
+  int maxValue = 0;
+  in >> magic >> raster.width >> raster.height >> maxValue;
+  in.get();
+  if (magic != "P6" || maxValue != 255 || raster.width <= 0 || raster.height <= 0) return {};
+  const size_t size = static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height) * 3;
+  const auto offset = static_cast<size_t>(in.tellg());
+  if (ppm.size() < offset + size) return {};
+  raster.rgb.assign(ppm.begin() + static_cast<std::ptrdiff_t>(offset),
+                    ppm.begin() + static_cast<std::ptrdiff_t>(offset + size));
+  return raster;
+}
+
+std::vector<std::string> InflatedStreams(const std::filesystem::path& pdf) {
+  const std::string bytes = ReadFile(pdf);
+  std::vector<std::string> streams;
+  size_t pos = 0;
+  while ((pos = bytes.find("stream\n", pos)) != std::string::npos) {
+    if (pos >= 3 && bytes.compare(pos - 3, 3, "end") == 0) {
+      pos += 7;
+      continue;
+    }
+    const size_t begin = pos + 7;
+    const size_t end = bytes.find("\nendstream", begin);
+    if (end == std::string::npos) break;
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + begin));
+    z.avail_in = static_cast<uInt>(end - begin);
+    std::string out;
+    char chunk[1 << 14];
+    int status = Z_OK;
+    while (status == Z_OK) {
+      z.next_out = reinterpret_cast<Bytef*>(chunk);
+      z.avail_out = sizeof chunk;
+      status = inflate(&z, Z_NO_FLUSH);
+      out.append(chunk, sizeof chunk - z.avail_out);
+    }
+    inflateEnd(&z);
+    EXPECT_EQ(status, Z_STREAM_END) << "stream at " << begin << " of " << pdf;
+    streams.push_back(std::move(out));
+    pos = end + 10;
+  }
+  return streams;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+}  // namespace pdftest

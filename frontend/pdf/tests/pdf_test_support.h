@@ -1,0 +1,66 @@
+// Helpers of the PDF tests: temporary folders, the independent PDF tools (qpdf, poppler) and
+// reading back what the writer wrote.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pdftest {
+
+// A private temporary folder, removed with everything in it when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::filesystem::path file(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// True when a program of that name is on the PATH.
+bool HaveTool(const std::string& name);
+
+struct ToolResult {
+  int exitCode = -1;  // -1 when the program could not be started
+  std::string output;  // standard output
+};
+
+// Runs a program (argv[0] looked up on the PATH) without a shell; standard error is dropped.
+ToolResult RunTool(const std::vector<std::string>& argv);
+
+// Expects `qpdf --check` to report no errors or warnings; does nothing when qpdf is missing.
+void ExpectQpdfClean(const std::filesystem::path& pdf);
+
+// `pdfinfo` fields, custom keys included, by name ("Pages", "Page size", "Title", ...); empty when pdfinfo is
+// missing.
+std::map<std::string, std::string> PdfInfo(const std::filesystem::path& pdf);
+
+// The outline tree of a PDF as `qpdf --json` reports it, one line per entry in document order:
+// "<depth> <open|closed> p<page> <title>\n". Empty when qpdf or python3 is missing.
+std::string OutlineTree(const std::filesystem::path& pdf);
+
+// A page rendered by pdftoppm as 8-bit RGB.
+struct Raster {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  // 0x00BBGGRR of the pixel at (x, y), y from the top of the page.
+  uint32_t colourAt(int x, int y) const;
+};
+
+// Renders page `page` (1-based) at `dpi`; an empty raster when pdftoppm is missing or fails.
+Raster RenderPage(const std::filesystem::path& pdf, int page, int dpi);
+
+// The decompressed data of every Flate stream in the file, in file order.
+std::vector<std::string> InflatedStreams(const std::filesystem::path& pdf);
+
+// The whole file as bytes.
+std::string ReadFile(const std::filesystem::path& path);
+
+}  // namespace pdftest

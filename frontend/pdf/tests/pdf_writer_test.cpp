@@ -1,0 +1,435 @@
+#include "frontend/pdf/pdf_api.h"
+#include "frontend/pdf/pdf_writer.h"
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "pdf_test_support.h"
+
+namespace {
+
+using pdftest::TempFolder;
+
+constexpr double kPointsPerMillimetre = 2.834467120181406;
+const float kA4Width = static_cast<float>(210 * kPointsPerMillimetre);
+const float kA4Height = static_cast<float>(297 * kPointsPerMillimetre);
+
+// Owns a PDF handle, deleting it (and so any unfinished file) at the end.
+struct Handle {
+  explicit Handle(std::vector<std::string>* warnings = nullptr)
+      : pdf(PDF_new_with_warnings([warnings](const std::string& message) {
+          if (warnings) warnings->push_back(message);
+        })) {}
+  ~Handle() { PDF_delete(pdf); }
+  PDF* pdf;
+};
+
+// Brings a fresh writer writing `path` into `scope`.
+void Reach(PDF* pdf, PdfScope scope, const std::filesystem::path& path) {
+  if (scope == PdfScope::Object) return;
+  ASSERT_EQ(PDF_open_file(pdf, path.c_str()), 1);
+  if (scope == PdfScope::Document) return;
+  PDF_begin_page(pdf, 200, 100);
+  if (scope == PdfScope::Page) return;
+  PDF_moveto(pdf, 1, 2);
+}
+
+struct ScopeCase {
+  const char* call;
+  std::function<void(PDF*)> run;
+  std::set<PdfScope> allowed;
+};
+
+TEST(PdfWriter, CallsFollowTheScopeRules) {
+  using enum PdfScope;
+  const std::vector<ScopeCase> cases = {
+      {"begin_page", [](PDF* p) { PDF_begin_page(p, 100, 100); }, {Document}},
+      {"end_page", [](PDF* p) { PDF_end_page(p); }, {Page}},
+      {"translate", [](PDF* p) { PDF_translate(p, 5, 5); }, {Page}},
+      {"setlinewidth", [](PDF* p) { PDF_setlinewidth(p, 2); }, {Page}},
+      {"setlinecap", [](PDF* p) { PDF_setlinecap(p, 1); }, {Page}},
+      {"setcolor", [](PDF* p) { PDF_setcolor(p, "fill", "rgb", 1, 0, 0, 0); }, {Document, Page}},
+      {"moveto", [](PDF* p) { PDF_moveto(p, 3, 4); }, {Page, Path}},
+      {"lineto", [](PDF* p) { PDF_lineto(p, 3, 4); }, {Path}},
+      {"rect", [](PDF* p) { PDF_rect(p, 0, 0, 5, 5); }, {Page, Path}},
+      {"fill", [](PDF* p) { PDF_fill(p); }, {Path}},
+      {"fill_stroke", [](PDF* p) { PDF_fill_stroke(p); }, {Path}},
+      {"stroke", [](PDF* p) { PDF_stroke(p); }, {Path}},
+      {"add_bookmark", [](PDF* p) { PDF_add_bookmark(p, "b", 0, 1); }, {Page}},
+      {"set_info", [](PDF* p) { PDF_set_info(p, "Title", "t"); }, {Object, Document, Page}},
+  };
+  for (const ScopeCase& c : cases) {
+    for (PdfScope scope : {Object, Document, Page, Path}) {
+      SCOPED_TRACE(std::string(c.call) + " in " + PdfScopeName(scope));
+      TempFolder folder;
+      Handle h;
+      Reach(h.pdf, scope, folder.file("scope.pdf"));
+      EXPECT_STREQ(PDF_get_text_parameter(h.pdf, "scope", 0), PdfScopeName(scope));
+      if (c.allowed.count(scope) != 0) {
+        EXPECT_NO_THROW(c.run(h.pdf));
+        continue;
+      }
+      try {
+        c.run(h.pdf);
+        ADD_FAILURE() << "no error";
+      } catch (const PdfError& error) {
+        EXPECT_EQ(error.errorClass(), PdfErrorClass::Runtime) << error.what();
+      }
+      // After an error the writer refuses everything but deletion and the scope question.
+      EXPECT_STREQ(PDF_get_text_parameter(h.pdf, "scope", 0), PdfScopeName(scope));
+      EXPECT_THROW(PDF_set_info(h.pdf, "Title", "t"), PdfError);
+    }
+  }
+}
+
+TEST(PdfWriter, WritesInformationPagesAndTwoLevelOutlines) {
+  TempFolder folder;
+  const auto path = folder.file("combined.pdf");
+  std::vector<std::string> warnings;
+  {
+    Handle h(&warnings);
+    ASSERT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
+    PDF_set_info(h.pdf, "Keywords", "cad, pdf");
+    PDF_set_info(h.pdf, "Subject", "Floor plans");
+    PDF_set_info(h.pdf, "Title", "Plans (draft)");
+    PDF_set_info(h.pdf, "Author", "J\xC3\xBCrgen M\xC3\xBCller");
+    PDF_set_info(h.pdf, "Application", "Mireval");
+    PDF_set_info(h.pdf, "Creator", "Mireval");
+    PDF_set_info(h.pdf, "Producer", "Mireval");
+    const struct {
+      const char* drawing;
+      std::vector<const char*> layouts;
+    } drawings[] = {{"plan.dwg", {"Model", "Layout1"}},
+                    {"\xE5\x9B\xB3\xE9\x9D\xA2 \xC3\xA9t\xC3\xA9.dxf", {"Model"}}};
+    for (const auto& d : drawings) {
+      int32_t parent = 0;
+      for (const char* layout : d.layouts) {
+        PDF_begin_page(h.pdf, kA4Width, kA4Height);
+        PDF_translate(h.pdf, 28, 28);
+        PDF_setlinewidth(h.pdf, 0.5f);
+        if (parent == 0) parent = PDF_add_bookmark(h.pdf, d.drawing, 0, 1);
+        PDF_add_bookmark(h.pdf, layout, parent, 0);
+        PDF_moveto(h.pdf, 0, 0);
+        PDF_lineto(h.pdf, 100, 100);
+        PDF_stroke(h.pdf);
+        PDF_end_page(h.pdf);
+      }
+    }
+    PDF_close(h.pdf);
+  }
+  // Only the attempt to set "Producer" warned.
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("Producer"), std::string::npos);
+
+  pdftest::ExpectQpdfClean(path);
+  auto info = pdftest::PdfInfo(path);
+  if (!info.empty()) {
+    EXPECT_EQ(info["Pages"], "3");
+    EXPECT_EQ(info["Page size"].substr(0, 21), "595.238 x 841.837 pts");
+    EXPECT_EQ(info["Title"], "Plans (draft)");
+    EXPECT_EQ(info["Author"], "J\xC3\xBCrgen M\xC3\xBCller");
+    EXPECT_EQ(info["Subject"], "Floor plans");
+    EXPECT_EQ(info["Keywords"], "cad, pdf");
+    EXPECT_EQ(info["Creator"], "Mireval");
+    EXPECT_EQ(info["Application"], "Mireval");
+    EXPECT_EQ(info["Producer"], std::string(PdfWriter::kProducer));
+    EXPECT_EQ(info.count("CreationDate"), 0u);  // no time stamp unless asked
+  }
+  // The outline tree as qpdf sees it: one open entry per drawing, its layouts beneath, each
+  // pointing at its page.
+  EXPECT_EQ(pdftest::OutlineTree(path),
+            "0 open p1 plan.dwg\n"
+            "1 open p1 Model\n"
+            "1 open p2 Layout1\n"
+            "0 open p3 \xE5\x9B\xB3\xE9\x9D\xA2 \xC3\xA9t\xC3\xA9.dxf\n"
+            "1 open p3 Model\n");
+}
+
+TEST(PdfWriter, ClosedEntriesHideTheirChildren) {
+  TempFolder folder;
+  const auto path = folder.file("outline.pdf");
+  {
+    Handle h;
+    ASSERT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
+    PDF_begin_page(h.pdf, 100, 100);
+    const int32_t a = PDF_add_bookmark(h.pdf, "a", 0, 0);
+    const int32_t b = PDF_add_bookmark(h.pdf, "b", a, 1);
+    PDF_add_bookmark(h.pdf, "c", b, 0);
+    PDF_end_page(h.pdf);
+    PDF_begin_page(h.pdf, 100, 100);
+    PDF_add_bookmark(h.pdf, "d", a, 0);
+    PDF_add_bookmark(h.pdf, "e", 0, 1);
+    EXPECT_THROW(PDF_add_bookmark(h.pdf, "f", 9, 1), PdfError);  // no such parent
+    // The failed call leaves the document unusable; deleting it removes the file.
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  {
+    Handle h;
+    ASSERT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
+    PDF_begin_page(h.pdf, 100, 100);
+    const int32_t a = PDF_add_bookmark(h.pdf, "a", 0, 0);
+    const int32_t b = PDF_add_bookmark(h.pdf, "b", a, 1);
+    EXPECT_EQ(PDF_add_bookmark(h.pdf, "c", b, 0), 3);
+    PDF_end_page(h.pdf);
+    PDF_begin_page(h.pdf, 100, 100);
+    PDF_add_bookmark(h.pdf, "d", a, 0);
+    PDF_add_bookmark(h.pdf, "e", 0, 1);
+    PDF_end_page(h.pdf);
+    PDF_close(h.pdf);
+  }
+  pdftest::ExpectQpdfClean(path);
+  const std::string tree = pdftest::OutlineTree(path);
+  if (!tree.empty()) {
+    EXPECT_EQ(tree, "0 closed p1 a\n1 open p1 b\n2 open p1 c\n1 open p2 d\n0 open p2 e\n");
+  }
+  // Counts: root sees a and e; a (closed) would show b, c and d; b (open) shows c.
+  const std::string bytes = pdftest::ReadFile(path);
+  EXPECT_NE(bytes.find("/Type /Outlines /First"), std::string::npos);
+  EXPECT_NE(bytes.find("/Count 2 >>"), std::string::npos);
+  EXPECT_NE(bytes.find("/Count -3 /Dest"), std::string::npos);
+  EXPECT_NE(bytes.find("/Count 1 /Dest"), std::string::npos);
+}
+
+TEST(PdfWriter, WarningsNeverStopTheDocument) {
+  TempFolder folder;
+  const auto path = folder.file("warned.pdf");
+  std::vector<std::string> warnings;
+  {
+    Handle h(&warnings);
+    ASSERT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
+    PDF_set_info(h.pdf, "Title", "");                     // empty value
+    PDF_set_info(h.pdf, "Producer", "someone else");      // fixed key
+    PDF_set_info(h.pdf, "Trapped", "Maybe");              // not a Trapped value
+    PDF_set_info(h.pdf, "CreationDate", "yesterday");     // not a PDF date
+    PDF_set_info(h.pdf, "ModDate", "D:20260102030405Z");  // accepted
+    PDF_set_info(h.pdf, "Subject", "first");
+    PDF_set_info(h.pdf, "Subject", "second");  // replaces
+    PDF_begin_page(h.pdf, 2, 20000);           // outside 3 to 14400
+    PDF_end_page(h.pdf);
+    PDF_close(h.pdf);
+  }
+  EXPECT_EQ(warnings.size(), 5u);
+  pdftest::ExpectQpdfClean(path);
+  const std::string bytes = pdftest::ReadFile(path);
+  EXPECT_NE(bytes.find("<< /ModDate (D:20260102030405Z) /Subject (second) /Producer ("),
+            std::string::npos);
+  EXPECT_EQ(bytes.find("someone else"), std::string::npos);
+}
+
+// Calls that fail with an error of a given class; none of them ends the process.
+struct ErrorCase {
+  const char* what;
+  std::function<void(PDF*)> run;
+  PdfErrorClass expected;
+};
+
+TEST(PdfWriter, ErrorsAreThrownAndTheHalfWrittenFileIsRemoved) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Begins a page, then makes the failing call.
+  const auto onPage = [](std::function<void(PDF*)> call) {
+    return [call](PDF* p) {
+      PDF_begin_page(p, 9, 9);
+      call(p);
+    };
+  };
+  using enum PdfErrorClass;
+  const std::vector<ErrorCase> cases = {
+      {"close without a page", [](PDF* p) { PDF_close(p); }, Runtime},
+      {"zero page width", [](PDF* p) { PDF_begin_page(p, 0, 100); }, Value},
+      {"infinite coordinate", onPage([&](PDF* p) { PDF_moveto(p, inf, 0); }), Value},
+      {"NaN line width", onPage([&](PDF* p) { PDF_setlinewidth(p, nan); }), Value},
+      {"negative line width", onPage([](PDF* p) { PDF_setlinewidth(p, -1); }), Value},
+      {"line cap 3", onPage([](PDF* p) { PDF_setlinecap(p, 3); }), Value},
+      {"colour above 1", onPage([](PDF* p) { PDF_setcolor(p, "fill", "rgb", 1.5f, 0, 0, 0); }), Value},
+      {"unknown colour space", [](PDF* p) { PDF_setcolor(p, "fill", "cmyk", 0, 0, 0, 0); }, Value},
+      {"unknown colour target", [](PDF* p) { PDF_setcolor(p, "text", "rgb", 0, 0, 0, 0); }, Value},
+      {"empty info key", [](PDF* p) { PDF_set_info(p, "", "x"); }, Value},
+      {"null text", [](PDF* p) { PDF_set_info(p, "Title", nullptr); }, Value},
+      {"unknown parameter", [](PDF* p) { PDF_get_text_parameter(p, "fontname", 0); }, Value},
+      {"page left open", onPage([](PDF* p) { PDF_close(p); }), Runtime},
+  };
+
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const auto path = folder.file("failed.pdf");
+    {
+      Handle h;
+      ASSERT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
+      try {
+        c.run(h.pdf);
+        ADD_FAILURE() << "no error";
+      } catch (const PdfError& error) {
+        EXPECT_EQ(error.errorClass(), c.expected) << error.what();
+      }
+      EXPECT_TRUE(std::filesystem::exists(path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+}
+
+TEST(PdfWriter, OpenFailsWithMinusOneAndTheWriterStaysUsable) {
+  TempFolder folder;
+  Handle h;
+  EXPECT_EQ(PDF_open_file(h.pdf, folder.file("missing/out.pdf").c_str()), -1);
+  EXPECT_EQ(PDF_open_file(h.pdf, ""), -1);
+  EXPECT_EQ(PDF_open_file(h.pdf, folder.file("").c_str()), -1);  // a folder
+  const auto fifo = folder.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(PDF_open_file(h.pdf, fifo.c_str()), -1);  // never waits for a reader
+  EXPECT_TRUE(std::filesystem::exists(fifo));
+  EXPECT_STREQ(PDF_get_text_parameter(h.pdf, "scope", 0), "object");
+  EXPECT_EQ(PDF_open_file(h.pdf, folder.file("out.pdf").c_str()), 1);
+  EXPECT_THROW(PDF_begin_page(nullptr, 10, 10), PdfError);
+  PDF_delete(nullptr);
+}
+
+TEST(PdfWriter, AFullDiskIsAnIoErrorAndLeavesNoFile) {
+  TempFolder folder;
+  const auto path = folder.file("full.pdf");
+  // A file size limit stands in for a full disk.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  PdfErrorClass errorClass = PdfErrorClass::Unknown;
+  {
+    Handle h;
+    ASSERT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
+    try {
+      PDF_begin_page(h.pdf, 595, 842);
+      PDF_moveto(h.pdf, 0, 0);
+      for (int64_t i = 0; i < 400000; ++i) {
+        PDF_lineto(h.pdf, static_cast<float>(i * 7919 % 595), static_cast<float>(i * 104729 % 842));
+      }
+      PDF_stroke(h.pdf);
+      PDF_end_page(h.pdf);
+      PDF_close(h.pdf);
+    } catch (const PdfError& error) {
+      errorClass = error.errorClass();
+    }
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedSignal);
+  EXPECT_EQ(errorClass, PdfErrorClass::IO);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The decompressed content of the only page of a one-page document drawn by `draw`.
+std::string PageContent(const std::function<void(PDF*)>& draw) {
+  TempFolder folder;
+  const auto path = folder.file("page.pdf");
+  {
+    Handle h;
+    EXPECT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
+    PDF_begin_page(h.pdf, 300, 200);
+    draw(h.pdf);
+    PDF_end_page(h.pdf);
+    PDF_close(h.pdf);
+  }
+  pdftest::ExpectQpdfClean(path);
+  const auto streams = pdftest::InflatedStreams(path);
+  EXPECT_EQ(streams.size(), 1u);
+  return streams.empty() ? "" : streams[0];
+}
+
+TEST(PdfWriter, UnchangedStateIsNotRepeated) {
+  const std::string content = PageContent([](PDF* p) {
+    PDF_translate(p, 28.5f, 28.5f);
+    PDF_setlinewidth(p, 1);  // the default: nothing written
+    PDF_setlinewidth(p, 0.25f);
+    PDF_setlinewidth(p, 0.25f);
+    PDF_setlinecap(p, 1);
+    PDF_setlinecap(p, 1);
+    PDF_setcolor(p, "stroke", "rgb", 0, 0, 0, 0);  // the default black: nothing written
+    PDF_setcolor(p, "stroke", "rgb", 1, 0, 0, 0);
+    PDF_setcolor(p, "stroke", "rgb", 1, 0, 0, 0);
+    PDF_setcolor(p, "fill", "rgb", 1, 0, 0, 0);
+    PDF_setcolor(p, "both", "rgb", 1, 0, 0, 0);
+    PDF_moveto(p, 0, 0);
+    PDF_lineto(p, 10.125f, -3.5f);
+    PDF_stroke(p);
+    PDF_rect(p, 1, 2, 3, 4);
+    PDF_fill_stroke(p);
+    PDF_moveto(p, 5, 5);
+    PDF_lineto(p, 6, 5);
+    PDF_lineto(p, 6, 6);
+    PDF_fill(p);
+  });
+  EXPECT_EQ(content,
+            "1 0 0 1 28.5 28.5 cm\n0.25 w\n1 J\n1 0 0 RG\n1 0 0 rg\n"
+            "0 0 m\n10.125 -3.5 l\nS\n1 2 3 4 re\nB\n5 5 m\n6 5 l\n6 6 l\nf\n");
+}
+
+TEST(PdfWriter, StateStartsAfreshOnEveryPage) {
+  TempFolder folder;
+  const auto path = folder.file("two.pdf");
+  {
+    Handle h;
+    ASSERT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
+    for (int page = 0; page < 2; ++page) {
+      PDF_begin_page(h.pdf, 100, 100);
+      PDF_setlinewidth(h.pdf, 2);
+      PDF_setcolor(h.pdf, "fill", "rgb", 0, 0, 1, 0);
+      PDF_end_page(h.pdf);
+    }
+    PDF_close(h.pdf);
+  }
+  pdftest::ExpectQpdfClean(path);
+  const auto streams = pdftest::InflatedStreams(path);
+  ASSERT_EQ(streams.size(), 2u);
+  EXPECT_EQ(streams[0], "2 w\n0 0 1 rg\n");
+  EXPECT_EQ(streams[1], streams[0]);
+}
+
+// Writes a document of `pages` pages of `segments` line segments each, reporting the file size
+// seen on disk just before the first page ends.
+uint64_t WriteLines(const std::filesystem::path& path, int pages, int segments) {
+  uint64_t sizeBeforeEnd = 0;
+  Handle h;
+  EXPECT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
+  PDF_set_info(h.pdf, "Title", "lines");
+  for (int page = 0; page < pages; ++page) {
+    PDF_begin_page(h.pdf, 595, 842);
+    PDF_add_bookmark(h.pdf, "page", 0, 0);
+    PDF_moveto(h.pdf, 0, 0);
+    for (int64_t i = 0; i < segments; ++i) {
+      PDF_lineto(h.pdf, static_cast<float>(i * 7919 % 595), static_cast<float>(i * 104729 % 842) + 0.5f);
+    }
+    PDF_stroke(h.pdf);
+    if (page == 0) sizeBeforeEnd = std::filesystem::file_size(path);
+    PDF_end_page(h.pdf);
+  }
+  PDF_close(h.pdf);
+  return sizeBeforeEnd;
+}
+
+TEST(PdfWriter, PagesStreamToDiskAndOutputIsDeterministic) {
+  TempFolder folder;
+  const auto first = folder.file("first.pdf");
+  const auto second = folder.file("second.pdf");
+  // Content reaches the disk while the page is still being drawn.
+  EXPECT_GT(WriteLines(first, 2, 120000), 100000u);
+  WriteLines(second, 2, 120000);
+  pdftest::ExpectQpdfClean(first);
+  EXPECT_EQ(pdftest::ReadFile(first), pdftest::ReadFile(second));
+  const auto info = pdftest::PdfInfo(first);
+  if (!info.empty()) {
+    EXPECT_EQ(info.at("Pages"), "2");
+  }
+}
+
+}  // namespace

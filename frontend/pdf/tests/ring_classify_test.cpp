@@ -1,0 +1,82 @@
+#include "frontend/pdf/ring_classify.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<DevicePoint> Square(int32_t left, int32_t top, int32_t size) {
+  return {{left, top}, {left + size, top}, {left + size, top + size}, {left, top + size}};
+}
+
+TEST(RingClassify, EdgesFollowTheRegionConvention) {
+  const auto square = Square(0, 0, 10);  // y grows downwards: top edge at y = 0
+  const std::vector<DevicePoint> triangle = {{0, 0}, {20, 0}, {0, 20}};
+  const struct {
+    const std::vector<DevicePoint>* ring;
+    DevicePoint p;
+    bool inside;
+  } cases[] = {
+      {&square, {5, 5}, true},   {&square, {0, 5}, true},    // left edge
+      {&square, {5, 0}, true},   {&square, {0, 0}, true},    // top edge, top-left corner
+      {&square, {10, 5}, false}, {&square, {5, 10}, false},  // right, bottom edge
+      {&square, {10, 0}, false}, {&square, {0, 10}, false},
+      {&square, {-1, 5}, false}, {&square, {5, 11}, false},
+      {&triangle, {9, 10}, true}, {&triangle, {10, 10}, false},  // on the slanted edge
+      {&triangle, {11, 10}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PointInRing(c.p, *c.ring), c.inside) << c.p.x << "," << c.p.y;
+  }
+  // The even-odd rule: a point inside a self-overlapping part is outside.
+  const std::vector<DevicePoint> twice = {{0, 0}, {10, 0}, {10, 10}, {0, 10},
+                                          {0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  EXPECT_FALSE(PointInRing({5, 5}, twice));
+  EXPECT_FALSE(PointInRing({1, 1}, std::vector<DevicePoint>{{0, 0}, {5, 5}}));
+  // Far coordinates do not overflow.
+  const auto huge = Square(-2000000000, -2000000000, 2100000000);
+  EXPECT_TRUE(PointInRing({2000000, 1}, huge));
+  EXPECT_FALSE(PointInRing({2100000000, 1}, huge));
+}
+
+TEST(RingClassify, RingsInsideOthersAreHoles) {
+  std::vector<DevicePoint> points;
+  std::vector<int32_t> counts;
+  const auto add = [&](std::vector<DevicePoint> ring) {
+    points.insert(points.end(), ring.begin(), ring.end());
+    counts.push_back(static_cast<int32_t>(ring.size()));
+  };
+  add(Square(0, 0, 100));     // outer
+  add(Square(10, 10, 20));    // hole in the outer
+  add(Square(200, 0, 50));    // separate outer
+  add({});                    // empty ring
+  add(Square(100, 50, 10));   // starts on the outer's right edge: outside
+  const std::vector<bool> expected = {false, true, false, false, false};
+  EXPECT_EQ(ClassifyHoleRings(points, counts), expected);
+}
+
+TEST(RingClassify, EveryRingIsClassifiedBeyondTwenty) {
+  std::vector<DevicePoint> points;
+  std::vector<int32_t> counts;
+  std::vector<bool> expected;
+  for (int32_t i = 0; i < 30; ++i) {  // 15 outers, each with a hole
+    const auto outer = Square(i * 100, 0, 80);
+    const auto hole = Square(i * 100 + 20, 20, 40);
+    points.insert(points.end(), outer.begin(), outer.end());
+    points.insert(points.end(), hole.begin(), hole.end());
+    counts.insert(counts.end(), {4, 4});
+    expected.insert(expected.end(), {false, true});
+  }
+  EXPECT_EQ(ClassifyHoleRings(points, counts), expected);
+}
+
+TEST(RingClassify, BadCountsClassifyNothing) {
+  const auto square = Square(0, 0, 10);
+  EXPECT_TRUE(ClassifyHoleRings(square, std::vector<int32_t>{4, 1}).empty());
+  EXPECT_TRUE(ClassifyHoleRings(square, std::vector<int32_t>{-1, 4}).empty());
+  EXPECT_TRUE(RingOffsets(square, std::vector<int32_t>{2147483647}).empty());
+  EXPECT_EQ(RingOffsets(square, std::vector<int32_t>{1, 3}), (std::vector<size_t>{0, 1, 4}));
+}
+
+}  // namespace
