@@ -1,0 +1,127 @@
+#include "frontend/files/drawing_scan.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "frontend/platform/ascii_case.h"
+#include "frontend/platform/tests/test_folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> Under(const fs::path& root, std::initializer_list<const char*> relatives) {
+  std::vector<fs::path> paths;
+  for (const char* relative : relatives) paths.push_back(root / relative);
+  return paths;
+}
+
+class DrawingScanTest : public ::testing::Test {
+ protected:
+  DrawingScanTest() : data_("XDG_DATA_HOME", (folder_ / "root" / "data").string()) {
+    for (const char* name : {"plan.DWG", "a.dwgx", "a.b.dwg", "notes.txt", "x.dwg/inner.dwg",
+                             "Sub/B.dwg", "Sub/deeper/c.Dwg", "RECYCLER/gone.dwg",
+                             ".Trash-1000/gone.dwg", "data/Trash/files/gone.dwg"}) {
+      WriteTextFile(root() / name, "");
+    }
+    ::mkfifo((root() / "pipe.dwg").c_str(), 0600);
+    fs::create_directory_symlink(root(), root() / "loop");
+    fs::create_symlink(root() / "plan.DWG", root() / "link.dwg");
+    fs::create_symlink(root() / "nowhere.dwg", root() / "dangling.dwg");
+  }
+
+  fs::path root() const { return folder_ / "root"; }
+
+  TempFolder folder_;
+  ScopedEnvironment data_;
+};
+
+TEST_F(DrawingScanTest, FindsDrawingFilesOnly) {
+  for (const char* extension : {"DWG", "dwg", ".dwg"}) {
+    std::vector<fs::path> found{"kept"};
+    ScanFolderForDrawings(root(), extension, false, found);
+    EXPECT_EQ(found, (std::vector<fs::path>{"kept", root() / "a.b.dwg", root() / "link.dwg",
+                                            root() / "plan.DWG"}))
+        << extension;
+  }
+  std::vector<fs::path> found;
+  ScanFolderForDrawings(root(), "dwg", true, found);
+  EXPECT_EQ(found, Under(root(), {"a.b.dwg", "link.dwg", "plan.DWG", "Sub/B.dwg",
+                                  "Sub/deeper/c.Dwg", "x.dwg/inner.dwg"}));
+}
+
+TEST_F(DrawingScanTest, SkipsTrashAndMissingFolders) {
+  const char* skipped[] = {"RECYCLER", ".Trash-1000", "data/Trash", "data/Trash/files", "missing"};
+  for (const char* relative : skipped) {
+    std::vector<fs::path> found;
+    ScanFolderForDrawings(root() / relative, "dwg", true, found);
+    EXPECT_TRUE(found.empty()) << relative;
+  }
+  EXPECT_TRUE(IsTrashFolder("/media/usb/$Recycle.Bin/S-1-5"));
+  EXPECT_TRUE(IsTrashFolder("/media/usb/Recycled"));
+  EXPECT_FALSE(IsTrashFolder("/home/user/recycling"));
+  EXPECT_FALSE(IsTrashFolder(root() / "data"));
+}
+
+TEST(CollectDrawings, MirrorsATwoLevelTree) {
+  TempFolder folder;
+  const fs::path in = folder / "in";
+  const fs::path out = folder / "out";
+  for (const char* name : {"top.dwg", "drawing.DXF", "readme.txt", "L1/one.dwg", "L1/L2/two.dxf",
+                           "L1/L2/three.dwg", "L1/empty/.keep"}) {
+    WriteTextFile(in / name, "");
+  }
+  fs::create_directory(out);
+
+  std::vector<fs::path> inputs, outputs;
+  EXPECT_EQ(CollectDrawings(in, out, {".dwg", ".dxf"}, ".pdf", true, inputs, outputs, true, 5),
+            10u);
+  EXPECT_EQ(inputs, Under(in, {"drawing.DXF", "L1/L2/three.dwg", "L1/L2/two.dxf", "L1/one.dwg",
+                               "top.dwg"}));
+  EXPECT_EQ(outputs, Under(out, {"drawing.pdf", "L1/L2/three.pdf", "L1/L2/two.pdf", "L1/one.pdf",
+                                 "top.pdf"}));
+  for (const char* made : {"L1", "L1/L2", "L1/empty"})
+    EXPECT_TRUE(fs::is_directory(out / made)) << made;
+
+  const fs::path flat = folder / "flat";
+  fs::create_directory(flat);
+  inputs.clear();
+  outputs.clear();
+  EXPECT_EQ(CollectDrawings(in, flat, {".DWG"}, ".pdf", false, inputs, outputs, false, 0), 1u);
+  EXPECT_EQ(inputs, Under(in, {"top.dwg"}));
+  EXPECT_EQ(outputs, Under(flat, {"top.pdf"}));
+  EXPECT_TRUE(fs::is_empty(flat));
+
+  EXPECT_EQ(
+      CollectDrawings(folder / "missing", out, {".dwg"}, ".pdf", true, inputs, outputs, true, 3),
+      3u);
+}
+
+TEST(CollectDrawings, PairsTheSharedDrawings) {
+  const fs::path drawings = MIREVAL_DRAWINGS_DIR;
+  TempFolder folder;
+  std::vector<fs::path> inputs, outputs;
+  const std::size_t count = CollectDrawings(drawings, folder.path(), {".dwg", ".dxf"}, ".pdf", true,
+                                            inputs, outputs, true, 0);
+
+  std::size_t expected = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(drawings)) {
+    const std::string name = entry.path().filename().string();
+    expected +=
+        entry.is_regular_file() && (EndsWithNoCase(name, ".dwg") || EndsWithNoCase(name, ".dxf"));
+  }
+  EXPECT_GT(count, 20u);
+  EXPECT_EQ(count, expected);
+  ASSERT_EQ(inputs.size(), outputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    EXPECT_EQ(outputs[i].parent_path(),
+              folder / inputs[i].parent_path().lexically_relative(drawings));
+    EXPECT_EQ(outputs[i].stem(), inputs[i].stem());
+  }
+  EXPECT_NE(std::find(inputs.begin(), inputs.end(), drawings / "dwg" / "r2000-sample.dwg"),
+            inputs.end());
+  EXPECT_NE(std::find(outputs.begin(), outputs.end(), folder / "dxf" / "sample_AC1015_ascii.pdf"),
+            outputs.end());
+}
+
+}  // namespace

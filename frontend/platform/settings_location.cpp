@@ -1,0 +1,99 @@
+#include "frontend/platform/settings_location.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frontend/platform/ascii_case.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> AbsoluteFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value != '/') return std::nullopt;
+  return fs::path(value);
+}
+
+std::optional<fs::path> HomeFolder() {
+  if (auto home = AbsoluteFromEnvironment("HOME")) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+    return fs::path(found->pw_dir);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> UserConfigFolder() {
+  if (auto config = AbsoluteFromEnvironment("XDG_CONFIG_HOME")) return config;
+  if (auto home = HomeFolder()) return *home / ".config";
+  return std::nullopt;
+}
+
+fs::path MachineConfigFolder() {
+  if (const char* dirs = std::getenv("XDG_CONFIG_DIRS")) {
+    std::string_view list(dirs);
+    while (!list.empty()) {
+      const auto colon = list.find(':');
+      const std::string_view entry = list.substr(0, colon);
+      if (entry.starts_with('/')) return fs::path(entry);
+      list.remove_prefix(colon == std::string_view::npos ? list.size() : colon + 1);
+    }
+  }
+  return "/etc/xdg";
+}
+
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::optional<fs::path> FindEntryNoCase(const fs::path& folder, std::string_view name) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(folder / name, error))) return folder / name;
+  std::optional<fs::path> match;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    if (EqualsNoCase(entry, name) && (!match || LessNoCase(entry, match->filename().string()))) {
+      match = it->path();
+    }
+  }
+  return match;
+}
+
+bool CreatePrivateFolders(const fs::path& folder) {
+  fs::path level;
+  for (const fs::path& part : folder) {
+    level /= part;
+    if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  std::error_code error;
+  return fs::is_directory(folder, error);
+}
+
+std::optional<fs::path> ProductKeyFile(const fs::path& root, std::string_view maker,
+                                       std::string_view product, bool create) {
+  if (!IsPlainName(maker) || !IsPlainName(product)) return std::nullopt;
+  const std::string fileName = std::string(product) + ".ini";
+  std::optional<fs::path> makerFolder = FindEntryNoCase(root, maker);
+  if (!makerFolder && create) makerFolder = root / maker;
+  std::error_code error;
+  if (!makerFolder || (create && !CreatePrivateFolders(*makerFolder)) ||
+      !fs::is_directory(*makerFolder, error)) {
+    return std::nullopt;
+  }
+  std::optional<fs::path> file = FindEntryNoCase(*makerFolder, fileName);
+  if (!file && create) file = *makerFolder / fileName;
+  return file;
+}
