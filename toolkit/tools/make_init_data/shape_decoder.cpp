@@ -141,10 +141,10 @@ void bulgeArc(PenTracer& tracer, double dx, double dy, int bulge) {
   tracer.arc(centre, radius, a0, sweep);
 }
 
-void octantArc(PenTracer& tracer, double scale, int radius, std::uint8_t spec) {
-  const bool clockwise = (spec & 0x80) != 0;
-  const int startOctant = (spec & 0x7F) >> 4;
-  int span = spec & 0x0F;
+void octantArc(PenTracer& tracer, double scale, int radius, std::uint8_t arcCode) {
+  const bool clockwise = (arcCode & 0x80) != 0;
+  const int startOctant = (arcCode & 0x7F) >> 4;
+  int span = arcCode & 0x0F;
   if (span == 0) span = 8;
   const double r = radius * scale;
   const double a0 = startOctant * std::numbers::pi / 4;

@@ -1,0 +1,188 @@
+#include "frontend/app/command_line.h"
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "frontend/convert/conversion.h"
+#include "frontend/files/drawing_scan.h"
+#include "frontend/files/output_folders.h"
+#include "frontend/platform/ascii_case.h"
+
+namespace {
+
+// Where a switch lands in CommandLineSwitches.
+struct SwitchRow {
+  std::string_view name;
+  std::string CommandLineSwitches::*value;  // value switches
+  bool CommandLineSwitches::*flag;          // flag switches
+};
+
+const std::array<SwitchRow, 10> kSwitches = {{
+    {"infile", &CommandLineSwitches::inFile, nullptr},
+    {"infolder", &CommandLineSwitches::inFolder, nullptr},
+    {"outfile", &CommandLineSwitches::outFile, nullptr},
+    {"outfolder", &CommandLineSwitches::outFolder, nullptr},
+    {"converttype", &CommandLineSwitches::convertType, nullptr},
+    {"incsubfolder", nullptr, &CommandLineSwitches::incSubFolder},
+    {"options", nullptr, &CommandLineSwitches::options},
+    {"?", nullptr, &CommandLineSwitches::help},
+    {"help", nullptr, &CommandLineSwitches::help},
+    {"hide", nullptr, &CommandLineSwitches::hide},
+}};
+
+// The switch an argument names, or null.
+const SwitchRow* FindSwitch(std::string_view arg) {
+  if (arg.starts_with("--")) arg.remove_prefix(2);
+  else if (arg.starts_with('/') || arg.starts_with('-')) arg.remove_prefix(1);
+  else return nullptr;
+  for (const SwitchRow& row : kSwitches)
+    if (EqualsNoCase(row.name, arg)) return &row;
+  return nullptr;
+}
+
+// The extensions a conversion type collects; empty for an unknown type.
+std::vector<std::string> ExtensionsOf(std::string_view type) {
+  if (EqualsNoCase(type, "dwg2pdf")) return {".dwg"};
+  if (EqualsNoCase(type, "dxf2pdf")) return {".dxf"};
+  if (EqualsNoCase(type, "all2pdf")) return {".dwg", ".dxf"};
+  return {};
+}
+
+// Shows message followed by the usage text; the exit status of a usage error.
+int UsageError(CommandLineEnvironment& env, const std::string& message) {
+  env.sink.Show(MessageKind::Warning, kMessageCaption, message + UsageText());
+  return kExitUsage;
+}
+
+int RunOptions(CommandLineEnvironment& env) {
+  env.sink.Show(MessageKind::Error, kMessageCaption,
+                env.hasDisplay ? "The options dialog is not available in this build."
+                               : "The options dialog needs a graphical display (DISPLAY or "
+                                 "WAYLAND_DISPLAY is not set).");
+  return kExitUsage;
+}
+
+// Fills the lists of a folder run; false (with the message shown) when the folder is missing.
+bool CollectFolder(const CommandLineSwitches& s, CommandLineEnvironment& env, bool combined,
+                   std::vector<std::filesystem::path>& inputs,
+                   std::vector<std::filesystem::path>& outputs) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(s.inFolder, error)) {
+    env.sink.Show(MessageKind::Error, kMessageCaption,
+                  "The input folder " + s.inFolder + " does not exist or is not a folder.");
+    return false;
+  }
+  if (!s.hide) env.out << "Verifying input and output..." << std::flush;
+  CreateOutputFolders(s.outFolder);
+  const std::size_t count = CollectDrawings(s.inFolder, s.outFolder, ExtensionsOf(s.convertType),
+                                            ".pdf", s.incSubFolder, inputs, outputs, !combined, 0);
+  if (!s.hide) env.out << ' ' << count << " files\n" << std::flush;
+  return true;
+}
+
+// True when both paths name the same file (existing or not).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  const auto left = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const auto right = std::filesystem::weakly_canonical(b, error);
+  return !error && left == right;
+}
+
+int RunConversion(const CommandLineSwitches& s, CommandLineEnvironment& env) {
+  if (!s.inFile.empty() && SameFile(s.inFile, s.outFile)) {
+    env.sink.Show(MessageKind::Error, kMessageCaption,
+                  "The output file " + s.outFile + " is the input file; it is left as it is.");
+    return kExitUsage;
+  }
+  env.settings.GetProfile().SetNames(std::string(kMakerKeyName), std::string(kProductKeyName));
+  env.settings.Load();
+  const SettingsSnapshot settings = env.settings.Snapshot();
+  std::vector<std::filesystem::path> inputs, outputs;
+  std::filesystem::path outputFolder;
+  if (!s.inFile.empty()) {
+    inputs.emplace_back(s.inFile);
+    outputs.emplace_back(s.outFile);
+    outputFolder = outputs[0].parent_path();
+    if (!outputFolder.empty()) CreateOutputFolders(outputFolder);
+  } else {
+    if (!CollectFolder(s, env, settings.outputPdfFileOpt == 1, inputs, outputs))
+      return kExitFailure;
+    outputFolder = s.outFolder;
+  }
+  const ConversionSummary summary =
+      ConvertFromCommandLine(inputs, outputs, outputFolder, s.hide ? nullptr : &env.out,
+                             env.chinese, settings, env.source, env.kit, env.sink);
+  return summary.AllCompleted(inputs.size()) ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+CommandLineSwitches ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLineSwitches switches;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const SwitchRow* row = FindSwitch(args[i]);
+    if (!row) {
+      if (switches.unknown.empty()) switches.unknown = args[i].empty() ? "\"\"" : args[i];
+    } else if (row->flag) {
+      switches.*(row->flag) = true;
+    } else {
+      switches.*(row->value) = i + 1 < args.size() ? args[++i] : std::string();
+    }
+  }
+  return switches;
+}
+
+std::optional<std::string> ValidationMessage(const CommandLineSwitches& s) {
+  if (s.inFile.empty() && s.inFolder.empty())
+    return "Please specify the input file or folder.\n\n";
+  if (!s.inFile.empty() && !s.inFolder.empty())
+    return "You can only specify one of the input parameter: /InFile or /InFolder.\n\n";
+  if (!s.outFile.empty() && !s.outFolder.empty())
+    return "You can only specify one of the output parameter: /OutFile or /OutFolder.\n\n";
+  if (!s.inFile.empty() && s.outFile.empty())
+    return "Please specify the output file:  /OutFile your-output-pdf-file-name\n\n";
+  if (!s.inFolder.empty() && s.outFolder.empty())
+    return "Please specify the output folder:  /OutFolder your-output-folder\n\n";
+  if (!s.inFolder.empty() && ExtensionsOf(s.convertType).empty())
+    return "Please specify the conversion type:  /ConvertType DWG2PDF, DXF2PDF, or ALL2PDF\n\n";
+  return std::nullopt;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, CommandLineEnvironment& env) {
+  if (args.empty())
+    return UsageError(env, "The main dialog is not available in this build; use the command "
+                           "line.\n\n");
+  const CommandLineSwitches switches = ParseCommandLine(args);
+  if (switches.help) {
+    env.out << UsageText() << '\n' << std::flush;
+    return kExitSuccess;
+  }
+  if (!switches.unknown.empty())
+    return UsageError(env, "Unknown parameter: " + switches.unknown + "\n\n");
+  if (switches.options) return RunOptions(env);
+  if (const auto message = ValidationMessage(switches)) return UsageError(env, *message);
+  return RunConversion(switches, env);
+}
+
+namespace {
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+}  // namespace
+
+bool IsChineseLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (!IsSet(name)) continue;
+    return std::string_view(std::getenv(name)).starts_with("zh");
+  }
+  return false;
+}
+
+bool HasGraphicalDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }

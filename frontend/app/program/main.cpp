@@ -1,0 +1,21 @@
+// mireval: converts DWG and DXF drawings into PDF from the command line.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/app/command_line.h"
+#include "frontend/convert/drawing_source.h"
+#include "frontend/convert/kit_resave.h"
+#include "frontend/convert/message_sink.h"
+#include "frontend/settings/converter_settings.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  StderrMessageSink sink;
+  const std::unique_ptr<DrawingSource> source = MakeToolkitDrawingSource();
+  const std::unique_ptr<KitOperations> kit = MakeNullKit();
+  CommandLineEnvironment env{sink, std::cout, *source, *kit, CConverterSettings::Instance(),
+                             IsChineseLocale(), HasGraphicalDisplay()};
+  return RunCommandLine(args, env);
+}

@@ -1,0 +1,184 @@
+#include "frontend/app/command_line.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/convert/tests/fake_engines.h"
+#include "frontend/pdf/tests/pdf_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+TEST(ParseCommandLine, SwitchesAndValues) {
+  const CommandLineSwitches s = ParseCommandLine(
+      {"/INFILE", "/home/Me/Plan A.DWG", "-outfile", "--x.pdf", "--InFolder", "/in", "/outFOLDER",
+       "/out", "-ConvertType", "All2Pdf", "/incsubfolder", "-HIDE", "--Options", "/infile",
+       "/home/Me/Plan B.dwg"});
+  EXPECT_EQ(s.inFile, "/home/Me/Plan B.dwg");  // the later value wins, kept byte for byte
+  EXPECT_EQ(s.outFile, "--x.pdf");              // a value is never taken for a switch
+  EXPECT_EQ(s.inFolder, "/in");
+  EXPECT_EQ(s.outFolder, "/out");
+  EXPECT_EQ(s.convertType, "All2Pdf");
+  EXPECT_TRUE(s.incSubFolder);
+  EXPECT_TRUE(s.hide);
+  EXPECT_TRUE(s.options);
+  EXPECT_FALSE(s.help);
+  EXPECT_TRUE(s.unknown.empty());
+
+  EXPECT_TRUE(ParseCommandLine({"/?"}).help);
+  EXPECT_TRUE(ParseCommandLine({"--help"}).help);
+  EXPECT_EQ(ParseCommandLine({"/InFile"}).inFile, "");
+  EXPECT_EQ(ParseCommandLine({"/Infiles", "a"}).unknown, "/Infiles");
+  EXPECT_EQ(ParseCommandLine({"a.dwg", "/Hide"}).unknown, "a.dwg");
+  EXPECT_EQ(ParseCommandLine({"//InFile", "a"}).unknown, "//InFile");
+}
+
+// A command-line environment with fakes and a settings file of its own.
+class CommandLineTest : public ::testing::Test {
+ protected:
+  CommandLineTest() {
+    setenv("XDG_CONFIG_HOME", folder_.file("config").c_str(), 1);
+    source_.drawings = {{"a.dwg", {"Layout1"}}, {"b.dxf", {}}};
+    kit_.startFails = true;
+  }
+  int Run(const Args& args, bool hasDisplay = false) {
+    CommandLineEnvironment env{sink_, out_, source_, kit_, settings_, false, hasDisplay};
+    return RunCommandLine(args, env);
+  }
+  void WriteSettings(const std::string& lines) {
+    fs::create_directories(folder_.file("config") / "TolvanSoftware");
+    std::ofstream(folder_.file("config") / "TolvanSoftware" / "Mireval.ini")
+        << "[Settings]\n" << lines;
+  }
+  std::string OnlyMessage() const {
+    EXPECT_EQ(sink_.messages.size(), 1u);
+    return sink_.messages.empty() ? "" : sink_.messages[0].text;
+  }
+
+  pdftest::TempFolder folder_;
+  converttest::RecordingSink sink_;
+  converttest::FakeSource source_;
+  converttest::FakeKit kit_;
+  CConverterSettings settings_;
+  std::ostringstream out_;
+};
+
+TEST_F(CommandLineTest, WrongSwitchesShowTheirMessageAndTheUsage) {
+  struct Case {
+    Args args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"/Hide"}, "Please specify the input file or folder.\n\n"},
+      {{"/InFile", "a.dwg", "/InFolder", "/d", "/OutFile", "b.pdf"},
+       "You can only specify one of the input parameter: /InFile or /InFolder.\n\n"},
+      {{"/InFile", "a.dwg", "/OutFile", "b.pdf", "/OutFolder", "/o"},
+       "You can only specify one of the output parameter: /OutFile or /OutFolder.\n\n"},
+      {{"/InFile", "a.dwg", "/OutFolder", "/o"},
+       "Please specify the output file:  /OutFile your-output-pdf-file-name\n\n"},
+      {{"/InFile", "a.dwg", "/OutFile"},
+       "Please specify the output file:  /OutFile your-output-pdf-file-name\n\n"},
+      {{"/InFolder", "/d", "/ConvertType", "ALL2PDF"},
+       "Please specify the output folder:  /OutFolder your-output-folder\n\n"},
+      {{"/InFolder", "/d", "/OutFolder", "/o"},
+       "Please specify the conversion type:  /ConvertType DWG2PDF, DXF2PDF, or ALL2PDF\n\n"},
+      {{"/InFolder", "/d", "/OutFolder", "/o", "/ConvertType", "DWF2PDF"},
+       "Please specify the conversion type:  /ConvertType DWG2PDF, DXF2PDF, or ALL2PDF\n\n"},
+      {{"/InFile", "a.dwg", "/OutFile", "b.pdf", "/Bogus"}, "Unknown parameter: /Bogus\n\n"},
+      {{}, "The main dialog is not available in this build; use the command line.\n\n"},
+  };
+  for (const Case& c : cases) {
+    sink_.messages.clear();
+    EXPECT_EQ(Run(c.args), kExitUsage) << c.message;
+    const std::string text = OnlyMessage();
+    EXPECT_EQ(text, c.message + UsageText());
+    EXPECT_EQ(sink_.messages[0].caption, "Mireval");
+  }
+  EXPECT_TRUE(out_.str().empty());
+  EXPECT_TRUE(source_.opened.empty());
+}
+
+TEST_F(CommandLineTest, UsageTextHelpAndOptions) {
+  const std::string& usage = UsageText();
+  EXPECT_EQ(usage.rfind("Command Line Usage:\n\n* Set options\nmireval /options\n\n\n", 0), 0u);
+  EXPECT_NE(usage.find("  /IncSubFolder\tInclude subdirectories.\n"), std::string::npos);
+  EXPECT_NE(usage.find("\t\tDXF2PDF\t\tConvert DXF to PDF\n"), std::string::npos);
+  EXPECT_EQ(usage.back(), 'r');  // "... /IncSubFolder" ends it without a line break
+
+  EXPECT_EQ(Run({"/?", "/InFile", "a.dwg"}), kExitSuccess);
+  EXPECT_EQ(out_.str(), usage + "\n");
+  EXPECT_TRUE(sink_.messages.empty());
+
+  EXPECT_EQ(Run({"/options"}), kExitUsage);
+  EXPECT_NE(OnlyMessage().find("The options dialog needs a graphical display"),
+            std::string::npos);
+  sink_.messages.clear();
+  EXPECT_EQ(Run({"-Options"}, true), kExitUsage);
+  EXPECT_EQ(OnlyMessage(), "The options dialog is not available in this build.");
+}
+
+TEST_F(CommandLineTest, SingleFileRunUsesTheSavedSettings) {
+  WriteSettings("OutputLayout=0\nOutputPDFFileOpt=1\n");
+  const fs::path out = folder_.file("new folder") / "plan.pdf";
+  EXPECT_EQ(Run({"/InFile", folder_.file("a.dwg").string(), "/OutFile", out.string()}),
+            kExitSuccess);
+  EXPECT_EQ(out_.str(), "Converting a.dwg ... Completed\n");
+  pdftest::ExpectQpdfClean(out);
+  EXPECT_EQ(pdftest::PdfInfo(out)["Pages"], "1");
+  EXPECT_EQ(pdftest::OutlineTree(out), "");
+}
+
+TEST_F(CommandLineTest, FolderRunReportsEveryDrawingAndFailsWhenOneFails) {
+  const fs::path in = folder_.file("in");
+  fs::create_directories(in / "sub");
+  for (const char* name : {"a.dwg", "sub/b.dxf", "sub/c.dwg", "notes.txt"})
+    std::ofstream(in / name) << "x";
+  const fs::path out = folder_.file("out");
+  const Args args = {"/InFolder", in.string(), "/OutFolder", out.string(), "/ConvertType",
+                     "all2pdf", "/IncSubFolder"};
+  EXPECT_EQ(Run(args), kExitFailure);
+  EXPECT_EQ(out_.str(),
+            "Verifying input and output... 3 files\nConverting a.dwg ... Completed\n"
+            "Converting b.dxf ... Completed\nConverting c.dwg ... Invalid file\n");
+  EXPECT_TRUE(fs::exists(out / "a.pdf"));
+  EXPECT_TRUE(fs::exists(out / "sub" / "b.pdf"));
+  EXPECT_FALSE(fs::exists(out / "sub" / "c.pdf"));
+  EXPECT_EQ(sink_.messages.size(), 1u);
+
+  out_.str("");
+  sink_.messages.clear();
+  source_.drawings["c.dwg"] = {};
+  EXPECT_EQ(Run({"/InFolder", in.string(), "/OutFolder", out.string(), "/ConvertType", "DWG2PDF",
+                 "/Hide"}),
+            kExitSuccess);
+  EXPECT_TRUE(out_.str().empty());
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(CommandLineTest, OutputFileThatIsTheInputIsRefused) {
+  const fs::path input = folder_.file("a.dwg");
+  std::ofstream(input) << "drawing";
+  const std::string roundabout = (folder_.file("sub") / ".." / "a.dwg").string();
+  fs::create_directories(folder_.file("sub"));
+  EXPECT_EQ(Run({"/InFile", input.string(), "/OutFile", roundabout}), kExitUsage);
+  EXPECT_NE(OnlyMessage().find("is the input file"), std::string::npos);
+  EXPECT_EQ(converttest::FileText(input), "drawing");
+  EXPECT_TRUE(source_.opened.empty());
+}
+
+TEST_F(CommandLineTest, MissingInputFolderFails) {
+  EXPECT_EQ(Run({"/InFolder", folder_.file("none").string(), "/OutFolder",
+                 folder_.file("o").string(), "/ConvertType", "ALL2PDF"}),
+            kExitFailure);
+  EXPECT_NE(OnlyMessage().find("does not exist"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// The PDF inspection helpers of the writer's tests, built into this test program as well.
+#include "frontend/pdf/tests/pdf_test_support.cpp"

@@ -1,0 +1,293 @@
+#include "frontend/convert/conversion.h"
+
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "frontend/convert/page_setup.h"
+#include "frontend/convert/pdf_document.h"
+#include "frontend/convert/run_setup.h"
+#include "frontend/convert/temp_folder.h"
+#include "frontend/files/output_naming.h"
+#include "frontend/platform/ascii_case.h"
+
+const char* DrawingStateText(DrawingState state) {
+  switch (state) {
+    case DrawingState::Completed: return "Completed";
+    case DrawingState::Failed: return "Failed";
+    case DrawingState::InvalidFile: return "Invalid file";
+  }
+  return "Failed";
+}
+
+bool ConversionSummary::AllCompleted(std::size_t listSize) const {
+  if (cancelled || states.size() != listSize) return false;
+  for (DrawingState state : states)
+    if (state != DrawingState::Completed) return false;
+  return true;
+}
+
+std::filesystem::path InsertLayoutName(const std::filesystem::path& path,
+                                       const std::string& layoutName) {
+  std::string safe = layoutName;
+  for (char& c : safe) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) c = '_';
+  }
+  std::string name = path.filename().string();
+  const std::size_t dot = name.rfind('.');
+  name.insert(dot == std::string::npos ? name.size() : dot, "_" + safe);
+  return path.parent_path() / name;
+}
+
+namespace {
+
+// A re-saved copy of a drawing in the private folder, removed when it goes.
+struct TemporaryCopy {
+  std::filesystem::path path;
+  ~TemporaryCopy() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove(path, ignored);
+  }
+};
+
+// One run: the state the drawings share.
+class ConversionRun {
+ public:
+  ConversionRun(const ConversionJob& job, const SettingsSnapshot& settings,
+                ConversionServices& services)
+      : job_(job),
+        settings_(settings),
+        services_(services),
+        setup_(ComputePageSetup(settings, job.chinese)),
+        run_(MakeRunSetup(settings, job.inputs.size())) {
+    SetOutputColours(context_, run_.colourMode, run_.background);
+    context_.chineseSystem = job.chinese;
+  }
+
+  ConversionSummary Run();
+
+ private:
+  bool CommandLine() const { return !job_.outputs.empty(); }
+  std::filesystem::path DrawingOutput(std::size_t i) const;
+  std::filesystem::path PageOutput(std::size_t i, const std::string& layout) const;
+  std::filesystem::path CombinedOutput() const;
+  DrawingState ConvertOne(std::size_t i);
+  bool OpenDrawing(std::size_t i, TemporaryCopy& copy, bool& invalid);
+  bool MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
+                       std::string& reason);
+  bool WritePages(std::size_t i, OutputDocument* drawingDocument, bool& hadPaper);
+  bool WriteOnePage(std::size_t i, OutputDocument* document, BookmarkPlan& plan,
+                    std::size_t index, const std::string& layout);
+  void FinishCombined(std::size_t invalidCount);
+  void Report(std::size_t i);
+
+  const ConversionJob& job_;
+  const SettingsSnapshot& settings_;
+  ConversionServices& services_;
+  PdfPageSetup setup_;
+  RunSetup run_;
+  PdfDrawContext context_;
+  OutputDocument combined_;
+  std::optional<PrivateTempFolder> tempFolder_;
+  std::size_t paperPageCount_ = 0;
+  std::string problem_;  // why the current drawing failed, reported after its state
+};
+
+std::filesystem::path ConversionRun::DrawingOutput(std::size_t i) const {
+  if (CommandLine()) return job_.outputs[i];
+  return BuildOutputName(job_.inputs[i], "pdf", settings_);
+}
+
+std::filesystem::path ConversionRun::PageOutput(std::size_t i, const std::string& layout) const {
+  if (CommandLine()) return InsertLayoutName(job_.outputs[i], layout);
+  return BuildOutputName(InsertLayoutName(job_.inputs[i], layout), "pdf", settings_);
+}
+
+std::filesystem::path ConversionRun::CombinedOutput() const {
+  if (!CommandLine()) return BuildCombinedOutputName(settings_.outputFile, "pdf", settings_);
+  if (job_.outputs.size() == 1) return job_.outputs[0];
+  return BuildCommandLineCombinedName(job_.outputFolder);
+}
+
+void ConversionRun::Report(std::size_t i) {
+  if (problem_.empty()) return;
+  services_.sink.Show(MessageKind::Error, kMessageCaption,
+                      job_.inputs[i].string() + ": " + problem_);
+  problem_.clear();
+}
+
+ConversionSummary ConversionRun::Run() {
+  ConversionSummary summary;
+  const std::size_t count = job_.inputs.size();
+  if (CommandLine() && job_.outputs.size() != count) {
+    summary.states.assign(count, DrawingState::Failed);
+    return summary;
+  }
+  if (run_.grouping == OutputGrouping::Combined && count > 0 &&
+      !combined_.Open(CombinedOutput(), run_, services_.sink)) {
+    summary.states.assign(count, DrawingState::Failed);
+    return summary;
+  }
+  std::size_t invalidCount = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (services_.observer) services_.observer->DrawingStarted(i, job_.inputs[i]);
+    const DrawingState state = ConvertOne(i);
+    if (state == DrawingState::InvalidFile) ++invalidCount;
+    summary.states.push_back(state);
+    if (services_.observer) services_.observer->DrawingFinished(i, job_.inputs[i], state);
+    Report(i);
+    if (job_.cancel && job_.cancel->load() && i + 1 < count) {
+      summary.cancelled = true;
+      break;
+    }
+  }
+  if (run_.grouping == OutputGrouping::Combined) FinishCombined(invalidCount);
+  return summary;
+}
+
+void ConversionRun::FinishCombined(std::size_t invalidCount) {
+  if (invalidCount == job_.inputs.size()) {
+    combined_.Discard();
+    return;
+  }
+  if (run_.layoutChoice == LayoutChoice::PaperOnly && paperPageCount_ == 0)
+    combined_.AddEmptyPage(setup_);
+  combined_.Close();
+}
+
+bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
+                                    std::string& reason) {
+  if (!tempFolder_) {
+    tempFolder_ = PrivateTempFolder::Create(reason);
+    if (!tempFolder_) return false;
+  }
+  const auto name = CreateUniqueFile(tempFolder_->path(), input.stem().native(), "",
+                                     input.extension().native());
+  if (!name) {
+    reason = "Can't create a temporary file in " + tempFolder_->path().string();
+    return false;
+  }
+  copy.path = *name;
+  std::string extension = input.extension().string();
+  if (extension.size() > 3) extension = extension.substr(extension.size() - 3);
+  for (char& c : extension)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const ResaveResult result = ResaveAsOlderDwg(services_.kit, input, copy.path, "ACAD2000",
+                                               extension, tempFolder_->path());
+  reason = result.reason;
+  return result.written;
+}
+
+// Opens drawing i directly or from a re-saved copy. invalid tells a drawing that neither way
+// could read from one whose re-saved copy still cannot be opened.
+bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, bool& invalid) {
+  const std::filesystem::path& input = job_.inputs[i];
+  std::string reason;
+  if (services_.source.Open(input, reason)) return true;
+  std::string kitReason;
+  if (!MakeResavedCopy(input, copy, kitReason)) {
+    invalid = true;
+    problem_ = "Invalid file: " + reason + " (re-save: " + kitReason + ")";
+    return false;
+  }
+  std::string copyReason;
+  if (services_.source.Open(copy.path, copyReason)) return true;
+  problem_ = "Failed: the re-saved drawing cannot be opened: " + copyReason;
+  return false;
+}
+
+bool ConversionRun::WriteOnePage(std::size_t i, OutputDocument* document, BookmarkPlan& plan,
+                                 std::size_t index, const std::string& layout) {
+  OutputDocument pageDocument;
+  if (run_.grouping == OutputGrouping::PerPage) {
+    const bool everyLayout = DrawsEveryLayout(run_.layoutChoice);
+    pageDocument.Open(everyLayout ? PageOutput(i, layout) : DrawingOutput(i), run_,
+                      services_.sink);
+    document = &pageDocument;
+  }
+  if (!document->usable()) return false;
+  bool written = WritePage(*document, setup_, plan, services_.source, index, layout, context_);
+  if (run_.grouping == OutputGrouping::PerPage) written = pageDocument.Close() && written;
+  return written;
+}
+
+bool ConversionRun::WritePages(std::size_t i, OutputDocument* drawingDocument, bool& hadPaper) {
+  const std::vector<std::string> layouts = services_.source.Layouts();
+  if (layouts.empty()) return false;
+  BookmarkPlan plan = MakeBookmarkPlan(run_, job_.inputs[i].filename().string());
+  OutputDocument* document =
+      run_.grouping == OutputGrouping::Combined ? &combined_ : drawingDocument;
+  if (!DrawsEveryLayout(run_.layoutChoice)) {
+    const std::size_t index = run_.layoutChoice == LayoutChoice::Named
+                                  ? FindLayoutByName(layouts, run_.layoutName)
+                                  : 0;
+    return WriteOnePage(i, document, plan, index, layouts[index]);
+  }
+  const std::size_t start = run_.layoutChoice == LayoutChoice::PaperOnly ? 1 : 0;
+  if (start == 1 && layouts.size() > 1) {
+    hadPaper = true;
+    ++paperPageCount_;
+  }
+  bool success = true;
+  for (std::size_t index = start; index < layouts.size(); ++index)
+    success = WriteOnePage(i, document, plan, index, layouts[index]) && success;
+  return success;
+}
+
+DrawingState ConversionRun::ConvertOne(std::size_t i) {
+  TemporaryCopy copy;
+  bool invalid = false;
+  if (!OpenDrawing(i, copy, invalid))
+    return invalid ? DrawingState::InvalidFile : DrawingState::Failed;
+  // The document is created only for a drawing that opened, so a drawing that cannot be
+  // read never replaces an earlier output of the same name.
+  OutputDocument drawingDocument;
+  const bool perDrawing = run_.grouping == OutputGrouping::PerDrawing;
+  if (perDrawing) drawingDocument.Open(DrawingOutput(i), run_, services_.sink);
+  bool hadPaper = false;
+  bool success = WritePages(i, &drawingDocument, hadPaper);
+  if (perDrawing) {
+    if (drawingDocument.usable() && run_.layoutChoice == LayoutChoice::PaperOnly && !hadPaper)
+      drawingDocument.AddEmptyPage(setup_);
+    success = drawingDocument.Close() && success;
+  }
+  services_.source.Close();
+  return success ? DrawingState::Completed : DrawingState::Failed;
+}
+
+// Writes one status line per drawing to the console.
+class ConsoleObserver : public ConversionObserver {
+ public:
+  explicit ConsoleObserver(std::ostream& console) : console_(console) {}
+  void DrawingStarted(std::size_t, const std::filesystem::path& input) override {
+    console_ << "Converting " << input.filename().string() << " ... " << std::flush;
+  }
+  void DrawingFinished(std::size_t, const std::filesystem::path&, DrawingState state) override {
+    console_ << DrawingStateText(state) << '\n' << std::flush;
+  }
+
+ private:
+  std::ostream& console_;
+};
+
+}  // namespace
+
+ConversionSummary ConvertDrawings(const ConversionJob& job, const SettingsSnapshot& settings,
+                                  ConversionServices& services) {
+  ConversionRun run(job, settings, services);
+  return run.Run();
+}
+
+ConversionSummary ConvertFromCommandLine(const std::vector<std::filesystem::path>& inputs,
+                                         const std::vector<std::filesystem::path>& outputs,
+                                         const std::filesystem::path& outputFolder,
+                                         std::ostream* console, bool chinese,
+                                         const SettingsSnapshot& settings, DrawingSource& source,
+                                         KitOperations& kit, MessageSink& sink) {
+  ConversionJob job{inputs, outputs, outputFolder, chinese, nullptr};
+  std::optional<ConsoleObserver> observer;
+  if (console) observer.emplace(*console);
+  ConversionServices services{source, kit, sink, observer ? &*observer : nullptr};
+  return ConvertDrawings(job, settings, services);
+}

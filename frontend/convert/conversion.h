@@ -1,0 +1,86 @@
+// The per-file conversion loop shared by the command line and the dialog's worker: every
+// drawing is opened (after a kit re-save when the drawing source cannot open it), its chosen
+// layouts become PDF pages grouped as the settings say, and its state is reported.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frontend/convert/drawing_source.h"
+#include "frontend/convert/kit_resave.h"
+#include "frontend/convert/message_sink.h"
+#include "frontend/settings/settings_values.h"
+
+// The state of one drawing after the run.
+enum class DrawingState { Completed, Failed, InvalidFile };
+
+// "Completed", "Failed" or "Invalid file".
+const char* DrawingStateText(DrawingState state);
+
+// Hears about each drawing as the loop reaches it (the console, the dialog's list).
+class ConversionObserver {
+ public:
+  virtual ~ConversionObserver() = default;
+  // Before drawing index (input path) is converted.
+  virtual void DrawingStarted(std::size_t index, const std::filesystem::path& input) {}
+  // After it, with its state.
+  virtual void DrawingFinished(std::size_t index, const std::filesystem::path& input,
+                               DrawingState state) {}
+};
+
+// What to convert.
+struct ConversionJob {
+  std::vector<std::filesystem::path> inputs;
+  // One output path per input (the command line), or empty: the names come from the
+  // settings ("OutputFolder", "OutputFile", renaming) as the dialog's worker makes them.
+  std::vector<std::filesystem::path> outputs;
+  // The command line's output folder: where a combined PDF of several inputs is named
+  // after the time.
+  std::filesystem::path outputFolder;
+  bool chinese = false;  // quality rule of Chinese-language systems
+  // Read after every drawing; when true the run stops there. Null: never cancelled.
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+// The engines and outlets a run uses.
+struct ConversionServices {
+  DrawingSource& source;
+  KitOperations& kit;
+  MessageSink& sink;
+  ConversionObserver* observer = nullptr;
+};
+
+// The outcome of a run.
+struct ConversionSummary {
+  std::vector<DrawingState> states;  // one per drawing reached, in order
+  bool cancelled = false;            // stopped before the end of the list
+  // True when every drawing of the list was reached and converted.
+  bool AllCompleted(std::size_t listSize) const;
+};
+
+// Converts the drawings of job with the settings snapshot. Outputs of drawings that fail are
+// never left half-written; a combined PDF without any converted drawing is removed. Never
+// throws for bad drawings; the job's lists must have equal length when outputs is not empty
+// (otherwise every drawing fails).
+ConversionSummary ConvertDrawings(const ConversionJob& job, const SettingsSnapshot& settings,
+                                  ConversionServices& services);
+
+// The output path of one layout page: path with "_" and the layout name inserted before the
+// extension of its file name (at the end when it has none). Path separators and control
+// characters of the layout name become '_'.
+std::filesystem::path InsertLayoutName(const std::filesystem::path& path,
+                                       const std::string& layoutName);
+
+// The command line's conversion: the pairs of inputs and outputs, the output folder for a
+// combined PDF of several inputs. Unless console is null, one line per drawing is written to
+// it: "Converting <file name> ... <state>". Returns the summary.
+ConversionSummary ConvertFromCommandLine(const std::vector<std::filesystem::path>& inputs,
+                                         const std::vector<std::filesystem::path>& outputs,
+                                         const std::filesystem::path& outputFolder,
+                                         std::ostream* console, bool chinese,
+                                         const SettingsSnapshot& settings, DrawingSource& source,
+                                         KitOperations& kit, MessageSink& sink);

@@ -1,0 +1,45 @@
+// The one place where a drawing engine plugs into the conversion: open a drawing file, list
+// its layouts, draw one layout into the PDF drawing procedures.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/convert/page_setup.h"
+#include "frontend/pdf/pdf_draw.h"
+
+// A drawing engine as the conversion sees it. One drawing is open at a time; opening another
+// frees the previous one. Used by one thread at a time.
+class DrawingSource {
+ public:
+  virtual ~DrawingSource() = default;
+  // Opens the drawing at path. True on success; false with reason (a short text naming the
+  // cause, such as "the drawing is damaged") when it cannot be opened, leaving no drawing
+  // open.
+  virtual bool Open(const std::filesystem::path& path, std::string& reason) = 0;
+  // Frees the open drawing, if any.
+  virtual void Close() = 0;
+  // The layouts of the open drawing: entry 0 is model space ("Model"), then every paper
+  // layout that holds a viewport, in the drawing's order. Empty when no drawing is open.
+  virtual std::vector<std::string> Layouts() const = 0;
+  // Draws layout index of the open drawing through the drawing procedures of context, on a
+  // page that is begun and whose origin is moved by the margin; setup gives the device
+  // rectangle and scale. False when the layout cannot be drawn (an index outside Layouts(),
+  // no open drawing, an engine failure).
+  virtual bool DrawLayout(std::size_t index, const PdfPageSetup& setup,
+                          PdfDrawContext& context) = 0;
+};
+
+// The layout that the "OutputLayoutName" rule selects in layouts: the first entry i whose
+// name, "LAYOUT i" or "LAYOUTi" equals name, compared without ASCII case; 0 (model space)
+// when none matches or name is empty.
+std::size_t FindLayoutByName(const std::vector<std::string>& layouts, std::string_view name);
+
+// The drawing source of this build: the toolkit's file check and version probe. Until the
+// renderer is wired in, it opens no drawing, and its reason says why (missing file, damaged,
+// unsupported version, or no renderer).
+std::unique_ptr<DrawingSource> MakeToolkitDrawingSource();

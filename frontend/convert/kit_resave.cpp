@@ -1,0 +1,107 @@
+#include "frontend/convert/kit_resave.h"
+
+#include <array>
+#include <exception>
+#include <system_error>
+#include <utility>
+
+#include "frontend/convert/temp_folder.h"
+#include "frontend/platform/ascii_case.h"
+
+namespace {
+
+struct KitVersionName {
+  std::string_view name;
+  int32_t version;
+};
+
+constexpr std::array<KitVersionName, 10> kKitVersions = {{
+    {"ACAD25", 9}, {"ACAD26", 10}, {"ACAD9", 11}, {"ACAD10", 13}, {"ACAD12", 16},
+    {"ACAD13", 19}, {"ACAD14", 21}, {"ACAD2000", 23}, {"ACAD2004", 25}, {"ACAD2007", 27},
+}};
+constexpr int32_t kKitDefaultVersion = 25;
+constexpr int32_t kKitOldestDwgVersion = 16;
+
+class NullKit : public KitOperations {
+ public:
+  bool Start(std::string& reason) override {
+    reason = "the drawing kit is not available in this build";
+    return false;
+  }
+  void Stop() override {}
+  void ReadAuditWrite(const std::filesystem::path&, const std::filesystem::path&, KitOutputKind,
+                      int32_t) override {
+    throw KitError("the drawing kit is not available in this build");
+  }
+};
+
+// Runs one attempt; false with reason set when it throws.
+bool Attempt(KitOperations& kit, const std::filesystem::path& input,
+             const std::filesystem::path& output, KitOutputKind kind, int32_t version,
+             std::string& reason) {
+  try {
+    kit.ReadAuditWrite(input, output, kind, version);
+    return true;
+  } catch (const std::exception& error) {
+    reason = error.what();
+  } catch (...) {
+    reason = "the drawing kit failed";
+  }
+  return false;
+}
+
+// The second attempt, from a copy of input in tempFolder; the copy is removed afterwards.
+bool AttemptFromCopy(KitOperations& kit, const std::filesystem::path& input,
+                     const std::filesystem::path& output, KitOutputKind kind, int32_t version,
+                     const std::filesystem::path& tempFolder, std::string& reason) {
+  const auto copy = CreateUniqueFile(tempFolder, input.stem().native(), "_qvv_",
+                                     input.extension().native());
+  if (!copy) return false;  // keeps the first attempt's reason
+  std::error_code error;
+  bool written = false;
+  if (std::filesystem::copy_file(input, *copy, std::filesystem::copy_options::overwrite_existing,
+                                 error))
+    written = Attempt(kit, *copy, output, kind, version, reason);
+  std::filesystem::remove(*copy, error);
+  return written;
+}
+
+}  // namespace
+
+std::unique_ptr<KitOperations> MakeNullKit() { return std::make_unique<NullKit>(); }
+
+int32_t KitVersionForName(std::string_view name) {
+  for (const KitVersionName& row : kKitVersions)
+    if (EqualsNoCase(row.name, name)) return row.version;
+  return kKitDefaultVersion;
+}
+
+KitOutputKind KitOutputKindForName(std::string_view name) {
+  if (EqualsNoCase(name, "DXF")) return KitOutputKind::Dxf;
+  if (EqualsNoCase(name, "DXB")) return KitOutputKind::Dxb;
+  return KitOutputKind::Dwg;
+}
+
+int32_t KitWrittenVersion(KitOutputKind kind, int32_t version) {
+  if (kind == KitOutputKind::Dwg && version < kKitOldestDwgVersion) return kKitOldestDwgVersion;
+  return version;
+}
+
+ResaveResult ResaveAsOlderDwg(KitOperations& kit, const std::filesystem::path& input,
+                              const std::filesystem::path& output, std::string_view versionName,
+                              std::string_view kindName, const std::filesystem::path& tempFolder) {
+  ResaveResult result;
+  if (!kit.Start(result.reason)) return result;
+  const KitOutputKind kind = KitOutputKindForName(kindName);
+  const int32_t version = KitWrittenVersion(kind, KitVersionForName(versionName));
+  result.written = Attempt(kit, input, output, kind, version, result.reason) ||
+                   AttemptFromCopy(kit, input, output, kind, version, tempFolder, result.reason);
+  kit.Stop();
+  if (result.written) {
+    result.reason.clear();
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove(output, ignored);
+  }
+  return result;
+}

@@ -1,0 +1,62 @@
+// The kit re-save step: when the toolkit cannot open a drawing, the drawing kit reads it,
+// audits and repairs it and writes it again as an R2000 drawing that the toolkit reads.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The kit's output kinds.
+enum class KitOutputKind : int32_t { Dwg = 0, Dxf = 1, Dxb = 2 };
+
+// A failed read, audit or write of the kit, with the kit's description.
+class KitError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The kit operations the re-save step uses. One re-save: Start, one or two ReadAuditWrite,
+// Stop.
+class KitOperations {
+ public:
+  virtual ~KitOperations() = default;
+  // Starts the kit for one re-save. False, with reason, when the kit cannot be started (a
+  // build without the kit says so); Stop is then not called.
+  virtual bool Start(std::string& reason) = 0;
+  // Stops the kit after a successful Start.
+  virtual void Stop() = 0;
+  // Reads input, audits it with repair and writes it to output (created or replaced) as
+  // kind in the kit's file version. Throws KitError (or any exception) on failure.
+  virtual void ReadAuditWrite(const std::filesystem::path& input,
+                              const std::filesystem::path& output, KitOutputKind kind,
+                              int32_t version) = 0;
+};
+
+// The kit binding of this build: no kit; Start fails with "the drawing kit is not available
+// in this build".
+std::unique_ptr<KitOperations> MakeNullKit();
+
+// The kit's file version of a target name ("ACAD25" 9 ... "ACAD2007" 27, compared without
+// case; any other name 25).
+int32_t KitVersionForName(std::string_view name);
+// The output kind of a name ("DWG", "DXF", "DXB" without case; any other "DWG").
+KitOutputKind KitOutputKindForName(std::string_view name);
+// The version written for kind: DWG files are at least R12 (9, 10, 11, 13 become 16).
+int32_t KitWrittenVersion(KitOutputKind kind, int32_t version);
+
+// Outcome of a re-save.
+struct ResaveResult {
+  bool written = false;  // output holds the re-saved drawing
+  std::string reason;    // when not written: why (the kit's start failure or last error)
+};
+
+// Re-saves input as output (target versionName, output kind by kindName). The first attempt
+// reads input directly; when it throws, input is copied into tempFolder as
+// "<name>_qvv_<ext>" (or "<name>_qvv_<n><ext>") and read again from the copy. The copy is
+// always removed, and so is a partly written output of a failed re-save.
+ResaveResult ResaveAsOlderDwg(KitOperations& kit, const std::filesystem::path& input,
+                              const std::filesystem::path& output, std::string_view versionName,
+                              std::string_view kindName, const std::filesystem::path& tempFolder);

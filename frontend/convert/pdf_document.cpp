@@ -1,0 +1,135 @@
+#include "frontend/convert/pdf_document.h"
+
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kProductName = "Mireval";
+
+// The text of the box shown when an output file cannot be created.
+std::string CannotCreateText(const std::filesystem::path& name) {
+  return "Can't create file " + name.string() +
+         "\n\nThis problem may occur when a diskette or hard disk is full, or if the file "
+         "already exists and is write-protected, or the filename contains invalid characters.";
+}
+
+void SetInfo(PDF* writer, const char* key, const std::string& value) {
+  if (!value.empty()) PDF_set_info(writer, key, value.c_str());
+}
+
+}  // namespace
+
+bool OutputDocument::Open(const std::filesystem::path& name, const RunSetup& run,
+                          MessageSink& sink) {
+  Discard();
+  name_ = name;
+  writer_ = PDF_new_with_warnings(nullptr);
+  try {
+    if (writer_ && PDF_open_file(writer_, name.c_str()) == 1) {
+      SetInfo(writer_, "Keywords", run.keywords);
+      SetInfo(writer_, "Subject", run.subject);
+      SetInfo(writer_, "Title", run.title);
+      SetInfo(writer_, "Author", run.author);
+      PDF_set_info(writer_, "Application", kProductName);
+      PDF_set_info(writer_, "Creator", kProductName);
+      return true;
+    }
+  } catch (const PdfError&) {
+  }
+  Discard();
+  sink.Show(MessageKind::Error, kMessageCaption, CannotCreateText(name));
+  return false;
+}
+
+bool OutputDocument::Close() {
+  if (!writer_) return false;
+  if (!usable() || pages_ == 0) {
+    Discard();
+    return false;
+  }
+  try {
+    PDF_close(writer_);
+  } catch (const PdfError&) {
+    Discard();
+    return false;
+  }
+  PDF_delete(writer_);
+  writer_ = nullptr;
+  return true;
+}
+
+void OutputDocument::Discard() {
+  if (!writer_) return;
+  PDF_delete(writer_);  // removes the file of an unfinished document
+  writer_ = nullptr;
+  std::error_code ignored;
+  if (pages_ > 0 || broken_) std::filesystem::remove(name_, ignored);
+  pages_ = 0;
+  broken_ = false;
+}
+
+void OutputDocument::BeginPage(const PdfPageSetup& setup) {
+  PDF_begin_page(writer_, setup.width, setup.height);
+  ++pages_;
+  PDF_translate(writer_, static_cast<float>(setup.margin), static_cast<float>(setup.margin));
+  PDF_setlinewidth(writer_, setup.lineWidth);
+}
+
+bool OutputDocument::AddEmptyPage(const PdfPageSetup& setup) {
+  if (!usable()) return false;
+  try {
+    PDF_begin_page(writer_, setup.width, setup.height);
+    ++pages_;
+    PDF_translate(writer_, static_cast<float>(setup.margin), static_cast<float>(setup.margin));
+    PDF_end_page(writer_);
+    return true;
+  } catch (const PdfError&) {
+    broken_ = true;
+    return false;
+  }
+}
+
+BookmarkPlan MakeBookmarkPlan(const RunSetup& run, const std::string& drawingName) {
+  BookmarkPlan plan;
+  plan.enabled = run.multiPage;
+  plan.underDrawing = run.grouping == OutputGrouping::Combined;
+  plan.perLayout = DrawsEveryLayout(run.layoutChoice);
+  plan.drawingName = drawingName;
+  return plan;
+}
+
+void AddPageBookmarks(PDF* writer, BookmarkPlan& plan, const std::string& layoutName) {
+  if (!plan.enabled) return;
+  if (plan.underDrawing && plan.drawingBookmark == 0)
+    plan.drawingBookmark = PDF_add_bookmark(writer, plan.drawingName.c_str(), 0, 1);
+  if (plan.perLayout)
+    PDF_add_bookmark(writer, layoutName.c_str(), plan.underDrawing ? plan.drawingBookmark : 0, 0);
+}
+
+bool WritePage(OutputDocument& document, const PdfPageSetup& setup, BookmarkPlan& bookmarks,
+               DrawingSource& source, std::size_t index, const std::string& layoutName,
+               PdfDrawContext& context) {
+  if (!document.usable()) return false;
+  bool drawn = false;
+  try {
+    document.BeginPage(setup);
+    AddPageBookmarks(document.writer(), bookmarks, layoutName);
+    context.writer = document.writer();
+    context.scale = setup.scale;
+    context.error.reset();
+    DrawPageBackground(context, static_cast<int32_t>(setup.width),
+                       static_cast<int32_t>(setup.height), setup.margin);
+    drawn = source.DrawLayout(index, setup, context);
+    context.writer = nullptr;
+    if (context.error) throw *context.error;
+    if (std::string_view(PDF_get_text_parameter(document.writer(), "scope", 0)) == "path")
+      PDF_stroke(document.writer());  // the last polyline of the layout
+    PDF_end_page(document.writer());
+  } catch (const PdfError&) {
+    context.writer = nullptr;
+    document.MarkBroken();
+    return false;
+  }
+  return drawn;
+}

@@ -1,0 +1,79 @@
+// The output documents of a run and the pages written into them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "frontend/convert/drawing_source.h"
+#include "frontend/convert/message_sink.h"
+#include "frontend/convert/page_setup.h"
+#include "frontend/convert/run_setup.h"
+#include "frontend/pdf/pdf_api.h"
+#include "frontend/pdf/pdf_draw.h"
+
+// One output PDF. Destroying it without Close removes its file (nothing half-written stays).
+class OutputDocument {
+ public:
+  OutputDocument() = default;
+  OutputDocument(const OutputDocument&) = delete;
+  OutputDocument& operator=(const OutputDocument&) = delete;
+  ~OutputDocument() { Discard(); }
+
+  // Creates the file name and fills in the document information of run (empty texts are
+  // left out; "Application" and "Creator" are "Mireval"). A file that cannot be created
+  // shows "Can't create file <name>..." through sink and leaves the document not usable.
+  // Returns usable().
+  bool Open(const std::filesystem::path& name, const RunSetup& run, MessageSink& sink);
+  // True while the document was created and no writer error has happened since.
+  bool usable() const { return writer_ != nullptr && !broken_; }
+  PDF* writer() const { return writer_; }
+  const std::filesystem::path& name() const { return name_; }
+  // Pages begun in this document.
+  int32_t pageCount() const { return pages_; }
+  // Marks the document as failed; it will be discarded, not closed.
+  void MarkBroken() { broken_ = true; }
+  // Finishes the file when it is usable and has a page (true); otherwise discards it and
+  // returns false. A writer error while finishing discards it too.
+  bool Close();
+  // Deletes the writer and the file it was writing. Does nothing when no document is open.
+  void Discard();
+  // Begins a page of the setup's size, moves the origin by the margin and sets the line
+  // width. Writer errors throw PdfError.
+  void BeginPage(const PdfPageSetup& setup);
+  // Adds a page without content (begin, move the origin, end). False on a writer error,
+  // which breaks the document.
+  bool AddEmptyPage(const PdfPageSetup& setup);
+
+ private:
+  PDF* writer_ = nullptr;
+  std::filesystem::path name_;
+  int32_t pages_ = 0;
+  bool broken_ = false;
+};
+
+// Bookmarks of one drawing's pages, as the run's grouping and layout choice make them.
+struct BookmarkPlan {
+  bool enabled = false;            // the run's multi-page flag
+  bool underDrawing = false;       // combined grouping: layouts nest under the drawing
+  bool perLayout = false;          // layout choices 1 and 3: one bookmark per page
+  std::string drawingName;         // the drawing's file name
+  int32_t drawingBookmark = 0;     // id of the drawing's bookmark, 0 until added
+};
+
+// The plan for one drawing of run.
+BookmarkPlan MakeBookmarkPlan(const RunSetup& run, const std::string& drawingName);
+
+// Adds the bookmarks of the page of layoutName (current page of writer): the drawing's
+// bookmark before its first page with combined grouping, then the layout's bookmark with
+// layout choices 1 and 3. Nothing when the plan is not enabled.
+void AddPageBookmarks(PDF* writer, BookmarkPlan& plan, const std::string& layoutName);
+
+// Writes one page of layout index of the source's open drawing into document: begins the
+// page, adds the bookmarks, paints the background and lets the source draw. False when the
+// layout could not be drawn (the page stays, empty) or the writer failed (the document is
+// then broken).
+bool WritePage(OutputDocument& document, const PdfPageSetup& setup, BookmarkPlan& bookmarks,
+               DrawingSource& source, std::size_t index, const std::string& layoutName,
+               PdfDrawContext& context);

@@ -1,0 +1,36 @@
+// The run's private temporary folder: the re-saved copies of drawings live there, never
+// under predictable names in a shared folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A folder made with mkdtemp (mode 0700) under $TMPDIR (default /tmp); it is removed with
+// everything in it when the object is destroyed.
+class PrivateTempFolder {
+ public:
+  // Makes a new folder; nullopt with error set when it cannot be made.
+  static std::optional<PrivateTempFolder> Create(std::string& error);
+  PrivateTempFolder(PrivateTempFolder&& other) noexcept;
+  PrivateTempFolder& operator=(PrivateTempFolder&& other) noexcept;
+  PrivateTempFolder(const PrivateTempFolder&) = delete;
+  ~PrivateTempFolder();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  explicit PrivateTempFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  // Removes the folder with its contents.
+  void Remove();
+  std::filesystem::path path_;
+};
+
+// Creates an empty file (mode 0600, exclusively) in folder named stem + infix + extension,
+// or, while that name exists, stem + infix + "_" + n + extension with n = 2, 3, ... (up to
+// 9999; no second '_' when stem + infix ends in one): "a.dwg", "a_2.dwg"; "a_qvv_2.dwg".
+// Returns its path; nullopt when no name could be created.
+std::optional<std::filesystem::path> CreateUniqueFile(const std::filesystem::path& folder,
+                                                      std::string_view stem,
+                                                      std::string_view infix,
+                                                      std::string_view extension);

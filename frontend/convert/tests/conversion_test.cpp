@@ -1,0 +1,306 @@
+#include "frontend/convert/conversion.h"
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_engines.h"
+#include "frontend/pdf/tests/pdf_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using converttest::FakeKit;
+using converttest::FakeSource;
+using converttest::RecordingSink;
+using pdftest::TempFolder;
+
+// Every PDF below folder, by path relative to it.
+std::set<std::string> PdfFiles(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().extension() == ".pdf") names.insert(fs::relative(entry.path(), folder));
+  return names;
+}
+
+int PageCount(const fs::path& pdf) {
+  const auto info = pdftest::PdfInfo(pdf);
+  const auto pages = info.find("Pages");
+  return pages == info.end() ? -1 : std::stoi(pages->second);
+}
+
+class ConversionTest : public ::testing::Test {
+ protected:
+  ConversionTest() : out_(folder_.file("out")) {
+    fs::create_directories(out_);
+    source_.drawings = {{"a.dwg", {"Layout1", "Layout2"}},
+                        {"b.dxf", {}},
+                        {"c.dwg", {"Sheet/1\n"}},
+                        {"new.dwg", {"Paper"}}};
+    source_.needsResave = {"new.dwg"};
+  }
+
+  fs::path In(const std::string& name) const { return folder_.file("in") / name; }
+
+  // A command-line run of names, each written to out/<stem>.pdf.
+  ConversionSummary RunCommandLine(const std::vector<std::string>& names,
+                                   std::ostream* console = nullptr) {
+    std::vector<fs::path> inputs, outputs;
+    for (const std::string& name : names) {
+      inputs.push_back(In(name));
+      outputs.push_back(out_ / fs::path(name).replace_extension(".pdf"));
+    }
+    return ConvertFromCommandLine(inputs, outputs, out_, console, false, settings_, source_, kit_,
+                                  sink_);
+  }
+
+  TempFolder folder_;
+  fs::path out_;
+  SettingsSnapshot settings_;
+  FakeSource source_;
+  FakeKit kit_;
+  RecordingSink sink_;
+};
+
+// What one output PDF holds.
+struct Expected {
+  int pages;
+  std::string outline;
+};
+
+// The three groupings with the four layout choices, for drawings a (two paper layouts) and b
+// (none). "*" names the combined PDF, whose name comes from the time. qpdf reports every
+// entry without children as open.
+TEST_F(ConversionTest, GroupingsAndLayoutChoices) {
+  struct Case {
+    int32_t grouping, layout;
+    const char* name;
+    std::map<std::string, Expected> outputs;
+  };
+  const Case cases[] = {
+      {2, 0, "", {{"a.pdf", {1, ""}}, {"b.pdf", {1, ""}}}},
+      {2, 1, "", {{"a.pdf", {3, "0 open p1 Model\n0 open p2 Layout1\n0 open p3 Layout2\n"}},
+                  {"b.pdf", {1, "0 open p1 Model\n"}}}},
+      {2, 2, "layout2", {{"a.pdf", {1, ""}}, {"b.pdf", {1, ""}}}},
+      {2, 3, "", {{"a.pdf", {2, "0 open p1 Layout1\n0 open p2 Layout2\n"}},
+                  {"b.pdf", {1, ""}}}},
+      {1, 0, "", {{"*", {2, "0 open p1 a.dwg\n0 open p2 b.dxf\n"}}}},
+      {1, 1, "", {{"*", {4, "0 open p1 a.dwg\n1 open p1 Model\n1 open p2 Layout1\n"
+                            "1 open p3 Layout2\n0 open p4 b.dxf\n1 open p4 Model\n"}}}},
+      {1, 2, "Layout1", {{"*", {2, "0 open p1 a.dwg\n0 open p2 b.dxf\n"}}}},
+      {1, 3, "", {{"*", {2, "0 open p1 a.dwg\n1 open p1 Layout1\n1 open p2 Layout2\n"}}}},
+      {0, 0, "", {{"a.pdf", {1, ""}}, {"b.pdf", {1, ""}}}},
+      {0, 1, "", {{"a_Model.pdf", {1, ""}}, {"a_Layout1.pdf", {1, ""}},
+                  {"a_Layout2.pdf", {1, ""}}, {"b_Model.pdf", {1, ""}}}},
+      {0, 2, "LAYOUT 2", {{"a.pdf", {1, ""}}, {"b.pdf", {1, ""}}}},
+      {0, 3, "", {{"a_Layout1.pdf", {1, ""}}, {"a_Layout2.pdf", {1, ""}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("grouping " + std::to_string(c.grouping) + " layout " + std::to_string(c.layout));
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    settings_.outputPdfFileOpt = c.grouping;
+    settings_.outputLayout = c.layout;
+    settings_.outputLayoutName = c.name;
+    const ConversionSummary summary = RunCommandLine({"a.dwg", "b.dxf"});
+    EXPECT_TRUE(summary.AllCompleted(2));
+    const std::set<std::string> files = PdfFiles(out_);
+    std::set<std::string> expectedFiles;
+    for (const auto& [name, expected] : c.outputs) {
+      fs::path file = out_ / name;
+      if (name == "*") {
+        ASSERT_EQ(files.size(), 1u);
+        file = out_ / *files.begin();
+      } else {
+        expectedFiles.insert(name);
+      }
+      pdftest::ExpectQpdfClean(file);
+      EXPECT_EQ(PageCount(file), expected.pages) << name;
+      EXPECT_EQ(pdftest::OutlineTree(file), expected.outline) << name;
+    }
+    if (!expectedFiles.empty()) {
+      EXPECT_EQ(files, expectedFiles);
+    }
+  }
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(ConversionTest, PageNamesFromLayoutNamesStayInTheOutputFolder) {
+  settings_.outputPdfFileOpt = 0;
+  settings_.outputLayout = 3;
+  EXPECT_TRUE(RunCommandLine({"c.dwg"}).AllCompleted(1));
+  EXPECT_EQ(PdfFiles(out_), std::set<std::string>{"c_Sheet_1_.pdf"});
+
+  struct Case {
+    const char* path;
+    const char* layout;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"/o/a.pdf", "L", "/o/a_L.pdf"},
+      {"/o/a.b.pdf", "L", "/o/a.b_L.pdf"},
+      {"/o.d/abc", "L", "/o.d/abc_L"},
+      {"/o/a.pdf", "../x", "/o/a_.._x.pdf"},
+      {"/o/a.pdf", "x\\y\x01z\x7f", "/o/a_x_y_z_.pdf"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(InsertLayoutName(c.path, c.layout), fs::path(c.expect)) << c.layout;
+}
+
+TEST_F(ConversionTest, InvalidDrawingLeavesNoDocument) {
+  const auto nullKit = MakeNullKit();
+  settings_.outputPdfFileOpt = 2;
+  std::ofstream(out_ / "x.pdf") << "an earlier output";
+  std::ostringstream console;
+  const ConversionSummary summary =
+      ConvertFromCommandLine({In("x.dwg"), In("a.dwg")}, {out_ / "x.pdf", out_ / "a.pdf"}, out_,
+                             &console, false, settings_, source_, *nullKit, sink_);
+  ASSERT_EQ(summary.states.size(), 2u);
+  EXPECT_EQ(summary.states[0], DrawingState::InvalidFile);
+  EXPECT_EQ(summary.states[1], DrawingState::Completed);
+  EXPECT_FALSE(summary.AllCompleted(2));
+  EXPECT_EQ(PdfFiles(out_), (std::set<std::string>{"a.pdf", "x.pdf"}));
+  EXPECT_EQ(converttest::FileText(out_ / "x.pdf"), "an earlier output");  // not replaced
+  EXPECT_EQ(console.str(), "Converting x.dwg ... Invalid file\nConverting a.dwg ... Completed\n");
+  ASSERT_EQ(sink_.messages.size(), 1u);
+  EXPECT_EQ(sink_.messages[0].kind, MessageKind::Error);
+  EXPECT_EQ(sink_.messages[0].caption, "Mireval");
+  EXPECT_EQ(sink_.messages[0].text,
+            In("x.dwg").string() + ": Invalid file: not a drawing (re-save: the drawing kit is "
+                                   "not available in this build)");
+}
+
+TEST_F(ConversionTest, CombinedOutputOfInvalidDrawingsOnlyIsRemoved) {
+  settings_.outputPdfFileOpt = 1;
+  kit_.startFails = true;
+  const ConversionSummary summary = RunCommandLine({"x.dwg", "y.dxf"});
+  EXPECT_EQ(summary.states,
+            (std::vector<DrawingState>{DrawingState::InvalidFile, DrawingState::InvalidFile}));
+  EXPECT_TRUE(PdfFiles(out_).empty());
+}
+
+TEST_F(ConversionTest, CombinedOutputKeepsTheDrawingsThatConverted) {
+  settings_.outputPdfFileOpt = 1;
+  settings_.outputLayout = 0;
+  kit_.startFails = true;
+  RunCommandLine({"x.dwg", "a.dwg"});
+  const auto files = PdfFiles(out_);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(PageCount(out_ / *files.begin()), 1);
+  EXPECT_EQ(pdftest::OutlineTree(out_ / *files.begin()), "0 open p1 a.dwg\n");
+}
+
+TEST_F(ConversionTest, NewerDrawingIsOpenedFromItsResavedCopy) {
+  settings_.outputPdfFileOpt = 2;
+  fs::create_directories(In(""));
+  std::ofstream(In("new.dwg")) << "a newer drawing";
+  EXPECT_TRUE(RunCommandLine({"new.dwg"}).AllCompleted(1));
+  ASSERT_EQ(source_.opened.size(), 1u);
+  const fs::path copy = source_.opened[0];
+  EXPECT_EQ(copy.filename(), "new.dwg");
+  EXPECT_NE(copy.parent_path(), In("").parent_path());
+  EXPECT_FALSE(fs::exists(copy.parent_path()));  // the private folder is gone with the run
+  ASSERT_EQ(kit_.kinds.size(), 1u);
+  EXPECT_EQ(kit_.kinds[0], KitOutputKind::Dwg);
+  EXPECT_EQ(kit_.versions[0], 23);
+  EXPECT_EQ(PageCount(out_ / "new.pdf"), 2);
+}
+
+TEST_F(ConversionTest, ResavedCopyThatStillCannotBeOpenedFailsWithoutDocument) {
+  settings_.outputPdfFileOpt = 2;
+  const ConversionSummary summary = RunCommandLine({"unknown.dxf"});
+  EXPECT_EQ(summary.states, std::vector<DrawingState>{DrawingState::Failed});
+  ASSERT_EQ(kit_.kinds.size(), 1u);
+  EXPECT_EQ(kit_.kinds[0], KitOutputKind::Dxf);
+  EXPECT_TRUE(PdfFiles(out_).empty());
+  ASSERT_EQ(sink_.messages.size(), 1u);
+  EXPECT_NE(sink_.messages[0].text.find("Failed: the re-saved drawing cannot be opened"),
+            std::string::npos);
+}
+
+TEST_F(ConversionTest, LayoutThatCannotBeDrawnFailsTheDrawingButKeepsItsPages) {
+  settings_.outputPdfFileOpt = 2;
+  settings_.outputLayout = 1;
+  source_.undrawable = {"Layout1"};
+  EXPECT_EQ(RunCommandLine({"a.dwg"}).states, std::vector<DrawingState>{DrawingState::Failed});
+  pdftest::ExpectQpdfClean(out_ / "a.pdf");
+  EXPECT_EQ(PageCount(out_ / "a.pdf"), 3);
+}
+
+TEST_F(ConversionTest, OutputThatCannotBeCreatedFailsOnlyItsDrawing) {
+  settings_.outputPdfFileOpt = 2;
+  const ConversionSummary summary =
+      ConvertFromCommandLine({In("a.dwg"), In("b.dxf")}, {out_ / "no" / "a.pdf", out_ / "b.pdf"},
+                             out_, nullptr, false, settings_, source_, kit_, sink_);
+  EXPECT_EQ(summary.states,
+            (std::vector<DrawingState>{DrawingState::Failed, DrawingState::Completed}));
+  EXPECT_EQ(PdfFiles(out_), std::set<std::string>{"b.pdf"});
+  ASSERT_EQ(sink_.messages.size(), 1u);
+  EXPECT_EQ(sink_.messages[0].text.rfind("Can't create file " + (out_ / "no" / "a.pdf").string() +
+                                             "\n\nThis problem may occur",
+                                         0),
+            0u);
+}
+
+TEST_F(ConversionTest, CombinedOutputThatCannotBeCreatedConvertsNothing) {
+  settings_.outputPdfFileOpt = 1;
+  const ConversionSummary summary = ConvertFromCommandLine(
+      {In("a.dwg")}, {out_ / "no" / "all.pdf"}, out_, nullptr, false, settings_, source_, kit_,
+      sink_);
+  EXPECT_EQ(summary.states, std::vector<DrawingState>{DrawingState::Failed});
+  EXPECT_TRUE(source_.opened.empty());
+}
+
+// Stops the run after a given drawing, as the dialog's Stop button does.
+class CancelAfter : public ConversionObserver {
+ public:
+  CancelAfter(std::size_t index, std::atomic<bool>& flag) : index_(index), flag_(flag) {}
+  void DrawingFinished(std::size_t index, const fs::path&, DrawingState) override {
+    if (index == index_) flag_ = true;
+  }
+
+ private:
+  std::size_t index_;
+  std::atomic<bool>& flag_;
+};
+
+TEST_F(ConversionTest, CancelIsCheckedAfterEveryDrawing) {
+  kit_.startFails = true;
+  for (const std::size_t stopAfter : {0u, 1u}) {
+    std::atomic<bool> cancel = false;
+    CancelAfter observer(stopAfter, cancel);
+    settings_.outputFolder = out_.string();
+    ConversionJob job{{In("x.dwg"), In("a.dwg"), In("b.dxf")}, {}, {}, false, &cancel};
+    ConversionServices services{source_, kit_, sink_, &observer};
+    const ConversionSummary summary = ConvertDrawings(job, settings_, services);
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.states.size(), stopAfter + 1);
+    EXPECT_FALSE(summary.AllCompleted(3));
+  }
+}
+
+TEST_F(ConversionTest, DialogRunNamesOutputsFromTheSettings) {
+  settings_.outputFolder = out_.string();
+  settings_.outputPdfFileOpt = 0;
+  settings_.outputLayout = 3;
+  ConversionJob job{{In("a.dwg")}, {}, {}, false, nullptr};
+  ConversionServices services{source_, kit_, sink_, nullptr};
+  EXPECT_TRUE(ConvertDrawings(job, settings_, services).AllCompleted(1));
+  EXPECT_EQ(PdfFiles(out_), (std::set<std::string>{"a_Layout1.pdf", "a_Layout2.pdf"}));
+
+  fs::remove_all(out_);
+  settings_.outputPdfFileOpt = 1;
+  settings_.outputFile = (out_ / "all.pdf").string();
+  job.inputs = {In("a.dwg"), In("b.dxf")};
+  EXPECT_TRUE(ConvertDrawings(job, settings_, services).AllCompleted(2));
+  EXPECT_EQ(PdfFiles(out_), std::set<std::string>{"all.pdf"});
+  EXPECT_EQ(PageCount(out_ / "all.pdf"), 2);
+}
+
+}  // namespace

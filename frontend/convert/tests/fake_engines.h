@@ -1,0 +1,116 @@
+// Stand-ins for the drawing engines in tests: a drawing source that knows drawings by file
+// name and draws a few lines per layout, a kit whose attempts succeed or fail on demand, and
+// a message recorder.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontend/convert/drawing_source.h"
+#include "frontend/convert/kit_resave.h"
+#include "frontend/convert/message_sink.h"
+
+namespace converttest {
+
+// The content a FakeKit writes; FakeSource opens such files as the drawing they came from.
+inline constexpr const char* kResavedContent = "re-saved drawing";
+
+inline std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Knows drawings by file name: their paper layouts (after "Model"). Drawings listed in
+// needsResave open only from a file FakeKit wrote.
+class FakeSource : public DrawingSource {
+ public:
+  std::map<std::string, std::vector<std::string>> drawings;
+  std::set<std::string> needsResave;
+  std::set<std::string> undrawable;  // layout names whose drawing fails
+  std::vector<std::filesystem::path> opened;
+
+  bool Open(const std::filesystem::path& path, std::string& reason) override {
+    Close();
+    const auto found = drawings.find(path.filename().string());
+    if (found == drawings.end()) {
+      reason = "not a drawing";
+      return false;
+    }
+    if (needsResave.count(found->first) && FileText(path) != kResavedContent) {
+      reason = "the version is too new";
+      return false;
+    }
+    layouts_ = {"Model"};
+    layouts_.insert(layouts_.end(), found->second.begin(), found->second.end());
+    opened.push_back(path);
+    return true;
+  }
+  void Close() override { layouts_.clear(); }
+  std::vector<std::string> Layouts() const override { return layouts_; }
+  bool DrawLayout(std::size_t index, const PdfPageSetup& setup,
+                  PdfDrawContext& context) override {
+    if (index >= layouts_.size()) return false;
+    SelectColorPen(context, 1 + static_cast<int32_t>(index));
+    PdfMoveTo(context, 0, 0);
+    PdfLineTo(context, setup.deviceRect[2], setup.deviceRect[3]);
+    PdfLineTo(context, setup.deviceRect[2], 0);
+    return !undrawable.count(layouts_[index]);
+  }
+
+ private:
+  std::vector<std::string> layouts_;
+};
+
+// A kit whose attempts fail while failures is above 0 (each attempt uses one up); a
+// successful attempt writes kResavedContent to the output.
+class FakeKit : public KitOperations {
+ public:
+  int failures = 0;
+  bool startFails = false;
+  int starts = 0, stops = 0;
+  std::vector<std::filesystem::path> inputs;  // the input of every attempt
+  std::vector<int32_t> versions;
+  std::vector<KitOutputKind> kinds;
+  bool inputExisted = true;  // every attempt's input existed
+
+  bool Start(std::string& reason) override {
+    ++starts;
+    if (startFails) reason = "no kit here";
+    return !startFails;
+  }
+  void Stop() override { ++stops; }
+  void ReadAuditWrite(const std::filesystem::path& input, const std::filesystem::path& output,
+                      KitOutputKind kind, int32_t version) override {
+    inputs.push_back(input);
+    versions.push_back(version);
+    kinds.push_back(kind);
+    inputExisted = inputExisted && std::filesystem::exists(input);
+    std::ofstream(output, std::ios::binary) << "partial";
+    if (failures > 0) {
+      --failures;
+      throw KitError("cannot read " + input.filename().string());
+    }
+    std::ofstream(output, std::ios::binary | std::ios::trunc) << kResavedContent;
+  }
+};
+
+// Keeps every message shown.
+class RecordingSink : public MessageSink {
+ public:
+  struct Message {
+    MessageKind kind;
+    std::string caption;
+    std::string text;
+  };
+  std::vector<Message> messages;
+  void Show(MessageKind kind, std::string_view caption, std::string_view text) override {
+    messages.push_back({kind, std::string(caption), std::string(text)});
+  }
+};
+
+}  // namespace converttest

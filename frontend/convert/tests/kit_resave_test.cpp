@@ -1,0 +1,143 @@
+#include "frontend/convert/kit_resave.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "fake_engines.h"
+#include "frontend/convert/temp_folder.h"
+
+namespace {
+
+using converttest::FakeKit;
+using converttest::FileText;
+
+TEST(KitResave, VersionNamesAndKinds) {
+  struct Case {
+    const char* version;
+    const char* kind;
+    int32_t expectVersion;
+    KitOutputKind expectKind;
+  };
+  const Case cases[] = {
+      {"ACAD2000", "DWG", 23, KitOutputKind::Dwg}, {"acad2000", "dxf", 23, KitOutputKind::Dxf},
+      {"ACAD2004", "DWG", 25, KitOutputKind::Dwg}, {"ACAD2007", "DXB", 27, KitOutputKind::Dxb},
+      {"ACAD14", "DWG", 21, KitOutputKind::Dwg},   {"ACAD12", "DWG", 16, KitOutputKind::Dwg},
+      {"ACAD25", "DWG", 16, KitOutputKind::Dwg},   // DWG files are at least R12
+      {"ACAD9", "DXF", 11, KitOutputKind::Dxf},    {"ACAD10", "abc", 16, KitOutputKind::Dwg},
+      {"ACAD3000", "DWG", 25, KitOutputKind::Dwg}, {"", "", 25, KitOutputKind::Dwg},
+  };
+  for (const Case& c : cases) {
+    const KitOutputKind kind = KitOutputKindForName(c.kind);
+    EXPECT_EQ(kind, c.expectKind) << c.kind;
+    EXPECT_EQ(KitWrittenVersion(kind, KitVersionForName(c.version)), c.expectVersion)
+        << c.version << " " << c.kind;
+  }
+}
+
+class KitResaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    work_ = PrivateTempFolder::Create(error);
+    temp_ = PrivateTempFolder::Create(error);
+    ASSERT_TRUE(work_ && temp_) << error;
+    input_ = work_->path() / "plan.dxf";
+    std::ofstream(input_) << "drawing";
+    output_ = work_->path() / "out.dxf";
+  }
+  ResaveResult Resave(KitOperations& kit) {
+    return ResaveAsOlderDwg(kit, input_, output_, "ACAD2000", "DXF", temp_->path());
+  }
+  bool TempFolderEmpty() const { return std::filesystem::is_empty(temp_->path()); }
+
+  std::optional<PrivateTempFolder> work_, temp_;
+  std::filesystem::path input_, output_;
+};
+
+TEST_F(KitResaveTest, FirstAttemptWritesTheOutputDirectly) {
+  FakeKit kit;
+  const ResaveResult result = Resave(kit);
+  EXPECT_TRUE(result.written);
+  EXPECT_EQ(FileText(output_), converttest::kResavedContent);
+  ASSERT_EQ(kit.inputs.size(), 1u);
+  EXPECT_EQ(kit.inputs[0], input_);
+  EXPECT_EQ(kit.kinds[0], KitOutputKind::Dxf);
+  EXPECT_EQ(kit.versions[0], 23);
+  EXPECT_EQ(kit.starts, 1);
+  EXPECT_EQ(kit.stops, 1);
+}
+
+TEST_F(KitResaveTest, SecondAttemptReadsACopyThatIsRemovedAfterwards) {
+  FakeKit kit;
+  kit.failures = 1;
+  std::ofstream(temp_->path() / "plan_qvv_.dxf") << "someone else's";
+  const ResaveResult result = Resave(kit);
+  EXPECT_TRUE(result.written);
+  EXPECT_TRUE(result.reason.empty());
+  ASSERT_EQ(kit.inputs.size(), 2u);
+  EXPECT_EQ(kit.inputs[1], temp_->path() / "plan_qvv_2.dxf");
+  EXPECT_TRUE(kit.inputExisted);
+  EXPECT_FALSE(std::filesystem::exists(kit.inputs[1]));
+  EXPECT_TRUE(std::filesystem::exists(temp_->path() / "plan_qvv_.dxf"));
+  EXPECT_EQ(FileText(output_), converttest::kResavedContent);
+  EXPECT_EQ(kit.stops, 1);
+}
+
+TEST_F(KitResaveTest, BothAttemptsFailingLeaveNoOutputAndNoCopy) {
+  FakeKit kit;
+  kit.failures = 2;
+  const ResaveResult result = Resave(kit);
+  EXPECT_FALSE(result.written);
+  EXPECT_EQ(result.reason, "cannot read plan_qvv_.dxf");
+  EXPECT_EQ(kit.inputs.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(output_));
+  EXPECT_TRUE(TempFolderEmpty());
+  EXPECT_EQ(kit.stops, 1);
+}
+
+TEST_F(KitResaveTest, AKitThatCannotStartIsNotAttempted) {
+  FakeKit kit;
+  kit.startFails = true;
+  const ResaveResult result = Resave(kit);
+  EXPECT_FALSE(result.written);
+  EXPECT_EQ(result.reason, "no kit here");
+  EXPECT_TRUE(kit.inputs.empty());
+  EXPECT_EQ(kit.stops, 0);
+
+  const auto nullKit = MakeNullKit();
+  const ResaveResult none = Resave(*nullKit);
+  EXPECT_FALSE(none.written);
+  EXPECT_EQ(none.reason, "the drawing kit is not available in this build");
+  EXPECT_FALSE(std::filesystem::exists(output_));
+}
+
+TEST(PrivateTempFolder, IsPrivateAndRemovedWithItsFiles) {
+  std::string error;
+  std::filesystem::path where;
+  {
+    auto folder = PrivateTempFolder::Create(error);
+    ASSERT_TRUE(folder) << error;
+    where = folder->path();
+    struct stat info {};
+    ASSERT_EQ(stat(where.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    const auto first = CreateUniqueFile(where, "a", "", ".dwg");
+    const auto second = CreateUniqueFile(where, "a", "", ".dwg");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->filename(), "a.dwg");
+    EXPECT_EQ(second->filename(), "a_2.dwg");
+    ASSERT_EQ(stat(second->c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    PrivateTempFolder moved = std::move(*folder);
+    EXPECT_TRUE(std::filesystem::exists(where));
+  }
+  EXPECT_FALSE(std::filesystem::exists(where));
+  EXPECT_FALSE(CreateUniqueFile(where, "a", "", ".dwg"));
+}
+
+}  // namespace

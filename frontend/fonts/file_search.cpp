@@ -1,0 +1,132 @@
+#include "frontend/fonts/file_search.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "frontend/fonts/font_catalog.h"
+#include "toolkit/core/font_file.h"
+#include "toolkit/core/path_match.h"
+
+namespace {
+
+constexpr size_t kPathBufferSize = kHctFontFilePathSize;
+
+// The file path names, as it exists on disk; none when it does not exist or is a folder.
+std::optional<std::string> ExistingFile(const std::string& path) {
+  std::string found = hctResolvePathNoCase(path);
+  if (found.empty()) return std::nullopt;
+  std::error_code error;
+  if (std::filesystem::is_directory(found, error)) return std::nullopt;
+  return found;
+}
+
+std::string JoinFolder(std::string folder, std::string_view name) {
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  folder += name;
+  return folder;
+}
+
+// Copies text with its NUL into a buffer of kPathBufferSize bytes (it fits: checked by the
+// search).
+void Store(char* buffer, const std::string& text) {
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+}
+
+void Search(char* name, char* out, const std::vector<std::string>& folders, bool chinese) {
+  if (name == nullptr || out == nullptr || chinese) return;
+  const std::string_view text(name, strnlen(name, kPathBufferSize));
+  const std::string whole(text);
+  if (std::optional<std::string> found = ExistingFile(whole);
+      found && found->size() < kPathBufferSize) {
+    Store(out, *found);
+    return;
+  }
+  if (std::optional<std::string> found = FindInFolders(text, folders, kPathBufferSize)) {
+    Store(out, *found);
+    Store(name, *found);
+  }
+}
+
+FileSearchSettings& ProcessSettings() {
+  static FileSearchSettings settings;
+  return settings;
+}
+
+}  // namespace
+
+FileSearchSettings MakeFileSearchSettings(const SettingsSnapshot& snapshot, bool chineseSystem) {
+  FileSearchSettings settings;
+  settings.shx = snapshot.shx;
+  settings.xref = snapshot.xref;
+  if (const char* acad = std::getenv("ACAD")) settings.acadPath = acad;
+  settings.programFolder = ProgramFolder();
+  settings.chineseSystem = chineseSystem;
+  return settings;
+}
+
+std::string ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return program.parent_path().string();
+}
+
+std::vector<std::string> SplitFolderList(std::string_view list, std::string_view separators) {
+  std::vector<std::string> folders;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find_first_of(separators, start);
+    if (end == std::string_view::npos) end = list.size();
+    if (end > start) folders.emplace_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return folders;
+}
+
+std::vector<std::string> FontFolders(const FileSearchSettings& settings) {
+  std::vector<std::string> folders = SplitFolderList(settings.shx);
+  for (std::string& folder : SplitFolderList(settings.acadPath, ":;")) folders.push_back(std::move(folder));
+  if (!settings.programFolder.empty()) {
+    folders.push_back(settings.programFolder);
+    folders.push_back(JoinFolder(settings.programFolder, "fonts"));
+  }
+  return folders;
+}
+
+std::vector<std::string> XrefFolders(const FileSearchSettings& settings) {
+  return SplitFolderList(settings.xref);
+}
+
+std::optional<std::string> FindInFolders(std::string_view name,
+                                         const std::vector<std::string>& folders,
+                                         size_t maxLength) {
+  const std::string_view bare = BaseFileName(name);
+  if (bare.empty() || bare == "." || bare == "..") return std::nullopt;
+  for (const std::string& folder : folders) {
+    const std::string candidate = JoinFolder(folder, bare);
+    if (candidate.size() >= maxLength) continue;
+    std::optional<std::string> found = ExistingFile(candidate);
+    if (found && found->size() < maxLength) return found;
+  }
+  return std::nullopt;
+}
+
+void SearchFontFile(char* name, char* out, const FileSearchSettings& settings) {
+  Search(name, out, FontFolders(settings), settings.chineseSystem);
+}
+
+void SearchXrefFile(char* name, char* out, const FileSearchSettings& settings) {
+  Search(name, out, XrefFolders(settings), settings.chineseSystem);
+}
+
+void SetFileSearchSettings(FileSearchSettings settings) { ProcessSettings() = std::move(settings); }
+
+void FindFontFile(char* name, char* out, void* /*userValue*/) {
+  SearchFontFile(name, out, ProcessSettings());
+}
+
+void FindXrefFile(char* name, char* out, void* /*userValue*/) {
+  SearchXrefFile(name, out, ProcessSettings());
+}

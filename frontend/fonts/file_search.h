@@ -1,0 +1,69 @@
+// Finding the shape-font and external-reference files a drawing names. Names from drawings
+// may hold '\\' as well as '/' and differ in case from the files on disk: they are split at
+// both separators and matched folder by folder without regard to ASCII case.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/settings/settings_values.h"
+
+// Where the searches look, taken once per conversion.
+struct FileSearchSettings {
+  std::string shx;            // the "Shx" setting: folders separated by "|"
+  std::string xref;           // the "Xref" setting: folders separated by "|"
+  std::string acadPath;       // the "ACAD" environment list: folders separated by ':' or ';'
+  std::string programFolder;  // the program's folder (empty: not searched)
+  bool chineseSystem = false; // the searches do nothing, as on Chinese-language systems
+};
+
+// The search settings of a conversion: "Shx" and "Xref" from the snapshot, "ACAD" from the
+// environment, the folder of the running program.
+FileSearchSettings MakeFileSearchSettings(const SettingsSnapshot& settings, bool chineseSystem);
+
+// The folder of the running program; empty when it cannot be found.
+std::string ProgramFolder();
+
+// The folders of a "|" list. Empty pieces (between two "|" or after the last one) are
+// left out.
+std::vector<std::string> SplitFolderList(std::string_view list, std::string_view separators = "|");
+
+// The folders a font-file search looks in, in order: the "Shx" folders, the "ACAD" folders, the
+// program's folder and its "fonts" folder.
+std::vector<std::string> FontFolders(const FileSearchSettings& settings);
+
+// The folders an external-reference search looks in: the "Xref" folders.
+std::vector<std::string> XrefFolders(const FileSearchSettings& settings);
+
+// The file that name's bare name (the part behind its last '/' or '\\') names in the first
+// folder that holds it, matched without regard to case. Folders are not files; a bare name
+// of "." or ".." is none. A path of maxLength bytes or more counts as not found. None when
+// nothing is found.
+std::optional<std::string> FindInFolders(std::string_view name,
+                                         const std::vector<std::string>& folders,
+                                         size_t maxLength);
+
+// Font-file search: name and out are NUL-terminated buffers of at least
+// kHctFontFilePathSize (256) bytes. When name names an existing file as it stands (without
+// regard to case, either separator), its path goes to out; else, when its bare name is
+// found in a listed folder, the path goes to out and to name. When nothing is found, or on
+// a Chinese system, both are left as they were. A path that does not fit the buffers
+// counts as not found. Null buffers do nothing.
+void SearchFontFile(char* name, char* out, const FileSearchSettings& settings);
+
+// External-reference search: the same contract, with the "Xref" folders.
+void SearchXrefFile(char* name, char* out, const FileSearchSettings& settings);
+
+// --- Host procedures over process-wide settings --------------------------------------------
+
+// Settings the two procedures below use until changed (start: empty lists, no program
+// folder). Set at the start of every conversion.
+void SetFileSearchSettings(FileSearchSettings settings);
+
+// Font-file host procedure and external-reference device procedure: SearchFontFile and
+// SearchXrefFile with the process-wide settings.
+void FindFontFile(char* name, char* out, void* userValue);
+void FindXrefFile(char* name, char* out, void* userValue);

@@ -1,0 +1,66 @@
+// The outline fonts installed on the system, as fontconfig lists them, and the two look-ups
+// the TrueType procedures make in them: the fonts of a face name (in the order a face
+// enumeration reports them) and the font of a file name (the system's font list).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Normal weight; a font heavier than this counts as bold.
+inline constexpr int32_t kFontWeightNormal = 400;
+
+// One installed font.
+struct FontFace {
+  std::vector<std::string> families;  // every family name it answers to
+  std::string fullName;               // the face name a found request carries
+  std::string file;                   // the font file
+  int32_t index = 0;                  // face index in the file
+  bool italic = false;                // italic or oblique
+  int32_t weight = kFontWeightNormal; // 100 to 1000
+  bool condensed = false;             // narrower than normal width
+  uint32_t coverage = 0;              // bit i: holds the sample of FontCharsets()[i]
+};
+
+// A font as an enumeration reports it: the font and the character set it is reported for.
+struct EnumeratedFont {
+  const FontFace* face;
+  uint8_t charset;
+};
+
+// The system's outline fonts. Built once from fontconfig, or from a list (tests).
+class FontCatalog {
+ public:
+  // The TrueType and OpenType fonts fontconfig lists; empty when fontconfig cannot start.
+  static FontCatalog FromFontconfig();
+
+  FontCatalog() = default;
+  explicit FontCatalog(std::vector<FontFace> faces) : faces_(std::move(faces)) {}
+
+  const std::vector<FontFace>& faces() const { return faces_; }
+
+  // Reports the fonts whose family name or full name equals faceName without regard to
+  // ASCII case, for the character set: with the default set (1) each font once, for the
+  // first set it covers (ANSI when it covers none); with a set of the table only the fonts
+  // holding its sample, for that set; with a set that no sample tells (symbol, OEM, an
+  // unknown code) every font, for that set. Normal width before condensed, then weight
+  // nearest to normal, upright before italic, then by file. proc returns false to stop.
+  // Returns true when the enumeration ran to its end.
+  bool EnumerateFace(std::string_view faceName, uint8_t charset,
+                     const std::function<bool(const EnumeratedFont&)>& proc) const;
+
+  // The system font list look-up: the first font, in the order of the file base names
+  // (without regard to case), whose file base name starts with fileName (the base name and
+  // extension of a file; folders are dropped first, at '/' or '\\') compared without
+  // regard to ASCII case over fileName's length. Null when there is none or fileName is
+  // empty.
+  const FontFace* FindByFileName(std::string_view fileName) const;
+
+ private:
+  std::vector<FontFace> faces_;
+};
+
+// The part of path behind its last '/' or '\\'.
+std::string_view BaseFileName(std::string_view path);

@@ -1,0 +1,227 @@
+#include "frontend/fonts/glyph_device.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
+
+#include <cmath>
+#include <cstring>
+
+#include "frontend/fonts/font_charsets.h"
+#include "frontend/fonts/glyph_records.h"
+#include "frontend/platform/ascii_case.h"
+#include "toolkit/core/codepage.h"
+
+namespace {
+
+constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+
+// Private-use block where symbol fonts keep their byte codes.
+constexpr FT_ULong kSymbolBlock = 0xF000;
+
+template <size_t N>
+std::string_view BoundedText(const char (&text)[N]) {
+  return {text, strnlen(text, N)};
+}
+
+// Copies text with its NUL when it fits; false (dest untouched) otherwise.
+template <size_t N>
+bool CopyName(char (&dest)[N], std::string_view text) {
+  if (text.size() >= N) return false;
+  std::memcpy(dest, text.data(), text.size());
+  dest[text.size()] = '\0';
+  return true;
+}
+
+void ClearNames(HctFontRequest& request) {
+  request.fileName[0] = '\0';
+  request.faceName[0] = '\0';
+}
+
+// The glyph of code: its Unicode value's, else (a byte code) the symbol block's, else the
+// missing-character glyph 0.
+FT_UInt GlyphIndex(FT_Face face, char32_t unicode, uint16_t code) {
+  FT_UInt index = FT_Get_Char_Index(face, unicode);
+  if (index == 0 && code <= 0xFF) index = FT_Get_Char_Index(face, kSymbolBlock | code);
+  return index;
+}
+
+// Glyph height from the baseline up: the top of the glyph's exact bounding box.
+std::optional<FT_Pos> GlyphTop(FT_Face face, FT_UInt index) {
+  if (FT_Load_Glyph(face, index, kLoadFlags) != 0 ||
+      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+    return std::nullopt;
+  }
+  FT_BBox box{};
+  if (face->glyph->outline.n_points == 0) return 0;
+  if (FT_Outline_Get_BBox(&face->glyph->outline, &box) != 0) return std::nullopt;
+  return box.yMax;
+}
+
+std::unique_ptr<GlyphDevice>& Device() {
+  static std::unique_ptr<GlyphDevice> device;
+  return device;
+}
+
+}  // namespace
+
+GlyphDevice::GlyphDevice(FontCatalog catalog, uint16_t systemCodePage)
+    : catalog_(std::move(catalog)), decoder_(systemCodePage) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) == 0) library_ = library;
+}
+
+GlyphDevice::~GlyphDevice() {
+  if (selected_ != nullptr) FT_Done_Face(selected_);
+  if (library_ != nullptr) FT_Done_FreeType(library_);
+}
+
+void GlyphDevice::ResolveTrueTypeFace(HctFontRequest& request) {
+  request.found = 0;
+  if (BoundedText(request.faceName).empty()) {
+    const std::string fileName(BaseFileName(BoundedText(request.fileName)));
+    CopyName(request.fileName, fileName);
+    const FontFace* face = catalog_.FindByFileName(fileName);
+    if (face == nullptr || !CopyName(request.faceName, face->fullName)) {
+      ClearNames(request);
+      return;
+    }
+  }
+  bool matched = EnumerateRequest(request, false) || EnumerateRequest(request, true);
+  if (!matched && EqualsNoCase(BoundedText(request.faceName), "Haettenschweiler")) {
+    request.style |= kFontRequestBold;
+    matched = EnumerateRequest(request, true);
+  }
+  if (!matched && request.faceName[0] == '@') {
+    const std::string rest(BoundedText(request.faceName).substr(1));
+    CopyName(request.faceName, rest);
+    matched = EnumerateRequest(request, true);
+  }
+  if (!matched) {
+    ClearNames(request);
+    return;
+  }
+  request.found = 1;
+}
+
+bool GlyphDevice::EnumerateRequest(HctFontRequest& request, bool relaxed) {
+  if (!ok()) return false;
+  const uint8_t charset = request.style == -1 ? kCharsetDefault : StyleCharset(request.style);
+  const std::string faceName(BoundedText(request.faceName));
+  return !catalog_.EnumerateFace(faceName, charset, [&](const EnumeratedFont& font) {
+    return !EnumFontFaceProc(font, request, relaxed);
+  });
+}
+
+bool GlyphDevice::EnumFontFaceProc(const EnumeratedFont& font, HctFontRequest& request,
+                                   bool relaxed) {
+  const int32_t style = request.style;
+  if (style != -1) {
+    if (font.charset != StyleCharset(style) && font.charset != kCharsetAnsi) return false;
+    const bool italic = (style & kFontRequestItalic) != 0;
+    const bool bold = (style & kFontRequestBold) != 0;
+    if (!relaxed && (font.face->italic != italic || (font.face->weight > kFontWeightNormal) != bold)) {
+      return false;
+    }
+  }
+  // A font that cannot be opened or measured is passed over; its name is not reported.
+  const std::optional<double> scale = CapitalScale(*font.face);
+  if (!scale || !CopyName(request.faceName, font.face->fullName)) return false;
+  CachedFont node;
+  node.name = font.face->fullName;
+  node.file = font.face->file;
+  node.index = font.face->index;
+  node.charset = style != -1 ? StyleCharset(style) : font.charset;
+  node.scale = *scale;
+  cache_.AddCachedFont(std::move(node));
+  return true;
+}
+
+std::optional<double> GlyphDevice::CapitalScale(const FontFace& fontFace) {
+  FT_Face face = OpenFace(fontFace.file, fontFace.index);
+  if (face == nullptr) return std::nullopt;
+  std::optional<double> scale;
+  const std::optional<FT_Pos> top = GlyphTop(face, FT_Get_Char_Index(face, 'A'));
+  if (top && *top > 0) {
+    scale = kCapitalHeight / static_cast<double>(*top);
+  } else if (face->ascender > 0) {
+    scale = kCapitalHeight / face->ascender;
+  }
+  FT_Done_Face(face);
+  return scale;
+}
+
+FT_Face GlyphDevice::OpenFace(const std::string& file, int32_t index) {
+  if (!ok()) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library_, file.c_str(), index, &face) != 0) return nullptr;
+  if (face->charmap == nullptr && face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
+  return face;
+}
+
+FT_Face GlyphDevice::SelectFont(const CachedFont& font) {
+  if (selected_ != nullptr && selectedFile_ == font.file && selectedIndex_ == font.index) {
+    return selected_;
+  }
+  if (selected_ != nullptr) FT_Done_Face(selected_);
+  selected_ = OpenFace(font.file, font.index);
+  selectedFile_ = selected_ != nullptr ? font.file : std::string();
+  selectedIndex_ = font.index;
+  return selected_;
+}
+
+int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+                                          const HctFontRequest& request, GlyphShape& shape) {
+  shape = GlyphShape{};
+  const CachedFont* font = cache_.FindCachedFont(BoundedText(request.faceName), request.style);
+  FT_Face face = font != nullptr ? SelectFont(*font) : nullptr;
+  if (face == nullptr) return 0;
+  const FT_UInt index = GlyphIndex(face, decoder_.ToUnicode(code, request.style), code);
+  if (FT_Load_Glyph(face, index, kLoadFlags) != 0 ||
+      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+    return 0;
+  }
+  GlyphOutlineBuilder builder;
+  if (!AppendOutlineRecords(face->glyph->outline, font->scale, builder)) return 0;
+  const std::vector<uint8_t> records = builder.finish();
+  if (!ConvertGlyphOutline(records, originX, originY, shape)) return 0;
+  shape.advance = std::round(static_cast<double>(face->glyph->metrics.horiAdvance) * font->scale);
+  return 0;
+}
+
+// --- The process-wide device ---------------------------------------------------------------
+
+bool InitGlyphDevice() {
+  if (Device() != nullptr) return true;
+  auto device = std::make_unique<GlyphDevice>(FontCatalog::FromFontconfig(),
+                                              hctSystemWindowsCodePage());
+  if (!device->ok()) return false;
+  Device() = std::move(device);
+  return true;
+}
+
+GlyphDevice* CurrentGlyphDevice() { return Device().get(); }
+
+void SetGlyphDevice(std::unique_ptr<GlyphDevice> device) { Device() = std::move(device); }
+
+void ReleaseGlyphDevice() { Device().reset(); }
+
+void FindTrueTypeFont(HctFontRequest* request, void* /*userValue*/) {
+  if (request == nullptr) return;
+  if (GlyphDevice* device = CurrentGlyphDevice()) {
+    device->ResolveTrueTypeFace(*request);
+    return;
+  }
+  ClearNames(*request);
+  request->found = 0;
+}
+
+int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+                             const HctFontRequest* request, GlyphShape* shape) {
+  if (shape == nullptr) return 0;
+  *shape = GlyphShape{};
+  GlyphDevice* device = CurrentGlyphDevice();
+  if (device == nullptr || request == nullptr) return 0;
+  return device->GetGlyphOutlineShape(code, originX, originY, *request, *shape);
+}

@@ -1,0 +1,106 @@
+// The glyph device: TrueType faces resolved through fontconfig and glyph outlines loaded
+// with FreeType (unhinted, in font units), scaled so that the capital "A" is 1,000 units
+// high and handed over as the contours of frontend/pdf/glyph_outline.h.
+//
+// One conversion runs at a time; the process-wide device is used by that one thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frontend/fonts/font_cache.h"
+#include "frontend/fonts/font_catalog.h"
+#include "frontend/fonts/glyph_codes.h"
+#include "frontend/pdf/glyph_outline.h"
+#include "toolkit/core/font.h"
+
+// Style word bits of a font request besides the character set.
+inline constexpr int32_t kFontRequestItalic = 0x1000000;  // bit 24
+inline constexpr int32_t kFontRequestBold = 0x2000000;    // bit 25
+
+// Height of the capital "A" in glyph units.
+inline constexpr double kCapitalHeight = 1000.0;
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+class GlyphDevice {
+ public:
+  // A device over the fonts of catalog; systemCodePage is the code page of requests that
+  // name no character set. Check ok(): FreeType may fail to start.
+  GlyphDevice(FontCatalog catalog, uint16_t systemCodePage);
+  ~GlyphDevice();
+  GlyphDevice(const GlyphDevice&) = delete;
+  GlyphDevice& operator=(const GlyphDevice&) = delete;
+
+  // True when FreeType started.
+  bool ok() const { return library_ != nullptr; }
+
+  // Fills the request's face name with the full name of the font it resolves to and adds
+  // that font to the cache. A request without a face name is looked up by its file name
+  // (reduced to base name and extension) in the system font list. The face is enumerated
+  // with the request's style, then relaxed (italic and bold ignored), then, for
+  // "Haettenschweiler", with the bold bit, and, for a name beginning with "@", without
+  // that character. found is 1 when a face was found; otherwise both names are emptied
+  // and found is 0.
+  void ResolveTrueTypeFace(HctFontRequest& request);
+
+  // Fills shape (cleared first) with the contours of the character code in the request's
+  // cached font, origin added to every point, and its advance (the font's advance in
+  // glyph units, rounded to a whole unit). A request whose face is not cached, or a glyph
+  // FreeType cannot load, gives an empty shape. A character the font lacks gives the
+  // font's missing-character glyph. Returns 0.
+  int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+                               const HctFontRequest& request, GlyphShape& shape);
+
+  // The font cache (read-only, for the bridge and tests).
+  const FontCache& cache() const { return cache_; }
+
+ private:
+  // One enumeration of the request's face; true when a font matched.
+  bool EnumerateRequest(HctFontRequest& request, bool relaxed);
+  // Handles one enumerated font; true when it matched (the enumeration then stops).
+  bool EnumFontFaceProc(const EnumeratedFont& font, HctFontRequest& request, bool relaxed);
+  // The scale that makes the font's "A" (or missing-character glyph) kCapitalHeight high;
+  // its ascender when that glyph has no height; none when neither has or the font cannot
+  // be opened.
+  std::optional<double> CapitalScale(const FontFace& face);
+  // Opens file's face index; null on failure. The caller closes it.
+  FT_FaceRec_* OpenFace(const std::string& file, int32_t index);
+  // The face of a cached font, opened once and kept until another font is selected.
+  FT_FaceRec_* SelectFont(const CachedFont& font);
+
+  FontCatalog catalog_;
+  FontCache cache_;
+  GlyphCodeDecoder decoder_;
+  FT_LibraryRec_* library_ = nullptr;
+  FT_FaceRec_* selected_ = nullptr;
+  std::string selectedFile_;  // the file and face index selected_ was opened from
+  int32_t selectedIndex_ = 0;
+};
+
+// --- The process-wide device and the host procedures ------------------------------------
+
+// Creates the process-wide device over fontconfig's fonts, the system code page taken
+// from the locale. Calling it again keeps the device. False when FreeType cannot start.
+bool InitGlyphDevice();
+
+// The process-wide device; null before InitGlyphDevice or after ReleaseGlyphDevice.
+GlyphDevice* CurrentGlyphDevice();
+
+// Installs a device of the caller's (tests); null releases the current one.
+void SetGlyphDevice(std::unique_ptr<GlyphDevice> device);
+
+// Frees the process-wide device, its cache and FreeType.
+void ReleaseGlyphDevice();
+
+// TrueType-font host procedure: forwards to ResolveTrueTypeFace of the process-wide
+// device. Without a device, both names are emptied and found is 0. Null is ignored.
+void FindTrueTypeFont(HctFontRequest* request, void* userValue);
+
+// Glyph procedure over the process-wide device; an empty shape without a device or with a
+// null request or shape. Returns 0.
+int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+                             const HctFontRequest* request, GlyphShape* shape);

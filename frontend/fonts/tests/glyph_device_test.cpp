@@ -1,0 +1,225 @@
+#include "frontend/fonts/glyph_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "frontend/fonts/tests/font_test_support.h"
+
+namespace {
+
+constexpr int32_t kItalic = kFontRequestItalic;
+constexpr int32_t kBold = kFontRequestBold;
+
+int32_t Charset(int32_t code) { return code << 8; }
+
+class InstalledGlyphDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (InstalledFontFile("DejaVu Sans").empty()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    ASSERT_TRUE(device_.ok());
+  }
+  GlyphDevice device_{InstalledFonts(), 1252};
+};
+
+TEST_F(InstalledGlyphDevice, ResolvesFacesAsTheEnumerationFindsThem) {
+  struct Case {
+    const char* what;
+    const char* face;
+    const char* file;
+    int32_t style;
+    const char* expectedFace;  // "" = not found
+    const char* expectedFile;
+  };
+  const Case cases[] = {
+      {"face without style", "DejaVu Sans", "", -1, "DejaVu Sans", ""},
+      {"face name in other case", "dejavu sans", "", -1, "DejaVu Sans", ""},
+      {"bold asked", "DejaVu Sans", "", kBold, "DejaVu Sans Bold", ""},
+      {"italic asked", "DejaVu Sans", "", kItalic, "DejaVu Sans Oblique", ""},
+      {"bold italic asked", "DejaVu Sans", "", kBold | kItalic, "DejaVu Sans Bold Oblique", ""},
+      {"face named by a second family name", "DejaVu Serif Condensed", "", kItalic | kBold,
+       "DejaVu Serif Condensed Bold Italic", ""},
+      {"normal width before condensed", "DejaVu Serif", "", kBold, "DejaVu Serif Bold", ""},
+      {"only another style exists: relaxed pass", "DejaVu Math TeX Gyre", "", kItalic | kBold,
+       "DejaVuMathTeXGyre-Regular", ""},
+      {"Cyrillic set is held", "DejaVu Sans", "", Charset(204), "DejaVu Sans", ""},
+      {"GB2312 set is not held", "DejaVu Sans", "", Charset(134), "", ""},
+      {"leading at sign dropped", "@DejaVu Serif", "", -1, "DejaVu Serif", ""},
+      {"missing face: both names emptied", "No Such Face", "NOSUCH.TTF", -1, "", ""},
+      {"no face: file name from the font list, folder dropped", "",
+       "C:\\WINDOWS\\Fonts\\DEJAVUSANS.TTF", -1, "DejaVu Sans", "DEJAVUSANS.TTF"},
+      {"no face: file not in the font list", "", "NOSUCH.TTF", -1, "", ""},
+      {"no face and no file", "", "", -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HctFontRequest request = MakeRequest(c.face, c.file, c.style);
+    device_.ResolveTrueTypeFace(request);
+    EXPECT_STREQ(request.faceName, c.expectedFace);
+    EXPECT_STREQ(request.fileName, c.expectedFile);
+    EXPECT_EQ(request.found, c.expectedFace[0] != '\0' ? 1 : 0);
+  }
+}
+
+TEST_F(InstalledGlyphDevice, OutlinesGlyphsWithCapitalHeight1000) {
+  HctFontRequest request = MakeRequest("DejaVu Sans");
+  device_.ResolveTrueTypeFace(request);
+  ASSERT_STREQ(request.faceName, "DejaVu Sans");
+
+  struct Case {
+    uint16_t code;
+    size_t contours;
+  };
+  for (const Case c : {Case{'O', 2}, Case{'A', 2}, Case{'B', 3}, Case{'l', 1}, Case{'i', 2}}) {
+    SCOPED_TRACE(static_cast<char>(c.code));
+    GlyphShape shape;
+    EXPECT_EQ(device_.GetGlyphOutlineShape(c.code, 0, 0, request, shape), 0);
+    EXPECT_EQ(shape.contours.size(), c.contours);
+    EXPECT_EQ(shape.kind, kGlyphShapeKindOutline);
+    EXPECT_GT(shape.advance, 0);
+    for (const GlyphContour& contour : shape.contours) {  // closed: ends where it starts
+      const auto& s = contour.segments;
+      ASSERT_GE(s.size(), 4u);
+      EXPECT_EQ(s[0], s[s.size() - 2]);
+      EXPECT_EQ(s[1], s[s.size() - 1]);
+    }
+  }
+
+  GlyphShape a;
+  device_.GetGlyphOutlineShape('A', 100, 200, request, a);
+  const ShapeBox box = BoxOf(a);
+  EXPECT_NEAR(box.maxY - box.minY, 1000.0, 1.0);
+  EXPECT_NEAR(box.minY, 200.0, 1e-9);  // the origin is added; "A" stands on the baseline
+  EXPECT_GE(box.minX, 100.0);
+  EXPECT_EQ(a.advance, std::round(a.advance));
+  EXPECT_GT(a.advance, box.maxX - box.minX);
+}
+
+TEST_F(InstalledGlyphDevice, BlankAndUnresolvedGlyphs) {
+  HctFontRequest request = MakeRequest("DejaVu Sans");
+  device_.ResolveTrueTypeFace(request);
+  GlyphShape space;
+  device_.GetGlyphOutlineShape(' ', 0, 0, request, space);
+  EXPECT_TRUE(space.contours.empty());
+  EXPECT_EQ(space.kind, 0);
+  EXPECT_GT(space.advance, 0);  // a blank still moves the pen
+
+  GlyphShape unresolved;
+  unresolved.advance = 5;
+  HctFontRequest unknown = MakeRequest("Never Resolved");
+  EXPECT_EQ(device_.GetGlyphOutlineShape('A', 0, 0, unknown, unresolved), 0);
+  EXPECT_TRUE(unresolved.contours.empty());
+  EXPECT_EQ(unresolved.advance, 0);
+
+  // A cached font asked for with another character set is not the same font.
+  HctFontRequest otherSet = request;
+  otherSet.style = Charset(204);
+  GlyphShape none;
+  device_.GetGlyphOutlineShape('A', 0, 0, otherSet, none);
+  EXPECT_TRUE(none.contours.empty());
+}
+
+TEST_F(InstalledGlyphDevice, CodesAreReadInTheCodePageOfTheCharacterSet) {
+  struct Case {
+    const char* what;
+    int32_t style;
+    uint16_t code;
+    uint16_t unicode;  // the same glyph asked for by its Unicode value
+  };
+  const Case cases[] = {
+      {"Cyrillic byte", Charset(204), 0xC6, 0x0416},
+      {"Greek byte", Charset(161), 0xE1, 0x03B1},
+      {"ANSI byte", Charset(0), 0x80, 0x20AC},
+      {"no set: system code page 1252", -1, 0xE9, 0x00E9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HctFontRequest request = MakeRequest("DejaVu Sans", "", c.style);
+    device_.ResolveTrueTypeFace(request);
+    ASSERT_STREQ(request.faceName, "DejaVu Sans");
+    GlyphShape byCode, byUnicode;
+    device_.GetGlyphOutlineShape(c.code, 0, 0, request, byCode);
+    device_.GetGlyphOutlineShape(c.unicode, 0, 0, request, byUnicode);
+    ASSERT_FALSE(byCode.contours.empty());
+    ASSERT_EQ(byCode.contours.size(), byUnicode.contours.size());
+    EXPECT_EQ(byCode.contours[0].segments, byUnicode.contours[0].segments);
+  }
+}
+
+TEST(GlyphDevice, FontWithoutCapitalHeightUsesItsAscenderOrIsSkipped) {
+  const std::string data = MIREVAL_TEST_DATA_DIR;
+  FontFace noAscender;
+  noAscender.families = {"Flat"};
+  noAscender.fullName = "Flat Without Ascender";
+  noAscender.file = data + "/flat-a-no-ascender.ttf";
+  FontFace withAscender = noAscender;
+  withAscender.fullName = "Flat";
+  withAscender.file = data + "/flat-a.ttf";
+  // Enumerated in file order: the font without any height comes first and is passed over.
+  GlyphDevice device(FontCatalog({withAscender, noAscender}), 1252);
+  ASSERT_TRUE(device.ok());
+
+  HctFontRequest request = MakeRequest("Flat");
+  device.ResolveTrueTypeFace(request);
+  ASSERT_STREQ(request.faceName, "Flat");
+  GlyphShape a;
+  device.GetGlyphOutlineShape('A', 0, 0, request, a);
+  const ShapeBox box = BoxOf(a);
+  // Scaled by 1000 / ascender (800): the box of 500 x 200 font units.
+  EXPECT_DOUBLE_EQ(box.minY, -250.0);
+  EXPECT_DOUBLE_EQ(box.maxX, 625.0);
+  EXPECT_DOUBLE_EQ(a.advance, 750.0);
+
+  HctFontRequest only = MakeRequest("Flat Without Ascender");
+  device.ResolveTrueTypeFace(only);
+  EXPECT_STREQ(only.faceName, "");
+  EXPECT_EQ(only.found, 0);
+}
+
+TEST(GlyphDevice, UnreadableFontFileIsPassedOver) {
+  FontFace broken;
+  broken.families = {"Face"};
+  broken.fullName = "Face Broken";
+  broken.file = std::string(MIREVAL_TEST_DATA_DIR) + "/make_flat_fonts.py";
+  FontFace good = broken;
+  good.fullName = "Face Good";
+  good.file = std::string(MIREVAL_TEST_DATA_DIR) + "/flat-a.ttf";
+  good.weight = 500;  // enumerated after the broken one
+  GlyphDevice device(FontCatalog({good, broken}), 1252);
+  HctFontRequest request = MakeRequest("Face");
+  device.ResolveTrueTypeFace(request);
+  EXPECT_STREQ(request.faceName, "Face Good");
+}
+
+TEST(GlyphDevice, HostProceduresWithoutDevice) {
+  ReleaseGlyphDevice();
+  HctFontRequest request = MakeRequest("DejaVu Sans", "x.ttf");
+  FindTrueTypeFont(&request, nullptr);
+  EXPECT_STREQ(request.faceName, "");
+  EXPECT_STREQ(request.fileName, "");
+  GlyphShape shape;
+  shape.advance = 3;
+  EXPECT_EQ(GetGlyphOutlineShape('A', 0, 0, &request, &shape), 0);
+  EXPECT_EQ(shape.advance, 0);
+  FindTrueTypeFont(nullptr, nullptr);
+  EXPECT_EQ(GetGlyphOutlineShape('A', 0, 0, nullptr, nullptr), 0);
+}
+
+TEST(GlyphDevice, ProcessWideDeviceServesTheHostProcedures) {
+  if (InstalledFontFile("DejaVu Sans").empty()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  ASSERT_TRUE(InitGlyphDevice());
+  GlyphDevice* device = CurrentGlyphDevice();
+  ASSERT_TRUE(InitGlyphDevice());
+  EXPECT_EQ(CurrentGlyphDevice(), device);  // a second start keeps the device
+  HctFontRequest request = MakeRequest("DejaVu Sans");
+  FindTrueTypeFont(&request, nullptr);
+  EXPECT_STREQ(request.faceName, "DejaVu Sans");
+  GlyphShape shape;
+  GetGlyphOutlineShape('O', 0, 0, &request, &shape);
+  EXPECT_EQ(shape.contours.size(), 2u);
+  ReleaseGlyphDevice();
+  EXPECT_EQ(CurrentGlyphDevice(), nullptr);
+}
+
+}  // namespace

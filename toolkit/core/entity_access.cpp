@@ -1,0 +1,875 @@
+#include "toolkit/core/entity_access.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/handle_map.h"
+#include "toolkit/core/handle_ops.h"
+#include "toolkit/core/list.h"
+#include "toolkit/core/object_access.h"
+#include "toolkit/core/record_store.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/runtime.h"
+
+namespace {
+
+constexpr int kErrorBlobFree = 98;
+constexpr int kErrorUnlink = 99;
+constexpr int kErrorNoList = 151;
+constexpr int kErrorNotInList = 152;
+constexpr int kErrorProxyGraphics = 159;
+constexpr int kErrorReplaceNotRegistered = 226;
+constexpr int kErrorReplaceOtherList = 227;
+constexpr int kErrorReplacePack = 228;
+constexpr int kErrorReplaceViewport = 229;
+constexpr int kErrorRecordMemory = 223;
+constexpr int kErrorMissingBlock = 232;
+constexpr int kErrorNullHandle = 231;
+constexpr int kErrorDuplicate = 172;
+constexpr int kErrorMapFailure = 173;
+
+// Presence bits of the packed form.
+enum : uint8_t {
+  kHasThickness = 0x01,
+  kHasColour = 0x02,
+  kHasExtrusion = 0x04,
+  kHasXdata = 0x08,
+  kHasLinetypeScale = 0x10,
+  kHasXdataSize = 0x20,
+  kHasReactors = 0x40,
+  kHasExtensionDictionary = 0x80,
+};
+constexpr uint8_t kHasPlotStyle = 0x01;
+
+// Fixed part: type, handle, flags, presence A and B, variable-part length.
+constexpr size_t kFixedSize = 2 + 8 + 1 + 1 + 1 + 2;
+// Largest variable part: every optional field, handles at full length.
+constexpr size_t kMaxVariableSize = 8 + 2 + 24 + sizeof(void*) + 8 + 4 + 4 + sizeof(void*) + 9 + 9 + 2 + 1 + 16 + 2;
+
+// --- Type layouts ---------------------------------------------------------------------------
+
+// One text field stored up to its terminator.
+struct TextField {
+  size_t offset;
+  size_t capacity;
+};
+
+// Text fields of a type, in their order at the end of its layout (none: count 0).
+struct TextLayout {
+  int count;
+  TextField fields[3];
+};
+
+TextLayout textLayout(int type) {
+  switch (type) {
+    case kHctEntText: return {1, {{offsetof(HctTextData, text), kHctTextCapacity}}};
+    case kHctEntAttdef:
+      return {3,
+              {{offsetof(HctAttdefData, prompt), kHctAttdefTextCapacity},
+               {offsetof(HctAttdefData, tag), kHctAttdefTextCapacity},
+               {offsetof(HctAttdefData, defaultValue), kHctAttdefTextCapacity}}};
+    case kHctEntAttrib:
+      return {2,
+              {{offsetof(HctAttribData, tag), kHctAttribTagCapacity},
+               {offsetof(HctAttribData, value), kHctAttribValueCapacity}}};
+    case kHctEntDimension: return {1, {{offsetof(HctDimensionData, userText), kHctDimensionTextCapacity}}};
+    case kHctEntMText: return {1, {{offsetof(HctMTextData, shortText), kHctMTextShortCapacity}}};
+    case kHctEntTolerance: return {1, {{offsetof(HctToleranceData, text), kHctToleranceTextCapacity}}};
+    default: return {0, {}};
+  }
+}
+
+// Fixed data sizes of type codes 1 to 35.
+constexpr size_t kFixedDataSizes[kHctLastFixedEntityType + 1] = {
+    0,                          sizeof(HctLineData),      sizeof(HctPointData),     sizeof(HctCircleData),
+    sizeof(HctShapeData),       sizeof(HctEllipseData),   sizeof(HctSplineData),    sizeof(HctTextData),
+    sizeof(HctArcData),         sizeof(HctTraceData),     sizeof(HctSolidModelData), sizeof(HctTraceData),
+    sizeof(HctBlockData),       0,                        sizeof(HctInsertData),    sizeof(HctAttdefData),
+    sizeof(HctAttribData),      0,                        0,                        sizeof(HctPolylineData),
+    sizeof(HctVertexData),      sizeof(HctLineData),      sizeof(Hct3dFaceData),    sizeof(HctDimensionData),
+    sizeof(HctViewportData),    sizeof(HctSolidModelData), sizeof(HctRayData),      sizeof(HctRayData),
+    sizeof(HctMTextData),       sizeof(HctLeaderData),    sizeof(HctToleranceData), sizeof(HctMLineData),
+    0,                          0,                        0,                        sizeof(HctSolidModelData),
+};
+
+// The class-numbered entity layouts the toolkit decodes.
+enum class ClassLayout { None, Ole2Frame, LwPolyline, Hatch, Image, Wipeout, RText, ArcAlignedText, Proxy };
+
+ClassLayout classLayout(const HctDrawing* drawing, int type) {
+  if (type < kHctEntProxy) return ClassLayout::None;
+  if (drawing != nullptr && type > kHctEntProxy) {
+    const uint16_t* n = drawing->classNumbers.numbers;
+    if (type == n[kHctClassOle2Frame]) return ClassLayout::Ole2Frame;
+    if (type == n[kHctClassLwPolyline]) return ClassLayout::LwPolyline;
+    if (type == n[kHctClassHatch]) return ClassLayout::Hatch;
+    if (type == n[kHctClassImage]) return ClassLayout::Image;
+    if (type == n[kHctClassWipeout]) return ClassLayout::Wipeout;
+    if (type == n[kHctClassRText]) return ClassLayout::RText;
+    if (type == n[kHctClassArcAlignedText]) return ClassLayout::ArcAlignedText;
+  }
+  return ClassLayout::Proxy;
+}
+
+// The type data as bytes (the whole union, not only its one-byte view member).
+const uint8_t* bytesOf(const HctEntityData* data) { return reinterpret_cast<const uint8_t*>(data); }
+uint8_t* bytesOf(HctEntityData* data) { return reinterpret_cast<uint8_t*>(data); }
+
+// True for a vertex that keeps only its position (and flags).
+bool isPlainVertex(const HctVertexData& v) {
+  return v.startWidthGiven == 0 && v.endWidthGiven == 0 && v.bulge == 0.0 && v.tangentDirection == 0.0 &&
+         (v.flags & 0xC0) == 0;
+}
+
+// --- Packing -------------------------------------------------------------------------------------
+
+// A bounded writer over the node image being built.
+struct Writer {
+  uint8_t* bytes;
+  size_t capacity;
+  size_t size;
+  void put(const void* source, size_t count) {
+    if (size + count > capacity) {
+      size = capacity + 1;  // marks an overflow; never reached with the sizes above
+      return;
+    }
+    std::memcpy(bytes + size, source, count);
+    size += count;
+  }
+  template <class T>
+  void value(const T& v) { put(&v, sizeof v); }
+  bool ok() const { return size <= capacity; }
+};
+
+// The handle's significant trailing bytes.
+void putHandleBytes(Writer& w, const HctHandle& handle, int16_t count) {
+  w.put(handle.bytes + (8 - count), static_cast<size_t>(count));
+}
+
+void putCountedHandle(Writer& w, const HctHandle& handle) {
+  const int16_t count = hctHandleSignificantBytes(&handle);
+  w.value(static_cast<uint8_t>(count));
+  putHandleBytes(w, handle, count);
+}
+
+// Writes the type data by its rules; returns false when the type data is missing though
+// the type has a layout.
+bool packData(const HctDrawing* drawing, int type, const HctEntityData* data, Writer& w) {
+  const size_t size = hctEntityDataSize(drawing, type);
+  const size_t lengthAt = w.size;
+  w.value(static_cast<uint16_t>(0));
+  if (size == 0) return true;
+  if (data == nullptr) return false;
+  const size_t start = w.size;
+  const TextLayout texts = textLayout(type);
+  if (type == kHctEntVertex && isPlainVertex(data->vertex)) {
+    const HctVertexData& v = data->vertex;
+    if (v.flags == 0 && v.position.z == 0.0) w.put(&v.position, 2 * sizeof(double));
+    else w.put(bytesOf(data), offsetof(HctVertexData, flags) + sizeof v.flags);
+  } else if (texts.count > 0) {
+    w.put(bytesOf(data), texts.fields[0].offset);
+    for (int i = 0; i < texts.count; ++i) {
+      const char* text = reinterpret_cast<const char*>(bytesOf(data) + texts.fields[i].offset);
+      const size_t length = strnlen(text, texts.fields[i].capacity - 1);
+      w.put(text, length);
+      w.value(static_cast<uint8_t>(0));
+    }
+  } else {
+    w.put(bytesOf(data), size);
+  }
+  const auto length = static_cast<uint16_t>(w.size - start);
+  std::memcpy(w.bytes + lengthAt, &length, sizeof length);
+  return true;
+}
+
+// Builds the whole node image (room for the link fields, then the packed entity). Null on memory
+// shortage or missing data; *size receives the image's size.
+uint8_t* buildImage(const HctDrawing* drawing, const HctEntityHeader& given, const HctEntityData* data,
+                    size_t* size) {
+  HctEntityHeader h = given;
+  hctUpdateExtrusionFlag(&h);
+  const size_t capacity = sizeof(HctListNode) + kFixedSize + kMaxVariableSize + sizeof(HctEntityData);
+  // Every byte up to the final size is written below; the link fields are not copied.
+  auto* image = static_cast<uint8_t*>(hctSysMalloc(capacity));
+  if (image == nullptr) return nullptr;
+  Writer w{image, capacity, sizeof(HctListNode) + kFixedSize};
+  uint8_t a = 0;
+  uint8_t b = 0;
+  if (h.thickness != 0.0) { a |= kHasThickness; w.value(h.thickness); }
+  if (h.colour != kHctColourByLayer) { a |= kHasColour; w.value(h.colour); }
+  if (h.flags & kHctEntFlagExtruded) { a |= kHasExtrusion; w.value(h.extrusion); }
+  if (h.xdata != nullptr) { a |= kHasXdata; w.value(h.xdata); }
+  if (h.linetypeScale != 1.0) { a |= kHasLinetypeScale; w.value(h.linetypeScale); }
+  if (h.xdataSize != 0) { a |= kHasXdataSize; w.value(h.xdataSize); }
+  if (h.reactors != nullptr) { a |= kHasReactors; w.value(h.reactorCount); w.value(h.reactors); }
+  if (!hctHandleIsNull(h.extensionDictionary)) { a |= kHasExtensionDictionary; putCountedHandle(w, h.extensionDictionary); }
+  if (!hctHandleIsNull(h.plotStyle)) { b |= kHasPlotStyle; putCountedHandle(w, h.plotStyle); }
+  w.value(h.lineWeight);
+  const int16_t layerBytes = hctHandleSignificantBytes(&h.layer);
+  const int16_t linetypeBytes = hctHandleSignificantBytes(&h.linetype);
+  w.value(static_cast<uint8_t>((layerBytes << 4) | linetypeBytes));
+  putHandleBytes(w, h.layer, layerBytes);
+  putHandleBytes(w, h.linetype, linetypeBytes);
+  const size_t dataLengthEnd = w.size + sizeof(uint16_t);
+  if (!packData(drawing, h.type, data, w) || !w.ok()) {
+    hctSysFree(image);
+    return nullptr;
+  }
+  // Fixed part.
+  Writer fixed{image, capacity, sizeof(HctListNode)};
+  fixed.value(h.type);
+  fixed.value(h.handle);
+  fixed.value(h.flags);
+  fixed.value(a);
+  fixed.value(b);
+  fixed.value(static_cast<uint16_t>(dataLengthEnd - sizeof(HctListNode) - kFixedSize));
+  *size = w.size;
+  return image;
+}
+
+// --- Unpacking -----------------------------------------------------------------------------------
+
+// A bounded reader over a node's payload.
+struct Reader {
+  const uint8_t* bytes;
+  size_t size;
+  size_t at;
+  bool get(void* destination, size_t count) {
+    if (count > size - at) return false;
+    std::memcpy(destination, bytes + at, count);
+    at += count;
+    return true;
+  }
+  template <class T>
+  bool value(T* v) { return get(v, sizeof *v); }
+};
+
+bool getHandleBytes(Reader& r, HctHandle* handle, int count) {
+  *handle = kHctNullHandle;
+  if (count < 0 || count > 8) return false;
+  return r.get(handle->bytes + (8 - count), static_cast<size_t>(count));
+}
+
+bool getCountedHandle(Reader& r, HctHandle* handle) {
+  uint8_t count = 0;
+  return r.value(&count) && getHandleBytes(r, handle, count);
+}
+
+bool unpackHeader(Reader& r, HctEntityHeader* h, uint16_t* dataLength) {
+  *h = HctEntityHeader{};
+  h->colour = kHctColourByLayer;
+  h->extrusion = {0.0, 0.0, 1.0};
+  h->linetypeScale = 1.0;
+  uint8_t a = 0;
+  uint8_t b = 0;
+  uint16_t variableLength = 0;
+  if (!r.value(&h->type) || !r.value(&h->handle) || !r.value(&h->flags) || !r.value(&a) || !r.value(&b) ||
+      !r.value(&variableLength))
+    return false;
+  if (variableLength > r.size - r.at) return false;
+  const size_t variableEnd = r.at + variableLength;
+  bool ok = true;
+  if (a & kHasThickness) ok = ok && r.value(&h->thickness);
+  if (a & kHasColour) ok = ok && r.value(&h->colour);
+  if (a & kHasExtrusion) ok = ok && r.value(&h->extrusion);
+  else h->flags &= static_cast<uint8_t>(~kHctEntFlagExtruded);
+  if (a & kHasXdata) ok = ok && r.value(&h->xdata);
+  if (a & kHasLinetypeScale) ok = ok && r.value(&h->linetypeScale);
+  if (a & kHasXdataSize) ok = ok && r.value(&h->xdataSize);
+  if (a & kHasReactors) ok = ok && r.value(&h->reactorCount) && r.value(&h->reactors);
+  if (a & kHasExtensionDictionary) ok = ok && getCountedHandle(r, &h->extensionDictionary);
+  if (b & kHasPlotStyle) ok = ok && getCountedHandle(r, &h->plotStyle);
+  uint8_t counts = 0;
+  ok = ok && r.value(&h->lineWeight) && r.value(&counts) && getHandleBytes(r, &h->layer, counts >> 4) &&
+       getHandleBytes(r, &h->linetype, counts & 0x0F) && r.value(dataLength);
+  return ok && r.at == variableEnd && *dataLength <= r.size - r.at;
+}
+
+bool unpackData(Reader& r, int type, uint16_t length, HctEntityData* data) {
+  std::memset(data, 0, sizeof *data);
+  if (length > sizeof *data) return false;
+  const TextLayout texts = textLayout(type);
+  if (texts.count == 0) return r.get(bytesOf(data), length);
+  // Fixed fields, then each text up to its terminator, back into its field.
+  const size_t end = r.at + length;
+  if (texts.fields[0].offset > length || !r.get(bytesOf(data), texts.fields[0].offset)) return false;
+  for (int i = 0; i < texts.count; ++i) {
+    const size_t left = end - r.at;
+    const auto* text = r.bytes + r.at;
+    const size_t stored = strnlen(reinterpret_cast<const char*>(text), left);
+    if (stored == left || stored >= texts.fields[i].capacity) return false;
+    std::memcpy(bytesOf(data) + texts.fields[i].offset, text, stored);
+    r.at += stored + 1;
+  }
+  return r.at == end;
+}
+
+// --- Blobs of an entity ------------------------------------------------------------------------
+
+// The blob fields of an entity's header and type data.
+struct BlobFields {
+  HctBlob** fields[8];
+  int count;
+  void add(HctBlob** field) { fields[count++] = field; }
+};
+
+BlobFields blobFields(const HctDrawing* drawing, HctEntityHeader* h, HctEntityData* d) {
+  BlobFields f{};
+  f.add(&h->xdata);
+  f.add(&h->reactors);
+  if (d == nullptr) return f;
+  switch (h->type) {
+    case kHctEntSpline: f.add(&d->spline.data); break;
+    case kHctEntRegion:
+    case kHctEnt3dSolid:
+    case kHctEntBody:
+      f.add(&d->solidModel.satText);
+      f.add(&d->solidModel.remainder);
+      break;
+    case kHctEntViewport: f.add(&d->viewport.frozenLayers); break;
+    case kHctEntMText: f.add(&d->mtext.longText); break;
+    case kHctEntLeader: f.add(&d->leader.points); break;
+    case kHctEntMLine: f.add(&d->mline.vertices); break;
+    default: break;
+  }
+  switch (classLayout(drawing, h->type)) {
+    case ClassLayout::Ole2Frame: f.add(&d->ole2Frame.data); break;
+    case ClassLayout::LwPolyline:
+      f.add(&d->lwPolyline.vertices);
+      f.add(&d->lwPolyline.graphics);
+      break;
+    case ClassLayout::Hatch:
+      f.add(&d->hatch.paths);
+      f.add(&d->hatch.definitionLines);
+      f.add(&d->hatch.boundaryObjects);
+      f.add(&d->hatch.seedPoints);
+      break;
+    case ClassLayout::Image:
+    case ClassLayout::Wipeout:
+      f.add(&d->image.clipVertices);
+      f.add(&d->image.graphics);
+      break;
+    case ClassLayout::RText: f.add(&d->rtext.graphics); break;
+    case ClassLayout::ArcAlignedText: f.add(&d->arcAlignedText.graphics); break;
+    case ClassLayout::Proxy:
+      f.add(&d->proxy.graphics);
+      f.add(&d->proxy.data);
+      f.add(&d->proxy.handles);
+      f.add(&d->proxy.solidModelText);
+      break;
+    case ClassLayout::None: break;
+  }
+  return f;
+}
+
+bool blobUsedBy(const BlobFields& f, const HctBlob* blob) {
+  for (int i = 0; i < f.count; ++i)
+    if (*f.fields[i] == blob) return true;
+  return false;
+}
+
+// Frees the old entity's blobs that the new one does not refer to.
+void freeUnusedBlobs(HctDrawing* drawing, HctEntityHeader* oldHeader, HctEntityData* oldData,
+                     const HctEntityHeader& newHeader, const HctEntityData* newData) {
+  HctEntityHeader keptHeader = newHeader;
+  HctEntityData* keptData = nullptr;
+  HctEntityData copy;
+  if (newData != nullptr) {
+    copy = *newData;
+    keptData = &copy;
+  }
+  const BlobFields kept = blobFields(drawing, &keptHeader, keptData);
+  const BlobFields old = blobFields(drawing, oldHeader, oldData);
+  for (int i = 0; i < old.count; ++i)
+    if (*old.fields[i] != nullptr && !blobUsedBy(kept, *old.fields[i])) hctReleaseBlob(old.fields[i]);
+}
+
+// --- Inserts and the viewport index -------------------------------------------------------------
+
+// The block record an INSERT refers to, in the drawing's block list.
+HctBlockRecord* insertBlock(HctDrawing* drawing, const HctEntityData* data) {
+  if (data == nullptr) return nullptr;
+  HctListNode* node = hctNodeInList(drawing, drawing->blocks, data->insert.block, false);
+  return node != nullptr ? reinterpret_cast<HctBlockRecord*>(hctNodePayload(node)) : nullptr;
+}
+
+bool addToInserts(HctBlockRecord* block, const HctHandle& handle) {
+  const bool created = block->inserts == nullptr;
+  if (created && (block->inserts = hctBlobNew(kHctInsertListChunkSize)) == nullptr) return false;
+  HctStream* stream = hctStreamOpenAppend(block->inserts);
+  bool ok = stream != nullptr && hctStreamWriteHandle(stream, &handle);
+  if (stream != nullptr) ok = hctStreamClose(stream) && ok;
+  if (!ok && created) hctReleaseBlob(&block->inserts);
+  return ok;
+}
+
+// Offset of the first occurrence of handle in a blob of handles; -1 when absent. Walks
+// the chunks without allocating.
+int32_t handleOffset(const HctBlob* blob, const HctHandle& handle) {
+  HctHandle gathered{};
+  size_t have = 0;
+  int32_t at = 0;
+  for (const HctListNode* chunk = hctListHead(blob->chunks); chunk != nullptr && at < blob->total;
+       chunk = chunk->next) {
+    const size_t size = hctNodePayloadSize(chunk);
+    for (size_t i = 0; i < size && at < blob->total; ++i, ++at) {
+      gathered.bytes[have++] = hctNodePayload(chunk)[i];
+      if (have < sizeof gathered.bytes) continue;
+      if (gathered == handle) return at + 1 - static_cast<int32_t>(sizeof gathered.bytes);
+      have = 0;
+    }
+  }
+  return -1;
+}
+
+// Removes the first occurrence of handle from the inserts blob (rebuilt without it and
+// without the null handles of earlier removals). When memory is short the occurrence is
+// overwritten with the null handle instead, so that no stale reference stays.
+void removeFromInserts(HctBlockRecord* block, const HctHandle& handle) {
+  if (block == nullptr || block->inserts == nullptr) return;
+  HctBlob* rebuilt = hctBlobNew(kHctInsertListChunkSize);
+  HctStream* in = rebuilt != nullptr ? hctStreamOpenRead(block->inserts) : nullptr;
+  HctStream* out = in != nullptr ? hctStreamOpenWrite(rebuilt) : nullptr;
+  bool ok = in != nullptr && out != nullptr;
+  bool removed = false;
+  HctHandle each;
+  while (ok && hctStreamRead(in, &each, sizeof each)) {
+    if (!removed && each == handle) removed = true;
+    else if (!hctHandleIsNull(each)) ok = hctStreamWriteHandle(out, &each);
+  }
+  hctStreamFree(in);
+  if (out != nullptr) ok = hctStreamClose(out) && ok;
+  if (ok) {
+    hctBlobFree(block->inserts);
+    block->inserts = rebuilt;
+    return;
+  }
+  hctBlobFree(rebuilt);
+  if (const int32_t offset = handleOffset(block->inserts, handle); offset >= 0)
+    hctBlobWriteAt(block->inserts, offset, kHctNullHandle.bytes, sizeof kHctNullHandle.bytes);
+}
+
+// The viewport index entry of an entity node.
+HctListNode* viewportEntry(HctDrawing* drawing, const HctListNode* entity) {
+  for (HctListNode* node = hctListHead(drawing->viewportIndex); node != nullptr; node = node->next)
+    if (reinterpret_cast<HctViewportIndexEntry*>(hctNodePayload(node))->node == entity) return node;
+  return nullptr;
+}
+
+bool tracksViewport(const HctDrawing* drawing, const HctList* list, int type) {
+  return type == kHctEntViewport && list != nullptr && list == drawing->paperSpace;
+}
+
+void clearKnownClassProxyBit(HctDrawing* drawing, int type) {
+  ClassLayout layout = classLayout(drawing, type);
+  if (layout != ClassLayout::None && layout != ClassLayout::Proxy)
+    hctClearClassProxyBit(drawing, static_cast<uint16_t>(type));
+}
+
+// The packed entity in a new node that is not linked or registered yet. Null with
+// packError when the entity cannot be packed or the node made.
+HctListNode* makeNode(const HctDrawing* drawing, HctList* list, const HctEntityHeader& h, const HctEntityData* d,
+                      int packError) {
+  size_t size = 0;
+  uint8_t* image = buildImage(drawing, h, d, &size);
+  HctListNode* node = image != nullptr ? hctListAppendRecord(image, size, list, 0, nullptr) : nullptr;
+  hctSysFree(image);
+  if (node == nullptr) hctSetLastError(packError);
+  return node;
+}
+
+// Adds the entries that follow an entity: its viewport index entry (a paper-space
+// VIEWPORT; viewport 1 first) and its place in its block's inserts (an INSERT). False,
+// with nothing added, when one cannot be made (viewportError or 223).
+bool addSideEntries(HctDrawing* drawing, const HctList* list, const HctEntityHeader& h, const HctEntityData* d,
+                    HctListNode* node, int viewportError) {
+  HctListNode* entry = nullptr;
+  if (tracksViewport(drawing, list, h.type)) {
+    HctViewportIndexEntry value{h.handle, d != nullptr ? d->viewport.vpEntHeader : kHctNullHandle, node};
+    entry = hctListAppendCopy(&value, sizeof value, drawing->viewportIndex);
+    if (entry == nullptr) {
+      hctSetLastError(viewportError);
+      return false;
+    }
+    if (d != nullptr && d->viewport.number == 1) hctListInsertFront(drawing->viewportIndex,
+                                                                    hctListUnlinkNode(drawing->viewportIndex, entry));
+  }
+  if (h.type == kHctEntInsert && !addToInserts(insertBlock(drawing, d), h.handle)) {
+    if (entry != nullptr) hctListFreeNode(hctListUnlinkNode(drawing->viewportIndex, entry));
+    hctSetLastError(kErrorRecordMemory);
+    return false;
+  }
+  return true;
+}
+
+// Removes the entries that follow an entity node (only the first inserts occurrence).
+void removeSideEntries(HctDrawing* drawing, const HctList* list, const HctEntityHeader& h, const HctEntityData* d,
+                       const HctListNode* node) {
+  if (tracksViewport(drawing, list, h.type))
+    if (HctListNode* entry = viewportEntry(drawing, node); entry != nullptr)
+      hctListFreeNode(hctListUnlinkNode(drawing->viewportIndex, entry));
+  if (h.type == kHctEntInsert) removeFromInserts(insertBlock(drawing, d), h.handle);
+}
+
+// Packs an entity, links it by placement mode and registers it, with its side entries.
+HctListNode* storeEntity(HctDrawing* drawing, HctList* list, const HctEntityHeader& h, const HctEntityData* d,
+                         int mode, HctListNode* reference) {
+  if (hctHandleIsNull(h.handle)) {
+    hctSetLastError(kErrorNullHandle);
+    return nullptr;
+  }
+  if (h.type == kHctEntInsert && insertBlock(drawing, d) == nullptr) {
+    hctSetLastError(kErrorMissingBlock);
+    return nullptr;
+  }
+  HctListNode* node = makeNode(drawing, list, h, d, kErrorRecordMemory);
+  if (node == nullptr) return nullptr;
+  const int registered = hctRegisterHandle(&drawing->handleMap, h.handle, node);
+  if (registered != 1) {
+    hctListFreeNode(node);
+    hctSetLastError(registered == 2 ? kErrorDuplicate : kErrorMapFailure);
+    return nullptr;
+  }
+  if (!hctListLinkByMode(list, node, mode, reference)) {
+    hctUnregisterHandle(&drawing->handleMap, h.handle);
+    hctListFreeNode(node);
+    hctSetLastError(kErrorRecordMemory);
+    return nullptr;
+  }
+  if (!addSideEntries(drawing, list, h, d, node, kErrorRecordMemory)) {
+    const int32_t code = hctGetLastError();
+    hctListFreeNode(hctListUnlinkNode(list, node));
+    hctUnregisterHandle(&drawing->handleMap, h.handle);
+    hctSetLastError(code);
+    return nullptr;
+  }
+  clearKnownClassProxyBit(drawing, h.type);
+  hctSetLastError(0);
+  return node;
+}
+
+}  // namespace
+
+size_t hctEntityDataSize(const HctDrawing* drawing, int type) {
+  if (type >= 0 && type <= kHctLastFixedEntityType) return kFixedDataSizes[type];
+  switch (classLayout(drawing, type)) {
+    case ClassLayout::Ole2Frame: return sizeof(HctOle2FrameData);
+    case ClassLayout::LwPolyline: return sizeof(HctLwPolylineData);
+    case ClassLayout::Hatch: return sizeof(HctHatchData);
+    case ClassLayout::Image: return sizeof(HctImageData);
+    case ClassLayout::Wipeout: return kHctWipeoutDataSize;
+    case ClassLayout::RText: return sizeof(HctRTextData);
+    case ClassLayout::ArcAlignedText: return sizeof(HctArcAlignedTextData);
+    case ClassLayout::Proxy: return sizeof(HctProxyEntityData);
+    case ClassLayout::None: return 0;
+  }
+  return 0;
+}
+
+int hctReadEntityRecord(const HctListNode* node, HctEntityHeader* header, HctEntityData* data,
+                        HctListNode** next) {
+  if (node == nullptr || header == nullptr) return 0;
+  Reader r{hctNodePayload(node), hctNodePayloadSize(node), 0};
+  uint16_t dataLength = 0;
+  HctEntityHeader h;
+  if (!unpackHeader(r, &h, &dataLength)) return 0;
+  if (data != nullptr) {
+    if (!unpackData(r, h.type, dataLength, data)) return 0;
+    if (h.type == kHctEntViewport) data->viewport.drawn = 0;
+  }
+  *header = h;
+  if (next != nullptr) *next = node->next;
+  return 1;
+}
+
+int hctRewindEntities(HctList* list) {
+  if (list == nullptr) return 0;
+  hctListRewind(list);
+  return 1;
+}
+
+int hctNextEntity(HctList* list, HctEntityHeader* header, HctEntityData* data) {
+  HctListNode* node = hctListCursor(list);
+  if (node == nullptr) return 0;
+  if (!hctReadEntityRecord(node, header, data, nullptr)) return 0;
+  hctListSetCursor(list, node->next);
+  return 1;
+}
+
+int hctGetEntityByHandle(HctDrawing* drawing, HctList* list, const HctHandle& handle, HctEntityHeader* header,
+                         HctEntityData* data) {
+  HctListNode* node = hctNodeInList(drawing, list, handle, false);
+  if (node == nullptr) return 0;
+  hctListSetCursor(list, node);
+  return hctNextEntity(list, header, data);
+}
+
+int hctAppendEntity(HctDrawing* drawing, HctList* list, const HctEntityHeader* header, const HctEntityData* data) {
+  if (drawing == nullptr || list == nullptr || header == nullptr) return 0;
+  return storeEntity(drawing, list, *header, data, -2, nullptr) ? 1 : 0;
+}
+
+int hctAddEntity(HctDrawing* drawing, HctList* list, const HctEntityHeader* header, const HctEntityData* data,
+                 const HctHandle* neighbour) {
+  if (drawing == nullptr || list == nullptr || header == nullptr) return 0;
+  int mode = -1;
+  HctListNode* before = nullptr;
+  if (neighbour != nullptr && !hctHandleIsNull(*neighbour)) {
+    HctListNode* node = hctNodeInList(drawing, list, *neighbour, false);
+    if (node == nullptr) return 0;
+    hctListSetCursor(list, node->next);
+    before = node->next;
+    mode = before != nullptr ? -3 : -2;
+  }
+  return storeEntity(drawing, list, *header, data, mode, before) ? 1 : 0;
+}
+
+int hctWriteEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle, const HctEntityHeader* header,
+                   const HctEntityData* data) {
+  if (drawing == nullptr || header == nullptr) return 0;
+  if (list == nullptr) {
+    hctSetLastError(kErrorNoList);
+    return 0;
+  }
+  HctListNode* old = hctLocateHandle(&drawing->handleMap, handle);
+  if (old == nullptr) {
+    hctSetLastError(kErrorReplaceNotRegistered);
+    return 0;
+  }
+  if (old->owner != list) {
+    hctSetLastError(kErrorReplaceOtherList);
+    return 0;
+  }
+  HctEntityHeader oldHeader;
+  auto* oldData = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
+  if (oldData == nullptr || !hctReadEntityRecord(old, &oldHeader, oldData, nullptr)) {
+    hctSysFree(oldData);
+    hctSetLastError(kErrorReplacePack);
+    return 0;
+  }
+  HctEntityHeader fresh = *header;
+  fresh.handle = oldHeader.handle;
+  // Everything the new entity needs is made first; the old one stays until nothing can fail.
+  HctListNode* made = nullptr;
+  if (fresh.type == kHctEntInsert && insertBlock(drawing, data) == nullptr) {
+    hctSetLastError(kErrorMissingBlock);
+  } else if ((made = makeNode(drawing, list, fresh, data, kErrorReplacePack)) != nullptr &&
+             !addSideEntries(drawing, list, fresh, data, made, kErrorReplaceViewport)) {
+    hctListFreeNode(made);
+    made = nullptr;
+  }
+  if (made == nullptr) {
+    hctSysFree(oldData);
+    return 0;
+  }
+  const bool cursorOnOld = hctListCursor(list) == old;
+  hctListInsertBefore(list, old, made);
+  hctListUnlinkNode(list, old);
+  hctRepointHandle(&drawing->handleMap, fresh.handle, made);
+  removeSideEntries(drawing, list, oldHeader, oldData, old);
+  hctListFreeNode(old);
+  if (oldHeader.type == fresh.type) freeUnusedBlobs(drawing, &oldHeader, oldData, fresh, data);
+  else hctFreeEntityData(drawing, &oldHeader, oldData);
+  hctSysFree(oldData);
+  if (cursorOnOld) hctListSetCursor(list, made);
+  clearKnownClassProxyBit(drawing, fresh.type);
+  hctSetLastError(0);
+  return 1;
+}
+
+int hctDeleteEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle, bool freeData) {
+  if (drawing == nullptr) return 0;
+  if (list == nullptr) {
+    hctSetLastError(kErrorNoList);
+    return 0;
+  }
+  HctListNode* node = hctNodeInList(drawing, list, handle, false);
+  HctEntityHeader h;
+  auto* d = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
+  if (node == nullptr || d == nullptr || !hctReadEntityRecord(node, &h, d, nullptr)) {
+    hctSysFree(d);
+    hctSetLastError(kErrorNotInList);
+    return 0;
+  }
+  if (hctListUnlinkNode(list, node) == nullptr) {
+    hctSysFree(d);
+    hctSetLastError(kErrorUnlink);
+    return 0;
+  }
+  removeSideEntries(drawing, list, h, d, node);
+  hctListFreeNode(node);
+  hctUnregisterHandle(&drawing->handleMap, h.handle);
+  int result = 1;
+  if (freeData) result = hctFreeEntityData(drawing, &h, d);
+  hctSysFree(d);
+  if (result) hctSetLastError(0);
+  return result;
+}
+
+void hctInitNewEntity(HctDrawing* drawing, uint16_t type, HctEntityHeader* header, HctEntityData* data) {
+  if (header == nullptr) return;
+  HctEntityHeader& h = *header;
+  h = HctEntityHeader{};
+  h.type = type;
+  h.colour = kHctColourByLayer;
+  h.extrusion = {0.0, 0.0, 1.0};
+  h.linetypeScale = 1.0;
+  h.lineWeight = kHctLineWeightByLayer;
+  HctHandle firstTextStyle{}, firstDimStyle{}, firstMlineStyle{};
+  if (drawing != nullptr) {
+    if (HctListNode* first = hctListHead(drawing->layers); first != nullptr)
+      h.layer = reinterpret_cast<HctLayerRecord*>(hctNodePayload(first))->handle;
+    h.linetype = drawing->byLayerLinetype;
+    if (HctListNode* first = hctListHead(drawing->textStyles); first != nullptr)
+      firstTextStyle = reinterpret_cast<HctTextStyleRecord*>(hctNodePayload(first))->handle;
+    if (HctListNode* first = hctListHead(drawing->dimStyles); first != nullptr)
+      firstDimStyle = reinterpret_cast<HctDimStyleRecord*>(hctNodePayload(first))->handle;
+    firstMlineStyle = hctFirstObjectOfType(drawing, kHctObjMlineStyle);
+  }
+  if (data == nullptr) return;
+  std::memset(data, 0, sizeof *data);
+  constexpr double kTwoPi = 2.0 * std::numbers::pi;
+  constexpr HctPoint3d kXAxis{1.0, 0.0, 0.0};
+  switch (type) {
+    case kHctEntCircle: data->circle.radius = 1.0; break;
+    case kHctEntArc:
+      data->arc.radius = 1.0;
+      data->arc.endAngle = kTwoPi;
+      break;
+    case kHctEntEllipse:
+      data->ellipse.ratio = 1.0;
+      data->ellipse.endParameter = kTwoPi;
+      break;
+    case kHctEntSpline:
+      data->spline.degree = 3;
+      data->spline.knotTolerance = data->spline.controlTolerance = data->spline.fitTolerance = 1e-6;
+      break;
+    case kHctEntShape:
+      data->shape.size = 1.0;
+      data->shape.widthFactor = 1.0;
+      break;
+    case kHctEntText:
+      data->text.height = 1.0;
+      data->text.widthFactor = 1.0;
+      data->text.style = firstTextStyle;
+      break;
+    case kHctEntAttdef:
+    case kHctEntAttrib: {
+      HctAttributeBase& base = type == kHctEntAttdef ? data->attdef.base : data->attrib.base;
+      base.height = 1.0;
+      base.widthFactor = 1.0;
+      base.style = firstTextStyle;
+      break;
+    }
+    case kHctEntInsert:
+      data->insert.xScale = data->insert.yScale = data->insert.zScale = 1.0;
+      data->insert.rowCount = data->insert.columnCount = 1;
+      break;
+    case kHctEntTrace:
+    case kHctEntSolid:
+      data->trace.corners[1] = {0.0, 1.0, 0.0};
+      data->trace.corners[2] = {1.0, 0.0, 0.0};
+      data->trace.corners[3] = {1.0, 1.0, 0.0};
+      break;
+    case kHctEntDimension:
+      data->dimension.attachmentPoint = 5;
+      data->dimension.lineSpacingStyle = 1;
+      data->dimension.lineSpacingFactor = 1.0;
+      break;
+    case kHctEntRay:
+    case kHctEntXLine: data->ray.direction = kXAxis; break;
+    case kHctEntMText:
+      data->mtext.xAxisDirection = kXAxis;
+      data->mtext.attachment = 1;
+      data->mtext.drawingDirection = 1;
+      data->mtext.style = firstTextStyle;
+      data->mtext.lineSpacingStyle = 1;
+      data->mtext.lineSpacingFactor = 1.0;
+      break;
+    case kHctEntLeader:
+      data->leader.arrowhead = 1;
+      data->leader.hookLineOnX = 1;
+      data->leader.byBlockColour = 256;
+      data->leader.xDirection = kXAxis;
+      data->leader.dimStyle = firstDimStyle;
+      break;
+    case kHctEntTolerance:
+      data->tolerance.xDirection = kXAxis;
+      data->tolerance.dimStyle = firstDimStyle;
+      break;
+    case kHctEntMLine:
+      data->mline.scale = 1.0;
+      data->mline.style = firstMlineStyle;
+      break;
+    case kHctEntViewport:
+      data->viewport.statusFlags = 32800;
+      data->viewport.lensLength = 50.0;
+      data->viewport.circleZoom = 100;
+      data->viewport.snapSpacing = {0.5, 0.5};
+      data->viewport.gridSpacing = {0.5, 0.5};
+      data->viewport.viewHeight = 1.0;
+      data->viewport.viewDirection.z = 1.0;
+      break;
+    default: break;
+  }
+  switch (classLayout(drawing, type)) {
+    case ClassLayout::Image:
+    case ClassLayout::Wipeout:
+      data->image.uVector = kXAxis;
+      data->image.vVector = {0.0, 1.0, 0.0};
+      break;
+    case ClassLayout::ArcAlignedText:
+      data->arcAlignedText.xScale = 1.0;
+      data->arcAlignedText.textSize = 0.2;
+      data->arcAlignedText.charSpacing = 1.0;
+      data->arcAlignedText.colour = 256;
+      data->arcAlignedText.setting280 = 1;
+      break;
+    case ClassLayout::RText: data->rtext.height = 0.2; break;
+    default: break;
+  }
+}
+
+int hctFreeEntityData(HctDrawing* drawing, HctEntityHeader* header, HctEntityData* data) {
+  if (header == nullptr) return 0;
+  ClassLayout layout = classLayout(drawing, header->type);
+  if (data != nullptr && layout == ClassLayout::Image) {
+    // Host data is the host's: it goes back through its procedure, never freed here.
+    HctContext* context = hctContext();
+    for (void*& hostData : data->image.hostData) {
+      if (hostData != nullptr && context != nullptr && context->hostProcs.releaseImage != nullptr)
+        context->hostProcs.releaseImage(hostData, drawing != nullptr ? drawing->userValue : nullptr);
+      hostData = nullptr;
+    }
+  }
+  const BlobFields fields = blobFields(drawing, header, data);
+  bool ok = true;
+  for (int i = 0; i < fields.count; ++i) ok = hctReleaseBlob(fields.fields[i]) && ok;
+  if (!ok) {
+    hctSetLastError(layout == ClassLayout::Proxy ? kErrorProxyGraphics : kErrorBlobFree);
+    return 0;
+  }
+  return 1;
+}
+
+void hctFreeEntityList(HctDrawing* drawing, HctList* list) {
+  if (list == nullptr) return;
+  // Freeing must not depend on memory: when none is left, a static record serves.
+  static HctEntityData spare;
+  auto* made = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
+  HctEntityData* data = made != nullptr ? made : &spare;
+  for (HctListNode* node = hctListHead(list); node != nullptr; node = node->next) {
+    HctEntityHeader header;
+    if (!hctReadEntityRecord(node, &header, data, nullptr)) continue;
+    hctFreeEntityData(drawing, &header, data);
+    if (drawing != nullptr && hctLocateHandle(&drawing->handleMap, header.handle) == node)
+      hctUnregisterHandle(&drawing->handleMap, header.handle);
+  }
+  hctSysFree(made);
+  if (drawing != nullptr && list == drawing->paperSpace) hctListClear(drawing->viewportIndex);
+  hctListClear(list);
+}

@@ -1,0 +1,171 @@
+#include "toolkit/core/group_item.h"
+
+#include <cstring>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/stream.h"
+
+namespace {
+
+constexpr int kErrorReadNullBlob = 162;
+constexpr int kErrorWriteNullBlob = 163;
+constexpr int kErrorUnknownRead = 165;
+constexpr int kErrorUnknownWrite = 166;
+constexpr uint8_t kTextMarker = 0xC0;
+
+struct CodeRange {
+  int first;
+  int last;
+  HctGroupValueKind kind;
+};
+
+// The reader's decoding table; earlier rows win (1004 before the text range around it,
+// 330 and 340 before the other handles).
+constexpr CodeRange kReadTable[] = {
+    {1004, 1004, HctGroupValueKind::Binary},
+    {330, 330, HctGroupValueKind::HandleReversed},
+    {340, 340, HctGroupValueKind::HandleReversed},
+    {0, 9, HctGroupValueKind::Text},
+    {100, 100, HctGroupValueKind::Text},
+    {102, 102, HctGroupValueKind::Text},
+    {300, 309, HctGroupValueKind::Text},
+    {999, 1008, HctGroupValueKind::Text},
+    {310, 319, HctGroupValueKind::Binary},
+    {10, 19, HctGroupValueKind::Point},
+    {1010, 1019, HctGroupValueKind::Point},
+    {60, 79, HctGroupValueKind::Int16},
+    {170, 175, HctGroupValueKind::Int16},
+    {1060, 1070, HctGroupValueKind::Int16},
+    {90, 99, HctGroupValueKind::Int32},
+    {1071, 1071, HctGroupValueKind::Int32},
+    {39, 59, HctGroupValueKind::Real},
+    {140, 147, HctGroupValueKind::Real},
+    {1039, 1059, HctGroupValueKind::Real},
+    {320, 369, HctGroupValueKind::Handle},
+    {280, 289, HctGroupValueKind::Byte},
+};
+
+// Codes the writer accepts.
+constexpr CodeRange kWriteRanges[] = {
+    {0, 9, {}},     {10, 19, {}},   {40, 79, {}},   {90, 100, {}},  {102, 102, {}},
+    {140, 147, {}}, {170, 175, {}}, {280, 289, {}}, {300, 369, {}}, {999, 1071, {}},
+};
+
+bool writerAccepts(int code) {
+  for (const CodeRange& r : kWriteRanges)
+    if (code >= r.first && code <= r.last) return true;
+  return false;
+}
+
+int readText(HctStream* stream, HctGroupItem* item) {
+  uint8_t head[3];
+  if (!hctStreamRead(stream, head, sizeof head)) return 0;
+  int length = head[0] | (head[1] << 8);
+  if (length >= kHctGroupTextCapacity) {
+    hctReportFatal(5);
+    return 0;
+  }
+  if (length > 0 && !hctStreamRead(stream, item->value.text, static_cast<size_t>(length))) return 0;
+  item->value.text[length] = '\0';
+  return 1;
+}
+
+int readBinary(HctStream* stream, HctGroupItem* item) {
+  uint8_t length = 0;
+  if (!hctStreamGetByte(stream, &length)) return 0;
+  if (length > 0 && !hctStreamRead(stream, item->value.bytes, length)) return 0;
+  item->length = length;
+  return 1;
+}
+
+int readValue(HctStream* stream, HctGroupValueKind kind, HctGroupItem* item) {
+  switch (kind) {
+    case HctGroupValueKind::Text: return readText(stream, item);
+    case HctGroupValueKind::Binary: return readBinary(stream, item);
+    case HctGroupValueKind::Point: return hctStreamReadPoint3d(stream, item->value.point);
+    case HctGroupValueKind::Int16: return hctStreamReadShort(stream, &item->value.int16);
+    case HctGroupValueKind::Int32: return hctStreamReadLong(stream, &item->value.int32);
+    case HctGroupValueKind::Real: return hctStreamReadReal(stream, &item->value.real);
+    case HctGroupValueKind::Handle: return hctStreamRead(stream, item->value.handle.bytes, 8);
+    case HctGroupValueKind::HandleReversed:
+      if (!hctStreamRead(stream, item->value.handle.bytes, 8)) return 0;
+      hctReverseHandleBytes(&item->value.handle);
+      return 1;
+    case HctGroupValueKind::Byte: {
+      uint8_t byte = 0;
+      if (!hctStreamGetByte(stream, &byte)) return 0;
+      item->value.int16 = static_cast<int8_t>(byte);
+      return 1;
+    }
+    case HctGroupValueKind::Unknown: break;
+  }
+  return 0;
+}
+
+int writeValue(HctStream* stream, HctGroupValueKind kind, const HctGroupItem* item) {
+  switch (kind) {
+    case HctGroupValueKind::Text: {
+      size_t length = strnlen(item->value.text, kHctGroupTextCapacity - 1);
+      const uint8_t head[3] = {static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8), kTextMarker};
+      return hctStreamWrite(stream, head, sizeof head) && hctStreamWrite(stream, item->value.text, length);
+    }
+    case HctGroupValueKind::Binary:
+      return hctStreamPutByte(stream, static_cast<uint8_t>(item->length)) &&
+             hctStreamWrite(stream, item->value.bytes, static_cast<size_t>(item->length));
+    case HctGroupValueKind::Point:
+      return hctStreamPutPoint3d(stream, item->value.point[0], item->value.point[1], item->value.point[2]);
+    case HctGroupValueKind::Int16: return hctStreamPutShort(stream, item->value.int16);
+    case HctGroupValueKind::Int32: return hctStreamPutLong(stream, item->value.int32);
+    case HctGroupValueKind::Real: return hctStreamPutReal(stream, item->value.real);
+    case HctGroupValueKind::Handle: return hctStreamWriteHandle(stream, &item->value.handle);
+    case HctGroupValueKind::HandleReversed: {
+      HctHandle reversed = item->value.handle;
+      hctReverseHandleBytes(&reversed);
+      return hctStreamWriteHandle(stream, &reversed);
+    }
+    case HctGroupValueKind::Byte: return hctStreamPutByte(stream, static_cast<uint8_t>(item->value.int16));
+    case HctGroupValueKind::Unknown: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+HctGroupValueKind hctGroupValueKind(int code) {
+  for (const CodeRange& r : kReadTable)
+    if (code >= r.first && code <= r.last) return r.kind;
+  return HctGroupValueKind::Unknown;
+}
+
+int hctWriteGroupItem(HctStream* stream, const HctGroupItem* item) {
+  if (stream == nullptr) {
+    hctSetLastError(kErrorWriteNullBlob);
+    return 0;
+  }
+  if (item == nullptr) return 0;
+  HctGroupValueKind kind = writerAccepts(item->code) ? hctGroupValueKind(item->code) : HctGroupValueKind::Unknown;
+  if (kind == HctGroupValueKind::Unknown) {
+    hctSetLastError(kErrorUnknownWrite);
+    return 0;
+  }
+  if (kind == HctGroupValueKind::Binary && (item->length < 0 || item->length > kHctGroupBinaryCapacity)) return 0;
+  return hctStreamPutShort(stream, item->code) && writeValue(stream, kind, item);
+}
+
+int hctReadGroupItem(HctStream* stream, HctGroupItem* item) {
+  if (stream == nullptr) {
+    hctSetLastError(kErrorReadNullBlob);
+    return 0;
+  }
+  if (item == nullptr) return 0;
+  int16_t code = 0;
+  if (!hctStreamReadShort(stream, &code)) return 0;
+  HctGroupValueKind kind = hctGroupValueKind(code);
+  if (kind == HctGroupValueKind::Unknown) {
+    hctSetLastError(kErrorUnknownRead);
+    return 0;
+  }
+  item->code = code;
+  item->length = 0;
+  return readValue(stream, kind, item);
+}

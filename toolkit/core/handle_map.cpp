@@ -1,0 +1,352 @@
+#include "toolkit/core/handle_map.h"
+
+#include <cstring>
+#include <utility>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/handle_ops.h"
+#include "toolkit/core/zeroed_alloc.h"
+
+namespace {
+
+constexpr int kErrorPageMemory = 214;
+constexpr int kErrorDuplicateInMap = 292;
+constexpr int kErrorDuplicateRecord = 172;
+constexpr int kErrorMapFailure = 173;
+constexpr int kErrorNullHandle = 231;
+constexpr int kErrorRecordMemory = 223;
+// Deeper than any map can grow: a tree of minimum pages 40 levels deep holds 12^39 entries.
+constexpr int kMaxDepth = 40;
+
+HctHandle g_errorHandle{};
+
+bool isLeaf(const HctMapPage* page) { return page->children[0] == nullptr; }
+
+// Where key belongs in the page: the entry count when it is above the last entry (the
+// common case of ascending registration), else the first entry not below it.
+int findPosition(const HctMapPage* page, const HctHandle& key) {
+  int count = page->count;
+  if (count == 0 || page->entries[count - 1].handle < key) return count;
+  int i = 0;
+  while (page->entries[i].handle < key) ++i;
+  return i;
+}
+
+bool holdsAt(const HctMapPage* page, int position, const HctHandle& key) {
+  return position < page->count && page->entries[position].handle == key;
+}
+
+// Puts entry (with right child) at position of a page that has room.
+void insertAt(HctMapPage* page, int position, const HctMapEntry& entry, HctMapPage* right) {
+  int count = page->count;
+  std::memmove(&page->entries[position + 1], &page->entries[position], sizeof(HctMapEntry) * (count - position));
+  std::memmove(&page->children[position + 2], &page->children[position + 1],
+               sizeof(HctMapPage*) * (count - position));
+  page->entries[position] = entry;
+  page->children[position + 1] = right;
+  page->count = static_cast<uint16_t>(count + 1);
+}
+
+// Removes entry position and the child link to its right.
+void eraseAt(HctMapPage* page, int position) {
+  int count = page->count;
+  std::memmove(&page->entries[position], &page->entries[position + 1], sizeof(HctMapEntry) * (count - position - 1));
+  std::memmove(&page->children[position + 1], &page->children[position + 2],
+               sizeof(HctMapPage*) * (count - position - 1));
+  page->children[count] = nullptr;
+  page->count = static_cast<uint16_t>(count - 1);
+}
+
+// Splits a full page that has to take entry at position: entries 0 to 10 of the 23 stay,
+// entry 11 is returned to go up, entries 12 to 22 (with their child links) go to fresh.
+HctMapEntry splitPage(HctMapPage* page, int position, const HctMapEntry& entry, HctMapPage* right,
+                      HctMapPage* fresh) {
+  HctMapEntry entries[kHctMapMaxEntries + 1];
+  HctMapPage* children[kHctMapMaxEntries + 2];
+  std::memcpy(entries, page->entries, sizeof(HctMapEntry) * position);
+  entries[position] = entry;
+  std::memcpy(entries + position + 1, page->entries + position, sizeof(HctMapEntry) * (kHctMapMaxEntries - position));
+  std::memcpy(children, page->children, sizeof(HctMapPage*) * (position + 1));
+  children[position + 1] = right;
+  std::memcpy(children + position + 2, page->children + position + 1,
+              sizeof(HctMapPage*) * (kHctMapMaxEntries - position));
+  std::memset(page, 0, sizeof *page);
+  std::memset(fresh, 0, sizeof *fresh);
+  constexpr int kKeep = kHctMapMinEntries;  // entries 0..10 stay
+  std::memcpy(page->entries, entries, sizeof(HctMapEntry) * kKeep);
+  std::memcpy(page->children, children, sizeof(HctMapPage*) * (kKeep + 1));
+  page->count = kKeep;
+  constexpr int kMoved = kHctMapMaxEntries - kKeep;  // entries 12..22
+  std::memcpy(fresh->entries, entries + kKeep + 1, sizeof(HctMapEntry) * kMoved);
+  std::memcpy(fresh->children, children + kKeep + 1, sizeof(HctMapPage*) * (kMoved + 1));
+  fresh->count = kMoved;
+  return entries[kKeep];
+}
+
+void raiseLargestHandle(const HctHandle& handle) {
+  if (HctContext* context = hctContext(); context != nullptr && context->largestHandle < handle)
+    context->largestHandle = handle;
+}
+
+// --- Removal -----------------------------------------------------------------------------
+
+// The separator between children i and i+1 moves down to the end of child i with the right
+// sibling's first child link; the sibling's first entry moves up.
+void borrowFromRight(HctMapPage* parent, int i) {
+  HctMapPage* shortPage = parent->children[i];
+  HctMapPage* right = parent->children[i + 1];
+  shortPage->entries[shortPage->count] = parent->entries[i];
+  shortPage->children[shortPage->count + 1] = right->children[0];
+  ++shortPage->count;
+  parent->entries[i] = right->entries[0];
+  std::memmove(&right->entries[0], &right->entries[1], sizeof(HctMapEntry) * (right->count - 1));
+  std::memmove(&right->children[0], &right->children[1], sizeof(HctMapPage*) * right->count);
+  right->children[right->count] = nullptr;
+  --right->count;
+}
+
+// The left sibling's last entry moves up as separator of children i-1 and i; the old
+// separator moves down to the front of child i with the sibling's last child link.
+void borrowFromLeft(HctMapPage* parent, int i) {
+  HctMapPage* shortPage = parent->children[i];
+  HctMapPage* left = parent->children[i - 1];
+  std::memmove(&shortPage->entries[1], &shortPage->entries[0], sizeof(HctMapEntry) * shortPage->count);
+  std::memmove(&shortPage->children[1], &shortPage->children[0], sizeof(HctMapPage*) * (shortPage->count + 1));
+  shortPage->entries[0] = parent->entries[i - 1];
+  shortPage->children[0] = left->children[left->count];
+  ++shortPage->count;
+  parent->entries[i - 1] = left->entries[left->count - 1];
+  left->children[left->count] = nullptr;
+  --left->count;
+}
+
+// Children i and i+1 and their separator become one page (child i); child i+1 is freed
+// and the separator leaves the parent.
+void mergeChildren(HctMapPage* parent, int i) {
+  HctMapPage* left = parent->children[i];
+  HctMapPage* right = parent->children[i + 1];
+  left->entries[left->count] = parent->entries[i];
+  std::memcpy(&left->entries[left->count + 1], right->entries, sizeof(HctMapEntry) * right->count);
+  std::memcpy(&left->children[left->count + 1], right->children, sizeof(HctMapPage*) * (right->count + 1));
+  left->count = static_cast<uint16_t>(left->count + 1 + right->count);
+  hctSysFree(right);
+  eraseAt(parent, i);
+}
+
+// Repairs child i of parent after it fell below the minimum.
+void repairChild(HctMapPage* parent, int i) {
+  if (i == parent->count) {
+    if (parent->children[i - 1]->count > kHctMapMinEntries) borrowFromLeft(parent, i);
+    else mergeChildren(parent, i - 1);
+  } else if (parent->children[i + 1]->count > kHctMapMinEntries) {
+    borrowFromRight(parent, i);
+  } else if (i > 0 && parent->children[i - 1]->count > kHctMapMinEntries) {
+    borrowFromLeft(parent, i);
+  } else {
+    mergeChildren(parent, i);
+  }
+}
+
+// Removes key from the subtree of page: 1 removed, 4 not there. Recursion depth is the
+// tree's height.
+int removeFrom(HctMapPage* page, const HctHandle& key) {
+  int position = findPosition(page, key);
+  bool found = holdsAt(page, position, key);
+  if (isLeaf(page)) {
+    if (!found) return 4;
+    eraseAt(page, position);
+    return 1;
+  }
+  if (found) {
+    // Exchange with the in-order predecessor, then remove it from the left subtree.
+    HctMapPage* leaf = page->children[position];
+    while (!isLeaf(leaf)) leaf = leaf->children[leaf->count];
+    std::swap(page->entries[position], leaf->entries[leaf->count - 1]);
+  }
+  HctMapPage* child = page->children[position];
+  int result = removeFrom(child, key);
+  if (result == 1 && child->count < kHctMapMinEntries) repairChild(page, position);
+  return result;
+}
+
+// --- Checking ------------------------------------------------------------------------------
+
+struct CheckState {
+  std::string* why;
+  size_t entries;
+  int leafDepth;
+};
+
+bool fail(CheckState& state, const std::string& text) {
+  if (state.why != nullptr) *state.why = text;
+  return false;
+}
+
+bool checkPage(const HctMapPage* page, bool isRoot, int depth, const HctHandle* low, const HctHandle* high,
+               CheckState& state) {
+  if (depth > kMaxDepth) return fail(state, "tree too deep");
+  int count = page->count;
+  int minimum = isRoot ? 1 : kHctMapMinEntries;
+  if (count < minimum || count > kHctMapMaxEntries)
+    return fail(state, "page at depth " + std::to_string(depth) + " holds " + std::to_string(count) + " entries");
+  for (int i = 0; i < count; ++i) {
+    const HctHandle& h = page->entries[i].handle;
+    if ((low != nullptr && !(*low < h)) || (high != nullptr && !(h < *high)) ||
+        (i > 0 && !(page->entries[i - 1].handle < h)))
+      return fail(state, "entries out of order at depth " + std::to_string(depth));
+  }
+  state.entries += static_cast<size_t>(count);
+  if (isLeaf(page)) {
+    for (int i = 0; i <= count; ++i)
+      if (page->children[i] != nullptr) return fail(state, "leaf with a child link");
+    if (state.leafDepth < 0) state.leafDepth = depth;
+    if (state.leafDepth != depth) return fail(state, "leaves at different depths");
+    return true;
+  }
+  for (int i = 0; i <= count; ++i) {
+    const HctMapPage* child = page->children[i];
+    if (child == nullptr) return fail(state, "inner page with an empty child link");
+    const HctHandle* childLow = i > 0 ? &page->entries[i - 1].handle : low;
+    const HctHandle* childHigh = i < count ? &page->entries[i].handle : high;
+    if (!checkPage(child, false, depth + 1, childLow, childHigh, state)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void hctResetHandleMap(HctHandleMap* map) {
+  if (map == nullptr) return;
+  hctFreeHandleMap(map, map->root);
+  map->root = nullptr;
+}
+
+void hctFreeHandleMap(HctHandleMap* map, HctMapPage* page) {
+  if (page == nullptr) return;
+  if (!isLeaf(page))
+    for (int i = 0; i <= page->count; ++i) hctFreeHandleMap(nullptr, page->children[i]);
+  if (map != nullptr && map->root == page) map->root = nullptr;
+  hctSysFree(page);
+}
+
+int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* node) {
+  if (map == nullptr) return 0;
+  hctSetLastError(kErrorPageMemory);
+  // Walk down, remembering the path, and refuse a duplicate before anything changes.
+  HctMapPage* path[kMaxDepth];
+  int positions[kMaxDepth];
+  int depth = 0;
+  for (HctMapPage* page = map->root; page != nullptr;) {
+    if (depth == kMaxDepth) return 0;
+    int position = findPosition(page, handle);
+    if (holdsAt(page, position, handle)) {
+      g_errorHandle = handle;
+      hctSetLastError(kErrorDuplicateInMap);
+      return 2;
+    }
+    path[depth] = page;
+    positions[depth++] = position;
+    page = isLeaf(page) ? nullptr : page->children[position];
+  }
+  // Pages for every split (the full pages from the leaf up) and a new root when all split.
+  int splits = 0;
+  while (splits < depth && path[depth - 1 - splits]->count == kHctMapMaxEntries) ++splits;
+  int needed = splits + (splits == depth ? 1 : 0);
+  HctMapPage* fresh[kMaxDepth + 1];
+  for (int i = 0; i < needed; ++i) {
+    fresh[i] = static_cast<HctMapPage*>(hctSysZeroAlloc(sizeof(HctMapPage)));
+    if (fresh[i] == nullptr) {
+      while (i-- > 0) hctSysFree(fresh[i]);
+      hctReportFatal(2);
+      return 0;
+    }
+  }
+  HctMapEntry entry{handle, node};
+  HctMapPage* right = nullptr;
+  int used = 0;
+  int level = depth - 1;
+  for (; level >= 0; --level) {
+    HctMapPage* page = path[level];
+    if (page->count < kHctMapMaxEntries) {
+      insertAt(page, positions[level], entry, right);
+      break;
+    }
+    HctMapPage* newPage = fresh[used++];
+    entry = splitPage(page, positions[level], entry, right, newPage);
+    right = newPage;
+  }
+  if (level < 0) {
+    HctMapPage* root = fresh[used++];
+    root->count = 1;
+    root->entries[0] = entry;
+    root->children[0] = map->root;
+    root->children[1] = right;
+    map->root = root;
+  }
+  raiseLargestHandle(handle);
+  hctSetLastError(0);
+  return 1;
+}
+
+int hctUnregisterHandle(HctHandleMap* map, const HctHandle& handle) {
+  if (map == nullptr || map->root == nullptr) return 4;
+  // A copy: the caller's handle may live in a page that the removal rearranges.
+  const HctHandle key = handle;
+  int result = removeFrom(map->root, key);
+  if (map->root->count == 0) {
+    HctMapPage* old = map->root;
+    map->root = old->children[0];
+    hctSysFree(old);
+  }
+  return result;
+}
+
+HctListNode* hctLocateHandle(const HctHandleMap* map, const HctHandle& handle) {
+  const HctMapPage* page = map ? map->root : nullptr;
+  while (page != nullptr) {
+    int position = findPosition(page, handle);
+    if (holdsAt(page, position, handle)) return page->entries[position].node;
+    page = isLeaf(page) ? nullptr : page->children[position];
+  }
+  return nullptr;
+}
+
+int hctTakeNextHandle(HctHandle* nextHandle, HctHandle* out) {
+  if (nextHandle == nullptr || out == nullptr) return 0;
+  *out = *nextHandle;
+  return hctHandleIncrement(nextHandle);
+}
+
+const HctHandle& hctErrorHandle() { return g_errorHandle; }
+
+HctListNode* hctAddRecordWithHandle(const HctHandle& handle, HctHandleMap* map, const void* record, size_t size,
+                                    HctList* list, int mode, HctListNode* reference) {
+  if (hctHandleIsNull(handle)) {
+    hctSetLastError(kErrorNullHandle);
+    return nullptr;
+  }
+  // Make the node unlinked first, register it, then link it.
+  HctListNode* node = hctListAppendRecord(record, size, list, 0, nullptr);
+  if (node == nullptr) return nullptr;
+  int registered = hctRegisterHandle(map, handle, node);
+  if (registered != 1) {
+    hctListFreeNode(node);
+    hctSetLastError(registered == 2 ? kErrorDuplicateRecord : kErrorMapFailure);
+    return nullptr;
+  }
+  if (!hctListLinkByMode(list, node, mode, reference)) {
+    hctUnregisterHandle(map, handle);
+    hctListFreeNode(node);
+    hctSetLastError(kErrorRecordMemory);
+    return nullptr;
+  }
+  hctSetLastError(0);
+  return node;
+}
+
+bool hctCheckHandleMap(const HctHandleMap* map, std::string* why, size_t* entryCount) {
+  CheckState state{why, 0, -1};
+  bool ok = map == nullptr || map->root == nullptr || checkPage(map->root, true, 0, nullptr, nullptr, state);
+  if (entryCount != nullptr) *entryCount = state.entries;
+  return ok;
+}

@@ -1,0 +1,64 @@
+#include "toolkit/core/handle_ops.h"
+
+#include <cstring>
+
+void hctHandleOr(HctHandle* a, const HctHandle* b) {
+  if (a == nullptr || b == nullptr) return;
+  for (int i = 0; i < 8; ++i) a->bytes[i] |= b->bytes[i];
+}
+
+int16_t hctHandleIncrement(HctHandle* handle) {
+  if (handle == nullptr) return 0;
+  for (int i = 7; i >= 0; --i) {
+    if (++handle->bytes[i] != 0) return 1;
+  }
+  return 0;
+}
+
+int16_t hctHandleSignificantBytes(const HctHandle* handle) {
+  if (handle == nullptr) return 0;
+  int16_t leading = 0;
+  while (leading < 8 && handle->bytes[leading] == 0) ++leading;
+  return static_cast<int16_t>(8 - leading);
+}
+
+int16_t hctHexDigitValue(char digit) {
+  if (digit >= '0' && digit <= '9') return static_cast<int16_t>(digit - '0');
+  if (digit >= 'A' && digit <= 'F') return static_cast<int16_t>(digit - 'A' + 10);
+  if (digit >= 'a' && digit <= 'f') return static_cast<int16_t>(digit - 'a' + 10);
+  return 0;
+}
+
+int32_t hctHexByteCount(const char* text) {
+  if (text == nullptr) return 0;
+  return static_cast<int32_t>((std::strlen(text) + 1) / 2);
+}
+
+int16_t hctHexToBytes(const char* text, uint8_t* bytes, size_t capacity, int32_t* count) {
+  if (count != nullptr) *count = 0;
+  if (text == nullptr || bytes == nullptr) return 0;
+  size_t length = std::strlen(text);
+  size_t i = 0;
+  size_t written = 0;
+  if (length % 2 == 1 && written < capacity) {
+    bytes[written++] = static_cast<uint8_t>(hctHexDigitValue(text[i++]));
+  }
+  for (; i + 1 < length && written < capacity; i += 2) {
+    bytes[written++] =
+        static_cast<uint8_t>((hctHexDigitValue(text[i]) << 4) | hctHexDigitValue(text[i + 1]));
+  }
+  if (count != nullptr) *count = static_cast<int32_t>(written);
+  return written == (length + 1) / 2 ? 1 : 0;
+}
+
+int16_t hctHexToHandle(const char* text, HctHandle* handle) {
+  if (handle == nullptr) return 0;
+  *handle = kHctNullHandle;
+  if (text == nullptr) return 0;
+  while (*text == '0' && text[1] != '\0') ++text;
+  uint8_t bytes[8];
+  int32_t count = 0;
+  if (!hctHexToBytes(text, bytes, sizeof bytes, &count)) return 0;
+  std::memcpy(handle->bytes + 8 - count, bytes, static_cast<size_t>(count));
+  return 1;
+}

@@ -1,0 +1,326 @@
+// The load driver: hctOpenDrawing / hctLoadDrawing step by step, and external references.
+#include "toolkit/core/load_driver.h"
+
+#include <cstring>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/datetime.h"
+#include "toolkit/core/default_records.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/handle_ops.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/load_passes.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/table_access.h"
+
+namespace {
+
+// Error codes of the driver's own steps.
+constexpr int32_t kErrOpenFile = 3;
+constexpr int32_t kErrSniff = 4;
+constexpr int32_t kErrNoSection = 5;
+constexpr int32_t kErrSniffMemory = 11;
+constexpr int32_t kErrHeader = 22;
+constexpr int32_t kErrAC1013 = 286;
+constexpr int32_t kErrHeaderBlock = 4;
+constexpr int32_t kErrRefused = 2;
+constexpr int32_t kErrEntities = 55;
+constexpr int32_t kErrBlockEntities = 130;
+constexpr int32_t kErrObjects = 56;
+constexpr int32_t kErrVpEntities = 70;
+constexpr int32_t kErrHeaderResolution = 131;
+
+constexpr const char* kVersionTexts[] = {"AC1002", "AC1003", "AC1004", "AC1006",
+                                         "AC1009", "AC1012", "AC1014", "AC1015"};
+
+// True when text (length len) starts at bytes[at].
+bool textAt(const uint8_t* bytes, size_t n, size_t at, const char* text, size_t len) {
+  return at + len <= n && std::memcmp(bytes + at, text, len) == 0;
+}
+
+// True when text occurs at a start position 0 .. n - len - 2.
+bool textWithin(const uint8_t* bytes, size_t n, const char* text) {
+  const size_t len = std::strlen(text);
+  if (n < len + 2) return false;
+  for (size_t at = 0; at + len + 2 <= n; ++at)
+    if (textAt(bytes, n, at, text, len)) return true;
+  return false;
+}
+
+bool textAnywhere(const uint8_t* bytes, size_t n, const char* text) {
+  const size_t len = std::strlen(text);
+  for (size_t at = 0; at + len <= n; ++at)
+    if (textAt(bytes, n, at, text, len)) return true;
+  return false;
+}
+
+// One table or section step of the driver.
+struct LoadStep {
+  int32_t error;
+  int16_t progress;  // -1: the step reports its own
+  int (*pass)(HctDrawing*);
+};
+
+int loadSpaceEntities(HctDrawing* drawing) {
+  const HctReaderOp begin = drawing->readerTable->ops[kHctSlotBeginEntities];
+  if (begin != nullptr && !begin(drawing, nullptr, nullptr, nullptr)) return 0;
+  return hctLoadEntityList(drawing, nullptr);
+}
+
+// R13 and later files only.
+int loadObjects(HctDrawing* drawing) { return drawing->versionIndex < 5 ? 1 : hctLoadObjects(drawing); }
+
+// Viewport-entity headers are not read by either reader yet: nothing to resolve.
+int resolveViewportEntities(HctDrawing*) { return 1; }
+
+// The header's table references: readers of R13 and later files give handles; DXF names
+// are resolved by the DXF reader. What is left is a current layer and linetype that point
+// nowhere, which take layer "0" (else the first layer) and BYLAYER.
+int resolveHeader(HctDrawing* drawing) {
+  HctHeader* header = drawing->header;
+  HctLayerRecord layer;
+  if (hctHandleIsNull(header->clayer) || !hctGetLayerByHandle(drawing, header->clayer, &layer)) {
+    HctHandle zero;
+    if (hctFindLayerByName(drawing, "0", &zero))
+      header->clayer = zero;
+    else if (hctRewindLayers(drawing) && hctNextLayer(drawing, &layer))
+      header->clayer = layer.handle;
+  }
+  if (hctHandleIsNull(header->celtype)) header->celtype = drawing->byLayerLinetype;
+  hctSetLastError(kErrHeaderResolution);
+  return 1;
+}
+
+constexpr LoadStep kSteps[] = {
+    {45, 4, hctLoadLinetypes},
+    {46, 8, hctLoadLayers},
+    {47, 12, hctLoadClasses},
+    {48, 16, hctLoadVports},
+    {49, 20, hctLoadUcsTable},
+    {50, 24, hctLoadAppIds},
+    {51, 28, hctLoadViews},
+    {52, 32, hctLoadTextStyles},
+    {54, 36, hctLoadBlockHeaders},
+    {53, 40, hctLoadDimStyles},
+    {kErrEntities, 46, loadSpaceEntities},
+    {kErrBlockEntities, -1, hctLoadBlockEntities},
+    {kErrObjects, -1, loadObjects},
+    {kErrVpEntities, 96, resolveViewportEntities},
+    {kErrHeaderResolution, -1, resolveHeader},
+};
+
+// Step 12: which entities get new handles.
+void decideAssignHandles(HctDrawing* drawing) {
+  const int16_t v = drawing->versionIndex;
+  const bool dxf = drawing->sourceFormat != kHctSourceDwg;
+  bool space = v < 5, block = v < 5;
+  if (v == 4 && drawing->handlesOn) space = block = false;
+  if (v == 3 && !dxf && drawing->handlesOn) space = block = false;
+  if (v == 3 && dxf) {
+    block = true;
+    space = !drawing->handlesOn;
+  }
+  if (drawing->noHandles) space = block = true;
+  drawing->assignSpaceHandles = space;
+  drawing->assignBlockHandles = block;
+}
+
+// Steps 3 to 9: opens the file and sniffs it. 1; 0 with the step's code.
+int openAndSniff(HctDrawing* drawing, const char* path, HctContext* context) {
+  hctSetLastError(kErrOpenFile);
+  drawing->file = hctSysFopen(path);
+  if (drawing->file == nullptr) return 0;
+  hctSetLastError(kErrSniff);
+  drawing->isDxf = 0;
+  drawing->sourceFormat = kHctSourceDwg;
+  context->ac1013Seen = 0;
+  drawing->readerTable = &context->dwgReaders;
+  auto* buffer = static_cast<uint8_t*>(hctSysMalloc(kHctSniffSize));
+  if (buffer == nullptr) {
+    hctSetLastError(kErrSniffMemory);
+    hctReportFatal(2);
+    return 0;
+  }
+  const int64_t size = hctSysFileSize(drawing->file);
+  const size_t want = size < 0 ? 0 : size < kHctSniffSize ? static_cast<size_t>(size) : size_t{kHctSniffSize};
+  const size_t n = hctSysFread(buffer, 1, want, drawing->file);
+  const HctSniffResult sniff = hctSniffDrawing(buffer, n);
+  hctSysFree(buffer);
+  drawing->isDxf = sniff.isDxf;
+  drawing->sourceFormat = sniff.sourceFormat;
+  if (sniff.isDxf) drawing->readerTable = &context->dxfReaders;
+  drawing->versionIndex = sniff.versionIndex;
+  context->ac1013Seen = sniff.ac1013Seen;
+  if (sniff.ac1013Seen && context->allowAC1013 == 0) {
+    hctSetLastError(kErrAC1013);
+    return 0;
+  }
+  drawing->loading = 1;
+  hctSetLastError(kErrNoSection);
+  return !sniff.isDxf || sniff.sectionFound;
+}
+
+// Steps 10 to 13: the version and header through slot 9, then handles.
+int readHeader(HctDrawing* drawing) {
+  if (hctSysFseek(drawing->file, 0, 0) != 0) return 0;
+  hctSetLastError(kErrHeader);
+  const HctReaderOp op = drawing->readerTable->ops[kHctSlotReadHeader];
+  if (op == nullptr || !op(drawing, nullptr, nullptr, nullptr)) {
+    if (hctGetLastError() == 0) hctSetLastError(kErrHeader);
+    return 0;
+  }
+  if (drawing->versionIndex < 0 || drawing->versionIndex > 7) {
+    hctSetLastError(kErrHeader);
+    return 0;
+  }
+  decideAssignHandles(drawing);
+  hctReportProgress(drawing, 0);
+  const bool seeded = drawing->handlesOn && !hctHandleIsNull(drawing->header->handseed);
+  drawing->nextHandle = seeded ? drawing->header->handseed : hctHandleFromU32(1);
+  if (drawing->versionIndex < 5 && drawing->sourceFormat == kHctSourceDwg) {
+    for (HctHandle& control : drawing->tableControls)
+      if (!hctNewHandle(drawing, &control)) return 0;
+    if (!hctNewHandle(drawing, &drawing->modelSpaceBlock) || !hctNewHandle(drawing, &drawing->paperSpaceBlock) ||
+        !hctNewHandle(drawing, &drawing->specialHandle))
+      return 0;
+  }
+  return 1;
+}
+
+int runSteps(HctDrawing* drawing) {
+  for (const LoadStep& step : kSteps) {
+    hctSetLastError(step.error);
+    if (step.progress >= 0) hctReportProgress(drawing, step.progress);
+    if (!step.pass(drawing)) {
+      if (hctGetLastError() == 0) hctSetLastError(step.error);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// Steps 19 to 24, after the file is read.
+void finishLoad(HctDrawing* drawing, HctContext* context) {
+  hctSysFclose(drawing->file);
+  drawing->file = nullptr;
+  hctSetLastError(0);
+  hctFinishDimStyles(drawing);
+  HctHeader* header = drawing->header;
+  if (header->tducreate.day == 0 && header->tducreate.milliseconds == 0)
+    hctLocalToUniversalDate(&header->tdcreate, &header->tducreate);
+  hctReportProgress(drawing, 100);
+  if (drawing->nextHandle < context->largestHandle) {
+    drawing->nextHandle = context->largestHandle;
+    hctHandleIncrement(&drawing->nextHandle);
+  }
+  header->handseed = drawing->nextHandle;
+  drawing->loading = 0;
+  if (drawing->sourceFormat != kHctSourceDwg) hctNewHandle(drawing, &drawing->specialHandle);
+  hctSetLastError(0);
+}
+
+// Slot 28: the reader releases what it keeps for the file being read (its cursors and
+// per-file state); called once at the end of every load, successful or not.
+void endReading(HctDrawing* drawing) {
+  const HctReaderOp op = drawing->readerTable != nullptr ? drawing->readerTable->ops[kHctSlotEndReading] : nullptr;
+  if (op == nullptr) return;
+  const int32_t error = hctGetLastError();
+  op(drawing, nullptr, nullptr, nullptr);
+  hctSetLastError(error);
+}
+
+bool onChain(const HctDrawing* drawing, const char* path, int* depth) {
+  *depth = 0;
+  for (const HctDrawing* d = drawing; d != nullptr; d = d->xrefParent, ++*depth)
+    if (std::strncmp(d->path, path, kHctDrawingPathSize) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+HctSniffResult hctSniffDrawing(const uint8_t* bytes, size_t n) {
+  HctSniffResult result{};
+  result.versionIndex = -1;
+  if (bytes == nullptr) n = 0;
+  if (n > static_cast<size_t>(kHctSniffSize)) n = kHctSniffSize;
+  if (!textAt(bytes, n, 0, "AC", 2)) {
+    result.isDxf = 1;
+    result.sourceFormat = textAt(bytes, n, 0, "AutoCAD Binary DXF", 18) ? kHctSourceBinaryDxf : kHctSourceDxf;
+  }
+  result.sectionFound = textAnywhere(bytes, n, "SECTION") || textAt(bytes, n, 0, "999", 3);
+  for (int16_t i = 0; i < 8; ++i) {
+    if (textWithin(bytes, n, kVersionTexts[i])) {
+      result.versionIndex = i;
+      return result;
+    }
+  }
+  const size_t head = n < 6 ? n : 6;
+  if (textAt(bytes, head, 0, "AC1013", 6)) {
+    result.ac1013Seen = 1;
+    result.versionIndex = 6;
+  } else if (textAt(bytes, head, 0, "AC1500", 6)) {
+    result.versionIndex = 7;
+  }
+  return result;
+}
+
+int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t upgrade, void* userValue) {
+  (void)upgrade;  // the R2000 layout objects for older files are not created yet
+  HctContext* context = hctContext();
+  if (out != nullptr) *out = nullptr;
+  if (context == nullptr || path == nullptr || out == nullptr || std::strlen(path) >= kHctDrawingPathSize) {
+    hctSetLastError(kErrRefused);
+    return 0;
+  }
+  HctDrawing* drawing = hctNewDrawing();
+  if (drawing == nullptr) return 0;
+  drawing->userValue = userValue;
+  *out = drawing;
+  std::memcpy(drawing->path, path, std::strlen(path) + 1);
+  drawing->xrefCount = 0;
+  hctSetLastError(kErrHeaderBlock);
+  bool ok = hctCreateHeader(drawing) == 1;
+  if (ok) ok = openAndSniff(drawing, path, context);
+  if (ok) ok = readHeader(drawing);
+  if (ok) {
+    drawing->loadMode = static_cast<uint8_t>(loadMode == 2 ? 2 : 1);
+    context->largestHandle = kHctNullHandle;
+    ok = runSteps(drawing);
+  }
+  endReading(drawing);
+  if (ok) {
+    finishLoad(drawing, context);
+    return 1;
+  }
+  // Clean-up: the drawing frees everything the steps made and closes the file; the
+  // failing step's code stays.
+  const int32_t error = hctGetLastError();
+  *out = nullptr;
+  hctFreeDrawing(drawing);
+  hctSetLastError(error != 0 ? error : kErrSniff);
+  return 0;
+}
+
+HctDrawing* hctOpenDrawing(const char* path, int16_t loadMode, int16_t upgrade) {
+  HctDrawing* drawing = nullptr;
+  return hctLoadDrawing(path, loadMode, &drawing, upgrade, nullptr) ? drawing : nullptr;
+}
+
+HctDrawing* hctOpenXrefDrawing(HctDrawing* parent, const char* path) {
+  if (parent == nullptr || path == nullptr) {
+    hctSetLastError(kErrRefused);
+    return nullptr;
+  }
+  for (int16_t i = 0; i < parent->xrefCount && i < kHctMaxXrefDrawings; ++i)
+    if (std::strncmp(parent->xrefDrawings[i]->path, path, kHctDrawingPathSize) == 0) return parent->xrefDrawings[i];
+  int depth = 0;
+  if (parent->xrefCount >= kHctMaxXrefDrawings || onChain(parent, path, &depth) || depth >= kHctMaxXrefDepth) {
+    hctSetLastError(kErrRefused);
+    return nullptr;
+  }
+  HctDrawing* child = hctOpenDrawing(path, 1, 1);
+  if (child == nullptr) return nullptr;
+  child->xrefParent = parent;
+  parent->xrefDrawings[parent->xrefCount++] = child;
+  return child;
+}

@@ -1,0 +1,47 @@
+// Opening, loading and freeing drawings: the load driver that sniffs a file, drives the
+// DWG or DXF reader operation table of the context step by step, and completes what older
+// files leave out. No partial drawing is ever returned: a failed load frees what it made.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct HctDrawing;
+
+// Bytes of a file the sniff reads at most.
+inline constexpr int kHctSniffSize = 2000;
+// Deepest chain of external references hctOpenXrefDrawing follows.
+inline constexpr int kHctMaxXrefDepth = 16;
+
+// What the sniff of a file's first bytes found.
+struct HctSniffResult {
+  uint8_t isDxf;          // the file does not start with "AC"
+  uint8_t sourceFormat;   // 0 DWG, 1 ASCII DXF, 2 binary DXF
+  uint8_t sectionFound;   // "SECTION" in the bytes, or they start with "999"
+  uint8_t ac1013Seen;     // stamped "AC1013"
+  int16_t versionIndex;   // 0..7, -1 when no version text was found
+};
+
+// Classifies the first n bytes of a file (n at most kHctSniffSize) and probes their
+// version text. Never reads outside the n bytes.
+HctSniffResult hctSniffDrawing(const uint8_t* bytes, size_t n);
+
+// Opens path and loads it with the reader of its format. loadMode 1 loads every entity,
+// 2 only the types set in the context's entity filter; upgrade asks for the R2000 layout
+// objects of older files (accepted, not acted on yet). The new drawing (user value 0), or null with the
+// failing step's code in lastError: 3 cannot open, 11 no sniff memory, 286 "AC1013" not
+// allowed, 5 DXF without "SECTION", 22 or the reader's code for the header, 45..56, 130,
+// 70, 131, 133 the table and entity steps (or the code set inside them), 2 without a
+// context, 1 no memory for the record, 4 no memory for the header block.
+HctDrawing* hctOpenDrawing(const char* path, int16_t loadMode, int16_t upgrade);
+
+// The load driver behind hctOpenDrawing. *out holds the drawing while it loads and the
+// result after; it is null again when the load fails. 1 on success, 0 on failure.
+int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t upgrade, void* userValue);
+
+// The parent's sub-drawing opened from exactly this path (case-sensitive), or a newly
+// opened one (load mode 1, upgrade 1) added to the parent's cache. Null (nothing cached)
+// when it cannot be opened; when the cache is full (error 2); when the path is the
+// parent's own or that of a drawing on the chain being opened (a reference cycle, error
+// 2); or when the chain is already kHctMaxXrefDepth deep (error 2).
+HctDrawing* hctOpenXrefDrawing(HctDrawing* parent, const char* path);

@@ -1,0 +1,450 @@
+// The table, class, block-header and object passes of the load driver.
+#include "toolkit/core/load_passes.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/classes.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/default_records.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/names.h"
+#include "toolkit/core/object_access.h"
+#include "toolkit/core/object_records.h"
+#include "toolkit/core/table_access.h"
+
+namespace {
+
+// Upper bound of records one table pass reads (a reader that never ends stops here).
+constexpr int32_t kMaxRecordsPerTable = 1 << 24;
+
+bool olderThanR13(const HctDrawing* drawing) { return drawing->versionIndex < 5; }
+bool isDxf(const HctDrawing* drawing) { return drawing->sourceFormat != kHctSourceDwg; }
+bool named(const char* name, const char* wanted) { return hctStrCmpNoCase(name, wanted) == 0; }
+
+HctReaderOp slot(const HctDrawing* drawing, HctReaderSlot which) {
+  return drawing->readerTable != nullptr ? drawing->readerTable->ops[which] : nullptr;
+}
+
+// Older files carry no handles, and DXF records may lack one: those get a new handle.
+bool giveHandle(HctDrawing* drawing, HctHandle* handle) {
+  if (!olderThanR13(drawing) && !hctHandleIsNull(*handle)) return true;
+  return hctNewHandle(drawing, handle) == 1;
+}
+
+// Frees the blobs a table record read from a file may carry but was not stored.
+template <typename Record>
+void dropRecordBlobs(Record& record) {
+  hctBlobFree(record.xdata);
+  hctBlobFree(record.reactors);
+  record.xdata = record.reactors = nullptr;
+}
+
+// The frame of every table pass: the begin slot, then the next slot until it reports the
+// end, each record handed to store. A next slot that returns 0 with an error other than
+// the step's fails the pass. An empty next slot reads nothing.
+template <typename Record, typename Store>
+bool readTable(HctDrawing* drawing, HctReaderSlot begin, HctReaderSlot next, Store store,
+               int32_t limit = kMaxRecordsPerTable) {
+  // A reader may store a whole table (or all of them) in its begin slot and leave the
+  // next slot empty.
+  const HctReaderOp beginOp = slot(drawing, begin);
+  if (beginOp != nullptr && !beginOp(drawing, nullptr, nullptr, nullptr)) return false;
+  const HctReaderOp nextOp = slot(drawing, next);
+  if (nextOp == nullptr) return true;
+  const int32_t stepError = hctGetLastError();
+  for (int32_t i = 0;; ++i) {
+    Record record{};
+    int16_t hasXdata = 0;
+    hctSetLastError(stepError);
+    if (!nextOp(drawing, &record, &hasXdata, nullptr)) return hctGetLastError() == stepError;
+    if (i >= limit) {
+      dropRecordBlobs(record);
+      return false;
+    }
+    if (!store(record)) {
+      if (hctGetLastError() == 0) hctSetLastError(stepError);
+      return false;
+    }
+  }
+}
+
+// Stores a record with the access layer's add, freeing its blobs when it is refused.
+template <typename Record>
+bool addRecord(HctDrawing* drawing, Record& record, int (*add)(HctDrawing*, const Record*)) {
+  if (giveHandle(drawing, &record.handle) && add(drawing, &record) == 1) return true;
+  dropRecordBlobs(record);
+  return false;
+}
+
+// DXF files repeat records: a name already stored keeps its handle and takes the new
+// contents. True when the record was merged (stored is then set to the outcome).
+template <typename Record>
+bool mergeByName(HctDrawing* drawing, Record& record, int (*find)(HctDrawing*, const char*, HctHandle*),
+                 int (*update)(HctDrawing*, const Record*), bool* stored) {
+  if (!isDxf(drawing)) return false;
+  HctHandle existing;
+  if (!find(drawing, record.name, &existing)) return false;
+  record.handle = existing;
+  *stored = update(drawing, &record) == 1;
+  if (!*stored) dropRecordBlobs(record);
+  return true;
+}
+
+// The handle of the first record of a table, null when it is empty.
+template <typename Record>
+HctHandle firstHandle(HctDrawing* drawing, int (*rewind)(HctDrawing*), int (*next)(HctDrawing*, Record*)) {
+  Record record;
+  rewind(drawing);
+  return next(drawing, &record) ? record.handle : kHctNullHandle;
+}
+
+bool hasLinetype(HctDrawing* drawing, const char* name) {
+  HctHandle found;
+  return hctFindLinetypeByName(drawing, name, &found) == 1;
+}
+
+// A layer named exactly "0".
+bool hasLayerZero(HctDrawing* drawing) {
+  HctLayerRecord layer;
+  hctRewindLayers(drawing);
+  while (hctNextLayer(drawing, &layer))
+    if (std::strcmp(layer.name, "0") == 0) return true;
+  return false;
+}
+
+// Adds "ByBlock" or "ByLayer" under the drawing's handle for it unless already stored.
+bool ensureNamedLinetype(HctDrawing* drawing, const char* name, HctHandle* handle) {
+  if (hasLinetype(drawing, name)) return true;
+  if (hctHandleIsNull(*handle) && !hctNewHandle(drawing, handle)) return false;
+  return hctAddNamedLinetype(drawing, name, *handle) == 1;
+}
+
+// DWG sources: one flag per class-list entry, 1 for an entity class.
+bool buildClassEntityFlags(HctDrawing* drawing) {
+  hctSysFree(drawing->classEntityFlags);
+  drawing->classEntityFlags = nullptr;
+  drawing->classEntityFlagCount = 0;
+  const int32_t count = hctClassCount(drawing);
+  if (count <= 0) return true;
+  auto* flags = static_cast<uint8_t*>(hctSysMalloc(static_cast<size_t>(count)));
+  if (flags == nullptr) {
+    hctReportFatal(2);
+    return false;
+  }
+  HctClassRecord record;
+  int32_t i = 0;
+  hctRewindClasses(drawing);
+  while (i < count && hctNextClass(drawing, &record)) flags[i++] = record.itemClassId == kHctClassItemEntity ? 1 : 0;
+  drawing->classEntityFlags = flags;
+  drawing->classEntityFlagCount = i;
+  return true;
+}
+
+uint16_t classNumberOf(HctDrawing* drawing, const char* dxfName) {
+  HctClassRecord record;
+  return hctFindClassByName(drawing, dxfName, &record) == 1 ? record.classNumber : 0;
+}
+
+// A name with its ASCII letters in upper case.
+std::string foldedName(const char* name) {
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
+
+// R13 and later DXF sources: the BLOCK_RECORD entries (slot 4; a null record rewinds)
+// give the handles of the blocks of the same name and of the two space blocks.
+bool takeBlockRecordEntries(HctDrawing* drawing, std::vector<HctBlockRecord>* blocks) {
+  const HctReaderOp entries = slot(drawing, kHctSlotBlockRecordEntry);
+  if (!isDxf(drawing) || olderThanR13(drawing) || entries == nullptr) return true;
+  if (!entries(drawing, nullptr, nullptr, nullptr)) return false;
+  // Blocks by name (ASCII case folded), so that large tables match in linear time.
+  std::unordered_map<std::string, HctBlockRecord*> byName;
+  for (HctBlockRecord& block : *blocks) byName.emplace(foldedName(block.name), &block);
+  const int32_t stepError = hctGetLastError();
+  for (int32_t i = 0; i < kMaxRecordsPerTable; ++i) {
+    HctBlockRecord entry{};
+    hctSetLastError(stepError);
+    if (!entries(drawing, &entry, nullptr, nullptr)) return hctGetLastError() == stepError;
+    hctBlobFree(entry.preview);
+    dropRecordBlobs(entry);
+    if (hctHandleIsNull(entry.handle)) continue;
+    if (named(entry.name, "*MODEL_SPACE")) drawing->modelSpaceBlock = entry.handle;
+    if (named(entry.name, "*PAPER_SPACE")) drawing->paperSpaceBlock = entry.handle;
+    const auto found = byName.find(foldedName(entry.name));
+    if (found == byName.end()) continue;
+    found->second->handle = entry.handle;
+    found->second->layout = entry.layout;
+  }
+  return false;
+}
+
+}  // namespace
+
+int hctLoadLinetypes(HctDrawing* drawing) {
+  if (olderThanR13(drawing) && !hctAddByBlockByLayer(drawing)) return 0;
+  bool continuous = false;
+  const bool ok = readTable<HctLinetypeRecord>(
+      drawing, kHctSlotBeginLinetypes, kHctSlotNextLinetype, [&](HctLinetypeRecord& record) {
+        bool stored = false;
+        if (mergeByName(drawing, record, hctFindLinetypeByName, hctUpdateLinetype, &stored)) return stored;
+        const bool byLayer = named(record.name, "BYLAYER") ||
+                             (!isDxf(drawing) && record.handle == drawing->byLayerLinetype &&
+                              !hctHandleIsNull(record.handle));
+        const bool byBlock = named(record.name, "BYBLOCK") ||
+                             (!isDxf(drawing) && record.handle == drawing->byBlockLinetype &&
+                              !hctHandleIsNull(record.handle));
+        if (byLayer || byBlock) {
+          HctHandle& target = byLayer ? drawing->byLayerLinetype : drawing->byBlockLinetype;
+          if (!olderThanR13(drawing) && !hctHandleIsNull(record.handle)) target = record.handle;
+          dropRecordBlobs(record);
+          return true;
+        }
+        continuous = continuous || named(record.name, "CONTINUOUS");
+        return addRecord(drawing, record, hctAddLinetype);
+      });
+  if (!ok) {
+    hctFreeLinetypes(drawing);
+    return 0;
+  }
+  if (!olderThanR13(drawing) && (!ensureNamedLinetype(drawing, "ByBlock", &drawing->byBlockLinetype) ||
+                                 !ensureNamedLinetype(drawing, "ByLayer", &drawing->byLayerLinetype)))
+    return 0;
+  if (!isDxf(drawing) || continuous || hasLinetype(drawing, "CONTINUOUS")) return 1;
+  return hctAddDefaultContinuous(drawing);
+}
+
+int hctLoadLayers(HctDrawing* drawing) {
+  const HctHandle firstLinetype = firstHandle<HctLinetypeRecord>(drawing, hctRewindLinetypes, hctNextLinetype);
+  const bool ok = readTable<HctLayerRecord>(drawing, kHctSlotBeginLayers, kHctSlotNextLayer, [&](HctLayerRecord& record) {
+    // DXF layers name their linetype (exactly; BYBLOCK and BYLAYER excepted); a layer
+    // without a usable one takes the first linetype.
+    const HctEntityNameSource source = hctEntityNameSource();
+    HctEntityNames names{};
+    if (isDxf(drawing) && source != nullptr && source(drawing, &names) && names.layerLinetype != nullptr) {
+      const bool external = std::strchr(record.name, '|') != nullptr && drawing->header != nullptr &&
+                            drawing->header->visretain == 0;
+      const char* wanted = external ? "Continuous" : names.layerLinetype;
+      record.linetype = firstLinetype;
+      HctLinetypeRecord linetype;
+      hctRewindLinetypes(drawing);
+      while (hctNextLinetype(drawing, &linetype)) {
+        if (std::strcmp(linetype.name, wanted) != 0) continue;
+        if (!named(wanted, "BYBLOCK") && !named(wanted, "BYLAYER")) record.linetype = linetype.handle;
+        break;
+      }
+    }
+    if (hctHandleIsNull(record.linetype)) record.linetype = firstLinetype;
+    bool stored = false;
+    if (mergeByName(drawing, record, hctFindLayerByName, hctUpdateLayer, &stored)) return stored;
+    return addRecord(drawing, record, hctAddLayer);
+  });
+  if (!ok) {
+    hctFreeLayers(drawing);
+    return 0;
+  }
+  return !isDxf(drawing) || hasLayerZero(drawing) || hctAddDefaultLayer(drawing);
+}
+
+int hctLoadClasses(HctDrawing* drawing) {
+  drawing->zombieEntityClass = drawing->zombieObjectClass = 0;
+  const HctReaderOp next = slot(drawing, kHctSlotNextClass);
+  if (!olderThanR13(drawing) && next != nullptr) {
+    const HctReaderOp begin = slot(drawing, kHctSlotBeginClasses);
+    if (begin != nullptr && !begin(drawing, nullptr, nullptr, nullptr)) return 0;
+    const int32_t stepError = hctGetLastError();
+    uint16_t dxfNumber = kHctFirstClassNumber;
+    for (;;) {
+      HctClassRecord record{};
+      hctSetLastError(stepError);
+      if (!next(drawing, &record, nullptr, nullptr)) {
+        if (hctGetLastError() == stepError) break;
+        hctFreeClasses(drawing);
+        return 0;
+      }
+      if (isDxf(drawing)) record.classNumber = dxfNumber++;
+      if (std::strcmp(record.dxfName, "DxfZombieEntity") == 0) drawing->zombieEntityClass = record.classNumber;
+      if (std::strcmp(record.dxfName, "DxfZombieObject") == 0) drawing->zombieObjectClass = record.classNumber;
+      hctSetClassNumber(drawing, record.dxfName, record.classNumber);
+      if (!hctAppendClass(drawing, &record) || dxfNumber == 0) {
+        hctFreeClasses(drawing);
+        return 0;
+      }
+    }
+  }
+  if (!hctAddDefaultClasses(drawing)) return 0;
+  if (!isDxf(drawing) && !buildClassEntityFlags(drawing)) return 0;
+  drawing->adpartClass = classNumberOf(drawing, "ADPART");
+  drawing->proxyWrapperClass = classNumberOf(drawing, "ACAD_PROXY_OBJECT_WRAPPER");
+  return 1;
+}
+
+int hctLoadVports(HctDrawing* drawing) {
+  const int32_t stepError = hctGetLastError();
+  if (drawing->vportCount > kHctMaxVportRecords) return 0;
+  const bool ok = readTable<HctVportRecord>(
+      drawing, kHctSlotBeginVports, kHctSlotNextVport,
+      [&](HctVportRecord& record) { return addRecord(drawing, record, hctAddVport); }, kHctMaxVportRecords);
+  if (!ok) {
+    if (hctGetLastError() == 0) hctSetLastError(stepError);
+    hctFreeVports(drawing);
+    return 0;
+  }
+  HctHandle active;
+  return hctFindVportByName(drawing, "*ACTIVE", &active) || hctAddDefaultVport(drawing);
+}
+
+int hctLoadUcsTable(HctDrawing* drawing) {
+  const bool ok = readTable<HctUcsRecord>(drawing, kHctSlotBeginUcs, kHctSlotNextUcs,
+                                          [&](HctUcsRecord& record) { return addRecord(drawing, record, hctAddUcs); });
+  if (!ok) hctFreeUcsTable(drawing);
+  return ok ? 1 : 0;
+}
+
+int hctLoadViews(HctDrawing* drawing) {
+  const bool ok = readTable<HctViewRecord>(drawing, kHctSlotBeginViews, kHctSlotNextView,
+                                           [&](HctViewRecord& record) { return addRecord(drawing, record, hctAddView); });
+  if (!ok) hctFreeViews(drawing);
+  return ok ? 1 : 0;
+}
+
+int hctLoadAppIds(HctDrawing* drawing) {
+  const bool ok = readTable<HctAppIdRecord>(drawing, kHctSlotBeginAppIds, kHctSlotNextAppId, [&](HctAppIdRecord& record) {
+    bool stored = false;
+    if (mergeByName(drawing, record, hctFindAppIdByName, hctUpdateAppId, &stored)) return stored;
+    return addRecord(drawing, record, hctAddAppId);
+  });
+  if (!ok) {
+    hctFreeAppIds(drawing);
+    return 0;
+  }
+  HctHandle acad;
+  if (hctAppIdCount(drawing) > 0 && (!isDxf(drawing) || hctFindAppIdByName(drawing, "ACAD", &acad))) return 1;
+  return hctAddDefaultAppId(drawing);
+}
+
+int hctLoadTextStyles(HctDrawing* drawing) {
+  const bool ok = readTable<HctTextStyleRecord>(
+      drawing, kHctSlotBeginTextStyles, kHctSlotNextTextStyle, [&](HctTextStyleRecord& record) {
+        bool stored = false;
+        if (mergeByName(drawing, record, hctFindTextStyleByName, hctUpdateTextStyle, &stored) && stored) return true;
+        return addRecord(drawing, record, hctAddTextStyle);
+      });
+  if (!ok) {
+    hctFreeTextStyles(drawing);
+    return 0;
+  }
+  HctHandle standard;
+  return !isDxf(drawing) || hctFindTextStyleByName(drawing, "STANDARD", &standard) || hctAddDefaultTextStyle(drawing);
+}
+
+int hctLoadBlockHeaders(HctDrawing* drawing) {
+  // A reader that stores the whole block table itself (with the space blocks) is done.
+  if (drawing->modelSpace != nullptr) return 1;
+  // The records are gathered first: the two space blocks must exist before any other
+  // block is added, and the file may name their handles anywhere in the table.
+  std::vector<HctBlockRecord> blocks;
+  const bool ok = readTable<HctBlockRecord>(drawing, kHctSlotBeginBlockHeaders, kHctSlotNextBlockHeader,
+                                            [&](HctBlockRecord& record) {
+                                              const bool model = named(record.name, "*MODEL_SPACE");
+                                              const bool paper = named(record.name, "*PAPER_SPACE");
+                                              if ((model || paper) && !olderThanR13(drawing) &&
+                                                  !hctHandleIsNull(record.handle))
+                                                (model ? drawing->modelSpaceBlock : drawing->paperSpaceBlock) =
+                                                    record.handle;
+                                              if (model || paper ||
+                                                  (!isDxf(drawing) && record.handle == drawing->modelSpaceBlock)) {
+                                                hctBlobFree(record.preview);
+                                                dropRecordBlobs(record);
+                                                return true;
+                                              }
+                                              blocks.push_back(record);
+                                              return true;
+                                            });
+  bool added = ok && takeBlockRecordEntries(drawing, &blocks) && (drawing->modelSpace != nullptr || hctAddSpaceBlocks(drawing));
+  for (HctBlockRecord& record : blocks) {
+    if (added) {
+      record.entities = nullptr;
+      added = giveHandle(drawing, &record.handle) && hctAddBlock(drawing, &record) == 1;
+      if (added) continue;
+    }
+    hctBlobFree(record.preview);
+    hctBlobFree(record.inserts);
+    dropRecordBlobs(record);
+  }
+  return added ? 1 : 0;
+}
+
+int hctLoadDimStyles(HctDrawing* drawing) {
+  const HctHandle firstStyle = firstHandle<HctTextStyleRecord>(drawing, hctRewindTextStyles, hctNextTextStyle);
+  bool stopped = false;
+  const bool ok = readTable<HctDimStyleRecord>(
+      drawing, kHctSlotBeginDimStyles, kHctSlotNextDimStyle, [&](HctDimStyleRecord& record) {
+        if (stopped || (hctHandleIsNull(record.handle) && !olderThanR13(drawing))) {
+          stopped = true;  // a record without a handle ends the table
+          dropRecordBlobs(record);
+          return true;
+        }
+        if (hctHandleIsNull(record.dimtxsty)) record.dimtxsty = firstStyle;
+        return addRecord(drawing, record, hctAddDimStyle);
+      });
+  if (!ok) {
+    hctFreeDimStyles(drawing);
+    return 0;
+  }
+  return hctDimStyleCount(drawing) > 0 || hctAddDefaultDimStyle(drawing);
+}
+
+int hctLoadObjects(HctDrawing* drawing) {
+  const HctReaderOp kind = slot(drawing, kHctSlotNextObjectType);
+  if (olderThanR13(drawing) || kind == nullptr) return 1;
+  const int32_t stepError = hctGetLastError();
+  const HctReaderOp begin = slot(drawing, kHctSlotBeginObjects);
+  // A file without an objects section has nothing to read.
+  if (begin != nullptr && !begin(drawing, nullptr, nullptr, nullptr)) return hctGetLastError() == stepError;
+  auto* record = static_cast<HctObjectRecord*>(hctSysMalloc(sizeof(HctObjectRecord)));
+  if (record == nullptr) {
+    hctReportFatal(2);
+    return 0;
+  }
+  bool ok = true;
+  for (int32_t i = 0; ok && i < kMaxRecordsPerTable; ++i) {
+    hctSetLastError(stepError);
+    const int32_t type = kind(drawing, nullptr, nullptr, nullptr);
+    if (type == 0) {
+      ok = hctGetLastError() == stepError;
+      break;
+    }
+    const HctReaderSlot which = type == kHctObjDictionary    ? kHctSlotReadDictionary
+                                : type == kHctObjMlineStyle  ? kHctSlotReadMlineStyle
+                                : type == kHctObjGroup       ? kHctSlotReadGroup
+                                                             : kHctSlotReadObject;
+    const HctReaderOp read = slot(drawing, which);
+    std::memset(record, 0, sizeof *record);
+    int16_t hasXdata = 0;
+    ok = read != nullptr && read(drawing, record, &hasXdata, nullptr);
+    if (!ok) break;
+    if (drawing->versionIndex == 5 && !isDxf(drawing) && drawing->zombieObjectClass != 0 &&
+        record->type == drawing->zombieObjectClass)
+      record->type = kHctObjProxy;
+    ok = hctAddObject(drawing, record) == 1;
+    if (!ok) hctFreeObjectData(drawing, record);
+  }
+  hctSysFree(record);
+  if (ok) return 1;
+  if (hctGetLastError() == 0) hctSetLastError(stepError);
+  hctFreeObjects(drawing);
+  return 0;
+}
+
+void hctReportProgress(HctDrawing* drawing, int16_t percent) {
+  HctContext* context = hctContext();
+  if (drawing != nullptr) drawing->progress = percent;
+  if (context != nullptr && context->hostProcs.progress != nullptr) context->hostProcs.progress(percent);
+}

@@ -1,0 +1,112 @@
+// The load passes: one per symbol table, the classes, the block headers, the entities of
+// the two spaces and of every block, and the objects. Each reads its records through the
+// reader operation table the drawing loads with (HctDrawing::readerTable), stores them
+// through the access layer and adds the default records the file lacks. A slot the reader
+// leaves empty reads no records; the defaults are still added.
+#pragma once
+
+#include <cstdint>
+
+struct HctDrawing;
+struct HctList;
+
+// Roles of the reader operation table's slots (the same in the DWG and the DXF table).
+// Next slots take (drawing, record, int16_t* hasXdata or null, null) and return 1 with a
+// record, 0 at the end or on failure (failure leaves an error code other than the step's).
+// Begin slots take (drawing, null, null, null) and return 1, 0 on failure.
+enum HctReaderSlot : int {
+  kHctSlotNextObjectType = 0,
+  kHctSlotReadDictionary = 1,
+  kHctSlotReadObject = 2,
+  kHctSlotNextBlockHeader = 3,
+  kHctSlotBlockRecordEntry = 4,
+  kHctSlotNextClass = 5,
+  kHctSlotNextDimStyle = 6,
+  kHctSlotNextEntity = 7,  // (drawing, HctEntityHeader*, HctEntityData*, int16_t* hasXdata)
+  kHctSlotReadGroup = 8,
+  kHctSlotReadHeader = 9,  // (drawing, null, null, null): version and header
+  kHctSlotNextLayer = 10,
+  kHctSlotNextLinetype = 11,
+  kHctSlotReadMlineStyle = 12,
+  kHctSlotNextAppId = 13,
+  kHctSlotNextTextStyle = 14,
+  kHctSlotNextUcs = 15,
+  kHctSlotNextView = 16,
+  kHctSlotNextVport = 17,
+  kHctSlotNextVpEntHeader = 18,
+  kHctSlotBeginBlockEntities = 19,
+  kHctSlotBeginBlockHeaders = 20,
+  kHctSlotBeginClasses = 21,
+  kHctSlotBeginDimStyles = 22,
+  kHctSlotBeginEntities = 23,
+  kHctSlotBeginLayers = 24,
+  kHctSlotBeginLinetypes = 25,
+  kHctSlotRestorePosition = 26,
+  kHctSlotBeginObjects = 27,
+  kHctSlotEndReading = 28,  // (drawing, null, null, null): release the reader's per-file state
+  kHctSlotBeginAppIds = 29,
+  kHctSlotBeginTextStyles = 30,
+  kHctSlotBeginUcs = 31,
+  kHctSlotBeginViews = 32,
+  kHctSlotBeginVpEntHeaders = 33,
+  kHctSlotBeginVports = 34,
+};
+
+// Most viewport-table records a drawing may hold; more fail the viewport pass.
+inline constexpr int32_t kHctMaxVportRecords = 5000;
+
+// The table passes, in the load driver's order. Each returns 1; on failure 0 with the
+// reader's or the access layer's error, or the step code the driver set when the pass has
+// no more precise one, after freeing the list it was filling.
+int hctLoadLinetypes(HctDrawing* drawing);
+int hctLoadLayers(HctDrawing* drawing);
+// Also records the class numbers of "ADPART" and "ACAD_PROXY_OBJECT_WRAPPER".
+int hctLoadClasses(HctDrawing* drawing);
+int hctLoadVports(HctDrawing* drawing);
+int hctLoadUcsTable(HctDrawing* drawing);
+int hctLoadAppIds(HctDrawing* drawing);
+int hctLoadViews(HctDrawing* drawing);
+int hctLoadTextStyles(HctDrawing* drawing);
+// Block headers: "*MODEL_SPACE" and "*PAPER_SPACE" records give the space blocks'
+// handles, the two space blocks are made (unless the reader made them), every other
+// record is added before them.
+int hctLoadBlockHeaders(HctDrawing* drawing);
+int hctLoadDimStyles(HctDrawing* drawing);
+// Objects of R13 and later files; 1 at once for older files and readers without objects.
+int hctLoadObjects(HctDrawing* drawing);
+
+// The table names a DXF entity gives instead of handles (each null or empty when the
+// entity gives none): filled by the reader's name source right after slot 7.
+struct HctEntityNames {
+  const char* layer;
+  const char* linetype;
+  const char* textStyle;
+  const char* block;
+  const char* dimStyle;
+  const char* layerLinetype;  // the linetype the layer record read last names
+};
+
+// Fills names with those of the entity the reader's slot 7 read last (and the linetype of
+// the layer its slot 10 read last). 1; 0 when the
+// reader keeps none for the drawing.
+using HctEntityNameSource = int (*)(HctDrawing* drawing, HctEntityNames* names);
+
+// Makes proc the name source of DXF sources (null: none, every DXF reference then takes
+// the defaults). Registered by the DXF reader library beside its operation table.
+void hctRegisterEntityNameSource(HctEntityNameSource proc);
+// The registered name source, or null.
+HctEntityNameSource hctEntityNameSource();
+
+// The entity loader: reads entities through slot 7 until it returns 0 (or, for a block's
+// list, after the ENDBLK) and stores each in blockList, or, for null, in the model- or
+// paper-space list by its paper-space flag. 1; 0 with lastError the loader's pending code
+// (287 paper-space viewport without extended data in an older file, 289 an entity that
+// cannot be stored, 2 no memory for the record buffers) or the reader's error.
+int hctLoadEntityList(HctDrawing* drawing, HctList* blockList);
+
+// The block-entities step: for every block record but the two space blocks, begins its
+// entity list (slot 19) and loads it. Progress 71 + 25 k / N before the k-th block.
+int hctLoadBlockEntities(HctDrawing* drawing);
+
+// Reports percent to the host's progress procedure (when registered).
+void hctReportProgress(HctDrawing* drawing, int16_t percent);

@@ -1,0 +1,213 @@
+#include "toolkit/core/object_access.h"
+
+#include <cstring>
+#include <numbers>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/list.h"
+#include "toolkit/core/record_store.h"
+#include "toolkit/core/table_access.h"
+
+namespace {
+
+constexpr int kErrorOtherType = 205;
+
+// The object classes the toolkit decodes, with the size of their type data.
+struct ObjectClass {
+  HctKnownClass known;
+  size_t size;
+};
+
+constexpr ObjectClass kObjectClasses[] = {
+    {kHctClassXrecord, sizeof(HctXrecordData)},
+    {kHctClassDimAssoc, sizeof(HctDimAssocData)},
+    {kHctClassIdBuffer, sizeof(HctIdBufferData)},
+    {kHctClassDictionaryVar, sizeof(HctDictionaryVarData)},
+    {kHctClassImageDef, sizeof(HctImageDefData)},
+    {kHctClassImageDefReactor, sizeof(HctImageDefReactorData)},
+    {kHctClassLayerIndex, sizeof(HctLayerIndexData)},
+    {kHctClassObjectPtr, sizeof(HctObjectPtrData)},
+    {kHctClassRasterVariables, sizeof(HctRasterVariablesData)},
+    {kHctClassSortEntsTable, sizeof(HctSortEntsTableData)},
+    {kHctClassSpatialFilter, sizeof(HctSpatialFilterData)},
+    {kHctClassSpatialIndex, sizeof(HctSpatialIndexData)},
+    {kHctClassDictionaryWithDefault, sizeof(HctDictionaryWithDefaultData)},
+    {kHctClassPlaceholder, 0},
+    {kHctClassLayout, sizeof(HctLayoutData)},
+    {kHctClassPlotSettings, sizeof(HctPlotSettingsData)},
+    {kHctClassVbaProject, sizeof(HctVbaProjectData)},
+    {kHctClassWipeoutVariables, sizeof(HctWipeoutVariablesData)},
+};
+
+// The known object class of a type code; -1 for fixed and unknown types.
+int knownClassOf(const HctDrawing* drawing, int type) {
+  if (drawing == nullptr || type <= 0) return -1;
+  for (const ObjectClass& c : kObjectClasses)
+    if (drawing->classNumbers.numbers[c.known] == type) return c.known;
+  return -1;
+}
+
+bool isClass(const HctDrawing* drawing, int type, HctKnownClass known) {
+  return type > 0 && drawing != nullptr && drawing->classNumbers.numbers[known] == type;
+}
+
+void fillPlotSettings(HctPlotSettingsData* p) {
+  *p = HctPlotSettingsData{};
+  p->realWorldUnits = 1.0;
+  p->drawingUnits = 1.0;
+  p->scaleFactor = 1.0;
+}
+
+}  // namespace
+
+size_t hctObjectDataSize(const HctDrawing* drawing, int type) {
+  switch (type) {
+    case kHctObjDictionary: return sizeof(HctDictionaryData);
+    case kHctObjMlineStyle: return sizeof(HctMlineStyleData);
+    case kHctObjGroup: return sizeof(HctGroupData);
+    default: break;
+  }
+  const int known = knownClassOf(drawing, type);
+  for (const ObjectClass& c : kObjectClasses)
+    if (c.known == known) return c.size;
+  return sizeof(HctProxyObjectData);
+}
+
+int hctRewindObjects(HctDrawing* drawing) {
+  if (drawing == nullptr) return 0;
+  hctListRewind(drawing->objects);
+  return 1;
+}
+
+int hctNextObject(HctDrawing* drawing, HctObjectRecord* record) {
+  if (drawing == nullptr || record == nullptr) return 0;
+  return hctListReadNext(drawing->objects, record, sizeof *record) == 1 ? 1 : 0;
+}
+
+int hctGetObjectByHandle(HctDrawing* drawing, const HctHandle& handle, HctObjectRecord* record) {
+  if (drawing == nullptr) return 0;
+  HctListNode* node = hctNodeInList(drawing, drawing->objects, handle, false);
+  if (node == nullptr) return 0;
+  hctListSetCursor(drawing->objects, node);
+  return hctNextObject(drawing, record);
+}
+
+int hctAddObject(HctDrawing* drawing, const HctObjectRecord* record) {
+  if (drawing == nullptr || record == nullptr) return 0;
+  const size_t size = kHctObjectHeaderSize + hctObjectDataSize(drawing, record->type);
+  if (hctStoreRecord(drawing, record->handle, record, size, drawing->objects, -2, nullptr) == nullptr) return 0;
+  if (knownClassOf(drawing, record->type) >= 0) hctClearClassProxyBit(drawing, static_cast<uint16_t>(record->type));
+  hctSetLastError(0);
+  return 1;
+}
+
+int hctUpdateObject(HctDrawing* drawing, const HctObjectRecord* record) {
+  if (drawing == nullptr || record == nullptr) return 0;
+  HctListNode* node = hctNodeInList(drawing, drawing->objects, record->handle, true);
+  if (node == nullptr) return 0;
+  auto* stored = reinterpret_cast<HctObjectRecord*>(hctNodePayload(node));
+  if (stored->type != record->type) {
+    hctSetLastError(kErrorOtherType);
+    return 0;
+  }
+  const size_t size = kHctObjectHeaderSize + hctObjectDataSize(drawing, record->type);
+  std::memcpy(stored, record, size < hctNodePayloadSize(node) ? size : hctNodePayloadSize(node));
+  hctSetLastError(0);
+  return 1;
+}
+
+void hctFreeObjectData(HctDrawing* drawing, HctObjectRecord* record) {
+  if (record == nullptr) return;
+  hctReleaseBlob(&record->reactors);
+  HctObjectData& d = record->data;
+  const int type = record->type;
+  switch (type) {
+    case kHctObjDictionary: hctReleaseBlob(&d.dictionary.entries); return;
+    case kHctObjMlineStyle: hctReleaseBlob(&d.mlineStyle.lines); return;
+    case kHctObjGroup: hctReleaseBlob(&d.group.entities); return;
+    default: break;
+  }
+  switch (knownClassOf(drawing, type)) {
+    case kHctClassXrecord: hctReleaseBlob(&d.xrecord.data); break;
+    case kHctClassIdBuffer: hctReleaseBlob(&d.idBuffer.ids); break;
+    case kHctClassImageDefReactor: hctReleaseBlob(&d.imageDefReactor.owner); break;
+    case kHctClassObjectPtr: hctReleaseBlob(&d.objectPtr.data); break;
+    case kHctClassLayerIndex:
+      hctReleaseBlob(&d.layerIndex.entryNames);
+      hctReleaseBlob(&d.layerIndex.entryHandles);
+      break;
+    case kHctClassSpatialIndex:
+      hctReleaseBlob(&d.spatialIndex.data);
+      hctReleaseBlob(&d.spatialIndex.trailingData);
+      break;
+    case kHctClassSortEntsTable:
+      hctReleaseBlob(&d.sortEntsTable.sortHandles);
+      hctReleaseBlob(&d.sortEntsTable.entityHandles);
+      break;
+    case kHctClassSpatialFilter: hctReleaseBlob(&d.spatialFilter.boundary); break;
+    case kHctClassVbaProject: hctReleaseBlob(&d.vbaProject.data); break;
+    case kHctClassDictionaryWithDefault: hctReleaseBlob(&d.dictionaryWithDefault.entries); break;
+    case -1:
+      hctReleaseBlob(&d.proxy.data);
+      hctReleaseBlob(&d.proxy.handles);
+      break;
+    default: break;  // the other classes own no blobs
+  }
+}
+
+void hctInitNewObject(HctDrawing* drawing, int16_t type, HctObjectRecord* record) {
+  if (record == nullptr) return;
+  std::memset(record, 0, sizeof *record);
+  record->type = type;
+  HctObjectData& d = record->data;
+  if (type == kHctObjMlineStyle) {
+    d.mlineStyle.fillColour = 256;
+    d.mlineStyle.startAngle = std::numbers::pi / 2;
+    d.mlineStyle.endAngle = std::numbers::pi / 2;
+    d.mlineStyle.lineCount = 2;
+  } else if (type == kHctObjGroup) {
+    d.group.selectable = 1;
+  } else if (isClass(drawing, type, kHctClassLayout)) {
+    fillPlotSettings(&d.layout.plotSettings);
+  } else if (isClass(drawing, type, kHctClassPlotSettings)) {
+    fillPlotSettings(&d.plotSettings);
+  } else if (isClass(drawing, type, kHctClassWipeoutVariables)) {
+    d.wipeoutVariables.displayFrame = 1;
+  }
+}
+
+void hctFreeObjects(HctDrawing* drawing) {
+  if (drawing == nullptr || drawing->objects == nullptr) return;
+  for (HctListNode* node = hctListHead(drawing->objects); node != nullptr; node = node->next) {
+    HctObjectRecord record;
+    std::memset(&record, 0, sizeof record);
+    const size_t size = hctNodePayloadSize(node);
+    std::memcpy(&record, hctNodePayload(node), size < sizeof record ? size : sizeof record);
+    // A node whose size is not that of its type's layout (its class number changed after it
+    // was stored) is not read as that layout: only its reactors are freed.
+    if (size == kHctObjectHeaderSize + hctObjectDataSize(drawing, record.type)) hctFreeObjectData(drawing, &record);
+    else hctReleaseBlob(&record.reactors);
+  }
+  hctListFree(drawing->objects);
+  drawing->objects = nullptr;
+}
+
+HctHandle hctFirstObjectOfType(HctDrawing* drawing, int16_t type) {
+  for (HctListNode* node = drawing ? hctListHead(drawing->objects) : nullptr; node != nullptr; node = node->next) {
+    const auto* record = reinterpret_cast<const HctObjectRecord*>(hctNodePayload(node));
+    if (record->type == type) return record->handle;
+  }
+  return kHctNullHandle;
+}
+
+int hctPeekObject(HctDrawing* drawing, const HctHandle& handle, HctObjectRecord* record) {
+  if (drawing == nullptr || record == nullptr) return 0;
+  HctListNode* node = hctNodeInList(drawing, drawing->objects, handle, false);
+  if (node == nullptr) return 0;
+  std::memset(record, 0, sizeof *record);
+  const size_t size = hctNodePayloadSize(node);
+  std::memcpy(record, hctNodePayload(node), size < sizeof *record ? size : sizeof *record);
+  return 1;
+}

@@ -1,0 +1,51 @@
+// Access to a drawing's object list: iteration, lookup by handle, adding and replacing
+// objects, their defaults and the freeing of their data. A node holds the object's header
+// followed by the type data of its type (the fixed size of that layout); objects cross the
+// interface as HctObjectRecord copies whose blobs stay owned by the stored object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "toolkit/core/handle.h"
+#include "toolkit/core/object_records.h"
+
+struct HctDrawing;
+
+// Cursor to the first object; 1 (0 for a null drawing).
+int hctRewindObjects(HctDrawing* drawing);
+
+// Copies the object under the cursor (header and type data; the rest of the record is
+// zeroed) and moves on; 0 at the end.
+int hctNextObject(HctDrawing* drawing, HctObjectRecord* record);
+
+// Locates the object and reads it with hctNextObject; 0 (no error code) when the handle is
+// not registered or belongs to another list.
+int hctGetObjectByHandle(HctDrawing* drawing, const HctHandle& handle, HctObjectRecord* record);
+
+// Appends the object under its header's handle (231 null handle, 172 duplicate, 173 map
+// failure, 223 memory). An object of a known class clears that class's proxy bit.
+int hctAddObject(HctDrawing* drawing, const HctObjectRecord* record);
+
+// Overwrites the object stored under the record's handle: 303 unknown handle, 304 the
+// handle is not an object's, 205 the stored object has another type.
+int hctUpdateObject(HctDrawing* drawing, const HctObjectRecord* record);
+
+// Frees the blobs of the object's type data and its reactors, and clears the references.
+void hctFreeObjectData(HctDrawing* drawing, HctObjectRecord* record);
+
+// A new object of the type: header zero but the type, type data at its defaults.
+void hctInitNewObject(HctDrawing* drawing, int16_t type, HctObjectRecord* record);
+
+// Frees every object's data and the object list.
+void hctFreeObjects(HctDrawing* drawing);
+
+// Bytes of type data stored for an object type (0 for ACDBPLACEHOLDER).
+size_t hctObjectDataSize(const HctDrawing* drawing, int type);
+
+// The handle of the first object of that type; the null handle when there is none.
+HctHandle hctFirstObjectOfType(HctDrawing* drawing, int16_t type);
+
+// Copies the object registered under handle without moving the object cursor. 1; 0 when
+// the handle is not an object's.
+int hctPeekObject(HctDrawing* drawing, const HctHandle& handle, HctObjectRecord* record);

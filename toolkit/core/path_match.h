@@ -1,0 +1,14 @@
+// Finding files named by drawings: names may use "\" as well as "/" and differ in case
+// from the file system's names.
+#pragma once
+
+#include <string>
+
+// Turns every "\" of path into "/".
+std::string hctNormalizeSeparators(const std::string& path);
+
+// Finds the existing file or folder that path names, folder by folder: each part is taken
+// as written when it exists, else the first entry (in byte order) of its folder equal to
+// it without regard to ASCII case. Both separators are accepted. Returns the path as it
+// exists on disk, or an empty text when there is none. A relative path stays relative.
+std::string hctResolvePathNoCase(const std::string& path);

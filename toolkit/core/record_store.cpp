@@ -1,0 +1,88 @@
+#include "toolkit/core/record_store.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/handle_map.h"
+#include "toolkit/core/list.h"
+#include "toolkit/core/names.h"
+#include "toolkit/core/zeroed_alloc.h"
+
+namespace {
+
+constexpr int kErrorNotRegistered = 303;
+constexpr int kErrorOtherList = 304;
+constexpr int kErrorRecordMemory = 223;
+
+}  // namespace
+
+HctListNode* hctStoreRecord(HctDrawing* drawing, const HctHandle& handle, const void* payload, size_t size,
+                            HctList* list, int mode, HctListNode* reference) {
+  if (drawing == nullptr || payload == nullptr || list == nullptr ||
+      size > kHctMaxNodeSize - sizeof(HctListNode)) {
+    hctSetLastError(kErrorRecordMemory);
+    return nullptr;
+  }
+  // The list code copies a whole record whose first bytes are the link fields.
+  const size_t total = sizeof(HctListNode) + size;
+  auto* image = static_cast<uint8_t*>(hctSysZeroAlloc(total));
+  if (image == nullptr) {
+    hctSetLastError(kErrorRecordMemory);
+    hctReportFatal(2);
+    return nullptr;
+  }
+  std::memcpy(image + sizeof(HctListNode), payload, size);
+  HctListNode* node = hctAddRecordWithHandle(handle, &drawing->handleMap, image, total, list, mode, reference);
+  hctSysFree(image);
+  return node;
+}
+
+HctListNode* hctNodeInList(HctDrawing* drawing, HctList* list, const HctHandle& handle, bool setError) {
+  if (drawing == nullptr) return nullptr;
+  HctListNode* node = hctLocateHandle(&drawing->handleMap, handle);
+  if (node == nullptr) {
+    if (setError) hctSetLastError(kErrorNotRegistered);
+    return nullptr;
+  }
+  if (list == nullptr || node->owner != list) {
+    if (setError) hctSetLastError(kErrorOtherList);
+    return nullptr;
+  }
+  return node;
+}
+
+bool hctFieldNameEquals(const char* field, size_t fieldSize, const char* name) {
+  if (field == nullptr || name == nullptr) return false;
+  return hctNameEqualsNoCase(std::string_view(field, strnlen(field, fieldSize)), name);
+}
+
+void hctCopyText(char* field, size_t capacity, const char* text) {
+  if (capacity == 0) return;
+  size_t length = text != nullptr ? strnlen(text, capacity - 1) : 0;
+  if (length > 0) std::memcpy(field, text, length);
+  field[length] = '\0';
+}
+
+int hctReleaseBlob(HctBlob** blob) {
+  if (blob == nullptr || *blob == nullptr) return 1;
+  int freed = hctBlobFree(*blob);
+  *blob = nullptr;
+  return freed;
+}
+
+bool hctRepointHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* node) {
+  HctMapPage* page = map != nullptr ? map->root : nullptr;
+  while (page != nullptr) {
+    int i = 0;
+    while (i < page->count && page->entries[i].handle < handle) ++i;
+    if (i < page->count && page->entries[i].handle == handle) {
+      page->entries[i].node = node;
+      return true;
+    }
+    page = page->children[0] != nullptr ? page->children[i] : nullptr;
+  }
+  return false;
+}

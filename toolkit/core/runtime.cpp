@@ -1,0 +1,193 @@
+#include "toolkit/core/runtime.h"
+
+#include <unistd.h>
+
+#include <cassert>
+#include <cfloat>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+namespace {
+
+// Countdown of successful allocations before one fails; negative = never fail.
+int32_t g_allocationsBeforeFailure = -1;
+
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the decimal number pattern at text (digits, point, exponent), 0 when none.
+// The exponent is taken only when at least one digit follows its sign.
+size_t numberLength(const char* text) {
+  size_t i = 0;
+  size_t digits = 0;
+  while (isDigit(text[i])) ++i, ++digits;
+  if (text[i] == '.') {
+    ++i;
+    while (isDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (text[i] == 'e' || text[i] == 'E') {
+    size_t j = i + 1;
+    if (text[j] == '+' || text[j] == '-') ++j;
+    if (isDigit(text[j])) {
+      while (isDigit(text[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
+
+// True when the number pattern (known to be out of the double range) is too large
+// rather than too small: the decimal position of its first non-zero digit plus its
+// exponent is positive.
+bool overflows(const char* text, size_t length) {
+  int64_t position = 0;  // decimal exponent of the first non-zero digit, plus one
+  bool seenNonZero = false;
+  bool afterPoint = false;
+  size_t i = 0;
+  for (; i < length && text[i] != 'e' && text[i] != 'E'; ++i) {
+    if (text[i] == '.') {
+      afterPoint = true;
+    } else if (!seenNonZero && text[i] == '0') {
+      if (afterPoint) --position;
+    } else if (!seenNonZero) {
+      seenNonZero = true;
+      if (!afterPoint) position = 1;
+    } else if (!afterPoint) {
+      ++position;
+    }
+  }
+  int64_t exponent = 0;
+  if (i < length) {
+    ++i;
+    bool negative = text[i] == '-';
+    if (text[i] == '+' || text[i] == '-') ++i;
+    for (; i < length && exponent < 100000; ++i) exponent = exponent * 10 + (text[i] - '0');
+    if (negative) exponent = -exponent;
+  }
+  return position + exponent > 0;
+}
+
+}  // namespace
+
+HctFile* hctSysFopen(const char* path) {
+  if (path == nullptr) return nullptr;
+  HctFile* file = std::fopen(path, "rb");
+  if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, 8192);
+  return file;
+}
+
+int hctSysFclose(HctFile* file) { return file == nullptr ? EOF : std::fclose(file); }
+
+size_t hctSysFread(void* buffer, size_t itemSize, size_t count, HctFile* file) {
+  if (buffer == nullptr || file == nullptr) return 0;
+  return std::fread(buffer, itemSize, count, file);
+}
+
+int hctSysFseek(HctFile* file, int64_t offset, int origin) {
+  static constexpr int kOrigins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (file == nullptr || origin < 0 || origin > 2) return -1;
+  return fseeko(file, static_cast<off_t>(offset), kOrigins[origin]) == 0 ? 0 : -1;
+}
+
+int64_t hctSysFtell(HctFile* file) {
+  return file == nullptr ? -1 : static_cast<int64_t>(ftello(file));
+}
+
+int64_t hctSysFileSize(HctFile* file) {
+  int64_t here = hctSysFtell(file);
+  if (here < 0 || hctSysFseek(file, 0, 2) != 0) return -1;
+  int64_t size = hctSysFtell(file);
+  if (hctSysFseek(file, here, 0) != 0) return -1;
+  return size;
+}
+
+int hctSysGetc(HctFile* file) {
+  if (file == nullptr) return -1;
+  int c = std::fgetc(file);
+  return c == EOF ? -1 : c;
+}
+
+int hctSysFeof(HctFile* file) { return file == nullptr ? 1 : std::feof(file); }
+
+char* hctSysReadLine(char* buffer, size_t size, HctFile* file) {
+  if (buffer == nullptr || file == nullptr || size == 0) return nullptr;
+  int c = hctSysGetc(file);
+  if (c < 0) return nullptr;
+  size_t stored = 0;
+  for (;;) {
+    if (stored + 1 >= size) {  // full: the byte waits for the next call
+      std::ungetc(c, file);
+      break;
+    }
+    buffer[stored++] = static_cast<char>(c);
+    if (c == '\r' || c == '\n') break;
+    c = hctSysGetc(file);
+    if (c < 0) break;
+  }
+  buffer[stored] = '\0';
+  char last = stored > 0 ? buffer[stored - 1] : '\0';
+  if (last == '\r' || last == '\n') {
+    int partner = hctSysGetc(file);
+    char wanted = last == '\r' ? '\n' : '\r';
+    if (partner >= 0 && partner != wanted) std::ungetc(partner, file);
+  }
+  return buffer;
+}
+
+double hctSysAtof(const char* text) {
+  if (text == nullptr) return 0.0;
+  while (isBlank(*text)) ++text;
+  bool negative = *text == '-';
+  if (*text == '+' || *text == '-') ++text;
+  size_t length = numberLength(text);
+  if (length == 0) return 0.0;
+  double value = 0.0;
+  auto [end, error] = std::from_chars(text, text + length, value, std::chars_format::general);
+  (void)end;
+  if (error == std::errc::result_out_of_range) {
+    value = overflows(text, length) ? DBL_MAX : 0.0;
+  } else if (error != std::errc()) {
+    value = 0.0;
+  }
+  return negative ? -value : value;
+}
+
+int hctSysAccess(const char* path, int mode) {
+  if (path == nullptr) return -1;
+  int how = F_OK;
+  switch (mode) {
+    case 0: how = F_OK; break;
+    case 2: how = W_OK; break;
+    case 4: how = R_OK; break;
+    case 6: how = R_OK | W_OK; break;
+    default: return -1;
+  }
+  return access(path, how) == 0 ? 0 : -1;
+}
+
+void* hctSysMalloc(size_t count) {
+  if (g_allocationsBeforeFailure == 0) return nullptr;
+  if (g_allocationsBeforeFailure > 0) --g_allocationsBeforeFailure;
+  return std::malloc(count == 0 ? 1 : count);
+}
+
+void hctSysFree(void* block) { std::free(block); }
+
+int hctSysFreeChecked(void* block) {
+  std::free(block);
+  return 1;
+}
+
+int hctSysMemMove(void* destination, const void* source, uint32_t count) {
+  assert(count <= 0xFFFF && "one copy moves at most 65,535 bytes");
+  size_t bytes = count & 0xFFFFu;
+  if (bytes != 0) std::memmove(destination, source, bytes);
+  return 1;
+}
+
+int hctSysMemoryHook() { return 1; }
+
+void hctSysFailAllocationAfter(int32_t successes) { g_allocationsBeforeFailure = successes; }

@@ -1,0 +1,748 @@
+#include "toolkit/core/table_access.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/dictionary_iterator.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/handle_map.h"
+#include "toolkit/core/list.h"
+#include "toolkit/core/names.h"
+#include "toolkit/core/record_store.h"
+
+namespace {
+
+constexpr int kErrorGeneral = 2;
+constexpr int kErrorCannotRead = 305;
+constexpr int kErrorLinetypeMemory = 220;
+constexpr int kErrorBlockMemory = 221;
+constexpr int kErrorRecordMemory = 223;
+constexpr int kErrorLinetypeEmpty = 76;
+constexpr int kErrorLinetypeMissing = 77;
+constexpr int kErrorLinetypeXdata = 106;
+constexpr int kErrorLinetypeUnlink = 107;
+constexpr int kErrorBlockEmpty = 92;
+constexpr int kErrorBlockMissing = 93;
+constexpr int kErrorBlockBlob = 124;
+constexpr int kErrorBlockUnlink = 126;
+constexpr int kErrorNoBlock = 73;
+
+template <class R>
+R* recordOf(HctListNode* node) {
+  return reinterpret_cast<R*>(hctNodePayload(node));
+}
+
+// --- Bounding the fields of a record before it is stored ---------------------------------
+
+void bound(HctLayerRecord& r) { hctTerminateField(r.name, sizeof r.name); }
+void bound(HctTextStyleRecord& r) {
+  hctTerminateField(r.name, sizeof r.name);
+  hctTerminateField(r.fontFile, sizeof r.fontFile);
+  hctTerminateField(r.bigFontFile, sizeof r.bigFontFile);
+}
+void bound(HctDimStyleRecord& r) {
+  hctTerminateField(r.name, sizeof r.name);
+  hctTerminateField(r.dimapost, sizeof r.dimapost);
+  hctTerminateField(r.dimpost, sizeof r.dimpost);
+}
+void bound(HctAppIdRecord& r) { hctTerminateField(r.name, sizeof r.name); }
+void bound(HctVportRecord& r) { hctTerminateField(r.name, sizeof r.name); }
+void bound(HctViewRecord& r) { hctTerminateField(r.name, sizeof r.name); }
+void bound(HctUcsRecord& r) { hctTerminateField(r.name, sizeof r.name); }
+void bound(HctBlockRecord& r) {
+  hctTerminateField(r.name, sizeof r.name);
+  hctTerminateField(r.description, sizeof r.description);
+}
+void bound(HctClassRecord& r) {
+  hctTerminateField(r.dxfName, sizeof r.dxfName);
+  hctTerminateField(r.className, sizeof r.className);
+  hctTerminateField(r.appName, sizeof r.appName);
+}
+// A linetype keeps at most kHctMaxDashes dashes, and every text element points into its
+// text area (an offset outside it points at the area's final NUL: an empty text).
+void bound(HctLinetypeRecord& r) {
+  hctTerminateField(r.name, sizeof r.name);
+  hctTerminateField(r.description, sizeof r.description);
+  hctTerminateField(r.textArea, sizeof r.textArea);
+  if (r.dashCount < 0) r.dashCount = 0;
+  if (r.dashCount > kHctMaxDashes) r.dashCount = kHctMaxDashes;
+  for (HctDashEntry& dash : r.dashes)
+    if (dash.textOffset < 0 || dash.textOffset >= static_cast<int16_t>(sizeof r.textArea))
+      dash.textOffset = static_cast<int16_t>(sizeof r.textArea - 1);
+}
+
+// --- The operations every table shares ----------------------------------------------------
+
+int rewindTable(HctDrawing* drawing, HctList* list) {
+  if (drawing == nullptr) return 0;
+  hctListRewind(list);
+  return 1;
+}
+
+template <class R>
+int nextRecord(HctList* list, R* out) {
+  if (out == nullptr) return 0;
+  return hctListReadNext(list, out, sizeof(R)) == 1 ? 1 : 0;
+}
+
+template <class R>
+int getByHandle(HctDrawing* drawing, HctList* list, const HctHandle& handle, R* out) {
+  HctListNode* node = hctNodeInList(drawing, list, handle, true);
+  if (node == nullptr) return 0;
+  hctListSetCursor(list, node);
+  if (nextRecord(list, out) != 1) {
+    hctSetLastError(kErrorCannotRead);
+    return 0;
+  }
+  hctSetLastError(0);
+  return 1;
+}
+
+// The first node whose record has that name; walks the nodes without touching the cursor.
+template <class R>
+HctListNode* nodeByName(HctList* list, const char* name) {
+  if (name == nullptr) return nullptr;
+  for (HctListNode* node = hctListHead(list); node != nullptr; node = node->next) {
+    const R* record = recordOf<R>(node);
+    if (hctFieldNameEquals(record->name, sizeof record->name, name)) return node;
+  }
+  return nullptr;
+}
+
+template <class R>
+int findByName(HctList* list, const char* name, HctHandle* handle) {
+  if (handle != nullptr) *handle = kHctNullHandle;
+  HctListNode* node = nodeByName<R>(list, name);
+  if (node == nullptr) return 0;
+  if (handle != nullptr) *handle = recordOf<R>(node)->handle;
+  return 1;
+}
+
+template <class R>
+int updateRecord(HctDrawing* drawing, HctList* list, const R* record) {
+  if (record == nullptr) return 0;
+  HctListNode* node = hctNodeInList(drawing, list, record->handle, true);
+  if (node == nullptr) return 0;
+  R* stored = recordOf<R>(node);
+  *stored = *record;
+  bound(*stored);
+  hctSetLastError(0);
+  return 1;
+}
+
+template <class R>
+HctListNode* storeRecord(HctDrawing* drawing, HctList* list, const R* record, int mode, HctListNode* reference) {
+  if (drawing == nullptr || record == nullptr) return nullptr;
+  R copy = *record;
+  bound(copy);
+  return hctStoreRecord(drawing, copy.handle, &copy, sizeof copy, list, mode, reference);
+}
+
+template <class R>
+int addRecord(HctDrawing* drawing, HctList* list, const R* record) {
+  return storeRecord(drawing, list, record, -2, nullptr) != nullptr ? 1 : 0;
+}
+
+// Frees the blobs every symbol-table record owns.
+template <class R>
+void freeCommonBlobs(R* record) {
+  hctReleaseBlob(&record->xdata);
+  hctReleaseBlob(&record->reactors);
+}
+
+template <class R>
+void freeTable(HctList** list) {
+  if (list == nullptr || *list == nullptr) return;
+  for (HctListNode* node = hctListHead(*list); node != nullptr; node = node->next)
+    freeCommonBlobs(recordOf<R>(node));
+  hctListFree(*list);
+  *list = nullptr;
+}
+
+bool isByName(const char* field, size_t size) {
+  return hctFieldNameEquals(field, size, "BYBLOCK") || hctFieldNameEquals(field, size, "BYLAYER");
+}
+
+// Unlinks a node, frees it and unregisters its handle; false when it cannot be unlinked.
+bool dropNode(HctDrawing* drawing, HctList* list, HctListNode* node, const HctHandle& handle) {
+  if (hctListUnlinkNode(list, node) == nullptr) return false;
+  hctListFreeNode(node);
+  hctUnregisterHandle(&drawing->handleMap, handle);
+  return true;
+}
+
+template <class R>
+HctListNode* nodeByHandleWalk(HctList* list, const HctHandle& handle) {
+  for (HctListNode* node = hctListHead(list); node != nullptr; node = node->next)
+    if (recordOf<R>(node)->handle == handle) return node;
+  return nullptr;
+}
+
+}  // namespace
+
+// --- The per-table functions ----------------------------------------------------------------
+
+#define HCT_TABLE_READ_OPS(Record, Plural, Single, member)                                              \
+  int hctRewind##Plural(HctDrawing* d) { return rewindTable(d, d ? d->member : nullptr); }              \
+  int hctNext##Single(HctDrawing* d, Record* out) { return d ? nextRecord(d->member, out) : 0; }        \
+  int hctGet##Single##ByHandle(HctDrawing* d, const HctHandle& h, Record* out) {                        \
+    return d ? getByHandle(d, d->member, h, out) : 0;                                                   \
+  }                                                                                                     \
+  int32_t hct##Single##Count(const HctDrawing* d) { return d ? hctListCount(d->member) : 0; }
+#define HCT_TABLE_WRITE_OPS(Record, Single, member)                                                     \
+  int hctFind##Single##ByName(HctDrawing* d, const char* name, HctHandle* h) {                          \
+    return findByName<Record>(d ? d->member : nullptr, name, h);                                        \
+  }                                                                                                     \
+  int hctUpdate##Single(HctDrawing* d, const Record* r) { return d ? updateRecord(d, d->member, r) : 0; }
+#define HCT_TABLE_ADD_OP(Record, Single, member) \
+  int hctAdd##Single(HctDrawing* d, const Record* r) { return d ? addRecord(d, d->member, r) : 0; }
+
+HCT_TABLE_READ_OPS(HctLayerRecord, Layers, Layer, layers)
+HCT_TABLE_WRITE_OPS(HctLayerRecord, Layer, layers)
+HCT_TABLE_ADD_OP(HctLayerRecord, Layer, layers)
+HCT_TABLE_READ_OPS(HctLinetypeRecord, Linetypes, Linetype, linetypes)
+HCT_TABLE_WRITE_OPS(HctLinetypeRecord, Linetype, linetypes)
+HCT_TABLE_READ_OPS(HctTextStyleRecord, TextStyles, TextStyle, textStyles)
+HCT_TABLE_WRITE_OPS(HctTextStyleRecord, TextStyle, textStyles)
+HCT_TABLE_ADD_OP(HctTextStyleRecord, TextStyle, textStyles)
+HCT_TABLE_READ_OPS(HctDimStyleRecord, DimStyles, DimStyle, dimStyles)
+HCT_TABLE_WRITE_OPS(HctDimStyleRecord, DimStyle, dimStyles)
+HCT_TABLE_ADD_OP(HctDimStyleRecord, DimStyle, dimStyles)
+HCT_TABLE_READ_OPS(HctAppIdRecord, AppIds, AppId, appIds)
+HCT_TABLE_WRITE_OPS(HctAppIdRecord, AppId, appIds)
+HCT_TABLE_ADD_OP(HctAppIdRecord, AppId, appIds)
+HCT_TABLE_READ_OPS(HctVportRecord, Vports, Vport, vports)
+HCT_TABLE_WRITE_OPS(HctVportRecord, Vport, vports)
+HCT_TABLE_ADD_OP(HctVportRecord, Vport, vports)
+HCT_TABLE_READ_OPS(HctViewRecord, Views, View, views)
+HCT_TABLE_WRITE_OPS(HctViewRecord, View, views)
+HCT_TABLE_ADD_OP(HctViewRecord, View, views)
+HCT_TABLE_READ_OPS(HctUcsRecord, Ucs, Ucs, ucsTable)
+HCT_TABLE_WRITE_OPS(HctUcsRecord, Ucs, ucsTable)
+HCT_TABLE_ADD_OP(HctUcsRecord, Ucs, ucsTable)
+
+int hctRewindBlocks(HctDrawing* d) { return rewindTable(d, d ? d->blocks : nullptr); }
+int hctGetBlockByHandle(HctDrawing* d, const HctHandle& h, HctBlockRecord* out) {
+  return d ? getByHandle(d, d->blocks, h, out) : 0;
+}
+int32_t hctBlockCount(const HctDrawing* d) { return d ? hctListCount(d->blocks) : 0; }
+
+#undef HCT_TABLE_READ_OPS
+#undef HCT_TABLE_WRITE_OPS
+#undef HCT_TABLE_ADD_OP
+
+// --- Linetypes ------------------------------------------------------------------------------
+
+int hctAddLinetype(HctDrawing* drawing, const HctLinetypeRecord* record) {
+  if (drawing == nullptr || record == nullptr) return 0;
+  HctList* list = drawing->linetypes;
+  // BYBLOCK and BYLAYER stay last: another record goes before their run at the end.
+  HctListNode* before = nullptr;
+  if (!isByName(record->name, sizeof record->name)) {
+    HctListNode* node = hctListTail(list);
+    for (int looked = 0; node != nullptr && looked < 3; ++looked, node = node->previous) {
+      const HctLinetypeRecord* stored = recordOf<HctLinetypeRecord>(node);
+      if (!isByName(stored->name, sizeof stored->name)) break;
+      before = node;
+    }
+  }
+  HctListNode* node = storeRecord(drawing, list, record, before != nullptr ? -3 : -2, before);
+  if (node == nullptr) {
+    if (hctGetLastError() == kErrorRecordMemory) hctSetLastError(kErrorLinetypeMemory);
+    return 0;
+  }
+  return 1;
+}
+
+int hctDeleteLinetype(HctDrawing* drawing, const HctHandle& handle) {
+  hctSetLastError(0);
+  if (drawing == nullptr) return 0;
+  if (hctListCount(drawing->linetypes) == 0) {
+    hctSetLastError(kErrorLinetypeEmpty);
+    return 0;
+  }
+  HctListNode* node = nodeByHandleWalk<HctLinetypeRecord>(drawing->linetypes, handle);
+  if (node == nullptr) {
+    hctSetLastError(kErrorLinetypeMissing);
+    return 0;
+  }
+  HctLinetypeRecord* record = recordOf<HctLinetypeRecord>(node);
+  if (!hctReleaseBlob(&record->xdata) || !hctReleaseBlob(&record->reactors)) {
+    hctSetLastError(kErrorLinetypeXdata);
+    return 0;
+  }
+  const HctHandle key = record->handle;
+  if (!dropNode(drawing, drawing->linetypes, node, key)) {
+    hctSetLastError(kErrorLinetypeUnlink);
+    return 0;
+  }
+  return 1;
+}
+
+int hctLinetypeAddDash(HctLinetypeRecord* record, const HctDashEntry& dash) {
+  if (record == nullptr || record->dashCount < 0 || record->dashCount >= kHctMaxDashes) return 0;
+  record->dashes[record->dashCount++] = dash;
+  return 1;
+}
+
+// --- Block records ----------------------------------------------------------------------------
+
+namespace {
+
+int compareEntries(const void* a, const void* b) {
+  return hctStrCmpNoCase(static_cast<const HctBlockNameEntry*>(a)->name,
+                         static_cast<const HctBlockNameEntry*>(b)->name);
+}
+
+// Builds the index from every block record; false (index empty) on memory shortage.
+bool buildBlockNameIndex(HctDrawing* drawing) {
+  hctFreeBlockNameIndex(drawing);
+  const int32_t count = hctListCount(drawing->blocks);
+  if (count <= 0) return true;
+  auto* entries = static_cast<HctBlockNameEntry*>(hctSysMalloc(sizeof(HctBlockNameEntry) * count));
+  if (entries == nullptr) return false;
+  int32_t made = 0;
+  bool ok = true;
+  for (HctListNode* node = hctListHead(drawing->blocks); node != nullptr && made < count; node = node->next) {
+    const HctBlockRecord* block = recordOf<HctBlockRecord>(node);
+    const size_t length = strnlen(block->name, sizeof block->name - 1);
+    char* name = static_cast<char*>(hctSysMalloc(length + 1));
+    if (name == nullptr) {
+      ok = false;
+      break;
+    }
+    std::memcpy(name, block->name, length);
+    name[length] = '\0';
+    entries[made++] = HctBlockNameEntry{block->handle, name};
+  }
+  drawing->blockNames.entries = entries;
+  drawing->blockNames.count = made;
+  if (!ok) {
+    hctFreeBlockNameIndex(drawing);
+    return false;
+  }
+  std::qsort(entries, static_cast<size_t>(made), sizeof *entries, compareEntries);
+  drawing->blockNames.dirty = 0;
+  return true;
+}
+
+}  // namespace
+
+void hctFreeBlockNameIndex(HctDrawing* drawing) {
+  if (drawing == nullptr) return;
+  HctBlockNameIndex& index = drawing->blockNames;
+  for (int32_t i = 0; i < index.count; ++i) hctSysFree(index.entries[i].name);
+  hctSysFree(index.entries);
+  index.entries = nullptr;
+  index.count = 0;
+  index.dirty = 1;
+}
+
+int hctFindBlockByName(HctDrawing* drawing, const char* name, HctHandle* handle) {
+  if (handle != nullptr) *handle = kHctNullHandle;
+  if (drawing == nullptr || name == nullptr) return 0;
+  HctBlockNameIndex& index = drawing->blockNames;
+  if (index.entries == nullptr || index.dirty || index.count != hctListCount(drawing->blocks)) {
+    if (!buildBlockNameIndex(drawing)) return 0;
+  }
+  int32_t lo = 0;
+  int32_t hi = index.count - 1;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    const int order = hctStrCmpNoCase(name, index.entries[mid].name);
+    if (order == 0) {
+      if (handle != nullptr) *handle = index.entries[mid].handle;
+      return 1;
+    }
+    if (order < 0) hi = mid - 1;
+    else lo = mid + 1;
+  }
+  return 0;
+}
+
+int hctNextBlock(HctDrawing* drawing, HctBlockRecord* out) {
+  if (drawing == nullptr) return 0;
+  HctListNode* node = hctListCursor(drawing->blocks);
+  if (nextRecord(drawing->blocks, out) != 1) return 0;
+  drawing->lastBlockNode = node;
+  return 1;
+}
+
+int hctUpdateBlock(HctDrawing* drawing, const HctBlockRecord* record) {
+  if (drawing == nullptr || record == nullptr) return 0;
+  HctListNode* node = hctNodeInList(drawing, drawing->blocks, record->handle, true);
+  if (node == nullptr) return 0;
+  HctBlockRecord* stored = recordOf<HctBlockRecord>(node);
+  const bool renamed = strncmp(stored->name, record->name, sizeof stored->name) != 0;
+  *stored = *record;
+  bound(*stored);
+  if (renamed) drawing->blockNames.dirty = 1;
+  hctSetLastError(0);
+  return 1;
+}
+
+int hctAddBlock(HctDrawing* drawing, const HctBlockRecord* record) {
+  if (drawing == nullptr || record == nullptr) return 0;
+  HctList* list = drawing->blocks;
+  HctListNode* last = hctListTail(list);
+  if (last == nullptr) {
+    hctSetLastError(kErrorGeneral);
+    return 0;
+  }
+  // Before "*MODEL_SPACE" among the last three, else the third from the end, else the first.
+  HctListNode* before = nullptr;
+  HctListNode* node = last;
+  for (int looked = 0; node != nullptr && looked < 3; ++looked, node = node->previous) {
+    before = node;
+    const HctBlockRecord* stored = recordOf<HctBlockRecord>(node);
+    if (hctFieldNameEquals(stored->name, sizeof stored->name, "*MODEL_SPACE")) break;
+  }
+  HctBlockRecord copy = *record;
+  copy.entities = hctListNew();
+  if (copy.entities == nullptr) {
+    hctSetLastError(kErrorBlockMemory);
+    return 0;
+  }
+  if (storeRecord(drawing, list, &copy, -3, before) == nullptr) {
+    hctListFree(copy.entities);
+    if (hctGetLastError() == kErrorRecordMemory) hctSetLastError(kErrorBlockMemory);
+    return 0;
+  }
+  drawing->blockNames.dirty = 1;
+  return 1;
+}
+
+int hctAppendBlock(HctDrawing* drawing, const HctBlockRecord* record) {
+  if (drawing == nullptr || record == nullptr) return 0;
+  if (storeRecord(drawing, drawing->blocks, record, -2, nullptr) == nullptr) return 0;
+  drawing->blockNames.dirty = 1;
+  return 1;
+}
+
+int hctDeleteBlock(HctDrawing* drawing, const HctHandle& handle) {
+  hctSetLastError(0);
+  if (drawing == nullptr) return 0;
+  if (hctListCount(drawing->blocks) == 0) {
+    hctSetLastError(kErrorBlockEmpty);
+    return 0;
+  }
+  HctListNode* node = nodeByHandleWalk<HctBlockRecord>(drawing->blocks, handle);
+  if (node == nullptr) {
+    hctSetLastError(kErrorBlockMissing);
+    return 0;
+  }
+  HctBlockRecord* record = recordOf<HctBlockRecord>(node);
+  bool freed = hctReleaseBlob(&record->xdata);
+  freed = hctReleaseBlob(&record->preview) && freed;
+  freed = hctReleaseBlob(&record->reactors) && freed;
+  freed = hctReleaseBlob(&record->inserts) && freed;
+  if (!freed) {
+    hctSetLastError(kErrorBlockBlob);
+    return 0;
+  }
+  const HctHandle key = record->handle;
+  if (!dropNode(drawing, drawing->blocks, node, key)) {
+    hctSetLastError(kErrorBlockUnlink);
+    return 0;
+  }
+  drawing->blockNames.dirty = 1;
+  return 1;
+}
+
+HctList* hctSearchBlockByHandle(HctDrawing* drawing, const HctHandle& handle) {
+  HctListNode* node = drawing ? nodeByHandleWalk<HctBlockRecord>(drawing->blocks, handle) : nullptr;
+  if (node == nullptr) {
+    hctSetLastError(kErrorNoBlock);
+    return nullptr;
+  }
+  hctSetLastError(0);
+  return recordOf<HctBlockRecord>(node)->entities;
+}
+
+int32_t hctCountBlockEntities(HctDrawing* drawing, const HctHandle& handle) {
+  HctListNode* node = drawing ? nodeByHandleWalk<HctBlockRecord>(drawing->blocks, handle) : nullptr;
+  return node != nullptr ? hctListCount(recordOf<HctBlockRecord>(node)->entities) : 0;
+}
+
+// --- Classes -------------------------------------------------------------------------------------
+
+namespace {
+
+HctListNode* classNode(HctDrawing* drawing, uint16_t number) {
+  for (HctListNode* node = hctListHead(drawing->classes); node != nullptr; node = node->next)
+    if (recordOf<HctClassRecord>(node)->classNumber == number) return node;
+  return nullptr;
+}
+
+}  // namespace
+
+int hctRewindClasses(HctDrawing* drawing) { return rewindTable(drawing, drawing ? drawing->classes : nullptr); }
+
+int hctNextClass(HctDrawing* drawing, HctClassRecord* out) {
+  return drawing ? nextRecord(drawing->classes, out) : 0;
+}
+
+int hctFindClassByName(HctDrawing* drawing, const char* dxfName, HctClassRecord* out) {
+  if (drawing == nullptr || dxfName == nullptr) return 0;
+  for (HctListNode* node = hctListHead(drawing->classes); node != nullptr; node = node->next) {
+    const HctClassRecord* record = recordOf<HctClassRecord>(node);
+    if (hctFieldNameEquals(record->dxfName, sizeof record->dxfName, dxfName)) {
+      if (out != nullptr) *out = *record;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int hctUpdateClass(HctDrawing* drawing, const HctClassRecord* record) {
+  if (drawing == nullptr || record == nullptr) return 0;
+  HctListNode* node = classNode(drawing, record->classNumber);
+  if (node == nullptr) return 0;
+  HctClassRecord* stored = recordOf<HctClassRecord>(node);
+  *stored = *record;
+  bound(*stored);
+  return 1;
+}
+
+int32_t hctClassCount(const HctDrawing* drawing) { return drawing ? hctListCount(drawing->classes) : 0; }
+
+int hctAppendClass(HctDrawing* drawing, const HctClassRecord* record) {
+  if (drawing == nullptr || record == nullptr) return 0;
+  HctClassRecord copy = *record;
+  bound(copy);
+  if (hctListAppendCopy(&copy, sizeof copy, drawing->classes) == nullptr) {
+    hctSetLastError(kErrorRecordMemory);
+    return 0;
+  }
+  return 1;
+}
+
+uint16_t hctNextClassNumber(HctDrawing* drawing) {
+  if (drawing == nullptr || hctListCount(drawing->classes) == 0) return kHctFirstClassNumber;
+  uint16_t largest = 0;
+  for (HctListNode* node = hctListHead(drawing->classes); node != nullptr; node = node->next) {
+    uint16_t number = recordOf<HctClassRecord>(node)->classNumber;
+    if (number > largest) largest = number;
+  }
+  if (largest < kHctFirstClassNumber) return kHctFirstClassNumber;
+  return largest == UINT16_MAX ? 0 : static_cast<uint16_t>(largest + 1);
+}
+
+int hctClassNameByNumber(HctDrawing* drawing, uint16_t number, char* text, size_t capacity) {
+  if (drawing == nullptr || text == nullptr || capacity == 0) return 0;
+  HctListNode* node = classNode(drawing, number);
+  if (node == nullptr) return 0;
+  const HctClassRecord* record = recordOf<HctClassRecord>(node);
+  char name[sizeof record->dxfName];
+  std::memcpy(name, record->dxfName, sizeof name);
+  hctTerminateField(name, sizeof name);
+  hctCopyText(text, capacity, name);
+  return 1;
+}
+
+int32_t hctAddClass(HctDrawing* drawing, const char* dxfName, const char* className, const char* appName,
+                    uint16_t proxyFlags, uint8_t wasProxy, int16_t itemClassId) {
+  if (drawing == nullptr || dxfName == nullptr) return 0;
+  if (hctFindClassByName(drawing, dxfName, nullptr)) return 1;
+  HctClassRecord record{};
+  record.classNumber = hctNextClassNumber(drawing);
+  if (record.classNumber == 0) return 0;
+  hctCopyText(record.dxfName, sizeof record.dxfName, dxfName);
+  hctCopyText(record.className, sizeof record.className, className);
+  hctCopyText(record.appName, sizeof record.appName, appName);
+  record.proxyFlags = proxyFlags;
+  record.wasProxy = wasProxy;
+  record.itemClassId = itemClassId;
+  if (!hctAppendClass(drawing, &record)) return 0;
+  hctSetClassNumber(drawing, record.dxfName, record.classNumber);
+  return record.classNumber;
+}
+
+void hctClearClassProxyBit(HctDrawing* drawing, uint16_t classNumber) {
+  if (drawing == nullptr || classNumber == 0) return;
+  if (HctListNode* node = classNode(drawing, classNumber); node != nullptr)
+    recordOf<HctClassRecord>(node)->proxyFlags &= static_cast<uint16_t>(~kHctClassProxyBit);
+}
+
+// --- Defaults of new records ----------------------------------------------------------------------
+
+void hctInitLayerRecord(HctDrawing* drawing, HctLayerRecord* record) {
+  if (record == nullptr) return;
+  *record = HctLayerRecord{};
+  record->xrefIndex = -1;
+  record->colour = 7;
+  record->plotFlag = 1;
+  record->lineWeight = kHctLineWeightDefault;
+  if (drawing == nullptr) return;
+  record->owner = drawing;
+  record->ownerAgain = drawing;
+  if (HctListNode* first = hctListHead(drawing->linetypes); first != nullptr)
+    record->linetype = recordOf<HctLinetypeRecord>(first)->handle;
+  hctFindPlotStyleName(drawing, "Normal", &record->plotStyle);
+}
+
+void hctInitLinetypeRecord(HctLinetypeRecord* record) {
+  if (record == nullptr) return;
+  *record = HctLinetypeRecord{};
+  record->xrefIndex = -1;
+  record->alignment = 'A';
+}
+
+void hctInitRecordDefaults(HctTextStyleRecord* record) {
+  if (record == nullptr) return;
+  *record = HctTextStyleRecord{};
+  record->xrefIndex = -1;
+  record->widthFactor = 1.0;
+}
+
+void hctInitDimStyleRecord(HctDrawing* drawing, HctDimStyleRecord* record) {
+  if (record == nullptr) return;
+  HctDimStyleRecord& r = *record;
+  r = HctDimStyleRecord{};
+  r.xrefIndex = -1;
+  r.dimasz = 0.18;
+  r.dimcen = 0.09;
+  r.dimdli = 0.38;
+  r.dimexe = 0.18;
+  r.dimexo = 0.0625;
+  r.dimgap = 0.09;
+  r.dimtxt = 0.18;
+  r.dimscale = 1.0;
+  r.dimlfac = 1.0;
+  r.dimtfac = 1.0;
+  r.dimaltf = 25.4;
+  r.dimaltd = 2;
+  r.dimalttd = 2;
+  r.dimaltu = 2;
+  r.dimdec = 4;
+  r.dimtdec = 4;
+  r.dimfit = 3;
+  r.dimtolj = 1;
+  r.dimlunit = 2;
+  r.dimdsep = '.';
+  r.dimtih = 1;
+  r.dimtoh = 1;
+  r.dimlwd = kHctLineWeightByBlock;
+  r.dimlwe = kHctLineWeightByBlock;
+  if (drawing == nullptr) return;
+  if (!hctFindTextStyleByName(drawing, "STANDARD", &r.dimtxsty)) {
+    if (HctListNode* first = hctListHead(drawing->textStyles); first != nullptr)
+      r.dimtxsty = recordOf<HctTextStyleRecord>(first)->handle;
+  }
+}
+
+void hctInitAppIdRecord(HctAppIdRecord* record) {
+  if (record == nullptr) return;
+  *record = HctAppIdRecord{};
+  record->xrefIndex = -1;
+}
+
+void hctInitUcsRecord(HctUcsRecord* record) {
+  if (record == nullptr) return;
+  *record = HctUcsRecord{};
+  record->xrefIndex = -1;
+}
+
+void hctInitViewRecord(HctViewRecord* record) {
+  if (record == nullptr) return;
+  *record = HctViewRecord{};
+  record->viewDirection = {0.0, 0.0, 1.0};
+  record->viewHeight = 1.0;
+  record->viewWidth = 1.0;
+  record->lensLength = 50.0;
+  record->ucsXAxis = {1.0, 0.0, 0.0};
+  record->ucsYAxis = {0.0, 1.0, 0.0};
+}
+
+void hctInitVportRecord(HctVportRecord* record) {
+  if (record == nullptr) return;
+  HctVportRecord& r = *record;
+  r = HctVportRecord{};
+  r.xrefIndex = -1;
+  r.upperRight = {1.0, 1.0};
+  r.snapSpacing = {1.0, 1.0};
+  r.viewCenter = {6.21, 9.02};
+  r.viewHeight = 18.04;
+  r.aspectRatio = 0.688564;
+  r.viewDirection = {0.0, 0.0, 1.0};
+  r.lensLength = 50.0;
+  r.circleZoom = 100;
+  r.fastZoom = 1;
+  r.ucsIcon = 1;
+  r.ucsXAxis = {1.0, 0.0, 0.0};
+  r.ucsYAxis = {0.0, 1.0, 0.0};
+}
+
+void hctInitBlockRecord(HctBlockRecord* record) {
+  if (record == nullptr) return;
+  *record = HctBlockRecord{};
+  record->xrefIndex = -1;
+}
+
+// --- Freeing --------------------------------------------------------------------------------------
+
+void hctFreeLayers(HctDrawing* drawing) {
+  if (drawing != nullptr) freeTable<HctLayerRecord>(&drawing->layers);
+}
+void hctFreeLinetypes(HctDrawing* drawing) {
+  if (drawing != nullptr) freeTable<HctLinetypeRecord>(&drawing->linetypes);
+}
+void hctFreeTextStyles(HctDrawing* drawing) {
+  if (drawing != nullptr) freeTable<HctTextStyleRecord>(&drawing->textStyles);
+}
+void hctFreeDimStyles(HctDrawing* drawing) {
+  if (drawing != nullptr) freeTable<HctDimStyleRecord>(&drawing->dimStyles);
+}
+void hctFreeAppIds(HctDrawing* drawing) {
+  if (drawing != nullptr) freeTable<HctAppIdRecord>(&drawing->appIds);
+}
+void hctFreeVports(HctDrawing* drawing) {
+  if (drawing != nullptr) freeTable<HctVportRecord>(&drawing->vports);
+}
+void hctFreeViews(HctDrawing* drawing) {
+  if (drawing != nullptr) freeTable<HctViewRecord>(&drawing->views);
+}
+void hctFreeUcsTable(HctDrawing* drawing) {
+  if (drawing != nullptr) freeTable<HctUcsRecord>(&drawing->ucsTable);
+}
+
+void hctFreeClasses(HctDrawing* drawing) {
+  if (drawing == nullptr) return;
+  hctListFree(drawing->classes);
+  drawing->classes = nullptr;
+}
+
+void hctFreeViewportIndex(HctDrawing* drawing) {
+  if (drawing == nullptr) return;
+  hctListFree(drawing->viewportIndex);
+  drawing->viewportIndex = nullptr;
+}
+
+void hctFreeVpEntHeaders(HctDrawing* drawing) {
+  if (drawing == nullptr) return;
+  hctListFree(drawing->vpEntHeaders);
+  drawing->vpEntHeaders = nullptr;
+}
+
+void hctFreeBlocks(HctDrawing* drawing) {
+  if (drawing == nullptr || drawing->blocks == nullptr) return;
+  for (HctListNode* node = hctListHead(drawing->blocks); node != nullptr; node = node->next) {
+    HctBlockRecord* block = recordOf<HctBlockRecord>(node);
+    freeCommonBlobs(block);
+    hctReleaseBlob(&block->preview);
+    hctReleaseBlob(&block->inserts);
+    // The two space lists belong to the drawing, which frees them itself.
+    if (block->entities != drawing->modelSpace && block->entities != drawing->paperSpace) {
+      hctFreeEntityList(drawing, block->entities);
+      hctListFree(block->entities);
+    }
+    block->entities = nullptr;
+  }
+  hctListFree(drawing->blocks);
+  drawing->blocks = nullptr;
+  hctFreeBlockNameIndex(drawing);
+}

@@ -1,0 +1,178 @@
+#include "toolkit/core/handle_map.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/runtime.h"
+
+namespace {
+
+// Fake node addresses: the map only stores and returns them.
+HctListNode* fakeNode(uint64_t value) { return reinterpret_cast<HctListNode*>((value + 1) * 16); }
+
+struct MapFixture : ::testing::Test {
+  HctHandleMap map{};
+  void TearDown() override {
+    hctSysFailAllocationAfter(-1);
+    hctResetHandleMap(&map);
+  }
+  void expectValid(size_t expectedEntries) {
+    std::string why;
+    size_t entries = 0;
+    ASSERT_TRUE(hctCheckHandleMap(&map, &why, &entries)) << why;
+    ASSERT_EQ(entries, expectedEntries);
+  }
+};
+
+using HandleMapTest = MapFixture;
+
+// Random registrations and removals checked against a std::map, with the page invariants
+// checked after every batch. Keys come from a small range so that duplicates, misses and
+// deep merges all happen; the mix drifts from mostly inserting to mostly removing.
+TEST_F(HandleMapTest, RandomOperationsMatchModel) {
+  std::mt19937_64 random(20261213);
+  std::map<uint64_t, HctListNode*> model;
+  constexpr int kOperations = 200000;
+  constexpr int kBatch = 1000;
+  for (int op = 0; op < kOperations; ++op) {
+    uint64_t key = 1 + random() % 20000;
+    HctHandle handle = hctHandleFromU64(key << (8 * (random() % 3)));
+    uint64_t value = hctHandleToU64(handle);
+    int insertPercent = (op / 25000) % 2 == 0 ? 70 : 30;
+    if (static_cast<int>(random() % 100) < insertPercent) {
+      int result = hctRegisterHandle(&map, handle, fakeNode(value));
+      if (model.count(value)) {
+        ASSERT_EQ(result, 2);
+        ASSERT_EQ(hctGetLastError(), 292);
+        ASSERT_EQ(hctErrorHandle(), handle);
+      } else {
+        ASSERT_EQ(result, 1);
+        model[value] = fakeNode(value);
+      }
+    } else {
+      int result = hctUnregisterHandle(&map, handle);
+      ASSERT_EQ(result, model.erase(value) ? 1 : 4);
+    }
+    if (op % kBatch == kBatch - 1) {
+      ASSERT_NO_FATAL_FAILURE(expectValid(model.size())) << "after operation " << op;
+      for (int probe = 0; probe < 50; ++probe) {
+        uint64_t k = 1 + random() % 20000;
+        auto found = model.find(k);
+        ASSERT_EQ(hctLocateHandle(&map, hctHandleFromU64(k)), found == model.end() ? nullptr : found->second);
+      }
+    }
+  }
+  for (const auto& [value, node] : model) ASSERT_EQ(hctLocateHandle(&map, hctHandleFromU64(value)), node);
+  // Remove everything: the map ends with no root.
+  for (const auto& entry : model) ASSERT_EQ(hctUnregisterHandle(&map, hctHandleFromU64(entry.first)), 1);
+  EXPECT_EQ(map.root, nullptr);
+}
+
+TEST_F(HandleMapTest, AscendingRegistrationSplitsAtTheTwelfth) {
+  for (uint32_t i = 1; i <= 23; ++i) ASSERT_EQ(hctRegisterHandle(&map, hctHandleFromU32(i), fakeNode(i)), 1);
+  ASSERT_NE(map.root, nullptr);
+  ASSERT_EQ(map.root->count, 1);
+  EXPECT_EQ(map.root->entries[0].handle, hctHandleFromU32(12));
+  EXPECT_EQ(map.root->children[0]->count, 11);
+  EXPECT_EQ(map.root->children[1]->count, 11);
+  expectValid(23);
+}
+
+TEST_F(HandleMapTest, RemovalBorrowsMergesAndCollapsesTheRoot) {
+  // Root with separators 12 and 24 over leaves 1-11, 13-23 and 25-36 (12 entries).
+  for (uint32_t i = 1; i <= 36; ++i) ASSERT_EQ(hctRegisterHandle(&map, hctHandleFromU32(i), fakeNode(i)), 1);
+  ASSERT_EQ(map.root->count, 2);
+  ASSERT_EQ(map.root->children[2]->count, 12);
+  // The middle leaf falls to 10 and borrows from its right sibling of 12.
+  ASSERT_EQ(hctUnregisterHandle(&map, hctHandleFromU32(13)), 1);
+  EXPECT_EQ(map.root->entries[1].handle, hctHandleFromU32(25));
+  EXPECT_EQ(map.root->children[1]->count, 11);
+  expectValid(35);
+  // Now every leaf has 11: the next short leaf merges into a page of 22.
+  ASSERT_EQ(hctUnregisterHandle(&map, hctHandleFromU32(1)), 1);
+  ASSERT_EQ(map.root->count, 1);
+  EXPECT_EQ(map.root->children[0]->count, 22);
+  expectValid(34);
+  // Removing a separator of the root replaces it by its predecessor.
+  ASSERT_EQ(hctUnregisterHandle(&map, map.root->entries[0].handle), 1);
+  expectValid(33);
+  // Emptying one leaf collapses the root: its child becomes the root.
+  for (uint32_t i = 26; i <= 36; ++i) ASSERT_EQ(hctUnregisterHandle(&map, hctHandleFromU32(i)), 1);
+  EXPECT_TRUE(map.root->children[0] == nullptr) << "the merged leaf is the root now";
+  expectValid(22);
+  EXPECT_EQ(hctUnregisterHandle(&map, hctHandleFromU32(999)), 4);
+}
+
+TEST_F(HandleMapTest, PageShortageLeavesTheMapUnchanged) {
+  for (uint32_t i = 1; i <= 22; ++i) ASSERT_EQ(hctRegisterHandle(&map, hctHandleFromU32(i), fakeNode(i)), 1);
+  HctMapPage* root = map.root;
+  // The full root must split: two pages are needed, the second allocation fails.
+  hctSysFailAllocationAfter(1);
+  EXPECT_EQ(hctRegisterHandle(&map, hctHandleFromU32(23), fakeNode(23)), 0);
+  EXPECT_EQ(hctGetLastError(), 214);
+  hctSysFailAllocationAfter(-1);
+  EXPECT_EQ(map.root, root);
+  expectValid(22);
+  EXPECT_EQ(hctLocateHandle(&map, hctHandleFromU32(23)), nullptr);
+  EXPECT_EQ(hctRegisterHandle(&map, hctHandleFromU32(23), fakeNode(23)), 1);
+  expectValid(23);
+}
+
+// Records added with a handle: the null handle and a duplicate are refused, the first
+// registration stays, and a failed link undoes the registration.
+TEST_F(HandleMapTest, AddRecordWithHandleRefusals) {
+  struct Record {
+    HctListNode link;
+    int32_t value;
+  };
+  HctList* list = hctListNew();
+  ASSERT_NE(list, nullptr);
+  Record record{{}, 7};
+  const HctHandle handle = hctHandleFromU32(0x1A2);
+
+  EXPECT_EQ(hctAddRecordWithHandle(kHctNullHandle, &map, &record, sizeof record, list, -2, nullptr), nullptr);
+  EXPECT_EQ(hctGetLastError(), 231);
+  EXPECT_EQ(hctListCount(list), 0);
+
+  HctListNode* first = hctAddRecordWithHandle(handle, &map, &record, sizeof record, list, -2, nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(hctGetLastError(), 0);
+  EXPECT_EQ(hctLocateHandle(&map, handle), first);
+
+  record.value = 8;
+  EXPECT_EQ(hctAddRecordWithHandle(handle, &map, &record, sizeof record, list, -2, nullptr), nullptr);
+  EXPECT_EQ(hctGetLastError(), 172);
+  EXPECT_EQ(hctErrorHandle(), handle);
+  EXPECT_EQ(hctLocateHandle(&map, handle), first);
+  EXPECT_EQ(hctListCount(list), 1);
+
+  // Mode -3 before a node of another list is refused: nothing stays registered.
+  HctList* other = hctListNew();
+  HctListNode* foreign = hctListAppendCopy("x", 1, other);
+  const HctHandle second = hctHandleFromU32(0x1A3);
+  EXPECT_EQ(hctAddRecordWithHandle(second, &map, &record, sizeof record, list, -3, foreign), nullptr);
+  EXPECT_EQ(hctGetLastError(), 223);
+  EXPECT_EQ(hctLocateHandle(&map, second), nullptr);
+  EXPECT_EQ(hctListCount(list), 1);
+  hctListFree(other);
+  hctListFree(list);
+}
+
+TEST(HandleAllocation, NextHandleGrowsWithCarryAndWraps) {
+  HctHandle next = hctHandleFromU32(0xFF);
+  HctHandle given{};
+  EXPECT_EQ(hctTakeNextHandle(&next, &given), 1);
+  EXPECT_EQ(given, hctHandleFromU32(0xFF));
+  EXPECT_EQ(next, hctHandleFromU32(0x100));
+  next = hctHandleFromU64(~0ull);
+  EXPECT_EQ(hctTakeNextHandle(&next, &given), 0);
+  EXPECT_EQ(given, hctHandleFromU64(~0ull));
+  EXPECT_TRUE(hctHandleIsNull(next));
+}
+
+}  // namespace

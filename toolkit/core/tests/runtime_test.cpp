@@ -1,0 +1,138 @@
+#include "toolkit/core/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/tests/temp_folder.h"
+
+namespace {
+
+// Every line hctSysReadLine gives for text with a buffer of size bytes.
+std::vector<std::string> readLines(const std::string& text, size_t size) {
+  TempFolder folder;
+  HctFile* file = hctSysFopen(folder.write("lines.txt", text).c_str());
+  std::vector<std::string> lines;
+  std::vector<char> buffer(size + 1, 'X');
+  while (hctSysReadLine(buffer.data(), size, file) != nullptr) {
+    lines.emplace_back(buffer.data());
+    if (lines.size() > 100) break;
+  }
+  hctSysFclose(file);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(RuntimeReadLine, LineEndsAndPieces) {
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t size;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"CR LF", "ab\r\ncd\r\n", 80, {"ab\r", "cd\r"}},
+      {"LF CR", "ab\n\rcd\n\r", 80, {"ab\n", "cd\n"}},
+      {"CR alone", "ab\rcd\r", 80, {"ab\r", "cd\r"}},
+      {"LF alone", "ab\ncd\n", 80, {"ab\n", "cd\n"}},
+      {"LF LF is two lines", "a\n\nb", 80, {"a\n", "\n", "b"}},
+      {"CR CR is two lines", "a\r\rb", 80, {"a\r", "\r", "b"}},
+      {"last line without end", "ab\ncd", 80, {"ab\n", "cd"}},
+      {"empty file", "", 80, {}},
+      {"pieces of size - 1", "abcdefg\nh", 4, {"abc", "def", "g\n", "h"}},
+      {"line end exactly after a piece", "abc\nd", 4, {"abc", "\n", "d"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readLines(c.text, c.size), c.expected) << c.what;
+}
+
+TEST(RuntimeReadLine, RefusedArguments) {
+  TempFolder folder;
+  HctFile* file = hctSysFopen(folder.write("x.txt", "abc\n").c_str());
+  char buffer[8];
+  EXPECT_EQ(hctSysReadLine(buffer, 0, file), nullptr);
+  EXPECT_EQ(hctSysReadLine(nullptr, 8, file), nullptr);
+  EXPECT_EQ(hctSysReadLine(buffer, 8, nullptr), nullptr);
+  ASSERT_EQ(hctSysReadLine(buffer, 1, file), buffer);  // room for nothing: nothing lost
+  EXPECT_STREQ(buffer, "");
+  ASSERT_EQ(hctSysReadLine(buffer, 8, file), buffer);
+  EXPECT_STREQ(buffer, "abc\n");
+  hctSysFclose(file);
+}
+
+TEST(RuntimeAtof, LeadingNumberWithoutLocale) {
+  struct Case {
+    const char* text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"12.5", 12.5},        {"  \t12.5abc", 12.5}, {"-3e2", -300.0},  {"+.5", 0.5},
+      {"5.", 5.0},           {"1,5", 1.0},          {"1e", 1.0},       {"1e+", 1.0},
+      {"2E-3x", 0.002},      {"abc", 0.0},          {"", 0.0},         {".", 0.0},
+      {"--5", 0.0},          {"+-5", 0.0},          {"nan", 0.0},      {"inf", 0.0},
+      {"-infinity", 0.0},    {"0x1A", 0.0},         {"1e999", DBL_MAX}, {"-1e999", -DBL_MAX},
+      {"1e-999", 0.0},       {"0.0000001e-400", 0.0}, {"123456789012345678901234567890", 1.2345678901234568e29},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hctSysAtof(c.text), c.expected) << c.text;
+  EXPECT_EQ(hctSysAtof(nullptr), 0.0);
+}
+
+TEST(RuntimeFiles, SizeKeepsThePositionAndGetcEnds) {
+  TempFolder folder;
+  std::string path = folder.write("f.bin", std::vector<uint8_t>{1, 2, 0xFF});
+  HctFile* file = hctSysFopen(path.c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(hctSysGetc(file), 1);
+  EXPECT_EQ(hctSysFileSize(file), 3);
+  EXPECT_EQ(hctSysFtell(file), 1);
+  EXPECT_EQ(hctSysFseek(file, -1, 2), 0);
+  EXPECT_EQ(hctSysGetc(file), 0xFF);
+  EXPECT_EQ(hctSysFeof(file), 0);
+  EXPECT_EQ(hctSysGetc(file), -1);
+  EXPECT_NE(hctSysFeof(file), 0);
+  EXPECT_EQ(hctSysFseek(file, 0, 7), -1);
+  EXPECT_EQ(hctSysFclose(file), 0);
+  EXPECT_EQ(hctSysFopen((folder.path() + "/absent").c_str()), nullptr);
+  EXPECT_EQ(hctSysAccess(path.c_str(), 0), 0);
+  EXPECT_EQ(hctSysAccess(path.c_str(), 4), 0);
+  EXPECT_EQ(hctSysAccess((folder.path() + "/absent").c_str(), 0), -1);
+  EXPECT_EQ(hctSysAccess(path.c_str(), 1), -1);
+}
+
+TEST(RuntimeMemory, MemMoveOverlapsAndUsesTheLow16Bits) {
+  char text[] = "abcdefgh";
+  EXPECT_EQ(hctSysMemMove(text + 2, text, 5), 1);
+  EXPECT_STREQ(text, "ababcdeh");
+  EXPECT_EQ(hctSysMemMove(text, text + 1, 0), 1);
+  std::vector<uint8_t> source(70000, 7), target(70000, 0);
+  EXPECT_EQ(hctSysMemMove(target.data(), source.data(), 65535), 1);
+  EXPECT_EQ(target[65534], 7);
+  EXPECT_EQ(target[65535], 0);
+#ifdef NDEBUG
+  std::fill(target.begin(), target.end(), 0);
+  EXPECT_EQ(hctSysMemMove(target.data(), source.data(), 65536 + 3), 1);  // low 16 bits: 3
+  EXPECT_EQ(target[2], 7);
+  EXPECT_EQ(target[3], 0);
+#else
+  EXPECT_DEATH(hctSysMemMove(target.data(), source.data(), 65536 + 3), "65,535");
+#endif
+}
+
+TEST(RuntimeMemory, InjectedFailuresCountSuccesses) {
+  hctSysFailAllocationAfter(1);
+  void* first = hctSysMalloc(10);
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(hctSysMalloc(10), nullptr);
+  EXPECT_EQ(hctSysMalloc(10), nullptr);
+  hctSysFailAllocationAfter(-1);
+  void* again = hctSysMalloc(0);
+  EXPECT_NE(again, nullptr);
+  EXPECT_EQ(hctSysFreeChecked(first), 1);
+  hctSysFree(again);
+  hctSysFree(nullptr);
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "drawing_builder.h"
+#include "temp_folder.h"
+#include "toolkit/core/table_access.h"
+
+namespace {
+
+struct Shape {
+  uint16_t number;
+  std::vector<uint8_t> bytes;  // name, NUL, definition bytes
+  uint16_t statedLength;       // 0: the real length
+};
+
+Shape named(uint16_t number, const std::string& name) {
+  Shape shape{number, std::vector<uint8_t>(name.begin(), name.end()), 0};
+  shape.bytes.push_back(0);
+  shape.bytes.insert(shape.bytes.end(), {1, 2, 0});
+  return shape;
+}
+
+// A shape file: 28 bytes of heading, the count, the index, the definitions.
+std::vector<uint8_t> shapeFile(const std::vector<Shape>& shapes, int32_t statedCount = -1) {
+  std::vector<uint8_t> file(28, 'h');
+  const uint16_t count = statedCount < 0 ? static_cast<uint16_t>(shapes.size()) : static_cast<uint16_t>(statedCount);
+  file.push_back(count & 0xFF);
+  file.push_back(count >> 8);
+  for (const Shape& s : shapes) {
+    const uint16_t length = s.statedLength ? s.statedLength : static_cast<uint16_t>(s.bytes.size());
+    file.insert(file.end(), {static_cast<uint8_t>(s.number & 0xFF), static_cast<uint8_t>(s.number >> 8),
+                             static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)});
+  }
+  for (const Shape& s : shapes) file.insert(file.end(), s.bytes.begin(), s.bytes.end());
+  return file;
+}
+
+class ShapeSearch : public ::testing::Test {
+ protected:
+  // Adds a text style naming the file (without its extension when bare).
+  HctHandle addStyle(const std::string& fontFile, bool shapeFileFlag = true) {
+    HctTextStyleRecord style;
+    hctInitRecordDefaults(&style);
+    std::snprintf(style.name, sizeof style.name, "S%d", ++styles);
+    std::strncpy(style.fontFile, fontFile.c_str(), sizeof style.fontFile - 1);
+    style.flags = shapeFileFlag ? kHctStyleShapeFile : 0;
+    style.handle = d.newHandle();
+    EXPECT_EQ(hctAddTextStyle(d.get(), &style), 1);
+    return style.handle;
+  }
+  TempFolder folder;
+  BuiltDrawing d{false};
+  int styles = 0;
+};
+
+TEST_F(ShapeSearch, FindsNamesExactlyInShapeFileStylesAndCachesShortNames) {
+  const std::string longName(40, 'L');
+  std::string bare = folder.write("ltypeshp.shx", shapeFile({named(1, "TRACK1"), named(2, longName), named(3, "BOX")}));
+  bare.resize(bare.size() - 4);
+  addStyle(folder.write("other.shx", shapeFile({named(3, "BOX")})), false);  // not a shape file style
+  const HctHandle style = addStyle(bare);
+  struct Case {
+    std::string name;
+    int found;
+    int16_t number;
+  };
+  const Case cases[] = {{"TRACK1", 1, 1}, {"BOX", 1, 3}, {longName, 1, 2}, {"box", 0, 0}, {"TRACK", 0, 0}, {"", 0, 0}};
+  for (const Case& c : cases) {
+    HctHandle handle = hctHandleFromU32(0xFFFF);
+    int16_t number = -1;
+    EXPECT_EQ(hctFindShapeByName(d.get(), c.name.c_str(), &handle, &number), c.found) << c.name;
+    EXPECT_EQ(number, c.number) << c.name;
+    EXPECT_EQ(handle, c.found ? style : kHctNullHandle) << c.name;
+  }
+  // The two short names are cached, the long one is not: with the file gone only they are found.
+  std::filesystem::remove(bare + ".shx");
+  HctHandle handle;
+  int16_t number = 0;
+  EXPECT_EQ(hctFindShapeByName(d.get(), "BOX", &handle, &number), 1);
+  EXPECT_EQ(number, 3);
+  EXPECT_EQ(hctFindShapeByName(d.get(), "TRACK1", &handle, &number), 1);
+  EXPECT_EQ(hctFindShapeByName(d.get(), longName.c_str(), &handle, &number), 0);
+  EXPECT_EQ(d->shapeCacheUsed, 2);
+}
+
+TEST_F(ShapeSearch, DamagedFilesArePassedOver) {
+  Shape unterminated{1, std::vector<uint8_t>(600, 'A'), 0};
+  Shape overlong = named(2, "PAST");
+  overlong.statedLength = 5000;
+  Shape target = named(7, "TARGET");
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int found;
+  };
+  std::vector<uint8_t> truncated = shapeFile({named(4, "A"), target});
+  truncated.resize(truncated.size() - 3);
+  const Case cases[] = {
+      {"name without terminator, then the target", shapeFile({unterminated, target}), 1},
+      {"definition longer than the file", shapeFile({overlong, target}), 0},
+      {"count past the file", shapeFile({target}, 300), 0},
+      {"count of 32768 or more", shapeFile({target}, 40000), 0},
+      {"truncated last definition", truncated, 0},
+      {"shorter than its heading", std::vector<uint8_t>(20, 0), 0},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    BuiltDrawing drawing(false);
+    HctTextStyleRecord style;
+    hctInitRecordDefaults(&style);
+    std::strcpy(style.name, "SHAPES");
+    const std::string path = folder.write("case" + std::to_string(index++) + ".shx", c.bytes);
+    std::strncpy(style.fontFile, path.c_str(), sizeof style.fontFile - 1);
+    style.flags = kHctStyleShapeFile;
+    style.handle = drawing.newHandle();
+    ASSERT_EQ(hctAddTextStyle(drawing.get(), &style), 1);
+    HctHandle handle;
+    int16_t number = -1;
+    EXPECT_EQ(hctFindShapeByName(drawing.get(), "TARGET", &handle, &number), c.found) << c.what;
+    EXPECT_EQ(number, c.found ? 7 : 0) << c.what;
+  }
+}
+
+}  // namespace

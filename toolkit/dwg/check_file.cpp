@@ -1,0 +1,295 @@
+#include "toolkit/dwg/check_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/version.h"
+#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/dwg/crc.h"
+#include "toolkit/dwg/file_reader.h"
+
+namespace {
+
+HctFileCheck g_state;
+uint8_t g_ownBuffer[kHctReadBufferSize];  // used while there is no context
+
+constexpr int16_t kAC1009 = 4;
+
+// Error codes of the check.
+enum : int32_t {
+  kErrHeaderSize = 184,
+  kErrHeaderCrc = 185,
+  kErrSectionTable = 186,
+  kErrEntity = 187,
+  kErrFirstTable = 188,
+  kErrBlockEntity = 198,
+  kErrExtraEntity = 199,
+  kErrSecondHeader = 200,
+  kErrObject = 201,
+  kErrClasses = 202,
+};
+
+// Record details.
+enum : uint16_t { kDetailType = 1, kDetailLength = 2, kDetailCrc = 3 };
+
+constexpr uint16_t kHeaderMask = 0x6718;
+constexpr uint16_t kSecondHeaderMask = 0xA904;
+constexpr uint16_t kTableMasks[kHctR12TableCount] = {0x91C0, 0xC6AD, 0x79D4, 0xF4D1, 0xAAAD,
+                                                      0xB4E0, 0x83FF, 0xDDC1, 0x33F8, 0xC2FC};
+constexpr uint16_t kRecordSeed = 0xC0C1;
+constexpr int16_t kMaxHeaderSize = 2048;
+constexpr int16_t kMinHeaderSize = 20;   // the section offsets end at byte 20
+constexpr int32_t kMaxEntityLength = 18432;
+constexpr uint32_t kDescriptorsEnd = 1705;  // end of the last table descriptor
+constexpr uint32_t kSecondHeaderSize = 138;
+constexpr uint32_t kSecondHeaderFromEnd = 154;
+constexpr uint32_t kSentinelSize = 16;
+constexpr size_t kFixedFields = 24;  // stamp, check marker, header size
+
+// Reads count bytes at position into buffer; true when all of them came.
+bool readAt(HctFile* file, uint64_t position, uint8_t* buffer, uint32_t count) {
+  if (hctSysFseek(file, static_cast<int64_t>(position), 0) != 0) return false;
+  return hctSysFread(buffer, 1, count, file) == count;
+}
+
+// --- R11/R12 ------------------------------------------------------------------------------
+
+// Checks the entity records from start to end; 0 or the record detail.
+uint16_t checkEntityRecords(HctFile* file, uint8_t* buffer, int32_t start, int32_t end,
+                            uint32_t fileSize) {
+  for (int64_t p = start; p < end;) {
+    if (!readAt(file, static_cast<uint64_t>(p), buffer, 4)) return kDetailLength;
+    const int type = buffer[0] & 0x7F;
+    if (type == 0 || type >= 25) return kDetailType;
+    const int32_t length = static_cast<int16_t>(hctLoadU16(buffer + 2));
+    // A record shorter than its own fields would never move the walk forward.
+    const int32_t minimum = type == 18 ? 10 : 4;
+    if (length < minimum || length > kMaxEntityLength || p + length > fileSize)
+      return kDetailLength;
+    if (hctSysFread(buffer + 4, 1, static_cast<size_t>(length - 4), file) !=
+        static_cast<size_t>(length - 4))
+      return kDetailLength;
+    const uint32_t covered = type == 18 ? 8u : static_cast<uint32_t>(length - 2);
+    if (hctCrc16(kRecordSeed, buffer, covered) != hctLoadU16(buffer + covered)) return kDetailCrc;
+    p += length;
+  }
+  return 0;
+}
+
+// The header detail of a bad section table (0 when it is sound).
+uint16_t validateR12Sections(const HctFileCheck& s) {
+  const auto inFile = [&](int32_t offset) { return offset >= 0 && uint32_t(offset) < s.fileSize; };
+  if (!inFile(s.r12Sections.entitiesStart)) return 1;
+  if (!inFile(s.r12Sections.entitiesEnd)) return 2;
+  if (!inFile(s.r12Sections.blockStart)) return 3;
+  if (!inFile(s.r12Sections.extraStart)) return 5;
+  for (int t = 0; t < kHctR12TableCount; ++t) {
+    const HctR12TableDescriptor& d = s.r12Tables[t];
+    const bool fits = d.recordSize >= 0 && d.count >= 0 && d.start >= 0 &&
+                      uint32_t(d.start) <= s.fileSize &&
+                      (d.count == 0 || (d.recordSize >= 2 &&
+                                        int64_t{d.start} + int64_t{d.count} * d.recordSize <=
+                                            int64_t{s.fileSize}));
+    if (!fits) return static_cast<uint16_t>(7 + t);
+  }
+  return 0;
+}
+
+// Checks each record of one table; true when all match.
+bool checkTable(HctFile* file, uint8_t* buffer, const HctR12TableDescriptor& d, uint16_t mask) {
+  const uint32_t size = static_cast<uint32_t>(d.recordSize);
+  for (int32_t k = 0; k < d.count; ++k) {
+    if (!readAt(file, uint64_t(d.start) + uint64_t(k) * size, buffer, size)) return false;
+    if ((hctCrc16(0, buffer, size - 2) ^ mask) != hctLoadU16(buffer + size - 2)) return false;
+  }
+  return true;
+}
+
+int32_t checkR12(HctFile* file, int16_t mode, HctFileCheck& s, uint8_t* buffer, size_t headRead) {
+  // A file too short to hold its fixed fields has no header to speak of.
+  if (headRead < kFixedFields) return kErrHeaderSize;
+  if (static_cast<int16_t>(hctLoadU16(buffer + 17)) != 205) return 0;
+  const int16_t h = static_cast<int16_t>(hctLoadU16(buffer + 20));
+  if (h > kMaxHeaderSize || h < kMinHeaderSize || uint32_t(h) > s.fileSize) return kErrHeaderSize;
+  // The descriptors lie at fixed offsets up to byte 1705, which may pass the header size.
+  const uint32_t load = std::min<uint32_t>(std::max<uint32_t>(uint32_t(h), kDescriptorsEnd), s.fileSize);
+  if (!readAt(file, 0, buffer, load)) return kErrHeaderSize;
+  s.loaded = load;
+  const uint16_t stored = hctLoadU16(buffer + h - 18);
+  if ((hctCrc16(0, buffer, uint32_t(h) - 18) ^ kHeaderMask) != stored) return kErrHeaderCrc;
+
+  s.r12Sections = hctR12SectionsFrom(buffer, 32);
+  for (int t = 0; t < kHctR12TableCount; ++t) {
+    const uint32_t offset = hctR12DescriptorOffsets[t];
+    s.r12Tables[t] = offset + 10 <= load ? hctR12Descriptor(buffer + offset, kAC1009)
+                                         : HctR12TableDescriptor{-1, -1, -1};
+  }
+  s.headerDetail = validateR12Sections(s);
+  if (s.headerDetail != 0) return kErrSectionTable;
+  if (mode == kHctCheckHeaderOnly) return 0;
+
+  const HctR12Sections& sec = s.r12Sections;
+  s.recordDetail = checkEntityRecords(file, buffer, sec.entitiesStart, sec.entitiesEnd, s.fileSize);
+  if (s.recordDetail != 0) return kErrEntity;
+  for (int t = 0; t < kHctR12TableCount; ++t)
+    if (!checkTable(file, buffer, s.r12Tables[t], kTableMasks[t])) return kErrFirstTable + t;
+  s.recordDetail = checkEntityRecords(file, buffer, sec.blockStart, sec.blockEnd, s.fileSize);
+  if (s.recordDetail != 0) return kErrBlockEntity;
+  s.recordDetail = checkEntityRecords(file, buffer, sec.extraStart, sec.extraEnd, s.fileSize);
+  if (s.recordDetail != 0) return kErrExtraEntity;
+
+  if (s.fileSize < kSecondHeaderFromEnd ||
+      !readAt(file, s.fileSize - kSecondHeaderFromEnd, buffer, kSecondHeaderSize))
+    return kErrSecondHeader;
+  const uint16_t second = hctLoadU16(buffer + kSecondHeaderSize - 2);
+  if ((hctCrc16(0, buffer, kSecondHeaderSize - 2) ^ kSecondHeaderMask) != second)
+    return kErrSecondHeader;
+  return 0;
+}
+
+// --- R13 to R2000 -------------------------------------------------------------------------
+
+// The section locators the check uses (records 0, 1 and 2 at fixed offsets).
+struct Locators {
+  uint32_t headerPosition;
+  uint32_t classesPosition;
+  uint32_t classesSize;
+  uint32_t mapPosition;
+};
+
+constexpr uint32_t kLocatorBytes = 52;
+
+// CRC (seed 0xC0C1) of count file bytes from the current position, read through the buffer
+// in pieces; false when the file ends first.
+bool crcOfFileBytes(HctFile* file, uint8_t* buffer, uint64_t count, uint16_t* crc) {
+  while (count > 0) {
+    const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(count, kHctReadBufferSize));
+    if (hctSysFread(buffer, 1, piece, file) != piece) return false;
+    *crc = hctCrc16(*crc, buffer, piece);
+    count -= piece;
+  }
+  return true;
+}
+
+// Checks the object at position: size words, data and CRC. The next object's position,
+// or 0 when the object is damaged or runs past the end of the file.
+uint64_t checkObject(HctFile* file, uint8_t* buffer, uint64_t position, uint32_t fileSize) {
+  uint8_t words[4];
+  if (!readAt(file, position, words, 2)) return 0;
+  uint32_t headerBytes = 2;
+  uint64_t size = hctLoadU16(words);
+  if ((size & 0x8000) != 0) {
+    if (hctSysFread(words + 2, 1, 2, file) != 2) return 0;
+    headerBytes = 4;
+    size = (size & 0x7FFF) + uint64_t{hctLoadU16(words + 2)} * 32768;
+  }
+  const uint64_t next = position + headerBytes + size + 2;
+  if (next > fileSize) return 0;
+  uint16_t crc = hctCrc16(kRecordSeed, words, headerBytes);
+  if (!crcOfFileBytes(file, buffer, size, &crc)) return 0;
+  uint8_t stored[2];
+  if (hctSysFread(stored, 1, 2, file) != 2 || crc != hctLoadU16(stored)) return 0;
+  return next;
+}
+
+// Loads the header-variables section (size, data and CRC) at the start of the buffer.
+int32_t loadHeaderSection(HctFile* file, HctFileCheck& s, uint8_t* buffer, uint32_t position) {
+  const uint64_t sizeAt = uint64_t{position} + kSentinelSize;
+  if (!readAt(file, sizeAt, buffer, 4)) return kErrSectionTable;
+  const uint32_t n = hctLoadU32(buffer);
+  if (n > kHctReadBufferSize - 6 || sizeAt + 4 + n + 2 > s.fileSize) return kErrSectionTable;
+  if (hctSysFread(buffer + 4, 1, n + 2, file) != n + 2) return kErrSectionTable;
+  s.loaded = n + 6;
+  return 0;
+}
+
+int32_t checkClasses(HctFile* file, const HctFileCheck& s, uint8_t* buffer, const Locators& l) {
+  // From the size field: size (4), data, CRC (2); the locator's size also counts both
+  // sentinels, so the CRC lies at size - 34 and nothing past it is needed.
+  const uint32_t total = l.classesSize;
+  if (total < 38 || total - 32 > kHctReadBufferSize) return kErrClasses;
+  const uint64_t start = uint64_t{l.classesPosition} + kSentinelSize;
+  if (start + total - 32 > s.fileSize || !readAt(file, start, buffer, total - 32)) return kErrClasses;
+  if (hctCrc16(kRecordSeed, buffer, total - 34) != hctLoadU16(buffer + total - 34)) return kErrClasses;
+  return 0;
+}
+
+int32_t checkObjects(HctFile* file, const HctFileCheck& s, uint8_t* buffer, uint32_t mapPosition) {
+  if (hctSysFseek(file, int64_t{mapPosition} + 2, 0) != 0) return kErrObject;
+  HctHandle delta;
+  int32_t first = 0;
+  if (hctReadMapHandleDelta(file, &delta) == 0 || hctReadMapModularChar(file, &first) == 0)
+    return kErrObject;
+  if (first < 0) return kErrObject;
+  for (uint64_t p = uint32_t(first); p < mapPosition;) {
+    p = checkObject(file, buffer, p, s.fileSize);
+    if (p == 0) return kErrObject;
+  }
+  return 0;
+}
+
+int32_t checkR13(HctFile* file, int16_t mode, HctFileCheck& s, uint8_t* buffer) {
+  uint8_t head[kLocatorBytes];
+  if (!readAt(file, 0, head, kLocatorBytes)) return kErrSectionTable;
+  const Locators l{hctLoadU32(head + 26), hctLoadU32(head + 35), hctLoadU32(head + 39),
+                   hctLoadU32(head + 44)};
+  if (l.headerPosition >= s.fileSize || l.classesPosition >= s.fileSize ||
+      l.mapPosition >= s.fileSize)
+    return kErrSectionTable;
+  if (const int32_t code = loadHeaderSection(file, s, buffer, l.headerPosition); code != 0)
+    return code;
+  if (mode == kHctCheckHeaderOnly) return 0;
+  if (const int32_t code = checkClasses(file, s, buffer, l); code != 0) return code;
+  return checkObjects(file, s, buffer, l.mapPosition);
+}
+
+}  // namespace
+
+HctFileCheck* hctFileCheckState() { return &g_state; }
+
+uint8_t* hctCheckReadBuffer() {
+  const HctContext* context = hctContext();
+  return context != nullptr && context->recordBuffer != nullptr ? context->recordBuffer
+                                                                 : g_ownBuffer;
+}
+
+int16_t hctCheckFile(const char* path) {
+  g_state.headerDetail = 0;
+  g_state.recordDetail = 0;
+  HctFile* file = hctSysFopen(path);
+  if (file == nullptr) {
+    hctSetLastError(3);
+    return 1;
+  }
+  const int16_t result = hctCheckFileHeader(file, kHctCheckFull);
+  hctSysFclose(file);
+  return result;
+}
+
+int16_t hctCheckFileHeader(HctFile* file, int16_t mode) {
+  uint8_t* buffer = hctCheckReadBuffer();
+  HctFileCheck& s = g_state;
+  s.loaded = 0;
+  s.headerDetail = 0;
+  s.recordDetail = 0;
+  const int64_t size = hctSysFileSize(file);
+  s.fileSize = size < 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(size, UINT32_MAX));
+  std::memset(buffer, 0, kFixedFields);
+  if (!readAt(file, 0, buffer, 6)) {
+    hctSetLastError(0);
+    return -1;
+  }
+  const size_t headRead = 6 + hctSysFread(buffer + 6, 1, kFixedFields - 6, file);
+  char stamp[7] = {};
+  std::memcpy(stamp, buffer, 6);
+  const int16_t index = hctVersionIndex(stamp);
+  if (index < kAC1009) {
+    hctSetLastError(0);
+    return -1;
+  }
+  const int32_t code = index == kAC1009 ? checkR12(file, mode, s, buffer, headRead)
+                                        : checkR13(file, mode, s, buffer);
+  hctSetLastError(code);
+  return code != 0 ? 1 : 0;
+}

@@ -1,0 +1,217 @@
+#include "toolkit/dwg/object_map.h"
+
+#include <cstring>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/dwg/file_reader.h"
+#include "toolkit/dwg/handle_arith.h"
+
+namespace {
+
+constexpr HctHandle kPastEnd{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+constexpr int kBisectSteps = 5;
+
+// One map entry.
+struct Entry {
+  HctHandle handle;
+  uint32_t position;
+};
+
+// Appends an entry in its compact form.
+int writeEntry(HctStream* out, const Entry& e) {
+  int first = 0;
+  while (first < 7 && e.handle.bytes[first] == 0) ++first;
+  uint8_t bytes[13];
+  const int n = 8 - first;
+  bytes[0] = static_cast<uint8_t>(n);
+  std::memcpy(bytes + 1, e.handle.bytes + first, static_cast<size_t>(n));
+  for (int i = 0; i < 4; ++i) bytes[1 + n + i] = static_cast<uint8_t>(e.position >> (8 * i));
+  return hctStreamWrite(out, bytes, static_cast<size_t>(n + 5));
+}
+
+// Reads the next entry. 1; 0 at the end of the map; -1 for a damaged length byte.
+int readEntry(HctStream* in, Entry* e) {
+  uint8_t n = 0;
+  if (hctStreamGetByte(in, &n) != 1) return 0;
+  if (n == 0 || n > 8) {
+    hctReportFatal(5);
+    return -1;
+  }
+  *e = Entry{};
+  uint8_t position[4];
+  if (hctStreamRead(in, e->handle.bytes + 8 - n, n) != 1 || hctStreamRead(in, position, 4) != 1)
+    return 0;
+  e->position = uint32_t{position[0]} | uint32_t{position[1]} << 8 | uint32_t{position[2]} << 16 |
+                uint32_t{position[3]} << 24;
+  return 1;
+}
+
+// Skips one entry; false at the end.
+bool skipEntry(HctStream* in) {
+  Entry ignored;
+  return readEntry(in, &ignored) == 1;
+}
+
+// Outcome of reading one map section.
+enum class SectionResult { kMore, kLast, kDamaged };
+
+// Reads the section at *position, appends its entries and moves *position past it.
+SectionResult readSection(HctFile* file, uint64_t* position, uint32_t fileSize, HctStream* out,
+                          uint32_t* count) {
+  if (*position + 2 > fileSize || hctSysFseek(file, static_cast<int64_t>(*position), 0) != 0)
+    return SectionResult::kDamaged;
+  const int high = hctSysGetc(file), low = hctSysGetc(file);
+  if (low < 0) return SectionResult::kDamaged;
+  const uint32_t size = static_cast<uint32_t>(high << 8 | low);
+  if (size < 2 || *position + size + 2 > fileSize) return SectionResult::kDamaged;
+  Entry running{};
+  int64_t runningPosition = 0;
+  int32_t lastDelta = 1;
+  bool any = false;
+  for (uint32_t left = size - 2; left > 0;) {
+    HctHandle delta;
+    int32_t offset = 0;
+    const int handleBytes = hctReadMapHandleDelta(file, &delta);
+    const int offsetBytes = handleBytes > 0 ? hctReadMapModularChar(file, &offset) : 0;
+    if (offsetBytes == 0 || uint32_t(handleBytes + offsetBytes) > left) return SectionResult::kDamaged;
+    left -= static_cast<uint32_t>(handleBytes + offsetBytes);
+    hctHandleAdd(&running.handle, &delta, &running.handle);
+    runningPosition += offset;
+    if (runningPosition < 0 || runningPosition >= fileSize) return SectionResult::kDamaged;
+    running.position = static_cast<uint32_t>(runningPosition);
+    if (writeEntry(out, running) != 1) return SectionResult::kDamaged;
+    ++*count;
+    lastDelta = offset;
+    any = true;
+  }
+  *position += size + 2;  // the CRC is not checked here
+  return any && lastDelta != 0 ? SectionResult::kMore : SectionResult::kLast;
+}
+
+// Builds the 512 samples: every (step + 1)th entry, step = entry count / 512.
+void buildIndex(HctObjectMap* map) {
+  const uint32_t step = map->entryCount / kHctMapSampleCount;
+  hctStreamRewind(map->cursor);
+  int s = 0;
+  for (; s < kHctMapSampleCount; ++s) {
+    const int32_t offset = hctStreamTell(map->cursor);
+    Entry e;
+    if (readEntry(map->cursor, &e) != 1) break;
+    map->sampleHandles[s] = e.handle;
+    map->sampleOffsets[s] = offset;
+    for (uint32_t k = 0; k < step; ++k)
+      if (!skipEntry(map->cursor)) break;
+  }
+  for (; s < kHctMapSampleCount; ++s) {
+    map->sampleHandles[s] = kPastEnd;
+    map->sampleOffsets[s] = kHctMapNoSample;
+  }
+  map->sampleCount = kHctMapSampleCount;
+}
+
+// Puts the first entry in the cache, the cursor behind it.
+void loadFirstEntry(HctObjectMap* map) {
+  hctStreamRewind(map->cursor);
+  Entry e{};
+  if (readEntry(map->cursor, &e) == 1) {
+    map->cacheHandle = e.handle;
+    map->cachePosition = e.position;
+  } else {
+    map->cacheHandle = kPastEnd;
+    map->cachePosition = 0;
+  }
+}
+
+// The last sample whose handle is not above handle (0 when none is).
+int findSample(const HctObjectMap* map, const HctHandle& handle) {
+  int low = 0, high = kHctMapSampleCount;
+  for (int i = 0; i < kBisectSteps && high - low > 1; ++i) {
+    const int middle = (low + high) / 2;
+    if (handle < map->sampleHandles[middle]) high = middle;
+    else low = middle;
+  }
+  while (low + 1 < high && !(handle < map->sampleHandles[low + 1])) ++low;
+  return low;
+}
+
+}  // namespace
+
+void hctFreeObjectMap(HctObjectMap* map) {
+  hctStreamFree(map->cursor);
+  hctBlobFree(map->blob);
+  *map = HctObjectMap{};
+}
+
+int hctReadObjectMap(HctFile* file, uint32_t position, uint32_t fileSize, HctObjectMap* map) {
+  hctFreeObjectMap(map);
+  map->mapPosition = position;
+  map->blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* out = map->blob != nullptr ? hctStreamOpenWrite(map->blob) : nullptr;
+  if (out == nullptr) {
+    hctReportFatal(2);
+    hctFreeObjectMap(map);
+    return 0;
+  }
+  uint64_t at = position;
+  SectionResult result = SectionResult::kMore;
+  while (result == SectionResult::kMore) result = readSection(file, &at, fileSize, out, &map->entryCount);
+  const bool stored = hctStreamClose(out) == 1;
+  if (result == SectionResult::kDamaged || !stored) {
+    hctReportFatal(stored ? 6 : 2);
+    hctFreeObjectMap(map);
+    return 0;
+  }
+  map->cursor = hctStreamOpenRead(map->blob);
+  if (map->cursor == nullptr) {
+    hctReportFatal(2);
+    hctFreeObjectMap(map);
+    return 0;
+  }
+  buildIndex(map);
+  loadFirstEntry(map);
+  return 1;
+}
+
+int hctSeekObject(HctFile* file, HctObjectMap* map, const HctHandle& handle) {
+  if (hctHandleIsNull(handle) || map->cursor == nullptr) return 0;
+  if (handle == map->cacheHandle)
+    return hctSysFseek(file, map->cachePosition, 0) == 0 ? 1 : 0;
+  HctHandle next;
+  hctHandleAddLong(&map->cacheHandle, 1, &next);
+  if (!(handle == next)) {
+    const int s = findSample(map, handle);
+    const int32_t offset = map->sampleOffsets[s];
+    const bool ahead = map->cacheHandle < handle && hctStreamTell(map->cursor) >= offset;
+    if (!ahead && (offset == kHctMapNoSample || hctStreamSeek(map->cursor, offset) != 1)) {
+      hctStreamSeek(map->cursor, 0);
+    }
+  }
+  Entry e{};
+  int read = 0;
+  while ((read = readEntry(map->cursor, &e)) == 1 && e.handle < handle) {
+  }
+  if (read == 1 && e.handle == handle) {
+    map->cacheHandle = e.handle;
+    map->cachePosition = e.position;
+    return hctSysFseek(file, e.position, 0) == 0 ? 1 : 0;
+  }
+  map->cacheHandle = kPastEnd;
+  return 0;
+}
+
+uint32_t hctForEachMapEntry(HctObjectMap* map,
+                            int (*visit)(const HctHandle& handle, uint32_t position, void* context),
+                            void* context) {
+  if (map->cursor == nullptr) return 0;
+  hctStreamRewind(map->cursor);
+  uint32_t visited = 0;
+  Entry e{};
+  while (readEntry(map->cursor, &e) == 1) {
+    ++visited;
+    if (visit(e.handle, e.position, context) == 0) break;
+  }
+  loadFirstEntry(map);
+  return visited;
+}

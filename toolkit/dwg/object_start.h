@@ -1,0 +1,25 @@
+// Starting an object of an R13 to R2000 file: its size words, type, handle, extended data
+// and (entities) proxy graphics, leaving the bit reader at the object's own fields.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/handle.h"
+#include "toolkit/dwg/dwg_file.h"
+
+struct HctBlob;
+
+// Starts the object at the file's position: loads it into the read buffer (an object of
+// more than 32 KB block-wise: the rest comes through the bit reader's refills), makes the
+// state's bit reader current and reads the common start. Objects of type 0 are skipped.
+// handle (may be null) receives the object's handle, which also becomes the current
+// object handle; xdataFlag (may be null) 1 when extended data were stored (in dwg->xdata,
+// records of 16-bit size, handle code/counter byte, handle bytes and data, closed by a
+// 16-bit zero; dwg->xdataFilled bytes); for an entity (entityFlag 1) with proxy graphics a
+// new blob holding them goes to *proxyGraphics (null otherwise; the caller frees it).
+// Returns the type number; 0 at or beyond the object map (the end of the objects), and for
+// an object that is damaged: its size runs past the file, its data are too short for what
+// it declares, an extended-data record is negative or does not fit the 32,768-byte buffer,
+// or a handle counter is above 8.
+uint16_t hctBeginObject(HctDwgFile* dwg, HctHandle* handle, uint8_t* xdataFlag, int entityFlag,
+                        HctBlob** proxyGraphics);

@@ -1,0 +1,128 @@
+// The DWG operation table driven by the load driver: real R13, R14 and R2000 drawings
+// open with their tables, blocks and entities; damaged files return null with a code.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/load_driver.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/dwg/dwg_readers.h"
+
+namespace {
+
+std::string drawingPath(const std::string& name) { return std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name; }
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DwgReadersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* dir = std::getenv("MIREVAL_DATA_DIR");
+    const std::string path = std::string(dir ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
+    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
+    hctRegisterDwgReaders();
+    hctInstallDwgReaders();
+  }
+  void TearDown() override {
+    hctSysFailAllocationAfter(-1);
+    hctTerm();
+  }
+};
+
+TEST_F(DwgReadersTest, OpensR13ToR2000Drawings) {
+  struct Case {
+    const char* name;
+    int16_t version;
+  };
+  const Case cases[] = {{"r13-example.dwg", 5},       {"r14-example.dwg", 6},    {"r14-sample.dwg", 6},
+                        {"r2000-sample.dwg", 7},      {"r2000-entities-2d.dwg", 7}, {"r2000-polyline.dwg", 7}};
+  for (const Case& c : cases) {
+    HctDrawing* drawing = hctOpenDrawing(drawingPath(c.name).c_str(), 1, 1);
+    ASSERT_NE(drawing, nullptr) << c.name << " error " << hctGetLastError();
+    EXPECT_EQ(hctFileVersionIndex(drawing), c.version) << c.name;
+    EXPECT_EQ(hctSourceFormat(drawing), 0) << c.name;
+    EXPECT_GT(hctLayerCount(drawing), 0) << c.name;
+    EXPECT_GE(hctBlockCount(drawing), 2) << c.name;
+    HctHandle found;
+    EXPECT_EQ(hctFindLinetypeByName(drawing, "ByLayer", &found), 1) << c.name;
+    EXPECT_FALSE(hctHandleIsNull(drawing->modelSpaceBlock)) << c.name;
+    EXPECT_GT(hctCountBlockEntities(drawing, drawing->modelSpaceBlock) +
+                  hctCountBlockEntities(drawing, drawing->paperSpaceBlock),
+              0)
+        << c.name;
+    EXPECT_EQ(drawing->file, nullptr);
+    EXPECT_EQ(hctFreeDrawing(drawing), 1);
+  }
+}
+
+TEST_F(DwgReadersTest, AnonymousBlocksKeepTheirOwnEntities) {
+  // R14 files name every dimension block "*D": each must receive its own entities.
+  HctDrawing* drawing = hctOpenDrawing(drawingPath("r14-sample.dwg").c_str(), 1, 1);
+  ASSERT_NE(drawing, nullptr) << hctGetLastError();
+  int filled = 0, named = 0;
+  HctBlockRecord block;
+  hctRewindBlocks(drawing);
+  while (hctNextBlock(drawing, &block)) {
+    if (std::string(block.name) != "*D") continue;
+    ++named;
+    if (hctCountBlockEntities(drawing, block.handle) > 0) ++filled;
+  }
+  EXPECT_GT(named, 2);
+  EXPECT_EQ(filled, named);
+  hctFreeDrawing(drawing);
+}
+
+TEST_F(DwgReadersTest, DamagedFilesReturnNullWithTheStepCode) {
+  TempFolder folder;
+  const std::vector<uint8_t> whole = readBytes(drawingPath("r2000-sample.dwg"));
+  ASSERT_GT(whole.size(), 4096u);
+  // Cut at several places: inside the file header, the header variables, the object data.
+  for (size_t size : {size_t{30}, size_t{200}, whole.size() / 3, whole.size() - 100}) {
+    const std::string path = folder.write("cut.dwg", std::vector<uint8_t>(whole.begin(), whole.begin() + size));
+    HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+    if (drawing != nullptr) {
+      // A cut in the object data may only lose entities; the file must still be sound.
+      EXPECT_GT(size, whole.size() / 2) << size;
+      hctFreeDrawing(drawing);
+      continue;
+    }
+    EXPECT_NE(hctGetLastError(), 0) << size;
+  }
+  // An older-layout file is refused by the header slot (its reader is not adapted).
+  EXPECT_EQ(hctOpenDrawing(drawingPath("r11-entities-2d.dwg").c_str(), 1, 1), nullptr);
+  EXPECT_EQ(hctGetLastError(), 22);
+}
+
+TEST_F(DwgReadersTest, AllocationFailuresDuringARealLoadLeakNothing) {
+  const std::string path = drawingPath("r2000-entities-2d.dwg");
+  int failures = 0;
+  for (int32_t n = 0; n < 3000; n += 7) {
+    hctSysFailAllocationAfter(n);
+    HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+    hctSysFailAllocationAfter(-1);
+    if (drawing == nullptr) {
+      ++failures;
+      EXPECT_NE(hctGetLastError(), 0) << n;
+    } else {
+      hctFreeDrawing(drawing);
+    }
+  }
+  EXPECT_GT(failures, 0);
+  // The reader is usable again afterwards.
+  HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+  ASSERT_NE(drawing, nullptr);
+  hctFreeDrawing(drawing);
+}
+
+}  // namespace

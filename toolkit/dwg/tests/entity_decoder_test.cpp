@@ -1,0 +1,453 @@
+// The entity decoders on fixtures built with the bit writer: the edge cases of the field
+// layouts, the refused counts and the skipped records, one table of cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/dwg/bit_writer.h"
+#include "toolkit/dwg/entity_reader.h"
+#include "toolkit/dwg/tests/bit_test_support.h"
+
+namespace {
+
+using bit_test::blobBytes;
+using bit_test::MemoryReader;
+using bit_test::written;
+
+constexpr double kPi = std::numbers::pi;
+constexpr int16_t kR14 = 6;
+constexpr int16_t kR2000 = 7;
+const HctHandle kSelf = hctHandleFromU32(0x2A);
+const HctHandle kLayer = hctHandleFromU32(0x0F);
+const HctHandle kNext = hctHandleFromU32(0x40);
+const HctHandle kByLayer = hctHandleFromU32(0x14);
+const HctHandle kByBlock = hctHandleFromU32(0x15);
+
+void writeBits(uint32_t value, int count) {
+  for (int i = count - 1; i >= 0; --i) hctWriteBit((value >> i) & 1u);
+}
+void writeRaw(double value) {
+  uint8_t bytes[8];
+  std::memcpy(bytes, &value, 8);
+  hctWriteRawBytes(bytes, 8);
+}
+void write2Raw(double x, double y) {
+  writeRaw(x);
+  writeRaw(y);
+}
+void writeHandle(const HctHandle& h, uint8_t code = 0x50) { hctWriteBitHandle(&h, code); }
+
+// How the common data and handles of a fixture are written.
+struct Common {
+  bool noLinks = false;
+  int linetypeFlags = 0;   // R2000
+  bool handlesLeft = true; // R2000: write the layer (and nothing after it when false)
+};
+
+void writeCommonData(int16_t version, const Common& c) {
+  writeBits(2, 2);     // entity mode: model space
+  hctWriteBitLong(0);  // reactors
+  if (version >= kR2000) {
+    hctWriteBit(c.noLinks);
+    hctWriteBitShort(256);
+    hctWriteBitDouble(1.0);
+    writeBits(static_cast<uint32_t>(c.linetypeFlags), 2);
+    writeBits(0, 2);  // plot style BYLAYER
+    hctWriteBitShort(0);
+    hctWriteRawChar(29);  // line weight BYLAYER
+  } else {
+    hctWriteBit(1);  // BYLAYER linetype
+    hctWriteBit(c.noLinks);
+    hctWriteBitShort(256);
+    hctWriteBitDouble(1.0);
+    hctWriteBitShort(0);
+  }
+}
+
+void writeCommonHandles(int16_t version, const Common& c) {
+  writeHandle(kHctNullHandle, 0x30);  // extension dictionary
+  auto links = [&] {
+    if (c.noLinks) return;
+    writeHandle(kHctNullHandle, 0x40);
+    writeHandle(kNext, 0x40);
+  };
+  if (version < kR2000) {
+    writeHandle(kLayer);
+    links();
+    return;
+  }
+  links();
+  if (c.handlesLeft) writeHandle(kLayer);
+}
+
+// A decoded fixture.
+struct Result {
+  HctEntityFileInfo info;
+  HctEntityRead st;
+  HctEntityHeader h{};
+  std::unique_ptr<HctEntityData> d = std::make_unique<HctEntityData>();
+  HctEntityResult result = HctEntityResult::kDamaged;
+  ~Result() { hctFreeDecodedEntity(info, &h, d.get()); }
+};
+
+// Writes common data, body, common handles and extra handles, and decodes the bytes as
+// one entity of dwgType.
+std::unique_ptr<Result> decode(int16_t version, uint16_t dwgType, const std::function<void()>& body,
+                               const std::function<void()>& extraHandles = [] {}, Common c = {},
+                               const std::function<void(HctEntityFileInfo&)>& setup = nullptr) {
+  auto r = std::make_unique<Result>();
+  r->info.versionIndex = version;
+  r->info.byLayerLinetype = kByLayer;
+  r->info.byBlockLinetype = kByBlock;
+  for (int k = 0; k < kHctKnownClassCount; ++k) r->info.classes.numbers[k] = static_cast<uint16_t>(500 + k);
+  if (setup) setup(r->info);
+  uint32_t dataBits = 0;
+  auto data = [&] {
+    writeCommonData(version, c);
+    body();
+  };
+  written(data, &dataBits);
+  const std::vector<uint8_t> bytes = written([&] {
+    data();
+    writeCommonHandles(version, c);
+    extraHandles();
+  });
+  MemoryReader reader(bytes);
+  r->st.chain = HctEntityChain::kModelSpace;
+  r->st.handle = kSelf;
+  r->st.dwgType = dwgType;
+  r->st.handleStart = dataBits;
+  r->result = hctDecodeEntityRecord(r->info, &r->st, &r->h, r->d.get(), nullptr);
+  return r;
+}
+
+void writeCircleBody(int16_t version, double x, double radius) {
+  hctWriteBitPoint3d(x, 2.0, 0.0);
+  hctWriteBitDouble(radius);
+  if (version >= kR2000) {
+    hctWriteBit(1);  // thickness 0
+    hctWriteBit(1);  // extrusion (0, 0, 1)
+  } else {
+    hctWriteBitDouble(0.0);
+    hctWriteBitPoint3d(0.0, 0.0, 1.0);
+  }
+}
+
+void writeArc(int16_t version, double start, double end) {
+  writeCircleBody(version, 1.0, 3.0);
+  hctWriteBitDouble(start);
+  hctWriteBitDouble(end);
+}
+
+void writeMText(size_t length) {
+  hctWriteBitPoint3d(0, 0, 0);
+  hctWriteBitPoint3d(0, 0, 1);
+  hctWriteBitPoint3d(1, 0, 0);
+  for (int i = 0; i < 2; ++i) hctWriteBitDouble(1.0);
+  hctWriteBitShort(1);
+  hctWriteBitShort(1);
+  for (int i = 0; i < 2; ++i) hctWriteBitDouble(0.0);
+  hctWriteBitText(std::string(length, 'm').c_str());
+  hctWriteBitShort(1);
+  hctWriteBitDouble(1.0);
+  hctWriteBit(0);
+}
+
+void writeBlockName(const char* name) { hctWriteBitText(name); }
+
+void writeInsertScale(double x) {  // R14: three BD
+  hctWriteBitPoint3d(0, 0, 0);
+  hctWriteBitDouble(x);
+  hctWriteBitDouble(1e-12);
+  hctWriteBitDouble(2.0);
+  hctWriteBitDouble(0.0);               // rotation
+  hctWriteBitPoint3d(0, 0, 1);          // extrusion
+  hctWriteBit(0);                       // no attributes
+}
+
+void writeVertex2d(double startWidth) {
+  hctWriteRawChar(0);
+  hctWriteBitPoint3d(1, 2, 9);  // z replaced by the polyline's elevation
+  hctWriteBitDouble(startWidth);
+  if (startWidth >= 0) hctWriteBitDouble(0.5);
+  hctWriteBitDouble(0.25);  // bulge
+  hctWriteBitDouble(0.0);
+}
+
+void write3dFaceNoFlags() {
+  hctWriteBit(1);  // no flags
+  hctWriteBit(1);  // z is zero
+  write2Raw(1, 2);
+  for (int i = 0; i < 9; ++i) writeBits(0, 2);  // corners 2 to 4 equal to the previous
+}
+
+void writeLeader(int16_t annotation, uint32_t points) {
+  hctWriteBit(0);
+  hctWriteBitShort(annotation);
+  hctWriteBitShort(0);
+  hctWriteBitLong(static_cast<int32_t>(points));
+  for (uint32_t i = 0; i < points; ++i) hctWriteBitPoint3d(i, i * 10.0, 0);
+  for (int i = 0; i < 5; ++i) hctWriteBitPoint3d(0, 0, 1);
+  for (int i = 0; i < 2; ++i) hctWriteBitDouble(0);
+  hctWriteBit(0);
+  hctWriteBit(1);
+  hctWriteBitShort(0);
+  writeBits(0, 2);
+}
+
+void writeSplineControl(uint32_t knots, uint32_t controls) {
+  hctWriteBitShort(1);  // control data
+  hctWriteBitShort(3);
+  writeBits(0, 3);
+  hctWriteBitDouble(0);
+  hctWriteBitDouble(0);
+  hctWriteBitLong(static_cast<int32_t>(knots));
+  hctWriteBitLong(static_cast<int32_t>(controls));
+  hctWriteBit(0);
+  for (uint32_t i = 0; i < knots; ++i) hctWriteBitDouble(0.0);
+  for (uint32_t i = 0; i < controls; ++i) hctWriteBitPoint3d(i, 0, 0);
+}
+
+void writeOle(int32_t length) {
+  hctWriteBitShort(1);
+  hctWriteBitShort(0);
+  hctWriteBitLong(length);
+  for (int32_t i = 0; i < length; ++i) hctWriteRawChar(static_cast<uint8_t>(i));
+  hctWriteRawChar(0);
+}
+
+void twoHandles() {
+  writeHandle(kHctNullHandle);
+  writeHandle(kLayer);
+}
+
+// One edge case: a fixture and what must hold after decoding it.
+struct Case {
+  const char* name;
+  std::function<std::unique_ptr<Result>()> run;
+  std::function<void(const Result&)> check;
+};
+
+double blobReal(HctBlob* blob, size_t at) {
+  const std::vector<uint8_t> bytes = blobBytes(blob);
+  double v = 0;
+  if (bytes.size() >= at + 8) std::memcpy(&v, bytes.data() + at, 8);
+  return v;
+}
+
+const Case kCases[] = {
+    {"ArcEndBelowStartGetsAWholeTurn",
+     [] { return decode(kR14, 17, [] { writeArc(kR14, 350 * kPi / 180, 10 * kPi / 180); }); },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kDecoded);
+       EXPECT_NEAR(r.d->arc.endAngle, 370 * kPi / 180, 1e-12);
+       EXPECT_EQ(r.h.type, kHctEntArc);
+       EXPECT_EQ(r.h.layer, kLayer);
+       EXPECT_EQ(r.st.next, kNext);
+     }},
+    {"ArcWithHugeStartEndsAtOnce",
+     [] { return decode(kR2000, 17, [] { writeArc(kR2000, 1e19, 0.0); }); },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kDecoded);
+       EXPECT_GE(r.d->arc.endAngle, r.d->arc.startAngle);
+     }},
+    {"ArcStartBeyondTheLimitKeepsItsEnd",
+     [] { return decode(kR14, 17, [] { writeArc(kR14, 1e21, 0.5); }); },
+     [](const Result& r) { EXPECT_EQ(r.d->arc.endAngle, 0.5); }},
+    {"NegativeRadiusIsStoredAsZero",
+     [] { return decode(kR14, 18, [] { writeCircleBody(kR14, 1.0, -4.0); }); },
+     [](const Result& r) { EXPECT_EQ(r.d->circle.radius, 0.0); }},
+    {"NoLinksBitGivesTheNextHandle",
+     [] {
+       Common c;
+       c.noLinks = true;
+       return decode(kR14, 18, [] { writeCircleBody(kR14, 1.0, 1.0); }, [] {}, c);
+     },
+     [](const Result& r) {
+       EXPECT_EQ(r.st.next, hctHandleFromU32(0x2B));
+       EXPECT_EQ(r.st.previous, hctHandleFromU32(0x29));
+     }},
+    {"R2000LinetypeFlags3WithoutHandleDataIsByLayer",
+     [] {
+       Common c;
+       c.linetypeFlags = 3;
+       c.handlesLeft = false;
+       return decode(kR2000, 18, [] { writeCircleBody(kR2000, 1.0, 1.0); }, [] {}, c);
+     },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kDecoded);
+       EXPECT_EQ(r.h.linetype, kByLayer);
+       EXPECT_TRUE(hctHandleIsNull(r.h.layer));
+       EXPECT_NE(r.h.flags & kHctEntFlagPlotStyleByLayer, 0);
+     }},
+    {"Vertex2dNegativeStartWidthSetsBoth",
+     [] { return decode(kR14, 10, [] { writeVertex2d(-2.0); }); },
+     [](const Result& r) {
+       EXPECT_EQ(r.d->vertex.startWidth, 2.0);
+       EXPECT_EQ(r.d->vertex.endWidth, 2.0);
+       EXPECT_EQ(r.d->vertex.position.z, 0.0);
+       EXPECT_EQ(r.d->vertex.startWidthGiven, 1);
+     }},
+    {"MText255BytesStaysShort",
+     [] { return decode(kR2000, 44, [] { writeMText(255); }, [] { writeHandle(kLayer); }); },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kDecoded);
+       EXPECT_EQ(r.d->mtext.style, kLayer);
+       EXPECT_EQ(std::strlen(r.d->mtext.shortText), 255u);
+       EXPECT_EQ(r.d->mtext.longText, nullptr);
+     }},
+    {"MText256BytesGoesToTheBlob",
+     [] { return decode(kR2000, 44, [] { writeMText(256); }, [] { writeHandle(kLayer); }); },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kDecoded);
+       EXPECT_EQ(r.d->mtext.shortText[0], '\0');
+       EXPECT_EQ(hctBlobSize(r.d->mtext.longText), 256);
+     }},
+    {"AnonymousBlockNameKeepsAsteriskAndLetter",
+     [] { return decode(kR14, 4, [] { writeBlockName("*D12"); }); },
+     [](const Result& r) { EXPECT_STREQ(r.d->block.name, "*D"); }},
+    {"ModelSpaceBlockNameBecomesStarM",
+     [] { return decode(kR14, 4, [] { writeBlockName("*MODEL_SPACE"); }); },
+     [](const Result& r) { EXPECT_STREQ(r.d->block.name, "*M"); }},
+    {"PaperSpaceBlockNameStaysWhole",
+     [] { return decode(kR14, 4, [] { writeBlockName("*Paper_Space12"); }); },
+     [](const Result& r) { EXPECT_STREQ(r.d->block.name, "*Paper_Space12"); }},
+    {"InsertScaleBelow1e12BecomesOne",
+     [] { return decode(kR14, 7, [] { writeInsertScale(1e-13); }, [] { writeHandle(kLayer); }); },
+     [](const Result& r) {
+       EXPECT_EQ(r.d->insert.xScale, 1.0);
+       EXPECT_EQ(r.d->insert.yScale, 1e-12);
+       EXPECT_EQ(r.d->insert.zScale, 2.0);
+       EXPECT_EQ(r.d->insert.rowCount, 1);
+       EXPECT_EQ(r.d->insert.block, kLayer);
+     }},
+    {"R2000FaceWithNoFlagsHasNoInvisibleEdges",
+     [] { return decode(kR2000, 28, [] { write3dFaceNoFlags(); }); },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kDecoded);
+       EXPECT_EQ(r.d->face3d.invisibleEdges, 0);
+       EXPECT_EQ(r.d->face3d.corners[3].y, 2.0);
+     }},
+    {"LeaderAnnotation2HasNoSteepSegment",
+     [] { return decode(kR2000, 45, [] { writeLeader(2, 2); }, twoHandles); },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kDecoded);
+       EXPECT_EQ(r.d->leader.steepLastSegment, 0);
+       EXPECT_EQ(r.d->leader.pointCount, 2);
+     }},
+    {"LeaderAnnotation0MarksASteepSegment",
+     [] { return decode(kR2000, 45, [] { writeLeader(0, 2); }, twoHandles); },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kDecoded);
+       EXPECT_EQ(r.d->leader.steepLastSegment, 1);
+       EXPECT_EQ(r.d->leader.dimStyle, kLayer);
+       EXPECT_EQ(r.d->leader.byBlockColour, 255);
+     }},
+    {"SplineWithTwoPointsIsPlanarAndLinear",
+     [] { return decode(kR2000, 36, [] { writeSplineControl(2, 2); }); },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kDecoded);
+       EXPECT_EQ(r.d->spline.flags & 0x18, 0x18);
+       EXPECT_EQ(blobReal(r.d->spline.data, 16 + 24), 1.0);  // x of the second point
+     }},
+    {"SplineKnotCountAbove16BitsSkipsTheEntity",
+     [] { return decode(kR2000, 36, [] { writeSplineControl(70000, 0); }); },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kCountTooLarge);
+       EXPECT_EQ(r.d->spline.data, nullptr);
+     }},
+    {"OleFrameShorterThan74BytesHasNoCorners",
+     [] { return decode(kR2000, 500, [] { writeOle(10); }); },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kDecoded);
+       EXPECT_EQ(r.d->ole2Frame.dataLength, 10);
+       EXPECT_EQ(hctBlobSize(r.d->ole2Frame.data), 10);
+       EXPECT_EQ(r.d->ole2Frame.firstCorner.x, 0.0);
+     }},
+    {"UnknownTypeIsSkippedWithItsLinks",
+     [] { return decode(kR2000, 42, [] { hctWriteBitLong(77); }); },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kUnknownType);
+       EXPECT_EQ(r.st.next, kNext);
+     }},
+    {"VertexCountBeyondTheDataIsRefused",
+     [] {
+       return decode(kR2000, 502, [] {
+         hctWriteBitShort(0);
+         hctWriteBitLong(1000000);
+       });
+     },
+     [](const Result& r) {
+       EXPECT_EQ(r.result, HctEntityResult::kDamaged);
+       EXPECT_EQ(r.d->lwPolyline.vertices, nullptr);
+     }},
+    {"R2000DataRunningIntoTheHandlesIsDamage",
+     [] {
+       return decode(kR2000, 18, [] { hctWriteBit(0); }, [] {}, Common{},
+                     [](HctEntityFileInfo&) {});
+     },
+     [](const Result& r) { EXPECT_EQ(r.result, HctEntityResult::kDamaged); }},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class EntityEdgeCase : public testing::TestWithParam<Case> {};
+
+TEST_P(EntityEdgeCase, Holds) {
+  const std::unique_ptr<Result> r = GetParam().run();
+  GetParam().check(*r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EntityEdgeCase, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EntityEndAngle, ClosedFormMatchesTheTurnCount) {
+  EXPECT_EQ(hctNormaliseEndAngle(1.0, 2.0), 2.0);
+  EXPECT_NEAR(hctNormaliseEndAngle(7.0, 0.5), 0.5 + 2 * kPi * 2, 1e-12);
+  EXPECT_GE(hctNormaliseEndAngle(1e19, -1e19), 1e19);
+  EXPECT_TRUE(std::isnan(hctNormaliseEndAngle(1.0, std::nan(""))));
+}
+
+TEST(EntityProxy, R2000ProxyOfAHatchInDwgFormIsDecodedAsHatch) {
+  // 498 with class number 501 (HATCH in the fixture's class table), data format 0.
+  const auto r = decode(kR2000, 498, [] {
+    hctWriteBitLong(501);
+    hctWriteBitLong(0);
+    hctWriteBit(0);
+    hctWriteBitDouble(0.0);           // elevation
+    hctWriteBitPoint3d(0, 0, 1);      // extrusion
+    hctWriteBitText("SOLID");
+    hctWriteBit(1);                   // solid fill
+    hctWriteBit(0);
+    hctWriteBitLong(0);               // paths
+    hctWriteBitShort(0);
+    hctWriteBitShort(1);
+    hctWriteBitLong(0);               // seeds
+  });
+  EXPECT_EQ(r->result, HctEntityResult::kDecoded);
+  EXPECT_EQ(r->h.type, 501);
+  EXPECT_STREQ(r->d->hatch.patternName, "SOLID");
+  EXPECT_EQ(r->d->hatch.solidFill, 1);
+}
+
+TEST(EntityProxy, AdpartTextLinesLoseOneWordAfterTheirMarker) {
+  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
+  const std::string text =
+      "plane-surface $-1 a b c\ncone-curve $1 x y\nintcurve point $2 p q r s t u\nno marker\n";
+  HctStream* out = hctStreamOpenWrite(blob);
+  hctStreamWrite(out, text.data(), text.size());
+  hctStreamClose(out);
+  hctStripAdpartText(&blob);
+  const std::vector<uint8_t> bytes = blobBytes(blob);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+            "plane-surface $-1 b c" "cone-curve $1 y" "intcurve point $2 p q r t u" "no marker");
+  hctBlobFree(blob);
+}
+
+}  // namespace

@@ -1,0 +1,441 @@
+// HATCH, IMAGE, WIPEOUT and OLE2FRAME entities of DXF files.
+#include "toolkit/dxf/entity_classes.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "toolkit/core/geometry.h"
+#include "toolkit/core/blob.h"
+#include "toolkit/core/classes.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/handle_ops.h"
+#include "toolkit/core/names.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/dxf/dxf_state.h"
+#include "toolkit/dxf/group_reader.h"
+#include "toolkit/dxf/record_groups.h"
+
+namespace {
+
+constexpr double kDegrees = std::numbers::pi / 180.0;
+
+// Reads values of consecutive groups by position; stops at the entity's end (a group 0,
+// the end of the file or a failed read).
+struct Sequence {
+  HctDxfState* state;
+  bool valid = true;  // the current group belongs to the entity
+
+  const HctDxfGroup& group() const { return state->reader.group; }
+  void next() {
+    valid = hctDxfReadGroup(&state->reader) == kHctDxfReadOk && state->reader.group.code != 0;
+  }
+  // The current group's value, then on to the next group; false when there was none.
+  bool real(double* value) {
+    if (!valid) return false;
+    *value = hctDxfGroupReal(group());
+    next();
+    return true;
+  }
+  bool int32(int32_t* value) {
+    if (!valid) return false;
+    *value = hctDxfGroupInt32(group());
+    next();
+    return true;
+  }
+  bool handle(HctHandle* value) {
+    if (!valid) return false;
+    *value = group().handle;
+    next();
+    return true;
+  }
+};
+
+template <typename T>
+void put(std::vector<uint8_t>* bytes, T value) {
+  const auto* raw = reinterpret_cast<const uint8_t*>(&value);
+  bytes->insert(bytes->end(), raw, raw + sizeof value);
+}
+
+bool putReals(Sequence& s, std::vector<uint8_t>* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    double value = 0.0;
+    if (!s.real(&value)) return false;
+    put(bytes, value);
+  }
+  return true;
+}
+
+// A count read from the file: never negative.
+int32_t count(int32_t value) { return value < 0 ? 0 : value; }
+
+// One edge of a hatch boundary path, its type read first.
+bool hatchEdge(Sequence& s, std::vector<uint8_t>* path) {
+  int32_t type = 0;
+  if (!s.int32(&type)) return false;
+  put(path, static_cast<uint8_t>(type));
+  double v[6] = {};
+  int32_t flag = 0;
+  switch (type) {
+    case kHctHatchEdgeLine: return putReals(s, path, 4);
+    case kHctHatchEdgeArc:
+      if (!s.real(&v[0]) || !s.real(&v[1]) || !s.real(&v[2]) || !s.real(&v[3]) || !s.real(&v[4]) || !s.int32(&flag)) {
+        return false;
+      }
+      for (int i = 0; i < 5; ++i) put(path, i >= 3 ? v[i] * kDegrees : v[i]);
+      put(path, static_cast<int16_t>(flag));
+      return true;
+    case kHctHatchEdgeEllipse: {
+      double ratio = 0.0, start = 0.0, end = 0.0;
+      if (!s.real(&v[0]) || !s.real(&v[1]) || !s.real(&v[2]) || !s.real(&v[3]) || !s.real(&ratio) ||
+          !s.real(&start) || !s.real(&end) || !s.int32(&flag)) {
+        return false;
+      }
+      start = hctScaledAngle(start * kDegrees, ratio);
+      end = hctScaledAngle(end * kDegrees, ratio);
+      if (start < 0.0 || end < 0.0) {
+        start += 2 * std::numbers::pi;
+        end += 2 * std::numbers::pi;
+      }
+      for (double value : {v[0], v[1], v[2], v[3], ratio, start, end}) put(path, value);
+      put(path, static_cast<int16_t>(flag));
+      return true;
+    }
+    case kHctHatchEdgeSpline: {
+      int32_t degree = 0, rational = 0, periodic = 0, knots = 0, controls = 0;
+      if (!s.int32(&degree) || !s.int32(&rational) || !s.int32(&periodic) || !s.int32(&knots) ||
+          !s.int32(&controls)) {
+        return false;
+      }
+      put(path, degree);
+      put(path, static_cast<int16_t>(rational));
+      put(path, static_cast<int16_t>(periodic));
+      put(path, count(knots));
+      put(path, count(controls));
+      const int64_t reals = int64_t{count(knots)} + int64_t{rational != 0 ? 3 : 2} * count(controls);
+      for (int64_t i = 0; i < reals; ++i) {  // each real is a group of the file: bounded by it
+        if (!putReals(s, path, 1)) return false;
+      }
+      return true;
+    }
+    default: return false;  // an unknown edge type cannot be followed
+  }
+}
+
+// One boundary path from its flags group (92) on; appended only when whole.
+bool hatchPath(Sequence& s, HctDxfClassCollector* c) {
+  std::vector<uint8_t> path;
+  int32_t flags = 0;
+  if (!s.int32(&flags)) return false;
+  put(&path, flags);
+  if (flags & kHctHatchPathPolyline) {
+    int32_t bulges = 0, closed = 0, vertices = 0;
+    if (!s.int32(&bulges) || !s.int32(&closed) || !s.int32(&vertices)) return false;
+    put(&path, static_cast<int16_t>(bulges));
+    put(&path, static_cast<int16_t>(closed));
+    put(&path, count(vertices));
+    for (int32_t i = 0; i < count(vertices); ++i) {
+      if (!putReals(s, &path, bulges != 0 ? 3 : 2)) return false;
+    }
+  } else {
+    int32_t edges = 0;
+    if (!s.int32(&edges)) return false;
+    put(&path, count(edges));
+    for (int32_t i = 0; i < count(edges); ++i) {
+      if (!hatchEdge(s, &path)) return false;
+    }
+  }
+  int32_t objects = 0;
+  if (!s.int32(&objects)) return false;
+  put(&path, count(objects));
+  for (int32_t i = 0; i < count(objects); ++i) {
+    HctHandle handle{};
+    if (!s.handle(&handle)) return false;
+    c->boundaryObjects.push_back(handle);
+  }
+  c->paths.insert(c->paths.end(), path.begin(), path.end());
+  ++c->pathCount;
+  return true;
+}
+
+// One pattern definition line from its angle (53) on; appended only when whole.
+bool definitionLine(Sequence& s, HctDxfClassCollector* c) {
+  std::vector<uint8_t> line;
+  double values[5] = {};
+  for (double& value : values) {
+    if (!s.real(&value)) return false;
+  }
+  values[0] *= kDegrees;
+  for (double value : values) put(&line, value);
+  int32_t dashes = 0;
+  if (!s.int32(&dashes)) return false;
+  const int16_t kept = static_cast<int16_t>(count(dashes) > INT16_MAX ? INT16_MAX : count(dashes));
+  put(&line, kept);
+  for (int32_t i = 0; i < count(dashes); ++i) {
+    double dash = 0.0;
+    if (!s.real(&dash)) return false;
+    if (i < kept) put(&line, dash);
+  }
+  if (c->definitionLineCount == UINT16_MAX) return true;
+  c->definitionLines.insert(c->definitionLines.end(), line.begin(), line.end());
+  ++c->definitionLineCount;
+  return true;
+}
+
+// A run of groups read from the current count group: the count, then that many items.
+template <typename Item>
+void readItems(Sequence& s, Item item) {
+  int32_t items = 0;
+  if (!s.int32(&items)) return;
+  for (int32_t i = 0; i < count(items) && s.valid; ++i) {
+    if (!item(s)) return;
+  }
+}
+
+bool hatchGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
+  HctHatchData& h = data->hatch;
+  const HctDxfGroup& g = s.group();
+  switch (g.code) {
+    case 2: hctDxfCopyText(h.patternName, sizeof h.patternName, g.text); break;
+    case 10: h.elevation.x = g.real; break;
+    case 20: h.elevation.y = g.real; break;
+    case 30: h.elevation.z = g.real; break;
+    case 41: h.patternScale = g.real; break;
+    case 47: h.pixelSize = g.real; break;
+    case 52: h.patternAngle = g.real * kDegrees; break;
+    case 70: h.solidFill = hctDxfGroupInt16(g); break;
+    case 71: h.associative = hctDxfGroupInt16(g); break;
+    case 75: h.style = hctDxfGroupInt16(g); break;
+    case 76: h.patternType = hctDxfGroupInt16(g); break;
+    case 77: h.isDouble = hctDxfGroupInt16(g); break;
+    case 78: readItems(s, [c](Sequence& q) { return definitionLine(q, c); }); return true;
+    case 91: readItems(s, [c](Sequence& q) { return hatchPath(q, c); }); return true;
+    case 98:
+      readItems(s, [c](Sequence& q) {
+        double x = 0.0, y = 0.0;
+        if (!q.real(&x) || !q.real(&y)) return false;
+        c->seedPoints.insert(c->seedPoints.end(), {x, y});
+        ++c->seedPointCount;
+        return true;
+      });
+      return true;
+    default: break;
+  }
+  return false;
+}
+
+bool imageGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
+  HctImageData& im = data->image;
+  const HctDxfGroup& g = s.group();
+  switch (g.code) {
+    case 10: im.insertion.x = g.real; break;
+    case 20: im.insertion.y = g.real; break;
+    case 30: im.insertion.z = g.real; break;
+    case 11: im.uVector.x = g.real; break;
+    case 21: im.uVector.y = g.real; break;
+    case 31: im.uVector.z = g.real; break;
+    case 12: im.vVector.x = g.real; break;
+    case 22: im.vVector.y = g.real; break;
+    case 32: im.vVector.z = g.real; break;
+    case 13: im.sizeInPixels.x = g.real; break;
+    case 23: im.sizeInPixels.y = g.real; break;
+    case 70: im.displayProperties = hctDxfGroupInt16(g); break;
+    case 71: im.clipBoundaryType = hctDxfGroupInt16(g); break;
+    case 90: im.classVersion = hctDxfGroupInt32(g); break;
+    case 280: im.clipping = hctDxfGroupInt16(g); break;
+    case 281: im.brightness = hctDxfGroupInt16(g); break;
+    case 282: im.contrast = hctDxfGroupInt16(g); break;
+    case 283: im.fade = hctDxfGroupInt16(g); break;
+    case 340: im.imageDef = g.handle; break;
+    case 360: im.imageDefReactor = g.handle; break;
+    case 310: {
+      uint8_t bytes[kHctDxfMaxLineLength / 2 + 1];
+      int32_t n = 0;
+      hctHexToBytes(g.text, bytes, sizeof bytes, &n);
+      c->chunks.insert(c->chunks.end(), bytes, bytes + n);
+      break;
+    }
+    case 91: {  // the clip boundary: two corners of a rectangle, else a polygon
+      c->clipVertices.clear();
+      readItems(s, [c](Sequence& q) {
+        double x = 0.0, y = 0.0;
+        if (!q.real(&x) || !q.real(&y)) return false;
+        c->clipVertices.insert(c->clipVertices.end(), {x, y});
+        return true;
+      });
+      return true;
+    }
+    default: break;
+  }
+  return false;
+}
+
+bool ole2FrameGroup(const Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
+  HctOle2FrameData& ole = data->ole2Frame;
+  const HctDxfGroup& g = s.group();
+  switch (g.code) {
+    case 10: ole.firstCorner.x = g.real; break;
+    case 20: ole.firstCorner.y = g.real; break;
+    case 30: ole.firstCorner.z = g.real; break;
+    case 11: ole.thirdCorner.x = g.real; break;
+    case 21: ole.thirdCorner.y = g.real; break;
+    case 31: ole.thirdCorner.z = g.real; break;
+    case 70: ole.oleFlags = hctDxfGroupInt16(g); break;
+    case 310: {
+      uint8_t bytes[kHctDxfMaxLineLength / 2 + 1];
+      int32_t n = 0;
+      hctHexToBytes(g.text, bytes, sizeof bytes, &n);
+      c->chunks.insert(c->chunks.end(), bytes, bytes + n);
+      break;
+    }
+    default: break;
+  }
+  return false;
+}
+
+void appendChunk(const HctDxfGroup& g, HctDxfClassCollector* c) {
+  uint8_t bytes[kHctDxfMaxLineLength / 2 + 1];
+  int32_t n = 0;
+  hctHexToBytes(g.text, bytes, sizeof bytes, &n);
+  c->chunks.insert(c->chunks.end(), bytes, bytes + n);
+}
+
+bool rtextGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCollector* c) {
+  HctRTextData& rt = data->rtext;
+  const HctDxfGroup& g = state->reader.group;
+  switch (g.code) {
+    case 1: hctDxfCopyText(rt.contents, sizeof rt.contents, g.text); break;
+    case 7:  // the style name in upper case
+      hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, g.text);
+      for (char* p = state->textStyleName; *p != '\0'; ++p) {
+        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+      }
+      break;
+    case 10: rt.insertion.x = g.real; break;
+    case 20: rt.insertion.y = g.real; break;
+    case 30: rt.insertion.z = g.real; break;
+    case 40: rt.height = g.real; break;
+    case 50: rt.rotation = g.real * kDegrees; break;
+    case 70: rt.flags = hctDxfGroupInt16(g); break;
+    case 310: appendChunk(g, c); break;
+    default: break;
+  }
+  return false;
+}
+
+bool arcTextGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCollector* c) {
+  HctArcAlignedTextData& at = data->arcAlignedText;
+  const HctDxfGroup& g = state->reader.group;
+  double* reals[] = {&at.radius, &at.xScale, &at.textSize, &at.charSpacing, &at.offsetFromArc, &at.rightOffset,
+                     &at.leftOffset};
+  if (g.code >= 40 && g.code <= 46) *reals[g.code - 40] = g.real;
+  else if (g.code >= 70 && g.code <= 79) at.settings[g.code - 70] = hctDxfGroupInt16(g);
+  else switch (g.code) {
+    case 1: hctDxfCopyText(at.text, sizeof at.text, g.text); break;
+    case 2: hctDxfCopyText(at.fontName, sizeof at.fontName, g.text); break;
+    case 3: hctDxfCopyText(at.bigFontName, sizeof at.bigFontName, g.text); break;
+    case 7: hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, g.text); break;
+    case 10: at.center.x = g.real; break;
+    case 20: at.center.y = g.real; break;
+    case 30: at.center.z = g.real; break;
+    case 50: at.startAngle = g.real * kDegrees; break;
+    case 51: at.endAngle = g.real * kDegrees; break;
+    case 90: at.colour = hctDxfGroupInt32(g); break;
+    case 280: at.setting280 = hctDxfGroupInt16(g); break;
+    case 310: appendChunk(g, c); break;
+    case 330: at.arc = g.handle; break;
+    default: break;
+  }
+  return false;
+}
+
+template <typename T>
+bool writeBlob(HctBlob** blob, const std::vector<T>& values) {
+  if (values.empty()) return true;
+  *blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = *blob != nullptr ? hctStreamOpenWrite(*blob) : nullptr;
+  if (stream == nullptr) return false;
+  const bool ok = hctStreamWrite(stream, values.data(), values.size() * sizeof(T)) == 1;
+  return hctStreamClose(stream) == 1 && ok;
+}
+
+}  // namespace
+
+HctDxfEntityClass hctDxfEntityClassOf(const HctDrawing* drawing, uint16_t type) {
+  if (drawing == nullptr || type < 500) return HctDxfEntityClass::none;
+  if (type == hctClassHatch(drawing)) return HctDxfEntityClass::hatch;
+  if (type == hctClassImage(drawing)) return HctDxfEntityClass::image;
+  if (type == hctClassWipeout(drawing)) return HctDxfEntityClass::wipeout;
+  if (type == hctClassOle2Frame(drawing)) return HctDxfEntityClass::ole2Frame;
+  if (type == hctClassRText(drawing)) return HctDxfEntityClass::rtext;
+  if (type == hctClassArcAlignedText(drawing)) return HctDxfEntityClass::arcAlignedText;
+  return HctDxfEntityClass::none;
+}
+
+uint16_t hctDxfDecodedClassType(const HctDrawing* drawing, const char* name) {
+  if (hctStrCmpNoCase(name, "HATCH") == 0) return hctClassHatch(drawing);
+  if (hctStrCmpNoCase(name, "IMAGE") == 0) return hctClassImage(drawing);
+  if (hctStrCmpNoCase(name, "WIPEOUT") == 0) return hctClassWipeout(drawing);
+  if (hctStrCmpNoCase(name, "OLE2FRAME") == 0) return hctClassOle2Frame(drawing);
+  if (hctStrCmpNoCase(name, "RTEXT") == 0) return hctClassRText(drawing);
+  if (hctStrCmpNoCase(name, "ARCALIGNEDTEXT") == 0) return hctClassArcAlignedText(drawing);
+  return 0;
+}
+
+void hctDxfClassDefaults(HctDxfEntityClass kind, HctEntityData* data) {
+  switch (kind) {
+    case HctDxfEntityClass::image:
+    case HctDxfEntityClass::wipeout: data->image.clipBoundaryType = 1; break;
+    case HctDxfEntityClass::ole2Frame:
+      data->ole2Frame.oleFlags = 2;
+      data->ole2Frame.trailingByte = 1;
+      break;
+    default: break;
+  }
+}
+
+bool hctDxfClassGroup(HctDxfState* state, HctDxfEntityClass kind, HctEntityData* data, HctDxfClassCollector* c) {
+  Sequence s{state};
+  switch (kind) {
+    case HctDxfEntityClass::hatch: return hatchGroup(s, data, c);
+    case HctDxfEntityClass::image:
+    case HctDxfEntityClass::wipeout: return imageGroup(s, data, c);
+    case HctDxfEntityClass::ole2Frame: return ole2FrameGroup(s, data, c);
+    case HctDxfEntityClass::rtext: return rtextGroup(state, data, c);
+    case HctDxfEntityClass::arcAlignedText: return arcTextGroup(state, data, c);
+    default: return false;
+  }
+}
+
+bool hctDxfClassFinish(HctDxfEntityClass kind, HctEntityData* data, const HctDxfClassCollector& c) {
+  switch (kind) {
+    case HctDxfEntityClass::hatch: {
+      HctHatchData& h = data->hatch;
+      h.pathCount = c.pathCount;
+      h.definitionLineCount = c.definitionLineCount;
+      h.seedPointCount = c.seedPointCount;
+      return writeBlob(&h.paths, c.paths) && writeBlob(&h.definitionLines, c.definitionLines) &&
+             writeBlob(&h.boundaryObjects, c.boundaryObjects) && writeBlob(&h.seedPoints, c.seedPoints);
+    }
+    case HctDxfEntityClass::image:
+    case HctDxfEntityClass::wipeout: {
+      HctImageData& im = data->image;
+      const size_t points = c.clipVertices.size() / 2;
+      if (im.clipBoundaryType == 1) {  // a rectangle: its two corners
+        if (points >= 1) im.clipCorner1 = {c.clipVertices[0], c.clipVertices[1]};
+        if (points >= 2) im.clipCorner2 = {c.clipVertices[2], c.clipVertices[3]};
+        im.clipVertexCount = points >= 2 ? 2 : static_cast<int32_t>(points);
+      } else {
+        im.clipVertexCount = points > INT32_MAX ? INT32_MAX : static_cast<int32_t>(points);
+        if (!writeBlob(&im.clipVertices, c.clipVertices)) return false;
+      }
+      return writeBlob(&im.graphics, c.chunks);
+    }
+    case HctDxfEntityClass::rtext: return writeBlob(&data->rtext.graphics, c.chunks);
+    case HctDxfEntityClass::arcAlignedText: return writeBlob(&data->arcAlignedText.graphics, c.chunks);
+    case HctDxfEntityClass::ole2Frame:
+      data->ole2Frame.dataLength = static_cast<int32_t>(c.chunks.size() > INT32_MAX ? INT32_MAX : c.chunks.size());
+      return writeBlob(&data->ole2Frame.data, c.chunks);
+    default: return true;
+  }
+}

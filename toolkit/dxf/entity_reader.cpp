@@ -1,0 +1,959 @@
+// Reading DXF entities: the common groups, the group maps of the decoded kinds and the
+// special rules of MTEXT, SPLINE, VERTEX and LWPOLYLINE.
+#include "toolkit/dxf/entity_reader.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/classes.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/handle_ops.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/names.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/dxf/dxf_state.h"
+#include "toolkit/dxf/entity_classes.h"
+#include "toolkit/dxf/proxy_encoding.h"
+#include "toolkit/dxf/record_groups.h"
+
+namespace {
+
+constexpr double kDegrees = std::numbers::pi / 180.0;
+constexpr size_t kMaxSplineValues = 65535;  // the counts are 16-bit
+constexpr double kHugeBulge = 1e16;
+
+// Proxy entities of the file (their type comes from their 91 group).
+bool isProxyEntityName(const char* name) {
+  return !std::strcmp(name, "ACAD_PROXY_ENTITY") || !std::strcmp(name, "ACAD_ZOMBIE_ENTITY");
+}
+
+// Entity names by type code (index + 1); empty names never match.
+constexpr const char* kEntityNames[] = {
+    "LINE",     "POINT",    "CIRCLE",  "SHAPE",     "ELLIPSE", "SPLINE",   "TEXT",      "ARC",
+    "TRACE",    "REGION",   "SOLID",   "BLOCK",     "ENDBLK",  "INSERT",   "ATTDEF",    "ATTRIB",
+    "SEQEND",   "",         "POLYLINE", "VERTEX",   "3DLINE",  "3DFACE",   "DIMENSION", "VIEWPORT",
+    "3DSOLID",  "RAY",      "XLINE",   "MTEXT",     "LEADER",  "TOLERANCE", "MLINE",    "",
+    "",         "",         "BODY",
+};
+
+using D = HctEntityData;
+#define REAL(code, member) \
+  HctDxfMapEntry { code, HctDxfField::real, offsetof(D, member), sizeof(double) }
+#define ANGLE(code, member) \
+  HctDxfMapEntry { code, HctDxfField::angle, offsetof(D, member), sizeof(double) }
+#define SHORT(code, member) \
+  HctDxfMapEntry { code, HctDxfField::int16Value, offsetof(D, member), sizeof(int16_t) }
+#define BYTE(code, member) \
+  HctDxfMapEntry { code, HctDxfField::byteValue, offsetof(D, member), sizeof(uint8_t) }
+#define TEXT(code, member) \
+  HctDxfMapEntry { code, HctDxfField::text, offsetof(D, member), sizeof(D::member) }
+#define POINT3(code, member) REAL(code, member.x), REAL(code + 10, member.y), REAL(code + 20, member.z)
+
+constexpr HctDxfMapEntry kLineMap[] = {REAL(10, line.start.x), REAL(11, line.end.x), REAL(20, line.start.y),
+                                       REAL(21, line.end.y),   REAL(30, line.start.z), REAL(31, line.end.z)};
+constexpr HctDxfMapEntry kPointMap[] = {REAL(10, point.position.x), REAL(20, point.position.y),
+                                        REAL(30, point.position.z), ANGLE(50, point.xAxisAngle)};
+constexpr HctDxfMapEntry kCircleMap[] = {REAL(10, circle.center.x), REAL(20, circle.center.y),
+                                         REAL(30, circle.center.z), REAL(40, circle.radius)};
+constexpr HctDxfMapEntry kArcMap[] = {REAL(10, arc.center.x), REAL(20, arc.center.y), REAL(30, arc.center.z),
+                                      REAL(40, arc.radius),   ANGLE(50, arc.startAngle), ANGLE(51, arc.endAngle)};
+constexpr HctDxfMapEntry kEllipseMap[] = {
+    REAL(10, ellipse.center.x),    REAL(11, ellipse.majorAxis.x), REAL(20, ellipse.center.y),
+    REAL(21, ellipse.majorAxis.y), REAL(30, ellipse.center.z),    REAL(31, ellipse.majorAxis.z),
+    REAL(40, ellipse.ratio),       REAL(41, ellipse.startParameter), REAL(42, ellipse.endParameter)};
+constexpr HctDxfMapEntry kTextMap[] = {
+    TEXT(1, text.text),           REAL(10, text.insertion.x),  REAL(11, text.alignment.x),
+    REAL(20, text.insertion.y),   REAL(21, text.alignment.y),  REAL(30, text.insertion.z),
+    REAL(40, text.height),        REAL(41, text.widthFactor),  ANGLE(50, text.rotation),
+    ANGLE(51, text.obliqueAngle), BYTE(71, text.generationFlags), BYTE(72, text.horizontalAlignment),
+    BYTE(73, text.verticalAlignment)};
+constexpr HctDxfMapEntry kTraceMap[] = {
+    REAL(10, trace.corners[0].x), REAL(11, trace.corners[1].x), REAL(12, trace.corners[2].x),
+    REAL(13, trace.corners[3].x), REAL(20, trace.corners[0].y), REAL(21, trace.corners[1].y),
+    REAL(22, trace.corners[2].y), REAL(23, trace.corners[3].y), REAL(30, trace.corners[0].z),
+    REAL(31, trace.corners[1].z), REAL(32, trace.corners[2].z), REAL(33, trace.corners[3].z)};
+constexpr HctDxfMapEntry kFaceMap[] = {
+    REAL(10, face3d.corners[0].x), REAL(11, face3d.corners[1].x), REAL(12, face3d.corners[2].x),
+    REAL(13, face3d.corners[3].x), REAL(20, face3d.corners[0].y), REAL(21, face3d.corners[1].y),
+    REAL(22, face3d.corners[2].y), REAL(23, face3d.corners[3].y), REAL(30, face3d.corners[0].z),
+    REAL(31, face3d.corners[1].z), REAL(32, face3d.corners[2].z), REAL(33, face3d.corners[3].z),
+    SHORT(70, face3d.invisibleEdges)};
+constexpr HctDxfMapEntry kBlockMap[] = {TEXT(1, block.xrefPath), TEXT(2, block.name), TEXT(3, block.name),
+                                        REAL(10, block.basePoint.x), REAL(20, block.basePoint.y),
+                                        REAL(30, block.basePoint.z)};
+constexpr HctDxfMapEntry kInsertMap[] = {
+    REAL(10, insert.insertion.x), REAL(20, insert.insertion.y), REAL(30, insert.insertion.z),
+    REAL(41, insert.xScale),      REAL(42, insert.yScale),      REAL(43, insert.zScale),
+    REAL(44, insert.columnSpacing), REAL(45, insert.rowSpacing), ANGLE(50, insert.rotation),
+    SHORT(66, insert.hasAttributes), SHORT(70, insert.columnCount), SHORT(71, insert.rowCount)};
+constexpr HctDxfMapEntry kPolylineMap[] = {
+    REAL(30, polyline.elevation),   REAL(40, polyline.defaultStartWidth), REAL(41, polyline.defaultEndWidth),
+    SHORT(70, polyline.flags),      SHORT(71, polyline.mVertexCount),     SHORT(72, polyline.nVertexCount),
+    SHORT(73, polyline.mDensity),   SHORT(74, polyline.nDensity),         SHORT(75, polyline.curveType)};
+constexpr HctDxfMapEntry kVertexMap[] = {
+    REAL(10, vertex.position.x), REAL(20, vertex.position.y), REAL(30, vertex.position.z),
+    REAL(42, vertex.bulge),      ANGLE(50, vertex.tangentDirection), SHORT(70, vertex.flags)};
+constexpr HctDxfMapEntry kMTextMap[] = {
+    REAL(10, mtext.insertion.x),      REAL(11, mtext.xAxisDirection.x), REAL(20, mtext.insertion.y),
+    REAL(21, mtext.xAxisDirection.y), REAL(30, mtext.insertion.z),      REAL(31, mtext.xAxisDirection.z),
+    REAL(40, mtext.textHeight),       REAL(41, mtext.rectangleWidth),   REAL(44, mtext.lineSpacingFactor),
+    BYTE(71, mtext.attachment),       BYTE(72, mtext.drawingDirection), SHORT(73, mtext.lineSpacingStyle)};
+constexpr HctDxfMapEntry kSplineMap[] = {
+    REAL(12, spline.startTangent.x), REAL(13, spline.endTangent.x), REAL(22, spline.startTangent.y),
+    REAL(23, spline.endTangent.y),   REAL(32, spline.startTangent.z), REAL(33, spline.endTangent.z),
+    REAL(42, spline.knotTolerance),  REAL(43, spline.controlTolerance), REAL(44, spline.fitTolerance),
+    SHORT(71, spline.degree)};
+
+constexpr HctDxfMapEntry kRayMap[] = {REAL(10, ray.base.x),      REAL(11, ray.direction.x), REAL(20, ray.base.y),
+                                      REAL(21, ray.direction.y), REAL(30, ray.base.z),      REAL(31, ray.direction.z)};
+#define ATTRIBUTE_FIELDS(member)                                                                              \
+  REAL(10, member.base.insertion.x), REAL(11, member.base.alignment.x), REAL(20, member.base.insertion.y),   \
+      REAL(21, member.base.alignment.y), REAL(30, member.base.insertion.z), REAL(40, member.base.height),    \
+      REAL(41, member.base.widthFactor), ANGLE(50, member.base.rotation), ANGLE(51, member.base.obliqueAngle), \
+      BYTE(70, member.base.attributeFlags), BYTE(71, member.base.generationFlags),                           \
+      BYTE(72, member.base.horizontalAlignment), SHORT(73, member.base.fieldLength),                         \
+      BYTE(74, member.base.verticalAlignment)
+constexpr HctDxfMapEntry kAttdefMap[] = {TEXT(1, attdef.defaultValue), TEXT(2, attdef.tag), TEXT(3, attdef.prompt),
+                                         ATTRIBUTE_FIELDS(attdef)};
+constexpr HctDxfMapEntry kAttribMap[] = {TEXT(1, attrib.value), TEXT(2, attrib.tag), ATTRIBUTE_FIELDS(attrib)};
+constexpr HctDxfMapEntry kToleranceMap[] = {
+    TEXT(1, tolerance.text),           REAL(10, tolerance.insertion.x), REAL(11, tolerance.xDirection.x),
+    REAL(20, tolerance.insertion.y),   REAL(21, tolerance.xDirection.y), REAL(30, tolerance.insertion.z),
+    REAL(31, tolerance.xDirection.z)};
+
+constexpr HctDxfMapEntry kShapeMap[] = {
+    REAL(10, shape.insertion.x), REAL(20, shape.insertion.y), REAL(30, shape.insertion.z), REAL(40, shape.size),
+    REAL(41, shape.widthFactor), ANGLE(50, shape.rotation), ANGLE(51, shape.obliqueAngle)};
+#define DIM dimension
+constexpr HctDxfMapEntry kDimensionMap[] = {
+    TEXT(1, DIM.userText),     REAL(10, DIM.point10.x),   REAL(11, DIM.textMiddle.x), REAL(12, DIM.point12.x),
+    REAL(13, DIM.point13.x),   REAL(14, DIM.point14.x),   REAL(15, DIM.point15.x),    REAL(16, DIM.point16.x),
+    REAL(20, DIM.point10.y),   REAL(21, DIM.textMiddle.y), REAL(22, DIM.point12.y),   REAL(23, DIM.point13.y),
+    REAL(24, DIM.point14.y),   REAL(25, DIM.point15.y),   REAL(26, DIM.point16.y),    REAL(30, DIM.point10.z),
+    REAL(31, DIM.textMiddle.z), REAL(32, DIM.point12.z),  REAL(33, DIM.point13.z),    REAL(34, DIM.point14.z),
+    REAL(35, DIM.point15.z),   REAL(40, DIM.leaderLength), REAL(41, DIM.lineSpacingFactor),
+    REAL(42, DIM.actualMeasurement), ANGLE(50, DIM.dimensionLineRotation), ANGLE(51, DIM.horizontalDirection),
+    ANGLE(52, DIM.extensionLineRotation), ANGLE(53, DIM.textRotation), ANGLE(54, DIM.insertionRotation),
+    BYTE(70, DIM.dimensionType), SHORT(71, DIM.attachmentPoint), SHORT(72, DIM.lineSpacingStyle)};
+#undef DIM
+#define VP viewport
+#define INT32(code, member) \
+  HctDxfMapEntry { code, HctDxfField::int32Value, offsetof(D, member), sizeof(int32_t) }
+#define HANDLE(code, member) \
+  HctDxfMapEntry { code, HctDxfField::handle, offsetof(D, member), sizeof(HctHandle) }
+constexpr HctDxfMapEntry kViewportMap[] = {
+    TEXT(1, VP.plotStyleSheet), REAL(10, VP.center.x),   REAL(12, VP.viewCenter.x), REAL(13, VP.snapBase.x),
+    REAL(14, VP.snapSpacing.x), REAL(15, VP.gridSpacing.x), REAL(16, VP.viewDirection.x), REAL(17, VP.viewTarget.x),
+    REAL(20, VP.center.y),      REAL(22, VP.viewCenter.y), REAL(23, VP.snapBase.y),  REAL(24, VP.snapSpacing.y),
+    REAL(25, VP.gridSpacing.y), REAL(26, VP.viewDirection.y), REAL(27, VP.viewTarget.y), REAL(30, VP.center.z),
+    REAL(36, VP.viewDirection.z), REAL(37, VP.viewTarget.z), REAL(40, VP.width),     REAL(41, VP.height),
+    REAL(42, VP.lensLength),    REAL(43, VP.frontClip),    REAL(44, VP.backClip),    REAL(45, VP.viewHeight),
+    ANGLE(50, VP.snapAngle),    ANGLE(51, VP.twistAngle),  SHORT(68, VP.chainPosition), SHORT(69, VP.number),
+    SHORT(71, VP.ucsPerViewport), SHORT(72, VP.circleZoom), SHORT(74, VP.ucsAtOrigin), SHORT(79, VP.ucsOrthoType),
+    INT32(90, VP.statusFlags),  REAL(110, VP.ucsOrigin.x), REAL(111, VP.ucsXAxis.x), REAL(112, VP.ucsYAxis.x),
+    REAL(120, VP.ucsOrigin.y),  REAL(121, VP.ucsXAxis.y),  REAL(122, VP.ucsYAxis.y), REAL(130, VP.ucsOrigin.z),
+    REAL(131, VP.ucsXAxis.z),   REAL(132, VP.ucsYAxis.z),  REAL(146, VP.ucsElevation), SHORT(281, VP.renderMode),
+    HANDLE(340, VP.clipBoundary), HANDLE(345, VP.namedUcs), HANDLE(346, VP.baseUcs)};
+#undef VP
+constexpr HctDxfMapEntry kLeaderMap[] = {
+    REAL(40, leader.boxHeight),  REAL(41, leader.boxWidth), BYTE(71, leader.arrowhead), BYTE(72, leader.pathType),
+    SHORT(73, leader.annotationType), BYTE(74, leader.hookLineOnX), BYTE(75, leader.steepLastSegment),
+    SHORT(77, leader.byBlockColour), REAL(211, leader.xDirection.x), REAL(212, leader.blockOffset.x),
+    REAL(213, leader.endPointProjection.x), REAL(221, leader.xDirection.y), REAL(222, leader.blockOffset.y),
+    REAL(223, leader.endPointProjection.y), REAL(231, leader.xDirection.z), REAL(232, leader.blockOffset.z),
+    REAL(233, leader.endPointProjection.z), HANDLE(340, leader.annotation)};
+constexpr HctDxfMapEntry kMLineMap[] = {
+    REAL(10, mline.basePoint.x), REAL(20, mline.basePoint.y), REAL(30, mline.basePoint.z), REAL(40, mline.scale),
+    SHORT(70, mline.justification), SHORT(71, mline.openClosed), INT32(72, mline.vertexCount),
+    SHORT(73, mline.lineCount), HANDLE(340, mline.style)};
+
+// A type's map and the z fields a 38 elevation sets.
+struct TypeInfo {
+  uint16_t type;
+  const HctDxfMapEntry* map;
+  size_t count;
+  uint16_t elevation[4];  // offsets of z fields plus one (Z), 0 ends the list
+};
+
+// An elevation target: the field's offset, plus one so that offset 0 can be listed.
+constexpr uint16_t Z(size_t offset) { return static_cast<uint16_t>(offset + 1); }
+
+#define ENTRY(type, map, ...) TypeInfo{type, map, std::size(map), {__VA_ARGS__}}
+const TypeInfo kTypes[] = {
+    ENTRY(kHctEntLine, kLineMap, Z(offsetof(D, line.start.z)), Z(offsetof(D, line.end.z))),
+    ENTRY(kHctEntPoint, kPointMap, Z(offsetof(D, point.position.z))),
+    ENTRY(kHctEntCircle, kCircleMap, Z(offsetof(D, circle.center.z))),
+    ENTRY(kHctEntArc, kArcMap, Z(offsetof(D, arc.center.z))),
+    ENTRY(kHctEntEllipse, kEllipseMap, Z(offsetof(D, ellipse.center.z))),
+    ENTRY(kHctEntText, kTextMap, Z(offsetof(D, text.insertion.z))),
+    ENTRY(kHctEntTrace, kTraceMap, Z(offsetof(D, trace.corners[0].z)), Z(offsetof(D, trace.corners[1].z)),
+          Z(offsetof(D, trace.corners[2].z)), Z(offsetof(D, trace.corners[3].z))),
+    ENTRY(kHctEntSolid, kTraceMap, Z(offsetof(D, trace.corners[0].z)), Z(offsetof(D, trace.corners[1].z)),
+          Z(offsetof(D, trace.corners[2].z)), Z(offsetof(D, trace.corners[3].z))),
+    ENTRY(kHctEnt3dFace, kFaceMap, Z(offsetof(D, face3d.corners[0].z)), Z(offsetof(D, face3d.corners[1].z)),
+          Z(offsetof(D, face3d.corners[2].z)), Z(offsetof(D, face3d.corners[3].z))),
+    ENTRY(kHctEntBlock, kBlockMap, Z(offsetof(D, block.basePoint.z))),
+    ENTRY(kHctEntInsert, kInsertMap, Z(offsetof(D, insert.insertion.z))),
+    ENTRY(kHctEntPolyline, kPolylineMap, Z(offsetof(D, polyline.elevation))),
+    ENTRY(kHctEntVertex, kVertexMap, Z(offsetof(D, vertex.position.z))),
+    ENTRY(kHctEntMText, kMTextMap, Z(offsetof(D, mtext.insertion.z))),
+    TypeInfo{kHctEntSpline, kSplineMap, std::size(kSplineMap), {}},
+    ENTRY(kHctEntRay, kRayMap, Z(offsetof(D, ray.base.z))),
+    ENTRY(kHctEntXLine, kRayMap, Z(offsetof(D, ray.base.z))),
+    ENTRY(kHctEntAttdef, kAttdefMap, Z(offsetof(D, attdef.base.insertion.z))),
+    ENTRY(kHctEntAttrib, kAttribMap, Z(offsetof(D, attrib.base.insertion.z))),
+    ENTRY(kHctEntTolerance, kToleranceMap, Z(offsetof(D, tolerance.insertion.z))),
+    ENTRY(kHctEntShape, kShapeMap, Z(offsetof(D, shape.insertion.z))),
+    ENTRY(kHctEntDimension, kDimensionMap, Z(offsetof(D, dimension.point12.z))),
+    TypeInfo{kHctEntViewport, kViewportMap, std::size(kViewportMap), {}},
+    TypeInfo{kHctEntLeader, kLeaderMap, std::size(kLeaderMap), {}},
+    ENTRY(kHctEntMLine, kMLineMap, Z(offsetof(D, mline.basePoint.z))),
+};
+
+const TypeInfo* typeInfo(uint16_t type) {
+  for (const TypeInfo& info : kTypes) {
+    if (info.type == type) return &info;
+  }
+  return nullptr;
+}
+
+// Values collected while an entity is read, assembled into blobs at its end.
+struct Collected {
+  std::vector<double> knots;
+  std::vector<HctPoint3d> controlPoints;
+  std::vector<double> weights;
+  std::vector<HctPoint3d> fitPoints;
+  struct LwVertex {
+    double x, y, bulge, startWidth, endWidth;
+  };
+  std::vector<LwVertex> lwVertices;
+  HctStream* longText = nullptr;
+  std::vector<HctPoint3d> leaderPoints;
+  std::string solidText;
+  bool solidTextEnded = false;
+  std::vector<uint8_t> mlineVertices;
+  int32_t mlineVertexCount = 0;
+  std::vector<HctHandle> frozenLayers;
+  bool failed = false;  // memory shortage
+};
+
+// --- Defaults ---------------------------------------------------------------------------
+
+void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, HctEntityData* data) {
+  *header = HctEntityHeader{};
+  header->type = type;
+  header->colour = kHctColourByLayer;
+  header->flags = kHctEntFlagPlotStyleByLayer;
+  header->lineWeight = kHctLineWeightByLayer;
+  header->extrusion = {0.0, 0.0, 1.0};
+  header->linetypeScale = 1.0;
+  std::memset(data, 0, sizeof *data);
+  std::strcpy(state->entityLayerName, "0");
+  std::strcpy(state->entityLinetypeName, "ByLayer");
+  state->blockName[0] = '\0';
+  state->dimStyleName[0] = '\0';
+  state->shapeName[0] = '\0';
+  state->mlineStyleName[0] = '\0';
+  state->lastElevation = 0.0;
+  switch (type) {
+    case kHctEntText: data->text.widthFactor = 1.0; break;
+    case kHctEntAttdef: data->attdef.base.widthFactor = 1.0; break;
+    case kHctEntAttrib: data->attrib.base.widthFactor = 1.0; break;
+    case kHctEntTolerance:
+      data->tolerance.xDirection = {1.0, 0.0, 0.0};
+      std::strcpy(state->dimStyleName, "Standard");
+      break;
+    case kHctEntInsert:
+      data->insert.xScale = data->insert.yScale = data->insert.zScale = 1.0;
+      data->insert.rowCount = data->insert.columnCount = 1;
+      break;
+    case kHctEntMText:
+      data->mtext.xAxisDirection = {1.0, 0.0, 0.0};
+      data->mtext.lineSpacingStyle = 1;
+      data->mtext.lineSpacingFactor = 1.0;
+      break;
+    case kHctEntShape: data->shape.widthFactor = 1.0; break;
+    case kHctEntRegion:
+    case kHctEnt3dSolid:
+    case kHctEntBody: data->solidModel.one = 1; break;
+    case kHctEntViewport: {
+      HctEntityHeader scratch;
+      hctInitNewEntity(state->drawing, kHctEntViewport, &scratch, data);
+      data->viewport.on = 1;
+      data->viewport.xrefIndex = -1;
+      data->viewport.ucsAtOrigin = 1;
+      data->viewport.ucsXAxis = {1.0, 0.0, 0.0};
+      data->viewport.ucsYAxis = {0.0, 1.0, 0.0};
+      break;
+    }
+    case kHctEntLeader:
+      std::strcpy(state->dimStyleName, "Standard");
+      data->leader.xDirection = {1.0, 0.0, 0.0};
+      data->leader.arrowhead = 1;
+      data->leader.hookLineOnX = 1;
+      data->leader.annotationType = 3;
+      break;
+    default: break;
+  }
+}
+
+// --- Group handling ---------------------------------------------------------------------
+
+void setFlag(uint8_t* flags, uint8_t bit, bool on) { *flags = static_cast<uint8_t>(on ? *flags | bit : *flags & ~bit); }
+
+void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
+  if (info == nullptr) return;
+  for (uint16_t place : info->elevation) {
+    if (place == 0) break;
+    std::memcpy(reinterpret_cast<uint8_t*>(data) + place - 1, &elevation, sizeof elevation);
+  }
+}
+
+// The groups every entity shares. True when the group was one of them; *readAhead when a
+// reactor list or a point of extended data read on.
+bool commonGroup(HctDxfState* state, HctEntityHeader* header, HctEntityData* data, const TypeInfo* info,
+                 int16_t* hasXdata, bool* readAhead) {
+  const HctDxfGroup& g = state->reader.group;
+  switch (g.code) {
+    case 5: header->handle = g.handle; return true;
+    case 6: hctDxfCopyText(state->entityLinetypeName, kHctDxfNameCapacity, g.text); return true;
+    case 8: hctDxfCopyText(state->entityLayerName, kHctDxfNameCapacity, g.text); return true;
+    case 38:
+      state->lastElevation = hctDxfGroupReal(g);
+      setElevation(info, data, state->lastElevation);
+      return true;
+    case 39: header->thickness = hctDxfGroupReal(g); return true;
+    case 48: header->linetypeScale = hctDxfGroupReal(g); return true;
+    case 60: setFlag(&header->flags, kHctEntFlagInvisible, hctDxfGroupInt16(g) != 0); return true;
+    case 62: {
+      const int16_t colour = hctDxfGroupInt16(g);
+      header->colour = colour == kHctColourByLayer ? colour : static_cast<int16_t>(colour & 0xFF);
+      return true;
+    }
+    case 67: setFlag(&header->flags, kHctEntFlagPaperSpace, hctDxfGroupInt16(g) != 0); return true;
+    case 210: header->extrusion.x = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
+    case 220: header->extrusion.y = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
+    case 230: header->extrusion.z = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
+    case 360: header->extensionDictionary = g.handle; return true;
+    case 370: header->lineWeight = hctDxfGroupInt16(g); return true;
+    case 380:
+      if (hctDxfGroupInt16(g) != 0) header->flags = static_cast<uint8_t>((header->flags & ~kHctEntFlagPlotStyleByLayer) | kHctEntFlagPlotStyleDefault);
+      return true;
+    case 390: header->plotStyle = g.handle; header->flags &= static_cast<uint8_t>(~kHctEntFlagPlotStyleByLayer); return true;
+    default: break;
+  }
+  if (g.code == 102 && std::strcmp(g.text, "{ACAD_REACTORS") == 0) {
+    if (!hctDxfReadReactors(state, &header->reactors, &header->reactorCount)) return false;
+    *readAhead = true;
+    return true;
+  }
+  if (g.code >= 1000) {
+    if (hasXdata != nullptr) *hasXdata = 1;
+    hctDxfAppendXdata(state, readAhead);
+    return true;
+  }
+  return false;
+}
+
+double& component(HctPoint3d& point, int index) { return index == 0 ? point.x : index == 1 ? point.y : point.z; }
+
+bool appendText(HctStream** stream, const char* text) {
+  return *stream != nullptr && hctStreamWrite(*stream, text, std::strlen(text)) == 1;
+}
+
+// Reads the next group of the entity; false at its end (a group 0, the end of the file or
+// a failed read, which stays the reader's last result).
+bool nextWithin(HctDxfState* state) {
+  return hctDxfReadGroup(&state->reader) == kHctDxfReadOk && state->reader.group.code != 0;
+}
+
+// LEADER points from the current 10 group: that many when a count was given (76), else as
+// long as 10 groups follow; each 10, then 20 and 30 when they follow. Reads ahead.
+void leaderPoints(HctDxfState* state, const HctEntityData* data, Collected* c) {
+  const HctDxfGroup& g = state->reader.group;
+  const size_t wanted = data->leader.pointCount;
+  size_t read = 0;
+  bool more = true;
+  while (more && g.code == 10) {
+    HctPoint3d point{g.real, 0.0, 0.0};
+    more = nextWithin(state);
+    if (more && g.code == 20) {
+      point.y = g.real;
+      more = nextWithin(state);
+    }
+    if (more && g.code == 30) {
+      point.z = g.real;
+      more = nextWithin(state);
+    }
+    if (c->leaderPoints.size() < kMaxSplineValues) c->leaderPoints.push_back(point);
+    if (wanted != 0 && ++read == wanted) break;
+  }
+}
+
+// Appends a real, a 16-bit value or a point to the MLINE vertex bytes.
+template <typename T>
+void putBytes(std::vector<uint8_t>* bytes, T value) {
+  const auto* raw = reinterpret_cast<const uint8_t*>(&value);
+  bytes->insert(bytes->end(), raw, raw + sizeof value);
+}
+
+// MLINE vertex data from the current 11 group: per vertex three points (three groups each,
+// whatever their codes), then per line of the style a 16-bit count (74) and that many reals
+// (41), then a count (75) and that many reals (42). A vertex cut short by the entity's end
+// is dropped. Reads ahead.
+void mlineVertices(HctDxfState* state, const HctEntityData* data, Collected* c) {
+  const HctDxfGroup& g = state->reader.group;
+  bool valid = true;  // the current group belongs to the entity
+  for (int32_t v = 0; valid && v < data->mline.vertexCount; ++v) {
+    std::vector<uint8_t> vertex;
+    bool complete = true;
+    auto take = [&](auto value) {
+      if (!valid) {
+        complete = false;
+        return;
+      }
+      putBytes(&vertex, value);
+      valid = nextWithin(state);
+    };
+    for (int i = 0; i < 9 && complete; ++i) take(g.real);
+    for (int line = 0; complete && line < data->mline.lineCount; ++line) {
+      for (int list = 0; complete && list < 2; ++list) {  // segment, then area-fill parameters
+        const int16_t count = valid && hctDxfGroupInt16(g) > 0 ? hctDxfGroupInt16(g) : int16_t{0};
+        take(count);
+        for (int16_t k = 0; complete && k < count; ++k) take(g.real);
+      }
+    }
+    if (!complete) break;
+    c->mlineVertices.insert(c->mlineVertices.end(), vertex.begin(), vertex.end());
+    ++c->mlineVertexCount;
+  }
+}
+
+// Solid-model text of groups 1 and 3: each character above 32 but 127 becomes 159 minus it,
+// a group 1 ends a line (CR LF). The first other group ends the text.
+void solidModelText(const HctDxfGroup& g, Collected* c) {
+  for (const char* p = g.text; *p != '\0'; ++p) {
+    const auto ch = static_cast<uint8_t>(*p);
+    c->solidText.push_back(ch > 32 && ch != 127 ? static_cast<char>(159 - ch) : static_cast<char>(ch));
+  }
+  if (g.code == 1) c->solidText += "\r\n";
+}
+
+// The special rules of the decoded kinds. True when the group was taken; *readAhead when the
+// rule read on (the reader's current group is the next one).
+bool specialGroup(HctDxfState* state, uint16_t type, HctEntityData* data, Collected* collected, bool* readAhead) {
+  const HctDxfGroup& g = state->reader.group;
+  switch (type) {
+    case kHctEntRegion:
+    case kHctEnt3dSolid:
+    case kHctEntBody:
+      if ((g.code == 1 || g.code == 3) && !collected->solidTextEnded) {
+        solidModelText(g, collected);
+        return true;
+      }
+      return false;
+    case kHctEntShape:
+      if (g.code != 2) return false;
+      hctDxfCopyText(state->shapeName, kHctDxfNameCapacity, g.text);
+      return true;
+    case kHctEntDimension:
+      if (g.code == 2) hctDxfCopyText(state->blockName, kHctDxfNameCapacity, g.text);
+      else if (g.code == 3) hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+      else if (g.code == 12 || g.code == 22 || g.code == 32) {
+        data->dimension.point12Given = 1;
+        return false;  // the map stores the value
+      } else return false;
+      return true;
+    case kHctEntViewport:
+      if (g.code != 341) return false;
+      if (collected->frozenLayers.size() < static_cast<size_t>(INT32_MAX / sizeof(HctHandle))) {
+        collected->frozenLayers.push_back(g.handle);
+      }
+      return true;
+    case kHctEntLeader:
+      if (g.code == 3) {
+        hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+        return true;
+      }
+      if (g.code == 76) {
+        data->leader.pointCount = static_cast<uint16_t>(hctDxfGroupInt16(g) < 0 ? 0 : hctDxfGroupInt16(g));
+        return true;
+      }
+      if (g.code != 10) return false;
+      leaderPoints(state, data, collected);
+      *readAhead = true;
+      return true;
+    case kHctEntMLine:
+      if (g.code == 2) {
+        hctDxfCopyText(state->mlineStyleName, kHctDxfNameCapacity, g.text);
+        return true;
+      }
+      if (g.code != 11) return false;
+      if (data->mline.vertexCount <= 0) return true;  // no vertex data to read: the group is taken
+      mlineVertices(state, data, collected);
+      *readAhead = true;
+      return true;
+    case kHctEntTolerance:
+      if (g.code != 3) return false;
+      hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+      return true;
+    case kHctEntText:
+    case kHctEntAttdef:
+    case kHctEntAttrib:
+    case kHctEntMText:
+      if (g.code == 7) {
+        hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, g.text);
+        return true;
+      }
+      if (type != kHctEntMText) return false;
+      if (g.code == 50) {
+        const double angle = hctDxfGroupReal(g) * kDegrees;
+        data->mtext.xAxisDirection = {std::cos(angle), std::sin(angle), 0.0};
+        return true;
+      }
+      if (g.code == 3 || (g.code == 1 && collected->longText != nullptr)) {
+        if (collected->longText == nullptr) {
+          data->mtext.longText = hctBlobNew(kHctDefaultChunkSize);
+          collected->longText = data->mtext.longText != nullptr ? hctStreamOpenWrite(data->mtext.longText) : nullptr;
+        }
+        if (!appendText(&collected->longText, g.text)) collected->failed = true;
+        return true;
+      }
+      if (g.code == 1 && std::strlen(g.text) < kHctMTextShortCapacity) {
+        hctDxfCopyText(data->mtext.shortText, sizeof data->mtext.shortText, g.text);
+        return true;
+      }
+      if (g.code == 1) {  // too long for the record: the text goes to the long-text blob
+        data->mtext.longText = hctBlobNew(kHctDefaultChunkSize);
+        collected->longText = data->mtext.longText != nullptr ? hctStreamOpenWrite(data->mtext.longText) : nullptr;
+        if (!appendText(&collected->longText, g.text)) collected->failed = true;
+        return true;
+      }
+      return false;
+    case kHctEntInsert:
+      if (g.code != 2) return false;
+      hctDxfCopyText(state->blockName, kHctDxfNameCapacity, g.text);
+      return true;
+    case kHctEntBlock:
+      if (g.code == 4) hctDxfCopyText(state->blockDescription, sizeof state->blockDescription, g.text);
+      if (g.code == 71) state->block71 = hctDxfGroupInt16(g);
+      return g.code == 4 || g.code == 71;
+    case kHctEntVertex:
+      if (g.code == 40 || g.code == 41) {
+        (g.code == 40 ? data->vertex.startWidth : data->vertex.endWidth) = hctDxfGroupReal(g);
+        (g.code == 40 ? data->vertex.startWidthGiven : data->vertex.endWidthGiven) = 1;
+        return true;
+      }
+      if (g.code >= 71 && g.code <= 74) {
+        data->vertex.faceIndices[g.code - 71] = hctDxfGroupInt16(g);
+        ++data->vertex.faceIndexCount;
+        return true;
+      }
+      return false;
+    case kHctEntSpline:
+      if (g.code == 70) {
+        data->spline.flags = static_cast<uint8_t>(hctDxfGroupInt16(g) & 0xFF);
+      } else if (g.code == 40) {
+        if (collected->knots.size() < kMaxSplineValues) collected->knots.push_back(g.real);
+      } else if (g.code == 41) {
+        if (collected->weights.size() < kMaxSplineValues) collected->weights.push_back(g.real);
+      } else if (g.code == 10 || g.code == 20 || g.code == 30) {
+        if (g.code == 10 && collected->controlPoints.size() < kMaxSplineValues) collected->controlPoints.push_back({});
+        if (!collected->controlPoints.empty()) component(collected->controlPoints.back(), (g.code - 10) / 10) = g.real;
+      } else if (g.code == 11 || g.code == 21 || g.code == 31) {
+        if (g.code == 11 && collected->fitPoints.size() < kMaxSplineValues) collected->fitPoints.push_back({});
+        if (!collected->fitPoints.empty()) component(collected->fitPoints.back(), (g.code - 11) / 10) = g.real;
+      } else {
+        return false;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// LWPOLYLINE groups (the class parses every group itself after the common ones).
+void lwPolylineGroup(HctDxfState* state, HctEntityData* data, Collected* collected) {
+  const HctDxfGroup& g = state->reader.group;
+  HctLwPolylineData& lw = data->lwPolyline;
+  auto* vertex = collected->lwVertices.empty() ? nullptr : &collected->lwVertices.back();
+  switch (g.code) {
+    case 70: {
+      const int16_t flags = hctDxfGroupInt16(g);
+      if (flags & 0x01) lw.flags |= kHctLwClosed;
+      if (flags & 0x80) lw.flags |= kHctLwLinetypeGenerated;
+      break;
+    }
+    case 43:
+      lw.constantWidth = g.real;
+      if (g.real != 0.0) lw.flags |= kHctLwConstantWidthGiven;
+      break;
+    case 38: lw.elevation = g.real; break;
+    case 10: collected->lwVertices.push_back({g.real, 0.0, 0.0, 0.0, 0.0}); break;
+    case 20: if (vertex) vertex->y = g.real; break;
+    case 40: if (vertex) vertex->startWidth = g.real; break;
+    case 41: if (vertex) vertex->endWidth = g.real; break;
+    case 42: if (vertex) vertex->bulge = std::fabs(g.real) >= kHugeBulge ? 0.0 : g.real; break;
+    default: break;
+  }
+}
+
+// --- Finishing --------------------------------------------------------------------------
+
+bool writeReals(HctBlob** blob, const std::vector<double>& values) {
+  if (values.empty()) return true;
+  *blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = *blob != nullptr ? hctStreamOpenWrite(*blob) : nullptr;
+  if (stream == nullptr) return false;
+  const bool ok = hctStreamWrite(stream, values.data(), values.size() * sizeof(double)) == 1;
+  return hctStreamClose(stream) == 1 && ok;
+}
+
+bool finishSpline(HctEntityData* data, const Collected& c) {
+  HctSplineData& spline = data->spline;
+  if (!c.weights.empty()) spline.flags |= kHctSplineRational;
+  std::vector<double> values(c.knots);
+  for (size_t i = 0; i < c.controlPoints.size(); ++i) {
+    values.insert(values.end(), {c.controlPoints[i].x, c.controlPoints[i].y, c.controlPoints[i].z});
+    if (spline.flags & kHctSplineRational) values.push_back(i < c.weights.size() ? c.weights[i] : 1.0);
+  }
+  for (const HctPoint3d& p : c.fitPoints) values.insert(values.end(), {p.x, p.y, p.z});
+  spline.knotCount = static_cast<uint16_t>(c.knots.size());
+  spline.controlCount = static_cast<uint16_t>(c.controlPoints.size());
+  spline.fitCount = static_cast<uint16_t>(c.fitPoints.size());
+  return writeReals(&spline.data, values);
+}
+
+template <typename T>
+bool writeValues(HctBlob** blob, const std::vector<T>& values) {
+  if (values.empty()) return true;
+  *blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = *blob != nullptr ? hctStreamOpenWrite(*blob) : nullptr;
+  if (stream == nullptr) return false;
+  const bool ok = hctStreamWrite(stream, values.data(), values.size() * sizeof(T)) == 1;
+  return hctStreamClose(stream) == 1 && ok;
+}
+
+bool finishLeader(HctEntityData* data, Collected* c) {
+  HctLeaderData& leader = data->leader;
+  if (leader.steepLastSegment != 0 && c->leaderPoints.size() >= 2) {  // the hook line's point
+    c->leaderPoints.erase(c->leaderPoints.end() - 2);
+  }
+  leader.pointCount = static_cast<uint16_t>(c->leaderPoints.size());
+  return writeValues(&leader.points, c->leaderPoints);
+}
+
+// The solid-model text into its blob; R2000 files have the space after each "A" removed.
+bool finishSolidModel(HctEntityData* data, Collected* c, int16_t versionIndex) {
+  std::string& text = c->solidText;
+  if (versionIndex == 7) {
+    std::string closed;
+    closed.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == ' ' && i > 0 && text[i - 1] == 'A') continue;
+      closed.push_back(text[i]);
+    }
+    text.swap(closed);
+  }
+  return writeValues(&data->solidModel.satText, std::vector<char>(text.begin(), text.end()));
+}
+
+bool finishLwPolyline(HctEntityData* data, const Collected& c) {
+  HctLwPolylineData& lw = data->lwPolyline;
+  for (const auto& v : c.lwVertices) {
+    if (v.bulge != 0.0) lw.flags |= kHctLwBulges;
+    if (v.startWidth != 0.0 || v.endWidth != 0.0) lw.flags |= kHctLwWidths;
+  }
+  std::vector<double> values;
+  for (const auto& v : c.lwVertices) {
+    values.insert(values.end(), {v.x, v.y});
+    if (lw.flags & kHctLwBulges) values.push_back(v.bulge);
+    if (lw.flags & kHctLwWidths) values.insert(values.end(), {v.startWidth, v.endWidth});
+  }
+  lw.vertexCount = static_cast<int32_t>(c.lwVertices.size());
+  return writeReals(&lw.vertices, values);
+}
+
+double positiveAngleAfter(double start, double end) {
+  if (!std::isfinite(start) || !std::isfinite(end)) return end;
+  if (end < start) end += std::ceil((start - end) / (2 * std::numbers::pi)) * 2 * std::numbers::pi;
+  return end;
+}
+
+bool finishEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* data, Collected* c, uint16_t lwClass) {
+  hctUpdateExtrusionFlag(header);
+  bool ok = !c->failed;
+  if (c->longText != nullptr && !hctStreamClose(c->longText)) ok = false;
+  switch (header->type) {
+    case kHctEntCircle: if (data->circle.radius < 0) data->circle.radius = 0; break;
+    case kHctEntArc:
+      if (data->arc.radius < 0) data->arc.radius = 0;
+      data->arc.endAngle = positiveAngleAfter(data->arc.startAngle, data->arc.endAngle);
+      break;
+    case kHctEntEllipse:
+      data->ellipse.endParameter = positiveAngleAfter(data->ellipse.startParameter, data->ellipse.endParameter);
+      break;
+    case kHctEntInsert: {
+      HctInsertData& insert = data->insert;
+      for (double* scale : {&insert.xScale, &insert.yScale, &insert.zScale}) {
+        if (std::fabs(*scale) < 1e-12) *scale = 1.0;
+      }
+      if (insert.rowCount == 0) insert.rowCount = 1;
+      if (insert.columnCount == 0) insert.columnCount = 1;
+      break;
+    }
+    case kHctEntSpline: ok = finishSpline(data, *c) && ok; break;
+    case kHctEntDimension: data->dimension.point12.z = data->dimension.textMiddle.z; break;
+    case kHctEntLeader: ok = finishLeader(data, c) && ok; break;
+    case kHctEntRegion:
+    case kHctEnt3dSolid:
+    case kHctEntBody: ok = finishSolidModel(data, c, state->drawing->versionIndex) && ok; break;
+    case kHctEntMLine:
+      data->mline.vertexCount = c->mlineVertexCount;
+      ok = writeValues(&data->mline.vertices, c->mlineVertices) && ok;
+      break;
+    case kHctEntViewport:
+      data->viewport.frozenLayerCount = static_cast<int32_t>(c->frozenLayers.size());
+      ok = writeValues(&data->viewport.frozenLayers, c->frozenLayers) && ok;
+      break;
+    default:
+      if (lwClass != 0 && header->type == lwClass) ok = finishLwPolyline(data, *c) && ok;
+      break;
+  }
+  return ok;
+}
+
+// The type of the entity named by the current group 0: a fixed kind, the LWPOLYLINE class
+// (the class recorded for that DXF name; the other classes are not decoded here), or 0 for
+// an entity to skip.
+uint16_t entityType(const HctDrawing* drawing, const char* name, uint16_t lwClass) {
+  for (size_t i = 0; i < std::size(kEntityNames); ++i) {
+    if (kEntityNames[i][0] != '\0' && std::strcmp(kEntityNames[i], name) == 0) {
+      return static_cast<uint16_t>(i + 1 == kHctEnt3dLine ? static_cast<size_t>(kHctEntLine) : i + 1);
+    }
+  }
+  if (lwClass != 0 && hctStrCmpNoCase(name, "LWPOLYLINE") == 0) return lwClass;
+  if (const uint16_t decoded = hctDxfDecodedClassType(drawing, name)) return decoded;
+  if (isProxyEntityName(name)) return kHctEntProxy;
+  HctClassRecord found{};
+  return hctFindClassByName(const_cast<HctDrawing*>(drawing), name, &found) ? kHctEntProxy : 0;
+}
+
+// True when type is the drawing's number of an entity class with its own layout.
+bool isEntityClass(const HctDrawing* drawing, int32_t type) {
+  if (type <= 0) return false;
+  for (uint16_t number : {hctClassOle2Frame(drawing), hctClassHatch(drawing), hctClassLwPolyline(drawing),
+                          hctClassImage(drawing), hctClassRText(drawing), hctClassArcAlignedText(drawing),
+                          hctClassWipeout(drawing)}) {
+    if (number == type) return true;
+  }
+  return false;
+}
+
+// What a proxy entity collects: the 310 chunks of its graphics and data, its handles.
+struct ProxyCollected {
+  std::vector<uint8_t> graphics;
+  std::vector<uint8_t> data;
+  std::vector<uint8_t>* target = nullptr;  // where 310 chunks go
+  std::vector<uint8_t> handles;            // 9 bytes each: the handle, then its kind
+  int32_t handleCount = 0;
+  bool handlePart = false;
+  HctDxfProxyEncoder encoder;  // undecoded classes
+};
+
+void appendChunkBytes(const HctDxfGroup& g, std::vector<uint8_t>* bytes) {
+  uint8_t raw[kHctDxfMaxLineLength / 2 + 1];
+  int32_t count = 0;
+  hctHexToBytes(g.text, raw, sizeof raw, &count);
+  bytes->insert(bytes->end(), raw, raw + count);
+}
+
+// ACAD_PROXY_ENTITY and ACAD_ZOMBIE_ENTITY groups (after the common ones).
+void proxyEntityGroup(HctDxfState* state, HctEntityHeader* header, HctEntityData* data, ProxyCollected* p) {
+  const HctDxfGroup& g = state->reader.group;
+  HctProxyEntityData& proxy = data->proxy;
+  switch (g.code) {
+    case 90: proxy.marker = hctDxfGroupInt16(g); break;
+    case 91: {
+      const int32_t id = hctDxfGroupInt32(g);
+      proxy.classNumber = static_cast<int16_t>(id);
+      // The class becomes the type unless that would choose another layout.
+      header->type = id >= 500 && id <= UINT16_MAX && !isEntityClass(state->drawing, id)
+                         ? static_cast<uint16_t>(id) : static_cast<uint16_t>(kHctEntProxy);
+      break;
+    }
+    case 92: p->target = &p->graphics; break;
+    case 93:
+      proxy.dataBitCount = hctDxfGroupInt32(g);
+      p->target = &p->data;
+      break;
+    case 100: p->handlePart = std::strcmp(g.text, "AcDbProxyEntity") == 0; break;
+    case 310: if (p->target != nullptr) appendChunkBytes(g, p->target); break;
+    case 330: case 340: case 350: case 360:
+      if (!p->handlePart) break;
+      p->handles.insert(p->handles.end(), g.handle.bytes, g.handle.bytes + 8);
+      p->handles.push_back(static_cast<uint8_t>((g.code - 320) / 10));
+      ++p->handleCount;
+      break;
+    default: break;
+  }
+}
+
+// Groups of an undecoded class: 92 and its 310 chunks are the graphics, every other group
+// below 330 (and the handles after 100 "AcDbEntity") is re-encoded. False on failure.
+bool undecodedGroup(HctDxfState* state, ProxyCollected* p, bool* readAhead) {
+  const HctDxfGroup& g = state->reader.group;
+  if (g.code == 92) {
+    p->target = &p->graphics;
+    return true;
+  }
+  if (g.code == 310 && p->target == &p->graphics) {
+    appendChunkBytes(g, &p->graphics);
+    return true;
+  }
+  p->target = nullptr;
+  const HctDxfProxyStep step = hctDxfProxyEncodeGroup(state, &p->encoder);
+  *readAhead = step == HctDxfProxyStep::readAhead;
+  return step != HctDxfProxyStep::failed;
+}
+
+template <typename T>
+bool blobOf(HctBlob** blob, const std::vector<T>& values) {
+  if (values.empty()) return true;
+  *blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = *blob != nullptr ? hctStreamOpenWrite(*blob) : nullptr;
+  if (stream == nullptr) return false;
+  const bool ok = hctStreamWrite(stream, values.data(), values.size() * sizeof(T)) == 1;
+  return hctStreamClose(stream) == 1 && ok;
+}
+
+// The proxy's blobs.
+bool finishProxy(HctEntityHeader* header, HctEntityData* data, ProxyCollected* p, bool undecoded) {
+  HctProxyEntityData& proxy = data->proxy;
+  bool ok = blobOf(&proxy.graphics, p->graphics);
+  if (undecoded) {
+    HctBlob* handles = nullptr;
+    if (!hctDxfProxyEnd(&p->encoder, &proxy.data, &proxy.dataBitCount, &handles, &proxy.handleCount)) return false;
+    proxy.handles = handles;
+    return ok;
+  }
+  ok = blobOf(&proxy.data, p->data) && blobOf(&proxy.handles, p->handles) && ok;
+  proxy.handleCount = p->handleCount;
+  const int64_t bits = static_cast<int64_t>(p->data.size()) * 8;  // never more bits than the data holds
+  if (proxy.dataBitCount < 0 || proxy.dataBitCount > bits) proxy.dataBitCount = static_cast<int32_t>(bits);
+  return ok;
+}
+
+// Skips the groups of an entity up to the next group 0. False at the end or on a failure.
+bool skipEntity(HctDxfState* state) {
+  do {
+    if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return false;
+  } while (state->reader.group.code != 0);
+  return true;
+}
+
+}  // namespace
+
+int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*) {
+  HctDxfState* state = hctDxfStateFor(drawing);
+  if (state == nullptr) return 0;
+  state->blockEntitiesMode = 0;
+  if (state->entitiesStart > 0) hctDxfSeek(&state->reader, state->entitiesStart);
+  return 1;
+}
+
+int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
+  HctDxfState* state = hctDxfStateFor(drawing);
+  auto* header = static_cast<HctEntityHeader*>(headerOut);
+  auto* data = static_cast<HctEntityData*>(dataOut);
+  auto* hasXdata = static_cast<int16_t*>(hasXdataOut);
+  if (state == nullptr || header == nullptr || data == nullptr) return 0;
+  hctDxfClearXdata(state);
+  if (hasXdata != nullptr) *hasXdata = 0;
+  state->textStyleName[0] = '\0';
+  HctDxfReader* reader = &state->reader;
+  if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd) return 0;
+  if (hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
+  const uint16_t lwClass = hctClassLwPolyline(drawing);
+  uint16_t type = 0;
+  for (;;) {  // find an entity this reader knows
+    if (hctDxfGroupIs(reader, 0, "ENDSEC")) return 0;
+    if (reader->group.code == 0 && (type = entityType(drawing, reader->group.text, lwClass)) != 0) break;
+    if (!skipEntity(state)) return 0;
+  }
+  setDefaults(state, type, header, data);
+  const TypeInfo* info = typeInfo(type);
+  const HctDxfRecordMap map{info != nullptr ? info->map : nullptr, info != nullptr ? info->count : 0, -1, -1};
+  Collected collected;
+  const HctDxfEntityClass kind = hctDxfEntityClassOf(drawing, type);
+  hctDxfClassDefaults(kind, data);
+  HctDxfClassCollector classCollected;
+  const bool proxyEntity = type == kHctEntProxy && isProxyEntityName(reader->group.text);
+  const bool undecoded = type == kHctEntProxy && !proxyEntity;
+  ProxyCollected proxy;
+  if (undecoded) {
+    HctClassRecord found{};
+    hctFindClassByName(drawing, reader->group.text, &found);
+    data->proxy.classNumber = static_cast<int16_t>(found.classNumber);
+    data->proxy.dataFormat = 1;
+    data->proxy.marker = kHctEntProxy;
+    if (!hctDxfProxyBegin(&proxy.encoder)) return 0;
+  }
+  bool proxyFailed = false;
+  HctDxfReadResult result = hctDxfReadGroup(reader);
+  while (result == kHctDxfReadOk && reader->group.code != 0) {
+    bool readAhead = false;
+    if (reader->group.code != 1 && reader->group.code != 3 && !collected.solidText.empty()) {
+      collected.solidTextEnded = true;  // the first other group ends the solid-model text
+    }
+    const uint16_t code = reader->group.code;
+    if (undecoded && !(code >= 210 && code <= 230 && code % 10 == 0) && code != 38 &&
+        commonGroup(state, header, data, nullptr, hasXdata, &readAhead)) {
+    } else if (undecoded) {
+      if (!proxyFailed && !undecodedGroup(state, &proxy, &readAhead)) proxyFailed = true;
+    } else if (proxyEntity && proxy.handlePart && (code == 330 || code == 340 || code == 350 || code == 360)) {
+      proxyEntityGroup(state, header, data, &proxy);
+    } else if (proxyEntity && code != 38 && commonGroup(state, header, data, nullptr, hasXdata, &readAhead)) {
+    } else if (proxyEntity) {
+      proxyEntityGroup(state, header, data, &proxy);
+    } else if (kind != HctDxfEntityClass::none) {
+      if (kind != HctDxfEntityClass::hatch && code >= 210 && code <= 230 && code % 10 == 0) {
+        // the extrusion: not kept by these classes
+      } else if (code != 38 && commonGroup(state, header, data, nullptr, hasXdata, &readAhead)) {
+      } else {
+        readAhead = hctDxfClassGroup(state, kind, data, &classCollected);
+      }
+    } else if (type == lwClass && reader->group.code != 38 &&
+        commonGroup(state, header, data, nullptr, hasXdata, &readAhead)) {
+    } else if (type == lwClass) {
+      lwPolylineGroup(state, data, &collected);
+    } else if (commonGroup(state, header, data, info, hasXdata, &readAhead)) {
+    } else if (specialGroup(state, type, data, &collected, &readAhead)) {
+    } else if (const HctDxfMapEntry* entry = info != nullptr ? hctDxfFindEntry(map, reader->group.code) : nullptr) {
+      hctDxfStoreField(state, *entry, data);
+    }
+    result = readAhead ? static_cast<HctDxfReadResult>(reader->lastResult) : hctDxfReadGroup(reader);
+  }
+  bool finished =
+      finishEntity(state, header, data, &collected, lwClass) && hctDxfClassFinish(kind, data, classCollected);
+  if (undecoded && proxyFailed) {
+    hctDxfProxyAbandon(&proxy.encoder);
+    finished = false;
+  } else if (undecoded || proxyEntity) {
+    finished = finishProxy(header, data, &proxy, undecoded) && finished;
+  }
+  if (result == kHctDxfReadOk) hctDxfSeek(reader, reader->groupStart);
+  if (result == kHctDxfReadFailed || !finished) {
+    hctFreeEntityData(drawing, header, data);
+    return 0;
+  }
+  return header->type;
+}

@@ -1,0 +1,28 @@
+// The DXF entity reader (slot 7) for the common entity kinds, and the begin operation of
+// the ENTITIES section (slot 23).
+#pragma once
+
+#include <cstdint>
+
+struct HctDrawing;
+
+// Slot 23: seeks to the start of the ENTITIES section and leaves block-entities mode. 1;
+// 0 when the opening pass has not run for the drawing.
+int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*);
+
+// Slot 7: reads the next entity into header (HctEntityHeader) and data (HctEntityData),
+// setting *hasXdata (int16_t, may be null) when it carried extended data. Returns the
+// entity's type code (HctEntityType, a class number of the drawing, or 498); 0 at the
+// section's ENDSEC, at the end of the file, outside block-entities mode at the end of the
+// ENTITIES section, or when a group cannot be read (the reader's error). The layer,
+// linetype, text-style, block, dimension-style, shape and multiline-style names are left in
+// the reader state for the loader. Decoded: the fixed kinds 1 to 35 (3DLINE returned as
+// LINE; REGION, 3DSOLID and BODY with their decoded solid-model text; LEADER without the
+// hook line's point; MLINE with its vertex data), LWPOLYLINE, HATCH, IMAGE, WIPEOUT,
+// OLE2FRAME, RTEXT and ARCALIGNEDTEXT. ACAD_PROXY_ENTITY and ACAD_ZOMBIE_ENTITY take their
+// type from group 91 (498 when that number would choose another layout); an entity of any
+// other declared class comes back as type 498 with its groups re-encoded as proxy data;
+// entities of a class the file does not declare are skipped whole. Counts in records
+// always match their blobs: items cut short by the entity's end are dropped. Blobs made
+// here belong to the caller (hctFreeEntityData).
+int32_t hctDxfNextEntity(HctDrawing* drawing, void* header, void* data, void* hasXdata);

@@ -1,0 +1,455 @@
+// The DXF group reader: ASCII lines and binary values, converted by the group code's kind.
+#include "toolkit/dxf/group_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/handle_ops.h"
+
+namespace {
+
+constexpr int32_t kErrPrepare = 14;
+// Texts of more hexadecimal digits than this are not handles.
+constexpr size_t kMaxHandleDigits = 16;
+constexpr uint16_t kCommentCode = 999;
+
+// One row of the kind table: codes first..last have the kind.
+struct KindRange {
+  uint16_t first;
+  uint16_t last;
+  HctDxfValueKind kind;
+};
+
+constexpr KindRange kKindRanges[] = {
+    {5, 5, HctDxfValueKind::handle},          {10, 59, HctDxfValueKind::real},
+    {60, 79, HctDxfValueKind::int16},         {90, 99, HctDxfValueKind::int32},
+    {105, 105, HctDxfValueKind::handle},      {110, 149, HctDxfValueKind::real},
+    {160, 169, HctDxfValueKind::int64},       {170, 179, HctDxfValueKind::int16},
+    {210, 239, HctDxfValueKind::real},        {270, 289, HctDxfValueKind::int16},
+    {290, 299, HctDxfValueKind::boolean},     {320, 369, HctDxfValueKind::handle},
+    {370, 389, HctDxfValueKind::int16},       {390, 399, HctDxfValueKind::handle},
+    {400, 409, HctDxfValueKind::int16},       {420, 429, HctDxfValueKind::int32},
+    {440, 459, HctDxfValueKind::int32},       {460, 469, HctDxfValueKind::real},
+    {480, 481, HctDxfValueKind::handle},      {1005, 1005, HctDxfValueKind::handle},
+    {1010, 1059, HctDxfValueKind::real},      {1060, 1070, HctDxfValueKind::int16},
+    {1071, 1071, HctDxfValueKind::int32},
+};
+
+// --- Byte source ------------------------------------------------------------------------
+
+int nextByte(HctDxfReader* reader) {
+  if (reader->pushedBack >= 0) {
+    const int byte = reader->pushedBack;
+    reader->pushedBack = -1;
+    return byte;
+  }
+  return hctSysGetc(reader->file);
+}
+
+bool readBytes(HctDxfReader* reader, void* destination, size_t count) {
+  if (count == 0) return true;
+  if (hctDxfRemaining(reader) < static_cast<int64_t>(count)) return false;
+  auto* bytes = static_cast<uint8_t*>(destination);
+  if (reader->pushedBack >= 0) {
+    *bytes++ = static_cast<uint8_t>(nextByte(reader));
+    --count;
+  }
+  return hctSysFread(bytes, 1, count, reader->file) == count;
+}
+
+// --- Conversions -------------------------------------------------------------------------
+
+int64_t parseInteger(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text == '+') ++text;
+  int64_t value = 0;
+  const char* end = text + std::strlen(text);
+  const auto result = std::from_chars(text, end, value);
+  if (result.ec == std::errc::result_out_of_range) {
+    return *text == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  }
+  return result.ec == std::errc() ? value : 0;
+}
+
+int32_t saturate32(int64_t value) {
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+int16_t saturate16(int64_t value) {
+  if (value > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+  if (value < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
+  return static_cast<int16_t>(value);
+}
+
+// A handle text: at most 16 digits are a handle, anything longer the null handle.
+void setHandleFromText(HctDxfGroup* group) {
+  group->handle = kHctNullHandle;
+  if (std::strlen(group->text) <= kMaxHandleDigits) hctHexToHandle(group->text, &group->handle);
+}
+
+// Integers keep the low 16 bits as the files' readers always did (a value such as 65535
+// for a flag word stays the same bit pattern).
+int16_t low16(int64_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF)); }
+
+// Converts the text of an ASCII value by the code's kind.
+void convertText(HctDxfGroup* group, HctDxfValueKind kind) {
+  switch (kind) {
+    case HctDxfValueKind::real:
+      group->real = hctSysAtof(group->text);
+      break;
+    case HctDxfValueKind::int16:
+    case HctDxfValueKind::boolean:
+      group->int16 = low16(parseInteger(group->text));
+      break;
+    case HctDxfValueKind::int32:
+    case HctDxfValueKind::int64:
+      group->int32 = saturate32(parseInteger(group->text));
+      break;
+    case HctDxfValueKind::handle:
+      setHandleFromText(group);
+      break;
+    default:
+      break;
+  }
+}
+
+// Codes 0 and 2 lose their trailing spaces (the first character is always kept).
+void trimName(HctDxfGroup* group) {
+  if (group->code != 0 && group->code != 2) return;
+  size_t length = std::strlen(group->text);
+  while (length > 1 && group->text[length - 1] == ' ') group->text[--length] = '\0';
+}
+
+// --- ASCII -------------------------------------------------------------------------------
+
+// Reads one line into text: CR, LF, CR LF and LF CR end it; it is cut at the first byte
+// below 32 other than TAB. End when nothing was left to read.
+HctDxfReadResult readLine(HctDxfReader* reader, char* text) {
+  int byte = nextByte(reader);
+  if (byte < 0) return kHctDxfReadEnd;
+  int stored = 0;
+  int raw = 0;
+  bool cut = false;
+  for (; byte >= 0 && byte != '\r' && byte != '\n'; byte = nextByte(reader)) {
+    if (++raw > kHctDxfRawLineLimit) break;
+    if (cut) continue;
+    if (byte < 32 && byte != '\t') {
+      cut = true;
+      continue;
+    }
+    if (stored >= kHctDxfMaxLineLength) {
+      text[stored] = '\0';
+      hctSetLastError(kHctErrDxfLongLine);
+      hctReportFatal(6);
+      return kHctDxfReadFailed;
+    }
+    text[stored++] = static_cast<char>(byte);
+  }
+  text[stored] = '\0';
+  if (raw > kHctDxfRawLineLimit) {
+    hctSetLastError(kHctErrDxfLongLine);
+    hctReportFatal(6);
+    return kHctDxfReadFailed;
+  }
+  if (byte == '\r' || byte == '\n') {
+    const int partner = nextByte(reader);
+    if (partner >= 0 && !((byte == '\r' && partner == '\n') || (byte == '\n' && partner == '\r'))) {
+      reader->pushedBack = partner;
+    }
+  }
+  return kHctDxfReadOk;
+}
+
+bool hasLetter(const char* text) {
+  for (; *text != '\0'; ++text) {
+    const char c = *text;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  }
+  return false;
+}
+
+HctDxfReadResult failCode() {
+  hctSetLastError(kHctErrDxfCodeLetter);
+  hctReportFatal(6);
+  return kHctDxfReadFailed;
+}
+
+HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
+  HctDxfGroup* group = &reader->group;
+  HctDxfReadResult result;
+  do {  // empty lines before the code are skipped
+    reader->groupStart = hctDxfTell(reader);
+    result = readLine(reader, group->text);
+    if (result != kHctDxfReadOk) return result;
+  } while (group->text[0] == '\0');
+  if (hasLetter(group->text)) return failCode();
+  const char* digits = group->text;
+  while (*digits == ' ' || *digits == '\t') ++digits;
+  uint32_t code = 0;
+  const auto parsed = std::from_chars(digits, digits + std::strlen(digits), code);
+  if (parsed.ec != std::errc() || code > 0xFFFF) return failCode();
+  group->code = static_cast<uint16_t>(code);
+  result = readLine(reader, group->text);
+  if (result != kHctDxfReadOk) return result;
+  trimName(group);
+  convertText(group, hctDxfValueKind(group->code, false));
+  return kHctDxfReadOk;
+}
+
+// --- Binary ------------------------------------------------------------------------------
+
+HctDxfReadResult readBinaryCode(HctDxfReader* reader) {
+  uint8_t bytes[2];
+  if (reader->twoByteCodes) {
+    if (!readBytes(reader, bytes, 2)) return kHctDxfReadEnd;
+    reader->group.code = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    return kHctDxfReadOk;
+  }
+  if (!readBytes(reader, bytes, 1)) return kHctDxfReadEnd;
+  if (bytes[0] != 255) {
+    reader->group.code = bytes[0];
+    return kHctDxfReadOk;
+  }
+  if (!readBytes(reader, bytes, 2)) return kHctDxfReadEnd;
+  reader->group.code = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+  return kHctDxfReadOk;
+}
+
+// A zero-terminated string, at most kHctDxfMaxLineLength bytes before its NUL.
+HctDxfReadResult readBinaryString(HctDxfReader* reader, char* text) {
+  for (int stored = 0;; ++stored) {
+    const int byte = nextByte(reader);
+    if (byte < 0) {
+      text[stored] = '\0';
+      return kHctDxfReadEnd;
+    }
+    if (byte == 0) {
+      text[stored] = '\0';
+      return kHctDxfReadOk;
+    }
+    if (stored >= kHctDxfMaxLineLength) {
+      text[stored] = '\0';
+      hctSetLastError(kHctErrDxfLongLine);
+      hctReportFatal(5);
+      return kHctDxfReadFailed;
+    }
+    text[stored] = static_cast<char>(byte);
+  }
+}
+
+uint64_t littleEndian(const uint8_t* bytes, int count) {
+  uint64_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+  return value;
+}
+
+// An IEEE double whose exponent bits are all zero or all one reads as 0.0.
+double decodeReal(const uint8_t* bytes) {
+  const uint64_t bits = littleEndian(bytes, 8);
+  const uint64_t exponent = bits >> 52 & 0x7FF;
+  if (exponent == 0 || exponent == 0x7FF) return 0.0;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+HctDxfReadResult readChunk(HctDxfReader* reader) {
+  HctDxfGroup* group = &reader->group;
+  uint8_t length;
+  if (!readBytes(reader, &length, 1) || !readBytes(reader, group->binary, length)) return kHctDxfReadEnd;
+  group->binaryLength = length;
+  return kHctDxfReadOk;
+}
+
+HctDxfReadResult readBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
+  HctDxfGroup* group = &reader->group;
+  uint8_t bytes[8];
+  switch (kind) {
+    case HctDxfValueKind::real:
+      if (!readBytes(reader, bytes, 8)) return kHctDxfReadEnd;
+      group->real = decodeReal(bytes);
+      return kHctDxfReadOk;
+    case HctDxfValueKind::int16:
+      if (!readBytes(reader, bytes, 2)) return kHctDxfReadEnd;
+      group->int16 = static_cast<int16_t>(littleEndian(bytes, 2));
+      return kHctDxfReadOk;
+    case HctDxfValueKind::boolean:
+      if (!readBytes(reader, bytes, 1)) return kHctDxfReadEnd;
+      group->int16 = bytes[0];
+      return kHctDxfReadOk;
+    case HctDxfValueKind::int32:
+      if (!readBytes(reader, bytes, 4)) return kHctDxfReadEnd;
+      group->int32 = static_cast<int32_t>(littleEndian(bytes, 4));
+      return kHctDxfReadOk;
+    case HctDxfValueKind::int64:
+      if (!readBytes(reader, bytes, 8)) return kHctDxfReadEnd;
+      group->int32 = saturate32(static_cast<int64_t>(littleEndian(bytes, 8)));
+      return kHctDxfReadOk;
+    case HctDxfValueKind::binaryHex: {
+      const HctDxfReadResult result = readChunk(reader);
+      if (result == kHctDxfReadOk) hctBytesToHex(group->binary, group->binaryLength, group->text);
+      return result;
+    }
+    case HctDxfValueKind::binaryRaw:
+      return readChunk(reader);
+    case HctDxfValueKind::handle: {
+      const HctDxfReadResult result = readBinaryString(reader, group->text);
+      if (result == kHctDxfReadOk) setHandleFromText(group);
+      return result;
+    }
+    case HctDxfValueKind::text:
+      break;
+  }
+  const HctDxfReadResult result = readBinaryString(reader, group->text);
+  if (result == kHctDxfReadOk) trimName(group);
+  return result;
+}
+
+HctDxfReadResult readBinaryGroup(HctDxfReader* reader) {
+  reader->groupStart = hctDxfTell(reader);
+  const HctDxfReadResult result = readBinaryCode(reader);
+  if (result != kHctDxfReadOk) return result;
+  return readBinaryValue(reader, hctDxfValueKind(reader->group.code, true));
+}
+
+}  // namespace
+
+HctDxfValueKind hctDxfValueKind(uint16_t code, bool binaryFile) {
+  if (binaryFile && code >= 310 && code <= 319) return HctDxfValueKind::binaryHex;
+  if (binaryFile && code == 1004) return HctDxfValueKind::binaryRaw;
+  for (const KindRange& range : kKindRanges) {
+    if (code >= range.first && code <= range.last) return range.kind;
+  }
+  return HctDxfValueKind::text;
+}
+
+int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t versionIndex) {
+  if (reader == nullptr || file == nullptr) {
+    hctSetLastError(kErrPrepare);
+    return 0;
+  }
+  std::memset(reader, 0, sizeof *reader);
+  reader->file = file;
+  reader->binary = binary ? 1 : 0;
+  reader->pushedBack = -1;
+  reader->size = hctSysFileSize(file);
+  if (reader->size < 0 || reader->size > std::numeric_limits<int32_t>::max() || hctSysFseek(file, 0, 0) != 0) {
+    hctSetLastError(kErrPrepare);
+    return 0;
+  }
+  if (!binary) return 1;
+  char sentinel[kHctDxfBinarySentinelSize];
+  // The sentinel ends at its first NUL; look no further than its own length.
+  int length = 0;
+  bool terminated = false;
+  for (; length < kHctDxfBinarySentinelSize && !terminated; ++length) {
+    const int byte = hctSysGetc(file);
+    if (byte < 0) break;
+    sentinel[length] = static_cast<char>(byte);
+    terminated = byte == 0;
+  }
+  if (!terminated || length <= kHctDxfBinaryMagicSize ||
+      std::memcmp(sentinel, kHctDxfBinarySentinel, kHctDxfBinaryMagicSize) != 0) {
+    hctSetLastError(kErrPrepare);
+    return 0;
+  }
+  reader->dataStart = length;
+  reader->twoByteCodes = versionIndex >= 5 ? 1 : 0;
+  if (versionIndex == -1) {
+    uint8_t first[2];
+    if (readBytes(reader, first, 2) && first[0] == 0 && first[1] == 0) reader->twoByteCodes = 1;
+    hctDxfSeek(reader, reader->dataStart);
+  }
+  return 1;
+}
+
+HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader) {
+  for (;;) {
+    const HctDxfReadResult result = reader->binary ? readBinaryGroup(reader) : readAsciiGroup(reader);
+    if (result != kHctDxfReadOk || reader->group.code != kCommentCode) {
+      reader->lastResult = static_cast<int8_t>(result);
+      return result;
+    }
+  }
+}
+
+int64_t hctDxfTell(const HctDxfReader* reader) {
+  const int64_t position = hctSysFtell(reader->file);
+  return reader->pushedBack >= 0 ? position - 1 : position;
+}
+
+int hctDxfSeek(HctDxfReader* reader, int64_t position) {
+  if (position < reader->dataStart || position > reader->size) return 0;
+  reader->pushedBack = -1;
+  return hctSysFseek(reader->file, position, 0) == 0 ? 1 : 0;
+}
+
+int64_t hctDxfRemaining(const HctDxfReader* reader) {
+  const int64_t left = reader->size - hctDxfTell(reader);
+  return left > 0 ? left : 0;
+}
+
+bool hctDxfGroupIs(const HctDxfReader* reader, uint16_t code, const char* text) {
+  if (reader->group.code != code) return false;
+  return text == nullptr || std::strcmp(reader->group.text, text) == 0;
+}
+
+int32_t hctDxfClampToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+double hctDxfGroupReal(const HctDxfGroup& group) {
+  switch (hctDxfValueKind(group.code, false)) {
+    case HctDxfValueKind::real:
+      return group.real;
+    case HctDxfValueKind::int16:
+    case HctDxfValueKind::boolean:
+      return group.int16;
+    case HctDxfValueKind::int32:
+    case HctDxfValueKind::int64:
+      return group.int32;
+    default:
+      return hctSysAtof(group.text);
+  }
+}
+
+int32_t hctDxfGroupInt32(const HctDxfGroup& group) {
+  switch (hctDxfValueKind(group.code, false)) {
+    case HctDxfValueKind::real:
+      return hctDxfClampToInt32(group.real);
+    case HctDxfValueKind::int16:
+    case HctDxfValueKind::boolean:
+      return group.int16;
+    case HctDxfValueKind::int32:
+    case HctDxfValueKind::int64:
+      return group.int32;
+    default:
+      return saturate32(parseInteger(group.text));
+  }
+}
+
+int16_t hctDxfGroupInt16(const HctDxfGroup& group) {
+  switch (hctDxfValueKind(group.code, false)) {
+    case HctDxfValueKind::int16:
+    case HctDxfValueKind::boolean:
+      return group.int16;
+    case HctDxfValueKind::real:
+      return saturate16(hctDxfClampToInt32(group.real));
+    default:
+      return low16(hctDxfGroupInt32(group));
+  }
+}
+
+HctFile* hctDxfOpenMemory(const void* data, size_t size) {
+  if (data == nullptr || size == 0) return nullptr;
+  return fmemopen(const_cast<void*>(data), size, "rb");
+}

@@ -1,0 +1,119 @@
+// Reading DXF groups (a group code and its value) from ASCII and binary DXF files. The
+// reader works on a file (or a memory buffer opened as one) whose size it knows, so every
+// read is checked against the bytes that are left.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "toolkit/core/handle.h"
+#include "toolkit/core/runtime.h"
+
+// Characters a text line (or a binary string) may hold; one more is error 298.
+inline constexpr int kHctDxfMaxLineLength = 2050;
+// Bytes of a group's text (the longest line and its NUL).
+inline constexpr int kHctDxfTextCapacity = kHctDxfMaxLineLength + 1;
+// Bytes of an ASCII line read before its length is judged; a longer line is error 298.
+inline constexpr int kHctDxfRawLineLimit = 131072;
+// Bytes of a binary chunk (a length byte gives at most 255).
+inline constexpr int kHctDxfChunkCapacity = 256;
+
+// The binary file's sentinel: "AutoCAD Binary DXF", CR, LF, SUB, NUL.
+inline constexpr char kHctDxfBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";
+inline constexpr int kHctDxfBinarySentinelSize = 22;  // with the NUL
+// The part of the sentinel that identifies a binary file.
+inline constexpr int kHctDxfBinaryMagicSize = 18;
+
+// Error codes of the group reader.
+inline constexpr int32_t kHctErrDxfLongLine = 298;    // a line of 2,051 characters or more
+inline constexpr int32_t kHctErrDxfCodeLetter = 299;  // a group-code line that is not a number
+
+// How a group's value is held.
+enum class HctDxfValueKind : uint8_t {
+  text,
+  real,       // 64-bit real
+  int16,      // 16-bit integer
+  int32,      // 32-bit integer
+  int64,      // 64-bit integer (kept in int32 when it fits, and as text in ASCII files)
+  boolean,    // 290-299: one byte in binary files, kept as a 16-bit integer
+  handle,     // hexadecimal handle text, also kept as text
+  binaryHex,  // binary files: a chunk turned into upper-case hexadecimal text
+  binaryRaw,  // binary files: group 1004, a chunk kept as raw bytes
+};
+
+// The value kind of a group code. binaryFile selects the chunk kinds for 310-319 and 1004.
+HctDxfValueKind hctDxfValueKind(uint16_t code, bool binaryFile);
+
+// The group last read. Only the fields the code's kind selects are refreshed; ASCII files
+// also refresh text for every kind.
+struct HctDxfGroup {
+  uint16_t code;
+  char text[kHctDxfTextCapacity];
+  double real;
+  int16_t int16;
+  int32_t int32;
+  HctHandle handle;
+  uint16_t binaryLength;  // bytes in binary (1004 of binary files)
+  uint8_t binary[kHctDxfChunkCapacity];
+};
+
+// Result of hctDxfReadGroup.
+enum HctDxfReadResult : int {
+  kHctDxfReadFailed = -1,  // damaged data; the context's last error says why
+  kHctDxfReadEnd = 0,      // no further group (end of the data)
+  kHctDxfReadOk = 1,
+};
+
+// A group reader over one file. The file is not owned.
+struct HctDxfReader {
+  HctFile* file;
+  uint8_t binary;        // 1 for a binary DXF file
+  uint8_t twoByteCodes;  // binary files: group codes take two bytes
+  int64_t size;          // bytes of the file
+  int64_t dataStart;     // first byte after the binary sentinel (0 for ASCII)
+  int64_t groupStart;    // position of the code of the group last read
+  int pushedBack;        // a byte read ahead by the line reader, or -1
+  int8_t lastResult;     // HctDxfReadResult of the last hctDxfReadGroup
+  HctDxfGroup group;
+};
+
+// Prepares reader over file. For a binary file the sentinel is skipped (up to and
+// including its NUL) and the code width chosen: two bytes for version index 5 and above,
+// or when the two bytes after the sentinel are both zero (a file of unknown version, index
+// -1, that begins with a two-byte code); else one byte. The file is left at the first
+// group. 1; 0 with error 14 for a null argument, a file whose size cannot be found or
+// exceeds 2^31 - 1 bytes, or a binary file without its sentinel.
+int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t versionIndex);
+
+// Reads the next group into reader->group, skipping comments (code 999). ASCII: empty
+// lines before a code are skipped, a line is cut at its first byte below 32 other than
+// TAB, a line of 2,051 characters or more fails with 298 (fatal 6), a code line holding a
+// letter or no number fails with 299 (fatal 6). Binary: a string longer than 2,050 bytes
+// fails with 298 (fatal 5); a value cut short by the end of the file ends the data.
+// Handle texts of more than 16 digits give the null handle.
+HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader);
+
+// The current position (the byte the next read starts at).
+int64_t hctDxfTell(const HctDxfReader* reader);
+// Moves to position (between the data start and the file size). 1; 0 outside that range
+// or when the seek fails.
+int hctDxfSeek(HctDxfReader* reader, int64_t position);
+// Bytes left from the current position to the end of the file.
+int64_t hctDxfRemaining(const HctDxfReader* reader);
+
+// True when the group last read has that code and (when text is not null) that text.
+bool hctDxfGroupIs(const HctDxfReader* reader, uint16_t code, const char* text);
+
+// The group's value as a real, a 32-bit and a 16-bit integer, whatever its kind: numbers
+// of another kind are converted (saturating), texts parsed.
+double hctDxfGroupReal(const HctDxfGroup& group);
+int32_t hctDxfGroupInt32(const HctDxfGroup& group);
+int16_t hctDxfGroupInt16(const HctDxfGroup& group);
+
+// A double clamped into the int32 range (NaN gives 0), then truncated toward zero.
+int32_t hctDxfClampToInt32(double value);
+
+// Opens size bytes of memory as a read-only file for the reader (the memory must outlive
+// the file). Null for a null buffer or when the file cannot be made. Close it with
+// hctSysFclose.
+HctFile* hctDxfOpenMemory(const void* data, size_t size);

@@ -1,0 +1,17 @@
+// What the load driver needs from the DXF reader besides its operation slots: the names
+// an entity gives for its table references, and the end of reading (slot 28).
+#pragma once
+
+struct HctDrawing;
+struct HctEntityNames;
+
+// The names the entity read last by slot 7 gave (layer, linetype, text style, block,
+// dimension style), pointing into the reader state. 1; 0 when the state is not the
+// drawing's.
+int hctDxfEntityNames(HctDrawing* drawing, HctEntityNames* names);
+
+// Registers the DXF operation table with slot 28 (end of reading: hctDxfFinishLoading),
+// slot 4 (a null record rewinds the BLOCK_RECORD table, else its next entry)
+// and hctDxfEntityNames as the load driver's name source. Call at start-up instead of, or
+// after, hctRegisterDxfReaders and before hctInstallDxfReaders.
+void hctRegisterDxfLoadHooks();

@@ -1,0 +1,256 @@
+// The opening pass: sections, HEADER, and the positions the record slots seek to later.
+#include "toolkit/dxf/opening_pass.h"
+
+#include <cstring>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/dxf/dxf_state.h"
+#include "toolkit/dxf/header_section.h"
+
+namespace {
+
+constexpr int kProgressGroups = 100;
+
+// A table the pass records: its name and its table-present bit.
+struct TableName {
+  const char* name;
+  HctDxfTable table;
+  uint16_t presentBit;
+};
+
+constexpr TableName kTableNames[] = {
+    {"VPORT", kHctDxfVportTable, 0x0020},     {"LTYPE", kHctDxfLtypeTable, 0x0002},
+    {"LAYER", kHctDxfLayerTable, 0x0004},     {"STYLE", kHctDxfStyleTable, 0x0008},
+    {"VIEW", kHctDxfViewTable, 0x0010},       {"UCS", kHctDxfUcsTable, 0x0100},
+    {"APPID", kHctDxfAppIdTable, 0x0040},     {"DIMSTYLE", kHctDxfDimStyleTable, 0x0080},
+    {"BLOCK_RECORD", kHctDxfBlockRecordTable, 0x0200},
+};
+
+const TableName* findTable(const char* name) {
+  for (const TableName& entry : kTableNames) {
+    if (std::strcmp(entry.name, name) == 0) return &entry;
+  }
+  return nullptr;
+}
+
+void reportProgress(HctDxfState* state) {
+  const int64_t position = hctDxfTell(&state->reader);
+  const int16_t before = state->percent;
+  while (state->progressStep > 0 && state->progressThreshold < position && state->percent < 100) {
+    state->progressThreshold += state->progressStep;
+    state->percent = static_cast<int16_t>(state->percent + 5);
+  }
+  if (state->percent > 100) state->percent = 100;
+  const HctContext* context = hctContext();
+  if (state->percent != before && context != nullptr && context->hostProcs.progress != nullptr) {
+    context->hostProcs.progress(state->percent);
+  }
+}
+
+// Reads the next group inside a section; the end of the file sets failCode.
+bool next(HctDxfState* state, int32_t failCode) {
+  if (++state->groupCounter % kProgressGroups == 0) reportProgress(state);
+  const HctDxfReadResult result = hctDxfReadGroup(&state->reader);
+  if (result == kHctDxfReadEnd) hctSetLastError(failCode);
+  return result == kHctDxfReadOk;
+}
+
+bool atEndSec(const HctDxfState* state) { return hctDxfGroupIs(&state->reader, 0, "ENDSEC"); }
+
+int32_t groupPosition(const HctDxfState* state) { return static_cast<int32_t>(state->reader.groupStart); }
+
+// One TABLE of the TABLES section, the reader at its 0 "TABLE" group. Leaves the group
+// after its ENDTAB (or its ENDSEC) current.
+bool scanTable(HctDxfState* state) {
+  const HctDxfGroup& group = state->reader.group;
+  if (!next(state, kHctErrDxfTables)) return false;
+  const TableName* table = group.code == 2 ? findTable(group.text) : nullptr;
+  if (group.code == 2 && !next(state, kHctErrDxfTables)) return false;
+  HctDrawing* drawing = state->drawing;
+  if (table != nullptr && drawing->versionIndex >= 5 && hctDxfValueKind(group.code, false) == HctDxfValueKind::handle) {
+    drawing->tableControls[table->table] = group.handle;
+    if (!next(state, kHctErrDxfTables)) return false;
+  }
+  while (!hctDxfGroupIs(&state->reader, 0, "ENDTAB")) {
+    if (atEndSec(state)) return true;
+    if (table != nullptr && group.code == 0 && std::strcmp(group.text, table->name) == 0) {
+      HctDxfTablePlace& place = state->tables[table->table];
+      if (place.count++ == 0) place.firstRecord = groupPosition(state);
+      state->tablePresent |= table->presentBit;
+    }
+    if (!next(state, kHctErrDxfTables)) return false;
+  }
+  return next(state, kHctErrDxfTables);
+}
+
+bool scanTables(HctDxfState* state) {
+  if (!next(state, kHctErrDxfTables)) return false;
+  while (!atEndSec(state)) {
+    if (hctDxfGroupIs(&state->reader, 0, "TABLE")) {
+      if (!scanTable(state)) return false;
+    } else if (!next(state, kHctErrDxfTables)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Walks a section to its ENDSEC, calling mark for every group 0 named name.
+template <typename Mark>
+bool scanSection(HctDxfState* state, int32_t failCode, const char* name, Mark mark) {
+  do {
+    if (!next(state, failCode)) return false;
+    if (name != nullptr && hctDxfGroupIs(&state->reader, 0, name) && !mark()) {
+      hctSetLastError(failCode);
+      return false;
+    }
+  } while (!atEndSec(state));
+  return true;
+}
+
+// Appends a position to a blob through a write cursor opened for the section.
+bool scanPositions(HctDxfState* state, HctBlob* blob, int32_t failCode, const char* name, int32_t* count,
+                   bool record) {
+  HctStream* stream = hctStreamOpenWrite(blob);
+  if (stream == nullptr) {
+    hctSetLastError(failCode);
+    return false;
+  }
+  const bool ok = scanSection(state, failCode, record ? name : nullptr, [&] {
+    ++*count;
+    return hctStreamPutLong(stream, groupPosition(state)) == 1;
+  });
+  const int32_t error = hctGetLastError();
+  const bool closed = hctStreamClose(stream) == 1;
+  hctSetLastError(ok && !closed ? failCode : error);
+  return ok && closed;
+}
+
+bool scanBlocks(HctDxfState* state) {
+  state->blocksStart = static_cast<int32_t>(hctDxfTell(&state->reader));
+  return scanPositions(state, state->drawing->dxfBlockPositions, kHctErrDxfBlocks, "BLOCK", &state->blockCount,
+                       true);
+}
+
+bool scanEntities(HctDxfState* state) {
+  state->entitiesStart = static_cast<int32_t>(hctDxfTell(&state->reader));
+  const bool record = state->drawing->versionIndex >= 4;
+  if (!scanPositions(state, state->drawing->dxfViewportPositions, kHctErrDxfEntities, "VIEWPORT",
+                     &state->viewportCount, record)) {
+    return false;
+  }
+  state->entitiesEnd = groupPosition(state);
+  return true;
+}
+
+bool scanObjects(HctDxfState* state) {
+  state->objectsStart = static_cast<int32_t>(hctDxfTell(&state->reader));
+  return scanSection(state, kHctErrDxfObjects, "MLINESTYLE", [&] {
+    if (state->mlineStyleCount++ == 0) state->firstMlineStyle = groupPosition(state);
+    return true;
+  });
+}
+
+// One section, the reader at its name group.
+bool readSection(HctDxfState* state, bool* tablesSeen) {
+  const char* name = state->reader.group.text;
+  if (std::strcmp(name, "HEADER") == 0) {
+    state->tablePresent |= kHctDxfHeaderPresent;
+    if (hctDxfReadHeaderSection(state, state->drawing->header)) {
+      hctDxfFinishHeader(state, state->drawing);
+      return true;
+    }
+    if (hctGetLastError() == kHctErrDxfHeaderEnd) hctSetLastError(kHctErrDxfHeaderSection);
+    return false;
+  }
+  if (std::strcmp(name, "TABLES") == 0 && !*tablesSeen) {
+    *tablesSeen = true;
+    return scanTables(state);
+  }
+  if (std::strcmp(name, "BLOCKS") == 0) return scanBlocks(state);
+  if (std::strcmp(name, "ENTITIES") == 0) return scanEntities(state);
+  if (std::strcmp(name, "OBJECTS") == 0) return scanObjects(state);
+  if (std::strcmp(name, "CLASSES") == 0 && state->classesStart == 0) {
+    state->classesStart = static_cast<int32_t>(hctDxfTell(&state->reader));
+  }
+  return true;  // other sections are passed over by the caller's walk
+}
+
+bool prepare(HctDrawing* drawing, HctDxfState* state) {
+  hctDxfResetState();
+  std::memset(state, 0, sizeof *state);
+  if (drawing == nullptr || drawing->file == nullptr || drawing->header == nullptr) return false;
+  state->drawing = drawing;
+  if (!hctDxfOpenReader(&state->reader, drawing->file, drawing->sourceFormat == kHctSourceBinaryDxf,
+                        drawing->versionIndex)) {
+    return false;
+  }
+  hctBlobFree(drawing->dxfBlockPositions);
+  hctBlobFree(drawing->dxfViewportPositions);
+  drawing->dxfBlockPositions = hctBlobNew(kHctDefaultChunkSize);
+  drawing->dxfViewportPositions = hctBlobNew(kHctDefaultChunkSize);
+  if (drawing->dxfBlockPositions == nullptr || drawing->dxfViewportPositions == nullptr) return false;
+  hctSetDefaultHeader(drawing->header);
+  drawing->header->handling = 1;
+  drawing->header->acadver[0] = '\0';
+  hctDxfResetHeaderNames(state);
+  state->progressStep = state->reader.size / 20;
+  state->progressThreshold = state->progressStep;
+  return true;
+}
+
+void releasePositions(HctDrawing* drawing) {
+  hctBlobFree(drawing->dxfBlockPositions);
+  hctBlobFree(drawing->dxfViewportPositions);
+  drawing->dxfBlockPositions = nullptr;
+  drawing->dxfViewportPositions = nullptr;
+}
+
+// The walk over the sections; 1 at 0 "EOF".
+bool walkSections(HctDxfState* state) {
+  bool tablesSeen = false;
+  for (;;) {
+    if (!next(state, kHctErrDxfNoEof)) return false;
+    const HctDxfGroup& group = state->reader.group;
+    if (hctDxfGroupIs(&state->reader, 0, "EOF")) return true;
+    if (!hctDxfGroupIs(&state->reader, 0, "SECTION")) continue;
+    if (!next(state, kHctErrDxfNoEof)) return false;
+    if (group.code == 2 && !readSection(state, &tablesSeen)) return false;
+  }
+}
+
+void finish(HctDxfState* state, HctDrawing* drawing) {
+  if (!(state->tablePresent & kHctDxfHeaderPresent) && drawing->versionIndex < 0) {
+    drawing->versionIndex = 4;
+    drawing->noHandles = 1;
+  }
+  drawing->handlesOn = drawing->header->handling != 0 ? 1 : 0;
+  if (drawing->handlesOn && !hctHandleIsNull(drawing->header->handseed)) drawing->nextHandle = drawing->header->handseed;
+  const HctContext* context = hctContext();
+  if (context != nullptr && context->hostProcs.progress != nullptr) context->hostProcs.progress(100);
+}
+
+}  // namespace
+
+int32_t hctDxfReadFile(HctDrawing* drawing, void*, void*, void*) {
+  hctSetLastError(kHctErrDxfPrepare);
+  HctDxfState* state = hctDxfState();
+  if (!prepare(drawing, state)) {
+    if (drawing != nullptr) releasePositions(drawing);
+    hctDxfResetState();
+    hctSetLastError(kHctErrDxfPrepare);
+    return 0;
+  }
+  if (!walkSections(state)) {
+    releasePositions(drawing);
+    hctDxfResetState();
+    return 0;
+  }
+  finish(state, drawing);
+  hctSetLastError(0);
+  return 1;
+}

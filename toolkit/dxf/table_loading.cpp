@@ -1,0 +1,354 @@
+// DXF table passes.
+#include "toolkit/dxf/table_loading.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "toolkit/core/classes.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/default_records.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/names.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/dxf/dxf_state.h"
+#include "toolkit/dxf/table_records.h"
+
+namespace {
+
+constexpr int32_t kMaxVports = 5000;
+constexpr int32_t kStepVports = 48;
+
+using NextOp = int32_t (*)(HctDrawing*, void*, void*, void*);
+using BeginOp = int32_t (*)(HctDrawing*, void*, void*, void*);
+
+bool olderThanR13(const HctDrawing* drawing) { return drawing->versionIndex < 5; }
+
+// Files without handles, and records without one, get a new handle.
+bool giveHandle(HctDrawing* drawing, HctHandle* handle) {
+  if (!olderThanR13(drawing) && !hctHandleIsNull(*handle)) return true;
+  return hctNewHandle(drawing, handle) == 1;
+}
+
+// The frame of a pass: begin, then up to the table's count of records, each handed to
+// store. A next operation that fails with an error fails the pass; one that finds no more
+// records ends it early.
+template <typename Record, typename Store>
+bool readTable(HctDrawing* drawing, HctDxfTable table, BeginOp begin, NextOp next, Store store) {
+  HctDxfState* state = hctDxfStateFor(drawing);
+  if (state == nullptr || !begin(drawing, nullptr, nullptr, nullptr)) return false;
+  const int32_t stepError = hctGetLastError();
+  for (int32_t i = 0; i < state->tables[table].count; ++i) {
+    Record record;
+    int16_t hasXdata = 0;
+    hctSetLastError(stepError);
+    if (!next(drawing, &record, &hasXdata, nullptr)) return hctGetLastError() == stepError;
+    if (!store(record)) return false;
+  }
+  return true;
+}
+
+bool named(const char* name, const char* wanted) { return hctStrCmpNoCase(name, wanted) == 0; }
+
+// A name in the form the merge index keys it: ASCII letters in upper case.
+std::string nameKey(const char* name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+// Handles of a table's stored records by name (exact or case-folded), built once per pass
+// so that a file with many records merges in linear time.
+using NameIndex = std::unordered_map<std::string, HctHandle>;
+
+template <typename Record>
+NameIndex indexNames(HctDrawing* drawing, int (*rewind)(HctDrawing*), int (*next)(HctDrawing*, Record*), bool fold,
+                     HctHandle* first = nullptr) {
+  NameIndex index;
+  Record record;
+  rewind(drawing);
+  for (bool isFirst = true; next(drawing, &record); isFirst = false) {
+    if (isFirst && first != nullptr) *first = record.handle;
+    index.emplace(fold ? nameKey(record.name) : std::string(record.name), record.handle);
+  }
+  return index;
+}
+
+// The handle of the linetype named name exactly (not BYBLOCK or BYLAYER), else the first.
+HctHandle layerLinetype(const NameIndex& linetypes, const HctHandle& first, const char* name) {
+  if (named(name, "BYBLOCK") || named(name, "BYLAYER")) return first;
+  const auto found = linetypes.find(name);
+  return found != linetypes.end() ? found->second : first;
+}
+
+// A space block's handle from the drawing, or a new one.
+bool spaceHandle(HctDrawing* drawing, HctHandle* handle) {
+  return !hctHandleIsNull(*handle) || hctNewHandle(drawing, handle) == 1;
+}
+
+}  // namespace
+
+int hctDxfLoadLinetypes(HctDrawing* drawing) {
+  if (olderThanR13(drawing) && !hctAddByBlockByLayer(drawing)) return 0;
+  bool continuous = false;
+  NameIndex stored = indexNames(drawing, hctRewindLinetypes, hctNextLinetype, true);
+  const bool ok = readTable<HctLinetypeRecord>(
+      drawing, kHctDxfLtypeTable, hctDxfBeginLinetypes, hctDxfNextLinetype, [&](HctLinetypeRecord& record) {
+        const auto same = stored.find(nameKey(record.name));
+        if (same != stored.end()) {
+          record.handle = same->second;
+          return hctUpdateLinetype(drawing, &record) == 1;
+        }
+        if (named(record.name, "BYLAYER") || named(record.name, "BYBLOCK")) {
+          HctHandle& target = named(record.name, "BYLAYER") ? drawing->byLayerLinetype : drawing->byBlockLinetype;
+          if (!hctHandleIsNull(record.handle) && !olderThanR13(drawing)) target = record.handle;
+          return true;
+        }
+        if (!giveHandle(drawing, &record.handle) || hctAddLinetype(drawing, &record) != 1) return false;
+        continuous = continuous || named(record.name, "CONTINUOUS");
+        stored.emplace(nameKey(record.name), record.handle);
+        return true;
+      });
+  if (!ok) {
+    hctFreeLinetypes(drawing);
+    return 0;
+  }
+  if (!olderThanR13(drawing)) {
+    HctHandle stored;
+    if (!hctFindLinetypeByName(drawing, "ByBlock", &stored) &&
+        (!spaceHandle(drawing, &drawing->byBlockLinetype) ||
+         !hctAddNamedLinetype(drawing, "ByBlock", drawing->byBlockLinetype))) {
+      return 0;
+    }
+    if (!hctFindLinetypeByName(drawing, "ByLayer", &stored) &&
+        (!spaceHandle(drawing, &drawing->byLayerLinetype) ||
+         !hctAddNamedLinetype(drawing, "ByLayer", drawing->byLayerLinetype))) {
+      return 0;
+    }
+  }
+  return continuous || hctAddDefaultContinuous(drawing);
+}
+
+int hctDxfLoadLayers(HctDrawing* drawing) {
+  HctDxfState* state = hctDxfStateFor(drawing);
+  if (state == nullptr) return 0;
+  const bool visretain = drawing->header == nullptr || drawing->header->visretain != 0;
+  HctHandle firstLinetype = kHctNullHandle;
+  const NameIndex linetypes = indexNames(drawing, hctRewindLinetypes, hctNextLinetype, false, &firstLinetype);
+  NameIndex layers = indexNames(drawing, hctRewindLayers, hctNextLayer, true);
+  const bool ok = readTable<HctLayerRecord>(
+      drawing, kHctDxfLayerTable, hctDxfBeginLayers, hctDxfNextLayer, [&](HctLayerRecord& record) {
+        if (!visretain && std::strchr(record.name, '|') != nullptr) {
+          std::strcpy(state->layerLinetypeName, "Continuous");
+        }
+        record.linetype = layerLinetype(linetypes, firstLinetype, state->layerLinetypeName);
+        const auto stored = layers.find(nameKey(record.name));
+        if (stored != layers.end()) {
+          record.handle = stored->second;
+          return hctUpdateLayer(drawing, &record) == 1;
+        }
+        if (!giveHandle(drawing, &record.handle) || hctAddLayer(drawing, &record) != 1) return false;
+        layers.emplace(nameKey(record.name), record.handle);
+        return true;
+      });
+  if (!ok) {
+    hctFreeLayers(drawing);
+    return 0;
+  }
+  HctLayerRecord layer;
+  hctRewindLayers(drawing);
+  while (hctNextLayer(drawing, &layer)) {
+    if (std::strcmp(layer.name, "0") == 0) return 1;
+  }
+  return hctAddDefaultLayer(drawing);
+}
+
+int hctDxfLoadClasses(HctDrawing* drawing) {
+  HctDxfState* state = hctDxfStateFor(drawing);
+  if (state == nullptr) return 0;
+  if (!olderThanR13(drawing) && state->classesStart > 0) {
+    hctDxfBeginClasses(drawing, nullptr, nullptr, nullptr);
+    HctClassRecord record;
+    for (uint16_t number = kHctFirstClassNumber; number != 0 && hctDxfNextClass(drawing, &record, nullptr, nullptr);
+         ++number) {
+      record.classNumber = number;
+      if (std::strcmp(record.dxfName, "DxfZombieEntity") == 0) drawing->zombieEntityClass = number;
+      if (std::strcmp(record.dxfName, "DxfZombieObject") == 0) drawing->zombieObjectClass = number;
+      hctSetClassNumber(drawing, record.dxfName, number);
+      if (!hctAppendClass(drawing, &record)) {
+        hctFreeClasses(drawing);
+        return 0;
+      }
+    }
+  }
+  return hctAddDefaultClasses(drawing);
+}
+
+int hctDxfLoadVports(HctDrawing* drawing) {
+  HctDxfState* state = hctDxfStateFor(drawing);
+  if (state == nullptr) return 0;
+  if (state->tables[kHctDxfVportTable].count > kMaxVports) {
+    hctSetLastError(kStepVports);
+    return 0;
+  }
+  bool active = false;
+  const bool ok = readTable<HctVportRecord>(drawing, kHctDxfVportTable, hctDxfBeginVports, hctDxfNextVport,
+                                            [&](HctVportRecord& record) {
+                                              active = active || named(record.name, "*ACTIVE");
+                                              return giveHandle(drawing, &record.handle) &&
+                                                     hctAddVport(drawing, &record) == 1;
+                                            });
+  if (!ok) {
+    hctFreeVports(drawing);
+    return 0;
+  }
+  return active || hctAddDefaultVport(drawing);
+}
+
+int hctDxfLoadUcsTable(HctDrawing* drawing) {
+  const bool ok = readTable<HctUcsRecord>(drawing, kHctDxfUcsTable, hctDxfBeginUcs, hctDxfNextUcs,
+                                          [&](HctUcsRecord& record) {
+                                            return giveHandle(drawing, &record.handle) &&
+                                                   hctAddUcs(drawing, &record) == 1;
+                                          });
+  if (!ok) hctFreeUcsTable(drawing);
+  return ok ? 1 : 0;
+}
+
+int hctDxfLoadViews(HctDrawing* drawing) {
+  const bool ok = readTable<HctViewRecord>(drawing, kHctDxfViewTable, hctDxfBeginViews, hctDxfNextView,
+                                           [&](HctViewRecord& record) {
+                                             return giveHandle(drawing, &record.handle) &&
+                                                    hctAddView(drawing, &record) == 1;
+                                           });
+  if (!ok) hctFreeViews(drawing);
+  return ok ? 1 : 0;
+}
+
+int hctDxfLoadAppIds(HctDrawing* drawing) {
+  bool acad = false;
+  const bool ok = readTable<HctAppIdRecord>(drawing, kHctDxfAppIdTable, hctDxfBeginAppIds, hctDxfNextAppId,
+                                            [&](HctAppIdRecord& record) {
+                                              acad = acad || named(record.name, "ACAD");
+                                              return giveHandle(drawing, &record.handle) &&
+                                                     hctAddAppId(drawing, &record) == 1;
+                                            });
+  if (!ok) {
+    hctFreeAppIds(drawing);
+    return 0;
+  }
+  return acad || hctAddDefaultAppId(drawing);
+}
+
+int hctDxfLoadTextStyles(HctDrawing* drawing) {
+  bool standard = false;
+  NameIndex styles = indexNames(drawing, hctRewindTextStyles, hctNextTextStyle, true);
+  const bool ok = readTable<HctTextStyleRecord>(
+      drawing, kHctDxfStyleTable, hctDxfBeginTextStyles, hctDxfNextTextStyle, [&](HctTextStyleRecord& record) {
+        standard = standard || named(record.name, "STANDARD");
+        const auto stored = styles.find(nameKey(record.name));
+        if (stored != styles.end()) {
+          record.handle = stored->second;
+          if (hctUpdateTextStyle(drawing, &record) == 1) return true;
+        }
+        if (!giveHandle(drawing, &record.handle) || hctAddTextStyle(drawing, &record) != 1) return false;
+        styles.emplace(nameKey(record.name), record.handle);
+        return true;
+      });
+  if (!ok) {
+    hctFreeTextStyles(drawing);
+    return 0;
+  }
+  return standard || hctAddDefaultTextStyle(drawing);
+}
+
+int hctDxfLoadBlocks(HctDrawing* drawing) {
+  HctDxfState* state = hctDxfStateFor(drawing);
+  if (state == nullptr) return 0;
+  // Handles of the BLOCK_RECORD entries by name (R13 and later).
+  NameIndex entries;
+  if (!olderThanR13(drawing)) {
+    const bool ok = readTable<HctBlockRecord>(drawing, kHctDxfBlockRecordTable, hctDxfBeginBlockRecords,
+                                              hctDxfNextBlockRecordEntry, [&](HctBlockRecord& entry) {
+                                                hctBlobFree(entry.preview);
+                                                hctBlobFree(entry.reactors);
+                                                entries.emplace(nameKey(entry.name), entry.handle);
+                                                return true;
+                                              });
+    if (!ok) return 0;
+  }
+  auto entryHandle = [&](const char* name, HctHandle* handle) {
+    const auto found = entries.find(nameKey(name));
+    if (found != entries.end()) *handle = found->second;
+  };
+  entryHandle("*MODEL_SPACE", &drawing->modelSpaceBlock);
+  entryHandle("*PAPER_SPACE", &drawing->paperSpaceBlock);
+  // The space blocks come first: every other block is added before them.
+  const int32_t stepError = hctGetLastError();
+  if (!hctAddSpaceBlocks(drawing)) return 0;
+  hctDxfBeginBlocks(drawing, nullptr, nullptr, nullptr);
+  for (int32_t i = 0; i < state->blockCount; ++i) {
+    HctBlockRecord block;
+    hctSetLastError(stepError);
+    if (!hctDxfNextBlock(drawing, &block, nullptr, nullptr)) {
+      if (hctGetLastError() == stepError) break;
+      return 0;
+    }
+    if (named(block.name, "*MODEL_SPACE") || named(block.name, "*PAPER_SPACE")) {
+      hctBlobFree(block.reactors);
+      continue;
+    }
+    if (!olderThanR13(drawing)) entryHandle(block.name, &block.handle);
+    const bool added = giveHandle(drawing, &block.handle) && hctAddBlock(drawing, &block) == 1;
+    if (!added) {
+      hctBlobFree(block.reactors);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int hctDxfLoadDimStyles(HctDrawing* drawing) {
+  HctDxfState* state = hctDxfStateFor(drawing);
+  if (state == nullptr) return 0;
+  if (state->tables[kHctDxfDimStyleTable].count == 0) return hctAddDefaultDimStyle(drawing);
+  HctTextStyleRecord firstStyle{};
+  hctRewindTextStyles(drawing);
+  hctNextTextStyle(drawing, &firstStyle);
+  bool stopped = false;
+  const bool ok = readTable<HctDimStyleRecord>(
+      drawing, kHctDxfDimStyleTable, hctDxfBeginDimStyles, hctDxfNextDimStyle, [&](HctDimStyleRecord& record) {
+        if (stopped) return true;
+        if (olderThanR13(drawing) && !hctNewHandle(drawing, &record.handle)) return false;
+        if (hctHandleIsNull(record.dimtxsty)) record.dimtxsty = firstStyle.handle;
+        if (hctHandleIsNull(record.handle)) {
+          stopped = true;
+          return true;
+        }
+        return hctAddDimStyle(drawing, &record) == 1;
+      });
+  if (!ok) hctFreeDimStyles(drawing);
+  return ok ? 1 : 0;
+}
+
+int hctDxfLoadTables(HctDrawing* drawing) {
+  struct Step {
+    int32_t error;
+    int (*pass)(HctDrawing*);
+  };
+  static constexpr Step kSteps[] = {
+      {45, hctDxfLoadLinetypes}, {46, hctDxfLoadLayers},     {47, hctDxfLoadClasses},
+      {48, hctDxfLoadVports},    {49, hctDxfLoadUcsTable},   {50, hctDxfLoadAppIds},
+      {51, hctDxfLoadViews},     {52, hctDxfLoadTextStyles}, {54, hctDxfLoadBlocks},
+      {53, hctDxfLoadDimStyles},
+  };
+  for (const Step& step : kSteps) {
+    hctSetLastError(step.error);
+    if (!step.pass(drawing)) return 0;
+  }
+  hctSetLastError(0);
+  return 1;
+}

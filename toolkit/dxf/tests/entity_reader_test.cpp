@@ -1,0 +1,571 @@
+#include "toolkit/dxf/entity_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "dxf_fixture.h"
+#include "toolkit/core/blob.h"
+#include "toolkit/core/classes.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/dxf/opening_pass.h"
+#include "toolkit/dxf/table_loading.h"
+
+namespace {
+
+const std::string kDrawings = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/";
+
+// A drawing whose ENTITIES section holds the given groups, opened, with its classes
+// loaded and the reader at the section's start.
+DxfDrawing withEntities(std::initializer_list<const char*> groups, const char* version = "AC1015") {
+  DxfDrawing d = DxfDrawing::fromText(
+      dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", version, "0", "ENDSEC",
+               "0", "SECTION", "2", "ENTITIES"}) +
+      dxfText(groups) + dxfText({"0", "ENDSEC", "0", "EOF"}));
+  EXPECT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+  EXPECT_EQ(hctDxfLoadClasses(d.get()), 1);
+  EXPECT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
+  return d;
+}
+
+// One entity read back with its header, data and the state's names.
+struct Read {
+  int32_t type = 0;
+  HctEntityHeader header{};
+  HctEntityData data{};
+  int16_t hasXdata = 0;
+};
+
+Read next(const DxfDrawing& d) {
+  Read r;
+  r.type = hctDxfNextEntity(d.get(), &r.header, &r.data, &r.hasXdata);
+  return r;
+}
+
+std::vector<double> reals(HctBlob* blob) {
+  std::vector<double> values(static_cast<size_t>(hctBlobSize(blob)) / sizeof(double));
+  HctStream* stream = hctStreamOpenRead(blob);
+  if (stream != nullptr) hctStreamRead(stream, values.data(), values.size() * sizeof(double));
+  hctStreamFree(stream);
+  hctBlobFree(blob);
+  return values;
+}
+
+TEST(DxfEntities, CommonGroupsAndThePlainKinds) {
+  DxfDrawing d = withEntities({
+      "0", "LINE", "5", "2F", "8", "Walls", "6", "DASHED", "38", "7", "10", "1", "20", "2", "11", "3", "21", "4",
+      "62", "300", "60", "1", "67", "1", "370", "35", "210", "0", "220", "0", "230", "1",
+      "0", "3DLINE", "10", "1", "20", "1", "30", "1", "11", "2", "21", "2", "31", "2", "62", "256",
+      "0", "CIRCLE", "10", "5", "20", "6", "40", "-2", "210", "0", "220", "1", "230", "0",
+      "0", "ARC", "10", "0", "20", "0", "40", "1", "50", "270", "51", "90",
+      "0", "TEXT", "1", "Hello", "7", "Notes", "10", "1", "20", "2", "40", "2.5", "50", "90", "72", "1",
+      "0", "INSERT", "2", "DOOR", "10", "1", "20", "1", "41", "0", "70", "0", "71", "0",
+      "0", "ENDSEC"});
+  Read line = next(d);
+  ASSERT_EQ(line.type, kHctEntLine);
+  EXPECT_EQ(hctHandleToU64(line.header.handle), 0x2Fu);
+  EXPECT_EQ(line.header.colour, 44);  // any colour but 256 keeps its low 8 bits
+  EXPECT_EQ(line.header.flags, kHctEntFlagPlotStyleByLayer | kHctEntFlagInvisible | kHctEntFlagPaperSpace);
+  EXPECT_EQ(line.header.lineWeight, 35);
+  EXPECT_DOUBLE_EQ(line.data.line.start.z, 7.0);  // the elevation, no 30 / 31 given
+  EXPECT_DOUBLE_EQ(line.data.line.end.z, 7.0);
+  EXPECT_DOUBLE_EQ(line.data.line.end.y, 4.0);
+  const HctDxfState* s = hctDxfStateFor(d.get());
+  EXPECT_STREQ(s->entityLayerName, "Walls");
+  EXPECT_STREQ(s->entityLinetypeName, "DASHED");
+
+  Read line3d = next(d);
+  ASSERT_EQ(line3d.type, kHctEntLine);  // 3DLINE comes back as a LINE
+  EXPECT_DOUBLE_EQ(line3d.data.line.end.z, 2.0);
+  EXPECT_EQ(line3d.header.colour, 256);
+  EXPECT_STREQ(s->entityLayerName, "0");
+  EXPECT_STREQ(s->entityLinetypeName, "ByLayer");
+
+  Read circle = next(d);
+  ASSERT_EQ(circle.type, kHctEntCircle);
+  EXPECT_EQ(circle.data.circle.radius, 0.0);
+  EXPECT_TRUE(circle.header.flags & kHctEntFlagExtruded);
+
+  Read arc = next(d);
+  ASSERT_EQ(arc.type, kHctEntArc);
+  EXPECT_DOUBLE_EQ(arc.data.arc.startAngle, 1.5 * std::numbers::pi);
+  EXPECT_DOUBLE_EQ(arc.data.arc.endAngle, 2.5 * std::numbers::pi);  // never below the start
+
+  Read text = next(d);
+  ASSERT_EQ(text.type, kHctEntText);
+  EXPECT_STREQ(text.data.text.text, "Hello");
+  EXPECT_DOUBLE_EQ(text.data.text.rotation, std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(text.data.text.widthFactor, 1.0);
+  EXPECT_EQ(text.data.text.horizontalAlignment, 1);
+  EXPECT_STREQ(s->textStyleName, "Notes");
+
+  Read insert = next(d);
+  ASSERT_EQ(insert.type, kHctEntInsert);
+  EXPECT_STREQ(s->blockName, "DOOR");
+  EXPECT_DOUBLE_EQ(insert.data.insert.xScale, 1.0);
+  EXPECT_DOUBLE_EQ(insert.data.insert.yScale, 1.0);
+  EXPECT_EQ(insert.data.insert.rowCount, 1);
+  EXPECT_EQ(insert.data.insert.columnCount, 1);
+
+  EXPECT_EQ(next(d).type, 0);  // the section's end
+}
+
+TEST(DxfEntities, PolylineVerticesFacesAndTheirEnd) {
+  DxfDrawing d = withEntities({
+      "0", "POLYLINE", "66", "1", "70", "1", "40", "0.5", "41", "0.5", "38", "3",
+      "0", "VERTEX", "10", "0", "20", "0", "42", "1",
+      "0", "VERTEX", "10", "1", "20", "0", "40", "0.2", "71", "1", "72", "-2",
+      "0", "SEQEND",
+      "0", "SOLID", "10", "0", "20", "0", "11", "1", "21", "0", "12", "0", "22", "1", "38", "4",
+      "0", "3DFACE", "10", "0", "20", "0", "30", "0", "13", "5", "23", "5", "33", "5", "70", "15"});
+  Read polyline = next(d);
+  ASSERT_EQ(polyline.type, kHctEntPolyline);
+  EXPECT_EQ(polyline.data.polyline.flags, 1);
+  EXPECT_DOUBLE_EQ(polyline.data.polyline.elevation, 3.0);
+  Read first = next(d);
+  ASSERT_EQ(first.type, kHctEntVertex);
+  EXPECT_DOUBLE_EQ(first.data.vertex.bulge, 1.0);
+  EXPECT_EQ(first.data.vertex.startWidthGiven, 0);
+  Read second = next(d);
+  EXPECT_EQ(second.data.vertex.startWidthGiven, 1);
+  EXPECT_EQ(second.data.vertex.faceIndexCount, 2);
+  EXPECT_EQ(second.data.vertex.faceIndices[1], -2);
+  EXPECT_EQ(next(d).type, kHctEntSeqEnd);
+  Read solid = next(d);
+  ASSERT_EQ(solid.type, kHctEntSolid);
+  EXPECT_DOUBLE_EQ(solid.data.trace.corners[3].z, 4.0);
+  Read face = next(d);
+  ASSERT_EQ(face.type, kHctEnt3dFace);
+  EXPECT_DOUBLE_EQ(face.data.face3d.corners[3].z, 5.0);
+  EXPECT_EQ(face.data.face3d.invisibleEdges, 15);
+}
+
+TEST(DxfEntities, AttributesTolerancesAndRays) {
+  DxfDrawing d = withEntities({
+      "0", "ATTRIB", "1", "42", "2", "NUMBER", "7", "Notes", "10", "1", "20", "2", "40", "3", "70", "8", "73", "5",
+      "74", "2",
+      "0", "TOLERANCE", "1", "{\\Fgdt;j}", "3", "ISO", "10", "4", "20", "5",
+      "0", "XLINE", "10", "1", "20", "1", "11", "0", "21", "1"});
+  const HctDxfState* s = hctDxfStateFor(d.get());
+  Read attrib = next(d);
+  ASSERT_EQ(attrib.type, kHctEntAttrib);
+  EXPECT_STREQ(attrib.data.attrib.value, "42");
+  EXPECT_STREQ(attrib.data.attrib.tag, "NUMBER");
+  EXPECT_EQ(attrib.data.attrib.base.attributeFlags, 8);
+  EXPECT_EQ(attrib.data.attrib.base.fieldLength, 5);
+  EXPECT_EQ(attrib.data.attrib.base.verticalAlignment, 2);
+  EXPECT_DOUBLE_EQ(attrib.data.attrib.base.widthFactor, 1.0);
+  EXPECT_STREQ(s->textStyleName, "Notes");
+  Read tolerance = next(d);
+  ASSERT_EQ(tolerance.type, kHctEntTolerance);
+  EXPECT_STREQ(tolerance.data.tolerance.text, "{\\Fgdt;j}");
+  EXPECT_DOUBLE_EQ(tolerance.data.tolerance.xDirection.x, 1.0);
+  EXPECT_STREQ(s->dimStyleName, "ISO");
+  Read xline = next(d);
+  ASSERT_EQ(xline.type, kHctEntXLine);
+  EXPECT_DOUBLE_EQ(xline.data.ray.direction.y, 1.0);
+}
+
+TEST(DxfEntities, MTextKeepsShortAndLongTexts) {
+  DxfDrawing d = withEntities({
+      "0", "MTEXT", "1", "short", "50", "90", "7", "Notes", "40", "2",
+      "0", "MTEXT", "3", "first ", "3", "second ", "1", "last", "1000", "x"});
+  Read shortText = next(d);
+  ASSERT_EQ(shortText.type, kHctEntMText);
+  EXPECT_STREQ(shortText.data.mtext.shortText, "short");
+  EXPECT_EQ(shortText.data.mtext.longText, nullptr);
+  EXPECT_NEAR(shortText.data.mtext.xAxisDirection.y, 1.0, 1e-15);
+  Read longText = next(d);
+  ASSERT_NE(longText.data.mtext.longText, nullptr);
+  EXPECT_EQ(longText.hasXdata, 1);
+  HctStream* stream = hctStreamOpenRead(longText.data.mtext.longText);
+  std::string text(static_cast<size_t>(hctBlobSize(longText.data.mtext.longText)), '\0');
+  hctStreamRead(stream, text.data(), text.size());
+  hctStreamFree(stream);
+  hctBlobFree(longText.data.mtext.longText);
+  EXPECT_EQ(text, "first second last");
+}
+
+TEST(DxfEntities, SplineWeightsGiveOneBlobWhereverTheyStand) {
+  DxfDrawing d = withEntities({
+      "0", "SPLINE", "70", "4", "71", "1", "72", "2", "73", "2", "40", "0", "40", "1",
+      "10", "0", "20", "0", "30", "0", "41", "0.5", "10", "1", "20", "1", "30", "0", "41", "2",
+      "0", "SPLINE", "70", "4", "71", "1", "72", "2", "73", "2", "40", "0", "40", "1",
+      "10", "0", "20", "0", "30", "0", "10", "1", "20", "1", "30", "0", "41", "0.5", "41", "2"});
+  Read a = next(d);
+  Read b = next(d);
+  ASSERT_EQ(a.type, kHctEntSpline);
+  EXPECT_EQ(a.data.spline.knotCount, 2);
+  EXPECT_EQ(a.data.spline.controlCount, 2);
+  EXPECT_TRUE(a.data.spline.flags & kHctSplineRational);
+  const std::vector<double> expected = {0, 1, 0, 0, 0, 0.5, 1, 1, 0, 2};
+  EXPECT_EQ(reals(a.data.spline.data), expected);
+  EXPECT_EQ(reals(b.data.spline.data), expected);
+}
+
+TEST(DxfEntities, LightweightPolylinesAndUndeclaredClasses) {
+  DxfDrawing d = withEntities({
+      "0", "MYSTERY", "5", "1", "10", "0",  // no class declares it: skipped
+      "0", "LWPOLYLINE", "90", "99", "70", "1", "38", "2",
+      "10", "0", "20", "0", "42", "0.5", "10", "1", "20", "0", "42", "1e20", "10", "1", "20", "1",
+      "0", "LINE", "10", "9"});
+  const uint16_t lwClass = hctClassLwPolyline(d.get());
+  ASSERT_NE(lwClass, 0);
+  Read lw = next(d);
+  ASSERT_EQ(lw.type, lwClass);
+  const HctLwPolylineData& data = lw.data.lwPolyline;
+  EXPECT_EQ(data.vertexCount, 3);  // the vertices read, not the count the file claims
+  EXPECT_EQ(data.flags, kHctLwClosed | kHctLwBulges);
+  EXPECT_DOUBLE_EQ(data.elevation, 2.0);
+  EXPECT_EQ(reals(lw.data.lwPolyline.vertices), (std::vector<double>{0, 0, 0.5, 1, 0, 0, 1, 1, 0}));
+  Read line = next(d);
+  ASSERT_EQ(line.type, kHctEntLine);
+  EXPECT_DOUBLE_EQ(line.data.line.start.x, 9.0);
+}
+
+// Counts of the decoded kinds in a sample's ENTITIES section (cross-checked with ezdxf).
+std::map<int32_t, int> countEntities(const std::string& file) {
+  DxfDrawing d = DxfDrawing::fromFile(kDrawings + file);
+  std::map<int32_t, int> counts;
+  if (hctDxfReadFile(d.get(), nullptr, nullptr, nullptr) != 1 || hctDxfLoadClasses(d.get()) != 1) return counts;
+  hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);
+  const uint16_t lwClass = hctClassLwPolyline(d.get());
+  for (Read r = next(d); r.type != 0; r = next(d)) {
+    ++counts[r.type];
+    if (r.type == lwClass) counts[-1]++;
+    hctFreeEntityData(d.get(), &r.header, &r.data);
+  }
+  return counts;
+}
+
+TEST(DxfEntities, SampleEntityCountsMatchAnIndependentReader) {
+  struct Case {
+    const char* file;
+    std::map<int32_t, int> expected;  // -1: LWPOLYLINE
+  };
+  const Case cases[] = {
+      {"sample_AC1015_ascii.dxf",
+       {{kHctEntLine, 26}, {kHctEntCircle, 8}, {kHctEntArc, 1}, {kHctEntText, 29}, {kHctEntInsert, 6},
+        {kHctEntMText, 5}, {kHctEntSpline, 2}, {kHctEntEllipse, 1}, {kHctEntPoint, 6}, {kHctEntSolid, 1},
+        {kHctEnt3dFace, 1}, {kHctEntPolyline, 2}, {-1, 21}, {kHctEntDimension, 11}, {kHctEntMLine, 3},
+        {kHctEnt3dSolid, 2}, {kHctEntRegion, 1}, {kHctEntViewport, 2}, {kHctEntLeader, 1}, {kHctEntShape, 1},
+        {kHctEntTolerance, 3}}},
+      {"sample_AC1015_binary.dxf",
+       {{kHctEntLine, 26}, {kHctEntCircle, 8}, {kHctEntArc, 1}, {kHctEntText, 29}, {kHctEntInsert, 6},
+        {kHctEntMText, 5}, {kHctEntSpline, 2}, {kHctEntEllipse, 1}, {kHctEntPoint, 6}, {kHctEntSolid, 1},
+        {kHctEnt3dFace, 1}, {kHctEntPolyline, 2}, {-1, 21}}},
+      {"sample_AC1009_ascii.dxf",
+       {{kHctEntLine, 28}, {kHctEntCircle, 8}, {kHctEntArc, 1}, {kHctEntText, 29}, {kHctEntInsert, 45},
+        {kHctEntPoint, 6}, {kHctEntSolid, 1}, {kHctEnt3dFace, 1}, {kHctEntPolyline, 26}}},
+  };
+  for (const Case& c : cases) {
+    const std::map<int32_t, int> counts = countEntities(c.file);
+    for (const auto& [type, count] : c.expected) {
+      const auto found = counts.find(type);
+      EXPECT_EQ(found == counts.end() ? 0 : found->second, count) << c.file << " type " << type;
+    }
+  }
+}
+
+// The bytes of a blob.
+std::string bytesOf(HctBlob* blob) {
+  std::string bytes(static_cast<size_t>(hctBlobSize(blob)), '\0');
+  HctStream* stream = hctStreamOpenRead(blob);
+  if (stream != nullptr && !bytes.empty()) hctStreamRead(stream, bytes.data(), bytes.size());
+  hctStreamFree(stream);
+  return bytes;
+}
+
+TEST(DxfEntities, DimensionsAndViewports) {
+  DxfDrawing d = withEntities({
+      "0", "DIMENSION", "2", "*D1", "3", "ISO", "10", "1", "20", "2", "30", "0", "11", "5", "21", "6", "31", "7",
+      "12", "0", "22", "0", "70", "33", "1", "<> mm", "42", "12.5", "50", "90", "13", "1", "23", "1", "14", "2",
+      "0", "VIEWPORT", "10", "5", "20", "6", "40", "100", "41", "50", "68", "1", "69", "2", "90", "32864", "341",
+      "A", "341", "B", "12", "3", "22", "4", "45", "10", "51", "45"});
+  const HctDxfState* s = hctDxfStateFor(d.get());
+  Read dim = next(d);
+  ASSERT_EQ(dim.type, kHctEntDimension);
+  const HctDimensionData& dd = dim.data.dimension;
+  EXPECT_EQ(dd.point12Given, 1);
+  EXPECT_DOUBLE_EQ(dd.point12.z, 7.0);  // the text middle point's elevation
+  EXPECT_EQ(dd.dimensionType, 33);
+  EXPECT_STREQ(dd.userText, "<> mm");
+  EXPECT_DOUBLE_EQ(dd.actualMeasurement, 12.5);
+  EXPECT_DOUBLE_EQ(dd.dimensionLineRotation, std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(dd.point14.x, 2.0);
+  EXPECT_STREQ(s->blockName, "*D1");
+  EXPECT_STREQ(s->dimStyleName, "ISO");
+
+  Read vp = next(d);
+  ASSERT_EQ(vp.type, kHctEntViewport);
+  const HctViewportData& v = vp.data.viewport;
+  EXPECT_DOUBLE_EQ(v.width, 100.0);
+  EXPECT_EQ(v.chainPosition, 1);
+  EXPECT_EQ(v.number, 2);
+  EXPECT_EQ(v.statusFlags, 32864);
+  EXPECT_EQ(v.on, 1);
+  EXPECT_DOUBLE_EQ(v.lensLength, 50.0);  // a new viewport's default
+  EXPECT_DOUBLE_EQ(v.viewCenter.y, 4.0);
+  EXPECT_DOUBLE_EQ(v.twistAngle, std::numbers::pi / 4);
+  EXPECT_EQ(v.frozenLayerCount, 2);
+  const std::string frozen = bytesOf(v.frozenLayers);
+  ASSERT_EQ(frozen.size(), 16u);
+  EXPECT_EQ(frozen[7], 0x0A);
+  EXPECT_EQ(frozen[15], 0x0B);
+  hctFreeEntityData(d.get(), &vp.header, &vp.data);
+}
+
+TEST(DxfEntities, LeaderPointsAndTheHookLine) {
+  struct Case {
+    const char* what;
+    std::initializer_list<const char*> groups;
+    std::vector<double> points;  // x of each point kept
+  };
+  const Case cases[] = {
+      {"hook line, counted",
+       {"0", "LEADER", "3", "ISO", "75", "1", "76", "4", "10", "0", "20", "0", "30", "0", "10", "1", "20", "0",
+        "10", "2", "20", "1", "10", "3", "20", "1", "340", "2F"},
+       {0, 1, 3}},
+      {"no hook line, no count",
+       {"0", "LEADER", "75", "0", "10", "0", "20", "0", "10", "1", "20", "0", "10", "2", "20", "1", "211", "0"},
+       {0, 1, 2}},
+      {"a count beyond the points read",
+       {"0", "LEADER", "76", "9", "10", "4", "20", "4", "10", "5", "20", "5"},
+       {4, 5}},
+  };
+  for (const Case& c : cases) {
+    DxfDrawing d = withEntities(c.groups);
+    Read leader = next(d);
+    ASSERT_EQ(leader.type, kHctEntLeader) << c.what;
+    EXPECT_EQ(leader.data.leader.pointCount, c.points.size()) << c.what;
+    const std::vector<double> values = reals(leader.data.leader.points);
+    std::vector<double> xs;
+    for (size_t i = 0; i < values.size(); i += 3) xs.push_back(values[i]);
+    EXPECT_EQ(xs, c.points) << c.what;
+    EXPECT_EQ(leader.data.leader.arrowhead, 1) << c.what;  // the defaults
+    EXPECT_EQ(leader.data.leader.annotationType, 3) << c.what;
+  }
+}
+
+TEST(DxfEntities, SolidModelTextIsDecoded) {
+  struct Case {
+    const char* version;
+    const char* text;
+  };
+  // "^ ]" decodes to "A B", "^" to "A", "n" to "1"; R2000 files close up "A " pairs.
+  for (const Case& c : {Case{"AC1015", "AB\r\nA1\r\n"}, Case{"AC1014", "A B\r\nA1\r\n"}}) {
+    DxfDrawing d = withEntities({"0", "3DSOLID", "100", "AcDbModelerGeometry", "70", "1", "1", "^ ]", "3", "^", "1",
+                                 "n", "62", "1", "1", "after"},
+                                c.version);
+    Read solid = next(d);
+    ASSERT_EQ(solid.type, kHctEnt3dSolid) << c.version;
+    EXPECT_EQ(bytesOf(solid.data.solidModel.satText), c.text) << c.version;
+    EXPECT_EQ(solid.data.solidModel.remainder, nullptr);
+    hctFreeEntityData(d.get(), &solid.header, &solid.data);
+  }
+}
+
+TEST(DxfEntities, MultilinesAndLongSingleMText) {
+  const std::string longText(300, 'x');
+  DxfDrawing d = withEntities({
+      "0", "MLINE", "2", "STANDARD", "340", "17", "40", "1", "70", "0", "71", "1", "72", "2", "73", "2",
+      "10", "1", "20", "2", "30", "0",
+      "11", "0", "21", "0", "31", "0", "12", "1", "22", "0", "32", "0", "13", "0", "23", "1", "33", "0",
+      "74", "2", "41", "0", "41", "1", "75", "0", "74", "1", "41", "0", "75", "0",
+      "11", "5", "21", "0", "31", "0",  // the second vertex is cut short: dropped
+      "0", "MLINE", "73", "2", "11", "0", "21", "0",  // vertex data without a vertex count
+      "0", "MTEXT", "1", longText.c_str()});
+  const HctDxfState* s = hctDxfStateFor(d.get());
+  Read mline = next(d);
+  ASSERT_EQ(mline.type, kHctEntMLine);
+  EXPECT_EQ(mline.data.mline.vertexCount, 1);
+  EXPECT_EQ(mline.data.mline.lineCount, 2);
+  EXPECT_STREQ(s->mlineStyleName, "STANDARD");
+  EXPECT_EQ(hctHandleToU64(mline.data.mline.style), 0x17u);
+  // Nine reals, then (2, two reals, 0) and (1, one real, 0) as 16-bit counts and reals.
+  EXPECT_EQ(hctBlobSize(mline.data.mline.vertices), 9 * 8 + (2 + 16 + 2) + (2 + 8 + 2));
+  hctFreeEntityData(d.get(), &mline.header, &mline.data);
+  Read uncounted = next(d);
+  ASSERT_EQ(uncounted.type, kHctEntMLine);
+  EXPECT_EQ(uncounted.data.mline.vertexCount, 0);
+  EXPECT_EQ(uncounted.data.mline.vertices, nullptr);
+
+  Read mtext = next(d);  // a single text too long for the record goes to the blob
+  ASSERT_EQ(mtext.type, kHctEntMText);
+  EXPECT_STREQ(mtext.data.mtext.shortText, "");
+  EXPECT_EQ(bytesOf(mtext.data.mtext.longText), longText);
+  hctFreeEntityData(d.get(), &mtext.header, &mtext.data);
+}
+
+TEST(DxfEntities, SampleLeaderKeepsThreePointsOfItsHookLine) {
+  DxfDrawing d = DxfDrawing::fromFile(kDrawings + "sample_AC1015_ascii.dxf");
+  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+  hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);
+  std::vector<double> points;
+  for (Read r = next(d); r.type != 0; r = next(d)) {
+    if (r.type == kHctEntLeader) points = reals(r.data.leader.points);
+    else hctFreeEntityData(d.get(), &r.header, &r.data);
+  }
+  // ezdxf: four vertices with a hook line; the third is the hook's and is dropped.
+  const std::vector<double> expected = {717.8687154323397, 2.941179455067986, 0, 729.2681170780972,
+                                        48.53878603809858, 0, 740.3987500252849, 14.07181240225556, 0};
+  ASSERT_EQ(points.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(points[i], expected[i], 1e-9) << i;
+}
+
+TEST(DxfEntities, HatchPathsLinesAndSeeds) {
+  DxfDrawing d = withEntities({
+      "0", "HATCH", "10", "0", "20", "0", "30", "2", "210", "0", "220", "0", "230", "1", "2", "ANSI31", "70", "0",
+      "71", "1", "75", "1", "76", "1", "52", "45", "41", "2", "91", "3",
+      "92", "2", "72", "1", "73", "1", "93", "2", "10", "0", "20", "0", "42", "0.5", "10", "1", "20", "0", "42",
+      "0", "97", "1", "330", "2A",
+      "92", "1", "93", "2", "72", "1", "10", "0", "20", "0", "11", "1", "21", "0", "72", "2", "10", "0", "20",
+      "0", "40", "1", "50", "0", "51", "90", "73", "1", "97", "0",
+      "92", "1", "93", "5", "72", "1", "10", "0",  // cut short by the pattern groups: dropped
+      "78", "1", "53", "45", "43", "0", "44", "0", "45", "0", "46",
+      "1", "79", "2", "49", "1", "49", "-1", "98", "1", "10", "5", "20", "6"});
+  const uint16_t hatchClass = hctClassHatch(d.get());
+  ASSERT_NE(hatchClass, 0);
+  Read hatch = next(d);
+  ASSERT_EQ(hatch.type, hatchClass);
+  const HctHatchData& h = hatch.data.hatch;
+  EXPECT_STREQ(h.patternName, "ANSI31");
+  EXPECT_DOUBLE_EQ(h.elevation.z, 2.0);
+  EXPECT_EQ(h.associative, 1);
+  EXPECT_DOUBLE_EQ(h.patternAngle, std::numbers::pi / 4);
+  // Everything after the third path's flags and edge count was taken as that path's data:
+  // the path is incomplete and dropped, so is what it swallowed.
+  EXPECT_EQ(h.pathCount, 2);
+  // Path 1: flags, bulges, closed, count, 2 x (x, y, bulge), object count; path 2: flags,
+  // edge count, a line (type + 4 reals), an arc (type + 5 reals + 16-bit), object count.
+  EXPECT_EQ(hctBlobSize(h.paths), (4 + 2 + 2 + 4 + 6 * 8 + 4) + (4 + 4 + 1 + 32 + 1 + 40 + 2 + 4));
+  EXPECT_EQ(hctBlobSize(h.boundaryObjects), 8);
+  hctFreeEntityData(d.get(), &hatch.header, &hatch.data);
+}
+
+TEST(DxfEntities, SampleHatchesAndImagesMatchAnIndependentReader) {
+  DxfDrawing d = DxfDrawing::fromFile(kDrawings + "sample_AC1015_ascii.dxf");
+  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+  hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);
+  std::vector<std::string> hatches;  // name, solid, path count, line count, seed count
+  std::vector<std::string> images;   // clip type, clip vertices, width
+  for (Read r = next(d); r.type != 0; r = next(d)) {
+    if (r.type == hctClassHatch(d.get())) {
+      const HctHatchData& h = r.data.hatch;
+      hatches.push_back(std::string(h.patternName) + " " + std::to_string(h.solidFill) + " " +
+                        std::to_string(h.pathCount) + " " + std::to_string(h.definitionLineCount) + " " +
+                        std::to_string(h.seedPointCount));
+    } else if (r.type == hctClassImage(d.get()) || r.type == hctClassWipeout(d.get())) {
+      const HctImageData& im = r.data.image;
+      images.push_back(std::to_string(im.clipBoundaryType) + " " + std::to_string(im.clipVertexCount) + " " +
+                       std::to_string(static_cast<int>(im.sizeInPixels.x)));
+    }
+    hctFreeEntityData(d.get(), &r.header, &r.data);
+  }
+  // ezdxf: pattern name, solid fill, paths, pattern lines, seeds.
+  EXPECT_EQ(hatches, (std::vector<std::string>{"ANSI31 0 1 1 1", "AR-PARQ1 0 1 14 1", "SOLID,_O 1 1 0 1",
+                                                "SOLID,_O 1 1 0 1", "HSBDR3E0 0 1 78 1", "HSHP21E0 0 1 69 1",
+                                                "HSHP31E0 0 1 55 1", "HVEGE100 0 1 232 1"}));
+  // ezdxf: the wipeout's polygon of 5 vertices, the image's rectangle of 994 pixels.
+  EXPECT_EQ(images, (std::vector<std::string>{"2 5 1", "1 2 994"}));
+}
+
+TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
+  DxfDrawing d = DxfDrawing::fromText(dxfText({
+      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC", "0", "SECTION", "2", "CLASSES",
+      "0", "CLASS", "1", "MYENT", "2", "AcDbMyEnt", "3", "App", "90", "0", "280", "0", "281", "1", "0", "ENDSEC",
+      "0", "SECTION", "2", "ENTITIES",
+      "0", "ACAD_PROXY_ENTITY", "5", "20", "8", "L", "100", "AcDbEntity", "100", "AcDbProxyEntity", "90", "498",
+      "91", "507", "92", "2", "310", "AABB", "93", "12", "310", "0102", "330", "21", "360", "22", "94", "0",
+      "0", "ACAD_PROXY_ENTITY", "91", "1",  // a class id that would choose a fixed layout
+      "0", "MYENT", "5", "23", "8", "L", "330", "1F", "100", "AcDbEntity", "92", "1", "310", "CC", "100",
+      "AcDbMyEnt", "10", "1", "20", "2", "30", "3", "40", "2.5", "340", "24",
+      "0", "ENDSEC", "0", "EOF"}));
+  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+  hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);
+  Read proxy = next(d);
+  ASSERT_EQ(proxy.type, 507);
+  EXPECT_EQ(proxy.header.type, 507);
+  const HctProxyEntityData& p = proxy.data.proxy;
+  EXPECT_EQ(p.marker, 498);
+  EXPECT_EQ(p.dataBitCount, 12);
+  EXPECT_EQ(bytesOf(p.graphics), std::string("\xAA\xBB"));
+  EXPECT_EQ(bytesOf(p.data), std::string("\x01\x02"));
+  EXPECT_EQ(p.handleCount, 2);
+  EXPECT_EQ(hctBlobSize(p.handles), 18);  // 9 bytes each: the handle and its kind
+  hctFreeEntityData(d.get(), &proxy.header, &proxy.data);
+
+  Read fixedId = next(d);
+  EXPECT_EQ(fixedId.type, kHctEntProxy);
+
+  Read custom = next(d);
+  ASSERT_EQ(custom.type, kHctEntProxy);
+  const HctProxyEntityData& c = custom.data.proxy;
+  EXPECT_EQ(c.classNumber, 500);
+  EXPECT_EQ(c.dataFormat, 1);
+  EXPECT_EQ(bytesOf(c.graphics), std::string("\xCC"));
+  EXPECT_GT(c.dataBitCount, 0);
+  EXPECT_EQ(c.handleCount, 1);  // the 330 before 100 "AcDbEntity" is not kept
+  EXPECT_EQ(bytesOf(c.handles).size(), 8u);
+  hctFreeEntityData(d.get(), &custom.header, &custom.data);
+  EXPECT_EQ(next(d).type, 0);
+}
+
+TEST(DxfEntities, SampleSolidModelTextMatchesAnIndependentReader) {
+  DxfDrawing d = DxfDrawing::fromFile(kDrawings + "sample_AC1015_ascii.dxf");
+  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+  hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);
+  std::vector<size_t> lineCounts;
+  for (Read r = next(d); r.type != 0; r = next(d)) {
+    if (r.type == kHctEnt3dSolid || r.type == kHctEntRegion) {
+      const std::string text = bytesOf(r.data.solidModel.satText);
+      size_t lines = 0;
+      for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+      lineCounts.push_back(lines);
+      EXPECT_EQ(text.rfind("400 ", 0), 0u) << text.substr(0, 40);  // the SAT header line
+    }
+    hctFreeEntityData(d.get(), &r.header, &r.data);
+  }
+  EXPECT_EQ(lineCounts, (std::vector<size_t>{115, 45, 115}));  // ezdxf's SAT line counts
+}
+
+TEST(DxfEntities, RemoteAndArcAlignedTexts) {
+  DxfDrawing d = withEntities({
+      "0", "RTEXT", "7", "notes", "1", "%<x>%", "10", "1", "20", "2", "40", "2.5", "50", "90", "70", "1", "92", "1",
+      "310", "AB",
+      "0", "ARCALIGNEDTEXT", "1", "Arc", "2", "Arial", "10", "1", "40", "5", "42", "0.3", "70", "1", "79", "9",
+      "50", "90", "90", "7", "330", "2F"});
+  const HctDxfState* s = hctDxfStateFor(d.get());
+  Read rtext = next(d);
+  ASSERT_NE(hctClassRText(d.get()), 0);
+  ASSERT_EQ(rtext.type, hctClassRText(d.get()));
+  EXPECT_STREQ(rtext.data.rtext.contents, "%<x>%");
+  EXPECT_STREQ(s->textStyleName, "NOTES");  // upper-cased
+  EXPECT_DOUBLE_EQ(rtext.data.rtext.rotation, std::numbers::pi / 2);
+  EXPECT_EQ(bytesOf(rtext.data.rtext.graphics), std::string("\xAB"));
+  hctFreeEntityData(d.get(), &rtext.header, &rtext.data);
+  Read arc = next(d);
+  ASSERT_EQ(arc.type, hctClassArcAlignedText(d.get()));
+  const HctArcAlignedTextData& a = arc.data.arcAlignedText;
+  EXPECT_STREQ(a.text, "Arc");
+  EXPECT_STREQ(a.fontName, "Arial");
+  EXPECT_DOUBLE_EQ(a.radius, 5.0);
+  EXPECT_DOUBLE_EQ(a.textSize, 0.3);
+  EXPECT_EQ(a.settings[9], 9);
+  EXPECT_EQ(a.colour, 7);
+  EXPECT_EQ(hctHandleToU64(a.arc), 0x2Fu);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "toolkit/dxf/group_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/context.h"
+
+namespace {
+
+// A reader over bytes held by the fixture.
+class GroupReader {
+ public:
+  GroupReader(std::string bytes, bool binary, int16_t version = -1) : bytes_(std::move(bytes)) {
+    file_ = hctDxfOpenMemory(bytes_.data(), bytes_.size());
+    opened_ = file_ != nullptr && hctDxfOpenReader(&reader_, file_, binary, version) == 1;
+  }
+  ~GroupReader() { hctSysFclose(file_); }
+  bool opened() const { return opened_; }
+  HctDxfReadResult read() { return hctDxfReadGroup(&reader_); }
+  const HctDxfGroup& group() const { return reader_.group; }
+  HctDxfReader* reader() { return &reader_; }
+
+ private:
+  std::string bytes_;
+  HctFile* file_ = nullptr;
+  HctDxfReader reader_{};
+  bool opened_ = false;
+};
+
+std::string binarySentinel() { return std::string(kHctDxfBinarySentinel, kHctDxfBinarySentinelSize); }
+
+std::string littleEndian(uint64_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+  return out;
+}
+
+std::string realBytes(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return littleEndian(bits, 8);
+}
+
+TEST(DxfValueKind, FollowsTheGroupCodeRanges) {
+  struct Case {
+    uint16_t code;
+    bool binary;
+    HctDxfValueKind kind;
+  };
+  const Case cases[] = {
+      {0, false, HctDxfValueKind::text},       {5, false, HctDxfValueKind::handle},
+      {10, false, HctDxfValueKind::real},      {59, false, HctDxfValueKind::real},
+      {62, false, HctDxfValueKind::int16},     {90, false, HctDxfValueKind::int32},
+      {105, false, HctDxfValueKind::handle},   {100, false, HctDxfValueKind::text},
+      {140, false, HctDxfValueKind::real},     {170, false, HctDxfValueKind::int16},
+      {210, false, HctDxfValueKind::real},     {280, false, HctDxfValueKind::int16},
+      {290, false, HctDxfValueKind::boolean},  {300, false, HctDxfValueKind::text},
+      {310, false, HctDxfValueKind::text},     {310, true, HctDxfValueKind::binaryHex},
+      {330, false, HctDxfValueKind::handle},   {370, false, HctDxfValueKind::int16},
+      {390, false, HctDxfValueKind::handle},   {410, false, HctDxfValueKind::text},
+      {999, false, HctDxfValueKind::text},     {1000, false, HctDxfValueKind::text},
+      {1004, false, HctDxfValueKind::text},    {1004, true, HctDxfValueKind::binaryRaw},
+      {1005, false, HctDxfValueKind::handle},  {1010, false, HctDxfValueKind::real},
+      {1070, false, HctDxfValueKind::int16},   {1071, false, HctDxfValueKind::int32},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hctDxfValueKind(c.code, c.binary), c.kind) << c.code;
+}
+
+TEST(DxfAsciiGroups, ReadValuesByKindAcrossLineEndsCommentsAndPadding) {
+  GroupReader r(
+      "999\r\nwritten by hand\r\n  0\r\nSECTION  \r\n  2\nHEADER \n\n\n 10\n1.5e3\n62\n  300\n90\n-70000\n"
+      "5\n1A2B\n330\n12345678901234567\n40\n2,5\n1\ntrailing  \n0\nEOF",
+      false);
+  ASSERT_TRUE(r.opened());
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(r.group().code, 0);
+  EXPECT_STREQ(r.group().text, "SECTION");
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_STREQ(r.group().text, "HEADER");
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(r.group().code, 10);
+  EXPECT_DOUBLE_EQ(r.group().real, 1500.0);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(r.group().int16, 300);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(r.group().int32, -70000);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(hctHandleToU64(r.group().handle), 0x1A2Bu);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);  // 17 digits: the null handle, not the previous value
+  EXPECT_TRUE(hctHandleIsNull(r.group().handle));
+  ASSERT_EQ(r.read(), kHctDxfReadOk);  // a decimal comma ends the number
+  EXPECT_DOUBLE_EQ(r.group().real, 2.0);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);  // only codes 0 and 2 lose trailing spaces
+  EXPECT_STREQ(r.group().text, "trailing  ");
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_STREQ(r.group().text, "EOF");
+  EXPECT_EQ(r.read(), kHctDxfReadEnd);
+}
+
+TEST(DxfAsciiGroups, BadLinesFailWithTheirCodes) {
+  struct Case {
+    std::string text;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {"0\nSECTION\n1O\nx\n", 299},
+      {"0\nSECTION\n-\nx\n", 299},
+      {"0\nSECTION\n70000\nx\n", 299},
+      {"0\n" + std::string(2051, 'A') + "\n", 298},
+      {"1\n" + std::string(200000, 'A') + "\n", 298},
+  };
+  for (const Case& c : cases) {
+    GroupReader r(c.text, false);
+    ASSERT_TRUE(r.opened());
+    HctDxfReadResult result;
+    do result = r.read();
+    while (result == kHctDxfReadOk);
+    EXPECT_EQ(result, kHctDxfReadFailed) << c.error;
+    EXPECT_EQ(hctGetLastError(), c.error);
+  }
+  // 2,050 characters fit, and a control character cuts the line before it is measured.
+  GroupReader fits("1\n" + std::string(2050, 'B') + "\n1\nab\x01" + std::string(3000, 'C') + "\n", false);
+  ASSERT_EQ(fits.read(), kHctDxfReadOk);
+  EXPECT_EQ(std::strlen(fits.group().text), 2050u);
+  ASSERT_EQ(fits.read(), kHctDxfReadOk);
+  EXPECT_STREQ(fits.group().text, "ab");
+}
+
+TEST(DxfAsciiGroups, SeekingBackToAGroupReadsItAgain) {
+  GroupReader r("0\nSECTION\n2\nENTITIES\n0\nLINE\n", false);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  const int64_t start = r.reader()->groupStart;
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  ASSERT_EQ(hctDxfSeek(r.reader(), start), 1);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_STREQ(r.group().text, "ENTITIES");
+  EXPECT_EQ(hctDxfSeek(r.reader(), 1000), 0);
+}
+
+TEST(DxfBinaryGroups, OneByteCodesWithEscapeAndEveryValueKind) {
+  std::string bytes = binarySentinel();
+  bytes += std::string("\0SECTION\0", 9);
+  bytes += std::string("\x0a") + realBytes(2.5);
+  bytes += std::string("\x28") + littleEndian(0x7FF0000000000000ull, 8);  // infinity reads as 0
+  bytes += std::string("\x3e") + littleEndian(300, 2);
+  bytes += std::string("\x5a") + littleEndian(0xFFFFFFFEu, 4);
+  bytes += std::string("\x05") + "FF" + std::string(1, '\0');
+  bytes += std::string("\xff") + littleEndian(1071, 2) + littleEndian(77, 4);
+  bytes += std::string("\xff") + littleEndian(310, 2) + std::string("\x03\x01\xab\x10", 4);
+  bytes += std::string("\xff") + littleEndian(1004, 2) + std::string("\x02\x00\xff", 3);
+  bytes += std::string("\xff") + littleEndian(290, 2) + std::string("\x01", 1);
+  bytes += std::string("\x00", 1) + "EOF" + std::string(1, '\0');
+  GroupReader r(bytes, true, 4);
+  ASSERT_TRUE(r.opened());
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_STREQ(r.group().text, "SECTION");
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_DOUBLE_EQ(r.group().real, 2.5);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(r.group().real, 0.0);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(r.group().int16, 300);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(r.group().int32, -2);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(hctHandleToU64(r.group().handle), 0xFFu);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(r.group().code, 1071);
+  EXPECT_EQ(r.group().int32, 77);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_STREQ(r.group().text, "01AB10");
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(r.group().binaryLength, 2);
+  EXPECT_EQ(r.group().binary[1], 0xFF);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(r.group().code, 290);
+  EXPECT_EQ(r.group().int16, 1);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_STREQ(r.group().text, "EOF");
+  EXPECT_EQ(r.read(), kHctDxfReadEnd);
+}
+
+TEST(DxfBinaryGroups, TwoByteCodesAreFoundForAnUnknownVersion) {
+  std::string bytes = binarySentinel() + std::string("\0\0SECTION\0\x02\0HEADER\0", 19);
+  GroupReader r(bytes, true, -1);
+  ASSERT_TRUE(r.opened());
+  EXPECT_EQ(r.reader()->twoByteCodes, 1);
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_STREQ(r.group().text, "SECTION");
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(r.group().code, 2);
+  EXPECT_STREQ(r.group().text, "HEADER");
+}
+
+TEST(DxfBinaryGroups, DamagedValuesStopWithinTheirBuffer) {
+  // A string with no terminator longer than the text buffer: 298, never an overrun.
+  GroupReader longText(binarySentinel() + std::string("\x01", 1) + std::string(5000, 'x'), true, 4);
+  ASSERT_EQ(longText.read(), kHctDxfReadFailed);
+  EXPECT_EQ(hctGetLastError(), 298);
+  // Values cut short by the end of the file end the data.
+  const std::string cut[] = {
+      std::string("\x0a\x01\x02", 3),                  // real of 2 bytes
+      std::string("\xff\x36", 2),                      // escape without its code
+      std::string("\xff\x36\x01\x09\x01", 5),          // chunk longer than the file
+      std::string("\x01unterminated", 13),             // string without its NUL
+  };
+  for (const std::string& tail : cut) {
+    GroupReader r(binarySentinel() + tail, true, 4);
+    ASSERT_TRUE(r.opened());
+    EXPECT_EQ(r.read(), kHctDxfReadEnd);
+  }
+  // No sentinel: not a binary file.
+  const std::string noSentinel = "AutoCAD Binary DXF";
+  HctFile* file = hctDxfOpenMemory(noSentinel.data(), noSentinel.size());
+  HctDxfReader reader;
+  EXPECT_EQ(hctDxfOpenReader(&reader, file, true, 4), 0);
+  EXPECT_EQ(hctGetLastError(), 14);
+  hctSysFclose(file);
+}
+
+}  // namespace

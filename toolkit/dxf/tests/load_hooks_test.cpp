@@ -1,0 +1,233 @@
+// The DXF operation table driven by the load driver: real drawings open with their tables,
+// blocks and entities, table names resolve to handles, damaged headers return null with a
+// code, and repeated opening leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+#include <string>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/load_driver.h"
+#include "toolkit/core/object_access.h"
+#include "toolkit/core/classes.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/dxf/dxf_readers.h"
+#include "toolkit/dxf/load_hooks.h"
+
+namespace {
+
+std::string drawingPath(const std::string& name) { return std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/" + name; }
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A small R12 DXF: two linetypes, one layer (the header names it) using the second, one
+// LINE on a layer the table lacks.
+std::string smallDxf(const std::string& headerValue) {
+  return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$CLAYER\n  8\n" + headerValue +
+         "\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLTYPE\n 70\n2\n"
+         "  0\nLTYPE\n  2\nDASHED\n 70\n0\n  3\nDashes\n 72\n65\n 73\n0\n 40\n0.0\n"
+         "  0\nLTYPE\n  2\nHIDDEN\n 70\n0\n  3\nHidden\n 72\n65\n 73\n0\n 40\n0.0\n  0\nENDTAB\n"
+         "  0\nTABLE\n  2\nLAYER\n 70\n1\n"
+         "  0\nLAYER\n  2\nWALLS\n 70\n0\n 62\n1\n  6\nHIDDEN\n  0\nENDTAB\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nDOORS\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+         " 11\n1.0\n 21\n1.0\n 31\n0.0\n  0\nENDSEC\n  0\nEOF\n";
+}
+
+// An R12 DXF with one 2D POLYLINE; vertices are "x,y,bulge" triples.
+std::string polylineDxf(int flags, const std::vector<std::array<double, 3>>& vertices) {
+  std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+                     "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\n0\n 66\n1\n 70\n" +
+                     std::to_string(flags) + "\n";
+  for (const auto& v : vertices)
+    text += "  0\nVERTEX\n  8\n0\n 10\n" + std::to_string(v[0]) + "\n 20\n" + std::to_string(v[1]) +
+            "\n 30\n0.0\n 42\n" + std::to_string(v[2]) + "\n";
+  return text + "  0\nSEQEND\n  8\n0\n  0\nENDSEC\n  0\nEOF\n";
+}
+
+class DxfLoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* dir = std::getenv("MIREVAL_DATA_DIR");
+    const std::string path = std::string(dir ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
+    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
+    hctRegisterDxfReaders();
+    hctRegisterDxfLoadHooks();
+    hctInstallDxfReaders();
+  }
+  void TearDown() override {
+    hctSysFailAllocationAfter(-1);
+    hctTerm();
+  }
+  // Fails each allocation of opening path in turn: null with a code, nothing left over.
+  void expectCleanFailures(const std::string& path, int32_t limit, int32_t stride);
+  TempFolder folder_;
+};
+
+TEST_F(DxfLoadTest, OpensRealDrawings) {
+  struct Case {
+    const char* name;
+    int16_t version;
+    int16_t format;
+  };
+  const Case cases[] = {{"sample_AC1015_ascii.dxf", 7, 1},
+                        {"sample_AC1015_binary.dxf", 7, 2},
+                        {"sample_AC1009_ascii.dxf", 4, 1},
+                        {"multi_insert_with_attribs.dxf", -2, 1}};
+  for (const Case& c : cases) {
+    HctDrawing* drawing = hctOpenDrawing(drawingPath(c.name).c_str(), 1, 1);
+    ASSERT_NE(drawing, nullptr) << c.name << " error " << hctGetLastError();
+    if (c.version != -2) EXPECT_EQ(hctFileVersionIndex(drawing), c.version) << c.name;
+    EXPECT_EQ(hctSourceFormat(drawing), c.format) << c.name;
+    EXPECT_GT(hctLayerCount(drawing), 0) << c.name;
+    EXPECT_GE(hctBlockCount(drawing), 2) << c.name;
+    EXPECT_GT(hctCountBlockEntities(drawing, drawing->modelSpaceBlock), 0) << c.name;
+    if (c.version == 7) {  // R2000 files bring their objects, the named-object dictionary first
+      HctObjectRecord object;
+      ASSERT_EQ(hctRewindObjects(drawing), 1);
+      ASSERT_EQ(hctNextObject(drawing, &object), 1) << c.name;
+      EXPECT_EQ(object.type, kHctObjDictionary) << c.name;
+    }
+    // Every entity's layer is a layer record.
+    HctEntityHeader header;
+    HctLayerRecord layer;
+    hctRewindEntities(drawing->modelSpace);
+    while (hctNextEntity(drawing->modelSpace, &header, nullptr))
+      EXPECT_EQ(hctGetLayerByHandle(drawing, header.layer, &layer), 1) << c.name;
+    hctFreeDrawing(drawing);
+  }
+}
+
+TEST_F(DxfLoadTest, LayersNamedButMissingAreCreated) {
+  const std::string path = folder_.write("small.dxf", smallDxf("WALLS"));
+  HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+  ASSERT_NE(drawing, nullptr) << hctGetLastError();
+  HctHandle walls, doors, zero;
+  EXPECT_EQ(hctFindLayerByName(drawing, "WALLS", &walls), 1);
+  EXPECT_EQ(hctFindLayerByName(drawing, "0", &zero), 1);
+  ASSERT_EQ(hctFindLayerByName(drawing, "DOORS", &doors), 1);
+  HctEntityHeader header;
+  hctRewindEntities(drawing->modelSpace);
+  ASSERT_EQ(hctNextEntity(drawing->modelSpace, &header, nullptr), 1);
+  EXPECT_EQ(header.layer, doors);
+  // The layer's linetype is the one it names.
+  HctLayerRecord layer;
+  HctHandle hidden;
+  ASSERT_EQ(hctGetLayerByHandle(drawing, walls, &layer), 1);
+  ASSERT_EQ(hctFindLinetypeByName(drawing, "HIDDEN", &hidden), 1);
+  EXPECT_EQ(layer.linetype, hidden);
+  hctFreeDrawing(drawing);
+}
+
+TEST_F(DxfLoadTest, SimplePolylinesBecomeLightweightPolylines) {
+  const std::string path = folder_.write("p.dxf", polylineDxf(1, {{0, 0, 0}, {2, 0, 0.5}, {2, 3, 0}}));
+  HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+  ASSERT_NE(drawing, nullptr) << hctGetLastError();
+  ASSERT_EQ(hctCountBlockEntities(drawing, drawing->modelSpaceBlock), 1);
+  HctEntityHeader header;
+  auto data = std::make_unique<HctEntityData>();
+  hctRewindEntities(drawing->modelSpace);
+  ASSERT_EQ(hctNextEntity(drawing->modelSpace, &header, data.get()), 1);
+  EXPECT_EQ(header.type, hctClassLwPolyline(drawing));
+  const HctLwPolylineData& lw = data->lwPolyline;
+  EXPECT_EQ(lw.vertexCount, 3);
+  EXPECT_EQ(lw.flags, kHctLwClosed | kHctLwBulges);
+  // x, y and the bulge of each vertex.
+  std::vector<double> values(9);
+  HctStream* in = hctStreamOpenRead(lw.vertices);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(hctStreamRead(in, values.data(), values.size() * sizeof(double)), 1);
+  hctStreamFree(in);
+  EXPECT_EQ(values, (std::vector<double>{0, 0, 0, 2, 0, 0.5, 2, 3, 0}));
+  hctFreeDrawing(drawing);
+}
+
+TEST_F(DxfLoadTest, PolylinesThatCannotBeConvertedStayAsTheyAre) {
+  struct Case {
+    const char* label;
+    int flags;
+    std::vector<std::array<double, 3>> vertices;
+  };
+  const Case cases[] = {
+      {"repeated vertex", 0, {{0, 0, 0}, {1, 1, 0}, {1, 1, 0}}},
+      {"3D polyline", 8, {{0, 0, 0}, {1, 1, 0}}},
+      {"curve-fit", 2, {{0, 0, 0}, {1, 1, 0}}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder_.write("q.dxf", polylineDxf(c.flags, c.vertices));
+    HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+    ASSERT_NE(drawing, nullptr) << c.label << " " << hctGetLastError();
+    // The POLYLINE, its vertices and the SEQEND.
+    EXPECT_EQ(hctCountBlockEntities(drawing, drawing->modelSpaceBlock),
+              static_cast<int32_t>(c.vertices.size()) + 2)
+        << c.label;
+    hctFreeDrawing(drawing);
+  }
+}
+
+TEST_F(DxfLoadTest, DamagedHeadersReturnNullWithACode) {
+  const std::string whole = readText(drawingPath("sample_AC1015_ascii.dxf"));
+  const size_t header = whole.find("$ACADVER");
+  ASSERT_NE(header, std::string::npos);
+  struct Case {
+    const char* label;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"header cut off", whole.substr(0, header + 200)},
+      {"group code not a number", whole.substr(0, header) + "$ACADVER\nxx\nAC1015\n" + whole.substr(header + 20)},
+      {"no section at all", std::string("  0\nLINE\n  8\n0\n")},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder_.write("bad.dxf", c.text);
+    EXPECT_EQ(hctOpenDrawing(path.c_str(), 1, 1), nullptr) << c.label;
+    EXPECT_NE(hctGetLastError(), 0) << c.label;
+  }
+}
+
+TEST_F(DxfLoadTest, OpeningAndFreeingAThousandTimesLeaksNothing) {
+  const std::string path = folder_.write("small.dxf", smallDxf("0"));
+  for (int i = 0; i < 1000; ++i) {
+    HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+    ASSERT_NE(drawing, nullptr) << i << " error " << hctGetLastError();
+    ASSERT_EQ(hctFreeDrawing(drawing), 1);
+  }
+}
+
+TEST_F(DxfLoadTest, AllocationFailuresReturnNullAndLeakNothing) {
+  for (const std::string& text : {smallDxf("WALLS"), polylineDxf(0, {{0, 0, 0}, {1, 0, 0.2}, {1, 1, 0}}),
+                                  polylineDxf(0, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}})})
+    expectCleanFailures(folder_.write("f.dxf", text), 600, 1);
+  // An R2000 file with classes, blocks and objects, every fifth allocation.
+  expectCleanFailures(drawingPath("bin_dxf_r2000.dxf"), 4000, 5);
+}
+
+void DxfLoadTest::expectCleanFailures(const std::string& path, int32_t limit, int32_t stride) {
+  int failures = 0;
+  for (int32_t n = 0; n < limit; n += stride) {
+    hctSysFailAllocationAfter(n);
+    HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+    hctSysFailAllocationAfter(-1);
+    if (drawing == nullptr) {
+      ++failures;
+      EXPECT_NE(hctGetLastError(), 0) << n;
+    } else {
+      hctFreeDrawing(drawing);
+    }
+  }
+  EXPECT_GT(failures, 10);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "toolkit/dxf/opening_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <string>
+
+#include "dxf_fixture.h"
+#include "toolkit/core/blob.h"
+#include "toolkit/core/codepage.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/dxf/dxf_state.h"
+
+namespace {
+
+const std::string kDrawings = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/";
+
+std::string headerSection(std::initializer_list<const char*> lines) {
+  std::string text = dxfText({"0", "SECTION", "2", "HEADER"});
+  text += dxfText(lines);
+  return text + dxfText({"0", "ENDSEC", "0", "EOF"});
+}
+
+TEST(DxfOpeningPass, HeaderVariablesTakeTheirKinds) {
+  DxfDrawing d = DxfDrawing::fromText(headerSection({
+      "9", "$ACADVER", "1", "AC1014",       // version index 6
+      "9", "$ANGBASE", "50", "90",          // degrees to radians
+      "9", "$SNAPANG", "50", "45",
+      "9", "$EXTMIN", "10", "1", "20", "2", "30", "3",
+      "9", "$LIMMAX", "10", "12", "9", "$LTSCALE", "40", "2.5",  // y missing: kept
+      "9", "$DWGCODEPAGE", "3", "ANSI_1251",
+      "9", "$TDCREATE", "40", "2451545.5",
+      "9", "$HANDSEED", "5", "2A",
+      "9", "$CLAYER", "8", "Walls",
+      "9", "$CELTYPE", "6", "BYLAYER",
+      "9", "$MENU", "1", "a-menu-name-that-is-much-longer-than-sixty-characters-and-keeps-going-on",
+      "9", "$DIMUNIT", "70", "7",           // the older name of DIMLUNIT
+      "9", "$DIMTAD", "70", "257",          // a byte keeps its low 8 bits
+      "9", "$UNKNOWNVAR", "70", "1",
+      "9", "$CECOLOR", "0", "ENDSEC"}));    // a variable without its value
+  ASSERT_TRUE(d.ok());
+  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+  const HctHeader& h = *d.get()->header;
+  EXPECT_STREQ(h.acadver, "AC1014");
+  EXPECT_EQ(d.get()->versionIndex, 6);
+  EXPECT_DOUBLE_EQ(h.angbase, std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(h.snapang, std::numbers::pi / 4);
+  EXPECT_DOUBLE_EQ(h.extmin.z, 3.0);
+  EXPECT_DOUBLE_EQ(h.limmax.x, 12.0);
+  EXPECT_DOUBLE_EQ(h.limmax.y, hctBuiltInDefaultHeader().limmax.y);
+  EXPECT_DOUBLE_EQ(h.ltscale, 2.5);
+  int16_t cp1251 = 0;
+  ASSERT_EQ(hctCodePageFromName("ansi_1251", &cp1251), 1);
+  EXPECT_EQ(h.dwgcodepage, cp1251);
+  EXPECT_EQ(h.tdcreate.day, 2451545);
+  EXPECT_EQ(h.tdcreate.milliseconds, 43200000);
+  EXPECT_EQ(hctHandleToU64(h.handseed), 0x2Au);
+  EXPECT_EQ(hctHandleToU64(d.get()->nextHandle), 0x2Au);
+  EXPECT_EQ(std::strlen(h.menu), sizeof h.menu - 1);
+  EXPECT_EQ(h.dimlunit, 5);  // R14: DIMUNIT 7 is DIMLUNIT 5 with DIMFRAC 2
+  EXPECT_EQ(h.dimfrac, 2);
+  EXPECT_EQ(h.dimtad, 1);
+  const HctDxfState* state = hctDxfStateFor(d.get());
+  ASSERT_NE(state, nullptr);
+  EXPECT_STREQ(state->headerNames[kHctDxfClayer], "Walls");
+  EXPECT_STREQ(state->headerNames[kHctDxfTextstyle], "Standard");
+  EXPECT_EQ(state->currentLinetypeMarker, kHctDxfByLayerMarker);
+}
+
+TEST(DxfOpeningPass, VersionTextsMapToIndexes) {
+  struct Case {
+    const char* acadver;
+    int16_t index;
+    const char* stored;
+    uint8_t noHandles;
+  };
+  const Case cases[] = {
+      {"AC2.10", 0, "AC1002", 0}, {"AC1009", 4, "AC1009", 0}, {"AC1015", 7, "AC1015", 0},
+      {"AC1500", 7, "AC1500", 0}, {"AC1018", 4, "AC1009", 1}, {"", 4, "AC1009", 1},
+  };
+  for (const Case& c : cases) {
+    DxfDrawing d = DxfDrawing::fromText(headerSection({"9", "$ACADVER", "1", c.acadver}));
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << c.acadver;
+    EXPECT_EQ(d.get()->versionIndex, c.index) << c.acadver;
+    EXPECT_STREQ(d.get()->header->acadver, c.stored);
+    EXPECT_EQ(d.get()->noHandles, c.noHandles) << c.acadver;
+  }
+}
+
+TEST(DxfOpeningPass, RecordsWhereTablesBlocksEntitiesAndObjectsBegin) {
+  const std::string text = dxfText({
+      "999", "comment first",
+      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
+      "0", "SECTION", "2", "CLASSES", "0", "CLASS", "1", "X", "0", "ENDSEC",
+      "0", "SECTION", "2", "TABLES",
+      "0", "TABLE", "2", "LAYER", "5", "2", "70", "2",
+      "0", "LAYER", "2", "A", "0", "LAYER", "2", "B", "0", "ENDTAB",
+      "0", "TABLE", "2", "MYSTERY", "0", "LAYER", "0", "ENDTAB",
+      "0", "TABLE", "2", "LTYPE", "5", "5", "0", "ENDTAB",
+      "0", "ENDSEC",
+      "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B1", "0", "ENDBLK",
+      "0", "BLOCK", "2", "B2", "0", "ENDBLK", "0", "ENDSEC",
+      "0", "SECTION", "2", "ENTITIES", "0", "VIEWPORT", "0", "LINE", "0", "VIEWPORT", "0", "ENDSEC",
+      "0", "SECTION", "2", "OBJECTS", "0", "DICTIONARY", "0", "MLINESTYLE", "0", "MLINESTYLE", "0", "ENDSEC",
+      "0", "EOF"});
+  DxfDrawing d = DxfDrawing::fromText(text);
+  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+  const HctDxfState* s = hctDxfStateFor(d.get());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->tables[kHctDxfLayerTable].count, 2);
+  EXPECT_EQ(text.compare(s->tables[kHctDxfLayerTable].firstRecord, 11, "0\nLAYER\n2\nA"), 0);
+  EXPECT_EQ(s->tables[kHctDxfLtypeTable].count, 0);
+  EXPECT_EQ(s->tablePresent, kHctDxfHeaderPresent | 0x0004);
+  EXPECT_EQ(hctHandleToU64(d.get()->tableControls[kHctDxfLayerTable]), 2u);
+  EXPECT_EQ(hctHandleToU64(d.get()->tableControls[kHctDxfLtypeTable]), 5u);
+  EXPECT_EQ(text.compare(s->classesStart, 7, "0\nCLASS"), 0);
+  EXPECT_EQ(s->blockCount, 2);
+  EXPECT_EQ(hctBlobSize(d.get()->dxfBlockPositions), 8);
+  HctStream* blocks = hctStreamOpenRead(d.get()->dxfBlockPositions);
+  int32_t second = 0;
+  ASSERT_EQ(hctStreamSeek(blocks, 4), 1);
+  ASSERT_EQ(hctStreamReadLong(blocks, &second), 1);
+  hctStreamFree(blocks);
+  EXPECT_EQ(text.compare(second, 14, "0\nBLOCK\n2\nB2\n0"), 0);
+  EXPECT_EQ(s->viewportCount, 2);
+  EXPECT_EQ(text.compare(s->entitiesEnd, 8, "0\nENDSEC"), 0);
+  EXPECT_EQ(text.compare(s->entitiesStart, 10, "0\nVIEWPORT"), 0);
+  EXPECT_EQ(s->mlineStyleCount, 2);
+  EXPECT_EQ(text.compare(s->firstMlineStyle, 12, "0\nMLINESTYLE"), 0);
+}
+
+TEST(DxfOpeningPass, DamagedFilesFailWithTheirSectionCodes) {
+  struct Case {
+    std::string text;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {dxfText({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC"}), 30},
+      {dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009"}), 31},
+      {dxfText({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER"}), 33},
+      {dxfText({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK"}), 34},
+      {dxfText({"0", "SECTION", "2", "ENTITIES", "0", "LINE"}), 32},
+      {dxfText({"0", "SECTION", "2", "OBJECTS", "0", "DICTIONARY"}), 35},
+      {dxfText({"0", "SECTION", "2", "ENTITIES", "8A", "LINE"}), 299},
+      {"0\nSECTION\n2\nHEADER\n9\n$MENU\n1\n" + std::string(2051, 'm') + "\n", 298},
+  };
+  for (const Case& c : cases) {
+    DxfDrawing d = DxfDrawing::fromText(c.text);
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 0) << c.error;
+    EXPECT_EQ(hctGetLastError(), c.error);
+    EXPECT_EQ(d.get()->dxfBlockPositions, nullptr);
+    EXPECT_EQ(hctDxfStateFor(d.get()), nullptr);
+  }
+  DxfDrawing noFile;
+  EXPECT_EQ(hctDxfReadFile(nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(hctGetLastError(), 14);
+}
+
+// Every sample drawing opens or fails with a clear code, quickly.
+TEST(DxfOpeningPass, EverySampleDrawingOpensOrFailsCleanly) {
+  int opened = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kDrawings)) {
+    const std::string path = entry.path().string();
+    DxfDrawing d = DxfDrawing::fromFile(path);
+    ASSERT_TRUE(d.ok()) << path;
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t result = hctDxfReadFile(d.get(), nullptr, nullptr, nullptr);
+    const int32_t error = hctGetLastError();
+    EXPECT_TRUE(result == 1 ? error == 0 : error > 0) << path;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << path;
+    opened += result;
+    // Every sample is a sound file: all of them open.
+    EXPECT_EQ(result, 1) << path << " error " << error;
+  }
+  EXPECT_GT(opened, 0);
+}
+
+TEST(DxfOpeningPass, NamedEdgeCaseDrawingsOpen) {
+  struct Case {
+    const char* file;
+    int16_t version;
+  };
+  const Case cases[] = {
+      {"R12_with_trash_beyond_EOF.dxf", 4},
+      {"empty_handles.dxf", 4},
+      {"no_layouts.dxf", 4},  // AC1021 is not one of the versions read: 4, no handles
+      {"Minimal_DXF_AC1009.dxf", 4},
+      {"bin_dxf_r12.dxf", 4},
+      {"bin_dxf_r2000.dxf", 7},
+      {"sample_AC1024_binary.dxf", 4},
+  };
+  for (const Case& c : cases) {
+    DxfDrawing d = DxfDrawing::fromFile(kDrawings + c.file);
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << c.file << " " << hctGetLastError();
+    EXPECT_EQ(d.get()->versionIndex, c.version) << c.file;
+  }
+}
+
+// Variables the two sample files really hold differently (they were saved apart).
+bool savedApart(const char* name) {
+  for (const char* apart : {"$TDUPDATE", "$TDUUPDATE", "$TDINDWG", "$TDUSRTIMER", "$HANDSEED", "$VERSIONGUID"}) {
+    if (std::strcmp(apart, name) == 0) return true;
+  }
+  return false;
+}
+
+// Compares two header blocks item by item (reals to a relative 1e-12, dates to 1 ms: the
+// text form of a date may round the other way when its fraction is truncated).
+void expectSameHeader(const HctHeader& a, const HctHeader& b) {
+  const HctHeaderItemInfo* items = hctHeaderItems();
+  for (size_t i = 0; i < kHctHeaderItemCount; ++i) {
+    const HctHeaderItemInfo& info = items[i];
+    if (info.size == 0 || savedApart(info.name)) continue;
+    const auto* pa = reinterpret_cast<const uint8_t*>(&a) + info.offset;
+    const auto* pb = reinterpret_cast<const uint8_t*>(&b) + info.offset;
+    if (info.kind == HctHeaderKind::date) {
+      HctJulianPair x, y;
+      std::memcpy(&x, pa, sizeof x);
+      std::memcpy(&y, pb, sizeof y);
+      EXPECT_EQ(x.day, y.day) << info.name;
+      EXPECT_NEAR(x.milliseconds, y.milliseconds, 1) << info.name;
+      continue;
+    }
+    const bool reals = info.kind == HctHeaderKind::realValue || info.kind == HctHeaderKind::angleValue ||
+                       info.kind == HctHeaderKind::point2d || info.kind == HctHeaderKind::point3d;
+    if (!reals) {
+      EXPECT_EQ(std::memcmp(pa, pb, info.size), 0) << info.name;
+      continue;
+    }
+    for (size_t k = 0; k < info.size / sizeof(double); ++k) {
+      double x, y;
+      std::memcpy(&x, pa + k * sizeof(double), sizeof x);
+      std::memcpy(&y, pb + k * sizeof(double), sizeof y);
+      EXPECT_NEAR(x, y, 1e-12 * std::max(1.0, std::fabs(x))) << info.name;
+    }
+  }
+}
+
+TEST(DxfOpeningPass, AsciiAndBinarySamplesGiveTheSameHeaderAndPositions) {
+  DxfDrawing ascii = DxfDrawing::fromFile(kDrawings + "sample_AC1015_ascii.dxf");
+  ASSERT_EQ(hctDxfReadFile(ascii.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+  const HctDxfState asciiState = *hctDxfStateFor(ascii.get());
+  HctHeader asciiHeader = *ascii.get()->header;
+  DxfDrawing binary = DxfDrawing::fromFile(kDrawings + "sample_AC1015_binary.dxf");
+  ASSERT_EQ(hctDxfReadFile(binary.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+  const HctDxfState& binaryState = *hctDxfStateFor(binary.get());
+  expectSameHeader(asciiHeader, *binary.get()->header);
+  EXPECT_EQ(binary.get()->versionIndex, 7);
+  for (int t = 0; t < kHctDxfTableCount; ++t) {
+    EXPECT_EQ(asciiState.tables[t].count, binaryState.tables[t].count) << t;
+  }
+  EXPECT_EQ(asciiState.blockCount, binaryState.blockCount);
+  EXPECT_EQ(asciiState.viewportCount, binaryState.viewportCount);
+  EXPECT_EQ(asciiState.tablePresent, binaryState.tablePresent);
+  for (int n = 0; n < kHctDxfHeaderNameCount; ++n) {
+    EXPECT_STREQ(asciiState.headerNames[n], binaryState.headerNames[n]) << n;
+  }
+}
+
+}  // namespace

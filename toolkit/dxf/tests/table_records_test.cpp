@@ -1,0 +1,345 @@
+#include "toolkit/dxf/table_records.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "dxf_fixture.h"
+#include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/dxf/dxf_readers.h"
+#include "toolkit/dxf/entity_reader.h"
+#include "toolkit/dxf/opening_pass.h"
+#include "toolkit/dxf/record_groups.h"
+#include "toolkit/dxf/table_loading.h"
+
+namespace {
+
+const std::string kDrawings = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/";
+
+// A file with a HEADER naming the version and one TABLES section of the given tables.
+std::string tablesFile(const char* version, std::initializer_list<const char*> tables) {
+  return dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", version, "0", "ENDSEC",
+                  "0", "SECTION", "2", "TABLES"}) +
+         dxfText(tables) + dxfText({"0", "ENDSEC", "0", "EOF"});
+}
+
+// A drawing after the opening pass.
+DxfDrawing opened(const std::string& text) {
+  DxfDrawing d = DxfDrawing::fromText(text);
+  EXPECT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+  return d;
+}
+
+std::vector<HctLayerRecord> layersOf(HctDrawing* drawing) {
+  std::vector<HctLayerRecord> layers;
+  HctLayerRecord layer;
+  hctRewindLayers(drawing);
+  while (hctNextLayer(drawing, &layer)) layers.push_back(layer);
+  return layers;
+}
+
+TEST(DxfTables, DuplicateLayersMergeAndLinetypesResolveByName) {
+  DxfDrawing d = opened(tablesFile(
+      "AC1015", {"0", "TABLE", "2", "LTYPE", "5", "5", "70", "2",
+                 "0", "LTYPE", "5", "14", "2", "ByBlock", "70", "0",
+                 "0", "LTYPE", "5", "16", "2", "DASHED", "70", "0", "0", "ENDTAB",
+                 "0", "TABLE", "2", "LAYER", "5", "2", "70", "3",
+                 "0", "LAYER", "5", "20", "2", "Walls", "70", "0", "62", "1", "6", "DASHED",
+                 "0", "LAYER", "5", "21", "2", "Doors", "62", "300", "6", "NOSUCH", "370", "-3",
+                 "0", "LAYER", "5", "22", "2", "WALLS", "70", "1", "62", "-5", "6", "DASHED", "0", "ENDTAB"}));
+  HctDrawing* drawing = d.get();
+  ASSERT_EQ(hctDxfLoadLinetypes(drawing), 1) << hctGetLastError();
+  ASSERT_EQ(hctDxfLoadLayers(drawing), 1) << hctGetLastError();
+  HctHandle dashed;
+  ASSERT_EQ(hctFindLinetypeByName(drawing, "DASHED", &dashed), 1);
+  EXPECT_EQ(hctHandleToU64(dashed), 0x16u);
+  EXPECT_EQ(hctHandleToU64(drawing->byBlockLinetype), 0x14u);
+  const std::vector<HctLayerRecord> layers = layersOf(drawing);
+  ASSERT_EQ(layers.size(), 3u);  // Walls (merged), Doors, and "0" added
+  EXPECT_EQ(hctHandleToU64(layers[0].handle), 0x20u);  // the first record's handle
+  EXPECT_STREQ(layers[0].name, "WALLS");               // the second record's contents
+  EXPECT_EQ(layers[0].colour, -5);
+  EXPECT_EQ(layers[0].flags, 1);
+  EXPECT_EQ(layers[0].linetype, dashed);
+  EXPECT_EQ(layers[1].colour, 300);  // the 16-bit colour is kept as it stands
+  EXPECT_EQ(layers[1].lineWeight, -3);
+  HctLinetypeRecord first;
+  hctRewindLinetypes(drawing);
+  ASSERT_EQ(hctNextLinetype(drawing, &first), 1);
+  EXPECT_EQ(layers[1].linetype, first.handle);  // an unknown name: the first linetype
+  EXPECT_STREQ(layers[2].name, "0");
+}
+
+TEST(DxfTables, LinetypeDashesAndTexts) {
+  std::vector<const char*> groups = {"0", "TABLE", "2", "LTYPE", "70", "1",
+                                     "0", "LTYPE", "2", "GAS", "3", "Gas line", "72", "65", "73", "3", "40", "1.5",
+                                     "49", "0.5", "74", "0",
+                                     "49", "-0.2", "74", "2", "75", "0", "46", "0.1", "50", "90", "44", "-0.1",
+                                     "45", "-0.05", "9", "GAS",
+                                     "49", "-0.25", "74", "0"};
+  for (int i = 0; i < 14; ++i) {  // dashes 4 to 17: the last two are dropped
+    groups.push_back("49");
+    groups.push_back("0.01");
+  }
+  groups.insert(groups.end(), {"0", "ENDTAB"});
+  std::string tables;
+  for (const char* g : groups) tables += std::string(g) + "\n";
+  DxfDrawing d = opened(dxfText({"0", "SECTION", "2", "TABLES"}) + tables + dxfText({"0", "ENDSEC", "0", "EOF"}));
+  ASSERT_EQ(hctDxfBeginLinetypes(d.get(), nullptr, nullptr, nullptr), 1);
+  HctLinetypeRecord gas;
+  int16_t hasXdata = -1;
+  ASSERT_EQ(hctDxfNextLinetype(d.get(), &gas, &hasXdata, nullptr), 1);
+  EXPECT_STREQ(gas.name, "GAS");
+  EXPECT_STREQ(gas.description, "Gas line");
+  EXPECT_EQ(gas.alignment, 'A');
+  EXPECT_DOUBLE_EQ(gas.patternLength, 1.5);
+  EXPECT_EQ(gas.dashCount, kHctMaxDashes);
+  EXPECT_DOUBLE_EQ(gas.dashes[0].length, 0.5);
+  const HctDashEntry& text = gas.dashes[1];
+  EXPECT_DOUBLE_EQ(text.length, -0.2);
+  EXPECT_EQ(text.elementFlags, kHctDashText);
+  EXPECT_DOUBLE_EQ(text.scale, 0.1);
+  EXPECT_DOUBLE_EQ(text.rotation, std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(text.xOffset, -0.1);
+  EXPECT_DOUBLE_EQ(text.yOffset, -0.05);
+  EXPECT_STREQ(gas.textArea + text.textOffset, "GAS");
+  EXPECT_DOUBLE_EQ(gas.dashes[2].length, -0.25);
+  EXPECT_DOUBLE_EQ(gas.dashes[2].scale, 1.0);
+  EXPECT_EQ(hasXdata, 0);
+  EXPECT_EQ(hctDxfNextLinetype(d.get(), &gas, nullptr, nullptr), 0);  // the table is exhausted
+}
+
+// The text-drawing form of extended data, byte by byte.
+TEST(DxfTables, ExtendedDataIsCollectedInTheTextForm) {
+  DxfDrawing d = opened(tablesFile(
+      "AC1009", {"0", "TABLE", "2", "APPID", "70", "1",
+                 "0", "APPID", "2", "MINE", "70", "0", "1001", "MINE", "1002", "{", "1000", "hi",
+                 "1010", "1", "1020", "2", "1030", "3", "1011", "4", "1070", "7", "1071", "9",
+                 "1005", "1F", "1004", "0aff", "1002", "}", "0", "ENDTAB"}));
+  ASSERT_EQ(hctDxfBeginAppIds(d.get(), nullptr, nullptr, nullptr), 1);
+  HctAppIdRecord app;
+  int16_t hasXdata = 0;
+  ASSERT_EQ(hctDxfNextAppId(d.get(), &app, &hasXdata, nullptr), 1);
+  EXPECT_EQ(hasXdata, 1);
+  const HctDxfState* s = hctDxfStateFor(d.get());
+  std::string expected;
+  auto byte = [&](int b) { expected += static_cast<char>(b); };
+  auto real = [&](double v) { expected.append(reinterpret_cast<const char*>(&v), 8); };
+  byte(1), byte(4), expected += "MINE";
+  byte(2), byte(0);
+  byte(0), byte(2), expected += "hi";
+  byte(10), real(1), real(2), real(3);
+  byte(11), real(4), real(0), real(0);  // a point without its Y and Z groups
+  byte(70), byte(7), byte(0);
+  byte(71), byte(9), byte(0), byte(0), byte(0);
+  byte(5), expected.append(7, '\0'), byte(0x1F);
+  byte(4), byte(2), byte(0x0A), byte(0xFF);
+  byte(2), byte(1);
+  ASSERT_EQ(s->xdataLength, expected.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s->xdata), s->xdataLength), expected);
+}
+
+TEST(DxfTables, ExtendedDataBeyondItsBufferStopsAppending) {
+  std::string tables = dxfText({"0", "TABLE", "2", "APPID", "70", "1", "0", "APPID", "2", "BIG"});
+  const std::string text(250, 't');
+  for (int i = 0; i < 200; ++i) tables += "1000\n" + text + "\n";  // about 50,000 bytes
+  tables += dxfText({"70", "64", "0", "ENDTAB"});
+  DxfDrawing d = opened(dxfText({"0", "SECTION", "2", "TABLES"}) + tables + dxfText({"0", "ENDSEC", "0", "EOF"}));
+  ASSERT_EQ(hctDxfBeginAppIds(d.get(), nullptr, nullptr, nullptr), 1);
+  HctAppIdRecord app;
+  int16_t hasXdata = 0;
+  ASSERT_EQ(hctDxfNextAppId(d.get(), &app, &hasXdata, nullptr), 1);
+  EXPECT_EQ(hctGetLastError(), 9);
+  const HctDxfState* s = hctDxfStateFor(d.get());
+  EXPECT_LT(s->xdataLength, kHctDxfXdataCapacity);
+  EXPECT_EQ(s->xdataLength % 252, 0);  // whole items only
+  EXPECT_EQ(app.flags, 64);            // the record's later groups are still read
+}
+
+TEST(DxfTables, DimStyleArrowNamesTakeBlockHandles) {
+  const std::string text =
+      dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009", "0", "ENDSEC",
+               "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "DIMSTYLE", "70", "1",
+               "0", "DIMSTYLE", "2", "ARCH", "5", "TICK", "6", "DOT", "7", "NONE", "40", "2", "77", "1",
+               "3", "mm", "0", "ENDTAB", "0", "ENDSEC",
+               "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "TICK", "70", "0", "0", "ENDBLK",
+               "0", "BLOCK", "2", "_DOT", "70", "0", "0", "ENDBLK", "0", "ENDSEC", "0", "EOF"});
+  DxfDrawing d = opened(text);
+  ASSERT_EQ(hctDxfLoadTables(d.get()), 1) << hctGetLastError();
+  HctHandle tick, dot, arch;
+  ASSERT_EQ(hctFindBlockByName(d.get(), "TICK", &tick), 1);
+  ASSERT_EQ(hctFindBlockByName(d.get(), "_DOT", &dot), 1);
+  ASSERT_EQ(hctFindDimStyleByName(d.get(), "ARCH", &arch), 1);
+  HctDimStyleRecord style;
+  ASSERT_EQ(hctGetDimStyleByHandle(d.get(), arch, &style), 1);
+  EXPECT_EQ(style.dimblk, tick);
+  EXPECT_EQ(style.dimblk1, dot);
+  EXPECT_TRUE(hctHandleIsNull(style.dimblk2));
+  EXPECT_DOUBLE_EQ(style.dimscale, 2.0);
+  EXPECT_EQ(style.dimtad, 1);
+  EXPECT_STREQ(style.dimpost, "mm");
+  EXPECT_FALSE(hctHandleIsNull(style.dimtxsty));  // the first text style
+}
+
+TEST(DxfTables, ReactorsAndBlockRecordsGiveHandlesAndPreviews) {
+  const std::string text =
+      dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
+               "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "BLOCK_RECORD", "5", "1", "70", "3",
+               "0", "BLOCK_RECORD", "5", "1F", "102", "{ACAD_REACTORS", "330", "A", "330", "B", "102", "}",
+               "330", "1", "2", "*Model_Space", "340", "22",
+               "0", "BLOCK_RECORD", "5", "1B", "2", "*Paper_Space",
+               "0", "BLOCK_RECORD", "5", "30", "2", "DOOR", "310", "0102", "310", "FF",
+               "102", "{ACAD_REACTORS", "330", "C",  // never closed: the record still ends at group 0
+               "0", "ENDTAB", "0", "ENDSEC",
+               "0", "SECTION", "2", "BLOCKS",
+               "0", "BLOCK", "5", "20", "2", "*Model_Space", "70", "0", "0", "ENDBLK",
+               "0", "BLOCK", "5", "24", "2", "DOOR", "70", "4", "71", "2", "0", "ENDBLK", "0", "ENDSEC",
+               "0", "EOF"});
+  DxfDrawing d = opened(text);
+  ASSERT_EQ(hctDxfBeginBlockRecords(d.get(), nullptr, nullptr, nullptr), 1);
+  HctBlockRecord entry;
+  ASSERT_EQ(hctDxfNextBlockRecordEntry(d.get(), &entry, nullptr, nullptr), 1);
+  EXPECT_EQ(entry.reactorCount, 2);
+  EXPECT_EQ(hctHandleToU64(entry.layout), 0x22u);
+  hctBlobFree(entry.reactors);
+  ASSERT_EQ(hctDxfNextBlockRecordEntry(d.get(), &entry, nullptr, nullptr), 1);
+  ASSERT_EQ(hctDxfNextBlockRecordEntry(d.get(), &entry, nullptr, nullptr), 1);
+  EXPECT_STREQ(entry.name, "DOOR");
+  EXPECT_EQ(entry.reactorCount, 1);
+  ASSERT_EQ(hctBlobSize(entry.preview), 3);
+  hctBlobFree(entry.preview);
+  hctBlobFree(entry.reactors);
+  EXPECT_EQ(hctDxfNextBlockRecordEntry(d.get(), &entry, nullptr, nullptr), 0);
+
+  ASSERT_EQ(hctDxfLoadBlocks(d.get()), 1) << hctGetLastError();
+  EXPECT_EQ(hctHandleToU64(d.get()->modelSpaceBlock), 0x1Fu);
+  EXPECT_EQ(hctHandleToU64(d.get()->paperSpaceBlock), 0x1Bu);
+  HctHandle door;
+  ASSERT_EQ(hctFindBlockByName(d.get(), "DOOR", &door), 1);
+  EXPECT_EQ(hctHandleToU64(door), 0x30u);  // the BLOCK_RECORD entry's handle
+  HctBlockRecord block;
+  ASSERT_EQ(hctGetBlockByHandle(d.get(), door, &block), 1);
+  EXPECT_EQ(block.xrefIndex, 0);  // an external reference with an even 71
+  EXPECT_EQ(hctBlockCount(d.get()), 3);
+}
+
+TEST(DxfTables, ViewportEntitiesAndClassesAreReadInFileOrder) {
+  const std::string text =
+      dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
+               "0", "SECTION", "2", "CLASSES",
+               "0", "CLASS", "1", "ZZZ", "2", "Zed", "3", "app", "90", "65537", "280", "0", "281", "1",
+               "0", "CLASS", "1", "AAA", "2", "Aye", "3", "app", "90", "0", "281", "0", "0", "ENDSEC",
+               "0", "SECTION", "2", "ENTITIES",
+               "0", "VIEWPORT", "2", "first", "68", "1", "0", "LINE",
+               "0", "VIEWPORT", "68", "0", "0", "ENDSEC", "0", "EOF"});
+  DxfDrawing d = opened(text);
+  ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+  HctClassRecord zed;
+  ASSERT_EQ(hctFindClassByName(d.get(), "ZZZ", &zed), 1);
+  EXPECT_EQ(zed.classNumber, 500);
+  EXPECT_EQ(zed.proxyFlags, 1);  // the 32-bit value in a 16-bit field
+  EXPECT_EQ(zed.itemClassId, kHctClassItemEntity);
+  HctClassRecord aye;
+  ASSERT_EQ(hctFindClassByName(d.get(), "AAA", &aye), 1);
+  EXPECT_EQ(aye.classNumber, 501);
+  EXPECT_EQ(aye.itemClassId, kHctClassItemObject);
+
+  ASSERT_EQ(hctDxfBeginViewportEntities(d.get(), nullptr, nullptr, nullptr), 1);
+  HctDxfViewportEntry entry;
+  ASSERT_EQ(hctDxfNextViewportEntity(d.get(), &entry, nullptr, nullptr), 1);
+  EXPECT_STREQ(entry.name, "first");
+  EXPECT_EQ(entry.on, 1);
+  ASSERT_EQ(hctDxfNextViewportEntity(d.get(), &entry, nullptr, nullptr), 1);
+  EXPECT_EQ(entry.on, 0);
+  EXPECT_EQ(entry.index, -1);
+  EXPECT_EQ(hctDxfNextViewportEntity(d.get(), &entry, nullptr, nullptr), 0);
+}
+
+TEST(DxfTables, OperationsNeedTheOpeningPass) {
+  DxfDrawing d = DxfDrawing::fromText(tablesFile("AC1015", {}));
+  HctLayerRecord layer;
+  EXPECT_EQ(hctDxfBeginLayers(d.get(), nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(hctDxfNextLayer(d.get(), &layer, nullptr, nullptr), 0);
+  EXPECT_EQ(hctDxfLoadTables(d.get()), 0);
+  EXPECT_EQ(hctDxfReaderTable().ops[9], hctDxfReadFile);
+  EXPECT_EQ(hctDxfReaderTable().ops[10], hctDxfNextLayer);
+  EXPECT_EQ(hctDxfReaderTable().ops[7], hctDxfNextEntity);
+  EXPECT_EQ(hctDxfReaderTable().ops[28], nullptr);  // the empty slot
+}
+
+// Every table record the two samples hold, as text, for comparison (without handles: the
+// two files were saved apart and number some records differently).
+std::vector<std::string> recordSummary(HctDrawing* drawing) {
+  std::vector<std::string> lines;
+  for (const HctLayerRecord& l : layersOf(drawing)) {
+    HctLinetypeRecord lt{};
+    hctGetLinetypeByHandle(drawing, l.linetype, &lt);
+    lines.push_back("layer " + std::string(l.name) + " " + std::to_string(l.colour) + " " + lt.name + " " +
+                    std::to_string(l.flags) + " " + std::to_string(l.lineWeight));
+  }
+  HctLinetypeRecord lt;
+  hctRewindLinetypes(drawing);
+  while (hctNextLinetype(drawing, &lt)) {
+    std::string line = "ltype " + std::string(lt.name) + " " + std::to_string(lt.dashCount);
+    for (int i = 0; i < lt.dashCount; ++i) line += " " + std::to_string(lt.dashes[i].length);
+    lines.push_back(line);
+  }
+  HctTextStyleRecord st;
+  hctRewindTextStyles(drawing);
+  while (hctNextTextStyle(drawing, &st)) {
+    lines.push_back("style " + std::string(st.name) + " " + st.fontFile + " " + std::to_string(st.widthFactor));
+  }
+  HctDimStyleRecord ds;
+  hctRewindDimStyles(drawing);
+  while (hctNextDimStyle(drawing, &ds)) {
+    HctTextStyleRecord text{};
+    hctGetTextStyleByHandle(drawing, ds.dimtxsty, &text);
+    lines.push_back("dimstyle " + std::string(ds.name) + " " + std::to_string(ds.dimasz) + " " + text.name);
+  }
+  HctVportRecord vp;
+  hctRewindVports(drawing);
+  while (hctNextVport(drawing, &vp)) {
+    lines.push_back("vport " + std::string(vp.name) + " " + std::to_string(vp.viewHeight));
+  }
+  HctBlockRecord b;
+  hctRewindBlocks(drawing);
+  while (hctNextBlock(drawing, &b)) {
+    lines.push_back("block " + std::string(b.name) + " " + std::to_string(b.flags));
+  }
+  HctAppIdRecord app;
+  hctRewindAppIds(drawing);
+  while (hctNextAppId(drawing, &app)) lines.push_back("appid " + std::string(app.name));
+  return lines;
+}
+
+TEST(DxfTables, AsciiAndBinarySamplesGiveTheSameRecords) {
+  DxfDrawing ascii = DxfDrawing::fromFile(kDrawings + "sample_AC1015_ascii.dxf");
+  ASSERT_EQ(hctDxfReadFile(ascii.get(), nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(hctDxfLoadTables(ascii.get()), 1) << hctGetLastError();
+  const std::vector<std::string> fromAscii = recordSummary(ascii.get());
+  hctDxfFinishLoading(ascii.get());
+  DxfDrawing binary = DxfDrawing::fromFile(kDrawings + "sample_AC1015_binary.dxf");
+  ASSERT_EQ(hctDxfReadFile(binary.get(), nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(hctDxfLoadTables(binary.get()), 1) << hctGetLastError();
+  EXPECT_EQ(recordSummary(binary.get()), fromAscii);
+  EXPECT_GT(fromAscii.size(), 20u);
+}
+
+TEST(DxfTables, EverySampleDrawingLoadsItsTablesOrFailsCleanly) {
+  for (const auto& entry : std::filesystem::directory_iterator(kDrawings)) {
+    DxfDrawing d = DxfDrawing::fromFile(entry.path().string());
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << entry.path();
+    EXPECT_EQ(hctDxfReadAllRecords(d.get()), 1) << entry.path() << " error " << hctGetLastError();
+    EXPECT_GE(hctLayerCount(d.get()), 1) << entry.path();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// The clip-node stack of a view (viewport outlines intersected with nested clip boundaries,
+// one clipper polygon per viewport record) and the clip-record stack of clipped block
+// references.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/render/view_types.h"
+
+struct HctBlob;
+
+// Replaces the top node's polygon of record i by the clamped device rectangle of the
+// record, intersected with the record's clip boundary when it has one. Returns 1; 0 when
+// there is no node or record i is out of range, or memory is short (error 2 set; the
+// polygon is then the rectangle or empty).
+int32_t hctViewportClipPolygon(HctViewState* view, int32_t i);
+
+// Pushes a node with one polygon per record in use. With a boundary blob (3D points, three
+// doubles each) each polygon is the boundary, mapped by matrices[i] when given, intersected
+// with the polygon below (the record's rectangle for the first node); without one it is
+// the record's own clip polygon. Returns 1; 0 (nothing pushed, error 2) on memory shortage
+// or a boundary blob whose size is not a whole number of points.
+int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* matrices);
+
+// Pops and frees the newest clip node; nothing happens on an empty stack.
+void hctPopClipNode(HctViewState* view);
+
+// 1 when a clip is in force: the newest node has a node below it.
+int32_t hctClipInForce(const HctViewState* view);
+
+// Pops the newest clip record (and, for an outermost reference, its clip node); when no
+// record remains the clip-active flag is cleared.
+void hctPopClipRecord(HctViewState* view);

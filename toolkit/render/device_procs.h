@@ -1,0 +1,159 @@
+// The device procedure table: every output primitive, colour and line-weight change,
+// progress report, external-reference event, raster image and OLE object of the renderer
+// goes through one of these 35 slots, which the host fills. Every procedure receives the
+// drawing's user value as its last argument. Device coordinates are signed 32-bit integers.
+#pragma once
+
+#include <cstdint>
+
+struct HctBlob;
+struct HctEntityHeader;
+struct HctFontRequest;
+struct HctLinetypeRecord;
+struct HctDrawing;
+struct HctPlotStyle;
+struct HctTextFrame;
+struct HctSolidRequest;
+struct HctOleFrame;
+struct HctImageFrame;
+
+// One integer device point.
+struct HctDevicePoint {
+  int32_t x;
+  int32_t y;
+};
+
+// First and last point index of one closed ring handed to the polygon procedure.
+struct HctIndexPair {
+  uint16_t first;
+  uint16_t last;
+};
+
+// The record the glyphOutline procedure fills for one TrueType character. Contours are
+// blobs of line segments (two 2D points, four doubles, per entry).
+struct HctGlyphShape {
+  double advance;          // advance width in the glyph's own units
+  int16_t contourCount;
+  HctBlob** contours;      // contourCount blobs
+  int16_t* entryCounts;    // segments per contour
+  int32_t kind;            // kHctGlyph* bits
+};
+
+// HctGlyphShape::kind bits.
+inline constexpr int32_t kHctGlyphStroke = 1;        // draw the contours as lines
+inline constexpr int32_t kHctGlyphFill = 2;          // fill them
+inline constexpr int32_t kHctGlyphRendererOwns = 4;  // the renderer frees blobs and arrays
+
+using HctMoveToProc = void (*)(int32_t x, int32_t y, void* userValue);
+using HctLineToProc = void (*)(int32_t x, int32_t y, void* userValue);
+using HctPolygonProc = void (*)(HctIndexPair ring, const HctDevicePoint* points,
+                                void* userValue);
+using HctPolyPolygonProc = void (*)(const HctDevicePoint* points, const int32_t* ringCounts,
+                                    int32_t ringCount, void* userValue);
+using HctTriangleStripProc = void (*)(const HctDevicePoint* points, int32_t count,
+                                      void* userValue);
+// Returns a colour the renderer ignores.
+using HctColorProc = int16_t (*)(int16_t colour, void* userValue);
+using HctViewProgressProc = void (*)(int16_t percent, void* userValue);
+using HctTickProc = void (*)(void* userValue);
+using HctXrefFailedProc = void (*)(const char* path, void* userValue);
+// Resolves a file name into path (at least 256 bytes); name may be changed in place.
+using HctFindFileProc = void (*)(char* name, char* path, void* userValue);
+// record: 12 bytes, the referencing drawing then the INSERT's 8-byte handle.
+using HctXrefInsertProc = void (*)(const char* path, const void* record, void* userValue);
+using HctXrefDrawingProc = void (*)(HctDrawing* subDrawing, void* userValue);
+using HctEntityFilterProc = void (*)(HctEntityHeader* header, void* data, void* userValue);
+using HctEntityDrawProc = void (*)(HctEntityHeader* header, void* data, int16_t colour,
+                                   HctLinetypeRecord* linetype, HctPlotStyle* plotStyle,
+                                   void* userValue);
+// hostData: the image entity's host-data field, filled by the procedure.
+using HctImageLoadProc = void (*)(const char* path, void** hostData, void* userValue);
+// A tagged byte strip of raster data with positions in device units.
+using HctImageStripProc = void (*)(const uint8_t* strip, uint16_t length, void* userValue);
+using HctOleFrameProc = void (*)(HctOleFrame* frame, void* userValue);
+using HctImageFrameProc = void (*)(HctImageFrame* frame, void* userValue);
+using HctImageOpenProc = void (*)(const char* path, void** drawingHostField, void* userValue);
+using HctOleConvertProc = void (*)(const void* oleData, void* picture, void* userValue);
+// 0 on success, non-zero on failure.
+using HctGlyphOutlineProc = int32_t (*)(uint16_t code, HctTextFrame* frame,
+                                        HctFontRequest* font, HctGlyphShape* shape,
+                                        void* userValue);
+using HctLineweightProc = void (*)(int32_t width, void* userValue);
+using HctSolidProc = int32_t (*)(HctSolidRequest* request, int32_t* workWord);
+
+// The 35 slots in their numbered order. Slots 21 to 29 keep the host's own procedures for
+// the slots the display-list cache replaces while it records.
+struct HctDeviceProcs {
+  HctMoveToProc moveTo;                  // 0
+  HctLineToProc lineTo;                  // 1
+  HctPolygonProc polygon;                // 2 (the renderer's pass-through once set)
+  HctPolyPolygonProc polyPolygon;        // 3 (the renderer's pass-through once set)
+  HctTriangleStripProc triangleStrip;    // 4
+  HctColorProc color;                    // 5
+  HctViewProgressProc viewProgress;      // 6
+  HctTickProc tick;                      // 7
+  HctXrefFailedProc xrefFailed;          // 8
+  HctFindFileProc findRTextFile;         // 9
+  HctFindFileProc findXrefFile;          // 10
+  HctXrefInsertProc xrefInsert;          // 11
+  HctXrefDrawingProc xrefBegin;          // 12
+  HctXrefDrawingProc xrefEnd;            // 13
+  HctEntityFilterProc entityFilter;      // 14
+  HctEntityDrawProc entityDraw;          // 15
+  HctImageLoadProc imageLoad;            // 16
+  HctImageStripProc imageStrip;          // 17
+  HctOleFrameProc oleFrame;              // 18
+  HctImageFrameProc imageFrame;          // 19
+  HctImageOpenProc imageOpen;            // 20
+  HctMoveToProc hostMoveTo;              // 21
+  HctLineToProc hostLineTo;              // 22
+  HctPolygonProc hostPolygon;            // 23
+  HctPolyPolygonProc hostPolyPolygon;    // 24
+  HctColorProc hostColor;                // 25
+  HctImageStripProc hostImageStrip;      // 26
+  HctOleFrameProc hostOleFrame;          // 27
+  HctImageFrameProc hostImageFrame;      // 28
+  HctLineweightProc hostLineweight;      // 29
+  HctOleConvertProc oleConvert;          // 30
+  HctGlyphOutlineProc glyphOutline;      // 31
+  HctFindFileProc findPlotStyleFile;     // 32
+  HctLineweightProc lineweight;          // 33
+  HctSolidProc drawSolid;                // 34
+};
+
+// Number of slots.
+inline constexpr int kHctDeviceSlotCount = 35;
+
+// The default colour procedure: returns its argument.
+int16_t hctDefaultColorProc(int16_t colour, void* userValue);
+
+// Setters. Each stores one procedure; null empties the slot. moveTo, lineTo, color,
+// lineweight, imageStrip, oleFrame and imageFrame are stored in the active slot and its kept
+// copy; polygon and polyPolygon only in the kept copy, the active slot getting the
+// renderer's pass-through (emptied with the copy). Without a renderer they do nothing.
+void hctSetMoveToProc(HctMoveToProc proc);
+void hctSetLineToProc(HctLineToProc proc);
+void hctSetPolygonProc(HctPolygonProc proc);
+void hctSetPolyPolygonProc(HctPolyPolygonProc proc);
+void hctSetTriangleStripProc(HctTriangleStripProc proc);
+void hctSetColorProc(HctColorProc proc);
+void hctSetViewProgressProc(HctViewProgressProc proc);
+void hctSetTickProc(HctTickProc proc);
+void hctSetXrefFailProc(HctXrefFailedProc proc);
+void hctSetRTextFileProc(HctFindFileProc proc);
+void hctSetXrefSearchProc(HctFindFileProc proc);
+void hctSetXrefInsertProc(HctXrefInsertProc proc);
+void hctSetXrefBeginProc(HctXrefDrawingProc proc);
+void hctSetXrefEndProc(HctXrefDrawingProc proc);
+void hctSetEntityFilterProc(HctEntityFilterProc proc);
+void hctSetEntityDrawProc(HctEntityDrawProc proc);
+void hctSetImageLoadProc(HctImageLoadProc proc);
+void hctSetImageStripProc(HctImageStripProc proc);
+void hctSetOleFrameProc(HctOleFrameProc proc);
+void hctSetImageFrameProc(HctImageFrameProc proc);
+void hctSetImageOpenProc(HctImageOpenProc proc);
+void hctSetOleConvertProc(HctOleConvertProc proc);
+void hctSetGlyphOutlineProc(HctGlyphOutlineProc proc);
+void hctSetPlotStyleFileProc(HctFindFileProc proc);
+void hctSetLineweightProc(HctLineweightProc proc);
+void hctSetSolidProc(HctSolidProc proc);

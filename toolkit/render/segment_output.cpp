@@ -1,0 +1,374 @@
+#include "toolkit/render/segment_output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "toolkit/clip/polygon_glue.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/render/clip_stack.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+// Header flag: extents are taken from the visible pieces.
+constexpr uint8_t kFlagVisibleExtents = 0x08;
+
+// Types whose points are used as they are, whatever their extrusion.
+bool keepsOwnPoints(uint16_t type) {
+  switch (type) {
+    case kHctEntLine: case kHctEnt3dLine: case kHctEntPoint: case kHctEntText:
+    case kHctEntShape: case kHctEntEllipse: case kHctEntMText: case kHctEntTolerance:
+    case kHctEntMLine: case kHctEntLeader: case kHctEnt3dSolid: case kHctEntRegion:
+    case kHctEntBody:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Types whose thickness runs along the third axis of the current system.
+bool thickAlongThirdAxis(uint16_t type) {
+  return type == kHctEntText || type == kHctEntShape || type == kHctEntMText ||
+         type == kHctEntPoint;
+}
+
+bool finite2(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+
+bool finite3(const HctPoint3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+struct Device2 {
+  double x, y;
+};
+
+Device2 project(const HctPoint3d& p, const HctMatrix& m) {
+  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1]};
+}
+
+// Truncation toward zero, clamped to the 32-bit range (the value is finite).
+int32_t truncateToDevice(double v) {
+  constexpr double lo = std::numeric_limits<int32_t>::min();
+  constexpr double hi = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::clamp(std::trunc(v), lo, hi));
+}
+
+int outcode(double x, double y, const HctDeviceBox& r) {
+  int code = 0;
+  if (x < r.x0) code |= 1;
+  if (x > r.x1) code |= 2;
+  if (y < r.y0) code |= 4;
+  if (y > r.y1) code |= 8;
+  return code;
+}
+
+void widenBounds(HctViewState* root, double x, double y) {
+  root->boundsMinX = std::min(root->boundsMinX, x);
+  root->boundsMinY = std::min(root->boundsMinY, y);
+  root->boundsMaxX = std::max(root->boundsMaxX, x);
+  root->boundsMaxY = std::max(root->boundsMaxY, y);
+}
+
+// The view whose output bounds are gathered, when they are being gathered for record 0.
+HctViewState* boundsView(const HctViewState* view, int32_t slot) {
+  const HctRenderState* state = hctRenderState();
+  if (slot != 0 || !state || (state->extentsExclusion & 1)) return nullptr;
+  HctViewState* root = hctViewOf(view->root);
+  return root && !root->extentsGathered ? root : nullptr;
+}
+
+bool visibleExtents(const HctRenderState* state) {
+  return state->currentEntity && (state->currentEntity->flags & kFlagVisibleExtents);
+}
+
+void countTick(HctDrawing* drawing, HctViewState* view) {
+  HctRenderState* state = hctRenderState();
+  if (!state->procs.tick) return;
+  if (++view->tickCounter >= state->tickInterval) {
+    view->tickCounter = 0;
+    state->procs.tick(hctUserValue(drawing));
+  }
+}
+
+// Cohen-Sutherland against the rectangle; the first end outside moves onto the boundary.
+int32_t clipToRectangle(double ax, double ay, double bx, double by, const HctDeviceBox& r,
+                        HctSegmentPiece* piece) {
+  int ca = outcode(ax, ay, r);
+  int cb = outcode(bx, by, r);
+  for (int guard = 0; guard < 8; ++guard) {
+    if (ca & cb) return 0;
+    if (ca == 0 && cb == 0) {
+      *piece = {ax, ay, bx, by};
+      return 1;
+    }
+    if (ca == 0) {
+      std::swap(ax, bx);
+      std::swap(ay, by);
+      std::swap(ca, cb);
+    }
+    if (ca & 8) {
+      ax += (r.y1 - ay) * (bx - ax) / (by - ay);
+      ay = r.y1;
+    } else if (ca & 4) {
+      ax += (r.y0 - ay) * (bx - ax) / (by - ay);
+      ay = r.y0;
+    } else if (ca & 2) {
+      ay += (r.x1 - ax) * (by - ay) / (bx - ax);
+      ax = r.x1;
+    } else {
+      ay += (r.x0 - ax) * (by - ay) / (bx - ax);
+      ax = r.x0;
+    }
+    ca = outcode(ax, ay, r);
+  }
+  return 0;
+}
+
+bool nearlyEqual(double u, double v) { return std::fabs(u - v) < 1e-9 * (std::fabs(u) + std::fabs(v)) + 1e-10; }
+
+bool samePoint(const double* p, const double* q) {
+  return nearlyEqual(p[0], q[0]) && nearlyEqual(p[1], q[1]);
+}
+
+// Pieces of a-b inside polygon: crossings sorted along the segment, walked from the start.
+int32_t clipToPolygon(const double* a, const double* b, const HctPolygon& polygon, double e,
+                      HctGrowBuffer* pieces) {
+  HctRenderState* state = hctRenderState();
+  int64_t edges = 0;
+  for (int32_t c = 0; c < polygon.contourCount; ++c) edges += std::max(0, polygon.contours[c].count);
+  const size_t pointCapacity = static_cast<size_t>(edges) * 2 + 1;
+  uint8_t* pointBytes = hctBufferReserve(&state->buffers[1], pointCapacity * 2 * sizeof(double));
+  if (!pointBytes) return -1;
+  auto* points = reinterpret_cast<double*>(pointBytes);
+  int32_t n = 0;
+  for (int32_t c = 0; c < polygon.contourCount; ++c) {
+    const HctVertexList& ring = polygon.contours[c];
+    for (int32_t k = 0; k < ring.count; ++k) {
+      const HctVertex& p = ring.vertices[k == 0 ? ring.count - 1 : k - 1];
+      const HctVertex& q = ring.vertices[k];
+      const double e0[2] = {p.x, p.y}, e1[2] = {q.x, q.y};
+      n += hctSegmentEdgeIntersections(a, b, e0, e1, points + 2 * n);
+    }
+  }
+  const double dx = b[0] - a[0], dy = b[1] - a[1];
+  if (n > 1) {
+    const int axis = std::fabs(dy) >= std::fabs(dx) ? 1 : 0;
+    hctSortPoints2d(points, n, nullptr, axis, b[axis] > a[axis]);
+  }
+  points[2 * n] = b[0];
+  points[2 * n + 1] = b[1];
+  ++n;
+  uint8_t* pieceBytes = hctBufferReserve(pieces, static_cast<size_t>(n) * sizeof(HctSegmentPiece));
+  if (!pieceBytes) return -1;
+  auto* out = reinterpret_cast<HctSegmentPiece*>(pieceBytes);
+  int32_t count = 0;
+  double cx = a[0], cy = a[1];
+  bool test = true;
+  for (int32_t k = 0; k < n;) {
+    const double nx = points[2 * k], ny = points[2 * k + 1];
+    if (std::fabs(nx - cx) < e && std::fabs(ny - cy) < e) {
+      test = true;
+      cx = nx;
+      cy = ny;
+      ++k;
+      continue;
+    }
+    const double mx = (cx + nx) / 2.0, my = (cy + ny) / 2.0;
+    if (!test || hctPointInPolygon(mx, my, &polygon, e)) {
+      out[count++] = {cx, cy, nx, ny};
+      test = false;
+      if (k + 1 >= n) break;
+      const double jx = points[2 * (k + 1)], jy = points[2 * (k + 1) + 1];
+      if (std::fabs(jx - nx) < e && std::fabs(jy - ny) < e) test = true;
+      cx = jx;
+      cy = jy;
+      k += 2;
+    } else {
+      cx = nx;
+      cy = ny;
+      test = false;
+      ++k;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+int32_t hctClipDeviceSegment(HctDrawing* drawing, const double* a, const double* b, int32_t slot,
+                             HctGrowBuffer* pieces) {
+  HctViewState* view = hctViewOf(drawing);
+  HctRenderState* state = hctRenderState();
+  if (!view || !state || slot < 0 || slot >= kHctMaxViewportRecords) return 0;
+  countTick(drawing, view);
+  HctViewState* bounds = boundsView(view, slot);
+  const bool widenAfter = visibleExtents(state);
+  if (bounds && !widenAfter) {
+    widenBounds(bounds, a[0], a[1]);
+    widenBounds(bounds, b[0], b[1]);
+  }
+  const HctViewportRecord& record = view->records[slot];
+  const HctDeviceBox& r = record.clampedRect;
+  if (outcode(a[0], a[1], r) & outcode(b[0], b[1], r)) return 0;
+  int32_t count = 0;
+  const bool polygonClip = (record.clipBoundary || hctClipInForce(view)) && view->clipNodes &&
+                           slot < view->clipNodes->polygonCount;
+  if (polygonClip) {
+    count = clipToPolygon(a, b, view->clipNodes->polygons[slot], (r.x1 - r.x0) * 1e-6, pieces);
+  } else {
+    uint8_t* bytes = hctBufferReserve(pieces, sizeof(HctSegmentPiece));
+    if (!bytes) return -1;
+    count = clipToRectangle(a[0], a[1], b[0], b[1], r, reinterpret_cast<HctSegmentPiece*>(bytes));
+  }
+  if (count > 0 && bounds && widenAfter) {
+    const auto* out = reinterpret_cast<const HctSegmentPiece*>(pieces->data);
+    widenBounds(bounds, out[0].x0, out[0].y0);
+    widenBounds(bounds, out[count - 1].x1, out[count - 1].y1);
+  }
+  return count;
+}
+
+int32_t hctStrokeDeviceSegment(HctDrawing* drawing, double x0, double y0, double x1, double y1,
+                               int32_t slot) {
+  HctRenderState* state = hctRenderState();
+  if (!state || !finite2(x0, y0) || !finite2(x1, y1)) return 0;
+  const double a[2] = {x0, y0}, b[2] = {x1, y1};
+  const int32_t count = hctClipDeviceSegment(drawing, a, b, slot, &state->buffers[0]);
+  if (count <= 0) return 0;
+  const auto* pieces = reinterpret_cast<const HctSegmentPiece*>(state->buffers[0].data);
+  void* user = hctUserValue(drawing);
+  for (int32_t k = 0; k < count; ++k) {
+    const HctSegmentPiece& p = pieces[k];
+    if (!finite2(p.x0, p.y0) || !finite2(p.x1, p.y1)) continue;
+    const HctDevicePoint start{truncateToDevice(p.x0), truncateToDevice(p.y0)};
+    const HctDevicePoint end{truncateToDevice(p.x1), truncateToDevice(p.y1)};
+    if (!state->penKnown || start.x != state->pen.x || start.y != state->pen.y) {
+      if (state->procs.moveTo) state->procs.moveTo(start.x, start.y, user);
+    }
+    state->pen = end;
+    state->penKnown = 1;
+    if (state->procs.lineTo) state->procs.lineTo(end.x, end.y, user);
+  }
+  return 0;
+}
+
+void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const HctPoint3d& p1,
+                            const HctMatrix* transforms, int32_t slot) {
+  HctRenderState* state = hctRenderState();
+  if (!state || !transforms || slot < 0 || slot >= kHctMaxViewportRecords) return;
+  if (!finite3(p0) || !finite3(p1)) return;
+  const HctMatrix& m = transforms[slot];
+  const HctEntityHeader* entity = state->currentEntity;
+  const uint16_t type = entity ? entity->type : 0;
+  const bool ownSystem = entity && (entity->flags & kHctEntFlagExtruded);
+  const bool useOcs = ownSystem && !state->drawing3dPolyline && !keepsOwnPoints(type);
+  HctPoint3d a = p0, b = p1;
+  if (useOcs) {
+    hctArbitraryAxisMatrix(entity->extrusion, &state->currentMatrix);
+    hctTransformPoint3d(p0, state->currentMatrix, &a);
+    hctTransformPoint3d(p1, state->currentMatrix, &b);
+  }
+  const Device2 da = project(a, m), db = project(b, m);
+  hctStrokeDeviceSegment(drawing, da.x, da.y, db.x, db.y, slot);
+  const double t = entity ? entity->thickness : 0.0;
+  if (t == 0.0 || !std::isfinite(t)) return;
+  Device2 ta{}, tb{};
+  if (!ownSystem || thickAlongThirdAxis(type)) {
+    ta = {da.x + t * m.m[2][0], da.y + t * m.m[2][1]};
+    tb = {db.x + t * m.m[2][0], db.y + t * m.m[2][1]};
+  } else if (type == kHctEntLine || type == kHctEnt3dLine) {
+    const HctPoint3d& x = entity->extrusion;
+    ta = project({a.x + t * x.x, a.y + t * x.y, a.z + t * x.z}, m);
+    tb = project({b.x + t * x.x, b.y + t * x.y, b.z + t * x.z}, m);
+  } else {
+    HctPoint3d wa{}, wb{};
+    hctArbitraryAxisMatrix(entity->extrusion, &state->currentMatrix);
+    hctTransformPoint3d({p0.x, p0.y, p0.z + t}, state->currentMatrix, &wa);
+    hctTransformPoint3d({p1.x, p1.y, p1.z + t}, state->currentMatrix, &wb);
+    ta = project(wa, m);
+    tb = project(wb, m);
+  }
+  hctStrokeDeviceSegment(drawing, db.x, db.y, tb.x, tb.y, slot);
+  hctStrokeDeviceSegment(drawing, tb.x, tb.y, ta.x, ta.y, slot);
+  hctStrokeDeviceSegment(drawing, ta.x, ta.y, da.x, da.y, slot);
+}
+
+int32_t hctPointNearSegment(const double* p, const double* a, const double* b, double distance) {
+  const double dx = b[0] - a[0], dy = b[1] - a[1];
+  const double d2 = dx * dx + dy * dy;
+  const double limit = distance * distance;
+  double fx = a[0], fy = a[1];
+  if (d2 >= limit && d2 > 0.0) {
+    const double t = ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / d2;
+    if (t >= 1.0) {
+      fx = b[0];
+      fy = b[1];
+    } else if (t > 0.0) {
+      fx = a[0] + t * dx;
+      fy = a[1] + t * dy;
+    }
+  }
+  const double ex = p[0] - fx, ey = p[1] - fy;
+  return ex * ex + ey * ey <= limit ? 1 : 0;
+}
+
+int32_t hctSegmentEdgeIntersections(const double* a, const double* b, const double* e0,
+                                    const double* e1, double* out) {
+  const double ax = b[0] - a[0], ay = b[1] - a[1];
+  const double bx = e1[0] - e0[0], by = e1[1] - e0[1];
+  const double cross = bx * ay - by * ax;
+  const double dot = ax * bx + ay * by;
+  int32_t n = 0;
+  auto put = [&](const double* p) {
+    out[2 * n] = p[0];
+    out[2 * n + 1] = p[1];
+    ++n;
+  };
+  if (std::fabs(dot) * 1e-6 >= std::fabs(cross)) {
+    if (hctPointNearSegment(a, e0, e1, 1e-6)) put(a);
+    if (hctPointNearSegment(b, e0, e1, 1e-6)) put(b);
+    if (n < 2 && !samePoint(e0, a) && !samePoint(e0, b) && hctPointNearSegment(e0, a, b, 1e-6)) {
+      put(e0);
+    }
+    if (n < 2 && hctPointNearSegment(e1, a, b, 1e-5)) put(e1);
+    return n;
+  }
+  // a + t A = e0 + u B
+  const double wx = e0[0] - a[0], wy = e0[1] - a[1];
+  const double denominator = ax * by - ay * bx;
+  const double t = (wx * by - wy * bx) / denominator;
+  const double u = (wx * ay - wy * ax) / denominator;
+  const double lo = -1e-12, hi = 1.000000000001;
+  if (!(t >= lo && t <= hi && u >= lo && u <= hi)) return 0;
+  out[0] = a[0] + t * ax;
+  out[1] = a[1] + t * ay;
+  return 1;
+}
+
+double hctViewportLength(const HctPoint3d& p0, const HctPoint3d& p1, const HctMatrix* transforms,
+                         int32_t slot) {
+  const HctMatrix& m = transforms[slot];
+  const double dx = p1.x - p0.x, dy = p1.y - p0.y, dz = p1.z - p0.z;
+  double v[3];
+  for (int c = 0; c < 3; ++c) v[c] = dx * m.m[0][c] + dy * m.m[1][c] + dz * m.m[2][c];
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+void hctSortPoints2d(double* points, int32_t count, int16_t* parallel, int axis, bool ascending) {
+  for (int32_t i = 0; i + 1 < count; ++i) {
+    for (int32_t j = i + 1; j < count; ++j) {
+      const double vi = points[2 * i + axis], vj = points[2 * j + axis];
+      if (ascending ? vj < vi : vj > vi) {
+        std::swap(points[2 * i], points[2 * j]);
+        std::swap(points[2 * i + 1], points[2 * j + 1]);
+        if (parallel) std::swap(parallel[i], parallel[j]);
+      }
+    }
+  }
+}

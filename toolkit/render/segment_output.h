@@ -1,0 +1,56 @@
+// The last step of every straight piece the renderer draws: a 3D segment of the current
+// entity is projected into one viewport record, clipped to the record's rectangle and clip
+// polygon, and handed to the host as integer moveTo / lineTo calls. Entities with a
+// thickness get their extrusion outline here; the running output bounds and the host's
+// tick procedure are kept here too.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/geometry.h"
+#include "toolkit/render/render_state.h"
+
+struct HctDrawing;
+
+// A visible piece of a clipped device segment.
+struct HctSegmentPiece {
+  double x0, y0, x1, y1;
+};
+
+// Draws p0-p1 of the current entity in viewport record slot with transforms[slot] (object
+// coordinates first when the entity has its own system), plus the three extra edges of a
+// non-zero thickness. Nothing is drawn without a view state, for a slot outside 0..48 or for
+// non-finite points.
+void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const HctPoint3d& p1,
+                            const HctMatrix* transforms, int32_t slot);
+
+// Clips the device segment in record slot and outputs the visible pieces: each piece's ends
+// are truncated toward zero; a moveTo is sent only when the start differs from the device
+// pen (or the pen is unknown), then a lineTo to the end, which becomes the pen. Non-finite
+// coordinates draw nothing. On a scratch-buffer shortage error 2 is set and nothing is
+// drawn. Returns 0.
+int32_t hctStrokeDeviceSegment(HctDrawing* drawing, double x0, double y0, double x1, double y1,
+                               int32_t slot);
+
+// Clips device segment a-b (two doubles each) in record slot into pieces, a scratch buffer
+// it grows. Counts the segment for the tick procedure and widens the output bounds of
+// record 0. Returns the number of pieces, 0 when nothing is visible; -1 with error 2 when a
+// buffer cannot grow.
+int32_t hctClipDeviceSegment(HctDrawing* drawing, const double* a, const double* b, int32_t slot,
+                             HctGrowBuffer* pieces);
+
+// Points where segment a-b meets edge e0-e1 (two doubles each); writes at most two points
+// (four doubles) into out and returns their number.
+int32_t hctSegmentEdgeIntersections(const double* a, const double* b, const double* e0,
+                                    const double* e1, double* out);
+
+// 1 when point p lies within distance of segment a-b (two doubles each), else 0.
+int32_t hctPointNearSegment(const double* p, const double* a, const double* b, double distance);
+
+// Length of p1 - p0 after the record's transform (all three columns).
+double hctViewportLength(const HctPoint3d& p0, const HctPoint3d& p1, const HctMatrix* transforms,
+                         int32_t slot);
+
+// Sorts count 2D points (two doubles each) in place by x (axis 0) or y (axis 1), ascending
+// or descending; parallel (may be null) is permuted in step.
+void hctSortPoints2d(double* points, int32_t count, int16_t* parallel, int axis, bool ascending);

@@ -1,0 +1,319 @@
+#include "toolkit/text/font_search.h"
+
+#include <charconv>
+#include <cstring>
+#include <map>
+
+#include "toolkit/core/codepage.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/names.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/text/font_file_reader.h"
+
+namespace {
+
+// Rings of the drawings that met a missing font (see HctMissingFontRing).
+std::map<const HctDrawing*, HctMissingFontRing>& missingRings() {
+  static std::map<const HctDrawing*, HctMissingFontRing> rings;
+  return rings;
+}
+
+bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
+
+bool isTrueTypeName(const char* name) {
+  for (const char* marker : {"|b", ".ttc", ".TTC", ".ttf", ".TTF"})
+    if (contains(name, marker)) return true;
+  return false;
+}
+
+// The decimal number at text (0 when none).
+uint32_t decimalAt(const char* text) {
+  uint32_t value = 0;
+  std::from_chars(text, text + std::strlen(text), value);
+  return value;
+}
+
+// Copies text into a buffer of size bytes; false when it does not fit.
+bool copyName(char* buffer, size_t size, const char* text) {
+  const size_t length = std::strlen(text);
+  if (length >= size) return false;
+  std::memcpy(buffer, text, length + 1);
+  return true;
+}
+
+bool isGdtName(const char* name) { return hctStrCmpNoCase(name, "gdt.shx") == 0 || hctStrCmpNoCase(name, "gdt") == 0; }
+bool isAmGdtName(const char* name) {
+  return hctStrCmpNoCase(name, "amgdt.shx") == 0 || hctStrCmpNoCase(name, "amgdt") == 0;
+}
+
+// The file name part of a path (behind the last "/" or "\\").
+const char* baseName(const char* path) {
+  const char* name = path;
+  for (const char* at = path; *at != '\0'; ++at)
+    if (*at == '/' || *at == '\\') name = at + 1;
+  return name;
+}
+
+bool hasShxExtension(const char* path) { return contains(path, ".shx") || contains(path, ".SHX"); }
+
+HctFont* findLoaded(const HctDrawing* drawing, const char* text, int32_t style, bool byPath) {
+  if (drawing == nullptr) return nullptr;
+  for (HctFont* font = drawing->fonts; font != nullptr; font = font->next) {
+    const char* key = byPath ? font->path : font->requestedName;
+    if (std::strcmp(key, text) == 0 && font->trueTypeRequest.style == style) return font;
+  }
+  return nullptr;
+}
+
+HctFont* cachedOfKind(HctFont* font, uint8_t kinds) {
+  return font != nullptr && (font->fontKind & kinds) != 0 ? font : nullptr;
+}
+
+// What one search works on.
+struct FontSearch {
+  HctDrawing* drawing;
+  const char* name;
+  const char* alternateName;
+  uint8_t kinds;
+  HctFont* fallback;
+  bool trueType;
+  HctFontStyleTags tags;
+  char work[kHctFontNameSize];
+  char path[kHctFontPathSize];
+  HctFontRequest request;
+};
+
+HctFont* missing(FontSearch& search) {
+  hctRememberMissingFont(search.drawing, search.name[0] != '\0' ? search.name : search.alternateName);
+  return search.fallback;
+}
+
+void* userValueOf(const HctDrawing* drawing) { return drawing != nullptr ? drawing->userValue : nullptr; }
+
+// Step 7: the path of the font, through the host.
+void resolvePath(FontSearch& search) {
+  std::memset(search.path, 0, sizeof search.path);
+  if (search.trueType) {
+    hctRequestTrueTypeFont(search.drawing, search.work, search.alternateName, search.tags.style, search.tags.honoured,
+                           search.path, &search.request);
+    return;
+  }
+  HctContext* context = hctContext();
+  if (context == nullptr || context->hostProcs.findFontFile == nullptr) {
+    std::memcpy(search.path, search.work, sizeof search.path);
+    return;
+  }
+  char scratch[kHctFontNameSize];
+  std::memcpy(scratch, search.work, sizeof scratch);  // the host may change its argument
+  context->hostProcs.findFontFile(scratch, search.path, userValueOf(search.drawing));
+  search.path[sizeof search.path - 1] = '\0';
+  if (hctSysAccess(search.path, 0) != 0 && (search.kinds & kHctFontTrueType) != 0 && !contains(search.work, ".PFB")) {
+    search.trueType = true;
+    std::memset(search.path, 0, sizeof search.path);
+    hctRequestTrueTypeFont(search.drawing, search.name, search.alternateName, search.tags.style, false, search.path,
+                           &search.request);
+  }
+}
+
+HctFont* newFontRecord() {
+  auto* font = static_cast<HctFont*>(hctSysMalloc(sizeof(HctFont)));
+  if (font == nullptr) {
+    hctSetLastError(kHctErrDefaultFonts);
+    hctReportFatal(2);
+    return nullptr;
+  }
+  std::memset(font, 0, sizeof *font);
+  return font;
+}
+
+void appendFont(HctDrawing* drawing, HctFont* font) {
+  HctFont** link = &drawing->fonts;
+  while (*link != nullptr) link = &(*link)->next;
+  *link = font;
+}
+
+// Steps 11 to 13 for a shape request: open, sniff, read. Null when the font cannot be had;
+// *result is then what the search returns instead.
+HctFont* loadShapeFont(FontSearch& search, const char* openPath, HctFont** result) {
+  HctFile* file = hctSysFopen(openPath);
+  if (file == nullptr) {
+    *result = missing(search);
+    return nullptr;
+  }
+  HctFontLoadResult loaded = HctFontLoadResult::Loaded;
+  HctFont* font = hctReadFontFile(file, search.kinds, &loaded);
+  hctSysFclose(file);
+  switch (loaded) {
+    case HctFontLoadResult::Loaded:
+      return font;
+    case HctFontLoadResult::NotFont:
+      *result = missing(search);
+      break;
+    case HctFontLoadResult::NoRecordMemory:
+      *result = search.fallback;
+      break;
+    case HctFontLoadResult::NoMemory:
+      *result = hctBuiltinSimplexFont();
+      break;
+    case HctFontLoadResult::NoBigFontMemory:
+      *result = nullptr;
+      break;
+  }
+  return nullptr;
+}
+
+HctFont* loadTrueTypeFont(FontSearch& search, HctFont** result) {
+  HctFont* font = newFontRecord();
+  if (font == nullptr) {
+    *result = search.fallback;
+    return nullptr;
+  }
+  std::memcpy(&font->trueTypeRequest, &search.request, sizeof search.request);
+  font->fontKind = kHctFontTrueType;
+  font->above = 1000;
+  return font;
+}
+
+}  // namespace
+
+HctFontStyleTags hctParseFontStyleTags(const char* name, int32_t styleWord) {
+  HctFontStyleTags tags{contains(name, "|") ? 0 : styleWord, false};
+  auto tagValue = [&](const char* tag) -> const char* {
+    const char* at = std::strstr(name, tag);
+    if (at == nullptr || at[2] == '\0') return nullptr;
+    tags.honoured = true;
+    return at + 2;
+  };
+  uint32_t style = static_cast<uint32_t>(tags.style);
+  if (const char* value = tagValue("|b"); value != nullptr && *value != '0') style |= kHctFontStyleBold;
+  if (const char* value = tagValue("|i"); value != nullptr && *value != '0') style |= kHctFontStyleItalic;
+  if (const char* value = tagValue("|c")) style += decimalAt(value) << 8;
+  if (const char* value = tagValue("|p")) style += decimalAt(value);
+  tags.style = static_cast<int32_t>(style);
+  return tags;
+}
+
+bool hctAddShxExtension(char* name, size_t size, int32_t codePage) {
+  const size_t length = std::strlen(name);
+  if (length < 5 || name[length - 4] != '.') {
+    if (length + 5 > size) return false;
+    std::memcpy(name + length, ".shx", 5);
+  }
+  hctStrUpperMbcs(name, codePage);
+  return true;
+}
+
+HctMissingFontRing* hctMissingFontRing(const HctDrawing* drawing) {
+  if (drawing == nullptr) return nullptr;
+  auto [entry, added] = missingRings().try_emplace(drawing);
+  if (added) std::memset(&entry->second, 0, sizeof entry->second);
+  return &entry->second;
+}
+
+int32_t hctIsMissingFont(const HctDrawing* drawing, const char* name) {
+  if (drawing == nullptr || name == nullptr) return 0;
+  const auto found = missingRings().find(drawing);
+  if (found == missingRings().end()) return 0;
+  const HctMissingFontRing& ring = found->second;
+  for (uint16_t i = 0; i < ring.count && i < kHctMissingFontSlots; ++i)
+    if (std::strcmp(ring.names[i], name) == 0) return 1;
+  return 0;
+}
+
+void hctRememberMissingFont(HctDrawing* drawing, const char* name) {
+  HctMissingFontRing* ring = hctMissingFontRing(drawing);
+  if (ring == nullptr || name == nullptr) return;
+  if (ring->nextSlot >= kHctMissingFontSlots) ring->nextSlot = 0;
+  if (!copyName(ring->names[ring->nextSlot], kHctFontNameSize, name)) return;
+  ring->nextSlot = static_cast<uint16_t>((ring->nextSlot + 1) % kHctMissingFontSlots);
+  if (ring->count < kHctMissingFontSlots) ++ring->count;
+}
+
+HctFont* hctFindLoadedFontByName(const HctDrawing* drawing, const char* text, int32_t style) {
+  return findLoaded(drawing, text, style, false);
+}
+
+HctFont* hctFindLoadedFontByPath(const HctDrawing* drawing, const char* text, int32_t style) {
+  return findLoaded(drawing, text, style, true);
+}
+
+void hctRequestTrueTypeFont(HctDrawing* drawing, const char* name, const char* alternateName, int32_t style,
+                            bool tagsHonoured, char* path, HctFontRequest* request) {
+  path[0] = '\0';
+  std::memset(request, 0, sizeof *request);
+  HctContext* context = hctContext();
+  if (context == nullptr || context->hostProcs.trueTypeFont == nullptr || context->trueTypeTextRoutine == nullptr)
+    return;
+  request->style = style;
+  if (tagsHonoured) {
+    copyName(request->faceName, sizeof request->faceName, name);
+  } else {
+    copyName(request->fileName, sizeof request->fileName, name);
+    if (alternateName != nullptr) copyName(request->faceName, sizeof request->faceName, alternateName);
+  }
+  context->hostProcs.trueTypeFont(request, userValueOf(drawing));
+  request->fileName[sizeof request->fileName - 1] = '\0';
+  request->faceName[sizeof request->faceName - 1] = '\0';
+  const char* resolved = request->fileName[0] != '\0' ? request->fileName : request->faceName;
+  if (!copyName(path, kHctFontPathSize, resolved)) path[0] = '\0';
+}
+
+HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t kinds, HctFont* fallback,
+                                 const char* alternateName, int32_t styleWord) {
+  if (name == nullptr) name = "";
+  if (name[0] == '\0' && alternateName == nullptr) return fallback;
+  if (drawing == nullptr) return fallback;
+
+  FontSearch search{};
+  search.drawing = drawing;
+  search.name = name;
+  search.alternateName = alternateName;
+  search.kinds = kinds;
+  search.fallback = fallback;
+  if (!copyName(search.work, sizeof search.work, name)) return missing(search);
+  search.trueType = (alternateName != nullptr && alternateName[0] != '\0') || isTrueTypeName(name);
+  search.tags = search.trueType ? hctParseFontStyleTags(name, styleWord) : HctFontStyleTags{styleWord, false};
+  if (search.tags.honoured) *std::strchr(search.work, '|') = '\0';
+
+  if (hctIsMissingFont(drawing, name) == 1 ||
+      (alternateName != nullptr && alternateName[0] != '\0' && hctIsMissingFont(drawing, alternateName) == 1))
+    return fallback;
+  const int32_t codePage = hctCurrentCodePage();
+  if (!search.trueType && !hctAddShxExtension(search.work, sizeof search.work, codePage)) return missing(search);
+  if (isGdtName(search.work)) return hctBuiltinGdtFont();
+  const int32_t style = search.tags.style;
+  if (HctFont* cached = cachedOfKind(hctFindLoadedFontByName(drawing, search.work, style), kinds)) return cached;
+
+  resolvePath(search);
+  if (search.path[0] == '\0') {
+    if (isAmGdtName(search.work)) return hctBuiltinGdtFont();
+    return missing(search);
+  }
+  if (!search.trueType && contains(search.path, ".") && !hasShxExtension(search.path)) return missing(search);
+  // The upper-cased path is the cache key; the file is opened by the path as resolved,
+  // since file names here are case-sensitive.
+  char key[kHctFontPathSize];
+  std::memcpy(key, search.path, sizeof key);
+  hctStrUpperMbcs(key, codePage);
+  if (HctFont* cached = cachedOfKind(hctFindLoadedFontByPath(drawing, key, style), kinds)) return cached;
+
+  HctFont* result = nullptr;
+  HctFont* font = search.trueType ? loadTrueTypeFont(search, &result) : loadShapeFont(search, search.path, &result);
+  if (font == nullptr) return result;
+  std::memcpy(font->path, key, sizeof font->path);
+  std::memcpy(font->requestedName, search.work, sizeof font->requestedName);
+  appendFont(drawing, font);
+  if (hctStrCmpNoCase(baseName(font->path), "SIMPLEX6.SHX") == 0) font->fontKind |= kHctFontSimplex6;
+  return font;
+}
+
+void hctFreeDrawingFonts(HctDrawing* drawing) {
+  if (drawing == nullptr) return;
+  while (HctFont* font = drawing->fonts) {
+    drawing->fonts = font->next;
+    hctFreeFont(font);
+  }
+  missingRings().erase(drawing);
+}

@@ -1,0 +1,94 @@
+// The shape byte interpreter: turns a glyph's shape definition (vectors, octant and
+// fractional arcs, bulges, subshapes, the position stack, scale and vertical-only codes)
+// into pen moves handed to the drawing procedures, and extends a text box with them.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/font.h"
+#include "toolkit/core/geometry.h"
+
+struct HctDrawing;
+
+// A text box: minimum and maximum corner; only x and y are extended (z 0, w 1).
+struct HctTextBox {
+  HctPoint4d min;
+  HctPoint4d max;
+};
+
+// Text flag bit of HctStrokeState::textFlags: vertical text.
+inline constexpr uint8_t kHctTextVertical = 4;
+// Line flag bits: overline and underline.
+inline constexpr uint8_t kHctLineOver = 1;
+inline constexpr uint8_t kHctLineUnder = 2;
+
+// The glyph stroker's working record: the pen of one text run, owned by the caller.
+struct HctStrokeState {
+  double penX, penY;            // shape units; after a glyph the glyph's end (its advance)
+  uint8_t textFlags;            // kHctTextVertical
+  uint8_t drawFlag;             // 1 strokes are emitted, 0 the text is only measured
+  const HctMatrix* transforms;  // per-viewport matrices handed to the procedures
+  HctFont* font;                // main font
+  HctFont* bigFont;             // big font or null
+  double scaleX, scaleY;        // multiply the shape's units
+  int16_t lineHeight;           // font height in shape units for over- and underlines
+};
+
+// The stroke sink: where pen-down moves go. The renderer installs its segment and arc
+// drawers; measuring installs hctArcExtents and no segment procedure; tests record.
+// A segment from start to end in glyph coordinates.
+using HctGlyphSegmentProc = void (*)(HctDrawing* drawing, const HctPoint3d& start, const HctPoint3d& end,
+                                     const HctMatrix* transforms);
+// A counterclockwise arc from startAngle to endAngle (endAngle > startAngle) about centre.
+// Called for every arc: penDown says whether it is drawn, trackBox whether it widens box
+// (through boxMatrix) when box is given.
+using HctGlyphArcProc = void (*)(HctDrawing* drawing, const HctPoint3d& centre, double startAngle, double endAngle,
+                                 double radius, const HctMatrix* transforms, int16_t penDown, int32_t trackBox,
+                                 HctTextBox* box, const HctMatrix* boxMatrix);
+// Draws or measures one TrueType character and advances the state's pen.
+using HctOutlineGlyphProc = void (*)(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
+                                     const HctMatrix* transforms, uint8_t textFlags, HctTextBox* box,
+                                     const HctMatrix* boxMatrix, uint8_t lineFlags, uint8_t drawFlag);
+
+// The drawing procedure slots; empty slots are null (nothing is drawn through them).
+struct HctGlyphProcs {
+  HctGlyphSegmentProc segment;
+  HctGlyphArcProc arc;
+  HctOutlineGlyphProc outlineGlyph;
+  int32_t advanceBox;  // 1: each glyph's baseline widens the box
+};
+
+inline constexpr int kHctPositionStackSize = 5;
+// Deepest subshape nesting; deeper subshape calls are left out.
+inline constexpr int kHctMaxSubshapeDepth = 10;
+// Shape bytes one top-level glyph may read, subshapes included; the glyph ends there.
+inline constexpr int32_t kHctGlyphByteBudget = 1 << 16;
+
+// The stroker's process-wide state (the toolkit is entered by one thread at a time).
+struct HctGlyphContext {
+  HctGlyphProcs procs;
+  int16_t penDown;
+  double stackX[kHctPositionStackSize];
+  double stackY[kHctPositionStackSize];
+  int16_t stackDepth;  // index of the top entry, -1 when empty
+};
+
+// The stroker's state.
+HctGlyphContext& hctGlyphContext();
+// Installs the drawing procedures; returns the previous ones.
+HctGlyphProcs hctSetGlyphProcs(const HctGlyphProcs& procs);
+// Empties the position stack.
+void hctResetPositionStack();
+
+// Maps a and b (w = 1) through matrix (identity when null) and widens box by both.
+void hctExtendTextBox(const HctPoint3d& a, const HctPoint3d& b, HctTextBox* box, const HctMatrix* matrix);
+
+// Strokes the glyph of code whose definition the font's read position stands on (found
+// with hctSelectGlyph). TrueType fonts go to the outline-glyph procedure. Moves the state's
+// pen by the glyph; line flags draw an overline (1.2 x lineHeight) and an underline
+// (-0.2 x lineHeight). Damaged definitions end at the end of the font's data; subshapes
+// nest at most kHctMaxSubshapeDepth deep, a glyph reads at most kHctGlyphByteBudget bytes,
+// scale factors of 0 divide by 1 and scales stay within 1e-9..1e9 (no inf or NaN). 1; 0
+// for a null font or state.
+int32_t hctStrokeGlyph(HctDrawing* drawing, uint16_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,
+                       HctTextBox* box, const HctMatrix* boxMatrix);
