@@ -11,6 +11,8 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "fuzz smoke: no targets"
   exit 0
 fi
+# Targets that start the toolkit find its init data in the build's bin folder.
+export MIREVAL_DATA_DIR="${MIREVAL_DATA_DIR:-$build/bin}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 parallel=$(( $(nproc) / 2 ))

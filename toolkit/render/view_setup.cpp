@@ -9,6 +9,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/render/clip_stack.h"
 #include "toolkit/render/view_matrix.h"
 
@@ -401,6 +402,34 @@ void hctApplyView(HctDrawing* drawing, const HctDeviceExtents& extents, const Hc
     hctMatrixMultiply(v, d, &r.matrix);
     r.scale = r.workingScale = hctViewportScale(r.matrix);
   }
+}
+
+int32_t hctViewFromViewRecord(HctDrawing* /*drawing*/, HctDeviceExtents* out,
+                              const HctViewRecord* named) {
+  if (!out || !named) return 0;
+  HctPoint3d direction = finitePoint(named->viewDirection);
+  zeroTiny(&direction);
+  HctDeviceExtents view{};
+  view.direction = point4(direction, 0.0);
+  if (isZero(view.direction)) view.direction = {0.0, 0.0, 1.0, 0.0};
+  view.target = point4(finitePoint(named->viewTarget), 1.0);
+  view.up = hctViewUpVector(view.direction, finiteOr(named->twistAngle, 0.0));
+  const HctMatrix v =
+      hctBuildViewMatrix(view.direction, view.target, view.up,
+                         finiteOr(named->viewCenter.x, 0.0), finiteOr(named->viewCenter.y, 0.0));
+  view.target = hctTargetOnViewAxis(v);
+  view.up.w = 0.0;
+  double ratio = out->height != 0.0 ? out->width / out->height : 0.0;
+  if (!(ratio > 0.0) || !std::isfinite(ratio)) {
+    ratio = named->viewWidth > 0.0 && named->viewHeight > 0.0
+                ? named->viewWidth / named->viewHeight
+                : 1.0;
+    if (!std::isfinite(ratio) || !(ratio > 0.0)) ratio = 1.0;
+  }
+  view.height = positiveOr(named->viewHeight);
+  view.width = view.height * ratio;
+  *out = view;
+  return 1;
 }
 
 void hctInvalidateViewCache(HctDrawing* /*drawing*/) {}

@@ -13,6 +13,7 @@
 #include "toolkit/render/view_types.h"
 
 struct HctDrawing;
+struct HctViewRecord;
 
 // The view state of a drawing, or null when none is set up (or for a null drawing).
 HctViewState* hctViewOf(const HctDrawing* drawing);
@@ -52,6 +53,16 @@ int32_t hctPrepareView(HctDrawing* drawing, HctDeviceExtents* extents, const Hct
 // takes the view; in paper mode every floating viewport's matrix is rebuilt on its own
 // device rectangle.
 void hctApplyView(HctDrawing* drawing, const HctDeviceExtents& extents, const HctRect& rect);
+
+// A view of a named VIEW table record into out: direction (all zero: (0, 0, 1)) and target
+// from the record, up vector from its twist, the target moved onto the viewing axis through
+// the record's centre; height := the record's height, width := that height times the
+// width-to-height ratio out held before. A ratio out cannot give (zero, negative or not
+// finite) is taken from the record's own width and height, else 1. Non-finite values read
+// from the record count as 0 and a height that is not positive as 1. Returns 1; 0 (out
+// untouched) for a null out or record.
+int32_t hctViewFromViewRecord(HctDrawing* drawing, HctDeviceExtents* out,
+                              const HctViewRecord* named);
 
 // Marks the display-list cache stale (read only while the cache is on).
 void hctInvalidateViewCache(HctDrawing* drawing);

@@ -1,5 +1,7 @@
 // The view source of a loaded drawing: header values, the "*ACTIVE" viewport-table record,
-// the "ACAD" application id and the VIEWPORT entities of the layout block.
+// the "ACAD" application id, the VIEWPORT entities of the layout block and, for a paper
+// layout, what its LAYOUT object says (extents, plot paper units).
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -7,11 +9,17 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/classes.h"
+#include "toolkit/core/list.h"
 #include "toolkit/core/names.h"
+#include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/render/view_source.h"
 
 namespace {
+
+constexpr int16_t kFirstPaperVersion = 4;  // files with paper space
+constexpr int16_t kR2000Version = 7;       // "AC1015": layouts carry their own extents
 
 // The viewports of the last set-up; valid until the next one.
 std::vector<HctViewportEntity> gBlockViewports;
@@ -70,12 +78,76 @@ HctList* layoutList(HctDrawing* drawing, const HctHandle& layoutBlock) {
   return hctGetBlockByHandle(drawing, layoutBlock, &block) ? block.entities : nullptr;
 }
 
+// Relinks the first live VIEWPORT with id 1 (the sheet) at the head of list, so that the
+// stored layout draws it first. Nothing changes when it is first already, is missing, or
+// a node cannot be unpacked (the walk stops there).
+void moveSheetFirst(HctList* list) {
+  if (!list) return;
+  auto* data = new (std::nothrow) HctEntityData;
+  if (!data) return;
+  HctEntityHeader header{};
+  for (HctListNode* node = hctListHead(list); node;) {
+    HctListNode* next = nullptr;
+    if (!hctReadEntityRecord(node, &header, data, &next)) break;
+    if (header.type == kHctEntViewport && data->viewport.number == 1 &&
+        !(data->viewport.statusFlags & kHctViewportOff)) {
+      if (node != hctListHead(list)) {
+        HctListNode* chain = hctListUnlinkNode(list, node);
+        if (chain && hctListInsertFront(list, chain) != 1) hctListInsertAtEnd(list, chain);
+      }
+      break;
+    }
+    node = next;
+  }
+  delete data;
+}
+
+// The LAYOUT object a block record names; false when there is none or the object under
+// that handle is of another type.
+bool readLayout(HctDrawing* drawing, const HctBlockRecord& block, HctLayoutData* out) {
+  if (hctHandleIsNull(block.layout)) return false;
+  auto* record = new (std::nothrow) HctObjectRecord{};
+  if (!record) return false;
+  const uint16_t layoutType = hctClassLayout(drawing);
+  const bool found = hctPeekObject(drawing, block.layout, record) && layoutType != 0 &&
+                     static_cast<uint16_t>(record->type) == layoutType;
+  if (found) *out = record->data.layout;
+  delete record;
+  return found;
+}
+
+bool finitePoint(const HctPoint3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// Paper layout preparation: the sheet viewport is moved first in the layout block, and the
+// block's LAYOUT object gives the plot paper units and, in R2000 files, the header's
+// PEXTMIN and PEXTMAX (non-finite extents are not copied).
+void preparePaperLayout(HctDrawing* drawing, HctHandle layoutBlock, HctHeader* header,
+                        HctViewSource* source) {
+  if (hctHandleIsNull(layoutBlock)) layoutBlock = drawing->paperSpaceBlock;
+  HctBlockRecord block{};
+  if (!hctGetBlockByHandle(drawing, layoutBlock, &block)) return;
+  moveSheetFirst(layoutBlock == drawing->paperSpaceBlock ? drawing->paperSpace : block.entities);
+  HctLayoutData layout{};
+  if (!readLayout(drawing, block, &layout)) return;
+  source->plotPaperUnits = layout.plotSettings.paperUnits;
+  if (drawing->versionIndex == kR2000Version && finitePoint(layout.extentsMin) &&
+      finitePoint(layout.extentsMax)) {
+    header->pextmin = layout.extentsMin;
+    header->pextmax = layout.extentsMax;
+  }
+}
+
 }  // namespace
 
 // The registered default: reads what a loaded drawing holds. 0 without a header block.
 int32_t hctDrawingViewSource(HctDrawing* drawing, HctHandle layoutBlock, HctViewSource* source) {
-  const HctHeader* header = drawing ? hctHeaderOf(drawing) : nullptr;
+  HctHeader* header = drawing ? hctHeaderOf(drawing) : nullptr;
   if (!header) return 0;
+  if (drawing->versionIndex >= kFirstPaperVersion && header->tilemode == 0) {
+    preparePaperLayout(drawing, layoutBlock, header, source);
+  }
   source->tileMode = header->tilemode;
   source->extMin = header->extmin;
   source->extMax = header->extmax;

@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/classes.h"
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/list.h"
+#include "toolkit/core/object_access.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/render/tests/render_fixture.h"
@@ -64,6 +67,33 @@ class DrawingSourceTest : public RenderTest {
     ASSERT_EQ(hctAppendEntity(built, built->paperSpace, &header, &data), 1);
   }
 
+  // Adds an object of the class (a LAYOUT with the given extents and plot paper units) and
+  // names it as the paper-space block's layout.
+  void addLayout(const char* className, HctPoint3d extMin, HctPoint3d extMax, int16_t units) {
+    ASSERT_EQ(hctSetClassNumber(built, className, 500), 1);
+    HctObjectRecord record{};
+    hctInitNewObject(built, 500, &record);
+    ASSERT_EQ(hctNewHandle(built, &record.handle), 1);
+    if (std::strcmp(className, "LAYOUT") == 0) {
+      record.data.layout.extentsMin = extMin;
+      record.data.layout.extentsMax = extMax;
+      record.data.layout.plotSettings.paperUnits = units;
+    }
+    ASSERT_EQ(hctAddObject(built, &record), 1);
+    HctBlockRecord block{};
+    ASSERT_EQ(hctGetBlockByHandle(built, built->paperSpaceBlock, &block), 1);
+    block.layout = record.handle;
+    ASSERT_EQ(hctUpdateBlock(built, &block), 1);
+  }
+
+  // The viewport number of the first entity stored in the paper-space list.
+  int16_t firstStoredViewportNumber() {
+    HctEntityHeader header{};
+    HctEntityData data{};
+    if (!hctReadEntityRecord(hctListHead(built->paperSpace), &header, &data, nullptr)) return -1;
+    return header.type == kHctEntViewport ? data.viewport.number : -1;
+  }
+
   HctDrawing* built = nullptr;
 };
 
@@ -113,6 +143,66 @@ TEST_F(DrawingSourceTest, PaperLayoutTakesTheSheetFirstAndFreezesPerViewport) {
   EXPECT_EQ(view->records[1].paperWidth, 4);
   EXPECT_EQ(hctLayerFrozenMask(built, layer), 2u);
   EXPECT_EQ(view->layoutBlock, built->paperSpaceBlock);
+}
+
+TEST_F(DrawingSourceTest, PaperLayoutRelinksTheStoredSheetFirstAndTakesTheLayoutObject) {
+  built->header->tilemode = 0;
+  built->header->pextmin = {0, 0, 0};
+  built->header->pextmax = {10, 10, 0};
+  addDefaults();
+  addViewport(2, {8, 8, 0}, 4, 4, {0, 0}, 4);
+  addViewport(3, {2, 2, 0}, 2, 2, {0, 0}, 2);
+  addViewport(1, {5, 5, 0}, 10, 10, {5, 5}, 10);
+  addLayout("LAYOUT", {-1, -2, 0}, {17, 11, 0}, kHctPaperInches);
+  ASSERT_EQ(firstStoredViewportNumber(), 2);
+  HctRect rect{0, 0, 1000, 1000};
+  ASSERT_EQ(hctBeginView(built, nullptr, &rect, nullptr, nullptr), 1);
+  EXPECT_EQ(firstStoredViewportNumber(), 1);  // the stored list itself starts with the sheet
+  EXPECT_EQ(hctListCount(built->paperSpace), 3);
+  HctViewState* view = hctViewOf(built);
+  EXPECT_EQ(view->recordCount, 3);
+  EXPECT_EQ(view->plotPaperUnits, kHctPaperInches);
+  EXPECT_EQ(built->header->pextmin.y, -2);
+  EXPECT_EQ(built->header->pextmax.x, 17);
+  EXPECT_EQ(view->pextMax.y, 11);
+  HctDeviceExtents zoom{};
+  hctGetDeviceExtents(built, &zoom);
+  EXPECT_NEAR(zoom.target.x, 8, 1e-9);  // the zoom box is the layout's extents
+  EXPECT_NEAR(zoom.target.y, 4.5, 1e-9);
+}
+
+// The layout object's extents reach PEXTMIN/PEXTMAX only in R2000 files, and only from an
+// object that really is a LAYOUT; units stay millimetres without one.
+TEST_F(DrawingSourceTest, LayoutObjectIsTakenOnlyWhenItApplies) {
+  struct Case {
+    int16_t version;
+    const char* className;
+    int16_t tileMode;
+    double pextMaxX;
+    int16_t units;
+  };
+  const Case cases[] = {
+      {7, "LAYOUT", 0, 40, kHctPaperInches},
+      {6, "LAYOUT", 0, 10, kHctPaperInches},
+      {7, "XRECORD", 0, 10, kHctPaperMillimetres},
+      {7, "LAYOUT", 1, 10, kHctPaperMillimetres},  // model layout: nothing is read
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.className) + " version " + std::to_string(c.version));
+    TearDown();
+    SetUp();
+    built->versionIndex = c.version;
+    built->header->tilemode = c.tileMode;
+    built->header->pextmin = {0, 0, 0};
+    built->header->pextmax = {10, 10, 0};
+    addDefaults();
+    addViewport(1, {5, 5, 0}, 10, 10, {5, 5}, 10);
+    addLayout(c.className, {0, 0, 0}, {40, 30, 0}, kHctPaperInches);
+    HctRect rect{0, 0, 100, 100};
+    ASSERT_EQ(hctBeginView(built, nullptr, &rect, nullptr, nullptr), 1);
+    EXPECT_EQ(built->header->pextmax.x, c.pextMaxX);
+    EXPECT_EQ(hctViewOf(built)->plotPaperUnits, c.units);
+  }
 }
 
 TEST_F(DrawingSourceTest, DrawingWithoutHeaderUsesTheDefaults) {

@@ -7,6 +7,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/render/tests/render_fixture.h"
 
 namespace {
@@ -300,6 +301,72 @@ TEST_F(RenderTest, OlderFilesAreAlwaysInModelMode) {
   ASSERT_EQ(hctBeginView(&drawing, nullptr, &rect, nullptr, nullptr), 1);
   EXPECT_EQ(hctViewOf(&drawing)->paperMode, 0);
   EXPECT_EQ(hctViewOf(&drawing)->recordCount, 1);
+}
+
+// A named view centred on (30, 20): its centre lands on the device centre and its height
+// fills the device height.
+TEST_F(RenderTest, NamedViewRecordDrivesTheView) {
+  HctRect rect{0, 0, 1000, 500};
+  ASSERT_EQ(hctBeginView(&drawing, nullptr, &rect, nullptr, nullptr), 1);
+  HctViewRecord named{};
+  named.viewCenter = {30, 20};
+  named.viewHeight = 10;
+  named.viewWidth = 7;  // not used: the output keeps its own ratio
+  HctDeviceExtents view{};
+  view.width = 16;
+  view.height = 8;
+  ASSERT_EQ(hctViewFromViewRecord(&drawing, &view, &named), 1);
+  EXPECT_EQ(view.direction.z, 1);  // the all-zero direction
+  EXPECT_NEAR(view.target.x, 30, 1e-9);
+  EXPECT_NEAR(view.target.y, 20, 1e-9);
+  EXPECT_EQ(view.target.w, 1);
+  EXPECT_NEAR(view.up.y, 1, 1e-12);
+  EXPECT_EQ(view.height, 10);
+  EXPECT_EQ(view.width, 20);
+  hctPrepareView(&drawing, &view, &rect, nullptr);
+  device.clear();
+  hctRecordMatrices(&drawing, nullptr, matrices);
+  hctDrawViewportSegment(&drawing, {20, 20, 0}, {40, 20, 0}, matrices, 0);
+  EXPECT_EQ(device.text(), "moveTo 0 250\nlineTo 1000 250\n");
+}
+
+TEST_F(RenderTest, NamedViewRecordRatioTwistAndBadInput) {
+  struct Case {
+    const char* name;
+    double outWidth, outHeight;  // what the output record held
+    double recordWidth, recordHeight, twist;
+    double width, height, upX, upY;
+  };
+  const Case cases[] = {
+      {"ratio of the output", 30, 10, 5, 5, 0, 15, 5, 0, 1},
+      {"output without height: the record's ratio", 30, 0, 8, 4, 0, 8, 4, 0, 1},
+      {"neither gives a ratio", 0, 0, 0, 4, 0, 4, 4, 0, 1},
+      {"non-finite output ratio", INFINITY, 1, 6, 3, 0, 6, 3, 0, 1},
+      {"height not positive", 2, 1, 0, -3, 0, 2, 1, 0, 1},
+      {"twist of a quarter turn", 1, 1, 2, 2, M_PI / 2, 2, 2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HctViewRecord named{};
+    named.viewDirection = {0, 0, 2};
+    named.viewWidth = c.recordWidth;
+    named.viewHeight = c.recordHeight;
+    named.twistAngle = c.twist;
+    HctDeviceExtents view{};
+    view.width = c.outWidth;
+    view.height = c.outHeight;
+    ASSERT_EQ(hctViewFromViewRecord(&drawing, &view, &named), 1);
+    EXPECT_DOUBLE_EQ(view.width, c.width);
+    EXPECT_DOUBLE_EQ(view.height, c.height);
+    EXPECT_NEAR(view.up.x, c.upX, 1e-12);
+    EXPECT_NEAR(view.up.y, c.upY, 1e-12);
+  }
+  HctDeviceExtents untouched{};
+  untouched.width = 3;
+  EXPECT_EQ(hctViewFromViewRecord(&drawing, &untouched, nullptr), 0);
+  EXPECT_EQ(untouched.width, 3);
+  HctViewRecord named{};
+  EXPECT_EQ(hctViewFromViewRecord(&drawing, nullptr, &named), 0);
 }
 
 }  // namespace

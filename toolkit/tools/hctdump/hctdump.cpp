@@ -5,17 +5,13 @@
 #include <iostream>
 #include <string>
 
-#include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/dump.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
-#include "toolkit/core/init_search.h"
 #include "toolkit/core/load_driver.h"
-#include "toolkit/dwg/dwg_readers.h"
-#include "toolkit/dxf/dxf_readers.h"
-#include "toolkit/dxf/load_hooks.h"
+#include "toolkit/tools/open/toolkit_open.h"
 
 namespace {
 
@@ -31,18 +27,9 @@ constexpr const char* kUsage =
 // Starts the toolkit with both readers as the converter does; prints why when it fails.
 bool startToolkit() {
   int16_t error = 0;
-  if (!hctInitFromSearch(&error, nullptr)) {
-    std::fprintf(stderr, "hctdump: cannot start the toolkit: %s (%d)\n", hctErrorText(error).c_str(), error);
-    return false;
-  }
-  hctRegisterDwgReaders();
-  hctRegisterDxfReaders();
-  hctRegisterDxfLoadHooks();
-  hctInstallDwgReaders();
-  hctInstallDxfReaders();
-  hctAllowAC1013();
-  hctSetCodePage(hctCodePageFromWindows(hctSystemWindowsCodePage()));
-  return true;
+  if (hctStartWithReaders(&error)) return true;
+  std::fprintf(stderr, "hctdump: cannot start the toolkit: %s (%d)\n", hctErrorText(error).c_str(), error);
+  return false;
 }
 
 // Opens the drawing with the load driver and dumps it. 0 on success, 1 on failure.
