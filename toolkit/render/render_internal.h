@@ -24,8 +24,6 @@
 //   HctSatCallbacks begin / vertex / end    also known as the path and chain callbacks
 //   HctGlyphShape            one field order (device_procs.h)
 //
-// Routines declared here without a definition yet belong to drawing steps that are still
-// to come; their signatures are fixed so the steps can meet.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +31,18 @@
 #include "toolkit/clip/polygon_glue.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/render/arc_output.h"
 #include "toolkit/render/clip_codes.h"
 #include "toolkit/render/clip_stack.h"
 #include "toolkit/render/device_procs.h"
+#include "toolkit/render/polyline_output.h"
+#include "toolkit/render/primitive_output.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/segment_output.h"
+#include "toolkit/render/solid_fill.h"
+#include "toolkit/render/text_line.h"
 #include "toolkit/render/view_matrix.h"
+#include "toolkit/render/view_draw.h"
 #include "toolkit/render/view_setup.h"
 
 struct HctDrawing;
@@ -57,26 +61,6 @@ struct HctSatCallbacks {
   void* context;
 };
 
-// Still to come (signatures fixed here):
-
-// Chords of an arc of the given sweep and radius for a segment setting (0: automatic).
-int32_t hctArcSegmentCount(HctViewState* view, double sweep, double radius, int32_t setting);
-// The segment setting of an entity's curves.
-int32_t hctEntitySegmentSetting(const HctEntityHeader* header);
-// The font and glyph cursor positioned at a character code (TrueType fonts unchanged).
-HctFont* hctSelectGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code,
-                        int32_t flags);
-// Edges 1-2, 2-3, 3-4, 4-1 of a quadrilateral through the primitive output.
-void hctDrawQuadEdges(HctDrawing* drawing, const HctPoint3d* corners,
-                      const HctMatrix* blockTransform, const HctMatrix* transforms,
-                      HctLinetypeRecord* linetype, HctDrawing* linetypeDrawing,
-                      int32_t chainBase, const int32_t* chainOffsets);
-// Fills a quadrilateral with corners in the SOLID order in every drawn record.
-int32_t hctFillSolid(HctDrawing* drawing, const HctPoint3d& c1, const HctPoint3d& c2,
-                     const HctPoint3d& c3, const HctPoint3d& c4, const HctMatrix* transforms);
-// Fills polygon rings (world points) in every drawn record.
-void hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
-                 int32_t ringCount, const HctMatrix* transforms);
-// Fills loops of edge blobs as one polygon (TrueType glyph outlines).
+// Fills loops of edge blobs as one polygon (TrueType glyph outlines). Still to come.
 void hctFillLoops(HctDrawing* drawing, const HctMatrix* transforms, int32_t loopCount,
                   const int16_t* edgeCounts, HctBlob* const* edgeBlobs);
