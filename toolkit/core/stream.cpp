@@ -46,11 +46,21 @@ void startReading(HctStream* stream) {
 }
 
 // Stores the buffered bytes as one chunk (full or last); 1, or 0 when it cannot (222).
+// An appending cursor's buffer holds a copy of the blob's old last chunk: the old chunk is
+// dropped only once its copy is stored, so a failed store loses none of its bytes.
 int storeBuffer(HctStream* stream) {
   if (stream->position == 0) return 1;
   if (hctListAppendCopy(stream->buffer, static_cast<size_t>(stream->position), stream->fields.chunks) == nullptr) {
+    if (stream->replaced != nullptr) {
+      stream->fields.total += static_cast<int32_t>(hctNodePayloadSize(stream->replaced));
+      stream->replaced = nullptr;
+    }
     hctSetLastError(kErrorChunkStore);
     return 0;
+  }
+  if (stream->replaced != nullptr) {
+    hctListFreeNode(hctListUnlinkNode(stream->fields.chunks, stream->replaced));
+    stream->replaced = nullptr;
   }
   stream->fields.total += stream->position;
   stream->position = 0;
@@ -144,10 +154,11 @@ HctStream* hctStreamOpenAppend(HctBlob* blob) {
   if (stream == nullptr) return nullptr;
   stream->writing = 1;
   if (lastBytes < blob->chunkSize) {
-    // Continue the partly filled last chunk: take it back into the buffer.
-    HctListNode* last = hctListUnlinkTail(chunks);
+    // Continue the partly filled last chunk: copy it into the buffer; the chunk stays stored
+    // until the buffer is stored in its place.
+    HctListNode* last = hctListTail(chunks);
     std::memcpy(stream->buffer, hctNodePayload(last), static_cast<size_t>(lastBytes));
-    hctListFreeNode(last);
+    stream->replaced = last;
     stream->fields.total -= static_cast<int32_t>(lastBytes);
     stream->position = static_cast<int16_t>(lastBytes);
   }

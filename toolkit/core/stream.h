@@ -22,6 +22,8 @@ struct HctStream {
   int16_t available;  // unread bytes left in the buffer (read cursor)
   HctListNode* nextChunk;  // chunk to load next (read cursor); each cursor keeps its own,
                            // so several read cursors on one blob do not disturb each other
+  HctListNode* replaced;   // appending cursor: the partly filled last chunk the buffer
+                           // continues; it stays stored until the buffer replaces it
 };
 
 // --- Opening and closing ---------------------------------------------------------------

@@ -326,6 +326,19 @@ const EdgeCase kCases[] = {
        hctBlobFree(fresh);
        hctBlobFree(blob);
      }},
+    {"FailedAppendKeepsTheStoredBytes", [] {
+       const std::vector<uint8_t> bytes = pattern(6);
+       HctBlob* blob = blobWith(bytes, 4);
+       HctStream* s = hctStreamOpenAppend(blob);
+       ASSERT_NE(s, nullptr);
+       EXPECT_EQ(hctStreamPutByte(s, 0x77), 1);
+       hctSysFailAllocationAfter(0);
+       EXPECT_EQ(hctStreamClose(s), 0);
+       hctSysFailAllocationAfter(-1);
+       EXPECT_EQ(hctBlobSize(blob), 6);
+       EXPECT_EQ(readAll(blob), bytes);
+       hctBlobFree(blob);
+     }},
     {"FreeingAnAppendCursorKeepsTheData", [] {
        const std::vector<uint8_t> bytes = pattern(6);
        HctBlob* blob = blobWith(bytes, 4);
