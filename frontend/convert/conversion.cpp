@@ -9,6 +9,7 @@
 #include "frontend/convert/run_setup.h"
 #include "frontend/convert/temp_folder.h"
 #include "frontend/files/output_naming.h"
+#include "frontend/fonts/file_search.h"
 #include "frontend/platform/ascii_case.h"
 
 const char* DrawingStateText(DrawingState state) {
@@ -63,6 +64,7 @@ class ConversionRun {
         run_(MakeRunSetup(settings, job.inputs.size())) {
     SetOutputColours(context_, run_.colourMode, run_.background);
     context_.chineseSystem = job.chinese;
+    SetFileSearchSettings(MakeFileSearchSettings(settings, job.chinese));
   }
 
   ConversionSummary Run();

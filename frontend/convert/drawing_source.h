@@ -39,7 +39,8 @@ class DrawingSource {
 // when none matches or name is empty.
 std::size_t FindLayoutByName(const std::vector<std::string>& layouts, std::string_view name);
 
-// The drawing source of this build: the toolkit's file check and version probe. Until the
-// renderer is wired in, it opens no drawing, and its reason says why (missing file, damaged,
-// unsupported version, or no renderer).
+// The drawing source of this build: the older toolkit (toolkit_bridge.h). It opens DWG files
+// up to R2000 ("AC1015") and DXF files; the reason of a refusal names the cause (missing
+// file, not a drawing, a DWG version the toolkit does not read, damage, missing init data).
+// The toolkit is process-wide: make one source per process.
 std::unique_ptr<DrawingSource> MakeToolkitDrawingSource();

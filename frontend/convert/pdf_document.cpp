@@ -3,6 +3,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "frontend/pdf/pdf_page.h"
+
 namespace {
 
 constexpr const char* kProductName = "Mireval";
@@ -115,16 +117,12 @@ bool WritePage(OutputDocument& document, const PdfPageSetup& setup, BookmarkPlan
   try {
     document.BeginPage(setup);
     AddPageBookmarks(document.writer(), bookmarks, layoutName);
-    context.writer = document.writer();
     context.scale = setup.scale;
     context.error.reset();
-    DrawPageBackground(context, static_cast<int32_t>(setup.width),
-                       static_cast<int32_t>(setup.height), setup.margin);
-    drawn = source.DrawLayout(index, setup, context);
-    context.writer = nullptr;
+    drawn = DrawPage(context, document.writer(), static_cast<int32_t>(setup.width),
+                     static_cast<int32_t>(setup.height), setup.margin,
+                     [&] { return source.DrawLayout(index, setup, context); });
     if (context.error) throw *context.error;
-    if (std::string_view(PDF_get_text_parameter(document.writer(), "scope", 0)) == "path")
-      PDF_stroke(document.writer());  // the last polyline of the layout
     PDF_end_page(document.writer());
   } catch (const PdfError&) {
     context.writer = nullptr;

@@ -1,19 +1,17 @@
-// The drawing source of this build: it starts the toolkit from its init data file and checks
-// each drawing with the toolkit's version probe and header check, so that the reason a
-// drawing cannot be converted is precise. Drawing pages needs the renderer, which replaces
-// the last step of Open when it is wired in.
+// The drawing source of this build: the older toolkit through its bridge. A drawing's stamp
+// is checked first, so that the reason a drawing cannot be converted is precise; the
+// toolkit then checks, opens and draws it.
 #include <array>
 #include <cstring>
 #include <string>
 
 #include "frontend/convert/drawing_source.h"
+#include "frontend/convert/toolkit_bridge.h"
+#include "frontend/convert/toolkit_device.h"
 #include "frontend/platform/ascii_case.h"
-#include "toolkit/core/context.h"
-#include "toolkit/core/errors.h"
-#include "toolkit/core/init_search.h"
 #include "toolkit/core/runtime.h"
-#include "toolkit/dwg/check_file.h"
 #include "toolkit/dwg/version_probe.h"
+#include "toolkit/render/render_state.h"
 
 namespace {
 
@@ -41,72 +39,59 @@ std::string PrintableStamp(const std::string& stamp) {
 
 class ToolkitDrawingSource : public DrawingSource {
  public:
-  ~ToolkitDrawingSource() override {
-    if (started_) hctTerm();
-  }
+  ~ToolkitDrawingSource() override { TermToolkit(); }
 
   bool Open(const std::filesystem::path& path, std::string& reason) override {
     Close();
-    if (!Start(reason)) return false;
     std::string stamp;
     if (!ReadStamp(path, stamp)) {
       reason = "the file cannot be opened";
       return false;
     }
-    if (stamp.size() == 6 && stamp.starts_with("AC")) return CheckDwg(path, stamp, reason);
-    if (!EndsWithNoCase(path.native(), ".dxf")) {
+    const bool dwg = stamp.size() == 6 && stamp.starts_with("AC");
+    if (dwg && !CheckDwgVersion(stamp, reason)) return false;
+    if (!dwg && !EndsWithNoCase(path.native(), ".dxf")) {
       reason = "the file is not a DWG or DXF drawing";
       return false;
     }
-    reason = "drawing DXF pages needs the renderer, which this build does not have yet";
-    return false;
+    return OpenDrawingForPdf(path, reason);
   }
 
-  void Close() override {}
+  void Close() override { CloseDrawingForPdf(); }
 
-  std::vector<std::string> Layouts() const override { return {}; }
+  std::vector<std::string> Layouts() const override {
+    if (!CurrentToolkitDrawing()) return {};
+    return GetLayoutNames();
+  }
 
-  bool DrawLayout(std::size_t, const PdfPageSetup&, PdfDrawContext&) override { return false; }
+  bool DrawLayout(std::size_t index, const PdfPageSetup& setup,
+                  PdfDrawContext& context) override {
+    if (!CurrentToolkitDrawing() || index >= static_cast<std::size_t>(GetLayoutCount()))
+      return false;
+    SetToolkitDeviceRect(setup.deviceRect);
+    if (!SelectLayout(static_cast<int32_t>(index))) return false;
+    context.lineweightToDevice = [](int32_t code) {
+      return hctLineweightToDevice(CurrentToolkitDrawing(), code);
+    };
+    SetActiveDrawContext(&context);
+    const bool drawn = DrawCurrentLayout();
+    SetActiveDrawContext(nullptr);
+    return drawn;
+  }
 
  private:
-  // Starts the toolkit once per process; a failed start is tried again on the next open.
-  bool Start(std::string& reason) {
-    if (started_) return true;
-    int16_t error = 0;
-    if (hctInitFromSearch(&error, nullptr) == 1) {
-      started_ = true;
-      hctAllowAC1013();
-      return true;
-    }
-    reason = "Lost cvt.dat: the toolkit's init data file was not found in $MIREVAL_DATA_DIR, "
-             "beside the program or in <prefix>/share/mireval (" + hctErrorText(error) + ")";
-    return false;
-  }
-
-  // A DWG file: a version the toolkit reads and an intact header, or the reason it fails.
-  bool CheckDwg(const std::filesystem::path& path, const std::string& stamp,
-                std::string& reason) {
+  // A DWG stamp of a version the toolkit reads, or the reason it does not.
+  static bool CheckDwgVersion(const std::string& stamp, std::string& reason) {
     int32_t error = 0;
-    if (hctDwgVersionFromStamp(stamp.c_str(), &error) < 0) {
-      const std::string shown = PrintableStamp(stamp);
-      if (error == 309 || (shown.starts_with("AC1") && shown > kNewestToolkitStamp))
-        reason = "the DWG version " + shown + " is newer than R2000 (AC1015), the newest the "
-                 "toolkit reads, and needs the drawing kit";
-      else
-        reason = "the DWG version " + shown + " is not known";
-      return false;
-    }
-    if (hctCheckFile(path.c_str()) > 0) {
-      const HctContext* context = hctContext();
-      reason = "the drawing is damaged (" +
-               hctErrorText(context ? context->lastError : kHctErrGeneral) + ")";
-      return false;
-    }
-    reason = "drawing DWG pages needs the renderer, which this build does not have yet";
+    if (hctDwgVersionFromStamp(stamp.c_str(), &error) >= 0) return true;
+    const std::string shown = PrintableStamp(stamp);
+    if (error == 309 || (shown.starts_with("AC1") && shown > kNewestToolkitStamp))
+      reason = "the DWG version " + shown + " is newer than R2000 (AC1015), the newest the "
+               "toolkit reads, and needs the drawing kit";
+    else
+      reason = "the DWG version " + shown + " is not known";
     return false;
   }
-
-  bool started_ = false;
 };
 
 }  // namespace

@@ -11,8 +11,9 @@ line): the header section then holds only those variables, spelled with their ki
 printed and its kind is guessed from its group code and value.
 
 Things the toolkit does not keep are printed as the toolkit holds them, so that they do
-not show as differences: dictionary owners (0), and names that refer to layers and
-linetypes, which take the spelling of the table record they name.
+not show as differences: names that refer to layers, linetypes, text styles, blocks and
+dimension and multiline styles take the spelling of the record they name; a hatch's
+pattern scale and angle are printed for pattern fills only.
 """
 
 import math
@@ -307,10 +308,246 @@ def dump_classes(doc, out):
 # --- Blocks and entities -----------------------------------------------------------------
 
 
-def entity_text(entity, names, encoding):
+def vec(entity, key, dimensions=3, default=(0, 0, 0)):
+    return point(get(entity, key, default), dimensions)
+
+
+def angle_after(start, end):
+    """An end angle (radians) moved up by whole turns until it is not below the start."""
+    if end < start:
+        end += math.ceil((start - end) / (2 * math.pi)) * 2 * math.pi
+    return end
+
+
+def text_placement(e, lines):
+    halign, valign = int(get(e, "halign", 0)), int(get(e, "valign", 0))
+    lines += [(10, vec(e, "insert")), (40, real(get(e, "height", 0.0))), (41, real(get(e, "width", 1.0))),
+              (50, real(radians(get(e, "rotation", 0.0)))), (51, real(radians(get(e, "oblique", 0.0)))),
+              (72, str(halign)), (73, str(valign))]
+    if halign or valign:
+        lines.append((11, vec(e, "align_point", 2)))
+
+
+def describe_line(e, ctx, lines):
+    lines += [(10, vec(e, "start")), (11, vec(e, "end"))]
+
+
+def describe_point(e, ctx, lines):
+    lines.append((10, vec(e, "location")))
+
+
+def describe_circle(e, ctx, lines):
+    lines += [(10, vec(e, "center")), (40, real(max(0.0, get(e, "radius", 0.0))))]
+
+
+def describe_arc(e, ctx, lines):
+    start, end = radians(get(e, "start_angle", 0.0)), radians(get(e, "end_angle", 360.0))
+    describe_circle(e, ctx, lines)
+    lines += [(50, real(start)), (51, real(angle_after(start, end)))]
+
+
+def describe_ellipse(e, ctx, lines):
+    start, end = float(get(e, "start_param", 0.0)), float(get(e, "end_param", 2 * math.pi))
+    lines += [(10, vec(e, "center")), (11, vec(e, "major_axis")), (40, real(get(e, "ratio", 1.0))),
+              (41, real(start)), (42, real(angle_after(start, end)))]
+
+
+def describe_shape(e, ctx, lines):
+    lines += [(10, vec(e, "insert")), (40, real(get(e, "size", 1.0))),
+              (50, real(radians(get(e, "rotation", 0.0))))]
+
+
+def describe_spline(e, ctx, lines):
+    knots, controls, fits, weights = list(e.knots), list(e.control_points), list(e.fit_points), list(e.weights)
+    flags = int(get(e, "flags", 0))
+    lines += [(70, str(flags)), (71, str(get(e, "degree", 3))), (72, str(len(knots))), (73, str(len(controls))),
+              (74, str(len(fits)))]
+    lines += [(40, real(k)) for k in knots]
+    for i, control in enumerate(controls):
+        lines.append((10, point(control, 3)))
+        if flags & 4:
+            lines.append((41, real(weights[i] if i < len(weights) else 1.0)))
+    lines += [(11, point(f, 3)) for f in fits]
+
+
+def describe_text(e, ctx, lines):
+    lines += [(1, text(get(e, "text", ""), ctx.encoding)), (7, ctx.style(get(e, "style", "STANDARD")))]
+    text_placement(e, lines)
+
+
+def describe_attdef(e, ctx, lines):
+    lines += [(1, text(get(e, "text", ""), ctx.encoding)), (2, text(get(e, "tag", ""), ctx.encoding)),
+              (3, text(get(e, "prompt", ""), ctx.encoding))]
+    describe_attribute_base(e, ctx, lines)
+
+
+def describe_attrib(e, ctx, lines):
+    lines += [(1, text(get(e, "text", ""), ctx.encoding)), (2, text(get(e, "tag", ""), ctx.encoding))]
+    describe_attribute_base(e, ctx, lines)
+
+
+def describe_attribute_base(e, ctx, lines):
+    lines += [(7, ctx.style(get(e, "style", "STANDARD"))), (70, str(get(e, "flags", 0)))]
+    text_placement(e, lines)
+
+
+def describe_corners(e, ctx, lines):
+    lines += [(10 + i, vec(e, f"vtx{i}")) for i in range(4)]
+
+
+def describe_face(e, ctx, lines):
+    describe_corners(e, ctx, lines)
+    lines.append((70, str(get(e, "invisible", 0))))
+
+
+def describe_insert(e, ctx, lines):
+    lines += [(2, ctx.block(get(e, "name", ""))), (10, vec(e, "insert"))]
+    for code, key in ((41, "xscale"), (42, "yscale"), (43, "zscale")):
+        scale = float(get(e, key, 1.0))
+        lines.append((code, real(1.0 if abs(scale) < 1e-12 else scale)))
+    lines += [(44, real(get(e, "column_spacing", 0.0))), (45, real(get(e, "row_spacing", 0.0))),
+              (50, real(radians(get(e, "rotation", 0.0)))), (66, str(1 if len(e.attribs) else 0)),
+              (70, str(get(e, "column_count", 1) or 1)), (71, str(get(e, "row_count", 1) or 1))]
+
+
+def describe_polyline(e, ctx, lines):
+    lines += [(40, real(get(e, "default_start_width", 0.0))), (41, real(get(e, "default_end_width", 0.0))),
+              (70, str(get(e, "flags", 0))), (71, str(get(e, "m_count", 0))), (72, str(get(e, "n_count", 0))),
+              (75, str(get(e, "smooth_type", 0)))]
+
+
+def describe_vertex(e, ctx, lines):
+    flags = int(get(e, "flags", 0))
+    lines += [(10, vec(e, "location")), (70, str(flags))]
+    if flags & 0xC0 == 0x80:
+        lines += [(71 + i, str(get(e, f"vtx{i}", 0))) for i in range(4)]
+    else:
+        lines.append((42, real(get(e, "bulge", 0.0))))
+
+
+def describe_dimension(e, ctx, lines):
+    lines += [(1, text(get(e, "text", ""), ctx.encoding)), (2, ctx.block(get(e, "geometry", ""))),
+              (3, ctx.dimstyle(get(e, "dimstyle", "STANDARD"))), (10, vec(e, "defpoint")),
+              (13, vec(e, "defpoint2")), (14, vec(e, "defpoint3")), (70, str(get(e, "dimtype", 0)))]
+
+
+def describe_viewport(e, ctx, lines):
+    lines += [(10, vec(e, "center")), (12, vec(e, "view_center_point", 2)), (40, real(get(e, "width", 0.0))),
+              (41, real(get(e, "height", 0.0))), (45, real(get(e, "view_height", 0.0))), (69, str(get(e, "id", 0)))]
+
+
+def describe_ray(e, ctx, lines):
+    lines += [(10, vec(e, "start")), (11, vec(e, "unit_vector"))]
+
+
+def describe_mtext(e, ctx, lines):
+    lines += [(1, text(e.text, ctx.encoding)), (7, ctx.style(get(e, "style", "STANDARD"))), (10, vec(e, "insert")),
+              (40, real(get(e, "char_height", 0.0))), (41, real(get(e, "width", 0.0))),
+              (71, str(get(e, "attachment_point", 1)))]
+
+
+def describe_leader(e, ctx, lines):
+    vertices = list(e.vertices)
+    lines += [(71, str(get(e, "has_arrowhead", 1))), (72, str(get(e, "path_type", 0))), (76, str(len(vertices)))]
+    lines += [(10, point(v, 3)) for v in vertices]
+
+
+def describe_tolerance(e, ctx, lines):
+    lines += [(1, text(get(e, "content", ""), ctx.encoding)), (3, ctx.dimstyle(get(e, "dimstyle", "STANDARD"))),
+              (10, vec(e, "insert")), (11, vec(e, "x_axis_vector", 3, (1, 0, 0)))]
+
+
+def describe_mline(e, ctx, lines):
+    vertices = list(e.vertices)
+    lines += [(2, ctx.mlinestyle(get(e, "style_name", "STANDARD"))), (40, real(get(e, "scale_factor", 1.0))),
+              (70, str(get(e, "justification", 0))), (72, str(len(vertices))), (73, str(get(e, "style_element_count", 0))),
+              (10, vec(e, "start_location"))]
+    lines += [(11, point(v.location, 3)) for v in vertices]
+
+
+def describe_lwpolyline(e, ctx, lines):
+    points = list(e.get_points("xyseb"))
+    lines += [(70, str(int(get(e, "flags", 0)) & 129)), (38, real(get(e, "elevation", 0.0))),
+              (43, real(get(e, "const_width", 0.0))), (90, str(len(points)))]
+    lines += [(10, reals(p)) for p in points]
+
+
+def describe_hatch(e, ctx, lines):
+    paths = list(e.paths)
+    solid = int(get(e, "solid_fill", 0))
+    lines.append((2, text(get(e, "pattern_name", ""), ctx.encoding)))
+    if not solid:
+        lines += [(41, real(get(e, "pattern_scale", 1.0))), (52, real(radians(get(e, "pattern_angle", 0.0))))]
+    lines += [(70, str(solid)),
+              (71, str(get(e, "associative", 0))), (75, str(get(e, "hatch_style", 0))),
+              (76, str(get(e, "pattern_type", 1))),
+              (78, str(len(e.pattern.lines) if e.pattern is not None else 0)), (91, str(len(paths)))]
+    for path in paths:
+        items = path.vertices if hasattr(path, "vertices") else path.edges
+        lines += [(92, str(path.path_type_flags)), (93, str(len(items)))]
+
+
+def describe_image(e, ctx, lines):
+    lines += [(10, vec(e, "insert")), (11, vec(e, "u_pixel")), (12, vec(e, "v_pixel")),
+              (13, vec(e, "image_size", 2, (0, 0)))]
+    if e.dxftype() == "IMAGE":
+        lines.append((340, handle(get(e, "image_def_handle", None))))
+
+
+def describe_ole2frame(e, ctx, lines):
+    lines += [(10, vec(e, "upper_left_corner")), (11, vec(e, "lower_right_corner"))]
+
+
+ENTITY_DESCRIBERS = {
+    "LINE": describe_line, "3DLINE": describe_line, "POINT": describe_point, "CIRCLE": describe_circle,
+    "ARC": describe_arc, "ELLIPSE": describe_ellipse, "SHAPE": describe_shape, "SPLINE": describe_spline,
+    "TEXT": describe_text, "ATTDEF": describe_attdef, "ATTRIB": describe_attrib, "SOLID": describe_corners,
+    "TRACE": describe_corners, "3DFACE": describe_face, "INSERT": describe_insert, "POLYLINE": describe_polyline,
+    "VERTEX": describe_vertex, "DIMENSION": describe_dimension, "VIEWPORT": describe_viewport, "RAY": describe_ray,
+    "XLINE": describe_ray, "MTEXT": describe_mtext, "LEADER": describe_leader, "TOLERANCE": describe_tolerance,
+    "MLINE": describe_mline, "LWPOLYLINE": describe_lwpolyline, "HATCH": describe_hatch, "IMAGE": describe_image,
+    "WIPEOUT": describe_image, "OLE2FRAME": describe_ole2frame,
+}
+
+
+class Context:
+    """Spellings of the records entities name (styles, blocks, dimension and multiline styles)."""
+
+    def __init__(self, doc, names):
+        self.encoding = doc.encoding
+        self.names = names
+        self.styles = {s.dxf.name.upper(): s.dxf.name for s in doc.styles}
+        self.dimstyles = {s.dxf.name.upper(): s.dxf.name for s in doc.dimstyles}
+        self.blocks = {b.name.upper(): b.name for b in doc.blocks}
+        self.mlinestyles = {}
+        if doc.dxfversion > "AC1009":
+            self.mlinestyles = {str(k).upper(): str(k) for k, _ in doc.mline_styles}
+
+    def quoted(self, table, name):
+        if name is None or name == "":
+            return '""'
+        return text(table.get(str(name).upper(), name), self.encoding)
+
+    def style(self, name):
+        return self.quoted(self.styles, name)
+
+    def dimstyle(self, name):
+        return self.quoted(self.dimstyles, name)
+
+    def block(self, name):
+        return self.quoted(self.blocks, name)
+
+    def mlinestyle(self, name):
+        return self.quoted(self.mlinestyles, name)
+
+
+def entity_text(entity, names, encoding, ctx=None):
     lines = [(6, text(Names.spelled(names.linetypes, get(entity, "linetype", "BYLAYER")), encoding)),
              (8, text(Names.spelled(names.layers, get(entity, "layer", "0")), encoding)),
              (62, str(get(entity, "color", 256))), (370, str(get(entity, "lineweight", -1)))]
+    describer = ENTITY_DESCRIBERS.get(entity.dxftype())
+    if describer is not None and ctx is not None:
+        describer(entity, ctx, lines)
     lines += xdata_lines(entity, names, encoding)
     return f"ENTITY {entity.dxftype()} {handle(entity.dxf.handle)}\n" + attribute_text(lines)
 
@@ -330,13 +567,14 @@ def sub_entities(entity):
 
 
 def dump_blocks(doc, names, out):
+    ctx = Context(doc, names)
     records = []
     for block in doc.blocks:
         body = []
         for entity in block:
-            body.append(entity_text(entity, names, doc.encoding))
+            body.append(entity_text(entity, names, doc.encoding, ctx))
             for child in sub_entities(entity):
-                body.append(entity_text(child, names, doc.encoding))
+                body.append(entity_text(child, names, doc.encoding, ctx))
         record = block.block_record
         records.append((sort_key(block.name, record.dxf.handle if record is not None else None),
                         f"BLOCK {text(block.name, doc.encoding)}\n" + "".join(body)))
@@ -346,25 +584,132 @@ def dump_blocks(doc, names, out):
 # --- Objects -----------------------------------------------------------------------------
 
 
+def describe_mlinestyle(obj, doc, lines):
+    enc = doc.encoding
+    elements = list(obj.elements)
+    lines += [(2, text(get(obj, "name", ""), enc)), (3, text(get(obj, "description", ""), enc)),
+              (51, real(radians(get(obj, "start_angle", 90.0)))), (52, real(radians(get(obj, "end_angle", 90.0)))),
+              (62, str(get(obj, "fill_color", 256))), (70, str(get(obj, "flags", 0))), (71, str(len(elements)))]
+    for element in elements:
+        lines += [(49, real(element.offset)), (62, str(element.color))]
+
+
+def describe_group(obj, doc, lines):
+    lines += [(70, str(get(obj, "unnamed", 0))), (71, str(get(obj, "selectable", 1)))]
+    members = sorted(int(handle(entity.dxf.handle), 16) for entity in obj)  # order carries no meaning
+    lines += [(340, f"{member:X}") for member in members]
+
+
+def group_value(code, value, enc):
+    """A group value of an xrecord as the dump spells it."""
+    if 10 <= code <= 19 or 1010 <= code <= 1019:
+        return point(value, 3)
+    if code == 5 or 105 <= code <= 105 or 320 <= code <= 369 or 390 <= code <= 399 or 480 <= code <= 481 or code == 1005:
+        return handle(value)
+    if 310 <= code <= 319 or code == 1004:
+        data = value if isinstance(value, (bytes, bytearray)) else bytes.fromhex(str(value))
+        return data.hex().upper()
+    if isinstance(value, float):
+        return real(value)
+    if isinstance(value, int):
+        return str(value)
+    return text(value, enc)
+
+
+def describe_xrecord(obj, doc, lines):
+    lines.append((280, str(get(obj, "cloning", 1))))
+    lines += [(tag.code, group_value(tag.code, tag.value, doc.encoding)) for tag in obj.tags]
+
+
+def describe_imagedef(obj, doc, lines):
+    lines += [(1, text(get(obj, "filename", ""), doc.encoding)), (10, vec(obj, "image_size", 2, (0, 0))),
+              (11, vec(obj, "pixel_size", 2, (0, 0))), (280, str(get(obj, "loaded", 1))),
+              (281, str(get(obj, "resolution_units", 0)))]
+
+
+def plot_settings_lines(obj, doc, lines):
+    enc = doc.encoding
+    lines += [(1, text(get(obj, "page_setup_name", ""), enc)), (2, text(get(obj, "plot_configuration_file", ""), enc)),
+              (4, text(get(obj, "paper_size", ""), enc)), (6, text(get(obj, "plot_view_name", ""), enc)),
+              (7, text(get(obj, "current_style_sheet", ""), enc))]
+    for code, key in ((40, "left_margin"), (41, "bottom_margin"), (42, "right_margin"), (43, "top_margin"),
+                      (44, "paper_width"), (45, "paper_height"), (46, "plot_origin_x_offset"),
+                      (47, "plot_origin_y_offset"), (142, "scale_numerator"), (143, "scale_denominator")):
+        lines.append((code, real(get(obj, key, 0.0))))
+    for code, key in ((70, "plot_layout_flags"), (72, "plot_paper_units"), (73, "plot_rotation"),
+                      (74, "plot_type"), (75, "standard_scale_type")):
+        lines.append((code, str(get(obj, key, 0))))
+
+
+def describe_layout(obj, doc, lines):
+    plot_settings_lines(obj, doc, lines)
+    record = doc.entitydb.get(get(obj, "block_record_handle", None))
+    block = text(record.dxf.name, doc.encoding) if record is not None else '""'
+    lines += [(1, text(get(obj, "name", ""), doc.encoding)), (70, str(get(obj, "layout_flags", 0))),
+              (71, str(get(obj, "taborder", 0))), (10, vec(obj, "limmin", 2, (0, 0))),
+              (11, vec(obj, "limmax", 2, (0, 0))), (2, block)]
+
+
+def describe_spatial_filter(obj, doc, lines):
+    vertices = list(getattr(obj, "boundary_vertices", []))
+    lines.append((70, str(len(vertices))))
+    lines += [(10, point(v, 2)) for v in vertices]
+    lines += [(71, str(get(obj, "is_clipping_enabled", 1))), (72, str(get(obj, "has_front_clipping_plane", 0))),
+              (73, str(get(obj, "has_back_clipping_plane", 0)))]
+
+
+def describe_sortentstable(obj, doc, lines):
+    for entity, sort in obj.table.items():
+        lines += [(331, handle(entity)), (5, handle(sort))]
+
+
+def describe_dictionaryvar(obj, doc, lines):
+    lines += [(1, text(get(obj, "value", ""), doc.encoding)), (280, str(get(obj, "schema", 0)))]
+
+
+def describe_idbuffer(obj, doc, lines):
+    lines += [(330, handle(h)) for h in getattr(obj, "handles", [])]
+
+
+def describe_rastervariables(obj, doc, lines):
+    lines += [(70, str(get(obj, "frame", 0))), (71, str(get(obj, "quality", 1))), (72, str(get(obj, "units", 0)))]
+
+
+def describe_wipeoutvariables(obj, doc, lines):
+    lines.append((70, str(get(obj, "frame", 0))))
+
+
+OBJECT_DESCRIBERS = {
+    "MLINESTYLE": describe_mlinestyle, "GROUP": describe_group, "XRECORD": describe_xrecord,
+    "IMAGEDEF": describe_imagedef, "PLOTSETTINGS": plot_settings_lines, "LAYOUT": describe_layout,
+    "SPATIAL_FILTER": describe_spatial_filter, "SORTENTSTABLE": describe_sortentstable,
+    "DICTIONARYVAR": describe_dictionaryvar, "IDBUFFER": describe_idbuffer,
+    "RASTERVARIABLES": describe_rastervariables, "WIPEOUTVARIABLES": describe_wipeoutvariables,
+}
+
+
 def dump_objects(doc, out):
     records = []
     enc = doc.encoding
     for obj in doc.objects:
         kind = obj.dxftype()
-        owner = "0" if kind == "DICTIONARY" else handle(get(obj, "owner", None))
+        owner = handle(get(obj, "owner", None))
         xdict = "0"
         if obj.has_extension_dict:
             xdict = handle(obj.get_extension_dict().dictionary.dxf.handle)
         lines = [(330, owner), (360, xdict)]
-        if kind == "DICTIONARY":
+        if kind in ("DICTIONARY", "ACDBDICTIONARYWDFLT"):
             entries = []
             for key, value in obj.items():
                 target = value.dxf.handle if hasattr(value, "dxf") else value
                 entries.append((str(key), handle(target)))
             for key, target in sorted(entries, key=lambda e: e[0].encode(enc, errors="replace")):
                 lines += [(3, text(key, enc)), (350, target)]
-        elif kind == "MLINESTYLE":
-            lines.append((2, text(get(obj, "name", ""), enc)))
+            if kind == "ACDBDICTIONARYWDFLT":
+                lines.append((340, handle(get(obj, "default", None))))
+        describer = OBJECT_DESCRIBERS.get(kind)
+        if describer is not None:
+            describer(obj, doc, lines)
         h = handle(obj.dxf.handle)
         records.append((f"{int(h, 16):016X}", f"OBJECT {kind} {h}\n" + attribute_text(lines)))
     write_records(out, "OBJECTS", records)

@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/core/classes.h"
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/dump_records.h"
 #include "toolkit/core/dump_text.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/header.h"
@@ -26,23 +28,10 @@ namespace {
 
 // --- Names of records by handle ----------------------------------------------------------
 
-using NameMap = std::map<uint64_t, std::string>;
+using NameMap = HctDumpNameMap;
+using DrawingNames = HctDumpNames;
 
-// Record names of one drawing, by table, for printing references by name.
-struct DrawingNames {
-  NameMap layers, linetypes, textStyles, dimStyles, ucs, appIds, mlineStyles, blocks;
-  std::map<int, std::string> classes;  // DXF name by class number
-};
-
-// A reference: the record's quoted name, "#<handle>" when no record has it, "" when null.
-std::string referenceText(const NameMap* names, const HctHandle& handle) {
-  if (hctHandleIsNull(handle)) return "\"\"";
-  if (names != nullptr) {
-    auto found = names->find(hctHandleToU64(handle));
-    if (found != names->end()) return hctDumpText(found->second.c_str(), found->second.size());
-  }
-  return "#" + hctDumpHandle(handle);
-}
+std::string referenceText(const NameMap* names, const HctHandle& handle) { return hctDumpReference(names, handle); }
 
 template <typename Record, size_t N>
 std::string nameOf(const char (&field)[N]) {
@@ -73,6 +62,11 @@ void collectDrawingNames(HctDrawing* drawing, DrawingNames* names) {
     while (hctNextClass(drawing, record.get()) != 0) {
       names->classes[record->classNumber] = nameOf<HctClassRecord>(record->dxfName);
     }
+  }
+  // Known classes the drawing numbers without a class record still print by name.
+  for (int known = 0; known < kHctKnownClassCount; ++known) {
+    const uint16_t number = drawing->classNumbers.numbers[known];
+    if (number != 0 && names->classes.count(number) == 0) names->classes[number] = hctKnownClassNames[known];
   }
   if (hctRewindObjects(drawing) != 0) {
     auto object = std::make_unique<HctObjectRecord>();
@@ -172,24 +166,7 @@ void dumpHeaderSections(const HctHeader& header, const DrawingNames* names, std:
 
 // --- Records -----------------------------------------------------------------------------
 
-// The attribute lines of one record, built in order.
-class Lines {
- public:
-  void add(int code, const std::string& value) { text_ += " " + hctDumpInteger(code) + " " + value + "\n"; }
-  void integer(int code, int64_t value) { add(code, hctDumpInteger(value)); }
-  void real(int code, double value) { add(code, hctDumpReal(value)); }
-  void point(int code, const HctPoint2d& p) { add(code, hctDumpReal(p.x) + " " + hctDumpReal(p.y)); }
-  void point(int code, const HctPoint3d& p) {
-    add(code, hctDumpReal(p.x) + " " + hctDumpReal(p.y) + " " + hctDumpReal(p.z));
-  }
-  template <size_t N>
-  void text(int code, const char (&field)[N]) { add(code, hctDumpText(field, N)); }
-  void handle(int code, const HctHandle& h) { add(code, hctDumpHandle(h)); }
-  const std::string& str() const { return text_; }
-
- private:
-  std::string text_;
-};
+using Lines = HctDumpLines;
 
 // Extended-data items of a blob as attribute lines; applications and layers by name.
 void addXdata(HctBlob* blob, const DrawingNames& names, Lines* lines) {
@@ -395,17 +372,18 @@ std::string dumpEntities(HctList* list, const DrawingNames& names) {
   std::string text;
   if (list == nullptr || hctRewindEntities(list) == 0) return text;
   auto header = std::make_unique<HctEntityHeader>();
-  while (hctNextEntity(list, header.get(), nullptr) != 0) {
+  auto data = std::make_unique<HctEntityData>();
+  while (hctNextEntity(list, header.get(), data.get()) != 0) {
     if (header->type == kHctEntBlock || header->type == kHctEntEndBlk) continue;
-    // The common fields only; the type data (HctEntityData) gets its attribute lines here,
-    // per type, as the entity readers land.
     Lines lines;
     lines.add(6, referenceText(&names.linetypes, header->linetype));
     lines.add(8, referenceText(&names.layers, header->layer));
     lines.integer(62, header->colour);
     lines.integer(370, header->lineWeight);
+    const std::string type = entityTypeName(header->type, names);
+    hctDumpEntityData(type, *data, names, &lines);
     addXdata(header->xdata, names, &lines);
-    text += "ENTITY " + entityTypeName(header->type, names) + " " + hctDumpHandle(header->handle) + "\n" + lines.str();
+    text += "ENTITY " + type + " " + hctDumpHandle(header->handle) + "\n" + lines.str();
   }
   return text;
 }
@@ -469,13 +447,17 @@ void dumpObjects(HctDrawing* drawing, const DrawingNames& names, std::ostream& o
       Lines lines;
       lines.handle(330, object->owner);
       lines.handle(360, object->extensionDictionary);
-      // Dictionaries and multiline-style names so far; further object types add their
-      // attribute lines here as the object readers land.
+      std::string type = objectTypeName(object->type, names);
+      // An object of a class no reader decodes is kept as a proxy: print its class's name.
+      if (object->type == kHctObjProxy) {
+        auto found = names.classes.find(object->data.proxy.classNumber);
+        if (found != names.classes.end()) type = found->second;
+      }
       if (object->type == kHctObjDictionary) addDictionaryEntries(object->data.dictionary, &lines);
-      if (object->type == kHctObjMlineStyle) lines.text(2, object->data.mlineStyle.name);
+      hctDumpObjectData(type, *object, names, &lines);
       char digits[17];
       hctBytesToHex(object->handle.bytes, 8, digits);
-      records.push_back({digits, "OBJECT " + objectTypeName(object->type, names) + " " +
+      records.push_back({digits, "OBJECT " + type + " " +
                                      hctDumpHandle(object->handle) + "\n" + lines.str()});
     }
   }

@@ -15,7 +15,11 @@
 //                             BLOCK and ENDBLK entities are left out)
 //   SECTION OBJECTS           "OBJECT <dxf type> <handle>" per object, sorted by handle
 // Attribute lines are " <group code> <value>"; extended data follows a record's attributes
-// as " <code> <value>" lines in stored order. Values that name a table record (a layer's
+// as " <code> <value>" lines in stored order. An entity prints its common fields (6, 8, 62,
+// 370), then its type's key data under the type's DXF group codes (dump_entities.cpp: points,
+// radii, angles in radians, texts, flags, counts and vertex lists); an object prints its
+// owner (330) and extension dictionary (360), then its type's data (dump_objects.cpp). An
+// object kept as a proxy of a class no reader decodes prints under that class's name. Values that name a table record (a layer's
 // linetype, an entity's layer, the current layer, the application of extended data) print
 // the record's quoted name; a handle that names no record prints as "#<handle>", the null
 // handle as "".

@@ -8,6 +8,7 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/deferred_xdata.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/list.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int16_t kPendingViewportNoXdata = 287;
 constexpr int16_t kPendingNotStored = 289;
+constexpr int16_t kPendingXdata = 288;
 constexpr int32_t kErrorNoMemory = 2;
 // Upper bound of entities one list takes (a reader that never ends stops here).
 constexpr int64_t kMaxEntitiesPerList = int64_t{1} << 28;
@@ -52,16 +54,7 @@ HctEntityNameSource g_nameSource = nullptr;
 
 bool hasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
-// The layer of that name; one is created (default record, new handle) when none has it.
-HctHandle layerNamed(HctDrawing* drawing, const char* name) {
-  HctHandle handle;
-  if (hctFindLayerByName(drawing, name, &handle)) return handle;
-  HctLayerRecord record;
-  hctInitLayerRecord(drawing, &record);
-  hctCopyText(record.name, sizeof record.name, name);
-  if (!hctNewHandle(drawing, &record.handle) || !hctAddLayer(drawing, &record)) return kHctNullHandle;
-  return record.handle;
-}
+HctHandle layerNamed(HctDrawing* drawing, const char* name) { return hctLayerNamedOrNew(drawing, name); }
 
 // A text style by name: an empty name of an older file is "Standard"; a name not found
 // (or empty) gives the first text style.
@@ -159,7 +152,13 @@ int16_t prepareEntity(HctDrawing* drawing, HctList* blockList, int32_t type, int
       !hctNewHandle(drawing, &header->handle))
     return kPendingNotStored;
   defaultReferences(drawing, header);
-  return *list != nullptr ? 0 : kPendingNotStored;
+  if (*list == nullptr) return kPendingNotStored;
+  // Step 8: text drawings leave the extended data with the reader.
+  if (drawing->sourceFormat != kHctSourceDwg && hasXdata != 0 && header->xdata == nullptr &&
+      (!hctRecordXdata(drawing, &header->xdata) ||
+       !hctCommitXdataReferences(drawing, HctXdataOwner::entity, header->handle, *list)))
+    return kPendingXdata;
+  return 0;
 }
 
 // Polyline conversion: a simple 2D POLYLINE with its VERTEXes and SEQEND becomes one
@@ -353,6 +352,16 @@ int16_t storeEntity(HctDrawing* drawing, PolylineCollector* collector, HctList* 
 }  // namespace
 
 void hctRegisterEntityNameSource(HctEntityNameSource proc) { g_nameSource = proc; }
+
+HctHandle hctLayerNamedOrNew(HctDrawing* drawing, const char* name) {
+  HctHandle handle;
+  if (hctFindLayerByName(drawing, name, &handle)) return handle;
+  HctLayerRecord record;
+  hctInitLayerRecord(drawing, &record);
+  hctCopyText(record.name, sizeof record.name, name);
+  if (!hctNewHandle(drawing, &record.handle) || !hctAddLayer(drawing, &record)) return kHctNullHandle;
+  return record.handle;
+}
 
 HctEntityNameSource hctEntityNameSource() { return g_nameSource; }
 

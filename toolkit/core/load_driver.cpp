@@ -2,14 +2,19 @@
 #include "toolkit/core/load_driver.h"
 
 #include <cstring>
+#include <vector>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/datetime.h"
 #include "toolkit/core/default_records.h"
+#include "toolkit/core/deferred_xdata.h"
+#include "toolkit/core/dictionary.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/load_passes.h"
+#include "toolkit/core/object_access.h"
+#include "toolkit/core/object_records.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
 
@@ -29,6 +34,7 @@ constexpr int32_t kErrBlockEntities = 130;
 constexpr int32_t kErrObjects = 56;
 constexpr int32_t kErrVpEntities = 70;
 constexpr int32_t kErrHeaderResolution = 131;
+constexpr int32_t kErrDefaultObjects = 133;
 
 constexpr const char* kVersionTexts[] = {"AC1002", "AC1003", "AC1004", "AC1006",
                                          "AC1009", "AC1012", "AC1014", "AC1015"};
@@ -73,24 +79,6 @@ int loadObjects(HctDrawing* drawing) { return drawing->versionIndex < 5 ? 1 : hc
 // Viewport-entity headers are not read by either reader yet: nothing to resolve.
 int resolveViewportEntities(HctDrawing*) { return 1; }
 
-// The header's table references: readers of R13 and later files give handles; DXF names
-// are resolved by the DXF reader. What is left is a current layer and linetype that point
-// nowhere, which take layer "0" (else the first layer) and BYLAYER.
-int resolveHeader(HctDrawing* drawing) {
-  HctHeader* header = drawing->header;
-  HctLayerRecord layer;
-  if (hctHandleIsNull(header->clayer) || !hctGetLayerByHandle(drawing, header->clayer, &layer)) {
-    HctHandle zero;
-    if (hctFindLayerByName(drawing, "0", &zero))
-      header->clayer = zero;
-    else if (hctRewindLayers(drawing) && hctNextLayer(drawing, &layer))
-      header->clayer = layer.handle;
-  }
-  if (hctHandleIsNull(header->celtype)) header->celtype = drawing->byLayerLinetype;
-  hctSetLastError(kErrHeaderResolution);
-  return 1;
-}
-
 constexpr LoadStep kSteps[] = {
     {45, 4, hctLoadLinetypes},
     {46, 8, hctLoadLayers},
@@ -106,7 +94,7 @@ constexpr LoadStep kSteps[] = {
     {kErrBlockEntities, -1, hctLoadBlockEntities},
     {kErrObjects, -1, loadObjects},
     {kErrVpEntities, 96, resolveViewportEntities},
-    {kErrHeaderResolution, -1, resolveHeader},
+    {kErrHeaderResolution, -1, hctResolveHeaderReferences},
 };
 
 // Step 12: which entities get new handles.
@@ -199,11 +187,43 @@ int runSteps(HctDrawing* drawing) {
   return 1;
 }
 
+// Steps 16 to 18, while the reader still holds the file's names: the multiline-style
+// fix-up of DXF sources. 1; 0 with 133.
+int completeObjects(HctDrawing* drawing) {
+  hctSetLastError(kErrDefaultObjects);
+  return hctResolveMlineStyle(drawing);
+}
+
+// Step 25, "AC1014" files: a block record whose extension dictionary holds "ACAD_UNLOAD"
+// is an unloaded external reference (its xref flag byte, HctBlockRecord::loaded, set to 1
+// as R2000 files store it).
+void markUnloadedXrefs(HctDrawing* drawing) {
+  if (drawing->versionIndex != 6) return;
+  std::vector<HctHandle> unloaded;
+  HctBlockRecord block;
+  hctRewindBlocks(drawing);
+  while (hctNextBlock(drawing, &block)) {
+    if (hctHandleIsNull(block.extensionDictionary)) continue;
+    HctObjectRecord dictionary;
+    if (hctGetObjectByHandle(drawing, block.extensionDictionary, &dictionary) &&
+        dictionary.type == kHctObjDictionary &&
+        hctDictionaryFind(drawing, &dictionary.data.dictionary, "ACAD_UNLOAD", nullptr))
+      unloaded.push_back(block.handle);
+  }
+  for (const HctHandle& handle : unloaded) {
+    if (!hctGetBlockByHandle(drawing, handle, &block)) continue;
+    block.loaded = 1;
+    hctUpdateBlock(drawing, &block);
+  }
+  hctSetLastError(0);
+}
+
 // Steps 19 to 24, after the file is read.
 void finishLoad(HctDrawing* drawing, HctContext* context) {
   hctSysFclose(drawing->file);
   drawing->file = nullptr;
   hctSetLastError(0);
+  if (drawing->deferredCount > 0) hctResolveDeferredXdata(drawing);
   hctFinishDimStyles(drawing);
   HctHeader* header = drawing->header;
   if (header->tducreate.day == 0 && header->tducreate.milliseconds == 0)
@@ -285,11 +305,12 @@ int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t
   if (ok) {
     drawing->loadMode = static_cast<uint8_t>(loadMode == 2 ? 2 : 1);
     context->largestHandle = kHctNullHandle;
-    ok = runSteps(drawing);
+    ok = runSteps(drawing) && completeObjects(drawing);
   }
   endReading(drawing);
   if (ok) {
     finishLoad(drawing, context);
+    markUnloadedXrefs(drawing);
     return 1;
   }
   // Clean-up: the drawing frees everything the steps made and closes the file; the

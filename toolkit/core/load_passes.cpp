@@ -10,6 +10,7 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/default_records.h"
+#include "toolkit/core/deferred_xdata.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/names.h"
@@ -44,6 +45,17 @@ void dropRecordBlobs(Record& record) {
   record.xdata = record.reactors = nullptr;
 }
 
+// The table a record type belongs to, for its deferred extended-data references.
+constexpr HctXdataOwner xdataOwnerOf(const HctLinetypeRecord*) { return HctXdataOwner::linetype; }
+constexpr HctXdataOwner xdataOwnerOf(const HctLayerRecord*) { return HctXdataOwner::layer; }
+constexpr HctXdataOwner xdataOwnerOf(const HctVportRecord*) { return HctXdataOwner::vport; }
+constexpr HctXdataOwner xdataOwnerOf(const HctUcsRecord*) { return HctXdataOwner::ucs; }
+constexpr HctXdataOwner xdataOwnerOf(const HctViewRecord*) { return HctXdataOwner::view; }
+constexpr HctXdataOwner xdataOwnerOf(const HctAppIdRecord*) { return HctXdataOwner::appId; }
+constexpr HctXdataOwner xdataOwnerOf(const HctTextStyleRecord*) { return HctXdataOwner::textStyle; }
+constexpr HctXdataOwner xdataOwnerOf(const HctBlockRecord*) { return HctXdataOwner::block; }
+constexpr HctXdataOwner xdataOwnerOf(const HctDimStyleRecord*) { return HctXdataOwner::dimStyle; }
+
 // The frame of every table pass: the begin slot, then the next slot until it reports the
 // end, each record handed to store. A next slot that returns 0 with an error other than
 // the step's fails the pass. An empty next slot reads nothing.
@@ -66,10 +78,18 @@ bool readTable(HctDrawing* drawing, HctReaderSlot begin, HctReaderSlot next, Sto
       dropRecordBlobs(record);
       return false;
     }
+    // Text drawings leave the record's extended data with the reader: kept as items, the
+    // names they give resolved after loading.
+    if (isDxf(drawing) && hasXdata != 0 && record.xdata == nullptr && !hctRecordXdata(drawing, &record.xdata)) {
+      dropRecordBlobs(record);
+      return false;
+    }
     if (!store(record)) {
+      hctDropXdataReferences();
       if (hctGetLastError() == 0) hctSetLastError(stepError);
       return false;
     }
+    if (!hctCommitXdataReferences(drawing, xdataOwnerOf(&record), record.handle)) return false;
   }
 }
 

@@ -41,12 +41,18 @@ constexpr ObjectClass kObjectClasses[] = {
     {kHctClassWipeoutVariables, sizeof(HctWipeoutVariablesData)},
 };
 
-// The known object class of a type code; -1 for fixed and unknown types.
-int knownClassOf(const HctDrawing* drawing, int type) {
-  if (drawing == nullptr || type <= 0) return -1;
+// The known object class of a type code under the class numbers; -1 for fixed and
+// unknown types.
+int knownClassIn(const HctClassNumbers& classes, int type) {
+  if (type <= 0) return -1;
   for (const ObjectClass& c : kObjectClasses)
-    if (drawing->classNumbers.numbers[c.known] == type) return c.known;
+    if (classes.numbers[c.known] == type) return c.known;
   return -1;
+}
+
+// The known object class of a type code in the drawing; -1 for fixed and unknown types.
+int knownClassOf(const HctDrawing* drawing, int type) {
+  return drawing == nullptr ? -1 : knownClassIn(drawing->classNumbers, type);
 }
 
 bool isClass(const HctDrawing* drawing, int type, HctKnownClass known) {
@@ -119,6 +125,11 @@ int hctUpdateObject(HctDrawing* drawing, const HctObjectRecord* record) {
 }
 
 void hctFreeObjectData(HctDrawing* drawing, HctObjectRecord* record) {
+  static const HctClassNumbers kNoClasses{};
+  hctFreeObjectDataByClasses(drawing != nullptr ? drawing->classNumbers : kNoClasses, record);
+}
+
+void hctFreeObjectDataByClasses(const HctClassNumbers& classes, HctObjectRecord* record) {
   if (record == nullptr) return;
   hctReleaseBlob(&record->reactors);
   HctObjectData& d = record->data;
@@ -129,7 +140,7 @@ void hctFreeObjectData(HctDrawing* drawing, HctObjectRecord* record) {
     case kHctObjGroup: hctReleaseBlob(&d.group.entities); return;
     default: break;
   }
-  switch (knownClassOf(drawing, type)) {
+  switch (knownClassIn(classes, type)) {
     case kHctClassXrecord: hctReleaseBlob(&d.xrecord.data); break;
     case kHctClassIdBuffer: hctReleaseBlob(&d.idBuffer.ids); break;
     case kHctClassImageDefReactor: hctReleaseBlob(&d.imageDefReactor.owner); break;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/core/classes.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/object_records.h"
 
@@ -33,6 +34,10 @@ int hctUpdateObject(HctDrawing* drawing, const HctObjectRecord* record);
 
 // Frees the blobs of the object's type data and its reactors, and clears the references.
 void hctFreeObjectData(HctDrawing* drawing, HctObjectRecord* record);
+
+// As hctFreeObjectData for a record that belongs to no drawing yet (a file reader's):
+// the layout is the one the given class numbers choose for its type.
+void hctFreeObjectDataByClasses(const HctClassNumbers& classes, HctObjectRecord* record);
 
 // A new object of the type: header zero but the type, type data at its defaults.
 void hctInitNewObject(HctDrawing* drawing, int16_t type, HctObjectRecord* record);

@@ -45,8 +45,10 @@ int failBlock(HctBlockRecord* out) {
 void hctFreeBlockRecordBlobs(HctBlockRecord* record) {
   if (record->reactors != nullptr) hctBlobFree(record->reactors);
   if (record->preview != nullptr) hctBlobFree(record->preview);
+  if (record->xdata != nullptr) hctBlobFree(record->xdata);
   record->reactors = nullptr;
   record->preview = nullptr;
+  record->xdata = nullptr;
 }
 
 void hctResetBlockWalk(HctDwgBlockWalk* walk, const HctHandle& control, uint32_t count) {

@@ -63,5 +63,5 @@ int hctDecodeBlockRecord(int16_t versionIndex, const HctTableFrame& frame, HctDw
 // index advances either way. 1; 0 at the end of the walk or as hctReadBlockRecord.
 int hctDwgNextBlock(HctDwgFile* dwg, HctDwgBlockWalk* walk, HctBlockRecord* out, uint8_t* xdataFlag);
 
-// Frees the blobs a block record read by the walk holds (reactors, preview).
+// Frees the blobs a block record read by the walk holds (reactors, preview, extended data).
 void hctFreeBlockRecordBlobs(HctBlockRecord* record);

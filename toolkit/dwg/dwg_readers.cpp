@@ -15,7 +15,9 @@
 #include "toolkit/dwg/control_objects.h"
 #include "toolkit/dwg/entity_walk.h"
 #include "toolkit/dwg/file_walk.h"
+#include "toolkit/dwg/object_walk.h"
 #include "toolkit/dwg/preview.h"
+#include "toolkit/dwg/r12_readers.h"
 #include "toolkit/dwg/table_loading.h"
 
 namespace {
@@ -30,6 +32,7 @@ struct DwgReadState {
   HctEntityFileInfo info;
   HctEntityWalk entities;
   HctDwgBlockWalk blocks;
+  HctObjectWalk objects;  // the objects pass (slots 27, 0, 1, 2, 8, 12)
 };
 
 DwgReadState& state() {
@@ -48,6 +51,7 @@ int32_t endReading(HctDrawing* drawing, void*, void*, void*) {
   DwgReadState* s = stateFor(drawing);
   if (s == nullptr) return 1;
   hctFreePreview(&s->walk.preview);
+  hctEndObjectWalk(&s->objects);
   hctDwgFileEnd(&s->dwg);
   s->drawing = nullptr;
   s->walk = HctDwgWalk{};
@@ -77,6 +81,8 @@ int32_t readHeader(HctDrawing* drawing, void*, void*, void*) {
   DwgReadState& s = state();
   if (s.drawing != nullptr) endReading(s.drawing, nullptr, nullptr, nullptr);
   hctSetLastError(kErrHeader);
+  // Older-layout files are read by their own operations from here on.
+  if (drawing->versionIndex >= 0 && drawing->versionIndex < 5) return hctR12BeginReading(drawing);
   if (drawing->versionIndex < 5 || drawing->versionIndex > 7) return 0;
   s.drawing = drawing;
   if (hctDwgFileBegin(&s.dwg, drawing->file, drawing->versionIndex) != 1 ||
@@ -189,6 +195,37 @@ int32_t beginBlockEntities(HctDrawing* drawing, void*, void*, void*) {
   return 1;
 }
 
+// Slot 27: the list of the objects still to read (223 when it cannot be made).
+int32_t beginObjects(HctDrawing* drawing, void*, void*, void*) {
+  DwgReadState* s = stateFor(drawing);
+  if (s == nullptr) return 0;
+  if (hctDwgBeginObjects(&s->dwg, drawing, s->walk.handles.controls, &s->objects) == 1) return 1;
+  hctSetLastError(223);
+  return 0;
+}
+
+// Slot 0: reads the next object and gives its type code (0 at the end); slots 1, 8, 12
+// and 2 hand the object over.
+int32_t nextObjectType(HctDrawing* drawing, void*, void*, void*) {
+  DwgReadState* s = stateFor(drawing);
+  return s != nullptr ? hctDwgNextObjectType(&s->dwg, &s->objects) : 0;
+}
+
+template <int32_t Type>
+int32_t takeObject(HctDrawing* drawing, void* record, void* hasXdata, void*) {
+  DwgReadState* s = stateFor(drawing);
+  return s != nullptr && hctDwgTakeObject(&s->objects, Type, static_cast<HctObjectRecord*>(record),
+                                          static_cast<int16_t*>(hasXdata)) == 1
+             ? 1
+             : 0;
+}
+
+// Slot 26: the file back at the position the file walk remembered (the block control).
+int32_t restorePosition(HctDrawing* drawing, void*, void*, void*) {
+  DwgReadState* s = stateFor(drawing);
+  return s != nullptr && hctSysFseek(s->dwg.file, s->walk.firstControlPosition, 0) == 0 ? 1 : 0;
+}
+
 HctReaderTable makeTable() {
   HctReaderTable table{};
   table.ops[kHctSlotReadHeader] = readHeader;
@@ -201,6 +238,13 @@ HctReaderTable makeTable() {
   table.ops[kHctSlotNextBlockHeader] = nextBlock;
   table.ops[kHctSlotBeginBlockEntities] = beginBlockEntities;
   table.ops[kHctSlotEndReading] = endReading;
+  table.ops[kHctSlotBeginObjects] = beginObjects;
+  table.ops[kHctSlotNextObjectType] = nextObjectType;
+  table.ops[kHctSlotReadDictionary] = takeObject<kHctObjDictionary>;
+  table.ops[kHctSlotReadGroup] = takeObject<kHctObjGroup>;
+  table.ops[kHctSlotReadMlineStyle] = takeObject<kHctObjMlineStyle>;
+  table.ops[kHctSlotReadObject] = takeObject<-1>;
+  table.ops[kHctSlotRestorePosition] = restorePosition;
   return table;
 }
 

@@ -8,8 +8,10 @@
 // object map, control objects), 21 and 5 the classes, 25 every symbol table at once (the
 // other table slots are empty: their records are already stored), 23 and 7 the entities of
 // both spaces, 20 and 3 the block records (for the block-entities step) with 19 a block's
-// entities, and 28 the end of reading. Files older than R13 fail slot 9 with 22 (their
-// reader is not adapted yet); the object slots are empty.
+// entities, 27 and 0 the objects pass (slot 0 reads each object, 1, 8, 12 and 2 hand it
+// over; objects that cannot be decoded are skipped), 26 the file back at the block control
+// and 28 the end of reading. For files older than R13 slot 9 hands the drawing
+// to the older layout's table (hctR12ReaderTable, r12_readers.h) for the rest of the load.
 const HctReaderTable& hctDwgReaderTable();
 
 // Registers the table with the core (hctRegisterReaders), so that hctInstallDwgReaders

@@ -146,15 +146,7 @@ void decode3dFace(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEn
 
 // --- Text kinds --------------------------------------------------------------------------
 
-// The fields TEXT, ATTRIB and ATTDEF share, read into one place and copied out.
-struct TextFields {
-  HctPoint3d insertion{};
-  double height = 0, rotation = 0, widthFactor = 1.0, obliqueAngle = 0;
-  uint8_t generation = 0, horizontal = 0, vertical = 0;
-  HctPoint2d alignment{};
-};
-
-void readTextFields(const Info& info, HctEntityHeader* h, TextFields* t, char* text, uint32_t capacity) {
+void readTextFields(const Info& info, HctEntityHeader* h, HctTextFields* t, char* text, uint32_t capacity) {
   if (isR2000(info)) {
     const uint8_t flags = hctReadRawChar();
     const double elevation = (flags & 0x01) ? 0.0 : hctReadRD();
@@ -194,40 +186,20 @@ void readTextFields(const Info& info, HctEntityHeader* h, TextFields* t, char* t
   t->vertical = static_cast<uint8_t>(hctReadBitShort());
 }
 
-void copyAttributeBase(const TextFields& t, HctAttributeBase* b) {
-  b->insertion = t.insertion;
-  b->height = t.height;
-  b->rotation = t.rotation;
-  b->widthFactor = t.widthFactor;
-  b->obliqueAngle = t.obliqueAngle;
-  b->generationFlags = t.generation;
-  b->horizontalAlignment = t.horizontal;
-  b->verticalAlignment = t.vertical;
-  b->alignment = t.alignment;
-}
-
 void decodeText(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEntityData* d) {
   HctTextData& x = d->text;
-  TextFields t;
+  HctTextFields t;
   readTextFields(info, h, &t, x.text, kHctTextCapacity);
-  x.insertion = t.insertion;
-  x.height = t.height;
-  x.rotation = t.rotation;
-  x.widthFactor = t.widthFactor;
-  x.obliqueAngle = t.obliqueAngle;
-  x.generationFlags = t.generation;
-  x.horizontalAlignment = t.horizontal;
-  x.verticalAlignment = t.vertical;
-  x.alignment = t.alignment;
+  hctCopyTextFields(t, &x);
   hctReadEntityHandles(info, st, h);
   readHandle(st, &x.style);
 }
 
 void decodeAttrib(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEntityData* d) {
   HctAttribData& a = d->attrib;
-  TextFields t;
+  HctTextFields t;
   readTextFields(info, h, &t, a.value, kHctAttribValueCapacity);
-  copyAttributeBase(t, &a.base);
+  hctCopyTextFields(t, &a.base);
   hctReadText(a.tag, kHctAttribTagCapacity - 1);
   a.base.fieldLength = hctReadBitShort();
   a.base.attributeFlags = hctReadRawChar();
@@ -237,9 +209,9 @@ void decodeAttrib(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEn
 
 void decodeAttdef(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEntityData* d) {
   HctAttdefData& a = d->attdef;
-  TextFields t;
+  HctTextFields t;
   readTextFields(info, h, &t, a.defaultValue, kHctAttdefTextCapacity);
-  copyAttributeBase(t, &a.base);
+  hctCopyTextFields(t, &a.base);
   hctReadText(a.tag, kHctAttdefTextCapacity - 1);
   a.base.fieldLength = hctReadBitShort();
   a.base.attributeFlags = hctReadRawChar();
@@ -740,3 +712,22 @@ constexpr std::array<HctEntityDecoder, 48> kDecoders = {
 HctEntityDecoder hctFixedEntityDecoder(uint16_t dwgType) {
   return dwgType < kDecoders.size() ? kDecoders[dwgType] : nullptr;
 }
+
+void hctSetViewportDefaults(HctViewportData* viewport) { setViewportDefaults(viewport); }
+
+// One body for both records: they name the placement fields alike.
+template <typename Target>
+static void copyTextFields(const HctTextFields& t, Target* x) {
+  x->insertion = t.insertion;
+  x->height = t.height;
+  x->rotation = t.rotation;
+  x->widthFactor = t.widthFactor;
+  x->obliqueAngle = t.obliqueAngle;
+  x->generationFlags = t.generation;
+  x->horizontalAlignment = t.horizontal;
+  x->verticalAlignment = t.vertical;
+  x->alignment = t.alignment;
+}
+
+void hctCopyTextFields(const HctTextFields& t, HctTextData* text) { copyTextFields(t, text); }
+void hctCopyTextFields(const HctTextFields& t, HctAttributeBase* base) { copyTextFields(t, base); }

@@ -6,6 +6,7 @@
 
 #include "toolkit/core/stream.h"
 #include "toolkit/dwg/entity_fields.h"
+#include "toolkit/dwg/object_reader.h"
 
 namespace {
 
@@ -97,10 +98,15 @@ void hctDecodeProxyEntity(const HctEntityFileInfo& info, HctEntityRead* st, HctE
   hctCopyBitsToBlob(&data, bits, 256);
   if (bits != 0) p.data = data.finish();
   if (info.adpartClass != 0 && h->type == info.adpartClass && p.data != nullptr) {
-    HctBlobOut copy;
-    const std::vector<uint8_t> bytes = blobBytes(p.data);
-    copy.bytes(bytes.data(), bytes.size());
-    p.solidModelText = copy.finish();
+    // The data bits hold the solid-model text in its stored form (object_reader.h).
+    HctBlob* text = hctBlobNew(kHctDefaultChunkSize);
+    HctStream* cursor = text != nullptr ? hctStreamOpenWrite(text) : nullptr;
+    const bool read = cursor != nullptr && hctReadSolidText(p.data, cursor) > 0;
+    if (cursor == nullptr || hctStreamClose(cursor) != 1 || !read) {
+      hctBlobFree(text);
+      text = nullptr;
+    }
+    p.solidModelText = text;
     hctStripAdpartText(&p.solidModelText);
   }
   hctReadEntityHandles(info, st, h);

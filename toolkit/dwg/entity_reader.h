@@ -141,5 +141,23 @@ void hctStripAdpartText(HctBlob** text);
 // step; kept as read when start - end is not below 1e20 (or not a number).
 double hctNormaliseEndAngle(double start, double end);
 
+// Sets the fields of a new viewport (on, no xref, status 0x8020, UCS axes, lens 50, circle
+// zoom 100, snap and grid 0.5, view direction (0, 0, 1), view height 1); others untouched.
+void hctSetViewportDefaults(HctViewportData* viewport);
+
+// The placement fields TEXT, ATTRIB and ATTDEF share, read into one place by either DWG
+// entity reader and copied out to the record.
+struct HctTextFields {
+  HctPoint3d insertion{};
+  double height = 0, rotation = 0, widthFactor = 1.0, obliqueAngle = 0;
+  uint8_t generation = 0, horizontal = 0, vertical = 0;
+  HctPoint2d alignment{};
+};
+
+// Copies every field of t into the TEXT record (text and style untouched).
+void hctCopyTextFields(const HctTextFields& t, HctTextData* text);
+// Copies every field of t into the attribute base (flags, field length, style untouched).
+void hctCopyTextFields(const HctTextFields& t, HctAttributeBase* base);
+
 // Frees every blob of a decoded entity (header and type data) and clears the fields.
 void hctFreeDecodedEntity(const HctEntityFileInfo& info, HctEntityHeader* h, HctEntityData* d);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "toolkit/core/context.h"
 #include "toolkit/dwg/raw_double.h"
 
 namespace {
@@ -70,4 +71,23 @@ int hctFixedReadPoint2d(HctFixedCursor* cursor, double out[2]) {
 
 int hctFixedReadPoint3d(HctFixedCursor* cursor, double out[3]) {
   return takeDoubles(cursor, out, 3, true);
+}
+
+int hctFixedReadText(HctFixedCursor* cursor, char* out, uint32_t capacity) {
+  if (capacity == 0) return 0;
+  out[0] = '\0';
+  int16_t stored = 0;
+  if (hctFixedReadShort(cursor, &stored) != 1) return 0;
+  const uint32_t length = stored < 0 ? 0 : static_cast<uint32_t>(stored);
+  if (length > capacity - 1) {
+    hctReportFatal(5);
+    cursor->damaged = 1;
+    return 0;
+  }
+  if (take(cursor, reinterpret_cast<uint8_t*>(out), length) != 1) {
+    out[0] = '\0';
+    return 0;
+  }
+  out[length] = '\0';
+  return 1;
 }

@@ -31,3 +31,7 @@ int hctFixedReadDouble(HctFixedCursor* cursor, double* out);
 int hctFixedReadPoint2d(HctFixedCursor* cursor, double out[2]);
 // 24 bytes as three doubles, each with the exponent rule.
 int hctFixedReadPoint3d(HctFixedCursor* cursor, double out[3]);
+// A text: a 16-bit length (negative counts as 0) and that many bytes, NUL-terminated into
+// out (capacity bytes, the NUL included). 1; 0 with out empty when the length needs more
+// than capacity - 1 bytes (fatal 5, cursor marked damaged) or the bytes are not there.
+int hctFixedReadText(HctFixedCursor* cursor, char* out, uint32_t capacity);

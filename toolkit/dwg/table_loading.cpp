@@ -14,12 +14,14 @@
 #include "toolkit/dwg/control_objects.h"
 #include "toolkit/dwg/table_readers.h"
 #include "toolkit/dwg/vport_entity_headers.h"
+#include "toolkit/dwg/xdata_reader.h"
 
 namespace {
 
 constexpr int32_t kErrTables = 22;
 constexpr int16_t kAC1015 = 7;
 constexpr uint32_t kMaxOldRecordSize = 32767;
+constexpr int32_t kErrXdata = 288;
 
 // The non-null entry handles of a control object, in a block of the run-time allocator.
 struct EntryList {
@@ -51,6 +53,25 @@ template <class Record>
 void freeRecordBlobs(Record* record) {
   if (record->reactors != nullptr) hctBlobFree(record->reactors);
   record->reactors = nullptr;
+  if constexpr (requires { record->xdata; }) {
+    if (record->xdata != nullptr) hctBlobFree(record->xdata);
+    record->xdata = nullptr;
+  }
+}
+
+// The extended data of the object read last (dwg->xdata) as HctXdataItem items, the
+// applications (1001) and layers (1003) by the handles the file gives; null when it has
+// none. 1; 0 with 288 when the blob cannot be written.
+int xdataBlob(HctDwgFile* dwg, HctBlob** out) {
+  *out = nullptr;
+  if (dwg->xdata == nullptr || dwg->xdataFilled <= 2) return 1;
+  HctXdataBuffer buffer;
+  buffer.data = dwg->xdata;
+  buffer.filled = dwg->xdataFilled < kHctObjectXdataSize ? dwg->xdataFilled : kHctObjectXdataSize;
+  buffer.form = HctXdataForm::kR13;
+  if (hctXdataToBlob(&buffer, nullptr, nullptr, out) == 1) return 1;
+  hctSetLastError(kErrXdata);
+  return 0;
 }
 
 // One R13-and-later table: every entry is read with read(entry, record) after init(record)
@@ -67,6 +88,12 @@ int loadTable(HctDwgFile* dwg, const HctHandle& control, int extraByte, int32_t*
     init(&record);
     hctSetLastError(kErrTables);
     if (read(entries.handles[i], &record) != 1) return 0;
+    if constexpr (requires { record.xdata; }) {
+      if (record.xdata == nullptr && xdataBlob(dwg, &record.xdata) != 1) {
+        freeRecordBlobs(&record);
+        return 0;
+      }
+    }
     const int stored = store(&record);
     if (stored == 0) {
       freeRecordBlobs(&record);
@@ -109,6 +136,10 @@ int loadSpaceBlock(HctDwgFile* dwg, const HctHandle& handle, HctList** entities,
   HctBlockRecord record;
   hctSetLastError(kErrTables);
   if (hctReadBlockRecord(dwg, &walk, handle, &record, nullptr) != 1) return 0;
+  if (record.xdata == nullptr && xdataBlob(dwg, &record.xdata) != 1) {
+    hctFreeBlockRecordBlobs(&record);
+    return 0;
+  }
   const bool made = *entities == nullptr;
   if (made) *entities = hctListNew();
   record.entities = *entities;
@@ -141,7 +172,7 @@ int loadBlocks(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d) {
       hctFreeBlockRecordBlobs(&record);
       continue;
     }
-    if (hctAddBlock(d, &record) != 1) {
+    if ((record.xdata == nullptr && xdataBlob(dwg, &record.xdata) != 1) || hctAddBlock(d, &record) != 1) {
       hctFreeBlockRecordBlobs(&record);
       return 0;
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "toolkit/core/blob.h"
+#include "toolkit/core/stream.h"
 #include "toolkit/dwg/raw_double.h"
 
 namespace {
@@ -151,5 +153,24 @@ int hctNextXdataItem(HctXdataBuffer* b, HctXdataItem* item) {
   }
   b->position = w.position;
   if (r13 && b->position - b->recordStart >= b->recordLeft) b->recordLeft = 0;
+  return 1;
+}
+
+int hctXdataToBlob(HctXdataBuffer* buffer, HctXdataItemFix fix, const void* context, HctBlob** out) {
+  *out = nullptr;
+  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = blob != nullptr ? hctStreamOpenWrite(blob) : nullptr;
+  bool ok = stream != nullptr;
+  HctXdataItem item{};
+  while (ok && hctNextXdataItem(buffer, &item) == 1) {
+    if (fix != nullptr) fix(*buffer, &item, context);
+    ok = hctWriteXdataItem(stream, &item) == 1;
+  }
+  if (stream != nullptr && hctStreamClose(stream) != 1) ok = false;
+  if (!ok || hctBlobSize(blob) == 0) {
+    hctBlobFree(blob);
+    return ok ? 1 : 0;
+  }
+  *out = blob;
   return 1;
 }

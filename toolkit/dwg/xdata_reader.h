@@ -6,6 +6,8 @@
 
 #include "toolkit/core/xdata_item.h"
 
+struct HctBlob;
+
 // Size of the extended-data buffer.
 inline constexpr uint32_t kHctXdataBufferSize = 32768;
 
@@ -41,3 +43,11 @@ void hctRewindXdata(HctXdataBuffer* buffer);
 // at a group or record that would run past the filled length or its application record
 // (the rest is not read). Doubles follow the exponent rule.
 int hctNextXdataItem(HctXdataBuffer* buffer, HctXdataItem* item);
+
+// Changes an item before it is stored (resolves the application or layer it names).
+using HctXdataItemFix = void (*)(const HctXdataBuffer& buffer, HctXdataItem* item, const void* context);
+
+// Writes every item the buffer gives into a new blob of HctXdataItem items, each passed to
+// fix (when not null) first. 1 with *out the blob, null when there are no items; 0 when
+// the blob cannot be written (nothing is left behind).
+int hctXdataToBlob(HctXdataBuffer* buffer, HctXdataItemFix fix, const void* context, HctBlob** out);

@@ -504,6 +504,9 @@ bool specialGroup(HctDxfState* state, uint16_t type, HctEntityData* data, Collec
     case kHctEntTolerance:
       if (g.code != 3) return false;
       hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+      // The style table is loaded before any entity: the name becomes its record's handle
+      // here (a name not found leaves the null handle).
+      hctFindDimStyleByName(state->drawing, g.text, &data->tolerance.dimStyle);
       return true;
     case kHctEntText:
     case kHctEntAttdef:
@@ -866,7 +869,11 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*) {
   HctDxfState* state = hctDxfStateFor(drawing);
   if (state == nullptr) return 0;
   state->blockEntitiesMode = 0;
-  if (state->entitiesStart > 0) hctDxfSeek(&state->reader, state->entitiesStart);
+  if (state->entitiesStart > 0) {
+    hctDxfSeek(&state->reader, state->entitiesStart);
+  } else {
+    hctDxfSeekDataEnd(&state->reader);  // no ENTITIES section: nothing to read
+  }
   return 1;
 }
 

@@ -371,6 +371,10 @@ int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t v
 
 HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader) {
   for (;;) {
+    if (reader->dataEnd > 0 && hctDxfTell(reader) >= reader->dataEnd) {
+      reader->lastResult = kHctDxfReadEnd;
+      return kHctDxfReadEnd;
+    }
     const HctDxfReadResult result = reader->binary ? readBinaryGroup(reader) : readAsciiGroup(reader);
     if (result != kHctDxfReadOk || reader->group.code != kCommentCode) {
       reader->lastResult = static_cast<int8_t>(result);
@@ -388,6 +392,12 @@ int hctDxfSeek(HctDxfReader* reader, int64_t position) {
   if (position < reader->dataStart || position > reader->size) return 0;
   reader->pushedBack = -1;
   return hctSysFseek(reader->file, position, 0) == 0 ? 1 : 0;
+}
+
+void hctDxfMarkDataEnd(HctDxfReader* reader) { reader->dataEnd = hctDxfTell(reader); }
+
+void hctDxfSeekDataEnd(HctDxfReader* reader) {
+  hctDxfSeek(reader, reader->dataEnd > 0 ? reader->dataEnd : reader->size);
 }
 
 int64_t hctDxfRemaining(const HctDxfReader* reader) {

@@ -74,6 +74,8 @@ struct HctDxfReader {
   int64_t groupStart;    // position of the code of the group last read
   int pushedBack;        // a byte read ahead by the line reader, or -1
   int8_t lastResult;     // HctDxfReadResult of the last hctDxfReadGroup
+  int64_t dataEnd;       // first byte after the 0 "EOF" group once found (0 = not yet):
+                         // a read starting at or past it gives the end of the data
   HctDxfGroup group;
 };
 
@@ -90,8 +92,15 @@ int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t v
 // TAB, a line of 2,051 characters or more fails with 298 (fatal 6), a code line holding a
 // letter or no number fails with 299 (fatal 6). Binary: a string longer than 2,050 bytes
 // fails with 298 (fatal 5); a value cut short by the end of the file ends the data.
-// Handle texts of more than 16 digits give the null handle.
+// Handle texts of more than 16 digits give the null handle. Once dataEnd is set, nothing
+// at or past it is read (kHctDxfReadEnd), so bytes after the EOF group are never looked at.
 HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader);
+
+// Marks the current position as the end of the data (called just after the 0 "EOF" group).
+void hctDxfMarkDataEnd(HctDxfReader* reader);
+// Moves to the end of the data (the marked end, else the end of the file), where the next
+// read gives kHctDxfReadEnd; used when the section a pass would start at is absent.
+void hctDxfSeekDataEnd(HctDxfReader* reader);
 
 // The current position (the byte the next read starts at).
 int64_t hctDxfTell(const HctDxfReader* reader);

@@ -4,14 +4,20 @@
 
 struct HctDrawing;
 struct HctEntityNames;
+struct HctHeaderNames;
 
 // The names the entity read last by slot 7 gave (layer, linetype, text style, block,
 // dimension style), pointing into the reader state. 1; 0 when the state is not the
 // drawing's.
 int hctDxfEntityNames(HctDrawing* drawing, HctEntityNames* names);
 
+// The names the HEADER section gave for the current layer, linetype, text style,
+// dimension style, dimension text style, multiline style and UCSs, pointing into the
+// reader state. 1; 0 when the state is not the drawing's.
+int hctDxfHeaderNames(HctDrawing* drawing, HctHeaderNames* names);
+
 // Registers the DXF operation table with slot 28 (end of reading: hctDxfFinishLoading),
 // slot 4 (a null record rewinds the BLOCK_RECORD table, else its next entry)
-// and hctDxfEntityNames as the load driver's name source. Call at start-up instead of, or
+// and hctDxfEntityNames / hctDxfHeaderNames as the load driver's name sources. Call at start-up instead of, or
 // after, hctRegisterDxfReaders and before hctInstallDxfReaders.
 void hctRegisterDxfLoadHooks();

@@ -216,7 +216,10 @@ bool walkSections(HctDxfState* state) {
   for (;;) {
     if (!next(state, kHctErrDxfNoEof)) return false;
     const HctDxfGroup& group = state->reader.group;
-    if (hctDxfGroupIs(&state->reader, 0, "EOF")) return true;
+    if (hctDxfGroupIs(&state->reader, 0, "EOF")) {
+      hctDxfMarkDataEnd(&state->reader);  // whatever follows is not part of the drawing
+      return true;
+    }
     if (!hctDxfGroupIs(&state->reader, 0, "SECTION")) continue;
     if (!next(state, kHctErrDxfNoEof)) return false;
     if (group.code == 2 && !readSection(state, &tablesSeen)) return false;

@@ -169,11 +169,21 @@ constexpr HctDxfRecordMap kNoReactorsClassMap{kClassMap, std::size(kClassMap), -
 int16_t* xdataFlag(void* flag) { return static_cast<int16_t*>(flag); }
 
 // Seeks to the table's first record (nothing for an empty table).
+// Moves to position, or for an absent table or section (position 0) to the end of the
+// data, so a pass over it finds nothing instead of reading from wherever the last one stopped.
+void seekOrEnd(HctDxfState* state, int32_t position) {
+  if (position > 0) {
+    hctDxfSeek(&state->reader, position);
+  } else {
+    hctDxfSeekDataEnd(&state->reader);
+  }
+}
+
 int32_t beginTable(HctDrawing* drawing, HctDxfTable table) {
   HctDxfState* state = hctDxfStateFor(drawing);
   if (state == nullptr) return 0;
   const HctDxfTablePlace& place = state->tables[table];
-  if (place.count > 0) hctDxfSeek(&state->reader, place.firstRecord);
+  seekOrEnd(state, place.count > 0 ? place.firstRecord : 0);
   return 1;
 }
 
@@ -292,7 +302,7 @@ int32_t hctDxfBeginBlockRecords(HctDrawing* d, void*, void*, void*) {
 int32_t hctDxfBeginClasses(HctDrawing* drawing, void*, void*, void*) {
   HctDxfState* state = hctDxfStateFor(drawing);
   if (state == nullptr) return 0;
-  if (state->classesStart > 0) hctDxfSeek(&state->reader, state->classesStart);
+  seekOrEnd(state, state->classesStart);
   return 1;
 }
 
@@ -301,7 +311,7 @@ int32_t hctDxfBeginBlocks(HctDrawing* drawing, void*, void*, void*) {
   if (state == nullptr) return 0;
   hctStreamFree(state->blockCursor);
   state->blockCursor = hctStreamOpenRead(drawing->dxfBlockPositions);
-  if (state->blocksStart > 0) hctDxfSeek(&state->reader, state->blocksStart);
+  seekOrEnd(state, state->blocksStart);
   return 1;
 }
 

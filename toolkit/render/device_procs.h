@@ -29,6 +29,18 @@ struct HctIndexPair {
   uint16_t last;
 };
 
+// What the oleFrame procedure receives for one OLE frame in one viewport record: the
+// picture, the frame's placement rectangle (two opposite corners, device units) and the
+// visible part of the frame as one ring (pointCount points, owned by the renderer and
+// valid during the call).
+struct HctOleFrame {
+  HctBlob* picture;
+  int32_t byteCount;
+  int32_t x0, y0, x1, y1;
+  int32_t pointCount;
+  HctDevicePoint* points;
+};
+
 // The record the glyphOutline procedure fills for one TrueType character. Contours are
 // blobs of line segments (two 2D points, four doubles, per entry).
 struct HctGlyphShape {

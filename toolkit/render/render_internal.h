@@ -35,7 +35,9 @@
 #include "toolkit/render/clip_codes.h"
 #include "toolkit/render/clip_stack.h"
 #include "toolkit/render/device_procs.h"
+#include "toolkit/render/draw_order.h"
 #include "toolkit/render/polyline_output.h"
+#include "toolkit/render/pending_xrefs.h"
 #include "toolkit/render/primitive_output.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/segment_output.h"
@@ -44,6 +46,7 @@
 #include "toolkit/render/view_matrix.h"
 #include "toolkit/render/view_draw.h"
 #include "toolkit/render/view_setup.h"
+#include "toolkit/render/wide_pieces.h"
 
 struct HctDrawing;
 struct HctFont;
@@ -61,6 +64,10 @@ struct HctSatCallbacks {
   void* context;
 };
 
-// Fills loops of edge blobs as one polygon (TrueType glyph outlines). Still to come.
+// Fills loops of edge blobs as one set of rings through hctFillArea (TrueType glyph
+// outlines): loop i holds edgeCounts[i] segments of two 2D points (four doubles) each, and
+// its ring is the start points of its segments; a blob shorter than its count ends that
+// loop, loops of fewer than three points are left out. Memory shortage: error 2, fatal 2,
+// nothing filled. Defined in text_truetype.cpp.
 void hctFillLoops(HctDrawing* drawing, const HctMatrix* transforms, int32_t loopCount,
                   const int16_t* edgeCounts, HctBlob* const* edgeBlobs);

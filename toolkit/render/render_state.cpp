@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/font_file.h"
+#include "toolkit/core/plot_style.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/render/clip_codes.h"
+#include "toolkit/render/text_line.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {
@@ -77,6 +80,7 @@ int16_t hctInitRenderer() {
   state->clipCodes = codes;
   hctBuildClipCodeTable(codes);
   gState = state;
+  hctInstallTrueTypeRoutine();  // lets the font search accept TrueType fonts
   return 1;
 }
 
@@ -226,11 +230,18 @@ void hctSelectColor(HctDrawing* drawing, int16_t colour) {
   gState->penKnown = 0;
 }
 
-double hctLineweightMillimetres(HctDrawing* /*drawing*/, int32_t code) {
-  for (int16_t standard : kStandardLineweights) {
-    if (standard == code) return code / 100.0;
+double hctLineweightMillimetres(HctDrawing* drawing, int32_t code) {
+  static_assert(std::size(kStandardLineweights) == kHctCustomLineWeightCount);
+  int position = -1;
+  for (int i = 0; i < kHctCustomLineWeightCount; ++i) {
+    if (kStandardLineweights[i] == code) position = i;
   }
-  return 0.0;
+  const HctViewState* view = hctViewOf(drawing);
+  if (view && view->plotStyles) {
+    const double custom = view->plotStyles->customLineWeights[position < 0 ? 0 : position];
+    return std::isfinite(custom) && custom > 0.0 ? custom : 0.0;  // read from a file
+  }
+  return position < 0 ? 0.0 : code / 100.0;
 }
 
 double hctLineweightToDevice(HctDrawing* drawing, int32_t code) {

@@ -7,10 +7,13 @@
 #include <cstdint>
 
 #include "toolkit/core/geometry.h"
+#include "toolkit/core/handle.h"
 #include "toolkit/render/device_procs.h"
+#include "toolkit/render/primitive_output.h"
 
 struct HctDrawing;
 struct HctEntityHeader;
+struct HctPendingXref;
 
 // A work buffer that grows on demand in steps of 1,024 bytes.
 struct HctGrowBuffer {
@@ -57,6 +60,18 @@ struct HctRenderState {
   double aspectFactor;                         // 1.0
   int16_t tickInterval;                        // 100
   int16_t switches[3];                         // 1, 1, 0
+  // Block references and external references (entity_dispatch.cpp, view_draw.cpp).
+  uint8_t xrefPass;                            // set while deferred references are drawn
+  uint8_t dimensionBlock;                      // set while a DIMENSION's block is drawn
+  HctPoint3d dimensionInsertion;               // that DIMENSION's insertion point
+  HctDrawing* xrefDrawing;                     // drawing and INSERT of the reference
+  HctHandle xrefInsert;                        //   whose block is being walked
+  // The layout driver (view_draw.cpp): the record the walk fills for an external reference
+  // before queueing it (hctQueuePendingXref), and the external-reference name in force.
+  HctPendingXref* pendingXref;                 // null outside a layout block's walk
+  char xrefName[512];                          // "" in the root drawing
+  // Linetype pattern walk and wide pieces of every viewport record (primitive_output.cpp).
+  HctPatternWork pattern;
 };
 
 // Primitive flag bits (HctRenderState::primitiveFlags).
@@ -120,7 +135,8 @@ uint8_t* hctBufferReserve(HctGrowBuffer* buffer, size_t size);
 void hctSelectColor(HctDrawing* drawing, int16_t colour);
 
 // Line-weight width of a code in millimetres: the 27 standard codes give code / 100, every
-// other code 0.
+// other code 0. With a plot-style table in the drawing's view, the code's position among
+// the 27 codes (0 for any other code) picks the table's custom line weight instead.
 double hctLineweightMillimetres(HctDrawing* drawing, int32_t code);
 
 // Device width of a line-weight code: in model mode the millimetres times the line-weight

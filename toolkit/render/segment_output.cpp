@@ -52,13 +52,6 @@ Device2 project(const HctPoint3d& p, const HctMatrix& m) {
           p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1]};
 }
 
-// Truncation toward zero, clamped to the 32-bit range (the value is finite).
-int32_t truncateToDevice(double v) {
-  constexpr double lo = std::numeric_limits<int32_t>::min();
-  constexpr double hi = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::clamp(std::trunc(v), lo, hi));
-}
-
 int outcode(double x, double y, const HctDeviceBox& r) {
   int code = 0;
   if (x < r.x0) code |= 1;
@@ -68,32 +61,8 @@ int outcode(double x, double y, const HctDeviceBox& r) {
   return code;
 }
 
-void widenBounds(HctViewState* root, double x, double y) {
-  root->boundsMinX = std::min(root->boundsMinX, x);
-  root->boundsMinY = std::min(root->boundsMinY, y);
-  root->boundsMaxX = std::max(root->boundsMaxX, x);
-  root->boundsMaxY = std::max(root->boundsMaxY, y);
-}
-
-// The view whose output bounds are gathered, when they are being gathered for record 0.
-HctViewState* boundsView(const HctViewState* view, int32_t slot) {
-  const HctRenderState* state = hctRenderState();
-  if (slot != 0 || !state || (state->extentsExclusion & 1)) return nullptr;
-  HctViewState* root = hctViewOf(view->root);
-  return root && !root->extentsGathered ? root : nullptr;
-}
-
 bool visibleExtents(const HctRenderState* state) {
   return state->currentEntity && (state->currentEntity->flags & kFlagVisibleExtents);
-}
-
-void countTick(HctDrawing* drawing, HctViewState* view) {
-  HctRenderState* state = hctRenderState();
-  if (!state->procs.tick) return;
-  if (++view->tickCounter >= state->tickInterval) {
-    view->tickCounter = 0;
-    state->procs.tick(hctUserValue(drawing));
-  }
 }
 
 // Cohen-Sutherland against the rectangle; the first end outside moves onto the boundary.
@@ -201,17 +170,47 @@ int32_t clipToPolygon(const double* a, const double* b, const HctPolygon& polygo
 
 }  // namespace
 
+int32_t hctTruncateToDevice(double v) {
+  constexpr double lo = std::numeric_limits<int32_t>::min();
+  constexpr double hi = std::numeric_limits<int32_t>::max();
+  if (std::isnan(v)) return 0;
+  return static_cast<int32_t>(std::clamp(std::trunc(v), lo, hi));
+}
+
+void hctWidenBounds(HctViewState* root, double x, double y) {
+  root->boundsMinX = std::min(root->boundsMinX, x);
+  root->boundsMinY = std::min(root->boundsMinY, y);
+  root->boundsMaxX = std::max(root->boundsMaxX, x);
+  root->boundsMaxY = std::max(root->boundsMaxY, y);
+}
+
+HctViewState* hctBoundsView(const HctViewState* view, int32_t slot) {
+  const HctRenderState* state = hctRenderState();
+  if (!view || slot != 0 || !state || (state->extentsExclusion & 1)) return nullptr;
+  HctViewState* root = hctViewOf(view->root);
+  return root && !root->extentsGathered ? root : nullptr;
+}
+
+void hctCountTick(HctDrawing* drawing, HctViewState* view) {
+  HctRenderState* state = hctRenderState();
+  if (!state || !view || !state->procs.tick) return;
+  if (++view->tickCounter >= state->tickInterval) {
+    view->tickCounter = 0;
+    state->procs.tick(hctUserValue(drawing));
+  }
+}
+
 int32_t hctClipDeviceSegment(HctDrawing* drawing, const double* a, const double* b, int32_t slot,
                              HctGrowBuffer* pieces) {
   HctViewState* view = hctViewOf(drawing);
   HctRenderState* state = hctRenderState();
   if (!view || !state || slot < 0 || slot >= kHctMaxViewportRecords) return 0;
-  countTick(drawing, view);
-  HctViewState* bounds = boundsView(view, slot);
+  hctCountTick(drawing, view);
+  HctViewState* bounds = hctBoundsView(view, slot);
   const bool widenAfter = visibleExtents(state);
   if (bounds && !widenAfter) {
-    widenBounds(bounds, a[0], a[1]);
-    widenBounds(bounds, b[0], b[1]);
+    hctWidenBounds(bounds, a[0], a[1]);
+    hctWidenBounds(bounds, b[0], b[1]);
   }
   const HctViewportRecord& record = view->records[slot];
   const HctDeviceBox& r = record.clampedRect;
@@ -228,8 +227,8 @@ int32_t hctClipDeviceSegment(HctDrawing* drawing, const double* a, const double*
   }
   if (count > 0 && bounds && widenAfter) {
     const auto* out = reinterpret_cast<const HctSegmentPiece*>(pieces->data);
-    widenBounds(bounds, out[0].x0, out[0].y0);
-    widenBounds(bounds, out[count - 1].x1, out[count - 1].y1);
+    hctWidenBounds(bounds, out[0].x0, out[0].y0);
+    hctWidenBounds(bounds, out[count - 1].x1, out[count - 1].y1);
   }
   return count;
 }
@@ -246,8 +245,8 @@ int32_t hctStrokeDeviceSegment(HctDrawing* drawing, double x0, double y0, double
   for (int32_t k = 0; k < count; ++k) {
     const HctSegmentPiece& p = pieces[k];
     if (!finite2(p.x0, p.y0) || !finite2(p.x1, p.y1)) continue;
-    const HctDevicePoint start{truncateToDevice(p.x0), truncateToDevice(p.y0)};
-    const HctDevicePoint end{truncateToDevice(p.x1), truncateToDevice(p.y1)};
+    const HctDevicePoint start{hctTruncateToDevice(p.x0), hctTruncateToDevice(p.y0)};
+    const HctDevicePoint end{hctTruncateToDevice(p.x1), hctTruncateToDevice(p.y1)};
     if (!state->penKnown || start.x != state->pen.x || start.y != state->pen.y) {
       if (state->procs.moveTo) state->procs.moveTo(start.x, start.y, user);
     }

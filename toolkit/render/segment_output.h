@@ -11,11 +11,26 @@
 #include "toolkit/render/render_state.h"
 
 struct HctDrawing;
+struct HctViewState;
 
 // A visible piece of a clipped device segment.
 struct HctSegmentPiece {
   double x0, y0, x1, y1;
 };
+
+// Truncates a device coordinate toward zero, clamped to the 32-bit range (NaN gives 0).
+int32_t hctTruncateToDevice(double v);
+
+// The view whose gathered output bounds output in record slot widens: the root view while
+// it gathers them, for record 0 only and not for a RAY or XLINE; null otherwise.
+HctViewState* hctBoundsView(const HctViewState* view, int32_t slot);
+
+// Widens the gathered output bounds of root by the device point (x, y).
+void hctWidenBounds(HctViewState* root, double x, double y);
+
+// Counts one primitive for the host's tick procedure (in view); every tickInterval-th
+// count calls it with the drawing's user value. Nothing without a procedure or view.
+void hctCountTick(HctDrawing* drawing, HctViewState* view);
 
 // Draws p0-p1 of the current entity in viewport record slot with transforms[slot] (object
 // coordinates first when the entity has its own system), plus the three extra edges of a

@@ -4,18 +4,126 @@
 
 #include <cstdint>
 
+#include "toolkit/clip/polygon.h"
+#include "toolkit/clip/tristrip.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/render/device_procs.h"
+#include "toolkit/render/view_types.h"
 
 struct HctDrawing;
 
-// 1 when solids are filled in viewport record slot (FILLMODE and the record's plan view).
+// Largest ring hctClipRingToViewport takes, and the room its output needs (each of the four
+// edge passes at most doubles the points).
+inline constexpr int32_t kHctRingClipInput = 20;
+inline constexpr int32_t kHctRingClipOutput = 16 * kHctRingClipInput;
+
+// Most points one ring handed to the polygon procedure may have (16-bit indexes).
+inline constexpr int32_t kHctMaxDeviceRing = 65536;
+
+// Contours with more vertices than this are filled as triangles.
+inline constexpr int32_t kHctLargestFilledContour = 9;
+
+// 1 when solids are filled in viewport record slot: 0 when the header's FILLMODE is 0; 1
+// for a LEADER; for an entity without extrusion 1 exactly when the record is a plan view
+// (HctViewState::planBits); otherwise 1 when the record's view direction is parallel to
+// the extrusion (|direction x extrusion|^2 < 2e-12). 0 without a view.
 int32_t hctFillModeFor(HctDrawing* drawing, int32_t slot);
 
 // Fills a quadrilateral with corners in the SOLID order (the ring is c1, c2, c4, c3) in every
-// drawn record. 1; 0 when memory runs out.
+// drawn record. transforms are the plain per-record matrices; the current entity's
+// extrusion frame is applied here (not for MLINE and LEADER). Counts a primitive for the
+// tick procedure. Returns 1 (the per-record matrices are made one at a time, so no memory
+// is needed); non-finite corners fill nothing.
 int32_t hctFillSolid(HctDrawing* drawing, const HctPoint3d& c1, const HctPoint3d& c2,
                      const HctPoint3d& c3, const HctPoint3d& c4, const HctMatrix* transforms);
 
-// Fills polygon rings (world points) in every drawn record. 1; 0 for no points.
+// hctFillSolid for record slot alone (nothing when it is not in use: beyond the view's
+// records, skipped or disabled), the extrusion frame applied whatever the entity's type.
+// Returns 1.
+int32_t hctFillSolidInOneViewport(HctDrawing* drawing, const HctPoint3d& c1,
+                                  const HctPoint3d& c2, const HctPoint3d& c3,
+                                  const HctPoint3d& c4, const HctMatrix* transforms,
+                                  int32_t slot);
+
+// One record's solid: when solids are not filled there (and the entity is no MLINE, TEXT or
+// HATCH), the outline c1 c2 c4 c3 through hctDrawViewportSegment with transforms; else the
+// corners projected by device (transforms[slot] with the extrusion frame), duplicates
+// removed, record 0's output bounds widened while gathered; two points left draw a line,
+// three or more are clipped to the record's clip polygon (when it has a boundary or a clip
+// is in force) or its solid window and filled. With ole, its rectangle becomes (c1, c4)
+// and the visible ring goes to the oleFrame procedure instead of the polygon procedure.
+void hctFillSolidInViewport(HctDrawing* drawing, const HctPoint3d& c1, const HctPoint3d& c2,
+                            const HctPoint3d& c3, const HctPoint3d& c4,
+                            const HctMatrix* transforms, int32_t slot, const HctMatrix& device,
+                            HctOleFrame* ole);
+
+// Fills polygon rings (world points, ringCounts[i] points each) in every drawn record,
+// clipped to the record's clip polygon: all rings at once through the polyPolygon procedure
+// when the host has one (holes stay separate rings), else the first ring alone as
+// triangles through the polygon procedure. 1; 0 for no points, negative counts or a
+// memory shortage (error 2).
 int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                     int32_t ringCount, const HctMatrix* transforms);
+
+// --- Ring operations ------------------------------------------------------------------
+
+// 1 when x > 1e-10, 0 when x >= -1e-10, else -1.
+int32_t hctSignTol(double x);
+
+// The device point of p under m: x' = x m0 + y m4 + z m8 + m12, y' likewise with column 1.
+HctVertex hctProjectPoint(const HctPoint3d& p, const HctMatrix& m);
+
+// Drops every point whose x and y both lie within 1e-10 of the next point's, then the last
+// point when it lies that close to the first. *count is updated.
+void hctRemoveDuplicatePoints(HctVertex* points, int32_t* count);
+
+// The window solids are clipped to in record slot: x from the clamped rectangle's x0 to
+// x1 - 0.5, y from y0 to y1 - 0.5.
+HctDeviceBox hctSolidWindow(const HctViewState* view, int32_t slot);
+
+// Clips a ring of count points (3..kHctRingClipInput) to window, one window edge at a time
+// (a ring whose first three points are collinear passes unclipped), and rounds the result
+// as trunc(value + 0.1) into out (room for kHctRingClipOutput points). 1 with *countOut
+// points; 0 with *countOut 0 when nothing (or fewer than 3 points) is left, for a ring of
+// another size or a non-finite point.
+int32_t hctClipRingToViewport(const HctDeviceBox& window, int32_t count, const HctVertex* points,
+                              int32_t* countOut, HctDevicePoint* out);
+
+// Hands one integer ring to the polygon procedure as the index pair {0, count - 1}; the
+// bounds of extents (may be null) are widened by every point first. Rings whose x or whose
+// y values are all equal, of fewer than 3 or more than kHctMaxDeviceRing points are not
+// drawn.
+void hctFillDeviceRing(HctDrawing* drawing, int32_t count, const HctDevicePoint* points,
+                       HctViewState* extents);
+
+// One ring to the oleFrame procedure with ole's point count and points set (when ole is
+// given and the host has that procedure), else to hctFillDeviceRing with extents.
+void hctFillOrPlaceRing(HctDrawing* drawing, int32_t count, HctDevicePoint* points,
+                        HctViewState* extents, HctOleFrame* ole);
+
+// Fills a clipped polygon: each contour as one ring, or, when a contour has more than
+// kHctLargestFilledContour vertices or bounds a hole, the whole polygon as triangles.
+// Coordinates are truncated. Each ring goes to the oleFrame procedure when ole is given,
+// else to hctFillDeviceRing with extents. 1; 0 when the triangles cannot be made.
+int32_t hctFillClippedPolygon(HctDrawing* drawing, const HctPolygon* polygon,
+                              HctViewState* extents, HctOleFrame* ole);
+
+// Integer rings of hctClipRingsToPolygon; the arrays live in a renderer work buffer and are
+// valid until the next fill.
+struct HctDeviceRings {
+  HctDevicePoint* points;
+  int32_t* counts;
+  int32_t ringCount;
+  int32_t total;
+};
+
+// Clips each of ringCount rings (counts[i] points each, consecutive in points) on its own
+// to clip and truncates the resulting contours into out. 1 (out->ringCount may be 0); 0 on
+// a memory shortage or a clipper failure (error 2).
+int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
+                              HctPolygon* clip, HctDeviceRings* out);
+
+// Triangle strips covering one ring of count points clipped to clip; the caller frees them
+// with hctTristripFree. 1; 0 (strips empty) when the clipper fails.
+int32_t hctClipRingToStrips(const HctVertex* points, int32_t count, const HctPolygon* clip,
+                            HctTristrip* strips);

@@ -8,10 +8,14 @@
 #include "toolkit/clip/polygon.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
+#include "toolkit/core/object_records.h"
+#include "toolkit/render/polyline_output.h"
 #include "toolkit/render/render_state.h"
 
 struct HctBlob;
 struct HctDrawing;
+struct HctList;
+struct HctPlotStyleTable;
 
 // The host's device rectangle in device units.
 struct HctRect {
@@ -121,4 +125,38 @@ struct HctViewState {
   uint64_t enabledMask;            // bit i: record i may be drawn (all set normally)
   int32_t frozenCount;
   HctFrozenLayerMask* frozen;      // per-layer frozen-in-viewport masks
+  // The per-entity walk (entity_dispatch.cpp, block_reference.cpp); the layout driver fills
+  // firstLayer, firstLinetype and storedLtscale before it starts the walk (the walk reads
+  // them from the tables itself when they are null / zero).
+  HctHandle firstLayer;            // the drawing's first layer record ("0")
+  HctHandle firstLinetype;         // the drawing's first linetype record
+  double storedLtscale;            // LTSCALE when the layout draw began
+  HctHandle layerZeroSubstitute;   // layer of the innermost block reference being drawn
+  uint64_t planBits;               // bit i: the block normal is record i's view direction
+  double minimumWidth;             // three device units in drawing units
+  double textPrecision;            // text chord precision of the current walk
+  double curveScale;               // drawing to device units, for automatic arc segments
+  HctPoint3d entityZAxis;          // world image of the current entity's z axis
+  int16_t insertColour;            // resolved colour of the INSERT whose ATTRIBs follow
+  uint64_t insertSkipMask;         // that INSERT's skip mask
+  HctHandle insertLayer;           // that INSERT's layer
+  uint8_t attributesPending;       // ATTRIBs of an INSERT follow
+  uint8_t firstViewportSeen;       // the first top-level VIEWPORT (the sheet) was met
+  uint8_t xrefBlockFlag;           // the block of an external reference is being walked
+  int16_t blockDepthGuard;         // depth of the walk in progress: block references being drawn
+  // Linetype patterns and polylines (primitive_output.cpp, polyline_output.cpp). The
+  // pattern sequence counter is primitiveCounter; firstLinetype is the CONTINUOUS handle.
+  int32_t lastPatternSequence;     // the sequence number of the last primitive drawn
+  double minimumDash;              // pattern units; 0: none (wide dashed polylines)
+  uint8_t linetypesHidden;         // 1: every pattern is drawn solid
+  uint8_t restartPatternPerVertex; // 1: the polyline restarts its pattern at each vertex
+  HctPolylineWork polyline;        // the polyline being taken in
+  // The layout driver (view_draw.cpp, layout_plot.cpp, pending_xrefs.cpp): the current
+  // layout object, its plot-style table and the external references met during the walk.
+  uint8_t hasLayout;               // layout holds the current layout's LAYOUT object
+  HctLayoutData layout;            // copy of that object (plot flags, units, style sheet)
+  HctPlotStyleTable* plotStyles;   // the layout's plot-style table, or null
+  HctList* deferredXrefs;          // HctPendingXref records (root view), or null
+  int16_t mlineByBlockIndex;       // 32766: the multiline linetype index meaning BYBLOCK
+  int16_t mlineByLayerIndex;       // 32767: ... meaning BYLAYER
 };

@@ -309,6 +309,11 @@ HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t 
   return font;
 }
 
+namespace {
+// Freeing a drawing frees its fonts (and forgets its missing names) through this library.
+[[maybe_unused]] const bool kFontsFreeRegistered = (hctSetDrawingFontsFreeProc(hctFreeDrawingFonts), true);
+}  // namespace
+
 void hctFreeDrawingFonts(HctDrawing* drawing) {
   if (drawing == nullptr) return;
   while (HctFont* font = drawing->fonts) {

@@ -1,4 +1,5 @@
 // The program itself on the real drawings: run as a child process with a time limit.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/app/tests/program_run.h"
 #include "frontend/platform/ascii_case.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
 
@@ -14,14 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kProgram = fs::path(MIREVAL_BIN_DIR) / "mireval";
-const fs::path kDrawings = MIREVAL_DRAWINGS_DIR;
-
-// Runs the program with args under a time limit of its own; standard output is kept.
-pdftest::ToolResult RunProgram(std::vector<std::string> args) {
-  args.insert(args.begin(), {"timeout", "-k", "10", "600", kProgram.string()});
-  return pdftest::RunTool(args);
-}
+const fs::path kDrawings = programtest::kDrawings;
+using programtest::RunProgram;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -30,14 +26,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-class ProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("XDG_CONFIG_HOME", folder_.file("config").c_str(), 1);
-    ASSERT_TRUE(fs::exists(kProgram));
-  }
-  pdftest::TempFolder folder_;
-};
+using ProgramTest = programtest::ProgramRunTest;
 
 TEST_F(ProgramTest, NewerDrawingEndsAsInvalidFileWithoutPdf) {
   const fs::path out = folder_.file("x.pdf");
@@ -89,8 +78,33 @@ TEST_F(ProgramTest, FolderOfRealDrawingsIsWalkedAndMirrored) {
   }
   EXPECT_EQ(run.exitCode, anyFailed ? 1 : 0);
   for (const fs::path& folder : folders) EXPECT_TRUE(fs::is_directory(out / folder)) << folder;
+  std::vector<std::string> pdfs;  // file names of the PDFs written, in any folder
   for (const auto& entry : fs::recursive_directory_iterator(out))
-    if (entry.is_regular_file()) pdftest::ExpectQpdfClean(entry.path());
+    if (entry.is_regular_file()) {
+      pdftest::ExpectQpdfClean(entry.path());
+      pdfs.push_back(entry.path().filename().string());
+    }
+  // A drawing that completed left its PDF, one that did not left none (the drawings' file
+  // names differ across the folders, so the name tells the drawing).
+  std::size_t completedCount = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::size_t dots = line.rfind(" ... ");
+    if (!line.starts_with("Converting ") || dots == std::string::npos) continue;
+    const std::string drawing = line.substr(11, dots - 11);
+    const bool completed = line.ends_with(" ... Completed");
+    completedCount += completed ? 1 : 0;
+    const std::string pdf = fs::path(drawing).stem().string() + ".pdf";
+    EXPECT_EQ(std::count(pdfs.begin(), pdfs.end(), pdf), completed ? 1 : 0) << line;
+  }
+  EXPECT_EQ(pdfs.size(), completedCount);
+  // The drawings before R13 (R2.6 to R11) go through the toolkit's own reader for them.
+  for (const char* drawing : {"r2.6-entities.dwg", "r9-entities.dwg", "r10-entities.dwg",
+                              "r11-entities-2d.dwg", "r11-entities-3d.dwg"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Converting " + std::string(drawing) + " ... Completed"),
+              lines.end())
+        << drawing;
 }
 
 }  // namespace

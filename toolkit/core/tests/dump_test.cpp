@@ -20,17 +20,22 @@
 #include <string>
 
 #include "drawing_builder.h"
+#include "tests/oracle/oracle_command.h"
 #include "temp_folder.h"
+#include "toolkit/core/blob.h"
+#include "toolkit/core/classes.h"
 #include "toolkit/core/dump_text.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/group_item.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/object_access.h"
 #include "toolkit/core/runtime.h"
+#include "toolkit/core/stream.h"
 #include "toolkit/core/xdata_item.h"
 
 namespace {
 
-const std::filesystem::path kOracle =
-    std::filesystem::path(__FILE__).parent_path() / "../../../tests/oracle/ezdxf_dump.py";
+const std::filesystem::path kOracle = kEzdxfOracle;
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,26 +50,6 @@ std::string defaultHeaderDump() {
   return out.str();
 }
 
-// Output and exit status of a shell command.
-std::string runCommand(const std::string& command, int* status) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    *status = -1;
-    return output;
-  }
-  char buffer[4096];
-  size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-  *status = pclose(pipe);
-  return output;
-}
-
-bool ezdxfAvailable() {
-  int status = 0;
-  runCommand("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null", &status);
-  return status == 0;
-}
 
 // The lines of one section ("SECTION HEADER" up to its ENDSEC), by their first word.
 std::map<std::string, std::string> sectionLines(const std::string& dump, const std::string& section) {
@@ -202,6 +187,8 @@ class DumpDrawingTest : public ::testing::Test {
     hctInitNewEntity(drawing_.get(), kHctEntLine, &header, data.get());
     header.handle = drawing_.newHandle();
     header.layer = layer;
+    data->line.start = {1.0, 2.0, 3.0};
+    data->line.end = {4.5, -5.0, 0.0};
     if (!items.empty()) {
       header.xdata = hctBlobNew(kHctDefaultChunkSize);
       HctStream* stream = hctStreamOpenWrite(header.xdata);
@@ -263,12 +250,90 @@ TEST_F(DumpDrawingTest, EntitiesWithTheirExtendedDataInTheirBlock) {
   std::string text = dump();
   std::string expected = "ENTITY LINE " + hctDumpHandle(line) +
                          "\n 6 \"ByLayer\"\n 8 \"A-layer\"\n 62 256\n 370 -1\n"
+                         " 10 1.000000000 2.000000000 3.000000000\n 11 4.500000000 -5.000000000 0.000000000\n"
                          " 1001 \"ACAD\"\n 1000 \"x y\"\n 1040 0.500000000\n"
                          "ENTITY LINE " + hctDumpHandle(plain) + "\n 6 \"ByLayer\"\n 8 \"b-layer\"\n";
   size_t at = text.find(expected);
   ASSERT_NE(at, std::string::npos) << text.substr(text.find("SECTION BLOCKS"));
   EXPECT_LT(text.rfind("BLOCK \"*Model_Space\"\n", at), at);
   EXPECT_EQ(hctDumpDrawing(nullptr, std::cout), 0);
+}
+
+// Vertex lists print what the blob holds: a count larger than the blob stops at its end
+// (no read past it), and optional bulges and widths print as 0 when not stored.
+TEST_F(DumpDrawingTest, LightweightPolylineVerticesStopAtTheEndOfTheirBlob) {
+  if (hctClassLwPolyline(drawing_.get()) == 0) hctSetClassNumber(drawing_.get(), "LWPOLYLINE", 601);
+  const uint16_t lwClass = hctClassLwPolyline(drawing_.get());
+  struct Case {
+    int32_t count;
+    int16_t flags;
+    std::vector<double> reals;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {2, kHctLwClosed | kHctLwBulges, {0, 0, 0.5, 3, 4, 0},
+       " 70 1\n 38 0.000000000\n 43 0.000000000\n 90 2\n"
+       " 10 0.000000000 0.000000000 0.000000000 0.000000000 0.500000000\n"
+       " 10 3.000000000 4.000000000 0.000000000 0.000000000 0.000000000\n"},
+      {1000, kHctLwWidths, {1, 2, 0.25, 0.75},
+       " 70 0\n 38 0.000000000\n 43 0.000000000\n 90 1000\n"
+       " 10 1.000000000 2.000000000 0.250000000 0.750000000 0.000000000\n"},
+  };
+  for (const Case& c : cases) {
+    HctEntityHeader header;
+    auto data = std::make_unique<HctEntityData>();
+    hctInitNewEntity(drawing_.get(), lwClass, &header, data.get());
+    header.handle = drawing_.newHandle();
+    header.layer = aLayer_;
+    data->lwPolyline.vertexCount = c.count;
+    data->lwPolyline.flags = c.flags;
+    data->lwPolyline.vertices = hctBlobNew(kHctDefaultChunkSize);
+    HctStream* stream = hctStreamOpenWrite(data->lwPolyline.vertices);
+    hctStreamWrite(stream, c.reals.data(), c.reals.size() * sizeof(double));
+    hctStreamClose(stream);
+    ASSERT_EQ(hctAppendEntity(drawing_.get(), drawing_->modelSpace, &header, data.get()), 1);
+    const std::string text = dump();
+    const std::string expected = "ENTITY LWPOLYLINE " + hctDumpHandle(header.handle) +
+                                 "\n 6 \"ByLayer\"\n 8 \"A-layer\"\n 62 256\n 370 -1\n" + c.lines;
+    EXPECT_NE(text.find(expected), std::string::npos) << text.substr(text.find("SECTION BLOCKS"));
+  }
+}
+
+// An xrecord prints its group items (the DXF reader's form); data that are not group items
+// (a DWG file's raw bytes) print as their byte count under code 0.
+TEST_F(DumpDrawingTest, XrecordsPrintTheirItemsOrTheirRawSize) {
+  if (hctClassXrecord(drawing_.get()) == 0) hctSetClassNumber(drawing_.get(), "XRECORD", 600);
+  const uint16_t xrecordClass = hctClassXrecord(drawing_.get());
+  HctGroupItem text{};
+  text.code = 1;
+  std::strcpy(text.value.text, "kept");
+  HctGroupItem number{};
+  number.code = 40;
+  number.value.real = 2.5;
+  struct Case {
+    std::vector<HctGroupItem> items;
+    std::vector<uint8_t> raw;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {{text, number}, {}, " 280 1\n 1 \"kept\"\n 40 2.500000000\n"},
+      {{}, {0xFF, 0x7F, 0x01}, " 280 1\n 0 3\n"},
+  };
+  for (const Case& c : cases) {
+    auto object = std::make_unique<HctObjectRecord>();
+    object->handle = drawing_.newHandle();
+    object->type = static_cast<int16_t>(xrecordClass);
+    object->data.xrecord.cloning = 1;
+    object->data.xrecord.data = hctBlobNew(kHctDefaultChunkSize);
+    HctStream* stream = hctStreamOpenWrite(object->data.xrecord.data);
+    for (const HctGroupItem& item : c.items) ASSERT_EQ(hctWriteGroupItem(stream, &item), 1);
+    if (!c.raw.empty()) hctStreamWrite(stream, c.raw.data(), c.raw.size());
+    hctStreamClose(stream);
+    ASSERT_EQ(hctAddObject(drawing_.get(), object.get()), 1);
+    const std::string expected = "OBJECT XRECORD " + hctDumpHandle(object->handle) + "\n 330 0\n 360 0\n" + c.lines;
+    const std::string text = dump();
+    EXPECT_NE(text.find(expected), std::string::npos) << text.substr(text.find("SECTION OBJECTS"));
+  }
 }
 
 TEST_F(DumpDrawingTest, SectionsComeInOrderAndEveryOneIsClosed) {

@@ -13,6 +13,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dwg/bit_reader.h"
+#include "toolkit/dwg/fuzz/fuzz_window.h"
 #include "toolkit/dwg/stream_readers.h"
 #include "toolkit/dwg/xdata_reader.h"
 
@@ -143,10 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   const uint8_t* program = input + 2;
   const uint8_t* data = program + programLength;
   const size_t dataSize = size - 2 - programLength;
-  // An exact-size copy so that reads past the data are caught.
-  std::vector<uint8_t> copy(data, data + dataSize);
-  copy.shrink_to_fit();
-  const uint8_t* bytes = copy.empty() ? nullptr : copy.data();
+  const dwg_fuzz::Window copy(data, dataSize);
+  const uint8_t* bytes = copy.data();
   switch (mode % 3) {
     case 0: fromMemory(program, programLength, bytes, dataSize); break;
     case 1: fromStream(program, programLength, bytes, dataSize); break;

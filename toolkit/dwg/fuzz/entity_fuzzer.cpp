@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "toolkit/dwg/bit_reader.h"
 #include "toolkit/dwg/entity_reader.h"
+#include "toolkit/dwg/fuzz/fuzz_window.h"
 
 namespace {
 
@@ -36,14 +36,12 @@ void decodeAs(const HctEntityFileInfo& info, uint16_t type, const uint8_t* data,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > 1 << 16) return 0;
   HctEntityFileInfo info;
-  info.versionIndex = static_cast<int16_t>(5 + data[0] % 3);
-  for (int k = 0; k < kHctKnownClassCount; ++k) info.classes.numbers[k] = static_cast<uint16_t>(500 + k);
+  info.versionIndex = dwg_fuzz::versionIndexFrom(data[0]);
+  dwg_fuzz::numberKnownClasses(&info.classes);
   info.adpartClass = 600;
-  const uint8_t* body = data + 2;
-  const size_t length = size - 2;
-  // A copy exactly as long as the data, so that any read past it is caught.
-  std::vector<uint8_t> copy(body, body + length);
-  const uint8_t* window = copy.empty() ? nullptr : copy.data();
+  const dwg_fuzz::Window copy(data + 2, size - 2);
+  const uint8_t* window = copy.data();
+  const size_t length = copy.size();
   const uint32_t handleStart = static_cast<uint32_t>(length * 8 * (data[1] % 9) / 8);
   for (uint16_t type = 1; type <= 47; ++type) decodeAs(info, type, window, length, handleStart);
   for (uint16_t type : {498, 500, 501, 502, 503, 504, 505, 506, 600, 700})

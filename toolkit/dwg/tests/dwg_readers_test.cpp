@@ -15,15 +15,13 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dwg/dwg_readers.h"
+#include "toolkit/dwg/tests/file_test_support.h"
 
 namespace {
 
-std::string drawingPath(const std::string& name) { return std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name; }
+std::string drawingPath(const std::string& name) { return file_test::drawing("dwg/" + name); }
 
-std::vector<uint8_t> readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using file_test::readAll;
 
 class DwgReadersTest : public ::testing::Test {
  protected:
@@ -85,7 +83,7 @@ TEST_F(DwgReadersTest, AnonymousBlocksKeepTheirOwnEntities) {
 
 TEST_F(DwgReadersTest, DamagedFilesReturnNullWithTheStepCode) {
   TempFolder folder;
-  const std::vector<uint8_t> whole = readBytes(drawingPath("r2000-sample.dwg"));
+  const std::vector<uint8_t> whole = readAll(drawingPath("r2000-sample.dwg"));
   ASSERT_GT(whole.size(), 4096u);
   // Cut at several places: inside the file header, the header variables, the object data.
   for (size_t size : {size_t{30}, size_t{200}, whole.size() / 3, whole.size() - 100}) {
@@ -99,30 +97,14 @@ TEST_F(DwgReadersTest, DamagedFilesReturnNullWithTheStepCode) {
     }
     EXPECT_NE(hctGetLastError(), 0) << size;
   }
-  // An older-layout file is refused by the header slot (its reader is not adapted).
-  EXPECT_EQ(hctOpenDrawing(drawingPath("r11-entities-2d.dwg").c_str(), 1, 1), nullptr);
-  EXPECT_EQ(hctGetLastError(), 22);
+  // An older-layout file is handed to its own reader (r12_readers_test.cpp covers it).
+  HctDrawing* older = hctOpenDrawing(drawingPath("r11-entities-2d.dwg").c_str(), 1, 1);
+  EXPECT_NE(older, nullptr) << hctGetLastError();
+  hctFreeDrawing(older);
 }
 
 TEST_F(DwgReadersTest, AllocationFailuresDuringARealLoadLeakNothing) {
-  const std::string path = drawingPath("r2000-entities-2d.dwg");
-  int failures = 0;
-  for (int32_t n = 0; n < 3000; n += 7) {
-    hctSysFailAllocationAfter(n);
-    HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
-    hctSysFailAllocationAfter(-1);
-    if (drawing == nullptr) {
-      ++failures;
-      EXPECT_NE(hctGetLastError(), 0) << n;
-    } else {
-      hctFreeDrawing(drawing);
-    }
-  }
-  EXPECT_GT(failures, 0);
-  // The reader is usable again afterwards.
-  HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
-  ASSERT_NE(drawing, nullptr);
-  hctFreeDrawing(drawing);
+  EXPECT_GT(file_test::openUnderFailingAllocations(drawingPath("r2000-entities-2d.dwg"), 3000, 7), 0);
 }
 
 }  // namespace

@@ -450,4 +450,26 @@ TEST(EntityProxy, AdpartTextLinesLoseOneWordAfterTheirMarker) {
   hctBlobFree(blob);
 }
 
+TEST(EntityProxy, AdpartDataGiveTheirSolidModelTextUntransformed) {
+  // Bit 0 (data follow), a flag bit and a one-byte version, two more bits, then one block:
+  // BL 3 and the stored bytes of "ab " (each byte from 33 to 126 stored as 159 minus it).
+  const auto r = decode(
+      kR2000, 600,
+      [] {
+        hctWriteBit(0);
+        hctWriteBit(0);
+        hctWriteRawChar(1);
+        hctWriteBit(0);
+        hctWriteBit(0);
+        hctWriteBitLong(3);
+        for (int b : {159 - 'a', 159 - 'b', int{' '}}) hctWriteRawChar(static_cast<uint8_t>(b));
+        hctWriteBitLong(0);
+      },
+      [] {}, Common{}, [](HctEntityFileInfo& info) { info.adpartClass = 600; });
+  ASSERT_EQ(r->result, HctEntityResult::kDecoded);
+  ASSERT_NE(r->d->proxy.solidModelText, nullptr);
+  const std::vector<uint8_t> text = bit_test::blobBytes(r->d->proxy.solidModelText);
+  EXPECT_EQ(std::string(text.begin(), text.end()), "ab ");
+}
+
 }  // namespace

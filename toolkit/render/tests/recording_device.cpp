@@ -158,7 +158,8 @@ std::string RecordingDevice::text() const {
 
 namespace {
 
-// The page content: strokes as m / l / S, polygons as f*; colour indexes become greys.
+// The page content: strokes as m / l / S, polygons and polyPolygons as f*; colour indexes
+// become greys.
 std::string pageContent(const std::vector<RecordedCall>& calls) {
   std::string s = "0 w\n";
   bool open = false;
@@ -192,6 +193,19 @@ std::string pageContent(const std::vector<RecordedCall>& calls) {
         point(call.values[k], call.values[k + 1], k == 0 ? " m\n" : " l\n");
       }
       s += "h f*\n";
+    } else if (call.name == "polyPolygon" && !call.values.empty()) {
+      // Ring count, then per ring its point count and points; one even-odd fill.
+      finish();
+      const std::vector<int32_t>& v = call.values;
+      size_t at = 1;
+      for (int32_t r = 0; r < v[0] && at < v.size(); ++r) {
+        const int32_t n = v[at++];
+        for (int32_t k = 0; k < n && at + 1 < v.size(); ++k, at += 2) {
+          point(v[at], v[at + 1], k == 0 ? " m\n" : " l\n");
+        }
+        s += "h\n";
+      }
+      s += "f*\n";
     }
   }
   finish();

@@ -1,0 +1,86 @@
+// Converting drawings to PDF through the whole road (toolkit open, every layout drawn, PDF
+// written): median time of several conversions and the peak memory of the process, for each
+// drawing named on the command line (default: the R2000 DWG and DXF samples).
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/convert/conversion.h"
+#include "frontend/convert/drawing_source.h"
+#include "frontend/convert/kit_resave.h"
+#include "frontend/convert/message_sink.h"
+#include "frontend/convert/temp_folder.h"
+#include "frontend/settings/settings_values.h"
+
+namespace {
+
+constexpr int kRuns = 5;
+
+int64_t PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<int64_t>(usage.ru_maxrss) / 1024;
+}
+
+// Median milliseconds of kRuns conversions of input into output (every layout, one PDF per
+// drawing, default settings otherwise); negative when a conversion does not complete.
+double MedianConvertMilliseconds(const std::filesystem::path& input,
+                                 const std::filesystem::path& output, DrawingSource& source,
+                                 KitOperations& kit, MessageSink& sink) {
+  SettingsSnapshot settings;
+  settings.outputLayout = 1;
+  settings.outputPdfFileOpt = 2;
+  std::vector<double> times;
+  for (int run = 0; run < kRuns; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    const ConversionSummary summary = ConvertFromCommandLine(
+        {input}, {output}, output.parent_path(), nullptr, false, settings, source, kit, sink);
+    const auto end = std::chrono::steady_clock::now();
+    if (!summary.AllCompleted(1)) return -1;
+    times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[kRuns / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::filesystem::path> inputs(argv + 1, argv + argc);
+  if (inputs.empty()) {
+    const std::filesystem::path root = MIREVAL_DRAWINGS_DIR;
+    inputs = {root / "dwg" / "r2000-sample.dwg", root / "dxf" / "sample_AC1015_ascii.dxf"};
+  }
+  std::string error;
+  const auto folder = PrivateTempFolder::Create(error);
+  if (!folder) {
+    std::fprintf(stderr, "convert_bench: %s\n", error.c_str());
+    return 1;
+  }
+  StderrMessageSink sink;
+  const std::unique_ptr<DrawingSource> source = MakeToolkitDrawingSource();
+  const std::unique_ptr<KitOperations> kit = MakeNullKit();
+  int status = 0;
+  for (const auto& input : inputs) {
+    const auto output = folder->path() / (input.filename().string() + ".pdf");
+    const double ms = MedianConvertMilliseconds(input, output, *source, *kit, sink);
+    if (ms < 0) {
+      std::printf("%s: does not convert\n", input.c_str());
+      status = 1;
+      continue;
+    }
+    std::error_code ignored;
+    const auto bytes = std::filesystem::file_size(output, ignored);
+    std::printf("%s: median conversion %.1f ms over %d runs, PDF %ju bytes, peak memory %jd MB\n",
+                input.c_str(), ms, kRuns, static_cast<uintmax_t>(bytes),
+                static_cast<intmax_t>(PeakMegabytes()));
+  }
+  return status;
+}

@@ -1,0 +1,83 @@
+// Drawing model space with the renderer into a device that discards every call: median
+// time of several draws of one opened drawing and the peak memory of the process, for each
+// drawing named on the command line (default: the R2000 sample).
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/load_driver.h"
+#include "toolkit/render/view_draw.h"
+#include "toolkit/render/view_setup.h"
+#include "toolkit/tools/hctdraw/draw_session.h"
+
+namespace {
+
+constexpr int kRuns = 7;
+
+long peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+// Median milliseconds of kRuns draws of model space; negative when the view cannot be set
+// up or a draw fails. The drawing's user value is null, so the device discards everything.
+double medianDrawMilliseconds(HctDrawing* drawing) {
+  if (HctHeader* header = hctHeaderOf(drawing)) header->tilemode = 1;
+  HctRect rect{0, 0, 10000, 7071};
+  HctDeviceExtents active{}, zoom{};
+  if (!hctBeginView(drawing, &active, &rect, nullptr, nullptr)) return -1;
+  hctGetDeviceExtents(drawing, &zoom);
+  hctPrepareView(drawing, &zoom, &rect, nullptr);
+  std::vector<double> times;
+  for (int run = 0; run < kRuns; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t drawn = hctDrawView(drawing);
+    const auto end = std::chrono::steady_clock::now();
+    if (!drawn) return -1;
+    times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  hctEndView(drawing);
+  std::sort(times.begin(), times.end());
+  return times[kRuns / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> paths(argv + 1, argv + argc);
+  if (paths.empty()) paths = {std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg"};
+  std::string reason;
+  if (!StartDrawingToolkit(&reason)) {
+    std::fprintf(stderr, "draw_bench: %s\n", reason.c_str());
+    return 1;
+  }
+  int status = 0;
+  for (const std::string& path : paths) {
+    HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+    if (!drawing) {
+      std::printf("%s: does not open: %s\n", path.c_str(), hctErrorText(hctGetLastError()).c_str());
+      status = 1;
+      continue;
+    }
+    const double ms = medianDrawMilliseconds(drawing);
+    hctFreeDrawing(drawing);
+    if (ms < 0) {
+      std::printf("%s: cannot be drawn: %s\n", path.c_str(), hctErrorText(hctGetLastError()).c_str());
+      status = 1;
+      continue;
+    }
+    std::printf("%s: median draw of model space %.1f ms over %d runs, peak memory %ld MB\n", path.c_str(), ms,
+                kRuns, peakMegabytes());
+  }
+  StopDrawingToolkit();
+  return status;
+}

@@ -1,0 +1,43 @@
+// Running the built program from the end-to-end tests: the program, the shared drawings, a
+// run under a time limit, and a fixture with a private settings folder.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/pdf/tests/pdf_test_support.h"
+
+namespace programtest {
+
+inline const std::filesystem::path kProgram = std::filesystem::path(MIREVAL_BIN_DIR) / "mireval";
+inline const std::filesystem::path kDrawings = MIREVAL_DRAWINGS_DIR;
+
+// Runs the program with args under a time limit of its own (exit 124 when it ran out);
+// standard output is kept, standard error dropped.
+inline pdftest::ToolResult RunProgram(std::vector<std::string> args) {
+  args.insert(args.begin(), {"timeout", "-k", "10", "600", kProgram.string()});
+  return pdftest::RunTool(args);
+}
+
+// A test whose program runs read and write their settings in a private folder.
+class ProgramRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", folder_.file("config").c_str(), 1);
+    ASSERT_TRUE(std::filesystem::exists(kProgram));
+  }
+  // Writes the settings file the program loads: "[Settings]" with the given lines.
+  void WriteSettings(const std::string& lines) {
+    const std::filesystem::path file = folder_.file("config") / "TolvanSoftware" / "Mireval.ini";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "[Settings]\n" << lines;
+  }
+  pdftest::TempFolder folder_;
+};
+
+}  // namespace programtest

@@ -1,0 +1,311 @@
+// Texts end to end: drawings whose single-line texts use a TrueType font (DejaVu Sans,
+// through fontconfig and FreeType) or a shape font the system lacks (the built-in simplex
+// strokes) convert, and the rasterised page shows each text's ink inside the box ezdxf
+// places it in (frontend/app/tests/data/text_boxes.py), with hardly any ink elsewhere.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/app/tests/program_run.h"
+#include "frontend/pdf/tests/pdf_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDrawings = programtest::kDrawings;
+const fs::path kTestData = MIREVAL_TEST_DATA_DIR;
+// Single-line texts in DejaVu Sans (make_truetype_text.py).
+const fs::path kTrueTypeText = kTestData / "truetype_text.dxf";
+
+using programtest::RunProgram;
+
+class TextAcceptanceTest : public programtest::ProgramRunTest {
+ protected:
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    // Model space alone on A4, everything in black: ink is what is drawn, whatever colour.
+    WriteSettings("OutputPDFFileOpt=2\nOutputLayout=0\nPaperSizeID=9\nOutputColor=2\n");
+  }
+  // Converts in to out with /Hide; expects exit 0, nothing printed and a clean PDF.
+  void ExpectConverts(const fs::path& in, const fs::path& out) {
+    const auto run = RunProgram({"/InFile", in.string(), "/OutFile", out.string(), "/Hide"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "");
+    ASSERT_TRUE(fs::exists(out));
+    pdftest::ExpectQpdfClean(out);
+  }
+};
+
+// Each drawing converts to one page: texts in a TrueType font, texts in a missing shape
+// font, and multi-line texts full of inline format codes (not drawn yet, never an error).
+TEST_F(TextAcceptanceTest, TextDrawingsConvert) {
+  for (const fs::path& in : {kTrueTypeText, kDrawings / "dxf" / "text_alignments.dxf",
+                             kDrawings / "dxf" / "mtext_complex_inline_codes.dxf"}) {
+    SCOPED_TRACE(in.string());
+    const fs::path out = folder_.file(in.stem().string() + ".pdf");
+    ExpectConverts(in, out);
+    const auto info = pdftest::PdfInfo(out);
+    if (!info.empty()) {
+      EXPECT_EQ(info.at("Pages"), "1");
+    }
+  }
+}
+
+// --- Where the texts land ------------------------------------------------------------------
+
+using Point = std::pair<double, double>;
+
+struct TextBox {
+  double height = 0;
+  bool trueType = false;
+  std::array<Point, 4> corners;  // bottom left, bottom right, top right, top left
+  std::string text;
+};
+
+// What text_boxes.py prints: the frame it added, the texts' boxes, lines and circles.
+struct ModelLayout {
+  double frame[4] = {};  // x0 y0 x1 y1
+  std::vector<TextBox> texts;
+  std::vector<std::array<double, 4>> lines;
+  std::vector<std::array<double, 3>> circles;
+};
+
+ModelLayout ParseLayout(const std::string& output) {
+  ModelLayout layout;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string kind;
+    fields >> kind;
+    if (kind == "frame") {
+      for (double& v : layout.frame) fields >> v;
+    } else if (kind == "text") {
+      TextBox box;
+      double trueType = 0;
+      fields >> box.height >> trueType;
+      box.trueType = trueType != 0;
+      for (Point& p : box.corners) fields >> p.first >> p.second;
+      fields.get();
+      std::getline(fields, box.text);
+      layout.texts.push_back(box);
+    } else if (kind == "line") {
+      auto& l = layout.lines.emplace_back();
+      for (double& v : l) fields >> v;
+    } else if (kind == "circle") {
+      auto& c = layout.circles.emplace_back();
+      for (double& v : c) fields >> v;
+    }
+  }
+  return layout;
+}
+
+bool Ink(const pdftest::Raster& r, int x, int y) {
+  const uint32_t c = r.colourAt(x, y);
+  return (c & 0xFF) < 128 && ((c >> 8) & 0xFF) < 128 && ((c >> 16) & 0xFF) < 128;
+}
+
+// Model to pixel mapping taken from the frame: the page zooms to what is drawn, and the
+// frame encloses everything, so the frame is the box of the ink.
+struct PageMapping {
+  double x0 = 0, y1 = 0, mx0 = 0, my0 = 0, sx = 1, sy = 1;
+  Point operator()(double x, double y) const {
+    return {x0 + (x - mx0) * sx, y1 - (y - my0) * sy};
+  }
+};
+
+// A convex quadrilateral in pixels, corners in order (either orientation).
+struct Quad {
+  std::array<Point, 4> p;
+  bool contains(double x, double y) const {
+    int positive = 0, negative = 0;
+    for (int i = 0; i < 4; ++i) {
+      const Point& a = p[i];
+      const Point& b = p[(i + 1) % 4];
+      const double cross = (b.first - a.first) * (y - a.second) - (b.second - a.second) * (x - a.first);
+      if (cross > 0) ++positive;
+      if (cross < 0) ++negative;
+    }
+    return positive == 0 || negative == 0;
+  }
+  double area() const {
+    double twice = 0;
+    for (int i = 0; i < 4; ++i)
+      twice += p[i].first * p[(i + 1) % 4].second - p[(i + 1) % 4].first * p[i].second;
+    return std::fabs(twice) / 2;
+  }
+};
+
+// The text's box widened by `grow` model units on every side.
+Quad PixelQuad(const TextBox& box, const PageMapping& map, double grow) {
+  const Point& bl = box.corners[0];
+  const Point& br = box.corners[1];
+  const Point& tl = box.corners[3];
+  const double ux = br.first - bl.first, uy = br.second - bl.second;
+  const double vx = tl.first - bl.first, vy = tl.second - bl.second;
+  const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
+  const double gux = ul > 0 ? ux / ul * grow : 0, guy = ul > 0 ? uy / ul * grow : 0;
+  const double gvx = vl > 0 ? vx / vl * grow : 0, gvy = vl > 0 ? vy / vl * grow : 0;
+  Quad q;
+  const double su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    const Point& c = box.corners[i];
+    q.p[i] = map(c.first + su[i] * gux + sv[i] * gvx, c.second + su[i] * guy + sv[i] * gvy);
+  }
+  return q;
+}
+
+// Marks the pixels within reach of the model segment a-b.
+void MarkSegment(std::vector<uint8_t>& mask, const pdftest::Raster& r, const PageMapping& map,
+                 Point a, Point b, int reach) {
+  const Point pa = map(a.first, a.second), pb = map(b.first, b.second);
+  const int steps = 1 + static_cast<int>(2 * std::hypot(pb.first - pa.first, pb.second - pa.second));
+  for (int s = 0; s <= steps; ++s) {
+    const double t = static_cast<double>(s) / steps;
+    const int cx = static_cast<int>(std::lround(pa.first + t * (pb.first - pa.first)));
+    const int cy = static_cast<int>(std::lround(pa.second + t * (pb.second - pa.second)));
+    for (int y = std::max(0, cy - reach); y <= std::min(r.height - 1, cy + reach); ++y)
+      for (int x = std::max(0, cx - reach); x <= std::min(r.width - 1, cx + reach); ++x)
+        mask[static_cast<std::size_t>(y) * r.width + x] = 1;
+  }
+}
+
+// The pixels within three pixels of every line and circle, the frame included: ink there
+// belongs to them, not to a text.
+std::vector<uint8_t> LineMask(const ModelLayout& layout, const pdftest::Raster& r,
+                              const PageMapping& map) {
+  constexpr int kReach = 3;
+  std::vector<uint8_t> mask(static_cast<std::size_t>(r.width) * r.height, 0);
+  const double* f = layout.frame;
+  const Point frame[4] = {{f[0], f[1]}, {f[2], f[1]}, {f[2], f[3]}, {f[0], f[3]}};
+  for (int i = 0; i < 4; ++i) MarkSegment(mask, r, map, frame[i], frame[(i + 1) % 4], kReach);
+  for (const auto& l : layout.lines) MarkSegment(mask, r, map, {l[0], l[1]}, {l[2], l[3]}, kReach);
+  for (const auto& [cx, cy, radius] : layout.circles)
+    for (int k = 0; k < 64; ++k) {
+      const double a0 = k * M_PI / 32, a1 = (k + 1) * M_PI / 32;
+      MarkSegment(mask, r, map, {cx + radius * std::cos(a0), cy + radius * std::sin(a0)},
+                  {cx + radius * std::cos(a1), cy + radius * std::sin(a1)}, kReach);
+    }
+  return mask;
+}
+
+// What the page shows of one text: the inked share of its box, and the length of its ink
+// along the baseline (within the box widened by `grow`) relative to the box's length.
+struct TextInk {
+  double coverage = 0;
+  double span = 0;
+};
+
+// Measures the ink of box, leaving out pixels set in mask, and sets every pixel of the
+// widened box in mask.
+TextInk MeasureText(const TextBox& box, const pdftest::Raster& r, const PageMapping& map,
+                    double grow, std::vector<uint8_t>& mask) {
+  const Quad tight = PixelQuad(box, map, 0.0);
+  const Quad loose = PixelQuad(box, map, grow);
+  const Point b0 = tight.p[0], b1 = tight.p[1];
+  const double length = std::hypot(b1.first - b0.first, b1.second - b0.second);
+  const double ux = (b1.first - b0.first) / length, uy = (b1.second - b0.second) / length;
+  std::size_t inside = 0;
+  double lo = 0, hi = 0;
+  bool any = false;
+  std::vector<std::size_t> widened;
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * r.width + x;
+      if (!loose.contains(x, y)) continue;
+      widened.push_back(at);
+      if (mask[at] || !Ink(r, x, y)) continue;
+      if (tight.contains(x, y)) ++inside;
+      const double along = (x - b0.first) * ux + (y - b0.second) * uy;
+      lo = any ? std::min(lo, along) : along, hi = any ? std::max(hi, along) : along;
+      any = true;
+    }
+  for (std::size_t at : widened) mask[at] = 1;
+  return {static_cast<double>(inside) / tight.area(), (hi - lo) / length};
+}
+
+struct PlacementCase {
+  fs::path drawing;
+  int dpi;
+  bool trueType;            // its texts are in a TrueType font
+  double minSpan, maxSpan;  // the ink's length along the baseline / the box's length
+};
+
+// Inked share of a text's box, at least: filled TrueType glyphs cover much of it, simplex
+// strokes little.
+constexpr double kFilledCoverage = 0.20;
+constexpr double kStrokedCoverage = 0.01;
+
+// Every text's ink lies in its box (widened by a quarter of its height), covers a good part
+// of it and runs along most of its length; ink outside every box that no line or circle
+// accounts for stays below 1% of all ink. TrueType glyphs are filled (a high coverage);
+// the missing shape font "txt" falls back to the simplex strokes. Widths of TrueType texts
+// come from the font file; those of the simplex texts are ezdxf's monospaced guess.
+TEST_F(TextAcceptanceTest, TextsLandInTheBoxesEzdxfPlacesThemIn) {
+  const PlacementCase cases[] = {
+      {kTrueTypeText, 100, true, 0.85, 1.02},
+      {kDrawings / "dxf" / "text_alignments.dxf", 200, false, 0.60, 1.10},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.drawing.string());
+    const fs::path framed = folder_.file("framed_" + c.drawing.filename().string());
+    const auto script = pdftest::RunTool(
+        {"/usr/bin/python3", (kTestData / "text_boxes.py").string(), c.drawing.string(),
+         framed.string()});
+    if (script.exitCode == 3) GTEST_SKIP() << "python3-ezdxf is missing";
+    ASSERT_EQ(script.exitCode, 0);
+    const ModelLayout layout = ParseLayout(script.output);
+    ASSERT_FALSE(layout.texts.empty());
+    for (const TextBox& box : layout.texts)
+      if (box.trueType != c.trueType) GTEST_SKIP() << "DejaVuSans.ttf is not installed";
+
+    const fs::path pdf = folder_.file(framed.stem().string() + ".pdf");
+    ExpectConverts(framed, pdf);
+    const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, c.dpi);
+    if (raster.width == 0) GTEST_SKIP() << "pdftoppm is missing";
+
+    // The frame encloses everything, so it is the box of the ink.
+    int ix0 = raster.width, iy0 = raster.height, ix1 = -1, iy1 = -1;
+    std::size_t totalInk = 0;
+    for (int y = 0; y < raster.height; ++y)
+      for (int x = 0; x < raster.width; ++x)
+        if (Ink(raster, x, y)) {
+          ix0 = std::min(ix0, x), iy0 = std::min(iy0, y);
+          ix1 = std::max(ix1, x), iy1 = std::max(iy1, y);
+          ++totalInk;
+        }
+    ASSERT_GT(totalInk, 0u) << "the page is empty";
+    PageMapping map;
+    map.x0 = ix0, map.y1 = iy1, map.mx0 = layout.frame[0], map.my0 = layout.frame[1];
+    map.sx = (ix1 - ix0) / (layout.frame[2] - layout.frame[0]);
+    map.sy = (iy1 - iy0) / (layout.frame[3] - layout.frame[1]);
+    ASSERT_GT(map.sx, 1.0);
+    EXPECT_NEAR(map.sx / map.sy, 1.0, 0.02) << "the frame is not the box of the ink";
+
+    std::vector<uint8_t> accounted = LineMask(layout, raster, map);
+    for (const TextBox& box : layout.texts) {
+      SCOPED_TRACE(box.text);
+      const TextInk ink = MeasureText(box, raster, map, 0.25 * box.height + 2.0 / map.sx, accounted);
+      EXPECT_GE(ink.coverage, c.trueType ? kFilledCoverage : kStrokedCoverage);
+      EXPECT_GE(ink.span, c.minSpan);
+      EXPECT_LE(ink.span, c.maxSpan);
+    }
+    std::size_t stray = 0;
+    for (int y = 0; y < raster.height; ++y)
+      for (int x = 0; x < raster.width; ++x)
+        if (Ink(raster, x, y) && !accounted[static_cast<std::size_t>(y) * raster.width + x]) ++stray;
+    EXPECT_LE(static_cast<double>(stray) / totalInk, 0.01) << stray << " of " << totalInk;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,391 @@
+// The type data of entities in the drawing dump: one describer per DXF type name, each
+// printing the key geometry under the type's DXF group codes (angles in radians).
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "toolkit/core/dump_records.h"
+#include "toolkit/core/stream.h"
+
+namespace {
+
+using Describer = void (*)(const HctEntityData&, const HctDumpNames&, HctDumpLines*);
+
+// A point of three reals read from blob bytes.
+HctPoint3d readPoint(HctDumpBlobReader& reader) {
+  HctPoint3d p{};
+  p.x = reader.real();
+  p.y = reader.real();
+  p.z = reader.real();
+  return p;
+}
+
+void line(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  l->point(10, d.line.start);
+  l->point(11, d.line.end);
+}
+
+void point(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) { l->point(10, d.point.position); }
+
+void circle(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  l->point(10, d.circle.center);
+  l->real(40, d.circle.radius);
+}
+
+void arc(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  l->point(10, d.arc.center);
+  l->real(40, d.arc.radius);
+  l->real(50, d.arc.startAngle);
+  l->real(51, d.arc.endAngle);
+}
+
+void ellipse(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  l->point(10, d.ellipse.center);
+  l->point(11, d.ellipse.majorAxis);
+  l->real(40, d.ellipse.ratio);
+  l->real(41, d.ellipse.startParameter);
+  l->real(42, d.ellipse.endParameter);
+}
+
+void shape(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  l->point(10, d.shape.insertion);
+  l->real(40, d.shape.size);
+  l->real(50, d.shape.rotation);
+}
+
+// Knots, control points (with weights when rational) and fit points.
+void spline(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  const HctSplineData& s = d.spline;
+  l->integer(70, s.flags);
+  l->integer(71, s.degree);
+  l->integer(72, s.knotCount);
+  l->integer(73, s.controlCount);
+  l->integer(74, s.fitCount);
+  HctDumpBlobReader reader(s.data);
+  for (int i = 0; i < s.knotCount && !reader.failed(); ++i) l->real(40, reader.real());
+  for (int i = 0; i < s.controlCount && !reader.failed(); ++i) {
+    l->point(10, readPoint(reader));
+    if (s.flags & kHctSplineRational) l->real(41, reader.real());
+  }
+  for (int i = 0; i < s.fitCount && !reader.failed(); ++i) l->point(11, readPoint(reader));
+}
+
+// The placement a text and an attribute share; the alignment point only when aligned.
+void textPlacement(const HctPoint3d& insertion, double height, double rotation, double width, double oblique,
+                   uint8_t horizontal, uint8_t vertical, const HctPoint2d& alignment, HctDumpLines* l) {
+  l->point(10, insertion);
+  l->real(40, height);
+  l->real(41, width);
+  l->real(50, rotation);
+  l->real(51, oblique);
+  l->integer(72, horizontal);
+  l->integer(73, vertical);
+  if (horizontal != 0 || vertical != 0) l->point(11, alignment);
+}
+
+void text(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
+  const HctTextData& t = d.text;
+  l->text(1, t.text);
+  l->add(7, hctDumpReference(&n.textStyles, t.style));
+  textPlacement(t.insertion, t.height, t.rotation, t.widthFactor, t.obliqueAngle, t.horizontalAlignment,
+                t.verticalAlignment, t.alignment, l);
+}
+
+void attributeBase(const HctAttributeBase& b, const HctDumpNames& n, HctDumpLines* l) {
+  l->add(7, hctDumpReference(&n.textStyles, b.style));
+  l->integer(70, b.attributeFlags);
+  textPlacement(b.insertion, b.height, b.rotation, b.widthFactor, b.obliqueAngle, b.horizontalAlignment,
+                b.verticalAlignment, b.alignment, l);
+}
+
+void attdef(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
+  l->text(1, d.attdef.defaultValue);
+  l->text(2, d.attdef.tag);
+  l->text(3, d.attdef.prompt);
+  attributeBase(d.attdef.base, n, l);
+}
+
+void attrib(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
+  l->text(1, d.attrib.value);
+  l->text(2, d.attrib.tag);
+  attributeBase(d.attrib.base, n, l);
+}
+
+void corners(const HctPoint3d (&points)[4], HctDumpLines* l) {
+  for (int i = 0; i < 4; ++i) l->point(10 + i, points[i]);
+}
+
+void trace(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) { corners(d.trace.corners, l); }
+
+void face3d(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  corners(d.face3d.corners, l);
+  l->integer(70, d.face3d.invisibleEdges);
+}
+
+void insert(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
+  const HctInsertData& i = d.insert;
+  l->add(2, hctDumpReference(&n.blocks, i.block));
+  l->point(10, i.insertion);
+  l->real(41, i.xScale);
+  l->real(42, i.yScale);
+  l->real(43, i.zScale);
+  l->real(44, i.columnSpacing);
+  l->real(45, i.rowSpacing);
+  l->real(50, i.rotation);
+  l->integer(66, i.hasAttributes != 0 ? 1 : 0);
+  l->integer(70, i.columnCount);
+  l->integer(71, i.rowCount);
+}
+
+void polyline(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  const HctPolylineData& p = d.polyline;
+  l->real(40, p.defaultStartWidth);
+  l->real(41, p.defaultEndWidth);
+  l->integer(70, p.flags);
+  l->integer(71, p.mVertexCount);
+  l->integer(72, p.nVertexCount);
+  l->integer(75, p.curveType);
+}
+
+// A vertex; a polyface face record prints its vertex indices instead of widths and bulge.
+void vertex(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  const HctVertexData& v = d.vertex;
+  l->point(10, v.position);
+  l->integer(70, v.flags);
+  if ((v.flags & 0xC0) == kHctVertexFaceRecord) {
+    for (int i = 0; i < 4; ++i) l->integer(71 + i, v.faceIndices[i]);
+    return;
+  }
+  l->real(42, v.bulge);
+}
+
+void dimension(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
+  const HctDimensionData& m = d.dimension;
+  l->text(1, m.userText);
+  l->add(2, hctDumpReference(&n.blocks, m.block));
+  l->add(3, hctDumpReference(&n.dimStyles, m.dimStyle));
+  l->point(10, m.point10);
+  l->point(13, m.point13);
+  l->point(14, m.point14);
+  l->integer(70, m.dimensionType);
+}
+
+void viewport(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  const HctViewportData& v = d.viewport;
+  l->point(10, v.center);
+  l->point(12, v.viewCenter);
+  l->real(40, v.width);
+  l->real(41, v.height);
+  l->real(45, v.viewHeight);
+  l->integer(69, v.number);
+}
+
+void ray(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  l->point(10, d.ray.base);
+  l->point(11, d.ray.direction);
+}
+
+// The whole text: the long-text blob when there is one, else the text kept in the record.
+void mtext(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
+  const HctMTextData& m = d.mtext;
+  if (m.longText != nullptr) {
+    std::vector<uint8_t> bytes = hctDumpBlobBytes(m.longText);
+    auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+    std::string whole(bytes.begin(), end);
+    l->add(1, hctDumpText(whole.c_str(), whole.size()));
+  } else {
+    l->text(1, m.shortText);
+  }
+  l->add(7, hctDumpReference(&n.textStyles, m.style));
+  l->point(10, m.insertion);
+  l->real(40, m.textHeight);
+  l->real(41, m.rectangleWidth);
+  l->integer(71, m.attachment);
+}
+
+void leader(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  const HctLeaderData& m = d.leader;
+  l->integer(71, m.arrowhead);
+  l->integer(72, m.pathType);
+  l->integer(76, m.pointCount);
+  HctDumpBlobReader reader(m.points);
+  for (int i = 0; i < m.pointCount && !reader.failed(); ++i) l->point(10, readPoint(reader));
+}
+
+void tolerance(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
+  l->text(1, d.tolerance.text);
+  l->add(3, hctDumpReference(&n.dimStyles, d.tolerance.dimStyle));
+  l->point(10, d.tolerance.insertion);
+  l->point(11, d.tolerance.xDirection);
+}
+
+// The vertex positions; the per-line parameters are skipped over.
+void mline(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
+  const HctMLineData& m = d.mline;
+  l->add(2, hctDumpReference(&n.mlineStyles, m.style));
+  l->real(40, m.scale);
+  l->integer(70, m.justification);
+  l->integer(72, m.vertexCount);
+  l->integer(73, m.lineCount);
+  l->point(10, m.basePoint);
+  HctDumpBlobReader reader(m.vertices);
+  for (int32_t i = 0; i < m.vertexCount && !reader.failed(); ++i) {
+    l->point(11, readPoint(reader));
+    readPoint(reader);  // vertex direction
+    readPoint(reader);  // miter direction
+    for (int line = 0; line < m.lineCount && !reader.failed(); ++line) {
+      for (int list = 0; list < 2; ++list) {
+        int16_t count = 0;
+        reader.read(&count);
+        for (int k = 0; k < count && !reader.failed(); ++k) reader.real();
+      }
+    }
+  }
+}
+
+// Vertices as "x y start-width end-width bulge" (0 for what the record does not hold);
+// flags in DXF numbering (1 closed, 128 linetype generation).
+void lwPolyline(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  const HctLwPolylineData& p = d.lwPolyline;
+  l->integer(70, ((p.flags & kHctLwClosed) ? 1 : 0) | ((p.flags & kHctLwLinetypeGenerated) ? 128 : 0));
+  l->real(38, p.elevation);
+  l->real(43, p.constantWidth);
+  l->integer(90, p.vertexCount);
+  HctDumpBlobReader reader(p.vertices);
+  for (int32_t i = 0; i < p.vertexCount && !reader.failed(); ++i) {
+    double values[5] = {reader.real(), reader.real(), 0, 0, 0};
+    if (p.flags & kHctLwBulges) values[4] = reader.real();
+    if (p.flags & kHctLwWidths) {
+      values[2] = reader.real();
+      values[3] = reader.real();
+    }
+    l->add(10, hctDumpReals(values, 5));
+  }
+}
+
+// Skips one edge of a hatch path; false when the blob ends first or the type is unknown.
+bool skipHatchEdge(HctDumpBlobReader& reader) {
+  uint8_t type = 0;
+  int16_t flag = 0;
+  if (!reader.read(&type)) return false;
+  switch (type) {
+    case kHctHatchEdgeLine: for (int i = 0; i < 4; ++i) reader.real(); break;
+    case kHctHatchEdgeArc: for (int i = 0; i < 5; ++i) reader.real(); reader.read(&flag); break;
+    case kHctHatchEdgeEllipse: for (int i = 0; i < 7; ++i) reader.real(); reader.read(&flag); break;
+    case kHctHatchEdgeSpline: {
+      int32_t degree = 0, knots = 0, controls = 0;
+      int16_t rational = 0, periodic = 0;
+      reader.read(&degree);
+      reader.read(&rational);
+      reader.read(&periodic);
+      reader.read(&knots);
+      reader.read(&controls);
+      const int64_t reals = int64_t{knots} + int64_t{rational != 0 ? 3 : 2} * controls;
+      if (knots < 0 || controls < 0 || reals > static_cast<int64_t>(reader.left() / 8)) return false;
+      for (int64_t i = 0; i < reals; ++i) reader.real();
+      break;
+    }
+    default: return false;
+  }
+  return !reader.failed();
+}
+
+// Scale and angle for pattern fills only; per boundary path its flags (92) and its vertex
+// or edge count (93).
+void hatch(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  const HctHatchData& h = d.hatch;
+  l->text(2, h.patternName);
+  if (h.solidFill == 0) {
+    l->real(41, h.patternScale);
+    l->real(52, h.patternAngle);
+  }
+  l->integer(70, h.solidFill);
+  l->integer(71, h.associative);
+  l->integer(75, h.style);
+  l->integer(76, h.patternType);
+  l->integer(78, h.definitionLineCount);
+  l->integer(91, h.pathCount);
+  HctDumpBlobReader reader(h.paths);
+  for (int32_t path = 0; path < h.pathCount && !reader.failed(); ++path) {
+    int32_t flags = 0, items = 0, objects = 0;
+    reader.read(&flags);
+    if (flags & kHctHatchPathPolyline) {
+      int16_t bulges = 0, closed = 0;
+      reader.read(&bulges);
+      reader.read(&closed);
+      reader.read(&items);
+      if (items < 0 || static_cast<uint64_t>(items) * (bulges != 0 ? 24 : 16) > reader.left()) return;
+      for (int64_t i = 0; i < int64_t{items} * (bulges != 0 ? 3 : 2); ++i) reader.real();
+    } else {
+      reader.read(&items);
+      for (int32_t i = 0; i < items && !reader.failed(); ++i) {
+        if (!skipHatchEdge(reader)) return;
+      }
+    }
+    reader.read(&objects);
+    if (reader.failed()) return;
+    l->integer(92, flags);
+    l->integer(93, items);
+  }
+}
+
+void image(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  l->point(10, d.image.insertion);
+  l->point(11, d.image.uVector);
+  l->point(12, d.image.vVector);
+  l->point(13, d.image.sizeInPixels);
+}
+
+void imageWithDefinition(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
+  image(d, n, l);
+  l->handle(340, d.image.imageDef);
+}
+
+void ole2Frame(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+  l->point(10, d.ole2Frame.firstCorner);
+  l->point(11, d.ole2Frame.thirdCorner);
+}
+
+const std::unordered_map<std::string_view, Describer>& describers() {
+  static const std::unordered_map<std::string_view, Describer> table = {
+      {"LINE", line},         {"3DLINE", line},         {"POINT", point},         {"CIRCLE", circle},
+      {"ARC", arc},           {"ELLIPSE", ellipse},     {"SHAPE", shape},         {"SPLINE", spline},
+      {"TEXT", text},         {"ATTDEF", attdef},       {"ATTRIB", attrib},       {"SOLID", trace},
+      {"TRACE", trace},       {"3DFACE", face3d},       {"INSERT", insert},       {"POLYLINE", polyline},
+      {"VERTEX", vertex},     {"DIMENSION", dimension}, {"VIEWPORT", viewport},   {"RAY", ray},
+      {"XLINE", ray},         {"MTEXT", mtext},         {"LEADER", leader},       {"TOLERANCE", tolerance},
+      {"MLINE", mline},       {"LWPOLYLINE", lwPolyline}, {"HATCH", hatch},     {"IMAGE", imageWithDefinition},
+      {"WIPEOUT", image},     {"OLE2FRAME", ole2Frame},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::vector<uint8_t> hctDumpBlobBytes(HctBlob* blob) {
+  std::vector<uint8_t> bytes;
+  if (blob == nullptr) return bytes;
+  const int32_t size = hctBlobSize(blob);
+  HctStream* stream = size > 0 ? hctStreamOpenRead(blob) : nullptr;
+  if (stream == nullptr) return bytes;
+  bytes.resize(static_cast<size_t>(size));
+  if (hctStreamRead(stream, bytes.data(), bytes.size()) == 0) bytes.clear();
+  hctStreamFree(stream);
+  return bytes;
+}
+
+std::string hctDumpReference(const HctDumpNameMap* names, const HctHandle& handle) {
+  if (hctHandleIsNull(handle)) return "\"\"";
+  if (names != nullptr) {
+    auto found = names->find(hctHandleToU64(handle));
+    if (found != names->end()) return hctDumpText(found->second.c_str(), found->second.size());
+  }
+  return "#" + hctDumpHandle(handle);
+}
+
+void hctDumpEntityData(const std::string& typeName, const HctEntityData& data, const HctDumpNames& names,
+                       HctDumpLines* lines) {
+  auto found = describers().find(typeName);
+  if (found != describers().end()) found->second(data, names, lines);
+}

@@ -1,0 +1,125 @@
+#include "toolkit/render/arc_output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/table_records.h"
+#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/view_setup.h"
+#include "toolkit/text/glyph_stroker.h"
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Smallest pattern length (drawing units) that a linetype fit is made for.
+constexpr double kShortestFitPattern = 0.00001;
+// A pattern rest below this is a whole number of patterns already.
+constexpr double kFitTolerance = 0.0001;
+
+bool finitePoint(const HctPoint3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+double headerLtscale(const HctDrawing* drawing) {
+  return drawing && drawing->header ? drawing->header->ltscale : 1.0;
+}
+
+// Stretches or compresses the current entity's linetype scale so that a whole number of
+// patterns spans chainLength.
+void fitLinetypeToArc(const HctDrawing* drawing, const HctLinetypeRecord& linetype,
+                      double chainLength) {
+  HctRenderState* state = hctRenderState();
+  if (!state || !state->currentEntity) return;
+  // The dispatcher's header copy of the entity is writable; the fit lasts for the entity.
+  auto* entity = const_cast<HctEntityHeader*>(state->currentEntity);
+  const double ltscale = headerLtscale(drawing);
+  const double pattern = ltscale * entity->linetypeScale * linetype.patternLength;
+  if (!(pattern > kShortestFitPattern) || !std::isfinite(pattern)) return;
+  double k = std::trunc(chainLength / pattern);
+  const double rest = std::fabs(pattern * k - chainLength);
+  if (k == 0.0 || !(rest > kFitTolerance)) return;
+  if (rest >= pattern / 4.0 || k == 1.0) k += 1.0;
+  const double scale = chainLength / (k * linetype.patternLength * ltscale);
+  if (std::isfinite(scale) && scale > 0.0) entity->linetypeScale = scale;
+}
+
+}  // namespace
+
+int32_t hctEntitySegmentSetting(const HctEntityHeader* header) {
+  if (header && (header->flags & kHctEntFlagClipBoundary)) return hctCurveSegments();
+  return hctArcSegments();
+}
+
+int32_t hctAutoCircleSegments(const HctViewState* view, double radius) {
+  const double scale = view ? view->curveScale : 0.0;
+  const double product = radius * scale;
+  if (!(product > 0.0)) return 4;  // also NaN
+  const double n = std::trunc(kTwoPi * std::sqrt(product));
+  if (!(n < 64.0)) return 64;  // also infinity
+  const int32_t segments = static_cast<int32_t>(n) / 4 * 4;
+  return std::max(segments, 4);
+}
+
+int32_t hctArcSegmentCount(HctViewState* view, double sweep, double radius, int32_t setting) {
+  if (!std::isfinite(sweep)) return 2;
+  const int32_t clamped = std::clamp(setting, 0, kHctMaxSegmentSetting);
+  const int32_t perCircle =
+      clamped != 0 ? 4 * clamped : hctAutoCircleSegments(view, std::fabs(radius));
+  const double turn = std::min(std::fabs(sweep), kTwoPi);
+  const int32_t count = static_cast<int32_t>(std::trunc(turn / kTwoPi * perCircle + 0.5));
+  return std::max(count, 2);
+}
+
+void hctDrawArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle,
+                double endAngle, double radius, const HctMatrix* blockTransform,
+                const HctMatrix* transforms, int32_t drawFlag, HctLinetypeRecord* linetype,
+                HctDrawing* owner, HctTextBox* box, const HctMatrix* boxMatrix) {
+  if (!finitePoint(centre) || !std::isfinite(startAngle) || !std::isfinite(endAngle) ||
+      !std::isfinite(radius)) {
+    return;
+  }
+  const HctRenderState* state = hctRenderState();
+  const double sweep = std::clamp(endAngle - startAngle, -kTwoPi, kTwoPi);
+  const int32_t n = hctArcSegmentCount(hctViewOf(drawing), sweep, radius,
+                                       hctEntitySegmentSetting(state ? state->currentEntity
+                                                                     : nullptr));
+  const double step = sweep / n;
+  const double chainLength = std::fabs(radius) * std::fabs(sweep);
+  const int32_t chain = hctNextPatternSequence(drawing);
+  if (linetype) fitLinetypeToArc(drawing, *linetype, chainLength);
+  const double cosStep = std::cos(step), sinStep = std::sin(step);
+  double dx = radius * std::cos(startAngle), dy = radius * std::sin(startAngle);
+  for (int32_t k = 0; k < n; ++k) {
+    HctPoint3d current{centre.x + dx, centre.y + dy, centre.z};
+    const double nx = dx * cosStep - dy * sinStep;
+    dy = dx * sinStep + dy * cosStep;
+    dx = nx;
+    HctPoint3d next{centre.x + dx, centre.y + dy, centre.z};
+    if (box) hctExtendTextBox(current, next, box, boxMatrix);
+    if (drawFlag) {
+      hctEmitPrimitive(drawing, current, next, blockTransform, transforms, linetype, owner,
+                       nullptr, chain, chainLength);
+    }
+  }
+}
+
+void hctMovePointToward(HctPoint3d* point, const HctPoint3d& target, double distance) {
+  if (!point) return;
+  const double dx = target.x - point->x, dy = target.y - point->y, dz = target.z - point->z;
+  const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (!(length > 0.0) || !std::isfinite(length) || !std::isfinite(distance)) return;
+  const double f = distance / length;
+  point->x += dx * f;
+  point->y += dy * f;
+  point->z += dz * f;
+}
+
+double hctDirectionAngle(const HctPoint3d& from, const HctPoint3d& to) {
+  return hctAngleBetween(from, to);
+}

@@ -1,0 +1,323 @@
+// Block references (INSERT with its rows and columns, DIMENSION through its anonymous
+// block), the BLOCK entity that opens a block's list, attribute definitions and attributes.
+#include <cmath>
+#include <cstring>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/list.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/zeroed_alloc.h"
+#include "toolkit/render/entity_walk.h"
+#include "toolkit/render/pending_xrefs.h"
+#include "toolkit/render/text_line.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+// Block-reference cells drawn at most under one layout block walk; damaged row and column
+// counts, multiplied through nested references, would otherwise keep the walk busy for
+// days.
+constexpr int64_t kMaxInsertCells = int64_t{1} << 22;
+// A DIMENSION rotation above this is not a rotation (unset).
+constexpr double kUnsetRotation = 1e90;
+// Error code of an external-reference file that cannot be accessed.
+constexpr int32_t kErrXrefAccess = 20;
+// ATTDEF / ATTRIB flags.
+constexpr uint8_t kAttributeInvisible = 0x01;
+constexpr uint8_t kAttributeConstant = 0x02;
+
+// The placement of one reference: rows and columns, scales, rotation and insertion point.
+struct Placement {
+  int32_t rows, columns;
+  double rowSpacing, columnSpacing;
+  double rotation;
+  double xScale, yScale, zScale;
+  HctPoint3d insertion;
+};
+
+bool finiteMatrix(const HctMatrix& m) {
+  for (const auto& row : m.m) {
+    for (double v : row) {
+      if (!std::isfinite(v)) return false;
+    }
+  }
+  return true;
+}
+
+Placement insertPlacement(const HctInsertData& insert) {
+  Placement p{};
+  p.rows = insert.rowCount > 0 ? insert.rowCount : 1;
+  p.columns = insert.columnCount > 0 ? insert.columnCount : 1;
+  p.rowSpacing = insert.rowSpacing;
+  p.columnSpacing = insert.columnSpacing;
+  p.rotation = insert.rotation;
+  p.xScale = insert.xScale;
+  p.yScale = insert.yScale;
+  p.zScale = insert.zScale == 0.0 ? 1.0 : insert.zScale;
+  p.insertion = insert.insertion;
+  return p;
+}
+
+Placement dimensionPlacement(const HctDimensionData& dimension) {
+  Placement p{};
+  p.rows = 1;
+  p.columns = 1;
+  p.rotation = dimension.insertionRotation;
+  p.xScale = p.yScale = p.zScale = 1.0;
+  p.insertion = dimension.point12;
+  return p;
+}
+
+// V for cell (row, column): W pre-translated to the cell point, pre-rotated, pre-scaled.
+HctMatrix cellMatrix(const HctMatrix& w, const Placement& p, int32_t row, int32_t column) {
+  const double c = std::cos(p.rotation), s = std::sin(p.rotation);
+  const double along = column * p.columnSpacing, across = row * p.rowSpacing;
+  const HctPoint3d cell{p.insertion.x + along * c - across * s,
+                        p.insertion.y + along * s + across * c, p.insertion.z};
+  HctMatrix v = w;
+  hctMatrixPreTranslate(cell, &v);
+  if (p.rotation != 0.0) hctMatrixCompose(p.rotation, &v);
+  hctMatrixScaleAbout(p.xScale, p.yScale, p.zScale, &v);
+  return v;
+}
+
+// True when the block's list is already being walked by this walk or one around it.
+bool blockInUse(const HctWalk* walk, const HctList* entities) {
+  for (const HctWalk* w = walk; w; w = w->outer) {
+    if (w->call->entityList == entities) return true;
+  }
+  return false;
+}
+
+// Draws the block once per cell. 1; 0 when a recursive walk failed for memory.
+int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w,
+                  const Placement& p) {
+  const HctDrawCall& call = *walk->call;
+  if (blockInUse(walk, block.entities) || call.depth >= kHctMaxBlockDepth) {
+    // A block that inserts itself, directly or through others, or nesting past the bound.
+    hctSetLastError(kHctErrBlockNesting);
+    return 1;
+  }
+  HctList* list = call.entityList;
+  HctListNode* cursor = hctListCursor(list);
+  HctWalk* outermost = walk;
+  while (outermost->outer) outermost = outermost->outer;
+  int32_t result = 1;
+  for (int32_t r = 0; r < p.rows && result; ++r) {
+    for (int32_t c = 0; c < p.columns && result; ++c) {
+      if (++outermost->cellsDrawn > kMaxInsertCells) {
+        hctSetLastError(kHctErrBlockNesting);
+        r = p.rows;
+        break;
+      }
+      const HctMatrix v = cellMatrix(w, p, r, c);
+      if (!finiteMatrix(v)) continue;
+      HctDrawCall inner{call.drawing, block.entities, v, walk->colour, walk->linetype,
+                        walk->linetypeDrawing, walk->plotStyle, walk->lineWeight,
+                        static_cast<int16_t>(call.depth + 1), call.xrefLevel, walk->skipMask,
+                        call.pathChain, nullptr, 1};
+      result = hctDrawEntity(inner);
+    }
+  }
+  hctListSetCursor(list, cursor);
+  return result;
+}
+
+// The external-reference path of a BLOCK, with an extension and through the host's search.
+void xrefPath(HctWalk* walk, char (&path)[kHctNameCapacity]) {
+  static_assert(sizeof path == sizeof walk->data.block.xrefPath);
+  std::memcpy(path, walk->data.block.xrefPath, sizeof path);
+  path[sizeof path - 1] = '\0';
+  if (!std::strstr(path, ".DWG") && !std::strstr(path, ".dwg") && !std::strstr(path, ".DXF") &&
+      !std::strstr(path, ".dxf")) {
+    const char* extension = hctSourceFormat(walk->view->root ? walk->view->root : walk->drawing) ==
+                                    kHctSourceDwg
+                                ? ".dwg"
+                                : ".dxf";
+    if (std::strlen(path) + 4 < sizeof path) std::strcat(path, extension);
+  }
+  const HctRenderState* state = hctRenderState();
+  if (state->procs.findXrefFile) {
+    char found[kHctNameCapacity] = {};
+    state->procs.findXrefFile(path, found, hctUserValue(walk->drawing));
+    found[sizeof found - 1] = '\0';
+    if (found[0]) std::memcpy(path, found, sizeof path);
+  }
+}
+
+void drawAttributeText(HctWalk* walk, const void* data) {
+  hctDrawTextEntity(walk->drawing, &walk->entity, data, &walk->transform, walk->matrices);
+}
+
+int16_t attmode(const HctWalk* walk) { return walk->header ? walk->header->attmode : 1; }
+
+// Copies a text into a fixed field, cut to fit.
+template <size_t N>
+void copyText(char (&to)[N], const char* from) {
+  const size_t length = strnlen(from, N - 1);
+  std::memcpy(to, from, length);
+  to[length] = '\0';
+}
+
+// The inserting layer (the layer of the INSERT whose block this is) into the record: it
+// becomes the external drawing's layer "0".
+void fillInsertingLayer(HctWalk* walk, HctPendingXref* record) {
+  HctLayerRecord layer;
+  if (!hctGetLayerByHandle(walk->drawing, walk->view->layerZeroSubstitute, &layer)) return;
+  copyText(record->layerName, layer.name);
+  record->layerColour = layer.colour;
+  record->layerLineWeight = layer.lineWeight;
+  record->layerPlotStyle = layer.plotStyle;
+  HctDrawing* owner = layer.owner ? layer.owner : walk->drawing;
+  hctGetLinetypeByHandle(owner, layer.linetype, &record->layerLinetype);
+}
+
+// Hands the external reference of this BLOCK to the layout driver, which draws it after the
+// block in its own view. A reference to a drawing already in the path chain (one of its own
+// parents) is not drawn. Always 0: the walk of the reference's block ends here.
+int32_t queueXref(HctWalk* walk, const char* path) {
+  const HctDrawCall& call = *walk->call;
+  if (hctPathInChain(call.pathChain, path)) return 0;
+  const HctRenderState* state = hctRenderState();
+  if (std::strlen(path) >= sizeof(HctPendingXref::path)) {
+    // A path the record cannot hold would name another file once cut: not drawn.
+    if (state->procs.xrefFailed) state->procs.xrefFailed(path, hctUserValue(walk->drawing));
+    return 0;
+  }
+  auto* record = static_cast<HctPendingXref*>(hctSysZeroAlloc(sizeof(HctPendingXref)));
+  HctBlob* chain = hctBlobNew(kHctDefaultChunkSize);
+  if (!record || !chain) {
+    hctSysFree(record);
+    hctBlobFree(chain);
+    hctSetLastError(kHctErrGeneral);
+    hctReportFatal(2);
+    return 0;
+  }
+  copyText(record->path, path);
+  record->transform = walk->transform;
+  record->depth = call.depth;
+  record->colour = call.colour;
+  if (call.linetype) record->linetype = *call.linetype;
+  record->hasPlotStyle = call.plotStyle ? 1 : 0;
+  if (call.plotStyle) record->plotStyle = *call.plotStyle;
+  record->lineWeight = call.lineWeight;
+  record->layoutBlockFlag = walk->view->layoutBlockFlag;
+  copyText(record->parentPrefix, state->xrefName);
+  fillInsertingLayer(walk, record);
+  copyText(record->blockName, walk->data.block.name);
+  record->skipMask = call.skipMask;
+  record->xrefLevel = call.xrefLevel;
+  if (call.pathChain) hctCopyBlob(chain, call.pathChain);
+  hctAppendPath(chain, path);
+  record->pathChain = chain;
+  record->clipRecords = hctCopyClipRecords(walk->view->clipRecords);
+  record->insertDrawing = state->xrefDrawing;
+  record->insertHandle = state->xrefInsert;
+  if (!hctQueuePendingXref(walk->drawing, record)) hctReleasePendingXref(record);
+  hctSysFree(record);
+  return 0;
+}
+
+}  // namespace
+
+int32_t hctDrawBlockReference(HctWalk* walk) {
+  HctViewState* view = walk->view;
+  HctRenderState* state = hctRenderState();
+  const HctEntityHeader& e = walk->entity;
+  const bool isInsert = e.type == kHctEntInsert;
+  const HctHandle substitute = view->layerZeroSubstitute;
+  view->layerZeroSubstitute = e.layer;
+  if (isInsert && walk->data.insert.hasAttributes) {
+    view->attributesPending = 1;
+    view->insertColour = walk->colour;
+    view->insertSkipMask = walk->skipMask;
+    view->insertLayer = e.layer;
+  }
+  const bool setLayoutFlag = !view->layoutBlockFlag && (e.flags & kHctEntFlagPaperSpace);
+  if (setLayoutFlag) view->layoutBlockFlag = 1;
+  const int16_t pdmode = walk->header ? walk->header->pdmode : 0;
+  if (!isInsert && walk->header) walk->header->pdmode = 0;
+
+  HctMatrix w = walk->transform;
+  if (e.flags & kHctEntFlagExtruded) {
+    HctMatrix ocs;
+    hctArbitraryAxisMatrix(e.extrusion, &ocs);
+    hctMatrixMultiply(ocs, walk->transform, &w);
+  }
+  view->xrefBlockFlag = 0;
+  const HctHandle blockHandle = isInsert ? walk->data.insert.block : walk->data.dimension.block;
+  HctBlockRecord block;
+  int32_t result = 1;
+  bool draw = hctGetBlockByHandle(walk->drawing, blockHandle, &block) != 0 && block.entities;
+  Placement placement{};
+  if (draw && isInsert) {
+    placement = insertPlacement(walk->data.insert);
+    if (block.flags & kHctBlockXref) {
+      view->xrefBlockFlag = 1;
+      // The readers do not fill the block's loaded flag the same way (R13/R14 and DXF leave
+      // it 0), so an unloaded reference is not told apart here; a missing file is reported.
+      if (block.overlaid && walk->call->xrefLevel > 0) draw = false;
+      state->xrefDrawing = walk->drawing;
+      state->xrefInsert = e.handle;
+    }
+  } else if (draw) {
+    placement = dimensionPlacement(walk->data.dimension);
+    draw = !(placement.rotation > kUnsetRotation) && std::isfinite(placement.rotation);
+    state->dimensionBlock = 1;
+    state->dimensionInsertion = placement.insertion;
+  }
+  // A block inserting itself directly is not drawn.
+  if (draw && block.entities != walk->call->entityList) {
+    // Spatial filters (clipped references) are not applied yet.
+    result = drawCells(walk, block, w, placement);
+  }
+  state->dimensionBlock = 0;
+  view->layerZeroSubstitute = substitute;
+  if (!isInsert && walk->header) walk->header->pdmode = pdmode;
+  if (setLayoutFlag) view->layoutBlockFlag = 0;
+  view->xrefBlockFlag = 0;
+  view->skipMask = walk->skipMask;
+  return result;
+}
+
+int32_t hctWalkBlockEntity(HctWalk* walk) {
+  HctViewState* view = walk->view;
+  if (view->xrefBlockFlag) {
+    char path[kHctNameCapacity];
+    xrefPath(walk, path);
+    if (hctSysAccess(path, 0) == 0) return queueXref(walk, path);
+    hctSetLastError(kErrXrefAccess);
+    const HctRenderState* state = hctRenderState();
+    if (state->procs.xrefFailed) state->procs.xrefFailed(path, hctUserValue(walk->drawing));
+  }
+  const HctPoint3d& base = walk->data.block.basePoint;
+  hctMatrixPreTranslate({-base.x, -base.y, -base.z}, &walk->transform);
+  hctWalkRebuildMatrices(walk);
+  return 1;
+}
+
+void hctDrawAttdefEntity(HctWalk* walk) {
+  const HctAttdefData& attdef = walk->data.attdef;
+  if (walk->call->depth > 0 || walk->call->xrefLevel > 0) {
+    // Inside a block or an external drawing only a visible constant attribute shows (its
+    // default value; the text routine chooses tag or value by the block depth).
+    const int16_t mode = attmode(walk);
+    const uint8_t flags = attdef.base.attributeFlags;
+    if (!(flags & kAttributeConstant) || (flags & kAttributeInvisible) || (mode != 1 && mode != 2)) {
+      return;
+    }
+  }
+  drawAttributeText(walk, &attdef);
+}
+
+void hctDrawAttribEntity(HctWalk* walk) {
+  // Its colour was resolved with the INSERT's colour as BYBLOCK (entity_dispatch.cpp).
+  const int16_t mode = attmode(walk);
+  const bool invisible = (walk->data.attrib.base.attributeFlags & kAttributeInvisible) != 0;
+  if (mode == 2 || (mode == 1 && !invisible)) drawAttributeText(walk, &walk->data.attrib);
+}

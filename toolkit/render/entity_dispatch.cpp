@@ -1,0 +1,383 @@
+// The per-entity walk: set-up of a call, the visibility and property steps for every
+// entity of the list, the routing of each kind to its drawing routine, and clean-up.
+#include "toolkit/render/entity_dispatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/list.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/zeroed_alloc.h"
+#include "toolkit/render/draw_order.h"
+#include "toolkit/render/entity_walk.h"
+#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/segment_output.h"
+#include "toolkit/render/text_line.h"
+#include "toolkit/render/view_draw.h"
+#include "toolkit/render/view_matrix.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+// Squared length of normal x direction below which a record sees the block in plan.
+constexpr double kPlanTolerance = 2e-12;
+// The renderer switch that lets the layout driver go on (HctRenderState::switches).
+constexpr int kLayoutDriverSwitch = 1;
+
+// The innermost walk in progress (block references nest walks; one thread draws).
+HctWalk* gInnermostWalk = nullptr;
+
+// What the walk does after an entity.
+enum class Next { go, endList, fail };
+
+bool isLayerFrozen(const HctLayerRecord& layer) { return (layer.flags & kHctLayerFrozen) != 0; }
+bool isLayerOff(const HctLayerRecord& layer) { return layer.colour < 0; }
+
+HctPoint3d unitRow(const HctMatrix& m, int row) {
+  HctPoint4d v{m.m[row][0], m.m[row][1], m.m[row][2], 1.0};
+  hctNormalize3d(&v);
+  return {v.x, v.y, v.z};
+}
+
+// Plan bit i: the block normal is parallel to record i's view direction.
+uint64_t planBits(const HctWalk* walk) {
+  const HctPoint3d n = unitRow(walk->transform, 2);
+  uint64_t bits = 0;
+  for (int32_t i = 0; i < walk->recordCount; ++i) {
+    HctPoint4d d = walk->view->records[i].direction;
+    hctNormalize3d(&d);
+    const double cx = n.y * d.z - n.z * d.y, cy = n.z * d.x - n.x * d.z, cz = n.x * d.y - n.y * d.x;
+    if (cx * cx + cy * cy + cz * cz < kPlanTolerance) bits |= uint64_t{1} << i;
+  }
+  return bits;
+}
+
+// The drawing's first layer: the one the layout driver stored, else (stored now for the
+// fetch's layer-"0" rule) the first record of the table.
+HctHandle firstLayerHandle(HctWalk* walk) {
+  if (!hctHandleIsNull(walk->view->firstLayer)) return walk->view->firstLayer;
+  HctLayerRecord first;
+  hctRewindLayers(walk->drawing);
+  if (hctNextLayer(walk->drawing, &first)) walk->view->firstLayer = first.handle;
+  return walk->view->firstLayer;
+}
+
+// Set-up of a call: matrices, working scales, plan bits, minimum width, LTSCALE for the
+// block's scale and the text precision.
+void setUp(HctWalk* walk) {
+  HctViewState* view = walk->view;
+  HctRenderState* state = hctRenderState();
+  walk->savedPlanBits = view->planBits;
+  walk->savedMinimumWidth = view->minimumWidth;
+  walk->savedTextPrecision = view->textPrecision;
+  walk->savedCurveScale = view->curveScale;
+  walk->savedCurrentEntity = state->currentEntity;
+  walk->savedDepthGuard = view->blockDepthGuard;
+  view->blockDepthGuard = walk->call->depth;
+  walk->recordCount = std::clamp<int32_t>(view->recordCount, 0, kHctMaxViewportRecords);
+  walk->firstLayer = firstLayerHandle(walk);
+  view->planBits = planBits(walk);
+  hctRecordMatrices(walk->drawing, &walk->transform, walk->matrices);
+  double maxScale = 1e-300;
+  for (int32_t i = 0; i < walk->recordCount; ++i) {
+    walk->savedWorkingScale[i] = view->records[i].workingScale;
+    const double scale = hctViewportScale(walk->matrices[i]);
+    view->records[i].workingScale = scale;
+    if (std::isfinite(scale)) maxScale = std::max(maxScale, scale);
+  }
+  view->minimumWidth = 3.0 / maxScale;
+  view->curveScale = maxScale;
+  view->textPrecision = maxScale * state->sizeFactor * view->precisionFactor * 0.2;
+  if (walk->header) {
+    walk->savedLtscale = walk->header->ltscale;
+    const double stored = view->storedLtscale > 0.0 ? view->storedLtscale : walk->header->ltscale;
+    const double blockScale = hctViewportScale(walk->transform);
+    if (std::isfinite(blockScale) && blockScale > 0.0 && std::isfinite(stored / blockScale)) {
+      walk->header->ltscale = stored / blockScale;
+    }
+  }
+  if (walk->call->depth == 0) view->firstViewportSeen = 0;
+}
+
+void cleanUp(HctWalk* walk) {
+  HctViewState* view = walk->view;
+  for (int32_t i = 0; i < walk->recordCount; ++i) {
+    view->records[i].workingScale = walk->savedWorkingScale[i];
+  }
+  if (walk->header) walk->header->ltscale = walk->savedLtscale;
+  view->planBits = walk->savedPlanBits;
+  view->minimumWidth = walk->savedMinimumWidth;
+  view->textPrecision = walk->savedTextPrecision;
+  view->curveScale = walk->savedCurveScale;
+  view->blockDepthGuard = walk->savedDepthGuard;
+  HctRenderState* state = hctRenderState();
+  state->currentEntity = walk->savedCurrentEntity;
+  state->extentsExclusion &= static_cast<uint8_t>(~1u);
+  hctWalkFreeOrder(walk);
+}
+
+// Progress at depth 0: the reported value rises in steps of 5 up to 100.
+void reportProgress(HctWalk* walk) {
+  HctViewState* view = walk->view;
+  const HctRenderState* state = hctRenderState();
+  if (state->procs.viewProgress) {
+    const int64_t total = view->totalEntities;
+    const int64_t percent = total > 0 ? int64_t{view->drawnEntities} * 100 / total : 0;
+    int32_t reported = view->progress;
+    while (percent >= reported + 5 && reported < 100) reported += 5;
+    reported = std::min(reported, 100);
+    if (reported != view->progress) {
+      view->progress = static_cast<int16_t>(reported);
+      state->procs.viewProgress(view->progress, hctUserValue(walk->drawing));
+    }
+  }
+  ++view->drawnEntities;
+}
+
+// The paper-space test of step 4.
+bool skippedForSpace(const HctWalk* walk) {
+  const bool paperFlag = (walk->entity.flags & kHctEntFlagPaperSpace) != 0;
+  const HctViewState* view = walk->view;
+  if (!view->paperMode && (paperFlag || view->layoutBlockFlag)) return true;
+  return paperFlag && hctRenderState()->xrefPass;
+}
+
+bool passesKindFilter(uint16_t type) {
+  return type < 32 || type == kHctEntBody || type >= kHctEntProxy;
+}
+
+bool exemptFromVisibility(uint16_t type) {
+  return type == kHctEntBlock || type == kHctEntEndBlk || type == kHctEntViewport;
+}
+
+bool drawnWhenLayerOff(uint16_t type) {
+  return type == kHctEntBlock || type == kHctEntEndBlk || type == kHctEntInsert ||
+         type == kHctEntPolyline;
+}
+
+// An entity skipped as a whole takes the entities that belong to it along.
+void skipWithSequence(HctWalk* walk) {
+  const uint16_t type = walk->entity.type;
+  if (type == kHctEntPolyline || (type == kHctEntInsert && walk->data.insert.hasAttributes)) {
+    hctWalkSkipSequence(walk);
+  }
+}
+
+// Step 17: the entity's own coordinate system.
+void applyObjectSystem(HctWalk* walk) {
+  const HctEntityHeader& e = walk->entity;
+  HctViewState* view = walk->view;
+  view->entityZAxis = {walk->transform.m[2][0], walk->transform.m[2][1], walk->transform.m[2][2]};
+  if (!(e.flags & kHctEntFlagExtruded) || e.type == kHctEntLine || e.type == kHctEnt3dLine) return;
+  HctMatrix ocs;
+  hctArbitraryAxisMatrix(e.extrusion, &ocs);
+  HctMatrix entityMatrix;
+  hctMatrixMultiply(ocs, walk->transform, &entityMatrix);
+  hctRenderState()->currentMatrix = ocs;
+  view->entityZAxis = {entityMatrix.m[2][0], entityMatrix.m[2][1], entityMatrix.m[2][2]};
+}
+
+// The routing table: one routine per kind; kinds not listed draw nothing yet.
+Next route(HctWalk* walk) {
+  const uint16_t type = walk->entity.type;
+  HctDrawing* drawing = walk->drawing;
+  switch (type) {
+    case kHctEntLine:
+    case kHctEnt3dLine: hctDrawLineEntity(walk); break;
+    case kHctEntPoint: hctDrawPointEntity(walk); break;
+    case kHctEntCircle: hctDrawCircleEntity(walk); break;
+    case kHctEntArc: hctDrawArcEntity(walk); break;
+    case kHctEntEllipse: hctDrawEllipseEntity(walk); break;
+    case kHctEntTrace:
+    case kHctEntSolid: hctDrawSolidEntity(walk); break;
+    case kHctEnt3dFace: hctDraw3dFaceEntity(walk); break;
+    case kHctEntRay:
+    case kHctEntXLine: hctDrawInfiniteLine(walk); break;
+    case kHctEntViewport: hctDrawViewportEntity(walk); break;
+    case kHctEntPolyline:
+      if (!hctDrawPolylineEntity(walk)) return Next::fail;
+      break;
+    case kHctEntText:
+    case kHctEntShape:
+      hctDrawTextEntity(drawing, &walk->entity, &walk->data, &walk->transform, walk->matrices);
+      break;
+    case kHctEntAttdef: hctDrawAttdefEntity(walk); break;
+    case kHctEntAttrib: hctDrawAttribEntity(walk); break;
+    case kHctEntInsert:
+    case kHctEntDimension:
+      if (!hctDrawBlockReference(walk)) return Next::fail;
+      break;
+    case kHctEntBlock:
+      if (!hctWalkBlockEntity(walk)) return Next::endList;
+      break;
+    // Drawn inside the POLYLINE walk; a stray VERTEX draws nothing.
+    case kHctEntVertex: break;
+    // Still to come: SPLINE (curve library), MTEXT (paragraph layout), LEADER, TOLERANCE,
+    // MLINE (leaders and multilines), REGION / 3DSOLID / BODY (solid renderer).
+    case kHctEntSpline:
+    case kHctEntMText:
+    case kHctEntLeader:
+    case kHctEntTolerance:
+    case kHctEntMLine:
+    case kHctEntRegion:
+    case kHctEnt3dSolid:
+    case kHctEntBody: break;
+    default:
+      // LWPOLYLINE is drawn here; HATCH, IMAGE, OLE2FRAME, RTEXT, ARCALIGNEDTEXT, WIPEOUT
+      // and proxy entities (498 and up) are still to come.
+      if (type == hctClassLwPolyline(drawing) && type != 0) {
+        if (!hctDrawPolylineEntity(walk)) return Next::fail;
+      }
+      break;
+  }
+  return Next::go;
+}
+
+// Steps 5 to 18 for the entity just read.
+Next drawOne(HctWalk* walk) {
+  HctEntityHeader& e = walk->entity;
+  HctViewState* view = walk->view;
+  HctRenderState* state = hctRenderState();
+  const uint16_t type = e.type;
+  if (type == kHctEntSeqEnd) {
+    view->attributesPending = 0;
+    return Next::go;
+  }
+  if (skippedForSpace(walk)) {
+    skipWithSequence(walk);
+    return Next::go;
+  }
+  if (type == kHctEntAttrib && e.layer == walk->firstLayer && view->attributesPending) {
+    e.layer = view->insertLayer;
+  }
+  hctWalkResolveLayer(walk);
+  const HctLayerRecord& layer = walk->layer;
+  if ((type == kHctEntInsert || type == kHctEntDimension) && isLayerFrozen(layer)) {
+    if (type == kHctEntInsert && walk->data.insert.hasAttributes) hctWalkSkipSequence(walk);
+    view->attributesPending = 0;
+    return Next::go;
+  }
+  hctWalkResolveLinetype(walk);
+  if (!passesKindFilter(type)) return Next::go;
+  if (!exemptFromVisibility(type) &&
+      ((e.flags & kHctEntFlagInvisible) || isLayerFrozen(layer))) {
+    skipWithSequence(walk);
+    return Next::go;
+  }
+  walk->skipMask |= hctLayerFrozenMask(walk->drawing, e.layer);
+  view->skipMask = walk->skipMask;
+  walk->colour = hctResolveColour(e.colour, walk->call->colour, layer.colour);
+  if (type == kHctEntAttrib && view->attributesPending &&
+      (e.colour == kHctColourByBlock ||
+       (e.colour == kHctColourByLayer && e.layer == walk->firstLayer))) {
+    walk->colour = view->insertColour;  // the INSERT's colour is its attributes' BYBLOCK
+  }
+  walk->lineWeight = hctResolveLineweight(type, e.lineWeight, walk->call->lineWeight,
+                                          layer.lineWeight,
+                                          static_cast<int16_t>(state->defaultLineweight));
+  hctWalkResolvePlotStyle(walk);
+  if (state->procs.entityDraw) {
+    state->procs.entityDraw(&e, &walk->data, walk->colour, walk->linetype,
+                            const_cast<HctPlotStyle*>(walk->plotStyle),
+                            hctUserValue(walk->drawing));
+  }
+  if (type == kHctEntViewport && isLayerFrozen(layer)) return Next::go;
+  hctSelectLineweight(walk->drawing, walk->lineWeight);
+  if (walk->colour >= 0) hctSelectColor(walk->drawing, hctMapColor(walk->colour));
+  hctWalkLongDash(walk);
+  if (isLayerOff(layer) && !drawnWhenLayerOff(type)) {
+    if (type == kHctEntViewport && walk->call->depth == 0) view->firstViewportSeen = 1;
+    return Next::go;
+  }
+  state->currentEntity = &walk->entity;
+  applyObjectSystem(walk);
+  return route(walk);
+}
+
+}  // namespace
+
+int32_t hctWalkNextInList(HctWalk* walk) {
+  return hctFetchEntity(walk->drawing, walk->call->entityList, walk->call->depth, &walk->entity,
+                        &walk->data);
+}
+
+int32_t hctWalkFetch(HctWalk* walk) {
+  return walk->order ? hctWalkNextOrdered(walk) : hctWalkNextInList(walk);
+}
+
+void hctWalkRebuildMatrices(HctWalk* walk) {
+  hctRecordMatrices(walk->drawing, &walk->transform, walk->matrices);
+}
+
+bool hctWalkPaperSide(const HctWalk* walk) {
+  return (walk->entity.flags & kHctEntFlagPaperSpace) != 0;
+}
+
+void hctWalkSegment(HctWalk* walk, HctPoint3d p0, HctPoint3d p1, const HctMatrix* matrices) {
+  if (walk->linetype && walk->linetype->dashCount > 0) {
+    hctEmitPrimitive(walk->drawing, p0, p1, &walk->transform, matrices, walk->linetype,
+                     walk->linetypeDrawing, nullptr, hctNextPatternSequence(walk->drawing), 0.0);
+    return;
+  }
+  int32_t first = 0, last = -1;
+  hctRecordRange(walk->view, hctWalkPaperSide(walk), &first, &last);
+  for (int32_t i = first; i <= last; ++i) {
+    if (hctRecordDrawn(walk->view, i)) hctDrawViewportSegment(walk->drawing, p0, p1, matrices, i);
+  }
+}
+
+void hctWalkSkipSequence(HctWalk* walk) {
+  // The sequence is read in list order also when the walk follows a draw order.
+  hctSkipToSequenceEnd(walk->drawing, walk->call->entityList, &walk->entity, &walk->data);
+  walk->inSequence = 0;
+  walk->view->attributesPending = 0;
+}
+
+int32_t hctDrawEntity(const HctDrawCall& call) {
+  HctDrawing* drawing = call.drawing;
+  HctViewState* view = hctViewOf(drawing);
+  HctRenderState* state = hctRenderState();
+  if (!drawing || !call.entityList || !view || !state) return 1;
+  auto* walk = static_cast<HctWalk*>(hctSysZeroAlloc(sizeof(HctWalk)));
+  if (!walk) {
+    hctSetLastError(kHctErrWalkBuffers);
+    hctReportFatal(2);
+    return 0;
+  }
+  walk->call = &call;
+  walk->drawing = drawing;
+  walk->view = view;
+  walk->header = hctHeaderOf(drawing);
+  walk->transform = call.transform;
+  walk->outer = gInnermostWalk;
+  gInnermostWalk = walk;
+  setUp(walk);
+  int32_t result = 1;
+  if (call.sortTable && call.sortTable->count > 0 && call.sortTable->entries) {
+    if (!hctWalkOrderNodes(walk, call.sortTable)) result = 0;
+  } else {
+    hctRewindEntities(call.entityList);
+  }
+  while (result && state->switches[kLayoutDriverSwitch] != 0) {
+    walk->skipMask = view->attributesPending ? view->insertSkipMask : call.skipMask;
+    view->skipMask = walk->skipMask;
+    if (call.depth == 0) reportProgress(walk);
+    if (!hctWalkFetch(walk) || walk->entity.type == kHctEntEndBlk) break;
+    const uint16_t type = walk->entity.type;
+    if (type == kHctEntRay || type == kHctEntXLine) state->extentsExclusion |= 1;
+    else state->extentsExclusion &= static_cast<uint8_t>(~1u);
+    const Next next = drawOne(walk);
+    if (next == Next::fail) result = 0;
+    if (next == Next::endList) break;
+  }
+  view->skipMask = call.skipMask;
+  cleanUp(walk);
+  gInnermostWalk = walk->outer;
+  hctSysFree(walk);
+  return result;
+}

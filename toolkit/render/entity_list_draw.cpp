@@ -1,0 +1,196 @@
+// The walk of one layout block: the work records, the top-level state handed to the
+// dispatcher and the external references the walk deferred.
+#include <cstring>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/list.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/render/entity_dispatch.h"
+#include "toolkit/render/pending_xrefs.h"
+#include "toolkit/render/view_draw.h"
+#include "toolkit/render/view_matrix.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+// The multiline linetype indexes that stand for BYBLOCK and BYLAYER.
+constexpr int16_t kMlineByBlockIndex = 32766;
+constexpr int16_t kMlineByLayerIndex = 32767;
+
+void reportNoMemory(int32_t code) {
+  hctSetLastError(code);
+  hctReportFatal(2);
+}
+
+// The work records of one walk, freed together.
+struct WalkBuffers {
+  HctPendingXref* pending = nullptr;
+  HctLinetypeRecord* linetype = nullptr;  // the first linetype record
+  HctList* deferred = nullptr;
+  HctBlob* pathChain = nullptr;
+
+  // Allocates every record. False (what was made is freed by release) on memory shortage.
+  bool allocate(const HctDrawing* drawing) {
+    pending = static_cast<HctPendingXref*>(hctSysMalloc(sizeof(HctPendingXref)));
+    if (!pending) {
+      reportNoMemory(kHctErrGeneral);
+      return false;
+    }
+    linetype = static_cast<HctLinetypeRecord*>(hctSysMalloc(sizeof(HctLinetypeRecord)));
+    if (!linetype) {
+      reportNoMemory(kHctErrDriverLinetype);
+      return false;
+    }
+    deferred = hctListNew();
+    pathChain = hctBlobNew(kHctDefaultChunkSize);
+    if (!deferred || !pathChain || !hctAppendPath(pathChain, drawing->path)) {
+      reportNoMemory(kHctErrGeneral);
+      return false;
+    }
+    return true;
+  }
+
+  void release() {
+    hctSysFree(pending);
+    hctSysFree(linetype);
+    hctFreePendingXrefList(deferred);
+    if (pathChain) hctBlobFree(pathChain);
+    *this = WalkBuffers{};
+  }
+};
+
+// Pending-record defaults: colour 7, depth 0, line weight 0, nothing skipped.
+void resetPending(HctPendingXref* pending) {
+  std::memset(pending, 0, sizeof *pending);
+  pending->colour = 7;
+  hctMatrixSetIdentity(&pending->transform);
+}
+
+// The first layer and linetype records of the drawing into the view (a cleared linetype
+// with the defaults of a new record when the table is empty).
+void readFirstRecords(HctDrawing* drawing, HctViewState* view, HctLinetypeRecord* linetype) {
+  HctLayerRecord layer{};
+  view->firstLayer = hctRewindLayers(drawing) && hctNextLayer(drawing, &layer) ? layer.handle
+                                                                               : kHctNullHandle;
+  std::memset(linetype, 0, sizeof *linetype);
+  if (!hctRewindLinetypes(drawing) || !hctNextLinetype(drawing, linetype)) {
+    std::memset(linetype, 0, sizeof *linetype);
+    hctInitLinetypeRecord(linetype);
+  }
+  view->firstLinetype = linetype->handle;
+}
+
+// Tells the host about each deferred external reference and skips it: drawing external
+// drawings is not built yet, so each one is reported through the failure procedure.
+void drainDeferredXrefs(HctDrawing* drawing, HctList* deferred) {
+  HctRenderState* state = hctRenderState();
+  if (hctListCount(deferred) == 0) return;
+  auto* record = static_cast<HctPendingXref*>(hctSysMalloc(sizeof(HctPendingXref)));
+  if (!record) {
+    reportNoMemory(kHctErrGeneral);
+    return;
+  }
+  void* user = hctUserValue(drawing);
+  state->xrefPass = 1;
+  while (hctPopPendingXref(deferred, record)) {
+    std::memcpy(state->xrefName, record->blockName, sizeof state->xrefName);
+    state->xrefName[sizeof state->xrefName - 1] = '\0';
+    record->path[sizeof record->path - 1] = '\0';
+    if (state->procs.xrefInsert) {
+      const HctXrefInsertRecord insert{record->insertDrawing, record->insertHandle};
+      state->procs.xrefInsert(record->path, &insert, user);
+    }
+    if (state->procs.xrefFailed) state->procs.xrefFailed(record->path, user);
+    hctReleasePendingXref(record);
+  }
+  state->xrefPass = 0;
+  state->xrefName[0] = '\0';
+  hctSysFree(record);
+}
+
+}  // namespace
+
+int32_t hctDrawEntityList(HctDrawing* drawing, HctList* entityList, const HctSortTable* sortTable) {
+  HctRenderState* state = hctRenderState();
+  HctViewState* view = hctViewOf(drawing);
+  if (!state || !view || !entityList) {
+    hctSetLastError(kHctErrGeneral);
+    return 0;
+  }
+  WalkBuffers buffers;
+  if (!buffers.allocate(drawing)) {
+    buffers.release();
+    return 0;
+  }
+  hctSelectColor(drawing, -1);
+  HctDrawing* previousDrawing = state->currentDrawing;
+  HctPendingXref* previousPending = state->pendingXref;
+  state->currentDrawing = drawing;
+  const uint8_t paperMode = view->paperMode;
+  const HctHeader* header = hctHeaderOf(drawing);
+  view->storedLtscale = header ? header->ltscale : 1.0;
+  state->xrefName[0] = '\0';
+
+  HctMatrix identity;
+  hctMatrixSetIdentity(&identity);
+  hctRewindEntities(entityList);
+  view->primitiveCounter = 1;
+  view->deferredXrefs = buffers.deferred;
+  resetPending(buffers.pending);
+  state->pendingXref = buffers.pending;
+  view->mlineByBlockIndex = kMlineByBlockIndex;
+  view->mlineByLayerIndex = kMlineByLayerIndex;
+  for (int32_t i = 0; i < view->recordCount; ++i) {
+    view->records[i].scale = view->records[i].workingScale = hctViewportScale(view->records[i].matrix);
+  }
+  readFirstRecords(drawing, view, buffers.linetype);
+
+  const HctDrawCall call{drawing,  entityList, identity, 7, buffers.linetype, drawing, nullptr, 0,
+                         0,        0,          buffers.pending->skipMask,     buffers.pathChain,
+                         sortTable, 0};
+  const int32_t result = hctDrawEntity(call);
+  if (hctListCount(entityList) > 0) drainDeferredXrefs(drawing, buffers.deferred);
+
+  view->deferredXrefs = nullptr;
+  state->pendingXref = previousPending;
+  buffers.release();
+  view->layoutBlockFlag = 0;
+  hctSetPaperSpaceMode(drawing, paperMode);
+  state->currentDrawing = previousDrawing;
+  return result;
+}
+
+int32_t hctFetchEntity(HctDrawing* drawing, HctList* entityList, int16_t depth,
+                       HctEntityHeader* header, HctEntityData* data) {
+  if (!header || !hctNextEntity(entityList, header, data)) return 0;
+  const HctViewState* view = hctViewOf(drawing);
+  if (depth != 0 && view && header->type != kHctEntAttrib && header->layer == view->firstLayer &&
+      !hctHandleIsNull(view->layerZeroSubstitute)) {
+    header->layer = view->layerZeroSubstitute;
+  }
+  const HctRenderState* state = hctRenderState();
+  if (state && state->procs.entityFilter) {
+    state->procs.entityFilter(header, data, hctUserValue(drawing));
+  }
+  return 1;
+}
+
+int32_t hctSkipToSequenceEnd(HctDrawing* drawing, HctList* entityList, HctEntityHeader* header,
+                             HctEntityData* data) {
+  if (!header) return 0;
+  while (hctNextEntity(entityList, header, data)) {
+    if (header->type != kHctEntSeqEnd) continue;
+    const HctRenderState* state = hctRenderState();
+    if (state && state->procs.entityFilter) {
+      state->procs.entityFilter(header, data, hctUserValue(drawing));
+    }
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,207 @@
+// The work record of one entity-list walk (one hctDrawEntity call) and the routines of the
+// walk that draw one kind of entity each. Renderer-internal: callers outside the renderer
+// use hctDrawEntity (entity_dispatch.h).
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/geometry.h"
+#include "toolkit/core/table_records.h"
+#include "toolkit/render/entity_dispatch.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/view_types.h"
+
+struct HctHeader;
+struct HctListNode;
+struct HctPlotStyle;
+
+// Deepest block-reference nesting that is drawn; deeper references are refused.
+inline constexpr int16_t kHctMaxBlockDepth = 32;
+// Error code of a refused block reference (nested too deep or inserting itself through
+// other blocks): "Block header invalid".
+inline constexpr int32_t kHctErrBlockNesting = 188;
+// Error codes of the walk's allocations.
+inline constexpr int32_t kHctErrWalkBuffers = 234;
+inline constexpr int32_t kHctErrDrawOrderNodes = 236;
+
+// One walk: the call, the per-record matrices, the entity being drawn with its resolved
+// properties, the layer and linetype caches and the draw-order nodes. Lives on the heap
+// for the duration of one hctDrawEntity call.
+struct HctWalk {
+  const HctDrawCall* call;
+  HctDrawing* drawing;
+  HctViewState* view;
+  HctHeader* header;              // the drawing's header block, or null
+  HctWalk* outer;                 // the walk that drew the block reference, or null
+  HctHandle firstLayer;           // the drawing's first layer record ("0")
+  HctMatrix transform;            // the call's transform (the BLOCK entity moves its base)
+  HctMatrix matrices[kHctMaxViewportRecords];  // L(i) = transform * M(i)
+  double savedWorkingScale[kHctMaxViewportRecords];
+  double savedLtscale;
+  int32_t recordCount;
+  int64_t cellsDrawn;             // block-reference cells drawn under the outermost walk
+
+  // The entity being drawn.
+  HctEntityHeader entity;
+  HctEntityData data;
+  HctLayerRecord layer;           // its layer (cached by handle)
+  uint8_t layerCached;
+  int16_t colour;                 // resolved; negative when the layer is off
+  int16_t lineWeight;             // resolved code
+  const HctPlotStyle* plotStyle;  // resolved, or null
+  HctLinetypeRecord* linetype;    // resolved: a cache, the inherited record or longDash
+  HctDrawing* linetypeDrawing;
+  uint64_t skipMask;
+
+  // Linetype cache (the last record read) and the one-long-dash copy.
+  HctLinetypeRecord linetypeCache;
+  HctDrawing* linetypeCacheDrawing;
+  uint8_t linetypeCached;
+  HctLinetypeRecord longDash;
+  HctLinetypeRecord firstLinetype;  // the drawing's first linetype (viewport borders)
+  uint8_t firstLinetypeRead;
+
+  // Draw order: list nodes in drawing order; inSequence while the vertices or attributes
+  // of the last node are read in list order.
+  HctListNode** order;
+  int32_t orderCount;
+  int32_t orderNext;
+  uint8_t inSequence;
+
+  // View values the walk changes, put back when it ends.
+  uint64_t savedPlanBits;
+  double savedMinimumWidth, savedTextPrecision, savedCurveScale;
+  const HctEntityHeader* savedCurrentEntity;
+  int16_t savedDepthGuard;
+};
+
+// --- The walk (entity_dispatch.cpp) ---------------------------------------------------------
+
+// Reads the next entity of the walk: in draw order when the walk has one, else in list
+// order (hctWalkNextInList). 1; 0 at the end of the list.
+int32_t hctWalkFetch(HctWalk* walk);
+
+// Reads the next entity of the walk's list in list order into walk->entity / data: at
+// depth above 0 an entity on the first layer (not an ATTRIB) takes the layer-"0"
+// substitute; the entity-filter procedure sees it. 1; 0 at the end of the list.
+int32_t hctWalkNextInList(HctWalk* walk);
+
+// Rebuilds L(i) from walk->transform for every record in use.
+void hctWalkRebuildMatrices(HctWalk* walk);
+
+// True when the current entity has the paper-space flag (hctRecordRange then sends its
+// primitives to record 0 only, as it does for everything while the layout-block flag is set).
+bool hctWalkPaperSide(const HctWalk* walk);
+
+// Draws segment p0-p1 (block coordinates) of the current entity: through the pattern path
+// when the resolved linetype has dashes, else straight to every drawn record of the range.
+void hctWalkSegment(HctWalk* walk, HctPoint3d p0, HctPoint3d p1, const HctMatrix* matrices);
+
+// --- Property resolution (entity_properties.cpp) -------------------------------------------
+
+// The colour an entity is drawn in: 0 (BYBLOCK) the inherited colour, 256 (BYLAYER) the
+// layer's colour (negative when the layer is off), else its own.
+int16_t hctResolveColour(int16_t entityColour, int16_t inherited, int16_t layerColour);
+
+// The line-weight code an entity is drawn with: a VIEWPORT the default code; -2 (BYBLOCK)
+// the inherited code, -1 (BYLAYER) the layer's; a -3 (DEFAULT) result the default code.
+int16_t hctResolveLineweight(uint16_t type, int16_t code, int16_t inherited, int16_t layerCode,
+                             int16_t defaultCode);
+
+// Reads the current entity's layer into walk->layer unless it is cached. 1 when the record
+// is the entity's layer; 0 when it cannot be read (the buffer keeps what it held).
+int32_t hctWalkResolveLayer(HctWalk* walk);
+
+// Sets walk->linetype / linetypeDrawing for the current entity: BYBLOCK the inherited
+// record, BYLAYER the layer's linetype from the drawing that owns the layer, else its own.
+void hctWalkResolveLinetype(HctWalk* walk);
+
+// Step 12: with a plot-style table in the view and the layer on, the entity's plot style
+// (by colour with colour-dependent styles; else BYLAYER, its own or BYBLOCK) into
+// walk->plotStyle; a style with a line-weight index replaces walk->lineWeight.
+void hctWalkResolvePlotStyle(HctWalk* walk);
+
+// A linetype with no pattern length that is not the drawing's first linetype becomes one
+// dash of length 1e30 (in walk->longDash) so that it is drawn through the pattern path.
+void hctWalkLongDash(HctWalk* walk);
+
+// The drawing's first linetype record (read once per walk; a cleared record when there is
+// none).
+HctLinetypeRecord* hctWalkFirstLinetype(HctWalk* walk);
+
+// --- Draw order (draw_order_merge.cpp) -----------------------------------------------------
+
+// Collects the top-level nodes of the walk's list and orders them by the table's sort
+// keys (entities the table does not name keep their own handle as key). 1; 0 with error
+// 236 when the node array cannot be allocated.
+int32_t hctWalkOrderNodes(HctWalk* walk, const HctSortTable* table);
+
+// Reads the next entity in draw order (or in list order inside a sequence). 1; 0 at the end.
+int32_t hctWalkNextOrdered(HctWalk* walk);
+
+// Frees the node array.
+void hctWalkFreeOrder(HctWalk* walk);
+
+// --- Kinds drawn by the walk ---------------------------------------------------------------
+
+// LINE, 3DLINE, 3DFACE, CIRCLE, ARC, ELLIPSE, SOLID, TRACE (entity_shapes.cpp).
+void hctDrawLineEntity(HctWalk* walk);
+void hctDraw3dFaceEntity(HctWalk* walk);
+void hctDrawCircleEntity(HctWalk* walk);
+void hctDrawArcEntity(HctWalk* walk);
+void hctDrawEllipseEntity(HctWalk* walk);
+void hctDrawSolidEntity(HctWalk* walk);
+
+// POINT with its PDMODE figure (point_figures.cpp).
+void hctDrawPointEntity(HctWalk* walk);
+
+// Half-size of the point figure: PDSIZE when positive; from the view height of record 0
+// (model mode) or record 1 (paper mode with exactly two records) otherwise: 0.02 times it
+// for 0, -PDSIZE * 0.005 times it for a negative size. False when no figure is drawn
+// (paper mode with another record count, or a size that is not finite).
+bool hctPointFigureHalfSize(const HctViewState* view, double pdsize, double* halfSize);
+
+// Rotates point about centre by the angle whose cosine and sine are given.
+void hctRotateAboutCentre(HctPoint3d* point, const HctPoint3d& centre, double cosine,
+                          double sine);
+
+// Draws start-end of a point figure turned about centre (cosine and sine of the turn)
+// through the figure's per-record matrices.
+void hctEmitRotatedSegment(HctWalk* walk, const HctPoint3d& centre, double cosine, double sine,
+                           HctPoint3d start, HctPoint3d end, const HctMatrix* matrices);
+
+// RAY and XLINE (infinite_line.cpp).
+void hctDrawInfiniteLine(HctWalk* walk);
+
+// Clips device segment (x0, y0)-(x1, y1) to box: the parameters t0 <= t1 (0..1 along the
+// segment) of the visible part. False when nothing is visible or a value is not finite.
+bool hctClipInfiniteLine(double x0, double y0, double x1, double y1, const HctDeviceBox& box,
+                         double* t0, double* t1);
+
+// VIEWPORT (viewport_border.cpp).
+void hctDrawViewportEntity(HctWalk* walk);
+
+// The rectangle (x0, y0)-(x1, y1) at height z outlined in the given linetype.
+void hctDrawViewportBorder(HctWalk* walk, double x0, double y0, double x1, double y1, double z,
+                           HctLinetypeRecord* linetype, HctDrawing* linetypeDrawing);
+
+// POLYLINE and LWPOLYLINE (polyline_walk.cpp). 1 (a mesh whose vertex arrays cannot be
+// allocated is skipped).
+int32_t hctDrawPolylineEntity(HctWalk* walk);
+
+// Polygon and polyface meshes (POLYLINE flags 0x10 / 0x40) as their plain edges
+// (mesh_edges.cpp): reads the vertices up to SEQEND.
+void hctDrawMeshEdges(HctWalk* walk);
+
+// Reads (and drops) entities up to and including the next SEQEND. Used for the vertices of
+// a skipped POLYLINE and the attributes of a skipped INSERT.
+void hctWalkSkipSequence(HctWalk* walk);
+
+// INSERT, DIMENSION, BLOCK, ATTDEF, ATTRIB, SEQEND (block_reference.cpp).
+// INSERT / DIMENSION: 1; 0 when the walk must end (memory).
+int32_t hctDrawBlockReference(HctWalk* walk);
+// BLOCK: 1 to go on, 0 when the block ends here (a deferred external reference).
+int32_t hctWalkBlockEntity(HctWalk* walk);
+void hctDrawAttdefEntity(HctWalk* walk);
+void hctDrawAttribEntity(HctWalk* walk);

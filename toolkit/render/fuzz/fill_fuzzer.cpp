@@ -1,0 +1,143 @@
+// Fuzz target: arcs, ellipses, solids and filled areas from hostile values (as a damaged
+// drawing could hold them: NaN, infinities, huge radii and angles, degenerate corners) in a
+// view with a hostile device matrix, window and optional clip polygon.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/render/render_internal.h"
+
+namespace {
+
+// Reads values from the input; zeros once it is used up.
+struct Input {
+  const uint8_t* data;
+  size_t size;
+
+  template <class T>
+  T take() {
+    T value{};
+    if (size >= sizeof value) {
+      std::memcpy(&value, data, sizeof value);
+      data += sizeof value;
+      size -= sizeof value;
+    }
+    return value;
+  }
+  HctPoint3d point() {
+    const double x = take<double>(), y = take<double>(), z = take<double>();
+    return {x, y, z};
+  }
+};
+
+void noMove(int32_t, int32_t, void*) {}
+void noLine(int32_t, int32_t, void*) {}
+void noPolygon(HctIndexPair ring, const HctDevicePoint* points, void*) {
+  volatile uint32_t sum = 0;
+  for (int k = ring.first; k <= ring.last; ++k) {
+    sum = sum + static_cast<uint32_t>(points[k].x) + static_cast<uint32_t>(points[k].y);
+  }
+}
+void noPolyPolygon(const HctDevicePoint* points, const int32_t* counts, int32_t rings, void*) {
+  volatile uint32_t sum = 0;
+  int32_t at = 0;
+  for (int32_t r = 0; r < rings; ++r) {
+    for (int32_t k = 0; k < counts[r]; ++k, ++at) {
+      sum = sum + static_cast<uint32_t>(points[at].x) + static_cast<uint32_t>(points[at].y);
+    }
+  }
+}
+
+void pushBoundary(HctViewState* view, Input& in) {
+  HctBlob* boundary = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* out = hctStreamOpenWrite(boundary);
+  const int points = in.take<uint8_t>() % 8;
+  for (int k = 0; k < points; ++k) {
+    const HctPoint3d p{in.take<int16_t>() * 1.0, in.take<int16_t>() * 1.0, 0.0};
+    hctStreamWrite(out, &p, sizeof p);
+  }
+  hctStreamClose(out);
+  hctPushClipNode(view, boundary, nullptr);
+  hctBlobFree(boundary);
+}
+
+void drawOne(HctDrawing* drawing, HctMatrix* matrices, Input& in) {
+  switch (in.take<uint8_t>() % 4) {
+    case 0: {
+      const HctPoint3d centre = in.point();
+      const double start = in.take<double>(), end = in.take<double>(), r = in.take<double>();
+      hctDrawArc(drawing, centre, start, end, r, nullptr, matrices, 1, nullptr, drawing, nullptr,
+                 nullptr);
+      break;
+    }
+    case 1: {
+      HctEllipseData e{in.point(), in.point(), in.take<double>(), in.take<double>(),
+                       in.take<double>()};
+      hctDrawEllipse(drawing, &e, nullptr, matrices, nullptr, drawing);
+      break;
+    }
+    case 2: {
+      const HctPoint3d a = in.point(), b = in.point(), c = in.point(), d = in.point();
+      hctFillSolid(drawing, a, b, c, d, matrices);
+      break;
+    }
+    default: {
+      const int rings = in.take<uint8_t>() % 4;
+      std::vector<int32_t> counts;
+      std::vector<HctPoint3d> points;
+      for (int r = 0; r < rings; ++r) {
+        const int n = in.take<uint8_t>() % 12;
+        counts.push_back(n);
+        for (int k = 0; k < n; ++k) points.push_back(in.point());
+      }
+      if (rings > 0) hctFillArea(drawing, points.data(), counts.data(), rings, matrices);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!hctRenderState() && !hctInitRenderer()) return 0;
+  hctSetMoveToProc(noMove);
+  hctSetLineToProc(noLine);
+  hctSetPolygonProc(noPolygon);
+  Input in{data, size};
+  hctSetPolyPolygonProc(in.take<uint8_t>() & 1 ? noPolyPolygon : nullptr);
+  hctSetArcSegments(in.take<uint8_t>());
+
+  HctDrawing drawing{};
+  drawing.versionIndex = 7;
+  HctRect rect{0, 0, 1000, 1000};
+  if (hctBeginView(&drawing, nullptr, &rect, nullptr, nullptr)) {
+    HctViewState* view = hctViewOf(&drawing);
+    HctViewportRecord& record = view->records[0];
+    for (auto& row : record.matrix.m) {
+      for (double& v : row) v = in.take<double>();
+    }
+    record.clampedRect = {in.take<double>(), in.take<double>(), in.take<double>(),
+                          in.take<double>()};
+    view->planBits = in.take<uint8_t>() & 1;
+    view->curveScale = in.take<double>();
+    hctPopClipNode(view);
+    hctPushClipNode(view, nullptr, nullptr);
+    if (in.take<uint8_t>() & 1) pushBoundary(view, in);
+    HctMatrix matrices[kHctMaxViewportRecords];
+    hctRecordMatrices(&drawing, nullptr, matrices);
+    HctEntityHeader entity{};
+    entity.type = in.take<uint8_t>() % 36;
+    entity.extrusion = in.point();
+    entity.linetypeScale = 1.0;
+    hctUpdateExtrusionFlag(&entity);
+    hctRenderState()->currentEntity = &entity;
+    while (in.size > 0) drawOne(&drawing, matrices, in);
+    hctRenderState()->currentEntity = nullptr;
+  }
+  hctEndView(&drawing);
+  return 0;
+}

@@ -1,0 +1,179 @@
+#include "toolkit/render/pending_xrefs.h"
+
+#include <cstring>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/codepage.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+void reportNoMemory() {
+  hctSetLastError(kHctErrGeneral);
+  hctReportFatal(2);
+}
+
+// Copies the payload of node into out and frees the node (already unlinked).
+void takeNode(HctListNode* node, HctPendingXref* out) {
+  std::memcpy(out, node, sizeof *out);
+  std::memset(&out->links, 0, sizeof out->links);
+  hctListFreeNode(node);
+}
+
+int32_t codePageIndex() {
+  const HctContext* context = hctContext();
+  return context ? context->codePage : 0;
+}
+
+// The whole blob as bytes in a new buffer (*size bytes, plus a NUL after them). Null for an
+// empty blob or when memory is short.
+char* readWholeBlob(HctBlob* blob, int32_t* size) {
+  *size = hctBlobSize(blob);
+  if (*size <= 0) return nullptr;
+  auto* bytes = static_cast<char*>(hctSysMalloc(static_cast<size_t>(*size) + 1));
+  if (!bytes) return nullptr;
+  HctStream* stream = hctStreamOpenRead(blob);
+  if (!stream || !hctStreamRead(stream, bytes, static_cast<size_t>(*size))) {
+    hctStreamFree(stream);
+    hctSysFree(bytes);
+    return nullptr;
+  }
+  hctStreamFree(stream);
+  bytes[*size] = '\0';
+  return bytes;
+}
+
+// The path upper-cased as the chain keeps it, in a new buffer; null when memory is short.
+char* upperCopy(const char* path) {
+  const size_t length = std::strlen(path);
+  auto* copy = static_cast<char*>(hctSysMalloc(length + 1));
+  if (!copy) return nullptr;
+  std::memcpy(copy, path, length + 1);
+  hctStrUpperMbcs(copy, codePageIndex());
+  return copy;
+}
+
+}  // namespace
+
+int32_t hctQueuePendingXref(HctDrawing* drawing, const HctPendingXref* record) {
+  const HctViewState* view = hctViewOf(drawing);
+  HctViewState* root = view ? hctViewOf(view->root) : nullptr;
+  if (!record || !root || !root->deferredXrefs) return 0;
+  HctPendingXref copy = *record;
+  std::memset(&copy.links, 0, sizeof copy.links);
+  if (!hctListAppendRecord(&copy, sizeof copy, root->deferredXrefs, -2, nullptr)) {
+    reportNoMemory();
+    return 0;
+  }
+  return 1;
+}
+
+int32_t hctPopPendingXref(HctList* list, HctPendingXref* out) {
+  HctListNode* first = hctListHead(list);
+  if (!first || !out) return 0;
+  HctListNode* node = hctListUnlinkNode(list, first);
+  if (!node) return 0;
+  takeNode(node, out);
+  return 1;
+}
+
+int32_t hctTakePendingXrefByPath(HctList* list, HctPendingXref* out, const char* path) {
+  if (!out || !path) return 0;
+  for (HctListNode* node = hctListHead(list); node; node = node->next) {
+    const auto* record = reinterpret_cast<const HctPendingXref*>(node);
+    if (std::strncmp(record->path, path, sizeof record->path) != 0) continue;
+    HctListNode* unlinked = hctListUnlinkNode(list, node);
+    if (!unlinked) return 0;
+    takeNode(unlinked, out);
+    return 1;
+  }
+  return 0;
+}
+
+void hctReleasePendingXref(HctPendingXref* record) {
+  if (!record) return;
+  if (record->pathChain) hctBlobFree(record->pathChain);
+  record->pathChain = nullptr;
+  hctFreeClipRecords(record->clipRecords);
+  record->clipRecords = nullptr;
+}
+
+void hctFreePendingXrefList(HctList* list) {
+  if (!list) return;
+  for (HctListNode* node = hctListHead(list); node; node = node->next) {
+    hctReleasePendingXref(reinterpret_cast<HctPendingXref*>(node));
+  }
+  hctListFree(list);
+}
+
+HctClipRecord* hctCopyClipRecords(const HctClipRecord* chain) {
+  HctClipRecord* head = nullptr;
+  HctClipRecord** tail = &head;
+  for (const HctClipRecord* record = chain; record; record = record->next) {
+    auto* copy = static_cast<HctClipRecord*>(hctSysMalloc(sizeof(HctClipRecord)));
+    if (!copy) {
+      hctFreeClipRecords(head);
+      reportNoMemory();
+      return nullptr;
+    }
+    *copy = *record;
+    copy->next = nullptr;
+    *tail = copy;
+    tail = &copy->next;
+  }
+  return head;
+}
+
+void hctFreeClipRecords(HctClipRecord* chain) {
+  while (chain) {
+    HctClipRecord* next = chain->next;
+    hctSysFree(chain);
+    chain = next;
+  }
+}
+
+int32_t hctAppendPath(HctBlob* chain, const char* path) {
+  if (!chain || !path) return 0;
+  char* upper = upperCopy(path);
+  if (!upper) return 0;
+  HctStream* stream = hctStreamOpenAppend(chain);
+  int32_t ok = stream && hctStreamWrite(stream, upper, std::strlen(upper) + 1) ? 1 : 0;
+  if (stream && !hctStreamClose(stream)) ok = 0;
+  hctSysFree(upper);
+  return ok;
+}
+
+int32_t hctPathInChain(HctBlob* chain, const char* path) {
+  if (!path || !path[0]) return 0;
+  int32_t size = 0;
+  char* bytes = readWholeBlob(chain, &size);
+  if (!bytes) return 0;
+  char* upper = upperCopy(path);
+  int32_t found = 0;
+  for (int32_t at = 0; upper && !found && at < size;) {
+    const char* entry = bytes + at;
+    const size_t length = std::strlen(entry);  // the buffer ends with a NUL
+    found = length > 0 && (std::strstr(entry, upper) || std::strstr(upper, entry)) ? 1 : 0;
+    at += static_cast<int32_t>(length) + 1;
+  }
+  hctSysFree(upper);
+  hctSysFree(bytes);
+  return found;
+}
+
+int32_t hctCopyBlob(HctBlob* to, HctBlob* from) {
+  if (!to || !from) return 0;
+  int32_t size = 0;
+  char* bytes = readWholeBlob(from, &size);
+  if (size == 0) return 1;
+  if (!bytes) return 0;
+  HctStream* stream = hctStreamOpenAppend(to);
+  int32_t ok = stream && hctStreamWrite(stream, bytes, static_cast<size_t>(size)) ? 1 : 0;
+  if (stream && !hctStreamClose(stream)) ok = 0;
+  hctSysFree(bytes);
+  return ok;
+}

@@ -1,0 +1,283 @@
+// Ring operations of the fills: projection, duplicate removal, the floating-point window
+// clipper of solids, and the hand-over of rings and triangles to the device.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "toolkit/clip/polygon_glue.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/segment_output.h"
+#include "toolkit/render/solid_fill.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+constexpr double kOnEdge = 1e-10;
+
+bool nearlySame(const HctVertex& p, const HctVertex& q) {
+  return std::fabs(p.x - q.x) <= kOnEdge && std::fabs(p.y - q.y) <= kOnEdge;
+}
+
+bool finiteVertex(const HctVertex& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+double turn(const HctVertex& p0, const HctVertex& p1, const HctVertex& p2) {
+  return (p1.x - p0.x) * (p2.y - p1.y) - (p1.y - p0.y) * (p2.x - p1.x);
+}
+
+// Orientation of a ring from its first corner that turns (the first three points, unless
+// they are collinear): 1 or -1; 0 when every point lies on one line.
+int32_t ringOrientation(const HctVertex* p, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t s = hctSignTol(turn(p[i], p[(i + 1) % n], p[(i + 2) % n]));
+    if (s != 0) return s;
+  }
+  return 0;
+}
+
+// A quick reject: every point on the far side of one window side.
+bool whollyOutside(const HctDeviceBox& w, const HctVertex* p, int32_t n) {
+  bool right = true, left = true, above = true, below = true;
+  for (int32_t i = 0; i < n; ++i) {
+    right = right && p[i].x >= w.x1;
+    left = left && p[i].x <= w.x0;
+    above = above && p[i].y >= w.y1;
+    below = below && p[i].y <= w.y0;
+  }
+  return right || left || above || below;
+}
+
+// One pass against the window edge from e0 to e1 (inside on its left). Returns the new count.
+int32_t clipAgainstEdge(const HctVertex& e0, const HctVertex& e1, const HctVertex* in, int32_t n,
+                        HctVertex* out) {
+  const double a = e0.y - e1.y, b = e1.x - e0.x, c = -e0.x * a - e0.y * b;
+  auto f = [&](const HctVertex& p) { return a * p.x + b * p.y + c; };
+  int32_t count = 0;
+  HctVertex previous = in[n - 1];
+  double fPrevious = f(previous);
+  int32_t sidePrevious = hctSignTol(fPrevious);
+  for (int32_t i = 0; i < n; ++i) {
+    const HctVertex& current = in[i];
+    const double fCurrent = f(current);
+    const int32_t sideCurrent = hctSignTol(fCurrent);
+    if (sidePrevious >= 0) out[count++] = previous;
+    if (sidePrevious != 0 && sideCurrent != 0 && sidePrevious != sideCurrent) {
+      const double wp = std::fabs(fCurrent), wc = std::fabs(fPrevious);
+      out[count++] = {(wp * previous.x + wc * current.x) / (wp + wc),
+                      (wp * previous.y + wc * current.y) / (wp + wc)};
+    }
+    previous = current;
+    fPrevious = fCurrent;
+    sidePrevious = sideCurrent;
+  }
+  return count;
+}
+
+int32_t roundOut(double v) { return hctTruncateToDevice(v + 0.1); }
+
+HctDevicePoint truncatePoint(const HctVertex& v) {
+  return {hctTruncateToDevice(v.x), hctTruncateToDevice(v.y)};
+}
+
+bool needsTriangles(const HctPolygon& polygon) {
+  for (int32_t c = 0; c < polygon.contourCount; ++c) {
+    if (polygon.contours[c].count > kHctLargestFilledContour) return true;
+    if (polygon.holeFlags && polygon.holeFlags[c]) return true;
+  }
+  return false;
+}
+
+// A one-contour polygon record over caller-owned vertices (read only by the clipper).
+struct RingPolygon {
+  int32_t hole = 0;
+  HctVertexList list{};
+  HctPolygon polygon{};
+  RingPolygon(const HctVertex* points, int32_t count) {
+    list = {count, const_cast<HctVertex*>(points)};
+    polygon = {1, &hole, &list};
+  }
+};
+
+}  // namespace
+
+int32_t hctSignTol(double x) {
+  if (x > kOnEdge) return 1;
+  if (x >= -kOnEdge) return 0;
+  return -1;
+}
+
+HctVertex hctProjectPoint(const HctPoint3d& p, const HctMatrix& m) {
+  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1]};
+}
+
+void hctRemoveDuplicatePoints(HctVertex* points, int32_t* count) {
+  if (!points || !count || *count <= 0) return;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < *count; ++i) {
+    if (i + 1 < *count && nearlySame(points[i], points[i + 1])) continue;
+    points[kept++] = points[i];
+  }
+  if (kept > 1 && nearlySame(points[kept - 1], points[0])) --kept;
+  *count = kept;
+}
+
+HctDeviceBox hctSolidWindow(const HctViewState* view, int32_t slot) {
+  if (!view || slot < 0 || slot >= kHctMaxViewportRecords) return {0, 0, 0, 0};
+  const HctDeviceBox& r = view->records[slot].clampedRect;
+  return {r.x0, r.y0, r.x1 - 0.5, r.y1 - 0.5};
+}
+
+int32_t hctClipRingToViewport(const HctDeviceBox& window, int32_t count, const HctVertex* points,
+                              int32_t* countOut, HctDevicePoint* out) {
+  *countOut = 0;
+  if (!points || count < 3 || count > kHctRingClipInput) return 0;
+  if (!std::all_of(points, points + count, finiteVertex)) return 0;
+  if (whollyOutside(window, points, count)) return 0;
+  HctVertex halves[2][kHctRingClipOutput];
+  std::copy(points, points + count, halves[0]);
+  const int32_t orientation = ringOrientation(halves[0], count);
+  if (orientation == 0) return 0;  // no area to fill
+  if (orientation < 0) std::reverse(halves[0], halves[0] + count);
+  const HctVertex corners[4] = {{window.x0, window.y0},
+                                 {window.x1, window.y0},
+                                 {window.x1, window.y1},
+                                 {window.x0, window.y1}};
+  int32_t n = count;
+  int current = 0;
+  for (int edge = 0; edge < 4; ++edge) {
+    const HctVertex& from = corners[(edge + 3) % 4];
+    const HctVertex& to = corners[edge];
+    n = clipAgainstEdge(from, to, halves[current], n, halves[1 - current]);
+    current = 1 - current;
+    if (n < 3) return 0;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    out[i] = {roundOut(halves[current][i].x), roundOut(halves[current][i].y)};
+  }
+  *countOut = n;
+  return 1;
+}
+
+void hctFillDeviceRing(HctDrawing* drawing, int32_t count, const HctDevicePoint* points,
+                       HctViewState* extents) {
+  const HctRenderState* state = hctRenderState();
+  if (!state || !points || count < 3 || count > kHctMaxDeviceRing) return;
+  if (extents && !extents->extentsGathered) {
+    for (int32_t i = 0; i < count; ++i) hctWidenBounds(extents, points[i].x, points[i].y);
+  }
+  bool sameX = true, sameY = true;
+  for (int32_t i = 1; i < count; ++i) {
+    sameX = sameX && points[i].x == points[0].x;
+    sameY = sameY && points[i].y == points[0].y;
+  }
+  if (sameX || sameY || !state->procs.polygon) return;
+  const HctIndexPair ring{0, static_cast<uint16_t>(count - 1)};
+  state->procs.polygon(ring, points, hctUserValue(drawing));
+}
+
+void hctFillOrPlaceRing(HctDrawing* drawing, int32_t count, HctDevicePoint* points,
+                        HctViewState* extents, HctOleFrame* ole) {
+  if (!ole) {
+    hctFillDeviceRing(drawing, count, points, extents);
+    return;
+  }
+  const HctRenderState* state = hctRenderState();
+  if (!state || !state->procs.oleFrame) return;
+  ole->pointCount = count;
+  ole->points = points;
+  state->procs.oleFrame(ole, hctUserValue(drawing));
+}
+
+int32_t hctFillClippedPolygon(HctDrawing* drawing, const HctPolygon* polygon,
+                              HctViewState* extents, HctOleFrame* ole) {
+  if (!polygon) return 1;
+  if (!needsTriangles(*polygon)) {
+    HctDevicePoint ring[kHctLargestFilledContour];
+    for (int32_t c = 0; c < polygon->contourCount; ++c) {
+      const HctVertexList& contour = polygon->contours[c];
+      for (int32_t i = 0; i < contour.count; ++i) ring[i] = truncatePoint(contour.vertices[i]);
+      hctFillOrPlaceRing(drawing, contour.count, ring, extents, ole);
+    }
+    return 1;
+  }
+  HctTristrip strips{};
+  if (hctPolygonToTristrip(polygon, &strips) != 1) return 0;
+  for (int32_t s = 0; s < strips.stripCount; ++s) {
+    const HctVertexList& strip = strips.strips[s];
+    for (int32_t i = 0; i + 2 < strip.count; ++i) {
+      HctDevicePoint triangle[3] = {truncatePoint(strip.vertices[i]),
+                                    truncatePoint(strip.vertices[i + 1]),
+                                    truncatePoint(strip.vertices[i + 2])};
+      hctFillOrPlaceRing(drawing, 3, triangle, extents, ole);
+    }
+  }
+  hctTristripFree(&strips);
+  return 1;
+}
+
+int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
+                              HctPolygon* clip, HctDeviceRings* out) {
+  *out = {nullptr, nullptr, 0, 0};
+  HctRenderState* state = hctRenderState();
+  if (!state || !points || !counts || ringCount <= 0 || !clip) return 1;
+  auto* results = static_cast<HctPolygon*>(hctSysMalloc(sizeof(HctPolygon) * ringCount));
+  if (!results) {
+    hctSetLastError(kHctErrGeneral);
+    hctReportFatal(2);
+    return 0;
+  }
+  std::memset(results, 0, sizeof(HctPolygon) * ringCount);
+  bool ok = true;
+  int64_t contours = 0, total = 0;
+  int64_t offset = 0;
+  for (int32_t r = 0; r < ringCount && ok; ++r) {
+    const int32_t n = counts[r];
+    if (n >= 3) {
+      RingPolygon subject(points + offset, n);
+      ok = hctPolygonClip(hctClipIntersection, &subject.polygon, clip, &results[r]) == 1;
+      for (int32_t c = 0; ok && c < results[r].contourCount; ++c) {
+        contours += 1;
+        total += results[r].contours[c].count;
+      }
+    }
+    offset += std::max(n, 0);
+  }
+  const size_t countBytes = static_cast<size_t>(contours) * sizeof(int32_t);
+  uint8_t* bytes = nullptr;
+  if (ok && contours > 0) {
+    bytes = hctBufferReserve(&state->buffers[1],
+                             countBytes + static_cast<size_t>(total) * sizeof(HctDevicePoint));
+    ok = bytes != nullptr;
+  }
+  if (ok && bytes) {
+    out->counts = reinterpret_cast<int32_t*>(bytes);
+    out->points = reinterpret_cast<HctDevicePoint*>(bytes + countBytes);
+    for (int32_t r = 0; r < ringCount; ++r) {
+      for (int32_t c = 0; c < results[r].contourCount; ++c) {
+        const HctVertexList& contour = results[r].contours[c];
+        out->counts[out->ringCount++] = contour.count;
+        for (int32_t i = 0; i < contour.count; ++i) {
+          out->points[out->total++] = truncatePoint(contour.vertices[i]);
+        }
+      }
+    }
+  }
+  for (int32_t r = 0; r < ringCount; ++r) hctPolygonFree(&results[r]);
+  hctSysFree(results);
+  if (!ok) {
+    *out = {nullptr, nullptr, 0, 0};
+    hctSetLastError(kHctErrGeneral);
+  }
+  return ok ? 1 : 0;
+}
+
+int32_t hctClipRingToStrips(const HctVertex* points, int32_t count, const HctPolygon* clip,
+                            HctTristrip* strips) {
+  *strips = {0, nullptr};
+  if (!points || count < 3 || !clip) return 1;
+  RingPolygon subject(points, count);
+  return hctTristripClip(hctClipIntersection, &subject.polygon, clip, strips) == 1 ? 1 : 0;
+}

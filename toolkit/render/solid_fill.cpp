@@ -1,0 +1,293 @@
+#include "toolkit/render/solid_fill.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/clip/polygon_glue.h"
+#include "toolkit/core/classes.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/header.h"
+#include "toolkit/render/clip_stack.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/segment_output.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+// Squared sine below which two unit directions count as parallel.
+constexpr double kParallel = 2e-12;
+
+// The four corners of a solid in SOLID order (the ring is c[0], c[1], c[3], c[2]).
+struct SolidCorners {
+  HctPoint3d c[4];
+};
+
+bool finiteCorners(const SolidCorners& s) {
+  for (const HctPoint3d& p : s.c) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+  }
+  return true;
+}
+
+const HctEntityHeader* currentEntity() {
+  const HctRenderState* state = hctRenderState();
+  return state ? state->currentEntity : nullptr;
+}
+
+bool extruded(const HctEntityHeader* entity) {
+  return entity && (entity->flags & kHctEntFlagExtruded);
+}
+
+bool isHatch(const HctDrawing* drawing, uint16_t type) {
+  const uint16_t hatch = drawing->classNumbers.numbers[kHctClassHatch];
+  return hatch != 0 && type == hatch;
+}
+
+// Entities whose solids are filled whatever the fill mode says.
+bool alwaysFilled(const HctDrawing* drawing, const HctEntityHeader* entity) {
+  if (!entity) return false;
+  return entity->type == kHctEntMLine || entity->type == kHctEntText ||
+         isHatch(drawing, entity->type);
+}
+
+HctPoint4d unit(double x, double y, double z) {
+  HctPoint4d v{x, y, z, 1.0};
+  hctNormalize3d(&v);
+  return v;
+}
+
+// The records a solid of the current entity is filled in: [first, last], each still to be
+// checked with hctRecordDrawn.
+void solidRange(const HctViewState* view, int32_t* first, int32_t* last) {
+  const HctEntityHeader* entity = currentEntity();
+  hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), first, last);
+}
+
+// Fills the solid in record slot, the extrusion frame (when given) before the record's
+// matrix.
+void fillInRecord(HctDrawing* drawing, const SolidCorners& s, const HctMatrix* transforms,
+                  int32_t slot, const HctMatrix* frame) {
+  HctMatrix device = transforms[slot];
+  if (frame) hctMatrixMultiply(*frame, transforms[slot], &device);
+  hctFillSolidInViewport(drawing, s.c[0], s.c[1], s.c[2], s.c[3], transforms, slot, device,
+                         nullptr);
+}
+
+// Fills in every drawn record of the entity's range, or in record onlySlot alone (when it is
+// in use) when onlySlot is not negative.
+int32_t fillSolidInRecords(HctDrawing* drawing, const SolidCorners& s,
+                           const HctMatrix* transforms, bool applyFrame, int32_t onlySlot) {
+  HctViewState* view = hctViewOf(drawing);
+  if (!view || !transforms || !finiteCorners(s)) return 1;
+  HctMatrix frame;
+  const HctEntityHeader* entity = currentEntity();
+  const bool withFrame = applyFrame && extruded(entity);
+  if (withFrame) hctArbitraryAxisMatrix(entity->extrusion, &frame);
+  int32_t first = onlySlot, last = std::min<int32_t>(onlySlot, view->recordCount - 1);
+  if (onlySlot < 0) solidRange(view, &first, &last);
+  for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
+    if (!hctRecordDrawn(view, slot)) continue;
+    fillInRecord(drawing, s, transforms, slot, withFrame ? &frame : nullptr);
+  }
+  return 1;
+}
+
+// Widens record 0's gathered output bounds by the finite points, while they are gathered.
+void widenByVertices(const HctViewState* view, int32_t slot, const HctVertex* points,
+                     int32_t count) {
+  HctViewState* bounds = hctBoundsView(view, slot);
+  if (!bounds) return;
+  for (int32_t i = 0; i < count; ++i) {
+    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) {
+      hctWidenBounds(bounds, points[i].x, points[i].y);
+    }
+  }
+}
+
+// The solid's outline a-b, b-d, d-c, c-a in one record.
+void outlineSolid(HctDrawing* drawing, const HctPoint3d& a, const HctPoint3d& b,
+                  const HctPoint3d& c, const HctPoint3d& d, const HctMatrix* transforms,
+                  int32_t slot) {
+  hctDrawViewportSegment(drawing, a, b, transforms, slot);
+  hctDrawViewportSegment(drawing, b, d, transforms, slot);
+  hctDrawViewportSegment(drawing, d, c, transforms, slot);
+  hctDrawViewportSegment(drawing, c, a, transforms, slot);
+}
+
+bool polygonClipInForce(const HctViewState* view, int32_t slot) {
+  return (view->records[slot].clipBoundary || hctClipInForce(view)) && view->clipNodes &&
+         slot < view->clipNodes->polygonCount;
+}
+
+void fillRingThroughClipPolygon(HctDrawing* drawing, HctViewState* view, int32_t slot,
+                                HctVertex* ring, int32_t count, HctOleFrame* ole) {
+  int32_t hole = 0;
+  HctVertexList list{count, ring};
+  HctPolygon subject{1, &hole, &list};
+  HctPolygon result{};
+  if (hctPolygonClip(hctClipIntersection, &subject, &view->clipNodes->polygons[slot], &result) ==
+          1 &&
+      result.contourCount > 0) {
+    hctFillClippedPolygon(drawing, &result, nullptr, ole);
+  }
+  hctPolygonFree(&result);
+}
+
+void fillRingInWindow(HctDrawing* drawing, const HctViewState* view, int32_t slot,
+                      const HctVertex* ring, int32_t count, HctOleFrame* ole) {
+  HctDevicePoint out[kHctRingClipOutput];
+  int32_t n = 0;
+  if (!hctClipRingToViewport(hctSolidWindow(view, slot), count, ring, &n, out)) return;
+  hctFillOrPlaceRing(drawing, n, out, nullptr, ole);
+}
+
+// The clip polygon fills of record slot are cut to: the top clip node's, else the solid
+// window as a polygon built into scratch. Null when neither can be had.
+HctPolygon* areaClipPolygon(HctViewState* view, int32_t slot, HctPolygon* scratch) {
+  if (view->clipNodes && slot < view->clipNodes->polygonCount) {
+    return &view->clipNodes->polygons[slot];
+  }
+  const HctDeviceBox w = hctSolidWindow(view, slot);
+  const HctVertex corners[4] = {{w.x0, w.y0}, {w.x1, w.y0}, {w.x1, w.y1}, {w.x0, w.y1}};
+  return hctPolygonFromVertices(scratch, 4, corners) ? scratch : nullptr;
+}
+
+// The first ring alone as triangles through the polygon procedure.
+void fillFirstRingAsTriangles(HctDrawing* drawing, const HctVertex* ring, int32_t count,
+                              const HctPolygon* clip) {
+  HctTristrip strips{};
+  if (hctClipRingToStrips(ring, count, clip, &strips) != 1) return;
+  for (int32_t s = 0; s < strips.stripCount; ++s) {
+    const HctVertexList& strip = strips.strips[s];
+    for (int32_t i = 0; i + 2 < strip.count; ++i) {
+      HctDevicePoint triangle[3];
+      for (int k = 0; k < 3; ++k) {
+        triangle[k] = {hctTruncateToDevice(strip.vertices[i + k].x),
+                       hctTruncateToDevice(strip.vertices[i + k].y)};
+      }
+      hctFillDeviceRing(drawing, 3, triangle, nullptr);
+    }
+  }
+  hctTristripFree(&strips);
+}
+
+// Fills the projected rings of one record.
+int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
+                         const HctVertex* projected, int32_t total, const int32_t* ringCounts,
+                         int32_t ringCount) {
+  widenByVertices(view, slot, projected, total);
+  HctPolygon scratch{};
+  HctPolygon* clip = areaClipPolygon(view, slot, &scratch);
+  if (!clip) return 0;
+  const HctRenderState* state = hctRenderState();
+  int32_t ok = 1;
+  if (state->procs.polyPolygon) {
+    HctDeviceRings rings{};
+    ok = hctClipRingsToPolygon(projected, ringCounts, ringCount, clip, &rings);
+    if (ok && rings.ringCount > 0) {
+      state->procs.polyPolygon(rings.points, rings.counts, rings.ringCount,
+                               hctUserValue(drawing));
+    }
+  } else {
+    fillFirstRingAsTriangles(drawing, projected, ringCounts[0], clip);
+  }
+  hctPolygonFree(&scratch);
+  return ok;
+}
+
+}  // namespace
+
+int32_t hctFillModeFor(HctDrawing* drawing, int32_t slot) {
+  const HctViewState* view = hctViewOf(drawing);
+  if (!view || slot < 0 || slot >= kHctMaxViewportRecords) return 0;
+  if (drawing->header && drawing->header->fillmode == 0) return 0;
+  const HctEntityHeader* entity = currentEntity();
+  if (entity && entity->type == kHctEntLeader) return 1;
+  if (!extruded(entity)) return (view->planBits >> slot) & 1 ? 1 : 0;
+  const HctPoint4d& d = view->records[slot].direction;
+  const HctPoint4d direction = unit(d.x, d.y, d.z);
+  const HctPoint4d normal = unit(entity->extrusion.x, entity->extrusion.y, entity->extrusion.z);
+  HctPoint4d cross{};
+  hctCross3(direction, normal, &cross);
+  return cross.x * cross.x + cross.y * cross.y + cross.z * cross.z < kParallel ? 1 : 0;
+}
+
+int32_t hctFillSolid(HctDrawing* drawing, const HctPoint3d& c1, const HctPoint3d& c2,
+                     const HctPoint3d& c3, const HctPoint3d& c4, const HctMatrix* transforms) {
+  HctViewState* view = hctViewOf(drawing);
+  if (!view) return 1;
+  hctCountTick(drawing, view);
+  const HctEntityHeader* entity = currentEntity();
+  const bool ownPoints =
+      entity && (entity->type == kHctEntMLine || entity->type == kHctEntLeader);
+  return fillSolidInRecords(drawing, SolidCorners{{c1, c2, c3, c4}}, transforms, !ownPoints, -1);
+}
+
+int32_t hctFillSolidInOneViewport(HctDrawing* drawing, const HctPoint3d& c1,
+                                  const HctPoint3d& c2, const HctPoint3d& c3,
+                                  const HctPoint3d& c4, const HctMatrix* transforms,
+                                  int32_t slot) {
+  if (slot < 0 || slot >= kHctMaxViewportRecords) return 1;
+  return fillSolidInRecords(drawing, SolidCorners{{c1, c2, c3, c4}}, transforms, true, slot);
+}
+
+void hctFillSolidInViewport(HctDrawing* drawing, const HctPoint3d& c1, const HctPoint3d& c2,
+                            const HctPoint3d& c3, const HctPoint3d& c4,
+                            const HctMatrix* transforms, int32_t slot, const HctMatrix& device,
+                            HctOleFrame* ole) {
+  HctViewState* view = hctViewOf(drawing);
+  if (!view || !hctRenderState() || slot < 0 || slot >= kHctMaxViewportRecords) return;
+  if (!alwaysFilled(drawing, currentEntity()) && !hctFillModeFor(drawing, slot)) {
+    if (transforms) outlineSolid(drawing, c1, c2, c3, c4, transforms, slot);
+    return;
+  }
+  HctVertex ring[4] = {hctProjectPoint(c1, device), hctProjectPoint(c2, device),
+                       hctProjectPoint(c4, device), hctProjectPoint(c3, device)};
+  if (ole) {
+    ole->x0 = hctTruncateToDevice(ring[0].x);
+    ole->y0 = hctTruncateToDevice(ring[0].y);
+    ole->x1 = hctTruncateToDevice(ring[2].x);
+    ole->y1 = hctTruncateToDevice(ring[2].y);
+  }
+  int32_t count = 4;
+  hctRemoveDuplicatePoints(ring, &count);
+  widenByVertices(view, slot, ring, count);
+  if (count == 2) {
+    hctStrokeDeviceSegment(drawing, ring[0].x, ring[0].y, ring[1].x, ring[1].y, slot);
+    return;
+  }
+  if (count < 3) return;
+  if (polygonClipInForce(view, slot)) {
+    fillRingThroughClipPolygon(drawing, view, slot, ring, count, ole);
+  } else {
+    fillRingInWindow(drawing, view, slot, ring, count, ole);
+  }
+}
+
+int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
+                    int32_t ringCount, const HctMatrix* transforms) {
+  HctViewState* view = hctViewOf(drawing);
+  HctRenderState* state = hctRenderState();
+  if (!view || !state || !points || !ringCounts || ringCount <= 0 || !transforms) return 0;
+  int64_t total = 0;
+  for (int32_t r = 0; r < ringCount; ++r) {
+    if (ringCounts[r] < 0) return 0;
+    total += ringCounts[r];
+  }
+  if (total == 0 || total > INT32_MAX / 64) return 0;
+  const int32_t n = static_cast<int32_t>(total);
+  uint8_t* bytes = hctBufferReserve(&state->buffers[2], sizeof(HctVertex) * n);
+  if (!bytes) return 0;
+  auto* projected = reinterpret_cast<HctVertex*>(bytes);
+  hctCountTick(drawing, view);
+  int32_t first = 0, last = -1;
+  solidRange(view, &first, &last);
+  int32_t ok = 1;
+  for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
+    if (!hctRecordDrawn(view, slot)) continue;
+    for (int32_t i = 0; i < n; ++i) projected[i] = hctProjectPoint(points[i], transforms[slot]);
+    if (!fillAreaInRecord(drawing, view, slot, projected, n, ringCounts, ringCount)) ok = 0;
+  }
+  return ok;
+}

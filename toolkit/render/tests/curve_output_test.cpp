@@ -1,0 +1,336 @@
+// Arcs, circles and ellipses as chords: segment counts, chord points against points computed
+// here from the curve's own equation, the linetype fit, and what bad input leaves undrawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/table_records.h"
+#include "toolkit/render/tests/current_entity_fixture.h"
+#include "toolkit/text/glyph_stroker.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct DevicePoint {
+  double x, y;
+};
+
+class CurveTest : public CurrentEntityTest {
+ protected:
+  void SetUp() override {
+    startWithEntity(kHctEntCircle);
+    view = identityView(HctDeviceBox{0, 0, 1000, 1000});
+    view->curveScale = 1.0;
+    hctSetArcSegments(20);
+  }
+
+  // The device path as points: the first moveTo, then every lineTo.
+  std::vector<DevicePoint> path() const {
+    std::vector<DevicePoint> points;
+    for (const RecordedCall& call : device.calls()) {
+      const bool start = call.name == "moveTo" && points.empty();
+      if (start || call.name == "lineTo") {
+        points.push_back({1.0 * call.values[0], 1.0 * call.values[1]});
+      }
+    }
+    return points;
+  }
+
+  size_t chords() const { return device.callsNamed("lineTo").size(); }
+
+  void circle(HctPoint3d centre, double radius, double start = 0.0, double end = 2 * kPi) {
+    hctDrawArc(&drawing, centre, start, end, radius, nullptr, matrices, 1, nullptr, &drawing,
+               nullptr, nullptr);
+  }
+};
+
+// Device coordinates are truncated: a computed point is within one unit of the exact one.
+void expectNear(const DevicePoint& got, double x, double y) {
+  EXPECT_LE(std::fabs(got.x - x), 1.0) << got.x << " vs " << x;
+  EXPECT_LE(std::fabs(got.y - y), 1.0) << got.y << " vs " << y;
+}
+
+TEST_F(CurveTest, AutomaticSegmentsPerCircle) {
+  struct Case {
+    double radius, scale;
+    int32_t expected;
+  } cases[] = {
+      {10, 1, 16},     // trunc(2 pi sqrt 10) = 19, down to a multiple of 4
+      {100, 1, 60},    // 62 -> 60
+      {1, 1, 4},       // 6 -> 4
+      {0.01, 1, 4},    // below 4
+      {1000, 1, 64},   // 198 capped
+      {10, 100, 64},   // the scale counts like the radius
+      {0, 1, 4},
+      {-5, 1, 4},
+      {kNaN, 1, 4},
+      {kInf, 1, 64},
+      {10, 0, 4},      // no scale set yet
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radius);
+    view->curveScale = c.scale;
+    EXPECT_EQ(hctAutoCircleSegments(view, c.radius), c.expected);
+  }
+  // Every radius gives a multiple of 4 within 4..64.
+  view->curveScale = 1.0;
+  for (double r = 0.001; r < 1e6; r *= 1.37) {
+    const int32_t n = hctAutoCircleSegments(view, r);
+    EXPECT_EQ(n % 4, 0) << r;
+    EXPECT_GE(n, 4) << r;
+    EXPECT_LE(n, 64) << r;
+  }
+  EXPECT_EQ(hctAutoCircleSegments(nullptr, 10), 4);
+}
+
+TEST_F(CurveTest, ChordCounts) {
+  struct Case {
+    const char* name;
+    double sweep, radius;
+    int32_t setting, expected;
+  } cases[] = {
+      {"full circle at 20 per quarter", 2 * kPi, 5, 20, 80},
+      {"quarter arc", kPi / 2, 5, 20, 20},
+      {"clockwise quarter", -kPi / 2, 5, 20, 20},
+      {"5 degrees still 2", 5 * kPi / 180, 5, 20, 2},
+      {"zero sweep", 0, 5, 20, 2},
+      {"automatic radius 10", 2 * kPi, 10, 0, 16},
+      {"more than a turn counts one turn", 1e12, 5, 50, 200},
+      {"setting above 50 is 50", 2 * kPi, 5, 1000000, 200},
+      {"negative setting is automatic", 2 * kPi, 10, -3, 16},
+      {"non-finite sweep", kNaN, 5, 20, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hctArcSegmentCount(view, c.sweep, c.radius, c.setting), c.expected);
+  }
+}
+
+TEST_F(CurveTest, SegmentSettingFollowsTheClipBoundaryMark) {
+  hctSetArcSegments(7);
+  hctSetCurveSegments(11);
+  EXPECT_EQ(hctEntitySegmentSetting(&entity), 7);
+  entity.flags |= kHctEntFlagClipBoundary;
+  EXPECT_EQ(hctEntitySegmentSetting(&entity), 11);
+  EXPECT_EQ(hctEntitySegmentSetting(nullptr), 7);
+}
+
+TEST_F(CurveTest, CircleIsEightyChordsOnTheCircle) {
+  circle({500, 500, 0}, 400);
+  const std::vector<DevicePoint> points = path();
+  ASSERT_EQ(chords(), 80u);
+  ASSERT_EQ(points.size(), 81u);
+  for (size_t k = 0; k < points.size(); ++k) {
+    const double t = 2 * kPi * static_cast<double>(k) / 80.0;
+    expectNear(points[k], 500 + 400 * std::cos(t), 500 + 400 * std::sin(t));
+  }
+  EXPECT_EQ(device.callsNamed("moveTo").size(), 1u);  // one connected path
+}
+
+TEST_F(CurveTest, ArcRunsFromStartToEndEitherWay) {
+  circle({500, 500, 0}, 300, kPi / 2, kPi);  // counter-clockwise quarter
+  std::vector<DevicePoint> points = path();
+  ASSERT_EQ(chords(), 20u);
+  expectNear(points.front(), 500, 800);
+  expectNear(points.back(), 200, 500);
+  device.clear();
+  hctResetDevicePen();
+  circle({500, 500, 0}, 300, kPi, kPi / 2);  // negative sweep: clockwise back
+  points = path();
+  ASSERT_EQ(chords(), 20u);
+  expectNear(points.front(), 200, 500);
+  expectNear(points.back(), 500, 800);
+  expectNear(points[10], 500 + 300 * std::cos(0.75 * kPi), 500 + 300 * std::sin(0.75 * kPi));
+}
+
+TEST_F(CurveTest, ShortArcGetsTwoChords) {
+  circle({500, 500, 0}, 400, 0, 5 * kPi / 180);
+  EXPECT_EQ(chords(), 2u);
+}
+
+TEST_F(CurveTest, LinetypeFitMakesWholePatterns) {
+  HctHeader header;
+  hctSetDefaultHeader(&header);
+  header.ltscale = 2.0;
+  drawing.header = &header;
+  HctLinetypeRecord linetype{};
+  linetype.patternLength = 0.5;  // with LTSCALE 2 and entity scale 1: one pattern is 1.0
+  struct Case {
+    const char* name;
+    double patternsLong;
+    double scaleAfter;
+  } cases[] = {
+      {"2.1 patterns stretch to 2", 2.1, 2.1 / 2},
+      {"2.3 patterns compress to 3", 2.3, 2.3 / 3},
+      {"1.1 patterns compress to 2", 1.1, 1.1 / 2},
+      {"a whole number stays", 3.0, 1.0},
+      {"shorter than one pattern keeps its scale", 0.6, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    entity.linetypeScale = 1.0;
+    const double radius = c.patternsLong / kPi;  // a half circle of that length
+    hctDrawArc(&drawing, {0, 0, 0}, 0, kPi, radius, nullptr, matrices, 0, &linetype, &drawing,
+               nullptr, nullptr);
+    EXPECT_NEAR(entity.linetypeScale, c.scaleAfter, 1e-12);
+  }
+  drawing.header = nullptr;
+}
+
+TEST_F(CurveTest, MeasuringWidensTheBoxAndDrawsNothing) {
+  HctTextBox box{{1e300, 1e300, 0, 1}, {-1e300, -1e300, 0, 1}};
+  hctDrawArc(&drawing, {10, 20, 0}, 0, 2 * kPi, 5, nullptr, matrices, 0, nullptr, &drawing,
+             &box, nullptr);
+  EXPECT_TRUE(device.calls().empty());
+  EXPECT_NEAR(box.min.x, 5, 1e-9);
+  EXPECT_NEAR(box.max.x, 15, 1e-9);
+  EXPECT_NEAR(box.min.y, 15, 0.05);  // chords of 80: the extreme points are vertices
+  EXPECT_NEAR(box.max.y, 25, 0.05);
+}
+
+TEST_F(CurveTest, NonFiniteArcsDrawNothing) {
+  struct Case {
+    const char* name;
+    HctPoint3d centre;
+    double start, end, radius;
+  } cases[] = {
+      {"radius NaN", {500, 500, 0}, 0, 1, kNaN},
+      {"radius infinite", {500, 500, 0}, 0, 1, kInf},
+      {"start NaN", {500, 500, 0}, kNaN, 1, 10},
+      {"end infinite", {500, 500, 0}, 0, kInf, 10},
+      {"centre NaN", {kNaN, 500, 0}, 0, 1, 10},
+      {"centre z infinite", {500, 500, -kInf}, 0, 1, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HctTextBox box{{0, 0, 0, 1}, {0, 0, 0, 1}};
+    hctDrawArc(&drawing, c.centre, c.start, c.end, c.radius, nullptr, matrices, 1, nullptr,
+               &drawing, &box, nullptr);
+    EXPECT_TRUE(device.calls().empty());
+    EXPECT_EQ(box.max.x, 0.0);
+  }
+}
+
+TEST_F(CurveTest, HugeSweepIsOneBoundedTurn) {
+  hctSetArcSegments(50);
+  circle({500, 500, 0}, 400, 0, 1e15);
+  EXPECT_EQ(chords(), 200u);
+}
+
+TEST_F(CurveTest, MovePointTowardAndDirectionAngle) {
+  HctPoint3d p{1, 1, 1};
+  hctMovePointToward(&p, {4, 5, 1}, 2.5);  // a 3-4-5 direction
+  EXPECT_NEAR(p.x, 2.5, 1e-12);
+  EXPECT_NEAR(p.y, 3.0, 1e-12);
+  EXPECT_NEAR(p.z, 1.0, 1e-12);
+  hctMovePointToward(&p, p, 3);  // no direction: stays
+  EXPECT_NEAR(p.x, 2.5, 1e-12);
+  hctMovePointToward(&p, {9, 9, 9}, kNaN);
+  EXPECT_NEAR(p.x, 2.5, 1e-12);
+  EXPECT_NEAR(hctDirectionAngle({0, 0, 0}, {-1, 0, 0}), kPi, 1e-12);
+  EXPECT_NEAR(hctDirectionAngle({1, 1, 0}, {2, 2, 5}), kPi / 4, 1e-12);
+  EXPECT_NEAR(hctDirectionAngle({0, 0, 0}, {0, -3, 0}), -kPi / 2, 1e-12);
+}
+
+// --- Ellipses ---------------------------------------------------------------------------
+
+class EllipseTest : public CurveTest {
+ protected:
+  void SetUp() override {
+    CurveTest::SetUp();
+    entity.type = kHctEntEllipse;
+  }
+
+  int32_t draw(const HctEllipseData& e) {
+    return hctDrawEllipse(&drawing, &e, nullptr, matrices, nullptr, &drawing);
+  }
+
+  // Checks the path against centre + cos t major + sin t minor at n + 1 evenly spaced
+  // parameters from start over sweep.
+  void expectOnEllipse(HctPoint3d centre, HctPoint3d major, HctPoint3d minor, double start,
+                       double sweep, size_t n) {
+    const std::vector<DevicePoint> points = path();
+    ASSERT_EQ(points.size(), n + 1);
+    for (size_t k = 0; k <= n; ++k) {
+      const double t = start + sweep * static_cast<double>(k) / static_cast<double>(n);
+      expectNear(points[k], centre.x + std::cos(t) * major.x + std::sin(t) * minor.x,
+                 centre.y + std::cos(t) * major.y + std::sin(t) * minor.y);
+    }
+  }
+};
+
+TEST_F(EllipseTest, FullEllipseMatchesItsEquation) {
+  const HctEllipseData e{{500, 500, 0}, {300, 100, 0}, 0.5, 0, 2 * kPi};
+  ASSERT_EQ(draw(e), 1);
+  EXPECT_EQ(chords(), 80u);
+  // Minor axis: the major axis turned a quarter counter-clockwise, times the ratio.
+  expectOnEllipse(e.center, e.majorAxis, {-50, 150, 0}, 0, 2 * kPi, 80);
+}
+
+TEST_F(EllipseTest, PartialEllipsesAndTheLongWayRound) {
+  struct Case {
+    const char* name;
+    HctPoint3d major;
+    double start, end, sweep;
+  } cases[] = {
+      {"quarter", {0, 300, 0}, 0.25, 0.25 + kPi / 2, kPi / 2},
+      {"end below start goes the long way", {-200, -200, 0}, 1.0, 0.5, 2 * kPi - 0.5},
+      {"equal parameters are a full turn", {300, 0, 0}, 2.0, 2.0, 2 * kPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    hctResetDevicePen();
+    const HctEllipseData e{{500, 500, 0}, c.major, 0.4, c.start, c.end};
+    ASSERT_EQ(draw(e), 1);
+    const size_t n = static_cast<size_t>(hctArcSegmentCount(view, c.sweep, 1, 20));
+    expectOnEllipse(e.center, c.major, {-0.4 * c.major.y, 0.4 * c.major.x, 0}, c.start, c.sweep,
+                    n);
+  }
+}
+
+TEST_F(EllipseTest, ExtrudedEllipseTurnsItsMinorAxisAroundTheNormal) {
+  entity.extrusion = {0, 0, -1};
+  hctUpdateExtrusionFlag(&entity);
+  const HctEllipseData e{{500, 500, 0}, {300, 100, 0}, 0.5, 0, kPi};
+  ASSERT_EQ(draw(e), 1);
+  // Minor axis direction = normal x major = (100, -300), times the ratio.
+  expectOnEllipse(e.center, e.majorAxis, {50, -150, 0}, 0, kPi, 40);
+}
+
+TEST_F(EllipseTest, BadEllipsesDrawNothing) {
+  const HctEllipseData cases[] = {
+      {{kNaN, 0, 0}, {1, 0, 0}, 0.5, 0, 1},
+      {{0, 0, 0}, {kInf, 0, 0}, 0.5, 0, 1},
+      {{0, 0, 0}, {1, 0, 0}, kNaN, 0, 1},
+      {{0, 0, 0}, {1, 0, 0}, 0.5, -kInf, 1},
+      {{0, 0, 0}, {1, 0, 0}, 0.5, 1e308, -1e308},
+  };
+  for (const HctEllipseData& e : cases) {
+    EXPECT_EQ(draw(e), 1);
+  }
+  EXPECT_EQ(hctDrawEllipse(&drawing, nullptr, nullptr, matrices, nullptr, &drawing), 1);
+  EXPECT_TRUE(device.calls().empty());
+}
+
+TEST_F(EllipseTest, MemoryShortageIsReported) {
+  hctSetLastError(0);
+  hctSysFailAllocationAfter(0);
+  const HctEllipseData e{{500, 500, 0}, {300, 100, 0}, 0.5, 0, 2 * kPi};
+  EXPECT_EQ(draw(e), 0);
+  hctSysFailAllocationAfter(-1);
+  EXPECT_EQ(hctGetLastError(), 246);
+  EXPECT_TRUE(device.calls().empty());
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Draw-order tables ("ACAD_SORTENTS"): what hctReadSortEnts keeps, and the order the layout
+// driver then draws a block in.
+#include <vector>
+
+#include "toolkit/core/context.h"
+#include "toolkit/render/tests/layout_fixture.h"
+
+namespace {
+
+using DrawOrderTest = LayoutTest;
+
+HctHandle handle(uint32_t value) { return hctHandleFromU32(value); }
+
+TEST_F(DrawOrderTest, KeepsPairsOfTheBlockSortedByEntityHandle) {
+  const HctHandle a = addLine(built->modelSpace, {0, 0, 0}, {1, 0, 0}, 1);
+  const HctHandle b = addLine(built->modelSpace, {0, 1, 0}, {1, 1, 0}, 2);
+  const HctHandle elsewhere = addLine(built->paperSpace, {0, 0, 0}, {1, 1, 0}, 3);
+  addSortTable(built->modelSpaceBlock, {{b, handle(0x10)}, {elsewhere, handle(0x11)}, {a, handle(0x20)}});
+  HctSortTable table;
+  ASSERT_EQ(hctReadSortEnts(built, built->modelSpace, built->modelSpaceBlock, &table), 1);
+  EXPECT_EQ(table.readCount, 3);
+  ASSERT_EQ(table.count, 2);  // the paper-space entity is not in this list
+  EXPECT_EQ(table.entries[0].entity, a);
+  EXPECT_EQ(table.entries[0].sortKey, handle(0x20));
+  EXPECT_EQ(table.entries[1].entity, b);
+  EXPECT_EQ(hctGetLastError(), 0);
+  hctSortTableFree(&table);
+  EXPECT_EQ(table.entries, nullptr);
+  EXPECT_EQ(table.count, 0);
+}
+
+TEST_F(DrawOrderTest, RefusesWhatIsNotADrawOrderTable) {
+  struct Case {
+    const char* what;
+    const char* entryName;
+    int16_t tableType;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"entry name compared without case", "acad_sortents", 501, true},
+      {"another entry name", "ACAD_FILTER", 501, false},
+      {"entry names a dictionary", "ACAD_SORTENTS", kHctObjDictionary, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const HctHandle line = addLine(built->modelSpace, {0, 0, 0}, {1, 0, 0}, 1);
+    addSortTable(built->modelSpaceBlock, {{line, handle(0x10)}}, -1, c.entryName, c.tableType);
+    HctSortTable table;
+    EXPECT_EQ(hctReadSortEnts(built, built->modelSpace, built->modelSpaceBlock, &table), c.expected ? 1 : 0);
+    EXPECT_EQ(table.count, c.expected ? 1 : 0);
+    hctSortTableFree(&table);
+  }
+  HctSortTable table;
+  EXPECT_EQ(hctReadSortEnts(built, built->paperSpace, built->paperSpaceBlock, &table), 0);  // no dictionary
+  EXPECT_EQ(hctReadSortEnts(built, built->modelSpace, handle(0x5555), &table), 0);  // no such block
+  EXPECT_EQ(hctGetLastError(), 73);
+  EXPECT_EQ(table.entries, nullptr);
+}
+
+// A count larger than the handle lists hold reads only the pairs that are there.
+TEST_F(DrawOrderTest, CountIsBoundedByTheStoredHandles) {
+  const HctHandle a = addLine(built->modelSpace, {0, 0, 0}, {1, 0, 0}, 1);
+  addSortTable(built->modelSpaceBlock, {{a, handle(0x10)}}, 1000000);
+  HctSortTable table;
+  ASSERT_EQ(hctReadSortEnts(built, built->modelSpace, built->modelSpaceBlock, &table), 1);
+  EXPECT_EQ(table.readCount, 1);
+  EXPECT_EQ(table.count, 1);
+  hctSortTableFree(&table);
+}
+
+TEST_F(DrawOrderTest, MemoryShortageGivesAnEmptyTable) {
+  const HctHandle a = addLine(built->modelSpace, {0, 0, 0}, {1, 0, 0}, 1);
+  addSortTable(built->modelSpaceBlock, {{a, handle(0x10)}});
+  HctSortTable table;
+  bool refused = false;
+  for (int32_t successes = 0; successes < 20 && !refused; ++successes) {
+    hctSysFailAllocationAfter(successes);
+    const int32_t read = hctReadSortEnts(built, built->modelSpace, built->modelSpaceBlock, &table);
+    hctSysFailAllocationAfter(-1);
+    if (read == 0) {
+      refused = true;
+      EXPECT_EQ(table.entries, nullptr);
+      EXPECT_EQ(table.count, 0);
+    }
+    hctSortTableFree(&table);
+  }
+  EXPECT_TRUE(refused);
+}
+
+// Three lines drawn through the layout driver: entities named by the table follow their
+// sort handles, the others their own handles.
+TEST_F(DrawOrderTest, LayoutDriverDrawsInSortHandleOrder) {
+  struct Case {
+    const char* what;
+    std::vector<int> sorted;          // indexes of lines given a key
+    std::vector<uint32_t> keys;       // their sort handles
+    std::vector<int32_t> colours;     // colours in drawing order
+  };
+  const Case cases[] = {
+      {"no table", {}, {}, {1, 2, 3}},
+      {"reversed", {0, 1, 2}, {0x30, 0x20, 0x10}, {3, 2, 1}},
+      {"only the first, moved last", {0}, {0xFFFF}, {2, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::vector<HctHandle> lines;
+    for (int i = 0; i < 3; ++i) {
+      lines.push_back(addLine(built->modelSpace, {0, i * 1.0, 0}, {10, i * 1.0, 0}, static_cast<int16_t>(i + 1)));
+    }
+    std::vector<HctSortEntry> pairs;
+    for (size_t k = 0; k < c.sorted.size(); ++k) pairs.push_back({lines[c.sorted[k]], handle(c.keys[k])});
+    if (!pairs.empty()) addSortTable(built->modelSpaceBlock, pairs);
+    beginModel({0, 0, 0}, {10, 2, 0});
+    ASSERT_EQ(hctDrawView(built), 1);
+    EXPECT_EQ(colours(), c.colours);
+    EXPECT_EQ(device.callsNamed("lineTo").size(), 3u);
+  }
+}
+
+}  // namespace

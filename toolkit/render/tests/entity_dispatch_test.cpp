@@ -1,0 +1,905 @@
+// The per-entity walk: visibility rules, property resolution, block references with their
+// transforms and recursion bound, point figures, solids, faces, infinite lines, viewport
+// borders, draw order and progress.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "toolkit/core/context.h"
+#include "toolkit/render/draw_order.h"
+#include "toolkit/render/entity_walk.h"
+#include "toolkit/render/pending_xrefs.h"
+#include "toolkit/render/tests/dispatch_fixture.h"
+
+namespace {
+
+const std::vector<DeviceSegment> kNoSegments;
+
+// A case of the visibility rules: one LINE on a layer in some state.
+struct VisibilityCase {
+  const char* name;
+  int16_t layerColour;      // negative: off
+  uint8_t layerFlags;
+  uint8_t entityFlags;
+  bool frozenInRecord0;
+  bool layoutBlockFlag;
+  bool drawn;
+};
+
+TEST_F(DispatchTest, VisibilityRules) {
+  const VisibilityCase cases[] = {
+      {"layer on", 3, 0, 0, false, false, true},
+      {"frozen layer", 3, kHctLayerFrozen, 0, false, false, false},
+      {"layer off", -3, 0, 0, false, false, false},
+      {"invisible entity", 3, 0, kHctEntFlagInvisible, false, false, false},
+      {"paper-space entity in model space", 3, 0, kHctEntFlagPaperSpace, false, false, false},
+      {"layout block walked in model space", 3, 0, 0, false, true, false},
+      {"frozen in the viewport record", 3, 0, 0, true, false, false},
+  };
+  int n = 0;
+  for (const VisibilityCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "L" + std::to_string(n++);
+    const HctHandle lay = layer(name.c_str(), c.layerColour, c.layerFlags);
+    if (c.frozenInRecord0) hctFreezeLayerInRecord(dwg(), lay, 0);
+    HctList* list = nullptr;
+    block(("B" + name).c_str(), &list);
+    TestEntity e = line(10.5, 10.5, 90.5, 10.5);
+    e.header.layer = lay;
+    e.header.flags |= c.entityFlags;
+    add(list, e);
+    view->layoutBlockFlag = c.layoutBlockFlag ? 1 : 0;
+    resetSelections();
+    EXPECT_EQ(draw(list), 1);
+    const std::vector<DeviceSegment> expected =
+        c.drawn ? std::vector<DeviceSegment>{{10, 10, 90, 10}} : kNoSegments;
+    EXPECT_EQ(segments(), expected);
+  }
+  view->layoutBlockFlag = 0;
+}
+
+// A case of colour and line-weight resolution.
+struct PropertyCase {
+  const char* name;
+  int16_t entityColour, layerColour, inheritedColour;
+  int16_t entityWeight, layerWeight, inheritedWeight;
+  int32_t colourShown;   // -1: no colour call
+  int32_t weightShown;
+};
+
+TEST_F(DispatchTest, ColourAndLineweightResolution) {
+  hctSetRawLineweights(1);
+  hctSetDefaultLineweight(25);
+  const PropertyCase cases[] = {
+      {"BYLAYER takes the layer's", 256, 3, 5, -1, 50, 30, 3, 50},
+      {"BYBLOCK takes the inherited", 0, 3, 5, -2, 50, 30, 5, 30},
+      {"own values", 1, 3, 5, 13, 50, 30, 1, 13},
+      {"DEFAULT takes the renderer default", 2, 3, 5, -3, 50, 30, 2, 25},
+      {"BYLAYER to a DEFAULT layer", 4, 3, 5, -1, -3, 30, 4, 25},
+      {"BYBLOCK to a DEFAULT insert", 6, 3, 5, -2, 50, -3, 6, 25},
+  };
+  int n = 0;
+  for (const PropertyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "P" + std::to_string(n++);
+    HctList* list = nullptr;
+    block(("B" + name).c_str(), &list);
+    TestEntity e = line(10, 10, 20, 10);
+    e.header.layer = layer(name.c_str(), c.layerColour, 0, c.layerWeight);
+    e.header.colour = c.entityColour;
+    e.header.lineWeight = c.entityWeight;
+    add(list, e);
+    resetSelections();
+    draw(list, nullptr, c.inheritedColour, c.inheritedWeight);
+    const std::vector<RecordedCall> colours = device.callsNamed("color");
+    ASSERT_EQ(colours.size(), 1u);
+    EXPECT_EQ(colours[0].values[0], c.colourShown);
+    const std::vector<RecordedCall> weights = device.callsNamed("lineweight");
+    ASSERT_EQ(weights.size(), 1u);
+    EXPECT_EQ(weights[0].values[0], c.weightShown);
+  }
+}
+
+TEST_F(DispatchTest, ColourGoesThroughTheColourMap) {
+  hctSetColorMapEntry(3, 9);
+  TestEntity e = line(10, 10, 20, 10);
+  e.header.layer = layer("MAPPED", 3);
+  add(dwg()->modelSpace, e);
+  resetSelections();
+  draw(dwg()->modelSpace);
+  ASSERT_EQ(device.callsNamed("color").size(), 1u);
+  EXPECT_EQ(device.callsNamed("color")[0].values[0], 9);
+}
+
+// An INSERT on a layer that is off: its block's entities on other layers are drawn, its
+// entities on layer "0" take the INSERT's layer and are not.
+TEST_F(DispatchTest, LayerOffInsertDrawsBlockContentOnOtherLayers) {
+  const HctHandle off = layer("OFF", -1);
+  const HctHandle on = layer("ON", 2);
+  HctList* content = nullptr;
+  const HctHandle b = block("CONTENT", &content);
+  TestEntity onLine = line(10, 10, 20, 10);
+  onLine.header.layer = on;
+  add(content, onLine);
+  add(content, line(30, 30, 40, 30));  // layer "0"
+  TestEntity ref = insert(b);
+  ref.header.layer = off;
+  add(dwg()->modelSpace, ref);
+  resetSelections();
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  EXPECT_EQ(segments(), (std::vector<DeviceSegment>{{10, 10, 20, 10}}));
+}
+
+// A 3 by 2 multiple insert rotated by 90 degrees with a base point and a scale: cells step
+// along the rotated axes; the base point is taken off before scaling.
+TEST_F(DispatchTest, MultipleInsertCellsFollowTheRotatedAxes) {
+  HctList* content = nullptr;
+  const HctPoint3d base{1, 1, 0};
+  const HctHandle b = block("CELL", &content, &base);
+  add(content, line(1, 1, 3, 1));
+  TestEntity ref = insert(b, {100.5, 200.5, 0});
+  HctInsertData& in = ref.data->insert;
+  in.rotation = std::numbers::pi / 2;
+  in.xScale = in.yScale = 2.0;
+  in.zScale = 0.0;  // drawn with z scale 1
+  in.rowCount = 3;
+  in.columnCount = 2;
+  in.rowSpacing = 30;
+  in.columnSpacing = 50;
+  add(dwg()->modelSpace, ref);
+  resetSelections();
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  std::vector<DeviceSegment> expected;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 2; ++c) {
+      const int x = 100 - 30 * r, y = 200 + 50 * c;
+      expected.push_back({x, y, x, y + 4});
+    }
+  }
+  EXPECT_EQ(segments(), expected);
+}
+
+// BYBLOCK colour passes down through nested references; the attributes after an INSERT take
+// its colour as their BYBLOCK colour.
+TEST_F(DispatchTest, ByBlockColourAndAttributesFollowTheInsert) {
+  HctList* inner = nullptr;
+  const HctHandle innerBlock = block("INNER", &inner);
+  TestEntity byBlock = line(10, 10, 20, 10);
+  byBlock.header.colour = 0;
+  add(inner, byBlock);
+  TestEntity three = line(10, 30, 20, 30);
+  three.header.colour = 3;
+  add(inner, three);
+  HctList* outer = nullptr;
+  const HctHandle outerBlock = block("OUTER", &outer);
+  TestEntity two = line(50, 50, 60, 50);
+  two.header.colour = 2;
+  add(outer, two);
+  TestEntity innerRef = insert(innerBlock);
+  innerRef.header.colour = 0;  // BYBLOCK: the outer reference's colour
+  add(outer, innerRef);
+
+  TestEntity ref = insert(outerBlock);
+  ref.header.colour = 5;
+  ref.data->insert.hasAttributes = 1;
+  add(dwg()->modelSpace, ref);
+  TestEntity attrib = make(kHctEntAttrib);
+  attrib.header.colour = 0;
+  add(dwg()->modelSpace, attrib);
+  add(dwg()->modelSpace, make(kHctEntSeqEnd));
+  resetSelections();
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  EXPECT_EQ(segmentColours(), (std::vector<int32_t>{2, 5, 3}));
+  const std::vector<RecordedCall> colours = device.callsNamed("color");
+  ASSERT_FALSE(colours.empty());
+  EXPECT_EQ(colours.back().values[0], 5);  // the ATTRIB
+  EXPECT_EQ(view->attributesPending, 0);
+}
+
+// Blocks that insert themselves, directly or through another block, and nesting past the
+// bound end with what was drawn so far; the refused reference sets error 188.
+TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
+  struct Case {
+    const char* name;
+    int blocks;      // a chain of blocks, each with one line and an INSERT of the next
+    bool cycle;      // the last one inserts the first
+    size_t lines;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {"inserts itself", 1, true, 1, 0},
+      {"through another block", 2, true, 2, kHctErrBlockNesting},
+      {"nested deeper than the bound", 40, false, kHctMaxBlockDepth, kHctErrBlockNesting},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<HctHandle> handles;
+    std::vector<HctList*> lists;
+    for (int i = 0; i < c.blocks; ++i) {
+      HctList* list = nullptr;
+      handles.push_back(block(("CHAIN" + std::to_string(n) + "_" + std::to_string(i)).c_str(), &list));
+      lists.push_back(list);
+    }
+    for (int i = 0; i < c.blocks; ++i) {
+      add(lists[i], line(10 + i, 10, 20 + i, 10));
+      if (i + 1 < c.blocks) add(lists[i], insert(handles[i + 1]));
+      else if (c.cycle) add(lists[i], insert(handles[0]));
+      else add(lists[i], insert(handles[i]));
+    }
+    HctList* top = nullptr;
+    block(("TOP" + std::to_string(n++)).c_str(), &top);
+    add(top, insert(handles[0]));
+    resetSelections();
+    hctSetLastError(0);
+    EXPECT_EQ(draw(top), 1);
+    EXPECT_EQ(segments().size(), c.lines);
+    EXPECT_EQ(hctGetLastError(), c.error);
+  }
+}
+
+TEST_F(DispatchTest, PointFigureHalfSizes) {
+  struct Case {
+    const char* name;
+    uint8_t paperMode;
+    int16_t records;
+    double pdsize;
+    bool drawn;
+    double half;
+  };
+  view->records[0].viewHeight = 400;
+  view->records[1].viewHeight = 100;
+  const Case cases[] = {
+      {"positive size as given", 0, 1, 7.5, true, 7.5},
+      {"zero: 2% of the view height", 0, 1, 0, true, 8},
+      {"negative: percent of the view height", 0, 1, -10, true, 20},
+      {"paper mode with one viewport: its height", 1, 2, -10, true, 5},
+      {"paper mode with more viewports: none", 1, 3, -10, false, 0},
+      {"not finite", 0, 1, std::numeric_limits<double>::quiet_NaN(), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HctViewState copy = *view;
+    copy.paperMode = c.paperMode;
+    copy.recordCount = c.records;
+    double half = 0;
+    EXPECT_EQ(hctPointFigureHalfSize(&copy, c.pdsize, &half), c.drawn);
+    if (c.drawn) {
+      EXPECT_DOUBLE_EQ(half, c.half);
+    }
+  }
+}
+
+// PDMODE 35 (circle and X, no dot) with PDSIZE -10: diagonals of half-length 0.05 x view
+// height and a circle of radius 0.025 x view height about the point.
+TEST_F(DispatchTest, PointWithPdmode35DrawsAnXAndACircle) {
+  view->records[0].viewHeight = 400;  // half-size 20
+  header()->pdmode = 35;
+  header()->pdsize = -10;
+  TestEntity point = make(kHctEntPoint);
+  point.data->point.position = {500.5, 500.5, 0};
+  add(dwg()->modelSpace, point);
+  resetSelections();
+  draw(dwg()->modelSpace);
+  const std::vector<DeviceSegment> all = segments();
+  ASSERT_GE(all.size(), 2u);
+  EXPECT_EQ(all[0], (DeviceSegment{486, 486, 514, 514}));
+  EXPECT_EQ(all[1], (DeviceSegment{486, 514, 514, 486}));
+  // The rest is the circle (once arcs are drawn): every point about 10 from the centre.
+  for (size_t k = 2; k < all.size(); ++k) {
+    for (int end = 0; end < 2; ++end) {
+      const double dx = all[k][2 * end] - 500.5, dy = all[k][2 * end + 1] - 500.5;
+      EXPECT_NEAR(std::hypot(dx, dy), 10.0, 1.5);
+    }
+  }
+}
+
+TEST_F(DispatchTest, SolidAndTraceOutlinesWithFillModeOff) {
+  header()->fillmode = 0;
+  struct Case {
+    const char* name;
+    uint16_t type;
+    HctPoint3d corners[4];
+    std::vector<DeviceSegment> strokes;
+  };
+  const Case cases[] = {
+      {"SOLID with corner 4 = corner 1: two strokes",
+       kHctEntSolid,
+       {{10, 10, 0}, {50, 10, 0}, {10, 50, 0}, {10, 10, 0}},
+       {{10, 10, 50, 10}, {10, 10, 10, 50}}},
+      {"SOLID quadrilateral: 1-2, 2-4, 4-3, 3-1",
+       kHctEntSolid,
+       {{10, 10, 0}, {50, 10, 0}, {10, 50, 0}, {50, 50, 0}},
+       {{10, 10, 50, 10}, {50, 10, 50, 50}, {50, 50, 10, 50}, {10, 50, 10, 10}}},
+      {"TRACE with equal corners keeps four edges",
+       kHctEntTrace,
+       {{10, 10, 0}, {50, 10, 0}, {10, 50, 0}, {10, 10, 0}},
+       {{10, 10, 50, 10}, {50, 10, 10, 10}, {10, 10, 10, 50}, {10, 50, 10, 10}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HctList* list = nullptr;
+    block(("SOLID" + std::to_string(n++)).c_str(), &list);
+    TestEntity solid = make(c.type);
+    for (int k = 0; k < 4; ++k) solid.data->trace.corners[k] = c.corners[k];
+    add(list, solid);
+    resetSelections();
+    draw(list);
+    EXPECT_EQ(segments(), c.strokes);
+    EXPECT_TRUE(device.callsNamed("polygon").empty());
+  }
+}
+
+TEST_F(DispatchTest, FaceEdgesFollowInvisibleBitsUnlessSplframe) {
+  struct Case {
+    const char* name;
+    int16_t invisible;
+    int16_t splframe;
+    std::vector<DeviceSegment> edges;
+  };
+  const std::vector<DeviceSegment> all = {
+      {10, 10, 50, 10}, {50, 10, 50, 50}, {50, 50, 10, 50}, {10, 50, 10, 10}};
+  const Case cases[] = {
+      {"all visible", 0, 0, all},
+      {"edges 1 and 3 invisible", 0x05, 0, {all[1], all[3]}},
+      {"SPLFRAME shows every edge", 0x0F, 1, all},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    header()->splframe = c.splframe;
+    HctList* list = nullptr;
+    block(("FACE" + std::to_string(n++)).c_str(), &list);
+    TestEntity face = make(kHctEnt3dFace);
+    face.data->face3d = {{{10, 10, 0}, {50, 10, 0}, {50, 50, 0}, {10, 50, 0}}, c.invisible};
+    add(list, face);
+    resetSelections();
+    draw(list);
+    EXPECT_EQ(segments(), c.edges);
+  }
+}
+
+// Device points of the cut lines may land a unit either side of the rectangle's edge and
+// run either way: compared with a tolerance of one unit, ends in any order.
+bool sameSegment(const DeviceSegment& got, const DeviceSegment& want) {
+  auto near = [](const DeviceSegment& a, const DeviceSegment& b) {
+    for (int k = 0; k < 4; ++k) {
+      if (std::abs(a[k] - b[k]) > 1) return false;
+    }
+    return true;
+  };
+  return near(got, want) || near(got, {want[2], want[3], want[0], want[1]});
+}
+
+TEST_F(DispatchTest, InfiniteLinesAreCutToTheViewport) {
+  struct Case {
+    const char* name;
+    uint16_t type;
+    HctPoint3d base, direction;
+    std::vector<DeviceSegment> drawn;
+  };
+  const Case cases[] = {
+      {"XLINE spans the rectangle", kHctEntXLine, {500.5, 500.5, 0}, {1, 0, 0},
+       {{0, 500, 1000, 500}}},
+      {"RAY starts at its base", kHctEntRay, {500.5, 300.5, 0}, {0, 1, 0}, {{500, 300, 500, 1000}}},
+      {"XLINE outside the rectangle", kHctEntXLine, {-50, -50, 0}, {1, 0, 0}, {}},
+      {"RAY pointing away", kHctEntRay, {500, 1100, 0}, {0, 1, 0}, {}},
+      {"direction not finite", kHctEntXLine, {500, 500, 0},
+       {std::numeric_limits<double>::infinity(), 0, 0}, {}},
+  };
+  int n = 0;
+  const uint64_t enabled = view->enabledMask;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HctList* list = nullptr;
+    block(("INF" + std::to_string(n++)).c_str(), &list);
+    TestEntity e = make(c.type);
+    e.data->ray = {c.base, c.direction};
+    add(list, e);
+    resetSelections();
+    draw(list);
+    const std::vector<DeviceSegment> got = segments();
+    ASSERT_EQ(got.size(), c.drawn.size());
+    for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(sameSegment(got[k], c.drawn[k]));
+    EXPECT_EQ(view->enabledMask, enabled);
+  }
+}
+
+TEST(InfiniteLineClip, ParametersOfTheVisiblePart) {
+  const HctDeviceBox box{0, 0, 100, 100};
+  double t0 = -1, t1 = -1;
+  EXPECT_TRUE(hctClipInfiniteLine(-100, 50, 200, 50, box, &t0, &t1));
+  EXPECT_NEAR(t0, 1.0 / 3, 1e-12);
+  EXPECT_NEAR(t1, 2.0 / 3, 1e-12);
+  EXPECT_FALSE(hctClipInfiniteLine(-100, 150, 200, 150, box, &t0, &t1));
+  EXPECT_FALSE(hctClipInfiniteLine(-100, 50, -10, 50, box, &t0, &t1));
+  EXPECT_FALSE(hctClipInfiniteLine(std::nan(""), 50, 200, 50, box, &t0, &t1));
+}
+
+// The first top-level VIEWPORT (the sheet) is not outlined; a later one is, in paper mode.
+TEST_F(DispatchTest, ViewportBordersSkipTheSheet) {
+  view->paperMode = 1;
+  for (int k = 0; k < 2; ++k) {
+    TestEntity vp = make(kHctEntViewport);
+    vp.header.flags |= kHctEntFlagPaperSpace;
+    vp.data->viewport.center = {500.5, 500.5, 0};
+    vp.data->viewport.width = 200;
+    vp.data->viewport.height = 100;
+    add(dwg()->paperSpace, vp);
+  }
+  resetSelections();
+  draw(dwg()->paperSpace);
+  EXPECT_EQ(segments(), (std::vector<DeviceSegment>{
+                            {400, 450, 600, 450}, {600, 450, 600, 550}, {600, 550, 400, 550},
+                            {400, 550, 400, 450}}));
+  view->paperMode = 0;
+}
+
+// A draw-order table covering some entities: those follow their sort handles, the rest
+// their own handles.
+TEST_F(DispatchTest, DrawOrderTableReordersEntities) {
+  HctList* list = nullptr;
+  block("ORDERED", &list);
+  TestEntity a = line(10, 10, 20, 10), b = line(10, 30, 20, 30), c = line(10, 50, 20, 50);
+  add(list, a);
+  add(list, b);
+  add(list, c);
+  // a sorts last, c first; b keeps its own handle.
+  HctSortEntry entries[2] = {{c.header.handle, hctHandleFromU32(1)},
+                             {a.header.handle, hctHandleFromU32(0x7FFFFFFF)}};
+  const HctSortTable table{entries, 2, 2};
+  resetSelections();
+  EXPECT_EQ(draw(list, &table), 1);
+  EXPECT_EQ(segments(), (std::vector<DeviceSegment>{
+                            {10, 50, 20, 50}, {10, 30, 20, 30}, {10, 10, 20, 10}}));
+}
+
+TEST_F(DispatchTest, ProgressRisesInStepsOfFive) {
+  for (int k = 0; k < 7; ++k) add(dwg()->modelSpace, line(10, 10 + k, 20, 10 + k));
+  view->totalEntities = 7;
+  view->drawnEntities = 0;
+  view->progress = 0;
+  resetSelections();
+  draw(dwg()->modelSpace);
+  std::vector<int32_t> reported;
+  for (const RecordedCall& c : device.callsNamed("viewProgress")) reported.push_back(c.values[0]);
+  ASSERT_FALSE(reported.empty());
+  int32_t last = 0;
+  for (int32_t value : reported) {
+    EXPECT_EQ(value % 5, 0);
+    EXPECT_GT(value, last);
+    EXPECT_LE(value, 100);
+    last = value;
+  }
+}
+
+// Coordinates and transforms that are not finite never reach the integer device.
+TEST_F(DispatchTest, NonFiniteGeometryDrawsNothing) {
+  const double inf = std::numeric_limits<double>::infinity();
+  HctList* content = nullptr;
+  const HctHandle b = block("FINITE", &content);
+  add(content, line(10, 10, 20, 10));
+  add(dwg()->modelSpace, line(std::nan(""), 10, 20, 10));
+  TestEntity scaled = insert(b);
+  scaled.data->insert.xScale = inf;
+  add(dwg()->modelSpace, scaled);
+  TestEntity moved = insert(b, {inf, 0, 0});
+  add(dwg()->modelSpace, moved);
+  TestEntity point = make(kHctEntPoint);
+  point.data->point.position = {inf, 0, 0};
+  add(dwg()->modelSpace, point);
+  header()->pdmode = 3;
+  resetSelections();
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  EXPECT_EQ(segments(), kNoSegments);
+}
+
+TEST_F(DispatchTest, WalkAllocationFailureReportsError234) {
+  add(dwg()->modelSpace, line(10, 10, 20, 10));
+  resetSelections();
+  hctSysFailAllocationAfter(0);
+  EXPECT_EQ(draw(dwg()->modelSpace), 0);
+  hctSysFailAllocationAfter(-1);
+  EXPECT_EQ(hctGetLastError(), kHctErrWalkBuffers);
+  EXPECT_EQ(segments(), kNoSegments);
+}
+
+}  // namespace
+
+namespace {
+
+// An LWPOLYLINE's vertex blob: x, y per vertex.
+HctBlob* lwVertices(const std::vector<HctPoint2d>& points) {
+  std::vector<uint8_t> bytes(points.size() * 16);
+  std::memcpy(bytes.data(), points.data(), bytes.size());
+  return makeBlob(bytes);
+}
+
+TEST_F(DispatchTest, PolylinesDrawEveryPieceAndCloseThemselves) {
+  const std::vector<HctPoint2d> square = {{10, 10}, {50, 10}, {50, 50}, {10, 50}};
+  struct Case {
+    const char* name;
+    bool lightweight;
+    bool closed;
+    int32_t claimedCount;  // vertex count the LWPOLYLINE claims
+    size_t pieces;
+  };
+  const Case cases[] = {
+      {"closed LWPOLYLINE", true, true, 4, 4},
+      {"open LWPOLYLINE", true, false, 4, 3},
+      {"LWPOLYLINE claiming more vertices than it holds", true, false, 1000, 3},
+      {"closed POLYLINE with VERTEX entities", false, true, 4, 4},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HctList* list = nullptr;
+    block(("PLINE" + std::to_string(n++)).c_str(), &list);
+    if (c.lightweight) {
+      TestEntity lw = make(hctClassLwPolyline(dwg()));
+      lw.data->lwPolyline.vertexCount = c.claimedCount;
+      lw.data->lwPolyline.flags = c.closed ? kHctLwClosed : 0;
+      lw.data->lwPolyline.vertices = lwVertices(square);
+      add(list, lw);
+    } else {
+      TestEntity poly = make(kHctEntPolyline);
+      poly.data->polyline.flags = c.closed ? 1 : 0;
+      add(list, poly);
+      for (const HctPoint2d& p : square) {
+        TestEntity v = make(kHctEntVertex);
+        v.data->vertex.position = {p.x, p.y, 0};
+        add(list, v);
+      }
+      add(list, make(kHctEntSeqEnd));
+    }
+    add(list, line(100, 100, 200, 100));  // after the sequence: still drawn
+    resetSelections();
+    EXPECT_EQ(draw(list), 1);
+    const std::vector<DeviceSegment> got = segments();
+    ASSERT_EQ(got.size(), c.pieces + 1);
+    EXPECT_EQ(got.front()[0], 10);
+    EXPECT_EQ(got.front()[1], 10);
+    if (c.closed) {  // ends where it started
+      EXPECT_EQ((std::array<int32_t, 2>{got[c.pieces - 1][2], got[c.pieces - 1][3]}),
+                (std::array<int32_t, 2>{10, 10}));
+    }
+    EXPECT_EQ(got.back(), (DeviceSegment{100, 100, 200, 100}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string>& failedPaths() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+void recordFailedPath(const char* path, void*) { failedPaths().emplace_back(path); }
+
+class XrefDispatchTest : public DispatchTest {
+ protected:
+  // An external-reference block whose BLOCK entity names path; overlay sets its flag.
+  HctHandle xrefBlock(const char* name, const char* path, bool overlay) {
+    HctList* list = nullptr;
+    const HctPoint3d base{0, 0, 0};
+    const HctHandle handle = block(name, &list, &base);
+    HctBlockRecord record;
+    EXPECT_EQ(hctGetBlockByHandle(dwg(), handle, &record), 1);
+    record.flags |= kHctBlockXref;
+    record.loaded = 1;
+    record.overlaid = overlay ? 1 : 0;
+    EXPECT_EQ(hctUpdateBlock(dwg(), &record), 1);
+    // The BLOCK entity was added without a path: give it one.
+    hctRewindEntities(list);
+    TestEntity opening;
+    EXPECT_EQ(hctNextEntity(list, &opening.header, opening.data.get()), 1);
+    std::strncpy(opening.data->block.xrefPath, path, sizeof opening.data->block.xrefPath - 1);
+    EXPECT_EQ(hctWriteEntity(dwg(), list, opening.header.handle, &opening.header,
+                             opening.data.get()), 1);
+    add(list, line(10, 10, 20, 10));  // drawn only when the reference draws as a block
+    return handle;
+  }
+
+  int32_t drawAtLevel(HctList* list, int16_t xrefLevel) {
+    HctDrawCall call{dwg(), list, {}, 7, nullptr, nullptr, nullptr, 0, 0, xrefLevel, 0,
+                     nullptr, nullptr, 0};
+    hctMatrixSetIdentity(&call.transform);
+    return hctDrawEntity(call);
+  }
+};
+
+// A missing file gets ".dwg" (a drawing read from DWG) before the search, error 20 and one
+// failure report; an overlay met inside an external drawing is not looked at at all.
+TEST_F(XrefDispatchTest, MissingAndOverlayReferences) {
+  struct Case {
+    const char* name;
+    const char* path;
+    bool overlay;
+    int16_t level;
+    std::vector<std::string> failures;
+  };
+  const Case cases[] = {
+      {"missing, no extension", "/nonexistent/part", false, 0, {"/nonexistent/part.dwg"}},
+      {"missing, with extension", "/nonexistent/part.DXF", false, 0, {"/nonexistent/part.DXF"}},
+      {"overlay in the root drawing", "/nonexistent/over", true, 0, {"/nonexistent/over.dwg"}},
+      {"overlay inside an external drawing", "/nonexistent/over", true, 1, {}},
+  };
+  hctSetXrefFailProc(recordFailedPath);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "XREF" + std::to_string(n++);
+    const HctHandle b = xrefBlock(name.c_str(), c.path, c.overlay);
+    HctList* top = nullptr;
+    block(("TOP" + name).c_str(), &top);
+    add(top, insert(b));
+    failedPaths().clear();
+    resetSelections();
+    hctSetLastError(0);
+    EXPECT_EQ(drawAtLevel(top, c.level), 1);
+    EXPECT_EQ(failedPaths(), c.failures);
+    if (!c.failures.empty()) {
+      EXPECT_EQ(hctGetLastError(), 20);
+    }
+  }
+}
+
+// A reference to a file that exists is handed to the layout driver's deferred list with its
+// transform, block name and a path chain that holds the path; a reference to a drawing
+// already in the chain is not queued.
+TEST_F(XrefDispatchTest, ExistingReferenceIsQueuedOnce) {
+  const std::string path = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/ASCII_R12.dxf";
+  const HctHandle b = xrefBlock("PART", path.c_str(), false);
+  TestEntity ref = insert(b, {5, 6, 0});
+  add(dwg()->modelSpace, ref);
+  view->deferredXrefs = hctListNew();
+  ASSERT_NE(view->deferredXrefs, nullptr);
+  resetSelections();
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  EXPECT_EQ(segments(), kNoSegments);  // the block's own line is not drawn
+  HctPendingXref record;
+  ASSERT_EQ(hctPopPendingXref(view->deferredXrefs, &record), 1);
+  EXPECT_EQ(std::string(record.path), path);
+  EXPECT_EQ(std::string(record.blockName), "PART");
+  EXPECT_EQ(record.depth, 1);
+  EXPECT_DOUBLE_EQ(record.transform.m[3][0], 5);
+  EXPECT_DOUBLE_EQ(record.transform.m[3][1], 6);
+  EXPECT_EQ(record.insertHandle, ref.header.handle);
+  EXPECT_EQ(hctPathInChain(record.pathChain, path.c_str()), 1);
+  hctReleasePendingXref(&record);
+  EXPECT_EQ(hctPopPendingXref(view->deferredXrefs, &record), 0);
+
+  // Drawn again with that path in the chain: circular, nothing is queued.
+  HctBlob* chain = hctBlobNew(kHctDefaultChunkSize);
+  hctAppendPath(chain, path.c_str());
+  HctDrawCall call{dwg(), dwg()->modelSpace, {}, 7, nullptr, nullptr, nullptr, 0, 0, 0, 0,
+                   chain, nullptr, 0};
+  hctMatrixSetIdentity(&call.transform);
+  EXPECT_EQ(hctDrawEntity(call), 1);
+  EXPECT_EQ(hctListCount(view->deferredXrefs), 0);
+  hctBlobFree(chain);
+  hctFreePendingXrefList(view->deferredXrefs);
+  view->deferredXrefs = nullptr;
+}
+
+// A DIMENSION draws its anonymous block at its insertion point with PDMODE 0 for the
+// duration; an unset rotation skips it.
+TEST_F(DispatchTest, DimensionDrawsItsBlock) {
+  header()->pdmode = 3;
+  HctList* content = nullptr;
+  const HctHandle b = block("*D1", &content);
+  add(content, line(10, 10, 20, 10));
+  TestEntity point = make(kHctEntPoint);  // a definition point: a dot only with PDMODE 0
+  point.data->point.position = {30.5, 30.5, 0};
+  add(content, point);
+  TestEntity dim = make(kHctEntDimension);
+  dim.data->dimension.block = b;
+  dim.data->dimension.point12 = {100, 200, 0};
+  add(dwg()->modelSpace, dim);
+  TestEntity unset = make(kHctEntDimension);
+  unset.data->dimension.block = b;
+  unset.data->dimension.insertionRotation = 1e100;
+  add(dwg()->modelSpace, unset);
+  resetSelections();
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  EXPECT_EQ(segments(), (std::vector<DeviceSegment>{{110, 210, 120, 210}, {130, 230, 130, 230}}));
+  EXPECT_EQ(header()->pdmode, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Meshes as plain edges: a 2 by 3 polygon mesh gives its 7 grid edges; a polyface face with
+// one invisible edge (negative index) gives the other three; a face index past the
+// vertices draws nothing.
+TEST_F(DispatchTest, MeshesDrawTheirEdges) {
+  struct Case {
+    const char* name;
+    int16_t flags;
+    int16_t m, n;
+    std::vector<HctPoint3d> points;
+    std::vector<std::array<int16_t, 4>> faces;
+    size_t edges;
+  };
+  const Case cases[] = {
+      {"polygon mesh 2 x 3", 0x10, 2, 3,
+       {{10, 10, 0}, {20, 10, 0}, {30, 10, 0}, {10, 20, 0}, {20, 20, 0}, {30, 20, 0}}, {}, 7},
+      {"polygon mesh with a wrong vertex count", 0x10, 3, 3, {{10, 10, 0}, {20, 10, 0}}, {}, 0},
+      {"polyface with an invisible edge", 0x40, 4, 1,
+       {{10, 10, 0}, {50, 10, 0}, {50, 50, 0}, {10, 50, 0}}, {{1, 2, -3, 4}}, 3},
+      {"polyface index past the vertices", 0x40, 3, 1,
+       {{10, 10, 0}, {50, 10, 0}, {50, 50, 0}}, {{1, 2, 9, 0}}, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HctList* list = nullptr;
+    block(("MESH" + std::to_string(n++)).c_str(), &list);
+    TestEntity poly = make(kHctEntPolyline);
+    poly.data->polyline.flags = c.flags;
+    poly.data->polyline.mVertexCount = c.m;
+    poly.data->polyline.nVertexCount = c.n;
+    add(list, poly);
+    for (const HctPoint3d& p : c.points) {
+      TestEntity v = make(kHctEntVertex);
+      v.data->vertex.position = p;
+      v.data->vertex.flags = c.flags == 0x40 ? 0xC0 : 0x40;
+      add(list, v);
+    }
+    for (const auto& face : c.faces) {
+      TestEntity v = make(kHctEntVertex);
+      v.data->vertex.flags = kHctVertexFaceRecord;
+      for (int k = 0; k < 4; ++k) v.data->vertex.faceIndices[k] = face[k];
+      add(list, v);
+    }
+    add(list, make(kHctEntSeqEnd));
+    resetSelections();
+    EXPECT_EQ(draw(list), 1);
+    EXPECT_EQ(segments().size(), c.edges);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Step 12: with a plot-style table the style's line-weight index picks the line weight:
+// by colour with colour-dependent styles, else BYLAYER, the entity's own or BYBLOCK.
+TEST_F(DispatchTest, PlotStyleLineweightIndex) {
+  hctSetRawLineweights(1);
+  HctPlotStyle byColour{}, own{}, byLayer{};
+  byColour.lineWeight = 9;   // code 25
+  own.lineWeight = 28;       // past the list: 0
+  own.plotStyleNameHandle = hctHandleFromU32(0x7001);
+  byLayer.lineWeight = 2;    // code 5
+  byLayer.plotStyleNameHandle = hctHandleFromU32(0x7002);
+  own.next = &byLayer;
+  HctPlotStyleTable table{};
+  table.firstStyle = &own;
+  table.styleCount = 2;
+  table.colorMapBuilt = 1;
+  table.colorMap[2] = &byColour;  // colour 3
+  struct Case {
+    const char* name;
+    uint8_t pstylemode;
+    uint8_t entityFlags;
+    int16_t colour;
+    int32_t weightShown;
+  };
+  const Case cases[] = {
+      {"colour-dependent style of colour 3", 1, 0, 3, 25},
+      {"colour without a style keeps its own weight", 1, 0, 4, 13},
+      {"named: the entity's own style", 0, 0, 3, 0},
+      {"named: BYLAYER style", 0, kHctEntFlagPlotStyleByLayer, 3, 5},
+      {"named: BYBLOCK without an inherited style", 0, kHctEntFlagPlotStyleDefault, 3, 13},
+  };
+  HctLayerRecord styled;
+  hctInitLayerRecord(dwg(), &styled);
+  std::strcpy(styled.name, "STYLED");
+  styled.handle = built.newHandle();
+  styled.plotStyle = byLayer.plotStyleNameHandle;
+  ASSERT_EQ(hctAddLayer(dwg(), &styled), 1);
+  view->plotStyles = &table;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    header()->pstylemode = c.pstylemode;
+    HctList* list = nullptr;
+    block(("PS" + std::to_string(n++)).c_str(), &list);
+    TestEntity e = line(10, 10, 20, 10);
+    e.header.layer = styled.handle;
+    e.header.colour = c.colour;
+    e.header.lineWeight = 13;
+    e.header.flags |= c.entityFlags;
+    e.header.plotStyle = own.plotStyleNameHandle;
+    add(list, e);
+    resetSelections();
+    draw(list);
+    const std::vector<RecordedCall> weights = device.callsNamed("lineweight");
+    ASSERT_EQ(weights.size(), 1u);
+    EXPECT_EQ(weights[0].values[0], c.weightShown);
+  }
+  view->plotStyles = nullptr;
+}
+
+const HctHeader* gWatchedHeader = nullptr;
+std::vector<double>& seenLtscales() {
+  static std::vector<double> values;
+  return values;
+}
+void watchLtscale(HctEntityHeader* header, void*, int16_t, HctLinetypeRecord*, HctPlotStyle*,
+                  void*) {
+  if (header->type == kHctEntLine) seenLtscales().push_back(gWatchedHeader->ltscale);
+}
+
+// Inside a block scaled by 2 linetype patterns keep their world size (LTSCALE halved) and
+// the minimum width is three device units; both are put back when the block ends.
+TEST_F(DispatchTest, BlockScaleSetsLtscaleAndMinimumWidthForItsWalk) {
+  HctList* content = nullptr;
+  const HctHandle b = block("SCALED", &content);
+  add(content, line(1, 1, 2, 1));
+  TestEntity ref = insert(b);
+  ref.data->insert.xScale = ref.data->insert.yScale = ref.data->insert.zScale = 2.0;
+  add(dwg()->modelSpace, ref);
+  add(dwg()->modelSpace, line(10, 10, 20, 10));
+  header()->ltscale = 1.5;
+  view->storedLtscale = 1.5;
+  gWatchedHeader = header();
+  seenLtscales().clear();
+  hctSetEntityDrawProc(watchLtscale);
+  resetSelections();
+  draw(dwg()->modelSpace);
+  EXPECT_EQ(seenLtscales(), (std::vector<double>{0.75, 1.5}));
+  EXPECT_DOUBLE_EQ(header()->ltscale, 1.5);
+  EXPECT_DOUBLE_EQ(view->minimumWidth, 0.0);  // put back to the value before the draw
+}
+
+}  // namespace
+
+namespace {
+
+// A spline-fit POLYLINE draws its fit vertices; with SPLFRAME set its frame (the control
+// points) is drawn a second time, and the walk goes on after the polyline either way.
+TEST_F(DispatchTest, SplineFitPolylineFramePass) {
+  for (int16_t splframe : {0, 1}) {
+    SCOPED_TRACE(splframe);
+    header()->splframe = splframe;
+    HctList* list = nullptr;
+    block(("SPLF" + std::to_string(splframe)).c_str(), &list);
+    TestEntity poly = make(kHctEntPolyline);
+    poly.data->polyline.flags = kHctPolyline3dCurve;
+    add(list, poly);
+    const HctPoint3d control[4] = {{10, 10, 0}, {10, 90, 0}, {90, 90, 0}, {90, 10, 0}};
+    const HctPoint3d fit[3] = {{20, 20, 0}, {50, 80, 0}, {80, 20, 0}};
+    for (const HctPoint3d& p : control) {
+      TestEntity v = make(kHctEntVertex);
+      v.data->vertex.position = p;
+      v.data->vertex.flags = 0x10;
+      add(list, v);
+    }
+    for (const HctPoint3d& p : fit) {
+      TestEntity v = make(kHctEntVertex);
+      v.data->vertex.position = p;
+      v.data->vertex.flags = 0x08;
+      add(list, v);
+    }
+    add(list, make(kHctEntSeqEnd));
+    add(list, line(100, 100, 200, 100));
+    resetSelections();
+    EXPECT_EQ(draw(list), 1);
+    const std::vector<DeviceSegment> got = segments();
+    ASSERT_EQ(got.size(), splframe ? 6u : 3u);
+    EXPECT_EQ(got[0], (DeviceSegment{20, 20, 50, 80}));
+    if (splframe) {
+      EXPECT_EQ(got[2], (DeviceSegment{10, 10, 10, 90}));
+    }
+    EXPECT_EQ(got.back(), (DeviceSegment{100, 100, 200, 100}));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,538 @@
+// Single-line text drawing: placement, control codes, mirroring, oblique angles, quick text,
+// fonts without a height, big fonts, Type 1 styles, attributes, shapes and TrueType glyphs.
+#include <cmath>
+#include <numbers>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/render/tests/text_render_support.h"
+#include "toolkit/render/text_justify.h"
+#include "toolkit/render/text_line.h"
+#include "toolkit/text/glyph_stroker.h"
+#include "toolkit/text/style_fonts.h"
+
+namespace {
+
+using text_render::Extent;
+using text_render::Stroke;
+using text_render::TextRenderTest;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeviceStep = 2.0 / text_render::kDeviceScale;  // truncation to device units
+
+double degrees(double d) { return d * kPi / 180; }
+
+bool sameStroke(const Stroke& a, const Stroke& b) {
+  auto near = [](double p, double q) { return std::abs(p - q) <= kDeviceStep; };
+  const bool forward = near(a.x0, b.x0) && near(a.y0, b.y0) && near(a.x1, b.x1) && near(a.y1, b.y1);
+  const bool backward = near(a.x0, b.x1) && near(a.y0, b.y1) && near(a.x1, b.x0) && near(a.y1, b.y0);
+  return forward || backward;
+}
+
+// Every expected stroke was drawn and nothing else.
+void expectStrokes(const std::vector<Stroke>& got, const std::vector<Stroke>& want) {
+  EXPECT_EQ(got.size(), want.size());
+  for (const Stroke& w : want) {
+    bool found = false;
+    for (const Stroke& g : got) found = found || sameStroke(g, w);
+    EXPECT_TRUE(found) << "missing stroke " << w.x0 << "," << w.y0 << " - " << w.x1 << "," << w.y1;
+  }
+}
+
+std::vector<Stroke> boxStrokes(double x0, double y0, double x1, double y1) {
+  return {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
+}
+
+class TextLine : public TextRenderTest {
+ protected:
+  void SetUp() override {
+    TextRenderTest::SetUp();
+    addFont("box.shx", text_render::shpText(10, 2, text_render::boxShapes()));
+    boxStyle = addStyle("BOX", "box");
+  }
+
+  // Draws text with the box font through hctDrawTextLine at insertion, entity matrix identity.
+  int32_t drawLine(const char* text, HctTextParams params, HctPoint3d insertion = {0, 0, 0},
+                   double minimumHeight = 0) {
+    HctMatrix identity;
+    hctMatrixSetIdentity(&identity);
+    return hctDrawTextLine(drawing, insertion, text, style(boxStyle), &params, identity, minimumHeight);
+  }
+
+  static HctTextParams params(double height, uint8_t flags = 0) {
+    HctTextParams p{};
+    p.height = height;
+    p.widthFactor = 1;
+    p.generationFlags = flags;
+    return p;
+  }
+
+  HctHandle boxStyle{};
+};
+
+TEST_F(TextLine, AbcStartsAtTheInsertionPointAndReachesItsHeight) {
+  const HctPoint3d insertion{10, 20, 0};
+  const double rotation = degrees(30);
+  ASSERT_EQ(drawTextEntity(textData("ABC", 5, insertion, rotation, boxStyle)), 1);
+  const std::vector<Stroke> drawn = strokes();
+  ASSERT_EQ(drawn.size(), 12u);  // three boxes
+  const Extent e = text_render::extentInFrame(drawn, insertion, rotation);
+  EXPECT_NEAR(e.minU, 0, kDeviceStep);  // the baseline starts at the insertion point
+  EXPECT_NEAR(e.minV, 0, kDeviceStep);
+  EXPECT_NEAR(e.maxV, 5, kDeviceStep);  // the cap top lies one height above it
+  EXPECT_NEAR(e.maxU, 12, kDeviceStep);  // 3 advances of 8 units at 5 / 10
+  EXPECT_EQ(device.wrongUserValues(), 0);
+}
+
+struct ControlCase {
+  const char* name;
+  const char* text;
+  std::vector<Stroke> strokes;  // height 10: one font unit per drawing unit
+};
+
+TEST_F(TextLine, ControlCodesSelectSymbolsAndLines) {
+  std::vector<Stroke> underlined = boxStrokes(0, 0, 8, 10);
+  underlined.push_back({0, -2, 8, -2});  // -0.2 x the font height
+  std::vector<Stroke> overlined = boxStrokes(0, 0, 8, 10);
+  overlined.push_back({0, 12, 8, 12});  // 1.2 x the font height
+  std::vector<Stroke> toggled = underlined;
+  for (const Stroke& s : boxStrokes(8, 0, 16, 10)) toggled.push_back(s);
+  const ControlCase cases[] = {
+      {"degree", "%%d", {{0, 0, 0, 3}}},
+      {"plus-minus", "%%p", {{0, 0, 0, 4}}},
+      {"diameter, capital letter", "%%C", {{0, 0, 0, 5}}},
+      {"decimal code", "%%065", boxStrokes(0, 0, 8, 10)},
+      {"underline", "%%uA", underlined},
+      {"overline", "%%oA", overlined},
+      {"underline switched off again", "%%uA%%uA", toggled},
+      {"percent sign missing from the font draws the space", "%%%", {}},
+  };
+  for (const ControlCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    ASSERT_EQ(drawLine(c.text, params(10)), 1);
+    expectStrokes(strokes(), c.strokes);
+  }
+}
+
+struct MirrorCase {
+  const char* name;
+  uint8_t entityFlags, styleFlags;
+  double minU, maxU, minV, maxV;
+};
+
+TEST_F(TextLine, BackwardsMirrorsXUpsideDownMirrorsY) {
+  const MirrorCase cases[] = {
+      {"plain", 0, 0, 0, 8, 0, 10},
+      {"backwards", kHctTextBackward, 0, -8, 0, 0, 10},
+      {"upside down", kHctTextUpsideDown, 0, 0, 8, -10, 0},
+      {"both: turned by 180 degrees", kHctTextBackward | kHctTextUpsideDown, 0, -8, 0, -10, 0},
+      {"backwards from the style", 0, kHctTextBackward, -8, 0, 0, 10},
+      {"upside down from the style, backwards from the text", kHctTextBackward, kHctTextUpsideDown, -8, 0, -10, 0},
+  };
+  for (const MirrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    const HctHandle handle = addStyle(c.name, "box", "", 0, c.styleFlags);
+    HctTextData data = textData("A", 10, {0, 0, 0}, 0, handle);
+    data.generationFlags = c.entityFlags;
+    ASSERT_EQ(drawTextEntity(data), 1);
+    const Extent e = text_render::extentInFrame(strokes(), {0, 0, 0}, 0);
+    EXPECT_NEAR(e.minU, c.minU, kDeviceStep);
+    EXPECT_NEAR(e.maxU, c.maxU, kDeviceStep);
+    EXPECT_NEAR(e.minV, c.minV, kDeviceStep);
+    EXPECT_NEAR(e.maxV, c.maxV, kDeviceStep);
+  }
+}
+
+TEST_F(TextLine, GlyphArcsReachTheDeviceAndTheDrawStateIsPutBack) {
+  HctViewState* view = hctViewOf(drawing);
+  view->curveScale = 3;
+  hctRenderState()->primitiveKind = 3;
+  ASSERT_EQ(drawLine("O", params(10), {5, 5, 0}), 1);
+  const std::vector<Stroke> drawn = strokes();
+  ASSERT_GE(drawn.size(), 4u);
+  for (const Stroke& s : drawn) {
+    EXPECT_NEAR(std::hypot(s.x0 - 5, s.y0 - 5), 2, kDeviceStep);
+    EXPECT_NEAR(std::hypot(s.x1 - 5, s.y1 - 5), 2, kDeviceStep);
+  }
+  const Extent e = text_render::extentInFrame(drawn, {5, 5, 0}, 0);
+  EXPECT_NEAR(e.maxU - e.minU, 4, 0.1);
+  EXPECT_EQ(view->curveScale, 3);
+  EXPECT_EQ(hctRenderState()->primitiveKind, 3);
+  EXPECT_EQ(hctGlyphContext().procs.segment, nullptr);  // the stroker's procedures are put back
+}
+
+TEST_F(TextLine, DamagedNumbersNeverBreakTheDrawing) {
+  const double nan = std::nan("");
+  const struct {
+    const char* name;
+    HctTextParams params;
+    HctPoint3d insertion;
+  } cases[] = {
+      {"height not a number", {nan, 0, 1, 0, 0, 0, 0, {0, 0}}, {0, 0, 0}},
+      {"huge height", {1e300, 0, 1, 0, 0, 0, 0, {0, 0}}, {0, 0, 0}},
+      {"rotation not a number", {10, nan, 1, 0, 0, 0, 0, {0, 0}}, {0, 0, 0}},
+      {"insertion not a number", {10, 0, 1, 0, 0, 0, 0, {0, 0}}, {nan, 0, 0}},
+      {"width factor 0", {10, 0, 0, 0, 0, 0, 0, {0, 0}}, {0, 0, 0}},
+      {"huge width factor", {10, 0, 1e308, 0, 0, 0, 0, {0, 0}}, {0, 0, 0}},
+      {"oblique not a number", {10, 0, 1, nan, 0, 0, 0, {0, 0}}, {0, 0, 0}},
+      {"every flag and code", {10, 0, 1, 0, 0xFF, 0xFF, 0xFF, {nan, nan}}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    EXPECT_EQ(drawLine("A%%u\\U+0041\\M+18140%%999%%", c.params, c.insertion), 1);
+    HctTextParams placed = c.params;
+    placed.horizontalAlignment = kHctAlignCenter;
+    HctPoint3d insertion = c.insertion;
+    EXPECT_EQ(hctJustifyText(drawing, "AgA", &insertion, &placed, style(boxStyle)), 1);
+  }
+}
+
+TEST(TextOblique, AnglesAreReducedAndSteepOnesDropped) {
+  const struct {
+    double angle, drawn;
+  } cases[] = {
+      {degrees(86), 0},
+      {degrees(-30), degrees(-30)},
+      {degrees(400), degrees(40)},
+      {degrees(84), degrees(84)},
+      {degrees(-89), 0},  // would slant without bound
+      {std::nan(""), 0},
+      {INFINITY, 0},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(hctDrawnObliqueAngle(c.angle), c.drawn, 1e-12) << c.angle;
+  // A huge angle ends (no loop by whole turns) with a finite slant.
+  const double huge = hctDrawnObliqueAngle(1e300);
+  EXPECT_TRUE(std::isfinite(huge));
+  EXPECT_LE(std::abs(std::tan(huge)), std::tan(1.4835));
+}
+
+TEST_F(TextLine, ObliqueSlantsTheTopOfTheGlyphs) {
+  HctTextParams p = params(10);
+  p.obliqueAngle = degrees(30);
+  ASSERT_EQ(drawLine("A", p), 1);
+  const Extent e = text_render::extentInFrame(strokes(), {0, 0, 0}, 0);
+  EXPECT_NEAR(e.minU, 0, kDeviceStep);
+  EXPECT_NEAR(e.maxU, 8 + 10 * std::tan(degrees(30)), kDeviceStep);
+}
+
+TEST(TextBlank, OnlyBlanksAreBlank) {
+  EXPECT_EQ(hctIsBlankText(nullptr), 1);
+  EXPECT_EQ(hctIsBlankText(""), 1);
+  EXPECT_EQ(hctIsBlankText("   "), 1);
+  EXPECT_EQ(hctIsBlankText("  a"), 0);
+  EXPECT_EQ(hctIsBlankText("\t"), 0);
+}
+
+TEST_F(TextLine, BlankTextDrawsNothing) {
+  EXPECT_EQ(drawLine("    ", params(10)), 1);
+  EXPECT_TRUE(device.calls().empty());
+}
+
+TEST_F(TextLine, QuickTextDrawsTheBoxAndSmallTextItsBaseline) {
+  ASSERT_EQ(hctCreateHeader(drawing), 1);
+  hctHeaderOf(drawing)->qtextmode = 1;
+  ASSERT_EQ(drawLine("ABCDE", params(2), {1, 1, 0}), 1);
+  // 5 characters x height 2 x width factor 1, starting at the insertion point.
+  const std::vector<Stroke> box = {{1, 1, 11, 1}, {1, 1, 1, 3}, {1, 3, 11, 3}, {11, 3, 11, 1}};
+  expectStrokes(strokes(), box);
+
+  device.clear();
+  HctTextParams fit = params(2);
+  fit.horizontalAlignment = kHctAlignFit;
+  fit.alignment = {4, 1};
+  ASSERT_EQ(drawLine("ABCDE", fit, {1, 1, 0}), 1);
+  expectStrokes(strokes(), {{1, 1, 4, 1}, {1, 1, 1, 3}, {1, 3, 4, 3}, {4, 3, 4, 1}});
+
+  // Below the minimum height only the baseline is drawn, whatever QTEXTMODE says.
+  for (const int16_t quick : {0, 1}) {
+    device.clear();
+    hctHeaderOf(drawing)->qtextmode = quick;
+    ASSERT_EQ(drawLine("ABCDE", params(2), {1, 1, 0}, 3.0), 1);
+    expectStrokes(strokes(), {{1, 1, 11, 1}});
+  }
+}
+
+TEST_F(TextLine, AFontWithoutHeightDrawsNothingAndStaysFinite) {
+  // No font-info entry: above and below stay 0.
+  addFont("flat.shx", "*65,4,a\n1,8,(8,8),0\n");
+  addFont("big.shx", "*BIGFONT 1,1,081,082\n*0,5,big\n8,0,0,0,0\n*08140,3,w\n1,040,0\n");
+  for (const char* bigFont : {"", "big"}) {
+    SCOPED_TRACE(bigFont);
+    device.clear();
+    const HctHandle handle = addStyle(bigFont[0] != '\0' ? "FLATBIG" : "FLAT", "flat", bigFont);
+    HctTextParams p = params(10);
+    HctMatrix identity;
+    hctMatrixSetIdentity(&identity);
+    EXPECT_EQ(hctDrawTextLine(drawing, {0, 0, 0}, "A\x81\x40", style(handle), &p, identity, 0), 1);
+    EXPECT_TRUE(device.calls().empty()) << device.text();
+    // Placing it gives finite numbers.
+    for (const uint8_t align : {kHctAlignCenter, kHctAlignMiddle, kHctAlignFit}) {
+      HctTextParams j = params(10);
+      j.horizontalAlignment = align;
+      j.alignment = {5, 5};
+      HctPoint3d insertion{0, 0, 0};
+      hctJustifyText(drawing, "A", &insertion, &j, style(handle));
+      EXPECT_TRUE(std::isfinite(insertion.x) && std::isfinite(insertion.y)) << int(align);
+      EXPECT_TRUE(std::isfinite(j.height) && std::isfinite(j.widthFactor)) << int(align);
+    }
+  }
+}
+
+TEST_F(TextLine, BigFontAndMainFontCharactersBothReachTheTextHeight) {
+  // Main font above 21; big font character height 8.
+  addFont("tall.shx", "*0,4,tall\n21,7,0,0\n*65,7,a\n1,8,(0,21),2,8,(4,-21),0\n");
+  addFont("big.shx", "*BIGFONT 1,1,081,082\n*0,5,big\n8,0,0,0,0\n*08140,7,w\n1,8,(0,8),2,8,(4,-8),0\n");
+  const HctHandle handle = addStyle("TALLBIG", "tall", "big");
+  HctTextParams p = params(10);
+  HctMatrix identity;
+  hctMatrixSetIdentity(&identity);
+  ASSERT_EQ(hctDrawTextLine(drawing, {0, 0, 0}, "A\x81\x40", style(handle), &p, identity, 0), 1);
+  const std::vector<Stroke> drawn = strokes();
+  ASSERT_EQ(drawn.size(), 2u);
+  for (const Stroke& s : drawn) EXPECT_NEAR(std::abs(s.y1 - s.y0), 10, kDeviceStep);
+  // The main font's advance (4 units of 21) is scaled by 8 / 21 like its strokes.
+  EXPECT_NEAR(drawn[1].x0, 4.0 * 8 / 21 * 10 / 8, kDeviceStep);
+}
+
+TEST_F(TextLine, Type1StylesDrawAtHalfHeight) {
+  // The ".pfb" file is not a shape font: the built-in simplex font draws it, at half height.
+  const HctHandle plain = addStyle("SIMPLE", "");
+  const HctHandle type1 = addStyle("TYPE1", "outline.pfb");
+  double heights[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    device.clear();
+    ASSERT_EQ(drawTextEntity(textData("H", 10, {0, 0, 0}, 0, i == 0 ? plain : type1)), 1);
+    const Extent e = text_render::extentInFrame(strokes(), {0, 0, 0}, 0);
+    heights[i] = e.maxV - e.minV;
+  }
+  ASSERT_GT(heights[0], 1);
+  EXPECT_NEAR(heights[1], heights[0] / 2, kDeviceStep);
+  EXPECT_EQ(hctIsType1FontName("A.PFB"), 1);
+  EXPECT_EQ(hctIsType1FontName("a.shx"), 0);
+}
+
+struct AttributeCase {
+  const char* name;
+  uint16_t type;
+  int16_t attmode;
+  uint8_t attributeFlags;
+  int16_t blockDepth;
+  double drawnWidth;  // 0: nothing drawn; 16: "AA" (tag / value); 8: "A" (default value)
+};
+
+TEST_F(TextLine, AttributesFollowAttmodeAndTheirFlags) {
+  ASSERT_EQ(hctCreateHeader(drawing), 1);
+  const AttributeCase cases[] = {
+      {"ATTRIB, ATTMODE 0", kHctEntAttrib, 0, 0, 0, 0},
+      {"ATTRIB, ATTMODE 1", kHctEntAttrib, 1, 0, 0, 16},
+      {"invisible ATTRIB, ATTMODE 1", kHctEntAttrib, 1, kHctAttributeInvisible, 0, 0},
+      {"invisible ATTRIB, ATTMODE 2", kHctEntAttrib, 2, kHctAttributeInvisible, 0, 16},
+      {"ATTDEF at the top level shows its tag", kHctEntAttdef, 1, 0, 0, 16},
+      {"constant ATTDEF in a block shows its default", kHctEntAttdef, 1, kHctAttributeConstant, 1, 8},
+      {"variable ATTDEF in a block", kHctEntAttdef, 1, 0, 1, 0},
+      {"invisible constant ATTDEF in a block", kHctEntAttdef, 2, kHctAttributeConstant | kHctAttributeInvisible, 1,
+       0},
+      {"constant ATTDEF in a block, ATTMODE 0", kHctEntAttdef, 0, kHctAttributeConstant, 1, 0},
+  };
+  for (const AttributeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    hctHeaderOf(drawing)->attmode = c.attmode;
+    hctViewOf(drawing)->blockDepthGuard = c.blockDepth;
+    HctEntityHeader header{};
+    header.type = c.type;
+    header.extrusion = {0, 0, 1};
+    HctAttributeBase base{};
+    base.height = 10;
+    base.widthFactor = 1;
+    base.attributeFlags = c.attributeFlags;
+    base.style = boxStyle;
+    int32_t result = 0;
+    if (c.type == kHctEntAttrib) {
+      HctAttribData attrib{};
+      attrib.base = base;
+      std::strcpy(attrib.tag, "AAA");
+      std::strcpy(attrib.value, "AA");
+      result = hctDrawTextEntity(drawing, &header, &attrib, nullptr, nullptr);
+    } else {
+      HctAttdefData attdef{};
+      attdef.base = base;
+      std::strcpy(attdef.tag, "AA");
+      std::strcpy(attdef.defaultValue, "A");
+      std::strcpy(attdef.prompt, "AAA");
+      result = hctDrawTextEntity(drawing, &header, &attdef, nullptr, nullptr);
+    }
+    EXPECT_EQ(result, 1);
+    const std::vector<Stroke> drawn = strokes();
+    if (c.drawnWidth == 0) {
+      EXPECT_TRUE(drawn.empty());
+      continue;
+    }
+    const Extent e = text_render::extentInFrame(drawn, {0, 0, 0}, 0);
+    EXPECT_NEAR(e.maxU - e.minU, c.drawnWidth, kDeviceStep);
+  }
+  hctViewOf(drawing)->blockDepthGuard = 0;
+}
+
+TEST_F(TextLine, AttributesInAnObjectSystemAreNotTurnedTwice) {
+  // An attribute with extrusion (0, 0, -1): its object x axis is world -x.
+  HctEntityHeader header{};
+  header.type = kHctEntAttrib;
+  header.extrusion = {0, 0, -1};
+  header.flags = kHctEntFlagExtruded;
+  HctRenderState* state = hctRenderState();
+  state->currentEntity = &header;
+  HctAttribData attrib{};
+  attrib.base.height = 10;
+  attrib.base.widthFactor = 1;
+  attrib.base.insertion = {5, 0, 0};
+  attrib.base.style = boxStyle;
+  std::strcpy(attrib.value, "A");
+  ASSERT_EQ(hctCreateHeader(drawing), 1);
+  EXPECT_EQ(hctDrawTextEntity(drawing, &header, &attrib, nullptr, nullptr), 1);
+  state->currentEntity = nullptr;
+  EXPECT_EQ(state->currentEntity, nullptr);
+  const Extent e = text_render::extentInFrame(strokes(), {0, 0, 0}, 0);
+  EXPECT_NEAR(e.minU, -13, kDeviceStep);  // insertion x 5 mirrored, the box runs on to -13
+  EXPECT_NEAR(e.maxU, -5, kDeviceStep);
+  EXPECT_NEAR(e.minV, 0, kDeviceStep);
+  EXPECT_NEAR(e.maxV, 10, kDeviceStep);
+}
+
+TEST_F(TextLine, ShapesDrawTheirNumberFromTheStyleFile) {
+  HctEntityHeader header{};
+  header.type = kHctEntShape;
+  header.extrusion = {0, 0, 1};
+  HctShapeData shape{};
+  shape.insertion = {1, 1, 0};
+  shape.size = 2;
+  shape.widthFactor = 1;
+  shape.shapeNumber = 65;
+  shape.style = boxStyle;
+  ASSERT_EQ(hctDrawTextEntity(drawing, &header, &shape, nullptr, nullptr), 1);
+  expectStrokes(strokes(), boxStrokes(1, 1, 17, 21));  // shape units times the size
+
+  const struct {
+    const char* name;
+    uint8_t number;
+    HctHandle style;
+  } nothing[] = {
+      {"a shape number the file lacks (no \"?\" stand-in)", 99, boxStyle},
+      {"a style whose file is missing", 65, addStyle("GONE", "gone.shx")},
+  };
+  for (const auto& c : nothing) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    shape.shapeNumber = c.number;
+    shape.style = c.style;
+    EXPECT_EQ(hctDrawTextEntity(drawing, &header, &shape, nullptr, nullptr), 1);
+    EXPECT_TRUE(device.calls().empty());
+  }
+}
+
+// --- TrueType characters through a synthetic glyph-outline procedure --------------------
+
+struct SyntheticGlyphs {
+  static inline int32_t kind = kHctGlyphStroke | kHctGlyphRendererOwns;
+  static inline uint16_t failing = 0;  // a code the procedure refuses
+  static inline int calls = 0;
+
+  // A 500 x 1000 square at the pen, advance 600.
+  static int32_t outline(uint16_t code, HctTextFrame* frame, HctFontRequest*, HctGlyphShape* shape, void*) {
+    ++calls;
+    if (code == failing) return 1;
+    const double* pen = reinterpret_cast<const double*>(frame);
+    const double x = pen[0], y = pen[1];
+    const double segments[4][4] = {
+        {x, y, x + 500, y}, {x + 500, y, x + 500, y + 1000}, {x + 500, y + 1000, x, y + 1000}, {x, y + 1000, x, y}};
+    HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
+    HctStream* stream = hctStreamOpenWrite(blob);
+    hctStreamWrite(stream, segments, sizeof segments);
+    hctStreamClose(stream);
+    shape->advance = 600;
+    shape->contourCount = 1;
+    shape->contours = static_cast<HctBlob**>(hctSysMalloc(sizeof(HctBlob*)));
+    shape->contours[0] = blob;
+    shape->entryCounts = static_cast<int16_t*>(hctSysMalloc(sizeof(int16_t)));
+    shape->entryCounts[0] = 4;
+    shape->kind = kind;
+    return 0;
+  }
+  static void trueTypeFont(HctFontRequest* request, void*) { request->found = 1; }
+};
+
+TEST_F(TextLine, TrueTypeCharactersComeFromTheGlyphOutlineProcedure) {
+  hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
+  hctSetTrueTypeFontProc(SyntheticGlyphs::trueTypeFont);
+  const HctHandle handle = addStyle("TT", "synthetic.ttf");
+  const struct {
+    const char* name;
+    uint16_t failing;
+    std::vector<Stroke> strokes;
+  } cases[] = {
+      {"two squares, the second one advance on", 0,
+       [] {
+         std::vector<Stroke> s = boxStrokes(0, 0, 5, 10);
+         for (const Stroke& k : boxStrokes(6, 0, 11, 10)) s.push_back(k);
+         return s;
+       }()},
+      {"a refused character is missing and the pen stays", 'A', boxStrokes(0, 0, 5, 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    SyntheticGlyphs::kind = kHctGlyphStroke | kHctGlyphRendererOwns;
+    SyntheticGlyphs::failing = c.failing;
+    ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, handle)), 1);
+    expectStrokes(strokes(), c.strokes);
+  }
+  // Filled glyphs go to the polygon procedure, one square per character.
+  device.clear();
+  SyntheticGlyphs::failing = 0;
+  SyntheticGlyphs::kind = kHctGlyphFill | kHctGlyphRendererOwns;
+  ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, handle)), 1);
+  EXPECT_TRUE(strokes().empty());
+  EXPECT_EQ(device.callsNamed("polygon").size() + device.callsNamed("polyPolygon").size(), 2u) << device.text();
+  hctSetGlyphOutlineProc(nullptr);
+}
+
+int gFatalCode = 0;
+void recordFatal(int32_t code) { gFatalCode = code; }
+
+TEST_F(TextLine, MatrixShortageIsError258AndDrawsNothing) {
+  ASSERT_EQ(drawLine("A", params(10)), 1);  // the font is loaded and cached now
+  device.clear();
+  gFatalCode = 0;
+  const HctFatalErrorProc saved = hctExchangeFatalErrorProc(recordFatal);
+  hctSysFailAllocationAfter(0);
+  EXPECT_EQ(drawLine("A", params(10)), 0);
+  hctSysFailAllocationAfter(-1);
+  hctExchangeFatalErrorProc(saved);
+  EXPECT_EQ(hctGetLastError(), kHctErrTextMatrices);
+  EXPECT_EQ(gFatalCode, 2);
+  EXPECT_TRUE(device.calls().empty());
+}
+
+TEST_F(TextLine, FreeingTheDrawingForgetsItsMissingFonts) {
+  HctDrawing* other = hctNewDrawing();
+  ASSERT_NE(other, nullptr);
+  HctTextStyleRecord missing{};
+  hctInitRecordDefaults(&missing);
+  std::strcpy(missing.fontFile, "nowhere");
+  HctStyleFonts fonts{};
+  ASSERT_EQ(hctResolveStyleFonts(other, missing, &fonts), 1);
+  EXPECT_EQ(fonts.font, hctBuiltinSimplexFont());
+  EXPECT_EQ(hctMissingFontRing(other)->count, 1);
+  HctTextStyleRecord box = style(boxStyle);
+  ASSERT_EQ(hctResolveStyleFonts(other, box, &fonts), 1);
+  EXPECT_NE(other->fonts, nullptr);
+  hctFreeDrawing(other);  // fonts freed (the leak check sees them) and the ring dropped
+  EXPECT_EQ(hctMissingFontRing(other)->count, 0);  // a fresh ring for that address
+}
+
+}  // namespace

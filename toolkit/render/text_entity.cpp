@@ -1,0 +1,201 @@
+// The routing of TEXT, ATTDEF, ATTRIB and SHAPE entities to the single-line text drawing and
+// the shape stroker.
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/text_glyph_procs.h"
+#include "toolkit/render/text_justify.h"
+#include "toolkit/render/text_line.h"
+#include "toolkit/render/view_setup.h"
+#include "toolkit/text/font_bytes.h"
+#include "toolkit/text/font_search.h"
+#include "toolkit/text/glyph_stroker.h"
+
+namespace {
+
+constexpr int16_t kAttmodeNormal = 1;
+constexpr int16_t kAttmodeAll = 2;
+
+int16_t attmode(const HctDrawing* drawing) {
+  const HctHeader* header = hctHeaderOf(drawing);
+  return header != nullptr ? header->attmode : kAttmodeNormal;
+}
+
+// The style record of handle; an unset handle means "STANDARD"; a style that cannot be read
+// is the default record (no font file: the built-in font).
+HctTextStyleRecord readStyle(HctDrawing* drawing, const HctHandle& handle) {
+  HctTextStyleRecord style{};
+  hctInitRecordDefaults(&style);
+  HctHandle wanted = handle;
+  if (hctHandleIsNull(wanted) && hctFindTextStyleByName(drawing, "STANDARD", &wanted) != 1) return style;
+  const int32_t error = hctGetLastError();
+  if (hctGetTextStyleByHandle(drawing, wanted, &style) != 1) {
+    hctInitRecordDefaults(&style);
+    hctSetLastError(error);  // an unreadable style is not a drawing failure
+  }
+  return style;
+}
+
+// The entity's matrix: its object coordinate system, then the block transform.
+HctMatrix entityMatrix(const HctEntityHeader* header, const HctMatrix* blockTransform) {
+  HctMatrix block;
+  if (blockTransform != nullptr)
+    block = *blockTransform;
+  else
+    hctMatrixSetIdentity(&block);
+  if ((header->flags & kHctEntFlagExtruded) == 0) return block;
+  HctMatrix ocs, out;
+  hctArbitraryAxisMatrix(header->extrusion, &ocs);
+  hctMatrixMultiply(ocs, block, &out);
+  return out;
+}
+
+// While an attribute is drawn the current entity is presented as a TEXT, so that the
+// segment output takes its points as already placed (the text matrix holds the object
+// coordinate system) and draws its thickness along the text's own z axis.
+class TextEntityScope {
+ public:
+  explicit TextEntityScope(const HctEntityHeader* header) : state_(hctRenderState()) {
+    if (state_ == nullptr || state_->currentEntity == nullptr) return;
+    if (state_->currentEntity->type != kHctEntAttdef && state_->currentEntity->type != kHctEntAttrib) return;
+    saved_ = state_->currentEntity;
+    std::memcpy(&asText_, saved_, sizeof asText_);
+    asText_.type = kHctEntText;
+    state_->currentEntity = &asText_;
+    (void)header;
+  }
+  ~TextEntityScope() {
+    if (saved_ != nullptr) state_->currentEntity = saved_;
+  }
+  TextEntityScope(const TextEntityScope&) = delete;
+  TextEntityScope& operator=(const TextEntityScope&) = delete;
+
+ private:
+  HctRenderState* state_;
+  const HctEntityHeader* saved_ = nullptr;
+  HctEntityHeader asText_{};
+};
+
+// A justified text whose alignment point is exactly (0, 0) while its insertion point lies
+// elsewhere most likely never had its alignment point written (a reader leaves 0 when the
+// file omits it); it keeps the insertion point (and size) its writer worked out.
+bool alignmentPointKnown(const HctPoint3d& insertion, const HctTextParams& params) {
+  const bool atOrigin = params.alignment.x == 0 && params.alignment.y == 0;
+  return !atOrigin || (insertion.x == 0 && insertion.y == 0);
+}
+
+int32_t drawText(HctDrawing* drawing, const HctEntityHeader* header, const HctPoint3d& insertion, const char* text,
+                 HctTextParams params, const HctHandle& styleHandle, const HctMatrix* blockTransform) {
+  if (hctIsBlankText(text) != 0) return 1;
+  const HctTextStyleRecord style = readStyle(drawing, styleHandle);
+  HctPoint3d placed = insertion;
+  if (alignmentPointKnown(insertion, params)) hctJustifyText(drawing, text, &placed, &params, style);
+  const HctMatrix matrix = entityMatrix(header, blockTransform);
+  TextEntityScope scope(header);
+  return hctDrawTextLine(drawing, placed, text, style, &params, matrix, 0.0);
+}
+
+// Inside a block or an external drawing an ATTDEF shows its default value (when constant,
+// visible and ATTMODE allows), at the top level of the root drawing its tag.
+const char* attdefText(HctDrawing* drawing, const HctAttdefData& attdef) {
+  const HctViewState* view = hctViewOf(drawing);
+  const bool nested = (view != nullptr && view->blockDepthGuard > 0) || drawing->xrefParent != nullptr;
+  if (!nested) return attdef.tag;
+  const int16_t mode = attmode(drawing);
+  const bool shown = (attdef.base.attributeFlags & kHctAttributeConstant) != 0 &&
+                     (attdef.base.attributeFlags & kHctAttributeInvisible) == 0 &&
+                     (mode == kAttmodeNormal || mode == kAttmodeAll);
+  return shown ? attdef.defaultValue : nullptr;
+}
+
+const char* attribText(HctDrawing* drawing, const HctAttribData& attrib) {
+  const int16_t mode = attmode(drawing);
+  const bool shown =
+      mode == kAttmodeAll || (mode == kAttmodeNormal && (attrib.base.attributeFlags & kHctAttributeInvisible) == 0);
+  return shown ? attrib.value : nullptr;
+}
+
+// The text of a fixed-size record field, never read past its end.
+template <size_t N>
+bool terminated(const char (&field)[N]) {
+  return std::memchr(field, '\0', N) != nullptr;
+}
+
+int32_t drawShape(HctDrawing* drawing, const HctEntityHeader* header, const HctShapeData& shape,
+                  const HctMatrix* blockTransform) {
+  HctViewState* view = hctViewOf(drawing);
+  if (view == nullptr || hctRenderState() == nullptr) return 1;
+  const HctTextStyleRecord style = readStyle(drawing, shape.style);
+  HctFont* simplex = hctBuiltinSimplexFont();
+  HctFont* font = hctFindFontFileInternal(drawing, style.fontFile, kHctFontKindsShape, simplex, nullptr, -1);
+  if (font == nullptr || font == simplex || hctLocateShape(font, shape.shapeNumber) != 1) return 1;
+  const double oblique = hctDrawnObliqueAngle(shape.obliqueAngle);
+  const double sx = shape.widthFactor * shape.size, sy = shape.size;
+  if (!std::isfinite(sx) || !std::isfinite(sy)) return 1;
+  const HctMatrix placement =
+      hctTextLineMatrix(entityMatrix(header, blockTransform), shape.insertion, shape.rotation, oblique, sx, sy);
+  const int32_t count = view->recordCount > 0 ? view->recordCount : 1;
+  auto* matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * count));
+  if (matrices == nullptr) {
+    hctSetLastError(kHctErrTextMatrices);
+    hctReportFatal(2);
+    return 0;
+  }
+  for (int32_t i = 0; i < count && i < kHctMaxViewportRecords; ++i)
+    hctMatrixMultiply(placement, view->records[i].matrix, &matrices[i]);
+  HctStrokeState stroke{};
+  stroke.transforms = matrices;
+  stroke.font = font;
+  stroke.scaleX = stroke.scaleY = 1.0;
+  stroke.drawFlag = 1;
+  stroke.lineHeight = font->above;
+  {
+    HctTextDrawScope scope(drawing, std::abs(shape.size));
+    hctStrokeGlyph(drawing, shape.shapeNumber, font, &stroke, 0, nullptr, nullptr);
+  }
+  hctSysFree(matrices);
+  return 1;
+}
+
+}  // namespace
+
+int32_t hctDrawTextEntity(HctDrawing* drawing, const HctEntityHeader* header, const void* data,
+                          const HctMatrix* blockTransform, const HctMatrix* /*transforms*/) {
+  if (drawing == nullptr || header == nullptr || data == nullptr) return 1;
+  hctInstallTrueTypeRoutine();
+  switch (header->type) {
+    case kHctEntText: {
+      const auto& text = *static_cast<const HctTextData*>(data);
+      if (!terminated(text.text)) return 1;
+      return drawText(drawing, header, text.insertion, text.text, hctTextParamsOf(text), text.style, blockTransform);
+    }
+    case kHctEntAttdef: {
+      const auto& attdef = *static_cast<const HctAttdefData*>(data);
+      if (!terminated(attdef.tag) || !terminated(attdef.defaultValue)) return 1;
+      const char* text = attdefText(drawing, attdef);
+      if (text == nullptr) return 1;
+      return drawText(drawing, header, attdef.base.insertion, text, hctTextParamsOf(attdef.base), attdef.base.style,
+                      blockTransform);
+    }
+    case kHctEntAttrib: {
+      const auto& attrib = *static_cast<const HctAttribData*>(data);
+      if (!terminated(attrib.value)) return 1;
+      const char* text = attribText(drawing, attrib);
+      if (text == nullptr) return 1;
+      return drawText(drawing, header, attrib.base.insertion, text, hctTextParamsOf(attrib.base), attrib.base.style,
+                      blockTransform);
+    }
+    case kHctEntShape:
+      return drawShape(drawing, header, *static_cast<const HctShapeData*>(data), blockTransform);
+    default:
+      return 1;
+  }
+}

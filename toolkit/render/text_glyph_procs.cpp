@@ -1,0 +1,54 @@
+#include "toolkit/render/text_glyph_procs.h"
+
+#include <cmath>
+
+#include "toolkit/render/arc_output.h"
+#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/text_line.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+constexpr int16_t kPrimitiveText = 7;
+
+void emitGlyphSegment(HctDrawing* drawing, const HctPoint3d& start, const HctPoint3d& end,
+                      const HctMatrix* transforms) {
+  HctPoint3d a = start, b = end;
+  hctEmitPrimitive(drawing, a, b, nullptr, transforms, nullptr, nullptr, nullptr, 0, 0.0);
+}
+
+void drawGlyphArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle, double endAngle, double radius,
+                  const HctMatrix* transforms, int16_t penDown, int32_t trackBox, HctTextBox* box,
+                  const HctMatrix* boxMatrix) {
+  HctTextBox* tracked = trackBox != 0 ? box : nullptr;
+  if (penDown == 0 && tracked == nullptr) return;
+  hctDrawArc(drawing, centre, startAngle, endAngle, radius, nullptr, transforms, penDown != 0 ? 1 : 0, nullptr,
+             nullptr, tracked, boxMatrix);
+}
+
+}  // namespace
+
+HctGlyphProcs hctRendererGlyphProcs() {
+  return HctGlyphProcs{emitGlyphSegment, drawGlyphArc, hctDrawTrueTypeChar, 0};
+}
+
+HctTextDrawScope::HctTextDrawScope(HctDrawing* drawing, double curveFactor)
+    : drawing_(drawing), savedProcs_(hctSetGlyphProcs(hctRendererGlyphProcs())), savedKind_(0),
+      savedCurveScale_(0) {
+  hctResetPositionStack();
+  if (HctRenderState* state = hctRenderState()) {
+    savedKind_ = state->primitiveKind;
+    state->primitiveKind = kPrimitiveText;
+  }
+  if (HctViewState* view = hctViewOf(drawing_)) {
+    savedCurveScale_ = view->curveScale;
+    if (std::isfinite(curveFactor) && curveFactor > 0) view->curveScale *= curveFactor;
+  }
+}
+
+HctTextDrawScope::~HctTextDrawScope() {
+  if (HctViewState* view = hctViewOf(drawing_)) view->curveScale = savedCurveScale_;
+  if (HctRenderState* state = hctRenderState()) state->primitiveKind = savedKind_;
+  hctSetGlyphProcs(savedProcs_);
+}

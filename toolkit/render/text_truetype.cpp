@@ -1,0 +1,128 @@
+// The glyph stroker's TrueType routine: outlines from the device's glyphOutline procedure,
+// drawn as lines or filled as one set of rings (hctFillLoops) through the area fill.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/render/device_procs.h"
+#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/render_internal.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/solid_fill.h"
+#include "toolkit/render/text_line.h"
+#include "toolkit/render/view_setup.h"
+#include "toolkit/text/glyph_stroker.h"
+
+namespace {
+
+// One contour entry: a segment as two 2D points.
+struct ContourSegment {
+  double x0, y0, x1, y1;
+};
+
+bool finiteSegment(const ContourSegment& s) {
+  return std::isfinite(s.x0) && std::isfinite(s.y0) && std::isfinite(s.x1) && std::isfinite(s.y1);
+}
+
+// Calls visit(segment) for the contour's entries: at most count, and never more than the
+// blob holds (a short blob ends the contour).
+template <typename Visit>
+void forEachSegment(HctBlob* blob, int32_t count, Visit visit) {
+  if (blob == nullptr || count <= 0) return;
+  HctStream* stream = hctStreamOpenRead(blob);
+  if (stream == nullptr) return;
+  ContourSegment segment{};
+  for (int32_t i = 0; i < count && hctStreamRead(stream, &segment, sizeof segment) == 1; ++i)
+    if (finiteSegment(segment)) visit(segment);
+  hctStreamFree(stream);
+}
+
+int32_t entryCount(const HctGlyphShape& shape, int32_t contour) {
+  return shape.entryCounts != nullptr ? shape.entryCounts[contour] : 0;
+}
+
+HctBlob* contourBlob(const HctGlyphShape& shape, int32_t contour) {
+  return shape.contours != nullptr ? shape.contours[contour] : nullptr;
+}
+
+void widenBox(const HctGlyphShape& shape, HctTextBox* box, const HctMatrix* boxMatrix) {
+  for (int32_t c = 0; c < shape.contourCount; ++c)
+    forEachSegment(contourBlob(shape, c), entryCount(shape, c), [&](const ContourSegment& s) {
+      hctExtendTextBox(HctPoint3d{s.x0, s.y0, 0}, HctPoint3d{s.x1, s.y1, 0}, box, boxMatrix);
+    });
+}
+
+void strokeContours(HctDrawing* drawing, const HctGlyphShape& shape, const HctMatrix* transforms) {
+  for (int32_t c = 0; c < shape.contourCount; ++c)
+    forEachSegment(contourBlob(shape, c), entryCount(shape, c), [&](const ContourSegment& s) {
+      HctPoint3d a{s.x0, s.y0, 0}, b{s.x1, s.y1, 0};
+      hctEmitPrimitive(drawing, a, b, nullptr, transforms, nullptr, nullptr, nullptr, 0, 0.0);
+    });
+}
+
+void releaseShape(HctGlyphShape& shape) {
+  for (int32_t c = 0; shape.contours != nullptr && c < shape.contourCount; ++c) hctBlobFree(shape.contours[c]);
+  hctSysFreeChecked(shape.contours);
+  hctSysFreeChecked(shape.entryCounts);
+}
+
+}  // namespace
+
+void hctFillLoops(HctDrawing* drawing, const HctMatrix* transforms, int32_t loopCount, const int16_t* edgeCounts,
+                  HctBlob* const* edgeBlobs) {
+  if (loopCount <= 0 || edgeCounts == nullptr || edgeBlobs == nullptr) return;
+  int64_t total = 0;
+  for (int32_t c = 0; c < loopCount; ++c) total += std::max<int32_t>(edgeCounts[c], 0);
+  if (total == 0) return;
+  auto* points = static_cast<HctPoint3d*>(hctSysMalloc(sizeof(HctPoint3d) * static_cast<size_t>(total)));
+  auto* rings = static_cast<int32_t*>(hctSysMalloc(sizeof(int32_t) * static_cast<size_t>(loopCount)));
+  if (points == nullptr || rings == nullptr) {
+    hctSysFree(points);
+    hctSysFree(rings);
+    hctSetLastError(kHctErrGeneral);
+    hctReportFatal(2);
+    return;
+  }
+  int32_t used = 0, ringCount = 0;
+  for (int32_t c = 0; c < loopCount; ++c) {
+    const int32_t first = used;
+    forEachSegment(edgeBlobs[c], edgeCounts[c], [&](const ContourSegment& s) {
+      if (used < total) points[used++] = HctPoint3d{s.x0, s.y0, 0};
+    });
+    if (used - first >= 3)
+      rings[ringCount++] = used - first;
+    else
+      used = first;  // a ring needs three corners
+  }
+  if (ringCount > 0) hctFillArea(drawing, points, rings, ringCount, transforms);
+  hctSysFree(points);
+  hctSysFree(rings);
+}
+
+void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
+                         const HctMatrix* transforms, uint8_t /*textFlags*/, HctTextBox* box,
+                         const HctMatrix* boxMatrix, uint8_t /*lineFlags*/, uint8_t drawFlag) {
+  const HctRenderState* render = hctRenderState();
+  if (render == nullptr || render->procs.glyphOutline == nullptr || state == nullptr || font == nullptr) return;
+  HctGlyphShape shape{};
+  // The host reads the pen (the first two doubles of the state) as the glyph's origin.
+  if (render->procs.glyphOutline(code, reinterpret_cast<HctTextFrame*>(state), &font->trueTypeRequest, &shape,
+                                 hctUserValue(drawing)) != 0)
+    return;
+  if (shape.contourCount < 0 || (shape.contourCount > 0 && (shape.contours == nullptr || shape.entryCounts == nullptr)))
+    shape.contourCount = 0;  // a record that does not hold what it counts draws nothing
+  if (box != nullptr && boxMatrix != nullptr) widenBox(shape, box, boxMatrix);
+  if (drawFlag != 0) {
+    if ((shape.kind & kHctGlyphFill) != 0)
+      hctFillLoops(drawing, transforms, shape.contourCount, shape.entryCounts, shape.contours);
+    else if ((shape.kind & kHctGlyphStroke) != 0)
+      strokeContours(drawing, shape, transforms);
+  }
+  if ((shape.kind & kHctGlyphRendererOwns) != 0) releaseShape(shape);
+  if (std::isfinite(shape.advance)) state->penX += shape.advance;
+}

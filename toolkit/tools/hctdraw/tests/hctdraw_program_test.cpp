@@ -1,0 +1,128 @@
+// The hctdraw program: its output, its exit status and the PDF it writes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kProgram = std::string(MIREVAL_BIN_DIR) + "/hctdraw";
+const std::string kDrawings = MIREVAL_DRAWINGS_DIR;
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string readFile(const std::string& path) {
+  std::string text;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    std::fclose(f);
+  }
+  return text;
+}
+
+class HctdrawProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string folder = ::testing::TempDir() + "/hctdraw_run_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // Runs the program with the arguments (each quoted); stdout and stderr are kept.
+  ProgramRun run(const std::vector<std::string>& arguments) {
+    std::string command = quoted(kProgram);
+    for (const std::string& a : arguments) command += " " + quoted(a);
+    command += " >" + quoted(folder_ + "/out") + " 2>" + quoted(folder_ + "/err");
+    ProgramRun result;
+    const int status = std::system(command.c_str());
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readFile(folder_ + "/out");
+    result.err = readFile(folder_ + "/err");
+    return result;
+  }
+
+  std::string folder_;
+};
+
+TEST_F(HctdrawProgram, DrawsModelSpaceAndWritesAPdfPage) {
+  const std::string pdf = folder_ + "/page.pdf";
+  const ProgramRun r = run({kDrawings + "/dxf/sample_AC1015_ascii.dxf", "--pdf", pdf});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\nlineTo "), std::string::npos);
+  EXPECT_NE(r.out.find("color "), std::string::npos);
+  for (size_t at = 0; at < r.out.size();) {  // every line is a name and integers
+    const size_t end = r.out.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = r.out.substr(at, end - at);
+    ASSERT_EQ(line.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ -0123456789"),
+              std::string::npos) << line;
+    at = end + 1;
+  }
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  if (::access("/usr/bin/qpdf", X_OK) == 0) {
+    EXPECT_EQ(std::system(("/usr/bin/qpdf --check " + quoted(pdf) + " >/dev/null").c_str()), 0);
+  }
+}
+
+TEST_F(HctdrawProgram, DrawsANamedPaperLayout) {
+  const ProgramRun r = run({kDrawings + "/dwg/r2000-sample.dwg", "layout1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("lineTo "), std::string::npos);
+}
+
+// Failures end with status 1 and one line naming the file, and leave no PDF behind.
+TEST_F(HctdrawProgram, FailuresAreOneLineAndLeaveNoPdf) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string layout;
+  };
+  const Case cases[] = {
+      {"missing file", folder_ + "/missing.dwg", ""},
+      {"version the toolkit does not read", kDrawings + "/dwg/r2004-sample.dwg", ""},
+      {"unknown layout", kDrawings + "/dxf/sample_AC1015_ascii.dxf", "NoSuchLayout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string pdf = folder_ + "/failed.pdf";
+    std::vector<std::string> arguments{c.file};
+    if (!c.layout.empty()) arguments.push_back(c.layout);
+    arguments.insert(arguments.end(), {"--pdf", pdf});
+    const ProgramRun r = run(arguments);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("hctdraw: " + c.file + ": ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+  }
+}
+
+TEST_F(HctdrawProgram, UsageErrorsAndHelp) {
+  EXPECT_EQ(run({}).status, 2);
+  EXPECT_EQ(run({"a.dxf", "--pdf"}).status, 2);
+  EXPECT_EQ(run({"--bogus"}).status, 2);
+  const ProgramRun help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: hctdraw", 0), 0u);
+}
+
+}  // namespace
