@@ -110,6 +110,9 @@ struct HctContext {
   HctHandle largestHandle;             // largest handle met while a drawing loads
   HctHandle nullHandle;                // all zero
   HctHandle firstHandle;               // value 1, the default first handle
+  // The linetype pass (hctLoadLinetypes): the handle of the drawing's linetype named
+  // "CONTINUOUS" (null when it has none); R2000 entities with linetype flags 2 use it.
+  HctHandle continuousLinetype;
 };
 
 // The context, or null before hctInit / after hctTerm.

@@ -180,7 +180,10 @@ std::string foldedName(const char* name) {
 
 // R13 and later DXF sources: the BLOCK_RECORD entries (slot 4; a null record rewinds)
 // give the handles of the blocks of the same name and of the two space blocks.
-bool takeBlockRecordEntries(HctDrawing* drawing, std::vector<HctBlockRecord>* blocks) {
+// spaceLayouts receives the layouts of the *MODEL_SPACE and *PAPER_SPACE entries, whose
+// blocks are made after this pass.
+bool takeBlockRecordEntries(HctDrawing* drawing, std::vector<HctBlockRecord>* blocks,
+                            HctHandle spaceLayouts[2]) {
   const HctReaderOp entries = slot(drawing, kHctSlotBlockRecordEntry);
   if (!isDxf(drawing) || olderThanR13(drawing) || entries == nullptr) return true;
   if (!entries(drawing, nullptr, nullptr, nullptr)) return false;
@@ -195,8 +198,14 @@ bool takeBlockRecordEntries(HctDrawing* drawing, std::vector<HctBlockRecord>* bl
     hctBlobFree(entry.preview);
     dropRecordBlobs(entry);
     if (hctHandleIsNull(entry.handle)) continue;
-    if (named(entry.name, "*MODEL_SPACE")) drawing->modelSpaceBlock = entry.handle;
-    if (named(entry.name, "*PAPER_SPACE")) drawing->paperSpaceBlock = entry.handle;
+    if (named(entry.name, "*MODEL_SPACE")) {
+      drawing->modelSpaceBlock = entry.handle;
+      spaceLayouts[0] = entry.layout;
+    }
+    if (named(entry.name, "*PAPER_SPACE")) {
+      drawing->paperSpaceBlock = entry.handle;
+      spaceLayouts[1] = entry.layout;
+    }
     const auto found = byName.find(foldedName(entry.name));
     if (found == byName.end()) continue;
     found->second->handle = entry.handle;
@@ -205,9 +214,31 @@ bool takeBlockRecordEntries(HctDrawing* drawing, std::vector<HctBlockRecord>* bl
   return false;
 }
 
+// The space blocks take the layouts their BLOCK_RECORD entries name. False only when a
+// block cannot be updated.
+bool giveSpaceLayouts(HctDrawing* drawing, const HctHandle spaceLayouts[2]) {
+  const HctHandle spaces[2] = {drawing->modelSpaceBlock, drawing->paperSpaceBlock};
+  for (int i = 0; i < 2; ++i) {
+    HctBlockRecord block;
+    if (hctHandleIsNull(spaceLayouts[i]) || hctGetBlockByHandle(drawing, spaces[i], &block) != 1) continue;
+    block.layout = spaceLayouts[i];
+    if (hctUpdateBlock(drawing, &block) != 1) return false;
+  }
+  return true;
+}
+
+// The context keeps the handle of the linetype named "CONTINUOUS" (any case) of the
+// drawing whose linetypes were loaded last; null when it has none.
+void rememberContinuous(HctDrawing* drawing) {
+  HctHandle found{};
+  if (hctFindLinetypeByName(drawing, "CONTINUOUS", &found) != 1) found = HctHandle{};
+  hctContext()->continuousLinetype = found;
+}
+
 }  // namespace
 
 int hctLoadLinetypes(HctDrawing* drawing) {
+  hctContext()->continuousLinetype = HctHandle{};
   if (olderThanR13(drawing) && !hctAddByBlockByLayer(drawing)) return 0;
   bool continuous = false;
   const bool ok = readTable<HctLinetypeRecord>(
@@ -236,8 +267,10 @@ int hctLoadLinetypes(HctDrawing* drawing) {
   if (!olderThanR13(drawing) && (!ensureNamedLinetype(drawing, "ByBlock", &drawing->byBlockLinetype) ||
                                  !ensureNamedLinetype(drawing, "ByLayer", &drawing->byLayerLinetype)))
     return 0;
-  if (!isDxf(drawing) || continuous || hasLinetype(drawing, "CONTINUOUS")) return 1;
-  return hctAddDefaultContinuous(drawing);
+  if (isDxf(drawing) && !continuous && !hasLinetype(drawing, "CONTINUOUS") && !hctAddDefaultContinuous(drawing))
+    return 0;
+  rememberContinuous(drawing);
+  return 1;
 }
 
 int hctLoadLayers(HctDrawing* drawing) {
@@ -387,7 +420,10 @@ int hctLoadBlockHeaders(HctDrawing* drawing) {
                                               blocks.push_back(record);
                                               return true;
                                             });
-  bool added = ok && takeBlockRecordEntries(drawing, &blocks) && (drawing->modelSpace != nullptr || hctAddSpaceBlocks(drawing));
+  HctHandle spaceLayouts[2] = {};
+  bool added = ok && takeBlockRecordEntries(drawing, &blocks, spaceLayouts) &&
+               (drawing->modelSpace != nullptr || hctAddSpaceBlocks(drawing)) &&
+               giveSpaceLayouts(drawing, spaceLayouts);
   for (HctBlockRecord& record : blocks) {
     if (added) {
       record.entities = nullptr;

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/handle_ops.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
@@ -78,6 +81,46 @@ TEST_F(DwgReadersTest, AnonymousBlocksKeepTheirOwnEntities) {
   }
   EXPECT_GT(named, 2);
   EXPECT_EQ(filled, named);
+  hctFreeDrawing(drawing);
+}
+
+// An R2000 file keeps one block record per layout. The file names every layout block
+// "*Paper_Space" (and anonymous blocks "*D", "*U", "*T" without a number: the numbers are
+// what a DXF writer adds); each record must receive its own layout's viewports from its own
+// first/last entity handles. Handles and viewports as the AC1015 DXF of the same drawing
+// holds them (*Paper_Space, *Paper_Space0, *Paper_Space1).
+TEST_F(DwgReadersTest, EachLayoutBlockKeepsItsOwnViewports) {
+  HctDrawing* drawing = hctOpenDrawing(drawingPath("r2000-sample.dwg").c_str(), 1, 1);
+  ASSERT_NE(drawing, nullptr) << hctGetLastError();
+  struct Layout {
+    const char* block;
+    const char* layout;
+    std::vector<std::string> viewports;
+  };
+  const Layout layouts[] = {{"259", "25A", {"267", "26B"}}, {"58", "59", {"240", "245"}}, {"5D", "5E", {"252", "256"}}};
+  auto handleOf = [](const char* text) {
+    HctHandle handle{};
+    hctHexToHandle(text, &handle);
+    return handle;
+  };
+  auto header = std::make_unique<HctEntityHeader>();
+  auto data = std::make_unique<HctEntityData>();
+  for (const Layout& l : layouts) {
+    HctBlockRecord block;
+    ASSERT_EQ(hctGetBlockByHandle(drawing, handleOf(l.block), &block), 1) << l.block;
+    EXPECT_STREQ(block.name, "*Paper_Space") << l.block;
+    EXPECT_EQ(block.layout, handleOf(l.layout)) << l.block;
+    HctList* list = hctSearchBlockByHandle(drawing, handleOf(l.block));
+    ASSERT_NE(list, nullptr) << l.block;
+    std::vector<HctHandle> viewports, expected;
+    for (const std::string& text : l.viewports) expected.push_back(handleOf(text.c_str()));
+    hctRewindEntities(list);
+    while (hctNextEntity(list, header.get(), data.get()) != 0) {
+      if (header->type == kHctEntViewport) viewports.push_back(header->handle);
+    }
+    EXPECT_TRUE(viewports == expected) << l.block << ": " << viewports.size() << " viewports";
+  }
+  EXPECT_EQ(drawing->paperSpaceBlock, handleOf("259"));
   hctFreeDrawing(drawing);
 }
 

@@ -122,14 +122,8 @@ const Difference kDifferences[] = {
      "ezdxf stamps its own handle seed and times on the document it loads"},
     {"SECTION HEADER", R"(^\$DIMSTYLE )",
      "the file names a dimension style ('ISO-25') its table lacks: a name not found resolves to null"},
-    {"SECTION HEADER", R"(^\$CMLSTYLE )",
-     "the load driver does not yet point $CMLSTYLE at the multiline style of that name (reported)"},
     {"SECTION TABLE LAYER", R"(^LAYER "VIEWPORTS")",
      "ezdxf's viewports name layer VIEWPORTS, which its LAYER table lacks: our loader creates it"},
-    {"SECTION TABLE BLOCK_RECORD", R"(^BLOCK_RECORD "\*(Model|Paper)_Space" \| 340 )",
-     "the space blocks do not take the layout handle of their BLOCK_RECORD entry yet (reported)"},
-    {"SECTION", R"(\| 10(0[0-9]|[1-7][0-9]) )",
-     "extended data of DXF records is not yet stored with them by the loader (reported)"},
 };
 
 // Further differences of R12 drawings: ezdxf turns them into R2000 documents as it loads

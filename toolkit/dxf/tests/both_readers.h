@@ -1,0 +1,30 @@
+// Test support: the toolkit started from the searched init data with the DWG and DXF
+// readers (and the DXF load hooks) installed, as a program that opens any drawing has it.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/init_search.h"
+#include "toolkit/dwg/dwg_readers.h"
+#include "toolkit/dxf/dxf_readers.h"
+#include "toolkit/dxf/load_hooks.h"
+
+// Starts the toolkit and installs both readers. False (init code in *error) when the
+// toolkit cannot start.
+inline bool startWithBothReaders(int16_t* error) {
+  if (hctInitFromSearch(error, nullptr) == 0) return false;
+  hctRegisterDwgReaders();
+  hctRegisterDxfReaders();
+  hctRegisterDxfLoadHooks();
+  hctInstallDwgReaders();
+  hctInstallDxfReaders();
+  return true;
+}
+
+// Stops the toolkit (when started) and drops the registered readers.
+inline void stopBothReaders(bool started) {
+  if (started) hctTerm();
+  hctRegisterReaders(HctReaderKind::Dxf, nullptr);
+  hctRegisterReaders(HctReaderKind::Dwg, nullptr);
+}
