@@ -2,10 +2,13 @@
 // readers (and the DXF load hooks) installed, as a program that opens any drawing has it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/init_search.h"
+#include "toolkit/core/runtime.h"
 #include "toolkit/dwg/dwg_readers.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/load_hooks.h"
@@ -28,3 +31,21 @@ inline void stopBothReaders(bool started) {
   hctRegisterReaders(HctReaderKind::Dxf, nullptr);
   hctRegisterReaders(HctReaderKind::Dwg, nullptr);
 }
+
+// A test with both readers started for each case; allocation failures are switched off
+// again after each case.
+class BothReadersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int16_t error = 0;
+    started_ = startWithBothReaders(&error);
+    ASSERT_TRUE(started_) << "init data error " << error;
+  }
+  void TearDown() override {
+    hctSysFailAllocationAfter(-1);
+    stopBothReaders(started_);
+  }
+
+ private:
+  bool started_ = false;
+};

@@ -36,6 +36,7 @@
 #include "toolkit/dwg/dwg_readers.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/load_hooks.h"
+#include "toolkit/dxf/tests/both_readers.h"
 
 namespace {
 
@@ -50,19 +51,10 @@ class Toolkit {
  public:
   Toolkit() {
     int16_t error = 0;
-    started_ = hctInitFromSearch(&error, nullptr) != 0;
-    hctRegisterDwgReaders();
-    hctRegisterDxfReaders();
-    hctRegisterDxfLoadHooks();
-    hctInstallDwgReaders();
-    hctInstallDxfReaders();
+    started_ = startWithBothReaders(&error);
     hctAllowAC1013();
   }
-  ~Toolkit() {
-    if (started_) hctTerm();
-    hctRegisterReaders(HctReaderKind::Dxf, nullptr);
-    hctRegisterReaders(HctReaderKind::Dwg, nullptr);
-  }
+  ~Toolkit() { stopBothReaders(started_); }
   bool started() const { return started_; }
 
  private:

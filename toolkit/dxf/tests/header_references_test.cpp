@@ -23,6 +23,7 @@
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/load_hooks.h"
+#include "toolkit/dxf/tests/both_readers.h"
 
 namespace {
 
@@ -55,20 +56,12 @@ std::string headerDxf(const char* version, const std::vector<HeaderVar>& vars) {
   return text;
 }
 
-class DxfHeaderReferencesTest : public ::testing::Test {
+class DxfHeaderReferencesTest : public BothReadersTest {
  protected:
-  void SetUp() override {
-    const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    const std::string path = std::string(dir ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
-    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
-    hctRegisterDxfReaders();
-    hctRegisterDxfLoadHooks();
-    hctInstallDxfReaders();
-  }
   void TearDown() override {
-    hctSysFailAllocationAfter(-1);
     hctFreeDrawing(drawing_);
-    hctTerm();
+    drawing_ = nullptr;
+    BothReadersTest::TearDown();
   }
 
  public:

@@ -23,6 +23,7 @@
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/load_hooks.h"
+#include "toolkit/dxf/tests/both_readers.h"
 
 namespace {
 
@@ -57,20 +58,8 @@ std::string polylineDxf(int flags, const std::vector<std::array<double, 3>>& ver
   return text + "  0\nSEQEND\n  8\n0\n  0\nENDSEC\n  0\nEOF\n";
 }
 
-class DxfLoadTest : public ::testing::Test {
+class DxfLoadTest : public BothReadersTest {
  protected:
-  void SetUp() override {
-    const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    const std::string path = std::string(dir ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
-    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
-    hctRegisterDxfReaders();
-    hctRegisterDxfLoadHooks();
-    hctInstallDxfReaders();
-  }
-  void TearDown() override {
-    hctSysFailAllocationAfter(-1);
-    hctTerm();
-  }
   // Fails each allocation of opening path in turn: null with a code, nothing left over.
   void expectCleanFailures(const std::string& path, int32_t limit, int32_t stride);
   TempFolder folder_;

@@ -9,30 +9,12 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/render/fuzz/fuzz_input.h"
 #include "toolkit/render/render_internal.h"
 
 namespace {
 
-// Reads values from the input; zeros once it is used up.
-struct Input {
-  const uint8_t* data;
-  size_t size;
-
-  template <class T>
-  T take() {
-    T value{};
-    if (size >= sizeof value) {
-      std::memcpy(&value, data, sizeof value);
-      data += sizeof value;
-      size -= sizeof value;
-    }
-    return value;
-  }
-  HctPoint3d point() {
-    const double x = take<double>(), y = take<double>(), z = take<double>();
-    return {x, y, z};
-  }
-};
+using Input = FuzzInput;
 
 void noMove(int32_t, int32_t, void*) {}
 void noLine(int32_t, int32_t, void*) {}

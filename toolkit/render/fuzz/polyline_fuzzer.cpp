@@ -9,27 +9,14 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/render/fuzz/fuzz_input.h"
 #include "toolkit/render/render_internal.h"
 #include "toolkit/render/wide_pieces.h"
 
 namespace {
 
-// Reads values from the input; zeros once it is used up.
-struct Input {
-  const uint8_t* data;
-  size_t size;
-
-  template <class T>
-  T take() {
-    T value{};
-    if (size >= sizeof value) {
-      std::memcpy(&value, data, sizeof value);
-      data += sizeof value;
-      size -= sizeof value;
-    }
-    return value;
-  }
-  // A coordinate: mostly small integers, sometimes any double.
+// Values from the input; coordinates are mostly small integers, sometimes any double.
+struct Input : FuzzInput {
   double coordinate() {
     const uint8_t kind = take<uint8_t>();
     return (kind & 7) == 0 ? take<double>() : take<int16_t>() * 0.25;
