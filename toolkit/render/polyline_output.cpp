@@ -11,7 +11,7 @@
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/solid_fill.h"
 #include "toolkit/render/view_setup.h"
-#include "toolkit/render/wide_pieces.h"
+#include "toolkit/render/wide_segment_fill.h"
 
 namespace {
 

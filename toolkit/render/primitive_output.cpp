@@ -12,7 +12,7 @@
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/segment_output.h"
 #include "toolkit/render/view_setup.h"
-#include "toolkit/render/wide_pieces.h"
+#include "toolkit/render/wide_segment_fill.h"
 
 static_assert(kHctPatternSlots == kHctMaxViewportRecords, "one pattern state per record");
 

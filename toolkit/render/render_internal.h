@@ -46,7 +46,7 @@
 #include "toolkit/render/view_matrix.h"
 #include "toolkit/render/view_draw.h"
 #include "toolkit/render/view_setup.h"
-#include "toolkit/render/wide_pieces.h"
+#include "toolkit/render/wide_segment_fill.h"
 
 struct HctDrawing;
 struct HctFont;

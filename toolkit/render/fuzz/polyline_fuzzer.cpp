@@ -11,7 +11,7 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/fuzz/fuzz_input.h"
 #include "toolkit/render/render_internal.h"
-#include "toolkit/render/wide_pieces.h"
+#include "toolkit/render/wide_segment_fill.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "toolkit/render/tests/line_pattern_fixture.h"
-#include "toolkit/render/wide_pieces.h"
+#include "toolkit/render/wide_segment_fill.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/render/wide_pieces.h"
+#include "toolkit/render/wide_segment_fill.h"
 
 #include <algorithm>
 #include <cmath>
