@@ -22,7 +22,7 @@ constexpr uint8_t kFlagVisibleExtents = 0x08;
 bool keepsOwnPoints(uint16_t type) {
   switch (type) {
     case kHctEntLine: case kHctEnt3dLine: case kHctEntPoint: case kHctEntText:
-    case kHctEntShape: case kHctEntEllipse: case kHctEntMText: case kHctEntTolerance:
+    case kHctEntAttdef: case kHctEntAttrib: case kHctEntShape: case kHctEntEllipse: case kHctEntMText: case kHctEntTolerance:
     case kHctEntMLine: case kHctEntLeader: case kHctEnt3dSolid: case kHctEntRegion:
     case kHctEntBody:
       return true;
@@ -33,8 +33,8 @@ bool keepsOwnPoints(uint16_t type) {
 
 // Types whose thickness runs along the third axis of the current system.
 bool thickAlongThirdAxis(uint16_t type) {
-  return type == kHctEntText || type == kHctEntShape || type == kHctEntMText ||
-         type == kHctEntPoint;
+  return type == kHctEntText || type == kHctEntAttdef || type == kHctEntAttrib ||
+         type == kHctEntShape || type == kHctEntMText || type == kHctEntPoint;
 }
 
 bool finite2(double x, double y) { return std::isfinite(x) && std::isfinite(y); }

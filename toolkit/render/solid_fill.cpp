@@ -48,6 +48,7 @@ bool isHatch(const HctDrawing* drawing, uint16_t type) {
 bool alwaysFilled(const HctDrawing* drawing, const HctEntityHeader* entity) {
   if (!entity) return false;
   return entity->type == kHctEntMLine || entity->type == kHctEntText ||
+         entity->type == kHctEntAttdef || entity->type == kHctEntAttrib ||
          isHatch(drawing, entity->type);
 }
 

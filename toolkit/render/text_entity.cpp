@@ -58,32 +58,6 @@ HctMatrix entityMatrix(const HctEntityHeader* header, const HctMatrix* blockTran
   return out;
 }
 
-// While an attribute is drawn the current entity is presented as a TEXT, so that the
-// segment output takes its points as already placed (the text matrix holds the object
-// coordinate system) and draws its thickness along the text's own z axis.
-class TextEntityScope {
- public:
-  explicit TextEntityScope(const HctEntityHeader* header) : state_(hctRenderState()) {
-    if (state_ == nullptr || state_->currentEntity == nullptr) return;
-    if (state_->currentEntity->type != kHctEntAttdef && state_->currentEntity->type != kHctEntAttrib) return;
-    saved_ = state_->currentEntity;
-    std::memcpy(&asText_, saved_, sizeof asText_);
-    asText_.type = kHctEntText;
-    state_->currentEntity = &asText_;
-    (void)header;
-  }
-  ~TextEntityScope() {
-    if (saved_ != nullptr) state_->currentEntity = saved_;
-  }
-  TextEntityScope(const TextEntityScope&) = delete;
-  TextEntityScope& operator=(const TextEntityScope&) = delete;
-
- private:
-  HctRenderState* state_;
-  const HctEntityHeader* saved_ = nullptr;
-  HctEntityHeader asText_{};
-};
-
 // A justified text whose alignment point is exactly (0, 0) while its insertion point lies
 // elsewhere most likely never had its alignment point written (a reader leaves 0 when the
 // file omits it); it keeps the insertion point (and size) its writer worked out.
@@ -99,7 +73,6 @@ int32_t drawText(HctDrawing* drawing, const HctEntityHeader* header, const HctPo
   HctPoint3d placed = insertion;
   if (alignmentPointKnown(insertion, params)) hctJustifyText(drawing, text, &placed, &params, style);
   const HctMatrix matrix = entityMatrix(header, blockTransform);
-  TextEntityScope scope(header);
   return hctDrawTextLine(drawing, placed, text, style, &params, matrix, 0.0);
 }
 
