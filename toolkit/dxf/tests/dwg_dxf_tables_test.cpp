@@ -26,6 +26,7 @@
 #include "toolkit/dwg/dwg_readers.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/load_hooks.h"
+#include "toolkit/dxf/tests/both_readers.h"
 #include "tests/oracle/oracle_command.h"
 
 namespace {
@@ -121,25 +122,7 @@ std::map<std::string, Records> tablesOf(const std::string& dump) {
   return tables;
 }
 
-class DwgDxfTablesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    int16_t error = 0;
-    started_ = hctInitFromSearch(&error, nullptr) != 0;
-    ASSERT_TRUE(started_) << error;
-    hctRegisterDwgReaders();
-    hctRegisterDxfReaders();
-    hctRegisterDxfLoadHooks();
-    hctInstallDwgReaders();
-    hctInstallDxfReaders();
-  }
-  void TearDown() override {
-    if (started_) hctTerm();
-    hctRegisterReaders(HctReaderKind::Dxf, nullptr);
-    hctRegisterReaders(HctReaderKind::Dwg, nullptr);
-  }
-  bool started_ = false;
-};
+class DwgDxfTablesTest : public BothReadersTest {};
 
 TEST_F(DwgDxfTablesTest, DwgTablesEqualTheOracleReadingOfTheSameDrawingAsDxf) {
   if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
@@ -160,7 +143,9 @@ TEST_F(DwgDxfTablesTest, DwgTablesEqualTheOracleReadingOfTheSameDrawingAsDxf) {
     const auto b = dxfTables.find(table);
     ASSERT_NE(a, dwgTables.end());
     ASSERT_NE(b, dxfTables.end());
-    if (std::string(table) == "LAYER") EXPECT_GT(a->second.size(), 20u);  // the comparison has matter
+    if (std::string(table) == "LAYER") {
+      EXPECT_GT(a->second.size(), 20u);  // the comparison has matter
+    }
     Records onlyDwg, onlyDxf;
     std::set_difference(a->second.begin(), a->second.end(), b->second.begin(), b->second.end(),
                         std::back_inserter(onlyDwg));
