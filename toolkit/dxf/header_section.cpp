@@ -18,6 +18,20 @@
 
 namespace {
 
+// A stamp of a release after R2000 ("AC1018", "AC1021", … "AC1032"). Text drawings of those
+// releases keep the R2000 groups for everything this reader knows (and name their
+// viewports' settings in groups, not in "MVIEW" extended data), so they are read as R2000;
+// the header keeps the file's stamp.
+bool newerThanR2000(const char* stamp) {
+  if (std::strncmp(stamp, "AC10", 4) != 0 || std::strlen(stamp) != 6) return false;
+  int number = 0;
+  for (const char* c = stamp + 4; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    number = number * 10 + (*c - '0');
+  }
+  return number > 15;
+}
+
 // A header item kept as a name, with its initial text.
 struct NameSlot {
   HctHeaderItem item;
@@ -166,7 +180,8 @@ int hctDxfReadHeaderSection(HctDxfState* state, HctHeader* header) {
 void hctDxfFinishHeader(HctDxfState* state, HctDrawing* drawing) {
   HctHeader* header = drawing->header;
   if (std::strncmp(header->acadver, "AC2.1", 5) == 0) hctDxfCopyText(header->acadver, sizeof header->acadver, "AC1002");
-  int16_t index = std::strcmp(header->acadver, "AC1500") == 0 ? 7 : hctVersionIndex(header->acadver);
+  const bool r2000 = std::strcmp(header->acadver, "AC1500") == 0 || newerThanR2000(header->acadver);
+  int16_t index = r2000 ? 7 : hctVersionIndex(header->acadver);
   if (index < 0) {
     index = 4;
     hctDxfCopyText(header->acadver, sizeof header->acadver, "AC1009");

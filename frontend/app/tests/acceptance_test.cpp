@@ -44,6 +44,9 @@ TEST_F(AcceptanceTest, ReadableDrawingsGiveOnePagePerLayout) {
       {kDrawings / "dwg" / "r14-sample.dwg", fourLayouts.c_str()},
       {kDrawings / "dwg" / "r13-example.dwg", threeLayouts.c_str()},
       {kDrawings / "dxf" / "bin_dxf_r2000.dxf", "0 open p1 Model\n"},
+      // Text drawings of later releases, read as R2000
+      {kDrawings / "dxf" / "sample_AC1018_ascii.dxf", fourLayouts.c_str()},
+      {kDrawings / "dxf" / "text_in_viewports.dxf", "0 open p1 Model\n0 open p2 Layout1\n"},
       {kSample, "0 open p1 Model\n0 open p2 Sheet\n"},
   };
   for (const DrawingCase& c : cases) {

@@ -236,12 +236,11 @@ TEST_P(FixtureAgainstOracle, DumpEqualsTheOracleUpToTheListedDifferences) {
                   comparedLines(theirs, oneSidedRecords(ours), r12), GetParam());
 }
 
-// The AC1018 fixtures are not compared with ezdxf: AC1018 is past the versions the reader
-// knows, so it reads them as AC1009 drawings without handles (their forms still dump alike,
-// below).
+// The AC1018 fixtures are read as R2000 drawings.
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureAgainstOracle,
                          testing::Values("r12_handles.dxf", "r12_handles_bin.dxf", "r12_plain.dxf",
-                                         "r12_plain_bin.dxf", "r2000.dxf", "r2000_bin.dxf"));
+                                         "r12_plain_bin.dxf", "r2000.dxf", "r2000_bin.dxf", "r2004.dxf",
+                                         "r2004_bin.dxf"));
 
 // --- ASCII and binary forms -------------------------------------------------------------
 

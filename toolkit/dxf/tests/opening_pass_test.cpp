@@ -82,7 +82,8 @@ TEST(DxfOpeningPass, VersionTextsMapToIndexes) {
   };
   const Case cases[] = {
       {"AC2.10", 0, "AC1002", 0}, {"AC1009", 4, "AC1009", 0}, {"AC1015", 7, "AC1015", 0},
-      {"AC1500", 7, "AC1500", 0}, {"AC1018", 4, "AC1009", 1}, {"", 4, "AC1009", 1},
+      {"AC1500", 7, "AC1500", 0}, {"AC1018", 7, "AC1018", 0}, {"AC1032", 7, "AC1032", 0},
+      {"AC10x8", 4, "AC1009", 1}, {"AC1", 4, "AC1009", 1}, {"", 4, "AC1009", 1},
   };
   for (const Case& c : cases) {
     DxfDrawing d = DxfDrawing::fromText(headerSection({"9", "$ACADVER", "1", c.acadver}));
@@ -190,11 +191,11 @@ TEST(DxfOpeningPass, NamedEdgeCaseDrawingsOpen) {
   const Case cases[] = {
       {"R12_with_trash_beyond_EOF.dxf", 4},
       {"empty_handles.dxf", 4},
-      {"no_layouts.dxf", 4},  // AC1021 is not one of the versions read: 4, no handles
+      {"no_layouts.dxf", 7},  // AC1021: read as R2000
       {"Minimal_DXF_AC1009.dxf", 4},
       {"bin_dxf_r12.dxf", 4},
       {"bin_dxf_r2000.dxf", 7},
-      {"sample_AC1024_binary.dxf", 4},
+      {"sample_AC1024_binary.dxf", 7},
   };
   for (const Case& c : cases) {
     DxfDrawing d = DxfDrawing::fromFile(kDrawings + c.file);
