@@ -1,7 +1,6 @@
 #include "frontend/convert/toolkit_bridge.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -23,8 +22,8 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/dwg/check_file.h"
+#include "toolkit/render/measured_draw.h"
 #include "toolkit/render/render_state.h"
-#include "toolkit/render/view_draw.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/tools/open/toolkit_open.h"
 
@@ -97,42 +96,6 @@ class ToolkitPath {
   std::string path_;
   int fd_ = -1;
 };
-
-// True when the box holds finite corners in order, below the 1e20 that marks an undefined
-// extents value.
-bool BoxDefined(const HctPoint3d& lo, const HctPoint3d& hi) {
-  constexpr double kUndefined = 1e19;
-  for (double v : {lo.x, lo.y, hi.x, hi.y})
-    if (!std::isfinite(v) || std::fabs(v) >= kUndefined) return false;
-  return lo.x <= hi.x && lo.y <= hi.y;
-}
-
-// True when the view's zoom-to-extents window comes from neither gathered output bounds nor
-// extents the drawing gives for its space (files written without them, as ezdxf writes
-// EXTMIN / EXTMAX of 1e20): it would show the default 11 x 8.5 window.
-bool NeedsMeasuringPass(const HctViewState& view) {
-  if (view.extentsGathered) return false;
-  return view.tileMode ? !BoxDefined(view.extMin, view.extMax)
-                       : !BoxDefined(view.pextMin, view.pextMax);
-}
-
-// Draws the layout once with the device procedures silent, so that the renderer gathers
-// the bounds of what it draws, and prepares the view on them.
-void MeasureAndPrepare(BridgeState& state) {
-  PdfDrawContext* context = ActiveDrawContext();
-  SetActiveDrawContext(nullptr);
-  hctDrawView(state.drawing);
-  SetActiveDrawContext(context);
-  // The silent pass selected colours and line weights the page has not seen.
-  if (HctViewState* view = hctViewOf(state.drawing)) {
-    view->lastColor = -1;
-    view->lastLineweight = -1;
-  }
-  if (!hctViewExtentsGathered(state.drawing)) return;
-  hctGetDeviceExtents(state.drawing, &state.extents);
-  hctPrepareView(state.drawing, &state.extents, &state.deviceRect, nullptr);
-  hctInvalidateViewCache(state.drawing);
-}
 
 }  // namespace
 
@@ -305,9 +268,8 @@ bool SelectLayoutByName(std::string_view name) {
 bool DrawCurrentLayout() {
   BridgeState& state = State();
   if (!state.drawing || !state.viewSelected) return false;
-  hctPrepareView(state.drawing, &state.extents, &state.deviceRect, nullptr);
-  hctInvalidateViewCache(state.drawing);
-  const HctViewState* view = hctViewOf(state.drawing);
-  if (view && NeedsMeasuringPass(*view)) MeasureAndPrepare(state);
-  return hctDrawView(state.drawing) == 1;
+  // Files written without extents (ezdxf writes EXTMIN / EXTMAX of 1e20) are measured first
+  // instead of showing the default 11 x 8.5 window.
+  return hctDrawViewMeasured(state.drawing, &state.extents, &state.deviceRect,
+                             kHctMeasureWhenDefault) == 1;
 }

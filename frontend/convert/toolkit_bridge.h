@@ -93,9 +93,9 @@ bool SelectLayout(int32_t index);
 // (model space when none does) with SelectLayout.
 bool SelectLayoutByName(std::string_view name);
 
-// Draws the selected layout of the current drawing through the registered procedures:
-// prepares the view on the device rectangle, marks the view cache stale and draws. When the
-// drawing gives no extents for the layout's space (EXTMIN / EXTMAX or PEXTMIN / PEXTMAX
-// undefined), the layout is first drawn with the procedures silent so that the view zooms
-// to the bounds of what is drawn. False without a current drawing or a selected view.
+// Draws the selected layout of the current drawing through the registered procedures
+// (hctDrawViewMeasured on the device rectangle). When the drawing gives no extents for the
+// layout's space (EXTMIN / EXTMAX or PEXTMIN / PEXTMAX undefined), the layout is first
+// drawn with the output silenced so that the view zooms to the bounds of what is drawn.
+// False without a current drawing or a selected view, or when the renderer fails.
 bool DrawCurrentLayout();

@@ -13,8 +13,9 @@ bool allEqual(const HctPoint3d& p, double value) {
   return p.x == value && p.y == value && p.z == value;
 }
 
-// The extents box of a model layout with the undefined cases filled in.
-void modelBox(const HctViewState* view, HctPoint3d* lo, HctPoint3d* hi) {
+// The extents box of a model layout with the undefined cases filled in. True when neither
+// corner was undefined.
+bool modelBox(const HctViewState* view, HctPoint3d* lo, HctPoint3d* hi) {
   *lo = view->extMin;
   *hi = view->extMax;
   const bool minUndefined = allEqual(*lo, kUndefined);
@@ -27,6 +28,7 @@ void modelBox(const HctViewState* view, HctPoint3d* lo, HctPoint3d* hi) {
   } else if (minUndefined) {
     *lo = {hi->x - std::fabs(hi->x), hi->y - std::fabs(hi->y), hi->z - std::fabs(hi->z)};
   }
+  return !minUndefined && !maxUndefined;
 }
 
 bool boxFinite(const HctPoint3d& lo, const HctPoint3d& hi) {
@@ -34,6 +36,26 @@ bool boxFinite(const HctPoint3d& lo, const HctPoint3d& hi) {
          std::isfinite(hi.x) && std::isfinite(hi.y) && std::isfinite(hi.z) &&
          std::fabs(lo.x) < kUndefined && std::fabs(lo.y) < kUndefined &&
          std::fabs(hi.x) < kUndefined && std::fabs(hi.y) < kUndefined;
+}
+
+// The box the zoom window shows without gathered bounds: the layout space's extents (model:
+// EXTMIN..EXTMAX with undefined corners filled in; paper: PEXTMIN..PEXTMAX), or 11 x 8.5
+// when they are not finite. True when the drawing gave the whole box: both corners
+// defined, finite and in order.
+bool extentsBox(const HctViewState* view, HctPoint3d* lo, HctPoint3d* hi) {
+  bool given = true;
+  if (view->tileMode) {
+    given = modelBox(view, lo, hi);
+  } else {
+    *lo = view->pextMin;
+    *hi = view->pextMax;
+  }
+  if (!boxFinite(*lo, *hi)) {
+    *lo = {0.0, 0.0, 0.0};
+    *hi = {11.0, 8.5, 0.0};
+    return false;
+  }
+  return given && lo->x <= hi->x && lo->y <= hi->y;
 }
 
 // Size in view units of the box's eight corners mapped by v.
@@ -89,16 +111,7 @@ int32_t hctComputeViewTransform(HctDrawing* drawing, HctDeviceExtents* out) {
   double width = 0.0, height = 0.0;
   if (!view->extentsGathered || !gatheredBox(view, &center, &width, &height)) {
     HctPoint3d lo{}, hi{};
-    if (view->tileMode) {
-      modelBox(view, &lo, &hi);
-    } else {
-      lo = view->pextMin;
-      hi = view->pextMax;
-    }
-    if (!boxFinite(lo, hi)) {
-      lo = {0.0, 0.0, 0.0};
-      hi = {11.0, 8.5, 0.0};
-    }
+    extentsBox(view, &lo, &hi);
     center = {(lo.x + hi.x) / 2.0, (lo.y + hi.y) / 2.0, (lo.z + hi.z) / 2.0};
     if (view->tileMode) {
       viewSizeOfBox(view->viewMatrix, lo, hi, &width, &height);
@@ -128,6 +141,13 @@ int32_t hctComputeViewTransform(HctDrawing* drawing, HctDeviceExtents* out) {
 int32_t hctViewExtentsGathered(HctDrawing* drawing) {
   const HctViewState* view = hctViewOf(drawing);
   return view ? view->extentsGathered : 0;
+}
+
+int32_t hctViewExtentsDefault(HctDrawing* drawing) {
+  const HctViewState* view = hctViewOf(drawing);
+  if (!view || view->extentsGathered) return 0;
+  HctPoint3d lo{}, hi{};
+  return extentsBox(view, &lo, &hi) ? 0 : 1;
 }
 
 int32_t hctViewExtentsSize(HctDrawing* drawing, double* width, double* height) {

@@ -85,6 +85,12 @@ void hctViewportDeviceRect(HctViewState* view, const HctRect& rect, int32_t i);
 
 // Host accessors. Each answers 0 (outputs untouched) without a view state.
 int32_t hctViewExtentsGathered(HctDrawing* drawing);
+// 1 when the zoom-to-extents window stands in for extents nobody gave: no output bounds are
+// gathered and the layout's space (EXTMIN..EXTMAX in a model layout, PEXTMIN..PEXTMAX in a
+// paper one) is not a box in order with finite corners below the 1e20 undefined mark, so
+// the window is the default 11 x 8.5 box or one made up from the single defined corner.
+// A measuring pass (hctDrawViewMeasured) finds the real extents then.
+int32_t hctViewExtentsDefault(HctDrawing* drawing);
 int32_t hctViewExtentsSize(HctDrawing* drawing, double* width, double* height);
 // Record 0's world-to-device matrix, or null.
 const HctMatrix* hctViewMatrix(HctDrawing* drawing);

@@ -1,9 +1,10 @@
-// Opens the input as a drawing file (DWG or DXF) and draws its current layout twice (the
-// second time on the zoom-to-extents view), with every device slot empty.
+// Opens the input as a drawing file (DWG or DXF) and draws its current layout measured first
+// and then zoomed to what it draws, with every device slot empty.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "toolkit/render/measured_draw.h"
 #include "toolkit/render/render_internal.h"
 #include "toolkit/tools/open/fuzz_scratch.h"
 
@@ -24,12 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HctDeviceExtents active{}, zoom{};
   if (hctBeginView(drawing, &active, &rect, nullptr, nullptr)) {
     hctGetDeviceExtents(drawing, &zoom);
-    hctPrepareView(drawing, &zoom, &rect, nullptr);
-    hctDrawView(drawing);
-    if (hctGetDeviceExtents(drawing, &zoom)) {
-      hctPrepareView(drawing, &zoom, &rect, nullptr);
-      hctDrawView(drawing);
-    }
+    hctDrawViewMeasured(drawing, &zoom, &rect, kHctMeasureAlways);
     hctEndView(drawing);
   }
   hctFreeDrawing(drawing);

@@ -9,8 +9,8 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/render/measured_draw.h"
 #include "toolkit/render/render_state.h"
-#include "toolkit/render/view_draw.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/tools/open/toolkit_open.h"
 
@@ -18,8 +18,7 @@ namespace {
 
 bool gStarted = false;
 
-// The device a draw sends its calls to: the drawing's user value; null while a pass only
-// gathers the output bounds.
+// The device a draw sends its calls to: the drawing's user value (null outside a draw).
 DrawDevice* deviceOf(void* user) { return static_cast<DrawDevice*>(user); }
 
 void onMoveTo(int32_t x, int32_t y, void* user) {
@@ -95,19 +94,19 @@ bool findLayout(HctDrawing* drawing, const std::string& name, bool* model, HctHa
   return false;
 }
 
-// Sets up the layout's view zoomed to extents and draws it; device null only gathers.
-bool drawPass(HctDrawing* drawing, const DrawRequest& request, const HctHandle* layoutBlock,
-              DrawDevice* device, bool setUp, std::string* reason) {
+// Sets up the layout's view on the request's rectangle and draws it into device, zoomed to
+// what it draws (a measuring pass always comes first).
+bool drawLayout(HctDrawing* drawing, const DrawRequest& request, const HctHandle* layoutBlock,
+                DrawDevice* device, std::string* reason) {
   HctDeviceExtents active{}, zoom{};
   HctRect rect = request.rect;
-  if (setUp && !hctBeginView(drawing, &active, &rect, nullptr, layoutBlock)) {
+  if (!hctBeginView(drawing, &active, &rect, nullptr, layoutBlock)) {
     *reason = "the view cannot be set up: " + errorReason(hctGetLastError());
     return false;
   }
   hctGetDeviceExtents(drawing, &zoom);
-  hctPrepareView(drawing, &zoom, &rect, nullptr);
   drawing->userValue = device;
-  const int32_t drawn = hctDrawView(drawing);
+  const int32_t drawn = hctDrawViewMeasured(drawing, &zoom, &rect, kHctMeasureAlways);
   drawing->userValue = nullptr;
   if (!drawn) *reason = "the layout cannot be drawn: " + errorReason(hctGetLastError());
   return drawn != 0;
@@ -180,9 +179,7 @@ bool DrawDrawingFile(const DrawRequest& request, DrawDevice& device, DrawOutcome
   if (ok && header) header->tilemode = model ? 1 : 0;
   hctSetLineweightScale(request.lineweightScale);
   const HctHandle* layoutBlock = model ? nullptr : &block;
-  // The first pass finds the output bounds; the second draws zoomed to them.
-  ok = ok && drawPass(drawing, request, layoutBlock, nullptr, true, reason) &&
-       drawPass(drawing, request, layoutBlock, &device, false, reason);
+  ok = ok && drawLayout(drawing, request, layoutBlock, &device, reason);
   if (ok && outcome) {
     const HctViewState* view = hctViewOf(drawing);
     outcome->worldToDevice = view->records[0].matrix;

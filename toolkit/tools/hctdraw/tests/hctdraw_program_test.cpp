@@ -70,6 +70,10 @@ TEST_F(HctdrawProgram, DrawsModelSpaceAndWritesAPdfPage) {
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("\nlineTo "), std::string::npos);
   EXPECT_NE(r.out.find("color "), std::string::npos);
+  // The measuring pass selects colour and line weight silently: the page gets both before
+  // its first line all the same.
+  EXPECT_LT(r.out.find("color "), r.out.find("\nlineTo "));
+  EXPECT_LT(r.out.find("lineweight "), r.out.find("\nlineTo "));
   for (size_t at = 0; at < r.out.size();) {  // every line is a name and integers
     const size_t end = r.out.find('\n', at);
     ASSERT_NE(end, std::string::npos);

@@ -1,0 +1,190 @@
+// Drawing zoomed to what is drawn: when the zoom window is a stand-in for missing extents,
+// the silent measuring pass, what reaches the device and the procedure table afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/render/measured_draw.h"
+#include "toolkit/render/tests/layout_fixture.h"
+
+namespace {
+
+constexpr double kU = 1e20;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct DefaultCase {
+  const char* name;
+  HctPoint3d lo, hi;
+  int32_t isDefault;
+};
+
+// The same boxes decide for EXTMIN..EXTMAX in model space and PEXTMIN..PEXTMAX on paper.
+TEST_F(RenderTest, ZoomWindowIsAStandInWhenTheSpaceHasNoUsableExtents) {
+  const DefaultCase cases[] = {
+      {"defined", {10, 20, 0}, {30, 60, 0}, 0},
+      {"one point", {5, 5, 0}, {5, 5, 0}, 0},
+      {"undefined (1e20 marks)", {kU, kU, kU}, {-kU, -kU, -kU}, 1},
+      {"only the lower corner", {-5, -5, 0}, {-kU, -kU, -kU}, 1},
+      {"only the upper corner", {kU, kU, kU}, {4, 2, 0}, 1},
+      {"upper corner below the lower", {30, 60, 0}, {10, 20, 0}, 1},
+      {"a corner at 1e20", {0, 0, 0}, {kU, 5, 0}, 1},
+      {"not a number", {0, kNaN, 0}, {10, 10, 0}, 1},
+      {"infinite", {0, 0, 0}, {10, std::numeric_limits<double>::infinity(), 0}, 1},
+  };
+  for (const int16_t tileMode : {1, 0}) {
+    for (const DefaultCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (tileMode ? " (model)" : " (paper)"));
+      source().tileMode = tileMode;
+      source().extMin = c.lo;
+      source().extMax = c.hi;
+      source().pextMin = c.lo;
+      source().pextMax = c.hi;
+      useSource = true;
+      HctRect rect{0, 0, 1000, 1000};
+      ASSERT_EQ(hctBeginView(&drawing, nullptr, &rect, nullptr, nullptr), 1);
+      ASSERT_EQ(hctViewOf(&drawing)->paperMode, tileMode ? 0 : 1);
+      EXPECT_EQ(hctViewExtentsDefault(&drawing), c.isDefault);
+      hctViewOf(&drawing)->extentsGathered = 1;  // gathered bounds always win
+      EXPECT_EQ(hctViewExtentsDefault(&drawing), 0);
+    }
+  }
+  hctEndView(&drawing);
+  EXPECT_EQ(hctViewExtentsDefault(&drawing), 0);  // no view
+}
+
+// Output calls counted by name.
+struct OutputCounts {
+  size_t lines, polygons, colours, lineweights;
+  bool operator==(const OutputCounts&) const = default;
+};
+
+class MeasuredDraw : public LayoutTest {
+ protected:
+  // Two lines and a filled SOLID, all in colour 1, spanning 0..100 x 0..50.
+  void addContent() {
+    addLine(built->modelSpace, {0, 0, 0}, {100, 50, 0}, 1);
+    addLine(built->modelSpace, {0, 50, 0}, {100, 0, 0}, 1);
+    addEntity(built->modelSpace, kHctEntSolid, [](HctEntityHeader& h, HctEntityData& d) {
+      h.colour = 1;
+      const HctPoint3d corners[4] = {{40, 20, 0}, {60, 20, 0}, {40, 30, 0}, {60, 30, 0}};
+      std::copy(corners, corners + 4, d.trace.corners);
+    });
+  }
+
+  OutputCounts counts() const {
+    return {device.callsNamed("lineTo").size(),
+            device.callsNamed("polygon").size() + device.callsNamed("polyPolygon").size(),
+            device.callsNamed("color").size(), device.callsNamed("lineweight").size()};
+  }
+
+  // Passes drawn: each one reports progress 0 first.
+  size_t passes() const {
+    size_t n = 0;
+    for (const RecordedCall& call : device.callsNamed("viewProgress")) n += call.values[0] == 0;
+    return n;
+  }
+
+  // Smallest and largest device x of the lines.
+  std::pair<int32_t, int32_t> lineXRange() const {
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    for (const char* name : {"moveTo", "lineTo"}) {
+      for (const RecordedCall& call : device.callsNamed(name)) {
+        lo = std::min(lo, call.values[0]);
+        hi = std::max(hi, call.values[0]);
+      }
+    }
+    return {lo, hi};
+  }
+
+  int32_t drawMeasured(int32_t measure) {
+    HctDeviceExtents zoom{};
+    EXPECT_EQ(hctGetDeviceExtents(built, &zoom), 1);
+    return hctDrawViewMeasured(built, &zoom, &rect, measure);
+  }
+
+  HctRect rect{0, 0, 1000, 1000};
+};
+
+struct MeasureCase {
+  const char* name;
+  HctPoint3d extMin, extMax;
+  int32_t measure;
+  size_t passes;
+};
+
+// Only the drawn pass reaches the device: the same output as one plain draw, with the colour
+// and line weight sent again although the measuring pass already selected them; after a
+// measuring pass the lines span the device.
+TEST_F(MeasuredDraw, OnlyTheDrawnPassReachesTheDevice) {
+  const MeasureCase cases[] = {
+      {"undefined extents", {kU, kU, kU}, {-kU, -kU, -kU}, kHctMeasureWhenDefault, 2},
+      {"defined extents", {0, 0, 0}, {100, 100, 0}, kHctMeasureWhenDefault, 1},
+      {"defined extents, always measured", {0, 0, 0}, {100, 100, 0}, kHctMeasureAlways, 2},
+  };
+  addContent();
+  beginModel({0, 0, 0}, {100, 100, 0}, rect);
+  ASSERT_EQ(hctDrawView(built), 1);
+  const OutputCounts plain = counts();
+  ASSERT_EQ(plain, (OutputCounts{2, plain.polygons, 1, 1}));
+  ASSERT_GT(plain.polygons, 0u);
+  for (const MeasureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    beginModel(c.extMin, c.extMax, rect);
+    const HctDeviceProcs before = hctRenderState()->procs;
+    ASSERT_EQ(drawMeasured(c.measure), 1);
+    EXPECT_EQ(passes(), c.passes);
+    EXPECT_EQ(counts(), plain);
+    EXPECT_EQ(colours(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(std::memcmp(&before, &hctRenderState()->procs, sizeof before), 0);
+    EXPECT_EQ(device.wrongUserValues(), 0);
+    if (c.passes == 2) {
+      const auto [lo, hi] = lineXRange();
+      EXPECT_LE(lo, 1);
+      EXPECT_GE(hi, 999);
+    }
+  }
+}
+
+// The caller's zoom record follows the measured view, so a later draw keeps it.
+TEST_F(MeasuredDraw, MeasuredZoomIsHandedBack) {
+  addLine(built->modelSpace, {20, 30, 0}, {60, 50, 0}, 1);
+  beginModel({kU, kU, kU}, {-kU, -kU, -kU}, rect);
+  HctDeviceExtents zoom{};
+  ASSERT_EQ(hctGetDeviceExtents(built, &zoom), 1);
+  ASSERT_EQ(hctDrawViewMeasured(built, &zoom, &rect, kHctMeasureWhenDefault), 1);
+  EXPECT_NEAR(zoom.target.x, 40, 0.2);
+  EXPECT_NEAR(zoom.target.y, 40, 0.2);
+  EXPECT_NEAR(zoom.width, 40, 0.5);
+  EXPECT_EQ(std::memcmp(&zoom, &hctViewOf(built)->activeView, sizeof zoom), 0);
+}
+
+// A failed measuring pass draws nothing more and leaves the host's procedures in place;
+// missing arguments or view state are error 2.
+TEST_F(MeasuredDraw, FailuresDrawNothing) {
+  addContent();
+  beginModel({kU, kU, kU}, {-kU, -kU, -kU}, rect);
+  const HctDeviceProcs before = hctRenderState()->procs;
+  hctSysFailAllocationAfter(0);
+  EXPECT_EQ(drawMeasured(kHctMeasureWhenDefault), 0);
+  hctSysFailAllocationAfter(-1);
+  EXPECT_EQ(passes(), 1u);
+  EXPECT_EQ(counts(), (OutputCounts{0, 0, 0, 0}));
+  EXPECT_EQ(std::memcmp(&before, &hctRenderState()->procs, sizeof before), 0);
+
+  HctDeviceExtents zoom{};
+  EXPECT_EQ(hctDrawViewMeasured(built, nullptr, &rect, kHctMeasureAlways), 0);
+  EXPECT_EQ(hctGetLastError(), kHctErrGeneral);
+  EXPECT_EQ(hctDrawViewMeasured(built, &zoom, nullptr, kHctMeasureAlways), 0);
+  hctEndView(built);
+  EXPECT_EQ(hctDrawViewMeasured(built, &zoom, &rect, kHctMeasureAlways), 0);
+  EXPECT_EQ(hctGetLastError(), kHctErrGeneral);
+}
+
+}  // namespace
