@@ -1,5 +1,5 @@
-// Extended data of text drawings' records and their deferred application and layer
-// references.
+// Deferred extended-data references: recorded while the records are read, settled after
+// loading.
 #include "toolkit/core/deferred_xdata.h"
 
 #include <cstring>
@@ -21,16 +21,25 @@ namespace {
 constexpr int32_t kErrXdata = 288;
 constexpr int16_t kRefApplication = 0;
 constexpr int16_t kRefLayer = 1;
+// How a deferred reference names its record.
+constexpr int16_t kByName = 0;    // a name kept with the reference
+constexpr int16_t kByHandle = 1;  // the handle the blob already holds
 
 HctRecordXdataSource g_source = nullptr;
 
-// A name of the record just read, waiting for its owner's handle. One load runs at a time.
-struct PendingReference {
-  int16_t kind;
-  int32_t offset;  // of the item's 8-byte value in the record's blob
+// Names of the record just read, waiting for its owner's handle. One load runs at a time.
+HctPendingXdata g_pending;
+
+// One deferred reference as the drawing's stream keeps it.
+struct DeferredReference {
+  int16_t owner = 0;
+  int16_t kind = 0;
+  int16_t form = kByName;
+  HctHandle handle{};  // the owner's
+  HctList* list = nullptr;
+  int32_t offset = 0;
   std::string name;
 };
-std::vector<PendingReference> g_pending;
 
 // The blob being written and where its next item starts.
 struct ItemSink {
@@ -57,6 +66,49 @@ bool openDeferred(HctDrawing* drawing) {
   if (drawing->deferredBlob == nullptr) drawing->deferredBlob = hctBlobNew(kHctDefaultChunkSize);
   if (drawing->deferredBlob != nullptr) drawing->deferredStream = hctStreamOpenAppend(drawing->deferredBlob);
   return drawing->deferredStream != nullptr;
+}
+
+// Appends one reference to the drawing's stream. False when it cannot be written.
+bool writeReference(HctDrawing* drawing, const DeferredReference& r) {
+  HctStream* out = drawing->deferredStream;
+  HctHandle copy = r.handle;
+  const bool ok = hctStreamPutShort(out, r.owner) == 1 && hctStreamPutShort(out, r.kind) == 1 &&
+                  hctStreamPutShort(out, r.form) == 1 && hctStreamWriteHandle(out, &copy) == 1 &&
+                  hctStreamWrite(out, &r.list, sizeof r.list) == 1 && hctStreamPutLong(out, r.offset) == 1 &&
+                  hctStreamPutShort(out, static_cast<int16_t>(r.name.size())) == 1 &&
+                  hctStreamWrite(out, r.name.data(), r.name.size()) == 1;
+  if (ok) ++drawing->deferredCount;
+  return ok;
+}
+
+// Reads one deferred reference; false at the end or for a damaged entry.
+bool readReference(HctStream* in, DeferredReference* r) {
+  int16_t length = 0;
+  if (hctStreamReadShort(in, &r->owner) != 1 || hctStreamReadShort(in, &r->kind) != 1 ||
+      hctStreamReadShort(in, &r->form) != 1 || hctStreamReadHandle(in, &r->handle) != 1 ||
+      hctStreamRead(in, &r->list, sizeof r->list) != 1 || hctStreamReadLong(in, &r->offset) != 1 ||
+      hctStreamReadShort(in, &length) != 1)
+    return false;
+  // The name is read by its stored length, which must fit an item's value.
+  if (length < 0 || length >= kHctXdataValueCapacity) return false;
+  char name[kHctXdataValueCapacity];
+  if (length > 0 && hctStreamRead(in, name, static_cast<size_t>(length)) != 1) return false;
+  r->name.assign(name, static_cast<size_t>(length));
+  return true;
+}
+
+// Stores references as deferred references of the owner. 1; 0 with 288.
+int commit(HctDrawing* drawing, HctXdataOwner owner, const HctHandle& handle, HctList* list,
+           HctPendingXdata* references) {
+  if (references->empty()) return 1;
+  bool ok = openDeferred(drawing);
+  for (const HctPendingXdataReference& p : *references) {
+    if (!ok) break;
+    ok = writeReference(drawing, {static_cast<int16_t>(owner), p.kind, kByName, handle, list, p.offset, p.name});
+  }
+  references->clear();
+  if (!ok) hctSetLastError(kErrXdata);
+  return ok ? 1 : 0;
 }
 
 // The extended-data blob of the owner record, or null when it is gone.
@@ -95,18 +147,55 @@ bool itemAt(HctBlob* blob, int32_t offset, int16_t code) {
   return ok && stored == code;
 }
 
-// Reads one deferred reference; false at the end or for a damaged entry.
-bool readReference(HctStream* in, int16_t* owner, int16_t* kind, HctHandle* handle, HctList** list, int32_t* offset,
-                   char* name) {
-  int16_t length = 0;
-  if (hctStreamReadShort(in, owner) != 1 || hctStreamReadShort(in, kind) != 1 || hctStreamReadHandle(in, handle) != 1 ||
-      hctStreamRead(in, list, sizeof *list) != 1 ||
-      hctStreamReadLong(in, offset) != 1 || hctStreamReadShort(in, &length) != 1)
-    return false;
-  // The name is read by its stored length, which must fit the buffer.
-  if (length < 0 || length >= kHctXdataValueCapacity || hctStreamRead(in, name, static_cast<size_t>(length)) != 1)
-    return false;
-  name[length] = '\0';
+// The 8-byte value stored at offset (the null handle when it cannot be read).
+HctHandle handleAt(HctBlob* blob, int32_t offset) {
+  HctStream* in = hctStreamOpenRead(blob);
+  HctHandle value = kHctNullHandle;
+  if (in == nullptr || hctStreamSeek(in, offset) != 1 || hctStreamReadHandle(in, &value) != 1) value = kHctNullHandle;
+  hctStreamFree(in);
+  return value;
+}
+
+// The rule every reference follows: the handle of the application id (kind 0) or layer
+// (kind 1) it names, by name or by the handle it gives; the null handle when the drawing
+// has no such record. Lookups may leave an error code.
+HctHandle referencedRecord(HctDrawing* drawing, int16_t kind, int16_t form, const std::string& name,
+                           const HctHandle& given) {
+  HctHandle found = kHctNullHandle;
+  if (form == kByName) {
+    const bool ok = kind == kRefApplication ? hctFindAppIdByName(drawing, name.c_str(), &found)
+                                            : hctFindLayerByName(drawing, name.c_str(), &found);
+    return ok ? found : kHctNullHandle;
+  }
+  if (hctHandleIsNull(given)) return kHctNullHandle;
+  if (kind == kRefApplication) {
+    HctAppIdRecord application;
+    return hctGetAppIdByHandle(drawing, given, &application) ? given : kHctNullHandle;
+  }
+  HctLayerRecord layer;
+  return hctGetLayerByHandle(drawing, given, &layer) ? given : kHctNullHandle;
+}
+
+// Settles one reference in its record's blob.
+void settle(HctDrawing* drawing, const DeferredReference& r) {
+  if (r.owner < 0 || r.owner > static_cast<int16_t>(HctXdataOwner::entity)) return;
+  if (r.kind != kRefApplication && r.kind != kRefLayer) return;
+  HctBlob* blob = ownerBlob(drawing, static_cast<HctXdataOwner>(r.owner), r.handle, r.list);
+  const int16_t code = r.kind == kRefApplication ? 1001 : 1003;
+  if (blob == nullptr || !itemAt(blob, r.offset, code)) return;
+  const HctHandle given = r.form == kByHandle ? handleAt(blob, r.offset) : kHctNullHandle;
+  const HctHandle found = referencedRecord(drawing, r.kind, r.form, r.name, given);
+  hctBlobWriteAt(blob, r.offset, &found, static_cast<int32_t>(sizeof found));
+}
+
+// Defers the handle references of every record of one table.
+template <typename Record>
+bool deferTable(HctDrawing* drawing, int (*rewind)(HctDrawing*), int (*next)(HctDrawing*, Record*)) {
+  Record record;
+  rewind(drawing);
+  while (next(drawing, &record)) {
+    if (hctDeferXdataHandles(drawing, hctXdataOwnerOf(&record), record.handle, record.xdata) != 1) return false;
+  }
   return true;
 }
 
@@ -135,26 +224,53 @@ int hctRecordXdata(HctDrawing* drawing, HctBlob** out) {
 }
 
 int hctCommitXdataReferences(HctDrawing* drawing, HctXdataOwner owner, const HctHandle& handle, HctList* list) {
-  if (g_pending.empty()) return 1;
-  bool ok = openDeferred(drawing);
-  for (const PendingReference& p : g_pending) {
-    if (!ok) break;
-    HctHandle copy = handle;
-    ok = hctStreamPutShort(drawing->deferredStream, static_cast<int16_t>(owner)) == 1 &&
-         hctStreamPutShort(drawing->deferredStream, p.kind) == 1 &&
-         hctStreamWriteHandle(drawing->deferredStream, &copy) == 1 &&
-         hctStreamWrite(drawing->deferredStream, &list, sizeof list) == 1 &&
-         hctStreamPutLong(drawing->deferredStream, p.offset) == 1 &&
-         hctStreamPutShort(drawing->deferredStream, static_cast<int16_t>(p.name.size())) == 1 &&
-         hctStreamWrite(drawing->deferredStream, p.name.data(), p.name.size()) == 1;
-    if (ok) ++drawing->deferredCount;
+  return commit(drawing, owner, handle, list, &g_pending);
+}
+
+void hctDropXdataReferences() { g_pending.clear(); }
+
+void hctTakeXdataReferences(HctPendingXdata* out) {
+  out->clear();
+  out->swap(g_pending);
+}
+
+int hctCommitTakenXdataReferences(HctDrawing* drawing, HctXdataOwner owner, const HctHandle& handle,
+                                  HctPendingXdata* references) {
+  return commit(drawing, owner, handle, nullptr, references);
+}
+
+int hctDeferXdataHandles(HctDrawing* drawing, HctXdataOwner owner, const HctHandle& handle, HctBlob* xdata,
+                         HctList* list) {
+  if (xdata == nullptr) return 1;
+  HctStream* in = hctStreamOpenRead(xdata);
+  const int32_t size = hctBlobSize(xdata);
+  bool ok = true;
+  HctXdataItem item{};
+  while (ok && in != nullptr && hctStreamTell(in) < size) {
+    const int32_t valueAt = hctStreamTell(in) + 8;
+    if (hctReadXdataItem(in, &item) != 1) break;
+    if (item.code != 1001 && item.code != 1003) continue;
+    const int16_t kind = item.code == 1001 ? kRefApplication : kRefLayer;
+    ok = openDeferred(drawing) &&
+         writeReference(drawing, {static_cast<int16_t>(owner), kind, kByHandle, handle, list, valueAt, {}});
   }
-  g_pending.clear();
+  hctStreamFree(in);
   if (!ok) hctSetLastError(kErrXdata);
   return ok ? 1 : 0;
 }
 
-void hctDropXdataReferences() { g_pending.clear(); }
+int hctDeferTableXdataHandles(HctDrawing* drawing) {
+  const bool ok = deferTable(drawing, hctRewindLinetypes, hctNextLinetype) &&
+                  deferTable(drawing, hctRewindLayers, hctNextLayer) &&
+                  deferTable(drawing, hctRewindTextStyles, hctNextTextStyle) &&
+                  deferTable(drawing, hctRewindDimStyles, hctNextDimStyle) &&
+                  deferTable(drawing, hctRewindAppIds, hctNextAppId) &&
+                  deferTable(drawing, hctRewindBlocks, hctNextBlock) &&
+                  deferTable(drawing, hctRewindViews, hctNextView) &&
+                  deferTable(drawing, hctRewindUcs, hctNextUcs) &&
+                  deferTable(drawing, hctRewindVports, hctNextVport);
+  return ok ? 1 : 0;
+}
 
 void hctResolveDeferredXdata(HctDrawing* drawing) {
   g_pending.clear();
@@ -164,21 +280,10 @@ void hctResolveDeferredXdata(HctDrawing* drawing) {
   }
   HctStream* in = drawing->deferredBlob != nullptr ? hctStreamOpenRead(drawing->deferredBlob) : nullptr;
   const int32_t error = hctGetLastError();
-  char name[kHctXdataValueCapacity];
-  int16_t owner = 0, kind = 0;
-  HctHandle handle;
-  HctList* list = nullptr;
-  int32_t offset = 0;
+  DeferredReference reference;
   for (int32_t i = 0; in != nullptr && i < drawing->deferredCount; ++i) {
-    if (!readReference(in, &owner, &kind, &handle, &list, &offset, name)) break;
-    if (owner < 0 || owner > static_cast<int16_t>(HctXdataOwner::entity)) continue;
-    HctBlob* blob = ownerBlob(drawing, static_cast<HctXdataOwner>(owner), handle, list);
-    const int16_t code = kind == kRefApplication ? 1001 : 1003;
-    if (blob == nullptr || !itemAt(blob, offset, code)) continue;
-    HctHandle found = kHctNullHandle;
-    if (kind == kRefApplication ? !hctFindAppIdByName(drawing, name, &found) : !hctFindLayerByName(drawing, name, &found))
-      found = kHctNullHandle;
-    hctBlobWriteAt(blob, offset, &found, static_cast<int32_t>(sizeof found));
+    if (!readReference(in, &reference)) break;
+    settle(drawing, reference);
   }
   hctStreamFree(in);
   hctReleaseBlob(&drawing->deferredBlob);

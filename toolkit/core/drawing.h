@@ -39,6 +39,9 @@ struct HctShapeCacheEntry {
   int16_t shapeNumber;
 };
 
+// Slots of HctDrawing::previews: the file's BMP and WMF preview images (R13 to R2000 DWG).
+enum HctPreviewSlot : int { kHctPreviewSlotBmp = 0, kHctPreviewSlotWmf = 1 };
+
 // One entry of the block-name index.
 struct HctBlockNameEntry {
   HctHandle handle;
@@ -159,7 +162,7 @@ struct HctDrawing {
   HctListNode* lastBlockNode;  // node of the block record hctNextBlock read last
 
   HctBlockNameIndex blockNames;
-  HctBlob* previews[2];           // preview images
+  HctBlob* previews[2];           // preview images by HctPreviewSlot, or null
   HctBlob* dxfBlockPositions;     // DXF reader's block and viewport positions
   HctBlob* dxfViewportPositions;
   HctShapeCacheEntry shapeCache[kHctShapeCacheSize];

@@ -138,6 +138,17 @@ bool filteredOut(const HctDrawing* drawing, int32_t type) {
   return context->entityTypeFilter[type] == 0;
 }
 
+// Step 6: "AC1012" DWG files give proxy entities the number of the class the classes step
+// recorded for them (the zombie-entity class); such an entity becomes type 498. The type
+// it has afterwards.
+int32_t r13ProxyType(const HctDrawing* drawing, int32_t type, HctEntityHeader* header) {
+  if (drawing->versionIndex != 5 || drawing->sourceFormat != kHctSourceDwg || drawing->zombieEntityClass == 0 ||
+      type != drawing->zombieEntityClass)
+    return type;
+  header->type = kHctEntProxy;
+  return kHctEntProxy;
+}
+
 // Steps 2 to 7 for one entity read by the reader: its list (*list), the viewport check,
 // its handle and its references. The pending error when it cannot be kept, else 0.
 int16_t prepareEntity(HctDrawing* drawing, HctList* blockList, int32_t type, int16_t hasXdata,
@@ -157,6 +168,10 @@ int16_t prepareEntity(HctDrawing* drawing, HctList* blockList, int32_t type, int
   if (drawing->sourceFormat != kHctSourceDwg && hasXdata != 0 && header->xdata == nullptr &&
       (!hctRecordXdata(drawing, &header->xdata) ||
        !hctCommitXdataReferences(drawing, HctXdataOwner::entity, header->handle, *list)))
+    return kPendingXdata;
+  // R13 and later DWG entities bring their items; the handles they name are checked later.
+  if (drawing->sourceFormat == kHctSourceDwg && drawing->versionIndex >= 5 &&
+      !hctDeferXdataHandles(drawing, HctXdataOwner::entity, header->handle, header->xdata, *list))
     return kPendingXdata;
   return 0;
 }
@@ -402,7 +417,7 @@ int hctLoadEntityList(HctDrawing* drawing, HctList* blockList) {
     std::memset(buffers.data, 0, sizeof(HctEntityData));
     int16_t hasXdata = 0;
     hctSetLastError(stepError);
-    const int32_t type = next(drawing, buffers.header, buffers.data, &hasXdata);
+    int32_t type = next(drawing, buffers.header, buffers.data, &hasXdata);
     if (type == 0) {
       const bool ended = hctGetLastError() == stepError;
       if (!collector.active() || !ended) return ended ? 1 : 0;
@@ -413,6 +428,7 @@ int hctLoadEntityList(HctDrawing* drawing, HctList* blockList) {
       hctFreeEntityData(drawing, buffers.header, buffers.data);
       continue;
     }
+    type = r13ProxyType(drawing, type, buffers.header);
     HctList* list = nullptr;
     int16_t pending = prepareEntity(drawing, blockList, type, hasXdata, buffers.header, buffers.data, &owner, &list);
     if (pending == 0) {

@@ -111,6 +111,13 @@ HctBlob* defaultMlineLines() {
 
 }  // namespace
 
+int hctInitDefaultMlineStyle(HctDrawing* drawing, const char* name, HctObjectRecord* style) {
+  hctInitNewObject(drawing, kHctObjMlineStyle, style);
+  hctCopyText(style->data.mlineStyle.name, sizeof style->data.mlineStyle.name, name);
+  style->data.mlineStyle.lines = defaultMlineLines();
+  return style->data.mlineStyle.lines != nullptr ? 1 : 0;
+}
+
 int hctResolveMlineStyle(HctDrawing* drawing) {
   HctHeaderNames names{};
   if (drawing->sourceFormat == kHctSourceDwg || drawing->versionIndex < 5 || drawing->header == nullptr ||
@@ -122,10 +129,7 @@ int hctResolveMlineStyle(HctDrawing* drawing) {
     return 1;
   }
   HctObjectRecord style;
-  hctInitNewObject(drawing, kHctObjMlineStyle, &style);
-  hctCopyText(style.data.mlineStyle.name, sizeof style.data.mlineStyle.name, names.cmlstyle);
-  style.data.mlineStyle.lines = defaultMlineLines();
-  if (style.data.mlineStyle.lines == nullptr || !hctNewHandle(drawing, &style.handle) ||
+  if (!hctInitDefaultMlineStyle(drawing, names.cmlstyle, &style) || !hctNewHandle(drawing, &style.handle) ||
       hctAddObject(drawing, &style) != 1) {
     hctFreeObjectData(drawing, &style);
     return 0;

@@ -6,17 +6,21 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/datetime.h"
+#include "toolkit/core/default_objects.h"
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/deferred_xdata.h"
 #include "toolkit/core/dictionary.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/layout_upgrade.h"
 #include "toolkit/core/load_passes.h"
+#include "toolkit/core/mview_xdata.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/object_records.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/viewport_resolution.h"
 
 namespace {
 
@@ -76,9 +80,6 @@ int loadSpaceEntities(HctDrawing* drawing) {
 // R13 and later files only.
 int loadObjects(HctDrawing* drawing) { return drawing->versionIndex < 5 ? 1 : hctLoadObjects(drawing); }
 
-// Viewport-entity headers are not read by either reader yet: nothing to resolve.
-int resolveViewportEntities(HctDrawing*) { return 1; }
-
 constexpr LoadStep kSteps[] = {
     {45, 4, hctLoadLinetypes},
     {46, 8, hctLoadLayers},
@@ -93,7 +94,7 @@ constexpr LoadStep kSteps[] = {
     {kErrEntities, 46, loadSpaceEntities},
     {kErrBlockEntities, -1, hctLoadBlockEntities},
     {kErrObjects, -1, loadObjects},
-    {kErrVpEntities, 96, resolveViewportEntities},
+    {kErrVpEntities, 96, hctResolveViewportEntities},
     {kErrHeaderResolution, -1, hctResolveHeaderReferences},
 };
 
@@ -187,9 +188,12 @@ int runSteps(HctDrawing* drawing) {
   return 1;
 }
 
-// Steps 16 to 18, while the reader still holds the file's names: the multiline-style
-// fix-up of DXF sources. 1; 0 with 133.
-int completeObjects(HctDrawing* drawing) {
+// Steps 16 to 18, while the reader still holds the file's names: the default objects, the
+// R2000 layout objects when upgrading (a failure there leaves the drawing without them) and
+// the multiline-style fix-up of DXF sources. 1; 0 with 133.
+int completeObjects(HctDrawing* drawing, int16_t upgrade) {
+  if (!hctCompleteDefaultObjects(drawing)) return 0;
+  if (upgrade != 0) hctUpgradeLayoutObjects(drawing);
   hctSetLastError(kErrDefaultObjects);
   return hctResolveMlineStyle(drawing);
 }
@@ -224,6 +228,10 @@ void finishLoad(HctDrawing* drawing, HctContext* context) {
   drawing->file = nullptr;
   hctSetLastError(0);
   if (drawing->deferredCount > 0) hctResolveDeferredXdata(drawing);
+  // Every older drawing: the R12 DWG reader resolves its references itself, so viewports
+  // carry "MVIEW" data without deferred references. A failure leaves the drawing as it is.
+  hctConvertMviewXdata(drawing);
+  hctSetLastError(0);
   hctFinishDimStyles(drawing);
   HctHeader* header = drawing->header;
   if (header->tducreate.day == 0 && header->tducreate.milliseconds == 0)
@@ -285,7 +293,6 @@ HctSniffResult hctSniffDrawing(const uint8_t* bytes, size_t n) {
 }
 
 int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t upgrade, void* userValue) {
-  (void)upgrade;  // the R2000 layout objects for older files are not created yet
   HctContext* context = hctContext();
   if (out != nullptr) *out = nullptr;
   if (context == nullptr || path == nullptr || out == nullptr || std::strlen(path) >= kHctDrawingPathSize) {
@@ -305,7 +312,7 @@ int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t
   if (ok) {
     drawing->loadMode = static_cast<uint8_t>(loadMode == 2 ? 2 : 1);
     context->largestHandle = kHctNullHandle;
-    ok = runSteps(drawing) && completeObjects(drawing);
+    ok = runSteps(drawing) && completeObjects(drawing, upgrade);
   }
   endReading(drawing);
   if (ok) {

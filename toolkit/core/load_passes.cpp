@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/blob.h"
@@ -45,17 +46,6 @@ void dropRecordBlobs(Record& record) {
   record.xdata = record.reactors = nullptr;
 }
 
-// The table a record type belongs to, for its deferred extended-data references.
-constexpr HctXdataOwner xdataOwnerOf(const HctLinetypeRecord*) { return HctXdataOwner::linetype; }
-constexpr HctXdataOwner xdataOwnerOf(const HctLayerRecord*) { return HctXdataOwner::layer; }
-constexpr HctXdataOwner xdataOwnerOf(const HctVportRecord*) { return HctXdataOwner::vport; }
-constexpr HctXdataOwner xdataOwnerOf(const HctUcsRecord*) { return HctXdataOwner::ucs; }
-constexpr HctXdataOwner xdataOwnerOf(const HctViewRecord*) { return HctXdataOwner::view; }
-constexpr HctXdataOwner xdataOwnerOf(const HctAppIdRecord*) { return HctXdataOwner::appId; }
-constexpr HctXdataOwner xdataOwnerOf(const HctTextStyleRecord*) { return HctXdataOwner::textStyle; }
-constexpr HctXdataOwner xdataOwnerOf(const HctBlockRecord*) { return HctXdataOwner::block; }
-constexpr HctXdataOwner xdataOwnerOf(const HctDimStyleRecord*) { return HctXdataOwner::dimStyle; }
-
 // The frame of every table pass: the begin slot, then the next slot until it reports the
 // end, each record handed to store. A next slot that returns 0 with an error other than
 // the step's fails the pass. An empty next slot reads nothing.
@@ -89,7 +79,7 @@ bool readTable(HctDrawing* drawing, HctReaderSlot begin, HctReaderSlot next, Sto
       if (hctGetLastError() == 0) hctSetLastError(stepError);
       return false;
     }
-    if (!hctCommitXdataReferences(drawing, xdataOwnerOf(&record), record.handle)) return false;
+    if (!hctCommitXdataReferences(drawing, hctXdataOwnerOf(&record), record.handle)) return false;
   }
 }
 
@@ -178,51 +168,115 @@ std::string foldedName(const char* name) {
   return key;
 }
 
+// A block record gathered by the block-headers pass, with the names its extended data
+// gives, which wait for the record's final handle.
+struct GatheredBlock {
+  HctBlockRecord record{};
+  HctPendingXdata references;
+};
+
+// Frees the blobs a gathered record still owns and drops its references.
+void releaseGathered(GatheredBlock* block) {
+  hctBlobFree(block->record.preview);
+  hctBlobFree(block->record.inserts);
+  block->record.preview = block->record.inserts = nullptr;
+  dropRecordBlobs(block->record);
+  block->references.clear();
+}
+
+// A BLOCK_RECORD entry's preview and extended data (with its references) belong to its
+// block: they replace the gathered block's own; an entry without them leaves the block's.
+void takeEntryData(GatheredBlock* entry, GatheredBlock* block) {
+  if (entry->record.preview != nullptr) {
+    hctBlobFree(block->record.preview);
+    block->record.preview = entry->record.preview;
+    entry->record.preview = nullptr;
+  }
+  if (entry->record.xdata != nullptr) {
+    hctBlobFree(block->record.xdata);
+    block->record.xdata = entry->record.xdata;
+    entry->record.xdata = nullptr;
+    block->references = std::move(entry->references);
+  }
+}
+
+// Reads the next BLOCK_RECORD entry with its extended data (text drawings leave it with
+// the reader). 1 with an entry; 0 at the end of the table; -1 on failure (the entry's
+// blobs are freed either way but on 1).
+int nextBlockRecordEntry(HctDrawing* drawing, HctReaderOp entries, int32_t stepError, GatheredBlock* entry) {
+  int16_t hasXdata = 0;
+  hctSetLastError(stepError);
+  const bool read = entries(drawing, &entry->record, &hasXdata, nullptr) != 0;
+  if (read && (hasXdata == 0 || entry->record.xdata != nullptr || hctRecordXdata(drawing, &entry->record.xdata))) {
+    hctTakeXdataReferences(&entry->references);
+    hctBlobFree(entry->record.reactors);
+    entry->record.reactors = nullptr;
+    return 1;
+  }
+  releaseGathered(entry);
+  return !read && hctGetLastError() == stepError ? 0 : -1;
+}
+
 // R13 and later DXF sources: the BLOCK_RECORD entries (slot 4; a null record rewinds)
-// give the handles of the blocks of the same name and of the two space blocks.
-// spaceLayouts receives the layouts of the *MODEL_SPACE and *PAPER_SPACE entries, whose
-// blocks are made after this pass.
-bool takeBlockRecordEntries(HctDrawing* drawing, std::vector<HctBlockRecord>* blocks,
-                            HctHandle spaceLayouts[2]) {
+// give the handles of the blocks of the same name and of the two space blocks, and their
+// layouts, previews and extended data. spaces receive those of the *MODEL_SPACE and
+// *PAPER_SPACE entries, whose blocks are made after this pass.
+bool takeBlockRecordEntries(HctDrawing* drawing, std::vector<GatheredBlock>* blocks, GatheredBlock spaces[2]) {
   const HctReaderOp entries = slot(drawing, kHctSlotBlockRecordEntry);
   if (!isDxf(drawing) || olderThanR13(drawing) || entries == nullptr) return true;
   if (!entries(drawing, nullptr, nullptr, nullptr)) return false;
   // Blocks by name (ASCII case folded), so that large tables match in linear time.
-  std::unordered_map<std::string, HctBlockRecord*> byName;
-  for (HctBlockRecord& block : *blocks) byName.emplace(foldedName(block.name), &block);
+  std::unordered_map<std::string, GatheredBlock*> byName;
+  for (GatheredBlock& block : *blocks) byName.emplace(foldedName(block.record.name), &block);
   const int32_t stepError = hctGetLastError();
   for (int32_t i = 0; i < kMaxRecordsPerTable; ++i) {
-    HctBlockRecord entry{};
-    hctSetLastError(stepError);
-    if (!entries(drawing, &entry, nullptr, nullptr)) return hctGetLastError() == stepError;
-    hctBlobFree(entry.preview);
-    dropRecordBlobs(entry);
-    if (hctHandleIsNull(entry.handle)) continue;
-    if (named(entry.name, "*MODEL_SPACE")) {
-      drawing->modelSpaceBlock = entry.handle;
-      spaceLayouts[0] = entry.layout;
+    GatheredBlock entry;
+    const int read = nextBlockRecordEntry(drawing, entries, stepError, &entry);
+    if (read != 1) return read == 0;
+    GatheredBlock* owner = nullptr;
+    if (!hctHandleIsNull(entry.record.handle)) {
+      const auto found = byName.find(foldedName(entry.record.name));
+      if (named(entry.record.name, "*MODEL_SPACE")) {
+        drawing->modelSpaceBlock = entry.record.handle;
+        owner = &spaces[0];
+      } else if (named(entry.record.name, "*PAPER_SPACE")) {
+        drawing->paperSpaceBlock = entry.record.handle;
+        owner = &spaces[1];
+      } else if (found != byName.end()) {
+        owner = found->second;
+        owner->record.handle = entry.record.handle;
+      }
     }
-    if (named(entry.name, "*PAPER_SPACE")) {
-      drawing->paperSpaceBlock = entry.handle;
-      spaceLayouts[1] = entry.layout;
+    if (owner != nullptr) {
+      owner->record.layout = entry.record.layout;
+      takeEntryData(&entry, owner);
     }
-    const auto found = byName.find(foldedName(entry.name));
-    if (found == byName.end()) continue;
-    found->second->handle = entry.handle;
-    found->second->layout = entry.layout;
+    releaseGathered(&entry);
   }
   return false;
 }
 
-// The space blocks take the layouts their BLOCK_RECORD entries name. False only when a
-// block cannot be updated.
-bool giveSpaceLayouts(HctDrawing* drawing, const HctHandle spaceLayouts[2]) {
-  const HctHandle spaces[2] = {drawing->modelSpaceBlock, drawing->paperSpaceBlock};
+// The space blocks take the layouts, previews and extended data of their BLOCK_RECORD
+// entries; what a block takes is cleared in spaces. False when a block cannot be updated
+// or its references cannot be stored.
+bool giveSpaceEntries(HctDrawing* drawing, GatheredBlock spaces[2]) {
+  const HctHandle handles[2] = {drawing->modelSpaceBlock, drawing->paperSpaceBlock};
   for (int i = 0; i < 2; ++i) {
-    HctBlockRecord block;
-    if (hctHandleIsNull(spaceLayouts[i]) || hctGetBlockByHandle(drawing, spaces[i], &block) != 1) continue;
-    block.layout = spaceLayouts[i];
+    HctBlockRecord& entry = spaces[i].record;
+    const bool given = !hctHandleIsNull(entry.layout) || entry.preview != nullptr || entry.xdata != nullptr;
+    HctBlockRecord stored;
+    if (!given || hctGetBlockByHandle(drawing, handles[i], &stored) != 1) continue;
+    HctBlockRecord block = stored;
+    if (!hctHandleIsNull(entry.layout)) block.layout = entry.layout;
+    if (entry.preview != nullptr) block.preview = entry.preview;
+    if (entry.xdata != nullptr) block.xdata = entry.xdata;
     if (hctUpdateBlock(drawing, &block) != 1) return false;
+    // The stored record owns the entry's blobs now; blobs it no longer holds are freed.
+    if (block.preview != stored.preview) hctBlobFree(stored.preview);
+    if (block.xdata != stored.xdata) hctBlobFree(stored.xdata);
+    entry.preview = entry.xdata = nullptr;
+    if (!hctCommitTakenXdataReferences(drawing, HctXdataOwner::block, handles[i], &spaces[i].references))
+      return false;
   }
   return true;
 }
@@ -401,8 +455,9 @@ int hctLoadBlockHeaders(HctDrawing* drawing) {
   // A reader that stores the whole block table itself (with the space blocks) is done.
   if (drawing->modelSpace != nullptr) return 1;
   // The records are gathered first: the two space blocks must exist before any other
-  // block is added, and the file may name their handles anywhere in the table.
-  std::vector<HctBlockRecord> blocks;
+  // block is added, and the file may name their handles anywhere in the table. The names
+  // their extended data gives wait for their final handles.
+  std::vector<GatheredBlock> blocks;
   const bool ok = readTable<HctBlockRecord>(drawing, kHctSlotBeginBlockHeaders, kHctSlotNextBlockHeader,
                                             [&](HctBlockRecord& record) {
                                               const bool model = named(record.name, "*MODEL_SPACE");
@@ -415,24 +470,28 @@ int hctLoadBlockHeaders(HctDrawing* drawing) {
                                                   (!isDxf(drawing) && record.handle == drawing->modelSpaceBlock)) {
                                                 hctBlobFree(record.preview);
                                                 dropRecordBlobs(record);
+                                                hctDropXdataReferences();
                                                 return true;
                                               }
-                                              blocks.push_back(record);
+                                              blocks.push_back({record, {}});
+                                              hctTakeXdataReferences(&blocks.back().references);
                                               return true;
                                             });
-  HctHandle spaceLayouts[2] = {};
-  bool added = ok && takeBlockRecordEntries(drawing, &blocks, spaceLayouts) &&
-               (drawing->modelSpace != nullptr || hctAddSpaceBlocks(drawing)) &&
-               giveSpaceLayouts(drawing, spaceLayouts);
-  for (HctBlockRecord& record : blocks) {
+  GatheredBlock spaces[2];
+  bool added = ok && takeBlockRecordEntries(drawing, &blocks, spaces) &&
+               (drawing->modelSpace != nullptr || hctAddSpaceBlocks(drawing)) && giveSpaceEntries(drawing, spaces);
+  for (GatheredBlock& space : spaces) releaseGathered(&space);
+  for (GatheredBlock& block : blocks) {
+    HctBlockRecord& record = block.record;
     if (added) {
       record.entities = nullptr;
       added = giveHandle(drawing, &record.handle) && hctAddBlock(drawing, &record) == 1;
-      if (added) continue;
+      if (added) {
+        added = hctCommitTakenXdataReferences(drawing, HctXdataOwner::block, record.handle, &block.references) == 1;
+        continue;
+      }
     }
-    hctBlobFree(record.preview);
-    hctBlobFree(record.inserts);
-    dropRecordBlobs(record);
+    releaseGathered(&block);
   }
   return added ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 
 struct HctDrawing;
 struct HctList;
+struct HctObjectRecord;
 
 // Roles of the reader operation table's slots (the same in the DWG and the DXF table).
 // Next slots take (drawing, record, int16_t* hasXdata or null, null) and return 1 with a
@@ -133,6 +134,11 @@ int hctResolveHeaderReferences(HctDrawing* drawing);
 // name (two elements, offsets 0.5 and -0.5, by layer) is created when the drawing has
 // none. 1; 0 when it cannot be created (no memory; nothing is left behind).
 int hctResolveMlineStyle(HctDrawing* drawing);
+
+// A new multiline-style object (no handle yet) named name, with the two default elements:
+// offsets 0.5 and -0.5, colour and linetype by layer. 1; 0 on memory shortage (nothing
+// left allocated).
+int hctInitDefaultMlineStyle(HctDrawing* drawing, const char* name, HctObjectRecord* style);
 
 // The layer of that name, created (default record, new handle) when no layer has it; the
 // null handle when it cannot be created.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "toolkit/core/deferred_xdata.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/header.h"
@@ -19,6 +20,7 @@
 #include "toolkit/dwg/preview.h"
 #include "toolkit/dwg/r12_readers.h"
 #include "toolkit/dwg/table_loading.h"
+#include "toolkit/dwg/vport_entity_headers.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ struct DwgReadState {
   HctEntityWalk entities;
   HctDwgBlockWalk blocks;
   HctObjectWalk objects;  // the objects pass (slots 27, 0, 1, 2, 8, 12)
+  HctVpEntHdrStore vpEntHeaders;  // read with the tables, given out by slots 33 and 18
 };
 
 DwgReadState& state() {
@@ -53,6 +56,7 @@ int32_t endReading(HctDrawing* drawing, void*, void*, void*) {
   hctFreePreview(&s->walk.preview);
   hctEndObjectWalk(&s->objects);
   hctDwgFileEnd(&s->dwg);
+  hctFreeVpEntHdrs(&s->vpEntHeaders);
   s->drawing = nullptr;
   s->walk = HctDwgWalk{};
   s->info = HctEntityFileInfo{};
@@ -75,7 +79,8 @@ void takeHeaderHandles(HctDrawing* drawing, const HctDwgHeaderHandles& h) {
   drawing->byBlockLinetype = h.byBlockLinetype;
 }
 
-// Slot 9: the file header, the header variables, the object map and the control objects.
+// Slot 9: the file header, the header variables, the preview images (handed to the
+// drawing), the object map and the control objects.
 int32_t readHeader(HctDrawing* drawing, void*, void*, void*) {
   if (drawing == nullptr || drawing->file == nullptr || drawing->header == nullptr) return 0;
   DwgReadState& s = state();
@@ -93,6 +98,7 @@ int32_t readHeader(HctDrawing* drawing, void*, void*, void*) {
   }
   drawing->handlesOn = 1;
   takeHeaderHandles(drawing, s.walk.handles);
+  hctGivePreviewToDrawing(&s.walk.preview, drawing);
   s.info.versionIndex = drawing->versionIndex;
   s.info.byLayerLinetype = s.walk.handles.byLayerLinetype;
   s.info.byBlockLinetype = s.walk.handles.byBlockLinetype;
@@ -118,7 +124,26 @@ int32_t nextClass(HctDrawing* drawing, void* record, void*, void*) {
 // Slot 25: every symbol table of the file, stored at once.
 int32_t readTables(HctDrawing* drawing, void*, void*, void*) {
   DwgReadState* s = stateFor(drawing);
-  return s != nullptr && hctDwgReadTables(&s->dwg, s->walk, drawing) == 1 ? 1 : 0;
+  // The application and layer handles of the records' extended data are checked after loading.
+  return s != nullptr && hctDwgReadTables(&s->dwg, s->walk, drawing, &s->vpEntHeaders) == 1 &&
+                 hctDeferTableXdataHandles(drawing) == 1
+             ? 1
+             : 0;
+}
+
+// Slot 33: back to the first viewport entity header the tables pass kept.
+int32_t beginVpEntHeaders(HctDrawing* drawing, void*, void*, void*) {
+  DwgReadState* s = stateFor(drawing);
+  if (s == nullptr) return 0;
+  hctRewindVpEntHdrs(&s->vpEntHeaders);
+  return 1;
+}
+
+// Slot 18: the next viewport entity header (HctVpEntHdrRecord in record); 0 after the last.
+int32_t nextVpEntHeader(HctDrawing* drawing, void* record, void*, void*) {
+  DwgReadState* s = stateFor(drawing);
+  auto* out = static_cast<HctVpEntHdrRecord*>(record);
+  return s != nullptr && out != nullptr && hctNextKeptVpEntHdr(&s->vpEntHeaders, out) == 1 ? 1 : 0;
 }
 
 // The entity handles of the block record at handle (first and last entity).
@@ -245,6 +270,8 @@ HctReaderTable makeTable() {
   table.ops[kHctSlotReadMlineStyle] = takeObject<kHctObjMlineStyle>;
   table.ops[kHctSlotReadObject] = takeObject<-1>;
   table.ops[kHctSlotRestorePosition] = restorePosition;
+  table.ops[kHctSlotBeginVpEntHeaders] = beginVpEntHeaders;
+  table.ops[kHctSlotNextVpEntHeader] = nextVpEntHeader;
   return table;
 }
 

@@ -9,8 +9,9 @@
 // other table slots are empty: their records are already stored), 23 and 7 the entities of
 // both spaces, 20 and 3 the block records (for the block-entities step) with 19 a block's
 // entities, 27 and 0 the objects pass (slot 0 reads each object, 1, 8, 12 and 2 hand it
-// over; objects that cannot be decoded are skipped), 26 the file back at the block control
-// and 28 the end of reading. For files older than R13 slot 9 hands the drawing
+// over; objects that cannot be decoded are skipped), 33 and 18 the viewport entity headers
+// the tables pass kept (for the viewport-entity resolution), 26 the file back at the block
+// control and 28 the end of reading. For files older than R13 slot 9 hands the drawing
 // to the older layout's table (hctR12ReaderTable, r12_readers.h) for the rest of the load.
 const HctReaderTable& hctDwgReaderTable();
 

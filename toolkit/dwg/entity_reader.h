@@ -47,6 +47,7 @@ enum class HctEntityResult : uint8_t {
   kUnknownType,  // a type without decoder: skipped (links still read where they can be)
   kCountTooLarge,  // a count that does not fit its 16-bit field: skipped
   kDamaged,      // the data ran out or a count or handle was refused: skipped
+  kNoMemory,     // the extended data could not be kept (last error 288): the walk ends
 };
 
 // The state of the entity being read, plus what survives from a POLYLINE or INSERT to the

@@ -65,6 +65,18 @@ void advance(HctEntityWalk* w, uint16_t dwgType, const HctEntityHeader& h, const
   }
 }
 
+// Gives the decoded entity the extended data its object start read. False (the records
+// freed) when the blob cannot be written.
+bool keepXdata(const HctDwgFile* dwg, const HctEntityFileInfo& info, HctEntityHeader* h,
+               HctEntityData* d) {
+  if (hctObjectXdataBlob(dwg, &h->xdata) != 1) {
+    hctFreeDecodedEntity(info, h, d);
+    return false;
+  }
+  h->xdataSize = h->xdata != nullptr ? hctBlobSize(h->xdata) : 0;
+  return true;
+}
+
 }  // namespace
 
 void hctRewindEntityWalk(HctEntityWalk* walk) {
@@ -95,7 +107,9 @@ int hctDecodeEntityAt(HctDwgFile* dwg, const HctEntityFileInfo& info, const HctH
   if (hctDwgSeekObject(dwg, handle) != 1) return 0;  // a failed seek ends the chain
   HctHandle own{};
   HctBlob* graphics = nullptr;
-  const uint16_t type = hctBeginObject(dwg, &own, xdataFlag, 1, &graphics);
+  uint8_t hasXdata = 0;
+  const uint16_t type = hctBeginObject(dwg, &own, &hasXdata, 1, &graphics);
+  if (xdataFlag != nullptr) *xdataFlag = hasXdata;
   const uint16_t mapped = hctMapDwgEntityType(info, type);
   const bool inChain = st->chain != HctEntityChain::kFromMode;
   if (type == 0 || (!inChain && hctIsEntityType(info, mapped) == 0)) {
@@ -110,6 +124,8 @@ int hctDecodeEntityAt(HctDwgFile* dwg, const HctEntityFileInfo& info, const HctH
   if (*result == HctEntityResult::kDecoded && (h->type == kHctEntBlock || h->type == kHctEntEndBlk) &&
       hctHandleIsNull(h->layer))
     h->layer = info.firstLayer;
+  if (*result == HctEntityResult::kDecoded && hasXdata != 0 && !keepXdata(dwg, info, h, d))
+    *result = HctEntityResult::kNoMemory;
   return 1;
 }
 
@@ -134,6 +150,7 @@ int hctDecodeEntity(HctDwgFile* dwg, const HctEntityFileInfo& info, HctEntityWal
       walk->next = kHctNullHandle;  // a handle that cannot be read ends this chain
       continue;
     }
+    if (result == HctEntityResult::kNoMemory) return 0;
     const bool decoded = result == HctEntityResult::kDecoded;
     advance(walk, walk->read.dwgType, *h, *d, decoded);
     if (decoded) return 1;

@@ -33,20 +33,24 @@ void hctRewindEntityWalk(HctEntityWalk* walk);
 void hctBeginBlockWalk(HctEntityWalk* walk, const HctHandle& blockEntity, const HctHandle& first,
                        const HctHandle& last, const HctHandle& endBlock);
 
-// Seeks to handle and decodes the entity there into h and d (xdataFlag may be null).
-// st->chain must be set; the rest of st is filled. 1 when the object was started (result
-// says whether it was decoded or why it was skipped); 0 when the handle is not in the
-// object map or the object start fails, and (st->chain kFromMode, an object-map walk)
-// when the object is not an entity of this file; in a chain such an object is decoded as
-// far as its links and skipped (kUnknownType).
+// Seeks to handle and decodes the entity there into h and d (xdataFlag may be null; it
+// receives 1 when the object carries extended data, which a decoded entity keeps as its
+// h->xdata blob). st->chain must be set; the rest of st is filled. 1 when the object was
+// started (result says whether it was decoded, why it was skipped, or kNoMemory when its
+// extended data could not be kept); 0 when the handle is not in the object map or the
+// object start fails, and (st->chain kFromMode, an object-map walk) when the object is
+// not an entity of this file; in a chain such an object is decoded as far as its links
+// and skipped (kUnknownType).
 int hctDecodeEntityAt(HctDwgFile* dwg, const HctEntityFileInfo& info, const HctHandle& handle,
                       HctEntityRead* st, HctEntityHeader* h, HctEntityData* d, uint8_t* xdataFlag,
                       HctEntityResult* result);
 
 // Decodes the next entity of the walk. 1 with both records filled (the caller owns their
-// blobs); 0 when the chains are finished. A record that cannot be decoded is skipped (the
-// walk's skipped count grows) and the walk goes on from its links; a handle that cannot
-// be found, or more steps than the file has objects (a cycle in the links), ends it.
+// blobs, the extended data included); 0 when the chains are finished, or with last error
+// 288 when an entity's extended data cannot be kept. A record that cannot be decoded is
+// skipped (the walk's skipped count grows) and the walk goes on from its links; a handle
+// that cannot be found, or more steps than the file has objects (a cycle in the links),
+// ends it.
 int hctDecodeEntity(HctDwgFile* dwg, const HctEntityFileInfo& info, HctEntityWalk* walk,
                     HctEntityHeader* h, HctEntityData* d, uint8_t* xdataFlag);
 

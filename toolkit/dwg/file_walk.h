@@ -18,7 +18,8 @@ struct HctDwgWalk {
   uint32_t tableCounts[kHctControlCount] = {};  // non-null entries; linetypes + 2 (BYLAYER,
                                                 // BYBLOCK)
   uint32_t firstControlPosition = 0;  // file position of the block control object
-  HctDwgPreview preview;              // owned: hctFreePreview
+  HctDwgPreview preview;              // owned: hctFreePreview, or handed to the
+                                      // drawing (hctGivePreviewToDrawing)
 };
 
 // Walks the file that hctDwgFileBegin set up, filling header (which should hold the

@@ -4,13 +4,16 @@
 #include <cstring>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dwg/crc.h"
 #include "toolkit/dwg/stream_readers.h"
+#include "toolkit/dwg/xdata_reader.h"
 
 namespace {
 
 constexpr int16_t kAC1015 = 7;
+constexpr int32_t kErrXdata = 288;
 
 // Where the object's data lie and how they are split into blocks.
 struct ObjectLayout {
@@ -151,4 +154,16 @@ uint16_t hctBeginObject(HctDwgFile* dwg, HctHandle* handle, uint8_t* xdataFlag, 
     }
     return type;
   }
+}
+
+int hctObjectXdataBlob(const HctDwgFile* dwg, HctBlob** out) {
+  *out = nullptr;
+  if (dwg->xdata == nullptr || dwg->xdataFilled <= 2) return 1;
+  HctXdataBuffer buffer;
+  buffer.data = dwg->xdata;
+  buffer.filled = dwg->xdataFilled < kHctObjectXdataSize ? dwg->xdataFilled : kHctObjectXdataSize;
+  buffer.form = HctXdataForm::kR13;
+  if (hctXdataToBlob(&buffer, nullptr, nullptr, out) == 1) return 1;
+  hctSetLastError(kErrXdata);
+  return 0;
 }

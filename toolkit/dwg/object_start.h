@@ -23,3 +23,9 @@ struct HctBlob;
 // or a handle counter is above 8.
 uint16_t hctBeginObject(HctDwgFile* dwg, HctHandle* handle, uint8_t* xdataFlag, int entityFlag,
                         HctBlob** proxyGraphics);
+
+// The extended data of the object started last (dwg->xdata) as a new blob of HctXdataItem
+// items, applications (1001) and layers (1003) by the handles the file gives; at most what
+// the object's 32,768-byte buffer holds is read. 1 with *out the blob (null when the object
+// has none); 0 with last error 288 when the blob cannot be written (nothing is left behind).
+int hctObjectXdataBlob(const HctDwgFile* dwg, HctBlob** out);

@@ -1,6 +1,7 @@
 #include "toolkit/dwg/preview.h"
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/dwg/crc.h"
 #include "toolkit/dwg/file_reader.h"
 #include "toolkit/dwg/file_header.h"
@@ -23,6 +24,17 @@ void hctFreePreview(HctDwgPreview* preview) {
   hctBlobFree(preview->bmp);
   hctBlobFree(preview->wmf);
   *preview = HctDwgPreview{};
+}
+
+void hctGivePreviewToDrawing(HctDwgPreview* preview, HctDrawing* drawing) {
+  if (drawing == nullptr) return;
+  HctBlob** images[2] = {&preview->bmp, &preview->wmf};
+  const int slots[2] = {kHctPreviewSlotBmp, kHctPreviewSlotWmf};
+  for (int i = 0; i < 2; ++i) {
+    hctBlobFree(drawing->previews[slots[i]]);
+    drawing->previews[slots[i]] = *images[i];
+    *images[i] = nullptr;
+  }
 }
 
 int hctReadPreview(HctFile* file, uint32_t position, uint32_t fileSize, HctDwgPreview* out) {

@@ -6,6 +6,7 @@
 #include "toolkit/core/runtime.h"
 
 struct HctBlob;
+struct HctDrawing;
 
 // Preview flags.
 inline constexpr uint8_t kHctPreviewBmp = 1;
@@ -30,3 +31,8 @@ int hctReadPreview(HctFile* file, uint32_t position, uint32_t fileSize, HctDwgPr
 
 // Frees the image blobs; the record is empty afterwards.
 void hctFreePreview(HctDwgPreview* preview);
+
+// Hands the BMP and WMF blobs to the drawing (previews[kHctPreviewSlotBmp] and
+// [kHctPreviewSlotWmf]; images it held before are freed), which frees them with itself;
+// the record keeps its positions, sizes and flags but no blobs. Nothing for a null drawing.
+void hctGivePreviewToDrawing(HctDwgPreview* preview, HctDrawing* drawing);

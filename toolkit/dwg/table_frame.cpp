@@ -19,6 +19,7 @@ constexpr uint16_t kFirstClassType = 500;
 uint16_t startObject(HctDwgFile* dwg, const HctHandle& entry, uint8_t* xdataFlag, int* result) {
   if (xdataFlag != nullptr) *xdataFlag = 0;
   if (hctHandleIsNull(entry) || hctDwgSeekObject(dwg, entry) != 1) {
+    dwg->xdataFilled = 0;  // the previous object's extended data are not this entry's
     *result = kHctFrameAbsent;
     return 0;
   }

@@ -14,14 +14,13 @@
 #include "toolkit/dwg/control_objects.h"
 #include "toolkit/dwg/table_readers.h"
 #include "toolkit/dwg/vport_entity_headers.h"
-#include "toolkit/dwg/xdata_reader.h"
+#include "toolkit/dwg/object_start.h"
 
 namespace {
 
 constexpr int32_t kErrTables = 22;
 constexpr int16_t kAC1015 = 7;
 constexpr uint32_t kMaxOldRecordSize = 32767;
-constexpr int32_t kErrXdata = 288;
 
 // The non-null entry handles of a control object, in a block of the run-time allocator.
 struct EntryList {
@@ -59,21 +58,6 @@ void freeRecordBlobs(Record* record) {
   }
 }
 
-// The extended data of the object read last (dwg->xdata) as HctXdataItem items, the
-// applications (1001) and layers (1003) by the handles the file gives; null when it has
-// none. 1; 0 with 288 when the blob cannot be written.
-int xdataBlob(HctDwgFile* dwg, HctBlob** out) {
-  *out = nullptr;
-  if (dwg->xdata == nullptr || dwg->xdataFilled <= 2) return 1;
-  HctXdataBuffer buffer;
-  buffer.data = dwg->xdata;
-  buffer.filled = dwg->xdataFilled < kHctObjectXdataSize ? dwg->xdataFilled : kHctObjectXdataSize;
-  buffer.form = HctXdataForm::kR13;
-  if (hctXdataToBlob(&buffer, nullptr, nullptr, out) == 1) return 1;
-  hctSetLastError(kErrXdata);
-  return 0;
-}
-
 // One R13-and-later table: every entry is read with read(entry, record) after init(record)
 // and stored with store(record) (which returns 1, 0 on failure, or 2 for "not stored").
 template <class Record, class Init, class Read, class Store>
@@ -89,7 +73,7 @@ int loadTable(HctDwgFile* dwg, const HctHandle& control, int extraByte, int32_t*
     hctSetLastError(kErrTables);
     if (read(entries.handles[i], &record) != 1) return 0;
     if constexpr (requires { record.xdata; }) {
-      if (record.xdata == nullptr && xdataBlob(dwg, &record.xdata) != 1) {
+      if (record.xdata == nullptr && hctObjectXdataBlob(dwg, &record.xdata) != 1) {
         freeRecordBlobs(&record);
         return 0;
       }
@@ -136,7 +120,7 @@ int loadSpaceBlock(HctDwgFile* dwg, const HctHandle& handle, HctList** entities,
   HctBlockRecord record;
   hctSetLastError(kErrTables);
   if (hctReadBlockRecord(dwg, &walk, handle, &record, nullptr) != 1) return 0;
-  if (record.xdata == nullptr && xdataBlob(dwg, &record.xdata) != 1) {
+  if (record.xdata == nullptr && hctObjectXdataBlob(dwg, &record.xdata) != 1) {
     hctFreeBlockRecordBlobs(&record);
     return 0;
   }
@@ -172,7 +156,7 @@ int loadBlocks(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d) {
       hctFreeBlockRecordBlobs(&record);
       continue;
     }
-    if ((record.xdata == nullptr && xdataBlob(dwg, &record.xdata) != 1) || hctAddBlock(d, &record) != 1) {
+    if ((record.xdata == nullptr && hctObjectXdataBlob(dwg, &record.xdata) != 1) || hctAddBlock(d, &record) != 1) {
       hctFreeBlockRecordBlobs(&record);
       return 0;
     }
@@ -181,17 +165,21 @@ int loadBlocks(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d) {
   return 1;
 }
 
-int loadVpEntHdrs(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d) {
+// The viewport entity headers in the control object's order, each with its chain
+// position, kept in headers (when given) for the viewport-entity resolution.
+int loadVpEntHdrs(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d, HctVpEntHdrStore* headers) {
   hctSetLastError(kErrTables);
   EntryList entries;
   if (readEntries(dwg, walk.handles.controls[kHctControlVpEntHeaders], 0, &entries) != 1) return 0;
   d->vpEntHeaderCount = static_cast<int32_t>(entries.count);
+  if (headers != nullptr && hctReserveVpEntHdrs(headers, entries.count) != 1) return 0;
   if (entries.count == 0) return 1;
   HctVpEntHdrChain chain;
   if (hctDwgBuildVpEntHdrChain(dwg, walk.handles.currentVportEntityHeader, &chain) != 1) return 0;
   for (uint32_t i = 0; i < entries.count; ++i) {
     HctVpEntHdrRecord record;
     if (hctDwgNextVpEntHdr(dwg, &chain, entries.handles[i], &record) != 1) return 0;
+    if (headers != nullptr) hctKeepVpEntHdr(headers, record);
   }
   hctSetLastError(0);
   return 1;
@@ -199,7 +187,7 @@ int loadVpEntHdrs(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d) {
 
 }  // namespace
 
-int hctDwgReadTables(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d) {
+int hctDwgReadTables(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d, HctVpEntHdrStore* headers) {
   const HctDwgHeaderHandles& h = walk.handles;
   if (loadLinetypes(dwg, walk, d) != 1) return 0;
   if (loadTable<HctLayerRecord>(
@@ -249,7 +237,7 @@ int hctDwgReadTables(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d) {
           [dwg](const HctHandle& e, HctUcsRecord* r) { return hctDwgReadUcs(dwg, e, r, nullptr); },
           [d](HctUcsRecord* r) { return storeResult(hctAddUcs(d, r)); }) != 1)
     return 0;
-  return loadVpEntHdrs(dwg, walk, d);
+  return loadVpEntHdrs(dwg, walk, d, headers);
 }
 
 // --- Older layout ----------------------------------------------------------------------------

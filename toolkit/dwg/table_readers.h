@@ -7,26 +7,12 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/core/viewport_resolution.h"
 #include "toolkit/dwg/dwg_file.h"
 #include "toolkit/dwg/r12_header.h"
 #include "toolkit/dwg/table_frame.h"
 
 struct HctDrawing;
-
-// One viewport entity header (a VP_ENT_HDR object, or a record of the older table).
-struct HctVpEntHdrRecord {
-  int16_t cleared[2];     // two words the caller clears
-  int16_t on;             // 1 when the viewport is on
-  int16_t chainPosition;  // 0 off or first; 1..16 position in the chain; -1 not in it
-  uint8_t absent;         // 1: no record in the file, or one naming a missing entity
-  int16_t xrefIndex;
-  HctHandle viewportEntity;
-  char name[kHctRecordNameCapacity];
-  HctHandle handle;      // the record's own handle (R13 and later)
-  HctHandle nextHeader;  // next header of the chain; null at its end
-  uint32_t entityPosition;  // older layout: file position of the VIEWPORT entity
-  int16_t nextIndex;        // older layout: table index of the next header
-};
 
 // --- R13, R14 and R2000 ----------------------------------------------------------------
 //

@@ -96,3 +96,33 @@ int hctDwgNextVpEntHdr(HctDwgFile* dwg, HctVpEntHdrChain* chain, const HctHandle
   hctSetVpChainPosition(chain, false, 0, out);
   return 1;
 }
+
+int hctReserveVpEntHdrs(HctVpEntHdrStore* store, uint32_t wanted) {
+  hctFreeVpEntHdrs(store);
+  const uint32_t room = wanted < kHctMaxVpEntHeaderRecords ? wanted : kHctMaxVpEntHeaderRecords;
+  if (room == 0) return 1;
+  store->records = static_cast<HctVpEntHdrRecord*>(hctSysMalloc(size_t{room} * sizeof(HctVpEntHdrRecord)));
+  if (store->records == nullptr) {
+    hctReportFatal(2);
+    return 0;
+  }
+  store->capacity = room;
+  return 1;
+}
+
+void hctKeepVpEntHdr(HctVpEntHdrStore* store, const HctVpEntHdrRecord& record) {
+  if (store->count < store->capacity) store->records[store->count++] = record;
+}
+
+void hctFreeVpEntHdrs(HctVpEntHdrStore* store) {
+  hctSysFree(store->records);
+  *store = HctVpEntHdrStore{};
+}
+
+void hctRewindVpEntHdrs(HctVpEntHdrStore* store) { store->next = 0; }
+
+int hctNextKeptVpEntHdr(HctVpEntHdrStore* store, HctVpEntHdrRecord* out) {
+  if (store->next >= store->count) return 0;
+  *out = store->records[store->next++];
+  return 1;
+}

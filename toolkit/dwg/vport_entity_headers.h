@@ -47,3 +47,29 @@ void hctSetVpChainPosition(HctVpEntHdrChain* chain, bool olderLayout, uint32_t f
 // viewport entity is not in the object map is marked absent. 1; 0 as hctDwgReadVpEntHdr.
 int hctDwgNextVpEntHdr(HctDwgFile* dwg, HctVpEntHdrChain* chain, const HctHandle& entry,
                        HctVpEntHdrRecord* out);
+
+// The viewport entity headers of an R13-and-later file in the order the table pass read
+// them (the control object's), kept for slots 33 and 18 until the end of reading.
+struct HctVpEntHdrStore {
+  HctVpEntHdrRecord* records = nullptr;  // a block of the run-time allocator
+  uint32_t count = 0;                    // records kept
+  uint32_t capacity = 0;
+  uint32_t next = 0;  // the record hctNextKeptVpEntHdr gives next
+};
+
+// Frees what store keeps and makes room for wanted records, at most
+// kHctMaxVpEntHeaderRecords (later records are not kept). 1; 0 with fatal 2 when the room
+// cannot be had (the store is then empty).
+int hctReserveVpEntHdrs(HctVpEntHdrStore* store, uint32_t wanted);
+
+// Keeps a copy of record while there is room; nothing once the store is full.
+void hctKeepVpEntHdr(HctVpEntHdrStore* store, const HctVpEntHdrRecord& record);
+
+// Frees the kept records; the store is empty afterwards.
+void hctFreeVpEntHdrs(HctVpEntHdrStore* store);
+
+// Back to the first kept record.
+void hctRewindVpEntHdrs(HctVpEntHdrStore* store);
+
+// Copies the next kept record into out. 1; 0 after the last one.
+int hctNextKeptVpEntHdr(HctVpEntHdrStore* store, HctVpEntHdrRecord* out);

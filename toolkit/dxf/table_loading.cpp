@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/default_records.h"
@@ -88,6 +89,59 @@ HctHandle layerLinetype(const NameIndex& linetypes, const HctHandle& first, cons
 bool spaceHandle(HctDrawing* drawing, HctHandle* handle) {
   return !hctHandleIsNull(*handle) || hctNewHandle(drawing, handle) == 1;
 }
+
+// The BLOCK_RECORD entries by name: their handles, and their preview images until a block
+// takes them (the images no block took are freed with the index).
+class BlockRecordEntries {
+ public:
+  BlockRecordEntries() = default;
+  BlockRecordEntries(const BlockRecordEntries&) = delete;
+  BlockRecordEntries& operator=(const BlockRecordEntries&) = delete;
+  ~BlockRecordEntries() {
+    for (auto& entry : entries_) hctBlobFree(entry.second.preview);
+  }
+
+  // Keeps the entry's handle and preview; the first entry of a name is kept (a later
+  // one's preview is freed).
+  void keep(HctBlockRecord& entry) {
+    if (!entries_.emplace(nameKey(entry.name), Entry{entry.handle, entry.preview}).second) hctBlobFree(entry.preview);
+    entry.preview = nullptr;
+  }
+  // *handle becomes the handle of the entry of that name, when there is one.
+  void giveHandle(const char* name, HctHandle* handle) const {
+    const auto found = entries_.find(nameKey(name));
+    if (found != entries_.end()) *handle = found->second.handle;
+  }
+  // The preview of the entry of that name, now the caller's; null when none.
+  HctBlob* takePreview(const char* name) {
+    const auto found = entries_.find(nameKey(name));
+    if (found == entries_.end()) return nullptr;
+    HctBlob* preview = found->second.preview;
+    found->second.preview = nullptr;
+    return preview;
+  }
+  // The stored block takes the preview of the entry of that name. False when it cannot be
+  // updated (the preview stays here).
+  bool givePreview(HctDrawing* drawing, const char* name, const HctHandle& block) {
+    const auto found = entries_.find(nameKey(name));
+    HctBlockRecord record;
+    if (found == entries_.end() || found->second.preview == nullptr || !hctGetBlockByHandle(drawing, block, &record))
+      return true;
+    HctBlob* old = record.preview;
+    record.preview = found->second.preview;
+    if (hctUpdateBlock(drawing, &record) != 1) return false;
+    hctBlobFree(old);
+    found->second.preview = nullptr;
+    return true;
+  }
+
+ private:
+  struct Entry {
+    HctHandle handle{};
+    HctBlob* preview = nullptr;
+  };
+  std::unordered_map<std::string, Entry> entries_;
+};
 
 }  // namespace
 
@@ -268,27 +322,24 @@ int hctDxfLoadTextStyles(HctDrawing* drawing) {
 int hctDxfLoadBlocks(HctDrawing* drawing) {
   HctDxfState* state = hctDxfStateFor(drawing);
   if (state == nullptr) return 0;
-  // Handles of the BLOCK_RECORD entries by name (R13 and later).
-  NameIndex entries;
+  // Handles and previews of the BLOCK_RECORD entries by name (R13 and later).
+  BlockRecordEntries entries;
   if (!olderThanR13(drawing)) {
     const bool ok = readTable<HctBlockRecord>(drawing, kHctDxfBlockRecordTable, hctDxfBeginBlockRecords,
                                               hctDxfNextBlockRecordEntry, [&](HctBlockRecord& entry) {
-                                                hctBlobFree(entry.preview);
                                                 hctBlobFree(entry.reactors);
-                                                entries.emplace(nameKey(entry.name), entry.handle);
+                                                entries.keep(entry);
                                                 return true;
                                               });
     if (!ok) return 0;
   }
-  auto entryHandle = [&](const char* name, HctHandle* handle) {
-    const auto found = entries.find(nameKey(name));
-    if (found != entries.end()) *handle = found->second;
-  };
-  entryHandle("*MODEL_SPACE", &drawing->modelSpaceBlock);
-  entryHandle("*PAPER_SPACE", &drawing->paperSpaceBlock);
+  entries.giveHandle("*MODEL_SPACE", &drawing->modelSpaceBlock);
+  entries.giveHandle("*PAPER_SPACE", &drawing->paperSpaceBlock);
   // The space blocks come first: every other block is added before them.
   const int32_t stepError = hctGetLastError();
-  if (!hctAddSpaceBlocks(drawing)) return 0;
+  if (!hctAddSpaceBlocks(drawing) || !entries.givePreview(drawing, "*MODEL_SPACE", drawing->modelSpaceBlock) ||
+      !entries.givePreview(drawing, "*PAPER_SPACE", drawing->paperSpaceBlock))
+    return 0;
   hctDxfBeginBlocks(drawing, nullptr, nullptr, nullptr);
   for (int32_t i = 0; i < state->blockCount; ++i) {
     HctBlockRecord block;
@@ -301,10 +352,14 @@ int hctDxfLoadBlocks(HctDrawing* drawing) {
       hctBlobFree(block.reactors);
       continue;
     }
-    if (!olderThanR13(drawing)) entryHandle(block.name, &block.handle);
+    if (!olderThanR13(drawing)) {
+      entries.giveHandle(block.name, &block.handle);
+      block.preview = entries.takePreview(block.name);
+    }
     const bool added = giveHandle(drawing, &block.handle) && hctAddBlock(drawing, &block) == 1;
     if (!added) {
       hctBlobFree(block.reactors);
+      hctBlobFree(block.preview);
       return 0;
     }
   }

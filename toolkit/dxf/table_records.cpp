@@ -397,9 +397,15 @@ int32_t hctDxfNextBlockRecordEntry(HctDrawing* drawing, void* record, void* hasX
   auto* block = static_cast<HctBlockRecord*>(record);
   if (block != nullptr) hctInitBlockRecord(block);
   HctStream* preview = nullptr;
-  const int32_t result = nextRecord(drawing, "BLOCK_RECORD", MAP(Block, kBlockRecordMap), record, hasXdata,
-                                    blockRecordGroup, &preview);
-  if (preview != nullptr && !hctStreamClose(preview)) return 0;
+  int32_t result = nextRecord(drawing, "BLOCK_RECORD", MAP(Block, kBlockRecordMap), record, hasXdata,
+                              blockRecordGroup, &preview);
+  if (preview != nullptr && !hctStreamClose(preview)) result = 0;
+  // A record that could not be read keeps no blobs.
+  if (result == 0 && block != nullptr) {
+    hctBlobFree(block->preview);
+    hctBlobFree(block->reactors);
+    block->preview = block->reactors = nullptr;
+  }
   return result;
 }
 

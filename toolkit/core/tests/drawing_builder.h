@@ -12,6 +12,7 @@
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/xdata_item.h"
 
 class BuiltDrawing {
  public:
@@ -87,6 +88,17 @@ inline std::vector<uint8_t> blobBytes(HctBlob* blob) {
   hctStreamRead(stream, bytes.data(), bytes.size());
   hctStreamFree(stream);
   return bytes;
+}
+
+// The extended-data items of a blob, in order (none for a null blob).
+inline std::vector<HctXdataItem> xdataItems(HctBlob* blob) {
+  std::vector<HctXdataItem> items;
+  HctStream* in = blob != nullptr ? hctStreamOpenRead(blob) : nullptr;
+  HctXdataItem item{};
+  while (in != nullptr && hctStreamTell(in) < hctBlobSize(blob) && hctReadXdataItem(in, &item) == 1)
+    items.push_back(item);
+  hctStreamFree(in);
+  return items;
 }
 
 // Names of a table read back through its iterator.

@@ -17,6 +17,8 @@
 #include "toolkit/core/load_passes.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/tests/failing_allocations.h"
+#include "toolkit/core/tests/started_toolkit.h"
 
 namespace {
 
@@ -80,12 +82,11 @@ HctReaderTable scriptedTable() {
   return table;
 }
 
-class LoadDriverTest : public ::testing::Test {
+class LoadDriverTest : public StartedToolkitTest {
  protected:
   void SetUp() override {
-    const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    const std::string path = std::string(dir ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
-    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
+    StartedToolkitTest::SetUp();
+    if (HasFatalFailure()) return;
     const HctReaderTable table = scriptedTable();
     hctRegisterReaders(HctReaderKind::Dwg, &table);
     hctRegisterReaders(HctReaderKind::Dxf, &table);
@@ -97,12 +98,6 @@ class LoadDriverTest : public ::testing::Test {
     g_script.layersLeft = 2;
     g_script.entitiesLeft = 5;
     dwg_ = folder_.write("a.dwg", std::string("AC1015") + std::string(200, '\0'));
-  }
-  void TearDown() override {
-    hctSysFailAllocationAfter(-1);
-    hctRegisterReaders(HctReaderKind::Dwg, nullptr);
-    hctRegisterReaders(HctReaderKind::Dxf, nullptr);
-    hctTerm();
   }
   TempFolder folder_;
   std::string dwg_;
@@ -234,20 +229,10 @@ TEST_F(LoadDriverTest, LoadModeTwoKeepsOnlyFilteredTypes) {
 TEST_F(LoadDriverTest, AllocationFailuresReturnNullAndLeakNothing) {
   // Every allocation of a load fails once in turn; each open either succeeds or returns
   // null with an error code, and ASan finds nothing left behind.
-  int failures = 0;
-  for (int32_t n = 0; n < 400; ++n) {
+  const int failures = reader_test::openUnderFailingAllocations(dwg_, 400, 1, [] {
     g_script = Script{};
     g_script.linetypesLeft = g_script.layersLeft = g_script.entitiesLeft = 3;
-    hctSysFailAllocationAfter(n);
-    HctDrawing* drawing = hctOpenDrawing(dwg_.c_str(), 1, 1);
-    hctSysFailAllocationAfter(-1);
-    if (drawing == nullptr) {
-      ++failures;
-      EXPECT_NE(hctGetLastError(), 0) << n;
-    } else {
-      hctFreeDrawing(drawing);
-    }
-  }
+  });
   EXPECT_GT(failures, 10);
 }
 

@@ -19,27 +19,15 @@
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dwg/dwg_readers.h"
 #include "toolkit/dwg/tests/file_test_support.h"
+#include "toolkit/core/tests/started_toolkit.h"
 
 namespace {
 
 std::string drawingPath(const std::string& name) { return file_test::drawing("dwg/" + name); }
 
 using file_test::readAll;
+using file_test::DwgReadersTest;
 
-class DwgReadersTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    const std::string path = std::string(dir ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
-    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
-    hctRegisterDwgReaders();
-    hctInstallDwgReaders();
-  }
-  void TearDown() override {
-    hctSysFailAllocationAfter(-1);
-    hctTerm();
-  }
-};
 
 TEST_F(DwgReadersTest, OpensR13ToR2000Drawings) {
   struct Case {
@@ -147,7 +135,8 @@ TEST_F(DwgReadersTest, DamagedFilesReturnNullWithTheStepCode) {
 }
 
 TEST_F(DwgReadersTest, AllocationFailuresDuringARealLoadLeakNothing) {
-  EXPECT_GT(file_test::openUnderFailingAllocations(drawingPath("r2000-entities-2d.dwg"), 3000, 7), 0);
+  EXPECT_GT(
+      reader_test::openUnderFailingAllocations(drawingPath("r2000-entities-2d.dwg"), 3000, 7), 0);
 }
 
 }  // namespace

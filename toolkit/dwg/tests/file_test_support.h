@@ -14,9 +14,23 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/runtime.h"
+#include "toolkit/core/tests/failing_allocations.h"
+#include "toolkit/core/tests/started_toolkit.h"
 #include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/dwg/dwg_readers.h"
 
 namespace file_test {
+
+// A test with the toolkit started and the DWG reader installed for each case.
+class DwgReadersTest : public StartedToolkitTest {
+ protected:
+  void SetUp() override {
+    StartedToolkitTest::SetUp();
+    if (HasFatalFailure()) return;
+    hctRegisterDwgReaders();
+    hctInstallDwgReaders();
+  }
+};
 
 // Path of a drawing of the shared collection ("dwg/r2000-sample.dwg").
 inline std::string drawing(const std::string& name) {
@@ -42,27 +56,6 @@ inline void putU16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
 }
 inline void putU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// Opens path with the allocation after n refused, for n = 0, step, 2 step, ... below limit:
-// every failed open must leave an error code (and leak nothing: the sanitizer build sees
-// it); afterwards the file must open again. Returns how many of those opens failed.
-inline int openUnderFailingAllocations(const std::string& path, int32_t limit, int32_t step) {
-  int failures = 0;
-  for (int32_t n = 0; n < limit; n += step) {
-    hctSysFailAllocationAfter(n);
-    HctDrawing* d = hctOpenDrawing(path.c_str(), 1, 1);
-    hctSysFailAllocationAfter(-1);
-    if (d == nullptr) {
-      ++failures;
-      EXPECT_NE(hctGetLastError(), 0) << n;
-    }
-    hctFreeDrawing(d);
-  }
-  HctDrawing* again = hctOpenDrawing(path.c_str(), 1, 1);
-  EXPECT_NE(again, nullptr) << "the reader is usable again afterwards";
-  hctFreeDrawing(again);
-  return failures;
 }
 
 // A started toolkit (the build's init data) for the scope of a test.

@@ -437,7 +437,7 @@ TEST_F(R12Readers, TruncatedAndFlippedCopiesNeverCrash) {
 }
 
 TEST_F(R12Readers, AllocationFailuresLeakNothing) {
-  EXPECT_GT(file_test::openUnderFailingAllocations(drawing("dwg/r11-entities-2d.dwg"), 1500, 3), 0);
+  EXPECT_GT(reader_test::openUnderFailingAllocations(drawing("dwg/r11-entities-2d.dwg"), 1500, 3), 0);
 }
 
 }  // namespace

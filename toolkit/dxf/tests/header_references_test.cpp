@@ -24,6 +24,8 @@
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/load_hooks.h"
 #include "toolkit/dxf/tests/both_readers.h"
+#include "toolkit/core/tests/failing_allocations.h"
+#include "toolkit/core/tests/drawing_builder.h"
 
 namespace {
 
@@ -161,9 +163,13 @@ TEST_F(DxfHeaderReferencesTest, CurrentMultilineStyleIsFoundOrMade) {
   EXPECT_EQ(made.data.mlineStyle.lineCount, 2);
   ASSERT_NE(made.data.mlineStyle.lines, nullptr);
 
-  // Pre-R13 DXF files have no multiline-style objects: nothing is made.
+  // Pre-R13 DXF files: the header's name makes nothing; the default "Standard" style is
+  // the current one.
   ASSERT_NE(open("AC1009", {{"$CMLSTYLE", 2, "Walls2"}}), nullptr);
-  EXPECT_TRUE(mlineStyles().empty());
+  styles = mlineStyles();
+  ASSERT_EQ(styles.size(), 1u);
+  EXPECT_EQ(styles[0].second, "Standard");
+  EXPECT_EQ(drawing_->header->cmlstyle, styles[0].first);
 }
 
 TEST_F(DxfHeaderReferencesTest, AllocationFailuresReturnNullAndLeakNothing) {
@@ -189,15 +195,6 @@ TEST_F(DxfHeaderReferencesTest, AllocationFailuresReturnNullAndLeakNothing) {
   EXPECT_GT(failures, 10);
 }
 
-// The items of an extended-data blob.
-std::vector<HctXdataItem> itemsOf(HctBlob* blob) {
-  std::vector<HctXdataItem> items;
-  HctStream* in = blob != nullptr ? hctStreamOpenRead(blob) : nullptr;
-  HctXdataItem item{};
-  while (in != nullptr && hctStreamTell(in) < hctBlobSize(blob) && hctReadXdataItem(in, &item) == 1) items.push_back(item);
-  hctStreamFree(in);
-  return items;
-}
 
 // Table records and entities keep their extended data; the applications and layers they
 // name are the records' handles even when the APPID table comes after the record.
@@ -217,7 +214,7 @@ TEST_F(DxfHeaderReferencesTest, RecordsKeepExtendedDataWithResolvedNames) {
   ASSERT_NE(drawing_, nullptr) << hctGetLastError();
   HctLayerRecord decor;
   ASSERT_EQ(hctGetLayerByHandle(drawing_, layer("DECOR"), &decor), 1);
-  const auto items = itemsOf(decor.xdata);
+  const auto items = xdataItems(decor.xdata);
   ASSERT_EQ(items.size(), 7u);
   const int16_t codes[] = {1001, 1000, 1003, 1003, 1070, 1001, 1040};
   for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].code, codes[i]) << i;
@@ -235,7 +232,7 @@ TEST_F(DxfHeaderReferencesTest, RecordsKeepExtendedDataWithResolvedNames) {
   EXPECT_EQ(drawing_->deferredBlob, nullptr);  // freed once resolved
   HctEntityHeader line;
   ASSERT_EQ(hctGetEntityByHandle(drawing_, drawing_->modelSpace, hctHandleFromU32(0x2A), &line, nullptr), 1);
-  const auto lineItems = itemsOf(line.xdata);
+  const auto lineItems = xdataItems(line.xdata);
   ASSERT_EQ(lineItems.size(), 7u);
   EXPECT_EQ(lineItems[0].value.handle, find("MYAPP", hctFindAppIdByName));
   EXPECT_EQ(lineItems[2].value.handle, layer("WALLS"));
@@ -243,21 +240,13 @@ TEST_F(DxfHeaderReferencesTest, RecordsKeepExtendedDataWithResolvedNames) {
 
   // Every allocation failure leaves a clean null or a complete drawing.
   const std::string path = folder_.write("y.dxf", text);
-  for (int32_t n = 0; n < 1200; n += 3) {
-    hctSysFailAllocationAfter(n);
-    HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
-    hctSysFailAllocationAfter(-1);
-    if (drawing == nullptr) {
-      EXPECT_NE(hctGetLastError(), 0) << n;
-      continue;
-    }
+  reader_test::openUnderFailingAllocations(path, 1200, 3, {}, [](HctDrawing* drawing) {
     HctHandle handle;
-    ASSERT_EQ(hctFindLayerByName(drawing, "DECOR", &handle), 1) << n;
+    ASSERT_EQ(hctFindLayerByName(drawing, "DECOR", &handle), 1);
     HctLayerRecord record;
-    ASSERT_EQ(hctGetLayerByHandle(drawing, handle, &record), 1) << n;
-    EXPECT_EQ(itemsOf(record.xdata).size(), 7u) << n;
-    hctFreeDrawing(drawing);
-  }
+    ASSERT_EQ(hctGetLayerByHandle(drawing, handle, &record), 1);
+    EXPECT_EQ(xdataItems(record.xdata).size(), 7u);
+  });
 }
 
 }  // namespace

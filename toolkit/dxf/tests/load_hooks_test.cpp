@@ -20,6 +20,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/tests/failing_allocations.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/load_hooks.h"
@@ -60,8 +61,6 @@ std::string polylineDxf(int flags, const std::vector<std::array<double, 3>>& ver
 
 class DxfLoadTest : public BothReadersTest {
  protected:
-  // Fails each allocation of opening path in turn: null with a code, nothing left over.
-  void expectCleanFailures(const std::string& path, int32_t limit, int32_t stride);
   TempFolder folder_;
 };
 
@@ -198,25 +197,10 @@ TEST_F(DxfLoadTest, OpeningAndFreeingAThousandTimesLeaksNothing) {
 TEST_F(DxfLoadTest, AllocationFailuresReturnNullAndLeakNothing) {
   for (const std::string& text : {smallDxf("WALLS"), polylineDxf(0, {{0, 0, 0}, {1, 0, 0.2}, {1, 1, 0}}),
                                   polylineDxf(0, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}})})
-    expectCleanFailures(folder_.write("f.dxf", text), 600, 1);
+    EXPECT_GT(reader_test::openUnderFailingAllocations(folder_.write("f.dxf", text), 600, 1), 10);
   // An R2000 file with classes, blocks and objects, every fifth allocation.
-  expectCleanFailures(drawingPath("bin_dxf_r2000.dxf"), 4000, 5);
-}
-
-void DxfLoadTest::expectCleanFailures(const std::string& path, int32_t limit, int32_t stride) {
-  int failures = 0;
-  for (int32_t n = 0; n < limit; n += stride) {
-    hctSysFailAllocationAfter(n);
-    HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
-    hctSysFailAllocationAfter(-1);
-    if (drawing == nullptr) {
-      ++failures;
-      EXPECT_NE(hctGetLastError(), 0) << n;
-    } else {
-      hctFreeDrawing(drawing);
-    }
-  }
-  EXPECT_GT(failures, 10);
+  EXPECT_GT(reader_test::openUnderFailingAllocations(drawingPath("bin_dxf_r2000.dxf"), 4000, 5),
+            10);
 }
 
 }  // namespace
