@@ -352,6 +352,9 @@ struct HctDimensionData {
   char userText[kHctDimensionTextCapacity];
 };
 
+// VIEWPORT status flag: the viewport is off and is not drawn.
+inline constexpr int32_t kHctViewportOff = 0x20000;
+
 // VIEWPORT (24); defaults are those of a new viewport record.
 struct HctViewportData {
   HctBlob* frozenLayers;  // handles of existing layers

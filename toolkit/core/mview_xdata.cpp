@@ -40,7 +40,6 @@ constexpr int32_t kIsometricSnap = 0x400;
 constexpr int32_t kHidePlot = 0x800;
 constexpr int32_t kIsoPairTop = 0x1000;
 constexpr int32_t kIsoPairRight = 0x2000;
-constexpr int32_t kViewportOff = 0x20000;
 
 void setFlag(HctViewportData* v, int32_t bit, bool on) {
   v->statusFlags = on ? (v->statusFlags | bit) : (v->statusFlags & ~bit);
@@ -317,7 +316,7 @@ Outcome convertViewport(HctDrawing* drawing, const Target& target, const HctHand
   if (!readItems(header->xdata, &items) || !findBlock(items, acad, &span) ||
       !readBlock(items, &span, &viewport, &layers))
     return Outcome::kLeft;
-  if (roundTripSaysOff(drawing, *header)) viewport.statusFlags |= kViewportOff;
+  if (roundTripSaysOff(drawing, *header)) viewport.statusFlags |= kHctViewportOff;
   Items kept = remainingItems(items, span);
   HctBlob* xdata = nullptr;
   if (!frozenLayerBlob(drawing, layers, &viewport.frozenLayers, &viewport.frozenLayerCount))

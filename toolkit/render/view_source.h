@@ -22,9 +22,6 @@ struct HctActiveViewportInfo {
   double aspect;      // width-to-height ratio; not positive: unset
 };
 
-// VIEWPORT status flag: the viewport is off and is not drawn.
-inline constexpr int32_t kHctViewportOff = 0x20000;
-
 // One VIEWPORT entity as view set-up reads it.
 struct HctViewportEntity {
   HctHandle handle;
