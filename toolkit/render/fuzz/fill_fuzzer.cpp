@@ -16,37 +16,6 @@ namespace {
 
 using Input = FuzzInput;
 
-void noMove(int32_t, int32_t, void*) {}
-void noLine(int32_t, int32_t, void*) {}
-void noPolygon(HctIndexPair ring, const HctDevicePoint* points, void*) {
-  volatile uint32_t sum = 0;
-  for (int k = ring.first; k <= ring.last; ++k) {
-    sum = sum + static_cast<uint32_t>(points[k].x) + static_cast<uint32_t>(points[k].y);
-  }
-}
-void noPolyPolygon(const HctDevicePoint* points, const int32_t* counts, int32_t rings, void*) {
-  volatile uint32_t sum = 0;
-  int32_t at = 0;
-  for (int32_t r = 0; r < rings; ++r) {
-    for (int32_t k = 0; k < counts[r]; ++k, ++at) {
-      sum = sum + static_cast<uint32_t>(points[at].x) + static_cast<uint32_t>(points[at].y);
-    }
-  }
-}
-
-void pushBoundary(HctViewState* view, Input& in) {
-  HctBlob* boundary = hctBlobNew(kHctDefaultChunkSize);
-  HctStream* out = hctStreamOpenWrite(boundary);
-  const int points = in.take<uint8_t>() % 8;
-  for (int k = 0; k < points; ++k) {
-    const HctPoint3d p{in.take<int16_t>() * 1.0, in.take<int16_t>() * 1.0, 0.0};
-    hctStreamWrite(out, &p, sizeof p);
-  }
-  hctStreamClose(out);
-  hctPushClipNode(view, boundary, nullptr);
-  hctBlobFree(boundary);
-}
-
 void drawOne(HctDrawing* drawing, HctMatrix* matrices, Input& in) {
   switch (in.take<uint8_t>() % 4) {
     case 0: {
@@ -86,11 +55,9 @@ void drawOne(HctDrawing* drawing, HctMatrix* matrices, Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!hctRenderState() && !hctInitRenderer()) return 0;
-  hctSetMoveToProc(noMove);
-  hctSetLineToProc(noLine);
-  hctSetPolygonProc(noPolygon);
+  installFuzzDevice();
   Input in{data, size};
-  hctSetPolyPolygonProc(in.take<uint8_t>() & 1 ? noPolyPolygon : nullptr);
+  hctSetPolyPolygonProc(in.take<uint8_t>() & 1 ? fuzzReadRings : nullptr);
   hctSetArcSegments(in.take<uint8_t>());
 
   HctDrawing drawing{};
@@ -108,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view->curveScale = in.take<double>();
     hctPopClipNode(view);
     hctPushClipNode(view, nullptr, nullptr);
-    if (in.take<uint8_t>() & 1) pushBoundary(view, in);
+    if (in.take<uint8_t>() & 1) pushFuzzBoundary(view, in);
     HctMatrix matrices[kHctMaxViewportRecords];
     hctRecordMatrices(&drawing, nullptr, matrices);
     HctEntityHeader entity{};

@@ -24,10 +24,6 @@ struct Input : FuzzInput {
   HctPoint3d point() { return {coordinate(), coordinate(), coordinate()}; }
 };
 
-void noMove(int32_t, int32_t, void*) {}
-void noLine(int32_t, int32_t, void*) {}
-void noPolygon(HctIndexPair, const HctDevicePoint*, void*) {}
-
 HctLinetypeRecord linetypeFrom(Input& in) {
   HctLinetypeRecord lt{};
   lt.handle = hctHandleFromU32(0x40);
@@ -70,9 +66,7 @@ void drawSegment(HctDrawing* drawing, HctMatrix* matrices, HctLinetypeRecord* lt
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!hctRenderState() && !hctInitRenderer()) return 0;
-  hctSetMoveToProc(noMove);
-  hctSetLineToProc(noLine);
-  hctSetPolygonProc(noPolygon);
+  installFuzzDevice();
   Input in{data, size};
   hctSetArcSegments(in.take<uint8_t>());
 

@@ -22,15 +22,11 @@ int32_t provide(HctDrawing*, HctHandle, HctViewSource* out) {
   return 1;
 }
 
-void noMove(int32_t, int32_t, void*) {}
-void noLine(int32_t, int32_t, void*) {}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!hctRenderState() && !hctInitRenderer()) return 0;
-  hctSetMoveToProc(noMove);
-  hctSetLineToProc(noLine);
+  installFuzzDevice();
   hctSetViewSourceProc(provide);
   Input in{data, size};
   HctRect rect{in.take<int16_t>(), in.take<int16_t>(), in.take<int16_t>(), in.take<int16_t>()};
@@ -71,18 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hctGetDeviceExtents(&drawing, &zoom);
     hctPrepareView(&drawing, &zoom, &rect, nullptr);
     HctViewState* view = hctViewOf(&drawing);
-    HctBlob* boundary = nullptr;
-    if (in.take<uint8_t>() & 1) {
-      boundary = hctBlobNew(kHctDefaultChunkSize);
-      HctStream* out = hctStreamOpenWrite(boundary);
-      const int points = in.take<uint8_t>() % 8;
-      for (int k = 0; k < points; ++k) {
-        const HctPoint3d p{in.take<int16_t>() * 1.0, in.take<int16_t>() * 1.0, 0.0};
-        hctStreamWrite(out, &p, sizeof p);
-      }
-      hctStreamClose(out);
-      hctPushClipNode(view, boundary, nullptr);
-    }
+    if (in.take<uint8_t>() & 1) pushFuzzBoundary(view, in);
     HctMatrix matrices[kHctMaxViewportRecords];
     const int32_t records = hctRecordMatrices(&drawing, nullptr, matrices);
     HctEntityHeader entity{};
@@ -96,7 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int32_t i = 0; i < records; ++i) hctDrawViewportSegment(&drawing, a, b, matrices, i);
     }
     hctRenderState()->currentEntity = nullptr;
-    if (boundary) hctBlobFree(boundary);
   }
   hctEndView(&drawing);
   return 0;
