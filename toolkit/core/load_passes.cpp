@@ -177,10 +177,7 @@ struct GatheredBlock {
 
 // Frees the blobs a gathered record still owns and drops its references.
 void releaseGathered(GatheredBlock* block) {
-  hctBlobFree(block->record.preview);
-  hctBlobFree(block->record.inserts);
-  block->record.preview = block->record.inserts = nullptr;
-  dropRecordBlobs(block->record);
+  hctFreeBlockRecordBlobs(&block->record);
   block->references.clear();
 }
 

@@ -728,13 +728,17 @@ void hctFreeVpEntHeaders(HctDrawing* drawing) {
   drawing->vpEntHeaders = nullptr;
 }
 
+void hctFreeBlockRecordBlobs(HctBlockRecord* record) {
+  freeCommonBlobs(record);
+  hctReleaseBlob(&record->preview);
+  hctReleaseBlob(&record->inserts);
+}
+
 void hctFreeBlocks(HctDrawing* drawing) {
   if (drawing == nullptr || drawing->blocks == nullptr) return;
   for (HctListNode* node = hctListHead(drawing->blocks); node != nullptr; node = node->next) {
     HctBlockRecord* block = recordOf<HctBlockRecord>(node);
-    freeCommonBlobs(block);
-    hctReleaseBlob(&block->preview);
-    hctReleaseBlob(&block->inserts);
+    hctFreeBlockRecordBlobs(block);
     // The two space lists belong to the drawing, which frees them itself.
     if (block->entities != drawing->modelSpace && block->entities != drawing->paperSpace) {
       hctFreeEntityList(drawing, block->entities);

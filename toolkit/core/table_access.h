@@ -197,6 +197,9 @@ void hctFreeVpEntHeaders(HctDrawing* drawing);
 // Frees the block records with their blobs and every block's entity list (the two space
 // lists excepted: the drawing frees them).
 void hctFreeBlocks(HctDrawing* drawing);
+// Frees the blobs a block record holds that is not (or no longer) stored in a drawing:
+// extended data, reactors, preview and inserts; the fields are cleared.
+void hctFreeBlockRecordBlobs(HctBlockRecord* record);
 
 // --- Shapes ------------------------------------------------------------------------------
 

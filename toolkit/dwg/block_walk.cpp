@@ -42,15 +42,6 @@ int failBlock(HctBlockRecord* out) {
 
 }  // namespace
 
-void hctFreeBlockRecordBlobs(HctBlockRecord* record) {
-  if (record->reactors != nullptr) hctBlobFree(record->reactors);
-  if (record->preview != nullptr) hctBlobFree(record->preview);
-  if (record->xdata != nullptr) hctBlobFree(record->xdata);
-  record->reactors = nullptr;
-  record->preview = nullptr;
-  record->xdata = nullptr;
-}
-
 void hctResetBlockWalk(HctDwgBlockWalk* walk, const HctHandle& control, uint32_t count) {
   *walk = HctDwgBlockWalk{};
   walk->control = control;

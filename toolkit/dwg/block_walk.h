@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/core/handle.h"
+#include "toolkit/core/table_access.h"  // hctFreeBlockRecordBlobs for the records read
 #include "toolkit/core/table_records.h"
 #include "toolkit/dwg/dwg_file.h"
 #include "toolkit/dwg/table_frame.h"
@@ -62,6 +63,3 @@ int hctDecodeBlockRecord(int16_t versionIndex, const HctTableFrame& frame, HctDw
 // The next block record of the walk (hctDwgNextBlockHandle, then hctReadBlockRecord); the
 // index advances either way. 1; 0 at the end of the walk or as hctReadBlockRecord.
 int hctDwgNextBlock(HctDwgFile* dwg, HctDwgBlockWalk* walk, HctBlockRecord* out, uint8_t* xdataFlag);
-
-// Frees the blobs a block record read by the walk holds (reactors, preview, extended data).
-void hctFreeBlockRecordBlobs(HctBlockRecord* record);
