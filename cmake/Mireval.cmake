@@ -85,22 +85,79 @@ function(mireval_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MIREVAL_BIN_DIR})
 endfunction()
 
+# Sanitizer settings of the fuzz replays: an allocation over 2 GiB fails loudly (as the smoke
+# run's -rss_limit_mb=2048 does) and leaks are reported.
+set(MIREVAL_FUZZ_ASAN_OPTIONS
+    "detect_leaks=1:max_allocation_size_mb=2048:allocator_may_return_null=0")
+
 # mireval_fuzzer(NAME SOURCES src... DEPS lib... [SEEDS dir...])
-# A libFuzzer target, built only with MIREVAL_FUZZ (clang). Seed folders (absolute, or
-# relative to the calling folder) are listed for the smoke run, which never writes into them.
+# A fuzz target over its seed folders (absolute, or relative to the calling folder) and its
+# regression folder fuzz/regressions/NAME of the calling folder, which must exist.
+# With MIREVAL_FUZZ (clang) it is a libFuzzer target for the smoke run, which reads both but
+# never writes into them. In the test build it is NAME_replay, run by CTest over every input
+# of both once (label fuzz-replay).
 function(mireval_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
-  if(NOT MIREVAL_FUZZ)
-    return()
+  set(seeds "")
+  foreach(dir IN LISTS ARG_SEEDS)
+    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    list(APPEND seeds ${dir})
+  endforeach()
+  set(regressions ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/regressions/${name})
+  mireval_check_fuzz_inputs(${name} "${seeds}" ${regressions})
+  if(MIREVAL_FUZZ)
+    mireval_libfuzzer(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS}
+                      SEEDS ${seeds} REGRESSIONS ${regressions})
+  elseif(MIREVAL_TESTS)
+    mireval_fuzz_replay(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS}
+                        INPUTS ${seeds} ${regressions})
   endif()
+endfunction()
+
+# Stops the configuration when a fuzz target has no regression folder, or neither seed folders
+# nor a committed regression input (a replay of nothing would check nothing).
+function(mireval_check_fuzz_inputs name seeds regressions)
+  if(NOT IS_DIRECTORY ${regressions})
+    message(FATAL_ERROR "fuzz target ${name}: create its regression folder ${regressions} "
+                        "(with an empty .gitkeep so that it is committed)")
+  endif()
+  file(GLOB_RECURSE inputs ${regressions}/*)
+  list(FILTER inputs EXCLUDE REGEX "/\\.gitkeep$")
+  if(NOT seeds AND NOT inputs)
+    message(FATAL_ERROR "fuzz target ${name} has neither seed folders nor regression inputs")
+  endif()
+endfunction()
+
+# mireval_libfuzzer(NAME SOURCES src... DEPS lib... SEEDS dir... REGRESSIONS dir)
+# The libFuzzer program in <build>/fuzz. The smoke run finds its read-only corpus folders
+# listed one a line in <build>/fuzz-seeds/NAME and its regression folder in
+# <build>/fuzz-regressions/NAME.
+function(mireval_libfuzzer name)
+  cmake_parse_arguments(ARG "" "REGRESSIONS" "SOURCES;DEPS;SEEDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-  set(seed_lines "")
-  foreach(dir IN LISTS ARG_SEEDS)
-    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
-    string(APPEND seed_lines "${dir}\n")
-  endforeach()
-  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-seeds/${name} "${seed_lines}")
+  list(JOIN ARG_SEEDS "\n" seed_lines)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-seeds/${name} "${seed_lines}\n${ARG_REGRESSIONS}\n")
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-regressions/${name} "${ARG_REGRESSIONS}\n")
+endfunction()
+
+# mireval_fuzz_replay(NAME SOURCES src... DEPS lib... INPUTS path...)
+# NAME_replay in <build>/fuzz: the target's sources with the replay driver, registered with
+# CTest to run every input below the INPUTS paths once.
+function(mireval_fuzz_replay name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;INPUTS" ${ARGN})
+  set(replay ${name}_replay)
+  add_executable(${replay} ${ARG_SOURCES})
+  target_compile_options(${replay} PRIVATE ${MIREVAL_WARNINGS})
+  target_link_libraries(${replay} PRIVATE ${ARG_DEPS} fuzz_replay_driver)
+  set_target_properties(${replay} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  if(TARGET init_data)
+    add_dependencies(${replay} init_data)
+  endif()
+  add_test(NAME ${replay} COMMAND ${replay} ${ARG_INPUTS})
+  set_tests_properties(${replay} PROPERTIES
+    LABELS fuzz-replay
+    ENVIRONMENT "MIREVAL_DATA_DIR=${MIREVAL_BIN_DIR};ASAN_OPTIONS=${MIREVAL_FUZZ_ASAN_OPTIONS};UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
