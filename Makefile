@@ -1,5 +1,8 @@
 # Entry points: `make run` builds the release programs and converts the sample drawing;
-# `make test` builds with AddressSanitizer and UBSan and runs every test and fuzz smoke run.
+# `make test` builds with AddressSanitizer and UBSan and runs every unit test and every fuzz
+# target over its committed seeds and regressions (a fixed, repeatable gate);
+# `make fuzz-smoke` explores with libFuzzer (clang build, FUZZ_SECONDS per target); it is not
+# part of `make test`.
 
 JOBS        ?= $(shell nproc)
 GENERATOR   := -G Ninja
@@ -32,10 +35,10 @@ fuzz: deps
 fuzz-smoke: fuzz
 	scripts/fuzz-smoke.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
+# The fuzz replays (label fuzz-replay) set their own sanitizer options.
 test: asan
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
-	$(MAKE) fuzz-smoke
 
 clean:
 	rm -rf build
