@@ -62,6 +62,11 @@ function(mireval_tests name)
   endif()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${MIREVAL_WARNINGS})
+  if(MIREVAL_SANITIZE)
+    # Test sources are most of the sanitizer build's compile time and little of its run time:
+    # -O1 compiles them about a third faster; the libraries under test keep their -O2.
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   target_compile_definitions(${name} PRIVATE
     MIREVAL_DRAWINGS_DIR="${MIREVAL_DRAWINGS_DIR}"
     MIREVAL_TEST_DATA_DIR="${ARG_DIR}/data"
