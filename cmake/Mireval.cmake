@@ -68,6 +68,7 @@ function(mireval_tests name)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   target_compile_definitions(${name} PRIVATE
+    MIREVAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MIREVAL_DRAWINGS_DIR="${MIREVAL_DRAWINGS_DIR}"
     MIREVAL_TEST_DATA_DIR="${ARG_DIR}/data"
     MIREVAL_BIN_DIR="${MIREVAL_BIN_DIR}")

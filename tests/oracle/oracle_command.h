@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 
-// The oracle script, found from this header's own place in the tree.
-inline const std::filesystem::path kEzdxfOracle = std::filesystem::path(__FILE__).parent_path() / "ezdxf_dump.py";
+// The oracle script in the source tree (not found from __FILE__, which is relative to the build
+// folder when compiles go through ccache).
+inline const std::filesystem::path kEzdxfOracle =
+    std::filesystem::path(MIREVAL_SOURCE_DIR) / "tests" / "oracle" / "ezdxf_dump.py";
 
 // Output (stdout) and exit status of a shell command; status -1 when it cannot start.
 inline std::string runCommand(const std::string& command, int* status) {

@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 
 const fs::path kDrawings = programtest::kDrawings;
 // The project's sample drawing (scripts/make_sample.py), which `make run` converts.
-const fs::path kSample =
-    fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "samples" / "sample.dxf";
+const fs::path kSample = fs::path(MIREVAL_SOURCE_DIR) / "samples" / "sample.dxf";
 
 using AcceptanceTest = programtest::ProgramRunTest;
 using programtest::RunProgram;
