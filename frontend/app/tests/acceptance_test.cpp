@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 
 const fs::path kDrawings = programtest::kDrawings;
 // The project's sample drawing (scripts/make_sample.py), which `make run` converts.
-const fs::path kSample =
-    fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "samples" / "sample.dxf";
+// (__FILE__ may be relative to the build folder, which is not where CTest runs the test.)
+const fs::path kSample = fs::path(MIREVAL_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "samples" /
+                         "sample.dxf";
 
 using AcceptanceTest = programtest::ProgramRunTest;
 using programtest::RunProgram;

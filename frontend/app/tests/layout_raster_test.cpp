@@ -150,6 +150,23 @@ void WalkSegment(const PageMap& map, const std::array<double, 4>& s, Visit visit
   for (int i = 0; i <= steps; ++i) visit(ax + (bx - ax) * i / steps, ay + (by - ay) * i / steps);
 }
 
+// A ring mapped to the page, with its bounding box in pixels.
+struct PixelRing {
+  Ring points;
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+};
+
+PixelRing ToPixels(const PageMap& map, const Ring& ring) {
+  PixelRing out;
+  for (const auto& [x, y] : ring) {
+    const Point p = map(x, y);
+    out.points.push_back(p);
+    out.x0 = std::min(out.x0, p.first), out.x1 = std::max(out.x1, p.first);
+    out.y0 = std::min(out.y0, p.second), out.y1 = std::max(out.y1, p.second);
+  }
+  return out;
+}
+
 bool InsideRing(const Ring& ring, double x, double y) {
   bool inside = false;
   for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
@@ -181,20 +198,15 @@ class Clearance {
   // An area and its outline: every pixel inside, and those near its edges.
   void addArea(const PageMap& map, const Ring& ring) {
     if (ring.empty()) return;
-    Ring pixels;
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (std::size_t i = 0; i < ring.size(); ++i) {
       const auto& [ax, ay] = ring[i];
       const auto& [bx, by] = ring[(i + 1) % ring.size()];
       addSegment(map, {ax, ay, bx, by});
-      const Point p = map(ax, ay);
-      pixels.push_back(p);
-      x0 = std::min(x0, p.first), x1 = std::max(x1, p.first);
-      y0 = std::min(y0, p.second), y1 = std::max(y1, p.second);
     }
-    for (int y = std::max(0, int(y0)); y <= std::min(height_ - 1, int(y1)); ++y)
-      for (int x = std::max(0, int(x0)); x <= std::min(width_ - 1, int(x1)); ++x)
-        if (InsideRing(pixels, x + 0.5, y + 0.5)) near_[y * width_ + x] = true;
+    const PixelRing p = ToPixels(map, ring);
+    for (int y = std::max(0, int(p.y0)); y <= std::min(height_ - 1, int(p.y1)); ++y)
+      for (int x = std::max(0, int(p.x0)); x <= std::min(width_ - 1, int(p.x1)); ++x)
+        if (InsideRing(p.points, x + 0.5, y + 0.5)) near_[y * width_ + x] = true;
   }
 
  private:
@@ -231,18 +243,11 @@ class ShareCounter {
 // 1 when the box holds ink away from other kinds' geometry, 0 when not, -1 when all of it
 // is near other kinds' geometry.
 int InkInBox(const pdftest::Raster& r, const PageMap& map, const Ring& box, const Clearance& others) {
-  Ring pixels;
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  for (const auto& [x, y] : box) {
-    const Point p = map(x, y);
-    pixels.push_back(p);
-    x0 = std::min(x0, p.first), x1 = std::max(x1, p.first);
-    y0 = std::min(y0, p.second), y1 = std::max(y1, p.second);
-  }
+  const PixelRing p = ToPixels(map, box);
   int found = -1;
-  for (int y = std::max(0, int(y0)); y <= std::min(r.height - 1, int(y1)); ++y)
-    for (int x = std::max(0, int(x0)); x <= std::min(r.width - 1, int(x1)); ++x) {
-      if (!InsideRing(pixels, x + 0.5, y + 0.5) || others.nearGeometry(x, y)) continue;
+  for (int y = std::max(0, int(p.y0)); y <= std::min(r.height - 1, int(p.y1)); ++y)
+    for (int x = std::max(0, int(p.x0)); x <= std::min(r.width - 1, int(p.x1)); ++x) {
+      if (!InsideRing(p.points, x + 0.5, y + 0.5) || others.nearGeometry(x, y)) continue;
       if (rastertest::Ink(r, x, y)) return 1;
       found = 0;
     }
