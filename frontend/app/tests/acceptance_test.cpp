@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/app/tests/program_run.h"
+#include "frontend/app/tests/raster_ink.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
 
 namespace {
@@ -56,16 +57,12 @@ TEST_F(AcceptanceTest, ReadableDrawingsGiveOnePagePerLayout) {
     EXPECT_EQ(run.output, "");
     ASSERT_TRUE(fs::exists(out));
     pdftest::ExpectQpdfClean(out);
-    const std::string outline = pdftest::OutlineTree(out);
-    if (!outline.empty()) {
-      EXPECT_EQ(outline, c.outline);
-    }
-    const auto info = pdftest::PdfInfo(out);
-    if (info.empty()) continue;
+    EXPECT_EQ(pdftest::OutlineTree(out), c.outline);
+    auto info = pdftest::PdfInfo(out);
     const std::string_view expected = c.outline;
     const auto pages = std::count(expected.begin(), expected.end(), '\n');
-    EXPECT_EQ(info.at("Pages"), std::to_string(pages));
-    EXPECT_EQ(info.at("Page size"), "841.837 x 595.238 pts (A4)");
+    EXPECT_EQ(info["Pages"], std::to_string(pages));
+    EXPECT_EQ(info["Page size"], "841.837 x 595.238 pts (A4)");
   }
 }
 
@@ -87,9 +84,7 @@ TEST_F(AcceptanceTest, CombinedOutputNestsLayoutsUnderTheirDrawing) {
   for (const auto& entry : fs::directory_iterator(out)) pdfs.push_back(entry.path());
   ASSERT_EQ(pdfs.size(), 1u);
   pdftest::ExpectQpdfClean(pdfs[0]);
-  const std::string outline = pdftest::OutlineTree(pdfs[0]);
-  if (outline.empty()) GTEST_SKIP() << "qpdf or python3 is missing";
-  EXPECT_EQ(outline,
+  EXPECT_EQ(pdftest::OutlineTree(pdfs[0]),
             "0 open p1 ASCII_R12.dxf\n"
             "1 open p1 Model\n"
             "0 open p2 r2000-sample.dwg\n"
@@ -156,27 +151,12 @@ struct Box {
   bool empty() const { return x0 > x1; }
 };
 
-bool Ink(const pdftest::Raster& r, int x, int y) {
-  if (x < 0 || y < 0 || x >= r.width || y >= r.height) return false;
-  const uint32_t c = r.colourAt(x, y);
-  return (c & 0xFF) < 160 && ((c >> 8) & 0xFF) < 160 && ((c >> 16) & 0xFF) < 160;
-}
-
-bool InkNear(const pdftest::Raster& r, double x, double y, int reach) {
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx)
-      if (Ink(r, static_cast<int>(std::lround(x)) + dx, static_cast<int>(std::lround(y)) + dy))
-        return true;
-  return false;
-}
-
 // The model space drawn on the page: scaled to the page, the drawing's lines lie where
 // ezdxf's geometry puts them, once the frame of lines is brought onto the box of the ink.
-// Skipped while the renderer leaves the page empty, or draws the curves not at all.
 TEST_F(AcceptanceTest, LinesLandWhereEzdxfPlacesThem) {
   const fs::path dxf = folder_.file("geometry.dxf");
   const auto script = pdftest::RunTool({"/usr/bin/python3", "-c", kGeometryScript, dxf.string()});
-  if (script.exitCode == 3) GTEST_SKIP() << "python3-ezdxf is missing";
+  ASSERT_NE(script.exitCode, 3) << "python3-ezdxf is not installed (scripts/install-deps.sh)";
   ASSERT_EQ(script.exitCode, 0);
   const std::vector<ModelPath> paths = ParsePaths(script.output);
   ASSERT_EQ(paths.size(), 8u);
@@ -187,14 +167,13 @@ TEST_F(AcceptanceTest, LinesLandWhereEzdxfPlacesThem) {
   const auto run = RunProgram({"/InFile", dxf.string(), "/OutFile", pdf.string(), "/Hide"});
   ASSERT_EQ(run.exitCode, 0);
   const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, 72);
-  if (raster.width == 0) GTEST_SKIP() << "pdftoppm is missing";
+  ASSERT_GT(raster.width, 0) << "pdftoppm failed";
 
   Box ink, model;
   for (int y = 0; y < raster.height; ++y)
     for (int x = 0; x < raster.width; ++x)
-      if (Ink(raster, x, y)) ink.add(x, y);
-  if (ink.empty())
-    GTEST_SKIP() << "the page is empty: the renderer's entity drawing has not landed yet";
+      if (rastertest::Ink(raster, x, y)) ink.add(x, y);
+  ASSERT_FALSE(ink.empty()) << "the page is empty";
   for (const ModelPath& p : paths)
     for (const auto& [x, y] : p.points) model.add(x, y);
 
@@ -216,29 +195,21 @@ TEST_F(AcceptanceTest, LinesLandWhereEzdxfPlacesThem) {
         const auto& [bx, by] = p.points[i];
         const auto [px, py] = toPixel(ax + t * (bx - ax), ay + t * (by - ay));
         ++samples;
-        if (InkNear(raster, px, py, 2)) ++inked;
+        if (rastertest::InkNear(raster, px, py, 2)) ++inked;
       }
     return samples ? static_cast<double>(inked) / samples : 0.0;
   };
-  std::string undrawn;
   for (const ModelPath& p : paths) {
-    const double share = inkedShare(p);
-    if (p.type != "LINE" && share == 0.0) {
-      undrawn += " " + p.type;
-      continue;
-    }
-    EXPECT_GE(share, 0.99) << p.type << " starting at " << p.points[0].first << ", "
-                           << p.points[0].second;
+    EXPECT_GE(inkedShare(p), 0.99) << p.type << " starting at " << p.points[0].first << ", "
+                                   << p.points[0].second;
   }
   // Nothing is drawn where ezdxf has no geometry: the centres of the circle, the slot and
   // the arc, and a point of the open field.
   for (const auto& [x, y] : {std::pair{30.0, 60.0}, std::pair{92.5, 30.0},
                              std::pair{100.0, 60.0}, std::pair{120.0, 85.0}}) {
     const auto [px, py] = toPixel(x, y);
-    EXPECT_FALSE(InkNear(raster, px, py, 2)) << x << ", " << y;
+    EXPECT_FALSE(rastertest::InkNear(raster, px, py, 2)) << x << ", " << y;
   }
-  if (!undrawn.empty())
-    GTEST_SKIP() << "the renderer does not draw these entities yet:" << undrawn;
 }
 
 }  // namespace

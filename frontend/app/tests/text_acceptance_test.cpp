@@ -262,17 +262,17 @@ TEST_F(TextAcceptanceTest, TextsLandInTheBoxesEzdxfPlacesThemIn) {
     const auto script = pdftest::RunTool(
         {"/usr/bin/python3", (kTestData / "text_boxes.py").string(), c.drawing.string(),
          framed.string()});
-    if (script.exitCode == 3) GTEST_SKIP() << "python3-ezdxf is missing";
+    if (script.exitCode == 3) FAIL() << "python3-ezdxf is missing";
     ASSERT_EQ(script.exitCode, 0);
     const ModelLayout layout = ParseLayout(script.output);
     ASSERT_FALSE(layout.texts.empty());
     for (const TextBox& box : layout.texts)
-      if (box.trueType != c.trueType) GTEST_SKIP() << "DejaVuSans.ttf is not installed";
+      if (box.trueType != c.trueType) FAIL() << "DejaVuSans.ttf is not installed";
 
     const fs::path pdf = folder_.file(framed.stem().string() + ".pdf");
     ExpectConverts(framed, pdf);
     const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, c.dpi);
-    if (raster.width == 0) GTEST_SKIP() << "pdftoppm is missing";
+    if (raster.width == 0) FAIL() << "pdftoppm is missing";
 
     // The frame encloses everything, so it is the box of the ink.
     int ix0 = raster.width, iy0 = raster.height, ix1 = -1, iy1 = -1;

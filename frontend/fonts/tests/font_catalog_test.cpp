@@ -102,7 +102,7 @@ TEST(FontCatalog, FindsAFontByTheStartOfItsFileName) {
 
 TEST(FontCatalog, InstalledFontsCarryNamesFilesAndStyles) {
   const std::string file = InstalledFontFile("DejaVu Sans Bold Oblique");
-  if (file.empty()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  if (file.empty()) FAIL() << "fonts-dejavu-core is not installed";
   for (const FontFace& face : InstalledFonts().faces()) {
     if (face.file != file) continue;
     EXPECT_EQ(face.families.front(), "DejaVu Sans");

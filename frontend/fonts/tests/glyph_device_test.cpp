@@ -17,7 +17,7 @@ int32_t Charset(int32_t code) { return code << 8; }
 class InstalledGlyphDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (InstalledFontFile("DejaVu Sans").empty()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    if (InstalledFontFile("DejaVu Sans").empty()) FAIL() << "fonts-dejavu-core is not installed";
     ASSERT_TRUE(device_.ok());
   }
   GlyphDevice device_{InstalledFonts(), 1252};
@@ -207,7 +207,7 @@ TEST(GlyphDevice, HostProceduresWithoutDevice) {
 }
 
 TEST(GlyphDevice, ProcessWideDeviceServesTheHostProcedures) {
-  if (InstalledFontFile("DejaVu Sans").empty()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  if (InstalledFontFile("DejaVu Sans").empty()) FAIL() << "fonts-dejavu-core is not installed";
   ASSERT_TRUE(InitGlyphDevice());
   GlyphDevice* device = CurrentGlyphDevice();
   ASSERT_TRUE(InitGlyphDevice());

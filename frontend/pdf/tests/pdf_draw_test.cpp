@@ -251,7 +251,7 @@ struct ModeCase {
 };
 
 TEST(PdfDraw, ReplayedDrawingRendersInEveryColourMode) {
-  if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  if (!pdftest::HaveTool("pdftoppm")) FAIL() << "pdftoppm is not installed";
   const uint32_t red = 0x0000FF, green = 0x00FF00, yellow = 0x00FFFF, white = 0xFFFFFF;
   const uint32_t greyBlue = ExpectedGrey(kBlue);
   const auto page1 = [](uint32_t outside, uint32_t ring, uint32_t hole, uint32_t line) {

@@ -60,14 +60,20 @@ ToolResult RunTool(const std::vector<std::string>& argv) {
 }
 
 void ExpectQpdfClean(const std::filesystem::path& pdf) {
-  if (!HaveTool("qpdf")) return;
+  if (!HaveTool("qpdf")) {
+    ADD_FAILURE() << "qpdf is not installed (scripts/install-deps.sh installs it)";
+    return;
+  }
   const ToolResult check = RunTool({"qpdf", "--check", pdf.string()});
   EXPECT_EQ(check.exitCode, 0) << "qpdf --check " << pdf << ":\n" << check.output;
 }
 
 std::map<std::string, std::string> PdfInfo(const std::filesystem::path& pdf) {
   std::map<std::string, std::string> fields;
-  if (!HaveTool("pdfinfo")) return fields;
+  if (!HaveTool("pdfinfo")) {
+    ADD_FAILURE() << "pdfinfo is not installed (poppler-utils, scripts/install-deps.sh)";
+    return fields;
+  }
   // Plain pdfinfo gives the pages and their size, -custom adds keys of our own.
   const ToolResult plain = RunTool({"pdfinfo", "-enc", "UTF-8", pdf.string()});
   const ToolResult custom = RunTool({"pdfinfo", "-custom", "-enc", "UTF-8", pdf.string()});
@@ -83,7 +89,10 @@ std::map<std::string, std::string> PdfInfo(const std::filesystem::path& pdf) {
 }
 
 std::string OutlineTree(const std::filesystem::path& pdf) {
-  if (!HaveTool("qpdf") || !HaveTool("python3")) return {};
+  if (!HaveTool("qpdf") || !HaveTool("python3")) {
+    ADD_FAILURE() << "qpdf or python3 is not installed (scripts/install-deps.sh installs them)";
+    return {};
+  }
   const ToolResult json = RunTool({"qpdf", "--json", "--json-key=outlines", pdf.string()});
   EXPECT_EQ(json.exitCode, 0);
   TempFolder scratch;
@@ -111,7 +120,10 @@ uint32_t Raster::colourAt(int x, int y) const {
 
 Raster RenderPage(const std::filesystem::path& pdf, int page, int dpi) {
   Raster raster;
-  if (!HaveTool("pdftoppm")) return raster;
+  if (!HaveTool("pdftoppm")) {
+    ADD_FAILURE() << "pdftoppm is not installed (poppler-utils, scripts/install-deps.sh)";
+    return raster;
+  }
   TempFolder scratch;
   const std::string prefix = scratch.file("page").string();
   const std::string number = std::to_string(page);

@@ -34,15 +34,15 @@ struct ToolResult {
 // Runs a program (argv[0] looked up on the PATH) without a shell; standard error is dropped.
 ToolResult RunTool(const std::vector<std::string>& argv);
 
-// Expects `qpdf --check` to report no errors or warnings; does nothing when qpdf is missing.
+// Expects `qpdf --check` to report no errors or warnings; a missing qpdf is a failure.
 void ExpectQpdfClean(const std::filesystem::path& pdf);
 
 // `pdfinfo` fields, custom keys included, by name ("Pages", "Page size", "Title", ...); empty when pdfinfo is
-// missing.
+// missing (a failure).
 std::map<std::string, std::string> PdfInfo(const std::filesystem::path& pdf);
 
 // The outline tree of a PDF as `qpdf --json` reports it, one line per entry in document order:
-// "<depth> <open|closed> p<page> <title>\n". Empty when qpdf or python3 is missing.
+// "<depth> <open|closed> p<page> <title>\n". Empty, with a failure, when qpdf or python3 is missing.
 std::string OutlineTree(const std::filesystem::path& pdf);
 
 // A page rendered by pdftoppm as 8-bit RGB.
@@ -54,7 +54,8 @@ struct Raster {
   uint32_t colourAt(int x, int y) const;
 };
 
-// Renders page `page` (1-based) at `dpi`; an empty raster when pdftoppm is missing or fails.
+// Renders page `page` (1-based) at `dpi`; an empty raster when pdftoppm fails, and a failure
+// when it is missing.
 Raster RenderPage(const std::filesystem::path& pdf, int page, int dpi);
 
 // The decompressed data of every Flate stream in the file, in file order.

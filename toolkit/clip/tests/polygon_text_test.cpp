@@ -41,7 +41,7 @@ TEST(PolygonText, WritesTheExactForm) {
 }
 
 TEST(PolygonText, IgnoresTheNumericLocale) {
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) FAIL() << "de_DE.UTF-8 is not installed";
   OwnedPolygon point({{{1.5, -2}}});
   EXPECT_EQ(writeToString(point.p, 0), "1\n1\n 1.500000000000000 -2.000000000000000\n");
   OwnedPolygon read;

@@ -65,7 +65,7 @@ class GeneratedTables : public ::testing::Test {
   void SetUp() override {
     const char* dir = std::getenv("MIREVAL_DATA_DIR");
     std::string path = std::string(dir != nullptr ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
-    if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << path << " has not been generated";
+    if (access(path.c_str(), R_OK) != 0) FAIL() << path << " has not been generated";
     ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
   }
   void TearDown() override { hctTerm(); }

@@ -158,7 +158,7 @@ TEST(DumpHeader, DumpIsTheSameUnderADecimalCommaLocale) {
   std::setlocale(LC_ALL, "C");
   unsetenv("LOCPATH");
   EXPECT_EQ(out.str(), expected);
-  if (!cLocale) GTEST_SKIP() << "no decimal-comma C locale could be set; only the stream locale was checked";
+  if (!cLocale) FAIL() << "no decimal-comma C locale could be set; only the stream locale was checked";
 }
 
 // --- A drawing -----------------------------------------------------------------------------
@@ -367,7 +367,7 @@ TEST_F(DumpDrawingTest, SectionsComeInOrderAndEveryOneIsClosed) {
 // new drawing gets from its moment and place of creation and the references, which the
 // default header leaves null until a reader names the records.
 TEST(OracleDump, NewDrawingHeaderMatchesTheDefaultHeader) {
-  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not available";
+  if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not available";
   TempFolder folder;
   std::ostringstream variables;
   hctDumpHeaderVariables(variables);
@@ -399,7 +399,7 @@ TEST(OracleDump, NewDrawingHeaderMatchesTheDefaultHeader) {
 }
 
 TEST(OracleDump, RunsOnARealDrawing) {
-  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not available";
+  if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not available";
   int status = 0;
   std::string path = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/sample_AC1015_ascii.dxf";
   std::string oracle = runCommand("/usr/bin/python3 '" + kOracle.string() + "' '" + path + "'", &status);

@@ -157,7 +157,7 @@ TEST(HeaderTable, GroupCodesAgreeWithEzdxf) {
   int code = 0;
   while (std::fscanf(pipe, "%127s %d", name, &code) == 2) codes[name] = code;
   int status = pclose(pipe);
-  if (status != 0 || codes.empty()) GTEST_SKIP() << "python3-ezdxf is not available";
+  if (status != 0 || codes.empty()) FAIL() << "python3-ezdxf is not available";
   size_t compared = 0;
   for (size_t i = 0; i < kHctHeaderItemCount; ++i) {
     const HctHeaderItemInfo& item = info(i);

@@ -195,7 +195,7 @@ bool isSubsequence(const std::vector<std::string>& part, const std::vector<std::
 }
 
 TEST_F(EntityXdataLoadTest, R2000SampleAgreesWithEzdxfOnItsDxfTwin) {
-  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not installed";
   int status = 0;
   const std::string twin = drawing("dxf/sample_AC1015_ascii.dxf");
   const EntityXdata theirs =

@@ -117,7 +117,7 @@ TEST_F(ViewportNumbers, PaperViewportsTakeTheirHeadersValues) {
 // The AC1015 DXF of the same drawing gives each VIEWPORT its id (group 69) and status
 // (group 68: 0 off, else its place among the active viewports); ezdxf reads them.
 TEST_F(ViewportNumbers, AgreeWithEzdxfOnTheDxfTwin) {
-  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not installed";
   const std::string dxf = file_test::drawing("dxf/sample_AC1015_ascii.dxf");
   const std::string script =
       "import ezdxf,sys\n"

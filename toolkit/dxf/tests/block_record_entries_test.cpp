@@ -123,7 +123,7 @@ class DxfBlockRecordEntriesTest : public BothReadersTest {
 };
 
 TEST_F(DxfBlockRecordEntriesTest, EntriesGiveTheirBlocksPreviewAndResolvedExtendedData) {
-  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not installed";
   const std::string path = ezdxfDrawing();
   ASSERT_FALSE(path.empty());
   drawing_ = hctOpenDrawing(path.c_str(), 1, 1);

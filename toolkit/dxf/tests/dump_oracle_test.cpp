@@ -226,7 +226,7 @@ void expectSameLines(const std::vector<std::string>& ours, const std::vector<std
 class FixtureAgainstOracle : public testing::TestWithParam<const char*> {};
 
 TEST_P(FixtureAgainstOracle, DumpEqualsTheOracleUpToTheListedDifferences) {
-  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not available";
+  if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not available";
   Toolkit toolkit;
   ASSERT_TRUE(toolkit.started());
   const fs::path path = kFixtures / GetParam();
@@ -418,7 +418,7 @@ TEST(DxfEndOfFile, NothingAfterTheEofGroupIsRead) {
 
 TEST(DxfEndOfFile, SharedDrawingWithTrashBeyondEofOpens) {
   const fs::path path = kDrawings / "dxf/R12_with_trash_beyond_EOF.dxf";
-  if (!fs::exists(path)) GTEST_SKIP() << path << " is not there";
+  if (!fs::exists(path)) FAIL() << path << " is not there";
   Toolkit toolkit;
   ASSERT_TRUE(toolkit.started());
   const std::string dump = ourDump(path);

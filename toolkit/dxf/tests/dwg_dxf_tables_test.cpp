@@ -125,7 +125,7 @@ std::map<std::string, Records> tablesOf(const std::string& dump) {
 class DwgDxfTablesTest : public BothReadersTest {};
 
 TEST_F(DwgDxfTablesTest, DwgTablesEqualTheOracleReadingOfTheSameDrawingAsDxf) {
-  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not installed";
   int status = 0;
   HctDrawing* drawing = hctOpenDrawing(kDwg.c_str(), 1, 1);
   ASSERT_NE(drawing, nullptr) << hctGetLastError();

@@ -143,7 +143,7 @@ std::vector<double> ourValues(const Viewport& v) {
 using MviewXdata = BothReadersTest;
 
 TEST_F(MviewXdata, R12SamplesMatchEzdxf) {
-  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not installed";
   for (const char* name : {"dxf/sample_AC1009_ascii.dxf", "dxf/sample_AC1009_binary.dxf"}) {
     SCOPED_TRACE(name);
     const std::string path = file_test::drawing(name);

@@ -181,7 +181,7 @@ TEST_F(TextJustify, EveryJustificationMatchesEzdxf) {
   if (std::FILE* probe = std::fopen(kPython, "rb"))
     std::fclose(probe);
   else
-    GTEST_SKIP() << "no " << kPython;
+    FAIL() << "no " << kPython;
   std::vector<OracleCase> cases;
   for (const double rotation : {0.0, 0.5, -2.0})
     for (const double widthFactor : {1.0, 0.75}) {
@@ -193,7 +193,7 @@ TEST_F(TextJustify, EveryJustificationMatchesEzdxf) {
     }
   const std::string shpPath = folder.write("box.shp", shp);
   const std::vector<Placement> ezdxf = ezdxfPlacements(shpPath, cases, folder);
-  if (ezdxf.empty()) GTEST_SKIP() << "ezdxf's text layout is not available";
+  if (ezdxf.empty()) FAIL() << "ezdxf's text layout is not available";
   for (size_t i = 0; i < cases.size(); ++i) {
     const OracleCase& c = cases[i];
     SCOPED_TRACE("halign " + std::to_string(c.horizontal) + " valign " + std::to_string(c.vertical) +

@@ -132,7 +132,7 @@ TEST(EzdxfOracle, EveryGlyphStrokesToTheSamePoints) {
   if (std::FILE* probe = std::fopen(kPython, "rb"))
     std::fclose(probe);
   else
-    GTEST_SKIP() << "no " << kPython;
+    FAIL() << "no " << kPython;
   const std::string shp = std::string(MIREVAL_TEST_DATA_DIR) + "/strokes.shp";
   const mireval::shx::ShpFont parsed = mireval::shx::parseShp(readText(shp));
   std::vector<int> numbers;
@@ -142,7 +142,7 @@ TEST(EzdxfOracle, EveryGlyphStrokesToTheSamePoints) {
   mireval::shx::compileShpFile(readText(shp), path);
   const std::map<int, EzShape> fromText = ezdxfShapes(shp, numbers);
   const std::map<int, EzShape> fromFile = ezdxfShapes(path, numbers);
-  if (fromText.empty() || fromFile.empty()) GTEST_SKIP() << "ezdxf is not available";
+  if (fromText.empty() || fromFile.empty()) FAIL() << "ezdxf is not available";
 
   HctFont* font = text_test::readFontAt(path);
   ASSERT_NE(font, nullptr);

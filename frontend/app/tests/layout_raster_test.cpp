@@ -1,0 +1,371 @@
+// Real drawings converted by the program and compared on the rasterised page (72 dpi, 1 pixel
+// per point) with ezdxf's drawing of the same model space (data/layout_geometry.py): every
+// kind the renderer draws lies where ezdxf draws it, nothing is inked where neither has
+// geometry, and the kinds not drawn yet are listed with the issue that builds them.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/app/tests/program_run.h"
+#include "frontend/app/tests/raster_ink.h"
+#include "frontend/pdf/tests/pdf_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Point = std::pair<double, double>;
+using Ring = std::vector<Point>;
+
+const fs::path kDrawings = programtest::kDrawings;
+const fs::path kTestData = MIREVAL_TEST_DATA_DIR;
+
+// Kinds the renderer does not draw yet, or parts of them ("KIND strokes", "KIND fills",
+// "KIND texts"), with the issue that builds them. A kind drawn while listed here fails as
+// well as one not drawn and missing here: the table stays true.
+struct KindNotDrawn {
+  const char* kind;
+  const char* issue;
+};
+constexpr KindNotDrawn kNotDrawnYet[] = {
+    {"SPLINE", "S1"},      {"MESH", "S1"},        {"HATCH", "S2"},
+    {"MTEXT", "S3"},       {"RTEXT", "S3"},       {"LEADER", "S4"},
+    {"MULTILEADER", "S4"}, {"TOLERANCE", "S4"},   {"MLINE", "S4"},
+    {"ACAD_PROXY_ENTITY", "S5"},                  {"ACAD_TABLE", "S5"},
+    {"IMAGE", "S7"},       {"OLE2FRAME", "S7"},   {"WIPEOUT", "S7"},
+    {"PDFUNDERLAY", "S7"}, {"3DSOLID", "V5"},     {"REGION", "V5"},
+    {"BODY", "V5"},
+    // Parts of kinds that are drawn: the texts of dimensions are MTEXT in their blocks.
+    {"DIMENSION texts", "S3"},
+};
+
+// Kinds the renderer routes to a drawing routine of which ezdxf draws nothing, so that no
+// placement can be compared: SHAPE needs a shape font, which no system here has.
+constexpr const char* kDrawnWithoutOracle[] = {"SHAPE"};
+
+const KindNotDrawn* NotDrawnYet(const std::string& kind) {
+  for (const KindNotDrawn& k : kNotDrawnYet)
+    if (kind == k.kind) return &k;
+  return nullptr;
+}
+
+bool DrawnWithoutOracle(const std::string& kind) {
+  for (const char* k : kDrawnWithoutOracle)
+    if (kind == k) return true;
+  return false;
+}
+
+// Share of sampled points with ink near them that makes a kind drawn.
+constexpr double kDrawnShare = 0.97;
+// Ink within this many pixels of ezdxf's path counts for it.
+constexpr int kInkReach = 2;
+// Pixels farther than this from everything either drawing has must be white.
+constexpr int kClearance = 4;
+
+// What layout_geometry.py prints, per top-level kind.
+struct KindGeometry {
+  std::vector<std::array<double, 4>> segments;
+  std::vector<Ring> fills;
+  std::vector<Ring> texts;  // generous boxes around the lines of text
+  std::vector<std::array<double, 4>> dots;  // drawn by the converter alone
+};
+
+struct ModelGeometry {
+  double extents[4] = {};  // EXTMIN x y, EXTMAX x y
+  std::set<std::string> present;  // every kind in model space, drawn by ezdxf or not
+  std::map<std::string, KindGeometry> kinds;
+};
+
+Ring ReadRing(std::istream& in) {
+  Ring ring;
+  for (double x = 0, y = 0; in >> x >> y;) ring.emplace_back(x, y);
+  return ring;
+}
+
+ModelGeometry ParseGeometry(const std::string& text) {
+  ModelGeometry g;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string record, kind;
+    fields >> record;
+    if (record == "extents") {
+      for (double& v : g.extents) fields >> v;
+      continue;
+    }
+    fields >> kind;
+    if (record == "entity") {
+      g.present.insert(kind);
+      continue;
+    }
+    KindGeometry& k = g.kinds[kind];
+    if (record == "seg" || record == "dot") {
+      auto& s = (record == "seg" ? k.segments : k.dots).emplace_back();
+      for (double& v : s) fields >> v;
+    } else if (record == "fill") {
+      k.fills.push_back(ReadRing(fields));
+    } else if (record == "text") {
+      k.texts.push_back(ReadRing(fields));
+    }
+  }
+  return g;
+}
+
+// World to page pixels the way the converter zooms model space: the extents' centre at the
+// centre of the page, scaled to fit the page less its margin on every side.
+struct PageMap {
+  double scale = 1, cx = 0, cy = 0, pageWidth = 0, pageHeight = 0;
+  Point operator()(double x, double y) const {
+    return {pageWidth / 2 + (x - cx) * scale, pageHeight / 2 - (y - cy) * scale};
+  }
+};
+
+PageMap MapModelToPage(const double ext[4], double pageWidth, double pageHeight, double margin) {
+  PageMap m;
+  m.cx = (ext[0] + ext[2]) / 2;
+  m.cy = (ext[1] + ext[3]) / 2;
+  m.scale = std::min((pageWidth - 2 * margin) / (ext[2] - ext[0]),
+                     (pageHeight - 2 * margin) / (ext[3] - ext[1]));
+  m.pageWidth = pageWidth;
+  m.pageHeight = pageHeight;
+  return m;
+}
+
+// Calls visit(x, y) at points one pixel apart along the mapped segment, ends included.
+template <typename Visit>
+void WalkSegment(const PageMap& map, const std::array<double, 4>& s, Visit visit) {
+  const auto [ax, ay] = map(s[0], s[1]);
+  const auto [bx, by] = map(s[2], s[3]);
+  const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(bx - ax, by - ay))));
+  for (int i = 0; i <= steps; ++i) visit(ax + (bx - ax) * i / steps, ay + (by - ay) * i / steps);
+}
+
+// A ring mapped to the page, with its bounding box in pixels.
+struct PixelRing {
+  Ring points;
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+};
+
+PixelRing ToPixels(const PageMap& map, const Ring& ring) {
+  PixelRing out;
+  for (const auto& [x, y] : ring) {
+    const Point p = map(x, y);
+    out.points.push_back(p);
+    out.x0 = std::min(out.x0, p.first), out.x1 = std::max(out.x1, p.first);
+    out.y0 = std::min(out.y0, p.second), out.y1 = std::max(out.y1, p.second);
+  }
+  return out;
+}
+
+bool InsideRing(const Ring& ring, double x, double y) {
+  bool inside = false;
+  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const auto [xi, yi] = ring[i];
+    const auto [xj, yj] = ring[j];
+    if ((yi > y) != (yj > y) && x < xi + (y - yi) * (xj - xi) / (yj - yi)) inside = !inside;
+  }
+  return inside;
+}
+
+// Pixels of the page near or inside anything one of the drawings has.
+class Clearance {
+ public:
+  Clearance(int width, int height) : width_(width), height_(height), near_(width * height) {}
+  bool nearGeometry(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width_ && y < height_ && near_[y * width_ + x];
+  }
+  // Everything a kind has: strokes, filled areas, text boxes.
+  void add(const PageMap& map, const KindGeometry& k) {
+    for (const auto& s : k.segments) addSegment(map, s);
+    for (const auto& s : k.dots) addSegment(map, s);
+    for (const Ring& ring : k.fills) addArea(map, ring);
+    for (const Ring& box : k.texts) addArea(map, box);
+  }
+
+  void addSegment(const PageMap& map, const std::array<double, 4>& s) {
+    WalkSegment(map, s, [&](double x, double y) { mark(x, y); });
+  }
+  // An area and its outline: every pixel inside, and those near its edges.
+  void addArea(const PageMap& map, const Ring& ring) {
+    if (ring.empty()) return;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const auto& [ax, ay] = ring[i];
+      const auto& [bx, by] = ring[(i + 1) % ring.size()];
+      addSegment(map, {ax, ay, bx, by});
+    }
+    const PixelRing p = ToPixels(map, ring);
+    for (int y = std::max(0, int(p.y0)); y <= std::min(height_ - 1, int(p.y1)); ++y)
+      for (int x = std::max(0, int(p.x0)); x <= std::min(width_ - 1, int(p.x1)); ++x)
+        if (InsideRing(p.points, x + 0.5, y + 0.5)) near_[y * width_ + x] = true;
+  }
+
+ private:
+  void mark(double x, double y) {
+    const int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
+    for (int dy = -kClearance; dy <= kClearance; ++dy)
+      for (int dx = -kClearance; dx <= kClearance; ++dx) {
+        const int qx = px + dx, qy = py + dy;
+        if (qx >= 0 && qy >= 0 && qx < width_ && qy < height_) near_[qy * width_ + qx] = true;
+      }
+  }
+  int width_, height_;
+  std::vector<bool> near_;
+};
+
+// How much of a kind's geometry is inked, each share -1 when the kind has none of it:
+// points along its strokes, and along the outlines of its filled areas (arrowheads, wide
+// polylines, solids), with ink within kInkReach pixels; its text boxes holding ink. Only
+// the kind's own points count: those off the printable area (rays, construction lines) and
+// those near other kinds' geometry, whose ink could stand in for the kind's, are not sampled.
+struct InkedShares {
+  double strokes = -1, fills = -1, texts = -1;
+};
+
+class ShareCounter {
+ public:
+  void add(bool inked) { ++sampled_, inked_ += inked; }
+  double share() const { return sampled_ ? static_cast<double>(inked_) / sampled_ : -1; }
+
+ private:
+  long sampled_ = 0, inked_ = 0;
+};
+
+// 1 when the box holds ink away from other kinds' geometry, 0 when not, -1 when all of it
+// is near other kinds' geometry.
+int InkInBox(const pdftest::Raster& r, const PageMap& map, const Ring& box, const Clearance& others) {
+  const PixelRing p = ToPixels(map, box);
+  int found = -1;
+  for (int y = std::max(0, int(p.y0)); y <= std::min(r.height - 1, int(p.y1)); ++y)
+    for (int x = std::max(0, int(p.x0)); x <= std::min(r.width - 1, int(p.x1)); ++x) {
+      if (!InsideRing(p.points, x + 0.5, y + 0.5) || others.nearGeometry(x, y)) continue;
+      if (rastertest::Ink(r, x, y)) return 1;
+      found = 0;
+    }
+  return found;
+}
+
+InkedShares MeasureKind(const pdftest::Raster& r, const PageMap& map, const KindGeometry& k,
+                        const Clearance& others, double margin) {
+  ShareCounter strokes, fills, texts;
+  const auto sampler = [&](ShareCounter& counter) {
+    return [&](double x, double y) {
+      if (x < margin || y < margin || x > r.width - margin || y > r.height - margin) return;
+      if (others.nearGeometry(int(x), int(y))) return;
+      counter.add(rastertest::InkNear(r, x, y, kInkReach));
+    };
+  };
+  for (const auto& s : k.segments) WalkSegment(map, s, sampler(strokes));
+  for (const Ring& ring : k.fills)
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const auto& [ax, ay] = ring[i];
+      const auto& [bx, by] = ring[(i + 1) % ring.size()];
+      WalkSegment(map, {ax, ay, bx, by}, sampler(fills));
+    }
+  for (const Ring& box : k.texts)
+    if (const int inked = InkInBox(r, map, box, others); inked >= 0) texts.add(inked == 1);
+  return {strokes.share(), fills.share(), texts.share()};
+}
+
+struct RasterCase {
+  fs::path drawing;  // converted by the program
+  fs::path oracle;   // the DXF ezdxf reads for it (ezdxf reads no DWG)
+};
+
+class LayoutRasterTest : public programtest::ProgramRunTest {
+ protected:
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    // Model space alone on A4 landscape, in black, with hairlines.
+    WriteSettings("OutputPDFFileOpt=2\nOutputLayout=0\nPaperSizeID=9\nOutputColor=2\n"
+                  "PaperSizeMargin=5\nLineWidthOpt=1\nLineWidth=1\n");
+  }
+};
+
+// The margin of PaperSizeMargin=5 in whole points, as the converter rounds it.
+constexpr double kMarginPoints = 14;
+
+// The sample drawing, as DXF and as the same drawing saved as R2000 DWG: every kind the
+// renderer draws is inked along ezdxf's geometry, kinds not drawn yet are those of the
+// table, and no ink lies away from everything either drawing has.
+TEST_F(LayoutRasterTest, ModelSpaceInkFollowsEzdxfGeometry) {
+  const fs::path sampleDxf = kDrawings / "dxf" / "sample_AC1015_ascii.dxf";
+  const RasterCase cases[] = {{sampleDxf, sampleDxf},
+                              {kDrawings / "dwg" / "r2000-sample.dwg", sampleDxf}};
+  for (const RasterCase& c : cases) {
+    SCOPED_TRACE(c.drawing.string());
+    const auto script = pdftest::RunTool(
+        {"/usr/bin/python3", (kTestData / "layout_geometry.py").string(), c.oracle.string()});
+    ASSERT_NE(script.exitCode, 3) << "python3-ezdxf is not installed (scripts/install-deps.sh)";
+    ASSERT_EQ(script.exitCode, 0);
+    const ModelGeometry geometry = ParseGeometry(script.output);
+    ASSERT_FALSE(geometry.kinds.empty());
+
+    const fs::path pdf = folder_.file(c.drawing.filename().string() + ".pdf");
+    const auto run = programtest::RunProgram(
+        {"/InFile", c.drawing.string(), "/OutFile", pdf.string(), "/Hide"});
+    ASSERT_EQ(run.exitCode, 0);
+    const auto info = pdftest::PdfInfo(pdf);
+    double pageWidth = 0, pageHeight = 0;
+    std::sscanf(info.count("Page size") ? info.at("Page size").c_str() : "", "%lf x %lf",
+                &pageWidth, &pageHeight);
+    const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, 72);
+    ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+    ASSERT_GT(rastertest::InkCount(raster), 0) << "the page is empty";
+    const PageMap map = MapModelToPage(geometry.extents, pageWidth, pageHeight, kMarginPoints);
+
+    for (const std::string& kind : geometry.present)
+      EXPECT_TRUE(geometry.kinds.count(kind) || NotDrawnYet(kind) || DrawnWithoutOracle(kind))
+          << kind << ": ezdxf draws nothing of it and it is in no table";
+    // A kind's own points: away from every other kind the renderer draws, whose ink could
+    // stand in for the kind's.
+    const Clearance nobody(raster.width, raster.height);
+    for (const auto& [kind, k] : geometry.kinds) {
+      Clearance others(raster.width, raster.height);
+      for (const auto& [otherKind, other] : geometry.kinds)
+        if (otherKind != kind && !NotDrawnYet(otherKind)) others.add(map, other);
+      const InkedShares own = MeasureKind(raster, map, k, others, kMarginPoints);
+      const InkedShares all = MeasureKind(raster, map, k, nobody, kMarginPoints);
+      for (const auto& [part, ownShare, allShare] :
+           {std::tuple{"strokes", own.strokes, all.strokes}, {"fills", own.fills, all.fills},
+            {"texts", own.texts, all.texts}}) {
+        const KindNotDrawn* listed = NotDrawnYet(kind);
+        if (!listed) listed = NotDrawnYet(kind + " " + part);
+        // With no points of its own, a drawn kind is measured on all its points (ink of its
+        // neighbours may then count for it); a kind not drawn yet is not measured.
+        const double value = ownShare >= 0 || listed ? ownShare : allShare;
+        if (value < 0) continue;
+        std::printf("  %-22s %6.1f %% inked%s%s\n", (kind + " " + part).c_str(), value * 100,
+                    ownShare < 0 ? " (no points of its own)" : "",
+                    listed ? " (not drawn yet)" : "");
+        if (listed)
+          EXPECT_LT(value, kDrawnShare)
+              << kind << " " << part << " are drawn now: take them out of the table ("
+              << listed->issue << ")";
+        else
+          EXPECT_GE(value, kDrawnShare) << kind << " " << part << " are not drawn where ezdxf draws them";
+      }
+    }
+    Clearance clearance(raster.width, raster.height);
+    for (const auto& [kind, k] : geometry.kinds) clearance.add(map, k);
+    long stray = 0;
+    int firstX = -1, firstY = -1;
+    for (int y = 0; y < raster.height; ++y)
+      for (int x = 0; x < raster.width; ++x)
+        if (!clearance.nearGeometry(x, y) && rastertest::Ink(raster, x, y) && stray++ == 0)
+          firstX = x, firstY = y;
+    EXPECT_EQ(stray, 0) << "ink away from all geometry, first at pixel " << firstX << ", "
+                        << firstY;
+  }
+}
+
+}  // namespace
