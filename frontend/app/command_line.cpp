@@ -65,9 +65,10 @@ int RunOptions(CommandLineEnvironment& env) {
 }
 
 // Fills the lists of a folder run; false (with the message shown) when the folder is missing.
+// Each folder that cannot be read is shown as a warning and clears complete.
 bool CollectFolder(const CommandLineSwitches& s, CommandLineEnvironment& env, bool combined,
                    std::vector<std::filesystem::path>& inputs,
-                   std::vector<std::filesystem::path>& outputs) {
+                   std::vector<std::filesystem::path>& outputs, bool& complete) {
   std::error_code error;
   if (!std::filesystem::is_directory(s.inFolder, error)) {
     env.sink.Show(MessageKind::Error, kMessageCaption,
@@ -76,9 +77,14 @@ bool CollectFolder(const CommandLineSwitches& s, CommandLineEnvironment& env, bo
   }
   if (!s.hide) env.out << "Verifying input and output..." << std::flush;
   CreateOutputFolders(s.outFolder);
-  const std::size_t count = CollectDrawings(s.inFolder, s.outFolder, ExtensionsOf(s.convertType),
-                                            ".pdf", s.incSubFolder, inputs, outputs, !combined, 0);
+  std::vector<std::string> unreadable;
+  const std::size_t count =
+      CollectDrawings(s.inFolder, s.outFolder, ExtensionsOf(s.convertType), ".pdf",
+                      s.incSubFolder, inputs, outputs, !combined, 0, &unreadable);
   if (!s.hide) env.out << ' ' << count << " files\n" << std::flush;
+  for (const std::string& problem : unreadable)
+    env.sink.Show(MessageKind::Warning, kMessageCaption, problem);
+  complete = unreadable.empty();
   return true;
 }
 
@@ -103,20 +109,21 @@ int RunConversion(const CommandLineSwitches& s, CommandLineEnvironment& env) {
   const SettingsSnapshot settings = env.settings.Snapshot();
   std::vector<std::filesystem::path> inputs, outputs;
   std::filesystem::path outputFolder;
+  bool complete = true;  // every folder of a folder run was read
   if (!s.inFile.empty()) {
     inputs.emplace_back(s.inFile);
     outputs.emplace_back(s.outFile);
     outputFolder = outputs[0].parent_path();
     if (!outputFolder.empty()) CreateOutputFolders(outputFolder);
   } else {
-    if (!CollectFolder(s, env, settings.outputPdfFileOpt == 1, inputs, outputs))
+    if (!CollectFolder(s, env, settings.outputPdfFileOpt == 1, inputs, outputs, complete))
       return kExitFailure;
     outputFolder = s.outFolder;
   }
   const ConversionSummary summary =
       ConvertFromCommandLine(inputs, outputs, outputFolder, s.hide ? nullptr : &env.out,
                              env.chinese, settings, env.source, env.kit, env.sink);
-  return summary.AllCompleted(inputs.size()) ? kExitSuccess : kExitFailure;
+  return summary.AllCompleted(inputs.size()) && complete ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace

@@ -288,6 +288,10 @@ ConversionSummary ConvertFromCommandLine(const std::vector<std::filesystem::path
                                          const SettingsSnapshot& settings, DrawingSource& source,
                                          KitOperations& kit, MessageSink& sink) {
   ConversionJob job{inputs, outputs, outputFolder, chinese, nullptr};
+  if (MakeRunSetup(settings, inputs.size()).grouping != OutputGrouping::Combined) {
+    for (const std::string& note : SeparateSharedOutputs(job.inputs, job.outputs))
+      if (console) *console << note << '\n' << std::flush;
+  }
   std::optional<ConsoleObserver> observer;
   if (console) observer.emplace(*console);
   ConversionServices services{source, kit, sink, observer ? &*observer : nullptr};

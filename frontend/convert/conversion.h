@@ -76,8 +76,10 @@ std::filesystem::path InsertLayoutName(const std::filesystem::path& path,
                                        const std::string& layoutName);
 
 // The command line's conversion: the pairs of inputs and outputs, the output folder for a
-// combined PDF of several inputs. Unless console is null, one line per drawing is written to
-// it: "Converting <file name> ... <state>". Returns the summary.
+// combined PDF of several inputs. Unless the drawings go into one PDF, outputs shared by two
+// drawings are first told apart (SeparateSharedOutputs), so no PDF replaces another of the
+// run. Unless console is null, each such renaming is written to it as a line, then one line
+// per drawing: "Converting <file name> ... <state>". Returns the summary.
 ConversionSummary ConvertFromCommandLine(const std::vector<std::filesystem::path>& inputs,
                                          const std::vector<std::filesystem::path>& outputs,
                                          const std::filesystem::path& outputFolder,

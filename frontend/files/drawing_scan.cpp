@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "frontend/files/output_folders.h"
 #include "frontend/platform/ascii_case.h"
 
 namespace fs = std::filesystem;
@@ -21,11 +22,10 @@ struct FolderEntry {
 };
 
 // The folders and regular files of folder (links followed), sorted by name without case.
-std::vector<FolderEntry> ListFolder(const fs::path& folder) {
+// error tells why the folder could not be read (or not to its end).
+std::vector<FolderEntry> ListFolder(const fs::path& folder, std::error_code& error) {
   std::vector<FolderEntry> entries;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
-       !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code typeError;
     if (it->is_directory(typeError)) {
       entries.push_back({it->path().filename().string(), true});
@@ -52,19 +52,40 @@ bool IsTrashName(const std::string& name) {
          lowered == ".trash" || lowered.starts_with(".trash-");
 }
 
-// Walks root depth first in name order: onFolder(relative) before a subfolder's entries,
-// onFile(relative) for each regular file. Each real folder is entered once, so links that
-// lead back up the tree end the descent instead of looping.
-void WalkTree(const fs::path& root, bool includeSubfolders,
-              const std::function<void(const fs::path&)>& onFolder,
-              const std::function<void(const fs::path&)>& onFile) {
-  std::set<std::pair<dev_t, ino_t>> entered;
+using FileId = std::pair<dev_t, ino_t>;
+
+std::optional<FileId> FolderId(const fs::path& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
+// What a walk reports: each regular file, and each folder it could not read.
+struct WalkCallbacks {
+  std::function<void(const fs::path& relative)> onFile;
+  std::function<void(const fs::path& folder, const std::error_code& error)> onUnreadable;
+};
+
+// Walks root depth first in name order, calling onFile(relative) for each regular file. Each
+// real folder is entered once, so links that lead back up the tree end the descent instead of
+// looping; the folder skipped (when it exists and is not root itself) is never entered.
+void WalkTree(const fs::path& root, bool includeSubfolders, const fs::path& skipped,
+              const WalkCallbacks& report) {
+  std::set<FileId> entered;
   auto enter = [&](const fs::path& folder) {
-    struct stat info {};
-    return !IsTrashFolder(folder) && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           entered.insert({info.st_dev, info.st_ino}).second;
+    const std::optional<FileId> id = FolderId(folder);
+    return id && !IsTrashFolder(folder) && entered.insert(*id).second;
+  };
+  auto list = [&](const fs::path& relative) {
+    const fs::path folder = relative.empty() ? root : root / relative;
+    std::error_code error;
+    std::vector<FolderEntry> entries = ListFolder(folder, error);
+    if (error) report.onUnreadable(folder, error);
+    return entries;
   };
   if (!enter(root)) return;
+  if (const std::optional<FileId> id = skipped.empty() ? std::nullopt : FolderId(skipped))
+    entered.insert(*id);
 
   struct Frame {
     fs::path relative;
@@ -72,7 +93,7 @@ void WalkTree(const fs::path& root, bool includeSubfolders,
     std::size_t next = 0;
   };
   std::vector<Frame> stack;
-  stack.push_back({fs::path(), ListFolder(root)});
+  stack.push_back({fs::path(), list(fs::path())});
   while (!stack.empty()) {
     Frame& frame = stack.back();
     if (frame.next == frame.entries.size()) {
@@ -82,10 +103,9 @@ void WalkTree(const fs::path& root, bool includeSubfolders,
     const FolderEntry& entry = frame.entries[frame.next++];
     fs::path relative = frame.relative / entry.name;
     if (!entry.isFolder) {
-      onFile(relative);
+      report.onFile(relative);
     } else if (includeSubfolders && enter(root / relative)) {
-      onFolder(relative);
-      std::vector<FolderEntry> entries = ListFolder(root / relative);
+      std::vector<FolderEntry> entries = list(relative);
       stack.push_back({std::move(relative), std::move(entries)});  // frame is not used after this
     }
   }
@@ -115,27 +135,24 @@ bool IsTrashFolder(const fs::path& folder) {
 void ScanFolderForDrawings(const fs::path& folder, std::string_view extension,
                            bool includeSubfolders, std::vector<fs::path>& list) {
   const std::string ending = Dotted(extension);
-  WalkTree(
-      folder, includeSubfolders, [](const fs::path&) {},
-      [&](const fs::path& relative) {
-        if (EndsWithNoCase(relative.filename().string(), ending)) list.push_back(folder / relative);
-      });
+  auto onFile = [&](const fs::path& relative) {
+    if (EndsWithNoCase(relative.filename().string(), ending)) list.push_back(folder / relative);
+  };
+  WalkTree(folder, includeSubfolders, fs::path(), {onFile, [](const fs::path&, auto&) {}});
 }
 
 std::size_t CollectDrawings(const fs::path& inputFolder, const fs::path& outputFolder,
                             const std::vector<std::string>& extensions,
                             std::string_view outputExtension, bool includeSubfolders,
                             std::vector<fs::path>& inputList, std::vector<fs::path>& outputList,
-                            bool createSubfolders, std::size_t count) {
+                            bool createSubfolders, std::size_t count,
+                            std::vector<std::string>* problems) {
   std::vector<std::string> endings;
   for (const std::string& extension : extensions) {
     if (!extension.empty()) endings.push_back(Dotted(extension));
   }
   const std::string outputEnding = Dotted(outputExtension);
-  auto onFolder = [&](const fs::path& relative) {
-    std::error_code ignored;
-    if (createSubfolders) fs::create_directory(outputFolder / relative, ignored);
-  };
+  const std::size_t firstAdded = outputList.size();
   auto onFile = [&](const fs::path& relative) {
     const std::string name = relative.filename().string();
     for (const std::string& ending : endings) {
@@ -147,6 +164,18 @@ std::size_t CollectDrawings(const fs::path& inputFolder, const fs::path& outputF
       return;
     }
   };
-  WalkTree(inputFolder, includeSubfolders, onFolder, onFile);
+  auto onUnreadable = [&](const fs::path& folder, const std::error_code& error) {
+    if (problems)
+      problems->push_back("Cannot read the folder " + folder.string() + ": " + error.message() +
+                          "; its drawings are not converted.");
+  };
+  WalkTree(inputFolder, includeSubfolders, outputFolder, {onFile, onUnreadable});
+  if (createSubfolders) {
+    for (std::size_t i = firstAdded; i < outputList.size(); ++i) {
+      // A failure shows when that drawing's PDF is opened.
+      if (i == firstAdded || outputList[i].parent_path() != outputList[i - 1].parent_path())
+        CreateOutputFolders(outputList[i].parent_path());
+    }
+  }
   return count;
 }

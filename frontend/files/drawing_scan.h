@@ -25,14 +25,21 @@ void ScanFolderForDrawings(const std::filesystem::path& folder, std::string_view
 // Appends the drawings of inputFolder (and, with includeSubfolders, its subfolders) whose
 // names end in one of extensions (".dwg", ".dxf"; compared without case) to inputList and,
 // in step, their output paths to outputList: outputFolder, the same subfolders, and the name
-// without the matched extension followed by outputExtension (".pdf"). With createSubfolders,
-// each subfolder's mirror below outputFolder is created when it is entered (a failure is
-// ignored; that drawing's PDF then fails to open). Order and skipped entries as
-// ScanFolderForDrawings. Returns count plus the number of drawings added.
+// without the matched extension followed by outputExtension (".pdf"). The output folder is
+// never scanned when it lies inside the input folder (found by identity, so also through
+// links), nor is anything below it; when it is the input folder itself, the PDFs land beside
+// the drawings. The whole list is collected before any folder is made. Then, with
+// createSubfolders, the mirror of each folder that holds a collected drawing is created below
+// outputFolder (with the levels above it); folders without drawings, such as the output of an
+// earlier run, are not mirrored. A folder that cannot be made is not reported here; that
+// drawing's PDF then fails to open. A folder that cannot be read adds what was read of it
+// (nothing, and so no mirror, when it cannot be opened) and, when problems is given, a line
+// naming the folder and the system's reason. Order and skipped entries as ScanFolderForDrawings. Returns count plus the number
+// of drawings added.
 std::size_t CollectDrawings(const std::filesystem::path& inputFolder,
                             const std::filesystem::path& outputFolder,
                             const std::vector<std::string>& extensions,
                             std::string_view outputExtension, bool includeSubfolders,
                             std::vector<std::filesystem::path>& inputList,
                             std::vector<std::filesystem::path>& outputList, bool createSubfolders,
-                            std::size_t count);
+                            std::size_t count, std::vector<std::string>* problems = nullptr);

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "frontend/files/output_folders.h"
@@ -32,10 +35,11 @@ void AppendNumber(std::string& text, int64_t value, int width = 1) {
 
 // folder/base.extension, or with renaming the first of base_2, base_3, ... not taken.
 fs::path FirstFreeName(const fs::path& folder, const std::string& base, std::string_view extension,
-                       bool rename) {
+                       bool rename,
+                       const std::function<bool(const fs::path&)>& taken = PathExists) {
   const std::string suffix = "." + std::string(Undotted(extension));
   fs::path candidate = folder / (base + suffix);
-  for (int64_t counter = 2; rename && PathExists(candidate); ++counter) {
+  for (int64_t counter = 2; rename && taken(candidate); ++counter) {
     std::string name = base + "_";
     AppendNumber(name, counter);
     candidate = folder / (name + suffix);
@@ -86,4 +90,25 @@ fs::path BuildCommandLineCombinedName(const fs::path& outputFolder) {
   std::tm localTime{};
   ::localtime_r(&now, &localTime);
   return BuildCommandLineCombinedName(outputFolder, localTime);
+}
+
+std::vector<std::string> SeparateSharedOutputs(const std::vector<fs::path>& inputs,
+                                               std::vector<fs::path>& outputs) {
+  std::vector<std::string> notes;
+  std::set<fs::path> taken(outputs.begin(), outputs.end());
+  std::map<fs::path, std::size_t> owners;  // an output name and the first drawing given it
+  for (std::size_t i = 0; i < outputs.size() && i < inputs.size(); ++i) {
+    const auto [owner, first] = owners.emplace(outputs[i], i);
+    if (first) continue;
+    const fs::path& shared = outputs[i];
+    fs::path distinct =
+        FirstFreeName(shared.parent_path(), BaseName(shared), shared.extension().string(), true,
+                      [&taken](const fs::path& name) { return taken.contains(name); });
+    taken.insert(distinct);
+    notes.push_back(inputs[i].filename().string() + " is written as " + distinct.string() +
+                    ", since " + inputs[owner->second].filename().string() + " is written as " +
+                    shared.string());
+    outputs[i] = std::move(distinct);
+  }
+  return notes;
 }

@@ -3,7 +3,9 @@
 
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontend/settings/settings_values.h"
 
@@ -34,3 +36,11 @@ std::filesystem::path BuildCommandLineCombinedName(const std::filesystem::path& 
 
 // The same for the current local time.
 std::filesystem::path BuildCommandLineCombinedName(const std::filesystem::path& outputFolder);
+
+// Gives every output path of a run its own file when two drawings would share one (a.dwg and
+// a.dxf of one folder both named a.pdf): the first drawing keeps the name, each later one
+// gets the first of "a_2.pdf", "a_3.pdf", ... that no drawing of the list is given.
+// outputs[i] belongs to inputs[i]. Returns one line per renamed output, naming the drawing,
+// its new output and the drawing that keeps the shared name; empty when no names are shared.
+std::vector<std::string> SeparateSharedOutputs(const std::vector<std::filesystem::path>& inputs,
+                                               std::vector<std::filesystem::path>& outputs);

@@ -80,8 +80,8 @@ TEST(CollectDrawings, MirrorsATwoLevelTree) {
                                "top.dwg"}));
   EXPECT_EQ(outputs, Under(out, {"drawing.pdf", "L1/L2/three.pdf", "L1/L2/two.pdf", "L1/one.pdf",
                                  "top.pdf"}));
-  for (const char* made : {"L1", "L1/L2", "L1/empty"})
-    EXPECT_TRUE(fs::is_directory(out / made)) << made;
+  for (const char* made : {"L1", "L1/L2"}) EXPECT_TRUE(fs::is_directory(out / made)) << made;
+  EXPECT_FALSE(fs::exists(out / "L1" / "empty"));  // holds no drawing
 
   const fs::path flat = folder / "flat";
   fs::create_directory(flat);
@@ -95,6 +95,55 @@ TEST(CollectDrawings, MirrorsATwoLevelTree) {
   EXPECT_EQ(
       CollectDrawings(folder / "missing", out, {".dwg"}, ".pdf", true, inputs, outputs, true, 3),
       3u);
+}
+
+// The output folder inside the input folder is neither scanned nor mirrored into itself, and
+// the folders of an earlier run's output (PDFs only) are not mirrored by a later run.
+TEST(CollectDrawings, LeavesTheOutputFolderOutOfTheScan) {
+  TempFolder folder;
+  const fs::path in = folder / "in";
+  for (const char* name : {"top.dwg", "sub/one.dxf", "pdf/stray.dwg", "old/top.pdf",
+                           "old/sub/one.pdf", "old/pdf/.keep"}) {
+    WriteTextFile(in / name, "");
+  }
+  fs::create_directory_symlink(in / "pdf", in / "sub" / "to-output");
+  struct Case {
+    const char* output;  // relative to the temporary folder
+    std::vector<const char*> inputs, outputs;  // inputs relative to in, outputs to output
+    std::vector<const char*> absent;           // relative to output
+  };
+  const std::vector<const char*> noMirror = {"pdf/pdf", "sub/pdf", "old", "pdf/sub/to-output"};
+  const Case cases[] = {
+      {"in/pdf", {"sub/one.dxf", "top.dwg"}, {"sub/one.pdf", "top.pdf"}, noMirror},
+      {"in/sub/to-output", {"sub/one.dxf", "top.dwg"}, {"sub/one.pdf", "top.pdf"}, noMirror},
+      {"in/new",
+       {"pdf/stray.dwg", "sub/one.dxf", "top.dwg"},
+       {"pdf/stray.pdf", "sub/one.pdf", "top.pdf"},
+       noMirror},
+      {"in",  // PDFs beside the drawings
+       {"pdf/stray.dwg", "sub/one.dxf", "top.dwg"},
+       {"pdf/stray.pdf", "sub/one.pdf", "top.pdf"},
+       {"pdf/pdf", "sub/pdf", "new/pdf/pdf"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = folder / c.output;
+    fs::create_directories(out);
+    std::vector<fs::path> inputs, outputs;
+    std::vector<std::string> problems;
+    EXPECT_EQ(CollectDrawings(in, out, {".dwg", ".dxf"}, ".pdf", true, inputs, outputs, true, 0,
+                              &problems),
+              c.inputs.size())
+        << c.output;
+    std::vector<fs::path> expectedInputs, expectedOutputs;
+    for (const char* name : c.inputs) expectedInputs.push_back(in / name);
+    for (const char* name : c.outputs) expectedOutputs.push_back(out / name);
+    EXPECT_EQ(inputs, expectedInputs) << c.output;
+    EXPECT_EQ(outputs, expectedOutputs) << c.output;
+    EXPECT_TRUE(problems.empty()) << c.output;
+    for (const char* absent : c.absent)
+      EXPECT_FALSE(fs::exists(out / absent)) << c.output << " " << absent;
+    EXPECT_TRUE(fs::is_directory(out / "sub")) << c.output;
+  }
 }
 
 TEST(CollectDrawings, PairsTheSharedDrawings) {

@@ -92,6 +92,42 @@ TEST_F(OutputNamingTest, CommandLineCombinedNamesArePaddedAndUnique) {
   EXPECT_EQ(BuildCommandLineCombinedName(out).parent_path(), out);
 }
 
+TEST(SeparateSharedOutputs, GivesEachDrawingItsOwnFile) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> pairs;  // drawing, output as collected
+    std::vector<const char*> expected;                        // outputs afterwards
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {{{"in/a.dwg", "out/a.pdf"}, {"in/b.dxf", "out/b.pdf"}}, {"out/a.pdf", "out/b.pdf"}, {}},
+      {{{"in/a.dwg", "out/a.pdf"}, {"in/a.dxf", "out/a.pdf"}},
+       {"out/a.pdf", "out/a_2.pdf"},
+       {"a.dxf is written as out/a_2.pdf, since a.dwg is written as out/a.pdf"}},
+      // a_2.pdf belongs to a_2.dwg, so the second a gets a_3.pdf
+      {{{"in/a.DWG", "out/a.pdf"}, {"in/a.dxf", "out/a.pdf"}, {"in/a_2.dwg", "out/a_2.pdf"}},
+       {"out/a.pdf", "out/a_3.pdf", "out/a_2.pdf"},
+       {"a.dxf is written as out/a_3.pdf, since a.DWG is written as out/a.pdf"}},
+      // same names in other folders and other case are other files
+      {{{"in/a.dwg", "out/a.pdf"}, {"in/s/a.dwg", "out/s/a.pdf"}, {"in/A.dxf", "out/A.pdf"}},
+       {"out/a.pdf", "out/s/a.pdf", "out/A.pdf"},
+       {}},
+      {{{"in/x.y.dwg", "out/x.y.pdf"}, {"in/x.y.dxf", "out/x.y.pdf"}, {"in/x.y.DXF", "out/x.y.pdf"}},
+       {"out/x.y.pdf", "out/x.y_2.pdf", "out/x.y_3.pdf"},
+       {"x.y.dxf is written as out/x.y_2.pdf, since x.y.dwg is written as out/x.y.pdf",
+        "x.y.DXF is written as out/x.y_3.pdf, since x.y.dwg is written as out/x.y.pdf"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<fs::path> inputs, outputs, expected;
+    for (const auto& [input, output] : c.pairs) {
+      inputs.emplace_back(input);
+      outputs.emplace_back(output);
+    }
+    for (const char* output : c.expected) expected.emplace_back(output);
+    EXPECT_EQ(SeparateSharedOutputs(inputs, outputs), c.notes) << c.pairs[0].first;
+    EXPECT_EQ(outputs, expected) << c.pairs[0].first;
+  }
+}
+
 TEST(OutputFolders, CreatesAndTestsPaths) {
   TempFolder folder;
   WriteTextFile(folder / "file", "");

@@ -1,0 +1,158 @@
+// Folder runs of the program on small trees: where the output folder lies, drawings that
+// would share one PDF, and folders that cannot be read.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/app/tests/program_run.h"
+#include "frontend/pdf/tests/pdf_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDwg = programtest::kDrawings / "dwg" / "r10-entities.dwg";
+const fs::path kDxf = programtest::kDrawings / "dxf" / "ASCII_R12.dxf";
+
+struct FolderRun {
+  int exitCode = -1;
+  std::string output, errors;  // standard output; the messages on standard error
+};
+
+// The program's own message lines of file ("Mireval: ..."), without a sanitizer's report.
+std::string MessageLines(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string messages;
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("Mireval: ")) messages += line + '\n';
+  return messages;
+}
+
+// Runs the program with standard error kept in errorFile. As root the run goes without the
+// right to pass over file permissions, so a folder of mode 000 is unreadable to it as it is
+// to any other user.
+FolderRun RunKeepingErrors(const std::vector<std::string>& args, const fs::path& errorFile) {
+  std::vector<std::string> command = {"sh", "-c", "exec \"$@\" 2>\"$0\"", errorFile.string()};
+  if (::geteuid() == 0)
+    command.insert(command.end(), {"setpriv", "--bounding-set", "-dac_override,-dac_read_search"});
+  command.insert(command.end(), {"timeout", "-k", "10", "600", programtest::kProgram.string()});
+  command.insert(command.end(), args.begin(), args.end());
+  const pdftest::ToolResult run = pdftest::RunTool(command);
+  return {run.exitCode, run.output, MessageLines(errorFile)};
+}
+
+// text with every '@' replaced by root.
+std::string Placed(std::string text, const fs::path& root) {
+  for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at))
+    text.replace(at, 1, root.string());
+  return text;
+}
+
+using FolderRunTest = programtest::ProgramRunTest;
+
+TEST_F(FolderRunTest, FolderRunsEndAsTheUserExpects) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, fs::path>> drawings;  // name below the test folder, copy of
+    std::vector<const char*> otherFiles;                     // empty files (an earlier run's PDFs)
+    std::vector<const char*> locked;                         // folders made unreadable (mode 000)
+    std::vector<const char*> args;                           // '@' stands for the test folder
+    int exitCode;
+    const char* output;  // '@' stands for the test folder
+    const char* errors;
+    std::vector<const char*> present, absent;  // below the test folder
+  };
+  const Case cases[] = {
+      {"output folder inside the input folder",
+       {{"d/one.dwg", kDwg}},
+       {},
+       {},
+       {"/InFolder", "@/d", "/OutFolder", "@/d/pdf", "/ConvertType", "ALL2PDF", "/IncSubFolder"},
+       0,
+       "Verifying input and output... 1 files\nConverting one.dwg ... Completed\n",
+       "",
+       {"d/pdf/one.pdf"},
+       {"d/pdf/pdf"}},
+      {"an earlier run's output is not mirrored, nor is a folder without drawings",
+       {{"d/one.dwg", kDwg}, {"d/sub/two.dxf", kDxf}},
+       {"d/pdf/one.pdf", "d/pdf/sub/two.pdf", "d/empty/notes.txt"},
+       {},
+       {"/InFolder", "@/d", "/OutFolder", "@/d/again", "/ConvertType", "ALL2PDF", "/IncSubFolder"},
+       0,
+       "Verifying input and output... 2 files\nConverting one.dwg ... Completed\n"
+       "Converting two.dxf ... Completed\n",
+       "",
+       {"d/again/one.pdf", "d/again/sub/two.pdf"},
+       {"d/again/pdf", "d/again/again", "d/again/empty"}},
+      {"two drawings that would share one PDF",
+       {{"d/a.dwg", kDwg}, {"d/a.dxf", kDxf}},
+       {},
+       {},
+       {"/InFolder", "@/d", "/OutFolder", "@/out", "/ConvertType", "ALL2PDF"},
+       0,
+       "Verifying input and output... 2 files\n"
+       "a.dxf is written as @/out/a_2.pdf, since a.dwg is written as @/out/a.pdf\n"
+       "Converting a.dwg ... Completed\nConverting a.dxf ... Completed\n",
+       "",
+       {"out/a.pdf", "out/a_2.pdf"},
+       {}},
+      {"the same, hidden",
+       {{"d/a.dwg", kDwg}, {"d/a.dxf", kDxf}},
+       {},
+       {},
+       {"/InFolder", "@/d", "/OutFolder", "@/out", "/ConvertType", "ALL2PDF", "/Hide"},
+       0,
+       "",
+       "",
+       {"out/a.pdf", "out/a_2.pdf"},
+       {}},
+      {"a subfolder that cannot be read",
+       {{"d/ok.dxf", kDxf}, {"d/locked/in.dwg", kDwg}},
+       {},
+       {"d/locked"},
+       {"/InFolder", "@/d", "/OutFolder", "@/out", "/ConvertType", "ALL2PDF", "/IncSubFolder"},
+       1,
+       "Verifying input and output... 1 files\nConverting ok.dxf ... Completed\n",
+       "Mireval: Cannot read the folder @/d/locked: Permission denied; its drawings are not "
+       "converted.\n",
+       {"out/ok.pdf"},
+       {"out/locked"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pdftest::TempFolder folder;
+    const fs::path root = folder.file("t");
+    for (const auto& [name, source] : c.drawings) {
+      fs::create_directories((root / name).parent_path());
+      fs::copy_file(source, root / name);
+    }
+    for (const char* name : c.otherFiles) {
+      fs::create_directories((root / name).parent_path());
+      std::ofstream(root / name) << "earlier";
+    }
+    for (const char* name : c.locked) fs::permissions(root / name, fs::perms::none);
+    std::vector<std::string> args;
+    for (const char* arg : c.args) args.push_back(Placed(arg, root));
+
+    const FolderRun run = RunKeepingErrors(args, folder.file("errors"));
+    for (const char* name : c.locked) fs::permissions(root / name, fs::perms::owner_all);
+
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.output, Placed(c.output, root));
+    EXPECT_EQ(run.errors, Placed(c.errors, root));
+    for (const char* name : c.present) {
+      EXPECT_TRUE(fs::is_regular_file(root / name)) << name;
+      pdftest::ExpectQpdfClean(root / name);
+    }
+    for (const char* name : c.absent) EXPECT_FALSE(fs::exists(root / name)) << name;
+  }
+}
+
+}  // namespace
