@@ -28,7 +28,7 @@ if(MIREVAL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Adds each listed folder that exists; folders appear as their issues land.
+# Adds each listed folder that has a CMakeLists.txt; the others are passed over.
 function(mireval_add_folders)
   foreach(dir IN LISTS ARGN)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)

@@ -84,7 +84,7 @@ struct HctOptions {
   double type1HeightFactor;        // 0.5
 };
 
-// The process-wide context. Reader and renderer Parts add their work areas here.
+// The process-wide context. Readers and the renderer keep their work areas here.
 struct HctContext {
   int32_t ac1013Seen;                  // set by the DWG version probe for "AC1013"
   HctFont* simplexFont;                // built-in "SIMPLEX.SHX"

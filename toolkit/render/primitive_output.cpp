@@ -26,11 +26,17 @@ constexpr double kSolidRatio = 1000.0;
 constexpr double kWalkEpsilon = 1e-10;
 // Whole patterns of a pattern that never ends on a tail (splines, leaders, polylines).
 constexpr int32_t kEndlessPatterns = 2000000000;
-// Pieces one segment may produce in one record; the rest of the segment is drawn solid.
-// Keeps a damaged linetype (tiny elements under a large stored pattern length) bounded.
+// Pieces one walk of a segment (one record, or every record when shared) may take. A walk
+// that would need more is not walked: the segment is drawn continuous, as it looks at that
+// scale. A 10,000-unit device shows fewer pieces than this on any one segment.
 constexpr int kMaxPiecesPerSegment = 1 << 16;
+// Whole patterns walked beyond the visible span: the one the walk starts in, the one it
+// ends in, and those held back before the tail.
+constexpr double kPatternsAroundSpan = 4.0;
 // Smallest average element (device units) that is walked.
 constexpr double kVisibleElement = 2.0;
+// Smallest walked pattern (device units): below it the dots and dashes run together.
+constexpr double kVisiblePattern = 1.0;
 
 // The linetype used in place of one that does not apply: no elements.
 const HctLinetypeRecord kContinuous{};
@@ -312,9 +318,10 @@ double walkedPatternLength(const Primitive& g) {
   return sum * g.scale;
 }
 
-// The pattern is walked when its average element shows and a whole pattern is left. The
-// average is taken from the stored pattern length, or from the elements when they add up
-// to less (a damaged record), so tiny elements are never walked by the million.
+// The pattern is walked when its average element and the whole pattern show and a whole
+// pattern is left. The average is taken from the stored pattern length, or from the
+// elements when they add up to less (a damaged record), so tiny elements are never walked
+// by the million.
 bool walkable(const Primitive& g, const HctDashState& s) {
   const int count = elementCount(g.linetype);
   double d = 2.0 * g.minimumDash;
@@ -323,7 +330,8 @@ bool walkable(const Primitive& g, const HctDashState& s) {
   d = std::max(d, 0.0);
   const double threshold =
       count == 2 && elementLength(g.linetype, 0) == 0.0 ? 0.0 : kVisibleElement;
-  return (count == 0 || g.scale * d >= threshold) && s.patternsLeft != 0;
+  return (count == 0 || g.scale * d >= threshold) && s.patternsLeft != 0 &&
+         walkedPatternLength(g) >= kVisiblePattern;
 }
 
 void drawSolid(const Primitive& g, const HctDashState& s, const HctPoint3d& p0,
@@ -426,9 +434,18 @@ double skipHiddenPatterns(const Primitive& g, HctDashState* s, const Span& span,
   return k * pattern;
 }
 
+// Whether walking the visible span stays within kMaxPiecesPerSegment pieces (every element
+// of a pattern is one piece, dots included).
+bool walkFitsCeiling(const Primitive& g, const Span& span) {
+  const double patterns =
+      std::max(span.hi - span.lo, 0.0) / walkedPatternLength(g) + kPatternsAroundSpan;
+  return patterns * elementCount(g.linetype) <= kMaxPiecesPerSegment;
+}
+
+// Walks the pattern along the segment. The guard on the piece count only matters should
+// the estimate of walkFitsCeiling ever fall short: the rest of the segment is then solid.
 void walkSegment(const Primitive& g, HctDashState* s, const HctPoint3d& p0, const HctPoint3d& p1,
-                 double deviceLength, int32_t slot) {
-  const Span span = visibleSpan(g, p0, p1, slot, deviceLength);
+                 double deviceLength, const Span& span, int32_t slot) {
   HctDashStep step{};
   step.linetype = g.linetype;
   step.scale = g.scale;
@@ -465,10 +482,13 @@ void drawPatterned(const Primitive& g, const HctPoint3d& p0, const HctPoint3d& p
   if (s->needsInit) initialiseState(g, s, slot, deviceLength);
   s->firstWidePiece = 1;
   if (walkable(g, *s) && deviceLength > kWalkEpsilon && std::isfinite(deviceLength)) {
-    walkSegment(g, s, p0, p1, deviceLength, slot);
-  } else {
-    drawSolid(g, *s, p0, p1, slot);
+    const Span span = visibleSpan(g, p0, p1, slot, deviceLength);
+    if (walkFitsCeiling(g, span)) {
+      walkSegment(g, s, p0, p1, deviceLength, span, slot);
+      return;
+    }
   }
+  drawSolid(g, *s, p0, p1, slot);
 }
 
 // A segment drawn solid: thin in every record, or one wide piece (shared or per record).

@@ -64,7 +64,7 @@ void hctApplyView(HctDrawing* drawing, const HctDeviceExtents& extents, const Hc
 int32_t hctViewFromViewRecord(HctDrawing* drawing, HctDeviceExtents* out,
                               const HctViewRecord* named);
 
-// Marks the display-list cache stale (read only while the cache is on).
+// There is no display-list cache yet, so nothing is invalidated.
 void hctInvalidateViewCache(HctDrawing* drawing);
 
 // The zoom-to-extents view into out: the gathered output bounds when there are some, else

@@ -39,6 +39,10 @@ TEST(KitResave, VersionNamesAndKinds) {
   }
 }
 
+TEST(KitResave, StaticModuleMapIsEmptyWithoutKitModules) {
+  EXPECT_TRUE(KitStaticModuleMap().empty());
+}
+
 class KitResaveTest : public ::testing::Test {
  protected:
   void SetUp() override {

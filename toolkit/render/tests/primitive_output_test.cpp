@@ -1,14 +1,18 @@
 // Primitive output: the records a segment is drawn in, whether a linetype applies, the
 // centred dash pattern, its continuation across segments of one sequence, per-viewport
-// patterns and the bounds kept on damaged input.
+// patterns and the bounds kept on damaged input and on patterns too fine to show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
 
+#include "toolkit/render/fuzz/polyline_input.h"
 #include "toolkit/render/tests/line_pattern_fixture.h"
 #include "toolkit/render/wide_segment_fill.h"
 
@@ -257,6 +261,81 @@ TEST_F(PrimitiveTest, PatternsOutsideTheWindowArePassedOverInStep) {
     }
     EXPECT_LE(k.length(), 10.0);
   }
+}
+
+struct BoundCase {
+  const char* name;
+  double scale;
+  HctLinetypeRecord linetype;
+  bool textElement;  // element 1 carries text: the pattern applies at any length
+  bool extruded;     // the walk is not narrowed to the window
+  double length;
+  size_t strokes;    // 1: drawn continuous
+};
+
+TEST_F(PrimitiveTest, DashWalkIsBoundedByWhatTheDeviceShows) {
+  HctLinetypeRecord dotsUnderStoredLength = linetypeOf({0, 0});
+  dotsUnderStoredLength.patternLength = 0.25;
+  const BoundCase cases[] = {
+      {"dots only under a stored pattern length", 10, dotsUnderStoredLength, false, false, 1000,
+       1},
+      {"a dot and a 1e-9 gap on a 1e6 line", 1, linetypeOf({0, -1e-9}), true, false, 1e6, 1},
+      {"a 1e-9 dash on a 1e6 line", 1, linetypeOf({1e-9, -1e-9}), true, false, 1e6, 1},
+      {"a dot and a gap 0.9 device units apart", 1, linetypeOf({0, -0.9}), false, false, 9, 1},
+      {"a dot and a gap 1 device unit apart", 1, linetypeOf({0, -1}), false, false, 10, 10},
+      {"100,000 patterns along an extruded entity", 1, linetypeOf({10, -10}), true, true, 2e6,
+       1},
+      {"500 patterns along an extruded entity", 1, linetypeOf({10, -10}), true, true, 1e4, 501},
+  };
+  for (const BoundCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    scaledView(c.scale);
+    entity.type = kHctEntSpline;  // the pattern never ends on a tail
+    entity.flags = c.extruded ? kHctEntFlagExtruded : 0;
+    HctLinetypeRecord lt = c.linetype;
+    if (c.textElement) lt.dashes[1].elementFlags = kHctDashText;
+    emit({0, 0, 0}, {c.length, 0, 0}, &lt, hctNextPatternSequence(&drawing));
+    const std::vector<Stroke> s = strokes();
+    ASSERT_EQ(s.size(), c.strokes) << (s.size() < 20 ? device.text() : "");
+    if (c.strokes == 1) {
+      EXPECT_TRUE(near(s[0].x1, c.length * c.scale)) << device.text();
+    }
+  }
+
+  // Per viewport: each record draws the segment continuous on its own.
+  paperView(3);
+  HctLinetypeRecord fine = linetypeOf({0, -1e-6});
+  fine.dashes[1].elementFlags = kHctDashText;
+  emit({0, 0, 0}, {100, 0, 0}, &fine, hctNextPatternSequence(&drawing));
+  EXPECT_EQ(device.text(), "moveTo 1000 0\nlineTo 1100 0\nmoveTo 2000 0\nlineTo 2100 0\n");
+}
+
+// Strokes drawn by the counting device below.
+int gStrokes = 0;
+void countStroke(int32_t, int32_t, void*) { ++gStrokes; }
+
+// The inputs that once stalled the polyline fuzz target, replayed through the same drawing
+// code on a device that only counts strokes: every segment is walked in a bounded number of
+// pieces.
+TEST_F(PrimitiveTest, PolylineFuzzRegressionsDrawBoundedPieces) {
+  const std::filesystem::path folder =
+      std::filesystem::path(MIREVAL_TEST_DATA_DIR) / "../../fuzz/regressions/polyline_fuzzer";
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  installFuzzDevice();
+  hctSetLineToProc(countStroke);
+  int inputs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(bytes.empty());
+    gStrokes = 0;
+    drawPolylineInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_GT(gStrokes, 0);
+    EXPECT_LT(gStrokes, 100000);
+    ++inputs;
+  }
+  EXPECT_GE(inputs, 1);
 }
 
 }  // namespace

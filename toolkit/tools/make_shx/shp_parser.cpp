@@ -57,7 +57,7 @@ uint8_t twosComplement(const ShpValue& value) {
   return static_cast<uint8_t>(value.value & 0xFF);
 }
 
-// Octant specifications are sign and magnitude: a negative one (clockwise) sets bit 7.
+// Octant values are sign and magnitude: a negative one (clockwise) sets bit 7.
 uint8_t octantByte(const ShpValue& value) {
   if (value.value < -127 || value.value > 255) fail(value.line, "octant out of range: " + std::to_string(value.value));
   return value.value < 0 ? static_cast<uint8_t>(0x80 | -value.value) : static_cast<uint8_t>(value.value);
