@@ -77,7 +77,8 @@ std::filesystem::path InsertLayoutName(const std::filesystem::path& path,
 
 // The command line's conversion: the pairs of inputs and outputs, the output folder for a
 // combined PDF of several inputs. Unless console is null, one line per drawing is written to
-// it: "Converting <file name> ... <state>". Returns the summary.
+// it: "Converting <file name> ... <state>". The run stops once StopRequested() is set (by
+// SIGTERM, SIGINT or SIGHUP), discarding the document it was writing. Returns the summary.
 ConversionSummary ConvertFromCommandLine(const std::vector<std::filesystem::path>& inputs,
                                          const std::vector<std::filesystem::path>& outputs,
                                          const std::filesystem::path& outputFolder,
