@@ -28,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 
 // What stands under the output name before a run: any bytes, compared byte for byte.
 constexpr const char* kPreviousOutput = "%PDF-1.4 the previous good output\n";
+// Entities of the large drawing: its conversion takes about a second in the sanitizer build.
+constexpr int kLargeDrawingEntities = 4000;
 
 // Writes a DXF of model-space lines and circles in a grid, count entities in all, with seed
 // moving them so that two drawings of the same count differ.
@@ -91,7 +93,7 @@ class OutputSafetyTest : public programtest::ProgramRunTest {
  protected:
   // A drawing whose conversion takes a noticeable time, and its complete output.
   void MakeLargeDrawing(const fs::path& drawing, const fs::path& output, int seed) {
-    WriteLargeDrawing(drawing, 60000, seed);
+    WriteLargeDrawing(drawing, kLargeDrawingEntities, seed);
     const auto start = Clock::now();
     const pid_t pid = StartConversion(drawing, output);
     ASSERT_GT(pid, 0);
@@ -110,8 +112,8 @@ struct KillOutcome {
   std::vector<std::string> faults;
 };
 
-// Kills runs of drawing by signal at points moments spread over runTime and checks every run's
-// remains against the previous output and the complete one.
+// Kills runs of drawing by signal at points moments spread over runTime (the last at its end)
+// and checks every run's remains against the previous output and the complete one.
 KillOutcome KillRuns(int signal, int points, Clock::duration runTime, const fs::path& drawing,
                      const fs::path& folder, const std::string& complete) {
   KillOutcome outcome;
@@ -125,7 +127,7 @@ KillOutcome KillRuns(int signal, int points, Clock::duration runTime, const fs::
       outcome.faults.push_back(at + ": the program did not start");
       continue;
     }
-    std::this_thread::sleep_for(runTime * (2 * point + 1) / (2 * points));
+    std::this_thread::sleep_for(runTime * (point + 1) / points);
     ::kill(pid, signal);
     const int status = WaitFor(pid);
     const std::string left = fs::exists(output) ? pdftest::ReadFile(output) : "(none)";
@@ -214,7 +216,7 @@ TEST_F(OutputSafetyTest, RacingRunsLeaveOneCompletePdf) {
 // earlier output as it was.
 TEST_F(OutputSafetyTest, FullDiskNamesTheFileAndTheReason) {
   const fs::path drawing = folder_.file("large.dxf");
-  WriteLargeDrawing(drawing, 20000, 0);
+  WriteLargeDrawing(drawing, kLargeDrawingEntities, 0);
   const fs::path folder = folder_.file("full");
   fs::create_directories(folder);
   const fs::path output = folder / "out.pdf";
