@@ -7,6 +7,7 @@
 #include "frontend/convert/page_setup.h"
 #include "frontend/convert/pdf_document.h"
 #include "frontend/convert/run_setup.h"
+#include "frontend/convert/stop_signals.h"
 #include "frontend/convert/temp_folder.h"
 #include "frontend/files/output_naming.h"
 #include "frontend/fonts/file_search.h"
@@ -287,7 +288,7 @@ ConversionSummary ConvertFromCommandLine(const std::vector<std::filesystem::path
                                          std::ostream* console, bool chinese,
                                          const SettingsSnapshot& settings, DrawingSource& source,
                                          KitOperations& kit, MessageSink& sink) {
-  ConversionJob job{inputs, outputs, outputFolder, chinese, nullptr};
+  ConversionJob job{inputs, outputs, outputFolder, chinese, &StopRequested()};
   if (MakeRunSetup(settings, inputs.size()).grouping != OutputGrouping::Combined) {
     for (const std::string& note : SeparateSharedOutputs(job.inputs, job.outputs))
       if (console) *console << note << '\n' << std::flush;

@@ -79,7 +79,8 @@ std::filesystem::path InsertLayoutName(const std::filesystem::path& path,
 // combined PDF of several inputs. Unless the drawings go into one PDF, outputs shared by two
 // drawings are first told apart (SeparateSharedOutputs), so no PDF replaces another of the
 // run. Unless console is null, each such renaming is written to it as a line, then one line
-// per drawing: "Converting <file name> ... <state>". Returns the summary.
+// per drawing: "Converting <file name> ... <state>". The run stops once StopRequested() is set
+// (by SIGTERM, SIGINT or SIGHUP), discarding the document it was writing. Returns the summary.
 ConversionSummary ConvertFromCommandLine(const std::vector<std::filesystem::path>& inputs,
                                          const std::vector<std::filesystem::path>& outputs,
                                          const std::filesystem::path& outputFolder,

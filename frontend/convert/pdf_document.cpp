@@ -1,17 +1,17 @@
 #include "frontend/convert/pdf_document.h"
 
 #include <string_view>
-#include <system_error>
 
+#include "frontend/convert/stop_signals.h"
 #include "frontend/pdf/pdf_page.h"
 
 namespace {
 
 constexpr const char* kProductName = "Mireval";
 
-// The text of the box shown when an output file cannot be created.
-std::string CannotCreateText(const std::filesystem::path& name) {
-  return "Can't create file " + name.string() +
+// The text of the box shown when an output file cannot be created, with the system's reason.
+std::string CannotCreateText(const std::filesystem::path& name, const std::string& reason) {
+  return "Can't create file " + name.string() + " (" + reason + ")" +
          "\n\nThis problem may occur when a diskette or hard disk is full, or if the file "
          "already exists and is write-protected, or the filename contains invalid characters.";
 }
@@ -20,13 +20,22 @@ void SetInfo(PDF* writer, const char* key, const std::string& value) {
   if (!value.empty()) PDF_set_info(writer, key, value.c_str());
 }
 
+// The line shown when writing an output file failed. The writer's input/output errors name
+// the file and the system's reason ("could not write '<name>' (No space left on device)").
+std::string CannotWriteText(const std::filesystem::path& name, const PdfError& error) {
+  if (error.errorClass() == PdfErrorClass::IO) return error.message();
+  return "Can't write file " + name.string() + ": " + error.message();
+}
+
 }  // namespace
 
 bool OutputDocument::Open(const std::filesystem::path& name, const RunSetup& run,
                           MessageSink& sink) {
   Discard();
   name_ = name;
+  sink_ = &sink;
   writer_ = PDF_new_with_warnings(nullptr);
+  std::string reason = "out of memory";
   try {
     if (writer_ && PDF_open_file(writer_, name.c_str()) == 1) {
       SetInfo(writer_, "Keywords", run.keywords);
@@ -37,22 +46,39 @@ bool OutputDocument::Open(const std::filesystem::path& name, const RunSetup& run
       PDF_set_info(writer_, "Creator", kProductName);
       return true;
     }
-  } catch (const PdfError&) {
+    if (writer_) reason = PDF_get_errmsg(writer_);
+  } catch (const PdfError& error) {
+    reason = error.message();
   }
   Discard();
-  sink.Show(MessageKind::Error, kMessageCaption, CannotCreateText(name));
+  sink.Show(MessageKind::Error, kMessageCaption, CannotCreateText(name, reason));
   return false;
+}
+
+bool OutputDocument::usable() const {
+  return writer_ != nullptr && !broken_ && !StopRequested().load();
+}
+
+void OutputDocument::Fail(const PdfError& error) {
+  if (!broken_ && sink_)
+    sink_->Show(MessageKind::Error, kMessageCaption, CannotWriteText(name_, error));
+  broken_ = true;
 }
 
 bool OutputDocument::Close() {
   if (!writer_) return false;
+  if (!broken_ && StopRequested().load() && sink_) {
+    sink_->Show(MessageKind::Error, kMessageCaption,
+                "Can't write file " + name_.string() + ": the conversion was stopped");
+  }
   if (!usable() || pages_ == 0) {
     Discard();
     return false;
   }
   try {
     PDF_close(writer_);
-  } catch (const PdfError&) {
+  } catch (const PdfError& error) {
+    Fail(error);
     Discard();
     return false;
   }
@@ -63,10 +89,8 @@ bool OutputDocument::Close() {
 
 void OutputDocument::Discard() {
   if (!writer_) return;
-  PDF_delete(writer_);  // removes the file of an unfinished document
+  PDF_delete(writer_);  // removes the temporary file of an unfinished document
   writer_ = nullptr;
-  std::error_code ignored;
-  if (pages_ > 0 || broken_) std::filesystem::remove(name_, ignored);
   pages_ = 0;
   broken_ = false;
 }
@@ -86,8 +110,8 @@ bool OutputDocument::AddEmptyPage(const PdfPageSetup& setup) {
     PDF_translate(writer_, static_cast<float>(setup.margin), static_cast<float>(setup.margin));
     PDF_end_page(writer_);
     return true;
-  } catch (const PdfError&) {
-    broken_ = true;
+  } catch (const PdfError& error) {
+    Fail(error);
     return false;
   }
 }
@@ -124,9 +148,9 @@ bool WritePage(OutputDocument& document, const PdfPageSetup& setup, BookmarkPlan
                      [&] { return source.DrawLayout(index, setup, context); });
     if (context.error) throw *context.error;
     PDF_end_page(document.writer());
-  } catch (const PdfError&) {
+  } catch (const PdfError& error) {
     context.writer = nullptr;
-    document.MarkBroken();
+    document.Fail(error);
     return false;
   }
   return drawn;

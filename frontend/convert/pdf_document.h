@@ -13,7 +13,10 @@
 #include "frontend/pdf/pdf_api.h"
 #include "frontend/pdf/pdf_draw.h"
 
-// One output PDF. Destroying it without Close removes its file (nothing half-written stays).
+// One output PDF. It is written under a temporary name and replaces a file of its name only
+// when Close succeeds; destroying or discarding it removes only what it wrote (a file of the
+// same name written before stays as it was). Every failure is shown through the sink given to
+// Open, naming the file and the reason.
 class OutputDocument {
  public:
   OutputDocument() = default;
@@ -21,23 +24,26 @@ class OutputDocument {
   OutputDocument& operator=(const OutputDocument&) = delete;
   ~OutputDocument() { Discard(); }
 
-  // Creates the file name and fills in the document information of run (empty texts are
+  // Starts the file name and fills in the document information of run (empty texts are
   // left out; "Application" and "Creator" are "Mireval"). A file that cannot be created
-  // shows "Can't create file <name>..." through sink and leaves the document not usable.
-  // Returns usable().
+  // shows "Can't create file <name> (<reason>)..." through sink and leaves the document not
+  // usable. Returns usable().
   bool Open(const std::filesystem::path& name, const RunSetup& run, MessageSink& sink);
-  // True while the document was created and no writer error has happened since.
-  bool usable() const { return writer_ != nullptr && !broken_; }
+  // True while the document was created, no writer error has happened since and no stop was
+  // requested (StopRequested()).
+  bool usable() const;
   PDF* writer() const { return writer_; }
   const std::filesystem::path& name() const { return name_; }
   // Pages begun in this document.
   int32_t pageCount() const { return pages_; }
-  // Marks the document as failed; it will be discarded, not closed.
-  void MarkBroken() { broken_ = true; }
+  // Marks the document as failed because of error (shown through the sink); it will be
+  // discarded, not closed.
+  void Fail(const PdfError& error);
   // Finishes the file when it is usable and has a page (true); otherwise discards it and
-  // returns false. A writer error while finishing discards it too.
+  // returns false. A writer error while finishing is shown and discards it too.
   bool Close();
-  // Deletes the writer and the file it was writing. Does nothing when no document is open.
+  // Deletes the writer and the temporary file it was writing. Does nothing when no document
+  // is open.
   void Discard();
   // Begins a page of the setup's size, moves the origin by the margin and sets the line
   // width. Writer errors throw PdfError.
@@ -48,6 +54,7 @@ class OutputDocument {
 
  private:
   PDF* writer_ = nullptr;
+  MessageSink* sink_ = nullptr;
   std::filesystem::path name_;
   int32_t pages_ = 0;
   bool broken_ = false;
@@ -73,7 +80,7 @@ void AddPageBookmarks(PDF* writer, BookmarkPlan& plan, const std::string& layout
 // Writes one page of layout index of the source's open drawing into document: begins the
 // page, adds the bookmarks, paints the background and lets the source draw. False when the
 // layout could not be drawn (the page stays, empty) or the writer failed (the document is
-// then broken).
+// then broken and the failure shown).
 bool WritePage(OutputDocument& document, const PdfPageSetup& setup, BookmarkPlan& bookmarks,
                DrawingSource& source, std::size_t index, const std::string& layoutName,
                PdfDrawContext& context);

@@ -39,6 +39,8 @@ int32_t PDF_open_file(PDF* p, const char* filename) {
   return WriterOf(p).openFile(std::string(TextOf(filename, "PDF_open_file"))) ? 1 : -1;
 }
 
+const char* PDF_get_errmsg(PDF* p) { return WriterOf(p).openError().c_str(); }
+
 void PDF_set_info(PDF* p, const char* key, const char* value) {
   WriterOf(p).setInfo(TextOf(key, "PDF_set_info"), TextOf(value, "PDF_set_info"));
 }

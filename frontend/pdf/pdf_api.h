@@ -18,8 +18,12 @@ PDF* PDF_new_with_warnings(PdfWarningHandler handler);
 // allowed.
 void PDF_delete(PDF* p);
 
-// Creates the output file: 1 on success, -1 when the file cannot be created.
+// Starts the output file: 1 on success, -1 when the file cannot be created. The document
+// replaces a file of that name only when PDF_close succeeds.
 int32_t PDF_open_file(PDF* p, const char* filename);
+// The system's reason the last PDF_open_file failed, e.g. "Permission denied" ("" when it did
+// not). Valid until the next call on p.
+const char* PDF_get_errmsg(PDF* p);
 // Document information ("Keywords", "Subject", "Title", "Author", "Creator", "Application",
 // ...); UTF-8 values. An empty value or "Producer" only warns.
 void PDF_set_info(PDF* p, const char* key, const char* value);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,26 +25,94 @@ constexpr int kFlateLevel = 3;
   throw PdfError(PdfErrorClass::IO, what + " (" + std::strerror(errno) + ")");
 }
 
-}  // namespace
+// Longest file name the temporary name may carry over (".NAME.XXXXXX" must stay within the
+// 255 bytes a folder entry can hold).
+constexpr size_t kTemporaryNameKeep = 255 - 8;
 
-PdfOutputFile::~PdfOutputFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-bool PdfOutputFile::open(const std::string& path) {
-  if (fd_ >= 0 || path.empty()) return false;
-  // Non-blocking so that a FIFO without a reader cannot hang the open; only regular files
-  // are accepted as documents.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return false;
+// The file a document for path really replaces: path itself, or the file a symbolic link at
+// path points to. False, with errno set, when path names something that cannot take a
+// document: a folder, a FIFO, a device, or a file the user may not write.
+bool ResolveFinalName(const std::string& path, std::string& finalName) {
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
+  finalName = path;
+  if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+  if (S_ISLNK(status.st_mode)) {
+    std::error_code error;
+    finalName = std::filesystem::weakly_canonical(path, error).string();
+    if (error) {
+      errno = error.value();
+      return false;
+    }
+    if (::stat(finalName.c_str(), &status) != 0) return errno == ENOENT;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    errno = EISDIR;
     return false;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!S_ISREG(status.st_mode)) {
+    errno = EINVAL;  // FIFOs, devices, sockets
+    return false;
+  }
+  return ::faccessat(AT_FDCWD, finalName.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Six random letters or digits.
+std::string RandomSuffix() {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
+  std::string suffix(6, ' ');
+  for (char& c : suffix) c = kAlphabet[pick(device)];
+  return suffix;
+}
+
+// Creates ".NAME.XXXXXX" beside finalName exclusively (mode 0666 less the umask); the open
+// descriptor, or -1 with errno set.
+int CreateTemporaryFile(const std::string& finalName, std::string& temporaryPath) {
+  const std::filesystem::path final(finalName);
+  const std::string name = final.filename().string().substr(0, kTemporaryNameKeep);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryPath = (final.parent_path() / ("." + name + "." + RandomSuffix())).string();
+    const int fd = ::open(temporaryPath.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Flushes a folder's entries to disk after a rename. The document is already complete under
+// its name, so a folder that cannot be flushed is no failure.
+void SyncFolderOf(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+PdfOutputFile::~PdfOutputFile() { discard(); }
+
+bool PdfOutputFile::open(const std::string& path) {
+  if (fd_ >= 0) return false;
+  openError_.clear();
+  std::string finalName;
+  int fd = -1;
+  if (path.empty()) {
+    errno = ENOENT;
+  } else if (ResolveFinalName(path, finalName)) {
+    fd = CreateTemporaryFile(finalName, temporaryPath_);
+  }
+  if (fd < 0) {
+    openError_ = std::strerror(errno);
+    temporaryPath_.clear();
+    return false;
+  }
   fd_ = fd;
-  path_ = path;
+  path_ = finalName;
   buffer_.resize(kFileBufferSize);
   used_ = 0;
   offset_ = 0;
@@ -65,6 +136,7 @@ void PdfOutputFile::flushBuffer() {
   while (done < used_) {
     const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) ThrowIo("could not write '" + path_ + "'");
     done += static_cast<size_t>(n);
   }
@@ -73,10 +145,24 @@ void PdfOutputFile::flushBuffer() {
 
 void PdfOutputFile::finish() {
   if (fd_ < 0) return;
-  flushBuffer();
+  try {
+    flushBuffer();
+    commit();
+  } catch (...) {
+    discard();
+    throw;
+  }
+}
+
+void PdfOutputFile::commit() {
+  if (::fsync(fd_) != 0) ThrowIo("could not write '" + path_ + "'");
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) ThrowIo("could not close '" + path_ + "'");
+  if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0)
+    ThrowIo("could not replace '" + path_ + "' by its new version");
+  temporaryPath_.clear();
+  SyncFolderOf(path_);
 }
 
 void PdfOutputFile::discard() {
@@ -84,8 +170,8 @@ void PdfOutputFile::discard() {
     ::close(fd_);
     fd_ = -1;
   }
-  if (!path_.empty()) ::unlink(path_.c_str());
-  path_.clear();
+  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+  temporaryPath_.clear();
 }
 
 PdfFlateStream::PdfFlateStream(PdfOutputFile& file) : file_(file), out_(kFlateChunkSize) {

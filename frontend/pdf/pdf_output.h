@@ -9,35 +9,48 @@
 
 #include <zlib.h>
 
-// A file written front to back. Errors are thrown as PdfError (class "I/O error").
+// A document file written front to back under a private temporary name beside its final name
+// (".NAME.XXXXXX" in the same folder), which it replaces only once it is complete and on disk.
+// Whatever fails or stops before that, the final name keeps what it held. Errors are thrown as
+// PdfError (class "I/O error") naming the final file and the system's reason.
 class PdfOutputFile {
  public:
   PdfOutputFile() = default;
   PdfOutputFile(const PdfOutputFile&) = delete;
   PdfOutputFile& operator=(const PdfOutputFile&) = delete;
-  // Closes the file when still open; it stays on disk.
+  // Discards a file that was not finished.
   ~PdfOutputFile();
 
-  // Creates (or truncates) the file at path; false when it cannot be created or is not a
-  // regular file (a folder, a FIFO, a device).
+  // Creates the temporary file for the final name path (exclusively, mode 0666 less the
+  // umask). False, with openError() telling why, when it cannot be created, or when path names
+  // something that is not a regular file (a folder, a FIFO, a device) or a write-protected
+  // file. A symbolic link to a file is followed: the file it points to is replaced.
   bool open(const std::string& path);
   bool isOpen() const { return fd_ >= 0; }
+  // The reason the last open failed ("" after a successful one).
+  const std::string& openError() const { return openError_; }
+  // The temporary file being written; empty when none is open.
+  const std::string& temporaryPath() const { return temporaryPath_; }
 
   // Appends bytes; throws when the disk refuses them.
   void write(std::string_view bytes);
   // Bytes written so far (buffered ones included).
   uint64_t offset() const { return offset_; }
 
-  // Writes what is buffered and closes the file; throws when that fails.
+  // Writes what is buffered, flushes the file to disk, closes it, renames it over the final
+  // name and flushes the folder. Throws when a step fails, after removing the temporary file.
   void finish();
-  // Closes the file and removes it (a half-written document never stays behind).
+  // Closes and removes the temporary file. The final name is never touched.
   void discard();
 
  private:
   void flushBuffer();
+  void commit();
 
   int fd_ = -1;
-  std::string path_;
+  std::string path_;           // the final name
+  std::string temporaryPath_;  // the file being written
+  std::string openError_;
   std::vector<char> buffer_;
   size_t used_ = 0;
   uint64_t offset_ = 0;

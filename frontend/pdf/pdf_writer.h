@@ -23,7 +23,8 @@ const char* PdfScopeName(PdfScope scope);
 
 // One document written to one file. Every method throws PdfError on failure; a call in a scope
 // that forbids it is a "runtime error". After any error only destruction is allowed.
-// Destroying a writer whose document was not closed removes the partial file.
+// Destroying a writer whose document was not closed removes the partial file, never a file of
+// the same name written before.
 class PdfWriter {
  public:
   // Producer written into every document's information.
@@ -34,9 +35,12 @@ class PdfWriter {
   PdfWriter& operator=(const PdfWriter&) = delete;
   ~PdfWriter();
 
-  // Creates the output file ("object" scope only); false, and still "object", when it cannot
-  // be created.
+  // Starts the output file ("object" scope only); false, and still "object", when it cannot
+  // be created (openError() tells why). The file appears under its name only when close()
+  // succeeds; until then a previous file of that name stays as it was.
   bool openFile(const std::string& path);
+  // The system's reason the last openFile failed ("" when it did not).
+  const std::string& openError() const { return file_.openError(); }
   // Sets an information entry ("object", "document" or "page"). An empty value or the key
   // "Producer" only warns; "Trapped" takes "True", "False" or "Unknown"; "CreationDate" and
   // "ModDate" take a PDF date "D:YYYY..." (anything else warns). Setting a key again replaces it.

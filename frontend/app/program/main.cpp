@@ -8,9 +8,12 @@
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/kit_resave.h"
 #include "frontend/convert/message_sink.h"
+#include "frontend/convert/stop_signals.h"
 #include "frontend/settings/converter_settings.h"
 
 int main(int argc, char** argv) {
+  // A stopped run discards what it was writing instead of leaving a broken PDF behind.
+  InstallStopSignalHandlers();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   StderrMessageSink sink;
   const std::unique_ptr<DrawingSource> source = MakeToolkitDrawingSource();

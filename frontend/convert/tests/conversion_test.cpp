@@ -1,6 +1,8 @@
 #include "frontend/convert/conversion.h"
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -8,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include "fake_engines.h"
+#include "frontend/convert/stop_signals.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
 
 namespace {
@@ -243,9 +248,107 @@ TEST_F(ConversionTest, OutputThatCannotBeCreatedFailsOnlyItsDrawing) {
   EXPECT_EQ(PdfFiles(out_), std::set<std::string>{"b.pdf"});
   ASSERT_EQ(sink_.messages.size(), 1u);
   EXPECT_EQ(sink_.messages[0].text.rfind("Can't create file " + (out_ / "no" / "a.pdf").string() +
+                                             " (No such file or directory)"
                                              "\n\nThis problem may occur",
                                          0),
             0u);
+}
+
+// A disk that refuses the document (a file size limit stands in for a full disk) fails the
+// drawing with a message naming the file and the reason; the earlier output stays.
+TEST_F(ConversionTest, WriteFailureIsReportedAndKeepsTheEarlierOutput) {
+  settings_.outputPdfFileOpt = 2;
+  std::ofstream(out_ / "a.pdf") << "an earlier output";
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 300;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ConversionSummary summary = RunCommandLine({"a.dwg"});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedSignal);
+  EXPECT_EQ(summary.states, std::vector<DrawingState>{DrawingState::Failed});
+  ASSERT_EQ(sink_.messages.size(), 1u);
+  EXPECT_EQ(sink_.messages[0].text,
+            "could not write '" + (out_ / "a.pdf").string() + "' (File too large)");
+  EXPECT_EQ(converttest::FileText(out_ / "a.pdf"), "an earlier output");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 1);
+}
+
+// Asks the process to stop while a given layout is drawn, as SIGTERM does.
+class StoppingSource : public FakeSource {
+ public:
+  std::string stopAt;
+  bool DrawLayout(std::size_t index, const PdfPageSetup& setup,
+                  PdfDrawContext& context) override {
+    if (Layouts()[index] == stopAt) StopRequested() = true;
+    return FakeSource::DrawLayout(index, setup, context);
+  }
+};
+
+// A stop request discards the document being written (an earlier output of its name stays as
+// it was, no temporary file remains), skips the drawings after it and fails the run; documents
+// finished before it stay.
+TEST_F(ConversionTest, StopRequestDiscardsTheDocumentBeingWritten) {
+  struct Case {
+    int32_t grouping;
+    std::vector<std::string> expected;  // the PDFs left in out/
+  };
+  const Case cases[] = {
+      {2, {"a.pdf", "c.pdf"}},                    // c.pdf finished before; a.pdf the earlier one
+      {0, {"a.pdf", "a_Model.pdf", "c_Model.pdf", "c_Sheet_1_.pdf"}},  // pages before stay
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("grouping " + std::to_string(c.grouping));
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    std::ofstream(out_ / "a.pdf") << "an earlier output";
+    StoppingSource source;
+    source.drawings = source_.drawings;
+    source.stopAt = "Layout1";
+    settings_.outputPdfFileOpt = c.grouping;
+    settings_.outputLayout = 1;
+    const ConversionSummary summary =
+        ConvertFromCommandLine({In("c.dwg"), In("a.dwg"), In("b.dxf")},
+                               {out_ / "c.pdf", out_ / "a.pdf", out_ / "b.pdf"}, out_, nullptr,
+                               false, settings_, source, kit_, sink_);
+    StopRequested() = false;
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.states,
+              (std::vector<DrawingState>{DrawingState::Completed, DrawingState::Failed}));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out_)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.expected);
+    EXPECT_EQ(converttest::FileText(out_ / "a.pdf"), "an earlier output");
+    ASSERT_FALSE(sink_.messages.empty());
+    EXPECT_NE(sink_.messages.back().text.find(": the conversion was stopped"), std::string::npos);
+    sink_.messages.clear();
+  }
+}
+
+// Renaming looks at the final names only: two drawings of one name in a run get "a.pdf" and
+// "a_2.pdf"; without renaming the second replaces the first.
+TEST_F(ConversionTest, RenamingSeesTheOutputsWrittenBefore) {
+  source_.drawings["a.dxf"] = {};
+  settings_.outputFolder = out_.string();
+  settings_.outputLayout = 0;
+  ConversionJob job{{In("a.dwg"), In("a.dxf")}, {}, {}, false, nullptr};
+  ConversionServices services{source_, kit_, sink_, nullptr};
+  for (const int32_t renaming : {1, 0}) {
+    SCOPED_TRACE("renaming " + std::to_string(renaming));
+    fs::remove_all(out_);
+    settings_.outputPdfFileNameOpt = renaming;
+    for (const int32_t grouping : {2, 0}) {
+      settings_.outputPdfFileOpt = grouping;
+      EXPECT_TRUE(ConvertDrawings(job, settings_, services).AllCompleted(2));
+    }
+    const std::set<std::string> expected =
+        renaming ? std::set<std::string>{"a.pdf", "a_2.pdf", "a_3.pdf", "a_4.pdf"}
+                 : std::set<std::string>{"a.pdf"};
+    EXPECT_EQ(PdfFiles(out_), expected);
+  }
 }
 
 TEST_F(ConversionTest, CombinedOutputThatCannotBeCreatedConvertsNothing) {

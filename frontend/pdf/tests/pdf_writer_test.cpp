@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <set>
@@ -23,6 +24,14 @@ using pdftest::TempFolder;
 constexpr double kPointsPerMillimetre = 2.834467120181406;
 const float kA4Width = static_cast<float>(210 * kPointsPerMillimetre);
 const float kA4Height = static_cast<float>(297 * kPointsPerMillimetre);
+
+// Names in folder, sorted.
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return {names.begin(), names.end()};
+}
 
 // Owns a PDF handle, deleting it (and so any unfinished file) at the end.
 struct Handle {
@@ -273,9 +282,12 @@ TEST(PdfWriter, ErrorsAreThrownAndTheHalfWrittenFileIsRemoved) {
       } catch (const PdfError& error) {
         EXPECT_EQ(error.errorClass(), c.expected) << error.what();
       }
-      EXPECT_TRUE(std::filesystem::exists(path));
+      // Only the hidden temporary file exists while the document is being written.
+      const auto entries = Entries(path.parent_path());
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_TRUE(entries[0].starts_with(".failed.pdf.")) << entries[0];
     }
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(Entries(path.parent_path()).empty());
   }
 }
 
@@ -283,21 +295,26 @@ TEST(PdfWriter, OpenFailsWithMinusOneAndTheWriterStaysUsable) {
   TempFolder folder;
   Handle h;
   EXPECT_EQ(PDF_open_file(h.pdf, folder.file("missing/out.pdf").c_str()), -1);
+  EXPECT_STREQ(PDF_get_errmsg(h.pdf), "No such file or directory");
   EXPECT_EQ(PDF_open_file(h.pdf, ""), -1);
   EXPECT_EQ(PDF_open_file(h.pdf, folder.file("").c_str()), -1);  // a folder
+  EXPECT_STREQ(PDF_get_errmsg(h.pdf), "Is a directory");
   const auto fifo = folder.file("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(PDF_open_file(h.pdf, fifo.c_str()), -1);  // never waits for a reader
+  EXPECT_STREQ(PDF_get_errmsg(h.pdf), "Invalid argument");
   EXPECT_TRUE(std::filesystem::exists(fifo));
   EXPECT_STREQ(PDF_get_text_parameter(h.pdf, "scope", 0), "object");
   EXPECT_EQ(PDF_open_file(h.pdf, folder.file("out.pdf").c_str()), 1);
+  EXPECT_STREQ(PDF_get_errmsg(h.pdf), "");
   EXPECT_THROW(PDF_begin_page(nullptr, 10, 10), PdfError);
   PDF_delete(nullptr);
 }
 
-TEST(PdfWriter, AFullDiskIsAnIoErrorAndLeavesNoFile) {
+TEST(PdfWriter, AFullDiskIsAnIoErrorAndKeepsTheEarlierFile) {
   TempFolder folder;
   const auto path = folder.file("full.pdf");
+  std::ofstream(path) << "earlier";
   // A file size limit stands in for a full disk.
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -306,6 +323,7 @@ TEST(PdfWriter, AFullDiskIsAnIoErrorAndLeavesNoFile) {
   small.rlim_cur = 64 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   PdfErrorClass errorClass = PdfErrorClass::Unknown;
+  std::string message;
   {
     Handle h;
     ASSERT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
@@ -320,12 +338,64 @@ TEST(PdfWriter, AFullDiskIsAnIoErrorAndLeavesNoFile) {
       PDF_close(h.pdf);
     } catch (const PdfError& error) {
       errorClass = error.errorClass();
+      message = error.message();
     }
   }
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, savedSignal);
   EXPECT_EQ(errorClass, PdfErrorClass::IO);
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(message, "could not write '" + path.string() + "' (File too large)");
+  EXPECT_EQ(Entries(folder.file("")), std::vector<std::string>{"full.pdf"});
+  EXPECT_EQ(pdftest::ReadFile(path), "earlier");
+}
+
+// Writes a one-page document to path through a new writer; closes it when close is set.
+void WriteOnePage(const std::filesystem::path& path, bool close) {
+  Handle h;
+  ASSERT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
+  PDF_begin_page(h.pdf, 100, 100);
+  PDF_end_page(h.pdf);
+  if (close) PDF_close(h.pdf);
+}
+
+// The document is written under a hidden temporary name beside its own (created with the
+// umask's mode) and replaces an earlier file of its name only when closed; a link to a file
+// is followed, so the file it points to is replaced and the link stays.
+TEST(PdfWriter, TheFileIsReplacedOnlyWhenTheDocumentIsClosed) {
+  TempFolder folder;
+  const auto path = folder.file("out.pdf");
+  std::ofstream(path) << "earlier";
+  const mode_t savedMask = ::umask(022);
+  {
+    Handle h;
+    ASSERT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
+    PDF_begin_page(h.pdf, 100, 100);
+    PDF_end_page(h.pdf);
+    const auto entries = Entries(folder.file(""));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].starts_with(".out.pdf.") && entries[0].size() == 15) << entries[0];
+    struct stat status {};
+    ASSERT_EQ(::stat(folder.file(entries[0]).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    EXPECT_EQ(pdftest::ReadFile(path), "earlier");
+    PDF_close(h.pdf);
+  }
+  ::umask(savedMask);
+  EXPECT_EQ(Entries(folder.file("")), std::vector<std::string>{"out.pdf"});
+  pdftest::ExpectQpdfClean(path);
+
+  WriteOnePage(path, false);  // deleted unfinished: the closed document stays
+  EXPECT_EQ(Entries(folder.file("")), std::vector<std::string>{"out.pdf"});
+  pdftest::ExpectQpdfClean(path);
+
+  const auto link = folder.file("link.pdf");
+  std::filesystem::create_directories(folder.file("real"));
+  std::ofstream(folder.file("real/target.pdf")) << "earlier";
+  std::filesystem::create_symlink(folder.file("real/target.pdf"), link);
+  WriteOnePage(link, true);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  pdftest::ExpectQpdfClean(folder.file("real/target.pdf"));
+  EXPECT_EQ(Entries(folder.file("real")), std::vector<std::string>{"target.pdf"});
 }
 
 // The decompressed content of the only page of a one-page document drawn by `draw`.
@@ -395,8 +465,8 @@ TEST(PdfWriter, StateStartsAfreshOnEveryPage) {
   EXPECT_EQ(streams[1], streams[0]);
 }
 
-// Writes a document of `pages` pages of `segments` line segments each, reporting the file size
-// seen on disk just before the first page ends.
+// Writes a document of `pages` pages of `segments` line segments each, reporting the size of
+// its file seen on disk just before the first page ends.
 uint64_t WriteLines(const std::filesystem::path& path, int pages, int segments) {
   uint64_t sizeBeforeEnd = 0;
   Handle h;
@@ -410,7 +480,12 @@ uint64_t WriteLines(const std::filesystem::path& path, int pages, int segments) 
       PDF_lineto(h.pdf, static_cast<float>(i * 7919 % 595), static_cast<float>(i * 104729 % 842) + 0.5f);
     }
     PDF_stroke(h.pdf);
-    if (page == 0) sizeBeforeEnd = std::filesystem::file_size(path);
+    if (page == 0) {
+      // The document is being written under its hidden temporary name.
+      for (const std::string& name : Entries(path.parent_path()))
+        if (name.starts_with("." + path.filename().string() + "."))
+          sizeBeforeEnd = std::filesystem::file_size(path.parent_path() / name);
+    }
     PDF_end_page(h.pdf);
   }
   PDF_close(h.pdf);

@@ -1,0 +1,15 @@
+// Stopping a conversion from outside: SIGTERM, SIGINT and SIGHUP ask the run to stop instead of
+// ending the process halfway through writing a document.
+#pragma once
+
+#include <atomic>
+
+// The process's stop request. Once set, no output document is finished: the run stops at its
+// next check and every document still being written is discarded, so a file of the same name
+// written before stays as it was. Tests may set and clear it.
+std::atomic<bool>& StopRequested();
+
+// Makes SIGTERM, SIGINT and SIGHUP set StopRequested(). Each handler is used once: the same
+// signal a second time ends the process at once (a final name is still never left half
+// written; only a temporary file may stay).
+void InstallStopSignalHandlers();
