@@ -12,24 +12,34 @@
 
 namespace {
 
+// The validation messages, each with its two trailing line breaks.
+constexpr std::string_view kNoInput = "Please specify the input file or folder.\n\n";
+constexpr std::string_view kNoOutputFile =
+    "Please specify the output file:  /OutFile your-output-pdf-file-name\n\n";
+constexpr std::string_view kNoOutputFolder =
+    "Please specify the output folder:  /OutFolder your-output-folder\n\n";
+constexpr std::string_view kNoConversionType =
+    "Please specify the conversion type:  /ConvertType DWG2PDF, DXF2PDF, or ALL2PDF\n\n";
+
 // Where a switch lands in CommandLineSwitches.
 struct SwitchRow {
   std::string_view name;
   std::string CommandLineSwitches::*value;  // value switches
   bool CommandLineSwitches::*flag;          // flag switches
+  std::string_view missingValue;            // value switches: the message when none follows
 };
 
 const std::array<SwitchRow, 10> kSwitches = {{
-    {"infile", &CommandLineSwitches::inFile, nullptr},
-    {"infolder", &CommandLineSwitches::inFolder, nullptr},
-    {"outfile", &CommandLineSwitches::outFile, nullptr},
-    {"outfolder", &CommandLineSwitches::outFolder, nullptr},
-    {"converttype", &CommandLineSwitches::convertType, nullptr},
-    {"incsubfolder", nullptr, &CommandLineSwitches::incSubFolder},
-    {"options", nullptr, &CommandLineSwitches::options},
-    {"?", nullptr, &CommandLineSwitches::help},
-    {"help", nullptr, &CommandLineSwitches::help},
-    {"hide", nullptr, &CommandLineSwitches::hide},
+    {"infile", &CommandLineSwitches::inFile, nullptr, kNoInput},
+    {"infolder", &CommandLineSwitches::inFolder, nullptr, kNoInput},
+    {"outfile", &CommandLineSwitches::outFile, nullptr, kNoOutputFile},
+    {"outfolder", &CommandLineSwitches::outFolder, nullptr, kNoOutputFolder},
+    {"converttype", &CommandLineSwitches::convertType, nullptr, kNoConversionType},
+    {"incsubfolder", nullptr, &CommandLineSwitches::incSubFolder, {}},
+    {"options", nullptr, &CommandLineSwitches::options, {}},
+    {"?", nullptr, &CommandLineSwitches::help, {}},
+    {"help", nullptr, &CommandLineSwitches::help, {}},
+    {"hide", nullptr, &CommandLineSwitches::hide, {}},
 }};
 
 // The switch an argument names, or null.
@@ -98,14 +108,34 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   return !error && left == right;
 }
 
+// True when path names a folder rather than a file: it ends in '/' or "." or "..", or an
+// existing folder (or a link to one) has that name.
+bool NamesFolder(const std::filesystem::path& path) {
+  const std::filesystem::path name = path.filename();
+  std::error_code error;
+  return name.empty() || name == "." || name == ".." || std::filesystem::is_directory(path, error);
+}
+
+// The reason the output file of a single-file run cannot be written, or empty.
+std::string OutputFileProblem(const CommandLineSwitches& s) {
+  if (NamesFolder(s.outFile))
+    return "The output file " + s.outFile + " names a folder; please give the name of a PDF file.";
+  if (SameFile(s.inFile, s.outFile))
+    return "The output file " + s.outFile + " is the input file; it is left as it is.";
+  return {};
+}
+
 int RunConversion(const CommandLineSwitches& s, CommandLineEnvironment& env) {
-  if (!s.inFile.empty() && SameFile(s.inFile, s.outFile)) {
-    env.sink.Show(MessageKind::Error, kMessageCaption,
-                  "The output file " + s.outFile + " is the input file; it is left as it is.");
-    return kExitUsage;
+  if (!s.inFile.empty()) {
+    // Checked before anything is created, so a refused run leaves no new folder behind.
+    if (const std::string problem = OutputFileProblem(s); !problem.empty()) {
+      env.sink.Show(MessageKind::Error, kMessageCaption, problem);
+      return kExitUsage;
+    }
   }
   env.settings.GetProfile().SetNames(std::string(kMakerKeyName), std::string(kProductKeyName));
-  env.settings.Load();
+  for (const std::string& warning : env.settings.Load())
+    env.sink.Show(MessageKind::Warning, kMessageCaption, warning);
   const SettingsSnapshot settings = env.settings.Snapshot();
   std::vector<std::filesystem::path> inputs, outputs;
   std::filesystem::path outputFolder;
@@ -136,26 +166,25 @@ CommandLineSwitches ParseCommandLine(const std::vector<std::string>& args) {
       if (switches.unknown.empty()) switches.unknown = args[i].empty() ? "\"\"" : args[i];
     } else if (row->flag) {
       switches.*(row->flag) = true;
-    } else {
-      switches.*(row->value) = i + 1 < args.size() ? args[++i] : std::string();
+    } else if (i + 1 < args.size() && !FindSwitch(args[i + 1])) {
+      switches.*(row->value) = args[++i];
+    } else if (switches.missingValue.empty()) {
+      switches.missingValue = args[i];
     }
   }
   return switches;
 }
 
 std::optional<std::string> ValidationMessage(const CommandLineSwitches& s) {
-  if (s.inFile.empty() && s.inFolder.empty())
-    return "Please specify the input file or folder.\n\n";
+  if (s.inFile.empty() && s.inFolder.empty()) return std::string(kNoInput);
   if (!s.inFile.empty() && !s.inFolder.empty())
     return "You can only specify one of the input parameter: /InFile or /InFolder.\n\n";
   if (!s.outFile.empty() && !s.outFolder.empty())
     return "You can only specify one of the output parameter: /OutFile or /OutFolder.\n\n";
-  if (!s.inFile.empty() && s.outFile.empty())
-    return "Please specify the output file:  /OutFile your-output-pdf-file-name\n\n";
-  if (!s.inFolder.empty() && s.outFolder.empty())
-    return "Please specify the output folder:  /OutFolder your-output-folder\n\n";
+  if (!s.inFile.empty() && s.outFile.empty()) return std::string(kNoOutputFile);
+  if (!s.inFolder.empty() && s.outFolder.empty()) return std::string(kNoOutputFolder);
   if (!s.inFolder.empty() && ExtensionsOf(s.convertType).empty())
-    return "Please specify the conversion type:  /ConvertType DWG2PDF, DXF2PDF, or ALL2PDF\n\n";
+    return std::string(kNoConversionType);
   return std::nullopt;
 }
 
@@ -170,6 +199,8 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineEnvironment&
   }
   if (!switches.unknown.empty())
     return UsageError(env, "Unknown parameter: " + switches.unknown + "\n\n");
+  if (!switches.missingValue.empty())
+    return UsageError(env, std::string(FindSwitch(switches.missingValue)->missingValue));
   if (switches.options) return RunOptions(env);
   if (const auto message = ValidationMessage(switches)) return UsageError(env, *message);
   return RunConversion(switches, env);

@@ -27,13 +27,17 @@ struct CommandLineSwitches {
   bool help = false;
   bool hide = false;
   std::string unknown;  // the first argument that is no switch of the table (usage error)
+  std::string missingValue;  // the first value switch without a value, as given (usage error)
 };
 
 // Parses argv without the program name: one switch or value per argument. A switch is "/",
 // "-" or "--" followed by a name of the table ("InFile", "InFolder", "OutFile",
 // "OutFolder", "ConvertType", "IncSubFolder", "options", "Hide", "?", also "help"),
-// compared without ASCII case. A value switch takes the next argument as it stands (missing
-// at the end: empty); a later switch of the same name replaces the value.
+// compared without ASCII case. A value switch takes the next argument as it stands unless
+// that argument is itself a switch of the table ("/OutFile /Hide", "/OutFile --HIDE"): then,
+// as at the end of the line, the value is missing and the switch goes to missingValue. Any
+// other argument is a value, even one that begins with '/' or '-' ("/home/me/a.dwg"). A
+// later switch of the same name replaces the value.
 CommandLineSwitches ParseCommandLine(const std::vector<std::string>& args);
 
 // The usage text, with examples for this platform.

@@ -223,7 +223,8 @@ bool ConversionRun::WritePages(std::size_t i, OutputDocument* drawingDocument, b
       run_.grouping == OutputGrouping::Combined ? &combined_ : drawingDocument;
   if (!DrawsEveryLayout(run_.layoutChoice)) {
     const std::size_t index = run_.layoutChoice == LayoutChoice::Named
-                                  ? FindLayoutByName(layouts, run_.layoutName)
+                                  ? ChooseNamedLayout(layouts, run_.layoutName,
+                                                      job_.inputs[i], services_.sink)
                                   : 0;
     return WriteOnePage(i, document, plan, index, layouts[index]);
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/convert/message_sink.h"
 #include "frontend/convert/page_setup.h"
 #include "frontend/pdf/pdf_draw.h"
 
@@ -38,6 +39,12 @@ class DrawingSource {
 // name, "LAYOUT i" or "LAYOUTi" equals name, compared without ASCII case; 0 (model space)
 // when none matches or name is empty.
 std::size_t FindLayoutByName(const std::vector<std::string>& layouts, std::string_view name);
+
+// FindLayoutByName for the drawing at path drawing, which also tells the user, as one
+// warning on sink naming the drawing and name, when a name that is not empty matches no
+// layout and model space is chosen instead.
+std::size_t ChooseNamedLayout(const std::vector<std::string>& layouts, std::string_view name,
+                              const std::filesystem::path& drawing, MessageSink& sink);
 
 // The drawing source of this build: the older toolkit (toolkit_bridge.h). It opens DWG files
 // up to R2000 ("AC1015") and DXF files; the reason of a refusal names the cause (missing

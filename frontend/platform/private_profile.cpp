@@ -169,6 +169,13 @@ int32_t ParseProfileInt(std::string_view text) {
   return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
+std::optional<int32_t> ReadProfileInt(std::string_view text) {
+  const std::string_view digits =
+      text.starts_with('-') || text.starts_with('+') ? text.substr(1) : text;
+  if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
+  return ParseProfileInt(text);
+}
+
 std::string FormatProfileInt(int32_t value) {
   char buffer[16];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

@@ -56,6 +56,11 @@ int32_t GetProfileInt(const std::filesystem::path& path, std::string_view sectio
 // beyond 32 bits wrap as the system's 32-bit conversion does. Locale-independent.
 int32_t ParseProfileInt(std::string_view text);
 
+// The integer ParseProfileInt reads from text, or nullopt when text begins with no number
+// (no decimal digit after the optional sign: "abc", "-", " 8"), which ParseProfileInt reads
+// as 0.
+std::optional<int32_t> ReadProfileInt(std::string_view text);
+
 // Formats value as decimal text ("%d"), locale-independently.
 std::string FormatProfileInt(int32_t value);
 

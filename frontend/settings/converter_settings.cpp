@@ -1,5 +1,7 @@
 #include "frontend/settings/converter_settings.h"
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -21,6 +23,20 @@ std::vector<ProfileWrite> RowWrites(const SettingsSnapshot& values) {
   return writes;
 }
 
+// The integer value name of the profile's [Settings] section, or fallback when it is missing
+// or empty. Text that begins with no number ("abc") also gives fallback, with a warning in
+// warnings, rather than the 0 the system's conversion reads from it.
+int32_t LoadInt(const CSettingsProfile& profile, std::string_view name, int32_t fallback,
+                std::vector<std::string>& warnings) {
+  const std::string text = profile.GetString(kSettingsSection, name, "");
+  if (text.empty()) return fallback;
+  if (const std::optional<int32_t> value = ReadProfileInt(text)) return *value;
+  warnings.push_back("The setting " + std::string(name) + "=" + text +
+                     " is not a number; the default " + FormatProfileInt(fallback) +
+                     " is used.");
+  return fallback;
+}
+
 #define MIREVAL_SETTINGS_COUNT_ROW(...) +1
 static_assert(0 MIREVAL_SETTINGS_VALUES(MIREVAL_SETTINGS_COUNT_ROW, MIREVAL_SETTINGS_COUNT_ROW) ==
               kSettingsValueCount);
@@ -33,10 +49,11 @@ CConverterSettings& CConverterSettings::Instance() {
   return *store;
 }
 
-void CConverterSettings::Load() {
+std::vector<std::string> CConverterSettings::Load() {
   SettingsSnapshot loaded;
+  std::vector<std::string> warnings;
 #define MIREVAL_SETTINGS_INT_LOAD(accessor, name, member, fallback) \
-  loaded.member = profile_.GetInt(kSettingsSection, name, fallback);
+  loaded.member = LoadInt(profile_, name, fallback, warnings);
 #define MIREVAL_SETTINGS_STR_LOAD(accessor, name, member) \
   loaded.member = profile_.GetString(kSettingsSection, name, "");
   MIREVAL_SETTINGS_VALUES(MIREVAL_SETTINGS_INT_LOAD, MIREVAL_SETTINGS_STR_LOAD)
@@ -44,6 +61,7 @@ void CConverterSettings::Load() {
 #undef MIREVAL_SETTINGS_STR_LOAD
   std::lock_guard lock(mutex_);
   values_ = std::move(loaded);
+  return warnings;
 }
 
 bool CConverterSettings::SaveRows(int first, int last) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "frontend/settings/settings_profile.h"
 #include "frontend/settings/settings_values.h"
@@ -28,9 +29,12 @@ class CConverterSettings {
   CSettingsProfile& GetProfile() { return profile_; }
 
   // Reads all 24 values from the profile's [Settings] section; a value that is missing, or
-  // storage that cannot be opened or read, gives the table's default. In registry mode the
-  // settings file and its section are created when missing.
-  void Load();
+  // storage that cannot be opened or read, gives the table's default. An integer value whose
+  // text begins with no number ("abc", which the system would read as 0: A0 paper, a black
+  // background, one PDF per page) also gives the default, and returns one warning line per
+  // such value naming it, its text and the default used; otherwise the result is empty. In
+  // registry mode the settings file and its section are created when missing.
+  std::vector<std::string> Load();
 
   // Writes every value from "PaperSizeBy" to "PDFKeywords", in table order, in one atomic
   // replacement; "IncludeSubdir", "OutputFolder" and "OutputFile" are not written. True on

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,37 @@ TEST(ParseCommandLine, SwitchesAndValues) {
   EXPECT_EQ(ParseCommandLine({"/Infiles", "a"}).unknown, "/Infiles");
   EXPECT_EQ(ParseCommandLine({"a.dwg", "/Hide"}).unknown, "a.dwg");
   EXPECT_EQ(ParseCommandLine({"//InFile", "a"}).unknown, "//InFile");
+}
+
+// A value switch followed by a switch of the table has no value; any other argument is its
+// value, whatever it begins with.
+TEST(ParseCommandLine, SwitchWhereAValueBelongsIsAMissingValue) {
+  struct Case {
+    Args args;
+    std::string outFile, missingValue;
+    bool hide;
+  };
+  const Case cases[] = {
+      {{"/OutFile", "/Hide"}, "", "/OutFile", true},
+      {{"/OutFile", "-hide"}, "", "/OutFile", true},
+      {{"-outfile", "--HIDE"}, "", "-outfile", true},
+      {{"/OutFile", "/?"}, "", "/OutFile", false},
+      {{"--OUTFILE", "/InFile", "a.dwg"}, "", "--OUTFILE", false},
+      {{"/OutFile"}, "", "/OutFile", false},
+      {{"/OutFile", "/Hidden"}, "/Hidden", "", false},  // only the exact names count
+      {{"/OutFile", "/home/me/Hide"}, "/home/me/Hide", "", false},
+      {{"/OutFile", "---hide"}, "---hide", "", false},
+      {{"/OutFile", "/hide.pdf", "/Hide"}, "/hide.pdf", "", true},
+  };
+  for (const Case& c : cases) {
+    const CommandLineSwitches s = ParseCommandLine(c.args);
+    EXPECT_EQ(s.outFile, c.outFile) << c.args[1 % c.args.size()];
+    EXPECT_EQ(s.missingValue, c.missingValue) << c.args[1 % c.args.size()];
+    EXPECT_EQ(s.hide, c.hide) << c.args[1 % c.args.size()];
+    EXPECT_TRUE(s.unknown.empty());
+  }
+  const CommandLineSwitches first = ParseCommandLine({"/InFile", "/ConvertType", "/OutFile"});
+  EXPECT_EQ(first.missingValue, "/InFile");
 }
 
 // A command-line environment with fakes and a settings file of its own.
@@ -104,6 +136,90 @@ TEST_F(CommandLineTest, WrongSwitchesShowTheirMessageAndTheUsage) {
   }
   EXPECT_TRUE(out_.str().empty());
   EXPECT_TRUE(source_.opened.empty());
+}
+
+// Nothing runs, so nothing is written, when a switch stands where a value belongs: the run
+// reports the missing value with the switch's own message.
+TEST_F(CommandLineTest, SwitchTakenForAValueIsAMissingValue) {
+  const std::string in = folder_.file("a.dwg").string();
+  const std::string out = folder_.file("o").string();
+  const std::string noOutputFile =
+      "Please specify the output file:  /OutFile your-output-pdf-file-name\n\n";
+  const std::string noType =
+      "Please specify the conversion type:  /ConvertType DWG2PDF, DXF2PDF, or ALL2PDF\n\n";
+  struct Case {
+    Args args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"/InFile", in, "/OutFile", "/Hide"}, noOutputFile},
+      {{"/InFile", in, "/OutFile", "-hide"}, noOutputFile},
+      {{"/InFile", in, "/OutFile", "--HIDE"}, noOutputFile},
+      {{"/InFile", in, "/OutFile", "/InFile", in}, noOutputFile},
+      {{"/InFile", "/OutFile", "x.pdf"}, "Please specify the input file or folder.\n\n"},
+      {{"/InFolder", "-IncSubFolder", "/OutFolder", out, "/ConvertType", "ALL2PDF"},
+       "Please specify the input file or folder.\n\n"},
+      {{"/InFolder", in, "/OutFolder", "/ConvertType", "ALL2PDF"},
+       "Please specify the output folder:  /OutFolder your-output-folder\n\n"},
+      {{"/InFolder", in, "/OutFolder", out, "/ConvertType", "/Hide"}, noType},
+      {{"/InFile", in, "/OutFile", "x.pdf", "/ConvertType"}, noType},
+      {{"/InFile", in, "/OutFile", "/options"}, noOutputFile},
+  };
+  const std::set<fs::path> before = {fs::directory_iterator(folder_.file("")), {}};
+  for (const Case& c : cases) {
+    sink_.messages.clear();
+    EXPECT_EQ(Run(c.args), kExitUsage) << c.args.back();
+    EXPECT_EQ(OnlyMessage(), c.message + UsageText()) << c.args.back();
+  }
+  EXPECT_TRUE(source_.opened.empty());
+  EXPECT_TRUE(out_.str().empty());
+  EXPECT_EQ((std::set<fs::path>{fs::directory_iterator(folder_.file("")), {}}), before);
+}
+
+// An output "file" that is a folder is refused before any folder is made or drawing read.
+TEST_F(CommandLineTest, OutputFileThatNamesAFolderIsRefused) {
+  const std::string in = folder_.file("a.dwg").string();
+  fs::create_directories(folder_.file("existing"));
+  for (const std::string& out :
+       {folder_.file("newdir").string() + "/", (folder_.file("new") / "deeper").string() + "/",
+        folder_.file("existing").string(), folder_.file("newdir").string() + "/.",
+        folder_.file("existing").string() + "/.."}) {
+    sink_.messages.clear();
+    EXPECT_EQ(Run({"/InFile", in, "/OutFile", out}), kExitUsage) << out;
+    EXPECT_EQ(OnlyMessage(), "The output file " + out +
+                                 " names a folder; please give the name of a PDF file.");
+    EXPECT_EQ(sink_.messages[0].kind, MessageKind::Error);
+  }
+  EXPECT_FALSE(fs::exists(folder_.file("newdir")));
+  EXPECT_FALSE(fs::exists(folder_.file("new")));
+  EXPECT_TRUE(fs::is_empty(folder_.file("existing")));
+  EXPECT_TRUE(source_.opened.empty());
+}
+
+TEST_F(CommandLineTest, SettingsThatAreNoNumbersAreReportedAndTakeTheirDefault) {
+  WriteSettings("PaperSizeID=A0\nOutputLayout=0\n");
+  const fs::path out = folder_.file("plan.pdf");
+  EXPECT_EQ(Run({"/InFile", folder_.file("a.dwg").string(), "/OutFile", out.string(), "/Hide"}),
+            kExitSuccess);
+  EXPECT_EQ(OnlyMessage(), "The setting PaperSizeID=A0 is not a number; the default 8 is used.");
+  EXPECT_EQ(sink_.messages[0].kind, MessageKind::Warning);
+  EXPECT_EQ(pdftest::PdfInfo(out)["Page size"], "595.238 x 841.837 pts (A4)");
+}
+
+TEST_F(CommandLineTest, LayoutNameTheDrawingLacksGivesModelSpaceWithAWarning) {
+  WriteSettings("OutputLayout=2\nOutputLayoutName=Sheet 9\n");
+  const fs::path out = folder_.file("plan.pdf");
+  const std::string in = folder_.file("a.dwg").string();
+  EXPECT_EQ(Run({"/InFile", in, "/OutFile", out.string()}), kExitSuccess);
+  EXPECT_EQ(OnlyMessage(), in + ": the drawing has no layout named \"Sheet 9\"; the model space "
+                                "is converted instead.");
+  EXPECT_EQ(sink_.messages[0].kind, MessageKind::Warning);
+  EXPECT_EQ(pdftest::PdfInfo(out)["Pages"], "1");
+
+  sink_.messages.clear();
+  WriteSettings("OutputLayout=2\nOutputLayoutName=layout1\n");
+  EXPECT_EQ(Run({"/InFile", in, "/OutFile", out.string()}), kExitSuccess);
+  EXPECT_TRUE(sink_.messages.empty());
 }
 
 TEST_F(CommandLineTest, UsageTextHelpAndOptions) {

@@ -17,12 +17,21 @@ namespace programtest {
 inline const std::filesystem::path kProgram = std::filesystem::path(MIREVAL_BIN_DIR) / "mireval";
 inline const std::filesystem::path kDrawings = MIREVAL_DRAWINGS_DIR;
 
-// Runs the program with args under a time limit of its own (exit 124 when it ran out);
-// standard output is kept, standard error dropped.
-inline pdftest::ToolResult RunProgram(std::vector<std::string> args) {
-  args.insert(args.begin(), {"timeout", "-k", "10", "600", kProgram.string()});
+// Runs the program with args in the working folder folder, under a time limit of its own
+// (exit 124 when it ran out); standard output is kept, standard error dropped.
+inline pdftest::ToolResult RunProgramIn(const std::filesystem::path& folder,
+                                        std::vector<std::string> args) {
+  args.insert(args.begin(), {"env", "-C", folder.string(), "timeout", "-k", "10", "600",
+                             kProgram.string()});
   return pdftest::RunTool(args);
 }
+
+// RunProgramIn the test's own working folder.
+inline pdftest::ToolResult RunProgram(std::vector<std::string> args) {
+  return RunProgramIn(".", std::move(args));
+}
+
+
 
 // A test whose program runs read and write their settings in a private folder.
 class ProgramRunTest : public ::testing::Test {

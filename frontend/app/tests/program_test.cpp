@@ -51,6 +51,40 @@ TEST_F(ProgramTest, UsageErrorExitsWithTwo) {
   EXPECT_EQ(help.output.rfind("Command Line Usage:", 0), 0u);
 }
 
+// A switch where a value belongs, or an output "file" that is a folder, is a usage error that
+// writes nothing: not a PDF named after the switch, not a folder for it.
+TEST_F(ProgramTest, OutputThatIsASwitchOrAFolderWritesNothing) {
+  const std::string in = (kDrawings / "dxf" / "ASCII_R12.dxf").string();
+  const fs::path work = folder_.file("work");
+  fs::create_directories(work / "existing");
+  const std::vector<std::string> outputs[] = {
+      {"/OutFile", "/Hide"}, {"/OutFile", "-hide"},   {"/OutFile", "--HIDE"},
+      {"/OutFile", "-Hide", "/Hide"}, {"/OutFile", "newdir/"}, {"/OutFile", "existing"},
+      {"/OutFile", "existing/"},  {"/OutFile", (work / "made").string() + "/"},
+  };
+  for (const auto& output : outputs) {
+    std::vector<std::string> args = {"/InFile", in};
+    args.insert(args.end(), output.begin(), output.end());
+    const auto run = programtest::RunProgramIn(work, args);
+    EXPECT_EQ(run.exitCode, 2) << output[1];
+    EXPECT_EQ(run.output, "") << output[1];
+  }
+  const auto noInput = programtest::RunProgramIn(work, {"/InFile", "/OutFile", "x.pdf"});
+  EXPECT_EQ(noInput.exitCode, 2);
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(work), {}),
+            std::vector<fs::path>{work / "existing"});
+  EXPECT_TRUE(fs::is_empty(work / "existing"));
+  EXPECT_FALSE(fs::exists("/Hide"));
+
+  // A real path beginning with '/' is a value.
+  const fs::path out = work / "new" / "plan.pdf";
+  const auto run = programtest::RunProgramIn(work, {"/InFile", in, "/OutFile", out.string(), "/Hide"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "");
+  ASSERT_TRUE(fs::exists(out));
+  pdftest::ExpectQpdfClean(out);
+}
+
 TEST_F(ProgramTest, FolderOfRealDrawingsIsWalkedAndMirrored) {
   std::size_t drawings = 0;
   std::vector<fs::path> folders;

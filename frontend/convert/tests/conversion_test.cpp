@@ -133,7 +133,12 @@ TEST_F(ConversionTest, GroupingsAndLayoutChoices) {
       EXPECT_EQ(files, expectedFiles);
     }
   }
-  EXPECT_TRUE(sink_.messages.empty());
+  // Drawing b has none of the named layouts: each of the three named runs warns about it alone.
+  ASSERT_EQ(sink_.messages.size(), 3u);
+  for (const RecordingSink::Message& message : sink_.messages) {
+    EXPECT_EQ(message.kind, MessageKind::Warning);
+    EXPECT_NE(message.text.find("b.dxf: the drawing has no layout named"), std::string::npos);
+  }
 }
 
 TEST_F(ConversionTest, PageNamesFromLayoutNamesStayInTheOutputFolder) {

@@ -1,6 +1,7 @@
 #include "frontend/convert/run_setup.h"
 
 #include "frontend/convert/drawing_source.h"
+#include "frontend/convert/tests/fake_engines.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,22 @@ TEST(FindLayoutByName, NamesAndNumberedNames) {
   };
   for (const Case& c : cases) EXPECT_EQ(FindLayoutByName(layouts, c.name), c.expect) << c.name;
   EXPECT_EQ(FindLayoutByName({}, "Model"), 0u);
+}
+
+// Only a name that matches nothing is reported; "Model" and an empty name choose model space
+// on purpose.
+TEST(ChooseNamedLayout, WarnsWhenTheNameMatchesNoLayout) {
+  const std::vector<std::string> layouts = {"Model", "Sheet A"};
+  converttest::RecordingSink sink;
+  for (const char* name : {"", "model", "LAYOUT0", "sheet a"})
+    EXPECT_EQ(ChooseNamedLayout(layouts, name, "/d/plan.dwg", sink), name[0] == 's' ? 1u : 0u);
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(ChooseNamedLayout(layouts, "Sheet B", "/d/plan.dwg", sink), 0u);
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].kind, MessageKind::Warning);
+  EXPECT_EQ(sink.messages[0].text,
+            "/d/plan.dwg: the drawing has no layout named \"Sheet B\"; the model space is "
+            "converted instead.");
 }
 
 }  // namespace

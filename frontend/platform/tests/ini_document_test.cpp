@@ -178,4 +178,14 @@ TEST(ProfileInt, ConvertsAsTheSystemDoes) {
   EXPECT_EQ(FormatProfileInt(-42), "-42");
 }
 
+// Text without a leading number, which the conversion above reads as 0, is told apart.
+TEST(ProfileInt, ReadsOnlyTextThatBeginsWithANumber) {
+  const std::pair<const char*, std::optional<int32_t>> cases[] = {
+      {"8", 8},   {"-0", 0},     {"12abc", 12},       {"0x10", 16},   {"0xZ", 0},
+      {"+3", 3},  {"abc", {}},   {"", {}},            {"-", {}},      {"- 3", {}},
+      {" 8", {}}, {"A4", {}},    {"x10", {}},         {".5", {}},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ReadProfileInt(text), expected) << text;
+}
+
 }  // namespace

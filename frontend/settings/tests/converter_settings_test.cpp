@@ -28,7 +28,7 @@ class ConverterSettingsTest : public ::testing::Test {
 TEST_F(ConverterSettingsTest, LoadFromEmptyStorageGivesDefaultsAndCreatesTheFile) {
   settings_.SetQuality(3);
   settings_.SetPdfTitle("stale");
-  settings_.Load();
+  EXPECT_TRUE(settings_.Load().empty());
 
   const SettingsSnapshot loaded = settings_.Snapshot();
   EXPECT_EQ(loaded, SettingsSnapshot{});
@@ -150,16 +150,40 @@ TEST_F(ConverterSettingsTest, HandWrittenFileReadsAsWindowsReadsIt) {
                 "OutputColor=2 ; grey\r\n"
                 "PDFKeywords=" +
                     std::string(5000, 'k') + "\r\n");
-  settings_.Load();
+  EXPECT_EQ(settings_.Load(), std::vector<std::string>{
+                                  "The setting Quality=abc is not a number; the default 1 is used."});
   const SettingsSnapshot loaded = settings_.Snapshot();
   EXPECT_EQ(loaded.paperSizeId, 12);
   EXPECT_EQ(loaded.pdfTitle, "  Title  ");
   EXPECT_EQ(loaded.shx, "/a|/b");
   EXPECT_EQ(loaded.outputBackground, 0x00FF00);
   EXPECT_EQ(loaded.lineWidth, 1) << "an empty number takes the default";
-  EXPECT_EQ(loaded.quality, 0) << "text without digits reads as 0";
+  EXPECT_EQ(loaded.quality, 1) << "text without digits takes the default";
   EXPECT_EQ(loaded.outputColor, 2);
   EXPECT_EQ(loaded.pdfKeywords, std::string(4095, 'k'));
+}
+
+// Text without digits read as 0 would pick the first choice of each number: A0 paper, a
+// black background, one PDF per page, no margin. Each takes its default with a warning.
+TEST_F(ConverterSettingsTest, NumbersThatAreNoNumbersTakeTheirDefaultWithAWarning) {
+  WriteTextFile(SettingsFile(),
+                "[Settings]\nIncludeSubdir=yes\nPaperSizeID=A3\nPaperSizeMargin=-\n"
+                "OutputBackground=white\nQuality=3x\nOutputPDFFileOpt=one\nOutputLayout=0\n"
+                "LineWidth=-2\n");
+  const std::vector<std::string> warnings = settings_.Load();
+  const std::vector<std::string> expected = {
+      "The setting IncludeSubdir=yes is not a number; the default 1 is used.",
+      "The setting PaperSizeID=A3 is not a number; the default 8 is used.",
+      "The setting PaperSizeMargin=- is not a number; the default 5 is used.",
+      "The setting OutputBackground=white is not a number; the default 16777215 is used.",
+      "The setting OutputPDFFileOpt=one is not a number; the default 2 is used.",
+  };
+  EXPECT_EQ(warnings, expected);
+  SettingsSnapshot defaults;
+  defaults.quality = 3;  // a number followed by other text still reads as that number
+  defaults.outputLayout = 0;
+  defaults.lineWidth = -2;
+  EXPECT_EQ(settings_.Snapshot(), defaults);
 }
 
 TEST_F(ConverterSettingsTest, LongValuesAreWrittenWholeAndReadCut) {
