@@ -6,14 +6,12 @@ file(MAKE_DIRECTORY ${MIREVAL_BIN_DIR})
 
 set(MIREVAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# Compile caching where the machine has ccache. Paths are made relative to the source tree and
-# the working folder is left out of the key, so clones and work trees share one cache.
+# Compile caching where the machine has ccache. Each build folder keeps its own keys (absolute
+# paths): objects are never shared between clones, whose headers may differ under one name.
 find_program(MIREVAL_CCACHE ccache)
 if(MIREVAL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1
-               ${MIREVAL_CCACHE})
-  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_C_COMPILER_LAUNCHER ${MIREVAL_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${MIREVAL_CCACHE})
 endif()
 
 if(MIREVAL_SANITIZE)
