@@ -17,10 +17,10 @@ namespace programtest {
 inline const std::filesystem::path kProgram = std::filesystem::path(MIREVAL_BIN_DIR) / "mireval";
 inline const std::filesystem::path kDrawings = MIREVAL_DRAWINGS_DIR;
 
-// Runs the program with args under a time limit of its own (exit 124 when it ran out);
-// standard output is kept, standard error dropped.
-inline pdftest::ToolResult RunProgram(std::vector<std::string> args) {
-  args.insert(args.begin(), {"timeout", "-k", "10", "600", kProgram.string()});
+// Runs the program with args under a time limit of its own (exit 124 when it ran out,
+// after seconds); standard output and standard error are kept.
+inline pdftest::ToolResult RunProgram(std::vector<std::string> args, int seconds = 600) {
+  args.insert(args.begin(), {"timeout", "-k", "10", std::to_string(seconds), kProgram.string()});
   return pdftest::RunTool(args);
 }
 
