@@ -182,12 +182,18 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
   return result.written;
 }
 
-// Opens drawing i directly or from a re-saved copy. invalid tells a drawing that neither way
-// could read from one whose re-saved copy still cannot be opened.
+// Opens drawing i directly or from a re-saved copy (no re-save for a file that cannot be
+// read at all). invalid tells a drawing that neither way could read from one whose re-saved
+// copy still cannot be opened.
 bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, bool& invalid) {
   const std::filesystem::path& input = job_.inputs[i];
   std::string reason;
   if (services_.source.Open(input, reason)) return true;
+  if (!services_.source.RefusalWantsResave()) {
+    invalid = true;
+    problem_ = "Invalid file: " + reason;
+    return false;
+  }
   std::string kitReason;
   if (!MakeResavedCopy(input, copy, kitReason)) {
     invalid = true;

@@ -22,6 +22,10 @@ class DrawingSource {
   // cause, such as "the drawing is damaged") when it cannot be opened, leaving no drawing
   // open.
   virtual bool Open(const std::filesystem::path& path, std::string& reason) = 0;
+  // Whether the drawing the last Open refused is a case for the kit's re-save: false when
+  // the file itself cannot be read (missing, no permission, a folder, not a regular file)
+  // or when no copy the kit writes could be read either.
+  virtual bool RefusalWantsResave() const { return true; }
   // Frees the open drawing, if any.
   virtual void Close() = 0;
   // The layouts of the open drawing: entry 0 is model space ("Model"), then every paper
@@ -47,7 +51,9 @@ std::size_t ChooseNamedLayout(const std::vector<std::string>& layouts, std::stri
                               const std::filesystem::path& drawing, MessageSink& sink);
 
 // The drawing source of this build: the older toolkit (toolkit_bridge.h). It opens DWG files
-// up to R2000 ("AC1015") and DXF files; the reason of a refusal names the cause (missing
-// file, not a drawing, a DWG version the toolkit does not read, damage, missing init data).
+// up to R2000 ("AC1015") and DXF files, known by their content whatever their names; the
+// reason of a refusal names the cause (the system's reason for a file that cannot be read,
+// not a drawing, a DWG version the toolkit does not read, a DXF file too large, damage, the
+// line of a DXF file where reading stopped, missing init data).
 // The toolkit is process-wide: make one source per process.
 std::unique_ptr<DrawingSource> MakeToolkitDrawingSource();

@@ -21,7 +21,6 @@
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/dwg/check_file.h"
 #include "toolkit/render/measured_draw.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
@@ -60,10 +59,17 @@ HctList* LayoutEntities(HctDrawing* drawing, const HctHandle& block) {
   return hctGetBlockByHandle(drawing, block, &record) ? record.entities : nullptr;
 }
 
-// The toolkit's text of the last error, with its code.
-std::string LastErrorText() {
+// The toolkit's text of the last error, with its code and, for a DXF file, where in the
+// file reading stopped.
+std::string LastLoadErrorText() {
   const int32_t code = hctGetLastError();
-  return hctErrorText(code) + " (" + std::to_string(code) + ")";
+  std::string text = hctErrorText(code) + " (" + std::to_string(code) + ")";
+  const HctLoadStop stop = hctLastLoadStop();
+  if (stop.line > 0)
+    text += " at line " + std::to_string(stop.line);
+  else if (stop.offset >= 0)
+    text += " at byte " + std::to_string(stop.offset);
+  return text;
 }
 
 // Begins the view of the layout entry on the device rectangle.
@@ -168,13 +174,11 @@ bool OpenDrawingForPdf(const std::filesystem::path& path, std::string& reason) {
   if (!InitToolkit(reason)) return false;
   BridgeState& state = State();
   const ToolkitPath toolkitPath(path);
-  if (hctCheckFile(toolkitPath.c_str()) > 0) {
-    reason = "the drawing is damaged: " + LastErrorText();
-    return false;
-  }
+  reason = hctDamageText(toolkitPath.c_str());
+  if (!reason.empty()) return false;
   HctDrawing* drawing = hctOpenDrawing(toolkitPath.c_str(), kLoadEveryEntity, kUpgradeLayouts);
   if (!drawing) {
-    reason = "the toolkit cannot read the drawing: " + LastErrorText();
+    reason = "the toolkit cannot read the drawing: " + LastLoadErrorText();
     return false;
   }
   if (!drawing->header) {

@@ -50,7 +50,9 @@ void RegisterToolkitProcs();
 
 // Opens path as the current drawing, freeing the previous one first, then explodes its
 // custom entities, lists its layouts and begins the view of model space. True on success;
-// false with reason (the toolkit's damage check or load error) leaving no current drawing.
+// false with reason leaving no current drawing: the toolkit's damage check ("the drawing is
+// damaged: ...") or its load error with the line (ASCII DXF) or byte (binary DXF) of the
+// group where reading stopped ("the toolkit cannot read the drawing: ... at line 12").
 // The layout list is rebuilt only on success.
 bool OpenDrawingForPdf(const std::filesystem::path& path, std::string& reason);
 

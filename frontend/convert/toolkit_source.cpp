@@ -1,33 +1,24 @@
-// The drawing source of this build: the older toolkit through its bridge. A drawing's stamp
-// is checked first, so that the reason a drawing cannot be converted is precise; the
-// toolkit then checks, opens and draws it.
-#include <array>
-#include <cstring>
+// The drawing source of this build: the older toolkit through its bridge. A drawing's file
+// and its first bytes are looked at first, so that the reason a drawing cannot be converted
+// is precise and a file that is not a regular file is never waited on; the toolkit then
+// checks, opens and draws it.
 #include <string>
 
 #include "frontend/convert/drawing_source.h"
+#include "frontend/convert/input_head.h"
 #include "frontend/convert/toolkit_bridge.h"
 #include "frontend/convert/toolkit_device.h"
-#include "frontend/platform/ascii_case.h"
-#include "toolkit/core/runtime.h"
+#include "toolkit/core/load_driver.h"
 #include "toolkit/dwg/version_probe.h"
+#include "toolkit/dxf/group_reader.h"
 #include "toolkit/render/render_state.h"
 
 namespace {
 
 // The newest DWG stamp the toolkit reads.
 constexpr std::string_view kNewestToolkitStamp = "AC1015";
-
-// Reads the first six bytes of path; false when the file cannot be opened.
-bool ReadStamp(const std::filesystem::path& path, std::string& stamp) {
-  HctFile* file = hctSysFopen(path.c_str());
-  if (!file) return false;
-  std::array<char, 6> bytes{};
-  const size_t got = hctSysFread(bytes.data(), 1, bytes.size(), file);
-  hctSysFclose(file);
-  stamp.assign(bytes.data(), got);
-  return true;
-}
+// Bytes of a DWG file's version stamp.
+constexpr std::size_t kStampSize = 6;
 
 // Printable form of a stamp for a message (bytes outside ASCII letters and digits as '?').
 std::string PrintableStamp(const std::string& stamp) {
@@ -41,21 +32,18 @@ class ToolkitDrawingSource : public DrawingSource {
  public:
   ~ToolkitDrawingSource() override { TermToolkit(); }
 
+  // The file is read once here to know what it is by its content, whatever its name says;
+  // the toolkit then opens it again by name.
   bool Open(const std::filesystem::path& path, std::string& reason) override {
     Close();
-    std::string stamp;
-    if (!ReadStamp(path, stamp)) {
-      reason = "the file cannot be opened";
-      return false;
-    }
-    const bool dwg = stamp.size() == 6 && stamp.starts_with("AC");
-    if (dwg && !CheckDwgVersion(stamp, reason)) return false;
-    if (!dwg && !EndsWithNoCase(path.native(), ".dxf")) {
-      reason = "the file is not a DWG or DXF drawing";
-      return false;
-    }
+    wantsResave_ = false;
+    InputHead head;
+    if (!ReadInputHead(path, head, reason) || !CheckKind(head, reason)) return false;
+    wantsResave_ = true;
     return OpenDrawingForPdf(path, reason);
   }
+
+  bool RefusalWantsResave() const override { return wantsResave_; }
 
   void Close() override { CloseDrawingForPdf(); }
 
@@ -80,6 +68,33 @@ class ToolkitDrawingSource : public DrawingSource {
   }
 
  private:
+  // Whether the toolkit can take the file by its head: a DWG of a version it reads, or a
+  // DXF file (ASCII or binary) of a size it reads. False with reason otherwise; the kit's
+  // re-save is wanted for a DWG or DXF the toolkit does not take and for an unknown kind,
+  // not for a DXF too large for any DXF copy the kit would write.
+  bool CheckKind(const InputHead& head, std::string& reason) {
+    wantsResave_ = true;
+    if (head.bytes.empty()) {
+      reason = "the file is empty";
+      return false;
+    }
+    const HctSniffResult sniff = hctSniffDrawing(head.bytes.data(), head.bytes.size());
+    if (!sniff.isDxf && head.bytes.size() >= kStampSize)
+      return CheckDwgVersion(std::string(head.bytes.begin(), head.bytes.begin() + kStampSize), reason);
+    if (!sniff.isDxf || !sniff.sectionFound) {
+      reason = "the file is not a DWG or DXF drawing";
+      return false;
+    }
+    if (head.size > kHctDxfMaxFileSize) {
+      wantsResave_ = false;
+      reason = "the DXF drawing is too large: " + std::to_string(head.size) +
+               " bytes; the toolkit reads DXF files of at most " +
+               std::to_string(kHctDxfMaxFileSize) + " bytes (2 GiB less one byte)";
+      return false;
+    }
+    return true;
+  }
+
   // A DWG stamp of a version the toolkit reads, or the reason it does not.
   static bool CheckDwgVersion(const std::string& stamp, std::string& reason) {
     int32_t error = 0;
@@ -92,6 +107,8 @@ class ToolkitDrawingSource : public DrawingSource {
       reason = "the DWG version " + shown + " is not known";
     return false;
   }
+
+  bool wantsResave_ = true;  // what the last refusal of Open says about a re-save
 };
 
 }  // namespace

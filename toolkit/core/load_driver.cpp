@@ -247,13 +247,17 @@ void finishLoad(HctDrawing* drawing, HctContext* context) {
   hctSetLastError(0);
 }
 
+// The stop of the last failed load (hctLastLoadStop).
+HctLoadStop g_lastStop;
+
 // Slot 28: the reader releases what it keeps for the file being read (its cursors and
-// per-file state); called once at the end of every load, successful or not.
-void endReading(HctDrawing* drawing) {
+// per-file state); called once at the end of every load, successful or not. After a
+// failed load it says where it stopped.
+void endReading(HctDrawing* drawing, bool failed) {
   const HctReaderOp op = drawing->readerTable != nullptr ? drawing->readerTable->ops[kHctSlotEndReading] : nullptr;
   if (op == nullptr) return;
   const int32_t error = hctGetLastError();
-  op(drawing, nullptr, nullptr, nullptr);
+  op(drawing, failed ? &g_lastStop : nullptr, nullptr, nullptr);
   hctSetLastError(error);
 }
 
@@ -265,6 +269,8 @@ bool onChain(const HctDrawing* drawing, const char* path, int* depth) {
 }
 
 }  // namespace
+
+HctLoadStop hctLastLoadStop() { return g_lastStop; }
 
 HctSniffResult hctSniffDrawing(const uint8_t* bytes, size_t n) {
   HctSniffResult result{};
@@ -294,6 +300,7 @@ HctSniffResult hctSniffDrawing(const uint8_t* bytes, size_t n) {
 
 int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t upgrade, void* userValue) {
   HctContext* context = hctContext();
+  g_lastStop = HctLoadStop{};
   if (out != nullptr) *out = nullptr;
   if (context == nullptr || path == nullptr || out == nullptr || std::strlen(path) >= kHctDrawingPathSize) {
     hctSetLastError(kErrRefused);
@@ -314,7 +321,7 @@ int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t
     context->largestHandle = kHctNullHandle;
     ok = runSteps(drawing) && completeObjects(drawing, upgrade);
   }
-  endReading(drawing);
+  endReading(drawing, !ok);
   if (ok) {
     finishLoad(drawing, context);
     markUnloadedXrefs(drawing);

@@ -13,6 +13,17 @@ inline constexpr int kHctSniffSize = 2000;
 // Deepest chain of external references hctOpenXrefDrawing follows.
 inline constexpr int kHctMaxXrefDepth = 16;
 
+// Where a failed load stopped reading, for messages: the position of the group (DXF) the
+// reader failed on, as far as its reader tells.
+struct HctLoadStop {
+  int64_t line = 0;     // ASCII DXF: the line of that group's code (1 is the first); 0 unknown
+  int64_t offset = -1;  // the byte offset of that group in the file; -1 unknown
+};
+
+// Where the last hctLoadDrawing stopped when it failed; unknown after a successful load and
+// when the reader does not say (the DWG readers, a file that failed before it was read).
+HctLoadStop hctLastLoadStop();
+
 // What the sniff of a file's first bytes found.
 struct HctSniffResult {
   uint8_t isDxf;          // the file does not start with "AC"

@@ -46,7 +46,10 @@ enum HctReaderSlot : int {
   kHctSlotBeginLinetypes = 25,
   kHctSlotRestorePosition = 26,
   kHctSlotBeginObjects = 27,
-  kHctSlotEndReading = 28,  // (drawing, null, null, null): release the reader's per-file state
+  // (drawing, stop, null, null): release the reader's per-file state; after a failed load
+  // stop (an HctLoadStop, load_driver.h) is not null and the reader may fill in where it
+  // stopped reading
+  kHctSlotEndReading = 28,
   kHctSlotBeginAppIds = 29,
   kHctSlotBeginTextStyles = 30,
   kHctSlotBeginUcs = 31,

@@ -1,8 +1,11 @@
 #include "toolkit/core/runtime.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cstdlib>
@@ -72,10 +75,42 @@ bool overflows(const char* text, size_t length) {
 
 }  // namespace
 
+int hctSysOpenRegular(const char* path, struct stat* info) {
+  struct stat status {};
+  if (info == nullptr) info = &status;
+  info->st_mode = 0;
+  if (path == nullptr) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int error = 0;
+  if (::fstat(fd, info) != 0) {
+    error = errno;
+  } else if (!S_ISREG(info->st_mode)) {
+    error = S_ISDIR(info->st_mode) ? EISDIR : EINVAL;
+  } else {
+    const int flags = ::fcntl(fd, F_GETFL);  // reads of the file itself may block again
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) error = errno;
+  }
+  if (error == 0) return fd;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
 HctFile* hctSysFopen(const char* path) {
-  if (path == nullptr) return nullptr;
-  HctFile* file = std::fopen(path, "rb");
-  if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, 8192);
+  const int fd = hctSysOpenRegular(path, nullptr);
+  if (fd < 0) return nullptr;
+  HctFile* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return nullptr;
+  }
+  std::setvbuf(file, nullptr, _IOFBF, 8192);
   return file;
 }
 

@@ -7,11 +7,19 @@
 #include <cstdint>
 #include <cstdio>
 
+struct stat;
+
 // The toolkit's file: the C library's buffered stream.
 using HctFile = std::FILE;
 
-// Opens path for binary reading with a fully buffered 8,192-byte stream buffer. Null when
-// the path is null or the file cannot be opened.
+// Opens path for reading, but only as a regular file: the open never waits (a named pipe
+// without a writer does not hold it up) and a folder, pipe, device or socket is refused.
+// The descriptor (close-on-exec, reads block as usual), or -1 with errno set: the open's
+// own error, EISDIR for a folder, EINVAL for any other kind of file. When info is not null
+// it receives the file's status (st_mode 0 when the open itself failed).
+int hctSysOpenRegular(const char* path, struct stat* info);
+// Opens path (hctSysOpenRegular) for binary reading with a fully buffered 8,192-byte stream
+// buffer. Null when the path is null or the file cannot be opened as a regular file.
 HctFile* hctSysFopen(const char* path);
 // Closes the file; the library's result (0 on success, EOF on failure or for null).
 int hctSysFclose(HctFile* file);

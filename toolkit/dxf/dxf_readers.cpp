@@ -8,6 +8,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/load_driver.h"
 #include "toolkit/core/object_access.h"
 
 #include "toolkit/dxf/dxf_state.h"
@@ -142,6 +143,14 @@ int hctDxfReadAllRecords(HctDrawing* drawing) {
   return 1;
 }
 
-void hctDxfFinishLoading(HctDrawing* drawing) {
+void hctDxfFinishLoading(HctDrawing* drawing, HctLoadStop* stop) {
+  HctDxfReader* reader = &hctDxfState()->reader;
+  if (drawing != nullptr && drawing->file != nullptr && reader->file == drawing->file) {
+    if (stop != nullptr) {
+      stop->offset = reader->groupStart;
+      if (!reader->binary) stop->line = hctDxfLineAt(reader, reader->groupStart);
+    }
+    reader->file = nullptr;  // the file goes with the drawing
+  }
   if (drawing == nullptr || hctDxfStateFor(drawing) != nullptr) hctDxfResetState();
 }

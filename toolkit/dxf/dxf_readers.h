@@ -4,6 +4,7 @@
 #include "toolkit/core/context.h"
 
 struct HctDrawing;
+struct HctLoadStop;
 struct HctObjectRecord;
 
 // The DXF operation table: slot 9 the opening pass, the table, class, block, viewport-
@@ -34,5 +35,7 @@ using HctDxfObjectVisitor = void (*)(HctDrawing* drawing, const HctObjectRecord*
 int hctDxfReadObjects(HctDrawing* drawing, HctDxfObjectVisitor visit, void* context);
 
 // Ends the reader's work on the drawing: closes its cursors and forgets the drawing (the
-// drawing frees its position blobs). Safe for any drawing, or null.
-void hctDxfFinishLoading(HctDrawing* drawing);
+// drawing frees its position blobs). When stop is not null and the reader read groups from
+// the drawing's file, stop gets the offset of the group read last (the one reading stopped
+// at) and, for an ASCII file, its line. Safe for any drawing, or null.
+void hctDxfFinishLoading(HctDrawing* drawing, HctLoadStop* stop = nullptr);

@@ -318,6 +318,50 @@ HctDxfReadResult readBinaryGroup(HctDxfReader* reader) {
   return readBinaryValue(reader, hctDxfValueKind(reader->group.code, true));
 }
 
+// Skips the binary sentinel (up to and including its NUL) and chooses the code width.
+// False when the file does not start with the sentinel.
+bool skipSentinel(HctDxfReader* reader, int16_t versionIndex) {
+  char sentinel[kHctDxfBinarySentinelSize];
+  // The sentinel ends at its first NUL; look no further than its own length.
+  int length = 0;
+  bool terminated = false;
+  for (; length < kHctDxfBinarySentinelSize && !terminated; ++length) {
+    const int byte = hctSysGetc(reader->file);
+    if (byte < 0) break;
+    sentinel[length] = static_cast<char>(byte);
+    terminated = byte == 0;
+  }
+  if (!terminated || length <= kHctDxfBinaryMagicSize ||
+      std::memcmp(sentinel, kHctDxfBinarySentinel, kHctDxfBinaryMagicSize) != 0) {
+    return false;
+  }
+  reader->dataStart = length;
+  reader->twoByteCodes = versionIndex >= 5 ? 1 : 0;
+  if (versionIndex == -1) {
+    uint8_t first[2];
+    if (readBytes(reader, first, 2) && first[0] == 0 && first[1] == 0) reader->twoByteCodes = 1;
+    hctDxfSeek(reader, reader->dataStart);
+  }
+  return true;
+}
+
+// Line ends among bytes, counted as readLine ends lines; afterEnd carries a line end whose
+// partner (LF after CR, CR after LF) may still follow, across calls.
+int64_t countLineEnds(const uint8_t* bytes, size_t count, int* afterEnd) {
+  int64_t ends = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int byte = bytes[i];
+    const bool partner = (*afterEnd == '\r' && byte == '\n') || (*afterEnd == '\n' && byte == '\r');
+    *afterEnd = 0;
+    if (partner) continue;
+    if (byte == '\r' || byte == '\n') {
+      ++ends;
+      *afterEnd = byte;
+    }
+  }
+  return ends;
+}
+
 }  // namespace
 
 HctDxfValueKind hctDxfValueKind(uint16_t code, bool binaryFile) {
@@ -339,32 +383,12 @@ int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t v
   reader->binary = binary ? 1 : 0;
   reader->pushedBack = -1;
   reader->size = hctSysFileSize(file);
-  if (reader->size < 0 || reader->size > std::numeric_limits<int32_t>::max() || hctSysFseek(file, 0, 0) != 0) {
+  const bool opened = reader->size >= 0 && reader->size <= kHctDxfMaxFileSize && hctSysFseek(file, 0, 0) == 0 &&
+                      (!binary || skipSentinel(reader, versionIndex));
+  if (!opened) {
+    reader->file = nullptr;
     hctSetLastError(kErrPrepare);
     return 0;
-  }
-  if (!binary) return 1;
-  char sentinel[kHctDxfBinarySentinelSize];
-  // The sentinel ends at its first NUL; look no further than its own length.
-  int length = 0;
-  bool terminated = false;
-  for (; length < kHctDxfBinarySentinelSize && !terminated; ++length) {
-    const int byte = hctSysGetc(file);
-    if (byte < 0) break;
-    sentinel[length] = static_cast<char>(byte);
-    terminated = byte == 0;
-  }
-  if (!terminated || length <= kHctDxfBinaryMagicSize ||
-      std::memcmp(sentinel, kHctDxfBinarySentinel, kHctDxfBinaryMagicSize) != 0) {
-    hctSetLastError(kErrPrepare);
-    return 0;
-  }
-  reader->dataStart = length;
-  reader->twoByteCodes = versionIndex >= 5 ? 1 : 0;
-  if (versionIndex == -1) {
-    uint8_t first[2];
-    if (readBytes(reader, first, 2) && first[0] == 0 && first[1] == 0) reader->twoByteCodes = 1;
-    hctDxfSeek(reader, reader->dataStart);
   }
   return 1;
 }
@@ -381,6 +405,23 @@ HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader) {
       return result;
     }
   }
+}
+
+int64_t hctDxfLineAt(HctDxfReader* reader, int64_t position) {
+  const int64_t here = hctSysFtell(reader->file);
+  if (here < 0 || hctSysFseek(reader->file, 0, 0) != 0) return 0;
+  uint8_t chunk[8192];
+  int64_t left = position < reader->size ? position : reader->size;
+  int64_t line = 1;
+  int afterEnd = 0;
+  while (left > 0) {
+    const size_t want = left < static_cast<int64_t>(sizeof chunk) ? static_cast<size_t>(left) : sizeof chunk;
+    const size_t got = hctSysFread(chunk, 1, want, reader->file);
+    if (got == 0) break;
+    line += countLineEnds(chunk, got, &afterEnd);
+    left -= static_cast<int64_t>(got);
+  }
+  return hctSysFseek(reader->file, here, 0) == 0 ? line : 0;
 }
 
 int64_t hctDxfTell(const HctDxfReader* reader) {

@@ -15,6 +15,8 @@ inline constexpr int kHctDxfMaxLineLength = 2050;
 inline constexpr int kHctDxfTextCapacity = kHctDxfMaxLineLength + 1;
 // Bytes of an ASCII line read before its length is judged; a longer line is error 298.
 inline constexpr int kHctDxfRawLineLimit = 131072;
+// Largest file the reader takes (2 GiB less one byte): offsets are kept in 32 bits.
+inline constexpr int64_t kHctDxfMaxFileSize = 2147483647;
 // Bytes of a binary chunk (a length byte gives at most 255).
 inline constexpr int kHctDxfChunkCapacity = 256;
 
@@ -84,7 +86,8 @@ struct HctDxfReader {
 // or when the two bytes after the sentinel are both zero (a file of unknown version, index
 // -1, that begins with a two-byte code); else one byte. The file is left at the first
 // group. 1; 0 with error 14 for a null argument, a file whose size cannot be found or
-// exceeds 2^31 - 1 bytes, or a binary file without its sentinel.
+// exceeds kHctDxfMaxFileSize, or a binary file without its sentinel (the reader then
+// holds no file).
 int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t versionIndex);
 
 // Reads the next group into reader->group, skipping comments (code 999). ASCII: empty
@@ -101,6 +104,11 @@ void hctDxfMarkDataEnd(HctDxfReader* reader);
 // Moves to the end of the data (the marked end, else the end of the file), where the next
 // read gives kHctDxfReadEnd; used when the section a pass would start at is absent.
 void hctDxfSeekDataEnd(HctDxfReader* reader);
+
+// The line of an ASCII file that starts at position (a group's start): 1 plus the line ends
+// before it, each counted as the reader counts them (CR, LF, CR LF and LF CR end one line).
+// The reader's position is kept. 0 when the file cannot be read.
+int64_t hctDxfLineAt(HctDxfReader* reader, int64_t position);
 
 // The current position (the byte the next read starts at).
 int64_t hctDxfTell(const HctDxfReader* reader);

@@ -3,6 +3,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/deferred_xdata.h"
+#include "toolkit/core/load_driver.h"
 #include "toolkit/core/load_passes.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/dxf_state.h"
@@ -12,8 +13,8 @@
 namespace {
 
 // Slot 28.
-int32_t endReading(HctDrawing* drawing, void*, void*, void*) {
-  hctDxfFinishLoading(drawing);
+int32_t endReading(HctDrawing* drawing, void* stop, void*, void*) {
+  hctDxfFinishLoading(drawing, static_cast<HctLoadStop*>(stop));
   return 1;
 }
 

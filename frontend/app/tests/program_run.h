@@ -18,20 +18,18 @@ inline const std::filesystem::path kProgram = std::filesystem::path(MIREVAL_BIN_
 inline const std::filesystem::path kDrawings = MIREVAL_DRAWINGS_DIR;
 
 // Runs the program with args in the working folder folder, under a time limit of its own
-// (exit 124 when it ran out); standard output is kept, standard error dropped.
+// (exit 124 when it ran out, after seconds); standard output and standard error are kept.
 inline pdftest::ToolResult RunProgramIn(const std::filesystem::path& folder,
-                                        std::vector<std::string> args) {
-  args.insert(args.begin(), {"env", "-C", folder.string(), "timeout", "-k", "10", "600",
-                             kProgram.string()});
+                                        std::vector<std::string> args, int seconds = 600) {
+  args.insert(args.begin(), {"env", "-C", folder.string(), "timeout", "-k", "10",
+                             std::to_string(seconds), kProgram.string()});
   return pdftest::RunTool(args);
 }
 
 // RunProgramIn the test's own working folder.
-inline pdftest::ToolResult RunProgram(std::vector<std::string> args) {
-  return RunProgramIn(".", std::move(args));
+inline pdftest::ToolResult RunProgram(std::vector<std::string> args, int seconds = 600) {
+  return RunProgramIn(".", std::move(args), seconds);
 }
-
-
 
 // A test whose program runs read and write their settings in a private folder.
 class ProgramRunTest : public ::testing::Test {

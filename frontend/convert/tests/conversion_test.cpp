@@ -186,6 +186,20 @@ TEST_F(ConversionTest, InvalidDrawingLeavesNoDocument) {
                                    "not available in this build)");
 }
 
+// A file that cannot be read is no case for the kit: nothing is re-saved, and the message
+// gives the file's reason without a re-save remark.
+TEST_F(ConversionTest, UnreadableFileIsNotResaved) {
+  source_.unreadable = {"locked.dwg"};
+  const ConversionSummary summary = RunCommandLine({"locked.dwg"});
+  EXPECT_EQ(summary.states, std::vector<DrawingState>{DrawingState::InvalidFile});
+  EXPECT_EQ(kit_.starts, 0);
+  EXPECT_TRUE(kit_.inputs.empty());
+  EXPECT_TRUE(PdfFiles(out_).empty());
+  ASSERT_EQ(sink_.messages.size(), 1u);
+  EXPECT_EQ(sink_.messages[0].text,
+            In("locked.dwg").string() + ": Invalid file: the file cannot be opened: Permission denied");
+}
+
 TEST_F(ConversionTest, CombinedOutputOfInvalidDrawingsOnlyIsRemoved) {
   settings_.outputPdfFileOpt = 1;
   kit_.startFails = true;

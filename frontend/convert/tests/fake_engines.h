@@ -32,10 +32,16 @@ class FakeSource : public DrawingSource {
   std::map<std::string, std::vector<std::string>> drawings;
   std::set<std::string> needsResave;
   std::set<std::string> undrawable;  // layout names whose drawing fails
+  std::set<std::string> unreadable;  // file names refused as files that cannot be read
   std::vector<std::filesystem::path> opened;
 
   bool Open(const std::filesystem::path& path, std::string& reason) override {
     Close();
+    wantsResave_ = !unreadable.count(path.filename().string());
+    if (!wantsResave_) {
+      reason = "the file cannot be opened: Permission denied";
+      return false;
+    }
     const auto found = drawings.find(path.filename().string());
     if (found == drawings.end()) {
       reason = "not a drawing";
@@ -50,6 +56,7 @@ class FakeSource : public DrawingSource {
     opened.push_back(path);
     return true;
   }
+  bool RefusalWantsResave() const override { return wantsResave_; }
   void Close() override { layouts_.clear(); }
   std::vector<std::string> Layouts() const override { return layouts_; }
   bool DrawLayout(std::size_t index, const PdfPageSetup& setup,
@@ -64,6 +71,7 @@ class FakeSource : public DrawingSource {
 
  private:
   std::vector<std::string> layouts_;
+  bool wantsResave_ = true;
 };
 
 // A kit whose attempts fail while failures is above 0 (each attempt uses one up); a

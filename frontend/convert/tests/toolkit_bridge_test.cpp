@@ -1,6 +1,7 @@
 // The toolkit bridge and the toolkit drawing source on real and generated drawings.
 #include "frontend/convert/toolkit_bridge.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include "fake_engines.h"
 #include "frontend/convert/conversion.h"
@@ -98,6 +101,22 @@ TEST_F(ToolkitBridgeTest, SelectingALayoutSetsTheTileModeOfItsSpace) {
   EXPECT_EQ(BlockHasViewport(kHctNullHandle), 0);
 }
 
+// A copy of a shared drawing's bytes under another name in folder.
+fs::path CopyAs(const fs::path& from, const fs::path& to) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  return to;
+}
+
+// An ASCII DXF whose group code on the returned line holds a letter.
+fs::path DamagedDxf(const fs::path& to, int64_t& line) {
+  std::string text = converttest::FileText(kDrawings / "dxf" / "ASCII_R12.dxf");
+  const std::size_t at = text.find("\n 10\n", text.find("ENTITIES")) + 1;
+  text.replace(at, 3, " 1O");
+  line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  std::ofstream(to, std::ios::binary) << text;
+  return to;
+}
+
 TEST_F(ToolkitBridgeTest, DrawingsThatCannotBeOpenedLeaveNoDrawingAndSayWhy) {
   const fs::path text = folder_.file("notes.txt");
   std::ofstream(text) << "not a drawing";
@@ -110,16 +129,28 @@ TEST_F(ToolkitBridgeTest, DrawingsThatCannotBeOpenedLeaveNoDrawingAndSayWhy) {
   }
   const fs::path emptyDxf = folder_.file("empty.dxf");
   std::ofstream(emptyDxf) << "";
+  const fs::path pipe = folder_.file("pipe.dxf");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // 2 GiB with a real DXF head: sparse, so it costs no disk.
+  const fs::path huge = CopyAs(kDrawings / "dxf" / "ASCII_R12.dxf", folder_.file("huge.dxf"));
+  fs::resize_file(huge, uintmax_t{1} << 31);
+  int64_t line = 0;
+  const fs::path damaged = DamagedDxf(folder_.file("damaged.dxf"), line);
   struct Case {
     fs::path path;
-    const char* reasonPart;
+    std::string reasonPart;
+    bool resave;  // a case for the kit's re-save
   };
   const Case cases[] = {
-      {folder_.file("missing.dwg"), "cannot be opened"},
-      {text, "not a DWG or DXF drawing"},
-      {kDrawings / "dwg" / "r2004-sample.dwg", "newer than R2000 (AC1015)"},
-      {truncated, "damaged"},
-      {emptyDxf, "cannot read"},
+      {folder_.file("missing.dwg"), "the file cannot be opened: No such file or directory", false},
+      {folder_.file(""), "the file cannot be opened: Is a directory", false},
+      {pipe, "the file cannot be opened: it is a named pipe, not a regular file", false},
+      {huge, "the DXF drawing is too large: 2147483648 bytes", false},
+      {text, "the file is not a DWG or DXF drawing", true},
+      {emptyDxf, "the file is empty", true},
+      {kDrawings / "dwg" / "r2004-sample.dwg", "newer than R2000 (AC1015)", true},
+      {truncated, "the drawing is damaged: ", true},
+      {damaged, "DXF line contains non-numbers (299) at line " + std::to_string(line), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.filename().string());
@@ -127,11 +158,25 @@ TEST_F(ToolkitBridgeTest, DrawingsThatCannotBeOpenedLeaveNoDrawingAndSayWhy) {
     ASSERT_TRUE(Source().Open(kLayouts, reason)) << reason;
     EXPECT_FALSE(Source().Open(c.path, reason));
     EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
+    EXPECT_EQ(Source().RefusalWantsResave(), c.resave);
     EXPECT_EQ(CurrentToolkitDrawing(), nullptr);
     EXPECT_TRUE(Source().Layouts().empty()) << "the earlier drawing's layouts are gone";
     PdfPageSetup setup;
     PdfDrawContext context;
     EXPECT_FALSE(Source().DrawLayout(0, setup, context));
+  }
+}
+
+// Drawings are known by their content: a DXF named .dwg and a DWG named .dxf both open.
+TEST_F(ToolkitBridgeTest, DrawingsOpenWhateverTheirExtension) {
+  const fs::path dxf = CopyAs(kDrawings / "dxf" / "ASCII_R12.dxf", folder_.file("drawing.dwg"));
+  const fs::path binaryDxf = CopyAs(kDrawings / "dxf" / "bin_dxf_r2000.dxf", folder_.file("b.DWG"));
+  const fs::path dwg = CopyAs(kDrawings / "dwg" / "r2000-sample.dwg", folder_.file("drawing.dxf"));
+  const fs::path bare = CopyAs(kDrawings / "dwg" / "r14-sample.dwg", folder_.file("drawing"));
+  for (const fs::path& path : {dxf, binaryDxf, dwg, bare}) {
+    std::string reason;
+    EXPECT_TRUE(Source().Open(path, reason)) << path.filename() << ": " << reason;
+    EXPECT_FALSE(Source().Layouts().empty()) << path.filename();
   }
 }
 

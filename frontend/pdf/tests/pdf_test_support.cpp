@@ -41,10 +41,11 @@ ToolResult RunTool(const std::vector<std::string>& argv) {
   ToolResult result;
   TempFolder scratch;
   const std::string outPath = scratch.file("stdout").string();
+  const std::string errPath = scratch.file("stderr").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -56,6 +57,7 @@ ToolResult RunTool(const std::vector<std::string>& argv) {
   if (::waitpid(pid, &waitStatus, 0) != pid) return result;
   result.exitCode = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128;
   result.output = ReadFile(outPath);
+  result.errors = ReadFile(errPath);
   return result;
 }
 

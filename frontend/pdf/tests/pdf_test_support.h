@@ -29,9 +29,10 @@ bool HaveTool(const std::string& name);
 struct ToolResult {
   int exitCode = -1;  // -1 when the program could not be started
   std::string output;  // standard output
+  std::string errors;  // standard error
 };
 
-// Runs a program (argv[0] looked up on the PATH) without a shell; standard error is dropped.
+// Runs a program (argv[0] looked up on the PATH) without a shell.
 ToolResult RunTool(const std::vector<std::string>& argv);
 
 // Expects `qpdf --check` to report no errors or warnings; a missing qpdf is a failure.

@@ -343,9 +343,10 @@ TEST(PlotStyleTable, BadCompressedDataAndMissingFilesFail) {
   EXPECT_EQ(hctGetLastError(), 2);
   EXPECT_EQ(table, nullptr);
 
+  // A folder is refused by the open, as a missing file is.
   for (const std::string& missing : {folder.path() + "/none.ctb", folder.path()}) {
     EXPECT_EQ(hctReadPlotStyleTable(missing.c_str(), &table), 0);
-    EXPECT_EQ(hctGetLastError(), missing == folder.path() ? 4 : 3) << missing;
+    EXPECT_EQ(hctGetLastError(), 3) << missing;
   }
   EXPECT_EQ(hctReadPlotStyleTable(nullptr, &table), 0);
   EXPECT_EQ(hctGetLastError(), 3);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cfloat>
 #include <cstring>
 #include <string>
@@ -102,6 +107,45 @@ TEST(RuntimeFiles, SizeKeepsThePositionAndGetcEnds) {
   EXPECT_EQ(hctSysAccess(path.c_str(), 4), 0);
   EXPECT_EQ(hctSysAccess((folder.path() + "/absent").c_str(), 0), -1);
   EXPECT_EQ(hctSysAccess(path.c_str(), 1), -1);
+}
+
+// Only regular files are opened, and the open never waits: a named pipe without a writer
+// would otherwise hold the open (and the whole conversion) forever.
+TEST(RuntimeFiles, OnlyRegularFilesOpenAndNothingWaits) {
+  TempFolder folder;
+  const std::string regular = folder.write("f.bin", "x");
+  const std::string pipe = folder.path() + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    int error;         // errno of a refusal, 0 for a file that opens
+    mode_t kind;       // S_IFMT bits of the status given back (0: the open itself failed)
+  };
+  const Case cases[] = {
+      {regular, 0, S_IFREG},
+      {folder.path(), EISDIR, S_IFDIR},
+      {pipe, EINVAL, S_IFIFO},
+      {"/dev/null", EINVAL, S_IFCHR},
+      {folder.path() + "/absent", ENOENT, 0},
+      {regular + "/below", ENOTDIR, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    struct stat info {};
+    errno = 0;
+    const int fd = hctSysOpenRegular(c.path.c_str(), &info);
+    EXPECT_EQ(fd >= 0 ? 0 : errno, c.error);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+    if (fd >= 0) {
+      EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "reads of a regular file block as usual";
+      EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+      close(fd);
+    }
+    HctFile* file = hctSysFopen(c.path.c_str());
+    EXPECT_EQ(file != nullptr, c.error == 0);
+    if (file != nullptr) hctSysFclose(file);
+  }
+  EXPECT_EQ(hctSysOpenRegular(nullptr, nullptr), -1);
 }
 
 TEST(RuntimeMemory, MemMoveOverlapsAndUsesTheLow16Bits) {

@@ -8,6 +8,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/dwg/check_file.h"
 #include "toolkit/dwg/crc.h"
+#include "toolkit/dwg/tests/damaged_copy.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 
 namespace {
@@ -84,29 +85,15 @@ struct Damage {
   int32_t code;
 };
 
-uint32_t firstObject(const std::vector<uint8_t>& b) {
-  // The map's first entry: handle delta, then the position as a modular char.
-  size_t p = u32At(b, 44) + 2;
-  while (b[p] & 0x80) ++p;
-  ++p;
-  uint32_t value = 0;
-  for (unsigned shift = 0;; shift += 7, ++p) {
-    if (b[p] & 0x80) {
-      value |= uint32_t(b[p] & 0x7F) << shift;
-      continue;
-    }
-    return value | uint32_t(b[p] & 0x3F) << shift;
-  }
-}
+using damaged_copy::FirstObjectCrcOffset;
+using damaged_copy::FirstObjectOffset;
 
 TEST_F(CheckFile, FlippedBytesOfR2000FileAreNamed) {
   const std::vector<uint8_t> sample = readAll(drawing("dwg/r2000-sample.dwg"));
   ASSERT_EQ(sample.size(), 1297511u);
   const Damage cases[] = {
-      {"object data", [](const std::vector<uint8_t>& b) -> uint64_t { return firstObject(b) + 9; }, 201},
-      {"object CRC", [](const std::vector<uint8_t>& b) -> uint64_t {
-         return firstObject(b) + 2 + u16At(b, firstObject(b));
-       }, 201},
+      {"object data", [](const std::vector<uint8_t>& b) -> uint64_t { return FirstObjectOffset(b) + 9; }, 201},
+      {"object CRC", [](const std::vector<uint8_t>& b) -> uint64_t { return FirstObjectCrcOffset(b); }, 201},
       // The object at 639,506 is 150,111 bytes long, more than the read buffer holds.
       {"far end of a large object", [](const std::vector<uint8_t>&) -> uint64_t { return 639506 + 4 + 150000; }, 201},
       {"class data", [](const std::vector<uint8_t>& b) -> uint64_t { return u32At(b, 35) + 16 + 4 + 20; }, 202},
@@ -201,7 +188,7 @@ TEST_F(CheckFile, HeaderOnlyModeLeavesTheHeaderInTheBuffer) {
 
   // Damage to objects is not looked at in this mode.
   std::vector<uint8_t> copy = bytes;
-  copy[firstObject(copy) + 9] ^= 1;
+  copy[FirstObjectOffset(copy) + 9] ^= 1;
   file = hctSysFopen(folder_.write("copy.dwg", copy).c_str());
   EXPECT_EQ(hctCheckFileHeader(file, kHctCheckHeaderOnly), 0);
   EXPECT_EQ(hctCheckFileHeader(file, kHctCheckFull), 1);

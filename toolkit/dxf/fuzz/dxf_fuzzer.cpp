@@ -1,13 +1,14 @@
 // Feeds arbitrary bytes through the DXF reader as the load driver would: the opening pass
 // (groups, sections, HEADER), then every table's records, the block headers, the viewport
 // entities, every entity and every object of the OBJECTS section (dictionaries, groups,
-// multiline styles, class objects, proxies).
+// multiline styles, class objects, proxies), and where reading stopped.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/load_driver.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/version.h"
 #include "toolkit/dxf/dxf_readers.h"
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       hctDxfReadFile(drawing, nullptr, nullptr, nullptr) == 1) {
     hctDxfReadAllRecords(drawing);
   }
-  hctDxfFinishLoading(drawing);
+  HctLoadStop stop;  // where reading stopped, as a failed load reports it
+  hctDxfFinishLoading(drawing, &stop);
   hctFreeDrawing(drawing);
   return 0;
 }

@@ -129,6 +129,21 @@ TEST(DxfAsciiGroups, BadLinesFailWithTheirCodes) {
   EXPECT_STREQ(fits.group().text, "ab");
 }
 
+// The line of a group counts every kind of line end the reader knows (LF, CR LF, CR, LF CR),
+// empty lines and comments included, and the reader goes on where it was.
+TEST(DxfAsciiGroups, TheLineOfAGroupCountsEveryLineEnd) {
+  GroupReader r("0\nSECTION\r\n2\rHEADER\n\r\n999\nnote\n9\n$ACADVER\n1\nAC1009\n", false);
+  ASSERT_TRUE(r.opened());
+  const int64_t expected[] = {1, 3, 8, 10};  // the code lines of the four groups
+  for (int64_t line : expected) {
+    ASSERT_EQ(r.read(), kHctDxfReadOk) << line;
+    EXPECT_EQ(hctDxfLineAt(r.reader(), r.reader()->groupStart), line) << r.group().text;
+  }
+  EXPECT_STREQ(r.group().text, "AC1009");
+  EXPECT_EQ(r.read(), kHctDxfReadEnd) << "the count left the reader where it was";
+  EXPECT_EQ(hctDxfLineAt(r.reader(), 1 << 20), 12) << "a position past the end counts the whole file";
+}
+
 TEST(DxfAsciiGroups, SeekingBackToAGroupReadsItAgain) {
   GroupReader r("0\nSECTION\n2\nENTITIES\n0\nLINE\n", false);
   ASSERT_EQ(r.read(), kHctDxfReadOk);

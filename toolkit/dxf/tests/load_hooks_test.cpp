@@ -3,6 +3,7 @@
 // code, and repeated opening leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "toolkit/core/tests/failing_allocations.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dxf/dxf_readers.h"
+#include "toolkit/dxf/group_reader.h"
 #include "toolkit/dxf/load_hooks.h"
 #include "toolkit/dxf/tests/both_readers.h"
 
@@ -183,6 +185,39 @@ TEST_F(DxfLoadTest, DamagedHeadersReturnNullWithACode) {
     EXPECT_EQ(hctOpenDrawing(path.c_str(), 1, 1), nullptr) << c.label;
     EXPECT_NE(hctGetLastError(), 0) << c.label;
   }
+}
+
+// A load that fails says on which line (the group's code line) reading stopped; a load that
+// succeeds leaves no stop behind.
+TEST_F(DxfLoadTest, FailedLoadsSayTheLineWhereReadingStopped) {
+  const std::string good = smallDxf("0");
+  struct Case {
+    const char* label;
+    std::string wrong;  // a group code line of the good text
+    std::string put;    // what replaces it
+  };
+  const Case cases[] = {
+      {"header", "  9\n$CLAYER", "9x\n$CLAYER"},
+      {"tables", " 62\n1\n", " 6Z\n1\n"},
+      {"entities", " 21\n1.0", "2l\n1.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string text = good;
+    const size_t at = text.find(c.wrong);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, c.wrong.size(), c.put);
+    const int64_t line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    EXPECT_EQ(hctOpenDrawing(folder_.write("bad.dxf", text).c_str(), 1, 1), nullptr);
+    EXPECT_EQ(hctGetLastError(), kHctErrDxfCodeLetter);
+    EXPECT_EQ(hctLastLoadStop().line, line);
+    EXPECT_EQ(hctLastLoadStop().offset, static_cast<int64_t>(at));
+  }
+  HctDrawing* drawing = hctOpenDrawing(folder_.write("good.dxf", good).c_str(), 1, 1);
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(hctLastLoadStop().line, 0);
+  EXPECT_EQ(hctLastLoadStop().offset, -1);
+  hctFreeDrawing(drawing);
 }
 
 TEST_F(DxfLoadTest, OpeningAndFreeingAThousandTimesLeaksNothing) {

@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "       hctdump --header-variables\n"
     "Prints a drawing as canonical text: header variables, classes, table records,\n"
     "blocks with their entities, and objects, sorted so that two dumps compare with diff.\n"
+    "A DWG file whose check values fail is still dumped, after a warning on standard error.\n"
     "  --default-header    the header of a new drawing\n"
     "  --header-variables  the DXF header variables the toolkit keeps: name, group code, kind\n";
 
@@ -35,6 +36,7 @@ bool startToolkit() {
 // Opens the drawing with the load driver and dumps it. 0 on success, 1 on failure.
 int dumpFile(const char* path) {
   if (!startToolkit()) return 1;
+  hctWarnIfDamaged("hctdump", path);
   HctDrawing* drawing = hctOpenDrawing(path, 1, 1);
   int status = 1;
   if (drawing == nullptr) {

@@ -1,10 +1,22 @@
-// Start-up of the toolkit with the DWG and DXF readers installed, for programs that open
-// drawings (tools, benches, fuzz targets).
+// Start-up of the toolkit with the DWG and DXF readers installed, and the damage check
+// before a drawing is opened, for programs that open drawings (the converter, tools,
+// benches, fuzz targets).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Finds the init data, starts the toolkit, registers and installs both readers, allows
 // "AC1013" and sets the code page from the locale. 1 on success; 0 with the start-up
 // error code in *error when the toolkit cannot start.
 int16_t hctStartWithReaders(int16_t* error);
+
+// The toolkit's damage check of the drawing file at path (hctCheckFile) as one line for a
+// person: "the drawing is damaged: <the toolkit's text> (<its code>)" when a check value
+// fails; empty when they all match, when the file's kind is not checked (DXF, DWG before
+// R11) and when the file cannot be opened (opening it reports that).
+std::string hctDamageText(const char* path);
+
+// For the tools, which still read a damaged drawing for inspection: prints
+// "<program>: <path>: warning: <hctDamageText>" to standard error when the check fails.
+void hctWarnIfDamaged(const char* program, const char* path);

@@ -7,6 +7,7 @@
 #include "toolkit/tools/hctdraw/draw_session.h"
 #include "toolkit/tools/hctdraw/pdf_device.h"
 #include "toolkit/tools/hctdraw/text_device.h"
+#include "toolkit/tools/open/toolkit_open.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr const char* kUsage =
     "Draws model space (or the named paper layout) of a DWG or DXF drawing on the device\n"
     "rectangle 0,0 .. 10000,7071, zoomed to what it draws, and prints one line per device\n"
     "call: color, lineweight, moveTo, lineTo, polygon, polyPolygon, triangleStrip.\n"
+    "A DWG file whose check values fail is still drawn, after a warning on standard error.\n"
     "  --pdf OUT.pdf  also write the page as an A4 landscape PDF\n";
 
 // A4 landscape in points, and the device rectangle it shows.
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
     }
     devices.Add(&pdf);
   }
+  hctWarnIfDamaged("hctdraw", arguments.file.c_str());
   const bool drawn = DrawDrawingFile(request, devices, nullptr, &reason);
   StopDrawingToolkit();
   if (!drawn) return fail(arguments.file, reason);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/dwg/tests/damaged_copy.h"
+
 namespace {
 
 const std::string kProgram = std::string(MIREVAL_BIN_DIR) + "/hctdraw";
@@ -38,6 +40,11 @@ std::string readFile(const std::string& path) {
   return text;
 }
 
+std::vector<uint8_t> readBytes(const std::string& path) {
+  const std::string text = readFile(path);
+  return {text.begin(), text.end()};
+}
+
 class HctdrawProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,9 +54,12 @@ class HctdrawProgram : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  // Runs the program with the arguments (each quoted); stdout and stderr are kept.
-  ProgramRun run(const std::vector<std::string>& arguments) {
-    std::string command = quoted(kProgram);
+  // Runs hctdraw with the arguments (each quoted); stdout and stderr are kept.
+  ProgramRun run(const std::vector<std::string>& arguments) { return runProgram(kProgram, arguments); }
+
+  // Runs program with the arguments (each quoted); stdout and stderr are kept.
+  ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    std::string command = quoted(program);
     for (const std::string& a : arguments) command += " " + quoted(a);
     command += " >" + quoted(folder_ + "/out") + " 2>" + quoted(folder_ + "/err");
     ProgramRun result;
@@ -117,6 +127,31 @@ TEST_F(HctdrawProgram, FailuresAreOneLineAndLeaveNoPdf) {
     EXPECT_EQ(r.err.rfind("hctdraw: " + c.file + ": ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(std::filesystem::exists(pdf));
+  }
+}
+
+// The tools read a DWG whose check values fail for inspection, but say first that it is
+// damaged, in the words the converter uses when it refuses the drawing.
+TEST_F(HctdrawProgram, ToolsWarnOfADamagedDrawingAndStillReadIt) {
+  const std::vector<uint8_t> good = readBytes(kDrawings + "/dwg/r2000-entities-2d.dwg");
+  const std::vector<uint8_t> bad = damaged_copy::WithBrokenObjectCrc(good);
+  const std::string damaged = folder_ + "/damaged.dwg";
+  std::FILE* out = std::fopen(damaged.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(std::fwrite(bad.data(), 1, bad.size(), out), bad.size());
+  std::fclose(out);
+  for (const char* tool : {"hctdump", "hctdraw"}) {
+    SCOPED_TRACE(tool);
+    const std::string program = std::string(MIREVAL_BIN_DIR) + "/" + tool;
+    const ProgramRun r = runProgram(program, {damaged});
+    EXPECT_EQ(r.err.rfind(std::string(tool) + ": " + damaged +
+                              ": warning: the drawing is damaged: Bad object (201)\n", 0),
+              0u) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.out.empty());
+    const ProgramRun sound = runProgram(program, {kDrawings + "/dwg/r2000-entities-2d.dwg"});
+    EXPECT_EQ(sound.status, 0);
+    EXPECT_EQ(sound.err, "");
   }
 }
 

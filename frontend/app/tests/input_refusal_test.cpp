@@ -1,0 +1,139 @@
+// Inputs the program refuses, and inputs it must not refuse, run through the built program:
+// the exit status, the console line, the message a person can act on and no PDF left behind.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/app/tests/program_run.h"
+#include "toolkit/dwg/tests/damaged_copy.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDrawings = programtest::kDrawings;
+constexpr const char* kResaveRemark = "(re-save: the drawing kit is not available in this build)";
+// Seconds a refusal may take at most; a named pipe must never be waited on.
+constexpr int kPromptly = 120;
+// The user a run drops to when the tests run as root, whom a file of mode 000 stops.
+constexpr const char* kNobody = "65534";
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// One input of the table and what the run with it must show.
+struct InputCase {
+  std::string label;
+  fs::path input;
+  bool completed;              // converted (exit 0, a PDF) or refused (exit 1, none)
+  std::string messagePart;     // in the error message ("" when completed)
+  bool resaved = false;        // the message ends with the re-save remark
+  bool asOtherUser = false;    // run as a user the file's permissions stop
+};
+
+class InputRefusalTest : public programtest::ProgramRunTest {
+ protected:
+  fs::path Input(const std::string& name) const { return folder_.file("in") / name; }
+
+  // Runs the program on one input with its own output, under a short time limit.
+  pdftest::ToolResult Run(const InputCase& c, const fs::path& out) {
+    std::vector<std::string> args;
+    if (c.asOtherUser && geteuid() == 0)
+      args = {"setpriv", "--reuid", kNobody, "--regid", kNobody, "--clear-groups"};
+    const std::vector<std::string> run = {"timeout", "-k", "10", std::to_string(kPromptly),
+                                          programtest::kProgram.string(), "/InFile",
+                                          c.input.string(), "/OutFile", out.string()};
+    args.insert(args.end(), run.begin(), run.end());
+    return pdftest::RunTool(args);
+  }
+};
+
+// An ASCII DXF with a letter in the group code on the returned line of its ENTITIES section.
+fs::path DamagedDxf(const fs::path& to, long& line) {
+  std::string text = FileText(kDrawings / "dxf" / "ASCII_R12.dxf");
+  const std::size_t at = text.find("\n 10\n", text.find("ENTITIES")) + 1;
+  text.replace(at, 3, " 1O");
+  line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  WriteText(to, text);
+  return to;
+}
+
+// A small R2000 DWG whose first object's check value (CRC) no longer matches.
+fs::path DamagedDwg(const fs::path& to) {
+  const std::string text = FileText(kDrawings / "dwg" / "r2000-entities-2d.dwg");
+  const auto bytes = damaged_copy::WithBrokenObjectCrc({text.begin(), text.end()});
+  WriteText(to, std::string(bytes.begin(), bytes.end()));
+  return to;
+}
+
+TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
+  fs::create_directories(Input(""));
+  fs::create_directories(Input("folder.dwg"));
+  const fs::path pipe = Input("pipe.dxf");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path locked = Input("locked.dwg");
+  fs::copy_file(kDrawings / "dwg" / "r2000-sample.dwg", locked);
+  fs::permissions(locked, fs::perms::none);
+  // The other user must reach the file to be stopped by its own permissions.
+  fs::permissions(folder_.file(""), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(Input(""), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path huge = Input("huge.dxf");  // sparse: costs no disk
+  fs::copy_file(kDrawings / "dxf" / "ASCII_R12.dxf", huge);
+  fs::resize_file(huge, uintmax_t{1} << 31);
+  const fs::path dxfAsDwg = Input("dxf-named.dwg");
+  fs::copy_file(kDrawings / "dxf" / "ASCII_R12.dxf", dxfAsDwg);
+  const fs::path dwgAsDxf = Input("dwg-named.dxf");
+  fs::copy_file(kDrawings / "dwg" / "r2000-sample.dwg", dwgAsDxf);
+  long line = 0;
+  const fs::path damagedDxf = DamagedDxf(Input("damaged.dxf"), line);
+  const fs::path damagedDwg = DamagedDwg(Input("damaged.dwg"));
+
+  const InputCase cases[] = {
+      {"missing", Input("missing.dwg"), false, "the file cannot be opened: No such file or directory"},
+      {"permission denied", locked, false, "the file cannot be opened: Permission denied", false, true},
+      {"folder", Input("folder.dwg"), false, "the file cannot be opened: Is a directory"},
+      {"named pipe", pipe, false, "the file cannot be opened: it is a named pipe, not a regular file"},
+      {"2 GiB DXF", huge, false, "the DXF drawing is too large: 2147483648 bytes"},
+      {"DXF named .dwg", dxfAsDwg, true, ""},
+      {"DWG named .dxf", dwgAsDxf, true, ""},
+      {"damaged DXF", damagedDxf, false,
+       "the toolkit cannot read the drawing: DXF line contains non-numbers (299) at line " +
+           std::to_string(line), true},
+      {"damaged DWG", damagedDwg, false, "the drawing is damaged: Bad object (201)", true},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path out = folder_.file(c.input.filename().string() + ".pdf");
+    const auto run = Run(c, out);
+    ASSERT_NE(run.exitCode, 124) << "the run did not end within " << kPromptly << " s";
+    const std::string name = c.input.filename().string();
+    if (c.completed) {
+      EXPECT_EQ(run.exitCode, 0) << run.errors;
+      EXPECT_EQ(run.output, "Converting " + name + " ... Completed\n");
+      EXPECT_TRUE(fs::is_regular_file(out));
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "Converting " + name + " ... Invalid file\n");
+    EXPECT_NE(run.errors.find(c.input.string() + ": Invalid file: " + c.messagePart),
+              std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find(kResaveRemark) != std::string::npos, c.resaved) << run.errors;
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+}  // namespace
