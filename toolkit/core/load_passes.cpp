@@ -267,10 +267,8 @@ bool giveSpaceEntries(HctDrawing* drawing, GatheredBlock spaces[2]) {
     if (!hctHandleIsNull(entry.layout)) block.layout = entry.layout;
     if (entry.preview != nullptr) block.preview = entry.preview;
     if (entry.xdata != nullptr) block.xdata = entry.xdata;
+    // The stored record owns the entry's blobs now; the update frees those it replaces.
     if (hctUpdateBlock(drawing, &block) != 1) return false;
-    // The stored record owns the entry's blobs now; blobs it no longer holds are freed.
-    if (block.preview != stored.preview) hctBlobFree(stored.preview);
-    if (block.xdata != stored.xdata) hctBlobFree(stored.xdata);
     entry.preview = entry.xdata = nullptr;
     if (!hctCommitTakenXdataReferences(drawing, HctXdataOwner::block, handles[i], &spaces[i].references))
       return false;
