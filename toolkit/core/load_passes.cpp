@@ -324,6 +324,14 @@ int hctLoadLinetypes(HctDrawing* drawing) {
 
 int hctLoadLayers(HctDrawing* drawing) {
   const HctHandle firstLinetype = firstHandle<HctLinetypeRecord>(drawing, hctRewindLinetypes, hctNextLinetype);
+  // The first linetype of each exact name, so that many layers and linetypes load in
+  // linear time.
+  std::unordered_map<std::string, HctHandle> linetypes;
+  if (isDxf(drawing)) {
+    HctLinetypeRecord linetype;
+    hctRewindLinetypes(drawing);
+    while (hctNextLinetype(drawing, &linetype)) linetypes.emplace(linetype.name, linetype.handle);
+  }
   const bool ok = readTable<HctLayerRecord>(drawing, kHctSlotBeginLayers, kHctSlotNextLayer, [&](HctLayerRecord& record) {
     // DXF layers name their linetype (exactly; BYBLOCK and BYLAYER excepted); a layer
     // without a usable one takes the first linetype.
@@ -333,14 +341,9 @@ int hctLoadLayers(HctDrawing* drawing) {
       const bool external = std::strchr(record.name, '|') != nullptr && drawing->header != nullptr &&
                             drawing->header->visretain == 0;
       const char* wanted = external ? "Continuous" : names.layerLinetype;
-      record.linetype = firstLinetype;
-      HctLinetypeRecord linetype;
-      hctRewindLinetypes(drawing);
-      while (hctNextLinetype(drawing, &linetype)) {
-        if (std::strcmp(linetype.name, wanted) != 0) continue;
-        if (!named(wanted, "BYBLOCK") && !named(wanted, "BYLAYER")) record.linetype = linetype.handle;
-        break;
-      }
+      const auto found = linetypes.find(wanted);
+      const bool byName = named(wanted, "BYBLOCK") || named(wanted, "BYLAYER");
+      record.linetype = found != linetypes.end() && !byName ? found->second : firstLinetype;
     }
     if (hctHandleIsNull(record.linetype)) record.linetype = firstLinetype;
     bool stored = false;
