@@ -78,7 +78,6 @@ HctDrawing* hctNewDrawing() {
   }
   drawing->nextHandle = hctHandleFromU32(1);
   for (HctReferenceCache& cache : drawing->referenceCaches) cache.position = -1;
-  drawing->blockNames.dirty = 1;
   hctSetLastError(0);
   return drawing;
 }
@@ -124,7 +123,6 @@ int hctFreeDrawing(HctDrawing* drawing) {
   }
   hctSysFree(drawing->classEntityFlags);
   hctSysFree(drawing->header);
-  hctFreeBlockNameIndex(drawing);
   if (drawing->file != nullptr) hctSysFclose(drawing->file);
   hctSysFree(drawing);
   return 1;

@@ -8,6 +8,7 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/handle_map.h"
+#include "toolkit/core/name_index.h"
 #include "toolkit/core/runtime.h"
 
 struct HctBlob;
@@ -41,19 +42,6 @@ struct HctShapeCacheEntry {
 
 // Slots of HctDrawing::previews: the file's BMP and WMF preview images (R13 to R2000 DWG).
 enum HctPreviewSlot : int { kHctPreviewSlotBmp = 0, kHctPreviewSlotWmf = 1 };
-
-// One entry of the block-name index.
-struct HctBlockNameEntry {
-  HctHandle handle;
-  char* name;  // copy of the block's name
-};
-
-// The block-name index: entries sorted by name without regard to ASCII case.
-struct HctBlockNameIndex {
-  HctBlockNameEntry* entries;
-  int32_t count;
-  uint8_t dirty;  // rebuild before the next lookup
-};
 
 // The last table position and name a loader resolved, per referenced table.
 struct HctReferenceCache {
@@ -161,7 +149,9 @@ struct HctDrawing {
       appIdCount, blockCount, textStyleCount;
   HctListNode* lastBlockNode;  // node of the block record hctNextBlock read last
 
-  HctBlockNameIndex blockNames;
+  // Case-blind name indexes of the tables, kept by the table store (table_access.h).
+  HctNameIndex layerNames, linetypeNames, textStyleNames, dimStyleNames, appIdNames, vportNames, viewNames,
+      ucsNames, blockNames;
   HctBlob* previews[2];           // preview images by HctPreviewSlot, or null
   HctBlob* dxfBlockPositions;     // DXF reader's block and viewport positions
   HctBlob* dxfViewportPositions;
@@ -189,7 +179,7 @@ void hctFreeTableLists(HctDrawing* drawing);
 
 // Frees a drawing and everything it owns: cached sub-drawings, objects with their data,
 // every block's entity list, the space lists, every table with its records' blobs, the
-// handle map, the reader blobs, fonts, the header block and the block-name index. 1; 0
+// handle map, the reader blobs, fonts, the header block and the name indexes. 1; 0
 // for a null drawing. The fonts go first, through the registered font-freeing procedure
 // when there is one (the text library's hctFreeDrawingFonts, which also forgets the
 // drawing's missing-font names).

@@ -267,10 +267,8 @@ bool giveSpaceEntries(HctDrawing* drawing, GatheredBlock spaces[2]) {
     if (!hctHandleIsNull(entry.layout)) block.layout = entry.layout;
     if (entry.preview != nullptr) block.preview = entry.preview;
     if (entry.xdata != nullptr) block.xdata = entry.xdata;
+    // The stored record owns the entry's blobs now; the update frees those it replaces.
     if (hctUpdateBlock(drawing, &block) != 1) return false;
-    // The stored record owns the entry's blobs now; blobs it no longer holds are freed.
-    if (block.preview != stored.preview) hctBlobFree(stored.preview);
-    if (block.xdata != stored.xdata) hctBlobFree(stored.xdata);
     entry.preview = entry.xdata = nullptr;
     if (!hctCommitTakenXdataReferences(drawing, HctXdataOwner::block, handles[i], &spaces[i].references))
       return false;
@@ -326,6 +324,14 @@ int hctLoadLinetypes(HctDrawing* drawing) {
 
 int hctLoadLayers(HctDrawing* drawing) {
   const HctHandle firstLinetype = firstHandle<HctLinetypeRecord>(drawing, hctRewindLinetypes, hctNextLinetype);
+  // The first linetype of each exact name, so that many layers and linetypes load in
+  // linear time.
+  std::unordered_map<std::string, HctHandle> linetypes;
+  if (isDxf(drawing)) {
+    HctLinetypeRecord linetype;
+    hctRewindLinetypes(drawing);
+    while (hctNextLinetype(drawing, &linetype)) linetypes.emplace(linetype.name, linetype.handle);
+  }
   const bool ok = readTable<HctLayerRecord>(drawing, kHctSlotBeginLayers, kHctSlotNextLayer, [&](HctLayerRecord& record) {
     // DXF layers name their linetype (exactly; BYBLOCK and BYLAYER excepted); a layer
     // without a usable one takes the first linetype.
@@ -335,14 +341,9 @@ int hctLoadLayers(HctDrawing* drawing) {
       const bool external = std::strchr(record.name, '|') != nullptr && drawing->header != nullptr &&
                             drawing->header->visretain == 0;
       const char* wanted = external ? "Continuous" : names.layerLinetype;
-      record.linetype = firstLinetype;
-      HctLinetypeRecord linetype;
-      hctRewindLinetypes(drawing);
-      while (hctNextLinetype(drawing, &linetype)) {
-        if (std::strcmp(linetype.name, wanted) != 0) continue;
-        if (!named(wanted, "BYBLOCK") && !named(wanted, "BYLAYER")) record.linetype = linetype.handle;
-        break;
-      }
+      const auto found = linetypes.find(wanted);
+      const bool byName = named(wanted, "BYBLOCK") || named(wanted, "BYLAYER");
+      record.linetype = found != linetypes.end() && !byName ? found->second : firstLinetype;
     }
     if (hctHandleIsNull(record.linetype)) record.linetype = firstLinetype;
     bool stored = false;

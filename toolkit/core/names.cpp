@@ -6,11 +6,6 @@
 
 namespace {
 
-unsigned char lowerAscii(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
-
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 struct ArrowName {
@@ -42,8 +37,13 @@ constexpr int16_t kUserBlockArrow = 8;
 
 }  // namespace
 
+unsigned char hctLowerAscii(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
 int hctCharCmpNoCase(char a, char b) {
-  unsigned char la = lowerAscii(a), lb = lowerAscii(b);
+  unsigned char la = hctLowerAscii(a), lb = hctLowerAscii(b);
   return la < lb ? -1 : (la > lb ? 1 : 0);
 }
 
@@ -61,7 +61,7 @@ int hctStrNCmpNoCase(const char* a, const char* b, size_t count) {
   b = orEmpty(b);
   int difference = 0;
   for (size_t i = 0; i < count; ++i) {
-    difference = int{lowerAscii(a[i])} - int{lowerAscii(b[i])};
+    difference = int{hctLowerAscii(a[i])} - int{hctLowerAscii(b[i])};
     if (difference != 0 || a[i] == '\0') break;
   }
   return difference;
@@ -70,7 +70,7 @@ int hctStrNCmpNoCase(const char* a, const char* b, size_t count) {
 bool hctNameEqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    if (hctLowerAscii(a[i]) != hctLowerAscii(b[i])) return false;
   return true;
 }
 

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+// The byte with "A" to "Z" mapped to lower case; every other byte (code-page bytes too)
+// as it is.
+unsigned char hctLowerAscii(char c);
+
 // Compares two bytes after mapping "A" to "Z" to lower case: -1, 0 or 1. Bytes are
 // ordered as unsigned values.
 int hctCharCmpNoCase(char a, char b);

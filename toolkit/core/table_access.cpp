@@ -1,7 +1,7 @@
 #include "toolkit/core/table_access.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "toolkit/core/blob.h"
@@ -11,6 +11,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle_map.h"
 #include "toolkit/core/list.h"
+#include "toolkit/core/name_index.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/record_store.h"
 
@@ -102,49 +103,74 @@ int getByHandle(HctDrawing* drawing, HctList* list, const HctHandle& handle, R* 
   return 1;
 }
 
-// The first node whose record has that name; walks the nodes without touching the cursor.
+// A table: its record list and the name index kept with it.
+struct Table {
+  HctList* list;
+  HctNameIndex* names;
+};
+
+Table blockTable(HctDrawing* drawing) { return Table{drawing->blocks, &drawing->blockNames}; }
+
+// Where a record of the kind keeps its name.
 template <class R>
-HctListNode* nodeByName(HctList* list, const char* name) {
-  if (name == nullptr) return nullptr;
-  for (HctListNode* node = hctListHead(list); node != nullptr; node = node->next) {
-    const R* record = recordOf<R>(node);
-    if (hctFieldNameEquals(record->name, sizeof record->name, name)) return node;
-  }
-  return nullptr;
+HctNameField nameField() {
+  return HctNameField{offsetof(R, name), sizeof(R::name)};
 }
 
 template <class R>
-int findByName(HctList* list, const char* name, HctHandle* handle) {
+int findByName(Table table, const char* name, HctHandle* handle) {
   if (handle != nullptr) *handle = kHctNullHandle;
-  HctListNode* node = nodeByName<R>(list, name);
+  HctListNode* node = hctNameIndexFind(table.names, table.list, nameField<R>(), name);
   if (node == nullptr) return 0;
   if (handle != nullptr) *handle = recordOf<R>(node)->handle;
   return 1;
 }
 
+// Frees the blobs of a stored record that the record replacing it no longer holds (the
+// stored record owns the incoming record's blobs after an update).
 template <class R>
-int updateRecord(HctDrawing* drawing, HctList* list, const R* record) {
+void releaseReplacedBlobs(R* stored, const R& incoming) {
+  if (stored->xdata != incoming.xdata) hctReleaseBlob(&stored->xdata);
+  if (stored->reactors != incoming.reactors) hctReleaseBlob(&stored->reactors);
+}
+void releaseReplacedBlobs(HctBlockRecord* stored, const HctBlockRecord& incoming) {
+  releaseReplacedBlobs<HctBlockRecord>(stored, incoming);
+  if (stored->preview != incoming.preview) hctReleaseBlob(&stored->preview);
+  if (stored->inserts != incoming.inserts) hctReleaseBlob(&stored->inserts);
+}
+
+// Overwrites the stored record with the record's contents, freeing the blobs it replaces
+// and keeping the name index in step with a changed name.
+template <class R>
+int updateRecord(HctDrawing* drawing, Table table, const R* record) {
   if (record == nullptr) return 0;
-  HctListNode* node = hctNodeInList(drawing, list, record->handle, true);
+  HctListNode* node = hctNodeInList(drawing, table.list, record->handle, true);
   if (node == nullptr) return 0;
   R* stored = recordOf<R>(node);
-  *stored = *record;
-  bound(*stored);
+  R incoming = *record;
+  bound(incoming);
+  const bool renamed = std::strncmp(stored->name, incoming.name, sizeof stored->name) != 0;
+  if (renamed) hctNameIndexRemoving(table.names, nameField<R>(), node);
+  releaseReplacedBlobs(stored, incoming);
+  *stored = incoming;
+  if (renamed) hctNameIndexAdded(table.names, nameField<R>(), node);
   hctSetLastError(0);
   return 1;
 }
 
 template <class R>
-HctListNode* storeRecord(HctDrawing* drawing, HctList* list, const R* record, int mode, HctListNode* reference) {
+HctListNode* storeRecord(HctDrawing* drawing, Table table, const R* record, int mode, HctListNode* reference) {
   if (drawing == nullptr || record == nullptr) return nullptr;
   R copy = *record;
   bound(copy);
-  return hctStoreRecord(drawing, copy.handle, &copy, sizeof copy, list, mode, reference);
+  HctListNode* node = hctStoreRecord(drawing, copy.handle, &copy, sizeof copy, table.list, mode, reference);
+  hctNameIndexAdded(table.names, nameField<R>(), node);
+  return node;
 }
 
 template <class R>
-int addRecord(HctDrawing* drawing, HctList* list, const R* record) {
-  return storeRecord(drawing, list, record, -2, nullptr) != nullptr ? 1 : 0;
+int addRecord(HctDrawing* drawing, Table table, const R* record) {
+  return storeRecord(drawing, table, record, -2, nullptr) != nullptr ? 1 : 0;
 }
 
 // Frees the blobs every symbol-table record owns.
@@ -155,7 +181,8 @@ void freeCommonBlobs(R* record) {
 }
 
 template <class R>
-void freeTable(HctList** list) {
+void freeTable(HctList** list, HctNameIndex* names) {
+  hctNameIndexFree(names);
   if (list == nullptr || *list == nullptr) return;
   for (HctListNode* node = hctListHead(*list); node != nullptr; node = node->next)
     freeCommonBlobs(recordOf<R>(node));
@@ -168,18 +195,24 @@ bool isByName(const char* field, size_t size) {
 }
 
 // Unlinks a node, frees it and unregisters its handle; false when it cannot be unlinked.
-bool dropNode(HctDrawing* drawing, HctList* list, HctListNode* node, const HctHandle& handle) {
-  if (hctListUnlinkNode(list, node) == nullptr) return false;
+template <class R>
+bool dropNode(HctDrawing* drawing, Table table, HctListNode* node, const HctHandle& handle) {
+  hctNameIndexRemoving(table.names, nameField<R>(), node);
+  if (hctListUnlinkNode(table.list, node) == nullptr) {
+    hctNameIndexAdded(table.names, nameField<R>(), node);
+    return false;
+  }
   hctListFreeNode(node);
   hctUnregisterHandle(&drawing->handleMap, handle);
   return true;
 }
 
+// The record of the table stored under that handle, through the drawing's handle map
+// (every stored record is registered under its own handle, which an update keeps).
 template <class R>
-HctListNode* nodeByHandleWalk(HctList* list, const HctHandle& handle) {
-  for (HctListNode* node = hctListHead(list); node != nullptr; node = node->next)
-    if (recordOf<R>(node)->handle == handle) return node;
-  return nullptr;
+HctListNode* nodeByHandle(HctDrawing* drawing, HctList* list, const HctHandle& handle) {
+  HctListNode* node = hctNodeInList(drawing, list, handle, false);
+  return node != nullptr && recordOf<R>(node)->handle == handle ? node : nullptr;
 }
 
 }  // namespace
@@ -193,37 +226,39 @@ HctListNode* nodeByHandleWalk(HctList* list, const HctHandle& handle) {
     return d ? getByHandle(d, d->member, h, out) : 0;                                                   \
   }                                                                                                     \
   int32_t hct##Single##Count(const HctDrawing* d) { return d ? hctListCount(d->member) : 0; }
-#define HCT_TABLE_WRITE_OPS(Record, Single, member)                                                     \
+#define HCT_TABLE_WRITE_OPS(Record, Single, member, index)                                              \
   int hctFind##Single##ByName(HctDrawing* d, const char* name, HctHandle* h) {                          \
-    return findByName<Record>(d ? d->member : nullptr, name, h);                                        \
+    return findByName<Record>(d ? Table{d->member, &d->index} : Table{}, name, h);                      \
   }                                                                                                     \
-  int hctUpdate##Single(HctDrawing* d, const Record* r) { return d ? updateRecord(d, d->member, r) : 0; }
-#define HCT_TABLE_ADD_OP(Record, Single, member) \
-  int hctAdd##Single(HctDrawing* d, const Record* r) { return d ? addRecord(d, d->member, r) : 0; }
+  int hctUpdate##Single(HctDrawing* d, const Record* r) {                                               \
+    return d ? updateRecord(d, Table{d->member, &d->index}, r) : 0;                                     \
+  }
+#define HCT_TABLE_ADD_OP(Record, Single, member, index) \
+  int hctAdd##Single(HctDrawing* d, const Record* r) { return d ? addRecord(d, Table{d->member, &d->index}, r) : 0; }
 
 HCT_TABLE_READ_OPS(HctLayerRecord, Layers, Layer, layers)
-HCT_TABLE_WRITE_OPS(HctLayerRecord, Layer, layers)
-HCT_TABLE_ADD_OP(HctLayerRecord, Layer, layers)
+HCT_TABLE_WRITE_OPS(HctLayerRecord, Layer, layers, layerNames)
+HCT_TABLE_ADD_OP(HctLayerRecord, Layer, layers, layerNames)
 HCT_TABLE_READ_OPS(HctLinetypeRecord, Linetypes, Linetype, linetypes)
-HCT_TABLE_WRITE_OPS(HctLinetypeRecord, Linetype, linetypes)
+HCT_TABLE_WRITE_OPS(HctLinetypeRecord, Linetype, linetypes, linetypeNames)
 HCT_TABLE_READ_OPS(HctTextStyleRecord, TextStyles, TextStyle, textStyles)
-HCT_TABLE_WRITE_OPS(HctTextStyleRecord, TextStyle, textStyles)
-HCT_TABLE_ADD_OP(HctTextStyleRecord, TextStyle, textStyles)
+HCT_TABLE_WRITE_OPS(HctTextStyleRecord, TextStyle, textStyles, textStyleNames)
+HCT_TABLE_ADD_OP(HctTextStyleRecord, TextStyle, textStyles, textStyleNames)
 HCT_TABLE_READ_OPS(HctDimStyleRecord, DimStyles, DimStyle, dimStyles)
-HCT_TABLE_WRITE_OPS(HctDimStyleRecord, DimStyle, dimStyles)
-HCT_TABLE_ADD_OP(HctDimStyleRecord, DimStyle, dimStyles)
+HCT_TABLE_WRITE_OPS(HctDimStyleRecord, DimStyle, dimStyles, dimStyleNames)
+HCT_TABLE_ADD_OP(HctDimStyleRecord, DimStyle, dimStyles, dimStyleNames)
 HCT_TABLE_READ_OPS(HctAppIdRecord, AppIds, AppId, appIds)
-HCT_TABLE_WRITE_OPS(HctAppIdRecord, AppId, appIds)
-HCT_TABLE_ADD_OP(HctAppIdRecord, AppId, appIds)
+HCT_TABLE_WRITE_OPS(HctAppIdRecord, AppId, appIds, appIdNames)
+HCT_TABLE_ADD_OP(HctAppIdRecord, AppId, appIds, appIdNames)
 HCT_TABLE_READ_OPS(HctVportRecord, Vports, Vport, vports)
-HCT_TABLE_WRITE_OPS(HctVportRecord, Vport, vports)
-HCT_TABLE_ADD_OP(HctVportRecord, Vport, vports)
+HCT_TABLE_WRITE_OPS(HctVportRecord, Vport, vports, vportNames)
+HCT_TABLE_ADD_OP(HctVportRecord, Vport, vports, vportNames)
 HCT_TABLE_READ_OPS(HctViewRecord, Views, View, views)
-HCT_TABLE_WRITE_OPS(HctViewRecord, View, views)
-HCT_TABLE_ADD_OP(HctViewRecord, View, views)
+HCT_TABLE_WRITE_OPS(HctViewRecord, View, views, viewNames)
+HCT_TABLE_ADD_OP(HctViewRecord, View, views, viewNames)
 HCT_TABLE_READ_OPS(HctUcsRecord, Ucs, Ucs, ucsTable)
-HCT_TABLE_WRITE_OPS(HctUcsRecord, Ucs, ucsTable)
-HCT_TABLE_ADD_OP(HctUcsRecord, Ucs, ucsTable)
+HCT_TABLE_WRITE_OPS(HctUcsRecord, Ucs, ucsTable, ucsNames)
+HCT_TABLE_ADD_OP(HctUcsRecord, Ucs, ucsTable, ucsNames)
 
 int hctRewindBlocks(HctDrawing* d) { return rewindTable(d, d ? d->blocks : nullptr); }
 int hctGetBlockByHandle(HctDrawing* d, const HctHandle& h, HctBlockRecord* out) {
@@ -250,7 +285,8 @@ int hctAddLinetype(HctDrawing* drawing, const HctLinetypeRecord* record) {
       before = node;
     }
   }
-  HctListNode* node = storeRecord(drawing, list, record, before != nullptr ? -3 : -2, before);
+  HctListNode* node =
+      storeRecord(drawing, Table{list, &drawing->linetypeNames}, record, before != nullptr ? -3 : -2, before);
   if (node == nullptr) {
     if (hctGetLastError() == kErrorRecordMemory) hctSetLastError(kErrorLinetypeMemory);
     return 0;
@@ -265,7 +301,7 @@ int hctDeleteLinetype(HctDrawing* drawing, const HctHandle& handle) {
     hctSetLastError(kErrorLinetypeEmpty);
     return 0;
   }
-  HctListNode* node = nodeByHandleWalk<HctLinetypeRecord>(drawing->linetypes, handle);
+  HctListNode* node = nodeByHandle<HctLinetypeRecord>(drawing, drawing->linetypes, handle);
   if (node == nullptr) {
     hctSetLastError(kErrorLinetypeMissing);
     return 0;
@@ -276,7 +312,7 @@ int hctDeleteLinetype(HctDrawing* drawing, const HctHandle& handle) {
     return 0;
   }
   const HctHandle key = record->handle;
-  if (!dropNode(drawing, drawing->linetypes, node, key)) {
+  if (!dropNode<HctLinetypeRecord>(drawing, Table{drawing->linetypes, &drawing->linetypeNames}, node, key)) {
     hctSetLastError(kErrorLinetypeUnlink);
     return 0;
   }
@@ -291,77 +327,12 @@ int hctLinetypeAddDash(HctLinetypeRecord* record, const HctDashEntry& dash) {
 
 // --- Block records ----------------------------------------------------------------------------
 
-namespace {
-
-int compareEntries(const void* a, const void* b) {
-  return hctStrCmpNoCase(static_cast<const HctBlockNameEntry*>(a)->name,
-                         static_cast<const HctBlockNameEntry*>(b)->name);
-}
-
-// Builds the index from every block record; false (index empty) on memory shortage.
-bool buildBlockNameIndex(HctDrawing* drawing) {
-  hctFreeBlockNameIndex(drawing);
-  const int32_t count = hctListCount(drawing->blocks);
-  if (count <= 0) return true;
-  auto* entries = static_cast<HctBlockNameEntry*>(hctSysMalloc(sizeof(HctBlockNameEntry) * count));
-  if (entries == nullptr) return false;
-  int32_t made = 0;
-  bool ok = true;
-  for (HctListNode* node = hctListHead(drawing->blocks); node != nullptr && made < count; node = node->next) {
-    const HctBlockRecord* block = recordOf<HctBlockRecord>(node);
-    const size_t length = strnlen(block->name, sizeof block->name - 1);
-    char* name = static_cast<char*>(hctSysMalloc(length + 1));
-    if (name == nullptr) {
-      ok = false;
-      break;
-    }
-    std::memcpy(name, block->name, length);
-    name[length] = '\0';
-    entries[made++] = HctBlockNameEntry{block->handle, name};
-  }
-  drawing->blockNames.entries = entries;
-  drawing->blockNames.count = made;
-  if (!ok) {
-    hctFreeBlockNameIndex(drawing);
-    return false;
-  }
-  std::qsort(entries, static_cast<size_t>(made), sizeof *entries, compareEntries);
-  drawing->blockNames.dirty = 0;
-  return true;
-}
-
-}  // namespace
-
 void hctFreeBlockNameIndex(HctDrawing* drawing) {
-  if (drawing == nullptr) return;
-  HctBlockNameIndex& index = drawing->blockNames;
-  for (int32_t i = 0; i < index.count; ++i) hctSysFree(index.entries[i].name);
-  hctSysFree(index.entries);
-  index.entries = nullptr;
-  index.count = 0;
-  index.dirty = 1;
+  if (drawing != nullptr) hctNameIndexFree(&drawing->blockNames);
 }
 
 int hctFindBlockByName(HctDrawing* drawing, const char* name, HctHandle* handle) {
-  if (handle != nullptr) *handle = kHctNullHandle;
-  if (drawing == nullptr || name == nullptr) return 0;
-  HctBlockNameIndex& index = drawing->blockNames;
-  if (index.entries == nullptr || index.dirty || index.count != hctListCount(drawing->blocks)) {
-    if (!buildBlockNameIndex(drawing)) return 0;
-  }
-  int32_t lo = 0;
-  int32_t hi = index.count - 1;
-  while (lo <= hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    const int order = hctStrCmpNoCase(name, index.entries[mid].name);
-    if (order == 0) {
-      if (handle != nullptr) *handle = index.entries[mid].handle;
-      return 1;
-    }
-    if (order < 0) hi = mid - 1;
-    else lo = mid + 1;
-  }
-  return 0;
+  return findByName<HctBlockRecord>(drawing ? blockTable(drawing) : Table{}, name, handle);
 }
 
 int hctNextBlock(HctDrawing* drawing, HctBlockRecord* out) {
@@ -373,16 +344,7 @@ int hctNextBlock(HctDrawing* drawing, HctBlockRecord* out) {
 }
 
 int hctUpdateBlock(HctDrawing* drawing, const HctBlockRecord* record) {
-  if (drawing == nullptr || record == nullptr) return 0;
-  HctListNode* node = hctNodeInList(drawing, drawing->blocks, record->handle, true);
-  if (node == nullptr) return 0;
-  HctBlockRecord* stored = recordOf<HctBlockRecord>(node);
-  const bool renamed = strncmp(stored->name, record->name, sizeof stored->name) != 0;
-  *stored = *record;
-  bound(*stored);
-  if (renamed) drawing->blockNames.dirty = 1;
-  hctSetLastError(0);
-  return 1;
+  return drawing ? updateRecord(drawing, blockTable(drawing), record) : 0;
 }
 
 int hctAddBlock(HctDrawing* drawing, const HctBlockRecord* record) {
@@ -407,20 +369,17 @@ int hctAddBlock(HctDrawing* drawing, const HctBlockRecord* record) {
     hctSetLastError(kErrorBlockMemory);
     return 0;
   }
-  if (storeRecord(drawing, list, &copy, -3, before) == nullptr) {
+  if (storeRecord(drawing, blockTable(drawing), &copy, -3, before) == nullptr) {
     hctListFree(copy.entities);
     if (hctGetLastError() == kErrorRecordMemory) hctSetLastError(kErrorBlockMemory);
     return 0;
   }
-  drawing->blockNames.dirty = 1;
   return 1;
 }
 
 int hctAppendBlock(HctDrawing* drawing, const HctBlockRecord* record) {
   if (drawing == nullptr || record == nullptr) return 0;
-  if (storeRecord(drawing, drawing->blocks, record, -2, nullptr) == nullptr) return 0;
-  drawing->blockNames.dirty = 1;
-  return 1;
+  return storeRecord(drawing, blockTable(drawing), record, -2, nullptr) != nullptr ? 1 : 0;
 }
 
 int hctDeleteBlock(HctDrawing* drawing, const HctHandle& handle) {
@@ -430,7 +389,7 @@ int hctDeleteBlock(HctDrawing* drawing, const HctHandle& handle) {
     hctSetLastError(kErrorBlockEmpty);
     return 0;
   }
-  HctListNode* node = nodeByHandleWalk<HctBlockRecord>(drawing->blocks, handle);
+  HctListNode* node = nodeByHandle<HctBlockRecord>(drawing, drawing->blocks, handle);
   if (node == nullptr) {
     hctSetLastError(kErrorBlockMissing);
     return 0;
@@ -445,16 +404,15 @@ int hctDeleteBlock(HctDrawing* drawing, const HctHandle& handle) {
     return 0;
   }
   const HctHandle key = record->handle;
-  if (!dropNode(drawing, drawing->blocks, node, key)) {
+  if (!dropNode<HctBlockRecord>(drawing, blockTable(drawing), node, key)) {
     hctSetLastError(kErrorBlockUnlink);
     return 0;
   }
-  drawing->blockNames.dirty = 1;
   return 1;
 }
 
 HctList* hctSearchBlockByHandle(HctDrawing* drawing, const HctHandle& handle) {
-  HctListNode* node = drawing ? nodeByHandleWalk<HctBlockRecord>(drawing->blocks, handle) : nullptr;
+  HctListNode* node = drawing ? nodeByHandle<HctBlockRecord>(drawing, drawing->blocks, handle) : nullptr;
   if (node == nullptr) {
     hctSetLastError(kErrorNoBlock);
     return nullptr;
@@ -464,7 +422,7 @@ HctList* hctSearchBlockByHandle(HctDrawing* drawing, const HctHandle& handle) {
 }
 
 int32_t hctCountBlockEntities(HctDrawing* drawing, const HctHandle& handle) {
-  HctListNode* node = drawing ? nodeByHandleWalk<HctBlockRecord>(drawing->blocks, handle) : nullptr;
+  HctListNode* node = drawing ? nodeByHandle<HctBlockRecord>(drawing, drawing->blocks, handle) : nullptr;
   return node != nullptr ? hctListCount(recordOf<HctBlockRecord>(node)->entities) : 0;
 }
 
@@ -686,28 +644,28 @@ void hctInitBlockRecord(HctBlockRecord* record) {
 // --- Freeing --------------------------------------------------------------------------------------
 
 void hctFreeLayers(HctDrawing* drawing) {
-  if (drawing != nullptr) freeTable<HctLayerRecord>(&drawing->layers);
+  if (drawing != nullptr) freeTable<HctLayerRecord>(&drawing->layers, &drawing->layerNames);
 }
 void hctFreeLinetypes(HctDrawing* drawing) {
-  if (drawing != nullptr) freeTable<HctLinetypeRecord>(&drawing->linetypes);
+  if (drawing != nullptr) freeTable<HctLinetypeRecord>(&drawing->linetypes, &drawing->linetypeNames);
 }
 void hctFreeTextStyles(HctDrawing* drawing) {
-  if (drawing != nullptr) freeTable<HctTextStyleRecord>(&drawing->textStyles);
+  if (drawing != nullptr) freeTable<HctTextStyleRecord>(&drawing->textStyles, &drawing->textStyleNames);
 }
 void hctFreeDimStyles(HctDrawing* drawing) {
-  if (drawing != nullptr) freeTable<HctDimStyleRecord>(&drawing->dimStyles);
+  if (drawing != nullptr) freeTable<HctDimStyleRecord>(&drawing->dimStyles, &drawing->dimStyleNames);
 }
 void hctFreeAppIds(HctDrawing* drawing) {
-  if (drawing != nullptr) freeTable<HctAppIdRecord>(&drawing->appIds);
+  if (drawing != nullptr) freeTable<HctAppIdRecord>(&drawing->appIds, &drawing->appIdNames);
 }
 void hctFreeVports(HctDrawing* drawing) {
-  if (drawing != nullptr) freeTable<HctVportRecord>(&drawing->vports);
+  if (drawing != nullptr) freeTable<HctVportRecord>(&drawing->vports, &drawing->vportNames);
 }
 void hctFreeViews(HctDrawing* drawing) {
-  if (drawing != nullptr) freeTable<HctViewRecord>(&drawing->views);
+  if (drawing != nullptr) freeTable<HctViewRecord>(&drawing->views, &drawing->viewNames);
 }
 void hctFreeUcsTable(HctDrawing* drawing) {
-  if (drawing != nullptr) freeTable<HctUcsRecord>(&drawing->ucsTable);
+  if (drawing != nullptr) freeTable<HctUcsRecord>(&drawing->ucsTable, &drawing->ucsNames);
 }
 
 void hctFreeClasses(HctDrawing* drawing) {
@@ -735,6 +693,7 @@ void hctFreeBlockRecordBlobs(HctBlockRecord* record) {
 }
 
 void hctFreeBlocks(HctDrawing* drawing) {
+  hctFreeBlockNameIndex(drawing);
   if (drawing == nullptr || drawing->blocks == nullptr) return;
   for (HctListNode* node = hctListHead(drawing->blocks); node != nullptr; node = node->next) {
     HctBlockRecord* block = recordOf<HctBlockRecord>(node);
@@ -748,5 +707,4 @@ void hctFreeBlocks(HctDrawing* drawing) {
   }
   hctListFree(drawing->blocks);
   drawing->blocks = nullptr;
-  hctFreeBlockNameIndex(drawing);
 }

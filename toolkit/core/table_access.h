@@ -20,10 +20,13 @@ struct HctList;
 // get by handle (drawing, handle, out): error 303 when the handle is not registered, 304
 //   when its node belongs to another list, 305 when it cannot be read; the cursor then
 //   stands after the record.
-// find by name (drawing, name, handle out): names compared without regard to ASCII case;
-//   the out handle is cleared first; the cursor is kept.
+// find by name (drawing, name, handle out): names compared without regard to ASCII case
+//   (other bytes as they are); the first record of the table with the name wins; the out
+//   handle is cleared first; the cursor is kept. A name index makes it take constant time.
 // update (drawing, record): overwrites the record stored under the record's own handle
-//   (303 unknown; 304 when the handle belongs to another table); the cursor is kept.
+//   (303 unknown; 304 when the handle belongs to another table); the cursor is kept. The
+//   stored record then owns the record's blobs: each blob it held that the record does
+//   not (extended data, reactors; a block's preview and inserts too) is freed.
 // count (drawing): records in the table; 0 without a list.
 // add (drawing, record): appends under the record's own handle (231 null handle, 172
 //   duplicate, 173 map failure, 223 memory).
@@ -109,18 +112,16 @@ int hctRewindBlocks(HctDrawing* drawing);
 // Also leaves the node of the block read in drawing->lastBlockNode.
 int hctNextBlock(HctDrawing* drawing, HctBlockRecord* out);
 int hctGetBlockByHandle(HctDrawing* drawing, const HctHandle& handle, HctBlockRecord* out);
-// Looks the name up in the block-name index (rebuilt when stale or when its size differs
-// from the block count; the cursor is kept). The handle is cleared first; 0 when no block
-// has the name or the index cannot be built.
+// As find by name for the other tables.
 int hctFindBlockByName(HctDrawing* drawing, const char* name, HctHandle* handle);
-// As update; a changed name marks the block-name index stale.
+// As update for the other tables.
 int hctUpdateBlock(HctDrawing* drawing, const HctBlockRecord* record);
 int32_t hctBlockCount(const HctDrawing* drawing);
 // Adds the record with a new, empty entity list (the record's own list reference is not
 // used) before the first of these found walking back from the last record: a
 // "*MODEL_SPACE" among the last three; else the third record from the end; else the first
 // record. An empty block list takes no record (0, error 2, nothing registered). 221
-// on memory shortage, 172 / 173 as for add. The index is marked stale.
+// on memory shortage, 172 / 173 as for add.
 int hctAddBlock(HctDrawing* drawing, const HctBlockRecord* record);
 // Appends a block record as it stands (with its entity list, which the table then owns):
 // the load code's way of adding the two space blocks last. 172 / 173 / 223 as for add.
@@ -133,7 +134,7 @@ int hctDeleteBlock(HctDrawing* drawing, const HctHandle& handle);
 HctList* hctSearchBlockByHandle(HctDrawing* drawing, const HctHandle& handle);
 // Entity count of that block's list; 0 when no block has the handle.
 int32_t hctCountBlockEntities(HctDrawing* drawing, const HctHandle& handle);
-// Frees the block-name index (it is rebuilt on the next lookup).
+// Frees the block-name index (it is rebuilt on the next lookup by name).
 void hctFreeBlockNameIndex(HctDrawing* drawing);
 
 // --- Classes ---------------------------------------------------------------------------

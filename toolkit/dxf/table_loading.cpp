@@ -127,10 +127,9 @@ class BlockRecordEntries {
     HctBlockRecord record;
     if (found == entries_.end() || found->second.preview == nullptr || !hctGetBlockByHandle(drawing, block, &record))
       return true;
-    HctBlob* old = record.preview;
     record.preview = found->second.preview;
+    // The update frees the preview the block held before.
     if (hctUpdateBlock(drawing, &record) != 1) return false;
-    hctBlobFree(old);
     found->second.preview = nullptr;
     return true;
   }
