@@ -116,7 +116,8 @@ void vacate(HctNameIndex* index, HctNameSlot* slot) {
 }  // namespace
 
 HctListNode* hctNameIndexFind(HctNameIndex* index, HctList* list, HctNameField field, const char* name) {
-  if (index == nullptr || name == nullptr) return nullptr;
+  // A drawing without this table finds nothing and builds no index it would have to free.
+  if (index == nullptr || list == nullptr || name == nullptr) return nullptr;
   const std::string_view wanted(name);
   if (index->capacity == 0 && !build(index, list, field)) {
     hctNameIndexFree(index);
