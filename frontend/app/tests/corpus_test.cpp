@@ -30,13 +30,14 @@ struct CorpusEntry {
 // DWG files newer than R2000 are re-saved by the kit before reading, which is not built yet.
 constexpr const char* kNoKitResave = "Invalid file";
 
-// Empty pages explained by kinds not drawn yet (the issue that builds them in brackets).
+// Empty pages and their reason: a kind not drawn yet (the issue that builds it in brackets)
+// or what the drawing holds.
 constexpr CorpusEntry kCorpus[] = {
     {"dwg/r10-entities.dwg", 0, nullptr},
     {"dwg/r11-entities-2d.dwg", 0, nullptr},
     {"dwg/r11-entities-3d.dwg", 0, nullptr},
-    {"dwg/r13-example.dwg", 0, "its two paper layouts come out empty; cause not established"},
-    {"dwg/r14-example.dwg", 0, "its two paper layouts come out empty; cause not established"},
+    {"dwg/r13-example.dwg", 0, "its two paper layouts hold only their sheet viewport"},
+    {"dwg/r14-example.dwg", 0, "its two paper layouts hold only their sheet viewport"},
     {"dwg/r14-sample.dwg", 0, nullptr},
     {"dwg/r2.6-entities.dwg", 0, nullptr},
     {"dwg/r2000-ellipse.dwg", 0, nullptr},

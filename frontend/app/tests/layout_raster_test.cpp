@@ -38,13 +38,16 @@ struct KindNotDrawn {
   const char* issue;
 };
 constexpr KindNotDrawn kNotDrawnYet[] = {
-    {"SPLINE", "S1"},      {"MESH", "S1"},        {"HATCH", "S2"},
-    {"MTEXT", "S3"},       {"RTEXT", "S3"},       {"LEADER", "S4"},
-    {"MULTILEADER", "S4"}, {"TOLERANCE", "S4"},   {"MLINE", "S4"},
-    {"ACAD_PROXY_ENTITY", "S5"},                  {"ACAD_TABLE", "S5"},
-    {"IMAGE", "S7"},       {"OLE2FRAME", "S7"},   {"WIPEOUT", "S7"},
-    {"PDFUNDERLAY", "S7"}, {"3DSOLID", "V5"},     {"REGION", "V5"},
-    {"BODY", "V5"},
+    {"SPLINE", "S1"},      {"HATCH", "S2"},       {"MTEXT", "S3"},
+    {"RTEXT", "S3"},       {"LEADER", "S4"},      {"TOLERANCE", "S4"},
+    {"MLINE", "S4"},
+    // Class entities of an R2000 drawing, drawn from their proxy graphics.
+    {"ACAD_PROXY_ENTITY", "S5"},                  {"MULTILEADER", "S5"},
+    {"ACAD_TABLE", "S5"},  {"MESH", "S5"},        {"WIPEOUT", "S5"},
+    // The underlay's stored graphics are empty: nothing is planned to draw it.
+    {"PDFUNDERLAY", "none"},
+    {"IMAGE", "S7"},       {"OLE2FRAME", "S7"},   {"3DSOLID", "V5"},
+    {"REGION", "V5"},      {"BODY", "V5"},
     // Parts of kinds that are drawn: the texts of dimensions are MTEXT in their blocks.
     {"DIMENSION texts", "S3"},
 };
