@@ -114,7 +114,7 @@ double directedDistance(const std::vector<Segment>& from, const std::vector<Segm
 class EzdxfAcceptance : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ezdxfAvailable()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+    ASSERT_TRUE(ezdxfAvailable()) << "/usr/bin/python3 with ezdxf is not installed";
     std::string folder = ::testing::TempDir() + "/hctdraw_XXXXXX";
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
     folder_ = folder;
