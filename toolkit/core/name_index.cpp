@@ -76,13 +76,15 @@ bool follows(const HctListNode* node, const HctListNode* later) {
   return false;
 }
 
-// Enters a node; the node already entered for its name stays when it comes first.
-void enter(HctNameIndex* index, HctNameField field, HctListNode* node) {
+// Enters a node; the node already entered for its name stays when it comes first. Nodes
+// entered in list order (inListOrder) always come after the one entered, so the list is not
+// walked for them: a build stays linear however often a name repeats.
+void enter(HctNameIndex* index, HctNameField field, HctListNode* node, bool inListOrder) {
   const std::string_view name = nameOf(node, field);
   const uint32_t hash = hashName(name);
   HctNameSlot* slot = probe(index, field, hash, name);
   if (slot->node == nullptr) place(index, hash, node);
-  else if (follows(node, slot->node)) slot->node = node;
+  else if (!inListOrder && follows(node, slot->node)) slot->node = node;
 }
 
 // Builds the index from the list; false (not built) on memory shortage.
@@ -92,7 +94,7 @@ bool build(HctNameIndex* index, HctList* list, HctNameField field) {
   if (!resize(index, capacity)) return false;
   for (HctListNode* node = hctListHead(list); node != nullptr; node = node->next) {
     if (!makeRoom(index)) return false;
-    enter(index, field, node);
+    enter(index, field, node, true);
   }
   return true;
 }
@@ -130,7 +132,7 @@ HctListNode* hctNameIndexFind(HctNameIndex* index, HctList* list, HctNameField f
 
 void hctNameIndexAdded(HctNameIndex* index, HctNameField field, HctListNode* node) {
   if (index == nullptr || index->capacity == 0 || node == nullptr || !makeRoom(index)) return;
-  enter(index, field, node);
+  enter(index, field, node, false);
 }
 
 void hctNameIndexRemoving(HctNameIndex* index, HctNameField field, HctListNode* node) {
