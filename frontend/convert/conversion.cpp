@@ -128,7 +128,7 @@ ConversionSummary ConversionRun::Run() {
     return summary;
   }
   if (run_.grouping == OutputGrouping::Combined && count > 0 &&
-      !combined_.Open(CombinedOutput(), run_, services_.sink)) {
+      !combined_.Open(CombinedOutput(), run_, services_.sink, job_.stop)) {
     summary.states.assign(count, DrawingState::Failed);
     return summary;
   }
@@ -212,7 +212,7 @@ bool ConversionRun::WriteOnePage(std::size_t i, OutputDocument* document, Bookma
   if (run_.grouping == OutputGrouping::PerPage) {
     const bool everyLayout = DrawsEveryLayout(run_.layoutChoice);
     pageDocument.Open(everyLayout ? PageOutput(i, layout) : DrawingOutput(i), run_,
-                      services_.sink);
+                      services_.sink, job_.stop);
     document = &pageDocument;
   }
   if (!document->usable()) return false;
@@ -254,7 +254,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
   // read never replaces an earlier output of the same name.
   OutputDocument drawingDocument;
   const bool perDrawing = run_.grouping == OutputGrouping::PerDrawing;
-  if (perDrawing) drawingDocument.Open(DrawingOutput(i), run_, services_.sink);
+  if (perDrawing) drawingDocument.Open(DrawingOutput(i), run_, services_.sink, job_.stop);
   bool hadPaper = false;
   bool success = WritePages(i, &drawingDocument, hadPaper);
   if (perDrawing) {
@@ -295,7 +295,7 @@ ConversionSummary ConvertFromCommandLine(const std::vector<std::filesystem::path
                                          std::ostream* console, bool chinese,
                                          const SettingsSnapshot& settings, DrawingSource& source,
                                          KitOperations& kit, MessageSink& sink) {
-  ConversionJob job{inputs, outputs, outputFolder, chinese, &StopRequested()};
+  ConversionJob job{inputs, outputs, outputFolder, chinese, &StopRequested(), &StopRequested()};
   if (MakeRunSetup(settings, inputs.size()).grouping != OutputGrouping::Combined) {
     for (const std::string& note : SeparateSharedOutputs(job.inputs, job.outputs))
       if (console) *console << note << '\n' << std::flush;

@@ -44,6 +44,9 @@ struct ConversionJob {
   bool chinese = false;  // quality rule of Chinese-language systems
   // Read after every drawing; when true the run stops there. Null: never cancelled.
   const std::atomic<bool>* cancel = nullptr;
+  // Read while a document is written; when true that document is discarded, not finished
+  // (a stop by signal). Null: documents are always finished.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // The engines and outlets a run uses.

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "frontend/convert/stop_signals.h"
 #include "frontend/pdf/pdf_page.h"
 
 namespace {
@@ -30,10 +29,11 @@ std::string CannotWriteText(const std::filesystem::path& name, const PdfError& e
 }  // namespace
 
 bool OutputDocument::Open(const std::filesystem::path& name, const RunSetup& run,
-                          MessageSink& sink) {
+                          MessageSink& sink, const std::atomic<bool>* stop) {
   Discard();
   name_ = name;
   sink_ = &sink;
+  stop_ = stop;
   writer_ = PDF_new_with_warnings(nullptr);
   std::string reason = "out of memory";
   try {
@@ -56,7 +56,7 @@ bool OutputDocument::Open(const std::filesystem::path& name, const RunSetup& run
 }
 
 bool OutputDocument::usable() const {
-  return writer_ != nullptr && !broken_ && !StopRequested().load();
+  return writer_ != nullptr && !broken_ && !stopped();
 }
 
 void OutputDocument::Fail(const PdfError& error) {
@@ -67,7 +67,7 @@ void OutputDocument::Fail(const PdfError& error) {
 
 bool OutputDocument::Close() {
   if (!writer_) return false;
-  if (!broken_ && StopRequested().load() && sink_) {
+  if (!broken_ && stopped() && sink_) {
     sink_->Show(MessageKind::Error, kMessageCaption,
                 "Can't write file " + name_.string() + ": the conversion was stopped");
   }

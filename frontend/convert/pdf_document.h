@@ -1,6 +1,7 @@
 // The output documents of a run and the pages written into them.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -27,11 +28,15 @@ class OutputDocument {
   // Starts the file name and fills in the document information of run (empty texts are
   // left out; "Application" and "Creator" are "Mireval"). A file that cannot be created
   // shows "Can't create file <name> (<reason>)..." through sink and leaves the document not
-  // usable. Returns usable().
-  bool Open(const std::filesystem::path& name, const RunSetup& run, MessageSink& sink);
-  // True while the document was created, no writer error has happened since and no stop was
-  // requested (StopRequested()).
+  // usable. Once stop (when not null) is set, the document is no longer usable and is
+  // discarded, not closed. Returns usable().
+  bool Open(const std::filesystem::path& name, const RunSetup& run, MessageSink& sink,
+            const std::atomic<bool>* stop = nullptr);
+  // True while the document was created, no writer error has happened since and it was not
+  // stopped.
   bool usable() const;
+  // True once the stop given to Open was set.
+  bool stopped() const { return stop_ != nullptr && stop_->load(); }
   PDF* writer() const { return writer_; }
   const std::filesystem::path& name() const { return name_; }
   // Pages begun in this document.
@@ -55,6 +60,7 @@ class OutputDocument {
  private:
   PDF* writer_ = nullptr;
   MessageSink* sink_ = nullptr;
+  const std::atomic<bool>* stop_ = nullptr;
   std::filesystem::path name_;
   int32_t pages_ = 0;
   bool broken_ = false;

@@ -39,7 +39,6 @@ class ToolkitDrawingSource : public DrawingSource {
     wantsResave_ = false;
     InputHead head;
     if (!ReadInputHead(path, head, reason) || !CheckKind(head, reason)) return false;
-    wantsResave_ = true;
     return OpenDrawingForPdf(path, reason);
   }
 

@@ -97,7 +97,10 @@ void SyncFolderOf(const std::string& path) {
 PdfOutputFile::~PdfOutputFile() { discard(); }
 
 bool PdfOutputFile::open(const std::string& path) {
-  if (fd_ >= 0) return false;
+  if (fd_ >= 0) {
+    openError_ = "another document is still being written";
+    return false;
+  }
   openError_.clear();
   std::string finalName;
   int fd = -1;
