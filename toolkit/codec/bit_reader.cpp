@@ -1,4 +1,4 @@
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,8 +7,8 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/handle_arith.h"
-#include "toolkit/dwg/raw_double.h"
+#include "toolkit/codec/handle_arith.h"
+#include "toolkit/codec/raw_double.h"
 
 namespace {
 

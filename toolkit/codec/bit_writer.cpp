@@ -1,4 +1,4 @@
-#include "toolkit/dwg/bit_writer.h"
+#include "toolkit/codec/bit_writer.h"
 
 #include <algorithm>
 #include <bit>

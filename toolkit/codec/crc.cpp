@@ -1,4 +1,4 @@
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/crc.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/handle_arith.h"
+#include "toolkit/codec/handle_arith.h"
 
 #include <bit>
 

@@ -1,10 +1,10 @@
-#include "toolkit/dwg/xdata_reader.h"
+#include "toolkit/codec/xdata_reader.h"
 
 #include <cstring>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/raw_double.h"
+#include "toolkit/codec/raw_double.h"
 
 namespace {
 

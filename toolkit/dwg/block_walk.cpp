@@ -5,7 +5,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/control_objects.h"
 #include "toolkit/dwg/table_frame.h"
 #include "toolkit/dwg/table_readers.h"

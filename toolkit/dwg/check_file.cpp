@@ -5,8 +5,8 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/version.h"
-#include "toolkit/dwg/bit_reader.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/bit_reader.h"
+#include "toolkit/codec/crc.h"
 #include "toolkit/dwg/file_reader.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "toolkit/dwg/classes_section.h"
 
 #include "toolkit/core/context.h"
-#include "toolkit/dwg/bit_reader.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/bit_reader.h"
+#include "toolkit/codec/crc.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/table_frame.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/core/runtime.h"
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/file_header.h"
 #include "toolkit/dwg/object_map.h"
 

@@ -8,7 +8,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 
 inline constexpr int16_t kHctVersionR2000 = 7;
 

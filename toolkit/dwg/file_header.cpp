@@ -1,7 +1,7 @@
 #include "toolkit/dwg/file_header.h"
 
 #include "toolkit/core/context.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/crc.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/raw_double.h"
+#include "toolkit/codec/raw_double.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "toolkit/core/context.h"
-#include "toolkit/dwg/raw_double.h"
+#include "toolkit/codec/raw_double.h"
 
 namespace {
 

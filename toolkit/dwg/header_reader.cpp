@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "toolkit/core/context.h"
-#include "toolkit/dwg/bit_reader.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/bit_reader.h"
+#include "toolkit/codec/crc.h"
 #include "toolkit/dwg/header_value.h"
 #include "toolkit/dwg/lineweight.h"
 

@@ -6,7 +6,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dwg/file_reader.h"
-#include "toolkit/dwg/handle_arith.h"
+#include "toolkit/codec/handle_arith.h"
 
 namespace {
 

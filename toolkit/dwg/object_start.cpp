@@ -6,9 +6,9 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/crc.h"
 #include "toolkit/dwg/stream_readers.h"
-#include "toolkit/dwg/xdata_reader.h"
+#include "toolkit/codec/xdata_reader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/crc.h"
 #include "toolkit/dwg/file_reader.h"
 #include "toolkit/dwg/file_header.h"
 

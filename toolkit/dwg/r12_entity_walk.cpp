@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/core/context.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/crc.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "toolkit/dwg/r12_header.h"
 
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/crc.h"
 
 const uint32_t hctR12DescriptorOffsets[kHctR12TableCount] = {44,   54,   64,   74,   84,
                                                                1007, 1280, 1298, 1314, 1695};

@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "toolkit/core/header.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/crc.h"
 #include "toolkit/dwg/header_value.h"
 #include "toolkit/dwg/r12_header.h"
-#include "toolkit/dwg/raw_double.h"
+#include "toolkit/codec/raw_double.h"
 #include "toolkit/dwg/version_probe.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/xdata_item.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/crc.h"
 #include "toolkit/dwg/r12_entity_walk.h"
 #include "toolkit/dwg/table_readers.h"
 #include "toolkit/dwg/version_probe.h"
 #include "toolkit/dwg/vport_entity_headers.h"
-#include "toolkit/dwg/xdata_reader.h"
+#include "toolkit/codec/xdata_reader.h"
 
 namespace {
 

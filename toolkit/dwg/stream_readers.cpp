@@ -4,8 +4,8 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/bit_reader.h"
-#include "toolkit/dwg/raw_double.h"
+#include "toolkit/codec/bit_reader.h"
+#include "toolkit/codec/raw_double.h"
 
 namespace {
 constexpr uint32_t kCopyPiece = 512;

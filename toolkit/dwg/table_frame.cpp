@@ -5,7 +5,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/classes_section.h"
 #include "toolkit/dwg/object_start.h"
 

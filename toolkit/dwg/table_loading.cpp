@@ -9,7 +9,7 @@
 #include "toolkit/core/list.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/block_walk.h"
 #include "toolkit/dwg/control_objects.h"
 #include "toolkit/dwg/table_readers.h"

@@ -8,7 +8,7 @@
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/dxf_state.h"
 #include "toolkit/dxf/table_records.h"
-#include "toolkit/dwg/xdata_reader.h"
+#include "toolkit/codec/xdata_reader.h"
 
 namespace {
 

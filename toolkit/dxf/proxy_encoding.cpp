@@ -7,7 +7,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/bit_writer.h"
+#include "toolkit/codec/bit_writer.h"
 #include "toolkit/dxf/dxf_state.h"
 #include "toolkit/dxf/group_reader.h"
 

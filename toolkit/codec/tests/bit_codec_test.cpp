@@ -8,10 +8,10 @@
 #include <string>
 
 #include "toolkit/core/runtime.h"
-#include "toolkit/dwg/bit_reader.h"
-#include "toolkit/dwg/bit_writer.h"
-#include "toolkit/dwg/raw_double.h"
-#include "toolkit/dwg/tests/bit_test_support.h"
+#include "toolkit/codec/bit_reader.h"
+#include "toolkit/codec/bit_writer.h"
+#include "toolkit/codec/raw_double.h"
+#include "toolkit/codec/tests/bit_test_support.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "toolkit/dwg/bit_reader.h"
-#include "toolkit/dwg/handle_arith.h"
-#include "toolkit/dwg/tests/bit_test_support.h"
+#include "toolkit/codec/bit_reader.h"
+#include "toolkit/codec/handle_arith.h"
+#include "toolkit/codec/tests/bit_test_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/bit_reader.h"
-#include "toolkit/dwg/bit_writer.h"
+#include "toolkit/codec/bit_reader.h"
+#include "toolkit/codec/bit_writer.h"
 
 namespace bit_test {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/dwg/raw_double.h"
-#include "toolkit/dwg/xdata_reader.h"
+#include "toolkit/codec/raw_double.h"
+#include "toolkit/codec/xdata_reader.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/fuzz/fuzz_window.h"
 #include "toolkit/dwg/stream_readers.h"
-#include "toolkit/dwg/xdata_reader.h"
+#include "toolkit/codec/xdata_reader.h"
 
 namespace {
 

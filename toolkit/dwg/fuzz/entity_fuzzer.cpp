@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/entity_reader.h"
 #include "toolkit/dwg/fuzz/fuzz_window.h"
 

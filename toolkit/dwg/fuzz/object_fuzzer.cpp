@@ -14,7 +14,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/fuzz/fuzz_window.h"
 #include "toolkit/dwg/object_reader.h"
 

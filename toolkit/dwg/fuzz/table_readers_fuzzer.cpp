@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "toolkit/core/blob.h"
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/block_walk.h"
 #include "toolkit/dwg/table_frame.h"
 #include "toolkit/dwg/table_readers.h"

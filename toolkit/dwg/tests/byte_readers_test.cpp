@@ -11,12 +11,12 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/file_reader.h"
 #include "toolkit/dwg/fixed_reader.h"
-#include "toolkit/dwg/raw_double.h"
+#include "toolkit/codec/raw_double.h"
 #include "toolkit/dwg/stream_readers.h"
-#include "toolkit/dwg/tests/bit_test_support.h"
+#include "toolkit/codec/tests/bit_test_support.h"
 #include "toolkit/dwg/text_line.h"
 
 namespace {

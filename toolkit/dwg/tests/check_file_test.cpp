@@ -7,7 +7,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/dwg/check_file.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/crc.h"
 #include "toolkit/dwg/tests/damaged_copy.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "toolkit/core/blob.h"
-#include "toolkit/dwg/bit_writer.h"
+#include "toolkit/codec/bit_writer.h"
 #include "toolkit/dwg/entity_reader.h"
-#include "toolkit/dwg/tests/bit_test_support.h"
+#include "toolkit/codec/tests/bit_test_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "toolkit/core/blob.h"
-#include "toolkit/dwg/tests/bit_test_support.h"
+#include "toolkit/codec/tests/bit_test_support.h"
 #include "toolkit/dwg/tests/entity_test_support.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 

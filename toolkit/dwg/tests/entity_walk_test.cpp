@@ -10,10 +10,10 @@
 
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/tests/temp_folder.h"
-#include "toolkit/dwg/bit_writer.h"
+#include "toolkit/codec/bit_writer.h"
 #include "toolkit/dwg/entity_walk.h"
 #include "toolkit/dwg/object_map.h"
-#include "toolkit/dwg/tests/bit_test_support.h"
+#include "toolkit/codec/tests/bit_test_support.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/header.h"
-#include "toolkit/dwg/bit_reader.h"
-#include "toolkit/dwg/bit_writer.h"
+#include "toolkit/codec/bit_reader.h"
+#include "toolkit/codec/bit_writer.h"
 #include "toolkit/dwg/classes_section.h"
 #include "toolkit/dwg/file_walk.h"
 #include "toolkit/dwg/header_reader.h"
 #include "toolkit/dwg/lineweight.h"
 #include "toolkit/dwg/object_start.h"
-#include "toolkit/dwg/tests/bit_test_support.h"
+#include "toolkit/codec/tests/bit_test_support.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/bit_reader.h"
-#include "toolkit/dwg/bit_writer.h"
+#include "toolkit/codec/bit_reader.h"
+#include "toolkit/codec/bit_writer.h"
 #include "toolkit/dwg/classes_section.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/crc.h"
 #include "toolkit/dwg/dwg_file.h"
 #include "toolkit/dwg/object_map.h"
 #include "toolkit/dwg/object_start.h"
-#include "toolkit/dwg/tests/bit_test_support.h"
+#include "toolkit/codec/tests/bit_test_support.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/core/tests/temp_folder.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/crc.h"
 #include "toolkit/dwg/dwg_readers.h"
 #include "toolkit/dwg/r12_entity_walk.h"
 #include "toolkit/dwg/r12_readers.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "toolkit/core/runtime.h"
-#include "toolkit/dwg/bit_reader.h"
+#include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/file_reader.h"
-#include "toolkit/dwg/tests/bit_test_support.h"
+#include "toolkit/codec/tests/bit_test_support.h"
 
 namespace {
 

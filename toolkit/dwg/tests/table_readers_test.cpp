@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/dwg/bit_writer.h"
+#include "toolkit/codec/bit_writer.h"
 #include "toolkit/dwg/block_walk.h"
-#include "toolkit/dwg/raw_double.h"
+#include "toolkit/codec/raw_double.h"
 #include "toolkit/dwg/table_frame.h"
 #include "toolkit/dwg/table_readers.h"
-#include "toolkit/dwg/tests/bit_test_support.h"
+#include "toolkit/codec/tests/bit_test_support.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/core/xdata_item.h"
-#include "toolkit/dwg/crc.h"
+#include "toolkit/codec/crc.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 #include "toolkit/dxf/tests/both_readers.h"
 #include "toolkit/core/tests/drawing_builder.h"
