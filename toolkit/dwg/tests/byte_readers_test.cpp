@@ -1,5 +1,5 @@
 // Byte-aligned readers: the drawing file, the object map's modular chars, the fixed-layout
-// cursor, text lines, and the bridges between blob streams and the bit reader.
+// cursor, and the bridges between blob streams and the bit reader.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +17,6 @@
 #include "toolkit/codec/raw_double.h"
 #include "toolkit/dwg/stream_readers.h"
 #include "toolkit/codec/tests/bit_test_support.h"
-#include "toolkit/dwg/text_line.h"
 
 namespace {
 
@@ -36,7 +35,6 @@ class TempFile {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file_);
     std::rewind(file_);
   }
-  explicit TempFile(const std::string& text) : TempFile(Bytes(text.begin(), text.end())) {}
   ~TempFile() { std::fclose(file_); }
   HctFile* get() { return file_; }
 
@@ -242,24 +240,6 @@ TEST(StreamReaders, CopyFromBitsTakesBytesAtTheBitPosition) {
   hctStreamClose(out);
   EXPECT_EQ(bit_test::blobBytes(blob), data);
   hctBlobFree(blob);
-}
-
-TEST(TextLine, CutsAndLimits) {
-  const std::string longest(kHctMaxTextLine, 'x');
-  TempFile file("  10\r\nab\tc\x01z\n" + longest + "\n" + longest + "y\nlast");
-  std::vector<char> buffer(kHctReadBufferSize);
-  EXPECT_EQ(hctReadTextLine(file.get(), buffer.data(), kHctReadBufferSize), 1);
-  EXPECT_STREQ(buffer.data(), "  10");
-  EXPECT_EQ(hctReadTextLine(file.get(), buffer.data(), kHctReadBufferSize), 1);
-  EXPECT_STREQ(buffer.data(), "ab\tc");
-  EXPECT_EQ(hctReadTextLine(file.get(), buffer.data(), kHctReadBufferSize), 1);
-  EXPECT_EQ(std::strlen(buffer.data()), kHctMaxTextLine);
-  hctSetLastError(0);
-  EXPECT_EQ(hctReadTextLine(file.get(), buffer.data(), kHctReadBufferSize), 0);
-  EXPECT_EQ(hctGetLastError(), 298);
-  EXPECT_EQ(hctReadTextLine(file.get(), buffer.data(), kHctReadBufferSize), 1);
-  EXPECT_STREQ(buffer.data(), "last");
-  EXPECT_EQ(hctReadTextLine(file.get(), buffer.data(), kHctReadBufferSize), 0);
 }
 
 }  // namespace

@@ -129,6 +129,26 @@ TEST(DxfAsciiGroups, BadLinesFailWithTheirCodes) {
   EXPECT_STREQ(fits.group().text, "ab");
 }
 
+// A line keeps its leading spaces and TABs, ends at CR LF, is cut at its first other control
+// byte, may hold 2,050 characters, and one more fails with 298.
+TEST(DxfAsciiGroups, LinesAreCutAndLimited) {
+  const std::string longest(kHctDxfMaxLineLength, 'x');
+  GroupReader r("  10\r\nab\tc\x01z\n1\n" + longest + "\n1\n" + longest + "y\nlast", false);
+  ASSERT_TRUE(r.opened());
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(r.group().code, 10);
+  EXPECT_STREQ(r.group().text, "ab\tc");
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_EQ(std::strlen(r.group().text), longest.size());
+  hctSetLastError(0);
+  EXPECT_EQ(r.read(), kHctDxfReadFailed);
+  EXPECT_EQ(hctGetLastError(), kHctErrDxfLongLine);
+  GroupReader end("1\nlast", false);
+  ASSERT_EQ(end.read(), kHctDxfReadOk);
+  EXPECT_STREQ(end.group().text, "last");
+  EXPECT_EQ(end.read(), kHctDxfReadEnd);
+}
+
 // The line of a group counts every kind of line end the reader knows (LF, CR LF, CR, LF CR),
 // empty lines and comments included, and the reader goes on where it was.
 TEST(DxfAsciiGroups, TheLineOfAGroupCountsEveryLineEnd) {
