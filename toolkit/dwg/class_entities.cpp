@@ -7,7 +7,7 @@
 
 #include "toolkit/dwg/entity_fields.h"
 #include "toolkit/dwg/entity_proxy.h"
-#include "toolkit/dwg/entity_reader.h"
+#include "toolkit/dwg/entity_decoding.h"
 
 namespace {
 

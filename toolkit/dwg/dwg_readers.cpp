@@ -14,7 +14,7 @@
 #include "toolkit/dwg/block_walk.h"
 #include "toolkit/dwg/classes_section.h"
 #include "toolkit/dwg/control_objects.h"
-#include "toolkit/dwg/entity_walk.h"
+#include "toolkit/dwg/entity_chain_walk.h"
 #include "toolkit/dwg/file_walk.h"
 #include "toolkit/dwg/object_walk.h"
 #include "toolkit/dwg/preview.h"

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/entity_walk.h"
+#include "toolkit/dwg/entity_chain_walk.h"
 
 #include <cstring>
 #include <memory>

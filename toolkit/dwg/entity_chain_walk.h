@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/dwg/dwg_file.h"
-#include "toolkit/dwg/entity_reader.h"
+#include "toolkit/dwg/entity_decoding.h"
 
 // The walk state (kept by the drawing while its entities are read).
 struct HctEntityWalk {

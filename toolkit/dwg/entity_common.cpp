@@ -8,7 +8,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/dwg/entity_fields.h"
-#include "toolkit/dwg/entity_reader.h"
+#include "toolkit/dwg/entity_decoding.h"
 #include "toolkit/dwg/lineweight.h"
 
 namespace {

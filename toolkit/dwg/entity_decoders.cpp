@@ -6,7 +6,7 @@
 
 #include "toolkit/core/angles.h"
 #include "toolkit/dwg/entity_fields.h"
-#include "toolkit/dwg/entity_reader.h"
+#include "toolkit/dwg/entity_decoding.h"
 #include "toolkit/dwg/entity_solid.h"
 
 namespace {

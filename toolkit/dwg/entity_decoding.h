@@ -1,7 +1,7 @@
 // Decoding one entity of an R13, R14 or R2000 file from the current bit reader: the
 // common entity data, the type data of every entity kind and the common handle
 // references, into an HctEntityHeader and an HctEntityData. The chain walk that chooses
-// which entity comes next is in entity_walk.h.
+// which entity comes next is in entity_chain_walk.h.
 #pragma once
 
 #include <cstdint>

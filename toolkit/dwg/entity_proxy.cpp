@@ -6,7 +6,7 @@
 
 #include "toolkit/core/stream.h"
 #include "toolkit/dwg/entity_fields.h"
-#include "toolkit/dwg/object_reader.h"
+#include "toolkit/dwg/object_decoding.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void hctDecodeProxyEntity(const HctEntityFileInfo& info, HctEntityRead* st, HctE
   hctCopyBitsToBlob(&data, bits, 256);
   if (bits != 0) p.data = data.finish();
   if (info.adpartClass != 0 && h->type == info.adpartClass && p.data != nullptr) {
-    // The data bits hold the solid-model text in its stored form (object_reader.h).
+    // The data bits hold the solid-model text in its stored form (object_decoding.h).
     HctBlob* text = hctBlobNew(kHctDefaultChunkSize);
     HctStream* cursor = text != nullptr ? hctStreamOpenWrite(text) : nullptr;
     const bool read = cursor != nullptr && hctReadSolidText(p.data, cursor) > 0;

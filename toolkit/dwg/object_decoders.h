@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/dwg/entity_fields.h"
-#include "toolkit/dwg/object_reader.h"
+#include "toolkit/dwg/object_decoding.h"
 
 // One object being decoded.
 struct HctObjectDecoding {

@@ -10,7 +10,7 @@
 #include "toolkit/core/object_records.h"
 #include "toolkit/dwg/control_objects.h"
 #include "toolkit/dwg/dwg_file.h"
-#include "toolkit/dwg/object_reader.h"
+#include "toolkit/dwg/object_decoding.h"
 
 struct HctBlob;
 struct HctDrawing;

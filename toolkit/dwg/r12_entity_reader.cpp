@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "toolkit/dwg/entity_reader.h"
+#include "toolkit/dwg/entity_decoding.h"
 #include "toolkit/dwg/fixed_reader.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "toolkit/dxf/entity_reader.h"
 #include "toolkit/dxf/object_reader.h"
 #include "toolkit/dxf/opening_pass.h"
-#include "toolkit/dxf/table_loading.h"
-#include "toolkit/dxf/table_records.h"
+#include "toolkit/dxf/table_passes.h"
+#include "toolkit/dxf/table_record_reader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "toolkit/core/load_passes.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/dxf_state.h"
-#include "toolkit/dxf/table_records.h"
+#include "toolkit/dxf/table_record_reader.h"
 #include "toolkit/codec/xdata_reader.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // DXF table passes.
-#include "toolkit/dxf/table_loading.h"
+#include "toolkit/dxf/table_passes.h"
 
 #include <cstring>
 #include <string>
@@ -14,7 +14,7 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/dxf/dxf_state.h"
-#include "toolkit/dxf/table_records.h"
+#include "toolkit/dxf/table_record_reader.h"
 
 namespace {
 

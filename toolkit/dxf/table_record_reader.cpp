@@ -1,5 +1,5 @@
 // Table records, classes, blocks and viewport entities of DXF files.
-#include "toolkit/dxf/table_records.h"
+#include "toolkit/dxf/table_record_reader.h"
 
 #include <algorithm>
 #include <cstddef>

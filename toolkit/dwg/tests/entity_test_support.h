@@ -11,8 +11,8 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/dwg/classes_section.h"
-#include "toolkit/dwg/entity_reader.h"
-#include "toolkit/dwg/entity_walk.h"
+#include "toolkit/dwg/entity_decoding.h"
+#include "toolkit/dwg/entity_chain_walk.h"
 #include "toolkit/dwg/file_walk.h"
 #include "toolkit/dwg/object_map.h"
 

@@ -14,7 +14,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/dwg/entity_fields.h"
-#include "toolkit/dwg/object_reader.h"
+#include "toolkit/dwg/object_decoding.h"
 #include "toolkit/codec/tests/bit_test_support.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 #include "toolkit/dwg/tests/object_test_support.h"

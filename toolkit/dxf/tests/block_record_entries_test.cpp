@@ -19,7 +19,7 @@
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/dxf/opening_pass.h"
-#include "toolkit/dxf/table_loading.h"
+#include "toolkit/dxf/table_passes.h"
 #include "toolkit/dxf/tests/both_readers.h"
 #include "toolkit/dxf/tests/dxf_fixture.h"
 #include "toolkit/core/tests/drawing_builder.h"

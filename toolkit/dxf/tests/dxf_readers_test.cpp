@@ -8,7 +8,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/dxf/entity_reader.h"
 #include "toolkit/dxf/opening_pass.h"
-#include "toolkit/dxf/table_records.h"
+#include "toolkit/dxf/table_record_reader.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/opening_pass.h"
-#include "toolkit/dxf/table_loading.h"
+#include "toolkit/dxf/table_passes.h"
 
 namespace {
 

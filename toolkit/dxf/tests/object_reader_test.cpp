@@ -20,7 +20,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/opening_pass.h"
-#include "toolkit/dxf/table_loading.h"
+#include "toolkit/dxf/table_passes.h"
 
 namespace {
 

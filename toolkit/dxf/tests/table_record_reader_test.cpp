@@ -1,4 +1,4 @@
-#include "toolkit/dxf/table_records.h"
+#include "toolkit/dxf/table_record_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "toolkit/dxf/entity_reader.h"
 #include "toolkit/dxf/opening_pass.h"
 #include "toolkit/dxf/record_groups.h"
-#include "toolkit/dxf/table_loading.h"
+#include "toolkit/dxf/table_passes.h"
 
 namespace {
 
