@@ -1,4 +1,4 @@
-#include "toolkit/clip/clip_memory.h"
+#include "toolkit/clip/detail/clip_memory.h"
 
 #include <atomic>
 #include <cstdlib>

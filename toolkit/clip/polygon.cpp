@@ -5,9 +5,9 @@
 #include <exception>
 #include <limits>
 
-#include "toolkit/clip/clip_memory.h"
+#include "toolkit/clip/detail/clip_memory.h"
 #include "toolkit/clip/polygon_glue.h"
-#include "toolkit/clip/sweep.h"
+#include "toolkit/clip/detail/sweep.h"
 #include "toolkit/core/context.h"
 
 using hct_clip::HctClipEdge;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "toolkit/clip/clip_memory.h"
+#include "toolkit/clip/detail/clip_memory.h"
 #include "toolkit/core/context.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "toolkit/clip/polygon_text.h"
+#include "toolkit/clip/detail/polygon_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <new>
 #include <system_error>
 
-#include "toolkit/clip/clip_memory.h"
+#include "toolkit/clip/detail/clip_memory.h"
 #include "toolkit/core/context.h"
 
 namespace {

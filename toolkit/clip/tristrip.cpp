@@ -4,8 +4,8 @@
 #include <exception>
 #include <limits>
 
-#include "toolkit/clip/clip_memory.h"
-#include "toolkit/clip/sweep.h"
+#include "toolkit/clip/detail/clip_memory.h"
+#include "toolkit/clip/detail/sweep.h"
 #include "toolkit/core/context.h"
 
 using hct_clip::HctClipEdge;

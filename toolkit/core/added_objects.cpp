@@ -1,10 +1,10 @@
-#include "toolkit/core/added_objects.h"
+#include "toolkit/core/detail/added_objects.h"
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/object_access.h"
-#include "toolkit/core/record_store.h"
+#include "toolkit/core/detail/record_store.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "toolkit/core/context.h"
-#include "toolkit/core/initdata.h"
+#include "toolkit/core/detail/initdata.h"
 
 const HctCodePageName hctCodePageNames[kHctCodePageCount] = {
     {"undefined", 0, 0},       {"ascii", 1, 0},           {"iso8859-1", 2, 28591},

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/core/handle.h"
-#include "toolkit/core/initdata.h"
+#include "toolkit/core/detail/initdata.h"
 
 struct HctDrawing;
 struct HctFont;

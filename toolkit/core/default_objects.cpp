@@ -1,10 +1,10 @@
-#include "toolkit/core/default_objects.h"
+#include "toolkit/core/detail/default_objects.h"
 
 #include <initializer_list>
 
-#include "toolkit/core/added_objects.h"
+#include "toolkit/core/detail/added_objects.h"
 #include "toolkit/core/context.h"
-#include "toolkit/core/dictionary.h"
+#include "toolkit/core/detail/dictionary.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"

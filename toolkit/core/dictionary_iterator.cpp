@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "toolkit/core/dictionary.h"
+#include "toolkit/core/detail/dictionary.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/names.h"

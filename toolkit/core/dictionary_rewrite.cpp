@@ -1,9 +1,9 @@
-#include "toolkit/core/dictionary_rewrite.h"
+#include "toolkit/core/detail/dictionary_rewrite.h"
 
 #include <cstring>
 
 #include "toolkit/core/blob.h"
-#include "toolkit/core/record_store.h"
+#include "toolkit/core/detail/record_store.h"
 #include "toolkit/core/stream.h"
 
 namespace {

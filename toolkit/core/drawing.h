@@ -8,7 +8,7 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/handle_map.h"
-#include "toolkit/core/name_index.h"
+#include "toolkit/core/detail/name_index.h"
 #include "toolkit/core/runtime.h"
 
 struct HctBlob;

@@ -1,4 +1,4 @@
-#include "toolkit/core/drawing_helpers.h"
+#include "toolkit/core/detail/drawing_helpers.h"
 
 #include "toolkit/core/classes.h"
 #include "toolkit/core/drawing.h"

@@ -1,4 +1,4 @@
-#include "toolkit/core/initdata.h"
+#include "toolkit/core/detail/initdata.h"
 
 #include <cstring>
 

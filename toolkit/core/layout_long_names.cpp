@@ -1,4 +1,4 @@
-#include "toolkit/core/layout_long_names.h"
+#include "toolkit/core/detail/layout_long_names.h"
 
 #include <cstring>
 #include <memory>
@@ -8,8 +8,8 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
-#include "toolkit/core/default_objects.h"
-#include "toolkit/core/dictionary_rewrite.h"
+#include "toolkit/core/detail/default_objects.h"
+#include "toolkit/core/detail/dictionary_rewrite.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/group_item.h"
 #include "toolkit/core/object_access.h"

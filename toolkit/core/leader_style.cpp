@@ -1,4 +1,4 @@
-#include "toolkit/core/leader_style.h"
+#include "toolkit/core/detail/leader_style.h"
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/names.h"

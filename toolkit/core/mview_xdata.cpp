@@ -1,6 +1,6 @@
 // The "MVIEW" extended data of older drawings' viewports, turned into the viewports' own
 // fields after loading.
-#include "toolkit/core/mview_xdata.h"
+#include "toolkit/core/detail/mview_xdata.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
 #include "toolkit/core/context.h"
-#include "toolkit/core/dictionary.h"
+#include "toolkit/core/detail/dictionary.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"

@@ -1,4 +1,4 @@
-#include "toolkit/core/name_index.h"
+#include "toolkit/core/detail/name_index.h"
 
 #include <cstring>
 #include <string_view>

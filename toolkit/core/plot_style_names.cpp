@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "toolkit/core/classes.h"
-#include "toolkit/core/dictionary.h"
+#include "toolkit/core/detail/dictionary.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/object_access.h"

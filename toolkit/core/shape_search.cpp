@@ -5,7 +5,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/font.h"
 #include "toolkit/core/list.h"
-#include "toolkit/core/record_store.h"
+#include "toolkit/core/detail/record_store.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
 

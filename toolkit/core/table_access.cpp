@@ -11,9 +11,9 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle_map.h"
 #include "toolkit/core/list.h"
-#include "toolkit/core/name_index.h"
+#include "toolkit/core/detail/name_index.h"
 #include "toolkit/core/names.h"
-#include "toolkit/core/record_store.h"
+#include "toolkit/core/detail/record_store.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/block_walk.h"
+#include "toolkit/dwg/detail/block_walk.h"
 
 #include <cstring>
 
@@ -6,9 +6,9 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/codec/bit_reader.h"
-#include "toolkit/dwg/control_objects.h"
-#include "toolkit/dwg/table_frame.h"
-#include "toolkit/dwg/table_readers.h"
+#include "toolkit/dwg/detail/control_objects.h"
+#include "toolkit/dwg/detail/table_frame.h"
+#include "toolkit/dwg/detail/table_readers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "toolkit/core/version.h"
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/codec/crc.h"
-#include "toolkit/dwg/file_reader.h"
+#include "toolkit/dwg/detail/file_reader.h"
 
 namespace {
 

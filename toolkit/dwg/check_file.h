@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/core/runtime.h"
-#include "toolkit/dwg/r12_header.h"
+#include "toolkit/dwg/detail/r12_header.h"
 
 // Check modes.
 inline constexpr int16_t kHctCheckFull = 1;        // every check value

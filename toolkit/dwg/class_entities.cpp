@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "toolkit/dwg/entity_fields.h"
-#include "toolkit/dwg/entity_proxy.h"
-#include "toolkit/dwg/entity_decoding.h"
+#include "toolkit/dwg/detail/entity_fields.h"
+#include "toolkit/dwg/detail/entity_proxy.h"
+#include "toolkit/dwg/detail/entity_decoding.h"
 
 namespace {
 

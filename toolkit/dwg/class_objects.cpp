@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "toolkit/dwg/object_decoders.h"
+#include "toolkit/dwg/detail/object_decoders.h"
 
 namespace {
 

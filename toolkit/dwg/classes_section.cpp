@@ -1,4 +1,4 @@
-#include "toolkit/dwg/classes_section.h"
+#include "toolkit/dwg/detail/classes_section.h"
 
 #include "toolkit/core/context.h"
 #include "toolkit/codec/bit_reader.h"

@@ -1,8 +1,8 @@
-#include "toolkit/dwg/control_objects.h"
+#include "toolkit/dwg/detail/control_objects.h"
 
 #include "toolkit/core/stream.h"
 #include "toolkit/codec/bit_reader.h"
-#include "toolkit/dwg/object_start.h"
+#include "toolkit/dwg/detail/object_start.h"
 
 const uint16_t hctControlObjectTypes[kHctControlCount] = {48, 50, 52, 56, 60, 62, 64, 66, 68, 70};
 

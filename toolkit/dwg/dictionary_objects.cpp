@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "toolkit/core/dictionary_entry.h"
-#include "toolkit/dwg/object_decoders.h"
+#include "toolkit/dwg/detail/object_decoders.h"
 
 namespace {
 

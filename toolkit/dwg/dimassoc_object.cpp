@@ -6,7 +6,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/handle_ops.h"
-#include "toolkit/dwg/object_decoders.h"
+#include "toolkit/dwg/detail/object_decoders.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "toolkit/codec/bit_reader.h"
-#include "toolkit/dwg/table_frame.h"
+#include "toolkit/dwg/detail/table_frame.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/dwg_file.h"
+#include "toolkit/dwg/detail/dwg_file.h"
 
 #include "toolkit/core/context.h"
 

@@ -1,10 +1,10 @@
-#include "toolkit/dwg/entity_chain_walk.h"
+#include "toolkit/dwg/detail/entity_chain_walk.h"
 
 #include <cstring>
 #include <memory>
 
 #include "toolkit/core/blob.h"
-#include "toolkit/dwg/object_start.h"
+#include "toolkit/dwg/detail/object_start.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/dwg/entity_fields.h"
-#include "toolkit/dwg/entity_decoding.h"
-#include "toolkit/dwg/lineweight.h"
+#include "toolkit/dwg/detail/entity_fields.h"
+#include "toolkit/dwg/detail/entity_decoding.h"
+#include "toolkit/dwg/detail/lineweight.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "toolkit/core/angles.h"
-#include "toolkit/dwg/entity_fields.h"
-#include "toolkit/dwg/entity_decoding.h"
-#include "toolkit/dwg/entity_solid.h"
+#include "toolkit/dwg/detail/entity_fields.h"
+#include "toolkit/dwg/detail/entity_decoding.h"
+#include "toolkit/dwg/detail/entity_solid.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/entity_fields.h"
+#include "toolkit/dwg/detail/entity_fields.h"
 
 #include <algorithm>
 #include <bit>

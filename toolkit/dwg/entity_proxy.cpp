@@ -1,12 +1,12 @@
-#include "toolkit/dwg/entity_proxy.h"
+#include "toolkit/dwg/detail/entity_proxy.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/entity_fields.h"
-#include "toolkit/dwg/object_decoding.h"
+#include "toolkit/dwg/detail/entity_fields.h"
+#include "toolkit/dwg/detail/object_decoding.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/entity_solid.h"
+#include "toolkit/dwg/detail/entity_solid.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/entity_fields.h"
+#include "toolkit/dwg/detail/entity_fields.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/file_header.h"
+#include "toolkit/dwg/detail/file_header.h"
 
 #include "toolkit/core/context.h"
 #include "toolkit/codec/crc.h"

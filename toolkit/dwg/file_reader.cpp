@@ -1,4 +1,4 @@
-#include "toolkit/dwg/file_reader.h"
+#include "toolkit/dwg/detail/file_reader.h"
 
 #include <cstring>
 

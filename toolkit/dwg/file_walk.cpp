@@ -1,4 +1,4 @@
-#include "toolkit/dwg/file_walk.h"
+#include "toolkit/dwg/detail/file_walk.h"
 
 #include "toolkit/core/context.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/fixed_reader.h"
+#include "toolkit/dwg/detail/fixed_reader.h"
 
 #include <cstring>
 

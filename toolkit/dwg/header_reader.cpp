@@ -1,4 +1,4 @@
-#include "toolkit/dwg/header_reader.h"
+#include "toolkit/dwg/detail/header_reader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include "toolkit/core/context.h"
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/codec/crc.h"
-#include "toolkit/dwg/header_value.h"
-#include "toolkit/dwg/lineweight.h"
+#include "toolkit/dwg/detail/header_value.h"
+#include "toolkit/dwg/detail/lineweight.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/header_value.h"
+#include "toolkit/dwg/detail/header_value.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // LAYOUT and PLOTSETTINGS objects.
-#include "toolkit/dwg/object_decoders.h"
+#include "toolkit/dwg/detail/object_decoders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/lineweight.h"
+#include "toolkit/dwg/detail/lineweight.h"
 
 namespace {
 constexpr int16_t kWeights[32] = {0,   5,   9,   13,  15,  18,  20,  25,  30,  35,  40,

@@ -6,7 +6,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/dwg/object_decoders.h"
+#include "toolkit/dwg/detail/object_decoders.h"
 
 namespace {
 

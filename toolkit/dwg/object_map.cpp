@@ -1,11 +1,11 @@
-#include "toolkit/dwg/object_map.h"
+#include "toolkit/dwg/detail/object_map.h"
 
 #include <cstring>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/file_reader.h"
+#include "toolkit/dwg/detail/file_reader.h"
 #include "toolkit/codec/handle_arith.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "toolkit/core/handle_map.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/dwg/block_walk.h"
-#include "toolkit/dwg/object_walk.h"
+#include "toolkit/dwg/detail/block_walk.h"
+#include "toolkit/dwg/detail/object_walk.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/object_start.h"
+#include "toolkit/dwg/detail/object_start.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/codec/crc.h"
-#include "toolkit/dwg/stream_readers.h"
+#include "toolkit/dwg/detail/stream_readers.h"
 #include "toolkit/codec/xdata_reader.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The objects pass: the list of object handles still to read and the walk over it.
-#include "toolkit/dwg/object_walk.h"
+#include "toolkit/dwg/detail/object_walk.h"
 
 #include <cstring>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/entity_fields.h"
-#include "toolkit/dwg/object_start.h"
+#include "toolkit/dwg/detail/entity_fields.h"
+#include "toolkit/dwg/detail/object_start.h"
 
 namespace {
 

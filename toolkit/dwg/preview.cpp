@@ -1,10 +1,10 @@
-#include "toolkit/dwg/preview.h"
+#include "toolkit/dwg/detail/preview.h"
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/codec/crc.h"
-#include "toolkit/dwg/file_reader.h"
-#include "toolkit/dwg/file_header.h"
+#include "toolkit/dwg/detail/file_reader.h"
+#include "toolkit/dwg/detail/file_header.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "toolkit/dwg/r12_entity_reader.h"
+#include "toolkit/dwg/detail/r12_entity_reader.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "toolkit/dwg/entity_decoding.h"
-#include "toolkit/dwg/fixed_reader.h"
+#include "toolkit/dwg/detail/entity_decoding.h"
+#include "toolkit/dwg/detail/fixed_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/r12_entity_walk.h"
+#include "toolkit/dwg/detail/r12_entity_walk.h"
 
 #include <algorithm>
 

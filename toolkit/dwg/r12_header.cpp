@@ -1,4 +1,4 @@
-#include "toolkit/dwg/r12_header.h"
+#include "toolkit/dwg/detail/r12_header.h"
 
 #include "toolkit/codec/crc.h"
 

@@ -3,8 +3,8 @@
 
 #include "toolkit/core/header.h"
 #include "toolkit/codec/crc.h"
-#include "toolkit/dwg/header_value.h"
-#include "toolkit/dwg/r12_header.h"
+#include "toolkit/dwg/detail/header_value.h"
+#include "toolkit/dwg/detail/r12_header.h"
 #include "toolkit/codec/raw_double.h"
 #include "toolkit/dwg/version_probe.h"
 

@@ -1,6 +1,6 @@
 // The older layout's reader operations. One load runs at a time, so the per-file state is
 // process-wide; it belongs to the drawing slot 9 began and is released by slot 28.
-#include "toolkit/dwg/r12_readers.h"
+#include "toolkit/dwg/detail/r12_readers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,10 +13,10 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/codec/crc.h"
-#include "toolkit/dwg/r12_entity_walk.h"
-#include "toolkit/dwg/table_readers.h"
+#include "toolkit/dwg/detail/r12_entity_walk.h"
+#include "toolkit/dwg/detail/table_readers.h"
 #include "toolkit/dwg/version_probe.h"
-#include "toolkit/dwg/vport_entity_headers.h"
+#include "toolkit/dwg/detail/vport_entity_headers.h"
 #include "toolkit/codec/xdata_reader.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/object_decoding.h"
+#include "toolkit/dwg/detail/object_decoding.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/stream_readers.h"
+#include "toolkit/dwg/detail/stream_readers.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/table_frame.h"
+#include "toolkit/dwg/detail/table_frame.h"
 
 #include <cstring>
 
@@ -6,8 +6,8 @@
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/codec/bit_reader.h"
-#include "toolkit/dwg/classes_section.h"
-#include "toolkit/dwg/object_start.h"
+#include "toolkit/dwg/detail/classes_section.h"
+#include "toolkit/dwg/detail/object_start.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/dwg/table_loading.h"
+#include "toolkit/dwg/detail/table_loading.h"
 
 #include <cstring>
 
@@ -10,11 +10,11 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/codec/bit_reader.h"
-#include "toolkit/dwg/block_walk.h"
-#include "toolkit/dwg/control_objects.h"
-#include "toolkit/dwg/table_readers.h"
-#include "toolkit/dwg/vport_entity_headers.h"
-#include "toolkit/dwg/object_start.h"
+#include "toolkit/dwg/detail/block_walk.h"
+#include "toolkit/dwg/detail/control_objects.h"
+#include "toolkit/dwg/detail/table_readers.h"
+#include "toolkit/dwg/detail/vport_entity_headers.h"
+#include "toolkit/dwg/detail/object_start.h"
 
 namespace {
 

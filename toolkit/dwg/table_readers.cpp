@@ -1,5 +1,5 @@
 // The R13, R14 and R2000 table records: the common frame and the per-table fields.
-#include "toolkit/dwg/table_readers.h"
+#include "toolkit/dwg/detail/table_readers.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,9 +9,9 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/codec/handle_arith.h"
-#include "toolkit/dwg/lineweight.h"
-#include "toolkit/dwg/object_start.h"
-#include "toolkit/dwg/table_frame.h"
+#include "toolkit/dwg/detail/lineweight.h"
+#include "toolkit/dwg/detail/object_start.h"
+#include "toolkit/dwg/detail/table_frame.h"
 
 namespace {
 

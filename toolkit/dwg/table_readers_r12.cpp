@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "toolkit/core/table_access.h"
-#include "toolkit/dwg/fixed_reader.h"
-#include "toolkit/dwg/table_frame.h"
-#include "toolkit/dwg/table_readers.h"
+#include "toolkit/dwg/detail/fixed_reader.h"
+#include "toolkit/dwg/detail/table_frame.h"
+#include "toolkit/dwg/detail/table_readers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "toolkit/dwg/vport_entity_headers.h"
+#include "toolkit/dwg/detail/vport_entity_headers.h"
 
 #include "toolkit/core/context.h"
-#include "toolkit/dwg/object_map.h"
+#include "toolkit/dwg/detail/object_map.h"
 
 namespace {
 

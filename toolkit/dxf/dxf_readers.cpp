@@ -11,12 +11,12 @@
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/object_access.h"
 
-#include "toolkit/dxf/dxf_state.h"
-#include "toolkit/dxf/entity_reader.h"
-#include "toolkit/dxf/object_reader.h"
-#include "toolkit/dxf/opening_pass.h"
-#include "toolkit/dxf/table_passes.h"
-#include "toolkit/dxf/table_record_reader.h"
+#include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/dxf/detail/entity_reader.h"
+#include "toolkit/dxf/detail/object_reader.h"
+#include "toolkit/dxf/detail/opening_pass.h"
+#include "toolkit/dxf/detail/table_passes.h"
+#include "toolkit/dxf/detail/table_record_reader.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The DXF reader's process-wide state.
-#include "toolkit/dxf/dxf_state.h"
+#include "toolkit/dxf/detail/dxf_state.h"
 
 #include <cstring>
 

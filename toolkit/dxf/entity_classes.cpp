@@ -1,5 +1,5 @@
 // HATCH, IMAGE, WIPEOUT and OLE2FRAME entities of DXF files.
-#include "toolkit/dxf/entity_classes.h"
+#include "toolkit/dxf/detail/entity_classes.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,9 +12,9 @@
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dxf/dxf_state.h"
+#include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/group_reader.h"
-#include "toolkit/dxf/record_groups.h"
+#include "toolkit/dxf/detail/record_groups.h"
 
 namespace {
 

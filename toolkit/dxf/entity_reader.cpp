@@ -1,6 +1,6 @@
 // Reading DXF entities: the common groups, the group maps of the decoded kinds and the
 // special rules of MTEXT, SPLINE, VERTEX and LWPOLYLINE.
-#include "toolkit/dxf/entity_reader.h"
+#include "toolkit/dxf/detail/entity_reader.h"
 
 #include <cmath>
 #include <cstddef>
@@ -19,10 +19,10 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/dxf/dxf_state.h"
-#include "toolkit/dxf/entity_classes.h"
-#include "toolkit/dxf/proxy_encoding.h"
-#include "toolkit/dxf/record_groups.h"
+#include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/dxf/detail/entity_classes.h"
+#include "toolkit/dxf/detail/proxy_encoding.h"
+#include "toolkit/dxf/detail/record_groups.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Reading the HEADER section.
-#include "toolkit/dxf/header_section.h"
+#include "toolkit/dxf/detail/header_section.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/version.h"
-#include "toolkit/dxf/dxf_state.h"
-#include "toolkit/dxf/record_groups.h"
+#include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/dxf/detail/record_groups.h"
 
 namespace {
 

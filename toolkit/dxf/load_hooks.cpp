@@ -6,8 +6,8 @@
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/load_passes.h"
 #include "toolkit/dxf/dxf_readers.h"
-#include "toolkit/dxf/dxf_state.h"
-#include "toolkit/dxf/table_record_reader.h"
+#include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/dxf/detail/table_record_reader.h"
 #include "toolkit/codec/xdata_reader.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Reading DXF objects: the object header, the dictionaries, groups and multiline styles,
 // and the per-class rules of the other objects.
-#include "toolkit/dxf/object_reader.h"
+#include "toolkit/dxf/detail/object_reader.h"
 
 #include <cmath>
 #include <cstddef>
@@ -15,9 +15,9 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/dxf/dxf_state.h"
-#include "toolkit/dxf/proxy_encoding.h"
-#include "toolkit/dxf/record_groups.h"
+#include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/dxf/detail/proxy_encoding.h"
+#include "toolkit/dxf/detail/record_groups.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The opening pass: sections, HEADER, and the positions the record slots seek to later.
-#include "toolkit/dxf/opening_pass.h"
+#include "toolkit/dxf/detail/opening_pass.h"
 
 #include <cstring>
 
@@ -8,8 +8,8 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dxf/dxf_state.h"
-#include "toolkit/dxf/header_section.h"
+#include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/dxf/detail/header_section.h"
 
 namespace {
 

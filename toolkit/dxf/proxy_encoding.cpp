@@ -1,5 +1,5 @@
 // Proxy data of undecoded classes, written with the bit-coded writer.
-#include "toolkit/dxf/proxy_encoding.h"
+#include "toolkit/dxf/detail/proxy_encoding.h"
 
 #include <cstring>
 #include <numbers>
@@ -8,7 +8,7 @@
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/codec/bit_writer.h"
-#include "toolkit/dxf/dxf_state.h"
+#include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/group_reader.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Record groups: the map walk, extended data and reactors.
-#include "toolkit/dxf/record_groups.h"
+#include "toolkit/dxf/detail/record_groups.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // DXF table passes.
-#include "toolkit/dxf/table_passes.h"
+#include "toolkit/dxf/detail/table_passes.h"
 
 #include <cstring>
 #include <string>
@@ -13,8 +13,8 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/dxf/dxf_state.h"
-#include "toolkit/dxf/table_record_reader.h"
+#include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/dxf/detail/table_record_reader.h"
 
 namespace {
 

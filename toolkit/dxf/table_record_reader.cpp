@@ -1,5 +1,5 @@
 // Table records, classes, blocks and viewport entities of DXF files.
-#include "toolkit/dxf/table_record_reader.h"
+#include "toolkit/dxf/detail/table_record_reader.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,8 +11,8 @@
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/dxf/dxf_state.h"
-#include "toolkit/dxf/record_groups.h"
+#include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/dxf/detail/record_groups.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/render/arc_output.h"
+#include "toolkit/render/detail/arc_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/text/glyph_stroker.h"

@@ -12,9 +12,9 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/zeroed_alloc.h"
-#include "toolkit/render/entity_walk.h"
-#include "toolkit/render/pending_xrefs.h"
-#include "toolkit/render/text_line.h"
+#include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/detail/pending_xrefs.h"
+#include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {

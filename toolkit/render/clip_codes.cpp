@@ -1,4 +1,4 @@
-#include "toolkit/render/clip_codes.h"
+#include "toolkit/render/detail/clip_codes.h"
 
 #include "toolkit/render/render_state.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/render/clip_stack.h"
+#include "toolkit/render/detail/clip_stack.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "toolkit/render/draw_order.h"
+#include "toolkit/render/detail/draw_order.h"
 
 #include <algorithm>
 #include <cstring>

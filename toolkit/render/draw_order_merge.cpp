@@ -7,8 +7,8 @@
 #include "toolkit/core/list.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/zeroed_alloc.h"
-#include "toolkit/render/draw_order.h"
-#include "toolkit/render/entity_walk.h"
+#include "toolkit/render/detail/draw_order.h"
+#include "toolkit/render/detail/entity_walk.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/runtime.h"
-#include "toolkit/render/arc_output.h"
-#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/detail/arc_output.h"
+#include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 

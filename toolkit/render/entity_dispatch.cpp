@@ -1,6 +1,6 @@
 // The per-entity walk: set-up of a call, the visibility and property steps for every
 // entity of the list, the routing of each kind to its drawing routine, and clean-up.
-#include "toolkit/render/entity_dispatch.h"
+#include "toolkit/render/detail/entity_dispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +13,13 @@
 #include "toolkit/core/list.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/zeroed_alloc.h"
-#include "toolkit/render/draw_order.h"
-#include "toolkit/render/entity_walk.h"
-#include "toolkit/render/primitive_output.h"
-#include "toolkit/render/segment_output.h"
-#include "toolkit/render/text_line.h"
+#include "toolkit/render/detail/draw_order.h"
+#include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/view_draw.h"
-#include "toolkit/render/view_matrix.h"
+#include "toolkit/render/detail/view_matrix.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "toolkit/core/list.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/render/entity_dispatch.h"
-#include "toolkit/render/pending_xrefs.h"
+#include "toolkit/render/detail/entity_dispatch.h"
+#include "toolkit/render/detail/pending_xrefs.h"
 #include "toolkit/render/view_draw.h"
-#include "toolkit/render/view_matrix.h"
+#include "toolkit/render/detail/view_matrix.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/plot_style.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/render/entity_walk.h"
+#include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <numbers>
 
 #include "toolkit/core/header.h"
-#include "toolkit/render/arc_output.h"
-#include "toolkit/render/entity_walk.h"
-#include "toolkit/render/primitive_output.h"
-#include "toolkit/render/solid_fill.h"
+#include "toolkit/render/detail/arc_output.h"
+#include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/solid_fill.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // and the visible part drawn in that record alone.
 #include <cmath>
 
-#include "toolkit/render/entity_walk.h"
-#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {

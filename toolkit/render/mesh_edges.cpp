@@ -5,7 +5,7 @@
 
 #include "toolkit/core/list.h"
 #include "toolkit/core/runtime.h"
-#include "toolkit/render/entity_walk.h"
+#include "toolkit/render/detail/entity_walk.h"
 
 namespace {
 

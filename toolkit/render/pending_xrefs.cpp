@@ -1,4 +1,4 @@
-#include "toolkit/render/pending_xrefs.h"
+#include "toolkit/render/detail/pending_xrefs.h"
 
 #include <cstring>
 

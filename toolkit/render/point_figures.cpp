@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "toolkit/core/header.h"
-#include "toolkit/render/arc_output.h"
-#include "toolkit/render/entity_walk.h"
+#include "toolkit/render/detail/arc_output.h"
+#include "toolkit/render/detail/entity_walk.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/render/polyline_output.h"
+#include "toolkit/render/detail/polyline_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,12 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/render/arc_output.h"
-#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/detail/arc_output.h"
+#include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/render_state.h"
-#include "toolkit/render/solid_fill.h"
+#include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/view_setup.h"
-#include "toolkit/render/wide_segment_fill.h"
+#include "toolkit/render/detail/wide_segment_fill.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/render/entity_walk.h"
-#include "toolkit/render/polyline_output.h"
-#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/detail/polyline_output.h"
+#include "toolkit/render/detail/primitive_output.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/detail/primitive_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/render_state.h"
-#include "toolkit/render/segment_output.h"
+#include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/view_setup.h"
-#include "toolkit/render/wide_segment_fill.h"
+#include "toolkit/render/detail/wide_segment_fill.h"
 
 static_assert(kHctPatternSlots == kHctMaxViewportRecords, "one pattern state per record");
 

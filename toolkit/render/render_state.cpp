@@ -10,8 +10,8 @@
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/plot_style.h"
 #include "toolkit/core/runtime.h"
-#include "toolkit/render/clip_codes.h"
-#include "toolkit/render/text_line.h"
+#include "toolkit/render/detail/clip_codes.h"
+#include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {

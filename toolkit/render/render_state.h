@@ -9,7 +9,7 @@
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/render/device_procs.h"
-#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/detail/primitive_output.h"
 
 struct HctDrawing;
 struct HctEntityHeader;

@@ -9,8 +9,8 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/render/render_state.h"
-#include "toolkit/render/segment_output.h"
-#include "toolkit/render/solid_fill.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {

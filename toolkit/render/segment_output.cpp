@@ -1,4 +1,4 @@
-#include "toolkit/render/segment_output.h"
+#include "toolkit/render/detail/segment_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
-#include "toolkit/render/clip_stack.h"
+#include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {

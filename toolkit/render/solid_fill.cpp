@@ -1,4 +1,4 @@
-#include "toolkit/render/solid_fill.h"
+#include "toolkit/render/detail/solid_fill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/header.h"
-#include "toolkit/render/clip_stack.h"
+#include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/render_state.h"
-#include "toolkit/render/segment_output.h"
+#include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {

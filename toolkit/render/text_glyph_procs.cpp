@@ -1,11 +1,11 @@
-#include "toolkit/render/text_glyph_procs.h"
+#include "toolkit/render/detail/text_glyph_procs.h"
 
 #include <cmath>
 
-#include "toolkit/render/arc_output.h"
-#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/detail/arc_output.h"
+#include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/render_state.h"
-#include "toolkit/render/text_line.h"
+#include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {

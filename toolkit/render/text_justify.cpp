@@ -1,11 +1,11 @@
-#include "toolkit/render/text_justify.h"
+#include "toolkit/render/detail/text_justify.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/render/text_glyph_procs.h"
+#include "toolkit/render/detail/text_glyph_procs.h"
 #include "toolkit/text/style_fonts.h"
 #include "toolkit/text/text_stroke.h"
 

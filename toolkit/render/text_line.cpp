@@ -1,4 +1,4 @@
-#include "toolkit/render/text_line.h"
+#include "toolkit/render/detail/text_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +12,10 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/render/arc_output.h"
-#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/detail/arc_output.h"
+#include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/render_state.h"
-#include "toolkit/render/text_glyph_procs.h"
+#include "toolkit/render/detail/text_glyph_procs.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/text/style_fonts.h"
 #include "toolkit/text/text_stroke.h"

@@ -4,7 +4,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/render/draw_order.h"
+#include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 

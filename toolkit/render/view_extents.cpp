@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "toolkit/render/view_matrix.h"
+#include "toolkit/render/detail/view_matrix.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {

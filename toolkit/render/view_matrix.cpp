@@ -1,4 +1,4 @@
-#include "toolkit/render/view_matrix.h"
+#include "toolkit/render/detail/view_matrix.h"
 
 #include <cmath>
 

@@ -10,8 +10,8 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/render/clip_stack.h"
-#include "toolkit/render/view_matrix.h"
+#include "toolkit/render/detail/clip_stack.h"
+#include "toolkit/render/detail/view_matrix.h"
 
 namespace {
 

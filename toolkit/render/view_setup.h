@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "toolkit/core/handle.h"
-#include "toolkit/render/view_source.h"
+#include "toolkit/render/detail/view_source.h"
 #include "toolkit/render/view_types.h"
 
 struct HctDrawing;

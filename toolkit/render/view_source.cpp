@@ -1,4 +1,4 @@
-#include "toolkit/render/view_source.h"
+#include "toolkit/render/detail/view_source.h"
 
 #include <cstring>
 

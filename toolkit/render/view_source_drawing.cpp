@@ -14,7 +14,7 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/render/view_source.h"
+#include "toolkit/render/detail/view_source.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/object_records.h"
-#include "toolkit/render/polyline_output.h"
+#include "toolkit/render/detail/polyline_output.h"
 #include "toolkit/render/render_state.h"
 
 struct HctBlob;

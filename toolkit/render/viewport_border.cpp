@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "toolkit/render/entity_walk.h"
+#include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "toolkit/render/wide_segment_fill.h"
+#include "toolkit/render/detail/wide_segment_fill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "toolkit/render/render_state.h"
-#include "toolkit/render/solid_fill.h"
+#include "toolkit/render/detail/solid_fill.h"
 
 namespace {
 

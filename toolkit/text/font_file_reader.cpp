@@ -1,4 +1,4 @@
-#include "toolkit/text/font_file_reader.h"
+#include "toolkit/text/detail/font_file_reader.h"
 
 #include <cstring>
 #include <string_view>

@@ -10,7 +10,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/runtime.h"
-#include "toolkit/text/font_file_reader.h"
+#include "toolkit/text/detail/font_file_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/text/text_chars.h"
+#include "toolkit/text/detail/text_chars.h"
 
 #include "toolkit/core/codepage.h"
 #include "toolkit/text/glyph_stroker.h"

@@ -9,7 +9,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
 #include "toolkit/text/font_bytes.h"
-#include "toolkit/text/text_chars.h"
+#include "toolkit/text/detail/text_chars.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "toolkit/clip/polygon.h"
-#include "toolkit/clip/polygon_text.h"
+#include "toolkit/clip/detail/polygon_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "toolkit/clip/clip_memory.h"
-#include "toolkit/clip/polygon_text.h"
+#include "toolkit/clip/detail/clip_memory.h"
+#include "toolkit/clip/detail/polygon_text.h"
 #include "toolkit/clip/tests/clip_test_support.h"
 #include "toolkit/core/context.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "toolkit/clip/polygon_text.h"
+#include "toolkit/clip/detail/polygon_text.h"
 #include "toolkit/clip/tests/clip_test_support.h"
 #include "toolkit/core/context.h"
 

@@ -9,12 +9,12 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
-#include "toolkit/core/default_objects.h"
-#include "toolkit/core/dictionary.h"
-#include "toolkit/core/dictionary_rewrite.h"
+#include "toolkit/core/detail/default_objects.h"
+#include "toolkit/core/detail/dictionary.h"
+#include "toolkit/core/detail/dictionary_rewrite.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/init_search.h"
-#include "toolkit/core/layout_upgrade.h"
+#include "toolkit/core/detail/layout_upgrade.h"
 #include "toolkit/core/tests/dictionary_entries.h"
 #include "toolkit/core/tests/drawing_builder.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/core/dictionary.h"
+#include "toolkit/core/detail/dictionary.h"
 
 #include <gtest/gtest.h>
 

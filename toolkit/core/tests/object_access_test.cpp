@@ -7,7 +7,7 @@
 
 #include "drawing_builder.h"
 #include "toolkit/core/context.h"
-#include "toolkit/core/dictionary.h"
+#include "toolkit/core/detail/dictionary.h"
 #include "toolkit/core/dictionary_iterator.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/list.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "toolkit/core/classes.h"
-#include "toolkit/core/dictionary.h"
+#include "toolkit/core/detail/dictionary.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/plot_style.h"
 #include "toolkit/core/tests/drawing_builder.h"

@@ -1,6 +1,6 @@
 // The record layouts keep the capacities, widths and type codes the readers and the
 // renderer rely on.
-#include "toolkit/core/records.h"
+#include "toolkit/core/detail/records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "toolkit/core/version_stamp.h"
+#include "toolkit/core/detail/version_stamp.h"
 
 #include <gtest/gtest.h>
 

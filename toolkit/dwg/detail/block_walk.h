@@ -8,8 +8,8 @@
 #include "toolkit/core/handle.h"
 #include "toolkit/core/table_access.h"  // hctFreeBlockRecordBlobs for the records read
 #include "toolkit/core/table_records.h"
-#include "toolkit/dwg/dwg_file.h"
-#include "toolkit/dwg/table_frame.h"
+#include "toolkit/dwg/detail/dwg_file.h"
+#include "toolkit/dwg/detail/table_frame.h"
 
 // Entry handles the walk caches.
 inline constexpr uint32_t kHctBlockCacheSize = 200;

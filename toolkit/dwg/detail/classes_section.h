@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "toolkit/core/table_records.h"
-#include "toolkit/dwg/dwg_file.h"
+#include "toolkit/dwg/detail/dwg_file.h"
 
 // Loads the classes section (section record 1) into the read buffer and sets the bit
 // reader up over its data. 1; 0 with lastError 12 when a larger read buffer is needed

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/core/handle.h"
-#include "toolkit/dwg/dwg_file.h"
+#include "toolkit/dwg/detail/dwg_file.h"
 
 struct HctStream;
 

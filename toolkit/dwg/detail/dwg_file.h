@@ -9,8 +9,8 @@
 #include "toolkit/core/handle.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/codec/bit_reader.h"
-#include "toolkit/dwg/file_header.h"
-#include "toolkit/dwg/object_map.h"
+#include "toolkit/dwg/detail/file_header.h"
+#include "toolkit/dwg/detail/object_map.h"
 
 // Size of the extended-data buffer the object start fills.
 inline constexpr uint32_t kHctObjectXdataSize = 32768;

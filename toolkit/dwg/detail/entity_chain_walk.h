@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "toolkit/dwg/dwg_file.h"
-#include "toolkit/dwg/entity_decoding.h"
+#include "toolkit/dwg/detail/dwg_file.h"
+#include "toolkit/dwg/detail/entity_decoding.h"
 
 // The walk state (kept by the drawing while its entities are read).
 struct HctEntityWalk {

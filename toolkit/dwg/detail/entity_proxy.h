@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "toolkit/dwg/entity_decoding.h"
+#include "toolkit/dwg/detail/entity_decoding.h"
 
 // What a type-498 proxy says about itself before its data.
 struct HctProxyStart {

@@ -2,7 +2,7 @@
 // models (REGION, 3DSOLID, BODY) and splines.
 #pragma once
 
-#include "toolkit/dwg/entity_decoding.h"
+#include "toolkit/dwg/detail/entity_decoding.h"
 
 // REGION, 3DSOLID and BODY type data (without the handles): the SAT text blocks into
 // the solid-model-text blob and the data bits left before the handle data into the

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "toolkit/core/header.h"
-#include "toolkit/dwg/control_objects.h"
-#include "toolkit/dwg/dwg_file.h"
-#include "toolkit/dwg/header_reader.h"
-#include "toolkit/dwg/preview.h"
+#include "toolkit/dwg/detail/control_objects.h"
+#include "toolkit/dwg/detail/dwg_file.h"
+#include "toolkit/dwg/detail/header_reader.h"
+#include "toolkit/dwg/detail/preview.h"
 
 // What the walk found besides the header block.
 struct HctDwgWalk {

@@ -7,8 +7,8 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/core/header.h"
-#include "toolkit/dwg/control_objects.h"
-#include "toolkit/dwg/dwg_file.h"
+#include "toolkit/dwg/detail/control_objects.h"
+#include "toolkit/dwg/detail/dwg_file.h"
 
 // Handles of the header stream that the drawing keeps rather than the header block.
 struct HctDwgHeaderHandles {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "toolkit/dwg/entity_fields.h"
-#include "toolkit/dwg/object_decoding.h"
+#include "toolkit/dwg/detail/entity_fields.h"
+#include "toolkit/dwg/detail/object_decoding.h"
 
 // One object being decoded.
 struct HctObjectDecoding {

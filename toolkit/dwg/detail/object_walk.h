@@ -8,9 +8,9 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/core/object_records.h"
-#include "toolkit/dwg/control_objects.h"
-#include "toolkit/dwg/dwg_file.h"
-#include "toolkit/dwg/object_decoding.h"
+#include "toolkit/dwg/detail/control_objects.h"
+#include "toolkit/dwg/detail/dwg_file.h"
+#include "toolkit/dwg/detail/object_decoding.h"
 
 struct HctBlob;
 struct HctDrawing;

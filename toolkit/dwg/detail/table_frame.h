@@ -6,7 +6,7 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/dwg/dwg_file.h"
+#include "toolkit/dwg/detail/dwg_file.h"
 
 struct HctDrawing;
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "toolkit/core/runtime.h"
-#include "toolkit/dwg/dwg_file.h"
-#include "toolkit/dwg/file_walk.h"
-#include "toolkit/dwg/r12_header.h"
-#include "toolkit/dwg/vport_entity_headers.h"
+#include "toolkit/dwg/detail/dwg_file.h"
+#include "toolkit/dwg/detail/file_walk.h"
+#include "toolkit/dwg/detail/r12_header.h"
+#include "toolkit/dwg/detail/vport_entity_headers.h"
 
 struct HctDrawing;
 

@@ -8,9 +8,9 @@
 #include "toolkit/core/handle.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/core/viewport_resolution.h"
-#include "toolkit/dwg/dwg_file.h"
-#include "toolkit/dwg/r12_header.h"
-#include "toolkit/dwg/table_frame.h"
+#include "toolkit/dwg/detail/dwg_file.h"
+#include "toolkit/dwg/detail/r12_header.h"
+#include "toolkit/dwg/detail/table_frame.h"
 
 struct HctDrawing;
 

@@ -6,9 +6,9 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/core/runtime.h"
-#include "toolkit/dwg/dwg_file.h"
-#include "toolkit/dwg/r12_header.h"
-#include "toolkit/dwg/table_readers.h"
+#include "toolkit/dwg/detail/dwg_file.h"
+#include "toolkit/dwg/detail/r12_header.h"
+#include "toolkit/dwg/detail/table_readers.h"
 
 // Chain slots: handles (R13 and later) and file positions (older layout).
 inline constexpr int kHctVpChainHandles = 49;

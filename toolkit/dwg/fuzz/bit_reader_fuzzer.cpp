@@ -14,7 +14,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/fuzz/fuzz_window.h"
-#include "toolkit/dwg/stream_readers.h"
+#include "toolkit/dwg/detail/stream_readers.h"
 #include "toolkit/codec/xdata_reader.h"
 
 namespace {

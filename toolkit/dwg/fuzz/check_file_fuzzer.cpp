@@ -15,11 +15,11 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/header.h"
 #include "toolkit/dwg/check_file.h"
-#include "toolkit/dwg/classes_section.h"
-#include "toolkit/dwg/dwg_file.h"
-#include "toolkit/dwg/file_walk.h"
-#include "toolkit/dwg/object_start.h"
-#include "toolkit/dwg/r12_header.h"
+#include "toolkit/dwg/detail/classes_section.h"
+#include "toolkit/dwg/detail/dwg_file.h"
+#include "toolkit/dwg/detail/file_walk.h"
+#include "toolkit/dwg/detail/object_start.h"
+#include "toolkit/dwg/detail/r12_header.h"
 #include "toolkit/dwg/version_probe.h"
 
 namespace {

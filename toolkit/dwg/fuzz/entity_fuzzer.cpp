@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "toolkit/codec/bit_reader.h"
-#include "toolkit/dwg/entity_decoding.h"
+#include "toolkit/dwg/detail/entity_decoding.h"
 #include "toolkit/dwg/fuzz/fuzz_window.h"
 
 namespace {

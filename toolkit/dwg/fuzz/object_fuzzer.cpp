@@ -16,7 +16,7 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/fuzz/fuzz_window.h"
-#include "toolkit/dwg/object_decoding.h"
+#include "toolkit/dwg/detail/object_decoding.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/dwg/r12_entity_walk.h"
-#include "toolkit/dwg/r12_header.h"
-#include "toolkit/dwg/table_readers.h"
+#include "toolkit/dwg/detail/r12_entity_walk.h"
+#include "toolkit/dwg/detail/r12_header.h"
+#include "toolkit/dwg/detail/table_readers.h"
 #include "toolkit/dwg/version_probe.h"
 
 namespace {

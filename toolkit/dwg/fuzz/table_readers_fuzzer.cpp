@@ -9,9 +9,9 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/codec/bit_reader.h"
-#include "toolkit/dwg/block_walk.h"
-#include "toolkit/dwg/table_frame.h"
-#include "toolkit/dwg/table_readers.h"
+#include "toolkit/dwg/detail/block_walk.h"
+#include "toolkit/dwg/detail/table_frame.h"
+#include "toolkit/dwg/detail/table_readers.h"
 
 namespace {
 

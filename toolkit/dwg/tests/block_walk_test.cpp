@@ -8,10 +8,10 @@
 
 #include "toolkit/core/header.h"
 #include "toolkit/core/tests/temp_folder.h"
-#include "toolkit/dwg/block_walk.h"
-#include "toolkit/dwg/file_walk.h"
+#include "toolkit/dwg/detail/block_walk.h"
+#include "toolkit/dwg/detail/file_walk.h"
 #include "toolkit/dwg/tests/file_test_support.h"
-#include "toolkit/dwg/vport_entity_headers.h"
+#include "toolkit/dwg/detail/vport_entity_headers.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/codec/bit_reader.h"
-#include "toolkit/dwg/file_reader.h"
-#include "toolkit/dwg/fixed_reader.h"
+#include "toolkit/dwg/detail/file_reader.h"
+#include "toolkit/dwg/detail/fixed_reader.h"
 #include "toolkit/codec/raw_double.h"
-#include "toolkit/dwg/stream_readers.h"
+#include "toolkit/dwg/detail/stream_readers.h"
 #include "toolkit/codec/tests/bit_test_support.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/codec/bit_writer.h"
-#include "toolkit/dwg/entity_chain_walk.h"
-#include "toolkit/dwg/object_map.h"
+#include "toolkit/dwg/detail/entity_chain_walk.h"
+#include "toolkit/dwg/detail/object_map.h"
 #include "toolkit/codec/tests/bit_test_support.h"
 
 namespace {

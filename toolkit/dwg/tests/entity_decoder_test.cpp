@@ -11,7 +11,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/codec/bit_writer.h"
-#include "toolkit/dwg/entity_decoding.h"
+#include "toolkit/dwg/detail/entity_decoding.h"
 #include "toolkit/codec/tests/bit_test_support.h"
 
 namespace {

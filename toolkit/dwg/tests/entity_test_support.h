@@ -10,11 +10,11 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/dwg/classes_section.h"
-#include "toolkit/dwg/entity_decoding.h"
-#include "toolkit/dwg/entity_chain_walk.h"
-#include "toolkit/dwg/file_walk.h"
-#include "toolkit/dwg/object_map.h"
+#include "toolkit/dwg/detail/classes_section.h"
+#include "toolkit/dwg/detail/entity_decoding.h"
+#include "toolkit/dwg/detail/entity_chain_walk.h"
+#include "toolkit/dwg/detail/file_walk.h"
+#include "toolkit/dwg/detail/object_map.h"
 
 namespace entity_test {
 

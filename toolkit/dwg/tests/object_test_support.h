@@ -17,7 +17,7 @@
 #include "toolkit/core/dictionary_entry.h"
 #include "toolkit/core/group_item.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dwg/object_walk.h"
+#include "toolkit/dwg/detail/object_walk.h"
 #include "toolkit/dwg/tests/entity_test_support.h"
 
 namespace object_test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "toolkit/core/context.h"
-#include "toolkit/dwg/r12_entity_reader.h"
+#include "toolkit/dwg/detail/r12_entity_reader.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "toolkit/core/header.h"
 #include "toolkit/dwg/check_file.h"
-#include "toolkit/dwg/r12_header.h"
+#include "toolkit/dwg/detail/r12_header.h"
 #include "toolkit/codec/raw_double.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 

@@ -24,9 +24,9 @@
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/codec/crc.h"
 #include "toolkit/dwg/dwg_readers.h"
-#include "toolkit/dwg/r12_entity_walk.h"
-#include "toolkit/dwg/r12_readers.h"
-#include "toolkit/dwg/table_readers.h"
+#include "toolkit/dwg/detail/r12_entity_walk.h"
+#include "toolkit/dwg/detail/r12_readers.h"
+#include "toolkit/dwg/detail/table_readers.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 
 namespace {

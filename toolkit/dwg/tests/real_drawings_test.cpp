@@ -8,7 +8,7 @@
 
 #include "toolkit/core/runtime.h"
 #include "toolkit/codec/bit_reader.h"
-#include "toolkit/dwg/file_reader.h"
+#include "toolkit/dwg/detail/file_reader.h"
 #include "toolkit/codec/tests/bit_test_support.h"
 
 namespace {

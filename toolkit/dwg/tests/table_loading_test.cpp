@@ -14,9 +14,9 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/dwg/file_walk.h"
-#include "toolkit/dwg/r12_header.h"
-#include "toolkit/dwg/table_loading.h"
+#include "toolkit/dwg/detail/file_walk.h"
+#include "toolkit/dwg/detail/r12_header.h"
+#include "toolkit/dwg/detail/table_loading.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 

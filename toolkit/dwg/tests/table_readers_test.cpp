@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "toolkit/codec/bit_writer.h"
-#include "toolkit/dwg/block_walk.h"
+#include "toolkit/dwg/detail/block_walk.h"
 #include "toolkit/codec/raw_double.h"
-#include "toolkit/dwg/table_frame.h"
-#include "toolkit/dwg/table_readers.h"
+#include "toolkit/dwg/detail/table_frame.h"
+#include "toolkit/dwg/detail/table_readers.h"
 #include "toolkit/codec/tests/bit_test_support.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 

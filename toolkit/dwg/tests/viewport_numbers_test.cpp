@@ -24,10 +24,10 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dwg/dwg_readers.h"
-#include "toolkit/dwg/file_walk.h"
-#include "toolkit/dwg/preview.h"
+#include "toolkit/dwg/detail/file_walk.h"
+#include "toolkit/dwg/detail/preview.h"
 #include "toolkit/dwg/tests/file_test_support.h"
-#include "toolkit/dwg/vport_entity_headers.h"
+#include "toolkit/dwg/detail/vport_entity_headers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "toolkit/dxf/dxf_state.h"
+#include "toolkit/dxf/detail/dxf_state.h"
 
 struct HctBlob;
 struct HctDrawing;

@@ -13,7 +13,7 @@
 #include "toolkit/core/version.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/group_reader.h"
-#include "toolkit/dxf/opening_pass.h"
+#include "toolkit/dxf/detail/opening_pass.h"
 
 namespace {
 

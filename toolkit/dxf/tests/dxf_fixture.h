@@ -9,7 +9,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/version.h"
-#include "toolkit/dxf/dxf_state.h"
+#include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/group_reader.h"
 
 // The version index the sniff gives: the first version stamp found in the first 2,000

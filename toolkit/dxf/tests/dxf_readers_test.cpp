@@ -6,9 +6,9 @@
 #include <string>
 
 #include "toolkit/core/context.h"
-#include "toolkit/dxf/entity_reader.h"
-#include "toolkit/dxf/opening_pass.h"
-#include "toolkit/dxf/table_record_reader.h"
+#include "toolkit/dxf/detail/entity_reader.h"
+#include "toolkit/dxf/detail/opening_pass.h"
+#include "toolkit/dxf/detail/table_record_reader.h"
 
 namespace {
 

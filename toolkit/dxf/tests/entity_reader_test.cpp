@@ -1,4 +1,4 @@
-#include "toolkit/dxf/entity_reader.h"
+#include "toolkit/dxf/detail/entity_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dxf/opening_pass.h"
-#include "toolkit/dxf/table_passes.h"
+#include "toolkit/dxf/detail/opening_pass.h"
+#include "toolkit/dxf/detail/table_passes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/dxf/object_reader.h"
+#include "toolkit/dxf/detail/object_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/dxf/dxf_readers.h"
-#include "toolkit/dxf/opening_pass.h"
-#include "toolkit/dxf/table_passes.h"
+#include "toolkit/dxf/detail/opening_pass.h"
+#include "toolkit/dxf/detail/table_passes.h"
 
 namespace {
 

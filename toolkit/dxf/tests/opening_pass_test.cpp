@@ -1,4 +1,4 @@
-#include "toolkit/dxf/opening_pass.h"
+#include "toolkit/dxf/detail/opening_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/dxf/dxf_state.h"
+#include "toolkit/dxf/detail/dxf_state.h"
 
 namespace {
 

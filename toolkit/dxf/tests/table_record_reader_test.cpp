@@ -1,4 +1,4 @@
-#include "toolkit/dxf/table_record_reader.h"
+#include "toolkit/dxf/detail/table_record_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/dxf/dxf_readers.h"
-#include "toolkit/dxf/entity_reader.h"
-#include "toolkit/dxf/opening_pass.h"
-#include "toolkit/dxf/record_groups.h"
-#include "toolkit/dxf/table_passes.h"
+#include "toolkit/dxf/detail/entity_reader.h"
+#include "toolkit/dxf/detail/opening_pass.h"
+#include "toolkit/dxf/detail/record_groups.h"
+#include "toolkit/dxf/detail/table_passes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/render/entity_dispatch.h"
+#include "toolkit/render/detail/entity_dispatch.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_types.h"
 

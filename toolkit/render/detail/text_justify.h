@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/core/geometry.h"
-#include "toolkit/render/text_line.h"
+#include "toolkit/render/detail/text_line.h"
 
 struct HctDrawing;
 struct HctFont;

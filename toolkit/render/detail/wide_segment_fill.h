@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/core/geometry.h"
-#include "toolkit/render/primitive_output.h"
+#include "toolkit/render/detail/primitive_output.h"
 
 struct HctDrawing;
 

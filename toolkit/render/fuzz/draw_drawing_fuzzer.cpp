@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "toolkit/render/measured_draw.h"
-#include "toolkit/render/render_internal.h"
+#include "toolkit/render/detail/render_internal.h"
 #include "toolkit/tools/open/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -10,7 +10,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/render/render_internal.h"
+#include "toolkit/render/detail/render_internal.h"
 
 struct FuzzInput {
   const uint8_t* data;

@@ -13,8 +13,8 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/fuzz/fuzz_input.h"
-#include "toolkit/render/render_internal.h"
-#include "toolkit/render/wide_segment_fill.h"
+#include "toolkit/render/detail/render_internal.h"
+#include "toolkit/render/detail/wide_segment_fill.h"
 
 namespace polyline_input {
 

@@ -8,7 +8,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/render/fuzz/fuzz_input.h"
-#include "toolkit/render/render_internal.h"
+#include "toolkit/render/detail/render_internal.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/drawing_builder.h"
-#include "toolkit/render/entity_dispatch.h"
-#include "toolkit/render/render_internal.h"
+#include "toolkit/render/detail/entity_dispatch.h"
+#include "toolkit/render/detail/render_internal.h"
 #include "toolkit/render/tests/recording_device.h"
 
 // One entity with its (large) data on the heap.

@@ -8,9 +8,9 @@
 #include <numbers>
 
 #include "toolkit/core/context.h"
-#include "toolkit/render/draw_order.h"
-#include "toolkit/render/entity_walk.h"
-#include "toolkit/render/pending_xrefs.h"
+#include "toolkit/render/detail/draw_order.h"
+#include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/detail/pending_xrefs.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/render/draw_order.h"
+#include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/tests/render_fixture.h"
 
 class LayoutTest : public RenderTest {

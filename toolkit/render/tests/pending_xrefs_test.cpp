@@ -7,7 +7,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/list.h"
-#include "toolkit/render/pending_xrefs.h"
+#include "toolkit/render/detail/pending_xrefs.h"
 #include "toolkit/render/view_types.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "toolkit/render/fuzz/polyline_input.h"
 #include "toolkit/render/tests/line_pattern_fixture.h"
-#include "toolkit/render/wide_segment_fill.h"
+#include "toolkit/render/detail/wide_segment_fill.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/runtime.h"
-#include "toolkit/render/render_internal.h"
+#include "toolkit/render/detail/render_internal.h"
 #include "toolkit/render/tests/recording_device.h"
 
 class RenderTest : public ::testing::Test {

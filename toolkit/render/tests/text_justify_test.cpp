@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "toolkit/render/tests/text_render_support.h"
-#include "toolkit/render/text_justify.h"
+#include "toolkit/render/detail/text_justify.h"
 #include "toolkit/text/style_fonts.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/render/tests/text_render_support.h"
-#include "toolkit/render/text_justify.h"
-#include "toolkit/render/text_line.h"
+#include "toolkit/render/detail/text_justify.h"
+#include "toolkit/render/detail/text_line.h"
 #include "toolkit/text/glyph_stroker.h"
 #include "toolkit/text/style_fonts.h"
 

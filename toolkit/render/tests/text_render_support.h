@@ -18,9 +18,9 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/temp_folder.h"
-#include "toolkit/render/render_internal.h"
+#include "toolkit/render/detail/render_internal.h"
 #include "toolkit/render/tests/recording_device.h"
-#include "toolkit/render/view_source.h"
+#include "toolkit/render/detail/view_source.h"
 #include "toolkit/text/font_search.h"
 #include "toolkit/tools/make_shx/shx_writer.h"
 

@@ -9,7 +9,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
-#include "toolkit/render/pending_xrefs.h"
+#include "toolkit/render/detail/pending_xrefs.h"
 #include "toolkit/render/tests/layout_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "toolkit/render/view_matrix.h"
+#include "toolkit/render/detail/view_matrix.h"
 
 namespace {
 

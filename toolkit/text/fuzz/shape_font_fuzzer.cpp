@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "toolkit/text/font_bytes.h"
-#include "toolkit/text/font_file_reader.h"
+#include "toolkit/text/detail/font_file_reader.h"
 #include "toolkit/text/glyph_stroker.h"
 #include "toolkit/text/text_stroke.h"
 

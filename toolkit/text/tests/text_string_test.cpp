@@ -1,7 +1,7 @@
 // Reading text strings into character codes, drawing them and measuring them.
 #include "toolkit/core/codepage.h"
 #include "toolkit/text/tests/text_test_support.h"
-#include "toolkit/text/text_chars.h"
+#include "toolkit/text/detail/text_chars.h"
 #include "toolkit/text/text_stroke.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "toolkit/core/font.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/text/font_bytes.h"
-#include "toolkit/text/font_file_reader.h"
+#include "toolkit/text/detail/font_file_reader.h"
 #include "toolkit/text/font_search.h"
 #include "toolkit/text/glyph_stroker.h"
 #include "toolkit/tools/make_shx/shx_writer.h"
