@@ -40,13 +40,9 @@ includes() {
 }
 
 # Headers in F/detail/ included from outside F.
-detail=$(includes . | grep -E '"[^"]*/detail/' | while IFS= read -r line; do
-  file=${line%%:*}
-  file=${file#./}
-  target=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$line")
-  owner=${target%%/detail/*}
-  [[ $file == "$owner"/* ]] || echo "${line#./}"
-done)
+detail=$(includes . | sed 's#^\./##' |
+         awk -F: '{ split($0, q, "\""); t = q[2]; i = index(t, "/detail/");
+                    if (i > 0 && index($1, substr(t, 1, i)) != 1) print }')
 [ -n "$detail" ] && report "headers of a detail/ folder included from outside their folder:" <<<"$detail"
 
 # The toolkit below the front end and the kit. Its programs in toolkit/tools are not part of
