@@ -61,19 +61,18 @@ std::string nameKey(const char* name) {
   return key;
 }
 
-// Handles of a table's stored records by name (exact or case-folded), built once per pass
-// so that a file with many records merges in linear time.
+// Handles of the stored linetypes by exact name (the first of each), built once per pass so
+// that a file with many layers finds their linetypes in linear time. (Merging repeated
+// records goes through the table store's case-blind name index instead.)
 using NameIndex = std::unordered_map<std::string, HctHandle>;
 
-template <typename Record>
-NameIndex indexNames(HctDrawing* drawing, int (*rewind)(HctDrawing*), int (*next)(HctDrawing*, Record*), bool fold,
-                     HctHandle* first = nullptr) {
+NameIndex indexLinetypeNames(HctDrawing* drawing, HctHandle* first) {
   NameIndex index;
-  Record record;
-  rewind(drawing);
-  for (bool isFirst = true; next(drawing, &record); isFirst = false) {
-    if (isFirst && first != nullptr) *first = record.handle;
-    index.emplace(fold ? nameKey(record.name) : std::string(record.name), record.handle);
+  HctLinetypeRecord record;
+  hctRewindLinetypes(drawing);
+  for (bool isFirst = true; hctNextLinetype(drawing, &record); isFirst = false) {
+    if (isFirst) *first = record.handle;
+    index.emplace(record.name, record.handle);
   }
   return index;
 }
@@ -147,12 +146,11 @@ class BlockRecordEntries {
 int hctDxfLoadLinetypes(HctDrawing* drawing) {
   if (olderThanR13(drawing) && !hctAddByBlockByLayer(drawing)) return 0;
   bool continuous = false;
-  NameIndex stored = indexNames(drawing, hctRewindLinetypes, hctNextLinetype, true);
   const bool ok = readTable<HctLinetypeRecord>(
       drawing, kHctDxfLtypeTable, hctDxfBeginLinetypes, hctDxfNextLinetype, [&](HctLinetypeRecord& record) {
-        const auto same = stored.find(nameKey(record.name));
-        if (same != stored.end()) {
-          record.handle = same->second;
+        HctHandle same;
+        if (hctFindLinetypeByName(drawing, record.name, &same)) {
+          record.handle = same;
           return hctUpdateLinetype(drawing, &record) == 1;
         }
         if (named(record.name, "BYLAYER") || named(record.name, "BYBLOCK")) {
@@ -162,7 +160,6 @@ int hctDxfLoadLinetypes(HctDrawing* drawing) {
         }
         if (!giveHandle(drawing, &record.handle) || hctAddLinetype(drawing, &record) != 1) return false;
         continuous = continuous || named(record.name, "CONTINUOUS");
-        stored.emplace(nameKey(record.name), record.handle);
         return true;
       });
   if (!ok) {
@@ -190,22 +187,19 @@ int hctDxfLoadLayers(HctDrawing* drawing) {
   if (state == nullptr) return 0;
   const bool visretain = drawing->header == nullptr || drawing->header->visretain != 0;
   HctHandle firstLinetype = kHctNullHandle;
-  const NameIndex linetypes = indexNames(drawing, hctRewindLinetypes, hctNextLinetype, false, &firstLinetype);
-  NameIndex layers = indexNames(drawing, hctRewindLayers, hctNextLayer, true);
+  const NameIndex linetypes = indexLinetypeNames(drawing, &firstLinetype);
   const bool ok = readTable<HctLayerRecord>(
       drawing, kHctDxfLayerTable, hctDxfBeginLayers, hctDxfNextLayer, [&](HctLayerRecord& record) {
         if (!visretain && std::strchr(record.name, '|') != nullptr) {
           std::strcpy(state->layerLinetypeName, "Continuous");
         }
         record.linetype = layerLinetype(linetypes, firstLinetype, state->layerLinetypeName);
-        const auto stored = layers.find(nameKey(record.name));
-        if (stored != layers.end()) {
-          record.handle = stored->second;
+        HctHandle stored;
+        if (hctFindLayerByName(drawing, record.name, &stored)) {
+          record.handle = stored;
           return hctUpdateLayer(drawing, &record) == 1;
         }
-        if (!giveHandle(drawing, &record.handle) || hctAddLayer(drawing, &record) != 1) return false;
-        layers.emplace(nameKey(record.name), record.handle);
-        return true;
+        return giveHandle(drawing, &record.handle) && hctAddLayer(drawing, &record) == 1;
       });
   if (!ok) {
     hctFreeLayers(drawing);
@@ -298,18 +292,15 @@ int hctDxfLoadAppIds(HctDrawing* drawing) {
 
 int hctDxfLoadTextStyles(HctDrawing* drawing) {
   bool standard = false;
-  NameIndex styles = indexNames(drawing, hctRewindTextStyles, hctNextTextStyle, true);
   const bool ok = readTable<HctTextStyleRecord>(
       drawing, kHctDxfStyleTable, hctDxfBeginTextStyles, hctDxfNextTextStyle, [&](HctTextStyleRecord& record) {
         standard = standard || named(record.name, "STANDARD");
-        const auto stored = styles.find(nameKey(record.name));
-        if (stored != styles.end()) {
-          record.handle = stored->second;
+        HctHandle stored;
+        if (hctFindTextStyleByName(drawing, record.name, &stored)) {
+          record.handle = stored;
           if (hctUpdateTextStyle(drawing, &record) == 1) return true;
         }
-        if (!giveHandle(drawing, &record.handle) || hctAddTextStyle(drawing, &record) != 1) return false;
-        styles.emplace(nameKey(record.name), record.handle);
-        return true;
+        return giveHandle(drawing, &record.handle) && hctAddTextStyle(drawing, &record) == 1;
       });
   if (!ok) {
     hctFreeTextStyles(drawing);
