@@ -4,7 +4,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/object_access.h"
-#include "toolkit/core/detail/record_store.h"
+#include "toolkit/core/record_store.h"
 
 namespace {
 

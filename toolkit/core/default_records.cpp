@@ -6,7 +6,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/list.h"
-#include "toolkit/core/detail/record_store.h"
+#include "toolkit/core/record_store.h"
 #include "toolkit/core/table_access.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/context.h"
-#include "toolkit/core/detail/record_store.h"
+#include "toolkit/core/record_store.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/xdata_item.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "toolkit/core/blob.h"
-#include "toolkit/core/detail/record_store.h"
+#include "toolkit/core/record_store.h"
 #include "toolkit/core/stream.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/object_access.h"
-#include "toolkit/core/detail/record_store.h"
+#include "toolkit/core/record_store.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/zeroed_alloc.h"

@@ -12,7 +12,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/list.h"
-#include "toolkit/core/detail/record_store.h"
+#include "toolkit/core/record_store.h"
 #include "toolkit/core/load_passes.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"

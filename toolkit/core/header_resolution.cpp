@@ -7,7 +7,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/object_records.h"
-#include "toolkit/core/detail/record_store.h"
+#include "toolkit/core/record_store.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/load_passes.h"

@@ -11,7 +11,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/detail/layout_long_names.h"
 #include "toolkit/core/object_access.h"
-#include "toolkit/core/detail/record_store.h"
+#include "toolkit/core/record_store.h"
 #include "toolkit/core/table_access.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "toolkit/core/detail/record_store.h"
+#include "toolkit/core/record_store.h"
 
 #include <cstring>
 #include <string_view>

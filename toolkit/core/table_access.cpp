@@ -13,7 +13,7 @@
 #include "toolkit/core/list.h"
 #include "toolkit/core/detail/name_index.h"
 #include "toolkit/core/names.h"
-#include "toolkit/core/detail/record_store.h"
+#include "toolkit/core/record_store.h"
 
 namespace {
 

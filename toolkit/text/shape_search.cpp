@@ -1,61 +1,65 @@
 // hctFindShapeByName: finding a named shape in the shape files of a drawing's text styles.
+#include "toolkit/text/shape_search.h"
+
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/font.h"
 #include "toolkit/core/list.h"
-#include "toolkit/core/detail/record_store.h"
+#include "toolkit/core/record_store.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/text/detail/font_file_reader.h"
+#include "toolkit/text/font_bytes.h"
 
 namespace {
 
-// Bytes before the shape count of a shape file.
-constexpr int64_t kShapeCountOffset = 28;
 // Shape files with this many shapes or more are not searched.
 constexpr uint16_t kMaxShapeCount = 32768;
 // Bytes of a shape definition read to find its name.
-constexpr size_t kNameWindow = 512;
+constexpr uint32_t kNameWindow = 512;
 
-struct IndexEntry {
-  uint16_t number;
-  uint16_t byteCount;
-};
+// The length the shape file's index states for entry i of the loaded font (the index of
+// 4-byte entries lies just before the definitions); -1 when its bytes are not held.
+int32_t statedLength(const HctFont* font, uint16_t i) {
+  const uint32_t at = font->shapeIndex[0].position - 4u * font->indexCount + 4u * i + 2u;
+  const int32_t low = hctFontByteAt(font, at);
+  const int32_t high = hctFontByteAt(font, at + 1);
+  return low < 0 || high < 0 ? -1 : low | high << 8;
+}
 
-uint16_t littleEndian16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
-
-// The shape number of the definition named name in the open file; false when the file has
-// none or is damaged. Each definition is skipped by its stated length; a name is compared
-// only when its terminator lies within the bytes read.
-bool searchShapeFile(HctFile* file, const char* name, int16_t* shapeNumber) {
-  const int64_t size = hctSysFileSize(file);
-  uint8_t countBytes[2];
-  if (size < kShapeCountOffset + 2 || hctSysFseek(file, kShapeCountOffset, 0) != 0 ||
-      hctSysFread(countBytes, 1, 2, file) != 2)
-    return false;
-  const uint16_t count = littleEndian16(countBytes);
-  int64_t position = kShapeCountOffset + 2 + 4 * static_cast<int64_t>(count);
-  if (count >= kMaxShapeCount || position > size) return false;
-  auto* index = static_cast<uint8_t*>(hctSysMalloc(4 * static_cast<size_t>(count) + 1));
-  if (index == nullptr) return false;
-  bool found = false;
-  if (hctSysFread(index, 4, count, file) == count) {
-    uint8_t window[kNameWindow];
-    for (uint16_t i = 0; i < count && !found; ++i) {
-      const IndexEntry entry{littleEndian16(index + 4 * i), littleEndian16(index + 4 * i + 2)};
-      if (entry.byteCount > size - position) break;
-      const size_t wanted = entry.byteCount < kNameWindow ? entry.byteCount : kNameWindow;
-      if (hctSysFseek(file, position, 0) != 0 || hctSysFread(window, 1, wanted, file) != wanted) break;
-      const size_t length = strnlen(reinterpret_cast<const char*>(window), wanted);
-      if (length < wanted && std::strcmp(reinterpret_cast<const char*>(window), name) == 0) {
-        *shapeNumber = static_cast<int16_t>(entry.number);
-        found = true;
-      }
-      position += entry.byteCount;
+// The shape number of the definition named name in a loaded shape file; false when it has
+// none. The definitions are taken in file order, each at its stated length; the search
+// stops at the first one running past the file's end. A name is compared only when its
+// terminator lies within the definition's first kNameWindow bytes.
+bool searchShapeFont(const HctFont* font, const char* name, int16_t* shapeNumber) {
+  if (font->indexCount == 0 || font->indexCount >= kMaxShapeCount) return false;
+  for (uint16_t i = 0; i < font->indexCount; ++i) {
+    const HctShapeIndexEntry& entry = font->shapeIndex[i];
+    const int32_t stated = statedLength(font, i);
+    if (stated < 0) return false;
+    const auto length = static_cast<uint32_t>(stated);
+    if (length > 0 && hctFontByteAt(font, entry.position + length - 1) < 0) return false;
+    const uint32_t wanted = std::min(length, kNameWindow);
+    char window[kNameWindow];
+    for (uint32_t k = 0; k < wanted; ++k) window[k] = static_cast<char>(hctFontByteAt(font, entry.position + k));
+    if (strnlen(window, wanted) < wanted && std::strcmp(window, name) == 0) {
+      *shapeNumber = static_cast<int16_t>(entry.number);
+      return true;
     }
   }
-  hctSysFree(index);
+  return false;
+}
+
+// Loads the shape file with the text library's font reader and searches it.
+bool searchShapeFile(HctFile* file, const char* name, int16_t* shapeNumber) {
+  HctFontLoadResult result;
+  HctFont* font = hctReadFontFile(file, kHctFontShx10 | kHctFontShx11, &result);
+  if (font == nullptr) return false;
+  const bool found = searchShapeFont(font, name, shapeNumber);
+  hctFreeFont(font);
   return found;
 }
 

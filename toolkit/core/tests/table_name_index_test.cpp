@@ -11,7 +11,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/list.h"
-#include "toolkit/core/detail/record_store.h"
+#include "toolkit/core/record_store.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
 

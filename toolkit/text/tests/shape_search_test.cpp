@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "drawing_builder.h"
-#include "temp_folder.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/tests/drawing_builder.h"
+#include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/text/shape_search.h"
 
 namespace {
 
@@ -23,9 +24,12 @@ Shape named(uint16_t number, const std::string& name) {
   return shape;
 }
 
-// A shape file: 28 bytes of heading, the count, the index, the definitions.
-std::vector<uint8_t> shapeFile(const std::vector<Shape>& shapes, int32_t statedCount = -1) {
-  std::vector<uint8_t> file(28, 'h');
+// A shape file: its signature, the first and last numbers (unused here), the count, the
+// index, the definitions; heading replaces the signature when given.
+std::vector<uint8_t> shapeFile(const std::vector<Shape>& shapes, int32_t statedCount = -1,
+                               const std::string& heading = "AutoCAD-86 shapes 1.0\r\n\x1a") {
+  std::vector<uint8_t> file(heading.begin(), heading.end());
+  file.insert(file.end(), 4, 0);
   const uint16_t count = statedCount < 0 ? static_cast<uint16_t>(shapes.size()) : static_cast<uint16_t>(statedCount);
   file.push_back(count & 0xFF);
   file.push_back(count >> 8);
@@ -105,6 +109,8 @@ TEST_F(ShapeSearch, DamagedFilesArePassedOver) {
       {"count of 32768 or more", shapeFile({target}, 40000), 0},
       {"truncated last definition", truncated, 0},
       {"shorter than its heading", std::vector<uint8_t>(20, 0), 0},
+      {"no shape-file signature", shapeFile({target}, -1, std::string(24, 'h')), 0},
+      {"a 1.1 shape file", shapeFile({target}, -1, "AutoCAD-86 shapes 1.1\r\n\x1a"), 1},
   };
   int index = 0;
   for (const Case& c : cases) {
