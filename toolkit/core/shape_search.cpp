@@ -8,6 +8,7 @@
 #include "toolkit/core/record_store.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 
 namespace {
 

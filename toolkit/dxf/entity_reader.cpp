@@ -19,6 +19,7 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/dxf/dxf_state.h"
 #include "toolkit/dxf/entity_classes.h"
 #include "toolkit/dxf/proxy_encoding.h"

@@ -15,6 +15,7 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/dxf/dxf_state.h"
 #include "toolkit/dxf/proxy_encoding.h"
 #include "toolkit/dxf/record_groups.h"

@@ -14,6 +14,7 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/render/view_source.h"
 
 namespace {
