@@ -56,6 +56,10 @@ endfunction()
 # The compile options of every test program (and of the precompiled header they share).
 function(mireval_test_compile_options target)
   target_compile_options(${target} PRIVATE ${MIREVAL_WARNINGS})
+  if(MIREVAL_TEST_UNITY_BATCH GREATER 1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Batched, a source's fixtures (in its anonymous namespace) look to gcc like a header's.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(MIREVAL_SANITIZE)
     # Test sources are most of the sanitizer build's compile time and little of its run time:
     # -O1 compiles them about a third faster; the libraries under test keep their -O2.
