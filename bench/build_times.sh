@@ -10,26 +10,28 @@ build=${1:-build/bench-asan}
 header=${2:-toolkit/core/entity_records.h}
 jobs=$(nproc)
 
-# Wall seconds of a command, its output kept in $build.log.
+# "WALL CPU" seconds of a command (CPU: user + system of everything it ran, which depends far
+# less on what else the machine is doing), its output kept in $build.log.
 seconds() {
-  local start
-  start=$(date +%s%N)
-  "$@" >>"$build.log" 2>&1
-  echo $(( ($(date +%s%N) - start) / 1000000000 ))
+  local TIMEFORMAT='%R %U %S' times
+  times=$( { time "$@" >>"$build.log" 2>&1; } 2>&1 ) || return 1
+  awk '{ printf "%.0f %.0f\n", $1, $2 + $3 }' <<<"$times"
 }
 
 rm -rf "$build" "$build.log"
 export CCACHE_DISABLE=1
-configure=$(seconds cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-                          -DMIREVAL_SANITIZE=ON)
-scratch=$(seconds cmake --build "$build" -j "$jobs")
+measured=$(seconds cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVAL_SANITIZE=ON)
+read -r configure _ <<<"$measured"
+measured=$(seconds cmake --build "$build" -j "$jobs")
+read -r scratch scratch_cpu <<<"$measured"
 objects=$(find "$build" -name '*.o' | wc -l)
 touch "$header"
 echo "--- after touching $header" >>"$build.log"
-rebuild=$(seconds cmake --build "$build" -j "$jobs")
+measured=$(seconds cmake --build "$build" -j "$jobs")
+read -r rebuild rebuild_cpu <<<"$measured"
 touched=$(sed -n "/^--- after touching/,\$p" "$build.log" | grep -c 'Building' || true)
 
 printf 'cores %s, %s objects\n' "$jobs" "$objects"
 printf 'configure          %5d s\n' "$configure"
-printf 'from scratch       %5d s\n' "$scratch"
-printf 'touch %s: %s objects rebuilt in %d s\n' "$header" "$touched" "$rebuild"
+printf 'from scratch       %5d s (%d s of CPU)\n' "$scratch" "$scratch_cpu"
+printf 'touch %s: %s objects rebuilt in %d s (%d s of CPU)\n' "$header" "$touched" "$rebuild" "$rebuild_cpu"

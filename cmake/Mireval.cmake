@@ -8,10 +8,13 @@ set(MIREVAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # Compile caching where the machine has ccache. Each build folder keeps its own keys (absolute
 # paths): objects are never shared between clones, whose headers may differ under one name.
+# Objects compiled with the test programs' precompiled header are cached only with the
+# sloppiness below (the header's own contents are still part of the key).
 find_program(MIREVAL_CCACHE ccache)
 if(MIREVAL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(CMAKE_C_COMPILER_LAUNCHER ${MIREVAL_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${MIREVAL_CCACHE})
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${MIREVAL_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
 if(MIREVAL_SANITIZE)
@@ -50,6 +53,51 @@ function(mireval_library name)
   endif()
 endfunction()
 
+# The compile options of every test program (and of the precompiled header they share).
+function(mireval_test_compile_options target)
+  target_compile_options(${target} PRIVATE ${MIREVAL_WARNINGS})
+  if(MIREVAL_TEST_UNITY_BATCH GREATER 1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Batched, a source's fixtures (in its anonymous namespace) look to gcc like a header's.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if(MIREVAL_SANITIZE)
+    # Test sources are most of the sanitizer build's compile time and little of its run time:
+    # -O1 compiles them about a third faster; the libraries under test keep their -O2.
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
+# Test sources spend most of their compile time on GoogleTest: parsing it and generating
+# (under the sanitizers, instrumenting) the same inline code again in every object.
+# MIREVAL_TEST_UNITY_BATCH sources of a test program are compiled as one object, and
+# every test object starts from one precompiled header of GoogleTest and the standard
+# headers (cmake/test_pch.h), built once by mireval_test_pch.
+set(MIREVAL_TEST_UNITY_BATCH 6 CACHE STRING "Test sources compiled together as one object (1: each alone)")
+option(MIREVAL_TEST_PCH "Compile test programs with a shared precompiled header" ON)
+
+function(mireval_fast_test_build target)
+  if(MIREVAL_TEST_UNITY_BATCH GREATER 1)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${MIREVAL_TEST_UNITY_BATCH})
+  endif()
+  if(MIREVAL_TEST_PCH)
+    target_precompile_headers(${target} REUSE_FROM mireval_test_pch)
+  endif()
+endfunction()
+
+# The program that builds the test programs' precompiled header with their own options (the
+# compiler takes a header only when the options match); it runs no test. Added once, before
+# the folders, when the tests are built.
+function(mireval_add_test_pch)
+  if(NOT MIREVAL_TEST_PCH)
+    return()
+  endif()
+  add_executable(mireval_test_pch ${CMAKE_SOURCE_DIR}/cmake/test_pch_main.cpp)
+  mireval_test_compile_options(mireval_test_pch)
+  target_link_libraries(mireval_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(mireval_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/test_pch.h)
+endfunction()
+
 # mireval_tests(NAME DIR folder DEPS lib...)
 # One GoogleTest program from every .cpp of DIR, registered with CTest.
 function(mireval_tests name)
@@ -59,12 +107,8 @@ function(mireval_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_compile_options(${name} PRIVATE ${MIREVAL_WARNINGS})
-  if(MIREVAL_SANITIZE)
-    # Test sources are most of the sanitizer build's compile time and little of its run time:
-    # -O1 compiles them about a third faster; the libraries under test keep their -O2.
-    target_compile_options(${name} PRIVATE -O1)
-  endif()
+  mireval_test_compile_options(${name})
+  mireval_fast_test_build(${name})
   target_compile_definitions(${name} PRIVATE
     MIREVAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MIREVAL_DRAWINGS_DIR="${MIREVAL_DRAWINGS_DIR}"

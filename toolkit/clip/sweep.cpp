@@ -268,7 +268,7 @@ class Sweep {
     ys_.erase(std::unique(ys_.begin(), ys_.end()), ys_.end());
   }
 
-  // Step a: the bounds of the local minima at yb enter the active edge list.
+  // The bounds of the local minima at yb enter the active edge list.
   void insertLocalMinima(double yb) {
     while (nextBound_ < bounds_.size() && bounds_[nextBound_].y <= yb) {
       insertActive(bounds_[nextBound_].first);
@@ -292,7 +292,7 @@ class Sweep {
     if (at) at->previous = edge;
   }
 
-  // Step b: coinciding edges that continue above yb form bundles; the rightmost is the head.
+  // Coinciding edges that continue above yb form bundles; the rightmost is the head.
   void formBundles(double yb) {
     HctClipEdge* e0 = active_;
     for (HctClipEdge* e = active_; e; e = e->next) {
@@ -326,7 +326,7 @@ class Sweep {
     }
   }
 
-  // Step c: classifies every edge at the boundary yb and hands contributing ones to the output.
+  // Classifies every edge at the boundary yb and hands contributing ones to the output.
   void classifyBoundary(double yb) {
     int32_t horizontal[2] = {kNoHorizontal, kNoHorizontal};
     out_.beginBoundary();
@@ -359,7 +359,7 @@ class Sweep {
     if (edge->next) edge->next->previous = edge->previous;
   }
 
-  // Step d and step 6a in one pass: edges that end at yb leave the list; the others get their x
+  // In one pass: edges that end at yb leave the list; the others get their x
   // at the scanbeam top and, when they carry a polygon above, are filed in the top-x ordered list
   // that yields the crossings inside the scanbeam (ascending y, equal y in finding order).
   void removeEndingEdgesAndFindCrossings(double yb, bool hasNext, double yt) {
@@ -410,7 +410,7 @@ class Sweep {
                    SortedEdge{e, e->xBottom, e->xTop, e->slope});
   }
 
-  // Step 6b, 6c: classifies each crossing, flips the sides and swaps the two bundles.
+  // Classifies each crossing inside the scanbeam, flips the sides and swaps the two bundles.
   void processCrossings(double yb) {
     for (const Crossing& crossing : crossings_) {
       HctClipEdge* e0 = crossing.edges[0];

@@ -60,6 +60,11 @@ void setStartValues(HctContext* context) {
 
 HctContext* hctContext() { return g_context; }
 
+const HctReaderHooks& hctReaderHooks() {
+  static constexpr HctReaderHooks kNone{};
+  return g_context != nullptr ? g_context->readerHooks : kNone;
+}
+
 int16_t hctInit(const char* path, int16_t* error) {
   if (g_context != nullptr) {
     if (error != nullptr) *error = kHctErrGeneral;

@@ -8,8 +8,11 @@
 #include "toolkit/core/detail/initdata.h"
 
 struct HctDrawing;
+struct HctEntityNames;
 struct HctFont;
 struct HctFontRequest;
+struct HctHeaderNames;
+struct HctXdataItem;
 
 // --- Host procedures ----------------------------------------------------------------------
 
@@ -55,6 +58,40 @@ enum class HctReaderKind { Dwg, Dxf };
 // hctInstallDwgReaders / hctInstallDxfReaders put in the context. A null table clears
 // the registration.
 void hctRegisterReaders(HctReaderKind kind, const HctReaderTable* table);
+
+// --- Reader hooks -------------------------------------------------------------------------
+
+// Fills names (load_passes.h) with those of the entity the reader's slot 7 read last (and the
+// linetype of the layer its slot 10 read last). 1; 0 when the reader keeps none for the
+// drawing.
+using HctEntityNameSource = int (*)(HctDrawing* drawing, HctEntityNames* names);
+
+// Fills names (load_passes.h) with the HEADER section's names of the drawing being read. 1; 0
+// when the reader keeps none for the drawing.
+using HctHeaderNameSource = int (*)(HctDrawing* drawing, HctHeaderNames* names);
+
+// Takes one item of the record's extended data; name is the application (1001) or layer
+// (1003) name when the reader gives names, else null. 1; 0 stops the walk (failure).
+using HctXdataItemProc = int (*)(void* sink, HctXdataItem* item, const char* name);
+
+// Walks the raw extended data of the record the reader read last, handing each item to
+// proc. 1; 0 when proc failed.
+using HctRecordXdataSource = int (*)(HctDrawing* drawing, HctXdataItemProc proc, void* sink);
+
+// Frees a drawing's fonts and what the text library keeps for it (hctFreeDrawing).
+using HctDrawingFontsFreeProc = void (*)(HctDrawing* drawing);
+
+// What the loader and hctFreeDrawing ask of the libraries above the core; empty slots are
+// null. The DXF reader library fills the three sources (hctRegisterDxfLoadHooks): without
+// them every DXF reference takes the defaults and text drawings keep no extended data. The
+// text library fills drawingFontsFree as soon as it gives a drawing a font or a missing
+// name; without it hctFreeDrawing frees the fonts itself.
+struct HctReaderHooks {
+  HctEntityNameSource entityName;
+  HctHeaderNameSource headerName;
+  HctRecordXdataSource recordXdata;
+  HctDrawingFontsFreeProc drawingFontsFree;
+};
 
 // --- The context --------------------------------------------------------------------------
 
@@ -113,10 +150,14 @@ struct HctContext {
   // The linetype pass (hctLoadLinetypes): the handle of the drawing's linetype named
   // "CONTINUOUS" (null when it has none); R2000 entities with linetype flags 2 use it.
   HctHandle continuousLinetype;
+  HctReaderHooks readerHooks;          // empty at start-up
 };
 
 // The context, or null before hctInit / after hctTerm.
 HctContext* hctContext();
+
+// The context's reader hooks; all empty without a context.
+const HctReaderHooks& hctReaderHooks();
 
 // Starts the toolkit from the init data file at path. 1 on success. On failure 0, the
 // failing step's code in *error (when not null) and no context: 284 context memory; 11,

@@ -25,8 +25,6 @@ constexpr int16_t kRefLayer = 1;
 constexpr int16_t kByName = 0;    // a name kept with the reference
 constexpr int16_t kByHandle = 1;  // the handle the blob already holds
 
-HctRecordXdataSource g_source = nullptr;
-
 // Names of the record just read, waiting for its owner's handle. One load runs at a time.
 HctPendingXdata g_pending;
 
@@ -201,17 +199,14 @@ bool deferTable(HctDrawing* drawing, int (*rewind)(HctDrawing*), int (*next)(Hct
 
 }  // namespace
 
-void hctRegisterRecordXdataSource(HctRecordXdataSource proc) { g_source = proc; }
-
-HctRecordXdataSource hctRecordXdataSource() { return g_source; }
-
 int hctRecordXdata(HctDrawing* drawing, HctBlob** out) {
   *out = nullptr;
   g_pending.clear();
-  if (g_source == nullptr) return 1;
+  const HctRecordXdataSource source = hctReaderHooks().recordXdata;
+  if (source == nullptr) return 1;
   HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
   ItemSink sink{blob != nullptr ? hctStreamOpenWrite(blob) : nullptr, 0};
-  bool ok = sink.stream != nullptr && g_source(drawing, takeItem, &sink) == 1;
+  bool ok = sink.stream != nullptr && source(drawing, takeItem, &sink) == 1;
   if (sink.stream != nullptr && hctStreamClose(sink.stream) != 1) ok = false;
   if (!ok || hctBlobSize(blob) == 0) {
     hctBlobFree(blob);

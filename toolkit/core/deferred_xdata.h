@@ -44,22 +44,8 @@ struct HctPendingXdataReference {
 };
 using HctPendingXdata = std::vector<HctPendingXdataReference>;
 
-// Takes one item of the record's extended data; name is the application (1001) or layer
-// (1003) name when the reader gives names, else null. 1; 0 stops the walk (failure).
-using HctXdataItemProc = int (*)(void* sink, HctXdataItem* item, const char* name);
-
-// Walks the raw extended data of the record the reader read last, handing each item to
-// proc. 1; 0 when proc failed.
-using HctRecordXdataSource = int (*)(HctDrawing* drawing, HctXdataItemProc proc, void* sink);
-
-// Makes proc the extended-data source of text drawings (null: their extended data are not
-// kept). Registered by the DXF reader library beside its name sources.
-void hctRegisterRecordXdataSource(HctRecordXdataSource proc);
-// The registered source, or null.
-HctRecordXdataSource hctRecordXdataSource();
-
-// The extended data of the record just read as a new blob (null when the source gives no
-// item); the names it gives are kept as pending references until hctCommitXdataReferences.
+// The extended data of the record just read as a new blob, from the context's extended-data
+// source (HctReaderHooks; null when there is none or it gives no item); the names it gives are kept as pending references until hctCommitXdataReferences.
 // 1; 0 with 288 when the blob cannot be written (nothing is left behind).
 int hctRecordXdata(HctDrawing* drawing, HctBlob** out);
 
@@ -90,7 +76,7 @@ int hctDeferXdataHandles(HctDrawing* drawing, HctXdataOwner owner, const HctHand
 // 1; 0 with 288.
 int hctDeferTableXdataHandles(HctDrawing* drawing);
 
-// Load step 20: every deferred reference is replaced in its record's blob by the handle of
+// After loading, every deferred reference is replaced in its record's blob by the handle of
 // the application id or layer it names: found by name, or the handle the blob holds when a
 // record of the right table has it. A reference that names none becomes the null handle; a
 // record or blob that is gone or changed is passed over. Frees the deferred blob; the last

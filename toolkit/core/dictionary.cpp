@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/object_records.h"
 #include "toolkit/core/stream.h"
 
 namespace {

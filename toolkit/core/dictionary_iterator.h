@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "toolkit/core/dictionary_entry.h"
-#include "toolkit/core/entity_records.h"
 #include "toolkit/core/handle.h"
 
 struct HctDrawing;
+struct HctEntityHeader;
 struct HctStream;
 
 // A read cursor over the entries of one dictionary. Set drawing, then open.

@@ -31,8 +31,6 @@ void forEachListField(HctDrawing* d, Visit visit) {
 }
 
 // Frees one font of the drawing's list and what it owns.
-HctDrawingFontsFreeProc gFontsFreeProc = nullptr;
-
 void freeFont(HctFont* font) {
   for (uint16_t i = 0; font->pages != nullptr && i < font->pageCount; ++i) hctSysFree(font->pages[i].buffer);
   hctSysFree(font->pages);
@@ -82,11 +80,9 @@ HctDrawing* hctNewDrawing() {
   return drawing;
 }
 
-void hctSetDrawingFontsFreeProc(HctDrawingFontsFreeProc proc) { gFontsFreeProc = proc; }
-
 int hctFreeDrawing(HctDrawing* drawing) {
   if (drawing == nullptr) return 0;
-  if (gFontsFreeProc != nullptr) gFontsFreeProc(drawing);
+  if (const HctDrawingFontsFreeProc freeFonts = hctReaderHooks().drawingFontsFree) freeFonts(drawing);
   for (int16_t i = 0; i < drawing->xrefCount && i < kHctMaxXrefDrawings; ++i) hctFreeDrawing(drawing->xrefDrawings[i]);
   drawing->xrefCount = 0;
   hctFreeObjects(drawing);

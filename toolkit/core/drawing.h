@@ -180,15 +180,10 @@ void hctFreeTableLists(HctDrawing* drawing);
 // Frees a drawing and everything it owns: cached sub-drawings, objects with their data,
 // every block's entity list, the space lists, every table with its records' blobs, the
 // handle map, the reader blobs, fonts, the header block and the name indexes. 1; 0
-// for a null drawing. The fonts go first, through the registered font-freeing procedure
+// for a null drawing. The fonts go first, through the context's drawingFontsFree hook
 // when there is one (the text library's hctFreeDrawingFonts, which also forgets the
-// drawing's missing-font names).
+// drawing's missing-font names), else here.
 int hctFreeDrawing(HctDrawing* drawing);
-
-// The procedure hctFreeDrawing frees a drawing's fonts with; null: the fonts are freed
-// here (the missing-font names then stay with the text library).
-using HctDrawingFontsFreeProc = void (*)(HctDrawing* drawing);
-void hctSetDrawingFontsFreeProc(HctDrawingFontsFreeProc proc);
 
 // Gives the drawing a header block holding the built-in default header (hctSetDefaultHeader).
 // 1 (also when it already has one); 0 on memory shortage (fatal 2) or for null.

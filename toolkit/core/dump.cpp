@@ -22,6 +22,7 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/core/xdata_item.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/runtime.h"
+#include "toolkit/core/table_records.h"
 
 namespace {
 

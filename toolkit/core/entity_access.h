@@ -10,10 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "toolkit/core/entity_records.h"
 #include "toolkit/core/handle.h"
 
 struct HctDrawing;
+union HctEntityData;
+struct HctEntityHeader;
 struct HctList;
 struct HctListNode;
 

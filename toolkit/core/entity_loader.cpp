@@ -50,8 +50,6 @@ HctList* targetList(HctDrawing* drawing, HctList* blockList, HctEntityHeader* he
   return (header->flags & kHctEntFlagPaperSpace) != 0 ? drawing->paperSpace : drawing->modelSpace;
 }
 
-HctEntityNameSource g_nameSource = nullptr;
-
 bool hasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
 HctHandle layerNamed(HctDrawing* drawing, const char* name) { return hctLayerNamedOrNew(drawing, name); }
@@ -89,11 +87,12 @@ struct SequenceOwner {
   uint8_t paperSpace = 0;
 };
 
-// Step 7 for DXF sources: the names the reader kept become handles.
+// DXF sources: the table names the reader kept for the entity become handles.
 void resolveNames(HctDrawing* drawing, int32_t type, HctEntityHeader* header, HctEntityData* data,
                   SequenceOwner* owner) {
   HctEntityNames names{};
-  if (g_nameSource == nullptr || !g_nameSource(drawing, &names)) return;
+  const HctEntityNameSource source = hctReaderHooks().entityName;
+  if (source == nullptr || !source(drawing, &names)) return;
   if (hasText(names.layer)) header->layer = layerNamed(drawing, names.layer);
   if (hasText(names.linetype) && !hctFindLinetypeByName(drawing, names.linetype, &header->linetype))
     header->linetype = drawing->byLayerLinetype;
@@ -138,7 +137,7 @@ bool filteredOut(const HctDrawing* drawing, int32_t type) {
   return context->entityTypeFilter[type] == 0;
 }
 
-// Step 6: "AC1012" DWG files give proxy entities the number of the class the classes step
+// "AC1012" DWG files give proxy entities the number of the class the classes step
 // recorded for them (the zombie-entity class); such an entity becomes type 498. The type
 // it has afterwards.
 int32_t r13ProxyType(const HctDrawing* drawing, int32_t type, HctEntityHeader* header) {
@@ -149,7 +148,7 @@ int32_t r13ProxyType(const HctDrawing* drawing, int32_t type, HctEntityHeader* h
   return kHctEntProxy;
 }
 
-// Steps 2 to 7 for one entity read by the reader: its list (*list), the viewport check,
+// Prepares one entity read by the reader: its list (*list), the viewport check,
 // its handle and its references. The pending error when it cannot be kept, else 0.
 int16_t prepareEntity(HctDrawing* drawing, HctList* blockList, int32_t type, int16_t hasXdata,
                       HctEntityHeader* header, HctEntityData* data, SequenceOwner* owner, HctList** list) {
@@ -164,7 +163,7 @@ int16_t prepareEntity(HctDrawing* drawing, HctList* blockList, int32_t type, int
     return kPendingNotStored;
   defaultReferences(drawing, header);
   if (*list == nullptr) return kPendingNotStored;
-  // Step 8: text drawings leave the extended data with the reader.
+  // Text drawings leave the extended data with the reader.
   if (drawing->sourceFormat != kHctSourceDwg && hasXdata != 0 && header->xdata == nullptr &&
       (!hctRecordXdata(drawing, &header->xdata) ||
        !hctCommitXdataReferences(drawing, HctXdataOwner::entity, header->handle, *list)))
@@ -366,8 +365,6 @@ int16_t storeEntity(HctDrawing* drawing, PolylineCollector* collector, HctList* 
 
 }  // namespace
 
-void hctRegisterEntityNameSource(HctEntityNameSource proc) { g_nameSource = proc; }
-
 HctHandle hctLayerNamedOrNew(HctDrawing* drawing, const char* name) {
   HctHandle handle;
   if (hctFindLayerByName(drawing, name, &handle)) return handle;
@@ -377,8 +374,6 @@ HctHandle hctLayerNamedOrNew(HctDrawing* drawing, const char* name) {
   if (!hctNewHandle(drawing, &record.handle) || !hctAddLayer(drawing, &record)) return kHctNullHandle;
   return record.handle;
 }
-
-HctEntityNameSource hctEntityNameSource() { return g_nameSource; }
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/object_records.h"
@@ -13,12 +14,18 @@
 #include "toolkit/core/load_passes.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 
 namespace {
 
-HctHeaderNameSource g_headerNames = nullptr;
-
 bool hasText(const char* text) { return text != nullptr && text[0] != '\0'; }
+
+// Fills names from the context's header-name source. False when there is none or it keeps
+// no names for the drawing.
+bool headerNames(HctDrawing* drawing, HctHeaderNames* names) {
+  const HctHeaderNameSource source = hctReaderHooks().headerName;
+  return source != nullptr && source(drawing, names);
+}
 
 // The handle of the record found by name, or the null handle.
 HctHandle foundOrNull(HctDrawing* drawing, const char* name, int (*find)(HctDrawing*, const char*, HctHandle*)) {
@@ -37,7 +44,7 @@ HctHandle currentLinetype(HctDrawing* drawing, const char* name) {
 // created.
 bool resolveNames(HctDrawing* drawing, HctHeader* header) {
   HctHeaderNames names{};
-  if (g_headerNames == nullptr || !g_headerNames(drawing, &names)) return true;
+  if (!headerNames(drawing, &names)) return true;
   if (hasText(names.clayer)) {
     header->clayer = hctLayerNamedOrNew(drawing, names.clayer);
     if (hctHandleIsNull(header->clayer)) return false;
@@ -121,7 +128,7 @@ int hctInitDefaultMlineStyle(HctDrawing* drawing, const char* name, HctObjectRec
 int hctResolveMlineStyle(HctDrawing* drawing) {
   HctHeaderNames names{};
   if (drawing->sourceFormat == kHctSourceDwg || drawing->versionIndex < 5 || drawing->header == nullptr ||
-      g_headerNames == nullptr || !g_headerNames(drawing, &names) || !hasText(names.cmlstyle))
+      !headerNames(drawing, &names) || !hasText(names.cmlstyle))
     return 1;
   const HctHandle found = mlineStyleNamed(drawing, names.cmlstyle);
   if (!hctHandleIsNull(found)) {
@@ -137,8 +144,6 @@ int hctResolveMlineStyle(HctDrawing* drawing) {
   drawing->header->cmlstyle = style.handle;
   return 1;
 }
-
-void hctRegisterHeaderNameSource(HctHeaderNameSource proc) { g_headerNames = proc; }
 
 int hctResolveHeaderReferences(HctDrawing* drawing) {
   HctHeader* header = drawing->header;

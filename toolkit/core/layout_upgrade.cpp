@@ -13,6 +13,7 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_store.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 
 namespace {
 

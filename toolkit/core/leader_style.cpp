@@ -1,9 +1,11 @@
 #include "toolkit/core/detail/leader_style.h"
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/core/xdata_item.h"
 
 namespace {

@@ -98,7 +98,9 @@ constexpr LoadStep kSteps[] = {
     {kErrHeaderResolution, -1, hctResolveHeaderReferences},
 };
 
-// Step 12: which entities get new handles.
+// Whether the space entities and the block entities get new handles: those of pre-R13 files
+// do unless the file carries handles (version index 3 or 4; a version-3 DXF file's block
+// entities always do), and those of a file without handles always do.
 void decideAssignHandles(HctDrawing* drawing) {
   const int16_t v = drawing->versionIndex;
   const bool dxf = drawing->sourceFormat != kHctSourceDwg;
@@ -114,7 +116,8 @@ void decideAssignHandles(HctDrawing* drawing) {
   drawing->assignBlockHandles = block;
 }
 
-// Steps 3 to 9: opens the file and sniffs it. 1; 0 with the step's code.
+// Opens the file and sniffs it (DWG or DXF, version, AC1013). 1; 0 with the failing
+// check's code.
 int openAndSniff(HctDrawing* drawing, const char* path, HctContext* context) {
   hctSetLastError(kErrOpenFile);
   drawing->file = hctSysFopen(path);
@@ -149,7 +152,8 @@ int openAndSniff(HctDrawing* drawing, const char* path, HctContext* context) {
   return !sniff.isDxf || sniff.sectionFound;
 }
 
-// Steps 10 to 13: the version and header through slot 9, then handles.
+// Reads the version and header through slot 9, then decides which handles are made and
+// seeds the next handle.
 int readHeader(HctDrawing* drawing) {
   if (hctSysFseek(drawing->file, 0, 0) != 0) return 0;
   hctSetLastError(kErrHeader);
@@ -188,7 +192,7 @@ int runSteps(HctDrawing* drawing) {
   return 1;
 }
 
-// Steps 16 to 18, while the reader still holds the file's names: the default objects, the
+// While the reader still holds the file's names: the default objects, the
 // R2000 layout objects when upgrading (a failure there leaves the drawing without them) and
 // the multiline-style fix-up of DXF sources. 1; 0 with 133.
 int completeObjects(HctDrawing* drawing, int16_t upgrade) {
@@ -198,7 +202,7 @@ int completeObjects(HctDrawing* drawing, int16_t upgrade) {
   return hctResolveMlineStyle(drawing);
 }
 
-// Step 25, "AC1014" files: a block record whose extension dictionary holds "ACAD_UNLOAD"
+// "AC1014" files: a block record whose extension dictionary holds "ACAD_UNLOAD"
 // is an unloaded external reference (its xref flag byte, HctBlockRecord::loaded, set to 1
 // as R2000 files store it).
 void markUnloadedXrefs(HctDrawing* drawing) {
@@ -222,7 +226,8 @@ void markUnloadedXrefs(HctDrawing* drawing) {
   hctSetLastError(0);
 }
 
-// Steps 19 to 24, after the file is read.
+// After the file is read: deferred extended data resolved, viewport data converted,
+// dimension styles finished, dates and handles completed.
 void finishLoad(HctDrawing* drawing, HctContext* context) {
   hctSysFclose(drawing->file);
   drawing->file = nullptr;

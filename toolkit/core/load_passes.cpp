@@ -335,7 +335,7 @@ int hctLoadLayers(HctDrawing* drawing) {
   const bool ok = readTable<HctLayerRecord>(drawing, kHctSlotBeginLayers, kHctSlotNextLayer, [&](HctLayerRecord& record) {
     // DXF layers name their linetype (exactly; BYBLOCK and BYLAYER excepted); a layer
     // without a usable one takes the first linetype.
-    const HctEntityNameSource source = hctEntityNameSource();
+    const HctEntityNameSource source = hctReaderHooks().entityName;
     HctEntityNames names{};
     if (isDxf(drawing) && source != nullptr && source(drawing, &names) && names.layerLinetype != nullptr) {
       const bool external = std::strchr(record.name, '|') != nullptr && drawing->header != nullptr &&

@@ -92,16 +92,6 @@ struct HctEntityNames {
   const char* layerLinetype;  // the linetype the layer record read last names
 };
 
-// Fills names with those of the entity the reader's slot 7 read last (and the linetype of
-// the layer its slot 10 read last). 1; 0 when the
-// reader keeps none for the drawing.
-using HctEntityNameSource = int (*)(HctDrawing* drawing, HctEntityNames* names);
-
-// Makes proc the name source of DXF sources (null: none, every DXF reference then takes
-// the defaults). Registered by the DXF reader library beside its operation table.
-void hctRegisterEntityNameSource(HctEntityNameSource proc);
-// The registered name source, or null.
-HctEntityNameSource hctEntityNameSource();
 
 // The table names of the DXF HEADER section (each null or empty when the header gave
 // none), kept by the reader until the tables are read.
@@ -116,23 +106,15 @@ struct HctHeaderNames {
   const char* pucsname;
 };
 
-// Fills names with the HEADER section's names of the drawing being read. 1; 0 when the
-// reader keeps none for the drawing.
-using HctHeaderNameSource = int (*)(HctDrawing* drawing, HctHeaderNames* names);
-
-// Makes proc the header-name source of DXF sources (null: none; the references then take
-// the defaults). Registered by the DXF reader library beside its entity-name source.
-void hctRegisterHeaderNameSource(HctHeaderNameSource proc);
-
 // The header-resolution step: the header's table references become handles. DXF sources
-// resolve the registered source's names (a current layer no layer has is created, a
+// resolve the names of the context's header-name source (HctReaderHooks) (a current layer no layer has is created, a
 // current linetype not found takes BYBLOCK, a dimension style, UCS or text style not found
 // the null handle); pre-R2000 and DXF sources look the four arrowhead blocks up as "_"
 // name, then name. What is still null then takes layer "0" (else the first layer) and
 // BYLAYER. 1; 0 when a layer cannot be created (no memory).
 int hctResolveHeaderReferences(HctDrawing* drawing);
 
-// Load step 18, R13 and later DXF sources: the header's current multiline style becomes
+// R13 and later DXF sources, after the objects are read: the header's current multiline style becomes
 // the multiline-style object named by the HEADER section (ASCII case ignored); one of that
 // name (two elements, offsets 0.5 and -0.5, by layer) is created when the drawing has
 // none. 1; 0 when it cannot be created (no memory; nothing is left behind).

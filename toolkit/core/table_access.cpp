@@ -14,6 +14,7 @@
 #include "toolkit/core/detail/name_index.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/record_store.h"
+#include "toolkit/core/table_records.h"
 
 namespace {
 

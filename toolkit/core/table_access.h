@@ -8,10 +8,20 @@
 #include <cstdint>
 
 #include "toolkit/core/handle.h"
-#include "toolkit/core/table_records.h"
 
+struct HctAppIdRecord;
+struct HctBlockRecord;
+struct HctClassRecord;
+struct HctDashEntry;
+struct HctDimStyleRecord;
 struct HctDrawing;
+struct HctLayerRecord;
+struct HctLinetypeRecord;
 struct HctList;
+struct HctTextStyleRecord;
+struct HctUcsRecord;
+struct HctViewRecord;
+struct HctVportRecord;
 
 // --- Per-table operations -------------------------------------------------------------
 //

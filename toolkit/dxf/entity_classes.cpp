@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"

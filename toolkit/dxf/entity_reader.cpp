@@ -23,6 +23,7 @@
 #include "toolkit/dxf/detail/entity_classes.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
+#include "toolkit/core/table_records.h"
 
 namespace {
 

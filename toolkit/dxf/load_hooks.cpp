@@ -73,7 +73,9 @@ void hctRegisterDxfLoadHooks() {
   table.ops[kHctSlotEndReading] = endReading;
   table.ops[kHctSlotBlockRecordEntry] = blockRecordEntry;
   hctRegisterReaders(HctReaderKind::Dxf, &table);
-  hctRegisterEntityNameSource(hctDxfEntityNames);
-  hctRegisterHeaderNameSource(hctDxfHeaderNames);
-  hctRegisterRecordXdataSource(recordXdata);
+  if (HctContext* context = hctContext()) {
+    context->readerHooks.entityName = hctDxfEntityNames;
+    context->readerHooks.headerName = hctDxfHeaderNames;
+    context->readerHooks.recordXdata = recordXdata;
+  }
 }

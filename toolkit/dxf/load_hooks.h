@@ -18,6 +18,7 @@ int hctDxfHeaderNames(HctDrawing* drawing, HctHeaderNames* names);
 
 // Registers the DXF operation table with slot 28 (end of reading: hctDxfFinishLoading),
 // slot 4 (a null record rewinds the BLOCK_RECORD table, else its next entry)
-// and hctDxfEntityNames / hctDxfHeaderNames as the load driver's name sources. Call at start-up instead of, or
-// after, hctRegisterDxfReaders and before hctInstallDxfReaders.
+// and puts hctDxfEntityNames / hctDxfHeaderNames and the extended data of the record read
+// last into the context's reader hooks. Call after hctInit (without a context the hooks are
+// not kept), instead of or after hctRegisterDxfReaders and before hctInstallDxfReaders.
 void hctRegisterDxfLoadHooks();

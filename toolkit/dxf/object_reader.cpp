@@ -18,6 +18,7 @@
 #include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
+#include "toolkit/core/table_records.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 
 namespace {
 

@@ -139,7 +139,8 @@ void reportProgress(HctWalk* walk) {
   ++view->drawnEntities;
 }
 
-// The paper-space test of step 4.
+// Whether the entity is passed over for its space: paper-space entities (and the layout
+// block's) outside paper mode, and paper-space entities of an external reference's pass.
 bool skippedForSpace(const HctWalk* walk) {
   const bool paperFlag = (walk->entity.flags & kHctEntFlagPaperSpace) != 0;
   const HctViewState* view = walk->view;
@@ -168,7 +169,7 @@ void skipWithSequence(HctWalk* walk) {
   }
 }
 
-// Step 17: the entity's own coordinate system.
+// The entity's own coordinate system (its extrusion) joins the view's transform.
 void applyObjectSystem(HctWalk* walk) {
   const HctEntityHeader& e = walk->entity;
   HctViewState* view = walk->view;
@@ -238,7 +239,8 @@ Next route(HctWalk* walk) {
   return Next::go;
 }
 
-// Steps 5 to 18 for the entity just read.
+// Draws the entity just read: space, layer, linetype and visibility tests, colour, line
+// weight and plot style, then its coordinate system and the drawing routine of its type.
 Next drawOne(HctWalk* walk) {
   HctEntityHeader& e = walk->entity;
   HctViewState* view = walk->view;

@@ -105,8 +105,8 @@ void hctSetPreferSolidData(int32_t on);
 int32_t hctPreferSolidData();
 void hctSetOutputFlags(int32_t flags);
 void hctSetType1TextOption(int32_t on);
-// The dispatcher's per-view size factor (2.0 at start). A value that is not finite or not
-// positive is refused.
+// The dispatcher's per-view size factor (2.0 at start), the tolerance factor of the text
+// precision each view derives. A value that is not finite or not positive is refused.
 void hctSetSizeFactor(double factor);
 double hctSizeFactor();
 

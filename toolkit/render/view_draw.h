@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
-#include "toolkit/core/entity_records.h"
 #include "toolkit/core/handle.h"
 
 struct HctDrawing;
+union HctEntityData;
+struct HctEntityHeader;
 struct HctList;
 struct HctSortTable;
 

@@ -167,7 +167,7 @@ int32_t paperViewports(const HctDrawing* drawing, const HctViewSource& source,
   return n;
 }
 
-// Steps 7 to 10 of building record o: up vector, matrices, device rectangle.
+// Builds record o's up vector, matrices and device rectangle.
 void buildRecord(HctViewState* view, const HctRect& rect, int32_t o, const RecordInput& in,
                  HctDeviceExtents* extents, double aspectFactor) {
   HctViewportRecord& r = view->records[o];

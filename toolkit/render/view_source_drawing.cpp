@@ -15,6 +15,7 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/render/detail/view_source.h"
+#include "toolkit/core/table_records.h"
 
 namespace {
 

@@ -20,6 +20,12 @@ std::map<const HctDrawing*, HctMissingFontRing>& missingRings() {
   return rings;
 }
 
+// A drawing that got a font or a missing name from this library is freed through it: the
+// context's drawingFontsFree hook frees the fonts and forgets the missing names.
+void hookDrawingFontsFree() {
+  if (HctContext* context = hctContext()) context->readerHooks.drawingFontsFree = hctFreeDrawingFonts;
+}
+
 bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
 bool isTrueTypeName(const char* name) {
@@ -92,7 +98,7 @@ HctFont* missing(FontSearch& search) {
 
 void* userValueOf(const HctDrawing* drawing) { return drawing != nullptr ? drawing->userValue : nullptr; }
 
-// Step 7: the path of the font, through the host.
+// The path of the font file, asked of the host (its TrueType request or font-file procedure).
 void resolvePath(FontSearch& search) {
   std::memset(search.path, 0, sizeof search.path);
   if (search.trueType) {
@@ -129,12 +135,13 @@ HctFont* newFontRecord() {
 }
 
 void appendFont(HctDrawing* drawing, HctFont* font) {
+  hookDrawingFontsFree();
   HctFont** link = &drawing->fonts;
   while (*link != nullptr) link = &(*link)->next;
   *link = font;
 }
 
-// Steps 11 to 13 for a shape request: open, sniff, read. Null when the font cannot be had;
+// A shape request's font file opened, recognised and read. Null when the font cannot be had;
 // *result is then what the search returns instead.
 HctFont* loadShapeFont(FontSearch& search, const char* openPath, HctFont** result) {
   HctFile* file = hctSysFopen(openPath);
@@ -208,7 +215,10 @@ bool hctAddShxExtension(char* name, size_t size, int32_t codePage) {
 HctMissingFontRing* hctMissingFontRing(const HctDrawing* drawing) {
   if (drawing == nullptr) return nullptr;
   auto [entry, added] = missingRings().try_emplace(drawing);
-  if (added) std::memset(&entry->second, 0, sizeof entry->second);
+  if (added) {
+    std::memset(&entry->second, 0, sizeof entry->second);
+    hookDrawingFontsFree();
+  }
   return &entry->second;
 }
 
@@ -308,11 +318,6 @@ HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t 
   if (hctStrCmpNoCase(baseName(font->path), "SIMPLEX6.SHX") == 0) font->fontKind |= kHctFontSimplex6;
   return font;
 }
-
-namespace {
-// Freeing a drawing frees its fonts (and forgets its missing names) through this library.
-[[maybe_unused]] const bool kFontsFreeRegistered = (hctSetDrawingFontsFreeProc(hctFreeDrawingFonts), true);
-}  // namespace
 
 void hctFreeDrawingFonts(HctDrawing* drawing) {
   if (drawing == nullptr) return;

@@ -13,6 +13,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/text/detail/font_file_reader.h"
 #include "toolkit/text/font_bytes.h"
+#include "toolkit/core/table_records.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDrawings = programtest::kDrawings;
+using programtest::kDrawings;
 // The project's sample drawing (scripts/make_sample.py), which `make run` converts.
 const fs::path kSample = fs::path(MIREVAL_SOURCE_DIR) / "samples" / "sample.dxf";
 

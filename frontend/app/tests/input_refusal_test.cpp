@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDrawings = programtest::kDrawings;
+using programtest::kDrawings;
 constexpr const char* kResaveRemark = "(re-save: the drawing kit is not available in this build)";
 // Seconds a refusal may take at most; a named pipe must never be waited on.
 constexpr int kPromptly = 120;

@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 using Point = std::pair<double, double>;
 using Ring = std::vector<Point>;
 
-const fs::path kDrawings = programtest::kDrawings;
-const fs::path kTestData = MIREVAL_TEST_DATA_DIR;
+using programtest::kDrawings;
+using programtest::kTestData;
 
 // Kinds the renderer does not draw yet, or parts of them ("KIND strokes", "KIND fills",
 // "KIND texts"), with the issue that builds them. A kind drawn while listed here fails as

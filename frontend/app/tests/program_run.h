@@ -16,6 +16,7 @@ namespace programtest {
 
 inline const std::filesystem::path kProgram = std::filesystem::path(MIREVAL_BIN_DIR) / "mireval";
 inline const std::filesystem::path kDrawings = MIREVAL_DRAWINGS_DIR;
+inline const std::filesystem::path kTestData = MIREVAL_TEST_DATA_DIR;
 
 // Runs the program with args in the working folder folder, under a time limit of its own
 // (exit 124 when it ran out, after seconds); standard output and standard error are kept.

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDrawings = programtest::kDrawings;
+using programtest::kDrawings;
 using programtest::RunProgram;
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDrawings = programtest::kDrawings;
-const fs::path kTestData = MIREVAL_TEST_DATA_DIR;
+using programtest::kDrawings;
+using programtest::kTestData;
 // Single-line texts in DejaVu Sans (make_truetype_text.py).
 const fs::path kTrueTypeText = kTestData / "truetype_text.dxf";
 

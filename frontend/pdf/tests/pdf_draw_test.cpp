@@ -14,9 +14,9 @@ namespace {
 
 using pdftest::TempFolder;
 
-constexpr double kPointsPerMillimetre = 2.834467120181406;
-const float kA4Width = static_cast<float>(210 * kPointsPerMillimetre);
-const float kA4Height = static_cast<float>(297 * kPointsPerMillimetre);
+using pdftest::kA4Height;
+using pdftest::kA4Width;
+using pdftest::kPointsPerMillimetre;
 constexpr int32_t kMargin = 28;
 constexpr uint32_t kBlue = 0xFF0000;  // palette entry 5
 

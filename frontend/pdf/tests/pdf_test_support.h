@@ -10,6 +10,11 @@
 
 namespace pdftest {
 
+// The A4 page in PDF points.
+inline constexpr double kPointsPerMillimetre = 2.834467120181406;
+inline const float kA4Width = static_cast<float>(210 * kPointsPerMillimetre);
+inline const float kA4Height = static_cast<float>(297 * kPointsPerMillimetre);
+
 // A private temporary folder, removed with everything in it when the object goes.
 class TempFolder {
  public:

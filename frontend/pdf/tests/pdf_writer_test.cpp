@@ -21,9 +21,9 @@ namespace {
 
 using pdftest::TempFolder;
 
-constexpr double kPointsPerMillimetre = 2.834467120181406;
-const float kA4Width = static_cast<float>(210 * kPointsPerMillimetre);
-const float kA4Height = static_cast<float>(297 * kPointsPerMillimetre);
+using pdftest::kA4Height;
+using pdftest::kA4Width;
+using pdftest::kPointsPerMillimetre;
 
 // Names in folder, sorted.
 std::vector<std::string> Entries(const std::filesystem::path& folder) {

@@ -27,7 +27,7 @@ Bytes fromBits(const std::string& text) {
   return bytes;
 }
 
-uint64_t bitsOf(double v) {
+uint64_t doubleBits(double v) {
   uint64_t b;
   std::memcpy(&b, &v, sizeof b);
   return b;
@@ -70,7 +70,7 @@ TEST(BitReaderNumbers, BitDoublePrefixes) {
     MemoryReader reader(fromBits(bits));
     double v = 5.0;
     hctReadBitDouble(&v);
-    EXPECT_EQ(bitsOf(v), 0u) << bits;
+    EXPECT_EQ(doubleBits(v), 0u) << bits;
     EXPECT_LT(hctBitsLeft(), 8u);  // both bits consumed
   }
   MemoryReader reader(fromBits("01"));
@@ -100,17 +100,17 @@ TEST(BitReaderNumbers, DamagedExponentsReadAsZeroExceptThroughPartialDefaults) {
     {
       MemoryReader reader(fromBits(rawDoubleBits(c.bits)));
       hctReadRawDouble(&v);
-      EXPECT_EQ(bitsOf(v), expected) << "RD";
+      EXPECT_EQ(doubleBits(v), expected) << "RD";
     }
     {
       MemoryReader reader(fromBits("00" + rawDoubleBits(c.bits)));
       hctReadBitDouble(&v);
-      EXPECT_EQ(bitsOf(v), expected) << "BD";
+      EXPECT_EQ(doubleBits(v), expected) << "BD";
     }
     {
       MemoryReader reader(fromBits("11" + rawDoubleBits(c.bits)));
       hctReadBitDoubleDefault(&v, 1.0);
-      EXPECT_EQ(bitsOf(v), expected) << "default code 11";
+      EXPECT_EQ(doubleBits(v), expected) << "default code 11";
     }
     {
       // Code 10 takes bytes 4-5 and 0-3 from the stream: the same value arrives whole
@@ -121,7 +121,7 @@ TEST(BitReaderNumbers, DamagedExponentsReadAsZeroExceptThroughPartialDefaults) {
       const std::string all = rawDoubleBits(c.bits);
       MemoryReader reader(fromBits("10" + all.substr(32, 16) + all.substr(0, 32)));
       hctReadBitDoubleDefault(&v, def);
-      EXPECT_EQ(bitsOf(v), c.bits) << "default code 10";
+      EXPECT_EQ(doubleBits(v), c.bits) << "default code 10";
     }
   }
 }
@@ -130,7 +130,7 @@ TEST(BitReaderNumbers, DefaultCode10KeepsTheTopBytesOfTheDefault) {
   MemoryReader reader(fromBits("10 00000001 00000010 00000011 00000100 00000101 00000110"));
   double v;
   hctReadBitDoubleDefault(&v, 1.0);  // 1.0 is 00 00 00 00 00 00 F0 3F
-  EXPECT_EQ(bitsOf(v), 0x3FF0020106050403ull);
+  EXPECT_EQ(doubleBits(v), 0x3FF0020106050403ull);
 }
 
 TEST(BitReaderHandles, PlainAndKindKeeping) {

@@ -11,17 +11,12 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/codec/bit_writer.h"
+#include "toolkit/core/tests/drawing_builder.h"
 
 namespace bit_test {
 
 // All bytes of a blob.
-inline std::vector<uint8_t> blobBytes(HctBlob* blob) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(hctBlobSize(blob)));
-  HctStream* cursor = hctStreamOpenRead(blob);
-  if (!bytes.empty()) hctStreamRead(cursor, bytes.data(), bytes.size());
-  hctStreamFree(cursor);
-  return bytes;
-}
+using ::blobBytes;
 
 // Bytes written by body between Begin and End; *bits receives the bit count.
 inline std::vector<uint8_t> written(const std::function<void()>& body, uint32_t* bits = nullptr) {

@@ -4,9 +4,10 @@
 #include <cstdint>
 
 #include "toolkit/core/handle.h"
-#include "toolkit/core/object_records.h"
 
+struct HctDictionaryData;
 struct HctDrawing;
+struct HctObjectRecord;
 
 // Reads the dictionary's entry records in order (at most entryCount, and no further than
 // the entry blob holds) and stops at the first whose name equals name exactly (case

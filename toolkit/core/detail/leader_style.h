@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "toolkit/core/entity_records.h"
 #include "toolkit/core/handle.h"
 
 struct HctDrawing;
+struct HctEntityHeader;
 
 // Leader settings.
 struct HctLeaderStyle {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/font.h"
 #include "toolkit/core/font_file.h"
@@ -230,6 +231,35 @@ TEST_F(StartUp, HostProceduresAndReaderTablesAreStored) {
   hctRegisterReaders(HctReaderKind::Dwg, nullptr);
   hctInstallDwgReaders();
   EXPECT_EQ(hctContext()->dwgReaders.ops[9], nullptr);
+}
+
+namespace {
+HctDrawing* g_fontsFreedFor = nullptr;
+void noteFontsFreed(HctDrawing* drawing) { g_fontsFreedFor = drawing; }
+}  // namespace
+
+// The reader hooks belong to the context: empty at start-up, used by hctFreeDrawing, and gone
+// with the context, so the next start-up begins without them.
+TEST_F(StartUp, ReaderHooksLiveAndEndWithTheContext) {
+  EXPECT_EQ(hctReaderHooks().drawingFontsFree, nullptr);  // no context yet
+  ASSERT_EQ(hctInit(goodFile().c_str(), nullptr), 1);
+  const HctReaderHooks& hooks = hctReaderHooks();
+  EXPECT_EQ(hooks.entityName, nullptr);
+  EXPECT_EQ(hooks.headerName, nullptr);
+  EXPECT_EQ(hooks.recordXdata, nullptr);
+  EXPECT_EQ(hooks.drawingFontsFree, nullptr);
+
+  hctContext()->readerHooks.drawingFontsFree = noteFontsFreed;
+  HctDrawing* drawing = hctNewDrawing();
+  ASSERT_NE(drawing, nullptr);
+  g_fontsFreedFor = nullptr;
+  hctFreeDrawing(drawing);
+  EXPECT_EQ(g_fontsFreedFor, drawing);
+
+  hctTerm();
+  EXPECT_EQ(hctReaderHooks().drawingFontsFree, nullptr);
+  ASSERT_EQ(hctInit(goodFile().c_str(), nullptr), 1);
+  EXPECT_EQ(hctReaderHooks().drawingFontsFree, nullptr);
 }
 
 TEST(ContextWithout, SettersAndTermAreHarmless) {

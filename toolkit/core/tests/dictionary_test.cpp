@@ -7,6 +7,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/object_records.h"
 #include "toolkit/core/stream.h"
 
 namespace {

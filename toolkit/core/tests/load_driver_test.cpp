@@ -17,6 +17,7 @@
 #include "toolkit/core/load_passes.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/core/tests/failing_allocations.h"
 #include "toolkit/core/tests/started_toolkit.h"
 
@@ -32,11 +33,11 @@ struct Script {
   int endCalls = 0;
   std::vector<int16_t> progress;
 };
-Script g_script;
+Script g_loadScript;
 constexpr int32_t kReaderError = 77;
 
 bool failing(int slot) {
-  if (g_script.failSlot != slot) return false;
+  if (g_loadScript.failSlot != slot) return false;
   hctSetLastError(kReaderError);
   return true;
 }
@@ -44,30 +45,30 @@ bool failing(int slot) {
 int32_t readHeader(HctDrawing*, void*, void*, void*) { return failing(kHctSlotReadHeader) ? 0 : 1; }
 int32_t begin(HctDrawing*, void*, void*, void*) { return 1; }
 int32_t nextLinetype(HctDrawing*, void* record, void*, void*) {
-  if (failing(kHctSlotNextLinetype) || g_script.linetypesLeft == 0) return 0;
+  if (failing(kHctSlotNextLinetype) || g_loadScript.linetypesLeft == 0) return 0;
   auto* out = static_cast<HctLinetypeRecord*>(record);
-  std::snprintf(out->name, sizeof out->name, "DASHED%d", g_script.linetypesLeft--);
+  std::snprintf(out->name, sizeof out->name, "DASHED%d", g_loadScript.linetypesLeft--);
   return 1;
 }
 int32_t nextLayer(HctDrawing*, void* record, void*, void*) {
-  if (failing(kHctSlotNextLayer) || g_script.layersLeft == 0) return 0;
+  if (failing(kHctSlotNextLayer) || g_loadScript.layersLeft == 0) return 0;
   auto* out = static_cast<HctLayerRecord*>(record);
-  std::snprintf(out->name, sizeof out->name, "L%d", g_script.layersLeft--);
+  std::snprintf(out->name, sizeof out->name, "L%d", g_loadScript.layersLeft--);
   return 1;
 }
 int32_t nextEntity(HctDrawing* drawing, void* header, void* data, void*) {
-  if (failing(kHctSlotNextEntity) || g_script.entitiesLeft == 0) return 0;
+  if (failing(kHctSlotNextEntity) || g_loadScript.entitiesLeft == 0) return 0;
   auto* h = static_cast<HctEntityHeader*>(header);
   hctInitNewEntity(drawing, kHctEntLine, h, static_cast<HctEntityData*>(data));
   hctNewHandle(drawing, &h->handle);  // R13 and later files carry their handles
-  if (--g_script.entitiesLeft % 2 == 0) h->flags |= kHctEntFlagPaperSpace;
+  if (--g_loadScript.entitiesLeft % 2 == 0) h->flags |= kHctEntFlagPaperSpace;
   return kHctEntLine;
 }
 int32_t endReading(HctDrawing*, void*, void*, void*) {
-  ++g_script.endCalls;
+  ++g_loadScript.endCalls;
   return 1;
 }
-void recordProgress(int16_t percent) { g_script.progress.push_back(percent); }
+void recordProgress(int16_t percent) { g_loadScript.progress.push_back(percent); }
 
 HctReaderTable scriptedTable() {
   HctReaderTable table{};
@@ -93,10 +94,10 @@ class LoadDriverTest : public StartedToolkitTest {
     hctInstallDwgReaders();
     hctInstallDxfReaders();
     hctSetProgressProc(recordProgress);
-    g_script = Script{};
-    g_script.linetypesLeft = 2;
-    g_script.layersLeft = 2;
-    g_script.entitiesLeft = 5;
+    g_loadScript = Script{};
+    g_loadScript.linetypesLeft = 2;
+    g_loadScript.layersLeft = 2;
+    g_loadScript.entitiesLeft = 5;
     dwg_ = folder_.write("a.dwg", std::string("AC1015") + std::string(200, '\0'));
   }
   TempFolder folder_;
@@ -162,10 +163,10 @@ TEST_F(LoadDriverTest, LoadsTablesAndRoutesEntitiesToTheirSpace) {
   EXPECT_EQ(hctDimStyleCount(drawing), 1);
   EXPECT_EQ(hctCountBlockEntities(drawing, drawing->modelSpaceBlock), 2);
   EXPECT_EQ(hctCountBlockEntities(drawing, drawing->paperSpaceBlock), 3);
-  EXPECT_EQ(g_script.endCalls, 1);
-  ASSERT_FALSE(g_script.progress.empty());
-  EXPECT_EQ(g_script.progress.front(), 0);
-  EXPECT_EQ(g_script.progress.back(), 100);
+  EXPECT_EQ(g_loadScript.endCalls, 1);
+  ASSERT_FALSE(g_loadScript.progress.empty());
+  EXPECT_EQ(g_loadScript.progress.front(), 0);
+  EXPECT_EQ(g_loadScript.progress.back(), 100);
   // The header's handle seed lies beyond every handle given out.
   EXPECT_FALSE(drawing->header->handseed < drawing->nextHandle);
   EXPECT_EQ(hctFreeDrawing(drawing), 1);
@@ -184,12 +185,12 @@ TEST_F(LoadDriverTest, EachFailingStepLeavesItsCodeAndReturnsNull) {
       {kHctSlotNextEntity, kReaderError},
   };
   for (const Case& c : cases) {
-    g_script = Script{};
-    g_script.linetypesLeft = g_script.layersLeft = g_script.entitiesLeft = 3;
-    g_script.failSlot = c.failSlot;
+    g_loadScript = Script{};
+    g_loadScript.linetypesLeft = g_loadScript.layersLeft = g_loadScript.entitiesLeft = 3;
+    g_loadScript.failSlot = c.failSlot;
     EXPECT_EQ(hctOpenDrawing(dwg_.c_str(), 1, 1), nullptr) << c.failSlot;
     EXPECT_EQ(hctGetLastError(), c.code) << c.failSlot;
-    EXPECT_EQ(g_script.endCalls, 1) << c.failSlot;
+    EXPECT_EQ(g_loadScript.endCalls, 1) << c.failSlot;
   }
 }
 
@@ -230,8 +231,8 @@ TEST_F(LoadDriverTest, AllocationFailuresReturnNullAndLeakNothing) {
   // Every allocation of a load fails once in turn; each open either succeeds or returns
   // null with an error code, and ASan finds nothing left behind.
   const int failures = reader_test::openUnderFailingAllocations(dwg_, 400, 1, [] {
-    g_script = Script{};
-    g_script.linetypesLeft = g_script.layersLeft = g_script.entitiesLeft = 3;
+    g_loadScript = Script{};
+    g_loadScript.linetypesLeft = g_loadScript.layersLeft = g_loadScript.entitiesLeft = 3;
   });
   EXPECT_GT(failures, 10);
 }
@@ -242,7 +243,7 @@ TEST_F(LoadDriverTest, ExternalReferencesAreCachedAndCyclesRefused) {
   HctDrawing* parent = hctOpenDrawing(dwg_.c_str(), 1, 1);
   ASSERT_NE(parent, nullptr);
   const std::string other = folder_.write("x.dwg", std::string("AC1014") + std::string(40, '\0'));
-  g_script.entitiesLeft = 0;
+  g_loadScript.entitiesLeft = 0;
   HctDrawing* child = hctOpenXrefDrawing(parent, other.c_str());
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(hctOpenXrefDrawing(parent, other.c_str()), child);

@@ -15,7 +15,7 @@
 namespace {
 
 std::vector<int32_t> g_fatalCodes;
-void recordFatal(int32_t code) { g_fatalCodes.push_back(code); }
+void recordStoreFatal(int32_t code) { g_fatalCodes.push_back(code); }
 
 class StoreContextTest : public ::testing::Test {
  protected:
@@ -24,7 +24,7 @@ class StoreContextTest : public ::testing::Test {
     std::string path = std::string(dir ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
     ASSERT_EQ(hctContext(), nullptr);
     ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
-    hctExchangeFatalErrorProc(recordFatal);
+    hctExchangeFatalErrorProc(recordStoreFatal);
     g_fatalCodes.clear();
   }
   void TearDown() override {

@@ -14,7 +14,7 @@
 #include "toolkit/core/version.h"
 
 namespace {
-HctHandle handleOf(uint64_t value) { return hctHandleFromU64(value); }
+HctHandle handleFromValue(uint64_t value) { return hctHandleFromU64(value); }
 }  // namespace
 
 TEST(HandleOps, IncrementCarriesAndWraps) {
@@ -26,7 +26,7 @@ TEST(HandleOps, IncrementCarriesAndWraps) {
       {0xFFFFFFFFFFFFFFFFull, 0, 0},
   };
   for (auto [before, after, result] : cases) {
-    HctHandle handle = handleOf(before);
+    HctHandle handle = handleFromValue(before);
     EXPECT_EQ(hctHandleIncrement(&handle), result) << before;
     EXPECT_EQ(hctHandleToU64(handle), after) << before;
   }
@@ -34,15 +34,15 @@ TEST(HandleOps, IncrementCarriesAndWraps) {
 }
 
 TEST(HandleOps, OrAndSignificantBytes) {
-  HctHandle a = handleOf(0x1200000000000034ull);
-  HctHandle b = handleOf(0x0000000000005600ull);
+  HctHandle a = handleFromValue(0x1200000000000034ull);
+  HctHandle b = handleFromValue(0x0000000000005600ull);
   hctHandleOr(&a, &b);
   EXPECT_EQ(hctHandleToU64(a), 0x1200000000005634ull);
   const std::pair<uint64_t, int16_t> cases[] = {
       {0x1234, 2}, {0, 0}, {1, 1}, {0x0100000000000000ull, 8}, {0x00FF000000000000ull, 7},
   };
   for (auto [value, bytes] : cases) {
-    HctHandle handle = handleOf(value);
+    HctHandle handle = handleFromValue(value);
     EXPECT_EQ(hctHandleSignificantBytes(&handle), bytes) << value;
   }
 }
@@ -78,7 +78,7 @@ TEST(HexText, DigitsBytesAndHandles) {
       {"10000000000000000", 0, 0},  // 9 bytes: refused
   };
   for (const Case& c : handles) {
-    HctHandle handle = handleOf(0x77);
+    HctHandle handle = handleFromValue(0x77);
     EXPECT_EQ(hctHexToHandle(c.text, &handle), c.result) << c.text;
     EXPECT_EQ(hctHandleToU64(handle), c.value) << c.text;
   }

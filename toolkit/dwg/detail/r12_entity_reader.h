@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "toolkit/core/entity_records.h"
+union HctEntityData;
+struct HctEntityHeader;
 
 // Bytes of a record head: type, flags, length, then the layer index and options word (a
 // JUMP has its 32-bit address in their place).

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
-#include "toolkit/core/entity_records.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/dwg/detail/r12_entity_reader.h"
 #include "toolkit/dwg/detail/r12_header.h"
+
+union HctEntityData;
+struct HctEntityHeader;
 
 // Error codes a walk leaves when it fails: a damaged record of the entity section, the
 // block section or the extra-entity section; a JUMP that leads nowhere.

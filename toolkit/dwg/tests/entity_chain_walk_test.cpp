@@ -14,13 +14,13 @@
 #include "toolkit/dwg/detail/entity_chain_walk.h"
 #include "toolkit/dwg/detail/object_map.h"
 #include "toolkit/codec/tests/bit_test_support.h"
+#include "toolkit/dwg/tests/version_index.h"
 
 namespace {
 
 using bit_test::written;
 
-constexpr int16_t kR14 = 6;
-const HctHandle kLayer = hctHandleFromU32(0x0F);
+const HctHandle kWalkLayer = hctHandleFromU32(0x0F);
 
 // An R14 LINE (type 19) or another simple entity with its links.
 struct FakeEntity {
@@ -67,7 +67,7 @@ std::vector<uint8_t> objectBytes(const FakeEntity& e) {
   const std::vector<uint8_t> data = written([&] {
     body(bitSize);
     writeHandle(0, 0x30);                // extension dictionary
-    hctWriteBitHandle(&kLayer, 0x50);
+    hctWriteBitHandle(&kWalkLayer, 0x50);
     writeHandle(0, 0x40);                // previous
     writeHandle(e.next, 0x40);           // next
     if (e.extraHandles) e.extraHandles();

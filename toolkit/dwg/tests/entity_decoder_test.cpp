@@ -13,6 +13,7 @@
 #include "toolkit/codec/bit_writer.h"
 #include "toolkit/dwg/detail/entity_decoding.h"
 #include "toolkit/codec/tests/bit_test_support.h"
+#include "toolkit/dwg/tests/version_index.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ using bit_test::MemoryReader;
 using bit_test::written;
 
 constexpr double kPi = std::numbers::pi;
-constexpr int16_t kR14 = 6;
-constexpr int16_t kR2000 = 7;
 const HctHandle kSelf = hctHandleFromU32(0x2A);
 const HctHandle kLayer = hctHandleFromU32(0x0F);
 const HctHandle kNext = hctHandleFromU32(0x40);

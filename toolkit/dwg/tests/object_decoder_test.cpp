@@ -57,12 +57,12 @@ void tail() {
 }
 
 // One object decoded from data bits and handle bits written apart.
-struct Decoded {
+struct DecodedObject {
   HctObjectFileInfo info;
   std::unique_ptr<HctObjectRecord> record = std::make_unique<HctObjectRecord>();
   HctObjectResult result = HctObjectResult::kDamaged;
 
-  Decoded(const HctObjectFileInfo& fileInfo, uint16_t dwgType, const std::function<void()>& data,
+  DecodedObject(const HctObjectFileInfo& fileInfo, uint16_t dwgType, const std::function<void()>& data,
           const std::function<void()>& handles, uint32_t reactors = 0)
       : info(fileInfo) {
     uint32_t dataBits = 0;
@@ -79,7 +79,7 @@ struct Decoded {
     st.reactorCount = reactors;
     result = hctDecodeObjectRecord(info, st, record.get());
   }
-  ~Decoded() {
+  ~DecodedObject() {
     if (result == HctObjectResult::kDecoded) hctFreeDecodedObject(info, record.get());
   }
   const HctObjectData& d() const { return record->data; }
@@ -118,7 +118,7 @@ TEST(ObjectDictionary, FieldsPerVersion) {
     uint8_t hardOwner;
   };
   for (const Case c : {Case{5, 0, 0}, Case{6, 1, 0}, Case{7, 3, 1}}) {
-    Decoded o(
+    DecodedObject o(
         infoFor(c.version), kDictionary,
         [&] {
           hctWriteBitLong(2);
@@ -154,7 +154,7 @@ TEST(ObjectMlineStyle, FlagsTakeTheRecordNumberingAndLinesTheirLayout) {
   const Case cases[] = {{0x003, 0x003}, {0x001, 0x002}, {0x020, 0x040}, {0x040, 0x020},
                         {0x200, 0x400}, {0x400, 0x200}, {0x110, 0x110}, {0x008, 0x000}};
   for (const Case& c : cases) {
-    Decoded o(
+    DecodedObject o(
         infoFor(7), kMlineStyle,
         [&] {
           hctWriteBitText("STANDARD");
@@ -194,7 +194,7 @@ TEST(ObjectMlineStyle, FlagsTakeTheRecordNumberingAndLinesTheirLayout) {
 }
 
 TEST(ObjectGroupAndSortTable, HandleListsKeepTheirOrder) {
-  Decoded group(
+  DecodedObject group(
       infoFor(7), kGroup,
       [] {
         hctWriteBitText("doors");
@@ -213,7 +213,7 @@ TEST(ObjectGroupAndSortTable, HandleListsKeepTheirOrder) {
   EXPECT_EQ(handlesOf(group.d().group.entities), (std::vector<std::string>{"69C", "69A", "69D"}));
 
   // Sort handles in the data, then the owner block and one entity handle per sort handle.
-  Decoded sort(
+  DecodedObject sort(
       infoFor(7), classOf(kHctClassSortEntsTable),
       [] {
         hctWriteBitLong(2);
@@ -235,7 +235,7 @@ TEST(ObjectGroupAndSortTable, HandleListsKeepTheirOrder) {
 }
 
 TEST(ObjectSpatialFilter, TransformsAreStoredColumnByColumn) {
-  Decoded o(
+  DecodedObject o(
       infoFor(7), classOf(kHctClassSpatialFilter),
       [] {
         hctWriteBitShort(2);
@@ -282,7 +282,7 @@ TEST(ObjectProxy, ADwgFormProxyOfADecodedClassIsReadAsThatClass) {
     hctWriteRawBytes(std::vector<uint8_t>(16, 0).data(), 16);
   };
   for (int format : {0, 1}) {
-    Decoded o(
+    DecodedObject o(
         infoFor(7), 499,
         [&] {
           hctWriteBitLong(classOf(kHctClassImageDef));
@@ -315,7 +315,7 @@ TEST(ObjectRemainder, UndecodedClassesKeepTheirBitsAndReferences) {
     std::vector<uint8_t> bytes;
   };
   for (const Case& c : {Case{0, {}}, Case{12, {0xAB, 0xC0}}}) {
-    Decoded o(
+    DecodedObject o(
         infoFor(7, {700}), 700,
         [&] {
           if (c.bits != 0) {
@@ -343,7 +343,7 @@ TEST(ObjectRemainder, UndecodedClassesKeepTheirBitsAndReferences) {
     EXPECT_EQ(refs[16], 0x78);
     EXPECT_EQ(refs[17], 2);  // code 5: hard pointer
   }
-  Decoded unknown(infoFor(7, {700}), 701, [] {}, tail);
+  DecodedObject unknown(infoFor(7, {700}), 701, [] {}, tail);
   EXPECT_EQ(unknown.result, HctObjectResult::kUnknownClass);
 }
 
@@ -399,7 +399,7 @@ TEST(ObjectRefusals, DamagedObjectsAreRefusedWithoutReachingTheHost) {
   };
   for (const Case& c : cases) {
     hostCalls = 0;
-    Decoded o(infoFor(7), c.type, c.data, [] {});
+    DecodedObject o(infoFor(7), c.type, c.data, [] {});
     EXPECT_EQ(o.result, HctObjectResult::kDamaged) << c.what;
     if (c.reachesHost >= 0) {
       EXPECT_EQ(hostCalls > 0, c.reachesHost == 1) << c.what;
@@ -409,7 +409,7 @@ TEST(ObjectRefusals, DamagedObjectsAreRefusedWithoutReachingTheHost) {
 }
 
 TEST(ObjectDimAssoc, ReferencesWithTheirObjects) {
-  Decoded o(
+  DecodedObject o(
       infoFor(7), classOf(kHctClassDimAssoc),
       [] {
         hctWriteBitLong(0x3);  // two references

@@ -9,6 +9,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/dwg/detail/r12_entity_reader.h"
+#include "toolkit/core/entity_records.h"
 
 namespace {
 
@@ -53,16 +54,16 @@ class RecordBuilder {
   std::vector<uint8_t> bytes_;
 };
 
-struct Decoded {
+struct DecodedR12Entity {
   HctR12Decoded result;
   HctR12EntityRefs refs;
   HctEntityHeader header;
   std::unique_ptr<HctEntityData> data = std::make_unique<HctEntityData>();
 };
 
-Decoded decode(const std::vector<uint8_t>& record, int16_t version, HctR12Sequence* sequence = nullptr) {
+DecodedR12Entity decode(const std::vector<uint8_t>& record, int16_t version, HctR12Sequence* sequence = nullptr) {
   HctR12Sequence local;
-  Decoded d;
+  DecodedR12Entity d;
   d.result = hctDecodeR12Entity(record.data(), static_cast<uint32_t>(record.size()), version,
                                 sequence != nullptr ? sequence : &local, &d.refs, &d.header, d.data.get());
   return d;
@@ -88,7 +89,7 @@ TEST(R12EntityReader, CommonFieldsFollowFlagsAndVersion) {
        kHctR12LinetypeByLayer, 0.0, 0.0},
   };
   for (const Case& c : cases) {
-    const Decoded d = decode(c.record, c.version);
+    const DecodedR12Entity d = decode(c.record, c.version);
     ASSERT_EQ(d.result, HctR12Decoded::kEntity) << c.name;
     EXPECT_EQ(d.header.type, kHctEntArc) << c.name;
     EXPECT_EQ(d.header.colour, c.colour) << c.name;
@@ -116,7 +117,7 @@ TEST(R12EntityReader, HandleExtraFlagsXdataAndPaperSpace) {
                                           .point(4, 5)
                                           .real(-1.0)  // negative radius
                                           .done();
-  const Decoded d = decode(record, 4);
+  const DecodedR12Entity d = decode(record, 4);
   ASSERT_EQ(d.result, HctR12Decoded::kEntity);
   EXPECT_EQ(d.refs.layer, 7);
   ASSERT_NE(d.refs.xdata, nullptr);
@@ -146,7 +147,7 @@ TEST(R12EntityReader, LinesCarryTheirOwnZInNewerFiles) {
       {"AC1004 LINE at the elevation", 1, 2, RecordBuilder(1, 0x04, 0).real(9).point(1, 2).point(4, 5).done(), 9, 9},
   };
   for (const Case& c : cases) {
-    const Decoded d = decode(c.record, c.version);
+    const DecodedR12Entity d = decode(c.record, c.version);
     ASSERT_EQ(d.result, HctR12Decoded::kEntity) << c.name;
     EXPECT_EQ(d.header.type, kHctEntLine) << c.name;
     EXPECT_EQ(d.data->line.start.z, c.startZ) << c.name;
@@ -157,7 +158,7 @@ TEST(R12EntityReader, LinesCarryTheirOwnZInNewerFiles) {
 
 TEST(R12EntityReader, InsertAndTextValuesAreMended) {
   // Row count 0 and an x scale of 1e-13, with attributes following.
-  const Decoded insert =
+  const DecodedR12Entity insert =
       decode(RecordBuilder(14, 0x80, 1 | 32).word(2).point(1, 1).real(1e-13).word(0).done(), 4);
   ASSERT_EQ(insert.result, HctR12Decoded::kEntity);
   EXPECT_EQ(insert.refs.block, 2);
@@ -166,7 +167,7 @@ TEST(R12EntityReader, InsertAndTextValuesAreMended) {
   EXPECT_EQ(insert.data->insert.columnCount, 1);
   EXPECT_EQ(insert.data->insert.hasAttributes, 128);
   // Width factor 150, style index 3, vertical alignment (AC1009 only).
-  const Decoded text =
+  const DecodedR12Entity text =
       decode(RecordBuilder(7, 0, 2 | 8 | 256).point(1, 2).real(0.5).text("HELLO").real(150).byte(3).byte(2).done(), 4);
   ASSERT_EQ(text.result, HctR12Decoded::kEntity);
   EXPECT_STREQ(text.data->text.text, "HELLO");
@@ -180,10 +181,10 @@ TEST(R12EntityReader, InsertAndTextValuesAreMended) {
 TEST(R12EntityReader, SequencesCarryWidthsAndEndRecords) {
   HctR12Sequence sequence;
   // POLYLINE with default widths 0.25 / 0.5, then a vertex with its own start width.
-  Decoded polyline = decode(RecordBuilder(19, 0x80, 1 | 2 | 4).byte(1).real(0.25).real(0.5).done(), 3, &sequence);
+  DecodedR12Entity polyline = decode(RecordBuilder(19, 0x80, 1 | 2 | 4).byte(1).real(0.25).real(0.5).done(), 3, &sequence);
   ASSERT_EQ(polyline.result, HctR12Decoded::kEntity);
   EXPECT_EQ(polyline.data->polyline.flags, 1);
-  Decoded vertex = decode(RecordBuilder(20, 0, 1 | 4).point(3, 4).real(0.1).real(0.5).done(), 3, &sequence);
+  DecodedR12Entity vertex = decode(RecordBuilder(20, 0, 1 | 4).point(3, 4).real(0.1).real(0.5).done(), 3, &sequence);
   ASSERT_EQ(vertex.result, HctR12Decoded::kEntity);
   EXPECT_EQ(vertex.data->vertex.startWidth, 0.1);
   EXPECT_EQ(vertex.data->vertex.startWidthGiven, 1);
@@ -195,7 +196,7 @@ TEST(R12EntityReader, SequencesCarryWidthsAndEndRecords) {
   EXPECT_EQ(decode(seqEnd, 3, &sequence).refs.trailing, 0u);
   EXPECT_EQ(decode(seqEnd, 3, &sequence).refs.trailing, 4u);
   // An AC1009 face record: no position, vertex indexes for options bits 5 to 8.
-  const Decoded face = decode(RecordBuilder(20, 0, 0x4000 | 0x20 | 0x40 | 0x100).word(1).word(-2).word(4).done(), 4);
+  const DecodedR12Entity face = decode(RecordBuilder(20, 0, 0x4000 | 0x20 | 0x40 | 0x100).word(1).word(-2).word(4).done(), 4);
   ASSERT_EQ(face.result, HctR12Decoded::kEntity);
   EXPECT_EQ(face.data->vertex.faceIndexCount, 3);
   EXPECT_EQ(face.data->vertex.faceIndices[1], -2);
@@ -205,7 +206,7 @@ TEST(R12EntityReader, SequencesCarryWidthsAndEndRecords) {
 }
 
 TEST(R12EntityReader, ErasedUnknownAndDamagedRecords) {
-  const Decoded erased = decode(RecordBuilder(0x80 | 2, 0, 0).point(1, 2).done(), 2);
+  const DecodedR12Entity erased = decode(RecordBuilder(0x80 | 2, 0, 0).point(1, 2).done(), 2);
   EXPECT_EQ(erased.result, HctR12Decoded::kEntity);
   EXPECT_EQ(erased.refs.erased, 1);
   EXPECT_EQ(erased.header.type, kHctEntPoint);
@@ -231,7 +232,7 @@ TEST(R12EntityReader, ErasedUnknownAndDamagedRecords) {
 TEST(R12EntityReader, DimensionAndViewportFields) {
   // AC1009 dimension: block 4, definition point with z, text midpoint, clone point, type,
   // text, point 13 with z, rotation, and the dimension style.
-  const Decoded dim = decode(RecordBuilder(23, 0, 1 | 2 | 4 | 8 | 256 | 0x8000)
+  const DecodedR12Entity dim = decode(RecordBuilder(23, 0, 1 | 2 | 4 | 8 | 256 | 0x8000)
                                  .word(4)
                                  .point(1, 2)
                                  .real(3)
@@ -259,11 +260,11 @@ TEST(R12EntityReader, DimensionAndViewportFields) {
   // A dimension of an AC1002 file is delivered with nothing read.
   EXPECT_EQ(decode(RecordBuilder(23, 0, 0xFFFF).done(), 0).result, HctR12Decoded::kEntity);
   // VIEWPORT: read for AC1009 only; other versions get a new viewport's values.
-  const Decoded viewport = decode(RecordBuilder(24, 0, 0).real(1).real(2).real(0).real(10).real(5).word(3).done(), 4);
+  const DecodedR12Entity viewport = decode(RecordBuilder(24, 0, 0).real(1).real(2).real(0).real(10).real(5).word(3).done(), 4);
   ASSERT_EQ(viewport.result, HctR12Decoded::kEntity);
   EXPECT_EQ(viewport.data->viewport.width, 10.0);
   EXPECT_EQ(viewport.data->viewport.number, 3);
-  const Decoded old = decode(RecordBuilder(24, 0, 0).done(), 3);
+  const DecodedR12Entity old = decode(RecordBuilder(24, 0, 0).done(), 3);
   EXPECT_EQ(old.data->viewport.on, 1);
   EXPECT_EQ(old.data->viewport.lensLength, 50.0);
 }

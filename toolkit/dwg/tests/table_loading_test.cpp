@@ -154,7 +154,7 @@ std::string withoutBlockNumber(const std::string& line) {
 // leaves out and the unnamed shape-file style of the complex linetypes.
 const std::set<std::string> kOnlyInDwg = {"APPID|ACAD_SPLINE_DATA", "STYLE||ltypeshp.shx||1"};
 
-std::multiset<std::string> expectedLines(const std::string& path) {
+std::multiset<std::string> expectedTableLines(const std::string& path) {
   std::multiset<std::string> lines;
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);)
@@ -176,7 +176,7 @@ TEST_F(TableLoading, R2000SampleMatchesEzdxfReadingOfTheSameDrawing) {
   for (const std::string& line : tableLines(loaded.target))
     if (kOnlyInDwg.count(line) == 0) ours.insert(withoutBlockNumber(line));
   const std::multiset<std::string> theirs =
-      expectedLines(std::string(MIREVAL_TEST_DATA_DIR) + "/r2000-sample-tables.txt");
+      expectedTableLines(std::string(MIREVAL_TEST_DATA_DIR) + "/r2000-sample-tables.txt");
   ASSERT_FALSE(theirs.empty());
   for (const std::string& line : theirs) EXPECT_EQ(ours.count(line), theirs.count(line)) << "missing: " << line;
   for (const std::string& line : ours) EXPECT_EQ(theirs.count(line), ours.count(line)) << "extra: " << line;

@@ -13,14 +13,13 @@
 #include "toolkit/dwg/detail/table_readers.h"
 #include "toolkit/codec/tests/bit_test_support.h"
 #include "toolkit/dwg/tests/file_test_support.h"
+#include "toolkit/dwg/tests/version_index.h"
 
 namespace {
 
 using bit_test::MemoryReader;
 using bit_test::written;
 
-constexpr int16_t kR14 = 6;
-constexpr int16_t kR2000 = 7;
 
 HctHandle h(uint32_t value) { return hctHandleFromU32(value); }
 

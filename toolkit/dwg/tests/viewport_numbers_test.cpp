@@ -181,7 +181,7 @@ uint32_t objectPosition(const std::string& path, const HctHandle& handle) {
   return search.position;
 }
 
-int bitAt(const std::vector<uint8_t>& bytes, size_t bit) { return (bytes[bit >> 3] >> (7 - (bit & 7))) & 1; }
+int viewportBit(const std::vector<uint8_t>& bytes, size_t bit) { return (bytes[bit >> 3] >> (7 - (bit & 7))) & 1; }
 
 // Bit offsets in [from, to) bytes where the bytes of pattern start (bit streams run from
 // each byte's high bit).
@@ -191,7 +191,7 @@ std::vector<size_t> findBits(const std::vector<uint8_t>& bytes, size_t from, siz
   const size_t bits = pattern.size() * 8;
   for (size_t start = from * 8; start + bits <= to * 8; ++start) {
     size_t k = 0;
-    while (k < bits && bitAt(bytes, start + k) == ((pattern[k >> 3] >> (7 - (k & 7))) & 1)) ++k;
+    while (k < bits && viewportBit(bytes, start + k) == ((pattern[k >> 3] >> (7 - (k & 7))) & 1)) ++k;
     if (k == bits) found.push_back(start);
   }
   return found;

@@ -14,6 +14,7 @@
 #include "toolkit/core/load_passes.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/dwg/dwg_readers.h"
 #include "toolkit/dwg/tests/file_test_support.h"

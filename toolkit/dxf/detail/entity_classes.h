@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/core/entity_records.h"
+#include "toolkit/core/handle.h"
 
 struct HctDrawing;
 struct HctDxfState;
+union HctEntityData;
 
 // The decoded class of an entity type.
 enum class HctDxfEntityClass : uint8_t { none, hatch, image, wipeout, ole2Frame, rtext, arcAlignedText };

@@ -11,6 +11,7 @@
 #include "toolkit/core/handle.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dxf/tests/both_readers.h"
 

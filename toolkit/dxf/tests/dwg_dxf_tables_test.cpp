@@ -23,6 +23,7 @@
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/dwg/dwg_readers.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/load_hooks.h"

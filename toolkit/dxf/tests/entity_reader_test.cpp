@@ -18,10 +18,10 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/opening_pass.h"
 #include "toolkit/dxf/detail/table_passes.h"
+#include "toolkit/dxf/tests/dxf_drawings.h"
 
 namespace {
 
-const std::string kDrawings = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/";
 
 // A drawing whose ENTITIES section holds the given groups, opened, with its classes
 // loaded and the reader at the section's start.
@@ -233,7 +233,7 @@ TEST(DxfEntities, LightweightPolylinesAndUndeclaredClasses) {
 
 // Counts of the decoded kinds in a sample's ENTITIES section (cross-checked with ezdxf).
 std::map<int32_t, int> countEntities(const std::string& file) {
-  DxfDrawing d = DxfDrawing::fromFile(kDrawings + file);
+  DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + file);
   std::map<int32_t, int> counts;
   if (hctDxfReadFile(d.get(), nullptr, nullptr, nullptr) != 1 || hctDxfLoadClasses(d.get()) != 1) return counts;
   hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);
@@ -406,7 +406,7 @@ TEST(DxfEntities, MultilinesAndLongSingleMText) {
 }
 
 TEST(DxfEntities, SampleLeaderKeepsThreePointsOfItsHookLine) {
-  DxfDrawing d = DxfDrawing::fromFile(kDrawings + "sample_AC1015_ascii.dxf");
+  DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + "sample_AC1015_ascii.dxf");
   ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
   ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
   hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);
@@ -453,7 +453,7 @@ TEST(DxfEntities, HatchPathsLinesAndSeeds) {
 }
 
 TEST(DxfEntities, SampleHatchesAndImagesMatchAnIndependentReader) {
-  DxfDrawing d = DxfDrawing::fromFile(kDrawings + "sample_AC1015_ascii.dxf");
+  DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + "sample_AC1015_ascii.dxf");
   ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
   ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
   hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);
@@ -523,7 +523,7 @@ TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
 }
 
 TEST(DxfEntities, SampleSolidModelTextMatchesAnIndependentReader) {
-  DxfDrawing d = DxfDrawing::fromFile(kDrawings + "sample_AC1015_ascii.dxf");
+  DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + "sample_AC1015_ascii.dxf");
   ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
   ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
   hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);

@@ -23,6 +23,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/core/tests/dictionary_entries.h"
 #include "toolkit/dxf/tests/both_readers.h"
 
@@ -30,8 +31,8 @@ namespace {
 
 using namespace dictionary_test;
 
-const std::string kDrawings = MIREVAL_DRAWINGS_DIR;
-const std::string kFixtures = MIREVAL_TEST_DATA_DIR;
+const std::string kDrawingsFolder = MIREVAL_DRAWINGS_DIR;
+const std::string kFixturesFolder = MIREVAL_TEST_DATA_DIR;
 
 const std::vector<std::string> kDefaultNames = {"ACAD_GROUP", "ACAD_MLINESTYLE"};
 const std::vector<std::string> kUpgradedNames = {"ACAD_GROUP",        "ACAD_MLINESTYLE",    "ACAD_LAYOUT",
@@ -151,10 +152,10 @@ void expectLayoutObjects(HctDrawing* d, const Entries& named) {
 class LayoutUpgradeTest : public BothReadersTest {};
 
 const std::vector<std::string> kOlderDrawings = {
-    kDrawings + "/dxf/sample_AC1009_ascii.dxf", kDrawings + "/dxf/sample_AC1009_binary.dxf",
-    kFixtures + "/r12_handles.dxf",             kDrawings + "/dwg/r11-entities-2d.dwg",
-    kDrawings + "/dwg/r10-entities.dwg",        kDrawings + "/dwg/r9-entities.dwg",
-    kDrawings + "/dwg/r2.6-entities.dwg",
+    kDrawingsFolder + "/dxf/sample_AC1009_ascii.dxf", kDrawingsFolder + "/dxf/sample_AC1009_binary.dxf",
+    kFixturesFolder + "/r12_handles.dxf",             kDrawingsFolder + "/dwg/r11-entities-2d.dwg",
+    kDrawingsFolder + "/dwg/r10-entities.dwg",        kDrawingsFolder + "/dwg/r9-entities.dwg",
+    kDrawingsFolder + "/dwg/r2.6-entities.dwg",
 };
 
 TEST_F(LayoutUpgradeTest, OlderDrawingsGetTheDefaultAndLayoutObjects) {
@@ -206,8 +207,8 @@ TEST_F(LayoutUpgradeTest, R13AndR14DrawingsKeepTheEntriesTheyHave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    DrawingPtr plain = open(kDrawings + "/dwg/" + c.file, 0);
-    DrawingPtr upgraded = open(kDrawings + "/dwg/" + c.file, 1);
+    DrawingPtr plain = open(kDrawingsFolder + "/dwg/" + c.file, 0);
+    DrawingPtr upgraded = open(kDrawingsFolder + "/dwg/" + c.file, 1);
     ASSERT_TRUE(plain && upgraded);
     const Entries before = entriesOf(plain.get(), plain->namedObjectDictionary);
     const Entries after = entriesOf(upgraded.get(), upgraded->namedObjectDictionary);
@@ -224,8 +225,8 @@ TEST_F(LayoutUpgradeTest, R13AndR14DrawingsKeepTheEntriesTheyHave) {
 TEST_F(LayoutUpgradeTest, R2000DxfKeepsItsPlotStyleNameDictionaryAndGetsNothingNew) {
   for (const char* file : {"/r2000.dxf", "/r2000_bin.dxf"}) {
     SCOPED_TRACE(file);
-    DrawingPtr plain = open(kFixtures + file, 0);
-    DrawingPtr upgraded = open(kFixtures + file, 1);
+    DrawingPtr plain = open(kFixturesFolder + file, 0);
+    DrawingPtr upgraded = open(kFixturesFolder + file, 1);
     ASSERT_TRUE(plain && upgraded);
     const Entries named = entriesOf(upgraded.get(), objectHandles(upgraded.get()).front());
     ASSERT_FALSE(hctHandleIsNull(entry(named, "ACAD_PLOTSTYLENAME")));
@@ -269,7 +270,7 @@ void sweepAllocationFailures(const std::string& path, bool* sawStep16Failure, bo
 }
 
 TEST_F(LayoutUpgradeTest, MemoryShortageLeavesAllTheObjectsOrNone) {
-  for (const std::string& path : {kFixtures + "/r12_plain.dxf", kDrawings + "/dwg/r2.6-entities.dwg"}) {
+  for (const std::string& path : {kFixturesFolder + "/r12_plain.dxf", kDrawingsFolder + "/dwg/r2.6-entities.dwg"}) {
     SCOPED_TRACE(path);
     bool sawStep16Failure = false;
     bool sawDrawingWithoutLayouts = false;
@@ -280,7 +281,7 @@ TEST_F(LayoutUpgradeTest, MemoryShortageLeavesAllTheObjectsOrNone) {
 }
 
 TEST_F(LayoutUpgradeTest, TheDumpShowsTheNewObjects) {
-  DrawingPtr d = open(kDrawings + "/dwg/r11-entities-2d.dwg", 1);
+  DrawingPtr d = open(kDrawingsFolder + "/dwg/r11-entities-2d.dwg", 1);
   ASSERT_TRUE(d);
   std::ostringstream out;
   ASSERT_EQ(hctDumpDrawing(d.get(), out), 1);

@@ -21,6 +21,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/core/tests/failing_allocations.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dxf/dxf_readers.h"

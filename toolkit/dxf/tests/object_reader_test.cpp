@@ -1,4 +1,5 @@
 #include "toolkit/dxf/detail/object_reader.h"
+#include "toolkit/core/table_records.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,10 @@
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/detail/opening_pass.h"
 #include "toolkit/dxf/detail/table_passes.h"
+#include "toolkit/dxf/tests/dxf_drawings.h"
 
 namespace {
 
-const std::string kDrawings = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/";
 
 // A CLASS record of the CLASSES section.
 std::string classRecord(const char* dxfName, bool entity = false) {
@@ -60,7 +61,7 @@ struct Object {
   ~Object() { hctFreeObjectData(drawing, &record); }
 };
 
-std::unique_ptr<Object> next(const DxfDrawing& d) {
+std::unique_ptr<Object> nextObject(const DxfDrawing& d) {
   auto o = std::make_unique<Object>();
   o->drawing = d.get();
   o->kind = hctDxfNextObjectKind(d.get(), nullptr, nullptr, nullptr);
@@ -98,7 +99,7 @@ TEST(DxfObjects, DictionariesGroupsAndMultilineStyles) {
       "62", "256", "51", "90", "52", "90", "71", "3", "49", "0.5", "62", "1", "6", "ByLayer", "49", "-0.5",
       "62", "256", "6", "dashed",
       "0", "DICTIONARY", "5", "E", "3", "CUT", "0", "ENDSEC"});
-  auto dict = next(d);
+  auto dict = nextObject(d);
   ASSERT_EQ(dict->kind, kHctObjDictionary);
   ASSERT_EQ(dict->result, 1);
   EXPECT_EQ(hctHandleToU64(dict->record.handle), 0xCu);
@@ -113,7 +114,7 @@ TEST(DxfObjects, DictionariesGroupsAndMultilineStyles) {
   EXPECT_STREQ(entries[2].name, "ACAD_MLINESTYLE");
   EXPECT_EQ(hctHandleToU64(entries[1].handle), 0x1Au);
 
-  auto group = next(d);
+  auto group = nextObject(d);
   ASSERT_EQ(group->kind, kHctObjGroup);
   ASSERT_EQ(group->result, 1);
   EXPECT_STREQ(group->record.data.group.name, "Doors");
@@ -122,7 +123,7 @@ TEST(DxfObjects, DictionariesGroupsAndMultilineStyles) {
   EXPECT_EQ(group->record.data.group.entityCount, 2);
   EXPECT_EQ(handles(group->record.data.group.entities), (std::vector<uint64_t>{0x2A, 0x2B}));
 
-  auto style = next(d);
+  auto style = nextObject(d);
   ASSERT_EQ(style->kind, kHctObjMlineStyle);
   ASSERT_EQ(style->result, 1);
   const HctMlineStyleData& m = style->record.data.mlineStyle;
@@ -148,10 +149,10 @@ TEST(DxfObjects, DictionariesGroupsAndMultilineStyles) {
   }
   EXPECT_EQ(lines[1].linetype, dashed);  // found by name without regard to case
 
-  auto cut = next(d);  // a dictionary whose last entry has no handle
+  auto cut = nextObject(d);  // a dictionary whose last entry has no handle
   EXPECT_EQ(cut->result, 1);
   EXPECT_EQ(cut->record.data.dictionary.entryCount, 0);
-  EXPECT_EQ(next(d)->kind, 0);  // ENDSEC
+  EXPECT_EQ(nextObject(d)->kind, 0);  // ENDSEC
 }
 
 // Items of an XRECORD's blob.
@@ -180,7 +181,7 @@ TEST(DxfObjects, ClassObjectsByTheirRules) {
        "50", "5", "60", "331", "51", "5", "61", "331", "52", "0", "IMAGEDEF", "5", "35", "90", "0", "1",
        "pic.png", "10", "640", "20", "480", "11", "0.5", "21", "0.25", "280", "1", "281", "2"},
       {"XRECORD", "LAYER_INDEX", "SPATIAL_FILTER", "DICTIONARYVAR", "SORTENTSTABLE", "IMAGEDEF"});
-  auto xrecord = next(d);
+  auto xrecord = nextObject(d);
   ASSERT_EQ(xrecord->kind, hctClassXrecord(d.get()));
   ASSERT_EQ(xrecord->result, 1);
   ASSERT_EQ(xrecord->record.type, xrecord->kind);
@@ -194,7 +195,7 @@ TEST(DxfObjects, ClassObjectsByTheirRules) {
   EXPECT_DOUBLE_EQ(xitems[1].value.real, 2.5);
   EXPECT_STREQ(xitems[2].value.text, "text");
 
-  auto index = next(d);
+  auto index = nextObject(d);
   ASSERT_EQ(index->result, 1);
   const HctLayerIndexData& li = index->record.data.layerIndex;
   EXPECT_EQ(li.timeStamp1, 2451545);
@@ -202,7 +203,7 @@ TEST(DxfObjects, ClassObjectsByTheirRules) {
   EXPECT_EQ(li.entryCount, 2);
   EXPECT_EQ(handles(li.entryHandles), (std::vector<uint64_t>{0x40, 0x41}));
 
-  auto filter = next(d);
+  auto filter = nextObject(d);
   ASSERT_EQ(filter->result, 1);
   const HctSpatialFilterData& f = filter->record.data.spatialFilter;
   EXPECT_EQ(f.pointCount, 2);  // the points read, not the 9 the file claims
@@ -219,11 +220,11 @@ TEST(DxfObjects, ClassObjectsByTheirRules) {
     EXPECT_DOUBLE_EQ(f.clipTransform[i], clip[i]) << i;
   }
 
-  auto var = next(d);
+  auto var = nextObject(d);
   ASSERT_EQ(var->result, 1);
   EXPECT_STREQ(var->record.data.dictionaryVar.value, "STANDARD");
 
-  auto sort = next(d);
+  auto sort = nextObject(d);
   ASSERT_EQ(sort->result, 1);
   const HctSortEntsTableData& s = sort->record.data.sortEntsTable;
   EXPECT_EQ(hctHandleToU64(s.block), 0x1Fu);
@@ -231,7 +232,7 @@ TEST(DxfObjects, ClassObjectsByTheirRules) {
   EXPECT_EQ(handles(s.entityHandles), (std::vector<uint64_t>{0x50, 0x51}));
   EXPECT_EQ(handles(s.sortHandles), (std::vector<uint64_t>{0x60, 0x61}));
 
-  auto image = next(d);
+  auto image = nextObject(d);
   ASSERT_EQ(image->result, 1);
   const HctImageDefData& def = image->record.data.imageDef;
   EXPECT_STREQ(def.fileName, "pic.png");
@@ -251,7 +252,7 @@ TEST(DxfObjects, ProxiesAndUndeclaredClasses) {
        "3", "70", "7", "340", "46", "0", "ENDSEC"},
       {"XRECORD", "CUSTOMTHING"});
   ASSERT_EQ(hctClassXrecord(d.get()), 500);
-  auto proxy = next(d);
+  auto proxy = nextObject(d);
   ASSERT_EQ(proxy->kind, kHctDxfObjectKindOther);
   ASSERT_EQ(proxy->result, 1);
   EXPECT_EQ(proxy->record.type, kHctDxfProxyObjectType);  // 91 names a decoded class
@@ -265,7 +266,7 @@ TEST(DxfObjects, ProxiesAndUndeclaredClasses) {
   EXPECT_EQ(handleBytes[17], 4);   // 360: hard owner
 
   // An object no class declares is skipped and the next one is read.
-  auto mystery = next(d);
+  auto mystery = nextObject(d);
   EXPECT_EQ(mystery->kind, kHctDxfObjectKindOther);
   EXPECT_EQ(mystery->result, 0);
   // A known class the file does not declare: kind 0; slot 2 skips it.
@@ -273,7 +274,7 @@ TEST(DxfObjects, ProxiesAndUndeclaredClasses) {
   HctObjectRecord skipped{};
   EXPECT_EQ(hctDxfNextObject(d.get(), &skipped, nullptr, nullptr), 0);
 
-  auto custom = next(d);
+  auto custom = nextObject(d);
   ASSERT_EQ(custom->result, 1);
   EXPECT_EQ(custom->record.type, kHctObjProxy);
   const HctProxyObjectData& c = custom->record.data.proxy;
@@ -283,7 +284,7 @@ TEST(DxfObjects, ProxiesAndUndeclaredClasses) {
   EXPECT_EQ(c.dataBitCount, static_cast<int32_t>(hctBlobSize(c.data) * 8) - (8 - c.dataBitCount % 8) % 8);
   EXPECT_EQ(c.handleCount, 1);
   EXPECT_EQ(handles(c.handles), (std::vector<uint64_t>{0x46}));
-  EXPECT_EQ(next(d)->kind, 0);
+  EXPECT_EQ(nextObject(d)->kind, 0);
 }
 
 // The objects of a sample, counted by type name, and its layouts.
@@ -307,7 +308,7 @@ void visit(HctDrawing* drawing, const HctObjectRecord* record, void* context) {
 
 TEST(DxfObjects, SampleObjectsAndLayoutsMatchAnIndependentReader) {
   for (const char* file : {"sample_AC1015_ascii.dxf", "sample_AC1015_binary.dxf"}) {
-    DxfDrawing d = DxfDrawing::fromFile(kDrawings + file);
+    DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + file);
     ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << file;
     ASSERT_EQ(hctDxfLoadTables(d.get()), 1) << file;
     SampleObjects sample;
@@ -357,7 +358,7 @@ TEST(DxfObjects, SampleObjectsAndLayoutsMatchAnIndependentReader) {
 }
 
 TEST(DxfObjects, SampleSpatialFilterMatrices) {
-  DxfDrawing d = DxfDrawing::fromFile(kDrawings + "sample_AC1015_ascii.dxf");
+  DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + "sample_AC1015_ascii.dxf");
   ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
   ASSERT_EQ(hctDxfLoadTables(d.get()), 1);
   HctSpatialFilterData filter{};
@@ -377,7 +378,7 @@ TEST(DxfObjects, SampleSpatialFilterMatrices) {
 }
 
 TEST(DxfObjects, EveryDrawingReadsWhole) {
-  for (const auto& entry : std::filesystem::directory_iterator(kDrawings)) {
+  for (const auto& entry : std::filesystem::directory_iterator(kDxfDrawings)) {
     DxfDrawing d = DxfDrawing::fromFile(entry.path().string());
     if (hctDxfReadFile(d.get(), nullptr, nullptr, nullptr) != 1) continue;  // the opening pass's own cases
     EXPECT_EQ(hctDxfReadAllRecords(d.get()), 1) << entry.path();

@@ -16,10 +16,10 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/dxf/tests/dxf_drawings.h"
 
 namespace {
 
-const std::string kDrawings = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/";
 
 std::string headerSection(std::initializer_list<const char*> lines) {
   std::string text = dxfText({"0", "SECTION", "2", "HEADER"});
@@ -167,7 +167,7 @@ TEST(DxfOpeningPass, DamagedFilesFailWithTheirSectionCodes) {
 // Every sample drawing opens or fails with a clear code, quickly.
 TEST(DxfOpeningPass, EverySampleDrawingOpensOrFailsCleanly) {
   int opened = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kDrawings)) {
+  for (const auto& entry : std::filesystem::directory_iterator(kDxfDrawings)) {
     const std::string path = entry.path().string();
     DxfDrawing d = DxfDrawing::fromFile(path);
     ASSERT_TRUE(d.ok()) << path;
@@ -198,7 +198,7 @@ TEST(DxfOpeningPass, NamedEdgeCaseDrawingsOpen) {
       {"sample_AC1024_binary.dxf", 7},
   };
   for (const Case& c : cases) {
-    DxfDrawing d = DxfDrawing::fromFile(kDrawings + c.file);
+    DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + c.file);
     ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << c.file << " " << hctGetLastError();
     EXPECT_EQ(d.get()->versionIndex, c.version) << c.file;
   }
@@ -245,11 +245,11 @@ void expectSameHeader(const HctHeader& a, const HctHeader& b) {
 }
 
 TEST(DxfOpeningPass, AsciiAndBinarySamplesGiveTheSameHeaderAndPositions) {
-  DxfDrawing ascii = DxfDrawing::fromFile(kDrawings + "sample_AC1015_ascii.dxf");
+  DxfDrawing ascii = DxfDrawing::fromFile(kDxfDrawings + "sample_AC1015_ascii.dxf");
   ASSERT_EQ(hctDxfReadFile(ascii.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
   const HctDxfState asciiState = *hctDxfStateFor(ascii.get());
   HctHeader asciiHeader = *ascii.get()->header;
-  DxfDrawing binary = DxfDrawing::fromFile(kDrawings + "sample_AC1015_binary.dxf");
+  DxfDrawing binary = DxfDrawing::fromFile(kDxfDrawings + "sample_AC1015_binary.dxf");
   ASSERT_EQ(hctDxfReadFile(binary.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
   const HctDxfState& binaryState = *hctDxfStateFor(binary.get());
   expectSameHeader(asciiHeader, *binary.get()->header);

@@ -8,6 +8,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/dxf/tests/both_readers.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "toolkit/dxf/detail/opening_pass.h"
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/table_passes.h"
+#include "toolkit/dxf/tests/dxf_drawings.h"
 
 namespace {
 
-const std::string kDrawings = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/";
 
 // A file with a HEADER naming the version and one TABLES section of the given tables.
 std::string tablesFile(const char* version, std::initializer_list<const char*> tables) {
@@ -321,12 +321,12 @@ std::vector<std::string> recordSummary(HctDrawing* drawing) {
 }
 
 TEST(DxfTables, AsciiAndBinarySamplesGiveTheSameRecords) {
-  DxfDrawing ascii = DxfDrawing::fromFile(kDrawings + "sample_AC1015_ascii.dxf");
+  DxfDrawing ascii = DxfDrawing::fromFile(kDxfDrawings + "sample_AC1015_ascii.dxf");
   ASSERT_EQ(hctDxfReadFile(ascii.get(), nullptr, nullptr, nullptr), 1);
   ASSERT_EQ(hctDxfLoadTables(ascii.get()), 1) << hctGetLastError();
   const std::vector<std::string> fromAscii = recordSummary(ascii.get());
   hctDxfFinishLoading(ascii.get());
-  DxfDrawing binary = DxfDrawing::fromFile(kDrawings + "sample_AC1015_binary.dxf");
+  DxfDrawing binary = DxfDrawing::fromFile(kDxfDrawings + "sample_AC1015_binary.dxf");
   ASSERT_EQ(hctDxfReadFile(binary.get(), nullptr, nullptr, nullptr), 1);
   ASSERT_EQ(hctDxfLoadTables(binary.get()), 1) << hctGetLastError();
   EXPECT_EQ(recordSummary(binary.get()), fromAscii);
@@ -334,7 +334,7 @@ TEST(DxfTables, AsciiAndBinarySamplesGiveTheSameRecords) {
 }
 
 TEST(DxfTables, EverySampleDrawingLoadsItsTablesOrFailsCleanly) {
-  for (const auto& entry : std::filesystem::directory_iterator(kDrawings)) {
+  for (const auto& entry : std::filesystem::directory_iterator(kDxfDrawings)) {
     DxfDrawing d = DxfDrawing::fromFile(entry.path().string());
     ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << entry.path();
     EXPECT_EQ(hctDxfReadAllRecords(d.get()), 1) << entry.path() << " error " << hctGetLastError();

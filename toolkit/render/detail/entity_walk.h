@@ -117,7 +117,7 @@ int32_t hctWalkResolveLayer(HctWalk* walk);
 // record, BYLAYER the layer's linetype from the drawing that owns the layer, else its own.
 void hctWalkResolveLinetype(HctWalk* walk);
 
-// Step 12: with a plot-style table in the view and the layer on, the entity's plot style
+// With a plot-style table in the view and the layer on, the entity's plot style
 // (by colour with colour-dependent styles; else BYLAYER, its own or BYBLOCK) into
 // walk->plotStyle; a style with a line-weight index replaces walk->lineWeight.
 void hctWalkResolvePlotStyle(HctWalk* walk);

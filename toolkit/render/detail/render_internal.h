@@ -1,35 +1,9 @@
-// The renderer's shared routines and records, one name each, for every renderer source.
-//
-// The routines below are named once; older notes and callers may know some of them by a
-// second name, given after "also known as", which is not used anywhere in code:
-//   hctStrokeDeviceSegment   also known as hctDrawDeviceLine
-//   HctTextFrame             also known as HctStrokeState (the glyph stroker's record)
-//   hctSelectGlyph           also known as hctLocateGlyph
-//   hctArcSegmentCount       also known as hctChordCount
-//   hctDrawArc               also known as hctDrawArcProc
-//   hctDrawTrueTypeChar      also known as hctDrawTrueTypeGlyph
-//   hctEntitySegmentSetting  also known as hctEntityArcSetting
-//   hctFillSolid             also known as hctFillQuad
-//   hctFillArea              also known as hctFillPolygonRings
-//   hctFillLoops             also known as hctFillGlyphContours
-//   hctPointInPolygon        also known as hctPointInClipPolygon (toolkit/clip)
-//   hctBufferReserve         also known as hctScratchReserve
-//   hctSizeFactor            also known as the tolerance factor
-//   hctDrawQuadEdges         also known as hctDrawMeshFace
-//   HctViewportRecord        also known as HctViewportSlot
-//   HctViewState::skipMask   also known as the suppression mask
-//   HctViewState::enabledMask also known as the visibility mask
-//   HctDeviceProcs::tick     also known as poll (slot 7)
-//   HctDeviceProcs::imageLoad / imageStrip  also known as image-load / raster (slots 16, 17)
-//   HctSatCallbacks begin / vertex / end    also known as the path and chain callbacks
-//   HctGlyphShape            one field order (device_procs.h)
-//
+// The renderer's shared routines and records, for every renderer source.
 #pragma once
 
 #include <cstdint>
 
 #include "toolkit/clip/polygon_glue.h"
-#include "toolkit/core/entity_records.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/clip_codes.h"

@@ -13,17 +13,12 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
+#include "toolkit/render/tests/test_values.h"
 #include "toolkit/text/glyph_stroker.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-struct DevicePoint {
-  double x, y;
-};
 
 class CurveTest : public CurrentEntityTest {
  protected:

@@ -768,7 +768,7 @@ TEST_F(DispatchTest, MeshesDrawTheirEdges) {
 
 namespace {
 
-// Step 12: with a plot-style table the style's line-weight index picks the line weight:
+// With a plot-style table the style's line-weight index picks the line weight:
 // by colour with colour-dependent styles, else BYLAYER, the entity's own or BYBLOCK.
 TEST_F(DispatchTest, PlotStyleLineweightIndex) {
   hctSetRawLineweights(1);

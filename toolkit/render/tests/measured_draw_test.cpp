@@ -13,11 +13,10 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/render/measured_draw.h"
 #include "toolkit/render/tests/layout_fixture.h"
+#include "toolkit/render/tests/test_values.h"
 
 namespace {
 
-constexpr double kU = 1e20;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct DefaultCase {
   const char* name;

@@ -10,6 +10,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/render/tests/line_pattern_fixture.h"
+#include "toolkit/render/tests/test_values.h"
 
 namespace {
 
@@ -17,10 +18,6 @@ struct V {
   double x, y;
   double bulge = 0.0;
   double width = 0.0;  // start and end width
-};
-
-struct DevicePoint {
-  double x, y;
 };
 
 class PolylineTest : public LinePatternTest {

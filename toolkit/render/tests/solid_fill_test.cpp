@@ -17,12 +17,12 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
+#include "toolkit/render/tests/test_values.h"
 
 namespace {
 
 using PointSet = std::set<std::pair<int32_t, int32_t>>;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The points of one logged polygon call.
 PointSet pointsOf(const RecordedCall& call) {

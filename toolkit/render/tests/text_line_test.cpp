@@ -7,6 +7,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/render/tests/test_values.h"
 #include "toolkit/render/tests/text_render_support.h"
 #include "toolkit/render/detail/text_justify.h"
 #include "toolkit/render/detail/text_line.h"
@@ -19,7 +20,6 @@ using text_render::Extent;
 using text_render::Stroke;
 using text_render::TextRenderTest;
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kDeviceStep = 2.0 / text_render::kDeviceScale;  // truncation to device units
 
 double degrees(double d) { return d * kPi / 180; }

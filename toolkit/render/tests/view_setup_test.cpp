@@ -9,10 +9,10 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/tests/render_fixture.h"
+#include "toolkit/render/tests/test_values.h"
 
 namespace {
 
-constexpr double kU = 1e20;
 
 TEST_F(RenderTest, ZoomToExtentsPutsTheMiddleLineAcrossTheDevice) {
   zoomToExtents({0, 0, 0}, {100, 50, 0}, HctRect{0, 0, 1000, 1000});

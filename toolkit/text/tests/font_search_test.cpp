@@ -80,6 +80,19 @@ TEST_F(FontSearch, TheSixthMissingNameEvictsTheFirst) {
   EXPECT_EQ(ring->count, 5);
 }
 
+// A drawing that got a font or a missing name from the text library is freed through it
+// (its missing names forgotten with its fonts).
+TEST_F(FontSearch, FreeingTheDrawingGoesThroughTheTextLibrary) {
+  hctContext()->readerHooks.drawingFontsFree = nullptr;
+  EXPECT_EQ(find("nosuch"), hctBuiltinSimplexFont());
+  EXPECT_EQ(hctReaderHooks().drawingFontsFree, &hctFreeDrawingFonts);
+
+  hctContext()->readerHooks.drawingFontsFree = nullptr;
+  addFont("txt.shx", kFont);
+  ASSERT_NE(find("txt"), hctBuiltinSimplexFont());
+  EXPECT_EQ(hctReaderHooks().drawingFontsFree, &hctFreeDrawingFonts);
+}
+
 TEST_F(FontSearch, FilesThatAreNoFontOfTheKindAreMissing) {
   addFile("text.shx", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'});
   addFont("shape.shx", kFont);

@@ -3,6 +3,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/text/style_fonts.h"
 #include "toolkit/text/tests/text_test_support.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "toolkit/tools/hctdraw/draw_session.h"
+#include "toolkit/tools/hctdraw/tests/shell_quote.h"
 
 namespace {
 
@@ -68,13 +69,6 @@ bool runCommand(const std::string& command, std::string* output) {
   size_t got = 0;
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, got);
   return ::pclose(pipe) == 0;
-}
-
-// Single-quoted for the shell (paths here come from mkdtemp and the build).
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
 }
 
 bool ezdxfAvailable() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/dwg/tests/damaged_copy.h"
+#include "toolkit/tools/hctdraw/tests/shell_quote.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ struct ProgramRun {
   std::string out;
   std::string err;
 };
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 std::string readFile(const std::string& path) {
   std::string text;
