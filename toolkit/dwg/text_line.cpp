@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 
 namespace {
 constexpr uint32_t kLineBufferLimit = 131072;
@@ -16,7 +17,7 @@ int hctReadTextLine(HctFile* file, char* buffer, uint32_t size) {
   buffer[length] = '\0';
   if (length > kHctMaxTextLine) {
     hctReportFatal(6);
-    hctSetLastError(298);
+    hctSetLastError(kHctErrDxfLongLine);
     return 0;
   }
   return 1;

@@ -6,13 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/core/errors.h"
 #include "toolkit/dxf/dxf_state.h"
 
 struct HctBlob;
 struct HctDrawing;
 
-// Error code of an extended-data buffer that would reach kHctDxfXdataCapacity bytes.
-inline constexpr int32_t kHctErrDxfXdataFull = 9;
+// An extended-data buffer that would reach kHctDxfXdataCapacity bytes fails with
+// kHctErrTextBuffer.
 
 // How a mapped group is stored.
 enum class HctDxfField : uint8_t {
