@@ -8,6 +8,7 @@
 #include "frontend/convert/input_head.h"
 #include "frontend/convert/toolkit_bridge.h"
 #include "frontend/convert/toolkit_device.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/dwg/version_probe.h"
 #include "toolkit/dxf/group_reader.h"
@@ -99,7 +100,7 @@ class ToolkitDrawingSource : public DrawingSource {
     int32_t error = 0;
     if (hctDwgVersionFromStamp(stamp.c_str(), &error) >= 0) return true;
     const std::string shown = PrintableStamp(stamp);
-    if (error == 309 || (shown.starts_with("AC1") && shown > kNewestToolkitStamp))
+    if (error == kHctErrOutOfRange || (shown.starts_with("AC1") && shown > kNewestToolkitStamp))
       reason = "the DWG version " + shown + " is newer than R2000 (AC1015), the newest the "
                "toolkit reads, and needs the drawing kit";
     else

@@ -5,6 +5,7 @@
 
 #include "toolkit/clip/polygon.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 
 namespace {
 std::atomic<int64_t> g_allocationsLeft{-1};
@@ -30,6 +31,6 @@ void hctClipFree(void* block) { std::free(block); }
 void hctClipSetAllocationLimit(int64_t count) { g_allocationsLeft.store(count < 0 ? -1 : count); }
 
 void hctClipReportNoMemory() {
-  hctSetLastError(hctClipErrorFailure);
+  hctSetLastError(kHctErrGeneral);
   hctReportFatal(2);
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "toolkit/core/errors.h"
+
 // One vertex: a pair of doubles.
 struct HctVertex {
   double x;
@@ -38,7 +40,6 @@ enum HctClipOperation : int32_t {
 // failure"): a memory shortage (the host's fatal-error procedure is then also called with 2),
 // an operation code out of range, or an input record that is not well formed (negative counts,
 // missing arrays, coordinates that are not finite). Successful calls leave the last error alone.
-inline constexpr int32_t hctClipErrorFailure = 2;
 
 // Combines subject and clip under op and stores the outcome in result, overwriting its fields
 // (previous contents of a distinct result record are not freed). The interior of each input is
@@ -46,7 +47,7 @@ inline constexpr int32_t hctClipErrorFailure = 2;
 // contours carry hole flags; result arrays belong to the caller (hctPolygonFree).
 // result may be the subject or the clip record itself: that input is then released and replaced
 // by the result. Inputs are otherwise left as they were.
-// Returns 1 on success. On failure returns 0 with hctClipErrorFailure in the last error and the
+// Returns 1 on success. On failure returns 0 with kHctErrGeneral in the last error and the
 // result empty; a refused (malformed) input that is also the result record is left untouched.
 int32_t hctPolygonClip(int32_t op, HctPolygon* subject, HctPolygon* clip, HctPolygon* result);
 
@@ -55,6 +56,6 @@ int32_t hctPolygonClip(int32_t op, HctPolygon* subject, HctPolygon* clip, HctPol
 void hctPolygonFree(HctPolygon* polygon);
 
 // Appends a contour holding a fresh copy of contour's vertices, with the given hole flag; the
-// existing vertex arrays are kept. Returns 1, or 0 with hctClipErrorFailure in the last error
+// existing vertex arrays are kept. Returns 1, or 0 with kHctErrGeneral in the last error
 // (polygon unchanged) when memory is short or the arguments are malformed.
 int32_t hctPolygonAddContour(HctPolygon* polygon, const HctVertexList* contour, int32_t hole);

@@ -6,6 +6,7 @@
 
 #include "toolkit/clip/detail/clip_memory.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ HctVertexList* hctPolygonAppendContour(HctPolygon* polygon, int32_t count,
   if (!polygon || count < 0 || polygon->contourCount < 0 ||
       polygon->contourCount == std::numeric_limits<int32_t>::max() ||
       (polygon->contourCount > 0 && (!polygon->contours || !polygon->holeFlags))) {
-    hctSetLastError(hctClipErrorFailure);
+    hctSetLastError(kHctErrGeneral);
     return nullptr;
   }
   const size_t oldCount = static_cast<size_t>(polygon->contourCount);
@@ -82,7 +83,7 @@ HctVertexList* hctPolygonAppendContour(HctPolygon* polygon, int32_t count,
 
 HctVertexList* hctPolygonFromVertices(HctPolygon* out, int32_t count, const HctVertex* vertices) {
   if (!out) {
-    hctSetLastError(hctClipErrorFailure);
+    hctSetLastError(kHctErrGeneral);
     return nullptr;
   }
   setEmpty(out);
@@ -92,7 +93,7 @@ HctVertexList* hctPolygonFromVertices(HctPolygon* out, int32_t count, const HctV
 int32_t hctPolygonNew(HctPolygon* out, int32_t contourCount, const int32_t* vertexCounts) {
   if (!out || contourCount < 0 || (contourCount > 0 && !vertexCounts)) {
     if (out) setEmpty(out);
-    hctSetLastError(hctClipErrorFailure);
+    hctSetLastError(kHctErrGeneral);
     return 0;
   }
   setEmpty(out);
@@ -110,7 +111,7 @@ int32_t hctPolygonCopy(HctPolygon* destination, const HctPolygon* source) {
   if (!destination || !source || source->contourCount < 0 ||
       (source->contourCount > 0 && !source->contours)) {
     if (destination) setEmpty(destination);
-    hctSetLastError(hctClipErrorFailure);
+    hctSetLastError(kHctErrGeneral);
     return 0;
   }
   setEmpty(destination);
@@ -119,7 +120,7 @@ int32_t hctPolygonCopy(HctPolygon* destination, const HctPolygon* source) {
     const int32_t hole = source->holeFlags ? source->holeFlags[c] : 0;
     if (contour.count > 0 && !contour.vertices) {
       hctPolygonFree(destination);
-      hctSetLastError(hctClipErrorFailure);
+      hctSetLastError(kHctErrGeneral);
       return 0;
     }
     if (!hctPolygonAppendContour(destination, contour.count, contour.vertices, hole)) {

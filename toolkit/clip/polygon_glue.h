@@ -1,6 +1,6 @@
 // Small services around the polygon clipper for the renderer and the drawing kit: making,
 // inspecting, intersecting and releasing polygons and triangle strips, and point-in-polygon
-// tests. Failures leave hctClipErrorFailure (polygon.h) in the context's last error.
+// tests. Failures leave kHctErrGeneral (errors.h) in the context's last error.
 #pragma once
 
 #include <cstdint>

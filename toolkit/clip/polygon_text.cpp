@@ -9,6 +9,7 @@
 
 #include "toolkit/clip/detail/clip_memory.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 
 namespace {
 
@@ -198,14 +199,14 @@ class PolygonTextReader {
 // Sets the last error (and calls the fatal-error procedure) for a failed read.
 void reportReadFailure(ReadStatus status) {
   switch (status) {
-    case ReadStatus::end: hctSetLastError(hctPolygonTextErrorEnd); break;
+    case ReadStatus::end: hctSetLastError(kHctErrEndOfFile); break;
     case ReadStatus::noMemory: hctClipReportNoMemory(); break;
     case ReadStatus::outOfRange:
-      hctSetLastError(hctClipErrorFailure);
+      hctSetLastError(kHctErrGeneral);
       hctReportFatal(5);
       break;
     default:
-      hctSetLastError(hctClipErrorFailure);
+      hctSetLastError(kHctErrGeneral);
       hctReportFatal(6);
       break;
   }
@@ -257,7 +258,7 @@ bool isWritable(const HctPolygon* polygon, bool holes) {
 
 int32_t hctPolygonRead(FILE* stream, int32_t readHoleFlags, HctPolygon* polygon) {
   if (!stream || !polygon) {
-    hctSetLastError(hctClipErrorFailure);
+    hctSetLastError(kHctErrGeneral);
     return 0;
   }
   *polygon = HctPolygon{0, nullptr, nullptr};
@@ -281,6 +282,6 @@ int32_t hctPolygonWrite(FILE* stream, int32_t writeHoleFlags, const HctPolygon* 
     ok = writeInt(stream, contour.count) && (!holes || writeInt(stream, polygon->holeFlags[c]));
     for (int32_t i = 0; ok && i < contour.count; ++i) ok = writeVertex(stream, contour.vertices[i]);
   }
-  if (!ok) hctSetLastError(hctClipErrorFailure);
+  if (!ok) hctSetLastError(kHctErrGeneral);
   return ok ? 1 : 0;
 }

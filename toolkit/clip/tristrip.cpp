@@ -7,6 +7,7 @@
 #include "toolkit/clip/detail/clip_memory.h"
 #include "toolkit/clip/detail/sweep.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 
 using hct_clip::HctClipEdge;
 using hct_clip::HctOutContour;
@@ -331,13 +332,13 @@ class StripBuilder final : public hct_clip::SweepOutput {
 int32_t hctTristripClip(int32_t op, const HctPolygon* subject, const HctPolygon* clip,
                         HctTristrip* result) {
   if (!result) {
-    hctSetLastError(hctClipErrorFailure);
+    hctSetLastError(kHctErrGeneral);
     return 0;
   }
   *result = HctTristrip{0, nullptr};
   if (!hct_clip::isValidOperation(op) || !hct_clip::isWellFormed(subject) ||
       !hct_clip::isWellFormed(clip)) {
-    hctSetLastError(hctClipErrorFailure);
+    hctSetLastError(kHctErrGeneral);
     return 0;
   }
   try {

@@ -14,7 +14,7 @@ struct HctTristrip {
 
 // Runs the clipper's sweep of subject and clip under op (the codes of polygon.h) and stores
 // strips covering the outcome in result, overwriting it. The inputs are never released or
-// changed. Returns 1, or 0 with hctClipErrorFailure in the last error and the result empty on a
+// changed. Returns 1, or 0 with kHctErrGeneral in the last error and the result empty on a
 // memory shortage, an operation code out of range or a malformed input record.
 int32_t hctTristripClip(int32_t op, const HctPolygon* subject, const HctPolygon* clip,
                         HctTristrip* result);

@@ -2,13 +2,13 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_store.h"
 
 namespace {
 
-constexpr int32_t kErrAddObjectMemory = 223;
 
 // Takes one object out of the drawing: its data, its registration and its node.
 void removeObject(HctDrawing* drawing, const HctHandle& handle) {
@@ -24,7 +24,7 @@ void removeObject(HctDrawing* drawing, const HctHandle& handle) {
 
 int hctAddTrackedObject(HctDrawing* drawing, HctAddedObjects* added, HctObjectRecord* record) {
   if (added->count >= kHctMaxAddedObjects) {
-    hctSetLastError(kErrAddObjectMemory);
+    hctSetLastError(kHctErrRecordMemory);
     hctFreeObjectData(drawing, record);
     return 0;
   }

@@ -6,6 +6,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/detail/dictionary.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/list.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kErrDefaultObjects = 133;
 constexpr int16_t kFirstR13Version = 5;
 constexpr int16_t kR2000Version = 7;
 
@@ -115,7 +115,7 @@ int hctAddDefaultObjects(HctDrawing* drawing, const HctDefaultObjectHandles* han
   if (!ok) {
     hctRemoveAddedObjects(drawing, &made);
     restoreState(drawing, saved);
-    hctSetLastError(kErrDefaultObjects);
+    hctSetLastError(kHctErrAddDefaultObjects);
     return 0;
   }
   drawing->namedObjectDictionary = h.namedObjects;
@@ -131,7 +131,7 @@ int hctCompleteDefaultObjects(HctDrawing* drawing) {
     if (hctDictionaryEntryOf(drawing, hctNamedObjectDictionaryOf(drawing), "ACAD_PLOTSTYLENAME", &plotStyleNames))
       drawing->plotStyleNameDictionary = plotStyleNames;
   }
-  hctSetLastError(kErrDefaultObjects);
+  hctSetLastError(kHctErrAddDefaultObjects);
   if (drawing->versionIndex >= kFirstR13Version) return 1;
   return hctAddDefaultObjects(drawing, nullptr, nullptr);
 }

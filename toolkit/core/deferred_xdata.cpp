@@ -11,6 +11,7 @@
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/record_store.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kErrXdata = 288;
 constexpr int16_t kRefApplication = 0;
 constexpr int16_t kRefLayer = 1;
 // How a deferred reference names its record.
@@ -105,7 +105,7 @@ int commit(HctDrawing* drawing, HctXdataOwner owner, const HctHandle& handle, Hc
     ok = writeReference(drawing, {static_cast<int16_t>(owner), p.kind, kByName, handle, list, p.offset, p.name});
   }
   references->clear();
-  if (!ok) hctSetLastError(kErrXdata);
+  if (!ok) hctSetLastError(kHctErrResolveEntityXdata);
   return ok ? 1 : 0;
 }
 
@@ -211,7 +211,7 @@ int hctRecordXdata(HctDrawing* drawing, HctBlob** out) {
   if (!ok || hctBlobSize(blob) == 0) {
     hctBlobFree(blob);
     g_pending.clear();
-    if (!ok) hctSetLastError(kErrXdata);
+    if (!ok) hctSetLastError(kHctErrResolveEntityXdata);
     return ok ? 1 : 0;
   }
   *out = blob;
@@ -250,7 +250,7 @@ int hctDeferXdataHandles(HctDrawing* drawing, HctXdataOwner owner, const HctHand
          writeReference(drawing, {static_cast<int16_t>(owner), kind, kByHandle, handle, list, valueAt, {}});
   }
   hctStreamFree(in);
-  if (!ok) hctSetLastError(kErrXdata);
+  if (!ok) hctSetLastError(kHctErrResolveEntityXdata);
   return ok ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/font.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int kErrorNewDrawing = 1;
-constexpr int kErrorListMemory = 218;
 
 // The record list fields of a drawing in creation order.
 template <class Visit>
@@ -49,7 +48,7 @@ int hctCreateDrawingLists(HctDrawing* drawing) {
   forEachListField(drawing, [&made](HctList** field) { return made = (*field = hctListNew()) != nullptr; });
   if (made) return 1;
   hctFreeTableLists(drawing);
-  hctSetLastError(kErrorListMemory);
+  hctSetLastError(kHctErrListMemory);
   return 0;
 }
 
@@ -63,7 +62,7 @@ void hctFreeTableLists(HctDrawing* drawing) {
 }
 
 HctDrawing* hctNewDrawing() {
-  hctSetLastError(kErrorNewDrawing);
+  hctSetLastError(kHctErrNewDrawing);
   auto* drawing = static_cast<HctDrawing*>(hctSysZeroAlloc(sizeof(HctDrawing)));
   if (drawing == nullptr) {
     hctReportFatal(2);
@@ -71,12 +70,12 @@ HctDrawing* hctNewDrawing() {
   }
   if (!hctCreateDrawingLists(drawing)) {
     hctSysFree(drawing);
-    hctSetLastError(kErrorNewDrawing);
+    hctSetLastError(kHctErrNewDrawing);
     return nullptr;
   }
   drawing->nextHandle = hctHandleFromU32(1);
   for (HctReferenceCache& cache : drawing->referenceCaches) cache.position = -1;
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return drawing;
 }
 

@@ -7,6 +7,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/handle_map.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/list.h"
@@ -19,20 +20,6 @@
 
 namespace {
 
-constexpr int kErrorBlobFree = 98;
-constexpr int kErrorUnlink = 99;
-constexpr int kErrorNoList = 151;
-constexpr int kErrorNotInList = 152;
-constexpr int kErrorProxyGraphics = 159;
-constexpr int kErrorReplaceNotRegistered = 226;
-constexpr int kErrorReplaceOtherList = 227;
-constexpr int kErrorReplacePack = 228;
-constexpr int kErrorReplaceViewport = 229;
-constexpr int kErrorRecordMemory = 223;
-constexpr int kErrorMissingBlock = 232;
-constexpr int kErrorNullHandle = 231;
-constexpr int kErrorDuplicate = 172;
-constexpr int kErrorMapFailure = 173;
 
 // Presence bits of the packed form.
 enum : uint8_t {
@@ -501,7 +488,7 @@ bool addSideEntries(HctDrawing* drawing, const HctList* list, const HctEntityHea
   }
   if (h.type == kHctEntInsert && !addToInserts(insertBlock(drawing, d), h.handle)) {
     if (entry != nullptr) hctListFreeNode(hctListUnlinkNode(drawing->viewportIndex, entry));
-    hctSetLastError(kErrorRecordMemory);
+    hctSetLastError(kHctErrRecordMemory);
     return false;
   }
   return true;
@@ -520,28 +507,28 @@ void removeSideEntries(HctDrawing* drawing, const HctList* list, const HctEntity
 HctListNode* storeEntity(HctDrawing* drawing, HctList* list, const HctEntityHeader& h, const HctEntityData* d,
                          int mode, HctListNode* reference) {
   if (hctHandleIsNull(h.handle)) {
-    hctSetLastError(kErrorNullHandle);
+    hctSetLastError(kHctErrAddNullHandle);
     return nullptr;
   }
   if (h.type == kHctEntInsert && insertBlock(drawing, d) == nullptr) {
-    hctSetLastError(kErrorMissingBlock);
+    hctSetLastError(kHctErrInsertMissingBlock);
     return nullptr;
   }
-  HctListNode* node = makeNode(drawing, list, h, d, kErrorRecordMemory);
+  HctListNode* node = makeNode(drawing, list, h, d, kHctErrRecordMemory);
   if (node == nullptr) return nullptr;
   const int registered = hctRegisterHandle(&drawing->handleMap, h.handle, node);
   if (registered != 1) {
     hctListFreeNode(node);
-    hctSetLastError(registered == 2 ? kErrorDuplicate : kErrorMapFailure);
+    hctSetLastError(registered == 2 ? kHctErrAddDuplicateHandle : kHctErrBtree);
     return nullptr;
   }
   if (!hctListLinkByMode(list, node, mode, reference)) {
     hctUnregisterHandle(&drawing->handleMap, h.handle);
     hctListFreeNode(node);
-    hctSetLastError(kErrorRecordMemory);
+    hctSetLastError(kHctErrRecordMemory);
     return nullptr;
   }
-  if (!addSideEntries(drawing, list, h, d, node, kErrorRecordMemory)) {
+  if (!addSideEntries(drawing, list, h, d, node, kHctErrRecordMemory)) {
     const int32_t code = hctGetLastError();
     hctListFreeNode(hctListUnlinkNode(list, node));
     hctUnregisterHandle(&drawing->handleMap, h.handle);
@@ -549,7 +536,7 @@ HctListNode* storeEntity(HctDrawing* drawing, HctList* list, const HctEntityHead
     return nullptr;
   }
   clearKnownClassProxyBit(drawing, h.type);
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return node;
 }
 
@@ -633,23 +620,23 @@ int hctWriteEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle, 
                    const HctEntityData* data) {
   if (drawing == nullptr || header == nullptr) return 0;
   if (list == nullptr) {
-    hctSetLastError(kErrorNoList);
+    hctSetLastError(kHctErrDeleteFromNullList);
     return 0;
   }
   HctListNode* old = hctLocateHandle(&drawing->handleMap, handle);
   if (old == nullptr) {
-    hctSetLastError(kErrorReplaceNotRegistered);
+    hctSetLastError(kHctErrFindEntityToReplace);
     return 0;
   }
   if (old->owner != list) {
-    hctSetLastError(kErrorReplaceOtherList);
+    hctSetLastError(kHctErrSetCurrentNode);
     return 0;
   }
   HctEntityHeader oldHeader;
   auto* oldData = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
   if (oldData == nullptr || !hctReadEntityRecord(old, &oldHeader, oldData, nullptr)) {
     hctSysFree(oldData);
-    hctSetLastError(kErrorReplacePack);
+    hctSetLastError(kHctErrReplaceEntityAdd);
     return 0;
   }
   HctEntityHeader fresh = *header;
@@ -657,9 +644,9 @@ int hctWriteEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle, 
   // Everything the new entity needs is made first; the old one stays until nothing can fail.
   HctListNode* made = nullptr;
   if (fresh.type == kHctEntInsert && insertBlock(drawing, data) == nullptr) {
-    hctSetLastError(kErrorMissingBlock);
-  } else if ((made = makeNode(drawing, list, fresh, data, kErrorReplacePack)) != nullptr &&
-             !addSideEntries(drawing, list, fresh, data, made, kErrorReplaceViewport)) {
+    hctSetLastError(kHctErrInsertMissingBlock);
+  } else if ((made = makeNode(drawing, list, fresh, data, kHctErrReplaceEntityAdd)) != nullptr &&
+             !addSideEntries(drawing, list, fresh, data, made, kHctErrVpentListUpdate)) {
     hctListFreeNode(made);
     made = nullptr;
   }
@@ -678,14 +665,14 @@ int hctWriteEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle, 
   hctSysFree(oldData);
   if (cursorOnOld) hctListSetCursor(list, made);
   clearKnownClassProxyBit(drawing, fresh.type);
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }
 
 int hctDeleteEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle, bool freeData) {
   if (drawing == nullptr) return 0;
   if (list == nullptr) {
-    hctSetLastError(kErrorNoList);
+    hctSetLastError(kHctErrDeleteFromNullList);
     return 0;
   }
   HctListNode* node = hctNodeInList(drawing, list, handle, false);
@@ -693,12 +680,12 @@ int hctDeleteEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle,
   auto* d = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
   if (node == nullptr || d == nullptr || !hctReadEntityRecord(node, &h, d, nullptr)) {
     hctSysFree(d);
-    hctSetLastError(kErrorNotInList);
+    hctSetLastError(kHctErrEntityNotInList);
     return 0;
   }
   if (hctListUnlinkNode(list, node) == nullptr) {
     hctSysFree(d);
-    hctSetLastError(kErrorUnlink);
+    hctSetLastError(kHctErrDeleteEntity);
     return 0;
   }
   removeSideEntries(drawing, list, h, d, node);
@@ -707,7 +694,7 @@ int hctDeleteEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle,
   int result = 1;
   if (freeData) result = hctFreeEntityData(drawing, &h, d);
   hctSysFree(d);
-  if (result) hctSetLastError(0);
+  if (result) hctSetLastError(kHctErrNone);
   return result;
 }
 
@@ -851,7 +838,7 @@ int hctFreeEntityData(HctDrawing* drawing, HctEntityHeader* header, HctEntityDat
   bool ok = true;
   for (int i = 0; i < fields.count; ++i) ok = hctReleaseBlob(fields.fields[i]) && ok;
   if (!ok) {
-    hctSetLastError(layout == ClassLayout::Proxy ? kErrorProxyGraphics : kErrorBlobFree);
+    hctSetLastError(layout == ClassLayout::Proxy ? kHctErrDeleteProxyData : kHctErrDeleteEntityLongData);
     return 0;
   }
   return 1;

@@ -6,6 +6,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/deferred_xdata.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int16_t kPendingViewportNoXdata = 287;
 constexpr int16_t kPendingNotStored = 289;
 constexpr int16_t kPendingXdata = 288;
-constexpr int32_t kErrorNoMemory = 2;
 // Upper bound of entities one list takes (a reader that never ends stops here).
 constexpr int64_t kMaxEntitiesPerList = int64_t{1} << 28;
 
@@ -394,7 +394,7 @@ int hctLoadEntityList(HctDrawing* drawing, HctList* blockList) {
   EntityBuffers buffers;
   if (!buffers.make()) {
     hctReportFatal(2);
-    hctSetLastError(kErrorNoMemory);
+    hctSetLastError(kHctErrGeneral);
     return 0;
   }
   drawing->pendingError = 0;

@@ -3,14 +3,11 @@
 #include <cstring>
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/stream.h"
 
 namespace {
 
-constexpr int kErrorReadNullBlob = 162;
-constexpr int kErrorWriteNullBlob = 163;
-constexpr int kErrorUnknownRead = 165;
-constexpr int kErrorUnknownWrite = 166;
 constexpr uint8_t kTextMarker = 0xC0;
 
 struct CodeRange {
@@ -139,13 +136,13 @@ HctGroupValueKind hctGroupValueKind(int code) {
 
 int hctWriteGroupItem(HctStream* stream, const HctGroupItem* item) {
   if (stream == nullptr) {
-    hctSetLastError(kErrorWriteNullBlob);
+    hctSetLastError(kHctErrWriteNullBlob);
     return 0;
   }
   if (item == nullptr) return 0;
   HctGroupValueKind kind = writerAccepts(item->code) ? hctGroupValueKind(item->code) : HctGroupValueKind::Unknown;
   if (kind == HctGroupValueKind::Unknown) {
-    hctSetLastError(kErrorUnknownWrite);
+    hctSetLastError(kHctErrUnknownXrecordWrite);
     return 0;
   }
   if (kind == HctGroupValueKind::Binary && (item->length < 0 || item->length > kHctGroupBinaryCapacity)) return 0;
@@ -154,7 +151,7 @@ int hctWriteGroupItem(HctStream* stream, const HctGroupItem* item) {
 
 int hctReadGroupItem(HctStream* stream, HctGroupItem* item) {
   if (stream == nullptr) {
-    hctSetLastError(kErrorReadNullBlob);
+    hctSetLastError(kHctErrReadNullBlob);
     return 0;
   }
   if (item == nullptr) return 0;
@@ -162,7 +159,7 @@ int hctReadGroupItem(HctStream* stream, HctGroupItem* item) {
   if (!hctStreamReadShort(stream, &code)) return 0;
   HctGroupValueKind kind = hctGroupValueKind(code);
   if (kind == HctGroupValueKind::Unknown) {
-    hctSetLastError(kErrorUnknownRead);
+    hctSetLastError(kHctErrUnknownXrecordRead);
     return 0;
   }
   item->code = code;

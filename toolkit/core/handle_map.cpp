@@ -4,17 +4,12 @@
 #include <utility>
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/zeroed_alloc.h"
 
 namespace {
 
-constexpr int kErrorPageMemory = 214;
-constexpr int kErrorDuplicateInMap = 292;
-constexpr int kErrorDuplicateRecord = 172;
-constexpr int kErrorMapFailure = 173;
-constexpr int kErrorNullHandle = 231;
-constexpr int kErrorRecordMemory = 223;
 // Deeper than any map can grow: a tree of minimum pages 40 levels deep holds 12^39 entries.
 constexpr int kMaxDepth = 40;
 
@@ -231,7 +226,7 @@ void hctFreeHandleMap(HctHandleMap* map, HctMapPage* page) {
 
 int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* node) {
   if (map == nullptr) return 0;
-  hctSetLastError(kErrorPageMemory);
+  hctSetLastError(kHctErrHandlePageMemory);
   // Walk down, remembering the path, and refuse a duplicate before anything changes.
   HctMapPage* path[kMaxDepth];
   int positions[kMaxDepth];
@@ -241,7 +236,7 @@ int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* n
     int position = findPosition(page, handle);
     if (holdsAt(page, position, handle)) {
       g_errorHandle = handle;
-      hctSetLastError(kErrorDuplicateInMap);
+      hctSetLastError(kHctErrDuplicateHandle);
       return 2;
     }
     path[depth] = page;
@@ -284,7 +279,7 @@ int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* n
     map->root = root;
   }
   raiseLargestHandle(handle);
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }
 
@@ -322,7 +317,7 @@ const HctHandle& hctErrorHandle() { return g_errorHandle; }
 HctListNode* hctAddRecordWithHandle(const HctHandle& handle, HctHandleMap* map, const void* record, size_t size,
                                     HctList* list, int mode, HctListNode* reference) {
   if (hctHandleIsNull(handle)) {
-    hctSetLastError(kErrorNullHandle);
+    hctSetLastError(kHctErrAddNullHandle);
     return nullptr;
   }
   // Make the node unlinked first, register it, then link it.
@@ -331,16 +326,16 @@ HctListNode* hctAddRecordWithHandle(const HctHandle& handle, HctHandleMap* map, 
   int registered = hctRegisterHandle(map, handle, node);
   if (registered != 1) {
     hctListFreeNode(node);
-    hctSetLastError(registered == 2 ? kErrorDuplicateRecord : kErrorMapFailure);
+    hctSetLastError(registered == 2 ? kHctErrAddDuplicateHandle : kHctErrBtree);
     return nullptr;
   }
   if (!hctListLinkByMode(list, node, mode, reference)) {
     hctUnregisterHandle(map, handle);
     hctListFreeNode(node);
-    hctSetLastError(kErrorRecordMemory);
+    hctSetLastError(kHctErrRecordMemory);
     return nullptr;
   }
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return node;
 }
 

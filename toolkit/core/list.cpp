@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/zeroed_alloc.h"
 
 namespace {
@@ -55,7 +56,7 @@ int32_t adoptChain(HctList* list, HctListNode* chain, HctListNode** last) {
 HctList* hctListNew() {
   auto* list = static_cast<HctList*>(hctSysZeroAlloc(sizeof(HctList)));
   if (list == nullptr) {
-    hctSetLastError(218);
+    hctSetLastError(kHctErrListMemory);
     hctReportFatal(2);
   }
   return list;
@@ -186,7 +187,7 @@ HctListNode* hctListUnlinkTail(HctList* list) {
 
 HctListNode* hctListAppendCopy(const void* bytes, size_t length, HctList* list) {
   if (list == nullptr || (bytes == nullptr && length > 0)) return nullptr;
-  hctSetLastError(222);
+  hctSetLastError(kHctErrChunkMemory);
   if (length > kHctMaxNodeSize - sizeof(HctListNode)) return nullptr;
   HctListNode* node = allocateNode(sizeof(HctListNode) + length);
   if (node == nullptr) {
@@ -195,13 +196,13 @@ HctListNode* hctListAppendCopy(const void* bytes, size_t length, HctList* list) 
   }
   if (length > 0) std::memcpy(hctNodePayload(node), bytes, length);
   hctListAppend(list, node);
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return node;
 }
 
 HctListNode* hctListAppendRecord(const void* record, size_t size, HctList* list, int mode,
                                  HctListNode* reference) {
-  hctSetLastError(223);
+  hctSetLastError(kHctErrRecordMemory);
   if (record == nullptr || list == nullptr) return nullptr;
   HctListNode* node = allocateNode(size);
   if (node == nullptr) {
@@ -214,7 +215,7 @@ HctListNode* hctListAppendRecord(const void* record, size_t size, HctList* list,
     hctSysFree(node);
     return nullptr;
   }
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return node;
 }
 

@@ -11,6 +11,7 @@
 #include "toolkit/core/deferred_xdata.h"
 #include "toolkit/core/detail/dictionary.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/detail/layout_upgrade.h"
@@ -23,22 +24,6 @@
 #include "toolkit/core/viewport_resolution.h"
 
 namespace {
-
-// Error codes of the driver's own steps.
-constexpr int32_t kErrOpenFile = 3;
-constexpr int32_t kErrSniff = 4;
-constexpr int32_t kErrNoSection = 5;
-constexpr int32_t kErrSniffMemory = 11;
-constexpr int32_t kErrHeader = 22;
-constexpr int32_t kErrAC1013 = 286;
-constexpr int32_t kErrHeaderBlock = 4;
-constexpr int32_t kErrRefused = 2;
-constexpr int32_t kErrEntities = 55;
-constexpr int32_t kErrBlockEntities = 130;
-constexpr int32_t kErrObjects = 56;
-constexpr int32_t kErrVpEntities = 70;
-constexpr int32_t kErrHeaderResolution = 131;
-constexpr int32_t kErrDefaultObjects = 133;
 
 constexpr const char* kVersionTexts[] = {"AC1002", "AC1003", "AC1004", "AC1006",
                                          "AC1009", "AC1012", "AC1014", "AC1015"};
@@ -81,21 +66,21 @@ int loadSpaceEntities(HctDrawing* drawing) {
 int loadObjects(HctDrawing* drawing) { return drawing->versionIndex < 5 ? 1 : hctLoadObjects(drawing); }
 
 constexpr LoadStep kSteps[] = {
-    {45, 4, hctLoadLinetypes},
-    {46, 8, hctLoadLayers},
-    {47, 12, hctLoadClasses},
-    {48, 16, hctLoadVports},
-    {49, 20, hctLoadUcsTable},
-    {50, 24, hctLoadAppIds},
-    {51, 28, hctLoadViews},
-    {52, 32, hctLoadTextStyles},
-    {54, 36, hctLoadBlockHeaders},
-    {53, 40, hctLoadDimStyles},
-    {kErrEntities, 46, loadSpaceEntities},
-    {kErrBlockEntities, -1, hctLoadBlockEntities},
-    {kErrObjects, -1, loadObjects},
-    {kErrVpEntities, 96, hctResolveViewportEntities},
-    {kErrHeaderResolution, -1, hctResolveHeaderReferences},
+    {kHctErrLoadLinetypes, 4, hctLoadLinetypes},
+    {kHctErrLoadLayers, 8, hctLoadLayers},
+    {kHctErrLoadClasses, 12, hctLoadClasses},
+    {kHctErrLoadVports, 16, hctLoadVports},
+    {kHctErrLoadUcses, 20, hctLoadUcsTable},
+    {kHctErrLoadRegapps, 24, hctLoadAppIds},
+    {kHctErrLoadViews, 28, hctLoadViews},
+    {kHctErrLoadShapeFiles, 32, hctLoadTextStyles},
+    {kHctErrLoadBlockHeaders, 36, hctLoadBlockHeaders},
+    {kHctErrLoadDimstyles, 40, hctLoadDimStyles},
+    {kHctErrLoadEntities, 46, loadSpaceEntities},
+    {kHctErrLoadBlockEntities, -1, hctLoadBlockEntities},
+    {kHctErrLoadObjects, -1, loadObjects},
+    {kHctErrResolvingViewportEntities, 96, hctResolveViewportEntities},
+    {kHctErrResolvingHeader, -1, hctResolveHeaderReferences},
 };
 
 // Whether the space entities and the block entities get new handles: those of pre-R13 files
@@ -119,17 +104,17 @@ void decideAssignHandles(HctDrawing* drawing) {
 // Opens the file and sniffs it (DWG or DXF, version, AC1013). 1; 0 with the failing
 // check's code.
 int openAndSniff(HctDrawing* drawing, const char* path, HctContext* context) {
-  hctSetLastError(kErrOpenFile);
+  hctSetLastError(kHctErrOpenFile);
   drawing->file = hctSysFopen(path);
   if (drawing->file == nullptr) return 0;
-  hctSetLastError(kErrSniff);
+  hctSetLastError(kHctErrReadingHeader);
   drawing->isDxf = 0;
   drawing->sourceFormat = kHctSourceDwg;
   context->ac1013Seen = 0;
   drawing->readerTable = &context->dwgReaders;
   auto* buffer = static_cast<uint8_t*>(hctSysMalloc(kHctSniffSize));
   if (buffer == nullptr) {
-    hctSetLastError(kErrSniffMemory);
+    hctSetLastError(kHctErrRecordBuffer);
     hctReportFatal(2);
     return 0;
   }
@@ -144,11 +129,11 @@ int openAndSniff(HctDrawing* drawing, const char* path, HctContext* context) {
   drawing->versionIndex = sniff.versionIndex;
   context->ac1013Seen = sniff.ac1013Seen;
   if (sniff.ac1013Seen && context->allowAC1013 == 0) {
-    hctSetLastError(kErrAC1013);
+    hctSetLastError(kHctErrR14Beta);
     return 0;
   }
   drawing->loading = 1;
-  hctSetLastError(kErrNoSection);
+  hctSetLastError(kHctErrFileType);
   return !sniff.isDxf || sniff.sectionFound;
 }
 
@@ -156,14 +141,14 @@ int openAndSniff(HctDrawing* drawing, const char* path, HctContext* context) {
 // seeds the next handle.
 int readHeader(HctDrawing* drawing) {
   if (hctSysFseek(drawing->file, 0, 0) != 0) return 0;
-  hctSetLastError(kErrHeader);
+  hctSetLastError(kHctErrDxfVersion);
   const HctReaderOp op = drawing->readerTable->ops[kHctSlotReadHeader];
   if (op == nullptr || !op(drawing, nullptr, nullptr, nullptr)) {
-    if (hctGetLastError() == 0) hctSetLastError(kErrHeader);
+    if (hctGetLastError() == kHctErrNone) hctSetLastError(kHctErrDxfVersion);
     return 0;
   }
   if (drawing->versionIndex < 0 || drawing->versionIndex > 7) {
-    hctSetLastError(kErrHeader);
+    hctSetLastError(kHctErrDxfVersion);
     return 0;
   }
   decideAssignHandles(drawing);
@@ -185,7 +170,7 @@ int runSteps(HctDrawing* drawing) {
     hctSetLastError(step.error);
     if (step.progress >= 0) hctReportProgress(drawing, step.progress);
     if (!step.pass(drawing)) {
-      if (hctGetLastError() == 0) hctSetLastError(step.error);
+      if (hctGetLastError() == kHctErrNone) hctSetLastError(step.error);
       return 0;
     }
   }
@@ -198,7 +183,7 @@ int runSteps(HctDrawing* drawing) {
 int completeObjects(HctDrawing* drawing, int16_t upgrade) {
   if (!hctCompleteDefaultObjects(drawing)) return 0;
   if (upgrade != 0) hctUpgradeLayoutObjects(drawing);
-  hctSetLastError(kErrDefaultObjects);
+  hctSetLastError(kHctErrAddDefaultObjects);
   return hctResolveMlineStyle(drawing);
 }
 
@@ -223,7 +208,7 @@ void markUnloadedXrefs(HctDrawing* drawing) {
     block.loaded = 1;
     hctUpdateBlock(drawing, &block);
   }
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
 }
 
 // After the file is read: deferred extended data resolved, viewport data converted,
@@ -231,12 +216,12 @@ void markUnloadedXrefs(HctDrawing* drawing) {
 void finishLoad(HctDrawing* drawing, HctContext* context) {
   hctSysFclose(drawing->file);
   drawing->file = nullptr;
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   if (drawing->deferredCount > 0) hctResolveDeferredXdata(drawing);
   // Every older drawing: the R12 DWG reader resolves its references itself, so viewports
   // carry "MVIEW" data without deferred references. A failure leaves the drawing as it is.
   hctConvertMviewXdata(drawing);
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   hctFinishDimStyles(drawing);
   HctHeader* header = drawing->header;
   if (header->tducreate.day == 0 && header->tducreate.milliseconds == 0)
@@ -249,7 +234,7 @@ void finishLoad(HctDrawing* drawing, HctContext* context) {
   header->handseed = drawing->nextHandle;
   drawing->loading = 0;
   if (drawing->sourceFormat != kHctSourceDwg) hctNewHandle(drawing, &drawing->specialHandle);
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
 }
 
 // The stop of the last failed load (hctLastLoadStop).
@@ -308,7 +293,7 @@ int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t
   g_lastStop = HctLoadStop{};
   if (out != nullptr) *out = nullptr;
   if (context == nullptr || path == nullptr || out == nullptr || std::strlen(path) >= kHctDrawingPathSize) {
-    hctSetLastError(kErrRefused);
+    hctSetLastError(kHctErrGeneral);
     return 0;
   }
   HctDrawing* drawing = hctNewDrawing();
@@ -317,7 +302,7 @@ int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t
   *out = drawing;
   std::memcpy(drawing->path, path, std::strlen(path) + 1);
   drawing->xrefCount = 0;
-  hctSetLastError(kErrHeaderBlock);
+  hctSetLastError(kHctErrReadingHeader);
   bool ok = hctCreateHeader(drawing) == 1;
   if (ok) ok = openAndSniff(drawing, path, context);
   if (ok) ok = readHeader(drawing);
@@ -337,7 +322,7 @@ int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t
   const int32_t error = hctGetLastError();
   *out = nullptr;
   hctFreeDrawing(drawing);
-  hctSetLastError(error != 0 ? error : kErrSniff);
+  hctSetLastError(error != 0 ? error : kHctErrReadingHeader);
   return 0;
 }
 
@@ -348,14 +333,14 @@ HctDrawing* hctOpenDrawing(const char* path, int16_t loadMode, int16_t upgrade) 
 
 HctDrawing* hctOpenXrefDrawing(HctDrawing* parent, const char* path) {
   if (parent == nullptr || path == nullptr) {
-    hctSetLastError(kErrRefused);
+    hctSetLastError(kHctErrGeneral);
     return nullptr;
   }
   for (int16_t i = 0; i < parent->xrefCount && i < kHctMaxXrefDrawings; ++i)
     if (std::strncmp(parent->xrefDrawings[i]->path, path, kHctDrawingPathSize) == 0) return parent->xrefDrawings[i];
   int depth = 0;
   if (parent->xrefCount >= kHctMaxXrefDrawings || onChain(parent, path, &depth) || depth >= kHctMaxXrefDepth) {
-    hctSetLastError(kErrRefused);
+    hctSetLastError(kHctErrGeneral);
     return nullptr;
   }
   HctDrawing* child = hctOpenDrawing(path, 1, 1);

@@ -13,6 +13,7 @@
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/deferred_xdata.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"
@@ -76,7 +77,7 @@ bool readTable(HctDrawing* drawing, HctReaderSlot begin, HctReaderSlot next, Sto
     }
     if (!store(record)) {
       hctDropXdataReferences();
-      if (hctGetLastError() == 0) hctSetLastError(stepError);
+      if (hctGetLastError() == kHctErrNone) hctSetLastError(stepError);
       return false;
     }
     if (!hctCommitXdataReferences(drawing, hctXdataOwnerOf(&record), record.handle)) return false;
@@ -397,7 +398,7 @@ int hctLoadVports(HctDrawing* drawing) {
       drawing, kHctSlotBeginVports, kHctSlotNextVport,
       [&](HctVportRecord& record) { return addRecord(drawing, record, hctAddVport); }, kHctMaxVportRecords);
   if (!ok) {
-    if (hctGetLastError() == 0) hctSetLastError(stepError);
+    if (hctGetLastError() == kHctErrNone) hctSetLastError(stepError);
     hctFreeVports(drawing);
     return 0;
   }
@@ -551,7 +552,7 @@ int hctLoadObjects(HctDrawing* drawing) {
   }
   hctSysFree(record);
   if (ok) return 1;
-  if (hctGetLastError() == 0) hctSetLastError(stepError);
+  if (hctGetLastError() == kHctErrNone) hctSetLastError(stepError);
   hctFreeObjects(drawing);
   return 0;
 }

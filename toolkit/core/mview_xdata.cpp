@@ -14,6 +14,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/group_item.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/object_records.h"
@@ -26,8 +27,6 @@ namespace {
 
 constexpr int16_t kFirstR2000Version = 7;
 constexpr double kTinyComponent = 1e-13;
-// Code of a viewport that cannot be written back when the step that failed set none.
-constexpr int32_t kErrWriteBack = 228;
 
 // Status flag bits the block sets.
 constexpr int32_t kViewModeBits = 0x1F;
@@ -344,7 +343,7 @@ int hctConvertMviewXdata(HctDrawing* drawing) {
   hctSetLastError(error);
   for (const Target& target : viewportsWithXdata(drawing)) {
     if (convertViewport(drawing, target, acad) == Outcome::kFailed) {
-      if (hctGetLastError() == error) hctSetLastError(kErrWriteBack);
+      if (hctGetLastError() == error) hctSetLastError(kHctErrReplaceEntityAdd);
       return 0;
     }
   }

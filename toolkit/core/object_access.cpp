@@ -6,13 +6,13 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/record_store.h"
 #include "toolkit/core/table_access.h"
 
 namespace {
 
-constexpr int kErrorOtherType = 205;
 
 // The object classes the toolkit decodes, with the size of their type data.
 struct ObjectClass {
@@ -105,7 +105,7 @@ int hctAddObject(HctDrawing* drawing, const HctObjectRecord* record) {
   const size_t size = kHctObjectHeaderSize + hctObjectDataSize(drawing, record->type);
   if (hctStoreRecord(drawing, record->handle, record, size, drawing->objects, -2, nullptr) == nullptr) return 0;
   if (knownClassOf(drawing, record->type) >= 0) hctClearClassProxyBit(drawing, static_cast<uint16_t>(record->type));
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }
 
@@ -115,12 +115,12 @@ int hctUpdateObject(HctDrawing* drawing, const HctObjectRecord* record) {
   if (node == nullptr) return 0;
   auto* stored = reinterpret_cast<HctObjectRecord*>(hctNodePayload(node));
   if (stored->type != record->type) {
-    hctSetLastError(kErrorOtherType);
+    hctSetLastError(kHctErrReplaceOtherType);
     return 0;
   }
   const size_t size = kHctObjectHeaderSize + hctObjectDataSize(drawing, record->type);
   std::memcpy(stored, record, size < hctNodePayloadSize(node) ? size : hctNodePayloadSize(node));
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }
 

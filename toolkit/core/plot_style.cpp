@@ -10,15 +10,11 @@
 #include <string_view>
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/runtime.h"
 
 namespace {
 
-constexpr int32_t kErrGeneral = 2;
-constexpr int32_t kErrOpen = 3;
-constexpr int32_t kErrHeader = 4;
-constexpr int32_t kErrEndOfFile = 30;
-constexpr int32_t kErrMemory = 136;
 constexpr int32_t kFatalMemory = 2;
 
 // File layout: 52 bytes of text header, the inflated size, the compressed size, the text.
@@ -46,8 +42,8 @@ Sizes readSizes(const uint8_t bytes[8]) { return {readU32(bytes), readU32(bytes 
 // Checks the header sizes against each other and against the bytes that follow them.
 // 0, or the error code.
 int32_t checkSizes(const Sizes& sizes, uint64_t available) {
-  if (sizes.text == 0 || sizes.compressed == 0 || sizes.text > kMaxTextSize) return kErrHeader;
-  if (sizes.compressed > available) return kErrEndOfFile;
+  if (sizes.text == 0 || sizes.compressed == 0 || sizes.text > kMaxTextSize) return kHctErrReadingHeader;
+  if (sizes.compressed > available) return kHctErrEndOfFile;
   return 0;
 }
 
@@ -78,9 +74,9 @@ int32_t inflateText(const uint8_t* compressed, const Sizes& sizes, Buffer* buffe
                     std::string_view* text) {
   const uint64_t possible = uint64_t{sizes.compressed} * kMaxInflateRatio + kMaxInflateRatio;
   const size_t limit = static_cast<size_t>(std::min<uint64_t>(sizes.text, possible));
-  if (!buffer->allocate(limit + 1)) return kErrMemory;
+  if (!buffer->allocate(limit + 1)) return kHctErrVmMemory;
   z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return kErrMemory;
+  if (inflateInit(&stream) != Z_OK) return kHctErrVmMemory;
   stream.next_in = const_cast<Bytef*>(compressed);
   stream.avail_in = sizes.compressed;
   stream.next_out = buffer->data();
@@ -88,7 +84,7 @@ int32_t inflateText(const uint8_t* compressed, const Sizes& sizes, Buffer* buffe
   const int result = inflate(&stream, Z_FINISH);
   const size_t produced = limit - stream.avail_out;
   inflateEnd(&stream);
-  if (result != Z_STREAM_END) return kErrGeneral;
+  if (result != Z_STREAM_END) return kHctErrGeneral;
   buffer->data()[produced] = '\0';
   const char* chars = reinterpret_cast<const char*>(buffer->data());
   // The writers end the text with a NUL; nothing after the first one is text.
@@ -254,7 +250,7 @@ class TableParser {
   // Parses the whole text. 0 and the table in *out, or the error code.
   int32_t run(HctPlotStyleTable** out) {
     table_ = static_cast<HctPlotStyleTable*>(hctSysMalloc(sizeof(HctPlotStyleTable)));
-    if (table_ == nullptr) return kErrMemory;
+    if (table_ == nullptr) return kHctErrVmMemory;
     std::memset(table_, 0, sizeof *table_);
     std::string_view line;
     bool more = readProperties(&line);
@@ -306,7 +302,7 @@ class TableParser {
     // The first line of each block (its number and "{") is not read.
     while (lines_.next(&line) && !line.starts_with('}')) {
       auto* style = static_cast<HctPlotStyle*>(hctSysMalloc(sizeof(HctPlotStyle)));
-      if (style == nullptr) return kErrMemory;
+      if (style == nullptr) return kHctErrVmMemory;
       std::memset(style, 0, sizeof *style);
       readStyleKeys(style);
       if (style->name[0] == '\0' || table_->styleCount == std::numeric_limits<int16_t>::max()) {
@@ -367,7 +363,7 @@ class TableParser {
 
 // Sets the error (and tells the host of a memory shortage); the result 0.
 int16_t fail(int32_t error) {
-  if (error == kErrMemory) hctReportFatal(kFatalMemory);
+  if (error == kHctErrVmMemory) hctReportFatal(kFatalMemory);
   hctSetLastError(error);
   return 0;
 }
@@ -382,7 +378,7 @@ int16_t buildTable(const uint8_t* compressed, const Sizes& sizes, HctPlotStyleTa
     error = parser.run(table);
   }
   if (error != 0) return fail(error);
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }
 
@@ -392,24 +388,24 @@ int32_t readCompressed(HctFile* file, Sizes* sizes, Buffer* compressed) {
   uint8_t header[8];
   if (fileSize < static_cast<int64_t>(kTextOffset) || hctSysFseek(file, kSizesOffset, 0) != 0 ||
       hctSysFread(header, 1, sizeof header, file) != sizeof header)
-    return kErrHeader;
+    return kHctErrReadingHeader;
   *sizes = readSizes(header);
   if (int32_t error = checkSizes(*sizes, static_cast<uint64_t>(fileSize) - kTextOffset); error != 0)
     return error;
-  if (!compressed->allocate(sizes->compressed)) return kErrMemory;
+  if (!compressed->allocate(sizes->compressed)) return kHctErrVmMemory;
   if (hctSysFread(compressed->data(), 1, sizes->compressed, file) != sizes->compressed)
-    return kErrEndOfFile;
+    return kHctErrEndOfFile;
   return 0;
 }
 
 }  // namespace
 
 int16_t hctReadPlotStyleTable(const char* path, HctPlotStyleTable** table) {
-  if (table == nullptr) return fail(kErrGeneral);
+  if (table == nullptr) return fail(kHctErrGeneral);
   *table = nullptr;
-  hctSetLastError(kErrOpen);
+  hctSetLastError(kHctErrOpenFile);
   HctFile* file = hctSysFopen(path);
-  if (file == nullptr) return fail(kErrOpen);
+  if (file == nullptr) return fail(kHctErrOpenFile);
   Sizes sizes{};
   Buffer compressed;
   int32_t error = readCompressed(file, &sizes, &compressed);
@@ -419,9 +415,9 @@ int16_t hctReadPlotStyleTable(const char* path, HctPlotStyleTable** table) {
 }
 
 int16_t hctParsePlotStyleTable(const uint8_t* bytes, uint64_t size, HctPlotStyleTable** table) {
-  if (table == nullptr) return fail(kErrGeneral);
+  if (table == nullptr) return fail(kHctErrGeneral);
   *table = nullptr;
-  if (bytes == nullptr || size < kTextOffset) return fail(kErrHeader);
+  if (bytes == nullptr || size < kTextOffset) return fail(kHctErrReadingHeader);
   const Sizes sizes = readSizes(bytes + kSizesOffset);
   if (int32_t error = checkSizes(sizes, size - kTextOffset); error != 0) return fail(error);
   return buildTable(bytes + kTextOffset, sizes, table);
@@ -448,12 +444,12 @@ int findStyle(const HctPlotStyleTable* table, HctPlotStyle** style, Predicate ma
     for (HctPlotStyle* s = table->firstStyle; s != nullptr; s = s->next) {
       if (matches(*s)) {
         *style = s;
-        hctSetLastError(0);
+        hctSetLastError(kHctErrNone);
         return 1;
       }
     }
   }
-  hctSetLastError(kErrGeneral);
+  hctSetLastError(kHctErrGeneral);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/handle_map.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/names.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr int kErrorNotRegistered = 303;
-constexpr int kErrorOtherList = 304;
-constexpr int kErrorRecordMemory = 223;
 
 }  // namespace
 
@@ -23,14 +21,14 @@ HctListNode* hctStoreRecord(HctDrawing* drawing, const HctHandle& handle, const 
                             HctList* list, int mode, HctListNode* reference) {
   if (drawing == nullptr || payload == nullptr || list == nullptr ||
       size > kHctMaxNodeSize - sizeof(HctListNode)) {
-    hctSetLastError(kErrorRecordMemory);
+    hctSetLastError(kHctErrRecordMemory);
     return nullptr;
   }
   // The list code copies a whole record whose first bytes are the link fields.
   const size_t total = sizeof(HctListNode) + size;
   auto* image = static_cast<uint8_t*>(hctSysZeroAlloc(total));
   if (image == nullptr) {
-    hctSetLastError(kErrorRecordMemory);
+    hctSetLastError(kHctErrRecordMemory);
     hctReportFatal(2);
     return nullptr;
   }
@@ -44,11 +42,11 @@ HctListNode* hctNodeInList(HctDrawing* drawing, HctList* list, const HctHandle& 
   if (drawing == nullptr) return nullptr;
   HctListNode* node = hctLocateHandle(&drawing->handleMap, handle);
   if (node == nullptr) {
-    if (setError) hctSetLastError(kErrorNotRegistered);
+    if (setError) hctSetLastError(kHctErrHandleNotInBtree);
     return nullptr;
   }
   if (list == nullptr || node->owner != list) {
-    if (setError) hctSetLastError(kErrorOtherList);
+    if (setError) hctSetLastError(kHctErrNodeNotInList);
     return nullptr;
   }
   return node;

@@ -6,14 +6,11 @@
 #include <type_traits>
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/zeroed_alloc.h"
 
 namespace {
 
-constexpr int kErrorChunkStore = 222;
-constexpr int kErrorCursorMemory = 210;
-constexpr int kErrorReadNullBlob = 162;
-constexpr int kErrorWriteNullBlob = 163;
 
 // Allocates a cursor with its buffer over blob, fields copied; null on shortage (210).
 HctStream* allocateCursor(HctBlob* blob) {
@@ -21,7 +18,7 @@ HctStream* allocateCursor(HctBlob* blob) {
   uint8_t* buffer = stream ? static_cast<uint8_t*>(hctSysMalloc(static_cast<size_t>(blob->chunkSize))) : nullptr;
   if (buffer == nullptr) {
     hctSysFree(stream);
-    hctSetLastError(kErrorCursorMemory);
+    hctSetLastError(kHctErrBlobBuffer);
     hctReportFatal(2);
     return nullptr;
   }
@@ -55,7 +52,7 @@ int storeBuffer(HctStream* stream) {
       stream->fields.total += static_cast<int32_t>(hctNodePayloadSize(stream->replaced));
       stream->replaced = nullptr;
     }
-    hctSetLastError(kErrorChunkStore);
+    hctSetLastError(kHctErrChunkMemory);
     return 0;
   }
   if (stream->replaced != nullptr) {
@@ -135,7 +132,7 @@ HctStream* hctStreamOpenWrite(HctBlob* blob) {
   stream->fields.chunks = hctListNew();
   if (stream->fields.chunks == nullptr) {
     releaseCursor(stream);
-    hctSetLastError(kErrorCursorMemory);
+    hctSetLastError(kHctErrBlobBuffer);
     return nullptr;
   }
   stream->fields.total = 0;
@@ -339,7 +336,7 @@ int hctStreamPutPoint3d(HctStream* stream, double x, double y, double z) {
 
 int hctStreamReadHandle(HctStream* stream, HctHandle* handle) {
   if (stream == nullptr) {
-    hctSetLastError(kErrorReadNullBlob);
+    hctSetLastError(kHctErrReadNullBlob);
     return 0;
   }
   return hctStreamRead(stream, handle ? handle->bytes : nullptr, sizeof(HctHandle));
@@ -347,7 +344,7 @@ int hctStreamReadHandle(HctStream* stream, HctHandle* handle) {
 
 int hctStreamWriteHandle(HctStream* stream, const HctHandle* handle) {
   if (stream == nullptr) {
-    hctSetLastError(kErrorWriteNullBlob);
+    hctSetLastError(kHctErrWriteNullBlob);
     return 0;
   }
   return hctStreamWrite(stream, handle ? handle->bytes : nullptr, sizeof(HctHandle));
@@ -355,7 +352,7 @@ int hctStreamWriteHandle(HctStream* stream, const HctHandle* handle) {
 
 int hctStreamWritePoint2dChecked(HctStream* stream, double x, double y) {
   if (stream == nullptr) {
-    hctSetLastError(kErrorWriteNullBlob);
+    hctSetLastError(kHctErrWriteNullBlob);
     return 0;
   }
   const double point[2] = {x, y};
@@ -364,7 +361,7 @@ int hctStreamWritePoint2dChecked(HctStream* stream, double x, double y) {
 
 int hctStreamReadNameRecord(HctStream* stream, HctDictionaryEntry* record) {
   if (stream == nullptr) {
-    hctSetLastError(kErrorReadNullBlob);
+    hctSetLastError(kHctErrReadNullBlob);
     return 0;
   }
   if (record == nullptr) return 0;
@@ -379,7 +376,7 @@ int hctStreamReadNameRecord(HctStream* stream, HctDictionaryEntry* record) {
 
 int hctStreamWriteNameRecord(HctStream* stream, const HctDictionaryEntry* record) {
   if (stream == nullptr) {
-    hctSetLastError(kErrorWriteNullBlob);
+    hctSetLastError(kHctErrWriteNullBlob);
     return 0;
   }
   if (record == nullptr) return 0;

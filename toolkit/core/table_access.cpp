@@ -9,6 +9,7 @@
 #include "toolkit/core/dictionary_iterator.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/handle_map.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/detail/name_index.h"
@@ -18,20 +19,6 @@
 
 namespace {
 
-constexpr int kErrorGeneral = 2;
-constexpr int kErrorCannotRead = 305;
-constexpr int kErrorLinetypeMemory = 220;
-constexpr int kErrorBlockMemory = 221;
-constexpr int kErrorRecordMemory = 223;
-constexpr int kErrorLinetypeEmpty = 76;
-constexpr int kErrorLinetypeMissing = 77;
-constexpr int kErrorLinetypeXdata = 106;
-constexpr int kErrorLinetypeUnlink = 107;
-constexpr int kErrorBlockEmpty = 92;
-constexpr int kErrorBlockMissing = 93;
-constexpr int kErrorBlockBlob = 124;
-constexpr int kErrorBlockUnlink = 126;
-constexpr int kErrorNoBlock = 73;
 
 template <class R>
 R* recordOf(HctListNode* node) {
@@ -97,10 +84,10 @@ int getByHandle(HctDrawing* drawing, HctList* list, const HctHandle& handle, R* 
   if (node == nullptr) return 0;
   hctListSetCursor(list, node);
   if (nextRecord(list, out) != 1) {
-    hctSetLastError(kErrorCannotRead);
+    hctSetLastError(kHctErrGetItem);
     return 0;
   }
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }
 
@@ -155,7 +142,7 @@ int updateRecord(HctDrawing* drawing, Table table, const R* record) {
   releaseReplacedBlobs(stored, incoming);
   *stored = incoming;
   if (renamed) hctNameIndexAdded(table.names, nameField<R>(), node);
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }
 
@@ -289,32 +276,32 @@ int hctAddLinetype(HctDrawing* drawing, const HctLinetypeRecord* record) {
   HctListNode* node =
       storeRecord(drawing, Table{list, &drawing->linetypeNames}, record, before != nullptr ? -3 : -2, before);
   if (node == nullptr) {
-    if (hctGetLastError() == kErrorRecordMemory) hctSetLastError(kErrorLinetypeMemory);
+    if (hctGetLastError() == kHctErrRecordMemory) hctSetLastError(kHctErrLinetypeMemory);
     return 0;
   }
   return 1;
 }
 
 int hctDeleteLinetype(HctDrawing* drawing, const HctHandle& handle) {
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   if (drawing == nullptr) return 0;
   if (hctListCount(drawing->linetypes) == 0) {
-    hctSetLastError(kErrorLinetypeEmpty);
+    hctSetLastError(kHctErrNoLinetypes);
     return 0;
   }
   HctListNode* node = nodeByHandle<HctLinetypeRecord>(drawing, drawing->linetypes, handle);
   if (node == nullptr) {
-    hctSetLastError(kErrorLinetypeMissing);
+    hctSetLastError(kHctErrLinetypeNotFound);
     return 0;
   }
   HctLinetypeRecord* record = recordOf<HctLinetypeRecord>(node);
   if (!hctReleaseBlob(&record->xdata) || !hctReleaseBlob(&record->reactors)) {
-    hctSetLastError(kErrorLinetypeXdata);
+    hctSetLastError(kHctErrDeleteLinetypeXdata);
     return 0;
   }
   const HctHandle key = record->handle;
   if (!dropNode<HctLinetypeRecord>(drawing, Table{drawing->linetypes, &drawing->linetypeNames}, node, key)) {
-    hctSetLastError(kErrorLinetypeUnlink);
+    hctSetLastError(kHctErrDeleteLinetype);
     return 0;
   }
   return 1;
@@ -353,7 +340,7 @@ int hctAddBlock(HctDrawing* drawing, const HctBlockRecord* record) {
   HctList* list = drawing->blocks;
   HctListNode* last = hctListTail(list);
   if (last == nullptr) {
-    hctSetLastError(kErrorGeneral);
+    hctSetLastError(kHctErrGeneral);
     return 0;
   }
   // Before "*MODEL_SPACE" among the last three, else the third from the end, else the first.
@@ -367,12 +354,12 @@ int hctAddBlock(HctDrawing* drawing, const HctBlockRecord* record) {
   HctBlockRecord copy = *record;
   copy.entities = hctListNew();
   if (copy.entities == nullptr) {
-    hctSetLastError(kErrorBlockMemory);
+    hctSetLastError(kHctErrBlockMemory);
     return 0;
   }
   if (storeRecord(drawing, blockTable(drawing), &copy, -3, before) == nullptr) {
     hctListFree(copy.entities);
-    if (hctGetLastError() == kErrorRecordMemory) hctSetLastError(kErrorBlockMemory);
+    if (hctGetLastError() == kHctErrRecordMemory) hctSetLastError(kHctErrBlockMemory);
     return 0;
   }
   return 1;
@@ -384,15 +371,15 @@ int hctAppendBlock(HctDrawing* drawing, const HctBlockRecord* record) {
 }
 
 int hctDeleteBlock(HctDrawing* drawing, const HctHandle& handle) {
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   if (drawing == nullptr) return 0;
   if (hctListCount(drawing->blocks) == 0) {
-    hctSetLastError(kErrorBlockEmpty);
+    hctSetLastError(kHctErrNoBlockHeaders);
     return 0;
   }
   HctListNode* node = nodeByHandle<HctBlockRecord>(drawing, drawing->blocks, handle);
   if (node == nullptr) {
-    hctSetLastError(kErrorBlockMissing);
+    hctSetLastError(kHctErrBlockHeaderNotFound);
     return 0;
   }
   HctBlockRecord* record = recordOf<HctBlockRecord>(node);
@@ -401,12 +388,12 @@ int hctDeleteBlock(HctDrawing* drawing, const HctHandle& handle) {
   freed = hctReleaseBlob(&record->reactors) && freed;
   freed = hctReleaseBlob(&record->inserts) && freed;
   if (!freed) {
-    hctSetLastError(kErrorBlockBlob);
+    hctSetLastError(kHctErrDeleteBlockheaderXdata);
     return 0;
   }
   const HctHandle key = record->handle;
   if (!dropNode<HctBlockRecord>(drawing, blockTable(drawing), node, key)) {
-    hctSetLastError(kErrorBlockUnlink);
+    hctSetLastError(kHctErrDeleteBlockheader);
     return 0;
   }
   return 1;
@@ -415,10 +402,10 @@ int hctDeleteBlock(HctDrawing* drawing, const HctHandle& handle) {
 HctList* hctSearchBlockByHandle(HctDrawing* drawing, const HctHandle& handle) {
   HctListNode* node = drawing ? nodeByHandle<HctBlockRecord>(drawing, drawing->blocks, handle) : nullptr;
   if (node == nullptr) {
-    hctSetLastError(kErrorNoBlock);
+    hctSetLastError(kHctErrFindBlock);
     return nullptr;
   }
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return recordOf<HctBlockRecord>(node)->entities;
 }
 
@@ -474,7 +461,7 @@ int hctAppendClass(HctDrawing* drawing, const HctClassRecord* record) {
   HctClassRecord copy = *record;
   bound(copy);
   if (hctListAppendCopy(&copy, sizeof copy, drawing->classes) == nullptr) {
-    hctSetLastError(kErrorRecordMemory);
+    hctSetLastError(kHctErrRecordMemory);
     return 0;
   }
   return 1;

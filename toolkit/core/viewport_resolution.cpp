@@ -6,13 +6,13 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/load_passes.h"
 #include "toolkit/core/runtime.h"
 
 namespace {
 
-constexpr int32_t kErrStep = 70;
 constexpr int16_t kFirstR13Version = 5;
 constexpr int16_t kSheetNumber = 1;
 
@@ -82,7 +82,7 @@ int applyHeader(Resolution* r, const HctVpEntHdrRecord& record, int16_t k) {
   if (slot == nullptr) return 1;  // names an entity the viewport-entity list lacks
   HctDrawing* d = r->drawing;
   HctEntityHeader header;
-  hctSetLastError(kErrStep);
+  hctSetLastError(kHctErrResolvingViewportEntities);
   if (hctReadEntityRecord(entryOf(*slot)->node, &header, r->data, nullptr) != 1) return 0;
   HctViewportData& v = r->data->viewport;
   v.on = record.on;
@@ -96,7 +96,7 @@ int applyHeader(Resolution* r, const HctVpEntHdrRecord& record, int16_t k) {
   if (hctWriteEntity(d, d->paperSpace, header.handle, &header, r->data) != 1) return 0;
   HctListNode* fresh = newEntryOf(index, header.handle);
   if (fresh == nullptr) {
-    hctSetLastError(kErrStep);
+    hctSetLastError(kHctErrResolvingViewportEntities);
     return 0;
   }
   if (fresh != successor && fresh->next != successor) {
@@ -128,7 +128,7 @@ bool hasNothingToResolve(const HctDrawing* d) {
 int readHeader(HctDrawing* d, HctVpEntHdrRecord* record) {
   std::memset(record, 0, sizeof *record);
   if (d->readerTable->ops[kHctSlotNextVpEntHeader](d, record, nullptr, nullptr) == 1) return 1;
-  if (hctGetLastError() == 0) hctSetLastError(kErrStep);
+  if (hctGetLastError() == kHctErrNone) hctSetLastError(kHctErrResolvingViewportEntities);
   return 0;
 }
 
@@ -137,14 +137,14 @@ int readHeader(HctDrawing* d, HctVpEntHdrRecord* record) {
 int hctResolveViewportEntities(HctDrawing* drawing) {
   if (drawing == nullptr) return 0;
   if (hasNothingToResolve(drawing)) return 1;
-  hctSetLastError(kErrStep);
+  hctSetLastError(kHctErrResolvingViewportEntities);
   if (drawing->readerTable->ops[kHctSlotBeginVpEntHeaders](drawing, nullptr, nullptr, nullptr) != 1) return 0;
   Resolution r;
   r.drawing = drawing;
   r.data = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
   if (r.data == nullptr || r.index.build(drawing->viewportIndex) != 1) {
     if (r.data == nullptr) hctReportFatal(2);
-    hctSetLastError(kErrStep);
+    hctSetLastError(kHctErrResolvingViewportEntities);
     return 0;
   }
   HctVpEntHdrRecord record;
@@ -152,10 +152,10 @@ int hctResolveViewportEntities(HctDrawing* drawing) {
   // Viewport numbers are 16-bit: headers past the last number are not read.
   const uint32_t count = std::min(static_cast<uint32_t>(drawing->vpEntHeaderCount), kHctMaxVpEntHeaderRecords);
   for (uint32_t k = 1; k < count; ++k) {
-    hctSetLastError(kErrStep);
+    hctSetLastError(kHctErrResolvingViewportEntities);
     if (readHeader(drawing, &record) != 1 || applyHeader(&r, record, static_cast<int16_t>(k)) != 1) return 0;
   }
   moveSheetFirst(&r);
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }

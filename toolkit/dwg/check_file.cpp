@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/version.h"
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/codec/crc.h"
@@ -15,20 +16,6 @@ HctFileCheck g_state;
 uint8_t g_ownBuffer[kHctReadBufferSize];  // used while there is no context
 
 constexpr int16_t kAC1009 = 4;
-
-// Error codes of the check.
-enum : int32_t {
-  kErrHeaderSize = 184,
-  kErrHeaderCrc = 185,
-  kErrSectionTable = 186,
-  kErrEntity = 187,
-  kErrFirstTable = 188,
-  kErrBlockEntity = 198,
-  kErrExtraEntity = 199,
-  kErrSecondHeader = 200,
-  kErrObject = 201,
-  kErrClasses = 202,
-};
 
 // Record details.
 enum : uint16_t { kDetailType = 1, kDetailLength = 2, kDetailCrc = 3 };
@@ -108,16 +95,16 @@ bool checkTable(HctFile* file, uint8_t* buffer, const HctR12TableDescriptor& d, 
 
 int32_t checkR12(HctFile* file, int16_t mode, HctFileCheck& s, uint8_t* buffer, size_t headRead) {
   // A file too short to hold its fixed fields has no header to speak of.
-  if (headRead < kFixedFields) return kErrHeaderSize;
+  if (headRead < kFixedFields) return kHctErrHeaderSize;
   if (static_cast<int16_t>(hctLoadU16(buffer + 17)) != 205) return 0;
   const int16_t h = static_cast<int16_t>(hctLoadU16(buffer + 20));
-  if (h > kMaxHeaderSize || h < kMinHeaderSize || uint32_t(h) > s.fileSize) return kErrHeaderSize;
+  if (h > kMaxHeaderSize || h < kMinHeaderSize || uint32_t(h) > s.fileSize) return kHctErrHeaderSize;
   // The descriptors lie at fixed offsets up to byte 1705, which may pass the header size.
   const uint32_t load = std::min<uint32_t>(std::max<uint32_t>(uint32_t(h), kDescriptorsEnd), s.fileSize);
-  if (!readAt(file, 0, buffer, load)) return kErrHeaderSize;
+  if (!readAt(file, 0, buffer, load)) return kHctErrHeaderSize;
   s.loaded = load;
   const uint16_t stored = hctLoadU16(buffer + h - 18);
-  if ((hctCrc16(0, buffer, uint32_t(h) - 18) ^ kHeaderMask) != stored) return kErrHeaderCrc;
+  if ((hctCrc16(0, buffer, uint32_t(h) - 18) ^ kHeaderMask) != stored) return kHctErrInHeader;
 
   s.r12Sections = hctR12SectionsFrom(buffer, 32);
   for (int t = 0; t < kHctR12TableCount; ++t) {
@@ -126,25 +113,25 @@ int32_t checkR12(HctFile* file, int16_t mode, HctFileCheck& s, uint8_t* buffer, 
                                          : HctR12TableDescriptor{-1, -1, -1};
   }
   s.headerDetail = validateR12Sections(s);
-  if (s.headerDetail != 0) return kErrSectionTable;
+  if (s.headerDetail != 0) return kHctErrBadDwgInfo;
   if (mode == kHctCheckHeaderOnly) return 0;
 
   const HctR12Sections& sec = s.r12Sections;
   s.recordDetail = checkEntityRecords(file, buffer, sec.entitiesStart, sec.entitiesEnd, s.fileSize);
-  if (s.recordDetail != 0) return kErrEntity;
+  if (s.recordDetail != 0) return kHctErrEntityInvalid;
   for (int t = 0; t < kHctR12TableCount; ++t)
-    if (!checkTable(file, buffer, s.r12Tables[t], kTableMasks[t])) return kErrFirstTable + t;
+    if (!checkTable(file, buffer, s.r12Tables[t], kTableMasks[t])) return kHctErrBlockHeaderInvalid + t;
   s.recordDetail = checkEntityRecords(file, buffer, sec.blockStart, sec.blockEnd, s.fileSize);
-  if (s.recordDetail != 0) return kErrBlockEntity;
+  if (s.recordDetail != 0) return kHctErrBlockEntityInvalid;
   s.recordDetail = checkEntityRecords(file, buffer, sec.extraStart, sec.extraEnd, s.fileSize);
-  if (s.recordDetail != 0) return kErrExtraEntity;
+  if (s.recordDetail != 0) return kHctErrBadEntity;
 
   if (s.fileSize < kSecondHeaderFromEnd ||
       !readAt(file, s.fileSize - kSecondHeaderFromEnd, buffer, kSecondHeaderSize))
-    return kErrSecondHeader;
+    return kHctErrBadSecondHeader;
   const uint16_t second = hctLoadU16(buffer + kSecondHeaderSize - 2);
   if ((hctCrc16(0, buffer, kSecondHeaderSize - 2) ^ kSecondHeaderMask) != second)
-    return kErrSecondHeader;
+    return kHctErrBadSecondHeader;
   return 0;
 }
 
@@ -196,10 +183,10 @@ uint64_t checkObject(HctFile* file, uint8_t* buffer, uint64_t position, uint32_t
 // Loads the header-variables section (size, data and CRC) at the start of the buffer.
 int32_t loadHeaderSection(HctFile* file, HctFileCheck& s, uint8_t* buffer, uint32_t position) {
   const uint64_t sizeAt = uint64_t{position} + kSentinelSize;
-  if (!readAt(file, sizeAt, buffer, 4)) return kErrSectionTable;
+  if (!readAt(file, sizeAt, buffer, 4)) return kHctErrBadDwgInfo;
   const uint32_t n = hctLoadU32(buffer);
-  if (n > kHctReadBufferSize - 6 || sizeAt + 4 + n + 2 > s.fileSize) return kErrSectionTable;
-  if (hctSysFread(buffer + 4, 1, n + 2, file) != n + 2) return kErrSectionTable;
+  if (n > kHctReadBufferSize - 6 || sizeAt + 4 + n + 2 > s.fileSize) return kHctErrBadDwgInfo;
+  if (hctSysFread(buffer + 4, 1, n + 2, file) != n + 2) return kHctErrBadDwgInfo;
   s.loaded = n + 6;
   return 0;
 }
@@ -208,35 +195,35 @@ int32_t checkClasses(HctFile* file, const HctFileCheck& s, uint8_t* buffer, cons
   // From the size field: size (4), data, CRC (2); the locator's size also counts both
   // sentinels, so the CRC lies at size - 34 and nothing past it is needed.
   const uint32_t total = l.classesSize;
-  if (total < 38 || total - 32 > kHctReadBufferSize) return kErrClasses;
+  if (total < 38 || total - 32 > kHctReadBufferSize) return kHctErrBadClass;
   const uint64_t start = uint64_t{l.classesPosition} + kSentinelSize;
-  if (start + total - 32 > s.fileSize || !readAt(file, start, buffer, total - 32)) return kErrClasses;
-  if (hctCrc16(kRecordSeed, buffer, total - 34) != hctLoadU16(buffer + total - 34)) return kErrClasses;
+  if (start + total - 32 > s.fileSize || !readAt(file, start, buffer, total - 32)) return kHctErrBadClass;
+  if (hctCrc16(kRecordSeed, buffer, total - 34) != hctLoadU16(buffer + total - 34)) return kHctErrBadClass;
   return 0;
 }
 
 int32_t checkObjects(HctFile* file, const HctFileCheck& s, uint8_t* buffer, uint32_t mapPosition) {
-  if (hctSysFseek(file, int64_t{mapPosition} + 2, 0) != 0) return kErrObject;
+  if (hctSysFseek(file, int64_t{mapPosition} + 2, 0) != 0) return kHctErrBadObject;
   HctHandle delta;
   int32_t first = 0;
   if (hctReadMapHandleDelta(file, &delta) == 0 || hctReadMapModularChar(file, &first) == 0)
-    return kErrObject;
-  if (first < 0) return kErrObject;
+    return kHctErrBadObject;
+  if (first < 0) return kHctErrBadObject;
   for (uint64_t p = uint32_t(first); p < mapPosition;) {
     p = checkObject(file, buffer, p, s.fileSize);
-    if (p == 0) return kErrObject;
+    if (p == 0) return kHctErrBadObject;
   }
   return 0;
 }
 
 int32_t checkR13(HctFile* file, int16_t mode, HctFileCheck& s, uint8_t* buffer) {
   uint8_t head[kLocatorBytes];
-  if (!readAt(file, 0, head, kLocatorBytes)) return kErrSectionTable;
+  if (!readAt(file, 0, head, kLocatorBytes)) return kHctErrBadDwgInfo;
   const Locators l{hctLoadU32(head + 26), hctLoadU32(head + 35), hctLoadU32(head + 39),
                    hctLoadU32(head + 44)};
   if (l.headerPosition >= s.fileSize || l.classesPosition >= s.fileSize ||
       l.mapPosition >= s.fileSize)
-    return kErrSectionTable;
+    return kHctErrBadDwgInfo;
   if (const int32_t code = loadHeaderSection(file, s, buffer, l.headerPosition); code != 0)
     return code;
   if (mode == kHctCheckHeaderOnly) return 0;
@@ -259,7 +246,7 @@ int16_t hctCheckFile(const char* path) {
   g_state.recordDetail = 0;
   HctFile* file = hctSysFopen(path);
   if (file == nullptr) {
-    hctSetLastError(3);
+    hctSetLastError(kHctErrOpenFile);
     return 1;
   }
   const int16_t result = hctCheckFileHeader(file, kHctCheckFull);
@@ -277,7 +264,7 @@ int16_t hctCheckFileHeader(HctFile* file, int16_t mode) {
   s.fileSize = size < 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(size, UINT32_MAX));
   std::memset(buffer, 0, kFixedFields);
   if (!readAt(file, 0, buffer, 6)) {
-    hctSetLastError(0);
+    hctSetLastError(kHctErrNone);
     return -1;
   }
   const size_t headRead = 6 + hctSysFread(buffer + 6, 1, kFixedFields - 6, file);
@@ -285,7 +272,7 @@ int16_t hctCheckFileHeader(HctFile* file, int16_t mode) {
   std::memcpy(stamp, buffer, 6);
   const int16_t index = hctVersionIndex(stamp);
   if (index < kAC1009) {
-    hctSetLastError(0);
+    hctSetLastError(kHctErrNone);
     return -1;
   }
   const int32_t code = index == kAC1009 ? checkR12(file, mode, s, buffer, headRead)

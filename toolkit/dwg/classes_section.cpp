@@ -3,11 +3,10 @@
 #include "toolkit/core/context.h"
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/codec/crc.h"
+#include "toolkit/core/errors.h"
 
 namespace {
 
-constexpr int32_t kErrSpareBuffer = 12;
-constexpr int32_t kErrClasses = 202;
 constexpr uint32_t kGrowthMargin = 1000;
 constexpr uint32_t kNameMaximum = kHctRecordNameCapacity - 1;
 
@@ -29,22 +28,22 @@ int hctDwgBeginClasses(HctDwgFile* dwg) {
   uint8_t bytes[4];
   if (sizeAt + 4 > dwg->header.fileSize || hctSysFseek(dwg->file, int64_t(sizeAt), 0) != 0 ||
       hctSysFread(bytes, 1, 4, dwg->file) != 4) {
-    hctSetLastError(kErrClasses);
+    hctSetLastError(kHctErrBadClass);
     return 0;
   }
   const uint32_t size = hctLoadU32(bytes);
   if (sizeAt + 4 + uint64_t{size} + 2 > dwg->header.fileSize) {
-    hctSetLastError(kErrClasses);
+    hctSetLastError(kHctErrBadClass);
     return 0;
   }
   if (size + 2 > dwg->readBufferSize &&
       (size > UINT32_MAX - kGrowthMargin || hctDwgFileReserve(dwg, size + kGrowthMargin) != 1)) {
-    hctSetLastError(kErrSpareBuffer);
+    hctSetLastError(kHctErrSpareRecordBuffer);
     hctReportFatal(2);
     return 0;
   }
   if (hctSysFread(dwg->readBuffer, 1, size + 2, dwg->file) != size + 2) {
-    hctSetLastError(kErrClasses);
+    hctSetLastError(kHctErrBadClass);
     return 0;
   }
   dwg->classDataSize = size;

@@ -1,9 +1,9 @@
 #include "toolkit/dwg/detail/dwg_file.h"
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 
 namespace {
-constexpr int32_t kErrNoBuffer = 11;
 }
 
 int hctDwgFileBegin(HctDwgFile* dwg, HctFile* file, int16_t versionIndex) {
@@ -13,7 +13,7 @@ int hctDwgFileBegin(HctDwgFile* dwg, HctFile* file, int16_t versionIndex) {
   dwg->readBuffer = static_cast<uint8_t*>(hctSysMalloc(kHctReadBufferSize));
   dwg->xdata = static_cast<uint8_t*>(hctSysMalloc(kHctObjectXdataSize));
   if (dwg->readBuffer == nullptr || dwg->xdata == nullptr) {
-    hctSetLastError(kErrNoBuffer);
+    hctSetLastError(kHctErrRecordBuffer);
     hctReportFatal(2);
     return 0;
   }

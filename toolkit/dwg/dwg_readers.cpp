@@ -8,6 +8,7 @@
 #include "toolkit/core/deferred_xdata.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/load_passes.h"
 #include "toolkit/core/table_access.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kErrHeader = 22;
 
 // What the adapters keep for the file being read.
 struct DwgReadState {
@@ -85,14 +85,14 @@ int32_t readHeader(HctDrawing* drawing, void*, void*, void*) {
   if (drawing == nullptr || drawing->file == nullptr || drawing->header == nullptr) return 0;
   DwgReadState& s = state();
   if (s.drawing != nullptr) endReading(s.drawing, nullptr, nullptr, nullptr);
-  hctSetLastError(kErrHeader);
+  hctSetLastError(kHctErrDxfVersion);
   // Older-layout files are read by their own operations from here on.
   if (drawing->versionIndex >= 0 && drawing->versionIndex < 5) return hctR12BeginReading(drawing);
   if (drawing->versionIndex < 5 || drawing->versionIndex > 7) return 0;
   s.drawing = drawing;
   if (hctDwgFileBegin(&s.dwg, drawing->file, drawing->versionIndex) != 1 ||
       hctWalkDwgFile(&s.dwg, drawing->header, &s.walk) != 1) {
-    if (hctGetLastError() == 0) hctSetLastError(kErrHeader);
+    if (hctGetLastError() == kHctErrNone) hctSetLastError(kHctErrDxfVersion);
     endReading(drawing, nullptr, nullptr, nullptr);
     return 0;
   }
@@ -225,7 +225,7 @@ int32_t beginObjects(HctDrawing* drawing, void*, void*, void*) {
   DwgReadState* s = stateFor(drawing);
   if (s == nullptr) return 0;
   if (hctDwgBeginObjects(&s->dwg, drawing, s->walk.handles.controls, &s->objects) == 1) return 1;
-  hctSetLastError(223);
+  hctSetLastError(kHctErrRecordMemory);
   return 0;
 }
 

@@ -2,13 +2,13 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/codec/crc.h"
+#include "toolkit/core/errors.h"
 
 namespace {
 
 constexpr uint32_t kFixedPartSize = 25;
 constexpr uint32_t kRecordSize = 9;
 constexpr int kCheckedRecords = 4;  // records 0 to 3 fail with "Bad DWG info"
-constexpr int32_t kErrBadDwgInfo = 186;
 
 }  // namespace
 
@@ -18,7 +18,7 @@ int hctReadDwgFileHeader(HctFile* file, HctDwgFileHeader* out) {
   out->fileSize = size < 0 ? 0 : static_cast<uint32_t>(size > UINT32_MAX ? UINT32_MAX : size);
   uint8_t head[kFixedPartSize];
   if (hctSysFseek(file, 0, 0) != 0 || hctSysFread(head, 1, kFixedPartSize, file) != kFixedPartSize) {
-    hctSetLastError(kErrBadDwgInfo);
+    hctSetLastError(kHctErrBadDwgInfo);
     return 0;
   }
   out->maintenanceRelease = static_cast<int8_t>(head[11]);
@@ -26,19 +26,19 @@ int hctReadDwgFileHeader(HctFile* file, HctDwgFileHeader* out) {
   out->codePage = static_cast<int16_t>(hctLoadU16(head + 19));
   out->recordCount = head[21];
   if (out->recordCount < 3) {
-    hctSetLastError(kErrBadDwgInfo);
+    hctSetLastError(kHctErrBadDwgInfo);
     return 0;
   }
   for (int i = 0; i < out->recordCount; ++i) {
     uint8_t bytes[kRecordSize];
     if (hctSysFread(bytes, 1, kRecordSize, file) != kRecordSize) {
-      if (i < kCheckedRecords) hctSetLastError(kErrBadDwgInfo);
+      if (i < kCheckedRecords) hctSetLastError(kHctErrBadDwgInfo);
       return 0;
     }
     HctDwgSectionRecord& r = out->records[i];
     r = HctDwgSectionRecord{bytes[0], hctLoadU32(bytes + 1), hctLoadU32(bytes + 5)};
     if (r.position > out->fileSize) {
-      if (i < kCheckedRecords) hctSetLastError(kErrBadDwgInfo);
+      if (i < kCheckedRecords) hctSetLastError(kHctErrBadDwgInfo);
       return 0;
     }
   }

@@ -1,12 +1,12 @@
 #include "toolkit/dwg/detail/file_walk.h"
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 
 namespace {
 
 constexpr int16_t kAC1014 = 6;
 constexpr int16_t kAC1015 = 7;
-constexpr int32_t kErrHeaderRead = 22;  // the load driver's code for this step
 
 // Reads the ten control objects and counts their entries.
 int readControls(HctDwgFile* dwg, HctDwgWalk* walk) {
@@ -19,7 +19,7 @@ int readControls(HctDwgFile* dwg, HctDwgWalk* walk) {
     }
     if (hctReadControlObject(dwg, walk->handles.controls[kind], extraByte ? 1 : 0, &count) != 1 ||
         hctCountControlEntries(&count, nullptr) != 1) {
-      hctSetLastError(kErrHeaderRead);
+      hctSetLastError(kHctErrDxfVersion);
       return 0;
     }
     walk->tableCounts[kind] = count;
@@ -40,11 +40,11 @@ int hctWalkDwgFile(HctDwgFile* dwg, HctHeader* header, HctDwgWalk* walk) {
   if (dwg->versionIndex >= kAC1014 && hctReadMeasurement(dwg->file, dwg->header, &measurement) == 1)
     header->measurement = measurement;
   if (hctReadPreview(dwg->file, dwg->header.previewPosition, dwg->header.fileSize, &walk->preview) != 1) {
-    hctSetLastError(kErrHeaderRead);
+    hctSetLastError(kHctErrDxfVersion);
     return 0;
   }
   if (hctDwgReadObjectMap(dwg) != 1) {
-    hctSetLastError(kErrHeaderRead);
+    hctSetLastError(kHctErrDxfVersion);
     return 0;
   }
   return readControls(dwg, walk);

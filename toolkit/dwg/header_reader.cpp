@@ -8,15 +8,13 @@
 #include "toolkit/codec/crc.h"
 #include "toolkit/dwg/detail/header_value.h"
 #include "toolkit/dwg/detail/lineweight.h"
+#include "toolkit/core/errors.h"
 
 namespace {
 
 constexpr int16_t kAC1012 = 5;
 constexpr int16_t kAC1014 = 6;
 constexpr int16_t kAC1015 = 7;
-constexpr int32_t kErrBadDwgInfo = 186;
-constexpr int32_t kErrHeaderRead = 22;
-constexpr int32_t kErrBadHeaderHandle = 300;
 
 // Reading state across items: the flag byte and the R2000 flag word.
 struct FlagState {
@@ -137,7 +135,7 @@ int hctCheckHeaderHandles(const HctDwgHeaderHandles& h) {
   for (const HctHandle* required : {&h.namedObjectDictionary, &h.modelSpaceBlock,
                                     &h.paperSpaceBlock, &h.byBlockLinetype, &h.byLayerLinetype})
     sound = sound && !hctHandleIsNull(*required);
-  if (!sound) hctSetLastError(kErrBadHeaderHandle);
+  if (!sound) hctSetLastError(kHctErrBadHeaderHandle);
   return sound ? 1 : 0;
 }
 
@@ -147,20 +145,20 @@ int hctDwgReadHeaderSection(HctDwgFile* dwg, HctHeader* header, HctDwgHeaderHand
   uint8_t bytes[4];
   if (sizeAt + 4 > dwg->header.fileSize || hctSysFseek(dwg->file, int64_t(sizeAt), 0) != 0 ||
       hctSysFread(bytes, 1, 4, dwg->file) != 4) {
-    hctSetLastError(kErrBadDwgInfo);
+    hctSetLastError(kHctErrBadDwgInfo);
     return 0;
   }
   const uint32_t size = hctLoadU32(bytes);
   if (uint64_t{size} + 2 > dwg->readBufferSize || sizeAt + 4 + uint64_t{size} + 2 > dwg->header.fileSize ||
       hctSysFread(dwg->readBuffer, 1, size + 2, dwg->file) != size + 2) {
-    hctSetLastError(kErrBadDwgInfo);
+    hctSetLastError(kHctErrBadDwgInfo);
     return 0;
   }
   hctBitReaderOpenMemory(&dwg->reader, dwg->readBuffer, size);
   hctSetCurrentBitReader(&dwg->reader);
   *handles = HctDwgHeaderHandles{};
   if (hctReadHeaderVariables(dwg->versionIndex, header, handles) != 1) {
-    hctSetLastError(kErrHeaderRead);
+    hctSetLastError(kHctErrDxfVersion);
     return 0;
   }
   if (dwg->versionIndex == kAC1012 || dwg->versionIndex == kAC1014) hctConvertR13DimUnit(header);

@@ -5,6 +5,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/codec/crc.h"
 #include "toolkit/dwg/detail/stream_readers.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int16_t kAC1015 = 7;
-constexpr int32_t kErrXdata = 288;
 
 // Where the object's data lie and how they are split into blocks.
 struct ObjectLayout {
@@ -164,6 +164,6 @@ int hctObjectXdataBlob(const HctDwgFile* dwg, HctBlob** out) {
   buffer.filled = dwg->xdataFilled < kHctObjectXdataSize ? dwg->xdataFilled : kHctObjectXdataSize;
   buffer.form = HctXdataForm::kR13;
   if (hctXdataToBlob(&buffer, nullptr, nullptr, out) == 1) return 1;
-  hctSetLastError(kErrXdata);
+  hctSetLastError(kHctErrResolveEntityXdata);
   return 0;
 }

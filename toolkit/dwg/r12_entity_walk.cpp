@@ -4,6 +4,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/codec/crc.h"
+#include "toolkit/core/errors.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ HctR12Step fail(int32_t code) {
 }
 
 int32_t damageCode(const HctR12EntityWalk& w, uint32_t position) {
-  if (inExtra(w, position)) return kHctErrR12ExtraEntity;
-  return w.inBlock ? kHctErrR12BlockEntity : kHctErrR12Entity;
+  if (inExtra(w, position)) return kHctErrBadEntity;
+  return w.inBlock ? kHctErrBlockEntityInvalid : kHctErrEntityInvalid;
 }
 
 // The target of a JUMP record's address.
@@ -141,7 +142,7 @@ HctR12Step hctR12NextEntity(HctR12EntityWalk* walk, HctR12EntityRefs* refs, HctE
     if (seekFailed) return HctR12Step::kEnd;
     if (length == 0) return HctR12Step::kFailed;
     if (walk->inBlock != 0) {
-      if (walk->blockBudget < length) return fail(kHctErrR12BlockEntity);
+      if (walk->blockBudget < length) return fail(kHctErrBlockEntityInvalid);
       walk->blockBudget -= length;
     }
     highWater(walk, position) = position + length;
@@ -150,7 +151,7 @@ HctR12Step hctR12NextEntity(HctR12EntityWalk* walk, HctR12EntityRefs* refs, HctE
       const uint64_t target = jumpTarget(*walk, hctLoadU32(walk->record + 4));
       if (target > walk->fileSize || target < highWater(walk, static_cast<uint32_t>(target))) {
         hctReportFatal(6);
-        return fail(kHctErrR12Jump);
+        return fail(kHctErrSeekEntity);
       }
       walk->next = static_cast<uint32_t>(target);
       continue;

@@ -7,6 +7,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/load_passes.h"
 #include "toolkit/core/stream.h"
@@ -21,11 +22,6 @@
 
 namespace {
 
-constexpr int32_t kErrHeader = 22;
-constexpr int32_t kErrSections = 186;
-constexpr int32_t kErrMemory = 11;
-constexpr int32_t kErrFirstTable = 188;  // + the table's number
-constexpr int32_t kErrXdata = 288;
 constexpr uint32_t kMaxRecordSize = 32767;
 constexpr uint32_t kNameBytes = 32;
 constexpr uint32_t kExtraRelative = 0x80000000u;
@@ -112,7 +108,7 @@ int readTableRecord(R12State* s, int table, int32_t index) {
   const int64_t position = int64_t{t.start} + int64_t{index} * t.recordSize;
   const size_t size = static_cast<size_t>(t.recordSize);
   if (hctSysFseek(s->walk.file, position, 0) != 0 || hctSysFread(s->record, 1, size, s->walk.file) != size) {
-    hctSetLastError(kErrFirstTable + table);
+    hctSetLastError(kHctErrBlockHeaderInvalid + table);
     return 0;
   }
   return 1;
@@ -122,7 +118,7 @@ int32_t beginTable(HctDrawing* drawing, int table) {
   R12State* s = stateFor(drawing);
   if (s == nullptr) return 0;
   if (!tableInFile(*s, s->file.tables[table])) {
-    hctSetLastError(kErrFirstTable + table);
+    hctSetLastError(kHctErrBlockHeaderInvalid + table);
     return 0;
   }
   s->table = table;
@@ -142,7 +138,7 @@ int32_t nextPresent(HctDrawing* drawing, int table, Decode decode) {
     if (readTableRecord(s, table, index) != 1) return 0;
     const int result = decode(s->record, static_cast<uint32_t>(t.recordSize), index);
     if (result == 0) {
-      hctSetLastError(kErrFirstTable + table);
+      hctSetLastError(kHctErrBlockHeaderInvalid + table);
       return 0;
     }
     if (result == 1) return 1;
@@ -309,7 +305,7 @@ int xdataBlob(const R12State& s, const HctR12EntityRefs& refs, HctBlob** out) {
     if (item->code == 1003) item->value.handle = state.maps[kHctR12Layers].at(b.layerIndex);
   };
   if (hctXdataToBlob(&buffer, resolve, &s, out) == 1) return 1;
-  hctSetLastError(kErrXdata);
+  hctSetLastError(kHctErrResolveEntityXdata);
   return 0;
 }
 
@@ -329,7 +325,7 @@ int loadViewportHeaders(R12State* s) {
     HctVpEntHdrRecord record{};
     if (readTableRecord(s, kHctR12VpEntHeaders, i) != 1 ||
         hctR12DecodeVpEntHdr(s->record, static_cast<uint32_t>(t.recordSize), s->walk.versionIndex, &record) != 1) {
-      hctSetLastError(kErrFirstTable + kHctR12VpEntHeaders);
+      hctSetLastError(kHctErrVpentHeaderInvalid);
       return 0;
     }
     if (record.absent != 0) continue;
@@ -373,7 +369,7 @@ int32_t beginEntities(HctDrawing* d, void*, void*, void*) {
   const HctR12TableDescriptor& headers = s->file.tables[kHctR12VpEntHeaders];
   if (!tableInFile(*s, headers) ||
       hctR12BuildVpEntHdrChain(s->walk.file, headers, s->extras.index710, &s->chain) != 1) {
-    hctSetLastError(kErrFirstTable + kHctR12VpEntHeaders);
+    hctSetLastError(kHctErrVpentHeaderInvalid);
     return 0;
   }
   s->chain.firstRecord = 0;
@@ -489,12 +485,12 @@ int readHeaderBlock(R12State* s, HctDrawing* d) {
   uint8_t fixed[kHctR12FixedBlockSize];
   if (fileSize < kHctR12FixedBlockSize || fileSize > INT32_MAX || hctSysFseek(d->file, 0, 0) != 0 ||
       hctSysFread(fixed, 1, sizeof fixed, d->file) != sizeof fixed) {
-    hctSetLastError(kErrHeader);
+    hctSetLastError(kHctErrDxfVersion);
     return 0;
   }
   const uint32_t length = hctLoadU32(fixed + 20);
   if (length < kHctR12FixedBlockSize || length > fileSize) {
-    hctSetLastError(kErrSections);
+    hctSetLastError(kHctErrBadDwgInfo);
     return 0;
   }
   // The header extension's values all lie within its first kExtensionBytes bytes.
@@ -502,7 +498,7 @@ int readHeaderBlock(R12State* s, HctDrawing* d) {
   auto* block = static_cast<uint8_t*>(hctSysMalloc(read));
   if (block == nullptr) {
     hctReportFatal(2);
-    hctSetLastError(kErrMemory);
+    hctSetLastError(kHctErrRecordBuffer);
     return 0;
   }
   const int16_t v = d->versionIndex;
@@ -513,11 +509,11 @@ int readHeaderBlock(R12State* s, HctDrawing* d) {
                   hctReadR12HeaderVars(block, read, v, s->file.layoutValue, d->header, &s->extras) == 1;
   hctSysFree(block);
   if (!ok) {
-    hctSetLastError(kErrHeader);
+    hctSetLastError(kHctErrDxfVersion);
     return 0;
   }
   if (!sectionsInFile(s->file)) {
-    hctSetLastError(kErrSections);
+    hctSetLastError(kHctErrBadDwgInfo);
     return 0;
   }
   return 1;
@@ -537,19 +533,19 @@ int32_t hctR12BeginReading(HctDrawing* drawing) {
   HctDwgVersion stamp;
   if (hctProbeDwgFile(drawing->file, &stamp) != 1) return 0;
   if (stamp.index != drawing->versionIndex || stamp.index < 0 || stamp.index > 4) {
-    hctSetLastError(kErrHeader);
+    hctSetLastError(kHctErrDxfVersion);
     return 0;
   }
   s.drawing = drawing;
   s.record = static_cast<uint8_t*>(hctSysMalloc(kMaxRecordSize));
   if (s.record == nullptr) {
     hctReportFatal(2);
-    hctSetLastError(kErrMemory);
+    hctSetLastError(kHctErrRecordBuffer);
   }
   const bool ok = s.record != nullptr && readHeaderBlock(&s, drawing) &&
                   hctR12BeginEntityWalk(&s.walk, drawing->file, drawing->versionIndex, s.file.sections) == 1;
   if (!ok) {
-    if (hctGetLastError() == 0) hctSetLastError(kErrMemory);
+    if (hctGetLastError() == kHctErrNone) hctSetLastError(kHctErrRecordBuffer);
     release(&s);
     return 0;
   }
@@ -558,7 +554,7 @@ int32_t hctR12BeginReading(HctDrawing* drawing) {
   if (s.extras.index710 < 0 || s.extras.index710 > headers) s.extras.index710 = 1;
   drawing->handlesOn = drawing->versionIndex >= 3 && !hctHandleIsNull(drawing->header->handseed) ? 1 : 0;
   drawing->readerTable = &hctR12ReaderTable();
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/table_access.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kErrTables = 22;
 constexpr int16_t kAC1015 = 7;
 constexpr uint32_t kMaxOldRecordSize = 32767;
 
@@ -63,14 +63,14 @@ void freeRecordBlobs(Record* record) {
 template <class Record, class Init, class Read, class Store>
 int loadTable(HctDwgFile* dwg, const HctHandle& control, int extraByte, int32_t* count, Init init, Read read,
               Store store) {
-  hctSetLastError(kErrTables);
+  hctSetLastError(kHctErrDxfVersion);
   EntryList entries;
   if (readEntries(dwg, control, extraByte, &entries) != 1) return 0;
   *count = static_cast<int32_t>(entries.count);
   for (uint32_t i = 0; i < entries.count; ++i) {
     Record record;
     init(&record);
-    hctSetLastError(kErrTables);
+    hctSetLastError(kHctErrDxfVersion);
     if (read(entries.handles[i], &record) != 1) return 0;
     if constexpr (requires { record.xdata; }) {
       if (record.xdata == nullptr && hctObjectXdataBlob(dwg, &record.xdata) != 1) {
@@ -85,7 +85,7 @@ int loadTable(HctDwgFile* dwg, const HctHandle& control, int extraByte, int32_t*
     }
     if (stored == 2) freeRecordBlobs(&record);
   }
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }
 
@@ -118,7 +118,7 @@ int loadLinetypes(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d) {
 int loadSpaceBlock(HctDwgFile* dwg, const HctHandle& handle, HctList** entities, HctDrawing* d) {
   HctDwgBlockWalk walk;
   HctBlockRecord record;
-  hctSetLastError(kErrTables);
+  hctSetLastError(kHctErrDxfVersion);
   if (hctReadBlockRecord(dwg, &walk, handle, &record, nullptr) != 1) return 0;
   if (record.xdata == nullptr && hctObjectXdataBlob(dwg, &record.xdata) != 1) {
     hctFreeBlockRecordBlobs(&record);
@@ -150,7 +150,7 @@ int loadBlocks(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d) {
   d->blockCount = static_cast<int32_t>(blocks.blockCount) + 2;
   for (uint32_t i = 0; i < blocks.blockCount; ++i) {
     HctBlockRecord record;
-    hctSetLastError(kErrTables);
+    hctSetLastError(kHctErrDxfVersion);
     if (hctDwgNextBlock(dwg, &blocks, &record, nullptr) != 1) return 0;
     if (record.handle == d->modelSpaceBlock || record.handle == d->paperSpaceBlock) {
       hctFreeBlockRecordBlobs(&record);
@@ -161,14 +161,14 @@ int loadBlocks(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d) {
       return 0;
     }
   }
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }
 
 // The viewport entity headers in the control object's order, each with its chain
 // position, kept in headers (when given) for the viewport-entity resolution.
 int loadVpEntHdrs(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d, HctVpEntHdrStore* headers) {
-  hctSetLastError(kErrTables);
+  hctSetLastError(kHctErrDxfVersion);
   EntryList entries;
   if (readEntries(dwg, walk.handles.controls[kHctControlVpEntHeaders], 0, &entries) != 1) return 0;
   d->vpEntHeaderCount = static_cast<int32_t>(entries.count);
@@ -181,7 +181,7 @@ int loadVpEntHdrs(HctDwgFile* dwg, const HctDwgWalk& walk, HctDrawing* d, HctVpE
     if (hctDwgNextVpEntHdr(dwg, &chain, entries.handles[i], &record) != 1) return 0;
     if (headers != nullptr) hctKeepVpEntHdr(headers, record);
   }
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }
 
@@ -258,7 +258,7 @@ int checkTable(const OldTables& t, const HctR12TableDescriptor& table) {
   if (table.count <= 0) return 1;
   const int64_t end = int64_t{table.start} + int64_t{table.count} * table.recordSize;
   if (table.recordSize < 33 || table.start < 0 || end > int64_t{t.fileSize}) {
-    hctSetLastError(kErrTables);
+    hctSetLastError(kHctErrDxfVersion);
     return 0;
   }
   return 1;
@@ -269,7 +269,7 @@ int readOldRecord(OldTables& t, const HctR12TableDescriptor& table, int32_t inde
   const int64_t position = int64_t{table.start} + int64_t{index} * table.recordSize;
   const size_t size = static_cast<size_t>(table.recordSize);
   if (hctSysFseek(t.file, position, 0) != 0 || hctSysFread(t.record, 1, size, t.file) != size) {
-    hctSetLastError(kErrTables);
+    hctSetLastError(kHctErrDxfVersion);
     return 0;
   }
   return 1;
@@ -288,7 +288,7 @@ int loadOldTable(OldTables& t, HctDrawing* d, const HctR12TableDescriptor& table
     init(&record);
     if (readOldRecord(t, table, i) != 1) return 0;
     if (decode(t.record, static_cast<uint32_t>(table.recordSize), &record) != 1) {
-      hctSetLastError(kErrTables);
+      hctSetLastError(kHctErrDxfVersion);
       return 0;
     }
     if (record.deleted != 0) continue;
@@ -309,7 +309,7 @@ int loadOldBlocks(OldTables& t, HctDrawing* d, const HctR12TableDescriptor& tabl
     int32_t offset = 0;
     if (readOldRecord(t, table, i) != 1) return 0;
     if (hctR12DecodeBlock(t.record, static_cast<uint32_t>(table.recordSize), t.versionIndex, &record, &offset) != 1) {
-      hctSetLastError(kErrTables);
+      hctSetLastError(kHctErrDxfVersion);
       return 0;
     }
     if (record.placeholder != 0) continue;
@@ -405,7 +405,7 @@ int hctR12ReadTables(HctFile* file, int16_t versionIndex, const HctR12FileHeader
       checkTable(*t, tables[kHctR12VpEntHeaders]) == 1 &&
       hctR12BuildVpEntHdrChain(file, tables[kHctR12VpEntHeaders], viewportIndex, &chain) == 1;
   hctSysFree(t);
-  if (ok) hctSetLastError(0);
-  else if (hctGetLastError() == 0) hctSetLastError(kErrTables);
+  if (ok) hctSetLastError(kHctErrNone);
+  else if (hctGetLastError() == kHctErrNone) hctSetLastError(kHctErrDxfVersion);
   return ok ? 1 : 0;
 }

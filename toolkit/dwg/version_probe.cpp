@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/version.h"
 #include "toolkit/dwg/check_file.h"
 
@@ -11,9 +12,6 @@ namespace {
 constexpr int16_t kAC1006 = 3;
 constexpr int16_t kAC1014 = 6;
 constexpr int16_t kAC1015 = 7;
-constexpr int32_t kErrUnsupportedVersion = 8;
-constexpr int32_t kErrR14Beta = 286;
-constexpr int32_t kErrR2004 = 309;
 
 bool allowAC1013() {
   const HctContext* context = hctContext();
@@ -31,11 +29,11 @@ int16_t hctDwgVersionFromStamp(const char* stamp, int32_t* error) {
   if (index < 0) {
     if (std::strcmp(text, "AC1013") == 0) {
       if (allowAC1013()) index = kAC1014;
-      else code = kErrR14Beta;
+      else code = kHctErrR14Beta;
     } else if (std::strcmp(text, "AC1500") == 0) {
       index = kAC1015;
     } else {
-      code = std::strcmp(text, "AC1018") == 0 ? kErrR2004 : kErrUnsupportedVersion;
+      code = std::strcmp(text, "AC1018") == 0 ? kHctErrOutOfRange : kHctErrUnsupportedVersion;
     }
   }
   if (error != nullptr) *error = code;
@@ -50,7 +48,7 @@ int hctProbeDwgFile(HctFile* file, HctDwgVersion* out) {
   *out = HctDwgVersion{};
   if (hctCheckFileHeader(file, kHctCheckHeaderOnly) > 0) return 0;
   if (hctSysFseek(file, 0, 0) != 0 || hctSysFread(out->stamp, 1, 6, file) != 6) {
-    hctSetLastError(kErrUnsupportedVersion);
+    hctSetLastError(kHctErrUnsupportedVersion);
     return 0;
   }
   int32_t error = 0;
@@ -60,6 +58,6 @@ int hctProbeDwgFile(HctFile* file, HctDwgVersion* out) {
     return 0;
   }
   out->linetypeCodes = hctLinetypeCodesFor(out->index);
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }

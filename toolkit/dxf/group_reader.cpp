@@ -8,11 +8,11 @@
 #include <limits>
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
 
 namespace {
 
-constexpr int32_t kErrPrepare = 14;
 // Texts of more hexadecimal digits than this are not handles.
 constexpr size_t kMaxHandleDigits = 16;
 constexpr uint16_t kCommentCode = 999;
@@ -375,7 +375,7 @@ HctDxfValueKind hctDxfValueKind(uint16_t code, bool binaryFile) {
 
 int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t versionIndex) {
   if (reader == nullptr || file == nullptr) {
-    hctSetLastError(kErrPrepare);
+    hctSetLastError(kHctErrDxfPrepare);
     return 0;
   }
   std::memset(reader, 0, sizeof *reader);
@@ -387,7 +387,7 @@ int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t v
                       (!binary || skipSentinel(reader, versionIndex));
   if (!opened) {
     reader->file = nullptr;
-    hctSetLastError(kErrPrepare);
+    hctSetLastError(kHctErrDxfPrepare);
     return 0;
   }
   return 1;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/core/errors.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/runtime.h"
 
@@ -26,9 +27,8 @@ inline constexpr int kHctDxfBinarySentinelSize = 22;  // with the NUL
 // The part of the sentinel that identifies a binary file.
 inline constexpr int kHctDxfBinaryMagicSize = 18;
 
-// Error codes of the group reader.
-inline constexpr int32_t kHctErrDxfLongLine = 298;    // a line of 2,051 characters or more
-inline constexpr int32_t kHctErrDxfCodeLetter = 299;  // a group-code line that is not a number
+// Error codes of the group reader: kHctErrDxfLongLine for a line of 2,051 characters or more,
+// kHctErrDxfCodeLetter for a group-code line that is not a number.
 
 // How a group's value is held.
 enum class HctDxfValueKind : uint8_t {

@@ -9,6 +9,7 @@
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/names.h"
@@ -66,7 +67,7 @@ char* nameBuffer(HctDxfState* state, HctHeaderItem item) {
 // Reads the next group; 155 when the file ends, the reader's code when it fails.
 bool next(HctDxfState* state) {
   const HctDxfReadResult result = hctDxfReadGroup(&state->reader);
-  if (result == kHctDxfReadEnd) hctSetLastError(kHctErrDxfHeaderEnd);
+  if (result == kHctDxfReadEnd) hctSetLastError(kHctErrDxfEndOfFile);
   return result == kHctDxfReadOk;
 }
 

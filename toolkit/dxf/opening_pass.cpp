@@ -6,6 +6,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/dxf_state.h"
@@ -164,7 +165,7 @@ bool readSection(HctDxfState* state, bool* tablesSeen) {
       hctDxfFinishHeader(state, state->drawing);
       return true;
     }
-    if (hctGetLastError() == kHctErrDxfHeaderEnd) hctSetLastError(kHctErrDxfHeaderSection);
+    if (hctGetLastError() == kHctErrDxfEndOfFile) hctSetLastError(kHctErrDxfHeaderSection);
     return false;
   }
   if (std::strcmp(name, "TABLES") == 0 && !*tablesSeen) {
@@ -214,14 +215,14 @@ void releasePositions(HctDrawing* drawing) {
 bool walkSections(HctDxfState* state) {
   bool tablesSeen = false;
   for (;;) {
-    if (!next(state, kHctErrDxfNoEof)) return false;
+    if (!next(state, kHctErrEndOfFile)) return false;
     const HctDxfGroup& group = state->reader.group;
     if (hctDxfGroupIs(&state->reader, 0, "EOF")) {
       hctDxfMarkDataEnd(&state->reader);  // whatever follows is not part of the drawing
       return true;
     }
     if (!hctDxfGroupIs(&state->reader, 0, "SECTION")) continue;
-    if (!next(state, kHctErrDxfNoEof)) return false;
+    if (!next(state, kHctErrEndOfFile)) return false;
     if (group.code == 2 && !readSection(state, &tablesSeen)) return false;
   }
 }
@@ -254,6 +255,6 @@ int32_t hctDxfReadFile(HctDrawing* drawing, void*, void*, void*) {
     return 0;
   }
   finish(state, drawing);
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }

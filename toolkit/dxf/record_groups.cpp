@@ -8,6 +8,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
@@ -91,7 +92,7 @@ bool reserve(HctDxfState* state, size_t bytes) {
   if (state->xdataFull) return false;
   if (state->xdataLength + bytes >= static_cast<size_t>(kHctDxfXdataCapacity)) {
     state->xdataFull = 1;
-    hctSetLastError(kHctErrDxfXdataFull);
+    hctSetLastError(kHctErrTextBuffer);
     hctReportFatal(9);
     return false;
   }

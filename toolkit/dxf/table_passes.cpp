@@ -10,6 +10,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/table_access.h"
@@ -394,6 +395,6 @@ int hctDxfLoadTables(HctDrawing* drawing) {
     hctSetLastError(step.error);
     if (!step.pass(drawing)) return 0;
   }
-  hctSetLastError(0);
+  hctSetLastError(kHctErrNone);
   return 1;
 }

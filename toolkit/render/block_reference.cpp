@@ -25,8 +25,6 @@ namespace {
 constexpr int64_t kMaxInsertCells = int64_t{1} << 22;
 // A DIMENSION rotation above this is not a rotation (unset).
 constexpr double kUnsetRotation = 1e90;
-// Error code of an external-reference file that cannot be accessed.
-constexpr int32_t kErrXrefAccess = 20;
 // ATTDEF / ATTRIB flags.
 constexpr uint8_t kAttributeInvisible = 0x01;
 constexpr uint8_t kAttributeConstant = 0x02;
@@ -100,7 +98,7 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w
   const HctDrawCall& call = *walk->call;
   if (blockInUse(walk, block.entities) || call.depth >= kHctMaxBlockDepth) {
     // A block that inserts itself, directly or through others, or nesting past the bound.
-    hctSetLastError(kHctErrBlockNesting);
+    hctSetLastError(kHctErrBlockHeaderInvalid);
     return 1;
   }
   HctList* list = call.entityList;
@@ -111,7 +109,7 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w
   for (int32_t r = 0; r < p.rows && result; ++r) {
     for (int32_t c = 0; c < p.columns && result; ++c) {
       if (++outermost->cellsDrawn > kMaxInsertCells) {
-        hctSetLastError(kHctErrBlockNesting);
+        hctSetLastError(kHctErrBlockHeaderInvalid);
         r = p.rows;
         break;
       }
@@ -291,7 +289,7 @@ int32_t hctWalkBlockEntity(HctWalk* walk) {
     char path[kHctNameCapacity];
     xrefPath(walk, path);
     if (hctSysAccess(path, 0) == 0) return queueXref(walk, path);
-    hctSetLastError(kErrXrefAccess);
+    hctSetLastError(kHctErrXrefOpen);
     const HctRenderState* state = hctRenderState();
     if (state->procs.xrefFailed) state->procs.xrefFailed(path, hctUserValue(walk->drawing));
   }

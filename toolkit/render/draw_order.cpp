@@ -18,18 +18,16 @@
 
 namespace {
 
-// The context's code while the block table is searched.
-constexpr int32_t kErrSearchingBlock = 73;
 constexpr int16_t kDictionaryType = 32;
 constexpr const char* kSortEntsName = "ACAD_SORTENTS";
 
 // The block record with that handle, read with the block table cursor put back.
 bool readBlock(HctDrawing* drawing, const HctHandle& handle, HctBlockRecord* block) {
   HctListNode* cursor = hctListCursor(drawing->blocks);
-  hctSetLastError(kErrSearchingBlock);
+  hctSetLastError(kHctErrFindBlock);
   const bool found = hctGetBlockByHandle(drawing, handle, block) == 1;
   hctListSetCursor(drawing->blocks, cursor);
-  hctSetLastError(found ? kHctErrNone : kErrSearchingBlock);
+  hctSetLastError(found ? kHctErrNone : kHctErrFindBlock);
   return found;
 }
 

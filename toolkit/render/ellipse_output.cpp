@@ -4,6 +4,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/primitive_output.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-// Error code of a memory shortage while the ellipse's matrices are made.
-constexpr int32_t kErrEllipseMatrices = 246;
 
 bool finitePoint(const HctPoint3d& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -77,7 +76,7 @@ int32_t hctDrawEllipse(HctDrawing* drawing, const HctEllipseData* ellipse,
   auto* matrices =
       static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * kHctMaxViewportRecords));
   if (!matrices) {
-    hctSetLastError(kErrEllipseMatrices);
+    hctSetLastError(kHctErrEllipseMatrices);
     hctReportFatal(2);
     return 0;
   }

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/text_glyph_procs.h"
 #include "toolkit/text/style_fonts.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kErrNoFont = 296;
 
 // The measured box in the text's own (unmirrored) frame, relative to its insertion point.
 struct OwnBox {
@@ -98,7 +98,7 @@ int32_t hctAlignText(HctDrawing* drawing, HctPoint3d* insertion, HctTextParams* 
   const uint8_t vertical = verticalCode ? params->verticalAlignment : 0;
   if (horizontal == kHctAlignLeft && vertical == kHctAlignBaseline) return 1;
   if (font == nullptr) {
-    hctSetLastError(kErrNoFont);
+    hctSetLastError(kHctErrOpenFont);
     return 0;
   }
   OwnBox box{};
@@ -128,7 +128,7 @@ int32_t hctJustifyText(HctDrawing* drawing, const char* text, HctPoint3d* insert
   hctInstallTrueTypeRoutine();
   HctStyleFonts fonts{};
   if (hctResolveStyleFonts(drawing, style, &fonts) == 0) {
-    hctSetLastError(kErrNoFont);
+    hctSetLastError(kHctErrOpenFont);
     return 0;
   }
   HctTextParams work = *params;

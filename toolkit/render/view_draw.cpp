@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kErrNoBlock = 73;
 // The output bounds' reset values (view_setup.cpp).
 constexpr double kBoundsReset = 1e300;
 
@@ -102,7 +101,7 @@ int32_t hctDrawBlock(HctDrawing* drawing, const HctHandle& blockHandle) {
   }
   HctList* list = hctSearchBlockByHandle(drawing, blockHandle);
   if (!list) {
-    hctSetLastError(kErrNoBlock);
+    hctSetLastError(kHctErrFindBlock);
     return 0;
   }
   view->totalEntities = hctListCount(list);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/errors.h"
 #include "toolkit/core/handle.h"
 
 struct HctDrawing;
@@ -13,8 +14,7 @@ struct HctEntityHeader;
 struct HctList;
 struct HctSortTable;
 
-// Error code of a linetype buffer that cannot be allocated.
-inline constexpr int32_t kHctErrDriverLinetype = 273;
+// A linetype buffer that cannot be allocated fails with kHctErrDriverLinetype.
 // Layout plot flags: plot with plot styles, and draw the viewports (model space) first.
 inline constexpr int16_t kHctPlotWithStyles = 0x20;
 inline constexpr int16_t kHctPlotViewportsFirst = 0x200;

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Error code of a view state that cannot be allocated.
-constexpr int32_t kErrViewState = 275;
-
 constexpr double kTinyComponent = 1e-13;
 constexpr int kLastOlderVersion = 6;  // before R2000
 constexpr int kFirstPaperVersion = 4;
@@ -263,7 +260,7 @@ int32_t hctSetupView(HctDrawing* drawing, HctDeviceExtents* extentsOut, const Hc
   hctEndView(drawing);  // a replaced view state is freed, never leaked
   auto* view = static_cast<HctViewState*>(hctSysMalloc(sizeof(HctViewState)));
   if (!view) {
-    hctSetLastError(kErrViewState);
+    hctSetLastError(kHctErrViewState);
     hctReportFatal(2);
     return 0;
   }

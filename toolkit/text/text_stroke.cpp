@@ -7,6 +7,7 @@
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/text/font_bytes.h"
 #include "toolkit/text/detail/text_chars.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr double kChordsPerRadian = 10.185916357881302;  // 64 per circle
-constexpr int32_t kErrNoFont = 296;
 
 int32_t textCodePage(const HctDrawing* drawing) {
   const HctHeader* header = drawing != nullptr ? hctHeaderOf(drawing) : nullptr;
@@ -83,7 +83,7 @@ void hctArcExtents(HctDrawing* drawing, const HctPoint3d& centre, double startAn
 int32_t hctMeasureText(HctDrawing* drawing, const HctTextMeasureRequest& request, HctTextBox* box, double* descent) {
   HctFont* font = request.font;
   if (font == nullptr || box == nullptr) {
-    hctSetLastError(kErrNoFont);
+    hctSetLastError(kHctErrOpenFont);
     return 0;
   }
   HctFont* bigFont = request.bigFont;

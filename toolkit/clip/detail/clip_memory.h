@@ -16,7 +16,7 @@ void hctClipFree(void* block);
 // count removes the limit.
 void hctClipSetAllocationLimit(int64_t count);
 
-// Records a memory shortage: hctClipErrorFailure in the last error, and the host's fatal-error
+// Records a memory shortage: kHctErrGeneral in the last error, and the host's fatal-error
 // procedure with 2.
 void hctClipReportNoMemory();
 

@@ -8,13 +8,13 @@
 #include <cstdio>
 
 #include "toolkit/clip/polygon.h"
+#include "toolkit/core/errors.h"
 
 // Largest contour or vertex count the reader accepts.
 inline constexpr int32_t hctPolygonTextMaxCount = 1 << 26;
 
-// Error codes of hctPolygonRead in the context's last error.
-inline constexpr int32_t hctPolygonTextErrorEnd = 30;  // "Unexpected end of file"
-// hctClipErrorFailure (polygon.h): an item is not a number, a coordinate is not finite, a count
+// Error codes of hctPolygonRead in the context's last error: kHctErrEndOfFile ("Unexpected end
+// of file"), or kHctErrGeneral: an item is not a number, a coordinate is not finite, a count
 // is negative or above hctPolygonTextMaxCount (the host's fatal-error procedure is called with 6
 // or 5), or memory is short (fatal-error procedure with 2).
 
@@ -26,6 +26,6 @@ inline constexpr int32_t hctPolygonTextErrorEnd = 30;  // "Unexpected end of fil
 int32_t hctPolygonRead(FILE* stream, int32_t readHoleFlags, HctPolygon* polygon);
 
 // Writes polygon in the text form to stream, with hole flags when writeHoleFlags is nonzero.
-// Returns 1, or 0 with hctClipErrorFailure in the last error when the record is malformed or
+// Returns 1, or 0 with kHctErrGeneral in the last error when the record is malformed or
 // the stream reports a write error.
 int32_t hctPolygonWrite(FILE* stream, int32_t writeHoleFlags, const HctPolygon* polygon);

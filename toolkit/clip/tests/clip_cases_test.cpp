@@ -176,7 +176,7 @@ TEST(PolygonClip, RefusesMalformedArguments) {
     hctSetLastError(0);
     HctPolygon result{7, nullptr, nullptr};
     EXPECT_EQ(hctPolygonClip(r.op, r.subject, &good.p, &result), 0);
-    EXPECT_EQ(hctGetLastError(), hctClipErrorFailure);
+    EXPECT_EQ(hctGetLastError(), kHctErrGeneral);
     EXPECT_EQ(result.contourCount, 0);
     OwnedStrips strips;
     EXPECT_EQ(hctTristripClip(r.op, r.subject, &good.p, &strips.t), 0);

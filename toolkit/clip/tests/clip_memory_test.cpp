@@ -25,7 +25,7 @@ int failEveryAllocation(const std::function<bool()>& attempt,
     const bool ok = attempt();
     hctClipSetAllocationLimit(-1);
     if (ok) return failures;
-    EXPECT_EQ(hctGetLastError(), hctClipErrorFailure) << "limit " << limit;
+    EXPECT_EQ(hctGetLastError(), kHctErrGeneral) << "limit " << limit;
     checkFailure();
     ++failures;
   }

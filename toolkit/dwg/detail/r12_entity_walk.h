@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/errors.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/dwg/detail/r12_entity_reader.h"
 #include "toolkit/dwg/detail/r12_header.h"
@@ -12,12 +13,9 @@
 union HctEntityData;
 struct HctEntityHeader;
 
-// Error codes a walk leaves when it fails: a damaged record of the entity section, the
-// block section or the extra-entity section; a JUMP that leads nowhere.
-inline constexpr int32_t kHctErrR12Entity = 187;
-inline constexpr int32_t kHctErrR12BlockEntity = 198;
-inline constexpr int32_t kHctErrR12ExtraEntity = 199;
-inline constexpr int32_t kHctErrR12Jump = 283;
+// Error codes a walk leaves when it fails: a damaged record of the entity section
+// (kHctErrEntityInvalid), the block section (kHctErrBlockEntityInvalid) or the extra-entity
+// section (kHctErrBadEntity); a JUMP that leads nowhere (kHctErrSeekEntity).
 
 struct HctR12EntityWalk {
   HctFile* file = nullptr;  // not owned

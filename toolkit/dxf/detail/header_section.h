@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
+#include "toolkit/core/errors.h"
+
 struct HctDrawing;
 struct HctDxfState;
 struct HctHeader;
 
-// Error codes of the HEADER section.
-inline constexpr int32_t kHctErrDxfHeaderSection = 31;
-inline constexpr int32_t kHctErrDxfHeaderEnd = 155;  // the file ends inside the section
+// Error codes of the HEADER section: kHctErrDxfHeaderSection, and kHctErrDxfEndOfFile when the
+// file ends inside the section.
 
 // Sets the header names to their initial texts ("Continuous", "0", "Standard" for the
 // styles, empty for the UCS names) and clears the current-linetype marker.

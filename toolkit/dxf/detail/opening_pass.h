@@ -5,15 +5,12 @@
 
 #include <cstdint>
 
+#include "toolkit/core/errors.h"
+
 struct HctDrawing;
 
-// Error codes of the opening pass.
-inline constexpr int32_t kHctErrDxfPrepare = 14;
-inline constexpr int32_t kHctErrDxfNoEof = 30;
-inline constexpr int32_t kHctErrDxfEntities = 32;
-inline constexpr int32_t kHctErrDxfTables = 33;
-inline constexpr int32_t kHctErrDxfBlocks = 34;
-inline constexpr int32_t kHctErrDxfObjects = 35;
+// Error codes of the opening pass: kHctErrDxfPrepare, kHctErrEndOfFile (no EOF), and
+// kHctErrDxfEntities, kHctErrDxfTables, kHctErrDxfBlocks, kHctErrDxfObjects by section.
 
 // Slot 9. The drawing must have its open file, its header block, its source format (1
 // ASCII, 2 binary) and the version index the sniff found (-1 unknown). Fills the header

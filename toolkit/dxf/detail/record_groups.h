@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/core/errors.h"
 
 struct HctBlob;
 struct HctDrawing;
 
-// Error code of an extended-data buffer that would reach kHctDxfXdataCapacity bytes.
-inline constexpr int32_t kHctErrDxfXdataFull = 9;
+// An extended-data buffer that would reach kHctDxfXdataCapacity bytes fails with
+// kHctErrTextBuffer.
 
 // How a mapped group is stored.
 enum class HctDxfField : uint8_t {

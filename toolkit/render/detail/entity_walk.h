@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/entity_dispatch.h"
@@ -18,12 +19,9 @@ struct HctPlotStyle;
 
 // Deepest block-reference nesting that is drawn; deeper references are refused.
 inline constexpr int16_t kHctMaxBlockDepth = 32;
-// Error code of a refused block reference (nested too deep or inserting itself through
-// other blocks): "Block header invalid".
-inline constexpr int32_t kHctErrBlockNesting = 188;
-// Error codes of the walk's allocations.
-inline constexpr int32_t kHctErrWalkBuffers = 234;
-inline constexpr int32_t kHctErrDrawOrderNodes = 236;
+// A refused block reference (nested too deep or inserting itself through other blocks)
+// fails with kHctErrBlockHeaderInvalid; the walk's allocations with kHctErrWalkBuffers and
+// kHctErrDrawOrderNodes.
 
 // One walk: the call, the per-record matrices, the entity being drawn with its resolved
 // properties, the layer and linetype caches and the draw-order nodes. Lives on the heap

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/geometry.h"
 
 struct HctDrawing;
@@ -64,8 +65,7 @@ inline constexpr uint8_t kHctAlignTop = 3;
 inline constexpr uint8_t kHctAttributeInvisible = 1;
 inline constexpr uint8_t kHctAttributeConstant = 2;
 
-// Error code when the per-viewport text matrices cannot be allocated.
-inline constexpr int32_t kHctErrTextMatrices = 258;
+// The per-viewport text matrices that cannot be allocated fail with kHctErrTextMatrices.
 
 // The placement fields of a TEXT record, and of the shared part of ATTDEF / ATTRIB.
 HctTextParams hctTextParamsOf(const HctTextData& text);

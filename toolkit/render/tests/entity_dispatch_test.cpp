@@ -210,8 +210,8 @@ TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
   };
   const Case cases[] = {
       {"inserts itself", 1, true, 1, 0},
-      {"through another block", 2, true, 2, kHctErrBlockNesting},
-      {"nested deeper than the bound", 40, false, kHctMaxBlockDepth, kHctErrBlockNesting},
+      {"through another block", 2, true, 2, kHctErrBlockHeaderInvalid},
+      {"nested deeper than the bound", 40, false, kHctMaxBlockDepth, kHctErrBlockHeaderInvalid},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -5,13 +5,12 @@
 
 #include <cstdint>
 
+#include "toolkit/core/errors.h"
 #include "toolkit/core/font.h"
 #include "toolkit/core/runtime.h"
 
-// Error codes of font loading (memory shortage; the fatal-error procedure is told 2).
-inline constexpr int32_t kHctErrShapeIndex = 267;
-inline constexpr int32_t kHctErrShapeIndexBuffer = 268;
-inline constexpr int32_t kHctErrBigFontIndex = 270;
+// Font loading short of memory fails with kHctErrShapeIndex, kHctErrShapeIndexBuffer or
+// kHctErrBigFontIndex (the fatal-error procedure is told 2).
 
 // Largest font file read: the page table holds at most 65,535 pages.
 inline constexpr int64_t kHctMaxFontFileSize = int64_t{65534} * kHctFontPageSize;

@@ -24,10 +24,9 @@ int16_t hctStartWithReaders(int16_t* error) {
 }
 
 std::string hctDamageText(const char* path) {
-  constexpr int32_t kCannotOpen = 3;
   if (hctCheckFile(path) <= 0) return {};
   const int32_t code = hctGetLastError();
-  if (code == kCannotOpen) return {};
+  if (code == kHctErrOpenFile) return {};
   return "the drawing is damaged: " + hctErrorText(code) + " (" + std::to_string(code) + ")";
 }
 
