@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "toolkit/core/dump_records.h"
+#include "toolkit/dump/dump_records.h"
 #include "toolkit/core/stream.h"
 
 namespace {
