@@ -38,18 +38,19 @@ function(mireval_add_folders)
   endforeach()
 endfunction()
 
-# mireval_library(NAME [DEPS lib...] [PUBLIC_LIBS lib...])
+# mireval_library(NAME [DEPS lib...] [TEST_DEPS lib...])
 # A static library made of every .cpp of the calling folder (tests/ excluded).
-# Its tests/ folder, when present, becomes one GoogleTest program.
+# Its tests/ folder, when present, becomes one GoogleTest program, linked with the library
+# and TEST_DEPS (libraries the tests use besides it, which may come from later folders).
 function(mireval_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${MIREVAL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(MIREVAL_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    mireval_tests(${name}_tests DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests DEPS ${name})
+    mireval_tests(${name}_tests DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests DEPS ${name} ${ARG_TEST_DEPS})
   endif()
 endfunction()
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Prints a DXF file as the canonical text of hctdump (toolkit/core/dump.h), read by an
+"""Prints a DXF file as the canonical text of hctdump (toolkit/dump/dump.h), read by an
 independent reader (Debian's python3-ezdxf), so that our readers can be compared with it
 line by line.
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/core/entity_field_table.h"
 #include "toolkit/core/handle_map.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/list.h"
@@ -720,31 +720,13 @@ void hctInitNewEntity(HctDrawing* drawing, uint16_t type, HctEntityHeader* heade
   }
   if (data == nullptr) return;
   std::memset(data, 0, sizeof *data);
-  constexpr double kTwoPi = 2.0 * std::numbers::pi;
-  constexpr HctPoint3d kXAxis{1.0, 0.0, 0.0};
+  hctSetRowDefaults(type, data, HctRowDefaults::newEntity);
   switch (type) {
-    case kHctEntCircle: data->circle.radius = 1.0; break;
-    case kHctEntArc:
-      data->arc.radius = 1.0;
-      data->arc.endAngle = kTwoPi;
-      break;
-    case kHctEntEllipse:
-      data->ellipse.ratio = 1.0;
-      data->ellipse.endParameter = kTwoPi;
-      break;
     case kHctEntSpline:
       data->spline.degree = 3;
       data->spline.knotTolerance = data->spline.controlTolerance = data->spline.fitTolerance = 1e-6;
       break;
-    case kHctEntShape:
-      data->shape.size = 1.0;
-      data->shape.widthFactor = 1.0;
-      break;
-    case kHctEntText:
-      data->text.height = 1.0;
-      data->text.widthFactor = 1.0;
-      data->text.style = firstTextStyle;
-      break;
+    case kHctEntText: data->text.style = firstTextStyle; break;
     case kHctEntAttdef:
     case kHctEntAttrib: {
       HctAttributeBase& base = type == kHctEntAttdef ? data->attdef.base : data->attrib.base;
@@ -753,25 +735,13 @@ void hctInitNewEntity(HctDrawing* drawing, uint16_t type, HctEntityHeader* heade
       base.style = firstTextStyle;
       break;
     }
-    case kHctEntInsert:
-      data->insert.xScale = data->insert.yScale = data->insert.zScale = 1.0;
-      data->insert.rowCount = data->insert.columnCount = 1;
-      break;
-    case kHctEntTrace:
-    case kHctEntSolid:
-      data->trace.corners[1] = {0.0, 1.0, 0.0};
-      data->trace.corners[2] = {1.0, 0.0, 0.0};
-      data->trace.corners[3] = {1.0, 1.0, 0.0};
-      break;
     case kHctEntDimension:
       data->dimension.attachmentPoint = 5;
       data->dimension.lineSpacingStyle = 1;
       data->dimension.lineSpacingFactor = 1.0;
       break;
-    case kHctEntRay:
-    case kHctEntXLine: data->ray.direction = kXAxis; break;
     case kHctEntMText:
-      data->mtext.xAxisDirection = kXAxis;
+      data->mtext.xAxisDirection = kHctXAxis;
       data->mtext.attachment = 1;
       data->mtext.drawingDirection = 1;
       data->mtext.style = firstTextStyle;
@@ -782,11 +752,11 @@ void hctInitNewEntity(HctDrawing* drawing, uint16_t type, HctEntityHeader* heade
       data->leader.arrowhead = 1;
       data->leader.hookLineOnX = 1;
       data->leader.byBlockColour = 256;
-      data->leader.xDirection = kXAxis;
+      data->leader.xDirection = kHctXAxis;
       data->leader.dimStyle = firstDimStyle;
       break;
     case kHctEntTolerance:
-      data->tolerance.xDirection = kXAxis;
+      data->tolerance.xDirection = kHctXAxis;
       data->tolerance.dimStyle = firstDimStyle;
       break;
     case kHctEntMLine:
@@ -807,7 +777,7 @@ void hctInitNewEntity(HctDrawing* drawing, uint16_t type, HctEntityHeader* heade
   switch (classLayout(drawing, type)) {
     case ClassLayout::Image:
     case ClassLayout::Wipeout:
-      data->image.uVector = kXAxis;
+      data->image.uVector = kHctXAxis;
       data->image.vVector = {0.0, 1.0, 0.0};
       break;
     case ClassLayout::ArcAlignedText:

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/entity_field_rows.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
 
@@ -127,44 +128,38 @@ inline constexpr size_t kHctRTextCapacity = 1024;         // RTEXT contents
 inline constexpr size_t kHctArcTextCapacity = 1024;       // ARCALIGNEDTEXT text
 
 // --- Fixed entity layouts ----------------------------------------------------------------
+// The layouts with row lists take their fields from entity_field_rows.h, where each field's
+// comment is; the sizes are checked so that a changed row cannot move a packed layout.
 
 // LINE (1) and 3DLINE (21).
 struct HctLineData {
-  HctPoint3d start;
-  HctPoint3d end;
+  HCT_LINE_FIELDS(HCT_FIELD_MEMBER)
 };
+static_assert(sizeof(HctLineData) == 48);
 
 // POINT (2).
 struct HctPointData {
-  HctPoint3d position;
-  double xAxisAngle;
+  HCT_POINT_FIELDS(HCT_FIELD_MEMBER)
 };
+static_assert(sizeof(HctPointData) == 32);
 
 // CIRCLE (3). The radius is never negative (a negative file value is stored as 0).
 struct HctCircleData {
-  HctPoint3d center;
-  double radius;
+  HCT_CIRCLE_FIELDS(HCT_FIELD_MEMBER)
 };
+static_assert(sizeof(HctCircleData) == 32);
 
 // SHAPE (4).
 struct HctShapeData {
-  HctPoint3d insertion;
-  double size;
-  uint8_t shapeNumber;
-  double rotation;
-  double widthFactor;
-  double obliqueAngle;
-  HctHandle style;  // text-style record of the shape file
+  HCT_SHAPE_FIELDS(HCT_FIELD_MEMBER)
 };
+static_assert(sizeof(HctShapeData) == 72);
 
 // ELLIPSE (5). The end parameter is never below the start parameter.
 struct HctEllipseData {
-  HctPoint3d center;
-  HctPoint3d majorAxis;  // end point relative to the centre
-  double ratio;          // minor to major
-  double startParameter;
-  double endParameter;
+  HCT_ELLIPSE_FIELDS(HCT_FIELD_MEMBER)
 };
+static_assert(sizeof(HctEllipseData) == 72);
 
 // SPLINE flags.
 inline constexpr uint8_t kHctSplineClosed = 0x01;
@@ -191,32 +186,21 @@ struct HctSplineData {
 
 // TEXT (7).
 struct HctTextData {
-  HctPoint3d insertion;  // z is the elevation
-  double height;
-  double rotation;
-  double widthFactor;  // default 1.0
-  double obliqueAngle;
-  uint8_t generationFlags;
-  uint8_t horizontalAlignment;
-  uint8_t verticalAlignment;
-  HctPoint2d alignment;
-  HctHandle style;
-  char text[kHctTextCapacity];
+  HCT_TEXT_FIELDS(HCT_FIELD_MEMBER)
 };
+static_assert(sizeof(HctTextData) == 2136);
 
 // ARC (8). Radius never negative; end angle never below the start angle.
 struct HctArcData {
-  HctPoint3d center;
-  double radius;
-  double startAngle;
-  double endAngle;
+  HCT_ARC_FIELDS(HCT_FIELD_MEMBER)
 };
+static_assert(sizeof(HctArcData) == 48);
 
 // TRACE (9) and SOLID (11): corners in file order (z of each the elevation).
 struct HctTraceData {
-  HctPoint3d corners[4];
-  double elevation;
+  HCT_TRACE_FIELDS(HCT_FIELD_MEMBER)
 };
+static_assert(sizeof(HctTraceData) == 104);
 
 // REGION (10), 3DSOLID (25) and BODY (35). remainder: one byte (1 when solid-model text was
 // read), a 32-bit bit count, then those bits (whole bytes, then the leftover bits from the
@@ -237,18 +221,9 @@ struct HctBlockData {
 
 // INSERT (14). Scales are never within 1e-12 of zero (stored as 1.0); counts at least 1.
 struct HctInsertData {
-  int16_t hasAttributes;  // nonzero when ATTRIBs and a SEQEND follow
-  HctPoint3d insertion;
-  double xScale;
-  double yScale;
-  double zScale;
-  double rotation;
-  double rowSpacing;
-  double columnSpacing;
-  int16_t rowCount;
-  int16_t columnCount;
-  HctHandle block;  // block record
+  HCT_INSERT_FIELDS(HCT_FIELD_MEMBER)
 };
+static_assert(sizeof(HctInsertData) == 96);
 
 // The fields ATTDEF and ATTRIB share, up to the text-style handle.
 struct HctAttributeBase {
@@ -316,11 +291,11 @@ struct HctVertexData {
   int16_t faceIndices[4];
 };
 
-// 3DFACE (22). Invisible edges: 0x01 to 0x08 for the first to fourth edge.
+// 3DFACE (22).
 struct Hct3dFaceData {
-  HctPoint3d corners[4];
-  int16_t invisibleEdges;
+  HCT_3DFACE_FIELDS(HCT_FIELD_MEMBER)
 };
+static_assert(sizeof(Hct3dFaceData) == 104);
 
 // DIMENSION type bits besides the kind in the low bits.
 inline constexpr uint8_t kHctDimensionOrdinateX = 0x40;
@@ -400,9 +375,9 @@ struct HctViewportData {
 
 // RAY (26) and XLINE (27).
 struct HctRayData {
-  HctPoint3d base;
-  HctPoint3d direction;
+  HCT_RAY_FIELDS(HCT_FIELD_MEMBER)
 };
+static_assert(sizeof(HctRayData) == 48);
 
 // MTEXT (28). Texts of 256 bytes or more go into longText; shorter ones into shortText.
 struct HctMTextData {

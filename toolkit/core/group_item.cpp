@@ -13,39 +13,12 @@ constexpr uint8_t kTextMarker = 0xC0;
 struct CodeRange {
   int first;
   int last;
-  HctGroupValueKind kind;
 };
 
-// The reader's decoding table; earlier rows win (1004 before the text range around it,
-// 330 and 340 before the other handles).
-constexpr CodeRange kReadTable[] = {
-    {1004, 1004, HctGroupValueKind::Binary},
-    {330, 330, HctGroupValueKind::HandleReversed},
-    {340, 340, HctGroupValueKind::HandleReversed},
-    {0, 9, HctGroupValueKind::Text},
-    {100, 100, HctGroupValueKind::Text},
-    {102, 102, HctGroupValueKind::Text},
-    {300, 309, HctGroupValueKind::Text},
-    {999, 1008, HctGroupValueKind::Text},
-    {310, 319, HctGroupValueKind::Binary},
-    {10, 19, HctGroupValueKind::Point},
-    {1010, 1019, HctGroupValueKind::Point},
-    {60, 79, HctGroupValueKind::Int16},
-    {170, 175, HctGroupValueKind::Int16},
-    {1060, 1070, HctGroupValueKind::Int16},
-    {90, 99, HctGroupValueKind::Int32},
-    {1071, 1071, HctGroupValueKind::Int32},
-    {39, 59, HctGroupValueKind::Real},
-    {140, 147, HctGroupValueKind::Real},
-    {1039, 1059, HctGroupValueKind::Real},
-    {320, 369, HctGroupValueKind::Handle},
-    {280, 289, HctGroupValueKind::Byte},
-};
-
-// Codes the writer accepts.
+// Codes the writer accepts (of those, only the ones the reader decodes are written).
 constexpr CodeRange kWriteRanges[] = {
-    {0, 9, {}},     {10, 19, {}},   {40, 79, {}},   {90, 100, {}},  {102, 102, {}},
-    {140, 147, {}}, {170, 175, {}}, {280, 289, {}}, {300, 369, {}}, {999, 1071, {}},
+    {0, 9},     {10, 19},   {40, 79},   {90, 100},  {102, 102},
+    {140, 147}, {170, 175}, {280, 289}, {300, 369}, {999, 1071},
 };
 
 bool writerAccepts(int code) {
@@ -127,12 +100,6 @@ int writeValue(HctStream* stream, HctGroupValueKind kind, const HctGroupItem* it
 }
 
 }  // namespace
-
-HctGroupValueKind hctGroupValueKind(int code) {
-  for (const CodeRange& r : kReadTable)
-    if (code >= r.first && code <= r.last) return r.kind;
-  return HctGroupValueKind::Unknown;
-}
 
 int hctWriteGroupItem(HctStream* stream, const HctGroupItem* item) {
   if (stream == nullptr) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/group_codes.h"
 #include "toolkit/core/handle.h"
 
 struct HctStream;
@@ -27,23 +28,6 @@ struct HctGroupItem {
     HctHandle handle;  // in HctHandle order (most significant byte first)
   } value;
 };
-
-// Value classes of group codes, as stored in a blob.
-enum class HctGroupValueKind : uint8_t {
-  Unknown,   // not decodable
-  Text,      // 2-byte length n, marker byte 0xC0, n bytes
-  Binary,    // 1-byte length n, n bytes
-  Point,     // three 64-bit reals
-  Int16,     // 2 bytes
-  Int32,     // 4 bytes
-  Real,      // 8 bytes
-  Handle,    // 8 bytes in HctHandle order
-  HandleReversed,  // 8 bytes in reversed order (codes 330 and 340)
-  Byte,      // 1 byte, a signed 16-bit value in the item
-};
-
-// The class of a group code as the reader decodes it; Unknown for codes it refuses.
-HctGroupValueKind hctGroupValueKind(int code);
 
 // Writes the code and the value. 1; 0 for no cursor (error 163), a code outside the
 // accepted ranges or one the reader could not decode (error 166, nothing written), a

@@ -2,6 +2,8 @@
 // special rules of MTEXT, SPLINE, VERTEX and LWPOLYLINE.
 #include "toolkit/dxf/detail/entity_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_field_table.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/entity_records.h"
@@ -58,43 +61,9 @@ using D = HctEntityData;
   HctDxfMapEntry { code, HctDxfField::text, offsetof(D, member), sizeof(D::member) }
 #define POINT3(code, member) REAL(code, member.x), REAL(code + 10, member.y), REAL(code + 20, member.z)
 
-constexpr HctDxfMapEntry kLineMap[] = {REAL(10, line.start.x), REAL(11, line.end.x), REAL(20, line.start.y),
-                                       REAL(21, line.end.y),   REAL(30, line.start.z), REAL(31, line.end.z)};
-constexpr HctDxfMapEntry kPointMap[] = {REAL(10, point.position.x), REAL(20, point.position.y),
-                                        REAL(30, point.position.z), ANGLE(50, point.xAxisAngle)};
-constexpr HctDxfMapEntry kCircleMap[] = {REAL(10, circle.center.x), REAL(20, circle.center.y),
-                                         REAL(30, circle.center.z), REAL(40, circle.radius)};
-constexpr HctDxfMapEntry kArcMap[] = {REAL(10, arc.center.x), REAL(20, arc.center.y), REAL(30, arc.center.z),
-                                      REAL(40, arc.radius),   ANGLE(50, arc.startAngle), ANGLE(51, arc.endAngle)};
-constexpr HctDxfMapEntry kEllipseMap[] = {
-    REAL(10, ellipse.center.x),    REAL(11, ellipse.majorAxis.x), REAL(20, ellipse.center.y),
-    REAL(21, ellipse.majorAxis.y), REAL(30, ellipse.center.z),    REAL(31, ellipse.majorAxis.z),
-    REAL(40, ellipse.ratio),       REAL(41, ellipse.startParameter), REAL(42, ellipse.endParameter)};
-constexpr HctDxfMapEntry kTextMap[] = {
-    TEXT(1, text.text),           REAL(10, text.insertion.x),  REAL(11, text.alignment.x),
-    REAL(20, text.insertion.y),   REAL(21, text.alignment.y),  REAL(30, text.insertion.z),
-    REAL(40, text.height),        REAL(41, text.widthFactor),  ANGLE(50, text.rotation),
-    ANGLE(51, text.obliqueAngle), BYTE(71, text.generationFlags), BYTE(72, text.horizontalAlignment),
-    BYTE(73, text.verticalAlignment)};
-constexpr HctDxfMapEntry kTraceMap[] = {
-    REAL(10, trace.corners[0].x), REAL(11, trace.corners[1].x), REAL(12, trace.corners[2].x),
-    REAL(13, trace.corners[3].x), REAL(20, trace.corners[0].y), REAL(21, trace.corners[1].y),
-    REAL(22, trace.corners[2].y), REAL(23, trace.corners[3].y), REAL(30, trace.corners[0].z),
-    REAL(31, trace.corners[1].z), REAL(32, trace.corners[2].z), REAL(33, trace.corners[3].z)};
-constexpr HctDxfMapEntry kFaceMap[] = {
-    REAL(10, face3d.corners[0].x), REAL(11, face3d.corners[1].x), REAL(12, face3d.corners[2].x),
-    REAL(13, face3d.corners[3].x), REAL(20, face3d.corners[0].y), REAL(21, face3d.corners[1].y),
-    REAL(22, face3d.corners[2].y), REAL(23, face3d.corners[3].y), REAL(30, face3d.corners[0].z),
-    REAL(31, face3d.corners[1].z), REAL(32, face3d.corners[2].z), REAL(33, face3d.corners[3].z),
-    SHORT(70, face3d.invisibleEdges)};
 constexpr HctDxfMapEntry kBlockMap[] = {TEXT(1, block.xrefPath), TEXT(2, block.name), TEXT(3, block.name),
                                         REAL(10, block.basePoint.x), REAL(20, block.basePoint.y),
                                         REAL(30, block.basePoint.z)};
-constexpr HctDxfMapEntry kInsertMap[] = {
-    REAL(10, insert.insertion.x), REAL(20, insert.insertion.y), REAL(30, insert.insertion.z),
-    REAL(41, insert.xScale),      REAL(42, insert.yScale),      REAL(43, insert.zScale),
-    REAL(44, insert.columnSpacing), REAL(45, insert.rowSpacing), ANGLE(50, insert.rotation),
-    SHORT(66, insert.hasAttributes), SHORT(70, insert.columnCount), SHORT(71, insert.rowCount)};
 constexpr HctDxfMapEntry kPolylineMap[] = {
     REAL(30, polyline.elevation),   REAL(40, polyline.defaultStartWidth), REAL(41, polyline.defaultEndWidth),
     SHORT(70, polyline.flags),      SHORT(71, polyline.mVertexCount),     SHORT(72, polyline.nVertexCount),
@@ -113,8 +82,6 @@ constexpr HctDxfMapEntry kSplineMap[] = {
     REAL(42, spline.knotTolerance),  REAL(43, spline.controlTolerance), REAL(44, spline.fitTolerance),
     SHORT(71, spline.degree)};
 
-constexpr HctDxfMapEntry kRayMap[] = {REAL(10, ray.base.x),      REAL(11, ray.direction.x), REAL(20, ray.base.y),
-                                      REAL(21, ray.direction.y), REAL(30, ray.base.z),      REAL(31, ray.direction.z)};
 #define ATTRIBUTE_FIELDS(member)                                                                              \
   REAL(10, member.base.insertion.x), REAL(11, member.base.alignment.x), REAL(20, member.base.insertion.y),   \
       REAL(21, member.base.alignment.y), REAL(30, member.base.insertion.z), REAL(40, member.base.height),    \
@@ -130,9 +97,6 @@ constexpr HctDxfMapEntry kToleranceMap[] = {
     REAL(20, tolerance.insertion.y),   REAL(21, tolerance.xDirection.y), REAL(30, tolerance.insertion.z),
     REAL(31, tolerance.xDirection.z)};
 
-constexpr HctDxfMapEntry kShapeMap[] = {
-    REAL(10, shape.insertion.x), REAL(20, shape.insertion.y), REAL(30, shape.insertion.z), REAL(40, shape.size),
-    REAL(41, shape.widthFactor), ANGLE(50, shape.rotation), ANGLE(51, shape.obliqueAngle)};
 #define DIM dimension
 constexpr HctDxfMapEntry kDimensionMap[] = {
     TEXT(1, DIM.userText),     REAL(10, DIM.point10.x),   REAL(11, DIM.textMiddle.x), REAL(12, DIM.point12.x),
@@ -181,38 +145,96 @@ struct TypeInfo {
   uint16_t type;
   const HctDxfMapEntry* map;
   size_t count;
-  uint16_t elevation[4];  // offsets of z fields plus one (Z), 0 ends the list
+  std::array<uint16_t, 4> elevation;  // offsets of z fields plus one (Z), 0 ends the list
 };
 
 // An elevation target: the field's offset, plus one so that offset 0 can be listed.
 constexpr uint16_t Z(size_t offset) { return static_cast<uint16_t>(offset + 1); }
 
+// --- Maps made from the entity rows (entity_field_rows.h) -------------------------------
+
+constexpr size_t kComponentOffsets[] = {offsetof(HctPoint3d, x), offsetof(HctPoint3d, y), offsetof(HctPoint3d, z)};
+
+// The groups of a row field: one for a value, one per coordinate of a point (code, code + 10,
+// code + 20), and for corners one point per corner at code to code + 3.
+template <typename Put>
+constexpr void rowGroups(const HctEntityField& f, Put put) {
+  auto coordinates = [&](int code, size_t offset, int count) {
+    for (int i = 0; i < count; ++i) put(code + 10 * i, HctDxfField::real, offset + kComponentOffsets[i], sizeof(double));
+  };
+  switch (f.kind) {
+    case HctFieldKind::real: put(f.code, HctDxfField::real, f.offset, f.size); break;
+    case HctFieldKind::angle: put(f.code, HctDxfField::angle, f.offset, f.size); break;
+    case HctFieldKind::int16: put(f.code, HctDxfField::int16Value, f.offset, f.size); break;
+    case HctFieldKind::byte: put(f.code, HctDxfField::byteValue, f.offset, f.size); break;
+    case HctFieldKind::text: put(f.code, HctDxfField::text, f.offset, f.size); break;
+    case HctFieldKind::point:
+    case HctFieldKind::vector: coordinates(f.code, f.offset, 3); break;
+    case HctFieldKind::point2: coordinates(f.code, f.offset, 2); break;
+    case HctFieldKind::corners:
+      for (int corner = 0; corner < 4; ++corner) coordinates(f.code + corner, f.offset + corner * sizeof(HctPoint3d), 3);
+      break;
+    case HctFieldKind::blockRef:
+    case HctFieldKind::styleRef:
+    case HctFieldKind::none: break;
+  }
+}
+
+template <class Record>
+constexpr size_t rowGroupCount() {
+  size_t count = 0;
+  for (const HctEntityField& f : HctFieldTable<Record>::fields) rowGroups(f, [&](auto...) { ++count; });
+  return count;
+}
+
+// The group map of a record with rows, sorted by code.
+template <class Record>
+constexpr auto rowMap() {
+  std::array<HctDxfMapEntry, rowGroupCount<Record>()> map{};
+  size_t n = 0;
+  for (const HctEntityField& f : HctFieldTable<Record>::fields) {
+    rowGroups(f, [&](int code, HctDxfField field, size_t offset, size_t size) {
+      map[n++] = {static_cast<uint16_t>(code), field, static_cast<uint16_t>(offset), static_cast<uint16_t>(size)};
+    });
+  }
+  std::sort(map.begin(), map.end(), [](const HctDxfMapEntry& a, const HctDxfMapEntry& b) { return a.code < b.code; });
+  for (size_t i = 1; i < map.size(); ++i) {
+    if (map[i - 1].code == map[i].code) throw "two row fields claim one group code";  // stops the build
+  }
+  return map;
+}
+template <class Record>
+constexpr auto kRowMap = rowMap<Record>();
+
+// The z fields of a record's points and corners, which a 38 elevation sets.
+template <class Record>
+constexpr std::array<uint16_t, 4> rowElevation() {
+  std::array<uint16_t, 4> targets{};
+  size_t n = 0;
+  for (const HctEntityField& f : HctFieldTable<Record>::fields) {
+    const int points = f.kind == HctFieldKind::point ? 1 : f.kind == HctFieldKind::corners ? 4 : 0;
+    for (int i = 0; i < points; ++i) targets.at(n++) = Z(f.offset + i * sizeof(HctPoint3d) + offsetof(HctPoint3d, z));
+  }
+  return targets;
+}
+
+template <class Record>
+constexpr auto kRowElevation = rowElevation<Record>();
+
+#define ROW_TYPE(typeCode, member, ROWS)                                                                   \
+  TypeInfo{typeCode, kRowMap<HCT_ENTITY_RECORD(member)>.data(), kRowMap<HCT_ENTITY_RECORD(member)>.size(), \
+           kRowElevation<HCT_ENTITY_RECORD(member)>},
 #define ENTRY(type, map, ...) TypeInfo{type, map, std::size(map), {__VA_ARGS__}}
 const TypeInfo kTypes[] = {
-    ENTRY(kHctEntLine, kLineMap, Z(offsetof(D, line.start.z)), Z(offsetof(D, line.end.z))),
-    ENTRY(kHctEntPoint, kPointMap, Z(offsetof(D, point.position.z))),
-    ENTRY(kHctEntCircle, kCircleMap, Z(offsetof(D, circle.center.z))),
-    ENTRY(kHctEntArc, kArcMap, Z(offsetof(D, arc.center.z))),
-    ENTRY(kHctEntEllipse, kEllipseMap, Z(offsetof(D, ellipse.center.z))),
-    ENTRY(kHctEntText, kTextMap, Z(offsetof(D, text.insertion.z))),
-    ENTRY(kHctEntTrace, kTraceMap, Z(offsetof(D, trace.corners[0].z)), Z(offsetof(D, trace.corners[1].z)),
-          Z(offsetof(D, trace.corners[2].z)), Z(offsetof(D, trace.corners[3].z))),
-    ENTRY(kHctEntSolid, kTraceMap, Z(offsetof(D, trace.corners[0].z)), Z(offsetof(D, trace.corners[1].z)),
-          Z(offsetof(D, trace.corners[2].z)), Z(offsetof(D, trace.corners[3].z))),
-    ENTRY(kHctEnt3dFace, kFaceMap, Z(offsetof(D, face3d.corners[0].z)), Z(offsetof(D, face3d.corners[1].z)),
-          Z(offsetof(D, face3d.corners[2].z)), Z(offsetof(D, face3d.corners[3].z))),
+    HCT_ROW_ENTITIES(ROW_TYPE)
     ENTRY(kHctEntBlock, kBlockMap, Z(offsetof(D, block.basePoint.z))),
-    ENTRY(kHctEntInsert, kInsertMap, Z(offsetof(D, insert.insertion.z))),
     ENTRY(kHctEntPolyline, kPolylineMap, Z(offsetof(D, polyline.elevation))),
     ENTRY(kHctEntVertex, kVertexMap, Z(offsetof(D, vertex.position.z))),
     ENTRY(kHctEntMText, kMTextMap, Z(offsetof(D, mtext.insertion.z))),
     TypeInfo{kHctEntSpline, kSplineMap, std::size(kSplineMap), {}},
-    ENTRY(kHctEntRay, kRayMap, Z(offsetof(D, ray.base.z))),
-    ENTRY(kHctEntXLine, kRayMap, Z(offsetof(D, ray.base.z))),
     ENTRY(kHctEntAttdef, kAttdefMap, Z(offsetof(D, attdef.base.insertion.z))),
     ENTRY(kHctEntAttrib, kAttribMap, Z(offsetof(D, attrib.base.insertion.z))),
     ENTRY(kHctEntTolerance, kToleranceMap, Z(offsetof(D, tolerance.insertion.z))),
-    ENTRY(kHctEntShape, kShapeMap, Z(offsetof(D, shape.insertion.z))),
     ENTRY(kHctEntDimension, kDimensionMap, Z(offsetof(D, dimension.point12.z))),
     TypeInfo{kHctEntViewport, kViewportMap, std::size(kViewportMap), {}},
     TypeInfo{kHctEntLeader, kLeaderMap, std::size(kLeaderMap), {}},
@@ -264,24 +286,19 @@ void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, Hct
   state->shapeName[0] = '\0';
   state->mlineStyleName[0] = '\0';
   state->lastElevation = 0.0;
+  if (hctSetRowDefaults(type, data, HctRowDefaults::dxf)) return;
   switch (type) {
-    case kHctEntText: data->text.widthFactor = 1.0; break;
     case kHctEntAttdef: data->attdef.base.widthFactor = 1.0; break;
     case kHctEntAttrib: data->attrib.base.widthFactor = 1.0; break;
     case kHctEntTolerance:
       data->tolerance.xDirection = {1.0, 0.0, 0.0};
       std::strcpy(state->dimStyleName, "Standard");
       break;
-    case kHctEntInsert:
-      data->insert.xScale = data->insert.yScale = data->insert.zScale = 1.0;
-      data->insert.rowCount = data->insert.columnCount = 1;
-      break;
     case kHctEntMText:
       data->mtext.xAxisDirection = {1.0, 0.0, 0.0};
       data->mtext.lineSpacingStyle = 1;
       data->mtext.lineSpacingFactor = 1.0;
       break;
-    case kHctEntShape: data->shape.widthFactor = 1.0; break;
     case kHctEntRegion:
     case kHctEnt3dSolid:
     case kHctEntBody: data->solidModel.one = 1; break;

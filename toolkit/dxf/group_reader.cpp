@@ -17,28 +17,6 @@ namespace {
 constexpr size_t kMaxHandleDigits = 16;
 constexpr uint16_t kCommentCode = 999;
 
-// One row of the kind table: codes first..last have the kind.
-struct KindRange {
-  uint16_t first;
-  uint16_t last;
-  HctDxfValueKind kind;
-};
-
-constexpr KindRange kKindRanges[] = {
-    {5, 5, HctDxfValueKind::handle},          {10, 59, HctDxfValueKind::real},
-    {60, 79, HctDxfValueKind::int16},         {90, 99, HctDxfValueKind::int32},
-    {105, 105, HctDxfValueKind::handle},      {110, 149, HctDxfValueKind::real},
-    {160, 169, HctDxfValueKind::int64},       {170, 179, HctDxfValueKind::int16},
-    {210, 239, HctDxfValueKind::real},        {270, 289, HctDxfValueKind::int16},
-    {290, 299, HctDxfValueKind::boolean},     {320, 369, HctDxfValueKind::handle},
-    {370, 389, HctDxfValueKind::int16},       {390, 399, HctDxfValueKind::handle},
-    {400, 409, HctDxfValueKind::int16},       {420, 429, HctDxfValueKind::int32},
-    {440, 459, HctDxfValueKind::int32},       {460, 469, HctDxfValueKind::real},
-    {480, 481, HctDxfValueKind::handle},      {1005, 1005, HctDxfValueKind::handle},
-    {1010, 1059, HctDxfValueKind::real},      {1060, 1070, HctDxfValueKind::int16},
-    {1071, 1071, HctDxfValueKind::int32},
-};
-
 // --- Byte source ------------------------------------------------------------------------
 
 int nextByte(HctDxfReader* reader) {
@@ -363,15 +341,6 @@ int64_t countLineEnds(const uint8_t* bytes, size_t count, int* afterEnd) {
 }
 
 }  // namespace
-
-HctDxfValueKind hctDxfValueKind(uint16_t code, bool binaryFile) {
-  if (binaryFile && code >= 310 && code <= 319) return HctDxfValueKind::binaryHex;
-  if (binaryFile && code == 1004) return HctDxfValueKind::binaryRaw;
-  for (const KindRange& range : kKindRanges) {
-    if (code >= range.first && code <= range.last) return range.kind;
-  }
-  return HctDxfValueKind::text;
-}
 
 int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t versionIndex) {
   if (reader == nullptr || file == nullptr) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "toolkit/core/errors.h"
+#include "toolkit/core/group_codes.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/runtime.h"
 
@@ -29,22 +30,6 @@ inline constexpr int kHctDxfBinaryMagicSize = 18;
 
 // Error codes of the group reader: kHctErrDxfLongLine for a line of 2,051 characters or more,
 // kHctErrDxfCodeLetter for a group-code line that is not a number.
-
-// How a group's value is held.
-enum class HctDxfValueKind : uint8_t {
-  text,
-  real,       // 64-bit real
-  int16,      // 16-bit integer
-  int32,      // 32-bit integer
-  int64,      // 64-bit integer (kept in int32 when it fits, and as text in ASCII files)
-  boolean,    // 290-299: one byte in binary files, kept as a 16-bit integer
-  handle,     // hexadecimal handle text, also kept as text
-  binaryHex,  // binary files: a chunk turned into upper-case hexadecimal text
-  binaryRaw,  // binary files: group 1004, a chunk kept as raw bytes
-};
-
-// The value kind of a group code. binaryFile selects the chunk kinds for 310-319 and 1004.
-HctDxfValueKind hctDxfValueKind(uint16_t code, bool binaryFile);
 
 // The group last read. Only the fields the code's kind selects are refreshed; ASCII files
 // also refresh text for every kind.

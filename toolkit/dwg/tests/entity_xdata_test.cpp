@@ -15,7 +15,7 @@
 #include "tests/oracle/oracle_command.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
-#include "toolkit/core/dump.h"
+#include "toolkit/dump/dump.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"

@@ -1,5 +1,5 @@
 // The DXF reader against an independent reader: whole drawings loaded through the load
-// driver and dumped (toolkit/core/dump.h) must equal the dump tests/oracle/ezdxf_dump.py
+// driver and dumped (toolkit/dump/dump.h) must equal the dump tests/oracle/ezdxf_dump.py
 // prints through ezdxf, up to the listed differences; the ASCII and binary forms of one
 // drawing must dump the same; every sample drawing opens or fails with an error code.
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/dump.h"
+#include "toolkit/dump/dump.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/errors.h"

@@ -18,7 +18,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/dump.h"
+#include "toolkit/dump/dump.h"
 #include "toolkit/core/init_search.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/runtime.h"

@@ -14,7 +14,7 @@
 #include "toolkit/core/dictionary_entry.h"
 #include "toolkit/core/dictionary_iterator.h"
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/dump.h"
+#include "toolkit/dump/dump.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/load_driver.h"

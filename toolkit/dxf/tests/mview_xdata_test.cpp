@@ -15,7 +15,7 @@
 #include "tests/oracle/oracle_command.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/dump_text.h"
+#include "toolkit/dump/dump_text.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/stream.h"

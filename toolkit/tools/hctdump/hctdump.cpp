@@ -1,4 +1,4 @@
-// hctdump: prints a drawing as canonical, sorted, diff-friendly text (toolkit/core/dump.h),
+// hctdump: prints a drawing as canonical, sorted, diff-friendly text (toolkit/dump/dump.h),
 // or the built-in default header, or the list of header variables.
 #include <cstdio>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/dump.h"
+#include "toolkit/dump/dump.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/load_driver.h"

@@ -1,16 +1,64 @@
 // The type data of entities in the drawing dump: one describer per DXF type name, each
-// printing the key geometry under the type's DXF group codes (angles in radians).
+// printing the key geometry under the type's DXF group codes (angles in radians). The kinds
+// with entity rows print the fields their rows show, in code order.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-#include "toolkit/core/dump_records.h"
+#include "toolkit/core/entity_field_table.h"
+#include "toolkit/dump/dump_records.h"
 #include "toolkit/core/stream.h"
 
 namespace {
 
 using Describer = void (*)(const HctEntityData&, const HctDumpNames&, HctDumpLines*);
+
+// A value of type T at a field's place in the entity data (plus extra bytes).
+template <typename T>
+T fieldValue(const HctEntityData& d, const HctEntityField& field, size_t extra = 0) {
+  T value;
+  std::memcpy(&value, reinterpret_cast<const uint8_t*>(&d) + field.offset + extra, sizeof value);
+  return value;
+}
+
+// The fields of an entity type with rows that the rows show, in code order.
+void rowFields(uint16_t type, const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
+  for (const HctEntityField& f : hctEntityFields(type)) {
+    if (f.dump == HctFieldDump::hide) continue;
+    switch (f.kind) {
+      case HctFieldKind::real:
+      case HctFieldKind::angle: l->real(f.code, fieldValue<double>(d, f)); break;
+      case HctFieldKind::int16: {
+        const int16_t value = fieldValue<int16_t>(d, f);
+        l->integer(f.code, f.dump == HctFieldDump::truth ? value != 0 : value);
+        break;
+      }
+      case HctFieldKind::byte: l->integer(f.code, fieldValue<uint8_t>(d, f)); break;
+      case HctFieldKind::text:
+        l->add(f.code, hctDumpText(reinterpret_cast<const char*>(&d) + f.offset, f.size));
+        break;
+      case HctFieldKind::point:
+      case HctFieldKind::vector: l->point(f.code, fieldValue<HctPoint3d>(d, f)); break;
+      case HctFieldKind::point2: l->point(f.code, fieldValue<HctPoint2d>(d, f)); break;
+      case HctFieldKind::corners:
+        for (int i = 0; i < 4; ++i) l->point(f.code + i, fieldValue<HctPoint3d>(d, f, i * sizeof(HctPoint3d)));
+        break;
+      case HctFieldKind::blockRef: l->add(f.code, hctDumpReference(&n.blocks, fieldValue<HctHandle>(d, f))); break;
+      case HctFieldKind::styleRef:
+        l->add(f.code, hctDumpReference(&n.textStyles, fieldValue<HctHandle>(d, f)));
+        break;
+      case HctFieldKind::none: break;
+    }
+  }
+}
+
+// The describer of an entity type whose rows say all the dump prints.
+template <uint16_t Type>
+void rows(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
+  rowFields(Type, d, n, l);
+}
 
 // A point of three reals read from blob bytes.
 HctPoint3d readPoint(HctDumpBlobReader& reader) {
@@ -19,39 +67,6 @@ HctPoint3d readPoint(HctDumpBlobReader& reader) {
   p.y = reader.real();
   p.z = reader.real();
   return p;
-}
-
-void line(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
-  l->point(10, d.line.start);
-  l->point(11, d.line.end);
-}
-
-void point(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) { l->point(10, d.point.position); }
-
-void circle(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
-  l->point(10, d.circle.center);
-  l->real(40, d.circle.radius);
-}
-
-void arc(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
-  l->point(10, d.arc.center);
-  l->real(40, d.arc.radius);
-  l->real(50, d.arc.startAngle);
-  l->real(51, d.arc.endAngle);
-}
-
-void ellipse(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
-  l->point(10, d.ellipse.center);
-  l->point(11, d.ellipse.majorAxis);
-  l->real(40, d.ellipse.ratio);
-  l->real(41, d.ellipse.startParameter);
-  l->real(42, d.ellipse.endParameter);
-}
-
-void shape(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
-  l->point(10, d.shape.insertion);
-  l->real(40, d.shape.size);
-  l->real(50, d.shape.rotation);
 }
 
 // Knots, control points (with weights when rational) and fit points.
@@ -71,7 +86,7 @@ void spline(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
   for (int i = 0; i < s.fitCount && !reader.failed(); ++i) l->point(11, readPoint(reader));
 }
 
-// The placement a text and an attribute share; the alignment point only when aligned.
+// The placement of an attribute; the alignment point only when aligned.
 void textPlacement(const HctPoint3d& insertion, double height, double rotation, double width, double oblique,
                    uint8_t horizontal, uint8_t vertical, const HctPoint2d& alignment, HctDumpLines* l) {
   l->point(10, insertion);
@@ -84,12 +99,11 @@ void textPlacement(const HctPoint3d& insertion, double height, double rotation, 
   if (horizontal != 0 || vertical != 0) l->point(11, alignment);
 }
 
+// The rows, then the alignment point when the text is aligned.
 void text(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
+  rowFields(kHctEntText, d, n, l);
   const HctTextData& t = d.text;
-  l->text(1, t.text);
-  l->add(7, hctDumpReference(&n.textStyles, t.style));
-  textPlacement(t.insertion, t.height, t.rotation, t.widthFactor, t.obliqueAngle, t.horizontalAlignment,
-                t.verticalAlignment, t.alignment, l);
+  if (t.horizontalAlignment != 0 || t.verticalAlignment != 0) l->point(11, t.alignment);
 }
 
 void attributeBase(const HctAttributeBase& b, const HctDumpNames& n, HctDumpLines* l) {
@@ -110,32 +124,6 @@ void attrib(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
   l->text(1, d.attrib.value);
   l->text(2, d.attrib.tag);
   attributeBase(d.attrib.base, n, l);
-}
-
-void corners(const HctPoint3d (&points)[4], HctDumpLines* l) {
-  for (int i = 0; i < 4; ++i) l->point(10 + i, points[i]);
-}
-
-void trace(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) { corners(d.trace.corners, l); }
-
-void face3d(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
-  corners(d.face3d.corners, l);
-  l->integer(70, d.face3d.invisibleEdges);
-}
-
-void insert(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
-  const HctInsertData& i = d.insert;
-  l->add(2, hctDumpReference(&n.blocks, i.block));
-  l->point(10, i.insertion);
-  l->real(41, i.xScale);
-  l->real(42, i.yScale);
-  l->real(43, i.zScale);
-  l->real(44, i.columnSpacing);
-  l->real(45, i.rowSpacing);
-  l->real(50, i.rotation);
-  l->integer(66, i.hasAttributes != 0 ? 1 : 0);
-  l->integer(70, i.columnCount);
-  l->integer(71, i.rowCount);
 }
 
 void polyline(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
@@ -179,11 +167,6 @@ void viewport(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
   l->real(41, v.height);
   l->real(45, v.viewHeight);
   l->integer(69, v.number);
-}
-
-void ray(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
-  l->point(10, d.ray.base);
-  l->point(11, d.ray.direction);
 }
 
 // The whole text: the long-text blob when there is one, else the text kept in the record.
@@ -349,12 +332,14 @@ void ole2Frame(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
 
 const std::unordered_map<std::string_view, Describer>& describers() {
   static const std::unordered_map<std::string_view, Describer> table = {
-      {"LINE", line},         {"3DLINE", line},         {"POINT", point},         {"CIRCLE", circle},
-      {"ARC", arc},           {"ELLIPSE", ellipse},     {"SHAPE", shape},         {"SPLINE", spline},
-      {"TEXT", text},         {"ATTDEF", attdef},       {"ATTRIB", attrib},       {"SOLID", trace},
-      {"TRACE", trace},       {"3DFACE", face3d},       {"INSERT", insert},       {"POLYLINE", polyline},
-      {"VERTEX", vertex},     {"DIMENSION", dimension}, {"VIEWPORT", viewport},   {"RAY", ray},
-      {"XLINE", ray},         {"MTEXT", mtext},         {"LEADER", leader},       {"TOLERANCE", tolerance},
+      {"LINE", rows<kHctEntLine>},       {"3DLINE", rows<kHctEnt3dLine>},   {"POINT", rows<kHctEntPoint>},
+      {"CIRCLE", rows<kHctEntCircle>},   {"ARC", rows<kHctEntArc>},         {"ELLIPSE", rows<kHctEntEllipse>},
+      {"SHAPE", rows<kHctEntShape>},     {"SPLINE", spline},                {"TEXT", text},
+      {"ATTDEF", attdef},                {"ATTRIB", attrib},                {"SOLID", rows<kHctEntSolid>},
+      {"TRACE", rows<kHctEntTrace>},     {"3DFACE", rows<kHctEnt3dFace>},   {"INSERT", rows<kHctEntInsert>},
+      {"POLYLINE", polyline},            {"VERTEX", vertex},                {"DIMENSION", dimension},
+      {"VIEWPORT", viewport},            {"RAY", rows<kHctEntRay>},         {"XLINE", rows<kHctEntXLine>},
+      {"MTEXT", mtext},                  {"LEADER", leader},                {"TOLERANCE", tolerance},
       {"MLINE", mline},       {"LWPOLYLINE", lwPolyline}, {"HATCH", hatch},     {"IMAGE", imageWithDefinition},
       {"WIPEOUT", image},     {"OLE2FRAME", ole2Frame},
   };

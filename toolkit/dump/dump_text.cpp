@@ -1,5 +1,5 @@
 // Locale-independent value formats of the drawing dump.
-#include "toolkit/core/dump_text.h"
+#include "toolkit/dump/dump_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The drawing dump: value spellings, the stable and locale-independent dump of the default
 // header, the dump of a small drawing (names for references, sorting, extended data), and
 // the independent ezdxf dump: same format, same defaults, runs on a real drawing.
-#include "toolkit/core/dump.h"
+#include "toolkit/dump/dump.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +19,19 @@
 #include <sstream>
 #include <string>
 
-#include "drawing_builder.h"
 #include "tests/oracle/oracle_command.h"
-#include "temp_folder.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
-#include "toolkit/core/dump_text.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/group_item.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/core/tests/drawing_builder.h"
+#include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/core/xdata_item.h"
+#include "toolkit/dump/dump_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/dump_text.h"
+#include "toolkit/dump/dump_text.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/object_records.h"
 

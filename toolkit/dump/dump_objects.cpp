@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "toolkit/core/dictionary_entry.h"
-#include "toolkit/core/dump_records.h"
+#include "toolkit/dump/dump_records.h"
 #include "toolkit/core/group_item.h"
 #include "toolkit/core/stream.h"
 

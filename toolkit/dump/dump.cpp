@@ -1,6 +1,6 @@
 // The drawing dump: header sections walked from the header item table, then classes,
 // tables, blocks and objects through the access layer.
-#include "toolkit/core/dump.h"
+#include "toolkit/dump/dump.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,8 +15,8 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/dump_records.h"
-#include "toolkit/core/dump_text.h"
+#include "toolkit/dump/dump_records.h"
+#include "toolkit/dump/dump_text.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/object_access.h"
