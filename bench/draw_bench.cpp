@@ -16,7 +16,7 @@
 #include "toolkit/core/load_driver.h"
 #include "toolkit/render/view_draw.h"
 #include "toolkit/render/view_setup.h"
-#include "toolkit/tools/hctdraw/draw_session.h"
+#include "tools/hctdraw/draw_session.h"
 
 namespace {
 
