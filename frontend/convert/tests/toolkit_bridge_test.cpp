@@ -21,7 +21,6 @@
 #include "frontend/pdf/tests/pdf_test_support.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
-#include "toolkit/render/trace_device.h"
 
 namespace {
 
