@@ -16,7 +16,7 @@
 #include "toolkit/core/load_driver.h"
 #include "toolkit/render/view_draw.h"
 #include "toolkit/render/view_setup.h"
-#include "toolkit/tools/hctdraw/draw_session.h"
+#include "toolkit/session/drawing_session.h"
 
 namespace {
 
@@ -55,21 +55,22 @@ double medianDrawMilliseconds(HctDrawing* drawing) {
 int main(int argc, char** argv) {
   std::vector<std::string> paths(argv + 1, argv + argc);
   if (paths.empty()) paths = {std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg"};
-  std::string reason;
-  if (!StartDrawingToolkit(&reason)) {
-    std::fprintf(stderr, "draw_bench: %s\n", reason.c_str());
+  HctStartFailure failure;
+  if (!HctSession::Start(nullptr, &failure)) {
+    std::fprintf(stderr, "draw_bench: %s\n", failure.text.c_str());
     return 1;
   }
   int status = 0;
+  HctSession session;  // the converter's settings
   for (const std::string& path : paths) {
-    HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
-    if (!drawing) {
-      std::printf("%s: does not open: %s\n", path.c_str(), hctErrorText(hctGetLastError()).c_str());
+    std::string reason;
+    if (!session.Open(path, reason)) {
+      std::printf("%s: does not open: %s\n", path.c_str(), reason.c_str());
       status = 1;
       continue;
     }
-    const double ms = medianDrawMilliseconds(drawing);
-    hctFreeDrawing(drawing);
+    const double ms = medianDrawMilliseconds(session.drawing());
+    session.Close();
     if (ms < 0) {
       std::printf("%s: cannot be drawn: %s\n", path.c_str(), hctErrorText(hctGetLastError()).c_str());
       status = 1;
@@ -78,6 +79,6 @@ int main(int argc, char** argv) {
     std::printf("%s: median draw of model space %.1f ms over %d runs, peak memory %ld MB\n", path.c_str(), ms,
                 kRuns, peakMegabytes());
   }
-  StopDrawingToolkit();
+  HctSession::Stop();
   return status;
 }

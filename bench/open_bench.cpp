@@ -12,7 +12,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/load_driver.h"
-#include "toolkit/tools/open/toolkit_open.h"
+#include "toolkit/session/toolkit_open.h"
 
 namespace {
 

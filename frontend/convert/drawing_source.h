@@ -12,6 +12,7 @@
 #include "frontend/convert/message_sink.h"
 #include "frontend/convert/page_setup.h"
 #include "frontend/pdf/pdf_draw.h"
+#include "toolkit/session/drawing_session.h"
 
 // A drawing engine as the conversion sees it. One drawing is open at a time; opening another
 // frees the previous one. Used by one thread at a time.
@@ -39,10 +40,7 @@ class DrawingSource {
                           PdfDrawContext& context) = 0;
 };
 
-// The layout that the "OutputLayoutName" rule selects in layouts: the first entry i whose
-// name, "LAYOUT i" or "LAYOUTi" equals name, compared without ASCII case; 0 (model space)
-// when none matches or name is empty.
-std::size_t FindLayoutByName(const std::vector<std::string>& layouts, std::string_view name);
+// The layout that the "OutputLayoutName" rule selects: FindLayoutByName of the session.
 
 // FindLayoutByName for the drawing at path drawing, which also tells the user, as one
 // warning on sink naming the drawing and name, when a name that is not empty matches no
@@ -50,7 +48,7 @@ std::size_t FindLayoutByName(const std::vector<std::string>& layouts, std::strin
 std::size_t ChooseNamedLayout(const std::vector<std::string>& layouts, std::string_view name,
                               const std::filesystem::path& drawing, MessageSink& sink);
 
-// The drawing source of this build: the older toolkit (toolkit_bridge.h). It opens DWG files
+// The drawing source of this build: the older toolkit (toolkit_source.h). It opens DWG files
 // up to R2000 ("AC1015") and DXF files, known by their content whatever their names; the
 // reason of a refusal names the cause (the system's reason for a file that cannot be read,
 // not a drawing, a DWG version the toolkit does not read, a DXF file too large, damage, the

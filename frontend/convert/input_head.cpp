@@ -6,8 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "toolkit/core/load_driver.h"
-#include "toolkit/core/runtime.h"
+#include "toolkit/session/drawing_kind.h"
 
 namespace {
 

@@ -6,24 +6,12 @@
 #include <vector>
 
 #include "frontend/fonts/glyph_device.h"
-#include "toolkit/core/blob.h"
-#include "toolkit/core/font.h"
-#include "toolkit/core/runtime.h"
-#include "toolkit/core/stream.h"
-#include "toolkit/text/glyph_stroker.h"
+#include "toolkit/session/glyph_support.h"
 
 namespace {
 
-PdfDrawContext* gActiveContext = nullptr;
-
 // Largest number of contours, and of segments per contour, a shape's 16-bit counts hold.
 constexpr std::size_t kMaxShapeCount = std::numeric_limits<int16_t>::max();
-
-std::vector<DevicePoint> CopyPoints(const HctDevicePoint* points, std::size_t count) {
-  std::vector<DevicePoint> copy(count);
-  for (std::size_t i = 0; i < count; ++i) copy[i] = {points[i].x, points[i].y};
-  return copy;
-}
 
 // A blob holding the contour's segments; null when memory is short.
 HctBlob* ContourBlob(const GlyphContour& contour, std::size_t segments) {
@@ -40,53 +28,26 @@ HctBlob* ContourBlob(const GlyphContour& contour, std::size_t segments) {
 
 }  // namespace
 
-void SetActiveDrawContext(PdfDrawContext* context) { gActiveContext = context; }
+void PdfDevice::MoveTo(int32_t x, int32_t y) { PdfMoveTo(context_, x, y); }
 
-PdfDrawContext* ActiveDrawContext() { return gActiveContext; }
+void PdfDevice::LineTo(int32_t x, int32_t y) { PdfLineTo(context_, x, y); }
 
-void ToolkitMoveTo(int32_t x, int32_t y, void*) {
-  if (gActiveContext) PdfMoveTo(*gActiveContext, x, y);
+void PdfDevice::Polygon(HctIndexPair ring, std::span<const HctDevicePoint> points) {
+  PdfFillPolygon(context_, ring.first, ring.last, points);
 }
 
-void ToolkitLineTo(int32_t x, int32_t y, void*) {
-  if (gActiveContext) PdfLineTo(*gActiveContext, x, y);
-}
-
-void ToolkitFillPolygon(HctIndexPair ring, const HctDevicePoint* points, void*) {
-  if (!gActiveContext || !points || ring.first > ring.last) return;
+void PdfDevice::PolyPolygon(std::span<const HctDevicePoint> points,
+                            std::span<const int32_t> counts) {
   try {
-    const std::vector<DevicePoint> copy = CopyPoints(points, std::size_t{ring.last} + 1);
-    PdfFillPolygon(*gActiveContext, ring.first, ring.last, copy);
-  } catch (const std::bad_alloc&) {
-    gActiveContext->error = PdfError(PdfErrorClass::Memory, "out of memory while drawing");
+    PdfFillPolyPolygon(context_, points, counts);
+  } catch (const std::bad_alloc&) {  // the ring offsets; nothing may cross the renderer
+    context_.error = PdfError(PdfErrorClass::Memory, "out of memory while drawing");
   }
 }
 
-void ToolkitFillPolyPolygon(const HctDevicePoint* points, const int32_t* ringCounts,
-                            int32_t ringCount, void*) {
-  if (!gActiveContext || !points || !ringCounts || ringCount <= 0) return;
-  std::size_t total = 0;
-  for (int32_t i = 0; i < ringCount; ++i) {
-    if (ringCounts[i] < 0) return;
-    total += static_cast<std::size_t>(ringCounts[i]);
-  }
-  try {
-    const std::vector<DevicePoint> copy = CopyPoints(points, total);
-    PdfFillPolyPolygon(*gActiveContext, copy,
-                       std::span<const int32_t>(ringCounts, static_cast<std::size_t>(ringCount)));
-  } catch (const std::bad_alloc&) {
-    gActiveContext->error = PdfError(PdfErrorClass::Memory, "out of memory while drawing");
-  }
-}
+void PdfDevice::Color(int16_t index) { SelectColorPen(context_, index); }
 
-int16_t ToolkitSelectColor(int16_t colour, void*) {
-  if (gActiveContext) SelectColorPen(*gActiveContext, colour);
-  return colour;
-}
-
-void ToolkitSelectLineweight(int32_t code, void*) {
-  if (gActiveContext) SelectLineweightPen(*gActiveContext, code);
-}
+void PdfDevice::Lineweight(int32_t code) { SelectLineweightPen(context_, code); }
 
 int32_t ToolkitGlyphOutline(uint16_t code, HctTextFrame* frame, HctFontRequest* font,
                             HctGlyphShape* shape, void*) {

@@ -1,38 +1,36 @@
-// The front end's device procedures as the toolkit's renderer calls them: each one forwards
-// to the PDF drawing procedures (frontend/pdf/pdf_draw.h) on the drawing context of the page
-// being drawn, and the glyph procedure hands TrueType outlines over in the renderer's form.
-//
-// One conversion runs at a time; the active context is process-wide and used by that one
-// thread only.
+// The converter's device: the renderer's drawing calls turned into the PDF drawing procedures
+// (frontend/pdf/pdf_draw.h) on the drawing context of the page being drawn, and the glyph
+// procedure that hands TrueType outlines over in the renderer's form.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "frontend/pdf/glyph_outline.h"
 #include "frontend/pdf/pdf_draw.h"
 #include "toolkit/render/device_procs.h"
+#include "toolkit/session/drawing_session.h"
 
-// Makes context the one the device procedures draw on (null: they do nothing). The bridge
-// sets it for the time one layout is drawn.
-void SetActiveDrawContext(PdfDrawContext* context);
-// The context the device procedures draw on, or null.
-PdfDrawContext* ActiveDrawContext();
+// Draws on one context (not owned) for the time of one layout. The renderer's points are
+// handed over as they are.
+class PdfDevice final : public HctDevice {
+ public:
+  explicit PdfDevice(PdfDrawContext& context) : context_(context) {}
+  void MoveTo(int32_t x, int32_t y) override;
+  void LineTo(int32_t x, int32_t y) override;
+  void Polygon(HctIndexPair ring, std::span<const HctDevicePoint> points) override;
+  void PolyPolygon(std::span<const HctDevicePoint> points, std::span<const int32_t> counts) override;
+  // Triangle strips are not drawn (the converter never drew them).
+  void TriangleStrip(std::span<const HctDevicePoint>) override {}
+  // Selects the colour index.
+  void Color(int16_t index) override;
+  // The raw line-weight code (raw line weights are on).
+  void Lineweight(int32_t code) override;
 
-// Device procedures of the renderer's table (device_procs.h signatures). Without an active
-// context they do nothing.
-void ToolkitMoveTo(int32_t x, int32_t y, void* userValue);
-void ToolkitLineTo(int32_t x, int32_t y, void* userValue);
-// ring indexes into points, which holds at least ring.last + 1 points; a ring whose first
-// index is above its last draws nothing.
-void ToolkitFillPolygon(HctIndexPair ring, const HctDevicePoint* points, void* userValue);
-// Rings stored one after another, ringCounts[i] points each. A negative count or ring count,
-// or null arrays, draw nothing.
-void ToolkitFillPolyPolygon(const HctDevicePoint* points, const int32_t* ringCounts,
-                            int32_t ringCount, void* userValue);
-// Colour procedure: selects the colour index; returns it.
-int16_t ToolkitSelectColor(int16_t colour, void* userValue);
-// Line-weight procedure: the raw line-weight code (raw line weights are on).
-void ToolkitSelectLineweight(int32_t code, void* userValue);
+ private:
+  PdfDrawContext& context_;
+};
+
 // Glyph procedure: the outline of code in the request's TrueType face, placed at the text
 // frame's pen, from the process-wide glyph device. 0 with the shape filled (or empty when
 // the face or glyph is unknown); 1 with an empty shape when memory is short or an argument

@@ -1,11 +1,12 @@
-// A point in the renderer's integer device coordinates.
+// A point in the renderer's integer device coordinates: the renderer's own point type, so
+// that its point arrays reach the PDF procedures without a copy.
 #pragma once
 
-#include <cstdint>
+#include "toolkit/render/device_procs.h"
 
 // Device coordinates as the renderer passes them (truncated toward zero).
-struct DevicePoint {
-  int32_t x = 0;
-  int32_t y = 0;
-  friend bool operator==(const DevicePoint&, const DevicePoint&) = default;
-};
+using DevicePoint = HctDevicePoint;
+
+inline bool operator==(const HctDevicePoint& a, const HctDevicePoint& b) {
+  return a.x == b.x && a.y == b.y;
+}

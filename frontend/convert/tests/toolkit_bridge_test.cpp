@@ -1,4 +1,5 @@
-// The toolkit bridge and the toolkit drawing source on real and generated drawings.
+// The toolkit's start, its session and the toolkit drawing source on real and generated
+// drawings.
 #include "frontend/convert/toolkit_bridge.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "frontend/convert/conversion.h"
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/toolkit_device.h"
+#include "frontend/convert/toolkit_source.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
@@ -29,10 +31,13 @@ const fs::path kDrawings = MIREVAL_DRAWINGS_DIR;
 const fs::path kLayouts = fs::path(MIREVAL_TEST_DATA_DIR) / "layouts.dxf";
 
 // The toolkit is process-wide: one source for every test of this program.
-DrawingSource& Source() {
-  static const std::unique_ptr<DrawingSource> source = MakeToolkitDrawingSource();
-  return *source;
+ToolkitDrawingSource& Source() {
+  static ToolkitDrawingSource source;
+  return source;
 }
+
+// The drawing the source holds, or null.
+HctDrawing* SourceDrawing() { return Source().session().drawing(); }
 
 class ToolkitBridgeTest : public ::testing::Test {
  protected:
@@ -59,10 +64,10 @@ TEST_F(ToolkitBridgeTest, TheToolkitStartsAgainAfterItWasStopped) {
   EXPECT_TRUE(ToolkitStarted());
   TermToolkit();
   EXPECT_FALSE(ToolkitStarted());
-  EXPECT_EQ(CurrentToolkitDrawing(), nullptr);
+  EXPECT_EQ(SourceDrawing(), nullptr);
   EXPECT_TRUE(Source().Layouts().empty());
   ASSERT_TRUE(Source().Open(kLayouts, reason)) << reason;
-  EXPECT_EQ(GetLayoutCount(), 3);
+  EXPECT_EQ(Source().session().layouts().size(), 3u);
 }
 
 // Paths beyond the toolkit's 255 bytes open all the same.
@@ -82,8 +87,10 @@ TEST_F(ToolkitBridgeTest, DrawingsInDeepFoldersOpen) {
 
 TEST_F(ToolkitBridgeTest, SelectingALayoutSetsTheTileModeOfItsSpace) {
   std::string reason;
-  ASSERT_TRUE(Source().Open(kLayouts, reason)) << reason;
-  HctDrawing* drawing = CurrentToolkitDrawing();
+  ASSERT_TRUE(InitToolkit(reason)) << reason;
+  HctSession session;
+  ASSERT_TRUE(session.Open(kLayouts, reason)) << reason;
+  HctDrawing* drawing = session.drawing();
   ASSERT_NE(drawing, nullptr);
   struct Case {
     const char* name;
@@ -93,12 +100,12 @@ TEST_F(ToolkitBridgeTest, SelectingALayoutSetsTheTileModeOfItsSpace) {
   for (const Case& c : {Case{"sheet a", 0}, Case{"Model", 1}, Case{"layout1", 0},
                         Case{"LAYOUT 0", 1}, Case{"model", 1}, Case{"nothing", 1}}) {
     drawing->header->tilemode = c.tileMode ? 0 : 1;
-    EXPECT_TRUE(SelectLayoutByName(c.name)) << c.name;
+    EXPECT_TRUE(session.SelectLayoutByName(c.name)) << c.name;
     EXPECT_EQ(drawing->header->tilemode, c.tileMode) << c.name;
   }
-  EXPECT_FALSE(SelectLayout(-1));
-  EXPECT_FALSE(SelectLayout(GetLayoutCount()));
-  EXPECT_EQ(BlockHasViewport(kHctNullHandle), 0);
+  EXPECT_FALSE(session.SelectLayout(-1));
+  EXPECT_FALSE(session.SelectLayout(static_cast<int32_t>(session.layouts().size())));
+  EXPECT_EQ(session.BlockHasViewport(kHctNullHandle), 0);
 }
 
 // A copy of a shared drawing's bytes under another name in folder.
@@ -159,7 +166,7 @@ TEST_F(ToolkitBridgeTest, DrawingsThatCannotBeOpenedLeaveNoDrawingAndSayWhy) {
     EXPECT_FALSE(Source().Open(c.path, reason));
     EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
     EXPECT_EQ(Source().RefusalWantsResave(), c.resave);
-    EXPECT_EQ(CurrentToolkitDrawing(), nullptr);
+    EXPECT_EQ(SourceDrawing(), nullptr);
     EXPECT_TRUE(Source().Layouts().empty()) << "the earlier drawing's layouts are gone";
     PdfPageSetup setup;
     PdfDrawContext context;
@@ -181,7 +188,7 @@ TEST_F(ToolkitBridgeTest, DrawingsOpenWhateverTheirExtension) {
 }
 
 // A drawing converted through the toolkit: the renderer's strokes reach the page through the
-// registered device procedures, and the drawing context is released after each layout.
+// PDF device, and the device is released after each layout.
 TEST_F(ToolkitBridgeTest, LayoutsAreDrawnThroughTheDeviceProcedures) {
   const fs::path out = folder_.file("sample.pdf");
   SettingsSnapshot settings;
@@ -192,13 +199,20 @@ TEST_F(ToolkitBridgeTest, LayoutsAreDrawnThroughTheDeviceProcedures) {
       ConvertFromCommandLine({kDrawings / "dwg" / "r2000-entities-2d.dwg"}, {out},
                              folder_.file(""), nullptr, false, settings, Source(), kit, sink);
   ASSERT_EQ(summary.states, std::vector<DrawingState>{DrawingState::Completed});
-  EXPECT_EQ(ActiveDrawContext(), nullptr);
   EXPECT_EQ(kit.starts, 0) << "the toolkit opened the drawing itself";
   pdftest::ExpectQpdfClean(out);
   const auto streams = pdftest::InflatedStreams(out);
   ASSERT_EQ(streams.size(), 1u);
   EXPECT_NE(streams[0].find(" m\n"), std::string::npos) << streams[0];
   EXPECT_NE(streams[0].find(" l\n"), std::string::npos) << streams[0];
+  // The device lives for one layout: the drawing no longer points at it afterwards.
+  std::string reason;
+  ASSERT_TRUE(Source().Open(kDrawings / "dwg" / "r2000-entities-2d.dwg", reason)) << reason;
+  PdfPageSetup setup;
+  setup.deviceRect[2] = setup.deviceRect[3] = 1000;
+  PdfDrawContext context;
+  ASSERT_TRUE(Source().DrawLayout(0, setup, context));
+  EXPECT_EQ(SourceDrawing()->userValue, nullptr);
 }
 
 }  // namespace

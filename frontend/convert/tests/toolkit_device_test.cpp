@@ -1,14 +1,12 @@
-// The device procedures' adapters: glyph outlines in the renderer's form, and procedures
-// that draw nothing without a page or with counts that cannot be right.
+// The converter's device: glyph outlines in the renderer's form, and the PDF device that
+// keeps the pen state without a writer.
 #include "frontend/convert/toolkit_device.h"
 
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "toolkit/core/blob.h"
-#include "toolkit/core/runtime.h"
-#include "toolkit/core/stream.h"
+#include "toolkit/session/glyph_support.h"
 
 namespace {
 
@@ -81,27 +79,23 @@ TEST(ToolkitGlyphShape, MemoryShortageLeavesAnEmptyShape) {
   EXPECT_TRUE(succeeded);
 }
 
-TEST(ToolkitDeviceProcs, NothingIsDrawnWithoutAContextOrWithBadCounts) {
+// Drawing calls without a writer keep only the pen state; bad counts never reach the PDF
+// device (the renderer's forwarding procedures drop them, see the renderer's device tests).
+TEST(PdfDevice, WithoutAWriterOnlyThePenStateChanges) {
   const HctDevicePoint points[] = {{0, 0}, {10, 0}, {10, 10}};
-  const int32_t negative[] = {3, -1};
-  SetActiveDrawContext(nullptr);
-  ToolkitMoveTo(0, 0, nullptr);
-  ToolkitFillPolygon({0, 2}, points, nullptr);
-  EXPECT_EQ(ToolkitSelectColor(5, nullptr), 5);
-
+  const int32_t counts[] = {3};
   PdfDrawContext context;  // no writer: the procedures only keep the pen state
-  SetActiveDrawContext(&context);
-  ToolkitSelectColor(5, nullptr);
+  PdfDevice device(context);
+  device.Color(5);
   EXPECT_EQ(context.colourIndex, 5);
-  ToolkitFillPolygon({2, 0}, points, nullptr);       // first above last
-  ToolkitFillPolyPolygon(points, negative, 2, nullptr);
-  ToolkitFillPolyPolygon(points, nullptr, 1, nullptr);
-  ToolkitFillPolyPolygon(points, negative, -4, nullptr);
+  device.MoveTo(0, 0);
+  device.LineTo(10, 10);
+  device.Polygon({0, 2}, points);
+  device.PolyPolygon(points, counts);
   EXPECT_FALSE(context.error.has_value());
   HctGlyphShape shape;
   EXPECT_EQ(ToolkitGlyphOutline('A', nullptr, nullptr, &shape, nullptr), 1);
   EXPECT_EQ(shape.contourCount, 0);
-  SetActiveDrawContext(nullptr);
 }
 
 }  // namespace

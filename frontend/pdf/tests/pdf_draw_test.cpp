@@ -173,7 +173,7 @@ void Replay(PdfDrawContext& context, const std::string& script) {
       std::string colon;
       in >> colon;
       std::vector<DevicePoint> points;
-      DevicePoint p;
+      DevicePoint p{};
       while (in >> p.x >> p.y) points.push_back(p);
       return points;
     };
@@ -191,7 +191,7 @@ void Replay(PdfDrawContext& context, const std::string& script) {
       in >> index;
       SelectColorPen(context, index);
     } else if (op == "move" || op == "line") {
-      DevicePoint p;
+      DevicePoint p{};
       in >> p.x >> p.y;
       (op == "move" ? PdfMoveTo : PdfLineTo)(context, p.x, p.y);
     } else if (op == "rings") {

@@ -6,7 +6,7 @@
 
 #include "toolkit/render/measured_draw.h"
 #include "toolkit/render/detail/render_internal.h"
-#include "toolkit/tools/open/fuzz_scratch.h"
+#include "toolkit/session/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_scratch::start("draw_drawing_fuzzer");

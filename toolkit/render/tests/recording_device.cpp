@@ -13,40 +13,6 @@ void log(const char* name, std::vector<int32_t> values, const void* user) {
   if (gDevice) gDevice->record(name, std::move(values), user);
 }
 
-void onMoveTo(int32_t x, int32_t y, void* u) { log("moveTo", {x, y}, u); }
-void onLineTo(int32_t x, int32_t y, void* u) { log("lineTo", {x, y}, u); }
-void onPolygon(HctIndexPair ring, const HctDevicePoint* points, void* u) {
-  std::vector<int32_t> values;
-  for (int k = ring.first; k <= ring.last; ++k) {
-    values.push_back(points[k].x);
-    values.push_back(points[k].y);
-  }
-  log("polygon", values, u);
-}
-void onPolyPolygon(const HctDevicePoint* points, const int32_t* counts, int32_t rings, void* u) {
-  std::vector<int32_t> values{rings};
-  int32_t at = 0;
-  for (int32_t r = 0; r < rings; ++r) {
-    values.push_back(counts[r]);
-    for (int32_t k = 0; k < counts[r]; ++k, ++at) {
-      values.push_back(points[at].x);
-      values.push_back(points[at].y);
-    }
-  }
-  log("polyPolygon", values, u);
-}
-void onTriangleStrip(const HctDevicePoint* points, int32_t count, void* u) {
-  std::vector<int32_t> values;
-  for (int32_t k = 0; k < count; ++k) {
-    values.push_back(points[k].x);
-    values.push_back(points[k].y);
-  }
-  log("triangleStrip", values, u);
-}
-int16_t onColor(int16_t colour, void* u) {
-  log("color", {colour}, u);
-  return colour;
-}
 void onViewProgress(int16_t percent, void* u) { log("viewProgress", {percent}, u); }
 void onTick(void* u) { log("tick", {}, u); }
 void onXrefFailed(const char*, void* u) { log("xrefFailed", {}, u); }
@@ -80,7 +46,6 @@ void onFindPlotStyle(char*, char* path, void* u) {
   path[0] = '\0';
   log("findPlotStyleFile", {}, u);
 }
-void onLineweight(int32_t width, void* u) { log("lineweight", {width}, u); }
 int32_t onSolid(HctSolidRequest*, int32_t*) {
   if (gDevice) gDevice->record("drawSolid", {}, gDevice->userValue());
   return 0;
@@ -102,12 +67,7 @@ RecordingDevice::~RecordingDevice() {
 
 void RecordingDevice::Install() {
   gDevice = this;
-  hctSetMoveToProc(onMoveTo);
-  hctSetLineToProc(onLineTo);
-  hctSetPolygonProc(onPolygon);
-  hctSetPolyPolygonProc(onPolyPolygon);
-  hctSetTriangleStripProc(onTriangleStrip);
-  hctSetColorProc(onColor);
+  hctInstallDeviceProcs();
   hctSetViewProgressProc(onViewProgress);
   hctSetTickProc(onTick);
   hctSetXrefFailProc(onXrefFailed);
@@ -126,13 +86,16 @@ void RecordingDevice::Install() {
   hctSetOleConvertProc(onOleConvert);
   hctSetGlyphOutlineProc(onGlyphOutline);
   hctSetPlotStyleFileProc(onFindPlotStyle);
-  hctSetLineweightProc(onLineweight);
   hctSetSolidProc(onSolid);
 }
 
 void RecordingDevice::record(const char* name, std::vector<int32_t> values, const void* user) {
-  if (user != this) ++wrongUserValues_;
+  if (user != userValue()) ++wrongUserValues_;
   calls_.push_back(RecordedCall{name, std::move(values)});
+}
+
+void RecordingDevice::Trace(const char* name, std::span<const int32_t> values) {
+  calls_.push_back(RecordedCall{name, {values.begin(), values.end()}});
 }
 
 std::vector<RecordedCall> RecordingDevice::callsNamed(const std::string& name) const {

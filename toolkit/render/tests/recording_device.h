@@ -1,6 +1,7 @@
-// A device for renderer tests: it fills every slot of the device procedure table, logs each
-// call in order, prints the log as text ("moveTo 0 500") and writes it as a one-page PDF
-// (uncompressed m / l / S paths, f* fills) that pdftoppm can show.
+// A device for renderer tests: the trace device in the drawing slots, plus procedures of its
+// own in every other slot of the device procedure table; it logs each call in order, prints
+// the log as text ("moveTo 0 500") and writes it as a one-page PDF (uncompressed m / l / S
+// paths, f* fills) that pdftoppm can show.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/render/device_procs.h"
+#include "toolkit/render/trace_device.h"
 
 // One logged device call: its slot name and integer arguments.
 struct RecordedCall {
@@ -19,17 +21,20 @@ struct RecordedCall {
   }
 };
 
-// The device. Install() puts its procedures in every slot of the renderer (which must
-// exist) and makes it the device that receives calls; one device is active at a time.
-class RecordingDevice {
+// The device. Install() puts the forwarding procedures in the drawing slots and its own in
+// the others of the renderer (which must exist) and makes it the device that receives the
+// other slots' calls; one device is active at a time. Drawing calls reach the device that
+// the drawing's user value points at.
+class RecordingDevice final : public HctTraceDevice {
  public:
   RecordingDevice();
-  ~RecordingDevice();
+  ~RecordingDevice() override;
 
-  // Registers every slot. Calls whose user value differs from userValue() are counted.
+  // Registers every slot. Calls of the other slots whose user value differs from
+  // userValue() are counted.
   void Install();
   // The user value tests put in the drawing.
-  void* userValue() { return this; }
+  void* userValue() { return hctDeviceUserValue(this); }
 
   const std::vector<RecordedCall>& calls() const { return calls_; }
   void clear() { calls_.clear(); }
@@ -46,6 +51,9 @@ class RecordingDevice {
 
   // Appends a call (used by the procedures).
   void record(const char* name, std::vector<int32_t> values, const void* user);
+
+ protected:
+  void Trace(const char* name, std::span<const int32_t> values) override;
 
  private:
   std::vector<RecordedCall> calls_;

@@ -22,7 +22,7 @@
 #include "toolkit/render/tests/recording_device.h"
 #include "toolkit/render/detail/view_source.h"
 #include "toolkit/text/font_search.h"
-#include "toolkit/tools/make_shx/shx_writer.h"
+#include "tools/make_shx/shx_writer.h"
 
 namespace text_render {
 

@@ -23,7 +23,7 @@
 #include "toolkit/text/detail/font_file_reader.h"
 #include "toolkit/text/font_search.h"
 #include "toolkit/text/glyph_stroker.h"
-#include "toolkit/tools/make_shx/shx_writer.h"
+#include "tools/make_shx/shx_writer.h"
 
 namespace text_test {
 

@@ -1,0 +1,34 @@
+// The drawing source of this build: the older toolkit through one drawing session.
+#pragma once
+
+#include "frontend/convert/drawing_source.h"
+#include "frontend/convert/input_head.h"
+#include "toolkit/session/drawing_session.h"
+
+// A drawing's file and its first bytes are looked at first, so that the reason a drawing
+// cannot be converted is precise and a file that is not a regular file is never waited on;
+// the session then checks, opens and draws it into a PdfDevice. The toolkit is process-wide:
+// make one source per process; it stops the toolkit when destroyed.
+class ToolkitDrawingSource : public DrawingSource {
+ public:
+  ~ToolkitDrawingSource() override;
+  // The file is read once here to know what it is by its content, whatever its name says;
+  // the toolkit then opens it again by name.
+  bool Open(const std::filesystem::path& path, std::string& reason) override;
+  bool RefusalWantsResave() const override { return wantsResave_; }
+  void Close() override { session_.Close(); }
+  std::vector<std::string> Layouts() const override;
+  bool DrawLayout(std::size_t index, const PdfPageSetup& setup, PdfDrawContext& context) override;
+  // Draws layout index into device on the device rectangle rect, as DrawLayout draws it
+  // (the same view, settings and measuring); false as DrawLayout.
+  bool DrawLayoutInto(std::size_t index, const HctRect& rect, HctDevice& device);
+
+  // The session that holds the open drawing.
+  const HctSession& session() const { return session_; }
+
+ private:
+  bool CheckKind(const InputHead& head, std::string& reason);
+
+  HctSession session_;
+  bool wantsResave_ = true;  // what the last refusal of Open says about a re-save
+};

@@ -1,0 +1,286 @@
+#include "toolkit/session/drawing_session.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "toolkit/core/classes.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/load_driver.h"
+#include "toolkit/core/object_access.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/render/measured_draw.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/view_setup.h"
+#include "toolkit/session/toolkit_open.h"
+
+namespace {
+
+// Renderer settings of the converter.
+constexpr double kStartLineweightScale = 50.0;
+constexpr double kDrawingSizeFactor = 20.0;
+constexpr int32_t kDrawingCurveSegments = 20;
+constexpr int32_t kDrawingArcSegments = 20;
+constexpr int16_t kLoadEveryEntity = 1;
+constexpr int16_t kUpgradeLayouts = 1;
+constexpr int32_t kExplodeFlags = 5;
+
+// The process-wide part: the toolkit's start and the sessions that hold drawings of it.
+struct ProcessState {
+  bool started = false;
+  HctProgressProc progress = nullptr;
+  std::vector<HctSession*> sessions;
+};
+
+ProcessState& Process() {
+  static ProcessState state;
+  return state;
+}
+
+// The entity list of a layout block: the paper-space list for the drawing's own paper
+// block, else the block record's list; null when the record cannot be read.
+HctList* LayoutEntities(HctDrawing* drawing, const HctHandle& block) {
+  if (block == drawing->paperSpaceBlock) return drawing->paperSpace;
+  HctBlockRecord record{};
+  return hctGetBlockByHandle(drawing, block, &record) ? record.entities : nullptr;
+}
+
+// The toolkit's text of the last error, with its code and, for a DXF file, where in the
+// file reading stopped.
+std::string LastLoadErrorText() {
+  const int32_t code = hctGetLastError();
+  std::string text = hctErrorText(code) + " (" + std::to_string(code) + ")";
+  const HctLoadStop stop = hctLastLoadStop();
+  if (stop.line > 0)
+    text += " at line " + std::to_string(stop.line);
+  else if (stop.offset >= 0)
+    text += " at byte " + std::to_string(stop.offset);
+  return text;
+}
+
+// A path the toolkit can take: it keeps paths below kHctDrawingPathSize bytes, so a longer
+// one (deep folders are common) is handed over as the /proc/self/fd path of the file
+// opened by this object, which stays open while the toolkit reads.
+class ToolkitPath {
+ public:
+  explicit ToolkitPath(const std::filesystem::path& path) : path_(path.native()) {
+    if (path_.size() < static_cast<std::size_t>(kHctDrawingPathSize)) return;
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ >= 0) path_ = "/proc/self/fd/" + std::to_string(fd_);
+  }
+  ~ToolkitPath() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ToolkitPath(const ToolkitPath&) = delete;
+  ToolkitPath& operator=(const ToolkitPath&) = delete;
+  const char* c_str() const { return path_.c_str(); }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+bool EqualsNoAsciiCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
+std::optional<std::size_t> MatchLayoutName(const std::vector<std::string>& layouts,
+                                           std::string_view name) {
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    const std::string number = std::to_string(i);
+    if (EqualsNoAsciiCase(layouts[i], name) || EqualsNoAsciiCase("LAYOUT " + number, name) ||
+        EqualsNoAsciiCase("LAYOUT" + number, name))
+      return i;
+  }
+  return std::nullopt;
+}
+
+std::size_t FindLayoutByName(const std::vector<std::string>& layouts, std::string_view name) {
+  if (name.empty()) return 0;
+  return MatchLayoutName(layouts, name).value_or(0);
+}
+
+bool HctSession::Started() { return Process().started; }
+
+bool HctSession::Start(HctProgressProc progress, HctStartFailure* failure) {
+  ProcessState& process = Process();
+  if (process.started) return true;
+  int16_t error = 0;
+  if (!hctStartWithReaders(&error)) {
+    const std::string codeText = hctErrorText(error);
+    *failure = {true, error, codeText,
+                "the toolkit's init data was not found or not accepted: " + codeText + " (" +
+                    std::to_string(error) + ")"};
+    return false;
+  }
+  hctSetProgressProc(progress);
+  if (hctInitRenderer() != 1) {
+    hctTerm();
+    *failure = {false, 0, "", "the toolkit's renderer cannot start: out of memory"};
+    return false;
+  }
+  hctInstallDeviceProcs();
+  for (int32_t i = 0; i < 256; ++i) hctSetColorMapEntry(i, static_cast<int16_t>(i));
+  hctSetDisplayListCache(0);
+  hctSetLineweightScale(kStartLineweightScale);
+  hctSetRawLineweights(1);
+  process.progress = progress;
+  process.started = true;
+  return true;
+}
+
+void HctSession::Stop() {
+  ProcessState& process = Process();
+  for (HctSession* session : process.sessions) session->Close();
+  if (!process.started) return;
+  hctTermRenderer();
+  hctTerm();
+  process.started = false;
+}
+
+HctSession::HctSession() { Process().sessions.push_back(this); }
+
+HctSession::~HctSession() {
+  Close();
+  std::vector<HctSession*>& sessions = Process().sessions;
+  sessions.erase(std::remove(sessions.begin(), sessions.end(), this), sessions.end());
+}
+
+void HctSession::Close() {
+  if (drawing_) {
+    hctEndView(drawing_);
+    hctFreeDrawing(drawing_);
+    drawing_ = nullptr;
+  }
+  layouts_.clear();
+  viewSelected_ = false;
+}
+
+bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
+                      std::string* damage) {
+  Close();
+  if (!Started()) {
+    reason = "the toolkit is not started";
+    return false;
+  }
+  const ToolkitPath toolkitPath(path);
+  reason = hctDamageText(toolkitPath.c_str());
+  if (damage) {
+    *damage = std::move(reason);
+    reason.clear();
+  }
+  if (!reason.empty()) return false;
+  HctDrawing* drawing = hctOpenDrawing(toolkitPath.c_str(), kLoadEveryEntity, kUpgradeLayouts);
+  if (!drawing) {
+    reason = "the toolkit cannot read the drawing: " + LastLoadErrorText();
+    return false;
+  }
+  if (!drawing->header) {
+    hctFreeDrawing(drawing);
+    reason = "the drawing has no header";
+    return false;
+  }
+  drawing_ = drawing;
+  hctSetSizeFactor(kDrawingSizeFactor);
+  hctSetLineweightScale(0.0);
+  hctSetCurveSegments(kDrawingCurveSegments);
+  hctSetArcSegments(kDrawingArcSegments);
+  drawing->header->lwdisplay = 1;
+  hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress);
+  try {
+    BuildLayoutList();
+  } catch (const std::bad_alloc&) {
+    Close();
+    reason = "out of memory while listing the layouts";
+    return false;
+  }
+  BeginLayoutView(layouts_[0], true);
+  return true;
+}
+
+int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t, HctProgressProc progress) {
+  if (!drawing) return 0;
+  // Proxy graphics are not exploded yet: the entities of custom classes stay as they are
+  // (the renderer skips what it cannot draw). Only the progress of the walk is reported.
+  if (progress) progress(0);
+  if (progress) progress(100);
+  return 1;
+}
+
+void HctSession::BuildLayoutList() {
+  layouts_.clear();
+  if (!drawing_) return;
+  layouts_.push_back({kHctNullHandle, "Model"});
+  const uint16_t layoutClass = hctClassLayout(drawing_);
+  if (layoutClass == 0 || !hctRewindObjects(drawing_)) return;
+  auto object = std::make_unique<HctObjectRecord>();
+  while (hctNextObject(drawing_, object.get())) {
+    if (object->type != static_cast<int16_t>(layoutClass)) continue;
+    const HctLayoutData& layout = object->data.layout;
+    HctBlockRecord block{};
+    if (!hctGetBlockByHandle(drawing_, layout.paperSpaceBlock, &block)) continue;
+    const std::string_view name(layout.name, strnlen(layout.name, sizeof layout.name));
+    if (name == "Model" || !BlockHasViewport(layout.paperSpaceBlock)) continue;
+    layouts_.push_back({layout.paperSpaceBlock, std::string(name.substr(0, kHctLayoutNameLimit))});
+  }
+}
+
+std::vector<std::string> HctSession::LayoutNames() const {
+  std::vector<std::string> names;
+  for (const HctLayoutEntry& entry : layouts_) names.push_back(entry.name);
+  return names;
+}
+
+int32_t HctSession::BlockHasViewport(const HctHandle& handle) const {
+  if (!drawing_ || hctHandleIsNull(handle)) return 0;
+  HctList* list = LayoutEntities(drawing_, handle);
+  if (!list || !hctRewindEntities(list)) return 0;
+  HctEntityHeader header{};
+  while (hctNextEntity(list, &header, nullptr))
+    if (header.type == kHctEntViewport) return 1;
+  return 0;
+}
+
+bool HctSession::BeginLayoutView(const HctLayoutEntry& entry, bool model) {
+  drawing_->header->tilemode = model ? 1 : 0;
+  viewSelected_ = hctBeginView(drawing_, &extents_, &deviceRect_, nullptr, &entry.block) == 1;
+  if (viewSelected_) hctGetDeviceExtents(drawing_, &extents_);
+  return viewSelected_;
+}
+
+bool HctSession::SelectLayout(int32_t index) {
+  if (!drawing_ || index < 0 || index >= static_cast<int32_t>(layouts_.size())) return false;
+  hctEndView(drawing_);
+  viewSelected_ = false;
+  return BeginLayoutView(layouts_[static_cast<std::size_t>(index)], index == 0);
+}
+
+bool HctSession::SelectLayoutByName(std::string_view name) {
+  return SelectLayout(static_cast<int32_t>(FindLayoutByName(LayoutNames(), name)));
+}
+
+bool HctSession::Draw(HctDevice& device) {
+  if (!drawing_ || !viewSelected_) return false;
+  // Files written without extents (ezdxf writes EXTMIN / EXTMAX of 1e20) are measured first
+  // instead of showing the default 11 x 8.5 window.
+  drawing_->userValue = hctDeviceUserValue(&device);
+  const bool drawn =
+      hctDrawViewMeasured(drawing_, &extents_, &deviceRect_, kHctMeasureWhenDefault) == 1;
+  drawing_->userValue = nullptr;
+  return drawn;
+}
+
+double HctSession::LineweightToDevice(int32_t code) const {
+  return drawing_ ? hctLineweightToDevice(drawing_, code) : 0.0;
+}

@@ -1,0 +1,128 @@
+// The one door into the toolkit for programs that draw: start-up with both readers and the
+// renderer set up as the converter draws, opening a drawing (damage check, long paths, the
+// place where reading stopped), its layout list, choosing a layout by index or name, and
+// drawing it, zoomed as the converter zooms, into a device bound through the drawing's user
+// value.
+//
+// The toolkit itself is process-wide: Start and Stop act on the process, and a session is
+// used by one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/handle.h"
+#include "toolkit/render/host_device.h"
+#include "toolkit/render/view_types.h"
+
+struct HctDrawing;
+
+// One drawable layout: the handle of its block record (null for model space) and its name
+// (at most kHctLayoutNameLimit bytes).
+struct HctLayoutEntry {
+  HctHandle block{};
+  std::string name;
+};
+
+// Longest layout name kept (longer names are cut).
+inline constexpr std::size_t kHctLayoutNameLimit = 511;
+
+// The entry of layouts that name selects: the first entry i whose name, "LAYOUT i" or
+// "LAYOUTi" equals name without regard to ASCII case; nullopt when none does.
+std::optional<std::size_t> MatchLayoutName(const std::vector<std::string>& layouts,
+                                           std::string_view name);
+
+// MatchLayoutName, with 0 (model space) when none matches or name is empty.
+std::size_t FindLayoutByName(const std::vector<std::string>& layouts, std::string_view name);
+
+// Why the toolkit did not start.
+struct HctStartFailure {
+  bool initData = false;  // the init data was not found or not accepted (code says why)
+  int16_t code = 0;
+  std::string codeText;   // the toolkit's text of code
+  std::string text;       // one line for a person
+};
+
+class HctSession {
+ public:
+  // Starts the toolkit once per process: both readers, "AC1013", the code page of the
+  // locale, the load-progress procedure (also told the proxy-explode walk), the renderer with
+  // the drawing procedures that forward to a session's device, the identity colour map, the
+  // display-list cache off, raw line weights at scale 50. True when started (or already
+  // running); false with failure filled otherwise (tried again on the next call).
+  static bool Start(HctProgressProc progress, HctStartFailure* failure);
+  // Closes every session's drawing and stops the renderer and the toolkit; nothing before a
+  // start.
+  static void Stop();
+  static bool Started();
+
+  HctSession();
+  ~HctSession();
+  HctSession(const HctSession&) = delete;
+  HctSession& operator=(const HctSession&) = delete;
+
+  // Opens path, closing the drawing held before. Needs a started toolkit. Paths of the
+  // toolkit's path size or longer are opened through /proc/self/fd. Then: size factor 20,
+  // line-weight scale 0, curve and arc segments 20, line weights displayed, custom entities
+  // exploded, the layout list built and model space's view begun. False with reason and no
+  // drawing: the damage check ("the drawing is damaged: ..."), the load error with the line
+  // (ASCII DXF) or byte (binary DXF) where reading stopped ("the toolkit cannot read the
+  // drawing: ... at line 12"), "the drawing has no header", memory. With damage, a failed
+  // damage check does not refuse the drawing: its text goes to *damage (emptied otherwise)
+  // and the drawing is read all the same, for tools that inspect damaged drawings.
+  bool Open(const std::filesystem::path& path, std::string& reason,
+            std::string* damage = nullptr);
+  // Ends the view and frees the drawing; the layout list is emptied.
+  void Close();
+  // The open drawing, or null.
+  HctDrawing* drawing() const { return drawing_; }
+
+  // "Model", then every LAYOUT object, in object order, whose block record can be read, whose
+  // name is not exactly "Model" and whose block holds a viewport. Empty without a drawing.
+  const std::vector<HctLayoutEntry>& layouts() const { return layouts_; }
+  std::vector<std::string> LayoutNames() const;
+  // 1 when the block record with that handle (the paper-space block included) holds a
+  // VIEWPORT entity; 0 otherwise or without a drawing.
+  int32_t BlockHasViewport(const HctHandle& handle) const;
+
+  // The device rectangle views are set up on; 0, 0, 10000, 10000 until set.
+  void SetDeviceRect(const HctRect& rect) { deviceRect_ = rect; }
+  const HctRect& deviceRect() const { return deviceRect_; }
+
+  // Makes entry index the layout Draw draws: ends the view, sets the tile-mode flag (1 for
+  // model space), begins the view of the entry's block on the device rectangle. False
+  // without a drawing, for an index outside the list, or when the view cannot be set up.
+  bool SelectLayout(int32_t index);
+  // SelectLayout of FindLayoutByName(LayoutNames(), name).
+  bool SelectLayoutByName(std::string_view name);
+
+  // Draws the selected layout into device (hctDrawViewMeasured on the device rectangle,
+  // measured first when the drawing gives no extents for the layout's space). The device is
+  // bound through the drawing's user value for the time of the call only. False without a
+  // drawing or a selected view, or when the renderer fails.
+  bool Draw(HctDevice& device);
+
+  // Device width of a line-weight code in the selected view (0 without a drawing).
+  double LineweightToDevice(int32_t code) const;
+
+ private:
+  bool BeginLayoutView(const HctLayoutEntry& entry, bool model);
+  void BuildLayoutList();
+
+  HctDrawing* drawing_ = nullptr;
+  std::vector<HctLayoutEntry> layouts_;
+  HctRect deviceRect_{0, 0, 10000, 10000};
+  HctDeviceExtents extents_{};
+  bool viewSelected_ = false;
+};
+
+// Replaces the entities of custom classes by their proxy graphics. Proxy graphics are not
+// exploded yet: the walk only reports progress 0 and 100 and leaves every entity in place.
+// Returns 1 (0 for a null drawing).
+int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress);

@@ -1,0 +1,90 @@
+// The session: a drawing is drawn into the device of one call only, drawing it again gives
+// the same calls, a damaged drawing is refused (or read with its damage told, for tools),
+// and stopping the toolkit closes every session's drawing.
+#include "toolkit/session/drawing_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/drawing.h"
+#include "toolkit/dwg/tests/damaged_copy.h"
+#include "toolkit/render/trace_device.h"
+
+namespace {
+
+const std::string kDrawings = MIREVAL_DRAWINGS_DIR;
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HctStartFailure failure;
+    ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
+  }
+  void TearDown() override { HctSession::Stop(); }
+};
+
+TEST_F(SessionTest, TheDeviceIsBoundForOneDrawOnly) {
+  HctSession session;
+  std::string reason;
+  ASSERT_TRUE(session.Open(kDrawings + "/dwg/r2000-sample.dwg", reason)) << reason;
+  EXPECT_EQ(session.LayoutNames(),
+            (std::vector<std::string>{"Model", "Layout1", "Layout2", "MyLayout"}));
+  session.SetDeviceRect({0, 0, 2000, 1000});
+  ASSERT_TRUE(session.SelectLayoutByName("layout2"));
+  HctTraceText first, second;
+  ASSERT_TRUE(session.Draw(first));
+  EXPECT_EQ(session.drawing()->userValue, nullptr);
+  ASSERT_TRUE(session.SelectLayout(2));
+  ASSERT_TRUE(session.Draw(second));
+  EXPECT_NE(first.text().find("lineTo "), std::string::npos);
+  EXPECT_EQ(first.text(), second.text());
+  EXPECT_FALSE(session.SelectLayout(4));
+  EXPECT_FALSE(session.SelectLayout(-1));
+}
+
+TEST_F(SessionTest, ADamagedDrawingIsRefusedOrReadWithItsDamageTold) {
+  std::vector<uint8_t> bytes;
+  {
+    std::FILE* in = std::fopen((kDrawings + "/dwg/r2000-entities-2d.dwg").c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(in);
+  }
+  const std::vector<uint8_t> bad = damaged_copy::WithBrokenObjectCrc(bytes);
+  const std::string path = ::testing::TempDir() + "/session_damaged.dwg";
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(std::fwrite(bad.data(), 1, bad.size(), out), bad.size());
+  std::fclose(out);
+
+  HctSession session;
+  std::string reason;
+  EXPECT_FALSE(session.Open(path, reason));
+  EXPECT_EQ(reason, "the drawing is damaged: Bad object (201)");
+  EXPECT_EQ(session.drawing(), nullptr);
+  std::string damage;
+  EXPECT_TRUE(session.Open(path, reason, &damage)) << reason;
+  EXPECT_EQ(damage, "the drawing is damaged: Bad object (201)");
+  EXPECT_NE(session.drawing(), nullptr);
+  std::filesystem::remove(path);
+}
+
+TEST_F(SessionTest, StoppingTheToolkitClosesEverySession) {
+  HctSession first, second;
+  std::string reason;
+  ASSERT_TRUE(first.Open(kDrawings + "/dxf/ASCII_R12.dxf", reason)) << reason;
+  ASSERT_TRUE(second.Open(kDrawings + "/dwg/r2000-sample.dwg", reason)) << reason;
+  HctSession::Stop();
+  EXPECT_FALSE(HctSession::Started());
+  EXPECT_EQ(first.drawing(), nullptr);
+  EXPECT_EQ(second.drawing(), nullptr);
+  EXPECT_TRUE(second.layouts().empty());
+  EXPECT_FALSE(first.Open(kDrawings + "/dxf/ASCII_R12.dxf", reason));
+  EXPECT_EQ(reason, "the toolkit is not started");
+}
+
+}  // namespace

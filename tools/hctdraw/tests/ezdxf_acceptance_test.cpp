@@ -1,0 +1,181 @@
+// End to end: a small DXF drawing written by ezdxf is drawn by the toolkit and by ezdxf's
+// own drawing add-on; both outputs, mapped through the same zoom-to-extents window, must
+// lie on each other within one chord sagitta plus one device unit.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/convert/toolkit_bridge.h"
+#include "tools/hctdraw/draw_file.h"
+#include "tools/hctdraw/tests/shell_quote.h"
+
+namespace {
+
+const std::string kPython = "/usr/bin/python3";
+const std::string kScripts = MIREVAL_TEST_DATA_DIR;
+
+struct Segment {
+  double x0, y0, x1, y1;
+};
+
+// Collects the device output as segments: strokes and the edges of filled rings.
+class SegmentDevice : public HctDevice {
+ public:
+  void MoveTo(int32_t x, int32_t y) override { pen_ = {x, y}; }
+  void LineTo(int32_t x, int32_t y) override {
+    segments.push_back({double(pen_.x), double(pen_.y), double(x), double(y)});
+    pen_ = {x, y};
+  }
+  void Polygon(HctIndexPair r, std::span<const HctDevicePoint> points) override {
+    ring(points.data() + r.first, r.last - r.first + 1);
+  }
+  void PolyPolygon(std::span<const HctDevicePoint> points, std::span<const int32_t> counts) override {
+    const HctDevicePoint* at = points.data();
+    for (const int32_t count : counts) {
+      ring(at, count);
+      at += count;
+    }
+  }
+  void TriangleStrip(std::span<const HctDevicePoint> points) override {
+    for (std::size_t i = 0; i + 2 < points.size(); ++i) ring(points.data() + i, 3);
+  }
+  void Color(int16_t) override {}
+  void Lineweight(int32_t) override {}
+
+  std::vector<Segment> segments;
+
+ private:
+  void ring(const HctDevicePoint* points, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+      const HctDevicePoint& a = points[i];
+      const HctDevicePoint& b = points[(i + 1) % count];
+      segments.push_back({double(a.x), double(a.y), double(b.x), double(b.y)});
+    }
+  }
+  HctDevicePoint pen_{0, 0};
+};
+
+// Runs a command through the shell; its standard output, or nullopt-like failure flag.
+bool runCommand(const std::string& command, std::string* output) {
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, got);
+  return ::pclose(pipe) == 0;
+}
+
+bool ezdxfAvailable() {
+  std::string ignored;
+  return ::access(kPython.c_str(), X_OK) == 0 &&
+         runCommand(quoted(kPython) + " -c 'import ezdxf' 2>/dev/null", &ignored);
+}
+
+double distanceToSegment(double px, double py, const Segment& s) {
+  const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((px - s.x0) * dx + (py - s.y0) * dy) / length2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(px - (s.x0 + t * dx), py - (s.y0 + t * dy));
+}
+
+// The largest distance from the ends and middle of each segment of from to the nearest
+// segment of to, with the worst point.
+double directedDistance(const std::vector<Segment>& from, const std::vector<Segment>& to,
+                        double* worstX, double* worstY) {
+  double worst = 0.0;
+  for (const Segment& s : from) {
+    const double samples[3][2] = {{s.x0, s.y0}, {s.x1, s.y1}, {(s.x0 + s.x1) / 2, (s.y0 + s.y1) / 2}};
+    for (const auto& p : samples) {
+      double nearest = 1e300;
+      for (const Segment& t : to) nearest = std::min(nearest, distanceToSegment(p[0], p[1], t));
+      if (nearest > worst) {
+        worst = nearest;
+        *worstX = p[0];
+        *worstY = p[1];
+      }
+    }
+  }
+  return worst;
+}
+
+class EzdxfAcceptance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ezdxfAvailable()) << "/usr/bin/python3 with ezdxf is not installed";
+    std::string folder = ::testing::TempDir() + "/hctdraw_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    session_.Close();
+    TermToolkit();
+  }
+  std::string folder_;
+  HctSession session_;
+};
+
+TEST_F(EzdxfAcceptance, ToolkitAndEzdxfDrawTheSameShapes) {
+  const std::string dxf = folder_ + "/fixture.dxf";
+  std::string output;
+  ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/make_fixture.py") + " " + quoted(dxf), &output));
+
+  SegmentDevice device;
+  DrawRequest request;
+  request.path = dxf;
+  DrawOutcome outcome;
+  std::string reason;
+  ASSERT_TRUE(DrawDrawingFile(session_, request, device, &outcome, &reason)) << reason;
+  ASSERT_FALSE(device.segments.empty());
+
+  output.clear();
+  ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/ezdxf_segments.py") + " " + quoted(dxf), &output));
+  std::vector<Segment> reference;
+  std::istringstream lines(output);
+  const HctMatrix& m = outcome.worldToDevice;
+  for (double x0, y0, x1, y1; lines >> x0 >> y0 >> x1 >> y1;) {
+    reference.push_back({x0 * m.m[0][0] + y0 * m.m[1][0] + m.m[3][0], x0 * m.m[0][1] + y0 * m.m[1][1] + m.m[3][1],
+                         x1 * m.m[0][0] + y1 * m.m[1][0] + m.m[3][0], x1 * m.m[0][1] + y1 * m.m[1][1] + m.m[3][1]});
+  }
+  ASSERT_FALSE(reference.empty());
+
+  // The largest curve is the ellipse (major radius 25); the converter's setting draws 80
+  // chords per full turn.
+  const double scale = std::hypot(m.m[0][0], m.m[0][1]);
+  const double tolerance = 25.0 * scale * (1.0 - std::cos(M_PI / 80.0)) + 1.0;
+  double x = 0, y = 0;
+  const double toolkitToEzdxf = directedDistance(device.segments, reference, &x, &y);
+  EXPECT_LE(toolkitToEzdxf, tolerance) << "toolkit output off the ezdxf drawing at device " << x << ", " << y;
+  const double ezdxfToToolkit = directedDistance(reference, device.segments, &x, &y);
+  EXPECT_LE(ezdxfToToolkit, tolerance) << "ezdxf drawing missing from the toolkit output at device " << x << ", " << y;
+
+  // Zoomed to extents: ezdxf's drawing fills the device rectangle along one axis and lies
+  // inside it along both.
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (const Segment& s : reference) {
+    minX = std::min({minX, s.x0, s.x1});
+    maxX = std::max({maxX, s.x0, s.x1});
+    minY = std::min({minY, s.y0, s.y1});
+    maxY = std::max({maxY, s.y0, s.y1});
+  }
+  const HctRect& r = request.rect;
+  EXPECT_GE(minX, r.x0 - tolerance);
+  EXPECT_LE(maxX, r.x1 + tolerance);
+  EXPECT_GE(minY, r.y0 - tolerance);
+  EXPECT_LE(maxY, r.y1 + tolerance);
+  const double fillX = (maxX - minX) / (r.x1 - r.x0), fillY = (maxY - minY) / (r.y1 - r.y0);
+  EXPECT_NEAR(std::max(fillX, fillY), 1.0, 0.001);
+}
+
+}  // namespace

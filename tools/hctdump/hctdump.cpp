@@ -1,0 +1,78 @@
+// hctdump: prints a drawing as canonical, sorted, diff-friendly text (toolkit/dump/dump.h),
+// or the built-in default header, or the list of header variables.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/dump/dump.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/load_driver.h"
+#include "toolkit/session/toolkit_open.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: hctdump FILE\n"
+    "       hctdump --default-header\n"
+    "       hctdump --header-variables\n"
+    "Prints a drawing as canonical text: header variables, classes, table records,\n"
+    "blocks with their entities, and objects, sorted so that two dumps compare with diff.\n"
+    "A DWG file whose check values fail is still dumped, after a warning on standard error.\n"
+    "  --default-header    the header of a new drawing\n"
+    "  --header-variables  the DXF header variables the toolkit keeps: name, group code, kind\n";
+
+// Starts the toolkit with both readers as the converter does; prints why when it fails.
+bool startToolkit() {
+  int16_t error = 0;
+  if (hctStartWithReaders(&error)) return true;
+  std::fprintf(stderr, "hctdump: cannot start the toolkit: %s (%d)\n", hctErrorText(error).c_str(), error);
+  return false;
+}
+
+// Opens the drawing with the load driver and dumps it. 0 on success, 1 on failure.
+int dumpFile(const char* path) {
+  if (!startToolkit()) return 1;
+  hctWarnIfDamaged("hctdump", path);
+  HctDrawing* drawing = hctOpenDrawing(path, 1, 1);
+  int status = 1;
+  if (drawing == nullptr) {
+    const int32_t error = hctGetLastError();
+    std::fprintf(stderr, "hctdump: %s: %s (%d)\n", path, hctErrorText(error).c_str(), static_cast<int>(error));
+  } else {
+    status = hctDumpDrawing(drawing, std::cout) == 1 && std::cout.good() ? 0 : 1;
+    hctFreeDrawing(drawing);
+  }
+  hctTerm();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const char* argument = argv[1];
+  if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (std::strcmp(argument, "--default-header") == 0) {
+    hctDumpHeader(hctBuiltInDefaultHeader(), std::cout);
+    return std::cout.good() ? 0 : 1;
+  }
+  if (std::strcmp(argument, "--header-variables") == 0) {
+    hctDumpHeaderVariables(std::cout);
+    return std::cout.good() ? 0 : 1;
+  }
+  if (argument[0] == '-' && argument[1] != '\0') {
+    std::fprintf(stderr, "hctdump: unknown option %s\n%s", argument, kUsage);
+    return 2;
+  }
+  return dumpFile(argument);
+}
