@@ -7,23 +7,41 @@
 #
 # Rules:
 # - a header in F/detail/ is included only from inside F (its sources, tests and fuzz targets);
-# - nothing in toolkit/ (its programs in toolkit/tools apart) includes kit/ or frontend/;
-# - the sources of each toolkit folder (tests and fuzz targets apart) include only the toolkit
-#   folders listed for it below.
+# - the sources of each library folder (tests and fuzz targets apart) include only the
+#   folders listed for it below: the toolkit never includes the kit or the front end, the kit
+#   never includes the toolkit or the front end, the front end reaches the toolkit only
+#   through toolkit/session/ and the device procedure header, and only the front end's kit
+#   binding (frontend/convert/kit_resave.*) includes kit/. The programs in tools/ and bench/
+#   stand above every library and may include any of them.
 set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 
-# The toolkit folders each folder's own sources may include (besides itself).
+# The folders (or single headers) each library folder's own sources may include besides itself.
+device="toolkit/render/device_procs.h"
+session="toolkit/session/ $device"
 declare -A allowed=(
-  [core]=""
-  [codec]="core"
-  [dwg]="core codec"
-  [dxf]="core codec"
-  [clip]="core codec"
-  [text]="core codec"
-  [render]="core codec clip text"
+  [toolkit/core]=""
+  [toolkit/codec]="toolkit/core/"
+  [toolkit/dwg]="toolkit/core/ toolkit/codec/"
+  [toolkit/dxf]="toolkit/core/ toolkit/codec/"
+  [toolkit/dump]="toolkit/core/ toolkit/codec/"
+  [toolkit/clip]="toolkit/core/ toolkit/codec/"
+  [toolkit/text]="toolkit/core/ toolkit/codec/"
+  [toolkit/render]="toolkit/core/ toolkit/codec/ toolkit/clip/ toolkit/text/"
+  [toolkit/session]="toolkit/core/ toolkit/codec/ toolkit/dwg/ toolkit/dxf/ toolkit/clip/ toolkit/text/ toolkit/render/"
+  [kit]=""
+  [frontend/platform]=""
+  [frontend/settings]="frontend/platform/"
+  [frontend/files]="frontend/platform/ frontend/settings/"
+  [frontend/pdf]="frontend/platform/ $device"
+  [frontend/fonts]="frontend/platform/ frontend/settings/ frontend/pdf/ $session"
+  [frontend/convert]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ $session"
+  [frontend/ui]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ frontend/convert/"
+  [frontend/app]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ frontend/convert/ frontend/ui/"
 )
+# The one place that includes the kit.
+kit_binding='^frontend/convert/kit_resave\.(h|cpp):'
 
 status=0
 report() {  # header, then the offending lines
@@ -45,20 +63,15 @@ detail=$(includes . | sed 's#^\./##' |
                     if (i > 0 && index($1, substr(t, 1, i)) != 1) print }')
 [ -n "$detail" ] && report "headers of a detail/ folder included from outside their folder:" <<<"$detail"
 
-# The toolkit below the front end and the kit. Its programs in toolkit/tools are not part of
-# its libraries: hctdraw writes PDF through the front end's writer.
-upward=$(includes toolkit | grep -v '^toolkit/tools/' | grep -E '#[[:space:]]*include[[:space:]]*"(kit|frontend)/')
-[ -n "$upward" ] && report "toolkit includes of kit/ or frontend/:" <<<"$upward"
-
-# Each toolkit folder's sources include only the folders below it.
+# Each library folder's sources include only what its row allows.
+project='#[[:space:]]*include[[:space:]]*"(toolkit|kit|frontend|tools|bench)/'
 for folder in "${!allowed[@]}"; do
-  [ -d "toolkit/$folder" ] || continue
-  permitted="$folder ${allowed[$folder]}"
-  pattern=$(tr ' ' '\n' <<<"$permitted" | grep -v '^$' | paste -sd'|')
-  wrong=$(includes "toolkit/$folder" | grep -vE "^toolkit/$folder/(.*/)?(tests|fuzz)/" |
-          grep -E '#[[:space:]]*include[[:space:]]*"toolkit/' |
-          grep -vE "#[[:space:]]*include[[:space:]]*\"toolkit/($pattern)/")
-  [ -n "$wrong" ] && report "toolkit/$folder includes beyond $(sed 's/ *$//' <<<"$permitted" | tr ' ' ','):" <<<"$wrong"
+  [ -d "$folder" ] || continue
+  pattern=$(tr ' ' '\n' <<<"$folder/ ${allowed[$folder]}" | grep -v '^$' | sed 's/[.]/\\./g' | paste -sd'|')
+  wrong=$(includes "$folder" | grep -vE "^$folder/(.*/)?(tests|fuzz)/" | grep -E "$project" |
+          grep -vE "#[[:space:]]*include[[:space:]]*\"($pattern)" |
+          grep -vE "${kit_binding}[0-9]+:#[[:space:]]*include[[:space:]]*\"kit/")
+  [ -n "$wrong" ] && report "$folder includes beyond what it may ($folder/ ${allowed[$folder]}):" <<<"$wrong"
 done
 
 exit $status

@@ -6,8 +6,7 @@
 #include <system_error>
 
 #include "frontend/fonts/font_catalog.h"
-#include "toolkit/core/font_file.h"
-#include "toolkit/core/path_match.h"
+#include "toolkit/session/font_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "frontend/fonts/font_charsets.h"
 #include "frontend/fonts/glyph_records.h"
 #include "frontend/platform/ascii_case.h"
-#include "toolkit/core/codepage.h"
+#include "toolkit/session/font_support.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "frontend/fonts/font_catalog.h"
 #include "frontend/fonts/glyph_codes.h"
 #include "frontend/pdf/glyph_outline.h"
-#include "toolkit/core/font.h"
+#include "toolkit/session/font_support.h"
 
 // Style word bits of a font request besides the character set.
 inline constexpr int32_t kFontRequestItalic = 0x1000000;  // bit 24
