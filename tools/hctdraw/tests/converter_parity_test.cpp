@@ -9,11 +9,12 @@
 
 #include "frontend/convert/toolkit_source.h"
 #include "toolkit/render/trace_device.h"
+#include "tools/hctdraw/tests/tool_paths.h"
 
 namespace {
 
-const std::string kProgram = std::string(MIREVAL_BIN_DIR) + "/hctdraw";
-const std::string kDrawings = MIREVAL_DRAWINGS_DIR;
+using hctdraw_test::kDrawings;
+using hctdraw_test::kProgram;
 // hctdraw's device rectangle.
 constexpr HctRect kHctdrawRect{0, 0, 10000, 7071};
 

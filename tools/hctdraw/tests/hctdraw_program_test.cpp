@@ -12,11 +12,12 @@
 
 #include "toolkit/dwg/tests/damaged_copy.h"
 #include "tools/hctdraw/tests/shell_quote.h"
+#include "tools/hctdraw/tests/tool_paths.h"
 
 namespace {
 
-const std::string kProgram = std::string(MIREVAL_BIN_DIR) + "/hctdraw";
-const std::string kDrawings = MIREVAL_DRAWINGS_DIR;
+using hctdraw_test::kDrawings;
+using hctdraw_test::kProgram;
 
 struct ProgramRun {
   int status = -1;

@@ -34,8 +34,8 @@ except ImportError:
     sys.exit(3)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "toolkit", "tools", "hctdraw",
-                                "tests", "data"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "tools", "hctdraw", "tests",
+                                "data"))
 from ezdxf_segments import SegmentRecorder  # noqa: E402
 
 # A text box reaches this far around the cap height (below for descenders, above for accents)
