@@ -6,6 +6,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/context.h"

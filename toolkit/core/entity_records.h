@@ -14,11 +14,6 @@
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
 
-// A 2D point.
-struct HctPoint2d {
-  double x, y;
-};
-
 // --- Type codes ------------------------------------------------------------------------
 
 // Entity type codes. 1 to 35 follow the R12 entity kinds (5, 6 and 10 reused for kinds R12

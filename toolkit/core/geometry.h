@@ -12,6 +12,11 @@
 
 #include <cstddef>
 
+// A 2D point.
+struct HctPoint2d {
+  double x, y;
+};
+
 // A point or direction with three components.
 struct HctPoint3d {
   double x, y, z;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "toolkit/core/datetime.h"
-#include "toolkit/core/entity_records.h"
+#include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
 
 // A text field of N bytes (the text and its NUL).

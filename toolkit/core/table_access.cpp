@@ -1,3 +1,4 @@
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/table_access.h"
 
 #include <cstddef>

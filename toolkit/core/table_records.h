@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "toolkit/core/blob.h"
-#include "toolkit/core/entity_records.h"
+#include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
 
 struct HctDrawing;

@@ -1,3 +1,4 @@
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/viewport_resolution.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/load_passes.h"

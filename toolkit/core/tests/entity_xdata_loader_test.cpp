@@ -14,6 +14,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/deferred_xdata.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/init_search.h"
 #include "toolkit/core/load_passes.h"
 #include "toolkit/core/runtime.h"

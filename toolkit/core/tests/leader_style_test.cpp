@@ -7,6 +7,7 @@
 
 #include "drawing_builder.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/xdata_item.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Viewport-entity resolution against a scripted reader: which paper-space VIEWPORT gets
 // which header's fields and number, the order of the viewport-entity list afterwards,
 // headers that name nothing usable, reader failures and allocation failures.
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/viewport_resolution.h"
 
 #include <gtest/gtest.h>

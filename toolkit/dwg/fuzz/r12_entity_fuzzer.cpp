@@ -15,6 +15,7 @@
 #include "toolkit/dwg/detail/r12_header.h"
 #include "toolkit/dwg/detail/table_readers.h"
 #include "toolkit/dwg/version_probe.h"
+#include "toolkit/core/entity_records.h"
 
 namespace {
 

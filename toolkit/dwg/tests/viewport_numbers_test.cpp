@@ -17,6 +17,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/list.h"
