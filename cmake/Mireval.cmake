@@ -18,8 +18,10 @@ if(MIREVAL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 
 if(MIREVAL_SANITIZE)
+  # Line tables (-g1) are all a sanitizer report needs (functions, files, lines, inlined
+  # frames); full debug information took about two fifths of this build's compile time.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+                      -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
