@@ -5,6 +5,7 @@
 
 #include "toolkit/core/detail/dictionary.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"

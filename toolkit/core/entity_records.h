@@ -13,6 +13,7 @@
 #include "toolkit/core/entity_field_rows.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
+#include "toolkit/core/text_capacities.h"
 
 // --- Type codes ------------------------------------------------------------------------
 
@@ -109,18 +110,6 @@ struct HctEntityHeader {
 // an entity (x != 0 or y != 0 or z != 1), and clears it otherwise.
 void hctUpdateExtrusionFlag(HctEntityHeader* header);
 
-// --- Text capacities (bytes, terminator included) ----------------------------------------
-
-inline constexpr size_t kHctTextCapacity = 2048;          // TEXT
-inline constexpr size_t kHctNameCapacity = 512;           // names and paths
-inline constexpr size_t kHctAttdefTextCapacity = 1024;    // ATTDEF prompt, tag, default
-inline constexpr size_t kHctAttribTagCapacity = 513;      // ATTRIB tag
-inline constexpr size_t kHctAttribValueCapacity = 2049;   // ATTRIB value
-inline constexpr size_t kHctMTextShortCapacity = 256;     // MTEXT text kept in the record
-inline constexpr size_t kHctToleranceTextCapacity = 1024; // TOLERANCE
-inline constexpr size_t kHctDimensionTextCapacity = 1024; // DIMENSION user text
-inline constexpr size_t kHctRTextCapacity = 1024;         // RTEXT contents
-inline constexpr size_t kHctArcTextCapacity = 1024;       // ARCALIGNEDTEXT text
 
 // --- Fixed entity layouts ----------------------------------------------------------------
 // The layouts with row lists take their fields from entity_field_rows.h, where each field's

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "toolkit/core/entity_records.h"
+#include "toolkit/core/blob.h"
+#include "toolkit/core/geometry.h"
+#include "toolkit/core/handle.h"
+#include "toolkit/core/text_capacities.h"
 
 // Fixed object type codes; other values are class numbers of the drawing.
 enum HctObjectType : int16_t {

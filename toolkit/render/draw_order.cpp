@@ -7,6 +7,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/names.h"

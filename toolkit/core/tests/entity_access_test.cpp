@@ -8,6 +8,7 @@
 
 #include "drawing_builder.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/handle_map.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/object_access.h"

@@ -1,3 +1,4 @@
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/object_access.h"
 
 #include <gtest/gtest.h>

@@ -23,6 +23,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/group_item.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/object_access.h"

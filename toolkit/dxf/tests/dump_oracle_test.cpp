@@ -28,6 +28,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/dump/dump.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/init_search.h"

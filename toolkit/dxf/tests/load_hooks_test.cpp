@@ -15,6 +15,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/classes.h"

@@ -17,6 +17,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/dump/dump_text.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
