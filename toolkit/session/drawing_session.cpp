@@ -14,6 +14,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/load_driver.h"
+#include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/render/measured_draw.h"
@@ -87,20 +88,14 @@ class ToolkitPath {
   int fd_ = -1;
 };
 
-bool EqualsNoAsciiCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 }  // namespace
 
 std::optional<std::size_t> MatchLayoutName(const std::vector<std::string>& layouts,
                                            std::string_view name) {
   for (std::size_t i = 0; i < layouts.size(); ++i) {
     const std::string number = std::to_string(i);
-    if (EqualsNoAsciiCase(layouts[i], name) || EqualsNoAsciiCase("LAYOUT " + number, name) ||
-        EqualsNoAsciiCase("LAYOUT" + number, name))
+    if (hctNameEqualsNoCase(layouts[i], name) || hctNameEqualsNoCase("LAYOUT " + number, name) ||
+        hctNameEqualsNoCase("LAYOUT" + number, name))
       return i;
   }
   return std::nullopt;
