@@ -108,14 +108,7 @@ std::vector<RecordedCall> RecordingDevice::callsNamed(const std::string& name) c
 
 std::string RecordingDevice::text() const {
   std::string out;
-  for (const RecordedCall& call : calls_) {
-    out += call.name;
-    for (int32_t value : call.values) {
-      out += ' ';
-      appendNumber(&out, value);
-    }
-    out += '\n';
-  }
+  for (const RecordedCall& call : calls_) hctAppendTraceLine(out, call.name.c_str(), call.values);
   return out;
 }
 
