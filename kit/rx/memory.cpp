@@ -1,0 +1,41 @@
+#include "kit/rx/memory.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+
+std::atomic<std::int64_t> allocations{0};
+std::atomic<std::int64_t> failAt{0};  // allocation number that fails, 0 for none
+
+// Counts one allocation; false when the test hook makes it fail.
+bool allocationAllowed() {
+  const std::int64_t number = ++allocations;
+  std::int64_t target = failAt.load();
+  return !(target != 0 && number == target && failAt.compare_exchange_strong(target, 0));
+}
+
+}  // namespace
+
+void* qvMemAlloc(std::size_t size) {
+  if (!allocationAllowed()) return nullptr;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* qvMemRealloc(void* block, std::size_t newSize, std::size_t /*oldSize*/) {
+  if (!allocationAllowed()) return nullptr;
+  return std::realloc(block, newSize == 0 ? 1 : newSize);
+}
+
+void qvMemFree(void* block) { std::free(block); }
+
+std::optional<std::size_t> qvMemCheckedSize(std::uint64_t count, std::size_t elementSize,
+                                            std::size_t extra, std::size_t maxBytes) {
+  if (extra > maxBytes) return std::nullopt;
+  if (elementSize != 0 && count > (maxBytes - extra) / elementSize) return std::nullopt;
+  return std::size_t(count) * elementSize + extra;
+}
+
+void qvMemFailAllocation(std::int64_t n) { failAt = n <= 0 ? 0 : allocations.load() + n; }
+
+std::int64_t qvMemAllocationCount() { return allocations.load(); }

@@ -1,0 +1,39 @@
+#include "kit/rx/message_table.h"
+
+#include <atomic>
+#include <iterator>
+
+namespace {
+
+const char16_t* const messageTable[] = {
+#define QV_MESSAGE(code, text) text,
+#include "kit/rx/messages.def"
+#undef QV_MESSAGE
+};
+static_assert(std::size(messageTable) == eQvMessageCount);
+
+std::atomic<QvMessageFormatter> boundFormatter{nullptr};
+
+}  // namespace
+
+const char16_t* qvMessageTableEntry(QvResultCode code) {
+  return code < eQvMessageCount ? messageTable[code] : nullptr;
+}
+
+QvString qvFormatMessageFromTable(QvResultCode code, QvFormatArgs args) {
+  QvString text;
+  if (const char16_t* entry = qvMessageTableEntry(code)) {
+    text.formatArgs(entry, args);
+  } else {
+    const QvFormatArg number[] = {code};
+    text.formatArgs(u"Unknown message (code: %d)", number);
+  }
+  return text;
+}
+
+void qvSetMessageFormatter(QvMessageFormatter formatter) { boundFormatter = formatter; }
+
+QvString qvMessageText(QvResultCode code, QvFormatArgs args) {
+  const QvMessageFormatter formatter = boundFormatter.load();
+  return formatter != nullptr ? formatter(code, args) : qvFormatMessageFromTable(code, args);
+}

@@ -1,0 +1,25 @@
+// Names of the result codes the run time raises itself. A code indexes the message table
+// (kit/rx/messages.def): 0 to 448 are result codes, 449 to 814 further message texts.
+#pragma once
+
+#include <cstdint>
+
+using QvResultCode = std::uint32_t;
+
+enum : QvResultCode {
+  eQvOk = 0,
+  eQvNotImplementedYet = 3,
+  eQvNotApplicable = 4,
+  eQvInvalidInput = 5,
+  eQvOutOfMemory = 9,
+  eQvInvalidIndex = 28,
+  eQvInvalidKey = 38,
+  eQvFileNotFound = 57,
+  eQvNotThatKindOfClass = 63,
+  eQvNotInitializedYet = 254,
+  eQvCodepageNotFound = 297,
+  eQvExtendedError = 312,
+  eQvLastResultCode = 448,
+  eQvCastFailedText = 786,   // "Object of class %ls can't be cast to %ls."
+  eQvMessageCount = 815,     // entries of the message table
+};

@@ -1,0 +1,83 @@
+#include "kit/rx/rx_class.h"
+
+#include "kit/rx/error.h"
+#include "kit/rx/memory.h"
+
+struct QvRxClassProtocolExtImpl::Node {
+  QvRxObjectPtr protocol;
+  QvRxObjectPtr extension;
+  Node* next;
+
+  static void* operator new(std::size_t size) {
+    void* block = qvMemAlloc(size);
+    if (block == nullptr) qvRaise(eQvOutOfMemory);
+    return block;
+  }
+  static void operator delete(void* block) { qvMemFree(block); }
+};
+
+bool QvRxClass::isDescendantOf(const QvRxClass* cls) const {
+  for (const QvRxClass* level = this; level != nullptr; level = level->parentClass())
+    if (level == cls) return true;
+  return false;
+}
+
+QvRxObject* QvRxClass::queryProtocol(const QvRxClass* cls) const {
+  if (QvRxObject* answer = qvQueryProtocolLevel(this, QvRxClass::staticClass(), cls)) return answer;
+  return QvRxObject::queryProtocol(cls);
+}
+
+QvRxClass* QvRxClass::runtimeClass() const { return QvRxClass::staticClass(); }
+
+QvRxClass* QvRxClass::staticClass() { return nullptr; }
+
+QvRxClassProtocolExtImpl::~QvRxClassProtocolExtImpl() {
+  while (Node* node = head_) {
+    head_ = node->next;
+    delete node;
+  }
+}
+
+QvRxClassProtocolExtImpl::Node* QvRxClassProtocolExtImpl::findNode(const QvRxClass* protocol) const {
+  for (Node* node = head_; node != nullptr; node = node->next)
+    if (node->protocol.get() == protocol) return node;
+  return nullptr;
+}
+
+QvRxObjectPtr QvRxClassProtocolExtImpl::attachProtocolExtension(const QvRxClass* protocol,
+                                                                QvRxObject* extension) {
+  if (extension == nullptr) return detachProtocolExtension(protocol);
+  if (Node* node = findNode(protocol)) {
+    QvRxObjectPtr previous = node->extension;
+    if (node->extension.get() != extension) node->extension = QvRxObjectPtr(extension);
+    return previous;
+  }
+  head_ = new Node{QvRxObjectPtr(protocol), QvRxObjectPtr(extension), head_};
+  return nullptr;
+}
+
+QvRxObject* QvRxClassProtocolExtImpl::findProtocolExtension(const QvRxClass* protocol) const {
+  const Node* node = findNode(protocol);
+  if (node == nullptr) return nullptr;
+  node->extension->addReference();
+  return node->extension.get();
+}
+
+QvRxObjectPtr QvRxClassProtocolExtImpl::detachProtocolExtension(const QvRxClass* protocol) {
+  for (Node** link = &head_; *link != nullptr; link = &(*link)->next) {
+    Node* node = *link;
+    if (node->protocol.get() != protocol) continue;
+    *link = node->next;
+    QvRxObjectPtr extension = std::move(node->extension);
+    delete node;
+    return extension;
+  }
+  return nullptr;
+}
+
+int QvRxClassProtocolExtImpl::classVersion(int* maintenanceVersion) const {
+  if (maintenanceVersion != nullptr) *maintenanceVersion = 0;
+  return 0;
+}
+
+void QvRxClassProtocolExtImpl::setCreationFunction(QvRxCreationFunction) {}

@@ -1,0 +1,77 @@
+// Class descriptors: every kit class that can be created, queried for or extended at run time
+// has one. This holds the abstract descriptor, its protocol-extension layer (the objects that
+// queryProtocol hands out on a class's behalf) and the root class's own static descriptor.
+// Registration by name and the per-class family build on these.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/rx/rx_object.h"
+#include "kit/rx/wide_string.h"
+
+class QvRxModule;
+
+// Makes a new object holding one reference, or null.
+using QvRxCreationFunction = QvRxObject* (*)();
+
+class QvRxClass : public QvRxObject {
+ public:
+  // Attaches extension for protocol; the extension attached before (holding a reference), or
+  // null. A null extension detaches.
+  virtual QvRxObjectPtr attachProtocolExtension(const QvRxClass* protocol,
+                                                QvRxObject* extension) = 0;
+  // The extension this descriptor holds for protocol (its own list only), holding one
+  // reference; null when none.
+  virtual QvRxObject* findProtocolExtension(const QvRxClass* protocol) const = 0;
+  // Removes the extension for protocol and returns it (holding a reference), or null.
+  virtual QvRxObjectPtr detachProtocolExtension(const QvRxClass* protocol) = 0;
+  // A new object of the class holding one reference.
+  virtual QvRxObject* createInstance() const = 0;
+  virtual QvString applicationName() const = 0;
+  virtual QvString dxfRecordName() const = 0;
+  virtual QvString className() const = 0;
+  // The drawing version; the maintenance version through the out-argument when one is given.
+  virtual int classVersion(int* maintenanceVersion = nullptr) const = 0;
+  virtual std::uint32_t proxyCapabilities() const = 0;
+  // True when cls is this descriptor or one of its ancestors.
+  virtual bool isDescendantOf(const QvRxClass* cls) const;
+  virtual QvRxClass* parentClass() const = 0;
+  virtual QvRxModule* ownerModule() const = 0;
+  virtual QvRxCreationFunction creationFunction() const = 0;
+  virtual void setCreationFunction(QvRxCreationFunction function) = 0;
+
+  QvRxObject* queryProtocol(const QvRxClass* cls) const override;
+  QvRxClass* runtimeClass() const override;
+  // The descriptor of the descriptor class itself; null until class registration binds it.
+  static QvRxClass* staticClass();
+};
+
+// The protocol-extension layer: a list of (protocol, extension) nodes, newest first, each
+// holding a reference to both. Answers no instance, empty names, version 0, no flags, no
+// parent and no module.
+class QvRxClassProtocolExtImpl : public QvRxClass {
+ public:
+  QvRxClassProtocolExtImpl() = default;
+  QvRxClassProtocolExtImpl(const QvRxClassProtocolExtImpl&) = delete;
+  QvRxClassProtocolExtImpl& operator=(const QvRxClassProtocolExtImpl&) = delete;
+  ~QvRxClassProtocolExtImpl() override;
+
+  QvRxObjectPtr attachProtocolExtension(const QvRxClass* protocol, QvRxObject* extension) override;
+  QvRxObject* findProtocolExtension(const QvRxClass* protocol) const override;
+  QvRxObjectPtr detachProtocolExtension(const QvRxClass* protocol) override;
+  QvRxObject* createInstance() const override { return nullptr; }
+  QvString applicationName() const override { return QvString(); }
+  QvString dxfRecordName() const override { return QvString(); }
+  QvString className() const override { return QvString(); }
+  int classVersion(int* maintenanceVersion = nullptr) const override;
+  std::uint32_t proxyCapabilities() const override { return 0; }
+  QvRxClass* parentClass() const override { return nullptr; }
+  QvRxModule* ownerModule() const override { return nullptr; }
+  QvRxCreationFunction creationFunction() const override { return nullptr; }
+  void setCreationFunction(QvRxCreationFunction) override;
+
+ private:
+  struct Node;
+  Node* findNode(const QvRxClass* protocol) const;
+  Node* head_ = nullptr;
+};

@@ -1,0 +1,32 @@
+// Helpers of the run-time tests: the code a call throws, and a test class counted by the kit.
+#pragma once
+
+#include <string>
+
+#include "kit/rx/error.h"
+#include "kit/rx/memory.h"
+#include "kit/rx/rx_object.h"
+#include "kit/rx/wide_string.h"
+
+// The code of the QvError that call throws; 0 when it throws none.
+template <class Call>
+QvResultCode qvCodeThrownBy(Call call) {
+  try {
+    call();
+  } catch (const QvError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+// A QvString's text as a standard string, for readable comparisons.
+inline std::u16string qvText(const QvString& text) {
+  return std::u16string(text.c_str(), std::size_t(text.length()));
+}
+
+// Fails the allocation after `skip` allocations for as long as it lives, then turns the hook off.
+class QvFailingAllocation {
+ public:
+  explicit QvFailingAllocation(int skip = 0) { qvMemFailAllocation(skip + 1); }
+  ~QvFailingAllocation() { qvMemFailAllocation(0); }
+};

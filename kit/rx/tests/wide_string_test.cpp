@@ -1,0 +1,266 @@
+#include "kit/rx/wide_string.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/rx/code_page.h"
+#include "kit/rx/formatter.h"
+#include "kit/rx/memory.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+TEST(WideString, CopiesShareOneRecordUntilAWrite) {
+  QvString original(u"drawing");
+  QvString copy = original;
+  EXPECT_EQ(original.sharedCount(), 2);
+  EXPECT_EQ(original.c_str(), copy.c_str());
+  copy.appendChar(u's');
+  EXPECT_EQ(original.sharedCount(), 1);
+  EXPECT_EQ(copy.sharedCount(), 1);
+  EXPECT_EQ(original, u"drawing");
+  EXPECT_EQ(copy, u"drawings");
+
+  QvString third = original;
+  third.setCharAt(0, u'D');
+  EXPECT_EQ(original, u"drawing");
+  EXPECT_EQ(third, u"Drawing");
+  QvString whole = original.substring(0, original.length());
+  EXPECT_EQ(whole.c_str(), original.c_str());
+}
+
+TEST(WideString, TheSharedEmptyRecordIsNeverCountedNorFreed) {
+  const QvString a;
+  const std::int64_t before = qvMemAllocationCount();
+  {
+    QvString b = a, c(u""), d(u'x', 0), e(static_cast<const char16_t*>(nullptr));
+    c = b;
+    EXPECT_EQ(b.sharedCount(), -1);
+    EXPECT_EQ(e.c_str(), a.c_str());
+  }
+  EXPECT_EQ(qvMemAllocationCount(), before);
+  EXPECT_EQ(a.sharedCount(), -1);
+  EXPECT_EQ(qvConcat(a, qvEmptyString).c_str(), a.c_str());
+}
+
+TEST(WideString, NarrowTextWidensOnceAndKeepsItsNarrowFormUntilTheWideTextChanges) {
+  const QvString name("caf\\U+00E9!", kQvCodePageAnsi1252);
+  const QvString copy = name;
+  EXPECT_EQ(name.length(), 5);  // the escape counts as one character
+  EXPECT_EQ(qvText(copy), u"caf\u00e9!");
+  const std::int64_t before = qvMemAllocationCount();
+  const char* narrow = copy.narrowText();
+  EXPECT_STREQ(narrow, "caf\\U+00E9!");
+  EXPECT_EQ(name.narrowText(), narrow);  // the copies share the record and its narrow form
+  EXPECT_EQ(name.length(), 5);
+  EXPECT_EQ(qvMemAllocationCount(), before);  // nothing converted again
+
+  QvString changed = name;
+  changed.appendWide(u"?");
+  EXPECT_STREQ(changed.narrowText(), "caf\xe9!?");  // made anew from the changed text
+  EXPECT_STREQ(name.narrowText(), "caf\\U+00E9!");
+
+  const QvString wide(u"\u4e2d-x");
+  EXPECT_STREQ(wide.narrowText(), "\\U+4E2D-x");
+  EXPECT_EQ(wide.narrowLength(), 9);
+  EXPECT_EQ(wide.compareNarrow("\\U+4E2D-x"), 0);
+  EXPECT_EQ(QvString("", 0u).narrowText(), std::string());
+}
+
+TEST(WideString, SearchesAndParts) {
+  const QvString text(u"abcabc");
+  EXPECT_EQ(text.findChar(u'c'), 2);
+  EXPECT_EQ(text.findCharFrom(u'a', 1), 3);
+  EXPECT_EQ(text.findCharFrom(u'a', 6), -1);
+  EXPECT_EQ(text.findLastChar(u'b'), 4);
+  EXPECT_EQ(text.findTextFrom(u"bc", 2), 4);
+  EXPECT_EQ(text.findTextFrom(u"bc", 6), -1);
+  EXPECT_EQ(text.findTextFrom(u"", 6), 6);
+  EXPECT_EQ(text.findTextFrom(u"a", 7), -1);
+  EXPECT_EQ(text.findOneOf(u"xc"), 2);
+  EXPECT_EQ(qvCodeThrownBy([&] { text.findCharFrom(u'a', -1); }), 28u);
+  EXPECT_EQ(qvCodeThrownBy([&] { text.findTextFrom(u"a", -5); }), 28u);
+
+  struct Part {
+    const char16_t* text;
+    int start, count;
+    const char16_t* expected;
+  };
+  const Part parts[] = {
+      {u"abcd", 5, 3, u""},   {u"abcdef", 5, 3, u"f"}, {u"abcdef", -2, 2, u"ab"},
+      {u"abcdef", 2, -1, u""}, {u"abcdef", 1, 100, u"bcdef"},
+  };
+  for (const Part& p : parts) EXPECT_EQ(QvString(p.text).substring(p.start, p.count), p.expected);
+  EXPECT_EQ(text.substringFrom(4), u"bc");
+  EXPECT_EQ(text.leftChars(-1), u"");
+  EXPECT_EQ(text.rightChars(2), u"bc");
+  EXPECT_EQ(text.rightChars(99).c_str(), text.c_str());
+  EXPECT_EQ(QvString(u"name.dwg").leadingCharsNotIn(u"./"), u"name");
+}
+
+TEST(WideString, EditsReturnTheirCountsAndClampTheirPositions) {
+  QvString text(u"abab");
+  EXPECT_EQ(text.replaceText(u"ab", u"a"), 2);
+  EXPECT_EQ(text, u"aa");
+  QvString again(u"x--y--");
+  EXPECT_EQ(again.replaceText(u"--", nullptr), 2);
+  EXPECT_EQ(again, u"xy");
+  EXPECT_EQ(again.replaceText(u"", u"z"), 0);
+  EXPECT_EQ(again.replaceChar(u'x', u'x'), 0);
+  EXPECT_EQ(again.insertChar(-4, u'<'), 3);
+  EXPECT_EQ(again.insertText(99, u">>"), 5);
+  EXPECT_EQ(again, u"<xy>>");
+  EXPECT_EQ(again.removeChar(u'>'), 2);
+  EXPECT_EQ(again.deleteChars(-1, 1), 2);
+  EXPECT_EQ(again.deleteChars(1, 50), 1);
+  EXPECT_EQ(again, u"x");
+  EXPECT_EQ(qvCodeThrownBy([&] { again.setCharAt(1, u'y'); }), 28u);
+  EXPECT_EQ(qvCodeThrownBy([&] { again.setCharAt(-1, u'y'); }), 28u);
+  EXPECT_EQ(again, u"x");
+
+  QvString self(u"ab");
+  self.append(self);
+  self.insertText(1, self.c_str() + 2);
+  EXPECT_EQ(self, u"aabbab");
+}
+
+TEST(WideString, TrimmingAndCase) {
+  EXPECT_EQ(QvString(u"  a\t ").trimRightSpaces(), u"  a\t");
+  EXPECT_EQ(QvString(u" \t a").trimLeftSet(u"\t "), u"a");
+  EXPECT_EQ(QvString(u"xxaxx").trimLeftChar(u'x').trimRightChar(u'x'), u"a");
+  EXPECT_EQ(QvString(u"ab").trimRightSet(nullptr), u"ab");
+  EXPECT_EQ(QvString(u"Stra\u00dfe \u00e9t\u00e9 \u0434\u043e\u043c").makeUpper(),
+            u"STRA\u00dfE \u00c9T\u00c9 \u0414\u041e\u041c");
+  EXPECT_EQ(QvString(u"ABC\u00c0").makeLower(), u"abc\u00e0");
+}
+
+TEST(WideString, BuffersKeepTheirTextAndRefuseLengthsOutsideThem) {
+  QvString text(u"abc");
+  const QvString copy = text;
+  char16_t* buffer = text.getBuffer(10);
+  EXPECT_EQ(copy.sharedCount(), 1);  // the writer got its own record
+  EXPECT_EQ(std::u16string(buffer), u"abc");
+  buffer[3] = u'd';
+  buffer[4] = 0;
+  text.releaseBuffer();
+  EXPECT_EQ(text, u"abcd");
+  EXPECT_EQ(qvCodeThrownBy([&] { text.releaseBuffer(11); }), 28u);
+  EXPECT_EQ(text, u"abcd");
+  text.resizeBuffer(2);
+  EXPECT_EQ(text, u"ab");
+  EXPECT_EQ(copy, u"abc");
+}
+
+TEST(WideString, ExhaustedMemoryLeavesTheStringAsItWas) {
+  QvString text(u"abc");
+  const QvString copy = text;
+  for (int skip = 0; skip < 2; ++skip) {
+    QvFailingAllocation fail(skip);
+    EXPECT_EQ(qvCodeThrownBy([&] { text.appendWide(u"def"); }), 9u);
+  }
+  {
+    QvFailingAllocation fail;
+    EXPECT_EQ(qvCodeThrownBy([&] { text.setCharAt(0, u'x'); }), 9u);
+  }
+  {
+    QvFailingAllocation fail;
+    EXPECT_EQ(qvCodeThrownBy([] { QvString(u"new"); }), 9u);
+  }
+  QvString narrow("abc", 0u);
+  {
+    QvFailingAllocation fail;
+    EXPECT_EQ(qvCodeThrownBy([&] { narrow.length(); }), 9u);
+  }
+  EXPECT_EQ(narrow, u"abc");
+  EXPECT_EQ(text, u"abc");
+  EXPECT_EQ(text.sharedCount(), 2);
+}
+
+TEST(WideString, LengthsThatCannotFitAreRefused) {
+  QvString many(u'a', 1 << 20);
+  const std::u16string longer(4096, u'b');
+  // 2^20 replacements of 4096 units would need 2^32 units.
+  EXPECT_EQ(qvCodeThrownBy([&] { many.replaceText(u"a", longer.c_str()); }), 9u);
+  EXPECT_EQ(many.length(), 1 << 20);
+  EXPECT_EQ(many.findChar(u'b'), -1);
+}
+
+TEST(WideFormatter, ConversionsOfTheKitsFormats) {
+  struct Case {
+    const char16_t* format;
+    std::vector<QvFormatArg> args;
+    const char16_t* expected;
+  };
+  const QvString name(u"layer");
+  const Case cases[] = {
+      {u"%d|%5d|%-4d|%03d", {-7, 42, 1, 5}, u"-7|   42|1   |005"},
+      {u"%u %x %X %o", {-1, 255, 255, 8}, u"4294967295 ff FF 10"},
+      {u"%I64d %lld", {std::int64_t(1) << 40, -(std::int64_t(1) << 40)}, u"1099511627776 -1099511627776"},
+      {u"%hd", {70000}, u"4464"},
+      {u"%g %.3f %e", {0.5, 2.0, 1e10}, u"0.5 2.000 1.000000e+10"},
+      {u"%s and %ls", {name, u"\u4e2d"}, u"layer and \u4e2d"},
+      {u"%S|%hs", {"narrow", "x"}, u"narrow|x"},
+      {u"[%6s][%-6s][%.2s]", {u"ab", u"ab", u"abc"}, u"[    ab][ab    ][ab]"},
+      {u"%*d|%.*f", {4, 7, 1, 2.25}, u"   7|2.2"},
+      {u"%c%lc%C", {u'a', u'\u00e9', 'z'}, u"a\u00e9z"},
+      {u"%s", {static_cast<const char16_t*>(nullptr)}, u"(null)"},
+      {u"100%% %n!", {}, u"100% !"},
+      {u"%q", {}, u"q"},
+      {u"end %", {}, u"end "},
+  };
+  for (const Case& c : cases) {
+    QvString out;
+    out.formatArgs(c.format, c.args);
+    EXPECT_EQ(qvText(out), std::u16string(c.expected)) << std::string(c.format, c.format + std::char_traits<char16_t>::length(c.format));
+  }
+  QvString typed;
+  EXPECT_EQ(typed.format(u"%ls=%d", name, 3), u"layer=3");
+}
+
+TEST(WideFormatter, MissingOrMismatchedArgumentsPrintAMarkAndFormattingGoesOn) {
+  struct Case {
+    const char16_t* format;
+    std::vector<QvFormatArg> args;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {u"%d %d", {1}, u"1 <?>"},
+      {u"%s!", {42}, u"<?>!"},
+      {u"%d/%s", {u"text", u"next"}, u"<?>/next"},
+      {u"%g", {3}, u"<?>"},
+      {u"%c", {2.5}, u"<?>"},
+      {u"%*d", {u"w", 5}, u"5"},
+  };
+  for (const Case& c : cases) {
+    QvString out;
+    out.formatArgs(c.format, c.args);
+    EXPECT_EQ(qvText(out), std::u16string(c.expected));
+  }
+}
+
+TEST(WideFormatter, HostileWidthsAreLimited) {
+  QvString out;
+  out.format(u"%*d|%.999999999f", 2000000000, 1, 0.5);
+  EXPECT_LE(out.length(), 2 * kQvFormatMaxWidth + 8);
+  EXPECT_EQ(out.charAt(out.length() - 1), u'0');
+}
+
+TEST(WideFormatter, TheSizeEstimateOfTheKitsRule) {
+  const QvFormatArg none[] = {0};
+  const QvFormatArg real[] = {1.5};
+  const QvFormatArg big[] = {std::int64_t(1) << 40};
+  const QvFormatArg text[] = {u"abcdef"};
+  const QvFormatArg nothing[] = {static_cast<const char16_t*>(nullptr)};
+  EXPECT_EQ(qvFormatEstimate(u"%.2f", real), 321u);
+  EXPECT_EQ(qvFormatEstimate(u"%I64d", big), 32u);
+  EXPECT_EQ(qvFormatEstimate(u"%%", QvFormatArgs()), 2u);
+  EXPECT_EQ(qvFormatEstimate(u"abcde", QvFormatArgs()), 10u);
+  EXPECT_EQ(qvFormatEstimate("abcde", QvFormatArgs()), 5u);
+  EXPECT_EQ(qvFormatEstimate(u"%s", nothing), 6u);
+  EXPECT_EQ(qvFormatEstimate(u"%.3s|%10s", std::vector<QvFormatArg>{u"abcdef", u"ab"}), 2u + 3u + 10u);
+  EXPECT_EQ(qvFormatEstimate(u"%ls", text), 6u);
+  EXPECT_EQ(qvFormatEstimate(u"%#x", none), 34u);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// QvString: the kit's text value, UTF-16. Copies share one counted record until one of them is
+// written (copy on write). Besides the wide text a record can cache a narrow form: a string
+// made from narrow text keeps only that form until its wide text is first read, and a string
+// asked for narrow text makes the form once and keeps it until the wide text changes.
+//
+// Positions are checked: a negative search start, or a setCharAt index outside the text,
+// throws code 28 ("Invalid index"); other ranges are clipped as each operation says. Sizes
+// that do not fit and exhausted memory throw code 9 ("Out of memory"). In every failure the
+// string is left as it was.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/rx/ansi_string.h"
+#include "kit/rx/format_arg.h"
+
+struct QvStringData;
+extern QvStringData qvEmptyStringData;
+
+class QvString {
+ public:
+  constexpr QvString() : data_(&qvEmptyStringData) {}
+  // null or "" gives the empty string.
+  QvString(const char16_t* text);
+  // count units of text; 0 gives the empty string.
+  QvString(const char16_t* text, int count);
+  // ch repeated count times.
+  QvString(char16_t ch, int count);
+  // Narrow text read in codePage, widened on first use (null gives the empty string).
+  QvString(const char* text, QvCodePageId codePage);
+  QvString(const char* bytes, int count, QvCodePageId codePage);
+  // Shares narrow (its code-page word decides the widening); an empty one gives "".
+  explicit QvString(const QvAnsiString& narrow);
+  QvString(const QvString& other);
+  QvString(QvString&& other) noexcept;
+  QvString& operator=(const QvString& other);
+  QvString& operator=(QvString&& other) noexcept;
+  ~QvString();
+
+  QvString& assignWide(const char16_t* text);
+  QvString& assignChar(char16_t ch);
+  // Narrow text in the running thread's code page.
+  QvString& assignNarrowText(const char* text);
+  QvString& assignNarrow(const QvAnsiString& narrow);
+  void makeEmpty();
+
+  // Reading.
+  int length() const;
+  int capacity() const;
+  bool isEmpty() const { return length() == 0; }
+  // The zero-terminated wide text (made from the narrow form first when needed).
+  const char16_t* c_str() const;
+  // The unit at i; 28 when i is outside the text.
+  char16_t charAt(int i) const;
+  // Strings sharing the record (-1 for the shared empty record).
+  std::int32_t sharedCount() const;
+  // Makes the wide text of a string that holds only its narrow form.
+  void syncWide() const;
+  // The narrow form in the running thread's code page, made once and kept; "" when empty.
+  const char* narrowText() const;
+  int narrowLength() const;
+  // The narrow form for codePage, as QvAnsiString(const QvString&, QvCodePageId) gives it.
+  QvAnsiString narrowForm(QvCodePageId codePage) const;
+  // Compares the narrow form with text byte by byte: -1, 0 or 1.
+  int compareNarrow(const char* text) const;
+  // Ordinal comparison of the wide texts: -1, 0 or 1.
+  int compare(const char16_t* text) const;
+
+  // Searches: the index found, or -1. Forward searches stop at the first 0 unit.
+  int findChar(char16_t ch) const { return findCharFrom(ch, 0); }
+  int findCharFrom(char16_t ch, int start) const;
+  int findLastChar(char16_t ch) const;
+  int findText(const char16_t* text) const { return findTextFrom(text, 0); }
+  // start equal to the length searches an empty tail.
+  int findTextFrom(const char16_t* text, int start) const;
+  int findOneOf(const char16_t* set) const;
+
+  // Parts: negative start and count count as 0, count is clipped, the whole text shares the
+  // record.
+  QvString substring(int start, int count) const;
+  QvString substringFrom(int start) const;
+  QvString leftChars(int count) const;
+  QvString rightChars(int count) const;
+  QvString leadingCharsNotIn(const char16_t* set) const;
+
+  // Writing.
+  QvString& append(const QvString& other);
+  QvString& appendWide(const char16_t* text);
+  QvString& appendChar(char16_t ch);
+  QvString& appendNarrowText(const char* text);
+  // Index clamped to 0..length; the new length.
+  int insertChar(int index, char16_t ch);
+  int insertText(int index, const char16_t* text);
+  // Removes count units from index (clipped); the new length.
+  int deleteChars(int index, int count);
+  // Replace or remove every occurrence; the number replaced or removed.
+  int replaceChar(char16_t oldChar, char16_t newChar);
+  int replaceText(const char16_t* oldText, const char16_t* newText);
+  int removeChar(char16_t ch);
+  // Trimming (only unit 32 is a blank) and case mapping stop at the first 0 unit.
+  QvString& trimRightSpaces();
+  QvString& trimLeftSpaces();
+  QvString& trimRightChar(char16_t ch);
+  QvString& trimLeftChar(char16_t ch);
+  QvString& trimRightSet(const char16_t* set);
+  QvString& trimLeftSet(const char16_t* set);
+  QvString& makeUpper();
+  QvString& makeLower();
+  // Replaces the unit at index; the index. 28 when index is outside the text.
+  int setCharAt(int index, char16_t ch);
+  // A writable buffer with room for at least count units, the text kept.
+  char16_t* getBuffer(int count);
+  // Ends getBuffer: the length becomes count (the first 0 unit for -1). 28 when count lies
+  // outside the buffer.
+  void releaseBuffer(int count = -1);
+  char16_t* resizeBuffer(int count);
+
+  // printf-style formatting with typed arguments (see kit/rx/formatter.h).
+  template <class... Args>
+  QvString& format(const char16_t* formatText, const Args&... args) {
+    const QvFormatArg list[] = {QvFormatArg(args)..., QvFormatArg(0)};
+    return formatArgs(formatText, QvFormatArgs(list, sizeof...(Args)));
+  }
+  QvString& formatArgs(const char16_t* formatText, QvFormatArgs args);
+
+ private:
+  explicit QvString(QvStringData* data) : data_(data) {}
+  void replaceUnits(const char16_t* units, std::int64_t count);
+  void prepareWrite();
+  void appendUnits(const char16_t* units, std::int64_t count);
+  int insertUnits(int index, const char16_t* units, int count);
+  void setLength(int length);
+  void cutTo(int newLength);
+  void dropFront(int count);
+  template <class Test>
+  QvString& trimRightWhere(Test test);
+  template <class Test>
+  QvString& trimLeftWhere(Test test);
+  template <class Map>
+  QvString& mapUnits(Map map);
+
+  QvStringData* data_;
+};
+
+// A new string of both operands' combined length.
+QvString qvConcat(const QvString& a, const QvString& b);
+QvString qvConcat(const QvString& a, const char16_t* b);
+QvString qvConcat(const char16_t* a, const QvString& b);
+QvString qvConcat(const QvString& a, char16_t b);
+
+bool operator==(const QvString& a, const QvString& b);
+bool operator==(const QvString& a, const char16_t* b);
+
+// The program-wide empty string.
+extern const QvString qvEmptyString;
