@@ -8,11 +8,13 @@
 # Rules:
 # - a header in F/detail/ is included only from inside F (its sources, tests and fuzz targets);
 # - the sources of each library folder (tests and fuzz targets apart) include only the
-#   folders listed for it below: the toolkit never includes the kit or the front end, the kit
-#   never includes the toolkit or the front end, the front end reaches the toolkit only
-#   through toolkit/session/ and the device procedure header, and only the front end's kit
-#   binding (frontend/convert/kit_resave.*) includes kit/. The programs in tools/ and bench/
-#   stand above every library and may include any of them.
+#   folders listed for it below: the toolkit never includes the kit or the front end, the front
+#   end reaches the toolkit only through toolkit/session/ and the device procedure header, and
+#   only the front end's kit binding (frontend/convert/kit_resave.*) includes kit/. The programs
+#   in tools/ and bench/ stand above every library and may include any of them;
+# - the kit has one row per library folder (a folder nested in another row's folder is checked
+#   by its own row only), and every kit folder holding sources needs its row;
+# - nothing under kit/, its tests and fuzz targets included, includes toolkit/ or frontend/.
 set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
@@ -30,7 +32,7 @@ declare -A allowed=(
   [toolkit/text]="toolkit/core/ toolkit/codec/"
   [toolkit/render]="toolkit/core/ toolkit/codec/ toolkit/clip/ toolkit/text/"
   [toolkit/session]="toolkit/core/ toolkit/codec/ toolkit/dwg/ toolkit/dxf/ toolkit/clip/ toolkit/text/ toolkit/render/"
-  [kit]=""
+  [kit/rx]=""
   [frontend/platform]=""
   [frontend/settings]="frontend/platform/"
   [frontend/files]="frontend/platform/ frontend/settings/"
@@ -63,15 +65,37 @@ detail=$(includes . | sed 's#^\./##' |
                     if (i > 0 && index($1, substr(t, 1, i)) != 1) print }')
 [ -n "$detail" ] && report "headers of a detail/ folder included from outside their folder:" <<<"$detail"
 
+# The rows of the folders nested in folder, as a pattern of path starts ("^(a/|b/)"), or a
+# pattern that matches nothing.
+nested_rows() {
+  local other list=""
+  for other in "${!allowed[@]}"; do
+    [[ $other == "$1"/* ]] && list+="${list:+|}$other/"
+  done
+  echo "^(${list:-\$^})"
+}
+
 # Each library folder's sources include only what its row allows.
 project='#[[:space:]]*include[[:space:]]*"(toolkit|kit|frontend|tools|bench)/'
 for folder in "${!allowed[@]}"; do
   [ -d "$folder" ] || continue
   pattern=$(tr ' ' '\n' <<<"$folder/ ${allowed[$folder]}" | grep -v '^$' | sed 's/[.]/\\./g' | paste -sd'|')
-  wrong=$(includes "$folder" | grep -vE "^$folder/(.*/)?(tests|fuzz)/" | grep -E "$project" |
+  wrong=$(includes "$folder" | grep -vE "^$folder/(.*/)?(tests|fuzz)/" | grep -vE "$(nested_rows "$folder")" |
+          grep -E "$project" |
           grep -vE "#[[:space:]]*include[[:space:]]*\"($pattern)" |
           grep -vE "${kit_binding}[0-9]+:#[[:space:]]*include[[:space:]]*\"kit/")
   [ -n "$wrong" ] && report "$folder includes beyond what it may ($folder/ ${allowed[$folder]}):" <<<"$wrong"
 done
+
+# Kit folders holding sources without a row of their own.
+if [ -d kit ]; then
+  untabled=$(find kit -type f \( -name '*.h' -o -name '*.cpp' \) -not -path '*/tests/*' \
+               -not -path '*/fuzz/*' -printf '%h\n' | sort -u |
+             while read -r dir; do [ -n "${allowed[$dir]+set}" ] || echo "$dir"; done)
+  [ -n "$untabled" ] && report "kit folders without a row in the layering table:" <<<"$untabled"
+  # The kit stands apart from the toolkit and the front end, tests and fuzz targets included.
+  foreign=$(includes kit | grep -E '#[[:space:]]*include[[:space:]]*"(toolkit|frontend)/')
+  [ -n "$foreign" ] && report "kit sources including the toolkit or the front end:" <<<"$foreign"
+fi
 
 exit $status
