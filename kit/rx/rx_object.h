@@ -17,6 +17,8 @@
 
 class QvRxClass;
 class QvRxObjectPtr;
+template <class T>
+class QvSmartPtr;
 
 class QvRxObject {
  public:
@@ -71,6 +73,11 @@ class QvRxObjectImpl : public T {
   explicit QvRxObjectImpl(Args&&... args) : T(std::forward<Args>(args)...) {
     count_.exchange(1);
   }
+  // A new object handed out as its interface I, holding its one reference.
+  template <class... Args>
+  static QvSmartPtr<I> createObject(Args&&... args) {
+    return QvSmartPtr<I>::adopt(new QvRxObjectImpl(std::forward<Args>(args)...));
+  }
   void addReference() override { count_.fetch_add(1); }
   void releaseReference() override {
     if (count_.fetch_sub(1) == 1) delete this;
@@ -96,20 +103,55 @@ class QvStaticRxObject : public T {
   long referenceCount() const override { return 1; }
 };
 
-// Owning pointer to any kit object: construction from a raw pointer and copying add a
-// reference, destruction and reassignment release one. Null is allowed everywhere.
-class QvRxObjectPtr {
+// What both owning pointers share: holding one reference to a T (or null), copying adds one,
+// destruction and reassignment release it.
+template <class T>
+class QvCountedPtr {
  public:
-  QvRxObjectPtr() = default;
-  QvRxObjectPtr(std::nullptr_t) {}
-  QvRxObjectPtr(const QvRxObject* object) : object_(const_cast<QvRxObject*>(object)) { add(); }
-  QvRxObjectPtr(const QvRxObjectPtr& other) : object_(other.object_) { add(); }
-  QvRxObjectPtr(QvRxObjectPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-  QvRxObjectPtr& operator=(QvRxObjectPtr other) noexcept {
+  QvCountedPtr(const QvCountedPtr& other) : object_(other.object_) { add(); }
+  QvCountedPtr(QvCountedPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+  QvCountedPtr& operator=(const QvCountedPtr& other) {
+    QvCountedPtr copy(other);
+    std::swap(object_, copy.object_);
+    return *this;
+  }
+  QvCountedPtr& operator=(QvCountedPtr&& other) noexcept {
     std::swap(object_, other.object_);
     return *this;
   }
-  ~QvRxObjectPtr() { release(); }
+  ~QvCountedPtr() { release(); }
+
+  // Hands the held reference to the caller and leaves null.
+  T* detach() { return std::exchange(object_, nullptr); }
+  void release() {
+    if (T* held = std::exchange(object_, nullptr)) held->releaseReference();
+  }
+  T* get() const { return object_; }
+  T* operator->() const { return object_; }
+  T& operator*() const { return *object_; }
+  bool isNull() const { return object_ == nullptr; }
+  explicit operator bool() const { return object_ != nullptr; }
+
+ protected:
+  QvCountedPtr() = default;
+  // Holds object; adds a reference unless the object already holds one for this pointer.
+  QvCountedPtr(T* object, bool addReference) : object_(object) {
+    if (addReference) add();
+  }
+  void add() {
+    if (object_ != nullptr) object_->addReference();
+  }
+  T* object_ = nullptr;
+};
+
+// Owning pointer to any kit object: construction from a raw pointer adds a reference. Null is
+// allowed everywhere.
+class QvRxObjectPtr : public QvCountedPtr<QvRxObject> {
+ public:
+  QvRxObjectPtr() = default;
+  QvRxObjectPtr(std::nullptr_t) {}
+  QvRxObjectPtr(const QvRxObject* object)
+      : QvCountedPtr(const_cast<QvRxObject*>(object), true) {}
 
   // Takes over an object that already holds a reference for this pointer (one just created,
   // or returned by queryProtocol).
@@ -118,23 +160,6 @@ class QvRxObjectPtr {
     pointer.object_ = object;
     return pointer;
   }
-  // Hands the held reference to the caller and leaves null.
-  QvRxObject* detach() { return std::exchange(object_, nullptr); }
-  void release() {
-    if (QvRxObject* held = std::exchange(object_, nullptr)) held->releaseReference();
-  }
-
-  QvRxObject* get() const { return object_; }
-  QvRxObject* operator->() const { return object_; }
-  QvRxObject& operator*() const { return *object_; }
-  bool isNull() const { return object_ == nullptr; }
-  explicit operator bool() const { return object_ != nullptr; }
-
- private:
-  void add() {
-    if (object_ != nullptr) object_->addReference();
-  }
-  QvRxObject* object_ = nullptr;
 };
 
 [[noreturn]] void qvRaiseNotThatKindOfClass(const QvRxClass* objectClass, const QvRxClass* wanted);
@@ -143,21 +168,16 @@ class QvRxObjectPtr {
 // another object it asks that object's queryProtocol for T and throws
 // QvError_NotThatKindOfClass when there is no answer; a null source makes no query.
 template <class T>
-class QvSmartPtr {
+class QvSmartPtr : public QvCountedPtr<T> {
+  using Base = QvCountedPtr<T>;
+
  public:
   QvSmartPtr() = default;
   QvSmartPtr(std::nullptr_t) {}
   // An object whose static type already is T: one reference added, no query.
-  QvSmartPtr(T* object) : object_(object) { add(); }
+  QvSmartPtr(T* object) : Base(object, true) {}
   QvSmartPtr(const QvRxObject* source) { takeAnswer(source, true); }
   QvSmartPtr(const QvRxObjectPtr& source) { takeAnswer(source.get(), true); }
-  QvSmartPtr(const QvSmartPtr& other) : object_(other.object_) { add(); }
-  QvSmartPtr(QvSmartPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-  QvSmartPtr& operator=(QvSmartPtr other) noexcept {
-    std::swap(object_, other.object_);
-    return *this;
-  }
-  ~QvSmartPtr() { release(); }
 
   // The unchecked cast: the same query, null instead of an error.
   static QvSmartPtr cast(const QvRxObject* source) {
@@ -171,30 +191,16 @@ class QvSmartPtr {
     pointer.object_ = object;
     return pointer;
   }
-  T* detach() { return std::exchange(object_, nullptr); }
-  void release() {
-    if (T* held = std::exchange(object_, nullptr)) held->releaseReference();
-  }
-
-  T* get() const { return object_; }
-  T* operator->() const { return object_; }
-  T& operator*() const { return *object_; }
-  bool isNull() const { return object_ == nullptr; }
-  explicit operator bool() const { return object_ != nullptr; }
-  operator QvRxObjectPtr() const { return QvRxObjectPtr(object_); }
+  operator QvRxObjectPtr() const { return QvRxObjectPtr(this->object_); }
 
  private:
-  void add() {
-    if (object_ != nullptr) object_->addReference();
-  }
   void takeAnswer(const QvRxObject* source, bool required) {
     if (source == nullptr) return;
     QvRxObject* answer = source->queryProtocol(T::staticClass());
     if (answer == nullptr && required)
       qvRaiseNotThatKindOfClass(source->runtimeClass(), T::staticClass());
-    object_ = static_cast<T*>(answer);
+    this->object_ = static_cast<T*>(answer);
   }
-  T* object_ = nullptr;
 };
 
 // Shared ownership of objects outside the object model (geometry curves and the like): the

@@ -192,6 +192,23 @@ class QvArray {
     return isEmpty() ? nullptr : data_ + i;
   }
 
+  // Inserts copies of [first, last) before position; the position of the first inserted
+  // element. 28 for a position outside the array, 5 when last is before first. The range may
+  // lie in this array.
+  T* insertRange(const T* position, const T* first, const T* last) {
+    if (!positionInside(position, true)) qvRaise(eQvInvalidIndex);
+    if (std::less<const T*>()(last, first)) qvRaise(eQvInvalidInput);
+    const size_type i = size_type(position - data_);
+    const std::uint64_t count = std::uint64_t(last - first);
+    if (holds(first) || (count != 0 && holds(last - 1))) {
+      const QvArray<T, A> copy = *this;  // keeps the old buffer (and the range) alive
+      insertFrom(i, count, [first](size_type k) -> const T& { return first[k]; });
+    } else {
+      insertFrom(i, count, [first](size_type k) -> const T& { return first[k]; });
+    }
+    return isEmpty() ? nullptr : data_ + i;
+  }
+
   void removeAt(size_type i) {
     checkIndex(i);
     removeRange(i, 1);
@@ -338,27 +355,35 @@ class QvArray {
   }
 
   void insertCopies(size_type i, std::uint64_t count, const T& value) {
+    std::optional<T> held;
+    const T* v = &value;
+    if (holds(v)) v = &held.emplace(value);  // the buffer may move before it is copied
+    insertFrom(i, count, [v](size_type) -> const T& { return *v; });
+  }
+
+  // Inserts count elements before index i, the k-th being source(k); source must stay readable
+  // while the buffer is replaced.
+  template <class Source>
+  void insertFrom(size_type i, std::uint64_t count, Source source) {
     if (count == 0) return;
     const size_type oldLength = length();
     if (oldLength + count > UINT32_MAX) qvRaise(eQvOutOfMemory);
-    std::optional<T> held;
-    const T* v = &value;
-    if (holds(v)) v = &held.emplace(value);
     reallocate(oldLength + count, false);
     const size_type n = size_type(count);
     const size_type tail = oldLength - i;
-    // The slots past the old end are constructed first: from the tail when it reaches them,
-    // else from the value; then the rest of the tail moves up and the value fills the gap.
+    // The slots past the old end are constructed first: from the tail where it reaches them,
+    // else from the source; then the rest of the tail moves up and the source fills the gap.
     const size_type fromTail = std::min(tail, n);
     A::copyConstruct(data_ + oldLength + n - fromTail, data_ + oldLength - fromTail, fromTail);
     try {
-      A::constructCopies(data_ + oldLength, n - fromTail, *v);
+      QvObjectsAllocator<T>::constructEach(data_ + oldLength, n - fromTail,
+                                           [&](T* slot, size_type j) { new (slot) T(source(tail + j)); });
     } catch (...) {
       A::destroy(data_ + oldLength + n - fromTail, fromTail);
       throw;
     }
     A::move(data_ + i + n, data_ + i, tail - fromTail);
-    std::fill_n(data_ + i, fromTail, *v);
+    for (size_type k = 0; k < fromTail; ++k) data_[i + k] = source(k);
     header()->length = oldLength + n;
   }
 

@@ -114,6 +114,11 @@ TEST_F(RxObjectTest, OwningPointersAddAndDropReferences) {
   EXPECT_EQ(first->referenceCount(), 1);
   first = nullptr;
   EXPECT_EQ(probesDestroyed, 2);
+
+  QvSmartPtr<Probe> made = QvRxObjectImpl<Probe>::createObject();
+  EXPECT_EQ(made->referenceCount(), 1);
+  made = nullptr;
+  EXPECT_EQ(probesDestroyed, 3);
 }
 
 TEST_F(RxObjectTest, QueryProtocolAnswersTheOwnClassAndItsAncestorsOnly) {

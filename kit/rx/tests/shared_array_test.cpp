@@ -80,6 +80,10 @@ TEST(SharedArray, AnElementOfTheArrayItselfIsCopiedBeforeTheBufferMoves) {
   plain.resize(5, plain[0]);
   EXPECT_EQ(elementsOf(plain), (std::vector<int>{7, 7, 7, 7, 7}));
 
+  QvArray<int> doubled = arrayOf({1, 2, 3});
+  doubled.insertRange(doubled.begin() + 1, doubled.begin(), doubled.end());
+  EXPECT_EQ(elementsOf(doubled), (std::vector<int>{1, 1, 2, 3, 2, 3}));
+
   QvArray<QvString> names;
   names.append(QvString(u"first"));
   names.append(names[0]);  // full buffer: the value lives in the buffer being replaced
@@ -105,8 +109,10 @@ TEST(SharedArray, IndexAndRangeErrorsLeaveTheArrayUnchanged) {
       {"insertValues elsewhere", [&] { array.insertValues(&other, 1, 0); }},
       {"erase reversed", [&] { array.erase(array.begin() + 2, array.begin() + 1); }},
       {"erase past the end", [&] { array.erase(array.begin(), array.end() + 1); }},
+      {"insertRange outside", [&] { array.insertRange(&other, &other, &other + 1); }},
   };
   for (const auto& [name, call] : calls) EXPECT_EQ(qvCodeThrownBy(call), 28u) << name;
+  EXPECT_EQ(qvCodeThrownBy([&] { array.insertRange(array.end(), array.end(), array.begin()); }), 5u);
   EXPECT_EQ(elementsOf(array), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(array.sharedCount(), 2);
 }
@@ -144,8 +150,25 @@ TEST(SharedArray, ObjectElementsAreConstructedAndReleased) {
     names.insertAt(0, QvString(u"zero"));
     EXPECT_EQ(names[0], u"zero");
     EXPECT_EQ(names[1], u"layer");
+    const QvString more[] = {QvString(u"a"), name};
+    names.insertRange(names.begin() + 1, std::begin(more), std::end(more));
+    EXPECT_EQ(names.length(), 4u);
+    EXPECT_EQ(names[1], u"a");
+    EXPECT_EQ(names[3], u"layer");
   }
   EXPECT_EQ(name.sharedCount(), 1);
+
+  // An array of counted pointers releases its references.
+  struct Counted : QvRxObject {};
+  QvRxObjectPtr object = QvRxObjectPtr::adopt(new QvRxObjectImpl<Counted>());
+  {
+    QvArray<QvRxObjectPtr> pointers;
+    pointers.resize(3, object);
+    QvArray<QvRxObjectPtr> copy = pointers;
+    copy.removeAt(0);
+    EXPECT_EQ(object->referenceCount(), 6);
+  }
+  EXPECT_EQ(object->referenceCount(), 1);
 }
 
 TEST(SharedArray, ExhaustedMemoryAndHugeSizesLeaveTheArrayUnchanged) {
