@@ -15,8 +15,8 @@
 constinit QvEmptyAnsiStorage qvEmptyAnsiStorage{{{-1}, 0, 0, 0}, {}};
 
 char* QvAnsiString::allocate(std::int64_t count) {
-  const auto bytes = qvMemCheckedSize(count < 0 ? 0 : std::uint64_t(count) + 1, 1,
-                                      sizeof(QvAnsiStringHeader));
+  const auto bytes =
+      qvMemCheckedSize(count < 0 ? 0 : std::uint64_t(count) + 1, 1, sizeof(QvAnsiStringHeader));
   if (count < 0 || !bytes) qvRaise(eQvOutOfMemory);
   void* block = qvMemAlloc(*bytes);
   if (block == nullptr) qvRaise(eQvOutOfMemory);
@@ -257,5 +257,6 @@ QvAnsiString& QvAnsiString::formatArgs(const char* formatText, QvFormatArgs args
 }
 
 bool operator==(const QvAnsiString& a, const QvAnsiString& b) {
-  return a.length() == b.length() && std::memcmp(a.c_str(), b.c_str(), std::size_t(a.length())) == 0;
+  return a.length() == b.length() &&
+         std::memcmp(a.c_str(), b.c_str(), std::size_t(a.length())) == 0;
 }

@@ -92,9 +92,7 @@ class QvAnsiString {
   QvAnsiString& formatArgs(const char* formatText, QvFormatArgs args);
 
  private:
-  QvAnsiStringHeader* header() const {
-    return reinterpret_cast<QvAnsiStringHeader*>(data_) - 1;
-  }
+  QvAnsiStringHeader* header() const { return reinterpret_cast<QvAnsiStringHeader*>(data_) - 1; }
   bool onEmptyBuffer() const { return data_ == qvEmptyAnsiStorage.bytes; }
   static char* allocate(std::int64_t count);
   static void release(char* data);

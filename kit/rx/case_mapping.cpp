@@ -12,10 +12,9 @@ struct CaseBlock {
 };
 
 constexpr CaseBlock blocks[] = {
-    {u'a', u'A', 26, 0},
-    {0xE0, 0xC0, 31, 0xF7},    // Latin-1 letters (not the division sign)
-    {0x3B1, 0x391, 25, 0x3C2}, // Greek (final sigma has no upper form of its own)
-    {0x430, 0x410, 32, 0},     // Cyrillic
+    {u'a', u'A', 26, 0},       {0xE0, 0xC0, 31, 0xF7},  // Latin-1 letters (not the division sign)
+    {0x3B1, 0x391, 25, 0x3C2},  // Greek (final sigma has no upper form of its own)
+    {0x430, 0x410, 32, 0},      // Cyrillic
     {0x450, 0x400, 16, 0},
 };
 
@@ -28,7 +27,8 @@ bool inBlock(char16_t unit, char16_t first, const CaseBlock& block) {
 
 char16_t qvUpperCaseUnit(char16_t unit) {
   for (const CaseBlock& block : blocks)
-    if (inBlock(unit, block.lowFirst, block)) return char16_t(unit - block.lowFirst + block.upFirst);
+    if (inBlock(unit, block.lowFirst, block))
+      return char16_t(unit - block.lowFirst + block.upFirst);
   return unit == 0xFF ? char16_t(0x178) : unit;
 }
 

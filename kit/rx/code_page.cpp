@@ -120,7 +120,8 @@ void qvUtf8ToWide(const char* bytes, int count, QvArray<char16_t>& out) {
   for (int at = 0; at < n;) {
     const unsigned b0 = (unsigned char)bytes[at];
     if ((b0 & 0xE0) == 0xE0 && continuation(at + 1) && continuation(at + 2)) {
-      text += char16_t(((b0 & 0x0F) << 12) | ((bytes[at + 1] & 0x3F) << 6) | (bytes[at + 2] & 0x3F));
+      text +=
+          char16_t(((b0 & 0x0F) << 12) | ((bytes[at + 1] & 0x3F) << 6) | (bytes[at + 2] & 0x3F));
       at += 3;
     } else if ((b0 & 0xC0) == 0xC0 && continuation(at + 1)) {
       text += char16_t(((b0 & 0x1F) << 6) | (bytes[at + 1] & 0x3F));

@@ -15,7 +15,8 @@ using QvCodePageId = std::uint32_t;
 
 inline constexpr QvCodePageId kQvCodePageUndefined = 0;
 inline constexpr QvCodePageId kQvCodePageAnsi1252 = 30;
-inline constexpr QvCodePageId kQvCodePageThreadAnsi = 45;  // "cnt": the running thread's ANSI code page
+inline constexpr QvCodePageId kQvCodePageThreadAnsi =
+    45;  // "cnt": the running thread's ANSI code page
 
 // One multibyte code (lead byte in the high 8 bits for two bytes) as a UTF-16 unit: result 0
 // and the unit, or 297 "Codepage not found".

@@ -14,7 +14,9 @@ QvErrorContext* newContext(Args&&... args) {
   return new (std::nothrow) QvRxObjectImpl<Context>(std::forward<Args>(args)...);
 }
 
-QvString classNameOf(const QvRxClass* cls) { return cls == nullptr ? QvString() : cls->className(); }
+QvString classNameOf(const QvRxClass* cls) {
+  return cls == nullptr ? QvString() : cls->className();
+}
 
 }  // namespace
 
@@ -79,9 +81,8 @@ void QvError::setPreviousError(const QvError& other) {
 
 QvError_NotThatKindOfClass::QvError_NotThatKindOfClass(const QvRxClass* objectClass,
                                                        const QvRxClass* askedClass)
-    : QvError(eQvNotThatKindOfClass,
-              newContext<QvError_NotThatKindOfClassContext>(classNameOf(objectClass),
-                                                            classNameOf(askedClass))) {}
+    : QvError(eQvNotThatKindOfClass, newContext<QvError_NotThatKindOfClassContext>(
+                                         classNameOf(objectClass), classNameOf(askedClass))) {}
 
 QvError_FileException::QvError_FileException(QvResultCode code, const QvString& fileName)
     : QvError(code, newContext<QvFileExceptionContext>(code, fileName)) {}

@@ -11,7 +11,8 @@
 
 QvFormatArg::QvFormatArg(const QvString& text) : kind_(Kind::WideText), wide_(text.c_str()) {}
 
-QvFormatArg::QvFormatArg(const QvAnsiString& text) : kind_(Kind::NarrowText), narrow_(text.c_str()) {}
+QvFormatArg::QvFormatArg(const QvAnsiString& text)
+    : kind_(Kind::NarrowText), narrow_(text.c_str()) {}
 
 namespace {
 
@@ -99,7 +100,9 @@ Conversion parseConversion(const C*& p, ArgCursor& args) {
   return conversion;
 }
 
-bool isIntegerLetter(char c) { return std::string_view("diouxXp").find(c) != std::string_view::npos; }
+bool isIntegerLetter(char c) {
+  return std::string_view("diouxXp").find(c) != std::string_view::npos;
+}
 bool isRealLetter(char c) { return std::string_view("eEfgGaA").find(c) != std::string_view::npos; }
 bool isTextLetter(char c) { return c == 's' || c == 'S'; }
 bool isCharLetter(char c) { return c == 'c' || c == 'C'; }
@@ -114,7 +117,8 @@ template <>
 std::u16string textOf<char16_t>(const QvFormatArg& arg) {
   if (arg.kind() == Kind::WideText) return arg.wideText() ? arg.wideText() : u"(null)";
   if (arg.narrowText() == nullptr) return u"(null)";
-  return qvMultiByteToWideText(kQvCodePageThreadAnsi, arg.narrowText(), qvTextLength(arg.narrowText()));
+  return qvMultiByteToWideText(kQvCodePageThreadAnsi, arg.narrowText(),
+                               qvTextLength(arg.narrowText()));
 }
 
 template <>
@@ -193,7 +197,8 @@ std::basic_string<C> convert(const Conversion& conversion, ArgCursor& args) {
     return widen<C>(printInteger(conversion, arg->integer()));
   if (arg != nullptr && isRealLetter(letter) && kind == Kind::Real)
     return widen<C>(printNumber(conversion, "", arg->real()));
-  if (arg != nullptr && isTextLetter(letter) && (kind == Kind::WideText || kind == Kind::NarrowText))
+  if (arg != nullptr && isTextLetter(letter) &&
+      (kind == Kind::WideText || kind == Kind::NarrowText))
     return fitted(textOf<C>(*arg), conversion);
   if (arg != nullptr && isCharLetter(letter) && (kind == Kind::Character || kind == Kind::Integer))
     return fitted(characterOf<C>(arg->integer()), Conversion{conversion.flags, conversion.width});
@@ -281,7 +286,9 @@ std::u16string qvFormatWide(const char16_t* format, QvFormatArgs args) {
   return formatText(format, args);
 }
 
-std::string qvFormatNarrow(const char* format, QvFormatArgs args) { return formatText(format, args); }
+std::string qvFormatNarrow(const char* format, QvFormatArgs args) {
+  return formatText(format, args);
+}
 
 std::size_t qvFormatEstimate(const char16_t* format, QvFormatArgs args) {
   return estimateText(format, args);

@@ -20,6 +20,6 @@ enum : QvResultCode {
   eQvCodepageNotFound = 297,
   eQvExtendedError = 312,
   eQvLastResultCode = 448,
-  eQvCastFailedText = 786,   // "Object of class %ls can't be cast to %ls."
-  eQvMessageCount = 815,     // entries of the message table
+  eQvCastFailedText = 786,  // "Object of class %ls can't be cast to %ls."
+  eQvMessageCount = 815,    // entries of the message table
 };

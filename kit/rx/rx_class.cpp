@@ -38,7 +38,8 @@ QvRxClassProtocolExtImpl::~QvRxClassProtocolExtImpl() {
   }
 }
 
-QvRxClassProtocolExtImpl::Node* QvRxClassProtocolExtImpl::findNode(const QvRxClass* protocol) const {
+QvRxClassProtocolExtImpl::Node* QvRxClassProtocolExtImpl::findNode(
+    const QvRxClass* protocol) const {
   for (Node* node = head_; node != nullptr; node = node->next)
     if (node->protocol.get() == protocol) return node;
   return nullptr;

@@ -150,8 +150,7 @@ class QvRxObjectPtr : public QvCountedPtr<QvRxObject> {
  public:
   QvRxObjectPtr() = default;
   QvRxObjectPtr(std::nullptr_t) {}
-  QvRxObjectPtr(const QvRxObject* object)
-      : QvCountedPtr(const_cast<QvRxObject*>(object), true) {}
+  QvRxObjectPtr(const QvRxObject* object) : QvCountedPtr(const_cast<QvRxObject*>(object), true) {}
 
   // Takes over an object that already holds a reference for this pointer (one just created,
   // or returned by queryProtocol).

@@ -7,6 +7,7 @@ std::uint64_t qvArrayGrownCapacity(std::uint64_t n, std::int32_t growBy, std::ui
     const std::uint64_t step = std::uint64_t(growBy);
     return step * ((n + step - 1) / step);
   }
-  const std::uint64_t grown = length + std::uint64_t(length) * std::uint64_t(-std::int64_t(growBy)) / 100;
+  const std::uint64_t grown =
+      length + std::uint64_t(length) * std::uint64_t(-std::int64_t(growBy)) / 100;
   return grown < n ? n : grown;
 }

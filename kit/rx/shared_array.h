@@ -98,8 +98,8 @@ struct QvObjectsAllocator {
 };
 
 template <class T>
-using QvDefaultAllocator = std::conditional_t<std::is_trivially_copyable_v<T>,
-                                              QvMemoryAllocator<T>, QvObjectsAllocator<T>>;
+using QvDefaultAllocator = std::conditional_t<std::is_trivially_copyable_v<T>, QvMemoryAllocator<T>,
+                                              QvObjectsAllocator<T>>;
 
 template <class T, class A = QvDefaultAllocator<T>>
 class QvArray {
@@ -222,8 +222,7 @@ class QvArray {
   // Removes [from, to); the position of the element now at from. 28 when from is outside the
   // array or to is before from or past the end.
   T* erase(const T* from, const T* to) {
-    if (!positionInside(from, true) || !positionInside(to, true) ||
-        std::less<const T*>()(to, from))
+    if (!positionInside(from, true) || !positionInside(to, true) || std::less<const T*>()(to, from))
       qvRaise(eQvInvalidIndex);
     const size_type i = size_type(from - data_);
     removeRange(i, size_type(to - from));
@@ -376,8 +375,9 @@ class QvArray {
     const size_type fromTail = std::min(tail, n);
     A::copyConstruct(data_ + oldLength + n - fromTail, data_ + oldLength - fromTail, fromTail);
     try {
-      QvObjectsAllocator<T>::constructEach(data_ + oldLength, n - fromTail,
-                                           [&](T* slot, size_type j) { new (slot) T(source(tail + j)); });
+      QvObjectsAllocator<T>::constructEach(
+          data_ + oldLength, n - fromTail,
+          [&](T* slot, size_type j) { new (slot) T(source(tail + j)); });
     } catch (...) {
       A::destroy(data_ + oldLength + n - fromTail, fromTail);
       throw;

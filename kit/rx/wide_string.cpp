@@ -50,8 +50,8 @@ QvStringData* newRecordWith(char16_t* text, std::int32_t count, const QvAnsiStri
     qvMemFree(text);
     qvRaise(eQvOutOfMemory);
   }
-  return new (block) QvStringData{
-      {1}, count, count, text, narrow ? *narrow : QvAnsiString(), narrow != nullptr};
+  return new (block)
+      QvStringData{{1}, count, count, text, narrow ? *narrow : QvAnsiString(), narrow != nullptr};
 }
 
 // A private record of count units (terminated at count, contents not set).
@@ -206,7 +206,8 @@ std::int32_t QvString::sharedCount() const { return data_->refCount.load(); }
 const char* QvString::narrowText() const {
   if (data_->hasNarrow) return data_->narrowCache.c_str();
   if (length() == 0) return "";
-  const std::string bytes = qvWideToMultiByteText(kQvCodePageThreadAnsi, data_->wideText, data_->length);
+  const std::string bytes =
+      qvWideToMultiByteText(kQvCodePageThreadAnsi, data_->wideText, data_->length);
   if (bytes.size() > std::size_t(INT32_MAX - 1)) qvRaise(eQvOutOfMemory);
   data_->narrowCache = QvAnsiString(bytes.data(), int(bytes.size()));
   data_->hasNarrow = true;
@@ -565,8 +566,9 @@ QvString qvConcat(const char16_t* a, const QvString& b) { return QvString(a).app
 QvString qvConcat(const QvString& a, char16_t b) { return QvString(a).appendChar(b); }
 
 bool operator==(const QvString& a, const QvString& b) {
-  return a.length() == b.length() &&
-         std::equal(a.c_str(), a.c_str() + a.length(), b.c_str());
+  return a.length() == b.length() && std::equal(a.c_str(), a.c_str() + a.length(), b.c_str());
 }
 
-bool operator==(const QvString& a, const char16_t* b) { return a.compare(b) == 0 && a.length() == qvTextLength(b); }
+bool operator==(const QvString& a, const char16_t* b) {
+  return a.compare(b) == 0 && a.length() == qvTextLength(b);
+}

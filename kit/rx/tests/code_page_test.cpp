@@ -16,7 +16,9 @@ TEST(CodePages, UnitsACodePageLacksTravelAsEscapes) {
   QvArray<char> bytes;
   const std::u16string text = u"\u4e2d\u00e9a";
   qvWideToMultiByte(30, text.c_str(), int(text.size()), bytes);
-  EXPECT_EQ(bytesOf(bytes), std::string("\\U+4E2D\xe9" "a") + '\0');
+  EXPECT_EQ(bytesOf(bytes), std::string("\\U+4E2D\xe9"
+                                        "a") +
+                                '\0');
 
   QvArray<char16_t> units;
   for (const char* escaped : {"\\U+4E2D\xe9", "\\u+4e2d\xe9"}) {
@@ -27,7 +29,10 @@ TEST(CodePages, UnitsACodePageLacksTravelAsEscapes) {
   qvMultiByteToWide(0, "\\M+182A0", 8, units);
   EXPECT_EQ(wideOf(units), std::u16string(u"\\M+182A0") + u'\0');
   // Ids past the table convert as id 0; a byte count stops before a 0 byte.
-  qvMultiByteToWide(99, "\xff" "b\0c", 4, units);
+  qvMultiByteToWide(99,
+                    "\xff"
+                    "b\0c",
+                    4, units);
   EXPECT_EQ(wideOf(units), std::u16string(u"\u00ffb") + u'\0');
   qvMultiByteToWide(30, "\\U+12", 5, units);  // a cut escape is plain text
   EXPECT_EQ(wideOf(units), std::u16string(u"\\U+12") + u'\0');

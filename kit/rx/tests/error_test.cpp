@@ -48,7 +48,8 @@ TEST(Errors, CausesChainNearestFirstAndCopiesShareTheChain) {
   middle.setPreviousError(QvError_FileNotFound(QvString(u"a.dwg")));
   outer.setPreviousError(middle);
   const char16_t* expected =
-      u"File write error\n Previous error: Can't open file\n Previous error: File not found: \"a.dwg\"";
+      u"File write error\n Previous error: Can't open file\n Previous error: File not found: "
+      u"\"a.dwg\"";
   EXPECT_EQ(outer.description(), expected);
   EXPECT_EQ(copy.description(), expected);
 

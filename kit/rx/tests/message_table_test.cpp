@@ -30,7 +30,8 @@ TEST(MessageTable, SampledRowsAreTheTextsByteForByte) {
 }
 
 TEST(MessageTable, HoldsExactly815EntriesAndPaddedRowsKeepTheirBlanks) {
-  for (QvResultCode code = 0; code < 815; ++code) ASSERT_NE(qvMessageTableEntry(code), nullptr) << code;
+  for (QvResultCode code = 0; code < 815; ++code)
+    ASSERT_NE(qvMessageTableEntry(code), nullptr) << code;
   EXPECT_EQ(qvMessageTableEntry(815), nullptr);
   EXPECT_EQ(qvMessageTableEntry(0xFFFFFFFFu), nullptr);
   // Rows 344 to 391 are padded with blanks to fixed widths (27 units up to 364, then 31).
@@ -47,7 +48,8 @@ TEST(MessageTable, FormatsEntriesWithTheirArgumentsAndNamesUnknownCodes) {
   const QvFormatArg page[] = {3};
   EXPECT_EQ(qvFormatMessageFromTable(449, page), u"Layout 3");
   const QvFormatArg names[] = {u"AcDbLine", u"AcDbCircle"};
-  EXPECT_EQ(qvFormatMessageFromTable(786, names), u"Object of class AcDbLine can't be cast to AcDbCircle.");
+  EXPECT_EQ(qvFormatMessageFromTable(786, names),
+            u"Object of class AcDbLine can't be cast to AcDbCircle.");
   EXPECT_EQ(qvFormatMessageFromTable(815), u"Unknown message (code: 815)");
   // A format text given fewer arguments than it asks for never reads beyond them.
   EXPECT_EQ(qvFormatMessageFromTable(786), u"Object of class <?> can't be cast to <?>.");

@@ -123,7 +123,8 @@ TEST_F(RxObjectTest, OwningPointersAddAndDropReferences) {
 
 TEST_F(RxObjectTest, QueryProtocolAnswersTheOwnClassAndItsAncestorsOnly) {
   QvSmartPtr<Copyable> copyable = QvSmartPtr<Copyable>::adopt(new QvRxObjectImpl<Copyable>());
-  for (const QvRxClass* cls : {Copyable::staticClass(), Probe::staticClass(), QvRxObject::staticClass()}) {
+  for (const QvRxClass* cls :
+       {Copyable::staticClass(), Probe::staticClass(), QvRxObject::staticClass()}) {
     QvRxObjectPtr answer = QvRxObjectPtr::adopt(copyable->queryProtocol(cls));
     EXPECT_EQ(answer.get(), copyable.get());
     EXPECT_EQ(copyable->referenceCount(), 2);

@@ -112,7 +112,8 @@ TEST(SharedArray, IndexAndRangeErrorsLeaveTheArrayUnchanged) {
       {"insertRange outside", [&] { array.insertRange(&other, &other, &other + 1); }},
   };
   for (const auto& [name, call] : calls) EXPECT_EQ(qvCodeThrownBy(call), 28u) << name;
-  EXPECT_EQ(qvCodeThrownBy([&] { array.insertRange(array.end(), array.end(), array.begin()); }), 5u);
+  EXPECT_EQ(qvCodeThrownBy([&] { array.insertRange(array.end(), array.end(), array.begin()); }),
+            5u);
   EXPECT_EQ(elementsOf(array), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(array.sharedCount(), 2);
 }

@@ -88,7 +88,7 @@ TEST(WideString, SearchesAndParts) {
     const char16_t* expected;
   };
   const Part parts[] = {
-      {u"abcd", 5, 3, u""},   {u"abcdef", 5, 3, u"f"}, {u"abcdef", -2, 2, u"ab"},
+      {u"abcd", 5, 3, u""},    {u"abcdef", 5, 3, u"f"},       {u"abcdef", -2, 2, u"ab"},
       {u"abcdef", 2, -1, u""}, {u"abcdef", 1, 100, u"bcdef"},
   };
   for (const Part& p : parts) EXPECT_EQ(QvString(p.text).substring(p.start, p.count), p.expected);
@@ -196,7 +196,9 @@ TEST(WideFormatter, ConversionsOfTheKitsFormats) {
   const Case cases[] = {
       {u"%d|%5d|%-4d|%03d", {-7, 42, 1, 5}, u"-7|   42|1   |005"},
       {u"%u %x %X %o", {-1, 255, 255, 8}, u"4294967295 ff FF 10"},
-      {u"%I64d %lld", {std::int64_t(1) << 40, -(std::int64_t(1) << 40)}, u"1099511627776 -1099511627776"},
+      {u"%I64d %lld",
+       {std::int64_t(1) << 40, -(std::int64_t(1) << 40)},
+       u"1099511627776 -1099511627776"},
       {u"%hd", {70000}, u"4464"},
       {u"%g %.3f %e", {0.5, 2.0, 1e10}, u"0.5 2.000 1.000000e+10"},
       {u"%s and %ls", {name, u"\u4e2d"}, u"layer and \u4e2d"},
@@ -212,7 +214,8 @@ TEST(WideFormatter, ConversionsOfTheKitsFormats) {
   for (const Case& c : cases) {
     QvString out;
     out.formatArgs(c.format, c.args);
-    EXPECT_EQ(qvText(out), std::u16string(c.expected)) << std::string(c.format, c.format + std::char_traits<char16_t>::length(c.format));
+    EXPECT_EQ(qvText(out), std::u16string(c.expected))
+        << std::string(c.format, c.format + std::char_traits<char16_t>::length(c.format));
   }
   QvString typed;
   EXPECT_EQ(typed.format(u"%ls=%d", name, 3), u"layer=3");
@@ -258,7 +261,8 @@ TEST(WideFormatter, TheSizeEstimateOfTheKitsRule) {
   EXPECT_EQ(qvFormatEstimate(u"abcde", QvFormatArgs()), 10u);
   EXPECT_EQ(qvFormatEstimate("abcde", QvFormatArgs()), 5u);
   EXPECT_EQ(qvFormatEstimate(u"%s", nothing), 6u);
-  EXPECT_EQ(qvFormatEstimate(u"%.3s|%10s", std::vector<QvFormatArg>{u"abcdef", u"ab"}), 2u + 3u + 10u);
+  EXPECT_EQ(qvFormatEstimate(u"%.3s|%10s", std::vector<QvFormatArg>{u"abcdef", u"ab"}),
+            2u + 3u + 10u);
   EXPECT_EQ(qvFormatEstimate(u"%ls", text), 6u);
   EXPECT_EQ(qvFormatEstimate(u"%#x", none), 34u);
 }
