@@ -172,13 +172,14 @@ void QvString::makeEmpty() {
 void QvString::syncWide() const {
   if (data_->wideText != nullptr) return;
   const QvAnsiString& narrow = data_->narrowCache;
-  const std::u16string wide =
-      qvMultiByteToWideText(narrow.codePage(), narrow.c_str(), narrow.length());
-  if (wide.size() > std::size_t(INT32_MAX - 1)) qvRaise(eQvOutOfMemory);
-  char16_t* text = newWideBuffer(std::int64_t(wide.size()));
-  std::memcpy(text, wide.data(), wide.size() * sizeof(char16_t));
+  QvArray<char16_t> wide;
+  qvMultiByteToWide(narrow.codePage(), narrow.c_str(), narrow.length(), wide);
+  const std::int64_t count = std::int64_t(wide.length()) - 1;  // the final 0 apart
+  if (count > INT32_MAX - 1) qvRaise(eQvOutOfMemory);
+  char16_t* text = newWideBuffer(count);
+  std::memcpy(text, wide.begin(), std::size_t(count) * sizeof(char16_t));
   data_->wideText = text;
-  data_->length = data_->capacity = std::int32_t(wide.size());
+  data_->length = data_->capacity = std::int32_t(count);
 }
 
 int QvString::length() const {
@@ -206,10 +207,7 @@ std::int32_t QvString::sharedCount() const { return data_->refCount.load(); }
 const char* QvString::narrowText() const {
   if (data_->hasNarrow) return data_->narrowCache.c_str();
   if (length() == 0) return "";
-  const std::string bytes =
-      qvWideToMultiByteText(kQvCodePageThreadAnsi, data_->wideText, data_->length);
-  if (bytes.size() > std::size_t(INT32_MAX - 1)) qvRaise(eQvOutOfMemory);
-  data_->narrowCache = QvAnsiString(bytes.data(), int(bytes.size()));
+  data_->narrowCache = narrowBytes(kQvCodePageThreadAnsi);
   data_->hasNarrow = true;
   return data_->narrowCache.c_str();
 }
@@ -224,9 +222,15 @@ QvAnsiString QvString::narrowForm(QvCodePageId codePage) const {
     const QvCodePageId word = data_->narrowCache.codePage();
     if (word == codePage || word == 0 || codePage == 0) return data_->narrowCache;
   }
-  const std::string bytes = qvWideToMultiByteText(codePage, c_str(), length());
-  if (bytes.size() > std::size_t(INT32_MAX - 1)) qvRaise(eQvOutOfMemory);
-  return QvAnsiString(bytes.data(), int(bytes.size()));
+  return narrowBytes(codePage);
+}
+
+QvAnsiString QvString::narrowBytes(QvCodePageId codePage) const {
+  QvArray<char> bytes;
+  qvWideToMultiByte(codePage, c_str(), length(), bytes);
+  const std::int64_t count = std::int64_t(bytes.length()) - 1;  // the final 0 apart
+  if (count > INT32_MAX - 1) qvRaise(eQvOutOfMemory);
+  return QvAnsiString(bytes.begin(), int(count));
 }
 
 int QvString::compareNarrow(const char* text) const {

@@ -125,6 +125,8 @@ class QvString {
 
  private:
   explicit QvString(QvStringData* data) : data_(data) {}
+  // The text converted into codePage (code-page word 0).
+  QvAnsiString narrowBytes(QvCodePageId codePage) const;
   void replaceUnits(const char16_t* units, std::int64_t count);
   void prepareWrite();
   void appendUnits(const char16_t* units, std::int64_t count);
