@@ -249,6 +249,7 @@ int32_t HctSession::BlockHasViewport(const HctHandle& handle) const {
 
 bool HctSession::BeginLayoutView(const HctLayoutEntry& entry, bool model) {
   drawing_->header->tilemode = model ? 1 : 0;
+  modelSelected_ = model;
   viewSelected_ = hctBeginView(drawing_, &extents_, &deviceRect_, nullptr, &entry.block) == 1;
   if (viewSelected_) hctGetDeviceExtents(drawing_, &extents_);
   return viewSelected_;
@@ -267,11 +268,12 @@ bool HctSession::SelectLayoutByName(std::string_view name) {
 
 bool HctSession::Draw(HctDevice& device) {
   if (!drawing_ || !viewSelected_) return false;
-  // Files written without extents (ezdxf writes EXTMIN / EXTMAX of 1e20) are measured first
-  // instead of showing the default 11 x 8.5 window.
+  // Model space is framed by what it draws: stored extents are often stale (programs write
+  // them once, or 1e20 for none), and serve only when nothing is drawn. A paper layout keeps
+  // its paper, measured only when the drawing gives no extents for it.
   drawing_->userValue = hctDeviceUserValue(&device);
-  const bool drawn =
-      hctDrawViewMeasured(drawing_, &extents_, &deviceRect_, kHctMeasureWhenDefault) == 1;
+  const int32_t measure = modelSelected_ ? kHctMeasureAlways : kHctMeasureWhenDefault;
+  const bool drawn = hctDrawViewMeasured(drawing_, &extents_, &deviceRect_, measure) == 1;
   drawing_->userValue = nullptr;
   return drawn;
 }

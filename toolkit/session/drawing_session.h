@@ -102,8 +102,10 @@ class HctSession {
   // SelectLayout of FindLayoutByName(LayoutNames(), name).
   bool SelectLayoutByName(std::string_view name);
 
-  // Draws the selected layout into device (hctDrawViewMeasured on the device rectangle,
-  // measured first when the drawing gives no extents for the layout's space). The device is
+  // Draws the selected layout into device (hctDrawViewMeasured on the device rectangle):
+  // model space is always measured first and framed by what it draws (its stored extents
+  // only when nothing is drawn); a paper layout is measured first only when the drawing
+  // gives no extents for it. The device is
   // bound through the drawing's user value for the time of the call only. False without a
   // drawing or a selected view, or when the renderer fails.
   bool Draw(HctDevice& device);
@@ -120,6 +122,7 @@ class HctSession {
   HctRect deviceRect_{0, 0, 10000, 10000};
   HctDeviceExtents extents_{};
   bool viewSelected_ = false;
+  bool modelSelected_ = false;
 };
 
 // Replaces the entities of custom classes by their proxy graphics. Proxy graphics are not
