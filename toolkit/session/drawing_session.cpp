@@ -159,6 +159,7 @@ void HctSession::Close() {
     drawing_ = nullptr;
   }
   layouts_.clear();
+  warnings_.clear();
   viewSelected_ = false;
 }
 
@@ -200,6 +201,10 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
     reason = "out of memory while listing the layouts";
     return false;
   }
+  if (const uint32_t renamed = drawing->renamedHandles; renamed > 0)
+    warnings_.push_back(renamed == 1 ? "1 entity carried a handle already in use and was given a new one"
+                                     : std::to_string(renamed) +
+                                           " entities carried handles already in use and were given new ones");
   BeginLayoutView(layouts_[0], true);
   return true;
 }
@@ -223,9 +228,14 @@ void HctSession::BuildLayoutList() {
   while (hctNextObject(drawing_, object.get())) {
     if (object->type != static_cast<int16_t>(layoutClass)) continue;
     const HctLayoutData& layout = object->data.layout;
-    HctBlockRecord block{};
-    if (!hctGetBlockByHandle(drawing_, layout.paperSpaceBlock, &block)) continue;
     const std::string_view name(layout.name, strnlen(layout.name, sizeof layout.name));
+    HctBlockRecord block{};
+    if (!hctGetBlockByHandle(drawing_, layout.paperSpaceBlock, &block)) {
+      if (name != "Model")
+        warnings_.push_back("the layout \"" + std::string(name.substr(0, kHctLayoutNameLimit)) +
+                            "\" has no block record and is skipped");
+      continue;
+    }
     if (name == "Model" || !BlockHasViewport(layout.paperSpaceBlock)) continue;
     layouts_.push_back({layout.paperSpaceBlock, std::string(name.substr(0, kHctLayoutNameLimit))});
   }

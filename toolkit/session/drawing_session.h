@@ -85,8 +85,13 @@ class HctSession {
 
   // "Model", then every LAYOUT object, in object order, whose block record can be read, whose
   // name is not exactly "Model" and whose block holds a viewport. Empty without a drawing.
+  // A layout other than "Model" whose block record is missing is left out with a warning.
   const std::vector<HctLayoutEntry>& layouts() const { return layouts_; }
   std::vector<std::string> LayoutNames() const;
+  // What the open drawing needed mending for, one line each without a final stop: entities
+  // that got a new handle because theirs was in use (one line for all of them), layouts left
+  // out for a missing block record. Empty without a drawing.
+  const std::vector<std::string>& warnings() const { return warnings_; }
   // 1 when the block record with that handle (the paper-space block included) holds a
   // VIEWPORT entity; 0 otherwise or without a drawing.
   int32_t BlockHasViewport(const HctHandle& handle) const;
@@ -119,6 +124,7 @@ class HctSession {
 
   HctDrawing* drawing_ = nullptr;
   std::vector<HctLayoutEntry> layouts_;
+  std::vector<std::string> warnings_;
   HctRect deviceRect_{0, 0, 10000, 10000};
   HctDeviceExtents extents_{};
   bool viewSelected_ = false;

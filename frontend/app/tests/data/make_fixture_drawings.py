@@ -1,16 +1,18 @@
 #!/usr/bin/python3
-"""Writes the model-page fixtures into a folder and describes them on stdout.
+"""Writes small fixture drawings into a folder and describes them on stdout.
 
 Framing: small drawings whose stored EXTMIN / EXTMAX disagree with what they draw, as
 programs often leave them. Each holds one outline (a closed polyline, or a circle) and, in
 "xline", infinite lines through it.
 White fills: "white-fills" holds a SOLID, a TRACE and a wide polyline, all in colour 7.
+Damage: "dup-handles" has three entities with one handle; "layout-lost" two paper layouts,
+"Kept" and "Lost", of which "Lost" lost its BLOCK_RECORD (its BLOCK stays).
 
 Printed, one line per drawing, then one per point to sample:
-    drawing NAME FILE X0 Y0 X1 Y1   (world box of what is drawn, infinite lines aside)
-    probe NAME WHAT X Y             (a world point inside a fill)
+    drawing NAME FILE X0 Y0 X1 Y1   (world box of model space, infinite lines aside)
+    probe NAME WHAT X Y             (a world point on what WHAT draws)
 
-Run: /usr/bin/python3 make_model_page_fixtures.py FOLDER   (needs python3-ezdxf)
+Run: /usr/bin/python3 make_fixture_drawings.py FOLDER   (needs python3-ezdxf)
 """
 import os
 import sys
@@ -77,13 +79,73 @@ def white_fills(folder):
         print("probe white-fills", what.replace(" ", "_"), x, 5)
 
 
+def read_tags(path):
+    """The file's group code and value pairs, as text."""
+    with open(path) as f:
+        lines = f.read().split("\n")
+    return [(lines[i].strip(), lines[i + 1]) for i in range(0, len(lines) - 1, 2)]
+
+
+def write_tags(tags, path):
+    with open(path, "w") as f:
+        f.write("".join(f"{code:>3}\n{value}\n" for code, value in tags))
+
+
+def records(tags):
+    """The pairs cut into records, each starting at a group 0."""
+    out = []
+    for tag in tags:
+        if tag[0] == "0" or not out:
+            out.append([])
+        out[-1].append(tag)
+    return out
+
+
+def handle_of(record):
+    return next((v.strip() for c, v in record if c == "5"), None)
+
+
+def dup_handles(folder):
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    first = msp.add_line((0, 0), (10, 0))
+    others = {msp.add_line((0, 10), (10, 10)).dxf.handle, msp.add_circle((5, 5), 3).dxf.handle}
+    path = os.path.join(folder, "dup-handles.dxf")
+    doc.saveas(path)
+    tags = [(c, first.dxf.handle if c == "5" and v.strip() in others else v)
+            for c, v in read_tags(path)]
+    write_tags(tags, path)
+    print("drawing dup-handles", path, 0, 0, 10, 10)
+    for what, x, y in (("first_LINE", 5, 0), ("second_LINE", 5, 10), ("CIRCLE", 5, 8)):
+        print("probe dup-handles", what, x, y)
+
+
+def layout_lost(folder):
+    doc = ezdxf.new("R2000")
+    doc.modelspace().add_line((0, 0), (10, 10))
+    lost = None
+    for name in ("Kept", "Lost"):
+        layout = doc.layouts.new(name)
+        layout.add_viewport(center=(100, 100), size=(150, 100), view_center_point=(5, 5),
+                            view_height=20)
+        lost = layout.block_record_handle
+    path = os.path.join(folder, "layout-lost.dxf")
+    doc.saveas(path)
+    kept = [r for r in records(read_tags(path))
+            if not (r[0][1].strip() == "BLOCK_RECORD" and handle_of(r) == lost)]
+    write_tags([tag for r in kept for tag in r], path)
+    print("drawing layout-lost", path, 0, 0, 10, 10)
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     framing(folder)
     white_fills(folder)
+    dup_handles(folder)
+    layout_lost(folder)
 
 
 if __name__ == "__main__":
     if len(sys.argv) != 2:
-        sys.exit("usage: make_model_page_fixtures.py FOLDER")
+        sys.exit("usage: make_fixture_drawings.py FOLDER")
     main(sys.argv[1])

@@ -1,13 +1,15 @@
-// Model pages, converted by the program and rasterised, on drawings written by
-// data/make_model_page_fixtures.py: framing by what is drawn (stored extents too large, too
-// small, cutting the drawing or missing; infinite lines do not widen the frame, they run to
-// its edges) and white fills printed in the complement of the white page.
+// Small drawings written by data/make_fixture_drawings.py, converted by the program and
+// rasterised: model pages framed by what is drawn (stored extents too large, too small,
+// cutting the drawing or missing; infinite lines do not widen the frame, they run to its
+// edges), white fills printed in the complement of the white page, and drawings that need
+// mending (repeated handles, a layout without its block record) converted with a warning.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,7 +46,7 @@ constexpr double kMargin = 14;
 // Share of the printable size the frame may be off by.
 constexpr double kTolerance = 0.02;
 
-// What data/make_model_page_fixtures.py wrote.
+// What data/make_fixture_drawings.py wrote.
 struct FixtureDrawing {
   fs::path file;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // world box of what is drawn, infinite lines aside
@@ -60,7 +62,7 @@ struct Fixtures {
 
 Fixtures MakeFixtures(const fs::path& folder) {
   const auto script = pdftest::RunTool(
-      {"/usr/bin/python3", (programtest::kTestData / "make_model_page_fixtures.py").string(),
+      {"/usr/bin/python3", (programtest::kTestData / "make_fixture_drawings.py").string(),
        folder.string()});
   EXPECT_NE(script.exitCode, 3) << "python3-ezdxf is not installed (scripts/install-deps.sh)";
   EXPECT_EQ(script.exitCode, 0) << script.errors;
@@ -87,7 +89,23 @@ double FitScale(const pdftest::Raster& r, const FixtureDrawing& d) {
   return std::min((r.width - 2 * kMargin) / (d.x1 - d.x0), (r.height - 2 * kMargin) / (d.y1 - d.y0));
 }
 
-class ModelPageRasterTest : public programtest::ProgramRunTest {
+// The pixel of the page that the probe's world point falls on, the drawing's box fitted and
+// centred.
+std::pair<int, int> ProbePixel(const pdftest::Raster& r, const FixtureDrawing& d, const FixtureProbe& p) {
+  const double scale = FitScale(r, d);
+  return {static_cast<int>(r.width / 2.0 + (p.x - (d.x0 + d.x1) / 2) * scale),
+          static_cast<int>(r.height / 2.0 - (p.y - (d.y0 + d.y1) / 2) * scale)};
+}
+
+// The probes of one drawing.
+std::vector<FixtureProbe> ProbesOf(const Fixtures& fixtures, const std::string& drawing) {
+  std::vector<FixtureProbe> probes;
+  for (const FixtureProbe& p : fixtures.probes)
+    if (p.drawing == drawing) probes.push_back(p);
+  return probes;
+}
+
+class FixtureDrawingsTest : public programtest::ProgramRunTest {
  protected:
   // Model space alone on A4 landscape, with hairlines, in the colour mode given
   // (OutputColor: 0 colour, 1 grey, 2 black and white).
@@ -100,19 +118,24 @@ class ModelPageRasterTest : public programtest::ProgramRunTest {
     UseColourMode(2);
   }
 
+  // Converts in into a PDF of its name; expects exit 0. What the program printed.
+  pdftest::ToolResult Convert(const fs::path& in) {
+    const auto run = programtest::RunProgram({"/InFile", in.string(), "/OutFile", PdfOf(in).string(), "/Hide"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return run;
+  }
+  fs::path PdfOf(const fs::path& in) const { return folder_.file(in.stem().string() + ".pdf"); }
   // The model page of in, rasterised at 72 dpi.
   pdftest::Raster ConvertModelPage(const fs::path& in) {
-    const fs::path pdf = folder_.file(in.stem().string() + ".pdf");
-    const auto run = programtest::RunProgram({"/InFile", in.string(), "/OutFile", pdf.string(), "/Hide"});
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    return pdftest::RenderPage(pdf, 1, 72);
+    Convert(in);
+    return pdftest::RenderPage(PdfOf(in), 1, 72);
   }
 };
 
 // Stale-large, stale-small, cutting and undefined extents, and a circle crossed by an XLINE
 // and a RAY with extents around the circle alone: each page shows the content box scaled to
 // fit, centred; the infinite lines span the printable width and do not shrink the circle.
-TEST_F(ModelPageRasterTest, ModelPageIsFramedByWhatIsDrawn) {
+TEST_F(FixtureDrawingsTest, ModelPageIsFramedByWhatIsDrawn) {
   const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
   for (const char* name : {"stale-large", "stale-small", "cutting", "undefined", "xline"}) {
     SCOPED_TRACE(name);
@@ -137,25 +160,23 @@ TEST_F(ModelPageRasterTest, ModelPageIsFramedByWhatIsDrawn) {
 
 // A colour-7 (white) SOLID, TRACE and wide polyline on the white page are filled in the
 // complement, black, in every colour mode: the pixels around a point inside each are ink.
-TEST_F(ModelPageRasterTest, WhiteFillsPrintBlackOnWhitePaper) {
+TEST_F(FixtureDrawingsTest, WhiteFillsPrintBlackOnWhitePaper) {
   const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
   ASSERT_EQ(fixtures.drawings.count("white-fills"), 1u);
   const FixtureDrawing& d = fixtures.drawings.at("white-fills");
-  ASSERT_EQ(fixtures.probes.size(), 3u);
+  const std::vector<FixtureProbe> probes = ProbesOf(fixtures, "white-fills");
+  ASSERT_EQ(probes.size(), 3u);
   for (const int mode : {0, 1, 2}) {
     SCOPED_TRACE("OutputColor=" + std::to_string(mode));
     UseColourMode(mode);
     const pdftest::Raster raster = ConvertModelPage(d.file);
     ASSERT_GT(raster.width, 0) << "pdftoppm failed";
-    const double scale = FitScale(raster, d);
-    for (const FixtureProbe& p : fixtures.probes) {
+    for (const FixtureProbe& p : probes) {
       SCOPED_TRACE(p.what);
-      const double px = raster.width / 2.0 + (p.x - (d.x0 + d.x1) / 2) * scale;
-      const double py = raster.height / 2.0 - (p.y - (d.y0 + d.y1) / 2) * scale;
+      const auto [px, py] = ProbePixel(raster, d, p);
       int blank = 0;
       for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx)
-          blank += !rastertest::Ink(raster, static_cast<int>(px) + dx, static_cast<int>(py) + dy);
+        for (int dx = -2; dx <= 2; ++dx) blank += !rastertest::Ink(raster, px + dx, py + dy);
       EXPECT_EQ(blank, 0) << "pixels without ink around " << px << ", " << py;
     }
   }
@@ -164,7 +185,7 @@ TEST_F(ModelPageRasterTest, WhiteFillsPrintBlackOnWhitePaper) {
 // A drawing whose stored extents end inside its last text: the model page shows the text
 // whole (the ink keeps clear of the printable area's right edge, where a cut text ends),
 // filling the printable height.
-TEST_F(ModelPageRasterTest, TextBeyondStoredExtentsIsNotCut) {
+TEST_F(FixtureDrawingsTest, TextBeyondStoredExtentsIsNotCut) {
   const pdftest::Raster raster =
       ConvertModelPage(programtest::kDrawings / "dxf" / "viewport_frozen_layers.dxf");
   ASSERT_GT(raster.width, 0) << "pdftoppm failed";
@@ -173,6 +194,43 @@ TEST_F(ModelPageRasterTest, TextBeyondStoredExtentsIsNotCut) {
   EXPECT_GE(ink.x0, kMargin);
   EXPECT_LT(ink.x1, raster.width - kMargin - 2);
   EXPECT_NEAR(ink.height(), raster.height - 2 * kMargin, kTolerance * (raster.height - 2 * kMargin));
+}
+
+// Three entities sharing one handle: the drawing converts, all three are drawn, and one
+// warning names the drawing and the two renamed entities.
+TEST_F(FixtureDrawingsTest, RepeatedHandlesAreDrawnWithOneWarning) {
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  ASSERT_EQ(fixtures.drawings.count("dup-handles"), 1u);
+  const FixtureDrawing& d = fixtures.drawings.at("dup-handles");
+  const auto run = Convert(d.file);
+  EXPECT_EQ(programtest::MessageLines(run.errors), "Mireval: " + d.file.string() +
+                            ": 2 entities carried handles already in use and were given new ones.\n");
+  const pdftest::Raster raster = pdftest::RenderPage(PdfOf(d.file), 1, 72);
+  ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+  const std::vector<FixtureProbe> probes = ProbesOf(fixtures, "dup-handles");
+  ASSERT_EQ(probes.size(), 3u);
+  for (const FixtureProbe& p : probes) {
+    const auto [px, py] = ProbePixel(raster, d, p);
+    EXPECT_TRUE(rastertest::InkNear(raster, px, py, 2)) << p.what << " is not drawn";
+  }
+}
+
+// A layout whose block record is missing is left out with one warning; model space and the
+// other layout convert, and the run succeeds.
+TEST_F(FixtureDrawingsTest, LayoutWithoutBlockRecordIsSkippedWithOneWarning) {
+  WriteSettings("OutputPDFFileOpt=2\nOutputLayout=1\n");
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  ASSERT_EQ(fixtures.drawings.count("layout-lost"), 1u);
+  const fs::path in = fixtures.drawings.at("layout-lost").file;
+  const auto run = Convert(in);
+  EXPECT_EQ(programtest::MessageLines(run.errors), "Mireval: " + in.string() +
+                            ": the layout \"Lost\" has no block record and is skipped.\n");
+  const auto info = pdftest::PdfInfo(PdfOf(in));
+  EXPECT_EQ(info.count("Pages") ? info.at("Pages") : "", "2");
+  const std::string outline = pdftest::OutlineTree(PdfOf(in));
+  EXPECT_NE(outline.find("Model"), std::string::npos) << outline;
+  EXPECT_NE(outline.find("Kept"), std::string::npos) << outline;
+  EXPECT_EQ(outline.find("Lost"), std::string::npos) << outline;
 }
 
 }  // namespace
