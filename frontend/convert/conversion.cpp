@@ -77,6 +77,7 @@ class ConversionRun {
   std::filesystem::path CombinedOutput() const;
   DrawingState ConvertOne(std::size_t i);
   bool OpenDrawing(std::size_t i, TemporaryCopy& copy, bool& invalid);
+  void WarnAboutMending(const std::filesystem::path& input);
   bool MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
                        std::string& reason);
   bool WritePages(std::size_t i, OutputDocument* drawingDocument, bool& hadPaper);
@@ -188,7 +189,10 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
 bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, bool& invalid) {
   const std::filesystem::path& input = job_.inputs[i];
   std::string reason;
-  if (services_.source.Open(input, reason)) return true;
+  if (services_.source.Open(input, reason)) {
+    WarnAboutMending(input);
+    return true;
+  }
   if (!services_.source.RefusalWantsResave()) {
     invalid = true;
     problem_ = "Invalid file: " + reason;
@@ -201,9 +205,18 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, bool& invali
     return false;
   }
   std::string copyReason;
-  if (services_.source.Open(copy.path, copyReason)) return true;
+  if (services_.source.Open(copy.path, copyReason)) {
+    WarnAboutMending(input);
+    return true;
+  }
   problem_ = "Failed: the re-saved drawing cannot be opened: " + copyReason;
   return false;
+}
+
+// One warning on the sink per thing the open drawing needed mending for, naming the drawing.
+void ConversionRun::WarnAboutMending(const std::filesystem::path& input) {
+  for (const std::string& warning : services_.source.Warnings())
+    services_.sink.Show(MessageKind::Warning, kMessageCaption, input.string() + ": " + warning + ".");
 }
 
 bool ConversionRun::WriteOnePage(std::size_t i, OutputDocument* document, BookmarkPlan& plan,

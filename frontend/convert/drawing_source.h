@@ -27,6 +27,9 @@ class DrawingSource {
   // the file itself cannot be read (missing, no permission, a folder, not a regular file)
   // or when no copy the kit writes could be read either.
   virtual bool RefusalWantsResave() const { return true; }
+  // What the open drawing needed mending for before it could be converted, one line each
+  // for a person, without the drawing's name or a final stop. Empty by default.
+  virtual std::vector<std::string> Warnings() const { return {}; }
   // Frees the open drawing, if any.
   virtual void Close() = 0;
   // The layouts of the open drawing: entry 0 is model space ("Model"), then every paper

@@ -75,6 +75,14 @@ void PaintRing(PdfDrawContext& context, PDF* writer, std::span<const DevicePoint
   Paint(writer, outline);
 }
 
+// The fill colour converted by the mode; one that equals the page background is replaced by
+// its complement (black on white paper, as plotted drawings show white fills). Converted
+// before the comparison, so that it stays visible in the grey and black-and-white modes too.
+uint32_t VisibleFill(const PdfDrawContext& context) {
+  const uint32_t fill = ConvertColour(context.colourMode, context.fillColour);
+  return fill == context.pageBackground ? ~fill & 0xFFFFFFu : fill;
+}
+
 }  // namespace
 
 void SetOutputColours(PdfDrawContext& context, PdfColourMode mode, uint32_t backgroundSetting) {
@@ -123,13 +131,13 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
                     std::span<const DevicePoint> points) {
   if (first > last || last >= points.size()) return;
   Guarded(context, [&](PDF* writer) {
-    const uint32_t fill = ConvertColour(context.colourMode, context.fillColour);
-    const uint32_t outline = ConvertColour(context.colourMode, ~context.fillColour);
+    const bool onBackground =
+        ConvertColour(context.colourMode, context.fillColour) == context.pageBackground;
+    const uint32_t fill = VisibleFill(context);
     StrokeOpenPath(writer);
-    const bool onBackground = fill == context.pageBackground;
     if (ColourAllowed(writer)) {
       SetColour(writer, "fill", fill);
-      if (onBackground) SetColour(writer, "stroke", outline);
+      if (onBackground) SetColour(writer, "stroke", fill);
     }
     if (MoveAllowed(writer)) MoveTo(context, writer, points[first]);
     if (PathOpen(writer)) {
@@ -147,10 +155,7 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
   if (offsets.empty() || offsets.back() == 0) return;
   const DevicePoint start = points[0];  // the first point of ring 0 (or of the first ring)
   Guarded(context, [&](PDF* writer) {
-    // Converted before the comparison (as for single polygons), so that a polygon in the
-    // background colour stays visible in the grey and black-and-white modes too.
-    uint32_t fill = ConvertColour(context.colourMode, context.fillColour);
-    if (fill == context.pageBackground) fill = ~fill;
+    const uint32_t fill = VisibleFill(context);
     const uint32_t holeColour = context.pageBackground;
     StrokeOpenPath(writer);
     if (!ColourAllowed(writer) || !MoveAllowed(writer)) return;

@@ -54,12 +54,14 @@ void PdfMoveTo(PdfDrawContext& context, int32_t x, int32_t y);
 void PdfLineTo(PdfDrawContext& context, int32_t x, int32_t y);
 
 // Fills points[first..last] as one polygon in the fill colour; a polygon in the page
-// background colour is also outlined in the complement. Ends with a move to the first point.
+// background colour is filled and outlined in the complement of the background, so that it
+// shows (a white fill prints black on white paper), in every colour mode. Ends with a move to the first point.
 // Indexes outside points, or first > last, draw nothing.
 void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
                     std::span<const DevicePoint> points);
 
-// Fills rings stored one after another (counts[i] points each): rings whose first point lies
+// Fills rings stored one after another (counts[i] points each) in the fill colour, or in the
+// complement of the background when the fill equals it: rings whose first point lies
 // inside another ring are holes and are painted in the page background after the outer rings
 // (not on Chinese systems). Counts that are negative or need more points than given draw
 // nothing.

@@ -129,6 +129,7 @@ struct HctDrawing {
   uint8_t noHandles;           // DXF file without usable handles
   uint8_t assignSpaceHandles;  // give new handles to model- and paper-space entities
   uint8_t assignBlockHandles;  // ... to block entities
+  uint32_t renamedHandles;     // entities given a fresh handle because theirs was in use
 
   // Table record lists and the object list (hctCreateDrawingLists), with the counts the
   // file gave for each table.

@@ -13,6 +13,8 @@
 #include "toolkit/core/deferred_xdata.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/handle_map.h"
+#include "toolkit/core/handle_ops.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/record_store.h"
 #include "toolkit/core/load_passes.h"
@@ -149,6 +151,22 @@ int32_t r13ProxyType(const HctDrawing* drawing, int32_t type, HctEntityHeader* h
   return kHctEntProxy;
 }
 
+// An entity whose handle an earlier record already holds takes a fresh handle above
+// every handle met so far (the seed moves up), and the drawing counts the renaming:
+// references to that handle keep naming its first holder. False when no handle is left.
+bool renameDuplicateHandle(HctDrawing* drawing, HctEntityHeader* header) {
+  if (hctHandleIsNull(header->handle) || hctLocateHandle(&drawing->handleMap, header->handle) == nullptr)
+    return true;
+  const HctContext* context = hctContext();
+  if (context != nullptr && drawing->nextHandle < context->largestHandle) {
+    drawing->nextHandle = context->largestHandle;
+    hctHandleIncrement(&drawing->nextHandle);
+  }
+  if (!hctNewHandle(drawing, &header->handle)) return false;
+  ++drawing->renamedHandles;
+  return true;
+}
+
 // Prepares one entity read by the reader: its list (*list), the viewport check,
 // its handle and its references. The pending error when it cannot be kept, else 0.
 int16_t prepareEntity(HctDrawing* drawing, HctList* blockList, int32_t type, int16_t hasXdata,
@@ -162,6 +180,7 @@ int16_t prepareEntity(HctDrawing* drawing, HctList* blockList, int32_t type, int
   if ((assign || (drawing->sourceFormat != kHctSourceDwg && hctHandleIsNull(header->handle))) &&
       !hctNewHandle(drawing, &header->handle))
     return kPendingNotStored;
+  if (!renameDuplicateHandle(drawing, header)) return kPendingNotStored;
   defaultReferences(drawing, header);
   if (*list == nullptr) return kPendingNotStored;
   // Text drawings leave the extended data with the reader.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -215,6 +216,14 @@ int nextBlockRecordEntry(HctDrawing* drawing, HctReaderOp entries, int32_t stepE
   return !read && hctGetLastError() == stepError ? 0 : -1;
 }
 
+// A block without a BLOCK_RECORD entry of its name keeps no handle (giveHandle gives it a
+// new one): the handle its BLOCK entity brought is that entity's, which its list holds.
+void dropUnmatchedHandles(std::vector<GatheredBlock>* blocks,
+                          const std::unordered_set<const GatheredBlock*>& matched) {
+  for (GatheredBlock& block : *blocks)
+    if (matched.count(&block) == 0) block.record.handle = kHctNullHandle;
+}
+
 // R13 and later DXF sources: the BLOCK_RECORD entries (slot 4; a null record rewinds)
 // give the handles of the blocks of the same name and of the two space blocks, and their
 // layouts, previews and extended data. spaces receive those of the *MODEL_SPACE and
@@ -227,9 +236,11 @@ bool takeBlockRecordEntries(HctDrawing* drawing, std::vector<GatheredBlock>* blo
   std::unordered_map<std::string, GatheredBlock*> byName;
   for (GatheredBlock& block : *blocks) byName.emplace(foldedName(block.record.name), &block);
   const int32_t stepError = hctGetLastError();
+  std::unordered_set<const GatheredBlock*> matched;
   for (int32_t i = 0; i < kMaxRecordsPerTable; ++i) {
     GatheredBlock entry;
     const int read = nextBlockRecordEntry(drawing, entries, stepError, &entry);
+    if (read == 0) dropUnmatchedHandles(blocks, matched);
     if (read != 1) return read == 0;
     GatheredBlock* owner = nullptr;
     if (!hctHandleIsNull(entry.record.handle)) {
@@ -243,6 +254,7 @@ bool takeBlockRecordEntries(HctDrawing* drawing, std::vector<GatheredBlock>* blo
       } else if (found != byName.end()) {
         owner = found->second;
         owner->record.handle = entry.record.handle;
+        matched.insert(owner);
       }
     }
     if (owner != nullptr) {

@@ -159,6 +159,7 @@ void HctSession::Close() {
     drawing_ = nullptr;
   }
   layouts_.clear();
+  warnings_.clear();
   viewSelected_ = false;
 }
 
@@ -200,6 +201,10 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
     reason = "out of memory while listing the layouts";
     return false;
   }
+  if (const uint32_t renamed = drawing->renamedHandles; renamed > 0)
+    warnings_.push_back(renamed == 1 ? "1 entity carried a handle already in use and was given a new one"
+                                     : std::to_string(renamed) +
+                                           " entities carried handles already in use and were given new ones");
   BeginLayoutView(layouts_[0], true);
   return true;
 }
@@ -223,9 +228,14 @@ void HctSession::BuildLayoutList() {
   while (hctNextObject(drawing_, object.get())) {
     if (object->type != static_cast<int16_t>(layoutClass)) continue;
     const HctLayoutData& layout = object->data.layout;
-    HctBlockRecord block{};
-    if (!hctGetBlockByHandle(drawing_, layout.paperSpaceBlock, &block)) continue;
     const std::string_view name(layout.name, strnlen(layout.name, sizeof layout.name));
+    HctBlockRecord block{};
+    if (!hctGetBlockByHandle(drawing_, layout.paperSpaceBlock, &block)) {
+      if (name != "Model")
+        warnings_.push_back("the layout \"" + std::string(name.substr(0, kHctLayoutNameLimit)) +
+                            "\" has no block record and is skipped");
+      continue;
+    }
     if (name == "Model" || !BlockHasViewport(layout.paperSpaceBlock)) continue;
     layouts_.push_back({layout.paperSpaceBlock, std::string(name.substr(0, kHctLayoutNameLimit))});
   }
@@ -249,6 +259,7 @@ int32_t HctSession::BlockHasViewport(const HctHandle& handle) const {
 
 bool HctSession::BeginLayoutView(const HctLayoutEntry& entry, bool model) {
   drawing_->header->tilemode = model ? 1 : 0;
+  modelSelected_ = model;
   viewSelected_ = hctBeginView(drawing_, &extents_, &deviceRect_, nullptr, &entry.block) == 1;
   if (viewSelected_) hctGetDeviceExtents(drawing_, &extents_);
   return viewSelected_;
@@ -267,11 +278,12 @@ bool HctSession::SelectLayoutByName(std::string_view name) {
 
 bool HctSession::Draw(HctDevice& device) {
   if (!drawing_ || !viewSelected_) return false;
-  // Files written without extents (ezdxf writes EXTMIN / EXTMAX of 1e20) are measured first
-  // instead of showing the default 11 x 8.5 window.
+  // Model space is framed by what it draws: stored extents are often stale (programs write
+  // them once, or 1e20 for none), and serve only when nothing is drawn. A paper layout keeps
+  // its paper, measured only when the drawing gives no extents for it.
   drawing_->userValue = hctDeviceUserValue(&device);
-  const bool drawn =
-      hctDrawViewMeasured(drawing_, &extents_, &deviceRect_, kHctMeasureWhenDefault) == 1;
+  const int32_t measure = modelSelected_ ? kHctMeasureAlways : kHctMeasureWhenDefault;
+  const bool drawn = hctDrawViewMeasured(drawing_, &extents_, &deviceRect_, measure) == 1;
   drawing_->userValue = nullptr;
   return drawn;
 }

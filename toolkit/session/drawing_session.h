@@ -85,8 +85,13 @@ class HctSession {
 
   // "Model", then every LAYOUT object, in object order, whose block record can be read, whose
   // name is not exactly "Model" and whose block holds a viewport. Empty without a drawing.
+  // A layout other than "Model" whose block record is missing is left out with a warning.
   const std::vector<HctLayoutEntry>& layouts() const { return layouts_; }
   std::vector<std::string> LayoutNames() const;
+  // What the open drawing needed mending for, one line each without a final stop: entities
+  // that got a new handle because theirs was in use (one line for all of them), layouts left
+  // out for a missing block record. Empty without a drawing.
+  const std::vector<std::string>& warnings() const { return warnings_; }
   // 1 when the block record with that handle (the paper-space block included) holds a
   // VIEWPORT entity; 0 otherwise or without a drawing.
   int32_t BlockHasViewport(const HctHandle& handle) const;
@@ -102,8 +107,10 @@ class HctSession {
   // SelectLayout of FindLayoutByName(LayoutNames(), name).
   bool SelectLayoutByName(std::string_view name);
 
-  // Draws the selected layout into device (hctDrawViewMeasured on the device rectangle,
-  // measured first when the drawing gives no extents for the layout's space). The device is
+  // Draws the selected layout into device (hctDrawViewMeasured on the device rectangle):
+  // model space is always measured first and framed by what it draws (its stored extents
+  // only when nothing is drawn); a paper layout is measured first only when the drawing
+  // gives no extents for it. The device is
   // bound through the drawing's user value for the time of the call only. False without a
   // drawing or a selected view, or when the renderer fails.
   bool Draw(HctDevice& device);
@@ -117,9 +124,11 @@ class HctSession {
 
   HctDrawing* drawing_ = nullptr;
   std::vector<HctLayoutEntry> layouts_;
+  std::vector<std::string> warnings_;
   HctRect deviceRect_{0, 0, 10000, 10000};
   HctDeviceExtents extents_{};
   bool viewSelected_ = false;
+  bool modelSelected_ = false;
 };
 
 // Replaces the entities of custom classes by their proxy graphics. Proxy graphics are not

@@ -26,15 +26,6 @@ struct FolderRun {
   std::string output, errors;  // standard output; the messages on standard error
 };
 
-// The program's own message lines of file ("Mireval: ..."), without a sanitizer's report.
-std::string MessageLines(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string messages;
-  for (std::string line; std::getline(in, line);)
-    if (line.starts_with("Mireval: ")) messages += line + '\n';
-  return messages;
-}
-
 // Runs the program with standard error kept in errorFile. As root the run goes without the
 // right to pass over file permissions, so a folder of mode 000 is unreadable to it as it is
 // to any other user.
@@ -45,7 +36,7 @@ FolderRun RunKeepingErrors(const std::vector<std::string>& args, const fs::path&
   command.insert(command.end(), {"timeout", "-k", "10", "600", programtest::kProgram.string()});
   command.insert(command.end(), args.begin(), args.end());
   const pdftest::ToolResult run = pdftest::RunTool(command);
-  return {run.exitCode, run.output, MessageLines(errorFile)};
+  return {run.exitCode, run.output, programtest::MessageLines(pdftest::ReadFile(errorFile))};
 }
 
 // text with every '@' replaced by root.

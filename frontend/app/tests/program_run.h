@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ inline pdftest::ToolResult RunProgramIn(const std::filesystem::path& folder,
 // RunProgramIn the test's own working folder.
 inline pdftest::ToolResult RunProgram(std::vector<std::string> args, int seconds = 600) {
   return RunProgramIn(".", std::move(args), seconds);
+}
+
+// The program's own message lines of errors ("Mireval: ..."), without a sanitizer's report.
+inline std::string MessageLines(const std::string& errors) {
+  std::istringstream in(errors);
+  std::string messages;
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("Mireval: ")) messages += line + '\n';
+  return messages;
 }
 
 // A test whose program runs read and write their settings in a private folder.

@@ -61,7 +61,7 @@ TEST(PdfDraw, PolylinesStartAtMovesAndScaleDown) {
   EXPECT_EQ(content, "1 0 0 RG\n10 25 m\n-1.5 0.7 l\nS\n0 0 0 RG\n0 0 m\n1 0 l\nS\n");
 }
 
-TEST(PdfDraw, PolygonInTheBackgroundColourIsOutlinedInTheComplement) {
+TEST(PdfDraw, PolygonInTheBackgroundColourIsFilledAndOutlinedInTheComplement) {
   auto context = MakeContext(PdfColourMode::Colour, kBlue);
   const std::vector<DevicePoint> points = {{9, 9}, {0, 0}, {10, 0}, {10, 10}};
   const std::string content = DrawnContent(context, [&] {
@@ -73,8 +73,8 @@ TEST(PdfDraw, PolygonInTheBackgroundColourIsOutlinedInTheComplement) {
     PdfFillPolygon(context, 1, 4, points);   // beyond the points: nothing
   });
   EXPECT_EQ(content,
-            // blue on blue: fill blue, outline yellow, fill and stroke
-            "0 0 1 rg\n1 1 0 RG\n0 0 m\n10 0 l\n10 10 l\n0 0 l\nB\n"
+            // blue on blue: filled and outlined in yellow, the complement
+            "1 1 0 rg\n1 1 0 RG\n0 0 m\n10 0 l\n10 10 l\n0 0 l\nB\n"
             // then the pen's own (complemented) stroke colour for the one-point path
             "0 0 m\n"
             // red: plain fill; the open one-point path is stroked first
@@ -270,10 +270,10 @@ TEST(PdfDraw, ReplayedDrawingRendersInEveryColourMode) {
     return a;
   };
   const ModeCase cases[] = {
-      {PdfColourMode::Colour, join(page1(kBlue, red, kBlue, green), page2(yellow, kBlue, yellow))},
+      {PdfColourMode::Colour, join(page1(kBlue, red, kBlue, green), page2(yellow, yellow, yellow))},
       {PdfColourMode::Grey,
        join(page1(greyBlue, ExpectedGrey(red), greyBlue, ExpectedGrey(green)),
-            page2(~greyBlue & white, greyBlue, ExpectedGrey(yellow)))},
+            page2(~greyBlue & white, ~greyBlue & white, ~greyBlue & white))},
       {PdfColourMode::BlackAndWhite, join(page1(0, white, 0, white), page2(white, white, white))},
   };
   for (const ModeCase& c : cases) {

@@ -1,0 +1,236 @@
+// Small drawings written by data/make_fixture_drawings.py, converted by the program and
+// rasterised: model pages framed by what is drawn (stored extents too large, too small,
+// cutting the drawing or missing; infinite lines do not widen the frame, they run to its
+// edges), white fills printed in the complement of the white page, and drawings that need
+// mending (repeated handles, a layout without its block record) converted with a warning.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/app/tests/program_run.h"
+#include "frontend/app/tests/raster_ink.h"
+#include "frontend/pdf/tests/pdf_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Inked pixels' bounding box, edges included; empty when the page has no ink.
+struct InkBox {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  bool empty() const { return x1 < 0; }
+  int width() const { return x1 - x0 + 1; }
+  int height() const { return y1 - y0 + 1; }
+};
+
+InkBox FindInkBox(const pdftest::Raster& r) {
+  InkBox box;
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x)
+      if (rastertest::Ink(r, x, y)) {
+        box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x);
+        box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
+      }
+  return box;
+}
+
+// A4 landscape at 72 dpi less PaperSizeMargin=5 (14 points as the converter rounds it).
+constexpr double kMargin = 14;
+// Share of the printable size the frame may be off by.
+constexpr double kTolerance = 0.02;
+
+// What data/make_fixture_drawings.py wrote.
+struct FixtureDrawing {
+  fs::path file;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // world box of what is drawn, infinite lines aside
+};
+struct FixtureProbe {
+  std::string drawing, what;
+  double x = 0, y = 0;  // world point inside a fill
+};
+struct Fixtures {
+  std::map<std::string, FixtureDrawing> drawings;
+  std::vector<FixtureProbe> probes;
+};
+
+Fixtures MakeFixtures(const fs::path& folder) {
+  const auto script = pdftest::RunTool(
+      {"/usr/bin/python3", (programtest::kTestData / "make_fixture_drawings.py").string(),
+       folder.string()});
+  EXPECT_NE(script.exitCode, 3) << "python3-ezdxf is not installed (scripts/install-deps.sh)";
+  EXPECT_EQ(script.exitCode, 0) << script.errors;
+  Fixtures fixtures;
+  std::istringstream in(script.output);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string record, name;
+    fields >> record >> name;
+    if (record == "drawing") {
+      FixtureDrawing& d = fixtures.drawings[name];
+      fields >> d.file >> d.x0 >> d.y0 >> d.x1 >> d.y1;
+    } else if (record == "probe") {
+      FixtureProbe& p = fixtures.probes.emplace_back();
+      p.drawing = name;
+      fields >> p.what >> p.x >> p.y;
+    }
+  }
+  return fixtures;
+}
+
+// The scale, in pixels per world unit, at which the drawing's box fits the printable area.
+double FitScale(const pdftest::Raster& r, const FixtureDrawing& d) {
+  return std::min((r.width - 2 * kMargin) / (d.x1 - d.x0), (r.height - 2 * kMargin) / (d.y1 - d.y0));
+}
+
+// The pixel of the page that the probe's world point falls on, the drawing's box fitted and
+// centred.
+std::pair<int, int> ProbePixel(const pdftest::Raster& r, const FixtureDrawing& d, const FixtureProbe& p) {
+  const double scale = FitScale(r, d);
+  return {static_cast<int>(r.width / 2.0 + (p.x - (d.x0 + d.x1) / 2) * scale),
+          static_cast<int>(r.height / 2.0 - (p.y - (d.y0 + d.y1) / 2) * scale)};
+}
+
+// The probes of one drawing.
+std::vector<FixtureProbe> ProbesOf(const Fixtures& fixtures, const std::string& drawing) {
+  std::vector<FixtureProbe> probes;
+  for (const FixtureProbe& p : fixtures.probes)
+    if (p.drawing == drawing) probes.push_back(p);
+  return probes;
+}
+
+class FixtureDrawingsTest : public programtest::ProgramRunTest {
+ protected:
+  // Model space alone on A4 landscape, with hairlines, in the colour mode given
+  // (OutputColor: 0 colour, 1 grey, 2 black and white).
+  void UseColourMode(int mode) {
+    WriteSettings("OutputPDFFileOpt=2\nOutputLayout=0\nPaperSizeID=9\nOutputColor=" +
+                  std::to_string(mode) + "\nPaperSizeMargin=5\nLineWidthOpt=1\nLineWidth=1\n");
+  }
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    UseColourMode(2);
+  }
+
+  // Converts in into a PDF of its name; expects exit 0. What the program printed.
+  pdftest::ToolResult Convert(const fs::path& in) {
+    const auto run = programtest::RunProgram({"/InFile", in.string(), "/OutFile", PdfOf(in).string(), "/Hide"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return run;
+  }
+  fs::path PdfOf(const fs::path& in) const { return folder_.file(in.stem().string() + ".pdf"); }
+  // The model page of in, rasterised at 72 dpi.
+  pdftest::Raster ConvertModelPage(const fs::path& in) {
+    Convert(in);
+    return pdftest::RenderPage(PdfOf(in), 1, 72);
+  }
+};
+
+// Stale-large, stale-small, cutting and undefined extents, and a circle crossed by an XLINE
+// and a RAY with extents around the circle alone: each page shows the content box scaled to
+// fit, centred; the infinite lines span the printable width and do not shrink the circle.
+TEST_F(FixtureDrawingsTest, ModelPageIsFramedByWhatIsDrawn) {
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  for (const char* name : {"stale-large", "stale-small", "cutting", "undefined", "xline"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(fixtures.drawings.count(name), 1u);
+    const FixtureDrawing& f = fixtures.drawings.at(name);
+    const pdftest::Raster raster = ConvertModelPage(f.file);
+    ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+    const InkBox ink = FindInkBox(raster);
+    ASSERT_FALSE(ink.empty()) << "the page is blank";
+    const double printableWidth = raster.width - 2 * kMargin;
+    const double printableHeight = raster.height - 2 * kMargin;
+    const double scale = FitScale(raster, f);
+    const bool infinite = std::string(name) == "xline";
+    const double wantWidth = infinite ? printableWidth : (f.x1 - f.x0) * scale;
+    const double wantHeight = (f.y1 - f.y0) * scale;
+    EXPECT_NEAR(ink.width(), wantWidth, kTolerance * printableWidth);
+    EXPECT_NEAR(ink.height(), wantHeight, kTolerance * printableHeight);
+    EXPECT_NEAR((ink.x0 + ink.x1 + 1) / 2.0, raster.width / 2.0, kTolerance * printableWidth);
+    EXPECT_NEAR((ink.y0 + ink.y1 + 1) / 2.0, raster.height / 2.0, kTolerance * printableHeight);
+  }
+}
+
+// A colour-7 (white) SOLID, TRACE and wide polyline on the white page are filled in the
+// complement, black, in every colour mode: the pixels around a point inside each are ink.
+TEST_F(FixtureDrawingsTest, WhiteFillsPrintBlackOnWhitePaper) {
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  ASSERT_EQ(fixtures.drawings.count("white-fills"), 1u);
+  const FixtureDrawing& d = fixtures.drawings.at("white-fills");
+  const std::vector<FixtureProbe> probes = ProbesOf(fixtures, "white-fills");
+  ASSERT_EQ(probes.size(), 3u);
+  for (const int mode : {0, 1, 2}) {
+    SCOPED_TRACE("OutputColor=" + std::to_string(mode));
+    UseColourMode(mode);
+    const pdftest::Raster raster = ConvertModelPage(d.file);
+    ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+    for (const FixtureProbe& p : probes) {
+      SCOPED_TRACE(p.what);
+      const auto [px, py] = ProbePixel(raster, d, p);
+      int blank = 0;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) blank += !rastertest::Ink(raster, px + dx, py + dy);
+      EXPECT_EQ(blank, 0) << "pixels without ink around " << px << ", " << py;
+    }
+  }
+}
+
+// A drawing whose stored extents end inside its last text: the model page shows the text
+// whole (the ink keeps clear of the printable area's right edge, where a cut text ends),
+// filling the printable height.
+TEST_F(FixtureDrawingsTest, TextBeyondStoredExtentsIsNotCut) {
+  const pdftest::Raster raster =
+      ConvertModelPage(programtest::kDrawings / "dxf" / "viewport_frozen_layers.dxf");
+  ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+  const InkBox ink = FindInkBox(raster);
+  ASSERT_FALSE(ink.empty()) << "the page is blank";
+  EXPECT_GE(ink.x0, kMargin);
+  EXPECT_LT(ink.x1, raster.width - kMargin - 2);
+  EXPECT_NEAR(ink.height(), raster.height - 2 * kMargin, kTolerance * (raster.height - 2 * kMargin));
+}
+
+// Three entities sharing one handle: the drawing converts, all three are drawn, and one
+// warning names the drawing and the two renamed entities.
+TEST_F(FixtureDrawingsTest, RepeatedHandlesAreDrawnWithOneWarning) {
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  ASSERT_EQ(fixtures.drawings.count("dup-handles"), 1u);
+  const FixtureDrawing& d = fixtures.drawings.at("dup-handles");
+  const auto run = Convert(d.file);
+  EXPECT_EQ(programtest::MessageLines(run.errors), "Mireval: " + d.file.string() +
+                            ": 2 entities carried handles already in use and were given new ones.\n");
+  const pdftest::Raster raster = pdftest::RenderPage(PdfOf(d.file), 1, 72);
+  ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+  const std::vector<FixtureProbe> probes = ProbesOf(fixtures, "dup-handles");
+  ASSERT_EQ(probes.size(), 3u);
+  for (const FixtureProbe& p : probes) {
+    const auto [px, py] = ProbePixel(raster, d, p);
+    EXPECT_TRUE(rastertest::InkNear(raster, px, py, 2)) << p.what << " is not drawn";
+  }
+}
+
+// A layout whose block record is missing is left out with one warning; model space and the
+// other layout convert, and the run succeeds.
+TEST_F(FixtureDrawingsTest, LayoutWithoutBlockRecordIsSkippedWithOneWarning) {
+  WriteSettings("OutputPDFFileOpt=2\nOutputLayout=1\n");
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  ASSERT_EQ(fixtures.drawings.count("layout-lost"), 1u);
+  const fs::path in = fixtures.drawings.at("layout-lost").file;
+  const auto run = Convert(in);
+  EXPECT_EQ(programtest::MessageLines(run.errors), "Mireval: " + in.string() +
+                            ": the layout \"Lost\" has no block record and is skipped.\n");
+  const auto info = pdftest::PdfInfo(PdfOf(in));
+  EXPECT_EQ(info.count("Pages") ? info.at("Pages") : "", "2");
+  const std::string outline = pdftest::OutlineTree(PdfOf(in));
+  EXPECT_NE(outline.find("Model"), std::string::npos) << outline;
+  EXPECT_NE(outline.find("Kept"), std::string::npos) << outline;
+  EXPECT_EQ(outline.find("Lost"), std::string::npos) << outline;
+}
+
+}  // namespace
