@@ -86,6 +86,7 @@ class HctSession {
   // "Model", then every LAYOUT object, in object order, whose block record can be read, whose
   // name is not exactly "Model" and whose block holds a viewport. Empty without a drawing.
   const std::vector<HctLayoutEntry>& layouts() const { return layouts_; }
+  // The layouts' names in UTF-8 (hctDrawingTextToUtf8 in the drawing's code page).
   std::vector<std::string> LayoutNames() const;
   // 1 when the block record with that handle (the paper-space block included) holds a
   // VIEWPORT entity; 0 otherwise or without a drawing.

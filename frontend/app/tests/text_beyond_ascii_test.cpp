@@ -183,4 +183,16 @@ TEST_F(TextBeyondAsciiTest, WordsMatchTheGlyphDeviceInBothStyles) {
   }
 }
 
+// The paper layout's name, stored as UTF-8 and kept in code page 1252 inside, is the
+// page's bookmark in its own letters.
+TEST_F(TextBeyondAsciiTest, LayoutNamesBecomeBookmarksInTheirOwnLetters) {
+  WriteSettings("OutputPDFFileOpt=2\nOutputLayout=1\nPaperSizeID=9\n");
+  const fs::path out = folder_.file("layouts.pdf");
+  const auto run = programtest::RunProgram(
+      {"/InFile", (kUtf8Drawings / "utf8_text_r2013.dxf").string(), "/OutFile", out.string(), "/Hide"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string outline = pdftest::OutlineTree(out);
+  EXPECT_NE(outline.find("Blatt-\xC3\x84"), std::string::npos) << outline;
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes utf8_text_r2007.dxf and utf8_text_r2013.dxf: drawings of releases that store
 every string as UTF-8, with characters beyond ASCII in a text, a layer name, an attribute
-value and a layout name.
+value and a layout name (a paper layout with one viewport).
 
 The text "15° Ä αβ Ж 中文" is written twice: in style "DEJAVU" (DejaVuSans.ttf) and in
 style "NOFONT", whose font file no system has, so its characters come from the fallback.
@@ -32,6 +32,9 @@ def write(version, out):
     msp.add_text(TEXT, dxfattribs={"style": "NOFONT", "height": 10, "insert": (0, 0)})
     msp.add_blockref("TAG", (0, -20)).add_attrib("SIZE", ATTRIBUTE, (0, -20), dxfattribs={"height": 2})
     doc.layouts.rename("Layout1", LAYOUT)
+    # A viewport makes the paper layout one that converts (its name becomes a bookmark).
+    doc.layouts.get(LAYOUT).add_viewport(center=(100, 100), size=(180, 120), view_center_point=(70, 10),
+                                         view_height=90)
     doc.saveas(out)
 
 
