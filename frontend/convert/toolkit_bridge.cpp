@@ -12,6 +12,7 @@ namespace {
 void RegisterHostProcs() {
   hctSetFontFileProc(FindFontFile);
   hctSetTrueTypeFontProc(FindTrueTypeFont);
+  hctSetFallbackFontProc(FindFallbackFont);
   hctSetGlyphOutlineProc(ToolkitGlyphOutline);
   hctSetXrefSearchProc(FindXrefFile);
 }

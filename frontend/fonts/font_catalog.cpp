@@ -191,6 +191,46 @@ const FontFace* FontCatalog::FindByFileName(std::string_view fileName) const {
   return best;
 }
 
+std::vector<const FontFace*> FontCatalog::FontsHolding(std::string_view family,
+                                                       char32_t character) const {
+  std::vector<const FontFace*> fonts;
+  if (FcInit() == FcFalse) return fonts;
+  PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
+  std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> wanted(FcCharSetCreate(), FcCharSetDestroy);
+  if (!pattern || !wanted) return fonts;
+  const std::string familyName(family);
+  if (!familyName.empty()) {
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName.c_str()));
+  }
+  FcCharSetAddChar(wanted.get(), character);
+  FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+  FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  FontSetPtr sorted(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result), FcFontSetDestroy);
+  if (!sorted) return fonts;
+  for (int i = 0; i < sorted->nfont; ++i) {
+    FcPattern* font = sorted->fonts[i];
+    FcCharSet* chars = nullptr;
+    FcChar8* file = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch ||
+        !FcCharSetHasChar(chars, character) ||
+        FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
+      continue;
+    }
+    const int index = static_cast<int>(Number(font, FC_INDEX, 0));
+    const std::string_view path(reinterpret_cast<const char*>(file));
+    for (const FontFace& face : faces_) {
+      if (face.file == path && face.index == index &&
+          std::find(fonts.begin(), fonts.end(), &face) == fonts.end()) {
+        fonts.push_back(&face);
+      }
+    }
+  }
+  return fonts;
+}
+
 std::string_view BaseFileName(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string_view::npos ? path : path.substr(slash + 1);

@@ -58,6 +58,11 @@ class FontCatalog {
   // empty.
   const FontFace* FindByFileName(std::string_view fileName) const;
 
+  // The catalog's fonts that hold the character, in the order fontconfig ranks the
+  // installed fonts for family (for a family it lacks, its substitutes: the default faces
+  // first). Empty when fontconfig cannot start or no catalog font holds the character.
+  std::vector<const FontFace*> FontsHolding(std::string_view family, char32_t character) const;
+
  private:
   std::vector<FontFace> faces_;
 };

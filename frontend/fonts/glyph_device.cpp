@@ -138,6 +138,40 @@ bool GlyphDevice::EnumFontFaceProc(const EnumeratedFont& font, HctFontRequest& r
   return true;
 }
 
+void GlyphDevice::ResolveFallbackFace(HctFontRequest& request, char32_t character) {
+  request.found = 0;
+  const std::string family(BoundedText(request.faceName));
+  ClearNames(request);
+  const std::optional<CachedFont> font = FallbackFont(family, character);
+  if (!font || !CopyName(request.faceName, font->name)) return;
+  if (cache_.FindCachedFont(font->name, 0) == nullptr) cache_.AddCachedFont(*font);
+  request.style = 0;
+  request.found = 1;
+}
+
+std::optional<CachedFont> GlyphDevice::FallbackFont(const std::string& family, char32_t character) {
+  const auto key = std::make_pair(family, static_cast<uint32_t>(character >> 8));
+  if (const auto known = fallbacks_.find(key); known != fallbacks_.end()) return known->second;
+  std::optional<CachedFont> found;
+  for (const FontFace* face : ok() ? catalog_.FontsHolding(family, character) : std::vector<const FontFace*>()) {
+    if (!HoldsCharacter(*face, character)) continue;
+    const std::optional<double> scale = CapitalScale(*face);
+    if (!scale || face->fullName.size() >= sizeof HctFontRequest{}.faceName) continue;
+    found = CachedFont{face->fullName, face->file, face->index, kCharsetAnsi, *scale};
+    break;
+  }
+  fallbacks_.emplace(key, found);
+  return found;
+}
+
+bool GlyphDevice::HoldsCharacter(const FontFace& fontFace, char32_t character) {
+  FT_Face face = OpenFace(fontFace.file, fontFace.index);
+  if (face == nullptr) return false;
+  const bool holds = FT_Get_Char_Index(face, character) != 0;
+  FT_Done_Face(face);
+  return holds;
+}
+
 std::optional<double> GlyphDevice::CapitalScale(const FontFace& fontFace) {
   FT_Face face = OpenFace(fontFace.file, fontFace.index);
   if (face == nullptr) return std::nullopt;
@@ -177,7 +211,16 @@ int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double 
   const CachedFont* font = cache_.FindCachedFont(BoundedText(request.faceName), request.style);
   FT_Face face = font != nullptr ? SelectFont(*font) : nullptr;
   if (face == nullptr) return 0;
-  const FT_UInt index = GlyphIndex(face, decoder_.ToUnicode(code, request.style), code);
+  const char32_t unicode = decoder_.ToUnicode(code, request.style);
+  FT_UInt index = GlyphIndex(face, unicode, code);
+  // A character the font lacks comes from an installed font that has it, when there is one.
+  std::optional<CachedFont> fallback;
+  if (index == 0 && unicode > 0x7F && (fallback = FallbackFont(font->name, unicode)).has_value()) {
+    font = &*fallback;
+    face = SelectFont(*font);
+    if (face == nullptr) return 0;
+    index = FT_Get_Char_Index(face, unicode);
+  }
   if (FT_Load_Glyph(face, index, kLoadFlags) != 0 ||
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
     return 0;
@@ -211,6 +254,16 @@ void FindTrueTypeFont(HctFontRequest* request, void* /*userValue*/) {
   if (request == nullptr) return;
   if (GlyphDevice* device = CurrentGlyphDevice()) {
     device->ResolveTrueTypeFace(*request);
+    return;
+  }
+  ClearNames(*request);
+  request->found = 0;
+}
+
+void FindFallbackFont(HctFontRequest* request, uint16_t character, void* /*userValue*/) {
+  if (request == nullptr) return;
+  if (GlyphDevice* device = CurrentGlyphDevice()) {
+    device->ResolveFallbackFace(*request, character);
     return;
   }
   ClearNames(*request);

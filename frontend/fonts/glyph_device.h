@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,11 +48,18 @@ class GlyphDevice {
   // and found is 0.
   void ResolveTrueTypeFace(HctFontRequest& request);
 
+  // Fills the request's face name with the full name of an installed font that holds
+  // character (the first of FontCatalog::FontsHolding for the family the face name holds
+  // on entry that FreeType opens and finds the character in), caches it for style 0 and
+  // sets found to 1; else empties both names and sets found to 0.
+  void ResolveFallbackFace(HctFontRequest& request, char32_t character);
+
   // Fills shape (cleared first) with the contours of the character code in the request's
   // cached font, origin added to every point, and its advance (the font's advance in
   // glyph units, rounded to a whole unit). A request whose face is not cached, or a glyph
   // FreeType cannot load, gives an empty shape. A character the font lacks gives the
-  // font's missing-character glyph. Returns 0.
+  // font's missing-character glyph unless an installed font has it (FallbackFont for the
+  // font's name): it is drawn from that font then, at the same capital height. Returns 0.
   int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
                                const HctFontRequest& request, GlyphShape& shape);
 
@@ -67,6 +75,12 @@ class GlyphDevice {
   // its ascender when that glyph has no height; none when neither has or the font cannot
   // be opened.
   std::optional<double> CapitalScale(const FontFace& face);
+  // The installed font that draws character for a text in family: the first of
+  // FontCatalog::FontsHolding that FreeType opens, finds the character in and can measure;
+  // none when there is none. Looked for once per family and block of 256 characters.
+  std::optional<CachedFont> FallbackFont(const std::string& family, char32_t character);
+  // True when FreeType opens the font and finds a glyph for character in it.
+  bool HoldsCharacter(const FontFace& face, char32_t character);
   // Opens file's face index; null on failure. The caller closes it.
   FT_FaceRec_* OpenFace(const std::string& file, int32_t index);
   // The face of a cached font, opened once and kept until another font is selected.
@@ -76,6 +90,7 @@ class GlyphDevice {
   FontCache cache_;
   GlyphCodeDecoder decoder_;
   FT_LibraryRec_* library_ = nullptr;
+  std::map<std::pair<std::string, uint32_t>, std::optional<CachedFont>> fallbacks_;
   FT_FaceRec_* selected_ = nullptr;
   std::string selectedFile_;  // the file and face index selected_ was opened from
   int32_t selectedIndex_ = 0;
@@ -99,6 +114,10 @@ void ReleaseGlyphDevice();
 // TrueType-font host procedure: forwards to ResolveTrueTypeFace of the process-wide
 // device. Without a device, both names are emptied and found is 0. Null is ignored.
 void FindTrueTypeFont(HctFontRequest* request, void* userValue);
+
+// Fallback-font host procedure: forwards to ResolveFallbackFace of the process-wide device.
+// Without a device, both names are emptied and found is 0. Null is ignored.
+void FindFallbackFont(HctFontRequest* request, uint16_t character, void* userValue);
 
 // Glyph procedure over the process-wide device; an empty shape without a device or with a
 // null request or shape. Returns 0.

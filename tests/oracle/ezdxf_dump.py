@@ -434,6 +434,7 @@ def describe_dimension(e, ctx, lines):
 def describe_viewport(e, ctx, lines):
     lines += [(10, vec(e, "center")), (12, vec(e, "view_center_point", 2)), (40, real(get(e, "width", 0.0))),
               (41, real(get(e, "height", 0.0))), (45, real(get(e, "view_height", 0.0))), (69, str(get(e, "id", 0)))]
+    lines += [(331, text(name, ctx.encoding)) for name in e.frozen_layers]
 
 
 def describe_ray(e, ctx, lines):

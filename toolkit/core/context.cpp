@@ -130,6 +130,10 @@ void hctSetTrueTypeFontProc(HctTrueTypeFontProc proc) {
   if (g_context != nullptr) g_context->hostProcs.trueTypeFont = proc;
 }
 
+void hctSetFallbackFontProc(HctFallbackFontProc proc) {
+  if (g_context != nullptr) g_context->hostProcs.fallbackFont = proc;
+}
+
 void hctSetProgressProc(HctProgressProc proc) {
   if (g_context != nullptr) g_context->hostProcs.progress = proc;
 }

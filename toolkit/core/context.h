@@ -20,6 +20,10 @@ struct HctXdataItem;
 using HctFindFontFileProc = void (*)(char* name, char* path, void* userValue);
 // Fills a TrueType request's found flag and names.
 using HctTrueTypeFontProc = void (*)(HctFontRequest* request, void* userValue);
+// Finds an installed TrueType font holding the Unicode character: request->faceName holds
+// the family the drawing asked for (may be empty). Sets found to 1 and faceName to the font's
+// face name (style 0) when one is found, else found 0.
+using HctFallbackFontProc = void (*)(HctFontRequest* request, uint16_t unicode, void* userValue);
 // Told 2 on memory shortage, 5 when a length or count read from a file exceeds its buffer,
 // 6 when data cannot be parsed.
 using HctFatalErrorProc = void (*)(int32_t code);
@@ -35,6 +39,7 @@ struct HctHostProcs {
   HctFatalErrorProc fatalError;
   HctProgressProc progress;
   HctImageReleaseProc releaseImage;
+  HctFallbackFontProc fallbackFont;
 };
 
 // --- Reader operation tables ------------------------------------------------------------
@@ -183,6 +188,7 @@ void hctAllowAC1013();
 // context they do nothing.
 void hctSetFontFileProc(HctFindFontFileProc proc);
 void hctSetTrueTypeFontProc(HctTrueTypeFontProc proc);
+void hctSetFallbackFontProc(HctFallbackFontProc proc);
 void hctSetProgressProc(HctProgressProc proc);
 void hctSetImageReleaseProc(HctImageReleaseProc proc);
 // Swaps in a fatal-error procedure (the DWG object reader uses its own for a while);

@@ -159,7 +159,8 @@ void dimension(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
   l->integer(70, m.dimensionType);
 }
 
-void viewport(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
+// The viewport's rows, then the layers it freezes (331), in the order it lists them.
+void viewport(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
   const HctViewportData& v = d.viewport;
   l->point(10, v.center);
   l->point(12, v.viewCenter);
@@ -167,6 +168,9 @@ void viewport(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
   l->real(41, v.height);
   l->real(45, v.viewHeight);
   l->integer(69, v.number);
+  HctDumpBlobReader reader(v.frozenLayers);
+  HctHandle layer{};
+  for (int32_t i = 0; i < v.frozenLayerCount && reader.read(&layer); ++i) l->add(331, hctDumpReference(&n.layers, layer));
 }
 
 // The whole text: the long-text blob when there is one, else the text kept in the record.

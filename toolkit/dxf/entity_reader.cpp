@@ -491,7 +491,7 @@ bool specialGroup(HctDxfState* state, uint16_t type, HctEntityData* data, Collec
       } else return false;
       return true;
     case kHctEntViewport:
-      if (g.code != 341) return false;
+      if (g.code != 331 && g.code != 341) return false;  // 331 in the files of later releases
       if (collected->frozenLayers.size() < static_cast<size_t>(INT32_MAX / sizeof(HctHandle))) {
         collected->frozenLayers.push_back(g.handle);
       }

@@ -10,6 +10,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
+#include "toolkit/dxf/detail/utf8_text.h"
 
 namespace {
 
@@ -97,6 +98,11 @@ void convertText(HctDxfGroup* group, HctDxfValueKind kind) {
   }
 }
 
+// A UTF-8 file's text in the drawing's own form.
+void decodeText(HctDxfReader* reader) {
+  if (reader->utf8Text != 0) hctDxfUtf8ToDrawingText(reader->group.text, kHctDxfTextCapacity, reader->textCodePage);
+}
+
 // Codes 0 and 2 lose their trailing spaces (the first character is always kept).
 void trimName(HctDxfGroup* group) {
   if (group->code != 0 && group->code != 2) return;
@@ -175,6 +181,7 @@ HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
   group->code = static_cast<uint16_t>(code);
   result = readLine(reader, group->text);
   if (result != kHctDxfReadOk) return result;
+  decodeText(reader);
   trimName(group);
   convertText(group, hctDxfValueKind(group->code, false));
   return kHctDxfReadOk;
@@ -285,7 +292,9 @@ HctDxfReadResult readBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
       break;
   }
   const HctDxfReadResult result = readBinaryString(reader, group->text);
-  if (result == kHctDxfReadOk) trimName(group);
+  if (result != kHctDxfReadOk) return result;
+  decodeText(reader);
+  trimName(group);
   return result;
 }
 

@@ -63,6 +63,8 @@ struct HctDxfReader {
   int8_t lastResult;     // HctDxfReadResult of the last hctDxfReadGroup
   int64_t dataEnd;       // first byte after the 0 "EOF" group once found (0 = not yet):
                          // a read starting at or past it gives the end of the data
+  uint8_t utf8Text;      // 1: texts are UTF-8, decoded into the code page textCodePage
+  int16_t textCodePage;  // code-page index of decoded texts
   HctDxfGroup group;
 };
 
@@ -80,7 +82,8 @@ int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t v
 // TAB, a line of 2,051 characters or more fails with 298 (fatal 6), a code line holding a
 // letter or no number fails with 299 (fatal 6). Binary: a string longer than 2,050 bytes
 // fails with 298 (fatal 5); a value cut short by the end of the file ends the data.
-// Handle texts of more than 16 digits give the null handle. Once dataEnd is set, nothing
+// Handle texts of more than 16 digits give the null handle. With utf8Text set, each text
+// value is decoded by hctDxfUtf8ToDrawingText (invalid bytes become "?"). Once dataEnd is set, nothing
 // at or past it is read (kHctDxfReadEnd), so bytes after the EOF group are never looked at.
 HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader);
 

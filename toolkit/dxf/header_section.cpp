@@ -23,14 +23,16 @@ namespace {
 // releases keep the R2000 groups for everything this reader knows (and name their
 // viewports' settings in groups, not in "MVIEW" extended data), so they are read as R2000;
 // the header keeps the file's stamp.
-bool newerThanR2000(const char* stamp) {
-  if (std::strncmp(stamp, "AC10", 4) != 0 || std::strlen(stamp) != 6) return false;
-  int number = 0;
-  for (const char* c = stamp + 4; *c != '\0'; ++c) {
-    if (*c < '0' || *c > '9') return false;
-    number = number * 10 + (*c - '0');
-  }
-  return number > 15;
+bool newerThanR2000(const char* stamp) { return hctDxfReleaseNumber(stamp) > 15; }
+
+// The first release whose files store UTF-8 strings.
+constexpr int kFirstUtf8Release = 21;
+
+// Tells the group reader how the file's strings are stored, once the stamp and code page
+// are known.
+void syncTextEncoding(HctDxfState* state, const HctHeader* header) {
+  state->reader.utf8Text = hctDxfStampStoresUtf8(header->acadver) ? 1 : 0;
+  state->reader.textCodePage = header->dwgcodepage;
 }
 
 // A header item kept as a name, with its initial text.
@@ -157,6 +159,18 @@ bool storeValue(HctDxfState* state, HctHeader* header, HctHeaderItem item) {
 
 }  // namespace
 
+int hctDxfReleaseNumber(const char* stamp) {
+  if (stamp == nullptr || std::strncmp(stamp, "AC10", 4) != 0 || std::strlen(stamp) != 6) return -1;
+  int number = 0;
+  for (const char* c = stamp + 4; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9' ) return -1;
+    number = number * 10 + (*c - '0');
+  }
+  return number;
+}
+
+bool hctDxfStampStoresUtf8(const char* stamp) { return hctDxfReleaseNumber(stamp) >= kFirstUtf8Release; }
+
 void hctDxfResetHeaderNames(HctDxfState* state) {
   for (const NameSlot& slot : kNameSlots) hctDxfCopyText(state->headerNames[slot.name], kHctDxfNameCapacity, slot.initial);
   state->currentLinetypeMarker = 0;
@@ -174,6 +188,7 @@ int hctDxfReadHeaderSection(HctDxfState* state, HctHeader* header) {
     if (!next(state)) return 0;
     if (group.code == 0 || group.code == 9) continue;  // a variable without its value
     if (!storeValue(state, header, item)) return 0;
+    syncTextEncoding(state, header);
   }
   return 1;
 }

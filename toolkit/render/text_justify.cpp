@@ -35,11 +35,12 @@ Mirror mirrorOf(const HctTextParams& params) {
 }
 
 bool measure(HctDrawing* drawing, const HctTextParams& params, const char* text, HctFont* font, HctFont* bigFont,
-             OwnBox* out) {
+             const char* fontFile, OwnBox* out) {
   HctTextMeasureRequest request{};
   request.text = text;
   request.font = font;
   request.bigFont = bigFont;
+  request.fontFile = fontFile;
   request.height = params.height;
   request.widthFactor = params.widthFactor;
   request.obliqueAngle = hctDrawnObliqueAngle(params.obliqueAngle);
@@ -91,7 +92,7 @@ void stretch(HctPoint3d* insertion, HctTextParams* params, double width) {
 }  // namespace
 
 int32_t hctAlignText(HctDrawing* drawing, HctPoint3d* insertion, HctTextParams* params, const char* text,
-                     HctFont* font, HctFont* bigFont) {
+                     HctFont* font, HctFont* bigFont, const char* fontFile) {
   if (insertion == nullptr || params == nullptr) return 1;
   const uint8_t horizontal = params->horizontalAlignment <= kHctAlignFit ? params->horizontalAlignment : 0;
   const bool verticalCode = params->verticalAlignment <= kHctAlignTop;
@@ -102,7 +103,7 @@ int32_t hctAlignText(HctDrawing* drawing, HctPoint3d* insertion, HctTextParams* 
     return 0;
   }
   OwnBox box{};
-  if (!measure(drawing, *params, text != nullptr ? text : "", font, bigFont, &box)) return 0;
+  if (!measure(drawing, *params, text != nullptr ? text : "", font, bigFont, fontFile, &box)) return 0;
   const double width =
       horizontal == kHctAlignCenter && box.minX > 0 ? box.minX + box.maxX : box.maxX - box.minX;
   if (horizontal == kHctAlignAligned || horizontal == kHctAlignFit) {
@@ -137,7 +138,8 @@ int32_t hctJustifyText(HctDrawing* drawing, const char* text, HctPoint3d* insert
   const double type1 = fonts.type1 && context != nullptr ? context->options.type1HeightFactor : 1.0;
   work.height *= type1;
   const int32_t result = hctAlignText(drawing, insertion, &work, text,
-                                      fonts.font, (fonts.font->fontKind & kHctFontTrueType) != 0 ? nullptr : fonts.bigFont);
+                                      fonts.font, (fonts.font->fontKind & kHctFontTrueType) != 0 ? nullptr : fonts.bigFont,
+                                      style.fontFile);
   params->height = type1 != 0 ? work.height / type1 : params->height;
   params->widthFactor = work.widthFactor;
   params->rotation = work.rotation;

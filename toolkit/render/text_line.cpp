@@ -192,6 +192,7 @@ int32_t hctDrawTextLine(HctDrawing* drawing, const HctPoint3d& insertion, const 
   stroke.transforms = matrices;
   stroke.font = fonts.font;
   stroke.bigFont = trueType ? nullptr : fonts.bigFont;
+  stroke.fontFile = style.fontFile;
   stroke.textFlags = (style.flags & kHctStyleVertical) != 0 ? kHctTextVertical : 0;
   stroke.lineHeight = static_cast<int16_t>(std::clamp(divisor, -32768.0, 32767.0));
   {

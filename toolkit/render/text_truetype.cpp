@@ -29,16 +29,30 @@ bool finiteSegment(const ContourSegment& s) {
   return std::isfinite(s.x0) && std::isfinite(s.y0) && std::isfinite(s.x1) && std::isfinite(s.y1);
 }
 
-// Calls visit(segment) for the contour's entries: at most count, and never more than the
-// blob holds (a short blob ends the contour).
+// Where a glyph drawn at another size than its font's goes: each point p becomes
+// origin + scale x p (a fallback font's glyphs in a shape font's text).
+struct GlyphPlacement {
+  double x, y, scaleX, scaleY;
+};
+
+ContourSegment placed(const ContourSegment& s, const GlyphPlacement* placement) {
+  if (placement == nullptr) return s;
+  const GlyphPlacement& p = *placement;
+  return {p.x + p.scaleX * s.x0, p.y + p.scaleY * s.y0, p.x + p.scaleX * s.x1, p.y + p.scaleY * s.y1};
+}
+
+// Calls visit(segment) for the contour's entries, placed: at most count, and never more
+// than the blob holds (a short blob ends the contour).
 template <typename Visit>
-void forEachSegment(HctBlob* blob, int32_t count, Visit visit) {
+void forEachSegment(HctBlob* blob, int32_t count, Visit visit, const GlyphPlacement* placement = nullptr) {
   if (blob == nullptr || count <= 0) return;
   HctStream* stream = hctStreamOpenRead(blob);
   if (stream == nullptr) return;
   ContourSegment segment{};
-  for (int32_t i = 0; i < count && hctStreamRead(stream, &segment, sizeof segment) == 1; ++i)
-    if (finiteSegment(segment)) visit(segment);
+  for (int32_t i = 0; i < count && hctStreamRead(stream, &segment, sizeof segment) == 1; ++i) {
+    const ContourSegment point = placed(segment, placement);
+    if (finiteSegment(point)) visit(point);
+  }
   hctStreamFree(stream);
 }
 
@@ -50,19 +64,21 @@ HctBlob* contourBlob(const HctGlyphShape& shape, int32_t contour) {
   return shape.contours != nullptr ? shape.contours[contour] : nullptr;
 }
 
-void widenBox(const HctGlyphShape& shape, HctTextBox* box, const HctMatrix* boxMatrix) {
+void widenBox(const HctGlyphShape& shape, HctTextBox* box, const HctMatrix* boxMatrix,
+              const GlyphPlacement* placement) {
   for (int32_t c = 0; c < shape.contourCount; ++c)
     forEachSegment(contourBlob(shape, c), entryCount(shape, c), [&](const ContourSegment& s) {
       hctExtendTextBox(HctPoint3d{s.x0, s.y0, 0}, HctPoint3d{s.x1, s.y1, 0}, box, boxMatrix);
-    });
+    }, placement);
 }
 
-void strokeContours(HctDrawing* drawing, const HctGlyphShape& shape, const HctMatrix* transforms) {
+void strokeContours(HctDrawing* drawing, const HctGlyphShape& shape, const HctMatrix* transforms,
+                    const GlyphPlacement* placement) {
   for (int32_t c = 0; c < shape.contourCount; ++c)
     forEachSegment(contourBlob(shape, c), entryCount(shape, c), [&](const ContourSegment& s) {
       HctPoint3d a{s.x0, s.y0, 0}, b{s.x1, s.y1, 0};
       hctEmitPrimitive(drawing, a, b, nullptr, transforms, nullptr, nullptr, nullptr, 0, 0.0);
-    });
+    }, placement);
 }
 
 void releaseShape(HctGlyphShape& shape) {
@@ -73,8 +89,11 @@ void releaseShape(HctGlyphShape& shape) {
 
 }  // namespace
 
-void hctFillLoops(HctDrawing* drawing, const HctMatrix* transforms, int32_t loopCount, const int16_t* edgeCounts,
-                  HctBlob* const* edgeBlobs) {
+namespace {
+
+// Fills the loops as one set of rings (see hctFillLoops), each point placed.
+void fillLoops(HctDrawing* drawing, const HctMatrix* transforms, int32_t loopCount, const int16_t* edgeCounts,
+               HctBlob* const* edgeBlobs, const GlyphPlacement* placement) {
   if (loopCount <= 0 || edgeCounts == nullptr || edgeBlobs == nullptr) return;
   int64_t total = 0;
   for (int32_t c = 0; c < loopCount; ++c) total += std::max<int32_t>(edgeCounts[c], 0);
@@ -93,7 +112,7 @@ void hctFillLoops(HctDrawing* drawing, const HctMatrix* transforms, int32_t loop
     const int32_t first = used;
     forEachSegment(edgeBlobs[c], edgeCounts[c], [&](const ContourSegment& s) {
       if (used < total) points[used++] = HctPoint3d{s.x0, s.y0, 0};
-    });
+    }, placement);
     if (used - first >= 3)
       rings[ringCount++] = used - first;
     else
@@ -104,25 +123,47 @@ void hctFillLoops(HctDrawing* drawing, const HctMatrix* transforms, int32_t loop
   hctSysFree(rings);
 }
 
+// The scale the stroker asks a glyph to be drawn at (1 for a TrueType text's own glyphs).
+bool scaledGlyph(const HctStrokeState& state) {
+  return std::isfinite(state.scaleX) && std::isfinite(state.scaleY) && state.scaleX > 0 && state.scaleY > 0 &&
+         (state.scaleX != 1.0 || state.scaleY != 1.0);
+}
+
+}  // namespace
+
+void hctFillLoops(HctDrawing* drawing, const HctMatrix* transforms, int32_t loopCount, const int16_t* edgeCounts,
+                  HctBlob* const* edgeBlobs) {
+  fillLoops(drawing, transforms, loopCount, edgeCounts, edgeBlobs, nullptr);
+}
+
 void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
                          const HctMatrix* transforms, uint8_t /*textFlags*/, HctTextBox* box,
                          const HctMatrix* boxMatrix, uint8_t /*lineFlags*/, uint8_t drawFlag) {
   const HctRenderState* render = hctRenderState();
   if (render == nullptr || render->procs.glyphOutline == nullptr || state == nullptr || font == nullptr) return;
   HctGlyphShape shape{};
-  // The host reads the pen (the first two doubles of the state) as the glyph's origin.
-  if (render->procs.glyphOutline(code, reinterpret_cast<HctTextFrame*>(state), &font->trueTypeRequest, &shape,
-                                 hctUserValue(drawing)) != 0)
+  // The host reads the pen (the first two doubles of the state) as the glyph's origin. A
+  // glyph drawn at a scale of its own is asked for at the origin and placed here.
+  HctStrokeState origin = *state;
+  GlyphPlacement placement{state->penX, state->penY, state->scaleX, state->scaleY};
+  const GlyphPlacement* placing = nullptr;
+  if (scaledGlyph(*state)) {
+    origin.penX = origin.penY = 0;
+    placing = &placement;
+  }
+  if (render->procs.glyphOutline(code, reinterpret_cast<HctTextFrame*>(placing != nullptr ? &origin : state),
+                                 &font->trueTypeRequest, &shape, hctUserValue(drawing)) != 0)
     return;
   if (shape.contourCount < 0 || (shape.contourCount > 0 && (shape.contours == nullptr || shape.entryCounts == nullptr)))
     shape.contourCount = 0;  // a record that does not hold what it counts draws nothing
-  if (box != nullptr && boxMatrix != nullptr) widenBox(shape, box, boxMatrix);
+  if (box != nullptr && boxMatrix != nullptr) widenBox(shape, box, boxMatrix, placing);
   if (drawFlag != 0) {
     if ((shape.kind & kHctGlyphFill) != 0)
-      hctFillLoops(drawing, transforms, shape.contourCount, shape.entryCounts, shape.contours);
+      fillLoops(drawing, transforms, shape.contourCount, shape.entryCounts, shape.contours, placing);
     else if ((shape.kind & kHctGlyphStroke) != 0)
-      strokeContours(drawing, shape, transforms);
+      strokeContours(drawing, shape, transforms, placing);
   }
   if ((shape.kind & kHctGlyphRendererOwns) != 0) releaseShape(shape);
-  if (std::isfinite(shape.advance)) state->penX += shape.advance;
+  const double advance = placing != nullptr ? shape.advance * state->scaleX : shape.advance;
+  if (std::isfinite(advance)) state->penX += advance;
 }

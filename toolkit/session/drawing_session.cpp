@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "toolkit/core/classes.h"
+#include "toolkit/core/codepage.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/errors.h"
@@ -17,6 +18,7 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/text_utf8.h"
 #include "toolkit/render/measured_draw.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
@@ -243,7 +245,8 @@ void HctSession::BuildLayoutList() {
 
 std::vector<std::string> HctSession::LayoutNames() const {
   std::vector<std::string> names;
-  for (const HctLayoutEntry& entry : layouts_) names.push_back(entry.name);
+  const int32_t codePage = drawing_ && drawing_->header ? drawing_->header->dwgcodepage : hctCurrentCodePage();
+  for (const HctLayoutEntry& entry : layouts_) names.push_back(hctDrawingTextToUtf8(entry.name.c_str(), codePage));
   return names;
 }
 

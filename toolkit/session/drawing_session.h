@@ -87,6 +87,7 @@ class HctSession {
   // name is not exactly "Model" and whose block holds a viewport. Empty without a drawing.
   // A layout other than "Model" whose block record is missing is left out with a warning.
   const std::vector<HctLayoutEntry>& layouts() const { return layouts_; }
+  // The layouts' names in UTF-8 (hctDrawingTextToUtf8 in the drawing's code page).
   std::vector<std::string> LayoutNames() const;
   // What the open drawing needed mending for, one line each without a final stop: entities
   // that got a new handle because theirs was in use (one line for all of them), layouts left

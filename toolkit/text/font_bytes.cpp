@@ -138,16 +138,36 @@ int32_t hctLocateShape(HctFont* font, uint16_t number) {
   return 1;
 }
 
+namespace {
+
+// The big font when it holds code (its read position then on it), else null.
+HctFont* bigFontHolding(HctFont* bigFont, uint16_t code, int32_t options) {
+  if (bigFont == nullptr || (options & kHctSelectIgnoreBig) != 0) return nullptr;
+  const bool search = bigFontRangeTestPasses(bigFont, code, options) || (options & kHctSelectBigAlways) != 0;
+  return search && hctLocateBigFontCode(bigFont, code) == 1 ? bigFont : nullptr;
+}
+
+// The shape number of code in font: a unifont code translated when the options ask.
+uint16_t shapeNumber(HctDrawing* drawing, const HctFont* font, uint16_t code, int32_t options) {
+  if ((font->fontKind & kHctFontUnifont) != 0 && (options & kHctSelectTranslateUnifont) != 0)
+    return translateForUnifont(drawing, code);
+  return code;
+}
+
+}  // namespace
+
 HctFont* hctSelectGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options) {
   if (font != nullptr && (font->fontKind & kHctFontTrueType) != 0) return font;
-  if (bigFont != nullptr && (options & kHctSelectIgnoreBig) == 0) {
-    const bool search = bigFontRangeTestPasses(bigFont, code, options) || (options & kHctSelectBigAlways) != 0;
-    if (search && hctLocateBigFontCode(bigFont, code) == 1) return bigFont;
-  }
+  if (HctFont* big = bigFontHolding(bigFont, code, options)) return big;
   if (font == nullptr) return nullptr;
-  if ((font->fontKind & kHctFontUnifont) != 0 && (options & kHctSelectTranslateUnifont) != 0)
-    code = translateForUnifont(drawing, code);
+  code = shapeNumber(drawing, font, code, options);
   for (const uint16_t candidate : {code, kQuestionMark, kSpace})
     if (hctLocateShape(font, candidate) == 1) return font;
   return nullptr;
+}
+
+int32_t hctFontHoldsGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options) {
+  if (font != nullptr && (font->fontKind & kHctFontTrueType) != 0) return 1;
+  if (bigFontHolding(bigFont, code, options) != nullptr) return 1;
+  return font != nullptr && hctLocateShape(font, shapeNumber(drawing, font, code, options)) == 1 ? 1 : 0;
 }

@@ -56,3 +56,7 @@ int32_t hctLocateBigFontCode(HctFont* bigFont, uint16_t code);
 // translated through the drawing's code page first with option bit 1. Null when neither
 // font has any of them. drawing may be null (no translation then).
 HctFont* hctSelectGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options);
+
+// 1 when hctSelectGlyph finds code itself (not "?" or space) in the big font or the font
+// (a TrueType font holds every code); else 0. The read position may move.
+int32_t hctFontHoldsGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options);

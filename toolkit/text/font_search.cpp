@@ -11,6 +11,7 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/text/detail/font_file_reader.h"
+#include "toolkit/text/glyph_fallback.h"
 
 namespace {
 
@@ -171,15 +172,19 @@ HctFont* loadShapeFont(FontSearch& search, const char* openPath, HctFont** resul
   return nullptr;
 }
 
-HctFont* loadTrueTypeFont(FontSearch& search, HctFont** result) {
+// A TrueType font record for a resolved request.
+HctFont* newTrueTypeFont(const HctFontRequest& request) {
   HctFont* font = newFontRecord();
-  if (font == nullptr) {
-    *result = search.fallback;
-    return nullptr;
-  }
-  std::memcpy(&font->trueTypeRequest, &search.request, sizeof search.request);
+  if (font == nullptr) return nullptr;
+  std::memcpy(&font->trueTypeRequest, &request, sizeof request);
   font->fontKind = kHctFontTrueType;
   font->above = 1000;
+  return font;
+}
+
+HctFont* loadTrueTypeFont(FontSearch& search, HctFont** result) {
+  HctFont* font = newTrueTypeFont(search.request);
+  if (font == nullptr) *result = search.fallback;
   return font;
 }
 
@@ -319,8 +324,21 @@ HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t 
   return font;
 }
 
+HctFont* hctAddTrueTypeFont(HctDrawing* drawing, const HctFontRequest& request) {
+  if (drawing == nullptr || strnlen(request.faceName, sizeof request.faceName) >= kHctFontPathSize) return nullptr;
+  HctFont* font = newTrueTypeFont(request);
+  if (font == nullptr) return nullptr;
+  copyName(font->path, sizeof font->path, request.faceName);
+  copyName(font->requestedName, sizeof font->requestedName, request.faceName);
+  appendFont(drawing, font);
+  return font;
+}
+
+void hctWatchDrawingFonts() { hookDrawingFontsFree(); }
+
 void hctFreeDrawingFonts(HctDrawing* drawing) {
   if (drawing == nullptr) return;
+  hctForgetFallbackFonts(drawing);
   while (HctFont* font = drawing->fonts) {
     drawing->fonts = font->next;
     hctFreeFont(font);

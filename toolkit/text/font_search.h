@@ -81,5 +81,15 @@ void hctRequestTrueTypeFont(HctDrawing* drawing, const char* name, const char* a
 HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t kinds, HctFont* fallback,
                                  const char* alternateName, int32_t styleWord);
 
-// Frees every font of the drawing's list and forgets its missing ring. Null allowed.
+// A TrueType font record for a request the host has resolved (its face name set), added
+// to the drawing's font list. Null for a null drawing, a face name of 256 bytes or more, or
+// on memory shortage (error 293).
+HctFont* hctAddTrueTypeFont(HctDrawing* drawing, const HctFontRequest& request);
+
+// Makes the freeing of any drawing go through hctFreeDrawingFonts (called before a
+// library keeps something per drawing that must be forgotten with it).
+void hctWatchDrawingFonts();
+
+// Frees every font of the drawing's list and forgets its missing ring and its fallback
+// look-ups. Null allowed.
 void hctFreeDrawingFonts(HctDrawing* drawing);

@@ -370,7 +370,7 @@ int32_t hctStrokeGlyph(HctDrawing* drawing, uint16_t code, HctFont* font, HctStr
     if (gContext.procs.outlineGlyph != nullptr)
       gContext.procs.outlineGlyph(state, code, font, drawing, state->transforms, state->textFlags, box, boxMatrix,
                                   lineFlags, state->drawFlag);
-    height = 1000;
+    height = 1000 * state->scaleY;  // a fallback glyph keeps its text's line height
   } else {
     int32_t budget = kHctGlyphByteBudget;
     GlyphRun run{drawing, state, font, box, boxMatrix, state->penX, state->penY, true, &budget, 0};

@@ -32,6 +32,8 @@ struct HctStrokeState {
   HctFont* bigFont;             // big font or null
   double scaleX, scaleY;        // multiply the shape's units
   int16_t lineHeight;           // font height in shape units for over- and underlines
+  const char* fontFile;         // the font file the text's style names, or null: the family
+                                // a character the shape fonts lack is looked for in
 };
 
 // The stroke sink: where pen-down moves go. The renderer installs its segment and arc

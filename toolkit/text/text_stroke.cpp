@@ -10,11 +10,14 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/text/font_bytes.h"
+#include "toolkit/text/glyph_fallback.h"
 #include "toolkit/text/detail/text_chars.h"
 
 namespace {
 
 constexpr double kChordsPerRadian = 10.185916357881302;  // 64 per circle
+// Height of a TrueType glyph's capital "A" in the units the outline procedure gives.
+constexpr double kTrueTypeCapitalUnits = 1000.0;
 
 int32_t textCodePage(const HctDrawing* drawing) {
   const HctHeader* header = drawing != nullptr ? hctHeaderOf(drawing) : nullptr;
@@ -36,6 +39,30 @@ HctMatrix measureMatrix(double obliqueAngle, double scaleX, double scaleY) {
   return matrix;
 }
 
+// One character of a shape-font text.
+struct TextChar {
+  uint16_t code;
+  bool isByte;
+  uint8_t lineFlags;
+};
+
+// Draws a character that neither shape font holds with an installed TrueType font that has
+// it, its capital as high as the shape fonts' (the line's units). False when a shape font
+// holds it, it is ASCII or no installed font has it: the shape font's "?" is drawn then.
+bool drawFallbackGlyph(HctDrawing* drawing, HctStrokeState* state, const TextChar& c, int32_t codePage,
+                       HctTextBox* box, const HctMatrix* boxMatrix) {
+  const int32_t options = c.isByte ? kHctSelectTranslateUnifont : 0;
+  if (hctFontHoldsGlyph(drawing, state->font, state->bigFont, c.code, options) == 1) return false;
+  const uint16_t unicode = hctTextCodeUnicode(c.code, c.isByte, codePage);
+  if (unicode < 0x80) return false;
+  HctFont* font = hctFallbackGlyphFont(drawing, state->fontFile, unicode);
+  if (font == nullptr) return false;
+  const double units = state->bigFont != nullptr ? fontUnits(state->bigFont->bigHeight) : fontUnits(state->font->above);
+  state->scaleX = state->scaleY = units / kTrueTypeCapitalUnits;
+  hctStrokeGlyph(drawing, unicode, font, state, c.lineFlags, box, boxMatrix);
+  return true;
+}
+
 }  // namespace
 
 int32_t hctStrokeText(HctDrawing* drawing, const char* text, HctStrokeState* state, double bigFontScale,
@@ -52,10 +79,14 @@ int32_t hctStrokeText(HctDrawing* drawing, const char* text, HctStrokeState* sta
     uint8_t isByte = 0;
     const uint16_t code = hctNextTextChar(&cursor, state->font->fontKind, state, codePage, &isByte, &lineFlags);
     if (code == 0) return 1;
+    if ((state->font->fontKind & kHctFontTrueType) != 0) {
+      state->scaleX = state->scaleY = 1.0;
+      hctStrokeGlyph(drawing, code, state->font, state, lineFlags, box, boxMatrix);
+      continue;
+    }
+    if (drawFallbackGlyph(drawing, state, TextChar{code, isByte != 0, lineFlags}, codePage, box, boxMatrix)) continue;
     HctFont* font =
-        (state->font->fontKind & kHctFontTrueType) != 0
-            ? state->font
-            : hctSelectGlyph(drawing, state->font, state->bigFont, code, isByte != 0 ? kHctSelectTranslateUnifont : 0);
+        hctSelectGlyph(drawing, state->font, state->bigFont, code, isByte != 0 ? kHctSelectTranslateUnifont : 0);
     if (font == nullptr) return 0;
     const double scale = state->bigFont != nullptr && font != state->bigFont ? bigFontScale : 1.0;
     state->scaleX = state->scaleY = scale;
@@ -115,6 +146,7 @@ int32_t hctMeasureText(HctDrawing* drawing, const HctTextMeasureRequest& request
   state.bigFont = bigFont;
   state.textFlags = request.vertical != 0 ? kHctTextVertical : 0;
   state.lineHeight = font->above;
+  state.fontFile = request.fontFile;
   hctStrokeText(drawing, request.text, &state, bigFontScale, box, &matrix, 1);
   hctSetGlyphProcs(saved);
   return 1;

@@ -11,7 +11,10 @@ struct HctDrawing;
 // Draws text glyph by glyph from a zeroed pen: draw flag = !measureOnly, line flags from
 // "%%o" / "%%u". Each character takes the main font when it is TrueType, else the font
 // hctSelectGlyph gives; characters from the main font are scaled by bigFontScale when a
-// big font is set (1.0 otherwise and for big-font characters). Characters are read in the
+// big font is set (1.0 otherwise and for big-font characters). A character neither shape
+// font holds (beyond ASCII) is drawn with the TrueType font hctFallbackGlyphFont finds for
+// the state's font file, its capital as high as the shape fonts'; "?" when there is none.
+// Characters are read in the
 // drawing header's code page (the current code page without a header). 1 at the end of
 // the text; 0 when no font holds a character (the rest is not drawn) or for null
 // arguments.
@@ -36,6 +39,7 @@ struct HctTextMeasureRequest {
   uint8_t generationFlags;  // bit 2 upside down, bit 1 backwards
   uint8_t vertical;         // 1: vertical text
   uint8_t advanceBox;       // 1 (alignment code 5): glyph baselines widen the box
+  const char* fontFile;     // the font file the style names, or null (HctStrokeState)
 };
 
 // Measures a text's box in its own coordinates (scaled by height / h and the width

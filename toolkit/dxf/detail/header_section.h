@@ -13,6 +13,13 @@ struct HctHeader;
 // Error codes of the HEADER section: kHctErrDxfHeaderSection, and kHctErrDxfEndOfFile when the
 // file ends inside the section.
 
+// The number of a release stamp "AC10nn" (two digits after "AC10"); -1 for any
+// other text or null.
+int hctDxfReleaseNumber(const char* stamp);
+
+// True when the stamp's file stores its strings as UTF-8 (AC1021 and later).
+bool hctDxfStampStoresUtf8(const char* stamp);
+
 // Sets the header names to their initial texts ("Continuous", "0", "Standard" for the
 // styles, empty for the UCS names) and clears the current-linetype marker.
 void hctDxfResetHeaderNames(HctDxfState* state);
@@ -22,7 +29,8 @@ void hctDxfResetHeaderNames(HctDxfState* state);
 // next group's value by the item's kind (angles in radians, points from the groups code,
 // code + 10 and code + 20 that follow, texts cut to their field, Julian dates split into
 // day and milliseconds, code-page names through hctCodePageFromName, table references as
-// names in the state). A value group of code 0 or 9 is not taken as a value. 1; 0 with
+// names in the state). From the release stamp on, the reader decodes the UTF-8 strings of
+// AC1021 and later files into the code page $DWGCODEPAGE names. A value group of code 0 or 9 is not taken as a value. 1; 0 with
 // 155 (the end of the file inside the section) or the group reader's error.
 int hctDxfReadHeaderSection(HctDxfState* state, HctHeader* header);
 

@@ -22,9 +22,11 @@ struct HctTextStyleRecord;
 //   rotation becomes the direction from the insertion point to the alignment point.
 // The offsets are taken in the text's own frame, so backwards and upside-down texts are
 // placed as the mirror images of plain ones. Codes outside the tables count as 0. z of
-// the insertion point is kept. 1; 0 with error 296 when there is no font.
+// the insertion point is kept. fontFile is the font file the style names (where characters
+// the shape fonts lack are looked for; may be null). 1; 0 with error 296 when there is no
+// font.
 int32_t hctAlignText(HctDrawing* drawing, HctPoint3d* insertion, HctTextParams* params,
-                     const char* text, HctFont* font, HctFont* bigFont);
+                     const char* text, HctFont* font, HctFont* bigFont, const char* fontFile = nullptr);
 
 // hctAlignText with the fonts of style (the built-in simplex font when its font cannot be
 // had, as the drawing does), the style's generation flags added to the text's, and a

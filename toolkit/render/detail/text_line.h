@@ -102,7 +102,9 @@ int32_t hctIsBlankText(const char* text);
 // segment when both are given, and with drawFlag fills the contours (kind bit 2) or draws
 // them as lines (kind bit 1) with transforms; frees them when the kind says the renderer
 // owns them; moves the pen x by the advance. A missing procedure or one that fails leaves
-// everything, the pen included, as it was. lineFlags and textFlags are not used here.
+// everything, the pen included, as it was. lineFlags and textFlags are not used here. A
+// state scale other than 1 (a fallback font's glyph in a shape font's text) asks for the
+// glyph at the origin and places every point at pen + scale x point; the advance is scaled.
 void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
                          const HctMatrix* transforms, uint8_t textFlags, HctTextBox* box,
                          const HctMatrix* boxMatrix, uint8_t lineFlags, uint8_t drawFlag);

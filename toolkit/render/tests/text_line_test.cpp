@@ -1,9 +1,14 @@
 // Single-line text drawing: placement, control codes, mirroring, oblique angles, quick text,
 // fonts without a height, big fonts, Type 1 styles, attributes, shapes and TrueType glyphs.
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
@@ -498,6 +503,44 @@ TEST_F(TextLine, TrueTypeCharactersComeFromTheGlyphOutlineProcedure) {
   ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, handle)), 1);
   EXPECT_TRUE(strokes().empty());
   EXPECT_EQ(device.callsNamed("polygon").size() + device.callsNamed("polyPolygon").size(), 2u) << device.text();
+  hctSetGlyphOutlineProc(nullptr);
+}
+
+// The host's fallback search: every family and character it is asked for, in order; Thai
+// characters are in no installed font.
+struct FallbackSearch {
+  static inline std::vector<std::pair<std::string, uint16_t>> asked;
+  static void find(HctFontRequest* request, uint16_t unicode, void*) {
+    asked.emplace_back(request->faceName, unicode);
+    request->found = unicode >= 0x0E00 && unicode <= 0x0E7F ? 0 : 1;
+    std::snprintf(request->faceName, sizeof request->faceName, "Covering Sans");
+  }
+};
+
+// Characters the box font lacks come from the font the host finds, at the box font's
+// capital height (square glyphs 1000 units high become 10 high, as tall as "A"); the host
+// is asked once per family and script, a script no font covers included, however often
+// the characters come back; an ASCII character the font lacks is never looked for.
+TEST_F(TextLine, CharactersTheShapeFontLacksComeFromAFallbackFont) {
+  hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
+  hctSetTrueTypeFontProc(SyntheticGlyphs::trueTypeFont);
+  hctSetFallbackFontProc(FallbackSearch::find);
+  SyntheticGlyphs::kind = kHctGlyphStroke | kHctGlyphRendererOwns;
+  SyntheticGlyphs::failing = 0;
+  FallbackSearch::asked.clear();
+  const char* text = "A\\U+03B1\\U+03B2\\U+4E2D\\U+0E01\\U+0E02z";
+  std::vector<Stroke> want = boxStrokes(0, 0, 8, 10);
+  for (const double x : {8.0, 14.0, 20.0})
+    for (const Stroke& k : boxStrokes(x, 0, x + 5, 10)) want.push_back(k);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    device.clear();
+    ASSERT_EQ(drawLine(text, params(10)), 1);
+    expectStrokes(strokes(), want);  // Thai and "z": the box font's space, nothing drawn
+  }
+  const std::vector<std::pair<std::string, uint16_t>> asked = {{"box", 0x03B1}, {"box", 0x4E2D}, {"box", 0x0E01}};
+  EXPECT_EQ(FallbackSearch::asked, asked);
+  hctSetFallbackFontProc(nullptr);
   hctSetGlyphOutlineProc(nullptr);
 }
 

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (state.font != nullptr) {
     HctTextBox box{};
     double descent = 0;
-    const HctTextMeasureRequest request{"Ab%%d%%u\\U+263A?\x81\x40", font, nullptr, 2.5, 0.8, 0.2, 0, 0, 1};
+    const HctTextMeasureRequest request{"Ab%%d%%u\\U+263A?\x81\x40", font, nullptr, 2.5, 0.8, 0.2, 0, 0, 1, nullptr};
     hctMeasureText(nullptr, request, &box, &descent);
     requireFinite(descent);
   }

@@ -155,7 +155,7 @@ TEST(MeasureText, ScalesByHeightOverAboveAndGivesTheDescent) {
   font.get()->below = 2;
   HctTextBox box{};
   double descent = 0;
-  const HctTextMeasureRequest request{"A", font.get(), nullptr, 8.0, 1.0, 0.0, 0, 0, 0};
+  const HctTextMeasureRequest request{"A", font.get(), nullptr, 8.0, 1.0, 0.0, 0, 0, 0, nullptr};
   ASSERT_EQ(hctMeasureText(nullptr, request, &box, &descent), 1);
   EXPECT_DOUBLE_EQ(descent, -4);
   EXPECT_NEAR(box.min.x, 0, 1e-12);
@@ -168,7 +168,7 @@ TEST(MeasureText, AFontWithoutHeightsMeasuresFinitely) {
   ProgramFont font({{'A', {1, 0x40, 0}}});
   HctTextBox box{};
   double descent = 0;
-  const HctTextMeasureRequest request{"A", font.get(), nullptr, 2.0, 1.0, 0.0, 2, 0, 0};
+  const HctTextMeasureRequest request{"A", font.get(), nullptr, 2.0, 1.0, 0.0, 2, 0, 0, nullptr};
   ASSERT_EQ(hctMeasureText(nullptr, request, &box, &descent), 1);
   EXPECT_TRUE(std::isfinite(box.min.x) && std::isfinite(box.max.x) && std::isfinite(descent));
   EXPECT_DOUBLE_EQ(box.min.x, -8);  // backwards: the width factor negated
@@ -176,7 +176,7 @@ TEST(MeasureText, AFontWithoutHeightsMeasuresFinitely) {
 
 TEST(MeasureText, NoFontIsError296) {
   HctTextBox box{};
-  const HctTextMeasureRequest request{"A", nullptr, nullptr, 1.0, 1.0, 0.0, 0, 0, 0};
+  const HctTextMeasureRequest request{"A", nullptr, nullptr, 1.0, 1.0, 0.0, 0, 0, 0, nullptr};
   EXPECT_EQ(hctMeasureText(nullptr, request, &box, nullptr), 0);
   EXPECT_EQ(hctGetLastError(), 296);
 }
