@@ -166,7 +166,7 @@ Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeSta
   const char* look = *cursor;
   if (letter == 'M' && hctNextTextByte(&look) == '+') {
     const uint8_t digit = hctNextTextByte(&look);
-    if (digit >= '0' && digit <= '5') {
+    if (digit >= '0' && digit <= '5' && hexDigit(peekByte(look), true) >= 0) {
       *cursor = look;
       *character = multiByteCode(readHex(cursor, true), kindCode, state, options);
       return Escape::character;
@@ -229,7 +229,10 @@ uint16_t blankLookAhead(const char** cursor) {
     hctNextTextByte(&look);
     c = peekByte(look);
   }
-  if (c == 0) return 0;
+  if (c == 0) {
+    *cursor = look;
+    return 0;
+  }
   const char* afterBackslash = look;
   hctNextTextByte(&afterBackslash);
   if (c == '\\' && peekByte(afterBackslash) == 'P') {  // "\p" is paragraph properties
