@@ -15,7 +15,7 @@
 #include "toolkit/core/zeroed_alloc.h"
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_walk.h"
-#include "toolkit/render/detail/mtext_draw.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/text_line.h"

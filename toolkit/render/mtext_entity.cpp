@@ -13,7 +13,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/render/detail/mtext_draw.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/render_state.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "toolkit/core/font.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/render/detail/mtext_draw.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/text_glyph_procs.h"

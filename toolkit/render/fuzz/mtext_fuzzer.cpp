@@ -13,7 +13,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/render/detail/mtext_draw.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -8,7 +8,7 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/entity_records.h"
-#include "toolkit/render/detail/mtext_draw.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/tests/text_render_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "toolkit/core/entity_records.h"
-#include "toolkit/render/detail/mtext_draw.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/tests/text_render_support.h"
 
 namespace {
