@@ -205,14 +205,14 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     }
     const bool breakChar = code != 0 && (code < 33 || (doubleByteBreaks && ((code >= 0x8100 && code <= 0x9FFF) ||
                                                                            (code >= 0xE000 && code <= 0xFCFF))));
-    if (!run->draw && code != 0 && breakChar && code != kHctMTextNonBreakingSpace && (paragraphStart || measured))
-      pending = PendingBreak{true, before, saved, run->box, run->visibleMaxX, run->maxHeight};
     if (!run->draw && hasBreak && lineOverflows(*pass, *run) && endAtPending()) {
       end->drawStop = cs->text.cursor;
       end->next = *cs;
       end->next.text.continuation = 1;
       return;
     }
+    if (!run->draw && code != 0 && breakChar && code != kHctMTextNonBreakingSpace && (paragraphStart || measured))
+      pending = PendingBreak{true, before, saved, run->box, run->visibleMaxX, run->maxHeight};
     if (token.command != 0) {
       applyCommand(pass, run, cs, token);
       continue;

@@ -8,21 +8,11 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/entity_records.h"
-#include "toolkit/render/mtext_draw.h"
-#include "toolkit/render/tests/text_render_support.h"
+#include "toolkit/render/tests/mtext_fixture.h"
 
 namespace {
 
 constexpr double kFrameNear = 2.0 / text_render::kDeviceScale;
-
-// 'w' is a 10 x 10 box that advances 10.
-const std::vector<text_render::ShapeSpec>& frameShapes() {
-  static const std::vector<text_render::ShapeSpec> shapes = {
-      {32, "space", "2,8,(10,0),0"},
-      {119, "w", "1,8,(10,0),8,(0,10),8,(-10,0),8,(0,-10),2,8,(10,0),0"},
-  };
-  return shapes;
-}
 
 TEST(TextFrameMatrix, PlacesTurnsMirrorsAndScales) {
   HctMatrix identity;
@@ -50,18 +40,16 @@ TEST(TextFrameMatrix, PlacesTurnsMirrorsAndScales) {
   }
 }
 
-class RTextFiles : public text_render::TextRenderTest {
+class RTextFiles : public mtext_test::MTextFixture {
  protected:
   void SetUp() override {
-    text_render::TextRenderTest::SetUp();
-    addFont("frame.shx", text_render::shpText(10, 0, frameShapes()));
-    style = addStyle("FRAME", "frame");
+    mtext_test::MTextFixture::SetUp();
     rtextClass = 500;
     ASSERT_EQ(hctSetClassNumber(drawing, "RTEXT", rtextClass), 1);
   }
   void TearDown() override {
     hctSetRTextFileProc(hctDefaultFindFontFile);
-    text_render::TextRenderTest::TearDown();
+    mtext_test::MTextFixture::TearDown();
   }
 
   std::string writeFile(const std::string& name, const std::string& text) const {
@@ -86,7 +74,6 @@ class RTextFiles : public text_render::TextRenderTest {
     return hctDrawMTextEntity(drawing, header, &rtext, identity, 1, 7, 5);
   }
 
-  HctHandle style{};
   uint16_t rtextClass = 0;
 };
 
