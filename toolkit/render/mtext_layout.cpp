@@ -188,7 +188,6 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
   while (true) {
     if (run->draw && cs->text.cursor >= stop) return;
     const char* before = cs->text.cursor;
-    const HctMTextCursorState saved = *cs;
     fonts.font = cs->text.font;
     fonts.bigFont = cs->text.bigFont;
     uint16_t code = 0;
@@ -211,8 +210,9 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
       end->next.text.continuation = 1;
       return;
     }
+    // Reading the token moved only the cursor: the state is the one before it.
     if (!run->draw && code != 0 && breakChar && code != kHctMTextNonBreakingSpace && (paragraphStart || measured))
-      pending = PendingBreak{true, before, saved, run->box, run->visibleMaxX, run->maxHeight};
+      pending = PendingBreak{true, before, *cs, run->box, run->visibleMaxX, run->maxHeight};
     if (token.command != 0) {
       applyCommand(pass, run, cs, token);
       continue;
