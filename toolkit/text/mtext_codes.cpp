@@ -24,7 +24,6 @@ namespace {
 constexpr int kNumberLength = 19;
 constexpr int32_t kCodePageCyrillic = 29;  // code page of "\U+" 0x400..0x4FF in TrueType fonts
 constexpr int32_t kCodePageDos437 = 2;
-constexpr uint8_t kDoubleByteCharsets[] = {128, 129, 134, 136};
 
 // The byte at *cursor without moving it (line feeds skipped as hctNextTextByte does).
 uint8_t peekByte(const char* cursor) { return hctNextTextByte(&cursor); }
@@ -192,29 +191,15 @@ Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeSta
   return Escape::character;
 }
 
-bool isDoubleByteTrueType(const HctFont* font) {
-  if (font == nullptr || (font->fontKind & kHctFontTrueType) == 0) return false;
-  const auto charset = static_cast<uint8_t>((font->trueTypeRequest.style >> 8) & 0xFF);
-  for (const uint8_t value : kDoubleByteCharsets)
-    if (charset == value) return true;
-  return false;
-}
-
-bool inBigFontRange(const HctFont* bigFont, uint8_t byte) {
-  for (uint16_t i = 0; i < bigFont->bigRangeCount && i < kHctMaxBigRanges; ++i)
-    if (bigFont->bigRanges[i].first <= byte && byte <= bigFont->bigRanges[i].last) return true;
-  return false;
-}
-
 // A lead byte joined with the byte after it (not the end of the text).
 uint16_t doubleByte(HctDrawing* drawing, const char** cursor, uint8_t byte, const HctStrokeState* state,
                     uint8_t* options) {
   bool lead = false;
   if (state->bigFont != nullptr) {
-    lead = inBigFontRange(state->bigFont, byte);
+    lead = hctInBigFontRange(state->bigFont, byte);
     if (!lead) *options |= kHctSelectBigNoRangeTest;
   } else if (byte >= 0x80) {
-    lead = hctIsLeadByte(byte, headerCodePage(drawing)) == 1 || isDoubleByteTrueType(state->font);
+    lead = hctIsLeadByte(byte, headerCodePage(drawing)) == 1 || hctIsDoubleByteTrueType(state->font);
   }
   if (!lead || peekByte(*cursor) == 0) return byte;
   return static_cast<uint16_t>((byte << 8) | hctNextTextByte(cursor));

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "toolkit/core/tests/command_output.h"
 #include "toolkit/render/tests/mtext_fixture.h"
+
 
 namespace {
 
@@ -24,12 +26,9 @@ std::vector<std::vector<LineStart>> ezdxfLines(const std::string& shpPath, const
   const std::string command = std::string(kLayoutPython) + " '" + MIREVAL_TEST_DATA_DIR + "/ezdxf_mtext_layout.py' '" +
                               shpPath + "' 10 < '" + input + "' 2>&1";
   std::vector<std::vector<LineStart>> out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::string output;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0) << output;
+  int status = 0;
+  const std::string output = commandOutput(command, &status);
+  EXPECT_EQ(status, 0) << output;
   std::istringstream lines(output);
   lines.imbue(std::locale::classic());
   for (std::string line; std::getline(lines, line);) {

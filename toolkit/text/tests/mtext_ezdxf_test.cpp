@@ -24,8 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/tests/command_output.h"
 #include "toolkit/text/mtext_codes.h"
 #include "toolkit/text/tests/text_test_support.h"
+
 
 namespace {
 
@@ -47,12 +49,9 @@ std::vector<EzMText> ezdxfMTexts(const std::string& dxf) {
   const std::string command = std::string(kEzdxfPython) + " '" + MIREVAL_TEST_DATA_DIR + "/ezdxf_mtext_tokens.py' '" +
                               dxf + "' 2>&1";
   std::vector<EzMText> out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::string output;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0) << output;
+  int status = 0;
+  const std::string output = commandOutput(command, &status);
+  EXPECT_EQ(status, 0) << output;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("MTEXT ", 0) == 0) out.push_back(EzMText{fromHex(line.substr(6)), {}});
