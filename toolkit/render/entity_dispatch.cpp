@@ -15,6 +15,7 @@
 #include "toolkit/core/zeroed_alloc.h"
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/text_line.h"
@@ -218,10 +219,14 @@ Next route(HctWalk* walk) {
       break;
     // Drawn inside the POLYLINE walk; a stray VERTEX draws nothing.
     case kHctEntVertex: break;
-    // Still to come: SPLINE (curve library), MTEXT (paragraph layout), LEADER, TOLERANCE,
-    // MLINE (leaders and multilines), REGION / 3DSOLID / BODY (solid renderer).
-    case kHctEntSpline:
     case kHctEntMText:
+      if (!hctDrawMTextEntity(drawing, walk->entity, &walk->data, walk->transform, walk->colour, walk->layer.colour,
+                              walk->call->colour))
+        return Next::fail;
+      break;
+    // Still to come: SPLINE (curve library), LEADER, TOLERANCE, MLINE (leaders and
+    // multilines), REGION / 3DSOLID / BODY (solid renderer).
+    case kHctEntSpline:
     case kHctEntLeader:
     case kHctEntTolerance:
     case kHctEntMLine:
@@ -229,10 +234,14 @@ Next route(HctWalk* walk) {
     case kHctEnt3dSolid:
     case kHctEntBody: break;
     default:
-      // LWPOLYLINE is drawn here; HATCH, IMAGE, OLE2FRAME, RTEXT, ARCALIGNEDTEXT, WIPEOUT
+      // LWPOLYLINE and RTEXT are drawn here; HATCH, IMAGE, OLE2FRAME, ARCALIGNEDTEXT, WIPEOUT
       // and proxy entities (498 and up) are still to come.
       if (type == hctClassLwPolyline(drawing) && type != 0) {
         if (!hctDrawPolylineEntity(walk)) return Next::fail;
+      } else if (type == hctClassRText(drawing) && type != 0) {
+        if (!hctDrawMTextEntity(drawing, walk->entity, &walk->data, walk->transform, walk->colour, walk->layer.colour,
+                                walk->call->colour))
+          return Next::fail;
       }
       break;
   }

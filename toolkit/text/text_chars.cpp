@@ -54,20 +54,6 @@ uint16_t readHex(const char** text) {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-bool inBigFontRange(const HctFont* bigFont, uint16_t code) {
-  for (uint16_t i = 0; i < bigFont->bigRangeCount && i < kHctMaxBigRanges; ++i)
-    if (bigFont->bigRanges[i].first <= code && code <= bigFont->bigRanges[i].last) return true;
-  return false;
-}
-
-bool isDoubleByteTrueType(const HctFont* font) {
-  if (font == nullptr || (font->fontKind & kHctFontTrueType) == 0) return false;
-  const auto charset = static_cast<uint8_t>((font->trueTypeRequest.style >> 8) & 0xFF);
-  for (const uint8_t value : kDoubleByteCharsets)
-    if (charset == value) return true;
-  return false;
-}
-
 // Legacy symbol bytes of code pages 12 and 30 in shape fonts.
 uint16_t remapSymbolByte(uint8_t byte, uint8_t kind) {
   const bool gdt = (kind & kHctFontBuiltinGdt) != 0;
@@ -139,6 +125,20 @@ uint16_t multiByteSymbol(uint16_t code, uint8_t kind) {
 
 }  // namespace
 
+bool hctInBigFontRange(const HctFont* bigFont, uint16_t code) {
+  for (uint16_t i = 0; i < bigFont->bigRangeCount && i < kHctMaxBigRanges; ++i)
+    if (bigFont->bigRanges[i].first <= code && code <= bigFont->bigRanges[i].last) return true;
+  return false;
+}
+
+bool hctIsDoubleByteTrueType(const HctFont* font) {
+  if (font == nullptr || (font->fontKind & kHctFontTrueType) == 0) return false;
+  const auto charset = static_cast<uint8_t>((font->trueTypeRequest.style >> 8) & 0xFF);
+  for (const uint8_t value : kDoubleByteCharsets)
+    if (charset == value) return true;
+  return false;
+}
+
 uint16_t hctDegreeCode(uint8_t fontKind) { return symbolsOf(fontKind).degree; }
 
 uint16_t hctPlusMinusCode(uint8_t fontKind) {
@@ -178,8 +178,8 @@ uint16_t hctNextTextChar(const char** cursor, uint8_t fontKind, const HctStrokeS
                             (codePage == kHctCodePageDos850 || codePage == kHctCodePageAnsi1252);
       if (remapped) code = remapSymbolByte(byte, fontKind);
       const bool joins = bigFont != nullptr
-                             ? inBigFontRange(bigFont, byte)
-                             : (byte & 0x80) != 0 && (isDoubleByteTrueType(font) || hctIsLeadByte(byte, codePage) == 1);
+                             ? hctInBigFontRange(bigFont, byte)
+                             : (byte & 0x80) != 0 && (hctIsDoubleByteTrueType(font) || hctIsLeadByte(byte, codePage) == 1);
       if (joins && *text != '\0') code = static_cast<uint16_t>((byte << 8) | static_cast<uint8_t>(*text++));
       return code;
     }

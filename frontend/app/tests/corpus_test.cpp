@@ -48,7 +48,7 @@ constexpr CorpusEntry kCorpus[] = {
     {"dwg/r2000-polyline.dwg", 0, nullptr},
     {"dwg/r2000-sample.dwg", 0, nullptr},
     {"dwg/r2000-spline.dwg", 0, "SPLINE alone (S1)"},
-    {"dwg/r2000-text.dwg", 0, "MTEXT alone (S3)"},
+    {"dwg/r2000-text.dwg", 0, nullptr},
     {"dwg/r2004-line.dwg", 1, kNoKitResave},
     {"dwg/r2004-sample.dwg", 1, kNoKitResave},
     {"dwg/r2007-arc.dwg", 1, kNoKitResave},

@@ -38,9 +38,8 @@ struct KindNotDrawn {
   const char* issue;
 };
 constexpr KindNotDrawn kNotDrawnYet[] = {
-    {"SPLINE", "S1"},      {"HATCH", "S2"},       {"MTEXT", "S3"},
-    {"RTEXT", "S3"},       {"LEADER", "S4"},      {"TOLERANCE", "S4"},
-    {"MLINE", "S4"},
+    {"SPLINE", "S1"},      {"HATCH", "S2"},       {"LEADER", "S4"},
+    {"TOLERANCE", "S4"},   {"MLINE", "S4"},
     // Class entities of an R2000 drawing, drawn from their proxy graphics.
     {"ACAD_PROXY_ENTITY", "S5"},                  {"MULTILEADER", "S5"},
     {"ACAD_TABLE", "S5"},  {"MESH", "S5"},        {"WIPEOUT", "S5"},
@@ -48,8 +47,10 @@ constexpr KindNotDrawn kNotDrawnYet[] = {
     {"PDFUNDERLAY", "none"},
     {"IMAGE", "S7"},       {"OLE2FRAME", "S7"},   {"3DSOLID", "V5"},
     {"REGION", "V5"},      {"BODY", "V5"},
-    // Parts of kinds that are drawn: the texts of dimensions are MTEXT in their blocks.
-    {"DIMENSION texts", "S3"},
+    // Wrapped MTexts break their lines where their font's advances say; ezdxf's text geometry
+    // comes from its own width estimate, so the lines of a long paragraph differ (the layout
+    // is compared with ezdxf's under the same advances in the renderer's tests).
+    {"MTEXT texts", "none"},
 };
 
 // Kinds the renderer routes to a drawing routine of which ezdxf draws nothing, so that no

@@ -48,7 +48,7 @@ class TextAcceptanceTest : public programtest::ProgramRunTest {
 };
 
 // Each drawing converts to one page: texts in a TrueType font, texts in a missing shape
-// font, and multi-line texts full of inline format codes (not drawn yet, never an error).
+// font, and multi-line texts full of inline format codes.
 TEST_F(TextAcceptanceTest, TextDrawingsConvert) {
   for (const fs::path& in : {kTrueTypeText, kDrawings / "dxf" / "text_alignments.dxf",
                              kDrawings / "dxf" / "mtext_complex_inline_codes.dxf"}) {

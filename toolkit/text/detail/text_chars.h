@@ -15,6 +15,12 @@ uint16_t hctDegreeCode(uint8_t fontKind);
 uint16_t hctPlusMinusCode(uint8_t fontKind);
 uint16_t hctDiameterCode(uint8_t fontKind);
 
+// 1 when code lies in one of the big font's escape ranges.
+bool hctInBigFontRange(const HctFont* bigFont, uint16_t code);
+// True for a TrueType font whose request asks for a double-byte character set (Shift-JIS,
+// Hangul, GB2312, Big5: 128, 129, 134, 136 in bits 8 to 15 of its style word).
+bool hctIsDoubleByteTrueType(const HctFont* font);
+
 // Code-page indexes whose bytes 248, 241 and 237 are remapped to a shape font's symbols.
 inline constexpr int32_t kHctCodePageDos850 = 12;
 inline constexpr int32_t kHctCodePageAnsi1252 = 30;

@@ -1,0 +1,86 @@
+// Times the MText layout of one long wrapping paragraph: 4,000 words and 20,000 words in the
+// same run, with the built-in font into a device that draws nothing. The layout is linear
+// when the larger takes at most 6 times as long (5 would be exact); the exit status is 1
+// otherwise. Usage: mtext_bench [runs]
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/render/mtext_draw.h"
+#include "toolkit/render/device_procs.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+constexpr double kMaxRatio = 6.0;
+
+void noMove(int32_t, int32_t, void*) {}
+void noLine(int32_t, int32_t, void*) {}
+
+// Seconds for one layout of a paragraph of `words` words, best of `runs`.
+double layoutSeconds(HctDrawing* drawing, int words, int runs) {
+  static const char* kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet,", "consetetur", "sadipscing", "elitr"};
+  std::string text;
+  for (int i = 0; i < words; ++i) text += std::string(kWords[i % 8]) + " ";
+  HctMTextData mtext{};
+  mtext.textHeight = 2.5;
+  mtext.rectangleWidth = 100;
+  mtext.attachment = 1;
+  mtext.drawingDirection = 1;
+  mtext.lineSpacingStyle = 1;
+  mtext.lineSpacingFactor = 1.0;
+  mtext.xAxisDirection = HctPoint3d{1, 0, 0};
+  mtext.longText = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* out = hctStreamOpenWrite(mtext.longText);
+  hctStreamWrite(out, text.data(), text.size());
+  hctStreamClose(out);
+  HctMatrix identity;
+  hctMatrixSetIdentity(&identity);
+  double best = 1e300;
+  for (int r = 0; r < runs; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    hctDrawMText(drawing, mtext, identity, 7, 7, 7, 1);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  hctBlobFree(mtext.longText);
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 3;
+  if (argc > 1) std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), runs);
+  const char* dir = std::getenv("MIREVAL_DATA_DIR");
+  const std::string path = std::string(dir != nullptr ? dir : ".") + "/cvt.dat";
+  if (hctInit(path.c_str(), nullptr) != 1 || hctInitRenderer() != 1) {
+    std::fprintf(stderr, "mtext_bench: the toolkit does not start from %s (set MIREVAL_DATA_DIR)\n", path.c_str());
+    return 2;
+  }
+  hctSetMoveToProc(noMove);
+  hctSetLineToProc(noLine);
+  HctDrawing* drawing = hctNewDrawing();
+  HctRect rect{0, 0, 10000, 10000};
+  if (drawing == nullptr || hctBeginView(drawing, nullptr, &rect, nullptr, nullptr) != 1) return 2;
+  const double small = layoutSeconds(drawing, 4000, runs);
+  const double large = layoutSeconds(drawing, 20000, runs);
+  const double ratio = large / small;
+  std::printf("mtext layout: 4,000 words %.1f ms, 20,000 words %.1f ms, ratio %.2f (at most %.0f)\n", small * 1e3,
+              large * 1e3, ratio, kMaxRatio);
+  hctEndView(drawing);
+  hctFreeDrawing(drawing);
+  hctTermRenderer();
+  hctTerm();
+  return ratio <= kMaxRatio ? 0 : 1;
+}

@@ -1,0 +1,102 @@
+// The working records of the MText layout: the text state, the group stack, one pass and
+// one line run, and the routines the layout's sources share.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/geometry.h"
+#include "toolkit/text/glyph_stroker.h"
+#include "toolkit/text/mtext_codes.h"
+
+struct HctDrawing;
+struct HctFont;
+struct HctMTextData;
+struct HctViewState;
+
+// Depth of the group stack ("{" ... "}").
+inline constexpr int kHctMTextGroupDepth = 8;
+
+// The formatting in force at one point of the text.
+struct HctMTextState {
+  double widthFactor;
+  double obliqueAngle;  // radians
+  double height;
+  double unitScale;       // height / the font's reference height
+  double tracking;        // tracking factor - 1
+  double verticalOffset;  // set by the alignment code
+  const char* cursor;
+  uint8_t lineFlags;   // kHctLineOver, kHctLineUnder
+  uint16_t alignCode;  // 0 bottom, 1 centre, 2 top
+  int16_t colour;
+  HctFont* font;
+  HctFont* bigFont;      // or null
+  uint8_t continuation;  // 1 when the next line continues the paragraph
+};
+
+// The state with the group stack: what a line start, a pending break and the end of a line
+// keep.
+struct HctMTextCursorState {
+  HctMTextState text;
+  HctMTextState groups[kHctMTextGroupDepth];
+  int32_t depth;
+};
+
+// One pass over an MText.
+struct HctMTextPass {
+  HctDrawing* drawing;
+  const HctMTextData* data;
+  HctMatrix frame;      // block coordinates to world
+  HctViewState* view;
+  HctMatrix* matrices;  // recordCount per-view matrices of the glyph being drawn
+  int32_t recordCount;
+  int32_t pass;  // 0 measuring, 1 drawing
+  int16_t colourByLayer, colourByBlock;
+  double width;  // reference width (1e300: no wrapping)
+  bool vertical;
+  bool asciiDxf;  // a blank after '^' in a stack is skipped
+  uint8_t kindCode;
+};
+
+// Where a line run draws and what it learns.
+struct HctMTextRun {
+  bool draw;                // glyphs go to the device
+  double penU, penV;        // block coordinates of the pen
+  double lineHeight;        // for the alignment code
+  HctTextBox box;           // everything measured (advances included), block coordinates
+  double maxHeight, minHeight;
+  double visibleMaxX;       // the box's right edge after the last visible character
+};
+
+// Empties a text box (minimum 1e300, maximum -1e300).
+void hctTextBoxReset(HctTextBox* box);
+bool hctTextBoxEmpty(const HctTextBox& box);
+// a's x range becomes the union and its maximum y grows by b's height.
+void hctTextBoxAppendBelow(HctTextBox* a, const HctTextBox& b);
+
+// The x offset of a line by attachment: 1, 4, 7 -minimum x; 2, 5, 8 -width / 2; 3, 6, 9
+// -width; other values leave *offset.
+void hctMTextAlignOffset(uint8_t attachment, const HctTextBox& lineBox, double* offset);
+
+// The vertical offset of the alignment code for a line of lineHeight.
+void hctApplyMTextAlignCode(HctMTextState* state, double lineHeight);
+
+// The font's reference height for the state's fonts: the big font's height unless there is
+// none or the main font is TrueType, else the main font's above value; never 0.
+double hctMTextFontUnits(const HctMTextState& state);
+
+// Measures (into run->box) and, with run->draw, draws code at the run's pen with the state's
+// formatting; the pen then advances by the glyph and the tracking. Characters no font holds
+// are passed over.
+void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint16_t code, uint8_t options);
+
+// Lays out the stacked fraction whose text follows the state's cursor (just past "\S"),
+// measured into run->box and drawn with run->draw; the cursor moves past it.
+void hctMTextStack(HctMTextPass* pass, HctMTextRun* run, HctMTextState* state);
+
+// One pass over an MText (data's extents height places the pen by attachment): pass 0
+// measures, pass 1 draws as well. width is the reference width (1e300: no wrapping);
+// *extentsWidth and *extentsHeight receive the block's size. 1; 0 when the matrix work area
+// cannot be allocated (error 260, fatal-error procedure told 2).
+int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatrix& frame, int16_t colour,
+                         int16_t colourByLayer, int16_t colourByBlock, int32_t pass, double width,
+                         double* extentsWidth, double* extentsHeight);

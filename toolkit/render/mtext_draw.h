@@ -1,0 +1,59 @@
+// Multi-line text: MTEXT and file-based RTEXT entities laid out in paragraphs and lines,
+// with the frame request of leaders and the tolerance flag of the tolerance drawing.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/geometry.h"
+#include "toolkit/core/handle.h"
+
+struct HctBlob;
+struct HctDrawing;
+struct HctEntityHeader;
+struct HctMTextData;
+struct HctRTextData;
+struct HctTextBox;
+
+// A text frame asked for by a leader: the next MText drawn (in its drawing pass) gets a
+// rectangle margin away from its box, and the request is gone. Pending while the handle is
+// not the zero handle.
+struct HctMTextFrameRequest {
+  HctHandle handle;
+  double margin;
+};
+
+// The process-wide frame request (the toolkit is entered by one thread at a time).
+HctMTextFrameRequest& hctMTextFrameRequest();
+// Set while a tolerance is drawn: line heights stay the text height and no frame is drawn.
+extern uint8_t hctDrawingTolerance;
+
+// Lays out and draws an MText placed by entityMatrix (MText block coordinates, the
+// insertion point at the origin, to world), in every viewport record of the current range:
+// a measuring pass for the block's extents, then the drawing pass. colour is the starting
+// colour; "\C256" draws in colourByLayer, "\C0" in colourByBlock. codes 0 reads every byte
+// as text (only line feeds break lines). A reference width at most a tenth of the text
+// height does not wrap. Damaged text draws what it can. 1; 0 when the matrix work area
+// cannot be allocated (error 260, fatal-error procedure told 2).
+int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix, int16_t colour,
+                     int16_t colourByLayer, int16_t colourByBlock, uint8_t codes);
+
+// The matrix of a text frame: transform pre-translated to origin, the object coordinate
+// system of extrusion applied when it is not (0, 0, 1), turned by the angle of xDirection
+// (taken in that system) and scaled by scale when it is not 1.
+HctMatrix hctTextFrameMatrix(const HctPoint3d& origin, const HctPoint3d& xDirection, const HctPoint3d& extrusion,
+                             const HctMatrix& transform, double scale);
+
+// Largest text file an RTEXT reads.
+inline constexpr int64_t kHctMaxTextFileSize = 1 << 20;
+
+// Reads a regular file of at most kHctMaxTextFileSize bytes into a new blob (NUL not
+// included). Null for a missing, unreadable, special or larger file.
+HctBlob* hctReadTextFile(const char* path);
+
+// Draws an MTEXT (header->type 28) or an RTEXT (the drawing's RTEXT class) entity placed by
+// transform, in its resolved colour, with the layer's colour for "\C256" and the inherited
+// colour for "\C0". An RTEXT whose contents name a file (flags bit 0 clear) shows that
+// file's text, found through the RTEXT file procedure, with format codes when flags bit 1 is
+// set; other RTEXTs, and files that cannot be read, draw nothing. 1; 0 as hctDrawMText.
+int32_t hctDrawMTextEntity(HctDrawing* drawing, const HctEntityHeader& header, const void* data,
+                           const HctMatrix& transform, int16_t colour, int16_t layerColour, int16_t inheritedColour);

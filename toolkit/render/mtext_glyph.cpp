@@ -1,0 +1,102 @@
+// One MText character measured and drawn at the pen, and the text-box helpers of the layout.
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/core/font.h"
+#include "toolkit/render/detail/mtext_layout.h"
+#include "toolkit/render/detail/text_line.h"
+#include "toolkit/render/view_setup.h"
+#include "toolkit/text/font_bytes.h"
+
+namespace {
+
+double nonZero(double value) { return value != 0 ? value : 1.0; }
+
+// Glyph units to block coordinates at the pen, with the state's slant and scale.
+HctMatrix glyphMatrix(const HctMTextRun& run, const HctMTextState& state) {
+  HctMatrix identity;
+  hctMatrixSetIdentity(&identity);
+  const HctPoint3d origin{run.penU, run.penV + state.verticalOffset, 0};
+  return hctTextLineMatrix(identity, origin, 0, state.obliqueAngle, state.widthFactor * state.unitScale,
+                           state.unitScale);
+}
+
+// The per-view matrices of a glyph placed by local in block coordinates.
+void fillViewMatrices(HctMTextPass* pass, const HctMatrix& local) {
+  HctMatrix world;
+  hctMatrixMultiply(local, pass->frame, &world);
+  for (int32_t i = 0; i < pass->recordCount; ++i)
+    hctMatrixMultiply(world, pass->view->records[i].matrix, &pass->matrices[i]);
+}
+
+}  // namespace
+
+void hctTextBoxReset(HctTextBox* box) { *box = HctTextBox{{1e300, 1e300, 0, 1}, {-1e300, -1e300, 0, 1}}; }
+
+bool hctTextBoxEmpty(const HctTextBox& box) { return box.min.x == 1e300; }
+
+void hctTextBoxAppendBelow(HctTextBox* a, const HctTextBox& b) {
+  if (hctTextBoxEmpty(b)) return;
+  if (hctTextBoxEmpty(*a)) {
+    *a = b;
+    return;
+  }
+  a->min.x = std::min(a->min.x, b.min.x);
+  a->max.x = std::max(a->max.x, b.max.x);
+  a->max.y += b.max.y - b.min.y;
+}
+
+void hctMTextAlignOffset(uint8_t attachment, const HctTextBox& lineBox, double* offset) {
+  const double width = lineBox.max.x - lineBox.min.x;
+  switch (attachment) {
+    case 1: case 4: case 7: *offset = -lineBox.min.x; break;
+    case 2: case 5: case 8: *offset = -width / 2; break;
+    case 3: case 6: case 9: *offset = -width; break;
+    default: break;
+  }
+}
+
+void hctApplyMTextAlignCode(HctMTextState* state, double lineHeight) {
+  switch (state->alignCode) {
+    case 0: state->verticalOffset = 0; break;
+    case 1: state->verticalOffset = (lineHeight - state->height) / 2; break;
+    case 2: state->verticalOffset = lineHeight - state->height; break;
+    default: break;
+  }
+}
+
+double hctMTextFontUnits(const HctMTextState& state) {
+  if (state.font == nullptr) return 1.0;
+  const bool trueType = (state.font->fontKind & kHctFontTrueType) != 0;
+  if (state.bigFont != nullptr && !trueType) return nonZero(state.bigFont->bigHeight);
+  return nonZero(state.font->above);
+}
+
+void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint16_t code, uint8_t options) {
+  HctFont* font = state.font;
+  if (font == nullptr) return;
+  const bool trueType = (font->fontKind & kHctFontTrueType) != 0;
+  HctFont* bigFont = trueType ? nullptr : state.bigFont;
+  HctFont* glyphFont = trueType ? font : hctSelectGlyph(pass->drawing, font, bigFont, code, options);
+  if (glyphFont == nullptr) return;
+  const HctMatrix local = glyphMatrix(*run, state);
+  HctStrokeState stroke{};
+  stroke.textFlags = pass->vertical ? kHctTextVertical : 0;
+  stroke.font = font;
+  stroke.bigFont = bigFont;
+  stroke.scaleX = stroke.scaleY =
+      bigFont != nullptr && glyphFont != bigFont ? bigFont->bigHeight / nonZero(font->above) : 1.0;
+  stroke.lineHeight = font->above;
+  if (run->draw) {
+    fillViewMatrices(pass, local);
+    stroke.transforms = pass->matrices;
+    stroke.drawFlag = 1;
+  }
+  hctStrokeGlyph(pass->drawing, code, glyphFont, &stroke, state.lineFlags, &run->box, &local);
+  HctPoint3d end{stroke.penX, stroke.penY, 0};
+  hctTransformPoint3d(end, local, &end);
+  const double du = end.x - run->penU, dv = end.y - (run->penV + state.verticalOffset);
+  if (!std::isfinite(du) || !std::isfinite(dv)) return;
+  run->penU += du * (1 + state.tracking);
+  run->penV += pass->vertical ? dv * (1 + state.tracking) : dv;
+}

@@ -1,0 +1,472 @@
+// MText paragraphs and lines: the two passes, line breaking at blanks, inline commands with
+// the group stack, line spacing and placement by attachment point.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/font.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/render/mtext_draw.h"
+#include "toolkit/render/detail/mtext_layout.h"
+#include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/text_glyph_procs.h"
+#include "toolkit/render/detail/text_line.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/view_setup.h"
+#include "toolkit/text/font_search.h"
+#include "toolkit/text/style_fonts.h"
+#include "toolkit/text/text_stroke.h"
+
+uint8_t hctDrawingTolerance = 0;
+
+HctMTextFrameRequest& hctMTextFrameRequest() {
+  static HctMTextFrameRequest request{};
+  return request;
+}
+
+namespace {
+
+constexpr double kNoWrap = 1e300;
+constexpr double kExactSpacing = 1.666667;
+constexpr int16_t kVersionR13 = 5;  // "AC1012": line feeds break lines
+constexpr int16_t kPrimitiveLines = 3;
+
+// How a measured line ended.
+struct LineEnd {
+  HctTextBox box;
+  double maxHeight;
+  const char* drawStop;      // the drawing run stops before this position
+  HctMTextCursorState next;  // where the next line starts
+};
+
+// A break opportunity: the position before a blank and what was measured up to it.
+struct PendingBreak {
+  bool valid;
+  const char* cursor;
+  HctMTextCursorState state;
+  HctTextBox box;
+  double visibleMaxX;
+  double maxHeight;
+};
+
+bool isFinite(double value) { return std::isfinite(value); }
+
+double widthOf(const HctTextBox& box, bool vertical) {
+  if (hctTextBoxEmpty(box)) return 0;
+  return vertical ? box.max.y - box.min.y : box.max.x - box.min.x;
+}
+
+bool lineOverflows(const HctMTextPass& pass, const HctMTextRun& run) {
+  return hctSkipLineFeeds != 0 && widthOf(run.box, pass.vertical) - pass.width > -1e-10;
+}
+
+void recomputeUnitScale(HctMTextState* state) {
+  state->unitScale = state->height / hctMTextFontUnits(*state);
+  if (!isFinite(state->unitScale)) state->unitScale = 1.0;
+}
+
+// Colour of a "\C" code with the caller's colours for 256 and 0.
+int16_t inlineColour(const HctMTextPass& pass, uint16_t code) {
+  const auto colour = static_cast<int16_t>(code - kHctMTextColourBase);
+  if (colour == 256) return pass.colourByLayer;
+  if (colour == 0) return pass.colourByBlock;
+  return colour;
+}
+
+void selectColour(const HctMTextPass& pass, int16_t colour) {
+  if (colour >= 0) hctSelectColor(pass.drawing, hctMapColor(colour));
+}
+
+// The height command: relative multiplies, absolute replaces; 0 and values that are not
+// finite are ignored.
+void applyHeight(HctMTextState* s, const HctMTextToken& token) {
+  const double value = token.value;
+  if (value == 0 || !isFinite(value)) return;
+  const double height = token.relative != 0 ? s->height * value : value;
+  const double unitScale = token.relative != 0 ? s->unitScale * value : s->unitScale * value / s->height;
+  if (!isFinite(height) || !isFinite(unitScale)) return;
+  s->height = height;
+  s->unitScale = unitScale;
+}
+
+void applyFont(HctMTextPass* pass, HctMTextState* s, const char* name) {
+  const uint8_t kinds = s->bigFont != nullptr ? kHctFontKindsShape : kHctFontKindsShapeOrTrueType;
+  HctFont* font = hctFindFontFileInternal(pass->drawing, name, kinds, hctBuiltinSimplexFont(), nullptr, -1);
+  if (font == nullptr) return;
+  s->font = font;
+  recomputeUnitScale(s);
+  hctFontKindCode(font->fontKind, &pass->kindCode);
+}
+
+// Applies a command token to the cursor state.
+void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, const HctMTextToken& token) {
+  HctMTextState* s = &cs->text;
+  switch (token.command) {
+    case 'H':
+      applyHeight(s, token);
+      run->maxHeight = std::max(run->maxHeight, s->height);
+      run->minHeight = std::min(run->minHeight, s->height);
+      hctApplyMTextAlignCode(s, run->draw ? run->lineHeight : run->maxHeight);
+      break;
+    case 'Q':
+      if (isFinite(token.value)) s->obliqueAngle = hctDrawnObliqueAngle(token.value * std::numbers::pi / 180);
+      break;
+    case 'W':
+      if (isFinite(token.value) && token.value != 0) s->widthFactor = token.value;
+      break;
+    case 'T':
+      if (isFinite(token.value)) s->tracking = token.value - 1;
+      break;
+    case 'A':
+      if (run->maxHeight > 0 && token.alignment <= 2) s->alignCode = token.alignment;
+      hctApplyMTextAlignCode(s, run->draw ? run->lineHeight : run->maxHeight);
+      break;
+    case 'F': applyFont(pass, s, token.fontName); break;
+    case '{':
+      if (cs->depth < kHctMTextGroupDepth) cs->groups[cs->depth++] = *s;
+      break;
+    case '}':
+      if (cs->depth >= 1) {
+        const char* cursor = s->cursor;
+        const uint8_t continuation = s->continuation;
+        *s = cs->groups[--cs->depth];
+        s->cursor = cursor;
+        s->continuation = continuation;
+        recomputeUnitScale(s);
+        if (run->draw) selectColour(*pass, s->colour);
+      }
+      break;
+    default: break;
+  }
+}
+
+// Acts on a private code; false when the code is a character to measure.
+bool privateCode(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, uint16_t code) {
+  HctMTextState* s = &cs->text;
+  if (code >= kHctMTextOverlineOn && code <= kHctMTextUnderlineOff) {
+    hctSetLineFlags(code, &s->lineFlags);
+    return true;
+  }
+  if (code >= kHctMTextColourBase && code <= kHctMTextColourLast) {
+    s->colour = inlineColour(*pass, code);
+    if (run->draw) selectColour(*pass, s->colour);
+    return true;
+  }
+  if (code == kHctMTextStack) {
+    hctMTextStack(pass, run, s);
+    return true;
+  }
+  return code > kHctMTextNonBreakingSpace && code <= kHctMTextStack;  // other private codes draw nothing
+}
+
+// One run over a line from cs (changed to where it ends). Measuring (run->draw false): the
+// line ends at a paragraph break, the end of the text or, after an overflow, at the pending
+// break; *end receives the result. Drawing: the run stops at stop.
+void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, const char* stop, LineEnd* end) {
+  const char* lineStart = cs->text.cursor;
+  hctFontKindCode(cs->text.font->fontKind, &pass->kindCode);
+  const bool paragraphStart = cs->text.continuation == 0;
+  const bool doubleByteBreaks = hctRenderState() != nullptr && hctRenderState()->outputFlags != 0;
+  bool measured = false, hasBreak = false;
+  PendingBreak pending{};
+  HctStrokeState fonts{};
+  auto endAtPending = [&]() {
+    if (!pending.valid || pending.cursor == lineStart) return false;
+    *cs = pending.state;
+    cs->text.cursor = pending.cursor;
+    run->box = pending.box;
+    run->visibleMaxX = pending.visibleMaxX;
+    run->maxHeight = pending.maxHeight;
+    return true;
+  };
+  while (true) {
+    if (run->draw && cs->text.cursor >= stop) return;
+    const char* before = cs->text.cursor;
+    fonts.font = cs->text.font;
+    fonts.bigFont = cs->text.bigFont;
+    uint16_t code = 0;
+    uint8_t options = 0;
+    HctMTextToken token;
+    const int32_t more =
+        hctParseMTextCodes(pass->drawing, &cs->text.cursor, pass->kindCode, &code, &token, &options, &fonts);
+    if (more == 0 || token.command == 'P') {
+      if (end == nullptr) return;
+      end->drawStop = before;
+      end->next = *cs;
+      end->next.text.continuation = more == 0 ? 1 : 0;
+      return;
+    }
+    const bool breakChar = code != 0 && (code < 33 || (doubleByteBreaks && ((code >= 0x8100 && code <= 0x9FFF) ||
+                                                                           (code >= 0xE000 && code <= 0xFCFF))));
+    if (!run->draw && hasBreak && lineOverflows(*pass, *run) && endAtPending()) {
+      end->drawStop = cs->text.cursor;
+      end->next = *cs;
+      end->next.text.continuation = 1;
+      return;
+    }
+    // Reading the token moved only the cursor: the state is the one before it.
+    if (!run->draw && code != 0 && breakChar && code != kHctMTextNonBreakingSpace && (paragraphStart || measured))
+      pending = PendingBreak{true, before, *cs, run->box, run->visibleMaxX, run->maxHeight};
+    if (token.command != 0) {
+      applyCommand(pass, run, cs, token);
+      continue;
+    }
+    if (privateCode(pass, run, cs, code)) {
+      measured = measured || code == kHctMTextStack;
+      continue;
+    }
+    const bool blank = code < 33 || code == kHctMTextNonBreakingSpace;
+    if (blank && code != kHctMTextNonBreakingSpace && !paragraphStart && !measured) continue;
+    hctMTextGlyph(pass, run, cs->text, blank ? ' ' : code, options);
+    if (!blank) {
+      run->visibleMaxX = run->box.max.x;
+      measured = true;
+    }
+    if (breakChar && code != kHctMTextNonBreakingSpace) hasBreak = true;
+  }
+}
+
+// Passes the blanks and control characters at the start of a continuation line.
+void skipLeadingBlanks(HctMTextPass* pass, HctMTextCursorState* cs) {
+  while (true) {
+    const char* cursor = cs->text.cursor;
+    uint16_t code = 0;
+    uint8_t options = 0;
+    HctMTextToken token;
+    if (hctParseMTextCodes(pass->drawing, &cursor, pass->kindCode, &code, &token, &options, nullptr) == 0) return;
+    if (token.command != 0 || code == 0 || code >= 33) return;
+    cs->text.cursor = cursor;
+  }
+}
+
+HctMTextRun newRun(const HctMTextState& state, bool draw, double penU, double penV, double lineHeight) {
+  HctMTextRun run{};
+  run.draw = draw;
+  run.penU = penU;
+  run.penV = penV;
+  run.lineHeight = lineHeight;
+  hctTextBoxReset(&run.box);
+  run.maxHeight = run.minHeight = state.height;
+  run.visibleMaxX = -1e300;
+  return run;
+}
+
+// Measures the next line; false when the text is exhausted. A paragraph that has not
+// started yet gives one empty line first.
+bool measureLine(HctMTextPass* pass, const HctMTextCursorState& start, LineEnd* end) {
+  HctMTextCursorState cs = start;
+  {
+    const char* cursor = cs.text.cursor;
+    uint16_t code = 0;
+    uint8_t options = 0;
+    HctMTextToken token;
+    if (hctParseMTextCodes(pass->drawing, &cursor, pass->kindCode, &code, &token, &options, nullptr) == 0) {
+      if (start.text.continuation != 0) return false;
+      hctTextBoxReset(&end->box);
+      end->maxHeight = start.text.height;
+      end->drawStop = cs.text.cursor;
+      end->next = start;
+      end->next.text.continuation = 1;
+      return true;
+    }
+  }
+  const HctGlyphProcs measuring{nullptr, hctArcExtents, hctDrawTrueTypeChar, 1};
+  const HctGlyphProcs saved = hctSetGlyphProcs(measuring);
+  HctMTextRun run = newRun(start.text, false, 0, 0, start.text.height);
+  runLine(pass, &run, &cs, nullptr, end);
+  hctSetGlyphProcs(saved);
+  end->box = run.box;
+  end->maxHeight = run.maxHeight;
+  // Trailing blanks do not shift centred and right-aligned lines.
+  const uint8_t attachment = pass->data->attachment;
+  if (attachment != 1 && attachment != 4 && attachment != 7 && run.visibleMaxX > -1e300 && !hctTextBoxEmpty(end->box))
+    end->box.max.x = run.visibleMaxX;
+  return true;
+}
+
+void drawLine(HctMTextPass* pass, const HctMTextCursorState& start, const LineEnd& end, double penU, double penV) {
+  HctMTextCursorState cs = start;
+  HctMTextRun run = newRun(start.text, true, penU, penV, end.maxHeight);
+  HctTextDrawScope scope(pass->drawing, std::abs(start.text.unitScale));
+  selectColour(*pass, cs.text.colour);
+  runLine(pass, &run, &cs, end.drawStop, nullptr);
+}
+
+// Advance from the previous baseline to this line's.
+double lineAdvance(const HctMTextPass& pass, bool first, double h, double previous) {
+  const double factor = pass.data->lineSpacingFactor;
+  const double H = pass.data->textHeight;
+  if (pass.vertical) return first ? 0 : 2 * h * factor;
+  if (pass.data->lineSpacingStyle == 1) return first ? h : (previous / 3 + H / 3 + h) * factor;
+  return first ? H : H * kExactSpacing * factor;
+}
+
+// The frame a leader asked for, around the block.
+void drawFrame(HctMTextPass* pass, double x, double y, double width, double height) {
+  HctMTextFrameRequest& request = hctMTextFrameRequest();
+  const double m = request.margin;
+  request = HctMTextFrameRequest{};
+  double left = x - m, right = x + width + m;
+  switch (pass->data->attachment) {
+    case 3: case 6: case 9: left = x - width - m; right = x + m; break;
+    case 2: case 5: case 8: left = x - width / 2 - m; right = x + width / 2 + m; break;
+    default: break;
+  }
+  const double bottom = y - m, top = y + height + m;
+  for (int32_t i = 0; i < pass->recordCount; ++i)
+    hctMatrixMultiply(pass->frame, pass->view->records[i].matrix, &pass->matrices[i]);
+  HctRenderState* state = hctRenderState();
+  const int16_t savedKind = state->primitiveKind;
+  state->primitiveKind = kPrimitiveLines;
+  const HctPoint3d corners[5] = {{left, bottom, 0}, {right, bottom, 0}, {right, top, 0}, {left, top, 0}, {left, bottom, 0}};
+  for (int i = 0; i < 4; ++i) {
+    HctPoint3d a = corners[i], b = corners[i + 1];
+    hctEmitPrimitive(pass->drawing, a, b, nullptr, pass->matrices, nullptr, nullptr, nullptr, 0, 0.0);
+  }
+  state->primitiveKind = savedKind;
+}
+
+// The text with its closing brace kept tight and a text ending in "\P}" given a second
+// paragraph break before the brace (the buffer has room for three more bytes).
+void prepareText(char* text) {
+  size_t length = std::strlen(text);
+  if (length > 0 && text[length - 1] == '}') {
+    text[--length] = '\0';
+    while (length > 0 && text[length - 1] == ' ') text[--length] = '\0';
+    text[length++] = '}';
+    text[length] = '\0';
+  }
+  if (length > 3 && std::strcmp(text + length - 3, "\\P}") == 0) std::strcpy(text + length - 1, "\\P}");
+}
+
+void setLineFeedRule(const HctDrawing* drawing, const char* text) {
+  hctSkipLineFeeds = hctMTextCodesOn != 0 ? 1 : 0;
+  if (drawing->versionIndex == kVersionR13 && std::strchr(text, '\n') != nullptr) hctSkipLineFeeds = 0;
+}
+
+// The MText's style: by handle, else the first style of the table.
+HctTextStyleRecord mtextStyle(HctDrawing* drawing, const HctHandle& handle) {
+  HctTextStyleRecord style{};
+  const int32_t error = hctGetLastError();
+  if (hctGetTextStyleByHandle(drawing, handle, &style) == 1) return style;
+  hctInitRecordDefaults(&style);
+  if (hctRewindTextStyles(drawing) == 1 && hctNextTextStyle(drawing, &style) != 1) hctInitRecordDefaults(&style);
+  hctSetLastError(error);
+  return style;
+}
+
+HctMTextCursorState initialState(const HctMTextData& data, const HctTextStyleRecord& style,
+                                 const HctStyleFonts& fonts, int16_t colour, const char* text) {
+  HctMTextCursorState cs{};
+  HctMTextState& s = cs.text;
+  s.widthFactor = style.widthFactor != 0 && isFinite(style.widthFactor) ? style.widthFactor : 1.0;
+  s.obliqueAngle = hctDrawnObliqueAngle(style.obliqueAngle);
+  s.height = data.textHeight;
+  s.colour = colour;
+  s.font = fonts.font;
+  s.bigFont = fonts.bigFont;
+  s.cursor = text;
+  recomputeUnitScale(&s);
+  return cs;
+}
+
+}  // namespace
+
+int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatrix& frame, int16_t colour,
+                         int16_t colourByLayer, int16_t colourByBlock, int32_t passNumber, double width,
+                         double* extentsWidth, double* extentsHeight) {
+  HctViewState* view = hctViewOf(drawing);
+  if (view == nullptr || hctRenderState() == nullptr) return 1;
+  char* text = nullptr;
+  if (hctGetMTextString(data, &text) == 0) return 1;
+  prepareText(text);
+  setLineFeedRule(drawing, text);
+  const HctTextStyleRecord style = mtextStyle(drawing, data->style);
+  HctStyleFonts fonts{};
+  if (hctIsBlankText(text) != 0 || hctResolveStyleFonts(drawing, style, &fonts) == 0) {
+    hctSysFree(text);
+    return 1;
+  }
+  HctMTextPass pass{};
+  pass.drawing = drawing;
+  pass.data = data;
+  pass.frame = frame;
+  pass.view = view;
+  pass.recordCount = std::clamp<int32_t>(view->recordCount, 1, kHctMaxViewportRecords);
+  pass.pass = passNumber;
+  pass.colourByLayer = colourByLayer;
+  pass.colourByBlock = colourByBlock;
+  pass.width = width;
+  pass.vertical = data->drawingDirection == 3 || (style.flags & kHctStyleVertical) != 0;
+  pass.asciiDxf = drawing->sourceFormat == kHctSourceDxf;
+  hctFontKindCode(fonts.font->fontKind, &pass.kindCode);
+  pass.matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount));
+  if (pass.matrices == nullptr) {
+    hctSysFree(text);
+    hctSetLastError(kHctErrMemory260);
+    hctReportFatal(2);
+    return 0;
+  }
+  double penU = 0, penV = 0;
+  if (data->attachment >= 4 && data->attachment <= 6) penV += data->extentsHeight / 2;
+  if (data->attachment >= 7 && data->attachment <= 9) penV += data->extentsHeight;
+  const double startV = penV;
+  HctMTextCursorState cs = initialState(*data, style, fonts, colour, text);
+  HctTextBox block;
+  hctTextBoxReset(&block);
+  HctTextBox last;
+  hctTextBoxReset(&last);
+  double running = 0, previous = 0;
+  for (bool first = true;; first = false) {
+    if (cs.text.continuation != 0) skipLeadingBlanks(&pass, &cs);
+    LineEnd end{};
+    if (!measureLine(&pass, cs, &end)) break;
+    const double h = hctDrawingTolerance != 0 ? data->textHeight : end.maxHeight;
+    const double advance = lineAdvance(pass, first, h, previous);
+    double offset = 0;
+    if (!hctTextBoxEmpty(end.box)) hctMTextAlignOffset(data->attachment, end.box, &offset);
+    if (pass.vertical) penU += advance;
+    else penV -= advance;
+    running += advance;
+    if (passNumber == 1) drawLine(&pass, cs, end, penU + offset, penV);
+    cs = end.next;
+    hctTextBoxAppendBelow(&block, end.box);
+    last = end.box;
+    previous = h;
+  }
+  *extentsWidth = hctTextBoxEmpty(block) ? 0 : block.max.x - block.min.x;
+  *extentsHeight = running - (hctTextBoxEmpty(last) ? 0 : last.min.y);
+  if (passNumber == 1 && hctDrawingTolerance == 0 && !hctHandleIsNull(hctMTextFrameRequest().handle))
+    drawFrame(&pass, 0, startV - running, *extentsWidth, running);
+  hctSysFree(pass.matrices);
+  hctSysFree(text);
+  return 1;
+}
+
+int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix, int16_t colour,
+                     int16_t colourByLayer, int16_t colourByBlock, uint8_t codes) {
+  if (drawing == nullptr) return 1;
+  hctInstallTrueTypeRoutine();
+  HctMTextData data = mtext;
+  hctMTextCodesOn = codes;
+  double width = data.rectangleWidth;
+  if (!(data.textHeight / 10 < width) || !isFinite(width)) width = kNoWrap;
+  data.extentsWidth = width;
+  data.extentsHeight = 0;
+  double extentsWidth = 0, extentsHeight = 0;
+  int32_t result = hctDrawMTextPass(drawing, &data, entityMatrix, colour, colourByLayer, colourByBlock, 0, width,
+                                    &extentsWidth, &extentsHeight);
+  data.extentsWidth = extentsWidth;
+  data.extentsHeight = extentsHeight;
+  if (result != 0)
+    result = hctDrawMTextPass(drawing, &data, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
+                              &extentsWidth, &extentsHeight);
+  hctMTextCodesOn = 1;
+  return result;
+}

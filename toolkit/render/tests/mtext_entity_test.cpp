@@ -1,0 +1,142 @@
+// MTEXT and RTEXT routing: the text frame matrix, RTEXT files found through the host's
+// procedure and read only when regular and small enough.
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/classes.h"
+#include "toolkit/core/font_file.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/render/tests/mtext_fixture.h"
+
+namespace {
+
+constexpr double kFrameNear = 2.0 / text_render::kDeviceScale;
+
+TEST(TextFrameMatrix, PlacesTurnsMirrorsAndScales) {
+  HctMatrix identity;
+  hctMatrixSetIdentity(&identity);
+  struct Case {
+    HctPoint3d xDirection, extrusion;
+    double scale;
+    HctPoint3d in, want;
+  };
+  const double r = std::sqrt(0.5);
+  const Case cases[] = {
+      {{1, 0, 0}, {0, 0, 1}, 1.0, {2, 1, 0}, {12, 21, 0}},
+      {{0, 1, 0}, {0, 0, 1}, 1.0, {2, 1, 0}, {9, 22, 0}},
+      {{r, r, 0}, {0, 0, 1}, 2.0, {1, 0, 0}, {10 + 2 * r, 20 + 2 * r, 0}},
+      // A mirrored text (extrusion -z): its x direction -x in world is +x in its own system.
+      {{-1, 0, 0}, {0, 0, -1}, 1.0, {2, 1, 0}, {8, 21, 0}},
+  };
+  for (const Case& c : cases) {
+    const HctMatrix m = hctTextFrameMatrix(HctPoint3d{10, 20, 0}, c.xDirection, c.extrusion, identity, c.scale);
+    HctPoint3d out;
+    hctTransformPoint3d(c.in, m, &out);
+    EXPECT_NEAR(out.x, c.want.x, 1e-12);
+    EXPECT_NEAR(out.y, c.want.y, 1e-12);
+    EXPECT_NEAR(out.z, c.want.z, 1e-12);
+  }
+}
+
+class RTextFiles : public mtext_test::MTextFixture {
+ protected:
+  void SetUp() override {
+    mtext_test::MTextFixture::SetUp();
+    rtextClass = 500;
+    ASSERT_EQ(hctSetClassNumber(drawing, "RTEXT", rtextClass), 1);
+  }
+  void TearDown() override {
+    hctSetRTextFileProc(hctDefaultFindFontFile);
+    mtext_test::MTextFixture::TearDown();
+  }
+
+  std::string writeFile(const std::string& name, const std::string& text) const {
+    const std::string path = folder.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  int32_t drawRText(const std::string& contents, int16_t flags) {
+    HctEntityHeader header{};
+    header.type = rtextClass;
+    header.extrusion = HctPoint3d{0, 0, 1};
+    HctRTextData rtext{};
+    rtext.insertion = HctPoint3d{5, 5, 0};
+    rtext.rotation = std::numbers::pi / 2;
+    rtext.height = 10;
+    rtext.style = style;
+    rtext.flags = flags;
+    std::strncpy(rtext.contents, contents.c_str(), sizeof rtext.contents - 1);
+    HctMatrix identity;
+    hctMatrixSetIdentity(&identity);
+    return hctDrawMTextEntity(drawing, header, &rtext, identity, 1, 7, 5);
+  }
+
+  uint16_t rtextClass = 0;
+};
+
+TEST_F(RTextFiles, AFileNamedByTheContentsIsDrawnTurnedByTheRotation) {
+  const std::string path = writeFile("note.txt", "ww");
+  ASSERT_EQ(drawRText(path, 0), 1);
+  const std::vector<text_render::Stroke> drawn = strokes();
+  ASSERT_EQ(drawn.size(), 8u);  // two boxes
+  double maxX = -1e300, minY = 1e300, maxY = -1e300;
+  for (const text_render::Stroke& s : drawn) {
+    maxX = std::max({maxX, s.x0, s.x1});
+    minY = std::min({minY, s.y0, s.y1});
+    maxY = std::max({maxY, s.y0, s.y1});
+  }
+  // Turned a quarter: the line runs up from the insertion point, the glyphs hang right of it
+  // (the first baseline lies one height below the top, i.e. right of x = 5).
+  EXPECT_NEAR(minY, 5, kFrameNear);
+  EXPECT_NEAR(maxY, 25, kFrameNear);
+  EXPECT_NEAR(maxX, 15, kFrameNear);
+}
+
+TEST_F(RTextFiles, TheHostsProcedureResolvesTheName) {
+  const std::string path = writeFile("found.txt", "w");
+  static std::string resolved;
+  resolved = path;
+  hctSetRTextFileProc([](char*, char* out, void*) { std::strcpy(out, resolved.c_str()); });
+  ASSERT_EQ(drawRText("C:\\notes\\found.txt", 0), 1);
+  EXPECT_EQ(strokes().size(), 4u);
+}
+
+TEST_F(RTextFiles, FormatCodesOnlyWithFlagBitOne) {
+  // Turned a quarter, a second line lies further right; read as plain text the backslash
+  // and the P (not in the font) only move the pen up.
+  const std::string path = writeFile("codes.txt", "w\\Pw");
+  auto rightmost = [&] {
+    double maxX = -1e300;
+    for (const text_render::Stroke& s : strokes()) maxX = std::max({maxX, s.x0, s.x1});
+    return maxX;
+  };
+  ASSERT_EQ(drawRText(path, 2), 1);
+  EXPECT_EQ(strokes().size(), 8u);
+  EXPECT_NEAR(rightmost(), 15 + 10.0 / 3 + 10.0 / 3 + 10, kFrameNear);
+  device.clear();
+  ASSERT_EQ(drawRText(path, 0), 1);
+  EXPECT_EQ(strokes().size(), 8u);
+  EXPECT_NEAR(rightmost(), 15, kFrameNear);
+}
+
+TEST_F(RTextFiles, ExpressionsFoldersSpecialAndLargeFilesDrawNothing) {
+  const std::string path = writeFile("big.txt", std::string(kHctMaxTextFileSize + 1, 'w'));
+  EXPECT_EQ(hctReadTextFile(path.c_str()), nullptr);
+  EXPECT_EQ(hctReadTextFile(folder.path().c_str()), nullptr);
+  EXPECT_EQ(hctReadTextFile("/dev/zero"), nullptr);
+  EXPECT_EQ(hctReadTextFile((folder.path() + "/missing.txt").c_str()), nullptr);
+  HctBlob* exact = hctReadTextFile(writeFile("max.txt", std::string(kHctMaxTextFileSize, 'w')).c_str());
+  ASSERT_NE(exact, nullptr);
+  EXPECT_EQ(hctBlobSize(exact), kHctMaxTextFileSize);
+  hctBlobFree(exact);
+
+  EXPECT_EQ(drawRText(path, 0), 1);
+  EXPECT_EQ(drawRText("/dev/zero", 0), 1);
+  EXPECT_EQ(drawRText(writeFile("expr.txt", "w"), 1), 1);  // flag bit 0: an expression
+  EXPECT_TRUE(strokes().empty());
+}
+
+}  // namespace

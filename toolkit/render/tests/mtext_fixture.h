@@ -1,0 +1,105 @@
+// The MText tests' fixture: a started renderer with the recording device, a font of box
+// glyphs ('w' a 10 x 10 box advancing 10, blanks advancing 10, 'i' an upright stroke) and its
+// style, MTEXT records, and the boxes drawn read back in drawing units.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/core/entity_records.h"
+#include "toolkit/render/mtext_draw.h"
+#include "toolkit/render/tests/text_render_support.h"
+
+namespace mtext_test {
+
+using MTextStroke = text_render::Stroke;
+
+
+// Device units are whole numbers: positions agree within two of them.
+inline constexpr double kMTextNear = 2.0 / text_render::kDeviceScale;
+
+// 'w' is a 10 x 10 box that advances 10; a blank advances 10; 'i' is an upright stroke
+// 10 high that advances 10. At height 10 one unit is one drawing unit.
+inline const std::vector<text_render::ShapeSpec>& mtextShapes() {
+  static const std::vector<text_render::ShapeSpec> shapes = {
+      {32, "space", "2,8,(10,0),0"},
+      {105, "i", "1,8,(0,10),2,8,(10,-10),0"},
+      {119, "w", "1,8,(10,0),8,(0,10),8,(-10,0),8,(0,-10),2,8,(10,0),0"},
+      {47, "slash", "1,8,(10,10),2,8,(0,-10),0"},
+  };
+  return shapes;
+}
+
+// The lower left corner and height of one drawn 'w' box.
+struct MTextBox {
+  double x, y, height;
+};
+
+class MTextFixture : public text_render::TextRenderTest {
+ protected:
+  void SetUp() override {
+    text_render::TextRenderTest::SetUp();
+    addFont("layout.shx", shp());
+    style = addStyle("LAYOUT", "layout");
+  }
+  void TearDown() override {
+    hctMTextFrameRequest() = HctMTextFrameRequest{};
+    text_render::TextRenderTest::TearDown();
+  }
+
+  HctMTextData mtext(const char* text, double height, double width, uint8_t attachment = 1) const {
+    HctMTextData data{};
+    std::strncpy(data.shortText, text, sizeof data.shortText - 1);
+    data.textHeight = height;
+    data.rectangleWidth = width;
+    data.attachment = attachment;
+    data.drawingDirection = 1;
+    data.lineSpacingStyle = 1;
+    data.lineSpacingFactor = 1.0;
+    data.xAxisDirection = HctPoint3d{1, 0, 0};
+    data.style = style;
+    return data;
+  }
+
+  int32_t draw(const HctMTextData& data, int16_t colour = 1, int16_t byLayer = 7, int16_t byBlock = 5) {
+    HctMatrix identity;
+    hctMatrixSetIdentity(&identity);
+    return hctDrawMText(drawing, data, identity, colour, byLayer, byBlock, 1);
+  }
+
+  // The 'w' boxes drawn, in drawing order: every four strokes of a closed square.
+  std::vector<MTextBox> boxes() const {
+    std::vector<MTextBox> out;
+    const std::vector<MTextStroke> drawn = strokes();
+    for (size_t i = 0; i + 4 <= drawn.size(); i += 4) {
+      double minX = 1e300, minY = 1e300, maxY = -1e300;
+      for (size_t k = i; k < i + 4; ++k)
+        for (const double y : {drawn[k].y0, drawn[k].y1}) {
+          minY = std::min(minY, y);
+          maxY = std::max(maxY, y);
+        }
+      for (size_t k = i; k < i + 4; ++k) minX = std::min({minX, drawn[k].x0, drawn[k].x1});
+      out.push_back(MTextBox{minX, minY, maxY - minY});
+    }
+    return out;
+  }
+
+  static void expectBoxes(const std::vector<MTextBox>& got, const std::vector<std::pair<double, double>>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(got[i].x, want[i].first, kMTextNear) << "box " << i;
+      EXPECT_NEAR(got[i].y, want[i].second, kMTextNear) << "box " << i;
+    }
+  }
+
+  // The .shp text of the box font (10 units above the baseline).
+  static std::string shp() { return text_render::shpText(10, 0, mtextShapes()); }
+
+  HctHandle style{};
+};
+
+}  // namespace mtext_test

@@ -1,0 +1,164 @@
+// MText layout: wrapping at blanks, line spacing, placement by attachment point, the group
+// stack, inline colours, stacked fractions, the frame request and texts that must end.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "toolkit/render/tests/mtext_fixture.h"
+
+namespace {
+
+using mtext_test::kMTextNear;
+using MTextBox = mtext_test::MTextBox;
+using MTextStroke = text_render::Stroke;
+using MTextLayout = mtext_test::MTextFixture;
+
+TEST_F(MTextLayout, WordsWrapAtTheBlankBeforeTheWidthIsReached) {
+  // Words 30 wide, blanks 10, reference width 80: two words a line; the blank at the wrap
+  // is not drawn at the start of the next line. Second baseline (10/3 + 10/3 + 10) lower.
+  ASSERT_EQ(draw(mtext("www www www www", 10, 80)), 1);
+  const double second = -10 - (10.0 / 3 + 10.0 / 3 + 10);
+  expectBoxes(boxes(), {{0, -10}, {10, -10}, {20, -10}, {40, -10}, {50, -10}, {60, -10},
+                        {0, second}, {10, second}, {20, second}, {40, second}, {50, second}, {60, second}});
+}
+
+TEST_F(MTextLayout, NarrowWidthsAndLongWordsDoNotWrap) {
+  ASSERT_EQ(draw(mtext("ww ww ww", 10, 1.0)), 1);  // width at most height / 10
+  for (const MTextBox& b : boxes()) EXPECT_NEAR(b.y, -10, kMTextNear);
+  device.clear();
+  ASSERT_EQ(draw(mtext("wwwwwwwwwwww", 10, 80)), 1);
+  const std::vector<MTextBox> drawn = boxes();
+  ASSERT_EQ(drawn.size(), 12u);
+  for (const MTextBox& b : drawn) EXPECT_NEAR(b.y, -10, kMTextNear);
+  EXPECT_NEAR(drawn.back().x, 110, kMTextNear);
+}
+
+TEST_F(MTextLayout, ExactSpacingPutsLinesTheFactorTimesTheHeightApart) {
+  HctMTextData data = mtext("w\\Pw", 2.5, 0);
+  data.lineSpacingStyle = 2;
+  ASSERT_EQ(draw(data), 1);
+  expectBoxes(boxes(), {{0, -2.5}, {0, -2.5 - 2.5 * 1.666667}});
+}
+
+TEST_F(MTextLayout, AttachmentPointsPlaceTheBlockAndEachLine) {
+  // Two lines of widths 30 and 10: the block is 10 + 16.667 high.
+  const double second = 10.0 / 3 + 10.0 / 3 + 10, height = 10 + second;
+  struct Case {
+    uint8_t attachment;
+    double raise;   // of the pen above the insertion point
+    double centre;  // 0 left, 0.5 centre, 1 right: the part of each line's width left of it
+  };
+  const Case cases[] = {{1, 0, 0}, {5, height / 2, 0.5}, {9, height, 1}, {3, 0, 1}, {7, height, 0}};
+  for (const Case& c : cases) {
+    device.clear();
+    ASSERT_EQ(draw(mtext("www\\Pw", 10, 0, c.attachment)), 1);
+    expectBoxes(boxes(), {{-30 * c.centre, c.raise - 10},
+                          {10 - 30 * c.centre, c.raise - 10},
+                          {20 - 30 * c.centre, c.raise - 10},
+                          {-10 * c.centre, c.raise - 10 - second}});
+  }
+}
+
+TEST_F(MTextLayout, TrailingBlanksDoNotShiftRightAlignedLines) {
+  ASSERT_EQ(draw(mtext("ww   \\Pw", 10, 0, 3)), 1);
+  expectBoxes(boxes(), {{-20, -10}, {-10, -10}, {-10, -10 - (10.0 / 3 + 10.0 / 3 + 10)}});
+}
+
+TEST_F(MTextLayout, ABreakBeforeTheClosingBraceGetsASecondOne) {
+  // Three lines (w, empty, the brace) instead of two: the first baseline lies 10 + 2 x 16.667
+  // - 10 above the insertion point of a bottom-left text.
+  ASSERT_EQ(draw(mtext("{w\\P}", 10, 0, 7)), 1);
+  expectBoxes(boxes(), {{0, 2 * (10.0 / 3 + 10.0 / 3 + 10)}});
+}
+
+TEST_F(MTextLayout, HeightsWidthsAndGroupsChangeTheBoxes) {
+  // Eight groups are kept; the ninth '{' saves nothing and its '}' restores the eighth's.
+  ASSERT_EQ(draw(mtext("{{{{{{{{\\H20;{\\H30;w}w}}}}}}}}w\\W2;w\\H0.5x;w", 10, 0)), 1);
+  const std::vector<MTextBox> drawn = boxes();
+  ASSERT_EQ(drawn.size(), 5u);
+  EXPECT_NEAR(drawn[0].height, 30, kMTextNear);
+  EXPECT_NEAR(drawn[1].height, 10, kMTextNear);
+  EXPECT_NEAR(drawn[2].height, 10, kMTextNear);
+  EXPECT_NEAR(drawn[3].x - drawn[2].x, 10, kMTextNear);   // before \W2 a box advances 10
+  EXPECT_NEAR(drawn[4].x - drawn[3].x, 20, kMTextNear);   // after it 20
+  EXPECT_NEAR(drawn[4].height, 5, kMTextNear);
+}
+
+TEST_F(MTextLayout, ZeroValuesAndRightAngleSlantsAreIgnored) {
+  ASSERT_EQ(draw(mtext("\\W0;\\Q90;w\\H0;\\Q-90;w", 10, 0)), 1);
+  const std::vector<MTextBox> drawn = boxes();
+  ASSERT_EQ(drawn.size(), 2u);
+  for (const MTextBox& b : drawn) EXPECT_NEAR(b.height, 10, kMTextNear);
+  EXPECT_NEAR(drawn[1].x - drawn[0].x, 10, kMTextNear);
+  for (const MTextStroke& s : strokes())  // upright: no slant, no infinite shear
+    if (std::abs(s.y1 - s.y0) > kMTextNear) EXPECT_NEAR(s.x0, s.x1, kMTextNear);
+}
+
+TEST_F(MTextLayout, InlineColoursUseTheCallersColoursFor256And0) {
+  ASSERT_EQ(draw(mtext("w\\C256;w\\C0;w\\C3;w{\\C4;w}w", 10, 0), 1, 7, 5), 1);
+  std::vector<int32_t> colours;
+  for (const RecordedCall& call : device.callsNamed("color")) colours.push_back(call.values.at(0));
+  EXPECT_EQ(colours, (std::vector<int32_t>{1, 7, 5, 3, 4, 3}));
+}
+
+TEST_F(MTextLayout, StackedFractionsPutOnePartAboveTheOther) {
+  ASSERT_EQ(draw(mtext("\\Sw/ww;w", 10, 0)), 1);
+  const std::vector<MTextBox> drawn = boxes();
+  // Lower part (two boxes) on the baseline; the bar; the upper part centred above it.
+  ASSERT_GE(drawn.size(), 3u);
+  EXPECT_NEAR(drawn[0].x, 0, kMTextNear);
+  EXPECT_NEAR(drawn[0].y, -10, kMTextNear);
+  EXPECT_NEAR(drawn[1].x, 10, kMTextNear);
+  const std::vector<MTextStroke> all = strokes();
+  // The upper part centred in the block: x 5, above the lower part and a third of the height.
+  bool upper = false, bar = false, after = false;
+  for (size_t i = 0; i + 4 <= all.size(); ++i) {
+    const double y = std::min(all[i].y0, all[i].y1);
+    upper = upper || (std::abs(std::min(all[i].x0, all[i].x1) - 5) < kMTextNear && std::abs(y - (-10 + 10 + 10.0 / 3)) < kMTextNear);
+  }
+  for (const MTextStroke& s : all) {
+    bar = bar || (std::abs(s.y0 - (-10 + 10 + 10.0 / 6)) < kMTextNear && std::abs(s.y1 - s.y0) < kMTextNear &&
+                  std::abs(std::abs(s.x1 - s.x0) - 20) < kMTextNear);
+    after = after || (std::abs(std::min(s.x0, s.x1) - 20) < kMTextNear && std::abs(std::min(s.y0, s.y1) + 10) < kMTextNear);
+  }
+  EXPECT_TRUE(upper);
+  EXPECT_TRUE(bar);
+  EXPECT_TRUE(after);  // the pen moved on by the stack's width
+}
+
+TEST_F(MTextLayout, AFrameRequestDrawsOneRectangleAroundTheNextMText) {
+  hctMTextFrameRequest() = HctMTextFrameRequest{HctHandle{{0, 0, 0, 0, 0, 0, 0, 0x2A}}, 1.0};
+  ASSERT_EQ(draw(mtext("ww", 10, 0)), 1);
+  EXPECT_TRUE(hctHandleIsNull(hctMTextFrameRequest().handle));
+  const std::vector<MTextStroke> drawn = strokes();
+  ASSERT_EQ(drawn.size(), 12u);
+  auto has = [&](double x0, double y0, double x1, double y1) {
+    return std::any_of(drawn.begin(), drawn.end(), [&](const MTextStroke& s) {
+      return std::abs(s.x0 - x0) < kMTextNear && std::abs(s.y0 - y0) < kMTextNear && std::abs(s.x1 - x1) < kMTextNear &&
+             std::abs(s.y1 - y1) < kMTextNear;
+    });
+  };
+  EXPECT_TRUE(has(-1, -11, 21, -11));
+  EXPECT_TRUE(has(21, -11, 21, 1));
+  device.clear();
+  ASSERT_EQ(draw(mtext("ww", 10, 0)), 1);
+  EXPECT_EQ(strokes().size(), 8u);
+}
+
+TEST_F(MTextLayout, ALineTakesAtLeastOneTokenWhenItsOnlyBreakIsItsStart) {
+  // The only break opportunity is the blank at the paragraph start, and the text overflows
+  // at a command: the line must go on rather than end empty again and again.
+  ASSERT_EQ(draw(mtext(" www\\H5;w\\H10;www", 10, 15)), 1);
+  EXPECT_EQ(boxes().size(), 7u);
+}
+
+TEST_F(MTextLayout, DamagedTextsDrawWhatTheyCan) {
+  const char* texts[] = {"\\", "\\S", "\\S1/", "\\S1^", "{{{{{{{{{{{{", "}}}}w", "\\C99999999999;w",
+                         "\\Fno-such-font;w", "\\A9;w", "%%", "\\M+5", "\\U+FFFF"};
+  for (const char* text : texts) {
+    device.clear();
+    EXPECT_EQ(draw(mtext(text, 10, 20)), 1) << text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,403 @@
+#include "toolkit/text/mtext_codes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/codepage.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/text/detail/text_chars.h"
+#include "toolkit/text/font_bytes.h"
+#include "toolkit/text/glyph_stroker.h"
+
+uint8_t hctMTextCodesOn = 1;
+uint8_t hctSkipLineFeeds = 0;
+
+namespace {
+
+constexpr int kNumberLength = 19;
+constexpr int32_t kCodePageCyrillic = 29;  // code page of "\U+" 0x400..0x4FF in TrueType fonts
+constexpr int32_t kCodePageDos437 = 2;
+
+// The byte at *cursor without moving it (line feeds skipped as hctNextTextByte does).
+uint8_t peekByte(const char* cursor) { return hctNextTextByte(&cursor); }
+
+int hexDigit(uint8_t c, bool upperOnly) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (!upperOnly && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Up to four hex digits at *cursor.
+uint16_t readHex(const char** cursor, bool upperOnly) {
+  uint16_t code = 0;
+  for (int i = 0; i < 4 && hexDigit(peekByte(*cursor), upperOnly) >= 0; ++i)
+    code = static_cast<uint16_t>(code * 16 + hexDigit(hctNextTextByte(cursor), upperOnly));
+  return code;
+}
+
+char upper(uint8_t c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
+
+int32_t headerCodePage(const HctDrawing* drawing) {
+  const HctHeader* header = hctHeaderOf(drawing);
+  return header != nullptr ? header->dwgcodepage : hctCurrentCodePage();
+}
+
+// A "%%d" / "%%p" / "%%c" / "%%v" sequence behind the first '%' at *cursor; false (nothing
+// consumed) when there is none.
+bool percentCode(const char** cursor, uint8_t kindCode, bool stackPart, uint16_t* character, uint8_t* options) {
+  const char* look = *cursor;
+  if (hctNextTextByte(&look) != '%') return false;
+  const char letter = upper(hctNextTextByte(&look));
+  uint16_t plain = 0;
+  switch (letter) {
+    case 'D': *character = hctDegreeCode(kindCode); plain = 176; break;
+    case 'P': *character = hctPlusMinusCode(kindCode); plain = 177; break;
+    case 'C': *character = hctDiameterCode(kindCode); plain = 8709; break;
+    case 'V':
+      if (stackPart) return false;
+      *character = ' ';
+      *cursor = look;
+      return true;
+    default: return false;
+  }
+  *cursor = look;
+  if (*character == plain) *options = 0;
+  if (!stackPart && letter != 'C') *options |= kHctSelectIgnoreBig;
+  return true;
+}
+
+// The degree, plus/minus and diameter of a Unicode escape in the kind's codes.
+void unicodeSymbol(uint8_t kindCode, uint16_t* character, uint8_t* options) {
+  uint16_t mapped = *character;
+  if (mapped == 176) mapped = hctDegreeCode(kindCode);
+  else if (mapped == 177) mapped = hctPlusMinusCode(kindCode);
+  else if (mapped == 8709) mapped = hctDiameterCode(kindCode);
+  else return;
+  *character = mapped;
+  *options |= kHctSelectIgnoreBig;
+}
+
+// "\M+" n hhhh with the five symbol codes of a drawing without a big font.
+uint16_t multiByteCode(uint16_t code, uint8_t kindCode, const HctStrokeState* state, uint8_t* options) {
+  if (state == nullptr) return code;
+  if (state->bigFont == nullptr) {
+    switch (code) {
+      case 0x818B: return hctDegreeCode(kindCode);
+      case 0x817D: return hctPlusMinusCode(kindCode);
+      case 0x8180: return 247;
+      case 0x8187: return 8734;
+      case 0x8198: return 167;
+      default: break;
+    }
+  }
+  *options |= kHctSelectBigNoRangeTest;
+  return code;
+}
+
+// The private colour code of "\C" n (n taken as an integer, modulo 65536).
+uint16_t colourCode(double value) {
+  const double whole = std::isfinite(value) ? std::fmod(std::trunc(value), 65536.0) : 0.0;
+  return static_cast<uint16_t>(kHctMTextColourBase + static_cast<int32_t>(whole));
+}
+
+// Copies the "\F" name up to ';' or the end of the text, cut to the field.
+void readFontName(const char** cursor, char* name) {
+  size_t length = 0;
+  for (uint8_t c = hctNextTextByte(cursor); c != 0 && c != ';'; c = hctNextTextByte(cursor))
+    if (length + 1 < kHctMTextFontNameSize) name[length++] = static_cast<char>(c);
+  name[length] = '\0';
+}
+
+// Passes the bytes up to and including the next ';' (or to the end of the text).
+void skipToSemicolon(const char** cursor) {
+  for (uint8_t c = hctNextTextByte(cursor); c != 0 && c != ';'; c = hctNextTextByte(cursor)) {
+  }
+}
+
+enum class Escape { token, character, skipped };
+
+// The escape behind a backslash at *cursor (the backslash read).
+Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeState* state, uint16_t* character,
+                       HctMTextToken* token, uint8_t* options) {
+  const char* afterBackslash = *cursor;
+  const uint8_t letter = hctNextTextByte(cursor);
+  switch (upper(letter)) {
+    case 'H': case 'T': case 'Q': case 'W':
+      token->command = static_cast<uint16_t>(upper(letter));
+      hctParseMTextNumber(cursor, &token->value, &token->relative);
+      return Escape::token;
+    case 'F':
+      token->command = 'F';
+      readFontName(cursor, token->fontName);
+      return Escape::token;
+    case 'A':
+      token->command = 'A';
+      token->alignment = static_cast<uint8_t>(hctNextTextByte(cursor) - '0');
+      if (peekByte(*cursor) == ';') hctNextTextByte(cursor);
+      return Escape::token;
+    default: break;
+  }
+  switch (letter) {
+    case 'C':
+      hctParseMTextNumber(cursor, &token->value, &token->relative);
+      *character = colourCode(token->value);
+      return Escape::character;
+    case 'L': *character = kHctMTextUnderlineOn; return Escape::character;
+    case 'l': *character = kHctMTextUnderlineOff; return Escape::character;
+    case 'O': *character = kHctMTextOverlineOn; return Escape::character;
+    case 'o': *character = kHctMTextOverlineOff; return Escape::character;
+    case 'S': *character = kHctMTextStack; return Escape::character;
+    case '~': *character = kHctMTextNonBreakingSpace; return Escape::character;
+    case 'P': token->command = 'P'; return Escape::token;
+    // Later format versions: paragraph properties and strike-through draw nothing here.
+    case 'p': skipToSemicolon(cursor); return Escape::skipped;
+    case 'K': case 'k': return Escape::skipped;
+    default: break;
+  }
+  const char* look = *cursor;
+  if (letter == 'M' && hctNextTextByte(&look) == '+') {
+    const uint8_t digit = hctNextTextByte(&look);
+    if (digit >= '0' && digit <= '5' && hexDigit(peekByte(look), true) >= 0) {
+      *cursor = look;
+      *character = multiByteCode(readHex(cursor, true), kindCode, state, options);
+      return Escape::character;
+    }
+  }
+  look = *cursor;
+  if (letter == 'U' && hctNextTextByte(&look) == '+' && hexDigit(peekByte(look), false) >= 0) {
+    *cursor = look;
+    uint16_t code = readHex(cursor, false);
+    *options = 0;
+    if (kindCode == kHctKindCodeTrueType && code >= 0x400 && code <= 0x4FF)
+      hctConvertDbcsChar(code, kCodePageCyrillic, &code);
+    *character = code;
+    unicodeSymbol(kindCode, character, options);
+    return Escape::character;
+  }
+  if (letter == 'M' || letter == 'U' || letter == 0) {
+    *cursor = afterBackslash;  // the letter is read again as an ordinary character
+    *character = '\\';
+    return Escape::character;
+  }
+  *character = letter;
+  return Escape::character;
+}
+
+// A lead byte joined with the byte after it (not the end of the text).
+uint16_t doubleByte(HctDrawing* drawing, const char** cursor, uint8_t byte, const HctStrokeState* state,
+                    uint8_t* options) {
+  bool lead = false;
+  if (state->bigFont != nullptr) {
+    lead = hctInBigFontRange(state->bigFont, byte);
+    if (!lead) *options |= kHctSelectBigNoRangeTest;
+  } else if (byte >= 0x80) {
+    lead = hctIsLeadByte(byte, headerCodePage(drawing)) == 1 || hctIsDoubleByteTrueType(state->font);
+  }
+  if (!lead || peekByte(*cursor) == 0) return byte;
+  return static_cast<uint16_t>((byte << 8) | hctNextTextByte(cursor));
+}
+
+// A blank: the blanks before a "\P" go with it; blanks at the end of the text end it.
+// 0 for the end, 'P' for a paragraph break, ' ' for a plain blank.
+uint16_t blankLookAhead(const char** cursor) {
+  const char* look = *cursor;
+  uint8_t c = peekByte(look);
+  while (c != 0 && c < '!') {
+    hctNextTextByte(&look);
+    c = peekByte(look);
+  }
+  if (c == 0) {
+    *cursor = look;
+    return 0;
+  }
+  const char* afterBackslash = look;
+  hctNextTextByte(&afterBackslash);
+  if (c == '\\' && peekByte(afterBackslash) == 'P') {  // "\p" is paragraph properties
+    hctNextTextByte(&afterBackslash);
+    *cursor = afterBackslash;
+    return 'P';
+  }
+  return ' ';
+}
+
+// One token with codes off: only line feeds break lines; tabs are blanks.
+int32_t plainToken(const char** cursor, uint8_t byte, uint16_t* character, HctMTextToken* token) {
+  if (byte == 13) byte = hctNextTextByte(cursor);
+  if (byte == 0) return 0;
+  if (byte == 10) token->command = 'P';
+  *character = byte == 9 ? ' ' : byte;
+  return 1;
+}
+
+}  // namespace
+
+void hctFontKindCode(uint8_t fontKind, uint8_t* result) {
+  for (const uint8_t bit : {kHctFontBuiltinGdt, kHctFontShx11, kHctFontRegularShx, kHctFontUnifont, kHctFontTrueType})
+    if ((fontKind & bit) != 0) {
+      *result = bit;
+      return;
+    }
+  *result = kHctKindCodeOther;
+}
+
+int32_t hctGetMTextString(const HctMTextData* mtext, char** result) {
+  if (mtext == nullptr || result == nullptr) return 0;
+  *result = nullptr;
+  HctStream* stream = mtext->longText != nullptr ? hctStreamOpenRead(mtext->longText) : nullptr;
+  const size_t length = stream != nullptr ? static_cast<size_t>(std::max<int32_t>(hctStreamSize(stream), 0))
+                                          : strnlen(mtext->shortText, sizeof mtext->shortText);
+  auto* text = static_cast<char*>(hctSysMalloc(length + 10));
+  if (text == nullptr) {
+    hctStreamFree(stream);
+    hctReportFatal(2);
+    return 0;
+  }
+  std::memset(text, 0, length + 10);
+  if (stream != nullptr) {
+    if (hctStreamRead(stream, text, length) != 1) text[0] = '\0';
+    hctStreamFree(stream);
+  } else {
+    std::memcpy(text, mtext->shortText, length);
+  }
+  *result = text;
+  return 1;
+}
+
+uint8_t hctNextTextByte(const char** cursor) {
+  const char*& c = *cursor;
+  while (hctSkipLineFeeds != 0 && *c == '\n') ++c;
+  if (*c == '\0') return 0;
+  return static_cast<uint8_t>(*c++);
+}
+
+void hctParseMTextNumber(const char** cursor, double* value, uint8_t* relative) {
+  char digits[kNumberLength + 1] = {};
+  int length = 0;
+  *relative = 0;
+  while (length < kNumberLength) {
+    const uint8_t c = peekByte(*cursor);
+    if (c == 'x' || c == 'X') {
+      hctNextTextByte(cursor);
+      *relative = 1;
+      break;
+    }
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-')) break;
+    digits[length++] = static_cast<char>(hctNextTextByte(cursor));
+  }
+  if (peekByte(*cursor) == ';') hctNextTextByte(cursor);
+  *value = length > 0 ? hctSysAtof(digits) : 0.0;
+}
+
+int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kindCode, uint16_t* character,
+                           HctMTextToken* token, uint8_t* options, const HctStrokeState* state) {
+  while (true) {
+    *token = HctMTextToken{};
+    *options = kHctSelectTranslateUnifont;
+    *character = 0;
+    const uint8_t byte = hctNextTextByte(cursor);
+    if (byte == 0) return 0;
+    if (hctMTextCodesOn == 0) return plainToken(cursor, byte, character, token);
+    if (byte == '%' && percentCode(cursor, kindCode, false, character, options)) return 1;
+    if (byte == '\\') {
+      const Escape escape = backslashEscape(cursor, kindCode, state, character, token, options);
+      if (escape == Escape::skipped) continue;
+      return 1;
+    }
+    if (byte == '{' || byte == '}') {
+      token->command = byte;
+      return 1;
+    }
+    const int32_t codePage = headerCodePage(drawing);
+    if ((kindCode & kHctKindCodeUnifont) == 0 && (byte == 176 || byte == 177) &&
+        (codePage == kHctCodePageDos850 || codePage == kHctCodePageAnsi1252 || codePage == kCodePageDos437)) {
+      *character = byte == 176 ? hctDegreeCode(kindCode) : hctPlusMinusCode(kindCode);
+      return 1;
+    }
+    if (byte == ' ') {
+      const uint16_t next = blankLookAhead(cursor);
+      if (next == 0) return 0;
+      if (next == 'P') token->command = 'P';
+      else *character = ' ';
+      return 1;
+    }
+    if (byte == 10) {
+      token->command = 'P';
+      return 1;
+    }
+    *character = state != nullptr ? doubleByte(drawing, cursor, byte, state, options) : byte;
+    return 1;
+  }
+}
+
+int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint16_t* character, HctMTextToken* token,
+                         uint8_t* options, uint8_t* escaped) {
+  *token = HctMTextToken{};
+  *options = kHctSelectTranslateUnifont;
+  *escaped = 0;
+  const uint8_t byte = hctNextTextByte(cursor);
+  *character = byte;
+  if (byte == 0) return 0;
+  if (byte == '%' && percentCode(cursor, kindCode, true, character, options)) return 1;
+  if (byte != '\\') return 1;
+  const char* look = *cursor;
+  const uint8_t letter = hctNextTextByte(&look);
+  if (letter == 0) return 1;  // a backslash at the very end is that character
+  *cursor = look;
+  *escaped = 1;
+  *character = letter;
+  if (letter != 'U' || peekByte(*cursor) != '+' || std::strlen(*cursor) < 5) return 1;
+  hctNextTextByte(cursor);
+  uint16_t code = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int digit = hexDigit(hctNextTextByte(cursor), true);
+    if (digit >= 0) code = static_cast<uint16_t>(code * 16 + digit);
+  }
+  *character = code;
+  *options = 0;
+  *escaped = 0;
+  return 1;
+}
+
+void hctSetLineFlags(uint16_t code, uint8_t* flags) {
+  switch (code) {
+    case kHctMTextOverlineOn: *flags |= kHctLineOver; break;
+    case kHctMTextOverlineOff: *flags &= static_cast<uint8_t>(~kHctLineOver); break;
+    case kHctMTextUnderlineOn: *flags |= kHctLineUnder; break;
+    case kHctMTextUnderlineOff: *flags &= static_cast<uint8_t>(~kHctLineUnder); break;
+    default: break;
+  }
+}
+
+int32_t hctHasBlankOrControl(const char* start, const char* end) {
+  for (const char* c = start; c != nullptr && c < end; ++c)
+    if (static_cast<uint8_t>(*c) <= 32) return 1;
+  return 0;
+}
+
+int32_t hctMTextEndsParagraph(int32_t flag, const char* text) {
+  if (text == nullptr) return flag != 0 ? 0 : 2;
+  int visible = 0;
+  bool lastWasBreak = false;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (c[0] == '\\' && c[1] != '\0') {
+      lastWasBreak = c[1] == 'P';
+      ++c;
+      continue;
+    }
+    if (static_cast<uint8_t>(*c) > 32) {
+      ++visible;
+      lastWasBreak = false;
+    }
+  }
+  if (flag == 0) return visible == 1 ? 1 : 2;
+  const bool startsWithBreak = text[0] == '\\' && text[1] == 'P';
+  return !startsWithBreak && lastWasBreak ? 1 : 0;
+}

@@ -1,0 +1,228 @@
+// The MText reader: characters, commands and private codes of format escapes, the special
+// characters of each font kind, double-byte characters, stacked-fraction parts, and reads
+// that stop at the end of the text.
+#include <string>
+#include <vector>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/codepage.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/text/mtext_codes.h"
+#include "toolkit/text/tests/text_test_support.h"
+
+namespace {
+
+// A token as text: a character "code" (":options" when not 1), a command its letter with
+// its argument ("H2.5x", "Fname", "A1"), '{', '}' or 'P'.
+std::string describe(uint16_t code, const HctMTextToken& token, uint8_t options) {
+  switch (token.command) {
+    case 0: return std::to_string(code) + (options != 1 ? ":" + std::to_string(options) : "");
+    case 'F': return std::string("F") + token.fontName;
+    case 'A': return "A" + std::to_string(token.alignment);
+    case 'P': case '{': case '}': return std::string(1, static_cast<char>(token.command));
+    default: {
+      char value[32];
+      std::snprintf(value, sizeof value, "%g", token.value);
+      return static_cast<char>(token.command) + std::string(value) + (token.relative != 0 ? "x" : "");
+    }
+  }
+}
+
+std::vector<std::string> tokens(HctDrawing* drawing, const char* text, uint8_t kindCode,
+                                const HctStrokeState* state = nullptr) {
+  std::vector<std::string> out;
+  const char* cursor = text;
+  uint16_t code = 0;
+  uint8_t options = 0;
+  HctMTextToken token{};
+  while (hctParseMTextCodes(drawing, &cursor, kindCode, &code, &token, &options, state) != 0) {
+    out.push_back(describe(code, token, options));
+    if (out.size() > 1000) break;  // a reader that stops moving
+  }
+  EXPECT_EQ(*cursor, '\0') << text;
+  return out;
+}
+
+using Tokens = std::vector<std::string>;
+
+class MTextCodes : public text_test::ToolkitTest {
+ protected:
+  void TearDown() override {
+    hctMTextCodesOn = 1;
+    hctSkipLineFeeds = 0;
+    text_test::ToolkitTest::TearDown();
+  }
+};
+
+TEST_F(MTextCodes, TokensOfFormatCodesAndSpecialCharacters) {
+  struct Case {
+    const char* text;
+    uint8_t kind;
+    Tokens want;
+  };
+  const Case cases[] = {
+      {"\\H2.5x;", kHctKindCodeShx11, {"H2.5x"}},
+      {"\\H2.5;", kHctKindCodeShx11, {"H2.5"}},
+      {"\\h.5;", kHctKindCodeShx11, {"H0.5"}},
+      {"\\W0.8;\\T1.2;\\Q15;", kHctKindCodeShx11, {"W0.8", "T1.2", "Q15"}},
+      {"\\Q;", kHctKindCodeShx11, {"Q0"}},
+      {"\\fArial|b1;x", kHctKindCodeShx11, {"FArial|b1", "120"}},
+      {"\\A1;b", kHctKindCodeShx11, {"A1", "98"}},
+      {"\\C3;", kHctKindCodeShx11, {"57348"}},
+      {"\\C256;\\C0;", kHctKindCodeShx11, {std::to_string(0xE001 + 256), "57345"}},
+      {"\\L\\l\\O\\o\\S\\~", kHctKindCodeShx11, {"57859", "57860", "57857", "57858", "57862", "57344"}},
+      {"%%d", kHctKindCodeShx11, {"256:9"}},
+      {"%%d", kHctKindCodeUnifont, {"176:8"}},
+      {"%%P%%c", kHctKindCodeShx11, {"257:9", "258"}},
+      {"%%c", kHctKindCodeUnifont, {"8709:0"}},
+      {"%%v%%x", kHctKindCodeShx11, {"32", "37", "37", "120"}},
+      {"\\U+00B0", kHctKindCodeShx11, {"256:8"}},
+      {"\\U+00b1", kHctKindCodeTrueType, {"177:8"}},
+      {"\\U+263A", kHctKindCodeShx11, {std::to_string(0x263A) + ":0"}},
+      {"\\M+18140", kHctKindCodeShx11, {std::to_string(0x8140)}},  // no stroke state: unchanged
+      {"a   \\Pb", kHctKindCodeShx11, {"97", "P", "98"}},
+      {"a b", kHctKindCodeShx11, {"97", "32", "98"}},
+      {"a   ", kHctKindCodeShx11, {"97"}},  // blanks at the end end the text
+      {"a\nb", kHctKindCodeShx11, {"97", "P", "98"}},
+      {"\\\\\\{\\}", kHctKindCodeShx11, {"92", "123", "125"}},
+      {"{a}", kHctKindCodeShx11, {"{", "97", "}"}},
+      {"\\Mx\\U+z", kHctKindCodeShx11, {"92", "77", "120", "92", "85", "43", "122"}},
+      // Codes of later versions draw nothing.
+      {"\\pxqc,i2;a\\Kb\\k", kHctKindCodeShx11, {"97", "98"}},
+      // Reads stop at the end of the text.
+      {"\\", kHctKindCodeShx11, {"92"}},
+      {"\\H", kHctKindCodeShx11, {"H0"}},
+      {"\\F", kHctKindCodeShx11, {"F"}},
+      {"\\A", kHctKindCodeShx11, {"A208"}},
+      {"%%", kHctKindCodeShx11, {"37", "37"}},
+      {"\\M+1", kHctKindCodeShx11, {"92", "77", "43", "49"}},
+      {"\\U+", kHctKindCodeShx11, {"92", "85", "43"}},
+      {"\\S1/2", kHctKindCodeShx11, {"57862", "49", "47", "50"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tokens(drawing_, c.text, c.kind), c.want) << c.text;
+}
+
+TEST_F(MTextCodes, NumbersTakeNineteenCharactersAndNamesAreCutToTheirField) {
+  EXPECT_EQ(tokens(drawing_, "\\H12345678901234567891;", kHctKindCodeShx11),
+            (Tokens{"H1.23457e+18", "49", "59"}));
+  const std::string longName = "\\F" + std::string(300, 'n') + ";x";
+  const Tokens got = tokens(drawing_, longName.c_str(), kHctKindCodeShx11);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], "F" + std::string(kHctMTextFontNameSize - 1, 'n'));
+  EXPECT_EQ(got[1], "120");
+}
+
+TEST_F(MTextCodes, CodesOffReadEveryByteAsText) {
+  hctMTextCodesOn = 0;
+  EXPECT_EQ(tokens(drawing_, "\\P{%%d}\tx\r\ny", kHctKindCodeShx11),
+            (Tokens{"92", "80", "123", "37", "37", "100", "125", "32", "120", "P", "121"}));
+}
+
+TEST_F(MTextCodes, SkippedLineFeedsNeitherBreakNorShow) {
+  hctSkipLineFeeds = 1;
+  EXPECT_EQ(tokens(drawing_, "a\n\nb\\H\n2;\n", kHctKindCodeShx11), (Tokens{"97", "98", "H2"}));
+}
+
+TEST_F(MTextCodes, MultiByteEscapesFollowTheBigFont) {
+  HctStrokeState noBig{};
+  noBig.font = hctBuiltinSimplexFont();
+  EXPECT_EQ(tokens(drawing_, "\\M+18180\\M+1818B\\M+18140", kHctKindCodeShx11, &noBig),
+            (Tokens{"247", "256", std::to_string(0x8140) + ":5"}));
+  HctFont big{};
+  big.fontKind = kHctFontBig;
+  big.bigRangeCount = 1;
+  big.bigRanges[0] = HctBigRange{0xA1, 0xA2};
+  HctStrokeState withBig = noBig;
+  withBig.bigFont = &big;
+  EXPECT_EQ(tokens(drawing_, "\\M+18180\xa1\x41z\xa2", kHctKindCodeShx11, &withBig),
+            (Tokens{std::to_string(0x8180) + ":5", std::to_string(0xA141), "122:5", "162"}));
+}
+
+TEST_F(MTextCodes, CyrillicEscapesOfTrueTypeFontsGoThroughTheirCodePage) {
+  uint16_t expected = 0;
+  ASSERT_EQ(hctConvertDbcsChar(0x416, 29, &expected), 1);
+  ASSERT_NE(expected, 0x416);
+  EXPECT_EQ(tokens(drawing_, "\\U+0416", kHctKindCodeTrueType), (Tokens{std::to_string(expected) + ":0"}));
+  EXPECT_EQ(tokens(drawing_, "\\U+0416", kHctKindCodeShx11), (Tokens{std::to_string(0x416) + ":0"}));
+}
+
+TEST_F(MTextCodes, StackPartsKnowOnlyUnicodeEscapes) {
+  struct Case {
+    const char* text;
+    uint8_t kind;
+    std::vector<std::string> want;  // code, ":options" when not 1, "e" when escaped
+  };
+  const Case cases[] = {
+      {"1\\/2", kHctKindCodeShx11, {"49", "47e", "50"}},
+      {"\\U+00B0", kHctKindCodeShx11, {"176:0"}},
+      {"\\U+00G1", kHctKindCodeShx11, {"1:0"}},  // four digits are always passed
+      {"\\U+0", kHctKindCodeShx11, {"85e", "43", "48"}},
+      {"%%d%%d", kHctKindCodeUnifont, {"176:0", "176:0"}},
+      {"%%d", kHctKindCodeShx11, {"256"}},
+      {"\\H", kHctKindCodeShx11, {"72e"}},
+      {"a\\", kHctKindCodeShx11, {"97", "92"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    const char* cursor = c.text;
+    uint16_t code = 0;
+    uint8_t options = 0, escaped = 0;
+    HctMTextToken token{};
+    while (hctReadStackChar(&cursor, c.kind, &code, &token, &options, &escaped) != 0 && got.size() < 100)
+      got.push_back(std::to_string(code) + (options != 1 ? ":" + std::to_string(options) : "") +
+                    (escaped != 0 ? "e" : ""));
+    EXPECT_EQ(got, c.want) << c.text;
+  }
+}
+
+TEST_F(MTextCodes, TheTextComesFromTheBlobOrTheShortField) {
+  HctMTextData mtext{};
+  std::memset(mtext.shortText, 'a', sizeof mtext.shortText);  // no NUL: cut at the field's end
+  char* text = nullptr;
+  ASSERT_EQ(hctGetMTextString(&mtext, &text), 1);
+  EXPECT_EQ(std::strlen(text), sizeof mtext.shortText);
+  hctSysFree(text);
+
+  mtext.longText = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = hctStreamOpenWrite(mtext.longText);
+  const std::string stored = std::string(5000, 'b') + std::string(1, '\0') + "hidden";
+  ASSERT_EQ(hctStreamWrite(stream, stored.data(), stored.size()), 1);
+  ASSERT_EQ(hctStreamClose(stream), 1);
+  ASSERT_EQ(hctGetMTextString(&mtext, &text), 1);
+  EXPECT_EQ(std::string(text), std::string(5000, 'b'));
+  hctSysFree(text);
+  hctBlobFree(mtext.longText);
+}
+
+TEST(MTextHelpers, LineFlagsAndTextScans) {
+  uint8_t flags = 0;
+  for (const uint16_t code : {kHctMTextOverlineOn, kHctMTextUnderlineOn, uint16_t{'a'}}) hctSetLineFlags(code, &flags);
+  EXPECT_EQ(flags, kHctLineOver | kHctLineUnder);
+  hctSetLineFlags(kHctMTextOverlineOff, &flags);
+  EXPECT_EQ(flags, kHctLineUnder);
+  hctSetLineFlags(kHctMTextUnderlineOff, &flags);
+  EXPECT_EQ(flags, 0);
+
+  const char text[] = "ab c";
+  EXPECT_EQ(hctHasBlankOrControl(text, text + 2), 0);
+  EXPECT_EQ(hctHasBlankOrControl(text, text + 3), 1);
+
+  EXPECT_EQ(hctMTextEndsParagraph(1, "ab\\P"), 1);
+  EXPECT_EQ(hctMTextEndsParagraph(1, "\\Pab\\P"), 0);
+  EXPECT_EQ(hctMTextEndsParagraph(1, "ab"), 0);
+  EXPECT_EQ(hctMTextEndsParagraph(0, " a "), 1);
+  EXPECT_EQ(hctMTextEndsParagraph(0, "ab"), 2);
+
+  uint8_t kind = 0;
+  const std::pair<uint8_t, uint8_t> kinds[] = {{kHctFontBuiltinGdt | kHctFontShx11, 64}, {kHctFontShx11, 4},
+                                               {kHctFontRegularShx | kHctFontShx10, 1}, {kHctFontUnifont, 16},
+                                               {kHctFontTrueType, 32}, {kHctFontShx10, 2}, {0, 2}};
+  for (const auto& [bits, code] : kinds) {
+    hctFontKindCode(bits, &kind);
+    EXPECT_EQ(kind, code) << int(bits);
+  }
+}
+
+}  // namespace
