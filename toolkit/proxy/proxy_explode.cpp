@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 
 #include "toolkit/core/classes.h"
 #include "toolkit/core/drawing.h"
@@ -109,20 +110,6 @@ void arc(HctExplodeState* st, const HctProxyPrimitive& r) {
   hctProxyPlace(st, m.header, *m.data);
 }
 
-// The counter-clockwise arc from the first to the third angle that passes the second.
-void arcThroughAngles(double a1, double a2, double a3, double* start, double* end) {
-  constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
-  while (a1 < 0 || a2 < 0 || a3 < 0) {
-    a1 += kTwoPi;
-    a2 += kTwoPi;
-    a3 += kTwoPi;
-  }
-  if (a1 < a2 && a2 < a3) *start = a1, *end = a3;
-  else if (a3 < a2 && a2 < a1) *start = a3, *end = a1;
-  else if (a1 > a3) *start = a1, *end = a3 + kTwoPi;
-  else *start = a3, *end = a1 + kTwoPi;
-}
-
 void throughThreePoints(HctExplodeState* st, const HctProxyPrimitive& r) {
   const bool isArc = r.type == kHctProxyArc3p;
   Made m;
@@ -144,7 +131,7 @@ void throughThreePoints(HctExplodeState* st, const HctProxyPrimitive& r) {
     }
     m.data->arc.center = c;
     m.data->arc.radius = radius;
-    arcThroughAngles(a[0], a[1], a[2], &m.data->arc.startAngle, &m.data->arc.endAngle);
+    hctProxyArcAngles(a[0], a[1], a[2], &m.data->arc.startAngle, &m.data->arc.endAngle);
   }
   hctProxyPlace(st, m.header, *m.data);
 }
@@ -314,6 +301,23 @@ void explodeRecord(HctExplodeState* st, HctProxyPrimitive* r) {
 }
 
 }  // namespace
+
+void hctProxyArcAngles(double a1, double a2, double a3, double* start, double* end) {
+  constexpr double kTwoPi = 2.0 * std::numbers::pi;
+  if (!std::isfinite(a1) || !std::isfinite(a2) || !std::isfinite(a3)) {
+    *start = *end = 0.0;
+    return;
+  }
+  while (a1 < 0 || a2 < 0 || a3 < 0) {
+    a1 += kTwoPi;
+    a2 += kTwoPi;
+    a3 += kTwoPi;
+  }
+  if (a1 < a2 && a2 < a3) *start = a1, *end = a3;
+  else if (a3 < a2 && a2 < a1) *start = a3, *end = a1;
+  else if (a1 > a3) *start = a1, *end = a3 + kTwoPi;
+  else *start = a3, *end = a1 + kTwoPi;
+}
 
 bool hctProxyNewEntity(HctExplodeState* st, uint16_t type, HctEntityHeader* header, HctEntityData* data) {
   HctEntityHeader defaults{};

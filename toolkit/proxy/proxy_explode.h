@@ -51,6 +51,12 @@ int hctLayerAtIndex(HctDrawing* drawing, int32_t index, HctLayerRecord* out);
 // leaves the field as it was.
 void hctFindTextStyleByFonts(HctDrawing* drawing, const char* font, const char* bigFont, HctTextData* text);
 
+// The arc through three points given by their angles about its centre (radians): the
+// counter-clockwise arc from the first to the third that passes the second (angles raised
+// by 2*pi together until none is negative; the end may pass 2*pi). Non-finite angles give
+// an empty arc at 0.
+void hctProxyArcAngles(double a1, double a2, double a3, double* start, double* end);
+
 // Whether the type is a class number whose entities the toolkit decodes and draws itself
 // (HATCH, IMAGE, LWPOLYLINE, OLE2FRAME, RTEXT, ARCALIGNEDTEXT, WIPEOUT).
 bool hctIsKnownClassType(const HctDrawing* drawing, int32_t type);

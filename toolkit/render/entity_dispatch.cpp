@@ -16,6 +16,7 @@
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/proxy_draw.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/view_draw.h"
@@ -229,10 +230,12 @@ Next route(HctWalk* walk) {
     case kHctEnt3dSolid:
     case kHctEntBody: break;
     default:
-      // LWPOLYLINE is drawn here; HATCH, IMAGE, OLE2FRAME, RTEXT, ARCALIGNEDTEXT, WIPEOUT
-      // and proxy entities (498 and up) are still to come.
+      // LWPOLYLINE is drawn here; ARCALIGNEDTEXT, WIPEOUT frames and the other classes
+      // from their graphics; HATCH, IMAGE, OLE2FRAME and RTEXT are still to come.
       if (type == hctClassLwPolyline(drawing) && type != 0) {
         if (!hctDrawPolylineEntity(walk)) return Next::fail;
+      } else if (!hctDrawClassGraphics(walk)) {
+        return Next::fail;
       }
       break;
   }

@@ -71,12 +71,12 @@ class ProxyStreamBuilder {
     for (int32_t v : edgeVisibility) putLong(v);
     return putLong(0).putLong(0).end();
   }
-  // A rows x columns mesh on a unit grid; face colours when given.
+  // A rows x columns mesh on a square grid; face colours and edge visibility when given.
   ProxyStreamBuilder& mesh(int32_t rows, int32_t columns, const std::vector<int16_t>& faceColours = {},
-                           const std::vector<int32_t>& edgeVisibility = {}) {
+                           const std::vector<int32_t>& edgeVisibility = {}, double spacing = 1.0) {
     begin(8).putLong(rows).putLong(columns);
     for (int32_t i = 0; i < rows; ++i) {
-      for (int32_t j = 0; j < columns; ++j) putPoint({double(j), double(i), 0});
+      for (int32_t j = 0; j < columns; ++j) putPoint({j * spacing, i * spacing, 0});
     }
     putLong(edgeVisibility.empty() ? 0 : 0x40);
     for (int32_t v : edgeVisibility) putLong(v);
