@@ -266,15 +266,16 @@ int hctPointInLoop(const HctFaceLoop* loop, double x, double y) {
 }
 
 uint8_t hctLoopOrientation(const HctFaceLoop* loop) {
-  const HctFaceNode* r = loop->first;
-  for (uint32_t i = 0; r && i < loop->count; ++i, r = r->next) {
-    const HctFaceNode* far = r->next->next;
-    const int turn = turnAt(loop, r->next);
-    if (turn == kStraight || crossesLoop(loop, loop, r, far)) continue;
-    const HctPoint2d &a = pointOf(loop, r), &b = pointOf(loop, far);
-    const bool inside = hctPointInLoop(loop, (a.x + b.x) / 2, (a.y + b.y) / 2) != 0;
-    return (turn == kRight && inside) || (turn == kLeft && !inside) ? kHctLoopClockwise : kHctLoopCounterClockwise;
+  // The sign of the enclosed area: a test at one corner's midpoint is unreliable for a
+  // triangle, whose only diagonal is an edge with its midpoint on the boundary.
+  double twiceArea = 0.0;
+  const HctFaceNode* p = loop->first;
+  for (uint32_t i = 0; p && i < loop->count; ++i, p = p->next) {
+    const HctPoint2d &u = pointOf(loop, p), &v = pointOf(loop, p->next);
+    twiceArea += u.x * v.y - v.x * u.y;
   }
+  if (twiceArea < 0.0) return kHctLoopClockwise;
+  if (twiceArea > 0.0) return kHctLoopCounterClockwise;
   return kHctLoopUndetermined;
 }
 

@@ -51,8 +51,8 @@ int hctTurn(const HctPoint2d& u, const HctPoint2d& v, const HctPoint2d& w);
 // 1 when (x, y) lies inside the loop or on one of its edges, else 0 (even-odd rule).
 int hctPointInLoop(const HctFaceLoop* loop, double x, double y);
 
-// Orientation of the loop: kHctLoopClockwise, kHctLoopCounterClockwise or
-// kHctLoopUndetermined.
+// Orientation of the loop by the sign of its area: kHctLoopClockwise,
+// kHctLoopCounterClockwise, or kHctLoopUndetermined for no area.
 uint8_t hctLoopOrientation(const HctFaceLoop* loop);
 
 // Removes repeated points, makes the outer loop clockwise and joins to it every hole a
