@@ -36,12 +36,14 @@ inline HctBlob* proxyBlobOf(const uint8_t* data, size_t size) {
   return blob;
 }
 
-// Explodes the bytes (the first byte chooses the flags) as a proxy's graphics.
-inline void explodeProxyInput(const uint8_t* data, size_t size) {
-  if (size == 0) return;
+// A scratch drawing whose model space holds a proxy entity with the bytes (after the first,
+// which chooses the explode flags) as its graphics, exploded right after it. Null when the
+// drawing cannot be made; the caller frees it.
+inline HctDrawing* explodeProxyInput(const uint8_t* data, size_t size) {
+  if (size == 0) return nullptr;
   const int32_t flags = data[0] & 0x05;
   HctDrawing* d = newProxyScratchDrawing();
-  if (!d) return;
+  if (!d) return nullptr;
   HctEntityHeader h;
   auto e = std::make_unique<HctEntityData>();
   hctInitNewEntity(d, kHctEntProxy, &h, e.get());
@@ -53,5 +55,5 @@ inline void explodeProxyInput(const uint8_t* data, size_t size) {
   } else {
     hctBlobFree(e->proxy.graphics);
   }
-  hctFreeDrawing(d);
+  return d;
 }
