@@ -42,12 +42,24 @@ HctPoint3d linearPart(const HctMatrix& m, const HctPoint3d& v) {
 
 double length(const HctPoint3d& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
+// The vector scaled to length 1 (as it is when it has no length).
+HctPoint3d unit(const HctPoint3d& v) {
+  const double l = length(v);
+  return l > 0.0 && std::isfinite(l) ? HctPoint3d{v.x / l, v.y / l, v.z / l} : v;
+}
+
 // The record's geometry by the top transform: points whole, directions by the linear part.
 void transformRecord(const HctMatrix& m, HctProxyPrimitive* r) {
+  // A radius scales with the transform, measured along a direction in the circle's plane
+  // (a scaled block in a table cell would otherwise keep its full-size circles).
+  HctMatrix plane;
+  if (hctArbitraryAxisMatrix(r->normal, &plane)) {
+    r->radius *= length(linearPart(m, {plane.m[0][0], plane.m[0][1], plane.m[0][2]}));
+  }
   for (HctPoint3d& p : r->points) hctTransformPoint3d(p, m, &p);
   hctTransformPoint3d(r->center, m, &r->center);
   hctTransformPoint3d(r->position, m, &r->position);
-  r->normal = linearPart(m, r->normal);
+  r->normal = unit(linearPart(m, r->normal));
   r->startVector = linearPart(m, r->startVector);
   r->direction = linearPart(m, r->direction);
   r->height = length(linearPart(m, {r->height, 0.0, 0.0}));
@@ -242,8 +254,9 @@ void pushTransform(HctExplodeState* st, const HctMatrix& m) {
     st->transforms.push_back(m);
     return;
   }
+  // The pushed transform acts inside the one in force: a point goes through it first.
   HctMatrix product;
-  hctMatrixMultiply(st->transforms.back(), m, &product);
+  hctMatrixMultiply(m, st->transforms.back(), &product);
   st->transforms.push_back(product);
 }
 

@@ -92,6 +92,18 @@ bool readClip(HctStream* s, HctProxyPrimitive* p) {
   return true;
 }
 
+// The stream stores the matrix row by row for column vectors (its translation is the last
+// value of each of the first three rows); the toolkit's matrices act on row vectors, so it
+// is taken transposed.
+bool readStreamMatrix(HctStream* s, HctMatrix* m) {
+  double values[16];
+  if (hctStreamReadRealArray(s, values, 16) != 1) return false;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) m->m[r][c] = values[c * 4 + r];
+  }
+  return true;
+}
+
 bool readTextPlacement(HctStream* s, HctProxyPrimitive* p) {
   return readPoint(s, &p->position) && readPoint(s, &p->normal) && readPoint(s, &p->direction);
 }
@@ -157,7 +169,7 @@ bool readBody(HctStream* s, HctProxyPrimitive* p) {
     case kHctProxyThickness: return readReal(s, &p->real);
     case kHctProxyPlotStyle: return readLong(s, &p->plotStyle[0]) && readLong(s, &p->plotStyle[1]);
     case kHctProxyClip: return readClip(s, p);
-    case kHctProxyPushMatrix: return hctStreamReadRealArray(s, &p->matrix.m[0][0], 16) == 1;
+    case kHctProxyPushMatrix: return readStreamMatrix(s, &p->matrix);
     case kHctProxyPushNormal: return readPoint(s, &p->normal);
     default: return true;  // 15, 17, 21, 22, 28, 31: nothing (or skipped)
   }

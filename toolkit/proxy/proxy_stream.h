@@ -79,7 +79,7 @@ struct HctProxyPrimitive {
   int32_t value;  // types 14, 16, 18, 19, 20, 23
   double real;    // types 24, 25
   int32_t plotStyle[2];
-  HctMatrix matrix;  // type 29
+  HctMatrix matrix;  // type 29, in the toolkit's row-vector form (the stream's transposed)
   // Type 27: the boundary's points (2D) in a new blob owned by the caller.
   HctSpatialFilterData filter;
 };

@@ -279,7 +279,7 @@ TEST(ProxyExplode, TextsTakeTheirRecordsValues) {
 TEST(ProxyExplode, TransformsApplyToPointsAndTextHeights) {
   ProxyStreamBuilder s;
   s.begin(29);
-  const double m[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 10, 20, 0, 1};
+  const double m[16] = {2, 0, 0, 10, 0, 2, 0, 20, 0, 0, 2, 0, 0, 0, 0, 1};  // column-vector rows
   for (double v : m) s.putReal(v);
   s.end().points(6, {{1, 1, 0}, {2, 1, 0}}).text({1, 0, 0}, "T", 1.5).empty(31).points(6, {{1, 1, 0}, {2, 1, 0}});
   ExplodeFixture f(s.bytes());
