@@ -35,10 +35,7 @@ HctEntityHeader templateOf(const HctEntityHeader& h) {
   return t;
 }
 
-HctPoint3d linearPart(const HctMatrix& m, const HctPoint3d& v) {
-  return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-          v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
-}
+HctPoint3d linearPart(const HctMatrix& m, const HctPoint3d& v) { return hctProxyTransformDirection(m, v); }
 
 double length(const HctPoint3d& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
@@ -91,11 +88,7 @@ HctPoint3d directionToObjectSystem(const HctEntityHeader& h, const HctPoint3d& v
   return linearPart(ocs, v);
 }
 
-// The entity being made: header and type data.
-struct Made {
-  HctEntityHeader header{};
-  std::unique_ptr<HctEntityData> data = std::make_unique<HctEntityData>();
-};
+using Made = HctProxyMade;
 
 bool begin(HctExplodeState* st, uint16_t type, Made* m) {
   return hctProxyNewEntity(st, type, &m->header, m->data.get());
@@ -314,6 +307,12 @@ void explodeRecord(HctExplodeState* st, HctProxyPrimitive* r) {
 }
 
 }  // namespace
+
+HctPoint3d hctProxyTransformDirection(const HctMatrix& m, const HctPoint3d& v) {
+  HctPoint4d out;
+  hctTransformPoint({v.x, v.y, v.z, 0.0}, m, &out);
+  return {out.x, out.y, out.z};
+}
 
 void hctProxyArcAngles(double a1, double a2, double a3, double* start, double* end) {
   constexpr double kTwoPi = 2.0 * std::numbers::pi;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
 
 struct HctDrawing;
@@ -56,6 +57,9 @@ void hctFindTextStyleByFonts(HctDrawing* drawing, const char* font, const char* 
 // by 2*pi together until none is negative; the end may pass 2*pi). Non-finite angles give
 // an empty arc at 0.
 void hctProxyArcAngles(double a1, double a2, double a3, double* start, double* end);
+
+// A direction by the matrix's linear part (its translation left out).
+HctPoint3d hctProxyTransformDirection(const HctMatrix& m, const HctPoint3d& v);
 
 // Whether the type is a class number whose entities the toolkit decodes and draws itself
 // (HATCH, IMAGE, LWPOLYLINE, OLE2FRAME, RTEXT, ARCALIGNEDTEXT, WIPEOUT).

@@ -16,10 +16,7 @@ constexpr int16_t kPolygonMesh = 0x10;
 constexpr int16_t kVertexMesh = 0x40;
 constexpr int16_t kVertexFace = 0x80;
 
-struct Made {
-  HctEntityHeader header{};
-  std::unique_ptr<HctEntityData> data = std::make_unique<HctEntityData>();
-};
+using Made = HctProxyMade;
 
 bool placeNew(HctExplodeState* st, uint16_t type, Made* m) { return hctProxyNewEntity(st, type, &m->header, m->data.get()); }
 

@@ -65,10 +65,7 @@ void segment(ProxyPen& pen, HctPoint3d a, HctPoint3d b) {
                    nullptr, hctNextPatternSequence(pen.drawing), 0.0);
 }
 
-HctPoint3d linearPart(const HctMatrix& m, const HctPoint3d& v) {
-  return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-          v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
-}
+HctPoint3d linearPart(const HctMatrix& m, const HctPoint3d& v) { return hctProxyTransformDirection(m, v); }
 
 // The frame of a plane with this normal (plane to block coordinates) and its inverse.
 bool planeFrame(const HctPoint3d& normal, HctMatrix* frame, HctMatrix* inverse) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "toolkit/core/entity_records.h"
@@ -32,6 +33,12 @@ struct HctExplodeState {
 
   HctEntityHeader& current() { return templates.back(); }
   const HctMatrix* top() const { return transforms.empty() ? nullptr : &transforms.back(); }
+};
+
+// An entity being made: header and (large) type data.
+struct HctProxyMade {
+  HctEntityHeader header{};
+  std::unique_ptr<HctEntityData> data = std::make_unique<HctEntityData>();
 };
 
 // A new entity of the type: the current template with a new handle, and the type's
