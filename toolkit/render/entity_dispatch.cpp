@@ -17,6 +17,7 @@
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/proxy_draw.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/view_draw.h"
@@ -234,14 +235,16 @@ Next route(HctWalk* walk) {
     case kHctEnt3dSolid:
     case kHctEntBody: break;
     default:
-      // LWPOLYLINE and RTEXT are drawn here; HATCH, IMAGE, OLE2FRAME, ARCALIGNEDTEXT, WIPEOUT
-      // and proxy entities (498 and up) are still to come.
+      // LWPOLYLINE and RTEXT are drawn here; ARCALIGNEDTEXT, WIPEOUT frames and the other
+      // classes from their graphics; HATCH, IMAGE and OLE2FRAME are still to come.
       if (type == hctClassLwPolyline(drawing) && type != 0) {
         if (!hctDrawPolylineEntity(walk)) return Next::fail;
       } else if (type == hctClassRText(drawing) && type != 0) {
         if (!hctDrawMTextEntity(drawing, walk->entity, &walk->data, walk->transform, walk->colour, walk->layer.colour,
                                 walk->call->colour))
           return Next::fail;
+      } else if (!hctDrawClassGraphics(walk)) {
+        return Next::fail;
       }
       break;
   }

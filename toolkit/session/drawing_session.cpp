@@ -211,15 +211,6 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   return true;
 }
 
-int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t, HctProgressProc progress) {
-  if (!drawing) return 0;
-  // Proxy graphics are not exploded yet: the entities of custom classes stay as they are
-  // (the renderer skips what it cannot draw). Only the progress of the walk is reported.
-  if (progress) progress(0);
-  if (progress) progress(100);
-  return 1;
-}
-
 void HctSession::BuildLayoutList() {
   layouts_.clear();
   if (!drawing_) return;

@@ -132,7 +132,10 @@ class HctSession {
   bool modelSelected_ = false;
 };
 
-// Replaces the entities of custom classes by their proxy graphics. Proxy graphics are not
-// exploded yet: the walk only reports progress 0 and 100 and leaves every entity in place.
-// Returns 1 (0 for a null drawing).
+// Replaces the entities of classes the toolkit does not draw itself (type 498 and up, not a
+// known class) by their proxy graphics: each is exploded with these flags right after
+// itself and, when that succeeds, deleted. With flags bit 0 only the block records that
+// are not placeholders are walked, and progress goes 0, up to 10 while they are listed,
+// up to 100 while they are exploded; else 0 .. 100 over every record. Returns the result
+// of its last explode or delete (1 when there was none; 0 for a null drawing).
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress);

@@ -40,9 +40,6 @@ struct KindNotDrawn {
 constexpr KindNotDrawn kNotDrawnYet[] = {
     {"SPLINE", "S1"},      {"HATCH", "S2"},       {"LEADER", "S4"},
     {"TOLERANCE", "S4"},   {"MLINE", "S4"},
-    // Class entities of an R2000 drawing, drawn from their proxy graphics.
-    {"ACAD_PROXY_ENTITY", "S5"},                  {"MULTILEADER", "S5"},
-    {"ACAD_TABLE", "S5"},  {"MESH", "S5"},        {"WIPEOUT", "S5"},
     // The underlay's stored graphics are empty: nothing is planned to draw it.
     {"PDFUNDERLAY", "none"},
     {"IMAGE", "S7"},       {"OLE2FRAME", "S7"},   {"3DSOLID", "V5"},

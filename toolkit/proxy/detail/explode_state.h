@@ -1,0 +1,67 @@
+// The state of one explode: the stacks of template headers, transforms and placements,
+// and the placing of each entity made.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/geometry.h"
+#include "toolkit/proxy/proxy_stream.h"
+
+struct HctDrawing;
+struct HctList;
+struct HctStream;
+
+// Where the next entity goes: after prev in list, or appended while there is no prev.
+struct HctProxyPlacement {
+  HctList* list = nullptr;
+  HctHandle prev = kHctNullHandle;
+};
+
+struct HctExplodeState {
+  HctDrawing* drawing = nullptr;
+  HctStream* stream = nullptr;
+  int32_t flags = 0;
+  std::vector<HctEntityHeader> templates;  // the top one is the current template
+  std::vector<HctMatrix> transforms;
+  std::vector<HctProxyPlacement> saved;    // one per block level
+  HctProxyPlacement place;
+  int32_t skippedPushes = 0;      // pushes past the limit, popped before the real ones
+  int32_t skippedClipBlocks = 0;  // clip blocks past the limit, ended before the real ones
+
+  HctEntityHeader& current() { return templates.back(); }
+  const HctMatrix* top() const { return transforms.empty() ? nullptr : &transforms.back(); }
+};
+
+// An entity being made: header and (large) type data.
+struct HctProxyMade {
+  HctEntityHeader header{};
+  std::unique_ptr<HctEntityData> data = std::make_unique<HctEntityData>();
+};
+
+// A new entity of the type: the current template with a new handle, and the type's
+// defaults in *data. False when no handle can be had.
+bool hctProxyNewEntity(HctExplodeState* st, uint16_t type, HctEntityHeader* header, HctEntityData* data);
+// Places the entity after the previous one (or appends it) and makes it the previous one.
+bool hctProxyPlace(HctExplodeState* st, const HctEntityHeader& header, const HctEntityData& data);
+// A point by the top transform (as it is without one).
+HctPoint3d hctProxyTransformed(const HctExplodeState& st, const HctPoint3d& p);
+
+// Meshes (8) and shells (9): the record's body read and its polyface or polygon mesh
+// made. False when the body cannot be read (nothing made).
+bool hctExplodeMesh(HctExplodeState* st, const HctProxyPrimitive& record);
+bool hctExplodeShell(HctExplodeState* st, const HctProxyPrimitive& record);
+
+// Enters a new block level: the placement and template are saved, a block with its
+// INSERT (in paper space when asked) made where the previous entity stands, and what
+// follows goes between its BLOCK and ENDBLK. False when the block cannot be made (the
+// level is still pushed).
+bool hctProxyEnterBlock(HctExplodeState* st, bool paperSpace);
+
+// Record 27 in block mode: a nested block with its INSERT, the INSERT clipped through the
+// extension dictionary's spatial filter (which takes over the record's boundary blob).
+void hctBeginClipBlock(HctExplodeState* st, HctProxyPrimitive* record);
+// Record 28: back to the enclosing level.
+void hctEndClipBlock(HctExplodeState* st);

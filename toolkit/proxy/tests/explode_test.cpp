@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "toolkit/core/dictionary_iterator.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/object_access.h"
+#include "toolkit/core/object_records.h"
+#include "toolkit/proxy/tests/explode_fixture.h"
+
+namespace {
+
+using Types = std::vector<int>;
+constexpr int kProxy = kHctEntProxy, kCircle = kHctEntCircle, kLine = kHctEntLine, kPoly = kHctEntPolyline,
+              kVertex = kHctEntVertex, kSeqEnd = kHctEntSeqEnd, kInsert = kHctEntInsert, kBlock = kHctEntBlock,
+              kEndBlk = kHctEntEndBlk, kArc = kHctEntArc, kText = kHctEntText;
+
+const std::vector<HctPoint3d> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+// Which entities a stream explodes into, in list order (the proxy first: nothing is
+// deleted by the explode).
+TEST(ProxyExplode, RecordsGiveTheirEntitiesInStreamOrder) {
+  struct Case {
+    const char* name;
+    ProxyStreamBuilder stream;
+    int32_t flags;
+    Types list;
+  };
+  const Case cases[] = {
+      {"circle", ProxyStreamBuilder().circle({1, 2, 0}, 3), 0, {kProxy, kCircle}},
+      {"polyline", ProxyStreamBuilder().points(6, kSquare), 0,
+       {kProxy, kPoly, kVertex, kVertex, kVertex, kVertex, kSeqEnd}},
+      {"polyline as lines", ProxyStreamBuilder().points(6, kSquare), kHctExplodeLines, {kProxy, kLine, kLine, kLine}},
+      {"polyline with normal as lines", ProxyStreamBuilder().points(32, kSquare).circle({0, 0, 0}, 1),
+       kHctExplodeLines, {kProxy, kLine, kLine, kLine, kCircle}},
+      {"empty polyline", ProxyStreamBuilder().points(6, {}), 0, {kProxy, kPoly, kSeqEnd}},
+      {"attribute records make nothing",
+       ProxyStreamBuilder().value(14, 3).value(19, 7).value(20, 1).empty(28).empty(31).value(99, 0), 0, {kProxy}},
+      {"two texts", ProxyStreamBuilder().text({0, 0, 0}, "A").text({0, 5, 0}, "B"), 0, {kProxy, kText, kText}},
+      {"ray and construction line",
+       ProxyStreamBuilder().ray(13, {0, 0, 0}, {1, 1, 0}).ray(12, {0, 0, 0}, {1, 0, 0}), 0,
+       {kProxy, kHctEntRay, kHctEntXLine}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExplodeFixture f(c.stream.bytes());
+    ASSERT_EQ(f.explode(c.flags), 1);
+    EXPECT_EQ(ExplodeFixture::typesOf(f.entities()), c.list);
+  }
+}
+
+TEST(ProxyExplode, BlockModeMakesANamedBlockAndAnInsertWhereTheProxyStands) {
+  for (bool paper : {false, true}) {
+    SCOPED_TRACE(paper ? "paper space" : "model space");
+    ExplodeFixture f(ProxyStreamBuilder().circle({1, 2, 0}, 3).bytes(), paper);
+    f.drawing()->nextHandle = hctHandleFromU32(0x2F1);
+    ASSERT_EQ(f.explode(5), 1);
+    const auto list = f.entities();
+    ASSERT_EQ(ExplodeFixture::typesOf(list), (Types{kProxy, kInsert}));
+    const HctInsertData& insert = list[1].data->insert;
+    EXPECT_EQ(insert.insertion.x, 0.0);
+    EXPECT_EQ(insert.xScale, 1.0);
+    EXPECT_EQ((list[1].header.flags & kHctEntFlagPaperSpace) != 0, paper);
+    std::string name;
+    const auto block = f.blockOfInsert(&name);
+    EXPECT_EQ(name, "PROXY_2F1");
+    ASSERT_EQ(ExplodeFixture::typesOf(block), (Types{kBlock, kCircle, kEndBlk}));
+    EXPECT_STREQ(block[0].data->block.name, "PROXY_2F1");
+    EXPECT_EQ(block[1].data->circle.radius, 3.0);
+    EXPECT_EQ(block[1].header.flags & kHctEntFlagPaperSpace, 0);
+  }
+}
+
+TEST(ProxyExplode, PolylineAndPolygonFlags) {
+  ExplodeFixture f(ProxyStreamBuilder().points(6, kSquare).points(7, kSquare).bytes());
+  ASSERT_EQ(f.explode(0), 1);
+  const auto list = f.entities();
+  ASSERT_EQ(list.size(), 13u);
+  EXPECT_EQ(list[1].data->polyline.flags, 8);
+  EXPECT_EQ(list[2].data->vertex.flags, 32);
+  EXPECT_EQ(list[4].data->vertex.position.x, 1.0);
+  EXPECT_EQ(list[4].data->vertex.position.y, 1.0);
+  EXPECT_EQ(list[7].data->polyline.flags, 9);
+}
+
+TEST(ProxyExplode, ArcsThroughThreePointsRunCounterClockwiseFromZeroToPi) {
+  for (bool reversed : {false, true}) {
+    HctPoint3d a{1, 0, 0}, b{0, 1, 0}, c{-1, 0, 0};
+    if (reversed) std::swap(a, c);
+    ExplodeFixture f(ProxyStreamBuilder().arc3p(a, b, c).bytes());
+    ASSERT_EQ(f.explode(0), 1);
+    const auto list = f.entities();
+    ASSERT_EQ(ExplodeFixture::typesOf(list), (Types{kProxy, kArc}));
+    const HctArcData& arc = list[1].data->arc;
+    EXPECT_NEAR(arc.startAngle, 0.0, 1e-12);
+    EXPECT_NEAR(arc.endAngle, std::numbers::pi, 1e-12);
+    EXPECT_NEAR(arc.radius, 1.0, 1e-12);
+    // Reversed, the plane's normal is -Z and the angles are those of its own system.
+    EXPECT_EQ(list[1].header.flags & kHctEntFlagExtruded, reversed ? kHctEntFlagExtruded : 0);
+    EXPECT_EQ(list[1].header.extrusion.z, reversed ? -1.0 : 1.0);
+  }
+}
+
+TEST(ProxyExplode, LinetypeLayerAndColourRecordsSetTheTemplate) {
+  ExplodeFixture f(ProxyStreamBuilder()
+                       .value(18, -1).circle({0, 0, 0}, 1)
+                       .value(18, -2).value(16, -1).value(14, 5).circle({0, 0, 0}, 2)
+                       .value(18, 999).value(16, 999).circle({0, 0, 0}, 3)
+                       .bytes());
+  HctHandle byLayer{}, byBlock{};
+  ASSERT_TRUE(hctFindLinetypeByName(f.drawing(), "BYLAYER", &byLayer));
+  ASSERT_TRUE(hctFindLinetypeByName(f.drawing(), "BYBLOCK", &byBlock));
+  HctLayerRecord first;
+  ASSERT_EQ(hctLayerAtIndex(f.drawing(), 0, &first), 1);
+  ASSERT_EQ(f.explode(0), 1);
+  const auto list = f.entities();
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[1].header.linetype, byLayer);
+  EXPECT_EQ(list[2].header.linetype, byBlock);
+  EXPECT_EQ(list[2].header.layer, first.handle);
+  EXPECT_EQ(list[2].header.colour, 5);
+  // Past the table's end: the last linetype; a layer index outside the table changes nothing.
+  HctLinetypeRecord last;
+  hctRewindLinetypes(f.drawing());
+  while (hctNextLinetype(f.drawing(), &last)) {
+  }
+  EXPECT_EQ(list[3].header.linetype, last.handle);
+  EXPECT_EQ(list[3].header.layer, first.handle);
+  EXPECT_EQ(hctLayerAtIndex(f.drawing(), -1, &first), -1);
+  EXPECT_EQ(hctLayerAtIndex(f.drawing(), 1, &first), -1);
+}
+
+// A clip record opens a nested block (with its INSERT clipped by a spatial filter); its
+// end brings the enclosing template back.
+TEST(ProxyExplode, ColourHoldsIntoNestedClipBlocksAndTheEnclosingTemplateReturns) {
+  ProxyStreamBuilder s;
+  s.value(14, 3);
+  s.begin(27).putPoint({0, 0, 1}).putPoint({0, 0, 0}).putLong(2).putReal(0).putReal(0).putReal(5).putReal(5);
+  for (int i = 0; i < 32; ++i) s.putReal(i % 5 == 0 ? 1.0 : 0.0);
+  s.putLong(0).putLong(0).putReal(0).putReal(0).putLong(0).end();
+  s.circle({0, 0, 0}, 1).value(14, 4).circle({0, 0, 0}, 2).empty(28).circle({0, 0, 0}, 3);
+  ExplodeFixture f(s.bytes());
+  ASSERT_EQ(f.explode(5), 1);
+  const auto outer = f.blockOfInsert();
+  ASSERT_EQ(ExplodeFixture::typesOf(outer), (Types{kBlock, kInsert, kCircle, kEndBlk}));
+  EXPECT_EQ(outer[2].header.colour, 3);
+  EXPECT_EQ(outer[2].data->circle.radius, 3.0);
+  HctBlockRecord nested;
+  ASSERT_TRUE(hctGetBlockByHandle(f.drawing(), outer[1].data->insert.block, &nested));
+  const auto inner = ExplodeFixture::entitiesOf(nested.entities);
+  ASSERT_EQ(ExplodeFixture::typesOf(inner), (Types{kBlock, kCircle, kCircle, kEndBlk}));
+  EXPECT_EQ(inner[1].header.colour, 3);
+  EXPECT_EQ(inner[2].header.colour, 4);
+  // The nested INSERT reaches its filter through its extension dictionary.
+  HctHandle filter{};
+  ASSERT_EQ(hctFindSpatialFilter(f.drawing(), &outer[1].header, &filter), 1);
+  auto object = std::make_unique<HctObjectRecord>();
+  ASSERT_EQ(hctGetObjectByHandle(f.drawing(), filter, object.get()), 1);
+  EXPECT_EQ(object->data.spatialFilter.pointCount, 2);
+  EXPECT_EQ(hctBlobSize(object->data.spatialFilter.boundary), 32);
+  EXPECT_EQ(object->data.spatialFilter.displayBoundary, 1);
+}
+
+TEST(ProxyExplode, MeshWithAndWithoutFaceAttributes) {
+  {
+    ExplodeFixture f(ProxyStreamBuilder().mesh(2, 3).bytes());
+    ASSERT_EQ(f.explode(0), 1);
+    const auto list = f.entities();
+    ASSERT_EQ(list.size(), 9u);
+    EXPECT_EQ(list[1].data->polyline.flags, 16);
+    EXPECT_EQ(list[1].data->polyline.mVertexCount, 2);
+    EXPECT_EQ(list[1].data->polyline.nVertexCount, 3);
+    for (int i = 2; i < 8; ++i) EXPECT_EQ(list[i].data->vertex.flags, 64);
+    EXPECT_EQ(list[8].header.type, kSeqEnd);
+  }
+  ExplodeFixture f(ProxyStreamBuilder().mesh(2, 3, {1, 2}).bytes());
+  ASSERT_EQ(f.explode(0), 1);
+  const auto list = f.entities();
+  ASSERT_EQ(list.size(), 11u);
+  EXPECT_EQ(list[1].data->polyline.flags, 64);
+  for (int i = 2; i < 8; ++i) EXPECT_EQ(list[i].data->vertex.flags, 192);
+  const HctVertexData &a = list[8].data->vertex, &b = list[9].data->vertex;
+  EXPECT_EQ(a.flags, 128);
+  EXPECT_EQ(std::vector<int16_t>(a.faceIndices, a.faceIndices + 4), (std::vector<int16_t>{1, 2, 5, 4}));
+  EXPECT_EQ(std::vector<int16_t>(b.faceIndices, b.faceIndices + 4), (std::vector<int16_t>{2, 3, 6, 5}));
+  EXPECT_EQ(list[8].header.colour, 1);
+  EXPECT_EQ(list[9].header.colour, 2);
+}
+
+// Face records of a shell: 1-based indices, negative where the edge is not a boundary.
+std::vector<std::vector<int16_t>> faceRecordsOf(const std::vector<ExplodedEntity>& list) {
+  std::vector<std::vector<int16_t>> faces;
+  for (const ExplodedEntity& e : list) {
+    if (e.header.type != kVertex || e.data->vertex.flags != 128) continue;
+    const HctVertexData& v = e.data->vertex;
+    faces.emplace_back(v.faceIndices, v.faceIndices + v.faceIndexCount);
+  }
+  return faces;
+}
+
+TEST(ProxyExplode, ShellFacesBecomePolyfaceRecords) {
+  ExplodeFixture f(ProxyStreamBuilder().shell(kSquare, {3, 0, 1, 2, 3, 0, 2, 3}).bytes());
+  ASSERT_EQ(f.explode(0), 1);
+  const auto list = f.entities();
+  EXPECT_EQ(ExplodeFixture::typesOf(list),
+            (Types{kProxy, kPoly, kVertex, kVertex, kVertex, kVertex, kVertex, kVertex, kSeqEnd}));
+  EXPECT_EQ(list[1].data->polyline.flags, 64);
+  EXPECT_EQ(list[2].data->vertex.flags, 192);
+  EXPECT_EQ(faceRecordsOf(list), (std::vector<std::vector<int16_t>>{{1, 2, 3}, {1, 3, 4}}));
+}
+
+// Edges of the pieces: each boundary edge once and visible (unless hidden in the stream),
+// each inner edge invisible.
+void expectPiecesCover(const std::vector<std::vector<int16_t>>& faces, int triangles) {
+  EXPECT_EQ(static_cast<int>(faces.size()), triangles);
+  for (const auto& face : faces) EXPECT_EQ(face.size(), 3u);
+}
+
+TEST(ProxyExplode, LargeFacesAndHolesAreTriangulatedWithInnerEdgesHidden) {
+  std::vector<HctPoint3d> hexagon;
+  for (int i = 0; i < 6; ++i) {
+    const double a = i * std::numbers::pi / 3;
+    hexagon.push_back({std::cos(a), std::sin(a), 0});
+  }
+  {
+    ExplodeFixture f(ProxyStreamBuilder().shell(hexagon, {6, 0, 1, 2, 3, 4, 5}).bytes());
+    ASSERT_EQ(f.explode(0), 1);
+    const auto faces = faceRecordsOf(f.entities());
+    expectPiecesCover(faces, 4);
+    int visible = 0, hidden = 0;
+    for (const auto& face : faces) {
+      for (size_t k = 0; k < 3; ++k) {
+        const int from = std::abs(face[k]) - 1, to = std::abs(face[(k + 1) % 3]) - 1;
+        const bool boundary = (from + 1) % 6 == to || (to + 1) % 6 == from;
+        EXPECT_EQ(face[k] > 0, boundary) << from << "->" << to;
+        (face[k] > 0 ? visible : hidden)++;
+      }
+    }
+    EXPECT_EQ(visible, 6);
+    EXPECT_EQ(hidden, 6);  // three diagonals, each seen from both sides
+  }
+  // A square with a square hole: 8 triangles; bridges and diagonals hidden.
+  std::vector<HctPoint3d> ring = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0},
+                                  {1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
+  ExplodeFixture f(ProxyStreamBuilder().shell(ring, {4, 0, 1, 2, 3, -4, 4, 5, 6, 7}).bytes());
+  ASSERT_EQ(f.explode(0), 1);
+  const auto faces = faceRecordsOf(f.entities());
+  expectPiecesCover(faces, 8);
+  int visible = 0;
+  for (const auto& face : faces) {
+    for (size_t k = 0; k < 3; ++k) {
+      const int from = std::abs(face[k]) - 1, to = std::abs(face[(k + 1) % 3]) - 1;
+      const int base = from < 4 ? 0 : 4;
+      const bool sameLoop = (from < 4) == (to < 4);
+      const bool boundary = sameLoop && ((from - base + 1) % 4 == to - base || (to - base + 1) % 4 == from - base);
+      if (face[k] > 0) {
+        ++visible;
+        EXPECT_TRUE(boundary) << from << "->" << to;
+      }
+    }
+  }
+  EXPECT_EQ(visible, 8);
+}
+
+TEST(ProxyExplode, TextsTakeTheirRecordsValues) {
+  ExplodeFixture f(ProxyStreamBuilder().styledText({1, 2, 0}, "ABCDEF", 3, "txt").text({0, 0, 0}, "plain", 4).bytes());
+  ASSERT_EQ(f.explode(0), 1);
+  const auto list = f.entities();
+  ASSERT_EQ(ExplodeFixture::typesOf(list), (Types{kProxy, kText, kText}));
+  EXPECT_STREQ(list[1].data->text.text, "ABC");
+  EXPECT_EQ(list[1].data->text.height, 3.0);
+  EXPECT_NEAR(list[1].data->text.rotation, std::numbers::pi / 2, 1e-12);
+  EXPECT_EQ(list[1].data->text.insertion.y, 2.0);
+  EXPECT_STREQ(list[2].data->text.text, "plain");
+  EXPECT_EQ(list[2].data->text.height, 4.0);
+}
+
+TEST(ProxyExplode, TransformsApplyToPointsAndTextHeights) {
+  ProxyStreamBuilder s;
+  s.begin(29);
+  const double m[16] = {2, 0, 0, 10, 0, 2, 0, 20, 0, 0, 2, 0, 0, 0, 0, 1};  // column-vector rows
+  for (double v : m) s.putReal(v);
+  s.end().points(6, {{1, 1, 0}, {2, 1, 0}}).text({1, 0, 0}, "T", 1.5).empty(31).points(6, {{1, 1, 0}, {2, 1, 0}});
+  ExplodeFixture f(s.bytes());
+  ASSERT_EQ(f.explode(kHctExplodeLines), 1);
+  const auto list = f.entities();
+  ASSERT_EQ(ExplodeFixture::typesOf(list), (Types{kProxy, kLine, kText, kLine}));
+  EXPECT_EQ(list[1].data->line.start.x, 12.0);
+  EXPECT_EQ(list[1].data->line.end.y, 22.0);
+  EXPECT_EQ(list[2].data->text.height, 3.0);
+  EXPECT_EQ(list[2].data->text.insertion.x, 12.0);
+  EXPECT_EQ(list[3].data->line.start.x, 1.0);
+}
+
+// Damaged streams keep what was made before the damage and never read past a body.
+TEST(ProxyExplode, DamagedStreamsKeepWhatCameBefore) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Types list;
+  };
+  std::vector<uint8_t> cut = ProxyStreamBuilder().circle({0, 0, 0}, 1).circle({0, 0, 0}, 2).bytes();
+  cut.resize(cut.size() - 10);
+  ProxyStreamBuilder shortSize = ProxyStreamBuilder().circle({0, 0, 0}, 1);
+  shortSize.putLong(4).putLong(2);
+  ProxyStreamBuilder hugeMesh = ProxyStreamBuilder().circle({0, 0, 0}, 1);
+  hugeMesh.begin(8).putLong(30000).putLong(30000).end();
+  ProxyStreamBuilder hugeShell = ProxyStreamBuilder().circle({0, 0, 0}, 1);
+  hugeShell.begin(9).putLong(1 << 30).end().circle({0, 0, 0}, 2);
+  ProxyStreamBuilder hugeClip = ProxyStreamBuilder().circle({0, 0, 0}, 1);
+  hugeClip.begin(27).putPoint({0, 0, 1}).putPoint({0, 0, 0}).putLong(0x7FFFFFFF).end();
+  const Case cases[] = {
+      {"cut mid-record", cut, {kProxy, kCircle}},
+      {"record size below 8", shortSize.bytes(), {kProxy, kCircle}},
+      {"mesh larger than its record", hugeMesh.bytes(), {kProxy, kCircle}},
+      {"shell larger than its record makes nothing", hugeShell.bytes(), {kProxy, kCircle, kCircle}},
+      {"clip point count larger than its record", hugeClip.bytes(), {kProxy, kCircle}},
+      {"shell index outside the vertices",
+       ProxyStreamBuilder().shell(kSquare, {3, 0, 1, 9, 3, 0, 2, 3}).bytes(),
+       {kProxy, kPoly, kVertex, kVertex, kVertex, kVertex, kVertex, kSeqEnd}},
+      {"empty stream", ProxyStreamBuilder().bytes(), {kProxy}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExplodeFixture f(c.bytes);
+    ASSERT_EQ(f.explode(0), 1);
+    EXPECT_EQ(ExplodeFixture::typesOf(f.entities()), c.list);
+  }
+}
+
+TEST(ProxyExplode, TransformAndClipNestingIsCapped) {
+  ProxyStreamBuilder s;
+  for (int i = 0; i < 200; ++i) s.begin(30).putPoint({0, 0, 1}).end();
+  for (int i = 0; i < 40; ++i) {
+    s.begin(27).putPoint({0, 0, 1}).putPoint({0, 0, 0}).putLong(0);
+    for (int k = 0; k < 32; ++k) s.putReal(0);
+    s.putLong(0).putLong(0).putReal(0).putReal(0).putLong(0).end();
+  }
+  s.circle({0, 0, 0}, 1);
+  ExplodeFixture f(s.bytes());
+  ASSERT_EQ(f.explode(5), 1);
+  int blocks = 0;
+  hctRewindBlocks(f.drawing());
+  HctBlockRecord b;
+  while (hctNextBlock(f.drawing(), &b)) blocks += std::string(b.name).rfind("PROXY_", 0) == 0;
+  EXPECT_EQ(blocks, 1 + kHctProxyMaxClipBlocks);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// Drawing entities from their proxy graphics: arcs through three points, polygons by the
+// fill mode, mesh edges by their own visibility, rays, and the stream's colour state.
+#include <algorithm>
+#include <string>
+
+#include "toolkit/core/classes.h"
+#include "toolkit/proxy/tests/proxy_stream_builder.h"
+#include "toolkit/render/tests/dispatch_fixture.h"
+
+namespace {
+
+class ProxyDrawTest : public DispatchTest {
+ protected:
+  // Draws one proxy entity (colour 7) holding the stream.
+  // Draws one proxy entity (colour 7) holding the stream, alone in a new block's list.
+  void drawStream(const ProxyStreamBuilder& stream) {
+    HctList* list = nullptr;
+    block(("P" + std::to_string(++blocks_)).c_str(), &list);
+    TestEntity e = make(kHctEntProxy);
+    e.header.colour = 7;
+    e.data->proxy.marker = kHctEntProxy;
+    e.data->proxy.graphics = makeBlob(stream.bytes());
+    add(list, e);
+    ASSERT_EQ(draw(list), 1);
+  }
+
+ private:
+  int blocks_ = 0;
+};
+
+TEST_F(ProxyDrawTest, ArcsThroughThreePointsPassTheirMiddlePoint) {
+  struct Case {
+    HctPoint3d middle;
+    bool upper;
+  };
+  for (const Case& c : {Case{{500, 700, 0}, true}, Case{{500, 300, 0}, false}}) {
+    SCOPED_TRACE(c.upper ? "upper" : "lower");
+    device.clear();
+    drawStream(ProxyStreamBuilder().arc3p({700, 500, 0}, c.middle, {300, 500, 0}));
+    const auto s = segments();
+    ASSERT_GT(s.size(), 4u);
+    int32_t lowest = 1000, highest = 0, left = 1000, right = 0;
+    for (const DeviceSegment& d : s) {
+      for (int k : {1, 3}) lowest = std::min(lowest, d[k]), highest = std::max(highest, d[k]);
+      for (int k : {0, 2}) left = std::min(left, d[k]), right = std::max(right, d[k]);
+    }
+    // Device coordinates are truncated: one unit of slack.
+    EXPECT_NEAR(left, 300, 1);
+    EXPECT_NEAR(right, 700, 1);
+    EXPECT_NEAR(c.upper ? lowest : highest, 500, 1);
+    EXPECT_NEAR(c.upper ? highest : lowest, c.upper ? 700 : 300, 1);
+  }
+}
+
+TEST_F(ProxyDrawTest, PolygonsAreOutlinedAndClosedWithFillModeOffAndFilledWithItOn) {
+  const std::vector<HctPoint3d> square = {{100, 100, 0}, {300, 100, 0}, {300, 300, 0}, {100, 300, 0}};
+  header()->fillmode = 0;
+  drawStream(ProxyStreamBuilder().points(7, square));
+  EXPECT_EQ(segments(), (std::vector<DeviceSegment>{
+                            {100, 100, 300, 100}, {300, 100, 300, 300}, {300, 300, 100, 300}, {100, 300, 100, 100}}));
+  EXPECT_TRUE(device.callsNamed("polygon").empty() && device.callsNamed("polyPolygon").empty());
+}
+
+TEST_F(ProxyDrawTest, AFillRecordHoldsForTheRestOfTheStreamOnly) {
+  const std::vector<HctPoint3d> square = {{100, 100, 0}, {300, 100, 0}, {300, 300, 0}, {100, 300, 0}};
+  header()->fillmode = 0;
+  drawStream(ProxyStreamBuilder().value(20, 1).points(7, square));
+  EXPECT_TRUE(segments().empty());
+  EXPECT_FALSE(device.callsNamed("polygon").empty() && device.callsNamed("polyPolygon").empty());
+  EXPECT_EQ(header()->fillmode, 0);
+}
+
+TEST_F(ProxyDrawTest, AHiddenMeshEdgeDoesNotShiftTheNext) {
+  // One row of three vertices: edge 0 hidden, edge 1 joins the second and third vertex.
+  drawStream(ProxyStreamBuilder().mesh(1, 3, {}, {0, 1}, 100.0));
+  EXPECT_EQ(segments(), (std::vector<DeviceSegment>{{100, 0, 200, 0}}));
+}
+
+TEST_F(ProxyDrawTest, ARayStaysARay) {
+  drawStream(ProxyStreamBuilder().ray(13, {500, 500, 0}, {600, 500, 0}));
+  const auto s = segments();
+  ASSERT_FALSE(s.empty());
+  for (const DeviceSegment& d : s) EXPECT_GE(std::min(d[0], d[2]), 500);
+  device.clear();
+  drawStream(ProxyStreamBuilder().ray(12, {500, 500, 0}, {600, 500, 0}));
+  int32_t left = 1000;
+  for (const DeviceSegment& d : segments()) left = std::min({left, d[0], d[2]});
+  EXPECT_LT(left, 500);
+}
+
+TEST_F(ProxyDrawTest, ColourByLayerFollowsTheLastLayerRecord) {
+  layer("GREEN", 3);
+  layer("BLUE", 5);
+  const std::vector<HctPoint3d> line = {{0, 0, 0}, {100, 0, 0}};
+  drawStream(ProxyStreamBuilder()
+                 .value(16, 1).value(14, 256).points(6, line)
+                 .value(16, 2).points(6, line)
+                 .value(14, 1).value(16, 1).points(6, line));
+  EXPECT_EQ(segmentColours(), (std::vector<int32_t>{3, 5, 1}));
+}
+
+TEST_F(ProxyDrawTest, AClipRecordClipsTheRestOfTheStream) {
+  ProxyStreamBuilder s;
+  s.begin(27).putPoint({0, 0, 1}).putPoint({0, 0, 0}).putLong(2).putReal(0).putReal(0).putReal(200).putReal(1000);
+  for (int i = 0; i < 32; ++i) s.putReal(0);
+  s.putLong(0).putLong(0).putReal(0).putReal(0).putLong(0).end();
+  s.points(6, {{100, 500, 0}, {400, 500, 0}});
+  drawStream(s);
+  const auto segs = segments();
+  ASSERT_EQ(segs.size(), 1u);
+  EXPECT_EQ(segs[0][0], 100);
+  EXPECT_EQ(segs[0][2], 200);
+  EXPECT_EQ(hctClipInForce(view), 0);
+}
+
+// A wipeout's graphics are its frame: drawn only while the view shows wipeout frames.
+TEST_F(ProxyDrawTest, AWipeoutDrawsItsFrameOnlyWhenFramesAreShown) {
+  const uint16_t wipeout = hctClassWipeout(dwg());
+  ASSERT_NE(wipeout, 0);
+  const ProxyStreamBuilder frame = ProxyStreamBuilder().points(6, {{100, 100, 0}, {300, 100, 0}, {300, 300, 0}});
+  for (uint8_t shown : {1, 0}) {
+    SCOPED_TRACE(shown ? "frames shown" : "frames hidden");
+    device.clear();
+    view->wipeoutFrame = shown;
+    HctList* list = nullptr;
+    block(shown ? "W1" : "W0", &list);
+    TestEntity e = make(wipeout);
+    e.data->image.graphics = makeBlob(frame.bytes());
+    add(list, e);
+    ASSERT_EQ(draw(list), 1);
+    EXPECT_EQ(segments().size(), shown ? 2u : 0u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The explode of custom-class entities when a drawing is opened: every block's entities of
+// classes the toolkit does not draw itself become the plain entities of their graphics.
+#include <memory>
+#include <vector>
+
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
+#include "toolkit/proxy/proxy_explode.h"
+#include "toolkit/session/drawing_session.h"
+
+namespace {
+
+void report(HctProgressProc progress, int64_t percent) {
+  if (progress) progress(static_cast<int16_t>(percent));
+}
+
+// The handles of the block's entities to explode (collected first: the explode adds
+// entities and the delete removes them while the list is walked).
+std::vector<HctHandle> customEntities(HctDrawing* drawing, HctList* list) {
+  std::vector<HctHandle> handles;
+  HctEntityHeader header{};
+  auto data = std::make_unique<HctEntityData>();
+  hctRewindEntities(list);
+  while (hctNextEntity(list, &header, data.get())) {
+    if (header.type >= kHctEntProxy && !hctIsKnownClassType(drawing, header.type)) handles.push_back(header.handle);
+    if (header.type == kHctEntEndBlk) break;
+  }
+  return handles;
+}
+
+int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t flags, int32_t result) {
+  if (!block.entities) return result;
+  auto data = std::make_unique<HctEntityData>();
+  for (const HctHandle& handle : customEntities(drawing, block.entities)) {
+    HctEntityHeader header{};
+    if (!hctGetEntityByHandle(drawing, block.entities, handle, &header, data.get())) continue;
+    result = hctExplodeProxyGraphics(drawing, &header, data.get(), block.entities, flags, &handle);
+    if (result == 1) result = hctDeleteEntity(drawing, block.entities, handle, true);
+  }
+  return result;
+}
+
+}  // namespace
+
+int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress) {
+  if (!drawing) return 0;
+  report(progress, 0);
+  const int32_t count = hctBlockCount(drawing);
+  if (!hctRewindBlocks(drawing)) {
+    report(progress, 100);
+    return 1;
+  }
+  auto block = std::make_unique<HctBlockRecord>();
+  std::vector<HctHandle> handles;
+  for (int32_t i = 0; hctNextBlock(drawing, block.get()); ++i) {
+    if (!(flags & 1) || block->placeholder == 0) handles.push_back(block->handle);
+    if (flags & 1) report(progress, 10 * int64_t{i} / (count > 0 ? count : 1));
+  }
+  int32_t result = 1;
+  const int64_t total = static_cast<int64_t>(handles.size());
+  for (int64_t k = 0; k < total; ++k) {
+    if (hctGetBlockByHandle(drawing, handles[static_cast<size_t>(k)], block.get())) {
+      result = explodeBlock(drawing, *block, flags, result);
+    }
+    report(progress, (flags & 1) ? 90 * (k + 1) / total + 10 : 100 * (k + 1) / total);
+  }
+  report(progress, 100);
+  return result;
+}

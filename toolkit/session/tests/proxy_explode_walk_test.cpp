@@ -1,0 +1,113 @@
+// The explode of custom-class entities at open: each is replaced by the INSERT of its
+// graphics' block, in every block list, with the progress of the walk reported.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/table_records.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/tests/drawing_builder.h"
+#include "toolkit/proxy/proxy_explode.h"
+#include "toolkit/session/drawing_session.h"
+
+namespace {
+
+const std::string kProxyDrawings = MIREVAL_DRAWINGS_DIR;
+
+// A circle record, as the stream stores it after its 8-byte header.
+std::vector<uint8_t> circleStream() {
+  std::vector<uint8_t> bytes(8, 0);
+  auto put = [&bytes](const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    bytes.insert(bytes.end(), b, b + n);
+  };
+  const int32_t head[2] = {8 + 56, 2};
+  const double body[7] = {0, 0, 0, 1, 0, 0, 1};
+  put(head, sizeof head);
+  put(body, sizeof body);
+  return bytes;
+}
+
+void addProxy(HctDrawing* drawing, HctList* list) {
+  HctEntityHeader h;
+  auto d = std::make_unique<HctEntityData>();
+  hctInitNewEntity(drawing, kHctEntProxy, &h, d.get());
+  hctNewHandle(drawing, &h.handle);
+  d->proxy.marker = kHctEntProxy;
+  d->proxy.graphics = makeBlob(circleStream());
+  hctAppendEntity(drawing, list, &h, d.get());
+}
+
+std::vector<int> typesIn(HctList* list) {
+  std::vector<int> types;
+  HctEntityHeader h;
+  auto d = std::make_unique<HctEntityData>();
+  hctRewindEntities(list);
+  while (hctNextEntity(list, &h, d.get())) types.push_back(h.type);
+  return types;
+}
+
+std::vector<int16_t> gProgress;
+void recordProgress(int16_t percent) { gProgress.push_back(percent); }
+
+TEST(ProxyExplodeWalk, EveryBlockListLosesItsProxiesForInserts) {
+  BuiltDrawing d;
+  ASSERT_TRUE(d.ok());
+  const HctHandle user = d.addBlock("USER");
+  HctList* userList = hctSearchBlockByHandle(d.get(), user);
+  ASSERT_NE(userList, nullptr);
+  addProxy(d.get(), d->modelSpace);
+  addProxy(d.get(), d->modelSpace);
+  addProxy(d.get(), userList);
+  gProgress.clear();
+  EXPECT_EQ(hctExplodeProxyEntities(d.get(), 5, recordProgress), 1);
+  EXPECT_EQ(typesIn(d->modelSpace), (std::vector<int>{kHctEntInsert, kHctEntInsert}));
+  EXPECT_EQ(typesIn(userList), (std::vector<int>{kHctEntInsert}));
+  ASSERT_FALSE(gProgress.empty());
+  EXPECT_EQ(gProgress.front(), 0);
+  EXPECT_EQ(gProgress.back(), 100);
+  for (size_t i = 1; i < gProgress.size(); ++i) EXPECT_LE(gProgress[i - 1], gProgress[i]);
+}
+
+class ProxyDrawingTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    HctStartFailure failure;
+    ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
+  }
+  void TearDown() override { HctSession::Stop(); }
+};
+
+// After opening, no entity of a class the toolkit does not draw itself is left, and the
+// drawing holds the blocks its graphics became.
+TEST_P(ProxyDrawingTest, OpeningExplodesEveryCustomClassEntity) {
+  HctSession session;
+  std::string reason;
+  ASSERT_TRUE(session.Open(kProxyDrawings + "/" + GetParam(), reason)) << reason;
+  HctDrawing* drawing = session.drawing();
+  auto block = std::make_unique<HctBlockRecord>();
+  int proxyBlocks = 0, leftOver = 0;
+  hctRewindBlocks(drawing);
+  std::vector<HctList*> lists;
+  while (hctNextBlock(drawing, block.get())) {
+    proxyBlocks += std::string(block->name).rfind("PROXY_", 0) == 0;
+    if (block->entities) lists.push_back(block->entities);
+  }
+  for (HctList* list : lists) {
+    for (int type : typesIn(list)) leftOver += type >= kHctEntProxy && !hctIsKnownClassType(drawing, type);
+  }
+  EXPECT_EQ(leftOver, 0);
+  EXPECT_GT(proxyBlocks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, ProxyDrawingTest,
+                         ::testing::Values("dxf/sample_AC1015_ascii.dxf", "dxf/sample_AC1015_binary.dxf",
+                                           "dwg/r2000-sample.dwg", "dwg/r14-sample.dwg", "dwg/r13-example.dwg",
+                                           "dwg/r14-example.dwg"));
+
+}  // namespace
