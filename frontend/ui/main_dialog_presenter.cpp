@@ -166,13 +166,17 @@ void MainDialogPresenter::OnAddFolder(int commandId) {
   ListUpdated();
 }
 
+// Rows are never removed during a run (its buttons stay enabled on Chinese systems): the
+// worker reports by row number.
 void MainDialogPresenter::OnRemoveSelected() {
+  if (converting_) return;
   list_.RemoveSelected();
   SelectFirstRow();
   ListUpdated();
 }
 
 void MainDialogPresenter::OnRemoveAll() {
+  if (converting_) return;
   list_.RemoveAll();
   ListUpdated();
 }

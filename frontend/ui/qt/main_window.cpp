@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
@@ -98,7 +99,20 @@ MainWindow::MainWindow(const MainWindowParts& parts, QWidget* parent) : QWidget(
   BuildControls(units);
   BuildList(units);
   ConnectCommands();
+  CentreOnScreen();
   presenter_->InitDialog();
+}
+
+// Centres the window on the work area of its screen, kept inside that area.
+void MainWindow::CentreOnScreen() {
+  const QScreen* display = screen();
+  if (!display) return;
+  const QRect area = display->availableGeometry();
+  QRect frame(QPoint(), size());
+  frame.moveCenter(area.center());
+  frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width())));
+  frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height())));
+  move(frame.topLeft());
 }
 
 MainWindow::~MainWindow() {

@@ -51,6 +51,7 @@ class MainWindow : public QWidget, private MainDialogView, private WorkerEvents 
   void BuildControls(const DialogUnits& units);
   void BuildList(const DialogUnits& units);
   void ConnectCommands();
+  void CentreOnScreen();
   QWidget* Control(int id) const;
   void TakeDrop(QDropEvent* event);
   void SyncSelection();

@@ -139,6 +139,9 @@ TEST_F(MainDialogPresenterTest, OneRunAtATimeAndStatusesClearedBeforeIt) {
   dialog.OnAddFiles();
   view_.texts[id::kOutputPath] = "/out";
   dialog.OnConvertNow();
+  EXPECT_TRUE(view_.enabled[id::kAddFiles]);  // a Chinese run changes no control
+  EXPECT_TRUE(view_.enabled[id::kConvertNow]);
+  EXPECT_FALSE(view_.enabled[id::kStop]);
   dialog.OnDrawingStarted(0, "/d/a.dwg");
   EXPECT_EQ(Status(), "Converting /d/a.dwg");
   EXPECT_EQ(dialog.List().Row(0).status, "Converting");
@@ -148,6 +151,9 @@ TEST_F(MainDialogPresenterTest, OneRunAtATimeAndStatusesClearedBeforeIt) {
   EXPECT_EQ(view_.progressTotal, 2u);
   dialog.OnConvertNow();
   EXPECT_EQ(runner_.runs.size(), 1u);
+  dialog.OnRemoveSelected();  // the worker reports by row number
+  dialog.OnRemoveAll();
+  EXPECT_EQ(dialog.List().RowCount(), 2u);
   dialog.OnConvertDone();
   EXPECT_EQ(runner_.joins, 1);
   dialog.OnConvertNow();
