@@ -11,7 +11,7 @@ ASAN_DIR    := build/asan
 FUZZ_DIR    := build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test deps release asan fuzz fuzz-smoke clean
+.PHONY: run test deps release asan fuzz fuzz-smoke screenshots clean
 
 deps:
 	@scripts/install-deps.sh
@@ -39,6 +39,13 @@ fuzz-smoke: fuzz
 test: asan
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Pictures of the dialogs for review (offscreen): build/screens/main-empty.png, main-list.png,
+# main-running.png and about.png.
+screenshots: deps
+	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVAL_SANITIZE=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target mireval_screens init_data
+	QT_QPA_PLATFORM=offscreen MIREVAL_DATA_DIR=$(ASAN_DIR)/bin $(ASAN_DIR)/bin/mireval_screens build/screens
 
 clean:
 	rm -rf build

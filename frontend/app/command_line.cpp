@@ -66,6 +66,19 @@ int UsageError(CommandLineEnvironment& env, const std::string& message) {
   return kExitUsage;
 }
 
+int RunDialog(CommandLineEnvironment& env) {
+  if (!env.hasDisplay) {
+    env.sink.Show(MessageKind::Error, kMessageCaption,
+                  "The main dialog needs a graphical display (DISPLAY or WAYLAND_DISPLAY is "
+                  "not set); \"mireval /?\" shows how to convert from the command line.");
+    return kExitUsage;
+  }
+  if (!env.runDialog)
+    return UsageError(env, "The main dialog is not available in this build; use the command "
+                           "line.\n\n");
+  return env.runDialog();
+}
+
 int RunOptions(CommandLineEnvironment& env) {
   env.sink.Show(MessageKind::Error, kMessageCaption,
                 env.hasDisplay ? "The options dialog is not available in this build."
@@ -189,9 +202,7 @@ std::optional<std::string> ValidationMessage(const CommandLineSwitches& s) {
 }
 
 int RunCommandLine(const std::vector<std::string>& args, CommandLineEnvironment& env) {
-  if (args.empty())
-    return UsageError(env, "The main dialog is not available in this build; use the command "
-                           "line.\n\n");
+  if (args.empty()) return RunDialog(env);
   const CommandLineSwitches switches = ParseCommandLine(args);
   if (switches.help) {
     env.out << UsageText() << '\n' << std::flush;
@@ -223,4 +234,11 @@ bool IsChineseLocale() {
   return false;
 }
 
-bool HasGraphicalDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
+bool HasGraphicalDisplay() {
+  if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) return true;
+  // Qt platforms that draw without a display server (tests, screenshots, remote viewers).
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform) return false;
+  const std::string_view name(platform);
+  return name.starts_with("offscreen") || name.starts_with("minimal") || name.starts_with("vnc");
+}

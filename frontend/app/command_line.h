@@ -2,6 +2,7 @@
 // command-line conversion run.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -56,9 +57,13 @@ struct CommandLineEnvironment {
   CConverterSettings& settings;  // loaded from the user's settings file before converting
   bool chinese = false;          // quality rule of Chinese-language systems
   bool hasDisplay = false;       // a graphical display is available
+  // Runs the main dialog until it closes and returns the exit status; empty in builds
+  // without the dialog.
+  std::function<int()> runDialog;
 };
 
-// Runs the program for args (without the program name) and returns the exit status.
+// Runs the program for args (without the program name) and returns the exit status. No
+// arguments run the main dialog: without a display that is one error line and kExitUsage.
 int RunCommandLine(const std::vector<std::string>& args, CommandLineEnvironment& env);
 
 // True when the user's locale (LC_ALL, LC_MESSAGES, LANG) is Chinese ("zh...").

@@ -116,8 +116,9 @@ std::filesystem::path ConversionRun::CombinedOutput() const {
 
 void ConversionRun::Report(std::size_t i) {
   if (problem_.empty()) return;
-  services_.sink.Show(MessageKind::Error, kMessageCaption,
-                      job_.inputs[i].string() + ": " + problem_);
+  if (!services_.observer || !services_.observer->DrawingProblem(i, problem_))
+    services_.sink.Show(MessageKind::Error, kMessageCaption,
+                        job_.inputs[i].string() + ": " + problem_);
   problem_.clear();
 }
 

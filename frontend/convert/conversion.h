@@ -30,6 +30,9 @@ class ConversionObserver {
   // After it, with its state.
   virtual void DrawingFinished(std::size_t index, const std::filesystem::path& input,
                                DrawingState state) {}
+  // Why drawing index failed ("Invalid file: ..."), after DrawingFinished. True when the
+  // observer shows it itself (the dialog's row tooltip); false sends it to the message sink.
+  virtual bool DrawingProblem(std::size_t index, const std::string& problem) { return false; }
 };
 
 // What to convert.

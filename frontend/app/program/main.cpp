@@ -1,4 +1,5 @@
-// mireval: converts DWG and DXF drawings into PDF from the command line.
+// mireval: converts DWG and DXF drawings into PDF from the command line, or runs the main
+// dialog when started without arguments.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "frontend/convert/message_sink.h"
 #include "frontend/convert/stop_signals.h"
 #include "frontend/settings/converter_settings.h"
+#include "frontend/ui/qt/run_dialog.h"
 
 int main(int argc, char** argv) {
   // A stopped run discards what it was writing instead of leaving a broken PDF behind.
@@ -18,7 +20,9 @@ int main(int argc, char** argv) {
   StderrMessageSink sink;
   const std::unique_ptr<DrawingSource> source = MakeToolkitDrawingSource();
   const std::unique_ptr<KitOperations> kit = MakeNullKit();
+  const bool chinese = IsChineseLocale();
   CommandLineEnvironment env{sink, std::cout, *source, *kit, CConverterSettings::Instance(),
-                             IsChineseLocale(), HasGraphicalDisplay()};
+                             chinese, HasGraphicalDisplay(),
+                             [&] { return RunMainDialog(argc, argv, *source, *kit, chinese); }};
   return RunCommandLine(args, env);
 }

@@ -125,7 +125,6 @@ TEST_F(CommandLineTest, WrongSwitchesShowTheirMessageAndTheUsage) {
       {{"/InFolder", "/d", "/OutFolder", "/o", "/ConvertType", "DWF2PDF"},
        "Please specify the conversion type:  /ConvertType DWG2PDF, DXF2PDF, or ALL2PDF\n\n"},
       {{"/InFile", "a.dwg", "/OutFile", "b.pdf", "/Bogus"}, "Unknown parameter: /Bogus\n\n"},
-      {{}, "The main dialog is not available in this build; use the command line.\n\n"},
   };
   for (const Case& c : cases) {
     sink_.messages.clear();
@@ -136,6 +135,27 @@ TEST_F(CommandLineTest, WrongSwitchesShowTheirMessageAndTheUsage) {
   }
   EXPECT_TRUE(out_.str().empty());
   EXPECT_TRUE(source_.opened.empty());
+}
+
+// No arguments run the dialog: without a display one line and the usage status, in a build
+// without the dialog its message with the usage, else the dialog's own exit status.
+TEST_F(CommandLineTest, NoArgumentsRunTheDialogWhenThereIsADisplay) {
+  EXPECT_EQ(Run({}, false), kExitUsage);
+  EXPECT_EQ(OnlyMessage().find('\n'), std::string::npos);
+  EXPECT_NE(OnlyMessage().find("graphical display"), std::string::npos);
+  sink_.messages.clear();
+  EXPECT_EQ(Run({}, true), kExitUsage);
+  EXPECT_EQ(OnlyMessage(), "The main dialog is not available in this build; use the command "
+                           "line.\n\n" + UsageText());
+  sink_.messages.clear();
+  int dialogRuns = 0;
+  CommandLineEnvironment env{sink_, out_, source_, kit_, settings_, false, true,
+                             [&] { return ++dialogRuns, 0; }};
+  EXPECT_EQ(RunCommandLine({}, env), kExitSuccess);
+  EXPECT_EQ(dialogRuns, 1);
+  env.hasDisplay = false;
+  EXPECT_EQ(RunCommandLine({}, env), kExitUsage);
+  EXPECT_EQ(dialogRuns, 1);
 }
 
 // Nothing runs, so nothing is written, when a switch stands where a value belongs: the run

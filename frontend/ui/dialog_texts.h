@@ -1,0 +1,34 @@
+// The main dialog's texts, as the program's string table gives them.
+#pragma once
+
+#include <string_view>
+
+namespace dialog_text {
+inline constexpr std::string_view kDone = "Done";
+inline constexpr std::string_view kOpenOutputFolder =
+    "Convert done. Do you want to open the output folder now?\n\nOutput folder:\n";
+inline constexpr std::string_view kSelectOutputFolder = "Please select the output folder.";
+inline constexpr std::string_view kTotal = "Total ";
+inline constexpr std::string_view kFiles = " file(s)";
+inline constexpr std::string_view kSelectFolderToAdd =
+    "Select the folder you want to add to the Convert List:";
+inline constexpr std::string_view kDwgOnly = "(*.dwg only)";
+inline constexpr std::string_view kDxfOnly = "(*.dxf only)";
+inline constexpr std::string_view kOutputFolderTitle = "Output folder:";
+inline constexpr std::string_view kOutputFolderLabel = "Output Folder:";
+inline constexpr std::string_view kOutputFileLabel = "Output File:";
+inline constexpr std::string_view kSpecifyOutputFile =
+    "Please specify the output file's path and name.";
+inline constexpr std::string_view kForExample = "\n\nFor example, ";
+// The example of a full output file path (a Linux path in place of a drive letter).
+inline constexpr std::string_view kOutputFileExample = "/home/user/PDF_File_Name.pdf";
+inline constexpr std::string_view kConverting = "Converting ";
+inline constexpr std::string_view kConvertingRow = "Converting";
+inline constexpr std::string_view kConvertDone = "Convert done";
+inline constexpr std::string_view kDrawingFilter = "AutoCAD Drawing (*.dwg;*.dxf)";
+inline constexpr std::string_view kPdfFilter = "Adobe PDF Files (*.pdf)";
+inline constexpr std::string_view kListHint =
+    "Please click the \"Add Files\" button to add the files you want to convert or click the "
+    "\"Add a Folder\" button to add some files. You can also drag the files from Explorer and "
+    "drop them on the list below.";
+}  // namespace dialog_text

@@ -1,0 +1,23 @@
+// The system dialogs of the Qt build: Qt's file and folder choosers and message boxes, and
+// the desktop's "open" for files, folders and addresses.
+#pragma once
+
+#include <QString>
+
+#include "frontend/ui/dialog_services.h"
+
+// Opens a local path or an address ("https:", "mailto:") with the desktop; true on success.
+bool OpenWithDesktop(const QString& target);
+
+class QtDialogServices : public DialogServices {
+ public:
+  std::vector<std::string> ChooseDrawingFiles() override;
+  std::optional<std::string> ChooseFolder(const std::string& title) override;
+  std::optional<std::string> ChooseOutputFile() override;
+  MessageAnswer ShowMessage(MessageKind kind, const std::string& caption,
+                            const std::string& text) override;
+  bool Open(const std::string& target) override;
+  // The options dialog is not part of this build yet: says so and returns false.
+  bool RunOptions() override;
+  void ShowAbout() override;
+};

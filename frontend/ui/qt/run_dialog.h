@@ -1,0 +1,11 @@
+// The dialog road of the program: one dialog per user, the window, and the Qt event loop.
+#pragma once
+
+#include "frontend/convert/drawing_source.h"
+#include "frontend/convert/kit_resave.h"
+
+// Runs the main dialog until it is closed and returns the exit status: 0 after a normal
+// close, and 0 at once when another copy runs its dialog (that copy is asked to raise its
+// window). A stop signal (StopRequested) closes the window as the user would.
+int RunMainDialog(int& argc, char** argv, DrawingSource& source, KitOperations& kit,
+                  bool chinese);

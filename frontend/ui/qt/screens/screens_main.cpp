@@ -1,0 +1,76 @@
+// mireval_screens OUTPUT_FOLDER: pictures of the dialogs for review, made on the offscreen
+// platform with a settings file of their own: main-empty.png, main-list.png (two drawings),
+// main-running.png (the first drawing held while converting) and about.png.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "frontend/convert/drawing_source.h"
+#include "frontend/convert/kit_resave.h"
+#include "frontend/settings/converter_settings.h"
+#include "frontend/ui/qt/about_box.h"
+#include "frontend/ui/qt/main_window.h"
+#include "frontend/ui/tests/holding_source.h"
+#include "frontend/ui/tests/recording_services.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Save(QWidget& widget, const fs::path& file) {
+  if (widget.grab().save(QString::fromStdString(file.string()))) return true;
+  std::cerr << "mireval_screens: cannot write " << file << '\n';
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: mireval_screens OUTPUT_FOLDER\n";
+    return 2;
+  }
+  const fs::path out = fs::absolute(argv[1]);
+  fs::create_directories(out);
+  const fs::path work = out / "work";
+  fs::remove_all(work);
+  fs::create_directories(work / "config");
+  setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+  QApplication app(argc, argv);
+  const std::unique_ptr<DrawingSource> toolkit = MakeToolkitDrawingSource();
+  const std::unique_ptr<KitOperations> kit = MakeNullKit();
+  uitest::HoldingSource source(*toolkit);
+  uitest::RecordingServices services;
+  CConverterSettings settings;
+  auto window = std::make_unique<MainWindow>(MainWindowParts{source, *kit, settings, services});
+  window->show();
+  bool ok = Save(*window, out / "main-empty.png");
+
+  const fs::path drawings = MIREVAL_DRAWINGS_DIR;
+  window->presenter().OnDrop({(drawings / "dxf/sample_AC1015_ascii.dxf").string(),
+                              (drawings / "dwg/r2000-sample.dwg").string()});
+  window->findChild<QLineEdit*>("1016")->setText(QString::fromStdString((work / "pdf").string()));
+  ok = Save(*window, out / "main-list.png") && ok;
+
+  QTest::mouseClick(window->findChild<QPushButton*>("1010"), Qt::LeftButton);
+  ok = QTest::qWaitFor([&] { return source.Holding(); }) && ok;
+  QTest::qWait(50);  // the row's "Converting" arrives through the event queue
+  ok = Save(*window, out / "main-running.png") && ok;
+  source.Release();
+  ok = QTest::qWaitFor([&] { return !window->presenter().Converting(); }, 60000) && ok;
+  window.reset();
+
+  AboutBox about(nullptr);
+  about.show();
+  ok = Save(about, out / "about.png") && ok;
+  fs::remove_all(work);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,118 @@
+// The real program's dialog road: one dialog per user, raised by a second start, while
+// command-line runs go on beside it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "frontend/pdf/tests/pdf_test_support.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kMireval = fs::path(MIREVAL_BIN_DIR) / "mireval";
+
+// Starts the program without waiting; its output goes to log.
+pid_t StartProgram(const fs::path& log) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::string program = kMireval.string();
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Waits for a started program; its exit status, or -1 when it did not exit normally.
+int WaitForExit(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+template <typename Condition>
+bool WaitUntil(Condition condition, int seconds = 30) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+int Lines(const fs::path& file) {
+  std::ifstream in(file);
+  int count = 0;
+  for (std::string line; std::getline(in, line);) ++count;
+  return count;
+}
+
+// True when a program listens on the local socket at path (a socket left by a killed copy
+// refuses the connection). Connecting without a request raises nothing.
+bool Listening(const fs::path& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return ok;
+}
+
+TEST(ProgramInstanceTest, SecondDialogRaisesTheFirstAndCommandLinesStillRun) {
+  pdftest::TempFolder folder;
+  const fs::path run = folder.file("run"), raises = folder.file("raises.log");
+  fs::create_directories(run);
+  chmod(run.c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("MIREVAL_INSTANCE_LOG", raises.c_str(), 1);
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const fs::path socket = run / "Mireval.socket", output = folder.file("program.log");
+
+  const pid_t first = StartProgram(output);
+  ASSERT_TRUE(WaitUntil([&] { return Listening(socket); })) << pdftest::ReadFile(output);
+  EXPECT_EQ(pdftest::RunTool({kMireval.string()}).exitCode, 0);
+  EXPECT_TRUE(WaitUntil([&] { return Lines(raises) == 1; }));
+  const fs::path pdf = folder.file("out.pdf");
+  const pdftest::ToolResult converted = pdftest::RunTool(
+      {kMireval.string(), "/InFile",
+       (fs::path(MIREVAL_SOURCE_DIR) / "frontend/convert/tests/data/layouts.dxf").string(),
+       "/OutFile", pdf.string(), "/Hide"});
+  EXPECT_EQ(converted.exitCode, 0) << converted.errors;
+  pdftest::ExpectQpdfClean(pdf);
+
+  // A killed copy leaves its lock file and socket behind; the next start takes both over.
+  kill(first, SIGKILL);
+  EXPECT_EQ(WaitForExit(first), -1);
+  EXPECT_TRUE(fs::exists(socket));
+  EXPECT_FALSE(Listening(socket));
+  const pid_t next = StartProgram(output);
+  ASSERT_TRUE(WaitUntil([&] { return Listening(socket); }))
+      << pdftest::ReadFile(output);
+  EXPECT_EQ(pdftest::RunTool({kMireval.string()}).exitCode, 0);
+  EXPECT_TRUE(WaitUntil([&] { return Lines(raises) == 2; }));
+  // A stop signal closes the dialog as the user would: exit status 0.
+  kill(next, SIGTERM);
+  EXPECT_EQ(WaitForExit(next), 0) << pdftest::ReadFile(output);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "frontend/ui/conversion_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "frontend/convert/tests/fake_engines.h"
+#include "frontend/pdf/tests/pdf_test_support.h"
+#include "frontend/ui/tests/holding_source.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Keeps the worker's events as lines, in order; waits for the end of a run.
+class EventLog : public WorkerEvents {
+ public:
+  void DrawingStarted(std::size_t row, const std::string& path) override {
+    Add("start " + std::to_string(row) + " " + fs::path(path).filename().string());
+  }
+  void DrawingFinished(std::size_t row, const std::string& state,
+                       const std::string& problem) override {
+    Add("done " + std::to_string(row) + " " + state + (problem.empty() ? "" : " | " + problem));
+  }
+  void Message(MessageKind, const std::string& caption, const std::string& text) override {
+    Add("box " + caption + ": " + text.substr(0, text.find('\n')));
+  }
+  void RunFinished() override {
+    Add("finished");
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+    wake_.notify_all();
+  }
+  std::vector<std::string> WaitForEnd() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    EXPECT_TRUE(wake_.wait_for(lock, std::chrono::seconds(30), [this] { return finished_; }));
+    finished_ = false;
+    return std::exchange(lines_, {});
+  }
+
+ private:
+  void Add(std::string line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.push_back(std::move(line));
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<std::string> lines_;
+  bool finished_ = false;
+};
+
+// Refuses every drawing as the toolkit does when its init data file is missing.
+class NoInitDataSource : public converttest::FakeSource {
+ public:
+  bool Open(const fs::path&, std::string& reason) override {
+    reason = "Lost cvt.dat\n\nThe toolkit's init data file was not found.";
+    return false;
+  }
+  bool RefusalWantsResave() const override { return false; }
+};
+
+class ConversionWorkerTest : public ::testing::Test {
+ protected:
+  ConversionWorkerTest() {
+    source_.drawings = {{"a.dwg", {}}, {"c.dxf", {}}};
+    kit_.startFails = true;
+    settings_.outputFolder = folder_.file("out").string();
+  }
+  std::vector<std::string> Inputs(std::initializer_list<const char*> names) {
+    std::vector<std::string> paths;
+    for (const char* name : names) {
+      paths.push_back(folder_.file(name).string());
+      std::ofstream(paths.back()) << "x";
+    }
+    return paths;
+  }
+
+  pdftest::TempFolder folder_;
+  converttest::FakeSource source_;
+  converttest::FakeKit kit_;
+  SettingsSnapshot settings_;
+  EventLog events_;
+};
+
+TEST_F(ConversionWorkerTest, ReportsEachRowThenTheEndAndKeepsProblemsInTheRows) {
+  ConversionWorker worker(source_, kit_, events_, false);
+  ASSERT_TRUE(worker.Start(settings_, Inputs({"a.dwg", "b.dwg", "c.dxf"})));
+  const std::vector<std::string> lines = events_.WaitForEnd();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "start 0 a.dwg");
+  EXPECT_EQ(lines[1], "done 0 Completed");
+  EXPECT_EQ(lines[2], "start 1 b.dwg");
+  EXPECT_EQ(lines[3].rfind("done 1 Invalid file | Invalid file: not a drawing", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[5], "done 2 Completed");
+  EXPECT_EQ(lines[6], "finished");
+  EXPECT_TRUE(fs::exists(folder_.file("out/a.pdf")));
+  EXPECT_TRUE(fs::exists(folder_.file("out/c.pdf")));
+  // A second run on the same worker.
+  ASSERT_TRUE(worker.Start(settings_, Inputs({"c.dxf"})));
+  EXPECT_EQ(events_.WaitForEnd().back(), "finished");
+}
+
+TEST_F(ConversionWorkerTest, TheInitDataMessageComesOncePerRun) {
+  NoInitDataSource source;
+  ConversionWorker worker(source, kit_, events_, false);
+  ASSERT_TRUE(worker.Start(settings_, Inputs({"a.dwg", "c.dxf"})));
+  const std::vector<std::string> lines = events_.WaitForEnd();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "box Mireval: Lost cvt.dat"), 1);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("done"); }),
+            2);
+}
+
+TEST_F(ConversionWorkerTest, StopEndsAfterTheCurrentDrawingAndASecondStartIsRefused) {
+  uitest::HoldingSource holding(source_);
+  ConversionWorker worker(holding, kit_, events_, false);
+  ASSERT_TRUE(worker.Start(settings_, Inputs({"a.dwg", "c.dxf"})));
+  while (!holding.Holding()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_FALSE(worker.Start(settings_, Inputs({"c.dxf"})));
+  worker.RequestStop();
+  holding.Release();
+  EXPECT_EQ(events_.WaitForEnd(),
+            (std::vector<std::string>{"start 0 a.dwg", "done 0 Completed", "finished"}));
+}
+
+TEST_F(ConversionWorkerTest, DestroyingTheWorkerStopsAndWaitsForTheCurrentDrawing) {
+  uitest::HoldingSource holding(source_);
+  {
+    ConversionWorker worker(holding, kit_, events_, false);
+    ASSERT_TRUE(worker.Start(settings_, Inputs({"a.dwg", "c.dxf"})));
+    while (!holding.Holding()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      holding.Release();
+    });
+    release.detach();
+  }  // joins here, after the first drawing
+  EXPECT_EQ(events_.WaitForEnd().size(), 3u);
+  EXPECT_TRUE(fs::exists(folder_.file("out/a.pdf")));
+  EXPECT_FALSE(fs::exists(folder_.file("out/c.pdf")));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// A drawing source for tests of a running conversion: it holds the first drawing it is asked
+// to open until the test releases it, then opens everything through the source it wraps.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "frontend/convert/drawing_source.h"
+
+namespace uitest {
+
+class HoldingSource : public DrawingSource {
+ public:
+  explicit HoldingSource(DrawingSource& inner) : inner_(inner) {}
+  ~HoldingSource() override { Release(); }
+
+  // True once the first drawing is being held.
+  bool Holding() const { return holding_; }
+  // Lets the held drawing (and every later one) go on.
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    wake_.notify_all();
+  }
+
+  bool Open(const std::filesystem::path& path, std::string& reason) override {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      holding_ = !released_;
+      wake_.wait(lock, [this] { return released_; });
+    }
+    return inner_.Open(path, reason);
+  }
+  bool RefusalWantsResave() const override { return inner_.RefusalWantsResave(); }
+  void Close() override { inner_.Close(); }
+  std::vector<std::string> Layouts() const override { return inner_.Layouts(); }
+  bool DrawLayout(std::size_t index, const PdfPageSetup& setup, PdfDrawContext& context) override {
+    return inner_.DrawLayout(index, setup, context);
+  }
+
+ private:
+  DrawingSource& inner_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool released_ = false;
+  std::atomic<bool> holding_{false};
+};
+
+}  // namespace uitest
