@@ -90,8 +90,11 @@ TEST_F(MTextLayout, ZeroValuesAndRightAngleSlantsAreIgnored) {
   ASSERT_EQ(drawn.size(), 2u);
   for (const MTextBox& b : drawn) EXPECT_NEAR(b.height, 10, kMTextNear);
   EXPECT_NEAR(drawn[1].x - drawn[0].x, 10, kMTextNear);
-  for (const MTextStroke& s : strokes())  // upright: no slant, no infinite shear
-    if (std::abs(s.y1 - s.y0) > kMTextNear) EXPECT_NEAR(s.x0, s.x1, kMTextNear);
+  for (const MTextStroke& s : strokes()) {  // upright: no slant, no infinite shear
+    if (std::abs(s.y1 - s.y0) > kMTextNear) {
+      EXPECT_NEAR(s.x0, s.x1, kMTextNear);
+    }
+  }
 }
 
 TEST_F(MTextLayout, InlineColoursUseTheCallersColoursFor256And0) {
