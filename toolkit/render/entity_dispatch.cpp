@@ -218,9 +218,9 @@ Next route(HctWalk* walk) {
       break;
     // Drawn inside the POLYLINE walk; a stray VERTEX draws nothing.
     case kHctEntVertex: break;
-    // Still to come: SPLINE (curve library), MTEXT (paragraph layout), LEADER, TOLERANCE,
-    // MLINE (leaders and multilines), REGION / 3DSOLID / BODY (solid renderer).
-    case kHctEntSpline:
+    case kHctEntSpline: hctDrawSplineEntity(walk); break;
+    // Still to come: MTEXT (paragraph layout), LEADER, TOLERANCE, MLINE (leaders and
+    // multilines), REGION / 3DSOLID / BODY (solid renderer).
     case kHctEntMText:
     case kHctEntLeader:
     case kHctEntTolerance:

@@ -192,6 +192,9 @@ int32_t hctDrawPolylineEntity(HctWalk* walk);
 // (mesh_edges.cpp): reads the vertices up to SEQEND.
 void hctDrawMeshEdges(HctWalk* walk);
 
+// SPLINE (spline_output.cpp): chords per span from the entity's segment setting.
+void hctDrawSplineEntity(HctWalk* walk);
+
 // Reads (and drops) entities up to and including the next SEQEND. Used for the vertices of
 // a skipped POLYLINE and the attributes of a skipped INSERT.
 void hctWalkSkipSequence(HctWalk* walk);
