@@ -126,39 +126,52 @@ class EzdxfAcceptance : public ::testing::Test {
   HctSession session_;
 };
 
+// Draws dxf with the toolkit into device and with ezdxf into reference (device units).
+void drawBoth(HctSession& session, const std::string& dxf, SegmentDevice* device,
+              std::vector<Segment>* reference, DrawOutcome* outcome, DrawRequest* request) {
+  request->path = dxf;
+  std::string reason;
+  ASSERT_TRUE(DrawDrawingFile(session, *request, *device, outcome, &reason)) << reason;
+  ASSERT_FALSE(device->segments.empty());
+  std::string output;
+  ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/ezdxf_segments.py") + " " + quoted(dxf), &output));
+  std::istringstream lines(output);
+  const HctMatrix& m = outcome->worldToDevice;
+  for (double x0, y0, x1, y1; lines >> x0 >> y0 >> x1 >> y1;) {
+    reference->push_back({x0 * m.m[0][0] + y0 * m.m[1][0] + m.m[3][0], x0 * m.m[0][1] + y0 * m.m[1][1] + m.m[3][1],
+                          x1 * m.m[0][0] + y1 * m.m[1][0] + m.m[3][0], x1 * m.m[0][1] + y1 * m.m[1][1] + m.m[3][1]});
+  }
+  ASSERT_FALSE(reference->empty());
+}
+
+// Both directed distances between the two drawings within tolerance (device units).
+void expectSameShapes(const std::vector<Segment>& drawn, const std::vector<Segment>& reference,
+                      double tolerance) {
+  double x = 0, y = 0;
+  const double toolkitToEzdxf = directedDistance(drawn, reference, &x, &y);
+  EXPECT_LE(toolkitToEzdxf, tolerance) << "toolkit output off the ezdxf drawing at device " << x << ", " << y;
+  const double ezdxfToToolkit = directedDistance(reference, drawn, &x, &y);
+  EXPECT_LE(ezdxfToToolkit, tolerance) << "ezdxf drawing missing from the toolkit output at device " << x << ", " << y;
+}
+
 TEST_F(EzdxfAcceptance, ToolkitAndEzdxfDrawTheSameShapes) {
   const std::string dxf = folder_ + "/fixture.dxf";
   std::string output;
   ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/make_fixture.py") + " " + quoted(dxf), &output));
 
   SegmentDevice device;
-  DrawRequest request;
-  request.path = dxf;
-  DrawOutcome outcome;
-  std::string reason;
-  ASSERT_TRUE(DrawDrawingFile(session_, request, device, &outcome, &reason)) << reason;
-  ASSERT_FALSE(device.segments.empty());
-
-  output.clear();
-  ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/ezdxf_segments.py") + " " + quoted(dxf), &output));
   std::vector<Segment> reference;
-  std::istringstream lines(output);
-  const HctMatrix& m = outcome.worldToDevice;
-  for (double x0, y0, x1, y1; lines >> x0 >> y0 >> x1 >> y1;) {
-    reference.push_back({x0 * m.m[0][0] + y0 * m.m[1][0] + m.m[3][0], x0 * m.m[0][1] + y0 * m.m[1][1] + m.m[3][1],
-                         x1 * m.m[0][0] + y1 * m.m[1][0] + m.m[3][0], x1 * m.m[0][1] + y1 * m.m[1][1] + m.m[3][1]});
-  }
-  ASSERT_FALSE(reference.empty());
+  DrawOutcome outcome;
+  DrawRequest request;
+  drawBoth(session_, dxf, &device, &reference, &outcome, &request);
+  if (HasFatalFailure()) return;
 
   // The largest curve is the ellipse (major radius 25); the converter's setting draws 80
   // chords per full turn.
+  const HctMatrix& m = outcome.worldToDevice;
   const double scale = std::hypot(m.m[0][0], m.m[0][1]);
   const double tolerance = 25.0 * scale * (1.0 - std::cos(M_PI / 80.0)) + 1.0;
-  double x = 0, y = 0;
-  const double toolkitToEzdxf = directedDistance(device.segments, reference, &x, &y);
-  EXPECT_LE(toolkitToEzdxf, tolerance) << "toolkit output off the ezdxf drawing at device " << x << ", " << y;
-  const double ezdxfToToolkit = directedDistance(reference, device.segments, &x, &y);
-  EXPECT_LE(ezdxfToToolkit, tolerance) << "ezdxf drawing missing from the toolkit output at device " << x << ", " << y;
+  expectSameShapes(device.segments, reference, tolerance);
 
   // Zoomed to extents: ezdxf's drawing fills the device rectangle along one axis and lies
   // inside it along both.
@@ -176,6 +189,53 @@ TEST_F(EzdxfAcceptance, ToolkitAndEzdxfDrawTheSameShapes) {
   EXPECT_LE(maxY, r.y1 + tolerance);
   const double fillX = (maxX - minX) / (r.x1 - r.x0), fillY = (maxY - minY) / (r.y1 - r.y0);
   EXPECT_NEAR(std::max(fillX, fillY), 1.0, 0.001);
+}
+
+// The splines of the sample drawings (copied alone into a drawing of their own) lie on
+// ezdxf's flattened splines within one chord sagitta (20 chords per span, the converter's
+// setting) plus the truncation of a device point (under one unit in x and in y: sqrt 2;
+// these splines are nearly straight, so the truncation is what shows).
+TEST_F(EzdxfAcceptance, SampleSplinesLieOnEzdxfsSplines) {
+  const std::string drawings = MIREVAL_DRAWINGS_DIR "/dxf/";
+  for (const char* name : {"no_layouts.dxf", "sample_AC1015_ascii.dxf"}) {
+    SCOPED_TRACE(name);
+    const std::string dxf = folder_ + "/splines_" + name;
+    std::string sagitta;
+    ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/copy_splines.py") + " " +
+                           quoted(drawings + name) + " " + quoted(dxf) + " 20", &sagitta));
+    SegmentDevice device;
+    std::vector<Segment> reference;
+    DrawOutcome outcome;
+    DrawRequest request;
+    drawBoth(session_, dxf, &device, &reference, &outcome, &request);
+    if (HasFatalFailure()) return;
+    session_.Close();
+    const HctMatrix& m = outcome.worldToDevice;
+    const double scale = std::hypot(m.m[0][0], m.m[0][1]);
+    expectSameShapes(device.segments, reference, std::stod(sagitta) * scale + std::sqrt(2.0));
+  }
+}
+
+// The fit spline of the DWG sample (three fit points, no control points) is drawn through
+// each of its fit points.
+TEST_F(EzdxfAcceptance, SampleFitSplinePassesThroughItsFitPoints) {
+  SegmentDevice device;
+  DrawRequest request;
+  request.path = MIREVAL_DRAWINGS_DIR "/dwg/r2000-spline.dwg";
+  DrawOutcome outcome;
+  std::string reason;
+  ASSERT_TRUE(DrawDrawingFile(session_, request, device, &outcome, &reason)) << reason;
+  ASSERT_GT(device.segments.size(), 20u);
+  const HctMatrix& m = outcome.worldToDevice;
+  const double fit[3][2] = {{28.059004438, 8.806772794}, {40.061307405, 6.221494051},
+                            {26.258659061, 6.521236525}};
+  for (const auto& p : fit) {
+    const double x = p[0] * m.m[0][0] + p[1] * m.m[1][0] + m.m[3][0];
+    const double y = p[0] * m.m[0][1] + p[1] * m.m[1][1] + m.m[3][1];
+    double nearest = 1e300;
+    for (const Segment& s : device.segments) nearest = std::min(nearest, distanceToSegment(x, y, s));
+    EXPECT_LE(nearest, std::sqrt(2.0)) << p[0] << ", " << p[1];
+  }
 }
 
 }  // namespace
