@@ -191,18 +191,25 @@ TEST_F(EzdxfAcceptance, ToolkitAndEzdxfDrawTheSameShapes) {
   EXPECT_NEAR(std::max(fillX, fillY), 1.0, 0.001);
 }
 
-// The splines of the sample drawings (copied alone into a drawing of their own) lie on
-// ezdxf's flattened splines within one chord sagitta (20 chords per span, the converter's
-// setting) plus the truncation of a device point (under one unit in x and in y: sqrt 2;
-// these splines are nearly straight, so the truncation is what shows).
-TEST_F(EzdxfAcceptance, SampleSplinesLieOnEzdxfsSplines) {
+// The splines and polyface meshes of the sample drawings (copied alone into a drawing of
+// their own) lie on ezdxf's drawing within one chord sagitta (20 chords per span, the
+// converter's setting) plus the truncation of a device point (under one unit in x and in
+// y: sqrt 2; these splines are nearly straight, so the truncation is what shows).
+TEST_F(EzdxfAcceptance, SampleSplinesAndPolyfacesLieOnEzdxfs) {
   const std::string drawings = MIREVAL_DRAWINGS_DIR "/dxf/";
-  for (const char* name : {"no_layouts.dxf", "sample_AC1015_ascii.dxf"}) {
-    SCOPED_TRACE(name);
-    const std::string dxf = folder_ + "/splines_" + name;
+  const struct {
+    const char* name;
+    const char* kinds;
+  } cases[] = {{"no_layouts.dxf", "SPLINE"},
+               {"sample_AC1015_ascii.dxf", "SPLINE"},
+               {"sample_AC1015_ascii.dxf", "POLYFACE"},
+               {"sample_AC1009_ascii.dxf", "POLYFACE"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.kinds);
+    const std::string dxf = folder_ + "/" + c.kinds + "_" + c.name;
     std::string sagitta;
-    ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/copy_splines.py") + " " +
-                           quoted(drawings + name) + " " + quoted(dxf) + " 20", &sagitta));
+    ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/copy_entities.py") + " " +
+                           quoted(drawings + c.name) + " " + quoted(dxf) + " 20 " + c.kinds, &sagitta));
     SegmentDevice device;
     std::vector<Segment> reference;
     DrawOutcome outcome;

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""Copies the SPLINE entities of a DXF drawing's model space into a new drawing, and prints
-the largest sagitta (world units) of those splines cut into CHORDS chords per knot span.
+"""Copies the entities of the given kinds (SPLINE, POLYLINE, ...; POLYFACE: polyface meshes) of a DXF drawing's model
+space into a new drawing, and prints the largest sagitta (world units) of its splines cut
+into CHORDS chords per knot span (0.0 without splines). With polyface meshes, SPLFRAME is
+set: ezdxf draws the invisible face edges as well, and SPLFRAME shows them here too.
 
-Usage: copy_splines.py IN.dxf OUT.dxf CHORDS
+Usage: copy_entities.py IN.dxf OUT.dxf CHORDS KIND...
 """
 import sys
 
@@ -23,13 +25,20 @@ def span_sagitta(curve, t0, t1, chords):
     return worst
 
 
-def main(source, target, chords):
+def main(source, target, chords, kinds):
     doc = ezdxf.readfile(source)
     out = ezdxf.new("R2000")
     msp = out.modelspace()
     worst = 0.0
+    if "POLYFACE" in kinds:
+        out.header["$SPLFRAME"] = 1
+    for entity in doc.modelspace():
+        polyface = entity.dxftype() == "POLYLINE" and entity.is_poly_face_mesh
+        if entity.dxftype() in kinds or (polyface and "POLYFACE" in kinds):
+            msp.add_foreign_entity(entity.copy())
     for spline in doc.modelspace().query("SPLINE"):
-        msp.add_foreign_entity(spline.copy())
+        if "SPLINE" not in kinds:
+            break
         curve = spline.construction_tool()
         knots, order = curve.knots(), curve.order
         for i in range(order - 1, curve.count):
@@ -40,4 +49,4 @@ def main(source, target, chords):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2], int(sys.argv[3]))
+    main(sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:])
