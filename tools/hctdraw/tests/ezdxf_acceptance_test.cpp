@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -243,6 +244,44 @@ TEST_F(EzdxfAcceptance, SampleFitSplinePassesThroughItsFitPoints) {
     for (const Segment& s : device.segments) nearest = std::min(nearest, distanceToSegment(x, y, s));
     EXPECT_LE(nearest, std::sqrt(2.0)) << p[0] << ", " << p[1];
   }
+}
+
+// The DWG sample's line in the GAS_LINE linetype (a text element "GAS" in each repetition)
+// carries the text: strokes off the line's own row within its span, in groups spread
+// along it.
+TEST_F(EzdxfAcceptance, SampleTextLinetypeRepeatsItsText) {
+  SegmentDevice device;
+  DrawRequest request;
+  request.path = MIREVAL_DRAWINGS_DIR "/dwg/r2000-sample.dwg";
+  request.rect = {0, 0, 1000000, 707100};  // fine enough for text 0.1 high
+  DrawOutcome outcome;
+  std::string reason;
+  ASSERT_TRUE(DrawDrawingFile(session_, request, device, &outcome, &reason)) << reason;
+  const HctMatrix& m = outcome.worldToDevice;
+  auto toDevice = [&](double x, double y) {
+    return std::array<double, 2>{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
+                                 x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
+  };
+  // LINE 694: (3.592533999, 3.275013093) to (6.863547034, 3.275013093).
+  const auto from = toDevice(3.592533999, 3.275013093 - 0.15);
+  const auto to = toDevice(6.863547034, 3.275013093 + 0.15);
+  const auto lineRow = toDevice(0, 3.275013093);
+  std::vector<double> textX;
+  for (const Segment& s : device.segments) {
+    const bool inside = std::min(s.x0, s.x1) >= std::min(from[0], to[0]) &&
+                        std::max(s.x0, s.x1) <= std::max(from[0], to[0]) &&
+                        std::min(s.y0, s.y1) >= std::min(from[1], to[1]) &&
+                        std::max(s.y0, s.y1) <= std::max(from[1], to[1]);
+    const bool offTheLine = std::fabs(s.y0 - lineRow[1]) > 2 || std::fabs(s.y1 - lineRow[1]) > 2;
+    if (inside && offTheLine) textX.push_back(s.x0);
+  }
+  ASSERT_FALSE(textX.empty()) << "no text along the GAS_LINE line";
+  // Groups: a gap wider than one pattern's text between consecutive strokes starts a group.
+  std::sort(textX.begin(), textX.end());
+  const double pattern = 0.95 * std::hypot(m.m[0][0], m.m[0][1]);
+  int groups = 1;
+  for (size_t k = 1; k < textX.size(); ++k) groups += textX[k] - textX[k - 1] > pattern / 2;
+  EXPECT_GE(groups, 2);
 }
 
 }  // namespace
