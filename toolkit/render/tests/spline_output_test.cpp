@@ -19,6 +19,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/render/detail/spline_curve.h"
 #include "toolkit/render/detail/spline_output.h"
+#include "toolkit/render/tests/command_output.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
 #include "toolkit/render/tests/test_values.h"
 
@@ -73,12 +74,8 @@ std::vector<HctPoint3d> ezdxfPoints(const std::vector<SplineCase>& cases) {
   std::fclose(file);
   const std::string command = "/usr/bin/python3 '" MIREVAL_TEST_DATA_DIR
                               "/ezdxf_spline_points.py' < '" + inputPath + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
   std::string output;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-  if (pclose(pipe) != 0) return {};
+  if (!commandOutput(command, &output)) return {};
   std::istringstream lines(output);
   lines.imbue(std::locale::classic());
   std::vector<HctPoint3d> points;

@@ -127,22 +127,35 @@ class EzdxfAcceptance : public ::testing::Test {
   HctSession session_;
 };
 
-// Draws dxf with the toolkit into device and with ezdxf into reference (device units).
-void drawBoth(HctSession& session, const std::string& dxf, SegmentDevice* device,
-              std::vector<Segment>* reference, DrawOutcome* outcome, DrawRequest* request) {
-  request->path = dxf;
+// One drawing drawn by the toolkit (device) and by ezdxf (reference, in device units).
+struct DrawnBoth {
+  SegmentDevice device;
+  std::vector<Segment> reference;
+  DrawOutcome outcome;
+  DrawRequest request;
+};
+
+// Draws path with the toolkit into drawn->device, on drawn->request's rectangle.
+void drawToolkit(HctSession& session, const std::string& path, DrawnBoth* drawn) {
+  drawn->request.path = path;
   std::string reason;
-  ASSERT_TRUE(DrawDrawingFile(session, *request, *device, outcome, &reason)) << reason;
-  ASSERT_FALSE(device->segments.empty());
+  ASSERT_TRUE(DrawDrawingFile(session, drawn->request, drawn->device, &drawn->outcome, &reason)) << reason;
+  ASSERT_FALSE(drawn->device.segments.empty());
+}
+
+// Draws dxf with the toolkit into device and with ezdxf into reference (device units).
+void drawBoth(HctSession& session, const std::string& dxf, DrawnBoth* drawn) {
+  drawToolkit(session, dxf, drawn);
+  if (::testing::Test::HasFatalFailure()) return;
   std::string output;
   ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/ezdxf_segments.py") + " " + quoted(dxf), &output));
   std::istringstream lines(output);
-  const HctMatrix& m = outcome->worldToDevice;
+  const HctMatrix& m = drawn->outcome.worldToDevice;
   for (double x0, y0, x1, y1; lines >> x0 >> y0 >> x1 >> y1;) {
-    reference->push_back({x0 * m.m[0][0] + y0 * m.m[1][0] + m.m[3][0], x0 * m.m[0][1] + y0 * m.m[1][1] + m.m[3][1],
+    drawn->reference.push_back({x0 * m.m[0][0] + y0 * m.m[1][0] + m.m[3][0], x0 * m.m[0][1] + y0 * m.m[1][1] + m.m[3][1],
                           x1 * m.m[0][0] + y1 * m.m[1][0] + m.m[3][0], x1 * m.m[0][1] + y1 * m.m[1][1] + m.m[3][1]});
   }
-  ASSERT_FALSE(reference->empty());
+  ASSERT_FALSE(drawn->reference.empty());
 }
 
 // Both directed distances between the two drawings within tolerance (device units).
@@ -160,12 +173,13 @@ TEST_F(EzdxfAcceptance, ToolkitAndEzdxfDrawTheSameShapes) {
   std::string output;
   ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/make_fixture.py") + " " + quoted(dxf), &output));
 
-  SegmentDevice device;
-  std::vector<Segment> reference;
-  DrawOutcome outcome;
-  DrawRequest request;
-  drawBoth(session_, dxf, &device, &reference, &outcome, &request);
+  DrawnBoth drawn;
+  drawBoth(session_, dxf, &drawn);
   if (HasFatalFailure()) return;
+  const std::vector<Segment>& reference = drawn.reference;
+  const DrawOutcome& outcome = drawn.outcome;
+  const DrawRequest& request = drawn.request;
+  const SegmentDevice& device = drawn.device;
 
   // The largest curve is the ellipse (major radius 25); the converter's setting draws 80
   // chords per full turn.
@@ -211,30 +225,25 @@ TEST_F(EzdxfAcceptance, SampleSplinesAndPolyfacesLieOnEzdxfs) {
     std::string sagitta;
     ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/copy_entities.py") + " " +
                            quoted(drawings + c.name) + " " + quoted(dxf) + " 20 " + c.kinds, &sagitta));
-    SegmentDevice device;
-    std::vector<Segment> reference;
-    DrawOutcome outcome;
-    DrawRequest request;
-    drawBoth(session_, dxf, &device, &reference, &outcome, &request);
+    DrawnBoth drawn;
+    drawBoth(session_, dxf, &drawn);
     if (HasFatalFailure()) return;
     session_.Close();
-    const HctMatrix& m = outcome.worldToDevice;
+    const HctMatrix& m = drawn.outcome.worldToDevice;
     const double scale = std::hypot(m.m[0][0], m.m[0][1]);
-    expectSameShapes(device.segments, reference, std::stod(sagitta) * scale + std::sqrt(2.0));
+    expectSameShapes(drawn.device.segments, drawn.reference, std::stod(sagitta) * scale + std::sqrt(2.0));
   }
 }
 
 // The fit spline of the DWG sample (three fit points, no control points) is drawn through
 // each of its fit points.
 TEST_F(EzdxfAcceptance, SampleFitSplinePassesThroughItsFitPoints) {
-  SegmentDevice device;
-  DrawRequest request;
-  request.path = MIREVAL_DRAWINGS_DIR "/dwg/r2000-spline.dwg";
-  DrawOutcome outcome;
-  std::string reason;
-  ASSERT_TRUE(DrawDrawingFile(session_, request, device, &outcome, &reason)) << reason;
+  DrawnBoth drawn;
+  drawToolkit(session_, MIREVAL_DRAWINGS_DIR "/dwg/r2000-spline.dwg", &drawn);
+  if (HasFatalFailure()) return;
+  const SegmentDevice& device = drawn.device;
   ASSERT_GT(device.segments.size(), 20u);
-  const HctMatrix& m = outcome.worldToDevice;
+  const HctMatrix& m = drawn.outcome.worldToDevice;
   const double fit[3][2] = {{28.059004438, 8.806772794}, {40.061307405, 6.221494051},
                             {26.258659061, 6.521236525}};
   for (const auto& p : fit) {
@@ -250,14 +259,12 @@ TEST_F(EzdxfAcceptance, SampleFitSplinePassesThroughItsFitPoints) {
 // carries the text: strokes off the line's own row within its span, in groups spread
 // along it.
 TEST_F(EzdxfAcceptance, SampleTextLinetypeRepeatsItsText) {
-  SegmentDevice device;
-  DrawRequest request;
-  request.path = MIREVAL_DRAWINGS_DIR "/dwg/r2000-sample.dwg";
-  request.rect = {0, 0, 1000000, 707100};  // fine enough for text 0.1 high
-  DrawOutcome outcome;
-  std::string reason;
-  ASSERT_TRUE(DrawDrawingFile(session_, request, device, &outcome, &reason)) << reason;
-  const HctMatrix& m = outcome.worldToDevice;
+  DrawnBoth drawn;
+  drawn.request.rect = {0, 0, 1000000, 707100};  // fine enough for text 0.1 high
+  drawToolkit(session_, MIREVAL_DRAWINGS_DIR "/dwg/r2000-sample.dwg", &drawn);
+  if (HasFatalFailure()) return;
+  const SegmentDevice& device = drawn.device;
+  const HctMatrix& m = drawn.outcome.worldToDevice;
   auto toDevice = [&](double x, double y) {
     return std::array<double, 2>{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
                                  x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
