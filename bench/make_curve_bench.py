@@ -3,7 +3,8 @@
 spline.dxf (one cubic spline of 2,000 control points), spline_lines.dxf (as many LINE
 entities as the spline draws chords at 20 per span), text_linetype.dxf (one line carrying
 10,000 repetitions of a "GAS" text element) and texts.dxf (10,000 TEXT entities "GAS").
-Time them with: draw_bench FOLDER/*.dxf
+Time them with: draw_bench --width 1000000 FOLDER/*.dxf (wide enough for the text
+elements, 0.1 drawing units high, to be drawn at all)
 
 Usage: make_curve_bench.py FOLDER
 """
@@ -43,7 +44,11 @@ def spline_lines(doc):
 def text_linetype(doc):
     doc.linetypes.add("GAS", pattern='A,.5,-.2,["GAS",STANDARD,S=.1,U=0.0,X=-0.1,Y=-.05],-.25',
                       description="Gas ----GAS----", length=0.95)
-    doc.modelspace().add_line((0, 0), (0.95 * REPETITIONS, 0), dxfattribs={"linetype": "GAS"})
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (0.95 * REPETITIONS, 0), dxfattribs={"linetype": "GAS"})
+    # A point above the line gives the drawing a height to zoom to (a lone horizontal line
+    # has none).
+    msp.add_point((0, 0.6 * REPETITIONS))
 
 
 def texts(doc):

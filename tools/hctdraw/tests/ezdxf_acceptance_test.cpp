@@ -255,6 +255,23 @@ TEST_F(EzdxfAcceptance, SampleFitSplinePassesThroughItsFitPoints) {
   }
 }
 
+// A drawing of one dashed LINE: the measuring pass before the draw leaves its pattern
+// sequence behind, and the draw's first sequence has the same number; the line is still
+// drawn dashed (ezdxf's linetype DASHED: 1.27 dash, 0.254 gap; about 7 on the line, where
+// a line drawn solid is one stroke).
+TEST_F(EzdxfAcceptance, FirstEntityOfTheDrawKeepsItsDashes) {
+  const std::string dxf = folder_ + "/dashed.dxf";
+  std::string output;
+  ASSERT_TRUE(runCommand(quoted(kPython) + " -c 'import ezdxf, sys\n"
+                         "doc = ezdxf.new(\"R2000\", setup=True)\n"
+                         "doc.modelspace().add_line((0, 0), (9.5, 4), dxfattribs={\"linetype\": \"DASHED\"})\n"
+                         "doc.saveas(sys.argv[1])' " + quoted(dxf), &output));
+  DrawnBoth drawn;
+  drawToolkit(session_, dxf, &drawn);
+  if (HasFatalFailure()) return;
+  EXPECT_GE(drawn.device.segments.size(), 6u);
+}
+
 // The DWG sample's line in the GAS_LINE linetype (a text element "GAS" in each repetition)
 // carries the text: strokes off the line's own row within its span, in groups spread
 // along it.
