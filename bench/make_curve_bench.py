@@ -13,6 +13,7 @@ import os
 import sys
 
 import ezdxf
+import ezdxf.bbox
 
 CONTROLS = 2000
 CHORDS_PER_SPAN = 20  # the converter's setting
@@ -26,6 +27,10 @@ def spline_points():
 def write(folder, name, fill):
     doc = ezdxf.new("R2000")
     fill(doc)
+    # The timing zooms to the header's extents, which ezdxf writes from the layout's.
+    msp = doc.modelspace()
+    box = ezdxf.bbox.extents(msp)
+    msp.dxf.extmin, msp.dxf.extmax = box.extmin, box.extmax
     doc.saveas(os.path.join(folder, name))
 
 
