@@ -38,7 +38,7 @@ struct KindNotDrawn {
   const char* issue;
 };
 constexpr KindNotDrawn kNotDrawnYet[] = {
-    {"SPLINE", "S1"},      {"HATCH", "S2"},       {"MTEXT", "S3"},
+    {"HATCH", "S2"},       {"MTEXT", "S3"},
     {"RTEXT", "S3"},       {"LEADER", "S4"},      {"TOLERANCE", "S4"},
     {"MLINE", "S4"},
     // Class entities of an R2000 drawing, drawn from their proxy graphics.
