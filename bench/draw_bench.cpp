@@ -1,11 +1,14 @@
 // Drawing model space with the renderer into a device that discards every call: median
 // time of several draws of one opened drawing and the peak memory of the process, for each
-// drawing named on the command line (default: the R2000 sample).
+// drawing named on the command line (default: the R2000 sample). "--width N" draws on a
+// device N units wide (default 10,000), so that fine detail (complex linetypes along a
+// long line) is large enough to be drawn.
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,9 +33,9 @@ long peakMegabytes() {
 
 // Median milliseconds of kRuns draws of model space; negative when the view cannot be set
 // up or a draw fails. The drawing's user value is null, so the device discards everything.
-double medianDrawMilliseconds(HctDrawing* drawing) {
+double medianDrawMilliseconds(HctDrawing* drawing, int32_t width) {
   if (HctHeader* header = hctHeaderOf(drawing)) header->tilemode = 1;
-  HctRect rect{0, 0, 10000, 7071};
+  HctRect rect{0, 0, width, static_cast<int32_t>(width * 0.7071)};
   HctDeviceExtents active{}, zoom{};
   if (!hctBeginView(drawing, &active, &rect, nullptr, nullptr)) return -1;
   hctGetDeviceExtents(drawing, &zoom);
@@ -54,6 +57,11 @@ double medianDrawMilliseconds(HctDrawing* drawing) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> paths(argv + 1, argv + argc);
+  int32_t width = 10000;
+  if (paths.size() >= 2 && paths[0] == "--width") {
+    width = std::clamp(std::atoi(paths[1].c_str()), 100, 100000000);
+    paths.erase(paths.begin(), paths.begin() + 2);
+  }
   if (paths.empty()) paths = {std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg"};
   HctStartFailure failure;
   if (!HctSession::Start(nullptr, &failure)) {
@@ -69,7 +77,7 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    const double ms = medianDrawMilliseconds(session.drawing());
+    const double ms = medianDrawMilliseconds(session.drawing(), width);
     session.Close();
     if (ms < 0) {
       std::printf("%s: cannot be drawn: %s\n", path.c_str(), hctErrorText(hctGetLastError()).c_str());

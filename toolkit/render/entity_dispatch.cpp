@@ -220,14 +220,14 @@ Next route(HctWalk* walk) {
       break;
     // Drawn inside the POLYLINE walk; a stray VERTEX draws nothing.
     case kHctEntVertex: break;
+    case kHctEntSpline: hctDrawSplineEntity(walk); break;
     case kHctEntMText:
       if (!hctDrawMTextEntity(drawing, walk->entity, &walk->data, walk->transform, walk->colour, walk->layer.colour,
                               walk->call->colour))
         return Next::fail;
       break;
-    // Still to come: SPLINE (curve library), LEADER, TOLERANCE, MLINE (leaders and
-    // multilines), REGION / 3DSOLID / BODY (solid renderer).
-    case kHctEntSpline:
+    // Still to come: LEADER, TOLERANCE, MLINE (leaders and multilines), REGION / 3DSOLID /
+    // BODY (solid renderer).
     case kHctEntLeader:
     case kHctEntTolerance:
     case kHctEntMLine:

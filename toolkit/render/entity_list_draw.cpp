@@ -141,6 +141,9 @@ int32_t hctDrawEntityList(HctDrawing* drawing, HctList* entityList, const HctSor
   hctMatrixSetIdentity(&identity);
   hctRewindEntities(entityList);
   view->primitiveCounter = 1;
+  // No sequence of an earlier pass (the measuring pass draws the same numbers) may pass for
+  // the first one of this pass: its pattern would go on from where that pass left it.
+  view->lastPatternSequence = 0;
   view->deferredXrefs = buffers.deferred;
   resetPending(buffers.pending);
   state->pendingXref = buffers.pending;

@@ -10,6 +10,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/render_state.h"
+#include "toolkit/render/detail/linetype_element.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/render/detail/wide_segment_fill.h"
@@ -77,6 +78,8 @@ struct Primitive {
   HctViewState* view;
   HctPatternWork* work;
   const HctMatrix* transforms;
+  const HctMatrix* blockMatrix;       // places complex elements (may be null)
+  HctDrawing* styleDrawing;           // text styles of complex elements
   const HctLinetypeRecord* linetype;  // the linetype drawn (the continuous one when off)
   int32_t first, last;                // record range
   double scale;                       // S
@@ -442,6 +445,37 @@ bool walkFitsCeiling(const Primitive& g, const Span& span) {
   return patterns * elementCount(g.linetype) <= kMaxPiecesPerSegment;
 }
 
+// The text of a text element: its place in the record's text area, when it lies there and
+// ends there.
+const char* elementText(const HctLinetypeRecord* linetype, const HctDashEntry& dash) {
+  const int16_t offset = dash.textOffset;
+  if (offset < 0 || static_cast<size_t>(offset) >= kHctLinetypeTextAreaSize) return nullptr;
+  const char* text = linetype->textArea + offset;
+  return std::memchr(text, '\0', kHctLinetypeTextAreaSize - offset) ? text : nullptr;
+}
+
+// The element the walk has just completed draws its shape or text at the piece's end, once
+// per pattern repetition: for this record, or for every record of the range when the
+// pattern is shared.
+void drawCompletedElement(const Primitive& g, HctDashState* s, int16_t element,
+                          const HctPoint3d& at, int32_t slot) {
+  if (element < 0 || element >= elementCount(g.linetype) || s->drawnMarks[element]) return;
+  const HctDashEntry& dash = g.linetype->dashes[element];
+  const bool text = (dash.elementFlags & kHctDashText) != 0;
+  if (!text && dash.shapeNumber == 0) return;
+  const char* string = text ? elementText(g.linetype, dash) : nullptr;
+  if (text && string == nullptr) return;
+  const double angle = std::atan2(g.p1.y - g.p0.y, g.p1.x - g.p0.x);
+  const int32_t first = g.shared ? g.first : slot, last = g.shared ? g.last : slot;
+  for (int32_t k = first; k <= last; ++k) {
+    if (!hctRecordDrawn(g.view, k)) continue;
+    const double elementScale = g.scale / recordScale(g.view, g.shared ? 0 : k);
+    hctDrawLinetypeElement(g.drawing, k, at, g.blockMatrix, elementScale, angle, dash, string,
+                           g.styleDrawing);
+  }
+  s->drawnMarks[element] = 1;
+}
+
 // Walks the pattern along the segment. The guard on the piece count only matters should
 // the estimate of walkFitsCeiling ever fall short: the rest of the segment is then solid.
 void walkSegment(const Primitive& g, HctDashState* s, const HctPoint3d& p0, const HctPoint3d& p1,
@@ -467,9 +501,13 @@ void walkSegment(const Primitive& g, HctDashState* s, const HctPoint3d& p0, cons
       return;
     }
     HctPoint3d end{};
+    const int16_t element = s->element;
     const double walked = hctNextDashPiece(s, step, remaining, start, &end);
     remaining -= std::fabs(walked);
     outputPiece(g, start, end, t0, t0 + std::fabs(walked), deviceLength, walked < 0.0, slot);
+    if (remaining > kWalkEpsilon && s->element != element) {
+      drawCompletedElement(g, s, element, end, slot);
+    }
     start = end;
   }
 }
@@ -590,8 +628,8 @@ int32_t hctNextPatternSequence(HctDrawing* drawing) {
 }
 
 void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
-                      const HctMatrix* /*blockMatrix*/, const HctMatrix* transforms,
-                      HctLinetypeRecord* linetype, HctDrawing* /*styleDrawing*/,
+                      const HctMatrix* blockMatrix, const HctMatrix* transforms,
+                      HctLinetypeRecord* linetype, HctDrawing* styleDrawing,
                       const HctWideSegment* wide, int32_t sequence, double fitLength) {
   HctViewState* view = hctViewOf(drawing);
   HctRenderState* state = hctRenderState();
@@ -602,6 +640,8 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   g.view = view;
   g.work = &state->pattern;
   g.transforms = transforms;
+  g.blockMatrix = blockMatrix;
+  g.styleDrawing = styleDrawing;
   hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), &g.first, &g.last);
   g.last = std::min<int32_t>(g.last, kHctMaxViewportRecords - 1);
   g.scale = patternScale(drawing, view, entity);

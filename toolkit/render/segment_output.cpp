@@ -24,7 +24,7 @@ bool keepsOwnPoints(uint16_t type) {
     case kHctEntLine: case kHctEnt3dLine: case kHctEntPoint: case kHctEntText:
     case kHctEntAttdef: case kHctEntAttrib: case kHctEntShape: case kHctEntEllipse: case kHctEntMText: case kHctEntTolerance:
     case kHctEntMLine: case kHctEntLeader: case kHctEnt3dSolid: case kHctEntRegion:
-    case kHctEntBody:
+    case kHctEntBody: case kHctEntSpline:
       return true;
     default:
       return false;

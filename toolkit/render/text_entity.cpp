@@ -44,8 +44,9 @@ HctTextStyleRecord readStyle(HctDrawing* drawing, const HctHandle& handle) {
   return style;
 }
 
-// The entity's matrix: its object coordinate system, then the block transform.
-HctMatrix entityMatrix(const HctEntityHeader* header, const HctMatrix* blockTransform) {
+}  // namespace
+
+HctMatrix hctTextEntityMatrix(const HctEntityHeader* header, const HctMatrix* blockTransform) {
   HctMatrix block;
   if (blockTransform != nullptr)
     block = *blockTransform;
@@ -57,6 +58,8 @@ HctMatrix entityMatrix(const HctEntityHeader* header, const HctMatrix* blockTran
   hctMatrixMultiply(ocs, block, &out);
   return out;
 }
+
+namespace {
 
 // A justified text whose alignment point is exactly (0, 0) while its insertion point lies
 // elsewhere most likely never had its alignment point written (a reader leaves 0 when the
@@ -72,7 +75,7 @@ int32_t drawText(HctDrawing* drawing, const HctEntityHeader* header, const HctPo
   const HctTextStyleRecord style = readStyle(drawing, styleHandle);
   HctPoint3d placed = insertion;
   if (alignmentPointKnown(insertion, params)) hctJustifyText(drawing, text, &placed, &params, style);
-  const HctMatrix matrix = entityMatrix(header, blockTransform);
+  const HctMatrix matrix = hctTextEntityMatrix(header, blockTransform);
   return hctDrawTextLine(drawing, placed, text, style, &params, matrix, 0.0);
 }
 
@@ -102,11 +105,13 @@ bool terminated(const char (&field)[N]) {
   return std::memchr(field, '\0', N) != nullptr;
 }
 
-int32_t drawShape(HctDrawing* drawing, const HctEntityHeader* header, const HctShapeData& shape,
-                  const HctMatrix* blockTransform) {
+}  // namespace
+
+int32_t hctDrawShapeWithStyle(HctDrawing* drawing, const HctEntityHeader* header,
+                              const HctShapeData& shape, const HctTextStyleRecord& style,
+                              const HctMatrix* blockTransform) {
   HctViewState* view = hctViewOf(drawing);
   if (view == nullptr || hctRenderState() == nullptr) return 1;
-  const HctTextStyleRecord style = readStyle(drawing, shape.style);
   HctFont* simplex = hctBuiltinSimplexFont();
   HctFont* font = hctFindFontFileInternal(drawing, style.fontFile, kHctFontKindsShape, simplex, nullptr, -1);
   if (font == nullptr || font == simplex || hctLocateShape(font, shape.shapeNumber) != 1) return 1;
@@ -114,7 +119,7 @@ int32_t drawShape(HctDrawing* drawing, const HctEntityHeader* header, const HctS
   const double sx = shape.widthFactor * shape.size, sy = shape.size;
   if (!std::isfinite(sx) || !std::isfinite(sy)) return 1;
   const HctMatrix placement =
-      hctTextLineMatrix(entityMatrix(header, blockTransform), shape.insertion, shape.rotation, oblique, sx, sy);
+      hctTextLineMatrix(hctTextEntityMatrix(header, blockTransform), shape.insertion, shape.rotation, oblique, sx, sy);
   const int32_t count = view->recordCount > 0 ? view->recordCount : 1;
   auto* matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * count));
   if (matrices == nullptr) {
@@ -137,8 +142,6 @@ int32_t drawShape(HctDrawing* drawing, const HctEntityHeader* header, const HctS
   hctSysFree(matrices);
   return 1;
 }
-
-}  // namespace
 
 int32_t hctDrawTextEntity(HctDrawing* drawing, const HctEntityHeader* header, const void* data,
                           const HctMatrix* blockTransform, const HctMatrix* /*transforms*/) {
@@ -167,7 +170,10 @@ int32_t hctDrawTextEntity(HctDrawing* drawing, const HctEntityHeader* header, co
                       blockTransform);
     }
     case kHctEntShape:
-      return drawShape(drawing, header, *static_cast<const HctShapeData*>(data), blockTransform);
+    {
+      const auto& shape = *static_cast<const HctShapeData*>(data);
+      return hctDrawShapeWithStyle(drawing, header, shape, readStyle(drawing, shape.style), blockTransform);
+    }
     default:
       return 1;
   }

@@ -38,8 +38,8 @@ struct KindNotDrawn {
   const char* issue;
 };
 constexpr KindNotDrawn kNotDrawnYet[] = {
-    {"SPLINE", "S1"},      {"HATCH", "S2"},       {"LEADER", "S4"},
-    {"TOLERANCE", "S4"},   {"MLINE", "S4"},
+    {"HATCH", "S2"},       {"LEADER", "S4"},      {"TOLERANCE", "S4"},
+    {"MLINE", "S4"},
     // The underlay's stored graphics are empty: nothing is planned to draw it.
     {"PDFUNDERLAY", "none"},
     {"IMAGE", "S7"},       {"OLE2FRAME", "S7"},   {"3DSOLID", "V5"},

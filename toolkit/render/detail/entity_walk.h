@@ -188,9 +188,22 @@ void hctDrawViewportBorder(HctWalk* walk, double x0, double y0, double x1, doubl
 // allocated is skipped).
 int32_t hctDrawPolylineEntity(HctWalk* walk);
 
-// Polygon and polyface meshes (POLYLINE flags 0x10 / 0x40) as their plain edges
-// (mesh_edges.cpp): reads the vertices up to SEQEND.
+// Polygon and polyface meshes (POLYLINE flags 0x10 / 0x40) as their wireframe
+// (mesh_drawing.cpp): each reads the vertices up to SEQEND (the list is skipped to SEQEND,
+// with error 264, when the vertex arrays cannot be allocated). Each edge is its own
+// pattern sequence in the CONTINUOUS linetype. hctDrawMeshEdges picks one by the flags.
+// A polygon mesh draws the complete rows of its vertices (M by N, or the densities of a
+// smoothed mesh over its surface vertices); closed in N joins each row's last vertex to
+// its first, closed in M the last row to the first. A polyface face draws each edge from a
+// positive index (any index with SPLFRAME on) to the next, closing back to the first, in
+// its own colour (BYBLOCK: the block's, BYLAYER: its layer's); an index of 0 or past the
+// vertices leaves its edges out.
 void hctDrawMeshEdges(HctWalk* walk);
+void hctDrawPolygonMesh(HctWalk* walk);
+void hctDrawPolyfaceMesh(HctWalk* walk);
+
+// SPLINE (spline_output.cpp): chords per span from the entity's segment setting.
+void hctDrawSplineEntity(HctWalk* walk);
 
 // Reads (and drops) entities up to and including the next SEQEND. Used for the vertices of
 // a skipped POLYLINE and the attributes of a skipped INSERT.

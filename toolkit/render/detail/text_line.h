@@ -31,6 +31,17 @@ struct HctTextStyleRecord;
 int32_t hctDrawTextEntity(HctDrawing* drawing, const HctEntityHeader* header, const void* data,
                           const HctMatrix* blockTransform, const HctMatrix* transforms);
 
+// The matrix of a text or shape entity: its object coordinate system (when its header
+// has one), then blockTransform (null: identity).
+HctMatrix hctTextEntityMatrix(const HctEntityHeader* header, const HctMatrix* blockTransform);
+
+// Draws the shape of a SHAPE record with the shape file of style (as hctDrawTextEntity draws
+// SHAPE): nothing when the style's file resolves only to the built-in font or lacks the
+// shape. 1; 0 with error kHctErrTextMatrices (fatal 2) on memory shortage.
+int32_t hctDrawShapeWithStyle(HctDrawing* drawing, const HctEntityHeader* header,
+                              const HctShapeData& shape, const HctTextStyleRecord& style,
+                              const HctMatrix* blockTransform);
+
 // The placement fields of a single-line text, in the order of the TEXT record (angles in
 // radians). The drawing and the justification change height, width factor, rotation and
 // oblique angle in it: callers hand a working copy.

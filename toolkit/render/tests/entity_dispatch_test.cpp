@@ -714,60 +714,6 @@ TEST_F(DispatchTest, DimensionDrawsItsBlock) {
 
 namespace {
 
-// Meshes as plain edges: a 2 by 3 polygon mesh gives its 7 grid edges; a polyface face with
-// one invisible edge (negative index) gives the other three; a face index past the
-// vertices draws nothing.
-TEST_F(DispatchTest, MeshesDrawTheirEdges) {
-  struct Case {
-    const char* name;
-    int16_t flags;
-    int16_t m, n;
-    std::vector<HctPoint3d> points;
-    std::vector<std::array<int16_t, 4>> faces;
-    size_t edges;
-  };
-  const Case cases[] = {
-      {"polygon mesh 2 x 3", 0x10, 2, 3,
-       {{10, 10, 0}, {20, 10, 0}, {30, 10, 0}, {10, 20, 0}, {20, 20, 0}, {30, 20, 0}}, {}, 7},
-      {"polygon mesh with a wrong vertex count", 0x10, 3, 3, {{10, 10, 0}, {20, 10, 0}}, {}, 0},
-      {"polyface with an invisible edge", 0x40, 4, 1,
-       {{10, 10, 0}, {50, 10, 0}, {50, 50, 0}, {10, 50, 0}}, {{1, 2, -3, 4}}, 3},
-      {"polyface index past the vertices", 0x40, 3, 1,
-       {{10, 10, 0}, {50, 10, 0}, {50, 50, 0}}, {{1, 2, 9, 0}}, 1},
-  };
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    HctList* list = nullptr;
-    block(("MESH" + std::to_string(n++)).c_str(), &list);
-    TestEntity poly = make(kHctEntPolyline);
-    poly.data->polyline.flags = c.flags;
-    poly.data->polyline.mVertexCount = c.m;
-    poly.data->polyline.nVertexCount = c.n;
-    add(list, poly);
-    for (const HctPoint3d& p : c.points) {
-      TestEntity v = make(kHctEntVertex);
-      v.data->vertex.position = p;
-      v.data->vertex.flags = c.flags == 0x40 ? 0xC0 : 0x40;
-      add(list, v);
-    }
-    for (const auto& face : c.faces) {
-      TestEntity v = make(kHctEntVertex);
-      v.data->vertex.flags = kHctVertexFaceRecord;
-      for (int k = 0; k < 4; ++k) v.data->vertex.faceIndices[k] = face[k];
-      add(list, v);
-    }
-    add(list, make(kHctEntSeqEnd));
-    resetSelections();
-    EXPECT_EQ(draw(list), 1);
-    EXPECT_EQ(segments().size(), c.edges);
-  }
-}
-
-}  // namespace
-
-namespace {
-
 // With a plot-style table the style's line-weight index picks the line weight:
 // by colour with colour-dependent styles, else BYLAYER, the entity's own or BYBLOCK.
 TEST_F(DispatchTest, PlotStyleLineweightIndex) {

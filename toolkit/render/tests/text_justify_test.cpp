@@ -8,6 +8,7 @@
 #include "toolkit/render/tests/text_render_support.h"
 #include "toolkit/render/detail/text_justify.h"
 #include "toolkit/text/style_fonts.h"
+#include "toolkit/render/tests/command_output.h"
 
 namespace {
 
@@ -163,12 +164,8 @@ std::vector<Placement> ezdxfPlacements(const std::string& shpPath, const std::ve
   const std::string inputPath = folder.write("cases.txt", input.str());
   const std::string command = std::string(kPython) + " '" + MIREVAL_TEST_DATA_DIR + "/ezdxf_text_placement.py' '" +
                               shpPath + "' 10 2 < '" + inputPath + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {};
   std::string output;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-  if (pclose(pipe) != 0) return {};
+  if (!commandOutput(command, &output)) return {};
   std::istringstream lines(output);
   lines.imbue(std::locale::classic());
   std::vector<Placement> out;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -126,39 +127,66 @@ class EzdxfAcceptance : public ::testing::Test {
   HctSession session_;
 };
 
+// One drawing drawn by the toolkit (device) and by ezdxf (reference, in device units).
+struct DrawnBoth {
+  SegmentDevice device;
+  std::vector<Segment> reference;
+  DrawOutcome outcome;
+  DrawRequest request;
+};
+
+// Draws path with the toolkit into drawn->device, on drawn->request's rectangle.
+void drawToolkit(HctSession& session, const std::string& path, DrawnBoth* drawn) {
+  drawn->request.path = path;
+  std::string reason;
+  ASSERT_TRUE(DrawDrawingFile(session, drawn->request, drawn->device, &drawn->outcome, &reason)) << reason;
+  ASSERT_FALSE(drawn->device.segments.empty());
+}
+
+// Draws dxf with the toolkit into device and with ezdxf into reference (device units).
+void drawBoth(HctSession& session, const std::string& dxf, DrawnBoth* drawn) {
+  drawToolkit(session, dxf, drawn);
+  if (::testing::Test::HasFatalFailure()) return;
+  std::string output;
+  ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/ezdxf_segments.py") + " " + quoted(dxf), &output));
+  std::istringstream lines(output);
+  const HctMatrix& m = drawn->outcome.worldToDevice;
+  for (double x0, y0, x1, y1; lines >> x0 >> y0 >> x1 >> y1;) {
+    drawn->reference.push_back({x0 * m.m[0][0] + y0 * m.m[1][0] + m.m[3][0], x0 * m.m[0][1] + y0 * m.m[1][1] + m.m[3][1],
+                          x1 * m.m[0][0] + y1 * m.m[1][0] + m.m[3][0], x1 * m.m[0][1] + y1 * m.m[1][1] + m.m[3][1]});
+  }
+  ASSERT_FALSE(drawn->reference.empty());
+}
+
+// Both directed distances between the two drawings within tolerance (device units).
+void expectSameShapes(const std::vector<Segment>& drawn, const std::vector<Segment>& reference,
+                      double tolerance) {
+  double x = 0, y = 0;
+  const double toolkitToEzdxf = directedDistance(drawn, reference, &x, &y);
+  EXPECT_LE(toolkitToEzdxf, tolerance) << "toolkit output off the ezdxf drawing at device " << x << ", " << y;
+  const double ezdxfToToolkit = directedDistance(reference, drawn, &x, &y);
+  EXPECT_LE(ezdxfToToolkit, tolerance) << "ezdxf drawing missing from the toolkit output at device " << x << ", " << y;
+}
+
 TEST_F(EzdxfAcceptance, ToolkitAndEzdxfDrawTheSameShapes) {
   const std::string dxf = folder_ + "/fixture.dxf";
   std::string output;
   ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/make_fixture.py") + " " + quoted(dxf), &output));
 
-  SegmentDevice device;
-  DrawRequest request;
-  request.path = dxf;
-  DrawOutcome outcome;
-  std::string reason;
-  ASSERT_TRUE(DrawDrawingFile(session_, request, device, &outcome, &reason)) << reason;
-  ASSERT_FALSE(device.segments.empty());
-
-  output.clear();
-  ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/ezdxf_segments.py") + " " + quoted(dxf), &output));
-  std::vector<Segment> reference;
-  std::istringstream lines(output);
-  const HctMatrix& m = outcome.worldToDevice;
-  for (double x0, y0, x1, y1; lines >> x0 >> y0 >> x1 >> y1;) {
-    reference.push_back({x0 * m.m[0][0] + y0 * m.m[1][0] + m.m[3][0], x0 * m.m[0][1] + y0 * m.m[1][1] + m.m[3][1],
-                         x1 * m.m[0][0] + y1 * m.m[1][0] + m.m[3][0], x1 * m.m[0][1] + y1 * m.m[1][1] + m.m[3][1]});
-  }
-  ASSERT_FALSE(reference.empty());
+  DrawnBoth drawn;
+  drawBoth(session_, dxf, &drawn);
+  if (HasFatalFailure()) return;
+  const std::vector<Segment>& reference = drawn.reference;
+  const DrawOutcome& outcome = drawn.outcome;
+  const DrawRequest& request = drawn.request;
+  const SegmentDevice& device = drawn.device;
 
   // The largest curve is the ellipse (major radius 25); the converter's setting draws 80
   // chords per full turn.
+  const HctMatrix& m = outcome.worldToDevice;
   const double scale = std::hypot(m.m[0][0], m.m[0][1]);
   const double tolerance = 25.0 * scale * (1.0 - std::cos(M_PI / 80.0)) + 1.0;
-  double x = 0, y = 0;
-  const double toolkitToEzdxf = directedDistance(device.segments, reference, &x, &y);
-  EXPECT_LE(toolkitToEzdxf, tolerance) << "toolkit output off the ezdxf drawing at device " << x << ", " << y;
-  const double ezdxfToToolkit = directedDistance(reference, device.segments, &x, &y);
-  EXPECT_LE(ezdxfToToolkit, tolerance) << "ezdxf drawing missing from the toolkit output at device " << x << ", " << y;
+  expectSameShapes(device.segments, reference, tolerance);
 
   // Zoomed to extents: ezdxf's drawing fills the device rectangle along one axis and lies
   // inside it along both.
@@ -176,6 +204,108 @@ TEST_F(EzdxfAcceptance, ToolkitAndEzdxfDrawTheSameShapes) {
   EXPECT_LE(maxY, r.y1 + tolerance);
   const double fillX = (maxX - minX) / (r.x1 - r.x0), fillY = (maxY - minY) / (r.y1 - r.y0);
   EXPECT_NEAR(std::max(fillX, fillY), 1.0, 0.001);
+}
+
+// The splines and polyface meshes of the sample drawings (copied alone into a drawing of
+// their own) lie on ezdxf's drawing within one chord sagitta (20 chords per span, the
+// converter's setting) plus the truncation of a device point (under one unit in x and in
+// y: sqrt 2; these splines are nearly straight, so the truncation is what shows).
+TEST_F(EzdxfAcceptance, SampleSplinesAndPolyfacesLieOnEzdxfs) {
+  const std::string drawings = MIREVAL_DRAWINGS_DIR "/dxf/";
+  const struct {
+    const char* name;
+    const char* kinds;
+  } cases[] = {{"no_layouts.dxf", "SPLINE"},
+               {"sample_AC1015_ascii.dxf", "SPLINE"},
+               {"sample_AC1015_ascii.dxf", "POLYFACE"},
+               {"sample_AC1009_ascii.dxf", "POLYFACE"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.kinds);
+    const std::string dxf = folder_ + "/" + c.kinds + "_" + c.name;
+    std::string sagitta;
+    ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/copy_entities.py") + " " +
+                           quoted(drawings + c.name) + " " + quoted(dxf) + " 20 " + c.kinds, &sagitta));
+    DrawnBoth drawn;
+    drawBoth(session_, dxf, &drawn);
+    if (HasFatalFailure()) return;
+    session_.Close();
+    const HctMatrix& m = drawn.outcome.worldToDevice;
+    const double scale = std::hypot(m.m[0][0], m.m[0][1]);
+    expectSameShapes(drawn.device.segments, drawn.reference, std::stod(sagitta) * scale + std::sqrt(2.0));
+  }
+}
+
+// The fit spline of the DWG sample (three fit points, no control points) is drawn through
+// each of its fit points.
+TEST_F(EzdxfAcceptance, SampleFitSplinePassesThroughItsFitPoints) {
+  DrawnBoth drawn;
+  drawToolkit(session_, MIREVAL_DRAWINGS_DIR "/dwg/r2000-spline.dwg", &drawn);
+  if (HasFatalFailure()) return;
+  const SegmentDevice& device = drawn.device;
+  ASSERT_GT(device.segments.size(), 20u);
+  const HctMatrix& m = drawn.outcome.worldToDevice;
+  const double fit[3][2] = {{28.059004438, 8.806772794}, {40.061307405, 6.221494051},
+                            {26.258659061, 6.521236525}};
+  for (const auto& p : fit) {
+    const double x = p[0] * m.m[0][0] + p[1] * m.m[1][0] + m.m[3][0];
+    const double y = p[0] * m.m[0][1] + p[1] * m.m[1][1] + m.m[3][1];
+    double nearest = 1e300;
+    for (const Segment& s : device.segments) nearest = std::min(nearest, distanceToSegment(x, y, s));
+    EXPECT_LE(nearest, std::sqrt(2.0)) << p[0] << ", " << p[1];
+  }
+}
+
+// A drawing of one dashed LINE: the measuring pass before the draw leaves its pattern
+// sequence behind, and the draw's first sequence has the same number; the line is still
+// drawn dashed (ezdxf's linetype DASHED: 1.27 dash, 0.254 gap; about 7 on the line, where
+// a line drawn solid is one stroke).
+TEST_F(EzdxfAcceptance, FirstEntityOfTheDrawKeepsItsDashes) {
+  const std::string dxf = folder_ + "/dashed.dxf";
+  std::string output;
+  ASSERT_TRUE(runCommand(quoted(kPython) + " -c 'import ezdxf, sys\n"
+                         "doc = ezdxf.new(\"R2000\", setup=True)\n"
+                         "doc.modelspace().add_line((0, 0), (9.5, 4), dxfattribs={\"linetype\": \"DASHED\"})\n"
+                         "doc.saveas(sys.argv[1])' " + quoted(dxf), &output));
+  DrawnBoth drawn;
+  drawToolkit(session_, dxf, &drawn);
+  if (HasFatalFailure()) return;
+  EXPECT_GE(drawn.device.segments.size(), 6u);
+}
+
+// The DWG sample's line in the GAS_LINE linetype (a text element "GAS" in each repetition)
+// carries the text: strokes off the line's own row within its span, in groups spread
+// along it.
+TEST_F(EzdxfAcceptance, SampleTextLinetypeRepeatsItsText) {
+  DrawnBoth drawn;
+  drawn.request.rect = {0, 0, 1000000, 707100};  // fine enough for text 0.1 high
+  drawToolkit(session_, MIREVAL_DRAWINGS_DIR "/dwg/r2000-sample.dwg", &drawn);
+  if (HasFatalFailure()) return;
+  const SegmentDevice& device = drawn.device;
+  const HctMatrix& m = drawn.outcome.worldToDevice;
+  auto toDevice = [&](double x, double y) {
+    return std::array<double, 2>{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
+                                 x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
+  };
+  // LINE 694: (3.592533999, 3.275013093) to (6.863547034, 3.275013093).
+  const auto from = toDevice(3.592533999, 3.275013093 - 0.15);
+  const auto to = toDevice(6.863547034, 3.275013093 + 0.15);
+  const auto lineRow = toDevice(0, 3.275013093);
+  std::vector<double> textX;
+  for (const Segment& s : device.segments) {
+    const bool inside = std::min(s.x0, s.x1) >= std::min(from[0], to[0]) &&
+                        std::max(s.x0, s.x1) <= std::max(from[0], to[0]) &&
+                        std::min(s.y0, s.y1) >= std::min(from[1], to[1]) &&
+                        std::max(s.y0, s.y1) <= std::max(from[1], to[1]);
+    const bool offTheLine = std::fabs(s.y0 - lineRow[1]) > 2 || std::fabs(s.y1 - lineRow[1]) > 2;
+    if (inside && offTheLine) textX.push_back(s.x0);
+  }
+  ASSERT_FALSE(textX.empty()) << "no text along the GAS_LINE line";
+  // Groups: a gap wider than one pattern's text between consecutive strokes starts a group.
+  std::sort(textX.begin(), textX.end());
+  const double pattern = 0.95 * std::hypot(m.m[0][0], m.m[0][1]);
+  int groups = 1;
+  for (size_t k = 1; k < textX.size(); ++k) groups += textX[k] - textX[k - 1] > pattern / 2;
+  EXPECT_GE(groups, 2);
 }
 
 }  // namespace

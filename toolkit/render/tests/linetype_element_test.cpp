@@ -1,0 +1,205 @@
+// Complex linetype elements: a shape or text placed at the pattern point, turned with the
+// line (or not, with the absolute flag), scaled by the element and the linetype scales and
+// by a fixed style height; a style found only in the parent drawing of an external
+// reference; what is skipped; and the pattern walk drawing each element once per repetition.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "toolkit/core/header.h"
+#include "toolkit/core/table_records.h"
+#include "toolkit/render/detail/linetype_element.h"
+#include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/tests/text_render_support.h"
+
+namespace {
+
+
+constexpr double kDeg30 = std::numbers::pi / 6;
+constexpr double kTol = 2.0 / text_render::kDeviceScale;  // device truncation, both ends
+
+// Shape 131 is one stroke 10 units along x; 132 one stroke 10 units up.
+const std::vector<text_render::ShapeSpec> kShapes = {
+    {131, "bar", "1,8,(10,0),0"},
+    {132, "tie", "1,8,(0,10),0"},
+};
+
+class LinetypeElementTest : public text_render::TextRenderTest {
+ protected:
+  void SetUp() override {
+    TextRenderTest::SetUp();
+    addFont("ltshapes.shx", text_render::shpText(10, 0, kShapes));
+    addFont("box.shx", text_render::shpText(10, 2, text_render::boxShapes()));
+    shapeStyle = addStyle("SHAPES", "ltshapes.shx", "", kHctStyleShapeFile);
+    textStyle = addStyle("BOXES", "box.shx");
+    std::memset(&entity, 0, sizeof entity);
+    entity.type = kHctEntLine;
+    entity.linetypeScale = 1.0;
+    entity.extrusion = {0, 0, 1};
+    hctRenderState()->currentEntity = &entity;
+  }
+  void TearDown() override {
+    hctRenderState()->currentEntity = nullptr;
+    TextRenderTest::TearDown();
+  }
+
+  HctDashEntry shapeElement(int16_t number, double scale) const {
+    HctDashEntry e{};
+    e.length = -0.2;
+    e.shapeNumber = number;
+    e.scale = scale;
+    e.shapeStyle = shapeStyle;
+    return e;
+  }
+
+  int32_t draw(const HctDashEntry& e, HctPoint3d at, double elementScale, double angle,
+               const char* text = nullptr, HctDrawing* on = nullptr) {
+    return hctDrawLinetypeElement(on ? on : drawing, 0, at, nullptr, elementScale, angle, e,
+                                  text, drawing);
+  }
+
+  HctHandle shapeStyle{}, textStyle{};
+  HctEntityHeader entity{};
+};
+
+void expectStroke(const std::vector<text_render::Stroke>& got, double x0, double y0, double x1, double y1) {
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_NEAR(got[0].x0, x0, kTol);
+  EXPECT_NEAR(got[0].y0, y0, kTol);
+  EXPECT_NEAR(got[0].x1, x1, kTol);
+  EXPECT_NEAR(got[0].y1, y1, kTol);
+}
+
+TEST_F(LinetypeElementTest, ShapesTurnWithTheLineUnlessAbsolute) {
+  const double c = std::cos(kDeg30), s = std::sin(kDeg30);
+  // Turned by the line's 30 degrees: one unit long (10 shape units times 0.1).
+  EXPECT_EQ(draw(shapeElement(131, 0.1), {1, 1, 0}, 1.0, kDeg30), 1);
+  expectStroke(strokes(), 1, 1, 1 + c, 1 + s);
+
+  // Absolute: unturned, while the offset (0.5, 0) still turns with the line; the element's
+  // own rotation (90 degrees) still applies.
+  device.clear();
+  HctDashEntry absolute = shapeElement(131, 0.1);
+  absolute.elementFlags = 1;
+  absolute.xOffset = 0.5;
+  EXPECT_EQ(draw(absolute, {1, 1, 0}, 1.0, kDeg30), 1);
+  expectStroke(strokes(), 1 + 0.5 * c, 1 + 0.5 * s, 2 + 0.5 * c, 1 + 0.5 * s);
+  device.clear();
+  absolute.rotation = std::numbers::pi / 2;
+  EXPECT_EQ(draw(absolute, {1, 1, 0}, 1.0, kDeg30), 1);
+  expectStroke(strokes(), 1 + 0.5 * c, 1 + 0.5 * s, 1 + 0.5 * c, 2 + 0.5 * s);
+
+  // The linetype scale scales the shape and its offset alike.
+  device.clear();
+  HctDashEntry offset = shapeElement(132, 0.1);
+  offset.yOffset = -0.5;
+  EXPECT_EQ(draw(offset, {0, 0, 0}, 2.0, 0.0), 1);
+  expectStroke(strokes(), 0, -1, 0, 1);
+}
+
+TEST_F(LinetypeElementTest, TextSizeFollowsTheScalesAndAFixedStyleHeight) {
+  HctDashEntry e{};
+  e.elementFlags = kHctDashText;
+  e.scale = 0.1;
+  e.shapeStyle = textStyle;
+  EXPECT_EQ(draw(e, {0, 0, 0}, 2.0, 0.0, "A"), 1);
+  // Height 0.1 x 2: the box glyph is 8 by 10 of the font's 10 units above.
+  text_render::Extent box = text_render::extentInFrame(strokes(), {0, 0, 0}, 0.0);
+  EXPECT_NEAR(box.maxU - box.minU, 0.16, kTol);
+  EXPECT_NEAR(box.maxV - box.minV, 0.2, kTol);
+
+  // A fixed height of 2.5 multiplies it: element scale / above x 2.5 per glyph unit.
+  HctTextStyleRecord fixed = style(textStyle);
+  fixed.fixedHeight = 2.5;
+  ASSERT_EQ(hctUpdateTextStyle(drawing, &fixed), 1);
+  device.clear();
+  EXPECT_EQ(draw(e, {0, 0, 0}, 2.0, 0.0, "A"), 1);
+  box = text_render::extentInFrame(strokes(), {0, 0, 0}, 0.0);
+  EXPECT_NEAR(box.maxV - box.minV, 0.1 * 2.0 * 2.5, kTol);
+}
+
+TEST_F(LinetypeElementTest, SkippedElementsDrawNothing) {
+  HctDashEntry missingFont = shapeElement(131, 0.1);
+  missingFont.shapeStyle = addStyle("NOFILE", "absent.shx", "", kHctStyleShapeFile);
+  HctDashEntry unknownStyle = shapeElement(131, 0.1);
+  unknownStyle.shapeStyle = hctHandleFromU32(0x7777);
+  const struct {
+    const char* name;
+    HctDashEntry element;
+    double elementScale;
+    const char* text;
+  } cases[] = {
+      {"shape file resolves to the built-in font", missingFont, 1.0, nullptr},
+      {"style in no drawing", unknownStyle, 1.0, nullptr},
+      {"low byte of the shape number is 0", shapeElement(0x100, 0.1), 1.0, nullptr},
+      {"element scale 0", shapeElement(131, 0.0), 1.0, nullptr},
+      {"linetype scale 0", shapeElement(131, 0.1), 0.0, nullptr},
+      {"linetype scale not finite", shapeElement(131, 0.1), HUGE_VAL, nullptr},
+      {"element scale not finite", shapeElement(131, NAN), 1.0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    const int32_t result = draw(c.element, {1, 1, 0}, c.elementScale, 0.0, c.text);
+    EXPECT_TRUE(strokes().empty());
+    if (&c != &cases[0]) EXPECT_EQ(result, 0);  // the shape routine finds the font itself
+  }
+}
+
+TEST_F(LinetypeElementTest, StyleOfTheParentDrawingServesAnExternalReference) {
+  HctDrawing* xref = hctNewDrawing();
+  ASSERT_NE(xref, nullptr);
+  xref->xrefParent = drawing;
+  xref->viewState = drawing->viewState;  // drawn into the parent's view
+  xref->userValue = drawing->userValue;
+  EXPECT_EQ(draw(shapeElement(131, 0.1), {1, 1, 0}, 1.0, 0.0, nullptr, xref), 1);
+  expectStroke(strokes(), 1, 1, 2, 1);
+  // The outermost drawing has nowhere else to look.
+  device.clear();
+  xref->xrefParent = nullptr;
+  EXPECT_EQ(draw(shapeElement(131, 0.1), {1, 1, 0}, 1.0, 0.0, nullptr, xref), 0);
+  EXPECT_TRUE(strokes().empty());
+  xref->viewState = nullptr;
+  hctFreeDrawing(xref);
+}
+
+// A LINE in a linetype of a dash, a gap carrying shape 132 (an upright tie) and a gap:
+// every tie stands at the end of its gap, once per repetition, and the view's pattern
+// sequence values are those of the line.
+TEST_F(LinetypeElementTest, PatternWalkDrawsEachElementOncePerRepetition) {
+  HctLinetypeRecord linetype{};
+  linetype.handle = hctHandleFromU32(0x51);
+  linetype.dashCount = 3;
+  linetype.dashes[0].length = 0.5;
+  linetype.dashes[1] = shapeElement(132, 0.01);  // a tie 0.1 tall, after the 0.2 gap
+  linetype.dashes[2].length = -0.25;
+  linetype.patternLength = 0.95;
+  HctViewState* view = hctViewOf(drawing);
+  view->records[0].scale = view->records[0].workingScale = text_render::kDeviceScale;
+  HctMatrix transforms[kHctMaxViewportRecords];
+  transforms[0] = hctViewOf(drawing)->records[0].matrix;
+  HctPoint3d a{0, 0, 0}, b{9.5, 0, 0};
+  const int32_t sequence = hctNextPatternSequence(drawing);
+  hctEmitPrimitive(drawing, a, b, nullptr, transforms, &linetype, drawing, nullptr, sequence, 0.0);
+  std::vector<double> ties, dashes;
+  for (const text_render::Stroke& s : strokes()) {
+    if (std::fabs(s.x1 - s.x0) < kTol) {
+      EXPECT_NEAR(s.y1 - s.y0, 0.1, kTol);
+      ties.push_back(s.x0);
+    } else {
+      dashes.push_back(s.x1);  // a dash's end
+    }
+  }
+  ASSERT_FALSE(ties.empty());
+  // Each tie stands 0.2 after the end of the dash before it, one per repetition.
+  EXPECT_GE(dashes.size(), ties.size());
+  EXPECT_LE(dashes.size(), ties.size() + 1);
+  for (size_t k = 0; k < ties.size(); ++k) EXPECT_NEAR(ties[k], dashes[k] + 0.2, kTol) << k;
+  EXPECT_EQ(hctViewOf(drawing)->lastPatternSequence, sequence);
+  EXPECT_EQ(hctViewOf(drawing)->primitiveCounter, sequence);
+}
+
+}  // namespace
