@@ -15,6 +15,8 @@
 #include "toolkit/core/zeroed_alloc.h"
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/detail/image_draw.h"
+#include "toolkit/render/detail/ole_frame.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/text_line.h"
@@ -229,10 +231,16 @@ Next route(HctWalk* walk) {
     case kHctEnt3dSolid:
     case kHctEntBody: break;
     default:
-      // LWPOLYLINE is drawn here; HATCH, IMAGE, OLE2FRAME, RTEXT, ARCALIGNEDTEXT, WIPEOUT
-      // and proxy entities (498 and up) are still to come.
-      if (type == hctClassLwPolyline(drawing) && type != 0) {
+      // LWPOLYLINE, IMAGE and OLE2FRAME are drawn here; HATCH, RTEXT, ARCALIGNEDTEXT,
+      // WIPEOUT and proxy entities (498 and up) are still to come.
+      if (type == 0) break;
+      if (type == hctClassLwPolyline(drawing)) {
         if (!hctDrawPolylineEntity(walk)) return Next::fail;
+      } else if (type == hctClassImage(drawing)) {
+        hctDrawImage(drawing, walk->call->entityList, &walk->entity, &walk->data.image,
+                     walk->matrices);
+      } else if (type == hctClassOle2Frame(drawing)) {
+        hctDrawOleFrame(drawing, walk->data.ole2Frame, walk->matrices);
       }
       break;
   }
