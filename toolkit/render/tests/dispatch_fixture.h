@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/core/context.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/runtime.h"

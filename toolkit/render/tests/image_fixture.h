@@ -36,7 +36,8 @@ class ImageTest : public DispatchTest {
     return e;
   }
 
-  // A blob holding bytes; the caller frees it.
+// A blob holding bytes; the caller frees it.
+ public:
   static HctBlob* blobOf(const std::vector<uint8_t>& bytes) {
     HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
     HctStream* out = hctStreamOpenWrite(blob);
@@ -45,6 +46,7 @@ class ImageTest : public DispatchTest {
     return blob;
   }
 
+ protected:
   // Polygon clip vertices (pixel pairs) as the readers store them.
   static void setPolygon(HctImageData* im, const std::vector<double>& pairs) {
     im->clipBoundaryType = 2;
