@@ -73,6 +73,16 @@ std::vector<uint8_t> cellBytes(HctBlob* blob) {
   return bytes;
 }
 
+// A ring whose x values or whose y values are all equal, which is never filled.
+bool degenerate(const std::vector<HctDevicePoint>& ring) {
+  bool sameX = true, sameY = true;
+  for (const HctDevicePoint& p : ring) {
+    sameX = sameX && p.x == ring[0].x;
+    sameY = sameY && p.y == ring[0].y;
+  }
+  return sameX || sameY;
+}
+
 // Progress over the bytes of the visible cells.
 struct Progress {
   int64_t total = 0, before = 0, threshold = 0, step = 1;
@@ -168,7 +178,7 @@ class CellReplay {
     if (counts_.size() == 1) {
       std::vector<HctDevicePoint> ring;
       if (hctClipRingToWindow(cache_, points_, &ring) && procs_.hostPolygon &&
-          ring.size() <= 65536) {
+          ring.size() <= 65536 && !degenerate(ring)) {
         procs_.hostPolygon({0, static_cast<uint16_t>(ring.size() - 1)}, ring.data(), user_);
       }
     } else if (counts_.size() > 1) {

@@ -212,7 +212,10 @@ int32_t hctDrawCachedView(HctDrawing* drawing, int32_t (*draw)(HctDrawing*)) {
   hctInstallCacheRecorders();
   hctResetCacheCells(cache);
   hctBeginCacheRecording(cache, drawing);
+  // Text and curves are drawn at the device's precision, not the virtual square's.
+  view->precisionFactor = cache->recordingScale;
   const int32_t result = draw(drawing);
+  view->precisionFactor = 1.0;
   hctCloseCacheStreams(cache);
   cache->valid = result ? 1 : 0;
   hctRestoreDeviceProcs();

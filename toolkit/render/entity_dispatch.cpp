@@ -92,8 +92,10 @@ void setUp(HctWalk* walk) {
     view->records[i].workingScale = scale;
     if (std::isfinite(scale)) maxScale = std::max(maxScale, scale);
   }
-  view->minimumWidth = 3.0 / maxScale;
-  view->curveScale = maxScale;
+  // precisionFactor is the device units per unit of the view's rectangle (below 1 while the
+  // display-list cache records in its finer virtual units).
+  view->minimumWidth = 3.0 / (maxScale * view->precisionFactor);
+  view->curveScale = maxScale * view->precisionFactor;
   view->textPrecision = maxScale * state->sizeFactor * view->precisionFactor * 0.2;
   if (walk->header) {
     walk->savedLtscale = walk->header->ltscale;
