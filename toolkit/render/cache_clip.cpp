@@ -4,16 +4,12 @@
 #include <cmath>
 
 #include "toolkit/clip/polygon.h"
+#include "toolkit/render/detail/box_clip.h"
 #include "toolkit/render/detail/display_cache.h"
 #include "toolkit/render/render_state.h"
 
 namespace {
 
-int32_t outcode(int64_t x, int64_t y, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-  int32_t code = x < x0 ? 1 : x > x1 ? 2 : 0;
-  code |= y < y0 ? 4 : y > y1 ? 8 : 0;
-  return code;
-}
 
 int32_t sign(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
@@ -48,28 +44,7 @@ int32_t hctClipLineToWindow(HctDisplayCache* cache, int32_t x1, int32_t y1, int3
   cache->logicalPenY = y2;
   const HctRect& r = cache->device;
   int64_t ax = x1, ay = y1, bx = x2, by = y2;
-  int32_t ca = outcode(ax, ay, r.x0, r.y0, r.x1, r.y1);
-  int32_t cb = outcode(bx, by, r.x0, r.y0, r.x1, r.y1);
-  while (ca | cb) {
-    if (ca & cb) return 0;
-    if (ca == 0) {
-      std::swap(ax, bx), std::swap(ay, by), std::swap(ca, cb);
-    }
-    if (ca & 8) {
-      ax += (r.y1 - ay) * (bx - ax) / (by - ay);
-      ay = r.y1;
-    } else if (ca & 4) {
-      ax += (r.y0 - ay) * (bx - ax) / (by - ay);
-      ay = r.y0;
-    } else if (ca & 2) {
-      ay += (r.x1 - ax) * (by - ay) / (bx - ax);
-      ax = r.x1;
-    } else {
-      ay += (r.x0 - ax) * (by - ay) / (bx - ax);
-      ax = r.x0;
-    }
-    ca = outcode(ax, ay, r.x0, r.y0, r.x1, r.y1);
-  }
+  if (!hctClipToBox<int64_t>(ax, ay, bx, by, r.x0, r.y0, r.x1, r.y1)) return 0;
   const HctRenderState* state = hctRenderState();
   if (!state || !state->procs.hostLineTo || !state->procs.hostMoveTo) return 0;
   if (ax != cache->emittedPenX || ay != cache->emittedPenY) {

@@ -96,20 +96,21 @@ TEST_F(CacheReplay, ReplayingTheRecordedViewGivesTheDirectDrawing) {
     const std::string path = std::string(MIREVAL_DRAWINGS_DIR) + name;
     OutputDevice direct, recording, replay;
     std::string reason;
-    {
-      hctSetDisplayListCache(0);
-      HctSession session;
+    // Opens the drawing with the cache as given and draws model space into device.
+    auto drawModel = [&](HctSession& session, int32_t cache, OutputDevice& device) {
+      hctSetDisplayListCache(cache);
       ASSERT_TRUE(session.Open(path, reason)) << reason;
       session.SetDeviceRect(rect);
       ASSERT_TRUE(session.SelectLayout(0));
-      ASSERT_TRUE(session.Draw(direct));
+      ASSERT_TRUE(session.Draw(device));
+    };
+    {
+      HctSession session;
+      drawModel(session, 0, direct);
     }
-    hctSetDisplayListCache(1);
     HctSession session;
-    ASSERT_TRUE(session.Open(path, reason)) << reason;
-    session.SetDeviceRect(rect);
-    ASSERT_TRUE(session.SelectLayout(0));
-    ASSERT_TRUE(session.Draw(recording));
+    drawModel(session, 1, recording);
+    ASSERT_FALSE(HasFatalFailure());
     HctDrawing* drawing = session.drawing();
     HctDeviceExtents view = hctViewOf(drawing)->activeView;
     HctRect same = rect;
