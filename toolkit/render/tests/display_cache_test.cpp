@@ -186,4 +186,30 @@ TEST_F(DisplayCache, EveryReplayedCellStartsAtTheOriginInColourSevenAndWeightZer
             "moveTo 0 0\ncolor 7\nlineweight 0\ncolor 3\nmoveTo 3 3\nlineTo 6 3\n");
 }
 
+// Cells whose records claim more bytes than the cell holds: the replay stops at the cell's
+// end (the sanitizers watch the reads) and draws nothing from the damaged records.
+TEST_F(DisplayCache, ReplayTrustsNoLengthBeyondTheCell) {
+  const std::vector<std::vector<uint8_t>> cells = {
+      {0x20, 0, 0xFF, 0xFF, 1, 2, 3},                            // image strip of 65,535 bytes
+      {0x20, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // OLE frame: B = 2^31 - 1
+       0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F},
+      {0x20, 2, 0, 0, 0, 0},                                     // image frame cut short
+      {0x80, 3, 5},                                              // attribute cut short
+      {29, 1},                                                   // absolute point cut short
+  };
+  for (const std::vector<uint8_t>& bytes : cells) {
+    hctResetCacheCells(cache);
+    HctCacheCell& cell = cache->cells[kHctRootCell];
+    cell.blob = hctBlobNew(kHctDefaultChunkSize);
+    HctStream* out = hctStreamOpenWrite(cell.blob);
+    hctStreamWrite(out, bytes.data(), bytes.size());
+    hctStreamClose(out);
+    device.clear();
+    EXPECT_EQ(hctReplayCache(dwg()), 1);
+    EXPECT_TRUE(device.callsNamed("lineTo").empty());
+    EXPECT_TRUE(device.callsNamed("oleFrame").empty());
+    EXPECT_TRUE(device.callsNamed("imageStrip").empty());
+  }
+}
+
 }  // namespace
