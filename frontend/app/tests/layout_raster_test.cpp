@@ -46,7 +46,8 @@ constexpr KindNotDrawn kNotDrawnYet[] = {
     {"ACAD_TABLE", "S5"},  {"MESH", "S5"},        {"WIPEOUT", "S5"},
     // The underlay's stored graphics are empty: nothing is planned to draw it.
     {"PDFUNDERLAY", "none"},
-    {"IMAGE", "S7"},       {"OLE2FRAME", "S7"},   {"3DSOLID", "V5"},
+    // OLE frames go to the host's OLE procedures, which the converter does not register.
+    {"OLE2FRAME", "none"}, {"3DSOLID", "V5"},
     {"REGION", "V5"},      {"BODY", "V5"},
     // Parts of kinds that are drawn: the texts of dimensions are MTEXT in their blocks.
     {"DIMENSION texts", "S3"},
