@@ -2,7 +2,10 @@
 // time of several draws of one opened drawing and the peak memory of the process, for each
 // drawing named on the command line (default: the R2000 sample). "--width N" draws on a
 // device N units wide (default 10,000), so that fine detail (complex linetypes along a
-// long line) is large enough to be drawn.
+// long line) is large enough to be drawn. Each drawing is also drawn once with the
+// display-list cache on and then replayed from it: the replay's median and its share of the
+// direct draw's time are printed, and a replay that takes more than half the time of the
+// direct draw fails the run.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/load_driver.h"
+#include "toolkit/render/render_state.h"
 #include "toolkit/render/view_draw.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/drawing_session.h"
@@ -33,13 +37,21 @@ long peakMegabytes() {
 
 // Median milliseconds of kRuns draws of model space; negative when the view cannot be set
 // up or a draw fails. The drawing's user value is null, so the device discards everything.
-double medianDrawMilliseconds(HctDrawing* drawing, int32_t width) {
+// With cached, the view is set up with the display-list cache on and drawn once before the
+// timed draws, which then replay the recording.
+double medianDrawMilliseconds(HctDrawing* drawing, int32_t width, bool cached) {
   if (HctHeader* header = hctHeaderOf(drawing)) header->tilemode = 1;
   HctRect rect{0, 0, width, static_cast<int32_t>(width * 0.7071)};
   HctDeviceExtents active{}, zoom{};
-  if (!hctBeginView(drawing, &active, &rect, nullptr, nullptr)) return -1;
+  hctSetDisplayListCache(cached ? 1 : 0);
+  const int32_t begun = hctBeginView(drawing, &active, &rect, nullptr, nullptr);
+  hctSetDisplayListCache(0);
+  if (!begun) return -1;
   hctGetDeviceExtents(drawing, &zoom);
   hctPrepareView(drawing, &zoom, &rect, nullptr);
+  if (cached && (!hctDrawView(drawing) || hctPrepareView(drawing, &zoom, &rect, nullptr) != 0)) {
+    return -1;
+  }
   std::vector<double> times;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();
@@ -77,15 +89,19 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    const double ms = medianDrawMilliseconds(session.drawing(), width);
+    const double ms = medianDrawMilliseconds(session.drawing(), width, false);
+    const double replayMs = ms < 0 ? -1 : medianDrawMilliseconds(session.drawing(), width, true);
     session.Close();
-    if (ms < 0) {
+    if (ms < 0 || replayMs < 0) {
       std::printf("%s: cannot be drawn: %s\n", path.c_str(), hctErrorText(hctGetLastError()).c_str());
       status = 1;
       continue;
     }
     std::printf("%s: median draw of model space %.1f ms over %d runs, peak memory %ld MB\n", path.c_str(), ms,
                 kRuns, peakMegabytes());
+    std::printf("%s: median replay from the display-list cache %.1f ms (%.0f%% of the draw)\n", path.c_str(),
+                replayMs, ms > 0 ? 100.0 * replayMs / ms : 0.0);
+    if (replayMs > ms / 2) status = 1;
   }
   HctSession::Stop();
   return status;

@@ -41,6 +41,22 @@ struct HctOleFrame {
   HctDevicePoint* points;
 };
 
+// What the imageFrame procedure receives for one image in one viewport record: the
+// picture's four corners on the device, the visible window of the picture (list 1) and its
+// clip boundary on the device (list 2; both lists owned by the renderer and valid during
+// the call), the image's display properties and its clip-boundary vertices in pixels (pairs
+// of doubles; none in a frame replayed from the display-list cache).
+struct HctImageFrame {
+  HctDevicePoint corners[4];
+  int32_t count1;
+  int32_t count2;
+  HctDevicePoint* points1;
+  HctDevicePoint* points2;
+  int32_t value;
+  const double* boundary;
+  int32_t boundaryCount;
+};
+
 // The record the glyphOutline procedure fills for one TrueType character. Contours are
 // blobs of line segments (two 2D points, four doubles, per entry).
 struct HctGlyphShape {

@@ -15,6 +15,8 @@
 #include "toolkit/core/zeroed_alloc.h"
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/detail/image_draw.h"
+#include "toolkit/render/detail/ole_frame.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/proxy_draw.h"
@@ -92,8 +94,10 @@ void setUp(HctWalk* walk) {
     view->records[i].workingScale = scale;
     if (std::isfinite(scale)) maxScale = std::max(maxScale, scale);
   }
-  view->minimumWidth = 3.0 / maxScale;
-  view->curveScale = maxScale;
+  // precisionFactor is the device units per unit of the view's rectangle (below 1 while the
+  // display-list cache records in its finer virtual units).
+  view->minimumWidth = 3.0 / (maxScale * view->precisionFactor);
+  view->curveScale = maxScale * view->precisionFactor;
   view->textPrecision = maxScale * state->sizeFactor * view->precisionFactor * 0.2;
   if (walk->header) {
     walk->savedLtscale = walk->header->ltscale;
@@ -235,14 +239,20 @@ Next route(HctWalk* walk) {
     case kHctEnt3dSolid:
     case kHctEntBody: break;
     default:
-      // LWPOLYLINE and RTEXT are drawn here; ARCALIGNEDTEXT, WIPEOUT frames and the other
-      // classes from their graphics; HATCH, IMAGE and OLE2FRAME are still to come.
-      if (type == hctClassLwPolyline(drawing) && type != 0) {
+      // LWPOLYLINE, RTEXT, IMAGE and OLE2FRAME are drawn here; ARCALIGNEDTEXT, WIPEOUT frames
+      // and the other classes from their graphics; HATCH is still to come.
+      if (type == 0) break;
+      if (type == hctClassLwPolyline(drawing)) {
         if (!hctDrawPolylineEntity(walk)) return Next::fail;
-      } else if (type == hctClassRText(drawing) && type != 0) {
+      } else if (type == hctClassRText(drawing)) {
         if (!hctDrawMTextEntity(drawing, walk->entity, &walk->data, walk->transform, walk->colour, walk->layer.colour,
                                 walk->call->colour))
           return Next::fail;
+      } else if (type == hctClassImage(drawing)) {
+        hctDrawImage(drawing, walk->call->entityList, &walk->entity, &walk->data.image,
+                     walk->matrices);
+      } else if (type == hctClassOle2Frame(drawing)) {
+        hctDrawOleFrame(drawing, walk->data.ole2Frame, walk->matrices);
       } else if (!hctDrawClassGraphics(walk)) {
         return Next::fail;
       }

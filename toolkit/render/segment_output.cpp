@@ -1,4 +1,5 @@
 #include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/detail/box_clip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,35 +69,9 @@ bool visibleExtents(const HctRenderState* state) {
 // Cohen-Sutherland against the rectangle; the first end outside moves onto the boundary.
 int32_t clipToRectangle(double ax, double ay, double bx, double by, const HctDeviceBox& r,
                         HctSegmentPiece* piece) {
-  int ca = outcode(ax, ay, r);
-  int cb = outcode(bx, by, r);
-  for (int guard = 0; guard < 8; ++guard) {
-    if (ca & cb) return 0;
-    if (ca == 0 && cb == 0) {
-      *piece = {ax, ay, bx, by};
-      return 1;
-    }
-    if (ca == 0) {
-      std::swap(ax, bx);
-      std::swap(ay, by);
-      std::swap(ca, cb);
-    }
-    if (ca & 8) {
-      ax += (r.y1 - ay) * (bx - ax) / (by - ay);
-      ay = r.y1;
-    } else if (ca & 4) {
-      ax += (r.y0 - ay) * (bx - ax) / (by - ay);
-      ay = r.y0;
-    } else if (ca & 2) {
-      ay += (r.x1 - ax) * (by - ay) / (bx - ax);
-      ax = r.x1;
-    } else {
-      ay += (r.x0 - ax) * (by - ay) / (bx - ax);
-      ax = r.x0;
-    }
-    ca = outcode(ax, ay, r);
-  }
-  return 0;
+  if (!hctClipToBox(ax, ay, bx, by, r.x0, r.y0, r.x1, r.y1)) return 0;
+  *piece = {ax, ay, bx, by};
+  return 1;
 }
 
 bool nearlyEqual(double u, double v) { return std::fabs(u - v) < 1e-9 * (std::fabs(u) + std::fabs(v)) + 1e-10; }

@@ -1,5 +1,7 @@
 #include "toolkit/render/view_draw.h"
 
+#include "toolkit/render/detail/display_cache.h"
+
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
@@ -59,13 +61,12 @@ bool boundsGathered(const HctViewState* view) {
 
 }  // namespace
 
-int32_t hctDrawView(HctDrawing* drawing) {
+namespace {
+
+// Draws the layout's blocks through the device procedures in place.
+int32_t drawLayout(HctDrawing* drawing) {
   HctRenderState* state = hctRenderState();
   HctViewState* view = hctViewOf(drawing);
-  if (!state || !view) {
-    hctSetLastError(kHctErrGeneral);
-    return 0;
-  }
   hctResetDevicePen();
   const LayoutBlock model{drawing->modelSpaceBlock, 0};
   const LayoutBlock layout{layoutBlockOf(drawing, view), 1};
@@ -91,6 +92,18 @@ int32_t hctDrawView(HctDrawing* drawing) {
   reportProgress(drawing, 100);
   hctUnloadLayoutPlotStyle(drawing);
   return result;
+}
+
+}  // namespace
+
+int32_t hctDrawView(HctDrawing* drawing) {
+  HctViewState* view = hctViewOf(drawing);
+  if (!hctRenderState() || !view) {
+    hctSetLastError(kHctErrGeneral);
+    return 0;
+  }
+  if (view->displayListCache && view->root == drawing) return hctDrawCachedView(drawing, &drawLayout);
+  return drawLayout(drawing);
 }
 
 int32_t hctDrawBlock(HctDrawing* drawing, const HctHandle& blockHandle) {

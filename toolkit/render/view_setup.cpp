@@ -11,6 +11,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/clip_stack.h"
+#include "toolkit/render/detail/display_cache.h"
 #include "toolkit/render/detail/view_matrix.h"
 
 namespace {
@@ -312,6 +313,7 @@ void hctEndView(HctDrawing* drawing) {
   if (!drawing || !drawing->viewState) return;
   HctViewState* view = drawing->viewState;
   drawing->viewState = nullptr;
+  hctFreeViewCache(view);
   freeViewState(view);
 }
 
@@ -355,8 +357,11 @@ int32_t hctPrepareView(HctDrawing* drawing, HctDeviceExtents* extents, const Hct
   extents->direction.w = 0.0;
   extents->target.w = 1.0;
   extents->up.w = 0.0;
-  hctApplyView(drawing, *extents, *rect);
   hctResetDevicePen();
+  if (view->displayListCache && view->root == drawing) {
+    return hctPrepareCachedView(drawing, extents, *rect);
+  }
+  hctApplyView(drawing, *extents, *rect);
   return 0;
 }
 
@@ -429,4 +434,7 @@ int32_t hctViewFromViewRecord(HctDrawing* /*drawing*/, HctDeviceExtents* out,
   return 1;
 }
 
-void hctInvalidateViewCache(HctDrawing* /*drawing*/) {}
+void hctInvalidateViewCache(HctDrawing* drawing) {
+  HctViewState* view = hctViewOf(drawing);
+  if (view && view->cache) view->cache->valid = 0;
+}

@@ -43,9 +43,11 @@ void hctEndView(HctDrawing* drawing);
 // Copies the zoom-to-extents view out. 1; 0 without a view state or output.
 int32_t hctGetDeviceExtents(HctDrawing* drawing, HctDeviceExtents* extentsOut);
 
-// Sets the w members of the view record (direction 0, target 1, up 0), rebuilds every
-// record's matrix for that view on the rectangle (hctApplyView) and forgets the device pen.
-// Returns 0 (the view was not served from a cache); also 0 without a view state.
+// Sets the w members of the view record (direction 0, target 1, up 0), forgets the device
+// pen and rebuilds every record's matrix for that view on the rectangle (hctApplyView).
+// With the display-list cache on (root view), a valid cache that can serve the view keeps
+// its recording and only moves its window (0); otherwise the view is set up on the cache's
+// virtual square for recording (1). Returns 0 with the cache off or without a view state.
 int32_t hctPrepareView(HctDrawing* drawing, HctDeviceExtents* extents, const HctRect* rect,
                        HctRect* virtualRect);
 
@@ -64,7 +66,7 @@ void hctApplyView(HctDrawing* drawing, const HctDeviceExtents& extents, const Hc
 int32_t hctViewFromViewRecord(HctDrawing* drawing, HctDeviceExtents* out,
                               const HctViewRecord* named);
 
-// There is no display-list cache yet, so nothing is invalidated.
+// Marks the view's display-list cache stale, so the next hctDrawView records again.
 void hctInvalidateViewCache(HctDrawing* drawing);
 
 // The zoom-to-extents view into out: the gathered output bounds when there are some, else

@@ -140,6 +140,17 @@ void preparePaperLayout(HctDrawing* drawing, HctHandle layoutBlock, HctHeader* h
   }
 }
 
+// The display-frame flag of the first object of a class (RASTERVARIABLES,
+// WIPEOUTVARIABLES), or 1 when the drawing has none.
+int16_t frameFlag(HctDrawing* drawing, uint16_t classNumber, bool raster) {
+  HctObjectRecord record{};
+  if (classNumber == 0) return 1;
+  const HctHandle handle = hctFirstObjectOfType(drawing, static_cast<int16_t>(classNumber));
+  if (hctHandleIsNull(handle) || !hctPeekObject(drawing, handle, &record)) return 1;
+  return raster ? record.data.rasterVariables.displayFrame
+                : record.data.wipeoutVariables.displayFrame;
+}
+
 }  // namespace
 
 // The registered default: reads what a loaded drawing holds. 0 without a header block.
@@ -155,6 +166,8 @@ int32_t hctDrawingViewSource(HctDrawing* drawing, HctHandle layoutBlock, HctView
   source->pextMin = header->pextmin;
   source->pextMax = header->pextmax;
   source->paperSpaceBlock = drawing->paperSpaceBlock;
+  source->imageFrame = frameFlag(drawing, hctClassRasterVariables(drawing), true);
+  source->wipeoutFrame = frameFlag(drawing, hctClassWipeoutVariables(drawing), false);
   hctFindAppIdByName(drawing, "ACAD", &source->acadAppId);
   readActiveViewport(drawing, source);
   source->layoutIsDefaultPaperBlock =

@@ -13,6 +13,7 @@
 #include "toolkit/render/render_state.h"
 
 struct HctBlob;
+struct HctDisplayCache;
 struct HctDrawing;
 struct HctList;
 struct HctPlotStyleTable;
@@ -94,6 +95,7 @@ struct HctViewState {
   int32_t primitiveCounter;        // starts at 1
   double precisionFactor;          // 1.0
   uint8_t displayListCache;        // copy of the renderer option
+  HctDisplayCache* cache;          // the display-list cache (root view, cache on), or null
   int32_t totalEntities, drawnEntities;
   HctDrawing* root;                // the drawing whose view started the draw
   HctDeviceExtents activeView;     // the view last handed to hctPrepareView

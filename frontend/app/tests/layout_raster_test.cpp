@@ -42,7 +42,8 @@ constexpr KindNotDrawn kNotDrawnYet[] = {
     {"MLINE", "S4"},
     // The underlay's stored graphics are empty: nothing is planned to draw it.
     {"PDFUNDERLAY", "none"},
-    {"IMAGE", "S7"},       {"OLE2FRAME", "S7"},   {"3DSOLID", "V5"},
+    // OLE frames go to the host's OLE procedures, which the converter does not register.
+    {"OLE2FRAME", "none"}, {"3DSOLID", "V5"},
     {"REGION", "V5"},      {"BODY", "V5"},
     // Wrapped MTexts break their lines where their font's advances say; ezdxf's text geometry
     // comes from its own width estimate, so the lines of a long paragraph differ (the layout

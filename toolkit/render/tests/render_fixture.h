@@ -15,6 +15,7 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(hctInitRenderer(), 1);
+    hctSetDisplayListCache(0);  // views are drawn directly, as the converter draws them
     device.Install();
     std::memset(&drawing, 0, sizeof drawing);
     drawing.versionIndex = 7;

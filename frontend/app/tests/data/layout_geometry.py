@@ -107,6 +107,12 @@ def main(path):
             if e.dxftype() == "POINT" and e.dxf.layer.upper() == "DEFPOINTS":
                 p = e.dxf.location
                 print(f"dot DIMENSION {p.x!r} {p.y!r} {p.x!r} {p.y!r}")
+    # The converter draws an image as its outline (the picture's frame or its shown clip
+    # boundary); ezdxf would draw the picture, whose file is not there.
+    for image in doc.modelspace().query("IMAGE"):
+        path = image.boundary_path_wcs()
+        for a, b in zip(path, path[1:]):
+            print(f"seg IMAGE {a.x!r} {a.y!r} {b.x!r} {b.y!r}")
     print("\n".join(recorder.records))
 
 
