@@ -37,3 +37,13 @@ char16_t qvLowerCaseUnit(char16_t unit) {
     if (inBlock(unit, block.upFirst, block)) return char16_t(unit - block.upFirst + block.lowFirst);
   return unit == 0x178 ? char16_t(0xFF) : unit;
 }
+
+int qvCompareIgnoringCase(const char16_t* a, int aLength, const char16_t* b, int bLength) {
+  int common = aLength < bLength ? aLength : bLength;
+  for (int i = 0; i < common; ++i) {
+    char16_t upperA = qvUpperCaseUnit(a[i]);
+    char16_t upperB = qvUpperCaseUnit(b[i]);
+    if (upperA != upperB) return upperA < upperB ? -1 : 1;
+  }
+  return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+}

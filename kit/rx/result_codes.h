@@ -12,6 +12,7 @@ enum : QvResultCode {
   eQvNotApplicable = 4,
   eQvInvalidInput = 5,
   eQvOutOfMemory = 9,
+  eQvKeyNotFound = 26,
   eQvInvalidIndex = 28,
   eQvInvalidKey = 38,
   eQvFileNotFound = 57,
