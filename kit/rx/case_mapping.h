@@ -1,5 +1,5 @@
-// Simple case mapping of single UTF-16 units: ASCII, Latin-1, Greek and Cyrillic letters.
-// Units outside these blocks map to themselves.
+// Simple case mapping of single UTF-16 units from a table generated at build time (no locale
+// is consulted at run time). Units without a mapping map to themselves.
 #pragma once
 
 char16_t qvUpperCaseUnit(char16_t unit);
