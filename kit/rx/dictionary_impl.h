@@ -11,22 +11,12 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
-#include <new>
 #include <vector>
 
 #include "kit/rx/dictionary_key_order.h"
 #include "kit/rx/error.h"
+#include "kit/rx/grow_or_raise.h"
 #include "kit/rx/rx_dictionary.h"
-
-// Runs a step that grows a standard container; exhausted memory becomes code 9.
-template <class Step>
-void qvGrowOrRaise(Step step) {
-  try {
-    step();
-  } catch (const std::bad_alloc&) {
-    qvRaise(eQvOutOfMemory);
-  }
-}
 
 template <class KeyOrder, class Lock>
 class QvRxDictionaryImpl : public QvRxDictionary {

@@ -17,8 +17,10 @@ enum : QvResultCode {
   eQvInvalidKey = 38,
   eQvFileNotFound = 57,
   eQvNotThatKindOfClass = 63,
+  eQvOutOfRange = 145,
   eQvNotInitializedYet = 254,
   eQvCodepageNotFound = 297,
+  eQvArithmeticOverflow = 308,
   eQvExtendedError = 312,
   eQvLastResultCode = 448,
   eQvCastFailedText = 786,  // "Object of class %ls can't be cast to %ls."
