@@ -17,6 +17,7 @@ enum : QvResultCode {
   eQvInvalidKey = 38,
   eQvFileNotFound = 57,
   eQvNotThatKindOfClass = 63,
+  eQvInvalidResBuf = 68,  // also a variant read as another kind
   eQvOutOfRange = 145,
   eQvNotInitializedYet = 254,
   eQvCodepageNotFound = 297,
