@@ -28,27 +28,29 @@ int hexQuad(const char* text) {
   return value;
 }
 
-// The unit of a "\U+XXXX" escape starting at bytes[at], or -1.
+// The unit of a "\U+XXXX" escape starting at bytes[at], or -1. "\U+0000" is no escape: a 0
+// unit would end the text.
 int unicodeEscape(const char* bytes, int at, int count) {
   if (count - at < 7 || bytes[at] != '\\' || (bytes[at + 1] != 'U' && bytes[at + 1] != 'u') ||
       bytes[at + 2] != '+')
     return -1;
-  return hexQuad(bytes + at + 3);
+  const int unit = hexQuad(bytes + at + 3);
+  return unit == 0 ? -1 : unit;
 }
 
-// True when bytes[at] starts "\\M+dXXXX" (M either case, d 1 to 5, four hexadecimal digits).
+// True when bytes[at] starts "\M+dXXXX" (M either case, d 1 to 5, four hexadecimal digits).
 bool isCodePageEscape(const char* bytes, int at, int count) {
   return count - at >= 8 && bytes[at] == '\\' && (bytes[at + 1] == 'M' || bytes[at + 1] == 'm') &&
          bytes[at + 2] == '+' && bytes[at + 3] >= '1' && bytes[at + 3] <= '5' &&
          hexQuad(bytes + at + 4) >= 0;
 }
 
-// The character of a "\\M+dXXXX" escape in the code page its digit names; the escape's eight
+// The character of a "\M+dXXXX" escape in the code page its digit names; the escape's eight
 // bytes as eight characters when that code page has none.
 char16_t* decodeCodePageEscape(const char* escape, char16_t* units) {
   char16_t unit = 0;
   const QvCodePageId id = qvCodePageOfEscapeDigit(escape[3] - '0');
-  if (qvCharToWide(std::uint32_t(hexQuad(escape + 4)), id, unit) == eQvOk) {
+  if (qvCharToWide(std::uint32_t(hexQuad(escape + 4)), id, unit) == eQvOk && unit != 0) {
     *units++ = unit;
     return units;
   }
@@ -64,7 +66,7 @@ char* writeHexQuad(char* out, unsigned value) {
 
 // One character from a byte 0x80-0xFF at bytes[at] (with its trail byte when it is a lead
 // byte followed by another byte). A code the code page lacks is written as itself, or for a
-// double-byte code of an East-Asian code page as a "\\M+dXXXX" escape.
+// double-byte code of an East-Asian code page as a "\M+dXXXX" escape.
 char16_t* decodeMultiByte(QvCodePageId id, const char* bytes, int& at, int count,
                           char16_t* units) {
   const std::uint8_t lead = (unsigned char)bytes[at];
