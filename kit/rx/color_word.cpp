@@ -1,6 +1,10 @@
 #include "kit/rx/color_word.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
 
 #include "kit/rx/raise.h"
 
@@ -51,30 +55,32 @@ QvDevicePalette toDevice(const std::array<QvRgb, 256>& palette) {
   return device;
 }
 
+// A device palette: the first ten entries of the colour index palette with some changed, the
+// hexcone entries with their own values and rounding, and its own last six entries.
+template <class Round>
+QvDevicePalette devicePalette(std::initializer_list<std::pair<int, QvRgb>> changes,
+                              const double (&values)[5], Round round, const QvRgb (&last)[6]) {
+  QvRgb first[10];
+  std::copy(std::begin(firstTen), std::end(firstTen), first);
+  for (const auto& [index, rgb] : changes) first[index] = rgb;
+  return toDevice(makePalette(first, values, round, last));
+}
+
 const QvDevicePalette& lightPalette() {
-  static const QvDevicePalette palette = [] {
-    QvRgb first[10];
-    std::copy(std::begin(firstTen), std::end(firstTen), first);
-    first[0] = {255, 255, 255};
-    first[7] = {0, 0, 0};
-    const double values[5] = {255, 165.75, 127.5, 76.5, 38.25};
-    const QvRgb last[6] = {{0, 0, 0},       {45, 45, 45},    {91, 91, 91},
-                           {137, 137, 137}, {183, 183, 183}, {179, 179, 179}};
-    return toDevice(makePalette(first, values, truncated, last));
-  }();
+  static const double values[5] = {255, 165.75, 127.5, 76.5, 38.25};
+  static const QvRgb last[6] = {{0, 0, 0},       {45, 45, 45},    {91, 91, 91},
+                                {137, 137, 137}, {183, 183, 183}, {179, 179, 179}};
+  static const QvDevicePalette palette =
+      devicePalette({{0, {255, 255, 255}}, {7, {0, 0, 0}}}, values, truncated, last);
   return palette;
 }
 
 const QvDevicePalette& darkPalette() {
-  static const QvDevicePalette palette = [] {
-    QvRgb first[10];
-    std::copy(std::begin(firstTen), std::end(firstTen), first);
-    first[8] = {152, 152, 152};
-    const double values[5] = {255, 165.75, 127.5, 76, 38};
-    const QvRgb last[6] = {{84, 84, 84},    {118, 118, 118}, {152, 152, 152},
-                           {187, 187, 187}, {221, 221, 221}, {255, 255, 255}};
-    return toDevice(makePalette(first, values, roundedHalfUp, last));
-  }();
+  static const double values[5] = {255, 165.75, 127.5, 76, 38};
+  static const QvRgb last[6] = {{84, 84, 84},    {118, 118, 118}, {152, 152, 152},
+                                {187, 187, 187}, {221, 221, 221}, {255, 255, 255}};
+  static const QvDevicePalette palette =
+      devicePalette({{8, {152, 152, 152}}}, values, roundedHalfUp, last);
   return palette;
 }
 
