@@ -180,3 +180,7 @@ double qvWideTextToReal(const char16_t* text, const char16_t** end) {
   if (end != nullptr) *end = text + (narrowEnd - narrow.c_str());
   return value;
 }
+
+double qvParseReal(const QvString& text) { return qvWideTextToReal(text.c_str()); }
+
+double qvParseRealAnsi(const QvAnsiString& text) { return qvTextToReal(text.c_str()); }

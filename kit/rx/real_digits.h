@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "kit/rx/ansi_string.h"
+#include "kit/rx/wide_string.h"
+
 // The decimal digits of a double: value = 0.d1d2d3... x 10^decpt, no sign, no point, no
 // trailing zeros. Infinity and NaN give "Infinity" and "NaN" with decpt 9999; zero gives "0"
 // with decpt 1; a value rounded away to nothing (modes 3 and 5) gives no digits and decpt
@@ -33,3 +36,6 @@ void qvFreeDigits(char* digits);
 // texts are not numbers. end receives the first character after the number.
 double qvTextToReal(const char* text, const char** end = nullptr);
 double qvWideTextToReal(const char16_t* text, const char16_t** end = nullptr);
+// The number a string's text starts with (no end position).
+double qvParseReal(const QvString& text);
+double qvParseRealAnsi(const QvAnsiString& text);

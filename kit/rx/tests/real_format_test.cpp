@@ -163,6 +163,9 @@ TEST(RealParse, TextsReadAsTheirCorrectlyRoundedDoubles) {
   const char16_t* wide = u" 2.5\u00e9";
   EXPECT_EQ(qvWideTextToReal(wide, &wideEnd), 2.5);
   EXPECT_EQ(wideEnd - wide, 4);
+  EXPECT_EQ(qvParseReal(QvString(u"\u00a0 3")), 0.0);  // only the listed blanks are skipped
+  EXPECT_EQ(qvParseReal(QvString(u"-4.25e1")), -42.5);
+  EXPECT_EQ(qvParseRealAnsi(QvAnsiString("12abc")), 12.0);
 }
 
 TEST(RealParse, SeventeenSignificantDigitsReadBackToTheSameBits) {
