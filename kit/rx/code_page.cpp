@@ -1,6 +1,11 @@
 #include "kit/rx/code_page.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "kit/rx/code_page_table.h"
+#include "kit/rx/iconv_converter.h"
 
 namespace {
 
@@ -23,21 +28,73 @@ int hexQuad(const char* text) {
   return value;
 }
 
-// The unit of a "\U+XXXX" escape starting at bytes[at], or -1.
+// The unit of a "\U+XXXX" escape starting at bytes[at], or -1. "\U+0000" is no escape: a 0
+// unit would end the text.
 int unicodeEscape(const char* bytes, int at, int count) {
   if (count - at < 7 || bytes[at] != '\\' || (bytes[at + 1] != 'U' && bytes[at + 1] != 'u') ||
       bytes[at + 2] != '+')
     return -1;
-  return hexQuad(bytes + at + 3);
+  const int unit = hexQuad(bytes + at + 3);
+  return unit == 0 ? -1 : unit;
+}
+
+// True when bytes[at] starts "\M+dXXXX" (M either case, d 1 to 5, four hexadecimal digits).
+bool isCodePageEscape(const char* bytes, int at, int count) {
+  return count - at >= 8 && bytes[at] == '\\' && (bytes[at + 1] == 'M' || bytes[at + 1] == 'm') &&
+         bytes[at + 2] == '+' && bytes[at + 3] >= '1' && bytes[at + 3] <= '5' &&
+         hexQuad(bytes + at + 4) >= 0;
+}
+
+// The character of a "\M+dXXXX" escape in the code page its digit names; the escape's eight
+// bytes as eight characters when that code page has none.
+char16_t* decodeCodePageEscape(const char* escape, char16_t* units) {
+  char16_t unit = 0;
+  const QvCodePageId id = qvCodePageOfEscapeDigit(escape[3] - '0');
+  if (qvCharToWide(std::uint32_t(hexQuad(escape + 4)), id, unit) == eQvOk && unit != 0) {
+    *units++ = unit;
+    return units;
+  }
+  for (int i = 0; i < 8; ++i) *units++ = char16_t((unsigned char)escape[i]);
+  return units;
+}
+
+char* writeHexQuad(char* out, unsigned value) {
+  static const char digits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) *out++ = digits[(value >> shift) & 0xF];
+  return out;
+}
+
+// One character from a byte 0x80-0xFF at bytes[at] (with its trail byte when it is a lead
+// byte followed by another byte). A code the code page lacks is written as itself, or for a
+// double-byte code of an East-Asian code page as a "\M+dXXXX" escape.
+char16_t* decodeMultiByte(QvCodePageId id, const char* bytes, int& at, int count,
+                          char16_t* units) {
+  const std::uint8_t lead = (unsigned char)bytes[at];
+  const bool twoBytes = at + 1 < count && qvIsLeadByte(lead, id);
+  const std::uint32_t code = twoBytes ? std::uint32_t(lead) << 8 | (unsigned char)bytes[at + 1]
+                                      : lead;
+  at += twoBytes ? 2 : 1;
+  char16_t unit = 0;
+  if (qvCharToWide(code, id, unit) == eQvOk && unit != 0 && unit != u'?') {
+    *units++ = unit;
+    return units;
+  }
+  const int digit = qvCodePageEscapeDigit(id);
+  if (!twoBytes || digit == 0) {
+    *units++ = char16_t(code);
+    return units;
+  }
+  char escape[8] = {'\\', 'M', '+', char('0' + digit)};
+  writeHexQuad(escape + 4, code);
+  for (char byte : escape) *units++ = char16_t(byte);
+  return units;
 }
 
 char* writeUnicodeEscape(char* out, char16_t unit) {
-  static const char digits[] = "0123456789ABCDEF";
   *out++ = '\\';
   *out++ = 'U';
   *out++ = '+';
-  for (int shift = 12; shift >= 0; shift -= 4) *out++ = digits[(unit >> shift) & 0xF];
-  return out;
+  return writeHexQuad(out, unit);
 }
 
 // Fills out with what convert writes through a pointer into room for bound units, then a
@@ -64,32 +121,148 @@ int unitsUpToZero(const C* text, int count, bool wholeOnZero) {
   return n;
 }
 
-}  // namespace
+// The open iconv conversions of this thread, both ways, by Windows code page.
+struct PlatformConverters {
+  std::uint32_t windowsCodePage;
+  QvIconv toWide;
+  QvIconv toBytes;
+};
 
-QvResultCode qvCharToWide(std::uint32_t code, QvCodePageId /*id*/, char16_t& unit) {
-  if (code > 0xFF) return eQvCodepageNotFound;
-  unit = char16_t(code);
-  return eQvOk;
+const PlatformConverters* convertersFor(std::uint32_t windowsCodePage) {
+  thread_local std::vector<PlatformConverters> open;
+  for (const PlatformConverters& converters : open)
+    if (converters.windowsCodePage == windowsCodePage) return &converters;
+  const char* name = qvIconvName(windowsCodePage);
+  if (name == nullptr) return nullptr;
+  open.push_back({windowsCodePage, QvIconv("UTF-16LE", name), QvIconv(name, "UTF-16LE")});
+  return &open.back();
 }
 
-QvResultCode qvWideToChar(char16_t unit, QvCodePageId /*id*/, std::uint32_t& code) {
-  code = unit;
-  return unit <= 0xFF ? eQvOk : eQvCodepageNotFound;
+// The one UTF-16 unit the bytes make in the code page, as the platform converts them.
+bool platformToWide(std::uint32_t windowsCodePage, const char* bytes, int count, char16_t& unit) {
+  const PlatformConverters* converters = convertersFor(windowsCodePage);
+  unsigned char out[8];
+  if (converters == nullptr ||
+      converters->toWide.convert(bytes, std::size_t(count), reinterpret_cast<char*>(out),
+                                 sizeof out) != 2)
+    return false;
+  unit = char16_t(out[0] | (out[1] << 8));
+  return true;
+}
+
+// The one or two bytes the platform writes for the unit (the first in the high 8 bits); a lone
+// question mark counts as no character.
+bool platformToChar(std::uint32_t windowsCodePage, char16_t unit, std::uint32_t& code) {
+  const PlatformConverters* converters = convertersFor(windowsCodePage);
+  const char in[2] = {char(unit & 0xFF), char(unit >> 8)};
+  unsigned char out[2];
+  const int written =
+      converters == nullptr
+          ? -1
+          : converters->toBytes.convert(in, 2, reinterpret_cast<char*>(out), sizeof out);
+  if (written == 2) code = std::uint32_t(out[0]) << 8 | out[1];
+  if (written == 1) code = out[0];
+  return written == 2 || (written == 1 && out[0] != '?');
+}
+
+// The payload of the continuation bytes bytes[at + 1 .. at + extra], or -1 when one of them is
+// missing (past count) or not a continuation byte.
+long utf8Payload(const char* bytes, int at, int extra, int count) {
+  long value = 0;
+  for (int i = 1; i <= extra; ++i) {
+    if (at + i >= count || (bytes[at + i] & 0xC0) != 0x80) return -1;
+    value = value << 6 | (bytes[at + i] & 0x3F);
+  }
+  return value;
+}
+
+// One character of UTF-8 at bytes[at]: a well-formed sequence of two to four bytes gives its
+// character (four bytes a surrogate pair); anything else (a lone continuation byte, a truncated
+// or overlong sequence, a byte 0xF8-0xFF) gives the byte's own value and uses one byte.
+char16_t* decodeUtf8(const char* bytes, int& at, int count, char16_t* units) {
+  const unsigned lead = (unsigned char)bytes[at];
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  const long payload = extra == 0 || lead >= 0xF8 ? -1 : utf8Payload(bytes, at, extra, count);
+  const long leadBits = long(lead & (0x3F >> extra));
+  const long value = payload < 0 ? -1 : leadBits << (6 * extra) | payload;
+  constexpr long smallest[] = {0, 0x80, 0x800, 0x10000};
+  if (value < smallest[extra] || value > 0x10FFFF) {
+    *units++ = char16_t(lead);
+    at += 1;
+    return units;
+  }
+  at += extra + 1;
+  if (value > 0xFFFF) {
+    *units++ = char16_t(0xD800 + ((value - 0x10000) >> 10));
+    *units++ = char16_t(0xDC00 + ((value - 0x10000) & 0x3FF));
+  } else {
+    *units++ = char16_t(value);
+  }
+  return units;
+}
+
+}  // namespace
+
+QvResultCode qvCharToWide(std::uint32_t code, QvCodePageId id, char16_t& unit) {
+  const std::uint32_t windowsCodePage = qvWindowsCodePage(id);
+  const std::uint8_t lead = std::uint8_t(code >> 8);
+  char bytes[2] = {char(lead), char(code & 0xFF)};
+  const bool twoBytes = lead != 0 && qvIsLeadByte(lead, id);
+  char16_t converted = 0;
+  if (platformToWide(windowsCodePage, twoBytes ? bytes : bytes + 1, twoBytes ? 2 : 1, converted)) {
+    unit = converted;
+    return eQvOk;
+  }
+  if (code <= 0x7F) {
+    unit = char16_t(code);
+    return eQvOk;
+  }
+  const char16_t* table = qvKitCodeTable(id);
+  if (table != nullptr && code <= 0xFF) {
+    unit = table[code - 0x80];
+    return eQvOk;
+  }
+  return eQvCodepageNotFound;
+}
+
+QvResultCode qvWideToChar(char16_t unit, QvCodePageId id, std::uint32_t& code) {
+  std::uint32_t converted = 0;
+  char16_t back = 0;
+  if (platformToChar(qvWindowsCodePage(id), unit, converted) &&
+      qvCharToWide(converted, id, back) == eQvOk && back == unit) {
+    code = converted;
+    return eQvOk;
+  }
+  if (unit < 0x80) {
+    code = unit;
+    return eQvCodepageNotFound;
+  }
+  if (const char16_t* table = qvKitCodeTable(id)) {
+    const char16_t* hit = std::find(table, table + 128, unit);
+    if (hit != table + 128) {
+      code = std::uint32_t(0x80 + (hit - table));
+      return eQvOk;
+    }
+  }
+  return eQvCodepageNotFound;
 }
 
 void qvMultiByteToWide(QvCodePageId id, const char* bytes, int count, QvArray<char16_t>& out) {
   const int n = bytes == nullptr ? 0 : unitsUpToZero(bytes, count, false);
-  convertInto(out, std::uint64_t(n), [&](char16_t* units) {
+  convertInto(out, 8 * std::uint64_t(n), [&](char16_t* units) {
     for (int at = 0; at < n;) {
       const int escaped = unicodeEscape(bytes, at, n);
       if (escaped >= 0) {
         *units++ = char16_t(escaped);
         at += 7;
-        continue;
+      } else if (isCodePageEscape(bytes, at, n)) {
+        units = decodeCodePageEscape(bytes + at, units);
+        at += 8;
+      } else if ((unsigned char)bytes[at] <= 0x7F) {
+        *units++ = char16_t(bytes[at++]);
+      } else {
+        units = decodeMultiByte(id, bytes, at, n, units);
       }
-      char16_t unit = 0;
-      const unsigned char byte = (unsigned char)bytes[at++];
-      *units++ = qvCharToWide(byte, id, unit) == eQvOk && unit != 0 ? unit : char16_t(byte);
     }
     return units;
   });
@@ -115,22 +288,8 @@ void qvWideToMultiByte(QvCodePageId id, const char16_t* units, int count, QvArra
 
 void qvUtf8ToWide(const char* bytes, int count, QvArray<char16_t>& out) {
   const int n = bytes == nullptr ? 0 : unitsUpToZero(bytes, count, true);
-  auto continuation = [&](int at) { return at < n && (bytes[at] & 0xC0) == 0x80; };
   convertInto(out, std::uint64_t(n), [&](char16_t* units) {
-    for (int at = 0; at < n;) {
-      const unsigned b0 = (unsigned char)bytes[at];
-      if ((b0 & 0xE0) == 0xE0 && continuation(at + 1) && continuation(at + 2)) {
-        *units++ = char16_t(((b0 & 0x0F) << 12) | ((bytes[at + 1] & 0x3F) << 6) |
-                            (bytes[at + 2] & 0x3F));
-        at += 3;
-      } else if ((b0 & 0xC0) == 0xC0 && continuation(at + 1)) {
-        *units++ = char16_t(((b0 & 0x1F) << 6) | (bytes[at + 1] & 0x3F));
-        at += 2;
-      } else {
-        *units++ = char16_t(b0);
-        at += 1;
-      }
-    }
+    for (int at = 0; at < n;) units = decodeUtf8(bytes, at, n, units);
     return units;
   });
 }

@@ -12,12 +12,16 @@ enum : QvResultCode {
   eQvNotApplicable = 4,
   eQvInvalidInput = 5,
   eQvOutOfMemory = 9,
+  eQvKeyNotFound = 26,
   eQvInvalidIndex = 28,
   eQvInvalidKey = 38,
   eQvFileNotFound = 57,
   eQvNotThatKindOfClass = 63,
+  eQvInvalidResBuf = 68,  // also a variant read as another kind
+  eQvOutOfRange = 145,
   eQvNotInitializedYet = 254,
   eQvCodepageNotFound = 297,
+  eQvArithmeticOverflow = 308,
   eQvExtendedError = 312,
   eQvLastResultCode = 448,
   eQvCastFailedText = 786,  // "Object of class %ls can't be cast to %ls."

@@ -22,14 +22,7 @@ bool QvRxClass::isDescendantOf(const QvRxClass* cls) const {
   return false;
 }
 
-QvRxObject* QvRxClass::queryProtocol(const QvRxClass* cls) const {
-  if (QvRxObject* answer = qvQueryProtocolLevel(this, QvRxClass::staticClass(), cls)) return answer;
-  return QvRxObject::queryProtocol(cls);
-}
-
-QvRxClass* QvRxClass::runtimeClass() const { return QvRxClass::staticClass(); }
-
-QvRxClass* QvRxClass::staticClass() { return nullptr; }
+QV_RX_DEFINE_MEMBERS(QvRxClass, QvRxObject, nullptr)
 
 QvRxClassProtocolExtImpl::~QvRxClassProtocolExtImpl() {
   while (Node* node = head_) {

@@ -1,21 +1,20 @@
 // Class descriptors: every kit class that can be created, queried for or extended at run time
 // has one. This holds the abstract descriptor, its protocol-extension layer (the objects that
 // queryProtocol hands out on a class's behalf) and the root class's own static descriptor.
-// Registration by name and the per-class family build on these.
+// Registered descriptors add the layers of rx_class_impl.h.
 #pragma once
 
 #include <cstdint>
 
+#include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
 #include "kit/rx/wide_string.h"
 
 class QvRxModule;
 
-// Makes a new object holding one reference, or null.
-using QvRxCreationFunction = QvRxObject* (*)();
-
 class QvRxClass : public QvRxObject {
- public:
+  QV_RX_DECLARE_MEMBERS(QvRxClass)
+
   // Attaches extension for protocol; the extension attached before (holding a reference), or
   // null. A null extension detaches.
   virtual QvRxObjectPtr attachProtocolExtension(const QvRxClass* protocol,
@@ -39,11 +38,6 @@ class QvRxClass : public QvRxObject {
   virtual QvRxModule* ownerModule() const = 0;
   virtual QvRxCreationFunction creationFunction() const = 0;
   virtual void setCreationFunction(QvRxCreationFunction function) = 0;
-
-  QvRxObject* queryProtocol(const QvRxClass* cls) const override;
-  QvRxClass* runtimeClass() const override;
-  // The descriptor of the descriptor class itself; null until class registration binds it.
-  static QvRxClass* staticClass();
 };
 
 // The protocol-extension layer: a list of (protocol, extension) nodes, newest first, each

@@ -72,7 +72,7 @@ TEST(AnsiString, WideStringsGiveTheirCachedNarrowFormWhenItFits) {
   const QvAnsiString converted(wide, 29);  // another word: converted anew
   EXPECT_NE(converted.c_str(), wide.narrowText());
   EXPECT_EQ(converted.codePage(), 0u);
-  EXPECT_STREQ(converted.c_str(), "r\xe9seau");
+  EXPECT_STREQ(converted.c_str(), "r\\U+00E9seau");  // code page 1251 has no é
 }
 
 TEST(AnsiString, FormatsWithTypedArguments) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+
+#include "kit/rx/code_page_table.h"
+#include "kit/rx/iconv_converter.h"
 
 namespace {
 
@@ -12,39 +16,207 @@ std::u16string wideOf(const QvArray<char16_t>& units) {
 
 std::string bytesOf(const QvArray<char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-TEST(CodePages, UnitsACodePageLacksTravelAsEscapes) {
-  QvArray<char> bytes;
-  const std::u16string text = u"\u4e2d\u00e9a";
-  qvWideToMultiByte(30, text.c_str(), int(text.size()), bytes);
-  EXPECT_EQ(bytesOf(bytes), std::string("\\U+4E2D\xe9"
-                                        "a") +
-                                '\0');
-
+// The text bytes[0..count) reads as in the id, without the final 0 unit.
+std::u16string toWide(QvCodePageId id, const std::string& bytes) {
   QvArray<char16_t> units;
-  for (const char* escaped : {"\\U+4E2D\xe9", "\\u+4e2d\xe9"}) {
-    qvMultiByteToWide(30, escaped, 8, units);
-    EXPECT_EQ(wideOf(units), std::u16string(u"\u4e2d\u00e9") + u'\0');
-  }
-  // An East-Asian escape this code page cannot decode stays as its eight characters.
-  qvMultiByteToWide(0, "\\M+182A0", 8, units);
-  EXPECT_EQ(wideOf(units), std::u16string(u"\\M+182A0") + u'\0');
-  // Ids past the table convert as id 0; a byte count stops before a 0 byte.
-  qvMultiByteToWide(99,
-                    "\xff"
-                    "b\0c",
-                    4, units);
-  EXPECT_EQ(wideOf(units), std::u16string(u"\u00ffb") + u'\0');
-  qvMultiByteToWide(30, "\\U+12", 5, units);  // a cut escape is plain text
-  EXPECT_EQ(wideOf(units), std::u16string(u"\\U+12") + u'\0');
+  qvMultiByteToWide(id, bytes.data(), int(bytes.size()), units);
+  EXPECT_EQ(units[units.length() - 1], 0);
+  return std::u16string(units.begin(), units.end() - 1);
 }
 
-TEST(CodePages, Utf8BothWays) {
-  QvArray<char16_t> units;
-  qvUtf8ToWide("\xe4\xb8\xad", 0, units);
-  EXPECT_EQ(wideOf(units), std::u16string(u"\u4e2d") + u'\0');
-  qvUtf8ToWide("\xc3\x28", 2, units);
-  EXPECT_EQ(wideOf(units), std::u16string(u"\u00c3(") + u'\0');
+std::string toBytes(QvCodePageId id, const std::u16string& text) {
+  QvArray<char> bytes;
+  qvWideToMultiByte(id, text.data(), int(text.size()), bytes);
+  return std::string(bytes.begin(), bytes.end() - 1);
+}
 
+// Sets an environment variable for its life, then restores it.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    hadValue_ = old != nullptr;
+    if (hadValue_) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnvironment() {
+    if (hadValue_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool hadValue_;
+  std::string old_;
+};
+
+TEST(CodePages, NarrowTextReadsEscapesLeadBytesAndBadInputToDefinedText) {
+  struct Case {
+    QvCodePageId id;
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {30, "\\U+4E2D\xe9", u"\u4e2d\u00e9"},
+      {30, "\\u+4e2d", u"\u4e2d"},
+      {30, "\\U+12", u"\\U+12"},                  // cut escape: plain text
+      {30, "\\U+12G4", u"\\U+12G4"},              // not four hexadecimal digits
+      {30, "\\M+182A0", u"\u3042"},               // another code page's character, any id
+      {0, "\\m+182a0", u"\u3042"},
+      {2, "\\M+5D6D0", u"\u4e2d"},
+      {30, "\\M+9\xe2\x80\xa6", u"\\M+9\u00e2\u20ac\u00a6"},  // no such digit
+      {30, "\\M+18540", u"\\M+18540"},            // a code the code page lacks: kept
+      {30, "\\U+0000\\M+10081", u"\\U+0000\\M+10081"},  // escapes of 0 would end the text
+      {38, "\x82\xa0\xb1", u"\u3042\uff71"},      // double and single byte
+      {38, "a\x82", u"a\u0082"},                  // a lead byte at the end: one byte
+      {38, std::string("\x82\0\xa0", 3), u"\u0082"},
+      {38, "\x85\x40", u"\\M+18540"},              // unassigned double-byte code
+      {22, "\x82\xa0", u"\u3042"},                // alias of 38
+      {39, "\xd6\xd0", u"\u4e2d"},
+      {40, "\xc7\xd1", u"\ud55c"},
+      {41, "\xa4\xa4", u"\u4e2d"},
+      {42, "\xd0\x65", u"\ud55c"},
+      {30, "\x80\x81", u"\u20ac\u0081"},           // 0x81 has no character in 1252
+      {29, "\xc0", u"\u0410"},
+      {99, std::string("\xff" "b\0c", 4), u"\u00ffb"},  // ids past the table: as id 0
+  };
+  ScopedEnvironment locale("LC_ALL", "C");
+  for (const Case& c : cases) EXPECT_EQ(toWide(c.id, c.bytes), c.text) << c.id << " " << c.bytes;
+}
+
+TEST(CodePages, CharactersACodePageLacksAreWrittenAsEscapesAndComeBack) {
+  ScopedEnvironment locale("LC_ALL", "C");
+  EXPECT_EQ(toBytes(30, u"\u4e2d\u00e9a"), "\\U+4E2D\xe9" "a");
+  EXPECT_EQ(toBytes(38, u"\u3042\uff71\u00e9"), "\x82\xa0\xb1\\U+00E9");
+  // 1252 text with Greek and CJK letters survives the round trip through escapes.
+  const std::u16string mixed = u"Stra\u00dfe \u03b1\u03b2\u03b3 \u4e2d\u6587 \u20ac \\U+";
+  EXPECT_EQ(toWide(30, toBytes(30, mixed)), mixed);
+
+  std::uint32_t code = 0;
+  EXPECT_EQ(qvWideToChar(u'A', 30, code), eQvOk);
+  EXPECT_EQ(code, 0x41u);
+  EXPECT_EQ(qvWideToChar(0x4e2d, 30, code), eQvCodepageNotFound);
+  EXPECT_EQ(qvWideToChar(0x4e2d, 39, code), eQvOk);
+  EXPECT_EQ(code, 0xD6D0u);
+}
+
+TEST(CodePages, DoubleByteCodePagesRoundTripSampledCharacters) {
+  struct Case {
+    QvCodePageId id;
+    std::u16string text;
+  } cases[] = {
+      {38, u"\u3042\u4e2d\u30ab\u6f22\uff71"}, {39, u"\u4e2d\u56fd\u6c49\u5b57"},
+      {40, u"\ud55c\uae00\u4e2d"},             {41, u"\u4e2d\u570b\u6f22\u5b57"},
+      {42, u"\ud55c\uae00\uac00"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = toBytes(c.id, c.text);
+    EXPECT_EQ(bytes.find('\\'), std::string::npos) << c.id;  // no escapes: all are known
+    EXPECT_EQ(toWide(c.id, bytes), c.text) << c.id;
+  }
+}
+
+TEST(CodePages, HighBytesConvertAsIconvDoesForEveryIdWithAWindowsCodePage) {
+  ScopedEnvironment locale("LC_ALL", "C");
+  for (QvCodePageId id = 0; id < kQvCodePageCount; ++id) {
+    const char* name = qvIconvName(qvWindowsCodePage(id));
+    ASSERT_NE(name, nullptr) << id;
+    QvIconv oracle("UTF-16LE", name);
+    ASSERT_TRUE(oracle.isOpen()) << name;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+      if (qvIsLeadByte(std::uint8_t(byte), id)) continue;
+      char in = char(byte);
+      unsigned char out[8];
+      if (oracle.convert(&in, 1, reinterpret_cast<char*>(out), sizeof out) != 2) continue;
+      const char16_t expected = char16_t(out[0] | out[1] << 8);
+      if (expected == 0 || expected == u'?') continue;
+      EXPECT_EQ(toWide(id, std::string(1, in)), std::u16string(1, expected))
+          << "id " << id << " byte " << byte;
+    }
+  }
+}
+
+TEST(CodePages, IdsAboveTheTableAndTheThreadCodePageFollowTheLocale) {
+  const std::string high = [] {
+    std::string bytes;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) bytes += char(byte);
+    return bytes;
+  }();
+  {
+    ScopedEnvironment locale("LC_ALL", "C");
+    EXPECT_EQ(qvWindowsCodePage(0), 1252u);
+    for (QvCodePageId id : {45u, 46u, 1000u}) EXPECT_EQ(toWide(id, high), toWide(0, high)) << id;
+    EXPECT_EQ(toWide(0, "\x80"), u"\u20ac");
+  }
+  ScopedEnvironment russian("LC_ALL", "ru_RU.UTF-8");
+  EXPECT_EQ(qvWindowsCodePage(45), 1251u);
+  EXPECT_EQ(toWide(45, "\xc0"), u"\u0410");
+  ScopedEnvironment japanese("LC_ALL", "ja_JP.UTF-8");
+  EXPECT_EQ(qvWindowsCodePage(1), 932u);
+  EXPECT_EQ(qvWindowsCodePage(43), 932u);
+  EXPECT_EQ(qvWindowsCodePage(30), 1252u);
+}
+
+TEST(CodePages, FallbackTablesAndAvailability) {
+  // Generated tables: euro sign left out, unmapped bytes own value (ISO) or 0 (others).
+  EXPECT_EQ(qvKitCodeTable(30)[0], 0);
+  EXPECT_EQ(qvKitCodeTable(30)[0x9F - 0x80], 0x178);
+  EXPECT_EQ(qvKitCodeTable(29)[0xC0 - 0x80], 0x410);
+  EXPECT_EQ(qvKitCodeTable(2)[0], 0x80);
+  EXPECT_EQ(qvKitCodeTable(8)[0xA4 - 0x80], 0xA4);  // ISO 8859-7 without its later euro
+  EXPECT_EQ(qvKitCodeTable(38)[0xB1 - 0x80], 0xFF71);
+  EXPECT_EQ(qvKitCodeTable(0)[0x7F], 0xFF);
+  EXPECT_EQ(qvKitCodeTable(39), nullptr);
+  for (QvCodePageId id = 0; id < kQvCodePageCount; ++id) EXPECT_TRUE(qvIsCodePageAvailable(id));
+  EXPECT_STREQ(qvCodePageName(30), "ansi_1252");
+  EXPECT_STREQ(qvCodePageName(45), "cnt");
+  EXPECT_STREQ(qvCodePageName(46), "");
+}
+
+TEST(CodePages, FontFilesAndCharacterSetsNameTheirCodePages) {
+  struct FontCase {
+    const char16_t* file;
+    QvCodePageId id;
+  } fonts[] = {{u"C:\\fonts\\BIGFONT", 38}, {u"txt.shx", 0},       {u"/usr/x/GbcBig.SHX", 39},
+               {u"chineset", 41},           {u"whgtxt.shx.bak", 0}, {u"", 0},
+               {u"@extfont2.shx", 38}};
+  for (const FontCase& c : fonts) EXPECT_EQ(qvFontFileCodePage(c.file), c.id);
+  EXPECT_EQ(qvFontFileCodePage(nullptr), 0u);
+  struct CharsetCase {
+    int charset;
+    QvCodePageId id;
+  } charsets[] = {{0, 30}, {128, 38}, {129, 40}, {134, 39}, {136, 41}, {204, 29},
+                  {238, 28}, {222, 37}, {2, 0}, {255, 0}};
+  for (const CharsetCase& c : charsets) EXPECT_EQ(qvCharsetCodePage(c.charset), c.id);
+  for (QvCodePageId id : {22u, 38u}) EXPECT_EQ(qvCodePageEscapeDigit(id), 1);
+  EXPECT_EQ(qvCodePageEscapeDigit(31), 5);
+  EXPECT_EQ(qvCodePageEscapeDigit(30), 0);
+}
+
+TEST(CodePages, Utf8DecodesMalformedInputToDefinedCharacters) {
+  struct Case {
+    std::string bytes;
+    int count;
+    std::u16string text;
+  } cases[] = {
+      {"\xe4\xb8\xad", 0, u"\u4e2d"},
+      {"\xc3\x28", 2, u"\u00c3("},
+      {"\xc3\xa9", 0, u"\u00e9"},
+      {"\x80z", 0, u"\u0080z"},                           // lone continuation byte
+      {"\xe4\xb8", 0, u"\u00e4\u00b8"},                   // truncated at the end
+      {"\xe4\xb8\xad", 2, u"\u00e4\u00b8"},               // the count cuts the sequence
+      {"\xc0\x80z", 0, u"\u00c0\u0080z"},                 // overlong 0: never ends the text
+      {"\xe0\x80\xaf", 0, u"\u00e0\u0080\u00af"},         // overlong '/'
+      {"\xf0\x9f\x98\x80", 0, u"\U0001F600"},             // four bytes: a surrogate pair
+      {"\xf4\x90\x80\x80", 0, u"\u00f4\u0090\u0080\u0080"},  // beyond U+10FFFF
+      {"\xff\xfe", 0, u"\u00ff\u00fe"},
+  };
+  for (const Case& c : cases) {
+    QvArray<char16_t> units;
+    qvUtf8ToWide(c.bytes.c_str(), c.count, units);
+    EXPECT_EQ(wideOf(units), c.text + u'\0') << c.bytes;
+  }
   QvArray<char> bytes;
   bytes.append('>');
   qvWideToUtf8(u"a\u00e9\u4e2d", 0, bytes);

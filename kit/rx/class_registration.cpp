@@ -1,0 +1,84 @@
+#include "kit/rx/class_registration.h"
+
+#include "kit/rx/code_page.h"
+#include "kit/rx/error.h"
+#include "kit/rx/rx_class_impl.h"
+#include "kit/rx/rx_module.h"
+
+QvRxModule* qvCurrentModule = nullptr;
+
+namespace {
+
+QvRxDictionary* classDictionary = nullptr;
+
+void addReference(QvRxObject* object) {
+  if (object != nullptr) object->addReference();
+}
+
+void releaseReference(QvRxObject* object) {
+  if (object != nullptr) object->releaseReference();
+}
+
+}  // namespace
+
+void qvSetClassDictionary(QvRxDictionary* dictionary) { classDictionary = dictionary; }
+
+QvRxDictionary* qvClassDictionaryForRegistration() { return classDictionary; }
+
+QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
+                                     QvRxCreationFunction creation, int drawingVersion,
+                                     int maintenanceVersion, std::uint32_t proxyFlags,
+                                     const QvString& dxfRecordName,
+                                     const QvString& applicationName) {
+  QvRxClassFacts facts{drawingVersion, maintenanceVersion, proxyFlags};
+  auto descriptor = QvRxObjectImpl<QvDxfClassImpl, QvRxClass>::createObject(
+      qvCurrentModule, parent, creation, name, dxfRecordName, applicationName, facts);
+  if (classDictionary != nullptr) classDictionary->setItem(name, descriptor.get());
+  auto* made = static_cast<QvDxfClassImpl*>(descriptor.detach());
+  if (made->ownerModule() != nullptr) {
+    addReference(parent);
+    QvRxModule* parentModule = parent != nullptr ? parent->ownerModule() : nullptr;
+    made->holdsParentModule = parentModule != nullptr && parentModule != made->ownerModule();
+    if (made->holdsParentModule) addReference(parentModule);
+  }
+  return made;
+}
+
+void qvUnregisterClassDescriptor(QvRxClass* descriptor) {
+  if (descriptor == nullptr) return;
+  if (classDictionary != nullptr) classDictionary->removeByName(descriptor->className());
+  if (descriptor->ownerModule() != nullptr) {
+    QvRxClass* parent = descriptor->parentClass();
+    auto* registered = dynamic_cast<QvDxfClassImpl*>(descriptor);
+    if (registered != nullptr && registered->holdsParentModule)
+      releaseReference(parent->ownerModule());
+    releaseReference(parent);
+  }
+  descriptor->releaseReference();
+}
+
+QvRxObjectPtr qvCreateObjectByClassName(const QvString& name) {
+  if (classDictionary == nullptr) return nullptr;
+  QvRxObjectPtr entry = classDictionary->itemByName(name);
+  auto* descriptor = dynamic_cast<QvRxClass*>(entry.get());
+  return descriptor == nullptr ? nullptr : QvRxObjectPtr::adopt(descriptor->createInstance());
+}
+
+void qvRegisterClassSlot(QvRxClass*& slot, const char* name, QvRxClass* parent,
+                         QvRxCreationFunction creation, const QvRxClassFacts& facts) {
+  if (slot != nullptr) qvRaise(eQvExtendedError);
+  slot = qvRegisterClassDescriptor(QvString(name, kQvCodePageUndefined), parent, creation,
+                                   facts.drawingVersion, facts.maintenanceVersion,
+                                   facts.proxyFlags, QvString(facts.dxfRecordName),
+                                   QvString(facts.applicationName));
+}
+
+void qvUnregisterClassSlot(QvRxClass*& slot) {
+  if (slot == nullptr) qvRaise(eQvNotInitializedYet);
+  qvUnregisterClassDescriptor(std::exchange(slot, nullptr));
+}
+
+QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot) {
+  if (slot == nullptr) qvRaise(eQvNotInitializedYet);
+  return slot->createInstance();
+}

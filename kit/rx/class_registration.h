@@ -1,0 +1,32 @@
+// Registering class descriptors by name, and creating objects by class name.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/rx/rx_class.h"
+#include "kit/rx/rx_dictionary.h"
+
+class QvRxModule;
+
+// The module the dynamic linker is starting at this moment; null outside a module start.
+// Descriptors registered meanwhile belong to it.
+extern QvRxModule* qvCurrentModule;
+
+// The dictionary registration enters descriptors into (the run time's "ClassDictionary"); null
+// before the run time makes it, and then descriptors are not entered. Not counted.
+void qvSetClassDictionary(QvRxDictionary* dictionary);
+QvRxDictionary* qvClassDictionaryForRegistration();
+
+// A new descriptor (holding the caller's reference), entered into the class dictionary under
+// its name (replacing an entry of that name). A descriptor registered by a module holds its
+// parent, and the parent's module when that is another module.
+QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
+                                     QvRxCreationFunction creation, int drawingVersion,
+                                     int maintenanceVersion, std::uint32_t proxyFlags,
+                                     const QvString& dxfRecordName,
+                                     const QvString& applicationName);
+// Removes the descriptor from the class dictionary, drops what registration took and releases
+// the caller's reference. Null does nothing.
+void qvUnregisterClassDescriptor(QvRxClass* descriptor);
+// A new object of the class registered under name (any case); null when there is none.
+QvRxObjectPtr qvCreateObjectByClassName(const QvString& name);

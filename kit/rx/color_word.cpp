@@ -1,0 +1,166 @@
+#include "kit/rx/color_word.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
+
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr QvRgb firstTen[10] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0},  {0, 255, 0},
+                                {0, 255, 255}, {0, 0, 255},   {255, 0, 255},  {255, 255, 255},
+                                {128, 128, 128}, {192, 192, 192}};
+
+// Entries 10-249: hue 15k degrees, five values, full or half saturation, through the hexcone
+// formula; round turns each channel into a byte.
+template <class Round>
+QvRgb hexconeEntry(int index, const double (&values)[5], Round round) {
+  const int k = (index - 10) / 10;
+  const double v = values[(index - 10) % 10 / 2];
+  const double s = (index - 10) % 2 == 0 ? 1.0 : 0.5;
+  const double f = (k % 4) / 4.0;
+  const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+  const double channels[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
+  const double* c = channels[k / 4];
+  return {round(c[0]), round(c[1]), round(c[2])};
+}
+
+std::uint8_t truncated(double channel) { return std::uint8_t(channel); }
+std::uint8_t roundedHalfUp(double channel) { return std::uint8_t(std::floor(channel + 0.5)); }
+
+template <class Round>
+std::array<QvRgb, 256> makePalette(const QvRgb (&first)[10], const double (&values)[5],
+                                   Round round, const QvRgb (&last)[6]) {
+  std::array<QvRgb, 256> palette{};
+  for (int i = 0; i < 10; ++i) palette[std::size_t(i)] = first[i];
+  for (int i = 10; i < 250; ++i) palette[std::size_t(i)] = hexconeEntry(i, values, round);
+  for (int i = 0; i < 6; ++i) palette[std::size_t(250 + i)] = last[i];
+  return palette;
+}
+
+const std::array<QvRgb, 256>& colorIndexPalette() {
+  static const double values[5] = {255, 204, 153, 127, 76};
+  static const QvRgb last[6] = {{51, 51, 51},    {91, 91, 91},    {132, 132, 132},
+                                {173, 173, 173}, {214, 214, 214}, {255, 255, 255}};
+  static const std::array<QvRgb, 256> palette = makePalette(firstTen, values, truncated, last);
+  return palette;
+}
+
+QvDevicePalette toDevice(const std::array<QvRgb, 256>& palette) {
+  QvDevicePalette device{};
+  for (std::size_t i = 0; i < 256; ++i) device[i] = qvDeviceColor(palette[i]);
+  return device;
+}
+
+// A device palette: the first ten entries of the colour index palette with some changed, the
+// hexcone entries with their own values and rounding, and its own last six entries.
+template <class Round>
+QvDevicePalette devicePalette(std::initializer_list<std::pair<int, QvRgb>> changes,
+                              const double (&values)[5], Round round, const QvRgb (&last)[6]) {
+  QvRgb first[10];
+  std::copy(std::begin(firstTen), std::end(firstTen), first);
+  for (const auto& [index, rgb] : changes) first[index] = rgb;
+  return toDevice(makePalette(first, values, round, last));
+}
+
+const QvDevicePalette& lightPalette() {
+  static const double values[5] = {255, 165.75, 127.5, 76.5, 38.25};
+  static const QvRgb last[6] = {{0, 0, 0},       {45, 45, 45},    {91, 91, 91},
+                                {137, 137, 137}, {183, 183, 183}, {179, 179, 179}};
+  static const QvDevicePalette palette =
+      devicePalette({{0, {255, 255, 255}}, {7, {0, 0, 0}}}, values, truncated, last);
+  return palette;
+}
+
+const QvDevicePalette& darkPalette() {
+  static const double values[5] = {255, 165.75, 127.5, 76, 38};
+  static const QvRgb last[6] = {{84, 84, 84},    {118, 118, 118}, {152, 152, 152},
+                                {187, 187, 187}, {221, 221, 221}, {255, 255, 255}};
+  static const QvDevicePalette palette =
+      devicePalette({{8, {152, 152, 152}}}, values, roundedHalfUp, last);
+  return palette;
+}
+
+std::uint32_t methodBits(int method) { return std::uint32_t(method) << 24; }
+
+}  // namespace
+
+std::uint8_t QvCmColorWord::setMethodOf(std::uint32_t& word, int method) {
+  switch (method) {
+    case kQvColorByLayer:
+    case kQvColorByBlock:
+    case kQvColorByColor:
+    case kQvColorNone: word = methodBits(method); break;
+    case kQvColorByAci:
+    case kQvColorByPen: word = methodBits(method) | (word & 0xFFFF); break;
+    case kQvColorForeground: word = methodBits(kQvColorByAci) | kQvIndexForeground; break;
+    default: qvRaise(eQvInvalidInput);
+  }
+  return methodOf(word);
+}
+
+int QvCmColorWord::colorIndexOf(std::uint32_t word) {
+  switch (methodOf(word)) {
+    case kQvColorByLayer: return kQvIndexByLayer;
+    case kQvColorByColor: {
+      QvRgb rgb = qvRgbOfColorWord(word);
+      return qvNearestPaletteIndex(rgb.red, rgb.green, rgb.blue);
+    }
+    case kQvColorByAci: return int(word & 0xFFFF);
+    case kQvColorByPen:
+    case kQvColorForeground: return kQvIndexForeground;
+    case kQvColorNone: return kQvIndexNone;
+    default: return 0;  // by block, the other methods, bytes outside the methods
+  }
+}
+
+void QvCmColorWord::setColorIndexOf(std::uint32_t& word, int index) {
+  if (index < 0 || index > kQvIndexNone) qvRaise(eQvInvalidInput);
+  if (index == kQvIndexByBlock)
+    word = methodBits(kQvColorByBlock);
+  else if (index == kQvIndexByLayer)
+    word = methodBits(kQvColorByLayer);
+  else if (index == kQvIndexNone)
+    word = methodBits(kQvColorNone);
+  else
+    word = methodBits(kQvColorByAci) | std::uint32_t(index);
+}
+
+void QvCmColorWord::setColorOf(std::uint32_t& word, std::uint32_t source) {
+  std::uint32_t result = word;
+  const int method = methodOf(source);
+  setMethodOf(result, method);
+  if (method == kQvColorByAci) setColorIndexOf(result, int(source & 0xFFFF));
+  if (method == kQvColorByColor) result = methodBits(method) | (source & 0xFFFFFF);
+  if (method == kQvColorByPen) result = methodBits(method) | (source & 0xFFFF);
+  word = result;
+}
+
+QvRgb qvPaletteEntry(int index) { return colorIndexPalette()[std::size_t(index & 0xFF)]; }
+
+std::uint32_t qvPaletteRgb(int index) { return qvColorWordRgb(qvPaletteEntry(index)); }
+
+int qvNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  int best = 1;
+  long bestDistance = -1;
+  for (int index = 1; index < 256; ++index) {
+    const QvRgb entry = qvPaletteEntry(index);
+    const long dr = long(entry.red) - red, dg = long(entry.green) - green,
+               db = long(entry.blue) - blue;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = index;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+const QvDevicePalette& qvBackgroundDevicePalette(std::uint32_t backgroundDeviceColor) {
+  const QvRgb background = qvRgbOfDeviceColor(backgroundDeviceColor);
+  const bool light = background.red >= 128 || background.green >= 128 || background.blue >= 128;
+  return light ? lightPalette() : darkPalette();
+}

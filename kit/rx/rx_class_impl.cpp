@@ -1,0 +1,47 @@
+#include "kit/rx/rx_class_impl.h"
+
+#include "kit/rx/error.h"
+
+namespace {
+
+QvRxObject* createNothing() { return nullptr; }
+
+}  // namespace
+
+QvRxBaseClassImpl::~QvRxBaseClassImpl() {
+  for (QvRxOverruleNode*& head : overrules_)
+    while (QvRxOverruleNode* node = head) {
+      head = node->next;
+      delete node;
+    }
+}
+
+QvRxOverruleNode*& QvRxBaseClassImpl::overruleChain(int kind) {
+  if (kind < 0 || kind >= kQvOverruleKinds) qvRaiseInvalidIndex();
+  return overrules_[std::size_t(kind)];
+}
+
+QvRxObject* QvRxClassConsImpl::createInstance() const {
+  if (creation_ == nullptr) qvRaise(eQvNotApplicable);
+  return creation_();
+}
+
+void QvRxClassConsImpl::setCreationFunction(QvRxCreationFunction function) {
+  creation_ = function != nullptr ? function : createNothing;
+}
+
+QvDxfClassImpl::QvDxfClassImpl(QvRxModule* module, QvRxClass* parent,
+                               QvRxCreationFunction creation, const QvString& name,
+                               const QvString& dxfName, const QvString& appName,
+                               const QvRxClassFacts& facts)
+    : QvRxNamedClassImpl(module, parent, creation, name),
+      dxfName_(dxfName),
+      appName_(appName),
+      proxyFlags_(facts.proxyFlags),
+      maintenanceVersion_(std::uint16_t(facts.maintenanceVersion)),
+      drawingVersion_(std::uint16_t(facts.drawingVersion)) {}
+
+int QvDxfClassImpl::classVersion(int* maintenanceVersion) const {
+  if (maintenanceVersion != nullptr) *maintenanceVersion = maintenanceVersion_;
+  return drawingVersion_;
+}

@@ -1,0 +1,67 @@
+// The per-class descriptor family. A class declares it in its body with
+// QV_RX_DECLARE_MEMBERS(QvXxx) and defines it in one source file with
+// QV_RX_DEFINE_MEMBERS(QvXxx, Parent, creation function or nullptr[, facts...]), the optional
+// facts initialising a QvRxClassFacts {drawing version, maintenance version, proxy flags,
+// DXF record name, application name}. The family:
+//   staticClass()     the descriptor, null while the class is not registered;
+//   registerClass()   registers the class (code 312 when it already is; the first stays);
+//   unregisterClass() ends the registration (code 254 when there is none);
+//   newInstance()     a new object from the descriptor as the class (code 254 when not
+//                     registered, QvError_NotThatKindOfClass when the object is another class);
+//   runtimeClass() and queryProtocol() for the class's level of the protocol walk.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/rx/rx_object.h"
+
+class QvRxClass;
+// Makes a new object holding one reference, or null.
+using QvRxCreationFunction = QvRxObject* (*)();
+
+// What a registration states about a class besides its name, parent and creation function.
+struct QvRxClassFacts {
+  int drawingVersion = 0;
+  int maintenanceVersion = 0;
+  std::uint32_t proxyFlags = 0;
+  const char16_t* dxfRecordName = u"";
+  const char16_t* applicationName = u"";
+};
+
+// The family's shared steps over a class's descriptor slot.
+void qvRegisterClassSlot(QvRxClass*& slot, const char* name, QvRxClass* parent,
+                         QvRxCreationFunction creation, const QvRxClassFacts& facts);
+void qvUnregisterClassSlot(QvRxClass*& slot);
+// The descriptor's new object holding one reference; code 254 for an empty slot.
+QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);
+
+#define QV_RX_DECLARE_MEMBERS(Class)                                 \
+ public:                                                             \
+  static QvRxClass* staticClass();                                   \
+  static void registerClass();                                       \
+  static void unregisterClass();                                     \
+  static QvSmartPtr<Class> newInstance();                            \
+  QvRxClass* runtimeClass() const override;                          \
+  QvRxObject* queryProtocol(const QvRxClass* cls) const override;    \
+                                                                     \
+ private:                                                            \
+  static QvRxClass* classDescriptor_;                                \
+                                                                     \
+ public:
+
+#define QV_RX_DEFINE_MEMBERS(Class, Parent, Creation, ...)                               \
+  QvRxClass* Class::classDescriptor_ = nullptr;                                          \
+  QvRxClass* Class::staticClass() { return classDescriptor_; }                           \
+  void Class::registerClass() {                                                          \
+    qvRegisterClassSlot(classDescriptor_, #Class, Parent::staticClass(), Creation,       \
+                        QvRxClassFacts{__VA_ARGS__});                                    \
+  }                                                                                      \
+  void Class::unregisterClass() { qvUnregisterClassSlot(classDescriptor_); }             \
+  QvSmartPtr<Class> Class::newInstance() {                                               \
+    return QvSmartPtr<Class>(QvRxObjectPtr::adopt(qvCreateFromClassSlot(classDescriptor_))); \
+  }                                                                                      \
+  QvRxClass* Class::runtimeClass() const { return classDescriptor_; }                    \
+  QvRxObject* Class::queryProtocol(const QvRxClass* cls) const {                         \
+    if (QvRxObject* answer = qvQueryProtocolLevel(this, classDescriptor_, cls)) return answer; \
+    return Parent::queryProtocol(cls);                                                   \
+  }

@@ -1,0 +1,47 @@
+#include "kit/rx/case_mapping.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(CaseMapping, SimpleMappingsCoverEveryScriptOfTheTable) {
+  struct Case {
+    char16_t lower;
+    char16_t upper;
+  } cases[] = {
+      {u'a', u'A'},        {0xE9, 0xC9},     {0xFF, 0x178},    {0x3B1, 0x391},
+      {0x430, 0x410},      {0x561, 0x531},   {0xFF41, 0xFF21},  // Armenian, full-width Latin
+      {0x10D0, 0x1C90},    {0x1F00, 0x1F08}, {0x2C30, 0x2C00},  // Georgian, Greek extended
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qvUpperCaseUnit(c.lower), c.upper) << int(c.lower);
+    EXPECT_EQ(qvLowerCaseUnit(c.upper), c.lower) << int(c.upper);
+  }
+  // No simple mapping of their own: final sigma goes up, the rest stay.
+  EXPECT_EQ(qvUpperCaseUnit(0x3C2), 0x3A3);
+  for (char16_t unit : {u'1', u'_', char16_t(0xDF), char16_t(0x4E2D), char16_t(0xD800)})
+    EXPECT_EQ(qvUpperCaseUnit(unit), unit) << int(unit);
+}
+
+TEST(CaseMapping, ComparingWithoutCaseIsOrdinalOverUpperCase) {
+  struct Case {
+    std::u16string a;
+    std::u16string b;
+    int sign;
+  } cases[] = {
+      {u"Layer", u"LAYER", 0},      {u"\u0394\u03b5", u"\u03b4\u0395", 0},
+      {u"abc", u"ABD", -1},         {u"ab", u"AB ", -1},
+      {u"_", u"a", 1},  // '_' (0x5F) sorts after 'A' (0x41): upper-case units are compared
+      {u"", u"", 0},
+  };
+  for (const Case& c : cases) {
+    int result = qvCompareIgnoringCase(c.a.data(), int(c.a.size()), c.b.data(), int(c.b.size()));
+    EXPECT_EQ((result > 0) - (result < 0), c.sign);
+    int reverse = qvCompareIgnoringCase(c.b.data(), int(c.b.size()), c.a.data(), int(c.a.size()));
+    EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include "kit/rx/class_registration.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/rx/rx_class_impl.h"
+#include "kit/rx/rx_module.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+class Widget : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(Widget)
+};
+
+// A class whose creation function makes a Widget: newInstance cannot hand it out as a Gadget.
+class Gadget : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(Gadget)
+};
+
+class SmallWidget : public Widget {
+  QV_RX_DECLARE_MEMBERS(SmallWidget)
+};
+
+QvRxObject* makeWidget() { return new QvRxObjectImpl<Widget>(); }
+
+}  // namespace
+
+QV_RX_DEFINE_MEMBERS(Widget, QvRxObject, makeWidget, 19, 0, 0x481, u"WIDGET", u"TestApp")
+QV_RX_DEFINE_MEMBERS(Gadget, QvRxObject, makeWidget)
+QV_RX_DEFINE_MEMBERS(SmallWidget, Widget, nullptr)
+
+namespace {
+
+// Registers the dictionary classes before the class dictionary exists (as the run time's start
+// does), then the test classes into a locked class dictionary; undoes it all afterwards.
+class ClassRegistrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QvRxClass::registerClass();
+    QvRxDictionary::registerClass();
+    classes_ = qvNewLockedDictionary();
+    qvSetClassDictionary(classes_.get());
+    Widget::registerClass();
+    SmallWidget::registerClass();
+  }
+  void TearDown() override {
+    if (SmallWidget::staticClass() != nullptr) SmallWidget::unregisterClass();
+    if (Widget::staticClass() != nullptr) Widget::unregisterClass();
+    if (Gadget::staticClass() != nullptr) Gadget::unregisterClass();
+    qvSetClassDictionary(nullptr);
+    QvRxDictionary::unregisterClass();
+    QvRxClass::unregisterClass();
+  }
+  QvRxDictionaryPtr classes_;
+};
+
+TEST_F(ClassRegistrationTest, ClassesAreFoundByNameInAnyCase) {
+  for (const char16_t* name : {u"Widget", u"WIDGET", u"wIdGeT"}) {
+    QvRxObjectPtr made = qvCreateObjectByClassName(QvString(name));
+    ASSERT_TRUE(made) << qvText(QvString(name)).size();
+    EXPECT_EQ(made->runtimeClass(), Widget::staticClass());
+  }
+  EXPECT_FALSE(qvCreateObjectByClassName(QvString(u"Nothing")));
+  // Registered before the class dictionary existed, so not entered in it.
+  EXPECT_NE(QvRxDictionary::staticClass(), nullptr);
+  EXPECT_FALSE(qvCreateObjectByClassName(QvString(u"QvRxDictionary")));
+  EXPECT_EQ(classes_->itemCount(), 2);
+}
+
+TEST_F(ClassRegistrationTest, TheFamilyRefusesDoubleRegistrationAndMissingClasses) {
+  QvRxClass* first = Widget::staticClass();
+  EXPECT_EQ(qvCodeThrownBy([] { Widget::registerClass(); }), eQvExtendedError);
+  EXPECT_EQ(Widget::staticClass(), first);
+  EXPECT_EQ(qvCodeThrownBy([] { Gadget::unregisterClass(); }), eQvNotInitializedYet);
+  EXPECT_EQ(qvCodeThrownBy([] { Gadget::newInstance(); }), eQvNotInitializedYet);
+  Gadget::registerClass();
+  EXPECT_EQ(qvCodeThrownBy([] { Gadget::newInstance(); }), eQvNotThatKindOfClass);
+
+  QvSmartPtr<Widget> widget = Widget::newInstance();
+  ASSERT_TRUE(widget);
+  EXPECT_TRUE(QvSmartPtr<Widget>::cast(widget.get()));
+  EXPECT_FALSE(QvSmartPtr<Gadget>::cast(widget.get()));
+
+  Widget::unregisterClass();
+  EXPECT_EQ(Widget::staticClass(), nullptr);
+  EXPECT_FALSE(classes_->hasName(QvString(u"Widget")));
+  EXPECT_FALSE(qvCreateObjectByClassName(QvString(u"Widget")));
+}
+
+TEST_F(ClassRegistrationTest, DescriptorsCarryTheFactsTheyWereRegisteredWith) {
+  const QvRxClass* widget = Widget::staticClass();
+  int maintenance = -1;
+  EXPECT_EQ(widget->classVersion(&maintenance), 19);
+  EXPECT_EQ(maintenance, 0);
+  EXPECT_EQ(widget->proxyCapabilities(), 0x481u);
+  EXPECT_EQ(qvText(widget->className()), u"Widget");
+  EXPECT_EQ(qvText(widget->dxfRecordName()), u"WIDGET");
+  EXPECT_EQ(qvText(widget->applicationName()), u"TestApp");
+  EXPECT_EQ(widget->ownerModule(), nullptr);
+
+  QvRxClass* wide = qvRegisterClassDescriptor(QvString(u"Wide"), nullptr, nullptr, 0x12345,
+                                              0x10007, 0, QvString(), QvString());
+  EXPECT_EQ(wide->classVersion(&maintenance), 0x2345);  // versions are 16-bit values
+  EXPECT_EQ(maintenance, 7);
+  qvUnregisterClassDescriptor(wide);
+  qvUnregisterClassDescriptor(nullptr);
+}
+
+TEST_F(ClassRegistrationTest, DescendantsFollowTheParentChain) {
+  QvRxClass* root = QvRxObject::staticClass();
+  QvRxClass* widget = Widget::staticClass();
+  QvRxClass* small = SmallWidget::staticClass();
+  EXPECT_TRUE(small->isDescendantOf(small));
+  EXPECT_TRUE(small->isDescendantOf(widget));
+  EXPECT_TRUE(small->isDescendantOf(root));
+  EXPECT_FALSE(widget->isDescendantOf(small));
+  EXPECT_FALSE(root->isDescendantOf(widget));
+  EXPECT_TRUE(root->isDescendantOf(root));
+}
+
+TEST_F(ClassRegistrationTest, CreationFunctionsAndTheirAbsence) {
+  QvRxClass* small = SmallWidget::staticClass();
+  EXPECT_EQ(qvCodeThrownBy([&] { small->createInstance(); }), eQvNotApplicable);
+  small->setCreationFunction(makeWidget);
+  QvRxObjectPtr made = QvRxObjectPtr::adopt(small->createInstance());
+  EXPECT_TRUE(made);
+  small->setCreationFunction(nullptr);  // the default function: creates nothing
+  EXPECT_NE(small->creationFunction(), nullptr);
+  EXPECT_EQ(small->createInstance(), nullptr);
+  EXPECT_EQ(qvCodeThrownBy([] { QvRxObject::staticClass()->setCreationFunction(makeWidget); }),
+            eQvNotApplicable);
+}
+
+TEST_F(ClassRegistrationTest, ProtocolExtensionsAttachReplaceAndDetach) {
+  QvRxClass* widget = Widget::staticClass();
+  Gadget::registerClass();
+  QvRxClass* protocol = Gadget::staticClass();
+  QvRxObjectPtr e = QvRxObjectPtr::adopt(new QvRxObjectImpl<Gadget>());
+  QvRxObjectPtr f = QvRxObjectPtr::adopt(new QvRxObjectImpl<Gadget>());
+
+  EXPECT_FALSE(widget->attachProtocolExtension(protocol, e.get()));
+  EXPECT_EQ(widget->attachProtocolExtension(protocol, f.get()).get(), e.get());
+  EXPECT_EQ(e->referenceCount(), 1);
+  QvRxObjectPtr found = QvRxObjectPtr::adopt(widget->findProtocolExtension(protocol));
+  EXPECT_EQ(found.get(), f.get());
+  // A Widget now answers the Gadget protocol with the extension; its subclass inherits it.
+  QvRxObjectPtr small = QvRxObjectPtr::adopt(new QvRxObjectImpl<SmallWidget>());
+  EXPECT_EQ(QvSmartPtr<Gadget>::cast(small.get()).get(), static_cast<QvRxObject*>(f.get()));
+  EXPECT_EQ(SmallWidget::staticClass()->findProtocolExtension(protocol), nullptr);
+
+  EXPECT_EQ(widget->attachProtocolExtension(protocol, nullptr).get(), f.get());
+  EXPECT_EQ(widget->findProtocolExtension(protocol), nullptr);
+  EXPECT_FALSE(widget->detachProtocolExtension(protocol));
+  found = nullptr;
+  EXPECT_EQ(f->referenceCount(), 1);
+}
+
+TEST_F(ClassRegistrationTest, ClassesOfAModuleHoldTheirParentAndItsModule) {
+  auto parentModule = QvRxObjectImpl<QvRxModule>::createObject();
+  auto childModule = QvRxObjectImpl<QvRxModule>::createObject();
+  qvCurrentModule = parentModule.get();
+  QvRxClass* parent = qvRegisterClassDescriptor(QvString(u"Parent"), Widget::staticClass(),
+                                                nullptr, 0, 0, 0, QvString(), QvString());
+  qvCurrentModule = childModule.get();
+  QvRxClass* child = qvRegisterClassDescriptor(QvString(u"Child"), parent, nullptr, 0, 0, 0,
+                                               QvString(), QvString());
+  QvRxClass* sibling = qvRegisterClassDescriptor(QvString(u"Sibling"), child, nullptr, 0, 0, 0,
+                                                 QvString(), QvString());
+  qvCurrentModule = nullptr;
+  EXPECT_EQ(child->ownerModule(), childModule.get());
+  EXPECT_EQ(parentModule->referenceCount(), 2);  // the child's parent is in another module
+  EXPECT_EQ(childModule->referenceCount(), 1);   // its own module is not counted
+  EXPECT_EQ(parent->referenceCount(), 3);        // creation, dictionary, child
+  EXPECT_EQ(child->referenceCount(), 3);
+
+  qvUnregisterClassDescriptor(sibling);
+  EXPECT_EQ(child->referenceCount(), 2);
+  qvUnregisterClassDescriptor(child);
+  EXPECT_EQ(parentModule->referenceCount(), 1);
+  EXPECT_EQ(parent->referenceCount(), 2);
+  qvUnregisterClassDescriptor(parent);
+  EXPECT_EQ(classes_->itemCount(), 2);
+}
+
+}  // namespace

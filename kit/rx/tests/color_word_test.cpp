@@ -1,0 +1,123 @@
+#include "kit/rx/color_word.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+std::uint32_t word(int method, std::uint32_t low = 0) { return std::uint32_t(method) << 24 | low; }
+
+TEST(ColorWord, MethodsAndIndicesSetAndReadAsDocumented) {
+  struct MethodCase {
+    std::uint32_t before;
+    int method;
+    std::uint32_t after;
+  } methods[] = {
+      {word(194, 0x123456), 195, word(195, 0x3456)},  // index bits kept, red cleared
+      {word(194, 0x123456), 196, word(196, 0x3456)},
+      {word(195, 42), 197, word(195, 7)},
+      {word(195, 42), 192, word(192)},
+      {word(195, 42), 194, word(194)},
+      {word(196, 9), 200, word(200)},
+  };
+  for (const MethodCase& c : methods) {
+    std::uint32_t w = c.before;
+    EXPECT_EQ(QvCmColorWord::setMethodOf(w, c.method), c.after >> 24);
+    EXPECT_EQ(w, c.after) << c.method;
+  }
+  for (int bad : {191, 198, 199, 201, -1}) {
+    std::uint32_t w = word(195, 5);
+    EXPECT_EQ(qvCodeThrownBy([&] { QvCmColorWord::setMethodOf(w, bad); }), eQvInvalidInput);
+    EXPECT_EQ(w, word(195, 5));
+  }
+
+  struct IndexCase {
+    int index;
+    std::uint32_t word;
+  } indices[] = {{0, word(193)}, {256, word(192)}, {257, word(200)}, {1, word(195, 1)},
+                 {255, word(195, 255)}};
+  for (const IndexCase& c : indices) {
+    std::uint32_t w = word(194, 0xFFFFFF);
+    QvCmColorWord::setColorIndexOf(w, c.index);
+    EXPECT_EQ(w, c.word) << c.index;
+    EXPECT_EQ(QvCmColorWord::colorIndexOf(w), c.index);
+  }
+  for (int bad : {-1, 258}) {
+    std::uint32_t w = word(193);
+    EXPECT_EQ(qvCodeThrownBy([&] { QvCmColorWord::setColorIndexOf(w, bad); }), eQvInvalidInput);
+    EXPECT_EQ(w, word(193));
+  }
+
+  struct ReadCase {
+    std::uint32_t word;
+    int index;
+  } reads[] = {{word(193, 77), 0}, {word(192, 77), 256}, {word(196, 3), 7}, {word(197), 7},
+               {word(198), 0},     {word(200), 257},     {word(12, 5), 0},  {word(195, 300), 300}};
+  for (const ReadCase& c : reads) EXPECT_EQ(QvCmColorWord::colorIndexOf(c.word), c.index);
+}
+
+TEST(ColorWord, CopyingFollowsTheSourceMethod) {
+  struct Case {
+    std::uint32_t source;
+    std::uint32_t result;
+  } cases[] = {
+      {word(195, 256), word(192)},           {word(195, 0), word(193)},
+      {word(195, 12), word(195, 12)},        {word(194, 0x102030), word(194, 0x102030)},
+      {word(196, 0x1234), word(196, 0x1234)}, {word(197), word(195, 7)},
+      {word(200, 5), word(200)},
+  };
+  for (const Case& c : cases) {
+    QvCmColorWord target(word(194, 0xABCDEF));
+    target.setColor(QvCmColorWord(c.source));
+    EXPECT_EQ(target.word, c.result) << std::hex << c.source;
+  }
+  std::uint32_t target = word(193);
+  EXPECT_EQ(qvCodeThrownBy([&] { QvCmColorWord::setColorOf(target, word(195, 999)); }),
+            eQvInvalidInput);
+  EXPECT_EQ(qvCodeThrownBy([&] { QvCmColorWord::setColorOf(target, word(150)); }), eQvInvalidInput);
+  EXPECT_EQ(target, word(193));
+}
+
+TEST(ColorPalette, EntriesFollowTheHexconeRuleAndSearchBack) {
+  struct Case {
+    int index;
+    QvRgb rgb;
+  } cases[] = {{1, {255, 0, 0}},      {7, {255, 255, 255}}, {9, {192, 192, 192}},
+               {10, {255, 0, 0}},     {11, {255, 127, 127}}, {21, {255, 159, 127}},
+               {26, {127, 31, 0}},    {241, {255, 127, 159}}, {249, {76, 38, 47}},
+               {250, {51, 51, 51}},   {255, {255, 255, 255}}, {256, {0, 0, 0}}};
+  for (const Case& c : cases) EXPECT_EQ(qvPaletteEntry(c.index), c.rgb) << c.index;
+  EXPECT_EQ(qvPaletteRgb(21), 0xFF9F7Fu);
+  // Every entry's colour finds an entry of the same colour, the lowest index of a tie.
+  for (int index = 1; index < 256; ++index) {
+    const QvRgb rgb = qvPaletteEntry(index);
+    const int found = qvNearestPaletteIndex(rgb.red, rgb.green, rgb.blue);
+    EXPECT_EQ(qvPaletteEntry(found), rgb) << index;
+    EXPECT_LE(found, index);
+  }
+  EXPECT_EQ(QvCmColorWord::colorIndexOf(word(194, 0xFF0000)), 1);
+  EXPECT_EQ(qvNearestPaletteIndex(250, 3, 2), 1);
+}
+
+TEST(ColorPalette, TheBackgroundChoosesTheDevicePalette) {
+  const QvDevicePalette& light = qvBackgroundDevicePalette(qvDeviceColor({128, 0, 0}));
+  const QvDevicePalette& dark = qvBackgroundDevicePalette(qvDeviceColor({127, 127, 127}));
+  EXPECT_EQ(&qvBackgroundDevicePalette(qvDeviceColor({0, 0, 128})), &light);
+  EXPECT_NE(&light, &dark);
+  struct Case {
+    const QvDevicePalette* palette;
+    int index;
+    QvRgb rgb;
+  } cases[] = {{&light, 0, {255, 255, 255}}, {&light, 7, {0, 0, 0}},   {&light, 12, {165, 0, 0}},
+               {&light, 13, {165, 82, 82}},  {&light, 255, {179, 179, 179}},
+               {&light, 3, {0, 255, 0}},     {&dark, 0, {0, 0, 0}},     {&dark, 8, {152, 152, 152}},
+               {&dark, 11, {255, 128, 128}}, {&dark, 14, {128, 0, 0}}, {&dark, 250, {84, 84, 84}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(qvRgbOfDeviceColor((*c.palette)[std::size_t(c.index)]), c.rgb) << c.index;
+    EXPECT_EQ((*c.palette)[std::size_t(c.index)] >> 24, 0u);
+  }
+  EXPECT_EQ(light[1], 0x0000FFu);  // red in the low byte
+}
+
+}  // namespace
