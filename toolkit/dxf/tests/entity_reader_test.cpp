@@ -522,6 +522,31 @@ TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
   EXPECT_EQ(next(d).type, 0);
 }
 
+// Files of 2010 and later give the graphics' size in group 160: the 310 chunks after it are
+// still the graphics, of a proxy entity and of an undecoded class alike.
+TEST(DxfEntities, ProxyGraphicsAfterTheNewerSizeGroup) {
+  DxfDrawing d = DxfDrawing::fromText(dxfText({
+      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1024", "0", "ENDSEC", "0", "SECTION", "2", "CLASSES",
+      "0", "CLASS", "1", "MYENT", "2", "AcDbMyEnt", "3", "App", "90", "0", "280", "0", "281", "1", "0", "ENDSEC",
+      "0", "SECTION", "2", "ENTITIES",
+      "0", "ACAD_PROXY_ENTITY", "5", "20", "8", "L", "100", "AcDbEntity", "100", "AcDbProxyEntity", "90", "498",
+      "91", "507", "160", "2", "310", "AABB", "93", "8", "310", "01",
+      "0", "MYENT", "5", "23", "8", "L", "100", "AcDbEntity", "160", "1", "310", "CC", "100", "AcDbMyEnt", "40", "2.5",
+      "0", "ENDSEC", "0", "EOF"}));
+  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+  hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);
+  Read proxy = next(d);
+  EXPECT_EQ(bytesOf(proxy.data.proxy.graphics), std::string("\xAA\xBB"));
+  EXPECT_EQ(bytesOf(proxy.data.proxy.data), std::string("\x01"));
+  hctFreeEntityData(d.get(), &proxy.header, &proxy.data);
+  Read custom = next(d);
+  ASSERT_EQ(custom.type, kHctEntProxy);
+  EXPECT_EQ(bytesOf(custom.data.proxy.graphics), std::string("\xCC"));
+  EXPECT_GT(custom.data.proxy.dataBitCount, 0);
+  hctFreeEntityData(d.get(), &custom.header, &custom.data);
+}
+
 TEST(DxfEntities, SampleSolidModelTextMatchesAnIndependentReader) {
   DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + "sample_AC1015_ascii.dxf");
   ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
