@@ -811,7 +811,8 @@ void proxyEntityGroup(HctDxfState* state, HctEntityHeader* header, HctEntityData
                          ? static_cast<uint16_t>(id) : static_cast<uint16_t>(kHctEntProxy);
       break;
     }
-    case 92: p->target = &p->graphics; break;
+    case 92:
+    case 160: p->target = &p->graphics; break;  // the graphics' size (160 in 2010+ files)
     case 93:
       proxy.dataBitCount = hctDxfGroupInt32(g);
       p->target = &p->data;
@@ -828,11 +829,12 @@ void proxyEntityGroup(HctDxfState* state, HctEntityHeader* header, HctEntityData
   }
 }
 
-// Groups of an undecoded class: 92 and its 310 chunks are the graphics, every other group
-// below 330 (and the handles after 100 "AcDbEntity") is re-encoded. False on failure.
+// Groups of an undecoded class: 92 (160 in 2010+ files) and its 310 chunks are the
+// graphics, every other group below 330 (and the handles after 100 "AcDbEntity") is
+// re-encoded. False on failure.
 bool undecodedGroup(HctDxfState* state, ProxyCollected* p, bool* readAhead) {
   const HctDxfGroup& g = state->reader.group;
-  if (g.code == 92) {
+  if (g.code == 92 || g.code == 160) {
     p->target = &p->graphics;
     return true;
   }

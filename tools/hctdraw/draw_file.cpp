@@ -28,6 +28,7 @@ bool DrawDrawingFile(HctSession& session, const DrawRequest& request, HctDevice&
   std::string damage;
   if (!session.Open(request.path, *reason, &damage)) return false;
   if (outcome) outcome->damage = damage;
+  if (request.afterOpen) request.afterOpen(session.drawing());
   int32_t index = 0;
   if (!FindLayout(session, request.layout, &index, reason)) return false;
   session.SetDeviceRect(request.rect);

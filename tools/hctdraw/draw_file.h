@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@ struct DrawRequest {
   std::string layout;  // "": model space; else an entry of the converter's layout list by
                        // name, "LAYOUT i" or "LAYOUTi" (without regard to case)
   HctRect rect{0, 0, 10000, 7071};
+  std::function<void(HctDrawing*)> afterOpen;  // when set: called on the open drawing before
+                                               // the layout is set up and drawn
 };
 
 // What a draw leaves for the caller.

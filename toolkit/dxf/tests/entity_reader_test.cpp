@@ -23,13 +23,13 @@
 namespace {
 
 
-// A drawing whose ENTITIES section holds the given groups, opened, with its classes
-// loaded and the reader at the section's start.
-DxfDrawing withEntities(std::initializer_list<const char*> groups, const char* version = "AC1015") {
+// A drawing whose ENTITIES section holds the given groups (after the CLASSES section
+// classes, when given), opened, with its classes loaded and the reader at the section's start.
+DxfDrawing withEntities(std::initializer_list<const char*> groups, const char* version = "AC1015",
+                        const std::string& classes = "") {
   DxfDrawing d = DxfDrawing::fromText(
-      dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", version, "0", "ENDSEC",
-               "0", "SECTION", "2", "ENTITIES"}) +
-      dxfText(groups) + dxfText({"0", "ENDSEC", "0", "EOF"}));
+      dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", version, "0", "ENDSEC"}) + classes +
+      dxfText({"0", "SECTION", "2", "ENTITIES"}) + dxfText(groups) + dxfText({"0", "ENDSEC", "0", "EOF"}));
   EXPECT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
   EXPECT_EQ(hctDxfLoadClasses(d.get()), 1);
   EXPECT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
@@ -480,20 +480,17 @@ TEST(DxfEntities, SampleHatchesAndImagesMatchAnIndependentReader) {
   EXPECT_EQ(images, (std::vector<std::string>{"2 5 1", "1 2 994"}));
 }
 
+// A CLASSES section declaring the entity class MYENT.
+const std::string kMyEntClass = dxfText({"0", "SECTION", "2", "CLASSES", "0", "CLASS", "1", "MYENT", "2", "AcDbMyEnt",
+                                         "3", "App", "90", "0", "280", "0", "281", "1", "0", "ENDSEC"});
+
 TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
-  DxfDrawing d = DxfDrawing::fromText(dxfText({
-      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC", "0", "SECTION", "2", "CLASSES",
-      "0", "CLASS", "1", "MYENT", "2", "AcDbMyEnt", "3", "App", "90", "0", "280", "0", "281", "1", "0", "ENDSEC",
-      "0", "SECTION", "2", "ENTITIES",
+  DxfDrawing d = withEntities({
       "0", "ACAD_PROXY_ENTITY", "5", "20", "8", "L", "100", "AcDbEntity", "100", "AcDbProxyEntity", "90", "498",
       "91", "507", "92", "2", "310", "AABB", "93", "12", "310", "0102", "330", "21", "360", "22", "94", "0",
       "0", "ACAD_PROXY_ENTITY", "91", "1",  // a class id that would choose a fixed layout
       "0", "MYENT", "5", "23", "8", "L", "330", "1F", "100", "AcDbEntity", "92", "1", "310", "CC", "100",
-      "AcDbMyEnt", "10", "1", "20", "2", "30", "3", "40", "2.5", "340", "24",
-      "0", "ENDSEC", "0", "EOF"}));
-  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
-  ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
-  hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);
+      "AcDbMyEnt", "10", "1", "20", "2", "30", "3", "40", "2.5", "340", "24"}, "AC1015", kMyEntClass);
   Read proxy = next(d);
   ASSERT_EQ(proxy.type, 507);
   EXPECT_EQ(proxy.header.type, 507);
@@ -520,6 +517,25 @@ TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
   EXPECT_EQ(bytesOf(c.handles).size(), 8u);
   hctFreeEntityData(d.get(), &custom.header, &custom.data);
   EXPECT_EQ(next(d).type, 0);
+}
+
+// Files of 2010 and later give the graphics' size in group 160: the 310 chunks after it are
+// still the graphics, of a proxy entity and of an undecoded class alike.
+TEST(DxfEntities, ProxyGraphicsAfterTheNewerSizeGroup) {
+  DxfDrawing d = withEntities({
+      "0", "ACAD_PROXY_ENTITY", "5", "20", "8", "L", "100", "AcDbEntity", "100", "AcDbProxyEntity", "90", "498",
+      "91", "507", "160", "2", "310", "AABB", "93", "8", "310", "01",
+      "0", "MYENT", "5", "23", "8", "L", "100", "AcDbEntity", "160", "1", "310", "CC", "100", "AcDbMyEnt", "40", "2.5"},
+      "AC1024", kMyEntClass);
+  Read proxy = next(d);
+  EXPECT_EQ(bytesOf(proxy.data.proxy.graphics), std::string("\xAA\xBB"));
+  EXPECT_EQ(bytesOf(proxy.data.proxy.data), std::string("\x01"));
+  hctFreeEntityData(d.get(), &proxy.header, &proxy.data);
+  Read custom = next(d);
+  ASSERT_EQ(custom.type, kHctEntProxy);
+  EXPECT_EQ(bytesOf(custom.data.proxy.graphics), std::string("\xCC"));
+  EXPECT_GT(custom.data.proxy.dataBitCount, 0);
+  hctFreeEntityData(d.get(), &custom.header, &custom.data);
 }
 
 TEST(DxfEntities, SampleSolidModelTextMatchesAnIndependentReader) {

@@ -12,11 +12,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frontend/convert/toolkit_bridge.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "tools/hctdraw/draw_file.h"
 #include "tools/hctdraw/tests/shell_quote.h"
 
@@ -143,6 +151,12 @@ void drawToolkit(HctSession& session, const std::string& path, DrawnBoth* drawn)
   ASSERT_FALSE(drawn->device.segments.empty());
 }
 
+// A world segment in device units.
+Segment toDevice(const HctMatrix& m, double x0, double y0, double x1, double y1) {
+  return {x0 * m.m[0][0] + y0 * m.m[1][0] + m.m[3][0], x0 * m.m[0][1] + y0 * m.m[1][1] + m.m[3][1],
+          x1 * m.m[0][0] + y1 * m.m[1][0] + m.m[3][0], x1 * m.m[0][1] + y1 * m.m[1][1] + m.m[3][1]};
+}
+
 // Draws dxf with the toolkit into device and with ezdxf into reference (device units).
 void drawBoth(HctSession& session, const std::string& dxf, DrawnBoth* drawn) {
   drawToolkit(session, dxf, drawn);
@@ -151,10 +165,7 @@ void drawBoth(HctSession& session, const std::string& dxf, DrawnBoth* drawn) {
   ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/ezdxf_segments.py") + " " + quoted(dxf), &output));
   std::istringstream lines(output);
   const HctMatrix& m = drawn->outcome.worldToDevice;
-  for (double x0, y0, x1, y1; lines >> x0 >> y0 >> x1 >> y1;) {
-    drawn->reference.push_back({x0 * m.m[0][0] + y0 * m.m[1][0] + m.m[3][0], x0 * m.m[0][1] + y0 * m.m[1][1] + m.m[3][1],
-                          x1 * m.m[0][0] + y1 * m.m[1][0] + m.m[3][0], x1 * m.m[0][1] + y1 * m.m[1][1] + m.m[3][1]});
-  }
+  for (double x0, y0, x1, y1; lines >> x0 >> y0 >> x1 >> y1;) drawn->reference.push_back(toDevice(m, x0, y0, x1, y1));
   ASSERT_FALSE(drawn->reference.empty());
 }
 
@@ -232,6 +243,80 @@ TEST_F(EzdxfAcceptance, SampleSplinesAndPolyfacesLieOnEzdxfs) {
     const HctMatrix& m = drawn.outcome.worldToDevice;
     const double scale = std::hypot(m.m[0][0], m.m[0][1]);
     expectSameShapes(drawn.device.segments, drawn.reference, std::stod(sagitta) * scale + std::sqrt(2.0));
+  }
+}
+
+// Deletes the entities of list (not its BLOCK and ENDBLK) for which drop is true.
+void deleteEntities(HctDrawing* drawing, HctList* list,
+                    const std::function<bool(const HctEntityHeader&, const HctEntityData&)>& drop) {
+  std::vector<HctHandle> handles;
+  HctEntityHeader header{};
+  auto data = std::make_unique<HctEntityData>();
+  hctRewindEntities(list);
+  while (hctNextEntity(list, &header, data.get())) {
+    if (header.type != kHctEntBlock && header.type != kHctEntEndBlk && drop(header, *data)) {
+      handles.push_back(header.handle);
+    }
+  }
+  for (const HctHandle& handle : handles) ASSERT_TRUE(hctDeleteEntity(drawing, list, handle, true));
+}
+
+// Leaves in model space only the INSERTs of the explode's blocks (named "PROXY_" and a
+// handle), one for each of exploded entities, and takes the texts out of those blocks: text
+// strokes follow each side's fonts (the session's proxy oracle test compares the texts).
+void keepExplodedGeometry(HctDrawing* drawing, size_t exploded) {
+  std::vector<HctHandle> blocks;
+  auto block = std::make_unique<HctBlockRecord>();
+  hctRewindBlocks(drawing);
+  while (hctNextBlock(drawing, block.get())) {
+    if (std::string(block->name).rfind("PROXY_", 0) == 0) blocks.push_back(block->handle);
+  }
+  ASSERT_EQ(blocks.size(), exploded) << "the explode's blocks are not one for each entity ezdxf drew";
+  for (const HctHandle& handle : blocks) {
+    ASSERT_TRUE(hctGetBlockByHandle(drawing, handle, block.get()));
+    deleteEntities(drawing, block->entities,
+                   [](const HctEntityHeader& h, const HctEntityData&) { return h.type == kHctEntText; });
+  }
+  deleteEntities(drawing, drawing->modelSpace, [&](const HctEntityHeader& h, const HctEntityData& d) {
+    return h.type != kHctEntInsert || std::find(blocks.begin(), blocks.end(), d.insert.block) == blocks.end();
+  });
+}
+
+// The multileaders, tables and meshes of the DXF samples, exploded at open and drawn (texts
+// aside), lie on ezdxf's drawing of their proxy graphics and the reverse, within one chord
+// sagitta of the largest circle (80 chords a turn, the converter's setting) plus the
+// truncation of a device point (sqrt 2).
+TEST_F(EzdxfAcceptance, SampleProxyGraphicsLieOnEzdxfs) {
+  for (const char* name : {"sample_AC1015_ascii.dxf", "sample_AC1015_binary.dxf", "sample_AC1018_ascii.dxf",
+                           "sample_AC1024_binary.dxf"}) {
+    SCOPED_TRACE(name);
+    const std::string dxf = MIREVAL_DRAWINGS_DIR "/dxf/" + std::string(name);
+    std::string output;
+    ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/ezdxf_proxy_segments.py") + " " + quoted(dxf),
+                           &output));
+    std::istringstream lines(output);
+    std::string tag;
+    double radius = 0;
+    ASSERT_TRUE(lines >> tag >> radius && tag == "R") << output.substr(0, 200);
+    std::vector<std::array<double, 4>> world;
+    std::set<std::string> owners;
+    for (double x0, y0, x1, y1; lines >> tag >> x0 >> y0 >> x1 >> y1;) {
+      world.push_back({x0, y0, x1, y1});
+      owners.insert(tag);
+    }
+    ASSERT_EQ(owners.size(), 19u) << "ezdxf drew " << owners.size() << " of the 15 multileaders, 2 tables and 2 meshes";
+
+    DrawnBoth drawn;
+    drawn.request.rect = {0, 0, 1000000, 707100};  // about 560 device units a drawing unit
+    drawn.request.afterOpen = [&](HctDrawing* drawing) { keepExplodedGeometry(drawing, owners.size()); };
+    drawToolkit(session_, dxf, &drawn);
+    if (HasFatalFailure()) return;
+    session_.Close();
+    const HctMatrix& m = drawn.outcome.worldToDevice;
+    for (const auto& w : world) drawn.reference.push_back(toDevice(m, w[0], w[1], w[2], w[3]));
+    const double scale = std::hypot(m.m[0][0], m.m[0][1]);
+    const double sagitta = radius * scale * (1.0 - std::cos(M_PI / 80.0));
+    expectSameShapes(drawn.device.segments, drawn.reference, sagitta + std::sqrt(2.0));
   }
 }
 
