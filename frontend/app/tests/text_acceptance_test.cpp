@@ -335,24 +335,46 @@ struct MTextCase {
   double grow;  // the margin around each box, in text heights
 };
 
+// The drawing ezdxf reads for a case: a DXF drawing itself; for a DWG drawing (ezdxf reads
+// no DWG) a DXF one rebuilt by dumped_mtexts.py from the model-space MTEXTs of its dump, so
+// the fields are our DWG reader's and the boxes ezdxf's. Empty, with a failure, on error.
+fs::path EzdxfSource(const fs::path& drawing, const fs::path& folder) {
+  if (drawing.extension() != ".dwg") return drawing;
+  const auto dump = pdftest::RunTool({(fs::path(MIREVAL_BIN_DIR) / "hctdump").string(), drawing.string()});
+  EXPECT_EQ(dump.exitCode, 0);
+  const fs::path dumpFile = folder / (drawing.stem().string() + ".dump");
+  std::ofstream(dumpFile) << dump.output;
+  const fs::path rebuilt = folder / (drawing.stem().string() + "_mtexts.dxf");
+  const auto script = pdftest::RunTool({"/usr/bin/python3", (kTestData / "dumped_mtexts.py").string(),
+                                        dumpFile.string(), rebuilt.string()});
+  if (script.exitCode == 3) ADD_FAILURE() << "python3-ezdxf is missing";
+  EXPECT_EQ(script.exitCode, 0) << script.output;
+  return script.exitCode == 0 ? rebuilt : fs::path();
+}
+
 // Each MTEXT of model space leaves ink in the box ezdxf estimates for it, and nearly all ink
 // of a page that holds only the MTEXTs and the frame lies in those boxes widened by a margin.
 // ezdxf sizes the box with a monospaced guess of the widths and wraps its plain text (no
 // inline heights, fonts or stacks), hence a margin of a text height. The texts of 3dface.dxf
 // name arial.ttf, which is not installed: they fall back to the simplex strokes, whose
-// letters are up to 40% wider than ezdxf's guess, so their margin is three heights.
+// letters are up to 40% wider than ezdxf's guess, so their margin is three heights. The two
+// DWG drawings are measured through a DXF copy of their model-space MTEXTs (EzdxfSource).
 TEST_F(TextAcceptanceTest, MTextInkLiesInTheBoxesEzdxfEstimates) {
   const MTextCase cases[] = {
       {kDrawings / "dxf" / "mtext_complex_inline_codes.dxf", 100, 1.0},
       {kDrawings / "dxf" / "colors.dxf", 200, 1.0},
       {kDrawings / "dxf" / "3dface.dxf", 100, 3.0},
       {kDrawings / "dxf" / "sample_AC1015_ascii.dxf", 200, 1.0},
+      {kDrawings / "dwg" / "r2000-text.dwg", 200, 1.0},
+      {kDrawings / "dwg" / "r2000-sample.dwg", 200, 1.0},
   };
   for (const MTextCase& c : cases) {
     SCOPED_TRACE(c.drawing.string());
-    const fs::path framed = folder_.file("mtext_" + c.drawing.filename().string());
+    const fs::path source = EzdxfSource(c.drawing, folder_.file("").parent_path());
+    ASSERT_FALSE(source.empty());
+    const fs::path framed = folder_.file("mtext_" + source.stem().string() + ".dxf");
     const auto script = pdftest::RunTool({"/usr/bin/python3", (kTestData / "text_boxes.py").string(),
-                                          c.drawing.string(), framed.string(), "--mtext"});
+                                          source.string(), framed.string(), "--mtext"});
     if (script.exitCode == 3) FAIL() << "python3-ezdxf is missing";
     ASSERT_EQ(script.exitCode, 0);
     const ModelLayout layout = ParseLayout(script.output);
