@@ -45,6 +45,15 @@ class TextAcceptanceTest : public programtest::ProgramRunTest {
     ASSERT_TRUE(fs::exists(out));
     pdftest::ExpectQpdfClean(out);
   }
+  // Converts in and renders the PDF's first page at dpi; width 0, with a failure, when
+  // pdftoppm is missing.
+  pdftest::Raster ConvertAndRender(const fs::path& in, int dpi) {
+    const fs::path pdf = folder_.file(in.stem().string() + ".pdf");
+    ExpectConverts(in, pdf);
+    pdftest::Raster raster = pdftest::RenderPage(pdf, 1, dpi);
+    if (raster.width == 0) ADD_FAILURE() << "pdftoppm is missing";
+    return raster;
+  }
 };
 
 // Each drawing converts to one page: texts in a TrueType font, texts in a missing shape
@@ -116,6 +125,18 @@ ModelLayout ParseLayout(const std::string& output) {
     }
   }
   return layout;
+}
+
+// Runs text_boxes.py on in (with --mtext when asked), which writes the framed copy; the
+// records it printed (none, with a failure, when it fails or ezdxf is missing).
+ModelLayout RunTextBoxes(const fs::path& in, const fs::path& framed, bool mtext) {
+  std::vector<std::string> argv{"/usr/bin/python3", (kTestData / "text_boxes.py").string(),
+                                in.string(), framed.string()};
+  if (mtext) argv.push_back("--mtext");
+  const auto script = pdftest::RunTool(argv);
+  if (script.exitCode == 3) ADD_FAILURE() << "python3-ezdxf is missing";
+  EXPECT_EQ(script.exitCode, 0);
+  return script.exitCode == 0 ? ParseLayout(script.output) : ModelLayout{};
 }
 
 bool Ink(const pdftest::Raster& r, int x, int y) {
@@ -295,20 +316,13 @@ TEST_F(TextAcceptanceTest, TextsLandInTheBoxesEzdxfPlacesThemIn) {
   for (const PlacementCase& c : cases) {
     SCOPED_TRACE(c.drawing.string());
     const fs::path framed = folder_.file("framed_" + c.drawing.filename().string());
-    const auto script = pdftest::RunTool(
-        {"/usr/bin/python3", (kTestData / "text_boxes.py").string(), c.drawing.string(),
-         framed.string()});
-    if (script.exitCode == 3) FAIL() << "python3-ezdxf is missing";
-    ASSERT_EQ(script.exitCode, 0);
-    const ModelLayout layout = ParseLayout(script.output);
+    const ModelLayout layout = RunTextBoxes(c.drawing, framed, false);
     ASSERT_FALSE(layout.texts.empty());
     for (const TextBox& box : layout.texts)
       if (box.trueType != c.trueType) FAIL() << "DejaVuSans.ttf is not installed";
 
-    const fs::path pdf = folder_.file(framed.stem().string() + ".pdf");
-    ExpectConverts(framed, pdf);
-    const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, c.dpi);
-    if (raster.width == 0) FAIL() << "pdftoppm is missing";
+    const pdftest::Raster raster = ConvertAndRender(framed, c.dpi);
+    ASSERT_GT(raster.width, 0);
 
     std::size_t totalInk = 0;
     const PageMapping map = MapFrame(raster, layout, &totalInk);
@@ -373,17 +387,11 @@ TEST_F(TextAcceptanceTest, MTextInkLiesInTheBoxesEzdxfEstimates) {
     const fs::path source = EzdxfSource(c.drawing, folder_.file("").parent_path());
     ASSERT_FALSE(source.empty());
     const fs::path framed = folder_.file("mtext_" + source.stem().string() + ".dxf");
-    const auto script = pdftest::RunTool({"/usr/bin/python3", (kTestData / "text_boxes.py").string(),
-                                          source.string(), framed.string(), "--mtext"});
-    if (script.exitCode == 3) FAIL() << "python3-ezdxf is missing";
-    ASSERT_EQ(script.exitCode, 0);
-    const ModelLayout layout = ParseLayout(script.output);
+    const ModelLayout layout = RunTextBoxes(source, framed, true);
     ASSERT_FALSE(layout.mtexts.empty());
 
-    const fs::path pdf = folder_.file(framed.stem().string() + ".pdf");
-    ExpectConverts(framed, pdf);
-    const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, c.dpi);
-    if (raster.width == 0) FAIL() << "pdftoppm is missing";
+    const pdftest::Raster raster = ConvertAndRender(framed, c.dpi);
+    ASSERT_GT(raster.width, 0);
     std::size_t totalInk = 0;
     const PageMapping map = MapFrame(raster, layout, &totalInk);
     ASSERT_GT(totalInk, 0u) << "the page is empty";
