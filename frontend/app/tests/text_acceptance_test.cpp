@@ -371,7 +371,7 @@ fs::path EzdxfSource(const fs::path& drawing, const fs::path& folder) {
 // ezdxf sizes the box with a monospaced guess of the widths and wraps its plain text (no
 // inline heights, fonts or stacks), hence a margin of a text height. The texts of 3dface.dxf
 // name arial.ttf, which is not installed: they fall back to the simplex strokes, whose
-// letters are up to 40% wider than ezdxf's guess, so their margin is three heights. The two
+// letters are up to 40% wider than ezdxf's guess, so their margin is three heights. The
 // DWG drawings are measured through a DXF copy of their model-space MTEXTs (EzdxfSource).
 TEST_F(TextAcceptanceTest, MTextInkLiesInTheBoxesEzdxfEstimates) {
   const MTextCase cases[] = {
@@ -381,6 +381,7 @@ TEST_F(TextAcceptanceTest, MTextInkLiesInTheBoxesEzdxfEstimates) {
       {kDrawings / "dxf" / "sample_AC1015_ascii.dxf", 200, 1.0},
       {kDrawings / "dwg" / "r2000-text.dwg", 200, 1.0},
       {kDrawings / "dwg" / "r2000-sample.dwg", 200, 1.0},
+      {kDrawings / "dwg" / "r14-example.dwg", 200, 1.0},
   };
   for (const MTextCase& c : cases) {
     SCOPED_TRACE(c.drawing.string());

@@ -58,7 +58,7 @@ def main(dump, out):
     msp = doc.modelspace()
     count = 0
     for kind, name, block, groups in dumped:
-        if kind != "ENTITY" or not name.startswith("MTEXT ") or block != "*Model_Space":
+        if kind != "ENTITY" or not name.startswith("MTEXT ") or (block or "").upper() != "*MODEL_SPACE":
             continue
         style = unquote(groups.get(7, '"Standard"'))
         if style not in doc.styles:
