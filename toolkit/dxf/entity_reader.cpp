@@ -265,6 +265,7 @@ struct Collected {
   std::vector<uint8_t> mlineVertices;
   int32_t mlineVertexCount = 0;
   std::vector<HctHandle> frozenLayers;
+  bool embeddedObject = false;  // an MTEXT's group 101 was read
   bool failed = false;  // memory shortage
 };
 
@@ -535,6 +536,10 @@ bool specialGroup(HctDxfState* state, uint16_t type, HctEntityData* data, Collec
         return true;
       }
       if (type != kHctEntMText) return false;
+      if (g.code == 101) {
+        collected->embeddedObject = true;
+        return true;
+      }
       if (g.code == 50) {
         const double angle = hctDxfGroupReal(g) * kDegrees;
         data->mtext.xAxisDirection = {std::cos(angle), std::sin(angle), 0.0};
@@ -942,7 +947,10 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
       collected.solidTextEnded = true;  // the first other group ends the solid-model text
     }
     const uint16_t code = reader->group.code;
-    if (undecoded && !(code >= 210 && code <= 230 && code % 10 == 0) && code != 38 &&
+    if (collected.embeddedObject && code < 1000) {
+      // An MTEXT's embedded object (later releases repeat its frame and columns there under
+      // other codes): skipped, so that it cannot overwrite the text's own groups.
+    } else if (undecoded && !(code >= 210 && code <= 230 && code % 10 == 0) && code != 38 &&
         commonGroup(state, header, data, nullptr, hasXdata, &readAhead)) {
     } else if (undecoded) {
       if (!proxyFailed && !undecodedGroup(state, &proxy, &readAhead)) proxyFailed = true;

@@ -126,6 +126,12 @@ int32_t hctComputeViewTransform(HctDrawing* drawing, HctDeviceExtents* out) {
   width *= kMargin;
   height *= kMargin;
   const double r = hctSafeAspect(view->activeView.width, view->activeView.height);
+  if (!(width > 0.0) && !(height > 0.0)) {
+    // A point (extents some writers leave at the origin, or one dot drawn): a unit-high
+    // window, so the view keeps its aspect instead of mapping a 0 x 0 window anisotropically.
+    width = r;
+    height = 1.0;
+  }
   if (height == 0.0 || width / height > r) {
     height = width / r;
   } else {

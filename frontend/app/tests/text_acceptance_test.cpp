@@ -45,6 +45,15 @@ class TextAcceptanceTest : public programtest::ProgramRunTest {
     ASSERT_TRUE(fs::exists(out));
     pdftest::ExpectQpdfClean(out);
   }
+  // Converts in and renders the PDF's first page at dpi; width 0, with a failure, when
+  // pdftoppm is missing.
+  pdftest::Raster ConvertAndRender(const fs::path& in, int dpi) {
+    const fs::path pdf = folder_.file(in.stem().string() + ".pdf");
+    ExpectConverts(in, pdf);
+    pdftest::Raster raster = pdftest::RenderPage(pdf, 1, dpi);
+    if (raster.width == 0) ADD_FAILURE() << "pdftoppm is missing";
+    return raster;
+  }
 };
 
 // Each drawing converts to one page: texts in a TrueType font, texts in a missing shape
@@ -77,6 +86,7 @@ struct TextBox {
 struct ModelLayout {
   double frame[4] = {};  // x0 y0 x1 y1
   std::vector<TextBox> texts;
+  std::vector<TextBox> mtexts;  // with --mtext: the MTEXT boxes (trueType unset)
   std::vector<std::array<double, 4>> lines;
   std::vector<std::array<double, 3>> circles;
 };
@@ -99,6 +109,13 @@ ModelLayout ParseLayout(const std::string& output) {
       fields.get();
       std::getline(fields, box.text);
       layout.texts.push_back(box);
+    } else if (kind == "mtext") {
+      TextBox box;
+      fields >> box.height;
+      for (Point& p : box.corners) fields >> p.first >> p.second;
+      fields.get();
+      std::getline(fields, box.text);
+      layout.mtexts.push_back(box);
     } else if (kind == "line") {
       auto& l = layout.lines.emplace_back();
       for (double& v : l) fields >> v;
@@ -108,6 +125,18 @@ ModelLayout ParseLayout(const std::string& output) {
     }
   }
   return layout;
+}
+
+// Runs text_boxes.py on in (with --mtext when asked), which writes the framed copy; the
+// records it printed (none, with a failure, when it fails or ezdxf is missing).
+ModelLayout RunTextBoxes(const fs::path& in, const fs::path& framed, bool mtext) {
+  std::vector<std::string> argv{"/usr/bin/python3", (kTestData / "text_boxes.py").string(),
+                                in.string(), framed.string()};
+  if (mtext) argv.push_back("--mtext");
+  const auto script = pdftest::RunTool(argv);
+  if (script.exitCode == 3) ADD_FAILURE() << "python3-ezdxf is missing";
+  EXPECT_EQ(script.exitCode, 0);
+  return script.exitCode == 0 ? ParseLayout(script.output) : ModelLayout{};
 }
 
 bool Ink(const pdftest::Raster& r, int x, int y) {
@@ -123,6 +152,34 @@ struct PageMapping {
     return {x0 + (x - mx0) * sx, y1 - (y - my0) * sy};
   }
 };
+
+// The frame encloses everything, so it is the box of the ink: the mapping from model units
+// to pixels it gives, and the count of inked pixels (0 for an empty page).
+PageMapping MapFrame(const pdftest::Raster& r, const ModelLayout& layout, std::size_t* totalInk) {
+  int ix0 = r.width, iy0 = r.height, ix1 = -1, iy1 = -1;
+  *totalInk = 0;
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x)
+      if (Ink(r, x, y)) {
+        ix0 = std::min(ix0, x), iy0 = std::min(iy0, y);
+        ix1 = std::max(ix1, x), iy1 = std::max(iy1, y);
+        ++*totalInk;
+      }
+  PageMapping map;
+  map.x0 = ix0, map.y1 = iy1, map.mx0 = layout.frame[0], map.my0 = layout.frame[1];
+  map.sx = (ix1 - ix0) / (layout.frame[2] - layout.frame[0]);
+  map.sy = (iy1 - iy0) / (layout.frame[3] - layout.frame[1]);
+  return map;
+}
+
+// Inked pixels not set in mask.
+std::size_t StrayInk(const pdftest::Raster& r, const std::vector<uint8_t>& mask) {
+  std::size_t stray = 0;
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x)
+      if (Ink(r, x, y) && !mask[static_cast<std::size_t>(y) * r.width + x]) ++stray;
+  return stray;
+}
 
 // A convex quadrilateral in pixels, corners in order (either orientation).
 struct Quad {
@@ -259,36 +316,17 @@ TEST_F(TextAcceptanceTest, TextsLandInTheBoxesEzdxfPlacesThemIn) {
   for (const PlacementCase& c : cases) {
     SCOPED_TRACE(c.drawing.string());
     const fs::path framed = folder_.file("framed_" + c.drawing.filename().string());
-    const auto script = pdftest::RunTool(
-        {"/usr/bin/python3", (kTestData / "text_boxes.py").string(), c.drawing.string(),
-         framed.string()});
-    if (script.exitCode == 3) FAIL() << "python3-ezdxf is missing";
-    ASSERT_EQ(script.exitCode, 0);
-    const ModelLayout layout = ParseLayout(script.output);
+    const ModelLayout layout = RunTextBoxes(c.drawing, framed, false);
     ASSERT_FALSE(layout.texts.empty());
     for (const TextBox& box : layout.texts)
       if (box.trueType != c.trueType) FAIL() << "DejaVuSans.ttf is not installed";
 
-    const fs::path pdf = folder_.file(framed.stem().string() + ".pdf");
-    ExpectConverts(framed, pdf);
-    const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, c.dpi);
-    if (raster.width == 0) FAIL() << "pdftoppm is missing";
+    const pdftest::Raster raster = ConvertAndRender(framed, c.dpi);
+    ASSERT_GT(raster.width, 0);
 
-    // The frame encloses everything, so it is the box of the ink.
-    int ix0 = raster.width, iy0 = raster.height, ix1 = -1, iy1 = -1;
     std::size_t totalInk = 0;
-    for (int y = 0; y < raster.height; ++y)
-      for (int x = 0; x < raster.width; ++x)
-        if (Ink(raster, x, y)) {
-          ix0 = std::min(ix0, x), iy0 = std::min(iy0, y);
-          ix1 = std::max(ix1, x), iy1 = std::max(iy1, y);
-          ++totalInk;
-        }
+    const PageMapping map = MapFrame(raster, layout, &totalInk);
     ASSERT_GT(totalInk, 0u) << "the page is empty";
-    PageMapping map;
-    map.x0 = ix0, map.y1 = iy1, map.mx0 = layout.frame[0], map.my0 = layout.frame[1];
-    map.sx = (ix1 - ix0) / (layout.frame[2] - layout.frame[0]);
-    map.sy = (iy1 - iy0) / (layout.frame[3] - layout.frame[1]);
     ASSERT_GT(map.sx, 1.0);
     EXPECT_NEAR(map.sx / map.sy, 1.0, 0.02) << "the frame is not the box of the ink";
 
@@ -300,10 +338,73 @@ TEST_F(TextAcceptanceTest, TextsLandInTheBoxesEzdxfPlacesThemIn) {
       EXPECT_GE(ink.span, c.minSpan);
       EXPECT_LE(ink.span, c.maxSpan);
     }
-    std::size_t stray = 0;
-    for (int y = 0; y < raster.height; ++y)
-      for (int x = 0; x < raster.width; ++x)
-        if (Ink(raster, x, y) && !accounted[static_cast<std::size_t>(y) * raster.width + x]) ++stray;
+    const std::size_t stray = StrayInk(raster, accounted);
+    EXPECT_LE(static_cast<double>(stray) / totalInk, 0.01) << stray << " of " << totalInk;
+  }
+}
+
+struct MTextCase {
+  fs::path drawing;
+  int dpi;
+  double grow;  // the margin around each box, in text heights
+};
+
+// The drawing ezdxf reads for a case: a DXF drawing itself; for a DWG drawing (ezdxf reads
+// no DWG) a DXF one rebuilt by dumped_mtexts.py from the model-space MTEXTs of its dump, so
+// the fields are our DWG reader's and the boxes ezdxf's. Empty, with a failure, on error.
+fs::path EzdxfSource(const fs::path& drawing, const fs::path& folder) {
+  if (drawing.extension() != ".dwg") return drawing;
+  const auto dump = pdftest::RunTool({(fs::path(MIREVAL_BIN_DIR) / "hctdump").string(), drawing.string()});
+  EXPECT_EQ(dump.exitCode, 0);
+  const fs::path dumpFile = folder / (drawing.stem().string() + ".dump");
+  std::ofstream(dumpFile) << dump.output;
+  const fs::path rebuilt = folder / (drawing.stem().string() + "_mtexts.dxf");
+  const auto script = pdftest::RunTool({"/usr/bin/python3", (kTestData / "dumped_mtexts.py").string(),
+                                        dumpFile.string(), rebuilt.string()});
+  if (script.exitCode == 3) ADD_FAILURE() << "python3-ezdxf is missing";
+  EXPECT_EQ(script.exitCode, 0) << script.output;
+  return script.exitCode == 0 ? rebuilt : fs::path();
+}
+
+// Each MTEXT of model space leaves ink in the box ezdxf estimates for it, and nearly all ink
+// of a page that holds only the MTEXTs and the frame lies in those boxes widened by a margin.
+// ezdxf sizes the box with a monospaced guess of the widths and wraps its plain text (no
+// inline heights, fonts or stacks), hence a margin of a text height. The texts of 3dface.dxf
+// name arial.ttf, which is not installed: they fall back to the simplex strokes, whose
+// letters are up to 40% wider than ezdxf's guess, so their margin is three heights. The
+// DWG drawings are measured through a DXF copy of their model-space MTEXTs (EzdxfSource).
+TEST_F(TextAcceptanceTest, MTextInkLiesInTheBoxesEzdxfEstimates) {
+  const MTextCase cases[] = {
+      {kDrawings / "dxf" / "mtext_complex_inline_codes.dxf", 100, 1.0},
+      {kDrawings / "dxf" / "colors.dxf", 200, 1.0},
+      {kDrawings / "dxf" / "3dface.dxf", 100, 3.0},
+      {kDrawings / "dxf" / "sample_AC1015_ascii.dxf", 200, 1.0},
+      {kDrawings / "dwg" / "r2000-text.dwg", 200, 1.0},
+      {kDrawings / "dwg" / "r2000-sample.dwg", 200, 1.0},
+      {kDrawings / "dwg" / "r14-example.dwg", 200, 1.0},
+  };
+  for (const MTextCase& c : cases) {
+    SCOPED_TRACE(c.drawing.string());
+    const fs::path source = EzdxfSource(c.drawing, folder_.file("").parent_path());
+    ASSERT_FALSE(source.empty());
+    const fs::path framed = folder_.file("mtext_" + source.stem().string() + ".dxf");
+    const ModelLayout layout = RunTextBoxes(source, framed, true);
+    ASSERT_FALSE(layout.mtexts.empty());
+
+    const pdftest::Raster raster = ConvertAndRender(framed, c.dpi);
+    ASSERT_GT(raster.width, 0);
+    std::size_t totalInk = 0;
+    const PageMapping map = MapFrame(raster, layout, &totalInk);
+    ASSERT_GT(totalInk, 0u) << "the page is empty";
+    EXPECT_NEAR(map.sx / map.sy, 1.0, 0.02) << "the frame is not the box of the ink";
+
+    std::vector<uint8_t> accounted = LineMask(layout, raster, map);
+    for (const TextBox& box : layout.mtexts) {
+      SCOPED_TRACE(box.text);
+      const double grow = c.grow * box.height + 2.0 / map.sx;
+      EXPECT_GT(MeasureText(box, raster, map, grow, accounted).coverage, 0.0);
+    }
+    const std::size_t stray = StrayInk(raster, accounted);
     EXPECT_LE(static_cast<double>(stray) / totalInk, 0.01) << stray << " of " << totalInk;
   }
 }

@@ -194,6 +194,31 @@ TEST(DxfEntities, MTextKeepsShortAndLongTexts) {
   EXPECT_EQ(text, "first second last");
 }
 
+// Later releases follow an MTEXT's own groups with an embedded object (after group 101) that
+// repeats insertion point, direction and sizes under other codes (10 is the direction there,
+// 11 the insertion point, 40 the width): those groups are skipped, while extended data after
+// them is still read.
+TEST(DxfEntities, MTextEmbeddedObjectLeavesTheTextsGroupsAlone) {
+  DxfDrawing d = withEntities({
+      "0", "MTEXT", "10", "-2.5", "20", "11", "30", "0", "40", "0.5", "41", "7", "71", "5",
+      "1", "BLOCK", "101", "Embedded Object", "70", "1", "10", "1", "20", "0", "30", "0",
+      "11", "-2.5", "21", "11", "31", "0", "40", "7", "41", "0", "71", "2", "72", "1",
+      "1001", "APP", "1000", "x",
+      "0", "LINE", "10", "1", "20", "2"}, "AC1032");
+  Read mtext = next(d);
+  ASSERT_EQ(mtext.type, kHctEntMText);
+  EXPECT_EQ(mtext.data.mtext.insertion.x, -2.5);
+  EXPECT_EQ(mtext.data.mtext.insertion.y, 11.0);
+  EXPECT_EQ(mtext.data.mtext.xAxisDirection.x, 1.0);
+  EXPECT_EQ(mtext.data.mtext.xAxisDirection.y, 0.0);
+  EXPECT_EQ(mtext.data.mtext.textHeight, 0.5);
+  EXPECT_EQ(mtext.data.mtext.rectangleWidth, 7.0);
+  EXPECT_EQ(mtext.data.mtext.attachment, 5);
+  EXPECT_STREQ(mtext.data.mtext.shortText, "BLOCK");
+  EXPECT_EQ(mtext.hasXdata, 1);
+  EXPECT_EQ(next(d).type, kHctEntLine);
+}
+
 TEST(DxfEntities, SplineWeightsGiveOneBlobWhereverTheyStand) {
   DxfDrawing d = withEntities({
       "0", "SPLINE", "70", "4", "71", "1", "72", "2", "73", "2", "40", "0", "40", "1",

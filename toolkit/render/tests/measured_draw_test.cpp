@@ -164,6 +164,26 @@ TEST_F(MeasuredDraw, MeasuredZoomIsHandedBack) {
   EXPECT_EQ(std::memcmp(&zoom, &hctViewOf(built)->activeView, sizeof zoom), 0);
 }
 
+// Some writers leave EXTMIN and EXTMAX both at the origin. Measuring from that point keeps the
+// device's proportions: a line twice as wide as high spans twice as many device units across
+// as down on a page that is not square.
+TEST_F(MeasuredDraw, PointExtentsKeepTheDrawingsProportions) {
+  addLine(built->modelSpace, {200, -300, 0}, {600, -100, 0}, 1);
+  const HctRect page{0, 0, 1000, 500};
+  beginModel({0, 0, 0}, {0, 0, 0}, page);
+  HctDeviceExtents zoom{};
+  ASSERT_EQ(hctGetDeviceExtents(built, &zoom), 1);
+  ASSERT_EQ(hctDrawViewMeasured(built, &zoom, &page, kHctMeasureAlways), 1);
+  const std::vector<RecordedCall> moves = device.callsNamed("moveTo");
+  const std::vector<RecordedCall> lines = device.callsNamed("lineTo");
+  ASSERT_EQ(moves.size(), 1u);
+  ASSERT_EQ(lines.size(), 1u);
+  const double across = std::abs(lines[0].values[0] - moves[0].values[0]);
+  const double down = std::abs(lines[0].values[1] - moves[0].values[1]);
+  EXPECT_GE(across, 990);
+  EXPECT_NEAR(across / down, 2.0, 0.01);
+}
+
 // A failed measuring pass draws nothing more and leaves the host's procedures in place;
 // missing arguments or view state are error 2.
 TEST_F(MeasuredDraw, FailuresDrawNothing) {

@@ -3,7 +3,11 @@
 copy of the drawing framed by four lines, so that a page zoomed to what is drawn shows the
 frame at its edges and the texts at known places inside.
 
-Run: /usr/bin/python3 text_boxes.py IN.dxf FRAMED_OUT.dxf   (needs python3-ezdxf)
+Run: /usr/bin/python3 text_boxes.py IN.dxf FRAMED_OUT.dxf [--mtext]   (needs python3-ezdxf)
+
+With --mtext the records are the model space's MTEXT boxes instead, and the framed copy keeps
+only the MTEXTs of model space (every other model-space entity is deleted), so that all ink
+on its page but the frame belongs to them.
 
 Output, one record per line, model coordinates:
   frame X0 Y0 X1 Y1                       the frame added around everything
@@ -14,6 +18,9 @@ Output, one record per line, model coordinates:
                                           on this system
   line X0 Y0 X1 Y1                        every LINE
   circle X Y R                            every CIRCLE
+  mtext HEIGHT X0 Y0 X1 Y1 X2 Y2 X3 Y3 TEXT
+                                          (--mtext) an MTEXT's box in the same corner
+                                          order; TEXT is its plain text's first line
 Exits with 3 when ezdxf is missing.
 
 ezdxf places the box (alignment, fit, aligned, rotation, mirroring); its widths come from a
@@ -153,13 +160,33 @@ def make_font(font_name, cap_height, width_factor=1.0):
     return TrueTypeFont(metrics, cap_height, width_factor)
 
 
-def main(source, framed):
+def mtext_records(msp, xs, ys):
+    """The MTEXT boxes of model space; every other entity of it is deleted."""
+    records = []
+    for entity in list(msp):
+        if entity.dxftype() != "MTEXT":
+            msp.delete_entity(entity)
+            continue
+        top_left, top_right, bottom_right, bottom_left = \
+            list(disassemble.make_primitive(entity).vertices())[:4]
+        corners = (bottom_left, bottom_right, top_right, top_left)
+        values = [entity.dxf.char_height] + [c for v in corners for c in (v.x, v.y)]
+        first_line = (entity.plain_text(split=True) or [""])[0]
+        records.append("mtext " + " ".join(repr(float(v)) for v in values) + " " + first_line)
+        xs += [v.x for v in corners]
+        ys += [v.y for v in corners]
+    return records
+
+
+def main(source, framed, mtext=False):
     disassemble.fonts.make_font = make_font  # ezdxf places, the font file measures
     doc = ezdxf.readfile(source)
     msp = doc.modelspace()
     records = []
     xs, ys = [], []
-    for entity in msp:
+    if mtext:
+        records = mtext_records(msp, xs, ys)
+    for entity in msp if not mtext else ():
         kind = entity.dxftype()
         if kind == "TEXT":
             corners = list(disassemble.make_primitive(entity).vertices())[:4]
@@ -192,6 +219,6 @@ def main(source, framed):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit("usage: text_boxes.py IN.dxf FRAMED_OUT.dxf")
-    main(sys.argv[1], sys.argv[2])
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["--mtext"]):
+        sys.exit("usage: text_boxes.py IN.dxf FRAMED_OUT.dxf [--mtext]")
+    main(sys.argv[1], sys.argv[2], sys.argv[3:] == ["--mtext"])
