@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontend/convert/toolkit_bridge.h"
+#include "frontend/fonts/file_search.h"
 #include "tools/hctdraw/draw_file.h"
 #include "tools/hctdraw/tests/shell_quote.h"
 
@@ -306,6 +307,115 @@ TEST_F(EzdxfAcceptance, SampleTextLinetypeRepeatsItsText) {
   int groups = 1;
   for (size_t k = 1; k < textX.size(); ++k) groups += textX[k] - textX[k - 1] > pattern / 2;
   EXPECT_GE(groups, 2);
+}
+
+// The horizontal segments lying on device row y (within a unit), joined where they touch,
+// sorted along x as [start, end] pairs.
+std::vector<std::array<double, 2>> dashesOnRow(const std::vector<Segment>& segments, double y) {
+  std::vector<std::array<double, 2>> pieces;
+  for (const Segment& s : segments) {
+    if (std::fabs(s.y0 - y) <= 1 && std::fabs(s.y1 - y) <= 1 && s.x0 != s.x1)
+      pieces.push_back({std::min(s.x0, s.x1), std::max(s.x0, s.x1)});
+  }
+  std::sort(pieces.begin(), pieces.end());
+  std::vector<std::array<double, 2>> dashes;
+  for (const auto& p : pieces) {
+    if (!dashes.empty() && p[0] <= dashes.back()[1] + 1) {
+      dashes.back()[1] = std::max(dashes.back()[1], p[1]);
+    } else {
+      dashes.push_back(p);
+    }
+  }
+  return dashes;
+}
+
+// Period (distance between the starts of the inner dashes over their count less one) and
+// duty cycle (mean inner dash over the period). The first and last dashes may be cut by
+// the line's ends (where the pattern starts on the line is not compared) and are left out.
+struct DashRhythm {
+  double period = 0, duty = 0;
+};
+DashRhythm rhythmOf(const std::vector<std::array<double, 2>>& dashes) {
+  DashRhythm r;
+  if (dashes.size() < 4) return r;
+  const size_t first = 1, last = dashes.size() - 2;
+  r.period = (dashes[last][0] - dashes[first][0]) / double(last - first);
+  double sum = 0;
+  for (size_t k = first; k <= last; ++k) sum += dashes[k][1] - dashes[k][0];
+  r.duty = sum / double(last - first + 1) / r.period;
+  return r;
+}
+
+// Writes a shape file of upright ties, 10 units tall, under the given numbers to path with
+// make_shx.
+void writeTieShapes(const std::string& folder, const std::string& name, const std::vector<int>& numbers) {
+  const std::string shp = folder + "/" + name + ".shp";
+  std::ofstream out(shp);
+  for (const int n : numbers) out << "*" << n << ",5,TIE" << n << "\n1,8,(0,10),0\n";
+  out.close();
+  std::string ignored;
+  ASSERT_TRUE(runCommand(quoted(MIREVAL_BIN_DIR "/make_shx") + " " + quoted(shp) + " " +
+                         quoted(folder + "/" + name + ".shx"), &ignored));
+}
+
+// Shape files are looked for in folder while a scope lasts.
+class ShapeFolder {
+ public:
+  explicit ShapeFolder(const std::string& folder) {
+    FileSearchSettings settings;
+    settings.shx = folder;
+    SetFileSearchSettings(settings);
+  }
+  ~ShapeFolder() { SetFileSearchSettings({}); }
+  ShapeFolder(const ShapeFolder&) = delete;
+  ShapeFolder& operator=(const ShapeFolder&) = delete;
+};
+
+// Lines in complex linetypes (a dash, a gap carrying text or a shape, a gap) keep the
+// rhythm of their dashes: period and duty cycle within 2 % of ezdxf's drawing of the same
+// dashes (ezdxf draws a complex linetype solid, so its pattern compiler's dashes are the
+// reference). The ties of TIES (shape 132 of a generated ltshapes.shx) stand once per
+// repetition.
+TEST_F(EzdxfAcceptance, ComplexLinetypesKeepTheRhythmOfTheirDashes) {
+  const std::string dxf = folder_ + "/complex.dxf";
+  std::string output;
+  ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/make_complex_linetypes.py") + " " + quoted(dxf), &output));
+  writeTieShapes(folder_, "ltshapes", {132});
+  if (HasFatalFailure()) return;
+  const ShapeFolder shapes(folder_);
+  DrawnBoth drawn;
+  drawToolkit(session_, dxf, &drawn);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/ezdxf_segments.py") + " " + quoted(dxf) +
+                         " --complex-dashes", &output));
+  std::istringstream lines(output);
+  const HctMatrix& m = drawn.outcome.worldToDevice;
+  auto toDevice = [&](double x, double y) {
+    return std::array<double, 2>{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
+                                 x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
+  };
+  for (double x0, y0, x1, y1; lines >> x0 >> y0 >> x1 >> y1;) {
+    const auto a = toDevice(x0, y0), b = toDevice(x1, y1);
+    drawn.reference.push_back({a[0], a[1], b[0], b[1]});
+  }
+  for (const double row : {0.0, 2.0}) {
+    SCOPED_TRACE(row == 0.0 ? "GASLINE" : "TIES");
+    const double y = toDevice(0, row)[1];
+    const DashRhythm got = rhythmOf(dashesOnRow(drawn.device.segments, y));
+    const DashRhythm want = rhythmOf(dashesOnRow(drawn.reference, y));
+    ASSERT_GT(want.period, 0);
+    EXPECT_NEAR(want.duty, 0.5 / 0.95, 0.01);
+    EXPECT_NEAR(got.period / want.period, 1.0, 0.02);
+    EXPECT_NEAR(got.duty / want.duty, 1.0, 0.02);
+  }
+  // Ties: upright strokes standing on the TIES row, one per repetition (ten on 9.6 units).
+  const double tiesRow = toDevice(0, 2.0)[1];
+  int ties = 0;
+  for (const Segment& s : drawn.device.segments) {
+    ties += std::fabs(s.x0 - s.x1) <= 1 && std::min(std::fabs(s.y0 - tiesRow), std::fabs(s.y1 - tiesRow)) <= 1 &&
+            std::fabs(s.y1 - s.y0) > 2;
+  }
+  EXPECT_EQ(ties, 10);
 }
 
 }  // namespace
