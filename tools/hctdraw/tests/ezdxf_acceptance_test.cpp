@@ -18,6 +18,8 @@
 
 #include "frontend/convert/toolkit_bridge.h"
 #include "frontend/fonts/file_search.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "tools/hctdraw/draw_file.h"
 #include "tools/hctdraw/tests/shell_quote.h"
 
@@ -346,12 +348,12 @@ DashRhythm rhythmOf(const std::vector<std::array<double, 2>>& dashes) {
   return r;
 }
 
-// Writes a shape file of upright ties, 10 units tall, under the given numbers to path with
-// make_shx.
+// Writes folder/name.shx with make_shx: under each of the given numbers an upright tie one
+// unit tall (the element's scale tall when drawn).
 void writeTieShapes(const std::string& folder, const std::string& name, const std::vector<int>& numbers) {
   const std::string shp = folder + "/" + name + ".shp";
   std::ofstream out(shp);
-  for (const int n : numbers) out << "*" << n << ",5,TIE" << n << "\n1,8,(0,10),0\n";
+  for (const int n : numbers) out << "*" << n << ",5,TIE" << n << "\n1,8,(0,1),0\n";
   out.close();
   std::string ignored;
   ASSERT_TRUE(runCommand(quoted(MIREVAL_BIN_DIR "/make_shx") + " " + quoted(shp) + " " +
@@ -416,6 +418,80 @@ TEST_F(EzdxfAcceptance, ComplexLinetypesKeepTheRhythmOfTheirDashes) {
             std::fabs(s.y1 - s.y0) > 2;
   }
   EXPECT_EQ(ties, 10);
+}
+
+// The shape numbers of the drawing's linetypes, each once.
+std::vector<int> linetypeShapeNumbers(HctDrawing* drawing) {
+  std::vector<int> numbers;
+  HctLinetypeRecord linetype{};
+  hctRewindLinetypes(drawing);
+  while (hctNextLinetype(drawing, &linetype) == 1) {
+    for (int k = 0; k < linetype.dashCount; ++k) {
+      const HctDashEntry& dash = linetype.dashes[k];
+      if ((dash.elementFlags & kHctDashText) == 0 && dash.shapeNumber != 0 &&
+          std::find(numbers.begin(), numbers.end(), dash.shapeNumber) == numbers.end()) {
+        numbers.push_back(dash.shapeNumber);
+      }
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+// Strokes of the DWG sample's model space that leave the row of a horizontal line
+// (x0..x1 at y) within `reach` of it.
+int strokesOffLine(const DrawnBoth& drawn, double x0, double x1, double y, double reach) {
+  const HctMatrix& m = drawn.outcome.worldToDevice;
+  auto device = [&](double x, double yy) {
+    return std::array<double, 2>{x * m.m[0][0] + yy * m.m[1][0] + m.m[3][0],
+                                 x * m.m[0][1] + yy * m.m[1][1] + m.m[3][1]};
+  };
+  const auto a = device(x0, y - reach), b = device(x1, y + reach);
+  const double row = device(0, y)[1];
+  int count = 0;
+  for (const Segment& s : drawn.device.segments) {
+    const bool inside = std::min(s.x0, s.x1) >= std::min(a[0], b[0]) && std::max(s.x0, s.x1) <= std::max(a[0], b[0]) &&
+                        std::min(s.y0, s.y1) >= std::min(a[1], b[1]) && std::max(s.y0, s.y1) <= std::max(a[1], b[1]);
+    count += inside && (std::fabs(s.y0 - row) > 2 || std::fabs(s.y1 - row) > 2);
+  }
+  return count;
+}
+
+// The DWG sample's shape linetypes (TRACKS, ZIGZAG, BATTING on model-space lines from x
+// 3.59 to 6.86) draw their dashes alone while their shape file ltypeshp.shx is missing, and
+// their shapes once a generated ltypeshp.shx holding the same shape numbers (each an
+// upright tie) is on the font search path: at least one per whole repetition.
+TEST_F(EzdxfAcceptance, SampleShapeLinetypesDrawTheirShapesOnceTheShapeFileIsFound) {
+  const std::string dwg = MIREVAL_DRAWINGS_DIR "/dwg/r2000-sample.dwg";
+  const struct {
+    const char* linetype;
+    double y, period;
+  } lines[] = {{"TRACKS", 4.095481244, 0.3}, {"ZIGZAG", 5.160478995, 0.8001}, {"BATTING", 6.215891631, 0.4001}};
+  const double x0 = 3.592533999, x1 = 6.863547034;
+
+  DrawnBoth missing;
+  missing.request.rect = {0, 0, 1000000, 707100};
+  drawToolkit(session_, dwg, &missing);
+  if (HasFatalFailure()) return;
+  const std::vector<int> numbers = linetypeShapeNumbers(session_.drawing());
+  ASSERT_FALSE(numbers.empty());
+  std::string listed;
+  for (const int n : numbers) listed += " " + std::to_string(n);
+  RecordProperty("shape_numbers", listed);
+  session_.Close();
+
+  writeTieShapes(folder_, "ltypeshp", numbers);
+  if (HasFatalFailure()) return;
+  const ShapeFolder shapes(folder_);
+  DrawnBoth found;
+  found.request.rect = missing.request.rect;
+  drawToolkit(session_, dwg, &found);
+  if (HasFatalFailure()) return;
+  for (const auto& line : lines) {
+    SCOPED_TRACE(std::string(line.linetype) + ", shape numbers" + listed);
+    EXPECT_EQ(strokesOffLine(missing, x0, x1, line.y, 0.5), 0);
+    EXPECT_GE(strokesOffLine(found, x0, x1, line.y, 0.5), int((x1 - x0) / line.period) - 1);
+  }
 }
 
 }  // namespace
