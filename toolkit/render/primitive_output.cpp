@@ -501,7 +501,8 @@ void walkSegment(const Primitive& g, HctDashState* s, const HctPoint3d& p0, cons
       return;
     }
     HctPoint3d end{};
-    const int16_t element = s->element;
+    // The element this piece walks: past the last one, the walk wraps to the first.
+    const int16_t element = s->element >= 0 && s->element < elementCount(g.linetype) ? s->element : 0;
     const double walked = hctNextDashPiece(s, step, remaining, start, &end);
     remaining -= std::fabs(walked);
     outputPiece(g, start, end, t0, t0 + std::fabs(walked), deviceLength, walked < 0.0, slot);

@@ -370,4 +370,62 @@ TEST_F(LayoutRasterTest, ModelSpaceInkFollowsEzdxfGeometry) {
   }
 }
 
+// The DWG sample's line in the GAS_LINE linetype (a 0.5 dash, then "GAS" 0.1 high in a 0.2
+// gap, a 0.25 gap; LINE 694 from x 3.5925 to 6.8635 at y 3.2750) shows its text on the
+// rasterised page: ink off the line's row within the text's height, in groups one pattern
+// (0.95) apart. The page is rendered so finely around the line (about 100 pixels to the
+// unit) that only a piece of it is rendered.
+TEST_F(LayoutRasterTest, TextLinetypeShowsItsTextAlongTheLine) {
+  const fs::path dwg = kDrawings / "dwg" / "r2000-sample.dwg";
+  const auto script = pdftest::RunTool({"/usr/bin/python3", (kTestData / "layout_geometry.py").string(),
+                                        (kDrawings / "dxf" / "sample_AC1015_ascii.dxf").string()});
+  ASSERT_EQ(script.exitCode, 0) << "python3-ezdxf is not installed (scripts/install-deps.sh)";
+  const ModelGeometry geometry = ParseGeometry(script.output);
+  const fs::path pdf = folder_.file("gas_line.pdf");
+  ASSERT_EQ(programtest::RunProgram({"/InFile", dwg.string(), "/OutFile", pdf.string(), "/Hide"}).exitCode, 0);
+  const auto info = pdftest::PdfInfo(pdf);
+  double pageWidth = 0, pageHeight = 0;
+  std::sscanf(info.count("Page size") ? info.at("Page size").c_str() : "", "%lf x %lf", &pageWidth, &pageHeight);
+  const PageMap map = MapModelToPage(geometry.extents, pageWidth, pageHeight, kMarginPoints);
+
+  const double x0 = 3.592533999, x1 = 6.863547034, y = 3.275013093;
+  const int dpi = 24000;
+  const double toPixels = dpi / 72.0, unit = map.scale * toPixels;  // pixels per drawing unit
+  const auto [ax, ay] = map(x0, y);
+  const auto [bx, by] = map(x1, y);
+  const pdftest::PixelArea area{int(ax * toPixels - 0.2 * unit), int(ay * toPixels - 0.3 * unit),
+                                int((bx - ax) * toPixels + 0.4 * unit), int(0.6 * unit)};
+  // Pixels per unit: the line is 3.3 units long, its text 0.1 high.
+  ASSERT_GT(unit, 50.0);
+  const pdftest::Raster raster = pdftest::RenderPageArea(pdf, 1, dpi, area);
+  ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+  const int row = int(ay * toPixels) - area.y;
+  // The line's stroke is wide at this scale: its rows measured across the first dash
+  // (0.23 from the line's start lies in it), widened by two pixels.
+  const int dashColumn = int(ax * toPixels + 0.23 * unit) - area.x;
+  int top = row, bottom = row;
+  while (top > 0 && rastertest::Ink(raster, dashColumn, top - 1)) --top;
+  while (bottom + 1 < raster.height && rastertest::Ink(raster, dashColumn, bottom + 1)) ++bottom;
+  top -= 2;
+  bottom += 2;
+  // Columns with ink above or below the line's stroke within the text's reach (0.15 of a
+  // unit beyond it).
+  const int reach = int(0.15 * unit);
+  std::vector<int> textColumns;
+  for (int x = 0; x < raster.width; ++x) {
+    bool ink = false;
+    for (int py = top - reach; py < top && !ink; ++py) ink = rastertest::Ink(raster, x, py);
+    for (int py = bottom + 1; py <= bottom + reach && !ink; ++py) ink = rastertest::Ink(raster, x, py);
+    if (ink) textColumns.push_back(x);
+  }
+  ASSERT_FALSE(textColumns.empty()) << "no text along the GAS_LINE line";
+  // A group starts after a blank run longer than half a pattern's gaps (0.45 / 2).
+  std::vector<int> groupStarts = {textColumns[0]};
+  for (size_t k = 1; k < textColumns.size(); ++k)
+    if (textColumns[k] - textColumns[k - 1] > 0.225 * unit) groupStarts.push_back(textColumns[k]);
+  ASSERT_GE(groupStarts.size(), 3u);
+  for (size_t k = 1; k < groupStarts.size(); ++k)
+    EXPECT_NEAR((groupStarts[k] - groupStarts[k - 1]) / unit, 0.95, 0.05) << k;
+}
+
 }  // namespace

@@ -120,7 +120,11 @@ uint32_t Raster::colourAt(int x, int y) const {
   return rgb[i] | rgb[i + 1] << 8 | static_cast<uint32_t>(rgb[i + 2]) << 16;
 }
 
-Raster RenderPage(const std::filesystem::path& pdf, int page, int dpi) {
+namespace {
+
+// pdftoppm's rendering of one page, with extra options, read back as a raster.
+Raster RenderWith(const std::filesystem::path& pdf, int page, int dpi,
+                  const std::vector<std::string>& options) {
   Raster raster;
   if (!HaveTool("pdftoppm")) {
     ADD_FAILURE() << "pdftoppm is not installed (poppler-utils, scripts/install-deps.sh)";
@@ -129,9 +133,11 @@ Raster RenderPage(const std::filesystem::path& pdf, int page, int dpi) {
   TempFolder scratch;
   const std::string prefix = scratch.file("page").string();
   const std::string number = std::to_string(page);
-  const ToolResult run = RunTool({"pdftoppm", "-r", std::to_string(dpi), "-f", number, "-l",
-                                  number, "-singlefile", "-aa", "no", "-aaVector", "no",
-                                  pdf.string(), prefix});
+  std::vector<std::string> argv = {"pdftoppm", "-r", std::to_string(dpi), "-f", number, "-l",
+                                   number, "-singlefile", "-aa", "no", "-aaVector", "no"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.insert(argv.end(), {pdf.string(), prefix});
+  const ToolResult run = RunTool(argv);
   if (run.exitCode != 0) return raster;
   const std::string ppm = ReadFile(prefix + ".ppm");
   std::istringstream in(ppm);
@@ -146,6 +152,18 @@ Raster RenderPage(const std::filesystem::path& pdf, int page, int dpi) {
   raster.rgb.assign(ppm.begin() + static_cast<std::ptrdiff_t>(offset),
                     ppm.begin() + static_cast<std::ptrdiff_t>(offset + size));
   return raster;
+}
+
+}  // namespace
+
+Raster RenderPage(const std::filesystem::path& pdf, int page, int dpi) {
+  return RenderWith(pdf, page, dpi, {});
+}
+
+Raster RenderPageArea(const std::filesystem::path& pdf, int page, int dpi, const PixelArea& area) {
+  return RenderWith(pdf, page, dpi,
+                    {"-x", std::to_string(area.x), "-y", std::to_string(area.y), "-W",
+                     std::to_string(area.width), "-H", std::to_string(area.height)});
 }
 
 std::vector<std::string> InflatedStreams(const std::filesystem::path& pdf) {

@@ -64,6 +64,13 @@ struct Raster {
 // when it is missing.
 Raster RenderPage(const std::filesystem::path& pdf, int page, int dpi);
 
+// Pixels of a page rendered at dpi (too fine to render whole): the area of width x height
+// pixels whose top left pixel is (x, y); RenderPage's failures.
+struct PixelArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+Raster RenderPageArea(const std::filesystem::path& pdf, int page, int dpi, const PixelArea& area);
+
 // The decompressed data of every Flate stream in the file, in file order.
 std::vector<std::string> InflatedStreams(const std::filesystem::path& pdf);
 

@@ -4,6 +4,7 @@
 // reference; what is skipped; and the pattern walk drawing each element once per repetition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -166,40 +167,71 @@ TEST_F(LinetypeElementTest, StyleOfTheParentDrawingServesAnExternalReference) {
   hctFreeDrawing(xref);
 }
 
+// What the pattern walk drew along the x axis: the ties' x, and the ends of the dashes.
+struct WalkedLine {
+  std::vector<double> ties, dashEnds;
+};
+
 // A LINE in a linetype of a dash, a gap carrying shape 132 (an upright tie) and a gap:
 // every tie stands at the end of its gap, once per repetition, and the view's pattern
-// sequence values are those of the line.
+// sequence values are those of the line. A tie carried by the first dash of a pattern of
+// two dashes stands at that dash's end in every repetition, not only the first.
 TEST_F(LinetypeElementTest, PatternWalkDrawsEachElementOncePerRepetition) {
-  HctLinetypeRecord linetype{};
-  linetype.handle = hctHandleFromU32(0x51);
-  linetype.dashCount = 3;
-  linetype.dashes[0].length = 0.5;
-  linetype.dashes[1] = shapeElement(132, 0.01);  // a tie 0.1 tall, after the 0.2 gap
-  linetype.dashes[2].length = -0.25;
-  linetype.patternLength = 0.95;
   HctViewState* view = hctViewOf(drawing);
   view->records[0].scale = view->records[0].workingScale = text_render::kDeviceScale;
   HctMatrix transforms[kHctMaxViewportRecords];
-  transforms[0] = hctViewOf(drawing)->records[0].matrix;
-  HctPoint3d a{0, 0, 0}, b{9.5, 0, 0};
-  const int32_t sequence = hctNextPatternSequence(drawing);
-  hctEmitPrimitive(drawing, a, b, nullptr, transforms, &linetype, drawing, nullptr, sequence, 0.0);
-  std::vector<double> ties, dashes;
-  for (const text_render::Stroke& s : strokes()) {
-    if (std::fabs(s.x1 - s.x0) < kTol) {
-      EXPECT_NEAR(s.y1 - s.y0, 0.1, kTol);
-      ties.push_back(s.x0);
-    } else {
-      dashes.push_back(s.x1);  // a dash's end
+  transforms[0] = view->records[0].matrix;
+  auto walk = [&](HctLinetypeRecord linetype, double length) {
+    device.clear();
+    HctPoint3d a{0, 0, 0}, b{length, 0, 0};
+    const int32_t sequence = hctNextPatternSequence(drawing);
+    hctEmitPrimitive(drawing, a, b, nullptr, transforms, &linetype, drawing, nullptr, sequence, 0.0);
+    EXPECT_EQ(view->lastPatternSequence, sequence);
+    EXPECT_EQ(view->primitiveCounter, sequence);
+    WalkedLine walked;
+    for (const text_render::Stroke& s : strokes()) {
+      if (std::fabs(s.x1 - s.x0) < kTol) {
+        EXPECT_NEAR(s.y1 - s.y0, 0.1, kTol);
+        walked.ties.push_back(s.x0);
+      } else {
+        walked.dashEnds.push_back(s.x1);
+      }
     }
-  }
-  ASSERT_FALSE(ties.empty());
+    return walked;
+  };
+
+  HctLinetypeRecord gapTies{};
+  gapTies.handle = hctHandleFromU32(0x51);
+  gapTies.dashCount = 3;
+  gapTies.dashes[0].length = 0.5;
+  gapTies.dashes[1] = shapeElement(132, 0.01);  // a tie 0.1 tall, after the 0.2 gap
+  gapTies.dashes[2].length = -0.25;
+  gapTies.patternLength = 0.95;
+  const WalkedLine gaps = walk(gapTies, 9.5);
+  ASSERT_FALSE(gaps.ties.empty());
   // Each tie stands 0.2 after the end of the dash before it, one per repetition.
-  EXPECT_GE(dashes.size(), ties.size());
-  EXPECT_LE(dashes.size(), ties.size() + 1);
-  for (size_t k = 0; k < ties.size(); ++k) EXPECT_NEAR(ties[k], dashes[k] + 0.2, kTol) << k;
-  EXPECT_EQ(hctViewOf(drawing)->lastPatternSequence, sequence);
-  EXPECT_EQ(hctViewOf(drawing)->primitiveCounter, sequence);
+  EXPECT_GE(gaps.dashEnds.size(), gaps.ties.size());
+  EXPECT_LE(gaps.dashEnds.size(), gaps.ties.size() + 1);
+  for (size_t k = 0; k < gaps.ties.size(); ++k) EXPECT_NEAR(gaps.ties[k], gaps.dashEnds[k] + 0.2, kTol) << k;
+
+  HctLinetypeRecord dashTies{};
+  dashTies.handle = hctHandleFromU32(0x52);
+  dashTies.dashCount = 2;
+  dashTies.dashes[0] = shapeElement(132, 0.01);
+  dashTies.dashes[0].length = 0.15;
+  dashTies.dashes[1].length = 0.15;
+  dashTies.patternLength = 0.3;
+  const WalkedLine dashes = walk(dashTies, 3.27);
+  // The start dash ends at 0.21 (its half of the 0.27 left over added); then one tie per
+  // 0.3 up to the last whole repetition.
+  ASSERT_EQ(dashes.ties.size(), 10u);
+  for (size_t k = 0; k < dashes.ties.size(); ++k) {
+    EXPECT_NEAR(dashes.ties[k], 0.21 + 0.3 * double(k), kTol) << k;
+    EXPECT_NE(std::find_if(dashes.dashEnds.begin(), dashes.dashEnds.end(),
+                           [&](double end) { return std::fabs(end - dashes.ties[k]) < kTol; }),
+              dashes.dashEnds.end()) << k;
+  }
 }
 
 }  // namespace
+

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "frontend/convert/toolkit_bridge.h"
+#include "frontend/fonts/file_search.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
@@ -391,6 +392,189 @@ TEST_F(EzdxfAcceptance, SampleTextLinetypeRepeatsItsText) {
   int groups = 1;
   for (size_t k = 1; k < textX.size(); ++k) groups += textX[k] - textX[k - 1] > pattern / 2;
   EXPECT_GE(groups, 2);
+}
+
+// The horizontal segments lying on device row y (within a unit), joined where they touch,
+// sorted along x as [start, end] pairs.
+std::vector<std::array<double, 2>> dashesOnRow(const std::vector<Segment>& segments, double y) {
+  std::vector<std::array<double, 2>> pieces;
+  for (const Segment& s : segments) {
+    if (std::fabs(s.y0 - y) <= 1 && std::fabs(s.y1 - y) <= 1 && s.x0 != s.x1)
+      pieces.push_back({std::min(s.x0, s.x1), std::max(s.x0, s.x1)});
+  }
+  std::sort(pieces.begin(), pieces.end());
+  std::vector<std::array<double, 2>> dashes;
+  for (const auto& p : pieces) {
+    if (!dashes.empty() && p[0] <= dashes.back()[1] + 1) {
+      dashes.back()[1] = std::max(dashes.back()[1], p[1]);
+    } else {
+      dashes.push_back(p);
+    }
+  }
+  return dashes;
+}
+
+// Period (distance between the starts of the inner dashes over their count less one) and
+// duty cycle (mean inner dash over the period). The first and last dashes may be cut by
+// the line's ends (where the pattern starts on the line is not compared) and are left out.
+struct DashRhythm {
+  double period = 0, duty = 0;
+};
+DashRhythm rhythmOf(const std::vector<std::array<double, 2>>& dashes) {
+  DashRhythm r;
+  if (dashes.size() < 4) return r;
+  const size_t first = 1, last = dashes.size() - 2;
+  r.period = (dashes[last][0] - dashes[first][0]) / double(last - first);
+  double sum = 0;
+  for (size_t k = first; k <= last; ++k) sum += dashes[k][1] - dashes[k][0];
+  r.duty = sum / double(last - first + 1) / r.period;
+  return r;
+}
+
+// Writes folder/name.shx with make_shx: under each of the given numbers an upright tie one
+// unit tall (the element's scale tall when drawn).
+void writeTieShapes(const std::string& folder, const std::string& name, const std::vector<int>& numbers) {
+  const std::string shp = folder + "/" + name + ".shp";
+  std::ofstream out(shp);
+  for (const int n : numbers) out << "*" << n << ",5,TIE" << n << "\n1,8,(0,1),0\n";
+  out.close();
+  std::string ignored;
+  ASSERT_TRUE(runCommand(quoted(MIREVAL_BIN_DIR "/make_shx") + " " + quoted(shp) + " " +
+                         quoted(folder + "/" + name + ".shx"), &ignored));
+}
+
+// Shape files are looked for in folder while a scope lasts.
+class ShapeFolder {
+ public:
+  explicit ShapeFolder(const std::string& folder) {
+    FileSearchSettings settings;
+    settings.shx = folder;
+    SetFileSearchSettings(settings);
+  }
+  ~ShapeFolder() { SetFileSearchSettings({}); }
+  ShapeFolder(const ShapeFolder&) = delete;
+  ShapeFolder& operator=(const ShapeFolder&) = delete;
+};
+
+// Lines in complex linetypes (a dash, a gap carrying text or a shape, a gap) keep the
+// rhythm of their dashes: period and duty cycle within 2 % of ezdxf's drawing of the same
+// dashes (ezdxf draws a complex linetype solid, so its pattern compiler's dashes are the
+// reference). The ties of TIES (shape 132 of a generated ltshapes.shx) stand once per
+// repetition.
+TEST_F(EzdxfAcceptance, ComplexLinetypesKeepTheRhythmOfTheirDashes) {
+  const std::string dxf = folder_ + "/complex.dxf";
+  std::string output;
+  ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/make_complex_linetypes.py") + " " + quoted(dxf), &output));
+  writeTieShapes(folder_, "ltshapes", {132});
+  if (HasFatalFailure()) return;
+  const ShapeFolder shapes(folder_);
+  DrawnBoth drawn;
+  drawToolkit(session_, dxf, &drawn);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/ezdxf_segments.py") + " " + quoted(dxf) +
+                         " --complex-dashes", &output));
+  std::istringstream lines(output);
+  const HctMatrix& m = drawn.outcome.worldToDevice;
+  auto toDevice = [&](double x, double y) {
+    return std::array<double, 2>{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
+                                 x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
+  };
+  for (double x0, y0, x1, y1; lines >> x0 >> y0 >> x1 >> y1;) {
+    const auto a = toDevice(x0, y0), b = toDevice(x1, y1);
+    drawn.reference.push_back({a[0], a[1], b[0], b[1]});
+  }
+  for (const double row : {0.0, 2.0}) {
+    SCOPED_TRACE(row == 0.0 ? "GASLINE" : "TIES");
+    const double y = toDevice(0, row)[1];
+    const DashRhythm got = rhythmOf(dashesOnRow(drawn.device.segments, y));
+    const DashRhythm want = rhythmOf(dashesOnRow(drawn.reference, y));
+    ASSERT_GT(want.period, 0);
+    EXPECT_NEAR(want.duty, 0.5 / 0.95, 0.01);
+    EXPECT_NEAR(got.period / want.period, 1.0, 0.02);
+    EXPECT_NEAR(got.duty / want.duty, 1.0, 0.02);
+  }
+  // Ties: upright strokes standing on the TIES row, one per repetition (ten on 9.6 units).
+  const double tiesRow = toDevice(0, 2.0)[1];
+  int ties = 0;
+  for (const Segment& s : drawn.device.segments) {
+    ties += std::fabs(s.x0 - s.x1) <= 1 && std::min(std::fabs(s.y0 - tiesRow), std::fabs(s.y1 - tiesRow)) <= 1 &&
+            std::fabs(s.y1 - s.y0) > 2;
+  }
+  EXPECT_EQ(ties, 10);
+}
+
+// The shape numbers of the drawing's linetypes, each once.
+std::vector<int> linetypeShapeNumbers(HctDrawing* drawing) {
+  std::vector<int> numbers;
+  HctLinetypeRecord linetype{};
+  hctRewindLinetypes(drawing);
+  while (hctNextLinetype(drawing, &linetype) == 1) {
+    for (int k = 0; k < linetype.dashCount; ++k) {
+      const HctDashEntry& dash = linetype.dashes[k];
+      if ((dash.elementFlags & kHctDashText) == 0 && dash.shapeNumber != 0 &&
+          std::find(numbers.begin(), numbers.end(), dash.shapeNumber) == numbers.end()) {
+        numbers.push_back(dash.shapeNumber);
+      }
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+// Strokes of the DWG sample's model space that leave the row of a horizontal line
+// (x0..x1 at y) within `reach` of it.
+int strokesOffLine(const DrawnBoth& drawn, double x0, double x1, double y, double reach) {
+  const HctMatrix& m = drawn.outcome.worldToDevice;
+  auto device = [&](double x, double yy) {
+    return std::array<double, 2>{x * m.m[0][0] + yy * m.m[1][0] + m.m[3][0],
+                                 x * m.m[0][1] + yy * m.m[1][1] + m.m[3][1]};
+  };
+  const auto a = device(x0, y - reach), b = device(x1, y + reach);
+  const double row = device(0, y)[1];
+  int count = 0;
+  for (const Segment& s : drawn.device.segments) {
+    const bool inside = std::min(s.x0, s.x1) >= std::min(a[0], b[0]) && std::max(s.x0, s.x1) <= std::max(a[0], b[0]) &&
+                        std::min(s.y0, s.y1) >= std::min(a[1], b[1]) && std::max(s.y0, s.y1) <= std::max(a[1], b[1]);
+    count += inside && (std::fabs(s.y0 - row) > 2 || std::fabs(s.y1 - row) > 2);
+  }
+  return count;
+}
+
+// The DWG sample's shape linetypes (TRACKS, ZIGZAG, BATTING on model-space lines from x
+// 3.59 to 6.86) draw their dashes alone while their shape file ltypeshp.shx is missing, and
+// their shapes once a generated ltypeshp.shx holding the same shape numbers (each an
+// upright tie) is on the font search path: at least one per whole repetition.
+TEST_F(EzdxfAcceptance, SampleShapeLinetypesDrawTheirShapesOnceTheShapeFileIsFound) {
+  const std::string dwg = MIREVAL_DRAWINGS_DIR "/dwg/r2000-sample.dwg";
+  const struct {
+    const char* linetype;
+    double y, period;
+  } lines[] = {{"TRACKS", 4.095481244, 0.3}, {"ZIGZAG", 5.160478995, 0.8001}, {"BATTING", 6.215891631, 0.4001}};
+  const double x0 = 3.592533999, x1 = 6.863547034;
+
+  DrawnBoth missing;
+  missing.request.rect = {0, 0, 1000000, 707100};
+  drawToolkit(session_, dwg, &missing);
+  if (HasFatalFailure()) return;
+  const std::vector<int> numbers = linetypeShapeNumbers(session_.drawing());
+  ASSERT_FALSE(numbers.empty());
+  std::string listed;
+  for (const int n : numbers) listed += " " + std::to_string(n);
+  RecordProperty("shape_numbers", listed);
+  session_.Close();
+
+  writeTieShapes(folder_, "ltypeshp", numbers);
+  if (HasFatalFailure()) return;
+  const ShapeFolder shapes(folder_);
+  DrawnBoth found;
+  found.request.rect = missing.request.rect;
+  drawToolkit(session_, dwg, &found);
+  if (HasFatalFailure()) return;
+  for (const auto& line : lines) {
+    SCOPED_TRACE(std::string(line.linetype) + ", shape numbers" + listed);
+    EXPECT_EQ(strokesOffLine(missing, x0, x1, line.y, 0.5), 0);
+    EXPECT_GE(strokesOffLine(found, x0, x1, line.y, 0.5), int((x1 - x0) / line.period) - 1);
+  }
 }
 
 }  // namespace

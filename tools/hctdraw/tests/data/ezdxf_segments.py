@@ -3,7 +3,11 @@
 every line, flattened path and filled polygon outline in world coordinates, and prints one
 segment per line: "x0 y0 x1 y1" (a point is a segment of length 0).
 
-Usage: ezdxf_segments.py IN.dxf
+ezdxf draws a complex linetype (one with text or shape elements) solid; with
+--complex-dashes it draws the linetype's dashes and gaps instead, compiled by ezdxf's own
+pattern compiler, the elements left out.
+
+Usage: ezdxf_segments.py IN.dxf [--complex-dashes]
 """
 import sys
 
@@ -12,6 +16,7 @@ from ezdxf.addons.drawing.backend import Backend
 from ezdxf.addons.drawing.frontend import Frontend
 from ezdxf.addons.drawing.properties import RenderContext
 from ezdxf.addons.drawing.config import Configuration
+from ezdxf.entities.ltype import compile_line_pattern
 from ezdxf.tools.fonts import FontMeasurements
 
 
@@ -68,18 +73,32 @@ class SegmentRecorder(Backend):
         pass
 
 
-def main(path):
+def complex_dashes(doc, context):
+    """The dash pattern of every complex linetype, its elements left out."""
+    for linetype in doc.linetypes:
+        tags = linetype.pattern_tags
+        if tags is None or not tags.is_complex_type():
+            continue
+        period = next((tag.value for tag in tags.tags if tag.code == 40), None)
+        lengths = [tag.value for tag in tags.tags if tag.code == 49]
+        context.line_pattern[linetype.dxf.name.upper()] = compile_line_pattern(period, lengths)
+
+
+def main(path, dashes):
     doc = ezdxf.readfile(path)
     backend = SegmentRecorder()
+    context = RenderContext(doc)
+    if dashes:
+        complex_dashes(doc, context)
     # The point figure as the drawing's header asks for it.
     config = Configuration.defaults().with_changes(
         max_flattening_distance=0.001,
         pdmode=doc.header.get("$PDMODE", 0),
         pdsize=doc.header.get("$PDSIZE", 0.0))
-    Frontend(RenderContext(doc), backend, config=config).draw_layout(doc.modelspace(), finalize=True)
+    Frontend(context, backend, config=config).draw_layout(doc.modelspace(), finalize=True)
     for start, end in backend.segments:
         print(f"{start.x!r} {start.y!r} {end.x!r} {end.y!r}")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], "--complex-dashes" in sys.argv[2:])
