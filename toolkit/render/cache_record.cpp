@@ -118,11 +118,13 @@ std::vector<HctDevicePoint> toDevice(const HctDisplayCache* cache, const HctDevi
   return out;
 }
 
-// After a fill: the pens stand at the first point.
+// After a fill: the logical pen stands at the first point; the host's is unknown (a fill
+// ends its path).
 void penAfterFill(HctDisplayCache* cache, const HctDevicePoint& first) {
   const HctDevicePoint d = hctCacheToDevice(cache, first.x, first.y);
-  cache->emittedPenX = cache->logicalPenX = d.x;
-  cache->emittedPenY = cache->logicalPenY = d.y;
+  cache->logicalPenX = d.x;
+  cache->logicalPenY = d.y;
+  cache->emittedPenX = cache->emittedPenY = kHctPenUnknown;
   if (HctRenderState* state = hctRenderState()) state->penKnown = 0;
 }
 

@@ -25,6 +25,15 @@ constexpr uint8_t kReplayOrder[kHctCacheCells] = {
 
 constexpr int32_t kLeafSide = 4096;
 
+// n / d rounded to the nearest integer, halves upwards, as the direct drawing rounds its
+// device points (a truncating division put replayed points up to a unit low, most of them
+// half a unit on average).
+int64_t roundedQuotient(int64_t n, int64_t d) {
+  if (d < 0) n = -n, d = -d;
+  const int64_t q = 2 * n + d, twice = 2 * d;
+  return q >= 0 ? q / twice : -((-q + twice - 1) / twice);
+}
+
 // A bounded little-endian reader over one cell's bytes.
 struct CellReader {
   const uint8_t* data;
@@ -175,6 +184,12 @@ class CellReplay {
       return true;
     }
     polygonOpen_ = false;
+    // The records go on from the fill's last point (the recorder writes no move to it), and
+    // the host's next stroke needs a moveTo.
+    const HctDevicePoint last = hctCacheToDevice(cache_, x_, y_);
+    cache_->logicalPenX = last.x;
+    cache_->logicalPenY = last.y;
+    cache_->emittedPenX = cache_->emittedPenY = kHctPenUnknown;
     if (counts_.size() == 1) {
       std::vector<HctDevicePoint> ring;
       if (hctClipRingToWindow(cache_, points_, &ring) && procs_.hostPolygon &&
@@ -288,8 +303,9 @@ void writeDouble(uint8_t* p, double v) { std::memcpy(p, &v, sizeof v); }
 
 HctDevicePoint hctCacheToDevice(const HctDisplayCache* cache, int32_t x, int32_t y) {
   const int64_t ww = cache->ww ? cache->ww : 1, wh = cache->wh ? cache->wh : 1;
-  return {static_cast<int32_t>(cache->device.x0 + (int64_t{x} - cache->wx0) * cache->deviceWidth / ww),
-          static_cast<int32_t>(cache->device.y0 + (int64_t{y} - cache->wy0) * cache->deviceHeight / wh)};
+  const int64_t dx = roundedQuotient((int64_t{x} - cache->wx0) * cache->deviceWidth, ww);
+  const int64_t dy = roundedQuotient((int64_t{y} - cache->wy0) * cache->deviceHeight, wh);
+  return {static_cast<int32_t>(cache->device.x0 + dx), static_cast<int32_t>(cache->device.y0 + dy)};
 }
 
 void hctReplayImageStrip(HctDisplayCache* cache, uint8_t* strip, uint16_t length,

@@ -109,7 +109,8 @@ WideLinetypeSave beginWideLinetype(const Call& c, const HctPolylineVertex& v) {
   if (v.fitLength != 0.0 && r > 0.0) {
     header->ltscale *= (r - (minimum / 2.0 - minimum * minimum / (8.0 * r))) / r;
   }
-  double size = c.view->records[0].workingScale * header->ltscale;
+  // Device units (the view's rectangle is finer while the display-list cache records).
+  double size = c.view->records[0].workingScale * c.view->precisionFactor * header->ltscale;
   if (minimum != 0.0) size *= 2.0 * minimum;
   const bool visible = c.view->paperMode == 1 || size > 4.0;
   c.view->linetypesHidden = visible ? 0 : 1;

@@ -333,8 +333,11 @@ bool walkable(const Primitive& g, const HctDashState& s) {
   d = std::max(d, 0.0);
   const double threshold =
       count == 2 && elementLength(g.linetype, 0) == 0.0 ? 0.0 : kVisibleElement;
-  return (count == 0 || g.scale * d >= threshold) && s.patternsLeft != 0 &&
-         walkedPatternLength(g) >= kVisiblePattern;
+  // The limits are device units; g.scale is in units of the view's rectangle, which are
+  // finer than the device's while the display-list cache records.
+  const double device = g.view->precisionFactor;
+  return (count == 0 || g.scale * device * d >= threshold) && s.patternsLeft != 0 &&
+         walkedPatternLength(g) * device >= kVisiblePattern;
 }
 
 void drawSolid(const Primitive& g, const HctDashState& s, const HctPoint3d& p0,

@@ -28,6 +28,9 @@ struct HctStream;
 inline constexpr int kHctCacheCells = 85;
 inline constexpr int32_t kHctVirtualSide = 32000;
 
+// The host's pen after a fill: unknown, so the next stroke starts with a moveTo.
+inline constexpr int32_t kHctPenUnknown = INT32_MIN;
+
 // Record bytes.
 inline constexpr uint8_t kHctCacheAttribute = 0x80;
 inline constexpr uint8_t kHctCachePolygon = 0x40;
@@ -133,7 +136,7 @@ void hctRecordImageFrame(HctImageFrame* frame, void* userValue);
 
 // --- Replay (cache_replay.cpp, cache_clip.cpp) -------------------------------------------
 
-// The window transform of a virtual point to device units.
+// The window transform of a virtual point to device units, rounded to the nearest unit.
 HctDevicePoint hctCacheToDevice(const HctDisplayCache* cache, int32_t x, int32_t y);
 // Replays the cells that meet the window into the host's procedures. 1; 0 when the work
 // memory cannot be had (fatal 2).

@@ -1,6 +1,9 @@
 // The display-list cache: the virtual square, the cell a primitive is recorded in, the
 // record format with its lazy moves and steps, the test that decides whether a view can be
 // served, the ring clipper of the replay and the start of every replayed cell.
+#include <optional>
+#include <string>
+
 #include "toolkit/render/detail/display_cache.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
 
@@ -184,6 +187,54 @@ TEST_F(DisplayCache, EveryReplayedCellStartsAtTheOriginInColourSevenAndWeightZer
   EXPECT_EQ(calls,
             "moveTo 0 0\ncolor 7\nlineweight 0\ncolor 3\nmoveTo 6 3\nlineTo 281 3\n"
             "moveTo 0 0\ncolor 7\nlineweight 0\ncolor 3\nmoveTo 3 3\nlineTo 6 3\n");
+}
+
+// The window transform rounds to the nearest device unit, as the direct drawing does: with
+// 32 virtual units to a device unit, 16 is half a unit (up), 15 less.
+TEST_F(DisplayCache, VirtualPointsRoundToTheNearestDeviceUnit) {
+  const std::pair<int32_t, int32_t> cases[] = {{15, 0}, {16, 1}, {31, 1}, {47, 1}, {48, 2},
+                                               {-16, 0}, {-17, -1}, {32000, 1000}};
+  for (const auto& [v, expected] : cases) {
+    EXPECT_EQ(hctCacheToDevice(cache, v, v).x, expected) << v;
+    EXPECT_EQ(hctCacheToDevice(cache, v, v).y, expected) << v;
+  }
+}
+
+// A fill ends the host's path: the stroke after it starts with a moveTo, while recording and
+// on replay, and the replay draws it from the point the records say (the recorder writes
+// no move to the fill's first point, where its pen already stands).
+TEST_F(DisplayCache, AStrokeAfterAFillStartsWithAMove) {
+  const HctDevicePoint ring[] = {{9600, 3200}, {9600, 6400}, {12800, 3200}};
+  hctRecordColor(7, device.userValue());
+  hctRecordMoveTo(3200, 3200, device.userValue());
+  hctRecordLineTo(6400, 3200, device.userValue());
+  hctRecordPolygon({0, 2}, ring, device.userValue());
+  hctRecordMoveTo(9600, 3200, device.userValue());
+  hctRecordLineTo(12800, 6400, device.userValue());
+  // Strokes as a host that forgets its pen on a fill sees them.
+  auto strokes = [&] {
+    std::vector<std::string> out;
+    std::optional<std::pair<int32_t, int32_t>> pen;
+    for (const RecordedCall& call : device.calls()) {
+      const std::vector<int32_t>& v = call.values;
+      if (call.name == "polygon") pen.reset();
+      if (call.name == "moveTo") pen = {v[0], v[1]};
+      if (call.name != "lineTo") continue;
+      out.push_back(pen ? std::to_string(pen->first) + "," + std::to_string(pen->second) + "-" +
+                              std::to_string(v[0]) + "," + std::to_string(v[1])
+                        : "no pen");
+      pen = {v[0], v[1]};
+    }
+    return out;
+  };
+  const std::vector<std::string> expected = {"100,100-200,100", "300,100-400,200"};
+  EXPECT_EQ(strokes(), expected);
+  hctCloseCacheStreams(cache);
+  hctRestoreDeviceProcs();
+  device.clear();
+  ASSERT_EQ(hctReplayCache(dwg()), 1);
+  EXPECT_EQ(device.callsNamed("polygon").size(), 1u);
+  EXPECT_EQ(strokes(), expected);
 }
 
 // Cells whose records claim more bytes than the cell holds: the replay stops at the cell's

@@ -138,6 +138,7 @@ struct ApplyCase {
   uint8_t hidden;         // the view's linetypes-hidden byte
   uint16_t type;
   bool walked;
+  double precision = 1.0;  // device units per unit of the view's rectangle
 };
 
 TEST_F(PrimitiveTest, WhenThePatternIsWalkedOrDrawnSolid) {
@@ -156,11 +157,18 @@ TEST_F(PrimitiveTest, WhenThePatternIsWalkedOrDrawnSolid) {
       {"linetypes hidden", 100, 1, 10, dashGap, -1, false, 1, kHctEntLine, false},
       {"a kind drawn solid", 100, 1, 10, dashGap, -1, false, 0, kHctEntText, false},
       {"a class-numbered kind", 100, 1, 10, dashGap, -1, false, 0, 500, true},
+      // Recorded for the display-list cache, in units 0.3125 of the device's: the limits
+      // stay device units.
+      {"average element 1.9 device units, finer units", 320, 0.019, 10, dashGap, -1, false, 0,
+       kHctEntLine, false, 0.3125},
+      {"average element 2.0 device units, finer units", 320, 0.02, 10, dashGap, -1, false, 0,
+       kHctEntLine, true, 0.3125},
   };
   for (const ApplyCase& c : cases) {
     SCOPED_TRACE(c.name);
     HctViewState* view = scaledView(c.scale);
     view->linetypesHidden = c.hidden;
+    view->precisionFactor = c.precision;
     entity.linetypeScale = c.linetypeScale;
     entity.type = c.type;
     HctLinetypeRecord lt = c.linetype;

@@ -1,6 +1,8 @@
 // The display-list cache on real drawings: a layout drawn with the cache on and then
-// replayed at the recorded view gives the strokes and fills of the direct drawing, within
-// the rounding of the cache's virtual units.
+// replayed at the recorded view gives the strokes and fills of the direct drawing within one
+// device unit: a virtual unit is 0.3125 of a device unit, so a point rounded to the virtual
+// square and then to the device lies within 0.5 + 0.16 of the exact point, and the direct
+// drawing's within 0.5.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,9 +23,43 @@ namespace {
 
 using Segment = std::array<int32_t, 4>;
 
+// Strokes this long or shorter are not looked for (a unit's rounding can merge or split
+// them), but they are there to match the longer ones of the other drawing.
 constexpr int32_t kShortest = 8;
 
-// Collects strokes (end points sorted, zero lengths left out) and the bounding boxes of fills.
+int32_t length(const Segment& s) { return std::max(std::abs(s[2] - s[0]), std::abs(s[3] - s[1])); }
+
+std::multiset<Segment> longer(const std::multiset<Segment>& strokes) {
+  std::multiset<Segment> out;
+  for (const Segment& s : strokes) {
+    if (length(s) > kShortest) out.insert(s);
+  }
+  return out;
+}
+
+// Fills more than a unit across both ways: a smaller one can round to a line, which the
+// replay leaves out.
+std::multiset<Segment> wider(const std::multiset<Segment>& boxes) {
+  std::multiset<Segment> out;
+  for (const Segment& b : boxes) {
+    if (b[2] - b[0] > 1 && b[3] - b[1] > 1) out.insert(b);
+  }
+  return out;
+}
+
+// The largest coordinate difference between two strokes, taken either way round (a unit of
+// rounding can swap the order of end points whose x values are close).
+int32_t distance(const Segment& a, const Segment& b) {
+  int32_t same = 0, swapped = 0;
+  for (int k = 0; k < 4; ++k) {
+    same = std::max(same, std::abs(a[k] - b[k]));
+    swapped = std::max(swapped, std::abs(a[k] - b[(k + 2) % 4]));
+  }
+  return std::min(same, swapped);
+}
+
+// Collects strokes (end points in order of x, then y; zero lengths left out) and the
+// bounding boxes of fills.
 class OutputDevice final : public HctTraceDevice {
  public:
   std::multiset<Segment> strokes;
@@ -36,8 +72,7 @@ class OutputDevice final : public HctTraceDevice {
     if (call == "lineTo") {
       Segment s{pen_[0], pen_[1], v[0], v[1]};
       if (std::make_pair(s[2], s[3]) < std::make_pair(s[0], s[1])) s = {s[2], s[3], s[0], s[1]};
-      // Strokes of a few device units are where rounding shows most; they are left out.
-      if (std::max(std::abs(s[2] - s[0]), std::abs(s[3] - s[1])) > kShortest) strokes.insert(s);
+      if (length(s) > 0) strokes.insert(s);
       pen_ = {v[0], v[1]};
     }
     if (call == "polygon" && v.size() >= 6) {
@@ -55,7 +90,7 @@ class OutputDevice final : public HctTraceDevice {
 };
 
 // The entries of expected that have no entry of got within tolerance in every value, each
-// entry of got matching at most one (the nearest).
+// entry of got matching at most one (the nearest). Both sets start with the smaller x.
 size_t unmatched(const std::multiset<Segment>& expected, std::multiset<Segment> got,
                  int32_t tolerance) {
   size_t missing = 0;
@@ -64,11 +99,10 @@ size_t unmatched(const std::multiset<Segment>& expected, std::multiset<Segment> 
     int32_t bestDistance = INT32_MAX;
     auto it = got.lower_bound({s[0] - tolerance, INT32_MIN, INT32_MIN, INT32_MIN});
     for (; it != got.end() && (*it)[0] <= s[0] + tolerance; ++it) {
-      int32_t distance = 0;
-      for (int k = 0; k < 4; ++k) distance = std::max(distance, std::abs((*it)[k] - s[k]));
-      if (distance <= tolerance && distance < bestDistance) {
+      const int32_t d = distance(*it, s);
+      if (d <= tolerance && d < bestDistance) {
         best = it;
-        bestDistance = distance;
+        bestDistance = d;
       }
     }
     if (best != got.end()) got.erase(best);
@@ -119,14 +153,13 @@ TEST_F(CacheReplay, ReplayingTheRecordedViewGivesTheDirectDrawing) {
     ASSERT_EQ(hctDrawView(drawing), 1);
     drawing->userValue = nullptr;
 
-    ASSERT_GT(direct.strokes.size(), 100u);
-    // Within one device unit (the virtual unit is 0.3125 of one); a few strokes of dash and
-    // hatch patterns still fall elsewhere when recorded in virtual units.
-    const size_t allowed = direct.strokes.size() / 10;
-    EXPECT_LE(unmatched(direct.strokes, recording.strokes, 1), allowed);
-    EXPECT_LE(unmatched(direct.strokes, replay.strokes, 1), allowed);
-    EXPECT_LE(unmatched(replay.strokes, direct.strokes, 1), allowed);
-    EXPECT_LE(unmatched(direct.fills, replay.fills, 1), direct.fills.size() / 10 + 1);
+    ASSERT_GT(longer(direct.strokes).size(), 200u);
+    ASSERT_GT(wider(direct.fills).size(), 5u);
+    EXPECT_EQ(unmatched(longer(direct.strokes), recording.strokes, 1), 0u);
+    EXPECT_EQ(unmatched(longer(direct.strokes), replay.strokes, 1), 0u);
+    EXPECT_EQ(unmatched(longer(replay.strokes), direct.strokes, 1), 0u);
+    EXPECT_EQ(unmatched(wider(direct.fills), replay.fills, 1), 0u);
+    EXPECT_EQ(unmatched(replay.fills, direct.fills, 1), 0u);
     EXPECT_EQ(unmatched(recording.strokes, replay.strokes, 0), 0u);
   }
 }
