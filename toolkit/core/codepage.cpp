@@ -166,3 +166,10 @@ uint16_t hctSystemWindowsCodePage() {
   }
   return 1252;
 }
+
+int hctHexDigitOrNone(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}

@@ -55,3 +55,7 @@ uint16_t hctWindowsCodePageFromLocale(const char* localeName);
 // The code page of the process's locale: the first set of LC_ALL, LC_CTYPE and LANG
 // through hctWindowsCodePageFromLocale.
 uint16_t hctSystemWindowsCodePage();
+
+// The value of a hexadecimal digit of either case (as in "\U+00B0" escapes); -1 for any
+// other byte (hctHexDigitValue in handle_ops.h gives 0 there).
+int hctHexDigitOrNone(char c);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "toolkit/core/codepage.h"
+
 void hctHandleOr(HctHandle* a, const HctHandle* b) {
   if (a == nullptr || b == nullptr) return;
   for (int i = 0; i < 8; ++i) a->bytes[i] |= b->bytes[i];
@@ -23,10 +25,8 @@ int16_t hctHandleSignificantBytes(const HctHandle* handle) {
 }
 
 int16_t hctHexDigitValue(char digit) {
-  if (digit >= '0' && digit <= '9') return static_cast<int16_t>(digit - '0');
-  if (digit >= 'A' && digit <= 'F') return static_cast<int16_t>(digit - 'A' + 10);
-  if (digit >= 'a' && digit <= 'f') return static_cast<int16_t>(digit - 'a' + 10);
-  return 0;
+  const int value = hctHexDigitOrNone(digit);
+  return static_cast<int16_t>(value < 0 ? 0 : value);
 }
 
 int32_t hctHexByteCount(const char* text) {

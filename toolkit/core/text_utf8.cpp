@@ -4,19 +4,12 @@
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The value of a "\U+XXXX" escape at text (four hex digits); -1 when there is none.
 int32_t escapeAt(const char* text) {
   if (text[0] != '\\' || (text[1] != 'U' && text[1] != 'u') || text[2] != '+') return -1;
   int32_t value = 0;
   for (int i = 3; i < 7; ++i) {
-    const int digit = hexValue(text[i]);
+    const int digit = hctHexDigitOrNone(text[i]);
     if (digit < 0) return -1;
     value = value * 16 + digit;
   }

@@ -35,20 +35,13 @@ constexpr MultiByteSymbol kMultiByteSymbols[] = {{33163, -1}, {33149, -2}, {3315
 // Double-byte TrueType character sets (Shift-JIS, Hangul, GB2312, Big5).
 constexpr uint8_t kDoubleByteCharsets[] = {128, 129, 134, 136};
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Up to four hex digits at *text; advances past them.
 uint16_t readHex(const char** text) {
   uint16_t value = 0;
-  for (int i = 0; i < 4 && hexValue(**text) >= 0; ++i, ++*text)
-    value = static_cast<uint16_t>(value * 16 + hexValue(**text));
+  for (int i = 0; i < 4 && hctHexDigitOrNone(**text) >= 0; ++i, ++*text)
+    value = static_cast<uint16_t>(value * 16 + hctHexDigitOrNone(**text));
   return value;
 }
 
@@ -158,11 +151,11 @@ uint16_t hctNextTextChar(const char** cursor, uint8_t fontKind, const HctStrokeS
     *isByte = 0;
     if (*text == '\0') return 0;
     uint16_t code = 0;
-    if (text[0] == '\\' && (text[1] == 'U' || text[1] == 'u') && text[2] == '+' && hexValue(text[3]) >= 0) {
+    if (text[0] == '\\' && (text[1] == 'U' || text[1] == 'u') && text[2] == '+' && hctHexDigitOrNone(text[3]) >= 0) {
       text += 3;
       code = readHex(&text);
     } else if (text[0] == '\\' && (text[1] == 'M' || text[1] == 'm') && text[2] == '+' && text[3] >= '0' &&
-               text[3] <= '5' && hexValue(text[4]) >= 0) {
+               text[3] <= '5' && hctHexDigitOrNone(text[4]) >= 0) {
       text += 4;
       code = readHex(&text);
       if (bigFont == nullptr) code = multiByteSymbol(code, fontKind);
