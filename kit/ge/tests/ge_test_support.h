@@ -1,5 +1,5 @@
-// Helpers of the geometry tests: comparisons of points and vectors, and a geometry error hook that records the codes and returns,
-// installed for as long as it lives.
+// Helpers of the geometry tests: comparisons of points and vectors, and a geometry error
+// hook that records the codes and returns, installed for as long as it lives.
 #pragma once
 
 #include <gtest/gtest.h>
