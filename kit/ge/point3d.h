@@ -3,6 +3,8 @@
 
 #include "kit/ge/vector3d.h"
 
+class QvGePlane;
+
 struct QvGePoint3d {
   double x = 0.0, y = 0.0, z = 0.0;
 
@@ -13,6 +15,12 @@ struct QvGePoint3d {
   QvGePoint3d& applyTransform(const QvGeTransform3d& m);
   // Replaces p by its rotation by angle about axis through center.
   QvGePoint3d& rotateAbout(double angle, const QvGeVector3d& axis, const QvGePoint3d& center);
+
+  // The orthogonal projection onto plane.
+  QvGePoint3d projectedOnto(const QvGePlane& plane) const;
+  // Where the line through this point along direction meets plane; code 148 through the
+  // geometry error hook when it does not ((0, 0, 0) when the hook returns).
+  QvGePoint3d projectedOnto(const QvGePlane& plane, const QvGeVector3d& direction) const;
 
   double distance(const QvGePoint3d& q) const { return (*this - q).magnitude(); }
   // The squared distance is at most equalPoint squared.

@@ -5,6 +5,8 @@
 
 #include "kit/ge/point3d.h"
 
+class QvGePlane;
+
 class QvGeTransform3d {
  public:
   constexpr QvGeTransform3d() {
@@ -59,6 +61,16 @@ class QvGeTransform3d {
   QvGeTransform3d& makePlaneToWorld(const QvGeVector3d& normal);
   QvGeTransform3d& makeWorldToPlane(const QvGeVector3d& normal);
 
+  // The frame of a plane: origin, u axis, v axis and normal as the plane stores them.
+  QvGeTransform3d& makePlaneToWorldOfPlane(const QvGePlane& plane);
+  // Its inverse (code 147 when singular).
+  QvGeTransform3d& makeWorldToPlaneOfPlane(const QvGePlane& plane);
+  // The mirroring in the plane; exact sign flips for the coordinate plane constants.
+  QvGeTransform3d& makeMirroring(const QvGePlane& plane);
+  // The parallel projection onto the plane along direction; a direction that does not meet
+  // the plane reports code 148 (identity when the hook returns).
+  QvGeTransform3d& makeProjection(const QvGePlane& plane, const QvGeVector3d& direction);
+
   static QvGeTransform3d translation(const QvGeVector3d& v);
   static QvGeTransform3d rotation(double angle, const QvGeVector3d& axis,
                                   const QvGePoint3d& center = qvGeOrigin3d);
@@ -71,6 +83,10 @@ class QvGeTransform3d {
                                    const QvGeVector3d& y2, const QvGeVector3d& z2);
   static QvGeTransform3d planeToWorld(const QvGeVector3d& normal);
   static QvGeTransform3d worldToPlane(const QvGeVector3d& normal);
+  static QvGeTransform3d planeToWorldOfPlane(const QvGePlane& plane);
+  static QvGeTransform3d worldToPlaneOfPlane(const QvGePlane& plane);
+  static QvGeTransform3d mirroring(const QvGePlane& plane);
+  static QvGeTransform3d projection(const QvGePlane& plane, const QvGeVector3d& direction);
 
   // An axis column zero within the tolerance, or a pair of axes parallel within it.
   bool hasDegenerateAxes(const QvGeTolerance& tol = qvGeDefaultTolerance) const;
