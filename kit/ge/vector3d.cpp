@@ -9,19 +9,21 @@
 
 namespace {
 
-// The unit directions of a and b for the direction tests: status 1 when a is zero, 2 when b is.
-int unitPair(const QvGeVector3d& a, const QvGeVector3d& b, double tolerance, QvGeVector3d& ua,
-             QvGeVector3d& ub) {
-  const double la = a.magnitude(), lb = b.magnitude();
-  if (la <= tolerance) return 1;
-  if (lb <= tolerance) return 2;
-  ua = a / la;
-  ub = b / lb;
-  return 0;
-}
-
 void setStatus(int* out, int status) {
   if (out != nullptr) *out = status;
+}
+
+// Whether the unit directions of a and b agree (or, when opposite is allowed, are opposite)
+// within equalVector. status 1 when a is zero (true when b is zero too), 2 when only b is.
+bool sameDirection(const QvGeVector3d& a, const QvGeVector3d& b, const QvGeTolerance& tol,
+                   bool opposite, int* status) {
+  const double la = a.magnitude(), lb = b.magnitude(), t = tol.equalVector;
+  const int found = la <= t ? 1 : lb <= t ? 2 : 0;
+  setStatus(status, found);
+  if (found == 1) return lb <= t;
+  if (found == 2) return false;
+  const QvGeVector3d ua = a / la, ub = b / lb;
+  return ua.equalsWithin(ub, tol) || (opposite && ua.equalsWithin(-ub, tol));
 }
 
 }  // namespace
@@ -97,22 +99,12 @@ QvGeVector3d QvGeVector3d::somePerpendicular() const {
 
 bool QvGeVector3d::isCodirectionalWith(const QvGeVector3d& v, const QvGeTolerance& tol,
                                        int* status) const {
-  QvGeVector3d ua, ub;
-  const int found = unitPair(*this, v, tol.equalVector, ua, ub);
-  setStatus(status, found);
-  if (found == 1) return v.magnitude() <= tol.equalVector;
-  if (found == 2) return false;
-  return ua.equalsWithin(ub, tol);
+  return sameDirection(*this, v, tol, false, status);
 }
 
 bool QvGeVector3d::isParallelWith(const QvGeVector3d& v, const QvGeTolerance& tol,
                                   int* status) const {
-  QvGeVector3d ua, ub;
-  const int found = unitPair(*this, v, tol.equalVector, ua, ub);
-  setStatus(status, found);
-  if (found == 1) return v.magnitude() <= tol.equalVector;
-  if (found == 2) return false;
-  return ua.equalsWithin(ub, tol) || ua.equalsWithin(-ub, tol);
+  return sameDirection(*this, v, tol, true, status);
 }
 
 bool QvGeVector3d::isPerpendicularWith(const QvGeVector3d& v, const QvGeTolerance& tol,
