@@ -34,6 +34,7 @@ declare -A allowed=(
   [toolkit/render]="toolkit/core/ toolkit/codec/ toolkit/clip/ toolkit/text/ toolkit/proxy/"
   [toolkit/session]="toolkit/core/ toolkit/codec/ toolkit/dwg/ toolkit/dxf/ toolkit/clip/ toolkit/text/ toolkit/proxy/ toolkit/render/"
   [kit/rx]=""
+  [kit/ge]="kit/rx/"
   [frontend/platform]=""
   [frontend/settings]="frontend/platform/"
   [frontend/files]="frontend/platform/ frontend/settings/"
