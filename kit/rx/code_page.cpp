@@ -208,6 +208,8 @@ QvResultCode qvCharToWide(std::uint32_t code, QvCodePageId id, char16_t& unit) {
   const std::uint8_t lead = std::uint8_t(code >> 8);
   char bytes[2] = {char(lead), char(code & 0xFF)};
   const bool twoBytes = lead != 0 && qvIsLeadByte(lead, id);
+  // A code above one byte is a character only when its high byte leads a double-byte one.
+  if (code > 0xFFFF || (lead != 0 && !twoBytes)) return eQvCodepageNotFound;
   char16_t converted = 0;
   if (platformToWide(windowsCodePage, twoBytes ? bytes : bytes + 1, twoBytes ? 2 : 1, converted)) {
     unit = converted;

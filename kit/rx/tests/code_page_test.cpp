@@ -67,6 +67,7 @@ TEST(CodePages, NarrowTextReadsEscapesLeadBytesAndBadInputToDefinedText) {
       {2, "\\M+5D6D0", u"\u4e2d"},
       {30, "\\M+9\xe2\x80\xa6", u"\\M+9\u00e2\u20ac\u00a6"},  // no such digit
       {30, "\\M+18540", u"\\M+18540"},            // a code the code page lacks: kept
+      {30, "\\M+42939", u"\\M+42939"},            // high byte no lead byte: no character, kept
       {30, "\\U+0000\\M+10081", u"\\U+0000\\M+10081"},  // escapes of 0 would end the text
       {38, "\x82\xa0\xb1", u"\u3042\uff71"},      // double and single byte
       {38, "a\x82", u"a\u0082"},                  // a lead byte at the end: one byte
