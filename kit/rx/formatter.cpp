@@ -146,15 +146,15 @@ std::basic_string<C> widen(const std::string& ascii) {
 // The C library's formatting of one number, with a format of our own making.
 template <class V>
 std::string printNumber(const Conversion& conversion, const char* lengthLetters, V value) {
-  std::string spec = "%" + conversion.flags;
-  if (conversion.width >= 0) spec += std::to_string(conversion.width);
-  if (conversion.precision >= 0) spec += "." + std::to_string(conversion.precision);
-  spec += lengthLetters;
-  spec += conversion.letter;
-  const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+  std::string directive = "%" + conversion.flags;
+  if (conversion.width >= 0) directive += std::to_string(conversion.width);
+  if (conversion.precision >= 0) directive += "." + std::to_string(conversion.precision);
+  directive += lengthLetters;
+  directive += conversion.letter;
+  const int size = std::snprintf(nullptr, 0, directive.c_str(), value);
   if (size <= 0) return std::string();
   std::string out(std::size_t(size) + 1, '\0');
-  std::snprintf(out.data(), out.size(), spec.c_str(), value);
+  std::snprintf(out.data(), out.size(), directive.c_str(), value);
   out.resize(std::size_t(size));
   return out;
 }
