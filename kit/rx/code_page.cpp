@@ -241,8 +241,10 @@ QvResultCode qvWideToChar(char16_t unit, QvCodePageId id, std::uint32_t& code) {
   }
   if (const char16_t* table = qvKitCodeTable(id)) {
     const char16_t* hit = std::find(table, table + 128, unit);
-    if (hit != table + 128) {
-      code = std::uint32_t(0x80 + (hit - table));
+    const std::uint32_t byte = std::uint32_t(0x80 + (hit - table));
+    // Only a byte that reads back as the unit stands for it.
+    if (hit != table + 128 && qvCharToWide(byte, id, back) == eQvOk && back == unit) {
+      code = byte;
       return eQvOk;
     }
   }
@@ -270,12 +272,30 @@ void qvMultiByteToWide(QvCodePageId id, const char* bytes, int count, QvArray<ch
   });
 }
 
+namespace {
+
+// True when the backslash at units[at] and the ASCII units after it would read back as an
+// escape: such a backslash is written as an escape itself, so the text comes back as it was.
+bool startsEscapeText(const char16_t* units, int at, int count) {
+  char ascii[8];
+  int length = 0;
+  while (length < 8 && at + length < count && units[at + length] <= 0x7F) {
+    ascii[length] = char(units[at + length]);
+    ++length;
+  }
+  return unicodeEscape(ascii, 0, length) >= 0 || isCodePageEscape(ascii, 0, length);
+}
+
+}  // namespace
+
 void qvWideToMultiByte(QvCodePageId id, const char16_t* units, int count, QvArray<char>& out) {
   const int n = units == nullptr ? 0 : unitsUpToZero(units, count, false);
   convertInto(out, 7 * std::uint64_t(n), [&](char* bytes) {
     for (int at = 0; at < n; ++at) {
       std::uint32_t code = 0;
-      if (units[at] <= 0x7F) {
+      if (units[at] == u'\\' && startsEscapeText(units, at, n)) {
+        bytes = writeUnicodeEscape(bytes, units[at]);
+      } else if (units[at] <= 0x7F) {
         *bytes++ = char(units[at]);
       } else if (qvWideToChar(units[at], id, code) == eQvOk) {
         if (code > 0xFF) *bytes++ = char(code >> 8);

@@ -93,6 +93,13 @@ TEST(CodePages, CharactersACodePageLacksAreWrittenAsEscapesAndComeBack) {
   // 1252 text with Greek and CJK letters survives the round trip through escapes.
   const std::u16string mixed = u"Stra\u00dfe \u03b1\u03b2\u03b3 \u4e2d\u6587 \u20ac \\U+";
   EXPECT_EQ(toWide(30, toBytes(30, mixed)), mixed);
+  // A unit no byte of the code page reads back as (C1 controls under the locale's 1252 for
+  // id 0) is an escape, not a byte that would read as another letter.
+  const std::u16string control = u"\\\u009e";
+  EXPECT_EQ(toWide(0, toBytes(0, control)), control);
+  // Plain text that looks like an escape once written stays plain text.
+  for (const std::u16string& plain : {std::u16string(u"\\M+2f666"), std::u16string(u"\\U+4E2D")})
+    EXPECT_EQ(toWide(32, toBytes(32, plain)), plain);
 
   std::uint32_t code = 0;
   EXPECT_EQ(qvWideToChar(u'A', 30, code), eQvOk);
