@@ -67,6 +67,8 @@ bool nearOddHalfPi(double g) {
 
 }  // namespace
 
+bool hctIsFinitePoint(const HctPoint3d& p) { return isFinite3(p.x, p.y, p.z); }
+
 // ---------------------------------------------------------------------------------------
 // Vectors
 

@@ -22,6 +22,9 @@ struct HctPoint3d {
   double x, y, z;
 };
 
+// True when all three coordinates are finite (no infinity, no NaN).
+bool hctIsFinitePoint(const HctPoint3d& p);
+
 // A point or direction with four components; w is 1 for points made by these helpers.
 struct HctPoint4d {
   double x, y, z, w;

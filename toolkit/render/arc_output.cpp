@@ -6,6 +6,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/geometry.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/primitive_output.h"
@@ -21,10 +22,6 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kShortestFitPattern = 0.00001;
 // A pattern rest below this is a whole number of patterns already.
 constexpr double kFitTolerance = 0.0001;
-
-bool finitePoint(const HctPoint3d& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 
 double headerLtscale(const HctDrawing* drawing) {
   return drawing && drawing->header ? drawing->header->ltscale : 1.0;
@@ -80,7 +77,7 @@ void hctDrawArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle
                 double endAngle, double radius, const HctMatrix* blockTransform,
                 const HctMatrix* transforms, int32_t drawFlag, HctLinetypeRecord* linetype,
                 HctDrawing* owner, HctTextBox* box, const HctMatrix* boxMatrix) {
-  if (!finitePoint(centre) || !std::isfinite(startAngle) || !std::isfinite(endAngle) ||
+  if (!hctIsFinitePoint(centre) || !std::isfinite(startAngle) || !std::isfinite(endAngle) ||
       !std::isfinite(radius)) {
     return;
   }

@@ -5,6 +5,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/core/geometry.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/primitive_output.h"
@@ -15,12 +16,8 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-bool finitePoint(const HctPoint3d& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 bool finiteEllipse(const HctEllipseData& e) {
-  return finitePoint(e.center) && finitePoint(e.majorAxis) && std::isfinite(e.ratio) &&
+  return hctIsFinitePoint(e.center) && hctIsFinitePoint(e.majorAxis) && std::isfinite(e.ratio) &&
          std::isfinite(e.startParameter) && std::isfinite(e.endParameter);
 }
 

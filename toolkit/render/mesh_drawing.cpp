@@ -7,6 +7,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/core/geometry.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/runtime.h"
@@ -41,10 +42,6 @@ struct MeshData {
   Face* faces;
   int32_t faceCount;
 };
-
-bool finitePoint(const HctPoint3d& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 
 // Every vertex of a polygon mesh is a grid point. A polyface mesh's coordinate vertices
 // have bit 6; its face records count only after the first vertex with bits 6 and 7.
@@ -96,7 +93,7 @@ void freeMesh(MeshData* mesh) {
 
 // One edge: its own pattern sequence, the CONTINUOUS linetype.
 void edge(HctWalk* walk, const HctPoint3d& a, const HctPoint3d& b) {
-  if (!finitePoint(a) || !finitePoint(b)) return;
+  if (!hctIsFinitePoint(a) || !hctIsFinitePoint(b)) return;
   HctPoint3d from = a, to = b;
   hctEmitPrimitive(walk->drawing, from, to, &walk->transform, walk->matrices,
                    hctWalkFirstLinetype(walk), walk->drawing, nullptr,

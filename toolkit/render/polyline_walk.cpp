@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/geometry.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/stream.h"
@@ -86,10 +87,6 @@ void feedVertex(HctWalk* walk, const HctVertexData& v, int32_t sequence) {
                     walk->linetypeDrawing);
 }
 
-bool finitePoint(const HctPoint3d& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 // One pass over the vertices: the normal pass takes the vertices that are not frame
 // control points, the frame pass only those.
 void drawPass(HctWalk* walk, VertexSource* source, bool closed, bool continuous, bool framePass) {
@@ -99,7 +96,7 @@ void drawPass(HctWalk* walk, VertexSource* source, bool closed, bool continuous,
   HctVertexData v{};
   while (nextVertex(walk, source, &v)) {
     const bool frame = (v.flags & kVertexFrameControl) != 0;
-    if (frame != framePass || !finitePoint(v.position)) continue;
+    if (frame != framePass || !hctIsFinitePoint(v.position)) continue;
     feedVertex(walk, v, sequence);
   }
   // The polyline output closes a closed polyline itself.

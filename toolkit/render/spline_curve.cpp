@@ -2,16 +2,13 @@
 
 #include <cmath>
 
+#include "toolkit/core/geometry.h"
 #include "toolkit/core/runtime.h"
 
 namespace {
 
 HctPoint3d combine(double a, const HctPoint3d& p, double b, const HctPoint3d& q) {
   return {a * p.x + b * q.x, a * p.y + b * q.y, a * p.z + b * q.z};
-}
-
-bool finitePoint(const HctPoint3d& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 double distance(const HctPoint3d& a, const HctPoint3d& b) {
@@ -189,7 +186,7 @@ HctFitResult hctFitSplineThroughPoints(const HctPoint3d* fit, int32_t fitCount,
     controls[0] = fit[0];
     for (int32_t i = 0; i <= last; ++i) {
       controls[i + 1] = s.values[i];
-      ok = ok && finitePoint(s.values[i]);
+      ok = ok && hctIsFinitePoint(s.values[i]);
     }
     controls[last + 2] = fit[last];
     int32_t k = 0;

@@ -8,6 +8,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/core/geometry.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/render/detail/arc_output.h"
@@ -44,12 +45,8 @@ struct ChordSink {
   bool started;
 };
 
-bool finitePoint(const HctPoint3d& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 void addChord(ChordSink* sink, HctPoint3d a, HctPoint3d b) {
-  if (!finitePoint(a) || !finitePoint(b)) return;
+  if (!hctIsFinitePoint(a) || !hctIsFinitePoint(b)) return;
   const HctSplineOutput* out = sink->output;
   if (!out) {
     hctEmitPrimitive(sink->drawing, a, b, sink->blockMatrix, sink->transforms, sink->linetype,

@@ -8,6 +8,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/geometry.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/classes.h"
 #include "toolkit/core/list.h"
@@ -117,10 +118,6 @@ bool readLayout(HctDrawing* drawing, const HctBlockRecord& block, HctLayoutData*
   return found;
 }
 
-bool finitePoint(const HctPoint3d& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 // Paper layout preparation: the sheet viewport is moved first in the layout block, and the
 // block's LAYOUT object gives the plot paper units and, in R2000 files, the header's
 // PEXTMIN and PEXTMAX (non-finite extents are not copied).
@@ -133,8 +130,8 @@ void preparePaperLayout(HctDrawing* drawing, HctHandle layoutBlock, HctHeader* h
   HctLayoutData layout{};
   if (!readLayout(drawing, block, &layout)) return;
   source->plotPaperUnits = layout.plotSettings.paperUnits;
-  if (drawing->versionIndex == kR2000Version && finitePoint(layout.extentsMin) &&
-      finitePoint(layout.extentsMax)) {
+  if (drawing->versionIndex == kR2000Version && hctIsFinitePoint(layout.extentsMin) &&
+      hctIsFinitePoint(layout.extentsMax)) {
     header->pextmin = layout.extentsMin;
     header->pextmax = layout.extentsMax;
   }
