@@ -1,5 +1,6 @@
 #include "kit/ge/knot_vector.h"
 
+#include "kit/ge/geometry_error.h"
 #include "kit/rx/raise.h"
 
 QvGeKnotVector::QvGeKnotVector(int count, const double* knots, double tolerance)
@@ -43,8 +44,12 @@ void QvGeKnotVector::distinctKnots(QvArray<double>& values, QvArray<int>* multip
 }
 
 QvGeKnotVector& QvGeKnotVector::mapToRange(double lower, double upper) {
-  if (lower >= upper) return *this;
+  if (!(lower < upper)) return *this;
   if (isEmpty()) qvRaiseInvalidIndex();
+  if (!(lastKnot() > firstKnot())) {  // no span to stretch (or a bound not a number)
+    qvGeErrorHandler(eQvInvalidInput);
+    return *this;
+  }
   const double scale = (upper - lower) / (lastKnot() - firstKnot());
   const double offset = lower - scale * firstKnot();
   for (double* knot = mutableData(), *end = knot + length(); knot != end; ++knot)

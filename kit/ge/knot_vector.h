@@ -32,7 +32,8 @@ class QvGeKnotVector {
   // the length of each run. An empty vector leaves both outputs as they were.
   void distinctKnots(QvArray<double>& values, QvArray<int>* multiplicities = nullptr) const;
   // Maps the knots linearly so that the first becomes lower and the last upper; nothing when
-  // lower >= upper; 28 when empty.
+  // lower >= upper; 28 when empty; code 5 through the geometry error hook when the last knot
+  // is not above the first (nothing changes when the hook returns).
   QvGeKnotVector& mapToRange(double lower, double upper);
   // Removes the knot at i; an index outside the vector changes nothing.
   QvGeKnotVector& removeAt(int i);

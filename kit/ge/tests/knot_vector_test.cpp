@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ge_test_support.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -48,6 +49,13 @@ TEST(GeKnotVectorTest, ReverseAndMapToRange) {
   EXPECT_EQ(knotsOf(clamped.mapToRange(10, 20)), (std::vector<double>{10, 10, 15, 20, 20}));
   QvGeKnotVector empty;
   EXPECT_EQ(qvCodeThrownBy([&] { empty.mapToRange(0, 1); }), 28u);
+  QvGeKnotVector flat = makeKnots({2, 2, 2});
+  EXPECT_EQ(qvCodeThrownBy([&] { flat.mapToRange(0, 1); }), 5u);
+  {
+    QvGeRecordingHook hook;
+    EXPECT_EQ(knotsOf(flat.mapToRange(0, 1)), (std::vector<double>{2, 2, 2}));
+    EXPECT_EQ(hook.codes(), std::vector<QvResultCode>{eQvInvalidInput});
+  }
   EXPECT_EQ(qvCodeThrownBy([&] { empty.lastKnot(); }), 28u);
 }
 

@@ -10,11 +10,6 @@
 
 namespace {
 
-void expectPoint2d(const QvGePoint2d& actual, const QvGePoint2d& expected, double within = 1e-12) {
-  EXPECT_NEAR(actual.x, expected.x, within);
-  EXPECT_NEAR(actual.y, expected.y, within);
-}
-
 TEST(GeVector2dTest, AnglesUseNoTolerance) {
   struct Case {
     QvGeVector2d v;
