@@ -1,6 +1,7 @@
 #include "kit/ge/entity2d.h"
 
 #include "kit/ge/geometry_error.h"
+#include "kit/ge/line2d.h"
 
 void QvGeEntity2d::notImplemented() const { qvGeNotImplemented(kind()); }
 
@@ -25,6 +26,10 @@ QvGeEntity2d& QvGeEntity2d::translate(const QvGeVector2d& v) {
 
 QvGeEntity2d& QvGeEntity2d::rotateAbout(double angle, const QvGePoint2d& center) {
   return applyTransform(qvTransform2dRotation(angle, center));
+}
+
+QvGeEntity2d& QvGeEntity2d::mirrorIn(const QvGeLine2d& line) {
+  return applyTransform(QvGeTransform2d::mirroring(line.basePoint(), line.direction()));
 }
 
 QvGeEntity2d& QvGeEntity2d::scaleAbout(double factor, const QvGePoint2d& center) {

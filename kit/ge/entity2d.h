@@ -7,6 +7,8 @@
 #include "kit/ge/entity_kind.h"
 #include "kit/ge/transform2d.h"
 
+class QvGeLine2d;
+
 class QvGeEntity2d {
  public:
   QvGeEntity2d() = default;
@@ -27,6 +29,8 @@ class QvGeEntity2d {
   // These build the motion's matrix and apply it.
   virtual QvGeEntity2d& translate(const QvGeVector2d& v);
   virtual QvGeEntity2d& rotateAbout(double angle, const QvGePoint2d& center = qvGeOrigin2d);
+  // The mirroring in the line.
+  virtual QvGeEntity2d& mirrorIn(const QvGeLine2d& line);
   virtual QvGeEntity2d& scaleAbout(double factor, const QvGePoint2d& center = qvGeOrigin2d);
   // Not implemented here: false.
   virtual bool containsPoint(const QvGePoint2d& point,

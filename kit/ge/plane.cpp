@@ -23,6 +23,10 @@ bool QvGePlanarEnt::intersectWithLine(const QvGePoint3d& point, const QvGeVector
   return true;
 }
 
+bool QvGePlanarEnt::isCoplanarWith(const QvGePlanarEnt& other, const QvGeTolerance& tol) const {
+  return normal_.isParallelWith(other.normal_, tol) && containsPoint(other.origin_, tol);
+}
+
 void QvGePlanarEnt::getCoordSystem(QvGePoint3d& origin, QvGeVector3d& uAxis,
                                    QvGeVector3d& vAxis) const {
   origin = origin_;

@@ -31,6 +31,9 @@ class QvGePlanarEnt : public QvGeSurface {
   bool intersectWithLine(const QvGePoint3d& point, const QvGeVector3d& direction,
                          QvGePoint3d& crossing,
                          const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // The normals are parallel and the other's origin lies on this plane, within tol.
+  bool isCoplanarWith(const QvGePlanarEnt& other,
+                      const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   // The coordinate system as stored.
   void getCoordSystem(QvGePoint3d& origin, QvGeVector3d& uAxis, QvGeVector3d& vAxis) const;
   QvGePoint3d pointOnPlane() const { return origin_; }
