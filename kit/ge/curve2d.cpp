@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/ge/curve_sampling.h"
+#include "kit/ge/polyline2d.h"
 
 QvGeInterval QvGeCurve2d::interval() const {
   QvGeInterval range(1e-12);
@@ -108,9 +109,8 @@ bool QvGeCurve2d::isPeriodic(double&) const {
   return false;
 }
 
-bool QvGeCurve2d::isLinear(QvGeLine2d&, const QvGeTolerance&) const {
-  notImplemented();
-  return false;
+bool QvGeCurve2d::isLinear(QvGeLine2d& line, const QvGeTolerance& tol) const {
+  return QvGePolyline2d(*this, tol.equalPoint).isLinear(line, tol);
 }
 
 double QvGeCurve2d::totalLength(double approxTolerance) const {
@@ -145,9 +145,19 @@ double QvGeCurve2d::paramAtLength(double datum, double length, bool forward,
   return range.lowerBound();
 }
 
-bool QvGeCurve2d::areaBetween(double, double, double&, const QvGeTolerance&) const {
-  notImplemented();
-  return false;
+bool QvGeCurve2d::areaBetween(double start, double end, double& area,
+                              const QvGeTolerance& tol) const {
+  const QvGePolyline2d chain(*this, tol.equalPoint);
+  const double e = tol.equalPoint;
+  if (std::fabs(start - end) <= e) {
+    end = start;
+  } else if (isClosed(tol)) {
+    const QvGeInterval range = interval();
+    if (end > range.upperBound() - e) end = range.upperBound();
+    if (std::fabs(end - range.upperBound()) < e) end = range.lowerBound();
+    if (std::fabs(start - range.lowerBound()) < e) start = range.lowerBound();
+  }
+  return chain.areaBetween(start, end, area, tol);
 }
 
 bool QvGeCurve2d::isDegenerateKind(QvGeEntityKind&, const QvGeTolerance&) const {

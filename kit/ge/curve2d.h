@@ -65,7 +65,7 @@ class QvGeCurve2d : public QvGeEntity2d {
   // Both ends exist and coincide within tol.
   virtual bool isClosed(const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   virtual bool isPeriodic(double& period) const;
-  // The approximating polyline's answer.
+  // The answer of the polyline of the curve's samples at equalPoint.
   virtual bool isLinear(QvGeLine2d& line, const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   // lengthBetween over the interval; reports (0) when it is not bounded.
   virtual double totalLength(double approxTolerance = 0.0) const;
@@ -76,7 +76,8 @@ class QvGeCurve2d : public QvGeEntity2d {
   // lower bound (backward).
   virtual double paramAtLength(double datum, double length, bool forward = true,
                                double approxTolerance = 0.0) const;
-  // The approximating polyline's answer, parameters closer than equalPoint taken as one.
+  // The answer of the polyline of the curve's samples at equalPoint, parameters closer than
+  // equalPoint taken as one (a full turn of a closed curve: the whole polygon).
   virtual bool areaBetween(double start, double end, double& area,
                            const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   // Not implemented here (false; false; nothing; false; nothing; nothing; default blocks;
