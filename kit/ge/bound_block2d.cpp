@@ -29,8 +29,7 @@ void QvGeBoundBlock2d::getMinMax(QvGePoint2d& minPoint, QvGePoint2d& maxPoint) c
   maxPoint = max_;
 }
 
-void QvGeBoundBlock2d::getBasis(QvGePoint2d& base, QvGeVector2d& side1,
-                                QvGeVector2d& side2) const {
+void QvGeBoundBlock2d::getBasis(QvGePoint2d& base, QvGeVector2d& side1, QvGeVector2d& side2) const {
   base = min_;
   if (isBox_) {
     side1 = {max_.x - min_.x, 0.0};

@@ -116,8 +116,7 @@ bool QvGeCircArc2d::isClosed(const QvGeTolerance& tol) const {
   return radius() * std::fabs(std::fabs(sweep_) - kTwoPi) <= tol.equalPoint;
 }
 
-bool QvGeCircArc2d::areaBetween(double from, double to, double& area,
-                                const QvGeTolerance&) const {
+bool QvGeCircArc2d::areaBetween(double from, double to, double& area, const QvGeTolerance&) const {
   double e = std::fabs(to - from);
   if (e > kTwoPi) e -= std::trunc(e / kTwoPi) * kTwoPi;
   if (std::fabs(e) <= 1e-10) e = sweep_;
@@ -153,7 +152,8 @@ void QvGeCircArc2d::addSamplePoints(double from, double to, double approxToleran
   const double first = forward ? start_ + from : start_ - from;
   const double r = radius();
   double count = 1.0;
-  if (std::fabs(r) > 1e-10) count = std::max(1.0, std::ceil(std::fabs(span) / qvArcStepAngle(approxTolerance / r)));
+  if (std::fabs(r) > 1e-10)
+    count = std::max(1.0, std::ceil(std::fabs(span) / qvArcStepAngle(approxTolerance / r)));
   if (!std::isfinite(span) || !std::isfinite(first) || !std::isfinite(r) || !(count <= 1e6)) {
     qvGeErrorHandler(eQvInvalidInput);
     return;
@@ -211,9 +211,8 @@ void QvGeCircArc2d::acceptCandidate(const QvGePoint2d& q, int& count, QvGePoint2
   ++count;
 }
 
-bool QvGeCircArc2d::intersectWithLinear(const QvGeLinearEnt2d& line, int& count,
-                                        QvGePoint2d& first, QvGePoint2d& second,
-                                        const QvGeTolerance& tol) const {
+bool QvGeCircArc2d::intersectWithLinear(const QvGeLinearEnt2d& line, int& count, QvGePoint2d& first,
+                                        QvGePoint2d& second, const QvGeTolerance& tol) const {
   count = 0;
   QvGePoint2d a, b;
   const bool segment = line.hasStartPoint(a) && line.hasEndPoint(b);
@@ -361,8 +360,7 @@ QvGeCircArc2d& QvGeCircArc2d::setThroughPoints(const QvGePoint2d& start, const Q
 }
 
 QvGeCircArc2d& QvGeCircArc2d::set(const QvGePoint2d& center, double radius, double startAngle,
-                                  double endAngle, const QvGeVector2d& reference,
-                                  bool clockwise) {
+                                  double endAngle, const QvGeVector2d& reference, bool clockwise) {
   center_ = center;
   reference_ = reference;
   reference_.normalizeInPlace(qvGeDefaultTolerance);

@@ -11,7 +11,8 @@
 #include "kit/ge/line2d.h"
 
 // The largest angle one chord of a sampled arc may span for a deviation of d times the
-// radius: pi/16 for d <= 0 or not a number, 2 pi/1000 below 5e-6, pi/2 from 2, else min(2 acos(1 - d), pi/4).
+// radius: pi/16 for d <= 0 or not a number, 2 pi/1000 below 5e-6, pi/2 from 2, else
+// min(2 acos(1 - d), pi/4).
 double qvArcStepAngle(double d);
 
 class QvGeCircArc2d : public QvGeCurve2d {

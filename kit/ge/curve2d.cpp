@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "kit/ge/curve_sampling.h"
+#include "kit/ge/curve_defaults.h"
 #include "kit/ge/polyline2d.h"
 
 QvGeInterval QvGeCurve2d::interval() const {
@@ -81,12 +81,9 @@ bool QvGeCurve2d::isParameterOnCurve(double, const QvGeTolerance&) const {
 
 bool QvGeCurve2d::containsPointWithParam(const QvGePoint2d& point, double& parameter,
                                          const QvGeTolerance& tol) const {
-  parameter = parameterOf(point, qvGeDefaultTolerance);
-  QvGePoint2d end;
-  if (hasStartPoint(end) && end.isWithinTolerance(point, tol)) return true;
-  if (hasEndPoint(end) && end.isWithinTolerance(point, tol)) return true;
-  if (!isParameterOnCurve(parameter, tol)) return false;
-  return evaluatePoint(parameter).isWithinTolerance(point, tol);
+  return qvGeCurveContainsPoint(
+      *this, point, parameter, tol,
+      [&](const QvGePoint2d& a, const QvGePoint2d& b) { return a.isWithinTolerance(b, tol); });
 }
 
 double QvGeCurve2d::parameterOf(const QvGePoint2d&, const QvGeTolerance&) const {
@@ -130,19 +127,7 @@ double QvGeCurve2d::lengthBetween(double from, double to, double) const {
 
 double QvGeCurve2d::paramAtLength(double datum, double length, bool forward,
                                   double approxTolerance) const {
-  const QvGeInterval range = interval();
-  QvGePoint2dArray points;
-  QvGeDoubleArray params;
-  if (forward)
-    samplePoints(datum, range.upperBound(), approxTolerance, points, &params);
-  else
-    samplePoints(range.lowerBound(), datum, 0.0, points, &params);
-  double total = 0.0;
-  const double found = qvGeParamAlongChords(points, params, length, forward, total);
-  if (!std::isnan(found)) return found;
-  if (forward) return range.upperBound();
-  if (length > total + approxTolerance) qvGeErrorHandler(eQvInvalidInput);
-  return range.lowerBound();
+  return qvGeCurveParamAtLength(*this, interval(), datum, length, forward, approxTolerance);
 }
 
 bool QvGeCurve2d::areaBetween(double start, double end, double& area,
@@ -183,8 +168,8 @@ void QvGeCurve2d::localClosestPointsToCurve(const QvGeCurve2d&, QvGePointOnCurve
   notImplemented();
 }
 
-void QvGeCurve2d::localClosestPointTo(const QvGePoint2d&, QvGePointOnCurve2d&,
-                                      const QvGeInterval*, const QvGeTolerance&) const {
+void QvGeCurve2d::localClosestPointTo(const QvGePoint2d&, QvGePointOnCurve2d&, const QvGeInterval*,
+                                      const QvGeTolerance&) const {
   notImplemented();
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "kit/ge/curve_sampling.h"
+#include "kit/ge/curve_defaults.h"
 #include "kit/ge/line3d.h"
 
 QvGeInterval QvGeCurve3d::interval() const {
@@ -69,7 +69,8 @@ QvGePoint3d QvGeCurve3d::closestPointTo(const QvGePoint3d& point, const QvGeTole
   QvGePoint3d best = points[0];
   double bestSquared = std::numeric_limits<double>::max();
   for (QvGePoint3dArray::size_type i = 1; i < points.length(); ++i) {
-    const QvGePoint3d candidate = QvGeLineSeg3d(points[i - 1], points[i]).closestPointTo(point, tol);
+    const QvGePoint3d candidate =
+        QvGeLineSeg3d(points[i - 1], points[i]).closestPointTo(point, tol);
     const double squared = (candidate - point).lengthSqrd();
     if (squared < bestSquared) {
       bestSquared = squared;
@@ -156,12 +157,9 @@ bool QvGeCurve3d::isParameterOnCurve(double, const QvGeTolerance&) const {
 
 bool QvGeCurve3d::containsPointWithParam(const QvGePoint3d& point, double& parameter,
                                          const QvGeTolerance& tol) const {
-  parameter = parameterOf(point, qvGeDefaultTolerance);
-  QvGePoint3d end;
-  if (hasStartPoint(end) && end.equalsWithin(point, tol)) return true;
-  if (hasEndPoint(end) && end.equalsWithin(point, tol)) return true;
-  if (!isParameterOnCurve(parameter, tol)) return false;
-  return evaluatePoint(parameter).equalsWithin(point, tol);
+  return qvGeCurveContainsPoint(
+      *this, point, parameter, tol,
+      [&](const QvGePoint3d& a, const QvGePoint3d& b) { return a.equalsWithin(b, tol); });
 }
 
 double QvGeCurve3d::parameterOf(const QvGePoint3d&, const QvGeTolerance&) const {
@@ -217,19 +215,7 @@ double QvGeCurve3d::lengthBetween(double from, double to, double) const {
 
 double QvGeCurve3d::paramAtLength(double datum, double length, bool forward,
                                   double approxTolerance) const {
-  const QvGeInterval range = interval();
-  QvGePoint3dArray points;
-  QvGeDoubleArray params;
-  if (forward)
-    samplePoints(datum, range.upperBound(), approxTolerance, points, &params);
-  else
-    samplePoints(range.lowerBound(), datum, 0.0, points, &params);
-  double total = 0.0;
-  const double found = qvGeParamAlongChords(points, params, length, forward, total);
-  if (!std::isnan(found)) return found;
-  if (forward) return range.upperBound();
-  if (length > total + approxTolerance) qvGeErrorHandler(eQvInvalidInput);
-  return range.lowerBound();
+  return qvGeCurveParamAtLength(*this, interval(), datum, length, forward, approxTolerance);
 }
 
 bool QvGeCurve3d::areaBetween(double, double, double&, const QvGeTolerance&) const {
@@ -260,8 +246,8 @@ void QvGeCurve3d::localClosestPointsToCurve(const QvGeCurve3d&, QvGePointOnCurve
   notImplemented();
 }
 
-void QvGeCurve3d::localClosestPointTo(const QvGePoint3d&, QvGePointOnCurve3d&,
-                                      const QvGeInterval*, const QvGeTolerance&) const {
+void QvGeCurve3d::localClosestPointTo(const QvGePoint3d&, QvGePointOnCurve3d&, const QvGeInterval*,
+                                      const QvGeTolerance&) const {
   notImplemented();
 }
 

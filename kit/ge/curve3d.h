@@ -53,16 +53,13 @@ class QvGeCurve3d : public QvGeEntity3d {
                                        const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   virtual void getClosestPointTo(const QvGePoint3d& point, QvGePointOnCurve3d& onThis,
                                  const QvGeTolerance& tol = qvGeDefaultTolerance) const;
-  virtual QvGePoint3d projClosestPointToCurve(const QvGeCurve3d& other,
-                                              const QvGeVector3d& direction,
-                                              QvGePoint3d& pointOnOther,
-                                              const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  virtual QvGePoint3d projClosestPointToCurve(
+      const QvGeCurve3d& other, const QvGeVector3d& direction, QvGePoint3d& pointOnOther,
+      const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   virtual QvGePoint3d projClosestPointTo(const QvGePoint3d& point, const QvGeVector3d& direction,
                                          const QvGeTolerance& tol = qvGeDefaultTolerance) const;
-  virtual void getProjClosestPointsToCurve(const QvGeCurve3d& other,
-                                           const QvGeVector3d& direction,
-                                           QvGePointOnCurve3d& onThis,
-                                           QvGePointOnCurve3d& onOther,
+  virtual void getProjClosestPointsToCurve(const QvGeCurve3d& other, const QvGeVector3d& direction,
+                                           QvGePointOnCurve3d& onThis, QvGePointOnCurve3d& onOther,
                                            const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   virtual void getProjClosestPointTo(const QvGePoint3d& point, const QvGeVector3d& direction,
                                      QvGePointOnCurve3d& onThis,
@@ -147,8 +144,7 @@ class QvGeCurve3d : public QvGeEntity3d {
                                       QvGePoint3dArray& points, QvGeDoubleArray& params,
                                       int unused) const;
   virtual void appendSamplePointsOverRange(const QvGeInterval* range, double approxTolerance,
-                                           QvGePoint3dArray& points,
-                                           QvGeDoubleArray* params) const;
+                                           QvGePoint3dArray& points, QvGeDoubleArray* params) const;
   // count points evenly spaced over the bounded interval, the last left out on a closed
   // curve; nothing for count <= 0 or an unbounded interval.
   virtual void appendSamplePointsByCount(int count, QvGePoint3dArray& points,

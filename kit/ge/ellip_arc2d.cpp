@@ -185,8 +185,7 @@ bool QvGeEllipArc2d::intersectWithLinear(const QvGeLinearEnt2d& line, int& count
   } else {
     const double m = dy / dx, k = p.y - m * p.x;
     double u1 = 0.0, u2 = 0.0;
-    const int roots =
-        qvSolveQuadratic(u1, u2, b * b / (a * a) + m * m, 2.0 * m * k, k * k - b * b);
+    const int roots = qvSolveQuadratic(u1, u2, b * b / (a * a) + m * m, 2.0 * m * k, k * k - b * b);
     if (roots >= 1) candidates[found++] = world(u1, m * u1 + k);
     if (roots == 2) candidates[found++] = world(u2, m * u2 + k);
   }

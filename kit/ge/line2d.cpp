@@ -80,8 +80,7 @@ bool QvGeLinearEnt2d::overlapsWith(const QvGeLinearEnt2d&, QvGeLinearEnt2d*&,
   return false;
 }
 
-bool QvGeLinearEnt2d::isParallelWith(const QvGeLinearEnt2d& other,
-                                     const QvGeTolerance& tol) const {
+bool QvGeLinearEnt2d::isParallelWith(const QvGeLinearEnt2d& other, const QvGeTolerance& tol) const {
   int status1 = 0, status2 = 0;
   QvGeVector2d u1 = direction(), u2 = other.direction();
   u1.normalizeWithStatus(tol, status1);
@@ -201,9 +200,7 @@ bool QvGeLineSeg2d::containsPoint(const QvGePoint2d& point, const QvGeTolerance&
   return (point - base_).dot(point - second_) < 0.0;
 }
 
-void QvGeLineSeg2d::getInterval(QvGeInterval& interval) const {
-  interval.setBounds(0.0, 1.0);
-}
+void QvGeLineSeg2d::getInterval(QvGeInterval& interval) const { interval.setBounds(0.0, 1.0); }
 
 bool QvGeLineSeg2d::isParameterOnCurve(double parameter, const QvGeTolerance& tol) const {
   return parameter >= -tol.equalPoint && parameter <= 1.0 + tol.equalPoint;
@@ -242,8 +239,7 @@ QvGeLineSeg2d& QvGeLineSeg2d::set(const QvGePoint2d& start, const QvGePoint2d& e
   return *this;
 }
 
-QvGeLineSeg2d& QvGeLineSeg2d::setPointVector(const QvGePoint2d& point,
-                                             const QvGeVector2d& vector) {
+QvGeLineSeg2d& QvGeLineSeg2d::setPointVector(const QvGePoint2d& point, const QvGeVector2d& vector) {
   return set(point, point + vector);
 }
 

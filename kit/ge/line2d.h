@@ -162,10 +162,9 @@ class QvGeLineSeg2d : public QvGeLinearEnt2d {
   bool hasEndPoint(QvGePoint2d& end) const override;
 
   // Report (the segment; nothing).
-  virtual QvGeLineSeg2d& unsupportedFourArgs(const QvGeCurve2d& a, double b, double c,
-                                             double d);
-  virtual QvGeLineSeg2d& unsupportedFiveArgs(const QvGeCurve2d& a, const QvGeCurve2d& b,
-                                             double c, double d, double e);
+  virtual QvGeLineSeg2d& unsupportedFourArgs(const QvGeCurve2d& a, double b, double c, double d);
+  virtual QvGeLineSeg2d& unsupportedFiveArgs(const QvGeCurve2d& a, const QvGeCurve2d& b, double c,
+                                             double d, double e);
   virtual QvGeLineSeg2d& set(const QvGePoint2d& start, const QvGePoint2d& end);
   // start = point, end = point + vector.
   virtual QvGeLineSeg2d& setPointVector(const QvGePoint2d& point, const QvGeVector2d& vector);

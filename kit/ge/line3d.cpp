@@ -103,8 +103,8 @@ bool QvGeLinearEnt3d::intersectWith(const QvGeLinearEnt3d& other, QvGePoint3d& p
   return true;
 }
 
-bool QvGeLinearEnt3d::projIntersectWith(const QvGeLinearEnt3d&, const QvGeVector3d&,
-                                        QvGePoint3d&, QvGePoint3d&, const QvGeTolerance&) const {
+bool QvGeLinearEnt3d::projIntersectWith(const QvGeLinearEnt3d&, const QvGeVector3d&, QvGePoint3d&,
+                                        QvGePoint3d&, const QvGeTolerance&) const {
   notImplemented();
   return false;
 }
@@ -120,8 +120,7 @@ bool QvGeLinearEnt3d::isOnLine(const QvGeLinearEnt3d&, const QvGeTolerance&) con
   return false;
 }
 
-bool QvGeLinearEnt3d::isParallelWith(const QvGeLinearEnt3d& other,
-                                     const QvGeTolerance& tol) const {
+bool QvGeLinearEnt3d::isParallelWith(const QvGeLinearEnt3d& other, const QvGeTolerance& tol) const {
   int status1 = 0, status2 = 0;
   QvGeVector3d u1 = direction_, u2 = other.direction_;
   u1.normalizeWithStatus(tol, status1);
@@ -359,8 +358,7 @@ QvGeLineSeg3d& QvGeLineSeg3d::set(const QvGePoint3d& start, const QvGePoint3d& e
   return setPointVector(start, end - start);
 }
 
-QvGeLineSeg3d& QvGeLineSeg3d::setPointVector(const QvGePoint3d& point,
-                                             const QvGeVector3d& vector) {
+QvGeLineSeg3d& QvGeLineSeg3d::setPointVector(const QvGePoint3d& point, const QvGeVector3d& vector) {
   setBaseAndDirection(point, vector);
   return resetInterval();
 }

@@ -113,8 +113,7 @@ class QvGeLine3d : public QvGeLinearEnt3d {
 
   virtual QvGeLine3d& setThroughTwoPoints(const QvGePoint3d& point, const QvGePoint3d& second);
   // A direction of length at most 1e-10 reports 147; the line is stored either way.
-  virtual QvGeLine3d& setPointAndDirection(const QvGePoint3d& point,
-                                           const QvGeVector3d& direction);
+  virtual QvGeLine3d& setPointAndDirection(const QvGePoint3d& point, const QvGeVector3d& direction);
 
   static const QvGeLine3d& xAxisLine();
   static const QvGeLine3d& yAxisLine();
@@ -175,10 +174,9 @@ class QvGeLineSeg3d : public QvGeLinearEnt3d {
   virtual QvGePoint3d midPoint() const;
   virtual QvGePoint3d endPoint() const;
   // Report (the segment).
-  virtual QvGeLineSeg3d& unsupportedFourArgs(const QvGeCurve3d& a, double b, double c,
-                                             double d);
-  virtual QvGeLineSeg3d& unsupportedFiveArgs(const QvGeCurve3d& a, const QvGeCurve3d& b,
-                                             double c, double d, double e);
+  virtual QvGeLineSeg3d& unsupportedFourArgs(const QvGeCurve3d& a, double b, double c, double d);
+  virtual QvGeLineSeg3d& unsupportedFiveArgs(const QvGeCurve3d& a, const QvGeCurve3d& b, double c,
+                                             double d, double e);
   virtual QvGeLineSeg3d& set(const QvGePoint3d& start, const QvGePoint3d& end);
   // Base point and direction, interval back to [0, 1].
   virtual QvGeLineSeg3d& setPointVector(const QvGePoint3d& point, const QvGeVector3d& vector);

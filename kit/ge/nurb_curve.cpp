@@ -123,8 +123,7 @@ Point QV_NURB::evaluatePoint(double u) const {
     return Point();
   }
   if (!(hi > lo)) return Point();  // all knots of the range equal: no span
-  if ((u < lo || u > hi) && isClosedOrPeriodic())
-    u += std::ceil((lo - u) / (hi - lo)) * (hi - lo);
+  if ((u < lo || u > hi) && isClosedOrPeriodic()) u += std::ceil((lo - u) / (hi - lo)) * (hi - lo);
   if (u < lo) u = lo;
   if (u > hi) u = hi - knots_.tolerance();
   const int span = qvGeFindKnotSpan(u, knots_, degree_);
@@ -486,8 +485,7 @@ bool QvGeNurbCurve3d::fitTangentsWithFlags(QvGeVector3d& start, QvGeVector3d& en
 }
 
 bool QvGeNurbCurve3d::fitData(QvGePoint3dArray& points, QvGeTolerance& tolerance,
-                              bool& tangentsDefined, QvGeVector3d& start,
-                              QvGeVector3d& end) const {
+                              bool& tangentsDefined, QvGeVector3d& start, QvGeVector3d& end) const {
   points = fitPoints_;
   tangentsDefined = fitTangents(start, end);
   return fitTolerance(tolerance);

@@ -77,12 +77,12 @@ double QvGePolyline2d::chainLength() const {
 }
 
 QvGePolyline2d& QvGePolyline2d::applyTransform(const QvGeTransform2d& m) {
-  for (QvGePoint2d* v = vertices_.isEmpty() ? nullptr : vertices_.mutableData(),
+  for (QvGePoint2d *v = vertices_.isEmpty() ? nullptr : vertices_.mutableData(),
                    *end = v + vertices_.length();
        v != end; ++v)
     v->applyTransform(m);
   if (m.determinant2() < 0.0 && !bulges_.isEmpty())
-    for (double* b = bulges_.mutableData(), *end = b + bulges_.length(); b != end; ++b) *b = -*b;
+    for (double *b = bulges_.mutableData(), *end = b + bulges_.length(); b != end; ++b) *b = -*b;
   return *this;
 }
 
@@ -152,7 +152,8 @@ QvGePoint2d QvGePolyline2d::pointAlongChain(double length, int& segment) const {
     }
     running += l;
   }
-  if (vertexCount() > 1 && length > running && length - running <= qvGeDefaultTolerance.equalPoint) {
+  if (vertexCount() > 1 && length > running &&
+      length - running <= qvGeDefaultTolerance.equalPoint) {
     segment = vertexCount() - 2;
     return vertices_[Index(vertexCount() - 1)];
   }

@@ -62,7 +62,7 @@ void qvPolyTrimLeading(QvGePolynomial& c, double tolerance) {
 void qvPolyMakeMonic(QvGePolynomial& c) {
   if (c.isEmpty()) return;
   const double last = c[c.length() - 1];
-  for (double* v = c.mutableData(), *end = v + c.length(); v != end; ++v) *v /= last;
+  for (double *v = c.mutableData(), *end = v + c.length(); v != end; ++v) *v /= last;
 }
 
 double qvPolyLargestCoefficient(const QvGePolynomial& c) {

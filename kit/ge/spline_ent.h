@@ -29,7 +29,9 @@ class QvGeSplineEnt : public Curve {
   virtual Point endPoint() const { return report(Point()); }
   virtual bool hasFitData() const { return report(false); }
   virtual double knotAt(int index) const { return report(0.0); }
-  virtual QvGeSplineEnt& setKnotAt(int index, double value) { return report<QvGeSplineEnt&>(*this); }
+  virtual QvGeSplineEnt& setKnotAt(int index, double value) {
+    return report<QvGeSplineEnt&>(*this);
+  }
   virtual Point controlPointAt(int index) const { return report(Point()); }
   virtual QvGeSplineEnt& setControlPointAt(int index, const Point& point) {
     return report<QvGeSplineEnt&>(*this);

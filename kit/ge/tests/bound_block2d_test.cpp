@@ -80,8 +80,8 @@ TEST(GeExtents3dTest, EmptyUntilAPointAndTransformedBoxesHoldTheirCorners) {
   expectPoint(extents.minPoint(), {-1, 2, 3}, 0);
   expectPoint(extents.maxPoint(), {1, 4, 5}, 0);
 
-  const QvGeTransform3d m = QvGeTransform3d::rotation(0.7, {1, 2, 3}, {4, 5, 6}) *
-                            QvGeTransform3d::scaling(2, 3, 0.5);
+  const QvGeTransform3d m =
+      QvGeTransform3d::rotation(0.7, {1, 2, 3}, {4, 5, 6}) * QvGeTransform3d::scaling(2, 3, 0.5);
   QvGeExtents3d moved = extents;
   moved.transformBy(m);
   for (int mask = 0; mask < 8; ++mask) {

@@ -61,7 +61,8 @@ TEST(GeEllipArc2dTest, SamplingAndLineIntersections) {
   EXPECT_TRUE(ellipse.intersectWithLinear(QvGeLineSeg2d({0, 0}, {4, 2}), count, p1, p2));
   EXPECT_EQ(count, 1);
   expectPoint2d(p1, {std::sqrt(2.0), std::sqrt(2.0) / 2});
-  EXPECT_FALSE(ellipse.intersectWithLinear(QvGeLine2d({0, 3}, QvGeVector2d{1, 1e-3}), count, p1, p2));
+  EXPECT_FALSE(
+      ellipse.intersectWithLinear(QvGeLine2d({0, 3}, QvGeVector2d{1, 1e-3}), count, p1, p2));
   EXPECT_FALSE(QvGeEllipArc2d().intersectWithLinear(QvGeLine2d::xAxisLine(), count, p1, p2));
 }
 
@@ -71,7 +72,8 @@ TEST(GeEllipArc2dTest, TransformsReversalAndCircularArcs) {
   stretch(1, 1) = 3;
   ellipse.applyTransform(stretch);
   expectPoint2d({ellipse.majorAxis().x * ellipse.majorRadius(),
-                 ellipse.majorAxis().y * ellipse.majorRadius()}, {0, 3});
+                 ellipse.majorAxis().y * ellipse.majorRadius()},
+                {0, 3});
   expectPoint2d({ellipse.minorAxis().x * 2, ellipse.minorAxis().y * 2}, {-2, 0});
   EXPECT_FALSE(ellipse.isClockWise());
 

@@ -21,12 +21,12 @@ TEST(GeLine2dTest, IntersectionsRespectEachKindsExtent) {
   const QvGeLineSeg2d seg({1, -1}, {1, 1}), shortSeg({5, -1}, {5, -0.5});
   const Case cases[] = {
       {"line x ray", line, up, true, true, {2, 0}},
-      {"line x ray behind", line, down, false, true, {2, 0}},   // general form writes first
-      {"ray behind x line", down, line, false, false, {}},      // ray form stops at t < 0
+      {"line x ray behind", line, down, false, true, {2, 0}},  // general form writes first
+      {"ray behind x line", down, line, false, false, {}},     // ray form stops at t < 0
       {"line x segment", line, seg, true, true, {1, 0}},
-      {"segment x short", seg, shortSeg, false, false, {}},     // parallel
+      {"segment x short", seg, shortSeg, false, false, {}},  // parallel
       {"line x short segment", line, shortSeg, false, true, {5, 0}},
-      {"line along ray", line, back, false, false, {}},          // parallel
+      {"line along ray", line, back, false, false, {}},  // parallel
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

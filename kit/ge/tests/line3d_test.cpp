@@ -141,7 +141,7 @@ TEST(GeLineSeg3dTest, IntersectionsOfLinesAndSegments) {
     QvGePoint3d crossing;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {2, 2, 2}, {2, 0, 0}, {0, 2, 2}, true, true, {1, 1, 1}},   // crossing
+      {{0, 0, 0}, {2, 2, 2}, {2, 0, 0}, {0, 2, 2}, true, true, {1, 1, 1}},    // crossing
       {{0, 0, 0}, {1, 0, 0}, {3, -1, 0}, {3, 1, 0}, true, false, {3, 0, 0}},  // beyond one end
       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, false, false, {}},         // parallel
       {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {0, 2, 1}, false, false, {}},         // skew
@@ -157,9 +157,12 @@ TEST(GeLineSeg3dTest, IntersectionsOfLinesAndSegments) {
   }
   const QvGeLineSeg3d segment(QvGePoint3d{0, 0, 0}, QvGePoint3d{2, 0, 0});
   QvGeLinearEnt3d* unused = nullptr;
-  EXPECT_TRUE(segment.overlapsWith(QvGeLineSeg3d(QvGePoint3d{1, 0, 0}, QvGePoint3d{5, 0, 0}), unused));
-  EXPECT_FALSE(segment.overlapsWith(QvGeLineSeg3d(QvGePoint3d{3, 0, 0}, QvGePoint3d{5, 0, 0}), unused));
-  EXPECT_FALSE(segment.overlapsWith(QvGeLineSeg3d(QvGePoint3d{1, 0, 0}, QvGePoint3d{1, 5, 0}), unused));
+  EXPECT_TRUE(
+      segment.overlapsWith(QvGeLineSeg3d(QvGePoint3d{1, 0, 0}, QvGePoint3d{5, 0, 0}), unused));
+  EXPECT_FALSE(
+      segment.overlapsWith(QvGeLineSeg3d(QvGePoint3d{3, 0, 0}, QvGePoint3d{5, 0, 0}), unused));
+  EXPECT_FALSE(
+      segment.overlapsWith(QvGeLineSeg3d(QvGePoint3d{1, 0, 0}, QvGePoint3d{1, 5, 0}), unused));
   EXPECT_TRUE(segment.isPerpendicularWith(QvGeLine3d({0, 0, 0}, QvGeVector3d{0, 0, 3})));
 }
 

@@ -55,8 +55,7 @@ TEST(GeNurbCurveTest, RationalQuarterCircleLiesOnTheCircle) {
   expectVector(derivatives[0].unitCopy(), {-1, 0, 0}, 1e-12);  // at (0, 1)
 
   QvGeNurbCurve2d flat;
-  flat.setDefinition(2, knots({0, 0, 0, 1, 1, 1}),
-                     arrayOf<QvGePoint2d>({{1, 0}, {1, 1}, {0, 1}}),
+  flat.setDefinition(2, knots({0, 0, 0, 1, 1, 1}), arrayOf<QvGePoint2d>({{1, 0}, {1, 1}, {0, 1}}),
                      arrayOf<double>({1, std::sqrt(0.5), 1}));
   for (int i = 0; i < 50; ++i)
     EXPECT_NEAR(flat.evaluatePoint(i / 49.0).asVector().length(), 1, 1e-12);
@@ -72,7 +71,8 @@ TEST(GeNurbCurveTest, DerivativesMatchDifferences) {
     QvArray<QvGeVector3d> d;
     const QvGePoint3d p = curve.evaluateDerivatives(u, 4, d);
     expectPoint(p, curve.evaluatePoint(u), 1e-12);
-    const QvGeVector3d difference = (curve.evaluatePoint(u + h) - curve.evaluatePoint(u - h)) / (2 * h);
+    const QvGeVector3d difference =
+        (curve.evaluatePoint(u + h) - curve.evaluatePoint(u - h)) / (2 * h);
     expectVector(d[0], difference, 1e-6);
     QvArray<QvGeVector3d> dPlus, dMinus;
     curve.evaluateDerivatives(u + h, 1, dPlus);
@@ -131,10 +131,8 @@ TEST(GeNurbCurveTest, DefinitionsFromDrawingsAreChecked) {
     std::vector<double> weights;
   };
   const Case bad[] = {
-      {"knot count", 2, {0, 0, 0, 1, 1}, {}},
-      {"degree 0", 0, {0, 1, 2}, {}},
-      {"huge degree", 1 << 30, {0, 0, 0, 1, 1, 1}, {}},
-      {"negative degree", -4, {0, 1}, {}},
+      {"knot count", 2, {0, 0, 0, 1, 1}, {}},           {"degree 0", 0, {0, 1, 2}, {}},
+      {"huge degree", 1 << 30, {0, 0, 0, 1, 1, 1}, {}}, {"negative degree", -4, {0, 1}, {}},
       {"weights", 2, {0, 0, 0, 1, 1, 1}, {1, 1}},
   };
   for (const Case& c : bad) {
@@ -166,8 +164,8 @@ TEST(GeNurbCurveTest, CurvesWithoutASpanAnswerTheZeroPoint) {
   EXPECT_EQ(QvGeNurbCurve3d().knotCount(), 0);
   EXPECT_FALSE(QvGeNurbCurve3d().isRational());
   expectPoint(QvGeNurbCurve3d().evaluatePoint(0.5), {0, 0, 0}, 0);
-  const QvGeNurbCurve3d flat(1, knots({3, 3, 3, 3}),
-                             arrayOf<QvGePoint3d>({{1, 1, 1}, {2, 2, 2}}), QvGeDoubleArray());
+  const QvGeNurbCurve3d flat(1, knots({3, 3, 3, 3}), arrayOf<QvGePoint3d>({{1, 1, 1}, {2, 2, 2}}),
+                             QvGeDoubleArray());
   for (double u : {3.0, 2.0, 4.0}) expectPoint(flat.evaluatePoint(u), {0, 0, 0}, 0);
   QvGePoint3dArray points;
   flat.samplePoints(3, 3, 0, points);
@@ -199,7 +197,10 @@ TEST(GeNurbCurveTest, FitDataIsKeptAndItsFitIsReportedAsNotBuilt) {
   EXPECT_EQ(curve.degree(), 3);
   EXPECT_EQ(notImplementedKindOf([&] { curve.evaluatePoint(0.5); }), u"kNurbCurve3d");
   EXPECT_EQ(notImplementedKindOf([&] { curve.controlPointCount(); }), u"kNurbCurve3d");
-  EXPECT_EQ(notImplementedKindOf([&] { QvGePlane plane; quarterCircle().isPlanar(plane); }),
+  EXPECT_EQ(notImplementedKindOf([&] {
+              QvGePlane plane;
+              quarterCircle().isPlanar(plane);
+            }),
             u"kNurbCurve3d");
 
   QvGeNurbCurve3d copy = quarterCircle();

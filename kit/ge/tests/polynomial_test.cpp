@@ -43,19 +43,19 @@ TEST(GePolynomialTest, RealRootsInTheSolversOrder) {
     std::vector<double> coefficients, roots;
   };
   const Case cases[] = {
-      {{5}, {}},                                 // a constant has none
-      {{-6, 2}, {3}},                            // linear
-      {{-2.5e-12, 0, 1}, {0}},                   // discriminant 1e-11: one root
-      {{-6, 1, 1}, {2, -3}},                     // (x - 2)(x + 3)
-      {{1, 0, 1}, {}},                           // x^2 + 1
-      {{-1, 0, 0, 1}, {1}},                      // x^3 = 1
-      {{2, -3, 0, 1}, {-2, 1}},                  // (x - 1)^2 (x + 2): the double root once
-      {{-6, 11, -6, 1}, {1, 3, 2}},              // three real roots
-      {{0, -6, 11, -6, 1}, {0, 1, 3, 2}},        // d = 0: the root 0 first
-      {{4, 0, -5, 0, 1}, {2, -2, 1, -1}},        // biquadratic (x^2 - 4)(x^2 - 1)
-      {{24, -50, 35, -10, 1}, {1, 2, 3, 4}},     // general quartic, any order
-      {{1, 0, 0, 0, 1}, {}},                     // x^4 + 1
-      {{1, 1, 1, 1, 1, 1}, {}},                  // degree five is not solved
+      {{5}, {}},                              // a constant has none
+      {{-6, 2}, {3}},                         // linear
+      {{-2.5e-12, 0, 1}, {0}},                // discriminant 1e-11: one root
+      {{-6, 1, 1}, {2, -3}},                  // (x - 2)(x + 3)
+      {{1, 0, 1}, {}},                        // x^2 + 1
+      {{-1, 0, 0, 1}, {1}},                   // x^3 = 1
+      {{2, -3, 0, 1}, {-2, 1}},               // (x - 1)^2 (x + 2): the double root once
+      {{-6, 11, -6, 1}, {1, 3, 2}},           // three real roots
+      {{0, -6, 11, -6, 1}, {0, 1, 3, 2}},     // d = 0: the root 0 first
+      {{4, 0, -5, 0, 1}, {2, -2, 1, -1}},     // biquadratic (x^2 - 4)(x^2 - 1)
+      {{24, -50, 35, -10, 1}, {1, 2, 3, 4}},  // general quartic, any order
+      {{1, 0, 0, 0, 1}, {}},                  // x^4 + 1
+      {{1, 1, 1, 1, 1, 1}, {}},               // degree five is not solved
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.coefficients));
@@ -79,14 +79,14 @@ TEST(GePolynomialTest, GeneralQuadraticCases) {
     double root1, root2;
   };
   const Case cases[] = {
-      {1, -3, 2, 2, 2, 1},         // q = 2: roots q / a then c / q
-      {1, 3, 2, 2, -2, -1},        //
+      {1, -3, 2, 2, 2, 1},                              // q = 2: roots q / a then c / q
+      {1, 3, 2, 2, -2, -1},                             //
       {1e-3, 1e3, 1, 2, -999999.999, -1.000000001e-3},  // small root without cancellation
-      {1, 2, 1, 1, -1, -1},        // double root
-      {1, 0, 4, 0, 0, 2},          // complex pair: real and imaginary parts
-      {0, 2, -4, -1, 2, 0},        // linear
-      {0, 0, 4, -2, 0, 0},         // no solution
-      {0, 0, 0, -3, 0, 0},         // every x
+      {1, 2, 1, 1, -1, -1},                             // double root
+      {1, 0, 4, 0, 0, 2},                               // complex pair: real and imaginary parts
+      {0, 2, -4, -1, 2, 0},                             // linear
+      {0, 0, 4, -2, 0, 0},                              // no solution
+      {0, 0, 0, -3, 0, 0},                              // every x
   };
   for (const Case& c : cases) {
     double r1 = 0, r2 = 0;
