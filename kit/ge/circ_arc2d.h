@@ -97,6 +97,13 @@ class QvGeCircArc2d : public QvGeCurve2d {
   virtual QvGeCircArc2d& setTangentToCurves(const QvGeCurve2d& a, const QvGeCurve2d& b,
                                             const QvGeCurve2d& c, double& pa, double& pb,
                                             double& pc, bool& success);
+  // The counter-clockwise arc of radius |radius| tangent to two curves, each a circular arc or
+  // a linear entity; the points at the hint parameters pick among the solutions. On success the
+  // parameters become those of the touching points; other kinds, parallel lines or no solution
+  // leave everything as it was and success false. Two circles: only circles inside both.
+  virtual QvGeCircArc2d& setTangentToTwoCurves(const QvGeCurve2d& first, const QvGeCurve2d& second,
+                                               double radius, double& firstParameter,
+                                               double& secondParameter, bool& success);
   // The arc from start to end with bulge tan(sweep / 4) (positive counter-clockwise), or with
   // that height over the chord. Equal points or a bulge within 1e-10 of 0 report code 5 and
   // leave the arc as it was.
@@ -128,6 +135,16 @@ class QvGeCircArc2d : public QvGeCurve2d {
   // The signed angle from the reference vector to point - centre (negative unless the turn
   // is counter-clockwise).
   double angleOf(const QvGePoint2d& point) const;
+  // The full-turn counter-clockwise arc at center through touching, ending at the angle of
+  // ending.
+  void setTangentArc(const QvGePoint2d& center, double radius, const QvGePoint2d& touching,
+                     const QvGePoint2d& ending);
+  bool tangentToTwoCircles(const QvGeCircArc2d& a, const QvGeCircArc2d& b, double radius,
+                           double& pa, double& pb);
+  bool tangentToCircleAndLine(const QvGeCircArc2d& circle, const QvGeLinearEnt2d& line,
+                              double radius, double& pc, double& pl);
+  bool tangentToTwoLines(const QvGeLinearEnt2d& a, const QvGeLinearEnt2d& b, double radius,
+                         double& pa, double& pb);
   // Accepts a line candidate into count/first/second.
   void acceptCandidate(const QvGePoint2d& q, int& count, QvGePoint2d& first,
                        QvGePoint2d& second) const;

@@ -491,23 +491,106 @@ bool QvGeNurbCurve3d::fitData(QvGePoint3dArray& points, QvGeTolerance& tolerance
   return fitTolerance(tolerance);
 }
 
+bool QvGeNurbCurve3d::storeTangent(const QvGeVector3d& given, QvGeVector3d& stored) {
+  stored = given;
+  if (!(given.lengthSqrd() > 1e-20)) return false;
+  stored.normalizeInPlace(qvGeDefaultTolerance);
+  return true;
+}
+
 void QvGeNurbCurve3d::setFitData(const QvGePoint3dArray& points, const QvGeVector3d& start,
                                  const QvGeVector3d& end, const QvGeTolerance& tolerance) {
   clearControlData();
   fitPoints_ = points;
   fitTolerance_ = tolerance;
+  flags_ &= ~unsigned(kStartTangent | kEndTangent);
+  if (storeTangent(start, startTangent_)) flags_ |= kStartTangent;
+  if (storeTangent(end, endTangent_)) flags_ |= kEndTangent;
+  degree_ = 3;
+}
+
+bool QvGeNurbCurve3d::setFitPointAt(int index, const QvGePoint3d& point) {
+  if (index < 0 || index >= fitPointCount()) return false;
+  clearControlData();
+  fitPoints_.at(Size(index)) = point;
+  return true;
+}
+
+bool QvGeNurbCurve3d::insertFitPointAt(int index, const QvGePoint3d& point) {
+  if (index < 0 || index >= fitPointCount()) return false;
+  clearControlData();
+  fitPoints_.insertAt(Size(index), point);
+  return true;
+}
+
+bool QvGeNurbCurve3d::removeFitPointAt(int index) {
+  if (index < 0 || index >= fitPointCount()) return false;
+  clearControlData();
+  fitPoints_.removeAt(Size(index));
+  return true;
+}
+
+bool QvGeNurbCurve3d::setFitTolerance(const QvGeTolerance& tolerance) {
+  if (fitPoints_.isEmpty()) return false;
+  clearControlData();
+  fitTolerance_ = tolerance;
+  return true;
+}
+
+bool QvGeNurbCurve3d::setFitTangentsWithFlags(const QvGeVector3d& start, const QvGeVector3d& end,
+                                              bool startDefined, bool endDefined) {
+  if (fitPoints_.isEmpty()) return false;
+  clearControlData();
   startTangent_ = start;
   endTangent_ = end;
   flags_ &= ~unsigned(kStartTangent | kEndTangent);
-  if (start.lengthSqrd() > 1e-20) {
-    flags_ |= kStartTangent;
-    startTangent_.normalizeInPlace(qvGeDefaultTolerance);
+  if (startDefined) flags_ |= kStartTangent;
+  if (endDefined) flags_ |= kEndTangent;
+  return true;
+}
+
+bool QvGeNurbCurve3d::setFitTangents(const QvGeVector3d& start, const QvGeVector3d& end) {
+  if (fitPoints_.isEmpty()) return false;
+  QvGeVector3d unitStart, unitEnd;
+  const bool startDefined = start.length() > 1e-10 && storeTangent(start, unitStart);
+  const bool endDefined = end.length() > 1e-10 && storeTangent(end, unitEnd);
+  return setFitTangentsWithFlags(startDefined ? unitStart : start, endDefined ? unitEnd : end,
+                                 startDefined, endDefined);
+}
+
+void QvGeNurbCurve3d::setFitDataWithDegree(int degree, const QvGePoint3dArray& points,
+                                           const QvGeTolerance& tolerance) {
+  clearControlData();
+  fitPoints_ = points;
+  fitTolerance_ = tolerance;
+  degree_ = degree;
+}
+
+void QvGeNurbCurve3d::setFitDataWithKnots(const QvGeKnotVector& knots,
+                                          const QvGePoint3dArray& points, const QvGeVector3d& start,
+                                          const QvGeVector3d& end, const QvGeTolerance& tolerance,
+                                          bool periodic) {
+  checkKnotOrder(knots);
+  setFitData(points, start, end, tolerance);
+  knots_ = knots;
+  knots_.setTolerance(1e-9);
+  flags_ = periodic ? flags_ | kPeriodic : flags_ & ~unsigned(kPeriodic);
+}
+
+void QvGeNurbCurve3d::homogeneousPointInSpan(int span, double u, QvGeVector3d& weightedPoint,
+                                             double& weight) const {
+  ensureDefinition();
+  std::vector<double> basis;
+  qvGeBasisValues(span, u, degree_, knots_, basis);
+  weightedPoint = QvGeVector3d();
+  weight = 0.0;
+  for (int j = 0; j <= degree_; ++j) {
+    const int index = span - degree_ + j;
+    if (index < 0) qvRaiseInvalidIndex();
+    const double w = weights_.isEmpty() ? 1.0 : weights_[Size(index)];
+    weightedPoint = weightedPoint + controlPoints_[Size(index)].asVector() * (basis[j] * w);
+    weight += basis[j] * w;
   }
-  if (end.lengthSqrd() > 1e-20) {
-    flags_ |= kEndTangent;
-    endTangent_.normalizeInPlace(qvGeDefaultTolerance);
-  }
-  degree_ = 3;
 }
 
 bool QvGeNurbCurve3d::discardFitData() {

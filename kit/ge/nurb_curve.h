@@ -165,9 +165,37 @@ class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {
   // Replaces the curve by fit data: tangents longer than 1e-10 count (made unit), degree 3.
   void setFitData(const QvGePoint3dArray& points, const QvGeVector3d& start,
                   const QvGeVector3d& end, const QvGeTolerance& tolerance);
+  // Edits of the fit data drop the control data. False (nothing changes) for an index outside
+  // the fit points (inserting needs an existing index) or, for the tolerance and tangents, a
+  // curve without fit points.
+  virtual bool setFitPointAt(int index, const QvGePoint3d& point);
+  virtual bool insertFitPointAt(int index, const QvGePoint3d& point);
+  virtual bool removeFitPointAt(int index);
+  virtual bool setFitTolerance(const QvGeTolerance& tolerance);
+  // Stored as given with the two flags.
+  virtual bool setFitTangentsWithFlags(const QvGeVector3d& start, const QvGeVector3d& end,
+                                       bool startDefined, bool endDefined);
+  // A tangent longer than 1e-10 counts and is made unit.
+  virtual bool setFitTangents(const QvGeVector3d& start, const QvGeVector3d& end);
+  // Fit points, tolerance and degree; tangents and flags stay.
+  virtual void setFitDataWithDegree(int degree, const QvGePoint3dArray& points,
+                                    const QvGeTolerance& tolerance);
+  // As setFitData, keeping the knots given (decreasing ones report 144) and the periodic flag.
+  virtual void setFitDataWithKnots(const QvGeKnotVector& knots, const QvGePoint3dArray& points,
+                                   const QvGeVector3d& start, const QvGeVector3d& end,
+                                   const QvGeTolerance& tolerance, bool periodic);
   // Drops the fit points (after making the control data).
   virtual bool discardFitData();
 
+  // The de Boor point in a span the caller knows (no parameter rules).
+  using QvGeNurbCurve3dImpl::pointInSpan;
+  // The sums over the span's basis functions of N w P and of N w (QvError_InvalidIndex when
+  // the span needs a control point or weight the curve lacks).
+  void homogeneousPointInSpan(int span, double u, QvGeVector3d& weightedPoint,
+                              double& weight) const;
+
  private:
   void ensureDefinition() const override;
+  // Stores a tangent; true when it counts (longer than 1e-10), made unit then.
+  static bool storeTangent(const QvGeVector3d& given, QvGeVector3d& stored);
 };

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ge_test_support.h"
+#include "kit/ge/ellip_arc2d.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -163,6 +164,50 @@ TEST(GeCircArc2dTest, IntersectionsWithArcsAndLines) {
   EXPECT_EQ(status, 11);
   EXPECT_FALSE(unit.tangentAtWithStatus({0, 2}, tangent, qvGeDefaultTolerance, status));
   EXPECT_EQ(status, 9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeCircArc2dTest, ArcTangentToTwoCurves) {
+  QvGeCircArc2d arc;
+  double pa = 1, pb = 1;
+  bool success = false;
+  arc.setTangentToTwoCurves(QvGeLine2d::xAxisLine(), QvGeLine2d::yAxisLine(), 1, pa, pb, success);
+  ASSERT_TRUE(success);
+  expectPoint2d(arc.center(), {1, 1});
+  EXPECT_DOUBLE_EQ(arc.radius(), 1);
+  expectPoint2d(arc.startPoint(), {1, 0});
+  expectPoint2d(arc.endPoint(), {0, 1});
+  EXPECT_FALSE(arc.isClockWise());
+  EXPECT_DOUBLE_EQ(pa, 1);
+  EXPECT_DOUBLE_EQ(pb, 1);
+
+  const QvGeCircArc2d circle({0, 0}, 2);
+  const QvGeLine2d line({0, 1}, QvGeVector2d{1, 0});
+  double pc = 3 * kPi / 2, pl = 5;
+  arc.setTangentToTwoCurves(circle, line, 0.5, pc, pl, success);
+  ASSERT_TRUE(success);
+  expectPoint2d(arc.center(), {std::sqrt(2.0), 0.5});
+  expectPoint2d(line.evaluatePoint(pl), {std::sqrt(2.0), 1});
+  const QvGePoint2d onCircle = circle.evaluatePoint(pc);
+  EXPECT_NEAR(onCircle.distance(arc.center()), 0.5, 1e-12);
+  EXPECT_NEAR(onCircle.distance(qvGeOrigin2d), 2, 1e-12);
+
+  double p1 = 0, p2 = kPi;
+  arc.setTangentToTwoCurves(QvGeCircArc2d({0, 0}, 3), QvGeCircArc2d({2, 0}, 3), 1, p1, p2, success);
+  ASSERT_TRUE(success);
+  EXPECT_NEAR(arc.center().distance({0, 0}), 2, 1e-12);
+  EXPECT_NEAR(arc.center().distance({2, 0}), 2, 1e-12);
+
+  const QvGeCircArc2d before = arc;
+  arc.setTangentToTwoCurves(QvGeLine2d::xAxisLine(), QvGeLine2d({0, 5}, QvGeVector2d{2, 0}), 1, pa,
+                            pb, success);
+  EXPECT_FALSE(success);  // parallel lines
+  expectPoint2d(arc.center(), before.center(), 0);
+  arc.setTangentToTwoCurves(QvGeEllipArc2d(), QvGeLine2d::xAxisLine(), 1, pa, pb, success);
+  EXPECT_FALSE(success);
 }
 
 }  // namespace

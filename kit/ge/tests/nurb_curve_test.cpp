@@ -213,3 +213,50 @@ TEST(GeNurbCurveTest, FitDataIsKeptAndItsFitIsReportedAsNotBuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeNurbCurveTest, FitDataEditsAndSpanSums) {
+  QvGeNurbCurve3d curve;
+  const QvGePoint3dArray fit = arrayOf<QvGePoint3d>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
+  EXPECT_FALSE(curve.setFitTolerance({1e-3, 1e-3}));  // no fit points yet
+  curve.setFitData(fit, {0, 0, 0}, {0, 0, 0}, {1e-6, 1e-6});
+  QvGeVector3d start, end;
+  EXPECT_FALSE(curve.fitTangents(start, end));
+  EXPECT_FALSE(curve.insertFitPointAt(3, {9, 9, 9}));  // appending is not an insertion
+  EXPECT_TRUE(curve.insertFitPointAt(1, {0.5, 0.5, 0}));
+  EXPECT_TRUE(curve.removeFitPointAt(0));
+  EXPECT_TRUE(curve.setFitPointAt(2, {3, 0, 0}));
+  EXPECT_EQ(curve.fitPointCount(), 3);
+  QvGePoint3d p;
+  curve.fitPointAt(0, p);
+  expectPoint(p, {0.5, 0.5, 0}, 0);
+  curve.fitPointAt(2, p);
+  expectPoint(p, {3, 0, 0}, 0);
+  expectPoint(fit[0], {0, 0, 0}, 0);  // the caller's array is not written
+  EXPECT_TRUE(curve.setFitTangentsWithFlags({0, 2, 0}, {0, 0, 0}, true, false));
+  curve.fitTangents(start, end);
+  expectVector(start, {0, 2, 0}, 0);
+  EXPECT_TRUE(curve.setFitTangents({0, 2, 0}, {1e-11, 0, 0}));
+  bool startDefined = false, endDefined = true;
+  curve.fitTangentsWithFlags(start, end, startDefined, endDefined);
+  expectVector(start, {0, 1, 0}, 0);
+  EXPECT_TRUE(startDefined);
+  EXPECT_FALSE(endDefined);
+
+  const QvGeNurbCurve3d arc = quarterCircle();
+  QvGeVector3d weighted;
+  double weight = 0;
+  arc.homogeneousPointInSpan(2, 0.5, weighted, weight);
+  expectPoint(QvGePoint3d() + weighted / weight, arc.evaluatePoint(0.5), 1e-12);
+  expectPoint(arc.pointInSpan(0.5, 2), arc.evaluatePoint(0.5), 1e-12);
+
+  QvGeNurbCurve3d weights = clampedCubic();
+  weights.setWeightAt(2, 0.5);
+  EXPECT_EQ(weights.weightCount(), 5);
+  EXPECT_EQ(weights.weightAt(0), 1);
+  EXPECT_EQ(weights.weightAt(2), 0.5);
+  EXPECT_EQ(qvCodeThrownBy([&] { weights.weightAt(5); }), 28u);
+}
+
+}  // namespace
