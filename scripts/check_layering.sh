@@ -32,6 +32,7 @@ declare -A allowed=(
   [toolkit/clip]="toolkit/core/ toolkit/codec/"
   [toolkit/text]="toolkit/core/ toolkit/codec/"
   [toolkit/proxy]="toolkit/core/ toolkit/codec/"
+  [toolkit/solids]="toolkit/core/"
   [toolkit/render]="toolkit/core/ toolkit/codec/ toolkit/clip/ toolkit/text/ toolkit/proxy/"
   [toolkit/session]="toolkit/core/ toolkit/codec/ toolkit/dwg/ toolkit/dxf/ toolkit/clip/ toolkit/text/ toolkit/proxy/ toolkit/render/"
   [kit/rx]=""
