@@ -28,7 +28,8 @@ bool acis_Interval::read(satParser& parser) {
     std::string word;
     double value = 0;
     if (!parser.readWord(word)) return false;
-    const bool finite = !word.empty() && word[0] == 'F';
+    // "F" (or "1" in texts of R13) and then the bound; "I" (or "0") for none.
+    const bool finite = (!word.empty() && word[0] == 'F') || word == "1";
     if (finite && !parser.readDouble(value)) return false;
     (bound == 0 ? lowFinite : highFinite) = finite;
     (bound == 0 ? low : high) = value;

@@ -55,8 +55,8 @@ class acis_Interval {
   acis_Interval(const acis_Interval&) = default;
   acis_Interval& operator=(const acis_Interval&) = default;
 
-  // Reads the two bounds: a word starting with "F" and then a number, or any other word
-  // ("I") for no bound.
+  // Reads the two bounds: a word starting with "F" (or the word "1") and then a number, or
+  // any other word ("I", "0") for no bound.
   bool read(satParser& parser);
   // "F value " or "I " per bound.
   virtual void print(std::ostream& out) const;

@@ -12,10 +12,10 @@ bool readLinks(satParser& parser, acis_Entity* record, int first, int count) {
   return parser.readPointers(record, 100, 1) && parser.readPointers(record, first, count);
 }
 
-// 0 or 1 for the two words, else otherwise.
+// 0 or 1 for the two words or for "0" and "1" (the form texts of R13 write), else otherwise.
 int wordValue(const std::string& word, const char* zero, const char* one, int otherwise) {
-  if (word == zero) return 0;
-  if (word == one) return 1;
+  if (word == zero || word == "0") return 0;
+  if (word == one || word == "1") return 1;
   return otherwise;
 }
 

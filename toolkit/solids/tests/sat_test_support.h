@@ -67,3 +67,8 @@ struct ParsedSat {
 inline std::string sat400(const std::string& records) {
   return "400 0 1 0\n7 mireval 8 ACIS 4.0 1 x\n1 9.9999999999999995e-007 1e-010\n" + records;
 }
+
+// What the ezdxf oracle prints for a text (tests/data/sat_oracle.py): the numbers of faces,
+// loops, coedges, edges and vertices reached from the bodies, then the vertex positions
+// rounded to 1e-6, sorted.
+std::string topologySummary(satParser& parser);
