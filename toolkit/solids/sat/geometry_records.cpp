@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/sat/record_factories.h"
 #include "toolkit/solids/sat/sat_parser.h"
 
 namespace {

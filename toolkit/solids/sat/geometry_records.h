@@ -67,7 +67,9 @@ class acis_Intcurve : public acis_Curve {
   bool reversed = false;
 };
 
-// "pcurve": a form, the int_cur subtype of form 0 (not owned) and two parameter offsets.
+// "pcurve": a form, the int_cur subtype of form 0 and two parameter offsets. From version 105
+// the subtype is a braced one of the parser's (not owned); before, the record reads its
+// "exppc" data itself and owns the subtype made.
 class acis_Pcurve : public acis_Entity {
  public:
   bool readData(satParser& parser) override;
@@ -77,6 +79,7 @@ class acis_Pcurve : public acis_Entity {
 
   int form = 0;
   acis_Subtype* subtype = nullptr;
+  std::unique_ptr<acis_Subtype> ownedSubtype;
   double offsets[2] = {0, 0};
 };
 

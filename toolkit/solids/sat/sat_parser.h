@@ -85,6 +85,8 @@ class satParser {
   void error(const std::string& text);
 
   int currentSequence() const { return sequence_; }
+  // The text failed (ended inside a value, or was refused): every read answers false.
+  bool failed() const { return input_.failed(); }
 
  private:
   struct Token {
