@@ -24,6 +24,13 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
          });
 }
 
+// The number of a text readNumberText collected (a leading "+" allowed), in the classic form.
+template <class T>
+std::from_chars_result parseNumber(const std::string& text, T& value) {
+  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+  return std::from_chars(first, text.data() + text.size(), value);
+}
+
 bool isEndMarker(std::string_view word) {
   return equalsNoCase(word, "End-of-ACIS-data") || equalsNoCase(word, "Begin-of-ACIS-History-Data");
 }
@@ -213,9 +220,7 @@ bool satParser::readNumberText(std::string& text, bool real) {
 bool satParser::readLongInteger(int64_t& value) {
   std::string text;
   if (!readNumberText(text, false)) return false;
-  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-  const auto [end, status] = std::from_chars(first, text.data() + text.size(), value);
-  if (status == std::errc::result_out_of_range) value = text[0] == '-' ? std::numeric_limits<int64_t>::min()
+  if (parseNumber(text, value).ec == std::errc::result_out_of_range) value = text[0] == '-' ? std::numeric_limits<int64_t>::min()
                                                                        : std::numeric_limits<int64_t>::max();
   return true;
 }
@@ -234,8 +239,7 @@ bool satParser::readInteger(int& value) {
 bool satParser::readDouble(double& value) {
   std::string text;
   if (!readNumberText(text, true)) return false;
-  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-  const auto [end, status] = std::from_chars(first, text.data() + text.size(), value);
+  const auto [end, status] = parseNumber(text, value);
   if (status != std::errc() || end != text.data() + text.size()) {
     input_.fail();
     return false;
