@@ -11,9 +11,11 @@
 
 namespace {
 
-// Numbers above this are refused whatever the text's size.
+// Record numbers above this are refused whatever the text's size.
 constexpr int64_t kMaxRecordNumber = 10'000'000;
-// Numbers refused per byte read so far.
+// Sequence numbers (which size the record table) are refused above this many per byte read
+// so far. Pointer numbers grow no table (a pointer to a record not read yet waits in a list
+// of its own), so a pointer to a record far ahead is kept below the fixed cap.
 constexpr int64_t kRecordsPerByte = 16;
 
 bool isWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -278,7 +280,7 @@ bool satParser::readPointers(acis_Entity* owner, int firstSlot, int count) {
     const Token token = readToken();
     if (token.kind == Token::none) return false;
     if (token.kind != Token::pointer || token.number < 0) continue;
-    if (token.number > numberCap()) {
+    if (token.number > kMaxRecordNumber) {
       error("Pointer $" + std::to_string(token.number) + " refused");
     } else if (acis_Entity* target = entity(static_cast<int>(token.number)); target != nullptr) {
       setPointer(owner, slot, target);

@@ -343,7 +343,8 @@ TEST(SatParserTest, PointersResolveForwardAndAreTypeChecked) {
       "point $-1 7 8 9 #\n"
       "-3 point $-1 0 0 0 #\n"
       "-7 point $-1 4 5 6 #\n"
-      "body $-1 $-1 $-1 $-1 #\n"));
+      "body $-1 $-1 $-1 $-1 #\n"
+      "vertex $-1 $-1 $9999999 #\n"));  // far ahead but below the cap: waits, then dropped
   auto* vertex = dynamic_cast<acis_Vertex*>(sat.parser.entity(5));
   ASSERT_NE(vertex, nullptr);
   EXPECT_EQ(vertex->position().x, 4);  // filled after the last record
