@@ -145,8 +145,12 @@ bool acis_Pcurve::readData(satParser& parser) {
 bool acis_Pcurve::readFields(satParser& parser) {
   std::string word;
   if (!parser.readInteger(form) || !parser.readWord(word)) return false;
-  if (form == 0) {
-      if (parser.version() >= 105 && !readSubtype(parser, "int_cur", subtype)) return false;
+  if (form == 0 && parser.version() >= 105 && !readSubtype(parser, "int_cur", subtype)) return false;
+  if (form == 0 && parser.version() < 105) {
+    ownedSubtype = makeSatSubtype("exppc", parser);
+    // Without a reader for the unbraced data the rest of the record is passed over.
+    if (ownedSubtype == nullptr) return parser.skipToEndOfEntity() && false;
+    if (ownedSubtype->typeName() == "int_cur") subtype = ownedSubtype.get();
   }
   return parser.readDoubles(offsets, 2);
 }

@@ -209,6 +209,22 @@ TEST(SatParserTest, ColourIndexAttributesUseThePaletteModulo256) {
   ASSERT_NE(ignored, nullptr);
   EXPECT_EQ(ignored->previous, rgb.parser.entity(0));
   EXPECT_TRUE(rgb.diagnostics.lines.empty());
+  std::ostringstream unset;
+  acis_RgbColorAttrib().print(unset);
+  EXPECT_EQ(unset.str(), "<*> rgb_color-st-attrib ---NULL--- ---NULL--- ---NULL--- ---NULL--- (r,g,b) = (0, 0, 0)");
+}
+
+TEST(SatParserTest, OldPcurvesWithoutAnExppcReaderArePassedOver) {
+  ParsedSat sat("104 0 1 0\npcurve $-1 0 forward nubs 2 open 3 0 1 1 1 2 1 0 0 1 1 2 0 #\n"
+                "pcurve $-1 1 forward 2.5 3 #\nbody $-1 $-1 $-1 $-1 #\n");
+  EXPECT_EQ(sat.result, kSatParsed);
+  auto* skipped = dynamic_cast<acis_Pcurve*>(sat.parser.entity(0));
+  ASSERT_NE(skipped, nullptr);
+  EXPECT_EQ(skipped->subtype, nullptr);
+  auto* plain = dynamic_cast<acis_Pcurve*>(sat.parser.entity(1));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->offsets[1], 3);
+  EXPECT_TRUE(sat.diagnostics.lines.empty());
 }
 
 TEST(SatParserTest, ChunkSizesGiveTheSameRecords) {
