@@ -9,7 +9,8 @@
 # - a header in F/detail/ is included only from inside F (its sources, tests and fuzz targets);
 # - the sources of each library folder (tests and fuzz targets apart) include only the
 #   folders listed for it below: the toolkit never includes the kit or the front end, the front
-#   end reaches the toolkit only through toolkit/session/ and the device procedure header, and
+#   end reaches the toolkit only through toolkit/session/, the device procedure header and the
+#   colour-index palette, and
 #   only the front end's kit binding (frontend/convert/kit_resave.*) includes kit/. The programs
 #   in tools/ and bench/ stand above every library and may include any of them;
 # - the kit has one row per library folder (a folder nested in another row's folder is checked
@@ -31,6 +32,7 @@ declare -A allowed=(
   [toolkit/clip]="toolkit/core/ toolkit/codec/"
   [toolkit/text]="toolkit/core/ toolkit/codec/"
   [toolkit/proxy]="toolkit/core/ toolkit/codec/"
+  [toolkit/solids]="toolkit/core/"
   [toolkit/render]="toolkit/core/ toolkit/codec/ toolkit/clip/ toolkit/text/ toolkit/proxy/"
   [toolkit/session]="toolkit/core/ toolkit/codec/ toolkit/dwg/ toolkit/dxf/ toolkit/clip/ toolkit/text/ toolkit/proxy/ toolkit/render/"
   [kit/rx]=""
@@ -38,7 +40,7 @@ declare -A allowed=(
   [frontend/platform]=""
   [frontend/settings]="frontend/platform/"
   [frontend/files]="frontend/platform/ frontend/settings/"
-  [frontend/pdf]="frontend/platform/ $device"
+  [frontend/pdf]="frontend/platform/ toolkit/core/colour_palette.h $device"
   [frontend/fonts]="frontend/platform/ frontend/settings/ frontend/pdf/ $session"
   [frontend/convert]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ $session"
   [frontend/ui]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ frontend/convert/"

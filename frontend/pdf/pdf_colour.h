@@ -1,14 +1,13 @@
-// Colour-index palette and the colour modes of the PDF output. Colours are 0x00BBGGRR values.
+// Colour modes of the PDF output over the toolkit's colour-index palette. Colours are 0x00BBGGRR values.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "toolkit/core/colour_palette.h"
+
 // The "OutputColor" setting: how colours reach the page.
 enum class PdfColourMode : int32_t { Colour = 0, Grey = 1, BlackAndWhite = 2 };
-
-// The 256-entry colour-index palette (entry 1 is red: 0x000000FF).
-extern const std::array<uint32_t, 256> kColourPalette;
 
 // Red, green and blue bytes of a 0x00BBGGRR value.
 constexpr uint32_t RedOf(uint32_t c) { return c & 0xFF; }

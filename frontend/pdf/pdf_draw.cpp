@@ -93,11 +93,11 @@ void SetOutputColours(PdfDrawContext& context, PdfColourMode mode, uint32_t back
 
 void SelectColorPen(PdfDrawContext& context, int32_t index) {
   if (context.colourMode == PdfColourMode::BlackAndWhite || index < 0 ||
-      index >= static_cast<int32_t>(kColourPalette.size())) {
+      index >= static_cast<int32_t>(kHctColourPalette.size())) {
     index = kForegroundIndex;
   }
   context.colourIndex = static_cast<uint16_t>(index);
-  const uint32_t colour = kColourPalette[static_cast<size_t>(index)];
+  const uint32_t colour = kHctColourPalette[static_cast<size_t>(index)];
   context.strokeColour = colour == context.backgroundSetting ? ~colour : colour;
   context.fillColour = colour;
 }

@@ -21,7 +21,7 @@ TEST(ColourPalette, EntriesAreStoredAsBlueGreenRed) {
       {249, 38, 19, 24},   {250, 84, 84, 84},  {254, 221, 221, 221}, {255, 255, 255, 255},
   };
   for (const PaletteCase& c : cases) {
-    const uint32_t colour = kColourPalette[static_cast<size_t>(c.index)];
+    const uint32_t colour = kHctColourPalette[static_cast<size_t>(c.index)];
     EXPECT_EQ(RedOf(colour), c.red) << "entry " << c.index;
     EXPECT_EQ(GreenOf(colour), c.green) << "entry " << c.index;
     EXPECT_EQ(BlueOf(colour), c.blue) << "entry " << c.index;
@@ -37,8 +37,8 @@ TEST(ColourPalette, HueGroupsFollowTheirBrightnessAndSaturationSteps) {
       const auto channels = [](uint32_t c) {
         return std::array<uint32_t, 3>{RedOf(c), GreenOf(c), BlueOf(c)};
       };
-      const auto pure = channels(kColourPalette[index]);
-      const auto pale = channels(kColourPalette[index + 1]);
+      const auto pure = channels(kHctColourPalette[index]);
+      const auto pale = channels(kHctColourPalette[index + 1]);
       SCOPED_TRACE("entry " + std::to_string(index));
       EXPECT_EQ(*std::max_element(pure.begin(), pure.end()), brightness[step]);
       EXPECT_EQ(*std::min_element(pure.begin(), pure.end()), 0u);
@@ -111,7 +111,7 @@ TEST(ColourPen, LineweightKeepsTheRoundedWidthAndReselectsTheColour) {
   context.strokeColour = 0;  // changed behind the pen's back
   SelectLineweightPen(context, 10);
   EXPECT_EQ(context.penWidth, 3);  // 2.5 + 0.5 truncated
-  EXPECT_EQ(context.strokeColour, kColourPalette[5]);
+  EXPECT_EQ(context.strokeColour, kHctColourPalette[5]);
   context.lineweightToDevice = [](int32_t) { return std::numeric_limits<double>::quiet_NaN(); };
   SelectLineweightPen(context, 1);
   EXPECT_EQ(context.penWidth, 0);

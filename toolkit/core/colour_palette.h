@@ -1,0 +1,10 @@
+// The drawing format's 256-entry colour-index palette, shared by the PDF output and the solid
+// records' colour attributes. Colours are 0x00BBGGRR values.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Entry 0 black, 1 red (0x000000FF), 2 yellow, 3 green, 4 cyan, 5 blue, 6 magenta, 7 white,
+// 8 and 9 greys, 10 to 249 the hue and shade ramp, 250 to 255 greys.
+extern const std::array<uint32_t, 256> kHctColourPalette;

@@ -1,0 +1,76 @@
+#include "toolkit/solids/sat/record_factories.h"
+
+#include <map>
+
+#include "toolkit/solids/sat/geometry_records.h"
+#include "toolkit/solids/sat/sat_attributes.h"
+#include "toolkit/solids/sat/topology_records.h"
+
+namespace {
+
+template <class T>
+std::unique_ptr<acis_Entity> make() {
+  return std::make_unique<T>();
+}
+
+std::map<std::string, SatRecordFactory, std::less<>>& recordTable() {
+  static std::map<std::string, SatRecordFactory, std::less<>> table = {
+      {"body", make<acis_Body>},
+      {"lump", make<acis_Lump>},
+      {"shell", make<acis_Shell>},
+      {"subshell", make<acis_Subshell>},
+      {"wire", make<acis_Wire>},
+      {"face", make<acis_Face>},
+      {"loop", make<acis_Loop>},
+      {"coedge", make<acis_CoEdge>},
+      {"edge", make<acis_Edge>},
+      {"vertex", make<acis_Vertex>},
+      {"straight-curve", make<acis_Straight>},
+      {"ellipse-curve", make<acis_Ellipse>},
+      {"intcurve-curve", make<acis_Intcurve>},
+      {"pcurve", make<acis_Pcurve>},
+      {"cone-surface", make<acis_Cone>},
+      {"plane-surface", make<acis_Plane>},
+      {"point", make<acis_Point>},
+      {"sphere-surface", make<acis_Sphere>},
+      {"spline-surface", make<acis_Spline>},
+      {"torus-surface", make<acis_Torus>},
+      {"transform", make<acis_Transform>},
+      {"color-adesk-attrib", make<acis_AdeskColorAttrib>},
+      {"colour-tsl-attrib", make<acis_TslColourAttrib>},
+      {"rgb_color-st-attrib", make<acis_RgbColorAttrib>},
+  };
+  return table;
+}
+
+std::map<std::string, SatSubtypeFactory, std::less<>>& subtypeTable() {
+  static std::map<std::string, SatSubtypeFactory, std::less<>> table;
+  return table;
+}
+
+bool endsWith(std::string_view word, std::string_view end) {
+  return word.size() >= end.size() && word.substr(word.size() - end.size()) == end;
+}
+
+}  // namespace
+
+void registerSatRecord(const std::string& word, SatRecordFactory factory) {
+  recordTable()[word] = factory;
+}
+
+std::unique_ptr<acis_Entity> makeSatRecord(std::string_view word) {
+  const auto& table = recordTable();
+  if (const auto found = table.find(word); found != table.end()) return found->second();
+  if (endsWith(word, "attrib")) return std::make_unique<acis_IgnoredAttrib>();
+  return nullptr;
+}
+
+void registerSatSubtype(const std::string& word, SatSubtypeFactory factory) {
+  subtypeTable()[word] = factory;
+}
+
+std::unique_ptr<acis_Subtype> makeSatSubtype(std::string_view word, satParser& parser) {
+  const auto& table = subtypeTable();
+  const auto found = table.find(word);
+  return found == table.end() ? nullptr : found->second(parser);
+}

@@ -1,0 +1,100 @@
+// The bases of the SAT model's records: every record (acis_Entity), the parameter interval
+// of curves and surfaces, and the curve, surface and subtype bases.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+class satParser;
+
+// Base of every record read from a SAT text. The parser owns every record; records point at
+// each other without owning.
+class acis_Entity {
+ public:
+  acis_Entity() = default;
+  virtual ~acis_Entity() = default;
+  acis_Entity(const acis_Entity&) = delete;
+  acis_Entity& operator=(const acis_Entity&) = delete;
+
+  // The record's one-line text form: the sequence prefix, the record word, the attribute and
+  // the record's own fields; pointers are written as " $n" (the sequence number they name)
+  // or " ---NULL---".
+  virtual void print(std::ostream& out) const;
+  // Reads the record's own fields after its word; false once the text failed.
+  virtual bool readData(satParser& parser) = 0;
+  // Stores a resolved pointer of a slot. False when the record is of the wrong kind for the
+  // slot (the slot then stays null). The base takes slot 100 (the attribute); other slots
+  // are ignored.
+  virtual bool setPointerField(int slot, acis_Entity* entity);
+  // The record word ("body", "straight", "-surface", ...).
+  virtual std::string typeName() const = 0;
+
+  int sequence = -1;
+  acis_Entity* attribute = nullptr;
+
+ protected:
+  // "-n " (or "<*> " without a number), the record word and the attribute pointer.
+  void printPrefix(std::ostream& out) const;
+};
+
+// Writes " $n" for the record's sequence number, or " ---NULL---".
+void printPointer(std::ostream& out, const acis_Entity* entity);
+
+// Stores entity in member when it is of the member's kind (or null); false otherwise.
+template <class T>
+bool storePointer(T*& member, acis_Entity* entity) {
+  member = dynamic_cast<T*>(entity);
+  return entity == nullptr || member != nullptr;
+}
+
+// A parameter range of two bounds, each finite with a value or infinite.
+class acis_Interval {
+ public:
+  acis_Interval() = default;
+  virtual ~acis_Interval() = default;
+  acis_Interval(const acis_Interval&) = default;
+  acis_Interval& operator=(const acis_Interval&) = default;
+
+  // Reads the two bounds: a word starting with "F" (or the word "1") and then a number, or
+  // any other word ("I", "0") for no bound.
+  bool read(satParser& parser);
+  // "F value " or "I " per bound.
+  virtual void print(std::ostream& out) const;
+  bool getLow(double& value) const;
+  bool getHigh(double& value) const;
+
+  bool lowFinite = false, highFinite = false;
+  double low = 0, high = 0;
+};
+
+// Base of the subtype objects of spline surfaces and intersection curves.
+class acis_Subtype {
+ public:
+  virtual ~acis_Subtype() = default;
+  virtual std::string typeName() const = 0;
+  virtual void print(std::ostream& out) const = 0;
+};
+
+// Base of the curve records: their parameter range (read from version 106 on).
+class acis_Curve : public acis_Entity {
+ public:
+  std::string typeName() const override { return "-curve"; }
+  void print(std::ostream& out) const override;
+
+  acis_Interval range;
+
+ protected:
+  bool readIntervals(satParser& parser);
+};
+
+// Base of the surface records: their u and v ranges (read from version 106 on).
+class acis_Surface : public acis_Entity {
+ public:
+  std::string typeName() const override { return "-surface"; }
+  void print(std::ostream& out) const override;
+
+  acis_Interval uRange, vRange;
+
+ protected:
+  bool readIntervals(satParser& parser);
+};

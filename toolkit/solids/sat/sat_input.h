@@ -1,0 +1,40 @@
+// The character stream the SAT parser reads: refilled 512 bytes at a time from a read
+// procedure, with one character of put-back that survives a refill.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+// Copies up to capacity bytes of SAT text into buffer; 0 ends the text.
+using SatReadText = std::function<size_t(char* buffer, size_t capacity)>;
+
+// A read procedure over text, handing out at most chunk bytes per call (chunk 0 counts as
+// 512). The text must outlive the procedure.
+SatReadText satTextReader(std::string_view text, size_t chunk = 512);
+
+class SatInput {
+ public:
+  static constexpr size_t kRefill = 512;
+
+  explicit SatInput(SatReadText read) : read_(std::move(read)) {}
+
+  // The next character (0 .. 255), or -1 at the end of the text or once the stream failed.
+  int get();
+  // Puts the character get returned last back (once; nothing after -1).
+  void unget();
+  // Skips white space; the next character without taking it, or -1.
+  int skipWhiteAndPeek();
+  // From now on every read answers the end of the text.
+  void fail() { failed_ = true; }
+  bool failed() const { return failed_; }
+  // Characters taken so far (put-backs not counted).
+  size_t bytesRead() const { return taken_; }
+
+ private:
+  SatReadText read_;
+  char buffer_[kRefill];
+  size_t position_ = 0, length_ = 0, taken_ = 0;
+  int last_ = -1;
+  bool pushedBack_ = false, ended_ = false, failed_ = false;
+};

@@ -1,0 +1,406 @@
+#include "toolkit/solids/sat/sat_parser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+#include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/sat/record_factories.h"
+#include "toolkit/solids/sat/topology_records.h"
+
+namespace {
+
+// Record numbers above this are refused whatever the text's size.
+constexpr int64_t kMaxRecordNumber = 10'000'000;
+// Sequence numbers (which size the record table) are refused above this many per byte read
+// so far. Pointer numbers grow no table (a pointer to a record not read yet waits in a list
+// of its own), so a pointer to a record far ahead is kept below the fixed cap.
+constexpr int64_t kRecordsPerByte = 16;
+
+bool isWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The number of a text readNumberText collected (a leading "+" allowed), in the classic form.
+template <class T>
+std::from_chars_result parseNumber(const std::string& text, T& value) {
+  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+  return std::from_chars(first, text.data() + text.size(), value);
+}
+
+bool isEndMarker(std::string_view word) {
+  return equalsNoCase(word, "End-of-ACIS-data") || equalsNoCase(word, "Begin-of-ACIS-History-Data");
+}
+
+}  // namespace
+
+satParser::satParser(SatReadText read, SatDiagnostics* sink)
+    : input_(std::move(read)), sink_(sink != nullptr ? sink : &satStandardErrorDiagnostics()) {}
+
+satParser::~satParser() = default;
+
+int satParser::parse() {
+  int result = kSatParsed;
+  if (!readHeader(result)) return result;
+  setPointTolerance(0.007);
+  while (readRecord()) {
+  }
+  resolvePending();
+  if (bodiesRead_ == 0) result = kSatNoBody;
+  if (diagnostics_ > kMaxDiagnostics) {
+    sink_->report(false, std::to_string(diagnostics_ - kMaxDiagnostics) +
+                             " more diagnostics of this SAT text not shown");
+  }
+  return result;
+}
+
+bool satParser::readHeader(int& result) {
+  int recordCount = 0, entityCount = 0;
+  if (!readInteger(version_)) version_ = 0;
+  if (version_ < 103 || version_ > 600) {
+    result = kSatUnsupportedVersion;
+    return false;
+  }
+  readInteger(recordCount) && readInteger(entityCount) && readInteger(history_);
+  if (input_.failed()) {
+    result = kSatHeaderUnreadable;
+    return false;
+  }
+  if (version_ >= 200) {
+    std::string text;
+    double values[3];
+    if (!readCountedString(text) || !readCountedString(text) || !readCountedString(text) ||
+        !readDoubles(values, 3)) {
+      result = kSatHeaderUnreadable;
+      return false;
+    }
+  }
+  headerRecordCount_ = recordCount;
+  entities_.reserve(static_cast<size_t>(std::clamp<int64_t>(recordCount, 0, numberCap())));
+  return true;
+}
+
+int64_t satParser::numberCap() const {
+  return std::min<int64_t>(kRecordsPerByte * static_cast<int64_t>(input_.bytesRead()), kMaxRecordNumber);
+}
+
+bool satParser::readRecord() {
+  consumed_ = false;
+  Token token = readToken();
+  if (token.kind == Token::none) return false;
+  if (token.kind == Token::sequence) {
+    if (token.number < 0 || token.number > numberCap()) {
+      error("Sequence number " + std::to_string(token.number) + " refused");
+      return skipToEndOfEntity();
+    }
+    sequence_ = static_cast<int>(token.number);
+    token = readToken();
+    if (token.kind == Token::none) return false;
+  }
+  if (token.kind != Token::word) return syntaxError("Bad tag");
+  if (isEndMarker(token.text)) return false;
+  ++stepped_;
+  std::unique_ptr<acis_Entity> record = makeSatRecord(token.text);
+  bool going = true;
+  if (record == nullptr) {
+    going = skipToEndOfEntity();
+  } else {
+    record->sequence = sequence_;
+    acis_Entity* read = record.get();
+    read->readData(*this);
+    if (auto* body = dynamic_cast<acis_Body*>(read); body != nullptr && entity(sequence_) == nullptr) {
+      bodies_.push_back(body);
+      ++bodiesRead_;
+    }
+    store(std::move(record));
+    if (!consumed_ && !input_.failed()) {
+      if (input_.skipWhiteAndPeek() == '#') input_.get();
+      else going = syntaxError("Expected '#'");
+    }
+  }
+  ++sequence_;
+  return going && !input_.failed();
+}
+
+void satParser::store(std::unique_ptr<acis_Entity> record) {
+  const int n = record->sequence;
+  if (n < 0 || n > numberCap()) {
+    error("Record number " + std::to_string(n) + " refused");
+  } else if (entity(n) != nullptr) {
+    error("Duplicate sequence number " + std::to_string(n) + "; the first record is kept");
+  } else {
+    if (static_cast<size_t>(n) >= entities_.size()) entities_.resize(static_cast<size_t>(n) + 1);
+    entities_[static_cast<size_t>(n)] = std::move(record);
+    return;
+  }
+  duplicates_.push_back(std::move(record));  // kept alive: pending pointers may name it
+}
+
+satParser::Token satParser::readToken() {
+  Token token;
+  input_.skipWhiteAndPeek();
+  const int c = input_.get();
+  if (c < 0) return token;
+  if (c == '-' || c == '$') {
+    if (readLongInteger(token.number)) token.kind = c == '-' ? Token::sequence : Token::pointer;
+    return token;
+  }
+  input_.unget();
+  if (readRawWord(token.text, false)) token.kind = Token::word;
+  return token;
+}
+
+bool satParser::readRawWord(std::string& word, bool acceptCutOff) {
+  word.clear();
+  if (input_.skipWhiteAndPeek() < 0) return false;
+  for (;;) {
+    const int c = input_.get();
+    if (c < 0) return acceptCutOff && !input_.failed();
+    if (isWhite(c)) return true;
+    if (word.size() == kMaxTokenBytes) {
+      error("Word longer than " + std::to_string(kMaxTokenBytes) + " bytes");
+      input_.fail();
+      return false;
+    }
+    word.push_back(static_cast<char>(c));
+  }
+}
+
+bool satParser::readWord(std::string& word) { return readRawWord(word, true); }
+
+bool satParser::readNumberText(std::string& text, bool real) {
+  text.clear();
+  input_.skipWhiteAndPeek();
+  auto take = [&](auto accept) {
+    int c;
+    while ((c = input_.get()) >= 0 && accept(c)) {
+      if (text.size() == 64) {  // no number of a SAT text is this long
+        error("Number longer than 64 characters");
+        input_.fail();
+        return;
+      }
+      text.push_back(static_cast<char>(c));
+    }
+    input_.unget();
+  };
+  auto digit = [](int c) { return c >= '0' && c <= '9'; };
+  bool sign = true, digits = false;
+  take([&](int c) {
+    if (sign && (c == '-' || c == '+')) return !(sign = false);
+    sign = false;
+    return digit(c) && (digits = true);
+  });
+  if (real && !input_.failed()) {
+    bool point = true, exponent = true, exponentSign = false;
+    take([&](int c) {
+      if (digit(c)) {
+        exponentSign = false;
+        digits = digits || exponent;
+        return true;
+      }
+      if (point && exponent && c == '.') return !(point = false);
+      if (exponent && digits && (c == 'e' || c == 'E')) {
+        exponent = false;
+        exponentSign = true;
+        return true;
+      }
+      return exponentSign && (c == '-' || c == '+') && !(exponentSign = false);
+    });
+  }
+  if (!digits || input_.failed()) {
+    input_.fail();
+    return false;
+  }
+  return true;
+}
+
+bool satParser::readLongInteger(int64_t& value) {
+  std::string text;
+  if (!readNumberText(text, false)) return false;
+  if (parseNumber(text, value).ec == std::errc::result_out_of_range) value = text[0] == '-' ? std::numeric_limits<int64_t>::min()
+                                                                       : std::numeric_limits<int64_t>::max();
+  return true;
+}
+
+bool satParser::readInteger(int& value) {
+  int64_t wide = 0;
+  if (!readLongInteger(wide)) return false;
+  if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) {
+    input_.fail();
+    return false;
+  }
+  value = static_cast<int>(wide);
+  return true;
+}
+
+bool satParser::readDouble(double& value) {
+  std::string text;
+  if (!readNumberText(text, true)) return false;
+  const auto [end, status] = parseNumber(text, value);
+  if (status != std::errc() || end != text.data() + text.size()) {
+    input_.fail();
+    return false;
+  }
+  return true;
+}
+
+bool satParser::readDoubles(double* values, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!readDouble(values[i])) return false;
+  }
+  return true;
+}
+
+bool satParser::readCountedString(std::string& text) {
+  text.clear();
+  int length = 0;
+  if (!readInteger(length)) return false;
+  if (length <= 0) return true;
+  if (static_cast<size_t>(length) > kMaxTokenBytes) {
+    error("Counted string longer than " + std::to_string(kMaxTokenBytes) + " bytes");
+    input_.fail();
+    return false;
+  }
+  input_.skipWhiteAndPeek();
+  for (int i = 0; i < length; ++i) {
+    const int c = input_.get();
+    if (c < 0) return false;
+    text.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+bool satParser::readPointers(acis_Entity* owner, int firstSlot, int count) {
+  for (int slot = firstSlot; slot < firstSlot + count; ++slot) {
+    const Token token = readToken();
+    if (token.kind == Token::none) return false;
+    if (token.kind != Token::pointer || token.number < 0) continue;
+    if (token.number > kMaxRecordNumber) {
+      error("Pointer $" + std::to_string(token.number) + " refused");
+    } else if (acis_Entity* target = entity(static_cast<int>(token.number)); target != nullptr) {
+      setPointer(owner, slot, target);
+    } else {
+      pending_[token.number].push_back({owner, slot});
+    }
+  }
+  return true;
+}
+
+void satParser::setPointer(acis_Entity* owner, int slot, acis_Entity* target) {
+  if (owner->setPointerField(slot, target)) return;
+  error("Pointer field " + std::to_string(slot) + " of record " + std::to_string(owner->sequence) + " (" +
+        owner->typeName() + ") names a " + target->typeName() + "; left empty");
+}
+
+void satParser::resolvePending() {
+  for (auto& [number, list] : pending_) {
+    acis_Entity* target = entity(static_cast<int>(number));
+    if (target == nullptr) continue;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) setPointer(it->owner, it->slot, target);
+  }
+  pending_.clear();
+}
+
+int satParser::readSense() {
+  if (version_ < 200) {
+    int value = 0;
+    if (!readInteger(value)) return -1;
+    return value == 0 || value == 1 ? value : 3;
+  }
+  std::string word;
+  if (!readWord(word)) return -1;
+  if (word == "forward" || word == "forward_v") return 0;
+  if (word == "reversed" || word == "reverse_v") return 1;
+  return 3;
+}
+
+acis_Subtype* satParser::parseSubtype() {
+  if (subtypeDepth_ >= kMaxSubtypeDepth) {
+    error("Subtypes nested deeper than " + std::to_string(kMaxSubtypeDepth));
+    input_.fail();
+    return nullptr;
+  }
+  ++subtypeDepth_;
+  acis_Subtype* result = nullptr;
+  std::string word;
+  if (readWord(word)) {
+    if (word == "ref") {
+      int n = -1;
+      if (readInteger(n)) result = subtype(n);
+    } else {
+      const size_t index = subtypes_.size();
+      subtypes_.emplace_back();
+      std::unique_ptr<acis_Subtype> made = makeSatSubtype(word, *this);
+      result = made.get();
+      subtypes_[index] = std::move(made);
+    }
+    skipSubtypeRest();
+  }
+  --subtypeDepth_;
+  return result;
+}
+
+bool satParser::skipSubtypeRest() {
+  std::string word;
+  while (readWord(word)) {
+    if (word[0] == '}') return true;
+    if (word[0] == '{') parseSubtype();
+  }
+  return false;
+}
+
+bool satParser::syntaxError(const std::string& message) {
+  error("Syntax error at sequence number " + std::to_string(sequence_) + ": " + message);
+  return skipToEndOfEntity();
+}
+
+bool satParser::skipToEndOfEntity() {
+  consumed_ = true;
+  for (;;) {
+    input_.skipWhiteAndPeek();
+    const int c = input_.get();
+    if (c < 0) {
+      if (!input_.failed()) error("Unexpected EOF in satParser::skipToEndOfEntity");
+      return false;
+    }
+    if (c == '#') return true;
+    if (c == '{') parseSubtype();
+  }
+}
+
+void satParser::error(const std::string& text) {
+  if (++diagnostics_ <= kMaxDiagnostics) sink_->report(true, text);
+}
+
+acis_Body* satParser::firstBody() {
+  bodyCursor_ = 0;
+  return nextBody();
+}
+
+acis_Body* satParser::nextBody() {
+  if (bodyCursor_ >= bodies_.size()) return nullptr;
+  return bodies_[bodies_.size() - 1 - bodyCursor_++];
+}
+
+acis_Entity* satParser::entity(int n) const {
+  if (n < 0 || static_cast<size_t>(n) >= entities_.size()) return nullptr;
+  return entities_[static_cast<size_t>(n)].get();
+}
+
+std::vector<acis_Entity*> satParser::records() const {
+  std::vector<acis_Entity*> list;
+  for (const auto& record : entities_) {
+    if (record != nullptr) list.push_back(record.get());
+  }
+  return list;
+}
+
+acis_Subtype* satParser::subtype(int n) const {
+  if (n < 0 || static_cast<size_t>(n) >= subtypes_.size()) return nullptr;
+  return subtypes_[static_cast<size_t>(n)].get();
+}

@@ -1,0 +1,131 @@
+// The SAT text parser: reads the header and the records of one ACIS model (versions 103 to
+// 600), resolves the pointers between records and keeps the bodies and the subtypes.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/solids/sat/sat_diagnostics.h"
+#include "toolkit/solids/sat/sat_entity.h"
+#include "toolkit/solids/sat/sat_input.h"
+
+class acis_Body;
+
+// Results of satParser::parse.
+enum SatParseResult : int {
+  kSatUnsupportedVersion = 1,
+  kSatHeaderUnreadable = 2,
+  kSatNoBody = 3,
+  kSatParsed = 4,
+};
+
+class satParser {
+ public:
+  // Longest word or counted string the parser keeps.
+  static constexpr size_t kMaxTokenBytes = 1 << 20;
+  // Deepest subtype nesting.
+  static constexpr int kMaxSubtypeDepth = 256;
+  // Diagnostics written per text; the rest are counted.
+  static constexpr int kMaxDiagnostics = 10;
+
+  // Reads nothing yet; diagnostics go to sink (standard error when null).
+  explicit satParser(SatReadText read, SatDiagnostics* sink = nullptr);
+  ~satParser();
+  satParser(const satParser&) = delete;
+  satParser& operator=(const satParser&) = delete;
+
+  // Reads the whole text: 1 unsupported version, 2 header unreadable, 3 no body, 4 parsed.
+  int parse();
+
+  // The bodies, the one read last first; null at the end.
+  acis_Body* firstBody();
+  acis_Body* nextBody();
+  // The record of sequence number n, or null.
+  acis_Entity* entity(int n) const;
+  // One past the highest sequence number holding a record.
+  int entityLimit() const { return static_cast<int>(entities_.size()); }
+  // The records read, in sequence-number order.
+  std::vector<acis_Entity*> records() const;
+  // Subtype n in order of appearance, or null.
+  acis_Subtype* subtype(int n) const;
+  int subtypeCount() const { return static_cast<int>(subtypes_.size()); }
+
+  // Records met after the header, known or not (each "#"-ended record counts once).
+  int recordsStepped() const { return stepped_; }
+  int version() const { return version_; }
+  int headerRecordCount() const { return headerRecordCount_; }
+  int diagnosticCount() const { return diagnostics_; }
+
+  // Token readers for the records' readData; each answers false once the text failed.
+  bool readInteger(int& value);
+  bool readDouble(double& value);
+  bool readDoubles(double* values, int count);
+  bool readWord(std::string& word);
+  // An integer length n and then n characters (the first after white space); n <= 0 is the
+  // empty string.
+  bool readCountedString(std::string& text);
+  // Reads count pointer fields into entity's slots first .. first + count - 1.
+  bool readPointers(acis_Entity* entity, int firstSlot, int count);
+  // A surface's sense: below version 200 an integer (0, 1, else 3); from 200 a word
+  // ("forward"/"forward_v" 0, "reversed"/"reverse_v" 1, else 3). -1 when nothing was read.
+  int readSense();
+  // After a "{": the subtype opened (or the one a "ref" names), its remaining data skipped up
+  // to the closing "}". Null for unknown kinds and bad references.
+  acis_Subtype* parseSubtype();
+  // Reads words up to one beginning with "}", parsing nested subtypes on the way.
+  bool skipSubtypeRest();
+  // "Syntax error at sequence number n: message", then skips the rest of the record.
+  bool syntaxError(const std::string& message);
+  // Skips to the record's "#", parsing the subtypes on the way; false at the end of the text.
+  bool skipToEndOfEntity();
+  // One diagnostic through the sink (the first kMaxDiagnostics of the text are written).
+  void error(const std::string& text);
+
+  int currentSequence() const { return sequence_; }
+  // The text failed (ended inside a value, or was refused): every read answers false.
+  bool failed() const { return input_.failed(); }
+
+ private:
+  struct Token {
+    enum Kind { none, sequence, pointer, word } kind = none;
+    int64_t number = 0;
+    std::string text;
+  };
+  struct Pending {
+    acis_Entity* owner;
+    int slot;
+  };
+
+  bool readHeader(int& result);
+  bool readRecord();
+  Token readToken();
+  bool readNumberText(std::string& text, bool real);
+  bool readLongInteger(int64_t& value);
+  bool readRawWord(std::string& word, bool acceptCutOff);
+  int64_t numberCap() const;
+  void store(std::unique_ptr<acis_Entity> record);
+  void setPointer(acis_Entity* owner, int slot, acis_Entity* target);
+  void resolvePending();
+  acis_Subtype* parseSubtypeAt(int depth);
+  bool skipSubtypeRestAt(int depth);
+  bool enterSubtype(int depth);
+
+  SatInput input_;
+  SatDiagnostics* sink_;
+  int version_ = 0, headerRecordCount_ = 0, history_ = 0;
+  int sequence_ = 0;
+  int bodiesRead_ = 0;
+  int stepped_ = 0;
+  int diagnostics_ = 0;
+  int subtypeDepth_ = 0;
+  bool consumed_ = false;
+  std::vector<std::unique_ptr<acis_Entity>> entities_;
+  std::vector<std::unique_ptr<acis_Entity>> duplicates_;
+  std::map<int64_t, std::vector<Pending>> pending_;
+  std::vector<acis_Body*> bodies_;  // in reading order; iterated from the back
+  size_t bodyCursor_ = 0;
+  std::vector<std::unique_ptr<acis_Subtype>> subtypes_;
+};

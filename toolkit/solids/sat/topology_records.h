@@ -1,0 +1,169 @@
+// The B-rep topology records: body, lump, shell, subshell, face, loop, coedge, edge, vertex
+// and wire, with the pointer slots the parser fills and the values their words map to.
+#pragma once
+
+#include "toolkit/solids/geometry/point_vector.h"
+#include "toolkit/solids/sat/sat_entity.h"
+
+class acis_Lump;
+class acis_Shell;
+class acis_Subshell;
+class acis_Face;
+class acis_Loop;
+class acis_CoEdge;
+class acis_Edge;
+class acis_Vertex;
+class acis_Wire;
+class acis_Point;
+class acis_Transform;
+class acis_Pcurve;
+
+// Pointer slots 200 ..
+class acis_Body : public acis_Entity {
+ public:
+  bool readData(satParser& parser) override;
+  bool setPointerField(int slot, acis_Entity* entity) override;
+  void print(std::ostream& out) const override;
+  std::string typeName() const override { return "body"; }
+
+  acis_Lump* lump = nullptr;
+  acis_Wire* wire = nullptr;
+  acis_Transform* transform = nullptr;
+};
+
+// Pointer slots 300 ..
+class acis_Lump : public acis_Entity {
+ public:
+  bool readData(satParser& parser) override;
+  bool setPointerField(int slot, acis_Entity* entity) override;
+  void print(std::ostream& out) const override;
+  std::string typeName() const override { return "lump"; }
+
+  acis_Lump* next = nullptr;
+  acis_Shell* shell = nullptr;
+  acis_Body* body = nullptr;
+};
+
+// Pointer slots 400 ..; the wire pointer is read from version 107 on.
+class acis_Shell : public acis_Entity {
+ public:
+  bool readData(satParser& parser) override;
+  bool setPointerField(int slot, acis_Entity* entity) override;
+  void print(std::ostream& out) const override;
+  std::string typeName() const override { return "shell"; }
+
+  acis_Shell* next = nullptr;
+  acis_Subshell* subshell = nullptr;
+  acis_Face* face = nullptr;
+  acis_Wire* wire = nullptr;
+  acis_Lump* lump = nullptr;
+};
+
+// Pointer slots 500 ..; the wire (504) is read and not kept.
+class acis_Subshell : public acis_Entity {
+ public:
+  bool readData(satParser& parser) override;
+  bool setPointerField(int slot, acis_Entity* entity) override;
+  void print(std::ostream& out) const override;
+  std::string typeName() const override { return "subshell"; }
+
+  acis_Subshell* parent = nullptr;
+  acis_Subshell* next = nullptr;
+  acis_Subshell* child = nullptr;
+  acis_Face* face = nullptr;
+};
+
+// Pointer slots 600 ..; the surface (604) is any surface record.
+class acis_Face : public acis_Entity {
+ public:
+  bool readData(satParser& parser) override;
+  bool setPointerField(int slot, acis_Entity* entity) override;
+  void print(std::ostream& out) const override;
+  std::string typeName() const override { return "face"; }
+
+  acis_Face* next = nullptr;
+  acis_Loop* loop = nullptr;
+  acis_Shell* shell = nullptr;
+  acis_Subshell* subshell = nullptr;
+  acis_Surface* surface = nullptr;
+  int sense = 2;        // 0 forward, 1 reversed, 3 unrecognised
+  int sides = 2;        // 0 single, 1 double, 3 unrecognised
+  int containment = 3;  // 0 out, 1 in, 2 not applicable, 4 unrecognised
+  int curveCount = 0;   // 0: not counted yet
+};
+
+// Pointer slots 700 ..
+class acis_Loop : public acis_Entity {
+ public:
+  bool readData(satParser& parser) override;
+  bool setPointerField(int slot, acis_Entity* entity) override;
+  void print(std::ostream& out) const override;
+  std::string typeName() const override { return "loop"; }
+
+  acis_Loop* next = nullptr;
+  acis_CoEdge* coEdge = nullptr;
+  acis_Face* face = nullptr;
+};
+
+// Pointer slots 800 ..
+class acis_CoEdge : public acis_Entity {
+ public:
+  bool readData(satParser& parser) override;
+  bool setPointerField(int slot, acis_Entity* entity) override;
+  void print(std::ostream& out) const override;
+  std::string typeName() const override { return "coedge"; }
+
+  acis_CoEdge* next = nullptr;
+  acis_CoEdge* previous = nullptr;
+  acis_CoEdge* partner = nullptr;
+  acis_Edge* edge = nullptr;
+  int sense = -1;  // 0 forward, 1 reversed, -1 unread or unrecognised
+  acis_Loop* loop = nullptr;
+  acis_Pcurve* pcurve = nullptr;
+};
+
+// Pointer slots 900 ..; the vertex parameters (from version 500) are kept.
+class acis_Edge : public acis_Entity {
+ public:
+  bool readData(satParser& parser) override;
+  bool setPointerField(int slot, acis_Entity* entity) override;
+  void print(std::ostream& out) const override;
+  std::string typeName() const override { return "edge"; }
+
+  acis_Vertex* startVertex = nullptr;
+  acis_Vertex* endVertex = nullptr;
+  acis_CoEdge* coEdge = nullptr;
+  acis_Curve* curve = nullptr;
+  int sense = 2;  // 0 forward, 1 reversed, 3 unrecognised
+  bool drawn = false;
+  double startParameter = 0, endParameter = 0;
+};
+
+// Pointer slots 1000 ..
+class acis_Vertex : public acis_Entity {
+ public:
+  bool readData(satParser& parser) override;
+  bool setPointerField(int slot, acis_Entity* entity) override;
+  void print(std::ostream& out) const override;
+  std::string typeName() const override { return "vertex"; }
+  // The point's position, or the origin without a point.
+  aPoint position() const;
+
+  acis_Edge* edge = nullptr;
+  acis_Point* point = nullptr;
+};
+
+// Pointer slots 1100 ..; the owner is any record.
+class acis_Wire : public acis_Entity {
+ public:
+  bool readData(satParser& parser) override;
+  bool setPointerField(int slot, acis_Entity* entity) override;
+  void print(std::ostream& out) const override;
+  std::string typeName() const override { return "wire"; }
+
+  acis_Wire* next = nullptr;
+  acis_CoEdge* coEdge = nullptr;
+  acis_Entity* owner = nullptr;
+  acis_Subshell* subshell = nullptr;
+  int containment = 1;  // 1 out, 2 in
+};

@@ -1,0 +1,150 @@
+// The SAT texts of the shared drawings, read through the toolkit's own readers, and ezdxf's
+// reading of the same texts and of the fixtures.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/load_driver.h"
+#include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/render/tests/command_output.h"
+#include "toolkit/session/toolkit_open.h"
+#include "toolkit/solids/sat/drawing_sat_texts.h"
+#include "toolkit/solids/sat/geometry_records.h"
+#include "toolkit/solids/sat/topology_records.h"
+#include "toolkit/solids/tests/sat_test_support.h"
+
+namespace {
+
+// The SAT texts of a shared drawing (relative to the drawings folder).
+std::vector<HctSatText> drawingTexts(const std::string& name) {
+  int16_t error = 0;
+  EXPECT_TRUE(hctStartWithReaders(&error)) << error;
+  HctDrawing* drawing = hctOpenDrawing((std::string(MIREVAL_DRAWINGS_DIR) + "/" + name).c_str(), 1, 1);
+  EXPECT_NE(drawing, nullptr) << name;
+  std::vector<HctSatText> texts = hctCollectSatTexts(drawing);
+  if (drawing != nullptr) hctFreeDrawing(drawing);
+  hctTerm();
+  return texts;
+}
+
+// Per text: its entity, result and records stepped.
+std::vector<std::string> results(const std::vector<HctSatText>& texts) {
+  std::vector<std::string> lines;
+  for (const HctSatText& t : texts) {
+    ParsedSat sat(t.text);
+    lines.push_back(std::string(hctSolidTypeName(t.type)) + " " + t.handle + " " + std::to_string(sat.result) +
+                    " " + std::to_string(sat.parser.recordsStepped()));
+    EXPECT_EQ(sat.diagnostics.lines, std::vector<std::string>{}) << t.handle;
+  }
+  return lines;
+}
+
+TEST(SatRealTextsTest, DrawingTextsParseToTheirRecordCounts) {
+  using Lines = std::vector<std::string>;
+  const Lines sample = {"3DSOLID D65 4 112", "REGION D69 4 42", "3DSOLID D6A 4 112"};
+  const Lines example = {"REGION 176 4 26", "3DSOLID 2E1 4 133", "REGION 37D 4 31"};
+  struct Case {
+    const char* drawing;
+    Lines expected;
+  } cases[] = {
+      {"dxf/sample_AC1015_ascii.dxf", sample},
+      {"dxf/sample_AC1015_binary.dxf", sample},
+      {"dwg/r2000-sample.dwg", sample},
+      {"dwg/r14-sample.dwg", sample},
+      {"dwg/r13-example.dwg", example},
+      {"dwg/r14-example.dwg", example},
+      {"dxf/sample_AC1018_ascii.dxf", {"3DSOLID D65 1 0", "REGION D69 1 0", "3DSOLID D6A 1 0"}},
+      {"dxf/3dsolids.dxf", {"3DSOLID 9D 1 0", "3DSOLID 99 1 0", "3DSOLID A2 1 0", "3DSOLID A5 1 0", "3DSOLID A6 1 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drawing);
+    EXPECT_EQ(results(drawingTexts(c.drawing)), c.expected);
+  }
+  // The example texts give their record counts in their headers.
+  for (const HctSatText& t : drawingTexts("dwg/r13-example.dwg")) {
+    ParsedSat sat(t.text);
+    EXPECT_EQ(sat.parser.headerRecordCount(), sat.parser.recordsStepped());
+  }
+}
+
+// The topology summary and every transform of each text.
+std::string geometryOf(const std::vector<HctSatText>& texts) {
+  std::ostringstream out;
+  for (const HctSatText& t : texts) {
+    ParsedSat sat(t.text);
+    out << topologySummary(sat.parser);
+    for (const acis_Transform* transform : sat.all<acis_Transform>()) {
+      for (const auto& row : transform->matrix) out << row[0] << ' ' << row[1] << ' ' << row[2] << ' ' << row[3] << '\n';
+    }
+  }
+  return out.str();
+}
+
+TEST(SatRealTextsTest, SampleSolidsAreTheSameInEveryVersionAndFormat) {
+  const std::string r2000 = geometryOf(drawingTexts("dwg/r2000-sample.dwg"));
+  EXPECT_NE(r2000.find("faces "), std::string::npos);
+  EXPECT_NE(r2000.find("vertices "), std::string::npos);
+  EXPECT_GT(std::count(r2000.begin(), r2000.end(), '\n'), 30);
+  for (const char* other : {"dxf/sample_AC1015_ascii.dxf", "dxf/sample_AC1015_binary.dxf", "dwg/r14-sample.dwg"}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(geometryOf(drawingTexts(other)), r2000);
+  }
+}
+
+// ezdxf's summary of each file, one after the other.
+std::string oracle(const std::vector<std::string>& files) {
+  std::string command = "/usr/bin/python3 " + std::string(MIREVAL_TEST_DATA_DIR) + "/sat_oracle.py";
+  for (const std::string& f : files) command += " '" + f + "'";
+  std::string output;
+  EXPECT_TRUE(commandOutput(command, &output)) << command;
+  return output;
+}
+
+std::string ourSummaries(const std::vector<std::string>& files, std::vector<int>* stepped = nullptr) {
+  std::string text;
+  for (const std::string& f : files) {
+    ParsedSat sat(readFile(f));
+    EXPECT_EQ(sat.result, kSatParsed) << f;
+    text += topologySummary(sat.parser);
+    if (stepped != nullptr) stepped->push_back(sat.parser.recordsStepped());
+  }
+  return text;
+}
+
+TEST(SatRealTextsTest, FixturesAndSampleTextsReadAsEzdxfReadsThem) {
+  std::vector<std::string> files;
+  for (const char* name : {"square_400.sat", "cylinder_400.sat", "sphere_400.sat", "torus_400.sat",
+                           "spline_400.sat", "wire_400.sat", "box_400.sat", "box_600.sat"}) {
+    files.push_back(std::string(MIREVAL_TEST_DATA_DIR) + "/" + name);
+  }
+  TempFolder folder;
+  int n = 0;
+  for (const HctSatText& t : drawingTexts("dwg/r2000-sample.dwg")) {
+    files.push_back(folder.write("sample" + std::to_string(n++) + ".sat", t.text));
+  }
+  const std::string ours = ourSummaries(files);
+  EXPECT_NE(ours.find("faces 6 loops 6 coedges 24 edges 12 vertices 8"), std::string::npos);
+  EXPECT_EQ(ours, oracle(files));
+}
+
+TEST(SatRealTextsTest, DownConvertedSolidsReadAsEzdxfReadsThem) {
+  TempFolder folder;
+  std::vector<std::string> files;
+  for (const HctSatText& t : drawingTexts("dxf/3dsolids.dxf")) {
+    const std::string in = folder.write(t.handle + "_700.sat", t.text);
+    const std::string out = folder.path() + "/" + t.handle + "_400.sat";
+    std::string ignored;
+    ASSERT_TRUE(commandOutput("/usr/bin/python3 " + std::string(MIREVAL_TEST_DATA_DIR) + "/sat_downconvert.py 400 < '" +
+                                  in + "' > '" + out + "'",
+                              &ignored));
+    files.push_back(out);
+  }
+  std::vector<int> stepped;
+  const std::string ours = ourSummaries(files, &stepped);
+  EXPECT_EQ(stepped, (std::vector<int>{29, 221, 180, 190, 160}));
+  EXPECT_EQ(ours, oracle(files));
+}
+
+}  // namespace
