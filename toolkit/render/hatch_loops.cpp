@@ -141,6 +141,9 @@ class LoopReader {
     double ratio = 0, start = 0, end = 0;
     int16_t ccw = 0;
     if (!point(&c) || !point(&major) || !real(&ratio) || !real(&start) || !real(&end) || !value(&ccw)) return false;
+    // Counter-clockwise from start to end, or clockwise in the mirrored parameters; the
+    // readers' parameters may have the end below the start (a parameter past a full turn).
+    if (end < start) end += kTwoPi * std::ceil((start - end) / kTwoPi);
     if (!ccw) {
       start = kFourPi - start;
       end = kFourPi - end;

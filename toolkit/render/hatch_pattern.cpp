@@ -92,6 +92,13 @@ int64_t firstLine(const Family& f, const Box& box) {
   return static_cast<int64_t>((step * across < 0) ? -clamped : clamped);
 }
 
+// Whether v lies in the range of a and b, widened by the first-point tolerance so that a
+// crossing at an edge's last point is not lost to rounding when the next edge's first point
+// is not counted.
+bool within(double v, double a, double b) {
+  return v >= std::min(a, b) - kAtFirstPoint && v <= std::max(a, b) + kAtFirstPoint;
+}
+
 struct Crossing {
   double x, y;
   int32_t loop;
@@ -200,8 +207,11 @@ class FamilyLayer {
       i = (i + 1) % def.dashCount;
     }
     double left = std::max(std::fabs(def.dashes[i]) - phase, 0.0);
+    // A dash or dot that would start at the piece's very end (within rounding) belongs to
+    // the line beyond the boundary.
+    const double end = length - 1e-12 * std::max(length, std::hypot(from.x, from.y));
     double position = 0.0;
-    for (int32_t laid = 0; position < length; ++laid) {
+    for (int32_t laid = 0; position < end; ++laid) {
       if (laid == kMaxDashesPerPiece) {
         sink_(at(position), to);
         return;
@@ -237,20 +247,20 @@ int32_t hctLineEdgeIntersection(const HctPatternLine& line, const HctHatchEdge& 
   if (line.vertical && verticalEdge) return 0;
   double px = 0, py = 0;
   if (line.vertical) {
-    if (line.px < std::min(e.x0, e.x1) || line.px > std::max(e.x0, e.x1)) return 0;
+    if (!within(line.px, e.x0, e.x1)) return 0;
     px = line.px;
     py = e.y0 + (e.y1 - e.y0) / (e.x1 - e.x0) * (px - e.x0);
   } else if (verticalEdge) {
     px = e.x0;
     py = line.slope * (px - line.px) + line.py;
-    if (py < std::min(e.y0, e.y1) || py > std::max(e.y0, e.y1)) return 0;
+    if (!within(py, e.y0, e.y1)) return 0;
   } else {
     const double edgeSlope = (e.y1 - e.y0) / (e.x1 - e.x0);
     if (std::fabs(edgeSlope - line.slope) < kSameSlope) return 0;
     const double lineIntercept = line.py - line.slope * line.px;
     const double edgeIntercept = e.y0 - edgeSlope * e.x0;
     px = (edgeIntercept - lineIntercept) / (line.slope - edgeSlope);
-    if (px < std::min(e.x0, e.x1) || px > std::max(e.x0, e.x1)) return 0;
+    if (!within(px, e.x0, e.x1)) return 0;
     py = line.slope * px + lineIntercept;
   }
   if (std::fabs(px - e.x0) < kAtFirstPoint && std::fabs(py - e.y0) < kAtFirstPoint) return 0;

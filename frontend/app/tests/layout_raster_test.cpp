@@ -38,8 +38,7 @@ struct KindNotDrawn {
   const char* issue;
 };
 constexpr KindNotDrawn kNotDrawnYet[] = {
-    {"HATCH", "S2"},       {"LEADER", "S4"},      {"TOLERANCE", "S4"},
-    {"MLINE", "S4"},
+    {"LEADER", "S4"},      {"TOLERANCE", "S4"},      {"MLINE", "S4"},
     // The underlay's stored graphics are empty: nothing is planned to draw it.
     {"PDFUNDERLAY", "none"},
     // OLE frames go to the host's OLE procedures, which the converter does not register.

@@ -71,11 +71,12 @@ struct HctPatternLine {
 };
 
 // Where line meets edge: 1 with *x, *y, else 0. A vertical edge is met when the line's y
-// at its x lies within its y range; a vertical line when the edge spans its x (ends
-// inclusive); otherwise lines whose slopes differ by less than 1e-6 do not meet and the
-// crossing must lie within the edge's x range. A crossing within 1e-6 of the edge's first
-// point is not counted (a vertex shared by two edges counts once). A vertical line does
-// not meet a vertical edge.
+// at its x lies within its y range; a vertical line when the edge spans its x; otherwise
+// lines whose slopes differ by less than 1e-6 do not meet and the crossing must lie within
+// the edge's x range (ranges widened by 1e-6 at both ends). A crossing within 1e-6 of the
+// edge's first point is not counted (a vertex shared by two edges counts once, also when
+// rounding puts the crossing just past the previous edge's end). A vertical line does not
+// meet a vertical edge.
 int32_t hctLineEdgeIntersection(const HctPatternLine& line, const HctHatchEdge& edge, double* x,
                                 double* y);
 

@@ -75,6 +75,8 @@ TEST(HatchPattern, LineEdgeIntersectionCases) {
       {"beyond the edge's x range", {0, 0, false, 1}, {5, 0, 6, 0}, 0, 0, 0},
       {"at the edge's first point", {0, 0, false, 0}, {1, 0, 2, 3}, 0, 0, 0},
       {"at the edge's last point", {0, 3, false, 0}, {1, 0, 2, 3}, 1, 2, 3},
+      {"rounded just past the edge's last point", {0, 3 + 4e-7, false, 0}, {1, 0, 2, 3}, 1, 2 + 4e-7 / 3, 3 + 4e-7},
+      {"clearly past the edge's last point", {0, 3.1, false, 0}, {1, 0, 2, 3}, 0, 0, 0},
   };
   for (const Case& c : cases) {
     double x = 0, y = 0;
