@@ -70,7 +70,8 @@ int32_t drawPattern(HctWalk* walk, const HctHatchLoops& read, const HctHatchData
   if (skipped > 0) warn(walk, "a pattern family without spacing was left out");
   if (result == HctPatternResult::tooMany) {
     drawOutlines(walk, read.loops, z);
-    warn(walk, "its pattern needs more than a million lines; its boundary is drawn instead");
+    warn(walk, "its pattern needs more than a million lines (or a billion line and edge tests); its boundary is "
+               "drawn instead");
   }
   return 1;
 }

@@ -287,7 +287,11 @@ HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops, 
     lines += box.diagonal() / f.spacing;
     laid.push_back(f);
   }
-  if (lines > kHctMaxHatchLines) return HctPatternResult::tooMany;
+  size_t edges = 0;
+  for (const HctHatchLoop& loop : loops) edges += loop.edges.size();
+  if (lines > kHctMaxHatchLines || lines * static_cast<double>(edges) > kHctMaxHatchLineTests) {
+    return HctPatternResult::tooMany;
+  }
   FamilyLayer layer(loops, box, style, sink);
   for (const Family& f : laid) layer.lay(f);
   return HctPatternResult::drawn;

@@ -24,6 +24,9 @@ inline constexpr int32_t kHctHatchLoopPatternLines = 0x20;  // on the last loop:
 // Most pattern lines one hatch lays over its boundary box (summed over its families); a
 // hatch needing more draws its loops' outlines instead.
 inline constexpr double kHctMaxHatchLines = 1e6;
+// Most line-edge crossing tests (lines times boundary edges) one hatch may take; a hatch
+// needing more draws its loops' outlines as well.
+inline constexpr double kHctMaxHatchLineTests = 1e9;
 
 // One straight edge of a loop.
 struct HctHatchEdge {
@@ -93,8 +96,9 @@ enum class HctPatternResult {
 // drawn piece (dashes cut) to sink. A family without spacing (the offset's component across
 // its lines is 0) or with a value that is not a number is skipped and counted in *skipped
 // (may be null). When the families would lay more than kHctMaxHatchLines lines (the box's
-// diagonal over the spacing, summed) nothing is laid: a spacing below 1e-9 of the
-// diagonal always ends there.
+// diagonal over the spacing, summed), or those lines times the loops' edges exceed
+// kHctMaxHatchLineTests, nothing is laid: a spacing below 1e-9 of the diagonal always ends
+// there.
 HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops,
                                         const HctHatchLines& families, int32_t style,
                                         const HctHatchPieceSink& sink, int32_t* skipped);

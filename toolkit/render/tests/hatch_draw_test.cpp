@@ -155,7 +155,7 @@ TEST(HatchPattern, DashesStartInPhaseWithTheBasePointOnEveryLine) {
   }
 }
 
-TEST(HatchPattern, FamilyWithoutSpacingIsSkippedAndTooManyLinesAreRefused) {
+TEST(HatchPattern, FamilyWithoutSpacingIsSkippedAndTooMuchWorkIsRefused) {
   const std::vector<HctHatchLoop> square = {squareLoop(0, 0, 10, 10)};
   int32_t skipped = 0;
   HctPatternResult result{};
@@ -171,6 +171,13 @@ TEST(HatchPattern, FamilyWithoutSpacingIsSkippedAndTooManyLinesAreRefused) {
   EXPECT_TRUE(pieces.empty());
   // Two families of 10 sqrt 2 / 2e-5 lines each: the sum is over the bound.
   pieces = patternPieces(square, HatchPattern().family(0, 0, 0, 0, 2e-5).family(kPi / 2, 0, 0, 2e-5, 0), 0, &result,
+                         &skipped);
+  EXPECT_EQ(result, HctPatternResult::tooMany);
+  EXPECT_TRUE(pieces.empty());
+  // 600,000 lines over a loop of 2,000 edges: more crossing tests than the bound allows.
+  std::vector<HctPoint2d> round;
+  for (int i = 0; i < 2000; ++i) round.push_back({10 * std::cos(i * kPi / 1000), 10 * std::sin(i * kPi / 1000)});
+  pieces = patternPieces({loopThrough(round)}, HatchPattern().family(0, 0, 0, 0, 20 * std::sqrt(2.0) / 6e5), 0, &result,
                          &skipped);
   EXPECT_EQ(result, HctPatternResult::tooMany);
   EXPECT_TRUE(pieces.empty());
