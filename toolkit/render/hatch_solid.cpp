@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "toolkit/render/detail/hatch_draw.h"
+#include "toolkit/render/detail/segment_output.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ bool near(double ax, double ay, double bx, double by, double tolerance) {
   return std::fabs(ax - bx) <= tolerance && std::fabs(ay - by) <= tolerance;
 }
 
-// Distance from (x, y) to edge e.
-double distanceToEdge(double x, double y, const HctHatchEdge& e) {
-  const double dx = e.x1 - e.x0, dy = e.y1 - e.y0;
-  const double squared = dx * dx + dy * dy;
-  double t = squared > 0 ? ((x - e.x0) * dx + (y - e.y0) * dy) / squared : 0.0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(x - (e.x0 + t * dx), y - (e.y0 + t * dy));
-}
-
 enum class Where { outside, inside, touching };
 
 // Where (x, y) lies against loop: crossing parity of a ray towards smaller x; on an edge
@@ -52,7 +44,8 @@ Where pointInLoop(double x, double y, const HctHatchLoop& loop, double tolerance
   bool inside = false;
   for (const HctHatchEdge& e : loop.edges) {
     if (near(x, y, e.x0, e.y0, tolerance)) return Where::touching;
-    if (distanceToEdge(x, y, e) <= tolerance) return Where::inside;
+    const double p[2] = {x, y}, a[2] = {e.x0, e.y0}, b[2] = {e.x1, e.y1};
+    if (hctPointNearSegment(p, a, b, tolerance)) return Where::inside;
     if ((e.y0 > y) != (e.y1 > y)) {
       const double crossX = e.x0 + (y - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
       if (crossX < x) inside = !inside;
