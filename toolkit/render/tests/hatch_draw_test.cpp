@@ -411,6 +411,36 @@ TEST_F(HatchEntityTest, PatternLinesAndSolidFillsReachTheDeviceWhileFillModeIsOn
   EXPECT_TRUE(device.callsNamed("polygon").empty());
 }
 
+// With a dashed linetype every pattern line piece is dashed on its own: its pattern starts
+// afresh at the piece's first crossing.
+TEST_F(HatchEntityTest, PiecesFollowTheEntityLinetypeEachFromItsStart) {
+  HctLinetypeRecord dashed;
+  hctInitLinetypeRecord(&dashed);
+  std::strncpy(dashed.name, "HATCHDASH", sizeof dashed.name - 1);
+  dashed.handle = built.newHandle();
+  dashed.dashCount = 2;
+  dashed.dashes[0].length = 4;
+  dashed.dashes[1].length = -4;
+  dashed.patternLength = 8;
+  ASSERT_EQ(hctAddLinetype(dwg(), &dashed), 1);
+  header()->ltscale = 1;
+  view->storedLtscale = 1;
+  HatchBoundary square;
+  square.square(100, 100, 200, 200);
+  TestEntity e = hatch(square, HatchPattern().family(0, 0, 0.5, 0, 10));
+  e.header.linetype = dashed.handle;
+  e.header.linetypeScale = 1;
+  EXPECT_EQ(drawOne(e), 1);
+  const std::vector<DeviceSegment> drawn = segments();
+  EXPECT_GT(drawn.size(), 10u * 5);
+  for (int row = 100; row <= 190; row += 10) {
+    const bool startsWithADash = std::any_of(drawn.begin(), drawn.end(), [&](const DeviceSegment& s) {
+      return s[1] == row && s[3] == row && std::min(s[0], s[2]) == 100;
+    });
+    EXPECT_TRUE(startsWithADash) << "row " << row;
+  }
+}
+
 TEST_F(HatchEntityTest, HatchesThatCannotBeDrawnAsStoredWarnOnce) {
   HatchBoundary square;
   square.square(100, 100, 200, 200);

@@ -27,7 +27,6 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "tools/hctdraw/draw_file.h"
-#include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/render_state.h"
 #include "tools/hctdraw/tests/shell_quote.h"
 
@@ -708,8 +707,8 @@ TEST_F(EzdxfAcceptance, HatchesLieOnEzdxfs) {
     DrawnBoth drawn;
     drawn.request.rect = {0, 0, 100000, 70710};
     drawn.request.afterOpen = [](HctDrawing*) {
-      hctSetArcSegments(kHctMaxSegmentSetting);
-      hctSetCurveSegments(kHctMaxSegmentSetting);
+      hctSetArcSegments(50);  // the finest setting: 200 chords a turn
+      hctSetCurveSegments(50);
     };
     drawToolkit(session_, copy, &drawn);
     if (HasFatalFailure()) return;
