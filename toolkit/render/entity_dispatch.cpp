@@ -15,6 +15,7 @@
 #include "toolkit/core/zeroed_alloc.h"
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/image_draw.h"
 #include "toolkit/render/detail/ole_frame.h"
 #include "toolkit/render/mtext_draw.h"
@@ -240,8 +241,12 @@ Next route(HctWalk* walk) {
     case kHctEntBody: break;
     default:
       // LWPOLYLINE, RTEXT, IMAGE and OLE2FRAME are drawn here; ARCALIGNEDTEXT, WIPEOUT frames
-      // and the other classes from their graphics; HATCH is still to come.
+      // and the other classes from their graphics; HATCH only while FILLMODE is on.
       if (type == 0) break;
+      if (type == hctClassHatch(drawing)) {
+        if ((!walk->header || walk->header->fillmode != 0) && !hctDrawHatchEntity(walk)) return Next::fail;
+        break;
+      }
       if (type == hctClassLwPolyline(drawing)) {
         if (!hctDrawPolylineEntity(walk)) return Next::fail;
       } else if (type == hctClassRText(drawing)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "toolkit/clip/polygon_glue.h"
 #include "toolkit/core/classes.h"
@@ -154,11 +155,22 @@ HctPolygon* areaClipPolygon(HctViewState* view, int32_t slot, HctPolygon* scratc
   return hctPolygonFromVertices(scratch, 4, corners) ? scratch : nullptr;
 }
 
-// The first ring alone as triangles through the polygon procedure.
-void fillFirstRingAsTriangles(HctDrawing* drawing, const HctVertex* ring, int32_t count,
-                              const HctPolygon* clip) {
+// All rings as one even-odd polygon (holes stay open), clipped and cut into triangle
+// strips whose triangles go through the polygon procedure. 1; 0 when the strips cannot be
+// made (error 2).
+int32_t fillRingsAsTriangles(HctDrawing* drawing, const HctVertex* points, const int32_t* ringCounts,
+                             int32_t ringCount, const HctPolygon* clip) {
+  std::vector<int32_t> holes(static_cast<size_t>(ringCount), 0);
+  std::vector<HctVertexList> contours;
+  int64_t offset = 0;
+  for (int32_t r = 0; r < ringCount; ++r) {
+    if (ringCounts[r] >= 3) contours.push_back({ringCounts[r], const_cast<HctVertex*>(points + offset)});
+    offset += ringCounts[r];
+  }
+  if (contours.empty()) return 1;
+  const HctPolygon subject{static_cast<int32_t>(contours.size()), holes.data(), contours.data()};
   HctTristrip strips{};
-  if (hctClipRingToStrips(ring, count, clip, &strips) != 1) return;
+  if (hctTristripClip(hctClipIntersection, &subject, clip, &strips) != 1) return 0;
   for (int32_t s = 0; s < strips.stripCount; ++s) {
     const HctVertexList& strip = strips.strips[s];
     for (int32_t i = 0; i + 2 < strip.count; ++i) {
@@ -171,6 +183,7 @@ void fillFirstRingAsTriangles(HctDrawing* drawing, const HctVertex* ring, int32_
     }
   }
   hctTristripFree(&strips);
+  return 1;
 }
 
 // Fills the projected rings of one record.
@@ -191,7 +204,7 @@ int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
                                hctUserValue(drawing));
     }
   } else {
-    fillFirstRingAsTriangles(drawing, projected, ringCounts[0], clip);
+    ok = fillRingsAsTriangles(drawing, projected, ringCounts, ringCount, clip);
   }
   hctPolygonFree(&scratch);
   return ok;

@@ -38,8 +38,7 @@ struct KindNotDrawn {
   const char* issue;
 };
 constexpr KindNotDrawn kNotDrawnYet[] = {
-    {"HATCH", "S2"},       {"LEADER", "S4"},      {"TOLERANCE", "S4"},
-    {"MLINE", "S4"},
+    {"LEADER", "S4"},      {"TOLERANCE", "S4"},      {"MLINE", "S4"},
     // The underlay's stored graphics are empty: nothing is planned to draw it.
     {"PDFUNDERLAY", "none"},
     // OLE frames go to the host's OLE procedures, which the converter does not register.
@@ -296,13 +295,15 @@ class LayoutRasterTest : public programtest::ProgramRunTest {
 // The margin of PaperSizeMargin=5 in whole points, as the converter rounds it.
 constexpr double kMarginPoints = 14;
 
-// The sample drawing, as DXF and as the same drawing saved as R2000 DWG: every kind the
-// renderer draws is inked along ezdxf's geometry, kinds not drawn yet are those of the
-// table, and no ink lies away from everything either drawing has.
+// The sample drawing, as ASCII and binary DXF and as the same drawing saved as R2000 DWG:
+// every kind the renderer draws is inked along ezdxf's geometry, kinds not drawn yet are
+// those of the table, and no ink lies away from everything either drawing has.
 TEST_F(LayoutRasterTest, ModelSpaceInkFollowsEzdxfGeometry) {
   const fs::path sampleDxf = kDrawings / "dxf" / "sample_AC1015_ascii.dxf";
+  const fs::path sampleBinary = kDrawings / "dxf" / "sample_AC1015_binary.dxf";
   const RasterCase cases[] = {{sampleDxf, sampleDxf},
-                              {kDrawings / "dwg" / "r2000-sample.dwg", sampleDxf}};
+                              {kDrawings / "dwg" / "r2000-sample.dwg", sampleDxf},
+                              {sampleBinary, sampleBinary}};
   for (const RasterCase& c : cases) {
     SCOPED_TRACE(c.drawing.string());
     const auto script = pdftest::RunTool(

@@ -59,8 +59,8 @@ void hctFillSolidInViewport(HctDrawing* drawing, const HctPoint3d& c1, const Hct
 
 // Fills polygon rings (world points, ringCounts[i] points each) in every drawn record,
 // clipped to the record's clip polygon: all rings at once through the polyPolygon procedure
-// when the host has one (holes stay separate rings), else the first ring alone as
-// triangles through the polygon procedure. 1; 0 for no points, negative counts or a
+// when the host has one (holes stay separate rings), else all rings as one even-odd
+// polygon cut into triangles through the polygon procedure (holes stay open). 1; 0 for no points, negative counts or a
 // memory shortage (error 2).
 int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                     int32_t ringCount, const HctMatrix* transforms);

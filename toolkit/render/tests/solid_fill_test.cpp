@@ -449,7 +449,7 @@ TEST_F(SolidTest, AreaIsClippedToTheViewport) {
   EXPECT_EQ(ringsOf(calls[0]), (std::vector<PointSet>{{{0, 0}, {100, 0}, {100, 100}, {0, 100}}}));
 }
 
-TEST_F(SolidTest, AreaWithoutPolyPolygonFillsTheOuterRingAsTriangles) {
+TEST_F(SolidTest, AreaWithoutPolyPolygonFillsAllRingsAsTrianglesWithHolesOpen) {
   hctSetPolyPolygonProc(nullptr);
   EXPECT_EQ(hctFillArea(&drawing, kSquareWithHole, kTwoRings, 2, matrices), 1);
   EXPECT_TRUE(device.callsNamed("polyPolygon").empty());
@@ -457,11 +457,15 @@ TEST_F(SolidTest, AreaWithoutPolyPolygonFillsTheOuterRingAsTriangles) {
   for (const RecordedCall& call : device.callsNamed("polygon")) {
     ASSERT_EQ(call.values.size(), 6u);
     area += std::fabs(ringArea(call));
+    double cx = 0, cy = 0;
     for (const auto& [x, y] : pointsOf(call)) {
       EXPECT_TRUE(x >= 100 && x <= 400 && y >= 100 && y <= 400) << x << " " << y;
+      cx += x / 3.0;
+      cy += y / 3.0;
     }
+    EXPECT_FALSE(cx > 200 && cx < 300 && cy > 200 && cy < 300) << "a triangle inside the hole";
   }
-  EXPECT_NEAR(area, 300.0 * 300, 1e-6);  // the hole is not cut out
+  EXPECT_NEAR(area, 300.0 * 300 - 100.0 * 100, 1e-6);  // the hole stays open
 }
 
 TEST_F(SolidTest, AreaPointsGoThroughTheRecordMatrix) {

@@ -27,6 +27,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "tools/hctdraw/draw_file.h"
+#include "toolkit/render/render_state.h"
 #include "tools/hctdraw/tests/shell_quote.h"
 
 namespace {
@@ -44,6 +45,7 @@ class SegmentDevice : public HctDevice {
   void MoveTo(int32_t x, int32_t y) override { pen_ = {x, y}; }
   void LineTo(int32_t x, int32_t y) override {
     segments.push_back({double(pen_.x), double(pen_.y), double(x), double(y)});
+    strokes.push_back(segments.back());
     pen_ = {x, y};
   }
   void Polygon(HctIndexPair r, std::span<const HctDevicePoint> points) override {
@@ -63,9 +65,12 @@ class SegmentDevice : public HctDevice {
   void Lineweight(int32_t) override {}
 
   std::vector<Segment> segments;
+  std::vector<Segment> strokes;                    // the lines alone
+  std::vector<std::vector<HctDevicePoint>> rings;  // every filled ring
 
  private:
   void ring(const HctDevicePoint* points, int32_t count) {
+    rings.emplace_back(points, points + count);
     for (int32_t i = 0; i < count; ++i) {
       const HctDevicePoint& a = points[i];
       const HctDevicePoint& b = points[(i + 1) % count];
@@ -574,6 +579,156 @@ TEST_F(EzdxfAcceptance, SampleShapeLinetypesDrawTheirShapesOnceTheShapeFileIsFou
     SCOPED_TRACE(std::string(line.linetype) + ", shape numbers" + listed);
     EXPECT_EQ(strokesOffLine(missing, x0, x1, line.y, 0.5), 0);
     EXPECT_GE(strokesOffLine(found, x0, x1, line.y, 0.5), int((x1 - x0) / line.period) - 1);
+  }
+}
+
+// What ezdxf makes of a drawing's hatches (ezdxf_hatches.py): the pattern lines of its
+// drawing add-on, and the boundary rings of each solid hatch, all in device units.
+struct EzdxfHatches {
+  std::vector<Segment> lines;
+  std::vector<Segment> edges;  // of the pattern hatches' boundaries
+  std::vector<std::vector<std::vector<std::array<double, 2>>>> solids;  // per hatch its rings
+};
+
+EzdxfHatches readEzdxfHatches(const std::string& output, const HctMatrix& m) {
+  EzdxfHatches out;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string tag;
+    fields >> tag;
+    if (tag == "seg" || tag == "edge") {
+      double x0, y0, x1, y1;
+      fields >> x0 >> y0 >> x1 >> y1;
+      (tag == "seg" ? out.lines : out.edges).push_back(toDevice(m, x0, y0, x1, y1));
+    } else if (tag == "solid") {
+      out.solids.emplace_back();
+    } else if (tag == "ring" && !out.solids.empty()) {
+      out.solids.back().emplace_back();
+      for (double x, y; fields >> x >> y;) {
+        const Segment d = toDevice(m, x, y, x, y);
+        out.solids.back().back().push_back({d.x0, d.y0});
+      }
+    }
+  }
+  return out;
+}
+
+// The segments that do not lie along one of edges (both ends within tolerance of it): where
+// a pattern line runs along a boundary edge, the crossing rule of the toolkit (a crossing at
+// an edge's first point is the previous edge's) finds one crossing and draws nothing,
+// where ezdxf draws the line along the edge.
+std::vector<Segment> offTheEdges(const std::vector<Segment>& segments, const std::vector<Segment>& edges,
+                                 double tolerance) {
+  std::vector<Segment> kept;
+  for (const Segment& s : segments) {
+    const bool along = std::any_of(edges.begin(), edges.end(), [&](const Segment& e) {
+      return distanceToSegment(s.x0, s.y0, e) <= tolerance && distanceToSegment(s.x1, s.y1, e) <= tolerance;
+    });
+    if (!along) kept.push_back(s);
+  }
+  return kept;
+}
+
+template <typename Point, typename Get>
+bool insideRing(const std::vector<Point>& ring, double x, double y, Get get) {
+  bool inside = false;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const auto [xi, yi] = get(ring[i]);
+    const auto [xj, yj] = get(ring[j]);
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+// Share of grid points (at least one device unit from every boundary ezdxf gives) on which
+// the toolkit's fills and ezdxf's even-odd boundaries agree; -1 without such points.
+double solidAgreement(const SegmentDevice& device, const EzdxfHatches& ezdxf, const HctRect& rect) {
+  std::vector<Segment> edges;
+  for (const auto& hatch : ezdxf.solids)
+    for (const auto& ring : hatch)
+      for (size_t i = 0; i < ring.size(); ++i) {
+        const auto& a = ring[i];
+        const auto& b = ring[(i + 1) % ring.size()];
+        edges.push_back({a[0], a[1], b[0], b[1]});
+      }
+  auto fromArray = [](const std::array<double, 2>& p) { return std::pair<double, double>{p[0], p[1]}; };
+  auto fromDevice = [](const HctDevicePoint& p) { return std::pair<double, double>{p.x + 0.5, p.y + 0.5}; };
+  long agreed = 0, sampled = 0;
+  const int step = std::max(1, (rect.x1 - rect.x0) / 400);
+  for (int y = rect.y0; y < rect.y1; y += step) {
+    for (int x = rect.x0; x < rect.x1; x += step) {
+      bool nearEdge = false;
+      for (const Segment& e : edges) nearEdge = nearEdge || distanceToSegment(x, y, e) < 1.0;
+      if (nearEdge) continue;
+      bool theirs = false;
+      for (const auto& hatch : ezdxf.solids) {
+        bool inside = false;
+        for (const auto& ring : hatch) inside ^= insideRing(ring, x, y, fromArray);
+        theirs = theirs || inside;
+      }
+      bool ours = false;
+      for (const auto& ring : device.rings) ours = ours || insideRing(ring, x, y, fromDevice);
+      ++sampled;
+      agreed += ours == theirs;
+    }
+  }
+  return sampled ? double(agreed) / double(sampled) : -1.0;
+}
+
+// Hatches written by ezdxf (every edge kind, dashed, many-family, scaled and rotated
+// patterns, nested loops, solid fills) and those of the sample drawings, copied into a
+// drawing of their own: the pattern lines lie on ezdxf's, dash phase included, within 1e-6
+// of the extents' diagonal plus the truncation of a device point (sqrt 2) plus four times
+// the largest chord sagitta of the curved edges (at the finest segment setting, 50; a
+// crossing moves by the sagitta over the sine of the crossing angle, here above 15
+// degrees); pieces lying along a boundary edge are left out (see offTheEdges). Solid fills
+// agree with ezdxf's even-odd boundaries on 99 % of the grid points away from them.
+TEST_F(EzdxfAcceptance, HatchesLieOnEzdxfs) {
+  const std::string patterns = folder_ + "/patterns.dxf", solids = folder_ + "/solids.dxf";
+  std::string output;
+  ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/make_hatch_fixtures.py") + " " +
+                         quoted(patterns) + " " + quoted(solids), &output));
+  const struct {
+    std::string path;
+    double sagitta;  // world units: the largest of the curved edges' chords at setting 50
+    bool hasPatterns, hasSolids;
+  } cases[] = {{patterns, 0.0035, true, false},  // the spline edge's
+               {solids, 0.0035, false, true},
+               {MIREVAL_DRAWINGS_DIR "/dxf/sample_AC1015_ascii.dxf", 0, true, true},
+               {MIREVAL_DRAWINGS_DIR "/dxf/hatches_1.dxf", 0, false, true}};
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string copy = folder_ + "/hatches_" + std::to_string(index++) + ".dxf";
+    output.clear();
+    ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/ezdxf_hatches.py") + " " + quoted(c.path) +
+                           " " + quoted(copy), &output));
+    DrawnBoth drawn;
+    drawn.request.rect = {0, 0, 100000, 70710};
+    drawn.request.afterOpen = [](HctDrawing*) {
+      hctSetArcSegments(50);  // the finest setting: 200 chords a turn
+      hctSetCurveSegments(50);
+    };
+    drawToolkit(session_, copy, &drawn);
+    if (HasFatalFailure()) return;
+    session_.Close();
+    const HctMatrix& m = drawn.outcome.worldToDevice;
+    const EzdxfHatches ezdxf = readEzdxfHatches(output, m);
+    EXPECT_EQ(!ezdxf.lines.empty(), c.hasPatterns);
+    EXPECT_EQ(!ezdxf.solids.empty(), c.hasSolids);
+    if (c.hasPatterns) {
+      const double scale = std::hypot(m.m[0][0], m.m[0][1]);
+      const double diagonal = std::hypot(drawn.request.rect.x1, drawn.request.rect.y1);
+      const double tolerance = 1e-6 * diagonal + std::sqrt(2.0) + 4 * c.sagitta * scale;
+      expectSameShapes(offTheEdges(drawn.device.strokes, ezdxf.edges, tolerance),
+                       offTheEdges(ezdxf.lines, ezdxf.edges, tolerance), tolerance);
+    }
+    if (c.hasSolids) {
+      const double agreement = solidAgreement(drawn.device, ezdxf, drawn.request.rect);
+      std::printf("  solid fills agree on %.2f %% of the grid\n", agreement * 100);
+      EXPECT_GE(agreement, 0.99);
+    }
   }
 }
 

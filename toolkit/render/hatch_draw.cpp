@@ -1,0 +1,107 @@
+// HATCH entities on the device: the boundary read, then pattern lines through the entity's
+// linetype or the solid fill, with a warning for a hatch that cannot be drawn as stored.
+#include <atomic>
+#include <cmath>
+#include <cinttypes>
+#include <cstdio>
+#include <mutex>
+#include <new>
+
+#include "toolkit/core/context.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/handle.h"
+#include "toolkit/proxy/hatch_lines.h"
+#include "toolkit/render/detail/arc_output.h"
+#include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/detail/hatch_draw.h"
+#include "toolkit/render/detail/solid_fill.h"
+
+namespace {
+
+std::atomic<int32_t> gWarnings{0};
+std::mutex gLastWarningLock;
+std::string gLastWarning;
+
+void warn(const HctWalk* walk, const std::string& what) {
+  char name[64];
+  std::snprintf(name, sizeof name, "hatch %" PRIX64 ": ", hctHandleToU64(walk->entity.handle));
+  {
+    std::lock_guard<std::mutex> lock(gLastWarningLock);
+    gLastWarning = name + what;
+  }
+  gWarnings.fetch_add(1);
+}
+
+HctPoint3d at(const HctPoint2d& p, double z) { return {p.x, p.y, z}; }
+
+void drawOutlines(HctWalk* walk, const std::vector<HctHatchLoop>& loops, double z) {
+  for (const HctHatchLoop& loop : loops) {
+    for (const HctHatchEdge& e : loop.edges) hctWalkSegment(walk, {e.x0, e.y0, z}, {e.x1, e.y1, z}, walk->matrices);
+  }
+}
+
+void drawSolid(HctWalk* walk, HctHatchLoops&& read, int16_t style, double z) {
+  hctSolidFill(std::move(read.loops), style,
+               [&](const HctPoint2d& c1, const HctPoint2d& c2, const HctPoint2d& c3, const HctPoint2d& c4) {
+                 hctFillSolid(walk->drawing, at(c1, z), at(c2, z), at(c3, z), at(c4, z), walk->matrices);
+               });
+}
+
+// The families of one drawing, released however the drawing ends.
+struct LoadedLines {
+  HctHatchLines lines{};
+  ~LoadedLines() { hctReleaseHatchLines(&lines); }
+};
+
+// 1; 0 when the families cannot be loaded for want of memory.
+int32_t drawPattern(HctWalk* walk, const HctHatchLoops& read, const HctHatchData& hatch, double z) {
+  LoadedLines loaded;
+  HctHatchLines& lines = loaded.lines;
+  if (!hctLoadHatchLines(&hatch, &lines)) {
+    if (hctGetLastError() == kHctErrGeneral) return 0;
+    warn(walk, "its pattern data ends early");
+    return 1;
+  }
+  int32_t skipped = 0;
+  const HctPatternResult result = hctDrawPatternFamilies(
+      read.loops, lines, hatch.style,
+      [&](const HctPoint2d& from, const HctPoint2d& to) { hctWalkSegment(walk, at(from, z), at(to, z), walk->matrices); },
+      &skipped);
+  if (skipped > 0) warn(walk, "a pattern family without spacing was left out");
+  if (result == HctPatternResult::tooMany) {
+    drawOutlines(walk, read.loops, z);
+    warn(walk, "its pattern needs more than a million lines (or a billion line and edge tests); its boundary is "
+               "drawn instead");
+  }
+  return 1;
+}
+
+}  // namespace
+
+int32_t hctDrawHatchEntity(HctWalk* walk) {
+  const HctHatchData& hatch = walk->data.hatch;
+  const double z = std::isfinite(hatch.elevation.z) ? hatch.elevation.z : 0.0;
+  try {
+    HctHatchLoops read = hctReadHatchLoops(walk->drawing, hatch, hctEntitySegmentSetting(&walk->entity));
+    if (!read.ok) {
+      warn(walk, read.warning);
+      return 1;
+    }
+    if (hatch.solidFill != 0 && !(read.lastFlags & kHctHatchLoopPatternLines)) {
+      drawSolid(walk, std::move(read), hatch.style, z);
+      return 1;
+    }
+    return drawPattern(walk, read, hatch, z);
+  } catch (const std::bad_alloc&) {
+    hctSetLastError(kHctErrGeneral);
+    hctReportFatal(2);
+    return 0;
+  }
+}
+
+int32_t hctHatchWarningCount() { return gWarnings.load(); }
+
+std::string hctHatchLastWarning() {
+  std::lock_guard<std::mutex> lock(gLastWarningLock);
+  return gLastWarning;
+}

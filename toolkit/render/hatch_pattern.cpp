@@ -1,0 +1,298 @@
+// The pattern line families of a hatch laid across its loops: each family's lines placed
+// from the boundary box's centre outwards, cut at the loops' edges by crossing parity and
+// the hatch style, and cut into dashes in phase with the family's base point.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "toolkit/proxy/hatch_lines.h"
+#include "toolkit/render/detail/hatch_draw.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// Edges whose ends' x differ by less than this are vertical.
+constexpr double kVerticalEdge = 1e-7;
+// Slopes closer than this do not meet; crossings this close to an edge's first point are
+// the previous edge's.
+constexpr double kSameSlope = 1e-6;
+constexpr double kAtFirstPoint = 1e-6;
+// Families flatter than this are horizontal.
+constexpr double kFlat = 1e-6;
+// Dashes laid along one piece before the rest of the piece is drawn whole.
+constexpr int32_t kMaxDashesPerPiece = 1 << 16;
+
+struct Box {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  void add(double x, double y) {
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+  double diagonal() const { return std::hypot(x1 - x0, y1 - y0); }
+};
+
+Box boundaryBox(const std::vector<HctHatchLoop>& loops) {
+  Box box;
+  for (const HctHatchLoop& loop : loops) {
+    for (const HctHatchEdge& e : loop.edges) {
+      box.add(e.x0, e.y0);
+      box.add(e.x1, e.y1);
+    }
+  }
+  return box;
+}
+
+// One family's lines: direction, spacing and dashes.
+struct Family {
+  const HctHatchLine* def;
+  bool vertical;
+  double slope;
+  double cosine, sine;  // the cosine forced to 0 for a nearly vertical family
+  double spacing;
+  double patternLength;
+};
+
+Family familyOf(const HctHatchLine& def) {
+  Family f{&def, hctIsVerticalAngle(def.angle), 0.0, std::cos(def.angle), std::sin(def.angle), 0.0, 0.0};
+  if (!f.vertical) f.slope = std::tan(def.angle);
+  if (std::fabs(f.cosine) < 1e-5 && std::fabs(def.angle - kPi / 2) < 0.1) f.cosine = 0.0;
+  // The offset's component across the lines.
+  f.spacing = std::fabs(-def.offsetX * std::sin(def.angle) + def.offsetY * std::cos(def.angle));
+  for (int16_t i = 0; def.dashes && i < def.dashCount; ++i) f.patternLength += std::fabs(def.dashes[i]);
+  return f;
+}
+
+bool finiteFamily(const HctHatchLine& d) {
+  return std::isfinite(d.angle) && std::isfinite(d.offsetX) && std::isfinite(d.offsetY) && std::isfinite(d.baseX) &&
+         std::isfinite(d.baseY);
+}
+
+HctPatternLine lineThrough(const Family& f, double x, double y) {
+  return {x, y, f.vertical, f.slope};
+}
+
+bool lineCrossesBox(const HctPatternLine& line, const Box& box) {
+  if (line.vertical) return line.px >= box.x0 && line.px <= box.x1;
+  const double ya = line.slope * (box.x0 - line.px) + line.py;
+  const double yb = line.slope * (box.x1 - line.px) + line.py;
+  return std::min(ya, yb) <= box.y1 && std::max(ya, yb) >= box.y0;
+}
+
+// The first line of the sweeps: the number of offsets n that bring the base point's line
+// next to the box's centre.
+int64_t firstLine(const Family& f, const Box& box) {
+  const double cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+  const double nx = -std::sin(f.def->angle), ny = std::cos(f.def->angle);
+  const double across = (cx - f.def->baseX) * nx + (cy - f.def->baseY) * ny;
+  const double step = f.def->offsetX * nx + f.def->offsetY * ny;
+  const double n = std::floor(std::fabs(across) / f.spacing) + 1;
+  const double clamped = std::min(n, 9e15);
+  return static_cast<int64_t>((step * across < 0) ? -clamped : clamped);
+}
+
+// Whether v lies in the range of a and b, widened by the first-point tolerance so that a
+// crossing at an edge's last point is not lost to rounding when the next edge's first point
+// is not counted.
+bool within(double v, double a, double b) {
+  return v >= std::min(a, b) - kAtFirstPoint && v <= std::max(a, b) + kAtFirstPoint;
+}
+
+struct Crossing {
+  double x, y;
+  int32_t loop;
+};
+
+// Lays one family's lines; every drawn piece goes to sink.
+class FamilyLayer {
+ public:
+  FamilyLayer(const std::vector<HctHatchLoop>& loops, const Box& box, int32_t style, const HctHatchPieceSink& sink)
+      : loops_(loops), box_(box), style_(style), sink_(sink), open_(loops.size()) {}
+
+  void lay(const Family& f) {
+    const int64_t n = firstLine(f, box_);
+    sweep(f, n, 1);
+    sweep(f, n - 1, -1);
+  }
+
+ private:
+  void sweep(const Family& f, int64_t k, int64_t direction) {
+    for (int tried = 0;; ++tried, k += direction) {
+      const double px = f.def->baseX + static_cast<double>(k) * f.def->offsetX;
+      const double py = f.def->baseY + static_cast<double>(k) * f.def->offsetY;
+      const HctPatternLine line = lineThrough(f, px, py);
+      if (!lineCrossesBox(line, box_)) {
+        if (tried < 2) continue;
+        return;
+      }
+      drawLine(f, line);
+    }
+  }
+
+  void drawLine(const Family& f, const HctPatternLine& line) {
+    crossings_.clear();
+    for (size_t l = 0; l < loops_.size(); ++l) {
+      for (const HctHatchEdge& e : loops_[l].edges) {
+        double x = 0, y = 0;
+        if (hctLineEdgeIntersection(line, e, &x, &y)) crossings_.push_back({x, y, static_cast<int32_t>(l)});
+      }
+    }
+    if (crossings_.size() < 2) return;
+    if (crossings_.size() % 2) crossings_.pop_back();
+    const bool ascending = f.cosine >= 0;
+    std::stable_sort(crossings_.begin(), crossings_.end(), [&](const Crossing& a, const Crossing& b) {
+      const double u = f.vertical ? a.y : a.x, v = f.vertical ? b.y : b.x;
+      return ascending ? u < v : u > v;
+    });
+    std::fill(open_.begin(), open_.end(), 0);
+    openLoops_ = 0;
+    openTextBoxes_ = 0;
+    if (style_ == 1 || style_ == 2) piecesByNesting(f, line);
+    else piecesInPairs(f, line);
+  }
+
+  bool isTextBox(const Crossing& c) const { return (loops_[c.loop].flags & kHctHatchLoopTextBox) != 0; }
+
+  void toggle(const Crossing& c) {
+    open_[c.loop] ^= 1;
+    openLoops_ += open_[c.loop] ? 1 : -1;
+    if (isTextBox(c)) openTextBoxes_ += open_[c.loop] ? 1 : -1;
+  }
+
+  // Normal style: crossings in pairs, none inside a text box.
+  void piecesInPairs(const Family& f, const HctPatternLine& line) {
+    for (size_t i = 0; i + 1 < crossings_.size(); i += 2) {
+      toggle(crossings_[i]);
+      if (openTextBoxes_ == 0 && !piece(f, line, crossings_[i], crossings_[i + 1])) return;
+      toggle(crossings_[i + 1]);
+    }
+  }
+
+  // Outer style: pieces inside exactly one loop; ignore style: inside any loop.
+  void piecesByNesting(const Family& f, const HctPatternLine& line) {
+    for (size_t i = 0; i + 1 < crossings_.size(); ++i) {
+      toggle(crossings_[i]);
+      const bool drawn = style_ == 1 ? openLoops_ == 1 : openLoops_ >= 1;
+      if (drawn && !piece(f, line, crossings_[i], crossings_[i + 1])) return;
+    }
+  }
+
+  // Draws the piece a-b, cut into dashes; false when the line cannot be cut (its pattern is
+  // too short for the distance from its base point).
+  bool piece(const Family& f, const HctPatternLine& line, const Crossing& a, const Crossing& b) {
+    const HctPoint2d from{a.x, a.y}, to{b.x, b.y};
+    const HctHatchLine& def = *f.def;
+    if (def.dashCount <= 0 || def.dashes == nullptr) {
+      sink_(from, to);
+      return true;
+    }
+    const double dx = line.px - a.x, dy = line.py - a.y;
+    const double distance = std::hypot(dx, dy);
+    if (f.patternLength < 1e-200 || distance / f.patternLength > 1e200) return false;
+    double phase = std::fmod(distance, f.patternLength);
+    if (dx * f.cosine + dy * f.sine > 0) phase = f.patternLength - phase;  // the base point lies ahead
+    dashes(def, from, to, phase);
+    return true;
+  }
+
+  void dashes(const HctHatchLine& def, const HctPoint2d& from, const HctPoint2d& to, double phase) {
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    if (length <= 0.0) return;
+    const double ux = (to.x - from.x) / length, uy = (to.y - from.y) / length;
+    auto at = [&](double t) { return HctPoint2d{from.x + ux * t, from.y + uy * t}; };
+    int32_t i = 0;
+    for (int32_t guard = 0; phase > 0 && phase >= std::fabs(def.dashes[i]) && guard < 2 * def.dashCount; ++guard) {
+      phase -= std::fabs(def.dashes[i]);
+      i = (i + 1) % def.dashCount;
+    }
+    double left = std::max(std::fabs(def.dashes[i]) - phase, 0.0);
+    // A dash or dot that would start at the piece's very end (within rounding) belongs to
+    // the line beyond the boundary.
+    const double end = length - 1e-12 * std::max(length, std::hypot(from.x, from.y));
+    double position = 0.0;
+    for (int32_t laid = 0; position < end; ++laid) {
+      if (laid == kMaxDashesPerPiece) {
+        sink_(at(position), to);
+        return;
+      }
+      const double piece = std::min(left, length - position);
+      if (def.dashes[i] >= 0) sink_(at(position), at(position + piece));
+      position += piece;
+      i = (i + 1) % def.dashCount;
+      left = std::fabs(def.dashes[i]);
+    }
+  }
+
+  const std::vector<HctHatchLoop>& loops_;
+  const Box& box_;
+  int32_t style_;
+  const HctHatchPieceSink& sink_;
+  std::vector<uint8_t> open_;
+  int32_t openLoops_ = 0;
+  int32_t openTextBoxes_ = 0;
+  std::vector<Crossing> crossings_;
+};
+
+}  // namespace
+
+bool hctIsVerticalAngle(double angle) {
+  const double q = (angle - kPi / 2) / kPi;
+  const double fraction = q - std::floor(q);
+  return fraction < 1e-6 || fraction > 1 - 1e-6;
+}
+
+int32_t hctLineEdgeIntersection(const HctPatternLine& line, const HctHatchEdge& e, double* x, double* y) {
+  const bool verticalEdge = std::fabs(e.x1 - e.x0) < kVerticalEdge;
+  if (line.vertical && verticalEdge) return 0;
+  double px = 0, py = 0;
+  if (line.vertical) {
+    if (!within(line.px, e.x0, e.x1)) return 0;
+    px = line.px;
+    py = e.y0 + (e.y1 - e.y0) / (e.x1 - e.x0) * (px - e.x0);
+  } else if (verticalEdge) {
+    px = e.x0;
+    py = line.slope * (px - line.px) + line.py;
+    if (!within(py, e.y0, e.y1)) return 0;
+  } else {
+    const double edgeSlope = (e.y1 - e.y0) / (e.x1 - e.x0);
+    if (std::fabs(edgeSlope - line.slope) < kSameSlope) return 0;
+    const double lineIntercept = line.py - line.slope * line.px;
+    const double edgeIntercept = e.y0 - edgeSlope * e.x0;
+    px = (edgeIntercept - lineIntercept) / (line.slope - edgeSlope);
+    if (!within(px, e.x0, e.x1)) return 0;
+    py = line.slope * px + lineIntercept;
+  }
+  if (std::fabs(px - e.x0) < kAtFirstPoint && std::fabs(py - e.y0) < kAtFirstPoint) return 0;
+  *x = px;
+  *y = py;
+  return 1;
+}
+
+HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops, const HctHatchLines& families,
+                                        int32_t style, const HctHatchPieceSink& sink, int32_t* skipped) {
+  if (skipped) *skipped = 0;
+  const Box box = boundaryBox(loops);
+  if (box.x1 < box.x0 || families.lines == nullptr) return HctPatternResult::drawn;
+  std::vector<Family> laid;
+  double lines = 0.0;
+  for (int16_t i = 0; i < families.lineCount; ++i) {
+    const Family f = familyOf(families.lines[i]);
+    // A family without spacing would never leave its first line; one with a spacing far
+    // below the box's size counts towards the bound on lines below.
+    if (!finiteFamily(families.lines[i]) || !(f.spacing > 0.0)) {
+      if (skipped) ++*skipped;
+      continue;
+    }
+    lines += box.diagonal() / f.spacing;
+    laid.push_back(f);
+  }
+  size_t edges = 0;
+  for (const HctHatchLoop& loop : loops) edges += loop.edges.size();
+  if (lines > kHctMaxHatchLines || lines * static_cast<double>(edges) > kHctMaxHatchLineTests) {
+    return HctPatternResult::tooMany;
+  }
+  FamilyLayer layer(loops, box, style, sink);
+  for (const Family& f : laid) layer.lay(f);
+  return HctPatternResult::drawn;
+}

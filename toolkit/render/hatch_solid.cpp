@@ -1,0 +1,202 @@
+// Solid hatch fills: the loops nested by the hatch style, then an x sweep over their edges
+// that fills the band between each pair of active edges as a trapezoid (even-odd).
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/render/detail/hatch_draw.h"
+#include "toolkit/render/detail/segment_output.h"
+
+namespace {
+
+// Loops whose edges meet within this of each other are closed.
+constexpr double kClosure = 0.01;
+// Edges whose ends' x differ by no more than this stand at one x and are left out.
+constexpr double kSameX = 1e-12;
+
+struct LoopBox {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+};
+
+LoopBox boxOf(const HctHatchLoop& loop) {
+  LoopBox b;
+  for (const HctHatchEdge& e : loop.edges) {
+    b.x0 = std::min({b.x0, e.x0, e.x1});
+    b.y0 = std::min({b.y0, e.y0, e.y1});
+    b.x1 = std::max({b.x1, e.x0, e.x1});
+    b.y1 = std::max({b.y1, e.y0, e.y1});
+  }
+  return b;
+}
+
+bool boxesOverlap(const LoopBox& a, const LoopBox& b) {
+  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+bool near(double ax, double ay, double bx, double by, double tolerance) {
+  return std::fabs(ax - bx) <= tolerance && std::fabs(ay - by) <= tolerance;
+}
+
+enum class Where { outside, inside, touching };
+
+// Where (x, y) lies against loop: crossing parity of a ray towards smaller x; on an edge
+// within tolerance is inside, on a vertex is touching.
+Where pointInLoop(double x, double y, const HctHatchLoop& loop, double tolerance) {
+  bool inside = false;
+  for (const HctHatchEdge& e : loop.edges) {
+    if (near(x, y, e.x0, e.y0, tolerance)) return Where::touching;
+    const double p[2] = {x, y}, a[2] = {e.x0, e.y0}, b[2] = {e.x1, e.y1};
+    if (hctPointNearSegment(p, a, b, tolerance)) return Where::inside;
+    if ((e.y0 > y) != (e.y1 > y)) {
+      const double crossX = e.x0 + (y - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+      if (crossX < x) inside = !inside;
+    }
+  }
+  return inside ? Where::inside : Where::outside;
+}
+
+// Whether every vertex of a lies inside b; *touching when one of them is on b's vertices.
+bool nestedIn(const HctHatchLoop& a, const HctHatchLoop& b, double tolerance, bool* touching) {
+  *touching = false;
+  for (const HctHatchEdge& e : a.edges) {
+    const Where w = pointInLoop(e.x0, e.y0, b, tolerance);
+    if (w == Where::outside) return false;
+    if (w == Where::touching) *touching = true;
+  }
+  return true;
+}
+
+bool closed(const HctHatchLoop& loop) {
+  const std::vector<HctHatchEdge>& e = loop.edges;
+  if (e.empty()) return false;
+  for (size_t i = 1; i < e.size(); ++i) {
+    if (!near(e[i].x0, e[i].y0, e[i - 1].x1, e[i - 1].y1, kClosure)) return false;
+  }
+  return near(e.back().x1, e.back().y1, e.front().x0, e.front().y0, kClosure);
+}
+
+// One end of an edge in the sweep: start (id > 0) at its smaller x, end (id < 0).
+struct Event {
+  double x, y, slope, intercept;
+  int32_t id;
+};
+
+struct Active {
+  int32_t id;
+  double slope, intercept;
+  double x, y;  // the point stored at the last emission or insertion
+};
+
+std::vector<Event> sweepEvents(const std::vector<HctHatchLoop>& loops) {
+  std::vector<Event> events;
+  int32_t id = 0;
+  for (const HctHatchLoop& loop : loops) {
+    for (const HctHatchEdge& e : loop.edges) {
+      if (std::fabs(e.x1 - e.x0) <= kSameX) continue;
+      const double slope = (e.y1 - e.y0) / (e.x1 - e.x0);
+      const double intercept = e.y0 - slope * e.x0;
+      const bool forward = e.x0 < e.x1;
+      ++id;
+      events.push_back({forward ? e.x0 : e.x1, forward ? e.y0 : e.y1, slope, intercept, id});
+      events.push_back({forward ? e.x1 : e.x0, forward ? e.y1 : e.y0, slope, intercept, -id});
+    }
+  }
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y > b.y;
+    return a.slope > b.slope;
+  });
+  return events;
+}
+
+bool same(const HctPoint2d& a, const HctPoint2d& b) { return a.x == b.x && a.y == b.y; }
+
+// The trapezoid between edges a (above) and b from their stored points to x1; a
+// collapsed corner is passed last so that the fill receives a triangle.
+void fillBand(Active* a, Active* b, double x1, const HctHatchQuadSink& sink) {
+  const HctPoint2d a0{a->x, a->y}, b0{b->x, b->y};
+  const HctPoint2d a1{x1, a->slope * x1 + a->intercept}, b1{x1, b->slope * x1 + b->intercept};
+  if (same(a0, b0)) sink(a1, b1, b0, a0);
+  else if (same(b1, b0)) sink(a0, a1, b1, b0);
+  else if (same(a1, a0)) sink(b1, b0, a0, a1);
+  else sink(b0, a0, b1, a1);
+}
+
+void emit(std::vector<Active>* active, double x1, const HctHatchQuadSink& sink) {
+  for (size_t i = 0; i + 1 < active->size(); i += 2) fillBand(&(*active)[i], &(*active)[i + 1], x1, sink);
+  for (Active& a : *active) {
+    a.x = x1;
+    a.y = a.slope * x1 + a.intercept;
+  }
+}
+
+// Applies one event: an end removes its edge; a start goes in from the highest y down.
+void apply(std::vector<Active>* active, const Event& ev) {
+  if (ev.id < 0) {
+    auto it = std::find_if(active->begin(), active->end(), [&](const Active& a) { return a.id == -ev.id; });
+    if (it != active->end()) active->erase(it);
+    return;
+  }
+  auto it = std::find_if(active->begin(), active->end(), [&](const Active& a) {
+    const double y = a.slope * ev.x + a.intercept;
+    return y < ev.y || (y == ev.y && a.slope <= ev.slope);
+  });
+  active->insert(it, {ev.id, ev.slope, ev.intercept, ev.x, ev.y});
+}
+
+}  // namespace
+
+void hctNestLoops(std::vector<HctHatchLoop>* loops, int32_t style) {
+  const size_t n = loops->size();
+  if (n < 2) return;
+  std::vector<LoopBox> boxes;
+  LoopBox all;
+  for (const HctHatchLoop& loop : *loops) {
+    boxes.push_back(boxOf(loop));
+    all.x0 = std::min(all.x0, boxes.back().x0);
+    all.y0 = std::min(all.y0, boxes.back().y0);
+    all.x1 = std::max(all.x1, boxes.back().x1);
+    all.y1 = std::max(all.y1, boxes.back().y1);
+  }
+  const double tolerance = std::max(all.x1 - all.x0, all.y1 - all.y0) / 100000;
+  // The nesting kept by the style: 0 keeps all, 1 one level, 2 none.
+  const int32_t deepest = style == 1 ? 1 : style == 2 ? 0 : INT32_MAX;
+  std::vector<bool> dropped(n, false);
+  for (size_t a = 0; a < n; ++a) {
+    int32_t nesting = 0;
+    for (size_t b = 0; b < n && !dropped[a] && nesting <= deepest; ++b) {
+      if (a == b || !boxesOverlap(boxes[a], boxes[b])) continue;
+      bool touching = false;
+      if (!nestedIn((*loops)[a], (*loops)[b], tolerance, &touching)) continue;
+      ++nesting;
+      if (touching) dropped[a] = true;
+    }
+    if (nesting > deepest) dropped[a] = true;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (dropped[i]) continue;
+    if (kept != i) (*loops)[kept] = std::move((*loops)[i]);
+    ++kept;
+  }
+  loops->resize(kept);
+}
+
+void hctSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctHatchQuadSink& sink) {
+  if (loops.size() > 1) hctNestLoops(&loops, style);
+  std::erase_if(loops, [](const HctHatchLoop& loop) { return !closed(loop); });
+  const std::vector<Event> events = sweepEvents(loops);
+  if (events.empty()) return;
+  const double step = (events.back().x - events.front().x) / 100000;
+  std::vector<Active> active;
+  double x0 = events.front().x;
+  for (size_t e = 0; e < events.size();) {
+    const Event& ev = events[e];
+    if (ev.x - x0 >= step && ev.x > x0) {
+      emit(&active, ev.x, sink);
+      x0 = ev.x;
+    } else {
+      apply(&active, ev);
+      ++e;
+    }
+  }
+}

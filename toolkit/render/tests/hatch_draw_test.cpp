@@ -1,0 +1,474 @@
+// Hatches: boundary loops read into edges, pattern lines clipped by parity and style and cut
+// into dashes, solid fills as trapezoids, and the entity's routing, bounds and warnings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cmath>
+#include <numbers>
+
+#include "toolkit/render/tests/dispatch_fixture.h"
+#include "toolkit/render/tests/hatch_fixture.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Intervals [x0, x1] covered by the pieces lying on the horizontal line y, merged.
+std::vector<std::array<double, 2>> coveredOnLine(const std::vector<Piece>& pieces, double y) {
+  std::vector<std::array<double, 2>> spans;
+  for (const Piece& p : pieces) {
+    if (std::fabs(p[1] - y) < 1e-9 && std::fabs(p[3] - y) < 1e-9) {
+      spans.push_back({std::min(p[0], p[2]), std::max(p[0], p[2])});
+    }
+  }
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::array<double, 2>> merged;
+  for (const auto& s : spans) {
+    if (!merged.empty() && s[0] <= merged.back()[1] + 1e-9) merged.back()[1] = std::max(merged.back()[1], s[1]);
+    else merged.push_back(s);
+  }
+  return merged;
+}
+
+// --- Pattern lines ----------------------------------------------------------------------
+
+TEST(HatchPattern, FamilyAt45DegreesLaysEveryLineThatCrossesTheSquare) {
+  // Offset one unit across the lines: lines y = x + k sqrt 2 for |k sqrt 2| < 10.
+  const double s = std::sqrt(0.5);
+  const std::vector<Piece> pieces =
+      patternPieces({squareLoop(0, 0, 10, 10)}, HatchPattern().family(kPi / 4, 0, 0, -s, s));
+  ASSERT_EQ(pieces.size(), 15u);
+  for (const Piece& p : pieces) {
+    const double c = p[1] - p[0];  // the line's y at x = 0
+    EXPECT_NEAR(std::fmod(std::fabs(c) / std::sqrt(2.0) + 0.5, 1.0), 0.5, 1e-9) << "on a line of the family";
+    EXPECT_NEAR(std::hypot(p[2] - p[0], p[3] - p[1]), (10 - std::fabs(c)) * std::sqrt(2.0), 1e-9);
+    EXPECT_LE(p[0], p[2]) << "pieces run along the family's direction";
+  }
+}
+
+TEST(HatchPattern, LineThroughABoundaryVertexCountsItOnce) {
+  // A diamond whose side corners lie on the one line y = 0 the family lays.
+  const HctHatchLoop diamond = loopThrough({{0, -5}, {5, 0}, {0, 5}, {-5, 0}});
+  const std::vector<Piece> pieces = patternPieces({diamond}, HatchPattern().family(0, 0, 0, 0, 20));
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0], (Piece{-5, 0, 5, 0}));
+}
+
+TEST(HatchPattern, LineEdgeIntersectionCases) {
+  struct Case {
+    const char* name;
+    HctPatternLine line;
+    HctHatchEdge edge;
+    int32_t met;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"crossing", {0, 1, false, 0}, {2, 0, 2.5, 4}, 1, 2.125, 1},
+      {"vertical edge within its y range", {0, 0, false, 1}, {3, 0, 3, 5}, 1, 3, 3},
+      {"vertical edge beyond its y range", {0, 0, false, 1}, {3, 4, 3, 5}, 0, 0, 0},
+      {"vertical line spans the edge", {2, 0, true, 0}, {0, 0, 4, 8}, 1, 2, 4},
+      {"vertical line at the edge's last point", {4, 0, true, 0}, {0, 0, 4, 8}, 1, 4, 8},
+      {"vertical line and vertical edge", {2, 0, true, 0}, {2, 0, 2, 8}, 0, 0, 0},
+      {"parallel", {0, 0, false, 0.5}, {0, 1, 4, 3}, 0, 0, 0},
+      {"beyond the edge's x range", {0, 0, false, 1}, {5, 0, 6, 0}, 0, 0, 0},
+      {"at the edge's first point", {0, 0, false, 0}, {1, 0, 2, 3}, 0, 0, 0},
+      {"at the edge's last point", {0, 3, false, 0}, {1, 0, 2, 3}, 1, 2, 3},
+      {"rounded just past the edge's last point", {0, 3 + 4e-7, false, 0}, {1, 0, 2, 3}, 1, 2 + 4e-7 / 3, 3 + 4e-7},
+      {"clearly past the edge's last point", {0, 3.1, false, 0}, {1, 0, 2, 3}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    double x = 0, y = 0;
+    EXPECT_EQ(hctLineEdgeIntersection(c.line, c.edge, &x, &y), c.met) << c.name;
+    if (c.met) {
+      EXPECT_NEAR(x, c.x, 1e-12) << c.name;
+      EXPECT_NEAR(y, c.y, 1e-12) << c.name;
+    }
+  }
+}
+
+TEST(HatchPattern, VerticalAnglesAreRecognised) {
+  EXPECT_TRUE(hctIsVerticalAngle(kPi / 2));
+  EXPECT_TRUE(hctIsVerticalAngle(3 * kPi / 2));
+  EXPECT_TRUE(hctIsVerticalAngle(-kPi / 2));
+  EXPECT_FALSE(hctIsVerticalAngle(kPi / 2 + 1e-3));
+  EXPECT_FALSE(hctIsVerticalAngle(0));
+}
+
+TEST(HatchPattern, StylesDecideWhichNestedAreasAreHatched) {
+  const std::vector<HctHatchLoop> loops = {squareLoop(0, 0, 30, 30), squareLoop(5, 5, 25, 25),
+                                           squareLoop(10, 10, 20, 20)};
+  struct Case {
+    int32_t style;
+    std::vector<std::array<double, 2>> covered;  // on the line y = 15.5
+  } cases[] = {
+      {0, {{0, 5}, {10, 20}, {25, 30}}},
+      {1, {{0, 5}, {25, 30}}},
+      {2, {{0, 30}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Piece> pieces = patternPieces(loops, HatchPattern().family(0, 0, 0.5, 0, 1), c.style);
+    EXPECT_EQ(coveredOnLine(pieces, 15.5), c.covered) << "style " << c.style;
+  }
+}
+
+TEST(HatchPattern, TextBoxLoopStaysEmpty) {
+  const std::vector<HctHatchLoop> loops = {squareLoop(0, 0, 30, 30), squareLoop(10, 10, 20, 20, kHctHatchLoopTextBox)};
+  const std::vector<Piece> pieces = patternPieces(loops, HatchPattern().family(0, 0, 0.5, 0, 1));
+  EXPECT_EQ(coveredOnLine(pieces, 15.5), (std::vector<std::array<double, 2>>{{0, 10}, {20, 30}}));
+  EXPECT_EQ(coveredOnLine(pieces, 5.5), (std::vector<std::array<double, 2>>{{0, 30}}));
+}
+
+TEST(HatchPattern, DashesStartInPhaseWithTheBasePointOnEveryLine) {
+  // Dash 0.5, gap 0.25; every next line's base point moves 0.3 along the line.
+  struct Case {
+    const char* name;
+    double angle, baseX, baseY, offsetX, offsetY;
+  } cases[] = {
+      {"horizontal", 0, 0.1, 0.05, 0.3, 1},
+      {"vertical", kPi / 2, 0.05, 0.1, -1, 0.3},
+      {"downwards", 3 * kPi / 2, 0.05, 0.1, 1, -0.3},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Piece> pieces = patternPieces(
+        {squareLoop(0, 0, 10, 10)}, HatchPattern().family(c.angle, c.baseX, c.baseY, c.offsetX, c.offsetY, {0.5, -0.25}));
+    ASSERT_GT(pieces.size(), 100u) << c.name;
+    const double ux = std::cos(c.angle), uy = std::sin(c.angle);
+    for (const Piece& p : pieces) {
+      // The line's base point: base + k offset with k from the distance across.
+      const double across = -(p[0] - c.baseX) * uy + (p[1] - c.baseY) * ux;
+      const double k = std::round(across / (-c.offsetX * uy + c.offsetY * ux));
+      const double bx = c.baseX + k * c.offsetX, by = c.baseY + k * c.offsetY;
+      const double start = (p[0] - bx) * ux + (p[1] - by) * uy, end = (p[2] - bx) * ux + (p[3] - by) * uy;
+      EXPECT_NEAR(end - start, std::hypot(p[2] - p[0], p[3] - p[1]), 1e-9) << c.name << ": along the direction";
+      const double startPhase = start - 0.75 * std::floor(start / 0.75);
+      const double endPhase = end - 0.75 * std::floor(end / 0.75);
+      const bool onBoundaryStart = std::fabs(p[0]) < 1e-9 || std::fabs(p[1]) < 1e-9 || std::fabs(p[0] - 10) < 1e-9 ||
+                                   std::fabs(p[1] - 10) < 1e-9;
+      const bool onBoundaryEnd = std::fabs(p[2]) < 1e-9 || std::fabs(p[3]) < 1e-9 || std::fabs(p[2] - 10) < 1e-9 ||
+                                 std::fabs(p[3] - 10) < 1e-9;
+      if (!onBoundaryStart) EXPECT_TRUE(startPhase < 1e-9 || startPhase > 0.75 - 1e-9) << c.name << " " << start;
+      if (!onBoundaryEnd) EXPECT_NEAR(endPhase, 0.5, 1e-9) << c.name << " " << end;
+      EXPECT_LE(end - start, 0.5 + 1e-9) << c.name;
+    }
+  }
+}
+
+TEST(HatchPattern, FamilyWithoutSpacingIsSkippedAndTooMuchWorkIsRefused) {
+  const std::vector<HctHatchLoop> square = {squareLoop(0, 0, 10, 10)};
+  int32_t skipped = 0;
+  HctPatternResult result{};
+  // The first family's offset runs along its lines; the second lays 10 lines.
+  std::vector<Piece> pieces =
+      patternPieces(square, HatchPattern().family(0, 0, 0, 1, 0).family(0, 0, 0.5, 0, 1), 0, &result, &skipped);
+  EXPECT_EQ(result, HctPatternResult::drawn);
+  EXPECT_EQ(skipped, 1);
+  EXPECT_EQ(pieces.size(), 10u);
+  // 10 sqrt 2 / 1e-11 lines.
+  pieces = patternPieces(square, HatchPattern().family(0, 0, 0, 0, 1e-11), 0, &result, &skipped);
+  EXPECT_EQ(result, HctPatternResult::tooMany);
+  EXPECT_TRUE(pieces.empty());
+  // Two families of 10 sqrt 2 / 2e-5 lines each: the sum is over the bound.
+  pieces = patternPieces(square, HatchPattern().family(0, 0, 0, 0, 2e-5).family(kPi / 2, 0, 0, 2e-5, 0), 0, &result,
+                         &skipped);
+  EXPECT_EQ(result, HctPatternResult::tooMany);
+  EXPECT_TRUE(pieces.empty());
+  // 600,000 lines over a loop of 2,000 edges: more crossing tests than the bound allows.
+  std::vector<HctPoint2d> round;
+  for (int i = 0; i < 2000; ++i) round.push_back({10 * std::cos(i * kPi / 1000), 10 * std::sin(i * kPi / 1000)});
+  pieces = patternPieces({loopThrough(round)}, HatchPattern().family(0, 0, 0, 0, 20 * std::sqrt(2.0) / 6e5), 0, &result,
+                         &skipped);
+  EXPECT_EQ(result, HctPatternResult::tooMany);
+  EXPECT_TRUE(pieces.empty());
+}
+
+// --- Loops ------------------------------------------------------------------------------
+
+class HatchLoopTest : public DispatchTest {
+ protected:
+  HctHatchLoops read(const HatchBoundary& boundary, int16_t solid = 0) {
+    HctHatchData hatch{};
+    setHatch(&hatch, boundary, HatchPattern(), solid);
+    HctHatchLoops loops = hctReadHatchLoops(dwg(), hatch, 5);  // 20 chords a circle
+    freeHatchBlobs(&hatch);
+    return loops;
+  }
+};
+
+TEST_F(HatchLoopTest, ClockwiseArcGivesTheMirroredChords) {
+  const double a = kPi / 6, b = 2 * kPi / 3;
+  const HctHatchLoops cw = read(HatchBoundary().edges(1).arc(0, 0, 2, a, b, false).endLoop());
+  // Clockwise from -a to -b: the counter-clockwise arc from -b to -a run backwards.
+  const HctHatchLoops ccw = read(HatchBoundary().edges(1).arc(0, 0, 2, 2 * kPi - b, 2 * kPi - a, true).endLoop());
+  ASSERT_EQ(cw.loops.size(), 1u);
+  ASSERT_EQ(ccw.loops.size(), 1u);
+  const std::vector<HctHatchEdge>& e = cw.loops[0].edges;
+  const std::vector<HctHatchEdge>& f = ccw.loops[0].edges;
+  ASSERT_EQ(e.size(), f.size());
+  for (size_t i = 0; i < e.size(); ++i) {
+    const HctHatchEdge& g = f[f.size() - 1 - i];
+    EXPECT_NEAR(e[i].x0, g.x1, 1e-12);
+    EXPECT_NEAR(e[i].y0, g.y1, 1e-12);
+    EXPECT_NEAR(e[i].x1, g.x0, 1e-12);
+    EXPECT_NEAR(e[i].y1, g.y0, 1e-12);
+  }
+  EXPECT_NEAR(e.front().x0, 2 * std::cos(-a), 1e-12);
+  EXPECT_NEAR(e.front().y0, 2 * std::sin(-a), 1e-12);
+}
+
+TEST_F(HatchLoopTest, EveryEdgeKindJoinsIntoAClosedChain) {
+  HatchBoundary boundary;
+  // Line, arc, elliptic arc and spline round a shape from (0, 0) back to (0, 0).
+  boundary.edges(4)
+      .line(0, 0, 10, 0)
+      .arc(10, 2, 2, 3 * kPi / 2, kPi / 2, true)  // (10, 0) round the right to (10, 4)
+      .ellipse(5, 4, 5, 0, 0.4, 0, kPi, true)    // (10, 4) over the top to (0, 4)
+      .spline(2, {0, 0, 0, 1, 1, 1}, {{0, 4}, {-3, 2}, {0, 0}})
+      .endLoop();
+  // Up a line, then clockwise (angles stored negated) from (20, 4) round the right to (20, 0).
+  boundary.edges(2).line(20, 0, 20, 4).arc(20, 2, 2, 3 * kPi / 2, kPi / 2, false).endLoop();
+  // A bulge of 1 from (0, 0) to (4, 0): the half circle below the chord.
+  boundary.polyline({{0, 0, 1}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+  const HctHatchLoops loops = read(boundary);
+  ASSERT_TRUE(loops.ok) << loops.warning;
+  ASSERT_EQ(loops.loops.size(), 3u);
+  struct Extent {
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  };
+  std::vector<Extent> extents;
+  for (const HctHatchLoop& loop : loops.loops) {
+    const std::vector<HctHatchEdge>& e = loop.edges;
+    ASSERT_GT(e.size(), 4u);
+    Extent x;
+    for (size_t i = 0; i < e.size(); ++i) {
+      const HctHatchEdge& next = e[(i + 1) % e.size()];
+      EXPECT_NEAR(e[i].x1, next.x0, 1e-9) << i;
+      EXPECT_NEAR(e[i].y1, next.y0, 1e-9) << i;
+      x = {std::min(x.minX, e[i].x0), std::max(x.maxX, e[i].x0), std::min(x.minY, e[i].y0), std::max(x.maxY, e[i].y0)};
+    }
+    extents.push_back(x);
+  }
+  EXPECT_NEAR(extents[0].maxX, 12, 1e-9);  // the arc's rightmost point
+  EXPECT_NEAR(extents[0].maxY, 6, 1e-9);   // the ellipse's top: 4 + 0.4 * 5
+  EXPECT_LT(extents[0].minX, -1.0);        // the spline bulges to the left
+  EXPECT_NEAR(extents[1].maxX, 22, 1e-9);  // the clockwise arc runs round the right
+  EXPECT_NEAR(extents[2].minY, -2, 1e-9);  // the bulge's lowest point
+}
+
+TEST_F(HatchLoopTest, TextBoxLoopsArePassedOverOnlyForSolidFills) {
+  HatchBoundary boundary;
+  boundary.square(0, 0, 30, 30).square(10, 10, 20, 20, 0x02 | kHctHatchLoopTextBox);
+  EXPECT_EQ(read(boundary, 1).loops.size(), 1u);
+  EXPECT_EQ(read(boundary, 0).loops.size(), 2u);
+}
+
+TEST_F(HatchLoopTest, DamagedBoundariesEndTheHatch) {
+  struct Case {
+    const char* name;
+    HatchBoundary boundary;
+  };
+  std::vector<Case> cases;
+  HatchBoundary whole;
+  whole.square(0, 0, 1, 1);
+  HatchBoundary truncated = whole;
+  truncated.bytes.resize(truncated.bytes.size() - 10);
+  cases.push_back({"data ends early", truncated});
+  HatchBoundary unknown;
+  unknown.edges(1).put<uint8_t>(9).put(0.0).put(0.0).put(1.0).put(1.0).endLoop();
+  cases.push_back({"unknown edge type", unknown});
+  HatchBoundary notANumber;
+  notANumber.edges(1).line(0, 0, std::nan(""), 1).endLoop();
+  cases.push_back({"coordinate not a number", notANumber});
+  HatchBoundary infiniteRadius;
+  infiniteRadius.edges(1).arc(0, 0, INFINITY, 0, 1, true).endLoop();
+  cases.push_back({"radius not finite", infiniteRadius});
+  HatchBoundary manyVertices;
+  manyVertices.put<int32_t>(2).put<int16_t>(0).put<int16_t>(1).put<int32_t>(INT32_MAX).put(0.0).put(0.0).endLoop();
+  cases.push_back({"vertex count", manyVertices});
+  HatchBoundary manyEdges;
+  manyEdges.edges(1 << 30).line(0, 0, 1, 1).endLoop();
+  cases.push_back({"edge count", manyEdges});
+  HatchBoundary manyKnots;
+  manyKnots.edges(1).put<uint8_t>(kHctHatchEdgeSpline).put<int32_t>(3).put<int16_t>(0).put<int16_t>(0);
+  manyKnots.put<int32_t>(1 << 29).put<int32_t>(4).endLoop();
+  cases.push_back({"knot count", manyKnots});
+  HatchBoundary moreLoops = whole;
+  moreLoops.loops = 1000;
+  cases.push_back({"loop count", moreLoops});
+  for (const Case& c : cases) {
+    const HctHatchLoops loops = read(c.boundary);
+    EXPECT_FALSE(loops.ok) << c.name;
+    EXPECT_TRUE(loops.loops.empty()) << c.name;
+    EXPECT_FALSE(loops.warning.empty()) << c.name;
+  }
+  EXPECT_TRUE(read(whole).ok);
+}
+
+// --- Solid fills ------------------------------------------------------------------------
+
+double totalArea(const std::vector<Quad>& quads) {
+  double area = 0;
+  for (const Quad& q : quads) area += quadArea(q);
+  return area;
+}
+
+TEST(HatchSolid, TwoNestedSquaresGiveTheRing) {
+  const std::vector<Quad> quads = solidQuads({squareLoop(0, 0, 30, 30), squareLoop(10, 10, 20, 20)});
+  EXPECT_NEAR(totalArea(quads), 900 - 100, 1e-9);
+  EXPECT_FALSE(filledAt(quads, 15, 15));
+  EXPECT_TRUE(filledAt(quads, 5, 15));
+  EXPECT_TRUE(filledAt(quads, 25, 15));
+}
+
+TEST(HatchSolid, StylesDropDeeperLoops) {
+  const std::vector<HctHatchLoop> loops = {squareLoop(0, 0, 30, 30), squareLoop(5, 5, 25, 25),
+                                           squareLoop(10, 10, 20, 20)};
+  struct Case {
+    int32_t style;
+    double area;
+    bool centreFilled, bandFilled;
+  } cases[] = {{0, 900 - 400 + 100, true, false}, {1, 900 - 400, false, false}, {2, 900, true, true}};
+  for (const Case& c : cases) {
+    const std::vector<Quad> quads = solidQuads(loops, c.style);
+    EXPECT_NEAR(totalArea(quads), c.area, 1e-9) << "style " << c.style;
+    EXPECT_EQ(filledAt(quads, 15, 15), c.centreFilled) << "style " << c.style;
+    EXPECT_EQ(filledAt(quads, 7.5, 15), c.bandFilled) << "style " << c.style;
+    EXPECT_TRUE(filledAt(quads, 2.5, 15)) << "style " << c.style;
+  }
+}
+
+TEST(HatchSolid, TrianglesAndOpenLoops) {
+  // A triangle's apex and base corners give collapsed trapezoid corners.
+  const std::vector<Quad> triangle = solidQuads({loopThrough({{0, 0}, {10, 0}, {5, 8}})});
+  EXPECT_NEAR(totalArea(triangle), 40, 1e-9);
+  // An open loop (a gap far above 0.01) takes no part.
+  HctHatchLoop open = squareLoop(0, 0, 10, 10);
+  open.edges.back().x1 = 0.5;
+  EXPECT_TRUE(solidQuads({open}).empty());
+}
+
+TEST(HatchSolid, MoreActiveEdgesThanTheOldTableHeldAreFilled) {
+  // A comb of 600 teeth to the right: 1,200 edges active at once past x = 1.
+  std::vector<HctPoint2d> points = {{0, 0}};
+  const int teeth = 600;
+  for (int i = 0; i < teeth; ++i) {
+    points.push_back({1, 2.0 * i});
+    points.push_back({10, 2.0 * i});
+    points.push_back({10, 2.0 * i + 1});
+    points.push_back({1, 2.0 * i + 1});
+  }
+  points.push_back({0, 2.0 * teeth - 1});
+  const std::vector<Quad> quads = solidQuads({loopThrough(points)});
+  EXPECT_NEAR(totalArea(quads), 1.0 * (2 * teeth - 1) + 9.0 * teeth, 1e-6);
+  EXPECT_TRUE(filledAt(quads, 5, 2 * 299 + 0.5));
+  EXPECT_FALSE(filledAt(quads, 5, 2 * 299 + 1.5));
+}
+
+// --- The entity -------------------------------------------------------------------------
+
+class HatchEntityTest : public DispatchTest {
+ protected:
+  TestEntity hatch(const HatchBoundary& boundary, const HatchPattern& pattern, int16_t solid = 0) {
+    TestEntity e = make(hctClassHatch(dwg()));
+    setHatch(&e.data->hatch, boundary, pattern, solid);
+    return e;
+  }
+
+  int32_t drawOne(const TestEntity& e) {
+    HctList* list = nullptr;
+    block("H", &list);
+    add(list, e);
+    device.clear();
+    return draw(list);
+  }
+};
+
+TEST_F(HatchEntityTest, PatternLinesAndSolidFillsReachTheDeviceWhileFillModeIsOn) {
+  HatchBoundary square;
+  square.square(100, 100, 200, 200);
+  EXPECT_EQ(drawOne(hatch(square, HatchPattern().family(0, 0, 0.5, 0, 10))), 1);
+  EXPECT_EQ(segments().size(), 10u);
+  const std::vector<DeviceSegment> lines = segments();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), DeviceSegment{100, 100, 200, 100}), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), DeviceSegment{100, 190, 200, 190}), lines.end());
+
+  EXPECT_EQ(drawOne(hatch(square, HatchPattern(), 1)), 1);
+  EXPECT_TRUE(segments().empty());
+  EXPECT_FALSE(device.callsNamed("polygon").empty());
+
+  // A solid hatch whose last loop carries the pattern-lines flag is drawn with its lines.
+  HatchBoundary flagged;
+  flagged.square(100, 100, 200, 200, 0x03 | kHctHatchLoopPatternLines);
+  EXPECT_EQ(drawOne(hatch(flagged, HatchPattern().family(0, 0, 0.5, 0, 10), 1)), 1);
+  EXPECT_EQ(segments().size(), 10u);
+  EXPECT_TRUE(device.callsNamed("polygon").empty());
+
+  header()->fillmode = 0;
+  EXPECT_EQ(drawOne(hatch(square, HatchPattern().family(0, 0, 0.5, 0, 10))), 1);
+  EXPECT_TRUE(segments().empty());
+  EXPECT_EQ(drawOne(hatch(square, HatchPattern(), 1)), 1);
+  EXPECT_TRUE(device.callsNamed("polygon").empty());
+}
+
+// With a dashed linetype every pattern line piece is dashed on its own: its pattern starts
+// afresh at the piece's first crossing.
+TEST_F(HatchEntityTest, PiecesFollowTheEntityLinetypeEachFromItsStart) {
+  HctLinetypeRecord dashed;
+  hctInitLinetypeRecord(&dashed);
+  std::strncpy(dashed.name, "HATCHDASH", sizeof dashed.name - 1);
+  dashed.handle = built.newHandle();
+  dashed.dashCount = 2;
+  dashed.dashes[0].length = 4;
+  dashed.dashes[1].length = -4;
+  dashed.patternLength = 8;
+  ASSERT_EQ(hctAddLinetype(dwg(), &dashed), 1);
+  header()->ltscale = 1;
+  view->storedLtscale = 1;
+  HatchBoundary square;
+  square.square(100, 100, 200, 200);
+  TestEntity e = hatch(square, HatchPattern().family(0, 0, 0.5, 0, 10));
+  e.header.linetype = dashed.handle;
+  e.header.linetypeScale = 1;
+  EXPECT_EQ(drawOne(e), 1);
+  const std::vector<DeviceSegment> drawn = segments();
+  EXPECT_GT(drawn.size(), 10u * 5);
+  for (int row = 100; row <= 190; row += 10) {
+    const bool startsWithADash = std::any_of(drawn.begin(), drawn.end(), [&](const DeviceSegment& s) {
+      return s[1] == row && s[3] == row && std::min(s[0], s[2]) == 100;
+    });
+    EXPECT_TRUE(startsWithADash) << "row " << row;
+  }
+}
+
+TEST_F(HatchEntityTest, HatchesThatCannotBeDrawnAsStoredWarnOnce) {
+  HatchBoundary square;
+  square.square(100, 100, 200, 200);
+  struct Case {
+    const char* name;
+    HatchBoundary boundary;
+    HatchPattern pattern;
+    size_t segments;
+  };
+  HatchBoundary damaged;
+  damaged.edges(1).put<uint8_t>(7).endLoop();
+  const Case cases[] = {
+      {"10^12 lines: the outline instead", square, HatchPattern().family(0, 0, 0, 0, 1e-10), 4},
+      {"no spacing: that family left out", square, HatchPattern().family(0, 0, 0.5, 0, 10).family(1, 0, 0, 0, 0), 10},
+      {"damaged boundary: nothing", damaged, HatchPattern().family(0, 0, 0.5, 0, 10), 0},
+  };
+  for (const Case& c : cases) {
+    const int32_t before = hctHatchWarningCount();
+    const auto start = std::chrono::steady_clock::now();
+    TestEntity e = hatch(c.boundary, c.pattern);
+    char name[40];
+    std::snprintf(name, sizeof name, "hatch %llX: ", static_cast<unsigned long long>(hctHandleToU64(e.header.handle)));
+    EXPECT_EQ(drawOne(e), 1) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
+    EXPECT_EQ(segments().size(), c.segments) << c.name;
+    EXPECT_EQ(hctHatchWarningCount() - before, 1) << c.name;
+    EXPECT_EQ(hctHatchLastWarning().rfind(name, 0), 0u) << hctHatchLastWarning();
+  }
+}
+
+}  // namespace
