@@ -16,6 +16,7 @@
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/image_draw.h"
+#include "toolkit/render/detail/leader_draw.h"
 #include "toolkit/render/detail/ole_frame.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/primitive_output.h"
@@ -230,9 +231,10 @@ Next route(HctWalk* walk) {
                               walk->call->colour))
         return Next::fail;
       break;
-    // Still to come: LEADER, TOLERANCE, MLINE (leaders and multilines), REGION / 3DSOLID /
-    // BODY (solid renderer).
     case kHctEntLeader:
+      if (!hctDrawLeader(walk)) return Next::fail;
+      break;
+    // Still to come: TOLERANCE, MLINE, REGION / 3DSOLID / BODY (solid renderer).
     case kHctEntTolerance:
     case kHctEntMLine:
     case kHctEntRegion:

@@ -13,6 +13,7 @@
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_types.h"
 
+struct HctBlockRecord;
 struct HctHeader;
 struct HctListNode;
 struct HctPlotStyle;
@@ -215,4 +216,12 @@ int32_t hctDrawBlockReference(HctWalk* walk);
 // BLOCK: 1 to go on, 0 when the block ends here (a deferred external reference).
 int32_t hctWalkBlockEntity(HctWalk* walk);
 void hctDrawAttdefEntity(HctWalk* walk);
+// False (error kHctErrBlockHeaderInvalid for a refusal) when the block has no list, is
+// already being walked around this walk, or the walk is at kHctMaxBlockDepth.
+bool hctWalkMayEnterBlock(HctWalk* walk, const HctBlockRecord& block);
+// Walks the block's list once, placed by placement, one block level deeper with the
+// current entity's resolved colour, linetype, plot style and line weight as its BYBLOCK
+// values (the guards of hctWalkMayEnterBlock apply; a non-finite placement draws nothing).
+// The walk's list cursor is kept. 1; 0 when the inner walk failed for memory.
+int32_t hctWalkDrawBlock(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& placement);
 void hctDrawAttribEntity(HctWalk* walk);
