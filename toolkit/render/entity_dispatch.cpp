@@ -17,6 +17,7 @@
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/image_draw.h"
 #include "toolkit/render/detail/leader_draw.h"
+#include "toolkit/render/detail/mline_draw.h"
 #include "toolkit/render/detail/ole_frame.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/primitive_output.h"
@@ -234,9 +235,11 @@ Next route(HctWalk* walk) {
     case kHctEntLeader:
       if (!hctDrawLeader(walk)) return Next::fail;
       break;
-    // Still to come: TOLERANCE, MLINE, REGION / 3DSOLID / BODY (solid renderer).
-    case kHctEntTolerance:
     case kHctEntMLine:
+      if (!hctDrawMlineEntity(walk)) return Next::fail;
+      break;
+    // Still to come: TOLERANCE, REGION / 3DSOLID / BODY (solid renderer).
+    case kHctEntTolerance:
     case kHctEntRegion:
     case kHctEnt3dSolid:
     case kHctEntBody: break;
