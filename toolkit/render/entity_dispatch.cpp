@@ -24,6 +24,7 @@
 #include "toolkit/render/detail/proxy_draw.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/text_line.h"
+#include "toolkit/render/detail/tolerance_draw.h"
 #include "toolkit/render/view_draw.h"
 #include "toolkit/render/detail/view_matrix.h"
 #include "toolkit/render/view_setup.h"
@@ -238,8 +239,10 @@ Next route(HctWalk* walk) {
     case kHctEntMLine:
       if (!hctDrawMlineEntity(walk)) return Next::fail;
       break;
-    // Still to come: TOLERANCE, REGION / 3DSOLID / BODY (solid renderer).
     case kHctEntTolerance:
+      if (!hctDrawTolerance(walk)) return Next::fail;
+      break;
+    // Still to come: REGION / 3DSOLID / BODY (solid renderer).
     case kHctEntRegion:
     case kHctEnt3dSolid:
     case kHctEntBody: break;
