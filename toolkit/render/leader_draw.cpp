@@ -156,7 +156,8 @@ void requestFrame(const HctWalk* walk, const HctLeaderStyle& style, bool sound) 
 int32_t hctDrawLeader(HctWalk* walk) {
   const HctLeaderData& leader = walk->data.leader;
   HctLeaderStyle style;
-  hctReadDimStyleOverrides(walk->drawing, &walk->entity, &style, leader.dimStyle);
+  if (!hctReadDimStyleOverrides(walk->drawing, &walk->entity, &style, leader.dimStyle))
+    hctSetLastError(kHctErrFindLeaderDimstyle);  // drawn with the default sizes
   const LeaderSizes sizes = leaderSizes(walk, style);
   HctMatrix* matrices = entityMatrices(walk);
   if (!matrices) return 0;

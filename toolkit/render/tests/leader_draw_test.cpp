@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "toolkit/render/detail/damaged_entities.h"
@@ -153,6 +155,40 @@ TEST_F(LeaderTest, NegativeGapAsksTheAnnotationForAFrame) {
   again.data->leader.annotation = hctHandleFromU32(0x777);
   drawOne(again);
   EXPECT_TRUE(hctHandleIsNull(hctMTextFrameRequest().handle));
+}
+
+// The annotation drawn after a leader with a negative gap is framed that far from its text.
+TEST_F(LeaderTest, NegativeGapFramesTheNextMText) {
+  for (const double gap : {2.5, -5.0}) {
+    SCOPED_TRACE(gap);
+    style.dimgap = gap;
+    updateStyle();
+    list = hctSearchBlockByHandle(dwg(), built.addBlock(gap > 0 ? "*PLAIN" : "*FRAMED"));
+    TestEntity text = make(kHctEntMText);
+    HctMTextData& m = text.data->mtext;
+    std::strcpy(m.shortText, "AB");
+    m.insertion = {300, 500, 0};
+    m.xAxisDirection = {1, 0, 0};
+    m.textHeight = 20;
+    m.attachment = 1;
+    m.drawingDirection = 1;
+    m.lineSpacingStyle = 1;
+    m.lineSpacingFactor = 1;
+    TestEntity e = leader({{100, 400, 0}, {290, 490, 0}});
+    e.data->leader.arrowhead = 0;
+    e.data->leader.annotationType = 0;
+    e.data->leader.annotation = text.header.handle;
+    add(list, e);
+    add(list, text);
+    device.clear();
+    ASSERT_EQ(draw(list), 1);
+    const auto all = segments();
+    // Rectangle sides: a horizontal pair 5 above the top (500) and below the text.
+    const bool framed = std::any_of(all.begin(), all.end(), [](const DeviceSegment& s) {
+      return s[1] == 505 && s[3] == 505 && s[0] != s[2];
+    });
+    EXPECT_EQ(framed, gap < 0);
+  }
 }
 
 TEST_F(LeaderTest, SizesThatAreNotFiniteDrawThePathAlone) {

@@ -2,12 +2,15 @@
 // and 16-bit counts, and leader entities built from their points.
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <initializer_list>
 #include <vector>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
 
 // Writes values into a new blob: doubles as 8 bytes, shorts (wrapped) as 2 bytes.
@@ -33,9 +36,13 @@ class BlobWriter {
   HctStream* stream_;
 };
 
+// Annotations and tolerance fields are drawn in the built-in font of the init data.
 class LeaderTest : public DispatchTest {
  protected:
   void SetUp() override {
+    const char* dir = std::getenv("MIREVAL_DATA_DIR");
+    const std::string path = std::string(dir != nullptr ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
+    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
     DispatchTest::SetUp();
     dwg()->versionIndex = 7;
     hctInitDimStyleRecord(dwg(), &style);
@@ -46,6 +53,12 @@ class LeaderTest : public DispatchTest {
     style.dimgap = 5.0;
     ASSERT_EQ(hctAddDimStyle(dwg(), &style), 1);
     list = hctSearchBlockByHandle(dwg(), built.addBlock("*MODEL_SPACE_TEST"));
+  }
+
+  void TearDown() override {
+    DispatchTest::TearDown();
+    hctMTextFrameRequest() = HctMTextFrameRequest{};
+    hctTerm();
   }
 
   // Stores the style's changed values.

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,23 +36,14 @@ TEST(ToleranceRows, FieldsAndRows) {
   EXPECT_EQ(hctToleranceRows(full, false)[0][0].size(), sizeof full.text);
 }
 
-// Tolerance fields are drawn in the built-in font of the init data.
 class ToleranceTest : public LeaderTest {
  protected:
   void SetUp() override {
-    const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    const std::string path = std::string(dir != nullptr ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
-    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
     LeaderTest::SetUp();
     style.dimtxt = 20;
     style.dimclrd = 1;
     style.dimclrt = 2;
     updateStyle();
-  }
-
-  void TearDown() override {
-    LeaderTest::TearDown();
-    hctTerm();
   }
 
   TestEntity tolerance(const char* text) {
