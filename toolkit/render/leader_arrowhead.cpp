@@ -173,6 +173,6 @@ int32_t hctDrawLeaderArrowhead(HctWalk* walk, HctPoint3d* tip, const HctPoint3d&
   if (setLayoutFlag) view->layoutBlockFlag = 0;
   view->skipMask = walk->skipMask;
   if (move || !keepsTip(name)) hctMovePointToward(tip, next, a);
-  hctSelectColor(walk->drawing, hctMapColor(colour));
+  hctSelectMappedColour(walk->drawing, colour);
   return result;
 }

@@ -55,7 +55,7 @@ LeaderSizes leaderSizes(HctWalk* walk, const HctLeaderStyle& style) {
   sizes.colour = walk->colour;
   if (style.colour != 0) {
     sizes.colour = style.colour == kHctColourByLayer ? walk->layer.colour : style.colour;
-    hctSelectColor(walk->drawing, hctMapColor(sizes.colour));
+    hctSelectMappedColour(walk->drawing, sizes.colour);
   }
   const double scale = style.scale == 0.0 ? viewportScaleRatio(walk) : style.scale;
   sizes.a = style.arrowSize / 2 * scale;

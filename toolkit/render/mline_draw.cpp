@@ -104,15 +104,7 @@ std::vector<MlineVertex> readVertices(const HctMLineData& mline) {
   return vertices;
 }
 
-int16_t elementColour(const HctWalk* walk, int16_t colour) {
-  if (colour == 0) return walk->call->colour;
-  if (colour == kHctColourByLayer) return walk->layer.colour;
-  return colour;
-}
-
-void select(HctWalk* walk, int16_t colour) {
-  if (colour >= 0) hctSelectColor(walk->drawing, hctMapColor(colour));
-}
+void select(HctWalk* walk, int16_t colour) { hctSelectMappedColour(walk->drawing, colour); }
 
 void segment(HctWalk* walk, const MlineElement& element, HctPoint3d a, HctPoint3d b) {
   select(walk, element.colour);
@@ -287,7 +279,7 @@ int32_t hctDrawMline(HctWalk* walk, HctLinetypeRecord* layerLinetype, HctDrawing
     int16_t colour = 0, index = 0;
     std::memcpy(&colour, entry, 2);
     std::memcpy(&index, entry + 2, 2);
-    plan.elements[e].colour = elementColour(walk, colour);
+    plan.elements[e].colour = hctWalkColour(walk, colour);
     elementLinetype(walk, index, layerLinetype, layerLinetypeOwner, &own[e], &plan.elements[e]);
   }
   hctStreamFree(lines);
@@ -297,7 +289,7 @@ int32_t hctDrawMline(HctWalk* walk, HctLinetypeRecord* layerLinetype, HctDrawing
     if (plan.closed)
       plan.flags &= static_cast<int16_t>(~(kHctMlineStartInnerArcs | kHctMlineStartRound | kHctMlineEndInnerArcs |
                                            kHctMlineEndRound));
-    plan.fillColour = elementColour(walk, s.fillColour);
+    plan.fillColour = hctWalkColour(walk, s.fillColour);
   }
   if (plan.flags & kHctMlineFill) fillPass(walk, plan);
   linePass(walk, plan);

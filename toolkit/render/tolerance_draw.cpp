@@ -59,15 +59,7 @@ struct ToleranceDraw {
   int32_t result;
 };
 
-int16_t resolveColour(const HctWalk* walk, int16_t colour) {
-  if (colour == 0) return walk->call->colour;
-  if (colour == kHctColourByLayer) return walk->layer.colour;
-  return colour;
-}
-
-void selectColour(HctWalk* walk, int16_t colour) {
-  if (colour >= 0) hctSelectColor(walk->drawing, hctMapColor(colour));
-}
+void selectColour(HctWalk* walk, int16_t colour) { hctSelectMappedColour(walk->drawing, colour); }
 
 // One frame segment in DIMCLRD with its own pattern sequence; DIMCLRT is current again after.
 void frameLine(ToleranceDraw* t, double x0, double y0, double x1, double y1) {
@@ -200,8 +192,8 @@ int32_t hctDrawTolerance(HctWalk* walk) {
   if (!t.matrices) return 0;
   t.style.scale = scale;
   t.fixedHeight = styleFixedHeight(walk->drawing, t.style);
-  t.frameColour = resolveColour(walk, t.style.frameColour);
-  t.textColour = resolveColour(walk, t.style.textColour);
+  t.frameColour = hctWalkColour(walk, t.style.frameColour);
+  t.textColour = hctWalkColour(walk, t.style.textColour);
   selectColour(walk, t.textColour);
   hctDrawingTolerance = 1;
   drawRows(&t, hctToleranceRows(tolerance, hctSourceFormat(walk->drawing) != kHctSourceDwg));

@@ -103,6 +103,14 @@ void hctWalkSegment(HctWalk* walk, HctPoint3d p0, HctPoint3d p1, const HctMatrix
 // layer's colour (negative when the layer is off), else its own.
 int16_t hctResolveColour(int16_t entityColour, int16_t inherited, int16_t layerColour);
 
+// A colour of the walk's entity resolved as hctResolveColour does, with the walk's inherited
+// colour and its layer's.
+int16_t hctWalkColour(const HctWalk* walk, int16_t colour);
+
+// Makes the colour current through the colour map; a negative colour (layer off) keeps the
+// one in force.
+void hctSelectMappedColour(HctDrawing* drawing, int16_t colour);
+
 // The line-weight code an entity is drawn with: a VIEWPORT the default code; -2 (BYBLOCK)
 // the inherited code, -1 (BYLAYER) the layer's; a -3 (DEFAULT) result the default code.
 int16_t hctResolveLineweight(uint16_t type, int16_t code, int16_t inherited, int16_t layerCode,

@@ -105,35 +105,30 @@ TEST_F(LeaderTest, BlockArrowheadsKeepOrPullBackTheTip) {
   }
 }
 
-TEST_F(LeaderTest, HookPointAndUnderline) {
+// The hook point lies 2a along the x direction on the hook's side (-x when the hook line is
+// not on the x direction); the underline (DIMGAP 5 + box width 30) runs the other way.
+TEST_F(LeaderTest, HookPointAndUnderlineOnBothSides) {
   style.dimtad = 1;
   updateStyle();
-  TestEntity e = leader({{100, 100, 0}, {200, 300, 0}});
-  e.data->leader.arrowhead = 0;
-  e.data->leader.steepLastSegment = 1;
-  e.data->leader.hookLineOnX = 0;  // hook toward -x, underline toward +x
-  e.data->leader.annotationType = 0;
-  e.data->leader.boxWidth = 30;
-  const auto segments = drawOne(e);
-  ASSERT_EQ(segments.size(), 3u);
-  EXPECT_EQ(segments[0], (DeviceSegment{100, 100, 180, 300}));
-  EXPECT_EQ(segments[1], (DeviceSegment{180, 300, 200, 300}));
-  EXPECT_EQ(segments[2], (DeviceSegment{200, 300, 235, 300}));  // gap 5 + box width 30
-}
-
-TEST_F(LeaderTest, HookOnTheXDirectionSideAndUnderlineOpposite) {
-  style.dimtad = 1;
-  updateStyle();
-  TestEntity e = leader({{300, 100, 0}, {200, 300, 0}});
-  e.data->leader.arrowhead = 0;
-  e.data->leader.steepLastSegment = 1;
-  e.data->leader.hookLineOnX = 1;
-  e.data->leader.annotationType = 0;
-  e.data->leader.boxWidth = 30;
-  const auto segments = drawOne(e);
-  ASSERT_EQ(segments.size(), 3u);
-  EXPECT_EQ(segments[1], (DeviceSegment{220, 300, 200, 300}));
-  EXPECT_EQ(segments[2], (DeviceSegment{200, 300, 165, 300}));
+  struct Case {
+    uint8_t hookOnX;
+    DeviceSegment path, hook, underline;
+  };
+  const Case cases[] = {{0, {100, 100, 180, 300}, {180, 300, 200, 300}, {200, 300, 235, 300}},
+                        {1, {100, 100, 220, 300}, {220, 300, 200, 300}, {200, 300, 165, 300}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.hookOnX));
+    list = hctSearchBlockByHandle(dwg(), built.addBlock(c.hookOnX ? "*ONX" : "*OFFX"));
+    device.clear();
+    TestEntity e = leader({{100, 100, 0}, {200, 300, 0}});
+    e.data->leader.arrowhead = 0;
+    e.data->leader.steepLastSegment = 1;
+    e.data->leader.hookLineOnX = c.hookOnX;
+    e.data->leader.annotationType = 0;
+    e.data->leader.boxWidth = 30;
+    const std::vector<DeviceSegment> want = {c.path, c.hook, c.underline};
+    EXPECT_EQ(drawOne(e), want);
+  }
 }
 
 TEST_F(LeaderTest, NegativeGapAsksTheAnnotationForAFrame) {
