@@ -28,13 +28,15 @@ struct ArrowExclusion {
 };
 
 struct LeaderOracle {
-  std::vector<OracleSegment> segments;
+  std::vector<OracleSegment> leaders;
+  std::vector<OracleSegment> mlines;
   std::vector<ArrowExclusion> exclusions;
 };
 
-LeaderOracle ezdxfDrawing(const std::string& path) {
-  const std::string command =
-      std::string("/usr/bin/python3 '") + MIREVAL_TEST_DATA_DIR + "/leader_mline_oracle.py' '" + path + "'";
+// mode "write": the script's own drawing written to path; "read": the drawing at path.
+LeaderOracle ezdxfDrawing(const char* mode, const std::string& path) {
+  const std::string command = std::string("/usr/bin/python3 '") + MIREVAL_TEST_DATA_DIR + "/leader_mline_oracle.py' " +
+                              mode + " '" + path + "'";
   LeaderOracle out;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return out;
@@ -44,10 +46,10 @@ LeaderOracle ezdxfDrawing(const std::string& path) {
     in.imbue(std::locale::classic());
     char kind = 0;
     in >> kind;
-    if (kind == 'S') {
+    if (kind == 'S' || kind == 'M') {
       OracleSegment s{};
       in >> s.x0 >> s.y0 >> s.x1 >> s.y1;
-      out.segments.push_back(s);
+      (kind == 'S' ? out.leaders : out.mlines).push_back(s);
     } else if (kind == 'X') {
       ArrowExclusion x{};
       in >> x.x >> x.y >> x.r;
@@ -101,41 +103,95 @@ int strayPoints(const std::vector<OracleSegment>& from, const std::vector<Oracle
   return stray;
 }
 
+// Our segments that lie inside the box around theirs (grown by margin).
+std::vector<OracleSegment> segmentsInBox(const std::vector<OracleSegment>& ours, const std::vector<OracleSegment>& theirs,
+                                         double margin) {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const OracleSegment& s : theirs) {
+    x0 = std::min({x0, s.x0, s.x1});
+    y0 = std::min({y0, s.y0, s.y1});
+    x1 = std::max({x1, s.x0, s.x1});
+    y1 = std::max({y1, s.y0, s.y1});
+  }
+  std::vector<OracleSegment> inside;
+  for (const OracleSegment& s : ours) {
+    if (std::min(s.x0, s.x1) >= x0 - margin && std::max(s.x0, s.x1) <= x1 + margin &&
+        std::min(s.y0, s.y1) >= y0 - margin && std::max(s.y0, s.y1) <= y1 + margin)
+      inside.push_back(s);
+  }
+  return inside;
+}
+
+// Draws model space of path and compares on the device: ezdxf's leader points must lie on
+// our segments; with all, also ezdxf's multiline points, and our points on ezdxf's
+// segments. Without all, only our segments within the multilines' box are held to lie on
+// ezdxf's multilines (ezdxf does not draw the breaks an edited multiline keeps).
+void expectDrawnAsEzdxf(const std::string& path, const LeaderOracle& oracle, bool all) {
+  HctSession session;
+  std::string reason;
+  ASSERT_TRUE(session.Open(path, reason)) << reason;
+  ASSERT_TRUE(session.SelectLayout(0));
+  OracleLineDevice device;
+  ASSERT_TRUE(session.Draw(device));
+  auto onDevice = [&](double x, double y, double* out) {
+    const double world[3] = {x, y, 0};
+    return hctWorldToView(session.drawing(), world, out) == 1;
+  };
+  auto toDevice = [&](const std::vector<OracleSegment>& world) {
+    std::vector<OracleSegment> out;
+    for (const OracleSegment& s : world) {
+      double a[2], b[2];
+      EXPECT_TRUE(onDevice(s.x0, s.y0, a) && onDevice(s.x1, s.y1, b));
+      out.push_back({a[0], a[1], b[0], b[1]});
+    }
+    return out;
+  };
+  std::vector<OracleSegment> leaders = toDevice(oracle.leaders), mlines = toDevice(oracle.mlines);
+  std::vector<ArrowExclusion> skip;
+  for (const ArrowExclusion& e : oracle.exclusions) {
+    double p[2], q[2];
+    ASSERT_TRUE(onDevice(e.x, e.y, p) && onDevice(e.x + e.r, e.y, q));
+    skip.push_back({p[0], p[1], std::hypot(q[0] - p[0], q[1] - p[1])});
+  }
+  // One device unit for rounding, one for the chords of the caps.
+  const double tolerance = 2.0;
+  if (!all) {
+    EXPECT_EQ(strayPoints(leaders, device.segments, skip, tolerance, "ours lacks ezdxf's leader"), 0);
+    EXPECT_EQ(strayPoints(segmentsInBox(device.segments, mlines, tolerance), mlines, skip, tolerance,
+                          "ezdxf's multilines lack our"),
+              0);
+    return;
+  }
+  std::vector<OracleSegment> theirs = leaders;
+  theirs.insert(theirs.end(), mlines.begin(), mlines.end());
+  EXPECT_EQ(strayPoints(theirs, device.segments, skip, tolerance, "ours lacks ezdxf's"), 0);
+  EXPECT_EQ(strayPoints(device.segments, theirs, skip, tolerance, "ezdxf lacks our"), 0);
+}
+
 TEST(LeaderMlineOracle, SegmentsCapsAndMitersLieWhereEzdxfDrawsThem) {
   TempFolder folder;
   const std::string path = folder.path() + "/leaders.dxf";
-  LeaderOracle oracle = ezdxfDrawing(path);
-  ASSERT_GT(oracle.segments.size(), 100u) << "ezdxf gave too little";
+  const LeaderOracle oracle = ezdxfDrawing("write", path);
+  ASSERT_GT(oracle.mlines.size(), 100u) << "ezdxf gave too little";
+  ASSERT_GT(oracle.leaders.size(), 5u) << "ezdxf gave too little";
   HctStartFailure failure;
   ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
-  {
-    HctSession session;
-    std::string reason;
-    ASSERT_TRUE(session.Open(path, reason)) << reason;
-    ASSERT_TRUE(session.SelectLayout(0));
-    OracleLineDevice device;
-    ASSERT_TRUE(session.Draw(device));
-    // ezdxf's world points on the device.
-    std::vector<OracleSegment> theirs;
-    for (const OracleSegment& s : oracle.segments) {
-      const double a[3] = {s.x0, s.y0, 0}, b[3] = {s.x1, s.y1, 0};
-      double da[2], db[2];
-      ASSERT_EQ(hctWorldToView(session.drawing(), a, da), 1);
-      ASSERT_EQ(hctWorldToView(session.drawing(), b, db), 1);
-      theirs.push_back({da[0], da[1], db[0], db[1]});
-    }
-    std::vector<ArrowExclusion> skip;
-    for (const ArrowExclusion& e : oracle.exclusions) {
-      const double p[3] = {e.x, e.y, 0}, q[3] = {e.x + e.r, e.y, 0};
-      double dp[2], dq[2];
-      ASSERT_EQ(hctWorldToView(session.drawing(), p, dp), 1);
-      ASSERT_EQ(hctWorldToView(session.drawing(), q, dq), 1);
-      skip.push_back({dp[0], dp[1], std::hypot(dq[0] - dp[0], dq[1] - dp[1])});
-    }
-    // One device unit for rounding, one for the chords of the caps and the spline.
-    const double tolerance = 2.0;
-    EXPECT_EQ(strayPoints(theirs, device.segments, skip, tolerance, "ours lacks ezdxf's"), 0);
-    EXPECT_EQ(strayPoints(device.segments, theirs, skip, tolerance, "ezdxf lacks our"), 0);
+  expectDrawnAsEzdxf(path, oracle, true);
+  HctSession::Stop();
+}
+
+// The sample drawing's leader and multilines, from its DXF and its DWG form, lie where ezdxf
+// draws those of the DXF.
+TEST(LeaderMlineOracle, TheSampleDrawingsLeaderAndMultilines) {
+  const std::string drawings = MIREVAL_DRAWINGS_DIR;
+  const LeaderOracle oracle = ezdxfDrawing("read", drawings + "/dxf/sample_AC1015_ascii.dxf");
+  ASSERT_GT(oracle.mlines.size(), 10u) << "ezdxf gave too little";
+  ASSERT_GT(oracle.leaders.size(), 2u) << "ezdxf gave too little";
+  HctStartFailure failure;
+  ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
+  for (const char* name : {"/dxf/sample_AC1015_ascii.dxf", "/dwg/r2000-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    expectDrawnAsEzdxf(drawings + name, oracle, false);
   }
   HctSession::Stop();
 }

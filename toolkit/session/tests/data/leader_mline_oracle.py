@@ -1,16 +1,20 @@
 """Leaders and multilines for the renderer's oracle test.
 
-    leader_mline_oracle.py OUT.dxf
+    leader_mline_oracle.py write OUT.dxf
+    leader_mline_oracle.py read IN.dxf
 
-Writes a drawing of straight leaders (hook lines on both sides) and multilines (fill, miters, square and round caps, inner arcs, a closed one) to OUT.dxf and
-prints what ezdxf draws of them, in world units:
+write: writes a drawing of straight leaders (hook lines on both sides) and multilines (fill, miters, square and round caps, inner arcs, a closed one) to OUT.dxf and
+prints what ezdxf draws of them; read: prints what ezdxf draws of the leaders and
+multilines of model space of an existing drawing. In world units:
 
     X x y r          no comparison within r of (x, y) (an arrowhead)
-    S x0 y0 x1 y1    a segment (lines; arcs as chords)
+    S x0 y0 x1 y1    a leader's segment
+    M x0 y0 x1 y1    a multiline's segment (lines; arcs as chords)
 """
 import sys
 
 import ezdxf
+from ezdxf.entities.dimstyleoverride import DimStyleOverride
 from ezdxf.math import Vec3
 
 ARROW = 0.5  # DIMASZ; the hook point lies this far from the last vertex
@@ -61,21 +65,31 @@ def segments(entity):
         yield from zip(points, points[1:])
 
 
-def main(path):
+def print_drawing(msp):
+    for entity in msp.query("LEADER MLINE"):
+        if entity.dxftype() == "LEADER":
+            tip = Vec3(entity.vertices[0])
+            style = DimStyleOverride(entity)
+            size = style.get("dimasz", ARROW) * (style.get("dimscale", 1) or 1)
+            print(f"X {tip.x!r} {tip.y!r} {2 * size!r}")
+        kind = "S" if entity.dxftype() == "LEADER" else "M"
+        for part in entity.virtual_entities():
+            for a, b in segments(part):
+                print(f"{kind} {a[0]!r} {a[1]!r} {b[0]!r} {b[1]!r}")
+
+
+def main(mode, path):
+    if mode == "read":
+        print_drawing(ezdxf.readfile(path).modelspace())
+        return
     doc = ezdxf.new("R2000")
     doc.dimstyles.get("Standard").dxf.dimasz = ARROW
     msp = doc.modelspace()
     add_leaders(msp)
     add_mlines(doc, msp)
     doc.saveas(path)
-    for entity in msp:
-        if entity.dxftype() == "LEADER":
-            tip = entity.vertices[0]
-            print(f"X {tip.x!r} {tip.y!r} {2 * ARROW!r}")
-        for part in entity.virtual_entities():
-            for a, b in segments(part):
-                print(f"S {a[0]!r} {a[1]!r} {b[0]!r} {b[1]!r}")
+    print_drawing(msp)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2])
