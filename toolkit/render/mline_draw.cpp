@@ -212,11 +212,11 @@ void elementLinetype(HctWalk* walk, int16_t index, HctLinetypeRecord* layerLinet
   }
 }
 
-// The style's elements (no more than the vertices carry) into plan; false when the style
-// cannot be read.
+// Reads the multiline's style; false when it cannot be read or holds no whole element.
 bool readStyle(HctWalk* walk, const HctMLineData& mline, HctObjectRecord* style) {
   if (!hctGetObjectByHandle(walk->drawing, mline.style, style) || style->type != kHctObjMlineStyle) return false;
-  return style->data.mlineStyle.lineCount > 0 && hctBlobSize(style->data.mlineStyle.lines) > 0;
+  return style->data.mlineStyle.lineCount > 0 &&
+         hctBlobSize(style->data.mlineStyle.lines) >= static_cast<int32_t>(kHctMlineStyleLineSize);
 }
 
 }  // namespace

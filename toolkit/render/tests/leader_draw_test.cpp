@@ -74,6 +74,26 @@ TEST_F(LeaderTest, BuiltinArrowheadStrokesFillAndMovesTheTip) {
   EXPECT_EQ(segments[3], (DeviceSegment{120, 500, 400, 500}));
 }
 
+// DIMSCALE 0: the paper viewport's model units per paper unit (here 2) while model space is
+// drawn in it, else 1. The closed filled arrowhead pulls the path back by 2a.
+TEST_F(LeaderTest, ZeroScaleTakesThePaperViewportsRatio) {
+  style.dimscale = 0;
+  updateStyle();
+  for (const uint8_t paper : {0, 1}) {
+    SCOPED_TRACE(int(paper));
+    view->paperMode = paper;
+    view->recordCount = static_cast<int16_t>(paper ? 2 : 1);
+    view->records[1] = view->records[0];
+    view->records[1].viewHeight = 200;
+    view->records[1].paperHeight = 100;
+    list = hctSearchBlockByHandle(dwg(), built.addBlock(paper ? "*INPAPER" : "*INMODEL"));
+    device.clear();
+    const auto segments = drawOne(leader({{100, 500, 0}, {400, 500, 0}}));
+    ASSERT_FALSE(segments.empty());
+    EXPECT_EQ(segments.back(), (DeviceSegment{paper ? 140 : 120, 500, 400, 500}));
+  }
+}
+
 TEST_F(LeaderTest, ShortFirstSegmentDrawsNoArrowheadAndKeepsItsPoint) {
   const auto segments = drawOne(leader({{100, 500, 0}, {139, 500, 0}, {300, 600, 0}}));
   ASSERT_EQ(segments.size(), 2u);
