@@ -131,6 +131,29 @@ TEST_F(ToleranceTest, MiddleBorderSpansTheWiderRow) {
   }
 }
 
+// A text style of fixed height draws the fields at that height, the first row's centred.
+TEST_F(ToleranceTest, FixedHeightStyleCentresTheFirstRow) {
+  HctTextStyleRecord fixed{};
+  hctInitRecordDefaults(&fixed);
+  std::strcpy(fixed.name, "FIXED");
+  fixed.handle = built.newHandle();
+  fixed.fixedHeight = 10;
+  ASSERT_EQ(hctAddTextStyle(dwg(), &fixed), 1);
+  style.dimtxsty = fixed.handle;
+  updateStyle();
+  const auto text = inColour(drawOne(tolerance("EF")), 2);
+  ASSERT_FALSE(text.empty());
+  int32_t low = 1000, high = 0;
+  for (const DeviceSegment& s : text) {
+    low = std::min({low, s[1], s[3]});
+    high = std::max({high, s[1], s[3]});
+  }
+  // The row spans 480..520; the 10 high text hangs from 505.
+  EXPECT_GE(low, 494);
+  EXPECT_LE(high, 506);
+  EXPECT_GE(high - low, 8);
+}
+
 TEST_F(ToleranceTest, DstyleOverridesColoursAndHeight) {
   HctHandle acad;
   ASSERT_EQ(hctFindAppIdByName(dwg(), "ACAD", &acad), 1);
