@@ -107,6 +107,8 @@ void resolveNames(HctDrawing* drawing, int32_t type, HctEntityHeader* header, Hc
     if (haveBlock) data->dimension.block = block;
     if (hasText(names.dimStyle)) hctFindDimStyleByName(drawing, names.dimStyle, &data->dimension.dimStyle);
   }
+  if (type == kHctEntLeader && hasText(names.dimStyle))
+    hctFindDimStyleByName(drawing, names.dimStyle, &data->leader.dimStyle);
   const uint8_t paper = header->flags & kHctEntFlagPaperSpace;
   if ((type == kHctEntVertex || type == kHctEntSeqEnd) && owner->type == kHctEntPolyline) {
     header->layer = owner->layer;

@@ -1,4 +1,4 @@
-#include "toolkit/core/detail/leader_style.h"
+#include "toolkit/core/leader_style.h"
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
@@ -65,29 +65,14 @@ void applyOverride(HctDrawing* drawing, int16_t code, const HctXdataItem& value,
   }
 }
 
-// Scans the extended data for the "ACAD" application's "DSTYLE" list.
-void scanOverrides(HctDrawing* drawing, const HctEntityHeader& leader, const HctHandle& acad, HctLeaderStyle* out,
-                   Overrides* o) {
-  HctStream* stream = hctStreamOpenRead(leader.xdata);
-  if (stream == nullptr) return;
-  HctXdataItem item;
-  enum { Outside, InApp, Named, InList } state = Outside;
-  while (hctReadXdataItem(stream, &item)) {
-    if (item.code == kAppName) {
-      state = item.value.handle == acad ? InApp : Outside;
-      continue;
-    }
-    if (state == InApp && item.code == kText && hctStrCmpNoCase(item.value.text, "DSTYLE") == 0) state = Named;
-    else if (state == Named && item.code == kBrace && item.value.brace == '{') state = InList;
-    else if (state == InList && item.code == kBrace && item.value.brace == '}') state = InApp;
-    else if (state == InList && item.code == kShort) {
-      const int16_t code = item.value.int16;
-      HctXdataItem value;
-      if (!hctReadXdataItem(stream, &value)) break;
-      applyOverride(drawing, code, value, out, o);
-    }
-  }
-  hctStreamFree(stream);
+struct LeaderVisit {
+  HctLeaderStyle* out;
+  Overrides* overrides;
+};
+
+void applyLeaderOverride(HctDrawing* drawing, int16_t code, const HctXdataItem& value, void* context) {
+  auto* visit = static_cast<LeaderVisit*>(context);
+  applyOverride(drawing, code, value, visit->out, visit->overrides);
 }
 
 }  // namespace
@@ -105,13 +90,38 @@ int hctReadDimStyleOverrides(HctDrawing* drawing, const HctEntityHeader* leader,
   out->colour = style.dimclrd;
   if (style.dimsah) out->arrowBlock = style.dimblk1;
   else out->arrowBlock = drawing->versionIndex < kVersionR2000 ? style.dimblk : style.dimldrblk;
-  HctHandle acad{};
   Overrides o;
-  if (leader != nullptr && leader->xdata != nullptr && hctFindAppIdByName(drawing, "ACAD", &acad))
-    scanOverrides(drawing, *leader, acad, out, &o);
+  LeaderVisit visit{out, &o};
+  if (leader != nullptr) hctVisitDstyleOverrides(drawing, *leader, applyLeaderOverride, &visit);
   if (o.haveSecond && ((o.haveDimsah && o.dimsah != 0) || (!o.haveDimsah && style.dimsah))) {
     out->arrowBlock = o.secondBlock;
     out->arrowIndex = o.secondIndex;
   }
   return 1;
+}
+
+void hctVisitDstyleOverrides(HctDrawing* drawing, const HctEntityHeader& entity, HctDstyleVisitor visit,
+                             void* context) {
+  HctHandle acad{};
+  if (drawing == nullptr || entity.xdata == nullptr || !hctFindAppIdByName(drawing, "ACAD", &acad)) return;
+  HctStream* stream = hctStreamOpenRead(entity.xdata);
+  if (stream == nullptr) return;
+  HctXdataItem item;
+  enum { Outside, InApp, Named, InList } state = Outside;
+  while (hctReadXdataItem(stream, &item)) {
+    if (item.code == kAppName) {
+      state = item.value.handle == acad ? InApp : Outside;
+      continue;
+    }
+    if (state == InApp && item.code == kText && hctStrCmpNoCase(item.value.text, "DSTYLE") == 0) state = Named;
+    else if (state == Named && item.code == kBrace && item.value.brace == '{') state = InList;
+    else if (state == InList && item.code == kBrace && item.value.brace == '}') state = InApp;
+    else if (state == InList && item.code == kShort) {
+      const int16_t code = item.value.int16;
+      HctXdataItem value;
+      if (!hctReadXdataItem(stream, &value)) break;
+      visit(drawing, code, value, context);
+    }
+  }
+  hctStreamFree(stream);
 }

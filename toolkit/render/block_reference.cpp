@@ -92,15 +92,22 @@ bool blockInUse(const HctWalk* walk, const HctList* entities) {
   return false;
 }
 
+// One walk of the block's list placed by v, one level deeper, inheriting the entity's
+// resolved properties.
+int32_t drawBlockOnce(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& v) {
+  const HctDrawCall& call = *walk->call;
+  HctDrawCall inner{call.drawing, block.entities, v, walk->colour, walk->linetype,
+                    walk->linetypeDrawing, walk->plotStyle, walk->lineWeight,
+                    static_cast<int16_t>(call.depth + 1), call.xrefLevel, walk->skipMask,
+                    call.pathChain, nullptr, 1};
+  return hctDrawEntity(inner);
+}
+
 // Draws the block once per cell. 1; 0 when a recursive walk failed for memory.
 int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w,
                   const Placement& p) {
   const HctDrawCall& call = *walk->call;
-  if (blockInUse(walk, block.entities) || call.depth >= kHctMaxBlockDepth) {
-    // A block that inserts itself, directly or through others, or nesting past the bound.
-    hctSetLastError(kHctErrBlockHeaderInvalid);
-    return 1;
-  }
+  if (!hctWalkMayEnterBlock(walk, block)) return 1;
   HctList* list = call.entityList;
   HctListNode* cursor = hctListCursor(list);
   HctWalk* outermost = walk;
@@ -115,11 +122,7 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w
       }
       const HctMatrix v = cellMatrix(w, p, r, c);
       if (!finiteMatrix(v)) continue;
-      HctDrawCall inner{call.drawing, block.entities, v, walk->colour, walk->linetype,
-                        walk->linetypeDrawing, walk->plotStyle, walk->lineWeight,
-                        static_cast<int16_t>(call.depth + 1), call.xrefLevel, walk->skipMask,
-                        call.pathChain, nullptr, 1};
-      result = hctDrawEntity(inner);
+      result = drawBlockOnce(walk, block, v);
     }
   }
   hctListSetCursor(list, cursor);
@@ -222,6 +225,25 @@ int32_t queueXref(HctWalk* walk, const char* path) {
 }
 
 }  // namespace
+
+bool hctWalkMayEnterBlock(HctWalk* walk, const HctBlockRecord& block) {
+  if (!block.entities) return false;
+  if (blockInUse(walk, block.entities) || walk->call->depth >= kHctMaxBlockDepth) {
+    // A block that inserts itself, directly or through others, or nesting past the bound.
+    hctSetLastError(kHctErrBlockHeaderInvalid);
+    return false;
+  }
+  return true;
+}
+
+int32_t hctWalkDrawBlock(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& placement) {
+  if (!hctWalkMayEnterBlock(walk, block) || !finiteMatrix(placement)) return 1;
+  HctList* list = walk->call->entityList;
+  HctListNode* cursor = hctListCursor(list);
+  const int32_t result = drawBlockOnce(walk, block, placement);
+  hctListSetCursor(list, cursor);
+  return result;
+}
 
 int32_t hctDrawBlockReference(HctWalk* walk) {
   HctViewState* view = walk->view;

@@ -17,12 +17,15 @@
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/image_draw.h"
+#include "toolkit/render/detail/leader_draw.h"
+#include "toolkit/render/detail/mline_draw.h"
 #include "toolkit/render/detail/ole_frame.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/proxy_draw.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/text_line.h"
+#include "toolkit/render/detail/tolerance_draw.h"
 #include "toolkit/render/view_draw.h"
 #include "toolkit/render/detail/view_matrix.h"
 #include "toolkit/render/view_setup.h"
@@ -231,11 +234,16 @@ Next route(HctWalk* walk) {
                               walk->call->colour))
         return Next::fail;
       break;
-    // Still to come: LEADER, TOLERANCE, MLINE (leaders and multilines), REGION / 3DSOLID /
-    // BODY (solid renderer).
     case kHctEntLeader:
-    case kHctEntTolerance:
+      if (!hctDrawLeader(walk)) return Next::fail;
+      break;
     case kHctEntMLine:
+      if (!hctDrawMlineEntity(walk)) return Next::fail;
+      break;
+    case kHctEntTolerance:
+      if (!hctDrawTolerance(walk)) return Next::fail;
+      break;
+    // Still to come: REGION / 3DSOLID / BODY (solid renderer).
     case kHctEntRegion:
     case kHctEnt3dSolid:
     case kHctEntBody: break;

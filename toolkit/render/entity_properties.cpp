@@ -46,6 +46,14 @@ int16_t hctResolveColour(int16_t entityColour, int16_t inherited, int16_t layerC
   return entityColour;
 }
 
+int16_t hctWalkColour(const HctWalk* walk, int16_t colour) {
+  return hctResolveColour(colour, walk->call->colour, walk->layer.colour);
+}
+
+void hctSelectMappedColour(HctDrawing* drawing, int16_t colour) {
+  if (colour >= 0) hctSelectColor(drawing, hctMapColor(colour));
+}
+
 int16_t hctResolveLineweight(uint16_t type, int16_t code, int16_t inherited, int16_t layerCode,
                              int16_t defaultCode) {
   if (type == kHctEntViewport) return defaultCode;

@@ -1,4 +1,4 @@
-#include "toolkit/core/detail/leader_style.h"
+#include "toolkit/core/leader_style.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_types.h"
 
+struct HctBlockRecord;
 struct HctHeader;
 struct HctListNode;
 struct HctPlotStyle;
@@ -101,6 +102,14 @@ void hctWalkSegment(HctWalk* walk, HctPoint3d p0, HctPoint3d p1, const HctMatrix
 // The colour an entity is drawn in: 0 (BYBLOCK) the inherited colour, 256 (BYLAYER) the
 // layer's colour (negative when the layer is off), else its own.
 int16_t hctResolveColour(int16_t entityColour, int16_t inherited, int16_t layerColour);
+
+// A colour of the walk's entity resolved as hctResolveColour does, with the walk's inherited
+// colour and its layer's.
+int16_t hctWalkColour(const HctWalk* walk, int16_t colour);
+
+// Makes the colour current through the colour map; a negative colour (layer off) keeps the
+// one in force.
+void hctSelectMappedColour(HctDrawing* drawing, int16_t colour);
 
 // The line-weight code an entity is drawn with: a VIEWPORT the default code; -2 (BYBLOCK)
 // the inherited code, -1 (BYLAYER) the layer's; a -3 (DEFAULT) result the default code.
@@ -215,4 +224,12 @@ int32_t hctDrawBlockReference(HctWalk* walk);
 // BLOCK: 1 to go on, 0 when the block ends here (a deferred external reference).
 int32_t hctWalkBlockEntity(HctWalk* walk);
 void hctDrawAttdefEntity(HctWalk* walk);
+// False (error kHctErrBlockHeaderInvalid for a refusal) when the block has no list, is
+// already being walked around this walk, or the walk is at kHctMaxBlockDepth.
+bool hctWalkMayEnterBlock(HctWalk* walk, const HctBlockRecord& block);
+// Walks the block's list once, placed by placement, one block level deeper with the
+// current entity's resolved colour, linetype, plot style and line weight as its BYBLOCK
+// values (the guards of hctWalkMayEnterBlock apply; a non-finite placement draws nothing).
+// The walk's list cursor is kept. 1; 0 when the inner walk failed for memory.
+int32_t hctWalkDrawBlock(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& placement);
 void hctDrawAttribEntity(HctWalk* walk);

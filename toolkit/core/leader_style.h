@@ -8,6 +8,7 @@
 
 struct HctDrawing;
 struct HctEntityHeader;
+struct HctXdataItem;
 
 // Leader settings.
 struct HctLeaderStyle {
@@ -25,3 +26,12 @@ struct HctLeaderStyle {
 // values when the style cannot be read, else 1.
 int hctReadDimStyleOverrides(HctDrawing* drawing, const HctEntityHeader* leader, HctLeaderStyle* out,
                              const HctHandle& dimStyle);
+
+// Called for each (dimension variable group code, value item) pair of a "DSTYLE" list.
+using HctDstyleVisitor = void (*)(HctDrawing* drawing, int16_t code, const HctXdataItem& value, void* context);
+
+// Walks the "DSTYLE" override lists in the entity's extended data of the "ACAD"
+// application: every 1070 item inside the list's braces and the item that follows it go
+// to visit. Nothing for an entity without extended data or a drawing without "ACAD".
+void hctVisitDstyleOverrides(HctDrawing* drawing, const HctEntityHeader& entity, HctDstyleVisitor visit,
+                             void* context);
