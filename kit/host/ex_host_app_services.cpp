@@ -21,6 +21,15 @@ void addFolderTree(const std::string& top, std::vector<QvString>& folders) {
 
 }  // namespace
 
+struct ExHostAppServices::FontConfig {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  ~FontConfig() {
+    if (config != nullptr) FcConfigDestroy(config);
+  }
+};
+
+ExHostAppServices::~ExHostAppServices() { delete fonts_; }
+
 std::vector<QvString> ExHostAppServices::systemFontFolders() {
   std::vector<QvString> folders;
   FcConfig* config = FcInitLoadConfig();
@@ -32,6 +41,36 @@ std::vector<QvString> ExHostAppServices::systemFontFolders() {
   }
   FcConfigDestroy(config);
   return folders;
+}
+
+bool ExHostAppServices::findTrueTypeFontFile(const QvString& typeface, bool bold, bool italic,
+                                             QvString& fileName) {
+  const std::string family = qvPathToUtf8(typeface);
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr || family.empty()) {
+    if (pattern != nullptr) FcPatternDestroy(pattern);
+    return false;
+  }
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  if (fonts_ == nullptr) fonts_ = new FontConfig;
+  FcConfigSubstitute(fonts_->config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match =
+      fonts_->config == nullptr ? nullptr : FcFontMatch(fonts_->config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return false;
+  FcChar8* matchedFamily = nullptr;
+  FcChar8* file = nullptr;
+  bool found =
+      FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+      FcStrCmpIgnoreCase(matchedFamily, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
+  if (found) fileName = qvPathFromUtf8(reinterpret_cast<const char*>(file));
+  FcPatternDestroy(match);
+  return found;
 }
 
 QvKitServicesPtr qvNewKitServices() {

@@ -8,8 +8,22 @@
 
 class ExHostAppServices : public QvDbHostAppServices {
  public:
+  ExHostAppServices() = default;
+  ExHostAppServices(const ExHostAppServices&) = delete;
+  ExHostAppServices& operator=(const ExHostAppServices&) = delete;
+  ~ExHostAppServices() override;
   // fontconfig's font folders and the folders below them.
   std::vector<QvString> systemFontFolders() override;
+  // fontconfig's best match on family, weight and slant, when its family is the typeface
+  // (compared without case); fontconfig's stand-ins for other families are refused.
+  bool findTrueTypeFontFile(const QvString& typeface, bool bold, bool italic,
+                            QvString& fileName) override;
+
+ private:
+  // The fonts fontconfig knows, loaded on first use and freed with the services (the process
+  // default configuration would outlive the kit).
+  struct FontConfig;
+  FontConfig* fonts_ = nullptr;
 };
 
 // The object the kit is started with: it answers both the system and the host services.

@@ -137,7 +137,7 @@ void QvRdFileBuf::copyDataTo(QvStreamBuf* destination, std::uint64_t start, std:
     destination->putBytes(contents_ + start, chunk);
     start += chunk;
   }
-  position_ = std::max(position_, end);
+  position_ = end;
 }
 
 // ---- write stream

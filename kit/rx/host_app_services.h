@@ -49,6 +49,12 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   virtual QvString alternateFontName() const { return FONTALT_; }
   virtual QvString fontMapFileName() const { return QvString(); }
   virtual QvString substituteFontName(const QvString& fontName, int kind);
+  // The file of the TrueType font of the typeface with the weight and slant asked for; false
+  // (and fileName untouched) when the system has no font of that typeface (none here).
+  virtual bool findTrueTypeFontFile(const QvString& /*typeface*/, bool /*bold*/, bool /*italic*/,
+                                    QvString& /*fileName*/) {
+    return false;
+  }
   // The folders holding the system's TrueType fonts (none here).
   virtual std::vector<QvString> systemFontFolders() { return {}; }
 

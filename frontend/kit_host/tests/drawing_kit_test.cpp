@@ -9,6 +9,14 @@
 
 namespace {
 
+// A private folder holding "in.dwg" (a file the kit can open but not yet read).
+std::optional<PrivateTempFolder> FolderWithDrawing() {
+  std::string error;
+  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
+  if (temp) std::ofstream(temp->path() / "in.dwg") << "AC1015";
+  return temp;
+}
+
 TEST(DrawingKit, StartsAndStopsTwiceInOneProcess) {
   for (int round = 0; round < 2; ++round) {
     auto kit = MakeDrawingKit();
@@ -19,11 +27,9 @@ TEST(DrawingKit, StartsAndStopsTwiceInOneProcess) {
 }
 
 TEST(DrawingKit, KitFailuresBecomeKitErrorsWithTheKitsDescription) {
-  std::string error;
-  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
-  ASSERT_TRUE(temp) << error;
+  std::optional<PrivateTempFolder> temp = FolderWithDrawing();
+  ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
-  std::ofstream(folder / "in.dwg") << "AC1015";
   auto kit = MakeDrawingKit();
   std::string reason;
   ASSERT_TRUE(kit->Start(reason)) << reason;
@@ -46,11 +52,9 @@ TEST(DrawingKit, KitFailuresBecomeKitErrorsWithTheKitsDescription) {
 
 // The re-save step over the kit: a failed read leaves no output and names the reason.
 TEST(DrawingKit, ResaveFailsCleanlyUntilTheKitReadsDrawings) {
-  std::string error;
-  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
-  ASSERT_TRUE(temp) << error;
+  std::optional<PrivateTempFolder> temp = FolderWithDrawing();
+  ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
-  std::ofstream(folder / "in.dwg") << "AC1015";
   auto kit = MakeDrawingKit();
   ResaveResult result =
       ResaveAsOlderDwg(*kit, folder / "in.dwg", folder / "out.dwg", "ACAD2000", "DWG", folder);

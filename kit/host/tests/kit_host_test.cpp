@@ -60,6 +60,12 @@ TEST_F(KitHost, ServicesAnswerAsSystemAndHostAndFindSystemFonts) {
   EXPECT_EQ(qvText(services->messageText(eQvFileNotFound)), u"File not found");
   // fonts-dejavu-core is installed with the project.
   EXPECT_FALSE(services->locateFile(u"DejaVuSans.ttf", u"", kQvFindTrueTypeFont).isEmpty());
+  QvString file;
+  ASSERT_TRUE(services->findTrueTypeFontFile(u"dejavu sans", true, false, file));
+  EXPECT_NE(qvText(file).find(u"DejaVuSans-Bold.ttf"), std::u16string::npos);
+  QvString untouched = u"kept";
+  EXPECT_FALSE(services->findTrueTypeFontFile(u"No Such Family 42", false, false, untouched));
+  EXPECT_EQ(qvText(untouched), u"kept");
 }
 
 TEST(KitHostSession, StartsAndStopsTwiceAndRefusesToReadUntilTheReadersExist) {

@@ -14,27 +14,6 @@
 
 namespace {
 
-// Sets (or, with null, removes) ACAD for its lifetime.
-class AcadVariable {
- public:
-  explicit AcadVariable(const char* value) {
-    if (const char* old = getenv("ACAD")) saved_ = old;
-    if (value != nullptr)
-      setenv("ACAD", value, 1);
-    else
-      unsetenv("ACAD");
-  }
-  ~AcadVariable() {
-    if (saved_)
-      setenv("ACAD", saved_->c_str(), 1);
-    else
-      unsetenv("ACAD");
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
-
 // Services whose system font folder is a test folder.
 class TestHostServices : public QvDbHostAppServices {
  public:
@@ -61,7 +40,8 @@ TEST_F(HostServices, LocatesFontsInTheAcadFoldersInOrder) {
   folder.write("third/txt.shx", "x");
   std::string big = folder.write("third/BigFont.SHX", "x");
   std::string pattern = folder.write("third/acad.pat", "x");
-  AcadVariable acad((folder / "missing;" + folder / "second" + ":" + folder / "third/").c_str());
+  QvScopedEnvironment acad(
+      "ACAD", (folder / "missing;" + folder / "second" + ":" + folder / "third/").c_str());
   struct Case {
     const char* name;
     int hint;
@@ -80,7 +60,7 @@ TEST_F(HostServices, LocatesFontsInTheAcadFoldersInOrder) {
 }
 
 TEST_F(HostServices, LocatesDrawingReferencesAndFontsBesideTheDrawing) {
-  AcadVariable acad(nullptr);
+  QvScopedEnvironment acad("ACAD", nullptr);
   std::string drawing = folder.write("site/Plan.dwg", "x");
   std::string part = folder.write("site/part.dwg", "x");
   std::string font = folder.write("site/local.shx", "x");
@@ -92,7 +72,7 @@ TEST_F(HostServices, LocatesDrawingReferencesAndFontsBesideTheDrawing) {
 }
 
 TEST_F(HostServices, LooksForTrueTypeFontsInTheSystemFontFolders) {
-  AcadVariable acad(nullptr);
+  QvScopedEnvironment acad("ACAD", nullptr);
   std::string ttf = folder.write("fonts/dejavusans.ttf", "x");
   host->fontFolder = qvPathFromUtf8(folder / "fonts");
   EXPECT_EQ(locate("DejaVuSans.TTF", "", kQvFindAnyFont), wide(ttf));

@@ -14,24 +14,6 @@
 
 namespace {
 
-// Sets LC_ALL for its lifetime.
-class LocaleVariable {
- public:
-  explicit LocaleVariable(const char* value) {
-    if (const char* old = getenv("LC_ALL")) saved_ = old;
-    setenv("LC_ALL", value, 1);
-  }
-  ~LocaleVariable() {
-    if (saved_)
-      setenv("LC_ALL", saved_->c_str(), 1);
-    else
-      unsetenv("LC_ALL");
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
-
 TEST(SystemServices, SystemCodePageFollowsTheLocalesAnsiCodePage) {
   struct Case {
     const char* locale;
@@ -39,7 +21,7 @@ TEST(SystemServices, SystemCodePageFollowsTheLocalesAnsiCodePage) {
   };
   for (const Case& c : {Case{"ja_JP.UTF-8", 38}, Case{"ru_RU.UTF-8", 29}, Case{"C", 30},
                         Case{"zh_TW.UTF-8", 41}, Case{"de_DE.UTF-8", 30}}) {
-    LocaleVariable locale(c.locale);
+    QvScopedEnvironment locale("LC_ALL", c.locale);
     EXPECT_EQ(QvStaticRxObject<ExSystemServices>().systemCodePage(), c.id) << c.locale;
   }
   EXPECT_EQ(qvCodePageIdOfAnsiCodePage(1258), 0u);
