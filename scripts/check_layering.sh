@@ -11,7 +11,7 @@
 #   folders listed for it below: the toolkit never includes the kit or the front end, the front
 #   end reaches the toolkit only through toolkit/session/, the device procedure header and the
 #   colour-index palette, and
-#   only the front end's kit binding (frontend/convert/kit_resave.*) includes kit/. The programs
+#   only the front end's kit binding (frontend/kit_host/) includes kit/. The programs
 #   in tools/ and bench/ stand above every library and may include any of them;
 # - the kit has one row per library folder (a folder nested in another row's folder is checked
 #   by its own row only), and every kit folder holding sources needs its row;
@@ -37,17 +37,18 @@ declare -A allowed=(
   [toolkit/session]="toolkit/core/ toolkit/codec/ toolkit/dwg/ toolkit/dxf/ toolkit/clip/ toolkit/text/ toolkit/proxy/ toolkit/render/"
   [kit/rx]=""
   [kit/ge]="kit/rx/"
+  [kit/db/module]="kit/rx/ kit/ge/"
+  [kit/host]="kit/rx/ kit/ge/ kit/db/module/"
   [frontend/platform]=""
   [frontend/settings]="frontend/platform/"
   [frontend/files]="frontend/platform/ frontend/settings/"
   [frontend/pdf]="frontend/platform/ toolkit/core/colour_palette.h $device"
   [frontend/fonts]="frontend/platform/ frontend/settings/ frontend/pdf/ $session"
   [frontend/convert]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ $session"
+  [frontend/kit_host]="frontend/convert/ kit/host/ kit/rx/"
   [frontend/ui]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ frontend/convert/"
   [frontend/app]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ frontend/convert/ frontend/ui/"
 )
-# The one place that includes the kit.
-kit_binding='^frontend/convert/kit_resave\.(h|cpp):'
 
 status=0
 report() {  # header, then the offending lines
@@ -86,8 +87,7 @@ for folder in "${!allowed[@]}"; do
   pattern=$(tr ' ' '\n' <<<"$folder/ ${allowed[$folder]}" | grep -v '^$' | sed 's/[.]/\\./g' | paste -sd'|')
   wrong=$(includes "$folder" | grep -vE "^$folder/(.*/)?(tests|fuzz)/" | grep -vE "$(nested_rows "$folder")" |
           grep -E "$project" |
-          grep -vE "#[[:space:]]*include[[:space:]]*\"($pattern)" |
-          grep -vE "${kit_binding}[0-9]+:#[[:space:]]*include[[:space:]]*\"kit/")
+          grep -vE "#[[:space:]]*include[[:space:]]*\"($pattern)")
   [ -n "$wrong" ] && report "$folder includes beyond what it may ($folder/ ${allowed[$folder]}):" <<<"$wrong"
 done
 

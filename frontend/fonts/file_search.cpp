@@ -14,7 +14,7 @@ constexpr size_t kPathBufferSize = kHctFontFilePathSize;
 
 // The file path names, as it exists on disk; none when it does not exist or is a folder.
 std::optional<std::string> ExistingFile(const std::string& path) {
-  std::string found = hctResolvePathNoCase(path);
+  std::string found = pathResolveNoCase(path);
   if (found.empty()) return std::nullopt;
   std::error_code error;
   if (std::filesystem::is_directory(found, error)) return std::nullopt;

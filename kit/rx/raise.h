@@ -8,3 +8,7 @@
 [[noreturn]] void qvRaise(QvResultCode code);
 // Throws QvError_InvalidIndex (code 28).
 [[noreturn]] void qvRaiseInvalidIndex();
+
+// An operation of the kit that is not built yet: throws code 3 ("Not implemented yet"). The
+// text says what is missing; `grep QV_NOT_BUILT` lists every such place.
+#define QV_NOT_BUILT(what) qvRaise(eQvNotImplementedYet)

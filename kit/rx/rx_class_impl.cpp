@@ -8,7 +8,9 @@ QvRxObject* createNothing() { return nullptr; }
 
 }  // namespace
 
-QvRxBaseClassImpl::~QvRxBaseClassImpl() {
+QvRxBaseClassImpl::~QvRxBaseClassImpl() { dropOverrules(); }
+
+void QvRxBaseClassImpl::dropOverrules() {
   for (QvRxOverruleNode*& head : overrules_)
     while (QvRxOverruleNode* node = head) {
       head = node->next;

@@ -28,6 +28,8 @@ class QvRxBaseClassImpl : public QvRxClassProtocolExtImpl {
   QvRxModule* ownerModule() const override { return module_; }
   // The head of the overrule chain of the kind (0 to 8); code 28 for another kind.
   QvRxOverruleNode*& overruleChain(int kind);
+  // Frees every overrule chain.
+  void dropOverrules();
 
  private:
   QvRxModule* module_;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "toolkit/core/path_match.h"
+#include "common/paths/path_match.h"
 
 namespace {
 
@@ -18,24 +18,15 @@ bool store(const std::string& text, char* path) {
 // Stores the file that candidate names when it exists and fits; true when stored.
 bool tryCandidate(const std::string& candidate, char* path) {
   if (candidate.size() >= static_cast<size_t>(kHctFontFilePathSize)) return false;
-  std::string found = hctResolvePathNoCase(candidate);
+  std::string found = pathResolveNoCase(candidate);
   return !found.empty() && store(found, path);
 }
 
 bool searchAcadFolders(const std::string& name, char* path) {
   const char* list = std::getenv("ACAD");
   if (list == nullptr) return false;
-  std::string folders = list;
-  size_t start = 0;
-  while (start <= folders.size()) {
-    size_t end = folders.find_first_of(";:", start);
-    if (end == std::string::npos) end = folders.size();
-    std::string folder = hctNormalizeSeparators(folders.substr(start, end - start));
-    start = end + 1;
-    if (folder.empty()) continue;
-    if (folder.back() != '/') folder += '/';
+  for (const std::string& folder : pathSplitSearchList(list))
     if (tryCandidate(folder + name, path)) return true;
-  }
   return false;
 }
 

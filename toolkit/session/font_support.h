@@ -6,4 +6,4 @@
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/font.h"
 #include "toolkit/core/font_file.h"
-#include "toolkit/core/path_match.h"
+#include "common/paths/path_match.h"

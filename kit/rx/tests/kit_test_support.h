@@ -1,6 +1,8 @@
 // Helpers of the run-time tests: the code a call throws, and a test class counted by the kit.
 #pragma once
 
+#include <stdlib.h>
+
 #include <string>
 
 #include "kit/rx/error.h"
@@ -29,4 +31,32 @@ class QvFailingAllocation {
  public:
   explicit QvFailingAllocation(int skip = 0) { qvMemFailAllocation(skip + 1); }
   ~QvFailingAllocation() { qvMemFailAllocation(0); }
+};
+
+// Sets (or, with null, removes) an environment variable for as long as it lives.
+class QvScopedEnvironment {
+ public:
+  QvScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) {
+      saved_ = old;
+      hadValue_ = true;
+    }
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~QvScopedEnvironment() {
+    if (hadValue_)
+      setenv(name_.c_str(), saved_.c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+  QvScopedEnvironment(const QvScopedEnvironment&) = delete;
+  QvScopedEnvironment& operator=(const QvScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  std::string saved_;
+  bool hadValue_ = false;
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/path_match.h"
+#include "common/paths/path_match.h"
 #include "toolkit/core/tests/temp_folder.h"
 
 namespace {
@@ -69,9 +69,9 @@ TEST_F(FontSearch, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(find("FONTS\\ROMANS.SHX", acad()), root_.path() + "/b/Fonts/romans.shx");
   make("work/TXT.SHX");
   EXPECT_EQ(find("txt.shx", ""), "TXT.SHX");
-  EXPECT_EQ(hctResolvePathNoCase(root_.path() + "\\B\\fonts\\ROMANS.shx"),
+  EXPECT_EQ(pathResolveNoCase(root_.path() + "\\B\\fonts\\ROMANS.shx"),
             root_.path() + "/b/Fonts/romans.shx");
-  EXPECT_EQ(hctResolvePathNoCase(root_.path() + "/b/none.shx"), "");
+  EXPECT_EQ(pathResolveNoCase(root_.path() + "/b/none.shx"), "");
 }
 
 TEST_F(FontSearch, WhereTheSearchStops) {

@@ -1,4 +1,4 @@
-#include "toolkit/core/path_match.h"
+#include "common/paths/path_match.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -26,7 +26,7 @@ std::string findNoCase(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::string hctNormalizeSeparators(const std::string& path) {
+std::string pathNormalizeSeparators(const std::string& path) {
   std::string result = path;
   for (char& c : result) {
     if (c == '\\') c = '/';
@@ -34,8 +34,8 @@ std::string hctNormalizeSeparators(const std::string& path) {
   return result;
 }
 
-std::string hctResolvePathNoCase(const std::string& path) {
-  std::string text = hctNormalizeSeparators(path);
+std::string pathResolveNoCase(const std::string& path) {
+  std::string text = pathNormalizeSeparators(path);
   if (text.empty()) return {};
   if (exists(text)) return text;
   std::string resolved = text[0] == '/' ? "/" : "";
@@ -56,4 +56,19 @@ std::string hctResolvePathNoCase(const std::string& path) {
     if (start <= text.size() && end < text.size()) resolved += '/';
   }
   return exists(resolved) ? resolved : std::string{};
+}
+
+std::vector<std::string> pathSplitSearchList(const std::string& list) {
+  std::vector<std::string> folders;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find_first_of(";:", start);
+    if (end == std::string::npos) end = list.size();
+    std::string folder = pathNormalizeSeparators(list.substr(start, end - start));
+    start = end + 1;
+    if (folder.empty()) continue;
+    if (folder.back() != '/') folder += '/';
+    folders.push_back(folder);
+  }
+  return folders;
 }

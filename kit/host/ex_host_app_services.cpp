@@ -1,0 +1,78 @@
+#include "kit/host/ex_host_app_services.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <filesystem>
+
+#include "kit/rx/file_path.h"
+
+namespace {
+
+// The folder and every folder below it (fonts are kept in nested folders here, where the
+// original kept them in one).
+void addFolderTree(const std::string& top, std::vector<QvString>& folders) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(top, error)) return;
+  folders.push_back(qvPathFromUtf8(top));
+  for (auto it = std::filesystem::recursive_directory_iterator(top, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    if (it->is_directory(error)) folders.push_back(qvPathFromUtf8(it->path().string()));
+}
+
+}  // namespace
+
+struct ExHostAppServices::FontConfig {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  ~FontConfig() {
+    if (config != nullptr) FcConfigDestroy(config);
+  }
+};
+
+ExHostAppServices::~ExHostAppServices() { delete fonts_; }
+
+std::vector<QvString> ExHostAppServices::systemFontFolders() {
+  std::vector<QvString> folders;
+  FcConfig* config = FcInitLoadConfig();
+  if (config == nullptr) return folders;
+  if (FcStrList* list = FcConfigGetFontDirs(config)) {
+    while (FcChar8* folder = FcStrListNext(list))
+      addFolderTree(reinterpret_cast<const char*>(folder), folders);
+    FcStrListDone(list);
+  }
+  FcConfigDestroy(config);
+  return folders;
+}
+
+bool ExHostAppServices::findTrueTypeFontFile(const QvString& typeface, bool bold, bool italic,
+                                             QvString& fileName) {
+  const std::string family = qvPathToUtf8(typeface);
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr || family.empty()) {
+    if (pattern != nullptr) FcPatternDestroy(pattern);
+    return false;
+  }
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  if (fonts_ == nullptr) fonts_ = new FontConfig;
+  FcConfigSubstitute(fonts_->config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match =
+      fonts_->config == nullptr ? nullptr : FcFontMatch(fonts_->config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return false;
+  FcChar8* matchedFamily = nullptr;
+  FcChar8* file = nullptr;
+  bool found =
+      FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+      FcStrCmpIgnoreCase(matchedFamily, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
+  if (found) fileName = qvPathFromUtf8(reinterpret_cast<const char*>(file));
+  FcPatternDestroy(match);
+  return found;
+}
+
+QvKitServicesPtr qvNewKitServices() {
+  return QvKitServicesPtr::adopt(new QvRxObjectImpl<QvKitServices>());
+}

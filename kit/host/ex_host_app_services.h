@@ -1,0 +1,45 @@
+// The host services of this program: the run-time bodies of QvDbHostAppServices, the system's
+// TrueType folders from fontconfig, and the services object the kit starts with (system and
+// host services in one counted object).
+#pragma once
+
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/system_services.h"
+
+class ExHostAppServices : public QvDbHostAppServices {
+ public:
+  ExHostAppServices() = default;
+  ExHostAppServices(const ExHostAppServices&) = delete;
+  ExHostAppServices& operator=(const ExHostAppServices&) = delete;
+  ~ExHostAppServices() override;
+  // fontconfig's font folders and the folders below them.
+  std::vector<QvString> systemFontFolders() override;
+  // fontconfig's best match on family, weight and slant, when its family is the typeface
+  // (compared without case); fontconfig's stand-ins for other families are refused.
+  bool findTrueTypeFontFile(const QvString& typeface, bool bold, bool italic,
+                            QvString& fileName) override;
+
+ private:
+  // The fonts fontconfig knows, loaded on first use and freed with the services (the process
+  // default configuration would outlive the kit).
+  struct FontConfig;
+  FontConfig* fonts_ = nullptr;
+};
+
+// The object the kit is started with: it answers both the system and the host services.
+class QvKitServices : public ExSystemServices, public ExHostAppServices {
+ public:
+  using ExSystemServices::operator new;
+  using ExSystemServices::operator delete;
+  // One count for both faces (QvRxObjectImpl supplies it).
+  void addReference() override = 0;
+  void releaseReference() override = 0;
+  long referenceCount() const override = 0;
+  QvString formatMessageArgs(QvResultCode code, QvFormatArgs args) override {
+    return ExSystemServices::formatMessageArgs(code, args);
+  }
+};
+
+using QvKitServicesPtr = QvSmartPtr<QvKitServices>;
+// A new services object holding one reference.
+QvKitServicesPtr qvNewKitServices();

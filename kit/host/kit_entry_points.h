@@ -1,0 +1,30 @@
+// The kit's entry points for the front end: one object per re-save that installs the static
+// module map, starts the kit with this program's services (meter silent), reads, audits and
+// writes a drawing, and stops the kit. Failures throw QvError; its description says why.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/host/ex_host_app_services.h"
+
+class QvKitHostSession {
+ public:
+  QvKitHostSession() = default;
+  QvKitHostSession(const QvKitHostSession&) = delete;
+  QvKitHostSession& operator=(const QvKitHostSession&) = delete;
+  // Stops the kit when it is still started.
+  ~QvKitHostSession();
+
+  void start();
+  // Ends this session's start; code 312 when a module is still referenced.
+  void stop();
+  bool started() const { return started_; }
+  // Reads input, audits it with repair and writes it to output as a DWG of version. Not built
+  // yet: throws code 3 ("the drawing kit cannot read drawings yet") after checking that input
+  // can be opened (48 with its name otherwise). No output is ever left behind.
+  void readAuditWrite(const QvString& input, const QvString& output, std::int32_t version);
+
+ private:
+  QvKitServicesPtr services_;
+  bool started_ = false;
+};

@@ -1,0 +1,23 @@
+#include "kit/host/static_module_map.h"
+
+#include "kit/rx/runtime.h"
+
+namespace {
+
+QvRxModule* bitmapEntry(const QvString& name) { return new QvRxStaticModule<BitmapModule>(name); }
+
+QvRxModule* rasterEntry(const QvString& name) { return new QvRxStaticModule<QvRxModule>(name); }
+
+const QvRxStaticModuleEntry staticModules[] = {
+    {u"WinBitmap.gs", bitmapEntry},
+    {u"RasterProcessor.tlx", rasterEntry},
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+const QvRxStaticModuleEntry* qvKitStaticModuleMap() { return staticModules; }
+
+QvRxClass* BitmapModule::runtimeClass() const { return qvCoreClass(QvCoreClass::QvGsModule); }
+
+QvRxObjectPtr BitmapModule::createDevice() { QV_NOT_BUILT("the bitmap device"); }

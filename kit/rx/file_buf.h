@@ -1,0 +1,133 @@
+// Streams over files. The read stream reads the whole file into memory when it opens and then
+// serves every read, seek and copy from there; the write stream gathers small writes in an
+// 8,192-byte buffer. File errors carry the file name, so their description ends with it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kit/rx/stream_buf.h"
+
+// Access bits of open.
+inline constexpr std::uint32_t kQvAccessRead = 0x80000000u;
+inline constexpr std::uint32_t kQvAccessWrite = 0x40000000u;
+// Share modes of open (kept and answered by storedFlags; files are not locked here).
+inline constexpr std::uint32_t kQvShareDenyAll = 16;
+inline constexpr std::uint32_t kQvShareDenyWrite = 32;
+inline constexpr std::uint32_t kQvShareDenyRead = 48;
+inline constexpr std::uint32_t kQvShareDenyNone = 64;
+// Creation dispositions of open.
+enum QvFileCreation : std::uint32_t {
+  kQvCreateNew = 1,
+  kQvCreateAlways = 2,
+  kQvOpenExisting = 3,
+  kQvOpenAlways = 4,
+  kQvTruncateExisting = 5,
+};
+
+class QvBaseFileBuf : public QvStreamBuf {
+ public:
+  QvBaseFileBuf() = default;
+  QvBaseFileBuf(const QvBaseFileBuf&) = delete;
+  QvBaseFileBuf& operator=(const QvBaseFileBuf&) = delete;
+  ~QvBaseFileBuf() override;
+
+  // Closes what was open, then opens path. Code 51 for an empty path; QvError_FileException
+  // 48 with the path when the file cannot be opened (missing, unreadable, a folder).
+  virtual void open(const QvString& path, std::uint32_t shareMode, std::uint32_t access,
+                    std::uint32_t creation) = 0;
+  // Ends the stream's use of the file; a write stream writes out what waits first and fails
+  // with 50 naming the file when that or the flush fails (the file is closed anyway).
+  virtual void close();
+
+  QvString fileName() override { return name_; }
+  std::uint32_t storedFlags() override { return shareMode_; }
+  bool isOpen() const { return descriptor_ >= 0; }
+
+ protected:
+  // Opens the platform file: flags for open(2) besides the creation flags.
+  void openDescriptor(const QvString& path, std::uint32_t shareMode, int flags,
+                      std::uint32_t creation);
+  [[noreturn]] void raise(QvResultCode code) const;
+
+  int descriptor_ = -1;
+  QvString name_;
+  std::uint32_t shareMode_ = 0;
+};
+
+// A file read whole into memory at open: a file changed or truncated by another process
+// afterwards cannot disturb the reader. Writing fails with code 50.
+class QvRdFileBuf : public QvBaseFileBuf {
+ public:
+  ~QvRdFileBuf() override;
+  // Code 48 when access asks for writing, before any file is touched. The file is never
+  // created or truncated, whatever creation says; code 9 naming it when it does not fit in
+  // memory.
+  void open(const QvString& path, std::uint32_t shareMode, std::uint32_t access,
+            std::uint32_t creation) override;
+  void close() override;
+
+  std::uint64_t position() override { return position_; }
+  std::uint64_t length() override { return size_; }
+  // Code 50.
+  void truncate() override;
+  // Code 46 naming the file for a target outside 0 to the length; another origin leaves the
+  // position as it is and returns it.
+  std::uint64_t seek(std::int64_t offset, int origin) override;
+  // Code 46 naming the file past the end, before anything moves.
+  void getBytes(void* destination, std::uint32_t count) override;
+  // Code 50.
+  void putBytes(const void* source, std::uint32_t count) override;
+  // The bytes straight from memory: code 20 for a null destination, 46 for an end beyond the
+  // length.
+  void copyDataTo(QvStreamBuf* destination, std::uint64_t start = 0,
+                  std::uint64_t end = 0) override;
+
+ private:
+  void freeContents();
+
+  std::uint8_t* contents_ = nullptr;
+  std::uint64_t size_ = 0;
+  std::uint64_t position_ = 0;
+};
+
+// A file written through an 8,192-byte buffer; writes longer than the buffer go straight to
+// the file. A failed platform write throws code 50 naming the file.
+class QvWrFileBuf : public QvBaseFileBuf {
+ public:
+  static constexpr std::uint32_t kBufferSize = 8192;
+
+  ~QvWrFileBuf() override;
+  // Code 48 when access is the read bit alone.
+  void open(const QvString& path, std::uint32_t shareMode, std::uint32_t access,
+            std::uint32_t creation) override;
+  void close() override;
+
+  // The file pointer plus the bytes waiting.
+  std::uint64_t position() override;
+  // The larger of the file's size and the position.
+  std::uint64_t length() override;
+  // Sets the file's end at the file pointer; code 55 when that fails.
+  void truncate() override;
+  // Writes out what waits first; code 55 when the platform refuses the target.
+  std::uint64_t seek(std::int64_t offset, int origin) override;
+  // Reads from the file (opened with the read bit too): 55 when the read fails, 46 when fewer
+  // bytes come.
+  void getBytes(void* destination, std::uint32_t count) override;
+  void putByte(std::uint8_t value) override;
+  void putBytes(const void* source, std::uint32_t count) override;
+  void copyDataTo(QvStreamBuf* destination, std::uint64_t start = 0,
+                  std::uint64_t end = 0) override;
+
+  // Bytes gathered and not yet written (tests watch the buffering through it).
+  std::uint32_t waitingBytes() const { return waiting_; }
+
+ private:
+  void flushWaiting();
+  void writeOut(const std::uint8_t* bytes, std::size_t count);
+
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::uint32_t waiting_ = 0;
+  bool written_ = false;
+  bool writeFailed_ = false;
+};

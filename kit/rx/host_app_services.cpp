@@ -1,0 +1,157 @@
+#include "kit/rx/host_app_services.h"
+
+#include <algorithm>
+
+#include "common/paths/path_match.h"
+#include "kit/rx/class_registration.h"
+#include "kit/rx/error.h"
+#include "kit/rx/file_buf.h"
+#include "kit/rx/file_path.h"
+#include "kit/rx/runtime.h"
+
+namespace {
+
+// The existing readable file a name stands for (found without case, folder by folder), or an
+// empty text.
+QvString readableFile(const QvString& name) {
+  if (name.isEmpty()) return QvString();
+  std::string found = pathResolveNoCase(qvPathToUtf8(name));
+  if (found.empty()) return QvString();
+  QvString path = qvPathFromUtf8(found);
+  return qvSystemServices()->canAccessFile(path, kQvAccessRead) ? path : QvString();
+}
+
+QvString upperExtension(const QvString& name) {
+  QvString last = name.length() >= 4 ? name.rightChars(4) : name;
+  return last.makeUpper();
+}
+
+bool isTrueTypeExtension(const QvString& extension) {
+  return extension.compare(u".TTF") == 0 || extension.compare(u".TTC") == 0 ||
+         extension.compare(u".OTF") == 0;
+}
+
+QvString joined(const QvString& a, const QvString& b, const char16_t* suffix = u"") {
+  QvString text = a;
+  return text.append(b).appendWide(suffix);
+}
+
+// The first readable candidate, or an empty text.
+QvString firstReadable(std::initializer_list<QvString> candidates) {
+  for (const QvString& candidate : candidates)
+    if (QvString found = readableFile(candidate); !found.isEmpty()) return found;
+  return QvString();
+}
+
+QvString folderOf(const QvString& fileName) {
+  int slash = fileName.findLastChar(u'/');
+  return slash < 0 ? QvString() : fileName.leftChars(slash + 1);
+}
+
+}  // namespace
+
+QvString QvDbHostAppServices::locateFile(const QvString& fileName, const QvString& drawingFileName,
+                                         int hint) {
+  QvString name = fileName;
+  name.replaceChar(u'\\', u'/');
+  if (name.length() <= 3 || name.charAt(name.length() - 4) != u'.') {
+    if (hint == kQvFindTrueTypeFont) name.appendWide(u".ttf");
+    if (hint == kQvFindShapeFont) name.appendWide(u".shx");
+  }
+  const QvString full = name;
+  QvString bare = name.substringFrom(name.findLastChar(u'/') + 1);
+  if (QvString found = firstReadable({full, bare}); !found.isEmpty()) return found;
+
+  QvString drawing = drawingFileName;
+  drawing.replaceChar(u'\\', u'/');
+  const QvString drawingFolder = folderOf(drawing);
+  const bool besideDrawing = !drawing.isEmpty() && !drawingFolder.isEmpty();
+  switch (hint) {
+    case kQvFindBesideDrawing:
+    case kQvFindDrawing:
+    case kQvFindBesideDrawing9:
+    case kQvFindBesideDrawing10: {
+      if (!besideDrawing) return QvString();
+      const char16_t* dwg = hint == kQvFindDrawing ? u".dwg" : u"";
+      return firstReadable({joined(drawingFolder, bare), joined(drawingFolder, bare, dwg),
+                            joined(drawingFolder, full), joined(drawingFolder, full, dwg)});
+    }
+    case kQvFindAnyFont:
+    case kQvFindShapeFont:
+    case kQvFindTrueTypeFont:
+    case kQvFindShapeOrPattern:
+      break;
+    default:
+      return QvString();
+  }
+  QvString extension = upperExtension(bare);
+  if (isTrueTypeExtension(extension))
+    hint = kQvFindTrueTypeFont;
+  else if (extension.compare(u".SHX") != 0 && extension.compare(u".PAT") != 0)
+    bare.appendWide(u".shx");
+  if (const char* acad = std::getenv("ACAD")) {
+    for (const std::string& folder : pathSplitSearchList(acad))
+      if (QvString found = readableFile(joined(qvPathFromUtf8(folder), bare)); !found.isEmpty())
+        return found;
+  }
+  if (hint != kQvFindTrueTypeFont && besideDrawing) {
+    if (QvString found = readableFile(joined(drawingFolder, bare)); !found.isEmpty()) return found;
+  }
+  if (hint == kQvFindAnyFont || hint == kQvFindTrueTypeFont) {
+    const char16_t* ttf = isTrueTypeExtension(upperExtension(bare)) ? u"" : u".ttf";
+    for (QvString folder : systemFontFolders()) {
+      if (folder.isEmpty()) continue;
+      if (folder.charAt(folder.length() - 1) != u'/') folder.appendChar(u'/');
+      if (QvString found = readableFile(joined(folder, bare, ttf)); !found.isEmpty()) return found;
+    }
+  }
+  return QvString();
+}
+
+QvString QvDbHostAppServices::formatMessageArgs(QvResultCode code, QvFormatArgs args) {
+  return qvSystemServices()->formatMessageArgs(code, args);
+}
+
+void QvDbHostAppServices::warnError(const QvError& error) { warnText(error.description()); }
+
+QvString QvDbHostAppServices::substituteFontName(const QvString& fontName, int kind) {
+  if (kind == 3 || kind == 4) return QvString();
+  if (kind == 1) {
+    QvString upper = fontName;
+    upper.makeUpper();
+    if (upper.compare(u"GDT") == 0 || upper.compare(u"GDT.SHX") == 0) return QvString();
+  }
+  return alternateFontName();
+}
+
+QvRxObjectPtr QvDbHostAppServices::readDrawingFile(const QvString& path, bool optionA, bool optionB,
+                                                   std::uint32_t shareMode,
+                                                   const QvString& password) {
+  QvStreamBufPtr stream =
+      qvSystemServices()->openFileStream(path, kQvAccessRead, shareMode, kQvOpenExisting);
+  return readDrawingStream(stream.get(), optionA, optionB, password);
+}
+
+QvRxObjectPtr QvDbHostAppServices::readDrawingStream(QvStreamBuf*, bool, bool, const QvString&) {
+  QV_NOT_BUILT("reading drawings");
+}
+
+QvRxObjectPtr QvDbHostAppServices::recoverDrawing(QvStreamBuf*, QvRxObject*) {
+  QV_NOT_BUILT("recovering drawings");
+}
+
+QvRxObjectPtr QvDbHostAppServices::managerNamed(QvRxObjectPtr& kept, const char16_t* className) {
+  if (kept.isNull()) {
+    kept = qvCreateObjectByClassName(className);
+    if (kept.isNull()) qvRaise(eQvNotInitializedYet);
+  }
+  return kept;
+}
+
+QvRxObjectPtr QvDbHostAppServices::layoutManager() {
+  return managerNamed(layoutManager_, u"QvDbLayoutManager");
+}
+
+QvRxObjectPtr QvDbHostAppServices::hatchPatternManager() {
+  return managerNamed(hatchPatternManager_, u"QvHatchPatternManager");
+}

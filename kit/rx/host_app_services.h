@@ -1,0 +1,91 @@
+// What the drawing database asks of the application around it: where files are, which fonts
+// to use, message texts and warnings, the progress meter, the product's identity, drawings read
+// from files, the shared managers and the host-held variables (host_variables.def). The bodies
+// here need only the run time; ExHostAppServices (kit/host) adds what needs the database.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/rx/error.h"
+#include "kit/rx/progress_meter.h"
+#include "kit/rx/rx_dictionary.h"
+#include "kit/rx/stream_buf.h"
+#include "kit/rx/system_services.h"
+
+// Kind hints of locateFile.
+enum QvFindFileHint : int {
+  kQvFindAnyFont = 1,
+  kQvFindShapeFont = 2,
+  kQvFindTrueTypeFont = 3,
+  kQvFindBesideDrawing = 4,
+  kQvFindDrawing = 5,
+  kQvFindShapeOrPattern = 6,
+  kQvFindBesideDrawing9 = 9,
+  kQvFindBesideDrawing10 = 10,
+};
+
+class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
+ public:
+  // The full name of the file name names, or an empty text. Names may use '/' or '\' and are
+  // matched folder by folder without case. drawingFileName is the file of the drawing asking
+  // (empty for none): hints 4, 5, 9 and 10 look beside it, 5 also with ".dwg" added; fonts
+  // (1, 2, 3, 6) are looked for in the "ACAD" folders, then beside the drawing, TrueType
+  // fonts (1, 3) last in the system's font folders.
+  virtual QvString locateFile(const QvString& name, const QvString& drawingFileName, int hint);
+  virtual QvDbHostAppProgressMeter* progressMeter() { return this; }
+  virtual QvString productName() const { return u"Mireval drawing kit"; }
+  virtual QvString companyName() const { return u"Tolvan Software"; }
+  virtual QvString versionText() const { return u"3.02"; }
+  virtual QvString messageText(QvResultCode code) { return formatMessageArgs(code, {}); }
+  virtual QvString formatMessageArgs(QvResultCode code, QvFormatArgs args);
+  // Warnings go to the host (nothing here).
+  virtual void warnText(const QvString&) {}
+  void warnCode(QvResultCode code) { warnText(messageText(code)); }
+  void warnError(const QvError& error);
+
+  // Fonts: FONTALT; an empty map name; the substitute for a font that cannot be found (empty
+  // for TrueType and kind 4, and for "gdt"/"gdt.shx" with kind 1).
+  virtual QvString alternateFontName() const { return FONTALT_; }
+  virtual QvString fontMapFileName() const { return QvString(); }
+  virtual QvString substituteFontName(const QvString& fontName, int kind);
+  // The file of the TrueType font of the typeface with the weight and slant asked for; false
+  // (and fileName untouched) when the system has no font of that typeface (none here).
+  virtual bool findTrueTypeFontFile(const QvString& /*typeface*/, bool /*bold*/, bool /*italic*/,
+                                    QvString& /*fileName*/) {
+    return false;
+  }
+  // The folders holding the system's TrueType fonts (none here).
+  virtual std::vector<QvString> systemFontFolders() { return {}; }
+
+  // The drawing in the file: opened through the system services (read access, share mode,
+  // open existing) and read by readDrawingStream. Failures of the open (48 naming the file…)
+  // pass through.
+  virtual QvRxObjectPtr readDrawingFile(const QvString& path, bool optionA, bool optionB,
+                                        std::uint32_t shareMode, const QvString& password);
+  // Code 3 until the drawing readers are built.
+  virtual QvRxObjectPtr readDrawingStream(QvStreamBuf* stream, bool optionA, bool optionB,
+                                          const QvString& password);
+  virtual QvRxObjectPtr recoverDrawing(QvStreamBuf* stream, QvRxObject* auditInfo);
+
+  // The managers shared by every database, made by class name on first use (code 254 while
+  // their class is not registered).
+  QvRxObjectPtr layoutManager();
+  QvRxObjectPtr hatchPatternManager();
+
+  // The host-held variables: readNAME() and writeNAME(value), stored without a test.
+#define QV_HOST_VARIABLE(name, type, value)           \
+  virtual type read##name() const { return name##_; } \
+  virtual void write##name(const type& v) { name##_ = v; }
+#include "kit/rx/host_variables.def"
+#undef QV_HOST_VARIABLE
+
+ private:
+  QvRxObjectPtr managerNamed(QvRxObjectPtr& kept, const char16_t* className);
+
+  QvRxObjectPtr layoutManager_;
+  QvRxObjectPtr hatchPatternManager_;
+#define QV_HOST_VARIABLE(name, type, value) type name##_ = type(value);
+#include "kit/rx/host_variables.def"
+#undef QV_HOST_VARIABLE
+};

@@ -1,0 +1,117 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "kit/rx/code_page.h"
+#include "kit/rx/error.h"
+#include "kit/rx/memory.h"
+#include "kit/rx/memory_stream_impl.h"
+
+QV_RX_DEFINE_MEMBERS(QvMemoryStream, QvStreamBuf, nullptr)
+
+QvMemoryStreamPtr QvMemoryStream::newStream(std::uint32_t pageSize) {
+  return QvRxObjectImpl<QvMemoryStreamImpl, QvMemoryStream>::createObject(pageSize);
+}
+
+QvMemoryStreamImpl::QvMemoryStreamImpl(std::uint32_t pageSize)
+    : pageSize_(pageSize == 0 ? 1 : pageSize) {}
+
+QvMemoryStreamImpl::~QvMemoryStreamImpl() {
+  for (Page* page : pages_) qvMemFree(page);
+}
+
+QvString QvMemoryStreamImpl::fileName() {
+  char name[64];
+  std::snprintf(name, sizeof name, "MemoryStream0x%p.TMP", static_cast<void*>(this));
+  return QvString(name, kQvCodePageUndefined);
+}
+
+std::uint64_t QvMemoryStreamImpl::capacity() const {
+  return pages_.empty() ? 0 : pages_.back()->start + pages_.back()->size;
+}
+
+void QvMemoryStreamImpl::appendPage() {
+  std::uint64_t start = capacity();
+  if (start > UINT64_MAX - pageSize_) qvRaise(eQvOutOfMemory);
+  auto bytes = qvMemCheckedSize(pageSize_, 1, sizeof(Page), SIZE_MAX / 2);
+  void* block = bytes ? qvMemAlloc(*bytes) : nullptr;
+  if (block == nullptr) qvRaise(eQvOutOfMemory);
+  try {
+    pages_.push_back(new (block) Page{start, pageSize_});
+  } catch (...) {
+    qvMemFree(block);
+    qvRaise(eQvOutOfMemory);
+  }
+}
+
+std::uint64_t QvMemoryStreamImpl::reserve(std::uint64_t size) {
+  // A size no memory can hold fails before any page is made.
+  if (size > capacity() &&
+      (size - capacity()) / pageSize_ >= SIZE_MAX / 2 / (pageSize_ + sizeof(Page)))
+    qvRaise(eQvOutOfMemory);
+  while (capacity() < size) appendPage();
+  return capacity();
+}
+
+std::size_t QvMemoryStreamImpl::pageIndexOf(std::uint64_t position) const {
+  if (position >= capacity()) return pages_.size();
+  auto after = std::upper_bound(pages_.begin(), pages_.end(), position,
+                                [](std::uint64_t p, const Page* page) { return p < page->start; });
+  return std::size_t(after - pages_.begin()) - 1;
+}
+
+std::uint8_t* QvMemoryStreamImpl::pageData(std::uint64_t position) const {
+  if (position >= capacity()) return nullptr;
+  return pages_[pageIndexOf(position)]->data();
+}
+
+void QvMemoryStreamImpl::truncate() {
+  std::size_t keep = position_ == 0 ? 0 : pageIndexOf(position_ - 1) + 1;
+  for (std::size_t i = keep; i < pages_.size(); ++i) qvMemFree(pages_[i]);
+  pages_.resize(keep);
+  end_ = position_;
+}
+
+void QvMemoryStreamImpl::rewind() { position_ = 0; }
+
+std::uint64_t QvMemoryStreamImpl::seek(std::int64_t offset, int origin) {
+  position_ = qvCheckedSeek(position_, end_, offset, origin);
+  return position_;
+}
+
+std::uint8_t QvMemoryStreamImpl::getByte() {
+  if (position_ >= end_) qvRaise(eQvUnexpectedEof);
+  std::uint8_t value = 0;
+  getBytes(&value, 1);
+  return value;
+}
+
+void QvMemoryStreamImpl::getBytes(void* destination, std::uint32_t count) {
+  if (count > end_ - position_) qvRaise(eQvUnexpectedEof);
+  auto* out = static_cast<std::uint8_t*>(destination);
+  for (std::size_t index = pageIndexOf(position_); count > 0; ++index) {
+    Page* page = pages_[index];
+    std::uint64_t offset = position_ - page->start;
+    auto chunk = std::uint32_t(std::min<std::uint64_t>(count, page->size - offset));
+    std::memcpy(out, page->data() + offset, chunk);
+    out += chunk;
+    position_ += chunk;
+    count -= chunk;
+  }
+}
+
+void QvMemoryStreamImpl::putBytes(const void* source, std::uint32_t count) {
+  if (count > UINT64_MAX - position_) qvRaise(eQvOutOfMemory);
+  reserve(position_ + count);
+  const auto* in = static_cast<const std::uint8_t*>(source);
+  for (std::size_t index = pageIndexOf(position_); count > 0; ++index) {
+    Page* page = pages_[index];
+    std::uint64_t offset = position_ - page->start;
+    auto chunk = std::uint32_t(std::min<std::uint64_t>(count, page->size - offset));
+    std::memcpy(page->data() + offset, in, chunk);
+    in += chunk;
+    position_ += chunk;
+    count -= chunk;
+  }
+  end_ = std::max(end_, position_);
+}

@@ -1,0 +1,51 @@
+// The paged memory stream's record: pages in position order, each allocated once from the
+// kit's memory hooks and freed only by truncate or the stream's end.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/rx/memory_stream.h"
+
+class QvMemoryStreamImpl : public QvMemoryStream {
+ public:
+  explicit QvMemoryStreamImpl(std::uint32_t pageSize);
+  QvMemoryStreamImpl(const QvMemoryStreamImpl&) = delete;
+  QvMemoryStreamImpl& operator=(const QvMemoryStreamImpl&) = delete;
+  ~QvMemoryStreamImpl() override;
+
+  QvString fileName() override;
+  std::uint64_t position() override { return position_; }
+  std::uint64_t length() override { return end_; }
+  void truncate() override;
+  void rewind() override;
+  std::uint64_t seek(std::int64_t offset, int origin) override;
+  std::uint8_t getByte() override;
+  void getBytes(void* destination, std::uint32_t count) override;
+  void putBytes(const void* source, std::uint32_t count) override;
+
+  std::uint32_t pageDataSize() const override { return pageSize_; }
+  void setPageDataSize(std::uint32_t size) override { pageSize_ = size == 0 ? 1 : size; }
+  std::uint64_t reserve(std::uint64_t size) override;
+
+  std::uint64_t pageCount() const { return pages_.size(); }
+  // The data bytes of the page holding position (null beyond the pages): callers that fill a
+  // stream in place, and tests that check pages never move.
+  std::uint8_t* pageData(std::uint64_t position) const;
+
+ private:
+  struct Page {
+    std::uint64_t start;
+    std::uint32_t size;
+    std::uint8_t* data() { return reinterpret_cast<std::uint8_t*>(this + 1); }
+  };
+  void appendPage();
+  std::uint64_t capacity() const;
+  // The index of the page holding position (the page count at the capacity).
+  std::size_t pageIndexOf(std::uint64_t position) const;
+
+  std::vector<Page*> pages_;
+  std::uint64_t position_ = 0;
+  std::uint64_t end_ = 0;
+  std::uint32_t pageSize_;
+};

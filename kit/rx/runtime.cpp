@@ -1,0 +1,189 @@
+#include "kit/rx/runtime.h"
+
+#include <array>
+#include <cstring>
+
+#include "kit/rx/class_registration.h"
+#include "kit/rx/code_page_table.h"
+#include "kit/rx/command_stack.h"
+#include "kit/rx/error.h"
+#include "kit/rx/memory_stream.h"
+#include "kit/rx/message_table.h"
+#include "kit/rx/protocol_reactors.h"
+#include "kit/rx/rx_class_impl.h"
+
+namespace {
+
+constexpr int kRows = int(QvCoreClass::Count);
+constexpr const char16_t* kClassDictionary = u"ClassDictionary";
+constexpr const char16_t* kServiceDictionary = u"ServiceDictionary";
+constexpr const char16_t* kCommands = u"QVRX_REGISTERED_COMMANDS";
+constexpr const char16_t* kReactorManager = u"ProtocolReactorManager";
+
+QvRxDynamicLinker* linker = nullptr;
+std::array<QvRxClass*, kRows> slots{};
+
+struct Row {
+  const char* name;
+  const char* parent;  // slot rows only
+  int group;
+  void (*registerBuilt)();
+  void (*unregisterBuilt)();
+  QvRxClass* (*builtClass)();
+};
+
+#define QV_CORE_CLASS(name, parent, group) {#name, #parent, group, nullptr, nullptr, nullptr},
+#define QV_CORE_CLASS_BUILT(name, group) \
+  {#name, nullptr, group, name::registerClass, name::unregisterClass, name::staticClass},
+const Row rows[] = {
+#include "kit/rx/core_classes.def"
+};
+#undef QV_CORE_CLASS
+#undef QV_CORE_CLASS_BUILT
+
+QvRxClass* classNamed(const char* name) {
+  for (int i = 0; i < kRows; ++i)
+    if (std::strcmp(rows[i].name, name) == 0) return qvCoreClass(QvCoreClass(i));
+  return QvRxObject::staticClass();
+}
+
+void registerRow(int i) {
+  const Row& row = rows[i];
+  if (row.registerBuilt != nullptr)
+    row.registerBuilt();
+  else
+    qvRegisterClassSlot(slots[std::size_t(i)], row.name, classNamed(row.parent), nullptr, {});
+}
+
+void unregisterRow(int i) {
+  const Row& row = rows[i];
+  if (row.unregisterBuilt != nullptr)
+    row.unregisterBuilt();
+  else
+    qvUnregisterClassSlot(slots[std::size_t(i)]);
+}
+
+void registerGroup(int group) {
+  for (int i = 0; i < kRows; ++i)
+    if (rows[i].group == group) registerRow(i);
+}
+
+bool isProtocolReactorClass(int i) {
+  return std::strncmp(rows[i].name, "QvRxProtocolReactor", 19) == 0;
+}
+
+// Unregisters the rows of the group, last first, that pass the filter.
+template <class Filter>
+void unregisterGroup(int group, Filter filter) {
+  for (int i = kRows - 1; i >= 0; --i)
+    if (rows[i].group == group && filter(i)) unregisterRow(i);
+}
+
+QvString formatThroughServices(QvResultCode code, QvFormatArgs args) {
+  return qvSystemServices()->formatMessageArgs(code, args);
+}
+
+QvRxDictionaryPtr registryEntryAsDictionary(const QvRxDictionaryPtr& dictionary,
+                                            const char16_t* key) {
+  return QvRxDictionaryPtr(dictionary->itemByName(key));
+}
+
+void dropAllOverrules(const QvRxDictionaryPtr& classes) {
+  if (classes.isNull()) return;
+  for (auto it = classes->newIterator(kQvDictIterEntries); !it->done(); it->next())
+    if (auto* descriptor = dynamic_cast<QvRxBaseClassImpl*>(it->object().get()))
+      descriptor->dropOverrules();
+}
+
+void startRunTime(QvRxSystemServices* services) {
+  qvCodePageTableStart();
+  qvSetClassDictionary(nullptr);
+  registerGroup(1);
+  linker = qvCreateDynamicLinker(services).detach();
+  QvRxDictionaryPtr registry = linker->systemRegistry();
+  QvRxDictionaryPtr classes = qvNewLockedDictionary();
+  registry->setItem(kClassDictionary, classes.get());
+  registry->setItem(kServiceDictionary, qvNewLockedDictionary().get());
+  qvSetClassDictionary(classes.get());
+  registerGroup(2);
+  registry->setItem(kCommands, QvEdCommandStack::newInstance().get());
+  registerGroup(3);
+  qvServiceDictionary()->setItem(kReactorManager,
+                                 QvRxProtocolReactorManagerFactory::newInstance().get());
+  registerGroup(4);
+  qvSetMessageFormatter(formatThroughServices);
+}
+
+void stopRunTime() {
+  QvRxDictionaryPtr registry = linker->systemRegistry();
+  dropAllOverrules(qvClassDictionary());
+  unregisterGroup(4, [](int) { return true; });
+  qvServiceDictionary()->removeByName(kReactorManager);
+  unregisterGroup(3, isProtocolReactorClass);
+  registry->removeByName(kCommands);
+  unregisterGroup(2, [](int) { return true; });
+  unregisterGroup(3, [](int i) { return !isProtocolReactorClass(i); });
+  qvSetClassDictionary(nullptr);
+  registry->removeByName(kServiceDictionary);
+  registry->removeByName(kClassDictionary);
+  registry.release();
+  qvSetMessageFormatter(nullptr);
+  std::exchange(linker, nullptr)->releaseReference();
+  for (QvCoreClass row :
+       {QvCoreClass::QvRxModule, QvCoreClass::QvRxDLinkerReactor, QvCoreClass::QvRxDynamicLinker,
+        QvCoreClass::QvRxDictionary, QvCoreClass::QvRxDictionaryIterator, QvCoreClass::QvRxIterator,
+        QvCoreClass::QvRxClass})
+    unregisterRow(int(row));
+  qvCodePageTableStop();
+}
+
+}  // namespace
+
+QvRxClass*& qvCoreClassSlot(QvCoreClass row) { return slots.at(std::size_t(row)); }
+
+QvRxClass* qvCoreClass(QvCoreClass row) {
+  const Row& entry = rows[int(row)];
+  return entry.builtClass != nullptr ? entry.builtClass() : qvCoreClassSlot(row);
+}
+
+bool qvRuntimeInitialize(QvRxSystemServices* services) {
+  if (linker != nullptr) {
+    linker->addReference();
+    return false;
+  }
+  startRunTime(services);
+  return true;
+}
+
+void qvStopDrawingKit() {
+  if (linker == nullptr) qvRaise(eQvNotInitializedYet);
+  if (linker->referenceCount() != 1) {
+    linker->releaseReference();
+    return;
+  }
+  if (!linker->unloadUnreferenced()) qvRaise(eQvExtendedError);
+  stopRunTime();
+}
+
+bool qvIsKitRunning() { return linker != nullptr; }
+
+QvRxDynamicLinkerPtr qvDynamicLinker() {
+  if (linker == nullptr) qvRaise(eQvNotInitializedYet);
+  return QvRxDynamicLinkerPtr(linker);
+}
+
+QvRxSystemServices* qvSystemServices() { return qvDynamicLinker()->systemServices(); }
+
+QvRxDictionaryPtr qvSystemRegistry() { return qvDynamicLinker()->systemRegistry(); }
+
+QvRxDictionaryPtr qvSystemRegistryOrNull() {
+  return linker == nullptr ? nullptr : linker->systemRegistry();
+}
+
+QvRxDictionaryPtr qvClassDictionary() {
+  return registryEntryAsDictionary(qvSystemRegistry(), kClassDictionary);
+}
+
+QvRxDictionaryPtr qvServiceDictionary() {
+  return registryEntryAsDictionary(qvSystemRegistry(), kServiceDictionary);
+}

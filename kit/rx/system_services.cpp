@@ -1,0 +1,126 @@
+#include "kit/rx/system_services.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
+#include "kit/rx/code_page_table.h"
+#include "kit/rx/error.h"
+#include "kit/rx/file_buf.h"
+#include "kit/rx/file_path.h"
+#include "kit/rx/message_table.h"
+
+namespace {
+
+const QvRxStaticModuleEntry* staticModuleMap = nullptr;
+
+bool statFile(const QvString& path, struct stat& status) {
+  return !path.isEmpty() && ::stat(qvPathToUtf8(path).c_str(), &status) == 0;
+}
+
+// Times are kept as 32-bit seconds, as the drawing formats store them.
+std::int64_t asStoredSeconds(time_t seconds) { return std::int64_t(std::int32_t(seconds)); }
+
+}  // namespace
+
+QvCodePageId qvCodePageIdOfAnsiCodePage(std::uint32_t ansiCodePage) {
+  struct Pair {
+    std::uint32_t ansi;
+    QvCodePageId id;
+  };
+  static constexpr Pair pairs[] = {{874, 37},  {932, 38},  {936, 39},  {949, 40},  {950, 41},
+                                   {1200, 43}, {1250, 28}, {1251, 29}, {1252, 30}, {1253, 32},
+                                   {1254, 33}, {1255, 34}, {1256, 35}, {1257, 36}};
+  for (const Pair& pair : pairs)
+    if (pair.ansi == ansiCodePage) return pair.id;
+  return kQvCodePageUndefined;
+}
+
+ExSystemServices::ExSystemServices()
+    : codePage_(qvCodePageIdOfAnsiCodePage(qvThreadAnsiCodePage())) {}
+
+QvStreamBufPtr ExSystemServices::openFileStream(const QvString& path, std::uint32_t access,
+                                                std::uint32_t shareMode, std::uint32_t creation) {
+  if (path.isEmpty()) qvRaise(eQvNoFilename);
+  QvSmartPtr<QvBaseFileBuf> stream;
+  if (access == kQvAccessRead)
+    stream = QvSmartPtr<QvBaseFileBuf>::adopt(QvRxObjectImpl<QvRdFileBuf>::createObject().detach());
+  else
+    stream = QvSmartPtr<QvBaseFileBuf>::adopt(QvRxObjectImpl<QvWrFileBuf>::createObject().detach());
+  stream->open(path, shareMode, access, creation);
+  return QvStreamBufPtr::adopt(stream.detach());
+}
+
+bool ExSystemServices::canAccessFile(const QvString& path, std::uint32_t access) {
+  int mode = int((access >> 30) & 3) * 2;  // read 4, write 2, both 6, neither 0
+  struct stat status {};
+  if (path.isEmpty() || ::access(qvPathToUtf8(path).c_str(), mode) != 0) return false;
+  return statFile(path, status) && !S_ISDIR(status.st_mode);
+}
+
+std::int64_t ExSystemServices::fileCreationTime(const QvString& path) {
+  struct stat status {};
+  return statFile(path, status) ? asStoredSeconds(status.st_ctime) : -1;
+}
+
+std::int64_t ExSystemServices::fileModificationTime(const QvString& path) {
+  struct stat status {};
+  return statFile(path, status) ? asStoredSeconds(status.st_mtime) : -1;
+}
+
+std::int64_t ExSystemServices::fileSize(const QvString& path) {
+  struct stat status {};
+  return statFile(path, status) && !S_ISDIR(status.st_mode) ? std::int64_t(status.st_size) : -1;
+}
+
+QvString ExSystemServices::formatMessageArgs(QvResultCode code, QvFormatArgs args) {
+  if (code < eQvMessageCount && args.empty()) return QvString(qvMessageTableEntry(code));
+  return qvFormatMessageFromTable(code, args);
+}
+
+QvString ExSystemServices::newGuidText() {
+  std::random_device device;
+  std::uint8_t bytes[16];
+  for (std::uint8_t& byte : bytes) byte = std::uint8_t(device());
+  bytes[6] = std::uint8_t((bytes[6] & 0x0F) | 0x40);  // version 4
+  bytes[8] = std::uint8_t((bytes[8] & 0x3F) | 0x80);  // variant 1
+  char text[40];
+  std::snprintf(text, sizeof text,
+                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", bytes[0],
+                bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+  return QvString(text, kQvCodePageUndefined);
+}
+
+QvRxModule* ExSystemServices::loadModuleBinary(const QvString& name, bool silent) {
+  QvRxModule* module = qvFindStaticModule(name);
+  if (module == nullptr && !silent) throw QvError_FileNotFound(name);
+  return module;
+}
+
+void ExSystemServices::unloadModuleBinary(QvRxModule* module) {
+  if (module != nullptr) module->deleteModule();
+}
+
+QvString ExSystemServices::moduleFileName(const QvString& applicationName) {
+  QvString name = applicationName;
+  name.trimLeftSpaces().trimRightSpaces();
+  return name.appendWide(u".tlx");
+}
+
+void qvSetStaticModuleMap(const QvRxStaticModuleEntry* map) { staticModuleMap = map; }
+
+const QvRxStaticModuleEntry* qvStaticModuleMap() { return staticModuleMap; }
+
+QvRxModule* qvFindStaticModule(const QvString& name) {
+  if (staticModuleMap == nullptr) return nullptr;
+  for (const QvRxStaticModuleEntry* pair = staticModuleMap; pair->name != nullptr; ++pair) {
+    QvString withSuffix(pair->name);
+    withSuffix.appendWide(u".tlx");
+    if (name.compare(pair->name) == 0 || name.compare(withSuffix.c_str()) == 0)
+      return pair->entry(name);
+  }
+  return nullptr;
+}

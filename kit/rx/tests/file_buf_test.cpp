@@ -1,0 +1,204 @@
+#include "kit/rx/file_buf.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "kit/rx/file_path.h"
+#include "kit/rx/memory_stream.h"
+#include "kit/rx/tests/kit_temp_folder.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+QvSmartPtr<QvRdFileBuf> openForReading(const std::string& path) {
+  auto stream = QvRxObjectImpl<QvRdFileBuf>::createObject();
+  stream->open(qvPathFromUtf8(path), kQvShareDenyWrite, kQvAccessRead, kQvOpenExisting);
+  return stream;
+}
+
+QvSmartPtr<QvWrFileBuf> openForWriting(const std::string& path) {
+  auto stream = QvRxObjectImpl<QvWrFileBuf>::createObject();
+  stream->open(qvPathFromUtf8(path), kQvShareDenyAll, kQvAccessWrite, kQvCreateAlways);
+  return stream;
+}
+
+std::vector<std::uint8_t> patternBytes(std::size_t n) {
+  std::vector<std::uint8_t> bytes(n);
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = std::uint8_t((i * 31) ^ (i >> 8));
+  return bytes;
+}
+
+TEST(FileStreams, WrittenBytesReadBackWhateverTheWriteSizes) {
+  QvTestFolder folder;
+  std::string path = folder / "out.bin";
+  auto bytes = patternBytes(20000);
+  auto writer = openForWriting(path);
+  writer->putBytes(bytes.data(), 100);
+  for (std::size_t i = 100; i < 9000; ++i) writer->putByte(bytes[i]);
+  writer->putBytes(bytes.data() + 9000, 11000);
+  EXPECT_EQ(writer->position(), 20000u);
+  writer->close();
+  EXPECT_FALSE(writer->isOpen());
+
+  auto reader = openForReading(path);
+  EXPECT_EQ(reader->length(), 20000u);
+  EXPECT_EQ(qvText(reader->fileName()), qvText(qvPathFromUtf8(path)));
+  std::vector<std::uint8_t> back(20000);
+  reader->getBytes(back.data(), 20000);
+  EXPECT_EQ(back, bytes);
+  EXPECT_TRUE(reader->isEof());
+}
+
+TEST(FileStreams, WriteStreamGathersUpToEightKilobytesAndPassesLargerBlocksStraight) {
+  QvTestFolder folder;
+  std::string path = folder / "buffered.bin";
+  auto writer = openForWriting(path);
+  for (int i = 0; i < 8192; ++i) writer->putByte(std::uint8_t(i));
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  writer->putByte(1);
+  EXPECT_EQ(std::filesystem::file_size(path), 8192u);
+  EXPECT_EQ(writer->waitingBytes(), 1u);
+
+  auto direct = openForWriting(folder / "direct.bin");
+  auto block = patternBytes(10000);
+  direct->putBytes(block.data(), 10000);
+  EXPECT_EQ(std::filesystem::file_size(folder / "direct.bin"), 10000u);
+  EXPECT_EQ(direct->position(), 10000u);
+  EXPECT_EQ(direct->waitingBytes(), 0u);
+}
+
+// A file cut short by another program after it was opened does not disturb the reader.
+TEST(FileStreams, ReadStreamKeepsTheBytesItOpenedWith) {
+  QvTestFolder folder;
+  std::string path = folder.write("drawing.bin", "0123456789");
+  auto reader = openForReading(path);
+  std::filesystem::resize_file(path, 2);
+  reader->seek(-3, kQvSeekFromEnd);
+  EXPECT_EQ(reader->getByte(), '7');
+  auto copy = QvMemoryStream::newStream(4);
+  reader->copyDataTo(copy.get(), 0, 10);
+  EXPECT_EQ(copy->length(), 10u);
+}
+
+TEST(FileStreams, ReadStreamRefusesToMovePastTheEndOrToWrite) {
+  QvTestFolder folder;
+  auto reader = openForReading(folder.write("small.bin", "abcd"));
+  std::uint8_t got[5] = {};
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    QvResultCode code;
+  };
+  const Case cases[] = {
+      {"read past the end", [&] { reader->getBytes(got, 5); }, eQvUnexpectedEof},
+      {"seek past the end", [&] { reader->seek(5, kQvSeekFromStart); }, eQvUnexpectedEof},
+      {"seek before the start", [&] { reader->seek(-1, kQvSeekFromCurrent); }, eQvUnexpectedEof},
+      {"write", [&] { reader->putByte(1); }, eQvFileWriteError},
+      {"truncate", [&] { reader->truncate(); }, eQvFileWriteError},
+      {"copy beyond the end", [&] { reader->copyDataTo(reader.get(), 0, 5); }, eQvUnexpectedEof},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.call();
+      ADD_FAILURE() << "no error";
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), c.code);
+      EXPECT_NE(qvText(error.description()).find(u"small.bin\""), std::u16string::npos);
+    }
+    EXPECT_EQ(reader->position(), 0u);
+  }
+  EXPECT_EQ(reader->seek(2, 7), 0u);  // an unknown origin leaves the position
+}
+
+TEST(FileStreams, OpenFailuresNameTheFile) {
+  QvTestFolder folder;
+  std::string existing = folder.write("there.dwg", "x");
+  std::filesystem::create_directory(folder / "folder.dwg");
+  struct Case {
+    std::string path;
+    std::uint32_t access;
+    QvResultCode code;
+  };
+  const Case cases[] = {
+      {folder / "missing.dwg", kQvAccessRead, eQvCantOpenFile},
+      {folder / "folder.dwg", kQvAccessRead, eQvCantOpenFile},
+      {folder / "folder.dwg", kQvAccessWrite, eQvCantOpenFile},
+      {folder / "no/such/folder/out.dwg", kQvAccessWrite, eQvCantOpenFile},
+      {folder / "new.dwg", kQvAccessRead | kQvAccessWrite, eQvCantOpenFile},  // read stream
+      {"", kQvAccessRead, eQvNoFilename},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    bool reading = (c.access & kQvAccessRead) != 0;
+    QvSmartPtr<QvBaseFileBuf> stream;
+    if (reading)
+      stream =
+          QvSmartPtr<QvBaseFileBuf>::adopt(QvRxObjectImpl<QvRdFileBuf>::createObject().detach());
+    else
+      stream =
+          QvSmartPtr<QvBaseFileBuf>::adopt(QvRxObjectImpl<QvWrFileBuf>::createObject().detach());
+    try {
+      stream->open(qvPathFromUtf8(c.path), kQvShareDenyNone, c.access, kQvOpenAlways);
+      ADD_FAILURE() << "opened";
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), c.code);
+      if (!c.path.empty()) {
+        EXPECT_NE(qvText(error.description()).find(qvText(qvPathFromUtf8(c.path))),
+                  std::u16string::npos);
+      }
+    }
+    EXPECT_FALSE(stream->isOpen());
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "new.dwg"));  // refused before touching
+  auto writer = QvRxObjectImpl<QvWrFileBuf>::createObject();
+  EXPECT_EQ(qvCodeThrownBy(
+                [&] { writer->open(qvPathFromUtf8(existing), 0, kQvAccessRead, kQvOpenExisting); }),
+            eQvCantOpenFile);
+}
+
+// A file that cannot grow (a full disk, a size limit) is reported at the write or at close,
+// never passed as written.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t oldHandler_;
+};
+
+TEST(FileStreams, WriteFailureAtFlushOrCloseIsFileWriteErrorNamingTheFile) {
+  QvTestFolder folder;
+  auto bytes = patternBytes(20000);
+  auto atClose = openForWriting(folder / "close.dwg");
+  auto atWrite = openForWriting(folder / "write.dwg");
+  FileSizeLimit limit(4096);
+  atClose->putBytes(bytes.data(), 5000);  // waits in the buffer
+  try {
+    atClose->close();
+    ADD_FAILURE() << "closed without error";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvFileWriteError);
+    EXPECT_NE(qvText(error.description()).find(u"close.dwg\""), std::u16string::npos);
+  }
+  EXPECT_FALSE(atClose->isOpen());
+  EXPECT_EQ(qvCodeThrownBy([&] { atWrite->putBytes(bytes.data(), 20000); }), eQvFileWriteError);
+  EXPECT_EQ(qvCodeThrownBy([&] { atWrite->close(); }), eQvFileWriteError);
+}
+
+}  // namespace

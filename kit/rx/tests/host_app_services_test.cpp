@@ -1,0 +1,166 @@
+#include "kit/rx/host_app_services.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "kit/rx/file_path.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
+#include "kit/rx/tests/kit_temp_folder.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+// Services whose system font folder is a test folder.
+class TestHostServices : public QvDbHostAppServices {
+ public:
+  std::vector<QvString> systemFontFolders() override { return {fontFolder}; }
+  QvString fontFolder;
+};
+
+class HostServices : public KitRunTime {
+ protected:
+  void SetUp() override {
+    KitRunTime::SetUp();
+    host = QvRxObjectImpl<TestHostServices>::createObject();
+  }
+  std::u16string locate(const std::string& name, const std::string& drawing, int hint) {
+    return qvText(host->locateFile(qvPathFromUtf8(name), qvPathFromUtf8(drawing), hint));
+  }
+  std::u16string wide(const std::string& path) { return qvText(qvPathFromUtf8(path)); }
+  QvSmartPtr<TestHostServices> host;
+  QvTestFolder folder;
+};
+
+TEST_F(HostServices, LocatesFontsInTheAcadFoldersInOrder) {
+  std::string second = folder.write("second/txt.shx", "x");
+  folder.write("third/txt.shx", "x");
+  std::string big = folder.write("third/BigFont.SHX", "x");
+  std::string pattern = folder.write("third/acad.pat", "x");
+  QvScopedEnvironment acad(
+      "ACAD", (folder / "missing;" + folder / "second" + ":" + folder / "third/").c_str());
+  struct Case {
+    const char* name;
+    int hint;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"txt", kQvFindShapeFont, wide(second)},  // ".shx" added to a bare name
+      {"C:\\fonts\\txt.shx", kQvFindShapeFont, wide(second)},
+      {"TXT.SHX", kQvFindAnyFont, wide(second)},  // matched without case
+      {"bigfont", kQvFindShapeOrPattern, wide(big)},
+      {"acad.pat", kQvFindShapeOrPattern, wide(pattern)},  // nothing added to ".pat"
+      {"nothing", kQvFindShapeFont, u""},
+      {"txt", kQvFindDrawing, u""},  // drawings are not fonts
+  };
+  for (const Case& c : cases) EXPECT_EQ(locate(c.name, "", c.hint), c.expected) << c.name;
+}
+
+TEST_F(HostServices, LocatesDrawingReferencesAndFontsBesideTheDrawing) {
+  QvScopedEnvironment acad("ACAD", nullptr);
+  std::string drawing = folder.write("site/Plan.dwg", "x");
+  std::string part = folder.write("site/part.dwg", "x");
+  std::string font = folder.write("site/local.shx", "x");
+  EXPECT_EQ(locate("xrefs\\PART", drawing, kQvFindDrawing), wide(part));
+  EXPECT_EQ(locate("PART", "", kQvFindDrawing), u"");
+  EXPECT_EQ(locate("PART", drawing, kQvFindBesideDrawing), u"");  // ".dwg" only for drawings
+  EXPECT_EQ(locate("local", drawing, kQvFindShapeFont), wide(font));
+  EXPECT_EQ(locate("local.shx", drawing, kQvFindTrueTypeFont), u"");
+}
+
+TEST_F(HostServices, LooksForTrueTypeFontsInTheSystemFontFolders) {
+  QvScopedEnvironment acad("ACAD", nullptr);
+  std::string ttf = folder.write("fonts/dejavusans.ttf", "x");
+  host->fontFolder = qvPathFromUtf8(folder / "fonts");
+  EXPECT_EQ(locate("DejaVuSans.TTF", "", kQvFindAnyFont), wide(ttf));
+  EXPECT_EQ(locate("DejaVuSans", "", kQvFindTrueTypeFont), wide(ttf));
+  EXPECT_EQ(locate("DejaVuSans", "", kQvFindShapeFont), u"");
+}
+
+TEST_F(HostServices, SubstitutesTheAlternateFontExceptForTrueTypeAndGdt) {
+  struct Case {
+    const char16_t* name;
+    int kind;
+    std::u16string expected;
+  };
+  for (const Case& c :
+       {Case{u"GDT.SHX", 1, u""}, Case{u"gdt", 1, u""}, Case{u"GDT.SHX", 2, u"simplex.shx"},
+        Case{u"romans", 1, u"simplex.shx"}, Case{u"arial", 3, u""}, Case{u"romans", 4, u""}})
+    EXPECT_EQ(qvText(host->substituteFontName(c.name, c.kind)), c.expected)
+        << qvText(QvString(c.name)).size() << c.kind;
+  host->writeFONTALT(u"txt.shx");
+  EXPECT_EQ(qvText(host->substituteFontName(u"romans", 2)), u"txt.shx");
+}
+
+TEST_F(HostServices, VariablesStartFromTheirDefaultsAndStoreWhatIsWritten) {
+  EXPECT_EQ(host->readOSMODE(), 37);
+  EXPECT_EQ(host->readLWDISPSCALE(), 0.55);
+  EXPECT_EQ(host->readLWDEFAULT(), 25);
+  EXPECT_EQ(host->readMAXHATCHDENSITY(), 1000000);
+  EXPECT_EQ(qvText(host->readFONTALT()), u"simplex.shx");
+  EXPECT_EQ(host->readGRIPCOLOR(), 160);
+  EXPECT_TRUE(host->readPDFOSNAP());
+  EXPECT_TRUE(host->readLOCALROOTPREFIX().isEmpty());
+  host->writePICKBOX(7);
+  EXPECT_EQ(host->readPICKBOX(), 7);
+  host->writePICKBOX(-4);
+  EXPECT_EQ(host->readPICKBOX(), -4);
+}
+
+// The lines a meter prints while call runs.
+template <class Call>
+std::string meterOutput(QvDbHostAppProgressMeter& meter, Call call) {
+  std::FILE* file = std::tmpfile();
+  meter.setMeterOutput(file);
+  call();
+  meter.setMeterOutput(nullptr);
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) text += char(c);
+  std::fclose(file);
+  return text;
+}
+
+TEST_F(HostServices, MeterPrintsProgressWhenItMovesByMoreThanSevenTenthsOfAPercent) {
+  std::string lines = meterOutput(*host, [&] {
+    host->startMeter(u"Loading");
+    host->setMeterLimit(1000);
+    for (int i = 0; i < 8; ++i) host->stepMeter();
+    for (int i = 0; i < 7; ++i) host->stepMeter();
+    host->stepMeter();
+    host->stopMeter();
+  });
+  EXPECT_EQ(lines,
+            "------- Started Loading\nMeter Limit: 1000\nProgress: 0.80%\nProgress: 1.60%\n"
+            "------- Stopped\n");
+  std::string none = meterOutput(*host, [&] {
+    host->setMeterLimit(0);
+    for (int i = 0; i < 50; ++i) host->stepMeter();
+  });
+  EXPECT_EQ(none, "Meter Limit: 0\n");
+  host->setMeterSilent(true);
+  EXPECT_EQ(meterOutput(*host, [&] { host->startMeter(u"quiet"); }), "");
+}
+
+TEST_F(HostServices, ReadingADrawingOpensTheFileFirst) {
+  std::string missing = folder / "missing.dwg";
+  try {
+    host->readDrawingFile(qvPathFromUtf8(missing), false, false, kQvShareDenyNone, u"");
+    ADD_FAILURE() << "read";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvCantOpenFile);
+    EXPECT_NE(qvText(error.description()).find(wide(missing)), std::u16string::npos);
+  }
+  std::string there = folder.write("there.dwg", "AC1015");
+  EXPECT_EQ(qvCodeThrownBy([&] {
+              host->readDrawingFile(qvPathFromUtf8(there), false, false, kQvShareDenyNone, u"");
+            }),
+            eQvNotImplementedYet);
+  EXPECT_EQ(qvCodeThrownBy([&] { host->layoutManager(); }), eQvNotInitializedYet);
+  EXPECT_EQ(qvText(host->messageText(eQvInvalidInput)), u"Invalid input");
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/rx/flat_mem_stream.h"
+#include "kit/rx/memory_stream_impl.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+std::vector<std::uint8_t> countingBytes(std::size_t n) {
+  std::vector<std::uint8_t> bytes(n);
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = std::uint8_t(i * 7 + 1);
+  return bytes;
+}
+
+QvSmartPtr<QvMemoryStreamImpl> filledStream(std::uint32_t pageSize, std::size_t n) {
+  auto stream = QvSmartPtr<QvMemoryStreamImpl>::adopt(
+      static_cast<QvMemoryStreamImpl*>(QvMemoryStream::newStream(pageSize).detach()));
+  auto bytes = countingBytes(n);
+  stream->putBytes(bytes.data(), std::uint32_t(n));
+  return stream;
+}
+
+TEST(MemoryStream, ReadsBackAcrossPagesAndRefusesReadsPastTheEndWithoutMoving) {
+  auto stream = filledStream(4, 10);
+  EXPECT_EQ(stream->pageCount(), 3u);
+  EXPECT_EQ(stream->length(), 10u);
+  EXPECT_EQ(stream->seek(8, kQvSeekFromStart), 8u);
+  std::uint8_t two[3] = {};
+  stream->getBytes(two, 2);
+  EXPECT_EQ(two[0], countingBytes(10)[8]);
+  EXPECT_EQ(two[1], countingBytes(10)[9]);
+  stream->seek(8, kQvSeekFromStart);
+  EXPECT_EQ(qvCodeThrownBy([&] { stream->getBytes(two, 3); }), eQvUnexpectedEof);
+  EXPECT_EQ(stream->position(), 8u);
+  stream->seek(0, kQvSeekFromEnd);
+  EXPECT_EQ(qvCodeThrownBy([&] { stream->getByte(); }), eQvUnexpectedEof);
+
+  stream->rewind();
+  std::vector<std::uint8_t> all(10);
+  stream->getBytes(all.data(), 10);
+  EXPECT_EQ(all, countingBytes(10));
+}
+
+// Seeks on the in-memory streams: the same rules for both, never a wrapped position.
+TEST(MemoryStream, SeekTableOfMemoryAndFlatStreams) {
+  struct Case {
+    std::int64_t offset;
+    int origin;
+    QvResultCode code;
+    std::uint64_t position;  // after a successful seek
+  };
+  const Case cases[] = {
+      {0, kQvSeekFromStart, 0, 0},
+      {12, kQvSeekFromStart, 0, 12},
+      {-3, kQvSeekFromEnd, 0, 9},
+      {2, kQvSeekFromCurrent, 0, 7},
+      {-5, kQvSeekFromCurrent, 0, 0},
+      {13, kQvSeekFromStart, eQvUnexpectedEof, 0},
+      {1, kQvSeekFromEnd, eQvUnexpectedEof, 0},
+      {-6, kQvSeekFromCurrent, eQvUnexpectedEof, 0},
+      {INT64_MIN, kQvSeekFromEnd, eQvUnexpectedEof, 0},
+      {INT64_MAX, kQvSeekFromCurrent, eQvUnexpectedEof, 0},
+      {0, 3, eQvInvalidInput, 0},
+  };
+  std::vector<std::uint8_t> buffer = countingBytes(12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << " from " << c.origin);
+    QvStreamBufPtr streams[] = {
+        QvStreamBufPtr::adopt(filledStream(4, 12).detach()),
+        QvStreamBufPtr::adopt(QvFlatMemStream::newStream(buffer.data(), 12).detach())};
+    for (QvStreamBufPtr& stream : streams) {
+      stream->seek(5, kQvSeekFromStart);
+      EXPECT_EQ(qvCodeThrownBy([&] { stream->seek(c.offset, c.origin); }), c.code);
+      EXPECT_EQ(stream->position(), c.code == 0 ? c.position : 5u);
+    }
+  }
+}
+
+TEST(MemoryStream, KeepsEveryPageWhereItWasWhileGrowingToTenMegabytes) {
+  auto stream = filledStream(1024, 0);
+  std::vector<std::uint8_t> block = countingBytes(1000);
+  std::vector<std::uint8_t*> pages;
+  while (stream->length() < 10u * 1024 * 1024) {
+    stream->putBytes(block.data(), std::uint32_t(block.size()));
+    for (std::uint64_t at = pages.size() * 1024u; at < stream->length(); at += 1024)
+      pages.push_back(stream->pageData(at));
+  }
+  for (std::size_t i = 0; i < pages.size(); ++i) ASSERT_EQ(stream->pageData(i * 1024u), pages[i]);
+  stream->seek(10'000'123, kQvSeekFromStart);
+  EXPECT_EQ(stream->getByte(), block[10'000'123 % 1000]);
+}
+
+TEST(MemoryStream, TruncateDropsThePagesAfterThePosition) {
+  auto stream = filledStream(4, 10);
+  stream->seek(5, kQvSeekFromStart);
+  stream->truncate();
+  EXPECT_EQ(stream->length(), 5u);
+  EXPECT_EQ(stream->pageCount(), 2u);
+  EXPECT_EQ(qvCodeThrownBy([&] { stream->seek(6, kQvSeekFromStart); }), eQvUnexpectedEof);
+  stream->putByte(0xAB);
+  stream->seek(-1, kQvSeekFromEnd);
+  EXPECT_EQ(stream->getByte(), 0xAB);
+}
+
+TEST(MemoryStream, CopiesFromThePositionToTheEndOrAGivenRange) {
+  auto source = filledStream(4, 12);
+  auto copy = filledStream(8, 0);
+  source->seek(5, kQvSeekFromStart);
+  source->copyDataTo(copy.get());
+  EXPECT_EQ(copy->length(), 7u);
+  copy->rewind();
+  EXPECT_EQ(copy->getByte(), countingBytes(12)[5]);
+
+  auto range = filledStream(8, 0);
+  source->copyDataTo(range.get(), 2, 4);
+  EXPECT_EQ(range->length(), 2u);
+  EXPECT_EQ(qvCodeThrownBy([&] { source->copyDataTo(range.get(), 2, 13); }), eQvUnexpectedEof);
+  EXPECT_EQ(qvCodeThrownBy([&] { source->copyDataTo(nullptr); }), eQvNullObjectPointer);
+}
+
+TEST(MemoryStream, NamesItselfAfterItsAddressAndFailsOnExhaustedMemory) {
+  auto stream = filledStream(16, 0);
+  EXPECT_EQ(qvText(stream->fileName()).find(u"MemoryStream0x"), 0u);
+  {
+    QvFailingAllocation fail;
+    EXPECT_EQ(qvCodeThrownBy([&] { stream->putBytes("abc", 3); }), eQvOutOfMemory);
+  }
+  EXPECT_EQ(stream->length(), 0u);
+  EXPECT_EQ(qvCodeThrownBy([&] { stream->reserve(UINT64_MAX); }), eQvOutOfMemory);
+}
+
+TEST(FlatMemStream, ReadsAndWritesTheCallersBufferAndStopsAtItsEnd) {
+  std::uint8_t buffer[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  auto stream = QvFlatMemStream::newStream(buffer, 6, 2);
+  EXPECT_EQ(stream->position(), 2u);
+  EXPECT_EQ(stream->length(), 8u);
+  std::uint8_t got[4] = {};
+  stream->getBytes(got, 3);
+  EXPECT_EQ(got[0], 3);
+  stream->putBytes("xyz", 3);
+  EXPECT_EQ(buffer[7], 'z');
+  stream->seek(6, kQvSeekFromStart);
+  EXPECT_EQ(qvCodeThrownBy([&] { stream->getBytes(got, 3); }), eQvUnexpectedEof);
+  EXPECT_EQ(qvCodeThrownBy([&] { stream->putBytes("abc", 3); }), eQvUnexpectedEof);
+  EXPECT_EQ(stream->position(), 6u);
+  EXPECT_EQ(buffer[6], 'y');
+
+  auto copy = QvMemoryStream::newStream(4);
+  stream->copyDataTo(copy.get(), 1, 3);
+  EXPECT_EQ(copy->length(), 2u);
+  stream->copyDataTo(copy.get(), 3, 1);
+  EXPECT_EQ(copy->length(), 2u);
+  EXPECT_EQ(qvCodeThrownBy([&] { stream->copyDataTo(copy.get(), 0, 9); }), eQvUnexpectedEof);
+  EXPECT_EQ(qvCodeThrownBy([&] { QvFlatMemStream::newStream(buffer, UINT64_MAX, 2); }),
+            eQvOutOfMemory);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "kit/rx/system_services.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "kit/rx/file_buf.h"
+#include "kit/rx/file_path.h"
+#include "kit/rx/tests/kit_temp_folder.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+TEST(SystemServices, SystemCodePageFollowsTheLocalesAnsiCodePage) {
+  struct Case {
+    const char* locale;
+    QvCodePageId id;
+  };
+  for (const Case& c : {Case{"ja_JP.UTF-8", 38}, Case{"ru_RU.UTF-8", 29}, Case{"C", 30},
+                        Case{"zh_TW.UTF-8", 41}, Case{"de_DE.UTF-8", 30}}) {
+    QvScopedEnvironment locale("LC_ALL", c.locale);
+    EXPECT_EQ(QvStaticRxObject<ExSystemServices>().systemCodePage(), c.id) << c.locale;
+  }
+  EXPECT_EQ(qvCodePageIdOfAnsiCodePage(1258), 0u);
+  EXPECT_EQ(qvCodePageIdOfAnsiCodePage(874), 37u);
+  EXPECT_EQ(qvCodePageIdOfAnsiCodePage(1200), 43u);
+}
+
+TEST(SystemServices, MessagesAreFilledOnlyWhenArgumentsCome) {
+  QvStaticRxObject<ExSystemServices> services;
+  EXPECT_EQ(qvText(services.formatMessageArgs(5, {})), u"Invalid input");
+  EXPECT_EQ(qvText(services.formatMessageArgs(449, {})), u"Layout %d");
+  EXPECT_EQ(qvText(services.formatMessage(449, 3)), u"Layout 3");
+  EXPECT_EQ(qvText(services.formatMessageArgs(815, {})), u"Unknown message (code: 815)");
+  EXPECT_EQ(qvText(services.moduleFileName(u"  Modeler ")), u"Modeler.tlx");
+  QvString guid = services.newGuidText();
+  EXPECT_EQ(guid.length(), 38);
+  EXPECT_EQ(guid.charAt(0), u'{');
+  EXPECT_NE(qvText(guid), qvText(services.newGuidText()));
+}
+
+TEST(SystemServices, FileTestsAnswerWithoutThrowing) {
+  QvTestFolder folder;
+  QvString file = qvPathFromUtf8(folder.write("a.dwg", "12345"));
+  QvString missing = qvPathFromUtf8(folder / "none.dwg");
+  QvString directory = qvPathFromUtf8(folder.path());
+  QvStaticRxObject<ExSystemServices> services;
+  EXPECT_TRUE(services.canAccessFile(file, kQvAccessRead));
+  EXPECT_TRUE(services.canAccessFile(file, kQvAccessRead | kQvAccessWrite));
+  EXPECT_FALSE(services.canAccessFile(directory, kQvAccessRead));
+  EXPECT_FALSE(services.canAccessFile(missing, 0));
+  EXPECT_EQ(services.fileSize(file), 5);
+  EXPECT_EQ(services.fileSize(missing), -1);
+  EXPECT_EQ(services.fileModificationTime(missing), -1);
+  EXPECT_GT(services.fileModificationTime(file), 0);
+}
+
+TEST(SystemServices, OpensReadStreamsForReadAccessAndWriteStreamsOtherwise) {
+  QvTestFolder folder;
+  QvStaticRxObject<ExSystemServices> services;
+  QvString path = qvPathFromUtf8(folder / "new.dwg");
+  QvStreamBufPtr writer = services.openFileStream(path, kQvAccessWrite, 0, kQvCreateAlways);
+  writer->putBytes("abc", 3);
+  EXPECT_NE(dynamic_cast<QvWrFileBuf*>(writer.get()), nullptr);
+  static_cast<QvWrFileBuf*>(writer.get())->close();
+  QvStreamBufPtr reader = services.openFileStream(path, kQvAccessRead, 0, kQvOpenExisting);
+  EXPECT_EQ(reader->length(), 3u);
+  EXPECT_EQ(qvCodeThrownBy([&] { services.openFileStream(u"", kQvAccessRead, 0, 3); }),
+            eQvNoFilename);
+  EXPECT_EQ(qvCodeThrownBy([&] {
+              services.openFileStream(qvPathFromUtf8(folder.path()), kQvAccessRead, 0, 3);
+            }),
+            eQvCantOpenFile);
+}
+
+int made = 0;
+QvRxModule* countingEntry(const QvString& name) {
+  ++made;
+  return new QvRxStaticModule<QvRxModule>(name);
+}
+
+TEST(StaticModuleMap, MatchesTheExactNameOrTheNameWithTlxAndCaseMatters) {
+  const QvRxStaticModuleEntry map[] = {{u"ModelerGeometry", countingEntry}, {nullptr, nullptr}};
+  QvStaticRxObject<ExSystemServices> services;
+  EXPECT_EQ(services.loadModuleBinary(u"ModelerGeometry", true), nullptr);  // no map yet
+  qvSetStaticModuleMap(map);
+  for (const char16_t* name : {u"ModelerGeometry", u"ModelerGeometry.tlx"}) {
+    QvRxModule* module = qvFindStaticModule(name);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(qvText(module->moduleName()), name);
+    module->deleteModule();
+  }
+  EXPECT_EQ(qvFindStaticModule(u"modelergeometry.tlx"), nullptr);
+  EXPECT_EQ(services.loadModuleBinary(u"ModelerGeometry.dll", true), nullptr);
+  EXPECT_EQ(qvCodeThrownBy([&] { services.loadModuleBinary(u"Other", false); }), eQvFileNotFound);
+  EXPECT_EQ(made, 2);
+  qvSetStaticModuleMap(nullptr);
+}
+
+}  // namespace
