@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <memory>
 
 #include "frontend/convert/stop_signals.h"
 #include "frontend/settings/converter_settings.h"
@@ -21,7 +22,7 @@ int RunMainDialog(int& argc, char** argv, DrawingSource& source, KitOperations& 
     return 0;
   }
   QApplication app(argc, argv);
-  QtDialogServices services;
+  QtDialogServices services(CConverterSettings::Instance(), chinese);
   MainWindow window({source, kit, CConverterSettings::Instance(), services, chinese});
   std::unique_ptr<RaiseServer> server;
   if (lock.state() == InstanceLock::State::Held)
@@ -35,4 +36,11 @@ int RunMainDialog(int& argc, char** argv, DrawingSource& source, KitOperations& 
   window.show();
   app.exec();
   return 0;
+}
+
+bool RunOptionsDialog(int& argc, char** argv, CConverterSettings& settings, bool chinese) {
+  std::unique_ptr<QApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  QtDialogServices services(settings, chinese);
+  return services.RunOptions();
 }
