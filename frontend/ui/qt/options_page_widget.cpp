@@ -23,17 +23,23 @@ QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 // The grey of the frames the options dialog draws around its lists.
 const QColor kFrameGrey(128, 128, 128);
 
+// Every page's size in dialog units.
+constexpr int kPageWidth = 225, kPageHeight = 219;
+
 }  // namespace
 
 OptionsPageWidget::OptionsPageWidget(const OptionPageTable& table, const DialogUnits& units,
                                      bool chinese, QWidget* parent)
     : QWidget(parent), chinese_(chinese) {
   setObjectName(QString::number(table.dialogId));
+  resize(units.Width(kPageWidth), units.Height(kPageHeight));
   QButtonGroup* group = nullptr;
   QLabel* waitingLabel = nullptr;  // a label whose mnemonic focuses the next control
   for (const OptionControlRow& row : table.controls) {
     QWidget* control = MakeControl(row, group);
     control->setGeometry(units.ToPixels(row.x, row.y, row.w, row.h));
+    // A drop-down list's height includes its open list; closed it takes its natural height.
+    if (row.kind == K::DropList) control->resize(control->width(), control->sizeHint().height());
     if (row.kind == K::GroupBox) control->lower();
     if (row.id != -1) {
       control->setObjectName(QString::number(row.id));
@@ -46,7 +52,25 @@ OptionsPageWidget::OptionsPageWidget(const OptionPageTable& table, const DialogU
     auto* label = qobject_cast<QLabel*>(control);
     if (label && label->text().contains('&')) waitingLabel = label;
   }
+  WidenRadioButtons();
   hide();
+}
+
+// The dialog units were made for a narrower font: a radio button whose text does not fit
+// grows to the right, up to the next control on its row.
+void OptionsPageWidget::WidenRadioButtons() {
+  for (QRadioButton* radio : findChildren<QRadioButton*>()) {
+    const QRect place = radio->geometry();
+    int limit = width();
+    for (const QWidget* other : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const QRect there = other->geometry();
+      if (other != radio && !qobject_cast<const QGroupBox*>(other) && there.left() > place.left() &&
+          there.top() <= place.bottom() && there.bottom() >= place.top())
+        limit = std::min(limit, there.left() - 1);
+    }
+    const int wanted = std::min(radio->sizeHint().width(), limit - place.left());
+    if (wanted > place.width()) radio->resize(wanted, place.height());
+  }
 }
 
 QWidget* OptionsPageWidget::MakeControl(const OptionControlRow& row, QButtonGroup*& group) {

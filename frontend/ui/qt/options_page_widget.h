@@ -44,6 +44,7 @@ class OptionsPageWidget : public QWidget, public OptionsPageView {
 
  private:
   QWidget* MakeControl(const OptionControlRow& row, QButtonGroup*& group);
+  void WidenRadioButtons();
 
   std::map<int, QWidget*> controls_;
   OptionsPage* page_ = nullptr;
