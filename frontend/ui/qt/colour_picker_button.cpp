@@ -56,7 +56,11 @@ CColorPickerButton::CColorPickerButton(QWidget* parent) : QPushButton(parent) {
   connect(this, &QPushButton::clicked, this, &CColorPickerButton::OpenPopup);
 }
 
-CColorPickerButton::~CColorPickerButton() { delete popup_; }
+CColorPickerButton::~CColorPickerButton() {
+  if (!popup_) return;
+  popup_->disconnect(this);  // closing it now reports nothing to a button going away
+  delete popup_;
+}
 
 void CColorPickerButton::SetColour(uint32_t colour) {
   model_.current = colour;

@@ -1,6 +1,5 @@
-// Stand-ins for the options dialog's windows: a page whose texts, checks, enabled states,
-// list entries, selections and colours are kept by id, with beeps and focus moves counted;
-// and a sheet that records the pages it shows.
+// Stand-ins for the options dialog's windows: a page that also keeps list entries,
+// selections and colours by id, and a sheet that records the pages it shows.
 #pragma once
 
 #include <map>
@@ -8,34 +7,17 @@
 #include <vector>
 
 #include "frontend/ui/options_sheet_presenter.h"
+#include "frontend/ui/tests/recording_controls.h"
 
 namespace uitest {
 
-class RecordingPageView : public OptionsPageView {
+class RecordingPageView : public RecordingControls<OptionsPageView> {
  public:
-  std::map<int, std::string> texts;
-  std::map<int, int> checks;
-  std::map<int, bool> enabled;
   std::map<int, std::vector<std::string>> items;
   std::map<int, int> selection;
   std::map<int, uint32_t> colours;
   std::map<int, std::string> defaultColourTexts;
-  std::vector<int> focused;
-  int beeps = 0;
 
-  bool ReadText(int id, std::string& text) override {
-    text = texts[id];
-    return true;
-  }
-  bool WriteText(int id, const std::string& text) override {
-    texts[id] = text;
-    return true;
-  }
-  int ReadCheck(int id) override { return checks[id]; }
-  void WriteCheck(int id, int state) override { checks[id] = state; }
-  void Beep() override { ++beeps; }
-  void Focus(int id) override { focused.push_back(id); }
-  void SetEnabled(int id, bool on) override { enabled[id] = on; }
   void SetItems(int id, const std::vector<std::string>& entries) override {
     items[id] = entries;
     selection[id] = -1;

@@ -132,4 +132,13 @@ TEST_F(ColourButtonTest, NamedCellsHaveTooltipsAndThePopupOpensAboveAtTheScreens
   EXPECT_EQ(placed.geometry().bottom(), 589);
 }
 
+// The dialog may close while the popup is open: the popup goes with the button, silently.
+TEST_F(ColourButtonTest, DestroyingTheButtonWithItsPopupOpenReportsNothing) {
+  Open();
+  codes_.clear();
+  delete button_;
+  EXPECT_TRUE(codes_.empty());
+  EXPECT_TRUE(dialog_.findChildren<ColourPopup*>().isEmpty());
+}
+
 }  // namespace

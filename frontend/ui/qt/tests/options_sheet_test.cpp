@@ -172,6 +172,7 @@ TEST_F(OptionsSheetQtTest, OptionsSwitchSavesAfterOkAndNothingAfterCancel) {
 
   EXPECT_EQ(RunOptionsSwitch([](OptionsSheet& sheet) {
               InPage<QLineEdit>(sheet, 4, 1075)->setText("Jörg Ø");
+              InPage<QLineEdit>(sheet, 4, 1026)->setText("two\nlines");  // pasted
               PressOk(sheet);
             }),
             kExitSuccess);
@@ -184,6 +185,7 @@ TEST_F(OptionsSheetQtTest, OptionsSwitchSavesAfterOkAndNothingAfterCancel) {
   for (const char* key : keys)
     EXPECT_NE(after.find("\n" + std::string(key) + "="), std::string::npos) << key;
   EXPECT_NE(after.find("\nPDFAuthor=Jörg Ø\n"), std::string::npos);
+  EXPECT_NE(after.find("\nPDFTitle=two lines\n"), std::string::npos);
   EXPECT_NE(after.find("\nPaperSizeID=-1\n"), std::string::npos);
   EXPECT_NE(after.find("\nLineWidth=1\n"), std::string::npos);  // 100000 is out of range
   EXPECT_NE(after.find("\nShx=" + shx + "\n"), std::string::npos);
