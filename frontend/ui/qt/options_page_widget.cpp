@@ -59,18 +59,22 @@ OptionsPageWidget::OptionsPageWidget(const OptionPageTable& table, const DialogU
 // The dialog units were made for a narrower font: a radio button whose text does not fit
 // grows to the right, up to the next control on its row.
 void OptionsPageWidget::WidenRadioButtons() {
-  for (QRadioButton* radio : findChildren<QRadioButton*>()) {
-    const QRect place = radio->geometry();
-    int limit = width();
-    for (const QWidget* other : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      const QRect there = other->geometry();
-      if (other != radio && !qobject_cast<const QGroupBox*>(other) && there.left() > place.left() &&
-          there.top() <= place.bottom() && there.bottom() >= place.top())
-        limit = std::min(limit, there.left() - 1);
-    }
-    const int wanted = std::min(radio->sizeHint().width(), limit - place.left());
-    if (wanted > place.width()) radio->resize(wanted, place.height());
+  for (QRadioButton* radio : findChildren<QRadioButton*>()) GrowToFit(radio);
+}
+
+// Widens control to its size hint, at most up to the next control on its row or the page's
+// right edge.
+void OptionsPageWidget::GrowToFit(QWidget* control) {
+  const QRect place = control->geometry();
+  int limit = width();
+  for (const QWidget* other : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QRect there = other->geometry();
+    if (other != control && !qobject_cast<const QGroupBox*>(other) && there.left() > place.left() &&
+        there.top() <= place.bottom() && there.bottom() >= place.top())
+      limit = std::min(limit, there.left() - 1);
   }
+  const int wanted = std::min(control->sizeHint().width(), limit - place.left());
+  if (wanted > place.width()) control->resize(wanted, place.height());
 }
 
 QWidget* OptionsPageWidget::MakeControl(const OptionControlRow& row, QButtonGroup*& group) {
@@ -97,6 +101,7 @@ QWidget* OptionsPageWidget::MakeControl(const OptionControlRow& row, QButtonGrou
     case K::DropList: {
       auto* list = new QComboBox(this);
       list->setMaxVisibleItems(16);
+      list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
       return list;
     }
     case K::ListBox: {
@@ -176,6 +181,7 @@ void OptionsPageWidget::SetItems(int id, const std::vector<std::string>& items) 
     combo->clear();
     combo->addItems(texts);
     combo->setCurrentIndex(-1);
+    GrowToFit(combo);
   } else if (auto* list = qobject_cast<QListWidget*>(Control(id))) {
     list->clear();
     list->addItems(texts);

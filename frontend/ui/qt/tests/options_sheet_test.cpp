@@ -132,6 +132,10 @@ TEST_F(OptionsSheetQtTest, TheCatalogueShowsOnePageAtATime) {
   EXPECT_EQ(InPage<QPushButton>(sheet, 1, oid::kXrefAdd)->text(), "A&dd...");
   EXPECT_EQ(InPage<QRadioButton>(sheet, 2, 1084)->text(), "All &Paper spaces");
   uitest::ExpectTextsFit(sheet);
+  for (const int list : {oid::kOutputColour, oid::kUnits}) {  // every entry shows whole
+    auto* combo = InPage<QComboBox>(sheet, 0, list);
+    EXPECT_GE(combo->width(), combo->sizeHint().width()) << list;
+  }
 }
 
 TEST_F(OptionsSheetQtTest, StandardAndCustomSwitchTheEnabledControls) {
