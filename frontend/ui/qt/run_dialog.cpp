@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QTimer>
 #include <memory>
 
@@ -42,5 +43,12 @@ bool RunOptionsDialog(int& argc, char** argv, CConverterSettings& settings, bool
   std::unique_ptr<QApplication> app;
   if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
   QtDialogServices services(settings, chinese);
+  // A stop signal cancels the dialog, as the user would.
+  QTimer stopWatch;
+  QObject::connect(&stopWatch, &QTimer::timeout, [] {
+    if (!StopRequested()) return;
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  stopWatch.start(200);
   return services.RunOptions();
 }

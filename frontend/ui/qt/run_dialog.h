@@ -12,5 +12,6 @@ int RunMainDialog(int& argc, char** argv, DrawingSource& source, KitOperations& 
                   bool chinese);
 
 // Runs the options dialog alone over settings (already loaded) and returns true when it
-// ended with OK; the caller saves. Starts the Qt application unless one runs.
+// ended with OK; the caller saves. Starts the Qt application unless one runs. A stop signal
+// (StopRequested) cancels it.
 bool RunOptionsDialog(int& argc, char** argv, CConverterSettings& settings, bool chinese);
