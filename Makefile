@@ -41,7 +41,7 @@ test: asan
 	  ctest --output-on-failure -j $(JOBS)
 
 # Pictures of the dialogs for review (offscreen): build/screens/main-empty.png, main-list.png,
-# main-running.png and about.png.
+# main-running.png, about.png, options-1.png to options-5.png and colour-popup.png.
 screenshots: deps
 	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVAL_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target mireval_screens init_data

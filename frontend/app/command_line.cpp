@@ -79,12 +79,24 @@ int RunDialog(CommandLineEnvironment& env) {
   return env.runDialog();
 }
 
+// Sets the profile's names and loads the user's settings; warnings are shown.
+void LoadUserSettings(CommandLineEnvironment& env) {
+  env.settings.GetProfile().SetNames(std::string(kMakerKeyName), std::string(kProductKeyName));
+  for (const std::string& warning : env.settings.Load())
+    env.sink.Show(MessageKind::Warning, kMessageCaption, warning);
+}
+
 int RunOptions(CommandLineEnvironment& env) {
-  env.sink.Show(MessageKind::Error, kMessageCaption,
-                env.hasDisplay ? "The options dialog is not available in this build."
-                               : "The options dialog needs a graphical display (DISPLAY or "
-                                 "WAYLAND_DISPLAY is not set).");
-  return kExitUsage;
+  if (!env.hasDisplay || !env.runOptions) {
+    env.sink.Show(MessageKind::Error, kMessageCaption,
+                  env.hasDisplay ? "The options dialog is not available in this build."
+                                 : "The options dialog needs a graphical display (DISPLAY or "
+                                   "WAYLAND_DISPLAY is not set).");
+    return kExitUsage;
+  }
+  LoadUserSettings(env);
+  if (env.runOptions()) env.settings.SaveAll();
+  return kExitSuccess;
 }
 
 // Fills the lists of a folder run; false (with the message shown) when the folder is missing.
@@ -146,9 +158,7 @@ int RunConversion(const CommandLineSwitches& s, CommandLineEnvironment& env) {
       return kExitUsage;
     }
   }
-  env.settings.GetProfile().SetNames(std::string(kMakerKeyName), std::string(kProductKeyName));
-  for (const std::string& warning : env.settings.Load())
-    env.sink.Show(MessageKind::Warning, kMessageCaption, warning);
+  LoadUserSettings(env);
   const SettingsSnapshot settings = env.settings.Snapshot();
   std::vector<std::filesystem::path> inputs, outputs;
   std::filesystem::path outputFolder;

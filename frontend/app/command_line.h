@@ -60,10 +60,15 @@ struct CommandLineEnvironment {
   // Runs the main dialog until it closes and returns the exit status; empty in builds
   // without the dialog.
   std::function<int()> runDialog;
+  // Runs the options dialog over the loaded settings and returns true when it ended with OK;
+  // empty in builds without the dialog.
+  std::function<bool()> runOptions;
 };
 
 // Runs the program for args (without the program name) and returns the exit status. No
 // arguments run the main dialog: without a display that is one error line and kExitUsage.
+// "/options" loads the user's settings, runs the options dialog and saves the options after
+// OK (kExitSuccess after OK or Cancel; without a display one error line and kExitUsage).
 int RunCommandLine(const std::vector<std::string>& args, CommandLineEnvironment& env);
 
 // True when the user's locale (LC_ALL, LC_MESSAGES, LANG) is Chinese ("zh...").

@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
   const bool chinese = IsChineseLocale();
   CommandLineEnvironment env{sink, std::cout, *source, *kit, CConverterSettings::Instance(),
                              chinese, HasGraphicalDisplay(),
-                             [&] { return RunMainDialog(argc, argv, *source, *kit, chinese); }};
+                             [&] { return RunMainDialog(argc, argv, *source, *kit, chinese); },
+                             [&] {
+                               return RunOptionsDialog(argc, argv, CConverterSettings::Instance(),
+                                                       chinese);
+                             }};
   return RunCommandLine(args, env);
 }

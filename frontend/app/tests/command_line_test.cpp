@@ -261,6 +261,35 @@ TEST_F(CommandLineTest, UsageTextHelpAndOptions) {
   EXPECT_EQ(OnlyMessage(), "The options dialog is not available in this build.");
 }
 
+// "/options" loads the user's settings for the dialog and saves the options only after OK;
+// either way the run succeeds.
+TEST_F(CommandLineTest, OptionsRunSavesOnlyAfterOk) {
+  WriteSettings("PaperSizeID=3\nOutputFolder=/keep\n");
+  const fs::path file = folder_.file("config") / "TolvanSoftware" / "Mireval.ini";
+  const auto fileText = [&] {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = fileText();
+  for (const bool ok : {false, true}) {
+    int32_t shownPaper = -1;
+    CommandLineEnvironment env{sink_, out_, source_, kit_, settings_, false, true, {},
+                               [&] {
+                                 settings_.GetPaperSizeId(shownPaper);
+                                 settings_.SetPaperSizeId(9);
+                                 return ok;
+                               }};
+    EXPECT_EQ(RunCommandLine({"/options"}, env), kExitSuccess);
+    EXPECT_EQ(shownPaper, 3);
+    if (!ok) EXPECT_EQ(fileText(), before);
+  }
+  const std::string after = fileText();
+  EXPECT_NE(after.find("PaperSizeID=9\n"), std::string::npos);
+  EXPECT_NE(after.find("OutputFolder=/keep\n"), std::string::npos);
+  EXPECT_NE(after.find("PDFKeywords="), std::string::npos);
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
 TEST_F(CommandLineTest, SingleFileRunUsesTheSavedSettings) {
   WriteSettings("OutputLayout=0\nOutputPDFFileOpt=1\n");
   const fs::path out = folder_.file("new folder") / "plan.pdf";

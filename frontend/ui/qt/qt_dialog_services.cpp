@@ -8,6 +8,7 @@
 
 #include "frontend/ui/dialog_texts.h"
 #include "frontend/ui/qt/about_box.h"
+#include "frontend/ui/qt/options_sheet.h"
 
 namespace {
 
@@ -69,10 +70,7 @@ MessageAnswer QtDialogServices::ShowMessage(MessageKind kind, const std::string&
 bool QtDialogServices::Open(const std::string& target) { return OpenWithDesktop(ToQt(target)); }
 
 bool QtDialogServices::RunOptions() {
-  ShowMessage(MessageKind::Information, std::string(kMessageCaption),
-              "The options dialog is not available in this build yet; the settings file "
-              "~/.config/TolvanSoftware/Mireval.ini holds the options.");
-  return false;
+  return RunOptionsSheet(settings_, *this, chinese_, QApplication::activeWindow());
 }
 
 void QtDialogServices::ShowAbout() {

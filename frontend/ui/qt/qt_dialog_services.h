@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "frontend/settings/converter_settings.h"
 #include "frontend/ui/dialog_services.h"
 
 // Opens a local path or an address ("https:", "mailto:") with the desktop; true on success.
@@ -11,13 +12,21 @@ bool OpenWithDesktop(const QString& target);
 
 class QtDialogServices : public DialogServices {
  public:
+  // settings: the store the options dialog edits; chinese: its Chinese-language rules.
+  explicit QtDialogServices(CConverterSettings& settings = CConverterSettings::Instance(),
+                            bool chinese = false)
+      : settings_(settings), chinese_(chinese) {}
   std::vector<std::string> ChooseDrawingFiles() override;
   std::optional<std::string> ChooseFolder(const std::string& title) override;
   std::optional<std::string> ChooseOutputFile() override;
   MessageAnswer ShowMessage(MessageKind kind, const std::string& caption,
                             const std::string& text) override;
   bool Open(const std::string& target) override;
-  // The options dialog is not part of this build yet: says so and returns false.
+  // Runs the options dialog over the active window; true after OK.
   bool RunOptions() override;
   void ShowAbout() override;
+
+ private:
+  CConverterSettings& settings_;
+  bool chinese_;
 };

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QTimer>
+#include <memory>
 
 #include "frontend/convert/stop_signals.h"
 #include "frontend/settings/converter_settings.h"
@@ -21,7 +23,7 @@ int RunMainDialog(int& argc, char** argv, DrawingSource& source, KitOperations& 
     return 0;
   }
   QApplication app(argc, argv);
-  QtDialogServices services;
+  QtDialogServices services(CConverterSettings::Instance(), chinese);
   MainWindow window({source, kit, CConverterSettings::Instance(), services, chinese});
   std::unique_ptr<RaiseServer> server;
   if (lock.state() == InstanceLock::State::Held)
@@ -35,4 +37,18 @@ int RunMainDialog(int& argc, char** argv, DrawingSource& source, KitOperations& 
   window.show();
   app.exec();
   return 0;
+}
+
+bool RunOptionsDialog(int& argc, char** argv, CConverterSettings& settings, bool chinese) {
+  std::unique_ptr<QApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  QtDialogServices services(settings, chinese);
+  // A stop signal cancels the dialog, as the user would.
+  QTimer stopWatch;
+  QObject::connect(&stopWatch, &QTimer::timeout, [] {
+    if (!StopRequested()) return;
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  stopWatch.start(200);
+  return services.RunOptions();
 }

@@ -8,35 +8,16 @@
 
 #include "frontend/ui/conversion_worker.h"
 #include "frontend/ui/main_dialog_presenter.h"
+#include "frontend/ui/tests/recording_controls.h"
 
 namespace uitest {
 
-class RecordingView : public MainDialogView {
+class RecordingView : public RecordingControls<MainDialogView> {
  public:
-  std::map<int, std::string> texts;
-  std::map<int, int> checks;
-  std::map<int, bool> enabled;
-  std::vector<int> focused;
-  int beeps = 0, listUpdates = 0, closes = 0;
+  int listUpdates = 0, closes = 0;
   bool dropEnabled = false;
-  bool textFails = false;  // reading and writing texts fail
   std::size_t progressDone = 0, progressTotal = 0;
 
-  bool ReadText(int id, std::string& text) override {
-    if (textFails) return false;
-    text = texts[id];
-    return true;
-  }
-  bool WriteText(int id, const std::string& text) override {
-    if (textFails) return false;
-    texts[id] = text;
-    return true;
-  }
-  int ReadCheck(int id) override { return checks[id]; }
-  void WriteCheck(int id, int state) override { checks[id] = state; }
-  void Beep() override { ++beeps; }
-  void Focus(int id) override { focused.push_back(id); }
-  void SetEnabled(int id, bool on) override { enabled[id] = on; }
   void ListChanged() override { ++listUpdates; }
   void RowChanged(std::size_t) override {}
   void SetProgress(std::size_t done, std::size_t total) override {

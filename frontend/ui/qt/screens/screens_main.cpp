@@ -1,6 +1,8 @@
 // mireval_screens OUTPUT_FOLDER: pictures of the dialogs for review, made on the offscreen
 // platform with a settings file of their own: main-empty.png, main-list.png (two drawings),
-// main-running.png (the first drawing held while converting) and about.png.
+// main-running.png (the first drawing held while converting), about.png, options-1.png to
+// options-5.png (the options dialog on each page) and colour-popup.png (the background colour
+// button's popup open).
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +10,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -15,6 +19,9 @@
 #include "frontend/convert/kit_resave.h"
 #include "frontend/settings/converter_settings.h"
 #include "frontend/ui/qt/about_box.h"
+#include "frontend/ui/qt/colour_picker_button.h"
+#include "frontend/ui/qt/options_page_widget.h"
+#include "frontend/ui/qt/options_sheet.h"
 #include "frontend/ui/qt/main_window.h"
 #include "frontend/ui/tests/holding_source.h"
 #include "frontend/ui/tests/recording_services.h"
@@ -27,6 +34,31 @@ bool Save(QWidget& widget, const fs::path& file) {
   if (widget.grab().save(QString::fromStdString(file.string()))) return true;
   std::cerr << "mireval_screens: cannot write " << file << '\n';
   return false;
+}
+
+// The options dialog on each of its pages, then the colour popup over the first page.
+bool SaveOptions(CConverterSettings& settings, DialogServices& services, const fs::path& out) {
+  OptionsSheet sheet(settings, services, false);
+  sheet.show();
+  auto* catalogue = sheet.findChild<QListWidget*>("1037");
+  bool ok = true;
+  for (int page = 0; page < kOptionsPageCount; ++page) {
+    catalogue->setCurrentRow(page);
+    ok = Save(sheet, out / ("options-" + std::to_string(page + 1) + ".png")) && ok;
+  }
+  catalogue->setCurrentRow(0);
+  auto* button = sheet.PageWidget(0).findChild<CColorPickerButton*>("1051");
+  button->click();
+  ColourPopup* popup = button->Popup();
+  if (!popup) return false;
+  // The dialog with the popup drawn where it opens, below the button.
+  QPixmap picture = sheet.grab();
+  QPainter painter(&picture);
+  painter.drawPixmap(sheet.mapFromGlobal(popup->pos()), popup->grab());
+  painter.end();
+  ok = picture.save(QString::fromStdString((out / "colour-popup.png").string())) && ok;
+  popup->close();
+  return ok;
 }
 
 }  // namespace
@@ -71,6 +103,7 @@ int main(int argc, char** argv) {
   AboutBox about(nullptr);
   about.show();
   ok = Save(about, out / "about.png") && ok;
+  ok = SaveOptions(settings, services, out) && ok;
   fs::remove_all(work);
   return ok ? 0 : 1;
 }

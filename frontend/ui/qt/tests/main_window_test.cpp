@@ -244,24 +244,8 @@ TEST_F(MainWindowTest, TenThousandDroppedFilesAreOneQuickUpdate) {
 TEST_F(MainWindowTest, NoTextIsWiderThanItsControl) {
   auto window = NewWindow(holding_);
   AboutBox about(nullptr);
-  for (QWidget* dialog : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(&about)}) {
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-      const int text = button->fontMetrics().horizontalAdvance(button->text().remove('&'));
-      EXPECT_LE(text + 8, button->width()) << button->text().toStdString();
-    }
-    for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
-      const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
-                            box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-      const int text = box->fontMetrics().horizontalAdvance(box->text().remove('&'));
-      EXPECT_LE(indicator + text, box->width()) << box->text().toStdString();
-    }
-    for (QLabel* label : dialog->findChildren<QLabel*>()) {
-      if (label->wordWrap() || label->text().isEmpty() || label->objectName().toInt() == id::kStatusLine)
-        continue;
-      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
-          << label->text().toStdString();
-    }
-  }
+  uitest::ExpectTextsFit(*window, {id::kStatusLine});
+  uitest::ExpectTextsFit(about);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "frontend/pdf/tests/pdf_test_support.h"
 
@@ -25,16 +26,18 @@ namespace {
 
 const fs::path kMireval = fs::path(MIREVAL_BIN_DIR) / "mireval";
 
-// Starts the program without waiting; its output goes to log.
-pid_t StartProgram(const fs::path& log) {
+// Starts the program with args without waiting; its output goes to log.
+pid_t StartProgram(const fs::path& log, std::vector<std::string> args = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   std::string program = kMireval.string();
-  char* argv[] = {program.data(), nullptr};
+  std::vector<char*> argv = {program.data()};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -54,6 +57,14 @@ bool WaitUntil(Condition condition, int seconds = 30) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
+}
+
+// True once process pid has a handler for signal (its "SigCgt" mask in /proc).
+bool CatchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
 }
 
 int Lines(const fs::path& file) {
@@ -113,6 +124,23 @@ TEST(ProgramInstanceTest, SecondDialogRaisesTheFirstAndCommandLinesStillRun) {
   // A stop signal closes the dialog as the user would: exit status 0.
   kill(next, SIGTERM);
   EXPECT_EQ(WaitForExit(next), 0) << pdftest::ReadFile(output);
+}
+
+// "mireval /options" ends on a stop signal as after Cancel: exit status 0, nothing saved.
+TEST(ProgramInstanceTest, StopSignalCancelsTheOptionsDialog) {
+  pdftest::TempFolder folder;
+  setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const fs::path settings = folder.file("config/TolvanSoftware/Mireval.ini");
+  fs::create_directories(settings.parent_path());
+  std::ofstream(settings) << "[Settings]\nPDFAuthor=kept\n";
+  const std::string before = pdftest::ReadFile(settings);
+  const fs::path output = folder.file("program.log");
+  const pid_t options = StartProgram(output, {"/options"});
+  ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(options, SIGTERM); }));
+  kill(options, SIGTERM);
+  EXPECT_EQ(WaitForExit(options), 0) << pdftest::ReadFile(output);
+  EXPECT_EQ(pdftest::ReadFile(settings), before);
 }
 
 }  // namespace

@@ -1,6 +1,14 @@
 #include "frontend/ui/qt/tests/qt_test_support.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <algorithm>
 #include <sys/stat.h>
 
 // Leaks of Qt's and fontconfig's process-wide caches are theirs, not ours: lsan.supp names
@@ -27,6 +35,32 @@ void UsePrivateFolders(const std::filesystem::path& folder) {
   chmod((folder / "run").c_str(), 0700);
   setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
+}
+
+void ExpectTextsFit(QWidget& dialog, std::initializer_list<int> skip) {
+  const auto skipped = [&](const QWidget* control) {
+    return std::find(skip.begin(), skip.end(), control->objectName().toInt()) != skip.end() &&
+           !control->objectName().isEmpty();
+  };
+  for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+    if (skipped(button) || button->text().isEmpty()) continue;
+    const int text = button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&'));
+    int room = button->width() - 8;  // a push button's frame
+    if (qobject_cast<QCheckBox*>(button))
+      room = button->width() - button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) -
+             button->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+    else if (qobject_cast<QRadioButton*>(button))
+      room = button->width() -
+             button->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) -
+             button->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+    EXPECT_LE(text, room) << button->text().toStdString();
+  }
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    if (skipped(label) || label->wordWrap() || label->text().isEmpty()) continue;
+    QString shown = label->text();
+    if (label->buddy()) shown.remove('&');
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width()) << shown.toStdString();
+  }
 }
 
 }  // namespace uitest

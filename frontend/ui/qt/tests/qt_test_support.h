@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 namespace uitest {
@@ -22,5 +23,9 @@ template <typename T>
 T* ById(QWidget& window, int id) {
   return window.findChild<T*>(QString::number(id));
 }
+
+// Expects every button, check box, radio button and one-line label of dialog (ids in skip
+// apart) to show its whole text.
+void ExpectTextsFit(QWidget& dialog, std::initializer_list<int> skip = {});
 
 }  // namespace uitest
