@@ -17,12 +17,12 @@ struct OleSeen {
 std::vector<OleSeen> gPlaced;
 std::vector<uint8_t> gConverted;  // what oleConvert was handed
 
-void onOleConvert(const void* data, void* picture, void*) {
+void convertOlePicture(const void* data, void* picture, void*) {
   gConverted = blobBytes(static_cast<HctBlob*>(const_cast<void*>(data)));
   *static_cast<HctBlob**>(picture) = ImageTest::blobOf({'P', 'I', 'C', 'T', 'U', 'R', 'E'});
 }
 
-void onOleFrame(HctOleFrame* f, void*) {
+void keepOleFrame(HctOleFrame* f, void*) {
   OleSeen seen{f->byteCount, f->x0, f->y0, f->x1, f->y1, {}};
   for (int32_t i = 0; i < f->pointCount; ++i) seen.ring.emplace_back(f->points[i].x, f->points[i].y);
   gPlaced.push_back(seen);
@@ -34,8 +34,8 @@ class OleFrame : public ImageTest {
     ImageTest::SetUp();
     gPlaced.clear();
     gConverted.clear();
-    hctSetOleConvertProc(&onOleConvert);
-    hctSetOleFrameProc(&onOleFrame);
+    hctSetOleConvertProc(&convertOlePicture);
+    hctSetOleFrameProc(&keepOleFrame);
   }
 
   // An OLE2FRAME whose head holds the four corners, followed by payload.
