@@ -207,11 +207,13 @@ TEST_F(ViewDrawTest, ExternalReferencesAreReportedOnceWithTheirPath) {
     std::string path;
     std::vector<std::string> failures;
     size_t inserts;
+    uint8_t unloaded = 0;  // the block's unloaded mark (HctBlockRecord::loaded)
   };
   const Case cases[] = {
       {"existing file", existing, {existing}, 1},
       {"missing file", folder + "/missing.dxf", {folder + "/missing.dxf"}, 0},
       {"the drawing itself", folder + "/root.dxf", {}, 0},
+      {"unloaded", existing, {}, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,7 +224,7 @@ TEST_F(ViewDrawTest, ExternalReferencesAreReportedOnceWithTheirPath) {
     hctInitBlockRecord(&block);
     std::strcpy(block.name, "PART");
     block.flags = kHctBlockXref;
-    block.loaded = 1;
+    block.loaded = c.unloaded;
     ASSERT_EQ(hctNewHandle(built, &block.handle), 1);
     ASSERT_EQ(hctAddBlock(built, &block), 1);
     HctList* blockList = hctSearchBlockByHandle(built, block.handle);
