@@ -193,10 +193,10 @@ TEST_F(ViewDrawTest, QueueingOutsideAWalkIsRefused) {
   EXPECT_EQ(hctQueuePendingXref(nullptr, &record), 0);
 }
 
-// An INSERT of an external-reference block met by the walk: a reference to an existing
-// file is deferred and reported once by the driver (external drawings are not drawn yet),
-// a missing file is reported once by the walk, and a reference back to the drawing itself
-// is not drawn at all; no begin or end call in any case.
+// An INSERT of an external-reference block met by the walk: a reference to an existing file
+// that is no drawing is deferred and reported once by the driver when it cannot open it, a
+// missing file is reported once by the walk, and a reference back to the drawing itself or
+// one marked unloaded is not drawn at all; no begin or end call in any case.
 TEST_F(ViewDrawTest, ExternalReferencesAreReportedOnceWithTheirPath) {
   std::string folder = testing::TempDir() + "/r2driver_xref_XXXXXX";
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
