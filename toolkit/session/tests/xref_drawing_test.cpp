@@ -23,36 +23,11 @@
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/render_state.h"
-#include "toolkit/render/trace_device.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/tests/segment_device.h"
 
 namespace {
-
-// One device segment with the colour in force.
-struct ColouredSegment {
-  int32_t colour;
-  std::array<int32_t, 4> ends;
-};
-
-class ColourDevice final : public HctTraceDevice {
- public:
-  std::vector<ColouredSegment> segments;
-
- protected:
-  void Trace(const char* name, std::span<const int32_t> v) override {
-    const std::string call = name;
-    if (call == "color") colour_ = v[0];
-    if (call == "moveTo") pen_ = {v[0], v[1]};
-    if (call != "lineTo") return;
-    segments.push_back({colour_, {pen_[0], pen_[1], v[0], v[1]}});
-    pen_ = {v[0], v[1]};
-  }
-
- private:
-  int32_t colour_ = -1;
-  std::array<int32_t, 2> pen_{};
-};
 
 // What the external-reference procedures saw.
 struct XrefEvents {
@@ -115,7 +90,7 @@ class XrefDrawing : public ::testing::Test {
   }
 
   // Opens the drawing and draws its model space into device.
-  void draw(HctSession& session, const std::string& path, ColourDevice* device) {
+  void draw(HctSession& session, const std::string& path, ColourSegmentDevice* device) {
     std::string reason;
     ASSERT_TRUE(session.Open(path, reason)) << reason;
     ASSERT_TRUE(session.SelectLayout(0));
@@ -124,7 +99,7 @@ class XrefDrawing : public ::testing::Test {
 
   // Device segments of the colour drawn from world a to world b (either way), within one
   // device unit.
-  static int countSegments(HctDrawing* drawing, const ColourDevice& device, int32_t colour,
+  static int countSegments(HctDrawing* drawing, const ColourSegmentDevice& device, int32_t colour,
                            const std::array<double, 4>& world) {
     const double a[3] = {world[0], world[1], 0.0}, b[3] = {world[2], world[3], 0.0};
     double from[2], to[2];
@@ -158,7 +133,7 @@ TEST_F(XrefDrawing, ChildIsPlacedWhereEzdxfPutsItWithItsLayersMerged) {
     SCOPED_TRACE(c.drawing);
     gEvents = XrefEvents{};
     HctSession session;
-    ColourDevice device;
+    ColourSegmentDevice device;
     draw(session, folder.path() + "/" + c.drawing, &device);
     EXPECT_EQ(countSegments(session.drawing(), device, c.wallColour, placements.at("WALL")), 1);
     EXPECT_EQ(countSegments(session.drawing(), device, 4, placements.at("0")), 1);
@@ -194,7 +169,7 @@ TEST_F(XrefDrawing, CyclesStopAtTheRepeatedDrawingOnly) {
     SCOPED_TRACE(c.drawing);
     gEvents = XrefEvents{};
     HctSession session;
-    ColourDevice device;
+    ColourSegmentDevice device;
     draw(session, c.drawing, &device);
     const int passes = gEvents.begun.empty() ? 0 : gEvents.begun.begin()->second;
     ASSERT_GE(passes, 1);
@@ -210,7 +185,7 @@ TEST_F(XrefDrawing, CyclesStopAtTheRepeatedDrawingOnly) {
 // strokes and leaves the child's tables as they were read.
 TEST_F(XrefDrawing, OneChildIsOpenedOnceAndPutBackAfterEveryDraw) {
   HctSession session;
-  ColourDevice first, second;
+  ColourSegmentDevice first, second;
   draw(session, folder.path() + "/many.dxf", &first);
   ASSERT_TRUE(session.Draw(second));
   EXPECT_EQ(session.drawing()->xrefCount, 1);
