@@ -39,15 +39,6 @@ HctMatrix storedTransform(const double (&stored)[12]) {
   return m;
 }
 
-bool finiteMatrix(const HctMatrix& m) {
-  for (const auto& row : m.m) {
-    for (double v : row) {
-      if (!std::isfinite(v)) return false;
-    }
-  }
-  return true;
-}
-
 // The boundary points the filter's count and blob agree on; two points become the four
 // corners of their rectangle. Empty when they disagree.
 std::vector<HctPoint3d> boundaryCorners(const HctSpatialFilterData& filter) {
@@ -165,7 +156,7 @@ HctBlob* hctClipBoundaryOutline(const HctSpatialFilterData& filter) {
   if (points.empty()) return nullptr;
   const HctMatrix b = storedTransform(filter.inverseBlockTransform);
   HctMatrix c = storedTransform(filter.clipTransform);
-  if (!finiteMatrix(b) || !hctMatrixInvert(&c)) return nullptr;
+  if (!hctMatrixInvert(&c)) return nullptr;  // a non-finite B shows in the points
   HctMatrix m;
   hctMatrixMultiply(c, b, &m);
   HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);

@@ -15,6 +15,7 @@
 #include "toolkit/core/dictionary_iterator.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/render/view_setup.h"
+#include "toolkit/core/tests/command_output.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/tests/segment_device.h"
 
@@ -30,12 +31,9 @@ ClipOracle clipOracle() {
                               "/ezdxf_clipped_insert.py' '" MIREVAL_DRAWINGS_DIR
                               "/dxf/sample_AC1015_ascii.dxf' D2F";
   ClipOracle out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::string text;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
-  if (pclose(pipe) != 0) return {};
+  int status = 0;
+  const std::string text = commandOutput(command, &status);
+  if (status != 0) return {};
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);

@@ -17,6 +17,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/render/view_setup.h"
+#include "toolkit/core/tests/command_output.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/tests/segment_device.h"
 
@@ -36,12 +37,9 @@ std::vector<ClippedViewport> oracleViewports(const std::string& drawing, const c
   const std::string command = "/usr/bin/python3 '" MIREVAL_TEST_DATA_DIR
                               "/ezdxf_viewport_clips.py' '" + drawing + "' " + layout;
   std::vector<ClippedViewport> out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::string text;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
-  if (pclose(pipe) != 0) return {};
+  int status = 0;
+  const std::string text = commandOutput(command, &status);
+  if (status != 0) return {};
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);

@@ -24,6 +24,7 @@
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
+#include "toolkit/core/tests/command_output.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/tests/segment_device.h"
 
@@ -55,12 +56,9 @@ std::map<std::string, std::array<double, 4>> writeDrawings(const std::string& fo
   const std::string command = "/usr/bin/python3 '" MIREVAL_TEST_DATA_DIR
                               "/ezdxf_xref_drawings.py' '" + folder + "'";
   std::map<std::string, std::array<double, 4>> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return lines;
-  std::string output;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-  if (pclose(pipe) != 0) return {};
+  int status = 0;
+  const std::string output = commandOutput(command, &status);
+  if (status != 0) return {};
   std::istringstream in(output);
   in.imbue(std::locale::classic());
   std::string word, layer;
