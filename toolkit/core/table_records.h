@@ -334,7 +334,8 @@ struct HctBlockRecord {
   uint8_t overlaid;
   HctBlob* xdata;
   HctList* entities;  // packed entities
-  uint8_t loaded;     // the external reference is loaded
+  uint8_t loaded;     // 1: the external reference is marked unloaded (the R2000 bit; the
+                      // loader sets it for R14 blocks listing "ACAD_UNLOAD"); 0: drawn
   HctHandle extensionDictionary;
   int32_t reactorCount;
   HctBlob* reactors;

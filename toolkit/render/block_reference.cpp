@@ -14,6 +14,8 @@
 #include "toolkit/core/zeroed_alloc.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/pending_xrefs.h"
+#include "toolkit/render/detail/clip_stack.h"
+#include "toolkit/render/detail/spatial_clip.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/view_setup.h"
 
@@ -108,6 +110,8 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w
                   const Placement& p) {
   const HctDrawCall& call = *walk->call;
   if (!hctWalkMayEnterBlock(walk, block)) return 1;
+  const HctReferenceClip clip = hctPushReferenceClip(walk, block, cellMatrix(w, p, 0, 0));
+  if (clip == HctReferenceClip::kNothing) return 1;
   HctList* list = call.entityList;
   HctListNode* cursor = hctListCursor(list);
   HctWalk* outermost = walk;
@@ -126,6 +130,7 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w
     }
   }
   hctListSetCursor(list, cursor);
+  if (clip == HctReferenceClip::kPushed) hctPopClipRecord(walk->view);
   return result;
 }
 
@@ -279,9 +284,9 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
     placement = insertPlacement(walk->data.insert);
     if (block.flags & kHctBlockXref) {
       view->xrefBlockFlag = 1;
-      // The readers do not fill the block's loaded flag the same way (R13/R14 and DXF leave
-      // it 0), so an unloaded reference is not told apart here; a missing file is reported.
-      if (block.overlaid && walk->call->xrefLevel > 0) draw = false;
+      // An overlay is drawn only from the root drawing; an unloaded reference (the mark
+      // R2000 files store and the loader sets for R14 ones) not at all.
+      if ((block.overlaid && walk->call->xrefLevel > 0) || block.loaded) draw = false;
       state->xrefDrawing = walk->drawing;
       state->xrefInsert = e.handle;
     }
@@ -293,7 +298,6 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
   }
   // A block inserting itself directly is not drawn.
   if (draw && block.entities != walk->call->entityList) {
-    // Spatial filters (clipped references) are not applied yet.
     result = drawCells(walk, block, w, placement);
   }
   state->dimensionBlock = 0;

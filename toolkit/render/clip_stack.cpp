@@ -18,30 +18,6 @@ bool rectanglePolygon(const HctDeviceBox& box, HctPolygon* out) {
   return hctPolygonFromVertices(out, 4, corners) != nullptr;
 }
 
-// Reads a blob of points of pointSize doubles each (x and y first). False when the blob is
-// not a whole number of points or cannot be read.
-bool readBlobPoints(HctBlob* blob, int doublesPerPoint, std::vector<HctVertex>* points) {
-  const int32_t size = hctBlobSize(blob);
-  const int32_t pointBytes = doublesPerPoint * static_cast<int32_t>(sizeof(double));
-  if (size < 0 || size % pointBytes != 0) return false;
-  const int32_t count = size / pointBytes;
-  HctStream* stream = hctStreamOpenRead(blob);
-  if (!stream) return count == 0;
-  bool ok = true;
-  try {
-    points->reserve(static_cast<size_t>(count));
-    for (int32_t k = 0; k < count && ok; ++k) {
-      double values[3] = {};
-      ok = hctStreamRead(stream, values, static_cast<size_t>(pointBytes)) == 1;
-      if (ok) points->push_back(HctVertex{values[0], values[1]});
-    }
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
-  hctStreamFree(stream);
-  return ok;
-}
-
 // result := boundary points intersected with base. False on failure (result empty).
 bool intersectRing(const std::vector<HctVertex>& ring, HctPolygon* base, HctPolygon* result) {
   HctPolygon ringPolygon{};
@@ -58,6 +34,30 @@ void reportShortage() { hctSetLastError(kHctErrGeneral); }
 
 }  // namespace
 
+bool hctReadBlobPoints(HctBlob* blob, int doublesPerPoint, std::vector<HctPoint3d>* points) {
+  const int32_t size = hctBlobSize(blob);
+  const int32_t pointBytes = doublesPerPoint * static_cast<int32_t>(sizeof(double));
+  if (doublesPerPoint < 2 || doublesPerPoint > 3 || size < 0 || size % pointBytes != 0) {
+    return false;
+  }
+  const int32_t count = size / pointBytes;
+  HctStream* stream = hctStreamOpenRead(blob);
+  if (!stream) return count == 0;
+  bool ok = true;
+  try {
+    points->reserve(static_cast<size_t>(count));
+    for (int32_t k = 0; k < count && ok; ++k) {
+      double values[3] = {};
+      ok = hctStreamRead(stream, values, static_cast<size_t>(pointBytes)) == 1;
+      if (ok) points->push_back(HctPoint3d{values[0], values[1], values[2]});
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  hctStreamFree(stream);
+  return ok;
+}
+
 int32_t hctViewportClipPolygon(HctViewState* view, int32_t i) {
   if (!view || !view->clipNodes || i < 0 || i >= view->clipNodes->polygonCount) return 0;
   HctPolygon* target = &view->clipNodes->polygons[i];
@@ -73,13 +73,14 @@ int32_t hctViewportClipPolygon(HctViewState* view, int32_t i) {
     return 1;
   }
   std::vector<HctVertex> ring;
-  bool ok = readBlobPoints(record.clipBoundary, 2, &ring);
+  std::vector<HctPoint3d> points;
+  bool ok = hctReadBlobPoints(record.clipBoundary, 2, &points);
   if (ok) {
     const HctMatrix& m = view->records[0].matrix;
-    for (HctVertex& v : ring) {
+    for (const HctPoint3d& v : points) {
       HctPoint4d p{v.x, v.y, record.paperCenter.z, 1.0}, q{};
       hctTransformPoint(p, m, &q);
-      v = HctVertex{q.x, q.y};
+      ring.push_back(HctVertex{q.x, q.y});
     }
     HctPolygon clipped{};
     ok = intersectRing(ring, &rect, &clipped);
@@ -94,10 +95,11 @@ int32_t hctViewportClipPolygon(HctViewState* view, int32_t i) {
   return 0;
 }
 
-int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* matrices) {
+int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* matrices,
+                        uint64_t keepBelow) {
   if (!view) return 0;
-  std::vector<HctVertex> points;
-  if (boundary && !readBlobPoints(boundary, 3, &points)) {
+  std::vector<HctPoint3d> points;
+  if (boundary && !hctReadBlobPoints(boundary, 3, &points)) {
     reportShortage();
     return 0;
   }
@@ -113,26 +115,29 @@ int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* 
   view->clipNodes = node;
   bool ok = true;
   for (int32_t i = 0; i < node->polygonCount && ok; ++i) {
+    HctPolygon* below =
+        node->next && i < node->next->polygonCount ? &node->next->polygons[i] : nullptr;
+    if (below && i < 64 && (keepBelow >> i & 1)) {
+      ok = hctPolygonCopy(&node->polygons[i], below) != 0;
+      continue;
+    }
     if (!boundary) {
       ok = hctViewportClipPolygon(view, i) == 1;
       continue;
     }
     std::vector<HctVertex> mapped;
     try {
-      mapped = points;
+      mapped.reserve(points.size());
+      for (const HctPoint3d& v : points) {
+        HctPoint4d p{v.x, v.y, v.z, 1.0}, q{};
+        if (matrices) hctTransformPoint(p, matrices[i], &q);
+        mapped.push_back(matrices ? HctVertex{q.x, q.y} : HctVertex{v.x, v.y});
+      }
     } catch (const std::bad_alloc&) {
       ok = false;
       break;
     }
-    if (matrices) {
-      for (HctVertex& v : mapped) {
-        HctPoint4d p{v.x, v.y, 0.0, 1.0}, q{};
-        hctTransformPoint(p, matrices[i], &q);
-        v = HctVertex{q.x, q.y};
-      }
-    }
     HctPolygon base{};
-    HctPolygon* below = node->next ? &node->next->polygons[i] : nullptr;
     if (!below) {
       if (!rectanglePolygon(view->records[i].clampedRect, &base)) {
         ok = false;

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <algorithm>
 #include <numbers>
+#include <vector>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_records.h"
@@ -60,6 +61,39 @@ HctMatrix ellipseFrame(const HctEllipseData& e, const HctEntityHeader* entity,
 
 }  // namespace
 
+HctMatrix hctEllipseFrame(const HctEllipseData& ellipse, const HctEntityHeader* entity,
+                          HctPoint3d* majorInFrame) {
+  return ellipseFrame(ellipse, entity, majorInFrame);
+}
+
+double hctEllipseChordPoints(HctViewState* view, const HctEllipseData& ellipse,
+                             const HctPoint3d& major, const HctEntityHeader* entity,
+                             std::vector<HctPoint3d>* points) {
+  points->clear();
+  const double sweep = ellipseSweep(ellipse.startParameter, ellipse.endParameter);
+  const double a = std::sqrt(major.x * major.x + major.y * major.y);
+  const double b = a * ellipse.ratio;
+  const double phi = majorAxisAngle(major);
+  const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+  const int32_t n = hctArcSegmentCount(view, sweep, a, hctEntitySegmentSetting(entity));
+  const double step = sweep / n;
+  const double cosStep = std::cos(step), sinStep = std::sin(step);
+  double c = std::cos(ellipse.startParameter), s = std::sin(ellipse.startParameter);
+  auto pointAt = [&](double cosT, double sinT) {
+    const double x = a * cosT, y = b * sinT;
+    return HctPoint3d{x * cosPhi - y * sinPhi, x * sinPhi + y * cosPhi, 0.0};
+  };
+  points->reserve(static_cast<size_t>(n) + 1);
+  points->push_back(pointAt(c, s));
+  for (int32_t k = 0; k < n; ++k) {
+    const double nc = c * cosStep - s * sinStep;
+    s = c * sinStep + s * cosStep;
+    c = nc;
+    points->push_back(pointAt(c, s));
+  }
+  return a * sweep;
+}
+
 int32_t hctDrawEllipse(HctDrawing* drawing, const HctEllipseData* ellipse,
                        const HctMatrix* blockTransform, const HctMatrix* transforms,
                        HctLinetypeRecord* linetype, HctDrawing* owner) {
@@ -83,32 +117,13 @@ int32_t hctDrawEllipse(HctDrawing* drawing, const HctEllipseData* ellipse,
   HctMatrix placement = frame;
   if (blockTransform) hctMatrixMultiply(frame, *blockTransform, &placement);
 
-  const double sweep = ellipseSweep(ellipse->startParameter, ellipse->endParameter);
-  const double a = std::sqrt(major.x * major.x + major.y * major.y);
-  const double b = a * ellipse->ratio;
-  const double phi = majorAxisAngle(major);
-  const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
-  const int32_t n = hctArcSegmentCount(view, sweep, a, hctEntitySegmentSetting(entity));
-  const double step = sweep / n;
-  const double cosStep = std::cos(step), sinStep = std::sin(step);
-  const double chainLength = a * sweep;
+  std::vector<HctPoint3d> points;
+  const double chainLength = hctEllipseChordPoints(view, *ellipse, major, entity, &points);
   const int32_t chain = hctNextPatternSequence(drawing);
-
-  double c = std::cos(ellipse->startParameter), s = std::sin(ellipse->startParameter);
-  auto pointAt = [&](double cosT, double sinT) {
-    const double x = a * cosT, y = b * sinT;
-    return HctPoint3d{x * cosPhi - y * sinPhi, x * sinPhi + y * cosPhi, 0.0};
-  };
-  HctPoint3d current = pointAt(c, s);
-  for (int32_t k = 0; k < n; ++k) {
-    const double nc = c * cosStep - s * sinStep;
-    s = c * sinStep + s * cosStep;
-    c = nc;
-    HctPoint3d next = pointAt(c, s);
-    HctPoint3d from = current;
-    hctEmitPrimitive(drawing, from, next, &placement, matrices, linetype, owner, nullptr, chain,
+  for (size_t k = 1; k < points.size(); ++k) {
+    HctPoint3d from = points[k - 1], to = points[k];
+    hctEmitPrimitive(drawing, from, to, &placement, matrices, linetype, owner, nullptr, chain,
                      chainLength);
-    current = next;
   }
   hctSysFree(matrices);
   return 1;

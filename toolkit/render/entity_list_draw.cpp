@@ -15,6 +15,7 @@
 #include "toolkit/render/detail/pending_xrefs.h"
 #include "toolkit/render/view_draw.h"
 #include "toolkit/render/detail/view_matrix.h"
+#include "toolkit/render/detail/xref_draw.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {
@@ -72,9 +73,9 @@ void resetPending(HctPendingXref* pending) {
   hctMatrixSetIdentity(&pending->transform);
 }
 
-// The first layer and linetype records of the drawing into the view (a cleared linetype
-// with the defaults of a new record when the table is empty).
-void readFirstRecords(HctDrawing* drawing, HctViewState* view, HctLinetypeRecord* linetype) {
+}  // namespace
+
+void hctReadFirstRecords(HctDrawing* drawing, HctViewState* view, HctLinetypeRecord* linetype) {
   HctLayerRecord layer{};
   view->firstLayer = hctRewindLayers(drawing) && hctNextLayer(drawing, &layer) ? layer.handle
                                                                                : kHctNullHandle;
@@ -85,36 +86,6 @@ void readFirstRecords(HctDrawing* drawing, HctViewState* view, HctLinetypeRecord
   }
   view->firstLinetype = linetype->handle;
 }
-
-// Tells the host about each deferred external reference and skips it: drawing external
-// drawings is not built yet, so each one is reported through the failure procedure.
-void drainDeferredXrefs(HctDrawing* drawing, HctList* deferred) {
-  HctRenderState* state = hctRenderState();
-  if (hctListCount(deferred) == 0) return;
-  auto* record = static_cast<HctPendingXref*>(hctSysMalloc(sizeof(HctPendingXref)));
-  if (!record) {
-    reportNoMemory(kHctErrGeneral);
-    return;
-  }
-  void* user = hctUserValue(drawing);
-  state->xrefPass = 1;
-  while (hctPopPendingXref(deferred, record)) {
-    std::memcpy(state->xrefName, record->blockName, sizeof state->xrefName);
-    state->xrefName[sizeof state->xrefName - 1] = '\0';
-    record->path[sizeof record->path - 1] = '\0';
-    if (state->procs.xrefInsert) {
-      const HctXrefInsertRecord insert{record->insertDrawing, record->insertHandle};
-      state->procs.xrefInsert(record->path, &insert, user);
-    }
-    if (state->procs.xrefFailed) state->procs.xrefFailed(record->path, user);
-    hctReleasePendingXref(record);
-  }
-  state->xrefPass = 0;
-  state->xrefName[0] = '\0';
-  hctSysFree(record);
-}
-
-}  // namespace
 
 int32_t hctDrawEntityList(HctDrawing* drawing, HctList* entityList, const HctSortTable* sortTable) {
   HctRenderState* state = hctRenderState();
@@ -152,13 +123,13 @@ int32_t hctDrawEntityList(HctDrawing* drawing, HctList* entityList, const HctSor
   for (int32_t i = 0; i < view->recordCount; ++i) {
     view->records[i].scale = view->records[i].workingScale = hctViewportScale(view->records[i].matrix);
   }
-  readFirstRecords(drawing, view, buffers.linetype);
+  hctReadFirstRecords(drawing, view, buffers.linetype);
 
   const HctDrawCall call{drawing,  entityList, identity, 7, buffers.linetype, drawing, nullptr, 0,
                          0,        0,          buffers.pending->skipMask,     buffers.pathChain,
                          sortTable, 0};
   const int32_t result = hctDrawEntity(call);
-  if (hctListCount(entityList) > 0) drainDeferredXrefs(drawing, buffers.deferred);
+  if (hctListCount(entityList) > 0) hctDrawDeferredXrefs(drawing, buffers.deferred);
 
   view->deferredXrefs = nullptr;
   state->pendingXref = previousPending;

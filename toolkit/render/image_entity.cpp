@@ -11,6 +11,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/render/detail/image_draw.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/spatial_clip.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 
@@ -122,14 +123,9 @@ std::vector<HctPoint3d> hctImageOutline(const HctImageData& image) {
 void hctDrawImageOutline(HctDrawing* drawing, const HctImageData& image,
                          const HctMatrix* transforms) {
   std::vector<HctPoint3d> points = hctImageOutline(image);
-  if (points.size() < 2 || !transforms) return;
-  hctSelectColor(drawing, hctMapColor(7));
-  const int32_t chain = hctNextPatternSequence(drawing);
-  for (size_t i = 0; i < points.size(); ++i) {
-    HctPoint3d from = points[i], to = points[(i + 1) % points.size()];
-    hctEmitPrimitive(drawing, from, to, nullptr, transforms, nullptr, drawing, nullptr, chain,
-                     0.0);
-  }
+  if (points.size() < 2) return;
+  hctDrawPointChain(drawing, points.data(), static_cast<int32_t>(points.size()), hctMapColor(7),
+                    transforms);
 }
 
 int32_t hctDrawImage(HctDrawing* drawing, HctList* list, HctEntityHeader* header,

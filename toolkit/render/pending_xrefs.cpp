@@ -1,6 +1,8 @@
 #include "toolkit/render/detail/pending_xrefs.h"
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/codepage.h"
@@ -47,12 +49,22 @@ char* readWholeBlob(HctBlob* blob, int32_t* size) {
   return bytes;
 }
 
-// The path upper-cased as the chain keeps it, in a new buffer; null when memory is short.
+// The path resolved (symbolic links, "." and ".." followed where the folders exist, made
+// absolute) and upper-cased as the chain keeps it, in a new buffer; null when memory is
+// short.
 char* upperCopy(const char* path) {
-  const size_t length = std::strlen(path);
-  auto* copy = static_cast<char*>(hctSysMalloc(length + 1));
+  std::string resolved;
+  try {
+    std::error_code error;
+    std::filesystem::path normal = std::filesystem::weakly_canonical(path, error);
+    if (error) normal = std::filesystem::path(path).lexically_normal();
+    resolved = normal.string();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  auto* copy = static_cast<char*>(hctSysMalloc(resolved.size() + 1));
   if (!copy) return nullptr;
-  std::memcpy(copy, path, length + 1);
+  std::memcpy(copy, resolved.c_str(), resolved.size() + 1);
   hctStrUpperMbcs(copy, codePageIndex());
   return copy;
 }
@@ -157,7 +169,7 @@ int32_t hctPathInChain(HctBlob* chain, const char* path) {
   for (int32_t at = 0; upper && !found && at < size;) {
     const char* entry = bytes + at;
     const size_t length = std::strlen(entry);  // the buffer ends with a NUL
-    found = length > 0 && (std::strstr(entry, upper) || std::strstr(upper, entry)) ? 1 : 0;
+    found = length > 0 && std::strcmp(entry, upper) == 0 ? 1 : 0;
     at += static_cast<int32_t>(length) + 1;
   }
   hctSysFree(upper);

@@ -10,6 +10,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/render/detail/clip_boundary.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/display_cache.h"
 #include "toolkit/render/detail/view_matrix.h"
@@ -165,6 +166,16 @@ int32_t paperViewports(const HctDrawing* drawing, const HctViewSource& source,
   return n;
 }
 
+// A floating viewport clipped by an entity of its own gets that entity's outline, unless
+// the viewport's layer is frozen in the sheet.
+void clipBoundary(HctDrawing* drawing, const HctViewportEntity& entity, HctViewportRecord* r) {
+  if (hctHandleIsNull(entity.data.clipBoundary) || (hctLayerFrozenMask(drawing, entity.layer) & 1)) {
+    return;
+  }
+  if (r->clipBoundary) hctBlobFree(r->clipBoundary);
+  r->clipBoundary = hctBuildClipBoundary(drawing, entity.data.clipBoundary);
+}
+
 // Builds record o's up vector, matrices and device rectangle.
 void buildRecord(HctViewState* view, const HctRect& rect, int32_t o, const RecordInput& in,
                  HctDeviceExtents* extents, double aspectFactor) {
@@ -230,6 +241,7 @@ int32_t activeViewport(HctDrawing* drawing, HctViewState* view, const HctRect& r
       modelView(source, &r, &in);
     } else if (chosen[o]) {
       readViewportEntity(drawing, *chosen[o], o, &r, &in);
+      if (o > 0 && view->root == drawing) clipBoundary(drawing, *chosen[o], &r);
     } else {
       madeUpSheet(view, &r, &in);
     }

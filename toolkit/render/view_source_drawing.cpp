@@ -11,6 +11,7 @@
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/classes.h"
+#include "toolkit/core/dictionary_iterator.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"
@@ -165,6 +166,8 @@ int32_t hctDrawingViewSource(HctDrawing* drawing, HctHandle layoutBlock, HctView
   source->paperSpaceBlock = drawing->paperSpaceBlock;
   source->imageFrame = frameFlag(drawing, hctClassRasterVariables(drawing), true);
   source->wipeoutFrame = frameFlag(drawing, hctClassWipeoutVariables(drawing), false);
+  // R2000 files keep XCLIPFRAME as a dictionary variable of the named-object dictionary.
+  source->xclipFrame = static_cast<int16_t>(hctDictionaryVarInt(drawing, "XCLIPFRAME", 0) != 0);
   hctFindAppIdByName(drawing, "ACAD", &source->acadAppId);
   readActiveViewport(drawing, source);
   source->layoutIsDefaultPaperBlock =

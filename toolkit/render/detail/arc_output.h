@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "toolkit/core/geometry.h"
 
@@ -56,6 +57,20 @@ void hctDrawArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle
 int32_t hctDrawEllipse(HctDrawing* drawing, const HctEllipseData* ellipse,
                        const HctMatrix* blockTransform, const HctMatrix* transforms,
                        HctLinetypeRecord* linetype, HctDrawing* owner);
+
+// The ellipse's own frame: its plane's axes (the entity's extrusion frame when it has one)
+// placed at its centre; *majorInFrame receives the major axis in that frame.
+HctMatrix hctEllipseFrame(const HctEllipseData& ellipse, const HctEntityHeader* entity,
+                          HctPoint3d* majorInFrame);
+
+// The ellipse's chord points in its frame (hctEllipseFrame; major axis major there): the
+// start point and the end of each chord, as many chords as hctArcSegmentCount gives for the
+// sweep (end parameter at or below the start: the long way round) and the entity's segment
+// setting. Returns the length the chords' pattern is fitted over (major radius * sweep).
+// The data must be finite.
+double hctEllipseChordPoints(HctViewState* view, const HctEllipseData& ellipse,
+                             const HctPoint3d& major, const HctEntityHeader* entity,
+                             std::vector<HctPoint3d>* points);
 
 // Moves point by distance along the unit direction from point to target. Nothing moves
 // when the two coincide or a value is not finite.

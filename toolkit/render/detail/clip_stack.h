@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "toolkit/render/view_types.h"
 
@@ -15,12 +16,18 @@ struct HctBlob;
 // polygon is then the rectangle or empty).
 int32_t hctViewportClipPolygon(HctViewState* view, int32_t i);
 
+// Reads a blob of points of doublesPerPoint (2 or 3) doubles each; a 2D point gets z 0.
+// False when the blob is not a whole number of points, cannot be read or memory is short.
+bool hctReadBlobPoints(HctBlob* blob, int doublesPerPoint, std::vector<HctPoint3d>* points);
+
 // Pushes a node with one polygon per record in use. With a boundary blob (3D points, three
 // doubles each) each polygon is the boundary, mapped by matrices[i] when given, intersected
-// with the polygon below (the record's rectangle for the first node); without one it is
-// the record's own clip polygon. Returns 1; 0 (nothing pushed, error 2) on memory shortage
-// or a boundary blob whose size is not a whole number of points.
-int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* matrices);
+// with the polygon below (the record's rectangle for the first node); records whose bit is
+// set in keepBelow keep a copy of the polygon below instead. Without a boundary each polygon
+// is the record's own clip polygon. Returns 1; 0 (nothing pushed, error 2) on memory
+// shortage or a boundary blob whose size is not a whole number of points.
+int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* matrices,
+                        uint64_t keepBelow = 0);
 
 // Pops and frees the newest clip node; nothing happens on an empty stack.
 void hctPopClipNode(HctViewState* view);

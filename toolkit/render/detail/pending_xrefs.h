@@ -80,14 +80,14 @@ HctClipRecord* hctCopyClipRecords(const HctClipRecord* chain);
 // Frees a clip-record chain made by hctCopyClipRecords (null allowed).
 void hctFreeClipRecords(HctClipRecord* chain);
 
-// Appends path to a path chain, upper-cased (double-byte characters of the drawing code
-// page left alone) and NUL-terminated. 1; 0 for a null chain or path, or when the blob
-// cannot grow.
+// Appends path to a path chain, resolved (symbolic links, "." and ".." followed, made
+// absolute), upper-cased (double-byte characters of the drawing code page left alone) and
+// NUL-terminated. 1; 0 for a null chain or path, or when the blob cannot grow.
 int32_t hctAppendPath(HctBlob* chain, const char* path);
 
-// 1 when the upper-cased path and an entry of the chain contain one another; 0 otherwise
-// (also for a null or empty chain or path). An unterminated last entry counts up to the end
-// of the blob.
+// 1 when the path, resolved and upper-cased as hctAppendPath keeps it, equals an entry of
+// the chain; 0 otherwise (also for a null or empty chain or path): "A.DWG" is not
+// "DATA.DWG". An unterminated last entry counts up to the end of the blob.
 int32_t hctPathInChain(HctBlob* chain, const char* path);
 
 // Appends every byte of from to to (a new blob becomes a copy). 1; 0 for a null blob or

@@ -590,7 +590,7 @@ class XrefDispatchTest : public DispatchTest {
     HctBlockRecord record;
     EXPECT_EQ(hctGetBlockByHandle(dwg(), handle, &record), 1);
     record.flags |= kHctBlockXref;
-    record.loaded = 1;
+    record.loaded = 0;  // the unloaded mark clear: the reference is drawn
     record.overlaid = overlay ? 1 : 0;
     EXPECT_EQ(hctUpdateBlock(dwg(), &record), 1);
     // The BLOCK entity was added without a path: give it one.

@@ -18,10 +18,11 @@ struct BlobHolder {
   ~BlobHolder() { hctBlobFree(blob); }
 };
 
-TEST(PathChain, FindsPathsThatContainOrAreContainedInAnEntry) {
+TEST(PathChain, FindsAPathThatResolvesToAnEntry) {
   BlobHolder chain;
   ASSERT_EQ(hctAppendPath(chain.blob, "/plans/site.dwg"), 1);
   ASSERT_EQ(hctAppendPath(chain.blob, "c:\\refs\\Part.DWG"), 1);
+  ASSERT_EQ(hctAppendPath(chain.blob, "/refs/DATA.DWG"), 1);
   struct Case {
     const char* path;
     int32_t found;
@@ -29,9 +30,11 @@ TEST(PathChain, FindsPathsThatContainOrAreContainedInAnEntry) {
   const Case cases[] = {
       {"/plans/site.dwg", 1},     // the root itself
       {"/PLANS/SITE.DWG", 1},     // without regard to case
+      {"/plans/./old/../site.dwg", 1},  // the same file by another way
       {"C:\\REFS\\PART.dwg", 1},
-      {"refs\\part.dwg", 1},      // contained in an entry
-      {"d:\\x\\c:\\refs\\part.dwg", 1},  // contains an entry
+      {"/refs/A.DWG", 0},         // a name that ends another one is not that one
+      {"/refs/DATA.DWG.BAK", 0},  // nor one that starts with it
+      {"refs\\part.dwg", 0},
       {"/plans/other.dwg", 0},
       {"", 0},
   };

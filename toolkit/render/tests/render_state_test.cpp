@@ -4,6 +4,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/font_file.h"
+#include "toolkit/core/runtime.h"
 #include "toolkit/render/tests/render_fixture.h"
 
 namespace {
@@ -119,6 +120,22 @@ TEST_F(RenderTest, LineweightRawCodeOrUnscaledDeviceWidth) {
   hctSelectLineweight(&drawing, 35);
   hctSelectLineweight(&drawing, 7);    // not a standard code, but raw: passed as is
   EXPECT_EQ(device.text(), "lineweight 2\nlineweight 25\nlineweight 35\nlineweight 7\n");
+}
+
+// A work buffer grows in steps of 1,024 bytes and keeps what it held; a size it already
+// holds hands back the same block.
+TEST(RenderWorkBuffer, GrowsInWholeStepsKeepingItsBytes) {
+  HctGrowBuffer buffer{};
+  uint8_t* first = hctBufferReserve(&buffer, 1000);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(buffer.size, 1024u);
+  for (size_t i = 0; i < 1024; ++i) first[i] = static_cast<uint8_t>(i * 7);
+  EXPECT_EQ(hctBufferReserve(&buffer, 1024), first);
+  uint8_t* grown = hctBufferReserve(&buffer, 1025);
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(buffer.size, 2048u);
+  for (size_t i = 0; i < 1024; ++i) ASSERT_EQ(grown[i], static_cast<uint8_t>(i * 7)) << i;
+  hctSysFree(buffer.data);
 }
 
 TEST(ClipCodeTable, SmallestCommonCell) {

@@ -193,10 +193,10 @@ TEST_F(ViewDrawTest, QueueingOutsideAWalkIsRefused) {
   EXPECT_EQ(hctQueuePendingXref(nullptr, &record), 0);
 }
 
-// An INSERT of an external-reference block met by the walk: a reference to an existing
-// file is deferred and reported once by the driver (external drawings are not drawn yet),
-// a missing file is reported once by the walk, and a reference back to the drawing itself
-// is not drawn at all; no begin or end call in any case.
+// An INSERT of an external-reference block met by the walk: a reference to an existing file
+// that is no drawing is deferred and reported once by the driver when it cannot open it, a
+// missing file is reported once by the walk, and a reference back to the drawing itself or
+// one marked unloaded is not drawn at all; no begin or end call in any case.
 TEST_F(ViewDrawTest, ExternalReferencesAreReportedOnceWithTheirPath) {
   std::string folder = testing::TempDir() + "/r2driver_xref_XXXXXX";
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
@@ -207,11 +207,13 @@ TEST_F(ViewDrawTest, ExternalReferencesAreReportedOnceWithTheirPath) {
     std::string path;
     std::vector<std::string> failures;
     size_t inserts;
+    uint8_t unloaded = 0;  // the block's unloaded mark (HctBlockRecord::loaded)
   };
   const Case cases[] = {
       {"existing file", existing, {existing}, 1},
       {"missing file", folder + "/missing.dxf", {folder + "/missing.dxf"}, 0},
       {"the drawing itself", folder + "/root.dxf", {}, 0},
+      {"unloaded", existing, {}, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,7 +224,7 @@ TEST_F(ViewDrawTest, ExternalReferencesAreReportedOnceWithTheirPath) {
     hctInitBlockRecord(&block);
     std::strcpy(block.name, "PART");
     block.flags = kHctBlockXref;
-    block.loaded = 1;
+    block.loaded = c.unloaded;
     ASSERT_EQ(hctNewHandle(built, &block.handle), 1);
     ASSERT_EQ(hctAddBlock(built, &block), 1);
     HctList* blockList = hctSearchBlockByHandle(built, block.handle);
