@@ -191,8 +191,8 @@ const FontFace* FontCatalog::FindByFileName(std::string_view fileName) const {
   return best;
 }
 
-std::vector<const FontFace*> FontCatalog::FontsHolding(std::string_view family,
-                                                       char32_t character) const {
+std::vector<const FontFace*> FontCatalog::RankedFaces(std::string_view family,
+                                                      std::optional<char32_t> character) const {
   std::vector<const FontFace*> fonts;
   if (FcInit() == FcFalse) return fonts;
   PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
@@ -202,8 +202,10 @@ std::vector<const FontFace*> FontCatalog::FontsHolding(std::string_view family,
   if (!familyName.empty()) {
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName.c_str()));
   }
-  FcCharSetAddChar(wanted.get(), character);
-  FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+  if (character) {
+    FcCharSetAddChar(wanted.get(), *character);
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+  }
   FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
@@ -214,11 +216,11 @@ std::vector<const FontFace*> FontCatalog::FontsHolding(std::string_view family,
     FcPattern* font = sorted->fonts[i];
     FcCharSet* chars = nullptr;
     FcChar8* file = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch ||
-        !FcCharSetHasChar(chars, character) ||
-        FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
+    if (character && (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch ||
+                      !FcCharSetHasChar(chars, *character))) {
       continue;
     }
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
     const int index = static_cast<int>(Number(font, FC_INDEX, 0));
     const std::string_view path(reinterpret_cast<const char*>(file));
     for (const FontFace& face : faces_) {
@@ -229,6 +231,17 @@ std::vector<const FontFace*> FontCatalog::FontsHolding(std::string_view family,
     }
   }
   return fonts;
+}
+
+std::vector<const FontFace*> FontCatalog::FontsHolding(std::string_view family,
+                                                       char32_t character) const {
+  return RankedFaces(family, character);
+}
+
+const FontFace* FontCatalog::Substitute(std::string_view family) const {
+  if (family.empty()) return nullptr;
+  const std::vector<const FontFace*> ranked = RankedFaces(family, std::nullopt);
+  return ranked.empty() ? nullptr : ranked.front();
 }
 
 std::string_view BaseFileName(std::string_view path) {

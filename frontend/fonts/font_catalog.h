@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,17 @@ class FontCatalog {
   // first). Empty when fontconfig cannot start or no catalog font holds the character.
   std::vector<const FontFace*> FontsHolding(std::string_view family, char32_t character) const;
 
+  // The catalog font fontconfig matches for family: the family's own regular face when it
+  // is installed, else its configured substitute (a metric-compatible or generic face; the
+  // default face for a family fontconfig knows nothing of). Null for an empty family, when
+  // fontconfig cannot start or its match is no font of the catalog.
+  const FontFace* Substitute(std::string_view family) const;
+
  private:
+  // The catalog's fonts in the order fontconfig ranks the installed fonts for family, each
+  // once; with a character, only those holding it.
+  std::vector<const FontFace*> RankedFaces(std::string_view family, std::optional<char32_t> character) const;
+
   std::vector<FontFace> faces_;
 };
 

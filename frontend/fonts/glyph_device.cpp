@@ -59,6 +59,15 @@ std::optional<FT_Pos> GlyphTop(FT_Face face, FT_UInt index) {
   return box.yMax;
 }
 
+// The family a font name stands for: the name without a font file's extension.
+std::string_view FamilyOfFontName(std::string_view name) {
+  for (const std::string_view extension : {".ttf", ".ttc", ".otf"}) {
+    if (name.size() > extension.size() && EqualsNoCase(name.substr(name.size() - extension.size()), extension))
+      return name.substr(0, name.size() - extension.size());
+  }
+  return name;
+}
+
 std::unique_ptr<GlyphDevice>& Device() {
   static std::unique_ptr<GlyphDevice> device;
   return device;
@@ -82,8 +91,10 @@ void GlyphDevice::ResolveTrueTypeFace(HctFontRequest& request) {
   if (BoundedText(request.faceName).empty()) {
     const std::string fileName(BaseFileName(BoundedText(request.fileName)));
     CopyName(request.fileName, fileName);
+    // A file the system lacks is asked for by its name: "arial.ttf" as "arial".
     const FontFace* face = catalog_.FindByFileName(fileName);
-    if (face == nullptr || !CopyName(request.faceName, face->fullName)) {
+    const std::string faceName = face != nullptr ? face->fullName : std::string(FamilyOfFontName(fileName));
+    if (faceName.empty() || !CopyName(request.faceName, faceName)) {
       ClearNames(request);
       return;
     }
@@ -98,11 +109,18 @@ void GlyphDevice::ResolveTrueTypeFace(HctFontRequest& request) {
     CopyName(request.faceName, rest);
     matched = EnumerateRequest(request, true);
   }
+  if (!matched) matched = EnumerateSubstitute(request);
   if (!matched) {
     ClearNames(request);
     return;
   }
   request.found = 1;
+}
+
+bool GlyphDevice::EnumerateSubstitute(HctFontRequest& request) {
+  const FontFace* substitute = catalog_.Substitute(FamilyOfFontName(BoundedText(request.faceName)));
+  if (substitute == nullptr || !CopyName(request.faceName, substitute->families.front())) return false;
+  return EnumerateRequest(request, false) || EnumerateRequest(request, true);
 }
 
 bool GlyphDevice::EnumerateRequest(HctFontRequest& request, bool relaxed) {

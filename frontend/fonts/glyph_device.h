@@ -41,11 +41,14 @@ class GlyphDevice {
 
   // Fills the request's face name with the full name of the font it resolves to and adds
   // that font to the cache. A request without a face name is looked up by its file name
-  // (reduced to base name and extension) in the system font list. The face is enumerated
-  // with the request's style, then relaxed (italic and bold ignored), then, for
+  // (reduced to base name and extension) in the system font list; a file not in the list
+  // is asked for as the family of its name ("arial" for "arial.ttf"). The face is
+  // enumerated with the request's style, then relaxed (italic and bold ignored), then, for
   // "Haettenschweiler", with the bold bit, and, for a name beginning with "@", without
-  // that character. found is 1 when a face was found; otherwise both names are emptied
-  // and found is 0.
+  // that character; a face still not found is replaced by fontconfig's substitute for its
+  // family (FontCatalog::Substitute; a font file's extension dropped from the name) and
+  // enumerated as above. found is 1 when a face was found; otherwise both names are
+  // emptied and found is 0.
   void ResolveTrueTypeFace(HctFontRequest& request);
 
   // Fills the request's face name with the full name of an installed font that holds
@@ -69,6 +72,9 @@ class GlyphDevice {
  private:
   // One enumeration of the request's face; true when a font matched.
   bool EnumerateRequest(HctFontRequest& request, bool relaxed);
+  // Enumerates fontconfig's substitute for the request's face (strict, then relaxed); true
+  // when a font matched.
+  bool EnumerateSubstitute(HctFontRequest& request);
   // Handles one enumerated font; true when it matched (the enumeration then stops).
   bool EnumFontFaceProc(const EnumeratedFont& font, HctFontRequest& request, bool relaxed);
   // The scale that makes the font's "A" (or missing-character glyph) kCapitalHeight high;

@@ -12,6 +12,8 @@
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
+#include "toolkit/text/font_search.h"
+#include "toolkit/text/style_fonts.h"
 
 namespace {
 
@@ -125,6 +127,8 @@ int32_t hctDrawLinetypeElement(HctDrawing* drawing, int32_t slot, const HctPoint
   ElementScope scope(view, slot, &header);
   hctInstallTrueTypeRoutine();
   if (isText) return drawText(drawing, at, rotation, glyphSize, text, style, blockMatrix, header);
+  HctFont* font = hctFindStyleFont(drawing, style, kHctFontKindsShape, hctBuiltinSimplexFont());
+  if (font == nullptr || font == hctBuiltinSimplexFont()) return 0;
   HctShapeData shape{at, size, shapeNumber, rotation, 1.0, 0.0, element.shapeStyle};
-  return hctDrawShapeWithStyle(drawing, &header, shape, style, blockMatrix);
+  return hctDrawShapeInFont(drawing, &header, shape, font, blockMatrix);
 }

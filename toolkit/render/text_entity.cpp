@@ -110,11 +110,16 @@ bool terminated(const char (&field)[N]) {
 int32_t hctDrawShapeWithStyle(HctDrawing* drawing, const HctEntityHeader* header,
                               const HctShapeData& shape, const HctTextStyleRecord& style,
                               const HctMatrix* blockTransform) {
-  HctViewState* view = hctViewOf(drawing);
-  if (view == nullptr || hctRenderState() == nullptr) return 1;
   HctFont* simplex = hctBuiltinSimplexFont();
   HctFont* font = hctFindFontFileInternal(drawing, style.fontFile, kHctFontKindsShape, simplex, nullptr, -1);
-  if (font == nullptr || font == simplex || hctLocateShape(font, shape.shapeNumber) != 1) return 1;
+  return hctDrawShapeInFont(drawing, header, shape, font, blockTransform);
+}
+
+int32_t hctDrawShapeInFont(HctDrawing* drawing, const HctEntityHeader* header, const HctShapeData& shape,
+                           HctFont* font, const HctMatrix* blockTransform) {
+  HctViewState* view = hctViewOf(drawing);
+  if (view == nullptr || hctRenderState() == nullptr) return 1;
+  if (font == nullptr || font == hctBuiltinSimplexFont() || hctLocateShape(font, shape.shapeNumber) != 1) return 1;
   const double oblique = hctDrawnObliqueAngle(shape.obliqueAngle);
   const double sx = shape.widthFactor * shape.size, sy = shape.size;
   if (!std::isfinite(sx) || !std::isfinite(sy)) return 1;

@@ -299,7 +299,9 @@ HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t 
   if (!search.trueType && !hctAddShxExtension(search.work, sizeof search.work, codePage)) return missing(search);
   if (isGdtName(search.work)) return hctBuiltinGdtFont();
   const int32_t style = search.tags.style;
-  if (HctFont* cached = cachedOfKind(hctFindLoadedFontByName(drawing, search.work, style), kinds)) return cached;
+  // A style that names no file is known by its face: styles of different faces stay apart.
+  const char* nameKey = search.work[0] != '\0' || alternateName == nullptr ? search.work : alternateName;
+  if (HctFont* cached = cachedOfKind(hctFindLoadedFontByName(drawing, nameKey, style), kinds)) return cached;
 
   resolvePath(search);
   if (search.path[0] == '\0') {
@@ -318,7 +320,7 @@ HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t 
   HctFont* font = search.trueType ? loadTrueTypeFont(search, &result) : loadShapeFont(search, search.path, &result);
   if (font == nullptr) return result;
   std::memcpy(font->path, key, sizeof font->path);
-  std::memcpy(font->requestedName, search.work, sizeof font->requestedName);
+  copyName(font->requestedName, sizeof font->requestedName, nameKey);
   appendFont(drawing, font);
   if (hctStrCmpNoCase(baseName(font->path), "SIMPLEX6.SHX") == 0) font->fontKind |= kHctFontSimplex6;
   return font;

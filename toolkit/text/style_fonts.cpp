@@ -35,16 +35,20 @@ int32_t hctIsType1FontName(const char* name) {
   return std::strstr(name, ".PFB") != nullptr || std::strstr(name, ".pfb") != nullptr ? 1 : 0;
 }
 
-int32_t hctResolveStyleFonts(HctDrawing* drawing, const HctTextStyleRecord& style, HctStyleFonts* out) {
-  if (out == nullptr) return 0;
-  *out = HctStyleFonts{};
+HctFont* hctFindStyleFont(HctDrawing* drawing, const HctTextStyleRecord& style, uint8_t kinds, HctFont* fallback) {
   char face[kHctFontNameSize];
   int32_t styleWord = -1;
   hctStyleTrueTypeFace(style, face, sizeof face, &styleWord);
+  return hctFindFontFileInternal(drawing, style.fontFile, kinds, fallback, face[0] != '\0' ? face : nullptr,
+                                 styleWord);
+}
+
+int32_t hctResolveStyleFonts(HctDrawing* drawing, const HctTextStyleRecord& style, HctStyleFonts* out) {
+  if (out == nullptr) return 0;
+  *out = HctStyleFonts{};
   const bool namesBigFont = style.bigFontFile[0] != '\0';
   const uint8_t kinds = namesBigFont ? kHctFontKindsShape : kHctFontKindsShapeOrTrueType;
-  out->font = hctFindFontFileInternal(drawing, style.fontFile, kinds, hctBuiltinSimplexFont(),
-                                      face[0] != '\0' ? face : nullptr, styleWord);
+  out->font = hctFindStyleFont(drawing, style, kinds, hctBuiltinSimplexFont());
   if (out->font == nullptr) out->font = hctBuiltinSimplexFont();
   if (out->font == nullptr) return 0;
   out->type1 = hctIsType1FontName(style.fontFile) != 0;

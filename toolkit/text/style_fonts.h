@@ -19,6 +19,11 @@ inline constexpr int16_t kHctStyleWordGroup = 1071;
 // when there is none). Damaged extended data ends the reading; what was read stays.
 void hctStyleTrueTypeFace(const HctTextStyleRecord& style, char* faceName, size_t size, int32_t* styleWord);
 
+// The main font of a style: the font search with the style's font file, its TrueType face
+// and style word (hctStyleTrueTypeFace), kinds and fallback. Used for every text drawn in
+// a style, complex linetype elements included.
+HctFont* hctFindStyleFont(HctDrawing* drawing, const HctTextStyleRecord& style, uint8_t kinds, HctFont* fallback);
+
 // The fonts of one text style, as the text drawing and the justification use them.
 struct HctStyleFonts {
   HctFont* font;        // the main font: never null once the toolkit is started

@@ -44,10 +44,6 @@ constexpr KindNotDrawn kNotDrawnYet[] = {
     // OLE frames go to the host's OLE procedures, which the converter does not register.
     {"OLE2FRAME", "none"}, {"3DSOLID", "V5"},
     {"REGION", "V5"},      {"BODY", "V5"},
-    // Wrapped MTexts break their lines where their font's advances say; ezdxf's text geometry
-    // comes from its own width estimate, so the lines of a long paragraph differ (the layout
-    // is compared with ezdxf's under the same advances in the renderer's tests).
-    {"MTEXT texts", "none"},
 };
 
 // Kinds the renderer routes to a drawing routine of which ezdxf draws nothing, so that no
@@ -241,18 +237,20 @@ class ShareCounter {
   long sampled_ = 0, inked_ = 0;
 };
 
-// 1 when the box holds ink away from other kinds' geometry, 0 when not, -1 when all of it
-// is near other kinds' geometry.
+// 1 when the box holds ink away from other kinds' geometry, 0 when not, -1 when (nearly) all
+// of it is near other kinds' geometry or the box is too small to measure.
 int InkInBox(const pdftest::Raster& r, const PageMap& map, const Ring& box, const Clearance& others) {
+  // A box of fewer pixels holds a text under a pixel high: filled glyphs leave no ink there.
+  constexpr int kMeasurablePixels = 12;
   const PixelRing p = ToPixels(map, box);
-  int found = -1;
+  int looked = 0;
   for (int y = std::max(0, int(p.y0)); y <= std::min(r.height - 1, int(p.y1)); ++y)
     for (int x = std::max(0, int(p.x0)); x <= std::min(r.width - 1, int(p.x1)); ++x) {
       if (!InsideRing(p.points, x + 0.5, y + 0.5) || others.nearGeometry(x, y)) continue;
       if (rastertest::Ink(r, x, y)) return 1;
-      found = 0;
+      ++looked;
     }
-  return found;
+  return looked >= kMeasurablePixels ? 0 : -1;
 }
 
 InkedShares MeasureKind(const pdftest::Raster& r, const PageMap& map, const KindGeometry& k,
@@ -375,8 +373,10 @@ TEST_F(LayoutRasterTest, ModelSpaceInkFollowsEzdxfGeometry) {
 // gap, a 0.25 gap; LINE 694 from x 3.5925 to 6.8635 at y 3.2750) shows its text on the
 // rasterised page: ink off the line's row within the text's height, in groups one pattern
 // (0.95) apart. The page is rendered so finely around the line (about 100 pixels to the
-// unit) that only a piece of it is rendered.
+// unit) that only a piece of it is rendered, with hairlines: the text's style names
+// arial.ttf, drawn in its substitute as filled glyphs that a wide line would bury.
 TEST_F(LayoutRasterTest, TextLinetypeShowsItsTextAlongTheLine) {
+  WriteSettings("OutputPDFFileOpt=2\nOutputLayout=0\nPaperSizeID=9\nOutputColor=2\nPaperSizeMargin=5\nLineWidthOpt=0\n");
   const fs::path dwg = kDrawings / "dwg" / "r2000-sample.dwg";
   const auto script = pdftest::RunTool({"/usr/bin/python3", (kTestData / "layout_geometry.py").string(),
                                         (kDrawings / "dxf" / "sample_AC1015_ascii.dxf").string()});
@@ -401,8 +401,8 @@ TEST_F(LayoutRasterTest, TextLinetypeShowsItsTextAlongTheLine) {
   const pdftest::Raster raster = pdftest::RenderPageArea(pdf, 1, dpi, area);
   ASSERT_GT(raster.width, 0) << "pdftoppm failed";
   const int row = int(ay * toPixels) - area.y;
-  // The line's stroke is wide at this scale: its rows measured across the first dash
-  // (0.23 from the line's start lies in it), widened by two pixels.
+  // The line's stroke has some width at this scale: its rows measured across the first
+  // dash (0.23 from the line's start lies in it), widened by two pixels.
   const int dashColumn = int(ax * toPixels + 0.23 * unit) - area.x;
   int top = row, bottom = row;
   while (top > 0 && rastertest::Ink(raster, dashColumn, top - 1)) --top;

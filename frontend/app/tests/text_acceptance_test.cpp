@@ -47,8 +47,10 @@ class TextAcceptanceTest : public programtest::ProgramRunTest {
   }
   // Converts in and renders the PDF's first page at dpi; width 0, with a failure, when
   // pdftoppm is missing.
+  // The PDF ConvertAndRender writes for in.
+  fs::path ConvertedPdf(const fs::path& in) { return folder_.file(in.stem().string() + ".pdf"); }
   pdftest::Raster ConvertAndRender(const fs::path& in, int dpi) {
-    const fs::path pdf = folder_.file(in.stem().string() + ".pdf");
+    const fs::path pdf = ConvertedPdf(in);
     ExpectConverts(in, pdf);
     pdftest::Raster raster = pdftest::RenderPage(pdf, 1, dpi);
     if (raster.width == 0) ADD_FAILURE() << "pdftoppm is missing";
@@ -87,6 +89,7 @@ struct ModelLayout {
   double frame[4] = {};  // x0 y0 x1 y1
   std::vector<TextBox> texts;
   std::vector<TextBox> mtexts;  // with --mtext: the MTEXT boxes (trueType unset)
+  std::size_t blockMTexts = 0;  // how many of them are inside blocks
   std::vector<std::array<double, 4>> lines;
   std::vector<std::array<double, 3>> circles;
 };
@@ -109,7 +112,8 @@ ModelLayout ParseLayout(const std::string& output) {
       fields.get();
       std::getline(fields, box.text);
       layout.texts.push_back(box);
-    } else if (kind == "mtext") {
+    } else if (kind == "mtext" || kind == "block_mtext") {
+      layout.blockMTexts += kind == "block_mtext" ? 1 : 0;
       TextBox box;
       fields >> box.height;
       for (Point& p : box.corners) fields >> p.first >> p.second;
@@ -343,15 +347,47 @@ TEST_F(TextAcceptanceTest, TextsLandInTheBoxesEzdxfPlacesThemIn) {
   }
 }
 
+// A text box this few pixels high, or fewer, is looked at on a finer rendering of its area.
+constexpr double kFewPixels = 6.0;
+constexpr double kFinePixels = 24.0;  // its height on that rendering
+
+// Whether the page shows ink in the box widened by grow, looked for on the area around it
+// rendered at a resolution where the box is kFinePixels high: texts a fraction of a pixel
+// high on the whole page (the small dimension texts of a large drawing) leave no ink there.
+bool InkInSmallBox(const fs::path& pdf, int dpi, const TextBox& box, const PageMapping& map, double grow) {
+  const Quad coarse = PixelQuad(box, map, grow);
+  const double high = std::max(1e-3, box.height * map.sy);
+  const int scale = static_cast<int>(std::min(64.0, std::ceil(kFinePixels / high)));
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const Point& p : coarse.p)
+    x0 = std::min(x0, p.first), y0 = std::min(y0, p.second), x1 = std::max(x1, p.first), y1 = std::max(y1, p.second);
+  pdftest::PixelArea area;
+  area.x = std::max(0, static_cast<int>(std::floor(x0 * scale)) - scale);
+  area.y = std::max(0, static_cast<int>(std::floor(y0 * scale)) - scale);
+  area.width = static_cast<int>(std::ceil((x1 - x0 + 2) * scale));
+  area.height = static_cast<int>(std::ceil((y1 - y0 + 2) * scale));
+  const pdftest::Raster fine = pdftest::RenderPageArea(pdf, 1, dpi * scale, area);
+  PageMapping fineMap = map;
+  fineMap.x0 = map.x0 * scale - area.x, fineMap.y1 = map.y1 * scale - area.y;
+  fineMap.sx = map.sx * scale, fineMap.sy = map.sy * scale;
+  const Quad quad = PixelQuad(box, fineMap, grow);
+  for (int y = 0; y < fine.height; ++y)
+    for (int x = 0; x < fine.width; ++x)
+      if (quad.contains(x, y) && Ink(fine, x, y)) return true;
+  return false;
+}
+
 struct MTextCase {
   fs::path drawing;
   int dpi;
-  double grow;  // the margin around each box, in text heights
+  double grow;              // the margin around each box, in text heights
+  std::size_t blockMTexts;  // MTEXTs inside blocks (dimension and table texts among them)
 };
 
 // The drawing ezdxf reads for a case: a DXF drawing itself; for a DWG drawing (ezdxf reads
-// no DWG) a DXF one rebuilt by dumped_mtexts.py from the model-space MTEXTs of its dump, so
-// the fields are our DWG reader's and the boxes ezdxf's. Empty, with a failure, on error.
+// no DWG) a DXF one rebuilt by dumped_mtexts.py from the MTEXTs of its dump, those of its
+// blocks in blocks of their own, so the fields are our DWG reader's and the boxes ezdxf's.
+// Empty, with a failure, on error.
 fs::path EzdxfSource(const fs::path& drawing, const fs::path& folder) {
   if (drawing.extension() != ".dwg") return drawing;
   const auto dump = pdftest::RunTool({(fs::path(MIREVAL_BIN_DIR) / "hctdump").string(), drawing.string()});
@@ -366,22 +402,24 @@ fs::path EzdxfSource(const fs::path& drawing, const fs::path& folder) {
   return script.exitCode == 0 ? rebuilt : fs::path();
 }
 
-// Each MTEXT of model space leaves ink in the box ezdxf estimates for it, and nearly all ink
-// of a page that holds only the MTEXTs and the frame lies in those boxes widened by a margin.
+// Each MTEXT of model space, or of a block that model space references, leaves ink in the
+// box ezdxf estimates for it, and nearly all ink of a page that holds only the MTEXTs and
+// the frame lies in those boxes widened by a margin.
 // ezdxf sizes the box with a monospaced guess of the widths and wraps its plain text (no
 // inline heights, fonts or stacks), hence a margin of a text height. The texts of 3dface.dxf
-// name arial.ttf, which is not installed: they fall back to the simplex strokes, whose
-// letters are up to 40% wider than ezdxf's guess, so their margin is three heights. The
-// DWG drawings are measured through a DXF copy of their model-space MTEXTs (EzdxfSource).
+// name arial.ttf, which is not installed: they draw in its fontconfig substitute, whose
+// letters are wider than ezdxf's guess, so their margin is three heights. The DWG drawings
+// are measured through a DXF copy of their MTEXTs (EzdxfSource): the dimension texts of
+// r2000-sample.dwg and r14-example.dwg, and the texts of their tables, are inside blocks.
 TEST_F(TextAcceptanceTest, MTextInkLiesInTheBoxesEzdxfEstimates) {
   const MTextCase cases[] = {
-      {kDrawings / "dxf" / "mtext_complex_inline_codes.dxf", 100, 1.0},
-      {kDrawings / "dxf" / "colors.dxf", 200, 1.0},
-      {kDrawings / "dxf" / "3dface.dxf", 100, 3.0},
-      {kDrawings / "dxf" / "sample_AC1015_ascii.dxf", 200, 1.0},
-      {kDrawings / "dwg" / "r2000-text.dwg", 200, 1.0},
-      {kDrawings / "dwg" / "r2000-sample.dwg", 200, 1.0},
-      {kDrawings / "dwg" / "r14-example.dwg", 200, 1.0},
+      {kDrawings / "dxf" / "mtext_complex_inline_codes.dxf", 100, 1.0, 0},
+      {kDrawings / "dxf" / "colors.dxf", 200, 1.0, 0},
+      {kDrawings / "dxf" / "3dface.dxf", 100, 3.0, 0},
+      {kDrawings / "dxf" / "sample_AC1015_ascii.dxf", 200, 1.0, 0},
+      {kDrawings / "dwg" / "r2000-text.dwg", 200, 1.0, 0},
+      {kDrawings / "dwg" / "r2000-sample.dwg", 200, 1.0, 31},
+      {kDrawings / "dwg" / "r14-example.dwg", 200, 1.0, 17},
   };
   for (const MTextCase& c : cases) {
     SCOPED_TRACE(c.drawing.string());
@@ -390,6 +428,7 @@ TEST_F(TextAcceptanceTest, MTextInkLiesInTheBoxesEzdxfEstimates) {
     const fs::path framed = folder_.file("mtext_" + source.stem().string() + ".dxf");
     const ModelLayout layout = RunTextBoxes(source, framed, true);
     ASSERT_FALSE(layout.mtexts.empty());
+    EXPECT_EQ(layout.blockMTexts, c.blockMTexts);
 
     const pdftest::Raster raster = ConvertAndRender(framed, c.dpi);
     ASSERT_GT(raster.width, 0);
@@ -398,11 +437,19 @@ TEST_F(TextAcceptanceTest, MTextInkLiesInTheBoxesEzdxfEstimates) {
     ASSERT_GT(totalInk, 0u) << "the page is empty";
     EXPECT_NEAR(map.sx / map.sy, 1.0, 0.02) << "the frame is not the box of the ink";
 
-    std::vector<uint8_t> accounted = LineMask(layout, raster, map);
+    // Boxes overlap (a table's cells and its title): each box's own ink is measured with
+    // the lines alone left out, the ink no box accounts for with every box left out.
+    const std::vector<uint8_t> lines = LineMask(layout, raster, map);
+    std::vector<uint8_t> accounted = lines;
     for (const TextBox& box : layout.mtexts) {
       SCOPED_TRACE(box.text);
       const double grow = c.grow * box.height + 2.0 / map.sx;
-      EXPECT_GT(MeasureText(box, raster, map, grow, accounted).coverage, 0.0);
+      std::vector<uint8_t> own = lines;
+      if (box.height * map.sy > kFewPixels)
+        EXPECT_GT(MeasureText(box, raster, map, grow, own).coverage, 0.0);
+      else
+        EXPECT_TRUE(InkInSmallBox(ConvertedPdf(framed), c.dpi, box, map, grow));
+      MeasureText(box, raster, map, grow, accounted);
     }
     const std::size_t stray = StrayInk(raster, accounted);
     EXPECT_LE(static_cast<double>(stray) / totalInk, 0.01) << stray << " of " << totalInk;

@@ -3,6 +3,7 @@
 #include "frontend/convert/toolkit_bridge.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "frontend/convert/toolkit_device.h"
 #include "frontend/convert/toolkit_source.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
+#include "toolkit/render/device_procs.h"
+#include "toolkit/render/trace_device.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
 
@@ -213,6 +216,45 @@ TEST_F(ToolkitBridgeTest, LayoutsAreDrawnThroughTheDeviceProcedures) {
   PdfDrawContext context;
   ASSERT_TRUE(Source().DrawLayout(0, setup, context));
   EXPECT_EQ(SourceDrawing()->userValue, nullptr);
+}
+
+// The faces of the glyph-outline calls, in order; each call goes on to the converter's.
+std::vector<std::string>& GlyphFaces() {
+  static std::vector<std::string> faces;
+  return faces;
+}
+int32_t RecordGlyphFace(uint16_t code, HctTextFrame* frame, HctFontRequest* font, HctGlyphShape* shape,
+                        void* userValue) {
+  GlyphFaces().emplace_back(font != nullptr ? font->faceName : "");
+  return ToolkitGlyphOutline(code, frame, font, shape, userValue);
+}
+
+// Styles naming TrueType fonts this system lacks ("arial.ttf", "times.ttf", the face
+// "Arial" bold of a style's extended data) draw their texts from fontconfig's substitutes
+// as filled glyph outlines, never from the built-in stroke font.
+TEST_F(ToolkitBridgeTest, MissingTrueTypeFontsDrawFromTheirSubstitutes) {
+  std::string reason;
+  ASSERT_TRUE(Source().Open(fs::path(MIREVAL_TEST_DATA_DIR) / "missing_truetype.dxf", reason)) << reason;
+  GlyphFaces().clear();
+  hctSetGlyphOutlineProc(RecordGlyphFace);
+  HctTraceText trace;
+  const bool drawn = Source().DrawLayoutInto(0, HctRect{0, 0, 10000, 7071}, trace);
+  hctSetGlyphOutlineProc(ToolkitGlyphOutline);
+  ASSERT_TRUE(drawn);
+  std::vector<std::string> expected;
+  for (const auto& [face, text] : {std::pair{"DejaVu Sans", "Sans"}, {"DejaVu Serif", "Serif"},
+                                   {"DejaVu Sans Bold", "Bold"}}) {
+    expected.insert(expected.end(), std::strlen(text), face);
+  }
+  // Once per pass over the drawing (the measuring pass and the drawing pass).
+  ASSERT_FALSE(GlyphFaces().empty());
+  ASSERT_EQ(GlyphFaces().size() % expected.size(), 0u);
+  for (size_t pass = 0; pass < GlyphFaces().size(); pass += expected.size()) {
+    EXPECT_EQ(std::vector<std::string>(GlyphFaces().begin() + pass, GlyphFaces().begin() + pass + expected.size()),
+              expected);
+  }
+  EXPECT_EQ(trace.text().find("lineTo"), std::string::npos) << "a text was stroked";
+  EXPECT_NE(trace.text().find("olygon"), std::string::npos) << trace.text();
 }
 
 }  // namespace

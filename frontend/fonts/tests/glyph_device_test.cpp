@@ -46,10 +46,15 @@ TEST_F(InstalledGlyphDevice, ResolvesFacesAsTheEnumerationFindsThem) {
       {"Cyrillic set is held", "DejaVu Sans", "", Charset(204), "DejaVu Sans", ""},
       {"GB2312 set is not held", "DejaVu Sans", "", Charset(134), "", ""},
       {"leading at sign dropped", "@DejaVu Serif", "", -1, "DejaVu Serif", ""},
-      {"missing face: both names emptied", "No Such Face", "NOSUCH.TTF", -1, "", ""},
       {"no face: file name from the font list, folder dropped", "",
        "C:\\WINDOWS\\Fonts\\DEJAVUSANS.TTF", -1, "DejaVu Sans", "DEJAVUSANS.TTF"},
-      {"no face: file not in the font list", "", "NOSUCH.TTF", -1, "", ""},
+      // Faces and files this system lacks: fontconfig's substitutes, in the style asked.
+      {"missing face", "Arial", "arial.ttf", -1, "DejaVu Sans", "arial.ttf"},
+      {"missing serif face", "Times New Roman", "", kBold, "DejaVu Serif Bold", ""},
+      {"missing monospaced face", "Courier New", "", kItalic, "DejaVu Sans Mono Oblique", ""},
+      {"face named as a file", "Arial.ttf", "", kBold | kItalic, "DejaVu Sans Bold Oblique", ""},
+      {"no face: file not in the font list", "", "C:\\Fonts\\ARIAL.TTF", kBold, "DejaVu Sans Bold", "ARIAL.TTF"},
+      {"missing face in a set no substitute holds", "Arial", "", Charset(134), "", ""},
       {"no face and no file", "", "", -1, "", ""},
   };
   for (const Case& c : cases) {

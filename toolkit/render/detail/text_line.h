@@ -42,6 +42,11 @@ int32_t hctDrawShapeWithStyle(HctDrawing* drawing, const HctEntityHeader* header
                               const HctShapeData& shape, const HctTextStyleRecord& style,
                               const HctMatrix* blockTransform);
 
+// Draws the shape of a SHAPE record from font (found by the caller): nothing when font is
+// null or the built-in simplex font, or lacks the shape. Results as hctDrawShapeWithStyle.
+int32_t hctDrawShapeInFont(HctDrawing* drawing, const HctEntityHeader* header, const HctShapeData& shape,
+                           HctFont* font, const HctMatrix* blockTransform);
+
 // The placement fields of a single-line text, in the order of the TEXT record (angles in
 // radians). The drawing and the justification change height, width factor, rotation and
 // oblique angle in it: callers hand a working copy.

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "toolkit/core/header.h"
+#include "toolkit/core/xdata_item.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/linetype_element.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/tests/text_render_support.h"
+#include "toolkit/text/style_fonts.h"
 
 namespace {
 
@@ -144,9 +146,8 @@ TEST_F(LinetypeElementTest, SkippedElementsDrawNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     device.clear();
-    const int32_t result = draw(c.element, {1, 1, 0}, c.elementScale, 0.0, c.text);
+    EXPECT_EQ(draw(c.element, {1, 1, 0}, c.elementScale, 0.0, c.text), 0);
     EXPECT_TRUE(strokes().empty());
-    if (&c != &cases[0]) EXPECT_EQ(result, 0);  // the shape routine finds the font itself
   }
 }
 
@@ -165,6 +166,55 @@ TEST_F(LinetypeElementTest, StyleOfTheParentDrawingServesAnExternalReference) {
   EXPECT_TRUE(strokes().empty());
   xref->viewState = nullptr;
   hctFreeDrawing(xref);
+}
+
+// A style that names no font file, its face and style word in its extended data (as
+// drawings keep TrueType styles): TEXT entities and the linetype's text elements both ask
+// the host for that face with that style word and draw their characters from it; a shape
+// element in that style has no shape to draw.
+TEST_F(LinetypeElementTest, TheFaceOfTheStylesExtendedDataServesTextsAndElements) {
+  using text_render::SyntheticGlyphs;
+  hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
+  hctSetTrueTypeFontProc(SyntheticGlyphs::trueTypeFont);
+  SyntheticGlyphs::requests.clear();
+  SyntheticGlyphs::faces.clear();
+  HctTextStyleRecord faceStyle = style(addStyle("FACE", ""));
+  faceStyle.xdata = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = hctStreamOpenWrite(faceStyle.xdata);
+  HctXdataItem app{}, face{}, word{};
+  app.code = 1001;
+  std::strcpy(app.value.text, "ACAD");
+  face.code = kHctStyleFaceNameGroup;
+  std::strcpy(face.value.text, "Synthetic Serif");
+  word.code = kHctStyleWordGroup;
+  word.value.int32 = 0x2000022;  // bold, pitch and family 34
+  for (HctXdataItem* item : {&app, &face, &word}) ASSERT_EQ(hctWriteXdataItem(stream, item), 1);
+  hctStreamClose(stream);
+  ASSERT_EQ(hctUpdateTextStyle(drawing, &faceStyle), 1);
+
+  ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, faceStyle.handle)), 1);
+  HctDashEntry e{};
+  e.elementFlags = kHctDashText;
+  e.scale = 0.1;
+  e.shapeStyle = faceStyle.handle;
+  EXPECT_EQ(draw(e, {0, 0, 0}, 1.0, 0.0, "CD"), 1);
+  EXPECT_EQ(draw(shapeElement(131, 0.1), {0, 0, 0}, 1.0, 0.0), 1);  // the element's own style: drawn
+  device.clear();
+  HctDashEntry shape = shapeElement(131, 0.1);
+  shape.shapeStyle = faceStyle.handle;
+  EXPECT_EQ(draw(shape, {0, 0, 0}, 1.0, 0.0), 1);
+  EXPECT_TRUE(strokes().empty());
+
+  // The texts share one font; the shape element, taking shape fonts only, asks again.
+  ASSERT_EQ(SyntheticGlyphs::requests.size(), 2u);
+  for (const HctFontRequest& request : SyntheticGlyphs::requests) {
+    EXPECT_STREQ(request.faceName, "Synthetic Serif");
+    EXPECT_STREQ(request.fileName, "");
+    EXPECT_EQ(request.style, 0x2000022);
+  }
+  EXPECT_EQ(SyntheticGlyphs::faces, std::vector<std::string>(4, "Synthetic Serif"));
+  hctSetGlyphOutlineProc(nullptr);
+  hctSetTrueTypeFontProc(nullptr);
 }
 
 // What the pattern walk drew along the x axis: the ties' x, and the ends of the dashes.

@@ -442,34 +442,7 @@ TEST_F(TextLine, ShapesDrawTheirNumberFromTheStyleFile) {
 
 // --- TrueType characters through a synthetic glyph-outline procedure --------------------
 
-struct SyntheticGlyphs {
-  static inline int32_t kind = kHctGlyphStroke | kHctGlyphRendererOwns;
-  static inline uint16_t failing = 0;  // a code the procedure refuses
-  static inline int calls = 0;
-
-  // A 500 x 1000 square at the pen, advance 600.
-  static int32_t outline(uint16_t code, HctTextFrame* frame, HctFontRequest*, HctGlyphShape* shape, void*) {
-    ++calls;
-    if (code == failing) return 1;
-    const double* pen = reinterpret_cast<const double*>(frame);
-    const double x = pen[0], y = pen[1];
-    const double segments[4][4] = {
-        {x, y, x + 500, y}, {x + 500, y, x + 500, y + 1000}, {x + 500, y + 1000, x, y + 1000}, {x, y + 1000, x, y}};
-    HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
-    HctStream* stream = hctStreamOpenWrite(blob);
-    hctStreamWrite(stream, segments, sizeof segments);
-    hctStreamClose(stream);
-    shape->advance = 600;
-    shape->contourCount = 1;
-    shape->contours = static_cast<HctBlob**>(hctSysMalloc(sizeof(HctBlob*)));
-    shape->contours[0] = blob;
-    shape->entryCounts = static_cast<int16_t*>(hctSysMalloc(sizeof(int16_t)));
-    shape->entryCounts[0] = 4;
-    shape->kind = kind;
-    return 0;
-  }
-  static void trueTypeFont(HctFontRequest* request, void*) { request->found = 1; }
-};
+using text_render::SyntheticGlyphs;
 
 TEST_F(TextLine, TrueTypeCharactersComeFromTheGlyphOutlineProcedure) {
   hctSetGlyphOutlineProc(SyntheticGlyphs::outline);

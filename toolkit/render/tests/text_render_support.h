@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/runtime.h"
+#include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/render/detail/render_internal.h"
@@ -220,5 +223,43 @@ inline Extent extentInFrame(const std::vector<Stroke>& strokes, HctPoint3d origi
   }
   return e;
 }
+
+// A glyph-outline procedure that draws every character as a 500 x 1000 square at the pen
+// (advance 600) and a TrueType procedure that finds every face.
+struct SyntheticGlyphs {
+  static inline int32_t kind = kHctGlyphStroke | kHctGlyphRendererOwns;
+  static inline uint16_t failing = 0;  // a code the procedure refuses
+  static inline int calls = 0;
+  static inline std::vector<std::string> faces;  // the face of each call
+
+  // A 500 x 1000 square at the pen, advance 600.
+  static int32_t outline(uint16_t code, HctTextFrame* frame, HctFontRequest* font, HctGlyphShape* shape, void*) {
+    ++calls;
+    faces.emplace_back(font != nullptr ? font->faceName : "");
+    if (code == failing) return 1;
+    const double* pen = reinterpret_cast<const double*>(frame);
+    const double x = pen[0], y = pen[1];
+    const double segments[4][4] = {
+        {x, y, x + 500, y}, {x + 500, y, x + 500, y + 1000}, {x + 500, y + 1000, x, y + 1000}, {x, y + 1000, x, y}};
+    HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
+    HctStream* stream = hctStreamOpenWrite(blob);
+    hctStreamWrite(stream, segments, sizeof segments);
+    hctStreamClose(stream);
+    shape->advance = 600;
+    shape->contourCount = 1;
+    shape->contours = static_cast<HctBlob**>(hctSysMalloc(sizeof(HctBlob*)));
+    shape->contours[0] = blob;
+    shape->entryCounts = static_cast<int16_t*>(hctSysMalloc(sizeof(int16_t)));
+    shape->entryCounts[0] = 4;
+    shape->kind = kind;
+    return 0;
+  }
+  // Accepts every request (the face named is the face found) and keeps a copy of it.
+  static inline std::vector<HctFontRequest> requests;
+  static void trueTypeFont(HctFontRequest* request, void*) {
+    requests.push_back(*request);
+    request->found = 1;
+  }
+};
 
 }  // namespace text_render

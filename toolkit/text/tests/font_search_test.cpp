@@ -160,6 +160,21 @@ TEST_F(FontSearch, HonouredStyleTagsCutTheNameAndAskForTheFace) {
   EXPECT_EQ(TrueTypeHost::requests()[1].style, 0);
 }
 
+// Styles that name no font file but a face each get the font of their face, once: the
+// first face found is not handed to the next style.
+TEST_F(FontSearch, StylesNamingOnlyAFaceGetTheirOwnFace) {
+  HctFont* times = find("", kHctFontKindsShapeOrTrueType, hctBuiltinSimplexFont(), "Times");
+  HctFont* courier = find("", kHctFontKindsShapeOrTrueType, hctBuiltinSimplexFont(), "Courier");
+  ASSERT_NE(times, hctBuiltinSimplexFont());
+  ASSERT_NE(courier, hctBuiltinSimplexFont());
+  EXPECT_NE(times, courier);
+  EXPECT_STREQ(times->trueTypeRequest.faceName, "Times");
+  EXPECT_STREQ(courier->trueTypeRequest.faceName, "Courier");
+  EXPECT_EQ(find("", kHctFontKindsShapeOrTrueType, hctBuiltinSimplexFont(), "Times"), times);
+  EXPECT_EQ(find("", kHctFontKindsShapeOrTrueType, hctBuiltinSimplexFont(), "Courier"), courier);
+  EXPECT_EQ(TrueTypeHost::requests().size(), 2u);  // the repeated ones came from the cache
+}
+
 TEST_F(FontSearch, WithoutTheRenderersTrueTypeRoutineTrueTypeFontsAreMissing) {
   hctContext()->trueTypeTextRoutine = nullptr;
   EXPECT_EQ(find("arial.ttf", kHctFontKindsShapeOrTrueType), hctBuiltinSimplexFont());

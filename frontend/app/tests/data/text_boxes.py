@@ -6,8 +6,9 @@ frame at its edges and the texts at known places inside.
 Run: /usr/bin/python3 text_boxes.py IN.dxf FRAMED_OUT.dxf [--mtext]   (needs python3-ezdxf)
 
 With --mtext the records are the model space's MTEXT boxes instead, and the framed copy keeps
-only the MTEXTs of model space (every other model-space entity is deleted), so that all ink
-on its page but the frame belongs to them.
+only the MTEXTs of model space and the block references whose block holds MTEXTs alone
+(every other model-space entity is deleted), so that all ink on its page but the frame
+belongs to them.
 
 Output, one record per line, model coordinates:
   frame X0 Y0 X1 Y1                       the frame added around everything
@@ -21,6 +22,8 @@ Output, one record per line, model coordinates:
   mtext HEIGHT X0 Y0 X1 Y1 X2 Y2 X3 Y3 TEXT
                                           (--mtext) an MTEXT's box in the same corner
                                           order; TEXT is its plain text's first line
+  block_mtext HEIGHT X0 Y0 ... TEXT       (--mtext) the same for an MTEXT inside a block,
+                                          placed by its block reference
 Exits with 3 when ezdxf is missing.
 
 ezdxf places the box (alignment, fit, aligned, rotation, mirroring); its widths come from a
@@ -160,22 +163,34 @@ def make_font(font_name, cap_height, width_factor=1.0):
     return TrueTypeFont(metrics, cap_height, width_factor)
 
 
+def mtext_record(kind, entity, xs, ys):
+    """One MTEXT's box record; its corners are added to xs and ys."""
+    top_left, top_right, bottom_right, bottom_left = \
+        list(disassemble.make_primitive(entity).vertices())[:4]
+    corners = (bottom_left, bottom_right, top_right, top_left)
+    values = [entity.dxf.char_height] + [c for v in corners for c in (v.x, v.y)]
+    first_line = (entity.plain_text(split=True) or [""])[0]
+    xs += [v.x for v in corners]
+    ys += [v.y for v in corners]
+    return kind + " " + " ".join(repr(float(v)) for v in values) + " " + first_line
+
+
 def mtext_records(msp, xs, ys):
-    """The MTEXT boxes of model space; every other entity of it is deleted."""
+    """The MTEXT boxes of model space and of the block references whose block holds MTEXTs
+    alone; every other entity of model space is deleted."""
     records = []
     for entity in list(msp):
-        if entity.dxftype() != "MTEXT":
+        if entity.dxftype() == "MTEXT":
+            records.append(mtext_record("mtext", entity, xs, ys))
+        elif entity.dxftype() == "INSERT" and only_mtexts(entity.block()):
+            records += [mtext_record("block_mtext", e, xs, ys) for e in entity.virtual_entities()]
+        else:
             msp.delete_entity(entity)
-            continue
-        top_left, top_right, bottom_right, bottom_left = \
-            list(disassemble.make_primitive(entity).vertices())[:4]
-        corners = (bottom_left, bottom_right, top_right, top_left)
-        values = [entity.dxf.char_height] + [c for v in corners for c in (v.x, v.y)]
-        first_line = (entity.plain_text(split=True) or [""])[0]
-        records.append("mtext " + " ".join(repr(float(v)) for v in values) + " " + first_line)
-        xs += [v.x for v in corners]
-        ys += [v.y for v in corners]
     return records
+
+
+def only_mtexts(block):
+    return block is not None and len(block) > 0 and all(e.dxftype() == "MTEXT" for e in block)
 
 
 def main(source, framed, mtext=False):

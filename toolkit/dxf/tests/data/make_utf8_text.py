@@ -4,7 +4,8 @@ every string as UTF-8, with characters beyond ASCII in a text, a layer name, an 
 value and a layout name (a paper layout with one viewport).
 
 The text "15° Ä αβ Ж 中文" is written twice: in style "DEJAVU" (DejaVuSans.ttf) and in
-style "NOFONT", whose font file no system has, so its characters come from the fallback.
+style "NOFONT", whose shape file no system has, so it draws in the built-in stroke font and
+the characters that font lacks come from the fallback.
 EXTMIN / EXTMAX stay undefined, so the model page zooms to what is drawn.
 
 Run: /usr/bin/python3 make_utf8_text.py [FOLDER]   (needs python3-ezdxf)
@@ -23,7 +24,7 @@ LAYOUT = "Blatt-Ä"
 def write(version, out):
     doc = ezdxf.new(version)
     doc.styles.new("DEJAVU", dxfattribs={"font": "DejaVuSans.ttf"})
-    doc.styles.new("NOFONT", dxfattribs={"font": "no_such_font_anywhere.ttf"})
+    doc.styles.new("NOFONT", dxfattribs={"font": "no_such_font_anywhere.shx"})
     doc.layers.add(LAYER)
     block = doc.blocks.new("TAG")
     block.add_attdef("SIZE", (0, 0), dxfattribs={"height": 2})
