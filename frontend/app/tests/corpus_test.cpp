@@ -44,7 +44,7 @@ constexpr CorpusEntry kCorpus[] = {
     {"dwg/r2000-entities-2d.dwg", 0, nullptr},
     {"dwg/r2000-entities-3d.dwg", 0, nullptr},
     {"dwg/r2000-leader.dwg", 0, nullptr},
-    {"dwg/r2000-multiline.dwg", 0, "MLINE alone (S4)"},
+    {"dwg/r2000-multiline.dwg", 0, nullptr},
     {"dwg/r2000-polyline.dwg", 0, nullptr},
     {"dwg/r2000-sample.dwg", 0, nullptr},
     {"dwg/r2000-spline.dwg", 0, nullptr},

@@ -38,7 +38,6 @@ struct KindNotDrawn {
   const char* issue;
 };
 constexpr KindNotDrawn kNotDrawnYet[] = {
-    {"LEADER", "S4"},      {"TOLERANCE", "S4"},      {"MLINE", "S4"},
     // The underlay's stored graphics are empty: nothing is planned to draw it.
     {"PDFUNDERLAY", "none"},
     // OLE frames go to the host's OLE procedures, which the converter does not register.
@@ -47,8 +46,9 @@ constexpr KindNotDrawn kNotDrawnYet[] = {
 };
 
 // Kinds the renderer routes to a drawing routine of which ezdxf draws nothing, so that no
-// placement can be compared: SHAPE needs a shape font, which no system here has.
-constexpr const char* kDrawnWithoutOracle[] = {"SHAPE"};
+// placement can be compared: SHAPE needs a shape font, which no system here has; ezdxf's
+// drawing leaves TOLERANCE frames out (the render tests check their cells).
+constexpr const char* kDrawnWithoutOracle[] = {"SHAPE", "TOLERANCE"};
 
 const KindNotDrawn* NotDrawnYet(const std::string& kind) {
   for (const KindNotDrawn& k : kNotDrawnYet)
