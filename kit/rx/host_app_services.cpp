@@ -7,6 +7,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/font_map.h"
 #include "kit/rx/runtime.h"
 
 namespace {
@@ -122,6 +123,26 @@ QvString QvDbHostAppServices::substituteFontName(const QvString& fontName, int k
     if (upper.compare(u"GDT") == 0 || upper.compare(u"GDT.SHX") == 0) return QvString();
   }
   return alternateFontName();
+}
+
+QvString QvDbHostAppServices::mappedFontName(const QvString& fontName, int kind) {
+  if (kind == kQvFindTrueTypeFont) return QvString();
+  if (!qvIsFontMapLoaded()) loadFontMap();
+  QvString mapped;
+  qvLookUpMappedFontName(mapped, fontName, true);
+  return mapped;
+}
+
+void QvDbHostAppServices::loadFontMap() {
+  const QvString mapFile = fontMapFileName();
+  if (mapFile.isEmpty() || !qvSystemServices()->canAccessFile(mapFile, kQvAccessRead)) return;
+  try {
+    qvLoadFontMap(qvSystemServices()
+                      ->openFileStream(mapFile, kQvAccessRead, kQvShareDenyNone, kQvOpenExisting)
+                      .get());
+  } catch (const QvError& error) {
+    warnError(error);
+  }
 }
 
 QvRxObjectPtr QvDbHostAppServices::readDrawingFile(const QvString& path, bool optionA, bool optionB,

@@ -48,6 +48,11 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   // for TrueType and kind 4, and for "gdt"/"gdt.shx" with kind 1).
   virtual QvString alternateFontName() const { return FONTALT_; }
   virtual QvString fontMapFileName() const { return QvString(); }
+  // The font the process-wide font map (font_map.h) puts in place of fontName, or an empty
+  // text (always for TrueType, kind 3). While no map is loaded, each call loads the file
+  // fontMapFileName names when it is readable; a map that cannot be read is reported through
+  // warnError and the answer is empty.
+  virtual QvString mappedFontName(const QvString& fontName, int kind);
   virtual QvString substituteFontName(const QvString& fontName, int kind);
   // The file of the TrueType font of the typeface with the weight and slant asked for; false
   // (and fileName untouched) when the system has no font of that typeface (none here).
@@ -81,6 +86,7 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
 #undef QV_HOST_VARIABLE
 
  private:
+  void loadFontMap();
   QvRxObjectPtr managerNamed(QvRxObjectPtr& kept, const char16_t* className);
 
   QvRxObjectPtr layoutManager_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kit/rx/file_path.h"
+#include "kit/rx/font_map.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -18,7 +19,11 @@ namespace {
 class TestHostServices : public QvDbHostAppServices {
  public:
   std::vector<QvString> systemFontFolders() override { return {fontFolder}; }
+  QvString fontMapFileName() const override { return mapFile; }
+  void warnText(const QvString& text) override { warnings.push_back(qvText(text)); }
   QvString fontFolder;
+  QvString mapFile;
+  std::vector<std::u16string> warnings;
 };
 
 class HostServices : public KitRunTime {
@@ -78,6 +83,62 @@ TEST_F(HostServices, LooksForTrueTypeFontsInTheSystemFontFolders) {
   EXPECT_EQ(locate("DejaVuSans.TTF", "", kQvFindAnyFont), wide(ttf));
   EXPECT_EQ(locate("DejaVuSans", "", kQvFindTrueTypeFont), wide(ttf));
   EXPECT_EQ(locate("DejaVuSans", "", kQvFindShapeFont), u"");
+}
+
+// The font map is process-wide: each test starts and ends without one.
+class HostFontMap : public HostServices {
+ protected:
+  void SetUp() override {
+    HostServices::SetUp();
+    qvUnloadFontMap();
+  }
+  void TearDown() override {
+    qvUnloadFontMap();
+    HostServices::TearDown();
+  }
+  std::u16string mapped(const char16_t* name, int kind = kQvFindShapeFont) {
+    return qvText(host->mappedFontName(name, kind));
+  }
+};
+
+TEST_F(HostFontMap, MapsFontsThroughTheFileTheServicesName) {
+  EXPECT_EQ(mapped(u"romans.shx"), u"");  // no map file: nothing mapped, nothing loaded
+  EXPECT_FALSE(qvIsFontMapLoaded());
+  host->mapFile = qvPathFromUtf8(folder / "missing.fmp");
+  EXPECT_EQ(mapped(u"romans.shx"), u"");
+  EXPECT_FALSE(qvIsFontMapLoaded());
+
+  host->mapFile = qvPathFromUtf8(folder.write(
+      "fonts.fmp",
+      "# fonts of the office\r\n romans.shx ; simplex.shx\r\nno separator\n;empty.shx\n"
+      "ISOCP.shx;isocp-old.shx\nisocp.shx;DejaVuSans.ttf\nArial.ttf;\n"));
+  struct Case {
+    const char16_t* name;
+    int kind;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {u"ROMANS.SHX", kQvFindShapeFont, u"simplex.shx"},         // without case, trimmed
+      {u"C:\\fonts\\romans.shx", kQvFindAnyFont, u"simplex.shx"},  // by its bare name
+      {u"../fonts/isocp.shx", kQvFindShapeFont, u"DejaVuSans.ttf"},  // the later line wins
+      {u"romans.shx", kQvFindTrueTypeFont, u""},                 // TrueType is never mapped
+      {u"Arial.ttf", kQvFindAnyFont, u""},                       // a line without substitute
+      {u"no separator", kQvFindShapeFont, u""},
+      {u"txt.shx", kQvFindShapeFont, u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mapped(c.name, c.kind), c.expected) << qvPathToUtf8(c.name);
+  EXPECT_TRUE(qvIsFontMapLoaded());
+  EXPECT_TRUE(host->warnings.empty());
+}
+
+TEST_F(HostFontMap, AMapTooLargeIsReportedAndLeavesNoneLoaded) {
+  host->mapFile = qvPathFromUtf8(
+      folder.write("huge.fmp", std::string(kQvFontMapMaxBytes + 1, '#')));
+  EXPECT_EQ(mapped(u"romans.shx"), u"");
+  EXPECT_FALSE(qvIsFontMapLoaded());
+  ASSERT_EQ(host->warnings.size(), 1u);
+  EXPECT_EQ(mapped(u"romans.shx"), u"");  // tried again on the next call
+  EXPECT_EQ(host->warnings.size(), 2u);
 }
 
 TEST_F(HostServices, SubstitutesTheAlternateFontExceptForTrueTypeAndGdt) {
