@@ -49,6 +49,18 @@ QvString folderOf(const QvString& fileName) {
   return slash < 0 ? QvString() : fileName.leftChars(slash + 1);
 }
 
+// The manager kept, made first through the descriptor registered under className.
+template <class Manager>
+Manager* managerMadeBy(QvRxObjectPtr& kept, const char16_t* className) {
+  if (kept.isNull()) {
+    QvRxObjectPtr made = qvCreateObjectByClassName(className);
+    if (made.isNull()) qvRaise(eQvNotInitializedYet);
+    if (dynamic_cast<Manager*>(made.get()) == nullptr) qvRaise(eQvNotThatKindOfClass);
+    kept = std::move(made);
+  }
+  return dynamic_cast<Manager*>(kept.get());
+}
+
 }  // namespace
 
 QvString QvDbHostAppServices::locateFile(const QvString& fileName, const QvString& drawingFileName,
@@ -161,18 +173,20 @@ QvRxObjectPtr QvDbHostAppServices::recoverDrawing(QvStreamBuf*, QvRxObject*) {
   QV_NOT_BUILT("recovering drawings");
 }
 
-QvRxObjectPtr QvDbHostAppServices::managerNamed(QvRxObjectPtr& kept, const char16_t* className) {
-  if (kept.isNull()) {
-    kept = qvCreateObjectByClassName(className);
-    if (kept.isNull()) qvRaise(eQvNotInitializedYet);
-  }
-  return kept;
-}
-
 QvRxObjectPtr QvDbHostAppServices::layoutManager() {
-  return managerNamed(layoutManager_, u"QvDbLayoutManager");
+  return QvRxObjectPtr(managerMadeBy<QvDbLayoutManager>(layoutManager_, u"QvDbLayoutManager"));
 }
 
-QvRxObjectPtr QvDbHostAppServices::hatchPatternManager() {
-  return managerNamed(hatchPatternManager_, u"QvHatchPatternManager");
+QvDbPlotSettingsValidator* QvDbHostAppServices::plotSettingsValidator() {
+  auto* validator = managerMadeBy<QvDbPlotSettingsValidator>(plotSettingsValidator_,
+                                                             u"QvDbPlotSettingsValidatorImpl");
+  validator->refreshLists(nullptr);
+  return validator;
+}
+
+QvHatchPatternManager* QvDbHostAppServices::hatchPatternManager() {
+  auto* manager =
+      managerMadeBy<QvHatchPatternManager>(hatchPatternManager_, u"QvHatchPatternManager");
+  manager->setHostServices(this);
+  return manager;
 }

@@ -10,6 +10,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/progress_meter.h"
 #include "kit/rx/rx_dictionary.h"
+#include "kit/rx/shared_managers.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/system_services.h"
 
@@ -73,10 +74,18 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
                                           const QvString& password);
   virtual QvRxObjectPtr recoverDrawing(QvStreamBuf* stream, QvRxObject* auditInfo);
 
-  // The managers shared by every database, made by class name on first use (code 254 while
-  // their class is not registered).
+  // The managers shared by every database (shared_managers.h), each made on first use through
+  // its class's descriptor and kept: code 254 while the class is not registered, the
+  // descriptor's failure when it cannot create, 63 when it creates an object that is not such a manager; a failure keeps
+  // nothing, so a later call tries again.
+  // The layout manager, holding an added reference.
   QvRxObjectPtr layoutManager();
-  QvRxObjectPtr hatchPatternManager();
+  // The page-setup validator after refreshing its lists for no page setup; the services keep
+  // the reference.
+  QvDbPlotSettingsValidator* plotSettingsValidator();
+  // The hatch pattern manager after handing it these services; the services keep the
+  // reference.
+  QvHatchPatternManager* hatchPatternManager();
 
   // The host-held variables: readNAME() and writeNAME(value), stored without a test.
 #define QV_HOST_VARIABLE(name, type, value)           \
@@ -87,9 +96,8 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
 
  private:
   void loadFontMap();
-  QvRxObjectPtr managerNamed(QvRxObjectPtr& kept, const char16_t* className);
-
   QvRxObjectPtr layoutManager_;
+  QvRxObjectPtr plotSettingsValidator_;
   QvRxObjectPtr hatchPatternManager_;
 #define QV_HOST_VARIABLE(name, type, value) type name##_ = type(value);
 #include "kit/rx/host_variables.def"

@@ -4,9 +4,11 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "kit/rx/class_registration.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/font_map.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -220,8 +222,94 @@ TEST_F(HostServices, ReadingADrawingOpensTheFileFirst) {
               host->readDrawingFile(qvPathFromUtf8(there), false, false, kQvShareDenyNone, u"");
             }),
             eQvNotImplementedYet);
-  EXPECT_EQ(qvCodeThrownBy([&] { host->layoutManager(); }), eQvNotInitializedYet);
   EXPECT_EQ(qvText(host->messageText(eQvInvalidInput)), u"Invalid input");
+}
+
+struct TestLayoutManager : QvDbLayoutManager {};
+
+struct TestValidator : QvDbPlotSettingsValidator {
+  void refreshLists(QvRxObject* pageSetup) override { refreshed += pageSetup == nullptr ? 1 : 100; }
+  int refreshed = 0;
+};
+
+struct TestHatchManager : QvHatchPatternManager {
+  void setHostServices(QvDbHostAppServices* given) override {
+    services = given;
+    ++handed;
+  }
+  QvDbHostAppServices* services = nullptr;
+  int handed = 0;
+};
+
+template <class T>
+QvRxObject* newObject() {
+  return new QvRxObjectImpl<T>();
+}
+
+// A class registered under name for the test's length.
+class ScopedClass {
+ public:
+  ScopedClass(const char16_t* name, QvRxCreationFunction creation)
+      : descriptor_(qvRegisterClassDescriptor(QvString(name), QvRxObject::staticClass(),
+                                              creation, 0, 0, 0, QvString(), QvString())) {}
+  ScopedClass(const ScopedClass&) = delete;
+  ScopedClass& operator=(const ScopedClass&) = delete;
+  ~ScopedClass() { qvUnregisterClassDescriptor(descriptor_); }
+
+ private:
+  QvRxClass* descriptor_;
+};
+
+TEST_F(HostServices, ManagersNeedTheirRegisteredClassAndItsKindOfObject) {
+  struct Case {
+    const char16_t* className;
+    std::function<void()> ask;
+  };
+  const Case cases[] = {
+      {u"QvDbLayoutManager", [&] { host->layoutManager(); }},
+      {u"QvDbPlotSettingsValidatorImpl", [&] { host->plotSettingsValidator(); }},
+      {u"QvHatchPatternManager", [&] { host->hatchPatternManager(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qvPathToUtf8(c.className));
+    EXPECT_EQ(qvCodeThrownBy(c.ask), eQvNotInitializedYet);
+    {
+      ScopedClass nothing(c.className, nullptr);  // the descriptor's own refusal
+      EXPECT_EQ(qvCodeThrownBy(c.ask), eQvNotApplicable);
+    }
+    {
+      ScopedClass wrong(c.className, newObject<TestLayoutManager>);
+      if (c.className != cases[0].className) EXPECT_EQ(qvCodeThrownBy(c.ask), eQvNotThatKindOfClass);
+    }
+    {
+      ScopedClass other(c.className, newObject<TestHatchManager>);
+      if (c.className != cases[2].className) EXPECT_EQ(qvCodeThrownBy(c.ask), eQvNotThatKindOfClass);
+    }
+  }
+}
+
+TEST_F(HostServices, ManagersAreMadeOnceAndPreparedOnEveryCall) {
+  ScopedClass layouts(u"QvDbLayoutManager", newObject<TestLayoutManager>);
+  ScopedClass validators(u"QvDbPlotSettingsValidatorImpl", newObject<TestValidator>);
+  ScopedClass patterns(u"QvHatchPatternManager", newObject<TestHatchManager>);
+
+  QvRxObjectPtr layout = host->layoutManager();
+  EXPECT_EQ(host->layoutManager().get(), layout.get());
+  EXPECT_EQ(layout->referenceCount(), 2);  // the services' and ours
+
+  auto* validator = dynamic_cast<TestValidator*>(host->plotSettingsValidator());
+  ASSERT_NE(validator, nullptr);
+  EXPECT_EQ(host->plotSettingsValidator(), validator);
+  EXPECT_EQ(validator->refreshed, 2);  // refreshed for no page setup on each call
+  EXPECT_EQ(validator->referenceCount(), 1);
+
+  auto* manager = dynamic_cast<TestHatchManager*>(host->hatchPatternManager());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(host->hatchPatternManager(), manager);
+  EXPECT_EQ(manager->services, host.get());
+  EXPECT_EQ(manager->handed, 2);
+  host = nullptr;  // the services release what they made
+  EXPECT_EQ(layout->referenceCount(), 1);
 }
 
 }  // namespace
