@@ -1,6 +1,7 @@
 #include "kit/rx/host_app_services.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/paths/path_match.h"
 #include "kit/rx/class_registration.h"
@@ -126,6 +127,28 @@ QvString QvDbHostAppServices::formatMessageArgs(QvResultCode code, QvFormatArgs 
 }
 
 void QvDbHostAppServices::warnError(const QvError& error) { warnText(error.description()); }
+
+void QvDbHostAppServices::warnCodeForObject(QvResultCode code, std::uint64_t handle,
+                                            const QvString& className) {
+  QvString text = messageText(code);
+  if (handle != 0) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(handle));
+    text.appendWide(u"\n");
+    if (className.isEmpty()) {
+      text.appendWide(u"Object with handle ");
+    } else {
+      text.appendWide(u"Object of class ").append(className).appendWide(u", handle ");
+    }
+    text.append(qvPathFromUtf8(hex));
+  }
+  warnText(text);
+}
+
+QvSmartPtr<QvPasswordCache> QvDbHostAppServices::passwordCache() {
+  if (passwordCache_.isNull()) passwordCache_ = QvRxObjectImpl<QvPasswordCache>::createObject();
+  return passwordCache_;
+}
 
 QvString QvDbHostAppServices::substituteFontName(const QvString& fontName, int kind) {
   if (kind == 3 || kind == 4) return QvString();

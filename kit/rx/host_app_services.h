@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/rx/error.h"
+#include "kit/rx/password_cache.h"
 #include "kit/rx/progress_meter.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/shared_managers.h"
@@ -44,6 +45,11 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   virtual void warnText(const QvString&) {}
   void warnCode(QvResultCode code) { warnText(messageText(code)); }
   void warnError(const QvError& error);
+  // warnText of the code's message and, for an object (handle not 0), a second line naming it:
+  // "Object of class NAME, handle H" or, when the object could not be opened (className
+  // empty), "Object with handle H" (H in upper-case hexadecimal). The database passes what
+  // its object id gives.
+  void warnCodeForObject(QvResultCode code, std::uint64_t handle, const QvString& className);
 
   // Fonts: FONTALT; an empty map name; the substitute for a font that cannot be found (empty
   // for TrueType and kind 4, and for "gdt"/"gdt.shx" with kind 1).
@@ -86,6 +92,9 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   // The hatch pattern manager after handing it these services; the services keep the
   // reference.
   QvHatchPatternManager* hatchPatternManager();
+  // The passwords given for encrypted drawings (password_cache.h), made on first use; holding
+  // an added reference.
+  QvSmartPtr<QvPasswordCache> passwordCache();
 
   // The host-held variables: readNAME() and writeNAME(value), stored without a test.
 #define QV_HOST_VARIABLE(name, type, value)           \
@@ -98,6 +107,7 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   void loadFontMap();
   QvRxObjectPtr layoutManager_;
   QvRxObjectPtr plotSettingsValidator_;
+  QvSmartPtr<QvPasswordCache> passwordCache_;
   QvRxObjectPtr hatchPatternManager_;
 #define QV_HOST_VARIABLE(name, type, value) type name##_ = type(value);
 #include "kit/rx/host_variables.def"

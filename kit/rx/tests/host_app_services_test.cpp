@@ -225,6 +225,24 @@ TEST_F(HostServices, ReadingADrawingOpensTheFileFirst) {
   EXPECT_EQ(qvText(host->messageText(eQvInvalidInput)), u"Invalid input");
 }
 
+TEST_F(HostServices, WarningsForObjectsNameTheObject) {
+  host->warnCodeForObject(eQvInvalidInput, 0, u"QvDbLine");
+  host->warnCodeForObject(eQvInvalidInput, 0x2AF, u"QvDbLine");
+  host->warnCodeForObject(eQvInvalidInput, 0xFFFFFFFFFFFFFFFFull, u"");
+  EXPECT_EQ(host->warnings,
+            (std::vector<std::u16string>{
+                u"Invalid input", u"Invalid input\nObject of class QvDbLine, handle 2AF",
+                u"Invalid input\nObject with handle FFFFFFFFFFFFFFFF"}));
+}
+
+TEST_F(HostServices, PasswordCacheIsMadeOnceAndShared) {
+  QvSmartPtr<QvPasswordCache> cache = host->passwordCache();
+  cache->add(u"first");
+  EXPECT_EQ(host->passwordCache().get(), cache.get());
+  EXPECT_EQ(cache->referenceCount(), 2);
+  EXPECT_EQ(host->passwordCache()->count(), 1u);
+}
+
 struct TestLayoutManager : QvDbLayoutManager {};
 
 struct TestValidator : QvDbPlotSettingsValidator {
