@@ -19,6 +19,22 @@ void addFolderTree(const std::string& top, std::vector<QvString>& folders) {
     if (it->is_directory(error)) folders.push_back(qvPathFromUtf8(it->path().string()));
 }
 
+// True when family is the typeface asked for or a substitute the font configuration names for
+// it: a family of the substituted pattern bound as strongly as the typeface itself (the
+// families fontconfig adds weakly are stand-ins offered for any typeface).
+bool isTypefaceOrSubstitute(const FcPattern* substituted, const FcChar8* family) {
+  FcValue listed;
+  FcValueBinding binding = FcValueBindingWeak;
+  for (int i = 0;
+       FcPatternGetWithBinding(substituted, FC_FAMILY, i, &listed, &binding) == FcResultMatch;
+       ++i) {
+    if (binding != FcValueBindingWeak && listed.type == FcTypeString &&
+        FcStrCmpIgnoreCase(listed.u.s, family) == 0)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 struct ExHostAppServices::FontConfig {
@@ -60,16 +76,15 @@ bool ExHostAppServices::findTrueTypeFontFile(const QvString& typeface, bool bold
   FcResult result = FcResultNoMatch;
   FcPattern* match =
       fonts_->config == nullptr ? nullptr : FcFontMatch(fonts_->config, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (match == nullptr) return false;
   FcChar8* matchedFamily = nullptr;
   FcChar8* file = nullptr;
-  bool found =
-      FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
-      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-      FcStrCmpIgnoreCase(matchedFamily, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
+  bool found = match != nullptr &&
+               FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+               FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+               isTypefaceOrSubstitute(pattern, matchedFamily);
   if (found) fileName = qvPathFromUtf8(reinterpret_cast<const char*>(file));
-  FcPatternDestroy(match);
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
   return found;
 }
 

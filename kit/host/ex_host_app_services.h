@@ -15,7 +15,9 @@ class ExHostAppServices : public QvDbHostAppServices {
   // fontconfig's font folders and the folders below them.
   std::vector<QvString> systemFontFolders() override;
   // fontconfig's best match on family, weight and slant, when its family is the typeface
-  // (compared without case); fontconfig's stand-ins for other families are refused.
+  // (compared without case) or a substitute the font configuration names for that typeface
+  // (as "DejaVu Sans" for "Bitstream Vera Sans"); the generic stand-ins fontconfig offers for
+  // any family are refused.
   bool findTrueTypeFontFile(const QvString& typeface, bool bold, bool italic,
                             QvString& fileName) override;
 

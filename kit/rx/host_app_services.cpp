@@ -1,12 +1,14 @@
 #include "kit/rx/host_app_services.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/paths/path_match.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/font_map.h"
 #include "kit/rx/runtime.h"
 
 namespace {
@@ -46,6 +48,18 @@ QvString firstReadable(std::initializer_list<QvString> candidates) {
 QvString folderOf(const QvString& fileName) {
   int slash = fileName.findLastChar(u'/');
   return slash < 0 ? QvString() : fileName.leftChars(slash + 1);
+}
+
+// The manager kept, made first through the descriptor registered under className.
+template <class Manager>
+Manager* managerMadeBy(QvRxObjectPtr& kept, const char16_t* className) {
+  if (kept.isNull()) {
+    QvRxObjectPtr made = qvCreateObjectByClassName(className);
+    if (made.isNull()) qvRaise(eQvNotInitializedYet);
+    if (dynamic_cast<Manager*>(made.get()) == nullptr) qvRaise(eQvNotThatKindOfClass);
+    kept = std::move(made);
+  }
+  return dynamic_cast<Manager*>(kept.get());
 }
 
 }  // namespace
@@ -114,6 +128,28 @@ QvString QvDbHostAppServices::formatMessageArgs(QvResultCode code, QvFormatArgs 
 
 void QvDbHostAppServices::warnError(const QvError& error) { warnText(error.description()); }
 
+void QvDbHostAppServices::warnCodeForObject(QvResultCode code, std::uint64_t handle,
+                                            const QvString& className) {
+  QvString text = messageText(code);
+  if (handle != 0) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(handle));
+    text.appendWide(u"\n");
+    if (className.isEmpty()) {
+      text.appendWide(u"Object with handle ");
+    } else {
+      text.appendWide(u"Object of class ").append(className).appendWide(u", handle ");
+    }
+    text.append(qvPathFromUtf8(hex));
+  }
+  warnText(text);
+}
+
+QvSmartPtr<QvPasswordCache> QvDbHostAppServices::passwordCache() {
+  if (passwordCache_.isNull()) passwordCache_ = QvRxObjectImpl<QvPasswordCache>::createObject();
+  return passwordCache_;
+}
+
 QvString QvDbHostAppServices::substituteFontName(const QvString& fontName, int kind) {
   if (kind == 3 || kind == 4) return QvString();
   if (kind == 1) {
@@ -122,6 +158,26 @@ QvString QvDbHostAppServices::substituteFontName(const QvString& fontName, int k
     if (upper.compare(u"GDT") == 0 || upper.compare(u"GDT.SHX") == 0) return QvString();
   }
   return alternateFontName();
+}
+
+QvString QvDbHostAppServices::mappedFontName(const QvString& fontName, int kind) {
+  if (kind == kQvFindTrueTypeFont) return QvString();
+  if (!qvIsFontMapLoaded()) loadFontMap();
+  QvString mapped;
+  qvLookUpMappedFontName(mapped, fontName, true);
+  return mapped;
+}
+
+void QvDbHostAppServices::loadFontMap() {
+  const QvString mapFile = fontMapFileName();
+  if (mapFile.isEmpty() || !qvSystemServices()->canAccessFile(mapFile, kQvAccessRead)) return;
+  try {
+    qvLoadFontMap(qvSystemServices()
+                      ->openFileStream(mapFile, kQvAccessRead, kQvShareDenyNone, kQvOpenExisting)
+                      .get());
+  } catch (const QvError& error) {
+    warnError(error);
+  }
 }
 
 QvRxObjectPtr QvDbHostAppServices::readDrawingFile(const QvString& path, bool optionA, bool optionB,
@@ -140,18 +196,20 @@ QvRxObjectPtr QvDbHostAppServices::recoverDrawing(QvStreamBuf*, QvRxObject*) {
   QV_NOT_BUILT("recovering drawings");
 }
 
-QvRxObjectPtr QvDbHostAppServices::managerNamed(QvRxObjectPtr& kept, const char16_t* className) {
-  if (kept.isNull()) {
-    kept = qvCreateObjectByClassName(className);
-    if (kept.isNull()) qvRaise(eQvNotInitializedYet);
-  }
-  return kept;
-}
-
 QvRxObjectPtr QvDbHostAppServices::layoutManager() {
-  return managerNamed(layoutManager_, u"QvDbLayoutManager");
+  return QvRxObjectPtr(managerMadeBy<QvDbLayoutManager>(layoutManager_, u"QvDbLayoutManager"));
 }
 
-QvRxObjectPtr QvDbHostAppServices::hatchPatternManager() {
-  return managerNamed(hatchPatternManager_, u"QvHatchPatternManager");
+QvDbPlotSettingsValidator* QvDbHostAppServices::plotSettingsValidator() {
+  auto* validator = managerMadeBy<QvDbPlotSettingsValidator>(plotSettingsValidator_,
+                                                             u"QvDbPlotSettingsValidatorImpl");
+  validator->refreshLists(nullptr);
+  return validator;
+}
+
+QvHatchPatternManager* QvDbHostAppServices::hatchPatternManager() {
+  auto* manager =
+      managerMadeBy<QvHatchPatternManager>(hatchPatternManager_, u"QvHatchPatternManager");
+  manager->setHostServices(this);
+  return manager;
 }

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "kit/rx/error.h"
+#include "kit/rx/password_cache.h"
 #include "kit/rx/progress_meter.h"
 #include "kit/rx/rx_dictionary.h"
+#include "kit/rx/shared_managers.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/system_services.h"
 
@@ -43,11 +45,21 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   virtual void warnText(const QvString&) {}
   void warnCode(QvResultCode code) { warnText(messageText(code)); }
   void warnError(const QvError& error);
+  // warnText of the code's message and, for an object (handle not 0), a second line naming it:
+  // "Object of class NAME, handle H" or, when the object could not be opened (className
+  // empty), "Object with handle H" (H in upper-case hexadecimal). The database passes what
+  // its object id gives.
+  void warnCodeForObject(QvResultCode code, std::uint64_t handle, const QvString& className);
 
   // Fonts: FONTALT; an empty map name; the substitute for a font that cannot be found (empty
   // for TrueType and kind 4, and for "gdt"/"gdt.shx" with kind 1).
   virtual QvString alternateFontName() const { return FONTALT_; }
   virtual QvString fontMapFileName() const { return QvString(); }
+  // The font the process-wide font map (font_map.h) puts in place of fontName, or an empty
+  // text (always for TrueType, kind 3). While no map is loaded, each call loads the file
+  // fontMapFileName names when it is readable; a map that cannot be read is reported through
+  // warnError and the answer is empty.
+  virtual QvString mappedFontName(const QvString& fontName, int kind);
   virtual QvString substituteFontName(const QvString& fontName, int kind);
   // The file of the TrueType font of the typeface with the weight and slant asked for; false
   // (and fileName untouched) when the system has no font of that typeface (none here).
@@ -68,10 +80,21 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
                                           const QvString& password);
   virtual QvRxObjectPtr recoverDrawing(QvStreamBuf* stream, QvRxObject* auditInfo);
 
-  // The managers shared by every database, made by class name on first use (code 254 while
-  // their class is not registered).
+  // The managers shared by every database (shared_managers.h), each made on first use through
+  // its class's descriptor and kept: code 254 while the class is not registered, the
+  // descriptor's failure when it cannot create, 63 when it creates an object that is not such a manager; a failure keeps
+  // nothing, so a later call tries again.
+  // The layout manager, holding an added reference.
   QvRxObjectPtr layoutManager();
-  QvRxObjectPtr hatchPatternManager();
+  // The page-setup validator after refreshing its lists for no page setup; the services keep
+  // the reference.
+  QvDbPlotSettingsValidator* plotSettingsValidator();
+  // The hatch pattern manager after handing it these services; the services keep the
+  // reference.
+  QvHatchPatternManager* hatchPatternManager();
+  // The passwords given for encrypted drawings (password_cache.h), made on first use; holding
+  // an added reference.
+  QvSmartPtr<QvPasswordCache> passwordCache();
 
   // The host-held variables: readNAME() and writeNAME(value), stored without a test.
 #define QV_HOST_VARIABLE(name, type, value)           \
@@ -81,9 +104,10 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
 #undef QV_HOST_VARIABLE
 
  private:
-  QvRxObjectPtr managerNamed(QvRxObjectPtr& kept, const char16_t* className);
-
+  void loadFontMap();
   QvRxObjectPtr layoutManager_;
+  QvRxObjectPtr plotSettingsValidator_;
+  QvSmartPtr<QvPasswordCache> passwordCache_;
   QvRxObjectPtr hatchPatternManager_;
 #define QV_HOST_VARIABLE(name, type, value) type name##_ = type(value);
 #include "kit/rx/host_variables.def"

@@ -12,3 +12,6 @@
 // An operation of the kit that is not built yet: throws code 3 ("Not implemented yet"). The
 // text says what is missing; `grep QV_NOT_BUILT` lists every such place.
 #define QV_NOT_BUILT(what) qvRaise(eQvNotImplementedYet)
+// A step of saving that is not built yet and may be skipped without harm to the file: does
+// nothing, and is listed by the same grep.
+#define QV_NOT_BUILT_NOOP(what) static_cast<void>(0)

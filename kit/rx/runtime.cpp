@@ -7,6 +7,7 @@
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/command_stack.h"
 #include "kit/rx/error.h"
+#include "kit/rx/font_map.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/message_table.h"
 #include "kit/rx/protocol_reactors.h"
@@ -128,6 +129,7 @@ void stopRunTime() {
   registry->removeByName(kClassDictionary);
   registry.release();
   qvSetMessageFormatter(nullptr);
+  qvUnloadFontMap();  // the next start reads its host's map afresh
   std::exchange(linker, nullptr)->releaseReference();
   for (QvCoreClass row :
        {QvCoreClass::QvRxModule, QvCoreClass::QvRxDLinkerReactor, QvCoreClass::QvRxDynamicLinker,

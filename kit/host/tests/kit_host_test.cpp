@@ -63,6 +63,9 @@ TEST_F(KitHost, ServicesAnswerAsSystemAndHostAndFindSystemFonts) {
   QvString file;
   ASSERT_TRUE(services->findTrueTypeFontFile(u"dejavu sans", true, false, file));
   EXPECT_NE(qvText(file).find(u"DejaVuSans-Bold.ttf"), std::u16string::npos);
+  QvString substitute;  // the font configuration's own substitute for that family
+  ASSERT_TRUE(services->findTrueTypeFontFile(u"Bitstream Vera Sans", false, false, substitute));
+  EXPECT_NE(qvText(substitute).find(u"DejaVuSans.ttf"), std::u16string::npos);
   QvString untouched = u"kept";
   EXPECT_FALSE(services->findTrueTypeFontFile(u"No Such Family 42", false, false, untouched));
   EXPECT_EQ(qvText(untouched), u"kept");

@@ -4,10 +4,13 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "kit/rx/class_registration.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/font_map.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -18,7 +21,11 @@ namespace {
 class TestHostServices : public QvDbHostAppServices {
  public:
   std::vector<QvString> systemFontFolders() override { return {fontFolder}; }
+  QvString fontMapFileName() const override { return mapFile; }
+  void warnText(const QvString& text) override { warnings.push_back(qvText(text)); }
   QvString fontFolder;
+  QvString mapFile;
+  std::vector<std::u16string> warnings;
 };
 
 class HostServices : public KitRunTime {
@@ -78,6 +85,62 @@ TEST_F(HostServices, LooksForTrueTypeFontsInTheSystemFontFolders) {
   EXPECT_EQ(locate("DejaVuSans.TTF", "", kQvFindAnyFont), wide(ttf));
   EXPECT_EQ(locate("DejaVuSans", "", kQvFindTrueTypeFont), wide(ttf));
   EXPECT_EQ(locate("DejaVuSans", "", kQvFindShapeFont), u"");
+}
+
+// The font map is process-wide: each test starts and ends without one.
+class HostFontMap : public HostServices {
+ protected:
+  void SetUp() override {
+    HostServices::SetUp();
+    qvUnloadFontMap();
+  }
+  void TearDown() override {
+    qvUnloadFontMap();
+    HostServices::TearDown();
+  }
+  std::u16string mapped(const char16_t* name, int kind = kQvFindShapeFont) {
+    return qvText(host->mappedFontName(name, kind));
+  }
+};
+
+TEST_F(HostFontMap, MapsFontsThroughTheFileTheServicesName) {
+  EXPECT_EQ(mapped(u"romans.shx"), u"");  // no map file: nothing mapped, nothing loaded
+  EXPECT_FALSE(qvIsFontMapLoaded());
+  host->mapFile = qvPathFromUtf8(folder / "missing.fmp");
+  EXPECT_EQ(mapped(u"romans.shx"), u"");
+  EXPECT_FALSE(qvIsFontMapLoaded());
+
+  host->mapFile = qvPathFromUtf8(folder.write(
+      "fonts.fmp",
+      "# fonts of the office\r\n romans.shx ; simplex.shx\r\nno separator\n;empty.shx\n"
+      "ISOCP.shx;isocp-old.shx\nisocp.shx;DejaVuSans.ttf\nArial.ttf;\n"));
+  struct Case {
+    const char16_t* name;
+    int kind;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {u"ROMANS.SHX", kQvFindShapeFont, u"simplex.shx"},         // without case, trimmed
+      {u"C:\\fonts\\romans.shx", kQvFindAnyFont, u"simplex.shx"},  // by its bare name
+      {u"../fonts/isocp.shx", kQvFindShapeFont, u"DejaVuSans.ttf"},  // the later line wins
+      {u"romans.shx", kQvFindTrueTypeFont, u""},                 // TrueType is never mapped
+      {u"Arial.ttf", kQvFindAnyFont, u""},                       // a line without substitute
+      {u"no separator", kQvFindShapeFont, u""},
+      {u"txt.shx", kQvFindShapeFont, u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mapped(c.name, c.kind), c.expected) << qvPathToUtf8(c.name);
+  EXPECT_TRUE(qvIsFontMapLoaded());
+  EXPECT_TRUE(host->warnings.empty());
+}
+
+TEST_F(HostFontMap, AMapTooLargeIsReportedAndLeavesNoneLoaded) {
+  host->mapFile = qvPathFromUtf8(
+      folder.write("huge.fmp", std::string(kQvFontMapMaxBytes + 1, '#')));
+  EXPECT_EQ(mapped(u"romans.shx"), u"");
+  EXPECT_FALSE(qvIsFontMapLoaded());
+  ASSERT_EQ(host->warnings.size(), 1u);
+  EXPECT_EQ(mapped(u"romans.shx"), u"");  // tried again on the next call
+  EXPECT_EQ(host->warnings.size(), 2u);
 }
 
 TEST_F(HostServices, SubstitutesTheAlternateFontExceptForTrueTypeAndGdt) {
@@ -159,8 +222,112 @@ TEST_F(HostServices, ReadingADrawingOpensTheFileFirst) {
               host->readDrawingFile(qvPathFromUtf8(there), false, false, kQvShareDenyNone, u"");
             }),
             eQvNotImplementedYet);
-  EXPECT_EQ(qvCodeThrownBy([&] { host->layoutManager(); }), eQvNotInitializedYet);
   EXPECT_EQ(qvText(host->messageText(eQvInvalidInput)), u"Invalid input");
+}
+
+TEST_F(HostServices, WarningsForObjectsNameTheObject) {
+  host->warnCodeForObject(eQvInvalidInput, 0, u"QvDbLine");
+  host->warnCodeForObject(eQvInvalidInput, 0x2AF, u"QvDbLine");
+  host->warnCodeForObject(eQvInvalidInput, 0xFFFFFFFFFFFFFFFFull, u"");
+  EXPECT_EQ(host->warnings,
+            (std::vector<std::u16string>{
+                u"Invalid input", u"Invalid input\nObject of class QvDbLine, handle 2AF",
+                u"Invalid input\nObject with handle FFFFFFFFFFFFFFFF"}));
+}
+
+TEST_F(HostServices, PasswordCacheIsMadeOnceAndShared) {
+  QvSmartPtr<QvPasswordCache> cache = host->passwordCache();
+  cache->add(u"first");
+  EXPECT_EQ(host->passwordCache().get(), cache.get());
+  EXPECT_EQ(cache->referenceCount(), 2);
+  EXPECT_EQ(host->passwordCache()->count(), 1u);
+}
+
+struct TestLayoutManager : QvDbLayoutManager {};
+
+struct TestValidator : QvDbPlotSettingsValidator {
+  void refreshLists(QvRxObject* pageSetup) override { refreshed += pageSetup == nullptr ? 1 : 100; }
+  int refreshed = 0;
+};
+
+struct TestHatchManager : QvHatchPatternManager {
+  void setHostServices(QvDbHostAppServices* given) override {
+    services = given;
+    ++handed;
+  }
+  QvDbHostAppServices* services = nullptr;
+  int handed = 0;
+};
+
+template <class T>
+QvRxObject* newObject() {
+  return new QvRxObjectImpl<T>();
+}
+
+// A class registered under name for the test's length.
+class ScopedClass {
+ public:
+  ScopedClass(const char16_t* name, QvRxCreationFunction creation)
+      : descriptor_(qvRegisterClassDescriptor(QvString(name), QvRxObject::staticClass(),
+                                              creation, 0, 0, 0, QvString(), QvString())) {}
+  ScopedClass(const ScopedClass&) = delete;
+  ScopedClass& operator=(const ScopedClass&) = delete;
+  ~ScopedClass() { qvUnregisterClassDescriptor(descriptor_); }
+
+ private:
+  QvRxClass* descriptor_;
+};
+
+TEST_F(HostServices, ManagersNeedTheirRegisteredClassAndItsKindOfObject) {
+  struct Case {
+    const char16_t* className;
+    std::function<void()> ask;
+  };
+  const Case cases[] = {
+      {u"QvDbLayoutManager", [&] { host->layoutManager(); }},
+      {u"QvDbPlotSettingsValidatorImpl", [&] { host->plotSettingsValidator(); }},
+      {u"QvHatchPatternManager", [&] { host->hatchPatternManager(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qvPathToUtf8(c.className));
+    EXPECT_EQ(qvCodeThrownBy(c.ask), eQvNotInitializedYet);
+    {
+      ScopedClass nothing(c.className, nullptr);  // the descriptor's own refusal
+      EXPECT_EQ(qvCodeThrownBy(c.ask), eQvNotApplicable);
+    }
+    {
+      ScopedClass wrong(c.className, newObject<TestLayoutManager>);
+      if (c.className != cases[0].className) EXPECT_EQ(qvCodeThrownBy(c.ask), eQvNotThatKindOfClass);
+    }
+    {
+      ScopedClass other(c.className, newObject<TestHatchManager>);
+      if (c.className != cases[2].className) EXPECT_EQ(qvCodeThrownBy(c.ask), eQvNotThatKindOfClass);
+    }
+  }
+}
+
+TEST_F(HostServices, ManagersAreMadeOnceAndPreparedOnEveryCall) {
+  ScopedClass layouts(u"QvDbLayoutManager", newObject<TestLayoutManager>);
+  ScopedClass validators(u"QvDbPlotSettingsValidatorImpl", newObject<TestValidator>);
+  ScopedClass patterns(u"QvHatchPatternManager", newObject<TestHatchManager>);
+
+  QvRxObjectPtr layout = host->layoutManager();
+  EXPECT_EQ(host->layoutManager().get(), layout.get());
+  EXPECT_EQ(layout->referenceCount(), 2);  // the services' and ours
+
+  auto* validator = dynamic_cast<TestValidator*>(host->plotSettingsValidator());
+  ASSERT_NE(validator, nullptr);
+  EXPECT_EQ(host->plotSettingsValidator(), validator);
+  EXPECT_EQ(validator->refreshed, 2);  // refreshed for no page setup on each call
+  EXPECT_EQ(validator->referenceCount(), 1);
+
+  auto* manager = dynamic_cast<TestHatchManager*>(host->hatchPatternManager());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(host->hatchPatternManager(), manager);
+  EXPECT_EQ(manager->services, host.get());
+  EXPECT_EQ(manager->handed, 2);
+  host = nullptr;  // the services release what they made
+  EXPECT_EQ(layout->referenceCount(), 1);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "kit/rx/class_registration.h"
 #include "kit/rx/command_stack.h"
+#include "kit/rx/flat_mem_stream.h"
+#include "kit/rx/font_map.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -25,8 +27,11 @@ using KitStart = KitRunTime;
 
 TEST_F(KitStart, NestedStartsNeedAsManyStopsAndTheLastEndsTheRunTime) {
   EXPECT_FALSE(qvRuntimeInitialize(services_.get()));
+  char map[] = "romans.shx;simplex.shx\n";
+  qvLoadFontMap(QvFlatMemStream::newStream(map, sizeof map - 1).get());
   qvStopDrawingKit();
   EXPECT_TRUE(qvIsKitRunning());
+  EXPECT_TRUE(qvIsFontMapLoaded());
   EXPECT_EQ(qvDynamicLinker()->referenceCount(), 2);  // the kit's and this pointer's
   qvStopDrawingKit();
   EXPECT_EQ(qvCodeThrownBy([] { qvDynamicLinker(); }), eQvNotInitializedYet);
@@ -34,6 +39,7 @@ TEST_F(KitStart, NestedStartsNeedAsManyStopsAndTheLastEndsTheRunTime) {
   EXPECT_EQ(qvCodeThrownBy([] { qvClassDictionary(); }), eQvNotInitializedYet);
   EXPECT_TRUE(allCoreClassesRegistered(false));
   EXPECT_EQ(services_->referenceCount(), 1);  // the linker let go of the services
+  EXPECT_FALSE(qvIsFontMapLoaded());            // nor is its host's font map kept
   // Descriptions no longer go through the stopped kit's services.
   EXPECT_EQ(qvText(QvError(eQvInvalidInput).description()), u"Invalid input");
 }
