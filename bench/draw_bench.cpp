@@ -5,7 +5,8 @@
 // long line) is large enough to be drawn. Each drawing is also drawn once with the
 // display-list cache on and then replayed from it: the replay's median and its share of the
 // direct draw's time are printed, and a replay that takes more than half the time of the
-// direct draw fails the run.
+// direct draw fails the run. The cache keeps 16-bit device coordinates, so on a device wider
+// than 32,767 units the replay is not measured.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr int kRuns = 7;
+constexpr int32_t kWidestCachedDevice = 32767;
 
 long peakMegabytes() {
   rusage usage{};
@@ -90,15 +92,18 @@ int main(int argc, char** argv) {
       continue;
     }
     const double ms = medianDrawMilliseconds(session.drawing(), width, false);
-    const double replayMs = ms < 0 ? -1 : medianDrawMilliseconds(session.drawing(), width, true);
+    const bool replay = width <= kWidestCachedDevice;
+    const double replayMs =
+        ms < 0 || !replay ? -1 : medianDrawMilliseconds(session.drawing(), width, true);
     session.Close();
-    if (ms < 0 || replayMs < 0) {
+    if (ms < 0 || (replay && replayMs < 0)) {
       std::printf("%s: cannot be drawn: %s\n", path.c_str(), hctErrorText(hctGetLastError()).c_str());
       status = 1;
       continue;
     }
     std::printf("%s: median draw of model space %.1f ms over %d runs, peak memory %ld MB\n", path.c_str(), ms,
                 kRuns, peakMegabytes());
+    if (!replay) continue;
     std::printf("%s: median replay from the display-list cache %.1f ms (%.0f%% of the draw)\n", path.c_str(),
                 replayMs, ms > 0 ? 100.0 * replayMs / ms : 0.0);
     if (replayMs > ms / 2) status = 1;
