@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -81,6 +82,7 @@ struct ModelGeometry {
   double extents[4] = {};  // EXTMIN x y, EXTMAX x y
   std::set<std::string> present;  // every kind in model space, drawn by ezdxf or not
   std::map<std::string, KindGeometry> kinds;
+  std::vector<std::array<double, 3>> skips;  // x, y, radius: arrowheads, left uncompared
 };
 
 Ring ReadRing(std::istream& in) {
@@ -101,6 +103,10 @@ ModelGeometry ParseGeometry(const std::string& text) {
       continue;
     }
     fields >> kind;
+    if (record == "skip") {
+      for (double& v : g.skips.emplace_back()) fields >> v;
+      continue;
+    }
     if (record == "entity") {
       g.present.insert(kind);
       continue;
@@ -275,6 +281,14 @@ InkedShares MeasureKind(const pdftest::Raster& r, const PageMap& map, const Kind
   return {strokes.share(), fills.share(), texts.share()};
 }
 
+// The page size in points, as pdfinfo reports it.
+std::pair<double, double> PageSize(const fs::path& pdf) {
+  const auto info = pdftest::PdfInfo(pdf);
+  double width = 0, height = 0;
+  std::sscanf(info.count("Page size") ? info.at("Page size").c_str() : "", "%lf x %lf", &width, &height);
+  return {width, height};
+}
+
 struct RasterCase {
   fs::path drawing;  // converted by the program
   fs::path oracle;   // the DXF ezdxf reads for it (ezdxf reads no DWG)
@@ -315,10 +329,7 @@ TEST_F(LayoutRasterTest, ModelSpaceInkFollowsEzdxfGeometry) {
     const auto run = programtest::RunProgram(
         {"/InFile", c.drawing.string(), "/OutFile", pdf.string(), "/Hide"});
     ASSERT_EQ(run.exitCode, 0);
-    const auto info = pdftest::PdfInfo(pdf);
-    double pageWidth = 0, pageHeight = 0;
-    std::sscanf(info.count("Page size") ? info.at("Page size").c_str() : "", "%lf x %lf",
-                &pageWidth, &pageHeight);
+    const auto [pageWidth, pageHeight] = PageSize(pdf);
     const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, 72);
     ASSERT_GT(raster.width, 0) << "pdftoppm failed";
     ASSERT_GT(rastertest::InkCount(raster), 0) << "the page is empty";
@@ -384,9 +395,7 @@ TEST_F(LayoutRasterTest, TextLinetypeShowsItsTextAlongTheLine) {
   const ModelGeometry geometry = ParseGeometry(script.output);
   const fs::path pdf = folder_.file("gas_line.pdf");
   ASSERT_EQ(programtest::RunProgram({"/InFile", dwg.string(), "/OutFile", pdf.string(), "/Hide"}).exitCode, 0);
-  const auto info = pdftest::PdfInfo(pdf);
-  double pageWidth = 0, pageHeight = 0;
-  std::sscanf(info.count("Page size") ? info.at("Page size").c_str() : "", "%lf x %lf", &pageWidth, &pageHeight);
+  const auto [pageWidth, pageHeight] = PageSize(pdf);
   const PageMap map = MapModelToPage(geometry.extents, pageWidth, pageHeight, kMarginPoints);
 
   const double x0 = 3.592533999, x1 = 6.863547034, y = 3.275013093;
@@ -427,6 +436,59 @@ TEST_F(LayoutRasterTest, TextLinetypeShowsItsTextAlongTheLine) {
   ASSERT_GE(groupStarts.size(), 3u);
   for (size_t k = 1; k < groupStarts.size(); ++k)
     EXPECT_NEAR((groupStarts[k] - groupStarts[k - 1]) / unit, 0.95, 0.05) << k;
+}
+
+// The leaders and multilines of DWG drawings that have no DXF form: ezdxf draws them rebuilt
+// from the drawing's dump (data/dump_leader_mline.py), and the converted page has ink along
+// every stroke, away from the arrowheads. A drawing whose page holds more than its leaders
+// and multilines is zoomed to extents ezdxf cannot know (the converter gathers them from what it
+// draws), so the rebuilt entities, written alone to a DXF drawing, are converted instead: the
+// points and styles the converter read from the DWG, drawn by it and by ezdxf.
+TEST_F(LayoutRasterTest, DwgLeadersAndMultilinesInkWhereEzdxfDrawsThem) {
+  const struct {
+    const char* name;
+    bool alone;  // its multiline is all the drawing holds: the DWG itself is converted
+  } cases[] = {{"r2000-multiline.dwg", true},
+               {"r2000-leader.dwg", false},
+               {"r13-example.dwg", false},
+               {"r14-example.dwg", false}};
+  for (const auto& [name, alone] : cases) {
+    SCOPED_TRACE(name);
+    const fs::path dwg = kDrawings / "dwg" / name;
+    const auto dump = pdftest::RunTool({(fs::path(MIREVAL_BIN_DIR) / "hctdump").string(), dwg.string()});
+    ASSERT_EQ(dump.exitCode, 0);
+    const fs::path dumped = folder_.file(std::string(name) + ".txt");
+    const fs::path rebuilt = folder_.file(std::string(name) + ".dxf");
+    std::ofstream(dumped) << dump.output;
+    std::vector<std::string> command = {"/usr/bin/python3", (kTestData / "dump_leader_mline.py").string(),
+                                        dumped.string()};
+    if (!alone) command.push_back(rebuilt.string());
+    const auto script = pdftest::RunTool(command);
+    ASSERT_EQ(script.exitCode, 0) << "python3-ezdxf is not installed (scripts/install-deps.sh)";
+    const ModelGeometry geometry = ParseGeometry(script.output);
+    ASSERT_FALSE(geometry.kinds.empty()) << "no leader or multiline in " << name;
+
+    const fs::path pdf = folder_.file(std::string(name) + ".pdf");
+    const fs::path converted = alone ? dwg : rebuilt;
+    ASSERT_EQ(programtest::RunProgram({"/InFile", converted.string(), "/OutFile", pdf.string(), "/Hide"}).exitCode, 0);
+    const auto [pageWidth, pageHeight] = PageSize(pdf);
+    const PageMap map = MapModelToPage(geometry.extents, pageWidth, pageHeight, kMarginPoints);
+    const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, 72);
+    ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+    for (const auto& [kind, k] : geometry.kinds) {
+      ShareCounter strokes;
+      for (const auto& s : k.segments)
+        WalkSegment(map, s, [&](double x, double y) {
+          for (const auto& [ax, ay, r] : geometry.skips) {
+            const auto [tx, ty] = map(ax, ay);
+            if (std::hypot(x - tx, y - ty) < r * map.scale) return;
+          }
+          strokes.add(rastertest::InkNear(raster, x, y, kInkReach));
+        });
+      std::printf("  %-26s %6.1f %% inked\n", (std::string(name) + " " + kind).c_str(), strokes.share() * 100);
+      EXPECT_GE(strokes.share(), kDrawnShare) << kind << " is not drawn where ezdxf draws it";
+    }
+  }
 }
 
 }  // namespace
