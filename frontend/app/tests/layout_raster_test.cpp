@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -46,9 +47,10 @@ constexpr KindNotDrawn kNotDrawnYet[] = {
 };
 
 // Kinds the renderer routes to a drawing routine of which ezdxf draws nothing, so that no
-// placement can be compared: SHAPE needs a shape font, which no system here has; ezdxf's
-// drawing leaves TOLERANCE frames out (the render tests check their cells).
-constexpr const char* kDrawnWithoutOracle[] = {"SHAPE", "TOLERANCE"};
+// placement can be compared: SHAPE needs a shape font, which no system here has. (ezdxf's
+// drawing leaves TOLERANCE frames out too: layout_geometry.py gives the borders every frame
+// has; the render tests check the cells.)
+constexpr const char* kDrawnWithoutOracle[] = {"SHAPE"};
 
 const KindNotDrawn* NotDrawnYet(const std::string& kind) {
   for (const KindNotDrawn& k : kNotDrawnYet)
@@ -81,6 +83,7 @@ struct ModelGeometry {
   double extents[4] = {};  // EXTMIN x y, EXTMAX x y
   std::set<std::string> present;  // every kind in model space, drawn by ezdxf or not
   std::map<std::string, KindGeometry> kinds;
+  std::vector<std::array<double, 3>> skips;  // x, y, radius: arrowheads, left uncompared
 };
 
 Ring ReadRing(std::istream& in) {
@@ -101,6 +104,10 @@ ModelGeometry ParseGeometry(const std::string& text) {
       continue;
     }
     fields >> kind;
+    if (record == "skip") {
+      for (double& v : g.skips.emplace_back()) fields >> v;
+      continue;
+    }
     if (record == "entity") {
       g.present.insert(kind);
       continue;
@@ -275,6 +282,14 @@ InkedShares MeasureKind(const pdftest::Raster& r, const PageMap& map, const Kind
   return {strokes.share(), fills.share(), texts.share()};
 }
 
+// The page size in points, as pdfinfo reports it.
+std::pair<double, double> PageSize(const fs::path& pdf) {
+  const auto info = pdftest::PdfInfo(pdf);
+  double width = 0, height = 0;
+  std::sscanf(info.count("Page size") ? info.at("Page size").c_str() : "", "%lf x %lf", &width, &height);
+  return {width, height};
+}
+
 struct RasterCase {
   fs::path drawing;  // converted by the program
   fs::path oracle;   // the DXF ezdxf reads for it (ezdxf reads no DWG)
@@ -315,10 +330,7 @@ TEST_F(LayoutRasterTest, ModelSpaceInkFollowsEzdxfGeometry) {
     const auto run = programtest::RunProgram(
         {"/InFile", c.drawing.string(), "/OutFile", pdf.string(), "/Hide"});
     ASSERT_EQ(run.exitCode, 0);
-    const auto info = pdftest::PdfInfo(pdf);
-    double pageWidth = 0, pageHeight = 0;
-    std::sscanf(info.count("Page size") ? info.at("Page size").c_str() : "", "%lf x %lf",
-                &pageWidth, &pageHeight);
+    const auto [pageWidth, pageHeight] = PageSize(pdf);
     const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, 72);
     ASSERT_GT(raster.width, 0) << "pdftoppm failed";
     ASSERT_GT(rastertest::InkCount(raster), 0) << "the page is empty";
@@ -384,9 +396,7 @@ TEST_F(LayoutRasterTest, TextLinetypeShowsItsTextAlongTheLine) {
   const ModelGeometry geometry = ParseGeometry(script.output);
   const fs::path pdf = folder_.file("gas_line.pdf");
   ASSERT_EQ(programtest::RunProgram({"/InFile", dwg.string(), "/OutFile", pdf.string(), "/Hide"}).exitCode, 0);
-  const auto info = pdftest::PdfInfo(pdf);
-  double pageWidth = 0, pageHeight = 0;
-  std::sscanf(info.count("Page size") ? info.at("Page size").c_str() : "", "%lf x %lf", &pageWidth, &pageHeight);
+  const auto [pageWidth, pageHeight] = PageSize(pdf);
   const PageMap map = MapModelToPage(geometry.extents, pageWidth, pageHeight, kMarginPoints);
 
   const double x0 = 3.592533999, x1 = 6.863547034, y = 3.275013093;
@@ -427,6 +437,121 @@ TEST_F(LayoutRasterTest, TextLinetypeShowsItsTextAlongTheLine) {
   ASSERT_GE(groupStarts.size(), 3u);
   for (size_t k = 1; k < groupStarts.size(); ++k)
     EXPECT_NEAR((groupStarts[k] - groupStarts[k - 1]) / unit, 0.95, 0.05) << k;
+}
+
+// The page rendered around the segments so finely that they span some 200 pixels, and the
+// map from world to the rendered area's pixels.
+std::pair<pdftest::Raster, PageMap> RenderAround(const fs::path& pdf, const PageMap& page,
+                                                 const std::vector<std::array<double, 4>>& segments) {
+  Ring corners;
+  for (const auto& s : segments) corners.insert(corners.end(), {{s[0], s[1]}, {s[2], s[3]}});
+  const PixelRing box = ToPixels(page, corners);
+  const int dpi = std::max(72, static_cast<int>(72 * 200 / std::max(box.x1 - box.x0, box.y1 - box.y0)));
+  const double toPixels = dpi / 72.0;
+  const pdftest::PixelArea area{int(box.x0 * toPixels) - 20, int(box.y0 * toPixels) - 20,
+                                int((box.x1 - box.x0) * toPixels) + 40, int((box.y1 - box.y0) * toPixels) + 40};
+  // The page's map scaled to the dpi and moved to the area's corner.
+  PageMap map = page;
+  map.scale *= toPixels;
+  map.pageWidth = page.pageWidth * toPixels - 2 * area.x;
+  map.pageHeight = page.pageHeight * toPixels - 2 * area.y;
+  return {pdftest::RenderPageArea(pdf, 1, dpi, area), map};
+}
+
+// The share of points along the segments, one pixel apart, with ink within kInkReach pixels;
+// points within the skips' radii (x, y, radius in world units) are not sampled.
+double InkedShare(const pdftest::Raster& raster, const PageMap& map, const std::vector<std::array<double, 4>>& segments,
+                  const std::vector<std::array<double, 3>>& skips) {
+  ShareCounter counter;
+  for (const auto& s : segments)
+    WalkSegment(map, s, [&](double x, double y) {
+      for (const auto& [sx, sy, r] : skips) {
+        const auto [tx, ty] = map(sx, sy);
+        if (std::hypot(x - tx, y - ty) < r * map.scale) return;
+      }
+      counter.add(rastertest::InkNear(raster, x, y, kInkReach));
+    });
+  return counter.share();
+}
+
+// The leaders and multilines of DWG drawings that have no DXF form: ezdxf draws them rebuilt
+// from the drawing's dump (data/dump_leader_mline.py), and the converted page has ink along
+// every stroke, away from the arrowheads. A drawing whose page holds more than its leaders
+// and multilines is zoomed to extents ezdxf cannot know (the converter gathers them from what it
+// draws), so the rebuilt entities, written alone to a DXF drawing, are converted instead: the
+// points and styles the converter read from the DWG, drawn by it and by ezdxf.
+TEST_F(LayoutRasterTest, DwgLeadersAndMultilinesInkWhereEzdxfDrawsThem) {
+  const struct {
+    const char* name;
+    bool alone;  // its multiline is all the drawing holds: the DWG itself is converted
+  } cases[] = {{"r2000-multiline.dwg", true},
+               {"r2000-leader.dwg", false},
+               {"r13-example.dwg", false},
+               {"r14-example.dwg", false}};
+  for (const auto& [name, alone] : cases) {
+    SCOPED_TRACE(name);
+    const fs::path dwg = kDrawings / "dwg" / name;
+    const auto dump = pdftest::RunTool({(fs::path(MIREVAL_BIN_DIR) / "hctdump").string(), dwg.string()});
+    ASSERT_EQ(dump.exitCode, 0);
+    const fs::path dumped = folder_.file(std::string(name) + ".txt");
+    const fs::path rebuilt = folder_.file(std::string(name) + ".dxf");
+    std::ofstream(dumped) << dump.output;
+    std::vector<std::string> command = {"/usr/bin/python3", (kTestData / "dump_leader_mline.py").string(),
+                                        dumped.string()};
+    if (!alone) command.push_back(rebuilt.string());
+    const auto script = pdftest::RunTool(command);
+    ASSERT_EQ(script.exitCode, 0) << "python3-ezdxf is not installed (scripts/install-deps.sh)";
+    const ModelGeometry geometry = ParseGeometry(script.output);
+    ASSERT_FALSE(geometry.kinds.empty()) << "no leader or multiline in " << name;
+
+    const fs::path pdf = folder_.file(std::string(name) + ".pdf");
+    const fs::path converted = alone ? dwg : rebuilt;
+    ASSERT_EQ(programtest::RunProgram({"/InFile", converted.string(), "/OutFile", pdf.string(), "/Hide"}).exitCode, 0);
+    const auto [pageWidth, pageHeight] = PageSize(pdf);
+    const PageMap map = MapModelToPage(geometry.extents, pageWidth, pageHeight, kMarginPoints);
+    const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, 72);
+    ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+    for (const auto& [kind, k] : geometry.kinds) {
+      const double share = InkedShare(raster, map, k.segments, geometry.skips);
+      std::printf("  %-26s %6.1f %% inked\n", (std::string(name) + " " + kind).c_str(), share * 100);
+      EXPECT_GE(share, kDrawnShare) << kind << " is not drawn where ezdxf draws it";
+    }
+  }
+}
+
+// The sample drawing's three tolerances, as DXF and as DWG, rendered finely around them (they
+// are a few points wide on the page): ink along the left border and the top and bottom lines
+// of each one's first row (layout_geometry.py), and ink inside every such frame: its text.
+TEST_F(LayoutRasterTest, SampleTolerancesAreFramedAroundTheirTexts) {
+  // Hairlines: wide frame lines would fill the frames.
+  WriteSettings("OutputPDFFileOpt=2\nOutputLayout=0\nPaperSizeID=9\nOutputColor=2\nPaperSizeMargin=5\nLineWidthOpt=0\n");
+  const fs::path sampleDxf = kDrawings / "dxf" / "sample_AC1015_ascii.dxf";
+  const auto script = pdftest::RunTool({"/usr/bin/python3", (kTestData / "layout_geometry.py").string(), sampleDxf.string()});
+  ASSERT_EQ(script.exitCode, 0) << "python3-ezdxf is not installed (scripts/install-deps.sh)";
+  const ModelGeometry geometry = ParseGeometry(script.output);
+  ASSERT_TRUE(geometry.kinds.count("TOLERANCE"));
+  const auto& borders = geometry.kinds.at("TOLERANCE").segments;
+  ASSERT_EQ(borders.size(), 9u) << "three borders for each of the three tolerances";
+  for (const fs::path& drawing : {sampleDxf, kDrawings / "dwg" / "r2000-sample.dwg"}) {
+    SCOPED_TRACE(drawing.string());
+    const fs::path pdf = folder_.file(drawing.filename().string() + ".pdf");
+    ASSERT_EQ(programtest::RunProgram({"/InFile", drawing.string(), "/OutFile", pdf.string(), "/Hide"}).exitCode, 0);
+    const auto [pageWidth, pageHeight] = PageSize(pdf);
+    const auto [raster, map] =
+        RenderAround(pdf, MapModelToPage(geometry.extents, pageWidth, pageHeight, kMarginPoints), borders);
+    ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+    EXPECT_GE(InkedShare(raster, map, borders, {}), kDrawnShare) << "the frames are not where they belong";
+    // Left border (x, top .. bottom), then the top line's stub (x .. x + 2 gaps): the frame's
+    // inside starts a few pixels right of the border, below the top line and above the bottom.
+    for (std::size_t i = 0; i < borders.size(); i += 3) {
+      const auto [x0, top] = map(borders[i][0], borders[i][1]);
+      const auto [x1, bottom] = map(borders[i + 1][2], borders[i][3]);
+      bool inked = false;
+      for (int y = int(top) + 4; y < int(bottom) - 4 && !inked; ++y)
+        for (int x = int(x0) + 4; x < int(x1) && !inked; ++x) inked = rastertest::Ink(raster, x, y);
+      EXPECT_TRUE(inked) << "no text inside the frame of tolerance " << i / 3;
+    }
+  }
 }
 
 }  // namespace

@@ -113,6 +113,19 @@ def main(path):
         path = image.boundary_path_wcs()
         for a, b in zip(path, path[1:]):
             print(f"seg IMAGE {a.x!r} {a.y!r} {b.x!r} {b.y!r}")
+    # ezdxf draws no tolerance frame: its first row's left border and the starts of its top
+    # and bottom lines, where every frame has them (a field's text is at least its gap clear
+    # of the borders), for a tolerance placed along the x axis.
+    for tolerance in doc.modelspace().query("TOLERANCE"):
+        style = doc.dimstyles.get(tolerance.dxf.dimstyle)
+        # A style that stores no value has the drawing defaults' (ezdxf assumes metric ones).
+        scale = style.dxf.get("dimscale", 1.0) or 1.0
+        h = style.dxf.get("dimtxt", 0.18) * scale
+        stub = 2 * style.dxf.get("dimgap", 0.09) * scale
+        x, y = tolerance.dxf.insert.x, tolerance.dxf.insert.y
+        for a, b in (((x, y + h), (x, y - h)), ((x, y + h), (x + stub, y + h)),
+                     ((x, y - h), (x + stub, y - h))):
+            print(f"seg TOLERANCE {a[0]!r} {a[1]!r} {b[0]!r} {b[1]!r}")
     print("\n".join(recorder.records))
 
 
