@@ -1,5 +1,6 @@
 #include "toolkit/clip/polygon_glue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -36,7 +37,15 @@ HctVertex* newVertexArray(int32_t count, const HctVertex* source, bool& failed) 
 }
 
 // 1 when p lies within tolerance of the segment a-b.
+// True when p lies clearly farther than tolerance from the box of a-b on one axis (the
+// margin absorbs rounding), so the distance test below cannot pass. NaN never qualifies.
+bool farFromBox(double p, double a, double b, double tolerance) {
+  const double margin = 2.0 * std::fabs(tolerance) + 1e-12 * (std::fabs(a) + std::fabs(b) + std::fabs(p));
+  return p < std::min(a, b) - margin || p > std::max(a, b) + margin;
+}
+
 bool isNearSegment(const HctVertex& p, const HctVertex& a, const HctVertex& b, double tolerance) {
+  if (farFromBox(p.x, a.x, b.x, tolerance) || farFromBox(p.y, a.y, b.y, tolerance)) return false;
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double lengthSquared = dx * dx + dy * dy;
   double t = 0.0;

@@ -143,6 +143,20 @@ int32_t clipToPolygon(const double* a, const double* b, const HctPolygon& polygo
   return count;
 }
 
+// True when the boxes of a-b and e0-e1 lie apart on one axis by more than any tolerance of
+// hctSegmentEdgeIntersections can bridge: its 1e-5 device units for nearly parallel pairs,
+// its 1e-12 of the lengths for crossings, with room for rounding. NaN never qualifies.
+bool boxesApart(const double* a, const double* b, const double* e0, const double* e1, double lengths) {
+  for (int axis = 0; axis < 2; ++axis) {
+    const double magnitude = std::fabs(a[axis]) + std::fabs(b[axis]) + std::fabs(e0[axis]) + std::fabs(e1[axis]);
+    const double margin = 2e-5 + 1e-9 * lengths + 1e-12 * magnitude;
+    const double segmentLo = std::min(a[axis], b[axis]), segmentHi = std::max(a[axis], b[axis]);
+    const double edgeLo = std::min(e0[axis], e1[axis]), edgeHi = std::max(e0[axis], e1[axis]);
+    if (segmentHi + margin < edgeLo || edgeHi + margin < segmentLo) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t hctTruncateToDevice(double v) {
@@ -296,6 +310,7 @@ int32_t hctSegmentEdgeIntersections(const double* a, const double* b, const doub
                                     const double* e1, double* out) {
   const double ax = b[0] - a[0], ay = b[1] - a[1];
   const double bx = e1[0] - e0[0], by = e1[1] - e0[1];
+  if (boxesApart(a, b, e0, e1, std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by))) return 0;
   const double cross = bx * ay - by * ax;
   const double dot = ax * bx + ay * by;
   int32_t n = 0;

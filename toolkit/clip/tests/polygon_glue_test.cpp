@@ -110,6 +110,8 @@ TEST(PointInContour, EdgesAndVerticesCountAsInside) {
         << c.point.x << ", " << c.point.y;
   }
   EXPECT_EQ(hctPointInContour({2.05, 2.0}, 3, triangle.data(), 0.1), 1);  // within tolerance
+  EXPECT_EQ(hctPointInContour({4.05, 0.0}, 3, triangle.data(), 0.1), 1);  // past a corner, within it
+  EXPECT_EQ(hctPointInContour({4.25, 0.0}, 3, triangle.data(), 0.1), 0);
   EXPECT_EQ(hctPointInContour({1, 1}, 0, nullptr, 0.0), 0);
 }
 
