@@ -1,5 +1,6 @@
 #include "toolkit/clip/polygon_glue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -36,7 +37,15 @@ HctVertex* newVertexArray(int32_t count, const HctVertex* source, bool& failed) 
 }
 
 // 1 when p lies within tolerance of the segment a-b.
+// True when p lies clearly farther than tolerance from the box of a-b on one axis (the
+// margin absorbs rounding), so the distance test below cannot pass. NaN never qualifies.
+bool farFromBox(double p, double a, double b, double tolerance) {
+  const double margin = 2.0 * std::fabs(tolerance) + 1e-12 * (std::fabs(a) + std::fabs(b) + std::fabs(p));
+  return p < std::min(a, b) - margin || p > std::max(a, b) + margin;
+}
+
 bool isNearSegment(const HctVertex& p, const HctVertex& a, const HctVertex& b, double tolerance) {
+  if (farFromBox(p.x, a.x, b.x, tolerance) || farFromBox(p.y, a.y, b.y, tolerance)) return false;
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double lengthSquared = dx * dx + dy * dy;
   double t = 0.0;
@@ -175,21 +184,51 @@ HctVertex* hctTristripVertices(const HctTristrip* strips, int32_t strip) {
   return isValidStripIndex(strips, strip) ? strips->strips[strip].vertices : nullptr;
 }
 
+namespace {
+
+// One edge's share of the even-odd test: true when point lies on the edge within tolerance;
+// otherwise flips inside when the ray to the right of point crosses it.
+bool edgeTouchesOrFlips(const HctVertex& point, const HctVertex& prev, const HctVertex& cur,
+                        double tolerance, bool& inside) {
+  if (isNearSegment(point, prev, cur, tolerance)) return true;
+  if ((cur.y > point.y) != (prev.y > point.y)) {
+    const double x = cur.x + (prev.x - cur.x) * (point.y - cur.y) / (prev.y - cur.y);
+    if (std::fabs(point.x - x) < tolerance) return true;
+    if (point.x < x) inside = !inside;
+  }
+  return false;
+}
+
+}  // namespace
+
 int32_t hctPointInContour(HctVertex point, int32_t count, const HctVertex* vertices,
                           double tolerance) {
   if (count <= 0 || !vertices) return 0;
   bool inside = false;
   const HctVertex* prev = &vertices[count - 1];
   for (int32_t i = 0; i < count; prev = &vertices[i], ++i) {
-    const HctVertex& cur = vertices[i];
-    if (isNearSegment(point, *prev, cur, tolerance)) return 1;
-    if ((cur.y > point.y) != (prev->y > point.y)) {
-      const double x = cur.x + (prev->x - cur.x) * (point.y - cur.y) / (prev->y - cur.y);
-      if (std::fabs(point.x - x) < tolerance) return 1;
-      if (point.x < x) inside = !inside;
-    }
+    if (edgeTouchesOrFlips(point, *prev, vertices[i], tolerance, inside)) return 1;
   }
   return inside ? 1 : 0;
+}
+
+int32_t hctPointInPolygonEdges(double x, double y, const HctPolygon* polygon, const int32_t* edges,
+                               int32_t edgeCount, int32_t stride, double tolerance) {
+  if (!polygon || polygon->contourCount <= 0 || !polygon->contours) return 0;
+  int64_t sum = 0;
+  const HctVertex point{x, y};
+  for (int32_t e = 0; e < edgeCount;) {
+    const int32_t c = edges[stride * e];
+    const HctVertexList& contour = polygon->contours[c];
+    bool inside = false, touches = false;
+    for (; e < edgeCount && edges[stride * e] == c; ++e) {
+      const int32_t k = edges[stride * e + 1];
+      const HctVertex& prev = contour.vertices[k == 0 ? contour.count - 1 : k - 1];
+      touches = touches || edgeTouchesOrFlips(point, prev, contour.vertices[k], tolerance, inside);
+    }
+    if (touches || inside) sum += polygon->holeFlags && polygon->holeFlags[c] ? -1 : 1;
+  }
+  return sum > 0 ? 1 : 0;
 }
 
 int32_t hctPointInPolygon(double x, double y, const HctPolygon* polygon, double tolerance) {

@@ -61,5 +61,13 @@ HctVertex* hctTristripVertices(const HctTristrip* strips, int32_t strip);
 int32_t hctPointInContour(HctVertex point, int32_t count, const HctVertex* vertices,
                           double tolerance);
 
+// hctPointInPolygon over some edges only: edges holds edgeCount records of stride integers
+// that begin with a contour and an edge index (an edge from the vertex before index, the last
+// for 0, to index), grouped
+// by contour in ascending order. The answer equals hctPointInPolygon's when every edge left out lies
+// farther than tolerance from y on the y axis.
+int32_t hctPointInPolygonEdges(double x, double y, const HctPolygon* polygon, const int32_t* edges,
+                               int32_t edgeCount, int32_t stride, double tolerance);
+
 // 1 when (x, y) lies in more external contours than holes of the polygon, else 0.
 int32_t hctPointInPolygon(double x, double y, const HctPolygon* polygon, double tolerance);

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Bumped by every change of a clip polygon (see hctClipGeneration).
+uint64_t gClipGeneration = 0;
+
 bool rectanglePolygon(const HctDeviceBox& box, HctPolygon* out) {
   const HctVertex corners[4] = {
       {box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
@@ -58,8 +61,11 @@ bool hctReadBlobPoints(HctBlob* blob, int doublesPerPoint, std::vector<HctPoint3
   return ok;
 }
 
+uint64_t hctClipGeneration() { return gClipGeneration; }
+
 int32_t hctViewportClipPolygon(HctViewState* view, int32_t i) {
   if (!view || !view->clipNodes || i < 0 || i >= view->clipNodes->polygonCount) return 0;
+  ++gClipGeneration;
   HctPolygon* target = &view->clipNodes->polygons[i];
   hctPolygonFree(target);
   const HctViewportRecord& record = view->records[i];
@@ -103,6 +109,7 @@ int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* 
     reportShortage();
     return 0;
   }
+  ++gClipGeneration;
   auto* node = static_cast<HctClipNode*>(hctSysMalloc(sizeof(HctClipNode)));
   if (!node) {
     reportShortage();
@@ -158,6 +165,7 @@ int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* 
 
 void hctPopClipNode(HctViewState* view) {
   if (!view || !view->clipNodes) return;
+  ++gClipGeneration;
   HctClipNode* node = view->clipNodes;
   view->clipNodes = node->next;
   for (int32_t i = 0; i < node->polygonCount; ++i) hctPolygonFree(&node->polygons[i]);

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "toolkit/clip/polygon_glue.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/render/detail/clip_edge_bands.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/view_setup.h"
 
@@ -80,9 +82,29 @@ bool samePoint(const double* p, const double* q) {
   return nearlyEqual(p[0], q[0]) && nearlyEqual(p[1], q[1]);
 }
 
+// The only edges of the banded polygon that can meet a-b, or null when all must be tried:
+// the slack covers the widest reach of boxesApart on the y axis.
+const std::vector<HctEdgeRef>* nearEdges(const double* a, const double* b, const HctEdgeBands& bands) {
+  const double lengths = std::fabs(b[0] - a[0]) + std::fabs(b[1] - a[1]) + bands.longestEdge();
+  const double magnitude = std::fabs(a[1]) + std::fabs(b[1]) + 2.0 * bands.largestY();
+  const double slack = 2.0 * (2e-5 + 1e-9 * lengths + 1e-12 * magnitude);
+  return bands.edgesNear(std::min(a[1], b[1]), std::max(a[1], b[1]), slack);
+}
+
+// hctPointInPolygon walking only the edges that can reach y within tolerance e.
+bool pointInBandedPolygon(double x, double y, const HctPolygon& polygon, const HctEdgeBands& bands, double e) {
+  const double slack = 2.0 * (2.0 * std::fabs(e) + 1e-12 * (std::fabs(y) + 2.0 * bands.largestY()));
+  const std::vector<HctEdgeRef>* near = bands.edgesNear(y, y, slack);
+  if (!near) return hctPointInPolygon(x, y, &polygon, e) == 1;
+  static_assert(sizeof(HctEdgeRef) == 3 * sizeof(int32_t), "edge records are three integers");
+  constexpr int32_t stride = 3;
+  return hctPointInPolygonEdges(x, y, &polygon, near->empty() ? nullptr : &near->front().contour,
+                                static_cast<int32_t>(near->size()), stride, e) == 1;
+}
+
 // Pieces of a-b inside polygon: crossings sorted along the segment, walked from the start.
-int32_t clipToPolygon(const double* a, const double* b, const HctPolygon& polygon, double e,
-                      HctGrowBuffer* pieces) {
+int32_t clipToPolygon(const double* a, const double* b, const HctPolygon& polygon,
+                      const HctEdgeBands& bands, double e, HctGrowBuffer* pieces) {
   HctRenderState* state = hctRenderState();
   int64_t edges = 0;
   for (int32_t c = 0; c < polygon.contourCount; ++c) edges += std::max(0, polygon.contours[c].count);
@@ -91,13 +113,17 @@ int32_t clipToPolygon(const double* a, const double* b, const HctPolygon& polygo
   if (!pointBytes) return -1;
   auto* points = reinterpret_cast<double*>(pointBytes);
   int32_t n = 0;
-  for (int32_t c = 0; c < polygon.contourCount; ++c) {
-    const HctVertexList& ring = polygon.contours[c];
-    for (int32_t k = 0; k < ring.count; ++k) {
-      const HctVertex& p = ring.vertices[k == 0 ? ring.count - 1 : k - 1];
-      const HctVertex& q = ring.vertices[k];
-      const double e0[2] = {p.x, p.y}, e1[2] = {q.x, q.y};
-      n += hctSegmentEdgeIntersections(a, b, e0, e1, points + 2 * n);
+  auto crossEdge = [&](const HctVertexList& ring, int32_t k) {
+    const HctVertex& p = ring.vertices[k == 0 ? ring.count - 1 : k - 1];
+    const HctVertex& q = ring.vertices[k];
+    const double e0[2] = {p.x, p.y}, e1[2] = {q.x, q.y};
+    n += hctSegmentEdgeIntersections(a, b, e0, e1, points + 2 * n);
+  };
+  if (const std::vector<HctEdgeRef>* near = nearEdges(a, b, bands)) {
+    for (const HctEdgeRef& edge : *near) crossEdge(polygon.contours[edge.contour], edge.index);
+  } else {
+    for (int32_t c = 0; c < polygon.contourCount; ++c) {
+      for (int32_t k = 0; k < polygon.contours[c].count; ++k) crossEdge(polygon.contours[c], k);
     }
   }
   const double dx = b[0] - a[0], dy = b[1] - a[1];
@@ -124,7 +150,7 @@ int32_t clipToPolygon(const double* a, const double* b, const HctPolygon& polygo
       continue;
     }
     const double mx = (cx + nx) / 2.0, my = (cy + ny) / 2.0;
-    if (!test || hctPointInPolygon(mx, my, &polygon, e)) {
+    if (!test || pointInBandedPolygon(mx, my, polygon, bands, e)) {
       out[count++] = {cx, cy, nx, ny};
       test = false;
       if (k + 1 >= n) break;
@@ -141,6 +167,20 @@ int32_t clipToPolygon(const double* a, const double* b, const HctPolygon& polygo
     }
   }
   return count;
+}
+
+// True when the boxes of a-b and e0-e1 lie apart on one axis by more than any tolerance of
+// hctSegmentEdgeIntersections can bridge: its 1e-5 device units for nearly parallel pairs,
+// its 1e-12 of the lengths for crossings, with room for rounding. NaN never qualifies.
+bool boxesApart(const double* a, const double* b, const double* e0, const double* e1, double lengths) {
+  for (int axis = 0; axis < 2; ++axis) {
+    const double magnitude = std::fabs(a[axis]) + std::fabs(b[axis]) + std::fabs(e0[axis]) + std::fabs(e1[axis]);
+    const double margin = 2e-5 + 1e-9 * lengths + 1e-12 * magnitude;
+    const double segmentLo = std::min(a[axis], b[axis]), segmentHi = std::max(a[axis], b[axis]);
+    const double edgeLo = std::min(e0[axis], e1[axis]), edgeHi = std::max(e0[axis], e1[axis]);
+    if (segmentHi + margin < edgeLo || edgeHi + margin < segmentLo) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -194,7 +234,8 @@ int32_t hctClipDeviceSegment(HctDrawing* drawing, const double* a, const double*
   const bool polygonClip = (record.clipBoundary || hctClipInForce(view)) && view->clipNodes &&
                            slot < view->clipNodes->polygonCount;
   if (polygonClip) {
-    count = clipToPolygon(a, b, view->clipNodes->polygons[slot], (r.x1 - r.x0) * 1e-6, pieces);
+    const HctPolygon& polygon = view->clipNodes->polygons[slot];
+    count = clipToPolygon(a, b, polygon, hctClipEdgeBands(view, slot, polygon), (r.x1 - r.x0) * 1e-6, pieces);
   } else {
     uint8_t* bytes = hctBufferReserve(pieces, sizeof(HctSegmentPiece));
     if (!bytes) return -1;
@@ -296,6 +337,7 @@ int32_t hctSegmentEdgeIntersections(const double* a, const double* b, const doub
                                     const double* e1, double* out) {
   const double ax = b[0] - a[0], ay = b[1] - a[1];
   const double bx = e1[0] - e0[0], by = e1[1] - e0[1];
+  if (boxesApart(a, b, e0, e1, std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by))) return 0;
   const double cross = bx * ay - by * ax;
   const double dot = ax * bx + ay * by;
   int32_t n = 0;

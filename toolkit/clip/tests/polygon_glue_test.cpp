@@ -110,6 +110,8 @@ TEST(PointInContour, EdgesAndVerticesCountAsInside) {
         << c.point.x << ", " << c.point.y;
   }
   EXPECT_EQ(hctPointInContour({2.05, 2.0}, 3, triangle.data(), 0.1), 1);  // within tolerance
+  EXPECT_EQ(hctPointInContour({4.05, 0.0}, 3, triangle.data(), 0.1), 1);  // past a corner, within it
+  EXPECT_EQ(hctPointInContour({4.25, 0.0}, 3, triangle.data(), 0.1), 0);
   EXPECT_EQ(hctPointInContour({1, 1}, 0, nullptr, 0.0), 0);
 }
 
@@ -119,6 +121,30 @@ TEST(PointInPolygon, HolesSubtract) {
   EXPECT_EQ(hctPointInPolygon(5, 5, &ring.p, 1e-9), 0);
   EXPECT_EQ(hctPointInPolygon(11, 5, &ring.p, 1e-9), 0);
   EXPECT_EQ(hctPointInPolygon(5, 5, nullptr, 1e-9), 0);
+}
+
+// Along y = 5 only the upright sides of both rings can matter: those alone give the full answer.
+TEST(PointInPolygon, EdgesReachingThePointGiveTheFullAnswer) {
+  OwnedPolygon ring({rectangle(0, 0, 10, 10), rectangle(3, 3, 7, 7)}, {0, 1});
+  int32_t upright[4][2] = {};
+  int32_t n = 0;
+  for (int32_t c = 0; c < 2; ++c) {
+    const HctVertexList& contour = ring.p.contours[c];
+    for (int32_t k = 0; k < contour.count; ++k) {
+      const HctVertex& p = contour.vertices[k == 0 ? contour.count - 1 : k - 1];
+      if (p.x == contour.vertices[k].x) upright[n][0] = c, upright[n++][1] = k;
+    }
+  }
+  ASSERT_EQ(n, 4);
+  const struct {
+    double x;
+    int32_t inside;
+  } cases[] = {{-1, 0}, {0, 1}, {1, 1}, {3, 0}, {5, 0}, {8, 1}, {10, 1}, {11, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(hctPointInPolygon(c.x, 5, &ring.p, 1e-9), c.inside) << c.x;
+    EXPECT_EQ(hctPointInPolygonEdges(c.x, 5, &ring.p, &upright[0][0], 4, 2, 1e-9), c.inside) << c.x;
+  }
+  EXPECT_EQ(hctPointInPolygonEdges(5, 5, &ring.p, nullptr, 0, 2, 1e-9), 0);
 }
 
 }  // namespace

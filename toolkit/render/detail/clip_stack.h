@@ -29,6 +29,9 @@ bool hctReadBlobPoints(HctBlob* blob, int doublesPerPoint, std::vector<HctPoint3
 int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* matrices,
                         uint64_t keepBelow = 0);
 
+// A number that changes whenever a clip polygon is built, replaced or freed.
+uint64_t hctClipGeneration();
+
 // Pops and frees the newest clip node; nothing happens on an empty stack.
 void hctPopClipNode(HctViewState* view);
 

@@ -238,6 +238,9 @@ TEST(SegmentEdge, IntersectionTable) {
       {"overlap", {0, 0}, {10, 0}, {5, 0}, {20, 0}, 2, {10, 0, 5, 0}},
       {"parallel apart", {0, 0}, {10, 0}, {0, 1}, {10, 1}, 0, {}},
       {"edge inside", {0, 0}, {10, 0}, {2, 0}, {8, 0}, 2, {2, 0, 8, 0}},
+      // Within the tolerances, though the boxes do not meet.
+      {"edge end just past the end", {0, 0}, {10, 0}, {20, 0}, {10.000008, 0}, 1, {10.000008, 0}},
+      {"long segment, crossing just before", {0, 0}, {1e8, 0}, {-5e-5, -5}, {-5e-5, 5}, 1, {-5e-5, 0}},
   };
   for (const CrossingCase& c : cases) {
     SCOPED_TRACE(c.name);
