@@ -112,13 +112,16 @@ class FamilyLayer {
 
   void lay(const Family& f) {
     const int64_t n = firstLine(f, box_);
-    sweep(f, n, 1);
-    sweep(f, n - 1, -1);
+    // No more lines than can cross the box: a base point far from it leaves too few digits
+    // for an offset to move the line, which would otherwise cross the box for ever.
+    const int64_t most = static_cast<int64_t>(box_.diagonal() / f.spacing) + 3;
+    sweep(f, n, 1, most);
+    sweep(f, n - 1, -1, most);
   }
 
  private:
-  void sweep(const Family& f, int64_t k, int64_t direction) {
-    for (int tried = 0;; ++tried, k += direction) {
+  void sweep(const Family& f, int64_t k, int64_t direction, int64_t most) {
+    for (int64_t tried = 0; tried < most; ++tried, k += direction) {
       const double px = f.def->baseX + static_cast<double>(k) * f.def->offsetX;
       const double py = f.def->baseY + static_cast<double>(k) * f.def->offsetY;
       const HctPatternLine line = lineThrough(f, px, py);
