@@ -29,19 +29,15 @@ std::vector<std::vector<LineStart>> ezdxfLines(const std::string& shpPath, const
   int status = 0;
   const std::string output = commandOutput(command, &status);
   EXPECT_EQ(status, 0) << output;
-  std::istringstream lines(output);
-  lines.imbue(std::locale::classic());
-  for (std::string line; std::getline(lines, line);) {
-    if (line == "case") {
+  forEachOutputLine(output, [&](std::istringstream& fields) {
+    if (fields.str() == "case") {
       out.emplace_back();
-      continue;
+      return;
     }
-    std::istringstream fields(line);
-    fields.imbue(std::locale::classic());
     LineStart start{};
     fields >> start.x >> start.y;
     if (!out.empty()) out.back().push_back(start);
-  }
+  });
   return out;
 }
 

@@ -19,7 +19,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/render/detail/spline_curve.h"
 #include "toolkit/render/detail/spline_output.h"
-#include "toolkit/render/tests/command_output.h"
+#include "toolkit/core/tests/command_output.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
 #include "toolkit/render/tests/test_values.h"
 

@@ -8,7 +8,7 @@
 #include "toolkit/render/tests/text_render_support.h"
 #include "toolkit/render/detail/text_justify.h"
 #include "toolkit/text/style_fonts.h"
-#include "toolkit/render/tests/command_output.h"
+#include "toolkit/core/tests/command_output.h"
 
 namespace {
 

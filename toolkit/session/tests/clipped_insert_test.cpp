@@ -34,17 +34,14 @@ ClipOracle clipOracle() {
   int status = 0;
   const std::string text = commandOutput(command, &status);
   if (status != 0) return {};
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    fields.imbue(std::locale::classic());
+  forEachOutputLine(text, [&](std::istringstream& fields) {
     std::string word;
     fields >> word;
     if (word == "CIRCLE") fields >> out.cx >> out.cy >> out.r;
     if (word == "BOUNDARY") {
       for (double v; fields >> v;) out.boundary.push_back(v);
     }
-  }
+  });
   return out;
 }
 

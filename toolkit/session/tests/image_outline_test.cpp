@@ -13,6 +13,7 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/tests/command_output.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/render/image_outline.h"
 #include "toolkit/render/trace_device.h"
@@ -36,23 +37,15 @@ std::string handleText(const HctHandle& h) {
 Outlines ezdxfOutlines(const std::string& arguments) {
   const std::string command = std::string(kPython) + " '" + MIREVAL_TEST_DATA_DIR +
                               "/ezdxf_image_boundaries.py' " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
   std::string output;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-  if (pclose(pipe) != 0) return {};
+  if (!commandOutput(command, &output)) return {};
   Outlines out;
-  std::istringstream lines(output);
-  lines.imbue(std::locale::classic());
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    fields.imbue(std::locale::classic());
+  forEachOutputLine(output, [&](std::istringstream& fields) {
     std::string handle;
     fields >> handle;
     HctPoint3d p;
     while (fields >> p.x >> p.y >> p.z) out[handle].push_back(p);
-  }
+  });
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/tests/command_output.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/render/trace_device.h"
 #include "toolkit/render/view_setup.h"
@@ -38,12 +39,10 @@ LeaderOracle ezdxfDrawing(const char* mode, const std::string& path) {
   const std::string command = std::string("/usr/bin/python3 '") + MIREVAL_TEST_DATA_DIR + "/leader_mline_oracle.py' " +
                               mode + " '" + path + "'";
   LeaderOracle out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe)) {
-    std::istringstream in(line);
-    in.imbue(std::locale::classic());
+  int status = 0;
+  const std::string text = commandOutput(command, &status);
+  EXPECT_EQ(status, 0);
+  forEachOutputLine(text, [&](std::istringstream& in) {
     char kind = 0;
     in >> kind;
     if (kind == 'S' || kind == 'M') {
@@ -55,8 +54,7 @@ LeaderOracle ezdxfDrawing(const char* mode, const std::string& path) {
       in >> x.x >> x.y >> x.r;
       out.exclusions.push_back(x);
     }
-  }
-  EXPECT_EQ(pclose(pipe), 0);
+  });
   return out;
 }
 

@@ -40,10 +40,7 @@ std::vector<ClippedViewport> oracleViewports(const std::string& drawing, const c
   int status = 0;
   const std::string text = commandOutput(command, &status);
   if (status != 0) return {};
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    fields.imbue(std::locale::classic());
+  forEachOutputLine(text, [&](std::istringstream& fields) {
     std::string word;
     fields >> word;
     if (word == "VIEWPORT") {
@@ -53,7 +50,7 @@ std::vector<ClippedViewport> oracleViewports(const std::string& drawing, const c
     } else if (word == "BOUNDARY" && !out.empty()) {
       for (double value; fields >> value;) out.back().boundary.push_back(value);
     }
-  }
+  });
   return out;
 }
 

@@ -8,7 +8,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/tests/temp_folder.h"
-#include "toolkit/render/tests/command_output.h"
+#include "toolkit/core/tests/command_output.h"
 #include "toolkit/session/toolkit_open.h"
 #include "toolkit/solids/sat/drawing_sat_texts.h"
 #include "toolkit/solids/sat/geometry_records.h"

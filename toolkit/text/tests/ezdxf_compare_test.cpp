@@ -5,6 +5,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "toolkit/core/tests/command_output.h"
 #include "toolkit/text/tests/text_test_support.h"
 
 namespace {
@@ -44,12 +45,8 @@ std::map<int, EzShape> ezdxfShapes(const std::string& shp, const std::vector<int
   for (const int n : numbers) command += " " + std::to_string(n);
   command += " 2>/dev/null";
   std::map<int, EzShape> shapes;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return shapes;
   std::string output;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-  if (pclose(pipe) != 0) return {};
+  if (!commandOutput(command, &output)) return {};
   std::istringstream lines(output);
   lines.imbue(std::locale::classic());
   std::string kind;
