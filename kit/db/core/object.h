@@ -188,6 +188,7 @@ class QvDbObject : public QvGiDrawable {
   friend class QvDbObjectId;
   void closeOnLastOutsideRelease();
   void leaveDatabaseOnErase();
+  void sendUndoNotices(bool erased);
 
   QvDbObjectImpl* impl_;
 };
