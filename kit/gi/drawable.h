@@ -7,7 +7,7 @@
 
 #include "kit/rx/rx_object.h"
 
-class QvDbObjectId;
+class QvDbStub;
 class QvGiDrawableTraits;
 class QvGiWorldDraw;
 class QvGiViewportDraw;
@@ -25,8 +25,9 @@ class QvGiDrawable : public QvRxObject {
   virtual int drawableKind() const { return 0; }
   // True when the drawable lives in a database.
   virtual bool isResident() const = 0;
-  // The id of the database object this drawable is; the null id for others.
-  virtual QvDbObjectId drawableId() const = 0;
+  // The id (its stub) of the database object this drawable is; null for others. The drawing
+  // interfaces sit below the database, so the id travels as its stub pointer.
+  virtual QvDbStub* drawableId() const = 0;
   // The graphics system's cache node kept for this drawable (null when none).
   virtual void setGraphicsCache(QvGsCacheNode* node) = 0;
   virtual QvGsCacheNode* graphicsCache() const = 0;

@@ -67,9 +67,9 @@ void QvDbObject::assignFrom(const QvRxObject*) {
 
 bool QvDbObject::isResident() const { return !impl_->id_.isNull(); }
 
-QvDbObjectId QvDbObject::drawableId() const {
+QvDbStub* QvDbObject::drawableId() const {
   requireReadAccess();
-  return impl_->id_;
+  return impl_->id_.stub();
 }
 
 void QvDbObject::setGraphicsCache(QvGsCacheNode* node) {

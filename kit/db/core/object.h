@@ -48,7 +48,7 @@ class QvDbObject : public QvGiDrawable {
 
   // The drawable's slots.
   bool isResident() const override;
-  QvDbObjectId drawableId() const override;   // requires read access
+  QvDbStub* drawableId() const override;  // requires read access; the id's stub
   void setGraphicsCache(QvGsCacheNode* node) override;  // requires read access
   QvGsCacheNode* graphicsCache() const override;        // requires read access
   std::uint32_t setDrawTraits(QvGiDrawableTraits*) const override { return 0; }

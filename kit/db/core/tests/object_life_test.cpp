@@ -43,6 +43,8 @@ TEST_F(ObjectLifeTest, FirstCloseOfANewResidentObjectClearsItsNewState) {
   const QvDbObjectId id = addObject(object, 7);
   EXPECT_EQ(object->objectId(), id);
   EXPECT_EQ(object->handleOf(), 7u);
+  EXPECT_EQ(object->drawableId(), id.stub());
+  EXPECT_EQ(QvSmartPtr<QvGiDrawable>::cast(object.get()).get(), object.get());
   object.release();
   EXPECT_EQ(log_, (NoticeLog{"t openForChange", "t modify", "t close"}));
   EXPECT_EQ(stateOf(id), 0);
