@@ -11,7 +11,7 @@ class QvDbStub;
 class QvGiDrawableTraits;
 class QvGiWorldDraw;
 class QvGiViewportDraw;
-class QvGsCacheNode;
+class QvGsNode;
 
 class QvGiDrawable : public QvRxObject {
  public:
@@ -29,8 +29,8 @@ class QvGiDrawable : public QvRxObject {
   // interfaces sit below the database, so the id travels as its stub pointer.
   virtual QvDbStub* drawableId() const = 0;
   // The graphics system's cache node kept for this drawable (null when none).
-  virtual void setGraphicsCache(QvGsCacheNode* node) = 0;
-  virtual QvGsCacheNode* graphicsCache() const = 0;
+  virtual void setGraphicsCache(QvGsNode* node) = 0;
+  virtual QvGsNode* graphicsCache() const = 0;
   // Drawing flags; none by default.
   virtual std::uint32_t drawFlags() const { return 0; }
   // Sets the traits before drawing; answers the traits flags (0 by default).

@@ -49,8 +49,8 @@ class QvDbObject : public QvGiDrawable {
   // The drawable's slots.
   bool isResident() const override;
   QvDbStub* drawableId() const override;  // requires read access; the id's stub
-  void setGraphicsCache(QvGsCacheNode* node) override;  // requires read access
-  QvGsCacheNode* graphicsCache() const override;        // requires read access
+  void setGraphicsCache(QvGsNode* node) override;  // requires read access
+  QvGsNode* graphicsCache() const override;        // requires read access
   std::uint32_t setDrawTraits(QvGiDrawableTraits*) const override { return 0; }
   bool drawWorld(QvGiWorldDraw*) const override { return true; }
   void drawViewport(QvGiViewportDraw*) const override {}

@@ -13,8 +13,8 @@ class PlainDrawable : public QvGiDrawable {
  public:
   bool isResident() const override { return false; }
   QvDbStub* drawableId() const override { return nullptr; }
-  void setGraphicsCache(QvGsCacheNode*) override {}
-  QvGsCacheNode* graphicsCache() const override { return nullptr; }
+  void setGraphicsCache(QvGsNode*) override {}
+  QvGsNode* graphicsCache() const override { return nullptr; }
   std::uint32_t setDrawTraits(QvGiDrawableTraits*) const override { return 0; }
   bool drawWorld(QvGiWorldDraw*) const override { return true; }
   void drawViewport(QvGiViewportDraw*) const override {}

@@ -100,4 +100,23 @@ TEST(ObjectPager, WithoutTheLoadedListLoadsAreNotListed) {
   EXPECT_EQ(listed(*pager), (std::vector<QvDbHandle>{2}));
 }
 
+TEST(ObjectPager, FailedAllocationsLeaveStubsAndListAsTheyWere) {
+  QvDbStub anchor(nullptr, 1);
+  QvDbStub loaded(nullptr, 2);
+  auto controller = controllerWith(3);
+  for (int failing : {0, 1}) {  // the pager, then the anchor's node
+    QvFailingAllocation failure(failing);
+    EXPECT_EQ(qvCodeThrownBy([&] { QvDbPager::create(controller.get(), true, &anchor); }), 9u)
+        << failing;
+  }
+  EXPECT_EQ(anchor.flags(), 0u);
+  auto pager = QvDbPager::create(controller.get(), true, &anchor);
+  {
+    QvFailingAllocation failure;
+    EXPECT_EQ(qvCodeThrownBy([&] { pager->appendLoaded(&loaded, 1); }), 9u);
+  }
+  EXPECT_EQ(loaded.flags(), 0u);
+  EXPECT_EQ(listed(*pager), std::vector<QvDbHandle>{});
+}
+
 }  // namespace
