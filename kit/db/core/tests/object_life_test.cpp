@@ -109,6 +109,20 @@ TEST_F(ObjectLifeTest, AccessChecksThrowTheirCodes) {
   for (const Case& c : cases) EXPECT_EQ(qvCodeThrownBy(c.call), c.code) << c.what;
 }
 
+TEST_F(ObjectLifeTest, UpgradeToWriteAddsWriteAccessWithoutAnotherReference) {
+  QvDbObjectId id = addClosed("a", 1);
+  auto reactor = LoggingReactor::make(&log_, "t");
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+  object->addTransientReactor(reactor.get());
+  object->upgradeToWrite();
+  EXPECT_TRUE(object->isWriteEnabled());
+  EXPECT_EQ(object->referenceCount(), 2);
+  object->requireWriteAccess();
+  object.release();
+  EXPECT_EQ(log_, (NoticeLog{"t openForChange", "t modify", "t close"}));
+  EXPECT_EQ(stateOf(id), 0);
+}
+
 TEST_F(ObjectLifeTest, OwnerAndReactorSettersKeepTheGraphicsBit) {
   QvDbObjectId owner = addClosed("owner", 1);
   QvDbObjectId id = addClosed("a", 2);
