@@ -6,7 +6,7 @@
 
 #include "kit/rx/tests/kit_test_support.h"
 
-namespace {
+namespace colour_value_tests {
 
 std::uint32_t word(int method, std::uint32_t low = 0) { return std::uint32_t(method) << 24 | low; }
 
@@ -133,4 +133,4 @@ TEST(Color, NamesRoundTripThroughTheirText) {
   EXPECT_TRUE(color.setNames(u"", u""));
 }
 
-}  // namespace
+}  // namespace colour_value_tests

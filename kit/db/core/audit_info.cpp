@@ -1,0 +1,3 @@
+#include "kit/db/core/audit_info.h"
+
+void QvAuditInfo::printError(const QvString&, const QvString&, const QvString&, const QvString&) {}
