@@ -4,6 +4,7 @@
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/filer_controller.h"
+#include "kit/db/core/object.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
 
@@ -27,11 +28,10 @@ QvString message(QvDbHostAppServices* services, QvResultCode code, const Args&..
                              : qvMessageText(code, formatArgs);
 }
 
-// An object's name in audit lines: its class name and handle.
-QvString auditText(QvDbObject* object) {
-  if (object == nullptr) return QvString();
-  QV_NOT_BUILT_NOOP("an object's audit text comes with the object base");
-  return QvString();
+// The object named in the report: the one given, else the record a DXF loader is reading.
+QvDbObjectPtr reportedObject(QvDbObject* object, QvDbFilerController* controller) {
+  if (object != nullptr || controller == nullptr) return QvDbObjectPtr(object);
+  return controller->currentRecordId().openObject(kQvDbForRead);
 }
 
 // The next item's code when it is wanted, else the item is left for the next reader.
@@ -48,14 +48,14 @@ void qvColorFromDxfIndexGroup(std::int16_t& index, QvDbFiler* filer, QvDbObject*
   QvDbFilerController* controller = filer != nullptr ? filer->controller() : nullptr;
   QvAuditInfo* audit = controller != nullptr ? controller->auditRecord() : nullptr;
   QvDbHostAppServices* services = controller != nullptr ? controller->appServices() : nullptr;
-  // A DXF loader names the record it reads once loaders and the object base exist.
-  const QvString name = auditText(object);
+  const QvDbObjectPtr reported = reportedObject(object, controller);
+  const QvString name = reported ? qvAuditObjectText(reported.get()) : QvString();
   const QvString value = message(services, kColorIndexText, int(index));
   if (audit != nullptr) {
     audit->printError(name, value, message(services, kColorIndexRule),
                       message(services, kColorIndexDefault, kQvIndexByLayer));
-    audit->errorsFound(1);
-    audit->errorsFixed(1);
+    audit->countErrorsFound(1);
+    audit->countErrorsFixed(1);
   } else if (services != nullptr) {
     services->warnText(name.isEmpty() ? value : qvConcat(qvConcat(name, u": "), value));
   }

@@ -26,6 +26,8 @@ class QvDbFilerController : public QvRxObject {
   // The host services warnings go to: the attached database's, once databases exist; null
   // sends warnings nowhere.
   virtual QvDbHostAppServices* appServices() const { return nullptr; }
+  // The object whose record a DXF loader is reading; the null id for other controllers.
+  virtual QvDbObjectId currentRecordId() const { return QvDbObjectId(); }
 
   QvAuditInfo* auditRecord() const { return auditRecord_; }
   void setAuditRecord(QvAuditInfo* record) { auditRecord_ = record; }

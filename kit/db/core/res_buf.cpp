@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kit/db/core/filing_result_codes.h"
+#include "kit/db/core/handle_text.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/rx/error.h"
 
@@ -16,30 +17,6 @@ bool carriesNoValue(int code) {
 }
 
 bool holdsId(int code) { return code == kQvResBufObjectId || code == -1; }
-
-std::uint64_t parseHex(const QvString& text) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < text.length(); ++i) {
-    const char16_t c = text.charAt(i);
-    int digit = 0;
-    if (c >= u'0' && c <= u'9') digit = c - u'0';
-    if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-    if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-    value = value << 4 | std::uint64_t(digit);
-  }
-  return value;
-}
-
-QvString hexText(std::uint64_t value) {
-  char16_t digits[17];
-  int start = 16;
-  digits[16] = 0;
-  do {
-    digits[--start] = u"0123456789ABCDEF"[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  return QvString(digits + start);
-}
 
 }  // namespace
 
@@ -189,7 +166,8 @@ QvString QvResBuf::getString() const {
 
 QvDbHandle QvResBuf::getHandle() const {
   const QvDxfValueKind k = kind();
-  if (k == kQvDxfLayerName || k == kQvDxfHandleText) return parseHex(stored<QvString>());
+  if (k == kQvDxfLayerName || k == kQvDxfHandleText)
+    return qvHandleFromHexText(stored<QvString>());
   requireKind(qvIsReferenceKind(k));
   return stored<Plain>().bits;
 }
@@ -286,7 +264,7 @@ void QvResBuf::setString(const QvString& value) {
 void QvResBuf::setHandle(QvDbHandle handle) {
   const QvDxfValueKind k = kind();
   if (k == kQvDxfLayerName || k == kQvDxfHandleText) {
-    stored<QvString>() = hexText(handle);
+    stored<QvString>() = qvHandleHexText(handle);
     return;
   }
   requireKind(qvIsReferenceKind(k));

@@ -2,6 +2,7 @@
 
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/color.h"
+#include "kit/db/core/tests/object_test_support.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/rx/host_app_services.h"
@@ -180,6 +181,46 @@ TEST(ColorFiling, AnIndexOutsideTheFileRangeIsReportedAndBecomesByLayer) {
   std::int16_t negative = -1;
   qvColorFromDxfIndexGroup(negative, nullptr, nullptr);
   EXPECT_EQ(negative, 256);
+}
+
+class RecordController : public TestControllerBase {
+ public:
+  QvDbObjectId record;
+  QvDbObjectId currentRecordId() const override { return record; }
+};
+
+class ColorRepairNaming : public ObjectBaseTest {};
+
+TEST_F(ColorRepairNaming, TheReportNamesTheObjectGivenOrTheRecordTheLoaderReads) {
+  QvStaticRxObject<RecordingServices> services;
+  QvStaticRxObject<RecordController> controller;
+  controller.services = &services;
+  RecordingAudit audit;
+  controller.setAuditRecord(&audit);
+  RecordingDxfFiler filer;
+  filer.setController(&controller);
+
+  const QvDbObjectId given = addClosed("given", 0x2A);
+  controller.record = addClosed("read", 0x1F0);
+  std::int16_t index = 999;
+  {
+    QvDbObjectPtr object = given.openObject(kQvDbForRead);
+    qvColorFromDxfIndexGroup(index, &filer, object.get());
+  }
+  EXPECT_EQ(index, 256);
+  index = -5;
+  qvColorFromDxfIndexGroup(index, &filer, nullptr);
+  controller.setAuditRecord(nullptr);
+  index = 258;
+  qvColorFromDxfIndexGroup(index, &filer, nullptr);
+
+  ASSERT_EQ(audit.lines.size(), 2u);
+  EXPECT_EQ(audit.lines[0][0], u"LoggedObject(2A)");
+  EXPECT_EQ(audit.lines[1][0], u"LoggedObject(1F0)");
+  EXPECT_EQ(audit.lines[1][1], u"Color index -5");
+  EXPECT_EQ(services.warnings, std::vector<std::u16string>{u"LoggedObject(1F0): Color index 258"});
+  EXPECT_EQ(qvText(qvAuditObjectText(nullptr)), u"Null");
+  EXPECT_EQ(qvText(qvAuditIdText(QvDbObjectId())), u"(0)");
 }
 
 }  // namespace colour_filing_tests
