@@ -69,8 +69,9 @@ void QvCmColor::readDxf(QvDbDxfFiler* filer, int offset) {
     setColorIndex(index);
   }
   if (filer->atSubclassDataEnd()) return;
+  // Only red, green and blue come from the file: stray top bits must not make another method.
   if (takeGroup(filer, kTrueColorGroup + offset))
-    word_ = std::uint32_t(filer->readInt32()) | std::uint32_t(kQvColorByColor) << 24;
+    word_ = (std::uint32_t(filer->readInt32()) & 0xFFFFFF) | std::uint32_t(kQvColorByColor) << 24;
   if (filer->atSubclassDataEnd()) return;
   if (takeGroup(filer, kNamesGroup + offset))
     setNamesFromText(filer->readStringValue());

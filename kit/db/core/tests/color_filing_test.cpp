@@ -119,8 +119,8 @@ TEST(ColorFiling, AnIndexGroupFollowedByATrueColourGivesTheTrueColour) {
   EXPECT_EQ(qvText(color.colorName()), u"old");  // at the subclass end the names stay
   EXPECT_EQ(filer.itemsLeft(), 1u);
 
-  RecordingDxfFiler only420;  // group 62 is optional
-  only420.writeInt32(420, 0x102030);
+  RecordingDxfFiler only420;  // group 62 is optional; top bits of 420 cannot change the method
+  only420.writeInt32(420, 0x01102030);
   only420.writeInt16(70, 1);
   QvCmColor other = named(u"old", u"book");
   other.readDxf(&only420);
