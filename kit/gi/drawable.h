@@ -7,11 +7,11 @@
 
 #include "kit/rx/rx_object.h"
 
-class QvDbObjectId;
+class QvDbStub;
 class QvGiDrawableTraits;
 class QvGiWorldDraw;
 class QvGiViewportDraw;
-class QvGsCacheNode;
+class QvGsNode;
 
 class QvGiDrawable : public QvRxObject {
  public:
@@ -25,11 +25,12 @@ class QvGiDrawable : public QvRxObject {
   virtual int drawableKind() const { return 0; }
   // True when the drawable lives in a database.
   virtual bool isResident() const = 0;
-  // The id of the database object this drawable is; the null id for others.
-  virtual QvDbObjectId drawableId() const = 0;
+  // The id (its stub) of the database object this drawable is; null for others. The drawing
+  // interfaces sit below the database, so the id travels as its stub pointer.
+  virtual QvDbStub* drawableId() const = 0;
   // The graphics system's cache node kept for this drawable (null when none).
-  virtual void setGraphicsCache(QvGsCacheNode* node) = 0;
-  virtual QvGsCacheNode* graphicsCache() const = 0;
+  virtual void setGraphicsCache(QvGsNode* node) = 0;
+  virtual QvGsNode* graphicsCache() const = 0;
   // Drawing flags; none by default.
   virtual std::uint32_t drawFlags() const { return 0; }
   // Sets the traits before drawing; answers the traits flags (0 by default).

@@ -67,17 +67,17 @@ void QvDbObject::assignFrom(const QvRxObject*) {
 
 bool QvDbObject::isResident() const { return !impl_->id_.isNull(); }
 
-QvDbObjectId QvDbObject::drawableId() const {
+QvDbStub* QvDbObject::drawableId() const {
   requireReadAccess();
-  return impl_->id_;
+  return impl_->id_.stub();
 }
 
-void QvDbObject::setGraphicsCache(QvGsCacheNode* node) {
+void QvDbObject::setGraphicsCache(QvGsNode* node) {
   requireReadAccess();
   impl_->graphicsCache_ = node;
 }
 
-QvGsCacheNode* QvDbObject::graphicsCache() const {
+QvGsNode* QvDbObject::graphicsCache() const {
   requireReadAccess();
   return impl_->graphicsCache_;
 }
@@ -261,6 +261,7 @@ QvDbObjectImpl* QvDbObject::adjustNestingCount(bool up) {
 QvResultCode QvDbObject::erase(bool erasing) {
   if (impl_->id_.isNull()) return eQvNoDatabase;
   if (isErasedState() == erasing) return eQvOk;
+  QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
   if (QvResultCode veto = checkErase(erasing)) return veto;
   requireWriteAccess(false, true);
   impl_->setErasedBit(erasing);
@@ -288,6 +289,7 @@ void QvDbObject::leaveDatabaseOnErase() {
 void QvDbObject::closeObject() {
   if (impl_->id_.isNull()) return;
   requireReadAccess();
+  QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
   onClose();
   if (impl_->hasState(kQvOpenForWrite)) {
     sendCloseNotifications();

@@ -48,9 +48,9 @@ class QvDbObject : public QvGiDrawable {
 
   // The drawable's slots.
   bool isResident() const override;
-  QvDbObjectId drawableId() const override;   // requires read access
-  void setGraphicsCache(QvGsCacheNode* node) override;  // requires read access
-  QvGsCacheNode* graphicsCache() const override;        // requires read access
+  QvDbStub* drawableId() const override;  // requires read access; the id's stub
+  void setGraphicsCache(QvGsNode* node) override;  // requires read access
+  QvGsNode* graphicsCache() const override;        // requires read access
   std::uint32_t setDrawTraits(QvGiDrawableTraits*) const override { return 0; }
   bool drawWorld(QvGiWorldDraw*) const override { return true; }
   void drawViewport(QvGiViewportDraw*) const override {}
@@ -188,6 +188,7 @@ class QvDbObject : public QvGiDrawable {
   friend class QvDbObjectId;
   void closeOnLastOutsideRelease();
   void leaveDatabaseOnErase();
+  void sendUndoNotices(bool erased);
 
   QvDbObjectImpl* impl_;
 };

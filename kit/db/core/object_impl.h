@@ -15,7 +15,7 @@ class QvDbContextDataManager;
 class QvDbFiler;
 class QvDbDxfFiler;
 class QvEntityContainer;
-class QvGsCacheNode;
+class QvGsNode;
 class QvRxClass;
 
 // Bits of the open-state word.
@@ -126,5 +126,5 @@ class QvDbObjectImpl : public QvKitAllocated {
   QvDbObjectId extensionDictionary_;
   QvArray<QvDbObjectId> persistentReactors_;
   QvArray<QvDbObjectReactorPtr> transientReactors_;
-  QvGsCacheNode* graphicsCache_ = nullptr;
+  QvGsNode* graphicsCache_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "kit/db/core/object.h"
 #include "kit/db/core/stub.h"
 
+#include <type_traits>
+
 namespace {
 
 // Sets the notifying bit for its lifetime (also when a notice throws).
@@ -41,15 +43,28 @@ void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent to
   }
 }
 
+// One notice to the object's transient reactors (through transient) and persistent reactors
+// (through persistent), both with args.
+template <class... Args>
+void notifyBoth(QvDbObject& object, void (QvDbObjectReactor::*transient)(Args...),
+                void (QvDbObject::*persistent)(Args...), std::type_identity_t<Args>... args) {
+  notifyReactors(
+      object, [&](QvDbObjectReactor& reactor) { (reactor.*transient)(args...); },
+      [&](QvDbObject& reactor) { (reactor.*persistent)(args...); });
+}
+
 // One notice to the reactors of the object's database still registered.
-template <class Notice>
-void notifyDatabaseReactors(const QvDbObject& object, Notice notice) {
+template <class... Args>
+void notifyDatabase(const QvDbObject& object,
+                    void (QvDbDatabaseReactor::*notice)(const QvDbDatabase*, const QvDbObject*,
+                                                        Args...),
+                    std::type_identity_t<Args>... args) {
   const QvDbDatabase* database = object.impl()->database();
   if (database == nullptr) return;
   const QvArray<QvDbDatabaseReactor*> reactors = qvDatabaseReactors(database);
   for (QvDbDatabaseReactor* reactor : reactors) {
     QvArray<QvDbDatabaseReactor*>::size_type at = 0;
-    if (qvDatabaseReactors(database).find(reactor, at)) notice(*reactor, database);
+    if (qvDatabaseReactors(database).find(reactor, at)) (reactor->*notice)(database, &object, args...);
   }
 }
 
@@ -108,12 +123,9 @@ void QvDbObject::removeTransientReactor(QvDbObjectReactor* reactor) {
 }
 
 void QvDbObject::notifyOpenedForChange() {
-  notifyDatabaseReactors(*this, [this](QvDbDatabaseReactor& reactor, const QvDbDatabase* db) {
-    reactor.openForChangeNotice(db, this);
-  });
-  notifyReactors(
-      *this, [this](QvDbObjectReactor& reactor) { reactor.openForChangeNotice(this); },
-      [this](QvDbObject& reactor) { reactor.openForChangeNotice(this); });
+  notifyDatabase(*this, &QvDbDatabaseReactor::openForChangeNotice);
+  notifyBoth(*this, &QvDbObjectReactor::openForChangeNotice, &QvDbObject::openForChangeNotice,
+             this);
 }
 
 void QvDbObject::sendDeleteNotice() {
@@ -141,80 +153,52 @@ void QvDbObject::sendCloseNotifications() {
   const bool erased = impl.objectId().isErased();
   if (impl.hasState(kQvOpenNew) && erased) return;  // a new object erased at once tells nobody
 
-  const std::uint16_t savedMode = impl.openState() & (kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify);
+  const auto savedMode =
+      std::uint16_t(impl.openState() & (kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify));
   impl.setOpenMode(kQvDbForRead);
-  const QvDbObject* self = this;
-
   if (impl.hasState(kQvOpenNew)) {
-    notifyReactors(
-        *this, [self](QvDbObjectReactor& r) { r.openForChangeNotice(self); },
-        [self](QvDbObject& r) { r.openForChangeNotice(self); });
-    notifyDatabaseReactors(*this, [self](QvDbDatabaseReactor& r, const QvDbDatabase* db) {
-      r.openForChangeNotice(db, self);
-    });
-    notifyDatabaseReactors(*this, [self](QvDbDatabaseReactor& r, const QvDbDatabase* db) {
-      r.addNotice(db, self);
-    });
+    notifyBoth(*this, &QvDbObjectReactor::openForChangeNotice, &QvDbObject::openForChangeNotice,
+               this);
+    notifyDatabase(*this, &QvDbDatabaseReactor::openForChangeNotice);
+    notifyDatabase(*this, &QvDbDatabaseReactor::addNotice);
   }
   if (impl.hasState(kQvOpenGraphicsModified))
-    notifyReactors(
-        *this, [self](QvDbObjectReactor& r) { r.graphicsNotice(self); },
-        [self](QvDbObject& r) { r.geometryNotice(self); });
-  if (impl.hasState(kQvOpenForUndo)) {
-    notifyReactors(
-        *this, [self](QvDbObjectReactor& r) { r.undoNotice(self); },
-        [self](QvDbObject& r) { r.undoNotice(self); });
-    if (impl.hasState(kQvOpenEraseUndone)) {
-      if (erased) {
-        notifyReactors(
-            *this, [self](QvDbObjectReactor& r) { r.unaddNotice(self); },
-            [self](QvDbObject& r) { r.unaddNotice(self); });
-        notifyDatabaseReactors(*this, [self](QvDbDatabaseReactor& r, const QvDbDatabase* db) {
-          r.unaddNotice(db, self);
-        });
-      } else {
-        notifyReactors(
-            *this, [self](QvDbObjectReactor& r) { r.readdNotice(self); },
-            [self](QvDbObject& r) { r.readdNotice(self); });
-        notifyDatabaseReactors(*this, [self](QvDbDatabaseReactor& r, const QvDbDatabase* db) {
-          r.readdNotice(db, self);
-        });
-      }
-      impl.clearState(kQvOpenEraseUndone);
-    }
-  }
+    notifyBoth(*this, &QvDbObjectReactor::graphicsNotice, &QvDbObject::geometryNotice, this);
+  if (impl.hasState(kQvOpenForUndo)) sendUndoNotices(erased);
   if (erased != impl.hasState(kQvOpenErasedWhenOpened)) {
     if (erased)
       impl.setState(kQvOpenErasedWhenOpened);
     else
       impl.clearState(kQvOpenErasedWhenOpened);
-    notifyReactors(
-        *this, [self, erased](QvDbObjectReactor& r) { r.eraseNotice(self, erased); },
-        [self, erased](QvDbObject& r) { r.eraseNotice(self, erased); });
-    notifyDatabaseReactors(*this, [self, erased](QvDbDatabaseReactor& r, const QvDbDatabase* db) {
-      r.eraseNotice(db, self, erased);
-    });
+    notifyBoth(*this, &QvDbObjectReactor::eraseNotice, &QvDbObject::eraseNotice, this, erased);
+    notifyDatabase(*this, &QvDbDatabaseReactor::eraseNotice, erased);
   }
   if (impl.hasState(kQvOpenChanged)) {
     if (impl.hasState(kQvOpenXDataModified))
-      notifyReactors(
-          *this, [self](QvDbObjectReactor& r) { r.xdataNotice(self); },
-          [self](QvDbObject& r) { r.xdataNotice(self); });
-    notifyReactors(
-        *this, [self](QvDbObjectReactor& r) { r.modifyNotice(self); },
-        [self](QvDbObject& r) { r.modifyNotice(self); });
-    notifyDatabaseReactors(*this, [self](QvDbDatabaseReactor& r, const QvDbDatabase* db) {
-      r.modifyNotice(db, self);
-    });
+      notifyBoth(*this, &QvDbObjectReactor::xdataNotice, &QvDbObject::xdataNotice, this);
+    notifyBoth(*this, &QvDbObjectReactor::modifyNotice, &QvDbObject::modifyNotice, this);
+    notifyDatabase(*this, &QvDbDatabaseReactor::modifyNotice);
     impl.stub()->setFlags(kQvStubModified);
   }
   if (!erased)
     if (QvDbObjectPtr owner = impl.ownerIdOfStub().openObject(kQvDbForWrite))
       owner->memberModified(this);
-  const QvDbObjectId id = impl.objectId();
-  notifyReactors(
-      *this, [id](QvDbObjectReactor& r) { r.closeNotice(id); },
-      [id](QvDbObject& r) { r.closeNotice(id); });
+  notifyBoth(*this, &QvDbObjectReactor::closeNotice, &QvDbObject::closeNotice, impl.objectId());
   impl.clearState(kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify);
   impl.setState(savedMode);
+}
+
+// The undo notice of an object the undo player opened, and the unadd or readd notice when undo
+// changed its erase state.
+void QvDbObject::sendUndoNotices(bool erased) {
+  notifyBoth(*this, &QvDbObjectReactor::undoNotice, &QvDbObject::undoNotice, this);
+  if (!impl_->hasState(kQvOpenEraseUndone)) return;
+  if (erased) {
+    notifyBoth(*this, &QvDbObjectReactor::unaddNotice, &QvDbObject::unaddNotice, this);
+    notifyDatabase(*this, &QvDbDatabaseReactor::unaddNotice);
+  } else {
+    notifyBoth(*this, &QvDbObjectReactor::readdNotice, &QvDbObject::readdNotice, this);
+    notifyDatabase(*this, &QvDbDatabaseReactor::readdNotice);
+  }
+  impl_->clearState(kQvOpenEraseUndone);
 }

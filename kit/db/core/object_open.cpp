@@ -50,6 +50,7 @@ QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode
   // A loader's stand-in answered with the real object: the stub keeps the object from now on.
   if (held != object) stub->setObjectSlot(object);
   QvDbObjectImpl& impl = *object->impl();
+  QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
   QvResultCode code = object->checkOpen(mode);
   const int current = impl.openMode();
   if (code == eQvOk && current != -1) code = checkReopen(impl, mode);

@@ -18,6 +18,18 @@ Node* nodeOf(QvDbStub* stub) {
              : nullptr;
 }
 
+// Gives stub node as its list node; when that fails the node is freed and the stub unchanged.
+template <class Node>
+Node* attachNode(QvDbStub* stub, Node* node) {
+  try {
+    stub->setExtension(kQvStubExtPagerNode, node);
+  } catch (...) {
+    delete node;
+    throw;
+  }
+  return node;
+}
+
 }  // namespace
 
 QvDbPager::QvDbPager(std::uint32_t flags, QvDbPageController* controller, QvDbStub* anchor)
@@ -29,13 +41,7 @@ std::unique_ptr<QvDbPager> QvDbPager::create(QvDbPageController* controller, boo
   const std::uint32_t flags = controller->pagingFlags();
   if ((flags & kPages) == 0 && !((flags & kKeepsLoadedList) != 0 && fileReadDone)) return nullptr;
   std::unique_ptr<QvDbPager> pager(new QvDbPager(flags, controller, anchor));
-  auto* ring = new Node{{}, anchor, anchor, 0};
-  try {
-    anchor->setExtension(kQvStubExtPagerNode, ring);
-  } catch (...) {
-    delete ring;
-    throw;
-  }
+  attachNode(anchor, new Node{{}, anchor, anchor, 0});
   return pager;
 }
 
@@ -57,14 +63,7 @@ QvDbPager::Node* QvDbPager::unlinkOrCreate(QvDbStub* stub) {
     nodeOf<Node>(node->next)->previous = node->previous;
     return node;
   }
-  auto* node = new Node;
-  try {
-    stub->setExtension(kQvStubExtPagerNode, node);
-  } catch (...) {
-    delete node;
-    throw;
-  }
-  return node;
+  return attachNode(stub, new Node);
 }
 
 void QvDbPager::linkBeforeAnchor(QvDbStub* stub, Node* node) {

@@ -43,6 +43,8 @@ TEST_F(ObjectLifeTest, FirstCloseOfANewResidentObjectClearsItsNewState) {
   const QvDbObjectId id = addObject(object, 7);
   EXPECT_EQ(object->objectId(), id);
   EXPECT_EQ(object->handleOf(), 7u);
+  EXPECT_EQ(object->drawableId(), id.stub());
+  EXPECT_EQ(QvSmartPtr<QvGiDrawable>::cast(object.get()).get(), object.get());
   object.release();
   EXPECT_EQ(log_, (NoticeLog{"t openForChange", "t modify", "t close"}));
   EXPECT_EQ(stateOf(id), 0);
@@ -105,6 +107,20 @@ TEST_F(ObjectLifeTest, AccessChecksThrowTheirCodes) {
       {"owner of a loose object", [&] { loose->setOwnerId(id); }, 138},
   };
   for (const Case& c : cases) EXPECT_EQ(qvCodeThrownBy(c.call), c.code) << c.what;
+}
+
+TEST_F(ObjectLifeTest, UpgradeToWriteAddsWriteAccessWithoutAnotherReference) {
+  QvDbObjectId id = addClosed("a", 1);
+  auto reactor = LoggingReactor::make(&log_, "t");
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+  object->addTransientReactor(reactor.get());
+  object->upgradeToWrite();
+  EXPECT_TRUE(object->isWriteEnabled());
+  EXPECT_EQ(object->referenceCount(), 2);
+  object->requireWriteAccess();
+  object.release();
+  EXPECT_EQ(log_, (NoticeLog{"t openForChange", "t modify", "t close"}));
+  EXPECT_EQ(stateOf(id), 0);
 }
 
 TEST_F(ObjectLifeTest, OwnerAndReactorSettersKeepTheGraphicsBit) {

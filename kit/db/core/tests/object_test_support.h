@@ -21,8 +21,12 @@ using NoticeLog = std::vector<std::string>;
 class LoggedObject : public QvDbObject {
   QV_RX_DECLARE_MEMBERS(LoggedObject)
 
-  LoggedObject(NoticeLog* log, std::string name, int* alive = nullptr)
-      : QvDbObject(new QvDbObjectImpl), log_(log), name_(std::move(name)), alive_(alive) {
+  LoggedObject(NoticeLog* log, std::string name, int* alive = nullptr,
+               QvDbObjectImpl* impl = nullptr)
+      : QvDbObject(impl != nullptr ? impl : new QvDbObjectImpl),
+        log_(log),
+        name_(std::move(name)),
+        alive_(alive) {
     if (alive_ != nullptr) ++*alive_;
   }
   ~LoggedObject() override {
@@ -73,6 +77,10 @@ class LoggingReactor : public QvDbObjectReactor {
   void graphicsNotice(const QvDbObject* o) override { note("graphics", o); }
   void deleteNotice(const QvDbObject* o) override { note("delete", o); }
   void closeNotice(QvDbObjectId) override { note("close", nullptr); }
+  void undoNotice(const QvDbObject* o) override { note("undo", o); }
+  void unaddNotice(const QvDbObject* o) override { note("unadd", o); }
+  void readdNotice(const QvDbObject* o) override { note("readd", o); }
+  void xdataNotice(const QvDbObject* o) override { note("xdata", o); }
 
   std::function<void(const QvDbObject*)> onNotice;
 

@@ -1,0 +1,137 @@
+// Reactors: the close notices in their fixed order, reactors that change the lists while they
+// are told, persistent reactors (duplicates, the object itself, dead ids) and closes that tell
+// nobody.
+#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/tests/object_test_support.h"
+
+namespace {
+
+using ReactorTest = ObjectBaseTest;
+
+// An implementation that keeps erased objects in the database.
+class KeptOnEraseImpl : public QvDbObjectImpl {
+ public:
+  bool mayDeleteOnErase() const override { return false; }
+};
+
+TEST_F(ReactorTest, CloseSendsTheCollectedEventsInTheirFixedOrder) {
+  QvDbObjectId owner = addClosed("owner", 1);
+  QvDbObjectPtr made = QvDbObjectPtr::adopt(new LoggedObject(&log_, "a", nullptr, new KeptOnEraseImpl));
+  QvDbObjectId id = addObject(made, 2);
+  made->setOwnerId(owner);
+  made.release();
+  auto reactor = LoggingReactor::make(&log_, "t");
+  log_.clear();
+
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+  object->addTransientReactor(reactor.get());
+  object->impl()->setState(kQvOpenGraphicsModified | kQvOpenXDataModified);
+  EXPECT_EQ(object->erase(true), 0u);
+  EXPECT_TRUE(object->isResident());
+  object.release();
+  EXPECT_EQ(log_, (NoticeLog{"t openForChange", "t graphics", "t erase", "t xdata", "t modify",
+                             "t close"}))
+      << "an erased object does not tell its owner";
+
+  log_.clear();
+  object = id.safeOpenObject(kQvDbForWrite, true);
+  EXPECT_EQ(object->erase(false), 0u);
+  object.release();
+  EXPECT_EQ(log_, (NoticeLog{"t openForChange", "t unerase", "t modify", "owner memberModified",
+                             "t close"}));
+
+  // The undo player's open: undo, then unadd or readd as the erase state now stands.
+  for (bool erased : {true, false}) {
+    log_.clear();
+    object = id.safeOpenObject(kQvDbForWrite, true);
+    object->impl()->setErasedBit(erased);
+    object->impl()->setState(kQvOpenForUndo | kQvOpenEraseUndone | kQvOpenChanged);
+    object.release();
+    ASSERT_GE(log_.size(), 2u);
+    EXPECT_EQ(log_[0], "t undo");
+    EXPECT_EQ(log_[1], erased ? "t unadd" : "t readd");
+    EXPECT_EQ(stateOf(id), 0) << "every event was consumed";
+  }
+}
+
+TEST_F(ReactorTest, ReactorsChangingTheListWhileToldAreSkippedOrWaitForTheNextNotice) {
+  QvDbObjectId id = addClosed("a", 1);
+  auto first = LoggingReactor::make(&log_, "t1");
+  auto second = LoggingReactor::make(&log_, "t2");
+  auto third = LoggingReactor::make(&log_, "t3");
+  auto late = LoggingReactor::make(&log_, "t4");
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+  for (auto* reactor : {first.get(), second.get(), third.get()}) object->addTransientReactor(reactor);
+  first->onNotice = [&](const QvDbObject*) {
+    object->removeTransientReactor(second.get());
+    object->addTransientReactor(late.get());
+    first->onNotice = nullptr;
+  };
+  third->onNotice = [&](const QvDbObject*) { object->removeTransientReactor(third.get()); };
+  object->impl()->setState(kQvOpenGraphicsModified);
+  object->closeObject();
+  EXPECT_EQ(log_, (NoticeLog{"t1 graphics", "t3 graphics", "t1 close", "t4 close"}));
+  EXPECT_EQ(third->referenceCount(), 1) << "the removed reactor was released";
+}
+
+TEST_F(ReactorTest, PersistentReactorsAreToldPerEntryButNeverTheObjectItself) {
+  QvDbObjectId watcher = addClosed("w", 1);
+  QvDbObjectId erasedWatcher = addClosed("e", 2);
+  erasedWatcher.stub()->setFlags(kQvStubErased);
+  QvDbObjectId dead(table_->addStub(nullptr, 3));
+  QvDbObjectId id = addClosed("a", 4);
+  log_.clear();
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+  for (QvDbObjectId reactor : {watcher, id, watcher, erasedWatcher, dead})
+    object->addPersistentReactor(reactor);
+  object.release();
+  log_.clear();
+  object = id.safeOpenObject(kQvDbForWrite);
+  object->requireWriteAccess();
+  object.release();
+  EXPECT_EQ(log_, (NoticeLog{"w openForChange", "w openForChange", "e openForChange", "w modify",
+                             "w modify", "e modify", "w close", "w close", "e close"}));
+  EXPECT_TRUE(dead.stub()->hasFlags(kQvStubErasedForGood));
+
+  object = id.safeOpenObject(kQvDbForWrite);
+  object->removePersistentReactor(watcher);
+  EXPECT_TRUE(object->hasPersistentReactor(watcher)) << "the duplicate stays";
+  EXPECT_EQ(object->persistentReactorIds().length(), 4u);
+}
+
+TEST_F(ReactorTest, ClosesThatTellNobody) {
+  auto reactor = LoggingReactor::make(&log_, "t");
+  // Opened for write but not changed: not even the close notice.
+  QvDbObjectId id = addClosed("a", 1);
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+  object->addTransientReactor(reactor.get());
+  object.release();
+  // A new object erased before its first close: nothing, and it is new no more.
+  QvDbObjectPtr fresh = QvDbObjectPtr::adopt(new LoggedObject(&log_, "n", nullptr, new KeptOnEraseImpl));
+  fresh->addTransientReactor(reactor.get());
+  QvDbObjectId freshId = addObject(fresh, 2);
+  EXPECT_EQ(fresh->erase(true), 0u);
+  fresh.release();
+  EXPECT_EQ(log_, NoticeLog{});
+  EXPECT_EQ(stateOf(freshId) & kQvOpenNew, 0);
+  EXPECT_TRUE(freshId.isErased());
+}
+
+TEST_F(ReactorTest, AFailingNoticeEndsTheSendingAndClearsTheNotifyingBit) {
+  QvDbObjectId id = addClosed("a", 1);
+  auto reactor = LoggingReactor::make(&log_, "t");
+  reactor->onNotice = [](const QvDbObject*) { throw QvError(eQvInvalidInput); };
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+  object->addTransientReactor(reactor.get());
+  object->impl()->setState(kQvOpenGraphicsModified);
+  EXPECT_EQ(qvCodeThrownBy([&] { object->closeObject(); }), 5u);
+  EXPECT_FALSE(object->isNotifying());
+  EXPECT_EQ(log_, (NoticeLog{"t graphics"}));
+  // The same failure in the close of a release stays inside it.
+  object->impl()->setState(kQvOpenForWrite | kQvOpenGraphicsModified);
+  EXPECT_NO_THROW(object.release());
+  EXPECT_EQ(stateOf(id), 0);
+  reactor->onNotice = nullptr;
+}
+
+}  // namespace
