@@ -72,7 +72,11 @@ class RecordingDxfFilerBase : public QvDbDxfFiler {
   QvGeScale3d readScale3d() override { return {item().point.x, item().point.y, item().point.z}; }
   void readBinaryChunk(QvBinaryData& value) override { value = item().bytes; }
 
-  void writeName(int code, const QvString& v) override { add(code).text = v; }
+  void writeName(int code, const QvString& v) override {  // told apart by integer 1
+    RecordedItem& added = add(code);
+    added.text = v;
+    added.integer = 1;
+  }
   void writeString(int code, const QvString& v) override { add(code).text = v; }
   void writeBool(int code, bool v) override { add(code).integer = v; }
   void writeInt8(int code, std::int8_t v) override { add(code).integer = v; }

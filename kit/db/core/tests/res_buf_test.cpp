@@ -220,6 +220,7 @@ TEST_F(ResBuf, DxfItemsReadAndWrittenAsBuffers) {
   ASSERT_EQ(copy.items.size(), 5u);  // 1006 writes nothing
   EXPECT_EQ(copy.items[0].code, 8);
   EXPECT_EQ(qvText(copy.items[0].text), u"LAYER");
+  EXPECT_EQ(copy.items[0].integer, 0);  // a name goes out with writeString, not writeName
   EXPECT_EQ(copy.items[1].real, 1.25);
   EXPECT_EQ(copy.items[2].point, QvGePoint3d(1, 2, 3));
   EXPECT_EQ(copy.items[3].integer, -3);
