@@ -101,7 +101,7 @@ void QvDbObject::onHandOver(QvDbObject*) {}
 
 void QvDbObject::onSwapIdWith(QvDbObjectId, bool, bool) {}
 
-void QvDbObject::audit(QvDbAuditInfo*) { QV_NOT_BUILT("audit info and the object audit"); }
+void QvDbObject::audit(QvAuditInfo*) { QV_NOT_BUILT("audit info and the object audit"); }
 
 QvResultCode QvDbObject::readDxf(QvDbDxfFiler*) {
   QV_NOT_BUILT("the common part of the DXF record");

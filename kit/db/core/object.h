@@ -20,7 +20,7 @@
 #include "kit/rx/rx_members.h"
 #include "kit/rx/wide_string.h"
 
-class QvDbAuditInfo;
+class QvAuditInfo;
 class QvDbDwgFiler;
 class QvDbDxfFiler;
 class QvDbFiler;
@@ -69,7 +69,7 @@ class QvDbObject : public QvGiDrawable {
   virtual void onSwapIdWith(QvDbObjectId otherId, bool swapExtensionData, bool swapExtDict);
   // Audits the object: with fixing it requires write access and leaves no undo-recorded
   // state when nothing was fixed.
-  virtual void audit(QvDbAuditInfo* info);
+  virtual void audit(QvAuditInfo* info);
 
   // Filing of the record's common part and of each class's fields.
   virtual QvResultCode readDxf(QvDbDxfFiler* filer);

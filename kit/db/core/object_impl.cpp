@@ -20,9 +20,9 @@ bool QvDbObjectImpl::keepsXDataFor(int) const {
   return false;
 }
 
-void QvDbObjectImpl::audit(QvDbObject*, QvDbAuditInfo*) { QV_NOT_BUILT("audit of one object"); }
+void QvDbObjectImpl::audit(QvDbObject*, QvAuditInfo*) { QV_NOT_BUILT("audit of one object"); }
 
-void QvDbObjectImpl::auditXData(QvDbObject*, QvDbAuditInfo*) {
+void QvDbObjectImpl::auditXData(QvDbObject*, QvAuditInfo*) {
   QV_NOT_BUILT("audit of extended data");
 }
 

@@ -10,7 +10,7 @@
 #include "kit/db/core/object_reactor.h"
 #include "kit/rx/shared_array.h"
 
-class QvDbAuditInfo;
+class QvAuditInfo;
 class QvDbContextDataManager;
 class QvDbFiler;
 class QvDbDxfFiler;
@@ -64,8 +64,8 @@ class QvDbObjectImpl : public QvKitAllocated {
   // 7 The class the object is saved as; the argument in the base.
   virtual QvRxClass* classToSaveAs(QvRxClass* cls) const { return cls; }
   // 8, 9 Audit of the object and of its extended data.
-  virtual void audit(QvDbObject* object, QvDbAuditInfo* info);
-  virtual void auditXData(QvDbObject* object, QvDbAuditInfo* info);
+  virtual void audit(QvDbObject* object, QvAuditInfo* info);
+  virtual void auditXData(QvDbObject* object, QvAuditInfo* info);
   // 10 A DXF group the common part does not know; 0 (not taken) in the base.
   virtual QvResultCode readUnknownDxfGroup(QvDbObject*, QvDbDxfFiler*, int /*groupCode*/) {
     return 0;
