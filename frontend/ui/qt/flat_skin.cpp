@@ -219,9 +219,8 @@ bool FlatSkinStyle::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::HoverEnter:
     case QEvent::HoverMove:
     case QEvent::Enter: {
-      const Qt::MouseButtons held = event->type() == QEvent::MouseMove
-                                        ? static_cast<QMouseEvent*>(event)->buttons()
-                                        : QGuiApplication::mouseButtons();
+      Qt::MouseButtons held = QGuiApplication::mouseButtons();
+      if (event->type() == QEvent::MouseMove) held |= static_cast<QMouseEvent*>(event)->buttons();
       if (Hot(widget) || (held & Qt::LeftButton)) break;
       widget->setProperty(kHotProperty, true);
       widget->update();
