@@ -193,6 +193,11 @@ TEST_F(FlatSkinTest, ControlsArePaintedWithTheirRecipesInEachState) {
        {{45, 2, 0xFFF0CF, 3}, {45, -3, 0xE59700, 3}, {45, 3, 0xFCFCFB, 3}}},
       {"pressed push button", push([](QPushButton& b) { b.setDown(true); }),
        {{45, 2, 0xD1CCC1, 3}, {45, -3, 0xF2F1EE, 3}, {3, 3, 0xE7E3DE}}, 0x000000},
+      {"focused push button", push([this](QPushButton& b) {
+         QApplication::setActiveWindow(&dialog_);
+         b.setFocus();
+       }),
+       {{46, -3, 0x6982EE, 3}, {3, 2, 0xCEE7FF, 3}, {4, 2, 0x000000}, {2, 4, 0x000000}, {-3, -5, 0x000000}}},
       {"default push button", push([](QPushButton& b) { b.setDefault(true); }),
        {{45, 2, 0xCEE7FF, 3}, {45, -3, 0x6982EE, 3}}},
       {"disabled push button", push([](QPushButton& b) { b.setEnabled(false); }),
@@ -222,6 +227,8 @@ TEST_F(FlatSkinTest, ControlsArePaintedWithTheirRecipesInEachState) {
             comboLook(0x4A6184, {0xE7EFFF, 0xDEE7FF, 0xDEE3FF, 0xDEE3F7}))},
       {"hot combo box", combo([](QComboBox& c) { MoveOver(c, Qt::NoButton); }),
        comboLook(0x4A6184, {0xCEDBEF, 0xC6CFEF, 0xC6CFE7, 0xBDCBE7})},
+      {"open combo box", combo([](QComboBox& c) { c.showPopup(); }),
+       comboLook(0x4A6184, {0xBDC3DE, 0xADB6DE, 0xDEE3FF, 0xDEE3F7})},
       {"disabled combo box", combo([](QComboBox& c) { c.setEnabled(false); }),
        Join({{0, 12, kDisabledFrame}, {1, 12, kFace}},
             comboLook(0xCECBC6, {0xF7F7F7, 0xF7F3EF, 0xF7F3EF, 0xF7F3EF}))},
