@@ -174,8 +174,9 @@ uint32_t PushButtonTextColour(unsigned state) {
 
 QRect BoxRect(const QSize& size) { return QRect(0, (size.height() - kBoxSize) / 2, kBoxSize, kBoxSize); }
 
+// The area around the box is left to the parent, so a box inside a group box shows the group
+// box's own shade around it.
 void PaintBox(QPainter& painter, const QSize& size, unsigned state, const Palette& colours) {
-  painter.fillRect(QRect(QPoint(), size), Rgb(colours.face));
   const QRect box = BoxRect(size);
   const bool disabled = state & kDisabled, pressed = state & kPressed, hot = state & kHot;
   Frame(painter, box, FrameColour(state, colours.face));

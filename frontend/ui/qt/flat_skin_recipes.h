@@ -51,8 +51,8 @@ void PaintPushButton(QPainter& painter, const QSize& size, unsigned state, const
 QRect PushButtonTextRect(const QSize& size, unsigned state);
 uint32_t PushButtonTextColour(unsigned state);
 
-// Check box and radio button: the face, then the 13 x 13 box at the left edge, vertically
-// centred, with its tick or indeterminate fill. Text is the caller's, from kBoxTextLeft.
+// Check box and radio button: the 13 x 13 box at the left edge, vertically centred, with
+// its tick or indeterminate fill. Text is the caller's, from kBoxTextLeft.
 inline constexpr int kBoxSize = 13;
 inline constexpr int kBoxTextLeft = 18;
 QRect BoxRect(const QSize& size);
