@@ -41,7 +41,8 @@ test: asan
 	  ctest --output-on-failure -j $(JOBS)
 
 # Pictures of the dialogs for review (offscreen): build/screens/main-empty.png, main-list.png,
-# main-running.png, about.png, options-1.png to options-5.png and colour-popup.png.
+# main-running.png, about.png, options-1.png to options-5.png and colour-popup.png, and with the
+# flat look of the controls main-flat.png and options-flat-1.png to options-flat-5.png.
 screenshots: deps
 	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVAL_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target mireval_screens init_data

@@ -9,6 +9,7 @@
 #include "frontend/convert/stop_signals.h"
 #include "frontend/settings/converter_settings.h"
 #include "frontend/ui/instance_lock.h"
+#include "frontend/ui/qt/flat_skin.h"
 #include "frontend/ui/qt/main_window.h"
 #include "frontend/ui/qt/qt_dialog_services.h"
 #include "frontend/ui/qt/single_instance.h"
@@ -23,6 +24,7 @@ int RunMainDialog(int& argc, char** argv, DrawingSource& source, KitOperations& 
     return 0;
   }
   QApplication app(argc, argv);
+  StartFlatSkin(chinese);
   QtDialogServices services(CConverterSettings::Instance(), chinese);
   MainWindow window({source, kit, CConverterSettings::Instance(), services, chinese});
   std::unique_ptr<RaiseServer> server;
@@ -42,6 +44,7 @@ int RunMainDialog(int& argc, char** argv, DrawingSource& source, KitOperations& 
 bool RunOptionsDialog(int& argc, char** argv, CConverterSettings& settings, bool chinese) {
   std::unique_ptr<QApplication> app;
   if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  StartFlatSkin(chinese);
   QtDialogServices services(settings, chinese);
   // A stop signal cancels the dialog, as the user would.
   QTimer stopWatch;

@@ -2,7 +2,8 @@
 // platform with a settings file of their own: main-empty.png, main-list.png (two drawings),
 // main-running.png (the first drawing held while converting), about.png, options-1.png to
 // options-5.png (the options dialog on each page) and colour-popup.png (the background colour
-// button's popup open).
+// button's popup open); main-flat.png and options-flat-1.png to options-flat-5.png show the
+// same dialogs with the flat look of the controls.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "frontend/settings/converter_settings.h"
 #include "frontend/ui/qt/about_box.h"
 #include "frontend/ui/qt/colour_picker_button.h"
+#include "frontend/ui/qt/flat_skin.h"
 #include "frontend/ui/qt/options_page_widget.h"
 #include "frontend/ui/qt/options_sheet.h"
 #include "frontend/ui/qt/main_window.h"
@@ -36,17 +38,27 @@ bool Save(QWidget& widget, const fs::path& file) {
   return false;
 }
 
-// The options dialog on each of its pages, then the colour popup over the first page.
-bool SaveOptions(CConverterSettings& settings, DialogServices& services, const fs::path& out) {
-  OptionsSheet sheet(settings, services, false);
-  sheet.show();
+// The options dialog on each of its pages, as name-1.png to name-5.png.
+bool SavePages(OptionsSheet& sheet, const fs::path& out, const std::string& name) {
   auto* catalogue = sheet.findChild<QListWidget*>("1037");
   bool ok = true;
   for (int page = 0; page < kOptionsPageCount; ++page) {
     catalogue->setCurrentRow(page);
-    ok = Save(sheet, out / ("options-" + std::to_string(page + 1) + ".png")) && ok;
+    ok = Save(sheet, out / (name + "-" + std::to_string(page + 1) + ".png")) && ok;
   }
   catalogue->setCurrentRow(0);
+  return ok;
+}
+
+// The options dialog on each of its pages, plain and flat, then the colour popup over the
+// first page.
+bool SaveOptions(CConverterSettings& settings, DialogServices& services, const fs::path& out) {
+  OptionsSheet sheet(settings, services, false);
+  sheet.show();
+  bool ok = SavePages(sheet, out, "options");
+  EnableFlatSkin(nullptr, true);
+  ok = SavePages(sheet, out, "options-flat") && ok;
+  EnableFlatSkin(nullptr, false);
   auto* button = sheet.PageWidget(0).findChild<CColorPickerButton*>("1051");
   button->click();
   ColourPopup* popup = button->Popup();
@@ -98,6 +110,9 @@ int main(int argc, char** argv) {
   ok = Save(*window, out / "main-running.png") && ok;
   source.Release();
   ok = QTest::qWaitFor([&] { return !window->presenter().Converting(); }, 60000) && ok;
+  EnableFlatSkin(nullptr, true);
+  ok = Save(*window, out / "main-flat.png") && ok;
+  EnableFlatSkin(nullptr, false);
   window.reset();
 
   AboutBox about(nullptr);

@@ -1,5 +1,6 @@
 // The real program's dialog road: one dialog per user, raised by a second start, while
 // command-line runs go on beside it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
