@@ -6,6 +6,7 @@
 #include "toolkit/solids/geometry/geometry_diagnostics.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/geometry/surface.h"
+#include "toolkit/solids/geometry/transform_matrix.h"
 #include "toolkit/solids/tests/sat_test_support.h"
 
 namespace {
@@ -60,7 +61,9 @@ TEST_F(CurveBaseTest, SnapMovesOnlyPointsWithAValidParameter) {
 TEST_F(CurveBaseTest, RefusalsReportTheClassAndChangeNothing) {
   RayCurve ray;
   EXPECT_EQ(ray.clone(), nullptr);
-  EXPECT_EQ(diagnostics.lines, std::vector<std::string>{"E: Cannot clone instances of c_Ray"});
+  ray.transform(aMatrix(kIdentityMatrix3, {5, 5, 5}));
+  EXPECT_EQ(diagnostics.lines, (std::vector<std::string>{"E: Cannot clone instances of c_Ray",
+                                                         "E: Cannot transform instances of c_Ray"}));
   EXPECT_EQ(ray.makeOldStyleEntity().first, nullptr);
   EXPECT_FALSE(ray.isClosed());
 }
