@@ -11,7 +11,7 @@
 #include "toolkit/solids/geometry/transform_matrix.h"
 #include "toolkit/solids/tests/geometry_test_support.h"
 
-namespace {
+namespace conic_test {  // named: the tests are built in unity batches
 
 class ConicTest : public ::testing::Test {
  protected:
@@ -72,11 +72,11 @@ TEST_F(ConicTest, ParametersPointsAndTangentsAgree) {
   EXPECT_TRUE(c.contains({2 * s, 2 * s, 1}));
   EXPECT_FALSE(c.contains({2 * s, 2 * s, 1.01}));
   EXPECT_FALSE(c.contains({2.01 * s, 2.01 * s, 1}));
-  aPoint p(3, 4, 1), atCentre(0, 0, 1);
+  aPoint p(3, 4, 7), onAxis(0, 0, 9);  // off the plane: snapped to the foot on the circle
   c.snapToCurve(p);
-  c.snapToCurve(atCentre);
+  c.snapToCurve(onAxis);
   expectClose(p, {1.2, 1.6, 1});
-  expectClose(atCentre, {0, 0, 1});
+  expectClose(onAxis, {0, 0, 9});
 }
 
 TEST_F(ConicTest, ArcTestFollowsTheSenseAndTheSeam) {
@@ -218,4 +218,4 @@ TEST_F(ConicTest, TransformMapsTheCentreAsAPointAndTheFrameAsVectors) {
   expectClose(p, {7, 0, 0});
 }
 
-}  // namespace
+}  // namespace conic_test

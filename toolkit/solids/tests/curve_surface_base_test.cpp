@@ -9,7 +9,7 @@
 #include "toolkit/solids/geometry/transform_matrix.h"
 #include "toolkit/solids/tests/sat_test_support.h"
 
-namespace {
+namespace curve_surface_base_test {  // named: the tests are built in unity batches
 
 // The x axis with parameters below 0 rejected; everything else left to the base.
 class RayCurve : public c_Curve {
@@ -138,4 +138,4 @@ TEST(AxisSurfaceFrame, DegenerateAxesAndDirectionsStillGiveAnOrthonormalFrame) {
   EXPECT_EQ(axisOnly.normalAt({1, 1, 1}).squaredLength(), 0);
 }
 
-}  // namespace
+}  // namespace curve_surface_base_test

@@ -10,7 +10,7 @@
 #include "toolkit/solids/geometry/transform_matrix.h"
 #include "toolkit/solids/tests/geometry_test_support.h"
 
-namespace {
+namespace line_test {  // named: the tests are built in unity batches
 
 class LineTest : public ::testing::Test {
  protected:
@@ -90,4 +90,4 @@ TEST_F(LineTest, TransformedCopiesLeaveTheOriginalAlone) {
   expectClose(flattened.getDirection(), {0, 0, 1});  // collapsed: the neutral direction
 }
 
-}  // namespace
+}  // namespace line_test

@@ -9,7 +9,7 @@
 #include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/tests/geometry_test_support.h"
 
-namespace {
+namespace model_scale_test {  // named: the tests are built in unity batches
 
 // The tolerances a renderer sets at the default hint for a model whose point box is a cube
 // of the given side: r = half the diagonal, distance r x 0.0004 (r x 0.00025 below r = 10).
@@ -97,4 +97,4 @@ TEST_F(ModelScale, SmallRadiiInALargeModelKeepTheirSize) {
   EXPECT_EQ(e.getMinorRadius(), 0.5);
 }
 
-}  // namespace
+}  // namespace model_scale_test

@@ -6,7 +6,7 @@
 #include "toolkit/solids/geometry/plane.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 
-namespace {
+namespace plane_test {  // named: the tests are built in unity batches
 
 class PlaneTest : public ::testing::Test {
  protected:
@@ -69,4 +69,4 @@ TEST_F(PlaneTest, PrintAndOldStyleRecord) {
   releaseGlentEntity(old);
 }
 
-}  // namespace
+}  // namespace plane_test
