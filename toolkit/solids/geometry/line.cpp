@@ -11,11 +11,7 @@ c_Line::c_Line(const aPoint& origin, const aVector& direction)
 }
 
 std::ostream& c_Line::print(std::ostream& out) const {
-  out << typeName() << "( ";
-  origin_.print(out);
-  out << " , ";
-  direction_.print(out);
-  return out << " )";
+  return printPointAndDirection(out, typeName(), origin_, direction_);
 }
 
 std::unique_ptr<c_Curve> c_Line::clone() const { return std::make_unique<c_Line>(*this); }

@@ -13,11 +13,7 @@
 
 namespace conic_test {  // named: the tests are built in unity batches
 
-class ConicTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetSolidTolerances(); }
-  void TearDown() override { releaseGlentPools(); }
-};
+class ConicTest : public SolidGeometryTest {};
 
 TEST_F(ConicTest, EllipseWithTheLongerMinorRadiusExchangesItsAxes) {
   const c_Ellipse e({1, 2, 3}, {1, 0, 0}, {0, 0, 1}, 1, 2);
@@ -181,19 +177,10 @@ TEST_F(ConicTest, ClonesPrintsAndOldStyleRecords) {
   e.print(text);
   EXPECT_EQ(text.str(), "c_Ellipse( (1,2,3) , (1,0,0) , (0,1,0) , (0,0,1) , 0.5 , 0.5 )");
 
-  GlentEntityList oldCircle = c.makeOldStyleEntity(), oldEllipse = e.makeOldStyleEntity();
-  ASSERT_NE(oldCircle.first, nullptr);
-  ASSERT_NE(oldEllipse.first, nullptr);
-  EXPECT_EQ(oldCircle.first->kind, GlentKind::circle);
-  EXPECT_EQ(oldEllipse.first->kind, GlentKind::ellipse);
-  const auto& fc = oldCircle.first->record->fields;
-  const auto& fe = oldEllipse.first->record->fields;
-  EXPECT_EQ((std::vector<double>(fc.begin(), fc.begin() + 13)),
-            (std::vector<double>{1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5}));
-  EXPECT_EQ((std::vector<double>(fe.begin() + 9, fe.begin() + 14)),
-            (std::vector<double>{0, 0, 1, 0.5, 0.5}));
-  releaseGlentEntity(oldCircle);
-  releaseGlentEntity(oldEllipse);
+  EXPECT_EQ(takeOldStyleRecord(c.makeOldStyleEntity(), 13),
+            (OldStyleRecord{GlentKind::circle, {1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5}}));
+  EXPECT_EQ(takeOldStyleRecord(e.makeOldStyleEntity(), 14),
+            (OldStyleRecord{GlentKind::ellipse, {1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0.5}}));
 }
 
 TEST_F(ConicTest, TransformMapsTheCentreAsAPointAndTheFrameAsVectors) {

@@ -12,11 +12,7 @@
 
 namespace line_test {  // named: the tests are built in unity batches
 
-class LineTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetSolidTolerances(); }
-  void TearDown() override { releaseGlentPools(); }
-};
+class LineTest : public SolidGeometryTest {};
 
 TEST_F(LineTest, DirectionsAreUnitOrTheZAxis) {
   constexpr double inf = kTestInf, nan = kTestNaN;
@@ -67,13 +63,8 @@ TEST_F(LineTest, ClonesPrintsAndOldStyleRecords) {
   copy->print(text);
   EXPECT_EQ(text.str(), "c_Line( (1,2,3) , (0,0,-1) )");
 
-  GlentEntityList old = line.makeOldStyleEntity();
-  ASSERT_NE(old.first, nullptr);
-  EXPECT_EQ(old.first->kind, GlentKind::line);
-  const auto& f = old.first->record->fields;
-  EXPECT_EQ((std::vector<double>(f.begin(), f.begin() + 6)),
-            (std::vector<double>{1, 2, 3, 0, 0, -1}));
-  releaseGlentEntity(old);
+  EXPECT_EQ(takeOldStyleRecord(line.makeOldStyleEntity(), 6),
+            (OldStyleRecord{GlentKind::line, {1, 2, 3, 0, 0, -1}}));
 }
 
 TEST_F(LineTest, TransformedCopiesLeaveTheOriginalAlone) {
