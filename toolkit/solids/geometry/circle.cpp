@@ -33,7 +33,8 @@ bool c_Circle::contains(const aPoint& p) const {
 double c_Circle::getParameterOf(const aPoint& p) const {
   aVector q = p - centre;
   q.normalize();
-  return std::atan2(dot(q, v), dot(q, u));
+  const double t = std::atan2(dot(q, v), dot(q, u));
+  return std::isnan(t) ? 0 : t;
 }
 
 GlentEntityList c_Circle::makeOldStyleEntity() const {
@@ -61,7 +62,7 @@ bool c_Circle::isEqualTo(const c_Curve& other) const {
 
 aVector c_Circle::tangentAt(const aPoint& p) const {
   aVector tangent = cross(w, p - centre);
-  tangent.normalize();
+  normalizeOr(tangent, kZeroVector);
   return tangent;
 }
 

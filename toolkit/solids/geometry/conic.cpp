@@ -44,7 +44,7 @@ int pointCount(double span, double sigma, int maxCount) {
 }  // namespace
 
 c_Conic::c_Conic(const aPoint& aCentre, const aVector& aU, const aVector& aW)
-    : centre(aCentre), u(aU), w(aW) {
+    : centre(finiteOr(aCentre, kOrigin)), u(aU), w(aW) {
   completeFrame(u, v, w);
 }
 

@@ -23,7 +23,7 @@ class c_Conic : public c_Curve {
   // Centre at the origin in the xy plane.
   c_Conic() = default;
   // The frame is completed as completeFrame does (u chosen from w when zero or parallel to
-  // it; the coordinate axes when w is degenerate).
+  // it; the coordinate axes when w is degenerate). A non-finite centre becomes (0, 0, 0).
   c_Conic(const aPoint& centre, const aVector& u, const aVector& w);
   c_Conic(const aPoint& centre, const aVector& w);
 

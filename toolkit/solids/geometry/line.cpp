@@ -1,12 +1,12 @@
 #include "toolkit/solids/geometry/line.h"
 
-#include <ostream>
+#include <cmath>
 
 #include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/geometry/transform_matrix.h"
 
 c_Line::c_Line(const aPoint& origin, const aVector& direction)
-    : origin_(origin), direction_(direction) {
+    : origin_(finiteOr(origin, kOrigin)), direction_(direction) {
   normalizeOr(direction_, kZAxis);
 }
 
@@ -22,7 +22,10 @@ aPoint c_Line::projectPoint(const aPoint& p) const {
 
 bool c_Line::contains(const aPoint& p) const { return projectPoint(p).equals(p); }
 
-double c_Line::getParameterOf(const aPoint& p) const { return dot(p - origin_, direction_); }
+double c_Line::getParameterOf(const aPoint& p) const {
+  const double t = dot(p - origin_, direction_);
+  return std::isnan(t) ? 0 : t;
+}
 
 void c_Line::getPointAt(double t, aPoint& p) const { p = origin_ + t * direction_; }
 

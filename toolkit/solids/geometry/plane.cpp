@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-c_Plane::c_Plane(const aPoint& origin, const aVector& normal) : origin_(origin), normal_(normal) {
+c_Plane::c_Plane(const aPoint& origin, const aVector& normal) : origin_(finiteOr(origin, kOrigin)), normal_(normal) {
   normalizeOr(normal_, kZAxis);
 }
 

@@ -94,6 +94,9 @@ class aPoint {
 
 inline constexpr aPoint kOrigin{}, kUnitXPoint{1, 0, 0}, kUnitYPoint{0, 1, 0}, kUnitZPoint{0, 0, 1};
 
+// p when all its coordinates are finite, else fallback.
+aPoint finiteOr(const aPoint& p, const aPoint& fallback);
+
 // Point arithmetic: the vector from q to p, and p moved by a vector.
 aVector operator-(const aPoint& p, const aPoint& q);
 aPoint operator+(const aPoint& p, const aVector& v);
