@@ -121,6 +121,9 @@ TEST(AxisSurfaceFrame, DegenerateAxesAndDirectionsStillGiveAnOrthonormalFrame) {
   const Cone parallelU({0, 0, 0}, {1, 0, 0}, {1, 0, 0});
   expectFrame(parallelU, {1, 0, 0});
   EXPECT_NEAR(parallelU.getU().x, 0, 1e-15);
+  const Cone shortU({0, 0, 0}, {1e-7, 0, 0}, {0, 1, 0});  // too short to be a direction
+  expectFrame(shortU, {0, 1, 0});
+  EXPECT_NEAR(shortU.getU().z, -1, 1e-15);  // chosen from w, not (1, 0, 0)
   const Cone zeroW({0, 0, 0}, {1, 0, 0}, {0, 0, 0});
   expectFrame(zeroW, {0, 0, 1});
   EXPECT_EQ(zeroW.getU().x, 1);
