@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 #include "toolkit/solids/geometry/rotation_matrix.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/geometry/transform_matrix.h"
+#include "toolkit/solids/tests/non_finite.h"
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void expectNear(const aVector& v, const aVector& expected, double tol = 1e-15) {
   EXPECT_NEAR(v.x, expected.x, tol);
@@ -77,9 +74,16 @@ TEST(TransformMatrixTest, PointsAreColumnsAndVectorsIgnoreTheTranslation) {
   move.setRotationAndTranslation(aMatrix3::rotationAbout({0, 0, 1}, kSolidHalfPi), {10, 20, 30});
   expectNear(move.transformPoint({1, 0, 0}), aPoint(10, 21, 30));
   expectNear(move.transformVector({1, 0, 0}), aVector(0, 1, 0));
-  // A translation stored in the bottom row (the row-vector form) is not a translation here.
-  const aMatrix rowForm({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1});
-  EXPECT_NE(rowForm.transformPoint({1, 0, 0}).x, 11);
+}
+
+TEST(TransformMatrixTest, RowVectorTransformsAreTransposedNotCopied) {
+  // The quarter turn about z then the move by (10, 20, 30), as p' = p M stores it.
+  const std::array<double, 16> rowForm{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
+  const aMatrix move = aMatrix::fromRowVectorForm(rowForm);
+  expectNear(move.transformPoint({1, 0, 0}), aPoint(10, 21, 30));
+  expectNear(move.transformVector({1, 0, 0}), aVector(0, 1, 0));
+  // Copied as it is, the bottom-row translation would become a projective weight.
+  expectNear(aMatrix(rowForm).transformPoint({1, 0, 0}), aPoint(0, -1.0 / 11, 0));
 }
 
 TEST(TransformMatrixTest, RotationAboutACentreLeavesTheCentreFixed) {
