@@ -21,16 +21,16 @@ bool finite(const aVector& v) { return finite(aPoint(v)); }
 class BadGeometryInput : public SolidGeometryTest {};
 
 TEST_F(BadGeometryInput, CurvesBuiltFromUnusableDataAnswerFiniteValues) {
-  const aPoint nanPoint(kTestNaN, 0, 0), infPoint(0, kTestInf, 0), huge(1e300, -1e300, 1e300);
-  const aVector nanVector(0, kTestNaN, 1), huge_v(1e300, 1e300, 0);
+  const aPoint nanPoint(kNaN, 0, 0), infPoint(0, kInf, 0), huge(1e300, -1e300, 1e300);
+  const aVector nanVector(0, kNaN, 1), huge_v(1e300, 1e300, 0);
   std::vector<std::unique_ptr<c_Curve>> curves;
   for (const aPoint& at : {nanPoint, infPoint, huge}) {
     curves.push_back(std::make_unique<c_Line>(at, nanVector));
     curves.push_back(std::make_unique<c_Line>(at, huge_v));
-    curves.push_back(std::make_unique<c_Circle>(at, nanVector, huge_v, kTestNaN));
+    curves.push_back(std::make_unique<c_Circle>(at, nanVector, huge_v, kNaN));
     curves.push_back(std::make_unique<c_Circle>(at, huge_v, kZeroVector, 1e300));
-    curves.push_back(std::make_unique<c_Ellipse>(at, huge_v, nanVector, kTestInf, 1e300));
-    curves.push_back(std::make_unique<c_Ellipse>(at, kZeroVector, huge_v, 0, kTestNaN));
+    curves.push_back(std::make_unique<c_Ellipse>(at, huge_v, nanVector, kInf, 1e300));
+    curves.push_back(std::make_unique<c_Ellipse>(at, kZeroVector, huge_v, 0, kNaN));
   }
   for (const auto& curve : curves) {
     std::ostringstream text;
@@ -49,8 +49,8 @@ TEST_F(BadGeometryInput, CurvesBuiltFromUnusableDataAnswerFiniteValues) {
 
 TEST_F(BadGeometryInput, SamplingAndPlanesStayFinite) {
   std::vector<aPoint> points;
-  const c_Circle circle(aPoint(kTestNaN, 1, 1), kZAxis, 1e300);
-  for (double x : {kTestNaN, kTestInf, 0.0, -1.0, 1e-300, 1e299}) {
+  const c_Circle circle(aPoint(kNaN, 1, 1), kZAxis, 1e300);
+  for (double x : {kNaN, kInf, 0.0, -1.0, 1e-300, 1e299}) {
     const int n = circle.samplePoints(x, points, 50, 0);
     EXPECT_TRUE(n >= 2 && n <= 50) << x;
     for (const aPoint& p : points) EXPECT_TRUE(finite(p)) << x;
@@ -58,8 +58,8 @@ TEST_F(BadGeometryInput, SamplingAndPlanesStayFinite) {
   EXPECT_EQ(circle.samplePoints(0.1, points, -5, 1), 0);
   EXPECT_TRUE(points.empty());
 
-  const c_Plane plane(aPoint(kTestInf, 0, 0), aPoint(kTestNaN, 0, 0), aPoint(1, 2, 3));
-  expectClose(plane.normal(), kZAxis);
+  const c_Plane plane(aPoint(kInf, 0, 0), aPoint(kNaN, 0, 0), aPoint(1, 2, 3));
+  expectNear(plane.normal(), kZAxis);
   EXPECT_TRUE(finite(plane.origin()));
   EXPECT_DOUBLE_EQ(plane.signedDistance({1, 2, 3}), 3);
 }

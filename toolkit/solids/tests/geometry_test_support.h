@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <utility>
 #include <vector>
 
 #include "toolkit/solids/geometry/glent_records.h"
 #include "toolkit/solids/geometry/point_vector.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/tests/non_finite.h"
 
 // Starts every test from the start-up tolerances and empties the old-style pools after it.
 class SolidGeometryTest : public ::testing::Test {
@@ -21,15 +21,12 @@ class SolidGeometryTest : public ::testing::Test {
   }
 };
 
-inline constexpr double kTestNaN = std::numeric_limits<double>::quiet_NaN();
-inline constexpr double kTestInf = std::numeric_limits<double>::infinity();
-
-inline void expectClose(const aVector& v, const aVector& expected, double tol = 1e-12) {
+inline void expectNear(const aVector& v, const aVector& expected, double tol = 1e-12) {
   EXPECT_NEAR((v - expected).length(), 0, tol) << v.x << ' ' << v.y << ' ' << v.z;
 }
 
-inline void expectClose(const aPoint& p, const aPoint& expected, double tol = 1e-12) {
-  expectClose(p - kOrigin, expected - kOrigin, tol);
+inline void expectNear(const aPoint& p, const aPoint& expected, double tol = 1e-12) {
+  expectNear(p - kOrigin, expected - kOrigin, tol);
 }
 
 // The kind and the first count fields of an old-style entity, which is released.

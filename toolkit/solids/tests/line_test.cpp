@@ -15,17 +15,16 @@ namespace line_test {  // named: the tests are built in unity batches
 class LineTest : public SolidGeometryTest {};
 
 TEST_F(LineTest, DirectionsAreUnitOrTheZAxis) {
-  constexpr double inf = kTestInf, nan = kTestNaN;
   struct Case {
     aVector given, stored;
   } cases[] = {
       {{0, 3, 4}, {0, 0.6, 0.8}},   {{0, 0, 0}, {0, 0, 1}},  {{1e-7, 0, 0}, {0, 0, 1}},
-      {{1e300, 0, 0}, {1, 0, 0}},   {{inf, 0, 0}, {0, 0, 1}}, {{nan, 1, 0}, {0, 0, 1}},
+      {{1e300, 0, 0}, {1, 0, 0}},   {{kInf, 0, 0}, {0, 0, 1}}, {{kNaN, 1, 0}, {0, 0, 1}},
       {{-2e-6, 0, 0}, {-1, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.given.x << ' ' << c.given.y << ' ' << c.given.z);
-    expectClose(c_Line({1, 1, 1}, c.given).getDirection(), c.stored);
+    expectNear(c_Line({1, 1, 1}, c.given).getDirection(), c.stored);
   }
 }
 
@@ -41,7 +40,7 @@ TEST_F(LineTest, ParametersAreDistancesFromTheOrigin) {
   aPoint off(7, 3, 4);
   line.snapToCurve(off);
   EXPECT_TRUE(off.equals({1, 3, 4}));
-  expectClose(line.tangentAt({100, 0, 0}), {0, 0.6, 0.8});
+  expectNear(line.tangentAt({100, 0, 0}), {0, 0.6, 0.8});
 }
 
 TEST_F(LineTest, EqualityNeedsTheSameClassACommonPointAndParallelDirections) {
@@ -73,12 +72,12 @@ TEST_F(LineTest, TransformedCopiesLeaveTheOriginalAlone) {
   // A quarter turn about z through (1, 1, 0), with every length doubled.
   copy->transform(aMatrix(2.0 * aMatrix3::rotationAbout(kZAxis, kSolidHalfPi), {1, 1, 0}));
   const auto& moved = static_cast<const c_Line&>(*copy);
-  expectClose(moved.getOrigin(), {3, 1, 0});
-  expectClose(moved.getDirection(), {0, 1, 0});  // unit again
-  expectClose(line.getDirection(), {1, 0, 0});
+  expectNear(moved.getOrigin(), {3, 1, 0});
+  expectNear(moved.getDirection(), {0, 1, 0});  // unit again
+  expectNear(line.getDirection(), {1, 0, 0});
   c_Line flattened({0, 0, 0}, {0, 0, 1});
   flattened.transform(aMatrix(std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
-  expectClose(flattened.getDirection(), {0, 0, 1});  // collapsed: the neutral direction
+  expectNear(flattened.getDirection(), {0, 0, 1});  // collapsed: the neutral direction
 }
 
 }  // namespace line_test

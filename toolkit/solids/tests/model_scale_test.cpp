@@ -52,7 +52,7 @@ Frames framesAt(double side) {
 }
 
 void expectSameFrame(const aVector* frame, const aVector* reference) {
-  for (int i = 0; i < 3; ++i) expectClose(frame[i], reference[i]);
+  for (int i = 0; i < 3; ++i) expectNear(frame[i], reference[i]);
 }
 
 class ModelScale : public ::testing::Test {
@@ -75,18 +75,18 @@ TEST_F(ModelScale, FramesAndScaledRadiiAreTheSameAtEverySize) {
     const aVector cylinder[] = {f.cylinder.getU(), f.cylinder.getV(), f.cylinder.getW()};
     const aVector unitCylinder[] = {unit.cylinder.getU(), unit.cylinder.getV(), unit.cylinder.getW()};
     expectSameFrame(cylinder, unitCylinder);
-    expectClose(f.line.getDirection(), unit.line.getDirection());
-    expectClose(f.plane.normal(), unit.plane.normal());
+    expectNear(f.line.getDirection(), unit.line.getDirection());
+    expectNear(f.plane.normal(), unit.plane.normal());
     EXPECT_DOUBLE_EQ(f.circle.getRadius(), side * unit.circle.getRadius());
     EXPECT_DOUBLE_EQ(f.ellipse.getMajorRadius(), side * unit.ellipse.getMajorRadius());
     EXPECT_DOUBLE_EQ(f.ellipse.getMinorRadius(), side * unit.ellipse.getMinorRadius());
   }
   // The expected frames themselves: w as given, u its part across w, the major axis of the
   // ellipse (given as the minor one) along v with w reversed.
-  expectClose(unit.circle.getW(), {0, 0.6, 0.8});
-  expectClose(unit.circle.getU(), aVector(0.8, -0.288, 0.216) / std::sqrt(0.7696));
-  expectClose(unit.ellipse.getW(), {0, -0.6, -0.8});
-  expectClose(unit.line.getDirection(), aVector(0.3, 0.4, 0.5) / std::sqrt(0.5));
+  expectNear(unit.circle.getW(), {0, 0.6, 0.8});
+  expectNear(unit.circle.getU(), aVector(0.8, -0.288, 0.216) / std::sqrt(0.7696));
+  expectNear(unit.ellipse.getW(), {0, -0.6, -0.8});
+  expectNear(unit.line.getDirection(), aVector(0.3, 0.4, 0.5) / std::sqrt(0.5));
 }
 
 TEST_F(ModelScale, SmallRadiiInALargeModelKeepTheirSize) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <sstream>
 
 #include "toolkit/solids/geometry/plane.h"
@@ -40,7 +39,7 @@ TEST_F(PlaneTest, ThreePointsGiveTheCounterClockwiseNormalOrTheZAxis) {
 TEST_F(PlaneTest, NormalsAndSignedDistances) {
   const c_Plane plane({0, 0, 0}, {0, 0, 5});
   expectNormal(plane, {0, 0, 1});
-  expectNormal(c_Plane({0, 0, 0}, {std::numeric_limits<double>::quiet_NaN(), 0, 0}), {0, 0, 1});
+  expectNormal(c_Plane({0, 0, 0}, {kNaN, 0, 0}), {0, 0, 1});
   EXPECT_DOUBLE_EQ(plane.signedDistance({3, 4, -2}), -2);
   EXPECT_DOUBLE_EQ(c_Plane({0, 0, 1}, {0, 3, 4}).signedDistance({0, 3, 5}), 5);
   for (const aPoint& p : {aPoint(0, 0, 0), aPoint(9, -9, 100)}) {
