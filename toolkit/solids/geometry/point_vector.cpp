@@ -23,11 +23,12 @@ aVector& aVector::operator+=(const aVector& b) {
   return *this;
 }
 
-double aVector::length() const { return std::sqrt(squaredLength()); }
+// hypot keeps huge components (1e300) from overflowing the squares.
+double aVector::length() const { return std::hypot(x, y, z); }
 
 double aVector::normalize() {
   const double l = length();
-  if (l > solidTolerances().distance) *this = *this / l;
+  if (l > kSolidDegenerateLength) *this = *this / l;
   return l;
 }
 
@@ -67,10 +68,12 @@ aVector aVector::perpendicular() const {
   switch (smallest) {
     case 0: return ay > az ? aVector(0, z, -y) : aVector(0, -z, y);
     case 1:
-      return ax > az || ax < solidTolerances().distance ? aVector(z, 0, -x) : aVector(-z, 0, x);
+      return ax > az || ax < kSolidDegenerateLength ? aVector(z, 0, -x) : aVector(-z, 0, x);
     default: return ax > ay ? aVector(y, -x, 0) : aVector(-y, x, 0);
   }
 }
+
+void aVector::print(std::ostream& out) const { out << '(' << x << ',' << y << ',' << z << ')'; }
 
 void aVector::decompose(const aVector& v, aVector& parallel, aVector& perpendicularPart) const {
   parallel = dot(v, *this) * *this;
@@ -85,26 +88,33 @@ aVector cross(const aVector& a, const aVector& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+bool isUsableLength(double length) {
+  return length > kSolidDegenerateLength && std::isfinite(length);
+}
+
+bool normalizeOr(aVector& v, const aVector& fallback) {
+  if (isUsableLength(v.normalize())) return true;
+  v = fallback;
+  return false;
+}
+
 void completeFrame(aVector& u, aVector& v, aVector& w) {
-  const double tol = solidTolerances().distance;
-  if (w.normalize() < tol) {
+  if (!normalizeOr(w, kZAxis)) {
     u = kXAxis;
     v = kYAxis;
-    w = kZAxis;
     return;
   }
+  aVector chosen = w.perpendicular();
+  chosen.normalize();
   u = u - dot(u, w) * w;
-  if (u.normalize() < tol) {
-    u = w.perpendicular();
-    u.normalize();
-  }
+  normalizeOr(u, chosen);
   v = cross(w, u);
   v.normalize();
 }
 
 aPoint::aPoint(const std::array<float, 4>& h) : x(h[0]), y(h[1]), z(h[2]) {
   const double w = h[3];
-  if (std::fabs(w) > solidTolerances().distance) {
+  if (std::fabs(w) > kSolidDegenerateLength) {
     x /= w;
     y /= w;
     z /= w;
@@ -135,6 +145,25 @@ double aPoint::distance(const aPoint& q) const { return std::sqrt(squaredDistanc
 bool aPoint::equals(const aPoint& q) const { return distance(q) < pointTolerance(); }
 
 void aPoint::print(std::ostream& out) const { out << '(' << x << ',' << y << ',' << z << ')'; }
+
+aPoint finiteOr(const aPoint& p, const aPoint& fallback) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) ? p : fallback;
+}
+
+aVector operator-(const aPoint& p, const aPoint& q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
+
+aPoint operator+(const aPoint& p, const aVector& v) { return {p.x + v.x, p.y + v.y, p.z + v.z}; }
+
+aPoint operator-(const aPoint& p, const aVector& v) { return {p.x - v.x, p.y - v.y, p.z - v.z}; }
+
+std::ostream& printPointAndDirection(std::ostream& out, const char* name, const aPoint& p,
+                                     const aVector& direction) {
+  out << name << "( ";
+  p.print(out);
+  out << " , ";
+  direction.print(out);
+  return out << " )";
+}
 
 void addUniquePoint(const aPoint& p, aPoint* points, int& count, int capacity) {
   if (count >= capacity) return;
