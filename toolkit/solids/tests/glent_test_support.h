@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/solids/geometry/glent_intersections.h"
+#include "toolkit/solids/tests/geometry_test_support.h"
 
 inline GlentCurve glLine(aVector point, aVector direction) {
   return GlentCurve::ofLine({point, glUnit(direction)});
@@ -94,10 +95,4 @@ inline double glResidual(const GlentCurve& curve, const aVector& x) {
     }
     default: return 1e300;
   }
-}
-
-inline void expectNear(const aVector& got, const aVector& want, double tol = 1e-9) {
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
 }
