@@ -7,9 +7,9 @@
 #include "toolkit/solids/geometry/circle.h"
 #include "toolkit/solids/geometry/geometry_diagnostics.h"
 #include "toolkit/solids/geometry/glent_intersections.h"
-#include "toolkit/solids/geometry/glent_solver_bridge.h"
 #include "toolkit/solids/geometry/line.h"
 #include "toolkit/solids/geometry/plane.h"
+#include "toolkit/solids/geometry/polynomial_solver.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 
 namespace {
@@ -132,10 +132,12 @@ int c_EllCylinder::linePoints(const c_Line& line, aPoint points[2]) const {
   const aVector s = line.getDirection(), q = line.getOrigin() - origin;
   const double su = dot(s, u), sv = dot(s, v), qu = dot(q, u), qv = dot(q, v);
   const double a2 = a_ * a_, b2 = b_ * b_;
-  const GlQuadraticRoots roots = glSolveQuadratic(b2 * su * su + a2 * sv * sv, 2 * (b2 * su * qu + a2 * sv * qv),
-                                                  b2 * qu * qu + a2 * qv * qv - a2 * b2);
-  for (int i = 0; i < roots.count; ++i) points[i] = line.getOrigin() + roots.value[i] * s;
-  return roots.count;
+  double roots[2] = {0, 0};
+  int doubleRoot = 0;
+  const int count = solveQuadratic(b2 * su * su + a2 * sv * sv, 2 * (b2 * su * qu + a2 * sv * qv),
+                                   b2 * qu * qu + a2 * qv * qv - a2 * b2, roots, doubleRoot);
+  for (int i = 0; i < count; ++i) points[i] = line.getOrigin() + roots[i] * s;
+  return count;
 }
 
 int c_EllCylinder::intersect(const c_Line& line, GlentIntersectionList& result) const {

@@ -4,19 +4,26 @@
 #include <utility>
 
 #include "toolkit/solids/geometry/glent_intersections.h"
-#include "toolkit/solids/geometry/glent_solver_bridge.h"
+#include "toolkit/solids/geometry/angle_solver.h"
+#include "toolkit/solids/geometry/polynomial_solver.h"
 
 namespace {
 
 GlPlane planeOf(const GlConic& c) { return {c.centre, c.w}; }
 
-// Adds P + t d for each root of the quadratic; 0 when a point was added, else 1.
-int addQuadraticPoints(const GlLine& line, double a, double b, double c, GlentIntersectionList& out) {
-  GlQuadraticRoots roots = glSolveQuadratic(a, b, c);
-  for (int i = 0; i < roots.count; ++i) {
-    out.addPoint(line.point + roots.value[i] * line.direction, roots.doubleRoot);
-  }
+// Adds pointAt(root) for each root of the quadratic, flagged when it is a double root; 0 when
+// a point was added, else 1.
+template <typename PointAt>
+int addQuadraticPoints(double a, double b, double c, PointAt pointAt, GlentIntersectionList& out) {
+  double roots[2] = {0, 0};
+  int doubleRoot = 0;
+  const int count = solveQuadratic(a, b, c, roots, doubleRoot);
+  for (int i = 0; i < count; ++i) out.addPoint(pointAt(roots[i]), doubleRoot != 0);
   return out.empty() ? 1 : 0;
+}
+
+int addLineQuadraticPoints(const GlLine& line, double a, double b, double c, GlentIntersectionList& out) {
+  return addQuadraticPoints(a, b, c, [&](double t) { return line.point + t * line.direction; }, out);
 }
 
 int coplanarLineEllipse(const GlLine& line, const GlConic& e, GlentIntersectionList& out) {
@@ -28,7 +35,7 @@ int coplanarLineEllipse(const GlLine& line, const GlConic& e, GlentIntersectionL
   const double k = 4 * e.a * e.a;
   const double m = dot(line.direction, p - f2);
   const double h = (p - f2).squaredLength();
-  return addQuadraticPoints(line, 4 * (ee * ee - k), 4 * ((g - k) * ee - 2 * k * m),
+  return addLineQuadraticPoints(line, 4 * (ee * ee - k), 4 * ((g - k) * ee - 2 * k * m),
                             k * k - 2 * k * g + g * g - 4 * k * h, out);
 }
 
@@ -39,7 +46,7 @@ int coplanarLineHyperbola(const GlLine& line, const GlConic& hy, GlentIntersecti
   const double d = (p - f1).squaredLength(), hd = dot(line.direction, p - f1);
   const double g = (p - f2).squaredLength(), i = dot(line.direction, p - f2);
   const double f = 4 * hy.a * hy.a;
-  return addQuadraticPoints(line, 4 * ((hd - i) * (hd - i) - f),
+  return addLineQuadraticPoints(line, 4 * ((hd - i) * (hd - i) - f),
                             4 * (d * hd + i * g - f * i - f * hd - hd * g - d * i),
                             f * f - 2 * f * (d + g) - 2 * d * g + d * d + g * g, out);
 }
@@ -51,16 +58,16 @@ int coplanarLineParabola(const GlLine& line, const GlConic& pa, GlentIntersectio
     out.addPoint(glParabolaPoint(pa, s), false);
     return 0;
   }
-  GlQuadraticRoots roots = glSolveQuadratic(pa.a * dot(pa.w, cross(pa.v, d)), 2 * pa.a * dot(pa.w, cross(pa.u, d)),
-                                          dot(pa.w, cross(pa.centre - line.point, d)));
-  for (int i = 0; i < roots.count; ++i) out.addPoint(glParabolaPoint(pa, roots.value[i]), roots.doubleRoot);
-  return out.empty() ? 1 : 0;
+  return addQuadraticPoints(pa.a * dot(pa.w, cross(pa.v, d)), 2 * pa.a * dot(pa.w, cross(pa.u, d)),
+                            dot(pa.w, cross(pa.centre - line.point, d)),
+                            [&](double s) { return glParabolaPoint(pa, s); }, out);
 }
 
-// Adds each angle's point of the conic, flagged when the angle is a multiple root.
+// Adds each root's point of the conic, flagged when the root is multiple; 0 when a point was
+// added, else 1. A negative count adds nothing.
 template <typename PointAt>
-int addAnglePoints(const GlRoots& roots, PointAt pointAt, GlentIntersectionList& out) {
-  for (int i = 0; i < roots.count; ++i) out.addPoint(pointAt(roots.root[i].value), roots.root[i].multiplicity > 1);
+int addRootPoints(const PolyRoot* roots, int count, PointAt pointAt, GlentIntersectionList& out) {
+  for (int i = 0; i < count; ++i) out.addPoint(pointAt(roots[i].value), roots[i].multiplicity > 1);
   return out.empty() ? 1 : 0;
 }
 
@@ -68,18 +75,22 @@ int coplanarCircleEllipse(const GlConic& circle, const GlConic& e, GlentIntersec
   const aVector d = e.centre - circle.centre;
   const double f = dot(d, e.u), q = dot(d, e.v), dd = d.squaredLength(), r = circle.a;
   const double l = e.a * e.a - r * r + dd;
-  double c[5] = {l + 2 * e.a * f, 4 * e.b * q, 2 * (dd - e.a * e.a + 2 * e.b * e.b - r * r), 4 * e.b * q,
-                 l - 2 * e.a * f};
-  return addAnglePoints(glSolveAngleQuartic(c, false), [&](double t) { return glEllipsePoint(e, t); }, out);
+  const double c[5] = {l + 2 * e.a * f, 4 * e.b * q, 2 * (dd - e.a * e.a + 2 * e.b * e.b - r * r), 4 * e.b * q,
+                       l - 2 * e.a * f};
+  PolyRoot angles[4];
+  const int count = solveAngleQuartic(c, angles);
+  return addRootPoints(angles, count, [&](double t) { return glEllipsePoint(e, t); }, out);
 }
 
 int coplanarCircleHyperbola(const GlConic& circle, const GlConic& hy, GlentIntersectionList& out) {
   const aVector d = hy.centre - circle.centre;
   const double f = dot(d, hy.u), q = dot(d, hy.v), dd = d.squaredLength(), r = circle.a;
   const double s = dd + hy.a * hy.a - r * r;
-  double c[5] = {s + 2 * hy.a * f, 4 * hy.b * q, 2 * (hy.a * hy.a + r * r + 2 * hy.b * hy.b - dd), -4 * hy.b * q,
-                 s - 2 * hy.a * f};
-  return addAnglePoints(glSolveAngleQuartic(c, true), [&](double t) { return glHyperbolaPoint(hy, t); }, out);
+  const double c[5] = {s + 2 * hy.a * f, 4 * hy.b * q, 2 * (hy.a * hy.a + r * r + 2 * hy.b * hy.b - dd),
+                       -4 * hy.b * q, s - 2 * hy.a * f};
+  PolyRoot angles[4];
+  const int count = solveAngleQuarticUnsigned(c, angles);
+  return addRootPoints(angles, count, [&](double t) { return glHyperbolaPoint(hy, t); }, out);
 }
 
 int coplanarCircleParabola(const GlConic& circle, const GlConic& pa, GlentIntersectionList& out) {
@@ -87,7 +98,9 @@ int coplanarCircleParabola(const GlConic& circle, const GlConic& pa, GlentInters
   const double f = pa.a;
   const double c[5] = {d.squaredLength() - circle.a * circle.a, 4 * f * dot(d, pa.u),
                        2 * f * dot(d, pa.v) + 4 * f * f, 0, f * f};
-  return addAnglePoints(glSolvePolynomial(c, 4), [&](double s) { return glParabolaPoint(pa, s); }, out);
+  PolyRoot roots[4];
+  const int count = solvePolynomial(c, 4, roots);
+  return addRootPoints(roots, count, [&](double s) { return glParabolaPoint(pa, s); }, out);
 }
 
 bool finiteTriple(const aVector& t) { return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z); }
