@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "toolkit/solids/geometry/axis_surface_text.h"
 #include "toolkit/solids/geometry/circle.h"
 #include "toolkit/solids/geometry/geometry_diagnostics.h"
 #include "toolkit/solids/geometry/glent_intersections.h"
@@ -15,16 +16,6 @@
 namespace {
 
 bool usableRadius(double r) { return r >= solidTolerances().distance && std::isfinite(r); }
-
-std::ostream& printFrame(std::ostream& out, const c_AxisSurface& s) {
-  out << s.typeName() << "( ";
-  s.getOrigin().print(out);
-  for (const aVector* axis : {&s.getU(), &s.getV(), &s.getW()}) {
-    out << " , ";
-    axis->print(out);
-  }
-  return out;
-}
 
 // count rulings along w through the points of angle first + i 2 pi / count.
 int rulings(const c_AxisSurface& s, double ra, double rb, double first, int count, CurveList& out) {
@@ -105,7 +96,7 @@ c_EllCylinder::c_EllCylinder(const aPoint& point, const aVector& aU, const aVect
 }
 
 std::ostream& c_EllCylinder::print(std::ostream& out) const {
-  return printFrame(out, *this) << " , " << a_ << " , " << b_ << " )";
+  return printAxisSurfaceHead(out, *this) << " , " << a_ << " , " << b_ << " )";
 }
 
 aPoint c_EllCylinder::rulingPoint(double angle) const {
@@ -245,7 +236,7 @@ void c_EllCylinder::algebraicCoefficients(QuadricCoefficients& out) const {
 c_Cylinder::c_Cylinder(const aPoint& point, const aVector& axis, double radius)
     : c_AxisSurface(point, axis), radius_(usableRadius(radius) ? radius : 1.0) {}
 
-std::ostream& c_Cylinder::print(std::ostream& out) const { return printFrame(out, *this) << " , " << radius_ << " )"; }
+std::ostream& c_Cylinder::print(std::ostream& out) const { return printAxisSurfaceHead(out, *this) << " , " << radius_ << " )"; }
 
 int c_Cylinder::silhouetteCurves(const aVector& view, CurveList& out) const {
   aVector e = cross(view, w);
