@@ -103,15 +103,6 @@ int coplanarCircleParabola(const GlConic& circle, const GlConic& pa, GlentInters
   return addRootPoints(roots, count, [&](double s) { return glParabolaPoint(pa, s); }, out);
 }
 
-bool finiteTriple(const aVector& t) { return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z); }
-
-bool finiteCurve(const GlentCurve& c) {
-  if (c.kind == GlentKind::line) return finiteTriple(c.line.point) && finiteTriple(c.line.direction);
-  const GlConic& k = c.conic;
-  return finiteTriple(k.centre) && finiteTriple(k.u) && finiteTriple(k.v) && finiteTriple(k.w) &&
-         std::isfinite(k.a) && std::isfinite(k.b);
-}
-
 }  // namespace
 
 int glIntersectLines(const GlLine& a, const GlLine& b, GlentIntersectionList& out) {
@@ -221,7 +212,7 @@ int glIntersectCoplanarCircleConic(const GlConic& circle, const GlentCurve& coni
 
 int glentIntersectCurves(const GlentCurve& first, const GlentCurve& second, GlentIntersectionList& out) {
   out.clear();
-  if (!finiteCurve(first) || !finiteCurve(second)) return 1;
+  if (!glFinite(first) || !glFinite(second)) return 1;
   const bool swap = second.kind < first.kind;
   const GlentCurve& a = swap ? second : first;
   const GlentCurve& b = swap ? first : second;

@@ -113,6 +113,15 @@ bool glOnConic(const aVector& x, const GlentCurve& conic) {
   }
 }
 
+bool glFinite(const aVector& t) { return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z); }
+
+bool glFinite(const GlentCurve& c) {
+  if (c.kind == GlentKind::line) return glFinite(c.line.point) && glFinite(c.line.direction);
+  const GlConic& k = c.conic;
+  return glFinite(k.centre) && glFinite(k.u) && glFinite(k.v) && glFinite(k.w) && std::isfinite(k.a) &&
+         std::isfinite(k.b);
+}
+
 aVector glParabolaPoint(const GlConic& p, double s) {
   return p.centre + (2 * p.a * s) * p.u + (p.a * s * s) * p.v;
 }

@@ -93,6 +93,10 @@ bool glOnParabola(const aVector& x, const GlConic& parabola);
 // The test of the conic's kind (false for a line or another kind).
 bool glOnConic(const aVector& x, const GlentCurve& conic);
 
+// Every coordinate and field is finite.
+bool glFinite(const aVector& t);
+bool glFinite(const GlentCurve& curve);
+
 // Points of the parametrised conics.
 aVector glParabolaPoint(const GlConic& parabola, double s);
 aVector glEllipsePoint(const GlConic& ellipse, double angle);

@@ -1,14 +1,6 @@
 #include "toolkit/solids/geometry/glent_intersection_list.h"
 
-#include <cmath>
-
 #include "toolkit/solids/geometry/geometry_diagnostics.h"
-
-namespace {
-
-bool finite(const aVector& t) { return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z); }
-
-}  // namespace
 
 bool GlentIntersectionList::roomFor() {
   if (count_ < kCapacity) return true;
@@ -17,7 +9,7 @@ bool GlentIntersectionList::roomFor() {
 }
 
 bool GlentIntersectionList::addPoint(const aVector& point, bool tangent) {
-  if (!roomFor() || !finite(point)) return false;
+  if (!roomFor() || !glFinite(point)) return false;
   GlentIntersectionItem& item = items_[static_cast<size_t>(count_++)];
   item = GlentIntersectionItem{};
   item.point = point;
@@ -26,7 +18,7 @@ bool GlentIntersectionList::addPoint(const aVector& point, bool tangent) {
 }
 
 bool GlentIntersectionList::addCurve(const GlentCurve& curve, bool tangent) {
-  if (!roomFor()) return false;
+  if (!roomFor() || !glFinite(curve)) return false;
   GlentIntersectionItem& item = items_[static_cast<size_t>(count_++)];
   item = GlentIntersectionItem{};
   item.kind = static_cast<int>(curve.kind);

@@ -33,7 +33,7 @@ struct GlentIntersectionList {
   // geometry diagnostics and keeps its 20 items; a point with a non-finite coordinate is
   // refused silently. Answers whether the item was added.
   bool addPoint(const aVector& point, bool tangent);
-  // Appends a curve item under the same capacity rule as points.
+  // Appends a curve item under the same rules as points.
   bool addCurve(const GlentCurve& curve, bool tangent);
   // Copies the source's items while this list holds fewer than 20; the rest are dropped.
   void appendItems(const GlentIntersectionList& source);

@@ -196,6 +196,48 @@ TEST(GlentSurfaceIntersections, PlanesAndHandles) {
   releaseGlentPools();
 }
 
+// Zero radii, zero directions, zero and right half-angles and non-finite records answer a
+// code or an empty list, never an item with a NaN in it.
+TEST(GlentSurfaceIntersections, DegenerateRecordsGiveOnlyFiniteItems) {
+  const GlLine zeroLine{{0, 0, 0}, kZeroVector}, line{{0, 0.5, -3}, kZAxis};
+  const GlConic zeroCircle = glCircle({0, 0, 0}, kZAxis, 0).conic, flatCircle = glCircle({0, 0, 0}, kZeroVector, 1).conic;
+  const GlSphere point{{0, 0, 0}, 0}, nanSphere{{0, 0, 0}, NAN};
+  const GlCylinder thin = glCylinderAlong({0, 0, 0}, kZAxis, 0), noAxis{{0, 0, 0}, kXAxis, kYAxis, kZeroVector, 1};
+  const GlCone needle = glConeAlong({0, 0, 0}, kZAxis, 0), open = glConeAlong({0, 0, 0}, kZAxis, kSolidHalfPi);
+  GlCone flat = open;
+  flat.cosHalf = 0;  // as a record may hold it
+  const GlPlane noNormal{{0, 0, 0}, kZeroVector}, xy{{0, 0, 0}, kZAxis}, nanPlane{{NAN, 0, 0}, kZAxis};
+  const std::vector<std::function<int(GlentIntersectionList&)>> runs = {
+      [&](auto& l) { return glIntersectLineSphere(zeroLine, point, l); },
+      [&](auto& l) { return glIntersectLineSphere(line, nanSphere, l); },
+      [&](auto& l) { return glIntersectLineCylinder(zeroLine, thin, l); },
+      [&](auto& l) { return glIntersectLineCylinder(line, noAxis, l); },
+      [&](auto& l) { return glIntersectLineCone(zeroLine, needle, l); },
+      [&](auto& l) { return glIntersectLineCone(line, open, l); },
+      [&](auto& l) { return glIntersectLinePlane(zeroLine, noNormal, l); },
+      [&](auto& l) { return glIntersectLinePlane(line, nanPlane, l); },
+      [&](auto& l) { return glIntersectCirclePlane(zeroCircle, xy, l); },
+      [&](auto& l) { return glIntersectCirclePlane(flatCircle, noNormal, l); },
+      [&](auto& l) { return glIntersectCircleSphere(zeroCircle, point, l); },
+      [&](auto& l) { return glIntersectCircleCylinder(flatCircle, thin, l); },
+      [&](auto& l) { return glIntersectCircleCone(zeroCircle, open, l); },
+      [&](auto& l) { return glIntersectCircleCone(flatCircle, needle, l); },
+      [&](auto& l) { return glSectionSphere(noNormal, point, l); },
+      [&](auto& l) { return glSectionCylinder(noNormal, noAxis, l); },
+      [&](auto& l) { return glSectionCone(xy, open, l); },
+      [&](auto& l) { return glSectionCone({{0, 0, 0}, kXAxis}, open, l); },
+      [&](auto& l) { return glSectionCone(noNormal, needle, l); },
+      [&](auto& l) { return glSectionCone({{0, 0, 0}, kXAxis}, flat, l); },
+      [&](auto& l) { return glIntersectPlanes(noNormal, xy, l); },
+  };
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(i);
+    GlentIntersectionList list;
+    runs[i](list);
+    for (const GlentIntersectionItem& item : list) EXPECT_TRUE(item.isPoint() ? glFinite(item.point) : glFinite(item.curve));
+  }
+}
+
 TEST(GlentSurfaceIntersections, ConePointOperations) {
   const GlCone cone = glConeAlong({0, 0, 0}, kZAxis, kSolidPi / 4);
   aVector normal;
