@@ -3,29 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "toolkit/solids/tests/glent_test_support.h"
 
 namespace {
 
-class RandomPlacements : public ::testing::Test {
+class RandomPlacements : public ::testing::Test, protected GlentRandomPlacer {
  protected:
-  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(engine_); }
-  aVector point() { return {uniform(-3, 3), uniform(-3, 3), uniform(-3, 3)}; }
-  aVector direction() {
-    for (;;) {
-      const aVector d = point();
-      if (d.length() > 0.1) return glUnit(d);
-    }
-  }
-  GlSphere sphere() { return {point(), uniform(0.5, 3)}; }
-  GlCylinder cylinder() { return glCylinderAlong(point(), direction(), uniform(0.5, 3)); }
-  GlCone cone() { return glConeAlong(point(), direction(), uniform(0.15, 1.3)); }
-  GlLine line() { return {point(), direction()}; }
-  GlConic circle() { return glCircle(point(), direction(), uniform(0.5, 3)).conic; }
-  GlPlane plane() { return {point(), direction()}; }
+  RandomPlacements() : GlentRandomPlacer(20261214) {}
 
   // A conic of the kind in the plane (centre, normal).
   GlentCurve conicIn(GlentKind kind, const aVector& centre, const aVector& normal) {
@@ -46,8 +32,6 @@ class RandomPlacements : public ::testing::Test {
     }
     return bad;
   }
-
-  std::mt19937_64 engine_{20261214};
 };
 
 TEST_F(RandomPlacements, LinesAndCirclesAgainstQuadrics) {

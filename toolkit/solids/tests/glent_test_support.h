@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "toolkit/solids/geometry/glent_intersections.h"
@@ -96,3 +98,28 @@ inline double glResidual(const GlentCurve& curve, const aVector& x) {
     default: return 1e300;
   }
 }
+
+// Seeded random placements: points in the box [-3, 3]³, unit directions, quadrics with
+// radii from 0.5 to 3 and half-angles from 0.15 to 1.3.
+class GlentRandomPlacer {
+ public:
+  explicit GlentRandomPlacer(uint64_t seed) : engine_(seed) {}
+
+  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(engine_); }
+  aVector point() { return {uniform(-3, 3), uniform(-3, 3), uniform(-3, 3)}; }
+  aVector direction() {
+    for (;;) {
+      const aVector d = point();
+      if (d.length() > 0.1) return glUnit(d);
+    }
+  }
+  GlSphere sphere() { return {point(), uniform(0.5, 3)}; }
+  GlCylinder cylinder() { return glCylinderAlong(point(), direction(), uniform(0.5, 3)); }
+  GlCone cone() { return glConeAlong(point(), direction(), uniform(0.15, 1.3)); }
+  GlLine line() { return {point(), direction()}; }
+  GlConic circle() { return glCircle(point(), direction(), uniform(0.5, 3)).conic; }
+  GlPlane plane() { return {point(), direction()}; }
+
+ private:
+  std::mt19937_64 engine_;
+};

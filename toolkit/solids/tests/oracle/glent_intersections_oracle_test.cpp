@@ -24,7 +24,6 @@
 #include <gp_Sphere.hxx>
 
 #include <algorithm>
-#include <random>
 #include <vector>
 
 #include "toolkit/solids/tests/glent_test_support.h"
@@ -115,21 +114,9 @@ bool sameSection(const GlentIntersectionList& list, const IntAna_QuadQuadGeo& th
   }
 }
 
-class OraclePlacements : public ::testing::Test {
+class OraclePlacements : public ::testing::Test, protected GlentRandomPlacer {
  protected:
-  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(engine_); }
-  aVector point() { return {uniform(-3, 3), uniform(-3, 3), uniform(-3, 3)}; }
-  aVector direction() {
-    for (;;) {
-      const aVector d = point();
-      if (d.length() > 0.1) return glUnit(d);
-    }
-  }
-  GlSphere sphere() { return {point(), uniform(0.5, 3)}; }
-  GlCylinder cylinder() { return glCylinderAlong(point(), direction(), uniform(0.5, 3)); }
-  GlCone cone() { return glConeAlong(point(), direction(), uniform(0.15, 1.3)); }
-
-  std::mt19937_64 engine_{4512};
+  OraclePlacements() : GlentRandomPlacer(4512) {}
 };
 
 TEST_F(OraclePlacements, LinesAndCirclesAgainstQuadrics) {
