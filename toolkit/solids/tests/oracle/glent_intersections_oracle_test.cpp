@@ -228,4 +228,51 @@ TEST_F(OraclePlacements, CoplanarLinesAndConics) {
   EXPECT_GT(points, 500);
 }
 
+// Touching placements: one point flagged as a double solution. Open CASCADE solves without
+// tolerance, so a touching line gets none or two points up to 1e-7 apart; it is asked for
+// the line moved 1e-7 into the surface, whose two points lie either side of the touching
+// point.
+TEST_F(OraclePlacements, TangentPlacements) {
+  int mismatches[3] = {};
+  for (int i = 0; i < 50; ++i) {
+    const aVector d = direction();
+    GlentIntersectionList list;
+    // theirs: Open CASCADE's points for the placement moved by -shift.
+    auto check = [&](int pair, int answer, const std::vector<aVector>& theirs, const aVector& shift) {
+      const bool one = answer == 0 && list.count() == 1 && list.item(0).tangent;
+      const bool matches = theirs.size() == 2 ? near(list.item(0).point, 0.5 * (theirs[0] + theirs[1]) + shift)
+                                              : theirs.size() == 1 && near(list.item(0).point, theirs[0]);
+      mismatches[pair] += one && matches ? 0 : 1;
+    };
+    const GlSphere s = sphere();
+    const aVector across = glUnit(cross(d, direction()));
+    const GlLine touching{s.centre + s.radius * across + uniform(-3, 3) * d, d};
+    const GlLine inside{touching.point - 1e-7 * across, d};
+    check(0, glIntersectLineSphere(touching, s, list), pointsOf(IntAna_IntConicQuad(occ(inside), IntAna_Quadric(occ(s)))),
+          1e-7 * across);
+    const GlCylinder y = cylinder();
+    const aVector side = glUnit(cross(y.w, direction()));
+    const aVector along = glUnit(cross(side, direction()));  // at right angles to side
+    const GlLine grazing{y.point + y.radius * side + uniform(-3, 3) * y.w, along};
+    const GlLine within{grazing.point - 1e-7 * side, along};
+    check(1, glIntersectLineCylinder(grazing, y, list), pointsOf(IntAna_IntConicQuad(occ(within), IntAna_Quadric(occ(y)))),
+          1e-7 * side);
+    aVector e1, e2, normal;
+    glFrame(direction(), e1, e2, normal);
+    const aVector centre = point();
+    const double r1 = uniform(0.5, 2), r2 = uniform(0.5, 2);
+    const GlConic first = glCircle(centre, normal, r1).conic;
+    const GlConic second = glCircle(centre + (r1 + r2) * e1, normal, r2).conic;
+    const IntAna2d_AnaIntersection plane(gp_Circ2d(gp_Ax2d(gp_Pnt2d(0, 0), gp_Dir2d(1, 0)), r1),
+                                         gp_Circ2d(gp_Ax2d(gp_Pnt2d(r1 + r2, 0), gp_Dir2d(1, 0)), r2));
+    std::vector<aVector> theirs;
+    for (int k = 1; plane.IsDone() && k <= plane.NbPoints(); ++k) {
+      theirs.push_back(centre + plane.Point(k).Value().X() * e1 + plane.Point(k).Value().Y() * e2);
+    }
+    check(2, glIntersectCircles(first, second, list), theirs, kZeroVector);
+  }
+  // Line touching a sphere, line touching a cylinder, circles touching.
+  EXPECT_EQ(std::vector<int>(mismatches, mismatches + 3), std::vector<int>(3, 0));
+}
+
 }  // namespace
