@@ -33,7 +33,8 @@ bool c_Circle::contains(const aPoint& p) const {
 double c_Circle::getParameterOf(const aPoint& p) const {
   aVector q = p - centre;
   q.normalize();
-  return std::atan2(dot(q, v), dot(q, u));
+  const double t = std::atan2(dot(q, v), dot(q, u));
+  return std::isnan(t) ? 0 : t;
 }
 
 GlentEntityList c_Circle::makeOldStyleEntity() const {
@@ -48,6 +49,7 @@ bool c_Circle::paramInRange(double t, double start, double end, bool forward) co
 
 void c_Circle::snapToCurve(aPoint& p) const {
   aVector out = p - centre;
+  out = out - dot(out, w) * w;  // into the plane first, so that p lands on the circle
   if (isUsableLength(out.normalize())) p = centre + radius_ * out;
 }
 
@@ -60,7 +62,7 @@ bool c_Circle::isEqualTo(const c_Curve& other) const {
 
 aVector c_Circle::tangentAt(const aPoint& p) const {
   aVector tangent = cross(w, p - centre);
-  tangent.normalize();
+  normalizeOr(tangent, kZeroVector);
   return tangent;
 }
 

@@ -18,17 +18,19 @@ class c_Circle : public c_Conic {
   bool isClosed() const override { return true; }
   // |p - C|^2 within the squared distance tolerance of r^2 and p in the plane.
   bool contains(const aPoint& p) const override;
-  // The angle of p - C in the frame, in [-pi, pi].
+  // The angle of p - C in the frame, in [-pi, pi]; 0 for a point
+  // that is not a number.
   double getParameterOf(const aPoint& p) const override;
   void getPointAt(double t, aPoint& p) const override { p = pointAt(t, radius_, radius_); }
   GlentEntityList makeOldStyleEntity() const override;
   // The arc test with the angle tolerance.
   bool paramInRange(double t, double start, double end, bool forward) const override;
-  // Moves p radially onto the circle; a point at the centre stays where it is.
+  // Moves p to the nearest point of the circle: into the plane, then radially out; a point
+  // on the axis stays where it is.
   void snapToCurve(aPoint& p) const override;
   // Same centre, parallel normals, equal radii (distance tolerance).
   bool isEqualTo(const c_Curve& other) const override;
-  // w x (p - C), normalised.
+  // w x (p - C), normalised; the zero vector for a point on the axis.
   aVector tangentAt(const aPoint& p) const override;
   const char* typeName() const override { return "c_Circle"; }
   // Chord sampling (see c_Conic::sample).

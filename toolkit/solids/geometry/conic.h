@@ -23,9 +23,12 @@ class c_Conic : public c_Curve {
   // Centre at the origin in the xy plane.
   c_Conic() = default;
   // The frame is completed as completeFrame does (u chosen from w when zero or parallel to
-  // it; the coordinate axes when w is degenerate).
+  // it; the coordinate axes when w is degenerate). A non-finite centre becomes (0, 0, 0).
   c_Conic(const aPoint& centre, const aVector& u, const aVector& w);
   c_Conic(const aPoint& centre, const aVector& w);
+
+  // The centre mapped as a point, u, v and w as vectors (not normalised again).
+  void transform(const aMatrix& m) override;
 
   aPoint getCentre() const { return centre; }
   aVector getU() const { return u; }

@@ -49,7 +49,8 @@ bool c_Ellipse::contains(const aPoint& p) const {
 
 double c_Ellipse::getParameterOf(const aPoint& p) const {
   const aVector q = p - centre;
-  return std::atan2(dot(q, v) / minorRadius_, dot(q, u) / majorRadius_);
+  const double t = std::atan2(dot(q, v) / minorRadius_, dot(q, u) / majorRadius_);
+  return std::isnan(t) ? 0 : t;
 }
 
 GlentEntityList c_Ellipse::makeOldStyleEntity() const {

@@ -22,7 +22,8 @@ class c_Ellipse : public c_Conic {
   bool isClosed() const override { return true; }
   // The focal test: |p - F1| + |p - F2| = 2a within the distance tolerance, p in the plane.
   bool contains(const aPoint& p) const override;
-  // atan2((q.v)/b, (q.u)/a) with q = p - C, in [-pi, pi].
+  // atan2((q.v)/b, (q.u)/a) with q = p - C, in [-pi, pi]; 0 for a point
+  // that is not a number.
   double getParameterOf(const aPoint& p) const override;
   void getPointAt(double t, aPoint& p) const override { p = pointAt(t, majorRadius_, minorRadius_); }
   GlentEntityList makeOldStyleEntity() const override;

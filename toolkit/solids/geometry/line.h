@@ -8,7 +8,8 @@ class c_Line : public c_Curve {
  public:
   // Through the origin along (0, 0, 1).
   c_Line() = default;
-  // The direction is normalised; a zero, too short or non-finite one becomes (0, 0, 1).
+  // The direction is normalised; a zero, too short or non-finite one becomes (0, 0, 1). A
+  // non-finite origin becomes (0, 0, 0).
   c_Line(const aPoint& origin, const aVector& direction);
 
   // "c_Line( (x,y,z) , (x,y,z) )": origin and direction.
@@ -16,6 +17,7 @@ class c_Line : public c_Curve {
   std::unique_ptr<c_Curve> clone() const override;
   // Whether p's foot on the line equals p (the point tolerance).
   bool contains(const aPoint& p) const override;
+  // (p - origin) . direction; 0 for a point that is not a number.
   double getParameterOf(const aPoint& p) const override;
   void getPointAt(double t, aPoint& p) const override;
   // An old-style line: origin and direction.
@@ -23,6 +25,9 @@ class c_Line : public c_Curve {
   // Another line that contains this one's origin and runs parallel or opposite.
   bool isEqualTo(const c_Curve& other) const override;
   aVector tangentAt(const aPoint&) const override { return direction_; }
+  // The origin mapped as a point and the direction as a vector, normalised again (a
+  // direction the matrix collapses becomes (0, 0, 1)).
+  void transform(const aMatrix& m) override;
   const char* typeName() const override { return "c_Line"; }
 
   // The foot of p on the line.

@@ -7,7 +7,8 @@ class c_Plane : public c_Surface {
  public:
   // Through the origin with the normal (0, 0, 1).
   c_Plane() = default;
-  // The normal is normalised; a zero, too short or non-finite one becomes (0, 0, 1).
+  // The normal is normalised; a zero, too short or non-finite one becomes (0, 0, 1). A
+  // non-finite origin becomes (0, 0, 0).
   c_Plane(const aPoint& origin, const aVector& normal);
   // Through a, b and c with the normal (b - a) x (c - a) (a, b, c run counter-clockwise seen
   // from its side); collinear or coincident points give the normal (0, 0, 1) through a.

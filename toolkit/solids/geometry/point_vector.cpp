@@ -146,11 +146,24 @@ bool aPoint::equals(const aPoint& q) const { return distance(q) < pointTolerance
 
 void aPoint::print(std::ostream& out) const { out << '(' << x << ',' << y << ',' << z << ')'; }
 
+aPoint finiteOr(const aPoint& p, const aPoint& fallback) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) ? p : fallback;
+}
+
 aVector operator-(const aPoint& p, const aPoint& q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
 
 aPoint operator+(const aPoint& p, const aVector& v) { return {p.x + v.x, p.y + v.y, p.z + v.z}; }
 
 aPoint operator-(const aPoint& p, const aVector& v) { return {p.x - v.x, p.y - v.y, p.z - v.z}; }
+
+std::ostream& printPointAndDirection(std::ostream& out, const char* name, const aPoint& p,
+                                     const aVector& direction) {
+  out << name << "( ";
+  p.print(out);
+  out << " , ";
+  direction.print(out);
+  return out << " )";
+}
 
 void addUniquePoint(const aPoint& p, aPoint* points, int& count, int capacity) {
   if (count >= capacity) return;

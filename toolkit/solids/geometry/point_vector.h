@@ -94,10 +94,17 @@ class aPoint {
 
 inline constexpr aPoint kOrigin{}, kUnitXPoint{1, 0, 0}, kUnitYPoint{0, 1, 0}, kUnitZPoint{0, 0, 1};
 
+// p when all its coordinates are finite, else fallback.
+aPoint finiteOr(const aPoint& p, const aPoint& fallback);
+
 // Point arithmetic: the vector from q to p, and p moved by a vector.
 aVector operator-(const aPoint& p, const aPoint& q);
 aPoint operator+(const aPoint& p, const aVector& v);
 aPoint operator-(const aPoint& p, const aVector& v);
+
+// "name( (x,y,z) , (x,y,z) )": how lines and planes print their point and direction.
+std::ostream& printPointAndDirection(std::ostream& out, const char* name, const aPoint& p,
+                                     const aVector& direction);
 
 // Stores p at points[count] and counts it, unless the array is full or p equals one of the
 // first count points.

@@ -74,9 +74,16 @@ TEST(TransformMatrixTest, PointsAreColumnsAndVectorsIgnoreTheTranslation) {
   move.setRotationAndTranslation(aMatrix3::rotationAbout({0, 0, 1}, kSolidHalfPi), {10, 20, 30});
   expectMatrixNear(move.transformPoint({1, 0, 0}), aPoint(10, 21, 30));
   expectMatrixNear(move.transformVector({1, 0, 0}), aVector(0, 1, 0));
-  // A translation stored in the bottom row (the row-vector form) is not a translation here.
-  const aMatrix rowForm({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1});
-  EXPECT_NE(rowForm.transformPoint({1, 0, 0}).x, 11);
+}
+
+TEST(TransformMatrixTest, RowVectorTransformsAreTransposedNotCopied) {
+  // The quarter turn about z then the move by (10, 20, 30), as p' = p M stores it.
+  const std::array<double, 16> rowForm{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
+  const aMatrix move = aMatrix::fromRowVectorForm(rowForm);
+  expectMatrixNear(move.transformPoint({1, 0, 0}), aPoint(10, 21, 30));
+  expectMatrixNear(move.transformVector({1, 0, 0}), aVector(0, 1, 0));
+  // Copied as it is, the bottom-row translation would become a projective weight.
+  expectMatrixNear(aMatrix(rowForm).transformPoint({1, 0, 0}), aPoint(0, -1.0 / 11, 0));
 }
 
 TEST(TransformMatrixTest, RotationAboutACentreLeavesTheCentreFixed) {
