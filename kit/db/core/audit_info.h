@@ -1,0 +1,35 @@
+// What an audit run records: counts of the errors found and fixed, and the error lines objects
+// print while they are checked or repaired. Also the texts that name objects in those lines.
+#pragma once
+
+#include "kit/db/core/handle.h"
+#include "kit/db/core/object_id.h"
+#include "kit/rx/wide_string.h"
+
+class QvDbObject;
+
+class QvAuditInfo {
+ public:
+  virtual ~QvAuditInfo() = default;
+
+  // One error line: the object's name, the bad value, the rule it breaks and what it becomes.
+  // The kit's own audit records only count; hosts may show the lines.
+  virtual void printError(const QvString& name, const QvString& value, const QvString& validation,
+                          const QvString& defaultValue);
+
+  int numErrors() const { return errorsFound_; }
+  int numFixes() const { return errorsFixed_; }
+  void countErrorsFound(int count) { errorsFound_ += count; }
+  void countErrorsFixed(int count) { errorsFixed_ += count; }
+
+ private:
+  int errorsFound_ = 0;
+  int errorsFixed_ = 0;
+};
+
+// "(2A)": the handle in upper-case hexadecimal between brackets; "(0)" for the null handle.
+QvString qvAuditHandleText(QvDbHandle handle);
+// The bracketed handle of the id.
+QvString qvAuditIdText(QvDbObjectId id);
+// The class name of the object followed by its bracketed handle; "Null" for no object.
+QvString qvAuditObjectText(const QvDbObject* object);

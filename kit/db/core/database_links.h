@@ -1,0 +1,19 @@
+// What the object base asks of the database its object lives in. The database object is not
+// built yet: until it is, a database has no reactors, no undo filer, no running transaction
+// and no object pager, and these answer so (grep QV_NOT_BUILT lists them).
+#pragma once
+
+#include "kit/rx/shared_array.h"
+
+class QvDbDatabase;
+class QvDbDatabaseReactor;
+class QvDbPager;
+
+// The database's reactors (a copy the caller may walk while reactors come and go).
+QvArray<QvDbDatabaseReactor*> qvDatabaseReactors(const QvDbDatabase* database);
+// The database's object paging list, or null when it keeps none.
+QvDbPager* qvDatabasePager(const QvDbDatabase* database);
+// True when the database keeps an undo filer (erasing then keeps the erased object attached).
+bool qvDatabaseHasUndoFiler(const QvDbDatabase* database);
+// True while the database replays undo records.
+bool qvDatabaseIsUndoing(const QvDbDatabase* database);

@@ -1,0 +1,29 @@
+#include "kit/db/core/filer.h"
+
+#include "kit/db/core/filer_controller.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbFiler, QvRxObject, nullptr)
+
+QvResultCode QvDbFiler::status() const { qvRaise(eQvNotApplicable); }
+
+void QvDbFiler::resetStatus() { qvRaise(eQvNotApplicable); }
+
+QvDbDatabase* QvDbFiler::database() const {
+  QvDbFilerController* owner = controller();
+  return owner != nullptr ? owner->database() : nullptr;
+}
+
+int QvDbFiler::dwgVersion(int* maintenanceRelease) const {
+  if (QvDbFilerController* owner = controller()) return owner->dwgVersion(maintenanceRelease);
+  if (maintenanceRelease != nullptr) *maintenanceRelease = kQvDwgMaintenanceNewest;
+  return kQvDwgVersionNewest;
+}
+
+void QvDbFiler::setController(QvDbFilerController*) { qvRaise(eQvNotApplicable); }
+
+QvDbFilerController* QvDbFiler::controller() const { return nullptr; }
+
+QvAuditInfo* QvDbFiler::auditRecord() const {
+  QvDbFilerController* owner = controller();
+  return owner != nullptr ? owner->auditRecord() : nullptr;
+}

@@ -1,0 +1,9 @@
+// Names of the result codes raised by the filers and result buffers (the message table holds
+// their texts).
+#pragma once
+
+#include "kit/rx/result_codes.h"
+
+enum : QvResultCode {
+  eQvInvalidGroupCode = 67,
+};

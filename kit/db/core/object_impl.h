@@ -1,0 +1,130 @@
+// The implementation record of every database object: its count, identity, open-state word,
+// transaction depths, extension dictionary, reactor lists and graphics cache node. Derived
+// classes' records derive from it; the public object owns its record.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/kit_allocated.h"
+#include "kit/db/core/object_id.h"
+#include "kit/db/core/object_reactor.h"
+#include "kit/rx/shared_array.h"
+
+class QvDbAuditInfo;
+class QvDbContextDataManager;
+class QvDbFiler;
+class QvDbDxfFiler;
+class QvEntityContainer;
+class QvGsCacheNode;
+class QvRxClass;
+
+// Bits of the open-state word.
+enum QvDbOpenState : std::uint16_t {
+  kQvOpenKept1 = 0x0001,             // kept across close, for derived classes
+  kQvOpenCloneUntranslated = 0x0002, // a clone whose references await translation
+  kQvOpenKeepsClassVersion = 0x0004, // saved with at least its class's version
+  kQvOpenGraphicsModified = 0x0008,
+  kQvOpenXDataModified = 0x0010,
+  kQvOpenNew = 0x0020,               // not yet through its first close
+  kQvOpenForNotify = 0x0040,
+  kQvOpenNotifying = 0x0080,
+  kQvOpenForRead = 0x0100,
+  kQvOpenForUndo = 0x0200,
+  kQvOpenForWrite = 0x0400,
+  kQvOpenErasedWhenOpened = 0x0800,
+  kQvOpenEnlisted = 0x1000,          // enlisted in the running transaction
+  kQvOpenChanged = 0x2000,           // opened for change: notices sent, undo begun
+  kQvOpenEraseUndone = 0x4000,       // the erase state was changed by undo
+  kQvOpenKept15 = 0x8000,
+  kQvOpenKeptOnClose = 0x8007,       // what a close keeps
+  kQvOpenNewObject = 0x2520,         // a new object: read, write, new, changed
+};
+
+class QvDbObjectImpl : public QvKitAllocated {
+ public:
+  QvDbObjectImpl() = default;
+  QvDbObjectImpl(const QvDbObjectImpl&) = delete;
+  QvDbObjectImpl& operator=(const QvDbObjectImpl&) = delete;
+
+  // Slot order of the hooks, kept:
+  // 0 Releases the transient reactors (last first) and the persistent list.
+  virtual ~QvDbObjectImpl();
+  // 1 On sets the opened-for-change bit; off clears it and the extended-data-modified bit.
+  virtual void setUndoRecorded(bool on);
+  // 2 True when the object has extended data to keep for a file of version.
+  virtual bool keepsXDataFor(int version) const;
+  // 3 The proxy's data; null in the base.
+  virtual QvRxObject* proxyStuff() const { return nullptr; }
+  // 4 The object's owned-entity list; null in the base.
+  virtual QvEntityContainer* entityContainer() const { return nullptr; }
+  // 5 Whether erasing with no undo may take the object out of its database at once.
+  virtual bool mayDeleteOnErase() const { return true; }
+  // 6 Asked by the DWG and the DXF writer before each record; nothing in the base.
+  virtual void prepareForFiler(QvDbFiler* /*filer*/) {}
+  // 7 The class the object is saved as; the argument in the base.
+  virtual QvRxClass* classToSaveAs(QvRxClass* cls) const { return cls; }
+  // 8, 9 Audit of the object and of its extended data.
+  virtual void audit(QvDbObject* object, QvDbAuditInfo* info);
+  virtual void auditXData(QvDbObject* object, QvDbAuditInfo* info);
+  // 10 A DXF group the common part does not know; 0 (not taken) in the base.
+  virtual QvResultCode readUnknownDxfGroup(QvDbObject*, QvDbDxfFiler*, int /*groupCode*/) {
+    return 0;
+  }
+  // 11 The before-save step, once per object and save (fileKind 0 a DWG file).
+  virtual void prepareForSave(QvDbObject* object, int fileKind, int version);
+  // 12 The one after-load/version step: loaders call it after each object, save preparation
+  // after prepareForSave. (Not the database's own after-load step.)
+  virtual void convertForVersion(QvDbObject* object, int context, int version);
+  // 13 Nothing in the base.
+  virtual void auxiliaryHook() {}
+  // 14 A member of this owner was modified and closed; nothing in the base.
+  virtual void memberModified(QvDbObject* /*object*/, const QvDbObject* /*member*/) {}
+  // 15 The annotation context data; null (annotation data is not built).
+  virtual QvDbContextDataManager* contextDataManager() const { return nullptr; }
+  // 16 Nothing in the base.
+  virtual void threeArgumentHook(QvDbObject*, int, int) {}
+
+  // Open mode -1 closes (keeps 0x8007, depths -1, nesting 0); 0 adds read, 1 read and write,
+  // 2 read, write and notify.
+  void setOpenMode(int mode);
+  // 1 when open for write (so also for notify), else 0 when open for read, else -1.
+  int openMode() const;
+
+  // The owner id kept in the stub; the null id without a stub.
+  QvDbObjectId ownerIdOfStub() const;
+  // Code 138 without a stub.
+  void setOwnerIdOfStub(QvDbObjectId owner);
+  // Sets or clears the stub's erased bit.
+  void setErasedBit(bool erased);
+
+  bool hasState(std::uint16_t bits) const { return (openState_ & bits) != 0; }
+  void setState(std::uint16_t bits) { openState_ = std::uint16_t(openState_ | bits); }
+  void clearState(std::uint16_t bits) { openState_ = std::uint16_t(openState_ & ~bits); }
+  std::uint16_t openState() const { return openState_; }
+  // The object's stub (null while not resident) and its database.
+  QvDbStub* stub() const { return id_.stub(); }
+  QvDbObjectId objectId() const { return id_; }
+  QvDbDatabase* database() const { return database_; }
+  std::int32_t referenceCount() const { return refCount_; }
+  std::int32_t nestingCount() const { return nestingCount_; }
+  // The reactor lists (copy-on-write arrays: a copy costs one count on the shared buffer).
+  QvArray<QvDbObjectId>& persistentReactors() { return persistentReactors_; }
+  QvArray<QvDbObjectReactorPtr>& transientReactors() { return transientReactors_; }
+
+ private:
+  friend class QvDbObject;
+  friend class QvDbStub;
+  friend class QvDbObjectId;
+
+  std::int32_t refCount_ = 1;
+  QvDbObjectId id_;
+  QvDbDatabase* database_ = nullptr;
+  std::int32_t fullRecordDepth_ = 0;
+  std::int32_t transactionMarkDepth_ = 0;
+  std::int32_t nestingCount_ = 0;
+  std::uint16_t openState_ = kQvOpenNewObject;
+  QvDbObjectId extensionDictionary_;
+  QvArray<QvDbObjectId> persistentReactors_;
+  QvArray<QvDbObjectReactorPtr> transientReactors_;
+  QvGsCacheNode* graphicsCache_ = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "kit/db/core/object_reactor.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbObjectReactor, QvRxObject, nullptr)

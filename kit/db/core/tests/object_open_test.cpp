@@ -1,0 +1,216 @@
+// Opening objects by id: every result code of the opening table, the loader's stand-in, the
+// open modes an object ends up in, and ids redirected across two id tables.
+#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/tests/object_test_support.h"
+
+QV_RX_DEFINE_MEMBERS(LoggedObject, QvDbObject, nullptr)
+
+namespace {
+
+using OpeningTest = ObjectBaseTest;
+
+// The loader's stand-in in a stub: answers the object it "reads", or nothing.
+class StandIn : public QvRxObject {
+ public:
+  explicit StandIn(QvDbObject* read) : read_(read) {}
+  QvRxObject* queryProtocol(const QvRxClass* cls) const override {
+    if (read_ != nullptr && cls == QvDbObject::staticClass()) {
+      read_->addReference();
+      return read_;
+    }
+    return QvRxObject::queryProtocol(cls);
+  }
+
+ private:
+  QvDbObject* read_;
+};
+
+TEST_F(OpeningTest, NullIdGives21AndSafeOpenThrowsIt) {
+  QvDbObjectPtr out = LoggedObject::make(nullptr, "held");
+  EXPECT_EQ(QvDbObjectId().openObjectWithResult(out, kQvDbForRead), eQvNullObjectId);
+  EXPECT_TRUE(out.isNull()) << "out is cleared first";
+  EXPECT_TRUE(QvDbObjectId().openObject(kQvDbForWrite).isNull());
+  EXPECT_EQ(qvCodeThrownBy([] { QvDbObjectId().safeOpenObject(kQvDbForRead); }), 21u);
+}
+
+TEST_F(OpeningTest, ErasedObjectsOpenOnlyWhenAskedFor) {
+  QvDbObjectId id = addClosed("a", 1);
+  id.stub()->setFlags(kQvStubErased);
+  QvDbObjectPtr out;
+  EXPECT_EQ(id.openObjectWithResult(out, kQvDbForRead), eQvWasErased);
+  EXPECT_TRUE(out.isNull());
+  EXPECT_EQ(stateOf(id) & kQvOpenForRead, 0);
+  EXPECT_EQ(id.openObjectWithResult(out, kQvDbForRead, true), 0u);
+  ASSERT_FALSE(out.isNull());
+  EXPECT_TRUE(out->impl()->hasState(kQvOpenErasedWhenOpened));
+  EXPECT_TRUE(out->isErasedState());
+}
+
+TEST_F(OpeningTest, StubWithoutObjectGives89AndStaysPermanentlyErased) {
+  for (bool erasedBefore : {false, true}) {
+    QvDbStub* stub = table_->addStub(nullptr, erasedBefore ? 10 : 11);
+    if (erasedBefore) stub->setFlags(kQvStubErased);
+    QvDbObjectPtr out;
+    EXPECT_EQ(QvDbObjectId(stub).openObjectWithResult(out, kQvDbForRead, true),
+              eQvWasPermanentlyErased);
+    EXPECT_TRUE(stub->hasFlags(kQvStubErasedForGood));
+    EXPECT_EQ(QvDbObjectId(stub).openObjectWithResult(out, kQvDbForRead), eQvWasErased);
+  }
+}
+
+TEST_F(OpeningTest, LoaderStandInIsReplacedByTheObjectItReadsOrGives89) {
+  QvDbObjectPtr read = LoggedObject::make(nullptr, "read");
+  QvDbStub* stub = table_->addStub(nullptr, 5);
+  stub->setObjectSlot(QvRxObjectImpl<StandIn>::createObject(read.get()).get());
+  stub->setFlags(kQvStubLoadPending);
+  read->impl()->setOpenMode(-1);
+  {
+    QvDbObjectPtr opened = QvDbObjectId(stub).safeOpenObject(kQvDbForRead);
+    EXPECT_EQ(opened.get(), read.get());
+    EXPECT_EQ(stub->object(), read.get());
+    EXPECT_EQ(read->referenceCount(), 3) << "ours, the stub's and the open's";
+  }
+  // A stand-in that cannot read its object: the id is dead, no pointer is handed out.
+  QvDbStub* broken = table_->addStub(nullptr, 6);
+  broken->setObjectSlot(QvRxObjectImpl<StandIn>::createObject(nullptr).get());
+  QvDbObjectPtr out;
+  EXPECT_EQ(QvDbObjectId(broken).openObjectWithResult(out, kQvDbForRead), eQvWasPermanentlyErased);
+  EXPECT_TRUE(out.isNull());
+  EXPECT_TRUE(QvDbObjectId(broken).isErased());
+}
+
+TEST_F(OpeningTest, WriteWhileNotifyingGives93AndReadSucceeds) {
+  QvDbObjectId id = addClosed("a", 1);
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+  auto reactor = LoggingReactor::make(&log_, "t");
+  std::vector<QvResultCode> codes;
+  reactor->onNotice = [&](const QvDbObject*) {
+    for (QvDbOpenMode mode : {kQvDbForRead, kQvDbForWrite, kQvDbForNotify}) {
+      QvDbObjectPtr again;
+      codes.push_back(id.openObjectWithResult(again, mode));
+    }
+  };
+  object->addTransientReactor(reactor.get());
+  object->impl()->setState(kQvOpenGraphicsModified);
+  object->closeObject();
+  reactor->onNotice = nullptr;
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes[0], 0u);
+  EXPECT_EQ(codes[1], eQvWasNotifying);
+  EXPECT_EQ(codes[2], eQvWasNotifying);
+  EXPECT_FALSE(object->isNotifying());
+}
+
+TEST_F(OpeningTest, ObjectOpenForUndoRefusesWriteAndNotifyUnlessEnlisted) {
+  QvDbObjectId id = addClosed("a", 1);
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+  object->impl()->setState(kQvOpenForUndo);
+  QvDbObjectPtr out;
+  EXPECT_EQ(id.openObjectWithResult(out, kQvDbForWrite), eQvWasOpenForUndo);
+  EXPECT_EQ(id.openObjectWithResult(out, kQvDbForNotify), eQvWasOpenForUndo);
+  EXPECT_FALSE(object->isWriteEnabled()) << "a refused open changes nothing";
+  EXPECT_EQ(object->referenceCount(), 2);
+  EXPECT_EQ(id.openObjectWithResult(out, kQvDbForRead), 0u);
+  out.release();
+  object->impl()->setState(kQvOpenEnlisted);
+  EXPECT_EQ(id.openObjectWithResult(out, kQvDbForWrite), 0u);
+}
+
+TEST_F(OpeningTest, ModesAddUpAndAVetoLeavesTheObjectClosed) {
+  QvDbObjectId id = addClosed("a", 1);
+  {
+    QvDbObjectPtr writer = id.safeOpenObject(kQvDbForWrite);
+    QvDbObjectPtr reader = id.safeOpenObject(kQvDbForRead);
+    EXPECT_TRUE(reader->isWriteEnabled()) << "read of an object open for write stays write";
+    EXPECT_EQ(reader->impl()->openMode(), kQvDbForWrite);
+  }
+  {
+    QvDbObjectPtr notifier = id.safeOpenObject(kQvDbForNotify);
+    EXPECT_EQ(notifier->impl()->openMode(), 1) << "notify reports write";
+    EXPECT_NO_THROW(notifier->requireNotifyAccess());
+  }
+  EXPECT_EQ(stateOf(id) & (kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify), 0);
+  auto* object = static_cast<LoggedObject*>(id.stub()->object());
+  object->openVeto = 77;
+  QvDbObjectPtr out;
+  EXPECT_EQ(id.openObjectWithResult(out, kQvDbForRead), 77u);
+  EXPECT_EQ(object->referenceCount(), 1);
+  EXPECT_EQ(object->impl()->openMode(), -1);
+}
+
+TEST_F(OpeningTest, RedirectedIdsAcrossTwoTablesCompareEqual) {
+  int tagA = 0, tagB = 0;
+  auto* databaseA = reinterpret_cast<QvDbDatabase*>(&tagA);
+  auto* databaseB = reinterpret_cast<QvDbDatabase*>(&tagB);
+  QvStubBTree tableB;
+  QvDbStub* source = table_->addStub(databaseA, 0x20);
+  QvDbStub* sibling = table_->addStub(databaseA, 0x21);
+  QvDbStub* target = tableB.addStub(databaseB, 0x99);
+  source->setFlags(kQvStubRedirected);
+  source->setExtension(kQvStubExtLinkedId, target);
+  const QvDbObjectId redirected(source), other(target), same(sibling);
+  EXPECT_TRUE(redirected == other);
+  EXPECT_FALSE(redirected != other);
+  EXPECT_FALSE(redirected < other || other < redirected);
+  EXPECT_EQ(redirected.handle(), 0x99u);
+  EXPECT_EQ(redirected.database(), databaseB);
+  EXPECT_EQ(redirected.stubDatabase(), databaseA);
+  // Within one database the stubs themselves are compared.
+  sibling->setFlags(kQvStubRedirected);
+  sibling->setExtension(kQvStubExtLinkedId, source);
+  EXPECT_FALSE(same == redirected);
+  // A redirection without a target answers nothing and opens as the null id.
+  void* dropped = nullptr;
+  source->extension(kQvStubExtLinkedId, dropped, true);
+  EXPECT_EQ(redirected.handle(), kQvDbNullHandle);
+  EXPECT_EQ(redirected.database(), nullptr);
+  QvDbObjectPtr out;
+  EXPECT_EQ(redirected.openObjectWithResult(out, kQvDbForRead), eQvNullObjectId);
+  // A loop of redirections ends as well.
+  source->setExtension(kQvStubExtLinkedId, sibling);
+  EXPECT_EQ(redirected.openObjectWithResult(out, kQvDbForRead), eQvNullObjectId);
+}
+
+TEST_F(OpeningTest, ExtensionsKeepKindOrderAndFoldBackInline) {
+  int first = 0, second = 0;
+  for (bool linkedFirst : {true, false}) {
+    for (std::uint32_t removed : {kQvStubExtLinkedId, kQvStubExtPagerNode}) {
+      QvDbStub stub(nullptr, 1);
+      if (linkedFirst) stub.setExtension(kQvStubExtLinkedId, &first);
+      stub.setExtension(kQvStubExtPagerNode, &second);
+      if (!linkedFirst) stub.setExtension(kQvStubExtLinkedId, &first);
+      EXPECT_FALSE(stub.hasFlags(kQvStubExtInline));
+      void* value = nullptr;
+      ASSERT_TRUE(stub.extension(kQvStubExtLinkedId, value));
+      EXPECT_EQ(value, &first);
+      ASSERT_TRUE(stub.extension(kQvStubExtPagerNode, value));
+      EXPECT_EQ(value, &second);
+      ASSERT_TRUE(stub.extension(removed, value, true));
+      EXPECT_EQ(value, removed == kQvStubExtLinkedId ? static_cast<void*>(&first) : &second);
+      EXPECT_TRUE(stub.hasFlags(kQvStubExtInline));
+      EXPECT_FALSE(stub.hasFlags(removed));
+      const std::uint32_t kept = kQvStubExtKinds & ~removed & (kQvStubExtLinkedId | kQvStubExtPagerNode);
+      ASSERT_TRUE(stub.extension(kept, value, true));
+      EXPECT_EQ(value, kept == kQvStubExtLinkedId ? static_cast<void*>(&first) : &second);
+      EXPECT_EQ(stub.flags(), 0u);
+    }
+  }
+}
+
+TEST_F(OpeningTest, FailedExtensionNodeLeavesTheStubAsItWas) {
+  int first = 0, second = 0;
+  for (int failing : {0, 1}) {
+    QvDbStub stub(nullptr, 1);
+    stub.setExtension(kQvStubExtLinkedId, &first);
+    {
+      QvFailingAllocation failure(failing);
+      EXPECT_EQ(qvCodeThrownBy([&] { stub.setExtension(kQvStubExtPagerNode, &second); }), 9u);
+    }
+    EXPECT_EQ(stub.flags(), std::uint32_t(kQvStubExtLinkedId | kQvStubExtInline));
+    void* value = nullptr;
+    ASSERT_TRUE(stub.extension(kQvStubExtLinkedId, value));
+    EXPECT_EQ(value, &first);
+  }
+}
+
+}  // namespace

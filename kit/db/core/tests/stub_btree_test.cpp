@@ -1,0 +1,177 @@
+// The id table against a std::map model, its split and seed rules, and its allocation failures.
+#include "kit/db/core/stub_btree.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+#include "kit/db/core/stub.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+std::vector<QvDbHandle> walkHandles(const QvStubBTree& tree) {
+  std::vector<QvDbHandle> handles;
+  for (QvStubBTreeIterator it(tree); !it.isDone(); it.advance())
+    handles.push_back(it.currentStub()->handle());
+  return handles;
+}
+
+// Counts the stubs the tree frees through its factory.
+class CountingStubFactory : public QvDbStubExtFactory {
+ public:
+  explicit CountingStubFactory(int* freed) : freed_(freed) {}
+  void freeStub(QvDbStub* stub) override {
+    ++*freed_;
+    QvDbStubExtFactory::freeStub(stub);
+  }
+
+ private:
+  int* freed_;
+};
+
+// Handles from three ranges: small ones (many repeats), any 64-bit value (the top bit set half
+// the time) and the extremes.
+QvDbHandle randomHandle(std::mt19937_64& random) {
+  switch (random() % 8) {
+    case 0: return UINT64_MAX - random() % 3;
+    case 1:
+    case 2: return random();
+    default: return 1 + random() % 60000;
+  }
+}
+
+TEST(StubBTree, MatchesAMapModelOverRandomInsertsLookupsAndErasures) {
+  QvStubBTree tree;
+  std::map<QvDbHandle, bool> model;  // handle -> permanently erased
+  std::mt19937_64 random(20261214);
+  for (int batch = 0; batch < 20; ++batch) {
+    for (int step = 0; step < 10000; ++step) {
+      const QvDbHandle handle = randomHandle(random);
+      const int kind = int(random() % 4);
+      if (kind < 2) {
+        const bool present = model.count(handle) != 0;
+        const QvResultCode code = qvCodeThrownBy([&] { tree.addStub(nullptr, handle); });
+        ASSERT_EQ(code, present ? 15u : 0u) << handle;
+        model.emplace(handle, false);
+      } else if (kind == 2) {
+        QvDbStub* stub = tree.findStub(handle);
+        ASSERT_EQ(stub != nullptr, model.count(handle) != 0) << handle;
+        if (stub != nullptr) {
+          EXPECT_EQ(stub->handle(), handle);
+        }
+      } else if (auto found = model.lower_bound(handle); found != model.end()) {
+        // Stubs never leave the table: an erasure marks the stub and keeps it.
+        tree.findStub(found->first)->markErasedPermanently();
+        found->second = true;
+      }
+    }
+    ASSERT_EQ(tree.stubCount(), std::int32_t(model.size()));
+    std::vector<QvDbHandle> walked = walkHandles(tree);
+    ASSERT_EQ(walked.size(), model.size());
+    auto expected = model.begin();
+    for (QvDbHandle handle : walked) {
+      ASSERT_EQ(handle, expected->first);
+      ASSERT_EQ(tree.findStub(handle)->hasFlags(kQvStubErasedForGood), expected->second);
+      ++expected;
+    }
+    const QvDbHandle largest = model.rbegin()->first;
+    EXPECT_EQ(tree.handleSeed(), largest == UINT64_MAX ? largest : largest + 1);
+  }
+}
+
+TEST(StubBTree, TheTwentyThirdHandleSplitsTheRootAroundItsMiddleKey) {
+  QvStubBTree tree;
+  for (QvDbHandle handle = 23; handle >= 2; --handle) tree.addStub(nullptr, handle);
+  ASSERT_EQ(tree.root()->count, 22);
+  ASSERT_EQ(tree.root()->children[0], nullptr);
+  tree.addStub(nullptr, 1);
+  const QvStubBTree::Node* root = tree.root();
+  ASSERT_EQ(root->count, 1);
+  EXPECT_EQ(root->keys[0]->handle(), 12u);
+  ASSERT_NE(root->children[0], nullptr);
+  ASSERT_NE(root->children[1], nullptr);
+  EXPECT_EQ(root->children[0]->count, 11);
+  EXPECT_EQ(root->children[1]->count, 11);
+  EXPECT_EQ(root->children[0]->keys[10]->handle(), 11u);
+  EXPECT_EQ(root->children[1]->keys[0]->handle(), 13u);
+  EXPECT_EQ(walkHandles(tree).size(), 23u);
+}
+
+TEST(StubBTree, SeedRisesAboveTheLargestHandleInUnsignedOrder) {
+  struct Case {
+    std::vector<QvDbHandle> inserted;
+    QvDbHandle seed;
+  };
+  const Case cases[] = {
+      {{}, 1},
+      {{5, 3}, 6},
+      {{4294967295u}, 4294967296u},
+      {{0x8000000000000000u, 7}, 0x8000000000000001u},
+      {{UINT64_MAX, 9}, UINT64_MAX},
+  };
+  for (const Case& c : cases) {
+    QvStubBTree tree;
+    for (QvDbHandle handle : c.inserted) tree.addStub(nullptr, handle);
+    EXPECT_EQ(tree.handleSeed(), c.seed) << c.inserted.size();
+  }
+  QvStubBTree tree;
+  for (QvDbHandle handle : {UINT64_MAX, QvDbHandle(0x8000000000000000u), QvDbHandle(2)})
+    tree.addStub(nullptr, handle);
+  EXPECT_EQ(walkHandles(tree),
+            (std::vector<QvDbHandle>{2, 0x8000000000000000u, UINT64_MAX}));
+  // Nothing lies above the largest handle: a stub made with the seed is a repeat.
+  EXPECT_EQ(qvCodeThrownBy([&] { tree.addStub(nullptr, tree.handleSeed()); }), 15u);
+}
+
+TEST(StubBTree, NullHandleIsRefusedAndLookupMayCreate) {
+  QvStubBTree tree;
+  EXPECT_EQ(qvCodeThrownBy([&] { tree.addStub(nullptr, 0); }), 5u);
+  EXPECT_EQ(qvCodeThrownBy([&] { tree.stubForHandle(nullptr, 0, true); }), 5u);
+  EXPECT_EQ(tree.stubForHandle(nullptr, 0, false), nullptr);
+  EXPECT_EQ(tree.stubForHandle(nullptr, 0x42, false), nullptr);
+  QvDbStub* made = tree.stubForHandle(nullptr, 0x42, true);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(tree.stubForHandle(nullptr, 0x42, true), made);
+  EXPECT_EQ(tree.stubCount(), 1);
+  EXPECT_EQ(tree.handleSeed(), 0x43u);
+}
+
+TEST(StubBTree, FailedAllocationLeavesTheTreeAsItWas) {
+  // With 22 keys in the root, the 23rd stub needs the stub, a sibling and a new root.
+  for (int failing = 0; failing < 3; ++failing) {
+    int freed = 0;
+    {
+      QvStubBTree tree(std::make_shared<CountingStubFactory>(&freed));
+      for (QvDbHandle handle = 1; handle <= 22; ++handle) tree.addStub(nullptr, handle);
+      {
+        QvFailingAllocation failure(failing);
+        EXPECT_EQ(qvCodeThrownBy([&] { tree.addStub(nullptr, 23); }), 9u) << failing;
+      }
+      EXPECT_EQ(tree.stubCount(), 22);
+      EXPECT_EQ(tree.handleSeed(), 23u);
+      EXPECT_EQ(tree.findStub(23), nullptr);
+      EXPECT_EQ(walkHandles(tree).size(), 22u);
+      EXPECT_EQ(tree.root()->count, 22);
+      tree.addStub(nullptr, 23);
+      EXPECT_EQ(walkHandles(tree).size(), 23u);
+    }
+    EXPECT_EQ(freed, failing == 0 ? 23 : 24) << "every stub made is freed once";
+  }
+}
+
+TEST(StubBTree, TeardownOfADeepTreeFreesEveryStubOnce) {
+  int freed = 0;
+  {
+    QvStubBTree tree(std::make_shared<CountingStubFactory>(&freed));
+    for (QvDbHandle handle = 100000; handle > 0; --handle) tree.addStub(nullptr, handle);
+    std::vector<QvDbHandle> walked = walkHandles(tree);
+    ASSERT_EQ(walked.size(), 100000u);
+    EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
+  }
+  EXPECT_EQ(freed, 100000);
+}
+
+}  // namespace

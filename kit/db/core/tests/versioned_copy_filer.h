@@ -1,0 +1,22 @@
+// The copy filer answering a file version of the test's choosing, for the forms that depend on
+// the version (thickness, extrusion, colour).
+#pragma once
+
+#include "kit/db/core/dwg_copy_filer.h"
+
+class VersionedCopyFilerBase : public QvDbDwgCopyFiler {
+ public:
+  explicit VersionedCopyFilerBase(int version) : version_(version) {}
+  int dwgVersion(int* maintenance) const override {
+    if (maintenance != nullptr) *maintenance = 0;
+    return version_;
+  }
+
+ private:
+  int version_;
+};
+
+using VersionedCopyFiler = QvStaticRxObject<VersionedCopyFilerBase>;
+
+// The copy filer on the stack.
+using CopyFiler = QvStaticRxObject<QvDbDwgCopyFiler>;
