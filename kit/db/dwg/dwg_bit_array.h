@@ -10,22 +10,3 @@ struct QvDwgBitArray {
   QvArray<std::uint8_t> bytes;
   std::uint32_t bitCount = 0;
 };
-
-// The four kinds an object reference carries; kinds 2 and 3 own what they point to.
-enum QvDwgReferenceKind : int {
-  kQvDwgSoftPointer = 0,
-  kQvDwgHardPointer = 1,
-  kQvDwgSoftOwner = 2,
-  kQvDwgHardOwner = 3,
-};
-
-// A drawing file version as a filer answers it: version code and maintenance release.
-struct QvDwgVersion {
-  int version = 29;
-  int maintenance = 6;
-};
-
-// Three scale factors, as the scale triple codes them.
-struct QvDwgScale3d {
-  double x = 1.0, y = 1.0, z = 1.0;
-};

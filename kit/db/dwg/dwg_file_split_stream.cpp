@@ -77,17 +77,17 @@ void QvDwgFileSplitStream::finishBuffer() {
   QvDwgFileStream::finishBuffer();
 }
 
-std::uint64_t QvDwgFileSplitStream::readReferenceHandle(QvDwgReferenceKind* kind) {
+std::uint64_t QvDwgFileSplitStream::readReferenceHandle(QvDbReferenceType* kind) {
   std::uint64_t value = 0;
   const int code = handleStream_->readHandleWithCode(value) >> 4;
-  QvDwgReferenceKind found = kQvDwgSoftPointer;
+  QvDbReferenceType found = kQvSoftPointerRef;
   std::uint64_t handle = 0;
   switch (code) {
     case 2:
     case 3:
     case 4:
     case 5:
-      found = QvDwgReferenceKind(code & 3);
+      found = QvDbReferenceType(code & 3);
       handle = value;
       break;
     case 6:
@@ -109,10 +109,8 @@ std::uint64_t QvDwgFileSplitStream::readReferenceHandle(QvDwgReferenceKind* kind
   return handle;
 }
 
-void QvDwgFileSplitStream::writeReferenceHandle(QvDwgReferenceKind kind, std::uint64_t handle) {
+void QvDwgFileSplitStream::writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) {
   handleStream_->writeHandleWithCode(codeOfKind(kind), handle);
-  if ((kind == kQvDwgSoftOwner || kind == kQvDwgHardOwner) && handle != 0)
-    noteReference(handle, kQvDwgHardOwner);
 }
 
 void QvDwgFileSplitStream::writeRelativeReference(std::uint64_t base, std::uint64_t target) {

@@ -48,8 +48,8 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   // The data part's size in bits (read by beginObject, or given, or set by finishBuffer).
   std::uint32_t dataSize() const { return dataSize_; }
 
-  std::uint64_t readReferenceHandle(QvDwgReferenceKind* kind = nullptr) override;
-  void writeReferenceHandle(QvDwgReferenceKind kind, std::uint64_t handle) override;
+  std::uint64_t readReferenceHandle(QvDbReferenceType* kind = nullptr) override;
+  void writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) override;
   // The target's handle relative to the base's in the shortest form, into the handle stream.
   void writeRelativeReference(std::uint64_t base, std::uint64_t target);
 

@@ -1,5 +1,14 @@
 #include "kit/db/dwg/dwg_file_stream.h"
 
+#include "kit/db/core/filer_controller.h"
+#include "kit/rx/raise.h"
+
+int QvDwgFileStream::dwgVersion(int* maintenanceRelease) const {
+  if (facts_.controller != nullptr) return facts_.controller->dwgVersion(maintenanceRelease);
+  if (maintenanceRelease != nullptr) *maintenanceRelease = facts_.maintenance;
+  return facts_.version;
+}
+
 void QvDwgFileStream::initFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) {
   facts_ = facts;
   init(bytes);
@@ -15,28 +24,55 @@ void QvDwgFileStream::attachBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgF
   attachBuffer(bytes);
 }
 
-std::uint64_t QvDwgFileStream::readReferenceHandle(QvDwgReferenceKind* kind) {
+std::uint64_t QvDwgFileStream::readReferenceHandle(QvDbReferenceType* kind) {
   std::uint64_t handle = 0;
   const std::uint8_t first = readHandleWithCode(handle);
-  if (kind != nullptr) *kind = QvDwgReferenceKind((first >> 4) & 3);
+  if (kind != nullptr) *kind = QvDbReferenceType((first >> 4) & 3);
   return handle;
 }
 
-int QvDwgFileStream::codeOfKind(QvDwgReferenceKind kind) {
+int QvDwgFileStream::codeOfKind(QvDbReferenceType kind) {
   switch (kind) {
-    case kQvDwgSoftOwner:
+    case kQvSoftOwnerRef:
       return 2;
-    case kQvDwgHardOwner:
+    case kQvHardOwnerRef:
       return 3;
-    case kQvDwgHardPointer:
+    case kQvHardPointerRef:
       return 5;
     default:
       return 4;
   }
 }
 
-void QvDwgFileStream::writeReferenceHandle(QvDwgReferenceKind kind, std::uint64_t handle) {
+void QvDwgFileStream::writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) {
   writeHandleWithCode(codeOfKind(kind), handle);
-  if ((kind == kQvDwgSoftOwner || kind == kQvDwgHardOwner) && handle != 0)
-    noteReference(handle, kQvDwgHardOwner);
+}
+
+QvDbObjectId QvDwgFileStream::idFromHandle(QvDbHandle handle) {
+  if (handle == kQvDbNullHandle || database() == nullptr) return QvDbObjectId();
+  QV_NOT_BUILT("looking a handle up in the database");
+}
+
+QvDbObjectId QvDwgFileStream::readCodedValue(QvDbReferenceType* kind) {
+  return idFromHandle(readReferenceHandle(kind));
+}
+
+QvDbObjectId QvDwgFileStream::readOwner() {
+  const QvDbObjectId id = readCodedValue();
+  noteReference(id, kQvHardOwnerRef);
+  return id;
+}
+
+void QvDwgFileStream::writeOwner(QvDbReferenceType kind, QvDbObjectId id) {
+  const bool kept = !id.isErased();
+  writeReferenceHandle(kind, kept ? id.handle() : kQvDbNullHandle);
+  if (kept) noteReference(id, kQvHardOwnerRef);
+}
+
+void QvDwgFileStream::writeSoftPointer(QvDbObjectId id) {
+  writeReferenceHandle(kQvSoftPointerRef, id.handle());
+}
+
+void QvDwgFileStream::writeHardPointer(QvDbObjectId id) {
+  writeReferenceHandle(kQvHardPointerRef, id.handle());
 }

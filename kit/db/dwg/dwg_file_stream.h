@@ -7,10 +7,13 @@
 
 #include "kit/db/dwg/dwg_stream.h"
 
-// What a file stream answers about its file.
+// What a file stream answers about its file: the version (the controller's when there is one),
+// the drawing's code page and the controller of the file.
 struct QvDwgFileFacts {
-  QvDwgVersion version;
+  int version = kQvDwgVersionNewest;
+  int maintenance = kQvDwgMaintenanceNewest;
   QvCodePageId codePage = kQvCodePageThreadAnsi;
+  QvDbFilerController* controller = nullptr;
 };
 
 class QvDwgFileStream : public QvDwgStream {
@@ -20,7 +23,9 @@ class QvDwgFileStream : public QvDwgStream {
   virtual void attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts);
   virtual void attachBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts);
 
-  QvDwgVersion dwgVersion() const override { return facts_.version; }
+  int filerKind() const override { return kQvFileFiler; }
+  int dwgVersion(int* maintenanceRelease = nullptr) const override;
+  QvDbFilerController* controller() const override { return facts_.controller; }
   QvCodePageId textCodePage() const override { return facts_.codePage; }
   const QvDwgFileFacts& facts() const { return facts_; }
 
@@ -31,15 +36,32 @@ class QvDwgFileStream : public QvDwgStream {
   virtual void writeObjectType(int type) { writeInt16(std::int16_t(type)); }
 
   // Reads a reference: the handle of its code field, the kind (code and 3) into kind.
-  virtual std::uint64_t readReferenceHandle(QvDwgReferenceKind* kind = nullptr);
+  virtual std::uint64_t readReferenceHandle(QvDbReferenceType* kind = nullptr);
   // Writes a reference of the kind as its code field (2, 3, 4 or 5).
-  virtual void writeReferenceHandle(QvDwgReferenceKind kind, std::uint64_t handle);
-  // Told of every owner reference written with a non-null handle (kind 3); nothing here.
-  virtual void noteReference(std::uint64_t /*handle*/, QvDwgReferenceKind /*kind*/) {}
+  virtual void writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle);
+
+  // References as ids: the handle read and looked up (idFromHandle). Owner readers note what
+  // they read (kind 3); owner writers write handle 0 for a null or erased id and note the
+  // others; pointer writers write the id's handle even when its object is erased.
+  QvDbObjectId readCodedValue(QvDbReferenceType* kind = nullptr) override;
+  QvDbObjectId readSoftOwner() override { return readOwner(); }
+  QvDbObjectId readHardOwner() override { return readOwner(); }
+  QvDbObjectId readSoftPointer() override { return readCodedValue(); }
+  QvDbObjectId readHardPointer() override { return readCodedValue(); }
+  void writeSoftOwner(QvDbObjectId id) override { writeOwner(kQvSoftOwnerRef, id); }
+  void writeHardOwner(QvDbObjectId id) override { writeOwner(kQvHardOwnerRef, id); }
+  void writeSoftPointer(QvDbObjectId id) override;
+  void writeHardPointer(QvDbObjectId id) override;
+  // Handle 0 gives the null id; other handles are looked up in the controller's database
+  // without making a stub, so a handle no stub has (or any handle without a database) gives
+  // the null id.
+  virtual QvDbObjectId idFromHandle(QvDbHandle handle);
 
  protected:
+  QvDbObjectId readOwner();
+  void writeOwner(QvDbReferenceType kind, QvDbObjectId id);
   // The handle code of a reference kind.
-  static int codeOfKind(QvDwgReferenceKind kind);
+  static int codeOfKind(QvDbReferenceType kind);
 
  private:
   QvDwgFileFacts facts_;

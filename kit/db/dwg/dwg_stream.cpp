@@ -8,6 +8,8 @@
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/raise.h"
 
+QV_RX_DEFINE_MEMBERS(QvDwgStream, QvDbDwgFiler, nullptr)
+
 namespace {
 
 constexpr std::uint32_t kFirstWriteLength = 256;
@@ -241,7 +243,7 @@ std::uint8_t QvDwgStream::readHandleWithCode(std::uint64_t& handle) {
   return first;
 }
 
-std::uint64_t QvDwgStream::readHandle() {
+QvDbHandle QvDwgStream::readHandle() {
   std::uint64_t handle = 0;
   readHandleWithCode(handle);
   return handle;
@@ -297,26 +299,26 @@ QvGePoint3d QvDwgStream::readPoint3d() {
   return QvGePoint3d(clampCoordinate(x), clampCoordinate(y), clampCoordinate(readDouble()));
 }
 
-QvDwgScale3d QvDwgStream::readScale3d() {
-  QvDwgScale3d s;
-  if (dwgVersion().version < 22) {
-    s.x = readDouble();
-    s.y = readDouble();
-    s.z = readDouble();
+QvGeScale3d QvDwgStream::readScale3d() {
+  QvGeScale3d s;
+  if (dwgVersion() < kQvDwgVersionCompact) {
+    s.sx = readDouble();
+    s.sy = readDouble();
+    s.sz = readDouble();
     return s;
   }
   switch (readBits(2)) {
     case 0:
-      s.x = readRawDouble();
-      s.y = readDoubleWithDefault(s.x);
-      s.z = readDoubleWithDefault(s.x);
+      s.sx = readRawDouble();
+      s.sy = readDoubleWithDefault(s.sx);
+      s.sz = readDoubleWithDefault(s.sx);
       break;
     case 1:
-      s.y = readDoubleWithDefault(1.0);
-      s.z = readDoubleWithDefault(1.0);
+      s.sy = readDoubleWithDefault(1.0);
+      s.sz = readDoubleWithDefault(1.0);
       break;
     case 2:
-      s.x = s.y = s.z = readRawDouble();
+      s.sx = s.sy = s.sz = readRawDouble();
       break;
     default:
       break;
@@ -324,12 +326,34 @@ QvDwgScale3d QvDwgStream::readScale3d() {
   return s;
 }
 
-std::uintptr_t QvDwgStream::readReference(QvDwgReferenceKind* kind) {
-  const auto code = QvDwgReferenceKind(readBits(2));
+std::uintptr_t QvDwgStream::readReference(QvDbReferenceType* kind) {
+  const auto code = QvDbReferenceType(readBits(2));
   std::uintptr_t identity = 0;
   readBytes(&identity, sizeof identity);
   if (kind != nullptr) *kind = code;
   return identity;
+}
+
+QvDbObjectId QvDwgStream::readCodedValue(QvDbReferenceType* kind) {
+  return QvDbObjectId(reinterpret_cast<QvDbStub*>(readReference(kind)));
+}
+
+QvGeVector2d QvDwgStream::readVector2d() {
+  const QvGePoint2d p = readPoint2d();
+  return QvGeVector2d(p.x, p.y);
+}
+
+QvGeVector3d QvDwgStream::readVector3d() {
+  const QvGePoint3d p = readPoint3d();
+  return QvGeVector3d(p.x, p.y, p.z);
+}
+
+void QvDwgStream::writeVector2d(const QvGeVector2d& vector) {
+  writePoint2d(QvGePoint2d(vector.x, vector.y));
+}
+
+void QvDwgStream::writeVector3d(const QvGeVector3d& vector) {
+  writePoint3d(QvGePoint3d(vector.x, vector.y, vector.z));
 }
 
 std::uint32_t QvDwgStream::takeBits(QvDwgBitArray& bits) {
@@ -528,31 +552,31 @@ void QvDwgStream::writePoint3d(const QvGePoint3d& point) {
   writeDouble(point.z);
 }
 
-void QvDwgStream::writeScale3d(const QvDwgScale3d& scale) {
-  if (dwgVersion().version < 22) {
-    writeDouble(scale.x);
-    writeDouble(scale.y);
-    writeDouble(scale.z);
+void QvDwgStream::writeScale3d(const QvGeScale3d& scale) {
+  if (dwgVersion() < kQvDwgVersionCompact) {
+    writeDouble(scale.sx);
+    writeDouble(scale.sy);
+    writeDouble(scale.sz);
     return;
   }
   const std::uint64_t one = qvDwgRealBits(1.0);
-  if (qvDwgRealBits(scale.x) == one) {
-    if (qvDwgRealBits(scale.y) == one && qvDwgRealBits(scale.z) == one) return writeBits(3, 2);
+  if (qvDwgRealBits(scale.sx) == one) {
+    if (qvDwgRealBits(scale.sy) == one && qvDwgRealBits(scale.sz) == one) return writeBits(3, 2);
     writeBits(1, 2);
-    writeDoubleWithDefault(scale.y, 1.0);
-    writeDoubleWithDefault(scale.z, 1.0);
-  } else if (scale.y == scale.z && scale.z == scale.x) {
+    writeDoubleWithDefault(scale.sy, 1.0);
+    writeDoubleWithDefault(scale.sz, 1.0);
+  } else if (scale.sy == scale.sz && scale.sz == scale.sx) {
     writeBits(2, 2);
-    writeRawDouble(scale.x);
+    writeRawDouble(scale.sx);
   } else {
     writeBits(0, 2);
-    writeRawDouble(scale.x);
-    writeDoubleWithDefault(scale.y, scale.x);
-    writeDoubleWithDefault(scale.z, scale.x);
+    writeRawDouble(scale.sx);
+    writeDoubleWithDefault(scale.sy, scale.sx);
+    writeDoubleWithDefault(scale.sz, scale.sx);
   }
 }
 
-void QvDwgStream::writeReference(QvDwgReferenceKind kind, std::uintptr_t identity) {
+void QvDwgStream::writeReference(QvDbReferenceType kind, std::uintptr_t identity) {
   writeBits(std::uint64_t(kind) & 3, 2);
   writeBytes(&identity, sizeof identity);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/dwg_filer.h"
 #include "kit/db/dwg/dwg_bit_array.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
@@ -19,12 +20,19 @@
 #include "kit/rx/shared_array.h"
 #include "kit/rx/wide_string.h"
 
-class QvDwgStream {
- public:
+// The DWG filer of in-memory object data (filer kind 1) and the base of the file streams.
+// Streams live on the stack or inside other streams: their counting does nothing (a heap
+// stream is made counted by QvRxObjectImpl, which counts for real).
+class QvDwgStream : public QvDbDwgFiler {
+  QV_RX_DECLARE_MEMBERS(QvDwgStream)
+
   QvDwgStream() = default;
   QvDwgStream(const QvDwgStream&) = delete;
   QvDwgStream& operator=(const QvDwgStream&) = delete;
-  virtual ~QvDwgStream() = default;
+
+  void addReference() override {}
+  void releaseReference() override {}
+  int filerKind() const override { return kQvCopyFiler; }
 
   // Binding. The stream never owns the array; binding again resets position and end mark.
   // Reading a byte array: end mark = its length in bits (a null array gives 0).
@@ -38,16 +46,15 @@ class QvDwgStream {
   // array is let go. Nothing when not writing.
   virtual void finishBuffer();
 
-  // As a filer: the plain stream always codes as the newest version (29, maintenance 6).
-  virtual QvDwgVersion dwgVersion() const { return QvDwgVersion{}; }
+  // As a filer without a controller the stream codes as the newest version (29, maintenance 6).
   // The code page narrow texts are read and written in (the thread's ANSI code page here).
   virtual QvCodePageId textCodePage() const { return kQvCodePageThreadAnsi; }
 
   // Position. The offset is a signed count of bits from the start (0), the position (1) or the
   // end mark (2); a target before bit 0 or beyond 2^32 - 1 gives 145 and leaves the position,
   // another origin 5. Seeking while writing lengthens the array to hold the target byte.
-  virtual void seek(std::int64_t offset, int origin);
-  virtual std::uint32_t tell() const { return position(); }
+  void seek(std::int64_t offset, int origin) override;
+  std::uint64_t tell() const override { return position(); }
   virtual std::uint32_t bitLength() const { return position(); }
   std::uint32_t position() const { return index_ * 8 + shift_; }
   std::uint32_t endMark() const { return endMark_; }
@@ -58,70 +65,86 @@ class QvDwgStream {
   std::uint32_t bitsLeft() const { return atEnd() ? 0 : endMark_ - position(); }
 
   // Value kinds, reading.
-  virtual bool readBoolean() { return readBits(1) != 0; }
+  bool readBoolean() override { return readBits(1) != 0; }
   int readTwoBits() { return int(readBits(2)); }
-  virtual std::int8_t readInt8() { return std::int8_t(readBits(8)); }
-  virtual std::uint8_t readUInt8() { return std::uint8_t(readBits(8)); }
+  std::int8_t readInt8() override { return std::int8_t(readBits(8)); }
+  std::uint8_t readUInt8() override { return std::uint8_t(readBits(8)); }
   std::uint8_t readRawByte() { return std::uint8_t(readBits(8)); }
   std::int16_t readRawShort();
   std::int32_t readRawLong();
-  virtual std::int32_t readRawInt32() { return readRawLong(); }
+  std::int32_t readRawInt32() override { return readRawLong(); }
   // The eight bytes as a double; zero, subnormal, infinite and not-a-number read as 0.0.
   virtual double readRawDouble();
-  virtual std::int16_t readInt16();
+  std::int16_t readInt16() override;
   // Code 83 for the bit pair 11.
-  virtual std::int32_t readInt32();
-  virtual std::int64_t readInt64();
+  std::int32_t readInt32() override;
+  std::int64_t readInt64() override;
   // Code 83 for the bit pair 11.
-  virtual double readDouble();
+  double readDouble() override;
   double readDoubleWithDefault(double defaultValue);
   QvGePoint3d readPoint3dWithDefault(const QvGePoint3d& defaultPoint);
   // A line's two ends in the compact form (both z 0.0 behind one bit).
   void readLinePoints(QvGePoint3d& start, QvGePoint3d& end);
   // Handle code field: returns its first byte (code in the high nibble); 83 for a count above 8.
   std::uint8_t readHandleWithCode(std::uint64_t& handle);
-  virtual std::uint64_t readHandle();
+  QvDbHandle readHandle() override;
   // Narrow text in textCodePage(); a final zero byte is dropped. 83 for a count beyond the bits
   // left (nothing allocated).
-  virtual QvString readString();
-  virtual void readBytes(void* destination, std::uint32_t count);
+  QvString readString() override;
+  void readBytes(void* destination, std::uint32_t count) override;
   // Coordinates beyond +-1e100 are clamped to it.
-  virtual QvGePoint2d readPoint2d();
-  virtual QvGePoint3d readPoint3d();
-  virtual QvDwgScale3d readScale3d();
+  QvGePoint2d readPoint2d() override;
+  QvGePoint3d readPoint3d() override;
+  QvGeScale3d readScale3d() override;
+  QvGeVector2d readVector2d() override;
+  QvGeVector3d readVector3d() override;
 
   // Value kinds, writing.
-  virtual void writeBoolean(bool value) { writeBits(value ? 1 : 0, 1); }
+  void writeBoolean(bool value) override { writeBits(value ? 1 : 0, 1); }
   // Writes bit 2, then bit 1 of code (a bit pair 0-3 passed as code times 2).
   void writeTwoBits(int code) { writeBits(std::uint64_t(code >> 1) & 3, 2); }
-  virtual void writeInt8(std::int8_t value) { writeBits(std::uint8_t(value), 8); }
+  void writeInt8(std::int8_t value) override { writeBits(std::uint8_t(value), 8); }
+  void writeUInt8(std::uint8_t value) override { writeBits(value, 8); }
   void writeRawByte(std::uint8_t value) { writeBits(value, 8); }
   void writeRawShort(std::int16_t value);
   void writeRawLong(std::int32_t value);
-  virtual void writeRawInt32(std::int32_t value) { writeRawLong(value); }
+  void writeRawInt32(std::int32_t value) override { writeRawLong(value); }
   virtual void writeRawDouble(double value);
-  virtual void writeInt16(std::int16_t value);
-  virtual void writeInt32(std::int32_t value);
+  void writeInt16(std::int16_t value) override;
+  void writeInt32(std::int32_t value) override;
   // 0 to 2^56 - 1; other values give code 5 and write nothing.
-  virtual void writeInt64(std::int64_t value);
-  virtual void writeDouble(double value);
+  void writeInt64(std::int64_t value) override;
+  void writeDouble(double value) override;
   void writeDoubleWithDefault(double value, double defaultValue);
   void writePoint3dWithDefault(const QvGePoint3d& point, const QvGePoint3d& defaultPoint);
   void writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& end);
   void writeHandleWithCode(int code, std::uint64_t handle);
-  virtual void writeHandle(std::uint64_t handle) { writeHandleWithCode(0, handle); }
+  void writeHandle(QvDbHandle handle) override { writeHandleWithCode(0, handle); }
   // Handle t relative to base b in the shortest of the codes 4, 6, 8, 10 and 12.
   void writeRelativeHandle(std::uint64_t base, std::uint64_t target);
-  virtual void writeString(const QvString& text);
-  virtual void writeBytes(const void* source, std::uint32_t count);
-  virtual void writePoint2d(const QvGePoint2d& point);
-  virtual void writePoint3d(const QvGePoint3d& point);
-  virtual void writeScale3d(const QvDwgScale3d& scale);
+  void writeString(const QvString& text) override;
+  void writeBytes(const void* source, std::uint32_t count) override;
+  void writePoint2d(const QvGePoint2d& point) override;
+  void writePoint3d(const QvGePoint3d& point) override;
+  void writeScale3d(const QvGeScale3d& scale) override;
+  void writeVector2d(const QvGeVector2d& vector) override;
+  void writeVector3d(const QvGeVector3d& vector) override;
 
   // References in the memory form: the kind's bit pair, then the id's identity (pointer-sized,
   // 8 bytes here); they never reach a file.
-  virtual void writeReference(QvDwgReferenceKind kind, std::uintptr_t identity);
-  virtual std::uintptr_t readReference(QvDwgReferenceKind* kind = nullptr);
+  virtual void writeReference(QvDbReferenceType kind, std::uintptr_t identity);
+  virtual std::uintptr_t readReference(QvDbReferenceType* kind = nullptr);
+  // One reference in the stream's own form, with its kind into kind when asked; here the
+  // memory form (the id's identity is its stub).
+  virtual QvDbObjectId readCodedValue(QvDbReferenceType* kind = nullptr);
+  QvDbObjectId readSoftOwner() override { return readCodedValue(); }
+  QvDbObjectId readHardOwner() override { return readCodedValue(); }
+  QvDbObjectId readSoftPointer() override { return readCodedValue(); }
+  QvDbObjectId readHardPointer() override { return readCodedValue(); }
+  void writeSoftOwner(QvDbObjectId id) override { writeIdentity(kQvSoftOwnerRef, id); }
+  void writeHardOwner(QvDbObjectId id) override { writeIdentity(kQvHardOwnerRef, id); }
+  void writeSoftPointer(QvDbObjectId id) override { writeIdentity(kQvSoftPointerRef, id); }
+  void writeHardPointer(QvDbObjectId id) override { writeIdentity(kQvHardPointerRef, id); }
 
   // The bits from the position to the end mark into bits; returns their count.
   virtual std::uint32_t takeBits(QvDwgBitArray& bits);
@@ -155,6 +178,9 @@ class QvDwgStream {
   void requireBits(std::uint64_t count) const;
 
  private:
+  void writeIdentity(QvDbReferenceType kind, QvDbObjectId id) {
+    writeReference(kind, reinterpret_cast<std::uintptr_t>(id.stub()));
+  }
   static std::uint64_t loadBigEndian(const std::uint8_t* p) {
     std::uint64_t w;
     __builtin_memcpy(&w, p, 8);

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QvArray<std::uint8_t> record;
   record.insertRange(record.end(), data + 3, data + size);
   const int form = data[0] % 4;
-  const QvDwgFileFacts facts{{form == 1 ? 27 : (form == 2 ? 29 : 23), 0}, 30};
+  const QvDwgFileFacts facts{form == 1 ? 27 : (form == 2 ? 29 : 23), 0, 30};
   QvDwgFileSplitStream r2000;
   QvDwgR21FileSplitStream r2007;
   QvDwgR24FileSplitStream r2010;

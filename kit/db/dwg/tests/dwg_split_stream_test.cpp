@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "kit/db/core/stub.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/dwg/dwg_text_trailer.h"
@@ -10,9 +11,9 @@
 
 namespace {
 
-const QvDwgFileFacts kR2000{{23, 0}, kQvCodePageAnsi1252};
-const QvDwgFileFacts kR2007{{27, 0}, kQvCodePageAnsi1252};
-const QvDwgFileFacts kR2010{{29, 0}, kQvCodePageAnsi1252};
+const QvDwgFileFacts kR2000{23, 0, kQvCodePageAnsi1252};
+const QvDwgFileFacts kR2007{27, 0, kQvCodePageAnsi1252};
+const QvDwgFileFacts kR2010{29, 0, kQvCodePageAnsi1252};
 
 // A small object record: type 17, its own handle, a text, a real and the given references.
 struct Record {
@@ -24,7 +25,7 @@ void writeFields(QvDwgFileSplitStream& s, int references) {
   s.writeString(QvString(u"Layer 1"));
   s.writeDouble(2.5);
   for (int i = 0; i < references; ++i)
-    s.writeReferenceHandle(QvDwgReferenceKind(i % 4), 0x100 + std::uint64_t(i));
+    s.writeReferenceHandle(QvDbReferenceType(i % 4), 0x100 + std::uint64_t(i));
 }
 
 void readFields(QvDwgFileSplitStream& s, int references) {
@@ -33,9 +34,9 @@ void readFields(QvDwgFileSplitStream& s, int references) {
   EXPECT_EQ(qvDwgTestText(s.readString()), "Layer 1");
   EXPECT_EQ(s.readDouble(), 2.5);
   for (int i = 0; i < references; ++i) {
-    QvDwgReferenceKind kind = kQvDwgSoftPointer;
+    QvDbReferenceType kind = kQvSoftPointerRef;
     EXPECT_EQ(s.readReferenceHandle(&kind), 0x100 + std::uint64_t(i));
-    EXPECT_EQ(kind, QvDwgReferenceKind(i % 4));
+    EXPECT_EQ(kind, QvDbReferenceType(i % 4));
   }
 }
 
@@ -57,6 +58,8 @@ TEST(DwgSplitStream, R2000RecordsKeepDataAndHandlesApart) {
 
     QvDwgFileSplitStream s;
     s.initFor(&r.data, kR2000);
+    EXPECT_EQ(s.dwgVersion(), 23);
+    EXPECT_EQ(s.filerKind(), kQvFileFiler);
     EXPECT_EQ(s.readObjectType(), 17);
     s.beginObject();
     EXPECT_EQ(s.endMark(), dataBits);
@@ -73,25 +76,25 @@ TEST(DwgSplitStream, HandleCodesResolveAgainstTheCurrentObject) {
     std::vector<std::uint8_t> field;
     std::uint64_t current;
     std::uint64_t handle;
-    QvDwgReferenceKind kind;
+    QvDbReferenceType kind;
   } cases[] = {
-      {{0x21, 0x05}, 0x2F, 0x05, kQvDwgSoftOwner},
-      {{0x31, 0x05}, 0x2F, 0x05, kQvDwgHardOwner},
-      {{0x41, 0x05}, 0x2F, 0x05, kQvDwgSoftPointer},
-      {{0x51, 0x05}, 0x2F, 0x05, kQvDwgHardPointer},
-      {{0x60}, 0x2F, 0x30, kQvDwgSoftPointer},
-      {{0x80}, 0x2F, 0x2E, kQvDwgSoftPointer},
-      {{0xA1, 0x10}, 0x2F, 0x3F, kQvDwgSoftPointer},
-      {{0xC1, 0x03}, 0x2F, 0x2C, kQvDwgSoftPointer},
-      {{0x60}, 0, 1, kQvDwgSoftPointer},  // no current object: relative to 0
-      {{0x80}, 0, ~std::uint64_t(0), kQvDwgSoftPointer},
+      {{0x21, 0x05}, 0x2F, 0x05, kQvSoftOwnerRef},
+      {{0x31, 0x05}, 0x2F, 0x05, kQvHardOwnerRef},
+      {{0x41, 0x05}, 0x2F, 0x05, kQvSoftPointerRef},
+      {{0x51, 0x05}, 0x2F, 0x05, kQvHardPointerRef},
+      {{0x60}, 0x2F, 0x30, kQvSoftPointerRef},
+      {{0x80}, 0x2F, 0x2E, kQvSoftPointerRef},
+      {{0xA1, 0x10}, 0x2F, 0x3F, kQvSoftPointerRef},
+      {{0xC1, 0x03}, 0x2F, 0x2C, kQvSoftPointerRef},
+      {{0x60}, 0, 1, kQvSoftPointerRef},  // no current object: relative to 0
+      {{0x80}, 0, ~std::uint64_t(0), kQvSoftPointerRef},
   };
   for (const auto& c : cases) {
     QvArray<std::uint8_t> bytes = qvDwgTestBits("", c.field);
     QvDwgFileSplitStream s;
     s.initFor(&bytes, kR2000);
     s.setCurrentHandle(c.current);
-    QvDwgReferenceKind kind = kQvDwgHardOwner;
+    QvDbReferenceType kind = kQvHardOwnerRef;
     EXPECT_EQ(s.readReferenceHandle(&kind), c.handle) << qvDwgTestHex(bytes);
     EXPECT_EQ(kind, c.kind);
   }
@@ -103,33 +106,29 @@ TEST(DwgSplitStream, HandleCodesResolveAgainstTheCurrentObject) {
   }
 }
 
-TEST(DwgSplitStream, WritersPickCodesAndNoteOwnedObjects) {
-  struct Noting : QvDwgFileSplitStream {
-    std::vector<std::uint64_t> noted;
-    void noteReference(std::uint64_t handle, QvDwgReferenceKind kind) override {
-      EXPECT_EQ(kind, kQvDwgHardOwner);
-      noted.push_back(handle);
-    }
-  };
+TEST(DwgSplitStream, WritersPickCodesByKind) {
+  // Stubs stand for objects; one without an object counts as erased.
+  QvDbStub owned(nullptr, 0x12), pointed(nullptr, 0x1234);
   Record r;
-  Noting w;
+  QvDwgFileSplitStream w;
   w.attachBufferFor(&r.data, kR2000);  // handles inline
-  w.writeReferenceHandle(kQvDwgSoftOwner, 0x12);
-  w.writeReferenceHandle(kQvDwgHardOwner, 0);
-  w.writeReferenceHandle(kQvDwgHardPointer, 0x1234);
+  w.writeReferenceHandle(kQvSoftOwnerRef, 0x12);
+  w.writeHardOwner(QvDbObjectId());
+  w.writeHardOwner(QvDbObjectId(&owned));      // erased: handle 0
+  w.writeHardPointer(QvDbObjectId(&pointed));  // pointers keep the handle
+  w.writeSoftPointer(QvDbObjectId());
   w.writeRelativeReference(0x2F, 0x1000);
   w.finishBuffer();
-  EXPECT_EQ(qvDwgTestHex(r.data), "21 12 30 52 12 34 A2 0F D1");
-  EXPECT_EQ(w.noted, std::vector<std::uint64_t>{0x12});
+  EXPECT_EQ(qvDwgTestHex(r.data), "21 12 30 30 52 12 34 40 A2 0F D1");
 
   // Extended data keep their handles in the data part while the split is off.
   Record s;
   QvDwgFileSplitStream split;
   split.attachBuffersFor(&s.data, &s.handles, kR2000);
   split.setSplit(false);
-  split.writeReferenceHandle(kQvDwgSoftPointer, 7);
+  split.writeReferenceHandle(kQvSoftPointerRef, 7);
   split.setSplit(true);
-  split.writeReferenceHandle(kQvDwgSoftPointer, 8);
+  split.writeReferenceHandle(kQvSoftPointerRef, 8);
   split.finishBuffer();
   EXPECT_EQ(qvDwgTestHex(s.data), "41 07 41 08");
 }

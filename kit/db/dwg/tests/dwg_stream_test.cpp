@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/db/dwg/tests/dwg_test_support.h"
+#include "kit/db/core/stub.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -18,7 +19,10 @@ namespace {
 // A stream that answers an older drawing version (the scale triple codes by it).
 class OldVersionStream : public QvDwgStream {
  public:
-  QvDwgVersion dwgVersion() const override { return QvDwgVersion{21, 0}; }
+  int dwgVersion(int* maintenanceRelease) const override {
+    if (maintenanceRelease != nullptr) *maintenanceRelease = 0;
+    return kQvDwgVersionR14;
+  }
 };
 
 struct ValueCase {
@@ -154,30 +158,27 @@ std::vector<ValueCase> valueCases() {
        }},
       {"scale (2,2,2)", 66, [](QvDwgStream& s) { s.writeScale3d({2, 2, 2}); },
        [](QvDwgStream& s) {
-         const QvDwgScale3d q = s.readScale3d();
-         EXPECT_EQ(q.z, 2.0);
+         const QvGeScale3d q = s.readScale3d();
+         EXPECT_EQ(q.sz, 2.0);
        }},
       {"scale (1,1,1)", 2, [](QvDwgStream& s) { s.writeScale3d({1, 1, 1}); },
-       [](QvDwgStream& s) { EXPECT_EQ(s.readScale3d().y, 1.0); }},
+       [](QvDwgStream& s) { EXPECT_EQ(s.readScale3d().sy, 1.0); }},
       {"scale (1,3,1)", 2 + 66 + 2, [](QvDwgStream& s) { s.writeScale3d({1, 3, 1}); },
        [](QvDwgStream& s) {
-         const QvDwgScale3d q = s.readScale3d();
-         EXPECT_EQ(q.x, 1.0);
-         EXPECT_EQ(q.y, 3.0);
-         EXPECT_EQ(q.z, 1.0);
+         const QvGeScale3d q = s.readScale3d();
+         EXPECT_EQ(q, QvGeScale3d(1, 3, 1));
        }},
       {"scale (2,-2,2)", 2 + 64 + 66 + 2, [](QvDwgStream& s) { s.writeScale3d({2, -2, 2}); },
        [](QvDwgStream& s) {
-         const QvDwgScale3d q = s.readScale3d();
-         EXPECT_EQ(q.y, -2.0);
-         EXPECT_EQ(q.z, 2.0);
+         const QvGeScale3d q = s.readScale3d();
+         EXPECT_EQ(q, QvGeScale3d(2, -2, 2));
        }},
       {"memory reference", 2 + 8 * sizeof(std::uintptr_t),
-       [](QvDwgStream& s) { s.writeReference(kQvDwgSoftOwner, std::uintptr_t(0x1122334455667788)); },
+       [](QvDwgStream& s) { s.writeReference(kQvSoftOwnerRef, std::uintptr_t(0x1122334455667788)); },
        [](QvDwgStream& s) {
-         QvDwgReferenceKind kind = kQvDwgSoftPointer;
+         QvDbReferenceType kind = kQvSoftPointerRef;
          EXPECT_EQ(s.readReference(&kind), std::uintptr_t(0x1122334455667788));
-         EXPECT_EQ(kind, kQvDwgSoftOwner);
+         EXPECT_EQ(kind, kQvSoftOwnerRef);
        }},
   };
 }
@@ -515,6 +516,42 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
       ASSERT_EQ(qvDwgTestHex(a), qvDwgTestHex(b)) << n << " bits at " << at;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Objects file themselves through the filer interface; the plain stream answers as the newest
+// version's in-memory filer and keeps an id's identity in its references.
+TEST(DwgStreamAsFiler, ObjectsFileThroughTheInterface) {
+  QvDbStub stub(nullptr, 0x44);
+  QvArray<std::uint8_t> bytes;
+  QvDwgStream out;
+  QvDbDwgFiler* filer = &out;
+  out.attachBuffer(&bytes);
+  int maintenance = 0;
+  EXPECT_EQ(filer->dwgVersion(&maintenance), 29);
+  EXPECT_EQ(maintenance, 6);
+  EXPECT_EQ(filer->filerKind(), kQvCopyFiler);
+  EXPECT_EQ(qvDwgTestCode([&] { filer->status(); }), 4u);
+  EXPECT_EQ(qvDwgTestCode([&] { filer->setController(nullptr); }), 4u);
+  qvDwgWriteThickness(filer, 0.0);
+  filer->writeHardOwner(QvDbObjectId(&stub));
+  filer->writeVector3d(QvGeVector3d(0, 0, 1));
+  filer->writeUInt8(200);
+  filer->writeRawInt32(-2);
+  out.finishBuffer();
+  EXPECT_EQ(bytes.length() * 8, (1 + 2 + 64 + 6 + 8 + 32 + 7) / 8 * 8);
+
+  QvDwgStream in;
+  in.init(&bytes);
+  filer = &in;
+  EXPECT_EQ(qvDwgReadThickness(filer), 0.0);
+  EXPECT_EQ(filer->readSoftPointer().stub(), &stub);
+  EXPECT_EQ(filer->readVector3d().z, 1.0);
+  EXPECT_EQ(filer->readUInt8(), 200);
+  EXPECT_EQ(filer->readRawInt32(), -2);
 }
 
 }  // namespace
