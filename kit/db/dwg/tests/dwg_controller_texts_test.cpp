@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/db/dwg/dwg_controller_texts.h"
+#include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/measurement_io.h"
 #include "kit/db/dwg/string_buf.h"
 #include "kit/db/dwg/tests/dwg_test_support.h"
@@ -34,9 +35,13 @@ TEST(DwgControllerTexts, ShortAndLongTextLayouts) {
   EXPECT_EQ(contents(*longOut), (std::vector<std::uint8_t>{2, 0, 0, 0, 'A', 'B'}));
 
   auto in = streamOf({3, 0, 'A', 'B', 0, 1, 0, 0, 2, 0, 0, 0, 'C', 'D'});
-  EXPECT_EQ(qvDwgTestText(qvDwgReadShortText(*in, kQvCodePageAnsi1252)), "AB");
-  EXPECT_EQ(qvDwgTestText(qvDwgReadShortText(*in, kQvCodePageAnsi1252)), "");  // count 1
-  EXPECT_EQ(qvDwgTestText(qvDwgReadLongText(*in)), "CD");
+  QvStaticRxObject<QvDwgFileController> controller;
+  EXPECT_EQ(controller.dwgVersion(), 29);
+  EXPECT_EQ(qvDwgTestCode([&] { controller.readShortText(); }), 20u);
+  controller.setStream(in.get());
+  EXPECT_EQ(qvDwgTestText(controller.readShortText()), "AB");
+  EXPECT_EQ(qvDwgTestText(controller.readShortText()), "");  // count 1
+  EXPECT_EQ(qvDwgTestText(controller.readLongText()), "CD");
 }
 
 TEST(DwgControllerTexts, BadCountsFailWithoutLargeAllocations) {
