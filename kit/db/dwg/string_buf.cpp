@@ -47,18 +47,8 @@ std::uint32_t QvStringBuf::charSize() const {
 }
 
 std::uint32_t QvStringBuf::markSize() const {
-  switch (encoding_) {
-    case kQvTextUtf8:
-      return 3;
-    case kQvTextUtf16Le:
-    case kQvTextUtf16Be:
-      return 2;
-    case kQvTextUtf32Le:
-    case kQvTextUtf32Be:
-      return 4;
-    default:
-      return 0;
-  }
+  if (encoding_ == kQvTextUtf8) return 3;
+  return charSize() == 1 ? 0 : charSize();  // the mark is one character of the others
 }
 
 char32_t QvStringBuf::readChar() {
