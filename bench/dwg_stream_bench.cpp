@@ -1,7 +1,10 @@
 // Speed of the DWG bit stream: writes 10 MB of synthetic object records (coded numbers, reals
 // against defaults, handles, texts, points, at every bit phase), then reads every value back
-// and prints the megabytes per second of each direction. Nothing is asserted.
+// and prints the megabytes per second of each direction, by the clock and by the process's CPU
+// time (the figure to compare on a busy machine). The buffer is sized beforehand, so the write
+// figure measures the coding and not the growth of a 10 MB array. Nothing is asserted.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,32 +48,42 @@ double readRecord(QvDwgStream& s) {
   return sum;
 }
 
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+// Wall-clock and CPU seconds since a start.
+struct Timer {
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  std::clock_t cpu = std::clock();
+  double wallSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+  }
+  double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
+};
 
 }  // namespace
 
 int main() {
   QvArray<std::uint8_t> bytes;
+  bytes.resize(kTargetBytes + 4096);
   QvDwgStream out;
   out.attachBuffer(&bytes);
   std::uint32_t records = 0;
-  const auto writeStart = std::chrono::steady_clock::now();
+  const Timer writing;
   while (out.position() / 8 < kTargetBytes) writeRecord(out, records++);
   out.finishBuffer();
-  const double writeTime = seconds(writeStart);
+  const double writeWall = writing.wallSeconds(), writeCpu = writing.cpuSeconds();
   const double megabytes = bytes.length() / 1048576.0;
 
   QvDwgStream in;
   in.init(&bytes);
   double checksum = 0;
-  const auto readStart = std::chrono::steady_clock::now();
+  const Timer reading;
   for (std::uint32_t i = 0; i < records; ++i) checksum += readRecord(in);
-  const double readTime = seconds(readStart);
+  const double readWall = reading.wallSeconds(), readCpu = reading.cpuSeconds();
 
-  std::printf("dwg_stream_bench: %u records, %.1f MB\n", records, megabytes);
-  std::printf("  write %.0f MB/s, read %.0f MB/s (checksum %.0f)\n", megabytes / writeTime,
-              megabytes / readTime, checksum);
+  std::printf("dwg_stream_bench: %u records, %.1f MB (checksum %.0f)\n", records, megabytes,
+              checksum);
+  std::printf("  read  %.0f MB/s by the clock, %.0f MB/s of CPU time\n", megabytes / readWall,
+              megabytes / readCpu);
+  std::printf("  write %.0f MB/s by the clock, %.0f MB/s of CPU time\n", megabytes / writeWall,
+              megabytes / writeCpu);
   return EXIT_SUCCESS;
 }

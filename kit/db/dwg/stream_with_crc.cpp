@@ -2,6 +2,10 @@
 
 #include <array>
 
+QV_RX_DEFINE_MEMBERS(QvStreamWithCrc, QvStreamBuf, nullptr)
+QV_RX_DEFINE_MEMBERS(QvStreamWithCrc16, QvStreamWithCrc, nullptr)
+QV_RX_DEFINE_MEMBERS(QvStreamWithCrc32, QvStreamWithCrc, nullptr)
+
 namespace {
 
 // Entry i: the CRC of the byte i under the reflected polynomial.

@@ -10,7 +10,8 @@
 #include "kit/rx/stream_buf.h"
 
 class QvStreamWithCrc : public QvStreamBuf {
- public:
+  QV_RX_DECLARE_MEMBERS(QvStreamWithCrc)
+
   explicit QvStreamWithCrc(QvStreamBuf* inner) : inner_(inner) {}
 
   QvString fileName() override { return inner_->fileName(); }
@@ -68,14 +69,16 @@ class QvStreamWithCrcOf : public QvStreamWithCrc {
 };
 
 class QvStreamWithCrc16 : public QvStreamWithCrcOf<std::uint16_t, qvCrc16> {
- public:
+  QV_RX_DECLARE_MEMBERS(QvStreamWithCrc16)
+
   // A wrapper over inner (a reference is kept) with running value 0.
   static QvSmartPtr<QvStreamWithCrc> create(QvStreamBuf* inner);
   explicit QvStreamWithCrc16(QvStreamBuf* inner) : QvStreamWithCrcOf(inner, 0) {}
 };
 
 class QvStreamWithCrc32 : public QvStreamWithCrcOf<std::uint32_t, qvCrc32> {
- public:
+  QV_RX_DECLARE_MEMBERS(QvStreamWithCrc32)
+
   // A wrapper over inner (a reference is kept) with running value 0xFFFFFFFF; the standard
   // CRC-32 is its final value inverted.
   static QvSmartPtr<QvStreamWithCrc> create(QvStreamBuf* inner);
