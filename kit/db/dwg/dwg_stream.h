@@ -46,7 +46,8 @@ class QvDwgStream : public QvDbDwgFiler {
   // array is let go. Nothing when not writing.
   virtual void finishBuffer();
 
-  // As a filer without a controller the stream codes as the newest version (29, maintenance 6).
+  // As a filer the plain stream has no controller, so it codes as the newest version (29,
+  // maintenance 6, QvDbFiler::dwgVersion).
   // The code page narrow texts are read and written in (the thread's ANSI code page here).
   virtual QvCodePageId textCodePage() const { return kQvCodePageThreadAnsi; }
 
