@@ -1,0 +1,68 @@
+#include "kit/db/dwg/dwg_class_map.h"
+
+#include <algorithm>
+
+#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr int kColorNumber = 83;
+constexpr int kColorVersion = 25;
+
+}  // namespace
+
+bool QvDbDwgClassMap::isBuiltInEntry(const QvRxClass* cls) const {
+  return cls != nullptr && std::find(entries_.begin(), entries_.end(), cls) != entries_.end();
+}
+
+int QvDbDwgClassMap::classNumberOf(const QvRxClass* cls) const {
+  if (cls == nullptr) return 0;
+  const auto found = std::find(entries_.begin(), entries_.end(), cls);
+  if (found != entries_.end()) return int(found - entries_.begin());
+  if (cls == specials_.proxyObject) return kProxyObjectNumber;
+  if (cls == specials_.proxyEntity) return kProxyEntityNumber;
+  return 0;
+}
+
+const QvRxClass* QvDbDwgClassMap::entry(int number) const {
+  if (number < 0 || number >= kEntryCount) qvRaise(eQvInvalidInput);
+  return entries_[std::size_t(number)];
+}
+
+const QvRxClass* QvDbDwgClassMap::classForNumber(
+    std::int16_t number, int version, int maintenance,
+    std::span<const QvRxClass* const> fileClasses) const {
+  const QvRxClass* found = nullptr;
+  if (number == 0) qvRaise(eQvInvalidInput);
+  if (number > 0 && number < kColorNumber) {
+    found = entries_[std::size_t(number)];
+  } else if (number == kColorNumber && version == kColorVersion && maintenance == 0) {
+    found = specials_.color;
+  } else if (number == kProxyEntityNumber) {
+    found = specials_.proxyEntity;
+  } else if (number == kProxyObjectNumber) {
+    found = specials_.proxyObject;
+  } else if (number >= kFirstFileClassNumber &&
+             std::size_t(number - kFirstFileClassNumber) < fileClasses.size()) {
+    found = fileClasses[std::size_t(number - kFirstFileClassNumber)];
+  }
+  if (found == nullptr) qvRaise(eQvDwgFileNeedsRecovery);
+  return found;
+}
+
+int QvDbDwgClassMap::classNumberForWrite(const QvRxClass* cls, int version,
+                                         std::span<const QvRxClass* const> fileClasses) const {
+  const int number = classNumberOf(cls);
+  const bool fileClass = number == 0 || (version <= 21 && number >= 77 && number <= 497) ||
+                         (version <= 23 && number >= 80 && number <= 497);
+  return fileClass ? fileClassNumber(fileClasses, cls) : number;
+}
+
+int QvDbDwgClassMap::fileClassNumber(std::span<const QvRxClass* const> fileClasses,
+                                     const QvRxClass* cls) {
+  const auto found = std::find(fileClasses.begin(), fileClasses.end(), cls);
+  if (cls == nullptr || found == fileClasses.end()) throw QvError_InvalidKey();
+  return kFirstFileClassNumber + int(found - fileClasses.begin());
+}

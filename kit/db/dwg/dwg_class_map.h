@@ -1,0 +1,56 @@
+// Object type numbers of DWG records (R13 on) and the classes they name:
+//   1-82      the built-in classes, one table entry per number (0, 9, 58, 59, 75 stay empty);
+//   83        the 2004 colour object, only in files of version 25 maintenance 0;
+//   498, 499  proxy entity, proxy object;
+//   500 + n   file class n (the file's classes section, kept by the database).
+// The built-in table itself comes from the class manifest (index = type number).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "kit/rx/rx_class.h"
+
+class QvDbDwgClassMap {
+ public:
+  static constexpr int kEntryCount = 83;
+  static constexpr int kProxyEntityNumber = 498;
+  static constexpr int kProxyObjectNumber = 499;
+  static constexpr int kFirstFileClassNumber = 500;
+
+  // The classes behind the numbers with a meaning of their own.
+  struct SpecialClasses {
+    const QvRxClass* proxyEntity = nullptr;
+    const QvRxClass* proxyObject = nullptr;
+    const QvRxClass* color = nullptr;
+  };
+
+  QvDbDwgClassMap(const std::array<const QvRxClass*, kEntryCount>& entries,
+                  const SpecialClasses& specials)
+      : entries_(entries), specials_(specials) {}
+
+  // The entry's index for a built-in class; 498 and 499 for the proxy classes; 0 otherwise.
+  int classNumberOf(const QvRxClass* cls) const;
+  bool isBuiltInEntry(const QvRxClass* cls) const;
+  // The entry of a number (null for the empty ones); 5 for a number outside 0-82.
+  const QvRxClass* entry(int number) const;
+
+  // The class of a type number read from a file of the given version, whose file classes are
+  // fileClasses (index = number - 500). 5 for type 0; 169 for 83 outside version 25
+  // maintenance 0, for 84-497, for the empty entries and for file class numbers without a class.
+  const QvRxClass* classForNumber(std::int16_t number, int version, int maintenance,
+                                  std::span<const QvRxClass* const> fileClasses) const;
+  // The number a writer of the version stores for cls: the built-in number, or the file class
+  // number when there is none, when the version is 21 or below and the number is 77-497, or
+  // when the version is 23 or below and the number is 80-497.
+  int classNumberForWrite(const QvRxClass* cls, int version,
+                          std::span<const QvRxClass* const> fileClasses) const;
+
+  // 500 plus the class's index in fileClasses; QvError_InvalidKey (38) when it is not there.
+  static int fileClassNumber(std::span<const QvRxClass* const> fileClasses, const QvRxClass* cls);
+
+ private:
+  std::array<const QvRxClass*, kEntryCount> entries_;
+  SpecialClasses specials_;
+};

@@ -1,0 +1,36 @@
+// The base of every DWG loader and writer: the byte stream of the file, its version, the
+// database it serves, and the texts kept outside the bit-coded records (dwg_controller_texts.h)
+// read and written on that stream.
+#pragma once
+
+#include "kit/db/core/filer.h"
+#include "kit/db/core/filer_controller.h"
+#include "kit/rx/code_page.h"
+#include "kit/rx/stream_buf.h"
+
+class QvDwgFileController : public QvDbFilerController {
+ public:
+  // A new controller: no stream, version 29 maintenance 6, no database.
+  QvDwgFileController() = default;
+
+  int dwgVersion(int* maintenanceRelease = nullptr) const override;
+  void setDwgVersion(int version, int maintenanceRelease);
+  QvStreamBuf* stream() const { return stream_.get(); }
+  void setStream(QvStreamBuf* stream) { stream_ = stream; }
+  // The code page of the drawing's short texts (the database's, once databases exist).
+  virtual QvCodePageId drawingCodePage() const { return kQvCodePageThreadAnsi; }
+
+  // Short text: 16-bit count, characters, zero (drawing's code page); long text: 32-bit count,
+  // characters (the thread's ANSI code page). 83 for a negative count; code 20 without stream.
+  virtual QvString readShortText();
+  virtual QvString readLongText();
+  virtual void writeShortText(const QvString& text);
+  virtual void writeLongText(const QvString& text);
+
+ private:
+  QvStreamBuf& requireStream() const;
+
+  QvStreamBufPtr stream_;
+  int version_ = kQvDwgVersionNewest;
+  int maintenance_ = kQvDwgMaintenanceNewest;
+};

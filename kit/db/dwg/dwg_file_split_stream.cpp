@@ -1,0 +1,127 @@
+#include "kit/db/dwg/dwg_file_split_stream.h"
+
+#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/rx/raise.h"
+
+QvDwgFileSplitStream::QvDwgFileSplitStream() : handleStream_(&handles_) {}
+
+void QvDwgFileSplitStream::initFor(const QvArray<std::uint8_t>* bytes,
+                                   const QvDwgFileFacts& facts) {
+  QvDwgFileStream::initFor(bytes, facts);
+  handles_.initFor(bytes, facts);
+  handleBuffer_ = nullptr;
+  sizeField_ = -1;
+}
+
+void QvDwgFileSplitStream::attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts) {
+  QvDwgFileStream::attachBitsFor(bits, facts);
+  handles_.attachBitsFor(bits, facts);
+  handleBuffer_ = nullptr;
+  sizeField_ = -1;
+}
+
+void QvDwgFileSplitStream::attachBufferFor(QvArray<std::uint8_t>* bytes,
+                                           const QvDwgFileFacts& facts) {
+  QvDwgFileStream::attachBufferFor(bytes, facts);
+  handleStream_ = this;
+  handleBuffer_ = nullptr;
+  sizeField_ = -1;
+}
+
+void QvDwgFileSplitStream::attachBuffersFor(QvArray<std::uint8_t>* data,
+                                            QvArray<std::uint8_t>* handles,
+                                            const QvDwgFileFacts& facts) {
+  QvDwgFileStream::attachBufferFor(data, facts);
+  handles_.attachBufferFor(handles, facts);
+  handleStream_ = &handles_;
+  handleBuffer_ = handles;
+  sizeField_ = -1;
+}
+
+void QvDwgFileSplitStream::setSplit(bool split) {
+  handleStream_ = split ? &handles_ : static_cast<QvDwgFileStream*>(this);
+}
+
+bool QvDwgFileSplitStream::boundDataPart(std::uint32_t end) {
+  dataSize_ = end;
+  if (end > endMark()) return false;
+  setEndMark(end);
+  handles_.seek(end, 0);
+  return true;
+}
+
+void QvDwgFileSplitStream::beginObject() {
+  if (!isSplit()) return;
+  boundDataPart(std::uint32_t(readRawLong()));
+}
+
+void QvDwgFileSplitStream::reserveSizeField() {
+  sizeField_ = position();
+  writeRawLong(0);
+}
+
+void QvDwgFileSplitStream::finishBuffer() {
+  if (isWriting() && handleBuffer_ != nullptr) {
+    const std::uint32_t end = position();
+    if (sizeField_ >= 0) {
+      seek(sizeField_, 0);
+      writeRawLong(std::int32_t(end));
+      seek(end, 0);
+    }
+    dataSize_ = end;
+    handles_.seek(0, 2);
+    handles_.finishBuffer();
+    writeBytes(handleBuffer_->begin(), handleBuffer_->length());
+    handleBuffer_ = nullptr;
+  }
+  QvDwgFileStream::finishBuffer();
+}
+
+std::uint64_t QvDwgFileSplitStream::readReferenceHandle(QvDbReferenceType* kind) {
+  std::uint64_t value = 0;
+  const int code = handleStream_->readHandleWithCode(value) >> 4;
+  QvDbReferenceType found = kQvSoftPointerRef;
+  std::uint64_t handle = 0;
+  switch (code) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+      found = QvDbReferenceType(code & 3);
+      handle = value;
+      break;
+    case 6:
+      handle = currentHandle_ + 1;
+      break;
+    case 8:
+      handle = currentHandle_ - 1;
+      break;
+    case 10:
+      handle = currentHandle_ + value;
+      break;
+    case 12:
+      handle = currentHandle_ - value;
+      break;
+    default:
+      qvRaise(eQvDwgFileNeedsRecovery);
+  }
+  if (kind != nullptr) *kind = found;
+  return handle;
+}
+
+void QvDwgFileSplitStream::writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) {
+  handleStream_->writeHandleWithCode(codeOfKind(kind), handle);
+}
+
+void QvDwgFileSplitStream::writeRelativeReference(std::uint64_t base, std::uint64_t target) {
+  handleStream_->writeRelativeHandle(base, target);
+}
+
+QvDwgStreamPositions QvDwgFileSplitStream::positions() const {
+  return QvDwgStreamPositions{position(), -1, handleStream_->position()};
+}
+
+void QvDwgFileSplitStream::setPositions(const QvDwgStreamPositions& positions) {
+  seek(positions.data, 0);
+  if (handleStream_ != this) handleStream_->seek(positions.handles, 0);
+}

@@ -1,0 +1,73 @@
+// The object stream of one R13 to 2004 record: a data part and, from bit "data size" on, a
+// handle stream holding every reference as a handle code field. Reading, the data part and the
+// handle stream are two cursors over the one byte array; writing, references go to a separate
+// buffer that finishBuffer appends behind the data part after patching the size field.
+//
+// Handle codes read: 2-5 absolute (kinds 2, 3, 0, 1), 6 and 8 the current object's handle plus
+// and minus 1, 10 and 12 plus and minus the stored offset (kind 0); any other code gives 169.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/dwg/dwg_file_stream.h"
+
+// Where the streams of a record stand (text -1 when there is no text stream).
+struct QvDwgStreamPositions {
+  std::int64_t data = 0;
+  std::int64_t text = -1;
+  std::int64_t handles = 0;
+};
+
+class QvDwgFileSplitStream : public QvDwgFileStream {
+ public:
+  QvDwgFileSplitStream();
+
+  // Reading: the handle stream is bound to the same bytes (references go to it).
+  void initFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) override;
+  void attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts) override;
+  // Writing with handles inline (the stream is its own handle stream).
+  void attachBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) override;
+  // Writing with a separate handle stream into handles.
+  void attachBuffersFor(QvArray<std::uint8_t>* data, QvArray<std::uint8_t>* handles,
+                        const QvDwgFileFacts& facts);
+  // True sends references to the embedded handle stream, false into the data stream itself.
+  void setSplit(bool split);
+  bool isSplit() const { return handleStream_ != this; }
+
+  // Reading, at the data size: its raw long bounds the data part (when the array holds that
+  // many bits) and the handle stream moves there.
+  void beginObject() override;
+  // Writing: a raw long 0 where the data size stands, patched by finishBuffer.
+  void reserveSizeField();
+  // Writing: patches the size field, appends the handle stream, trims the arrays.
+  void finishBuffer() override;
+
+  // The object whose record this is: base of the relative codes.
+  void setCurrentHandle(std::uint64_t handle) { currentHandle_ = handle; }
+  std::uint64_t currentHandle() const { return currentHandle_; }
+  // The data part's size in bits (read by beginObject, or given, or set by finishBuffer).
+  std::uint32_t dataSize() const { return dataSize_; }
+
+  std::uint64_t readReferenceHandle(QvDbReferenceType* kind = nullptr) override;
+  void writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) override;
+  // The target's handle relative to the base's in the shortest form, into the handle stream.
+  void writeRelativeReference(std::uint64_t base, std::uint64_t target);
+
+  virtual QvDwgStreamPositions positions() const;
+  virtual void setPositions(const QvDwgStreamPositions& positions);
+
+ protected:
+  QvDwgStream& handleStream() { return *handleStream_; }
+  void setDataSize(std::uint32_t bits) { dataSize_ = bits; }
+  // Reading: bounds the data part at end and moves the handle stream there when the array
+  // holds end bits.
+  bool boundDataPart(std::uint32_t end);
+
+ private:
+  QvDwgFileStream* handleStream_;
+  std::int64_t sizeField_ = -1;
+  std::uint32_t dataSize_ = 0;
+  std::uint64_t currentHandle_ = 0;
+  QvDwgFileStream handles_;
+  QvArray<std::uint8_t>* handleBuffer_ = nullptr;
+};

@@ -1,0 +1,78 @@
+#include "kit/db/dwg/dwg_file_stream.h"
+
+#include "kit/db/core/filer_controller.h"
+#include "kit/rx/raise.h"
+
+int QvDwgFileStream::dwgVersion(int* maintenanceRelease) const {
+  if (facts_.controller != nullptr) return facts_.controller->dwgVersion(maintenanceRelease);
+  if (maintenanceRelease != nullptr) *maintenanceRelease = facts_.maintenance;
+  return facts_.version;
+}
+
+void QvDwgFileStream::initFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) {
+  facts_ = facts;
+  init(bytes);
+}
+
+void QvDwgFileStream::attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts) {
+  facts_ = facts;
+  attachBits(bits);
+}
+
+void QvDwgFileStream::attachBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) {
+  facts_ = facts;
+  attachBuffer(bytes);
+}
+
+std::uint64_t QvDwgFileStream::readReferenceHandle(QvDbReferenceType* kind) {
+  std::uint64_t handle = 0;
+  const std::uint8_t first = readHandleWithCode(handle);
+  if (kind != nullptr) *kind = QvDbReferenceType((first >> 4) & 3);
+  return handle;
+}
+
+int QvDwgFileStream::codeOfKind(QvDbReferenceType kind) {
+  switch (kind) {
+    case kQvSoftOwnerRef:
+      return 2;
+    case kQvHardOwnerRef:
+      return 3;
+    case kQvHardPointerRef:
+      return 5;
+    default:
+      return 4;
+  }
+}
+
+void QvDwgFileStream::writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) {
+  writeHandleWithCode(codeOfKind(kind), handle);
+}
+
+QvDbObjectId QvDwgFileStream::idFromHandle(QvDbHandle handle) {
+  if (handle == kQvDbNullHandle || database() == nullptr) return QvDbObjectId();
+  QV_NOT_BUILT("looking a handle up in the database");
+}
+
+QvDbObjectId QvDwgFileStream::readCodedValue(QvDbReferenceType* kind) {
+  return idFromHandle(readReferenceHandle(kind));
+}
+
+QvDbObjectId QvDwgFileStream::readOwner() {
+  const QvDbObjectId id = readCodedValue();
+  noteReference(id, kQvHardOwnerRef);
+  return id;
+}
+
+void QvDwgFileStream::writeOwner(QvDbReferenceType kind, QvDbObjectId id) {
+  const bool kept = !id.isErased();
+  writeReferenceHandle(kind, kept ? id.handle() : kQvDbNullHandle);
+  if (kept) noteReference(id, kQvHardOwnerRef);
+}
+
+void QvDwgFileStream::writeSoftPointer(QvDbObjectId id) {
+  writeReferenceHandle(kQvSoftPointerRef, id.handle());
+}
+
+void QvDwgFileStream::writeHardPointer(QvDbObjectId id) {
+  writeReferenceHandle(kQvHardPointerRef, id.handle());
+}

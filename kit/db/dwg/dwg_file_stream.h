@@ -1,0 +1,68 @@
+// The object stream of a DWG file: the bit stream of an object record whose references are
+// handle code fields (code 2 soft owner, 3 hard owner, 4 soft pointer, 5 hard pointer), and
+// whose version and text code page are those of the file being read or written.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/dwg/dwg_stream.h"
+
+// What a file stream answers about its file: the version (the controller's when there is one),
+// the drawing's code page and the controller of the file.
+struct QvDwgFileFacts {
+  int version = kQvDwgVersionNewest;
+  int maintenance = kQvDwgMaintenanceNewest;
+  QvCodePageId codePage = kQvCodePageThreadAnsi;
+  QvDbFilerController* controller = nullptr;
+};
+
+class QvDwgFileStream : public QvDwgStream {
+ public:
+  // Binding: keep the file's facts, then bind as init, attachBits and attachBuffer.
+  virtual void initFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts);
+  virtual void attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts);
+  virtual void attachBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts);
+
+  int filerKind() const override { return kQvFileFiler; }
+  int dwgVersion(int* maintenanceRelease = nullptr) const override;
+  QvDbFilerController* controller() const override { return facts_.controller; }
+  QvCodePageId textCodePage() const override { return facts_.codePage; }
+  const QvDwgFileFacts& facts() const { return facts_; }
+
+  // Called where the record's data size stands; the plain file stream has nothing to do.
+  virtual void beginObject() {}
+  // The object type: a coded short up to 2007.
+  virtual int readObjectType() { return std::uint16_t(readInt16()); }
+  virtual void writeObjectType(int type) { writeInt16(std::int16_t(type)); }
+
+  // Reads a reference: the handle of its code field, the kind (code and 3) into kind.
+  virtual std::uint64_t readReferenceHandle(QvDbReferenceType* kind = nullptr);
+  // Writes a reference of the kind as its code field (2, 3, 4 or 5).
+  virtual void writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle);
+
+  // References as ids: the handle read and looked up (idFromHandle). Owner readers note what
+  // they read (kind 3); owner writers write handle 0 for a null or erased id and note the
+  // others; pointer writers write the id's handle even when its object is erased.
+  QvDbObjectId readCodedValue(QvDbReferenceType* kind = nullptr) override;
+  QvDbObjectId readSoftOwner() override { return readOwner(); }
+  QvDbObjectId readHardOwner() override { return readOwner(); }
+  QvDbObjectId readSoftPointer() override { return readCodedValue(); }
+  QvDbObjectId readHardPointer() override { return readCodedValue(); }
+  void writeSoftOwner(QvDbObjectId id) override { writeOwner(kQvSoftOwnerRef, id); }
+  void writeHardOwner(QvDbObjectId id) override { writeOwner(kQvHardOwnerRef, id); }
+  void writeSoftPointer(QvDbObjectId id) override;
+  void writeHardPointer(QvDbObjectId id) override;
+  // Handle 0 gives the null id; other handles are looked up in the controller's database
+  // without making a stub, so a handle no stub has (or any handle without a database) gives
+  // the null id.
+  virtual QvDbObjectId idFromHandle(QvDbHandle handle);
+
+ protected:
+  QvDbObjectId readOwner();
+  void writeOwner(QvDbReferenceType kind, QvDbObjectId id);
+  // The handle code of a reference kind.
+  static int codeOfKind(QvDbReferenceType kind);
+
+ private:
+  QvDwgFileFacts facts_;
+};

@@ -1,0 +1,619 @@
+#include "kit/db/dwg/dwg_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kit/db/dwg/dwg_real_bits.h"
+#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/rx/ansi_string.h"
+#include "kit/rx/raise.h"
+
+QV_RX_DEFINE_MEMBERS(QvDwgStream, QvDbDwgFiler, nullptr)
+
+namespace {
+
+constexpr std::uint32_t kFirstWriteLength = 256;
+constexpr std::int32_t kWriteGrowthStep = 4096;
+constexpr double kCoordinateLimit = 1e100;
+
+double clampCoordinate(double v) {
+  return v > kCoordinateLimit ? kCoordinateLimit : (v < -kCoordinateLimit ? -kCoordinateLimit : v);
+}
+
+// The number of bytes holding value (0 for 0).
+unsigned byteLength(std::uint64_t value) {
+  return value == 0 ? 0 : unsigned((64 - __builtin_clzll(value) + 7) / 8);
+}
+
+}  // namespace
+
+// Binding --------------------------------------------------------------------------------------
+
+void QvDwgStream::bindForReading(const std::uint8_t* data, std::uint32_t size,
+                                 std::uint32_t endMark) {
+  writing_ = false;
+  array_ = nullptr;
+  data_ = data;
+  size_ = size;
+  endMark_ = endMark;
+  index_ = 0;
+  shift_ = 0;
+  updateLimit();
+}
+
+void QvDwgStream::init(const QvArray<std::uint8_t>* bytes) {
+  if (bytes == nullptr || bytes->isEmpty()) return bindForReading(nullptr, 0, 0);
+  if (bytes->length() > UINT32_MAX / 8) qvRaise(eQvOutOfRange);
+  bindForReading(bytes->begin(), bytes->length(), bytes->length() * 8);
+}
+
+void QvDwgStream::attachBits(const QvDwgBitArray* bits) {
+  if (bits == nullptr) return bindForReading(nullptr, 0, 0);
+  const auto& bytes = bits->bytes;
+  bindForReading(bytes.isEmpty() ? nullptr : bytes.begin(), bytes.length(), bits->bitCount);
+}
+
+void QvDwgStream::attachBuffer(QvArray<std::uint8_t>* bytes) {
+  if (bytes->isEmpty()) {
+    *bytes = QvArray<std::uint8_t>(kFirstWriteLength, kWriteGrowthStep);
+    bytes->resize(kFirstWriteLength);
+  }
+  writing_ = true;
+  array_ = bytes;
+  data_ = bytes->mutableData();
+  size_ = bytes->length();
+  endMark_ = 0;
+  index_ = 0;
+  shift_ = 0;
+  updateLimit();
+}
+
+void QvDwgStream::finishBuffer() {
+  if (!writing_ || array_ == nullptr) return;
+  array_->resize((position() + 7) / 8);
+  array_ = nullptr;
+  data_ = nullptr;
+  size_ = 0;
+  writing_ = false;
+  updateLimit();
+}
+
+void QvDwgStream::updateLimit() {
+  const std::uint64_t arrayBits = std::uint64_t(size_) * 8;
+  readLimit_ = std::uint32_t(std::min<std::uint64_t>(endMark_, arrayBits));
+}
+
+void QvDwgStream::setEndMark(std::uint32_t bits) {
+  endMark_ = bits;
+  updateLimit();
+}
+
+// Position -------------------------------------------------------------------------------------
+
+void QvDwgStream::seek(std::int64_t offset, int origin) {
+  std::int64_t base = 0;
+  if (origin == 1) {
+    base = position();
+  } else if (origin == 2) {
+    base = endMark_;
+  } else if (origin != 0) {
+    qvRaise(eQvInvalidInput);
+  }
+  if (offset < -base || offset > std::int64_t(UINT32_MAX) - base) qvRaise(eQvOutOfRange);
+  const auto target = std::uint32_t(base + offset);
+  if (writing_ && array_ != nullptr && (target >> 3) >= size_) writableBytes((target >> 3) + 1);
+  setPosition(target);
+}
+
+// Reading --------------------------------------------------------------------------------------
+
+void QvDwgStream::failRead(std::uint64_t n) const {
+  if (position() + n > endMark_) qvRaise(eQvDwgObjectImproperlyRead);
+  qvRaiseInvalidIndex();
+}
+
+void QvDwgStream::requireBits(std::uint64_t count) const {
+  if (position() + count > readLimit_) failRead(count);
+}
+
+std::uint64_t QvDwgStream::loadTail() const {
+  std::uint64_t word = 0;
+  for (std::uint32_t k = 0; k < 8; ++k) {
+    word <<= 8;
+    if (index_ + k < size_) word |= data_[index_ + k];
+  }
+  return word;
+}
+
+std::int16_t QvDwgStream::readRawShort() {
+  return std::int16_t(__builtin_bswap16(std::uint16_t(readBits(16))));
+}
+
+std::int32_t QvDwgStream::readRawLong() {
+  return std::int32_t(__builtin_bswap32(std::uint32_t(readBits(32))));
+}
+
+double QvDwgStream::readRawDouble() {
+  requireBits(64);
+  const std::uint64_t high = readBits(32);
+  const std::uint64_t stored = __builtin_bswap64(high << 32 | readBits(32));
+  return qvDwgSaneReal(stored);
+}
+
+std::int16_t QvDwgStream::readInt16() {
+  switch (readBits(2)) {
+    case 0:
+      return readRawShort();
+    case 1:
+      return std::int16_t(readBits(8));
+    case 2:
+      return 0;
+    default:
+      return 256;
+  }
+}
+
+std::int32_t QvDwgStream::readInt32() {
+  switch (readBits(2)) {
+    case 0:
+      return readRawLong();
+    case 1:
+      return std::int32_t(readBits(8));
+    case 2:
+      return 0;
+    default:
+      qvRaise(eQvDwgObjectImproperlyRead);
+  }
+}
+
+std::int64_t QvDwgStream::readInt64() {
+  const auto count = unsigned(readBits(3));
+  if (count == 0) return 0;
+  const std::uint64_t stored = readBits(8 * count);
+  return std::int64_t(__builtin_bswap64(stored << (64 - 8 * count)));
+}
+
+double QvDwgStream::readDouble() {
+  switch (readBits(2)) {
+    case 0:
+      return readRawDouble();
+    case 1:
+      return 1.0;
+    case 2:
+      return 0.0;
+    default:
+      qvRaise(eQvDwgObjectImproperlyRead);
+  }
+}
+
+// Replaces bytes of the default's pattern by byteCount (4 or 6) bytes read from the stream.
+double QvDwgStream::patchedDefault(double defaultValue, int byteCount) {
+  std::uint64_t bits = qvDwgRealBits(defaultValue);
+  if (byteCount == 6) {
+    const std::uint64_t high = __builtin_bswap16(std::uint16_t(readBits(16)));
+    bits = (bits & ~(std::uint64_t(0xFFFF) << 32)) | high << 32;
+  }
+  const std::uint64_t low = __builtin_bswap32(std::uint32_t(readBits(32)));
+  bits = (bits & ~std::uint64_t(0xFFFFFFFF)) | low;
+  return qvDwgSaneReal(bits);
+}
+
+double QvDwgStream::readDoubleWithDefault(double defaultValue) {
+  switch (readBits(2)) {
+    case 0:
+      return defaultValue;
+    case 1:
+      return patchedDefault(defaultValue, 4);
+    case 2:
+      return patchedDefault(defaultValue, 6);
+    default:
+      return readRawDouble();
+  }
+}
+
+QvGePoint3d QvDwgStream::readPoint3dWithDefault(const QvGePoint3d& defaultPoint) {
+  QvGePoint3d p;
+  p.x = readDoubleWithDefault(defaultPoint.x);
+  p.y = readDoubleWithDefault(defaultPoint.y);
+  p.z = readDoubleWithDefault(defaultPoint.z);
+  return p;
+}
+
+void QvDwgStream::readLinePoints(QvGePoint3d& start, QvGePoint3d& end) {
+  const bool flat = readBoolean();
+  start.x = readRawDouble();
+  end.x = readDoubleWithDefault(start.x);
+  start.y = readRawDouble();
+  end.y = readDoubleWithDefault(start.y);
+  start.z = end.z = 0.0;
+  if (!flat) {
+    start.z = readRawDouble();
+    end.z = readDoubleWithDefault(start.z);
+  }
+}
+
+std::uint8_t QvDwgStream::readHandleWithCode(std::uint64_t& handle) {
+  const auto first = std::uint8_t(readBits(8));
+  const unsigned count = first & 0x0F;
+  if (count > 8) qvRaise(eQvDwgObjectImproperlyRead);
+  requireBits(8 * count);
+  std::uint64_t value = 0;
+  for (unsigned k = 0; k < count; ++k) value = value << 8 | readBits(8);
+  handle = value;
+  return first;
+}
+
+QvDbHandle QvDwgStream::readHandle() {
+  std::uint64_t handle = 0;
+  readHandleWithCode(handle);
+  return handle;
+}
+
+void QvDwgStream::readBytes(void* destination, std::uint32_t count) {
+  if (count == 0) return;
+  requireBits(std::uint64_t(count) * 8);
+  auto* out = static_cast<std::uint8_t*>(destination);
+  const std::uint8_t* in = data_ + index_;
+  if (shift_ == 0) {
+    std::memcpy(out, in, count);
+  } else {
+    const unsigned s = shift_;
+    for (std::uint32_t k = 0; k < count; ++k)
+      out[k] = std::uint8_t(in[k] << s | in[k + 1] >> (8 - s));
+  }
+  index_ += count;
+}
+
+QvString QvDwgStream::readString() {
+  const auto count = std::uint16_t(readInt16());
+  if (count == 0) return QvString();
+  requireBits(std::uint64_t(count) * 8);
+  char local[512];
+  const char* text = local;
+  if (shift_ == 0) {
+    text = reinterpret_cast<const char*>(data_ + index_);
+    index_ += count;
+  } else {
+    readBytes(local, std::min<std::uint32_t>(count, sizeof local));
+    if (count > sizeof local) {
+      QvArray<char> held(count);
+      held.resize(count);
+      std::memcpy(held.mutableData(), local, sizeof local);
+      readBytes(held.mutableData() + sizeof local, count - std::uint32_t(sizeof local));
+      return QvString(held.begin(), held[count - 1] == 0 ? count - 1 : count, textCodePage());
+    }
+  }
+  const int length = text[count - 1] == 0 ? count - 1 : count;
+  if (length == 0) return QvString();
+  return QvString(text, length, textCodePage());
+}
+
+QvGePoint2d QvDwgStream::readPoint2d() {
+  const double x = readRawDouble();
+  return QvGePoint2d(clampCoordinate(x), clampCoordinate(readRawDouble()));
+}
+
+QvGePoint3d QvDwgStream::readPoint3d() {
+  const double x = readDouble();
+  const double y = readDouble();
+  return QvGePoint3d(clampCoordinate(x), clampCoordinate(y), clampCoordinate(readDouble()));
+}
+
+QvGeScale3d QvDwgStream::readScale3d() {
+  QvGeScale3d s;
+  if (dwgVersion() < kQvDwgVersionCompact) {
+    s.sx = readDouble();
+    s.sy = readDouble();
+    s.sz = readDouble();
+    return s;
+  }
+  switch (readBits(2)) {
+    case 0:
+      s.sx = readRawDouble();
+      s.sy = readDoubleWithDefault(s.sx);
+      s.sz = readDoubleWithDefault(s.sx);
+      break;
+    case 1:
+      s.sy = readDoubleWithDefault(1.0);
+      s.sz = readDoubleWithDefault(1.0);
+      break;
+    case 2:
+      s.sx = s.sy = s.sz = readRawDouble();
+      break;
+    default:
+      break;
+  }
+  return s;
+}
+
+std::uintptr_t QvDwgStream::readReference(QvDbReferenceType* kind) {
+  const auto code = QvDbReferenceType(readBits(2));
+  std::uintptr_t identity = 0;
+  readBytes(&identity, sizeof identity);
+  if (kind != nullptr) *kind = code;
+  return identity;
+}
+
+QvDbObjectId QvDwgStream::readCodedValue(QvDbReferenceType* kind) {
+  return QvDbObjectId(reinterpret_cast<QvDbStub*>(readReference(kind)));
+}
+
+QvGeVector2d QvDwgStream::readVector2d() {
+  const QvGePoint2d p = readPoint2d();
+  return QvGeVector2d(p.x, p.y);
+}
+
+QvGeVector3d QvDwgStream::readVector3d() {
+  const QvGePoint3d p = readPoint3d();
+  return QvGeVector3d(p.x, p.y, p.z);
+}
+
+void QvDwgStream::writeVector2d(const QvGeVector2d& vector) {
+  writePoint2d(QvGePoint2d(vector.x, vector.y));
+}
+
+void QvDwgStream::writeVector3d(const QvGeVector3d& vector) {
+  writePoint3d(QvGePoint3d(vector.x, vector.y, vector.z));
+}
+
+std::uint32_t QvDwgStream::takeBits(QvDwgBitArray& bits) {
+  const std::uint32_t count = bitsLeft();
+  requireBits(count);
+  QvArray<std::uint8_t> bytes;
+  bytes.resize((count + 7) / 8);
+  std::uint8_t* out = bytes.mutableData();
+  readBytes(out, count / 8);
+  if (const unsigned rest = count % 8) out[count / 8] = std::uint8_t(readBits(rest) << (8 - rest));
+  bits.bytes = std::move(bytes);
+  bits.bitCount = count;
+  return count;
+}
+
+// Writing --------------------------------------------------------------------------------------
+
+std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size) {
+  if (array_ == nullptr) qvRaise(eQvNotApplicable);
+  if (size > size_) {
+    if (size > UINT32_MAX / 8) qvRaise(eQvOutOfMemory);
+    // Lengthen to the whole capacity the growth step gives; finishBuffer trims the rest.
+    array_->reserve(std::uint32_t(size));
+    array_->resize(std::max<std::uint32_t>(std::uint32_t(size), array_->capacity()));
+  }
+  std::uint8_t* data = array_->mutableData();
+  data_ = data;
+  size_ = array_->length();
+  updateLimit();
+  return data;
+}
+
+void QvDwgStream::writeBits(std::uint64_t value, unsigned n) {
+  const unsigned span = shift_ + n;
+  std::uint8_t* data = writableBytes(index_ + (span + 7) / 8);
+  const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
+  const std::uint64_t bits = (value << (64 - span)) & mask;
+  std::uint8_t* at = data + index_;
+  if (index_ + 8 <= size_) {
+    std::uint64_t word = loadBigEndian(at);
+    word = __builtin_bswap64((word & ~mask) | bits);
+    std::memcpy(at, &word, 8);
+  } else {
+    for (unsigned k = 0; k * 8 < span; ++k) {
+      const unsigned down = 56 - 8 * k;
+      const auto m = std::uint8_t(mask >> down);
+      at[k] = std::uint8_t((at[k] & ~m) | std::uint8_t(bits >> down));
+    }
+  }
+  advance(n);
+  raiseEndMark();
+}
+
+void QvDwgStream::writeRawShort(std::int16_t value) {
+  writeBits(__builtin_bswap16(std::uint16_t(value)), 16);
+}
+
+void QvDwgStream::writeRawLong(std::int32_t value) {
+  writeBits(__builtin_bswap32(std::uint32_t(value)), 32);
+}
+
+void QvDwgStream::writeRawDouble(double value) {
+  const std::uint64_t stored = __builtin_bswap64(qvDwgRealBits(value));
+  writeBits(stored >> 32, 32);
+  writeBits(stored & 0xFFFFFFFF, 32);
+}
+
+void QvDwgStream::writeInt16(std::int16_t value) {
+  const auto v = std::uint16_t(value);
+  if (v == 0) {
+    writeBits(2, 2);
+  } else if (v < 256) {
+    writeBits(1 << 8 | v, 10);
+  } else if (v == 256) {
+    writeBits(3, 2);
+  } else {
+    writeBits(0, 2);
+    writeRawShort(value);
+  }
+}
+
+void QvDwgStream::writeInt32(std::int32_t value) {
+  const auto v = std::uint32_t(value);
+  if (v == 0) {
+    writeBits(2, 2);
+  } else if (v < 256) {
+    writeBits(1 << 8 | v, 10);
+  } else {
+    writeBits(0, 2);
+    writeRawLong(value);
+  }
+}
+
+void QvDwgStream::writeInt64(std::int64_t value) {
+  if (value < 0 || value >= (std::int64_t(1) << 56)) qvRaise(eQvInvalidInput);
+  const unsigned count = byteLength(std::uint64_t(value));
+  writeBits(count, 3);
+  if (count != 0) writeBits(__builtin_bswap64(std::uint64_t(value)) >> (64 - 8 * count), 8 * count);
+}
+
+void QvDwgStream::writeDouble(double value) {
+  if (value == 0.0) {
+    writeBits(2, 2);
+  } else if (value == 1.0) {
+    writeBits(1, 2);
+  } else {
+    writeBits(0, 2);
+    writeRawDouble(value);
+  }
+}
+
+void QvDwgStream::writeDoubleWithDefault(double value, double defaultValue) {
+  if (value == defaultValue) return writeBits(0, 2);
+  const std::uint64_t v = qvDwgRealBits(value);
+  const std::uint64_t d = qvDwgRealBits(defaultValue);
+  if ((v >> 48) != (d >> 48)) {
+    writeBits(3, 2);
+    return writeRawDouble(value);
+  }
+  if (((v >> 32) & 0xFFFF) == ((d >> 32) & 0xFFFF)) {
+    writeBits(1, 2);
+  } else {
+    writeBits(2, 2);
+    writeBits(__builtin_bswap16(std::uint16_t(v >> 32)), 16);
+  }
+  writeBits(__builtin_bswap32(std::uint32_t(v)), 32);
+}
+
+void QvDwgStream::writePoint3dWithDefault(const QvGePoint3d& point, const QvGePoint3d& defaultPoint) {
+  writeDoubleWithDefault(point.x, defaultPoint.x);
+  writeDoubleWithDefault(point.y, defaultPoint.y);
+  writeDoubleWithDefault(point.z, defaultPoint.z);
+}
+
+void QvDwgStream::writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& end) {
+  const bool flat = start.z == 0.0 && end.z == 0.0;
+  writeBoolean(flat);
+  writeRawDouble(start.x);
+  writeDoubleWithDefault(end.x, start.x);
+  writeRawDouble(start.y);
+  writeDoubleWithDefault(end.y, start.y);
+  if (!flat) {
+    writeRawDouble(start.z);
+    writeDoubleWithDefault(end.z, start.z);
+  }
+}
+
+void QvDwgStream::writeHandleWithCode(int code, std::uint64_t handle) {
+  const unsigned count = byteLength(handle);
+  writeBits(std::uint64_t(code & 0x0F) << 4 | count, 8);
+  for (unsigned k = count; k > 0; --k) writeBits((handle >> (8 * (k - 1))) & 0xFF, 8);
+}
+
+void QvDwgStream::writeRelativeHandle(std::uint64_t base, std::uint64_t target) {
+  if (target == 0) return writeHandleWithCode(4, 0);
+  const bool forward = target > base;
+  const std::uint64_t distance = forward ? target - base : base - target;
+  if (distance == 1) return writeHandleWithCode(forward ? 6 : 8, 0);
+  if (byteLength(distance) > byteLength(target)) return writeHandleWithCode(4, target);
+  writeHandleWithCode(forward ? 10 : 12, distance);
+}
+
+void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
+  if (count == 0) return;
+  std::uint8_t* at = writableBytes(std::uint64_t(index_) + count + 1) + index_;
+  const auto* in = static_cast<const std::uint8_t*>(source);
+  if (shift_ == 0) {
+    std::memcpy(at, in, count);
+  } else {
+    const unsigned s = shift_;
+    const auto keep = std::uint8_t(0xFF00 >> s);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      at[k] = std::uint8_t((at[k] & keep) | in[k] >> s);
+      at[k + 1] = std::uint8_t(in[k] << (8 - s));
+    }
+  }
+  index_ += count;
+  raiseEndMark();
+}
+
+void QvDwgStream::writeString(const QvString& text) {
+  const QvAnsiString narrow(text, textCodePage());
+  const auto count = std::uint16_t(narrow.length());
+  writeInt16(std::int16_t(count));
+  writeBytes(narrow.c_str(), count);
+}
+
+void QvDwgStream::writePoint2d(const QvGePoint2d& point) {
+  writeRawDouble(point.x);
+  writeRawDouble(point.y);
+}
+
+void QvDwgStream::writePoint3d(const QvGePoint3d& point) {
+  writeDouble(point.x);
+  writeDouble(point.y);
+  writeDouble(point.z);
+}
+
+void QvDwgStream::writeScale3d(const QvGeScale3d& scale) {
+  if (dwgVersion() < kQvDwgVersionCompact) {
+    writeDouble(scale.sx);
+    writeDouble(scale.sy);
+    writeDouble(scale.sz);
+    return;
+  }
+  const std::uint64_t one = qvDwgRealBits(1.0);
+  if (qvDwgRealBits(scale.sx) == one) {
+    if (qvDwgRealBits(scale.sy) == one && qvDwgRealBits(scale.sz) == one) return writeBits(3, 2);
+    writeBits(1, 2);
+    writeDoubleWithDefault(scale.sy, 1.0);
+    writeDoubleWithDefault(scale.sz, 1.0);
+  } else if (scale.sy == scale.sz && scale.sz == scale.sx) {
+    writeBits(2, 2);
+    writeRawDouble(scale.sx);
+  } else {
+    writeBits(0, 2);
+    writeRawDouble(scale.sx);
+    writeDoubleWithDefault(scale.sy, scale.sx);
+    writeDoubleWithDefault(scale.sz, scale.sx);
+  }
+}
+
+void QvDwgStream::writeReference(QvDbReferenceType kind, std::uintptr_t identity) {
+  writeBits(std::uint64_t(kind) & 3, 2);
+  writeBytes(&identity, sizeof identity);
+}
+
+std::uint32_t QvDwgStream::putBits(const QvDwgBitArray& bits) {
+  if (std::uint64_t(bits.bytes.length()) * 8 < bits.bitCount) qvRaiseInvalidIndex();
+  putBitRun(bits.bytes.begin(), bits.bitCount);
+  return bits.bitCount;
+}
+
+void QvDwgStream::putBitRun(const std::uint8_t* bytes, std::uint32_t count) {
+  writeBytes(bytes, count / 8);
+  if (const unsigned rest = count % 8) writeBits(bytes[count / 8] >> (8 - rest), rest);
+}
+
+// Wide texts -----------------------------------------------------------------------------------
+
+QvString QvDwgR21Stream::readString() {
+  const auto count = std::uint16_t(readInt16());
+  if (count == 0) return QvString();
+  requireBits(std::uint64_t(count) * 16);
+  char16_t local[256];
+  QvArray<char16_t> held;
+  char16_t* units = local;
+  if (count > 256) {
+    held.resize(count);
+    units = held.mutableData();
+  }
+  for (std::uint32_t k = 0; k < count; ++k)
+    units[k] = char16_t(__builtin_bswap16(std::uint16_t(readBits(16))));
+  return QvString(units, count);
+}
+
+void QvDwgR21Stream::writeString(const QvString& text) {
+  const auto count = std::uint16_t(text.length());
+  writeInt16(std::int16_t(count));
+  const char16_t* units = text.c_str();
+  for (std::uint32_t k = 0; k < count; ++k)
+    writeBits(__builtin_bswap16(std::uint16_t(units[k])), 16);
+}

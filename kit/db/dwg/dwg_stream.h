@@ -1,0 +1,227 @@
+// The bit-coded stream of DWG object records (R13 on): every value kind of a record (bits,
+// bit pairs, raw numbers, coded numbers, reals against defaults, handle code fields, texts,
+// points, scale triples, in-memory references) read from and written into a byte array held
+// by the caller. Nothing is aligned: a value starts at whatever bit the stream stands on.
+//
+// Reading works on the array with byte index and bit shift, without allocating; a value never
+// reads past the end mark (code 83 "Dwg object improperly read") nor past the array (code 28,
+// when an end mark was set beyond it). Writing lengthens the array as needed (256 bytes at
+// first, then in steps of 4,096) and raises the end mark to the write position; rewriting
+// after a seek back changes only the written bits.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/dwg_filer.h"
+#include "kit/db/dwg/dwg_bit_array.h"
+#include "kit/ge/point2d.h"
+#include "kit/ge/point3d.h"
+#include "kit/rx/code_page.h"
+#include "kit/rx/shared_array.h"
+#include "kit/rx/wide_string.h"
+
+// The DWG filer of in-memory object data (filer kind 1) and the base of the file streams.
+// Streams live on the stack or inside other streams: their counting does nothing (a heap
+// stream is made counted by QvRxObjectImpl, which counts for real).
+class QvDwgStream : public QvDbDwgFiler {
+  QV_RX_DECLARE_MEMBERS(QvDwgStream)
+
+  QvDwgStream() = default;
+  QvDwgStream(const QvDwgStream&) = delete;
+  QvDwgStream& operator=(const QvDwgStream&) = delete;
+
+  void addReference() override {}
+  void releaseReference() override {}
+  int filerKind() const override { return kQvCopyFiler; }
+
+  // Binding. The stream never owns the array; binding again resets position and end mark.
+  // Reading a byte array: end mark = its length in bits (a null array gives 0).
+  void init(const QvArray<std::uint8_t>* bytes);
+  // Reading a bit array: end mark = its bit count (code 28 later when that exceeds its bytes).
+  void attachBits(const QvDwgBitArray* bits);
+  // Writing: an empty array gets 256 bytes and a growth step of 4,096; a non-empty one is
+  // written over from its start.
+  void attachBuffer(QvArray<std::uint8_t>* bytes);
+  // Ends a write: the array's length becomes the write position rounded up to bytes, and the
+  // array is let go. Nothing when not writing.
+  virtual void finishBuffer();
+
+  // As a filer the plain stream has no controller, so it codes as the newest version (29,
+  // maintenance 6, QvDbFiler::dwgVersion).
+  // The code page narrow texts are read and written in (the thread's ANSI code page here).
+  virtual QvCodePageId textCodePage() const { return kQvCodePageThreadAnsi; }
+
+  // Position. The offset is a signed count of bits from the start (0), the position (1) or the
+  // end mark (2); a target before bit 0 or beyond 2^32 - 1 gives 145 and leaves the position,
+  // another origin 5. Seeking while writing lengthens the array to hold the target byte.
+  void seek(std::int64_t offset, int origin) override;
+  std::uint64_t tell() const override { return position(); }
+  virtual std::uint32_t bitLength() const { return position(); }
+  std::uint32_t position() const { return index_ * 8 + shift_; }
+  std::uint32_t endMark() const { return endMark_; }
+  void setEndMark(std::uint32_t bits);
+  bool atEnd() const { return position() >= endMark_; }
+  bool isWriting() const { return writing_; }
+  // The bits left before the end mark (0 when past it).
+  std::uint32_t bitsLeft() const { return atEnd() ? 0 : endMark_ - position(); }
+
+  // Value kinds, reading.
+  bool readBoolean() override { return readBits(1) != 0; }
+  int readTwoBits() { return int(readBits(2)); }
+  std::int8_t readInt8() override { return std::int8_t(readBits(8)); }
+  std::uint8_t readUInt8() override { return std::uint8_t(readBits(8)); }
+  std::uint8_t readRawByte() { return std::uint8_t(readBits(8)); }
+  std::int16_t readRawShort();
+  std::int32_t readRawLong();
+  std::int32_t readRawInt32() override { return readRawLong(); }
+  // The eight bytes as a double; zero, subnormal, infinite and not-a-number read as 0.0.
+  virtual double readRawDouble();
+  std::int16_t readInt16() override;
+  // Code 83 for the bit pair 11.
+  std::int32_t readInt32() override;
+  std::int64_t readInt64() override;
+  // Code 83 for the bit pair 11.
+  double readDouble() override;
+  double readDoubleWithDefault(double defaultValue);
+  QvGePoint3d readPoint3dWithDefault(const QvGePoint3d& defaultPoint);
+  // A line's two ends in the compact form (both z 0.0 behind one bit).
+  void readLinePoints(QvGePoint3d& start, QvGePoint3d& end);
+  // Handle code field: returns its first byte (code in the high nibble); 83 for a count above 8.
+  std::uint8_t readHandleWithCode(std::uint64_t& handle);
+  QvDbHandle readHandle() override;
+  // Narrow text in textCodePage(); a final zero byte is dropped. 83 for a count beyond the bits
+  // left (nothing allocated).
+  QvString readString() override;
+  void readBytes(void* destination, std::uint32_t count) override;
+  // Coordinates beyond +-1e100 are clamped to it.
+  QvGePoint2d readPoint2d() override;
+  QvGePoint3d readPoint3d() override;
+  QvGeScale3d readScale3d() override;
+  QvGeVector2d readVector2d() override;
+  QvGeVector3d readVector3d() override;
+
+  // Value kinds, writing.
+  void writeBoolean(bool value) override { writeBits(value ? 1 : 0, 1); }
+  // Writes bit 2, then bit 1 of code (a bit pair 0-3 passed as code times 2).
+  void writeTwoBits(int code) { writeBits(std::uint64_t(code >> 1) & 3, 2); }
+  void writeInt8(std::int8_t value) override { writeBits(std::uint8_t(value), 8); }
+  void writeUInt8(std::uint8_t value) override { writeBits(value, 8); }
+  void writeRawByte(std::uint8_t value) { writeBits(value, 8); }
+  void writeRawShort(std::int16_t value);
+  void writeRawLong(std::int32_t value);
+  void writeRawInt32(std::int32_t value) override { writeRawLong(value); }
+  virtual void writeRawDouble(double value);
+  void writeInt16(std::int16_t value) override;
+  void writeInt32(std::int32_t value) override;
+  // 0 to 2^56 - 1; other values give code 5 and write nothing.
+  void writeInt64(std::int64_t value) override;
+  void writeDouble(double value) override;
+  void writeDoubleWithDefault(double value, double defaultValue);
+  void writePoint3dWithDefault(const QvGePoint3d& point, const QvGePoint3d& defaultPoint);
+  void writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& end);
+  void writeHandleWithCode(int code, std::uint64_t handle);
+  void writeHandle(QvDbHandle handle) override { writeHandleWithCode(0, handle); }
+  // Handle t relative to base b in the shortest of the codes 4, 6, 8, 10 and 12.
+  void writeRelativeHandle(std::uint64_t base, std::uint64_t target);
+  void writeString(const QvString& text) override;
+  void writeBytes(const void* source, std::uint32_t count) override;
+  void writePoint2d(const QvGePoint2d& point) override;
+  void writePoint3d(const QvGePoint3d& point) override;
+  void writeScale3d(const QvGeScale3d& scale) override;
+  void writeVector2d(const QvGeVector2d& vector) override;
+  void writeVector3d(const QvGeVector3d& vector) override;
+
+  // References in the memory form: the kind's bit pair, then the id's identity (pointer-sized,
+  // 8 bytes here); they never reach a file.
+  virtual void writeReference(QvDbReferenceType kind, std::uintptr_t identity);
+  virtual std::uintptr_t readReference(QvDbReferenceType* kind = nullptr);
+  // One reference in the stream's own form, with its kind into kind when asked; here the
+  // memory form (the id's identity is its stub).
+  virtual QvDbObjectId readCodedValue(QvDbReferenceType* kind = nullptr);
+  QvDbObjectId readSoftOwner() override { return readCodedValue(); }
+  QvDbObjectId readHardOwner() override { return readCodedValue(); }
+  QvDbObjectId readSoftPointer() override { return readCodedValue(); }
+  QvDbObjectId readHardPointer() override { return readCodedValue(); }
+  void writeSoftOwner(QvDbObjectId id) override { writeIdentity(kQvSoftOwnerRef, id); }
+  void writeHardOwner(QvDbObjectId id) override { writeIdentity(kQvHardOwnerRef, id); }
+  void writeSoftPointer(QvDbObjectId id) override { writeIdentity(kQvSoftPointerRef, id); }
+  void writeHardPointer(QvDbObjectId id) override { writeIdentity(kQvHardPointerRef, id); }
+
+  // The bits from the position to the end mark into bits; returns their count.
+  virtual std::uint32_t takeBits(QvDwgBitArray& bits);
+  // Writes the bits at the position; returns their count.
+  virtual std::uint32_t putBits(const QvDwgBitArray& bits);
+  // Writes count bits of a byte run (stream order) at the position.
+  void putBitRun(const std::uint8_t* bytes, std::uint32_t count);
+
+  // The low n bits of the next n (1 to 57) bits, first bit highest.
+  std::uint64_t readBits(unsigned n) {
+    const std::uint32_t at = position();
+    if (at + std::uint64_t(n) > readLimit_) failRead(n);
+    std::uint64_t word;
+    if (index_ + 8 <= size_) {
+      word = loadBigEndian(data_ + index_);
+    } else {
+      word = loadTail();
+    }
+    const std::uint64_t value = (word << shift_) >> (64 - n);
+    advance(n);
+    return value;
+  }
+  // Writes the low n (1 to 57) bits of value, first bit highest, leaving the other bits alone.
+  void writeBits(std::uint64_t value, unsigned n);
+
+ protected:
+  // The bytes of the array (null when none is bound).
+  const std::uint8_t* bytes() const { return data_; }
+  std::uint32_t byteSize() const { return size_; }
+  // Throws 83 when count bits are not left before the end mark.
+  void requireBits(std::uint64_t count) const;
+
+ private:
+  void writeIdentity(QvDbReferenceType kind, QvDbObjectId id) {
+    writeReference(kind, reinterpret_cast<std::uintptr_t>(id.stub()));
+  }
+  static std::uint64_t loadBigEndian(const std::uint8_t* p) {
+    std::uint64_t w;
+    __builtin_memcpy(&w, p, 8);
+    return __builtin_bswap64(w);
+  }
+  std::uint64_t loadTail() const;
+  void advance(unsigned n) {
+    const unsigned bits = shift_ + n;
+    index_ += bits >> 3;
+    shift_ = bits & 7;
+  }
+  [[noreturn]] void failRead(std::uint64_t n) const;
+  void bindForReading(const std::uint8_t* data, std::uint32_t size, std::uint32_t endMark);
+  void updateLimit();
+  // The array, private and at least size bytes long, for writing.
+  std::uint8_t* writableBytes(std::uint64_t size);
+  void raiseEndMark() {
+    if (position() > endMark_) endMark_ = position();
+    if (endMark_ > readLimit_) updateLimit();
+  }
+  void setPosition(std::uint32_t bits) {
+    index_ = bits >> 3;
+    shift_ = bits & 7;
+  }
+  double patchedDefault(double defaultValue, int byteCount);
+
+  bool writing_ = false;
+  std::uint32_t endMark_ = 0;
+  QvArray<std::uint8_t>* array_ = nullptr;
+  const std::uint8_t* data_ = nullptr;  // the array's bytes as last seen
+  std::uint32_t size_ = 0;              // the array's length as last seen
+  std::uint32_t readLimit_ = 0;         // min(end mark, size in bits)
+  std::uint32_t index_ = 0;
+  std::uint32_t shift_ = 0;
+};
+
+// The same stream with wide texts (16-bit characters); the text stream of 2007-format records.
+class QvDwgR21Stream : public QvDwgStream {
+ public:
+  // Coded short count n, then n characters; 83 when they are not all there.
+  QvString readString() override;
+  void writeString(const QvString& text) override;
+};

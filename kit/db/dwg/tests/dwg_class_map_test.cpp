@@ -1,0 +1,98 @@
+#include "kit/db/dwg/dwg_class_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/db/dwg/tests/dwg_test_support.h"
+#include "kit/rx/class_registration.h"
+
+namespace {
+
+// A small built-in table (the manifest gives the full one) and a file class list.
+class DwgClassMap : public ::testing::Test {
+ protected:
+  DwgClassMap() {
+    const std::pair<int, const char16_t*> builtIns[] = {
+        {17, u"AcDbArc"},         {77, u"AcDbPolyline"},  {78, u"AcDbHatch"},
+        {80, u"AcDbPlaceHolder"}, {81, u"AcDbVbaProject"}, {82, u"AcDbLayout"}};
+    std::array<const QvRxClass*, QvDbDwgClassMap::kEntryCount> entries{};
+    for (const auto& [number, name] : builtIns) entries[std::size_t(number)] = make(name);
+    specials_ = {make(u"AcDbZombieEntity"), make(u"AcDbZombieObject"), make(u"AcDbColor")};
+    map_.emplace(entries, specials_);
+    // What a save as R14 puts into the classes section, and a custom class.
+    fileClasses_ = {entries[77], entries[78], entries[80], entries[81], entries[82],
+                    make(u"RText")};
+  }
+  ~DwgClassMap() override {
+    for (QvRxClass* cls : made_) qvUnregisterClassDescriptor(cls);
+  }
+  QvRxClass* make(const char16_t* name) {
+    made_.push_back(qvRegisterClassDescriptor(QvString(name), nullptr, nullptr, 19, 0, 0,
+                                              QvString(), QvString()));
+    return made_.back();
+  }
+  std::string nameOf(std::int16_t number, int version = 23, int maintenance = 0) {
+    return qvDwgTestText(map_->classForNumber(number, version, maintenance, fileClasses_)->className());
+  }
+
+  std::vector<QvRxClass*> made_;
+  QvDbDwgClassMap::SpecialClasses specials_;
+  std::optional<QvDbDwgClassMap> map_;
+  std::vector<const QvRxClass*> fileClasses_;
+};
+
+TEST_F(DwgClassMap, TypeNumbersGiveTheirClasses) {
+  EXPECT_EQ(nameOf(17), "AcDbArc");
+  EXPECT_EQ(nameOf(82), "AcDbLayout");
+  EXPECT_EQ(nameOf(498), "AcDbZombieEntity");
+  EXPECT_EQ(nameOf(499), "AcDbZombieObject");
+  EXPECT_EQ(nameOf(505), "RText");
+  EXPECT_EQ(nameOf(83, 25, 0), "AcDbColor");
+  EXPECT_EQ(map_->classNumberOf(fileClasses_[4]), 82);
+  EXPECT_EQ(map_->classNumberOf(specials_.proxyObject), 499);
+  EXPECT_EQ(map_->classNumberOf(fileClasses_[5]), 0);
+  EXPECT_TRUE(map_->isBuiltInEntry(fileClasses_[0]));
+  EXPECT_FALSE(map_->isBuiltInEntry(specials_.color));
+}
+
+TEST_F(DwgClassMap, BadNumbersGiveTheirCodes) {
+  const struct {
+    std::int16_t number;
+    int version, maintenance;
+    QvResultCode code;
+  } cases[] = {
+      {0, 23, 0, 5},     {83, 23, 0, 169}, {83, 25, 1, 169}, {84, 25, 0, 169},
+      {497, 23, 0, 169}, {9, 23, 0, 169},  {506, 23, 0, 169}, {-3, 23, 0, 169},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qvDwgTestCode([&] { map_->classForNumber(c.number, c.version, c.maintenance, fileClasses_); }),
+              c.code)
+        << c.number;
+  }
+  EXPECT_EQ(qvDwgTestCode([&] { map_->entry(83); }), 5u);
+  EXPECT_EQ(qvDwgTestCode([&] {
+              QvDbDwgClassMap::fileClassNumber(std::span<const QvRxClass* const>(), fileClasses_[5]);
+            }),
+            38u);
+}
+
+TEST_F(DwgClassMap, WritersUseFileClassNumbersWhereOlderVersionsLackTheType) {
+  const struct {
+    int entry;  // index into fileClasses_
+    int version;
+    int number;
+  } cases[] = {
+      {0, 21, 500}, {1, 21, 501}, {0, 22, 77}, {1, 23, 78},  // polyline and hatch: R14 only
+      {2, 23, 502}, {3, 23, 503}, {4, 23, 504},              // placeholder, VBA project, layout
+      {4, 24, 82},  {5, 29, 505},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(map_->classNumberForWrite(fileClasses_[std::size_t(c.entry)], c.version, fileClasses_),
+              c.number)
+        << c.entry << " in " << c.version;
+  EXPECT_EQ(map_->classNumberForWrite(map_->entry(17), 21, fileClasses_), 17);
+}
+
+}  // namespace

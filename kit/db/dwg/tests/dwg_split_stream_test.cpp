@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "kit/db/core/stub.h"
+#include "kit/db/dwg/dwg_file_split_stream.h"
+#include "kit/db/dwg/dwg_r21_file_split_stream.h"
+#include "kit/db/dwg/dwg_text_trailer.h"
+#include "kit/db/dwg/tests/dwg_test_support.h"
+
+namespace {
+
+const QvDwgFileFacts kR2000{23, 0, kQvCodePageAnsi1252};
+const QvDwgFileFacts kR2007{27, 0, kQvCodePageAnsi1252};
+const QvDwgFileFacts kR2010{29, 0, kQvCodePageAnsi1252};
+
+// A small object record: type 17, its own handle, a text, a real and the given references.
+struct Record {
+  QvArray<std::uint8_t> data, handles, texts;
+};
+
+void writeFields(QvDwgFileSplitStream& s, int references) {
+  s.writeHandle(0x2F);
+  s.writeString(QvString(u"Layer 1"));
+  s.writeDouble(2.5);
+  for (int i = 0; i < references; ++i)
+    s.writeReferenceHandle(QvDbReferenceType(i % 4), 0x100 + std::uint64_t(i));
+}
+
+void readFields(QvDwgFileSplitStream& s, int references) {
+  EXPECT_EQ(s.readHandle(), 0x2Fu);
+  s.setCurrentHandle(0x2F);
+  EXPECT_EQ(qvDwgTestText(s.readString()), "Layer 1");
+  EXPECT_EQ(s.readDouble(), 2.5);
+  for (int i = 0; i < references; ++i) {
+    QvDbReferenceType kind = kQvSoftPointerRef;
+    EXPECT_EQ(s.readReferenceHandle(&kind), 0x100 + std::uint64_t(i));
+    EXPECT_EQ(kind, QvDbReferenceType(i % 4));
+  }
+}
+
+TEST(DwgSplitStream, R2000RecordsKeepDataAndHandlesApart) {
+  for (int references : {0, 5}) {
+    SCOPED_TRACE(references);
+    Record r;
+    QvDwgFileSplitStream w;
+    w.attachBuffersFor(&r.data, &r.handles, kR2000);
+    w.writeObjectType(17);
+    w.reserveSizeField();
+    writeFields(w, references);
+    const std::uint32_t dataBits = w.position();
+    w.finishBuffer();
+    EXPECT_EQ(w.dataSize(), dataBits);
+    // Without references the record is its data part alone.
+    const std::uint32_t handleBytes = references == 0 ? 0 : 5 * 3;
+    EXPECT_EQ(r.data.length(), (dataBits + 8 * handleBytes + 7) / 8);
+
+    QvDwgFileSplitStream s;
+    s.initFor(&r.data, kR2000);
+    EXPECT_EQ(s.dwgVersion(), 23);
+    EXPECT_EQ(s.filerKind(), kQvFileFiler);
+    EXPECT_EQ(s.readObjectType(), 17);
+    s.beginObject();
+    EXPECT_EQ(s.endMark(), dataBits);
+    readFields(s, references);
+    EXPECT_TRUE(s.atEnd());
+    const QvDwgStreamPositions p = s.positions();
+    EXPECT_EQ(p.handles, dataBits + 8 * handleBytes);
+    EXPECT_EQ(p.text, -1);
+  }
+}
+
+TEST(DwgSplitStream, HandleCodesResolveAgainstTheCurrentObject) {
+  const struct {
+    std::vector<std::uint8_t> field;
+    std::uint64_t current;
+    std::uint64_t handle;
+    QvDbReferenceType kind;
+  } cases[] = {
+      {{0x21, 0x05}, 0x2F, 0x05, kQvSoftOwnerRef},
+      {{0x31, 0x05}, 0x2F, 0x05, kQvHardOwnerRef},
+      {{0x41, 0x05}, 0x2F, 0x05, kQvSoftPointerRef},
+      {{0x51, 0x05}, 0x2F, 0x05, kQvHardPointerRef},
+      {{0x60}, 0x2F, 0x30, kQvSoftPointerRef},
+      {{0x80}, 0x2F, 0x2E, kQvSoftPointerRef},
+      {{0xA1, 0x10}, 0x2F, 0x3F, kQvSoftPointerRef},
+      {{0xC1, 0x03}, 0x2F, 0x2C, kQvSoftPointerRef},
+      {{0x60}, 0, 1, kQvSoftPointerRef},  // no current object: relative to 0
+      {{0x80}, 0, ~std::uint64_t(0), kQvSoftPointerRef},
+  };
+  for (const auto& c : cases) {
+    QvArray<std::uint8_t> bytes = qvDwgTestBits("", c.field);
+    QvDwgFileSplitStream s;
+    s.initFor(&bytes, kR2000);
+    s.setCurrentHandle(c.current);
+    QvDbReferenceType kind = kQvHardOwnerRef;
+    EXPECT_EQ(s.readReferenceHandle(&kind), c.handle) << qvDwgTestHex(bytes);
+    EXPECT_EQ(kind, c.kind);
+  }
+  for (std::uint8_t bad : {0x00, 0x10, 0x70, 0x90, 0xB0, 0xD0, 0xE0, 0xF0}) {
+    QvArray<std::uint8_t> bytes = qvDwgTestBits("", {bad});
+    QvDwgFileSplitStream s;
+    s.initFor(&bytes, kR2000);
+    EXPECT_EQ(qvDwgTestCode([&] { s.readReferenceHandle(); }), 169u) << int(bad);
+  }
+}
+
+TEST(DwgSplitStream, WritersPickCodesByKind) {
+  // Stubs stand for objects; one without an object counts as erased.
+  QvDbStub owned(nullptr, 0x12), pointed(nullptr, 0x1234);
+  Record r;
+  QvDwgFileSplitStream w;
+  w.attachBufferFor(&r.data, kR2000);  // handles inline
+  w.writeReferenceHandle(kQvSoftOwnerRef, 0x12);
+  w.writeHardOwner(QvDbObjectId());
+  w.writeHardOwner(QvDbObjectId(&owned));      // erased: handle 0
+  w.writeHardPointer(QvDbObjectId(&pointed));  // pointers keep the handle
+  w.writeSoftPointer(QvDbObjectId());
+  w.writeRelativeReference(0x2F, 0x1000);
+  w.finishBuffer();
+  EXPECT_EQ(qvDwgTestHex(r.data), "21 12 30 30 52 12 34 40 A2 0F D1");
+
+  // Extended data keep their handles in the data part while the split is off.
+  Record s;
+  QvDwgFileSplitStream split;
+  split.attachBuffersFor(&s.data, &s.handles, kR2000);
+  split.setSplit(false);
+  split.writeReferenceHandle(kQvSoftPointerRef, 7);
+  split.setSplit(true);
+  split.writeReferenceHandle(kQvSoftPointerRef, 8);
+  split.finishBuffer();
+  EXPECT_EQ(qvDwgTestHex(s.data), "41 07 41 08");
+}
+
+TEST(DwgSplitStream, DamagedSizesLeaveTheMarksOrFail) {
+  // A data size beyond the record leaves the data part its full length.
+  QvArray<std::uint8_t> bytes = qvDwgTestBits("", {0xFF, 0xFF, 0, 0, 0x41, 0x05});
+  QvDwgFileSplitStream s;
+  s.initFor(&bytes, kR2000);
+  s.beginObject();
+  EXPECT_EQ(s.endMark(), 48u);
+  EXPECT_EQ(qvDwgTestCode([&] { s.readReferenceHandle(); }), 83u);
+
+  // A 2007 text count running before the data part's fields fails before any mark moves.
+  for (std::uint16_t count : {std::uint16_t(40), std::uint16_t(0x8000 | 3)}) {
+    QvArray<std::uint8_t> data;
+    QvDwgStream w;
+    w.attachBuffer(&data);
+    w.writeRawLong(32 + 24 + 17 + (count & 0x8000 ? 16 : 0));
+    w.writeBits(0, 24);
+    if (count & 0x8000) w.writeRawShort(0x7FFF);
+    w.writeRawShort(std::int16_t(count));
+    w.writeBoolean(true);
+    w.finishBuffer();
+    QvDwgR21FileSplitStream r;
+    r.initFor(&data, kR2007);
+    EXPECT_EQ(qvDwgTestCode([&] { r.beginObject(); }), 83u);
+    EXPECT_EQ(r.endMark(), data.length() * 8);
+  }
+}
+
+// The 2007 trailer: one 0 bit without texts; the text bits, their count and a 1 bit with them.
+TEST(DwgSplitStream, TextTrailerSizesTheTextStream) {
+  const struct {
+    std::uint32_t textBits;
+    const char* trailer;  // the raw shorts and the flag after the text bits, as hex of shorts
+    std::uint32_t trailerBits;
+  } cases[] = {{0, "", 1}, {100, "0064", 17}, {40000, "0001 9C40", 33}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.textBits);
+    QvDwgBitArray data;
+    data.bytes = qvDwgTestBits("101", {});
+    data.bitCount = 3;
+    QvDwgBitArray text;
+    text.bytes.resize((c.textBits + 7) / 8, 0xA5);
+    if (c.textBits % 8) text.bytes.at(c.textBits / 8) &= 0xF0;
+    text.bitCount = c.textBits;
+    const QvDwgBitArray joined = qvAppendStringStreamCopy(data, text);
+    EXPECT_EQ(joined.bitCount, 3 + c.textBits + c.trailerBits);
+
+    QvDwgStream in;
+    in.attachBits(&joined);
+    in.seek(3 + c.textBits, 0);
+    std::string shorts;
+    for (std::uint32_t k = 1; k < c.trailerBits; k += 16) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%s%04X", shorts.empty() ? "" : " ",
+                    unsigned(std::uint16_t(in.readRawShort())));
+      shorts += hex;
+    }
+    EXPECT_EQ(shorts, c.trailer);
+    EXPECT_EQ(in.readBoolean(), c.textBits != 0);
+
+    QvDwgBitArray back = joined, textBack;
+    qvSplitStringStream(back, textBack);
+    EXPECT_EQ(back.bitCount, 3u);
+    EXPECT_EQ(qvDwgTestHex(back.bytes), "A0");
+    EXPECT_EQ(textBack.bitCount, c.textBits);
+    EXPECT_EQ(qvDwgTestHex(textBack.bytes), qvDwgTestHex(text.bytes));
+  }
+}
+
+TEST(DwgSplitStream, R2007AndR2010RecordsCarryTheirTexts) {
+  for (bool r2010 : {false, true}) {
+    for (int references : {0, 3}) {
+      SCOPED_TRACE(std::to_string(r2010) + " " + std::to_string(references));
+      Record r;
+      QvDwgR21FileSplitStream r21;
+      QvDwgR24FileSplitStream r24;
+      QvDwgR21FileSplitStream& w = r2010 ? r24 : r21;
+      const QvDwgFileFacts& facts = r2010 ? kR2010 : kR2007;
+      w.attachBuffersFor(&r.data, &r.handles, &r.texts, facts);
+      w.writeObjectType(r2010 ? 1000 : 17);
+      if (!r2010) w.reserveSizeField();
+      writeFields(w, references);
+      w.writeString(QvString(u"\u00e9"));
+      w.writeBoolean(true);
+      w.finishBuffer();
+
+      QvDwgR21FileSplitStream s21;
+      QvDwgR24FileSplitStream s24;
+      QvDwgR21FileSplitStream& s = r2010 ? s24 : s21;
+      s.initFor(&r.data, facts);
+      if (r2010) s24.setDataSizeBits(w.dataSize());
+      if (r2010) s.beginObject();  // before anything is read
+      EXPECT_EQ(s.readObjectType(), r2010 ? 1000 : 17);
+      if (!r2010) s.beginObject();  // where the data size stands
+      readFields(s, references);
+      EXPECT_EQ(std::u16string(s.readString().c_str()), u"\u00e9");
+      EXPECT_TRUE(s.readBoolean());
+      EXPECT_TRUE(s.atEnd());
+      EXPECT_EQ(qvDwgTestCode([&] { s.readBoolean(); }), 83u);
+    }
+  }
+}
+
+TEST(DwgSplitStream, R2010ObjectTypesHaveTheirOwnCoding) {
+  const struct {
+    int type;
+    const char* hex;
+  } cases[] = {{17, "04 40"}, {500, "41 00"}, {751, "7F C0"}, {1000, "BA 00 C0"}};
+  for (const auto& c : cases) {
+    QvArray<std::uint8_t> bytes;
+    QvDwgR24FileSplitStream w;
+    w.attachBufferFor(&bytes, kR2010);
+    w.writeObjectType(c.type);
+    w.finishBuffer();
+    EXPECT_EQ(qvDwgTestHex(bytes), c.hex) << c.type;
+    QvDwgR24FileSplitStream r;
+    r.initFor(&bytes, kR2010);
+    EXPECT_EQ(r.readObjectType(), c.type);
+  }
+}
+
+}  // namespace

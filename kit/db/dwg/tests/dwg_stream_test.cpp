@@ -1,0 +1,557 @@
+#include "kit/db/dwg/dwg_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kit/db/dwg/tests/dwg_test_support.h"
+#include "kit/db/core/stub.h"
+#include "kit/rx/error.h"
+
+namespace {
+
+// A stream that answers an older drawing version (the scale triple codes by it).
+class OldVersionStream : public QvDwgStream {
+ public:
+  int dwgVersion(int* maintenanceRelease) const override {
+    if (maintenanceRelease != nullptr) *maintenanceRelease = 0;
+    return kQvDwgVersionR14;
+  }
+};
+
+struct ValueCase {
+  const char* name;
+  std::uint32_t bits;                           // what the value costs
+  std::function<void(QvDwgStream&)> write;
+  std::function<void(QvDwgStream&)> readCheck;  // reads it back and checks it
+};
+
+double realFromBits(std::uint64_t bits) {
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+std::vector<ValueCase> valueCases() {
+  const double base = 12345.678;
+  const double low4 = realFromBits(qvDwgTestRealBits(base) ^ 0x01020304);    // bytes 1-4
+  const double mid6 = realFromBits(qvDwgTestRealBits(base) ^ 0x0000110001020304ull);  // 5-6
+  const QvGePoint3d p(1.5, -2.25, 1e10);
+  return {
+      {"bit", 1, [](QvDwgStream& s) { s.writeBoolean(true); },
+       [](QvDwgStream& s) { EXPECT_TRUE(s.readBoolean()); }},
+      {"bit pair", 2, [](QvDwgStream& s) { s.writeTwoBits(2 * 2); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readTwoBits(), 2); }},
+      {"raw byte", 8, [](QvDwgStream& s) { s.writeInt8(-3); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt8(), -3); }},
+      {"raw short", 16, [](QvDwgStream& s) { s.writeRawShort(-12345); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readRawShort(), -12345); }},
+      {"raw long", 32, [](QvDwgStream& s) { s.writeRawLong(-123456789); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readRawLong(), -123456789); }},
+      {"raw real", 64, [](QvDwgStream& s) { s.writeRawDouble(-0.1); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readRawDouble(), -0.1); }},
+      {"coded short 256", 2, [](QvDwgStream& s) { s.writeInt16(256); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt16(), 256); }},
+      {"coded short 255", 10, [](QvDwgStream& s) { s.writeInt16(255); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt16(), 255); }},
+      {"coded short 257", 18, [](QvDwgStream& s) { s.writeInt16(257); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt16(), 257); }},
+      {"coded short -1", 18, [](QvDwgStream& s) { s.writeInt16(-1); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt16(), -1); }},
+      {"coded short 0", 2, [](QvDwgStream& s) { s.writeInt16(0); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt16(), 0); }},
+      {"coded long 256", 34, [](QvDwgStream& s) { s.writeInt32(256); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt32(), 256); }},
+      {"coded long 0", 2, [](QvDwgStream& s) { s.writeInt32(0); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt32(), 0); }},
+      {"coded long 200", 10, [](QvDwgStream& s) { s.writeInt32(200); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt32(), 200); }},
+      {"coded long -7", 34, [](QvDwgStream& s) { s.writeInt32(-7); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt32(), -7); }},
+      {"coded long long 0", 3, [](QvDwgStream& s) { s.writeInt64(0); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt64(), 0); }},
+      {"coded long long 0x123456", 27, [](QvDwgStream& s) { s.writeInt64(0x123456); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt64(), 0x123456); }},
+      {"coded long long 2^56-1", 59, [](QvDwgStream& s) { s.writeInt64((1ll << 56) - 1); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readInt64(), (1ll << 56) - 1); }},
+      {"coded real 1.0", 2, [](QvDwgStream& s) { s.writeDouble(1.0); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readDouble(), 1.0); }},
+      {"coded real -0.0", 2, [](QvDwgStream& s) { s.writeDouble(-0.0); },
+       [](QvDwgStream& s) { EXPECT_FALSE(std::signbit(s.readDouble())); }},
+      {"coded real 2.5", 66, [](QvDwgStream& s) { s.writeDouble(2.5); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readDouble(), 2.5); }},
+      {"real equal to default", 2, [=](QvDwgStream& s) { s.writeDoubleWithDefault(base, base); },
+       [=](QvDwgStream& s) { EXPECT_EQ(s.readDoubleWithDefault(base), base); }},
+      {"real differing in bytes 1-4", 34,
+       [=](QvDwgStream& s) { s.writeDoubleWithDefault(low4, base); },
+       [=](QvDwgStream& s) { EXPECT_EQ(s.readDoubleWithDefault(base), low4); }},
+      {"real differing in bytes 5-6", 50,
+       [=](QvDwgStream& s) { s.writeDoubleWithDefault(mid6, base); },
+       [=](QvDwgStream& s) { EXPECT_EQ(s.readDoubleWithDefault(base), mid6); }},
+      {"real differing in its top", 66,
+       [=](QvDwgStream& s) { s.writeDoubleWithDefault(-base, base); },
+       [=](QvDwgStream& s) { EXPECT_EQ(s.readDoubleWithDefault(base), -base); }},
+      {"handle 0 code 3", 8, [](QvDwgStream& s) { s.writeHandleWithCode(3, 0); },
+       [](QvDwgStream& s) {
+         std::uint64_t h = 1;
+         EXPECT_EQ(s.readHandleWithCode(h), 0x30);
+         EXPECT_EQ(h, 0u);
+       }},
+      {"handle 0x1234 code 5", 24, [](QvDwgStream& s) { s.writeHandleWithCode(5, 0x1234); },
+       [](QvDwgStream& s) {
+         std::uint64_t h = 0;
+         EXPECT_EQ(s.readHandleWithCode(h), 0x52);
+         EXPECT_EQ(h, 0x1234u);
+       }},
+      {"handle of 8 bytes", 72, [](QvDwgStream& s) { s.writeHandle(0x8877665544332211ull); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readHandle(), 0x8877665544332211ull); }},
+      {"relative handle 6", 8, [](QvDwgStream& s) { s.writeRelativeHandle(0x2F, 0x30); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readRawByte(), 0x60); }},
+      {"relative handle 8", 8, [](QvDwgStream& s) { s.writeRelativeHandle(0x2F, 0x2E); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readRawByte(), 0x80); }},
+      {"relative handle 10", 24, [](QvDwgStream& s) { s.writeRelativeHandle(0x2F, 0x1000); },
+       [](QvDwgStream& s) {
+         std::uint64_t h = 0;
+         EXPECT_EQ(s.readHandleWithCode(h), 0xA2);
+         EXPECT_EQ(h, 0x0FD1u);
+       }},
+      {"relative handle 12", 16, [](QvDwgStream& s) { s.writeRelativeHandle(0x2F, 0x2C); },
+       [](QvDwgStream& s) {
+         std::uint64_t h = 0;
+         EXPECT_EQ(s.readHandleWithCode(h), 0xC1);
+         EXPECT_EQ(h, 3u);
+       }},
+      {"narrow text", 2 + 8 + 24, [](QvDwgStream& s) { s.writeString(QvString(u"abc")); },
+       [](QvDwgStream& s) { EXPECT_EQ(qvDwgTestText(s.readString()), "abc"); }},
+      {"empty narrow text", 2, [](QvDwgStream& s) { s.writeString(QvString()); },
+       [](QvDwgStream& s) { EXPECT_TRUE(s.readString().isEmpty()); }},
+      {"2D point", 128, [](QvDwgStream& s) { s.writePoint2d(QvGePoint2d(3.5, -1.0)); },
+       [](QvDwgStream& s) {
+         const QvGePoint2d q = s.readPoint2d();
+         EXPECT_EQ(q.x, 3.5);
+         EXPECT_EQ(q.y, -1.0);
+       }},
+      {"3D point", 66 + 66 + 66, [=](QvDwgStream& s) { s.writePoint3d(p); },
+       [=](QvDwgStream& s) {
+         const QvGePoint3d q = s.readPoint3d();
+         EXPECT_EQ(q.x, p.x);
+         EXPECT_EQ(q.y, p.y);
+         EXPECT_EQ(q.z, p.z);
+       }},
+      {"line points in the plane", 1 + 64 + 34 + 64 + 2,
+       [](QvDwgStream& s) {
+         s.writeLinePoints(QvGePoint3d(4.0, 7.0, 0.0),
+                           QvGePoint3d(realFromBits(qvDwgTestRealBits(4.0) + 1), 7.0, 0.0));
+       },
+       [](QvDwgStream& s) {
+         QvGePoint3d a, b;
+         s.readLinePoints(a, b);
+         EXPECT_EQ(qvDwgTestRealBits(b.x), qvDwgTestRealBits(4.0) + 1);
+         EXPECT_EQ(b.y, 7.0);
+         EXPECT_EQ(a.z, 0.0);
+       }},
+      {"scale (2,2,2)", 66, [](QvDwgStream& s) { s.writeScale3d({2, 2, 2}); },
+       [](QvDwgStream& s) {
+         const QvGeScale3d q = s.readScale3d();
+         EXPECT_EQ(q.sz, 2.0);
+       }},
+      {"scale (1,1,1)", 2, [](QvDwgStream& s) { s.writeScale3d({1, 1, 1}); },
+       [](QvDwgStream& s) { EXPECT_EQ(s.readScale3d().sy, 1.0); }},
+      {"scale (1,3,1)", 2 + 66 + 2, [](QvDwgStream& s) { s.writeScale3d({1, 3, 1}); },
+       [](QvDwgStream& s) {
+         const QvGeScale3d q = s.readScale3d();
+         EXPECT_EQ(q, QvGeScale3d(1, 3, 1));
+       }},
+      {"scale (2,-2,2)", 2 + 64 + 66 + 2, [](QvDwgStream& s) { s.writeScale3d({2, -2, 2}); },
+       [](QvDwgStream& s) {
+         const QvGeScale3d q = s.readScale3d();
+         EXPECT_EQ(q, QvGeScale3d(2, -2, 2));
+       }},
+      {"memory reference", 2 + 8 * sizeof(std::uintptr_t),
+       [](QvDwgStream& s) { s.writeReference(kQvSoftOwnerRef, std::uintptr_t(0x1122334455667788)); },
+       [](QvDwgStream& s) {
+         QvDbReferenceType kind = kQvSoftPointerRef;
+         EXPECT_EQ(s.readReference(&kind), std::uintptr_t(0x1122334455667788));
+         EXPECT_EQ(kind, kQvSoftOwnerRef);
+       }},
+  };
+}
+
+// Every value kind, after 0 to 7 leading bits, costs its bits, reads back, and leaves the bits
+// around it alone.
+TEST(DwgStreamValues, EveryKindAtEveryBitPhase) {
+  for (const ValueCase& c : valueCases()) {
+    for (unsigned phase = 0; phase < 8; ++phase) {
+      SCOPED_TRACE(std::string(c.name) + " at phase " + std::to_string(phase));
+      QvArray<std::uint8_t> bytes;
+      QvDwgStream out;
+      out.attachBuffer(&bytes);
+      if (phase != 0) out.writeBits(0x55 >> (8 - phase), phase);
+      c.write(out);
+      EXPECT_EQ(out.position(), phase + c.bits);
+      out.writeBits(0x2D, 7);  // a trailing marker
+      out.finishBuffer();
+
+      QvDwgStream in;
+      in.init(&bytes);
+      if (phase != 0) {
+        EXPECT_EQ(in.readBits(phase), 0x55u >> (8 - phase));
+      }
+      c.readCheck(in);
+      EXPECT_EQ(in.position(), phase + c.bits);
+      EXPECT_EQ(in.readBits(7), 0x2Du);
+    }
+  }
+}
+
+TEST(DwgStreamValues, CodedBitsAndBytesAreThoseOfTheFormat) {
+  const struct {
+    const char* name;
+    std::function<void(QvDwgStream&)> write;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"coded short -1: 00 FF FF", [](QvDwgStream& s) { s.writeInt16(-1); }, {0x3F, 0xFF, 0xC0}},
+      {"coded short 255: 01 FF", [](QvDwgStream& s) { s.writeInt16(255); }, {0x7F, 0xC0}},
+      {"handle 0x1234 code 5", [](QvDwgStream& s) { s.writeHandleWithCode(5, 0x1234); },
+       {0x52, 0x12, 0x34}},
+      {"raw long is least significant first", [](QvDwgStream& s) { s.writeRawLong(0x11223344); },
+       {0x44, 0x33, 0x22, 0x11}},
+      {"coded long long 0x0102: 010 02 01", [](QvDwgStream& s) { s.writeInt64(0x0102); },
+       {0x40, 0x40, 0x20}},
+      {"scale (2,2,2): 10 then the raw real", [](QvDwgStream& s) { s.writeScale3d({2, 2, 2}); },
+       {0x80, 0, 0, 0, 0, 0, 0, 0x10, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvArray<std::uint8_t> bytes;
+    QvDwgStream s;
+    s.attachBuffer(&bytes);
+    c.write(s);
+    s.finishBuffer();
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), c.bytes);
+  }
+  // Before version 22 a scale triple is three coded reals.
+  QvArray<std::uint8_t> bytes;
+  OldVersionStream old;
+  old.attachBuffer(&bytes);
+  old.writeScale3d({1, 0, 1});
+  EXPECT_EQ(old.position(), 6u);
+  old.finishBuffer();
+  EXPECT_EQ(qvDwgTestHex(bytes), "64");
+}
+
+TEST(DwgStreamValues, StoredRealsOutsideTheNormalRangeReadAsZero) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double stored : {inf, -inf, nan, 4.9e-324}) {
+    QvArray<std::uint8_t> bytes;
+    QvDwgStream s;
+    s.attachBuffer(&bytes);
+    s.writeRawDouble(stored);
+    s.writeBits(0, 2);  // coded real 00: a raw real follows
+    s.writeRawDouble(stored);
+    s.finishBuffer();
+    QvDwgStream in;
+    in.init(&bytes);
+    EXPECT_EQ(in.readRawDouble(), 0.0);
+    EXPECT_EQ(in.readDouble(), 0.0);
+  }
+  // A default whose low bytes are patched into a not-a-number.
+  QvArray<std::uint8_t> bytes = qvDwgTestBits("01", {0x01, 0, 0, 0});
+  QvDwgStream in;
+  in.init(&bytes);
+  EXPECT_EQ(in.readDoubleWithDefault(inf), 0.0);
+}
+
+TEST(DwgStreamValues, PointsAreClampedAndTextsKeepTheirBytes) {
+  QvArray<std::uint8_t> bytes;
+  QvDwgStream s;
+  s.attachBuffer(&bytes);
+  s.writePoint3d(QvGePoint3d(1e300, -1e300, 5.0));
+  s.writePoint2d(QvGePoint2d(-1e200, 1e101));
+  s.writeInt16(3);
+  s.writeBytes("ab\0", 3);  // a stored final zero byte is not part of the text
+  QvDwgR21Stream wide;
+  QvArray<std::uint8_t> wideBytes;
+  wide.attachBuffer(&wideBytes);
+  wide.writeBoolean(true);
+  wide.writeString(QvString(u"\u00e9t\u00e9"));
+  s.finishBuffer();
+  wide.finishBuffer();
+
+  QvDwgStream in;
+  in.init(&bytes);
+  const QvGePoint3d p = in.readPoint3d();
+  EXPECT_EQ(p.x, 1e100);
+  EXPECT_EQ(p.y, -1e100);
+  EXPECT_EQ(p.z, 5.0);
+  const QvGePoint2d q = in.readPoint2d();
+  EXPECT_EQ(q.x, -1e100);
+  EXPECT_EQ(q.y, 1e100);
+  EXPECT_EQ(qvDwgTestText(in.readString()), "ab");
+
+  QvDwgR21Stream wideIn;
+  wideIn.init(&wideBytes);
+  EXPECT_TRUE(wideIn.readBoolean());
+  EXPECT_EQ(std::u16string(wideIn.readString().c_str()), u"\u00e9t\u00e9");
+  EXPECT_EQ(wideIn.position(), 1u + 10 + 48);
+}
+
+// Hostile records fail with their code and never read past the record.
+TEST(DwgStreamErrors, BadRecordsGiveTheirCodes) {
+  const struct {
+    const char* name;
+    const char* bits;
+    std::vector<std::uint8_t> bytes;
+    std::function<void(QvDwgStream&)> read;
+    QvResultCode code;
+  } cases[] = {
+      {"bit pair 11 before a coded long", "11", {}, [](QvDwgStream& s) { s.readInt32(); }, 83},
+      {"bit pair 11 before a coded real", "11", {}, [](QvDwgStream& s) { s.readDouble(); }, 83},
+      {"handle byte count 9", "", {0x49, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+       [](QvDwgStream& s) { s.readHandle(); }, 83},
+      {"handle count beyond the record", "", {0x44, 1, 2},
+       [](QvDwgStream& s) { s.readHandle(); }, 83},
+      {"text count beyond the record", "00", {0xFF, 0x7F, 'a', 'b'},
+       [](QvDwgStream& s) { s.readString(); }, 83},
+      {"wide text count beyond the record", "01", {0x02, 'a', 0},
+       [](QvDwgStream& s) {
+         QvDwgR21Stream wide;
+         QvArray<std::uint8_t> copy = qvDwgTestBits("01", {0x02, 'a', 0});
+         wide.init(&copy);
+         wide.readString();
+       },
+       83},
+      {"raw real cut short", "", {1, 2, 3}, [](QvDwgStream& s) { s.readRawDouble(); }, 83},
+      {"coded long long cut short", "111", {1, 2},
+       [](QvDwgStream& s) { s.readInt64(); }, 83},
+      {"bytes cut short", "1", {1, 2},
+       [](QvDwgStream& s) {
+         s.readBoolean();
+         char out[4];
+         s.readBytes(out, 3);
+       },
+       83},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvArray<std::uint8_t> bytes = qvDwgTestBits(c.bits, c.bytes);
+    QvDwgStream s;
+    s.init(&bytes);
+    try {
+      c.read(s);
+      ADD_FAILURE() << "no error";
+    } catch (const QvError& e) {
+      EXPECT_EQ(e.code(), c.code);
+    }
+  }
+}
+
+TEST(DwgStreamErrors, EndMarksSeeksAndWriterLimits) {
+  QvDwgBitArray bits;
+  bits.bytes.resize(1);
+  bits.bitCount = 12;  // claims more bits than its one byte holds
+  QvDwgStream s;
+  s.attachBits(&bits);
+  s.readBits(8);
+  EXPECT_EQ(qvDwgTestCode([&] { s.readBoolean(); }), 28u);
+  s.setEndMark(4);
+  s.seek(0, 0);
+  s.readBits(4);
+  EXPECT_EQ(qvDwgTestCode([&] { s.readBoolean(); }), 83u);
+  EXPECT_EQ(qvDwgTestCode([&] { s.seek(-5, 1); }), 145u);
+  EXPECT_EQ(s.position(), 4u);
+  EXPECT_EQ(qvDwgTestCode([&] { s.seek(0, 3); }), 5u);
+
+  QvDwgStream empty;
+  empty.init(nullptr);
+  EXPECT_TRUE(empty.atEnd());
+  EXPECT_EQ(qvDwgTestCode([&] { empty.readBoolean(); }), 83u);
+
+  QvArray<std::uint8_t> bytes;
+  QvDwgStream w;
+  w.attachBuffer(&bytes);
+  EXPECT_EQ(qvDwgTestCode([&] { w.writeInt64(-1); }), 5u);
+  EXPECT_EQ(qvDwgTestCode([&] { w.writeInt64(1ll << 56); }), 5u);
+  EXPECT_EQ(w.position(), 0u);
+}
+
+TEST(DwgStreamBuffer, GrowsInItsStepsAndFinishesToTheBitsWritten) {
+  QvArray<std::uint8_t> bytes;
+  QvDwgStream s;
+  s.attachBuffer(&bytes);
+  EXPECT_EQ(bytes.length(), 256u);
+  EXPECT_EQ(bytes.growBy(), 4096);
+  for (int i = 0; i < 300; ++i) s.writeRawByte(std::uint8_t(i));
+  EXPECT_EQ(bytes.capacity(), 4096u);
+  for (int i = 0; i < 4000; ++i) s.writeRawByte(std::uint8_t(i));
+  EXPECT_EQ(bytes.capacity(), 8192u);
+  s.finishBuffer();
+  EXPECT_EQ(bytes.length(), 4300u);
+  EXPECT_EQ(bytes[299], 43);
+
+  QvDwgStream nine;
+  QvArray<std::uint8_t> small;
+  nine.attachBuffer(&small);
+  nine.writeBits(0x1FF, 9);
+  nine.finishBuffer();
+  EXPECT_EQ(small.length(), 2u);
+  EXPECT_EQ(small[1], 0x80);
+
+  // A shared buffer is copied before the stream writes into it.
+  QvArray<std::uint8_t> shared = qvDwgTestBits("", {1, 2, 3});
+  const QvArray<std::uint8_t> kept = shared;
+  QvDwgStream over;
+  over.attachBuffer(&shared);
+  over.writeRawByte(9);
+  over.finishBuffer();
+  EXPECT_EQ(kept[0], 1);
+  EXPECT_EQ(shared[0], 9);
+}
+
+TEST(DwgStreamBuffer, RewritingAfterASeekChangesOnlyTheWrittenBits) {
+  QvArray<std::uint8_t> bytes;
+  QvDwgStream s;
+  s.attachBuffer(&bytes);
+  for (int i = 0; i < 6; ++i) s.writeRawByte(0xFF);
+  s.seek(5, 0);
+  s.writeBoolean(false);
+  s.writeRawShort(0);
+  EXPECT_EQ(s.endMark(), 48u);
+  s.seek(3, 2);  // three bits past the end mark: the array grows to hold them
+  s.writeBoolean(true);
+  s.seek(28, 0);
+  const std::uint8_t two[] = {0x00, 0x00};
+  s.writeBytes(two, 2);  // clears the rest of its last byte too
+  s.seek(52, 0);
+  s.finishBuffer();
+  EXPECT_EQ(qvDwgTestHex(bytes), "F8 00 03 F0 00 00 10");
+}
+
+TEST(DwgStreamBits, TakeAndPutKeepExactlyTheBits) {
+  for (unsigned phase = 0; phase < 8; ++phase) {
+    SCOPED_TRACE(phase);
+    QvArray<std::uint8_t> bytes = qvDwgTestBits("", {0xA5, 0x3C, 0xFF});
+    QvDwgStream in;
+    in.init(&bytes);
+    in.setEndMark(3 + phase);
+    in.seek(phase, 0);
+    QvDwgBitArray bits;
+    EXPECT_EQ(in.takeBits(bits), 3u);
+    EXPECT_EQ(bits.bytes.length(), 1u);
+    EXPECT_EQ(bits.bytes[0], std::uint8_t((0xA53C >> (13 - phase)) << 5 & 0xE0));
+
+    QvArray<std::uint8_t> out = qvDwgTestBits("", {0xFF, 0xFF});
+    QvDwgStream w;
+    w.attachBuffer(&out);
+    w.seek(phase, 0);
+    EXPECT_EQ(w.putBits(bits), 3u);
+    EXPECT_EQ(w.position(), phase + 3);
+    w.seek(16, 0);
+    w.finishBuffer();
+    const unsigned want = (0xFFFF & ~(0x7u << (13 - phase))) |
+                          unsigned(bits.bytes[0] >> 5) << (13 - phase);
+    EXPECT_EQ(unsigned(out[0]) << 8 | out[1], want);
+  }
+  // A long run, unaligned on both sides.
+  std::mt19937 random(7);
+  QvDwgBitArray run;
+  run.bytes.resize(40);
+  for (std::uint8_t& b : QvDwgTestSpan(run.bytes)) b = std::uint8_t(random());
+  run.bitCount = 317;
+  run.bytes.at(39) &= 0xE0;
+  QvArray<std::uint8_t> bytes;
+  QvDwgStream w;
+  w.attachBuffer(&bytes);
+  w.writeBits(5, 3);
+  w.putBits(run);
+  w.finishBuffer();
+  QvDwgStream r;
+  r.init(&bytes);
+  r.setEndMark(320);
+  r.readBits(3);
+  QvDwgBitArray back;
+  r.takeBits(back);
+  EXPECT_EQ(back.bitCount, 317u);
+  EXPECT_EQ(qvDwgTestHex(back.bytes), qvDwgTestHex(run.bytes));
+}
+
+// The word-at-a-time readers and writers give what reading and writing bit by bit gives, at
+// every phase and near the array's end.
+TEST(DwgStreamBits, FastPathsMatchBitByBit) {
+  std::mt19937 random(11);
+  QvArray<std::uint8_t> bytes;
+  bytes.resize(37);
+  for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
+  for (unsigned n = 1; n <= 57; ++n) {
+    for (unsigned start = 0; start + n <= 37 * 8; start += 5) {
+      QvDwgStream whole, single;
+      whole.init(&bytes);
+      single.init(&bytes);
+      whole.seek(start, 0);
+      single.seek(start, 0);
+      std::uint64_t bitwise = 0;
+      for (unsigned k = 0; k < n; ++k) bitwise = bitwise << 1 | (single.readBoolean() ? 1 : 0);
+      ASSERT_EQ(whole.readBits(n), bitwise) << n << " bits at " << start;
+    }
+  }
+  for (unsigned n = 1; n <= 57; n += 4) {
+    for (unsigned start = 0; start < 24; ++start) {
+      QvArray<std::uint8_t> a = bytes, b = bytes;
+      QvDwgStream whole, single;
+      whole.attachBuffer(&a);
+      single.attachBuffer(&b);
+      const std::uint64_t value = (std::uint64_t(random()) << 32 | random());
+      const unsigned at = 37 * 8 - n - start;  // ends close to the array's end
+      whole.seek(at, 0);
+      single.seek(at, 0);
+      whole.writeBits(value, n);
+      for (unsigned k = n; k > 0; --k) single.writeBoolean((value >> (k - 1)) & 1);
+      ASSERT_EQ(qvDwgTestHex(a), qvDwgTestHex(b)) << n << " bits at " << at;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Objects file themselves through the filer interface; the plain stream answers as the newest
+// version's in-memory filer and keeps an id's identity in its references.
+TEST(DwgStreamAsFiler, ObjectsFileThroughTheInterface) {
+  QvDbStub stub(nullptr, 0x44);
+  QvArray<std::uint8_t> bytes;
+  QvDwgStream out;
+  QvDbDwgFiler* filer = &out;
+  out.attachBuffer(&bytes);
+  int maintenance = 0;
+  EXPECT_EQ(filer->dwgVersion(&maintenance), 29);
+  EXPECT_EQ(maintenance, 6);
+  EXPECT_EQ(filer->filerKind(), kQvCopyFiler);
+  EXPECT_EQ(qvDwgTestCode([&] { filer->status(); }), 4u);
+  EXPECT_EQ(qvDwgTestCode([&] { filer->setController(nullptr); }), 4u);
+  qvDwgWriteThickness(filer, 0.0);
+  filer->writeHardOwner(QvDbObjectId(&stub));
+  filer->writeVector3d(QvGeVector3d(0, 0, 1));
+  filer->writeUInt8(200);
+  filer->writeRawInt32(-2);
+  out.finishBuffer();
+  EXPECT_EQ(bytes.length() * 8, (1 + 2 + 64 + 6 + 8 + 32 + 7) / 8 * 8);
+
+  QvDwgStream in;
+  in.init(&bytes);
+  filer = &in;
+  EXPECT_EQ(qvDwgReadThickness(filer), 0.0);
+  EXPECT_EQ(filer->readSoftPointer().stub(), &stub);
+  EXPECT_EQ(filer->readVector3d().z, 1.0);
+  EXPECT_EQ(filer->readUInt8(), 200);
+  EXPECT_EQ(filer->readRawInt32(), -2);
+}
+
+}  // namespace
