@@ -27,7 +27,7 @@ double aVector::length() const { return std::sqrt(squaredLength()); }
 
 double aVector::normalize() {
   const double l = length();
-  if (l > solidTolerances().distance) *this = *this / l;
+  if (l > kSolidDegenerateLength) *this = *this / l;
   return l;
 }
 
@@ -67,10 +67,12 @@ aVector aVector::perpendicular() const {
   switch (smallest) {
     case 0: return ay > az ? aVector(0, z, -y) : aVector(0, -z, y);
     case 1:
-      return ax > az || ax < solidTolerances().distance ? aVector(z, 0, -x) : aVector(-z, 0, x);
+      return ax > az || ax < kSolidDegenerateLength ? aVector(z, 0, -x) : aVector(-z, 0, x);
     default: return ax > ay ? aVector(y, -x, 0) : aVector(-y, x, 0);
   }
 }
+
+void aVector::print(std::ostream& out) const { out << '(' << x << ',' << y << ',' << z << ')'; }
 
 void aVector::decompose(const aVector& v, aVector& parallel, aVector& perpendicularPart) const {
   parallel = dot(v, *this) * *this;
@@ -86,7 +88,7 @@ aVector cross(const aVector& a, const aVector& b) {
 }
 
 void completeFrame(aVector& u, aVector& v, aVector& w) {
-  const double tol = solidTolerances().distance;
+  const double tol = kSolidDegenerateLength;
   if (w.normalize() < tol) {
     u = kXAxis;
     v = kYAxis;
@@ -104,7 +106,7 @@ void completeFrame(aVector& u, aVector& v, aVector& w) {
 
 aPoint::aPoint(const std::array<float, 4>& h) : x(h[0]), y(h[1]), z(h[2]) {
   const double w = h[3];
-  if (std::fabs(w) > solidTolerances().distance) {
+  if (std::fabs(w) > kSolidDegenerateLength) {
     x /= w;
     y /= w;
     z /= w;
@@ -135,6 +137,12 @@ double aPoint::distance(const aPoint& q) const { return std::sqrt(squaredDistanc
 bool aPoint::equals(const aPoint& q) const { return distance(q) < pointTolerance(); }
 
 void aPoint::print(std::ostream& out) const { out << '(' << x << ',' << y << ',' << z << ')'; }
+
+aVector operator-(const aPoint& p, const aPoint& q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
+
+aPoint operator+(const aPoint& p, const aVector& v) { return {p.x + v.x, p.y + v.y, p.z + v.z}; }
+
+aPoint operator-(const aPoint& p, const aVector& v) { return {p.x - v.x, p.y - v.y, p.z - v.z}; }
 
 void addUniquePoint(const aPoint& p, aPoint* points, int& count, int capacity) {
   if (count >= capacity) return;

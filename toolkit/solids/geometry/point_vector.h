@@ -33,8 +33,8 @@ class aVector {
 
   double squaredLength() const { return x * x + y * y + z * z; }
   double length() const;
-  // Divides by the length only when it exceeds the basic distance tolerance; answers the
-  // length before dividing.
+  // Divides by the length only when it exceeds kSolidDegenerateLength (1e-6, whatever the
+  // model's distance tolerance); answers the length before dividing.
   double normalize();
   // out = this vector normalised as normalize does; answers the length.
   double normalizedCopyInto(aVector& out) const;
@@ -44,6 +44,8 @@ class aVector {
   void snapToAxes(double tol);
   // A vector at right angles to this one (not normalised), built on its smallest component.
   aVector perpendicular() const;
+  // "(x,y,z)" in the stream's number format.
+  void print(std::ostream& out) const;
   // With this vector as a unit axis: parallel = (v.a) a, perpendicular = v - parallel.
   void decompose(const aVector& v, aVector& parallel, aVector& perpendicularPart) const;
 };
@@ -51,8 +53,9 @@ class aVector {
 aVector operator*(double s, const aVector& a);
 double dot(const aVector& a, const aVector& b);
 aVector cross(const aVector& a, const aVector& b);
-// Makes u, v, w a right-handed orthonormal frame keeping w's direction; a w shorter than the
-// basic distance tolerance gives the coordinate axes.
+// Makes u, v, w a right-handed orthonormal frame keeping w's direction: u is made
+// perpendicular to w, or replaced by w.perpendicular() when that leaves it shorter than
+// kSolidDegenerateLength; a w shorter than that gives the coordinate axes.
 void completeFrame(aVector& u, aVector& v, aVector& w);
 
 inline constexpr aVector kXAxis{1, 0, 0}, kYAxis{0, 1, 0}, kZAxis{0, 0, 1}, kZeroVector{};
@@ -65,8 +68,8 @@ class aPoint {
   constexpr aPoint() = default;
   constexpr aPoint(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
   explicit aPoint(const aVector& v) : x(v.x), y(v.y), z(v.z) {}
-  // From a homogeneous quadruple (X, Y, Z, W): divided by W when |W| exceeds the basic
-  // distance tolerance, else taken as it is.
+  // From a homogeneous quadruple (X, Y, Z, W): divided by W when |W| exceeds
+  // kSolidDegenerateLength, else taken as it is.
   explicit aPoint(const std::array<float, 4>& h);
 
   // x, y, z for 0, 1, 2; 1 (the weight) for -1; any other index reads 0.
@@ -83,6 +86,11 @@ class aPoint {
 };
 
 inline constexpr aPoint kOrigin{}, kUnitXPoint{1, 0, 0}, kUnitYPoint{0, 1, 0}, kUnitZPoint{0, 0, 1};
+
+// Point arithmetic: the vector from q to p, and p moved by a vector.
+aVector operator-(const aPoint& p, const aPoint& q);
+aPoint operator+(const aPoint& p, const aVector& v);
+aPoint operator-(const aPoint& p, const aVector& v);
 
 // Stores p at points[count] and counts it, unless the array is full or p equals one of the
 // first count points.

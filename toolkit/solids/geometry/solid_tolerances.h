@@ -19,6 +19,12 @@ struct SolidPointBox {
   bool contains(const aPoint& p) const;
 };
 
+// The shortest vector that can be normalised and the shortest usable radius: the start value
+// of BasicDistanceTol, kept fixed. The distance tolerance grows with the model (to r x 4e-4),
+// so in a large model it would call every unit direction too short; it keeps its role in
+// distance comparisons (equality, on-curve tests) only.
+inline constexpr double kSolidDegenerateLength = 1e-6;
+
 struct SolidTolerances {
   double angle = 0.001;             // BasicAngleTol
   double distance = 1e-6;           // BasicDistanceTol

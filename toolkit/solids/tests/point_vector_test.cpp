@@ -128,4 +128,31 @@ TEST_F(PointVectorTest, SavedTolerancesComeBackLastInFirstOut) {
   EXPECT_EQ(solidTolerances().distanceSquared, 0.0002);
 }
 
+// In a large model the distance tolerance grows past 1 (r x 4e-4); directions, frames and
+// homogeneous weights must come out as in a small one.
+TEST_F(PointVectorTest, DegeneracyGuardsIgnoreTheGrowingDistanceTolerance) {
+  solidTolerances().distance = 1.02;
+  aVector half(0.5, 0, 0);
+  EXPECT_DOUBLE_EQ(half.normalize(), 0.5);
+  expectVector(half, 1, 0, 0);
+  aVector u(0.3, 0.4, 0.2), v, w(0, 0, 0.5);
+  completeFrame(u, v, w);
+  expectVector(w, 0, 0, 1);
+  EXPECT_NEAR(u.x, 0.6, 1e-15);
+  EXPECT_NEAR(u.y, 0.8, 1e-15);
+  expectVector(aVector(0.5, 0, 1).perpendicular(), -1, 0, 0.5);  // |x| is no tie at 0.5
+  const aPoint weighted(std::array<float, 4>{1, 2, 3, 0.5f});
+  EXPECT_DOUBLE_EQ(weighted.z, 6);
+}
+
+TEST_F(PointVectorTest, PointArithmeticAndVectorText) {
+  const aPoint p(1, 2, 3), q(0.5, 0, -1);
+  expectVector(p - q, 0.5, 2, 4);
+  EXPECT_TRUE((q + (p - q)).equals(p));
+  EXPECT_TRUE((p - aVector(1, 2, 3)).equals(kOrigin));
+  std::ostringstream text;
+  aVector(0, -0.5, 2).print(text);
+  EXPECT_EQ(text.str(), "(0,-0.5,2)");
+}
+
 }  // namespace

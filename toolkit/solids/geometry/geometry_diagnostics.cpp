@@ -1,0 +1,23 @@
+#include "toolkit/solids/geometry/geometry_diagnostics.h"
+
+namespace {
+
+SatDiagnostics* current = nullptr;
+
+}  // namespace
+
+SatDiagnostics& geometryDiagnostics() {
+  return current != nullptr ? *current : satStandardErrorDiagnostics();
+}
+
+void setGeometryDiagnostics(SatDiagnostics* sink) { current = sink; }
+
+void reportGeometryError(std::string_view text) { geometryDiagnostics().report(true, text); }
+
+void reportGeometryWarning(std::string_view text) { geometryDiagnostics().report(false, text); }
+
+GeometryDiagnosticsScope::GeometryDiagnosticsScope(SatDiagnostics& sink) : previous_(current) {
+  current = &sink;
+}
+
+GeometryDiagnosticsScope::~GeometryDiagnosticsScope() { current = previous_; }
