@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
+#include "toolkit/solids/geometry/geometry_diagnostics.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 
 bool acceptableKnotVector(int lastIndex, int order, const float* values) {
@@ -67,7 +67,7 @@ int c_BSplineBasisFcns::findSpan(double x) const {
 
 int c_BSplineBasisFcns::Evaluate(double x, double* N) const {
   if (N == nullptr) {
-    std::cerr << "*** Warning: c_BSplineBasisFcns::Evaluate: N is NULL.\n";
+    reportGeometryWarning("c_BSplineBasisFcns::Evaluate: N is NULL.");
     return -1;
   }
   const int i = findSpan(x);

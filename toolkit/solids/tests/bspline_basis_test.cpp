@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "toolkit/solids/geometry/bspline_basis.h"
+#include "toolkit/solids/geometry/geometry_diagnostics.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/tests/sat_test_support.h"
 
 namespace {
 
@@ -82,9 +84,12 @@ TEST_F(BSplineBasisTest, RefusedKnotVectorsLeaveAnEmptyBasis) {
     EXPECT_FALSE(basis.paramInDomain(0));
   }
   double N[4];
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(quadraticBasis().Evaluate(0.5, nullptr), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "*** Warning: c_BSplineBasisFcns::Evaluate: N is NULL.\n");
+  RecordedDiagnostics diagnostics;
+  {
+    GeometryDiagnosticsScope scope(diagnostics);
+    EXPECT_EQ(quadraticBasis().Evaluate(0.5, nullptr), -1);
+  }
+  EXPECT_EQ(diagnostics.lines, std::vector<std::string>{"W: c_BSplineBasisFcns::Evaluate: N is NULL."});
   EXPECT_EQ(c_BSplineBasisFcns(1, 2, ok).Evaluate(0.5, N), 1);
 }
 

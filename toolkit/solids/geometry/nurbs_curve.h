@@ -1,0 +1,151 @@
+// The non-uniform rational B-spline curve of the solid library. Control points and knots are
+// kept in single precision (weighted x, y, z and the weight); evaluation, derivatives and
+// parameter inversion run in double precision. Bad input (decreasing or non-finite knots,
+// counts out of range, zero, negative or non-finite weights, non-finite points) is refused
+// before anything is allocated: the curve is then empty, evaluates to the origin, has no
+// valid parameter and inverts to an out-of-domain sentinel.
+#pragma once
+
+#include <array>
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+#include "toolkit/solids/geometry/bspline_basis.h"
+#include "toolkit/solids/geometry/curve.h"
+#include "toolkit/solids/geometry/point_vector.h"
+#include "toolkit/solids/geometry/solid_tolerances.h"
+
+class c_RatBezierCurve;
+
+using WeightedPoint = std::array<float, 4>;  // x w, y w, z w, w
+
+// An axis-aligned box of Cartesian points; -1 .. 1 on every axis when there are none.
+using CurveBox = SolidPointBox;
+// The length of the box's diagonal.
+double boxSize(const CurveBox& box);
+// The closed boxes overlap on all three axes.
+bool boxesOverlap(const CurveBox& a, const CurveBox& b);
+// The box of count points.
+CurveBox boxOfPoints(const aPoint* points, int count);
+
+// The homogeneous result of an evaluation: weighted coordinates and weight, in double.
+struct HomogeneousValue {
+  double x = 0, y = 0, z = 0, w = 1;
+  aPoint cartesian() const { return aPoint(x / w, y / w, z / w); }
+};
+
+class c_NURBSCurve : public c_Curve {
+ public:
+  // Answers of try_getParameterOf.
+  enum InversionCode {
+    kInverted = 0,
+    kNoBasis = -1,
+    kDegenerateDistance = -2,
+    kPerpendicular = -3,
+    kFlatCurvature = -4,
+    kStepConverged = -5,
+    kIterationsExhausted = -6,
+  };
+
+  c_NURBSCurve() = default;
+  c_NURBSCurve(const c_NURBSCurve& other) = default;
+  c_NURBSCurve& operator=(const c_NURBSCurve& other) = default;
+  // The straight segment from p to q over [0, 1] (order 2, knots 0 0 1 1, weights 1).
+  c_NURBSCurve(const aPoint& p, const aPoint& q);
+  // n weighted control points and m knots (order m - n); refused as a whole (empty curve)
+  // when the knots decrease, a count is out of range, a weight is not positive or a value
+  // is not finite.
+  c_NURBSCurve(const WeightedPoint* controlPoints, int n, const float* knots, int m);
+  // This curve with x inserted once into its knots (one more control point, the same
+  // shape); a copy when x lies outside the domain, an empty curve when curve is empty.
+  c_NURBSCurve(const c_NURBSCurve& curve, double x);
+
+  // Writes "c_NURBSCurve n order", the control points and the knots.
+  std::ostream& print(std::ostream& out) const override;
+  std::unique_ptr<c_Curve> clone() const override { return std::make_unique<c_NURBSCurve>(*this); }
+  // The first and last Cartesian control points are equal.
+  bool isClosed() const override;
+  // getPointAt(getParameterOf(p)) equals p, for a valid parameter.
+  bool contains(const aPoint& p) const override;
+  // The parameter of the curve's point nearest to p; when the inversion fails, a sentinel
+  // beyond maxParam (10, 20, 30, 40 or 50 times a scale) that paramIsValid refuses.
+  double getParameterOf(const aPoint& p) const override;
+  // The origin outside the domain or for an empty curve.
+  void getPointAt(double t, aPoint& out) const override;
+  // forward: t0 <= t <= t1; otherwise t1 <= t <= t0.
+  bool paramInRange(double t, double t0, double t1, bool forward) const override;
+  // Never equal to another curve.
+  bool isEqualTo(const c_Curve&) const override { return false; }
+  aVector tangentAt(const aPoint& p) const override;
+  const char* typeName() const override { return "c_NURBSCurve"; }
+  // Within the knots' domain; false for an empty curve.
+  bool paramIsValid(double t) const override { return basis_.paramInDomain(t); }
+
+  int controlPointCount() const { return static_cast<int>(points_.size()); }
+  const WeightedPoint* controlPoints() const { return points_.data(); }
+  const c_BSplineBasisFcns& basis() const { return basis_; }
+  // The Cartesian control point i; false when i is out of range.
+  bool controlPoint(int i, aPoint& out) const;
+  int order() const { return basis_.order(); }
+  const float* knots() const { return basis_.knots(); }
+  int knotCount() const { return basis_.knotCount(); }
+  int spanCount() const { return empty() ? 0 : controlPointCount() - order() + 1; }
+  double minParam() const { return basis_.minParam(); }
+  double maxParam() const { return basis_.maxParam(); }
+  bool empty() const { return points_.empty() || basis_.empty(); }
+
+  // The weighted point at t; (0, 0, 0, 1) outside the domain or for an empty curve.
+  HomogeneousValue evaluateHomogeneous(double t) const;
+  // Weighted derivative vectors A[0..count] and weight derivatives W[0..count] at t (those
+  // above the degree are 0); false for an empty curve or outside the domain.
+  bool derivatives(double t, int count, aVector* A, double* W) const;
+  // The point and its derivatives C[0..count] at t; false unless 1 <= count <= 4 and the
+  // curve evaluates at t.
+  bool derivativePoints(double t, int count, aPoint* C) const;
+  // The first derivative at t (not normalised); (0, 0, 0) when evaluation fails.
+  aVector tangentAt(double t) const;
+
+  // The parameter of the nearest of count + 1 evenly spaced samples.
+  double closestSampleParameter(const aPoint& p, int count) const;
+  // Newton iteration from the nearest of count + 1 samples; t holds the parameter; answers
+  // an InversionCode.
+  int try_getParameterOf(const aPoint& p, int count, double& t) const;
+
+  // The box of the Cartesian control points; -1 .. 1 for an empty curve.
+  CurveBox boundingBox() const;
+  // The box of the control points acting on span s.
+  CurveBox spanBoundingBox(int s) const;
+  // The rational Bezier form of span j (from knot j to knot j + 1), owned by the caller; null
+  // when the span is empty (shorter than the basic angle tolerance) or out of range.
+  std::unique_ptr<c_RatBezierCurve> bezierSegment(int j) const;
+
+  // Transforms every Cartesian control point by f and keeps its weight.
+  template <class PointMap>
+  void mapControlPoints(PointMap f);
+
+ protected:
+  // Sets n control points (all (0, 0, 0, 1)) and an order-k basis of zero knots; refused
+  // (empty curve) as the constructor from arrays refuses.
+  bool reset(int n, int k);
+  std::vector<WeightedPoint>& mutablePoints() { return points_; }
+  void setKnots(const float* values);
+
+ private:
+  // The box of control points first .. first + count - 1 (-1 .. 1 when out of range).
+  CurveBox controlPointsBox(int first, int count) const;
+
+  std::vector<WeightedPoint> points_;
+  c_BSplineBasisFcns basis_;
+};
+
+// Control points acceptable for a curve: finite values, positive weights.
+bool acceptableWeightedPoints(const WeightedPoint* points, int n);
+
+template <class PointMap>
+void c_NURBSCurve::mapControlPoints(PointMap f) {
+  for (WeightedPoint& entry : points_) {
+    const float w = entry[3];
+    entry = f(aPoint(entry)).toHomogeneous(w);
+  }
+}
