@@ -108,8 +108,9 @@ class c_NURBSCurve : public c_Curve {
 
   // The parameter of the nearest of count + 1 evenly spaced samples.
   double closestSampleParameter(const aPoint& p, int count) const;
-  // Newton iteration from the nearest of count + 1 samples; t holds the parameter; answers
-  // an InversionCode.
+  // Newton iteration from the nearest of count + 1 samples (and from a few other local minima
+  // of the sampled distance, keeping the nearest foot); t holds the parameter; answers an
+  // InversionCode.
   int try_getParameterOf(const aPoint& p, int count, double& t) const;
 
   // The box of the Cartesian control points; -1 .. 1 for an empty curve.
@@ -132,6 +133,15 @@ class c_NURBSCurve : public c_Curve {
   void setKnots(const float* values);
 
  private:
+  // Newton's next parameter m from t, halved towards t (a bounded number of times) while the
+  // point at m lies farther from p than distance: a step from near a tight bend could
+  // otherwise land on a foot far from p.
+  double shortenUphillStep(double t, double m, const aPoint& p, double distance) const;
+  // The Newton iteration from t; answers an InversionCode.
+  int newtonInversion(const aPoint& p, double& t) const;
+  // Where Newton starts: the nearest of count + 1 samples, then other local minima of the
+  // sampled distance, nearest first.
+  std::vector<double> startParameters(const aPoint& p, int count) const;
   // The box of control points first .. first + count - 1 (-1 .. 1 when out of range).
   CurveBox controlPointsBox(int first, int count) const;
 

@@ -1,0 +1,127 @@
+// NURBS curves checked against Open CASCADE's B-spline curves built from the same
+// single-precision control points, weights and knots.
+#include <gtest/gtest.h>
+
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "toolkit/solids/geometry/nurbs_curve.h"
+#include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/tests/nurbs_test_support.h"
+
+namespace {
+
+aPoint cartesianControlPoint(const c_NURBSCurve& curve, int i) {
+  aPoint p;
+  curve.controlPoint(i, p);
+  return p;
+}
+
+// The same curve in Open CASCADE: Cartesian poles, weights, distinct knots with their
+// multiplicities.
+Handle(Geom_BSplineCurve) oracleCurve(const c_NURBSCurve& curve) {
+  const int n = curve.controlPointCount();
+  TColgp_Array1OfPnt poles(1, n);
+  TColStd_Array1OfReal weights(1, n);
+  for (int i = 0; i < n; ++i) {
+    const aPoint p = cartesianControlPoint(curve, i);
+    poles.SetValue(i + 1, gp_Pnt(p.x, p.y, p.z));
+    weights.SetValue(i + 1, curve.controlPoints()[i][3]);
+  }
+  std::vector<double> distinct;
+  std::vector<int> multiplicities;
+  for (int i = 0; i < curve.knotCount(); ++i) {
+    if (!distinct.empty() && distinct.back() == curve.knots()[i]) ++multiplicities.back();
+    else distinct.push_back(curve.knots()[i]), multiplicities.push_back(1);
+  }
+  TColStd_Array1OfReal knots(1, static_cast<int>(distinct.size()));
+  TColStd_Array1OfInteger mults(1, static_cast<int>(distinct.size()));
+  for (size_t i = 0; i < distinct.size(); ++i) {
+    knots.SetValue(static_cast<int>(i) + 1, distinct[i]);
+    mults.SetValue(static_cast<int>(i) + 1, multiplicities[i]);
+  }
+  return new Geom_BSplineCurve(poles, weights, knots, mults, curve.order() - 1);
+}
+
+double relativeGap(const aPoint& ours, const gp_XYZ& oracle) {
+  const double gap = std::sqrt(std::pow(ours.x - oracle.X(), 2) + std::pow(ours.y - oracle.Y(), 2) +
+                               std::pow(ours.z - oracle.Z(), 2));
+  return gap / std::max(1.0, oracle.Modulus());
+}
+
+class NURBSCurveOracleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetSolidTolerances(); }
+  void TearDown() override { resetSolidTolerances(); }
+};
+
+TEST_F(NURBSCurveOracleTest, PointsAndDerivativesOfRandomRationalCubicsMatch) {
+  std::mt19937 random(200);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int trial = 0; trial < 200; ++trial) {
+    const c_NURBSCurve curve = randomRationalCubic(random);
+    const Handle(Geom_BSplineCurve) oracle = oracleCurve(curve);
+    for (int sample = 0; sample < 10; ++sample) {
+      const double t = curve.minParam() + unit(random) * (curve.maxParam() - curve.minParam());
+      aPoint C[4];
+      ASSERT_TRUE(curve.derivativePoints(t, 3, C));
+      gp_Pnt point;
+      gp_Vec d1, d2, d3;
+      oracle->D3(t, point, d1, d2, d3);
+      const gp_XYZ expected[4] = {point.XYZ(), d1.XYZ(), d2.XYZ(), d3.XYZ()};
+      for (int d = 0; d < 4; ++d) EXPECT_LT(relativeGap(C[d], expected[d]), 1e-5) << trial << " t " << t << " order " << d;
+      aPoint p;
+      curve.getPointAt(t, p);
+      EXPECT_LT(relativeGap(p, expected[0]), 1e-6) << trial;
+    }
+  }
+}
+
+TEST_F(NURBSCurveOracleTest, KnotInsertionGivesOpenCascadesControlPoints) {
+  std::mt19937 random(201);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int trial = 0; trial < 200; ++trial) {
+    const c_NURBSCurve curve = randomRationalCubic(random);
+    const float x = static_cast<float>(curve.minParam() + (0.01 + 0.98 * unit(random)) * (curve.maxParam() - curve.minParam()));
+    const c_NURBSCurve refined(curve, x);
+    const Handle(Geom_BSplineCurve) oracle = oracleCurve(curve);
+    oracle->InsertKnot(x, 1, 0.0);
+    ASSERT_EQ(refined.controlPointCount(), oracle->NbPoles()) << trial;
+    for (int i = 0; i < refined.controlPointCount(); ++i) {
+      EXPECT_LT(relativeGap(cartesianControlPoint(refined, i), oracle->Pole(i + 1).XYZ()), 1e-6) << trial << " " << i;
+      EXPECT_NEAR(refined.controlPoints()[i][3], oracle->Weight(i + 1), 1e-6 * oracle->Weight(i + 1));
+    }
+  }
+}
+
+// Points of the curve invert to their own parameters, as Open CASCADE's projection does.
+TEST_F(NURBSCurveOracleTest, InversionAgreesWithOpenCascadesProjection) {
+  std::mt19937 random(202);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int compared = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    const c_NURBSCurve curve = randomRationalCubic(random);
+    const double t = curve.minParam() + (0.02 + 0.96 * unit(random)) * (curve.maxParam() - curve.minParam());
+    aPoint p;
+    curve.getPointAt(t, p);
+    const double found = curve.getParameterOf(p);
+    ASSERT_TRUE(curve.paramIsValid(found)) << trial;
+    aPoint back;
+    curve.getPointAt(found, back);
+    EXPECT_LT(back.distance(p), 1e-5 * std::max(1.0, aVector(p).length())) << trial;
+    GeomAPI_ProjectPointOnCurve projection(gp_Pnt(p.x, p.y, p.z), oracleCurve(curve));
+    if (projection.NbPoints() == 0 || projection.LowerDistance() > 1e-6) continue;
+    ++compared;
+    EXPECT_NEAR(found, projection.LowerDistanceParameter(), 1e-4) << trial;
+  }
+  EXPECT_GT(compared, 150);
+}
+
+}  // namespace
