@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/geometry/transform_matrix.h"
 
 namespace {
 
@@ -99,6 +100,10 @@ std::ostream& c_NURBSCurve::print(std::ostream& out) const {
 
 bool c_NURBSCurve::isClosed() const {
   return points_.size() >= 2 && cartesianOf(points_.front()).equals(cartesianOf(points_.back()));
+}
+
+void c_NURBSCurve::transform(const aMatrix& m) {
+  for (WeightedPoint& entry : points_) entry = m.transformPoint(cartesianOf(entry)).toHomogeneous(entry[3]);
 }
 
 bool c_NURBSCurve::controlPoint(int i, aPoint& out) const {

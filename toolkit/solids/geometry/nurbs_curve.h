@@ -79,6 +79,8 @@ class c_NURBSCurve : public c_Curve {
   bool isEqualTo(const c_Curve&) const override { return false; }
   aVector tangentAt(const aPoint& p) const override;
   const char* typeName() const override { return "c_NURBSCurve"; }
+  // Moves every Cartesian control point through m, keeping its weight.
+  void transform(const aMatrix& m) override;
   // Within the knots' domain; false for an empty curve.
   bool paramIsValid(double t) const override { return basis_.paramInDomain(t); }
 
@@ -121,10 +123,6 @@ class c_NURBSCurve : public c_Curve {
   // when the span is empty (shorter than the basic angle tolerance) or out of range.
   std::unique_ptr<c_RatBezierCurve> bezierSegment(int j) const;
 
-  // Transforms every Cartesian control point by f and keeps its weight.
-  template <class PointMap>
-  void mapControlPoints(PointMap f);
-
  protected:
   // Sets n control points (all (0, 0, 0, 1)) and an order-k basis of zero knots; refused
   // (empty curve) as the constructor from arrays refuses.
@@ -151,11 +149,3 @@ class c_NURBSCurve : public c_Curve {
 
 // Control points acceptable for a curve: finite values, positive weights.
 bool acceptableWeightedPoints(const WeightedPoint* points, int n);
-
-template <class PointMap>
-void c_NURBSCurve::mapControlPoints(PointMap f) {
-  for (WeightedPoint& entry : points_) {
-    const float w = entry[3];
-    entry = f(aPoint(entry)).toHomogeneous(w);
-  }
-}

@@ -9,6 +9,7 @@
 #include "toolkit/solids/geometry/geometry_diagnostics.h"
 #include "toolkit/solids/geometry/nurbs_curve.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/geometry/transform_matrix.h"
 #include "toolkit/solids/tests/nurbs_test_support.h"
 #include "toolkit/solids/tests/sat_test_support.h"
 
@@ -134,7 +135,7 @@ TEST_F(NURBSCurveTest, DegenerateCurvesAnswerNeutrally) {
   expectPoint(p, 0, 0, 0);
 }
 
-TEST_F(NURBSCurveTest, ClosedWhenTheEndControlPointsMeetAndPrintsItsData) {
+TEST_F(NURBSCurveTest, ClosedWhenTheEndControlPointsMeetPrintsCopiesAndMoves) {
   const WeightedPoint loop[] = {{0, 0, 0, 1}, {2, 0, 0, 2}, {0, 1, 0, 1}, {0, 0, 0, 1}};
   const float knots[] = {0, 0, 0, 0.5f, 1, 1, 1};
   const c_NURBSCurve curve(loop, 4, knots, 7);
@@ -150,6 +151,10 @@ TEST_F(NURBSCurveTest, ClosedWhenTheEndControlPointsMeetAndPrintsItsData) {
   copy->getPointAt(0.3, b);
   EXPECT_TRUE(a.equals(b));
   EXPECT_FALSE(curve.isEqualTo(*copy));
+
+  copy->transform(aMatrix(std::array<double, 16>{1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1}));
+  copy->getPointAt(0.3, b);
+  EXPECT_LT(b.distance(a + aVector(1, 2, 3)), 1e-6);  // weights kept: the same curve, moved
 }
 
 // Random rational cubics: knot insertion keeps the curve, and inversion finds the parameters
