@@ -23,7 +23,8 @@ aVector& aVector::operator+=(const aVector& b) {
   return *this;
 }
 
-double aVector::length() const { return std::sqrt(squaredLength()); }
+// hypot keeps huge components (1e300) from overflowing the squares.
+double aVector::length() const { return std::hypot(x, y, z); }
 
 double aVector::normalize() {
   const double l = length();
@@ -87,19 +88,26 @@ aVector cross(const aVector& a, const aVector& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+bool isUsableLength(double length) {
+  return length > kSolidDegenerateLength && std::isfinite(length);
+}
+
+bool normalizeOr(aVector& v, const aVector& fallback) {
+  if (isUsableLength(v.normalize())) return true;
+  v = fallback;
+  return false;
+}
+
 void completeFrame(aVector& u, aVector& v, aVector& w) {
-  const double tol = kSolidDegenerateLength;
-  if (w.normalize() < tol) {
+  if (!normalizeOr(w, kZAxis)) {
     u = kXAxis;
     v = kYAxis;
-    w = kZAxis;
     return;
   }
+  aVector chosen = w.perpendicular();
+  chosen.normalize();
   u = u - dot(u, w) * w;
-  if (u.normalize() < tol) {
-    u = w.perpendicular();
-    u.normalize();
-  }
+  normalizeOr(u, chosen);
   v = cross(w, u);
   v.normalize();
 }

@@ -54,9 +54,16 @@ aVector operator*(double s, const aVector& a);
 double dot(const aVector& a, const aVector& b);
 aVector cross(const aVector& a, const aVector& b);
 // Makes u, v, w a right-handed orthonormal frame keeping w's direction: u is made
-// perpendicular to w, or replaced by w.perpendicular() when that leaves it shorter than
-// kSolidDegenerateLength; a w shorter than that gives the coordinate axes.
+// perpendicular to w, or replaced by w.perpendicular() when that leaves it too short or not
+// finite; a w too short or not finite gives the coordinate axes.
 void completeFrame(aVector& u, aVector& v, aVector& w);
+
+// Whether a length can stand for a direction or a radius: finite and above
+// kSolidDegenerateLength.
+bool isUsableLength(double length);
+// Normalises v when its length is usable; otherwise v becomes fallback. Answers whether v
+// was usable. Zero, too short and non-finite vectors all take the fallback.
+bool normalizeOr(aVector& v, const aVector& fallback);
 
 inline constexpr aVector kXAxis{1, 0, 0}, kYAxis{0, 1, 0}, kZAxis{0, 0, 1}, kZeroVector{};
 
