@@ -17,7 +17,8 @@ constexpr double kEndGameWidening = 500;
 constexpr double kStopRatio = 5e-5;
 constexpr double kContainmentWidening = 2500;  // as c_RatBezierCurve::contains widens
 // Refinement steps one intersection may take: coincident or degenerate curves keep every
-// pair of pieces overlapping, and the subdivision then ends here instead of after up to 4^25 steps (a real crossing takes a few hundred).
+// pair of pieces overlapping, and the subdivision then ends here instead of after up to
+// 4^25 steps (a real crossing takes a few hundred).
 constexpr long kMaximumSteps = 1L << 14;
 
 using Piece = std::unique_ptr<c_RatBezierCurve>;
