@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 #include "toolkit/solids/geometry/rotation_matrix.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/geometry/transform_matrix.h"
+#include "toolkit/solids/tests/non_finite.h"
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void expectNear(const aVector& v, const aVector& expected, double tol = 1e-15) {
   EXPECT_NEAR(v.x, expected.x, tol);
