@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "toolkit/solids/geometry/conic_segment.h"
 #include "toolkit/solids/geometry/segment_intersection.h"
+#include "toolkit/solids/geometry/solid_tolerances.h"
 
 namespace {
 
@@ -72,7 +74,24 @@ void c_NURBSConicArc::build(const c_Ellipse& shape, double start, double end) {
   for (int i = 1; i < m; ++i) knotValues.insert(knotValues.end(), 2, static_cast<float>(static_cast<double>(i) / m));
   knotValues.insert(knotValues.end(), {1, 1, 1});
   setKnots(knotValues.data());
+  normal_ = shape.getW();
   segmentAngle_ = delta;
   segmentCount_ = m;
 }
 
+
+double c_NURBSConicArc::getParameterOf(const aPoint& p) const {
+  if (empty()) return -1;
+  const float* u = knots();
+  if (!conic_) return u[0] - 1;
+  double alpha = conic_->getParameterOf(p);
+  if (alpha < 0) alpha += kSolidTwoPi;
+  int segment = 0;
+  if (alpha > segmentAngle_) segment = static_cast<int>(std::ceil(alpha / segmentAngle_)) - 1;
+  // The arc's end point may come back a rounding error beyond the last segment.
+  if (segment == segmentCount_ && alpha <= segmentCount_ * segmentAngle_ + solidTolerances().angle) --segment;
+  if (!(segment < segmentCount_)) return u[0] - 1;
+  const WeightedPoint* e = controlPoints() + 2 * segment;
+  const double span = u[3] - u[2];
+  return segment * span + conicSegmentParameter(p, ConicSegment{e[0], e[1], e[2]}, normal_) * span;
+}

@@ -17,6 +17,12 @@ class c_NURBSConicArc : public c_NURBSCurve {
   c_NURBSConicArc(const c_Circle& circle, double start, double end);
   c_NURBSConicArc(const c_Ellipse& ellipse, double start, double end);
 
+  // The parameter of p from its angle on the conic (measured from the conic's own reference
+  // direction, so meant for arcs that start at angle 0) and its place on the segment that
+  // angle falls in; knot 0 minus 1 when there is no conic or the angle lies beyond the last
+  // segment, -1 for an empty curve.
+  double getParameterOf(const aPoint& p) const override;
+
   const c_Curve* conic() const { return conic_.get(); }
   double startAngle() const { return startAngle_; }
   double segmentAngle() const { return segmentAngle_; }
@@ -27,6 +33,7 @@ class c_NURBSConicArc : public c_NURBSCurve {
   void build(const c_Ellipse& shape, double start, double end);
 
   std::unique_ptr<c_Curve> conic_;
+  aVector normal_ = kZAxis;
   double startAngle_ = 0;
   double segmentAngle_ = 0;
   int segmentCount_ = 0;

@@ -83,6 +83,29 @@ TEST_F(NURBSConicArcTest, ArcPointsLieOnTheConicBetweenItsEnds) {
   }
 }
 
+// Arcs from angle 0 (as full conics are made) give back the parameters of their points.
+TEST_F(NURBSConicArcTest, ParametersOfPointsComeFromTheirAngles) {
+  const c_Circle circle(aPoint(1, 1, 0), kXAxis, kZAxis, 3);
+  const c_Ellipse ellipse(aPoint(0, 2, 1), aVector(0, 1, 0), aVector(1, 0, 0), 5, 2);
+  for (const c_NURBSConicArc& arc : {c_NURBSConicArc(circle, 0, kSolidTwoPi), c_NURBSConicArc(ellipse, 0, 4),
+                                     c_NURBSConicArc(circle, 0, 1)}) {
+    for (int i = 0; i <= 20; ++i) {
+      const double t = i / 20.0;
+      aPoint p;
+      arc.getPointAt(t, p);
+      const double found = arc.getParameterOf(p);
+      if (i < 20 || !arc.isClosed()) EXPECT_NEAR(found, t, 1e-6) << i;  // the seam of a full turn: 0 or 1
+      aPoint back;
+      arc.getPointAt(found, back);
+      EXPECT_LT(back.distance(p), 1e-5) << i;
+    }
+  }
+  aPoint beyond;
+  circle.getPointAt(2, beyond);
+  EXPECT_EQ(c_NURBSConicArc(circle, 0, 1).getParameterOf(beyond), -1);  // past the last segment
+  EXPECT_EQ(c_NURBSConicArc(circle, 0, std::nan("")).getParameterOf(beyond), -1);
+}
+
 TEST_F(NURBSConicArcTest, NonFiniteAnglesGiveAnEmptyArc) {
   const c_Circle circle;
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
