@@ -2,8 +2,8 @@
 // end in. Coefficients are lowest power first: c[0] + c[1] x + ... + c[n] x^n.
 //
 // The two tolerances (below the coefficient tolerance a coefficient counts as zero, below the
-// value tolerance a polynomial value does) are passed down the recursion as arguments, so the
-// solvers keep no state between calls and may be entered from any thread.
+// value tolerance a polynomial value does) are passed down the recursion as arguments: the
+// solvers keep no state of their own and a call may start inside another.
 #pragma once
 
 // One root and how many times it repeats; the angle solvers store angles in radians here.

@@ -18,6 +18,12 @@ aMatrix::aMatrix(const std::array<double, 16>& rowByRow) : m{} {
   for (int i = 0; i < 16; ++i) m[i / 4][i % 4] = rowByRow[static_cast<size_t>(i)];
 }
 
+aMatrix aMatrix::fromRowVectorForm(const std::array<double, 16>& rowByRow) {
+  aMatrix columnForm;
+  for (int i = 0; i < 16; ++i) columnForm.m[i % 4][i / 4] = rowByRow[static_cast<size_t>(i)];
+  return columnForm;
+}
+
 aMatrix::aMatrix(const aMatrix3& rotation, const aPoint& centre) : m{} {
   const aVector c(centre);
   setRotationAndTranslation(rotation, c - rotation * c);

@@ -19,6 +19,9 @@ class aMatrix {
   // The rotation by rotation about the point centre: upper block rotation, translation
   // column centre - rotation centre.
   aMatrix(const aMatrix3& rotation, const aPoint& centre);
+  // The matrix of a transform stored in row-vector form (points as rows, p' = p M, the
+  // translation in the bottom row), sixteen values row by row: their transpose.
+  static aMatrix fromRowVectorForm(const std::array<double, 16>& rowByRow);
   virtual ~aMatrix() = default;
   aMatrix(const aMatrix&) = default;
   aMatrix& operator=(const aMatrix&) = default;

@@ -9,14 +9,14 @@
 
 namespace {
 
-void expectClose(const aVector& v, const aVector& expected, double tol = 1e-15) {
+void expectNear(const aVector& v, const aVector& expected, double tol = 1e-15) {
   EXPECT_NEAR(v.x, expected.x, tol);
   EXPECT_NEAR(v.y, expected.y, tol);
   EXPECT_NEAR(v.z, expected.z, tol);
 }
 
-void expectClose(const aPoint& p, const aPoint& expected, double tol = 1e-12) {
-  expectClose(aVector(p), aVector(expected), tol);
+void expectNear(const aPoint& p, const aPoint& expected, double tol = 1e-12) {
+  expectNear(aVector(p), aVector(expected), tol);
 }
 
 void expectIdentity(const aMatrix3& r) {
@@ -40,7 +40,7 @@ TEST(RotationMatrixTest, RotationsFollowTheRightHandRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
-    expectClose(aMatrix3::rotationAbout(c.axis, c.angle) * c.in, c.out);
+    expectNear(aMatrix3::rotationAbout(c.axis, c.angle) * c.in, c.out);
   }
 }
 
@@ -50,41 +50,48 @@ TEST(RotationMatrixTest, DegenerateAxisOrAngleGivesTheIdentity) {
   expectIdentity(aMatrix3::rotationAbout({0, 0, 1}, kNaN));
   expectIdentity(aMatrix3::rotationAbout({0, 0, 1}, kInf));
   // Only the axis's own length decides, not the model's distance tolerance.
-  expectClose(aMatrix3::rotationAbout({0, 0, 2e-6}, kSolidHalfPi) * aVector(1, 0, 0), {0, 1, 0});
+  expectNear(aMatrix3::rotationAbout({0, 0, 2e-6}, kSolidHalfPi) * aVector(1, 0, 0), {0, 1, 0});
 }
 
 TEST(RotationMatrixTest, BuildingBlocksMatchTheirVectorForms) {
   const aVector a(1, -2, 3), b(-4, 5, 0.5);
-  expectClose(aMatrix3::crossMatrix(a) * b, cross(a, b));
+  expectNear(aMatrix3::crossMatrix(a) * b, cross(a, b));
   const aMatrix3 outer = aMatrix3::outerProduct(a, b);
-  expectClose(outer * aVector(0, 1, 0), b.y * a);  // column j is b_j a
+  expectNear(outer * aVector(0, 1, 0), b.y * a);  // column j is b_j a
   EXPECT_EQ(outer.m[2][0], 3 * -4);
   const aMatrix3 sum = 2.0 * kIdentityMatrix3 + kZeroMatrix3;
-  expectClose(sum * a, 2.0 * a);
+  expectNear(sum * a, 2.0 * a);
 }
 
 TEST(TransformMatrixTest, DefaultMatrixMapsEverythingOntoItself) {
   const aMatrix identity;
-  expectClose(identity.transformPoint({1, -2, 3}), aPoint(1, -2, 3), 0);
-  expectClose(identity.transformVector({1, -2, 3}), aVector(1, -2, 3), 0);
+  expectNear(identity.transformPoint({1, -2, 3}), aPoint(1, -2, 3), 0);
+  expectNear(identity.transformVector({1, -2, 3}), aVector(1, -2, 3), 0);
 }
 
 TEST(TransformMatrixTest, PointsAreColumnsAndVectorsIgnoreTheTranslation) {
   aMatrix move;
   move.setRotationAndTranslation(aMatrix3::rotationAbout({0, 0, 1}, kSolidHalfPi), {10, 20, 30});
-  expectClose(move.transformPoint({1, 0, 0}), aPoint(10, 21, 30));
-  expectClose(move.transformVector({1, 0, 0}), aVector(0, 1, 0));
-  // A translation stored in the bottom row (the row-vector form) is not a translation here.
-  const aMatrix rowForm({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1});
-  EXPECT_NE(rowForm.transformPoint({1, 0, 0}).x, 11);
+  expectNear(move.transformPoint({1, 0, 0}), aPoint(10, 21, 30));
+  expectNear(move.transformVector({1, 0, 0}), aVector(0, 1, 0));
+}
+
+TEST(TransformMatrixTest, RowVectorTransformsAreTransposedNotCopied) {
+  // The quarter turn about z then the move by (10, 20, 30), as p' = p M stores it.
+  const std::array<double, 16> rowForm{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
+  const aMatrix move = aMatrix::fromRowVectorForm(rowForm);
+  expectNear(move.transformPoint({1, 0, 0}), aPoint(10, 21, 30));
+  expectNear(move.transformVector({1, 0, 0}), aVector(0, 1, 0));
+  // Copied as it is, the bottom-row translation would become a projective weight.
+  expectNear(aMatrix(rowForm).transformPoint({1, 0, 0}), aPoint(0, -1.0 / 11, 0));
 }
 
 TEST(TransformMatrixTest, RotationAboutACentreLeavesTheCentreFixed) {
   const aPoint centre(3, -1, 2);
   const aMatrix turn(aMatrix3::rotationAbout({1, 2, 3}, 0.7), centre);
-  expectClose(turn.transformPoint(centre), centre);
+  expectNear(turn.transformPoint(centre), centre);
   const aMatrix halfTurn(aMatrix3::rotationAbout({0, 0, 1}, kSolidPi), centre);
-  expectClose(halfTurn.transformPoint({4, -1, 7}), aPoint(2, -1, 7));
+  expectNear(halfTurn.transformPoint({4, -1, 7}), aPoint(2, -1, 7));
 }
 
 TEST(TransformMatrixTest, ProjectiveWeightDividesOnlyWhenItIsNotTiny) {
@@ -102,17 +109,17 @@ TEST(TransformMatrixTest, ProjectiveWeightDividesOnlyWhenItIsNotTiny) {
   solidTolerances().distance = 1.0;  // the tolerance of a model thousands of units across
   for (const Case& c : cases) {
     const aMatrix m({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, c.wx, 0, 0, c.w0});
-    expectClose(m.transformPoint(c.in), c.out);
+    expectNear(m.transformPoint(c.in), c.out);
   }
 }
 
 TEST(TransformMatrixTest, NonFiniteResultsAreNeutral) {
   const aMatrix scale({1e300, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-  expectClose(scale.transformPoint({1e300, 1, 1}), kOrigin, 0);
-  expectClose(scale.transformVector({1e300, 1, 1}), kZeroVector, 0);
-  expectClose(aMatrix().transformPoint({kNaN, 0, 0}), kOrigin, 0);
+  expectNear(scale.transformPoint({1e300, 1, 1}), kOrigin, 0);
+  expectNear(scale.transformVector({1e300, 1, 1}), kZeroVector, 0);
+  expectNear(aMatrix().transformPoint({kNaN, 0, 0}), kOrigin, 0);
   const aMatrix overflowW({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1e300, 0, 0, 1});
-  expectClose(overflowW.transformPoint({1e300, 0, 0}), kOrigin, 0);
+  expectNear(overflowW.transformPoint({1e300, 0, 0}), kOrigin, 0);
 }
 
 }  // namespace
