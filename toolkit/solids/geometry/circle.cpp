@@ -48,6 +48,7 @@ bool c_Circle::paramInRange(double t, double start, double end, bool forward) co
 
 void c_Circle::snapToCurve(aPoint& p) const {
   aVector out = p - centre;
+  out = out - dot(out, w) * w;  // into the plane first, so that p lands on the circle
   if (isUsableLength(out.normalize())) p = centre + radius_ * out;
 }
 

@@ -24,7 +24,8 @@ class c_Circle : public c_Conic {
   GlentEntityList makeOldStyleEntity() const override;
   // The arc test with the angle tolerance.
   bool paramInRange(double t, double start, double end, bool forward) const override;
-  // Moves p radially onto the circle; a point at the centre stays where it is.
+  // Moves p to the nearest point of the circle: into the plane, then radially out; a point
+  // on the axis stays where it is.
   void snapToCurve(aPoint& p) const override;
   // Same centre, parallel normals, equal radii (distance tolerance).
   bool isEqualTo(const c_Curve& other) const override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/geometry/transform_matrix.h"
 
 bool angleInArc(double t, double s, double e, bool forward, double angleTol) {
   if (std::fabs(s - e) < angleTol) return true;
@@ -48,6 +49,13 @@ c_Conic::c_Conic(const aPoint& aCentre, const aVector& aU, const aVector& aW)
 }
 
 c_Conic::c_Conic(const aPoint& aCentre, const aVector& aW) : c_Conic(aCentre, kZeroVector, aW) {}
+
+void c_Conic::transform(const aMatrix& m) {
+  centre = m.transformPoint(centre);
+  u = m.transformVector(u);
+  v = m.transformVector(v);
+  w = m.transformVector(w);
+}
 
 aPoint c_Conic::pointAt(double t, double r1, double r2) const {
   return centre + r1 * std::cos(t) * u + r2 * std::sin(t) * v;

@@ -27,6 +27,9 @@ class c_Conic : public c_Curve {
   c_Conic(const aPoint& centre, const aVector& u, const aVector& w);
   c_Conic(const aPoint& centre, const aVector& w);
 
+  // The centre mapped as a point, u, v and w as vectors (not normalised again).
+  void transform(const aMatrix& m) override;
+
   aPoint getCentre() const { return centre; }
   aVector getU() const { return u; }
   aVector getV() const { return v; }

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/geometry/transform_matrix.h"
 
 c_Line::c_Line(const aPoint& origin, const aVector& direction)
     : origin_(origin), direction_(direction) {
@@ -10,11 +11,7 @@ c_Line::c_Line(const aPoint& origin, const aVector& direction)
 }
 
 std::ostream& c_Line::print(std::ostream& out) const {
-  out << typeName() << "( ";
-  origin_.print(out);
-  out << " , ";
-  direction_.print(out);
-  return out << " )";
+  return printPointAndDirection(out, typeName(), origin_, direction_);
 }
 
 std::unique_ptr<c_Curve> c_Line::clone() const { return std::make_unique<c_Line>(*this); }
@@ -39,4 +36,10 @@ bool c_Line::isEqualTo(const c_Curve& other) const {
   if (!sameTypeAs(other)) return false;
   const auto& line = static_cast<const c_Line&>(other);
   return contains(line.origin_) && direction_.isParallelTo(line.direction_);
+}
+
+void c_Line::transform(const aMatrix& m) {
+  origin_ = m.transformPoint(origin_);
+  direction_ = m.transformVector(direction_);
+  normalizeOr(direction_, kZAxis);
 }

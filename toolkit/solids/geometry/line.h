@@ -23,6 +23,9 @@ class c_Line : public c_Curve {
   // Another line that contains this one's origin and runs parallel or opposite.
   bool isEqualTo(const c_Curve& other) const override;
   aVector tangentAt(const aPoint&) const override { return direction_; }
+  // The origin mapped as a point and the direction as a vector, normalised again (a
+  // direction the matrix collapses becomes (0, 0, 1)).
+  void transform(const aMatrix& m) override;
   const char* typeName() const override { return "c_Line"; }
 
   // The foot of p on the line.

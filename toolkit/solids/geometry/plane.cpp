@@ -10,11 +10,7 @@ c_Plane::c_Plane(const aPoint& a, const aPoint& b, const aPoint& c)
     : c_Plane(a, cross(b - a, c - a)) {}
 
 std::ostream& c_Plane::print(std::ostream& out) const {
-  out << typeName() << "( ";
-  origin_.print(out);
-  out << " , ";
-  normal_.print(out);
-  return out << " )";
+  return printPointAndDirection(out, typeName(), origin_, normal_);
 }
 
 GlentEntityList c_Plane::makeOldStyleEntity() const {

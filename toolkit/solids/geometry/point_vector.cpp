@@ -152,6 +152,15 @@ aPoint operator+(const aPoint& p, const aVector& v) { return {p.x + v.x, p.y + v
 
 aPoint operator-(const aPoint& p, const aVector& v) { return {p.x - v.x, p.y - v.y, p.z - v.z}; }
 
+std::ostream& printPointAndDirection(std::ostream& out, const char* name, const aPoint& p,
+                                     const aVector& direction) {
+  out << name << "( ";
+  p.print(out);
+  out << " , ";
+  direction.print(out);
+  return out << " )";
+}
+
 void addUniquePoint(const aPoint& p, aPoint* points, int& count, int capacity) {
   if (count >= capacity) return;
   for (int i = 0; i < count; ++i) {

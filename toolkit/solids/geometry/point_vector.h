@@ -99,6 +99,10 @@ aVector operator-(const aPoint& p, const aPoint& q);
 aPoint operator+(const aPoint& p, const aVector& v);
 aPoint operator-(const aPoint& p, const aVector& v);
 
+// "name( (x,y,z) , (x,y,z) )": how lines and planes print their point and direction.
+std::ostream& printPointAndDirection(std::ostream& out, const char* name, const aPoint& p,
+                                     const aVector& direction);
+
 // Stores p at points[count] and counts it, unless the array is full or p equals one of the
 // first count points.
 void addUniquePoint(const aPoint& p, aPoint* points, int& count, int capacity);

@@ -8,36 +8,30 @@
 #include "toolkit/solids/geometry/ellipse.h"
 #include "toolkit/solids/geometry/line.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/geometry/transform_matrix.h"
 #include "toolkit/solids/tests/geometry_test_support.h"
 
-namespace {
+namespace conic_test {  // named: the tests are built in unity batches
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-class ConicTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetSolidTolerances(); }
-  void TearDown() override { releaseGlentPools(); }
-};
+class ConicTest : public SolidGeometryTest {};
 
 TEST_F(ConicTest, EllipseWithTheLongerMinorRadiusExchangesItsAxes) {
   const c_Ellipse e({1, 2, 3}, {1, 0, 0}, {0, 0, 1}, 1, 2);
   EXPECT_EQ(e.getMajorRadius(), 2);
   EXPECT_EQ(e.getMinorRadius(), 1);
-  expectNear(e.getU(), {0, 1, 0});
-  expectNear(e.getV(), {1, 0, 0});
-  expectNear(e.getW(), {0, 0, -1});
-  expectNear(cross(e.getW(), e.getU()), e.getV());  // still right-handed
+  expectClose(e.getU(), {0, 1, 0});
+  expectClose(e.getV(), {1, 0, 0});
+  expectClose(e.getW(), {0, 0, -1});
+  expectClose(cross(e.getW(), e.getU()), e.getV());  // still right-handed
   aPoint top;
   e.getPointAt(0, top);
-  expectNear(top, {1, 4, 3});  // the major axis is where the minor one was given
+  expectClose(top, {1, 4, 3});  // the major axis is where the minor one was given
 }
 
 TEST_F(ConicTest, UnusableRadiiTakeTheirDefaults) {
   struct Case {
     double a, b, major, minor;
-  } cases[] = {{0, 0, 1.5, 1}, {kNan, 0.5, 1.5, 0.5}, {3, -1, 3, 1}, {kInf, 1e-7, 1.5, 1},
+  } cases[] = {{0, 0, 1.5, 1}, {kTestNaN, 0.5, 1.5, 0.5}, {3, -1, 3, 1}, {kTestInf, 1e-7, 1.5, 1},
                {1e300, 1e300, 1e300, 1e300}, {0.5, 0, 1, 0.5}};  // 1 > 0.5: exchanged
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.a << ' ' << c.b);
@@ -45,7 +39,7 @@ TEST_F(ConicTest, UnusableRadiiTakeTheirDefaults) {
     EXPECT_EQ(e.getMajorRadius(), c.major);
     EXPECT_EQ(e.getMinorRadius(), c.minor);
   }
-  for (double r : {0.0, -2.0, 1e-7, kNan, kInf}) EXPECT_EQ(c_Circle(kOrigin, kZAxis, r).getRadius(), 1);
+  for (double r : {0.0, -2.0, 1e-7, kTestNaN, kTestInf}) EXPECT_EQ(c_Circle(kOrigin, kZAxis, r).getRadius(), 1);
   EXPECT_EQ(c_Circle(kOrigin, kZAxis, 2e-6).getRadius(), 2e-6);
 }
 
@@ -63,22 +57,22 @@ TEST_F(ConicTest, ParametersPointsAndTangentsAgree) {
     EXPECT_NEAR(tangent.length(), 1, 1e-12);
     aPoint ahead;
     e.getPointAt(t + 1e-6, ahead);
-    expectNear(tangent, (ahead - p) / (ahead - p).length(), 1e-6);
+    expectClose(tangent, (ahead - p) / (ahead - p).length(), 1e-6);
   }
   EXPECT_FALSE(e.contains({1 + 3 * s, 1 + 3 * s, 1.01}));  // above the plane
   EXPECT_FALSE(e.contains({1 + 3.01 * s, 1 + 3.01 * s, 1}));
 
   const c_Circle c({0, 0, 1}, {0, 1, 0}, {0, 0, 1}, 2);
   EXPECT_NEAR(c.getParameterOf({-5, 0, 1}), kSolidHalfPi, 1e-15);  // u is y: -x is pi/2
-  expectNear(c.tangentAt({0, 2, 1}), {-1, 0, 0});
+  expectClose(c.tangentAt({0, 2, 1}), {-1, 0, 0});
   EXPECT_TRUE(c.contains({2 * s, 2 * s, 1}));
   EXPECT_FALSE(c.contains({2 * s, 2 * s, 1.01}));
   EXPECT_FALSE(c.contains({2.01 * s, 2.01 * s, 1}));
-  aPoint p(3, 4, 1), atCentre(0, 0, 1);
+  aPoint p(3, 4, 7), onAxis(0, 0, 9);  // off the plane: snapped to the foot on the circle
   c.snapToCurve(p);
-  c.snapToCurve(atCentre);
-  expectNear(p, {1.2, 1.6, 1});
-  expectNear(atCentre, {0, 0, 1});
+  c.snapToCurve(onAxis);
+  expectClose(p, {1.2, 1.6, 1});
+  expectClose(onAxis, {0, 0, 9});
 }
 
 TEST_F(ConicTest, ArcTestFollowsTheSenseAndTheSeam) {
@@ -110,21 +104,21 @@ TEST_F(ConicTest, SamplingCountsFollowTheChordTolerance) {
     double x;
     int maxCount, expected;
   } cases[] = {{0.01, 100, 23}, {1, 100, 4}, {5, 4, 4}, {0.01, 10, 10}, {0.01, 1, 1},
-               {0.01, 0, 0},    {kNan, 100, 4}, {0, 100, 4}};
+               {0.01, 0, 0},    {kTestNaN, 100, 4}, {0, 100, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << " count " << c.maxCount);
     EXPECT_EQ(unit.samplePoints(c.x, points, c.maxCount, 0), c.expected);
     ASSERT_EQ(points.size(), static_cast<size_t>(c.expected));
     if (c.expected == 0) continue;
-    expectNear(points.front(), {-1, 0, 0});
-    if (c.expected > 1) expectNear(points.back(), {-1, 0, 0}, 1e-9);  // a full turn closes
+    expectClose(points.front(), {-1, 0, 0});
+    if (c.expected > 1) expectClose(points.back(), {-1, 0, 0}, 1e-9);  // a full turn closes
   }
   unit.samplePoints(0.01, points, 100, 0);
   for (const aPoint& p : points) EXPECT_TRUE(unit.contains(p));
   // The ellipse samples on its larger radius.
   const c_Ellipse e(kOrigin, kXAxis, kZAxis, 2, 1);
   EXPECT_EQ(e.samplePoints(0.02, points, 100, 1), 23);
-  expectNear(points[1], {2 * std::cos(-kSolidPi - kSolidTwoPi / 22), std::sin(-kSolidPi - kSolidTwoPi / 22), 0}, 1e-12);
+  expectClose(points[1], {2 * std::cos(-kSolidPi - kSolidTwoPi / 22), std::sin(-kSolidPi - kSolidTwoPi / 22), 0}, 1e-12);
 }
 
 TEST_F(ConicTest, ArcSamplesRunTheChosenWay) {
@@ -147,7 +141,7 @@ TEST_F(ConicTest, ArcSamplesRunTheChosenWay) {
     EXPECT_NEAR(std::fabs(points.front().y), 1, 1e-9);
     EXPECT_NEAR(points.back().y, -points.front().y, 1e-9);
   }
-  EXPECT_EQ(unit.samplePoints(0.1, points, 100, 0, ConicArc{kNan, 1}), 0);
+  EXPECT_EQ(unit.samplePoints(0.1, points, 100, 0, ConicArc{kTestNaN, 1}), 0);
   // A huge end angle is brought into range in one step, not by 1e299 subtractions.
   const int n = unit.samplePoints(0.1, points, 100, 0, ConicArc{0, 1e300});
   EXPECT_TRUE(n >= 2 && n <= 8) << n;
@@ -183,19 +177,32 @@ TEST_F(ConicTest, ClonesPrintsAndOldStyleRecords) {
   e.print(text);
   EXPECT_EQ(text.str(), "c_Ellipse( (1,2,3) , (1,0,0) , (0,1,0) , (0,0,1) , 0.5 , 0.5 )");
 
-  GlentEntityList oldCircle = c.makeOldStyleEntity(), oldEllipse = e.makeOldStyleEntity();
-  ASSERT_NE(oldCircle.first, nullptr);
-  ASSERT_NE(oldEllipse.first, nullptr);
-  EXPECT_EQ(oldCircle.first->kind, GlentKind::circle);
-  EXPECT_EQ(oldEllipse.first->kind, GlentKind::ellipse);
-  const auto& fc = oldCircle.first->record->fields;
-  const auto& fe = oldEllipse.first->record->fields;
-  EXPECT_EQ((std::vector<double>(fc.begin(), fc.begin() + 13)),
-            (std::vector<double>{1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5}));
-  EXPECT_EQ((std::vector<double>(fe.begin() + 9, fe.begin() + 14)),
-            (std::vector<double>{0, 0, 1, 0.5, 0.5}));
-  releaseGlentEntity(oldCircle);
-  releaseGlentEntity(oldEllipse);
+  EXPECT_EQ(takeOldStyleRecord(c.makeOldStyleEntity(), 13),
+            (OldStyleRecord{GlentKind::circle, {1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5}}));
+  EXPECT_EQ(takeOldStyleRecord(e.makeOldStyleEntity(), 14),
+            (OldStyleRecord{GlentKind::ellipse, {1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0.5}}));
 }
 
-}  // namespace
+TEST_F(ConicTest, TransformMapsTheCentreAsAPointAndTheFrameAsVectors) {
+  const c_Circle circle({1, 0, 0}, kXAxis, kZAxis, 2);
+  std::unique_ptr<c_Curve> copy = circle.clone();
+  const aMatrix quarterTurnAboutX(aMatrix3::rotationAbout(kXAxis, kSolidHalfPi), {0, 0, 0});
+  copy->transform(quarterTurnAboutX);
+  const auto& moved = static_cast<const c_Circle&>(*copy);
+  expectClose(moved.getCentre(), {1, 0, 0});
+  expectClose(moved.getW(), {0, -1, 0});
+  expectClose(moved.getV(), {0, 0, 1});
+  aPoint p;
+  moved.getPointAt(kSolidHalfPi, p);
+  expectClose(p, {1, 0, 2});
+  expectClose(circle.getW(), kZAxis);  // the original is untouched
+
+  c_Ellipse e({0, 0, 0}, kXAxis, kZAxis, 3, 1);
+  e.transform(aMatrix(2.0 * kIdentityMatrix3, {-1, 0, 0}));  // scaled about (-1, 0, 0)
+  expectClose(e.getCentre(), {1, 0, 0});
+  expectClose(e.getU(), {2, 0, 0});  // not normalised again
+  e.getPointAt(0, p);
+  expectClose(p, {7, 0, 0});
+}
+
+}  // namespace conic_test

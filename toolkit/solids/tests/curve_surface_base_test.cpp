@@ -6,9 +6,10 @@
 #include "toolkit/solids/geometry/geometry_diagnostics.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/geometry/surface.h"
+#include "toolkit/solids/geometry/transform_matrix.h"
 #include "toolkit/solids/tests/sat_test_support.h"
 
-namespace {
+namespace curve_surface_base_test {  // named: the tests are built in unity batches
 
 // The x axis with parameters below 0 rejected; everything else left to the base.
 class RayCurve : public c_Curve {
@@ -60,7 +61,9 @@ TEST_F(CurveBaseTest, SnapMovesOnlyPointsWithAValidParameter) {
 TEST_F(CurveBaseTest, RefusalsReportTheClassAndChangeNothing) {
   RayCurve ray;
   EXPECT_EQ(ray.clone(), nullptr);
-  EXPECT_EQ(diagnostics.lines, std::vector<std::string>{"E: Cannot clone instances of c_Ray"});
+  ray.transform(aMatrix(kIdentityMatrix3, {5, 5, 5}));
+  EXPECT_EQ(diagnostics.lines, (std::vector<std::string>{"E: Cannot clone instances of c_Ray",
+                                                         "E: Cannot transform instances of c_Ray"}));
   EXPECT_EQ(ray.makeOldStyleEntity().first, nullptr);
   EXPECT_FALSE(ray.isClosed());
 }
@@ -135,4 +138,4 @@ TEST(AxisSurfaceFrame, DegenerateAxesAndDirectionsStillGiveAnOrthonormalFrame) {
   EXPECT_EQ(axisOnly.normalAt({1, 1, 1}).squaredLength(), 0);
 }
 
-}  // namespace
+}  // namespace curve_surface_base_test

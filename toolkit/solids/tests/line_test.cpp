@@ -7,19 +7,15 @@
 #include "toolkit/solids/geometry/circle.h"
 #include "toolkit/solids/geometry/line.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/geometry/transform_matrix.h"
 #include "toolkit/solids/tests/geometry_test_support.h"
 
-namespace {
+namespace line_test {  // named: the tests are built in unity batches
 
-class LineTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetSolidTolerances(); }
-  void TearDown() override { releaseGlentPools(); }
-};
+class LineTest : public SolidGeometryTest {};
 
 TEST_F(LineTest, DirectionsAreUnitOrTheZAxis) {
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = kTestInf, nan = kTestNaN;
   struct Case {
     aVector given, stored;
   } cases[] = {
@@ -29,7 +25,7 @@ TEST_F(LineTest, DirectionsAreUnitOrTheZAxis) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.given.x << ' ' << c.given.y << ' ' << c.given.z);
-    expectNear(c_Line({1, 1, 1}, c.given).getDirection(), c.stored);
+    expectClose(c_Line({1, 1, 1}, c.given).getDirection(), c.stored);
   }
 }
 
@@ -45,7 +41,7 @@ TEST_F(LineTest, ParametersAreDistancesFromTheOrigin) {
   aPoint off(7, 3, 4);
   line.snapToCurve(off);
   EXPECT_TRUE(off.equals({1, 3, 4}));
-  expectNear(line.tangentAt({100, 0, 0}), {0, 0.6, 0.8});
+  expectClose(line.tangentAt({100, 0, 0}), {0, 0.6, 0.8});
 }
 
 TEST_F(LineTest, EqualityNeedsTheSameClassACommonPointAndParallelDirections) {
@@ -67,13 +63,22 @@ TEST_F(LineTest, ClonesPrintsAndOldStyleRecords) {
   copy->print(text);
   EXPECT_EQ(text.str(), "c_Line( (1,2,3) , (0,0,-1) )");
 
-  GlentEntityList old = line.makeOldStyleEntity();
-  ASSERT_NE(old.first, nullptr);
-  EXPECT_EQ(old.first->kind, GlentKind::line);
-  const auto& f = old.first->record->fields;
-  EXPECT_EQ((std::vector<double>(f.begin(), f.begin() + 6)),
-            (std::vector<double>{1, 2, 3, 0, 0, -1}));
-  releaseGlentEntity(old);
+  EXPECT_EQ(takeOldStyleRecord(line.makeOldStyleEntity(), 6),
+            (OldStyleRecord{GlentKind::line, {1, 2, 3, 0, 0, -1}}));
 }
 
-}  // namespace
+TEST_F(LineTest, TransformedCopiesLeaveTheOriginalAlone) {
+  const c_Line line({1, 0, 0}, {1, 0, 0});
+  std::unique_ptr<c_Curve> copy = line.clone();
+  // A quarter turn about z through (1, 1, 0), with every length doubled.
+  copy->transform(aMatrix(2.0 * aMatrix3::rotationAbout(kZAxis, kSolidHalfPi), {1, 1, 0}));
+  const auto& moved = static_cast<const c_Line&>(*copy);
+  expectClose(moved.getOrigin(), {3, 1, 0});
+  expectClose(moved.getDirection(), {0, 1, 0});  // unit again
+  expectClose(line.getDirection(), {1, 0, 0});
+  c_Line flattened({0, 0, 0}, {0, 0, 1});
+  flattened.transform(aMatrix(std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+  expectClose(flattened.getDirection(), {0, 0, 1});  // collapsed: the neutral direction
+}
+
+}  // namespace line_test

@@ -5,14 +5,11 @@
 
 #include "toolkit/solids/geometry/plane.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/tests/geometry_test_support.h"
 
-namespace {
+namespace plane_test {  // named: the tests are built in unity batches
 
-class PlaneTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetSolidTolerances(); }
-  void TearDown() override { releaseGlentPools(); }
-};
+class PlaneTest : public SolidGeometryTest {};
 
 void expectNormal(const c_Plane& plane, const aVector& n) {
   EXPECT_NEAR((plane.normal() - n).length(), 0, 1e-15)
@@ -60,13 +57,8 @@ TEST_F(PlaneTest, PrintAndOldStyleRecord) {
   std::ostringstream text;
   plane.print(text);
   EXPECT_EQ(text.str(), "c_Plane( (1,2,3) , (0,-1,0) )");
-  GlentEntityList old = plane.makeOldStyleEntity();
-  ASSERT_NE(old.first, nullptr);
-  EXPECT_EQ(old.first->kind, GlentKind::plane);
-  const auto& f = old.first->record->fields;
-  EXPECT_EQ((std::vector<double>(f.begin(), f.begin() + 6)),
-            (std::vector<double>{1, 2, 3, 0, -1, 0}));
-  releaseGlentEntity(old);
+  EXPECT_EQ(takeOldStyleRecord(plane.makeOldStyleEntity(), 6),
+            (OldStyleRecord{GlentKind::plane, {1, 2, 3, 0, -1, 0}}));
 }
 
-}  // namespace
+}  // namespace plane_test
