@@ -9,7 +9,7 @@
 
 namespace {
 
-aPoint cartesianOf(const WeightedPoint& e) { return aPoint(e[0] / e[3], e[1] / e[3], e[2] / e[3]); }
+aPoint cartesianOf(const WeightedPoint& e) { return aHPoint(e).toPoint(); }
 
 // Binomial coefficients up to 4 over i.
 constexpr double kBinomial[5][5] = {{1}, {1, 1}, {1, 2, 1}, {1, 3, 3, 1}, {1, 4, 6, 4, 1}};
@@ -112,8 +112,8 @@ bool c_NURBSCurve::controlPoint(int i, aPoint& out) const {
   return true;
 }
 
-HomogeneousValue c_NURBSCurve::evaluateHomogeneous(double t) const {
-  HomogeneousValue result;
+aHPoint c_NURBSCurve::evaluateHomogeneous(double t) const {
+  aHPoint result;
   if (empty()) return result;
   double N[kMaxBasisOrder];
   const int s = basis_.Evaluate(t, N);
@@ -124,13 +124,12 @@ HomogeneousValue c_NURBSCurve::evaluateHomogeneous(double t) const {
     const WeightedPoint& e = points_[s - k + 1 + j];
     result.x += N[j] * e[0], result.y += N[j] * e[1], result.z += N[j] * e[2], result.w += N[j] * e[3];
   }
-  if (!(result.w > 0)) return HomogeneousValue{};  // a span of zero length has no point
+  if (!(result.w > 0)) return aHPoint();  // a span of zero length has no point
   return result;
 }
 
 void c_NURBSCurve::getPointAt(double t, aPoint& out) const {
-  const HomogeneousValue h = evaluateHomogeneous(t);
-  out = h.cartesian();
+  out = evaluateHomogeneous(t).toPoint();
 }
 
 bool c_NURBSCurve::paramInRange(double t, double t0, double t1, bool forward) const {

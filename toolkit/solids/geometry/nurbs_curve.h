@@ -13,6 +13,7 @@
 
 #include "toolkit/solids/geometry/bspline_basis.h"
 #include "toolkit/solids/geometry/curve.h"
+#include "toolkit/solids/geometry/homogeneous_point.h"
 #include "toolkit/solids/geometry/point_vector.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 
@@ -28,12 +29,6 @@ double boxSize(const CurveBox& box);
 bool boxesOverlap(const CurveBox& a, const CurveBox& b);
 // The box of count points.
 CurveBox boxOfPoints(const aPoint* points, int count);
-
-// The homogeneous result of an evaluation: weighted coordinates and weight, in double.
-struct HomogeneousValue {
-  double x = 0, y = 0, z = 0, w = 1;
-  aPoint cartesian() const { return aPoint(x / w, y / w, z / w); }
-};
 
 class c_NURBSCurve : public c_Curve {
  public:
@@ -98,7 +93,7 @@ class c_NURBSCurve : public c_Curve {
   bool empty() const { return points_.empty() || basis_.empty(); }
 
   // The weighted point at t; (0, 0, 0, 1) outside the domain or for an empty curve.
-  HomogeneousValue evaluateHomogeneous(double t) const;
+  aHPoint evaluateHomogeneous(double t) const;
   // Weighted derivative vectors A[0..count] and weight derivatives W[0..count] at t (those
   // above the degree are 0); false for an empty curve or outside the domain.
   bool derivatives(double t, int count, aVector* A, double* W) const;

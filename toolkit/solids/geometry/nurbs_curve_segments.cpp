@@ -30,7 +30,7 @@ std::unique_ptr<c_RatBezierCurve> c_NURBSCurve::bezierSegment(int j) const {
   std::vector<aHPoint> points;
   for (int i = first; i < first + k; ++i) {
     const WeightedPoint& e = refined.controlPoints()[i];
-    points.push_back(aHPoint{e[0], e[1], e[2], e[3]});
+    points.push_back(aHPoint(e));
   }
   return std::make_unique<c_RatBezierCurve>(points.data(), k - 1);
 }

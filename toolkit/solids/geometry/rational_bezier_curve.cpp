@@ -10,7 +10,7 @@ namespace {
 constexpr double kContainmentWidening = 2500;
 
 aHPoint blend(const aHPoint& a, const aHPoint& b, double t) {
-  return aHPoint{(1 - t) * a.x + t * b.x, (1 - t) * a.y + t * b.y, (1 - t) * a.z + t * b.z, (1 - t) * a.w + t * b.w};
+  return (1 - t) * a + t * b;
 }
 
 bool wideningInForce = false;
@@ -41,16 +41,17 @@ c_RatBezierCurve::c_RatBezierCurve(const aHPoint* points, int degree) {
 std::ostream& c_RatBezierCurve::print(std::ostream& out) const {
   out.precision(13);
   out << "c_RatBezierCurve " << degree() << '\n';
-  for (const aHPoint& p : points_) out << '(' << p.x << ',' << p.y << ',' << p.z << ',' << p.w << ")\n";
+  for (const aHPoint& p : points_) {
+    p.print(out);
+    out << '\n';
+  }
   return out;
 }
 
 c_NURBSCurve c_RatBezierCurve::toNURBS() const {
   const int n = static_cast<int>(points_.size());
   std::vector<WeightedPoint> entries;
-  for (const aHPoint& p : points_) {
-    entries.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), static_cast<float>(p.w)});
-  }
+  for (const aHPoint& p : points_) entries.push_back(p.toFloats());
   std::vector<float> knots(2 * n, 0.0f);
   std::fill(knots.begin() + n, knots.end(), 1.0f);
   return c_NURBSCurve(entries.data(), n, knots.data(), 2 * n);
@@ -64,7 +65,7 @@ bool c_RatBezierCurve::contains(const aPoint& p) const {
 
 double c_RatBezierCurve::getParameterOf(const aPoint& p) const { return toNURBS().getParameterOf(p); }
 
-void c_RatBezierCurve::getPointAt(double t, aPoint& p) const { p = evaluate(t).cartesian(); }
+void c_RatBezierCurve::getPointAt(double t, aPoint& p) const { p = evaluate(t).toPoint(); }
 
 aVector c_RatBezierCurve::tangentAt(const aPoint&) const {
   reportGeometryError("c_RatBezierCurve::tangentAt(const aPoint& p) const called");
@@ -72,18 +73,18 @@ aVector c_RatBezierCurve::tangentAt(const aPoint&) const {
 }
 
 aHPoint c_RatBezierCurve::controlPoint(int i) const {
-  if (i < 0 || i > degree() || points_.empty()) return aHPoint{0, 0, 0, 1};
+  if (i < 0 || i > degree() || points_.empty()) return aHPoint();
   return points_[i];
 }
 
 CurveBox c_RatBezierCurve::boundingBox() const {
   std::vector<aPoint> cartesianPoints;
-  for (const aHPoint& p : points_) cartesianPoints.push_back(p.cartesian());
+  for (const aHPoint& p : points_) cartesianPoints.push_back(p.toPoint());
   return boxOfPoints(cartesianPoints.data(), static_cast<int>(cartesianPoints.size()));
 }
 
 aHPoint c_RatBezierCurve::evaluate(double t, std::vector<aHPoint>* left, std::vector<aHPoint>* right) const {
-  if (points_.empty()) return aHPoint{0, 0, 0, 1};
+  if (points_.empty()) return aHPoint();
   const int d = degree();
   std::vector<aHPoint> level = points_;
   if (left != nullptr) left->assign(1, points_.front());
@@ -103,4 +104,4 @@ std::pair<std::unique_ptr<c_RatBezierCurve>, std::unique_ptr<c_RatBezierCurve>> 
           std::make_unique<c_RatBezierCurve>(right.data(), degree())};
 }
 
-bool c_RatBezierCurve::containsPoint(const aHPoint& p) const { return contains(p.cartesian()); }
+bool c_RatBezierCurve::containsPoint(const aHPoint& p) const { return contains(p.toPoint()); }

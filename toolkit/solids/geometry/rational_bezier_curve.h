@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "toolkit/solids/geometry/curve.h"
+#include "toolkit/solids/geometry/homogeneous_point.h"
 #include "toolkit/solids/geometry/nurbs_curve.h"
-
-using aHPoint = HomogeneousValue;
 
 class c_RatBezierCurve : public c_Curve {
  public:

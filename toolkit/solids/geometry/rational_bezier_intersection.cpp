@@ -92,13 +92,13 @@ void BezierIntersection::refine(const c_RatBezierCurve& a, const CurveBox& boxA,
     if (rightA) {
       const aHPoint splitPoint = rightA->controlPoint(0);
       if (piecesB[0]->containsPoint(splitPoint) || (rightB && rightB->containsPoint(splitPoint))) {
-        nearMisses_.push_back(splitPoint.cartesian());
+        nearMisses_.push_back(splitPoint.toPoint());
       }
     }
     if (rightB) {
       const aHPoint splitPoint = rightB->controlPoint(0);
       if (piecesA[0]->containsPoint(splitPoint) || (rightA && rightA->containsPoint(splitPoint))) {
-        nearMisses_.push_back(splitPoint.cartesian());
+        nearMisses_.push_back(splitPoint.toPoint());
       }
     }
   }
@@ -110,9 +110,9 @@ void BezierIntersection::endGame(const c_RatBezierCurve& a, const c_RatBezierCur
   const std::vector<aHPoint>& pointsA = a.points();
   const std::vector<aHPoint>& pointsB = b.points();
   for (size_t i = 0; i + 1 < pointsA.size(); ++i) {
-    const aPoint legA[2] = {pointsA[i].cartesian(), pointsA[i + 1].cartesian()};
+    const aPoint legA[2] = {pointsA[i].toPoint(), pointsA[i + 1].toPoint()};
     for (size_t j = 0; j + 1 < pointsB.size(); ++j) {
-      const aPoint legB[2] = {pointsB[j].cartesian(), pointsB[j + 1].cartesian()};
+      const aPoint legB[2] = {pointsB[j].toPoint(), pointsB[j + 1].toPoint()};
       aPoint x;
       if (segmentsIntersect(legA, legB, x, planeTolerance)) add(x);
     }

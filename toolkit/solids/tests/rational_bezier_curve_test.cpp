@@ -20,7 +20,7 @@ class RationalBezierTest : public ::testing::Test {
 };
 
 // (x w, y w, z w, w) of the Cartesian point (x, y, z).
-aHPoint weighted(double x, double y, double z, double w) { return aHPoint{x * w, y * w, z * w, w}; }
+aHPoint weighted(double x, double y, double z, double w) { return aHPoint(x * w, y * w, z * w, w); }
 
 // An arch from (-1, 0, 0) over (0, 2, 0) to (1, 0, 0), middle weight 0.7.
 c_RatBezierCurve arch() {
