@@ -17,6 +17,8 @@
 #include "toolkit/solids/geometry/point_vector.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 
+class c_Line;
+class c_Plane;
 class c_RatBezierCurve;
 
 using WeightedPoint = std::array<float, 4>;  // x w, y w, z w, w
@@ -118,6 +120,23 @@ class c_NURBSCurve : public c_Curve {
   // when the span is empty (shorter than the basic angle tolerance) or out of range.
   std::unique_ptr<c_RatBezierCurve> bezierSegment(int j) const;
 
+  // Intersections (each answers at most its capacity of points, no two within the point
+  // tolerance of each other).
+  // With another NURBS curve: Bezier segments of spans whose boxes overlap are intersected
+  // by subdivision and the points moved onto this curve; answers their number.
+  int intersectWithNURBS(const c_NURBSCurve& other, aPoint* out, int capacity) const;
+  // With a line: the line clipped to this curve's box becomes a straight NURBS segment; a
+  // full array (capacity points) counts as a failure. Answers the number of points.
+  int intersectWithLine(const c_Line& line, aPoint* out, int capacity) const;
+  // With a plane: control points within the distance tolerance of it, or, when the control
+  // points lie on both sides, the crossings of a march of 79 steps refined by bisection.
+  // At most 20 points; none when the curve does not reach the plane.
+  std::vector<aPoint> intersectWithPlane(const c_Plane& plane) const;
+  // Whether every control point lies within tolerance of one plane (written to plane): the
+  // plane through the first, the middle and the control point that makes the widest angle
+  // with them; three control points give their own plane, two or fewer are not planar.
+  bool isPlanar(c_Plane& plane, double tolerance) const;
+
  protected:
   // Sets n control points (all (0, 0, 0, 1)) and an order-k basis of zero knots; refused
   // (empty curve) as the constructor from arrays refuses.
@@ -135,12 +154,20 @@ class c_NURBSCurve : public c_Curve {
   // Where Newton starts: the nearest of count + 1 samples, then other local minima of the
   // sampled distance, nearest first.
   std::vector<double> startParameters(const aPoint& p, int count) const;
+  // Points where f (a signed distance to a surface) changes sign, as intersectWithPlane
+  // finds them; tolerance decides which control points lie on the surface.
+  template <class Distance>
+  std::vector<aPoint> marchCrossings(Distance f, double tolerance) const;
   // The box of control points first .. first + count - 1 (-1 .. 1 when out of range).
   CurveBox controlPointsBox(int first, int count) const;
 
   std::vector<WeightedPoint> points_;
   c_BSplineBasisFcns basis_;
 };
+
+// The part [t0, t1] of the line through p along d (t along the unit direction) that lies in
+// box; false when the line misses it or d is shorter than the distance tolerance.
+bool clipLineToBox(const CurveBox& box, const aPoint& p, const aVector& d, double& t0, double& t1);
 
 // Control points acceptable for a curve: finite values, positive weights.
 bool acceptableWeightedPoints(const WeightedPoint* points, int n);
