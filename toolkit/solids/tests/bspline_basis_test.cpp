@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "toolkit/solids/tests/geometry_test_support.h"
 #include "toolkit/solids/geometry/bspline_basis.h"
 #include "toolkit/solids/geometry/geometry_diagnostics.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
@@ -12,11 +13,7 @@
 
 namespace {
 
-class BSplineBasisTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetSolidTolerances(); }
-  void TearDown() override { resetSolidTolerances(); }
-};
+using BSplineBasisTest = SolidGeometryTest;
 
 // Order 3, lastIndex 3, knots 0 0 0 1 2 2 2.
 c_BSplineBasisFcns quadraticBasis() {

@@ -4,16 +4,13 @@
 #include <limits>
 #include <vector>
 
+#include "toolkit/solids/tests/geometry_test_support.h"
 #include "toolkit/solids/geometry/nurbs_conic_arc.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 
 namespace {
 
-class NURBSConicArcTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetSolidTolerances(); }
-  void TearDown() override { resetSolidTolerances(); }
-};
+using NURBSConicArcTest = SolidGeometryTest;
 
 std::vector<float> knotsOf(const c_NURBSCurve& curve) {
   return std::vector<float>(curve.knots(), curve.knots() + curve.knotCount());

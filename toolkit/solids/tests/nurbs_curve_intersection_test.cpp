@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "toolkit/solids/tests/geometry_test_support.h"
 #include "toolkit/solids/geometry/line.h"
 #include "toolkit/solids/geometry/nurbs_conic_arc.h"
 #include "toolkit/solids/geometry/nurbs_curve.h"
@@ -11,11 +12,7 @@
 
 namespace {
 
-class NURBSIntersectionTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetSolidTolerances(); }
-  void TearDown() override { resetSolidTolerances(); }
-};
+using NURBSIntersectionTest = SolidGeometryTest;
 
 TEST_F(NURBSIntersectionTest, CurvesAndLinesMeetWhereTheyCross) {
   aPoint points[20];

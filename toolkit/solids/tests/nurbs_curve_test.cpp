@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "toolkit/solids/tests/geometry_test_support.h"
 #include "toolkit/solids/geometry/geometry_diagnostics.h"
 #include "toolkit/solids/geometry/nurbs_curve.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
@@ -15,27 +16,17 @@
 
 namespace {
 
-class NURBSCurveTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetSolidTolerances(); }
-  void TearDown() override { resetSolidTolerances(); }
-};
-
-void expectPoint(const aPoint& p, double x, double y, double z, double tol = 1e-12) {
-  EXPECT_NEAR(p.x, x, tol);
-  EXPECT_NEAR(p.y, y, tol);
-  EXPECT_NEAR(p.z, z, tol);
-}
+using NURBSCurveTest = SolidGeometryTest;
 
 TEST_F(NURBSCurveTest, StraightSegmentEvaluatesInvertsAndAnswersTheOriginOutsideItsDomain) {
   const c_NURBSCurve segment(aPoint(0, 0, 0), aPoint(2, 0, 0));
   EXPECT_STREQ(segment.typeName(), "c_NURBSCurve");
   aPoint p;
   segment.getPointAt(0.5, p);
-  expectPoint(p, 1, 0, 0);
+  expectClose(p, aPoint(1, 0, 0));
   EXPECT_NEAR(segment.getParameterOf(aPoint(1, 5, 0)), 0.5, 1e-9);
   segment.getPointAt(1.5, p);
-  expectPoint(p, 0, 0, 0);
+  expectClose(p, aPoint(0, 0, 0));
   EXPECT_TRUE(segment.contains(aPoint(0.5, 0, 0)));
   EXPECT_FALSE(segment.contains(aPoint(0.5, 0.1, 0)));
   EXPECT_FALSE(segment.isClosed());
@@ -49,9 +40,9 @@ TEST_F(NURBSCurveTest, StraightSegmentEvaluatesInvertsAndAnswersTheOriginOutside
   EXPECT_FALSE(segment.derivativePoints(0.5, 0, C));
   EXPECT_FALSE(segment.derivativePoints(1.5, 2, C));
   ASSERT_TRUE(segment.derivativePoints(0.25, 4, C));
-  expectPoint(C[0], 0.5, 0, 0);
-  expectPoint(C[1], 2, 0, 0);
-  expectPoint(C[2], 0, 0, 0);
+  expectClose(C[0], aPoint(0.5, 0, 0));
+  expectClose(C[1], aPoint(2, 0, 0));
+  expectClose(C[2], aPoint(0, 0, 0));
 
   const struct {
     double t, t0, t1;
@@ -109,7 +100,7 @@ TEST_F(NURBSCurveTest, BadControlPointsAndKnotsGiveAnEmptyCurve) {
     EXPECT_FALSE(curve.paramIsValid(0.5));
     aPoint p(9, 9, 9);
     curve.getPointAt(0.5, p);
-    expectPoint(p, 0, 0, 0);
+    expectClose(p, aPoint(0, 0, 0));
     EXPECT_EQ(curve.getParameterOf(aPoint(1, 0, 0)), 10);
     aPoint C[3];
     EXPECT_FALSE(curve.derivativePoints(0.5, 2, C));
@@ -125,14 +116,14 @@ TEST_F(NURBSCurveTest, DegenerateCurvesAnswerNeutrally) {
   ASSERT_FALSE(curve.empty());
   aPoint p(9, 9, 9);
   curve.getPointAt(1, p);
-  expectPoint(p, 0, 0, 0);
+  expectClose(p, aPoint(0, 0, 0));
   EXPECT_FALSE(curve.paramIsValid(curve.getParameterOf(aPoint(0.5, 1, 0))));
 
   const c_NURBSCurve segment(aPoint(0, 0, 0), aPoint(2, 0, 0));
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_FALSE(segment.paramIsValid(segment.getParameterOf(aPoint(nan, 0, 0))));
   segment.getPointAt(nan, p);
-  expectPoint(p, 0, 0, 0);
+  expectClose(p, aPoint(0, 0, 0));
 }
 
 TEST_F(NURBSCurveTest, ClosedWhenTheEndControlPointsMeetPrintsCopiesAndMoves) {
@@ -175,13 +166,8 @@ TEST_F(NURBSCurveTest, KnotInsertionKeepsTheCurveAndInversionFindsParameters) {
       EXPECT_LE(a.distance(b), 1e-6 * std::max(1.0, aVector(a).length())) << trial << " " << t;
     }
     const double t = curve.minParam() + (0.05 + 0.9 * unit(random)) * (curve.maxParam() - curve.minParam());
-    aPoint onCurve;
-    curve.getPointAt(t, onCurve);
-    const double found = curve.getParameterOf(onCurve);
-    ASSERT_TRUE(curve.paramIsValid(found)) << trial;
-    aPoint back;
-    curve.getPointAt(found, back);
-    EXPECT_LE(back.distance(onCurve), 1e-5) << trial;
+    double found = 0;
+    EXPECT_LE(inversionRoundTripGap(curve, t, found), 1e-5) << trial;
   }
 }
 

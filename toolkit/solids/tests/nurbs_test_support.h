@@ -27,3 +27,14 @@ inline c_NURBSCurve randomRationalCubic(std::mt19937& random) {
   }
   return c_NURBSCurve(points.data(), n, knots.data(), n + k);
 }
+
+// Inverts the point at t: found gets its parameter; answers the distance between that point
+// and the point at found (a large number when found is not a valid parameter).
+inline double inversionRoundTripGap(const c_NURBSCurve& curve, double t, double& found) {
+  aPoint p, back;
+  curve.getPointAt(t, p);
+  found = curve.getParameterOf(p);
+  if (!curve.paramIsValid(found)) return 1e300;
+  curve.getPointAt(found, back);
+  return back.distance(p);
+}

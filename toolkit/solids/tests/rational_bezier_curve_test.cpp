@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "toolkit/solids/tests/geometry_test_support.h"
 #include "toolkit/solids/geometry/geometry_diagnostics.h"
 #include "toolkit/solids/geometry/rational_bezier_curve.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-class RationalBezierTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetSolidTolerances(); }
-  void TearDown() override { resetSolidTolerances(); }
-};
+using RationalBezierTest = SolidGeometryTest;
 
 // (x w, y w, z w, w) of the Cartesian point (x, y, z).
 aHPoint weighted(double x, double y, double z, double w) { return aHPoint(x * w, y * w, z * w, w); }

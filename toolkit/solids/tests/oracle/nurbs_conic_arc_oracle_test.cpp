@@ -13,6 +13,7 @@
 #include <cmath>
 #include <random>
 
+#include "toolkit/solids/tests/geometry_test_support.h"
 #include "toolkit/solids/geometry/nurbs_conic_arc.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 
@@ -45,11 +46,7 @@ void expectSameArc(const c_NURBSConicArc& arc, const Conic& conic, const Handle(
   }
 }
 
-class NURBSConicArcOracleTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetSolidTolerances(); }
-  void TearDown() override { resetSolidTolerances(); }
-};
+using NURBSConicArcOracleTest = SolidGeometryTest;
 
 TEST_F(NURBSConicArcOracleTest, RandomArcsOfCirclesAndEllipsesMatchOpenCascadesArcs) {
   std::mt19937 random(4124);

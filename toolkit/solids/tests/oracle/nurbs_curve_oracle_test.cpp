@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "toolkit/solids/tests/geometry_test_support.h"
 #include "toolkit/solids/geometry/nurbs_curve.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/tests/nurbs_test_support.h"
@@ -21,11 +22,7 @@ double relativeGap(const aPoint& ours, const gp_XYZ& oracle) {
   return gap / std::max(1.0, oracle.Modulus());
 }
 
-class NURBSCurveOracleTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetSolidTolerances(); }
-  void TearDown() override { resetSolidTolerances(); }
-};
+using NURBSCurveOracleTest = SolidGeometryTest;
 
 TEST_F(NURBSCurveOracleTest, PointsAndDerivativesOfRandomRationalCubicsMatch) {
   std::mt19937 random(200);
@@ -76,11 +73,8 @@ TEST_F(NURBSCurveOracleTest, InversionAgreesWithOpenCascadesProjection) {
     const double t = curve.minParam() + (0.02 + 0.96 * unit(random)) * (curve.maxParam() - curve.minParam());
     aPoint p;
     curve.getPointAt(t, p);
-    const double found = curve.getParameterOf(p);
-    ASSERT_TRUE(curve.paramIsValid(found)) << trial;
-    aPoint back;
-    curve.getPointAt(found, back);
-    EXPECT_LT(back.distance(p), 1e-5 * std::max(1.0, aVector(p).length())) << trial;
+    double found = 0;
+    EXPECT_LT(inversionRoundTripGap(curve, t, found), 1e-5 * std::max(1.0, aVector(p).length())) << trial;
     GeomAPI_ProjectPointOnCurve projection(gp_Pnt(p.x, p.y, p.z), oracleCurve(curve));
     if (projection.NbPoints() == 0 || projection.LowerDistance() > 1e-6) continue;
     ++compared;
