@@ -132,6 +132,10 @@ class c_NURBSCurve : public c_Curve {
   // points lie on both sides, the crossings of a march of 79 steps refined by bisection.
   // At most 20 points; none when the curve does not reach the plane.
   std::vector<aPoint> intersectWithPlane(const c_Plane& plane) const;
+  // With the sphere of the given centre and radius: the same search on the squared distance
+  // from the centre minus the squared radius, control points within the squared distance
+  // tolerance counting as on it; the march runs whichever side the control points lie.
+  std::vector<aPoint> intersectWithSphere(const aPoint& centre, double radius) const;
   // Whether every control point lies within tolerance of one plane (written to plane): the
   // plane through the first, the middle and the control point that makes the widest angle
   // with them; three control points give their own plane, two or fewer are not planar.
@@ -155,9 +159,11 @@ class c_NURBSCurve : public c_Curve {
   // sampled distance, nearest first.
   std::vector<double> startParameters(const aPoint& p, int count) const;
   // Points where f (a signed distance to a surface) changes sign, as intersectWithPlane
-  // finds them; tolerance decides which control points lie on the surface.
+  // finds them; tolerance decides which control points lie on the surface. Only a linear f
+  // (a plane) lets control points all on one side rule out a crossing: the curve lies in
+  // their hull, but a quadratic f (a sphere) can change sign inside that hull.
   template <class Distance>
-  std::vector<aPoint> marchCrossings(Distance f, double tolerance) const;
+  std::vector<aPoint> marchCrossings(Distance f, double tolerance, bool linear) const;
   // The box of control points first .. first + count - 1 (-1 .. 1 when out of range).
   CurveBox controlPointsBox(int first, int count) const;
 

@@ -74,7 +74,7 @@ int c_NURBSCurve::intersectWithLine(const c_Line& line, aPoint* out, int capacit
 }
 
 template <class Distance>
-std::vector<aPoint> c_NURBSCurve::marchCrossings(Distance f, double tolerance) const {
+std::vector<aPoint> c_NURBSCurve::marchCrossings(Distance f, double tolerance, bool linear) const {
   aPoint points[kSegmentPoints];
   int count = 0;
   bool positive = false, negative = false;
@@ -86,7 +86,7 @@ std::vector<aPoint> c_NURBSCurve::marchCrossings(Distance f, double tolerance) c
     positive = positive || value > tolerance;
     negative = negative || value < -tolerance;
   }
-  if (positive && negative) {
+  if ((positive && negative) || (!linear && !empty())) {
     const auto valueAt = [&](double t) {
       aPoint p;
       getPointAt(t, p);
@@ -118,7 +118,13 @@ std::vector<aPoint> c_NURBSCurve::marchCrossings(Distance f, double tolerance) c
 }
 
 std::vector<aPoint> c_NURBSCurve::intersectWithPlane(const c_Plane& plane) const {
-  return marchCrossings([&](const aPoint& p) { return plane.signedDistance(p); }, solidTolerances().distance);
+  return marchCrossings([&](const aPoint& p) { return plane.signedDistance(p); }, solidTolerances().distance, true);
+}
+
+std::vector<aPoint> c_NURBSCurve::intersectWithSphere(const aPoint& centre, double radius) const {
+  const double squaredRadius = radius * radius;
+  return marchCrossings([&](const aPoint& p) { return p.squaredDistance(centre) - squaredRadius; },
+                        solidTolerances().distanceSquared, false);
 }
 
 bool c_NURBSCurve::isPlanar(c_Plane& plane, double tolerance) const {

@@ -52,6 +52,14 @@ TEST_F(NURBSIntersectionTest, PlaneCrossingsComeFromTheControlPointsOrTheMarch) 
   ASSERT_EQ(touching.size(), 1u);  // the end control point lies on the plane
   EXPECT_LT(touching[0].distance(aPoint(1, 1, 1)), 1e-12);
   EXPECT_TRUE(c_NURBSCurve().intersectWithPlane(plane).empty());
+
+  // A segment through a sphere of radius 2 around (1, 1, 1): in and out again.
+  const c_NURBSCurve through(aPoint(-5, 1, 1), aPoint(5, 1, 1));
+  const std::vector<aPoint> sphere = through.intersectWithSphere(aPoint(1, 1, 1), 2);
+  ASSERT_EQ(sphere.size(), 2u);
+  EXPECT_NEAR(sphere[0].x, -1, 1e-9);
+  EXPECT_NEAR(sphere[1].x, 3, 1e-9);
+  EXPECT_TRUE(through.intersectWithSphere(aPoint(1, 5, 1), 2).empty());
 }
 
 TEST_F(NURBSIntersectionTest, PlanarCurvesFindTheirPlane) {
