@@ -23,10 +23,10 @@ TEST_F(NURBSCurveTest, StraightSegmentEvaluatesInvertsAndAnswersTheOriginOutside
   EXPECT_STREQ(segment.typeName(), "c_NURBSCurve");
   aPoint p;
   segment.getPointAt(0.5, p);
-  expectClose(p, aPoint(1, 0, 0));
+  expectNear(p, aPoint(1, 0, 0));
   EXPECT_NEAR(segment.getParameterOf(aPoint(1, 5, 0)), 0.5, 1e-9);
   segment.getPointAt(1.5, p);
-  expectClose(p, aPoint(0, 0, 0));
+  expectNear(p, aPoint(0, 0, 0));
   EXPECT_TRUE(segment.contains(aPoint(0.5, 0, 0)));
   EXPECT_FALSE(segment.contains(aPoint(0.5, 0.1, 0)));
   EXPECT_FALSE(segment.isClosed());
@@ -40,9 +40,9 @@ TEST_F(NURBSCurveTest, StraightSegmentEvaluatesInvertsAndAnswersTheOriginOutside
   EXPECT_FALSE(segment.derivativePoints(0.5, 0, C));
   EXPECT_FALSE(segment.derivativePoints(1.5, 2, C));
   ASSERT_TRUE(segment.derivativePoints(0.25, 4, C));
-  expectClose(C[0], aPoint(0.5, 0, 0));
-  expectClose(C[1], aPoint(2, 0, 0));
-  expectClose(C[2], aPoint(0, 0, 0));
+  expectNear(C[0], aPoint(0.5, 0, 0));
+  expectNear(C[1], aPoint(2, 0, 0));
+  expectNear(C[2], aPoint(0, 0, 0));
 
   const struct {
     double t, t0, t1;
@@ -100,7 +100,7 @@ TEST_F(NURBSCurveTest, BadControlPointsAndKnotsGiveAnEmptyCurve) {
     EXPECT_FALSE(curve.paramIsValid(0.5));
     aPoint p(9, 9, 9);
     curve.getPointAt(0.5, p);
-    expectClose(p, aPoint(0, 0, 0));
+    expectNear(p, aPoint(0, 0, 0));
     EXPECT_EQ(curve.getParameterOf(aPoint(1, 0, 0)), 10);
     aPoint C[3];
     EXPECT_FALSE(curve.derivativePoints(0.5, 2, C));
@@ -116,14 +116,14 @@ TEST_F(NURBSCurveTest, DegenerateCurvesAnswerNeutrally) {
   ASSERT_FALSE(curve.empty());
   aPoint p(9, 9, 9);
   curve.getPointAt(1, p);
-  expectClose(p, aPoint(0, 0, 0));
+  expectNear(p, aPoint(0, 0, 0));
   EXPECT_FALSE(curve.paramIsValid(curve.getParameterOf(aPoint(0.5, 1, 0))));
 
   const c_NURBSCurve segment(aPoint(0, 0, 0), aPoint(2, 0, 0));
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_FALSE(segment.paramIsValid(segment.getParameterOf(aPoint(nan, 0, 0))));
   segment.getPointAt(nan, p);
-  expectClose(p, aPoint(0, 0, 0));
+  expectNear(p, aPoint(0, 0, 0));
 }
 
 TEST_F(NURBSCurveTest, ClosedWhenTheEndControlPointsMeetPrintsCopiesAndMoves) {
