@@ -6,6 +6,7 @@
 #include "toolkit/solids/geometry/glent_intersections.h"
 #include "toolkit/solids/geometry/angle_solver.h"
 #include "toolkit/solids/geometry/polynomial_solver.h"
+#include "toolkit/solids/geometry/segment_intersection.h"
 
 namespace {
 
@@ -107,17 +108,14 @@ int coplanarCircleParabola(const GlConic& circle, const GlConic& pa, GlentInters
 
 int glIntersectLines(const GlLine& a, const GlLine& b, GlentIntersectionList& out) {
   out.clear();
-  const aVector n = cross(a.direction, b.direction);
-  if (n.length() > kGlentLengthTol && !glInPlane(b.point, {a.point, glUnit(n)})) return 1;
-  const double nn = dot(n, n);
-  if (nn >= kGlentParallelTol) {
-    const double t = dot(cross(b.point - a.point, b.direction), n) / nn;
-    out.addPoint(a.point + t * a.direction, false);
-    return 0;
+  aPoint x;
+  switch (intersectLines(aPoint(a.point), a.direction, aPoint(b.point), b.direction, glentPlaneTolerance(), x)) {
+    case LineMeeting::kPoint: out.addPoint(x - kOrigin, false); return 0;
+    case LineMeeting::kSkew: return 1;
+    case LineMeeting::kParallel: return -6;
+    case LineMeeting::kSameLine: return 0;
   }
-  if (glDistance(a.point, b.point) < kGlentLengthTol) return 0;
-  if (1 - std::fabs(dot(glUnit(b.point - a.point), b.direction)) >= kGlentParallelTol) return -6;
-  return 0;
+  return 1;
 }
 
 int glIntersectLineCircle(const GlLine& line, const GlConic& circle, GlentIntersectionList& out) {

@@ -20,6 +20,10 @@ int glentIntersectCurves(const GlentCurve& a, const GlentCurve& b, GlentIntersec
 int glentIntersectCurveSurface(const GlentEntityList* curve, const GlentEntityList* surface,
                                GlentIntersectionList& out);
 
+// Surface with surface: two planes give their line, a plane with a sphere, cylinder or cone
+// (either order) its section; any other pair or a null handle answers 1.
+int glentIntersectSurfaces(const GlentEntityList* a, const GlentEntityList* b, GlentIntersectionList& out);
+
 // Line routines.
 int glIntersectLines(const GlLine& a, const GlLine& b, GlentIntersectionList& out);
 int glIntersectLineCircle(const GlLine& line, const GlConic& circle, GlentIntersectionList& out);

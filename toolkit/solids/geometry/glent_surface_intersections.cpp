@@ -1,6 +1,7 @@
 // Line-surface, circle-surface and plane-section routines of the old-style layer.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "toolkit/solids/geometry/glent_intersections.h"
 
@@ -340,5 +341,22 @@ int glentIntersectCurveSurface(const GlentEntityList* curveHandle, const GlentEn
   if (glentConeOf(surface, cone)) {
     return line ? glIntersectLineCone(curve.line, cone, out) : glIntersectCircleCone(curve.conic, cone, out);
   }
+  return 1;
+}
+
+int glentIntersectSurfaces(const GlentEntityList* a, const GlentEntityList* b, GlentIntersectionList& out) {
+  out.clear();
+  GlPlane plane, other;
+  if (!glentPlaneOf(a, plane)) {
+    if (!glentPlaneOf(b, plane)) return 1;
+    std::swap(a, b);
+  }
+  if (glentPlaneOf(b, other)) return glIntersectPlanes(plane, other, out);
+  GlCylinder cylinder;
+  GlSphere sphere;
+  GlCone cone;
+  if (glentSphereOf(b, sphere)) return glSectionSphere(plane, sphere, out);
+  if (glentCylinderOf(b, cylinder)) return glSectionCylinder(plane, cylinder, out);
+  if (glentConeOf(b, cone)) return glSectionCone(plane, cone, out);
   return 1;
 }

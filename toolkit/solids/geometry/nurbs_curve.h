@@ -17,9 +17,12 @@
 #include "toolkit/solids/geometry/point_vector.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 
+class c_Circle;
 class c_Line;
 class c_Plane;
 class c_RatBezierCurve;
+class c_Sphere;
+struct GlentIntersectionList;
 
 using WeightedPoint = std::array<float, 4>;  // x w, y w, z w, w
 
@@ -136,6 +139,20 @@ class c_NURBSCurve : public c_Curve {
   // from the centre minus the squared radius, control points within the squared distance
   // tolerance counting as on it; the march runs whichever side the control points lie.
   std::vector<aPoint> intersectWithSphere(const aPoint& centre, double radius) const;
+  std::vector<aPoint> intersectWithSphere(const c_Sphere& sphere) const;
+
+  // Intersections appended to an old-style result list as points flagged 0; each answers 2
+  // when it added points, else 1.
+  // With a line: as above, up to 20 points (a full array adds nothing).
+  int intersectWithLine(const c_Line& line, GlentIntersectionList& result) const;
+  // With a circle: a planar curve cuts the circle's plane by its own plane and keeps the
+  // circle's points on that line which lie on the curve (a circle in the curve's plane goes
+  // to coplanarIntersect, one in a parallel plane meets nothing); any other curve keeps its
+  // crossings of the circle's plane that lie on the circle. Planarity is judged within
+  // 1e-4 of the radius.
+  int intersectWithCircle(const c_Circle& circle, GlentIntersectionList& result) const;
+  // A circle in the plane of a planar curve is not intersected: 1, nothing added.
+  int coplanarIntersect(const c_Circle& circle, GlentIntersectionList& result) const;
   // Whether every control point lies within tolerance of one plane (written to plane): the
   // plane through the first, the middle and the control point that makes the widest angle
   // with them; three control points give their own plane, two or fewer are not planar.
