@@ -8,8 +8,10 @@
 #include <gp_Ax3.hxx>
 #include <random>
 
+#include "toolkit/solids/geometry/intersection_result.h"
 #include "toolkit/solids/geometry/nurbs_curve.h"
 #include "toolkit/solids/geometry/plane.h"
+#include "toolkit/solids/geometry/sphere.h"
 #include "toolkit/solids/tests/geometry_test_support.h"
 #include "toolkit/solids/tests/nurbs_test_support.h"
 #include "toolkit/solids/tests/oracle/nurbs_oracle_support.h"
@@ -32,6 +34,13 @@ int expectCrossingsMatch(const std::vector<aPoint>& ours, const c_NURBSCurve& cu
   return static_cast<int>(ours.size());
 }
 
+// The points of an intersection result, in order.
+std::vector<aPoint> dispatchedCrossings(const c_IntersectionResult& result) {
+  std::vector<aPoint> points;
+  for (const GlentIntersectionItem& item : result.results()) points.emplace_back(item.point);
+  return points;
+}
+
 // Random planes and spheres through a point of a random rational cubic.
 TEST_F(NURBSSurfaceCrossingOracleTest, CrossingsOfRandomCurvesWithPlanesAndSpheresMatch) {
   std::mt19937 random(4125);
@@ -44,12 +53,19 @@ TEST_F(NURBSSurfaceCrossingOracleTest, CrossingsOfRandomCurvesWithPlanesAndSpher
     curve.getPointAt(curve.minParam() + unit(random) * (curve.maxParam() - curve.minParam()), through);
     const c_Plane plane(through, aVector(unit(random) - 0.5, unit(random) - 0.5, unit(random) - 0.5));
     const aVector n = plane.normal();
-    planeCrossings += expectCrossingsMatch(curve.intersectWithPlane(plane), curve,
-                                           new Geom_Plane(gp_Pnt(through.x, through.y, through.z), gp_Dir(n.x, n.y, n.z)));
+    const Handle(Geom_Surface) oraclePlane = new Geom_Plane(gp_Pnt(through.x, through.y, through.z), gp_Dir(n.x, n.y, n.z));
+    const int inPlane = expectCrossingsMatch(curve.intersectWithPlane(plane), curve, oraclePlane);
+    EXPECT_EQ(expectCrossingsMatch(dispatchedCrossings(c_IntersectionResult(curve, plane)), curve, oraclePlane), inPlane);
+    planeCrossings += inPlane;
     const aPoint centre = through + aVector(unit(random) - 0.5, unit(random) - 0.5, unit(random) - 0.5);
     const double radius = centre.distance(through);
-    sphereCrossings += expectCrossingsMatch(curve.intersectWithSphere(centre, radius), curve,
-                                            new Geom_SphericalSurface(gp_Ax3(gp_Pnt(centre.x, centre.y, centre.z), gp::DZ()), radius));
+    const Handle(Geom_Surface) oracleSphere =
+        new Geom_SphericalSurface(gp_Ax3(gp_Pnt(centre.x, centre.y, centre.z), gp::DZ()), radius);
+    const int onSphere = expectCrossingsMatch(curve.intersectWithSphere(centre, radius), curve, oracleSphere);
+    EXPECT_EQ(expectCrossingsMatch(dispatchedCrossings(c_IntersectionResult(curve, c_Sphere(centre, radius))), curve,
+                                   oracleSphere),
+              onSphere);
+    sphereCrossings += onSphere;
   }
   EXPECT_GT(planeCrossings, 100);
   EXPECT_GT(sphereCrossings, 100);
