@@ -48,6 +48,9 @@ c_NURBSCurve zigzag(int crossings) {
   return c_NURBSCurve(points.data(), n, knots.data(), n + 2);
 }
 
+// Three quarters of a circle of radius 3 about the origin.
+c_NURBSCurve circleArcForOverlap() { return c_NURBSConicArc(c_Circle(kOrigin, kXAxis, kZAxis, 3), 0, 4.7); }
+
 TEST_F(IntersectionResultTest, NURBSCurvesMeetCurvesThroughTheirExactRoutines) {
   const c_NURBSCurve a(aPoint(0, 0, 0), aPoint(2, 2, 0)), b(aPoint(0, 2, 0), aPoint(2, 0, 0));
   const c_IntersectionResult crossing(a, b);
@@ -56,6 +59,13 @@ TEST_F(IntersectionResultTest, NURBSCurvesMeetCurvesThroughTheirExactRoutines) {
   EXPECT_EQ(c_IntersectionItem(crossing, 0).getItemKind(), c_IntersectionItem::kPoint);
   expectNear(resultPoints(crossing)[0], aPoint(1, 1, 0), 1e-9);
   EXPECT_EQ(c_IntersectionResult(a, c_NURBSCurve(aPoint(5, 0, 0), aPoint(5, 1, 0))).getStatus(), kIntersectionNone);
+
+  // A curve against itself: the search ends within its bounds and reports no points.
+  for (const c_NURBSCurve& curve : {static_cast<const c_NURBSCurve&>(a), circleArcForOverlap()}) {
+    const c_IntersectionResult overlap(curve, curve);
+    EXPECT_EQ(overlap.getStatus(), kIntersectionNone);
+    EXPECT_EQ(overlap.getNumIntersections(), 0);
+  }
 
   // A NURBS circle of radius 3 and a line through its centre, either order.
   const aPoint centre(1, 2, 0);
