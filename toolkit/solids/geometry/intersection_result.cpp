@@ -41,6 +41,11 @@ int oldStyle(const A& a, const B& b, GlentIntersectionList& out, Intersect inter
   return status;
 }
 
+// The old-style curve-curve routine for two entities (the name alone is overloaded).
+int oldStyleCurves(const GlentEntityList* a, const GlentEntityList* b, GlentIntersectionList& out) {
+  return glentIntersectCurves(a, b, out);
+}
+
 // The points of nurbs with other into out: found for 1 to 14 points, else none.
 int nurbsWithNURBS(const c_NURBSCurve& nurbs, const c_NURBSCurve& other, GlentIntersectionList& out) {
   aPoint points[kCurvePointCapacity];
@@ -50,7 +55,7 @@ int nurbsWithNURBS(const c_NURBSCurve& nurbs, const c_NURBSCurve& other, GlentIn
   return kIntersectionFound;
 }
 
-// Found (also for none) when the exact routine gave any points.
+// The exact routine's points into out: found when there are any, else none.
 int addSurfacePoints(const std::vector<aPoint>& points, GlentIntersectionList& out) {
   if (points.empty()) return kIntersectionNone;
   for (const aPoint& p : points) out.addPoint(p - kOrigin, false);
@@ -81,7 +86,7 @@ void c_IntersectionResult::intersectCurves(const c_Curve& a, const c_Curve& b) {
   } else if (nurbsA || nurbsB) {
     intersectNURBSWith(nurbsA ? a : b, nurbsA ? b : a);
   } else {
-    status_ = oldStyle(a, b, results_, [](auto* x, auto* y, auto& out) { return glentIntersectCurves(x, y, out); });
+    status_ = oldStyle(a, b, results_, oldStyleCurves);
   }
 }
 
@@ -96,8 +101,7 @@ void c_IntersectionResult::intersectNURBSWith(const c_Curve& nurbs, const c_Curv
     status_ = nurbsWithNURBS(curve, ellipse, results_);
   } else {
     reportGeometryError("Bad type in c_IntersectionResult::(curve,curve)");
-    status_ = oldStyle(nurbs, other, results_,
-                       [](auto* x, auto* y, auto& out) { return glentIntersectCurves(x, y, out); });
+    status_ = oldStyle(nurbs, other, results_, oldStyleCurves);
   }
 }
 
@@ -119,8 +123,7 @@ void c_IntersectionResult::intersectCurveSurface(const c_Curve& curve, const c_S
       reportGeometryError(std::string("Cannot intersect a NURBS curve with a ") + surface.typeName());
     }
   } else {
-    status_ = oldStyle(curve, surface, results_,
-                       [](auto* x, auto* y, auto& out) { return glentIntersectCurveSurface(x, y, out); });
+    status_ = oldStyle(curve, surface, results_, glentIntersectCurveSurface);
   }
 }
 
