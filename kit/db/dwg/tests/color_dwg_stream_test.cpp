@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/db/core/color.h"
+#include "kit/db/core/tests/color_test_support.h"
 #include "kit/db/dwg/dwg_stream.h"
 
 namespace {
@@ -53,21 +54,8 @@ std::string text(const std::string& s) {
 
 std::string writtenBits(const QvArray<std::uint8_t>& bytes, std::uint32_t count) {
   std::string out;
-  for (std::uint32_t i = 0; i < count; ++i) out += ((bytes[i / 8] >> (7 - i % 8)) & 1) != 0 ? '1' : '0';
+  for (std::uint32_t i = 0; i < count; ++i) out += bitsOf(bytes[i / 8] >> (7 - i % 8), 1);
   return out;
-}
-
-QvCmColor indexed(int index) {
-  QvCmColor color;
-  color.setColorIndex(index);
-  return color;
-}
-
-QvCmColor trueColor(const char16_t* colorName, const char16_t* bookName) {
-  QvCmColor color;
-  color.setRGB(0, 255, 0);
-  color.setNames(colorName, bookName);
-  return color;
 }
 
 struct ColorCase {
@@ -83,14 +71,14 @@ TEST(ColorThroughTheDwgStream, EveryMethodAndANamedColourKeepTheirBitsInVersions
   const ColorCase cases[] = {
       {"by layer", QvCmColor(192), 256, 0xC0000000, "", ""},
       {"by block", QvCmColor(193), 0, 0xC1000000, "", ""},
-      {"true colour", trueColor(u"", u""), 3, 0xC200FF00, "", ""},
-      {"index 5", indexed(5), 5, 0xC3000005, "", ""},
-      {"index 255", indexed(255), 255, 0xC30000FF, "", ""},
+      {"true colour", qvTestGreenColor(u"", u""), 3, 0xC200FF00, "", ""},
+      {"index 5", qvTestIndexedColor(5), 5, 0xC3000005, "", ""},
+      {"index 255", qvTestIndexedColor(255), 255, 0xC30000FF, "", ""},
       {"method 196", QvCmColor(196), 7, 0xC4000000, "", ""},
       {"foreground", QvCmColor(197), 7, 0xC3000007, "", ""},
       {"none", QvCmColor(200), 257, 0xC8000000, "", ""},
-      {"named", trueColor(u"Leaf", u""), 3, 0xC200FF00, "Leaf", ""},
-      {"named from a book", trueColor(u"Leaf", u"GREENS"), 3, 0xC200FF00, "Leaf", "GREENS"},
+      {"named", qvTestGreenColor(u"Leaf", u""), 3, 0xC200FF00, "Leaf", ""},
+      {"named from a book", qvTestGreenColor(u"Leaf", u"GREENS"), 3, 0xC200FF00, "Leaf", "GREENS"},
   };
   for (const ColorCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,7 +104,7 @@ TEST(ColorThroughTheDwgStream, EveryMethodAndANamedColourKeepTheirBitsInVersions
       back.readDwg(&reader);
       EXPECT_EQ(reader.position(), count);
       // Version 23 keeps only the index: a true colour comes back as its nearest index.
-      EXPECT_TRUE(back == (version == 23 ? indexed(c.index) : c.color))
+      EXPECT_TRUE(back == (version == 23 ? qvTestIndexedColor(c.index) : c.color))
           << std::hex << back.entityColor();
     }
   }
