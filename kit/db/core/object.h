@@ -16,6 +16,7 @@
 #include "kit/db/core/object_id.h"
 #include "kit/db/core/object_impl.h"
 #include "kit/db/core/object_reactor.h"
+#include "kit/db/core/res_buf.h"
 #include "kit/gi/drawable.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/wide_string.h"
@@ -83,6 +84,16 @@ class QvDbObject : public QvGiDrawable {
   virtual QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const;
   // Policy for records of the same name meeting in a clone; 1 in the base.
   virtual int mergeStyle() const { return 1; }
+  // Extended data as a result-buffer chain; requires read access (61). A name gives that
+  // application's data (matched without letter case) under its stored name: a 1001 buffer
+  // with the name, then one buffer per item. An empty name gives every application's data in
+  // order. Null when there is none.
+  virtual QvResBufPtr xData(const QvString& appName = QvString()) const;
+  // Replaces the data of each application the chain names (a 1001 buffer and the items up to
+  // the next one; a name without items removes the application's data) and leaves the other
+  // applications. Requires write access (62); a null chain changes nothing, a chain that does
+  // not start with a 1001 buffer is refused with 68 and changes nothing.
+  virtual void setXData(const QvResBuf* chain);
   // Applies one undo record of this class.
   virtual void replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag);
 

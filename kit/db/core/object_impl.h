@@ -8,6 +8,7 @@
 #include "kit/db/core/kit_allocated.h"
 #include "kit/db/core/object_id.h"
 #include "kit/db/core/object_reactor.h"
+#include "kit/db/core/res_buf.h"
 #include "kit/rx/shared_array.h"
 
 class QvAuditInfo;
@@ -84,6 +85,13 @@ class QvDbObjectImpl : public QvKitAllocated {
   // 16 Nothing in the base.
   virtual void threeArgumentHook(QvDbObject*, int, int) {}
 
+  // Extended data (see QvDbObject::xData); handle items as hexadecimal text when asked.
+  QvResBufPtr xdataToResBuf(const QvString& appName, bool handlesAsText) const;
+  // Replaces the data of the applications chain names (see QvDbObject::setXData); an
+  // application's items reaching sizeLimit bytes are dropped with a warning. Marks the
+  // extended data changed and the object changed.
+  void setXDataFromResBuf(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
+
   // Open mode -1 closes (keeps 0x8007, depths -1, nesting 0); 0 adds read, 1 read and write,
   // 2 read, write and notify.
   void setOpenMode(int mode);
@@ -115,6 +123,8 @@ class QvDbObjectImpl : public QvKitAllocated {
   friend class QvDbObject;
   friend class QvDbStub;
   friend class QvDbObjectId;
+
+  void storeXData(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
 
   std::int32_t refCount_ = 1;
   QvDbObjectId id_;

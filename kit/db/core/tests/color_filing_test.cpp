@@ -2,6 +2,7 @@
 
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/color.h"
+#include "kit/db/core/tests/color_test_support.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
@@ -15,17 +16,10 @@ std::uint32_t word(int method, std::uint32_t low = 0) { return std::uint32_t(met
 
 QvCmColor withMethod(int method) { return QvCmColor(method); }
 
-QvCmColor indexed(int index) {
-  QvCmColor color;
-  color.setColorIndex(index);
-  return color;
-}
+QvCmColor indexed(int index) { return qvTestIndexedColor(index); }
 
 QvCmColor named(const char16_t* colorName, const char16_t* bookName) {
-  QvCmColor color;
-  color.setRGB(0, 255, 0);
-  color.setNames(colorName, bookName);
-  return color;
+  return qvTestGreenColor(colorName, bookName);
 }
 
 QvCmColor fromIndexOf(const QvCmColor& color) { return indexed(color.colorIndex()); }

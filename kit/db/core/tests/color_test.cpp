@@ -129,6 +129,7 @@ TEST(Color, NamesRoundTripThroughTheirText) {
   }
   QvCmColor color = named(u"C", u"B");
   EXPECT_FALSE(color.setNames(u"", u"BOOK"));
+  EXPECT_TRUE(color.colorName().isEmpty());
   EXPECT_TRUE(color.bookName().isEmpty());
   EXPECT_TRUE(color.setNames(u"", u""));
 }

@@ -24,7 +24,7 @@ TEST_F(ObjectLifeTest, NewObjectIsOpenForEverythingAndDiesAtItsOnlyRelease) {
 TEST_F(ObjectLifeTest, OpenedTwiceForReadClosesOnceAtTheSecondRelease) {
   QvDbObjectId id = addClosed("a", 1);
   auto* object = static_cast<LoggedObject*>(id.stub()->object());
-  object->impl()->setState(kQvOpenKept1 | kQvOpenKept15 | kQvOpenGraphicsModified);
+  object->impl()->setState(kQvOpenKeptOnClose | kQvOpenGraphicsModified | kQvOpenXDataModified);
   QvDbObjectPtr first = id.safeOpenObject(kQvDbForRead);
   QvDbObjectPtr second = id.safeOpenObject(kQvDbForRead);
   EXPECT_EQ(object->referenceCount(), 3);
@@ -32,7 +32,7 @@ TEST_F(ObjectLifeTest, OpenedTwiceForReadClosesOnceAtTheSecondRelease) {
   EXPECT_TRUE(object->isReadEnabled()) << "one reader is left";
   second.release();
   EXPECT_EQ(object->referenceCount(), 1);
-  EXPECT_EQ(object->impl()->openState(), kQvOpenKept1 | kQvOpenKept15);
+  EXPECT_EQ(object->impl()->openState(), kQvOpenKeptOnClose);
   EXPECT_EQ(object->impl()->openMode(), -1);
 }
 
@@ -59,6 +59,15 @@ TEST_F(ObjectLifeTest, EraseResultsAndStates) {
   QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
   EXPECT_EQ(object->erase(false), 0u) << "unerasing what is not erased does nothing";
   EXPECT_FALSE(object->isUndoRecorded());
+  object.release();
+  id.stub()->setFlags(kQvStubErased);
+  object = id.safeOpenObject(kQvDbForWrite, true);
+  EXPECT_EQ(object->erase(true), 0u) << "erasing what is erased does nothing";
+  EXPECT_FALSE(object->isUndoRecorded());
+  EXPECT_TRUE(object->isResident());
+  object.release();
+  id.stub()->clearFlags(kQvStubErased);
+  object = id.safeOpenObject(kQvDbForWrite);
   static_cast<LoggedObject*>(object.get())->eraseVeto = 55;
   EXPECT_EQ(object->erase(true), 55u);
   EXPECT_FALSE(id.isErased()) << "a veto leaves the state";

@@ -58,6 +58,24 @@ TEST_F(OpeningTest, StubWithoutObjectGives89AndStaysPermanentlyErased) {
   }
 }
 
+TEST_F(OpeningTest, WithoutTheObjectClassRegisteredOpeningGives254AndLeavesTheStub) {
+  QvDbObjectId id = addClosed("a", 1);
+  QvRxObject* held = id.stub()->object();
+  LoggedObject::unregisterClass();
+  QvDbObject::unregisterClass();
+  QvDbObjectPtr out;
+  const QvResultCode code = id.openObjectWithResult(out, kQvDbForRead);
+  QvDbObject::registerClass();
+  LoggedObject::registerClass();
+  EXPECT_EQ(code, eQvNotInitializedYet);
+  EXPECT_TRUE(out.isNull());
+  EXPECT_FALSE(id.stub()->hasFlags(kQvStubErasedForGood)) << "the object is not lost";
+  EXPECT_EQ(id.stub()->object(), held);
+  EXPECT_EQ(held->referenceCount(), 1);
+  EXPECT_EQ(stateOf(id), 0);
+  EXPECT_EQ(id.openObjectWithResult(out, kQvDbForRead), 0u) << "and opens once registered";
+}
+
 TEST_F(OpeningTest, LoaderStandInIsReplacedByTheObjectItReadsOrGives89) {
   QvDbObjectPtr read = LoggedObject::make(nullptr, "read");
   QvDbStub* stub = table_->addStub(nullptr, 5);

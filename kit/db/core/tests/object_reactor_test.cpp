@@ -1,6 +1,8 @@
 // Reactors: the close notices in their fixed order, reactors that change the lists while they
 // are told, persistent reactors (duplicates, the object itself, dead ids) and closes that tell
 // nobody.
+#include <algorithm>
+
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/tests/object_test_support.h"
 
@@ -52,6 +54,15 @@ TEST_F(ReactorTest, CloseSendsTheCollectedEventsInTheirFixedOrder) {
     EXPECT_EQ(log_[1], erased ? "t unadd" : "t readd");
     EXPECT_EQ(stateOf(id), 0) << "every event was consumed";
   }
+  // An erase changed by undo outside the undo player's open tells nothing of undo.
+  log_.clear();
+  object = id.safeOpenObject(kQvDbForWrite, true);
+  object->impl()->setErasedBit(true);
+  object->impl()->setState(kQvOpenEraseUndone | kQvOpenChanged);
+  object.release();
+  for (const char* undoNotice : {"t undo", "t unadd", "t readd"})
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), undoNotice), 0) << undoNotice;
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "t erase"), 1);
 }
 
 TEST_F(ReactorTest, ReactorsChangingTheListWhileToldAreSkippedOrWaitForTheNextNotice) {
