@@ -11,7 +11,7 @@
 
 QvDbDatabasePtr qvCreateDatabase(QvDbHostAppServices* services, bool defaults,
                                  std::int32_t /*measurement*/) {
-  QvRxClass* cls = QvDbDatabase::staticClass();
+  QvRxClass* cls = services != nullptr ? services->databaseClass() : QvDbDatabase::staticClass();
   QvRxObjectPtr made = QvRxObjectPtr::adopt(qvCreateFromClassSlot(cls));
   auto database = QvDbDatabasePtr::cast(made.get());
   if (!database) throw QvError_NotThatKindOfClass(made ? made->runtimeClass() : nullptr, cls);
