@@ -61,6 +61,16 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbObjectId blockTableId, dimStyleTableId, layerTableId, linetypeTableId, textStyleTableId,
       ucsTableId, viewTableId, viewportTableId, regAppTableId, vxTableId, namedObjectsDictId;
 
+  // Cached ids of the standard dictionaries and records (null until first asked).
+#define QV_STANDARD_DICTIONARY(getter, name, quiet) QvDbObjectId getter##Cache;
+#include "kit/db/core/standard_dictionaries.def"
+#undef QV_STANDARD_DICTIONARY
+#define QV_STANDARD_RECORD(getter, table, name) QvDbObjectId getter##Cache;
+#include "kit/db/core/standard_records.def"
+#undef QV_STANDARD_RECORD
+  QvDbObjectId standardTextStyleCache, standardDimStyleCache;
+  QvDbObjectId byLayerMaterialCache, byBlockMaterialCache, globalMaterialCache;
+
   // The version of the file the database was read from, and its maintenance release.
   QvDbFileVersion originalVersion = 29;
   std::int32_t originalMaintenance = 6;

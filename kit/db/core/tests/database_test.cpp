@@ -226,4 +226,19 @@ TEST_F(Database, ConstructionWithoutTheContextManagerClassFailsWith254) {
   QvDbObjectContextManager::registerClass();
 }
 
+TEST_F(Database, StandardIdsOfADatabaseWithoutTablesFailWithTheOpensCode) {
+  QvDbDatabasePtr database = newDatabase();
+  using Getter = std::function<QvDbObjectId()>;
+  QvDbDatabase& db = *database;
+  const Getter throwing21[] = {
+      [&] { return db.layoutDictionaryId(); },   [&] { return db.groupDictionaryId(true); },
+      [&] { return db.scaleListDictionaryId(); }, [&] { return db.layerZeroId(); },
+      [&] { return db.modelSpaceId(); },          [&] { return db.continuousLinetypeId(); },
+  };
+  for (const Getter& getter : throwing21) EXPECT_EQ(qvCodeThrownBy(getter), eQvNullObjectId);
+  EXPECT_TRUE(db.plotStyleNameDictionaryId().isNull());
+  EXPECT_TRUE(db.byLayerMaterialId().isNull());
+  EXPECT_TRUE(db.namedObjectsDictionaryId().isNull());
+}
+
 }  // namespace database_tests
