@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/editor.h"
 #include "kit/db/core/object_context_manager.h"
@@ -239,6 +242,29 @@ TEST_F(Database, StandardIdsOfADatabaseWithoutTablesFailWithTheOpensCode) {
   EXPECT_TRUE(db.plotStyleNameDictionaryId().isNull());
   EXPECT_TRUE(db.byLayerMaterialId().isNull());
   EXPECT_TRUE(db.namedObjectsDictionaryId().isNull());
+}
+
+TEST_F(Database, RawStoresPutValuesAsGivenWithoutNotices) {
+  QvDbDatabasePtr database = newDatabase();
+  QvSmartPtr<DatabaseWatcher> watcher = DatabaseWatcher::make(&log_, "watcher");
+  database->addReactor(watcher.get());
+  QvDbDatabaseImpl* record = database->databaseImpl();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  record->storeHeaderEXTMIN(QvGePoint3d(nan, 1, 2));  // stored raw, as a reader would
+  record->storeHeaderLIMMAX(QvGePoint2d(-5, 7));
+  record->storeHeaderDIMAPOST(u"[mm]");
+  record->storeHeaderPROJECTNAME(u"p");
+  QvRxObjectPtr scale = QvRxDictionary::newInstance();
+  record->storeHeaderCANNOSCALE(scale.get());
+  record->storeHeaderCANNOSCALE(nullptr);
+  EXPECT_TRUE(std::isnan(record->header.extmin.x));
+  EXPECT_EQ(record->header.limmax.x, -5.0);
+  EXPECT_EQ(qvText(record->dimapost), u"[mm]");
+  EXPECT_EQ(qvText(record->header.projectname), u"p");
+  EXPECT_TRUE(record->header.cannoscale.isNull());
+  EXPECT_EQ(scale->referenceCount(), 1);
+  EXPECT_TRUE(log_.empty());
+  database->removeReactor(watcher.get());
 }
 
 }  // namespace database_tests
