@@ -11,6 +11,7 @@
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_dictionary.h"
 
@@ -265,6 +266,17 @@ TEST_F(Database, RawStoresPutValuesAsGivenWithoutNotices) {
   EXPECT_EQ(scale->referenceCount(), 1);
   EXPECT_TRUE(log_.empty());
   database->removeReactor(watcher.get());
+}
+
+TEST_F(Database, AFailingReactorCannotKeepTheDatabaseAlive) {
+  QvDbDatabasePtr database = newDatabase();
+  add(*database, "a", 0);
+  QvSmartPtr<DatabaseWatcher> watcher = DatabaseWatcher::make(&log_, "failing");
+  watcher->onDestroying = [](QvDbDatabase*) { qvRaise(eQvInvalidInput); };
+  database->addReactor(watcher.get());
+  database.release();  // no exception leaves a release
+  EXPECT_EQ(log_, NoticeLog{"failing destroying"});
+  EXPECT_EQ(alive_, 0);
 }
 
 }  // namespace database_tests
