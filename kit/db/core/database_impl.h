@@ -1,0 +1,72 @@
+// The implementation record behind every database: the header variables, the ids of the
+// tables and standard dictionaries, the class map, the id table with the handle seed, the host
+// services, the database reactors, the values a file carries besides its header and the object
+// context manager. The raw stores put a value into its field without notice, undo or check.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/classes_dictionary.h"
+#include "kit/db/core/object_context_manager.h"
+#include "kit/db/core/object_impl.h"
+#include "kit/db/core/stub_btree.h"
+#include "kit/rx/file_version.h"
+#include "kit/rx/shared_array.h"
+#include "kit/rx/wide_string.h"
+
+class QvDbDatabaseReactor;
+class QvDbHostAppServices;
+class QvDbObjectContextManager;
+
+// Bits of the database's undo and recording flags word.
+enum QvDbUndoFlag : std::uint32_t {
+  kQvUndoPartialOpen = 0x2,  // a partial record is open: operation records may follow
+  kQvUndoRecordAgain = 0x4,  // set by addObject
+};
+
+class QvDbDatabaseImpl : public QvDbObjectImpl {
+ public:
+  // Construction values (imperial). Code 254 when the object context manager class is not
+  // registered; nothing of the record survives.
+  QvDbDatabaseImpl();
+  // Releases the id table (every stub and resident object) first, then the other members.
+  ~QvDbDatabaseImpl() override;
+
+  // The handle the next new object takes: the larger of the id table's seed and the seed read
+  // from a file (the id table's on a tie).
+  QvDbHandle nextHandle() const;
+  // The raw store of the handle seed read from a file.
+  void storeHandseed(QvDbHandle seed) { fileHandseed_ = seed; }
+  QvDbHandle fileHandseed() const { return fileHandseed_; }
+
+  QvStubBTree& idTable() { return idTable_; }
+  const QvStubBTree& idTable() const { return idTable_; }
+  QvRxClassesDictionaryImpl& classMap() { return classMap_; }
+  const QvRxClassesDictionaryImpl& classMap() const { return classMap_; }
+  QvDbObjectContextManager* contextManager() const { return contextManager_.get(); }
+
+  QvDbHostAppServices* hostServices = nullptr;
+  QvArray<QvDbDatabaseReactor*> reactors;
+  std::uint32_t undoFlags = kQvUndoPartialOpen;
+  // Set while a file is read (no loader record is built yet).
+  bool readingFile = false;
+
+  // Table and named-object dictionary ids.
+  QvDbObjectId blockTableId, dimStyleTableId, layerTableId, linetypeTableId, textStyleTableId,
+      ucsTableId, viewTableId, viewportTableId, regAppTableId, vxTableId, namedObjectsDictId;
+
+  // The version of the file the database was read from, and its maintenance release.
+  QvDbFileVersion originalVersion = 29;
+  std::int32_t originalMaintenance = 6;
+  // The first of the file header's value pairs (the host services' new-database tag).
+  std::int32_t databaseTag = 0;
+  // DWGCODEPAGE until the header record holds it.
+  std::int32_t codePage = 0;
+
+ private:
+  QvStaticRxObject<QvRxClassesDictionaryImpl> classMap_;
+  QvDbObjectContextManagerPtr contextManager_;
+  QvDbHandle fileHandseed_ = 0;
+  // Last, so that it goes first: every resident object is released before the rest.
+  QvStubBTree idTable_;
+};
