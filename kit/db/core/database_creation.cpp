@@ -19,7 +19,7 @@ QvDbDatabasePtr qvCreateDatabase(QvDbHostAppServices* services, bool defaults,
   QvDbDatabaseImpl* record = database->databaseImpl();
   record->databaseTag = 0;
   if (defaults) QV_NOT_BUILT("the default contents of a new database");
-  record->codePage = std::int32_t(qvSystemServices()->systemCodePage());
+  record->header.dwgcodepage = std::int32_t(qvSystemServices()->systemCodePage());
   qvFireEvent([&](QvRxEventReactor& reactor) { reactor.databaseCreated(database.get()); });
   return database;
 }

@@ -6,6 +6,11 @@ QvDbDatabaseImpl::QvDbDatabaseImpl() : contextManager_(QvDbObjectContextManager:
 
 QvDbDatabaseImpl::~QvDbDatabaseImpl() = default;
 
+void QvDbDatabaseImpl::setDefaults(int measurement) {
+  resetDefaults(measurement);
+  header.setDefaults(measurement);
+}
+
 QvDbHandle QvDbDatabaseImpl::nextHandle() const {
   const QvDbHandle tableSeed = idTable_.handleSeed();
   return fileHandseed_ > tableSeed ? fileHandseed_ : tableSeed;

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "kit/db/core/classes_dictionary.h"
+#include "kit/db/core/dimension_info.h"
+#include "kit/db/core/header_variables.h"
 #include "kit/db/core/object_context_manager.h"
 #include "kit/db/core/object_impl.h"
 #include "kit/db/core/stub_btree.h"
@@ -24,13 +26,17 @@ enum QvDbUndoFlag : std::uint32_t {
   kQvUndoRecordAgain = 0x4,  // set by addObject
 };
 
-class QvDbDatabaseImpl : public QvDbObjectImpl {
+class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
  public:
-  // Construction values (imperial). Code 254 when the object context manager class is not
-  // registered; nothing of the record survives.
+  // Construction values (imperial; DWGCODEPAGE 0). Code 254 when the object context manager
+  // class is not registered; nothing of the record survives.
   QvDbDatabaseImpl();
   // Releases the id table (every stub and resident object) first, then the other members.
   ~QvDbDatabaseImpl() override;
+
+  // Every header and dimension variable to its default for measurement (0 imperial, else
+  // metric); ids of tables and records, the id table and the file's values stay.
+  void setDefaults(int measurement);
 
   // The handle the next new object takes: the larger of the id table's seed and the seed read
   // from a file (the id table's on a tie).
@@ -60,8 +66,8 @@ class QvDbDatabaseImpl : public QvDbObjectImpl {
   std::int32_t originalMaintenance = 6;
   // The first of the file header's value pairs (the host services' new-database tag).
   std::int32_t databaseTag = 0;
-  // DWGCODEPAGE until the header record holds it.
-  std::int32_t codePage = 0;
+  // The general header variables (the dimension variables are the QvDimensionInfo part).
+  QvDbHeaderVariables header;
 
  private:
   QvStaticRxObject<QvRxClassesDictionaryImpl> classMap_;

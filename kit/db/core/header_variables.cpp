@@ -10,8 +10,8 @@ QvDbHeaderVariables::QvDbHeaderVariables() {
   dwgcodepage = 0;
 }
 
-void QvDbHeaderVariables::setDefaults(int measurementFlag) {
-  const bool metric = measurementFlag != 0;
+void QvDbHeaderVariables::setDefaults(int measurementSystem) {  // not "measurement": a field
+  const bool metric = measurementSystem != 0;
 #define QV_HEADER_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, ...) \
   FIELD = metric ? QV_HEADER_TYPE(KIND)(METRIC) : QV_HEADER_TYPE(KIND)(IMPERIAL);
 #include "kit/db/core/header_vars.def"
