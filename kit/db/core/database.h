@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "kit/db/core/handle.h"
+#include "kit/db/core/header_var_kinds.h"
+#include "kit/db/core/header_var_rows.h"
 #include "kit/db/core/object.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/shared_array.h"

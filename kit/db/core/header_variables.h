@@ -10,7 +10,7 @@ struct QvDbHeaderVariables {
 
   // Measurement 0: the imperial column; any other value: the metric one. Gives a new
   // FINGERPRINTGUID and DWGCODEPAGE 30.
-  void setDefaults(int measurement);
+  void setDefaults(int measurementSystem);
 
 #define QV_HEADER_VAR(NAME, KIND, FIELD, ...) QV_HEADER_TYPE(KIND) FIELD;
 #include "kit/db/core/header_vars.def"

@@ -3,6 +3,7 @@
 // the bases. Notices are sent in the order of the close sequence (see QvDbObject).
 #pragma once
 
+#include "kit/db/core/header_var_rows.h"
 #include "kit/db/core/object_id.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
@@ -52,4 +53,6 @@ class QvDbDatabaseReactor : public QvRxObject {
                                    bool /*success*/) {}
   // The last notice: the database's last outside reference went.
   virtual void databaseDestroying(QvDbDatabase*) {}
+
+#include "kit/db/core/database_reactor_header_notices.inc"
 };
