@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "kit/db/core/database.h"
 #include "kit/rx/file_path.h"
 
 namespace {
@@ -90,4 +91,8 @@ bool ExHostAppServices::findTrueTypeFontFile(const QvString& typeface, bool bold
 
 QvKitServicesPtr qvNewKitServices() {
   return QvKitServicesPtr::adopt(new QvRxObjectImpl<QvKitServices>());
+}
+
+QvRxObjectPtr ExHostAppServices::createDatabase(bool defaults, std::int32_t measurement) {
+  return qvCreateDatabase(this, defaults, measurement);
 }

@@ -20,6 +20,8 @@ class ExHostAppServices : public QvDbHostAppServices {
   // any family are refused.
   bool findTrueTypeFontFile(const QvString& typeface, bool bold, bool italic,
                             QvString& fileName) override;
+  // A database of databaseClass() with these services (see qvCreateDatabase).
+  QvRxObjectPtr createDatabase(bool defaults, std::int32_t measurement) override;
 
  private:
   // The fonts fontconfig knows, loaded on first use and freed with the services (the process

@@ -19,6 +19,8 @@ class QvKitHostSession {
   // Ends this session's start; code 312 when a module is still referenced.
   void stop();
   bool started() const { return started_; }
+  // The host services the kit runs with; null while not started.
+  QvDbHostAppServices* hostServices() const { return services_.get(); }
   // Reads input, audits it with repair and writes it to output as a DWG of version. Not built
   // yet: throws code 3 ("the drawing kit cannot read drawings yet") after checking that input
   // can be opened (48 with its name otherwise). No output is ever left behind.

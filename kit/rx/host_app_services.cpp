@@ -9,7 +9,9 @@
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/font_map.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -212,4 +214,15 @@ QvHatchPatternManager* QvDbHostAppServices::hatchPatternManager() {
       managerMadeBy<QvHatchPatternManager>(hatchPatternManager_, u"QvHatchPatternManager");
   manager->setHostServices(this);
   return manager;
+}
+
+QvRxClass* QvDbHostAppServices::databaseClass() const {
+  if (!qvSystemRegistryOrNull()) return nullptr;
+  QvRxDictionaryPtr classes = qvClassDictionary();
+  return classes ? QvSmartPtr<QvRxClass>::cast(classes->itemByName(u"QvDbDatabase").get()).get()
+                 : nullptr;
+}
+
+QvRxObjectPtr QvDbHostAppServices::createDatabase(bool, std::int32_t) {
+  QV_NOT_BUILT("databases made by services that do not know the database");
 }

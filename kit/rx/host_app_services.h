@@ -80,6 +80,13 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
                                           const QvString& password);
   virtual QvRxObjectPtr recoverDrawing(QvStreamBuf* stream, QvRxObject* auditInfo);
 
+  // The class of database these services create: the registered "QvDbDatabase" descriptor,
+  // or null while the database module is not started.
+  virtual QvRxClass* databaseClass() const;
+  // A new database holding one reference for the caller, with these services as its host
+  // services. Here code 3: the services that know the database (ExHostAppServices) make it.
+  virtual QvRxObjectPtr createDatabase(bool defaults, std::int32_t measurement);
+
   // The managers shared by every database (shared_managers.h), each made on first use through
   // its class's descriptor and kept: code 254 while the class is not registered, the
   // descriptor's failure when it cannot create, 63 when it creates an object that is not such a manager; a failure keeps

@@ -30,6 +30,11 @@ enum : QvResultCode {
   eQvArithmeticOverflow = 308,
   eQvExtendedError = 312,
   eQvLastResultCode = 448,
-  eQvCastFailedText = 786,  // "Object of class %ls can't be cast to %ls."
+  eQvUnknownSysvarText = 635,     // "Unknown System Variable %ls"
+  eQvCastFailedText = 786,        // "Object of class %ls can't be cast to %ls."
+  eQvIntegerRangeText = 793,      // "Requires an integer between %d and %d."
+  eQvRealRangeText = 794,         // "Requires a real between %g and %g."
+  eQvOneOfTwoText = 795,          // "Requires %d or %d only."
+  eQvCannotSetSysvarText = 813,   // "Cannot set %s to that value."
   eQvMessageCount = 815,    // entries of the message table
 };

@@ -1,14 +1,14 @@
 #include "kit/db/core/database_links.h"
 
+#include "kit/db/core/database.h"
 #include "kit/rx/raise.h"
 
-QvArray<QvDbDatabaseReactor*> qvDatabaseReactors(const QvDbDatabase*) {
-  QV_NOT_BUILT_NOOP("the database object's reactor list");
-  return {};
+QvArray<QvDbDatabaseReactor*> qvDatabaseReactors(const QvDbDatabase* database) {
+  return database != nullptr ? database->reactors() : QvArray<QvDbDatabaseReactor*>();
 }
 
 QvDbPager* qvDatabasePager(const QvDbDatabase*) {
-  QV_NOT_BUILT_NOOP("the database implementation's pager (made from the host's page controller)");
+  // A pager is made only from the host's page controller, which this program's host lacks.
   return nullptr;
 }
 

@@ -1,6 +1,6 @@
-// What the object base asks of the database its object lives in. The database object is not
-// built yet: until it is, a database has no reactors, no undo filer, no running transaction
-// and no object pager, and these answer so (grep QV_NOT_BUILT lists them).
+// What the object base asks of the database its object lives in: its reactors, its object
+// paging list (none: this program's host gives no page controller) and its undo state (no undo
+// filer and no replay until undo recording is built; grep QV_NOT_BUILT lists them).
 #pragma once
 
 #include "kit/rx/shared_array.h"

@@ -195,6 +195,7 @@ class QvDbObject : public QvGiDrawable {
   QvDbObjectImpl* impl() const { return impl_; }
 
  private:
+  friend class QvDbDatabase;
   friend class QvDbStub;
   friend class QvDbObjectId;
   void closeOnLastOutsideRelease();

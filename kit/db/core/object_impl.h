@@ -120,6 +120,8 @@ class QvDbObjectImpl : public QvKitAllocated {
   QvArray<QvDbObjectReactorPtr>& transientReactors() { return transientReactors_; }
 
  private:
+  friend class QvDbDatabase;
+  friend class QvDbDatabaseImpl;
   friend class QvDbObject;
   friend class QvDbStub;
   friend class QvDbObjectId;

@@ -3,9 +3,11 @@
 // the bases. Notices are sent in the order of the close sequence (see QvDbObject).
 #pragma once
 
+#include "kit/db/core/header_var_rows.h"
 #include "kit/db/core/object_id.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
+#include "kit/rx/wide_string.h"
 
 class QvDbObjectReactor : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvDbObjectReactor)
@@ -38,11 +40,19 @@ using QvDbObjectReactorPtr = QvSmartPtr<QvDbObjectReactor>;
 // Reactors of a whole database: they hear about every object of the database (the database
 // first, then the object). Kept by the database without references.
 class QvDbDatabaseReactor : public QvRxObject {
- public:
+  QV_RX_DECLARE_MEMBERS(QvDbDatabaseReactor)
   virtual void addNotice(const QvDbDatabase*, const QvDbObject*) {}
   virtual void unaddNotice(const QvDbDatabase*, const QvDbObject*) {}
   virtual void readdNotice(const QvDbDatabase*, const QvDbObject*) {}
   virtual void openForChangeNotice(const QvDbDatabase*, const QvDbObject*) {}
   virtual void modifyNotice(const QvDbDatabase*, const QvDbObject*) {}
   virtual void eraseNotice(const QvDbDatabase*, const QvDbObject*, bool /*erasing*/) {}
+  // A header variable is about to change, and has changed (success false: the store failed).
+  virtual void headerSysVarWillChange(const QvDbDatabase*, const QvString& /*name*/) {}
+  virtual void headerSysVarChanged(const QvDbDatabase*, const QvString& /*name*/,
+                                   bool /*success*/) {}
+  // The last notice: the database's last outside reference went.
+  virtual void databaseDestroying(QvDbDatabase*) {}
+
+#include "kit/db/core/database_reactor_header_notices.inc"
 };

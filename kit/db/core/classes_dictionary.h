@@ -1,0 +1,58 @@
+// A database's class map: the drawing classes whose objects it holds or has held, in entry
+// order (entry p carries the DWG class number 500 + p), with a name index in ordinal order
+// (case-sensitive). Entry indices are stable: a removed class leaves its entry (key kept,
+// value null) unless it was the last, and an index is never handed out again. A class may
+// occupy several entries; the name index then designates the newest. No locking: the map
+// belongs to one database.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "kit/rx/dictionary_key_order.h"
+#include "kit/rx/rx_dictionary.h"
+
+class QvRxClassesDictionaryImpl : public QvRxDictionary {
+ public:
+  QvRxClassesDictionaryImpl() = default;
+  // Releases the entries in reverse entry order.
+  ~QvRxClassesDictionaryImpl() override;
+
+  void reserveEntries(std::int32_t count) override;
+  QvRxObjectPtr itemAtIndex(std::int32_t index) const override;
+  QvRxObjectPtr itemByName(const QvString& key) const override;
+  // Code 26 for an index without a live entry, 5 for a null object.
+  QvRxObjectPtr replaceAtIndex(std::int32_t index, const QvRxObject* object) override;
+  // A present name has its (newest) entry's value replaced; a new name appends an entry.
+  QvRxObjectPtr setItem(const QvString& key, const QvRxObject* object,
+                        std::int32_t* index) override;
+  bool renameAtIndex(std::int32_t index, const QvString& key) override;
+  // Code 28 for an index past the end; null when the entry was removed already.
+  QvRxObjectPtr removeAtIndex(std::int32_t index) override;
+  // Null when absent (case matters).
+  QvRxObjectPtr removeByName(const QvString& key) override;
+  bool hasIndex(std::int32_t index) const override;
+  bool hasName(const QvString& key) const override;
+  std::int32_t indexOfName(const QvString& key) const override;
+  // Code 28 for an index past the end.
+  QvString nameAtIndex(std::int32_t index) const override;
+  std::int32_t itemCount() const override;
+  QvRxDictionaryIteratorPtr newIterator(int kind) override;
+  bool keysCaseSensitive() const override { return true; }
+
+  // Appends a new entry of key holding object and makes the name index designate it (a class
+  // moved to the next class number). Code 5 for a null object.
+  std::int32_t appendEntry(const QvString& key, const QvRxObject* object);
+  // The number of entries, removed ones in the middle included.
+  std::int32_t entryCount() const { return std::int32_t(entries_.size()); }
+
+ private:
+  class Iterator;
+  struct Entry {
+    QvString key;
+    QvRxObjectPtr value;
+  };
+  std::vector<Entry> entries_;
+  std::map<QvString, std::int32_t, QvKeyLess> byName_;
+};

@@ -1,0 +1,128 @@
+// One drawing held in memory. The database is itself a persistent object: its stub (handle 0,
+// not in the id table) holds one reference, the creator another; the release that leaves only
+// the stub's reference tells the event reactors and the database reactors that the database is
+// going, then deletes it with every object it still holds. All state lives in the
+// implementation record (QvDbDatabaseImpl); this class is the public face over it.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/handle.h"
+#include "kit/db/core/header_var_kinds.h"
+#include "kit/db/core/header_var_rows.h"
+#include "kit/db/core/object.h"
+#include "kit/rx/file_version.h"
+#include "kit/rx/shared_array.h"
+
+class QvDbDatabaseImpl;
+class QvDbDatabaseReactor;
+class QvDbHostAppServices;
+class QvRxClass;
+
+// The first drawing class number (that of the class map's first entry) and the last one.
+inline constexpr std::int32_t kQvFirstDrawingClassNumber = 500;
+inline constexpr std::int32_t kQvLastDrawingClassNumber = 0xFFFF;
+
+class QvDbDatabase : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(QvDbDatabase)
+
+  // Only the class descriptor's creation function (constructInstance) makes databases. Code
+  // 254 when the object context manager class is not registered (the module is not started).
+  QvDbDatabase();
+  ~QvDbDatabase() override;
+
+  // A new database (a QvDbDatabaseHelper) holding one reference for the caller.
+  static QvRxObject* constructInstance();
+
+  // Counting: the release leaving only the stub's reference tears the database down.
+  void addReference() override;
+  void releaseReference() override;
+
+  QvDbDatabaseImpl* databaseImpl() const { return databaseImpl_; }
+
+  // The host services the creator stored (not owned); null for none.
+  QvDbHostAppServices* appServices() const;
+  void setAppServices(QvDbHostAppServices* services);
+
+  // Database reactors (not held): duplicates allowed; removal takes the first equal entry.
+  void addReactor(QvDbDatabaseReactor* reactor);
+  void removeReactor(QvDbDatabaseReactor* reactor);
+  const QvArray<QvDbDatabaseReactor*>& reactors() const;
+
+  // The version of the file the database was read from (29 and maintenance 6 for none).
+  QvDbFileVersion originalFileVersion(std::int32_t* maintenance = nullptr) const;
+
+  // Objects and handles.
+  // Makes object resident under owner with handle (0: the next free handle). The null id for a
+  // null object or one resident here already; code 15 for a handle the id table holds.
+  QvDbObjectId addObject(QvDbObject* object, QvDbObjectId owner = QvDbObjectId(),
+                         QvDbHandle handle = 0);
+  // The id of handle; with create an empty stub is made when there is none. Handle 0 gives
+  // the null id, or code 5 with create.
+  QvDbObjectId idFromHandle(QvDbHandle handle, bool create = false);
+  // The next free handle (the larger of the id table's seed and the seed read from a file).
+  QvDbHandle handseed() const;
+  // True while a file is being read into the database.
+  bool isReadingFile() const;
+
+  // Drawing classes (the class map; entry p carries class number 500 + p).
+  // Enters the object's class unless it is built in; a proxy enters the class it stands for.
+  void ensureClassRegistered(const QvDbObject* object);
+  // Enters cls by name; present and move: its entry's class is appended again (next number).
+  void registerDrawingClass(QvRxClass* cls, bool move);
+  // Enters cls so that it carries number (the map padded with copies of its first entry).
+  // Code 5 for a null class or a number above kQvLastDrawingClassNumber.
+  void registerDrawingClassAt(std::int32_t number, QvRxClass* cls);
+  // Adds a registered application record of name; false when one exists. Not built yet.
+  bool registerApplication(const QvString& name);
+
+  // Ids of the tables and the named-object dictionary (null until set by the default
+  // contents or a file reader).
+  QvDbObjectId blockTableId() const;
+  QvDbObjectId dimStyleTableId() const;
+  QvDbObjectId layerTableId() const;
+  QvDbObjectId linetypeTableId() const;
+  QvDbObjectId textStyleTableId() const;
+  QvDbObjectId ucsTableId() const;
+  QvDbObjectId viewTableId() const;
+  QvDbObjectId viewportTableId() const;
+  QvDbObjectId regAppTableId() const;
+  QvDbObjectId vxTableId() const;
+  QvDbObjectId namedObjectsDictionaryId() const;
+
+  // The standard dictionaries: the cached id while it is not erased, else the entry of the
+  // named-object dictionary (created with create when absent). The open's code when that
+  // dictionary cannot be opened (21 without one); plotStyleNameDictionaryId then answers its
+  // cache instead.
+#define QV_STANDARD_DICTIONARY(getter, name, quiet) QvDbObjectId getter(bool create = false);
+#include "kit/db/core/standard_dictionaries.def"
+#undef QV_STANDARD_DICTIONARY
+  // The standard records: the cached id while it is not erased, else looked up in its table
+  // (the open's code when the table cannot be opened).
+#define QV_STANDARD_RECORD(getter, table, name) QvDbObjectId getter();
+#include "kit/db/core/standard_records.def"
+#undef QV_STANDARD_RECORD
+  // The materials "ByLayer", "ByBlock" and "Global" of the material dictionary (null while
+  // it is missing; it is neither created nor does its absence throw).
+  QvDbObjectId byLayerMaterialId();
+  QvDbObjectId byBlockMaterialId();
+  QvDbObjectId globalMaterialId();
+
+  // The header variables' getters and setters (generated from the header tables).
+#include "kit/db/core/database_header_members.inc"
+
+ private:
+  QvDbDatabaseImpl* databaseImpl_;
+};
+
+using QvDbDatabasePtr = QvSmartPtr<QvDbDatabase>;
+
+// The class the database descriptor creates: a database and nothing more.
+class QvDbDatabaseHelper final : public QvDbDatabase {};
+
+// A database made through services' database class, holding one reference for the caller,
+// with services as its host services and, without defaults, DWGCODEPAGE the system's code
+// page. Code 254 when the database class is not registered; the default contents are not
+// built yet (code 3).
+QvDbDatabasePtr qvCreateDatabase(QvDbHostAppServices* services, bool defaults,
+                                 std::int32_t measurement);

@@ -1,0 +1,93 @@
+#include "kit/db/core/header_value_checks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/db/core/database.h"
+#include "kit/db/core/sysvar_errors.h"
+#include "kit/rx/code_page.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+[[noreturn]] void refuse(const char* name) {
+  throw qvMakeSysvarError(QvString(name, kQvCodePageUndefined));
+}
+
+void requireFinite(const char* name, std::initializer_list<double> values) {
+  for (double value : values)
+    if (!std::isfinite(value)) refuse(name);
+}
+
+}  // namespace
+
+void qvCheckHeaderValue(const QvDbDatabase*, const char* name, double value, QvNoCheck) {
+  requireFinite(name, {value});
+}
+
+void qvCheckHeaderValue(const QvDbDatabase*, const char* name, const QvGePoint3d& value,
+                        QvNoCheck) {
+  requireFinite(name, {value.x, value.y, value.z});
+}
+
+void qvCheckHeaderValue(const QvDbDatabase*, const char* name, const QvGePoint2d& value,
+                        QvNoCheck) {
+  requireFinite(name, {value.x, value.y});
+}
+
+void qvCheckHeaderValue(const QvDbDatabase*, const char* name, double value, QvNanIgnoredCheck) {
+  if (std::isinf(value)) refuse(name);
+}
+
+void qvCheckHeaderValue(const QvDbDatabase*, const char* name, std::int64_t value,
+                        QvRangeCheck check) {
+  if (value < check.lower || value > check.upper)
+    throw qvMakeSysvarRangeError(QvString(name, kQvCodePageUndefined), check.lower, check.upper);
+}
+
+void qvCheckHeaderValue(const QvDbDatabase*, const char* name, double value,
+                        QvRealRangeCheck check) {
+  if (!(value >= check.lower) || !(value <= check.upper))
+    throw qvMakeSysvarRangeErrorReal(QvString(name, kQvCodePageUndefined), check.lower,
+                                     check.upper);
+}
+
+void qvCheckHeaderValue(const QvDbDatabase*, const char* name, double value, QvPositiveCheck) {
+  if (value <= 0 || std::isinf(value)) refuse(name);
+}
+
+void qvCheckHeaderValue(const QvDbDatabase*, const char* name, double value,
+                        QvNotNegativeCheck) {
+  if (value < 0 || std::isinf(value)) refuse(name);
+}
+
+void qvCheckHeaderValue(const QvDbDatabase*, const char* name, std::int64_t value,
+                        QvPdModeCheck) {
+  if (value < 0 || (value & ~std::int64_t(0x60)) > 4) refuse(name);
+}
+
+void qvCheckHeaderValue(const QvDbDatabase*, const char* name, std::int64_t value,
+                        QvLineWeightCheck) {
+  static constexpr std::int64_t kWeights[] = {-3, -2, -1, 0,   5,   9,   13,  15,  18,
+                                              20, 25, 30, 35,  40,  50,  53,  60,  70,
+                                              80, 90, 100, 106, 120, 140, 158, 200, 211};
+  if (std::find(std::begin(kWeights), std::end(kWeights), value) == std::end(kWeights))
+    refuse(name);
+}
+
+void qvCheckHeaderValue(const QvDbDatabase*, const char*, const QvDbObjectId& id,
+                        QvRecordCheck check) {
+  if (id.isNull() && check.nullAllowed) return;
+  QV_NOT_BUILT("the symbol table record check of header variables");
+}
+
+void qvCheckHeaderValue(const QvDbDatabase*, const char*, const QvDbObjectId& id,
+                        QvEntryCheck check) {
+  if (id.isNull() && check.nullAllowed) return;
+  QV_NOT_BUILT("the dictionary entry check of header variables");
+}
+
+void qvCheckHeaderValue(const QvDbDatabase* database, const char*, std::uint8_t value,
+                        QvLayoutCheck) {
+  if (value != database->valueTILEMODE()) QV_NOT_BUILT("the layout switch of TILEMODE");
+}

@@ -1,0 +1,282 @@
+#include "kit/db/core/database.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "kit/db/core/database_impl.h"
+#include "kit/db/core/editor.h"
+#include "kit/db/core/object_context_manager.h"
+#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/stub.h"
+#include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
+#include "kit/rx/rx_dictionary.h"
+
+namespace database_tests {
+
+// A reactor of kind Base (event or database reactor) logging the database notices it hears;
+// onDestroying runs inside that notice.
+template <class Base>
+class Watcher : public Base {
+ public:
+  Watcher(NoticeLog* log, std::string name) : log_(log), name_(std::move(name)) {}
+  static QvSmartPtr<Watcher> make(NoticeLog* log, std::string name) {
+    return QvSmartPtr<Watcher>::adopt(new QvRxObjectImpl<Watcher>(log, std::move(name)));
+  }
+  static QvRxClass* staticClass() { return Base::staticClass(); }
+
+  void databaseDestroying(QvDbDatabase* database) override {
+    note(database->referenceCount() == 1 ? "destroying" : "destroying while referenced");
+    if (onDestroying) onDestroying(database);
+  }
+  std::function<void(QvDbDatabase*)> onDestroying;
+
+ protected:
+  void note(const char* what) { log_->push_back(name_ + " " + what); }
+
+ private:
+  NoticeLog* log_;
+  std::string name_;
+};
+
+class EventWatcher : public Watcher<QvRxEventReactor> {
+ public:
+  using Watcher::Watcher;
+  void databaseCreated(QvDbDatabase*) override { note("created"); }
+};
+using DatabaseWatcher = Watcher<QvDbDatabaseReactor>;
+
+class Database : public ObjectBaseTest {
+ protected:
+  void SetUp() override {
+    ObjectBaseTest::SetUp();
+    qvRegisterEventClasses();
+    QvDbDatabase::registerClass();
+    QvDbDatabaseReactor::registerClass();
+    QvDbObjectContextManager::registerClass();
+  }
+  void TearDown() override {
+    QvDbObjectContextManager::unregisterClass();
+    QvDbDatabaseReactor::unregisterClass();
+    QvDbDatabase::unregisterClass();
+    qvUnregisterEventClasses();
+    ObjectBaseTest::TearDown();
+  }
+  static QvDbDatabasePtr newDatabase() {
+    return QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
+  }
+  QvDbObjectId add(QvDbDatabase& database, const char* name, QvDbHandle handle) {
+    QvDbObjectPtr object = LoggedObject::make(&log_, name, &alive_);
+    return database.addObject(object.get(), QvDbObjectId(), handle);
+  }
+  int alive_ = 0;
+};
+
+TEST_F(Database, HandlesComeFromTheSeedAndAreNeverGivenTwice) {
+  QvDbDatabasePtr database = newDatabase();
+  EXPECT_EQ(add(*database, "a", 0x50).handle(), 0x50u);
+  EXPECT_EQ(add(*database, "b", 0).handle(), 0x51u);
+
+  QvDbObjectId pending = database->idFromHandle(0x70, true);
+  EXPECT_FALSE(pending.hasObject());
+  EXPECT_EQ(database->idFromHandle(0x70, true), pending);
+  EXPECT_EQ(database->idFromHandle(0x70), pending);
+  EXPECT_EQ(qvCodeThrownBy([&] { add(*database, "c", 0x70); }), eQvHandleExists);
+  EXPECT_EQ(add(*database, "d", 0).handle(), 0x71u);
+
+  EXPECT_TRUE(database->idFromHandle(0).isNull());
+  EXPECT_TRUE(database->idFromHandle(0x99).isNull());
+  EXPECT_EQ(qvCodeThrownBy([&] { database->idFromHandle(0, true); }), eQvInvalidInput);
+}
+
+TEST_F(Database, AddedObjectIsResidentOnceWithItsOwnerAndClass) {
+  QvDbDatabasePtr database = newDatabase();
+  QvDbObjectPtr object = LoggedObject::make(&log_, "o");
+  QvDbObjectId owner = database->idFromHandle(0x20, true);
+  QvDbObjectId id = database->addObject(object.get(), owner, 0x30);
+  ASSERT_FALSE(id.isNull());
+  EXPECT_EQ(object->objectId(), id);
+  EXPECT_EQ(object->database(), database.get());
+  EXPECT_EQ(object->ownerId(), owner);
+  EXPECT_TRUE(database->addObject(object.get()).isNull());
+  EXPECT_TRUE(database->addObject(nullptr).isNull());
+  EXPECT_EQ(database->databaseImpl()->classMap().indexOfName(u"LoggedObject"), 0);
+  EXPECT_NE(database->databaseImpl()->undoFlags & kQvUndoRecordAgain, 0u);
+}
+
+TEST_F(Database, HandseedIsTheLargerOfTheTableAndTheFileSeed) {
+  QvDbDatabasePtr database = newDatabase();
+  QvDbDatabaseImpl* record = database->databaseImpl();
+  EXPECT_EQ(record->fileHandseed(), 0u);
+  add(*database, "a", 0x17F);
+  record->storeHandseed(0x200);
+  EXPECT_EQ(database->handseed(), 0x200u);
+  EXPECT_EQ(add(*database, "b", 0).handle(), 0x200u);
+  add(*database, "c", 0x23F);
+  EXPECT_EQ(database->handseed(), 0x240u);
+  add(*database, "d", 0xFFFFFFFFu);
+  record->storeHandseed(0x100000000u);
+  EXPECT_EQ(database->handseed(), 0x100000000u);
+}
+
+TEST_F(Database, DrawingClassesTakeNumbersFromTheirEntries) {
+  QvDbDatabasePtr database = newDatabase();
+  QvRxClassesDictionaryImpl& map = database->databaseImpl()->classMap();
+  QvRxClass* first = LoggedObject::staticClass();
+  QvRxClass* second = QvDbObjectReactor::staticClass();
+  QvRxClass* placed = QvDbDatabaseReactor::staticClass();
+  database->registerDrawingClass(first, true);
+  database->registerDrawingClass(second, false);
+  database->registerDrawingClass(second, false);  // present, not moved: nothing
+  ASSERT_EQ(map.entryCount(), 2);
+
+  database->registerDrawingClassAt(505, placed);
+  ASSERT_EQ(map.entryCount(), 6);
+  for (int index : {2, 3, 4}) EXPECT_EQ(map.itemAtIndex(index).get(), first) << index;
+  EXPECT_EQ(map.indexOfName(placed->className()) + kQvFirstDrawingClassNumber, 505);
+
+  database->registerDrawingClass(second, true);  // moved to the next number
+  EXPECT_EQ(map.indexOfName(second->className()), 6);
+  EXPECT_EQ(map.itemAtIndex(1).get(), second);
+  EXPECT_EQ(qvCodeThrownBy([&] { database->registerDrawingClassAt(0x10000, placed); }),
+            eQvInvalidInput);
+  EXPECT_EQ(map.entryCount(), 7);
+}
+
+TEST_F(Database, ClassMapNeverHandsARemovedIndexOutAgain) {
+  QvStaticRxObject<QvRxClassesDictionaryImpl> map;
+  QvRxObjectPtr a = QvRxDictionary::newInstance(), b = QvRxDictionary::newInstance(),
+                c = QvRxDictionary::newInstance();
+  for (auto [key, value] : {std::pair{u"A", &a}, {u"b", &b}, {u"C", &c}})
+    map.setItem(key, value->get(), nullptr);
+  EXPECT_EQ(map.nameAtIndex(map.newIterator(kQvDictIterKeyOrder)->entryIndex()), u"A");
+  EXPECT_TRUE(map.removeByName(u"B").isNull());  // case matters
+  EXPECT_EQ(map.removeByName(u"b").get(), b.get());
+  EXPECT_EQ(map.itemCount(), 2);
+  EXPECT_FALSE(map.hasName(u"b"));
+  EXPECT_TRUE(map.itemAtIndex(1).isNull());
+  std::int32_t index = -1;
+  map.setItem(u"D", b.get(), &index);
+  EXPECT_EQ(index, 3);
+  EXPECT_EQ(map.removeAtIndex(3).get(), b.get());  // the last entry goes
+  EXPECT_EQ(map.entryCount(), 3);
+  EXPECT_EQ(qvCodeThrownBy([&] { map.removeAtIndex(5); }), eQvInvalidIndex);
+}
+
+TEST_F(Database, CreatedDatabaseHasTwoReferencesAndGoesWithTheCallers) {
+  auto watcher = QvSmartPtr<EventWatcher>::adopt(new QvRxObjectImpl<EventWatcher>(&log_, "event"));
+  QvSmartPtr<QvEditorImpl> editor = QvEditorImpl::newInstance();
+  qvSystemRegistry()->setItem(u"QvRxEvent", editor.get(), nullptr);
+  editor->addReactor(watcher.get());
+  editor->addReactor(watcher.get());  // listed once
+
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
+  EXPECT_EQ(database->referenceCount(), 2);
+  EXPECT_EQ(database->databaseImpl()->header.dwgcodepage,
+            std::int32_t(qvSystemServices()->systemCodePage()));
+  add(*database, "a", 0);
+  EXPECT_EQ(alive_, 1);
+  database.release();
+  EXPECT_EQ(alive_, 0);
+  EXPECT_EQ(log_, (NoticeLog{"event created", "event destroying"}));
+  EXPECT_EQ(qvCodeThrownBy([] { qvCreateDatabase(nullptr, true, 0); }), eQvNotImplementedYet);
+  qvSystemRegistry()->removeByName(u"QvRxEvent");
+}
+
+TEST_F(Database, ReactorsMayLeaveWhileTheDatabaseGoes) {
+  QvDbDatabasePtr database = newDatabase();
+  QvSmartPtr<DatabaseWatcher> first = DatabaseWatcher::make(&log_, "first");
+  QvSmartPtr<DatabaseWatcher> second = DatabaseWatcher::make(&log_, "second");
+  QvSmartPtr<DatabaseWatcher> third = DatabaseWatcher::make(&log_, "third");
+  for (auto* reactor : {first.get(), second.get(), third.get()}) database->addReactor(reactor);
+  database->addReactor(first.get());
+  database->removeReactor(first.get());  // only the first of the two entries
+  ASSERT_EQ(database->reactors().length(), 3u);
+  // The list is second, third, first: second leaves and takes third with it.
+  second->onDestroying = [&](QvDbDatabase* db) {
+    db->removeReactor(second.get());
+    db->removeReactor(third.get());
+  };
+  database.release();
+  EXPECT_EQ(log_, (NoticeLog{"second destroying", "first destroying"}));
+}
+
+TEST_F(Database, NewRecordHoldsConstructionValuesAndSetDefaultsAppliesAMeasurement) {
+  QvDbDatabasePtr database = newDatabase();
+  QvDbDatabaseImpl* record = database->databaseImpl();
+  std::int32_t maintenance = 0;
+  EXPECT_EQ(database->originalFileVersion(&maintenance), 29);
+  EXPECT_EQ(maintenance, 6);
+  EXPECT_EQ(record->header.dwgcodepage, 0);
+  EXPECT_EQ(record->nestingCount(), 1);
+  EXPECT_NE(record->contextManager(), nullptr);
+  EXPECT_EQ(database->objectId().handle(), 0u);
+  EXPECT_TRUE(database->objectId().stub()->hasFlags(0x00080000));
+  record->setDefaults(1);
+  EXPECT_EQ(record->header.dwgcodepage, 30);
+  EXPECT_EQ(record->header.limmax.x, 420.0);
+  EXPECT_EQ(record->header.measurement, 1);
+  record->setDefaults(0);
+  EXPECT_EQ(record->header.limmax.x, 12.0);
+  EXPECT_NE(newDatabase()->databaseImpl()->header.fingerprintguid, record->header.fingerprintguid);
+}
+
+TEST_F(Database, ConstructionWithoutTheContextManagerClassFailsWith254) {
+  QvDbObjectContextManager::unregisterClass();
+  EXPECT_EQ(qvCodeThrownBy([] { newDatabase(); }), eQvNotInitializedYet);
+  QvDbObjectContextManager::registerClass();
+}
+
+TEST_F(Database, StandardIdsOfADatabaseWithoutTablesFailWithTheOpensCode) {
+  QvDbDatabasePtr database = newDatabase();
+  using Getter = std::function<QvDbObjectId()>;
+  QvDbDatabase& db = *database;
+  const Getter throwing21[] = {
+      [&] { return db.layoutDictionaryId(); },   [&] { return db.groupDictionaryId(true); },
+      [&] { return db.scaleListDictionaryId(); }, [&] { return db.layerZeroId(); },
+      [&] { return db.modelSpaceId(); },          [&] { return db.continuousLinetypeId(); },
+  };
+  for (const Getter& getter : throwing21) EXPECT_EQ(qvCodeThrownBy(getter), eQvNullObjectId);
+  EXPECT_TRUE(db.plotStyleNameDictionaryId().isNull());
+  EXPECT_TRUE(db.byLayerMaterialId().isNull());
+  EXPECT_TRUE(db.namedObjectsDictionaryId().isNull());
+}
+
+TEST_F(Database, RawStoresPutValuesAsGivenWithoutNotices) {
+  QvDbDatabasePtr database = newDatabase();
+  QvSmartPtr<DatabaseWatcher> watcher = DatabaseWatcher::make(&log_, "watcher");
+  database->addReactor(watcher.get());
+  QvDbDatabaseImpl* record = database->databaseImpl();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  record->storeHeaderEXTMIN(QvGePoint3d(nan, 1, 2));  // stored raw, as a reader would
+  record->storeHeaderLIMMAX(QvGePoint2d(-5, 7));
+  record->storeHeaderDIMAPOST(u"[mm]");
+  record->storeHeaderPROJECTNAME(u"p");
+  QvRxObjectPtr scale = QvRxDictionary::newInstance();
+  record->storeHeaderCANNOSCALE(scale.get());
+  record->storeHeaderCANNOSCALE(nullptr);
+  EXPECT_TRUE(std::isnan(record->header.extmin.x));
+  EXPECT_EQ(record->header.limmax.x, -5.0);
+  EXPECT_EQ(qvText(record->dimapost), u"[mm]");
+  EXPECT_EQ(qvText(record->header.projectname), u"p");
+  EXPECT_TRUE(record->header.cannoscale.isNull());
+  EXPECT_EQ(scale->referenceCount(), 1);
+  EXPECT_TRUE(log_.empty());
+  database->removeReactor(watcher.get());
+}
+
+TEST_F(Database, AFailingReactorCannotKeepTheDatabaseAlive) {
+  QvDbDatabasePtr database = newDatabase();
+  add(*database, "a", 0);
+  QvSmartPtr<DatabaseWatcher> watcher = DatabaseWatcher::make(&log_, "failing");
+  watcher->onDestroying = [](QvDbDatabase*) { qvRaise(eQvInvalidInput); };
+  database->addReactor(watcher.get());
+  database.release();  // no exception leaves a release
+  EXPECT_EQ(log_, NoticeLog{"failing destroying"});
+  EXPECT_EQ(alive_, 0);
+}
+
+}  // namespace database_tests
