@@ -77,7 +77,8 @@ class HeaderSetters : public ObjectBaseTest {
     QvDbDatabase::registerClass();
     QvDbDatabaseReactor::registerClass();
     QvDbObjectContextManager::registerClass();
-    database_ = QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
+    database_ =
+        QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
     database_->impl()->setState(kQvOpenForWrite);
     watcher_ = HeaderWatcher::make(&log_, "db");
     database_->addReactor(watcher_.get());
