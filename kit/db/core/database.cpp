@@ -43,12 +43,20 @@ void QvDbDatabase::addReference() { ++impl()->refCount_; }
 
 void QvDbDatabase::releaseReference() {
   if (--impl()->refCount_ != 1) return;
-  // Only the own stub's reference is left: the database goes.
-  qvFireEvent([this](QvRxEventReactor& reactor) { reactor.databaseDestroying(this); });
-  const QvArray<QvDbDatabaseReactor*> snapshot = databaseImpl_->reactors;
-  for (QvDbDatabaseReactor* reactor : snapshot) {
-    QvArray<QvDbDatabaseReactor*>::size_type at = 0;
-    if (databaseImpl_->reactors.find(reactor, at)) reactor->databaseDestroying(this);
+  // Only the own stub's reference is left: the database goes. A release runs inside the
+  // destructors of owning pointers, so a failing reactor (or an event service of another
+  // class) ends its pass but never the teardown.
+  try {
+    qvFireEvent([this](QvRxEventReactor& reactor) { reactor.databaseDestroying(this); });
+  } catch (...) {
+  }
+  try {
+    const QvArray<QvDbDatabaseReactor*> snapshot = databaseImpl_->reactors;
+    for (QvDbDatabaseReactor* reactor : snapshot) {
+      QvArray<QvDbDatabaseReactor*>::size_type at = 0;
+      if (databaseImpl_->reactors.find(reactor, at)) reactor->databaseDestroying(this);
+    }
+  } catch (...) {
   }
   delete this;
 }

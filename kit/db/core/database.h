@@ -90,6 +90,24 @@ class QvDbDatabase : public QvDbObject {
   QvDbObjectId vxTableId() const;
   QvDbObjectId namedObjectsDictionaryId() const;
 
+  // The standard dictionaries: the cached id while it is not erased, else the entry of the
+  // named-object dictionary (created with create when absent). The open's code when that
+  // dictionary cannot be opened (21 without one); plotStyleNameDictionaryId then answers its
+  // cache instead.
+#define QV_STANDARD_DICTIONARY(getter, name, quiet) QvDbObjectId getter(bool create = false);
+#include "kit/db/core/standard_dictionaries.def"
+#undef QV_STANDARD_DICTIONARY
+  // The standard records: the cached id while it is not erased, else looked up in its table
+  // (the open's code when the table cannot be opened).
+#define QV_STANDARD_RECORD(getter, table, name) QvDbObjectId getter();
+#include "kit/db/core/standard_records.def"
+#undef QV_STANDARD_RECORD
+  // The materials "ByLayer", "ByBlock" and "Global" of the material dictionary (null while
+  // it is missing; it is neither created nor does its absence throw).
+  QvDbObjectId byLayerMaterialId();
+  QvDbObjectId byBlockMaterialId();
+  QvDbObjectId globalMaterialId();
+
   // The header variables' getters and setters (generated from the header tables).
 #include "kit/db/core/database_header_members.inc"
 

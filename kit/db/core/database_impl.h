@@ -38,6 +38,48 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // metric); ids of tables and records, the id table and the file's values stay.
   void setDefaults(int measurement);
 
+  // The raw stores of the composite variables (points, vectors, ids, texts, colours):
+  // storeHeaderNAME puts the value into its field, even an equal one, with no notice, undo or
+  // check. Readers, setDefaults and the setters (after their notices) use them.
+#define QV_RAW_STORE(NAME, KIND, PART, FIELD) \
+  void storeHeader##NAME(const QV_HEADER_TYPE(KIND)& value) { PART FIELD = value; }
+#define QV_RAW_STORE_Real(...)
+#define QV_RAW_STORE_Flag(...)
+#define QV_RAW_STORE_UInt8(...)
+#define QV_RAW_STORE_Int8(...)
+#define QV_RAW_STORE_Int16(...)
+#define QV_RAW_STORE_Int32(...)
+#define QV_RAW_STORE_Date(...)
+#define QV_RAW_STORE_AnnoScale(...)
+#define QV_RAW_STORE_Point3d(NAME, PART, FIELD) QV_RAW_STORE(NAME, Point3d, PART, FIELD)
+#define QV_RAW_STORE_Point2d(NAME, PART, FIELD) QV_RAW_STORE(NAME, Point2d, PART, FIELD)
+#define QV_RAW_STORE_Vector3d(NAME, PART, FIELD) QV_RAW_STORE(NAME, Vector3d, PART, FIELD)
+#define QV_RAW_STORE_Id(NAME, PART, FIELD) QV_RAW_STORE(NAME, Id, PART, FIELD)
+#define QV_RAW_STORE_Color(NAME, PART, FIELD) QV_RAW_STORE(NAME, Color, PART, FIELD)
+#define QV_RAW_STORE_Text(NAME, PART, FIELD) QV_RAW_STORE(NAME, Text, PART, FIELD)
+#define QV_HEADER_VAR(NAME, KIND, FIELD, ...) QV_RAW_STORE_##KIND(NAME, header., FIELD)
+#include "kit/db/core/header_vars.def"
+#define QV_DIM_VAR(NAME, KIND, FIELD, ...) QV_RAW_STORE_##KIND(NAME, , FIELD)
+#include "kit/db/core/dim_vars.def"
+  // CANNOSCALE: holds scale (null allowed) and releases the one held before. Making it the
+  // current scale of the "ACDB_ANNOTATIONSCALES" collection waits for the collections.
+  void storeHeaderCANNOSCALE(QvRxObject* scale) { header.cannoscale = QvRxObjectPtr(scale); }
+#undef QV_RAW_STORE
+#undef QV_RAW_STORE_Real
+#undef QV_RAW_STORE_Flag
+#undef QV_RAW_STORE_UInt8
+#undef QV_RAW_STORE_Int8
+#undef QV_RAW_STORE_Int16
+#undef QV_RAW_STORE_Int32
+#undef QV_RAW_STORE_Date
+#undef QV_RAW_STORE_AnnoScale
+#undef QV_RAW_STORE_Point3d
+#undef QV_RAW_STORE_Point2d
+#undef QV_RAW_STORE_Vector3d
+#undef QV_RAW_STORE_Id
+#undef QV_RAW_STORE_Color
+#undef QV_RAW_STORE_Text
+
   // The handle the next new object takes: the larger of the id table's seed and the seed read
   // from a file (the id table's on a tie).
   QvDbHandle nextHandle() const;
@@ -60,6 +102,16 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // Table and named-object dictionary ids.
   QvDbObjectId blockTableId, dimStyleTableId, layerTableId, linetypeTableId, textStyleTableId,
       ucsTableId, viewTableId, viewportTableId, regAppTableId, vxTableId, namedObjectsDictId;
+
+  // Cached ids of the standard dictionaries and records (null until first asked).
+#define QV_STANDARD_DICTIONARY(getter, name, quiet) QvDbObjectId getter##Cache;
+#include "kit/db/core/standard_dictionaries.def"
+#undef QV_STANDARD_DICTIONARY
+#define QV_STANDARD_RECORD(getter, table, name) QvDbObjectId getter##Cache;
+#include "kit/db/core/standard_records.def"
+#undef QV_STANDARD_RECORD
+  QvDbObjectId standardTextStyleCache, standardDimStyleCache;
+  QvDbObjectId byLayerMaterialCache, byBlockMaterialCache, globalMaterialCache;
 
   // The version of the file the database was read from, and its maintenance release.
   QvDbFileVersion originalVersion = 29;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kit/db/core/database.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/host/kit_start.h"
@@ -95,6 +96,35 @@ TEST(KitHostSession, StartsAndStopsTwiceAndRefusesToReadUntilTheReadersExist) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "o.dwg"));
   qvSetStaticModuleMap(nullptr);
+}
+
+// A database of the session's host services: two references (the caller's and its stub's),
+// gone with the caller's release, before the session stops; ASan reports any leak.
+TEST(KitHostSession, HostServicesCreateADatabaseThatGoesWithTheCallersRelease) {
+  QvKitHostSession session;
+  EXPECT_EQ(session.hostServices(), nullptr);
+  session.start();
+  QvDbHostAppServices* services = session.hostServices();
+  ASSERT_NE(services, nullptr);
+  EXPECT_EQ(services->databaseClass(), QvDbDatabase::staticClass());
+  int destroyed = 0;
+  struct Watcher : QvDbDatabaseReactor {
+    int* destroyed;
+    void databaseDestroying(QvDbDatabase*) override { ++*destroyed; }
+  };
+  QvStaticRxObject<Watcher> watcher;
+  watcher.destroyed = &destroyed;
+  QvRxObjectPtr made = services->createDatabase(false, 0);
+  auto database = QvSmartPtr<QvDbDatabase>::cast(made.get());
+  made.release();
+  ASSERT_FALSE(database.isNull());
+  EXPECT_EQ(database->referenceCount(), 2);
+  EXPECT_EQ(database->appServices(), services);
+  database->addReactor(&watcher);
+  database.release();
+  EXPECT_EQ(destroyed, 1);
+  session.stop();
+  EXPECT_EQ(session.hostServices(), nullptr);
 }
 
 }  // namespace

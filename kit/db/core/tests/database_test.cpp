@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/editor.h"
 #include "kit/db/core/object_context_manager.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_dictionary.h"
 
@@ -224,6 +228,55 @@ TEST_F(Database, ConstructionWithoutTheContextManagerClassFailsWith254) {
   QvDbObjectContextManager::unregisterClass();
   EXPECT_EQ(qvCodeThrownBy([] { newDatabase(); }), eQvNotInitializedYet);
   QvDbObjectContextManager::registerClass();
+}
+
+TEST_F(Database, StandardIdsOfADatabaseWithoutTablesFailWithTheOpensCode) {
+  QvDbDatabasePtr database = newDatabase();
+  using Getter = std::function<QvDbObjectId()>;
+  QvDbDatabase& db = *database;
+  const Getter throwing21[] = {
+      [&] { return db.layoutDictionaryId(); },   [&] { return db.groupDictionaryId(true); },
+      [&] { return db.scaleListDictionaryId(); }, [&] { return db.layerZeroId(); },
+      [&] { return db.modelSpaceId(); },          [&] { return db.continuousLinetypeId(); },
+  };
+  for (const Getter& getter : throwing21) EXPECT_EQ(qvCodeThrownBy(getter), eQvNullObjectId);
+  EXPECT_TRUE(db.plotStyleNameDictionaryId().isNull());
+  EXPECT_TRUE(db.byLayerMaterialId().isNull());
+  EXPECT_TRUE(db.namedObjectsDictionaryId().isNull());
+}
+
+TEST_F(Database, RawStoresPutValuesAsGivenWithoutNotices) {
+  QvDbDatabasePtr database = newDatabase();
+  QvSmartPtr<DatabaseWatcher> watcher = DatabaseWatcher::make(&log_, "watcher");
+  database->addReactor(watcher.get());
+  QvDbDatabaseImpl* record = database->databaseImpl();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  record->storeHeaderEXTMIN(QvGePoint3d(nan, 1, 2));  // stored raw, as a reader would
+  record->storeHeaderLIMMAX(QvGePoint2d(-5, 7));
+  record->storeHeaderDIMAPOST(u"[mm]");
+  record->storeHeaderPROJECTNAME(u"p");
+  QvRxObjectPtr scale = QvRxDictionary::newInstance();
+  record->storeHeaderCANNOSCALE(scale.get());
+  record->storeHeaderCANNOSCALE(nullptr);
+  EXPECT_TRUE(std::isnan(record->header.extmin.x));
+  EXPECT_EQ(record->header.limmax.x, -5.0);
+  EXPECT_EQ(qvText(record->dimapost), u"[mm]");
+  EXPECT_EQ(qvText(record->header.projectname), u"p");
+  EXPECT_TRUE(record->header.cannoscale.isNull());
+  EXPECT_EQ(scale->referenceCount(), 1);
+  EXPECT_TRUE(log_.empty());
+  database->removeReactor(watcher.get());
+}
+
+TEST_F(Database, AFailingReactorCannotKeepTheDatabaseAlive) {
+  QvDbDatabasePtr database = newDatabase();
+  add(*database, "a", 0);
+  QvSmartPtr<DatabaseWatcher> watcher = DatabaseWatcher::make(&log_, "failing");
+  watcher->onDestroying = [](QvDbDatabase*) { qvRaise(eQvInvalidInput); };
+  database->addReactor(watcher.get());
+  database.release();  // no exception leaves a release
+  EXPECT_EQ(log_, NoticeLog{"failing destroying"});
+  EXPECT_EQ(alive_, 0);
 }
 
 }  // namespace database_tests

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/db/core/database.h"
+#include "kit/db/core/editor.h"
+#include "kit/db/core/standard_names.h"
+#include "kit/rx/rx_dictionary.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
+#include "kit/rx/tests/kit_test_support.h"
+
 namespace {
 
 TEST(DwgModule, EntryMakesTheNamedModuleThatIsPublishedWhileItLives) {
@@ -12,6 +19,64 @@ TEST(DwgModule, EntryMakesTheNamedModuleThatIsPublishedWhileItLives) {
   EXPECT_EQ(static_cast<QvRxModule*>(qvDwgModuleObject()), module);
   module->deleteModule();
   EXPECT_EQ(qvDwgModuleObject(), nullptr);
+}
+
+class DwgModuleStart : public KitRunTime {
+ protected:
+  void SetUp() override {
+    KitRunTime::SetUp();
+    module_ = qvDwgModuleEntry(kQvDwgModuleName);
+  }
+  void TearDown() override {
+    module_->deleteModule();
+    KitRunTime::TearDown();
+  }
+  static bool registryHolds(const char16_t* key) { return qvSystemRegistry()->hasName(key); }
+  // The state start gives, checked name by name; stopped: the state stop leaves.
+  void expectStarted(bool started) {
+    EXPECT_EQ(qvCurrentDwgModule(), started ? qvDwgModuleObject() : nullptr);
+    EXPECT_EQ(qvText(qvDbNameAcad), started ? u"ACAD" : u"");
+    EXPECT_EQ(qvText(qvDbNameModelSpace), started ? u"*Model_Space" : u"");
+    EXPECT_EQ(qvText(qvDbNameIso25), started ? u"ISO-25" : u"");
+    EXPECT_EQ(qvText(qvDbNameAcadMaterialMapper2), started ? u"ACAD_MATERIAL_MAPPER_2" : u"");
+    for (const QvString* name : qvStandardNames) EXPECT_EQ(name->isEmpty(), !started);
+    EXPECT_EQ(registryHolds(u"QvEditor"), started);
+    EXPECT_EQ(registryHolds(u"QvRxEvent"), started);
+    EXPECT_EQ(QvDbDatabase::staticClass() != nullptr, started);
+    EXPECT_EQ(QvEditorImpl::staticClass() != nullptr, started);
+  }
+  QvRxModule* module_ = nullptr;
+};
+
+TEST_F(DwgModuleStart, StartSetsNamesEditorAndClassesAndStopTakesThemAway) {
+  ASSERT_EQ(kQvStandardNameCount, 39u);
+  expectStarted(false);
+  module_->startModule();
+  expectStarted(true);
+  QvRxObjectPtr editor = qvSystemRegistry()->itemByName(u"QvEditor");
+  EXPECT_EQ(qvSystemRegistry()->itemByName(u"QvRxEvent").get(), editor.get());
+  EXPECT_EQ(static_cast<QvRxObject*>(qvRxEventService().get()), editor.get());
+  EXPECT_NE(QvSmartPtr<QvEditorImpl>::cast(editor.get()).get(), nullptr);
+  editor.release();
+  EXPECT_EQ(qvCodeThrownBy([&] { module_->startModule(); }), eQvExtendedError);
+
+  module_->stopModule();
+  expectStarted(false);
+  EXPECT_EQ(qvRxEventService().get(), nullptr);
+  module_->startModule();  // stop then start works
+  expectStarted(true);
+  module_->stopModule();
+}
+
+TEST_F(DwgModuleStart, StartedModuleCreatesDatabasesThatTellTheEditor) {
+  module_->startModule();
+  {
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
+    EXPECT_EQ(database->referenceCount(), 2);
+    EXPECT_EQ(database->runtimeClass(), QvDbDatabase::staticClass());
+  }
+  module_->stopModule();
+  EXPECT_EQ(qvCodeThrownBy([] { qvCreateDatabase(nullptr, false, 0); }), eQvNotInitializedYet);
 }
 
 }  // namespace
