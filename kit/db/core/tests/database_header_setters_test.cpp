@@ -238,6 +238,7 @@ TEST_F(HeaderSetters, TheStoredValueAgainDoesNothingEvenWhenNotOpenForWrite) {
   database_->assignMENUNAME(u".");
   database_->assignCECOLOR(QvCmColor(kQvColorByLayer));
   database_->assignDIMCLRD(QvCmColor(kQvColorByBlock));
+  database_->assignCANNOSCALE(nullptr);  // scales compare by identity
   EXPECT_EQ(log_, NoticeLog{});
   EXPECT_EQ(database_->valueANGBASE(), 0.0);
   EXPECT_EQ(database_->valueINSBASE().x, 0.0);
