@@ -2,8 +2,6 @@
 // it equals the stored one, and otherwise runs the change: the reactors hear that the variable
 // will change, write access is required, the value is stored, and the reactors hear that it
 // changed. A dimension variable requires write access before any reactor hears of the change.
-#include <cmath>
-
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/editor.h"

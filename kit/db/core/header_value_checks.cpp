@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 
 #include "kit/db/core/database.h"
 #include "kit/db/core/sysvar_errors.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kit/db/core/header_var_kinds.h"
+#include "kit/rx/raise.h"
 
 class QvDbDatabase;
 
@@ -50,7 +51,8 @@ struct QvEntryCheck {
 };
 // TILEMODE: a change switches the current layout.
 struct QvLayoutCheck {};
-// CANNOSCALE: no check.
+// CANNOSCALE: no check. The scale is stored as given and read back as stored; the scale list
+// and the collection's active context come with the annotation scales.
 struct QvAnnoScaleCheck {};
 
 // The check of a table row: QV_HEADER_CHECK(Range, 0, 2) is QvRangeCheck{0, 2}.
@@ -99,4 +101,6 @@ void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const Qv
 void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, std::uint8_t value,
                         QvLayoutCheck);
 template <class T>
-void qvCheckHeaderValue(const QvDbDatabase*, const char*, const T&, QvAnnoScaleCheck) {}
+void qvCheckHeaderValue(const QvDbDatabase*, const char*, const T&, QvAnnoScaleCheck) {
+  QV_NOT_BUILT_NOOP("the scale list and active context behind CANNOSCALE");
+}

@@ -77,7 +77,8 @@ class HeaderSetters : public ObjectBaseTest {
     QvDbDatabase::registerClass();
     QvDbDatabaseReactor::registerClass();
     QvDbObjectContextManager::registerClass();
-    database_ = QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
+    database_ =
+        QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
     database_->impl()->setState(kQvOpenForWrite);
     watcher_ = HeaderWatcher::make(&log_, "db");
     database_->addReactor(watcher_.get());
@@ -237,6 +238,7 @@ TEST_F(HeaderSetters, TheStoredValueAgainDoesNothingEvenWhenNotOpenForWrite) {
   database_->assignMENUNAME(u".");
   database_->assignCECOLOR(QvCmColor(kQvColorByLayer));
   database_->assignDIMCLRD(QvCmColor(kQvColorByBlock));
+  database_->assignCANNOSCALE(nullptr);  // scales compare by identity
   EXPECT_EQ(log_, NoticeLog{});
   EXPECT_EQ(database_->valueANGBASE(), 0.0);
   EXPECT_EQ(database_->valueINSBASE().x, 0.0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "kit/db/core/dimension_info.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -146,17 +148,34 @@ TEST(DimensionInfo, DefaultsFollowTheMeasurementAndKeepTheLeadingByte) {
   EXPECT_EQ(dims.leadingByte, 7);
 }
 
-TEST(DimensionInfo, LegacyDimfitSplitsIntoAndReadsFromItsPair) {
-  // value given, DIMTMOVE, DIMATFIT, value read back
-  const int cases[][4] = {{0, 0, 0, 0}, {1, 0, 1, 1}, {2, 0, 2, 2}, {3, 0, 3, 3},
-                          {4, 1, 3, 4}, {5, 2, 3, 5}, {9, 0, 3, 3}, {-1, 0, 3, 3}};
-  for (const auto& c : cases) {
+// A legacy value given, the pair it leaves (written first, then second), and the value read
+// back from that pair.
+struct LegacyCase {
+  int given, first, second, readBack;
+};
+
+template <class Store, class Pair, class Read>
+void expectLegacySplits(std::initializer_list<LegacyCase> cases, Store store, Pair pair,
+                        Read read) {
+  for (const LegacyCase& c : cases) {
     QvDimensionInfo dims;
-    dims.storeLegacyDimfit(c[0]);
-    EXPECT_EQ(dims.dimtmove, c[1]) << c[0];
-    EXPECT_EQ(dims.dimatfit, c[2]) << c[0];
-    EXPECT_EQ(dims.legacyDimfit(), c[3]) << c[0];
+    (dims.*store)(c.given);
+    const auto [first, second] = pair(dims);
+    EXPECT_EQ(first, c.first) << c.given;
+    EXPECT_EQ(second, c.second) << c.given;
+    EXPECT_EQ((dims.*read)(), c.readBack) << c.given;
   }
+}
+
+TEST(DimensionInfo, LegacyDimfitSplitsIntoAndReadsFromItsPair) {
+  // DIMTMOVE, then DIMATFIT
+  expectLegacySplits({{0, 0, 0, 0}, {1, 0, 1, 1}, {2, 0, 2, 2}, {3, 0, 3, 3}, {4, 1, 3, 4},
+                      {5, 2, 3, 5}, {9, 0, 3, 3}, {-1, 0, 3, 3}},
+                     &QvDimensionInfo::storeLegacyDimfit,
+                     [](const QvDimensionInfo& d) {
+                       return std::pair<int, int>(d.dimtmove, d.dimatfit);
+                     },
+                     &QvDimensionInfo::legacyDimfit);
   QvDimensionInfo dims;
   dims.dimatfit = 2;
   dims.dimtmove = 1;
@@ -169,17 +188,14 @@ TEST(DimensionInfo, LegacyDimfitSplitsIntoAndReadsFromItsPair) {
 }
 
 TEST(DimensionInfo, LegacyDimunitSplitsIntoAndReadsFromItsPair) {
-  // value given, DIMFRAC, DIMLUNIT, value read back
-  const int cases[][4] = {{1, 0, 1, 1}, {2, 0, 2, 2}, {3, 0, 3, 3}, {4, 0, 4, 4},
-                          {5, 0, 5, 5}, {6, 2, 4, 6}, {7, 2, 5, 7}, {8, 0, 6, 8},
-                          {0, 2, 2, 2}, {9, 2, 2, 2}};
-  for (const auto& c : cases) {
-    QvDimensionInfo dims;
-    dims.storeLegacyDimunit(c[0]);
-    EXPECT_EQ(dims.dimfrac, c[1]) << c[0];
-    EXPECT_EQ(dims.dimlunit, c[2]) << c[0];
-    EXPECT_EQ(dims.legacyDimunit(), c[3]) << c[0];
-  }
+  // DIMFRAC, then DIMLUNIT
+  expectLegacySplits({{1, 0, 1, 1}, {2, 0, 2, 2}, {3, 0, 3, 3}, {4, 0, 4, 4}, {5, 0, 5, 5},
+                      {6, 2, 4, 6}, {7, 2, 5, 7}, {8, 0, 6, 8}, {0, 2, 2, 2}, {9, 2, 2, 2}},
+                     &QvDimensionInfo::storeLegacyDimunit,
+                     [](const QvDimensionInfo& d) {
+                       return std::pair<int, int>(d.dimfrac, d.dimlunit);
+                     },
+                     &QvDimensionInfo::legacyDimunit);
   QvDimensionInfo dims;
   dims.dimlunit = 6;
   dims.dimfrac = 1;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/db/core/filing_classes.h"
 #include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -38,17 +38,7 @@ TEST(DxfValueKind, EveryCodeHasTheKindOfItsRange) {
   for (int code : {INT32_MIN, -7, 70000, INT32_MAX}) EXPECT_EQ(qvDxfValueKind(code), 0);
 }
 
-class ResBuf : public KitRunTime {
- protected:
-  void SetUp() override {
-    KitRunTime::SetUp();
-    qvRegisterFilingClasses();
-  }
-  void TearDown() override {
-    qvUnregisterFilingClasses();
-    KitRunTime::TearDown();
-  }
-};
+class ResBuf : public KitWithFilingClasses {};
 
 TEST_F(ResBuf, GettersOfAnotherKindGive68AndLeaveTheBuffer) {
   QvResBufPtr fresh = QvResBuf::newInstance();

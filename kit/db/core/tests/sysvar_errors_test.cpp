@@ -2,24 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/db/core/filing_classes.h"
 #include "kit/db/core/res_buf_makers.h"
-#include "kit/rx/tests/kit_runtime_fixture.h"
+#include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
-class SysvarErrors : public KitRunTime {
- protected:
-  void SetUp() override {
-    KitRunTime::SetUp();
-    qvRegisterFilingClasses();
-  }
-  void TearDown() override {
-    qvUnregisterFilingClasses();
-    KitRunTime::TearDown();
-  }
-};
+class SysvarErrors : public KitWithFilingClasses {};
 
 }  // namespace
 
