@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kit/db/core/database.h"
 #include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/handle_text.h"
 #include "kit/db/core/object_result_codes.h"
@@ -176,8 +177,7 @@ QvDbObjectId QvResBuf::getObjectId(QvDbDatabase* database) const {
   if (holdsId(typeCode_)) return stored<QvDbObjectId>();
   const QvDbHandle handle = getHandle();
   if (database == nullptr) qvRaise(eQvNoDatabase);
-  static_cast<void>(handle);
-  QV_NOT_BUILT("finding an id by handle in a database comes with the database");
+  return database->idFromHandle(handle);
 }
 
 QvDbObjectId* QvResBuf::objectIdStorage() {

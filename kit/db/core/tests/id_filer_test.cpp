@@ -2,24 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "kit/db/core/stub.h"
+#include "kit/db/core/tests/id_filer_recorder.h"
 
 namespace id_filer_tests {
-
-// Records the kind of every reference written, as the audit and owner-update filers see them.
-class IdFilerRecorder : public QvIdFiler {
- public:
-  void writeSoftOwner(QvDbObjectId id) override { note(kQvSoftOwnerRef, id); }
-  void writeHardOwner(QvDbObjectId id) override { note(kQvHardOwnerRef, id); }
-  void writeSoftPointer(QvDbObjectId id) override { note(kQvSoftPointerRef, id); }
-  void writeHardPointer(QvDbObjectId id) override { note(kQvHardPointerRef, id); }
-  std::vector<std::pair<int, QvDbObjectId>> references;
-
- private:
-  void note(int kind, QvDbObjectId id) { references.emplace_back(kind, id); }
-};
 
 TEST(IdFiler, AnObjectWriterReachesOnlyTheReferenceWriters) {
   QvDbStubExtFactory factory;
