@@ -18,6 +18,11 @@ double usableReal(std::uint64_t bits) {
 
 }  // namespace
 
+QvStreamBuf& QvFlatFiler::streamBuf() const {
+  if (stream_.isNull()) qvRaise(eQvNullObjectPointer);
+  return *stream_;
+}
+
 QvResultCode QvFlatFiler::status() const { qvRaise(eQvNotApplicable); }
 void QvFlatFiler::resetStatus() { qvRaise(eQvNotApplicable); }
 QvDbDatabase* QvFlatFiler::database() const { qvRaise(eQvNotApplicable); }
@@ -25,12 +30,12 @@ int QvFlatFiler::dwgVersion(int*) const { qvRaise(eQvNotApplicable); }
 void QvFlatFiler::setController(QvDbFilerController*) { qvRaise(eQvNotApplicable); }
 QvDbFilerController* QvFlatFiler::controller() const { qvRaise(eQvNotApplicable); }
 
-void QvFlatFiler::seek(std::int64_t offset, int origin) { stream_->seek(offset, origin); }
-std::uint64_t QvFlatFiler::tell() const { return stream_->position(); }
+void QvFlatFiler::seek(std::int64_t offset, int origin) { streamBuf().seek(offset, origin); }
+std::uint64_t QvFlatFiler::tell() const { return streamBuf().position(); }
 
 std::uint64_t QvFlatFiler::readUnsigned(int byteCount) {
   std::uint8_t bytes[8];
-  stream_->getBytes(bytes, std::uint32_t(byteCount));
+  streamBuf().getBytes(bytes, std::uint32_t(byteCount));
   std::uint64_t value = 0;
   for (int i = byteCount - 1; i >= 0; --i) value = value << 8 | bytes[i];
   return value;
@@ -39,24 +44,26 @@ std::uint64_t QvFlatFiler::readUnsigned(int byteCount) {
 void QvFlatFiler::writeUnsigned(std::uint64_t value, int byteCount) {
   std::uint8_t bytes[8];
   for (int i = 0; i < byteCount; ++i) bytes[i] = std::uint8_t(value >> (8 * i));
-  stream_->putBytes(bytes, std::uint32_t(byteCount));
+  streamBuf().putBytes(bytes, std::uint32_t(byteCount));
 }
 
-bool QvFlatFiler::readBoolean() { return stream_->getByte() != 0; }
+bool QvFlatFiler::readBoolean() { return streamBuf().getByte() != 0; }
 
 QvString QvFlatFiler::readString() {
   const std::int16_t length = readInt16();
   if (length < 0) qvRaise(eQvFlatRecordImproperlyRead);
-  const std::uint64_t left = stream_->length() - std::min(stream_->position(), stream_->length());
+  QvStreamBuf& stream = streamBuf();
+  const std::uint64_t end = stream.length();
+  const std::uint64_t left = end - std::min(stream.position(), end);
   if (std::uint64_t(length) > left) qvRaise(eQvFlatRecordImproperlyRead);
   std::string bytes(std::size_t(length), '\0');
-  stream_->getBytes(bytes.data(), std::uint32_t(length));
+  stream.getBytes(bytes.data(), std::uint32_t(length));
   return QvString(bytes.data(), length, kQvCodePageThreadAnsi);
 }
 
-void QvFlatFiler::readBytes(void* buffer, std::uint32_t count) { stream_->getBytes(buffer, count); }
-std::int8_t QvFlatFiler::readInt8() { return std::int8_t(stream_->getByte()); }
-std::uint8_t QvFlatFiler::readUInt8() { return stream_->getByte(); }
+void QvFlatFiler::readBytes(void* buffer, std::uint32_t count) { streamBuf().getBytes(buffer, count); }
+std::int8_t QvFlatFiler::readInt8() { return std::int8_t(streamBuf().getByte()); }
+std::uint8_t QvFlatFiler::readUInt8() { return streamBuf().getByte(); }
 std::int16_t QvFlatFiler::readInt16() { return std::int16_t(readUnsigned(2)); }
 std::int32_t QvFlatFiler::readInt32() { return std::int32_t(readUnsigned(4)); }
 std::int64_t QvFlatFiler::readInt64() { return std::int64_t(readUnsigned(8)); }
@@ -64,7 +71,7 @@ double QvFlatFiler::readDouble() { return usableReal(readUnsigned(8)); }
 
 QvDbHandle QvFlatFiler::readHandle() {
   std::uint8_t bytes[8];
-  stream_->getBytes(bytes, 8);
+  streamBuf().getBytes(bytes, 8);
   QvDbHandle value = 0;
   for (std::uint8_t byte : bytes) value = value << 8 | byte;
   return value;
@@ -101,7 +108,7 @@ QvGeScale3d QvFlatFiler::readScale3d() {
   return QvGeScale3d(p.x, p.y, p.z);
 }
 
-void QvFlatFiler::writeBoolean(bool value) { stream_->putByte(value ? 1 : 0); }
+void QvFlatFiler::writeBoolean(bool value) { streamBuf().putByte(value ? 1 : 0); }
 
 void QvFlatFiler::writeString(const QvString& value) {
   // The length is 16 bits: a longer text is refused rather than cut.
@@ -112,10 +119,10 @@ void QvFlatFiler::writeString(const QvString& value) {
 }
 
 void QvFlatFiler::writeBytes(const void* data, std::uint32_t count) {
-  stream_->putBytes(data, count);
+  streamBuf().putBytes(data, count);
 }
-void QvFlatFiler::writeInt8(std::int8_t value) { stream_->putByte(std::uint8_t(value)); }
-void QvFlatFiler::writeUInt8(std::uint8_t value) { stream_->putByte(value); }
+void QvFlatFiler::writeInt8(std::int8_t value) { streamBuf().putByte(std::uint8_t(value)); }
+void QvFlatFiler::writeUInt8(std::uint8_t value) { streamBuf().putByte(value); }
 void QvFlatFiler::writeInt16(std::int16_t value) { writeUnsigned(std::uint16_t(value), 2); }
 void QvFlatFiler::writeInt32(std::int32_t value) { writeUnsigned(std::uint32_t(value), 4); }
 void QvFlatFiler::writeInt64(std::int64_t value) { writeUnsigned(std::uint64_t(value), 8); }
@@ -126,7 +133,7 @@ void QvFlatFiler::writeDouble(double value) {
 void QvFlatFiler::writeHandle(QvDbHandle value) {
   std::uint8_t bytes[8];
   for (int i = 0; i < 8; ++i) bytes[i] = std::uint8_t(value >> (8 * (7 - i)));
-  stream_->putBytes(bytes, 8);
+  streamBuf().putBytes(bytes, 8);
 }
 
 void QvFlatFiler::writeSoftOwner(QvDbObjectId) { qvRaise(eQvNotApplicable); }

@@ -37,7 +37,8 @@ class QvFlatFiler : public QvDbDwgFiler {
   void setController(QvDbFilerController* controller) override;
   QvDbFilerController* controller() const override;
 
-  // The stream's errors pass through (46 past the end of a memory stream).
+  // The stream's errors pass through (46 past the end of a memory stream); every value
+  // operation fails with code 20 while no stream is set.
   void seek(std::int64_t offset, int origin) override;
   std::uint64_t tell() const override;
 
@@ -85,6 +86,8 @@ class QvFlatFiler : public QvDbDwgFiler {
   void writeScale3d(const QvGeScale3d& value) override;
 
  private:
+  // The stream; code 20 while there is none.
+  QvStreamBuf& streamBuf() const;
   std::uint64_t readUnsigned(int byteCount);
   void writeUnsigned(std::uint64_t value, int byteCount);
 

@@ -151,6 +151,10 @@ TEST_F(FlatFilerFixture, ControllerQuestionsAndReferencesAreNotApplicable) {
   EXPECT_EQ(qvCodeThrownBy([&] { filer.writeHardOwner(QvDbObjectId()); }), 4u);
   EXPECT_EQ(qvCodeThrownBy([&] { filer.readSoftPointer(); }), 4u);
   EXPECT_EQ(stream->length(), 0u);
+
+  QvStaticRxObject<QvFlatFiler> withoutStream;
+  EXPECT_EQ(qvCodeThrownBy([&] { withoutStream.writeInt16(1); }), 20u);
+  EXPECT_EQ(qvCodeThrownBy([&] { withoutStream.readString(); }), 20u);
 }
 
 TEST_F(FlatFilerFixture, SetStreamReferencesTheNewStreamAndReleasesTheOld) {
