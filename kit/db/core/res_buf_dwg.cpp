@@ -56,6 +56,7 @@ bool carriesNoValue(int code) { return code >= -6 && code <= 0; }
 }  // namespace
 
 void qvWriteResBufToDwg(QvDbDwgFiler* filer, const QvResBuf* resBuf) {
+  if (resBuf == nullptr) qvRaise(eQvNullObjectPointer);
   const int code = resBuf->typeCode();
   filer->writeInt16(std::int16_t(code));
   if (code == kQvResBufColor) return resBuf->getColor().writeDwg(filer);

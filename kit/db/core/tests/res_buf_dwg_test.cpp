@@ -161,6 +161,9 @@ TEST_F(ResBufDwg, DamagedOrUnfileableItemsFailWithACode) {
   QvResBufPtr reference = QvResBuf::create(340);
   reference->setHandle(0x40);
   EXPECT_EQ(qvCodeThrownBy([&] { qvWriteResBufToDwg(&withoutDatabase, reference.get()); }), 122u);
+  const std::uint64_t before = withoutDatabase.length();
+  EXPECT_EQ(qvCodeThrownBy([&] { qvWriteResBufToDwg(&withoutDatabase, nullptr); }), 20u);
+  EXPECT_EQ(withoutDatabase.length(), before);
 }
 
 }  // namespace res_buf_dwg_tests
