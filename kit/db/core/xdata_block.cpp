@@ -6,6 +6,8 @@
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/vector3d.h"
 
 namespace {
 
@@ -227,4 +229,39 @@ void QvDbXDataBlock::convertTo(bool preR21, QvDbDatabase* database) {
     end += size;
   }
   *this = std::move(converted);
+}
+
+namespace {
+
+// The item under it moved by matrix, when its code is one that follows the geometry.
+void transformItem(QvXDataIterator& item, const QvGeTransform3d& matrix,
+                   const std::function<void()>& requireWrite) {
+  const int code = item.groupCode();
+  if (code == 1011) {
+    requireWrite();
+    item.setPoint3d(code, qvTransformTimesPoint3d(matrix, item.getPoint3d()));
+  } else if (code == 1012 || code == 1013) {
+    requireWrite();
+    const QvGePoint3d p = item.getPoint3d();
+    QvGeVector3d v = qvTransformTimesVector3d(matrix, QvGeVector3d(p.x, p.y, p.z));
+    int status = 0;
+    if (code == 1013) v.normalizeWithStatus(qvGeDefaultTolerance, status);
+    item.setPoint3d(code, QvGePoint3d(v.x, v.y, v.z));
+  } else if (code == 1041 || code == 1042) {
+    requireWrite();
+    item.setDouble(code, item.getDouble() * matrix.largestAxisScale());
+  }
+}
+
+}  // namespace
+
+void QvDbXDataBlock::transform(const QvGeTransform3d& matrix,
+                               const std::function<void()>& requireWrite) {
+  std::uint32_t offset = 0;
+  QvDbXDataAppEntry entry;
+  while (nextRecord(offset, entry)) {
+    const auto start = std::uint32_t(entry.data - bytes_.data());
+    QvXDataIterator item(bytes_, itemForm(), start, start + entry.dataLength);
+    for (; !item.atDataEnd(); item.skip()) transformItem(item, matrix, requireWrite);
+  }
 }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kit/db/core/xdata_iterator.h"
+#include "kit/ge/transform3d.h"
 
 // One decoded record. data points into the block (or into a scratch array while a record is
 // built) and is valid until the block changes.
@@ -50,6 +52,10 @@ class QvDbXDataBlock {
   // Replaces the data of the applications chain names (68 when it does not start with 1001);
   // an application with no items loses its record. All or nothing.
   void storeResBuf(const QvResBuf* chain, bool handlesAsText, QvDbDatabase* database);
+  // Moves world positions (1011) by matrix, displacements (1012) and directions (1013, kept
+  // unit) by its 3x3 part, distances (1041) and scale factors (1042) by its largest axis
+  // scale. requireWrite is called before each change (an object open for read throws there).
+  void transform(const QvGeTransform3d& matrix, const std::function<void()>& requireWrite);
   // Re-encodes every record's items in the other form (preR21: narrow).
   void convertTo(bool preR21, QvDbDatabase* database);
 

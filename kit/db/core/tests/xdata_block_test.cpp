@@ -4,6 +4,7 @@
 
 #include "kit/db/core/res_buf_makers.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -161,6 +162,41 @@ TEST_F(XDataBlock, LengthsReadFromAFileAreCheckedAgainstTheBytesLeft) {
     block.assignRead(c.bytes, true);
     EXPECT_EQ(qvCodeThrownBy([&] { block.toResBuf(QvString(), false, nullptr); }), 83u);
   }
+}
+
+TEST_F(XDataBlock, TransformMovesOnlyTheItemsThatFollowTheGeometry) {
+  QvDbXDataBlock block;
+  block.storeResBuf(xdataBlockChainOf({xdataBlockText(1001, u"APP"),
+                                       xdataBlockPoint(1010, QvGePoint3d(1, 1, 1)),
+                                       xdataBlockPoint(1011, QvGePoint3d(1, 2, 3)),
+                                       xdataBlockPoint(1012, QvGePoint3d(1, 0, 0)),
+                                       xdataBlockPoint(1013, QvGePoint3d(0, 3, 4)),
+                                       qvNewResBufDouble(1041, 2.0), qvNewResBufDouble(1042, 0.5)})
+                        .get(),
+                    false, nullptr);
+  int writes = 0;
+  block.transform(QvGeTransform3d::translation(QvGeVector3d(10, 0, 0)), [&] { ++writes; });
+  EXPECT_EQ(writes, 5);
+  using Items = std::vector<std::pair<int, std::u16string>>;
+  EXPECT_EQ(xdataBlockItems(block), (Items{{1001, u"APP"}, {1010, u"1,1,1"}, {1011, u"11,2,3"},
+                                          {1012, u"1,0,0"}, {1013, u"0,0.6,0.8"},
+                                          {1041, u"2"}, {1042, u"0.5"}}));
+  block.transform(QvGeTransform3d::uniformScaling(3.0), [] {});
+  EXPECT_EQ(xdataBlockItems(block), (Items{{1001, u"APP"}, {1010, u"1,1,1"}, {1011, u"33,6,9"},
+                                          {1012, u"3,0,0"}, {1013, u"0,0.6,0.8"},
+                                          {1041, u"6"}, {1042, u"1.5"}}));
+  // Write access is needed only when an item moves.
+  QvDbXDataBlock still;
+  still.storeResBuf(xdataBlockChainOf({xdataBlockText(1001, u"APP"), qvNewResBufInt16(1070, 1)}).get(),
+                    false, nullptr);
+  EXPECT_EQ(qvCodeThrownBy([&] {
+              still.transform(QvGeTransform3d::uniformScaling(2.0), [] { qvRaise(QvResultCode(62)); });
+            }),
+            0u);
+  EXPECT_EQ(qvCodeThrownBy([&] {
+              block.transform(QvGeTransform3d::uniformScaling(2.0), [] { qvRaise(QvResultCode(62)); });
+            }),
+            62u);
 }
 
 }  // namespace
