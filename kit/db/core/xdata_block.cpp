@@ -177,7 +177,8 @@ QvResBufPtr QvDbXDataBlock::toResBuf(const QvString& appName, bool handlesAsText
 }
 
 void QvDbXDataBlock::storeResBuf(const QvResBuf* chain, bool handlesAsText,
-                                 QvDbDatabase* database) {
+                                 QvDbDatabase* database, std::uint32_t sizeLimit,
+                                 const std::function<void()>& onSizeLimit) {
   if (chain == nullptr) return;
   if (chain->typeCode() != kAppNameCode) qvRaise(eQvInvalidResBuf);
   QvDbXDataBlock result = *this;
@@ -187,9 +188,19 @@ void QvDbXDataBlock::storeResBuf(const QvResBuf* chain, bool handlesAsText,
     entry.appName = buffer->getString();
     Bytes data;
     QvXDataIterator items(data, itemForm(), 0, 0, handlesAsText);
+    bool cut = false;
     for (buffer = buffer->next().get(); buffer && buffer->typeCode() != kAppNameCode;
          buffer = buffer->next().get()) {
       items.setItemFromResBuf(*buffer, database);
+      if (data.size() >= sizeLimit) {
+        cut = true;
+        break;
+      }
+    }
+    if (cut) {
+      if (onSizeLimit) onSizeLimit();
+      data.clear();
+      buffer = nullptr;
     }
     if (data.size() > 0xFFFF) qvRaise(eQvInvalidInput);
     entry.data = data.data();

@@ -50,8 +50,13 @@ class QvDbXDataBlock {
   // when it is not empty), then its items; null when there is none.
   QvResBufPtr toResBuf(const QvString& appName, bool handlesAsText, QvDbDatabase* database) const;
   // Replaces the data of the applications chain names (68 when it does not start with 1001);
-  // an application with no items loses its record. All or nothing.
-  void storeResBuf(const QvResBuf* chain, bool handlesAsText, QvDbDatabase* database);
+  // an application with no items loses its record. An application whose items reach
+  // sizeLimit bytes loses its record too: onSizeLimit is called and the walk ends there,
+  // leaving later applications of the chain as they were. Any error leaves the whole block
+  // as it was.
+  void storeResBuf(const QvResBuf* chain, bool handlesAsText, QvDbDatabase* database,
+                   std::uint32_t sizeLimit = 0x10000,
+                   const std::function<void()>& onSizeLimit = {});
   // Moves world positions (1011) by matrix, displacements (1012) and directions (1013, kept
   // unit) by its 3x3 part, distances (1041) and scale factors (1042) by its largest axis
   // scale. requireWrite is called before each change (an object open for read throws there).

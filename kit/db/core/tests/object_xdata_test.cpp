@@ -58,13 +58,42 @@ TEST_F(ObjectXDataTest, SettingChecksAccessAndTheChainBeforeStoring) {
       {"a null chain changes nothing", QvResBufPtr(), 0},
       {"items without their application", chainOf({1000, 1001}), 68},
       {"a chain of another kind", chainOf({5005}), 68},
-      // Storing waits for the extended-data block; it must never pass for done.
-      {"an application's data", app, eQvNotImplementedYet},
+      // An object in a database names applications by their registered records, which
+      // cannot be found until the registered-application table exists.
+      {"an application's data", app, 126},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(qvCodeThrownBy([&] { writer->setXData(c.chain.get()); }), c.code) << c.what;
     EXPECT_FALSE(writer->impl()->hasState(kQvOpenXDataModified)) << c.what;
   }
+}
+
+TEST_F(ObjectXDataTest, AnObjectOutsideADatabaseKeepsItsDataByApplicationName) {
+  NoticeLog log;
+  QvDbObjectPtr object = LoggedObject::make(&log, "free");
+  QvResBufPtr chain = chainOf({1001, 1070, 1001, 1040});
+  chain->setString(u"Acme");
+  chain->next()->next()->setString(u"OTHER");
+  object->setXData(chain.get());
+  EXPECT_TRUE(object->impl()->hasState(kQvOpenXDataModified));
+  QvResBufPtr acme = object->xData(u"ACME");
+  ASSERT_FALSE(acme.isNull());
+  EXPECT_EQ(qvText(acme->getString()), u"Acme");
+  EXPECT_EQ(acme->next()->typeCode(), 1070);
+  EXPECT_TRUE(acme->next()->next().isNull());
+
+  // Items reaching the limit remove that application and stop the walk there.
+  QvResBufPtr big = chainOf({1001});
+  big->setString(u"acme");
+  QvResBuf* last = big.get();
+  for (int i = 0; i < 1900; ++i) last = last->setNext(QvResBuf::create(1040).get());
+  QvResBufPtr later = chainOf({1001, 1070});
+  later->setString(u"LATER");
+  last->setNext(later.get());
+  object->setXData(big.get());
+  EXPECT_TRUE(object->xData(u"Acme").isNull());
+  EXPECT_TRUE(object->xData(u"LATER").isNull());
+  EXPECT_FALSE(object->xData(u"OTHER").isNull());
 }
 
 }  // namespace
