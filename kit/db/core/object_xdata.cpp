@@ -24,6 +24,11 @@ void QvDbObject::setXData(const QvResBuf* chain) {
   impl_->setXDataFromResBuf(chain, false, kSetXDataSizeLimit);
 }
 
+void QvDbObject::transformXData(const QvGeTransform3d& matrix) {
+  requireReadAccess();
+  if (impl_->xdata_) impl_->xdata_->transform(matrix, [this] { requireWriteAccess(); });
+}
+
 QvResBufPtr QvDbObjectImpl::xdataToResBuf(const QvString& appName,
                                           bool handlesAsText) const {
   if (!xdata_) return QvResBufPtr();

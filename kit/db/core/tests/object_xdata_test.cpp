@@ -3,6 +3,7 @@
 #include "kit/db/core/filing_classes.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/ge/transform3d.h"
 
 namespace {
 
@@ -94,6 +95,22 @@ TEST_F(ObjectXDataTest, AnObjectOutsideADatabaseKeepsItsDataByApplicationName) {
   EXPECT_TRUE(object->xData(u"Acme").isNull());
   EXPECT_TRUE(object->xData(u"LATER").isNull());
   EXPECT_FALSE(object->xData(u"OTHER").isNull());
+}
+
+TEST_F(ObjectXDataTest, TransformingNeedsWriteAccessOnlyForItemsThatMove) {
+  NoticeLog log;
+  QvDbObjectPtr object = LoggedObject::make(&log, "moved");
+  QvResBufPtr chain = chainOf({1001, 1011});
+  chain->setString(u"APP");
+  chain->next()->setPoint3d(QvGePoint3d(1, 2, 3));
+  object->setXData(chain.get());
+  object->transformXData(QvGeTransform3d::translation(QvGeVector3d(1, 1, 1)));
+  EXPECT_EQ(object->xData()->next()->getPoint3d().x, 2.0);
+
+  QvDbObjectId id = addClosed("a", 1);
+  QvDbObjectPtr reader = id.safeOpenObject(kQvDbForRead);
+  EXPECT_EQ(qvCodeThrownBy([&] { reader->transformXData(QvGeTransform3d()); }), 0u)
+      << "without extended data nothing needs writing";
 }
 
 }  // namespace
