@@ -22,6 +22,7 @@
 #include "kit/rx/wide_string.h"
 
 class QvAuditInfo;
+class QvGeTransform3d;
 class QvDbDwgFiler;
 class QvDbDxfFiler;
 class QvDbFiler;
@@ -94,6 +95,10 @@ class QvDbObject : public QvGiDrawable {
   // applications. Requires write access (62); a null chain changes nothing, a chain that does
   // not start with a 1001 buffer is refused with 68 and changes nothing.
   virtual void setXData(const QvResBuf* chain);
+  // Moves the extended data's world positions, displacements, directions, distances and
+  // scale factors with matrix. Requires read access (61), and write access (62) only when
+  // such an item exists.
+  void transformXData(const QvGeTransform3d& matrix);
   // Applies one undo record of this class.
   virtual void replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag);
 

@@ -2,7 +2,10 @@
 
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
+#include "kit/db/core/xdata_block.h"
 #include "kit/rx/raise.h"
+
+QvDbObjectImpl::QvDbObjectImpl() = default;
 
 QvDbObjectImpl::~QvDbObjectImpl() {
   while (!transientReactors_.isEmpty()) transientReactors_.removeAt(transientReactors_.length() - 1);

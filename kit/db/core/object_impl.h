@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kit/db/core/kit_allocated.h"
 #include "kit/db/core/object_id.h"
@@ -41,9 +42,11 @@ enum QvDbOpenState : std::uint16_t {
   kQvOpenNewObject = 0x2520,         // a new object: read, write, new, changed
 };
 
+class QvDbXDataBlock;
+
 class QvDbObjectImpl : public QvKitAllocated {
  public:
-  QvDbObjectImpl() = default;
+  QvDbObjectImpl();
   QvDbObjectImpl(const QvDbObjectImpl&) = delete;
   QvDbObjectImpl& operator=(const QvDbObjectImpl&) = delete;
 
@@ -129,6 +132,8 @@ class QvDbObjectImpl : public QvKitAllocated {
   void storeXData(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
 
   std::int32_t refCount_ = 1;
+  // Null until the object first gets extended data.
+  std::unique_ptr<QvDbXDataBlock> xdata_;
   QvDbObjectId id_;
   QvDbDatabase* database_ = nullptr;
   std::int32_t fullRecordDepth_ = 0;

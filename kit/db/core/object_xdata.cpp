@@ -1,12 +1,14 @@
 // An object's extended data as result-buffer chains: one 1001 buffer naming an application,
-// then its items, for each application. The block that holds the data and its records comes
-// with the extended-data store; until then no object has extended data.
+// then its items, for each application. The data lives in the object's extended-data block.
+#include "kit/db/core/database.h"
 #include "kit/db/core/object.h"
-#include "kit/rx/raise.h"
+#include "kit/db/core/xdata_block.h"
+#include "kit/rx/host_app_services.h"
 
 namespace {
 
 constexpr int kAppNameCode = 1001;
+constexpr QvResultCode kXDataSizeExceeded = 123;
 // The bytes one application's items may take when set through the object.
 constexpr std::uint32_t kSetXDataSizeLimit = 16384;
 
@@ -22,10 +24,15 @@ void QvDbObject::setXData(const QvResBuf* chain) {
   impl_->setXDataFromResBuf(chain, false, kSetXDataSizeLimit);
 }
 
-QvResBufPtr QvDbObjectImpl::xdataToResBuf(const QvString& /*appName*/,
-                                          bool /*handlesAsText*/) const {
-  QV_NOT_BUILT_NOOP("extended data blocks: no object holds one yet, so there is no data");
-  return QvResBufPtr();
+void QvDbObject::transformXData(const QvGeTransform3d& matrix) {
+  requireReadAccess();
+  if (impl_->xdata_) impl_->xdata_->transform(matrix, [this] { requireWriteAccess(); });
+}
+
+QvResBufPtr QvDbObjectImpl::xdataToResBuf(const QvString& appName,
+                                          bool handlesAsText) const {
+  if (!xdata_) return QvResBufPtr();
+  return xdata_->toResBuf(appName, handlesAsText, database_);
 }
 
 void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsText,
@@ -37,7 +44,14 @@ void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsTex
   setUndoRecorded(true);
 }
 
-void QvDbObjectImpl::storeXData(const QvResBuf* /*chain*/, bool /*handlesAsText*/,
-                                std::uint32_t /*sizeLimit*/) {
-  QV_NOT_BUILT("storing extended data: the extended-data block and its application records");
+void QvDbObjectImpl::storeXData(const QvResBuf* chain, bool handlesAsText,
+                                std::uint32_t sizeLimit) {
+  if (!xdata_) xdata_ = std::make_unique<QvDbXDataBlock>();
+  const auto warnSize = [this] {
+    QvDbHostAppServices* services = database_ ? database_->appServices() : nullptr;
+    if (services != nullptr) {
+      services->warnCodeForObject(kXDataSizeExceeded, objectId().handle(), QvString());
+    }
+  };
+  xdata_->storeResBuf(chain, handlesAsText, database_, sizeLimit, warnSize);
 }

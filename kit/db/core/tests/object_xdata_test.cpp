@@ -3,6 +3,7 @@
 #include "kit/db/core/filing_classes.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/ge/transform3d.h"
 
 namespace {
 
@@ -58,13 +59,58 @@ TEST_F(ObjectXDataTest, SettingChecksAccessAndTheChainBeforeStoring) {
       {"a null chain changes nothing", QvResBufPtr(), 0},
       {"items without their application", chainOf({1000, 1001}), 68},
       {"a chain of another kind", chainOf({5005}), 68},
-      // Storing waits for the extended-data block; it must never pass for done.
-      {"an application's data", app, eQvNotImplementedYet},
+      // An object in a database names applications by their registered records, which
+      // cannot be found until the registered-application table exists.
+      {"an application's data", app, 126},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(qvCodeThrownBy([&] { writer->setXData(c.chain.get()); }), c.code) << c.what;
     EXPECT_FALSE(writer->impl()->hasState(kQvOpenXDataModified)) << c.what;
   }
+}
+
+TEST_F(ObjectXDataTest, AnObjectOutsideADatabaseKeepsItsDataByApplicationName) {
+  NoticeLog log;
+  QvDbObjectPtr object = LoggedObject::make(&log, "free");
+  QvResBufPtr chain = chainOf({1001, 1070, 1001, 1040});
+  chain->setString(u"Acme");
+  chain->next()->next()->setString(u"OTHER");
+  object->setXData(chain.get());
+  EXPECT_TRUE(object->impl()->hasState(kQvOpenXDataModified));
+  QvResBufPtr acme = object->xData(u"ACME");
+  ASSERT_FALSE(acme.isNull());
+  EXPECT_EQ(qvText(acme->getString()), u"Acme");
+  EXPECT_EQ(acme->next()->typeCode(), 1070);
+  EXPECT_TRUE(acme->next()->next().isNull());
+
+  // Items reaching the limit remove that application and stop the walk there.
+  QvResBufPtr big = chainOf({1001});
+  big->setString(u"acme");
+  QvResBuf* last = big.get();
+  for (int i = 0; i < 1900; ++i) last = last->setNext(QvResBuf::create(1040).get());
+  QvResBufPtr later = chainOf({1001, 1070});
+  later->setString(u"LATER");
+  last->setNext(later.get());
+  object->setXData(big.get());
+  EXPECT_TRUE(object->xData(u"Acme").isNull());
+  EXPECT_TRUE(object->xData(u"LATER").isNull());
+  EXPECT_FALSE(object->xData(u"OTHER").isNull());
+}
+
+TEST_F(ObjectXDataTest, TransformingNeedsWriteAccessOnlyForItemsThatMove) {
+  NoticeLog log;
+  QvDbObjectPtr object = LoggedObject::make(&log, "moved");
+  QvResBufPtr chain = chainOf({1001, 1011});
+  chain->setString(u"APP");
+  chain->next()->setPoint3d(QvGePoint3d(1, 2, 3));
+  object->setXData(chain.get());
+  object->transformXData(QvGeTransform3d::translation(QvGeVector3d(1, 1, 1)));
+  EXPECT_EQ(object->xData()->next()->getPoint3d().x, 2.0);
+
+  QvDbObjectId id = addClosed("a", 1);
+  QvDbObjectPtr reader = id.safeOpenObject(kQvDbForRead);
+  EXPECT_EQ(qvCodeThrownBy([&] { reader->transformXData(QvGeTransform3d()); }), 0u)
+      << "without extended data nothing needs writing";
 }
 
 }  // namespace

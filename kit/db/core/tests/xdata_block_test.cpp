@@ -1,0 +1,202 @@
+#include "kit/db/core/xdata_block.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/db/core/res_buf_makers.h"
+#include "kit/db/core/tests/filing_classes_fixture.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+using Bytes = QvDbXDataBlock::Bytes;
+
+class XDataBlock : public KitWithFilingClasses {};
+
+QvResBufPtr xdataBlockChainOf(std::initializer_list<QvResBufPtr> buffers) {
+  QvResBufPtr head;
+  QvResBuf* tail = nullptr;
+  for (const QvResBufPtr& buffer : buffers) {
+    if (tail == nullptr) head = buffer; else tail->setNext(buffer.get());
+    tail = buffer.get();
+  }
+  return head;
+}
+
+QvResBufPtr xdataBlockText(int code, const QvString& text) {
+  QvResBufPtr buffer = QvResBuf::create(code);
+  buffer->setString(text);
+  return buffer;
+}
+
+QvResBufPtr xdataBlockHandle(int code, QvDbHandle handle) {
+  QvResBufPtr buffer = QvResBuf::create(code);
+  buffer->setHandle(handle);
+  return buffer;
+}
+
+QvResBufPtr xdataBlockPoint(int code, const QvGePoint3d& point) {
+  QvResBufPtr buffer = QvResBuf::create(code);
+  buffer->setPoint3d(point);
+  return buffer;
+}
+
+QvResBufPtr xdataBlockChunk(std::initializer_list<std::uint8_t> bytes) {
+  QvBinaryData chunk;
+  for (std::uint8_t byte : bytes) chunk.append(byte);
+  QvResBufPtr buffer = QvResBuf::create(1004);
+  buffer->setBinaryChunk(chunk);
+  return buffer;
+}
+
+// Every item kind of extended data, under two applications.
+QvResBufPtr xdataBlockEveryKind() {
+  return xdataBlockChainOf({
+      xdataBlockText(1001, u"FIRST"),
+      xdataBlockText(1000, u"plain"),
+      xdataBlockText(1000, u"\u00e4\u4e2d\u03a9"),  // outside a western code page
+      xdataBlockText(1002, u"{"),
+      xdataBlockHandle(1003, 0x2F),
+      xdataBlockChunk({0, 1, 0xFE}),
+      xdataBlockHandle(1005, 0x1A2B),
+      xdataBlockText(1002, u"}"),
+      xdataBlockText(1001, u"SECOND"),
+      xdataBlockPoint(1010, QvGePoint3d(1, 2, 3)),
+      xdataBlockPoint(1011, QvGePoint3d(-1, 0.5, 7)),
+      qvNewResBufDouble(1040, 2.25),
+      qvNewResBufDouble(1041, 10.0),
+      qvNewResBufInt16(1070, -3),
+      qvNewResBufInt32(1071, 70000),
+  });
+}
+
+std::vector<std::pair<int, std::u16string>> xdataBlockItems(const QvDbXDataBlock& block) {
+  std::vector<std::pair<int, std::u16string>> items;
+  for (QvResBufPtr b = block.toResBuf(QvString(), true, nullptr); b; b = b->next()) {
+    const QvDxfValueKind kind = qvDxfValueKind(b->typeCode());
+    std::u16string text;
+    if (qvIsTextKind(kind)) text = qvText(b->getString());
+    if (kind == kQvDxfReal) text = qvText(QvString().format(u"%g", b->getDouble()));
+    if (kind == kQvDxfInt16 || kind == kQvDxfInt32) text = qvText(QvString().format(u"%d", b->getInt32()));
+    if (kind == kQvDxfPoint) {
+      const QvGePoint3d p = b->getPoint3d();
+      text = qvText(QvString().format(u"%g,%g,%g", p.x, p.y, p.z));
+    }
+    if (kind == kQvDxfBinaryChunk) text = std::u16string(b->getBinaryChunk().length(), u'#');
+    items.emplace_back(b->typeCode(), text);
+  }
+  return items;
+}
+
+TEST_F(XDataBlock, EveryKindConvertsNarrowToWideAndBackUnchanged) {
+  QvDbXDataBlock block;
+  block.convertTo(true, nullptr);
+  block.storeResBuf(xdataBlockEveryKind().get(), true, nullptr);
+  const Bytes narrow = block.bytes();
+  const auto items = xdataBlockItems(block);
+  ASSERT_EQ(items.size(), 15u);
+  EXPECT_EQ(items[2].second, u"\u00e4\u4e2d\u03a9");
+  EXPECT_EQ(items[4].second, u"2F");
+
+  block.convertTo(false, nullptr);
+  EXPECT_FALSE(block.preR21());
+  EXPECT_NE(block.bytes(), narrow);
+  EXPECT_EQ(xdataBlockItems(block), items);
+  block.convertTo(true, nullptr);
+  EXPECT_EQ(block.bytes(), narrow);
+}
+
+TEST_F(XDataBlock, StoringReplacesInPlaceRemovesAndAppends) {
+  QvDbXDataBlock block;
+  block.storeResBuf(xdataBlockEveryKind().get(), true, nullptr);
+  block.storeResBuf(xdataBlockChainOf({xdataBlockText(1001, u"first"),
+                                       qvNewResBufInt16(1070, 5)}).get(), true, nullptr);
+  auto items = xdataBlockItems(block);
+  ASSERT_EQ(items.size(), 9u);
+  EXPECT_EQ(items[0].second, u"FIRST");  // same place, case-blind match
+  EXPECT_EQ(items[1], std::make_pair(1070, std::u16string(u"5")));
+  EXPECT_EQ(items[2].second, u"SECOND");
+
+  block.storeResBuf(xdataBlockText(1001, u"FIRST").get(), true, nullptr);
+  EXPECT_EQ(xdataBlockItems(block)[0].second, u"SECOND");
+  block.storeResBuf(xdataBlockChainOf({xdataBlockText(1001, u"FIRST"),
+                                       qvNewResBufInt16(1070, 6)}).get(), true, nullptr);
+  items = xdataBlockItems(block);
+  EXPECT_EQ(items[items.size() - 2].second, u"FIRST");
+  EXPECT_EQ(qvText(block.toResBuf(u"second", false, nullptr)->getString()), u"SECOND");
+}
+
+TEST_F(XDataBlock, FailingStoresLeaveTheBlockAsItWas) {
+  QvDbXDataBlock block;
+  block.storeResBuf(xdataBlockEveryKind().get(), true, nullptr);
+  const Bytes before = block.bytes();
+  EXPECT_EQ(qvCodeThrownBy([&] { block.storeResBuf(qvNewResBufInt16(1070, 1).get(), true, nullptr); }), 68u);
+  // The second application has no name: the first one's new data must not stay either.
+  const auto chain = xdataBlockChainOf({xdataBlockText(1001, u"FIRST"), qvNewResBufInt16(1070, 1),
+                                        xdataBlockText(1001, u""), qvNewResBufInt16(1070, 2)});
+  EXPECT_EQ(qvCodeThrownBy([&] { block.storeResBuf(chain.get(), true, nullptr); }), 126u);
+  QvDbXDataAppEntry unnamed;
+  const std::uint8_t data[] = {70, 1, 0};
+  unnamed.data = data;
+  unnamed.dataLength = 3;
+  std::uint32_t offset = 0;
+  EXPECT_EQ(qvCodeThrownBy([&] { block.putRecordAt(offset, unnamed, nullptr); }), 126u);
+  EXPECT_EQ(offset, 0u);
+  EXPECT_EQ(block.bytes(), before);
+}
+
+TEST_F(XDataBlock, LengthsReadFromAFileAreCheckedAgainstTheBytesLeft) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"name length past the end", {9, 0, 'A', 'P'}},
+      {"no data length", {1, 0, 'A', 3}},
+      {"data length past the end", {1, 0, 'A', 9, 0, 70, 1, 0}},
+      {"item length past its record", {1, 0, 'A', 3, 0, 0, 9, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbXDataBlock block;
+    block.assignRead(c.bytes, true);
+    EXPECT_EQ(qvCodeThrownBy([&] { block.toResBuf(QvString(), false, nullptr); }), 83u);
+  }
+}
+
+TEST_F(XDataBlock, TransformMovesOnlyTheItemsThatFollowTheGeometry) {
+  QvDbXDataBlock block;
+  block.storeResBuf(xdataBlockChainOf({xdataBlockText(1001, u"APP"),
+                                       xdataBlockPoint(1010, QvGePoint3d(1, 1, 1)),
+                                       xdataBlockPoint(1011, QvGePoint3d(1, 2, 3)),
+                                       xdataBlockPoint(1012, QvGePoint3d(1, 0, 0)),
+                                       xdataBlockPoint(1013, QvGePoint3d(0, 3, 4)),
+                                       qvNewResBufDouble(1041, 2.0), qvNewResBufDouble(1042, 0.5)})
+                        .get(),
+                    false, nullptr);
+  int writes = 0;
+  block.transform(QvGeTransform3d::translation(QvGeVector3d(10, 0, 0)), [&] { ++writes; });
+  EXPECT_EQ(writes, 5);
+  using Items = std::vector<std::pair<int, std::u16string>>;
+  EXPECT_EQ(xdataBlockItems(block), (Items{{1001, u"APP"}, {1010, u"1,1,1"}, {1011, u"11,2,3"},
+                                          {1012, u"1,0,0"}, {1013, u"0,0.6,0.8"},
+                                          {1041, u"2"}, {1042, u"0.5"}}));
+  block.transform(QvGeTransform3d::uniformScaling(3.0), [] {});
+  EXPECT_EQ(xdataBlockItems(block), (Items{{1001, u"APP"}, {1010, u"1,1,1"}, {1011, u"33,6,9"},
+                                          {1012, u"3,0,0"}, {1013, u"0,0.6,0.8"},
+                                          {1041, u"6"}, {1042, u"1.5"}}));
+  // Write access is needed only when an item moves.
+  QvDbXDataBlock still;
+  still.storeResBuf(xdataBlockChainOf({xdataBlockText(1001, u"APP"), qvNewResBufInt16(1070, 1)}).get(),
+                    false, nullptr);
+  EXPECT_EQ(qvCodeThrownBy([&] {
+              still.transform(QvGeTransform3d::uniformScaling(2.0), [] { qvRaise(QvResultCode(62)); });
+            }),
+            0u);
+  EXPECT_EQ(qvCodeThrownBy([&] {
+              block.transform(QvGeTransform3d::uniformScaling(2.0), [] { qvRaise(QvResultCode(62)); });
+            }),
+            62u);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "kit/db/core/xdata_iterator.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "kit/db/core/tests/filing_classes_fixture.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+using Bytes = QvXDataIterator::Bytes;
+
+class XDataIterator : public KitWithFilingClasses {};
+
+// The value bytes one item takes (the code byte left out).
+Bytes xdataIterValueBytes(const Bytes& item) { return Bytes(item.begin() + 1, item.end()); }
+
+TEST_F(XDataIterator, ItemsTakeTheBytesOfTheirForm) {
+  struct Case {
+    const char* what;
+    QvXDataForm form;
+    int code;
+    QvString text;
+    std::size_t valueBytes;
+  };
+  const Case cases[] = {
+      {"narrow text", QvXDataForm::kNarrow, 1000, u"abc", 6},
+      {"wide text", QvXDataForm::kWide, 1000, u"abc", 8},
+      {"R12 text", QvXDataForm::kR12, 1000, u"abc", 4},
+      {"closing brace", QvXDataForm::kWide, 1002, u"}", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bytes;
+    QvXDataIterator it(bytes, c.form);
+    it.setString(c.code, c.text);
+    EXPECT_EQ(bytes.size() - 1, c.valueBytes);
+    EXPECT_EQ(it.valueSize(), c.valueBytes);
+    EXPECT_EQ(qvText(it.getString()), qvText(c.text));
+  }
+}
+
+TEST_F(XDataIterator, ExactBytesOfTextsBracesAndHandles) {
+  Bytes bytes;
+  QvXDataIterator it(bytes, QvXDataForm::kNarrow);
+  it.setString(1000, u"abc");
+  const Bytes narrow = xdataIterValueBytes(bytes);
+  EXPECT_EQ(Bytes(narrow.begin(), narrow.begin() + 2), (Bytes{3, 0}));
+  EXPECT_EQ(Bytes(narrow.begin() + 3, narrow.end()), (Bytes{'a', 'b', 'c'}));
+
+  Bytes wide;
+  QvXDataIterator(wide, QvXDataForm::kWide).setString(1000, u"abc");
+  EXPECT_EQ(xdataIterValueBytes(wide), (Bytes{3, 0, 'a', 0, 'b', 0, 'c', 0}));
+
+  Bytes r12;
+  QvXDataIterator(r12, QvXDataForm::kR12).setString(1000, u"abc");
+  EXPECT_EQ(r12, (Bytes{0, 3, 'a', 'b', 'c'}));  // 5 bytes with the code
+
+  Bytes brace;
+  QvXDataIterator braceIt(brace, QvXDataForm::kNarrow);
+  braceIt.setString(1002, u"}");
+  EXPECT_EQ(brace, (Bytes{2, 1}));
+  braceIt.setString(1002, u"x");
+  EXPECT_EQ(brace, (Bytes{2, 0}));
+  EXPECT_EQ(qvText(braceIt.getString()), u"{");
+
+  Bytes handle;
+  QvXDataIterator handleIt(handle, QvXDataForm::kWide);
+  handleIt.setHandle(1005, 0x1A2B);
+  EXPECT_EQ(handle, (Bytes{5, 0, 0, 0, 0, 0, 0, 0x1A, 0x2B}));
+  EXPECT_EQ(handleIt.getHandle(), 0x1A2Bu);
+}
+
+TEST_F(XDataIterator, RealsThatAreNoNumbersReadAsZero) {
+  const double reals[] = {std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::denorm_min()};
+  for (double real : reals) {
+    Bytes bytes;
+    QvXDataIterator it(bytes, QvXDataForm::kNarrow);
+    it.setDouble(1040, real);
+    EXPECT_EQ(it.getDouble(), 0.0);
+    it.setPoint3d(1010, QvGePoint3d(1.5, real, -2.0));
+    EXPECT_EQ(it.getPoint3d().y, 0.0);
+    EXPECT_EQ(it.getPoint3d().x, 1.5);
+  }
+}
+
+// Rewriting an item in the middle keeps the items after it intact.
+TEST_F(XDataIterator, RewritingAnItemKeepsTheFollowingItems) {
+  Bytes bytes;
+  QvXDataIterator writer(bytes, QvXDataForm::kWide);
+  writer.setString(1000, u"short");
+  writer.skip();
+  writer.setInt32(1071, 123456);
+  writer.restart();
+  writer.setString(1000, u"a much longer text");
+  writer.skip();
+  EXPECT_EQ(writer.getInt32(), 123456);
+  writer.restart();
+  writer.setString(1000, u"");
+  writer.skip();
+  EXPECT_EQ(writer.groupCode(), 1071);
+  EXPECT_EQ(writer.getInt32(), 123456);
+  EXPECT_FALSE(writer.next());
+}
+
+TEST_F(XDataIterator, LengthsRunningPastTheBytesLeftGive83) {
+  struct Case {
+    const char* what;
+    QvXDataForm form;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"narrow text longer than the data", QvXDataForm::kNarrow, {0, 0x10, 0, 30, 'a'}},
+      {"narrow text of negative length", QvXDataForm::kNarrow, {0, 0xFF, 0xFF, 30}},
+      {"wide text longer than the data", QvXDataForm::kWide, {0, 2, 0, 'a', 0}},
+      {"text without its length", QvXDataForm::kWide, {0, 2}},
+      {"R12 text longer than the data", QvXDataForm::kR12, {0, 9, 'a'}},
+      {"binary chunk longer than the data", QvXDataForm::kNarrow, {4, 200, 1, 2}},
+      {"truncated real", QvXDataForm::kNarrow, {40, 0, 0, 0}},
+      {"truncated handle", QvXDataForm::kWide, {5, 0, 0x1A}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bytes = c.bytes;
+    QvXDataIterator it(bytes, c.form);
+    EXPECT_EQ(qvCodeThrownBy([&] { it.valueSize(); }), 83u);
+    EXPECT_EQ(qvCodeThrownBy([&] { it.currentItemAsResBuf(nullptr); }), 83u);
+  }
+}
+
+TEST_F(XDataIterator, ALimitEndsTheRangeForLengthChecks) {
+  Bytes bytes;
+  QvXDataIterator writer(bytes, QvXDataForm::kNarrow);
+  writer.setInt16(1070, 7);
+  writer.skip();
+  writer.setDouble(1040, 8.0);
+  // The array holds 8 bytes past the first code, but its range ends after 3 bytes.
+  bytes[0] = 40;
+  QvXDataIterator ranged(bytes, QvXDataForm::kNarrow, 0, 3);
+  EXPECT_EQ(qvCodeThrownBy([&] { ranged.valueSize(); }), 83u);
+}
+
+TEST_F(XDataIterator, BadCodesAndEmptyArrays) {
+  Bytes bytes{6, 0};  // 1006 has no value kind
+  QvXDataIterator it(bytes, QvXDataForm::kNarrow);
+  EXPECT_EQ(qvCodeThrownBy([&] { it.valueSize(); }), 67u);
+  Bytes empty;
+  QvXDataIterator none(empty, QvXDataForm::kNarrow);
+  EXPECT_TRUE(none.atEnd());
+  EXPECT_EQ(qvCodeThrownBy([&] { none.groupCode(); }), 28u);
+  EXPECT_EQ(qvCodeThrownBy([&] { none.getInt16(); }), 28u);
+}
+
+TEST_F(XDataIterator, R12FormIndexesTheFileLists) {
+  QvDwgR12XDataContext context;
+  context.appNames = {u"FIRST", u"SECOND"};
+  context.appUsed = {false, false};
+  Bytes bytes;
+  QvXDataIterator it(bytes, QvXDataForm::kR12);
+  it.setR12Context(&context);
+  it.setString(1001, u"SECOND");
+  EXPECT_EQ(bytes, (Bytes{1, 1, 0}));
+  EXPECT_EQ(qvText(it.getString()), u"SECOND");
+  EXPECT_TRUE(context.appUsed[1]);
+  it.setString(1001, u"second");  // case matters: not found stores 0
+  EXPECT_EQ(bytes, (Bytes{1, 0, 0}));
+  bytes = {1, 5, 0};
+  EXPECT_EQ(qvCodeThrownBy([&] { it.getString(); }), 28u);
+  bytes = {3, 5, 0};  // a layer index past the list is the null layer
+  EXPECT_EQ(it.getHandle(), 0u);
+}
+
+}  // namespace
