@@ -6,4 +6,6 @@
 
 enum : QvResultCode {
   eQvInvalidGroupCode = 67,
+  // A record or a length inside it that runs past the bytes it came with (from a file).
+  eQvObjectImproperlyRead = 83,
 };

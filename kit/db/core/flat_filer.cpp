@@ -51,11 +51,11 @@ bool QvFlatFiler::readBoolean() { return streamBuf().getByte() != 0; }
 
 QvString QvFlatFiler::readString() {
   const std::int16_t length = readInt16();
-  if (length < 0) qvRaise(eQvFlatRecordImproperlyRead);
+  if (length < 0) qvRaise(eQvObjectImproperlyRead);
   QvStreamBuf& stream = streamBuf();
   const std::uint64_t end = stream.length();
   const std::uint64_t left = end - std::min(stream.position(), end);
-  if (std::uint64_t(length) > left) qvRaise(eQvFlatRecordImproperlyRead);
+  if (std::uint64_t(length) > left) qvRaise(eQvObjectImproperlyRead);
   std::string bytes(std::size_t(length), '\0');
   stream.getBytes(bytes.data(), std::uint32_t(length));
   return QvString(bytes.data(), length, kQvCodePageThreadAnsi);

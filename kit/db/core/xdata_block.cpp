@@ -45,13 +45,13 @@ QvDbXDataBlock::Header QvDbXDataBlock::headerAt(std::uint32_t offset) const {
   if (idForm_) {
     header.appSize = sizeof(QvDbObjectId);
   } else {
-    if (left(offset) < kLengthSize) qvRaise(eQvXDataImproperlyRead);
+    if (left(offset) < kLengthSize) qvRaise(eQvObjectImproperlyRead);
     header.appSize = kLengthSize + readLength(bytes_.data() + offset);
   }
   const std::uint32_t lengthAt = offset + header.appSize;
-  if (left(lengthAt) < kLengthSize) qvRaise(eQvXDataImproperlyRead);
+  if (left(lengthAt) < kLengthSize) qvRaise(eQvObjectImproperlyRead);
   header.dataLength = readLength(bytes_.data() + lengthAt);
-  if (left(lengthAt + kLengthSize) < header.dataLength) qvRaise(eQvXDataImproperlyRead);
+  if (left(lengthAt + kLengthSize) < header.dataLength) qvRaise(eQvObjectImproperlyRead);
   return header;
 }
 

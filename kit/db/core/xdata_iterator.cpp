@@ -111,12 +111,12 @@ std::uint32_t QvXDataIterator::textSize() const {
   if (groupCode() == kControlCode) return 1;
   if (form_ == QvXDataForm::kR12) {
     if (groupCode() == kAppNameCode) return 2;
-    if (bytesLeftForValue() < 1) qvRaise(eQvXDataImproperlyRead);
+    if (bytesLeftForValue() < 1) qvRaise(eQvObjectImproperlyRead);
     return std::uint32_t(*valueAt(1)) + 1;
   }
-  if (bytesLeftForValue() < 2) qvRaise(eQvXDataImproperlyRead);
+  if (bytesLeftForValue() < 2) qvRaise(eQvObjectImproperlyRead);
   const auto count = readLittle<std::int16_t>(valueAt(2));
-  if (count < 0) qvRaise(eQvXDataImproperlyRead);
+  if (count < 0) qvRaise(eQvObjectImproperlyRead);
   return form_ == QvXDataForm::kWide ? 2 * std::uint32_t(count) + 2 : std::uint32_t(count) + 3;
 }
 
@@ -131,18 +131,18 @@ std::uint32_t QvXDataIterator::valueSize() const {
   } else if (k == kQvDxfLayerName) {
     size = form_ == QvXDataForm::kR12 ? 2 : 8;
   } else if (k == kQvDxfBinaryChunk) {
-    if (bytesLeftForValue() < 1) qvRaise(eQvXDataImproperlyRead);
+    if (bytesLeftForValue() < 1) qvRaise(eQvObjectImproperlyRead);
     size = std::uint32_t(*valueAt(1)) + 1;
   } else {
     size = fixedSize(k);
   }
-  if (size > bytesLeftForValue()) qvRaise(eQvXDataImproperlyRead);
+  if (size > bytesLeftForValue()) qvRaise(eQvObjectImproperlyRead);
   sizeCache_ = size;
   return size;
 }
 
 const std::uint8_t* QvXDataIterator::valueAt(std::uint32_t width) const {
-  if (width > bytesLeftForValue()) qvRaise(eQvXDataImproperlyRead);
+  if (width > bytesLeftForValue()) qvRaise(eQvObjectImproperlyRead);
   return bytes_->data() + position_ + kCodeSize;
 }
 

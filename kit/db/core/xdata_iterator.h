@@ -10,11 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/res_buf.h"
 
 enum : QvResultCode {
-  // A length inside an item list that runs past the bytes left (the block came from a file).
-  eQvXDataImproperlyRead = 83,
   eQvInvalidRegApp = 126,
 };
 

@@ -39,7 +39,7 @@ QvArray<char> readRun(QvStreamBuf& stream, std::uint32_t count) {
 
 QvString readText(QvStreamBuf& stream, int countBytes, bool terminated, QvCodePageId codePage) {
   const std::int64_t count = readCount(stream, countBytes);
-  if (count < 0) qvRaise(eQvDwgObjectImproperlyRead);
+  if (count < 0) qvRaise(eQvObjectImproperlyRead);
   const QvArray<char> bytes = readRun(stream, std::uint32_t(count));
   const std::int64_t length = terminated ? count - 1 : count;
   if (length <= 0) return QvString();

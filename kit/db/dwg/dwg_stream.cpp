@@ -108,7 +108,7 @@ void QvDwgStream::seek(std::int64_t offset, int origin) {
 // Reading --------------------------------------------------------------------------------------
 
 void QvDwgStream::failRead(std::uint64_t n) const {
-  if (position() + n > endMark_) qvRaise(eQvDwgObjectImproperlyRead);
+  if (position() + n > endMark_) qvRaise(eQvObjectImproperlyRead);
   qvRaiseInvalidIndex();
 }
 
@@ -162,7 +162,7 @@ std::int32_t QvDwgStream::readInt32() {
     case 2:
       return 0;
     default:
-      qvRaise(eQvDwgObjectImproperlyRead);
+      qvRaise(eQvObjectImproperlyRead);
   }
 }
 
@@ -182,7 +182,7 @@ double QvDwgStream::readDouble() {
     case 2:
       return 0.0;
     default:
-      qvRaise(eQvDwgObjectImproperlyRead);
+      qvRaise(eQvObjectImproperlyRead);
   }
 }
 
@@ -235,7 +235,7 @@ void QvDwgStream::readLinePoints(QvGePoint3d& start, QvGePoint3d& end) {
 std::uint8_t QvDwgStream::readHandleWithCode(std::uint64_t& handle) {
   const auto first = std::uint8_t(readBits(8));
   const unsigned count = first & 0x0F;
-  if (count > 8) qvRaise(eQvDwgObjectImproperlyRead);
+  if (count > 8) qvRaise(eQvObjectImproperlyRead);
   requireBits(8 * count);
   std::uint64_t value = 0;
   for (unsigned k = 0; k < count; ++k) value = value << 8 | readBits(8);

@@ -26,21 +26,21 @@ void qvWriteTextStreamTrailer(QvDwgStream& out, const std::uint8_t* text, std::u
 
 QvDwgTextStreamPlace qvLocateTextStream(QvDwgStream& in, std::uint32_t dataStart,
                                         std::uint32_t end) {
-  if (end <= dataStart) qvRaise(eQvDwgObjectImproperlyRead);
+  if (end <= dataStart) qvRaise(eQvObjectImproperlyRead);
   const std::uint32_t kept = in.position();
   in.seek(end - 1, 0);
   QvDwgTextStreamPlace place{end - 1, end - 1};
   if (in.readBoolean()) {
-    if (end - 1 - dataStart < 16) qvRaise(eQvDwgObjectImproperlyRead);
+    if (end - 1 - dataStart < 16) qvRaise(eQvObjectImproperlyRead);
     place.sizeStart = end - 17;
     const std::uint16_t low = rawShortAt(in, place.sizeStart);
     std::uint32_t count = low & 0x7FFF;
     if (low & kHighCountFlag) {
-      if (place.sizeStart - dataStart < 16) qvRaise(eQvDwgObjectImproperlyRead);
+      if (place.sizeStart - dataStart < 16) qvRaise(eQvObjectImproperlyRead);
       place.sizeStart -= 16;
       count += std::uint32_t(rawShortAt(in, place.sizeStart)) << 15;
     }
-    if (count > place.sizeStart - dataStart) qvRaise(eQvDwgObjectImproperlyRead);
+    if (count > place.sizeStart - dataStart) qvRaise(eQvObjectImproperlyRead);
     place.textStart = place.sizeStart - count;
   }
   in.seek(kept, 0);

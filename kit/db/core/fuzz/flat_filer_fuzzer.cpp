@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       readOne(filer, step);
     } catch (const QvError& error) {
-      if (error.code() != eQvUnexpectedEof && error.code() != eQvFlatRecordImproperlyRead)
+      if (error.code() != eQvUnexpectedEof && error.code() != eQvObjectImproperlyRead)
         std::abort();
       return 0;
     }

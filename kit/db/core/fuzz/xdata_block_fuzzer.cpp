@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     block.transform(QvGeTransform3d::uniformScaling(2.0), [] {});
   } catch (const QvError& error) {
     const QvResultCode code = error.code();
-    if (code != eQvXDataImproperlyRead && code != eQvInvalidGroupCode &&
+    if (code != eQvObjectImproperlyRead && code != eQvInvalidGroupCode &&
         code != eQvInvalidIndex && code != eQvInvalidInput) {
       std::abort();
     }
