@@ -7,6 +7,7 @@
 #include "toolkit/solids/sat/spline_subtype.h"
 
 bool acis_Straight::getPointAt(double t, aPoint& out) const {
+  if (!std::isfinite(t)) return false;
   line.getPointAt(t, out);
   return true;
 }
@@ -21,6 +22,7 @@ bool acis_Ellipse::getPlane(c_Plane& plane) const {
 }
 
 bool acis_Ellipse::getPointAt(double t, aPoint& out) const {
+  if (!std::isfinite(t)) return false;
   ellipse.getPointAt(t, out);
   return true;
 }
