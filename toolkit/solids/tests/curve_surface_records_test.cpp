@@ -63,6 +63,17 @@ TEST(CurveSurfaceRecords, FixtureGeometryAgreesWithTheirTopology) {
         });
       }
     }
+    // A coedge's tangent points along its run: from its edge's start vertex to the end
+    // one, or from the end one back when the coedge is reversed.
+    for (acis_CoEdge* coEdge : sat.all<acis_CoEdge>()) {
+      const acis_Edge* edge = coEdge->edge;
+      aPoint inner;
+      if (edge->startVertex == edge->endVertex || !edge->innerPoint(inner)) continue;
+      const bool reversed = coEdge->sense == 1;
+      const aPoint from = (reversed ? edge->endVertex : edge->startVertex)->position();
+      const aPoint to = (reversed ? edge->startVertex : edge->endVertex)->position();
+      EXPECT_GT(dot(coEdge->tangentAt(inner), to - from), 0) << "coedge " << coEdge->sequence;
+    }
     for (acis_Edge* edge : sat.all<acis_Edge>()) {
       const c_Curve* curve = edge->glentCurve();
       curves += std::string(curves.empty() ? "" : " ") + (curve != nullptr ? curve->typeName() : "-");
