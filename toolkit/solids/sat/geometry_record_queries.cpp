@@ -6,11 +6,18 @@
 #include "toolkit/solids/sat/geometry_records.h"
 #include "toolkit/solids/sat/spline_subtype.h"
 
-bool acis_Straight::getPointAt(double t, aPoint& out) const {
+namespace {
+
+// The curve's point at t; false for a parameter that is not a number.
+bool finitePointAt(const c_Curve& curve, double t, aPoint& out) {
   if (!std::isfinite(t)) return false;
-  line.getPointAt(t, out);
+  curve.getPointAt(t, out);
   return true;
 }
+
+}  // namespace
+
+bool acis_Straight::getPointAt(double t, aPoint& out) const { return finitePointAt(line, t, out); }
 
 bool acis_Straight::paramInInterval(double t, double t0, double t1, bool forward) const {
   return line.paramInRange(t, t0, t1, forward);
@@ -21,11 +28,7 @@ bool acis_Ellipse::getPlane(c_Plane& plane) const {
   return true;
 }
 
-bool acis_Ellipse::getPointAt(double t, aPoint& out) const {
-  if (!std::isfinite(t)) return false;
-  ellipse.getPointAt(t, out);
-  return true;
-}
+bool acis_Ellipse::getPointAt(double t, aPoint& out) const { return finitePointAt(ellipse, t, out); }
 
 bool acis_Ellipse::paramInInterval(double t, double t0, double t1, bool forward) const {
   return ellipse.paramInRange(t, t0, t1, forward);
