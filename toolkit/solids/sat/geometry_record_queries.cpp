@@ -19,8 +19,10 @@ bool finitePointAt(const c_Curve& curve, double t, aPoint& out) {
 
 bool acis_Straight::getPointAt(double t, aPoint& out) const { return finitePointAt(line, t, out); }
 
+// A line's range test takes its bounds in increasing order; an edge running against the
+// line (not forward) goes down from t0 to t1.
 bool acis_Straight::paramInInterval(double t, double t0, double t1, bool forward) const {
-  return line.paramInRange(t, t0, t1, forward);
+  return forward ? line.paramInRange(t, t0, t1, true) : line.paramInRange(t, t1, t0, false);
 }
 
 bool acis_Ellipse::getPlane(c_Plane& plane) const {

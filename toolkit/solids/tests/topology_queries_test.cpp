@@ -69,6 +69,36 @@ TEST(TopologyQueries, EdgeClassifiesPoints) {
   EXPECT_STREQ(edgeClassName(6), "?");
 }
 
+// A straight edge classifies points between its vertices as inside, also when it runs
+// against its line.
+TEST(TopologyQueries, ReversedStraightEdgeHoldsThePointsBetweenItsVertices) {
+  resetSolidTolerances();
+  acis_Straight line;
+  line.line = c_Line(kOrigin, kXAxis);
+  acis_Point points[2];
+  acis_Vertex vertices[2];
+  acis_Edge edge;
+  for (int i = 0; i < 2; ++i) vertices[i].point = &points[i];
+  edge.startVertex = &vertices[0];
+  edge.endVertex = &vertices[1];
+  edge.curve = &line;
+  struct Case {
+    double start, end;
+    int sense;
+  } cases[] = {{0, 10, 0}, {10, 0, 1}};
+  for (const auto& c : cases) {
+    points[0].position = aPoint(c.start, 0, 0);
+    points[1].position = aPoint(c.end, 0, 0);
+    edge.sense = c.sense;
+    EXPECT_EQ(edge.classifyPoint(aPoint(4, 0, 0)), ecIn) << c.sense;
+    EXPECT_EQ(edge.classifyPoint(aPoint(12, 0, 0)), ecOut) << c.sense;
+    EXPECT_EQ(edge.classifyPoint(aPoint(-2, 0, 0)), ecOut) << c.sense;
+    aPoint inner;
+    ASSERT_TRUE(edge.innerPoint(inner));
+    EXPECT_EQ(edge.classifyPoint(inner), ecIn) << c.sense;
+  }
+}
+
 // The inner point is halfway between the vertices' parameters; across the circle's seam
 // (parameters -pi .. pi) it is the middle of the longer of the two pieces.
 TEST(TopologyQueries, InnerPointTakesTheLongerPieceAcrossTheSeam) {
