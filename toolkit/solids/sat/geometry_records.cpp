@@ -91,7 +91,9 @@ bool acis_Straight::readData(satParser& parser) {
 }
 
 bool acis_Straight::readFields(satParser& parser) {
-  return readPoint(parser, root) && readVector(parser, direction) && readIntervals(parser);
+  if (!readPoint(parser, root) || !readVector(parser, direction)) return false;
+  line = c_Line(root, direction);
+  return readIntervals(parser);
 }
 
 void acis_Straight::print(std::ostream& out) const {
@@ -105,8 +107,13 @@ bool acis_Ellipse::readData(satParser& parser) {
 }
 
 bool acis_Ellipse::readFields(satParser& parser) {
-  return readPoint(parser, centre) && readVector(parser, normal) && readVector(parser, majorAxis) &&
-         parser.readDouble(ratio) && readIntervals(parser);
+  if (!readPoint(parser, centre) || !readVector(parser, normal) || !readVector(parser, majorAxis) ||
+      !parser.readDouble(ratio)) {
+    return false;
+  }
+  const double a = majorAxis.length();
+  ellipse = c_Ellipse(centre, majorAxis, normal, a, ratio * a);
+  return readIntervals(parser);
 }
 
 void acis_Ellipse::print(std::ostream& out) const {
@@ -165,8 +172,9 @@ bool acis_Plane::readData(satParser& parser) {
 }
 
 bool acis_Plane::readFields(satParser& parser) {
-  return readPoint(parser, root) && readVector(parser, normal) && readVector(parser, uDirection) &&
-         readSense(parser, sense) && readIntervals(parser);
+  if (!readPoint(parser, root) || !readVector(parser, normal)) return false;
+  plane = c_Plane(root, normal);
+  return readVector(parser, uDirection) && readSense(parser, sense) && readIntervals(parser);
 }
 
 void acis_Plane::print(std::ostream& out) const {
@@ -184,6 +192,7 @@ bool acis_Cone::readData(satParser& parser) {
 bool acis_Cone::readFields(satParser& parser) {
   base = std::make_unique<acis_Ellipse>();
   if (!base->readFields(parser) || !parser.readDouble(sine) || !parser.readDouble(cosine)) return false;
+  buildSurface();
   if (parser.version() >= 400 && !parser.readDouble(uScale)) return false;
   return readSense(parser, sense) && readIntervals(parser);
 }
@@ -205,8 +214,10 @@ bool acis_Sphere::readData(satParser& parser) {
 }
 
 bool acis_Sphere::readFields(satParser& parser) {
-  return readPoint(parser, centre) && parser.readDouble(radius) && readVector(parser, uDirection) &&
-         readVector(parser, pole) && readSense(parser, sense) && readIntervals(parser);
+  if (!readPoint(parser, centre) || !parser.readDouble(radius)) return false;
+  sphere = c_Sphere(centre, radius);
+  return readVector(parser, uDirection) && readVector(parser, pole) && readSense(parser, sense) &&
+         readIntervals(parser);
 }
 
 void acis_Sphere::print(std::ostream& out) const {

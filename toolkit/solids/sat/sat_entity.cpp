@@ -74,3 +74,8 @@ void acis_Surface::print(std::ostream& out) const {
   uRange.print(out);
   vRange.print(out);
 }
+
+bool acis_Surface::getPointAt(double u, double v, aPoint& out) const {
+  out = aPoint(u, v, 0);
+  return false;
+}

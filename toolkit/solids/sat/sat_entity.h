@@ -5,7 +5,13 @@
 #include <iosfwd>
 #include <string>
 
+#include "toolkit/solids/geometry/point_vector.h"
+
 class satParser;
+class c_Curve;
+class c_NURBSSurface;
+class c_Plane;
+class c_Surface;
 
 // Base of every record read from a SAT text. The parser owns every record; records point at
 // each other without owning.
@@ -75,11 +81,33 @@ class acis_Subtype {
   virtual void print(std::ostream& out) const = 0;
 };
 
-// Base of the curve records: their parameter range (read from version 106 on).
+// Base of the curve records: their parameter range (read from version 106 on) and what the
+// renderer and the face classification ask of a curve. Every answer is about the curve
+// record's own geometry; a record without usable geometry answers the neutral values.
 class acis_Curve : public acis_Entity {
  public:
   std::string typeName() const override { return "-curve"; }
   void print(std::ostream& out) const override;
+
+  // A plane that contains the curve, written to plane; the base answers getPlane.
+  virtual bool fitPlane(c_Plane& plane) const { return getPlane(plane); }
+  virtual bool isClosed() const { return false; }
+  // The curve's own plane (conics), written to plane; false for curves without one.
+  virtual bool getPlane(c_Plane&) const { return false; }
+  // Whether p lies on the curve.
+  virtual bool contains(const aPoint& p) const = 0;
+  // The curve object that carries the geometry, or null.
+  virtual const c_Curve* glentCurve() const = 0;
+  virtual double getParameterOf(const aPoint& p) const = 0;
+  // The point at parameter t; false (out untouched) when the curve cannot evaluate there.
+  virtual bool getPointAt(double t, aPoint& out) const = 0;
+  virtual bool isStraight() const { return false; }
+  virtual double maxParam() const = 0;
+  virtual double minParam() const = 0;
+  // Whether t lies in the curve's run from t0 to t1 (forward: along the curve's direction).
+  virtual bool paramInInterval(double t, double t0, double t1, bool forward) const = 0;
+  // The curve's direction at p.
+  virtual aVector tangentAt(const aPoint& p) const = 0;
 
   acis_Interval range;
 
@@ -87,11 +115,22 @@ class acis_Curve : public acis_Entity {
   bool readIntervals(satParser& parser);
 };
 
-// Base of the surface records: their u and v ranges (read from version 106 on).
+// Base of the surface records: their u and v ranges (read from version 106 on) and what
+// the renderer and the face classification ask of a surface.
 class acis_Surface : public acis_Entity {
  public:
   std::string typeName() const override { return "-surface"; }
   void print(std::ostream& out) const override;
+
+  // The surface object that carries the geometry, or null.
+  virtual const c_Surface* glentSurface() const { return nullptr; }
+  // The point at (u, v): the base writes (u, v, 0) and answers false.
+  virtual bool getPointAt(double u, double v, aPoint& out) const;
+  // Whether the surface is a surface of revolution made from a profile curve.
+  virtual bool isRotSur() const { return false; }
+  virtual const c_NURBSSurface* getNURBSSurface() const { return nullptr; }
+  // The surface normal at p; (0, 0, 0) from a record without geometry.
+  virtual aVector normalAt(const aPoint&) const { return {}; }
 
   acis_Interval uRange, vRange;
 

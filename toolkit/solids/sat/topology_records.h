@@ -2,6 +2,8 @@
 // and wire, with the pointer slots the parser fills and the values their words map to.
 #pragma once
 
+#include <functional>
+
 #include "toolkit/solids/geometry/point_vector.h"
 #include "toolkit/solids/sat/sat_entity.h"
 
@@ -17,6 +19,21 @@ class acis_Wire;
 class acis_Point;
 class acis_Transform;
 class acis_Pcurve;
+class c_Curve;
+class c_Plane;
+class c_Surface;
+
+// Where a point lies relative to an edge (acis_Edge::classifyPoint).
+enum EdgeClass : int {
+  ecOnStartV = 0,
+  ecOnEndV = 1,
+  ecOnStartAndEndV = 2,
+  ecIn = 3,
+  ecOut = 4,
+  ecUnknown = 5,
+};
+// "ecOnStartV" .. "ecUnknown"; "?" for a value outside 0 .. 5.
+const char* edgeClassName(int edgeClass);
 
 // Pointer slots 200 ..
 class acis_Body : public acis_Entity {
@@ -86,10 +103,26 @@ class acis_Face : public acis_Entity {
   acis_Shell* shell = nullptr;
   acis_Subshell* subshell = nullptr;
   acis_Surface* surface = nullptr;
+  // The surface record's surface object, null without a surface.
+  const c_Surface* glentSurface() const;
+  // Every loop is unbounded (also a face without loops).
+  bool isUnbounded() const;
+  bool hasUnboundedLoop() const;
+  // The number of distinct curves met walking the loops' coedges in order (a curve counts
+  // again when another came between); kept once counted, counted again while 0.
+  int curveCount();
+  // The coedge whose edge's inner point is nearest to p (the first of equals); null when no
+  // coedge has a curve. Counts the curves again on the way.
+  acis_CoEdge* nearestCoEdge(const aPoint& p);
+
   int sense = 2;        // 0 forward, 1 reversed, 3 unrecognised
   int sides = 2;        // 0 single, 1 double, 3 unrecognised
   int containment = 3;  // 0 out, 1 in, 2 not applicable, 4 unrecognised
-  int curveCount = 0;   // 0: not counted yet
+  int countedCurves = 0;  // 0: not counted yet
+
+ private:
+  // Counts the curves again while calling visit for each coedge whose edge has a curve.
+  void forEachCurvedCoEdge(const std::function<void(acis_CoEdge*)>& visit);
 };
 
 // Pointer slots 700 ..
@@ -99,6 +132,8 @@ class acis_Loop : public acis_Entity {
   bool setPointerField(int slot, acis_Entity* entity) override;
   void print(std::ostream& out) const override;
   std::string typeName() const override { return "loop"; }
+  // No first coedge, or it has no edge, or that edge no curve.
+  bool isUnbounded() const;
 
   acis_Loop* next = nullptr;
   acis_CoEdge* coEdge = nullptr;
@@ -112,6 +147,18 @@ class acis_CoEdge : public acis_Entity {
   bool setPointerField(int slot, acis_Entity* entity) override;
   void print(std::ostream& out) const override;
   std::string typeName() const override { return "coedge"; }
+  // The coedge runs along the curve: the edge's and the coedge's senses are both forward or
+  // both not (an unrecognised coedge sense counts as reversed). False without an edge.
+  bool sameSenseAsCurve() const;
+  // The curve's tangent at p, negated when the coedge runs against the curve; (0, 0, 0)
+  // without an edge or a curve.
+  aVector tangentAt(const aPoint& p) const;
+  // The edge's classification of p; ecOut without an edge.
+  int classifyPoint(const aPoint& p) const;
+  // Forwarded to the edge (false, false and null without one).
+  bool fitPlane(c_Plane& plane) const;
+  bool getPlane(c_Plane& plane) const;
+  const c_Curve* glentCurve() const;
 
   acis_CoEdge* next = nullptr;
   acis_CoEdge* previous = nullptr;
@@ -129,6 +176,17 @@ class acis_Edge : public acis_Entity {
   bool setPointerField(int slot, acis_Entity* entity) override;
   void print(std::ostream& out) const override;
   std::string typeName() const override { return "edge"; }
+  // Where p lies: on the start or end vertex (or both, for a closed edge), inside the
+  // edge's run along its curve, or out (EdgeClass 0 .. 4).
+  int classifyPoint(const aPoint& p) const;
+  // A point inside the edge: the curve's point halfway between the vertices' parameters
+  // (across the seam of a closed curve, in the middle of the longer piece). False, out at
+  // the origin, without a curve or when the curve cannot evaluate there.
+  bool innerPoint(aPoint& out) const;
+  // Forwarded to the curve (false, false and null without one).
+  bool fitPlane(c_Plane& plane) const;
+  bool getPlane(c_Plane& plane) const;
+  const c_Curve* glentCurve() const;
 
   acis_Vertex* startVertex = nullptr;
   acis_Vertex* endVertex = nullptr;
@@ -138,6 +196,11 @@ class acis_Edge : public acis_Entity {
   bool drawn = false;
   double startParameter = 0, endParameter = 0;
 };
+
+// Calls visit for each coedge of a ring: from first along next until the ring closes or
+// breaks off. A ring that closes onto a later coedge (damaged pointers) ends at the first
+// coedge met again.
+void forEachCoEdgeOfRing(acis_CoEdge* first, const std::function<void(acis_CoEdge*)>& visit);
 
 // Pointer slots 1000 ..
 class acis_Vertex : public acis_Entity {
