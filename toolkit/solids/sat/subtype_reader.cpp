@@ -6,6 +6,10 @@ namespace {
 
 bool startsNumber(int c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
 
+bool isCurveWord(const std::string& word) {
+  return word == "straight" || word == "ellipse" || word == "intcurve" || word == "null_curve";
+}
+
 bool isSurfaceWord(const std::string& word) {
   return word == "cone" || word == "plane" || word == "sphere" || word == "spline" || word == "torus" ||
          word == "null_surface";
@@ -82,17 +86,23 @@ bool SubtypeReader::skipIntervals(int count) {
   return true;
 }
 
-std::unique_ptr<acis_Curve> SubtypeReader::curve(bool& ok) {
+template <class T>
+std::unique_ptr<T> SubtypeReader::inlineEntity(bool& ok, InlineReader<T> read, bool (*known)(const std::string&),
+                                               const char* what) {
   ok = false;
   if (!expectMore()) return nullptr;
   std::string word;
-  std::unique_ptr<acis_Curve> read = readInlineCurve(parser_, &word);
-  if (read == nullptr && word != "null_curve") {
-    refuse("a curve expected, found \"" + word + "\"");
+  std::unique_ptr<T> made = read(parser_, &word);
+  if (!known(word) || (made == nullptr && word.rfind("null_", 0) != 0)) {
+    refuse(std::string(what) + " expected, found \"" + word + "\"");
     return nullptr;
   }
   ok = good();
-  return read;
+  return made;
+}
+
+std::unique_ptr<acis_Curve> SubtypeReader::curve(bool& ok) {
+  return inlineEntity<acis_Curve>(ok, readInlineCurve, isCurveWord, "a curve");
 }
 
 bool SubtypeReader::skipCurve() {
@@ -102,16 +112,7 @@ bool SubtypeReader::skipCurve() {
 }
 
 std::unique_ptr<acis_Surface> SubtypeReader::surface(bool& ok) {
-  ok = false;
-  if (!expectMore()) return nullptr;
-  std::string word;
-  std::unique_ptr<acis_Surface> read = readInlineSurface(parser_, &word);
-  if (!isSurfaceWord(word) || (read == nullptr && word != "null_surface")) {
-    refuse("a surface expected, found \"" + word + "\"");
-    return nullptr;
-  }
-  ok = good();
-  return read;
+  return inlineEntity<acis_Surface>(ok, readInlineSurface, isSurfaceWord, "a surface");
 }
 
 bool SubtypeReader::skipSurface() {

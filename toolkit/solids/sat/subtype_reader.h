@@ -49,6 +49,12 @@ class SubtypeReader {
   bool refuse(const std::string& why);
 
  private:
+  template <class T>
+  using InlineReader = std::unique_ptr<T> (*)(satParser&, std::string*);
+  // An inline entity read by read; a word that known refuses, or one that gives nothing
+  // (other than "null_..."), stops the reading with "<what> expected".
+  template <class T>
+  std::unique_ptr<T> inlineEntity(bool& ok, InlineReader<T> read, bool (*known)(const std::string&), const char* what);
   // The next token can be read as a number; otherwise the reading stops.
   bool expectNumber();
   // The next token is not the end of the block; otherwise the reading stops.

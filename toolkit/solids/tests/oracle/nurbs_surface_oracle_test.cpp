@@ -14,27 +14,9 @@
 #include "toolkit/solids/geometry/nurbs_surface.h"
 #include "toolkit/solids/tests/geometry_test_support.h"
 #include "toolkit/solids/tests/nurbs_surface_test_support.h"
+#include "toolkit/solids/tests/oracle/nurbs_oracle_support.h"
 
 namespace {
-
-// A knot vector as Open CASCADE takes it: distinct values and their multiplicities.
-struct SurfaceOracleKnots {
-  TColStd_Array1OfReal values;
-  TColStd_Array1OfInteger multiplicities;
-};
-
-SurfaceOracleKnots surfaceOracleKnots(const c_BSplineBasisFcns& basis) {
-  std::vector<double> distinct;
-  std::vector<int> counts;
-  for (int i = 0; i < basis.knotCount(); ++i) {
-    if (!distinct.empty() && distinct.back() == basis.knots()[i]) ++counts.back();
-    else distinct.push_back(basis.knots()[i]), counts.push_back(1);
-  }
-  const int n = static_cast<int>(distinct.size());
-  SurfaceOracleKnots knots{TColStd_Array1OfReal(1, n), TColStd_Array1OfInteger(1, n)};
-  for (int i = 0; i < n; ++i) knots.values.SetValue(i + 1, distinct[i]), knots.multiplicities.SetValue(i + 1, counts[i]);
-  return knots;
-}
 
 Handle(Geom_BSplineSurface) surfaceOracle(const c_NURBSSurface& surface) {
   const int nU = surface.countU(), nV = surface.countV();
@@ -48,7 +30,8 @@ Handle(Geom_BSplineSurface) surfaceOracle(const c_NURBSSurface& surface) {
       weights.SetValue(i + 1, j + 1, e[3]);
     }
   }
-  const SurfaceOracleKnots u = surfaceOracleKnots(surface.basisU()), v = surfaceOracleKnots(surface.basisV());
+  const OracleKnots u = oracleKnots(surface.basisU().knots(), surface.basisU().knotCount());
+  const OracleKnots v = oracleKnots(surface.basisV().knots(), surface.basisV().knotCount());
   return new Geom_BSplineSurface(poles, weights, u.values, v.values, u.multiplicities, v.multiplicities,
                                  surface.basisU().order() - 1, surface.basisV().order() - 1);
 }
