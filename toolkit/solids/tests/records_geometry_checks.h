@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "toolkit/solids/geometry/torus.h"
 #include "toolkit/solids/sat/geometry_records.h"
 #include "toolkit/solids/sat/topology_records.h"
 #include "toolkit/solids/tests/sat_test_support.h"
@@ -14,9 +15,16 @@ inline std::string recordsTypeName(const c_Surface* surface) {
   return surface != nullptr ? surface->typeName() : "-";
 }
 
-// How far p lies from the surface: the plane's distance, or the quadric's equation value.
+// How far p lies from the surface: the plane's or the torus's distance, or the quadric's
+// equation value.
 inline double recordsOffSurface(const c_Surface& surface, const aPoint& p) {
   if (const auto* plane = dynamic_cast<const c_Plane*>(&surface)) return std::fabs(plane->signedDistance(p));
+  if (const auto* torus = dynamic_cast<const c_Torus*>(&surface)) {
+    const aVector d = p - torus->getCentre();
+    const double height = dot(d, torus->getAxis());
+    const double ring = (d - height * torus->getAxis()).length() - torus->getMajorRadius();
+    return std::fabs(std::sqrt(ring * ring + height * height) - torus->getMinorRadius());
+  }
   QuadricCoefficients q;
   static_cast<const c_QuadricSurface&>(surface).algebraicCoefficients(q);
   return std::fabs(q.valueAt(p));
