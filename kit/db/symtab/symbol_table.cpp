@@ -33,7 +33,8 @@ int compareNames(const QvString& a, const QvString& b) {
 }  // namespace
 
 QvError_DuplicateRecordName::QvError_DuplicateRecordName(QvDbObjectId recordId)
-    : QvError(new QvRxObjectImpl<QvDuplicateRecordNameContext>(recordId)), recordId_(recordId) {}
+    : QvError(eQvDuplicateRecordName, new QvRxObjectImpl<QvDuplicateRecordNameContext>(recordId)),
+      recordId_(recordId) {}
 
 // ---- the name index ----
 

@@ -19,6 +19,8 @@ class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
 
   QvDbSymbolTableRecordImpl() = default;
 
+  // An erased record stays with its table (it may be unerased and still answers its name).
+  bool mayDeleteOnErase() const override { return false; }
   // Records carry no extended data into R12 files.
   bool keepsXDataFor(int version) const override;
   // The name shortening of old target versions (see record_names.h), then the base step.
