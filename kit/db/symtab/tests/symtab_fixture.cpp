@@ -3,10 +3,13 @@
 #include "kit/db/core/editor.h"
 #include "kit/db/core/object_context_manager.h"
 #include "kit/db/core/object_reactor.h"
+#include "kit/db/core/object_with_impl.h"
 #include "kit/rx/rx_class.h"
 
-QV_RX_DEFINE_MEMBERS(SymtabTestTable, QvDbSymbolTable, SymtabTestTable::make)
-QV_RX_DEFINE_MEMBERS(SymtabTestRecord, QvDbSymbolTableRecord, SymtabTestRecord::make)
+QV_RX_DEFINE_MEMBERS(SymtabTestTable, QvDbSymbolTable, SymtabTestTable::constructInstance)
+QV_RX_DEFINE_MEMBERS(SymtabTestRecord, QvDbSymbolTableRecord, SymtabTestRecord::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(SymtabTestTable, SymtabTestTableImpl)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(SymtabTestRecord, QvDbSymbolTableRecordImpl)
 
 bool SymtabTestTableImpl::isRecordClass(const QvRxClass* cls) const {
   return cls != nullptr && cls->isDescendantOf(SymtabTestRecord::staticClass());

@@ -25,14 +25,14 @@ class SymtabTestTableImpl : public QvDbSymbolTableImpl {
 
 class SymtabTestTable : public QvDbSymbolTable {
   QV_RX_DECLARE_MEMBERS(SymtabTestTable)
-  SymtabTestTable() : QvDbSymbolTable(new SymtabTestTableImpl) {}
-  static QvRxObject* make() { return new SymtabTestTable; }
+  explicit SymtabTestTable(SymtabTestTableImpl* impl) : QvDbSymbolTable(impl) {}
+  static QvRxObject* constructInstance();
 };
 
 class SymtabTestRecord : public QvDbSymbolTableRecord {
   QV_RX_DECLARE_MEMBERS(SymtabTestRecord)
-  SymtabTestRecord() = default;
-  static QvRxObject* make() { return new SymtabTestRecord; }
+  explicit SymtabTestRecord(QvDbSymbolTableRecordImpl* impl) : QvDbSymbolTableRecord(impl) {}
+  static QvRxObject* constructInstance();
 };
 
 class SymtabTest : public KitRunTime {
