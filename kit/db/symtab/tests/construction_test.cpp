@@ -1,7 +1,8 @@
-// Every table and record class built so far, made by its descriptor: each starts with its
+// Every table, record and dictionary class built so far, made by its descriptor: each starts with its
 // default row and its teardown frees everything (the ASan build checks the frees and leaks).
 #include <gtest/gtest.h>
 
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/rx_class.h"
@@ -28,7 +29,7 @@ const ConstructClass constructClasses[] = {
     CONSTRUCT_CLASS(QvDbLinetypeTable),     CONSTRUCT_CLASS(QvDbViewTable),
     CONSTRUCT_CLASS(QvDbUCSTable),          CONSTRUCT_CLASS(QvDbViewportTable),
     CONSTRUCT_CLASS(QvDbRegAppTable),       CONSTRUCT_CLASS(QvDbDimStyleTable),
-    CONSTRUCT_CLASS(QvDbVXTable),
+    CONSTRUCT_CLASS(QvDbVXTable),           CONSTRUCT_CLASS(QvDbDictionary),
 };
 
 class ConstructTableClasses : public KitRunTime {
@@ -115,6 +116,14 @@ TEST_F(ConstructTableClasses, RecordsStartWithTheRecordDefaultsAndTheirOwnFields
   auto* vxImpl = static_cast<QvDbVXTableRecordImpl*>(vx->impl());
   EXPECT_TRUE(vxImpl->viewportId.isNull());
   EXPECT_TRUE(vxImpl->nextRecordId.isNull());
+}
+
+TEST_F(ConstructTableClasses, DictionariesStartEmptySoftlyOwningWithMergeStyleOne) {
+  auto dictionary = constructMade<QvDbDictionary>(&QvDbDictionary::staticClass);
+  ASSERT_FALSE(dictionary.isNull());
+  EXPECT_EQ(dictionary->entryCount(), 0);
+  EXPECT_FALSE(dictionary->isTreatElementsAsHard());
+  EXPECT_EQ(dictionary->mergeStyle(), 1);
 }
 
 // A row naming its record class takes only those records; a row without one takes any; the
