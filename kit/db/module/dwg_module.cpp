@@ -13,6 +13,7 @@
 #include "kit/db/core/object.h"
 #include "kit/db/core/object_context_manager.h"
 #include "kit/db/core/object_reactor.h"
+#include "kit/db/core/proxy_class.h"
 #include "kit/db/core/res_buf.h"
 #include "kit/db/core/standard_names.h"
 #include "kit/db/dwg/dwg_stream.h"
