@@ -2,11 +2,13 @@
 
 #include "kit/db/core/database_links.h"
 #include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/object_with_impl.h"
 #include "kit/db/core/pager.h"
 #include "kit/db/core/stub.h"
 #include "kit/rx/raise.h"
 
-QV_RX_DEFINE_MEMBERS(QvDbObject, QvGiDrawable, nullptr)
+// Abstract: its descriptor creates nothing (drawing version 19).
+QV_RX_DEFINE_MEMBERS(QvDbObject, QvGiDrawable, qvNullCreationFunction, 19)
 
 QvDbObject::QvDbObject(QvDbObjectImpl* impl) : impl_(impl) {
   if (impl_ == nullptr) qvRaise(eQvNullObjectPointer);

@@ -104,6 +104,8 @@ TEST_F(ConstructPairTest, MadeByNameAsItsOwnClassWithOneReferenceAndItsRecordDef
 
 TEST_F(ConstructPairTest, NewInstanceChecksTheClassAndAbstractClassesCreateNothing) {
   EXPECT_TRUE(ConstructAbstract::newInstance().isNull());
+  EXPECT_TRUE(QvDbObject::newInstance().isNull());
+  EXPECT_EQ(QvDbObject::staticClass()->classVersion(), 19);
   EXPECT_FALSE(ConstructShape::newInstance().isNull());
   // A wide shape is a shape; a plain shape is not a wide one (63, and nothing leaks).
   EXPECT_FALSE(QvSmartPtr<ConstructShape>(ConstructWideShape::newInstance()).isNull());
