@@ -1,6 +1,7 @@
 #include "kit/db/symtab/symbol_tables.h"
 
 #include "kit/db/core/object_with_impl.h"
+#include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/rx/rx_class.h"
 
@@ -24,7 +25,8 @@ const QvDbTableRow QvDbViewTable::kRow{u"VIEW", nullptr, true};
 const QvDbTableRow QvDbUCSTable::kRow{u"UCS", nullptr, true};
 const QvDbTableRow QvDbViewportTable::kRow{u"VPORT", nullptr, true};
 const QvDbTableRow QvDbRegAppTable::kRow{u"APPID", &QvDbRegAppTableRecord::staticClass, true};
-const QvDbTableRow QvDbDimStyleTable::kRow{u"DIMSTYLE", nullptr, true};
+const QvDbTableRow QvDbDimStyleTable::kRow{u"DIMSTYLE", &QvDbDimStyleTableRecord::staticClass,
+                                           true};
 // Viewport-entity records share names freely.
 const QvDbTableRow QvDbVXTable::kRow{u"SYMBOL_TABLE_RECORD", &QvDbVXTableRecord::staticClass,
                                      false};

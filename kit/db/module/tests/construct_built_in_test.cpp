@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/db/module/dwg_module.h"
+#include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/class_registration.h"
@@ -45,6 +46,7 @@ TEST_F(ConstructBuiltIn, BuiltClassesAreMadeByNameAtTheirEntriesWithTheirDefault
       {u"AcDbRegAppTable", 66, &QvDbRegAppTable::staticClass, u"APPID"},
       {u"AcDbRegAppTableRecord", 67, &QvDbRegAppTableRecord::staticClass, nullptr},
       {u"AcDbDimStyleTable", 68, &QvDbDimStyleTable::staticClass, u"DIMSTYLE"},
+      {u"AcDbDimStyleTableRecord", 69, &QvDbDimStyleTableRecord::staticClass, nullptr},
       {u"AcDbVXTable", 70, &QvDbVXTable::staticClass, u"SYMBOL_TABLE_RECORD"},
       {u"AcDbVXTableRecord", 71, &QvDbVXTableRecord::staticClass, nullptr},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/rx_class.h"
@@ -24,6 +25,7 @@ const ConstructClass constructClasses[] = {
     CONSTRUCT_CLASS(QvDbObject),            CONSTRUCT_CLASS(QvDbSymbolTable),
     CONSTRUCT_CLASS(QvDbSymbolTableRecord), CONSTRUCT_CLASS(QvDbRegAppTableRecord),
     CONSTRUCT_CLASS(QvDbFontTableRecord),   CONSTRUCT_CLASS(QvDbVXTableRecord),
+    CONSTRUCT_CLASS(QvDbDimStyleTableRecord),
     CONSTRUCT_CLASS(QvDbBlockTable),        CONSTRUCT_CLASS(QvDbLayerTable),
     CONSTRUCT_CLASS(QvDbTextStyleTable),    CONSTRUCT_CLASS(QvDbFontTable),
     CONSTRUCT_CLASS(QvDbLinetypeTable),     CONSTRUCT_CLASS(QvDbViewTable),
@@ -101,7 +103,8 @@ TEST_F(ConstructTableClasses, TablesKeepingIdsOfTheirOwnStartWithNone) {
 TEST_F(ConstructTableClasses, RecordsStartWithTheRecordDefaultsAndTheirOwnFields) {
   QvRxClass* (*const descriptors[])() = {
       &QvDbSymbolTableRecord::staticClass, &QvDbRegAppTableRecord::staticClass,
-      &QvDbFontTableRecord::staticClass, &QvDbVXTableRecord::staticClass};
+      &QvDbFontTableRecord::staticClass, &QvDbVXTableRecord::staticClass,
+      &QvDbDimStyleTableRecord::staticClass};
   for (auto* const& descriptor : descriptors) {
     SCOPED_TRACE(testing::Message() << "record " << (&descriptor - descriptors));
     QvDbSymbolTableRecordPtr record = constructMade<QvDbSymbolTableRecord>(descriptor);
@@ -116,6 +119,23 @@ TEST_F(ConstructTableClasses, RecordsStartWithTheRecordDefaultsAndTheirOwnFields
   auto* vxImpl = static_cast<QvDbVXTableRecordImpl*>(vx->impl());
   EXPECT_TRUE(vxImpl->viewportId.isNull());
   EXPECT_TRUE(vxImpl->nextRecordId.isNull());
+}
+
+// Made by its descriptor (one block) or by its own constructor (a record of its own).
+TEST_F(ConstructTableClasses, DimensionStylesStartWithTheVariableDefaultsUnmodified) {
+  const QvDimensionInfo defaults;
+  QvSmartPtr<QvDbDimStyleTableRecord> made[] = {
+      constructMade<QvDbDimStyleTableRecord>(&QvDbDimStyleTableRecord::staticClass),
+      QvSmartPtr<QvDbDimStyleTableRecord>::adopt(new QvDbDimStyleTableRecord)};
+  for (const auto& record : made) {
+    const QvDbDimStyleTableRecordImpl* impl = record->dimStyleImpl();
+    EXPECT_EQ(impl->dimasz, defaults.dimasz);
+    EXPECT_EQ(impl->dimscale, 1.0);
+    EXPECT_EQ(impl->valueDIMPOST(), defaults.valueDIMPOST());
+    EXPECT_TRUE(impl->dimtxsty.isNull());
+    EXPECT_FALSE(impl->modified);
+    EXPECT_EQ(impl->flags(), 0x40);
+  }
 }
 
 TEST_F(ConstructTableClasses, DictionariesStartEmptySoftlyOwningWithMergeStyleOne) {
@@ -139,6 +159,9 @@ TEST_F(ConstructTableClasses, RowsDecideWhichRecordsATableTakes) {
   EXPECT_TRUE(layers->tableImpl()->isRecordClass(QvDbFontTableRecord::staticClass()));
   EXPECT_FALSE(layers->tableImpl()->isRecordClass(QvDbLayerTable::staticClass()));
   EXPECT_TRUE(vx->tableImpl()->isRecordClass(QvDbVXTableRecord::staticClass()));
+  auto styles = constructMade<QvDbSymbolTable>(&QvDbDimStyleTable::staticClass);
+  EXPECT_TRUE(styles->tableImpl()->isRecordClass(QvDbDimStyleTableRecord::staticClass()));
+  EXPECT_FALSE(styles->tableImpl()->isRecordClass(QvDbVXTableRecord::staticClass()));
   EXPECT_FALSE(vx->tableImpl()->needsUniqueName(nullptr));
   EXPECT_TRUE(apps->tableImpl()->needsUniqueName(nullptr));
 }

@@ -6,6 +6,7 @@
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/object_with_impl.h"
+#include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 
@@ -49,10 +50,12 @@ class ConstructStyleRefs : public SymtabTest {
   void SetUp() override {
     SymtabTest::SetUp();
     QvDbDimStyleTable::registerClass();
+    QvDbDimStyleTableRecord::registerClass();
     ConstructStyled::registerClass();
   }
   void TearDown() override {
     ConstructStyled::unregisterClass();
+    QvDbDimStyleTableRecord::unregisterClass();
     QvDbDimStyleTable::unregisterClass();
     SymtabTest::TearDown();
   }
@@ -114,10 +117,12 @@ class ConstructDimStyleAudit : public ConstructStyleRefs {
     ConstructStyleRefs::SetUp();
     auto styles = QvDbDimStyleTable::newInstance();
     database_->databaseImpl()->dimStyleTableId = database_->addObject(styles.get());
-    auto standard = newRecord(u"Standard");
+    auto standard = QvDbDimStyleTableRecord::newInstance();
+    standard->setRecordName(u"Standard");
     standardId_ = styles->addRecord(standard.get());
     styled_ = newStyled();
     database_->addObject(styled_.get());
+    layerId_ = add(u"Walls");
   }
   void TearDown() override {
     styled_.release();
@@ -125,16 +130,17 @@ class ConstructDimStyleAudit : public ConstructStyleRefs {
   }
   QvSmartPtr<ConstructStyled> styled_;
   QvDbObjectId standardId_;
+  QvDbObjectId layerId_;
 };
 
-TEST_F(ConstructDimStyleAudit, AStyleThatIsNoRecordIsReportedAndReplacedWhenFixing) {
+TEST_F(ConstructDimStyleAudit, AStyleThatIsNoDimensionStyleIsReportedAndReplacedWhenFixing) {
   const struct {
     const char* what;
     bool fix;
   } cases[] = {{"report only", false}, {"fix", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    styled_->styled()->dimStyleId = tableId_;  // a table, not a record
+    styled_->styled()->dimStyleId = layerId_;  // a record of another kind
     ConstructAuditLog log;
     log.setFixErrors(c.fix);
     styled_->styled()->audit(styled_.get(), &log);
@@ -142,10 +148,10 @@ TEST_F(ConstructDimStyleAudit, AStyleThatIsNoRecordIsReportedAndReplacedWhenFixi
     EXPECT_EQ(log.numErrors(), 1);
     EXPECT_EQ(log.numFixes(), c.fix ? 1 : 0);
     ASSERT_EQ(log.lines.size(), 1u);
-    const std::string handle = symtabNarrow(qvAuditIdText(tableId_));
+    const std::string handle = symtabNarrow(qvAuditIdText(layerId_));
     EXPECT_EQ(log.lines[0], symtabNarrow(qvAuditObjectText(styled_.get())) +
                                 "|Dimension Style " + handle + "|Invalid|Standard");
-    EXPECT_EQ(styled_->styled()->dimStyleId, c.fix ? standardId_ : tableId_);
+    EXPECT_EQ(styled_->styled()->dimStyleId, c.fix ? standardId_ : layerId_);
   }
 }
 
