@@ -17,12 +17,21 @@ class QvAuditInfo {
   virtual void printError(const QvString& name, const QvString& value, const QvString& validation,
                           const QvString& defaultValue);
 
+  // An error line about object (named by qvAuditObjectText).
+  void printObjectError(const QvDbObject* object, const QvString& value,
+                        const QvString& validation, const QvString& defaultValue);
+
+  // Whether the audit repairs what it finds (false unless set).
+  bool shouldFixErrors() const { return fixErrors_; }
+  void setFixErrors(bool fix) { fixErrors_ = fix; }
+
   int numErrors() const { return errorsFound_; }
   int numFixes() const { return errorsFixed_; }
   void countErrorsFound(int count) { errorsFound_ += count; }
   void countErrorsFixed(int count) { errorsFixed_ += count; }
 
  private:
+  bool fixErrors_ = false;
   int errorsFound_ = 0;
   int errorsFixed_ = 0;
 };
@@ -33,3 +42,6 @@ QvString qvAuditHandleText(QvDbHandle handle);
 QvString qvAuditIdText(QvDbObjectId id);
 // The class name of the object followed by its bracketed handle; "Null" for no object.
 QvString qvAuditObjectText(const QvDbObject* object);
+// The name repairs give a record that lost its own: "$TLT_AUDIT_GENERATED_" and the bracketed
+// handle of id.
+QvString qvAuditGeneratedName(QvDbObjectId id);

@@ -22,6 +22,11 @@ class QvDbDwgFiler : public QvDbFiler {
   // Origins as QvSeekOrigin: 0 the start, 1 the position, 2 the end.
   virtual void seek(std::int64_t offset, int origin) = 0;
   virtual std::uint64_t tell() const = 0;
+  // The bits a reader may still take, to bound counts read from the data before anything is
+  // sized by them; kQvBitsLeftUnknown for a filer that cannot tell (its readers still stop
+  // at the end).
+  static constexpr std::uint64_t kQvBitsLeftUnknown = ~std::uint64_t(0);
+  virtual std::uint64_t bitsLeft() const { return kQvBitsLeftUnknown; }
 
   virtual bool readBoolean() = 0;
   virtual QvString readString() = 0;

@@ -118,6 +118,8 @@ class QvDbObjectImpl : public QvKitAllocated {
   QvDbDatabase* database() const { return database_; }
   std::int32_t referenceCount() const { return refCount_; }
   std::int32_t nestingCount() const { return nestingCount_; }
+  // The extension dictionary's id (null for none).
+  QvDbObjectId extensionDictionaryId() const { return extensionDictionary_; }
   // The reactor lists (copy-on-write arrays: a copy costs one count on the shared buffer).
   QvArray<QvDbObjectId>& persistentReactors() { return persistentReactors_; }
   QvArray<QvDbObjectReactorPtr>& transientReactors() { return transientReactors_; }
