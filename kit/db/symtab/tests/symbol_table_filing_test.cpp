@@ -6,6 +6,7 @@
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/symtab_result_codes.h"
+#include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 
 namespace {
@@ -19,17 +20,6 @@ class SymtabFileCopyFilerBase : public QvDbDwgCopyFiler {
   int filerKind() const override { return kQvFileFiler; }
 };
 using SymtabFileCopyFiler = QvStaticRxObject<SymtabFileCopyFilerBase>;
-
-// An audit record keeping its lines.
-class SymtabAuditLog : public QvAuditInfo {
- public:
-  void printError(const QvString& name, const QvString& value, const QvString&,
-                  const QvString& defaultValue) override {
-    lines.push_back(symtabNarrow(name) + ": " + symtabNarrow(value) + " -> " +
-                    symtabNarrow(defaultValue));
-  }
-  std::vector<std::string> lines;
-};
 
 // A DXF loader for the tests: "0 TESTREC" then "2 name" makes a test record, "0 OTHER" a
 // table; both become resident without owner.
