@@ -119,6 +119,8 @@ class QvDbSymbolTable : public QvDbObject {
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  // 2 the table name, the object's common part (5 handle, reactors, extension dictionary, 330
+  // owner), 100 "AcDbSymbolTable", 70 the item count.
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
   QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
@@ -153,9 +155,6 @@ class QvDbSymbolTable : public QvDbObject {
   QvDbSymbolTableImpl* tableImpl() const { return static_cast<QvDbSymbolTableImpl*>(impl()); }
 
  private:
-  // The table's own DXF common part: 2 name, 5 handle, reactors, extension dictionary, 330
-  // owner, 100 "AcDbSymbolTable", 70 item count.
-  void writeDxfCommonPart(QvDbDxfFiler* filer) const;
   void addReadRecord(QvDbDxfFiler* filer, QvDbSymbolTableRecord* record);
 };
 

@@ -122,30 +122,13 @@ QvResultCode QvDbSymbolTable::writeDwgFields(QvDbDwgFiler* filer) const {
 
 // ---- DXF ----
 
-void QvDbSymbolTable::writeDxfCommonPart(QvDbDxfFiler* filer) const {
-  const QvDbSymbolTableImpl* table = tableImpl();
-  filer->writeName(2, table->tableName());
-  filer->writeHandle(5, handleOf());
-  QvArray<QvDbObjectId> reactors = persistentReactorIds();
-  if (reactors.length() > 0) {
-    filer->writeString(102, u"{ACAD_REACTORS");
-    for (std::uint32_t i = 0; i < reactors.length(); ++i) filer->writeObjectId(330, reactors[i]);
-    filer->writeString(102, u"}");
-  }
-  const QvDbObjectId dictionary = table->extensionDictionaryId();
-  if (!dictionary.isNull()) {
-    filer->writeString(102, u"{ACAD_XDICTIONARY");
-    filer->writeObjectId(360, dictionary);
-    filer->writeString(102, u"}");
-  }
-  filer->writeObjectId(330, ownerId());
-  filer->writeSubclassMarker(u"AcDbSymbolTable");
-  filer->writeInt16(70, std::int16_t(table->items().size()));
-}
-
 QvResultCode QvDbSymbolTable::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
-  writeDxfCommonPart(filer);
+  const QvDbSymbolTableImpl* table = tableImpl();
+  filer->writeName(2, table->tableName());
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  filer->writeSubclassMarker(u"AcDbSymbolTable");
+  filer->writeInt16(70, std::int16_t(table->items().size()));
   return eQvOk;
 }
 
