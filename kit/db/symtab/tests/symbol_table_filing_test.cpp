@@ -64,11 +64,12 @@ TEST_F(SymtabTest, RecordListTravelsThroughTheCopyFilerInFileOrder) {
   add(u"C");
   erase(b);
   CopyFiler filer;
-  tableImpl()->writeRecordList(&filer);
+  ASSERT_EQ(table_->writeDwgFields(&filer), 0u);
   filer.seek(0, 0);
   QvSmartPtr<SymtabTestTable> copy = SymtabTestTable::newInstance();
   database_->addObject(copy.get());
-  copy->tableImpl()->readRecordList(&filer);
+  ASSERT_EQ(copy->readDwgFields(&filer), 0u);
+  EXPECT_EQ(filer.bitsLeft(), 0u) << "everything written is read";
   EXPECT_EQ(copy->tableImpl()->items(), tableImpl()->items()) << "erased records included";
   EXPECT_FALSE(copy->tableImpl()->isSorted());
   EXPECT_EQ(copy->lookupRecordId(u"c"), table_->lookupRecordId(u"C"));
