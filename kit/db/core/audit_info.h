@@ -4,6 +4,8 @@
 
 #include "kit/db/core/handle.h"
 #include "kit/db/core/object_id.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/message_table.h"
 #include "kit/rx/wide_string.h"
 
 class QvDbObject;
@@ -21,7 +23,7 @@ class QvAuditInfo {
   void printObjectError(const QvDbObject* object, const QvString& value,
                         const QvString& validation, const QvString& defaultValue);
 
-  // Whether the audit repairs what it finds (false unless set).
+  // Whether the checks also repair what they find (false unless a caller asks).
   bool shouldFixErrors() const { return fixErrors_; }
   void setFixErrors(bool fix) { fixErrors_ = fix; }
 
@@ -45,3 +47,11 @@ QvString qvAuditObjectText(const QvDbObject* object);
 // The name repairs give a record that lost its own: "$TLT_AUDIT_GENERATED_" and the bracketed
 // handle of id.
 QvString qvAuditGeneratedName(QvDbObjectId id);
+// A message of an error line, formatted by services (the kit's message table without them).
+template <class... Args>
+QvString qvAuditMessage(QvDbHostAppServices* services, QvResultCode code, const Args&... args) {
+  const QvFormatArg list[] = {QvFormatArg(args)..., QvFormatArg(0)};
+  const QvFormatArgs formatArgs(list, sizeof...(Args));
+  return services != nullptr ? services->formatMessageArgs(code, formatArgs)
+                             : qvMessageText(code, formatArgs);
+}

@@ -19,8 +19,6 @@
 
 namespace {
 
-// The fewest bits a reference takes in any DWG filer (a code and a length nibble).
-constexpr std::uint64_t kMinBitsPerReference = 8;
 constexpr QvResultCode kDuplicateRecordNameText = 614;
 constexpr QvResultCode kEmptyRecordNameText = 611;
 constexpr QvResultCode kInvalidText = 495;
@@ -78,14 +76,10 @@ void QvDbSymbolTableImpl::writeRecordList(QvDbDwgFiler* filer) const {
 
 void QvDbSymbolTableImpl::readRecordList(QvDbDwgFiler* filer) {
   const std::int32_t count = filer->readInt32();
-  const std::uint64_t bits = filer->bitsLeft();
-  if (count < 0 || (bits != QvDbDwgFiler::kQvBitsLeftUnknown &&
-                    std::uint64_t(count) > bits / kMinBitsPerReference)) {
-    qvRaise(eQvObjectImproperlyRead);
-  }
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
   // Read whole before the table changes, so a list running past its data leaves it as it was.
   std::vector<QvDbObjectId> read;
-  if (bits != QvDbDwgFiler::kQvBitsLeftUnknown) read.reserve(std::size_t(count));
+  read.reserve(std::size_t(count));
   for (std::int32_t i = 0; i < count; ++i) {
     QvDbObjectId id = filer->readSoftOwner();
     // An id without an object (and without the loader's stand-in) leads nowhere: a hole.

@@ -69,7 +69,7 @@ TEST_F(SymtabTest, RecordListTravelsThroughTheCopyFilerInFileOrder) {
   QvSmartPtr<SymtabTestTable> copy = SymtabTestTable::newInstance();
   database_->addObject(copy.get());
   ASSERT_EQ(copy->readDwgFields(&filer), 0u);
-  EXPECT_EQ(filer.bitsLeft(), 0u) << "everything written is read";
+  EXPECT_EQ(qvDwgUnitsLeft(&filer), 0u) << "everything written is read";
   EXPECT_EQ(copy->tableImpl()->items(), tableImpl()->items()) << "erased records included";
   EXPECT_FALSE(copy->tableImpl()->isSorted());
   EXPECT_EQ(copy->lookupRecordId(u"c"), table_->lookupRecordId(u"C"));
@@ -108,8 +108,8 @@ TEST_F(SymtabTest, BadRecordCountsLeaveTheTableAsItWas) {
     std::int32_t count;
     QvResultCode expected;
   };
-  // Two references of 64 bits follow: a count beyond 16 is refused before anything is read,
-  // one within it runs into the end of the data.
+  // Two references of 8 bytes follow: a count beyond the 16 bytes is refused before anything
+  // is read, one within them runs into the end of the data.
   for (const Case& c : {Case{-1, eQvObjectImproperlyRead}, Case{17, eQvObjectImproperlyRead},
                         Case{0x7FFFFFFF, eQvObjectImproperlyRead}, Case{3, eQvUnexpectedEof}}) {
     CopyFiler filer;
