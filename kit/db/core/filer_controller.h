@@ -9,6 +9,7 @@
 #include "kit/rx/rx_object.h"
 
 class QvAuditInfo;
+class QvDbHostAppProgressMeter;
 class QvDbHostAppServices;
 
 // An id with the kind of reference that leads to it (QvDbReferenceType).
@@ -29,14 +30,21 @@ class QvDbFilerController : public QvRxObject {
   // The object whose record a DXF loader is reading; the null id for other controllers.
   virtual QvDbObjectId currentRecordId() const { return QvDbObjectId(); }
 
+  // The meter advanced once per DXF record written; null for none.
+  virtual QvDbHostAppProgressMeter* progressMeter() const { return nullptr; }
+
   QvAuditInfo* auditRecord() const { return auditRecord_; }
   void setAuditRecord(QvAuditInfo* record) { auditRecord_ = record; }
 
   // The owned references noted while filing, in the order they were met; the controller's
   // owner walks them afterwards.
   std::vector<QvDbTypedId>& typedIds() { return typedIds_; }
+  // Objects read from a file without an owner although they belong to a database; the
+  // controller's owner finds their owners afterwards.
+  std::vector<QvDbObjectId>& ownerRepairIds() { return ownerRepairIds_; }
 
  private:
   QvAuditInfo* auditRecord_ = nullptr;
   std::vector<QvDbTypedId> typedIds_;
+  std::vector<QvDbObjectId> ownerRepairIds_;
 };

@@ -81,6 +81,7 @@ class LoggingReactor : public QvDbObjectReactor {
   void unaddNotice(const QvDbObject* o) override { note("unadd", o); }
   void readdNotice(const QvDbObject* o) override { note("readd", o); }
   void xdataNotice(const QvDbObject* o) override { note("xdata", o); }
+  void copyNotice(const QvDbObject*, const QvDbObject* copy) override { note("copy", copy); }
 
   std::function<void(const QvDbObject*)> onNotice;
 
