@@ -158,18 +158,21 @@ void QvDbObjectImpl::writeDxfXData(QvDbObject*, QvDbDxfFiler* filer) const {
     auto& bytes = const_cast<QvXDataIterator::Bytes&>(xdata_->bytes());
     const auto start = std::uint32_t(entry.data - bytes.data());
     QvXDataIterator items(bytes, xdata_->itemForm(), start, start + entry.dataLength);
-    try {
-      while (!items.atDataEnd()) filer->writeResBuf(items.currentItemAsResBuf(database_).get());
-    } catch (const QvError& error) {
-      if (error.code() != eQvInvalidGroupCode) throw;
+    while (!items.atDataEnd()) {
+      if (items.writeDxfItem(filer, database_)) continue;
       if (QvDbHostAppServices* services = servicesOf(database_))
         services->warnCodeForObject(eQvInvalidGroupCode, id_.handle(), QvString());
+      break;
     }
   }
 }
 
 void QvDbObjectImpl::readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool clearFirst) {
-  if (clearFirst && xdata_) xdata_->assignRead({}, false);
+  if (clearFirst && xdata_) {
+    xdata_->assignRead({}, false);
+    setState(kQvOpenXDataModified);
+    setUndoRecorded(true);
+  }
   if (filer->atObjectEnd()) return;
   while (!filer->atExtendedData() && !filer->atObjectEnd()) filer->nextGroupCode();
   while (filer->atExtendedData()) {
@@ -177,15 +180,12 @@ void QvDbObjectImpl::readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool 
     QvDbXDataAppEntry entry;
     entry.appName = filer->readStringValue();
     std::vector<std::uint8_t> data;
-    QvXDataIterator items(data, QvXDataForm::kWide);
+    QvXDataIterator items = qvNewXDataIterator(data, false, false);
     while (!filer->atExtendedData() && !filer->atObjectEnd()) {
-      const QvResBufPtr buffer = filer->readResBuf();
-      try {
-        items.setItemFromResBuf(*buffer, database_);
-      } catch (const QvError& error) {
-        if (error.code() != eQvInvalidGroupCode) throw;
-        reportInvalidGroupCode(object, filer->auditRecord(), buffer->typeCode());
-      }
+      const int code = filer->nextGroupCode();
+      filer->pushBackItem();
+      if (!items.readDxfItem(filer, database_))
+        reportInvalidGroupCode(object, filer->auditRecord(), code);
     }
     if (data.size() >= kReadXDataLimit) {
       reportXDataSize(object, filer->auditRecord(), std::uint32_t(data.size()));

@@ -27,9 +27,12 @@ class KindedCopyFilerBase : public VersionedCopyFilerBase {
  public:
   KindedCopyFilerBase(int kind, int version) : VersionedCopyFilerBase(version), kind_(kind) {}
   int filerKind() const override { return kind_; }
+  void setController(QvDbFilerController* controller) override { controller_ = controller; }
+  QvDbFilerController* controller() const override { return controller_; }
 
  private:
   int kind_;
+  QvDbFilerController* controller_ = nullptr;
 };
 
 using KindedCopyFiler = QvStaticRxObject<KindedCopyFilerBase>;
