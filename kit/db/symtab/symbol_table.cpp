@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database.h"
 #include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/object_with_impl.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symtab_result_codes.h"
@@ -11,7 +12,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 
-QV_RX_DEFINE_MEMBERS(QvDbSymbolTable, QvDbObject, nullptr)
+QV_RX_DEFINE_MEMBERS(QvDbSymbolTable, QvDbObject, qvNullCreationFunction)
 
 namespace {
 
@@ -33,7 +34,8 @@ int compareNames(const QvString& a, const QvString& b) {
 }  // namespace
 
 QvError_DuplicateRecordName::QvError_DuplicateRecordName(QvDbObjectId recordId)
-    : QvError(new QvRxObjectImpl<QvDuplicateRecordNameContext>(recordId)), recordId_(recordId) {}
+    : QvError(eQvDuplicateRecordName, new QvRxObjectImpl<QvDuplicateRecordNameContext>(recordId)),
+      recordId_(recordId) {}
 
 // ---- the name index ----
 

@@ -97,7 +97,7 @@ class QvDbSymbolTableImpl : public QvDbObjectImpl {
 class QvDbSymbolTable : public QvDbObject {
   QV_RX_DECLARE_MEMBERS(QvDbSymbolTable)
 
-  // Takes over impl (made by the concrete table's constructor).
+  // Over impl (the concrete table pair's embedded record, see object_with_impl.h).
   explicit QvDbSymbolTable(QvDbSymbolTableImpl* impl);
 
   QvResultCode readDxf(QvDbDxfFiler* filer) override;

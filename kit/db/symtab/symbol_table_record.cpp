@@ -4,6 +4,7 @@
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/object_with_impl.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/rx/raise.h"
@@ -85,11 +86,9 @@ bool QvDbSymbolTableRecordImpl::invalidateOwnerIndex() {
   return true;
 }
 
-QvDbSymbolTableRecord::QvDbSymbolTableRecord() : QvDbObject(new QvDbSymbolTableRecordImpl) {}
-
 QvDbSymbolTableRecord::QvDbSymbolTableRecord(QvDbSymbolTableRecordImpl* impl) : QvDbObject(impl) {}
 
-QvRxObject* QvDbSymbolTableRecord::constructInstance() { return new QvDbSymbolTableRecord; }
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSymbolTableRecord, QvDbSymbolTableRecordImpl)
 
 QvResultCode QvDbSymbolTableRecord::checkErase(bool erasing) const {
   if (erasing) return eQvOk;

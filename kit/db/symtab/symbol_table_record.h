@@ -19,6 +19,8 @@ class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
 
   QvDbSymbolTableRecordImpl() = default;
 
+  // An erased record stays with its table (it may be unerased and still answers its name).
+  bool mayDeleteOnErase() const override { return false; }
   // Records carry no extended data into R12 files.
   bool keepsXDataFor(int version) const override;
   // The name shortening of old target versions (see record_names.h), then the base step.
@@ -58,10 +60,9 @@ class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
 class QvDbSymbolTableRecord : public QvDbObject {
   QV_RX_DECLARE_MEMBERS(QvDbSymbolTableRecord)
 
-  // A record with a fresh implementation (flags 0x40, null xref block, empty name).
-  QvDbSymbolTableRecord();
-  // Takes over impl (made by the derived class's constructor).
+  // Over impl (the pair's embedded record, see object_with_impl.h).
   explicit QvDbSymbolTableRecord(QvDbSymbolTableRecordImpl* impl);
+  // A new record with a fresh implementation (flags 0x40, null xref block, empty name).
   static QvRxObject* constructInstance();
 
   // Erasing is always allowed; unerasing answers 104 when the owning table asks for unique
