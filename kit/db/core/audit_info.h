@@ -19,6 +19,10 @@ class QvAuditInfo {
   virtual void printError(const QvString& name, const QvString& value, const QvString& validation,
                           const QvString& defaultValue);
 
+  // An error line about object (named by qvAuditObjectText).
+  void printObjectError(const QvDbObject* object, const QvString& value,
+                        const QvString& validation, const QvString& defaultValue);
+
   // Whether the checks also repair what they find (false unless a caller asks).
   bool shouldFixErrors() const { return fixErrors_; }
   void setFixErrors(bool fix) { fixErrors_ = fix; }
@@ -48,3 +52,6 @@ QvString qvAuditMessage(QvDbHostAppServices* services, QvResultCode code, const 
   return services != nullptr ? services->formatMessageArgs(code, formatArgs)
                              : qvMessageText(code, formatArgs);
 }
+// The name repairs give a record that lost its own: "$TLT_AUDIT_GENERATED_" and the bracketed
+// handle of id.
+QvString qvAuditGeneratedName(QvDbObjectId id);

@@ -73,6 +73,11 @@ QvString QvDbDwgCopyFiler::readString() {
   return QvString(units.data());  // ends at the first NUL unit
 }
 
+std::uint64_t QvDbDwgCopyFiler::bitsLeft() const {
+  const std::uint64_t at = tell();
+  return at < length() ? (length() - at) * 8 : 0;
+}
+
 QvDbObjectId QvDbDwgCopyFiler::readId() {
   return QvDbObjectId(reinterpret_cast<QvDbStub*>(readValue<std::uintptr_t>()));
 }

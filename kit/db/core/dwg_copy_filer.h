@@ -30,6 +30,8 @@ class QvDbDwgCopyFiler : public QvDbDwgFiler {
   // Code 5 for an unknown origin, 46 for a target beyond the end (the end itself is allowed).
   void seek(std::int64_t offset, int origin) override;
   std::uint64_t tell() const override;
+  // Eight for every byte between the position and the end.
+  std::uint64_t bitsLeft() const override;
 
   // Readers throw 46 when fewer bytes than they need remain, leaving the position. A text
   // ends at its first NUL unit; all its units are consumed.

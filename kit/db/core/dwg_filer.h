@@ -22,6 +22,11 @@ class QvDbDwgFiler : public QvDbFiler {
   // Origins as QvSeekOrigin: 0 the start, 1 the position, 2 the end.
   virtual void seek(std::int64_t offset, int origin) = 0;
   virtual std::uint64_t tell() const = 0;
+  // The bits a reader may still take, to bound counts read from the data before anything is
+  // sized by them; kQvBitsLeftUnknown for a filer that cannot tell (its readers still stop
+  // at the end).
+  static constexpr std::uint64_t kQvBitsLeftUnknown = ~std::uint64_t(0);
+  virtual std::uint64_t bitsLeft() const { return kQvBitsLeftUnknown; }
 
   virtual bool readBoolean() = 0;
   virtual QvString readString() = 0;
@@ -73,11 +78,6 @@ class QvDbDwgFiler : public QvDbFiler {
   // without a controller, for a pointer, for an erased id or for a stub noted already.
   virtual void noteReference(QvDbObjectId id, int referenceType);
 };
-
-// The units between the filer's position and its end (bits of a DWG stream, bytes of a copy
-// filer; 0 for a filer that cannot seek): the most entries a count read from it can describe.
-// The position is kept.
-std::uint64_t qvDwgUnitsLeft(QvDbDwgFiler* filer);
 
 // Thickness: a real before version 22; from 22 a flag, set for 0.0 (within 1e-10 when
 // written), a clear flag followed by the real.

@@ -9,6 +9,7 @@
 #include "kit/rx/rx_object.h"
 
 class QvAuditInfo;
+class QvDbDxfFiler;
 class QvDbHostAppProgressMeter;
 class QvDbHostAppServices;
 
@@ -27,6 +28,9 @@ class QvDbFilerController : public QvRxObject {
   // The host services warnings go to: the attached database's, once databases exist; null
   // sends warnings nowhere.
   virtual QvDbHostAppServices* appServices() const { return nullptr; }
+  // The next object of a DXF file read through filer, resident in the database; null when
+  // the loader skipped it. Only DXF loaders read objects (others: code 3).
+  virtual QvDbObjectPtr loadObject(QvDbDxfFiler* filer);
   // The object whose record a DXF loader is reading; the null id for other controllers.
   virtual QvDbObjectId currentRecordId() const { return QvDbObjectId(); }
 

@@ -357,7 +357,7 @@ void QvDwgStream::writeVector3d(const QvGeVector3d& vector) {
 }
 
 std::uint32_t QvDwgStream::takeBits(QvDwgBitArray& bits) {
-  const std::uint32_t count = bitsLeft();
+  const auto count = std::uint32_t(bitsLeft());
   requireBits(count);
   QvArray<std::uint8_t> bytes;
   bytes.resize((count + 7) / 8);

@@ -63,7 +63,7 @@ class QvDwgStream : public QvDbDwgFiler {
   bool atEnd() const { return position() >= endMark_; }
   bool isWriting() const { return writing_; }
   // The bits left before the end mark (0 when past it).
-  std::uint32_t bitsLeft() const { return atEnd() ? 0 : endMark_ - position(); }
+  std::uint64_t bitsLeft() const override { return atEnd() ? 0 : endMark_ - position(); }
 
   // Value kinds, reading.
   bool readBoolean() override { return readBits(1) != 0; }

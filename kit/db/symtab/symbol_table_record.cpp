@@ -28,18 +28,10 @@ bool QvDbSymbolTableRecordImpl::keepsXDataFor(int version) const {
   return QvDbObjectImpl::keepsXDataFor(version) && version > kQvDwgVersionR12;
 }
 
-void QvDbSymbolTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  QvDbObjectImpl::prepareForSave(object, fileKind, version);
-}
-
 void QvDbSymbolTableRecordImpl::resolveXrefBlockId(QvDbSymbolTable* blockTable) {
   int bar = name_.findCharFrom(u'|', 1);
   if (bar < 0 || blockTable == nullptr) return;
   xrefBlockId_ = blockTable->lookupRecordId(name_.leftChars(bar), false);
-}
-
-void QvDbSymbolTableRecordImpl::auditName(QvDbSymbolTableRecord*, QvAuditInfo*) {
-  QV_NOT_BUILT("the record name audit");
 }
 
 void QvDbSymbolTableRecordImpl::setXrefBlockId(QvDbObjectId id) {

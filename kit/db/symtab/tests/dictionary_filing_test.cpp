@@ -179,7 +179,7 @@ TEST_F(DictFiling, DamagedCountsFailWithoutSizingArraysByThem) {
     QvDbDictionaryPtr read = QvDbDictionary::newInstance();
     const QvResultCode expected = count < 0 ? eQvObjectImproperlyRead : eQvUnexpectedEof;
     EXPECT_EQ(qvCodeThrownBy([&] { read->readDwgFields(&filer); }), expected) << count;
-    EXPECT_LE(read->dictionaryImpl()->items().capacity(), 64u) << count;
+    EXPECT_LE(read->dictionaryImpl()->items().capacity(), 8 * filer.length()) << count;
   }
 }
 

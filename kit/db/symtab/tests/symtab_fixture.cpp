@@ -30,6 +30,10 @@ void SymtabTest::SetUp() {
   SymtabTestTable::registerClass();
   SymtabTestRecord::registerClass();
   database_ = QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
+  useNewTable();
+}
+
+void SymtabTest::useNewTable() {
   table_ = SymtabTestTable::newInstance().get();
   tableId_ = database_->addObject(table_.get());
 }
