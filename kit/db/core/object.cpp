@@ -1,11 +1,13 @@
 #include "kit/db/core/object.h"
 
 #include "kit/db/core/database_links.h"
+#include "kit/db/core/filer.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/object_with_impl.h"
 #include "kit/db/core/pager.h"
 #include "kit/db/core/stub.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 
 // Abstract: its descriptor creates nothing (drawing version 19).
 QV_RX_DEFINE_MEMBERS(QvDbObject, QvGiDrawable, qvNullCreationFunction, 19)
@@ -128,8 +130,21 @@ void QvDbObject::readdNotice(const QvDbObject*) {}
 void QvDbObject::closeNotice(QvDbObjectId) {}
 void QvDbObject::geometryNotice(const QvDbObject*) {}
 
-int QvDbObject::saveVersionFor(const QvDbFiler*, int*) const {
-  QV_NOT_BUILT("the filer's version (the filer interfaces come with their own branch)");
+int QvDbObject::saveVersionFor(const QvDbFiler* filer, int* maintenanceVersion) const {
+  int maintenance = 0;
+  int version = filer->dwgVersion(&maintenance);
+  if (keepsOriginalVersion()) {
+    if (const QvRxClass* cls = runtimeClass()) {
+      int classMaintenance = 0;
+      const int classVersion = cls->classVersion(&classMaintenance);
+      if (version < classVersion) {
+        version = classVersion;
+        maintenance = classMaintenance;
+      }
+    }
+  }
+  if (maintenanceVersion != nullptr) *maintenanceVersion = maintenance;
+  return version;
 }
 
 void QvDbObject::substituteForSave(QvDbObjectPtr& replacement, QvDbObjectId& replacementId,

@@ -137,7 +137,8 @@ class QvDbObject : public QvGiDrawable {
   virtual void closeNotice(QvDbObjectId id);
   virtual void geometryNotice(const QvDbObject* object);
 
-  // The file version to write the object with (see the filers).
+  // The file version to write the object with: the filer's, or the drawing version of the
+  // object's class when the object keeps it (open-state bit 0x4) and the filer's is lower.
   virtual int saveVersionFor(const QvDbFiler* filer, int* maintenanceVersion) const;
   // A replacement object for an older format; none in the base.
   virtual void substituteForSave(QvDbObjectPtr& replacement, QvDbObjectId& replacementId,

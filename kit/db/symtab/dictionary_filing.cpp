@@ -67,8 +67,12 @@ QvResultCode QvDbDictionary::readDwgFields(QvDbDwgFiler* filer) {
   if (version > kQvDwgVersionR14) dictionary.mergeStyle = filer->readInt16();
   if (version > kQvDwgVersionR13 && !(version == kQvDwgVersionR13c3 && maintenance <= 4))
     dictionary.hardOwnership = filer->readUInt8() != 0;
-  // Every entry takes at least one unit of the stream: no more room than that is made.
-  dictionary.clearEntries(std::min<std::uint64_t>(std::uint64_t(count), qvDwgUnitsLeft(filer)));
+  // Every entry takes at least one bit of the data: no more room than that is made (none when
+  // the filer cannot tell), and the readers stop a count that runs past the end.
+  const std::uint64_t bitsLeft = filer->bitsLeft();
+  dictionary.clearEntries(bitsLeft == QvDbDwgFiler::kQvBitsLeftUnknown
+                              ? 0
+                              : std::min<std::uint64_t>(std::uint64_t(count), bitsLeft));
   if (kind == kQvFileFiler)
     dictionary.anonymousCounter = 0;
   else

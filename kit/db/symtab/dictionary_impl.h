@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/db/core/object_impl.h"
+#include "kit/db/symtab/dictionary_long_names.h"
 #include "kit/rx/wide_string.h"
 
 class QvDbDictionary;
@@ -61,6 +62,9 @@ class QvDbDictionaryImpl : public QvDbObjectImpl {
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // The after-load step: long names and the hard-ownership flag taken back, the entries told.
   void restoreAfterLoad(QvDbObject* object, int argument, int version);
+  // Gives the entries saved under short names their long names back (a taken name keeps the
+  // short one).
+  void restoreLongNames(QvDbObject* object, const QvDbLongNamePairs& pairs);
 
  private:
   // The first index position whose name is not below name (the index sorted).

@@ -10,12 +10,20 @@
 
 #include "kit/db/core/database.h"
 #include "kit/db/core/editor.h"
+#include "kit/db/core/filer.h"
 #include "kit/db/core/filing_classes.h"
 #include "kit/db/core/object_context_manager.h"
 #include "kit/db/core/object_reactor.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
+
+// A text of ASCII characters as a standard string.
+inline std::string dictNarrow(const QvString& text) {
+  std::string narrow;
+  for (int at = 0; at < text.length(); ++at) narrow.push_back(static_cast<char>(text.charAt(at)));
+  return narrow;
+}
 
 class DictTest : public KitRunTime {
  protected:
@@ -60,11 +68,6 @@ class DictTest : public KitRunTime {
     for (QvDbDictionaryIteratorPtr it = dictionary_->createIterator(kind); !it->done(); it->next())
       names.push_back(dictNarrow(it->name()));
     return names;
-  }
-  static std::string dictNarrow(const QvString& text) {
-    std::string narrow;
-    for (int at = 0; at < text.length(); ++at) narrow.push_back(static_cast<char>(text.charAt(at)));
-    return narrow;
   }
   QvDbDictionaryImpl& dictImpl() const { return *dictionary_->dictionaryImpl(); }
 
