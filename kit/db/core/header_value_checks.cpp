@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "kit/db/core/database.h"
+#include "kit/db/core/object.h"
 #include "kit/db/core/sysvar_errors.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
 
@@ -19,6 +21,41 @@ namespace {
 void requireFinite(const char* name, std::initializer_list<double> values) {
   for (double value : values)
     if (!std::isfinite(value)) refuse(name);
+}
+
+// The class of the records of a table, of the entries of a dictionary.
+const char16_t* recordClassName(QvHeaderTable table) {
+  switch (table) {
+    case QvHeaderTable::TextStyle: return u"AcDbTextStyleTableRecord";
+    case QvHeaderTable::Layer: return u"AcDbLayerTableRecord";
+    case QvHeaderTable::Linetype: return u"AcDbLinetypeTableRecord";
+    case QvHeaderTable::Ucs: return u"AcDbUCSTableRecord";
+    case QvHeaderTable::Block: return u"AcDbBlockTableRecord";
+  }
+  return u"";
+}
+
+const char16_t* entryClassName(QvHeaderDictionary dictionary) {
+  switch (dictionary) {
+    case QvHeaderDictionary::MlineStyle: return u"AcDbMlineStyle";
+    case QvHeaderDictionary::PlotStyleName: return u"AcDbPlaceHolder";
+    case QvHeaderDictionary::TableStyle: return u"AcDbTableStyle";
+    case QvHeaderDictionary::MleaderStyle: return u"AcDbMLeaderStyle";
+    case QvHeaderDictionary::VisualStyle: return u"AcDbVisualStyle";
+    case QvHeaderDictionary::Material: return u"AcDbMaterial";
+  }
+  return u"";
+}
+
+// The id must name a live object of the database whose class is (or derives from) the class
+// registered under className; with no such class registered no object can be one.
+void requireObjectOfClass(const QvDbDatabase* database, const char* name,
+                          const QvDbObjectId& id, const char16_t* className) {
+  const QvRxClass* wanted = qvFindRegisteredClass(className);
+  if (wanted == nullptr || id.isNull() || id.database() != database) refuse(name);
+  const QvDbObjectPtr object = id.openObject(kQvDbForRead);
+  const QvRxClass* cls = object ? object->runtimeClass() : nullptr;
+  if (cls == nullptr || !cls->isDescendantOf(wanted)) refuse(name);
 }
 
 }  // namespace
@@ -77,16 +114,18 @@ void qvCheckHeaderValue(const QvDbDatabase*, const char* name, std::int64_t valu
     refuse(name);
 }
 
-void qvCheckHeaderValue(const QvDbDatabase*, const char*, const QvDbObjectId& id,
+void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const QvDbObjectId& id,
                         QvRecordCheck check) {
   if (id.isNull() && check.nullAllowed) return;
-  QV_NOT_BUILT("the symbol table record check of header variables");
+  QV_NOT_BUILT_NOOP("that the record is one of its table's (the tables check their records)");
+  requireObjectOfClass(database, name, id, recordClassName(check.table));
 }
 
-void qvCheckHeaderValue(const QvDbDatabase*, const char*, const QvDbObjectId& id,
+void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const QvDbObjectId& id,
                         QvEntryCheck check) {
   if (id.isNull() && check.nullAllowed) return;
-  QV_NOT_BUILT("the dictionary entry check of header variables");
+  QV_NOT_BUILT_NOOP("the dictionary made when missing and that the id is one of its entries");
+  requireObjectOfClass(database, name, id, entryClassName(check.dictionary));
 }
 
 void qvCheckHeaderValue(const QvDbDatabase* database, const char*, std::uint8_t value,
