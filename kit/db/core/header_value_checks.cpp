@@ -23,29 +23,16 @@ void requireFinite(const char* name, std::initializer_list<double> values) {
     if (!std::isfinite(value)) refuse(name);
 }
 
-// The class of the records of a table, of the entries of a dictionary.
-const char16_t* recordClassName(QvHeaderTable table) {
-  switch (table) {
-    case QvHeaderTable::TextStyle: return u"AcDbTextStyleTableRecord";
-    case QvHeaderTable::Layer: return u"AcDbLayerTableRecord";
-    case QvHeaderTable::Linetype: return u"AcDbLinetypeTableRecord";
-    case QvHeaderTable::Ucs: return u"AcDbUCSTableRecord";
-    case QvHeaderTable::Block: return u"AcDbBlockTableRecord";
-  }
-  return u"";
-}
-
-const char16_t* entryClassName(QvHeaderDictionary dictionary) {
-  switch (dictionary) {
-    case QvHeaderDictionary::MlineStyle: return u"AcDbMlineStyle";
-    case QvHeaderDictionary::PlotStyleName: return u"AcDbPlaceHolder";
-    case QvHeaderDictionary::TableStyle: return u"AcDbTableStyle";
-    case QvHeaderDictionary::MleaderStyle: return u"AcDbMLeaderStyle";
-    case QvHeaderDictionary::VisualStyle: return u"AcDbVisualStyle";
-    case QvHeaderDictionary::Material: return u"AcDbMaterial";
-  }
-  return u"";
-}
+// The class of the records of each table and of the entries of each dictionary, in the order
+// of QvHeaderTable and QvHeaderDictionary.
+constexpr const char16_t* kRecordClassNames[] = {
+    u"AcDbTextStyleTableRecord", u"AcDbLayerTableRecord", u"AcDbLinetypeTableRecord",
+    u"AcDbUCSTableRecord", u"AcDbBlockTableRecord"};
+constexpr const char16_t* kEntryClassNames[] = {u"AcDbMlineStyle",   u"AcDbPlaceHolder",
+                                                u"AcDbTableStyle",   u"AcDbMLeaderStyle",
+                                                u"AcDbVisualStyle",  u"AcDbMaterial"};
+static_assert(std::size(kRecordClassNames) == std::size_t(QvHeaderTable::Block) + 1);
+static_assert(std::size(kEntryClassNames) == std::size_t(QvHeaderDictionary::Material) + 1);
 
 // The id must name a live object of the database whose class is (or derives from) the class
 // registered under className; with no such class registered no object can be one.
@@ -118,14 +105,14 @@ void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const Qv
                         QvRecordCheck check) {
   if (id.isNull() && check.nullAllowed) return;
   QV_NOT_BUILT_NOOP("that the record is one of its table's (the tables check their records)");
-  requireObjectOfClass(database, name, id, recordClassName(check.table));
+  requireObjectOfClass(database, name, id, kRecordClassNames[std::size_t(check.table)]);
 }
 
 void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const QvDbObjectId& id,
                         QvEntryCheck check) {
   if (id.isNull() && check.nullAllowed) return;
   QV_NOT_BUILT_NOOP("the dictionary made when missing and that the id is one of its entries");
-  requireObjectOfClass(database, name, id, entryClassName(check.dictionary));
+  requireObjectOfClass(database, name, id, kEntryClassNames[std::size_t(check.dictionary)]);
 }
 
 void qvCheckHeaderValue(const QvDbDatabase* database, const char*, std::uint8_t value,
