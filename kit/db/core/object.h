@@ -35,7 +35,7 @@ class QvDbObject : public QvGiDrawable {
   explicit QvDbObject(QvDbObjectImpl* impl);
   QvDbObject(const QvDbObject&) = delete;
   QvDbObject& operator=(const QvDbObject&) = delete;
-  // Deletes the implementation record.
+  // Deletes the implementation record unless a pair cleared the pointer (object_with_impl.h).
   ~QvDbObject() override;
 
   // Counting.
@@ -198,6 +198,11 @@ class QvDbObject : public QvGiDrawable {
   void sendDeleteNotice();
 
   QvDbObjectImpl* impl() const { return impl_; }
+
+ protected:
+  // For QvObjectWithImpl, whose record lives in the same block: the destructor then leaves
+  // the record to the pair.
+  void forgetEmbeddedImpl() { impl_ = nullptr; }
 
  private:
   friend class QvDbDatabase;

@@ -105,6 +105,11 @@ class QvDbObjectImpl : public QvKitAllocated {
   QvDbObjectId ownerIdOfStub() const;
   // Code 138 without a stub.
   void setOwnerIdOfStub(QvDbObjectId owner);
+  // An object without a database takes database as its own (ids stored in it belong there);
+  // nothing changes for an object that has one.
+  void adoptDatabase(QvDbDatabase* database) {
+    if (database_ == nullptr) database_ = database;
+  }
   // Sets or clears the stub's erased bit.
   void setErasedBit(bool erased);
 

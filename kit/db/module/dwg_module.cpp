@@ -18,6 +18,8 @@
 #include "kit/db/core/standard_names.h"
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/db/dwg/stream_with_crc.h"
+#include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"

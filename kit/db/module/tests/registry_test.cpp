@@ -8,6 +8,8 @@
 #include "kit/db/core/standard_names.h"
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/module/dwg_module.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -29,6 +31,13 @@ class RegistryModule : public KitRunTime {
     KitRunTime::TearDown();
   }
   static QvRxClass* registered(const char16_t* name) { return qvFindRegisteredClass(name); }
+  // The parent rows name: a class registering itself, else the one registered under name.
+  static QvRxClass* ownParent(std::u16string_view name) {
+    if (name == u"AcDbObject") return QvDbObject::staticClass();
+    if (name == u"AcDbSymbolTable") return QvDbSymbolTable::staticClass();
+    if (name == u"AcDbSymbolTableRecord") return QvDbSymbolTableRecord::staticClass();
+    return registered(std::u16string(name).c_str());
+  }
   const QvRxClass* entry(int index) const {
     const auto& held = (*table_)[std::size_t(index)];
     return held ? &*held : nullptr;
@@ -85,9 +94,7 @@ TEST_F(RegistryModule, EntriesCarryTheirRowsAtTheirTypeNumbers) {
     EXPECT_EQ(cls->classVersion(&maintenance), c.drawingVersion);
     EXPECT_EQ(maintenance, c.maintenanceVersion);
     EXPECT_EQ(cls->proxyCapabilities(), c.proxyFlags);
-    const QvRxClass* parent = c.parentNumber != 0                     ? entry(c.parentNumber)
-                              : std::u16string_view(c.parent) == u"AcDbObject" ? QvDbObject::staticClass()
-                                                                              : registered(c.parent);
+    const QvRxClass* parent = c.parentNumber != 0 ? entry(c.parentNumber) : ownParent(c.parent);
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(cls->parentClass(), parent);
     EXPECT_EQ(cls->ownerModule(), static_cast<QvRxModule*>(module));
@@ -117,7 +124,7 @@ TEST_F(RegistryModule, AbstractParentsCreateNullAndRowsWithoutTheirClassFailWith
     EXPECT_EQ(cls->createInstance(), nullptr);
   }
   // No class of these rows is built: their entries exist but make nothing.
-  for (const char16_t* notBuilt : {u"AcDbText", u"AcDbLayout", u"AcDbSymbolTable"}) {
+  for (const char16_t* notBuilt : {u"AcDbText", u"AcDbLayout", u"AcDbVertex"}) {
     EXPECT_EQ(qvCodeThrownBy([&] { qvCreateObjectByClassName(notBuilt); }), eQvNotApplicable);
   }
 }
