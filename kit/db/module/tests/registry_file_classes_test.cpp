@@ -6,7 +6,7 @@
 #include "kit/db/core/proxy_class.h"
 #include "kit/db/core/res_buf.h"
 #include "kit/db/dwg/dwg_class_map.h"
-#include "kit/db/dwg/dwg_file_classes.h"
+#include "kit/db/core/file_class_registration.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/system_services.h"

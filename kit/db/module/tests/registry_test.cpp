@@ -10,6 +10,8 @@
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -143,13 +145,18 @@ TEST_F(RegistryModule, TheClassMapReadsTheModulesTable) {
 }
 
 TEST_F(RegistryModule, StopTakesEveryNameAwayAndAStartAfterItFillsTheSameEntries) {
+  // Descriptors of built classes that built-in entries fill.
+  QvRxClass* (*const builtDescriptors[])() = {&QvDbBlockTable::staticClass,
+                                              &QvDbVXTableRecord::staticClass};
   module_->startModule();
   const QvRxClass* arc = registered(u"AcDbArc");
+  EXPECT_EQ(QvDbBlockTable::staticClass(), entry(48));
   module_->stopModule();
   for (const std::u16string& name : entryNames())
     EXPECT_EQ(registered(name.c_str()), nullptr) << std::string(name.begin(), name.end());
   for (const char16_t* parent : {u"AcDbEntity", u"AcDbCurve", u"AcDbVertex"})
     EXPECT_EQ(registered(parent), nullptr);
+  for (auto descriptor : builtDescriptors) EXPECT_EQ(descriptor(), nullptr);
   EXPECT_EQ(QvDbObject::staticClass(), nullptr);
   EXPECT_EQ(qvCurrentDwgModule(), nullptr);
   // The entries keep their values after the stop.
@@ -158,6 +165,7 @@ TEST_F(RegistryModule, StopTakesEveryNameAwayAndAStartAfterItFillsTheSameEntries
 
   module_->startModule();
   EXPECT_EQ(registered(u"AcDbArc"), arc);
+  EXPECT_EQ(QvDbBlockTable::staticClass(), entry(48));
   module_->stopModule();
 }
 
@@ -177,6 +185,7 @@ class RegistryFailedStart : public RegistryModule {
   void expectUndone() {
     EXPECT_EQ(registered(u"AcDbArc"), nullptr);
     EXPECT_EQ(registered(u"AcDbEntity"), nullptr);
+    EXPECT_EQ(QvDbBlockTable::staticClass(), nullptr);  // never left pointing into the table
     EXPECT_EQ(QvDbObject::staticClass(), nullptr);
     EXPECT_TRUE(qvDbNameModelSpace.isEmpty());
     EXPECT_FALSE(qvSystemRegistry()->hasName(u"QvEditor"));
