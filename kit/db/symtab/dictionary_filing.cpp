@@ -69,10 +69,7 @@ QvResultCode QvDbDictionary::readDwgFields(QvDbDwgFiler* filer) {
     dictionary.hardOwnership = filer->readUInt8() != 0;
   // Every entry takes at least one bit of the data: no more room than that is made (none when
   // the filer cannot tell), and the readers stop a count that runs past the end.
-  const std::uint64_t bitsLeft = filer->bitsLeft();
-  dictionary.clearEntries(bitsLeft == QvDbDwgFiler::kQvBitsLeftUnknown
-                              ? 0
-                              : std::min<std::uint64_t>(std::uint64_t(count), bitsLeft));
+  dictionary.clearEntries(std::min<std::uint64_t>(std::uint64_t(count), qvDwgUnitsLeft(filer)));
   if (kind == kQvFileFiler)
     dictionary.anonymousCounter = 0;
   else

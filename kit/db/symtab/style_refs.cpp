@@ -43,9 +43,9 @@ void qvAuditDimStyleId(QvDbObject* object, QvDbObjectId& dimStyleId, QvAuditInfo
     const QvDbObjectId fallback = firstDimStyleId(database);
     info->countErrorsFound(1);
     QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
-    info->printError(qvAuditObjectText(object),
-                     qvAuditMessage(services, kDimStyleText, qvAuditIdText(dimStyleId)),
-                     qvAuditMessage(services, kInvalidText), qvRecordNameOfId(fallback));
+    info->printObjectError(object,
+                           qvAuditMessage(services, kDimStyleText, qvAuditIdText(dimStyleId)),
+                           qvAuditMessage(services, kInvalidText), qvRecordNameOfId(fallback));
     if (info->shouldFixErrors() && !fallback.isNull()) {
       dimStyleId = fallback;
       info->countErrorsFixed(1);
