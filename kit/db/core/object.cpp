@@ -1,12 +1,16 @@
 #include "kit/db/core/object.h"
 
 #include "kit/db/core/database_links.h"
+#include "kit/db/core/filer.h"
 #include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/object_with_impl.h"
 #include "kit/db/core/pager.h"
 #include "kit/db/core/stub.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 
-QV_RX_DEFINE_MEMBERS(QvDbObject, QvGiDrawable, nullptr)
+// Abstract: its descriptor creates nothing (drawing version 19).
+QV_RX_DEFINE_MEMBERS(QvDbObject, QvGiDrawable, qvNullCreationFunction, 19)
 
 QvDbObject::QvDbObject(QvDbObjectImpl* impl) : impl_(impl) {
   if (impl_ == nullptr) qvRaise(eQvNullObjectPointer);
@@ -61,10 +65,6 @@ void QvDbObject::closeOnLastOutsideRelease() {
   }
 }
 
-void QvDbObject::assignFrom(const QvRxObject*) {
-  QV_NOT_BUILT("copying an object's state through the copy filer");
-}
-
 bool QvDbObject::isResident() const { return !impl_->id_.isNull(); }
 
 QvDbStub* QvDbObject::drawableId() const {
@@ -103,30 +103,6 @@ void QvDbObject::onSwapIdWith(QvDbObjectId, bool, bool) {}
 
 void QvDbObject::audit(QvAuditInfo*) { QV_NOT_BUILT("audit info and the object audit"); }
 
-QvResultCode QvDbObject::readDxf(QvDbDxfFiler*) {
-  QV_NOT_BUILT("the common part of the DXF record");
-}
-
-QvResultCode QvDbObject::writeDxf(QvDbDxfFiler*) const {
-  QV_NOT_BUILT("the common part of the DXF record");
-}
-
-QvResultCode QvDbObject::readDwgFields(QvDbDwgFiler*) {
-  QV_NOT_BUILT("the common part of the DWG record");
-}
-
-QvResultCode QvDbObject::writeDwgFields(QvDbDwgFiler*) const {
-  QV_NOT_BUILT("the common part of the DWG record");
-}
-
-QvResultCode QvDbObject::readDxfFields(QvDbDxfFiler*) {
-  QV_NOT_BUILT("the common part of the DXF record");
-}
-
-QvResultCode QvDbObject::writeDxfFields(QvDbDxfFiler*) const {
-  QV_NOT_BUILT("the common part of the DXF record");
-}
-
 QvResultCode QvDbObject::readDxfR12Fields(QvDbDxfFiler*) { return eQvNotApplicable; }
 
 QvResultCode QvDbObject::writeDxfR12Fields(QvDbDxfFiler*) const { return eQvOk; }
@@ -154,8 +130,21 @@ void QvDbObject::readdNotice(const QvDbObject*) {}
 void QvDbObject::closeNotice(QvDbObjectId) {}
 void QvDbObject::geometryNotice(const QvDbObject*) {}
 
-int QvDbObject::saveVersionFor(const QvDbFiler*, int*) const {
-  QV_NOT_BUILT("the filer's version (the filer interfaces come with their own branch)");
+int QvDbObject::saveVersionFor(const QvDbFiler* filer, int* maintenanceVersion) const {
+  int maintenance = 0;
+  int version = filer->dwgVersion(&maintenance);
+  if (keepsOriginalVersion()) {
+    if (const QvRxClass* cls = runtimeClass()) {
+      int classMaintenance = 0;
+      const int classVersion = cls->classVersion(&classMaintenance);
+      if (version < classVersion) {
+        version = classVersion;
+        maintenance = classMaintenance;
+      }
+    }
+  }
+  if (maintenanceVersion != nullptr) *maintenanceVersion = maintenance;
+  return version;
 }
 
 void QvDbObject::substituteForSave(QvDbObjectPtr& replacement, QvDbObjectId& replacementId,

@@ -1,0 +1,82 @@
+// The dictionary's save and after-load steps: the entries are told too, and for R13 and R14
+// targets long names are shortened (and taken back after a load) and the hard-ownership flag
+// travels in the "ACAD" extended data.
+#include "kit/db/core/database.h"
+#include "kit/db/core/filer.h"
+#include "kit/db/core/standard_names.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_impl.h"
+#include "kit/db/symtab/dictionary_long_names.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr int kFirstR13Version = kQvDwgVersionR12 + 1;
+
+bool keepsRoundTripData(const QvDbObject* object) {
+  const QvDbDatabase* database = object->impl()->database();
+  const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  return services != nullptr && services->readSAVEROUNDTRIP();
+}
+
+// The live entries' names in name order.
+std::vector<QvString> namesInNameOrder(const QvDbDictionary* dictionary) {
+  std::vector<QvString> names;
+  for (QvDbDictionaryIteratorPtr entries = dictionary->createIterator(kQvDictionaryNameOrder);
+       !entries->done(); entries->next())
+    names.push_back(entries->name());
+  return names;
+}
+
+void renameAll(QvDbDictionary* dictionary, const QvDbLongNamePairs& pairs, bool toShort) {
+  // A rename that fails (the name is taken) leaves the entry under its old name.
+  for (const QvDbLongNamePair& pair : pairs)
+    if (toShort)
+      dictionary->renameEntry(pair.longName, pair.shortName);
+    else
+      dictionary->renameEntry(pair.shortName, pair.longName);
+}
+
+}  // namespace
+
+void QvDbDictionaryImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  if (version <= kQvDwgVersionR12) return;
+  QvDbObjectImpl::prepareForSave(object, fileKind, version);
+  auto* dictionary = static_cast<QvDbDictionary*>(object);
+  for (QvDbDictionaryIteratorPtr entries = dictionary->createIterator(kQvDictionaryItemOrder);
+       !entries->done(); entries->next())
+    if (QvDbObjectPtr entry = entries->openObject(kQvDbForWrite))
+      entry->impl()->prepareForSave(entry.get(), fileKind, version);
+  if (version > kQvDwgVersionR14) return;
+  const QvDbLongNamePairs pairs = qvShortDictionaryNames(namesInNameOrder(dictionary));
+  if (!pairs.empty() && fileKind == 0 && keepsRoundTripData(object))
+    QV_NOT_BUILT_NOOP("the long names kept in the round-trip xrecord (xrecords)");
+  renameAll(dictionary, pairs, true);
+  if (version <= kQvDwgVersionR13) {
+    QvResBufPtr acad = xdataToResBuf(qvDbNameAcad, false);
+    if (qvAddTreatAsHard(acad, hardOwnership)) object->setXData(acad.get());
+  }
+}
+
+void QvDbDictionaryImpl::restoreAfterLoad(QvDbObject* object, int argument, int version) {
+  QV_NOT_BUILT_NOOP("the long names read back from the round-trip xrecord (xrecords)");
+  auto* dictionary = static_cast<QvDbDictionary*>(object);
+  if (version >= kFirstR13Version && version <= kQvDwgVersionR13) {
+    QvResBufPtr acad = xdataToResBuf(qvDbNameAcad, false);
+    bool hard = false;
+    if (acad && qvTakeTreatAsHard(acad, hard)) {
+      hardOwnership = hard;
+      // What is left of the application's data replaces it (the name alone removes it).
+      object->setXData(acad.get());
+    }
+  }
+  for (QvDbDictionaryIteratorPtr entries = dictionary->createIterator(kQvDictionaryItemOrder);
+       !entries->done(); entries->next())
+    if (QvDbDictionaryPtr entry = QvDbDictionaryPtr::cast(entries->openObject(kQvDbForWrite).get()))
+      entry->dictionaryImpl()->restoreAfterLoad(entry.get(), argument, version);
+}
+
+void QvDbDictionaryImpl::restoreLongNames(QvDbObject* object, const QvDbLongNamePairs& pairs) {
+  renameAll(static_cast<QvDbDictionary*>(object), pairs, false);
+}
