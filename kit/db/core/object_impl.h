@@ -145,6 +145,8 @@ class QvDbObjectImpl : public QvKitAllocated {
   void storeXData(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
   QvDbXDataAppEntry applicationOfHandle(QvDbObject* object, QvDbHandle handle,
                                         QvAuditInfo* audit);
+  // The code's warning naming the object, to the host services of its database.
+  void warnAboutObject(QvResultCode code) const;
   void reportXDataSize(QvDbObject* object, QvAuditInfo* audit, std::uint32_t size);
   void reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* audit, int code);
   void reportXDataFinding(QvDbObject* object, QvAuditInfo* audit, const QvString& value,

@@ -47,11 +47,11 @@ void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsTex
 void QvDbObjectImpl::storeXData(const QvResBuf* chain, bool handlesAsText,
                                 std::uint32_t sizeLimit) {
   if (!xdata_) xdata_ = std::make_unique<QvDbXDataBlock>();
-  const auto warnSize = [this] {
-    QvDbHostAppServices* services = database_ ? database_->appServices() : nullptr;
-    if (services != nullptr) {
-      services->warnCodeForObject(kXDataSizeExceeded, objectId().handle(), QvString());
-    }
-  };
+  const auto warnSize = [this] { warnAboutObject(kXDataSizeExceeded); };
   xdata_->storeResBuf(chain, handlesAsText, database_, sizeLimit, warnSize);
+}
+
+void QvDbObjectImpl::warnAboutObject(QvResultCode code) const {
+  QvDbHostAppServices* services = database_ != nullptr ? database_->appServices() : nullptr;
+  if (services != nullptr) services->warnCodeForObject(code, id_.handle(), QvString());
 }

@@ -34,9 +34,6 @@ constexpr QvResultCode kXDataSizeText = 540;
 
 bool preR21Version(int version) { return version <= kQvDwgVersionR2004; }
 
-QvDbHostAppServices* servicesOf(QvDbDatabase* database) {
-  return database != nullptr ? database->appServices() : nullptr;
-}
 
 
 // Checks the items of data read from a file: every value and stored length within the data
@@ -118,8 +115,7 @@ QvDbXDataAppEntry QvDbObjectImpl::applicationOfHandle(QvDbObject* object, QvDbHa
 void QvDbObjectImpl::reportXDataSize(QvDbObject* object, QvAuditInfo* audit,
                                      std::uint32_t size) {
   if (audit == nullptr) {
-    if (QvDbHostAppServices* services = servicesOf(database_))
-      services->warnCodeForObject(kXDataSizeExceeded, id_.handle(), QvString());
+    warnAboutObject(kXDataSizeExceeded);
     return;
   }
   reportXDataFinding(object, audit, qvObjectMessage(database_, kXDataSizeText, std::int32_t(size)),
@@ -138,7 +134,7 @@ void QvDbObjectImpl::reportXDataFinding(QvDbObject* object, QvAuditInfo* audit,
     audit->printObjectError(object, value, validation, fix);
     return;
   }
-  if (QvDbHostAppServices* services = servicesOf(database_)) {
+  if (QvDbHostAppServices* services = database_ ? database_->appServices() : nullptr) {
     const QvString head = qvConcat(qvAuditObjectText(object), u": ");
     services->warnText(qvConcat(qvConcat(head, value), qvConcat(u" ", validation)));
   }
@@ -155,8 +151,7 @@ void QvDbObjectImpl::writeDxfXData(QvDbObject*, QvDbDxfFiler* filer) const {
     QvXDataIterator items(bytes, xdata_->itemForm(), start, start + entry.dataLength);
     while (!items.atDataEnd()) {
       if (items.writeDxfItem(filer, database_)) continue;
-      if (QvDbHostAppServices* services = servicesOf(database_))
-        services->warnCodeForObject(eQvInvalidGroupCode, id_.handle(), QvString());
+      warnAboutObject(eQvInvalidGroupCode);
       break;
     }
   }
@@ -201,8 +196,7 @@ void QvDbObjectImpl::readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool 
 
 void QvDbObjectImpl::reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* audit, int code) {
   if (audit == nullptr) {
-    if (QvDbHostAppServices* services = servicesOf(database_))
-      services->warnCodeForObject(eQvInvalidGroupCode, id_.handle(), QvString());
+    warnAboutObject(eQvInvalidGroupCode);
     return;
   }
   reportXDataFinding(object, audit, qvObjectMessage(database_, kInvalidGroupCodeText, code),

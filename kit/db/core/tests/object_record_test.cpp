@@ -3,6 +3,7 @@
 // form, and copying one object onto another.
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/class_lookup.h"
+#include "kit/db/core/filer_controller.h"
 #include "kit/db/core/filing_classes.h"
 #include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/object_result_codes.h"
@@ -18,10 +19,10 @@ using Log = std::vector<std::string>;
 
 // An object 10 owned by 1 with the reactors 21, 22 (erased) and 23, and optionally the
 // extension dictionary 30.
-class CommonRecord : public ObjectBaseTest {
+class CommonRecord : public DatabaseObjectTest {
  protected:
   void SetUp() override {
-    ObjectBaseTest::SetUp();
+    DatabaseObjectTest::SetUp();
     qvRegisterFilingClasses();
     owner_ = QvDbObjectId(table_->addStub(nullptr, 0x01));
     for (QvDbHandle handle : {0x21, 0x22, 0x23}) reactors_.push_back(addClosed("r", handle));
@@ -30,7 +31,7 @@ class CommonRecord : public ObjectBaseTest {
   }
   void TearDown() override {
     qvUnregisterFilingClasses();
-    ObjectBaseTest::TearDown();
+    DatabaseObjectTest::TearDown();
   }
   QvDbObjectId subject(bool withDictionary, QvDbHandle handle = 0x10) {
     const QvDbObjectId id = addClosed("o", handle);
@@ -119,6 +120,26 @@ TEST_F(CommonRecord, ReadingAFileRecordDropsNullReactorsAndAFlagKeepsTheDictiona
   EXPECT_EQ(r2000.tell(), r2000.length());
 }
 
+TEST_F(CommonRecord, AFileRecordWithoutOwnerInADatabaseGoesToTheOwnerRepairList) {
+  QvDbDatabasePtr database = newDatabase();
+  QvDbObjectPtr object = LoggedObject::make(&log_, "o");
+  const QvDbObjectId id = database->addObject(object.get(), QvDbObjectId(), 0x10);
+  TestController controller;
+  for (bool recovering : {true, false}) {
+    QvAuditInfo audit;
+    controller.setAuditRecord(recovering ? &audit : nullptr);
+    KindedCopyFiler file(kQvFileFiler, kQvDwgVersionNewest);
+    file.setController(&controller);
+    file.writeSoftPointer(QvDbObjectId());
+    file.writeInt32(0);
+    file.writeBoolean(true);
+    file.seek(0, 0);
+    object->readDwgFields(&file);
+  }
+  EXPECT_EQ(controller.ownerRepairIds(), std::vector<QvDbObjectId>{id})
+      << "a recovery run finds owners itself";
+}
+
 TEST_F(CommonRecord, ADamagedReactorCountReservesOnlyWhatWasRead) {
   QvDbObjectPtr object = addClosed("o", 0x10).safeOpenObject(kQvDbForWrite);
   KindedCopyFiler file(kQvFileFiler, kQvDwgVersionNewest);
@@ -142,6 +163,13 @@ TEST_F(CommonRecord, AssignFromCopiesThroughACopyFilerAndOwnsNothing) {
   const QvResBufPtr stranger = QvResBuf::create(1000);
   EXPECT_EQ(qvCodeThrownBy([&] { copy->assignFrom(stranger.get()); }), 39u);
   EXPECT_TRUE(copy->persistentReactorIds().isEmpty()) << "a refused copy changes nothing";
+  QvDbDatabasePtr one = newDatabase();
+  QvDbDatabasePtr two = newDatabase();
+  QvDbObjectPtr inOne = LoggedObject::make(&log_, "one");
+  QvDbObjectPtr inTwo = LoggedObject::make(&log_, "two");
+  one->addObject(inOne.get());
+  two->addObject(inTwo.get());
+  EXPECT_EQ(qvCodeThrownBy([&] { inOne->assignFrom(inTwo.get()); }), 40u);
 
   copy->assignFrom(original.get());
   EXPECT_EQ(copy->persistentReactorIds().length(), 3u);
