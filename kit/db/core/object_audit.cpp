@@ -6,7 +6,6 @@
 #include "kit/db/core/database.h"
 #include "kit/db/core/extension_dictionary_ops.h"
 #include "kit/db/core/object.h"
-#include "kit/db/core/object_messages.h"
 
 namespace {
 
@@ -50,8 +49,8 @@ void QvDbObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvString text;
   if (wrongExtensionDictionary(extensionDictionary_, database_, text)) {
     ++errors;
-    info->printObjectError(object, qvObjectMessage(database_, kExtDictIdText, text),
-                           qvObjectMessage(database_, kInvalidText), qvObjectMessage(database_, kSetToNullText));
+    info->printObjectError(object, qvAuditMessage(appServices(), kExtDictIdText, text),
+                           qvAuditMessage(appServices(), kInvalidText), qvAuditMessage(appServices(), kSetToNullText));
     if (fix) extensionDictionary_ = QvDbObjectId();
   }
   for (std::uint32_t i = 0; i < persistentReactors_.length();) {
@@ -61,8 +60,8 @@ void QvDbObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {
       continue;
     }
     ++errors;
-    info->printObjectError(object, qvObjectMessage(database_, kReactorIdText, qvAuditIdText(id)),
-                           qvObjectMessage(database_, kInvalidText), qvObjectMessage(database_, kRemovedText));
+    info->printObjectError(object, qvAuditMessage(appServices(), kReactorIdText, qvAuditIdText(id)),
+                           qvAuditMessage(appServices(), kInvalidText), qvAuditMessage(appServices(), kRemovedText));
     if (fix)
       persistentReactors_.removeAt(i);
     else

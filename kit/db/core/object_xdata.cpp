@@ -51,7 +51,11 @@ void QvDbObjectImpl::storeXData(const QvResBuf* chain, bool handlesAsText,
   xdata_->storeResBuf(chain, handlesAsText, database_, sizeLimit, warnSize);
 }
 
+QvDbHostAppServices* QvDbObjectImpl::appServices() const {
+  return database_ != nullptr ? database_->appServices() : nullptr;
+}
+
 void QvDbObjectImpl::warnAboutObject(QvResultCode code) const {
-  QvDbHostAppServices* services = database_ != nullptr ? database_->appServices() : nullptr;
-  if (services != nullptr) services->warnCodeForObject(code, id_.handle(), QvString());
+  if (QvDbHostAppServices* services = appServices())
+    services->warnCodeForObject(code, id_.handle(), QvString());
 }

@@ -10,7 +10,6 @@
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/handle_text.h"
 #include "kit/db/core/object.h"
-#include "kit/db/core/object_messages.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/xdata_block.h"
 #include "kit/rx/error.h"
@@ -107,8 +106,8 @@ QvDbXDataAppEntry QvDbObjectImpl::applicationOfHandle(QvDbObject* object, QvDbHa
   if (database_ != nullptr) entry.appId = database_->idFromHandle(handle);
   if (!entry.appId.isNull()) return entry;
   entry.appName = qvConcat(u"_APP", qvHandleHexText(handle));
-  reportXDataFinding(object, audit, qvObjectMessage(database_, kRegAppText, entry.appName),
-                     qvObjectMessage(database_, kInvalidText), qvObjectMessage(database_, kCreatedText));
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), kRegAppText, entry.appName),
+                     qvAuditMessage(appServices(), kInvalidText), qvAuditMessage(appServices(), kCreatedText));
   return entry;
 }
 
@@ -118,9 +117,9 @@ void QvDbObjectImpl::reportXDataSize(QvDbObject* object, QvAuditInfo* audit,
     warnAboutObject(kXDataSizeExceeded);
     return;
   }
-  reportXDataFinding(object, audit, qvObjectMessage(database_, kXDataSizeText, std::int32_t(size)),
-                     qvObjectMessage(database_, kNotAtMostText, std::int32_t(kReadXDataLimit)),
-                     qvObjectMessage(database_, kRemovedText));
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), kXDataSizeText, std::int32_t(size)),
+                     qvAuditMessage(appServices(), kNotAtMostText, std::int32_t(kReadXDataLimit)),
+                     qvAuditMessage(appServices(), kRemovedText));
 }
 
 // With an audit record the finding is counted found and fixed and printed; without one it is
@@ -134,7 +133,7 @@ void QvDbObjectImpl::reportXDataFinding(QvDbObject* object, QvAuditInfo* audit,
     audit->printObjectError(object, value, validation, fix);
     return;
   }
-  if (QvDbHostAppServices* services = database_ ? database_->appServices() : nullptr) {
+  if (QvDbHostAppServices* services = appServices()) {
     const QvString head = qvConcat(qvAuditObjectText(object), u": ");
     services->warnText(qvConcat(qvConcat(head, value), qvConcat(u" ", validation)));
   }
@@ -199,6 +198,6 @@ void QvDbObjectImpl::reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* aud
     warnAboutObject(eQvInvalidGroupCode);
     return;
   }
-  reportXDataFinding(object, audit, qvObjectMessage(database_, kInvalidGroupCodeText, code),
-                     qvObjectMessage(database_, kInvalidText), qvObjectMessage(database_, kRemovedText));
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), kInvalidGroupCodeText, code),
+                     qvAuditMessage(appServices(), kInvalidText), qvAuditMessage(appServices(), kRemovedText));
 }
