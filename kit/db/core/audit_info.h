@@ -9,6 +9,7 @@
 #include "kit/rx/wide_string.h"
 
 class QvDbObject;
+class QvRxObject;
 
 // The four texts of the last message an audit reported, and a flag its reporter may set.
 struct QvAuditMessage {
@@ -22,15 +23,15 @@ struct QvAuditMessage {
 class QvAuditInfo {
  public:
   virtual ~QvAuditInfo() = default;
+  // One error of object: names it by its class and passes that with the three texts to
+  // printError (QvDbAuditInfo adds the handle).
+  virtual void printObjectError(const QvRxObject* object, const QvString& value,
+                                const QvString& validation, const QvString& defaultValue);
 
   // One error line: the object's name, the bad value, the rule it breaks and what it becomes.
   // The kit's own audit records only count; hosts may show the lines.
   virtual void printError(const QvString& name, const QvString& value, const QvString& validation,
                           const QvString& defaultValue);
-
-  // An error line about object (named by qvAuditObjectText).
-  void printObjectError(const QvDbObject* object, const QvString& value,
-                        const QvString& validation, const QvString& defaultValue);
 
   // Whether the checks also repair what they find (false unless a caller asks).
   bool shouldFixErrors() const { return fixErrors_; }
@@ -40,6 +41,7 @@ class QvAuditInfo {
   int numFixes() const { return errorsFixed_; }
   void countErrorsFound(int count) { errorsFound_ += count; }
   void countErrorsFixed(int count) { errorsFixed_ += count; }
+
   // One summary line; nothing here.
   virtual void printInfo(const QvString& text);
   virtual QvAuditMessage lastMessage() const { return lastMessage_; }
@@ -59,11 +61,18 @@ class QvAuditInfo {
   QvAuditMessage lastMessage_;
 };
 
-// The audit record database audits are given.
-class QvDbAuditInfo : public QvAuditInfo {};
+// The audit record of database audits: it names objects by class and handle.
+class QvDbAuditInfo : public QvAuditInfo {
+ public:
+  // printError with qvAuditObjectText of object ("Null" for none or another kind of object).
+  void printObjectError(const QvRxObject* object, const QvString& value,
+                        const QvString& validation, const QvString& defaultValue) override;
+};
 
 // "$TLT_AUDIT_GENERATED": the start of the names repairs give to records that lost theirs.
 QvString qvAuditGeneratedPrefix();
+// The prefix, "_" and the bracketed handle of id.
+QvString qvAuditGeneratedName(QvDbObjectId id);
 // The prefix, "_" and number.
 QvString qvAuditGeneratedNumberedName(int number);
 
@@ -73,9 +82,6 @@ QvString qvAuditHandleText(QvDbHandle handle);
 QvString qvAuditIdText(QvDbObjectId id);
 // The class name of the object followed by its bracketed handle; "Null" for no object.
 QvString qvAuditObjectText(const QvDbObject* object);
-// The name repairs give a record that lost its own: "$TLT_AUDIT_GENERATED_" and the bracketed
-// handle of id.
-QvString qvAuditGeneratedName(QvDbObjectId id);
 // A message of an error line, formatted by services (the kit's message table without them).
 template <class... Args>
 QvString qvAuditMessage(QvDbHostAppServices* services, QvResultCode code, const Args&... args) {

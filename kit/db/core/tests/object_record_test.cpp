@@ -308,7 +308,7 @@ TEST(AuditTexts, RecordsNameObjectsAndRepairsNameRecords) {
     std::vector<std::u16string> names;
   } plain;
   plain.printObjectError(nullptr, u"v", u"r", u"d");
-  EXPECT_EQ(plain.names, std::vector<std::u16string>{u"Null"});
+  EXPECT_EQ(plain.names, std::vector<std::u16string>{u""});
 
   QvDbStubExtFactory factory;
   QvDbStub* stub = factory.createStub(nullptr, 0x2A);
