@@ -16,6 +16,7 @@ class QvAuditInfo;
 class QvDbContextDataManager;
 class QvDbDwgFiler;
 class QvDbFiler;
+class QvDbHostAppServices;
 class QvDbDxfFiler;
 class QvEntityContainer;
 class QvGsNode;
@@ -150,6 +151,10 @@ class QvDbObjectImpl : public QvKitAllocated {
   void storeXData(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
   QvDbXDataAppEntry applicationOfHandle(QvDbObject* object, QvDbHandle handle,
                                         QvAuditInfo* audit);
+  // The host services of the object's database; null outside a database or without them.
+  QvDbHostAppServices* appServices() const;
+  // The code's warning naming the object, to the host services of its database.
+  void warnAboutObject(QvResultCode code) const;
   void reportXDataSize(QvDbObject* object, QvAuditInfo* audit, std::uint32_t size);
   void reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* audit, int code);
   void reportXDataFinding(QvDbObject* object, QvAuditInfo* audit, const QvString& value,

@@ -47,11 +47,15 @@ void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsTex
 void QvDbObjectImpl::storeXData(const QvResBuf* chain, bool handlesAsText,
                                 std::uint32_t sizeLimit) {
   if (!xdata_) xdata_ = std::make_unique<QvDbXDataBlock>();
-  const auto warnSize = [this] {
-    QvDbHostAppServices* services = database_ ? database_->appServices() : nullptr;
-    if (services != nullptr) {
-      services->warnCodeForObject(kXDataSizeExceeded, objectId().handle(), QvString());
-    }
-  };
+  const auto warnSize = [this] { warnAboutObject(kXDataSizeExceeded); };
   xdata_->storeResBuf(chain, handlesAsText, database_, sizeLimit, warnSize);
+}
+
+QvDbHostAppServices* QvDbObjectImpl::appServices() const {
+  return database_ != nullptr ? database_->appServices() : nullptr;
+}
+
+void QvDbObjectImpl::warnAboutObject(QvResultCode code) const {
+  if (QvDbHostAppServices* services = appServices())
+    services->warnCodeForObject(code, id_.handle(), QvString());
 }

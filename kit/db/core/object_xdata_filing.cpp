@@ -33,16 +33,7 @@ constexpr QvResultCode kXDataSizeText = 540;
 
 bool preR21Version(int version) { return version <= kQvDwgVersionR2004; }
 
-QvDbHostAppServices* servicesOf(QvDbDatabase* database) {
-  return database != nullptr ? database->appServices() : nullptr;
-}
 
-QvString message(QvDbDatabase* database, QvResultCode code, const QvFormatArg& arg = 0) {
-  QvDbHostAppServices* services = servicesOf(database);
-  if (services == nullptr) return QvString();
-  const QvFormatArg args[] = {arg};
-  return services->formatMessageArgs(code, QvFormatArgs(args));
-}
 
 // Checks the items of data read from a file: every value and stored length within the data
 // (83 otherwise). An invalid group code ends the check; the audit reports those.
@@ -115,21 +106,20 @@ QvDbXDataAppEntry QvDbObjectImpl::applicationOfHandle(QvDbObject* object, QvDbHa
   if (database_ != nullptr) entry.appId = database_->idFromHandle(handle);
   if (!entry.appId.isNull()) return entry;
   entry.appName = qvConcat(u"_APP", qvHandleHexText(handle));
-  reportXDataFinding(object, audit, message(database_, kRegAppText, entry.appName),
-                     message(database_, kInvalidText), message(database_, kCreatedText));
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), kRegAppText, entry.appName),
+                     qvAuditMessage(appServices(), kInvalidText), qvAuditMessage(appServices(), kCreatedText));
   return entry;
 }
 
 void QvDbObjectImpl::reportXDataSize(QvDbObject* object, QvAuditInfo* audit,
                                      std::uint32_t size) {
   if (audit == nullptr) {
-    if (QvDbHostAppServices* services = servicesOf(database_))
-      services->warnCodeForObject(kXDataSizeExceeded, id_.handle(), QvString());
+    warnAboutObject(kXDataSizeExceeded);
     return;
   }
-  reportXDataFinding(object, audit, message(database_, kXDataSizeText, std::int32_t(size)),
-                     message(database_, kNotAtMostText, std::int32_t(kReadXDataLimit)),
-                     message(database_, kRemovedText));
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), kXDataSizeText, std::int32_t(size)),
+                     qvAuditMessage(appServices(), kNotAtMostText, std::int32_t(kReadXDataLimit)),
+                     qvAuditMessage(appServices(), kRemovedText));
 }
 
 // With an audit record the finding is counted found and fixed and printed; without one it is
@@ -140,10 +130,10 @@ void QvDbObjectImpl::reportXDataFinding(QvDbObject* object, QvAuditInfo* audit,
   if (audit != nullptr) {
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
-    audit->printError(qvAuditObjectText(object), value, validation, fix);
+    audit->printObjectError(object, value, validation, fix);
     return;
   }
-  if (QvDbHostAppServices* services = servicesOf(database_)) {
+  if (QvDbHostAppServices* services = appServices()) {
     const QvString head = qvConcat(qvAuditObjectText(object), u": ");
     services->warnText(qvConcat(qvConcat(head, value), qvConcat(u" ", validation)));
   }
@@ -160,8 +150,7 @@ void QvDbObjectImpl::writeDxfXData(QvDbObject*, QvDbDxfFiler* filer) const {
     QvXDataIterator items(bytes, xdata_->itemForm(), start, start + entry.dataLength);
     while (!items.atDataEnd()) {
       if (items.writeDxfItem(filer, database_)) continue;
-      if (QvDbHostAppServices* services = servicesOf(database_))
-        services->warnCodeForObject(eQvInvalidGroupCode, id_.handle(), QvString());
+      warnAboutObject(eQvInvalidGroupCode);
       break;
     }
   }
@@ -206,10 +195,9 @@ void QvDbObjectImpl::readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool 
 
 void QvDbObjectImpl::reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* audit, int code) {
   if (audit == nullptr) {
-    if (QvDbHostAppServices* services = servicesOf(database_))
-      services->warnCodeForObject(eQvInvalidGroupCode, id_.handle(), QvString());
+    warnAboutObject(eQvInvalidGroupCode);
     return;
   }
-  reportXDataFinding(object, audit, message(database_, kInvalidGroupCodeText, code),
-                     message(database_, kInvalidText), message(database_, kRemovedText));
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), kInvalidGroupCodeText, code),
+                     qvAuditMessage(appServices(), kInvalidText), qvAuditMessage(appServices(), kRemovedText));
 }

@@ -1,7 +1,9 @@
 // The common part of every object's record: owner, persistent reactors and extension
 // dictionary by filer kind and version in DWG form, the handle and the brace groups in DXF
 // form, and copying one object onto another.
+#include "kit/db/core/audit_info.h"
 #include "kit/db/core/class_lookup.h"
+#include "kit/db/core/filer_controller.h"
 #include "kit/db/core/filing_classes.h"
 #include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/object_result_codes.h"
@@ -17,10 +19,10 @@ using Log = std::vector<std::string>;
 
 // An object 10 owned by 1 with the reactors 21, 22 (erased) and 23, and optionally the
 // extension dictionary 30.
-class CommonRecord : public ObjectBaseTest {
+class CommonRecord : public DatabaseObjectTest {
  protected:
   void SetUp() override {
-    ObjectBaseTest::SetUp();
+    DatabaseObjectTest::SetUp();
     qvRegisterFilingClasses();
     owner_ = QvDbObjectId(table_->addStub(nullptr, 0x01));
     for (QvDbHandle handle : {0x21, 0x22, 0x23}) reactors_.push_back(addClosed("r", handle));
@@ -29,7 +31,7 @@ class CommonRecord : public ObjectBaseTest {
   }
   void TearDown() override {
     qvUnregisterFilingClasses();
-    ObjectBaseTest::TearDown();
+    DatabaseObjectTest::TearDown();
   }
   QvDbObjectId subject(bool withDictionary, QvDbHandle handle = 0x10) {
     const QvDbObjectId id = addClosed("o", handle);
@@ -118,6 +120,26 @@ TEST_F(CommonRecord, ReadingAFileRecordDropsNullReactorsAndAFlagKeepsTheDictiona
   EXPECT_EQ(r2000.tell(), r2000.length());
 }
 
+TEST_F(CommonRecord, AFileRecordWithoutOwnerInADatabaseGoesToTheOwnerRepairList) {
+  QvDbDatabasePtr database = newDatabase();
+  QvDbObjectPtr object = LoggedObject::make(&log_, "o");
+  const QvDbObjectId id = database->addObject(object.get(), QvDbObjectId(), 0x10);
+  TestController controller;
+  for (bool recovering : {true, false}) {
+    QvAuditInfo audit;
+    controller.setAuditRecord(recovering ? &audit : nullptr);
+    KindedCopyFiler file(kQvFileFiler, kQvDwgVersionNewest);
+    file.setController(&controller);
+    file.writeSoftPointer(QvDbObjectId());
+    file.writeInt32(0);
+    file.writeBoolean(true);
+    file.seek(0, 0);
+    object->readDwgFields(&file);
+  }
+  EXPECT_EQ(controller.ownerRepairIds(), std::vector<QvDbObjectId>{id})
+      << "a recovery run finds owners itself";
+}
+
 TEST_F(CommonRecord, ADamagedReactorCountReservesOnlyWhatWasRead) {
   QvDbObjectPtr object = addClosed("o", 0x10).safeOpenObject(kQvDbForWrite);
   KindedCopyFiler file(kQvFileFiler, kQvDwgVersionNewest);
@@ -141,6 +163,13 @@ TEST_F(CommonRecord, AssignFromCopiesThroughACopyFilerAndOwnsNothing) {
   const QvResBufPtr stranger = QvResBuf::create(1000);
   EXPECT_EQ(qvCodeThrownBy([&] { copy->assignFrom(stranger.get()); }), 39u);
   EXPECT_TRUE(copy->persistentReactorIds().isEmpty()) << "a refused copy changes nothing";
+  QvDbDatabasePtr one = newDatabase();
+  QvDbDatabasePtr two = newDatabase();
+  QvDbObjectPtr inOne = LoggedObject::make(&log_, "one");
+  QvDbObjectPtr inTwo = LoggedObject::make(&log_, "two");
+  one->addObject(inOne.get());
+  two->addObject(inTwo.get());
+  EXPECT_EQ(qvCodeThrownBy([&] { inOne->assignFrom(inTwo.get()); }), 40u);
 
   copy->assignFrom(original.get());
   EXPECT_EQ(copy->persistentReactorIds().length(), 3u);
@@ -228,6 +257,65 @@ TEST_F(CommonRecord, AFileGetsEachObjectOnceAndNoneStillOpenWithChanges) {
   QvDbObjectPtr changed = addClosed("c", 0x12).safeOpenObject(kQvDbForWrite);
   changed->addPersistentReactor(reactors_[0]);
   EXPECT_EQ(qvCodeThrownBy([&] { changed->writeDxf(&filer); }), 91u);
+}
+
+// An audit record keeping the name and value text of every line printed.
+class LineAudit : public QvDbAuditInfo {
+ public:
+  void printError(const QvString& name, const QvString& value, const QvString&,
+                  const QvString&) override {
+    lines.push_back({qvText(name), qvText(value)});
+  }
+  std::vector<std::pair<std::u16string, std::u16string>> lines;
+};
+
+TEST_F(CommonRecord, AuditReportsAWrongDictionaryAndDeadReactorsAndRepairsOnlyWhenAsked) {
+  const QvDbObjectId id = subject(true);
+  const QvDbObjectId dead(table_->addStub(nullptr, 0x24));
+  id.safeOpenObject(kQvDbForWrite)->addPersistentReactor(dead);
+
+  LineAudit looking;
+  id.safeOpenObject(kQvDbForRead)->audit(&looking);
+  EXPECT_EQ(looking.numErrors(), 2);
+  EXPECT_EQ(looking.numFixes(), 0) << "fixing off still counts";
+  ASSERT_EQ(looking.lines.size(), 2u);
+  EXPECT_EQ(looking.lines[0].first, u"LoggedObject(10)");
+  EXPECT_EQ(looking.lines[0].second, u"Extension dictionary Id LoggedObject(30)");
+  EXPECT_EQ(looking.lines[1].second, u"Reactor Id (24)");
+
+  LineAudit fixing;
+  fixing.setFixErrors(true);
+  id.safeOpenObject(kQvDbForWrite)->audit(&fixing);
+  EXPECT_EQ(fixing.numFixes(), 2);
+  QvDbObjectPtr repaired = id.safeOpenObject(kQvDbForWrite);
+  EXPECT_TRUE(repaired->extensionDictionary().isNull());
+  EXPECT_EQ(repaired->persistentReactorIds().length(), 3u);
+  EXPECT_FALSE(repaired->hasPersistentReactor(dead));
+
+  LineAudit again;
+  again.setFixErrors(true);
+  repaired->audit(&again);
+  EXPECT_EQ(again.numErrors(), 0);
+  EXPECT_FALSE(repaired->isUndoRecorded()) << "an audit that fixed nothing changed nothing";
+}
+
+TEST(AuditTexts, RecordsNameObjectsAndRepairsNameRecords) {
+  struct NameOnly : QvAuditInfo {
+    void printError(const QvString& name, const QvString&, const QvString&,
+                    const QvString&) override {
+      names.push_back(qvText(name));
+    }
+    std::vector<std::u16string> names;
+  } plain;
+  plain.printObjectError(nullptr, u"v", u"r", u"d");
+  EXPECT_EQ(plain.names, std::vector<std::u16string>{u""});
+
+  QvDbStubExtFactory factory;
+  QvDbStub* stub = factory.createStub(nullptr, 0x2A);
+  EXPECT_EQ(qvText(qvAuditGeneratedName(QvDbObjectId(stub))), u"$TLT_AUDIT_GENERATED_(2A)");
+  EXPECT_EQ(qvText(qvAuditGeneratedNumberedName(3)), u"$TLT_AUDIT_GENERATED_3");
+  EXPECT_EQ(qvText(qvAuditHandleText(0x1F)), u"(1F)");
+  factory.freeStub(stub);
 }
 
 }  // namespace object_record_tests
