@@ -94,6 +94,10 @@ QvResultCode QvDbSymbolTableRecord::checkErase(bool erasing) const {
   return eQvDuplicateRecordName;
 }
 
+void QvDbSymbolTableRecord::addCloneToOwner(QvDbObject*, QvDbIdMapping&) {
+  QV_NOT_BUILT("naming clones added to a table (deep clone)");
+}
+
 void QvDbSymbolTableRecord::onSwapIdWith(QvDbObjectId, bool, bool) {
   recordImpl()->invalidateOwnerIndex();
 }
