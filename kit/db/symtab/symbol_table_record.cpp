@@ -181,9 +181,7 @@ QvResultCode QvDbSymbolTableRecord::keepDependentRecordRead(QvDbDwgFiler* filer)
 QvResultCode QvDbSymbolTableRecord::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (filer->atSubclassMarker(u"AcDbSymbolTableRecord")) {
-    while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
-  }
+  qvPassOverDxfSubclass(filer, u"AcDbSymbolTableRecord");
   return eQvOk;
 }
 

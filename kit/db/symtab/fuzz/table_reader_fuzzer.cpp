@@ -11,15 +11,11 @@
 #include <set>
 
 #include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
 #include "kit/db/core/dwg_copy_filer.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/filing_classes.h"
 #include "kit/db/core/filing_result_codes.h"
-#include "kit/db/core/object_context_manager.h"
 #include "kit/db/symtab/plain_table_records.h"
-#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/stream_buf.h"
@@ -93,16 +89,7 @@ QvDbSymbolTablePtr newTable(QvDbDatabase& database) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static QvSmartPtr<ExSystemServices> services = QvRxObjectImpl<ExSystemServices>::createObject();
   if (!qvRuntimeInitialize(services.get())) std::abort();
-  QvDbObject::registerClass();
-  QvDbObjectReactor::registerClass();
-  qvRegisterEventClasses();
-  qvRegisterFilingClasses();
-  QvDbDatabase::registerClass();
-  QvDbDatabaseReactor::registerClass();
-  QvDbObjectContextManager::registerClass();
-  QvDbSymbolTable::registerClass();
-  QvDbSymbolTableRecord::registerClass();
-  QvDbSymbolTableIterator::registerClass();
+  symtabRegisterClasses();
   QvDbFontTable::registerClass();
   QvDbFontTableRecord::registerClass();
   return 0;
