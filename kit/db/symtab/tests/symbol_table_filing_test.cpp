@@ -222,3 +222,27 @@ TEST_F(SymtabTest, R12DxfDuplicateGivesItsDataToTheOlderRecord) {
   QvDbSymbolTableRecordPtr kept(tableImpl()->items()[0].safeOpenObject(kQvDbForRead));
   EXPECT_EQ(kept->recordImpl()->flags(), 0x44) << "the data of the second record";
 }
+
+TEST_F(SymtabTest, DxfFileGivesTheTableThenItsLiveRecordsThenEndtab) {
+  add(u"A");
+  erase(add(u"B"));
+  QvDbObjectId dependent = add(u"X|C");
+  {
+    QvDbSymbolTableRecordPtr record(dependent.safeOpenObject(kQvDbForWrite));
+    record->recordImpl()->setXrefBlockId(tableId_);
+  }
+  database_->assignVISRETAIN(0);
+  table_.release();  // a file takes only closed objects
+  table_ = QvSmartPtr<QvDbSymbolTable>(tableId_.safeOpenObject(kQvDbForRead));
+  RecordingDxfFiler filer;
+  ASSERT_EQ(table_->writeDxf(&filer), 0u);
+  std::vector<std::string> zeroes;
+  std::vector<std::string> names;
+  for (const RecordedItem& item : filer.items) {
+    if (item.code == 0) zeroes.push_back(symtabNarrow(item.text));
+    if (item.code == 2) names.push_back(symtabNarrow(item.text));
+  }
+  EXPECT_EQ(zeroes.size(), 3u) << "the table, record A and ENDTAB";
+  EXPECT_EQ(zeroes.back(), "ENDTAB");
+  EXPECT_EQ(names, (Names{"TESTREC", "A"})) << "erased and dependent records left out";
+}
