@@ -159,3 +159,6 @@ class QvDbSymbolTable : public QvDbObject {
 };
 
 using QvDbSymbolTablePtr = QvSmartPtr<QvDbSymbolTable>;
+
+// When the next item is the subclass marker, consumes it and every item of that subclass.
+void qvPassOverDxfSubclass(QvDbDxfFiler* filer, const QvString& marker);

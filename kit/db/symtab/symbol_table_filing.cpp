@@ -126,11 +126,14 @@ QvResultCode QvDbSymbolTable::writeDxfFields(QvDbDxfFiler* filer) const {
   return eQvOk;
 }
 
+void qvPassOverDxfSubclass(QvDbDxfFiler* filer, const QvString& marker) {
+  if (!filer->atSubclassMarker(marker)) return;
+  while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
+}
+
 QvResultCode QvDbSymbolTable::readDxfFields(QvDbDxfFiler* filer) {
   if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (filer->atSubclassMarker(u"AcDbSymbolTable")) {
-    while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
-  }
+  qvPassOverDxfSubclass(filer, u"AcDbSymbolTable");
   return eQvOk;
 }
 

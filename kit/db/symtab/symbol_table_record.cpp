@@ -94,6 +94,10 @@ QvResultCode QvDbSymbolTableRecord::checkErase(bool erasing) const {
   return eQvDuplicateRecordName;
 }
 
+void QvDbSymbolTableRecord::addCloneToOwner(QvDbObject*, QvDbIdMapping&) {
+  QV_NOT_BUILT("naming clones added to a table (deep clone)");
+}
+
 void QvDbSymbolTableRecord::onSwapIdWith(QvDbObjectId, bool, bool) {
   recordImpl()->invalidateOwnerIndex();
 }
@@ -177,9 +181,7 @@ QvResultCode QvDbSymbolTableRecord::keepDependentRecordRead(QvDbDwgFiler* filer)
 QvResultCode QvDbSymbolTableRecord::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (filer->atSubclassMarker(u"AcDbSymbolTableRecord")) {
-    while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
-  }
+  qvPassOverDxfSubclass(filer, u"AcDbSymbolTableRecord");
   return eQvOk;
 }
 

@@ -74,6 +74,9 @@ class QvDbSymbolTableRecord : public QvDbObject {
   // Erasing is always allowed; unerasing answers 104 when the owning table asks for unique
   // names and already has a live record of this name.
   QvResultCode checkErase(bool erasing) const override;
+  // Naming a clone added to a table waits for deep clone (not built: code 3); the names it
+  // gives are qvBoundRecordName's (record_names.h).
+  void addCloneToOwner(QvDbObject* clone, QvDbIdMapping& mapping) override;
   // Clears the owning table's sorted flag.
   void onSwapIdWith(QvDbObjectId otherId, bool swapExtensionData, bool swapExtDict) override;
 

@@ -43,7 +43,7 @@ TEST_F(SymtabTest, R14TargetsGetShortUniqueNamesInCapitals) {
   add(u"SHORT_NAME");
   QvDbObjectId shortClash = add(u"short name");
   QvDbObjectId odd = add(u"a\u00e9b,c");
-  for (QvDbObjectId id : {layer1, longName, clash, shortClash, odd}) symtabPrepareForR14(id);
+  tableImpl()->prepareForSave(table_.get(), 0, 21);  // each live record in item order
   EXPECT_EQ(symtabNameOf(layer1), "LAYER1") << "its own name in capitals is no clash";
   EXPECT_EQ(symtabNameOf(longName), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   EXPECT_EQ(symtabNameOf(clash), "ABCDEFGHIJKLMNOPQRSTUVWXY0") << "the last character replaced";

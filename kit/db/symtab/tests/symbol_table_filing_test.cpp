@@ -31,11 +31,11 @@ class SymtabDxfLoaderBase : public TestControllerBase {
     const bool isRecord = filer->readStringValue() == u"TESTREC";
     QvDbObjectPtr object = isRecord ? QvDbObjectPtr(SymtabTestRecord::newInstance())
                                     : QvDbObjectPtr(SymtabTestTable::newInstance());
+    auto* record = isRecord ? static_cast<QvDbSymbolTableRecord*>(object.get()) : nullptr;
     while (!filer->atSubclassDataEnd()) {
-      if (filer->nextGroupCode() == 2 && isRecord) {
-        qvAssignRecordName(static_cast<QvDbSymbolTableRecord*>(object.get()),
-                           filer->readStringValue());
-      }
+      const int code = filer->nextGroupCode();
+      if (code == 2 && record != nullptr) qvAssignRecordName(record, filer->readStringValue());
+      if (code == 70 && record != nullptr) record->recordImpl()->setFlags(filer->readUInt8());
     }
     db->addObject(object.get());
     return object;
@@ -43,10 +43,11 @@ class SymtabDxfLoaderBase : public TestControllerBase {
 };
 using SymtabDxfLoader = QvStaticRxObject<SymtabDxfLoaderBase>;
 
-void symtabAddItem(RecordingDxfFiler& filer, int code, const char16_t* text) {
+void symtabAddItem(RecordingDxfFiler& filer, int code, const char16_t* text, int value = 0) {
   RecordedItem item;
   item.code = code;
   item.text = text;
+  item.integer = value;
   filer.items.push_back(item);
 }
 
@@ -202,4 +203,46 @@ TEST_F(SymtabTest, DxfItemsOutOfSequenceOrNoRecordsStopTheRead) {
     EXPECT_EQ(qvCodeThrownBy([&] { table_->readRecordsDxf(&filer); }), c.expected);
   }
   EXPECT_TRUE(tableImpl()->items().empty());
+}
+
+TEST_F(SymtabTest, R12DxfDuplicateGivesItsDataToTheOlderRecord) {
+  SymtabDxfLoader loader;
+  loader.db = database_.get();
+  RecordingDxfFiler filer;
+  filer.version = 16;
+  filer.setController(&loader);
+  for (int flags : {0x41, 0x44}) {
+    symtabAddItem(filer, 0, u"TESTREC");
+    symtabAddItem(filer, 2, u"LAYER");
+    symtabAddItem(filer, 70, u"", flags);
+  }
+  symtabAddItem(filer, 0, u"ENDTAB");
+  ASSERT_EQ(table_->readRecordsDxf(&filer), 0u);
+  ASSERT_EQ(itemNames(), (Names{"LAYER"}));
+  QvDbSymbolTableRecordPtr kept(tableImpl()->items()[0].safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(kept->recordImpl()->flags(), 0x44) << "the data of the second record";
+}
+
+TEST_F(SymtabTest, DxfFileGivesTheTableThenItsLiveRecordsThenEndtab) {
+  add(u"A");
+  erase(add(u"B"));
+  QvDbObjectId dependent = add(u"X|C");
+  {
+    QvDbSymbolTableRecordPtr record(dependent.safeOpenObject(kQvDbForWrite));
+    record->recordImpl()->setXrefBlockId(tableId_);
+  }
+  database_->assignVISRETAIN(0);
+  table_.release();  // a file takes only closed objects
+  table_ = QvSmartPtr<QvDbSymbolTable>(tableId_.safeOpenObject(kQvDbForRead));
+  RecordingDxfFiler filer;
+  ASSERT_EQ(table_->writeDxf(&filer), 0u);
+  std::vector<std::string> zeroes;
+  std::vector<std::string> names;
+  for (const RecordedItem& item : filer.items) {
+    if (item.code == 0) zeroes.push_back(symtabNarrow(item.text));
+    if (item.code == 2) names.push_back(symtabNarrow(item.text));
+  }
+  EXPECT_EQ(zeroes.size(), 3u) << "the table, record A and ENDTAB";
+  EXPECT_EQ(zeroes.back(), "ENDTAB");
+  EXPECT_EQ(names, (Names{"TESTREC", "A"})) << "erased and dependent records left out";
 }
