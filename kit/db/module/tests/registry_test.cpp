@@ -85,7 +85,7 @@ TEST_F(RegistryModule, EntriesCarryTheirRowsAtTheirTypeNumbers) {
   };
   QvDwgModule* module = qvDwgModuleObject();
   for (const auto& c : cases) {
-    SCOPED_TRACE(qvText(c.name).size());
+    SCOPED_TRACE(testing::Message() << "entry " << c.number);
     const QvRxClass* cls = registered(c.name);
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(cls, entry(c.number));
