@@ -1,6 +1,7 @@
 #include "kit/db/module/dwg_module.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <string_view>
 
@@ -184,9 +185,19 @@ void QvDwgModule::startModule() {
 
 void QvDwgModule::stopModule() { undoStart(); }
 
+// Every completed step is undone even when an earlier undo fails (a class someone else
+// unregistered already): the first failure is passed on once all are done.
 void QvDwgModule::undoStart() {
-  while (stepsDone_ > 0) kStartSteps[--stepsDone_].stop(*this);
+  std::exception_ptr failure;
+  while (stepsDone_ > 0) {
+    try {
+      kStartSteps[--stepsDone_].stop(*this);
+    } catch (const QvError&) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
   started_ = false;
+  if (failure) std::rethrow_exception(failure);
 }
 
 int QvDwgModule::classNumberOf(const QvRxClass* cls) const {

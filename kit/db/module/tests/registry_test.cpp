@@ -208,4 +208,16 @@ TEST_F(RegistryFailedStart, DroppingTheModuleLeavesNoEntryInTheDictionary) {
   expectUndone();
 }
 
+TEST_F(RegistryFailedStart, AStopWhoseStepFailsStillUndoesTheOthers) {
+  module_->stopModule();
+  QvDbDatabase::unregisterClass();
+  module_->startModule();
+  QvDbDatabase::unregisterClass();  // a later step's class, taken away behind the module's back
+  EXPECT_EQ(qvCodeThrownBy([&] { module_->stopModule(); }), eQvNotInitializedYet);
+  EXPECT_EQ(registered(u"AcDbArc"), nullptr);
+  EXPECT_EQ(QvDbBlockTable::staticClass(), nullptr);
+  EXPECT_TRUE(qvDbNameModelSpace.isEmpty());
+  module_->stopModule();  // nothing is left to undo
+}
+
 }  // namespace
