@@ -96,11 +96,6 @@ struct StartStep {
 constexpr StartStep kStartSteps[] = {
 #include "kit/db/module/classes.def"
 };
-#undef QV_BUILT_IN_CLASS
-#undef QV_PENDING_PARENT
-#undef QV_OWN_PARENT
-#undef QV_OWN_CLASS
-#undef QV_START_STEP
 #undef QV_CREATES_NOTHING
 #undef QV_CREATES_NULL
 
@@ -117,15 +112,6 @@ struct OwnParent {
 constexpr OwnParent kOwnParents[] = {
 #include "kit/db/module/classes.def"
 };
-#undef QV_BUILT_IN_CLASS
-#undef QV_PENDING_PARENT
-#undef QV_OWN_PARENT
-#undef QV_OWN_CLASS
-#undef QV_START_STEP
-
-}  // namespace
-
-namespace {
 
 #define QV_CLASS(Class) &Class::descriptorSlot, &Class::constructInstance
 #define QV_NOT_BUILT_CLASS nullptr, nullptr
@@ -139,11 +125,6 @@ namespace {
 const BuiltInRow kBuiltInRows[] = {
 #include "kit/db/module/classes.def"
 };
-#undef QV_BUILT_IN_CLASS
-#undef QV_PENDING_PARENT
-#undef QV_OWN_PARENT
-#undef QV_OWN_CLASS
-#undef QV_START_STEP
 #undef QV_NOT_BUILT_CLASS
 #undef QV_CLASS
 
