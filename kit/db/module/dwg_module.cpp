@@ -1,6 +1,7 @@
 #include "kit/db/module/dwg_module.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <string_view>
 
@@ -96,11 +97,6 @@ struct StartStep {
 constexpr StartStep kStartSteps[] = {
 #include "kit/db/module/classes.def"
 };
-#undef QV_BUILT_IN_CLASS
-#undef QV_PENDING_PARENT
-#undef QV_OWN_PARENT
-#undef QV_OWN_CLASS
-#undef QV_START_STEP
 #undef QV_CREATES_NOTHING
 #undef QV_CREATES_NULL
 
@@ -117,15 +113,6 @@ struct OwnParent {
 constexpr OwnParent kOwnParents[] = {
 #include "kit/db/module/classes.def"
 };
-#undef QV_BUILT_IN_CLASS
-#undef QV_PENDING_PARENT
-#undef QV_OWN_PARENT
-#undef QV_OWN_CLASS
-#undef QV_START_STEP
-
-}  // namespace
-
-namespace {
 
 #define QV_CLASS(Class) &Class::descriptorSlot, &Class::constructInstance
 #define QV_NOT_BUILT_CLASS nullptr, nullptr
@@ -139,11 +126,6 @@ namespace {
 const BuiltInRow kBuiltInRows[] = {
 #include "kit/db/module/classes.def"
 };
-#undef QV_BUILT_IN_CLASS
-#undef QV_PENDING_PARENT
-#undef QV_OWN_PARENT
-#undef QV_OWN_CLASS
-#undef QV_START_STEP
 #undef QV_NOT_BUILT_CLASS
 #undef QV_CLASS
 
@@ -185,9 +167,19 @@ void QvDwgModule::startModule() {
 
 void QvDwgModule::stopModule() { undoStart(); }
 
+// Every completed step is undone even when an earlier undo fails (a class someone else
+// unregistered already): the first failure is passed on once all are done.
 void QvDwgModule::undoStart() {
-  while (stepsDone_ > 0) kStartSteps[--stepsDone_].stop(*this);
+  std::exception_ptr failure;
+  while (stepsDone_ > 0) {
+    try {
+      kStartSteps[--stepsDone_].stop(*this);
+    } catch (const QvError&) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
   started_ = false;
+  if (failure) std::rethrow_exception(failure);
 }
 
 int QvDwgModule::classNumberOf(const QvRxClass* cls) const {

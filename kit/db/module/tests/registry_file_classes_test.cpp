@@ -112,7 +112,8 @@ TEST_F(RegistryFileClasses, ApplicationNamesGiveTheirModule) {
       {u"", u""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(qvText(qvModuleOfApplication(c.application)), c.module) << qvText(c.application).size();
+    EXPECT_EQ(qvText(qvModuleOfApplication(c.application)), c.module)
+        << "case " << &c - cases;
 }
 
 TEST_F(RegistryFileClasses, ProxyClassesAnswerForWhatTheFileSaid) {

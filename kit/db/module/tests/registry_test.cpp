@@ -85,7 +85,7 @@ TEST_F(RegistryModule, EntriesCarryTheirRowsAtTheirTypeNumbers) {
   };
   QvDwgModule* module = qvDwgModuleObject();
   for (const auto& c : cases) {
-    SCOPED_TRACE(qvText(c.name).size());
+    SCOPED_TRACE(testing::Message() << "entry " << c.number);
     const QvRxClass* cls = registered(c.name);
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(cls, entry(c.number));
@@ -206,6 +206,18 @@ TEST_F(RegistryFailedStart, DroppingTheModuleLeavesNoEntryInTheDictionary) {
   module_->deleteModule();
   module_ = nullptr;
   expectUndone();
+}
+
+TEST_F(RegistryFailedStart, AStopWhoseStepFailsStillUndoesTheOthers) {
+  module_->stopModule();
+  QvDbDatabase::unregisterClass();
+  module_->startModule();
+  QvDbDatabase::unregisterClass();  // a later step's class, taken away behind the module's back
+  EXPECT_EQ(qvCodeThrownBy([&] { module_->stopModule(); }), eQvNotInitializedYet);
+  EXPECT_EQ(registered(u"AcDbArc"), nullptr);
+  EXPECT_EQ(QvDbBlockTable::staticClass(), nullptr);
+  EXPECT_TRUE(qvDbNameModelSpace.isEmpty());
+  module_->stopModule();  // nothing is left to undo
 }
 
 }  // namespace
