@@ -60,3 +60,23 @@ class QvIdFiler : public QvDbDwgFiler {
  private:
   QvDbFilerController* controller_ = nullptr;
 };
+
+// An id filer that makes one id the owner of every object passed to it as owned: an owner
+// reference written (or noted) with a non-null id gets owner stored in that id's stub.
+// Pointer references pass without effect. Writing an object's fields through it makes the
+// object the owner of everything it owns.
+class QvOwnerIdUpdateFiler : public QvIdFiler {
+ public:
+  explicit QvOwnerIdUpdateFiler(QvDbObjectId owner) : owner_(owner) {}
+  void writeSoftOwner(QvDbObjectId id) override { adopt(id); }
+  void writeHardOwner(QvDbObjectId id) override { adopt(id); }
+  void writeSoftPointer(QvDbObjectId) override {}
+  void writeHardPointer(QvDbObjectId) override {}
+  void noteReference(QvDbObjectId id, int referenceType) override {
+    if ((referenceType & kQvSoftOwnerRef) != 0) adopt(id);
+  }
+
+ private:
+  void adopt(QvDbObjectId id);
+  QvDbObjectId owner_;
+};

@@ -99,8 +99,6 @@ void QvDbObject::onHandOver(QvDbObject*) {}
 
 void QvDbObject::onSwapIdWith(QvDbObjectId, bool, bool) {}
 
-void QvDbObject::audit(QvAuditInfo*) { QV_NOT_BUILT("audit info and the object audit"); }
-
 QvResultCode QvDbObject::readDxfR12Fields(QvDbDxfFiler*) { return eQvNotApplicable; }
 
 QvResultCode QvDbObject::writeDxfR12Fields(QvDbDxfFiler*) const { return eQvOk; }

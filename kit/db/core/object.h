@@ -160,6 +160,24 @@ class QvDbObject : public QvGiDrawable {
   QvDbObjectId objectId() const;
   // The extension dictionary's id; the null id when there is none or it is erased.
   QvDbObjectId extensionDictionary() const;
+  // Gives the object an extension dictionary unless it has a live one: an erased one is
+  // revived empty under its id, else a new one is made through the dictionary class and added
+  // to the object's database with the object as owner. Either way it owns its entries. Needs
+  // write access (the graphics-modified bit is kept); 254 while the dictionary class or its
+  // operations are missing, 122 outside a database.
+  void createExtensionDictionary();
+  // Erases an empty extension dictionary (its id stays stored) and answers true; false (and
+  // nothing changes) when it has entries; true when there is none.
+  bool releaseExtensionDictionary();
+  // Hands this resident object's id, reactors and database to replacement, a new object that
+  // has none (44 otherwise, nothing changed), with the extended data and the extension
+  // dictionary when asked. This object ends non-resident and new, owning nothing; what it
+  // owned and replacement keeps is owned by replacement.
+  void transferIdentityTo(QvDbObject* replacement, bool moveXData, bool moveExtDict);
+  // Swaps the ids (and handles) of this object and otherId's, both resident (44 otherwise),
+  // each keeping its owner, the extended data and extension dictionaries swapped when asked.
+  // What each owns is then owned by its new id. The same exchange again undoes it.
+  void exchangeIdentityWith(QvDbObjectId otherId, bool swapXData, bool swapExtDict);
   QvDbDatabase* database() const;
   QvDbObjectId ownerId() const;
   QvDbHandle handleOf() const;
@@ -229,6 +247,9 @@ class QvDbObject : public QvGiDrawable {
   void sendCopyNotices(const QvDbObject* source);
   void setOwnerIdIfResident(QvDbObjectId owner);
   bool markWrittenToFile() const;
+  void reviveExtensionDictionary(QvDbObjectPtr& dictionary);
+  void makeExtensionDictionary(QvDbObjectPtr& dictionary);
+  void ownWhatFieldsOwn();
 
   QvDbObjectImpl* impl_;
 };

@@ -18,12 +18,12 @@ void QvDbObjectImpl::setUndoRecorded(bool on) {
     clearState(kQvOpenChanged | kQvOpenXDataModified);
 }
 
-bool QvDbObjectImpl::keepsXDataFor(int) const { return xdata_ && !xdata_->bytes().empty(); }
-
-void QvDbObjectImpl::audit(QvDbObject*, QvAuditInfo*) { QV_NOT_BUILT("audit of one object"); }
+bool QvDbObjectImpl::keepsXDataFor(int version) const {
+  return xdata_ != nullptr && version > 13;
+}
 
 void QvDbObjectImpl::auditXData(QvDbObject*, QvAuditInfo*) {
-  QV_NOT_BUILT("audit of extended data");
+  QV_NOT_BUILT_NOOP("the audit of extended data: points, applications, codes and handles");
 }
 
 void QvDbObjectImpl::prepareForSave(QvDbObject*, int, int) {

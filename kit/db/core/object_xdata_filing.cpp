@@ -10,6 +10,7 @@
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/handle_text.h"
 #include "kit/db/core/object.h"
+#include "kit/db/core/object_messages.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/xdata_block.h"
 #include "kit/rx/error.h"
@@ -37,12 +38,6 @@ QvDbHostAppServices* servicesOf(QvDbDatabase* database) {
   return database != nullptr ? database->appServices() : nullptr;
 }
 
-QvString message(QvDbDatabase* database, QvResultCode code, const QvFormatArg& arg = 0) {
-  QvDbHostAppServices* services = servicesOf(database);
-  if (services == nullptr) return QvString();
-  const QvFormatArg args[] = {arg};
-  return services->formatMessageArgs(code, QvFormatArgs(args));
-}
 
 // Checks the items of data read from a file: every value and stored length within the data
 // (83 otherwise). An invalid group code ends the check; the audit reports those.
@@ -115,8 +110,8 @@ QvDbXDataAppEntry QvDbObjectImpl::applicationOfHandle(QvDbObject* object, QvDbHa
   if (database_ != nullptr) entry.appId = database_->idFromHandle(handle);
   if (!entry.appId.isNull()) return entry;
   entry.appName = qvConcat(u"_APP", qvHandleHexText(handle));
-  reportXDataFinding(object, audit, message(database_, kRegAppText, entry.appName),
-                     message(database_, kInvalidText), message(database_, kCreatedText));
+  reportXDataFinding(object, audit, qvObjectMessage(database_, kRegAppText, entry.appName),
+                     qvObjectMessage(database_, kInvalidText), qvObjectMessage(database_, kCreatedText));
   return entry;
 }
 
@@ -127,9 +122,9 @@ void QvDbObjectImpl::reportXDataSize(QvDbObject* object, QvAuditInfo* audit,
       services->warnCodeForObject(kXDataSizeExceeded, id_.handle(), QvString());
     return;
   }
-  reportXDataFinding(object, audit, message(database_, kXDataSizeText, std::int32_t(size)),
-                     message(database_, kNotAtMostText, std::int32_t(kReadXDataLimit)),
-                     message(database_, kRemovedText));
+  reportXDataFinding(object, audit, qvObjectMessage(database_, kXDataSizeText, std::int32_t(size)),
+                     qvObjectMessage(database_, kNotAtMostText, std::int32_t(kReadXDataLimit)),
+                     qvObjectMessage(database_, kRemovedText));
 }
 
 // With an audit record the finding is counted found and fixed and printed; without one it is
@@ -140,7 +135,7 @@ void QvDbObjectImpl::reportXDataFinding(QvDbObject* object, QvAuditInfo* audit,
   if (audit != nullptr) {
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
-    audit->printError(qvAuditObjectText(object), value, validation, fix);
+    audit->printObjectError(object, value, validation, fix);
     return;
   }
   if (QvDbHostAppServices* services = servicesOf(database_)) {
@@ -210,6 +205,6 @@ void QvDbObjectImpl::reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* aud
       services->warnCodeForObject(eQvInvalidGroupCode, id_.handle(), QvString());
     return;
   }
-  reportXDataFinding(object, audit, message(database_, kInvalidGroupCodeText, code),
-                     message(database_, kInvalidText), message(database_, kRemovedText));
+  reportXDataFinding(object, audit, qvObjectMessage(database_, kInvalidGroupCodeText, code),
+                     qvObjectMessage(database_, kInvalidText), qvObjectMessage(database_, kRemovedText));
 }

@@ -5,6 +5,7 @@
 #include "kit/db/core/tests/color_test_support.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
@@ -123,15 +124,6 @@ TEST(ColorFiling, AnIndexGroupFollowedByATrueColourGivesTheTrueColour) {
   EXPECT_TRUE(other.bookName().isEmpty());
   EXPECT_EQ(only420.itemsLeft(), 1u);
 }
-
-class RecordingServices : public QvDbHostAppServices {
- public:
-  QvString formatMessageArgs(QvResultCode code, QvFormatArgs args) override {
-    return qvFormatMessageFromTable(code, args);
-  }
-  void warnText(const QvString& text) override { warnings.push_back(qvText(text)); }
-  std::vector<std::u16string> warnings;
-};
 
 class RecordingAudit : public QvAuditInfo {
  public:

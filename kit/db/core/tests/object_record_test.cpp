@@ -1,6 +1,7 @@
 // The common part of every object's record: owner, persistent reactors and extension
 // dictionary by filer kind and version in DWG form, the handle and the brace groups in DXF
 // form, and copying one object onto another.
+#include "kit/db/core/audit_info.h"
 #include "kit/db/core/class_lookup.h"
 #include "kit/db/core/filing_classes.h"
 #include "kit/db/core/filing_result_codes.h"
@@ -228,6 +229,65 @@ TEST_F(CommonRecord, AFileGetsEachObjectOnceAndNoneStillOpenWithChanges) {
   QvDbObjectPtr changed = addClosed("c", 0x12).safeOpenObject(kQvDbForWrite);
   changed->addPersistentReactor(reactors_[0]);
   EXPECT_EQ(qvCodeThrownBy([&] { changed->writeDxf(&filer); }), 91u);
+}
+
+// An audit record keeping the name and value text of every line printed.
+class LineAudit : public QvDbAuditInfo {
+ public:
+  void printError(const QvString& name, const QvString& value, const QvString&,
+                  const QvString&) override {
+    lines.push_back({qvText(name), qvText(value)});
+  }
+  std::vector<std::pair<std::u16string, std::u16string>> lines;
+};
+
+TEST_F(CommonRecord, AuditReportsAWrongDictionaryAndDeadReactorsAndRepairsOnlyWhenAsked) {
+  const QvDbObjectId id = subject(true);
+  const QvDbObjectId dead(table_->addStub(nullptr, 0x24));
+  id.safeOpenObject(kQvDbForWrite)->addPersistentReactor(dead);
+
+  LineAudit looking;
+  id.safeOpenObject(kQvDbForRead)->audit(&looking);
+  EXPECT_EQ(looking.numErrors(), 2);
+  EXPECT_EQ(looking.numFixes(), 0) << "fixing off still counts";
+  ASSERT_EQ(looking.lines.size(), 2u);
+  EXPECT_EQ(looking.lines[0].first, u"LoggedObject(10)");
+  EXPECT_EQ(looking.lines[0].second, u"Extension dictionary Id LoggedObject(30)");
+  EXPECT_EQ(looking.lines[1].second, u"Reactor Id (24)");
+
+  LineAudit fixing;
+  fixing.setFixErrors(true);
+  id.safeOpenObject(kQvDbForWrite)->audit(&fixing);
+  EXPECT_EQ(fixing.numFixes(), 2);
+  QvDbObjectPtr repaired = id.safeOpenObject(kQvDbForWrite);
+  EXPECT_TRUE(repaired->extensionDictionary().isNull());
+  EXPECT_EQ(repaired->persistentReactorIds().length(), 3u);
+  EXPECT_FALSE(repaired->hasPersistentReactor(dead));
+
+  LineAudit again;
+  again.setFixErrors(true);
+  repaired->audit(&again);
+  EXPECT_EQ(again.numErrors(), 0);
+  EXPECT_FALSE(repaired->isUndoRecorded()) << "an audit that fixed nothing changed nothing";
+}
+
+TEST(AuditTexts, RecordsNameObjectsAndRepairsNameRecords) {
+  struct NameOnly : QvAuditInfo {
+    void printError(const QvString& name, const QvString&, const QvString&,
+                    const QvString&) override {
+      names.push_back(qvText(name));
+    }
+    std::vector<std::u16string> names;
+  } plain;
+  plain.printObjectError(nullptr, u"v", u"r", u"d");
+  EXPECT_EQ(plain.names, std::vector<std::u16string>{u""});
+
+  QvDbStubExtFactory factory;
+  QvDbStub* stub = factory.createStub(nullptr, 0x2A);
+  EXPECT_EQ(qvText(qvAuditGeneratedName(QvDbObjectId(stub))), u"$TLT_AUDIT_GENERATED_(2A)");
+  EXPECT_EQ(qvText(qvAuditGeneratedNumberedName(3)), u"$TLT_AUDIT_GENERATED_3");
+  EXPECT_EQ(qvText(qvAuditHandleText(0x1F)), u"(1F)");
+  factory.freeStub(stub);
 }
 
 }  // namespace object_record_tests

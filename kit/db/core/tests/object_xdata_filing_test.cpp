@@ -7,6 +7,7 @@
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/db/core/tests/record_log_filer.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/core/xdata_iterator.h"
 
@@ -137,6 +138,24 @@ TEST_F(XDataFiling, DxfGroupsReadAndWriteByApplication) {
   EXPECT_EQ(out.items[1].text, QvString(u"abc"));
   EXPECT_EQ(out.items[2].integer, 5);
   EXPECT_EQ(out.items[4].real, 1.5);
+}
+
+TEST_F(XDataFiling, AnOversizedApplicationInAFileIsDroppedWithOneWarning) {
+  QvStaticRxObject<RecordingServices> services;
+  QvDbDatabasePtr database = newDatabase();
+  database->setAppServices(&services);
+  QvDbObjectPtr object = LoggedObject::make(&log_, "o");
+  database->addObject(object.get(), QvDbObjectId(), 0x10);
+  RecordingDxfFiler filer;
+  filer.items.push_back(RecordedItem{1001, 0, 0.0, u"BIG", {}, {}});
+  QvBinaryData chunk;
+  chunk.resize(255, 7);
+  for (int i = 0; i < 128; ++i) filer.items.push_back(RecordedItem{1004, 0, 0.0, {}, {}, chunk});
+  EXPECT_EQ(object->readDxf(&filer), 0u);
+  EXPECT_TRUE(object->xData().isNull());
+  EXPECT_EQ(services.warnings,
+            std::vector<std::u16string>{u"XData size exceeded\nObject with handle 10"});
+  database->setAppServices(nullptr);
 }
 
 }  // namespace object_xdata_filing_tests

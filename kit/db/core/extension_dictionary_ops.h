@@ -1,0 +1,26 @@
+// What the object base needs of the dictionary class for extension dictionaries. The class
+// lives above the object base: it is created through its descriptor ("AcDbDictionary"), and
+// the dictionary library installs these operations when it registers the class.
+#pragma once
+
+#include <cstdint>
+
+class QvDbObject;
+class QvRxClass;
+
+class QvDbExtensionDictionaryOps {
+ public:
+  virtual ~QvDbExtensionDictionaryOps() = default;
+  // The dictionary's entries (dictionary is open for read).
+  virtual std::int32_t entryCount(const QvDbObject* dictionary) const = 0;
+  // Empties the entries and the name index, leaving the index sorted (open for write).
+  virtual void removeAllEntries(QvDbObject* dictionary) = 0;
+  // Makes the entries owned objects (open for write).
+  virtual void setHardOwnership(QvDbObject* dictionary, bool hard) = 0;
+};
+
+// Installs ops (not owned; null removes them).
+void qvSetExtensionDictionaryOps(QvDbExtensionDictionaryOps* ops);
+QvDbExtensionDictionaryOps* qvExtensionDictionaryOps();
+// The dictionary class's descriptor; null until it is registered.
+QvRxClass* qvDictionaryClass();
