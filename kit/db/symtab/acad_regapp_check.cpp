@@ -3,17 +3,11 @@
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/standard_names.h"
+#include "kit/db/symtab/audit_texts.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_table.h"
 
 namespace {
-
-constexpr QvResultCode kMissingText = 462;
-constexpr QvResultCode kBadIndexText = 463;
-constexpr QvResultCode kNotText = 485;
-constexpr QvResultCode kSetToText = 501;
-constexpr QvResultCode kInvalidText = 495;
-constexpr QvResultCode kCreatedText = 513;
 
 // The id of the first index entry named "ACAD" (erased records count); null when none.
 QvDbObjectId acadRecordId(QvDbSymbolTableImpl& table) {
@@ -37,9 +31,9 @@ void qvCheckAcadRegApp(QvDbSymbolTable* table, QvAuditInfo* info) {
   if (acad.isNull()) {
     if (info != nullptr) {
       ++errors;
-      info->printObjectError(named, qvAuditMessage(services, kMissingText),
-                             qvAuditMessage(services, kInvalidText),
-                             qvAuditMessage(services, kCreatedText));
+      info->printObjectError(named, qvAuditMessage(services, kQvAuditRegAppMissingText),
+                             qvAuditMessage(services, kQvAuditInvalidText),
+                             qvAuditMessage(services, kQvAuditCreatedText));
     }
     if (repair) {
       QvSmartPtr<QvDbRegAppTableRecord> record = QvDbRegAppTableRecord::newInstance();
@@ -50,8 +44,8 @@ void qvCheckAcadRegApp(QvDbSymbolTable* table, QvAuditInfo* info) {
   if (!acad.isNull() && !impl.items().empty() && impl.items()[0] != acad) {
     if (info != nullptr) {
       ++errors;
-      info->printObjectError(named, qvAuditMessage(services, kBadIndexText, int(impl.indexOfId(acad))),
-                             qvAuditMessage(services, kNotText, 0), qvAuditMessage(services, kSetToText, 0));
+      info->printObjectError(named, qvAuditMessage(services, kQvAuditRegAppIndexText, int(impl.indexOfId(acad))),
+                             qvAuditMessage(services, kQvAuditNotText, 0), qvAuditMessage(services, kQvAuditSetToText, 0));
     }
     if (repair) impl.moveRecordToFront(acad);
   }

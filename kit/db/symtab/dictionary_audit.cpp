@@ -4,17 +4,12 @@
 
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/database.h"
+#include "kit/db/symtab/audit_texts.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 
 namespace {
 
-constexpr QvResultCode kMergeStyleText = 543;
-constexpr QvResultCode kNotInRangeText = 490;
-constexpr QvResultCode kSetToText = 501;
-constexpr QvResultCode kEntryObjectText = 675;
-constexpr QvResultCode kInvalidText = 495;
-constexpr QvResultCode kRemovedText = 514;
 constexpr int kLowestMergeStyle = 0;
 constexpr int kHighestMergeStyle = 5;
 constexpr int kDefaultMergeStyle = 1;
@@ -30,9 +25,9 @@ void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   int errors = 0;
   if (mergeStyle < kLowestMergeStyle || mergeStyle > kHighestMergeStyle) {
     ++errors;
-    info->printObjectError(named, qvAuditMessage(services, kMergeStyleText, mergeStyle),
-                           qvAuditMessage(services, kNotInRangeText, kLowestMergeStyle, kHighestMergeStyle),
-                           qvAuditMessage(services, kSetToText, kDefaultMergeStyle));
+    info->printObjectError(named, qvAuditMessage(services, kQvAuditMergeStyleText, mergeStyle),
+                           qvAuditMessage(services, kQvAuditNotInRangeText, kLowestMergeStyle, kHighestMergeStyle),
+                           qvAuditMessage(services, kQvAuditSetToText, kDefaultMergeStyle));
     if (fix) mergeStyle = kDefaultMergeStyle;
   }
   std::vector<QvDbObjectId> gone;
@@ -45,9 +40,9 @@ void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     ++errors;
     const QvDbObjectPtr erased = id.openObject(kQvDbForRead, true);
     const QvString text = erased ? qvAuditObjectText(erased.get()) : qvAuditIdText(id);
-    info->printObjectError(named, qvAuditMessage(services, kEntryObjectText, text),
-                           qvAuditMessage(services, kInvalidText),
-                           qvAuditMessage(services, kRemovedText));
+    info->printObjectError(named, qvAuditMessage(services, kQvAuditEntryObjectText, text),
+                           qvAuditMessage(services, kQvAuditInvalidText),
+                           qvAuditMessage(services, kQvAuditRemovedText));
     if (fix) removeAt(position);
   }
   info->countErrorsFound(errors);
