@@ -34,18 +34,9 @@ class QvDbDwgClassMap {
   static void publishBuiltInTable(const BuiltInTable* table);
   static const BuiltInTable* builtInTable();
 
-  // The classes behind the numbers with a meaning of their own.
-  struct SpecialClasses {
-    const QvRxClass* proxyEntity = nullptr;
-    const QvRxClass* proxyObject = nullptr;
-    const QvRxClass* color = nullptr;
-  };
-
-  QvDbDwgClassMap(const std::array<const QvRxClass*, kEntryCount>& entries,
-                  const SpecialClasses& specials)
-      : entries_(entries), specials_(specials) {}
   // The map over the published built-in table (every entry null when there is none) and the
-  // special classes registered under "AcDbProxyEntity", "AcDbProxyObject" and "AcDbColor".
+  // special classes registered under "AcDbProxyEntity", "AcDbProxyObject" and "AcDbColor", as
+  // they are when the map is made.
   QvDbDwgClassMap();
 
   // The entry's index for a built-in class; 498 and 499 for the proxy classes; 0 otherwise.
@@ -69,6 +60,13 @@ class QvDbDwgClassMap {
   static int fileClassNumber(std::span<const QvRxClass* const> fileClasses, const QvRxClass* cls);
 
  private:
+  // The classes behind the numbers with a meaning of their own.
+  struct SpecialClasses {
+    const QvRxClass* proxyEntity = nullptr;
+    const QvRxClass* proxyObject = nullptr;
+    const QvRxClass* color = nullptr;
+  };
+
   std::array<const QvRxClass*, kEntryCount> entries_;
   SpecialClasses specials_;
 };

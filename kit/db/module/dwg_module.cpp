@@ -1,6 +1,7 @@
 #include "kit/db/module/dwg_module.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <string_view>
 
@@ -18,6 +19,8 @@
 #include "kit/db/core/standard_names.h"
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/db/dwg/stream_with_crc.h"
+#include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -93,11 +96,6 @@ struct StartStep {
 constexpr StartStep kStartSteps[] = {
 #include "kit/db/module/classes.def"
 };
-#undef QV_BUILT_IN_CLASS
-#undef QV_PENDING_PARENT
-#undef QV_OWN_PARENT
-#undef QV_OWN_CLASS
-#undef QV_START_STEP
 #undef QV_CREATES_NOTHING
 #undef QV_CREATES_NULL
 
@@ -114,15 +112,6 @@ struct OwnParent {
 constexpr OwnParent kOwnParents[] = {
 #include "kit/db/module/classes.def"
 };
-#undef QV_BUILT_IN_CLASS
-#undef QV_PENDING_PARENT
-#undef QV_OWN_PARENT
-#undef QV_OWN_CLASS
-#undef QV_START_STEP
-
-}  // namespace
-
-namespace {
 
 #define QV_CLASS(Class) &Class::descriptorSlot, &Class::constructInstance
 #define QV_NOT_BUILT_CLASS nullptr, nullptr
@@ -136,11 +125,6 @@ namespace {
 const BuiltInRow kBuiltInRows[] = {
 #include "kit/db/module/classes.def"
 };
-#undef QV_BUILT_IN_CLASS
-#undef QV_PENDING_PARENT
-#undef QV_OWN_PARENT
-#undef QV_OWN_CLASS
-#undef QV_START_STEP
 #undef QV_NOT_BUILT_CLASS
 #undef QV_CLASS
 
@@ -182,9 +166,19 @@ void QvDwgModule::startModule() {
 
 void QvDwgModule::stopModule() { undoStart(); }
 
+// Every completed step is undone even when an earlier undo fails (a class someone else
+// unregistered already): the first failure is passed on once all are done.
 void QvDwgModule::undoStart() {
-  while (stepsDone_ > 0) kStartSteps[--stepsDone_].stop(*this);
+  std::exception_ptr failure;
+  while (stepsDone_ > 0) {
+    try {
+      kStartSteps[--stepsDone_].stop(*this);
+    } catch (const QvError&) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
   started_ = false;
+  if (failure) std::rethrow_exception(failure);
 }
 
 int QvDwgModule::classNumberOf(const QvRxClass* cls) const {

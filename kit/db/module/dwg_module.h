@@ -22,7 +22,8 @@ class QvDwgModule : public QvRxModule {
   // Code 312 when a start already ran without its stop (nothing changes then). A step that
   // throws leaves the steps before it in place for the stop.
   void startModule() override;
-  // Undoes exactly the steps the start completed; does nothing without a start.
+  // Undoes exactly the steps the start completed, all of them even when one fails (its error
+  // is thrown afterwards); does nothing without a start.
   void stopModule() override;
 
   // The built-in class table; index = DWG object type number.

@@ -6,7 +6,7 @@
 #include "kit/db/core/proxy_class.h"
 #include "kit/db/core/res_buf.h"
 #include "kit/db/dwg/dwg_class_map.h"
-#include "kit/db/dwg/dwg_file_classes.h"
+#include "kit/db/core/file_class_registration.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/system_services.h"
@@ -112,7 +112,8 @@ TEST_F(RegistryFileClasses, ApplicationNamesGiveTheirModule) {
       {u"", u""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(qvText(qvModuleOfApplication(c.application)), c.module) << qvText(c.application).size();
+    EXPECT_EQ(qvText(qvModuleOfApplication(c.application)), c.module)
+        << "case " << &c - cases;
 }
 
 TEST_F(RegistryFileClasses, ProxyClassesAnswerForWhatTheFileSaid) {

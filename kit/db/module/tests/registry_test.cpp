@@ -8,6 +8,10 @@
 #include "kit/db/core/standard_names.h"
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/module/dwg_module.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -29,6 +33,13 @@ class RegistryModule : public KitRunTime {
     KitRunTime::TearDown();
   }
   static QvRxClass* registered(const char16_t* name) { return qvFindRegisteredClass(name); }
+  // The parent rows name: a class registering itself, else the one registered under name.
+  static QvRxClass* ownParent(std::u16string_view name) {
+    if (name == u"AcDbObject") return QvDbObject::staticClass();
+    if (name == u"AcDbSymbolTable") return QvDbSymbolTable::staticClass();
+    if (name == u"AcDbSymbolTableRecord") return QvDbSymbolTableRecord::staticClass();
+    return registered(std::u16string(name).c_str());
+  }
   const QvRxClass* entry(int index) const {
     const auto& held = (*table_)[std::size_t(index)];
     return held ? &*held : nullptr;
@@ -74,7 +85,7 @@ TEST_F(RegistryModule, EntriesCarryTheirRowsAtTheirTypeNumbers) {
   };
   QvDwgModule* module = qvDwgModuleObject();
   for (const auto& c : cases) {
-    SCOPED_TRACE(qvText(c.name).size());
+    SCOPED_TRACE(testing::Message() << "entry " << c.number);
     const QvRxClass* cls = registered(c.name);
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(cls, entry(c.number));
@@ -85,9 +96,7 @@ TEST_F(RegistryModule, EntriesCarryTheirRowsAtTheirTypeNumbers) {
     EXPECT_EQ(cls->classVersion(&maintenance), c.drawingVersion);
     EXPECT_EQ(maintenance, c.maintenanceVersion);
     EXPECT_EQ(cls->proxyCapabilities(), c.proxyFlags);
-    const QvRxClass* parent = c.parentNumber != 0                     ? entry(c.parentNumber)
-                              : std::u16string_view(c.parent) == u"AcDbObject" ? QvDbObject::staticClass()
-                                                                              : registered(c.parent);
+    const QvRxClass* parent = c.parentNumber != 0 ? entry(c.parentNumber) : ownParent(c.parent);
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(cls->parentClass(), parent);
     EXPECT_EQ(cls->ownerModule(), static_cast<QvRxModule*>(module));
@@ -117,7 +126,7 @@ TEST_F(RegistryModule, AbstractParentsCreateNullAndRowsWithoutTheirClassFailWith
     EXPECT_EQ(cls->createInstance(), nullptr);
   }
   // No class of these rows is built: their entries exist but make nothing.
-  for (const char16_t* notBuilt : {u"AcDbText", u"AcDbLayout", u"AcDbSymbolTable"}) {
+  for (const char16_t* notBuilt : {u"AcDbText", u"AcDbLayout", u"AcDbVertex"}) {
     EXPECT_EQ(qvCodeThrownBy([&] { qvCreateObjectByClassName(notBuilt); }), eQvNotApplicable);
   }
 }
@@ -136,13 +145,18 @@ TEST_F(RegistryModule, TheClassMapReadsTheModulesTable) {
 }
 
 TEST_F(RegistryModule, StopTakesEveryNameAwayAndAStartAfterItFillsTheSameEntries) {
+  // Descriptors of built classes that built-in entries fill.
+  QvRxClass* (*const builtDescriptors[])() = {&QvDbBlockTable::staticClass,
+                                              &QvDbVXTableRecord::staticClass};
   module_->startModule();
   const QvRxClass* arc = registered(u"AcDbArc");
+  EXPECT_EQ(QvDbBlockTable::staticClass(), entry(48));
   module_->stopModule();
   for (const std::u16string& name : entryNames())
     EXPECT_EQ(registered(name.c_str()), nullptr) << std::string(name.begin(), name.end());
   for (const char16_t* parent : {u"AcDbEntity", u"AcDbCurve", u"AcDbVertex"})
     EXPECT_EQ(registered(parent), nullptr);
+  for (auto descriptor : builtDescriptors) EXPECT_EQ(descriptor(), nullptr);
   EXPECT_EQ(QvDbObject::staticClass(), nullptr);
   EXPECT_EQ(qvCurrentDwgModule(), nullptr);
   // The entries keep their values after the stop.
@@ -151,6 +165,7 @@ TEST_F(RegistryModule, StopTakesEveryNameAwayAndAStartAfterItFillsTheSameEntries
 
   module_->startModule();
   EXPECT_EQ(registered(u"AcDbArc"), arc);
+  EXPECT_EQ(QvDbBlockTable::staticClass(), entry(48));
   module_->stopModule();
 }
 
@@ -170,6 +185,7 @@ class RegistryFailedStart : public RegistryModule {
   void expectUndone() {
     EXPECT_EQ(registered(u"AcDbArc"), nullptr);
     EXPECT_EQ(registered(u"AcDbEntity"), nullptr);
+    EXPECT_EQ(QvDbBlockTable::staticClass(), nullptr);  // never left pointing into the table
     EXPECT_EQ(QvDbObject::staticClass(), nullptr);
     EXPECT_TRUE(qvDbNameModelSpace.isEmpty());
     EXPECT_FALSE(qvSystemRegistry()->hasName(u"QvEditor"));
@@ -190,6 +206,18 @@ TEST_F(RegistryFailedStart, DroppingTheModuleLeavesNoEntryInTheDictionary) {
   module_->deleteModule();
   module_ = nullptr;
   expectUndone();
+}
+
+TEST_F(RegistryFailedStart, AStopWhoseStepFailsStillUndoesTheOthers) {
+  module_->stopModule();
+  QvDbDatabase::unregisterClass();
+  module_->startModule();
+  QvDbDatabase::unregisterClass();  // a later step's class, taken away behind the module's back
+  EXPECT_EQ(qvCodeThrownBy([&] { module_->stopModule(); }), eQvNotInitializedYet);
+  EXPECT_EQ(registered(u"AcDbArc"), nullptr);
+  EXPECT_EQ(QvDbBlockTable::staticClass(), nullptr);
+  EXPECT_TRUE(qvDbNameModelSpace.isEmpty());
+  module_->stopModule();  // nothing is left to undo
 }
 
 }  // namespace

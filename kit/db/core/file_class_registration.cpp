@@ -1,4 +1,4 @@
-#include "kit/db/dwg/dwg_file_classes.h"
+#include "kit/db/core/file_class_registration.h"
 
 #include <string_view>
 

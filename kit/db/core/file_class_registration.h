@@ -1,6 +1,6 @@
-// The classes of a drawing file's class list (the DWG classes section; the DXF CLASSES section
-// uses the same rules): each record is entered into the database's class map under its class
-// number, standing for the registered class of its name when there is one.
+// The classes of a drawing file's class list, for the DWG and the DXF readers alike (the DWG
+// classes section, the DXF CLASSES section): each record is entered into the database's class
+// map under its class number, standing for the registered class of its name when there is one.
 #pragma once
 
 #include <cstdint>
