@@ -19,6 +19,7 @@
 #include "kit/db/core/standard_names.h"
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/db/dwg/stream_with_crc.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -77,6 +78,10 @@ void removeEditor(QvDwgModule&) {
 
 void registerBuiltInClasses(QvDwgModule& module) { module.registerDatabaseClasses(); }
 void unregisterBuiltInClasses(QvDwgModule& module) { module.unregisterDatabaseClasses(); }
+
+// What objects need of dictionaries for their extension dictionaries.
+void installDictionaryOperations(QvDwgModule&) { qvInstallDictionaryOperations(); }
+void removeDictionaryOperations(QvDwgModule&) { qvRemoveDictionaryOperations(); }
 
 using StepFunction = void (*)(QvDwgModule&);
 struct StartStep {

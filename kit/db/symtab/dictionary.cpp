@@ -16,8 +16,12 @@ void QvDbDictionary::registerClass() {
   qvRegisterClassSlot(classDescriptor_, "AcDbDictionary", QvDbObject::staticClass(),
                       constructInstance,
                       QvRxClassFacts{19, 0, 0, u"DICTIONARY", u"AutoCAD 2000"});
+  qvInstallDictionaryOperations();
 }
-void QvDbDictionary::unregisterClass() { qvUnregisterClassSlot(classDescriptor_); }
+void QvDbDictionary::unregisterClass() {
+  qvRemoveDictionaryOperations();
+  qvUnregisterClassSlot(classDescriptor_);
+}
 QvSmartPtr<QvDbDictionary> QvDbDictionary::newInstance() {
   return QvSmartPtr<QvDbDictionary>(
       QvRxObjectPtr::adopt(qvCreateFromClassSlot(classDescriptor_)));

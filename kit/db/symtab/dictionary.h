@@ -89,6 +89,12 @@ class QvDbDictionary : public QvDbObject {
 
 using QvDbDictionaryPtr = QvSmartPtr<QvDbDictionary>;
 
+// The operations the object base uses for extension dictionaries (entry count, emptying,
+// hard ownership): installed and removed with the dictionary class's registration. A start
+// that registers the class through the class table calls them itself.
+void qvInstallDictionaryOperations();
+void qvRemoveDictionaryOperations();
+
 // Walks a dictionary's entries in name or item order, passing over erased entries. Positions
 // outside the entries give QvError_InvalidIndex (28).
 class QvDbDictionaryIterator : public QvRxIterator {

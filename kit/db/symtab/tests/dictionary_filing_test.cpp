@@ -220,3 +220,15 @@ TEST_F(DictFiling, DxfEntriesUse360ForOwnersAnd350ForTheRest) {
   }
   EXPECT_EQ(owners, 2);
 }
+
+// An object that keeps its class's version is saved with at least that version.
+TEST_F(DictFiling, ObjectsKeepingTheirClassVersionAreNeverSavedOlder) {
+  DictFiler r12(kQvCopyFiler, kQvDwgVersionR12);
+  DictFiler newest(kQvCopyFiler, kQvDwgVersionNewest);
+  EXPECT_EQ(dictionary_->saveVersionFor(&r12, nullptr), kQvDwgVersionR12);
+  dictionary_->impl()->setState(kQvOpenKeepsClassVersion);
+  int maintenance = -1;
+  EXPECT_EQ(dictionary_->saveVersionFor(&r12, &maintenance), kQvDwgVersionR13);
+  EXPECT_EQ(maintenance, 0);
+  EXPECT_EQ(dictionary_->saveVersionFor(&newest, nullptr), kQvDwgVersionNewest);
+}

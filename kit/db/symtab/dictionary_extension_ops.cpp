@@ -1,0 +1,35 @@
+// What the object base asks of dictionaries for extension dictionaries, installed while the
+// dictionary class is registered.
+#include "kit/db/core/extension_dictionary_ops.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_impl.h"
+
+namespace {
+
+// Code 63 for an object that is no dictionary.
+QvDbDictionaryPtr asDictionary(const QvDbObject* object) { return QvDbDictionaryPtr(object); }
+
+class DictionaryOperations final : public QvDbExtensionDictionaryOps {
+ public:
+  std::int32_t entryCount(const QvDbObject* dictionary) const override {
+    return asDictionary(dictionary)->entryCount();
+  }
+  void removeAllEntries(QvDbObject* dictionary) override {
+    QvDbDictionaryPtr emptied = asDictionary(dictionary);
+    emptied->requireWriteAccess();
+    emptied->dictionaryImpl()->clearEntries(0);
+  }
+  void setHardOwnership(QvDbObject* dictionary, bool hard) override {
+    asDictionary(dictionary)->setTreatElementsAsHard(hard);
+  }
+};
+
+DictionaryOperations operations;
+
+}  // namespace
+
+void qvInstallDictionaryOperations() { qvSetExtensionDictionaryOps(&operations); }
+
+void qvRemoveDictionaryOperations() {
+  if (qvExtensionDictionaryOps() == &operations) qvSetExtensionDictionaryOps(nullptr);
+}
