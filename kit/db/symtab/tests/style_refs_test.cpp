@@ -21,7 +21,7 @@ struct ConstructAuditedImpl : QvDbObjectImpl {
 using ConstructStyledImpl = QvDimStyleRef<QvTextStyleRef<QvPlotStyleRef<ConstructAuditedImpl>>>;
 
 // Error lines as "name|value|validation|default".
-class ConstructAuditLog : public QvAuditInfo {
+class ConstructAuditLog : public QvDbAuditInfo {
  public:
   void printError(const QvString& name, const QvString& value, const QvString& validation,
                   const QvString& defaultValue) override {
