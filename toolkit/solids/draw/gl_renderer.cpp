@@ -60,10 +60,6 @@ GL_Renderer::GL_Renderer(acis_Body* body, const GlRenderOptions& options, GL_Dev
 
 void GL_Renderer::setTolerances() {
   SolidTolerances& tolerances = solidTolerances();
-  tolerances.angle = 0.001;
-  tolerances.distance = 1e-6;
-  tolerances.distanceSquared = 0.0002;
-  tolerances.unit = 1e-6;
   radius_ = std::sqrt(copyPointBox().squaredDiagonal()) / 2;
   if (!std::isfinite(radius_) || radius_ < 0.1) radius_ = 1;
   const GlTolerances set = glTolerancesFor(options_.toleranceHint, radius_);
@@ -149,16 +145,16 @@ void GL_Renderer::drawEdge(acis_CoEdge* coedge) {
       device_.vertex(q.x, q.y, q.z);
       device_.end();
     }
-  } else if (kind == "ellipse") {
-    const c_Ellipse& conic = static_cast<const acis_Ellipse*>(edge->curve)->ellipse;
+  } else if (const auto* ellipse = dynamic_cast<const acis_Ellipse*>(edge->curve); ellipse && kind == "ellipse") {
+    const c_Ellipse& conic = ellipse->ellipse;
     double t0 = 0, t1 = kSolidTwoPi;
     if (start && end && start != end) {
       t0 = conic.getParameterOf(start->position());
       t1 = conic.getParameterOf(end->position());
     }
     device_.drawCurve(conic, t0, t1, *this);
-  } else if (kind == "intcurve") {
-    edge->drawn = drawIntcurveEdge(static_cast<const acis_Intcurve*>(edge->curve), start, end);
+  } else if (const auto* intcurve = dynamic_cast<const acis_Intcurve*>(edge->curve); intcurve && kind == "intcurve") {
+    edge->drawn = drawIntcurveEdge(intcurve, start, end);
   }
   if (pushed) popColourAttributes();
 }

@@ -15,12 +15,12 @@ import sys
 
 try:
     import ezdxf
-    from ezdxf.acis import api as acis
-    from ezdxf.math import Vec3
 except ImportError:
     sys.exit(3)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from layout_geometry import solid_edges  # noqa: E402
 FIXTURES = os.path.join(HERE, "..", "..", "..", "..", "toolkit", "solids", "tests", "data")
 
 # Entity, fixture, scale and translation of its transform.
@@ -41,17 +41,6 @@ def placed(text, scale, move):
     lines.insert(end, f"transform $-1 1 0 0 0 1 0 0 0 1 {move[0]!r} {move[1]!r} {move[2]!r} "
                       f"{scale!r} no_rotate no_reflect no_shear #")
     return lines
-
-
-def mesh_segments(entity):
-    for body in acis.load_dxf(entity):
-        for mesh in acis.mesh_from_body(body):
-            for face in mesh.faces:
-                for i, first in enumerate(face):
-                    a = Vec3(mesh.vertices[first])
-                    b = Vec3(mesh.vertices[face[(i + 1) % len(face)]])
-                    if abs(a.x - b.x) + abs(a.y - b.y) > 1e-9:
-                        yield a, b
 
 
 def main(out):
@@ -78,8 +67,9 @@ def main(out):
                 print(f"seg BODY {cx + CYLINDER_RADIUS * math.cos(a0)!r} {cy + CYLINDER_RADIUS * math.sin(a0)!r} "
                       f"{cx + CYLINDER_RADIUS * math.cos(a1)!r} {cy + CYLINDER_RADIUS * math.sin(a1)!r}")
             continue
-        for a, b in mesh_segments(entity):
-            print(f"seg {entity.dxftype()} {a.x!r} {a.y!r} {b.x!r} {b.y!r}")
+        for a, b in solid_edges(entity):
+            if abs(a.x - b.x) + abs(a.y - b.y) > 1e-9:
+                print(f"seg {entity.dxftype()} {a.x!r} {a.y!r} {b.x!r} {b.y!r}")
 
 
 if __name__ == "__main__":
