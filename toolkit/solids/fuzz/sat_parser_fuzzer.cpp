@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes to the SAT parser as a text read in chunks of 1 to 512 bytes (the
-// last byte chooses the size), then prints every record and walks the bodies' topology as
-// the renderer will, so that every pointer the parser stored is followed.
+// last byte chooses the size), then prints every record, walks the bodies' topology as
+// the renderer will, so that every pointer the parser stored is followed, and asks every
+// edge, coedge, face, curve and surface record the renderer's questions.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string_view>
 
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/sat/geometry_records.h"
 #include "toolkit/solids/sat/sat_parser.h"
 #include "toolkit/solids/sat/topology_records.h"
 
@@ -43,6 +45,42 @@ void walkBodies(satParser& parser) {
   }
 }
 
+// The intcurve's range between its edge's vertices and at most a few hundred samples.
+void askIntcurve(const acis_Intcurve& curve, const acis_Edge* edge) {
+  double t0 = 0, t1 = 0;
+  curve.paramRangeBetween(edge != nullptr ? edge->startVertex : nullptr, edge != nullptr ? edge->endVertex : nullptr,
+                          t0, t1);
+  aPoint p;
+  curve.beginSampling();
+  for (int i = 0; i < 300 && curve.nextSample(p); ++i) {
+  }
+}
+
+void askRecords(satParser& parser) {
+  aPoint p;
+  c_Plane plane;
+  for (acis_Entity* record : parser.records()) {
+    if (auto* edge = dynamic_cast<acis_Edge*>(record)) {
+      if (edge->startVertex != nullptr) edge->classifyPoint(edge->startVertex->position());
+      edge->innerPoint(p);
+      edge->fitPlane(plane);
+      if (auto* intcurve = dynamic_cast<acis_Intcurve*>(edge->curve)) askIntcurve(*intcurve, edge);
+    } else if (auto* coEdge = dynamic_cast<acis_CoEdge*>(record)) {
+      coEdge->tangentAt(kOrigin);
+    } else if (auto* face = dynamic_cast<acis_Face*>(record)) {
+      face->isUnbounded();
+      face->nearestCoEdge(kOrigin);
+      face->curveCount();
+    } else if (auto* surface = dynamic_cast<acis_Surface*>(record)) {
+      surface->normalAt(kUnitXPoint);
+      surface->getPointAt(0.5, 0.5, p);
+    } else if (auto* curve = dynamic_cast<acis_Curve*>(record)) {
+      curve->getPointAt((curve->minParam() + curve->maxParam()) / 2, p);
+      curve->tangentAt(kUnitXPoint);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream printed;
   for (const acis_Entity* record : parser.records()) record->print(printed);
   walkBodies(parser);
+  askRecords(parser);
   return 0;
 }

@@ -6,13 +6,23 @@
 #include "toolkit/solids/sat/geometry_records.h"
 #include "toolkit/solids/sat/spline_subtype.h"
 
-bool acis_Straight::getPointAt(double t, aPoint& out) const {
-  line.getPointAt(t, out);
+namespace {
+
+// The curve's point at t; false for a parameter that is not a number.
+bool finitePointAt(const c_Curve& curve, double t, aPoint& out) {
+  if (!std::isfinite(t)) return false;
+  curve.getPointAt(t, out);
   return true;
 }
 
+}  // namespace
+
+bool acis_Straight::getPointAt(double t, aPoint& out) const { return finitePointAt(line, t, out); }
+
+// A line's range test takes its bounds in increasing order; an edge running against the
+// line (not forward) goes down from t0 to t1.
 bool acis_Straight::paramInInterval(double t, double t0, double t1, bool forward) const {
-  return line.paramInRange(t, t0, t1, forward);
+  return forward ? line.paramInRange(t, t0, t1, true) : line.paramInRange(t, t1, t0, false);
 }
 
 bool acis_Ellipse::getPlane(c_Plane& plane) const {
@@ -20,10 +30,7 @@ bool acis_Ellipse::getPlane(c_Plane& plane) const {
   return true;
 }
 
-bool acis_Ellipse::getPointAt(double t, aPoint& out) const {
-  ellipse.getPointAt(t, out);
-  return true;
-}
+bool acis_Ellipse::getPointAt(double t, aPoint& out) const { return finitePointAt(ellipse, t, out); }
 
 bool acis_Ellipse::paramInInterval(double t, double t0, double t1, bool forward) const {
   return ellipse.paramInRange(t, t0, t1, forward);

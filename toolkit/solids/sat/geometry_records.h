@@ -55,6 +55,7 @@ class acis_Straight : public acis_Curve {
   bool isStraight() const override { return true; }
   double maxParam() const override { return 1; }
   double minParam() const override { return 0; }
+  // t0 <= t <= t1 forward, t1 <= t <= t0 otherwise.
   bool paramInInterval(double t, double t0, double t1, bool forward) const override;
   // The line's unit direction, wherever p is.
   aVector tangentAt(const aPoint&) const override { return line.getDirection(); }

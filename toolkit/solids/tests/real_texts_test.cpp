@@ -13,6 +13,7 @@
 #include "toolkit/solids/sat/drawing_sat_texts.h"
 #include "toolkit/solids/sat/geometry_records.h"
 #include "toolkit/solids/sat/topology_records.h"
+#include "toolkit/solids/tests/records_geometry_checks.h"
 #include "toolkit/solids/tests/sat_test_support.h"
 
 namespace {
@@ -145,6 +146,25 @@ TEST(SatRealTextsTest, DownConvertedSolidsReadAsEzdxfReadsThem) {
   const std::string ours = ourSummaries(files, &stepped);
   EXPECT_EQ(stepped, (std::vector<int>{29, 221, 180, 190, 160}));
   EXPECT_EQ(ours, oracle(files));
+  // Their curves and surfaces (planes, cones, lines and arcs) agree with their vertices.
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    ParsedSat sat(readFile(file));
+    recordsExpectConsistentGeometry(sat, 1e-6);
+  }
+}
+
+// The curve and surface records of the drawings' solids and regions (planes and lines) agree
+// with their vertices, and every face has its surface.
+TEST(SatRealTextsTest, DrawingGeometryAgreesWithItsTopology) {
+  for (const char* drawing : {"dwg/r2000-sample.dwg", "dwg/r13-example.dwg"}) {
+    for (const HctSatText& t : drawingTexts(drawing)) {
+      SCOPED_TRACE(std::string(drawing) + " " + t.handle);
+      ParsedSat sat(t.text);
+      const RecordsTypeNames names = recordsExpectConsistentGeometry(sat, 1e-6);
+      EXPECT_EQ(names.surfaces.find('-'), std::string::npos) << names.surfaces;
+    }
+  }
 }
 
 }  // namespace
