@@ -1,6 +1,7 @@
-// SAT parsing: the median time to parse each solid text of a drawing (by default the R2000
-// sample's three texts) over 51 runs. Exits 1 when a text does not parse or its median is
-// 1 ms or more.
+// SAT parsing and drawing: the median time to parse each solid text of a drawing (by default
+// the R2000 sample's three texts) over 51 runs, and to parse and draw it through
+// hctDrawSatSolid (vertices counted, nothing kept). Exits 1 when a text does not parse or draws
+// nothing, or a median is 1 ms or more.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/session/toolkit_open.h"
+#include "toolkit/solids/draw/sat_draw.h"
 #include "toolkit/solids/sat/drawing_sat_texts.h"
 #include "toolkit/solids/sat/sat_parser.h"
 
@@ -30,6 +32,38 @@ double medianParse(const std::string& text, int* result) {
     satParser parser(satTextReader(text));
     *result = parser.parse();
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// What a drawing run reads and counts.
+struct DrawCount {
+  const std::string* text;
+  size_t position;
+  long vertices;
+};
+
+int32_t readText(char* buffer, int32_t capacity, void* data) {
+  auto* d = static_cast<DrawCount*>(data);
+  const size_t n = d->text->copy(buffer, static_cast<size_t>(capacity), d->position);
+  d->position += n;
+  return static_cast<int32_t>(n);
+}
+
+void countVertex(double, double, double, void* data) { ++static_cast<DrawCount*>(data)->vertices; }
+
+// Median milliseconds of one parse and drawing of the text; vertices receives the count drawn.
+double medianDraw(const std::string& text, long* vertices) {
+  std::vector<double> times;
+  for (int run = 0; run < kRuns; ++run) {
+    DrawCount count{&text, 0, 0};
+    const HctSatDrawRequest request{readText, [](int32_t, void*) {}, [](void*) {}, countVertex, &count,
+                                    0,        4,                      0,            0,           nullptr};
+    const auto start = Clock::now();
+    hctDrawSatSolid(&request);
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    *vertices = count.vertices;
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -59,7 +93,12 @@ int main(int argc, char** argv) {
     const double ms = medianParse(t.text, &result);
     std::printf("%s %s: %zu bytes, result %d, median %.3f ms (target under %.0f ms)\n", hctSolidTypeName(t.type),
                 t.handle.c_str(), t.text.size(), result, ms, kTargetMilliseconds);
-    if (result != kSatParsed || ms >= kTargetMilliseconds) status = 1;
+    long vertices = 0;
+    const double drawMs = medianDraw(t.text, &vertices);
+    std::printf("%s %s: parsed and drawn, %ld vertices, median %.3f ms (target under %.0f ms)\n",
+                hctSolidTypeName(t.type), t.handle.c_str(), vertices, drawMs, kTargetMilliseconds);
+    if (result != kSatParsed || ms >= kTargetMilliseconds || vertices == 0 || drawMs >= kTargetMilliseconds)
+      status = 1;
   }
   return status;
 }
