@@ -11,6 +11,7 @@
 #include "toolkit/solids/draw/nurbs_sampler.h"
 #include "toolkit/solids/draw/request_device.h"
 #include "toolkit/solids/draw/sat_draw.h"
+#include "toolkit/solids/geometry/nurbs_curve.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/tests/render_recording_device.h"
 #include "toolkit/solids/tests/sat_test_support.h"
