@@ -19,6 +19,10 @@ class QvAuditInfo {
   virtual void printError(const QvString& name, const QvString& value, const QvString& validation,
                           const QvString& defaultValue);
 
+  // An error line about object (named by qvAuditObjectText).
+  void printObjectError(const QvDbObject* object, const QvString& value,
+                        const QvString& validation, const QvString& defaultValue);
+
   // Whether the checks also repair what they find (false unless a caller asks).
   bool shouldFixErrors() const { return fixErrors_; }
   void setFixErrors(bool fix) { fixErrors_ = fix; }
@@ -40,6 +44,9 @@ QvString qvAuditHandleText(QvDbHandle handle);
 QvString qvAuditIdText(QvDbObjectId id);
 // The class name of the object followed by its bracketed handle; "Null" for no object.
 QvString qvAuditObjectText(const QvDbObject* object);
+// The name repairs give a record that lost its own: "$TLT_AUDIT_GENERATED_" and the bracketed
+// handle of id.
+QvString qvAuditGeneratedName(QvDbObjectId id);
 // A message of an error line, formatted by services (the kit's message table without them).
 template <class... Args>
 QvString qvAuditMessage(QvDbHostAppServices* services, QvResultCode code, const Args&... args) {

@@ -9,6 +9,8 @@
 #include "kit/rx/rx_object.h"
 
 class QvAuditInfo;
+class QvDbDxfFiler;
+class QvDbHostAppProgressMeter;
 class QvDbHostAppServices;
 
 // An id with the kind of reference that leads to it (QvDbReferenceType).
@@ -26,8 +28,14 @@ class QvDbFilerController : public QvRxObject {
   // The host services warnings go to: the attached database's, once databases exist; null
   // sends warnings nowhere.
   virtual QvDbHostAppServices* appServices() const { return nullptr; }
+  // The next object of a DXF file read through filer, resident in the database; null when
+  // the loader skipped it. Only DXF loaders read objects (others: code 3).
+  virtual QvDbObjectPtr loadObject(QvDbDxfFiler* filer);
   // The object whose record a DXF loader is reading; the null id for other controllers.
   virtual QvDbObjectId currentRecordId() const { return QvDbObjectId(); }
+
+  // The meter advanced once per DXF record written; null for none.
+  virtual QvDbHostAppProgressMeter* progressMeter() const { return nullptr; }
 
   QvAuditInfo* auditRecord() const { return auditRecord_; }
   void setAuditRecord(QvAuditInfo* record) { auditRecord_ = record; }
@@ -35,8 +43,12 @@ class QvDbFilerController : public QvRxObject {
   // The owned references noted while filing, in the order they were met; the controller's
   // owner walks them afterwards.
   std::vector<QvDbTypedId>& typedIds() { return typedIds_; }
+  // Objects read from a file without an owner although they belong to a database; the
+  // controller's owner finds their owners afterwards.
+  std::vector<QvDbObjectId>& ownerRepairIds() { return ownerRepairIds_; }
 
  private:
   QvAuditInfo* auditRecord_ = nullptr;
   std::vector<QvDbTypedId> typedIds_;
+  std::vector<QvDbObjectId> ownerRepairIds_;
 };

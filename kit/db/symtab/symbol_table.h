@@ -10,6 +10,8 @@
 #include "kit/db/core/object.h"
 #include "kit/rx/error.h"
 
+class QvDbDwgFiler;
+class QvDbDxfFiler;
 class QvDbSymbolTableIterator;
 class QvDbSymbolTableRecord;
 using QvDbSymbolTableIteratorPtr = QvSmartPtr<QvDbSymbolTableIterator>;
@@ -47,7 +49,10 @@ class QvDbSymbolTableImpl : public QvDbObjectImpl {
   // The table's DXF name.
   virtual QvString tableName() const;
 
-  // The table audit (see symbol_table_audit.cpp).
+  // Checks the references (a record listed twice, an object that is no record or does not
+  // open: reported, and dropped when fixing) and the audits of the records, then, for tables
+  // of unique names, names two live records share: the later one is reported and, when
+  // fixing, named qvAuditGeneratedName of its id.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
   // Both steps pass on to each live record after the base step.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
@@ -74,17 +79,26 @@ class QvDbSymbolTableImpl : public QvDbObjectImpl {
   Position findIndexOfId(QvDbObjectId id) const;
   // Empties items and index and sets the sorted flag (a reader starting over).
   void clearRecords();
+  // The DWG record list: the item count (32-bit), then each item as a soft owner. A file
+  // filer gets null for an xref-dependent record while VISRETAIN is off.
+  void writeRecordList(QvDbDwgFiler* filer) const;
+  // Replaces items and index by the list read. A count that is negative or that the bits
+  // left cannot hold gives 83 before anything changes; a null id, or one whose stub holds no
+  // object, becomes a hole (an item without index entry); a file filer's trailing holes are
+  // dropped. The index stays unsorted from the second record on.
+  void readRecordList(QvDbDwgFiler* filer);
 
   const std::vector<QvDbObjectId>& items() const { return items_; }
   const std::vector<Position>& index() const { return index_; }
   bool isSorted() const { return sorted_; }
   void setSorted(bool sorted) { sorted_ = sorted; }
 
- protected:
-  std::vector<QvDbObjectId>& itemsToChange() { return items_; }
-  std::vector<Position>& indexToChange() { return index_; }
-
  private:
+  // The audit's two passes; each answers its error count.
+  int auditReferences(QvDbObject* table, QvAuditInfo* info);
+  int auditNames(QvAuditInfo* info);
+  // Item becomes a hole and loses its index entry.
+  void dropItem(Position item);
   // Position of the first index entry whose record does not order before name.
   Position lowerBound(const QvString& name) const;
   bool nameAtEntryEquals(Position at, const QvString& name) const;
@@ -105,6 +119,8 @@ class QvDbSymbolTable : public QvDbObject {
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  // 2 the table name, the object's common part (5 handle, reactors, extension dictionary, 330
+  // owner), 100 "AcDbSymbolTable", 70 the item count.
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
   QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
@@ -127,7 +143,22 @@ class QvDbSymbolTable : public QvDbObject {
   // resident is added to the database with the table as owner.
   virtual QvDbObjectId addRecord(QvDbSymbolTableRecord* record);
 
+  // The records after the table in a DXF file: each live record's DXF form (xref-dependent
+  // ones left out of files while VISRETAIN is off), then 0 "ENDTAB".
+  void writeRecordsDxf(QvDbDxfFiler* filer) const;
+  // Reads records through the filer's controller up to 0 "ENDTAB" and adds them. An item not
+  // of group 0 gives 69, an object that is no record 63. A duplicate name (newer than R12) or
+  // an empty name is reported to the filer's audit record, else warned, and the record left
+  // out of the table; in R12 a duplicate gives its state to the older record and is erased.
+  QvResultCode readRecordsDxf(QvDbDxfFiler* filer);
+
   QvDbSymbolTableImpl* tableImpl() const { return static_cast<QvDbSymbolTableImpl*>(impl()); }
+
+ private:
+  void addReadRecord(QvDbDxfFiler* filer, QvDbSymbolTableRecord* record);
 };
 
 using QvDbSymbolTablePtr = QvSmartPtr<QvDbSymbolTable>;
+
+// When the next item is the subclass marker, consumes it and every item of that subclass.
+void qvPassOverDxfSubclass(QvDbDxfFiler* filer, const QvString& marker);

@@ -36,6 +36,8 @@ class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
   // Stores id; the dependent bit follows whether it is null.
   virtual void setXrefBlockId(QvDbObjectId id);
   QvDbObjectId xrefBlockId() const { return xrefBlockId_; }
+  // The plain store of the readers; flags stay.
+  void setXrefBlockIdOnly(QvDbObjectId id);
   virtual const QvString& name() const { return name_; }
   // Every change of name: nothing for the same name (exact comparison); a record outside a
   // database, or whose owner is no table, stores it; a resident record refuses an empty name
@@ -46,6 +48,10 @@ class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
   virtual void storeName(const QvString& name) { name_ = name; }
   // The name as written to files.
   virtual QvString nameForFiling() const { return name_; }
+  // Whether DXF may carry an empty name (text style records of shape files).
+  virtual bool mayFileEmptyName() const { return false; }
+  // Whether the DXF name is followed by 70 with the flags (block records write their own).
+  virtual bool writesDxfFlags() const { return true; }
   // A dependent record whose name has no vertical bar loses the dependent and resolved bits.
   void dropDependenceWithoutBar();
   // Opens the owner and, when it is a table, clears its index-sorted flag; true.
@@ -68,12 +74,23 @@ class QvDbSymbolTableRecord : public QvDbObject {
   // Erasing is always allowed; unerasing answers 104 when the owning table asks for unique
   // names and already has a live record of this name.
   QvResultCode checkErase(bool erasing) const override;
+  // Naming a clone added to a table waits for deep clone (not built: code 3); the names it
+  // gives are qvBoundRecordName's (record_names.h).
+  void addCloneToOwner(QvDbObject* clone, QvDbIdMapping& mapping) override;
   // Clears the owning table's sorted flag.
   void onSwapIdWith(QvDbObjectId otherId, bool swapExtensionData, bool swapExtDict) override;
 
+  // After the object's part: the name, then the flags byte (in-memory filers) or, in files,
+  // the 64-flag, the resolved bit and the dependent bit (up to 2004) or the dependence word
+  // 0x100 (2007 on), then the xref block as a hard pointer (null unless dependent). A
+  // dependent record read from a file naming its xref is erased while VISRETAIN is off (88).
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  // Passes over the "AcDbSymbolTableRecord" subclass; names and flags are the concrete
+  // records' to read.
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  // 100 "AcDbSymbolTableRecord", 100 the class name, 2 the name for filing (an empty one
+  // refused with 37), 70 the flags without the 64-flag; R12: 2 and 70 alone.
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
   QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
 
@@ -88,6 +105,10 @@ class QvDbSymbolTableRecord : public QvDbObject {
   QvDbSymbolTableRecordImpl* recordImpl() const {
     return static_cast<QvDbSymbolTableRecordImpl*>(impl());
   }
+
+ private:
+  QvResultCode keepDependentRecordRead(QvDbDwgFiler* filer);
+  QvResultCode writeNameAndFlagsDxf(QvDbDxfFiler* filer) const;
 };
 
 using QvDbSymbolTableRecordPtr = QvSmartPtr<QvDbSymbolTableRecord>;

@@ -1,9 +1,7 @@
 #include "kit/db/symtab/tests/symtab_fixture.h"
 
-#include "kit/db/core/editor.h"
-#include "kit/db/core/object_context_manager.h"
-#include "kit/db/core/object_reactor.h"
 #include "kit/db/core/object_with_impl.h"
+#include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(SymtabTestTable, QvDbSymbolTable, SymtabTestTable::constructInstance)
@@ -17,19 +15,14 @@ bool SymtabTestTableImpl::isRecordClass(const QvRxClass* cls) const {
 
 void SymtabTest::SetUp() {
   KitRunTime::SetUp();
-  qvRegisterFilingClasses();
-  qvRegisterEventClasses();
-  QvDbObject::registerClass();
-  QvDbObjectReactor::registerClass();
-  QvDbDatabase::registerClass();
-  QvDbDatabaseReactor::registerClass();
-  QvDbObjectContextManager::registerClass();
-  QvDbSymbolTable::registerClass();
-  QvDbSymbolTableRecord::registerClass();
-  QvDbSymbolTableIterator::registerClass();
+  symtabRegisterClasses();
   SymtabTestTable::registerClass();
   SymtabTestRecord::registerClass();
   database_ = QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
+  useNewTable();
+}
+
+void SymtabTest::useNewTable() {
   table_ = SymtabTestTable::newInstance().get();
   tableId_ = database_->addObject(table_.get());
 }
@@ -39,16 +32,7 @@ void SymtabTest::TearDown() {
   database_.release();
   SymtabTestRecord::unregisterClass();
   SymtabTestTable::unregisterClass();
-  QvDbSymbolTableIterator::unregisterClass();
-  QvDbSymbolTableRecord::unregisterClass();
-  QvDbSymbolTable::unregisterClass();
-  QvDbObjectContextManager::unregisterClass();
-  QvDbDatabaseReactor::unregisterClass();
-  QvDbDatabase::unregisterClass();
-  QvDbObjectReactor::unregisterClass();
-  QvDbObject::unregisterClass();
-  qvUnregisterEventClasses();
-  qvUnregisterFilingClasses();
+  symtabUnregisterClasses();
   KitRunTime::TearDown();
 }
 

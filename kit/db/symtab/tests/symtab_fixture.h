@@ -40,6 +40,8 @@ class SymtabTest : public KitRunTime {
   void SetUp() override;
   void TearDown() override;
 
+  // Replaces the table by a new empty one of the same database, open for write.
+  void useNewTable();
   // A new record named name, not yet in a table.
   static QvSmartPtr<SymtabTestRecord> newRecord(const char16_t* name);
   // A record named name added to the table and closed again; its id.
