@@ -80,6 +80,16 @@ class NestingRaised {
   QvDbDatabase* database_;
 };
 
+// A new object of cls; a class without creation function (not built yet) gives 4 naming it.
+QvRxObjectPtr createObjectOf(const QvRxClass& cls) {
+  try {
+    if (QvRxObject* made = cls.createInstance()) return QvRxObjectPtr::adopt(made);
+  } catch (const QvError& error) {
+    if (error.code() != eQvNotApplicable) throw;
+  }
+  throw QvError_FileException(eQvNotApplicable, cls.className());
+}
+
 }  // namespace
 
 void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) {
@@ -276,8 +286,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   dwgVersion(&maintenance);
   const QvRxClass* cls = classMap_->classForNumber(std::int16_t(type), version, maintenance,
                                                    qvDatabaseFileClasses(*database()));
-  QvRxObjectPtr made = QvRxObjectPtr::adopt(cls->createInstance());
-  if (!made) throw QvError_FileException(eQvNotApplicable, cls->className());
+  QvRxObjectPtr made = createObjectOf(*cls);
   auto object = QvDbObjectPtr::cast(made.get());
   if (!object) needsRecovery();
   NestingRaised nesting(database());

@@ -47,7 +47,15 @@ QvDbObjectPtr QvDwgInController::loadOnDemand(QvDbStub* stub, std::uint64_t offs
   if (depth_ >= kMaxLoadDepth || std::find(loading_.begin(), loading_.end(), stub) != loading_.end())
     throw QvError(eQvDwgFileNeedsRecovery);
   LoadFrame frame(depth_, loading_, stub);
-  readObjectAt(stub, offset);
+  try {
+    readObjectAt(stub, offset);
+  } catch (...) {
+    // The object is dropped: its stub holds nothing more and is not read again.
+    stub->clearFlags(kQvStubLoadPending);
+    stub->setObjectSlot(nullptr);
+    stub->setFlags(kQvStubErasedForGood);
+    throw;
+  }
   ++objectsRead_;
   return residentObject(stub);
 }
