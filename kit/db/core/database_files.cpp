@@ -2,6 +2,7 @@
 // controllers, which the entry points (file_entry_points.h) make.
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
+#include "kit/db/core/database_nesting.h"
 #include "kit/db/core/file_entry_points.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -10,20 +11,6 @@
 #include "kit/rx/system_services.h"
 
 namespace {
-
-// Raises the database's modification nesting for its lifetime.
-class NestingRaised {
- public:
-  explicit NestingRaised(QvDbDatabase& database) : database_(database) {
-    database_.adjustNestingCount(true);
-  }
-  ~NestingRaised() { database_.adjustNestingCount(false); }
-  NestingRaised(const NestingRaised&) = delete;
-  NestingRaised& operator=(const NestingRaised&) = delete;
-
- private:
-  QvDbDatabase& database_;
-};
 
 // The stream's file name; empty for streams without one (memory streams answer code 4).
 QvString nameOf(QvStreamBuf& stream) {
@@ -80,7 +67,7 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
 void QvDbDatabase::closeFileController() {
   QvDbFilerControllerPtr controller = std::move(databaseImpl_->fileController);
   if (!controller) return;
-  NestingRaised nesting(*this);
+  QvDbNestingRaised nesting(*this);
   controller->finishHook();
 }
 

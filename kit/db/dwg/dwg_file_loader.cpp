@@ -2,6 +2,7 @@
 
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
+#include "kit/db/core/database_nesting.h"
 #include "kit/db/core/file_class_registration.h"
 #include "kit/db/core/proxy_class.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
@@ -65,20 +66,6 @@ std::int64_t readModularChar(const std::vector<std::uint8_t>& bytes, std::size_t
     return (b & 0x40) ? -std::int64_t(value) : std::int64_t(value);
   }
 }
-
-// Raises the database's modification nesting while an object is made.
-class NestingRaised {
- public:
-  explicit NestingRaised(QvDbDatabase* database) : database_(database) {
-    database_->adjustNestingCount(true);
-  }
-  ~NestingRaised() { database_->adjustNestingCount(false); }
-  NestingRaised(const NestingRaised&) = delete;
-  NestingRaised& operator=(const NestingRaised&) = delete;
-
- private:
-  QvDbDatabase* database_;
-};
 
 // A new object of cls; a class without creation function (not built yet) gives 4 naming it.
 QvRxObjectPtr createObjectOf(const QvRxClass& cls) {
@@ -289,7 +276,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   QvRxObjectPtr made = createObjectOf(*cls);
   auto object = QvDbObjectPtr::cast(made.get());
   if (!object) needsRecovery();
-  NestingRaised nesting(database());
+  QvDbNestingRaised nesting(*database());
   stub->setObject(object.get());
   stub->clearFlags(kQvStubLoadPending);
   object.release();

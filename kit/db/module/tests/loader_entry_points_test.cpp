@@ -3,6 +3,7 @@
 #include "kit/db/core/filer_controller.h"
 #include "kit/db/core/file_entry_points.h"
 #include "kit/db/module/tests/loader_test_support.h"
+#include "kit/rx/host_app_services.h"
 
 namespace {
 
@@ -54,4 +55,26 @@ TEST_F(LoaderTest, TheModuleStopRemovesTheEntryPoints) {
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
   EXPECT_EQ(loaderCodeOf([&] { qvCreateFileController(loaderStream(bytes).get(), false); }), 3);
   module_->startModule();
+}
+
+namespace {
+
+// Services that make plain databases, as the kit's own services do.
+class LoaderServices : public QvDbHostAppServices {
+ public:
+  QvRxObjectPtr createDatabase(bool defaults, std::int32_t measurement) override {
+    return QvRxObjectPtr(qvCreateDatabase(this, defaults, measurement).get());
+  }
+};
+
+}  // namespace
+
+TEST_F(LoaderTest, TheHostServicesReadADrawingIntoADatabaseOfTheirOwn) {
+  QvStaticRxObject<LoaderServices> services;
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
+  QvRxObjectPtr made = services.readDrawingStream(loaderStream(bytes).get(), false, true, QvString());
+  QvDbDatabasePtr database(made);
+  EXPECT_EQ(database->appServices(), &services);
+  EXPECT_NE(database->fileController(), nullptr) << "optionB asks for a partial load";
+  EXPECT_EQ(database->originalFileVersion(), 23);
 }
