@@ -18,6 +18,7 @@
 #include "kit/db/core/res_buf.h"
 #include "kit/db/core/standard_names.h"
 #include "kit/db/dwg/dwg_stream.h"
+#include "kit/db/dwg/file_controller_factory.h"
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -75,6 +76,9 @@ void removeEditor(QvDwgModule&) {
   registry->removeByName(kEditorKey);
   registry->removeByName(kEventKey);
 }
+
+void installFileEntryPoints(QvDwgModule&) { qvInstallDwgFileEntryPoints(); }
+void removeFileEntryPoints(QvDwgModule&) { qvRemoveDwgFileEntryPoints(); }
 
 void registerBuiltInClasses(QvDwgModule& module) { module.registerDatabaseClasses(); }
 void unregisterBuiltInClasses(QvDwgModule& module) { module.unregisterDatabaseClasses(); }

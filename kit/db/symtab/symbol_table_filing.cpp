@@ -76,10 +76,14 @@ void QvDbSymbolTableImpl::writeRecordList(QvDbDwgFiler* filer) const {
 
 void QvDbSymbolTableImpl::readRecordList(QvDbDwgFiler* filer) {
   const std::int32_t count = filer->readInt32();
-  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  // File records keep their references in a handle stream of their own, past the data part:
+  // there each reference read uses up handle data instead (83 past its end).
+  const bool inFile = filer->filerKind() == kQvFileFiler;
+  if (count < 0 || (!inFile && std::uint64_t(count) > qvDwgUnitsLeft(filer)))
+    qvRaise(eQvObjectImproperlyRead);
   // Read whole before the table changes, so a list running past its data leaves it as it was.
   std::vector<QvDbObjectId> read;
-  read.reserve(std::size_t(count));
+  if (!inFile) read.reserve(std::size_t(count));
   for (std::int32_t i = 0; i < count; ++i) {
     QvDbObjectId id = filer->readSoftOwner();
     // An id without an object (and without the loader's stand-in) leads nowhere: a hole.

@@ -90,7 +90,7 @@ TEST(KitHostSession, StartsAndStopsTwiceAndRefusesToReadUntilTheReadersExist) {
                 session.readAuditWrite(qvPathFromUtf8(drawing), qvPathFromUtf8(folder / "o.dwg"),
                                        23);
               }),
-              eQvNotImplementedYet);
+              169);  // the loader finds the file header cut after its stamp
     session.stop();
     EXPECT_FALSE(qvIsKitRunning());
   }

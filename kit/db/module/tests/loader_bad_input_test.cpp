@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "kit/db/core/database_impl.h"
+#include "kit/db/module/tests/loader_test_support.h"
+
+namespace {
+
+const char* const kLoaderR13ToR2000Files[] = {
+    "r13-example.dwg",       "r14-example.dwg",   "r14-sample.dwg",       "r2000-ellipse.dwg",
+    "r2000-entities-2d.dwg", "r2000-entities-3d.dwg", "r2000-leader.dwg", "r2000-multiline.dwg",
+    "r2000-polyline.dwg",    "r2000-sample.dwg",  "r2000-spline.dwg",     "r2000-text.dwg",
+};
+
+// Codes a damaged file may give: check value, record, structure, end of data, input, version,
+// a stamp changed into no DWG stamp (58); and while classes are still missing, an object of a
+// class not built (4) or a part not built yet (3).
+const std::set<QvResultCode> kLoaderDamageCodes = {81, 83, 169, 46, 5, 42, 58, 4, 3};
+
+}  // namespace
+
+TEST_F(LoaderTest, EveryCorpusFileOpensAndLoadsWhatIsBuilt) {
+  for (const char* name : kLoaderR13ToR2000Files) {
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
+    ASSERT_EQ(loaderCodeOf([&] { database->readFile(loaderStream(bytes).get(), true); }), 0)
+        << name;
+    EXPECT_GT(database->databaseImpl()->idTable().stubCount(), 10) << name;
+    const QvResultCode finish = loaderCodeOf([&] { database->closeFileController(); });
+    EXPECT_TRUE(finish == 0 || finish == 4) << name << " finishes with " << finish;
+  }
+}
+
+// Cut copies of every file and changed bytes of one give an error, never a crash, a hang or
+// an unbounded allocation (the sanitizer run watches the last two).
+TEST_F(LoaderTest, DamagedFilesGiveErrors) {
+  auto expectDamageCode = [&](std::vector<std::uint8_t>& bytes, const std::string& what) {
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
+    const QvResultCode code = loaderCodeOf([&] { database->readFile(loaderStream(bytes).get()); });
+    EXPECT_TRUE(code == 0 || kLoaderDamageCodes.count(code) != 0) << what << ": " << code;
+  };
+  for (const char* name : kLoaderR13ToR2000Files) {
+    const std::vector<std::uint8_t> whole = loaderCorpusBytes(name);
+    for (std::size_t cut = 1; cut <= 20; ++cut) {
+      const auto kept = std::ptrdiff_t(whole.size() * cut / 21);
+      std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + kept);
+      expectDamageCode(bytes, std::string(name) + " cut " + std::to_string(cut));
+    }
+  }
+  const std::vector<std::uint8_t> sample = loaderCorpusBytes("r2000-sample.dwg");
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<std::size_t> position(0, sample.size() - 1);
+  std::uniform_int_distribution<int> value(0, 255);
+  for (int i = 0; i < 500; ++i) {
+    std::vector<std::uint8_t> bytes = sample;
+    const std::size_t at = position(random);
+    bytes[at] = std::uint8_t(value(random));
+    expectDamageCode(bytes, "byte " + std::to_string(at));
+  }
+}
