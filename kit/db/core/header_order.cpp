@@ -92,14 +92,32 @@ class HeaderWalk {
     number<std::uint8_t>(field);
     if (field != 0) field = 1;
   }
-  void TV(QvString& field);
-  void RD2(QvGePoint2d& field);
-  void BD3(QvGePoint3d& field);
+  // A field carried by one filer read and its write; references go to every filer.
+  template <class T, class Read, class Write>
+  void carry(T& field, Read read, Write write, bool reference = false) {
+    if (!reference && !valuesOn()) return;
+    if (writing_) {
+      (filer_->*write)(field);
+    } else {
+      field = (filer_->*read)();
+    }
+  }
+  void TV(QvString& field) { carry(field, &QvDbDwgFiler::readString, &QvDbDwgFiler::writeString); }
+  void RD2(QvGePoint2d& field) {
+    carry(field, &QvDbDwgFiler::readPoint2d, &QvDbDwgFiler::writePoint2d);
+  }
+  void BD3(QvGePoint3d& field) {
+    carry(field, &QvDbDwgFiler::readPoint3d, &QvDbDwgFiler::writePoint3d);
+  }
   void BD3(QvGeVector3d& field);
   void CMC(QvCmColor& field);
   void DATE(QvDateTime& field);
-  void HP(QvDbObjectId& field);
-  void HO(QvDbObjectId& field);
+  void HP(QvDbObjectId& field) {
+    carry(field, &QvDbDwgFiler::readHardPointer, &QvDbDwgFiler::writeHardPointer, true);
+  }
+  void HO(QvDbObjectId& field) {
+    carry(field, &QvDbDwgFiler::readHardOwner, &QvDbDwgFiler::writeHardOwner, true);
+  }
   template <class Wire>
   void drop(Wire written) {
     if (!valuesOn()) return;
@@ -127,33 +145,6 @@ class HeaderWalk {
   QvString* names_;
 };
 
-void HeaderWalk::TV(QvString& field) {
-  if (!valuesOn()) return;
-  if (writing_) {
-    filer_->writeString(field);
-  } else {
-    field = filer_->readString();
-  }
-}
-
-void HeaderWalk::RD2(QvGePoint2d& field) {
-  if (!valuesOn()) return;
-  if (writing_) {
-    filer_->writePoint2d(field);
-  } else {
-    field = filer_->readPoint2d();
-  }
-}
-
-void HeaderWalk::BD3(QvGePoint3d& field) {
-  if (!valuesOn()) return;
-  if (writing_) {
-    filer_->writePoint3d(field);
-  } else {
-    field = filer_->readPoint3d();
-  }
-}
-
 // Directions travel as points and are kept as vectors.
 void HeaderWalk::BD3(QvGeVector3d& field) {
   QvGePoint3d point(field.x, field.y, field.z);
@@ -179,22 +170,6 @@ void HeaderWalk::DATE(QvDateTime& field) {
   } else {
     date.readDwg(filer_);
     field = date;
-  }
-}
-
-void HeaderWalk::HP(QvDbObjectId& field) {
-  if (writing_) {
-    filer_->writeHardPointer(field);
-  } else {
-    field = filer_->readHardPointer();
-  }
-}
-
-void HeaderWalk::HO(QvDbObjectId& field) {
-  if (writing_) {
-    filer_->writeHardOwner(field);
-  } else {
-    field = filer_->readHardOwner();
   }
 }
 
