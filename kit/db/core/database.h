@@ -131,6 +131,11 @@ class QvDbDatabase : public QvDbObject {
   QvDbObjectId byBlockMaterialId();
   QvDbObjectId globalMaterialId();
 
+  // The database's own record: the header variables in the DWG order of the filer's version
+  // (header_order.h). Reading drops the DIMBLK names of old versions.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+
   // The header variables' getters and setters (generated from the header tables).
 #include "kit/db/core/database_header_members.inc"
 

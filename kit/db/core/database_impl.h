@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kit/db/core/classes_dictionary.h"
+#include "kit/db/core/database_file_values.h"
 #include "kit/db/core/dimension_info.h"
 #include "kit/db/core/filer_controller.h"
 #include "kit/db/core/header_variables.h"
@@ -125,6 +126,8 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   std::int32_t databaseTag = 0;
   // The general header variables (the dimension variables are the QvDimensionInfo part).
   QvDbHeaderVariables header;
+  // What a DWG file carries besides its header variables.
+  QvDbFileValues fileValues;
 
  private:
   QvStaticRxObject<QvRxClassesDictionaryImpl> classMap_;

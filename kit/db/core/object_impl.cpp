@@ -1,5 +1,6 @@
 #include "kit/db/core/object_impl.h"
 
+#include "kit/db/core/object.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/xdata_block.h"
@@ -26,8 +27,19 @@ void QvDbObjectImpl::auditXData(QvDbObject*, QvAuditInfo*) {
   QV_NOT_BUILT_NOOP("the audit of extended data: points, applications, codes and handles");
 }
 
-void QvDbObjectImpl::prepareForSave(QvDbObject*, int, int) {
-  QV_NOT_BUILT_NOOP("save preparation: substitutes, id hand-over, extension dictionary");
+void QvDbObjectImpl::prepareForSave(QvDbObject* object, int, int version) {
+  // Once per save: the visited mark stays until the file controller clears it.
+  if (QvDbStub* stub = object->objectId().stub(); stub != nullptr) {
+    if (stub->hasFlags(kQvStubVisited)) return;
+    stub->setFlags(kQvStubVisited);
+  }
+  QvDbObjectPtr replacement;
+  QvDbObjectId replacementId;
+  object->substituteForSave(replacement, replacementId, version);
+  if (replacement || !replacementId.isNull()) {
+    QV_NOT_BUILT("handing an object's identity to its substitute for an older version");
+  }
+  QV_NOT_BUILT_NOOP("extension dictionaries prepared for save; the conversion meter");
 }
 
 void QvDbObjectImpl::convertForVersion(QvDbObject*, int, int) {}

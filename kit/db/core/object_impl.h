@@ -77,7 +77,10 @@ class QvDbObjectImpl : public QvKitAllocated {
   virtual QvResultCode readUnknownDxfGroup(QvDbObject*, QvDbDxfFiler*, int /*groupCode*/) {
     return 0;
   }
-  // 11 The before-save step, once per object and save (fileKind 0 a DWG file).
+  // 11 The before-save step, once per object and save (fileKind 0 a DWG file). The base marks
+  // the stub visited (later calls in the save do nothing until the mark is cleared) and asks
+  // the object for a substitute; one offered stops with code 3 (the identity hand-over is not
+  // built).
   virtual void prepareForSave(QvDbObject* object, int fileKind, int version);
   // 12 The one after-load/version step: loaders call it after each object, save preparation
   // after prepareForSave. (Not the database's own after-load step.)
