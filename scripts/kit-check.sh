@@ -11,11 +11,8 @@
 set -uo pipefail
 build=$1
 drawings=${2:-$(cd "$(dirname "$0")/../.." && pwd)/shared/drawings/dwg}
-bin="$build/bin"
-export MIREVAL_DATA_DIR="${MIREVAL_DATA_DIR:-$bin}"
-work=$(mktemp -d)
-echo "kit check: work folder $work"
-status=0
+source "$(dirname "$0")/kit-compare.sh"
+kit_compare_start "$build" "kit check"
 for drawing in "$drawings"/*.dwg; do
   name=$(basename "$drawing" .dwg)
   copy="$work/$name.dwg"
@@ -33,13 +30,6 @@ for drawing in "$drawings"/*.dwg; do
     continue
   fi
   diff <("$bin/hctdump" "$drawing" 2>/dev/null) <("$bin/hctdump" "$copy" 2>/dev/null) >"$work/$name.diff"
-  changed=$(grep -c '^[<>]' "$work/$name.diff")
-  if [ "$changed" -eq 0 ]; then
-    echo "$name: same"
-    rm -f "$work/$name.diff"
-  else
-    echo "$name: differs ($changed lines)"
-    status=1
-  fi
+  kit_compare_report "$name"
 done
 exit $status

@@ -10,15 +10,12 @@
 set -uo pipefail
 build=$1
 drawings=${2:-$(cd "$(dirname "$0")/../.." && pwd)/shared/drawings/dwg}
-bin="$build/bin"
-export MIREVAL_DATA_DIR="${MIREVAL_DATA_DIR:-$bin}"
-work=$(mktemp -d)
-echo "kit reader check: work folder $work"
+source "$(dirname "$0")/kit-compare.sh"
+kit_compare_start "$build" "kit reader check"
 "$bin/hctdump" --header-variables >"$work/variables" || exit 2
 sections='^SECTION (HEADER|CLASSES|TABLE (VPORT|LTYPE|LAYER|STYLE|VIEW|UCS|APPID|DIMSTYLE))$'
 # The compared sections of a dump on standard input.
 compared() { awk -v keep="$sections" '/^SECTION / { on = ($0 ~ keep) } on { print } /^ENDSEC$/ { on = 0 }'; }
-status=0
 for drawing in "$drawings"/r13-example.dwg "$drawings"/r14-example.dwg "$drawings"/r14-sample.dwg "$drawings"/r2000-*.dwg; do
   name=$(basename "$drawing" .dwg)
   if ! "$bin/kitdump" "$drawing" --variables "$work/variables" >"$work/$name.kit" 2>"$work/$name.err"; then
@@ -29,13 +26,6 @@ for drawing in "$drawings"/r13-example.dwg "$drawings"/r14-example.dwg "$drawing
     continue
   fi
   diff <("$bin/hctdump" "$drawing" 2>/dev/null | compared) <(compared <"$work/$name.kit") >"$work/$name.diff"
-  changed=$(grep -c '^[<>]' "$work/$name.diff")
-  if [ "$changed" -eq 0 ]; then
-    echo "$name: same"
-    rm -f "$work/$name.diff"
-  else
-    echo "$name: differs ($changed lines)"
-    status=1
-  fi
+  kit_compare_report "$name"
 done
 exit $status
