@@ -11,6 +11,7 @@
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/code_page_table.h"
+#include "kit/rx/file_version.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ std::optional<std::string> valueText(const QvGeVector3d& v, QvCodePageId) {
   return dumpReals(values, 3);
 }
 std::optional<std::string> valueText(const QvCmColor& color, QvCodePageId) { return dumpInteger(color.colorIndex()); }
+// Dates as their Julian day and the milliseconds since midnight.
+std::optional<std::string> valueText(const QvDateTime& date, QvCodePageId) {
+  return dumpInteger(date.dayNumber()) + " " + dumpInteger(date.milliseconds());
+}
 // Texts as the narrow bytes a DWG of the drawing's code page holds.
 std::optional<std::string> valueText(const QvString& text, QvCodePageId codePage) {
   const QvAnsiString narrow(text, codePage);
@@ -73,6 +78,17 @@ std::vector<std::string> qvHeaderDumpLines(const QvDbDatabase& database, const s
 #define QV_HEADER_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, SETTER, DXFNAME, GROUP) \
   add(DXFNAME, GROUP, valueText(database.value##NAME(), codePage));
 #include "kit/db/core/header_vars.def"
+#define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, STYLEGROUP, ITEM, DXFNAME, GROUP) \
+  add(DXFNAME, GROUP, valueText(database.value##NAME(), codePage));
+#include "kit/db/core/dim_vars.def"
+  // The values the file and the id table keep rather than the header record.
+  std::int32_t maintenance = 0;
+  const QvDbFileVersion version = database.originalFileVersion(&maintenance);
+  add("$ACADVER", 1, dumpText(qvDbFileVersionName(version), 6));
+  add("$ACADMAINTVER", 70, dumpInteger(maintenance));
+  add("$HANDSEED", 5, dumpHandle(database.handseed()));
+  add("$TDCREATE", 40, valueText(database.valueTDCREATE(), codePage));
+  add("$TDUPDATE", 40, valueText(database.valueTDUPDATE(), codePage));
   std::sort(lines.begin(), lines.end());
   return lines;
 }

@@ -13,9 +13,11 @@ class QvDbDatabase;
 // "$ANGBASE"), as `hctdump --header-variables` prints them; blank lines are skipped.
 std::set<std::string> qvReadHeaderVariableList(std::istream& list);
 
-// The header lines of database, sorted; with only, just the variables it names. A variable
-// without a DXF name, or of a kind the dump cannot spell yet (references, dates, the
-// annotation scale), gives no line.
+// The header lines of database, sorted: the general and the dimension variables, the file's
+// version and maintenance release, the handle seed, the creation and update dates (local
+// time); with only, just the variables it names. A variable without a DXF name, or of a kind
+// the dump cannot spell yet (references, which print their records' names once the symbol
+// tables exist; the annotation scale), gives no line.
 std::vector<std::string> qvHeaderDumpLines(const QvDbDatabase& database, const std::set<std::string>* only);
 
 // "SECTION HEADER", the lines, "ENDSEC".

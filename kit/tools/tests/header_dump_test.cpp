@@ -41,6 +41,8 @@ TEST_F(KittoolHeaderDump, ValuesOfEveryKindInTheCanonicalSpelling) {
   header().limmax = QvGePoint2d(420, 297);
   header().menuname = u"M\u00C4\"n";  // in code page 1252 the A with diaeresis is the byte C4
   header().dwgcodepage = 30;
+  header().tdindwg.setDayAndMilliseconds(2, 34767000);
+  database_->databaseImpl()->dimtxt = 0.125;
   const char* expected[] = {
       "$LTSCALE 40 2.500000000",
       "$INSBASE 10 1.000000000 0.000000000 3.000000000",
@@ -48,6 +50,8 @@ TEST_F(KittoolHeaderDump, ValuesOfEveryKindInTheCanonicalSpelling) {
       "$MENU 1 \"M\\xC4\\x22n\"",
       "$DWGCODEPAGE 3 ansi_1252",
       "$ATTMODE 70 1",
+      "$TDINDWG 40 2 34767000",
+      "$DIMTXT 40 0.125000000",
   };
   for (const char* line : expected) EXPECT_TRUE(hasLine(line)) << line;
   const std::vector<std::string> lines = qvHeaderDumpLines(*database_, nullptr);
