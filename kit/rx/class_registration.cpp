@@ -57,10 +57,14 @@ void qvUnregisterClassDescriptor(QvRxClass* descriptor) {
   descriptor->releaseReference();
 }
 
-QvRxObjectPtr qvCreateObjectByClassName(const QvString& name) {
+QvRxClass* qvFindRegisteredClass(const QvString& name) {
   if (classDictionary == nullptr) return nullptr;
   QvRxObjectPtr entry = classDictionary->itemByName(name);
-  auto* descriptor = dynamic_cast<QvRxClass*>(entry.get());
+  return dynamic_cast<QvRxClass*>(entry.get());
+}
+
+QvRxObjectPtr qvCreateObjectByClassName(const QvString& name) {
+  QvRxClass* descriptor = qvFindRegisteredClass(name);
   return descriptor == nullptr ? nullptr : QvRxObjectPtr::adopt(descriptor->createInstance());
 }
 

@@ -28,5 +28,8 @@ QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
 // Removes the descriptor from the class dictionary, drops what registration took and releases
 // the caller's reference. Null does nothing.
 void qvUnregisterClassDescriptor(QvRxClass* descriptor);
+// The descriptor registered under name (any case); null when there is none. The class
+// dictionary holds it.
+QvRxClass* qvFindRegisteredClass(const QvString& name);
 // A new object of the class registered under name (any case); null when there is none.
 QvRxObjectPtr qvCreateObjectByClassName(const QvString& name);

@@ -190,8 +190,18 @@ QvRxObjectPtr QvDbHostAppServices::readDrawingFile(const QvString& path, bool op
   return readDrawingStream(stream.get(), optionA, optionB, password);
 }
 
-QvRxObjectPtr QvDbHostAppServices::readDrawingStream(QvStreamBuf*, bool, bool, const QvString&) {
-  QV_NOT_BUILT("reading drawings");
+namespace {
+QvDrawingStreamReader drawingStreamReader = nullptr;
+}  // namespace
+
+void qvSetDrawingStreamReader(QvDrawingStreamReader reader) { drawingStreamReader = reader; }
+
+QvRxObjectPtr QvDbHostAppServices::readDrawingStream(QvStreamBuf* stream, bool, bool partial,
+                                                     const QvString& password) {
+  if (drawingStreamReader == nullptr) QV_NOT_BUILT("reading drawings without the database module");
+  QvRxObjectPtr database = createDatabase(false, 0);
+  drawingStreamReader(database.get(), stream, partial, nullptr, password);
+  return database;
 }
 
 QvRxObjectPtr QvDbHostAppServices::recoverDrawing(QvStreamBuf*, QvRxObject*) {

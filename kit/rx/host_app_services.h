@@ -75,7 +75,9 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   // pass through.
   virtual QvRxObjectPtr readDrawingFile(const QvString& path, bool optionA, bool optionB,
                                         std::uint32_t shareMode, const QvString& password);
-  // Code 3 until the drawing readers are built.
+  // A database made by createDatabase (no default contents) with the drawing of stream read
+  // into it through the reader the database module installs (code 3 without one); optionB
+  // asks for objects to load on demand, optionA is not used by the read.
   virtual QvRxObjectPtr readDrawingStream(QvStreamBuf* stream, bool optionA, bool optionB,
                                           const QvString& password);
   virtual QvRxObjectPtr recoverDrawing(QvStreamBuf* stream, QvRxObject* auditInfo);
@@ -120,3 +122,9 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
 #include "kit/rx/host_variables.def"
 #undef QV_HOST_VARIABLE
 };
+
+// Reads stream into database (a database the services made) with partial load, audit record
+// and password; the database module installs it at its start (null removes it).
+using QvDrawingStreamReader = void (*)(QvRxObject* database, QvStreamBuf* stream, bool partial,
+                                       QvRxObject* auditInfo, const QvString& password);
+void qvSetDrawingStreamReader(QvDrawingStreamReader reader);

@@ -8,7 +8,9 @@
 //   unregisterClass() ends the registration (code 254 when there is none);
 //   newInstance()     a new object from the descriptor as the class (code 254 when not
 //                     registered, QvError_NotThatKindOfClass when the object is another class);
-//   runtimeClass() and queryProtocol() for the class's level of the protocol walk.
+//   runtimeClass() and queryProtocol() for the class's level of the protocol walk;
+//   descriptorSlot()  the descriptor pointer itself, for a module that fills the class's
+//                     descriptor from a table of its own instead of registerClass().
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,7 @@ QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);
   static QvSmartPtr<Class> newInstance();                            \
   QvRxClass* runtimeClass() const override;                          \
   QvRxObject* queryProtocol(const QvRxClass* cls) const override;    \
+  static QvRxClass*& descriptorSlot() { return classDescriptor_; }   \
                                                                      \
  private:                                                            \
   static QvRxClass* classDescriptor_;                                \

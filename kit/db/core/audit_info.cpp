@@ -6,6 +6,11 @@
 
 void QvAuditInfo::printError(const QvString&, const QvString&, const QvString&, const QvString&) {}
 
+void QvAuditInfo::printObjectError(const QvDbObject* object, const QvString& value,
+                                   const QvString& validation, const QvString& defaultValue) {
+  printError(qvAuditObjectText(object), value, validation, defaultValue);
+}
+
 QvString qvAuditHandleText(QvDbHandle handle) {
   return qvConcat(qvConcat(u"(", qvHandleHexText(handle)), u")");
 }
@@ -16,4 +21,8 @@ QvString qvAuditObjectText(const QvDbObject* object) {
   if (object == nullptr) return u"Null";
   const QvRxClass* cls = object->runtimeClass();
   return qvConcat(cls != nullptr ? cls->className() : QvString(), qvAuditIdText(object->objectId()));
+}
+
+QvString qvAuditGeneratedName(QvDbObjectId id) {
+  return qvConcat(u"$TLT_AUDIT_GENERATED_", qvAuditIdText(id));
 }

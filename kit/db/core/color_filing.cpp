@@ -20,14 +20,6 @@ constexpr QvResultCode kColorIndexText = 519;     // "Color index %d"
 constexpr QvResultCode kColorIndexRule = 521;     // "Not 1..255, ByBlock, or ByLayer"
 constexpr QvResultCode kColorIndexDefault = 504;  // "Set to %d"
 
-template <class... Args>
-QvString message(QvDbHostAppServices* services, QvResultCode code, const Args&... args) {
-  const QvFormatArg list[] = {QvFormatArg(args)..., QvFormatArg(0)};
-  const QvFormatArgs formatArgs(list, sizeof...(Args));
-  return services != nullptr ? services->formatMessageArgs(code, formatArgs)
-                             : qvMessageText(code, formatArgs);
-}
-
 // The object named in the report: the one given, else the record a DXF loader is reading.
 QvDbObjectPtr reportedObject(QvDbObject* object, QvDbFilerController* controller) {
   if (object != nullptr || controller == nullptr) return QvDbObjectPtr(object);
@@ -50,10 +42,10 @@ void qvColorFromDxfIndexGroup(std::int16_t& index, QvDbFiler* filer, QvDbObject*
   QvDbHostAppServices* services = controller != nullptr ? controller->appServices() : nullptr;
   const QvDbObjectPtr reported = reportedObject(object, controller);
   const QvString name = reported ? qvAuditObjectText(reported.get()) : QvString();
-  const QvString value = message(services, kColorIndexText, int(index));
+  const QvString value = qvAuditMessage(services, kColorIndexText, int(index));
   if (audit != nullptr) {
-    audit->printError(name, value, message(services, kColorIndexRule),
-                      message(services, kColorIndexDefault, kQvIndexByLayer));
+    audit->printError(name, value, qvAuditMessage(services, kColorIndexRule),
+                      qvAuditMessage(services, kColorIndexDefault, kQvIndexByLayer));
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
   } else if (services != nullptr) {

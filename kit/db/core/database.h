@@ -14,8 +14,11 @@
 #include "kit/rx/file_version.h"
 #include "kit/rx/shared_array.h"
 
+class QvAuditInfo;
 class QvDbDatabaseImpl;
 class QvDbDatabaseReactor;
+class QvDbFilerController;
+class QvStreamBuf;
 class QvDbHostAppServices;
 class QvRxClass;
 
@@ -51,6 +54,26 @@ class QvDbDatabase : public QvDbObject {
 
   // The version of the file the database was read from (29 and maintenance 6 for none).
   QvDbFileVersion originalFileVersion(std::int32_t* maintenance = nullptr) const;
+
+  // Files.
+  // Reads the drawing of stream into this database (one made without default contents): the
+  // controller the stream's first bytes pick reads the file's structure; with partialLoad
+  // (granted without an audit record only) the objects load when opened, else all of them now.
+  // Code 5 for a null stream; the reader's codes (42, 58, 81, 169…) pass through, and the
+  // database then holds no controller.
+  void readFile(QvStreamBuf* stream, bool partialLoad = false, QvAuditInfo* auditInfo = nullptr,
+                const QvString& password = QvString(), int shareMode = 0);
+  // Writes the database to stream: fileType 0 DWG, 1 ASCII DXF, 2 binary DXF; version a file
+  // version code. A database still loading on demand loads the rest first. Code 5 for a null
+  // stream or another file type, 42 for a DWG version without a writer.
+  void writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
+                 bool savePreview = false, int dxfPrecision = 16);
+  // Lets the file controller go after its finishing step (loaders load what is left).
+  void closeFileController();
+  // The controller the database holds (the loader of a partial load); null for none.
+  QvDbFilerController* fileController() const;
+  // The name of the file last read or written (empty for none).
+  QvString filename() const;
 
   // Objects and handles.
   // Makes object resident under owner with handle (0: the next free handle). The null id for a

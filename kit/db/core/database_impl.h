@@ -8,6 +8,7 @@
 
 #include "kit/db/core/classes_dictionary.h"
 #include "kit/db/core/dimension_info.h"
+#include "kit/db/core/filer_controller.h"
 #include "kit/db/core/header_variables.h"
 #include "kit/db/core/object_context_manager.h"
 #include "kit/db/core/object_impl.h"
@@ -113,6 +114,10 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbObjectId standardTextStyleCache, standardDimStyleCache;
   QvDbObjectId byLayerMaterialCache, byBlockMaterialCache, globalMaterialCache;
 
+  // The controller the database is attached to (a loader until it has loaded everything).
+  QvDbFilerControllerPtr fileController;
+  // The name of the file last read or written.
+  QvString fileName;
   // The version of the file the database was read from, and its maintenance release.
   QvDbFileVersion originalVersion = 29;
   std::int32_t originalMaintenance = 6;

@@ -152,3 +152,13 @@ void QvDbDwgCopyFiler::writeVector3d(const QvGeVector3d& value) {
 void QvDbDwgCopyFiler::writeScale3d(const QvGeScale3d& value) {
   writeValue(Doubles3{value.sx, value.sy, value.sz});
 }
+
+QvDbObjectId QvDbDwgCopyFilerForClone::readSoftOwner() {
+  readInt64();
+  return QvDbObjectId();
+}
+
+QvDbObjectId QvDbDwgCopyFilerForClone::readHardOwner() {
+  readInt64();
+  return QvDbObjectId();
+}

@@ -88,3 +88,12 @@ class QvDbDwgCopyFiler : public QvDbDwgFiler {
   QvMemoryStreamPtr stream_;
   QvDbDatabase* database_ = nullptr;
 };
+
+// The copy filer that copies one object onto another: owner references read back as the null
+// id (their stored value is skipped), so the copy shares the source's pointers but owns none
+// of its objects.
+class QvDbDwgCopyFilerForClone : public QvDbDwgCopyFiler {
+ public:
+  QvDbObjectId readSoftOwner() override;
+  QvDbObjectId readHardOwner() override;
+};

@@ -2,6 +2,7 @@
 
 #include "kit/db/core/filer_controller.h"
 #include "kit/db/core/stub.h"
+#include "kit/rx/stream_buf.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDwgFiler, QvDbFiler, nullptr)
 
@@ -43,6 +44,14 @@ QvGeVector3d normalised(QvGeVector3d v) {
 }
 
 }  // namespace
+
+std::uint64_t qvDwgUnitsLeft(QvDbDwgFiler* filer) {
+  const std::uint64_t position = filer->tell();
+  filer->seek(0, kQvSeekFromEnd);
+  const std::uint64_t end = filer->tell();
+  filer->seek(std::int64_t(position), kQvSeekFromStart);
+  return end > position ? end - position : 0;
+}
 
 double qvDwgReadThickness(QvDbDwgFiler* filer) {
   if (compact(filer) && filer->readBoolean()) return 0.0;

@@ -74,6 +74,11 @@ class QvDbDwgFiler : public QvDbFiler {
   virtual void noteReference(QvDbObjectId id, int referenceType);
 };
 
+// The units between the filer's position and its end (bits of a DWG stream, bytes of a copy
+// filer; 0 for a filer that cannot seek): the most entries a count read from it can describe.
+// The position is kept.
+std::uint64_t qvDwgUnitsLeft(QvDbDwgFiler* filer);
+
 // Thickness: a real before version 22; from 22 a flag, set for 0.0 (within 1e-10 when
 // written), a clear flag followed by the real.
 double qvDwgReadThickness(QvDbDwgFiler* filer);

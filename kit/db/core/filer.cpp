@@ -1,6 +1,7 @@
 #include "kit/db/core/filer.h"
 
 #include "kit/db/core/filer_controller.h"
+#include "kit/db/core/object.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbFiler, QvRxObject, nullptr)
 
@@ -26,4 +27,8 @@ QvDbFilerController* QvDbFiler::controller() const { return nullptr; }
 QvAuditInfo* QvDbFiler::auditRecord() const {
   QvDbFilerController* owner = controller();
   return owner != nullptr ? owner->auditRecord() : nullptr;
+}
+
+QvDbObjectPtr QvDbFilerController::loadObject(QvDbDxfFiler*) {
+  QV_NOT_BUILT("reading objects from DXF files");
 }

@@ -32,6 +32,8 @@ enum QvDbFilerKind : int {
 
 // Version codes that decide how fields are filed.
 inline constexpr int kQvDwgVersionR12 = 16;
+inline constexpr int kQvDwgVersionR13 = 19;
+inline constexpr int kQvDwgVersionR13c3 = 20;
 inline constexpr int kQvDwgVersionR14 = 21;
 inline constexpr int kQvDwgVersionCompact = 22;  // first code of the compact R2000 encodings
 inline constexpr int kQvDwgVersionR2000 = 23;

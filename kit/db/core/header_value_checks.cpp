@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "kit/db/core/database.h"
+#include "kit/db/core/object.h"
 #include "kit/db/core/sysvar_errors.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
 
@@ -19,6 +21,28 @@ namespace {
 void requireFinite(const char* name, std::initializer_list<double> values) {
   for (double value : values)
     if (!std::isfinite(value)) refuse(name);
+}
+
+// The class of the records of each table and of the entries of each dictionary, in the order
+// of QvHeaderTable and QvHeaderDictionary.
+constexpr const char16_t* kRecordClassNames[] = {
+    u"AcDbTextStyleTableRecord", u"AcDbLayerTableRecord", u"AcDbLinetypeTableRecord",
+    u"AcDbUCSTableRecord", u"AcDbBlockTableRecord"};
+constexpr const char16_t* kEntryClassNames[] = {u"AcDbMlineStyle",   u"AcDbPlaceHolder",
+                                                u"AcDbTableStyle",   u"AcDbMLeaderStyle",
+                                                u"AcDbVisualStyle",  u"AcDbMaterial"};
+static_assert(std::size(kRecordClassNames) == std::size_t(QvHeaderTable::Block) + 1);
+static_assert(std::size(kEntryClassNames) == std::size_t(QvHeaderDictionary::Material) + 1);
+
+// The id must name a live object of the database whose class is (or derives from) the class
+// registered under className; with no such class registered no object can be one.
+void requireObjectOfClass(const QvDbDatabase* database, const char* name,
+                          const QvDbObjectId& id, const char16_t* className) {
+  const QvRxClass* wanted = qvFindRegisteredClass(className);
+  if (wanted == nullptr || id.isNull() || id.database() != database) refuse(name);
+  const QvDbObjectPtr object = id.openObject(kQvDbForRead);
+  const QvRxClass* cls = object ? object->runtimeClass() : nullptr;
+  if (cls == nullptr || !cls->isDescendantOf(wanted)) refuse(name);
 }
 
 }  // namespace
@@ -77,16 +101,18 @@ void qvCheckHeaderValue(const QvDbDatabase*, const char* name, std::int64_t valu
     refuse(name);
 }
 
-void qvCheckHeaderValue(const QvDbDatabase*, const char*, const QvDbObjectId& id,
+void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const QvDbObjectId& id,
                         QvRecordCheck check) {
   if (id.isNull() && check.nullAllowed) return;
-  QV_NOT_BUILT("the symbol table record check of header variables");
+  QV_NOT_BUILT_NOOP("that the record is one of its table's (the tables check their records)");
+  requireObjectOfClass(database, name, id, kRecordClassNames[std::size_t(check.table)]);
 }
 
-void qvCheckHeaderValue(const QvDbDatabase*, const char*, const QvDbObjectId& id,
+void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const QvDbObjectId& id,
                         QvEntryCheck check) {
   if (id.isNull() && check.nullAllowed) return;
-  QV_NOT_BUILT("the dictionary entry check of header variables");
+  QV_NOT_BUILT_NOOP("the dictionary made when missing and that the id is one of its entries");
+  requireObjectOfClass(database, name, id, kEntryClassNames[std::size_t(check.dictionary)]);
 }
 
 void qvCheckHeaderValue(const QvDbDatabase* database, const char*, std::uint8_t value,

@@ -91,8 +91,11 @@ void qvCheckHeaderValue(const QvDbDatabase*, const char* name, std::int64_t valu
                         QvPdModeCheck);
 void qvCheckHeaderValue(const QvDbDatabase*, const char* name, std::int64_t value,
                         QvLineWeightCheck);
-// The record and entry checks need the symbol tables and dictionaries: not built yet (code 3)
-// for an id they would have to look up.
+// The record and entry checks: the id must name a live object of the database of the class
+// the table keeps ("AcDbLayerTableRecord" for CLAYER) or the dictionary holds
+// ("AcDbMlineStyle" for CMLSTYLE), found by name among the registered classes; otherwise the
+// variable's error. Whether the object is one of that very table's records or dictionary's
+// entries is not checked yet.
 void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const QvDbObjectId& id,
                         QvRecordCheck check);
 void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const QvDbObjectId& id,

@@ -61,10 +61,6 @@ void QvDbObject::closeOnLastOutsideRelease() {
   }
 }
 
-void QvDbObject::assignFrom(const QvRxObject*) {
-  QV_NOT_BUILT("copying an object's state through the copy filer");
-}
-
 bool QvDbObject::isResident() const { return !impl_->id_.isNull(); }
 
 QvDbStub* QvDbObject::drawableId() const {
@@ -102,30 +98,6 @@ void QvDbObject::onHandOver(QvDbObject*) {}
 void QvDbObject::onSwapIdWith(QvDbObjectId, bool, bool) {}
 
 void QvDbObject::audit(QvAuditInfo*) { QV_NOT_BUILT("audit info and the object audit"); }
-
-QvResultCode QvDbObject::readDxf(QvDbDxfFiler*) {
-  QV_NOT_BUILT("the common part of the DXF record");
-}
-
-QvResultCode QvDbObject::writeDxf(QvDbDxfFiler*) const {
-  QV_NOT_BUILT("the common part of the DXF record");
-}
-
-QvResultCode QvDbObject::readDwgFields(QvDbDwgFiler*) {
-  QV_NOT_BUILT("the common part of the DWG record");
-}
-
-QvResultCode QvDbObject::writeDwgFields(QvDbDwgFiler*) const {
-  QV_NOT_BUILT("the common part of the DWG record");
-}
-
-QvResultCode QvDbObject::readDxfFields(QvDbDxfFiler*) {
-  QV_NOT_BUILT("the common part of the DXF record");
-}
-
-QvResultCode QvDbObject::writeDxfFields(QvDbDxfFiler*) const {
-  QV_NOT_BUILT("the common part of the DXF record");
-}
 
 QvResultCode QvDbObject::readDxfR12Fields(QvDbDxfFiler*) { return eQvNotApplicable; }
 

@@ -35,7 +35,7 @@ class QvDbObject : public QvGiDrawable {
   explicit QvDbObject(QvDbObjectImpl* impl);
   QvDbObject(const QvDbObject&) = delete;
   QvDbObject& operator=(const QvDbObject&) = delete;
-  // Deletes the implementation record.
+  // Deletes the implementation record unless a pair cleared the pointer (object_with_impl.h).
   ~QvDbObject() override;
 
   // Counting.
@@ -45,7 +45,11 @@ class QvDbObject : public QvGiDrawable {
   // destructors of owning pointers).
   void releaseReference() override;
   long referenceCount() const override;
-  // Copying another object through a copy filer (not built yet: code 3).
+  // Copies other, an object of the same class, through an in-memory copy filer: 20 for a
+  // null source, 39 for another class, 40 for another database (the target unchanged then).
+  // A target without a database takes the source's. The copy shares the source's pointer
+  // references and owns nothing: its extension dictionary comes out null. The target's
+  // transient reactors and (other than itself) its persistent reactors get the copy notice.
   void assignFrom(const QvRxObject* other) override;
 
   // The drawable's slots.
@@ -73,13 +77,20 @@ class QvDbObject : public QvGiDrawable {
   // state when nothing was fixed.
   virtual void audit(QvAuditInfo* info);
 
-  // Filing of the record's common part and of each class's fields.
+  // Filing of the record's common part and of each class's fields. The DWG part differs by
+  // filer kind: an undo filer gets the erase flags, owner, reactors and extension dictionary,
+  // a copy filer no owner, a wblock-clone filer the owner as a hard pointer, a file filer only
+  // the live reactors. Reading requires write access, writing read access.
   virtual QvResultCode readDxf(QvDbDxfFiler* filer);
   virtual QvResultCode writeDxf(QvDbDxfFiler* filer) const;
   virtual QvResultCode readDwgFields(QvDbDwgFiler* filer);
   virtual QvResultCode writeDwgFields(QvDbDwgFiler* filer) const;
   virtual QvResultCode readDxfFields(QvDbDxfFiler* filer);
   virtual QvResultCode writeDxfFields(QvDbDxfFiler* filer) const;
+  // The whole object through a DWG-interface filer: its fields, then its extended data
+  // (the block, or for id, audit and translating filers a list of result buffers).
+  void writeDwgRecord(QvDbDwgFiler* filer) const;
+  void readDwgRecord(QvDbDwgFiler* filer);
   // The R12 DXF form: reading is not applicable (code 4), writing writes nothing.
   virtual QvResultCode readDxfR12Fields(QvDbDxfFiler* filer);
   virtual QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const;
@@ -146,6 +157,8 @@ class QvDbObject : public QvGiDrawable {
 
   // Identity and state; each requires read access (61).
   QvDbObjectId objectId() const;
+  // The extension dictionary's id; the null id when there is none or it is erased.
+  QvDbObjectId extensionDictionary() const;
   QvDbDatabase* database() const;
   QvDbObjectId ownerId() const;
   QvDbHandle handleOf() const;
@@ -199,6 +212,11 @@ class QvDbObject : public QvGiDrawable {
 
   QvDbObjectImpl* impl() const { return impl_; }
 
+ protected:
+  // For QvObjectWithImpl, whose record lives in the same block: the destructor then leaves
+  // the record to the pair.
+  void forgetEmbeddedImpl() { impl_ = nullptr; }
+
  private:
   friend class QvDbDatabase;
   friend class QvDbStub;
@@ -206,6 +224,10 @@ class QvDbObject : public QvGiDrawable {
   void closeOnLastOutsideRelease();
   void leaveDatabaseOnErase();
   void sendUndoNotices(bool erased);
+  void readOwner(QvDbDwgFiler* filer, int kind);
+  void sendCopyNotices(const QvDbObject* source);
+  void setOwnerIdIfResident(QvDbObjectId owner);
+  bool markWrittenToFile() const;
 
   QvDbObjectImpl* impl_;
 };

@@ -18,10 +18,7 @@ void QvDbObjectImpl::setUndoRecorded(bool on) {
     clearState(kQvOpenChanged | kQvOpenXDataModified);
 }
 
-bool QvDbObjectImpl::keepsXDataFor(int) const {
-  QV_NOT_BUILT_NOOP("extended data blocks: an object has none yet");
-  return false;
-}
+bool QvDbObjectImpl::keepsXDataFor(int) const { return xdata_ && !xdata_->bytes().empty(); }
 
 void QvDbObjectImpl::audit(QvDbObject*, QvAuditInfo*) { QV_NOT_BUILT("audit of one object"); }
 
@@ -73,3 +70,5 @@ void QvDbObjectImpl::setErasedBit(bool erased) {
   else
     stub()->clearFlags(kQvStubErased);
 }
+
+void QvDbObjectImpl::clearXData() { xdata_.reset(); }

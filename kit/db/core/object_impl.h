@@ -14,6 +14,7 @@
 
 class QvAuditInfo;
 class QvDbContextDataManager;
+class QvDbDwgFiler;
 class QvDbFiler;
 class QvDbDxfFiler;
 class QvEntityContainer;
@@ -43,6 +44,7 @@ enum QvDbOpenState : std::uint16_t {
 };
 
 class QvDbXDataBlock;
+struct QvDbXDataAppEntry;
 
 class QvDbObjectImpl : public QvKitAllocated {
  public:
@@ -95,6 +97,17 @@ class QvDbObjectImpl : public QvKitAllocated {
   // extended data changed and the object changed.
   void setXDataFromResBuf(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
 
+  // Extended data in records. DWG: per application its length, the application as a hard
+  // pointer and its item bytes, ended by a length 0; writing converts the block to the
+  // version's item form first. DXF: a 1001 group naming each application, then its items.
+  void writeDwgXData(QvDbObject* object, QvDbDwgFiler* filer);
+  void readDwgXData(QvDbObject* object, QvDbDwgFiler* filer);
+  void writeDxfXData(QvDbObject* object, QvDbDxfFiler* filer) const;
+  // Reads the 1001 groups ending a DXF record; clearFirst empties the block first.
+  void readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool clearFirst);
+  // Drops the extended data.
+  void clearXData();
+
   // Open mode -1 closes (keeps 0x8007, depths -1, nesting 0); 0 adds read, 1 read and write,
   // 2 read, write and notify.
   void setOpenMode(int mode);
@@ -105,6 +118,11 @@ class QvDbObjectImpl : public QvKitAllocated {
   QvDbObjectId ownerIdOfStub() const;
   // Code 138 without a stub.
   void setOwnerIdOfStub(QvDbObjectId owner);
+  // An object without a database takes database as its own (ids stored in it belong there);
+  // nothing changes for an object that has one.
+  void adoptDatabase(QvDbDatabase* database) {
+    if (database_ == nullptr) database_ = database;
+  }
   // Sets or clears the stub's erased bit.
   void setErasedBit(bool erased);
 
@@ -130,6 +148,12 @@ class QvDbObjectImpl : public QvKitAllocated {
   friend class QvDbObjectId;
 
   void storeXData(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
+  QvDbXDataAppEntry applicationOfHandle(QvDbObject* object, QvDbHandle handle,
+                                        QvAuditInfo* audit);
+  void reportXDataSize(QvDbObject* object, QvAuditInfo* audit, std::uint32_t size);
+  void reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* audit, int code);
+  void reportXDataFinding(QvDbObject* object, QvAuditInfo* audit, const QvString& value,
+                          const QvString& validation, const QvString& fix);
 
   std::int32_t refCount_ = 1;
   // Null until the object first gets extended data.

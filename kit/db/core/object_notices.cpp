@@ -202,3 +202,8 @@ void QvDbObject::sendUndoNotices(bool erased) {
   }
   impl_->clearState(kQvOpenEraseUndone);
 }
+
+void QvDbObject::sendCopyNotices(const QvDbObject* source) {
+  notifyBoth(*this, &QvDbObjectReactor::copyNotice, &QvDbObject::copyNotice, source,
+             static_cast<const QvDbObject*>(this));
+}

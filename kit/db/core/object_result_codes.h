@@ -16,4 +16,5 @@ enum : QvResultCode {
   eQvWasNotifying = 93,
   eQvNoDatabase = 122,
   eQvNotInDatabase = 138,
+  eQvWrongObjectType = 301,
 };

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/filing_result_codes.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/raise.h"
@@ -387,4 +388,25 @@ void QvXDataIterator::setItemFromResBuf(const QvResBuf& buffer, QvDbDatabase* /*
     qvRaise(eQvInvalidGroupCode);
   }
   skip();
+}
+
+bool QvXDataIterator::readDxfItem(QvDbDxfFiler* filer, QvDbDatabase* database) {
+  const QvResBufPtr buffer = filer->readResBuf();
+  const QvDxfValueKind k = qvDxfValueKind(buffer->typeCode());
+  if (k == kQvDxfNoValue || k == kQvDxfReference || qvIsReferenceKind(k)) return false;
+  setItemFromResBuf(*buffer, database);
+  return true;
+}
+
+bool QvXDataIterator::writeDxfItem(QvDbDxfFiler* filer, QvDbDatabase* database) {
+  if (kind() == kQvDxfNoValue) return false;
+  filer->writeResBuf(currentItemAsResBuf(database).get());
+  return true;
+}
+
+QvXDataIterator qvNewXDataIterator(QvXDataIterator::Bytes& scratch, bool preR21,
+                                   bool handlesAsText) {
+  scratch.clear();
+  return QvXDataIterator(scratch, preR21 ? QvXDataForm::kNarrow : QvXDataForm::kWide, 0, 0,
+                         handlesAsText);
 }

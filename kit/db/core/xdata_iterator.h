@@ -19,6 +19,8 @@ enum : QvResultCode {
 
 enum class QvXDataForm : std::uint8_t { kNarrow, kWide, kR12 };
 
+class QvDbDxfFiler;
+
 // The lists of an R12 file that its extended data indexes.
 struct QvDwgR12XDataContext {
   std::vector<QvString> appNames;
@@ -81,6 +83,13 @@ class QvXDataIterator {
   // Stores buffer's value as the item at the position, then steps past it.
   void setItemFromResBuf(const QvResBuf& buffer, QvDbDatabase* database);
 
+  // Reads filer's next item and stores it at the position; false (the item consumed, nothing
+  // stored) for a code of no value kind or an object reference.
+  bool readDxfItem(QvDbDxfFiler* filer, QvDbDatabase* database);
+  // Writes the current item to filer and steps past it; false (nothing written, the position
+  // kept) for an invalid group code.
+  bool writeDxfItem(QvDbDxfFiler* filer, QvDbDatabase* database);
+
  private:
   void moveTo(std::uint32_t position);
   QvDxfValueKind kind() const;
@@ -101,3 +110,8 @@ class QvXDataIterator {
   bool layerHandlesAsText_;
   QvDwgR12XDataContext* r12_ = nullptr;
 };
+
+// An iterator appending items to scratch (position and end 0), in the pre-2007 form when
+// preR21 is set, else the 2007 form.
+QvXDataIterator qvNewXDataIterator(QvXDataIterator::Bytes& scratch, bool preR21,
+                                   bool handlesAsText);

@@ -5,13 +5,33 @@
 #include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/class_registration.h"
 
 namespace {
 
 constexpr int kColorNumber = 83;
 constexpr int kColorVersion = 25;
 
+const QvDbDwgClassMap::BuiltInTable* publishedTable = nullptr;
+
+std::array<const QvRxClass*, QvDbDwgClassMap::kEntryCount> publishedEntries() {
+  std::array<const QvRxClass*, QvDbDwgClassMap::kEntryCount> entries{};
+  if (publishedTable == nullptr) return entries;
+  for (std::size_t index = 0; index < entries.size(); ++index)
+    if (const auto& entry = (*publishedTable)[index]) entries[index] = &*entry;
+  return entries;
+}
+
 }  // namespace
+
+void QvDbDwgClassMap::publishBuiltInTable(const BuiltInTable* table) { publishedTable = table; }
+
+const QvDbDwgClassMap::BuiltInTable* QvDbDwgClassMap::builtInTable() { return publishedTable; }
+
+QvDbDwgClassMap::QvDbDwgClassMap()
+    : entries_(publishedEntries()),
+      specials_{qvFindRegisteredClass(u"AcDbProxyEntity"), qvFindRegisteredClass(u"AcDbProxyObject"),
+                qvFindRegisteredClass(u"AcDbColor")} {}
 
 bool QvDbDwgClassMap::isBuiltInEntry(const QvRxClass* cls) const {
   return cls != nullptr && std::find(entries_.begin(), entries_.end(), cls) != entries_.end();

@@ -3,14 +3,17 @@
 //   83        the 2004 colour object, only in files of version 25 maintenance 0;
 //   498, 499  proxy entity, proxy object;
 //   500 + n   file class n (the file's classes section, kept by the database).
-// The built-in table itself comes from the class manifest (index = type number).
+// The built-in table itself is the database module's (filled from its class manifest, index =
+// type number); the module publishes it here while it exists.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "kit/rx/rx_class.h"
+#include "kit/rx/rx_class_impl.h"
 
 class QvDbDwgClassMap {
  public:
@@ -19,16 +22,22 @@ class QvDbDwgClassMap {
   static constexpr int kProxyObjectNumber = 499;
   static constexpr int kFirstFileClassNumber = 500;
 
-  // The classes behind the numbers with a meaning of their own.
-  struct SpecialClasses {
-    const QvRxClass* proxyEntity = nullptr;
-    const QvRxClass* proxyObject = nullptr;
-    const QvRxClass* color = nullptr;
-  };
+  // One entry of the built-in table: a registered descriptor that its table owns, so the class
+  // dictionary's references neither keep it alive nor delete it.
+  using Entry = QvStaticRxObject<QvDxfClassImpl>;
+  // The table: an entry is empty until its class is first registered and then keeps its
+  // values, registered or not, until the table goes; 0, 9, 58, 59 and 75 stay empty.
+  using BuiltInTable = std::array<std::optional<Entry>, kEntryCount>;
 
-  QvDbDwgClassMap(const std::array<const QvRxClass*, kEntryCount>& entries,
-                  const SpecialClasses& specials)
-      : entries_(entries), specials_(specials) {}
+  // The module's table while the module exists (null otherwise); the module publishes it on
+  // construction and withdraws it (null) on destruction.
+  static void publishBuiltInTable(const BuiltInTable* table);
+  static const BuiltInTable* builtInTable();
+
+  // The map over the published built-in table (every entry null when there is none) and the
+  // special classes registered under "AcDbProxyEntity", "AcDbProxyObject" and "AcDbColor", as
+  // they are when the map is made.
+  QvDbDwgClassMap();
 
   // The entry's index for a built-in class; 498 and 499 for the proxy classes; 0 otherwise.
   int classNumberOf(const QvRxClass* cls) const;
@@ -51,6 +60,13 @@ class QvDbDwgClassMap {
   static int fileClassNumber(std::span<const QvRxClass* const> fileClasses, const QvRxClass* cls);
 
  private:
+  // The classes behind the numbers with a meaning of their own.
+  struct SpecialClasses {
+    const QvRxClass* proxyEntity = nullptr;
+    const QvRxClass* proxyObject = nullptr;
+    const QvRxClass* color = nullptr;
+  };
+
   std::array<const QvRxClass*, kEntryCount> entries_;
   SpecialClasses specials_;
 };

@@ -8,7 +8,28 @@
 #include "kit/rx/code_page.h"
 #include "kit/rx/stream_buf.h"
 
-class QvDwgFileController : public QvDbFilerController {
+// Where the sections of an R13-R2000 file lie: the locator records 0 to 5 of the file header
+// (header variables, classes, object map, free-space data, template, auxiliary header) and the
+// preview address.
+struct QvDwgFileSectionsInfo {
+  static constexpr int kLocatorCount = 6;
+  enum Record : int {
+    kHeaderVariables = 0,
+    kClasses = 1,
+    kObjectMap = 2,
+    kFreeSpace = 3,
+    kTemplate = 4,
+    kAuxiliaryHeader = 5
+  };
+  struct Locator {
+    std::uint32_t address = 0;
+    std::uint32_t size = 0;
+  };
+  Locator locators[kLocatorCount] = {};
+  std::uint32_t previewAddress = 0;
+};
+
+class QvDwgFileController : public QvDbFilerController, public QvDwgFileSectionsInfo {
  public:
   // A new controller: no stream, version 29 maintenance 6, no database.
   QvDwgFileController() = default;
@@ -16,7 +37,7 @@ class QvDwgFileController : public QvDbFilerController {
   int dwgVersion(int* maintenanceRelease = nullptr) const override;
   void setDwgVersion(int version, int maintenanceRelease);
   QvStreamBuf* stream() const { return stream_.get(); }
-  void setStream(QvStreamBuf* stream) { stream_ = stream; }
+  virtual void setStream(QvStreamBuf* stream) { stream_ = stream; }
   // The code page of the drawing's short texts (the database's, once databases exist).
   virtual QvCodePageId drawingCodePage() const { return kQvCodePageThreadAnsi; }
 

@@ -1,5 +1,7 @@
 #include "kit/db/dwg/dwg_file_stream.h"
 
+#include "kit/db/core/database.h"
+
 #include "kit/db/core/filer_controller.h"
 #include "kit/rx/raise.h"
 
@@ -50,7 +52,7 @@ void QvDwgFileStream::writeReferenceHandle(QvDbReferenceType kind, std::uint64_t
 
 QvDbObjectId QvDwgFileStream::idFromHandle(QvDbHandle handle) {
   if (handle == kQvDbNullHandle || database() == nullptr) return QvDbObjectId();
-  QV_NOT_BUILT("looking a handle up in the database");
+  return database()->idFromHandle(handle);
 }
 
 QvDbObjectId QvDwgFileStream::readCodedValue(QvDbReferenceType* kind) {

@@ -4,6 +4,8 @@
 #include "kit/db/core/filing_result_codes.h"
 
 enum : QvResultCode {
+  eQvInvalidDwgVersion = 42,
+  eQvUnknownFileType = 58,
   eQvDwgCrcDoesNotMatch = 81,
   eQvDwgFileNeedsRecovery = 169,    // broken structure: the recovering reader takes over
 };

@@ -1,17 +1,48 @@
 #include "kit/db/module/dwg_module.h"
 
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <string_view>
+
 #include "kit/db/core/database.h"
+#include "kit/db/core/dwg_copy_filer.h"
+#include "kit/db/core/dwg_filer.h"
+#include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/editor.h"
-#include "kit/db/core/filing_classes.h"
+#include "kit/db/core/filer.h"
+#include "kit/db/core/object.h"
 #include "kit/db/core/object_context_manager.h"
 #include "kit/db/core/object_reactor.h"
+#include "kit/db/core/proxy_class.h"
+#include "kit/db/core/res_buf.h"
 #include "kit/db/core/standard_names.h"
 #include "kit/db/dwg/dwg_stream.h"
+#include "kit/db/dwg/file_controller_factory.h"
 #include "kit/db/dwg/stream_with_crc.h"
+#include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/class_registration.h"
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
 
 namespace {
+
+struct BuiltInRow {
+  int index;
+  const char16_t* name;
+  const char16_t* dxfName;
+  const char16_t* application;
+  const char16_t* parent;
+  int drawingVersion;
+  int maintenanceVersion;
+  std::uint32_t proxyFlags;
+  // The built class's descriptor pointer and creation function; null while it is not built.
+  QvRxClass*& (*slot)();
+  QvRxCreationFunction creation;
+};
 
 QvDwgModule* moduleObject = nullptr;
 QvDwgModule* startedModule = nullptr;
@@ -19,81 +50,201 @@ QvDwgModule* startedModule = nullptr;
 constexpr const char16_t* kEditorKey = u"QvEditor";
 constexpr const char16_t* kEventKey = u"QvRxEvent";
 
-void enterEditor() {
+// The drawing version of the pending parents' descriptors ("AC1012").
+constexpr int kPendingParentVersion = 19;
+
+// The creation function of the abstract classes: it makes nothing.
+QvRxObject* createsNull() { return nullptr; }
+
+void assignStandardNames(QvDwgModule&) { qvAssignStandardNames(); }
+void clearStandardNames(QvDwgModule&) { qvClearStandardNames(); }
+
+void becomeCurrentModule(QvDwgModule& module) { startedModule = &module; }
+void leaveCurrentModule(QvDwgModule&) { startedModule = nullptr; }
+
+void enterEditor(QvDwgModule&) {
   QvSmartPtr<QvEditorImpl> editor = QvEditorImpl::newInstance();
   QvRxDictionaryPtr registry = qvSystemRegistry();
   registry->setItem(kEditorKey, editor.get(), nullptr);
   registry->setItem(kEventKey, editor.get(), nullptr);
 }
 
-void removeEditor() {
+void removeEditor(QvDwgModule&) {
   QvRxDictionaryPtr registry = qvSystemRegistry();
   registry->removeByName(kEditorKey);
   registry->removeByName(kEventKey);
 }
 
-void registerDatabaseClasses() {
-  QvDbDatabase::registerClass();
-  QvDbDatabaseReactor::registerClass();
-}
+void installFileEntryPoints(QvDwgModule&) { qvInstallDwgFileEntryPoints(); }
+void removeFileEntryPoints(QvDwgModule&) { qvRemoveDwgFileEntryPoints(); }
 
-void unregisterDatabaseClasses() {
-  QvDbDatabaseReactor::unregisterClass();
-  QvDbDatabase::unregisterClass();
-}
+void registerBuiltInClasses(QvDwgModule& module) { module.registerDatabaseClasses(); }
+void unregisterBuiltInClasses(QvDwgModule& module) { module.unregisterDatabaseClasses(); }
 
-// The support classes of the filers and the object base.
-void registerSupportClasses() {
-  qvRegisterFilingClasses();
-  QvStreamWithCrc::registerClass();
-  QvStreamWithCrc16::registerClass();
-  QvStreamWithCrc32::registerClass();
-  QvDwgStream::registerClass();
-  QvDbObjectReactor::registerClass();
-}
+using StepFunction = void (*)(QvDwgModule&);
+struct StartStep {
+  StepFunction start;
+  StepFunction stop;
+};
 
-void unregisterSupportClasses() {
-  QvDbObjectReactor::unregisterClass();
-  QvDwgStream::unregisterClass();
-  QvStreamWithCrc32::unregisterClass();
-  QvStreamWithCrc16::unregisterClass();
-  QvStreamWithCrc::unregisterClass();
-  qvUnregisterFilingClasses();
-}
+#define QV_CREATES_NULL createsNull
+#define QV_CREATES_NOTHING nullptr
+#define QV_START_STEP(start, stop) {start, stop},
+#define QV_OWN_CLASS(Class) \
+  {[](QvDwgModule&) { Class::registerClass(); }, [](QvDwgModule&) { Class::unregisterClass(); }},
+#define QV_OWN_PARENT(Class, name) QV_OWN_CLASS(Class)
+#define QV_PENDING_PARENT(name, parent, creation)                                \
+  {[](QvDwgModule& module) { module.registerPendingParent(name, parent, creation); }, \
+   [](QvDwgModule& module) { module.unregisterPendingParent(name); }},
+#define QV_BUILT_IN_CLASS(...)
+constexpr StartStep kStartSteps[] = {
+#include "kit/db/module/classes.def"
+};
+#undef QV_CREATES_NOTHING
+#undef QV_CREATES_NULL
+
+// The self-registering classes that built-in rows name as their parent.
+struct OwnParent {
+  const char16_t* name;
+  QvRxClass* (*descriptor)();
+};
+#define QV_START_STEP(start, stop)
+#define QV_OWN_CLASS(Class)
+#define QV_OWN_PARENT(Class, name) {name, &Class::staticClass},
+#define QV_PENDING_PARENT(name, parent, creation)
+#define QV_BUILT_IN_CLASS(...)
+constexpr OwnParent kOwnParents[] = {
+#include "kit/db/module/classes.def"
+};
+
+#define QV_CLASS(Class) &Class::descriptorSlot, &Class::constructInstance
+#define QV_NOT_BUILT_CLASS nullptr, nullptr
+#define QV_START_STEP(start, stop)
+#define QV_OWN_CLASS(Class)
+#define QV_OWN_PARENT(Class, name)
+#define QV_PENDING_PARENT(name, parent, creation)
+#define QV_BUILT_IN_CLASS(index, name, dxfName, application, parent, drawingVersion, \
+                          maintenanceVersion, proxyFlags, impl)                     \
+  {index, name, dxfName, application, parent, drawingVersion, maintenanceVersion, proxyFlags, impl},
+const BuiltInRow kBuiltInRows[] = {
+#include "kit/db/module/classes.def"
+};
+#undef QV_NOT_BUILT_CLASS
+#undef QV_CLASS
 
 }  // namespace
 
-QvDwgModule::QvDwgModule() { moduleObject = this; }
+QvRxClass* QvDwgModule::parentNamed(const char16_t* name) {
+  for (const OwnParent& parent : kOwnParents)
+    if (std::u16string_view(parent.name) == name) return parent.descriptor();
+  for (const BuiltInRow& row : kBuiltInRows)
+    if (std::u16string_view(row.name) == name && registered_.test(std::size_t(row.index)))
+      return &*table_[std::size_t(row.index)];
+  return qvFindRegisteredClass(name);
+}
+
+QvDwgModule::QvDwgModule() {
+  moduleObject = this;
+  QvDbDwgClassMap::publishBuiltInTable(&table_);
+}
 
 QvDwgModule::~QvDwgModule() {
+  try {
+    undoStart();
+  } catch (const QvError&) {
+    // Nothing more can be undone while the module goes.
+  }
+  if (QvDbDwgClassMap::builtInTable() == &table_) QvDbDwgClassMap::publishBuiltInTable(nullptr);
   if (moduleObject == this) moduleObject = nullptr;
 }
 
 void QvDwgModule::startModule() {
-  qvAssignStandardNames();
-  startedModule = this;
-  // The root and graphics-interface modules are not built: nothing to acquire.
-  qvRegisterEventClasses();
-  enterEditor();
-  // The list of open databases is not built.
-  QvDbObject::registerClass();
-  registerDatabaseClasses();
-  registerSupportClasses();
-  // Protocol extensions, proxies, overrules, fields, selection, layouts and the system
-  // variable dictionaries are not built.
-  QvDbObjectContextManager::registerClass();
-  // The long transaction manager and the database extensions are not built.
+  if (started_) qvRaise(eQvExtendedError);
+  started_ = true;
+  stepsDone_ = 0;
+  for (const StartStep& step : kStartSteps) {
+    step.start(*this);
+    ++stepsDone_;
+  }
 }
 
-void QvDwgModule::stopModule() {
-  QvDbObjectContextManager::unregisterClass();
-  unregisterSupportClasses();
-  unregisterDatabaseClasses();
-  QvDbObject::unregisterClass();
-  removeEditor();
-  qvUnregisterEventClasses();
-  startedModule = nullptr;
-  qvClearStandardNames();
+void QvDwgModule::stopModule() { undoStart(); }
+
+// Every completed step is undone even when an earlier undo fails (a class someone else
+// unregistered already): the first failure is passed on once all are done.
+void QvDwgModule::undoStart() {
+  std::exception_ptr failure;
+  while (stepsDone_ > 0) {
+    try {
+      kStartSteps[--stepsDone_].stop(*this);
+    } catch (const QvError&) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  started_ = false;
+  if (failure) std::rethrow_exception(failure);
+}
+
+int QvDwgModule::classNumberOf(const QvRxClass* cls) const {
+  const auto found = std::find_if(table_.begin(), table_.end(), [cls](const auto& entry) {
+    return entry.has_value() && &*entry == cls;
+  });
+  return cls == nullptr || found == table_.end() ? 0 : int(found - table_.begin());
+}
+
+void QvDwgModule::registerDatabaseClasses() {
+  try {
+    for (std::size_t row = 0; row < std::size(kBuiltInRows); ++row) registerBuiltIn(row);
+  } catch (...) {
+    unregisterDatabaseClasses();
+    throw;
+  }
+}
+
+void QvDwgModule::unregisterDatabaseClasses() {
+  for (std::size_t row = 0; row < std::size(kBuiltInRows); ++row) unregisterBuiltIn(row);
+}
+
+void QvDwgModule::registerBuiltIn(std::size_t row) {
+  const BuiltInRow& fact = kBuiltInRows[row];
+  std::optional<QvDbDwgClassMap::Entry>& entry = table_[std::size_t(fact.index)];
+  entry.emplace(this, parentNamed(fact.parent), fact.creation, QvString(fact.name),
+                QvString(fact.dxfName), QvString(fact.application),
+                QvRxClassFacts{fact.drawingVersion, fact.maintenanceVersion, fact.proxyFlags});
+  if (QvRxDictionary* classes = qvClassDictionaryForRegistration())
+    classes->setItem(entry->className(), &*entry);
+  if (fact.slot != nullptr) fact.slot() = &*entry;
+  registered_.set(std::size_t(fact.index));
+}
+
+// Checks the entry before asking its name: a stop after a failed start leaves alone what the
+// start did not register, and a name another class took over stays with that class.
+void QvDwgModule::unregisterBuiltIn(std::size_t row) {
+  const BuiltInRow& fact = kBuiltInRows[row];
+  if (!registered_.test(std::size_t(fact.index))) return;
+  const QvDbDwgClassMap::Entry* entry = &*table_[std::size_t(fact.index)];
+  if (QvRxDictionary* classes = qvClassDictionaryForRegistration()) {
+    const QvString name = entry->className();
+    if (classes->itemByName(name).get() == entry) classes->removeByName(name);
+  }
+  if (fact.slot != nullptr && fact.slot() == entry) fact.slot() = nullptr;
+  registered_.reset(std::size_t(fact.index));
+}
+
+void QvDwgModule::registerPendingParent(const char16_t* name, const char16_t* parent,
+                                        QvRxCreationFunction creation) {
+  pendingParents_.reserve(pendingParents_.size() + 1);
+  pendingParents_.push_back(qvRegisterClassDescriptor(
+      QvString(name), parentNamed(parent), creation, kPendingParentVersion, 0, 0,
+      QvString(), QvString()));
+}
+
+void QvDwgModule::unregisterPendingParent(const char16_t* name) {
+  const auto found = std::find_if(pendingParents_.begin(), pendingParents_.end(),
+                                  [name](QvRxClass* cls) { return cls->className() == name; });
+  if (found == pendingParents_.end()) return;
+  qvUnregisterClassDescriptor(*found);
+  pendingParents_.erase(found);
 }
 
 QvRxModule* qvDwgModuleEntry(const QvString& name) {
@@ -103,3 +254,16 @@ QvRxModule* qvDwgModuleEntry(const QvString& name) {
 QvDwgModule* qvDwgModuleObject() { return moduleObject; }
 
 QvDwgModule* qvCurrentDwgModule() { return startedModule; }
+
+namespace {
+
+QvDwgModule& startedDwgModule() {
+  if (startedModule == nullptr) qvRaise(eQvNotInitializedYet);
+  return *startedModule;
+}
+
+}  // namespace
+
+void qvRegisterDatabaseClasses() { startedDwgModule().registerDatabaseClasses(); }
+
+void qvUnregisterDatabaseClasses() { startedDwgModule().unregisterDatabaseClasses(); }

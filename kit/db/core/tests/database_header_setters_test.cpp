@@ -320,11 +320,10 @@ TEST_F(HeaderSetters, LegacyDimfitAndDimunitGoThroughTheirPairsBothWays) {
   EXPECT_EQ(database_->legacyDIMUNIT(), 8);
 }
 
-TEST_F(HeaderSetters, NotBuiltChecksAndTheLayoutSwitchReportCode3) {
-  EXPECT_EQ(qvCodeThrownBy([&] { database_->assignCLAYER(QvDbObjectId()); }),
-            eQvNotImplementedYet);
+TEST_F(HeaderSetters, IdChecksRefuseNullWhereItIsNotAllowedAndTheLayoutSwitchReportsCode3) {
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->assignCLAYER(QvDbObjectId()); }), eQvInvalidInput);
   EXPECT_EQ(qvCodeThrownBy([&] { database_->assignCTABLESTYLE(QvDbObjectId()); }),
-            eQvNotImplementedYet);
+            eQvInvalidInput);
   EXPECT_EQ(qvCodeThrownBy([&] { database_->assignTILEMODE(0); }), eQvNotImplementedYet);
   database_->assignTILEMODE(1);  // the current mode: nothing to switch
   database_->assignUCSNAME(QvDbObjectId());  // null passes where it is allowed

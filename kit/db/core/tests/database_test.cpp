@@ -49,25 +49,8 @@ class EventWatcher : public Watcher<QvRxEventReactor> {
 };
 using DatabaseWatcher = Watcher<QvDbDatabaseReactor>;
 
-class Database : public ObjectBaseTest {
+class Database : public DatabaseObjectTest {
  protected:
-  void SetUp() override {
-    ObjectBaseTest::SetUp();
-    qvRegisterEventClasses();
-    QvDbDatabase::registerClass();
-    QvDbDatabaseReactor::registerClass();
-    QvDbObjectContextManager::registerClass();
-  }
-  void TearDown() override {
-    QvDbObjectContextManager::unregisterClass();
-    QvDbDatabaseReactor::unregisterClass();
-    QvDbDatabase::unregisterClass();
-    qvUnregisterEventClasses();
-    ObjectBaseTest::TearDown();
-  }
-  static QvDbDatabasePtr newDatabase() {
-    return QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
-  }
   QvDbObjectId add(QvDbDatabase& database, const char* name, QvDbHandle handle) {
     QvDbObjectPtr object = LoggedObject::make(&log_, name, &alive_);
     return database.addObject(object.get(), QvDbObjectId(), handle);

@@ -186,6 +186,8 @@ TEST(DxfFiler, TheInterfaceBodiesRefuseWhatAFilerDoesNotOverride) {
     int nextGroupCode() override { return QvDbDxfFiler::nextGroupCode(); }
     void pushBackItem() override { QvDbDxfFiler::pushBackItem(); }
     bool atSubclassDataEnd() override { return QvDbDxfFiler::atSubclassDataEnd(); }
+    bool atObjectEnd() override { return QvDbDxfFiler::atObjectEnd(); }
+    bool atExtendedData() override { return QvDbDxfFiler::atExtendedData(); }
     QvDbFilerController* controller() const override { return QvDbDxfFiler::controller(); }
   };
   QvStaticRxObject<Bare> filer;

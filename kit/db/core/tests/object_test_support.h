@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/core/database.h"
+#include "kit/db/core/editor.h"
 #include "kit/db/core/object.h"
+#include "kit/db/core/object_context_manager.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/stub_btree.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -81,6 +84,7 @@ class LoggingReactor : public QvDbObjectReactor {
   void unaddNotice(const QvDbObject* o) override { note("unadd", o); }
   void readdNotice(const QvDbObject* o) override { note("readd", o); }
   void xdataNotice(const QvDbObject* o) override { note("xdata", o); }
+  void copyNotice(const QvDbObject*, const QvDbObject* copy) override { note("copy", copy); }
 
   std::function<void(const QvDbObject*)> onNotice;
 
@@ -124,4 +128,26 @@ class ObjectBaseTest : public KitRunTime {
 
   NoticeLog log_;
   std::unique_ptr<QvStubBTree> table_ = std::make_unique<QvStubBTree>();
+};
+
+// The object base with databases: objects may be added to a database of the test's own.
+class DatabaseObjectTest : public ObjectBaseTest {
+ protected:
+  void SetUp() override {
+    ObjectBaseTest::SetUp();
+    qvRegisterEventClasses();
+    QvDbDatabase::registerClass();
+    QvDbDatabaseReactor::registerClass();
+    QvDbObjectContextManager::registerClass();
+  }
+  void TearDown() override {
+    QvDbObjectContextManager::unregisterClass();
+    QvDbDatabaseReactor::unregisterClass();
+    QvDbDatabase::unregisterClass();
+    qvUnregisterEventClasses();
+    ObjectBaseTest::TearDown();
+  }
+  static QvDbDatabasePtr newDatabase() {
+    return QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
+  }
 };

@@ -46,6 +46,8 @@ class RecordingDxfFilerBase : public QvDbDxfFiler {
     const int code = items[next_].code;
     return code == 0 || code == 100 || code == 1001;
   }
+  bool atObjectEnd() override { return next_ >= items.size() || items[next_].code == 0; }
+  bool atExtendedData() override { return next_ < items.size() && items[next_].code == 1001; }
   // Items not read yet.
   std::size_t itemsLeft() const { return items.size() - next_; }
 

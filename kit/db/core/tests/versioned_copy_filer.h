@@ -20,3 +20,19 @@ using VersionedCopyFiler = QvStaticRxObject<VersionedCopyFilerBase>;
 
 // The copy filer on the stack.
 using CopyFiler = QvStaticRxObject<QvDbDwgCopyFiler>;
+
+// The copy filer answering a filer kind and a file version of the test's choosing: records
+// written by hand through it are read back as a file, undo or other filer would deliver them.
+class KindedCopyFilerBase : public VersionedCopyFilerBase {
+ public:
+  KindedCopyFilerBase(int kind, int version) : VersionedCopyFilerBase(version), kind_(kind) {}
+  int filerKind() const override { return kind_; }
+  void setController(QvDbFilerController* controller) override { controller_ = controller; }
+  QvDbFilerController* controller() const override { return controller_; }
+
+ private:
+  int kind_;
+  QvDbFilerController* controller_ = nullptr;
+};
+
+using KindedCopyFiler = QvStaticRxObject<KindedCopyFilerBase>;

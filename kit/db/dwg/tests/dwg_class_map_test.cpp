@@ -7,27 +7,34 @@
 
 #include "kit/db/dwg/tests/dwg_test_support.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
 
 namespace {
 
-// A small built-in table (the manifest gives the full one) and a file class list.
-class DwgClassMap : public ::testing::Test {
+// A small built-in table published as the database module does (the module's tests cover the
+// full one), the special classes registered under their names, and a file class list.
+class DwgClassMap : public KitRunTime {
  protected:
-  DwgClassMap() {
+  void SetUp() override {
+    KitRunTime::SetUp();
     const std::pair<int, const char16_t*> builtIns[] = {
         {17, u"AcDbArc"},         {77, u"AcDbPolyline"},  {78, u"AcDbHatch"},
         {80, u"AcDbPlaceHolder"}, {81, u"AcDbVbaProject"}, {82, u"AcDbLayout"}};
-    std::array<const QvRxClass*, QvDbDwgClassMap::kEntryCount> entries{};
-    for (const auto& [number, name] : builtIns) entries[std::size_t(number)] = make(name);
-    specials_ = {make(u"AcDbZombieEntity"), make(u"AcDbZombieObject"), make(u"AcDbColor")};
-    map_.emplace(entries, specials_);
+    for (const auto& [number, name] : builtIns)
+      table_[std::size_t(number)].emplace(nullptr, nullptr, nullptr, QvString(name), QvString(),
+                                          QvString(), QvRxClassFacts{});
+    QvDbDwgClassMap::publishBuiltInTable(&table_);
+    specials_ = {make(u"AcDbProxyEntity"), make(u"AcDbProxyObject"), make(u"AcDbColor")};
+    map_.emplace();
     // What a save as R14 puts into the classes section, and a custom class.
-    fileClasses_ = {entries[77], entries[78], entries[80], entries[81], entries[82],
-                    make(u"RText")};
+    fileClasses_ = {entry(77), entry(78), entry(80), entry(81), entry(82), make(u"RText")};
   }
-  ~DwgClassMap() override {
+  void TearDown() override {
     for (QvRxClass* cls : made_) qvUnregisterClassDescriptor(cls);
+    QvDbDwgClassMap::publishBuiltInTable(nullptr);
+    KitRunTime::TearDown();
   }
+  const QvRxClass* entry(int number) const { return &*table_[std::size_t(number)]; }
   QvRxClass* make(const char16_t* name) {
     made_.push_back(qvRegisterClassDescriptor(QvString(name), nullptr, nullptr, 19, 0, 0,
                                               QvString(), QvString()));
@@ -37,8 +44,13 @@ class DwgClassMap : public ::testing::Test {
     return qvDwgTestText(map_->classForNumber(number, version, maintenance, fileClasses_)->className());
   }
 
+  QvDbDwgClassMap::BuiltInTable table_;
   std::vector<QvRxClass*> made_;
-  QvDbDwgClassMap::SpecialClasses specials_;
+  struct {
+    const QvRxClass* proxyEntity;
+    const QvRxClass* proxyObject;
+    const QvRxClass* color;
+  } specials_{};
   std::optional<QvDbDwgClassMap> map_;
   std::vector<const QvRxClass*> fileClasses_;
 };
@@ -46,8 +58,8 @@ class DwgClassMap : public ::testing::Test {
 TEST_F(DwgClassMap, TypeNumbersGiveTheirClasses) {
   EXPECT_EQ(nameOf(17), "AcDbArc");
   EXPECT_EQ(nameOf(82), "AcDbLayout");
-  EXPECT_EQ(nameOf(498), "AcDbZombieEntity");
-  EXPECT_EQ(nameOf(499), "AcDbZombieObject");
+  EXPECT_EQ(nameOf(498), "AcDbProxyEntity");
+  EXPECT_EQ(nameOf(499), "AcDbProxyObject");
   EXPECT_EQ(nameOf(505), "RText");
   EXPECT_EQ(nameOf(83, 25, 0), "AcDbColor");
   EXPECT_EQ(map_->classNumberOf(fileClasses_[4]), 82);

@@ -1,0 +1,215 @@
+// An object's extended data in DWG and DXF records. DWG: per application the 16-bit length of
+// its items, the application as a hard pointer (a handle in files) and the item bytes, ended
+// by a length 0. DXF: a 1001 group naming each application, then one group per item. Every
+// length read from a file is checked before the bytes are kept.
+#include <vector>
+
+#include "kit/db/core/audit_info.h"
+#include "kit/db/core/database.h"
+#include "kit/db/core/dwg_filer.h"
+#include "kit/db/core/dxf_filer.h"
+#include "kit/db/core/handle_text.h"
+#include "kit/db/core/object.h"
+#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/xdata_block.h"
+#include "kit/rx/error.h"
+#include "kit/rx/format_arg.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr int kAppNameCode = 1001;
+// Application data read from a file must stay below this many bytes.
+constexpr std::uint32_t kReadXDataLimit = 32768;
+constexpr QvResultCode kXDataSizeExceeded = 123;
+constexpr QvResultCode kNotAtMostText = 494;
+constexpr QvResultCode kInvalidText = 495;
+constexpr QvResultCode kCreatedText = 513;
+constexpr QvResultCode kRemovedText = 514;
+constexpr QvResultCode kRegAppText = 537;
+constexpr QvResultCode kInvalidGroupCodeText = 539;
+constexpr QvResultCode kXDataSizeText = 540;
+
+bool preR21Version(int version) { return version <= kQvDwgVersionR2004; }
+
+QvDbHostAppServices* servicesOf(QvDbDatabase* database) {
+  return database != nullptr ? database->appServices() : nullptr;
+}
+
+QvString message(QvDbDatabase* database, QvResultCode code, const QvFormatArg& arg = 0) {
+  QvDbHostAppServices* services = servicesOf(database);
+  if (services == nullptr) return QvString();
+  const QvFormatArg args[] = {arg};
+  return services->formatMessageArgs(code, QvFormatArgs(args));
+}
+
+// Checks the items of data read from a file: every value and stored length within the data
+// (83 otherwise). An invalid group code ends the check; the audit reports those.
+void checkItemLengths(std::vector<std::uint8_t>& data, QvXDataForm form) {
+  QvXDataIterator items(data, form);
+  try {
+    while (!items.atEnd()) items.skip();
+  } catch (const QvError& error) {
+    if (error.code() != eQvInvalidGroupCode) throw;
+  }
+}
+
+}  // namespace
+
+void QvDbObjectImpl::writeDwgXData(QvDbObject*, QvDbDwgFiler* filer) {
+  if (xdata_) {
+    xdata_->convertTo(preR21Version(filer->dwgVersion()), database_);
+    std::uint32_t offset = 0;
+    QvDbXDataAppEntry entry;
+    while (xdata_->nextRecord(offset, entry)) {
+      if (!xdata_->idForm() && database_ == nullptr) qvRaise(eQvNoDatabase);
+      filer->writeInt16(std::int16_t(entry.dataLength));
+      // Registered-application tables do not exist yet: a name leads to no record.
+      filer->writeHardPointer(entry.appId);
+      filer->writeBytes(entry.data, entry.dataLength);
+    }
+  }
+  filer->writeInt16(0);
+}
+
+void QvDbObjectImpl::readDwgXData(QvDbObject* object, QvDbDwgFiler* filer) {
+  auto size = std::uint16_t(filer->readInt16());
+  if (size == 0) {
+    xdata_.reset();
+    return;
+  }
+  const bool preR21 = preR21Version(filer->dwgVersion());
+  auto block = std::make_unique<QvDbXDataBlock>();
+  block->assignRead({}, preR21);
+  const bool file = filer->filerKind() == kQvFileFiler;
+  std::vector<std::uint8_t> data;
+  for (; size != 0; size = std::uint16_t(filer->readInt16())) {
+    QvDbXDataAppEntry entry;
+    if (file) {
+      entry = applicationOfHandle(object, filer->readHandle(), filer->auditRecord());
+      if (size >= kReadXDataLimit) {
+        filer->seek(std::int64_t(size) * 8, 1);
+        reportXDataSize(object, filer->auditRecord(), size);
+        continue;
+      }
+    } else {
+      entry.appId = filer->readHardPointer();
+    }
+    data.resize(size);
+    filer->readBytes(data.data(), size);
+    if (file) checkItemLengths(data, block->itemForm());
+    entry.data = data.data();
+    entry.dataLength = size;
+    auto end = std::uint32_t(block->bytes().size());
+    block->putRecordAt(end, entry, database_);
+  }
+  xdata_ = std::move(block);
+}
+
+// The application a file's handle names. A handle the file lacks gets the application
+// "_APP" and the handle's hexadecimal text, reported as created.
+QvDbXDataAppEntry QvDbObjectImpl::applicationOfHandle(QvDbObject* object, QvDbHandle handle,
+                                                       QvAuditInfo* audit) {
+  QvDbXDataAppEntry entry;
+  if (database_ != nullptr) entry.appId = database_->idFromHandle(handle);
+  if (!entry.appId.isNull()) return entry;
+  entry.appName = qvConcat(u"_APP", qvHandleHexText(handle));
+  reportXDataFinding(object, audit, message(database_, kRegAppText, entry.appName),
+                     message(database_, kInvalidText), message(database_, kCreatedText));
+  return entry;
+}
+
+void QvDbObjectImpl::reportXDataSize(QvDbObject* object, QvAuditInfo* audit,
+                                     std::uint32_t size) {
+  if (audit == nullptr) {
+    if (QvDbHostAppServices* services = servicesOf(database_))
+      services->warnCodeForObject(kXDataSizeExceeded, id_.handle(), QvString());
+    return;
+  }
+  reportXDataFinding(object, audit, message(database_, kXDataSizeText, std::int32_t(size)),
+                     message(database_, kNotAtMostText, std::int32_t(kReadXDataLimit)),
+                     message(database_, kRemovedText));
+}
+
+// With an audit record the finding is counted found and fixed and printed; without one it is
+// a warning naming the object.
+void QvDbObjectImpl::reportXDataFinding(QvDbObject* object, QvAuditInfo* audit,
+                                        const QvString& value, const QvString& validation,
+                                        const QvString& fix) {
+  if (audit != nullptr) {
+    audit->countErrorsFound(1);
+    audit->countErrorsFixed(1);
+    audit->printError(qvAuditObjectText(object), value, validation, fix);
+    return;
+  }
+  if (QvDbHostAppServices* services = servicesOf(database_)) {
+    const QvString head = qvConcat(qvAuditObjectText(object), u": ");
+    services->warnText(qvConcat(qvConcat(head, value), qvConcat(u" ", validation)));
+  }
+}
+
+void QvDbObjectImpl::writeDxfXData(QvDbObject*, QvDbDxfFiler* filer) const {
+  if (!xdata_) return;
+  std::uint32_t offset = 0;
+  QvDbXDataAppEntry entry;
+  while (xdata_->nextRecord(offset, entry)) {
+    filer->writeString(kAppNameCode, entry.appName);
+    auto& bytes = const_cast<QvXDataIterator::Bytes&>(xdata_->bytes());
+    const auto start = std::uint32_t(entry.data - bytes.data());
+    QvXDataIterator items(bytes, xdata_->itemForm(), start, start + entry.dataLength);
+    while (!items.atDataEnd()) {
+      if (items.writeDxfItem(filer, database_)) continue;
+      if (QvDbHostAppServices* services = servicesOf(database_))
+        services->warnCodeForObject(eQvInvalidGroupCode, id_.handle(), QvString());
+      break;
+    }
+  }
+}
+
+void QvDbObjectImpl::readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool clearFirst) {
+  if (clearFirst && xdata_) {
+    xdata_->assignRead({}, false);
+    setState(kQvOpenXDataModified);
+    setUndoRecorded(true);
+  }
+  if (filer->atObjectEnd()) return;
+  while (!filer->atExtendedData() && !filer->atObjectEnd()) filer->nextGroupCode();
+  while (filer->atExtendedData()) {
+    filer->nextGroupCode();
+    QvDbXDataAppEntry entry;
+    entry.appName = filer->readStringValue();
+    std::vector<std::uint8_t> data;
+    QvXDataIterator items = qvNewXDataIterator(data, false, false);
+    while (!filer->atExtendedData() && !filer->atObjectEnd()) {
+      const int code = filer->nextGroupCode();
+      filer->pushBackItem();
+      if (!items.readDxfItem(filer, database_))
+        reportInvalidGroupCode(object, filer->auditRecord(), code);
+    }
+    if (data.size() >= kReadXDataLimit) {
+      reportXDataSize(object, filer->auditRecord(), std::uint32_t(data.size()));
+      continue;
+    }
+    if (!xdata_) {
+      xdata_ = std::make_unique<QvDbXDataBlock>();
+      xdata_->assignRead({}, false);
+    }
+    entry.data = data.data();
+    entry.dataLength = std::uint16_t(data.size());
+    std::uint32_t at = xdata_->findRecord(entry.appName);
+    xdata_->putRecordAt(at, entry, database_);
+  }
+  setState(kQvOpenXDataModified);
+  setUndoRecorded(true);
+}
+
+void QvDbObjectImpl::reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* audit, int code) {
+  if (audit == nullptr) {
+    if (QvDbHostAppServices* services = servicesOf(database_))
+      services->warnCodeForObject(eQvInvalidGroupCode, id_.handle(), QvString());
+    return;
+  }
+  reportXDataFinding(object, audit, message(database_, kInvalidGroupCodeText, code),
+                     message(database_, kInvalidText), message(database_, kRemovedText));
+}

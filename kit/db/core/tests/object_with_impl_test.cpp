@@ -1,0 +1,127 @@
+// Objects made as pairs of a public class and its embedded record: creation by name through
+// the descriptor, class identity, the life of the record, and failures while building.
+#include "kit/db/core/object_with_impl.h"
+
+#include "kit/rx/class_registration.h"
+#include "kit/rx/memory.h"
+#include "kit/rx/rx_class.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+// Counts the records alive; can be told to fail while building.
+int constructRecordsAlive = 0;
+bool constructRecordThrows = false;
+
+struct ConstructRecord : QvDbObjectImpl {
+  ConstructRecord() {
+    if (constructRecordThrows) qvRaise(eQvInvalidInput);
+    ++constructRecordsAlive;
+  }
+  ~ConstructRecord() override { --constructRecordsAlive; }
+  int width = 7;
+};
+
+// A record whose object-record part is not its first base.
+struct ConstructSideData {
+  virtual ~ConstructSideData() = default;
+  long side = 3;
+};
+struct ConstructTwoBaseRecord : ConstructSideData, ConstructRecord {};
+
+}  // namespace
+
+class ConstructShape : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(ConstructShape)
+  explicit ConstructShape(QvDbObjectImpl* impl) : QvDbObject(impl) {}
+  static QvRxObject* constructInstance();
+  int width() const { return static_cast<ConstructRecord*>(impl())->width; }
+};
+
+class ConstructWideShape : public ConstructShape {
+  QV_RX_DECLARE_MEMBERS(ConstructWideShape)
+  explicit ConstructWideShape(QvDbObjectImpl* impl) : ConstructShape(impl) {}
+  static QvRxObject* constructInstance();
+};
+
+// Abstract: registered with the null creation function.
+class ConstructAbstract : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(ConstructAbstract)
+};
+
+QV_RX_DEFINE_MEMBERS(ConstructShape, QvDbObject, ConstructShape::constructInstance)
+QV_RX_DEFINE_MEMBERS(ConstructWideShape, ConstructShape, ConstructWideShape::constructInstance)
+QV_RX_DEFINE_MEMBERS(ConstructAbstract, QvDbObject, qvNullCreationFunction)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(ConstructShape, ConstructRecord)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(ConstructWideShape, ConstructTwoBaseRecord)
+
+namespace {
+
+class ConstructPairTest : public KitRunTime {
+ protected:
+  void SetUp() override {
+    KitRunTime::SetUp();
+    QvDbObject::registerClass();
+    ConstructShape::registerClass();
+    ConstructWideShape::registerClass();
+    ConstructAbstract::registerClass();
+  }
+  void TearDown() override {
+    qvMemFailAllocation(0);
+    constructRecordThrows = false;
+    ConstructAbstract::unregisterClass();
+    ConstructWideShape::unregisterClass();
+    ConstructShape::unregisterClass();
+    QvDbObject::unregisterClass();
+    KitRunTime::TearDown();
+    EXPECT_EQ(constructRecordsAlive, 0);
+  }
+};
+
+TEST_F(ConstructPairTest, MadeByNameAsItsOwnClassWithOneReferenceAndItsRecordDefaults) {
+  struct Case {
+    const char* what;
+    const char16_t* name;
+    QvRxClass* cls;
+  };
+  const Case cases[] = {{"shape", u"ConstructShape", ConstructShape::staticClass()},
+                        {"wide shape, name in other case", u"constructwideshape",
+                         ConstructWideShape::staticClass()}};
+  for (const auto& [what, name, cls] : cases) {
+    SCOPED_TRACE(what);
+    QvDbObjectPtr object = qvCreateObjectByClassName(name);
+    ASSERT_FALSE(object.isNull());
+    EXPECT_EQ(object->runtimeClass(), cls) << "the most derived class";
+    EXPECT_EQ(object->referenceCount(), 1);
+    EXPECT_EQ(object->impl()->openState(), kQvOpenNewObject);
+    EXPECT_EQ(QvSmartPtr<ConstructShape>(object)->width(), 7) << "the embedded record";
+    EXPECT_EQ(constructRecordsAlive, 1);
+    object.release();
+    EXPECT_EQ(constructRecordsAlive, 0) << "the record died with its object, once";
+  }
+}
+
+TEST_F(ConstructPairTest, NewInstanceChecksTheClassAndAbstractClassesCreateNothing) {
+  EXPECT_TRUE(ConstructAbstract::newInstance().isNull());
+  EXPECT_FALSE(ConstructShape::newInstance().isNull());
+  // A wide shape is a shape; a plain shape is not a wide one (63, and nothing leaks).
+  EXPECT_FALSE(QvSmartPtr<ConstructShape>(ConstructWideShape::newInstance()).isNull());
+  ConstructWideShape::staticClass()->setCreationFunction(ConstructShape::constructInstance);
+  EXPECT_EQ(qvCodeThrownBy([] { ConstructWideShape::newInstance(); }), eQvNotThatKindOfClass);
+  ConstructWideShape::unregisterClass();
+  EXPECT_EQ(qvCodeThrownBy([] { ConstructWideShape::newInstance(); }), 254u);
+  ConstructWideShape::registerClass();
+}
+
+TEST_F(ConstructPairTest, AnExhaustedHeapGivesNullAndAFailingRecordFreesTheBlock) {
+  qvMemFailAllocation(1);
+  EXPECT_EQ(ConstructShape::constructInstance(), nullptr);
+  qvMemFailAllocation(1);
+  EXPECT_TRUE((QvObjectWithImpl<ConstructShape, ConstructRecord>::newObject().isNull()));
+  constructRecordThrows = true;
+  EXPECT_EQ(qvCodeThrownBy([] { ConstructShape::newInstance(); }), eQvInvalidInput);
+  EXPECT_EQ(constructRecordsAlive, 0);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Extended data in DWG and DXF records: the item form follows the file version, application
+// handles a file lacks get a made-up application, and every length read is checked.
+#include "kit/db/core/audit_info.h"
+#include "kit/db/core/filing_classes.h"
+#include "kit/db/core/filing_result_codes.h"
+#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/tests/object_test_support.h"
+#include "kit/db/core/tests/record_log_filer.h"
+#include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/core/xdata_iterator.h"
+
+namespace object_xdata_filing_tests {
+
+using Bytes = QvXDataIterator::Bytes;
+
+// The narrow item 1000 "abc": the code byte and six value bytes.
+Bytes narrowText() {
+  Bytes bytes;
+  QvXDataIterator(bytes, QvXDataForm::kNarrow).setString(1000, u"abc");
+  return bytes;
+}
+
+// A DWG file record of version without owner, reactors or dictionary, with the extended data
+// of one application (handle) holding data.
+void writeFileRecord(QvDbDwgFiler& filer, QvDbHandle handle, const Bytes& data) {
+  filer.writeSoftPointer(QvDbObjectId());
+  filer.writeInt32(0);
+  if (filer.dwgVersion() < 24)
+    filer.writeHardOwner(QvDbObjectId());
+  else
+    filer.writeBoolean(true);
+  filer.writeInt16(std::int16_t(data.size()));
+  filer.writeHandle(handle);
+  filer.writeBytes(data.data(), std::uint32_t(data.size()));
+  filer.writeInt16(0);
+  filer.seek(0, 0);
+}
+
+QvString firstText(const QvResBufPtr& chain) {
+  for (const QvResBuf* b = chain.get(); b != nullptr; b = b->next().get())
+    if (b->typeCode() == 1000) return b->getString();
+  return QvString();
+}
+
+class XDataFiling : public DatabaseObjectTest {
+ protected:
+  void SetUp() override {
+    DatabaseObjectTest::SetUp();
+    qvRegisterFilingClasses();
+  }
+  void TearDown() override {
+    qvUnregisterFilingClasses();
+    DatabaseObjectTest::TearDown();
+  }
+  using Log = std::vector<std::string>;
+  static Log writtenXData(QvDbObject& object, int version) {
+    RecordLogFiler filer(kQvFileFiler, version);
+    object.impl()->writeDwgXData(&object, &filer);
+    return filer.log;
+  }
+};
+
+TEST_F(XDataFiling, AFileRecordKeepsItsFormUntilWrittenForAnotherVersion) {
+  QvDbDatabasePtr database = newDatabase();
+  database->idFromHandle(0x4F, true);
+  QvDbObjectPtr object = LoggedObject::make(&log_, "o");
+  database->addObject(object.get(), QvDbObjectId(), 0x10);
+  KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
+  writeFileRecord(file, 0x4F, narrowText());
+  object->readDwgRecord(&file);
+  EXPECT_EQ(firstText(object->xData()), QvString(u"abc"));
+
+  EXPECT_EQ(writtenXData(*object, kQvDwgVersionNewest), (Log{"I16 9", "HP 4F", "bytes 9", "I16 0"}))
+      << "a 2007 file gets the wide form: two bytes more for the text";
+  EXPECT_EQ(writtenXData(*object, kQvDwgVersionR2000), (Log{"I16 7", "HP 4F", "bytes 7", "I16 0"}));
+  EXPECT_EQ(firstText(object->xData()), QvString(u"abc"));
+
+  KindedCopyFiler empty(kQvFileFiler, kQvDwgVersionR2000);
+  writeFileRecord(empty, 0, {});
+  object->readDwgRecord(&empty);
+  EXPECT_TRUE(object->xData().isNull()) << "size 0 drops the block";
+}
+
+TEST_F(XDataFiling, AnApplicationHandleTheFileLacksBecomesAppAndTheHandle) {
+  QvAuditInfo audit;
+  TestController controller;
+  controller.setAuditRecord(&audit);
+  QvDbObjectPtr object = addClosed("o", 0x10).safeOpenObject(kQvDbForWrite);
+  KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
+  file.setController(&controller);
+  writeFileRecord(file, 0x4F, narrowText());
+  object->readDwgRecord(&file);
+  EXPECT_EQ(firstText(object->xData(u"_app4f")), QvString(u"abc"));
+  EXPECT_EQ(audit.numErrors(), 1);
+  EXPECT_EQ(audit.numFixes(), 1);
+}
+
+TEST_F(XDataFiling, ALengthRunningPastTheRecordFailsTheObjectWith83) {
+  const Bytes damaged[] = {{0, 0x10, 0, 30, 'a'}, {4, 200, 1, 2}, {40, 0, 0, 0}};
+  for (const Bytes& data : damaged) {
+    QvDbObjectPtr object = LoggedObject::make(&log_, "o");
+    KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
+    writeFileRecord(file, 0x4F, data);
+    EXPECT_EQ(qvCodeThrownBy([&] { object->readDwgRecord(&file); }), eQvObjectImproperlyRead);
+    EXPECT_TRUE(object->xData().isNull());
+  }
+}
+
+TEST_F(XDataFiling, DxfGroupsReadAndWriteByApplication) {
+  const auto item = [](int code, const char16_t* text = u"", std::int64_t integer = 0) {
+    return RecordedItem{code, integer, 1.5, text, {}, {}};
+  };
+  RecordingDxfFiler filer;
+  filer.items = {item(1001, u"APP"), item(1000, u"abc"), item(1070, u"", 5), item(1006),
+                 item(1001, u"BIG")};
+  QvBinaryData chunk;
+  chunk.resize(255, 7);
+  for (int i = 0; i < 128; ++i) filer.items.push_back(RecordedItem{1004, 0, 0.0, {}, {}, chunk});
+  filer.items.insert(filer.items.end(), {item(1001, u"B"), item(1040), item(0, u"NEXT")});
+  QvAuditInfo audit;
+  TestController controller;
+  controller.setAuditRecord(&audit);
+  filer.setController(&controller);
+
+  QvDbObjectPtr object = addClosed("o", 0x10).safeOpenObject(kQvDbForWrite);
+  EXPECT_EQ(object->readDxf(&filer), 0u);
+  EXPECT_EQ(filer.itemsLeft(), 1u);
+  EXPECT_EQ(audit.numErrors(), 2) << "the invalid code and the oversized application";
+  EXPECT_TRUE(object->xData(u"BIG").isNull());
+
+  RecordingDxfFiler out;
+  object->impl()->writeDxfXData(object.get(), &out);
+  std::vector<int> codes;
+  for (const RecordedItem& written : out.items) codes.push_back(written.code);
+  EXPECT_EQ(codes, (std::vector<int>{1001, 1000, 1070, 1001, 1040}));
+  EXPECT_EQ(out.items[1].text, QvString(u"abc"));
+  EXPECT_EQ(out.items[2].integer, 5);
+  EXPECT_EQ(out.items[4].real, 1.5);
+}
+
+}  // namespace object_xdata_filing_tests

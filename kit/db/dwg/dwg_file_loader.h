@@ -1,0 +1,60 @@
+// The loader of R13 to R2000 DWG files (version codes 17 to 23). Attached to its database it
+// reads the file header (with its check value), the object map (leaving a resolver in the stub
+// of every object), the classes section (registering the file's classes) and the header
+// variables section (with its check value); the objects load on demand or in finishHook.
+//
+// Every size and address read from the file is checked before use: a section outside the
+// file, an object map piece larger than 2,040 bytes or outside its section, an object offset
+// outside the object area, handles that do not grow, an object record longer than the bytes
+// left all give 169 "Dwg file needs recovery"; a wrong check value 81.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "kit/db/dwg/dwg_class_map.h"
+#include "kit/db/dwg/dwg_file_stream.h"
+#include "kit/db/dwg/dwg_in_controller.h"
+#include "kit/db/dwg/stream_with_crc.h"
+#include "kit/rx/shared_array.h"
+
+class QvDwgFileLoader : public QvDwgInController {
+ public:
+  // Object map pieces hold at most this many bytes (size field and entries).
+  static constexpr std::uint32_t kMaxMapPiece = 2040;
+
+  void attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) override;
+  void finishHook() override;
+  QvCodePageId drawingCodePage() const override;
+
+  // The steps of attachDatabase, in order.
+  void readFileHeader();
+  void readObjectMap();
+  void loadClasses();
+  void loadHeaderVariables();
+
+ protected:
+  void readObjectAt(QvDbStub* stub, std::uint64_t offset) override;
+
+ private:
+  QvStreamBuf& file() const { return *stream(); }
+  // Checks that count bytes can be read at the stream's position (169 otherwise).
+  void requireBytes(std::uint64_t count) const;
+  // Seeks to address + skip, checked against the file (169).
+  void seekChecked(std::uint64_t address, std::uint64_t skip = 0) const;
+  // A locator's section lies inside the file (169 otherwise); false for an absent section.
+  bool sectionPresent(int record) const;
+  // Reads a framed section's size and data (after its start sentinel) into bytes, checked
+  // against the section's locator; with a check value, also the stored value (81 on mismatch).
+  void readFramedData(int record, QvArray<std::uint8_t>& bytes, bool checked);
+  // The record of one object: modular short size, data, check value.
+  void readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes);
+  void makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes);
+  QvDwgFileFacts facts();
+
+  QvSmartPtr<QvStreamWithCrc> crc_;
+  std::optional<QvDbDwgClassMap> classMap_;
+  // One buffer per nesting depth of object loading (a deque: outer buffers never move).
+  std::deque<QvArray<std::uint8_t>> buffers_;
+};

@@ -1,0 +1,54 @@
+// Loading on demand: a loader leaves a resolver in the stub of every object still in the file.
+// Opening the stub asks the resolver for the object, which has the controller read it from its
+// file offset; at the end of a complete load (finishHook) every stub still waiting is loaded.
+// Loading nests (an object's reader opens another): the depth is bounded, and a stub asked
+// for while its own object is being read is a cycle; both give 169 for the object.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/core/object.h"
+#include "kit/db/core/stub.h"
+#include "kit/db/dwg/dwg_file_controller.h"
+
+class QvDwgInController : public QvDwgFileController {
+ public:
+  // Nested loads deeper than this give 169.
+  static constexpr int kMaxLoadDepth = 64;
+
+  // Puts a resolver for the object at offset into stub (flag kQvStubLoadPending).
+  void leaveResolver(QvDbStub* stub, std::uint64_t offset);
+  // The object of stub, read from offset the first time (the stub holds it from then on).
+  QvDbObjectPtr loadOnDemand(QvDbStub* stub, std::uint64_t offset);
+  // Loads every stub of the database still waiting for its object. A failing object does not
+  // stop the others; the first failure is thrown at the end.
+  void loadPendingObjects();
+  // The current nesting depth of object loading (0 between loads).
+  int loadDepth() const { return depth_; }
+  // How many objects were read (each stub once).
+  std::int64_t objectsRead() const { return objectsRead_; }
+
+ protected:
+  // Reads the record at offset and puts its object into stub (clearing kQvStubLoadPending).
+  virtual void readObjectAt(QvDbStub* stub, std::uint64_t offset) = 0;
+
+ private:
+  std::vector<const QvDbStub*> loading_;
+  int depth_ = 0;
+  std::int64_t objectsRead_ = 0;
+};
+
+// The stand-in a loader leaves in a stub: asked for any protocol, it has its controller (which
+// it keeps alive) read the object and answers for the object.
+class QvObjLoadResolver : public QvRxObject {
+ public:
+  QvObjLoadResolver(QvDwgInController* controller, QvDbStub* stub, std::uint64_t offset);
+  QvRxObject* queryProtocol(const QvRxClass* cls) const override;
+  std::uint64_t offset() const { return offset_; }
+
+ private:
+  QvDbFilerControllerPtr controller_;
+  QvDbStub* stub_;
+  std::uint64_t offset_;
+};

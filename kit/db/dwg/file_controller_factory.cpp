@@ -1,0 +1,74 @@
+#include "kit/db/dwg/file_controller_factory.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "kit/db/core/database.h"
+#include "kit/db/core/file_entry_points.h"
+#include "kit/db/dwg/dwg_file_loader.h"
+#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr std::uint32_t kLeadLength = 24;
+constexpr std::size_t kStampLength = 6;
+
+// The first bytes of the stream (fewer when it is shorter), the stream back at 0.
+std::string leadingBytes(QvStreamBuf& stream) {
+  stream.seek(0, kQvSeekFromStart);
+  const std::uint64_t available = std::min<std::uint64_t>(stream.length(), kLeadLength);
+  std::string bytes(available, '\0');
+  if (available != 0) stream.getBytes(bytes.data(), std::uint32_t(available));
+  stream.seek(0, kQvSeekFromStart);
+  return bytes;
+}
+
+QvDbFilerControllerPtr dwgLoaderFor(QvDbFileVersion version, bool recover) {
+  if (version >= 24) QV_NOT_BUILT("the 2004-2010 loaders");
+  if (version <= 16) QV_NOT_BUILT("the R12 loaders");
+  if (recover) QV_NOT_BUILT("the recovering R13-R2000 reader");
+  auto* loader = new QvRxObjectImpl<QvDwgFileLoader>();
+  loader->setDwgVersion(version, 0);
+  return QvDbFilerControllerPtr::adopt(loader);
+}
+
+void readIntoDatabase(QvRxObject* database, QvStreamBuf* stream, bool partial, QvRxObject* audit,
+                      const QvString& password) {
+  QvDbDatabasePtr target(database);
+  if (audit != nullptr) QV_NOT_BUILT("audit records of a recovering read");
+  target->readFile(stream, partial, nullptr, password);
+}
+
+}  // namespace
+
+QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recover) {
+  if (stream == nullptr) qvRaise(eQvInvalidInput);
+  const std::string lead = leadingBytes(*stream);
+  if (lead.size() < 2 || lead[0] != 'A' || lead[1] != 'C')
+    qvRaise(eQvUnknownFileType);  // DXF: no DXF loader yet
+  const QvDbFileVersion version =
+      qvDbFileVersionFromName(lead.substr(0, kStampLength).c_str());
+  if (version == kQvDbFileVersionUnknown) qvRaise(eQvInvalidDwgVersion);
+  QvDbFilerControllerPtr controller = dwgLoaderFor(version, recover);
+  static_cast<QvDwgFileController*>(controller.get())->setStream(stream);
+  return controller;
+}
+
+void qvDwgWriteFile(QvDbDatabase*, QvStreamBuf*, QvDbFileVersion version, bool) {
+  if (version == 19 || version == 21 || version == 23) QV_NOT_BUILT("the R13-R2000 writer");
+  qvRaise(eQvInvalidDwgVersion);
+}
+
+void qvInstallDwgFileEntryPoints() {
+  qvSetFileEntryPoints({&qvDwgCreateFileController, &qvDwgWriteFile});
+  qvSetDrawingStreamReader(&readIntoDatabase);
+}
+
+void qvRemoveDwgFileEntryPoints() {
+  qvSetFileEntryPoints({});
+  qvSetDrawingStreamReader(nullptr);
+}

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "kit/db/core/filer_controller.h"
+#include "kit/db/core/file_entry_points.h"
+#include "kit/db/module/tests/loader_test_support.h"
+
+namespace {
+
+struct LoaderStampCase {
+  const char* lead;
+  QvResultCode code;
+};
+
+}  // namespace
+
+TEST_F(LoaderTest, TheFirstBytesPickTheReader) {
+  const LoaderStampCase cases[] = {
+      {"AC1015", 81},    // the R13-R2000 loader: the zeros after the stamp fail the check value
+      {"AC1012", 81},
+      {"AC9999", 42},    // a stamp of no version
+      {"AC", 42},
+      {"AC1018", 3},     // the 2004 loader is not built
+      {"AC1009", 3},     // nor the R12 loader
+      {"  0\nSECTION\n", 58},  // DXF until the DXF loader is built
+      {"AutoCAD Binary DXF\r\n\x1a", 58},
+      {"", 58},
+  };
+  for (const LoaderStampCase& c : cases) {
+    std::string text(c.lead);
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.resize(std::max<std::size_t>(bytes.size(), 40), 0);
+    if (std::string(c.lead).empty()) bytes.clear();
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
+    EXPECT_EQ(loaderCodeOf([&] { database->readFile(loaderStream(bytes).get()); }), c.code)
+        << c.lead;
+    EXPECT_EQ(database->fileController(), nullptr) << "a failed read keeps no controller";
+  }
+  EXPECT_EQ(loaderCodeOf([&] { database_->readFile(nullptr); }), 5);
+}
+
+TEST_F(LoaderTest, SavingDispatchesByFileTypeAndVersion) {
+  std::vector<std::uint8_t> bytes(16);
+  auto stream = loaderStream(bytes);
+  EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(nullptr, 0, 23); }), 5);
+  EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(stream.get(), 3, 23); }), 5);
+  for (QvDbFileVersion version : {16, 22, 24, 25, 27, 29})
+    EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(stream.get(), 0, version); }), 42)
+        << version;
+  EXPECT_EQ(stream->position(), 0u) << "nothing is written for a version without a writer";
+}
+
+TEST_F(LoaderTest, TheModuleStopRemovesTheEntryPoints) {
+  module_->stopModule();
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
+  EXPECT_EQ(loaderCodeOf([&] { qvCreateFileController(loaderStream(bytes).get(), false); }), 3);
+  module_->startModule();
+}

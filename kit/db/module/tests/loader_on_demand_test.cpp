@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "kit/db/core/database_impl.h"
+#include "kit/db/core/stub.h"
+#include "kit/db/dwg/dwg_in_controller.h"
+#include "kit/db/module/tests/loader_test_support.h"
+
+namespace {
+
+// The stubs of database still waiting for their objects, and all of them.
+struct LoaderStubCounts {
+  int pending = 0;
+  int all = 0;
+};
+
+LoaderStubCounts loaderCountStubs(QvDbDatabase& database) {
+  LoaderStubCounts counts;
+  for (QvStubBTreeIterator it(database.databaseImpl()->idTable()); !it.isDone(); it.advance()) {
+    ++counts.all;
+    if (it.currentStub()->hasFlags(kQvStubLoadPending)) ++counts.pending;
+  }
+  return counts;
+}
+
+}  // namespace
+
+TEST_F(LoaderTest, OpeningReadsTheStructureAndEachObjectOnceWhenOpened) {
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
+  database_->readFile(loaderStream(bytes).get(), true);
+  auto* loader = dynamic_cast<QvDwgInController*>(database_->fileController());
+  ASSERT_NE(loader, nullptr) << "a partial load keeps its loader";
+  const LoaderStubCounts opened = loaderCountStubs(*database_);
+  EXPECT_GT(opened.all, 50);
+  EXPECT_EQ(opened.pending, opened.all) << "no object is read by the open";
+  EXPECT_EQ(loader->objectsRead(), 0);
+  EXPECT_EQ(database_->originalFileVersion(), 23);
+
+  const QvDbObjectId blockTable = database_->idFromHandle(1);
+  QvDbObjectPtr first = blockTable.safeOpenObject(kQvDbForRead);
+  first.release();
+  QvDbObjectPtr again = blockTable.safeOpenObject(kQvDbForRead);
+  EXPECT_EQ(loader->loadDepth(), 0);
+  const std::int64_t readByOne = loader->objectsRead();
+  EXPECT_GE(readByOne, 1);
+  EXPECT_EQ(loaderCountStubs(*database_).pending, opened.pending - readByOne)
+      << "the second open reads nothing";
+  again.release();
+
+  const QvResultCode finish = loaderCodeOf([&] { database_->closeFileController(); });
+  EXPECT_EQ(finish, 4) << "the first object of a class not built stops the finish";
+  int loadedBuilt = 0;
+  for (QvStubBTreeIterator it(database_->databaseImpl()->idTable()); !it.isDone(); it.advance())
+    if (QvDbObjectPtr object = QvDbObjectId(it.currentStub()).openObject(kQvDbForRead)) ++loadedBuilt;
+  EXPECT_GT(loadedBuilt, 10);
+  EXPECT_EQ(loaderCountStubs(*database_).pending, 0) << "the finish tried every object";
+}

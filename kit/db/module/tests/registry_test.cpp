@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string_view>
+
+#include "kit/db/core/database.h"
+#include "kit/db/core/object.h"
+#include "kit/db/core/standard_names.h"
+#include "kit/db/dwg/dwg_class_map.h"
+#include "kit/db/module/dwg_module.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/class_registration.h"
+#include "kit/rx/rx_dictionary.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+constexpr int kRegistryEmptyEntries[] = {0, 9, 58, 59, 75};
+
+class RegistryModule : public KitRunTime {
+ protected:
+  void SetUp() override {
+    KitRunTime::SetUp();
+    module_ = qvDwgModuleEntry(kQvDwgModuleName);
+    table_ = &qvDwgModuleObject()->classTable();
+  }
+  void TearDown() override {
+    if (module_ != nullptr) module_->deleteModule();
+    KitRunTime::TearDown();
+  }
+  static QvRxClass* registered(const char16_t* name) { return qvFindRegisteredClass(name); }
+  // The parent rows name: a class registering itself, else the one registered under name.
+  static QvRxClass* ownParent(std::u16string_view name) {
+    if (name == u"AcDbObject") return QvDbObject::staticClass();
+    if (name == u"AcDbSymbolTable") return QvDbSymbolTable::staticClass();
+    if (name == u"AcDbSymbolTableRecord") return QvDbSymbolTableRecord::staticClass();
+    return registered(std::u16string(name).c_str());
+  }
+  const QvRxClass* entry(int index) const {
+    const auto& held = (*table_)[std::size_t(index)];
+    return held ? &*held : nullptr;
+  }
+  // The class names of every filled entry, read from the table itself.
+  std::set<std::u16string> entryNames() const {
+    std::set<std::u16string> names;
+    for (const auto& held : *table_)
+      if (held) names.insert(qvText(held->className()));
+    return names;
+  }
+
+  QvRxModule* module_ = nullptr;
+  const QvDbDwgClassMap::BuiltInTable* table_ = nullptr;
+};
+
+TEST_F(RegistryModule, EntriesCarryTheirRowsAtTheirTypeNumbers) {
+  module_->startModule();
+  const struct {
+    const char16_t* name;
+    int number;
+    const char16_t* dxfName;
+    const char16_t* application;
+    int drawingVersion, maintenanceVersion;
+    std::uint32_t proxyFlags;
+    const char16_t* parent;
+    int parentNumber;  // the parent's entry, 0 when it is registered by the module start
+  } cases[] = {
+      {u"AcDbText", 1, u"TEXT", u"AutoCAD 2000", 19, 0, 0, u"AcDbEntity", 0},
+      {u"AcDbAttribute", 2, u"ATTRIB", u"AutoCAD 2000", 19, 0, 0, u"AcDbText", 1},
+      {u"AcDbMInsertBlock", 8, u"INSERT", u"AutoCAD 2000", 19, 0, 0, u"AcDbBlockReference", 7},
+      {u"AcDbArc", 17, u"ARC", u"AutoCAD 2000", 19, 0, 0, u"AcDbCurve", 0},
+      {u"AcDbDictionary", 42, u"DICTIONARY", u"AutoCAD 2000", 19, 0, 0, u"AcDbObject", 0},
+      {u"AcDbBlockTableRecord", 49, u"BLOCK_RECORD", u"\"AutoCAD\"", 19, 0, 0,
+       u"AcDbSymbolTableRecord", 0},
+      {u"AcDbFontTable", 54, u"FONT", u"\"AutoCAD\"", 19, 0, 0, u"AcDbSymbolTable", 0},
+      {u"AcDbViewTableRecord", 61, u"VIEW", u"AutoCAD 2000", 19, 0, 0,
+       u"AcDbAbstractViewTableRecord", 0},
+      {u"AcDbOle2Frame", 74, u"OLE2FRAME", u"AutoCAD 2000", 21, 0, 0x8000, u"AcDbOleFrame", 43},
+      {u"AcDbLongTransaction", 76, u"DUMMY", u"DUMMY", 22, 42, 0, u"AcDbObject", 0},
+      {u"AcDbPolyline", 77, u"LWPOLYLINE", u"AutoCAD 2000", 20, 0, 0x8000, u"AcDbCurve", 0},
+      {u"AcDbLayout", 82, u"LAYOUT", u"ObjectDBX Classes", 22, 42, 0, u"AcDbPlotSettings", 0},
+  };
+  QvDwgModule* module = qvDwgModuleObject();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "entry " << c.number);
+    const QvRxClass* cls = registered(c.name);
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls, entry(c.number));
+    EXPECT_EQ(module->classNumberOf(cls), c.number);
+    EXPECT_EQ(qvText(cls->dxfRecordName()), c.dxfName);
+    EXPECT_EQ(qvText(cls->applicationName()), c.application);
+    int maintenance = -1;
+    EXPECT_EQ(cls->classVersion(&maintenance), c.drawingVersion);
+    EXPECT_EQ(maintenance, c.maintenanceVersion);
+    EXPECT_EQ(cls->proxyCapabilities(), c.proxyFlags);
+    const QvRxClass* parent = c.parentNumber != 0 ? entry(c.parentNumber) : ownParent(c.parent);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(cls->parentClass(), parent);
+    EXPECT_EQ(cls->ownerModule(), static_cast<QvRxModule*>(module));
+    EXPECT_TRUE(cls->isDescendantOf(QvDbObject::staticClass()));
+  }
+  EXPECT_EQ(module->classNumberOf(QvDbObject::staticClass()), 0);
+  EXPECT_EQ(module->classNumberOf(nullptr), 0);
+}
+
+TEST_F(RegistryModule, EveryFilledEntryIsRegisteredUnderItsOwnNameAndTheGapsStayEmpty) {
+  module_->startModule();
+  const std::set<std::u16string> names = entryNames();
+  EXPECT_EQ(names.size(), 78u);  // no two rows share a class name
+  for (const std::u16string& name : names) {
+    const QvRxClass* cls = registered(name.c_str());
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls, entry(qvDwgModuleObject()->classNumberOf(cls)));
+  }
+  for (int empty : kRegistryEmptyEntries) EXPECT_EQ(entry(empty), nullptr) << empty;
+}
+
+TEST_F(RegistryModule, AbstractParentsCreateNullAndRowsWithoutTheirClassFailWithFour) {
+  module_->startModule();
+  for (const char16_t* abstract : {u"AcDbEntity", u"AcDbCurve"}) {
+    QvRxClass* cls = registered(abstract);
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->createInstance(), nullptr);
+  }
+  // No class of these rows is built: their entries exist but make nothing.
+  for (const char16_t* notBuilt : {u"AcDbText", u"AcDbLayout", u"AcDbVertex"}) {
+    EXPECT_EQ(qvCodeThrownBy([&] { qvCreateObjectByClassName(notBuilt); }), eQvNotApplicable);
+  }
+}
+
+TEST_F(RegistryModule, TheClassMapReadsTheModulesTable) {
+  module_->startModule();
+  const QvDbDwgClassMap map;
+  EXPECT_EQ(map.classForNumber(17, 23, 0, {}), entry(17));
+  EXPECT_EQ(qvText(map.classForNumber(82, 23, 0, {})->className()), u"AcDbLayout");
+  EXPECT_EQ(map.classNumberOf(registered(u"AcDbMInsertBlock")), 8);
+  EXPECT_EQ(qvCodeThrownBy([&] { map.classForNumber(75, 23, 0, {}); }), 169u);
+  module_->deleteModule();
+  module_ = nullptr;
+  EXPECT_EQ(QvDbDwgClassMap::builtInTable(), nullptr);
+  EXPECT_EQ(QvDbDwgClassMap().entry(17), nullptr);
+}
+
+TEST_F(RegistryModule, StopTakesEveryNameAwayAndAStartAfterItFillsTheSameEntries) {
+  // Descriptors of built classes that built-in entries fill.
+  QvRxClass* (*const builtDescriptors[])() = {&QvDbBlockTable::staticClass,
+                                              &QvDbVXTableRecord::staticClass};
+  module_->startModule();
+  const QvRxClass* arc = registered(u"AcDbArc");
+  EXPECT_EQ(QvDbBlockTable::staticClass(), entry(48));
+  module_->stopModule();
+  for (const std::u16string& name : entryNames())
+    EXPECT_EQ(registered(name.c_str()), nullptr) << std::string(name.begin(), name.end());
+  for (const char16_t* parent : {u"AcDbEntity", u"AcDbCurve", u"AcDbVertex"})
+    EXPECT_EQ(registered(parent), nullptr);
+  for (auto descriptor : builtDescriptors) EXPECT_EQ(descriptor(), nullptr);
+  EXPECT_EQ(QvDbObject::staticClass(), nullptr);
+  EXPECT_EQ(qvCurrentDwgModule(), nullptr);
+  // The entries keep their values after the stop.
+  EXPECT_EQ(qvText(entry(17)->className()), u"AcDbArc");
+  EXPECT_EQ(qvCodeThrownBy([] { qvUnregisterDatabaseClasses(); }), eQvNotInitializedYet);
+
+  module_->startModule();
+  EXPECT_EQ(registered(u"AcDbArc"), arc);
+  EXPECT_EQ(QvDbBlockTable::staticClass(), entry(48));
+  module_->stopModule();
+}
+
+// A start that fails half-way: the database class is registered by someone else already.
+class RegistryFailedStart : public RegistryModule {
+ protected:
+  void SetUp() override {
+    RegistryModule::SetUp();
+    QvDbDatabase::registerClass();
+    EXPECT_EQ(qvCodeThrownBy([&] { module_->startModule(); }), eQvExtendedError);
+    ASSERT_NE(registered(u"AcDbArc"), nullptr);  // the steps before the failing one stay
+  }
+  void TearDown() override {
+    if (QvDbDatabase::staticClass() != nullptr) QvDbDatabase::unregisterClass();
+    RegistryModule::TearDown();
+  }
+  void expectUndone() {
+    EXPECT_EQ(registered(u"AcDbArc"), nullptr);
+    EXPECT_EQ(registered(u"AcDbEntity"), nullptr);
+    EXPECT_EQ(QvDbBlockTable::staticClass(), nullptr);  // never left pointing into the table
+    EXPECT_EQ(QvDbObject::staticClass(), nullptr);
+    EXPECT_TRUE(qvDbNameModelSpace.isEmpty());
+    EXPECT_FALSE(qvSystemRegistry()->hasName(u"QvEditor"));
+    // What the start did not register stays.
+    EXPECT_NE(QvDbDatabase::staticClass(), nullptr);
+  }
+};
+
+TEST_F(RegistryFailedStart, StopUndoesWhatTheStartRegisteredAndNothingElse) {
+  EXPECT_EQ(qvCodeThrownBy([&] { module_->startModule(); }), eQvExtendedError);
+  module_->stopModule();
+  expectUndone();
+  module_->stopModule();  // a second stop finds nothing to undo
+  expectUndone();
+}
+
+TEST_F(RegistryFailedStart, DroppingTheModuleLeavesNoEntryInTheDictionary) {
+  module_->deleteModule();
+  module_ = nullptr;
+  expectUndone();
+}
+
+TEST_F(RegistryFailedStart, AStopWhoseStepFailsStillUndoesTheOthers) {
+  module_->stopModule();
+  QvDbDatabase::unregisterClass();
+  module_->startModule();
+  QvDbDatabase::unregisterClass();  // a later step's class, taken away behind the module's back
+  EXPECT_EQ(qvCodeThrownBy([&] { module_->stopModule(); }), eQvNotInitializedYet);
+  EXPECT_EQ(registered(u"AcDbArc"), nullptr);
+  EXPECT_EQ(QvDbBlockTable::staticClass(), nullptr);
+  EXPECT_TRUE(qvDbNameModelSpace.isEmpty());
+  module_->stopModule();  // nothing is left to undo
+}
+
+}  // namespace

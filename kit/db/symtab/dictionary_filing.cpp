@@ -1,0 +1,127 @@
+// A dictionary's entries in DWG form (files and the in-memory filers) and in DXF form.
+#include <algorithm>
+
+#include "kit/db/core/dwg_filer.h"
+#include "kit/db/core/dxf_filer.h"
+#include "kit/db/core/filing_result_codes.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_impl.h"
+#include "kit/db/symtab/dictionary_iterator.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+// Entries written as hard owners: only by in-memory filers of a hard-owning dictionary.
+bool writesHardOwners(const QvDbFiler* filer, const QvDbDictionaryImpl& dictionary) {
+  return filer->filerKind() != kQvFileFiler && dictionary.hardOwnership;
+}
+
+// Entries whose DXF reference is an owner's (360) even in a soft-owning dictionary.
+bool isHardOwnedDxfName(const QvString& name) {
+  return name == u"ACAD_SORTENTS" || name == u"SPATIAL" || name == u"ACAD_FILTER";
+}
+
+// Whether a read entry whose id is erased (not in the drawing) is kept: by undo, and by a file
+// filer without a controller.
+bool keepsErasedEntries(const QvDbFiler* filer) {
+  const int kind = filer->filerKind();
+  return kind == kQvUndoFiler || (kind == kQvFileFiler && filer->controller() == nullptr);
+}
+
+}  // namespace
+
+QvResultCode QvDbDictionary::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  const QvDbDictionaryImpl& dictionary = *dictionaryImpl();
+  const int kind = filer->filerKind();
+  const int version = saveVersionFor(filer, nullptr);
+  // A wblock clone does not carry the entries of a soft-owning dictionary.
+  const std::size_t count =
+      kind == kQvWblockCloneFiler && !dictionary.hardOwnership ? 0 : dictionary.items().size();
+  filer->writeInt32(std::int32_t(count));
+  if (version > kQvDwgVersionR14) filer->writeInt16(std::int16_t(dictionary.mergeStyle));
+  if (version > kQvDwgVersionR13) filer->writeUInt8(dictionary.hardOwnership ? 1 : 0);
+  if (kind != kQvFileFiler) filer->writeInt32(dictionary.anonymousCounter);
+  const bool hard = writesHardOwners(filer, dictionary);
+  for (std::size_t at = 0; at < count; ++at) {
+    const QvDbDictItem& item = dictionary.items()[at];
+    const bool blank = item.id.isErased() && kind != kQvUndoFiler;
+    filer->writeString(blank ? QvString() : item.name);
+    const QvDbObjectId id = blank ? QvDbObjectId() : item.id;
+    if (hard)
+      filer->writeHardOwner(id);
+    else
+      filer->writeSoftOwner(id);
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbDictionary::readDwgFields(QvDbDwgFiler* filer) {
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  QvDbDictionaryImpl& dictionary = *dictionaryImpl();
+  const int kind = filer->filerKind();
+  const std::int32_t count = filer->readInt32();
+  if (count < 0) qvRaise(eQvObjectImproperlyRead);
+  int maintenance = 0;
+  const int version = filer->dwgVersion(&maintenance);
+  if (version > kQvDwgVersionR14) dictionary.mergeStyle = filer->readInt16();
+  if (version > kQvDwgVersionR13 && !(version == kQvDwgVersionR13c3 && maintenance <= 4))
+    dictionary.hardOwnership = filer->readUInt8() != 0;
+  // Every entry takes at least one unit of the stream: no more room than that is made.
+  dictionary.clearEntries(std::min<std::uint64_t>(std::uint64_t(count), qvDwgUnitsLeft(filer)));
+  if (kind == kQvFileFiler)
+    dictionary.anonymousCounter = 0;
+  else
+    dictionary.anonymousCounter = filer->readInt32();
+  const bool hard = writesHardOwners(filer, dictionary);
+  const bool keepErased = keepsErasedEntries(filer);
+  for (std::int32_t at = 0; at < count; ++at) {
+    QvString name = filer->readString();
+    if (kind == kQvFileFiler) name = dictionary.anonymousName(name);
+    const QvDbObjectId id = hard ? filer->readHardOwner() : filer->readSoftOwner();
+    if (id.isNull() || (id.isErased() && !keepErased)) continue;
+    dictionary.appendEntry(name, id);
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbDictionary::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  const QvDbDictionaryImpl& dictionary = *dictionaryImpl();
+  filer->writeSubclassMarker(u"AcDbDictionary");
+  const int version = saveVersionFor(filer, nullptr);
+  if (version > kQvDwgVersionR13 && dictionary.hardOwnership) filer->writeInt8(280, 1);
+  if (version > kQvDwgVersionR14)
+    filer->writeUInt8Opt(281, std::uint32_t(dictionary.mergeStyle), 0);
+  for (QvDbDictionaryIteratorPtr entries = createIterator(); !entries->done(); entries->next()) {
+    const QvString name = entries->name();
+    filer->writeName(3, name);
+    const bool owner = dictionary.hardOwnership || isHardOwnedDxfName(name);
+    filer->writeObjectId(owner ? 360 : 350, entries->objectId());
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbDictionary::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(u"AcDbDictionary")) return eQvOk;
+  QvDbDictionaryImpl& dictionary = *dictionaryImpl();
+  dictionary.anonymousCounter = 0;
+  QvString name;
+  while (!filer->atSubclassDataEnd()) {
+    switch (filer->nextGroupCode()) {
+      case 3: name = dictionary.anonymousName(filer->readStringValue()); break;
+      case 280: dictionary.hardOwnership = filer->readUInt8() != 0; break;
+      case 281: dictionary.mergeStyle = filer->readUInt8(); break;
+      case 350:
+      case 360:
+        // A group 350 or 360 without a name before it takes the last name read.
+        if (const QvDbObjectId id = filer->readObjectId(); !id.isNull())
+          dictionary.appendEntry(name, id);
+        break;
+      default: break;
+    }
+  }
+  return eQvOk;
+}

@@ -1,0 +1,101 @@
+#include "kit/db/symtab/dictionary_impl.h"
+
+#include <algorithm>
+
+#include "kit/rx/dictionary_key_order.h"
+#include "kit/rx/grow_or_raise.h"
+
+void QvDbDictionaryImpl::sortIndex() {
+  if (sorted_) return;
+  qvGrowOrRaise([&] {
+    std::sort(index_.begin(), index_.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return QvKeyLessNoCase()(items_[a].name, items_[b].name);
+    });
+  });
+  sorted_ = true;
+}
+
+QvString QvDbDictionaryImpl::anonymousName(const QvString& name) {
+  if (name.isEmpty() || name.charAt(0) != u'*') return name;
+  QvString generated;
+  generated.format(u"*A%d", ++anonymousCounter);
+  return generated;
+}
+
+std::size_t QvDbDictionaryImpl::lowerBound(const QvString& name) const {
+  auto at = std::lower_bound(index_.begin(), index_.end(), name,
+                             [&](std::uint32_t item, const QvString& wanted) {
+                               return QvKeyLessNoCase()(items_[item].name, wanted);
+                             });
+  return std::size_t(at - index_.begin());
+}
+
+bool QvDbDictionaryImpl::nameAt(std::size_t position, const QvString& name) const {
+  return position < index_.size() && !QvKeyLessNoCase()(name, entryAt(position).name);
+}
+
+std::size_t QvDbDictionaryImpl::findName(const QvString& name) {
+  sortIndex();
+  std::size_t position = lowerBound(name);
+  return nameAt(position, name) ? position : kNotFound;
+}
+
+std::size_t QvDbDictionaryImpl::findId(QvDbObjectId id) const {
+  for (std::size_t position = 0; position < index_.size(); ++position)
+    if (entryAt(position).id == id) return position;
+  return kNotFound;
+}
+
+void QvDbDictionaryImpl::appendEntry(const QvString& name, QvDbObjectId id) {
+  qvGrowOrRaise([&] {
+    items_.reserve(items_.size() + 1);
+    index_.reserve(index_.size() + 1);
+  });
+  items_.push_back(QvDbDictItem{name, id});
+  index_.push_back(std::uint32_t(items_.size() - 1));
+  sorted_ = index_.size() == 1;
+}
+
+void QvDbDictionaryImpl::insertEntry(const QvString& name, QvDbObjectId id) {
+  sortIndex();
+  const std::size_t position = lowerBound(name);
+  qvGrowOrRaise([&] {
+    items_.reserve(items_.size() + 1);
+    index_.reserve(index_.size() + 1);
+  });
+  items_.push_back(QvDbDictItem{name, id});
+  index_.insert(index_.begin() + std::ptrdiff_t(position), std::uint32_t(items_.size() - 1));
+}
+
+QvDbObjectId QvDbDictionaryImpl::removeAt(std::size_t position) {
+  QvDbDictItem& item = entryAt(position);
+  const QvDbObjectId removed = item.id;
+  item = QvDbDictItem{};
+  index_.erase(index_.begin() + std::ptrdiff_t(position));
+  return removed;
+}
+
+bool QvDbDictionaryImpl::renameEntry(const QvString& oldName, const QvString& newName) {
+  const std::size_t old = findName(oldName);
+  if (old == kNotFound) return false;
+  const std::uint32_t item = index_[old];
+  index_.erase(index_.begin() + std::ptrdiff_t(old));
+  const std::size_t position = lowerBound(newName);
+  if (nameAt(position, newName)) {
+    index_.insert(index_.begin() + std::ptrdiff_t(old), item);
+    return false;
+  }
+  index_.insert(index_.begin() + std::ptrdiff_t(position), item);
+  items_[item].name = newName;
+  return true;
+}
+
+void QvDbDictionaryImpl::clearEntries(std::size_t count) {
+  items_.clear();
+  index_.clear();
+  sorted_ = true;
+  qvGrowOrRaise([&] {
+    items_.reserve(count);
+    index_.reserve(count);
+  });
+}

@@ -1,0 +1,170 @@
+#include "kit/db/symtab/record_names.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "kit/db/core/audit_info.h"
+#include "kit/db/core/filer.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/rx/format_arg.h"
+#include "kit/rx/message_table.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr QvResultCode kEmptyNameText = 611;
+constexpr QvResultCode kInvalidCharacterText = 612;
+constexpr QvResultCode kDependentWithoutBarText = 619;
+constexpr QvResultCode kBarWithoutDependenceText = 620;
+constexpr QvResultCode kInvalidText = 495;
+constexpr int kShortNameWithShortPrefix = 31;
+constexpr int kShortXrefNameLength = 30;
+
+// The code-point ranges a record name may hold (beyond its first and last place rules).
+struct CodeRange {
+  char16_t first, last;
+};
+constexpr CodeRange kValidNameChars[] = {
+    {0x20, 0x21},     {0x23, 0x29},     {0x2B, 0x2B},     {0x2D, 0x2E},     {0x30, 0x39},
+    {0x40, 0x5B},     {0x5D, 0x5F},     {0x61, 0x7E},     {0xA0, 0x70E},    {0x710, 0x180A},
+    {0x180F, 0x200B}, {0x2010, 0x2029}, {0x202F, 0x2069}, {0x2070, 0x207E}, {0x2080, 0x2101},
+    {0x2103, 0x2106}, {0x2108, 0x2109}, {0x2114, 0x2114}, {0x2116, 0x2118}, {0x211E, 0x2123},
+    {0x2125, 0x2125}, {0x2127, 0x2127}, {0x2129, 0x2129}, {0x212E, 0x212E}, {0x2132, 0x2132},
+    {0x213A, 0x215F}, {0x2184, 0xFEFE}, {0xFF00, 0xFFF8}, {0xFFFC, 0xFFFF},
+};
+
+bool isValidNameChar(char16_t c) {
+  return std::any_of(std::begin(kValidNameChars), std::end(kValidNameChars),
+                     [c](const CodeRange& r) { return c >= r.first && c <= r.last; });
+}
+
+bool keptInShortName(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+         c == u'$' || c == u'-' || c == u'_' || c == u'|';
+}
+
+QvString withNumber(const QvString& base, int number) {
+  QvString digits;
+  digits.appendNarrowText(std::to_string(number).c_str());
+  if (base.length() + digits.length() < kQvShortRecordNameLength) return qvConcat(base, digits);
+  QvString kept = base.leftChars(std::max(0, base.length() - digits.length()));
+  return kept.append(digits);
+}
+
+QvString upper(QvString text) {
+  text.makeUpper();
+  return text;
+}
+
+// The name of the record of id, or empty when it does not open as a record.
+QvString nameOfRecord(QvDbObjectId id) {
+  auto record = QvDbSymbolTableRecordPtr::cast(id.openObject(kQvDbForRead).get());
+  return record ? record->recordImpl()->name() : QvString();
+}
+
+// The record's name cut for an old target (before the characters are made safe).
+QvString cutName(const QvDbSymbolTableRecordImpl& record) {
+  const QvString& name = record.name();
+  const int bar = name.findChar(u'|');
+  if (bar <= 0) return name.leftChars(kQvShortRecordNameLength);
+  if (bar <= 4) return name.leftChars(kShortNameWithShortPrefix);
+  QvString prefix = nameOfRecord(record.xrefBlockId());
+  prefix = prefix.isEmpty() ? name.leftChars(4) : prefix.leftChars(kQvShortRecordNameLength);
+  const int restLength = std::min(kQvShortRecordNameLength, kShortXrefNameLength - prefix.length());
+  prefix.appendChar(u'|');
+  return prefix.append(name.substringFrom(bar + 1).leftChars(restLength));
+}
+
+// One finding of the name audit: reported, and when fixing the record takes fixedName.
+void reportName(QvDbSymbolTableRecord* record, QvAuditInfo* info, const QvString& value,
+                const QvString& fixedName) {
+  info->printObjectError(record, value, qvMessageText(kInvalidText), fixedName);
+  info->countErrorsFound(1);
+  if (!info->shouldFixErrors()) return;
+  record->upgradeToWrite();
+  record->recordImpl()->storeName(fixedName);
+  info->countErrorsFixed(1);
+}
+
+}  // namespace
+
+int qvFirstInvalidNameChar(const QvString& name) {
+  const int length = name.length();
+  if (length == 0 || name.c_str()[0] == u'*') return -1;
+  for (int i = 0; i < length; ++i) {
+    const char16_t c = name.c_str()[i];
+    const bool atEnd = i == 0 || i == length - 1;
+    if ((atEnd && (c == u' ' || c == u'|')) || !isValidNameChar(c)) return i;
+  }
+  return -1;
+}
+
+QvString qvMakeUniqueRecordName(const QvDbSymbolTableRecord* record, const QvString& name) {
+  auto table = QvDbSymbolTablePtr::cast(record->impl()->ownerIdOfStub().openObject(kQvDbForRead).get());
+  if (!table || !table->hasRecordName(name)) return name;
+  for (int number = 0;; ++number) {
+    QvString candidate = withNumber(name, number);
+    if (!table->hasRecordName(candidate)) return candidate;
+  }
+}
+
+QvString qvShortRecordName(const QvDbSymbolTableRecord* record) {
+  QvString name = cutName(*record->recordImpl());
+  for (int i = 0; i < name.length(); ++i) {
+    const char16_t c = name.c_str()[i];
+    if (!(i == 0 && c == u'*') && !keptInShortName(c)) name.setCharAt(i, u'_');
+  }
+  return upper(name);
+}
+
+QvString qvBoundRecordName(int deepCloneKind, int duplicatePolicy, const QvString& current,
+                           const QvString& baseName, int counter, const QvString& prefix) {
+  if (duplicatePolicy == 3 && deepCloneKind == 4) {
+    QvString name = prefix;
+    return name.appendChar(u'|').append(baseName);
+  }
+  if (duplicatePolicy == 5) {
+    if (current.isEmpty() || current.c_str()[0] != u'$') return current;
+    const int second = current.findCharFrom(u'$', 1);
+    return second < 0 ? current : current.substringFrom(second + 1);
+  }
+  QvString name = prefix;
+  name.appendChar(u'$').appendNarrowText(std::to_string(counter).c_str()).appendChar(u'$');
+  return name.append(baseName);
+}
+
+void QvDbSymbolTableRecordImpl::auditName(QvDbSymbolTableRecord* record, QvAuditInfo* info) {
+  const QvString generated = qvAuditGeneratedName(objectId());
+  const bool dependent = (flags_ & kXrefDependent) != 0;
+  if (name_.isEmpty()) {
+    reportName(record, info, qvMessageText(kEmptyNameText), generated);
+  } else if (qvFirstInvalidNameChar(name_) >= 0) {
+    reportName(record, info, qvMessageText(kInvalidCharacterText), generated);
+  } else if (dependent && name_.findChar(u'|') < 0) {
+    auto block = QvDbSymbolTableRecordPtr::cast(xrefBlockId_.openObject(kQvDbForRead).get());
+    if (!block) return;
+    const QvFormatArg args[] = {name_};
+    QvString fixed = block->recordImpl()->name();
+    fixed.appendChar(u'|').append(name_);
+    reportName(record, info, qvMessageText(kDependentWithoutBarText, args), fixed);
+  } else if (!dependent && name_.findCharFrom(u'|', 1) >= 0) {
+    reportName(record, info, qvMessageText(kBarWithoutDependenceText), generated);
+  }
+}
+
+void QvDbSymbolTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbObjectImpl::prepareForSave(object, fileKind, version);
+  if (version > kQvDwgVersionR14 || database() == nullptr) return;
+  auto* record = static_cast<QvDbSymbolTableRecord*>(object);
+  const QvString former = name_;
+  QvString shortName = qvShortRecordName(record);
+  if (shortName == former) return;
+  if (!(shortName == upper(former))) shortName = qvMakeUniqueRecordName(record, shortName);
+  try {
+    record->setRecordName(shortName);
+  } catch (const QvError_DuplicateRecordName&) {
+    record->setRecordName(qvMakeUniqueRecordName(record, shortName));
+  }
+  QV_NOT_BUILT_NOOP("the EXTNAMES round-trip items (xrecords), and restoring them after a load");
+}

@@ -1,0 +1,55 @@
+#include "kit/db/symtab/style_refs.h"
+
+#include "kit/db/core/audit_info.h"
+#include "kit/db/core/database.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/host_app_services.h"
+
+namespace {
+
+constexpr QvResultCode kDimStyleText = 650;  // "Dimension Style %ls"
+constexpr QvResultCode kInvalidText = 495;   // "Invalid"
+
+// Whether id opens as a record the dimension style table takes.
+bool isDimStyleRecord(QvDbObjectId id) {
+  QvDbObjectPtr object = id.openObject(kQvDbForRead);
+  return !object.isNull() && QvDbDimStyleTable::kRow.takesRecordClass(object->runtimeClass());
+}
+
+// The first live record of the database's dimension style table; null when there is none.
+QvDbObjectId firstDimStyleId(QvDbDatabase* database) {
+  if (database == nullptr) return QvDbObjectId();
+  auto table = QvSmartPtr<QvDbSymbolTable>::cast(
+      database->dimStyleTableId().openObject(kQvDbForRead).get());
+  if (table.isNull()) return QvDbObjectId();
+  for (QvDbObjectId id : table->tableImpl()->items())
+    if (!id.isNull() && !id.isErased()) return id;
+  return QvDbObjectId();
+}
+
+}  // namespace
+
+QvDbObjectId qvLinetypeIdOrByLayer(QvDbObjectImpl& impl, QvDbObjectId& stored) {
+  if (!stored.isNull() || impl.database() == nullptr) return stored;
+  QvDbObjectId byLayer = impl.database()->byLayerLinetypeId();
+  if (byLayer.database() == impl.database()) stored = byLayer;
+  return byLayer;
+}
+
+void qvAuditDimStyleId(QvDbObject* object, QvDbObjectId& dimStyleId, QvAuditInfo* info) {
+  if (!isDimStyleRecord(dimStyleId)) {
+    QvDbDatabase* database = object->impl()->database();
+    const QvDbObjectId fallback = firstDimStyleId(database);
+    info->countErrorsFound(1);
+    QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+    info->printError(qvAuditObjectText(object),
+                     qvAuditMessage(services, kDimStyleText, qvAuditIdText(dimStyleId)),
+                     qvAuditMessage(services, kInvalidText), qvRecordNameOfId(fallback));
+    if (info->shouldFixErrors() && !fallback.isNull()) {
+      dimStyleId = fallback;
+      info->countErrorsFixed(1);
+    }
+  }
+  QV_NOT_BUILT_NOOP("the audit of the dimension-variable overrides in the extended data");
+}

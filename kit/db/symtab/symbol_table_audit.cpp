@@ -1,0 +1,119 @@
+// The table audit: references to records (second references, objects that are no records or
+// do not open) and, for tables of unique names, names that two records share.
+#include <unordered_set>
+
+#include "kit/db/core/audit_info.h"
+#include "kit/db/core/database.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/rx/case_mapping.h"
+#include "kit/rx/format_arg.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/message_table.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr QvResultCode kEntryObjectText = 675;
+constexpr QvResultCode kMultipleEntriesText = 677;
+constexpr QvResultCode kDuplicateRecordNameText = 614;
+constexpr QvResultCode kInvalidText = 495;
+constexpr QvResultCode kRemovedText = 514;
+
+QvString textOf(QvResultCode code, const QvString& argument) {
+  const QvFormatArg args[] = {argument};
+  return qvMessageText(code, args);
+}
+
+bool namesEqual(const QvString& a, const QvString& b) {
+  return qvCompareIgnoringCase(a.c_str(), a.length(), b.c_str(), b.length()) == 0;
+}
+
+}  // namespace
+
+void QvDbSymbolTableImpl::dropItem(Position item) {
+  items_[item] = QvDbObjectId();
+  for (auto at = index_.begin(); at != index_.end(); ++at) {
+    if (*at == item) {
+      index_.erase(at);
+      return;
+    }
+  }
+}
+
+int QvDbSymbolTableImpl::auditReferences(QvDbObject* table, QvAuditInfo* info) {
+  const bool fix = info->shouldFixErrors();
+  int errors = 0;
+  std::unordered_set<QvDbStub*> seen;
+  const Position count = Position(items_.size());
+  for (Position i = 0; i < count; ++i) {
+    const QvDbObjectId id = items_[i];
+    if (id.isErased()) continue;
+    QvString value;
+    if (!seen.insert(id.stub()).second) {
+      value = textOf(kMultipleEntriesText, qvAuditIdText(id));
+    } else {
+      QvDbObjectPtr object = id.openObject(kQvDbForRead);
+      if (object && isRecordClass(object->runtimeClass())) {
+        auto record = QvDbSymbolTableRecordPtr(object);
+        QV_NOT_BUILT_NOOP("the xref dependence audit of records (block records)");
+        record->recordImpl()->auditName(record.get(), info);
+        continue;
+      }
+      value = textOf(kEntryObjectText, object ? qvAuditObjectText(object.get()) : qvAuditIdText(id));
+    }
+    ++errors;
+    info->printObjectError(table, value, qvMessageText(kInvalidText), qvMessageText(kRemovedText));
+    if (fix) dropItem(i);
+  }
+  if (fix && errors > 0) sorted_ = false;
+  return errors;
+}
+
+int QvDbSymbolTableImpl::auditNames(QvAuditInfo* info) {
+  if (!needsUniqueName(nullptr)) return 0;
+  const bool fix = info->shouldFixErrors();
+  int errors = 0;
+  sortIndex();
+  QvString previousName;
+  Position previous = 0;
+  for (Position at = 0; at < index_.size(); ++at) {
+    const Position item = index_[at];
+    QvDbObjectPtr object = items_[item].openObject(kQvDbForRead);
+    if (!object) continue;
+    QvDbSymbolTableRecordPtr record(object);  // 63 when it is no record
+    if (!needsUniqueName(record.get())) continue;
+    const QvString name = record->recordImpl()->name();
+    const bool duplicate = !name.isEmpty() && name.c_str()[0] != u'*' &&
+                           namesEqual(name, previousName);
+    if (!duplicate) {
+      previousName = name;
+      previous = item;
+      continue;
+    }
+    ++errors;
+    // Of the two, the record added later gets the new name; the other stays the previous one.
+    QvDbSymbolTableRecordPtr renamed = record;
+    if (previous > item) {
+      renamed = QvDbSymbolTableRecordPtr(items_[previous].safeOpenObject(kQvDbForRead));
+      previous = item;
+    }
+    const QvString newName = qvAuditGeneratedName(renamed->objectId());
+    info->printObjectError(renamed.get(), textOf(kDuplicateRecordNameText, renamed->recordImpl()->name()),
+                           qvMessageText(kInvalidText), newName);
+    if (!fix) continue;
+    renamed->upgradeToWrite();
+    qvAssignRecordName(renamed.get(), newName);
+    sorted_ = false;
+  }
+  return errors;
+}
+
+void QvDbSymbolTableImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QV_NOT_BUILT_NOOP("the object's common audit runs first");
+  QvDbObjectPtr table = objectId().openObject(kQvDbForRead);
+  QvDbObject* named = table ? table.get() : object;
+  const int errors = auditReferences(named, info) + auditNames(info);
+  info->countErrorsFound(errors);
+  if (info->shouldFixErrors()) info->countErrorsFixed(errors);
+}

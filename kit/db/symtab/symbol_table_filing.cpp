@@ -1,0 +1,217 @@
+// A table's filing: its record list in DWG (files and in-memory copies), its common part and
+// count in DXF and R12 DXF, and the records that follow it in a DXF file.
+#include <limits>
+
+#include "kit/db/core/audit_info.h"
+#include "kit/db/core/database.h"
+#include "kit/db/core/dwg_filer.h"
+#include "kit/db/core/dxf_filer.h"
+#include "kit/db/core/filer_controller.h"
+#include "kit/db/core/filing_result_codes.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symtab_result_codes.h"
+#include "kit/rx/format_arg.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/message_table.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr QvResultCode kDuplicateRecordNameText = 614;
+constexpr QvResultCode kEmptyRecordNameText = 611;
+constexpr QvResultCode kInvalidText = 495;
+constexpr QvResultCode kIgnoredText = 637;
+
+// Whether xref-dependent records are left out of what filer writes or reads.
+bool leavesOutDependents(const QvDbFiler* filer, const QvDbDatabase* database) {
+  return filer->filerKind() == kQvFileFiler && database != nullptr && !database->valueVISRETAIN();
+}
+
+bool isDependent(const QvDbSymbolTableRecord& record) {
+  return (record.recordImpl()->flags() & QvDbSymbolTableRecordImpl::kXrefDependent) != 0;
+}
+
+// The id a file gets for item: itself, or null for a record left out.
+QvDbObjectId idToWrite(QvDbObjectId item, bool leaveOutDependents) {
+  if (!leaveOutDependents) return item;
+  auto record = QvDbSymbolTableRecordPtr::cast(item.openObject(kQvDbForRead).get());
+  return record && !isDependent(*record) ? item : QvDbObjectId();
+}
+
+QvString messageOf(QvDbDatabase* database, QvResultCode code, QvFormatArgs args = {}) {
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  return services != nullptr ? services->formatMessageArgs(code, args) : qvMessageText(code, args);
+}
+
+// A record read from DXF that the table refuses: to the filer's audit record, else a warning.
+void reportRefusedRecord(QvDbDxfFiler* filer, QvDbDatabase* database,
+                         const QvDbSymbolTableRecord* record, const QvString& text) {
+  const QvString ignored = messageOf(database, kIgnoredText);
+  if (QvAuditInfo* audit = filer->auditRecord()) {
+    audit->countErrorsFound(1);
+    audit->countErrorsFixed(1);
+    audit->printObjectError(record, text, messageOf(database, kInvalidText), ignored);
+    return;
+  }
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  if (services == nullptr) return;
+  QvString line = qvConcat(qvAuditObjectText(record), u": ");
+  line.append(text);
+  line.appendWide(u" - ");
+  line.append(ignored);
+  services->warnText(line);
+}
+
+}  // namespace
+
+// ---- DWG ----
+
+void QvDbSymbolTableImpl::writeRecordList(QvDbDwgFiler* filer) const {
+  const bool leaveOut = leavesOutDependents(filer, database());
+  filer->writeInt32(std::int32_t(items_.size()));
+  for (QvDbObjectId item : items_) filer->writeSoftOwner(idToWrite(item, leaveOut));
+}
+
+void QvDbSymbolTableImpl::readRecordList(QvDbDwgFiler* filer) {
+  const std::int32_t count = filer->readInt32();
+  // File records keep their references in a handle stream of their own, past the data part:
+  // there each reference read uses up handle data instead (83 past its end).
+  const bool inFile = filer->filerKind() == kQvFileFiler;
+  if (count < 0 || (!inFile && std::uint64_t(count) > qvDwgUnitsLeft(filer)))
+    qvRaise(eQvObjectImproperlyRead);
+  // Read whole before the table changes, so a list running past its data leaves it as it was.
+  std::vector<QvDbObjectId> read;
+  if (!inFile) read.reserve(std::size_t(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    QvDbObjectId id = filer->readSoftOwner();
+    // An id without an object (and without the loader's stand-in) leads nowhere: a hole.
+    read.push_back(id.hasObject() ? id : QvDbObjectId());
+  }
+  if (filer->filerKind() == kQvFileFiler) {
+    while (!read.empty() && read.back().isNull()) read.pop_back();
+  }
+  clearRecords();
+  items_.reserve(read.size());
+  for (QvDbObjectId id : read) {
+    if (id.isNull()) {
+      appendHole();
+      continue;
+    }
+    const Position position = appendRecord(id, Position(index_.size()));
+    sorted_ = position == 0;
+  }
+}
+
+QvResultCode QvDbSymbolTable::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  tableImpl()->readRecordList(filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbSymbolTable::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  tableImpl()->writeRecordList(filer);
+  return eQvOk;
+}
+
+// ---- DXF ----
+
+QvResultCode QvDbSymbolTable::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  const QvDbSymbolTableImpl* table = tableImpl();
+  filer->writeName(2, table->tableName());
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  filer->writeSubclassMarker(u"AcDbSymbolTable");
+  filer->writeInt16(70, std::int16_t(table->items().size()));
+  return eQvOk;
+}
+
+void qvPassOverDxfSubclass(QvDbDxfFiler* filer, const QvString& marker) {
+  if (!filer->atSubclassMarker(marker)) return;
+  while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
+}
+
+QvResultCode QvDbSymbolTable::readDxfFields(QvDbDxfFiler* filer) {
+  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  qvPassOverDxfSubclass(filer, u"AcDbSymbolTable");
+  return eQvOk;
+}
+
+QvResultCode QvDbSymbolTable::writeDxf(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDxf(filer)) return result;
+  if (filer->filerKind() != kQvFileFiler) return eQvOk;
+  writeRecordsDxf(filer);
+  return eQvOk;
+}
+
+void QvDbSymbolTable::writeRecordsDxf(QvDbDxfFiler* filer) const {
+  const bool leaveOut = leavesOutDependents(filer, database());
+  auto iterator = createIterator(true, true);
+  for (; !iterator->done(); iterator->step()) {
+    QvDbSymbolTableRecordPtr record = iterator->getRecord(kQvDbForRead);
+    if (!record || (leaveOut && isDependent(*record))) continue;
+    record->writeDxf(filer);
+  }
+  filer->writeString(0, u"ENDTAB");
+}
+
+QvResultCode QvDbSymbolTable::readDxf(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDxf(filer)) return result;
+  return readRecordsDxf(filer);
+}
+
+QvResultCode QvDbSymbolTable::readRecordsDxf(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  const bool leaveOut = leavesOutDependents(filer, database());
+  for (;;) {
+    if (filer->nextGroupCode() != 0) qvRaise(eQvBadDxfSequence);
+    if (filer->readStringValue() == u"ENDTAB") return eQvOk;
+    filer->pushBackItem();
+    QvDbFilerController* controller = filer->controller();
+    if (controller == nullptr) qvRaise(eQvBadDxfSequence);
+    QvDbObjectPtr object = controller->loadObject(filer);
+    if (!object) continue;
+    QvDbSymbolTableRecordPtr record(object);  // 63 when it is no record
+    if (leaveOut && isDependent(*record)) continue;
+    addReadRecord(filer, record.get());
+  }
+}
+
+void QvDbSymbolTable::addReadRecord(QvDbDxfFiler* filer, QvDbSymbolTableRecord* record) {
+  try {
+    addRecord(record);
+  } catch (const QvError_DuplicateRecordName& duplicate) {
+    if (filer->dwgVersion() <= kQvDwgVersionR12) {
+      QvDbObjectPtr older = duplicate.recordId().safeOpenObject(kQvDbForWrite);
+      older->assignFrom(record);
+      record->erase();
+      return;
+    }
+    const QvFormatArg name[] = {record->recordImpl()->name()};
+    reportRefusedRecord(filer, database(), record,
+                        messageOf(database(), kDuplicateRecordNameText, name));
+  } catch (const QvError& error) {
+    if (error.code() != eQvEmptyRecordName) throw;
+    reportRefusedRecord(filer, database(), record, messageOf(database(), kEmptyRecordNameText));
+  }
+}
+
+// ---- R12 DXF ----
+
+QvResultCode QvDbSymbolTable::readDxfR12Fields(QvDbDxfFiler* filer) {
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) filer->nextGroupCode();
+  return eQvOk;
+}
+
+QvResultCode QvDbSymbolTable::writeDxfR12Fields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  filer->writeName(2, tableImpl()->tableName());
+  filer->writeInt16(70, std::int16_t(tableImpl()->index().size()));
+  return eQvOk;
+}

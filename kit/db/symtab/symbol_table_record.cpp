@@ -1,0 +1,239 @@
+#include "kit/db/symtab/symbol_table_record.h"
+
+#include "kit/db/core/database.h"
+#include "kit/db/core/dwg_filer.h"
+#include "kit/db/core/dxf_filer.h"
+#include "kit/db/core/filer.h"
+#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/object_with_impl.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symtab_result_codes.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbSymbolTableRecord, QvDbObject, QvDbSymbolTableRecord::constructInstance,
+                     0, 0, 0, u"SYMBOL_TABLE_RECORD", u"AutoCAD 2000")
+
+namespace {
+
+// The owning table of a record implementation opened in mode; null when the owner is no table
+// or cannot be opened.
+QvDbSymbolTablePtr openOwnerTable(const QvDbObjectImpl& impl, QvDbOpenMode mode) {
+  QvDbObjectId owner = impl.ownerIdOfStub();
+  if (owner.isNull()) return nullptr;
+  return QvDbSymbolTablePtr::cast(owner.openObject(mode, true).get());
+}
+
+}  // namespace
+
+bool QvDbSymbolTableRecordImpl::keepsXDataFor(int version) const {
+  return QvDbObjectImpl::keepsXDataFor(version) && version > kQvDwgVersionR12;
+}
+
+void QvDbSymbolTableRecordImpl::resolveXrefBlockId(QvDbSymbolTable* blockTable) {
+  int bar = name_.findCharFrom(u'|', 1);
+  if (bar < 0 || blockTable == nullptr) return;
+  xrefBlockId_ = blockTable->lookupRecordId(name_.leftChars(bar), false);
+}
+
+void QvDbSymbolTableRecordImpl::setXrefBlockIdOnly(QvDbObjectId id) { xrefBlockId_ = id; }
+
+void QvDbSymbolTableRecordImpl::setXrefBlockId(QvDbObjectId id) {
+  xrefBlockId_ = id;
+  if (id.isNull()) {
+    flags_ = std::uint8_t(flags_ & ~kXrefDependent);
+  } else {
+    flags_ = std::uint8_t(flags_ | kXrefDependent);
+  }
+}
+
+void QvDbSymbolTableRecordImpl::setName(const QvString& name) {
+  if (name == name_) return;
+  if (database() == nullptr) {
+    storeName(name);
+    return;
+  }
+  if (name.isEmpty()) qvRaise(eQvEmptyRecordName);
+  QvDbSymbolTablePtr table = openOwnerTable(*this, kQvDbForRead);
+  if (!table) {
+    storeName(name);
+    return;
+  }
+  if (!table->isWriteEnabled()) qvRaise(eQvNotOpenForWrite);
+  QvDbSymbolTableImpl* tableImpl = table->tableImpl();
+  QvResultCode result = tableImpl->renameRecord(name_, name, objectId());
+  if (result == eQvKeyNotFound) {
+    storeName(name);
+  } else if (result == eQvDuplicateRecordName) {
+    throw QvError_DuplicateRecordName(tableImpl->findByName(name, false));
+  }
+}
+
+void QvDbSymbolTableRecordImpl::dropDependenceWithoutBar() {
+  if ((flags_ & kXrefDependent) == 0) return;
+  if (name_.findChar(u'|') >= 0) return;
+  flags_ = std::uint8_t(flags_ & ~(kXrefDependent | kXrefResolved));
+}
+
+bool QvDbSymbolTableRecordImpl::invalidateOwnerIndex() {
+  if (QvDbSymbolTablePtr table = openOwnerTable(*this, kQvDbForRead)) {
+    table->tableImpl()->setSorted(false);
+  }
+  return true;
+}
+
+QvDbSymbolTableRecord::QvDbSymbolTableRecord(QvDbSymbolTableRecordImpl* impl) : QvDbObject(impl) {}
+
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSymbolTableRecord, QvDbSymbolTableRecordImpl)
+
+QvResultCode QvDbSymbolTableRecord::checkErase(bool erasing) const {
+  if (erasing) return eQvOk;
+  QvDbSymbolTablePtr table = openOwnerTable(*impl(), kQvDbForRead);
+  if (!table || !table->tableImpl()->needsUniqueName(nullptr)) return eQvOk;
+  if (!table->hasRecordName(recordImpl()->name())) return eQvOk;
+  return eQvDuplicateRecordName;
+}
+
+void QvDbSymbolTableRecord::addCloneToOwner(QvDbObject*, QvDbIdMapping&) {
+  QV_NOT_BUILT("naming clones added to a table (deep clone)");
+}
+
+void QvDbSymbolTableRecord::onSwapIdWith(QvDbObjectId, bool, bool) {
+  recordImpl()->invalidateOwnerIndex();
+}
+
+namespace {
+
+constexpr std::uint8_t kDxfFlagsMask = 0xBF;  // the DWG 64-flag never goes to DXF
+constexpr std::int16_t kDependenceWord = 0x100;
+
+bool hasBarAfterStart(const QvString& name) { return name.findCharFrom(u'|', 1) >= 0; }
+
+std::uint8_t withBit(std::uint8_t flags, std::uint8_t bit, bool on) {
+  return std::uint8_t(on ? flags | bit : flags & ~bit);
+}
+
+}  // namespace
+
+QvResultCode QvDbSymbolTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  const QvDbSymbolTableRecordImpl* record = recordImpl();
+  const std::uint8_t flags = record->flags();
+  const bool dependent = (flags & QvDbSymbolTableRecordImpl::kXrefDependent) != 0;
+  filer->writeString(record->name());
+  if (filer->filerKind() != kQvFileFiler) {
+    filer->writeUInt8(flags);
+  } else if (filer->dwgVersion() <= kQvDwgVersionR2004) {
+    filer->writeBoolean(true);
+    filer->writeInt16((flags & QvDbSymbolTableRecordImpl::kXrefResolved) != 0 ? 1 : 0);
+    filer->writeBoolean(dependent);
+  } else {
+    filer->writeInt16(dependent ? kDependenceWord : 0);
+  }
+  filer->writeHardPointer(dependent ? record->xrefBlockId() : QvDbObjectId());
+  return eQvOk;
+}
+
+QvResultCode QvDbSymbolTableRecord::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  QvDbSymbolTableRecordImpl* record = recordImpl();
+  record->storeName(filer->readString());
+  std::uint8_t flags = record->flags();
+  const bool file = filer->filerKind() == kQvFileFiler;
+  if (!file) {
+    flags = filer->readUInt8();
+  } else if (filer->dwgVersion() <= kQvDwgVersionR2004) {
+    flags = withBit(flags, QvDbSymbolTableRecordImpl::kDwgFlag64, filer->readBoolean());
+    flags = withBit(flags, QvDbSymbolTableRecordImpl::kXrefResolved, (filer->readInt16() & 1) != 0);
+    flags = withBit(flags, QvDbSymbolTableRecordImpl::kXrefDependent, filer->readBoolean());
+  } else {
+    flags = withBit(flags, QvDbSymbolTableRecordImpl::kXrefDependent,
+                    (filer->readInt16() & kDependenceWord) != 0);
+  }
+  record->setFlags(flags);
+  const QvDbObjectId block = filer->readHardPointer();
+  record->setXrefBlockIdOnly(block);
+  if (file && (flags & QvDbSymbolTableRecordImpl::kXrefDependent) != 0) {
+    return keepDependentRecordRead(filer);
+  }
+  return eQvOk;
+}
+
+// A dependent record read from a file loses its resolved bit; it stays only while VISRETAIN
+// is on when it names its xref (by block or by a bar), and without either it is no longer
+// dependent.
+QvResultCode QvDbSymbolTableRecord::keepDependentRecordRead(QvDbDwgFiler* filer) {
+  QvDbSymbolTableRecordImpl* record = recordImpl();
+  std::uint8_t flags = withBit(record->flags(), QvDbSymbolTableRecordImpl::kXrefResolved, false);
+  if (record->xrefBlockId().isNull() && !hasBarAfterStart(record->name())) {
+    record->setFlags(withBit(flags, QvDbSymbolTableRecordImpl::kXrefDependent, false));
+    return eQvOk;
+  }
+  record->setFlags(flags);
+  const QvDbDatabase* db = filer->database() != nullptr ? filer->database() : database();
+  if (db == nullptr || db->valueVISRETAIN()) return eQvOk;
+  erase(true);
+  return eQvWasErased;
+}
+
+QvResultCode QvDbSymbolTableRecord::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  qvPassOverDxfSubclass(filer, u"AcDbSymbolTableRecord");
+  return eQvOk;
+}
+
+QvResultCode QvDbSymbolTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  filer->writeSubclassMarker(u"AcDbSymbolTableRecord");
+  filer->writeSubclassMarker(runtimeClass()->className());
+  return writeNameAndFlagsDxf(filer);
+}
+
+QvResultCode QvDbSymbolTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  return writeNameAndFlagsDxf(filer);
+}
+
+QvResultCode QvDbSymbolTableRecord::writeNameAndFlagsDxf(QvDbDxfFiler* filer) const {
+  const QvDbSymbolTableRecordImpl* record = recordImpl();
+  const QvString name = record->nameForFiling();
+  if (name.isEmpty() && !record->mayFileEmptyName()) qvRaise(eQvInvalidSymbolTableName);
+  filer->writeName(2, name);
+  if (record->writesDxfFlags()) filer->writeInt16(70, std::int16_t(record->flags() & kDxfFlagsMask));
+  return eQvOk;
+}
+
+QvString QvDbSymbolTableRecord::recordName() const {
+  requireReadAccess();
+  return recordImpl()->name();
+}
+
+void QvDbSymbolTableRecord::setRecordName(const QvString& name) {
+  requireWriteAccess();
+  recordImpl()->setName(name);
+}
+
+bool QvDbSymbolTableRecord::flagBit4() const {
+  requireReadAccess();
+  return (recordImpl()->flags() & QvDbSymbolTableRecordImpl::kXrefDependent) != 0;
+}
+
+bool QvDbSymbolTableRecord::flagBit5() const {
+  requireReadAccess();
+  return (recordImpl()->flags() & QvDbSymbolTableRecordImpl::kXrefResolved) != 0;
+}
+
+QvString qvRecordNameOfId(QvDbObjectId id) {
+  if (id.isNull()) return QvString();
+  QvDbObjectPtr object = id.openObject(kQvDbForRead, true);
+  auto record = QvDbSymbolTableRecordPtr::cast(object.get());
+  return !record ? QvString() : record->recordImpl()->name();
+}
+
+void qvAssignRecordName(QvDbSymbolTableRecord* record, const QvString& name) {
+  record->recordImpl()->storeName(name);
+}

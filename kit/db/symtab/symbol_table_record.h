@@ -1,0 +1,120 @@
+// The base of every symbol-table record: a name, a flags byte and the block record of the
+// external reference the record depends on. A change of name of a resident record goes
+// through its owning table, which keeps its name index in step.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/object.h"
+
+class QvDbSymbolTable;
+class QvDbSymbolTableRecord;
+
+class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
+ public:
+  // Bits of the flags byte the base knows; the others belong to the concrete records.
+  static constexpr std::uint8_t kXrefDependent = 0x10;
+  static constexpr std::uint8_t kXrefResolved = 0x20;
+  static constexpr std::uint8_t kDwgFlag64 = 0x40;
+
+  QvDbSymbolTableRecordImpl() = default;
+
+  // An erased record stays with its table (it may be unerased and still answers its name).
+  bool mayDeleteOnErase() const override { return false; }
+  // Records carry no extended data into R12 files.
+  bool keepsXDataFor(int version) const override;
+  // The name shortening of old target versions (see record_names.h), then the base step.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+
+  // Looks the text before a vertical bar at index 1 or later up in blockTable (erased records
+  // left out) and stores what it finds (null when nothing) as the xref block id.
+  virtual void resolveXrefBlockId(QvDbSymbolTable* blockTable);
+  // The name audit (see record_names.h).
+  virtual void auditName(QvDbSymbolTableRecord* record, QvAuditInfo* info);
+  virtual std::uint8_t flags() const { return flags_; }
+  virtual void setFlags(std::uint8_t flags) { flags_ = flags; }
+  // Stores id; the dependent bit follows whether it is null.
+  virtual void setXrefBlockId(QvDbObjectId id);
+  QvDbObjectId xrefBlockId() const { return xrefBlockId_; }
+  // The plain store of the readers; flags stay.
+  void setXrefBlockIdOnly(QvDbObjectId id);
+  virtual const QvString& name() const { return name_; }
+  // Every change of name: nothing for the same name (exact comparison); a record outside a
+  // database, or whose owner is no table, stores it; a resident record refuses an empty name
+  // (106); otherwise the owning table, which must be open for write (62), moves the record's
+  // index entry, a live record of the name giving QvError_DuplicateRecordName (104).
+  virtual void setName(const QvString& name);
+  // The plain store; touches no index.
+  virtual void storeName(const QvString& name) { name_ = name; }
+  // The name as written to files.
+  virtual QvString nameForFiling() const { return name_; }
+  // Whether DXF may carry an empty name (text style records of shape files).
+  virtual bool mayFileEmptyName() const { return false; }
+  // Whether the DXF name is followed by 70 with the flags (block records write their own).
+  virtual bool writesDxfFlags() const { return true; }
+  // A dependent record whose name has no vertical bar loses the dependent and resolved bits.
+  void dropDependenceWithoutBar();
+  // Opens the owner and, when it is a table, clears its index-sorted flag; true.
+  bool invalidateOwnerIndex();
+
+ private:
+  std::uint8_t flags_ = kDwgFlag64;
+  QvDbObjectId xrefBlockId_;
+  QvString name_;
+};
+
+class QvDbSymbolTableRecord : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(QvDbSymbolTableRecord)
+
+  // Over impl (the pair's embedded record, see object_with_impl.h).
+  explicit QvDbSymbolTableRecord(QvDbSymbolTableRecordImpl* impl);
+  // A new record with a fresh implementation (flags 0x40, null xref block, empty name).
+  static QvRxObject* constructInstance();
+
+  // Erasing is always allowed; unerasing answers 104 when the owning table asks for unique
+  // names and already has a live record of this name.
+  QvResultCode checkErase(bool erasing) const override;
+  // Naming a clone added to a table waits for deep clone (not built: code 3); the names it
+  // gives are qvBoundRecordName's (record_names.h).
+  void addCloneToOwner(QvDbObject* clone, QvDbIdMapping& mapping) override;
+  // Clears the owning table's sorted flag.
+  void onSwapIdWith(QvDbObjectId otherId, bool swapExtensionData, bool swapExtDict) override;
+
+  // After the object's part: the name, then the flags byte (in-memory filers) or, in files,
+  // the 64-flag, the resolved bit and the dependent bit (up to 2004) or the dependence word
+  // 0x100 (2007 on), then the xref block as a hard pointer (null unless dependent). A
+  // dependent record read from a file naming its xref is erased while VISRETAIN is off (88).
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  // Passes over the "AcDbSymbolTableRecord" subclass; names and flags are the concrete
+  // records' to read.
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  // 100 "AcDbSymbolTableRecord", 100 the class name, 2 the name for filing (an empty one
+  // refused with 37), 70 the flags without the 64-flag; R12: 2 and 70 alone.
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+
+  // The name; requires read access (61).
+  virtual QvString recordName() const;
+  // Requires write access (62); see QvDbSymbolTableRecordImpl::setName.
+  virtual void setRecordName(const QvString& name);
+  // Xref-dependent and xref-resolved; require read access.
+  bool flagBit4() const;
+  bool flagBit5() const;
+
+  QvDbSymbolTableRecordImpl* recordImpl() const {
+    return static_cast<QvDbSymbolTableRecordImpl*>(impl());
+  }
+
+ private:
+  QvResultCode keepDependentRecordRead(QvDbDwgFiler* filer);
+  QvResultCode writeNameAndFlagsDxf(QvDbDxfFiler* filer) const;
+};
+
+using QvDbSymbolTableRecordPtr = QvSmartPtr<QvDbSymbolTableRecord>;
+
+// The name of the record of id, opened for read even when erased; empty for a null id, a
+// failed open or an object that is no record.
+QvString qvRecordNameOfId(QvDbObjectId id);
+// The record's plain name store, without checks.
+void qvAssignRecordName(QvDbSymbolTableRecord* record, const QvString& name);

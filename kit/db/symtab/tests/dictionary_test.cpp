@@ -1,0 +1,133 @@
+// The dictionary's entries: anonymous names, case-blind lookups, replacement, removal with
+// holes, erase notices, renames and the two iterators.
+#include "kit/db/symtab/dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/stub.h"
+#include "kit/db/symtab/tests/dict_test_support.h"
+#include "kit/rx/error.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+using Names = std::vector<std::string>;
+
+TEST_F(DictTest, EmptyAndStarNamesTakeTheNextAnonymousName) {
+  dictPut(u"");
+  dictPut(u"Plain");
+  dictPut(u"");
+  dictPut(u"*U7");
+  EXPECT_EQ(dictNames(kQvDictionaryItemOrder), (Names{"*A1", "Plain", "*A2", "*A3"}));
+  EXPECT_EQ(dictImpl().anonymousCounter, 3);
+}
+
+TEST_F(DictTest, LookupsIgnoreLetterCaseAndAbsentNamesAnswer26) {
+  const QvDbObjectId group = dictPut(u"acad_group");
+  QvResultCode status = -1;
+  EXPECT_EQ(dictionary_->lookupId(u"ACAD_GROUP", &status), group);
+  EXPECT_EQ(status, eQvOk);
+  EXPECT_TRUE(dictionary_->hasName(u"Acad_Group"));
+  EXPECT_TRUE(dictionary_->lookupId(u"ACAD_GROUPS", &status).isNull());
+  EXPECT_EQ(status, eQvKeyNotFound);
+  EXPECT_EQ(dictionary_->openEntry(u"nothing", kQvDbForRead).get(), nullptr);
+  EXPECT_EQ(dictNarrow(dictionary_->nameOf(group)), "acad_group");
+  EXPECT_TRUE(dictionary_->hasId(group));
+}
+
+TEST_F(DictTest, PuttingUnderATakenNameErasesTheOldObjectAndKeepsOneEntry) {
+  const QvDbObjectId first = dictPut(u"Style");
+  const QvDbObjectId second = dictPut(u"STYLE");
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(first.isErased());
+  EXPECT_EQ(dictionary_->entryCount(), 1);
+  EXPECT_EQ(dictionary_->lookupId(u"style"), second);
+  // The entry keeps its first spelling; the same object again changes nothing.
+  EXPECT_EQ(dictNames(kQvDictionaryNameOrder), (Names{"Style"}));
+  QvDbObjectPtr same = second.openObject(kQvDbForWrite);
+  EXPECT_EQ(dictionary_->putEntry(u"Style", same.get()), second);
+  EXPECT_FALSE(second.isErased());
+  EXPECT_EQ(dictionary_->entryCount(), 1);
+}
+
+TEST_F(DictTest, PutEntryMakesTheDictionaryOwnerAndPersistentReactor) {
+  const QvDbObjectId child = dictPut(u"Child");
+  QvDbObjectPtr object = child.openObject(kQvDbForRead);
+  EXPECT_EQ(object->ownerId(), dictionaryId_);
+  EXPECT_TRUE(object->hasPersistentReactor(dictionaryId_));
+}
+
+TEST_F(DictTest, RemovalLeavesAHoleThatIteratorsPassOver) {
+  const QvDbObjectId a = dictPut(u"a");
+  const QvDbObjectId b = dictPut(u"b");
+  dictPut(u"c");
+  EXPECT_EQ(dictionary_->removeByName(u"B"), b);
+  EXPECT_TRUE(dictionary_->removeByName(u"B").isNull());
+  dictionary_->removeById(a);
+  EXPECT_EQ(dictionary_->entryCount(), 1);
+  EXPECT_EQ(dictImpl().items().size(), 3u);
+  EXPECT_TRUE(dictImpl().items()[1].isHole());
+  EXPECT_EQ(dictNames(kQvDictionaryItemOrder), (Names{"c"}));
+  // The removed objects are neither erased nor told.
+  EXPECT_FALSE(b.isErased());
+}
+
+TEST_F(DictTest, ErasingAnEntrysObjectRemovesTheEntry) {
+  dictPut(u"kept");
+  const QvDbObjectId gone = dictPut(u"gone");
+  gone.openObject(kQvDbForWrite)->erase();
+  EXPECT_FALSE(dictionary_->hasName(u"gone"));
+  EXPECT_EQ(dictNames(kQvDictionaryNameOrder), (Names{"kept"}));
+}
+
+TEST_F(DictTest, RenamesRefuseTakenEmptyAndAbsentNames) {
+  const QvDbObjectId one = dictPut(u"One");
+  dictPut(u"Two");
+  EXPECT_FALSE(dictionary_->renameEntry(u"One", u"TWO"));
+  EXPECT_FALSE(dictionary_->renameEntry(u"One", u""));
+  EXPECT_FALSE(dictionary_->renameEntry(u"Three", u"Four"));
+  EXPECT_EQ(dictionary_->lookupId(u"one"), one);
+  EXPECT_TRUE(dictionary_->renameEntry(u"One", u"*x"));
+  EXPECT_EQ(dictionary_->lookupId(u"*A1"), one);
+}
+
+// A case-only rename is a real change, and the index stays in name order around it.
+TEST_F(DictTest, ACaseOnlyRenameChangesTheNameAndKeepsTheIndexSorted) {
+  for (const char16_t* name : {u"b", u"d", u"a", u"c", u"e"}) dictPut(name);
+  EXPECT_TRUE(dictionary_->renameEntry(u"c", u"C"));
+  EXPECT_TRUE(dictionary_->renameEntry(u"e", u"0"));
+  EXPECT_EQ(dictNames(kQvDictionaryNameOrder), (Names{"0", "a", "b", "C", "d"}));
+  for (const char16_t* name : {u"0", u"A", u"B", u"c", u"D"})
+    EXPECT_TRUE(dictionary_->hasName(name)) << dictNarrow(name);
+}
+
+TEST_F(DictTest, IteratorsWalkNameOrItemOrderAndSeekIds) {
+  dictPut(u"zeta");
+  const QvDbObjectId alpha = dictPut(u"Alpha");
+  dictPut(u"mid");
+  EXPECT_EQ(dictNames(kQvDictionaryNameOrder), (Names{"Alpha", "mid", "zeta"}));
+  EXPECT_EQ(dictNames(kQvDictionaryItemOrder), (Names{"zeta", "Alpha", "mid"}));
+  QvDbDictionaryIteratorPtr it = dictionary_->createIterator(kQvDictionaryItemOrder);
+  EXPECT_TRUE(it->seek(alpha));
+  EXPECT_EQ(dictNarrow(it->name()), "Alpha");
+  EXPECT_EQ(it->getObject()->objectId(), alpha);
+  EXPECT_FALSE(it->seek(dictionaryId_));
+  EXPECT_EQ(it->objectId(), alpha);
+  while (it->next()) {
+  }
+  EXPECT_TRUE(it->done());
+  EXPECT_EQ(qvCodeThrownBy([&] { it->name(); }), eQvInvalidIndex);
+}
+
+TEST_F(DictTest, ReadsNeedReadAccessAndChangesWriteAccess) {
+  dictPut(u"x");
+  dictionary_ = nullptr;  // closed
+  QvDbDictionaryPtr reading(dictionaryId_.openObject(kQvDbForRead));
+  EXPECT_EQ(reading->entryCount(), 1);
+  QvDbDictionaryPtr child = QvDbDictionary::newInstance();
+  EXPECT_EQ(qvCodeThrownBy([&] { reading->putEntry(u"y", child.get()); }), eQvNotOpenForWrite);
+  EXPECT_EQ(qvCodeThrownBy([&] { reading->removeByName(u"x"); }), eQvNotOpenForWrite);
+  EXPECT_EQ(qvCodeThrownBy([&] { reading->renameEntry(u"x", u"z"); }), eQvNotOpenForWrite);
+  reading = nullptr;
+  QvDbDictionary* closed = static_cast<QvDbDictionary*>(dictionaryId_.stub()->object());
+  EXPECT_EQ(qvCodeThrownBy([&] { closed->lookupId(u"x"); }), eQvNotOpenForRead);
+}

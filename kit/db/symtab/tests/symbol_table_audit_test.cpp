@@ -1,0 +1,64 @@
+// The table audit: references listed twice or leading to no record, and names two records
+// share.
+#include "kit/db/core/handle_text.h"
+#include "kit/db/symtab/tests/symtab_audit_log.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Gives the record of id name without telling its table (as a damaged file would).
+void symtabForceName(QvDbObjectId id, const char16_t* name) {
+  QvDbSymbolTableRecordPtr record(id.safeOpenObject(kQvDbForWrite));
+  qvAssignRecordName(record.get(), name);
+}
+
+std::string symtabGenerated(QvDbObjectId id) { return symtabNarrow(qvAuditGeneratedName(id)); }
+
+}  // namespace
+
+TEST_F(SymtabTest, AuditRenamesTheLaterOfTwoRecordsSharingANameWhenFixing) {
+  for (bool fix : {false, true}) {
+    useNewTable();
+    QvDbObjectId first = add(u"Wall");
+    add(u"*A");
+    QvDbObjectId later = add(u"other");
+    add(u"*B");
+    symtabForceName(later, u"WALL");
+    symtabForceName(table_->lookupRecordId(u"*B"), u"*a");  // anonymous names may repeat
+    tableImpl()->setSorted(false);
+    SymtabAuditLog audit(fix);
+    tableImpl()->audit(table_.get(), &audit);
+    EXPECT_EQ(audit.numErrors(), 1);
+    EXPECT_EQ(audit.numFixes(), fix ? 1 : 0);
+    ASSERT_EQ(audit.lines.size(), 1u);
+    EXPECT_NE(audit.lines[0].find("Duplicate record name \"WALL\" -> " + symtabGenerated(later)),
+              std::string::npos)
+        << audit.lines[0];
+    EXPECT_EQ(qvText(qvRecordNameOfId(first)), u"Wall");
+    EXPECT_EQ(symtabNarrow(qvRecordNameOfId(later)), fix ? symtabGenerated(later) : "WALL");
+    if (fix) EXPECT_EQ(table_->lookupRecordId(qvAuditGeneratedName(later)), later);
+  }
+}
+
+TEST_F(SymtabTest, AuditDropsSecondReferencesAndObjectsThatAreNoRecords) {
+  QvDbObjectId a = add(u"A");
+  QvDbObjectId alien = database_->addObject(SymtabTestTable::newInstance().get(), tableId_);
+  tableImpl()->appendRecord(alien, 0);
+  tableImpl()->appendRecord(a, 0);
+  add(u"B");
+  SymtabAuditLog audit(true);
+  tableImpl()->audit(table_.get(), &audit);
+  EXPECT_EQ(audit.numErrors(), 2);
+  EXPECT_EQ(audit.numFixes(), 2);
+  ASSERT_EQ(audit.lines.size(), 2u);
+  EXPECT_NE(audit.lines[0].find("Entry object SymtabTestTable" + symtabNarrow(qvAuditIdText(alien))),
+            std::string::npos)
+      << audit.lines[0];
+  EXPECT_NE(audit.lines[1].find("Multiple entries of reference " + symtabNarrow(qvAuditIdText(a))),
+            std::string::npos)
+      << audit.lines[1];
+  EXPECT_EQ(itemNames(), (Names{"A", "-", "-", "B"}));
+  EXPECT_EQ(tableImpl()->index().size(), 2u);
+  EXPECT_EQ(table_->lookupRecordId(u"a"), a);
+}

@@ -1,0 +1,19 @@
+// An audit record for the tests that keeps its lines as "object: value -> default".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kit/db/core/audit_info.h"
+#include "kit/db/symtab/tests/symtab_fixture.h"
+
+class SymtabAuditLog : public QvAuditInfo {
+ public:
+  explicit SymtabAuditLog(bool fix = false) { setFixErrors(fix); }
+  void printError(const QvString& name, const QvString& value, const QvString&,
+                  const QvString& defaultValue) override {
+    lines.push_back(symtabNarrow(name) + ": " + symtabNarrow(value) + " -> " +
+                    symtabNarrow(defaultValue));
+  }
+  std::vector<std::string> lines;
+};
