@@ -10,6 +10,9 @@
 #include "kit/db/core/database.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
+#include "kit/rx/file_buf.h"
+#include "kit/rx/file_path.h"
+#include "kit/rx/raise.h"
 #include "kit/tools/header_dump.h"
 
 namespace {
@@ -46,12 +49,17 @@ bool parseArguments(int argc, char** argv, Arguments* arguments) {
   return defaultHeader != !arguments->file.empty();
 }
 
-// Dumps the header of a new database of the started kit.
-void dumpDefaultHeader(QvKitHostSession& session, const std::set<std::string>* only) {
-  QvRxObjectPtr made = session.hostServices()->createDatabase(false, 0);
+// The database of the drawing file (its objects load when opened), or with an empty path a
+// new one, of the started kit.
+QvSmartPtr<QvDbDatabase> openDatabase(QvKitHostSession& session, const std::string& path) {
+  QvDbHostAppServices* services = session.hostServices();
+  QvRxObjectPtr made = path.empty() ? services->createDatabase(false, 0)
+                                    : services->readDrawingFile(qvPathFromUtf8(path), false, true,
+                                                                kQvShareDenyNone, QvString());
   auto database = QvSmartPtr<QvDbDatabase>::cast(made.get());
   made.release();
-  qvDumpHeader(*database, only, std::cout);
+  if (database.isNull()) qvRaise(eQvNotThatKindOfClass);
+  return database;
 }
 
 int run(const Arguments& arguments) {
@@ -65,17 +73,20 @@ int run(const Arguments& arguments) {
     variables = qvReadHeaderVariableList(list);
   }
   const std::set<std::string>* only = arguments.variables.empty() ? nullptr : &variables;
-  if (!arguments.file.empty()) {
-    std::fprintf(stderr, "kitdump: %s: the drawing kit cannot read drawings yet\n", arguments.file.c_str());
-    return 1;
-  }
   try {
     QvKitHostSession session;
     session.start();
-    dumpDefaultHeader(session, only);
+    QvSmartPtr<QvDbDatabase> database = openDatabase(session, arguments.file);
+    qvDumpHeader(*database, only, std::cout);
+    database.release();
     session.stop();
   } catch (const QvError& error) {
-    std::fprintf(stderr, "kitdump: %s\n", error.what());
+    const std::string reason = qvPathToUtf8(error.description());
+    if (arguments.file.empty()) {
+      std::fprintf(stderr, "kitdump: %s\n", reason.c_str());
+    } else {
+      std::fprintf(stderr, "kitdump: %s: %s\n", arguments.file.c_str(), reason.c_str());
+    }
     return 1;
   }
   return std::cout.good() ? 0 : 1;
