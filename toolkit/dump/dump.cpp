@@ -104,29 +104,29 @@ T fieldValue(const uint8_t* field) {
 // The value of one header field as the dump spells it.
 std::string headerValueText(const HctHeaderItemInfo& info, const uint8_t* field, const DrawingNames* names) {
   switch (info.kind) {
-    case HctHeaderKind::byteValue: return hctDumpInteger(*field);
-    case HctHeaderKind::int16Value: return hctDumpInteger(fieldValue<int16_t>(field));
-    case HctHeaderKind::int32Value: return hctDumpInteger(fieldValue<int32_t>(field));
+    case HctHeaderKind::byteValue: return dumpInteger(*field);
+    case HctHeaderKind::int16Value: return dumpInteger(fieldValue<int16_t>(field));
+    case HctHeaderKind::int32Value: return dumpInteger(fieldValue<int32_t>(field));
     case HctHeaderKind::realValue:
-    case HctHeaderKind::angleValue: return hctDumpReal(fieldValue<double>(field));
+    case HctHeaderKind::angleValue: return dumpReal(fieldValue<double>(field));
     case HctHeaderKind::point2d: {
       auto point = fieldValue<HctPoint2d>(field);
-      return hctDumpReal(point.x) + " " + hctDumpReal(point.y);
+      return dumpReal(point.x) + " " + dumpReal(point.y);
     }
     case HctHeaderKind::point3d: {
       auto point = fieldValue<HctPoint3d>(field);
-      return hctDumpReal(point.x) + " " + hctDumpReal(point.y) + " " + hctDumpReal(point.z);
+      return dumpReal(point.x) + " " + dumpReal(point.y) + " " + dumpReal(point.z);
     }
-    case HctHeaderKind::text: return hctDumpText(reinterpret_cast<const char*>(field), info.size);
+    case HctHeaderKind::text: return dumpText(reinterpret_cast<const char*>(field), info.size);
     case HctHeaderKind::date: {
       auto date = fieldValue<HctJulianPair>(field);
-      return hctDumpInteger(date.day) + " " + hctDumpInteger(date.milliseconds);
+      return dumpInteger(date.day) + " " + dumpInteger(date.milliseconds);
     }
     case HctHeaderKind::handle: return hctDumpHandle(fieldValue<HctHandle>(field));
     case HctHeaderKind::codePage: {
       auto index = fieldValue<int16_t>(field);
       if (index >= 0 && index < kHctCodePageCount) return hctCodePageNames[index].name;
-      return hctDumpInteger(index);
+      return dumpInteger(index);
     }
     case HctHeaderKind::layerRef:
     case HctHeaderKind::linetypeRef:
@@ -153,7 +153,7 @@ void dumpHeaderSections(const HctHeader& header, const DrawingNames* names, std:
     if (info.kind == HctHeaderKind::drawingItem) continue;
     std::string value = headerValueText(info, bytes + info.offset, names);
     if (info.dxfCode >= 0) {
-      named.push_back(std::string(info.name) + " " + hctDumpInteger(info.dxfCode) + " " + value);
+      named.push_back(std::string(info.name) + " " + dumpInteger(info.dxfCode) + " " + value);
     } else {
       internal.push_back(std::string(info.name) + " " + value);
     }
@@ -193,7 +193,7 @@ void addXdata(HctBlob* blob, const DrawingNames& names, Lines* lines) {
     } else if (code == 1005) {
       lines->handle(code, item->value.handle);
     } else if (code >= 1010 && code <= 1013) {
-      lines->add(code, hctDumpReals(item->value.point, 3));
+      lines->add(code, dumpReals(item->value.point, 3));
     } else if (code >= 1040 && code <= 1042) {
       lines->real(code, item->value.real);
     } else if (code == 1070) {
@@ -244,7 +244,7 @@ void dumpTable(HctDrawing* drawing, const char* table, int (*rewind)(HctDrawing*
       describe(*record, &lines);
       addXdata(record->xdata, names, &lines);
       records.push_back({sortKey(name, record->handle),
-                         std::string(table) + " " + hctDumpText(name.c_str(), name.size()) + "\n" + lines.str()});
+                         std::string(table) + " " + dumpText(name.c_str(), name.size()) + "\n" + lines.str()});
     }
   }
   writeRecords((std::string("TABLE ") + table).c_str(), std::move(records), out);
@@ -348,7 +348,7 @@ void dumpClasses(HctDrawing* drawing, std::ostream& out) {
       lines.integer(280, record->wasProxy);
       lines.integer(281, record->itemClassId == kHctClassItemEntity ? 1 : 0);
       std::string name = nameOf<HctClassRecord>(record->dxfName);
-      records.push_back({sortKey(name, kHctNullHandle), "CLASS " + hctDumpText(name.c_str(), name.size()) + "\n" +
+      records.push_back({sortKey(name, kHctNullHandle), "CLASS " + dumpText(name.c_str(), name.size()) + "\n" +
                                                             lines.str()});
     }
   }
@@ -361,7 +361,7 @@ std::string typeName(int type, int fixedLast, const char* (*fixedName)(int), con
   if (type >= 1 && type <= fixedLast && fixedName != nullptr && fixedName(type)[0] != '\0') return fixedName(type);
   auto found = names.classes.find(type);
   if (found != names.classes.end()) return found->second;
-  return "#" + hctDumpInteger(type);
+  return "#" + dumpInteger(type);
 }
 
 std::string entityTypeName(int type, const DrawingNames& names) {
@@ -404,7 +404,7 @@ void dumpBlocks(HctDrawing* drawing, const DrawingNames& names, std::ostream& ou
     if (block.handle == drawing->modelSpaceBlock) list = drawing->modelSpace;
     if (block.handle == drawing->paperSpaceBlock) list = drawing->paperSpace;
     records.push_back({sortKey(name, block.handle),
-                       "BLOCK " + hctDumpText(name.c_str(), name.size()) + "\n" + dumpEntities(list, names)});
+                       "BLOCK " + dumpText(name.c_str(), name.size()) + "\n" + dumpEntities(list, names)});
   }
   writeRecords("BLOCKS", std::move(records), out);
 }
@@ -435,7 +435,7 @@ void addDictionaryEntries(const HctDictionaryData& dictionary, Lines* lines) {
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [name, handle] : entries) {
-    lines->add(3, hctDumpText(name.c_str(), name.size()));
+    lines->add(3, dumpText(name.c_str(), name.size()));
     lines->handle(350, handle);
   }
 }
@@ -488,7 +488,7 @@ const char* kindWord(HctHeaderKind kind) {
 
 void hctDumpHeaderVariables(std::ostream& out) {
   auto print = [&out](const char* name, const HctHeaderItemInfo& info) {
-    out << name << ' ' << hctDumpInteger(info.dxfCode) << ' ' << kindWord(info.kind) << '\n';
+    out << name << ' ' << dumpInteger(info.dxfCode) << ' ' << kindWord(info.kind) << '\n';
   };
   for (size_t i = 0; i < kHctHeaderItemCount; ++i) {
     const HctHeaderItemInfo& info = hctHeaderItems()[i];

@@ -37,7 +37,7 @@ void rowFields(uint16_t type, const HctEntityData& d, const HctDumpNames& n, Hct
       }
       case HctFieldKind::byte: l->integer(f.code, fieldValue<uint8_t>(d, f)); break;
       case HctFieldKind::text:
-        l->add(f.code, hctDumpText(reinterpret_cast<const char*>(&d) + f.offset, f.size));
+        l->add(f.code, dumpText(reinterpret_cast<const char*>(&d) + f.offset, f.size));
         break;
       case HctFieldKind::point:
       case HctFieldKind::vector: l->point(f.code, fieldValue<HctPoint3d>(d, f)); break;
@@ -180,7 +180,7 @@ void mtext(const HctEntityData& d, const HctDumpNames& n, HctDumpLines* l) {
     std::vector<uint8_t> bytes = hctDumpBlobBytes(m.longText);
     auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
     std::string whole(bytes.begin(), end);
-    l->add(1, hctDumpText(whole.c_str(), whole.size()));
+    l->add(1, dumpText(whole.c_str(), whole.size()));
   } else {
     l->text(1, m.shortText);
   }
@@ -247,7 +247,7 @@ void lwPolyline(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
       values[2] = reader.real();
       values[3] = reader.real();
     }
-    l->add(10, hctDumpReals(values, 5));
+    l->add(10, dumpReals(values, 5));
   }
 }
 
@@ -368,7 +368,7 @@ std::string hctDumpReference(const HctDumpNameMap* names, const HctHandle& handl
   if (hctHandleIsNull(handle)) return "\"\"";
   if (names != nullptr) {
     auto found = names->find(hctHandleToU64(handle));
-    if (found != names->end()) return hctDumpText(found->second.c_str(), found->second.size());
+    if (found != names->end()) return dumpText(found->second.c_str(), found->second.size());
   }
   return "#" + hctDumpHandle(handle);
 }

@@ -62,18 +62,18 @@ void group(const HctObjectRecord& o, const HctDumpNames&, HctDumpLines* l) {
 // One group-code item as the dump spells its value.
 std::string groupItemText(const HctGroupItem& item) {
   switch (hctGroupValueKind(item.code)) {
-    case HctGroupValueKind::Text: return hctDumpText(item.value.text, sizeof item.value.text);
+    case HctGroupValueKind::Text: return dumpText(item.value.text, sizeof item.value.text);
     case HctGroupValueKind::Binary: {
       std::string hex(2 * static_cast<size_t>(std::clamp<int16_t>(item.length, 0, kHctGroupBinaryCapacity)) + 1, '\0');
       hctBytesToHex(item.value.bytes, hex.size() / 2, hex.data());
       hex.pop_back();
       return hex;
     }
-    case HctGroupValueKind::Point: return hctDumpReals(item.value.point, 3);
-    case HctGroupValueKind::Real: return hctDumpReal(item.value.real);
+    case HctGroupValueKind::Point: return dumpReals(item.value.point, 3);
+    case HctGroupValueKind::Real: return dumpReal(item.value.real);
     case HctGroupValueKind::Int16:
-    case HctGroupValueKind::Byte: return hctDumpInteger(item.value.int16);
-    case HctGroupValueKind::Int32: return hctDumpInteger(item.value.int32);
+    case HctGroupValueKind::Byte: return dumpInteger(item.value.int16);
+    case HctGroupValueKind::Int32: return dumpInteger(item.value.int32);
     case HctGroupValueKind::Handle:
     case HctGroupValueKind::HandleReversed: return hctDumpHandle(item.value.handle);
     case HctGroupValueKind::Unknown: break;
@@ -192,7 +192,7 @@ void dictionaryWithDefault(const HctObjectRecord& o, const HctDumpNames&, HctDum
   while (reader.read(&entry)) entries.emplace_back(std::string(entry.name, strnlen(entry.name, sizeof entry.name)), entry.handle);
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [name, handle] : entries) {
-    l->add(3, hctDumpText(name.c_str(), name.size()));
+    l->add(3, dumpText(name.c_str(), name.size()));
     l->handle(350, handle);
   }
   l->handle(340, d.defaultEntry);

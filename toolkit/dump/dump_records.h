@@ -29,15 +29,15 @@ std::string hctDumpReference(const HctDumpNameMap* names, const HctHandle& handl
 // The attribute lines of one record, built in order (" <code> <value>\n" each).
 class HctDumpLines {
  public:
-  void add(int code, const std::string& value) { text_ += " " + hctDumpInteger(code) + " " + value + "\n"; }
-  void integer(int code, int64_t value) { add(code, hctDumpInteger(value)); }
-  void real(int code, double value) { add(code, hctDumpReal(value)); }
-  void point(int code, const HctPoint2d& p) { add(code, hctDumpReal(p.x) + " " + hctDumpReal(p.y)); }
+  void add(int code, const std::string& value) { text_ += " " + dumpInteger(code) + " " + value + "\n"; }
+  void integer(int code, int64_t value) { add(code, dumpInteger(value)); }
+  void real(int code, double value) { add(code, dumpReal(value)); }
+  void point(int code, const HctPoint2d& p) { add(code, dumpReal(p.x) + " " + dumpReal(p.y)); }
   void point(int code, const HctPoint3d& p) {
-    add(code, hctDumpReal(p.x) + " " + hctDumpReal(p.y) + " " + hctDumpReal(p.z));
+    add(code, dumpReal(p.x) + " " + dumpReal(p.y) + " " + dumpReal(p.z));
   }
   template <size_t N>
-  void text(int code, const char (&field)[N]) { add(code, hctDumpText(field, N)); }
+  void text(int code, const char (&field)[N]) { add(code, dumpText(field, N)); }
   void handle(int code, const HctHandle& h) { add(code, hctDumpHandle(h)); }
   void append(const HctDumpLines& other) { text_ += other.text_; }
   const std::string& str() const { return text_; }

@@ -1,31 +1,11 @@
-// The value formats of the drawing dump (hctDumpDrawing): one canonical spelling per
-// value, independent of the process's locale, so that dumps of two readers of the same
-// drawing can be compared line by line.
+// The value formats of the drawing dump (hctDumpDrawing): the shared spellings of
+// common/dump_text, and the toolkit's handles in them.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
+#include "common/dump_text/dump_text.h"
 #include "toolkit/core/handle.h"
-
-// Decimal places of every real in a dump.
-inline constexpr int kHctDumpRealPlaces = 9;
-
-// A real in fixed notation with kHctDumpRealPlaces places ("1.500000000"); a value that
-// rounds to zero prints without a sign; NaN and infinities print as "nan", "inf", "-inf".
-std::string hctDumpReal(double value);
-
-// Reals separated by single spaces.
-std::string hctDumpReals(const double* values, size_t count);
-
-// An integer in decimal.
-std::string hctDumpInteger(int64_t value);
-
-// Text in double quotes, read up to its NUL or capacity bytes, whichever comes first.
-// Bytes below 0x20 and from 0x7F up, '"' and '\' print as \xNN, so every value stays on one
-// line and keeps its exact bytes. A null text prints as "".
-std::string hctDumpText(const char* text, size_t capacity);
 
 // A handle in upper-case hexadecimal without leading zeros; the null handle prints as "0".
 std::string hctDumpHandle(const HctHandle& handle);

@@ -11,6 +11,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/load_driver.h"
+#include "toolkit/dwg/check_file.h"
 #include "toolkit/session/toolkit_open.h"
 
 namespace {
@@ -19,11 +20,15 @@ constexpr const char* kUsage =
     "Usage: hctdump FILE\n"
     "       hctdump --default-header\n"
     "       hctdump --header-variables\n"
+    "       hctdump --check FILE\n"
     "Prints a drawing as canonical text: header variables, classes, table records,\n"
     "blocks with their entities, and objects, sorted so that two dumps compare with diff.\n"
     "A DWG file whose check values fail is still dumped, after a warning on standard error.\n"
     "  --default-header    the header of a new drawing\n"
-    "  --header-variables  the DXF header variables the toolkit keeps: name, group code, kind\n";
+    "  --header-variables  the DXF header variables the toolkit keeps: name, group code, kind\n"
+    "  --check FILE        the toolkit's check of the file's check values; the exit status is\n"
+    "                      its answer: 0 sound, 1 damaged or unreadable (the reason on standard\n"
+    "                      error), 255 a kind of file the check does not cover (DXF, DWG before R11)\n";
 
 // Starts the toolkit with both readers as the converter does; prints why when it fails.
 bool startToolkit() {
@@ -50,9 +55,24 @@ int dumpFile(const char* path) {
   return status;
 }
 
+// Checks the file's check values; the exit status is hctCheckFile's answer (-1 gives 255).
+int checkFile(const char* path) {
+  if (!startToolkit()) return 1;
+  const int16_t answer = hctCheckFile(path);
+  if (answer > 0) {
+    const int32_t error = hctGetLastError();
+    std::fprintf(stderr, "hctdump: %s: %s (%d)\n", path, hctErrorText(error).c_str(), static_cast<int>(error));
+  } else if (answer < 0) {
+    std::fprintf(stderr, "hctdump: %s: not a kind of file the check covers\n", path);
+  }
+  hctTerm();
+  return answer & 0xFF;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return checkFile(argv[2]);
   if (argc != 2) {
     std::fputs(kUsage, stderr);
     return 2;

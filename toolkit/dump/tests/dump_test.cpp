@@ -72,42 +72,6 @@ std::map<std::string, std::string> sectionLines(const std::string& dump, const s
 
 // --- Value spellings -----------------------------------------------------------------------
 
-TEST(DumpText, Reals) {
-  struct Case {
-    double value;
-    const char* text;
-  };
-  const Case cases[] = {
-      {0.0, "0.000000000"},        {-0.0, "0.000000000"},         {-1e-12, "0.000000000"},
-      {1.5, "1.500000000"},        {-2.25, "-2.250000000"},       {2.0 / 3.0, "0.666666667"},
-      {1e20, "100000000000000000000.000000000"},                  {-1e-9, "-0.000000001"},
-      {std::numeric_limits<double>::infinity(), "inf"},           {-std::numeric_limits<double>::infinity(), "-inf"},
-      {std::numeric_limits<double>::quiet_NaN(), "nan"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(hctDumpReal(c.value), c.text) << c.text;
-  const double point[] = {1, -0.0, 3};
-  EXPECT_EQ(hctDumpReals(point, 3), "1.000000000 0.000000000 3.000000000");
-  EXPECT_EQ(hctDumpInteger(-32768), "-32768");
-}
-
-TEST(DumpText, TextsKeepTheirBytesOnOneLine) {
-  struct Case {
-    const char* text;
-    size_t capacity;
-    const char* dumped;
-  };
-  const Case cases[] = {
-      {"Standard", 16, "\"Standard\""},
-      {"", 16, "\"\""},
-      {"a\"b\\c", 16, "\"a\\x22b\\x5Cc\""},
-      {"line\nbreak\t", 16, "\"line\\x0Abreak\\x09\""},
-      {"\xC4\x7F", 16, "\"\\xC4\\x7F\""},
-      {"ABCDEFGH", 4, "\"ABCD\""},  // a full field without a terminator stops at its end
-  };
-  for (const Case& c : cases) EXPECT_EQ(hctDumpText(c.text, c.capacity), c.dumped) << c.dumped;
-  EXPECT_EQ(hctDumpText(nullptr, 8), "\"\"");
-}
-
 TEST(DumpText, Handles) {
   EXPECT_EQ(hctDumpHandle(kHctNullHandle), "0");
   EXPECT_EQ(hctDumpHandle(hctHandleFromU32(0x10A)), "10A");

@@ -41,6 +41,13 @@ std::vector<uint8_t> readBytes(const std::string& path) {
   return {text.begin(), text.end()};
 }
 
+bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
+}
+
 class HctdrawProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,10 +139,7 @@ TEST_F(HctdrawProgram, ToolsWarnOfADamagedDrawingAndStillReadIt) {
   const std::vector<uint8_t> good = readBytes(kDrawings + "/dwg/r2000-entities-2d.dwg");
   const std::vector<uint8_t> bad = damaged_copy::WithBrokenObjectCrc(good);
   const std::string damaged = folder_ + "/damaged.dwg";
-  std::FILE* out = std::fopen(damaged.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  ASSERT_EQ(std::fwrite(bad.data(), 1, bad.size(), out), bad.size());
-  std::fclose(out);
+  ASSERT_TRUE(writeBytes(damaged, bad));
   for (const char* tool : {"hctdump", "hctdraw"}) {
     SCOPED_TRACE(tool);
     const std::string program = std::string(MIREVAL_BIN_DIR) + "/" + tool;
@@ -148,6 +152,33 @@ TEST_F(HctdrawProgram, ToolsWarnOfADamagedDrawingAndStillReadIt) {
     const ProgramRun sound = runProgram(program, {kDrawings + "/dwg/r2000-entities-2d.dwg"});
     EXPECT_EQ(sound.status, 0);
     EXPECT_EQ(sound.err, "");
+  }
+}
+
+// hctdump --check answers with the toolkit's file check as its exit status, so that tests
+// of written files can ask the toolkit whether it accepts them.
+TEST_F(HctdrawProgram, HctdumpCheckAnswersWithTheFileCheck) {
+  const std::string damaged = folder_ + "/damaged.dwg";
+  ASSERT_TRUE(writeBytes(damaged, damaged_copy::WithBrokenObjectCrc(readBytes(kDrawings + "/dwg/r2000-sample.dwg"))));
+  struct Case {
+    std::string file;
+    int status;
+    const char* reason;  // on standard error
+  };
+  const Case cases[] = {
+      {kDrawings + "/dwg/r2000-sample.dwg", 0, ""},
+      {kDrawings + "/dwg/r14-example.dwg", 0, ""},
+      {damaged, 1, "Bad object (201)"},
+      {folder_ + "/missing.dwg", 1, "(3)"},
+      {kDrawings + "/dxf/Minimal_DXF_AC1009.dxf", 255, "not a kind of file the check covers"},
+  };
+  const std::string hctdump = std::string(MIREVAL_BIN_DIR) + "/hctdump";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ProgramRun r = runProgram(hctdump, {"--check", c.file});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
   }
 }
 

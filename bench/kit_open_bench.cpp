@@ -1,0 +1,118 @@
+// Opening one drawing through the drawing kit against the toolkit's hctOpenDrawing, in one run:
+// each reader opens the file in a child process of its own, so that the time and the peak
+// memory printed are that reader's alone; then the ratio kit / toolkit.
+//   kit_open_bench [FILE]      (default: the shared r2000-sample.dwg)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "kit/host/kit_entry_points.h"
+#include "kit/rx/error.h"
+#include "kit/rx/file_buf.h"
+#include "kit/rx/file_path.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/load_driver.h"
+#include "toolkit/session/toolkit_open.h"
+
+namespace {
+
+struct Measure {
+  bool opened = false;
+  double milliseconds = 0;
+  long peakKilobytes = 0;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The toolkit: start, open with the load driver, free. Milliseconds of the open, or -1.
+double openWithToolkit(const std::string& path) {
+  int16_t error = 0;
+  if (!hctStartWithReaders(&error)) return -1;
+  const auto start = Clock::now();
+  HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+  const double ms = millisecondsSince(start);
+  if (drawing == nullptr) {
+    std::fprintf(stderr, "toolkit: %s\n", hctErrorText(hctGetLastError()).c_str());
+    return -1;
+  }
+  hctFreeDrawing(drawing);
+  hctTerm();
+  return ms;
+}
+
+// The kit: start, read the drawing (its objects load as they are read), release. Milliseconds
+// of the read, or -1.
+double openWithKit(const std::string& path) {
+  try {
+    QvKitHostSession session;
+    session.start();
+    const auto start = Clock::now();
+    QvRxObjectPtr database =
+        session.hostServices()->readDrawingFile(qvPathFromUtf8(path), false, false, kQvShareDenyNone, QvString());
+    const double ms = millisecondsSince(start);
+    database.release();
+    session.stop();
+    return ms;
+  } catch (const QvError& error) {
+    std::fprintf(stderr, "kit: %s\n", qvPathToUtf8(error.description()).c_str());
+    return -1;
+  }
+}
+
+// Runs open in a child process: its time through a pipe, its peak memory from wait4.
+Measure measureInChild(double (*open)(const std::string&), const std::string& path) {
+  Measure measure;
+  int channel[2];
+  if (::pipe(channel) != 0) return measure;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    const double ms = open(path);
+    const bool sent = ::write(channel[1], &ms, sizeof ms) == static_cast<ssize_t>(sizeof ms);
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  double ms = -1;
+  const bool received = child > 0 && ::read(channel[0], &ms, sizeof ms) == static_cast<ssize_t>(sizeof ms);
+  ::close(channel[0]);
+  int status = 0;
+  rusage usage{};
+  if (child > 0) ::wait4(child, &status, 0, &usage);
+  measure.opened = received && ms >= 0;
+  measure.milliseconds = ms;
+  measure.peakKilobytes = usage.ru_maxrss;
+  return measure;
+}
+
+void print(const char* reader, const Measure& measure) {
+  if (measure.opened) {
+    std::printf("%-8s %10.1f ms  peak %8ld KB\n", reader, measure.milliseconds, measure.peakKilobytes);
+  } else {
+    std::printf("%-8s does not open the drawing (peak %ld KB)\n", reader, measure.peakKilobytes);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
+  std::printf("%s\n", path.c_str());
+  const Measure kit = measureInChild(openWithKit, path);
+  const Measure toolkit = measureInChild(openWithToolkit, path);
+  print("kit", kit);
+  print("toolkit", toolkit);
+  if (!kit.opened || !toolkit.opened) return 1;
+  std::printf("ratio kit/toolkit: time %.2f, peak memory %.2f\n", kit.milliseconds / toolkit.milliseconds,
+              static_cast<double>(kit.peakKilobytes) / static_cast<double>(toolkit.peakKilobytes));
+  return 0;
+}

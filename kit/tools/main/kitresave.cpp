@@ -1,0 +1,45 @@
+// kitresave: reads a drawing with the kit and writes it as an R2000 DWG.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kit/host/kit_entry_points.h"
+#include "kit/rx/error.h"
+#include "kit/rx/file_path.h"
+#include "kit/tools/resave.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kitresave IN OUT.dwg\n"
+    "Reads the drawing IN with the drawing kit and writes it to OUT.dwg as an R2000 DWG.\n"
+    "Exit status 0 on success; 1 with one line naming the file and the reason, leaving no output.\n";
+
+int resave(const char* input, const char* output) {
+  std::string problem;
+  try {
+    QvKitHostSession session;
+    session.start();
+    problem = qvResaveDrawing(session, input, output);
+    session.stop();
+  } catch (const QvError& error) {
+    problem = "cannot start the drawing kit: " + qvPathToUtf8(error.description());
+  }
+  if (problem.empty()) return 0;
+  std::fprintf(stderr, "kitresave: %s\n", problem.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-') {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  return resave(argv[1], argv[2]);
+}
