@@ -24,6 +24,7 @@
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/proxy_draw.h"
 #include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/detail/solid_draw.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/detail/tolerance_draw.h"
 #include "toolkit/render/view_draw.h"
@@ -243,10 +244,9 @@ Next route(HctWalk* walk) {
     case kHctEntTolerance:
       if (!hctDrawTolerance(walk)) return Next::fail;
       break;
-    // Still to come: REGION / 3DSOLID / BODY (solid renderer).
     case kHctEntRegion:
     case kHctEnt3dSolid:
-    case kHctEntBody: break;
+    case kHctEntBody: hctDrawAcisEntity(walk); break;
     default:
       // LWPOLYLINE, RTEXT, IMAGE and OLE2FRAME are drawn here; ARCALIGNEDTEXT, WIPEOUT frames
       // and the other classes from their graphics; HATCH only while FILLMODE is on.

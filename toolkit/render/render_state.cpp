@@ -10,6 +10,7 @@
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/plot_style.h"
 #include "toolkit/core/runtime.h"
+#include "toolkit/render/solid_request.h"
 #include "toolkit/render/detail/clip_codes.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/view_setup.h"
@@ -42,6 +43,7 @@ void setDefaults(HctRenderState* s) {
   s->procs.findXrefFile = hctDefaultFindFontFile;
   s->procs.color = hctDefaultColorProc;
   s->procs.hostColor = hctDefaultColorProc;
+  s->procs.drawSolid = hctDefaultSolidProc;
   s->curveSegments = 10;
   s->arcSegments = 10;
   hctMatrixSetIdentity(&s->currentMatrix);

@@ -12,18 +12,24 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/session/toolkit_open.h"
+#include "toolkit/solids/draw/sat_draw.h"
 #include "toolkit/solids/sat/drawing_sat_texts.h"
 #include "toolkit/solids/sat/sat_parser.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: hctsat [--text] DRAWING|FILE.sat\n"
+    "Usage: hctsat [--text|--draw] DRAWING|FILE.sat\n"
     "Parses the SAT text of every REGION, 3DSOLID and BODY of a drawing (or the one text of a\n"
     "file ending in .sat) and prints per text its entity, the parse result (1 unsupported\n"
     "version, 2 header unreadable, 3 no body, 4 parsed), the number of records and the records\n"
     "in their text form. The parser's diagnostics go to standard error.\n"
-    "  --text  print each drawing text as it is instead of parsing it\n";
+    "  --text  print each drawing text as it is instead of parsing it\n"
+    "  --draw  draw each text as the renderer does and print what it sends: \"begin KIND\"\n"
+    "          (1 segments, 3 a line strip), one \"x y z\" line per vertex, \"end\", and the\n"
+    "          renderer's warnings as \"warning TEXT\"\n";
+
+enum class Mode { parse, text, draw };
 
 // Parses one text and prints its result line and records.
 void printParse(const std::string& title, const std::string& text) {
@@ -38,12 +44,44 @@ void printParse(const std::string& title, const std::string& text) {
   }
 }
 
+// Draws one text through hctDrawSatSolid and prints the calls it makes.
+void printDraw(const std::string& title, const std::string& text) {
+  struct Reading {
+    const std::string& text;
+    size_t position;
+  } reading{text, 0};
+  const auto read = [](char* buffer, int32_t capacity, void* data) -> int32_t {
+    auto* r = static_cast<Reading*>(data);
+    const size_t n = r->text.copy(buffer, static_cast<size_t>(capacity), r->position);
+    r->position += n;
+    return static_cast<int32_t>(n);
+  };
+  const auto begin = [](int32_t kind, void*) { std::cout << "  begin " << kind << '\n'; };
+  const auto end = [](void*) { std::cout << "  end\n"; };
+  const auto vertex = [](double x, double y, double z, void*) {
+    char line[96];
+    std::snprintf(line, sizeof line, "    %.17g %.17g %.17g\n", x, y, z);
+    std::cout << line;
+  };
+  const auto warning = [](const char* line, void*) { std::cout << "  warning " << line << '\n'; };
+  std::cout << title << '\n';
+  const HctSatDrawRequest request{read, begin, end, vertex, &reading, 0, 4, 0, 0, warning};
+  hctDrawSatSolid(&request);
+}
+
+// One text as the mode asks.
+void printSolid(Mode mode, const std::string& title, const std::string& text) {
+  if (mode == Mode::text) std::cout << title << '\n' << text << '\n';
+  else if (mode == Mode::draw) printDraw(title, text);
+  else printParse(title, text);
+}
+
 bool endsWithSat(const std::string& path) {
   return path.size() > 4 && (path.compare(path.size() - 4, 4, ".sat") == 0 ||
                              path.compare(path.size() - 4, 4, ".SAT") == 0);
 }
 
-int satFile(const std::string& path) {
+int satFile(const std::string& path, Mode mode) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "hctsat: %s: cannot be read\n", path.c_str());
@@ -51,11 +89,11 @@ int satFile(const std::string& path) {
   }
   std::ostringstream text;
   text << in.rdbuf();
-  printParse("FILE " + path, text.str());
+  printSolid(mode, "FILE " + path, text.str());
   return std::cout.good() ? 0 : 1;
 }
 
-int drawingFile(const char* path, bool rawText) {
+int drawingFile(const char* path, Mode mode) {
   int16_t error = 0;
   if (!hctStartWithReaders(&error)) {
     std::fprintf(stderr, "hctsat: cannot start the toolkit: %s (%d)\n", hctErrorText(error).c_str(), error);
@@ -69,8 +107,7 @@ int drawingFile(const char* path, bool rawText) {
   } else {
     for (const HctSatText& solid : hctCollectSatTexts(drawing)) {
       const std::string title = std::string(hctSolidTypeName(solid.type)) + " " + solid.handle + " in " + solid.block;
-      if (rawText) std::cout << title << '\n' << solid.text << '\n';
-      else printParse(title, solid.text);
+      printSolid(mode, title, solid.text);
     }
     status = std::cout.good() ? 0 : 1;
     hctFreeDrawing(drawing);
@@ -82,8 +119,10 @@ int drawingFile(const char* path, bool rawText) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool rawText = argc == 3 && std::strcmp(argv[1], "--text") == 0;
-  if (argc != 2 && !rawText) {
+  Mode mode = Mode::parse;
+  if (argc == 3 && std::strcmp(argv[1], "--text") == 0) mode = Mode::text;
+  if (argc == 3 && std::strcmp(argv[1], "--draw") == 0) mode = Mode::draw;
+  if (argc != 2 && mode == Mode::parse) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -96,5 +135,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hctsat: unknown option %s\n%s", argument.c_str(), kUsage);
     return 2;
   }
-  return endsWithSat(argument) ? satFile(argument) : drawingFile(argument.c_str(), rawText);
+  return endsWithSat(argument) ? satFile(argument, mode) : drawingFile(argument.c_str(), mode);
 }

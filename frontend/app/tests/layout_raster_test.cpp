@@ -42,8 +42,7 @@ constexpr KindNotDrawn kNotDrawnYet[] = {
     // The underlay's stored graphics are empty: nothing is planned to draw it.
     {"PDFUNDERLAY", "none"},
     // OLE frames go to the host's OLE procedures, which the converter does not register.
-    {"OLE2FRAME", "none"}, {"3DSOLID", "V5"},
-    {"REGION", "V5"},      {"BODY", "V5"},
+    {"OLE2FRAME", "none"},
 };
 
 // Kinds the renderer routes to a drawing routine of which ezdxf draws nothing, so that no
@@ -308,7 +307,7 @@ class LayoutRasterTest : public programtest::ProgramRunTest {
 // The margin of PaperSizeMargin=5 in whole points, as the converter rounds it.
 constexpr double kMarginPoints = 14;
 
-// The sample drawing, as ASCII and binary DXF and as the same drawing saved as R2000 DWG:
+// The sample drawing, as ASCII and binary DXF and as the same drawing saved as R2000 and R14 DWG:
 // every kind the renderer draws is inked along ezdxf's geometry, kinds not drawn yet are
 // those of the table, and no ink lies away from everything either drawing has.
 TEST_F(LayoutRasterTest, ModelSpaceInkFollowsEzdxfGeometry) {
@@ -316,6 +315,7 @@ TEST_F(LayoutRasterTest, ModelSpaceInkFollowsEzdxfGeometry) {
   const fs::path sampleBinary = kDrawings / "dxf" / "sample_AC1015_binary.dxf";
   const RasterCase cases[] = {{sampleDxf, sampleDxf},
                               {kDrawings / "dwg" / "r2000-sample.dwg", sampleDxf},
+                              {kDrawings / "dwg" / "r14-sample.dwg", sampleDxf},
                               {sampleBinary, sampleBinary}};
   for (const RasterCase& c : cases) {
     SCOPED_TRACE(c.drawing.string());

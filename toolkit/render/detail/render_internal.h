@@ -20,23 +20,13 @@
 #include "toolkit/render/detail/view_matrix.h"
 #include "toolkit/render/view_draw.h"
 #include "toolkit/render/view_setup.h"
+#include "toolkit/solids/draw/sat_draw.h"
 #include "toolkit/render/detail/wide_segment_fill.h"
 
 struct HctDrawing;
 struct HctFont;
 struct HctFontRequest;
 struct HctLinetypeRecord;
-
-// The procedures through which the solid renderer hands back the paths of a body: begin
-// (mode 3 one connected polyline, mode 1 separate segments in pairs), one vertex call per
-// point, end. context is the caller's.
-struct HctSatCallbacks {
-  int32_t (*read)(char* buffer, int32_t size, void* context);
-  void (*begin)(int32_t mode, void* context);
-  void (*vertex)(double x, double y, double z, void* context);
-  void (*end)(void* context);
-  void* context;
-};
 
 // Fills loops of edge blobs as one set of rings through hctFillArea (TrueType glyph
 // outlines): loop i holds edgeCounts[i] segments of two 2D points (four doubles) each, and

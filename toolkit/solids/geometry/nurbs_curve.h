@@ -192,5 +192,9 @@ class c_NURBSCurve : public c_Curve {
 // box; false when the line misses it or d is shorter than the distance tolerance.
 bool clipLineToBox(const CurveBox& box, const aPoint& p, const aVector& d, double& t0, double& t1);
 
+// m brought back into [lo, hi]: a closed direction wraps around (as often as needed), an
+// open one stops at the end.
+double keepInDomain(double m, double lo, double hi, bool closed);
+
 // Control points acceptable for a curve: finite values, positive weights.
 bool acceptableWeightedPoints(const WeightedPoint* points, int n);

@@ -17,7 +17,8 @@ constexpr int kStepHalvings = 30;
 // distance, so that a curve passing near the point twice answers the nearer foot.
 constexpr size_t kNewtonStarts = 4;
 
-// Brings m back into [lo, hi]: a closed curve wraps around, an open one stops at the end.
+}  // namespace
+
 double keepInDomain(double m, double lo, double hi, bool closed) {
   const double range = hi - lo;
   if (m < lo) {
@@ -34,8 +35,6 @@ double keepInDomain(double m, double lo, double hi, bool closed) {
   }
   return m;
 }
-
-}  // namespace
 
 double c_NURBSCurve::shortenUphillStep(double t, double m, const aPoint& p, double distance) const {
   for (int halving = 0; halving < kStepHalvings; ++halving) {

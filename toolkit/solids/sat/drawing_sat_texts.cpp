@@ -23,7 +23,9 @@ std::string blobText(HctBlob* blob) {
   return text;
 }
 
-std::string handleText(const HctHandle& handle) {
+}  // namespace
+
+std::string hctSolidHandleText(const HctHandle& handle) {
   char hex[17];
   hctBytesToHex(handle.bytes, sizeof handle.bytes, hex);
   const std::string text(hex);
@@ -31,13 +33,15 @@ std::string handleText(const HctHandle& handle) {
   return first == std::string::npos ? "0" : text.substr(first);
 }
 
+namespace {
+
 void collectFrom(HctList* list, const std::string& block, std::vector<HctSatText>& out) {
   if (list == nullptr || hctRewindEntities(list) == 0) return;
   auto header = std::make_unique<HctEntityHeader>();
   auto data = std::make_unique<HctEntityData>();
   while (hctNextEntity(list, header.get(), data.get()) != 0) {
     if (!isSolidType(header->type) || data->solidModel.satText == nullptr) continue;
-    out.push_back({handleText(header->handle), header->type, block, blobText(data->solidModel.satText)});
+    out.push_back({hctSolidHandleText(header->handle), header->type, block, blobText(data->solidModel.satText)});
   }
 }
 

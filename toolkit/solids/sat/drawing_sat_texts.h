@@ -6,6 +6,7 @@
 #include <vector>
 
 struct HctDrawing;
+struct HctHandle;
 
 // One entity's SAT text.
 struct HctSatText {
@@ -18,6 +19,9 @@ struct HctSatText {
 // Every REGION, 3DSOLID and BODY with a SAT text, block by block in the order of the block
 // table, entities in their order within the block.
 std::vector<HctSatText> hctCollectSatTexts(HctDrawing* drawing);
+
+// The handle in upper-case hexadecimal without leading zeros ("0" for the null handle).
+std::string hctSolidHandleText(const HctHandle& handle);
 
 // The type's DXF name ("REGION", "3DSOLID", "BODY").
 const char* hctSolidTypeName(uint16_t type);

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/sat/int_cur_subtype.h"
 #include "toolkit/solids/sat/record_factories.h"
 #include "toolkit/solids/sat/sat_parser.h"
 
@@ -154,10 +155,11 @@ bool acis_Pcurve::readFields(satParser& parser) {
   if (!parser.readInteger(form) || !parser.readWord(word)) return false;
   if (form == 0 && parser.version() >= 105 && !readSubtype(parser, "int_cur", subtype)) return false;
   if (form == 0 && parser.version() < 105) {
-    ownedSubtype = makeSatSubtype("exppc", parser);
-    // Without a reader for the unbraced data the rest of the record is passed over.
-    if (ownedSubtype == nullptr) return parser.skipToEndOfEntity() && false;
-    if (ownedSubtype->typeName() == "int_cur") subtype = ownedSubtype.get();
+    // Unbraced data: when it cannot be read the rest of the record is passed over.
+    auto exppc = std::make_unique<acis_int_cur>("exppc");
+    if (!exppc->readData(parser)) return parser.skipToEndOfEntity() && false;
+    ownedSubtype = std::move(exppc);
+    subtype = ownedSubtype.get();
   }
   return parser.readDoubles(offsets, 2);
 }
@@ -234,9 +236,13 @@ bool acis_Torus::readData(satParser& parser) {
 }
 
 bool acis_Torus::readFields(satParser& parser) {
-  return readPoint(parser, centre) && readVector(parser, normal) && parser.readDouble(majorRadius) &&
-         parser.readDouble(minorRadius) && readVector(parser, uDirection) && readSense(parser, sense) &&
-         readIntervals(parser);
+  if (!readPoint(parser, centre) || !readVector(parser, normal)) return false;
+  double radii[2];
+  if (!parser.readDoubles(radii, 2)) return false;
+  majorRadius = radii[0], minorRadius = radii[1];
+  if (!readVector(parser, uDirection)) return false;
+  torus = c_Torus(centre, uDirection, normal, majorRadius, minorRadius);
+  return readSense(parser, sense) && readIntervals(parser);
 }
 
 void acis_Torus::print(std::ostream& out) const {

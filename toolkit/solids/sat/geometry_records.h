@@ -9,6 +9,7 @@
 #include "toolkit/solids/geometry/plane.h"
 #include "toolkit/solids/geometry/point_vector.h"
 #include "toolkit/solids/geometry/sphere.h"
+#include "toolkit/solids/geometry/torus.h"
 #include "toolkit/solids/sat/sat_entity.h"
 
 class acis_int_cur;
@@ -240,7 +241,8 @@ class acis_Sphere : public acis_Surface {
   c_Sphere sphere;
 };
 
-// "torus-surface": centre, normal, major and minor radius, u direction.
+// "torus-surface": centre, normal, major and minor radius (2 and 1 when they cannot be
+// read), u direction, and the torus they give.
 class acis_Torus : public acis_Surface {
  public:
   bool readData(satParser& parser) override;
@@ -248,10 +250,14 @@ class acis_Torus : public acis_Surface {
   void print(std::ostream& out) const override;
   std::string typeName() const override { return "torus"; }
 
+  const c_Surface* glentSurface() const override { return &torus; }
+  aVector normalAt(const aPoint& p) const override { return torus.normalAt(p); }
+
   aPoint centre;
-  aVector normal, uDirection;
-  double majorRadius = 0, minorRadius = 0;
+  aVector normal, uDirection = kXAxis;
+  double majorRadius = 2, minorRadius = 1;
   int sense = 2;
+  c_Torus torus;
 };
 
 // "spline-surface": the spl_sur subtype (not owned; null when none was kept). Its geometry

@@ -1,9 +1,12 @@
 #include "toolkit/solids/sat/record_factories.h"
 
 #include <map>
+#include <utility>
 
 #include "toolkit/solids/sat/geometry_records.h"
+#include "toolkit/solids/sat/int_cur_subtype.h"
 #include "toolkit/solids/sat/sat_attributes.h"
+#include "toolkit/solids/sat/spl_sur_subtype.h"
 #include "toolkit/solids/sat/topology_records.h"
 
 namespace {
@@ -43,8 +46,29 @@ std::map<std::string, SatRecordFactory, std::less<>>& recordTable() {
   return table;
 }
 
-std::map<std::string, SatSubtypeFactory, std::less<>>& subtypeTable() {
-  static std::map<std::string, SatSubtypeFactory, std::less<>> table;
+using SubtypeTable = std::map<std::string, SatSubtypeFactory, std::less<>>;
+
+// The subtype of class T and kind word kinds[I], its data read.
+template <class T, const auto& kinds, size_t I>
+std::unique_ptr<acis_Subtype> makeSubtype(satParser& parser) {
+  auto made = std::make_unique<T>(kinds[I]);
+  made->readData(parser);
+  return made;
+}
+
+template <class T, const auto& kinds, size_t... I>
+void addSubtypes(SubtypeTable& table, std::index_sequence<I...>) {
+  ((table[kinds[I]] = makeSubtype<T, kinds, I>), ...);
+}
+
+SubtypeTable& subtypeTable() {
+  static SubtypeTable table = [] {
+    SubtypeTable kinds;
+    addSubtypes<acis_spl_sur, kSplineSurfaceKinds>(kinds, std::make_index_sequence<std::size(kSplineSurfaceKinds)>());
+    addSubtypes<acis_int_cur, kIntersectionCurveKinds>(kinds,
+                                                       std::make_index_sequence<std::size(kIntersectionCurveKinds)>());
+    return kinds;
+  }();
   return table;
 }
 

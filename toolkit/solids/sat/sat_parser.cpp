@@ -336,6 +336,7 @@ acis_Subtype* satParser::parseSubtype() {
       const size_t index = subtypes_.size();
       subtypes_.emplace_back();
       std::unique_ptr<acis_Subtype> made = makeSatSubtype(word, *this);
+      if (made == nullptr && word[0] != '{' && word[0] != '}') warnOncePerRecord("Unknown subtype " + word + " skipped");
       result = made.get();
       subtypes_[index] = std::move(made);
     }
@@ -376,6 +377,14 @@ bool satParser::skipToEndOfEntity() {
 void satParser::error(const std::string& text) {
   if (++diagnostics_ <= kMaxDiagnostics) sink_->report(true, text);
 }
+
+void satParser::warnOncePerRecord(const std::string& text) {
+  if (warnedSequence_ == sequence_) return;
+  warnedSequence_ = sequence_;
+  if (++diagnostics_ <= kMaxDiagnostics) sink_->report(false, text);
+}
+
+int satParser::peek() { return input_.skipWhiteAndPeek(); }
 
 acis_Body* satParser::firstBody() {
   bodyCursor_ = 0;

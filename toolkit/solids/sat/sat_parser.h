@@ -83,6 +83,11 @@ class satParser {
   bool skipToEndOfEntity();
   // One diagnostic through the sink (the first kMaxDiagnostics of the text are written).
   void error(const std::string& text);
+  // A warning about the record being read: only the first for each record is written (and
+  // counted like the others).
+  void warnOncePerRecord(const std::string& text);
+  // The next character after white space, not taken; -1 at the end of the text.
+  int peek();
 
   int currentSequence() const { return sequence_; }
   // The text failed (ended inside a value, or was refused): every read answers false.
@@ -121,6 +126,7 @@ class satParser {
   int stepped_ = 0;
   int diagnostics_ = 0;
   int subtypeDepth_ = 0;
+  int warnedSequence_ = -1;
   bool consumed_ = false;
   std::vector<std::unique_ptr<acis_Entity>> entities_;
   std::vector<std::unique_ptr<acis_Entity>> duplicates_;

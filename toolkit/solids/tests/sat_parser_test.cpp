@@ -214,7 +214,7 @@ TEST(SatParserTest, ColourIndexAttributesUseThePaletteModulo256) {
   EXPECT_EQ(unset.str(), "<*> rgb_color-st-attrib ---NULL--- ---NULL--- ---NULL--- ---NULL--- (r,g,b) = (0, 0, 0)");
 }
 
-TEST(SatParserTest, OldPcurvesWithoutAnExppcReaderArePassedOver) {
+TEST(SatParserTest, OldPcurvesWithUnreadableExppcDataArePassedOver) {
   ParsedSat sat("104 0 1 0\npcurve $-1 0 forward nubs 2 open 3 0 1 1 1 2 1 0 0 1 1 2 0 #\n"
                 "pcurve $-1 1 forward 2.5 3 #\nbody $-1 $-1 $-1 $-1 #\n");
   EXPECT_EQ(sat.result, kSatParsed);
@@ -224,7 +224,8 @@ TEST(SatParserTest, OldPcurvesWithoutAnExppcReaderArePassedOver) {
   auto* plain = dynamic_cast<acis_Pcurve*>(sat.parser.entity(1));
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->offsets[1], 3);
-  EXPECT_TRUE(sat.diagnostics.lines.empty());
+  EXPECT_EQ(sat.diagnostics.lines,
+            std::vector<std::string>{"W: int_cur exppc: a surface expected, found \"0\"; its data is skipped"});
 }
 
 TEST(SatParserTest, ChunkSizesGiveTheSameRecords) {
@@ -285,7 +286,8 @@ TEST(SatParserTest, SubtypeReferencesCountEverySubtypeOpened) {
   EXPECT_EQ(static_cast<NamedSubtype*>(spline(3)->splineSubtype)->name, "fourth");
   EXPECT_EQ(spline(4)->splineSubtype, nullptr);
   EXPECT_FALSE(spline(3)->vRange.highFinite);
-  EXPECT_EQ(sat.diagnostics.lines, std::vector<std::string>{"E: Syntax error at sequence number 5: Expected '{'"});
+  EXPECT_EQ(sat.diagnostics.lines, (std::vector<std::string>{"W: Unknown subtype oddkind skipped",
+                                                              "E: Syntax error at sequence number 5: Expected '{'"}));
   EXPECT_NE(sat.parser.entity(6), nullptr);
 }
 

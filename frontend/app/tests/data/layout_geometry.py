@@ -29,6 +29,7 @@ try:
     from ezdxf.addons.drawing.config import Configuration
     from ezdxf.addons.drawing.frontend import Frontend
     from ezdxf.addons.drawing.properties import RenderContext
+    from ezdxf.acis import api as acis
     from ezdxf.math import Vec3
 except ImportError:
     sys.exit(3)
@@ -126,7 +127,28 @@ def main(path):
         for a, b in (((x, y + h), (x, y - h)), ((x, y + h), (x + stub, y + h)),
                      ((x, y - h), (x + stub, y - h))):
             print(f"seg TOLERANCE {a[0]!r} {a[1]!r} {b[0]!r} {b[1]!r}")
+    # ezdxf's drawing leaves solids, regions and bodies out: the edges of the face loops of
+    # its mesh of each, seen from above (edges seen end-on are left out).
+    for solid in doc.modelspace().query("3DSOLID REGION BODY"):
+        for a, b in solid_edges(solid):
+            if abs(a.x - b.x) + abs(a.y - b.y) > 1e-9:
+                print(f"seg {solid.dxftype()} {a.x!r} {a.y!r} {b.x!r} {b.y!r}")
     print("\n".join(recorder.records))
+
+
+def solid_edges(entity):
+    """The edges of ezdxf's mesh of the entity's bodies; none when it cannot read them."""
+    try:
+        bodies = acis.load_dxf(entity)
+    except Exception:  # a SAT or SAB version ezdxf does not read
+        return []
+    edges = []
+    for body in bodies:
+        for mesh in acis.mesh_from_body(body):
+            for face in mesh.faces:
+                for i, first in enumerate(face):
+                    edges.append((Vec3(mesh.vertices[first]), Vec3(mesh.vertices[face[(i + 1) % len(face)]])))
+    return edges
 
 
 if __name__ == "__main__":

@@ -15,6 +15,25 @@ inline aPoint cartesianControlPoint(const c_NURBSCurve& curve, int i) {
   return p;
 }
 
+// A knot vector as Open CASCADE takes it: the distinct values and their multiplicities.
+struct OracleKnots {
+  TColStd_Array1OfReal values;
+  TColStd_Array1OfInteger multiplicities;
+};
+
+inline OracleKnots oracleKnots(const float* knots, int count) {
+  std::vector<double> distinct;
+  std::vector<int> counts;
+  for (int i = 0; i < count; ++i) {
+    if (!distinct.empty() && distinct.back() == knots[i]) ++counts.back();
+    else distinct.push_back(knots[i]), counts.push_back(1);
+  }
+  const int n = static_cast<int>(distinct.size());
+  OracleKnots result{TColStd_Array1OfReal(1, n), TColStd_Array1OfInteger(1, n)};
+  for (int i = 0; i < n; ++i) result.values.SetValue(i + 1, distinct[i]), result.multiplicities.SetValue(i + 1, counts[i]);
+  return result;
+}
+
 // The same curve in Open CASCADE: Cartesian poles, weights, distinct knots with their
 // multiplicities.
 inline Handle(Geom_BSplineCurve) oracleCurve(const c_NURBSCurve& curve) {
@@ -26,18 +45,7 @@ inline Handle(Geom_BSplineCurve) oracleCurve(const c_NURBSCurve& curve) {
     poles.SetValue(i + 1, gp_Pnt(p.x, p.y, p.z));
     weights.SetValue(i + 1, curve.controlPoints()[i][3]);
   }
-  std::vector<double> distinct;
-  std::vector<int> multiplicities;
-  for (int i = 0; i < curve.knotCount(); ++i) {
-    if (!distinct.empty() && distinct.back() == curve.knots()[i]) ++multiplicities.back();
-    else distinct.push_back(curve.knots()[i]), multiplicities.push_back(1);
-  }
-  TColStd_Array1OfReal knots(1, static_cast<int>(distinct.size()));
-  TColStd_Array1OfInteger mults(1, static_cast<int>(distinct.size()));
-  for (size_t i = 0; i < distinct.size(); ++i) {
-    knots.SetValue(static_cast<int>(i) + 1, distinct[i]);
-    mults.SetValue(static_cast<int>(i) + 1, multiplicities[i]);
-  }
-  return new Geom_BSplineCurve(poles, weights, knots, mults, curve.order() - 1);
+  const OracleKnots knots = oracleKnots(curve.knots(), curve.knotCount());
+  return new Geom_BSplineCurve(poles, weights, knots.values, knots.multiplicities, curve.order() - 1);
 }
 

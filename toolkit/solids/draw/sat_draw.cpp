@@ -1,0 +1,77 @@
+#include "toolkit/solids/draw/sat_draw.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "toolkit/solids/draw/gl_renderer.h"
+#include "toolkit/solids/draw/request_device.h"
+#include "toolkit/solids/geometry/glent_records.h"
+#include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/sat/sat_parser.h"
+#include "toolkit/solids/sat/topology_records.h"
+
+namespace {
+
+void warn(const std::string& text, const HctSatDrawRequest& request) {
+  if (request.warning) request.warning(text.c_str(), request.userData);
+  else std::fprintf(stderr, "*** Warning: %s\n", text.c_str());
+}
+
+// Takes the parser's diagnostics when the request has its own warning line.
+class SilentDiagnostics : public SatDiagnostics {
+ public:
+  void report(bool, std::string_view) override {}
+};
+
+SatReadText requestReader(const HctSatDrawRequest& request) {
+  return [&request](char* buffer, size_t capacity) -> size_t {
+    const int32_t read = request.readText(buffer, static_cast<int32_t>(capacity), request.userData);
+    return read <= 0 ? 0 : std::min(static_cast<size_t>(read), capacity);
+  };
+}
+
+std::string refusal(int result, const satParser& parser) {
+  switch (result) {
+    case kSatUnsupportedVersion:
+      if (parser.version() <= 0) return "its SAT text is empty or has no version";
+      return "its SAT version " + std::to_string(parser.version()) + " is not supported";
+    case kSatHeaderUnreadable: return "its SAT header cannot be read";
+    default: return "its SAT text holds no body";
+  }
+}
+
+GlRenderOptions optionsFor(const HctSatDrawRequest& request) {
+  GlRenderOptions options;
+  options.coneIsolines = options.sphereIsolines = options.torusIsolines = request.curveSegments;
+  options.splineIsolines = request.splineIsolines;
+  options.rotsurIsolines = 0;
+  const int32_t hint = request.toleranceHint;
+  options.toleranceHint = hint >= 1 && hint <= 10 ? hint : 5;
+  return options;
+}
+
+}  // namespace
+
+int32_t hctDrawSatSolid(const HctSatDrawRequest* request) {
+  if (!request || !request->readText) return 0;
+  SolidTolerancesScope keepCallersTolerances;
+  solidTolerances() = SolidTolerances{};
+  SilentDiagnostics silent;
+  satParser parser(requestReader(*request), request->warning ? &silent : nullptr);
+  resetPointBox();
+  const int result = parser.parse();
+  if (result != kSatParsed) {
+    warn(refusal(result, parser), *request);
+  } else {
+    const GlRenderOptions options = optionsFor(*request);
+    GL_RequestDevice device(*request, kHctSatVertexBudget, warn);
+    int number = 0;
+    for (acis_Body* body = parser.firstBody(); body && !device.exhausted(); body = parser.nextBody()) {
+      GL_Renderer renderer(body, options, device);
+      renderer.drawBody(number++);
+    }
+  }
+  releaseGlentPools();
+  return 0;
+}
