@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "frontend/convert/page_setup.h"
@@ -78,6 +79,7 @@ class ConversionRun {
   DrawingState ConvertOne(std::size_t i);
   bool OpenDrawing(std::size_t i, TemporaryCopy& copy, bool& invalid);
   void WarnAboutMending(const std::filesystem::path& input);
+  void WarnAboutDrawing(const std::filesystem::path& input);
   bool MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
                        std::string& reason);
   bool WritePages(std::size_t i, OutputDocument* drawingDocument, bool& hadPaper);
@@ -220,6 +222,15 @@ void ConversionRun::WarnAboutMending(const std::filesystem::path& input) {
     services_.sink.Show(MessageKind::Warning, kMessageCaption, input.string() + ": " + warning + ".");
 }
 
+// One warning on the sink per thing the drawing's pages left out, naming the drawing; a thing
+// left out of several pages is named once.
+void ConversionRun::WarnAboutDrawing(const std::filesystem::path& input) {
+  std::set<std::string> shown;
+  for (const std::string& warning : services_.source.TakeDrawingWarnings())
+    if (shown.insert(warning).second)
+      services_.sink.Show(MessageKind::Warning, kMessageCaption, input.string() + ": " + warning + ".");
+}
+
 bool ConversionRun::WriteOnePage(std::size_t i, OutputDocument* document, BookmarkPlan& plan,
                                  std::size_t index, const std::string& layout) {
   OutputDocument pageDocument;
@@ -276,6 +287,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
       drawingDocument.AddEmptyPage(setup_);
     success = drawingDocument.Close() && success;
   }
+  WarnAboutDrawing(job_.inputs[i]);
   services_.source.Close();
   return success ? DrawingState::Completed : DrawingState::Failed;
 }

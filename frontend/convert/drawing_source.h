@@ -30,6 +30,9 @@ class DrawingSource {
   // What the open drawing needed mending for before it could be converted, one line each
   // for a person, without the drawing's name or a final stop. Empty by default.
   virtual std::vector<std::string> Warnings() const { return {}; }
+  // What drawing the open drawing's pages left out (a solid whose data cannot be read), one
+  // line each, as Warnings words them; each line is handed out once. Empty by default.
+  virtual std::vector<std::string> TakeDrawingWarnings() { return {}; }
   // Frees the open drawing, if any.
   virtual void Close() = 0;
   // The layouts of the open drawing: entry 0 is model space ("Model"), then every paper

@@ -18,6 +18,7 @@ class ToolkitDrawingSource : public DrawingSource {
   bool RefusalWantsResave() const override { return wantsResave_; }
   void Close() override { session_.Close(); }
   std::vector<std::string> Warnings() const override { return session_.warnings(); }
+  std::vector<std::string> TakeDrawingWarnings() override { return session_.TakeDrawingWarnings(); }
   std::vector<std::string> Layouts() const override;
   bool DrawLayout(std::size_t index, const PdfPageSetup& setup, PdfDrawContext& context) override;
   // Draws layout index into device on the device rectangle rect, as DrawLayout draws it

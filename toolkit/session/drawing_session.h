@@ -93,6 +93,9 @@ class HctSession {
   // that got a new handle because theirs was in use (one line for all of them), layouts left
   // out for a missing block record. Empty without a drawing.
   const std::vector<std::string>& warnings() const { return warnings_; }
+  // What drawing left out since the last call or Open (solids whose SAT text the solid
+  // renderer refuses: "3DSOLID 2A: its SAT version 20800 is not supported").
+  std::vector<std::string> TakeDrawingWarnings();
   // 1 when the block record with that handle (the paper-space block included) holds a
   // VIEWPORT entity; 0 otherwise or without a drawing.
   int32_t BlockHasViewport(const HctHandle& handle) const;

@@ -307,6 +307,60 @@ class LayoutRasterTest : public programtest::ProgramRunTest {
 // The margin of PaperSizeMargin=5 in whole points, as the converter rounds it.
 constexpr double kMarginPoints = 14;
 
+// The converted page of pdf against the geometry: every kind the renderer draws is inked
+// along its geometry, kinds not drawn yet are those of the table, and no ink lies away from
+// everything either drawing has.
+void ExpectInkFollows(const ModelGeometry& geometry, const fs::path& pdf) {
+  const auto [pageWidth, pageHeight] = PageSize(pdf);
+  const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, 72);
+  ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+  ASSERT_GT(rastertest::InkCount(raster), 0) << "the page is empty";
+  const PageMap map = MapModelToPage(geometry.extents, pageWidth, pageHeight, kMarginPoints);
+
+  for (const std::string& kind : geometry.present)
+    EXPECT_TRUE(geometry.kinds.count(kind) || NotDrawnYet(kind) || DrawnWithoutOracle(kind))
+        << kind << ": ezdxf draws nothing of it and it is in no table";
+  // A kind's own points: away from every other kind the renderer draws, whose ink could
+  // stand in for the kind's.
+  const Clearance nobody(raster.width, raster.height);
+  for (const auto& [kind, k] : geometry.kinds) {
+    Clearance others(raster.width, raster.height);
+    for (const auto& [otherKind, other] : geometry.kinds)
+      if (otherKind != kind && !NotDrawnYet(otherKind)) others.add(map, other);
+    const InkedShares own = MeasureKind(raster, map, k, others, kMarginPoints);
+    const InkedShares all = MeasureKind(raster, map, k, nobody, kMarginPoints);
+    for (const auto& [part, ownShare, allShare] :
+         {std::tuple{"strokes", own.strokes, all.strokes}, {"fills", own.fills, all.fills},
+          {"texts", own.texts, all.texts}}) {
+      const KindNotDrawn* listed = NotDrawnYet(kind);
+      if (!listed) listed = NotDrawnYet(kind + " " + part);
+      // With no points of its own, a drawn kind is measured on all its points (ink of its
+      // neighbours may then count for it); a kind not drawn yet is not measured.
+      const double value = ownShare >= 0 || listed ? ownShare : allShare;
+      if (value < 0) continue;
+      std::printf("  %-22s %6.1f %% inked%s%s\n", (kind + " " + part).c_str(), value * 100,
+                  ownShare < 0 ? " (no points of its own)" : "",
+                  listed ? " (not drawn yet)" : "");
+      if (listed)
+        EXPECT_LT(value, kDrawnShare)
+            << kind << " " << part << " are drawn now: take them out of the table ("
+            << listed->issue << ")";
+      else
+        EXPECT_GE(value, kDrawnShare) << kind << " " << part << " are not drawn where ezdxf draws them";
+    }
+  }
+  Clearance clearance(raster.width, raster.height);
+  for (const auto& [kind, k] : geometry.kinds) clearance.add(map, k);
+  long stray = 0;
+  int firstX = -1, firstY = -1;
+  for (int y = 0; y < raster.height; ++y)
+    for (int x = 0; x < raster.width; ++x)
+      if (!clearance.nearGeometry(x, y) && rastertest::Ink(raster, x, y) && stray++ == 0)
+        firstX = x, firstY = y;
+  EXPECT_EQ(stray, 0) << "ink away from all geometry, first at pixel " << firstX << ", "
+                      << firstY;
+}
+
 // The sample drawing, as ASCII and binary DXF and as the same drawing saved as R2000 and R14 DWG:
 // every kind the renderer draws is inked along ezdxf's geometry, kinds not drawn yet are
 // those of the table, and no ink lies away from everything either drawing has.
@@ -330,54 +384,45 @@ TEST_F(LayoutRasterTest, ModelSpaceInkFollowsEzdxfGeometry) {
     const auto run = programtest::RunProgram(
         {"/InFile", c.drawing.string(), "/OutFile", pdf.string(), "/Hide"});
     ASSERT_EQ(run.exitCode, 0);
-    const auto [pageWidth, pageHeight] = PageSize(pdf);
-    const pdftest::Raster raster = pdftest::RenderPage(pdf, 1, 72);
-    ASSERT_GT(raster.width, 0) << "pdftoppm failed";
-    ASSERT_GT(rastertest::InkCount(raster), 0) << "the page is empty";
-    const PageMap map = MapModelToPage(geometry.extents, pageWidth, pageHeight, kMarginPoints);
+    ExpectInkFollows(geometry, pdf);
+  }
+}
 
-    for (const std::string& kind : geometry.present)
-      EXPECT_TRUE(geometry.kinds.count(kind) || NotDrawnYet(kind) || DrawnWithoutOracle(kind))
-          << kind << ": ezdxf draws nothing of it and it is in no table";
-    // A kind's own points: away from every other kind the renderer draws, whose ink could
-    // stand in for the kind's.
-    const Clearance nobody(raster.width, raster.height);
-    for (const auto& [kind, k] : geometry.kinds) {
-      Clearance others(raster.width, raster.height);
-      for (const auto& [otherKind, other] : geometry.kinds)
-        if (otherKind != kind && !NotDrawnYet(otherKind)) others.add(map, other);
-      const InkedShares own = MeasureKind(raster, map, k, others, kMarginPoints);
-      const InkedShares all = MeasureKind(raster, map, k, nobody, kMarginPoints);
-      for (const auto& [part, ownShare, allShare] :
-           {std::tuple{"strokes", own.strokes, all.strokes}, {"fills", own.fills, all.fills},
-            {"texts", own.texts, all.texts}}) {
-        const KindNotDrawn* listed = NotDrawnYet(kind);
-        if (!listed) listed = NotDrawnYet(kind + " " + part);
-        // With no points of its own, a drawn kind is measured on all its points (ink of its
-        // neighbours may then count for it); a kind not drawn yet is not measured.
-        const double value = ownShare >= 0 || listed ? ownShare : allShare;
-        if (value < 0) continue;
-        std::printf("  %-22s %6.1f %% inked%s%s\n", (kind + " " + part).c_str(), value * 100,
-                    ownShare < 0 ? " (no points of its own)" : "",
-                    listed ? " (not drawn yet)" : "");
-        if (listed)
-          EXPECT_LT(value, kDrawnShare)
-              << kind << " " << part << " are drawn now: take them out of the table ("
-              << listed->issue << ")";
-        else
-          EXPECT_GE(value, kDrawnShare) << kind << " " << part << " are not drawn where ezdxf draws them";
-      }
-    }
-    Clearance clearance(raster.width, raster.height);
-    for (const auto& [kind, k] : geometry.kinds) clearance.add(map, k);
-    long stray = 0;
-    int firstX = -1, firstY = -1;
-    for (int y = 0; y < raster.height; ++y)
-      for (int x = 0; x < raster.width; ++x)
-        if (!clearance.nearGeometry(x, y) && rastertest::Ink(raster, x, y) && stray++ == 0)
-          firstX = x, firstY = y;
-    EXPECT_EQ(stray, 0) << "ink away from all geometry, first at pixel " << firstX << ", "
-                        << firstY;
+// An R2000 DXF written by ezdxf (data/make_solid_drawing.py) with a REGION, a 3DSOLID and a
+// BODY, each placed by its SAT transform: the page shows each where it is.
+TEST_F(LayoutRasterTest, SolidsOfAnEzdxfDrawingAreDrawnWhereTheyAre) {
+  const fs::path dxf = folder_.file("solids.dxf");
+  const auto script = pdftest::RunTool(
+      {"/usr/bin/python3", (kTestData / "make_solid_drawing.py").string(), dxf.string()});
+  ASSERT_NE(script.exitCode, 3) << "python3-ezdxf is not installed (scripts/install-deps.sh)";
+  ASSERT_EQ(script.exitCode, 0);
+  const ModelGeometry geometry = ParseGeometry(script.output);
+  ASSERT_EQ(geometry.kinds.size(), 3u);
+  const fs::path pdf = folder_.file("solids.pdf");
+  const auto run = programtest::RunProgram({"/InFile", dxf.string(), "/OutFile", pdf.string(), "/Hide"});
+  ASSERT_EQ(run.exitCode, 0);
+  ExpectInkFollows(geometry, pdf);
+}
+
+// Texts of newer SAT versions are not drawn: one warning names each solid drawn, and the
+// drawing still completes.
+TEST_F(LayoutRasterTest, NewerSolidTextsWarnOncePerSolidAndComplete) {
+  const struct {
+    const char* drawing;
+    std::vector<std::string> handles;
+  } cases[] = {{"3dsolids.dxf", {"99", "A2", "A5", "A6"}}, {"sample_AC1018_ascii.dxf", {"D65", "D69", "D6A"}}};
+  for (const auto& c : cases) {
+    const fs::path pdf = folder_.file(std::string(c.drawing) + ".pdf");
+    const auto run = programtest::RunProgram(
+        {"/InFile", (kDrawings / "dxf" / c.drawing).string(), "/OutFile", pdf.string()});
+    EXPECT_EQ(run.exitCode, 0) << c.drawing;
+    const std::string messages = programtest::MessageLines(run.errors);
+    std::size_t warnings = 0;
+    for (std::size_t at = 0; (at = messages.find("is not supported.", at)) != std::string::npos; ++at) ++warnings;
+    EXPECT_EQ(warnings, c.handles.size()) << messages;
+    for (const std::string& handle : c.handles)
+      EXPECT_NE(messages.find(" " + handle + ": its SAT version "), std::string::npos) << handle << messages;
+    EXPECT_NE(run.output.find("Completed"), std::string::npos) << run.output;
   }
 }
 

@@ -257,6 +257,21 @@ TEST_F(ConversionTest, LayoutThatCannotBeDrawnFailsTheDrawingButKeepsItsPages) {
   EXPECT_EQ(PageCount(out_ / "a.pdf"), 3);
 }
 
+// What drawing left out is named once per drawing, however many of its pages left it out,
+// and the drawing still completes.
+TEST_F(ConversionTest, WhatDrawingLeftOutIsWarnedAboutOncePerDrawing) {
+  settings_.outputPdfFileOpt = 2;
+  settings_.outputLayout = 1;  // every layout: three pages of a.dwg
+  source_.pageWarnings = {"3DSOLID 2A: its SAT version 20800 is not supported"};
+  EXPECT_TRUE(RunCommandLine({"a.dwg", "b.dxf"}).AllCompleted(2));
+  ASSERT_EQ(sink_.messages.size(), 2u);
+  EXPECT_EQ(sink_.messages[0].kind, MessageKind::Warning);
+  EXPECT_EQ(sink_.messages[0].text,
+            In("a.dwg").string() + ": 3DSOLID 2A: its SAT version 20800 is not supported.");
+  EXPECT_EQ(sink_.messages[1].text,
+            In("b.dxf").string() + ": 3DSOLID 2A: its SAT version 20800 is not supported.");
+}
+
 TEST_F(ConversionTest, OutputThatCannotBeCreatedFailsOnlyItsDrawing) {
   settings_.outputPdfFileOpt = 2;
   const ConversionSummary summary =

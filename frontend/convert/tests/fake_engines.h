@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/convert/drawing_source.h"
@@ -34,6 +35,7 @@ class FakeSource : public DrawingSource {
   std::set<std::string> undrawable;  // layout names whose drawing fails
   std::set<std::string> unreadable;  // file names refused as files that cannot be read
   std::vector<std::filesystem::path> opened;
+  std::vector<std::string> pageWarnings;  // what every layout drawn leaves out
 
   bool Open(const std::filesystem::path& path, std::string& reason) override {
     Close();
@@ -66,11 +68,14 @@ class FakeSource : public DrawingSource {
     PdfMoveTo(context, 0, 0);
     PdfLineTo(context, setup.deviceRect[2], setup.deviceRect[3]);
     PdfLineTo(context, setup.deviceRect[2], 0);
+    drawingWarnings_.insert(drawingWarnings_.end(), pageWarnings.begin(), pageWarnings.end());
     return !undrawable.count(layouts_[index]);
   }
+  std::vector<std::string> TakeDrawingWarnings() override { return std::exchange(drawingWarnings_, {}); }
 
  private:
   std::vector<std::string> layouts_;
+  std::vector<std::string> drawingWarnings_;
   bool wantsResave_ = true;
 };
 

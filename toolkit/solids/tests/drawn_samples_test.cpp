@@ -134,6 +134,19 @@ TEST(DrawnSamplesTest, R2000SampleSolidsDrawEzdxfsMeshEdges) {
   }
 }
 
+// The R13 and R14 examples (SAT 106): both regions and the solid draw, without a warning.
+TEST(DrawnSamplesTest, OlderExamplesDrawTheirRegionsAndSolid) {
+  for (const char* drawing : {"dwg/r13-example.dwg", "dwg/r14-example.dwg"}) {
+    const auto texts = renderSampleTexts(drawing);
+    EXPECT_EQ(texts.size(), 3u) << drawing;
+    for (const auto& [handle, text] : texts) {
+      std::vector<std::string> warnings;
+      EXPECT_GE(renderEdgesOf(text, &warnings).size(), 3u) << drawing << " " << handle;
+      EXPECT_TRUE(warnings.empty()) << drawing << " " << handle;
+    }
+  }
+}
+
 TEST(DrawnSamplesTest, NewerTextsGiveOneWarningEachAndNothingElse) {
   for (const char* drawing : {"dxf/sample_AC1018_ascii.dxf", "dxf/3dsolids.dxf"}) {
     for (const auto& [handle, text] : renderSampleTexts(drawing)) {
