@@ -95,4 +95,32 @@ TEST_F(NURBSSurfaceOracleTest, InversionAgreesWithOpenCascadesProjection) {
   EXPECT_GT(compared, 80);
 }
 
+// Points a little off the surface along its normal find the foot Open CASCADE finds.
+TEST_F(NURBSSurfaceOracleTest, OffsetPointsProjectToOpenCascadesFoot) {
+  std::mt19937 random(302);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int compared = 0;
+  for (int trial = 0; trial < 100; ++trial) {
+    const c_NURBSSurface surface = surfaceRandomRationalBicubic(random);
+    const double u = surface.minU() + (0.1 + 0.8 * unit(random)) * (surface.maxU() - surface.minU());
+    const double v = surface.minV() + (0.1 + 0.8 * unit(random)) * (surface.maxV() - surface.minV());
+    aVector D[9];
+    ASSERT_TRUE(surface.surfaceDerivatives(u, v, 1, D));
+    aVector normal = cross(D[3], D[1]);
+    normal.normalize();
+    const aPoint p = surface.getPointAt(u, v) + 0.5 * normal;
+    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p.x, p.y, p.z), surfaceOracle(surface));
+    if (!projection.IsDone() || projection.NbPoints() == 0) continue;
+    double foundU = 0, foundV = 0, oracleU = 0, oracleV = 0;
+    surface.getParameterOf(p, foundU, foundV);
+    ASSERT_TRUE(surface.paramsValid(foundU, foundV)) << trial;
+    projection.LowerDistanceParameters(oracleU, oracleV);
+    ++compared;
+    EXPECT_NEAR(surface.getPointAt(foundU, foundV).distance(p), projection.LowerDistance(), 1e-6) << trial;
+    EXPECT_NEAR(foundU, oracleU, 1e-4 * (surface.maxU() - surface.minU())) << trial;
+    EXPECT_NEAR(foundV, oracleV, 1e-4 * (surface.maxV() - surface.minV())) << trial;
+  }
+  EXPECT_GT(compared, 80);
+}
+
 }  // namespace
