@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/solids/draw/nurbs_sampler.h"
+#include "toolkit/solids/geometry/nurbs_curve.h"
 #include "toolkit/solids/draw/request_device.h"
 #include "toolkit/solids/draw/sat_draw.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
