@@ -14,11 +14,14 @@ inline std::string recordsTypeName(const c_Surface* surface) {
   return surface != nullptr ? surface->typeName() : "-";
 }
 
-// How far p lies from the surface: the plane's distance, or the quadric's equation value.
+// How far p lies from the surface: the plane's distance, or the quadric's equation value;
+// 0 (not measured) for other surfaces.
 inline double recordsOffSurface(const c_Surface& surface, const aPoint& p) {
   if (const auto* plane = dynamic_cast<const c_Plane*>(&surface)) return std::fabs(plane->signedDistance(p));
+  const auto* quadric = dynamic_cast<const c_QuadricSurface*>(&surface);
+  if (quadric == nullptr) return 0;
   QuadricCoefficients q;
-  static_cast<const c_QuadricSurface&>(surface).algebraicCoefficients(q);
+  quadric->algebraicCoefficients(q);
   return std::fabs(q.valueAt(p));
 }
 
