@@ -44,6 +44,8 @@ class c_Torus : public c_Surface {
   bool infiniteVolume() const { return infiniteVolume_; }
   double getMajorRadius() const { return majorRadius_; }
   double getMinorRadius() const { return minorRadius_; }
+  const aPoint& getCentre() const { return centre_; }
+  const aVector& getAxis() const { return w_; }
 
  private:
   aPoint centre_;
