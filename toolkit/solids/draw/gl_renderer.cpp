@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "toolkit/solids/draw/gl_device.h"
+#include "toolkit/solids/draw/surface_curves.h"
 #include "toolkit/solids/geometry/nurbs_curve.h"
+#include "toolkit/solids/geometry/plane.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/sat/geometry_records.h"
 #include "toolkit/solids/sat/sat_attributes.h"
@@ -52,11 +54,14 @@ GlTolerances glTolerancesFor(int hint, double radius) {
 }
 
 GL_Renderer::GL_Renderer(acis_Body* body, const GlRenderOptions& options, GL_Device& device)
-    : body_(body), options_(options), device_(device) {
+    : body_(body), options_(options), device_(device),
+      surfaceCurves_(std::make_unique<SurfaceCurves>(*this, device, options_)) {
   normalizeOr(options_.viewDirection, kZAxis);
   bodyView_ = options_.viewDirection;
   setTolerances();
 }
+
+GL_Renderer::~GL_Renderer() = default;
 
 void GL_Renderer::setTolerances() {
   SolidTolerances& tolerances = solidTolerances();
@@ -108,7 +113,7 @@ void GL_Renderer::drawShells() {
 
 void GL_Renderer::drawFace(acis_Face* face) {
   currentFace_ = face;
-  buildSurfaceCurves(face);
+  surfaceCurves_->build(face, bodyView_);
   const bool pushed = pushColourAttributes(face->attribute);
   walkChain(face->loop, [](acis_Loop* l) { return l->next; }, [&](acis_Loop* loop) {
     walkChain(loop->coEdge, [](acis_CoEdge* c) { return c->next; }, [&](acis_CoEdge* coedge) {
@@ -116,9 +121,19 @@ void GL_Renderer::drawFace(acis_Face* face) {
       drawEdge(coedge);
     });
   });
-  drawSurfaceCurves();
+  surfaceCurves_->draw(attributeDepth_);
   if (pushed) popColourAttributes();
   currentFace_ = nullptr;
+}
+
+void GL_Renderer::partitionSurfaceCurves(acis_CoEdge* coedge) {
+  if (surfaceCurves_->curveCount() == 0) return;
+  const acis_CoEdge* partner = coedge->partner;
+  const acis_Face* other = partner && partner->loop ? partner->loop->face : nullptr;
+  const c_Surface* adjacent = other ? other->glentSurface() : nullptr;
+  c_Plane plane;
+  if (!adjacent && coedge->getPlane(plane)) adjacent = &plane;
+  surfaceCurves_->partition(adjacent, coedge);
 }
 
 void GL_Renderer::drawWire(acis_Wire* wire) {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "toolkit/solids/geometry/point_vector.h"
 
 class GL_Device;
+class SurfaceCurves;
 class acis_Body;
 class acis_CoEdge;
 class acis_Entity;
@@ -48,14 +50,15 @@ class GL_Renderer {
   // Keeps the three (the body and device must outlive the renderer) and sets the process-wide
   // tolerances and point tolerance from the options' hint and the model's point box.
   GL_Renderer(acis_Body* body, const GlRenderOptions& options, GL_Device& device);
-  virtual ~GL_Renderer() = default;
+  virtual ~GL_Renderer();
   GL_Renderer(const GL_Renderer&) = delete;
   GL_Renderer& operator=(const GL_Renderer&) = delete;
 
   // The body in display list n: newList, the drawing colour, the body's transform on the
   // matrix stack, then every face and wire of its shells. Answers the device's endList.
   int drawBody(int list);
-  // The face's edges (each edge once over the whole body).
+  // The face's edges (each edge once over the whole body) and its isolines and silhouettes,
+  // cut where they cross the edges.
   void drawFace(acis_Face* face);
   void drawWire(acis_Wire* wire);
   // The coedge's edge by its curve's kind ("straight", "ellipse", "intcurve"), once: the
@@ -73,11 +76,9 @@ class GL_Renderer {
   double boundingRadius() const { return radius_; }
 
  private:
-  // The surface curves of a face (isolines, silhouettes) are not drawn yet; these are the
-  // places where they will be built, cut at the face's edges and drawn.
-  void buildSurfaceCurves(acis_Face*) {}
-  void partitionSurfaceCurves(acis_CoEdge*) {}
-  void drawSurfaceCurves() {}
+  // Cuts the face's surface curves at the coedge's curve, seen against the surface of the
+  // face on the edge's other side (or the edge curve's own plane).
+  void partitionSurfaceCurves(acis_CoEdge* coedge);
 
   void setTolerances();
   void drawShells();
@@ -92,4 +93,5 @@ class GL_Renderer {
   int attributeDepth_ = 0;
   aVector bodyView_;
   double radius_ = 1;
+  std::unique_ptr<SurfaceCurves> surfaceCurves_;
 };

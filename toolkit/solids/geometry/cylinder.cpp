@@ -240,7 +240,7 @@ std::ostream& c_Cylinder::print(std::ostream& out) const { return printAxisSurfa
 
 int c_Cylinder::silhouetteCurves(const aVector& view, CurveList& out) const {
   aVector e = cross(view, w);
-  if (e.normalize() < solidTolerances().distance) e = glPerpendicular(w);
+  if (e.normalize() < kSolidDegenerateLength) e = glPerpendicular(w);
   out.push_back(std::make_unique<c_Line>(origin + radius_ * e, w));
   out.push_back(std::make_unique<c_Line>(origin - radius_ * e, w));
   return 2;

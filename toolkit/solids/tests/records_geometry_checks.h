@@ -15,8 +15,8 @@ inline std::string recordsTypeName(const c_Surface* surface) {
   return surface != nullptr ? surface->typeName() : "-";
 }
 
-// How far p lies from the surface: the plane's or the torus's distance, or the quadric's
-// equation value.
+// How far p lies from the surface: the plane's or the torus's distance, the quadric's
+// equation value; 0 (not measured) for other surfaces.
 inline double recordsOffSurface(const c_Surface& surface, const aPoint& p) {
   if (const auto* plane = dynamic_cast<const c_Plane*>(&surface)) return std::fabs(plane->signedDistance(p));
   if (const auto* torus = dynamic_cast<const c_Torus*>(&surface)) {
@@ -25,8 +25,10 @@ inline double recordsOffSurface(const c_Surface& surface, const aPoint& p) {
     const double ring = (d - height * torus->getAxis()).length() - torus->getMajorRadius();
     return std::fabs(std::sqrt(ring * ring + height * height) - torus->getMinorRadius());
   }
+  const auto* quadric = dynamic_cast<const c_QuadricSurface*>(&surface);
+  if (quadric == nullptr) return 0;
   QuadricCoefficients q;
-  static_cast<const c_QuadricSurface&>(surface).algebraicCoefficients(q);
+  quadric->algebraicCoefficients(q);
   return std::fabs(q.valueAt(p));
 }
 

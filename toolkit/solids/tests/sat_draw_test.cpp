@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/solids/draw/nurbs_sampler.h"
+#include "toolkit/solids/geometry/nurbs_curve.h"
 #include "toolkit/solids/draw/request_device.h"
 #include "toolkit/solids/draw/sat_draw.h"
 #include "toolkit/solids/geometry/nurbs_curve.h"
@@ -198,15 +199,15 @@ TEST(SatDrawTest, BodyTransformMapsEveryVertexWithItsScale) {
 
 TEST(SatDrawTest, OutputDependsNeitherOnTheSolidDrawnBeforeNorOnTheScale) {
   const RenderRequestLog alone = renderSolid(renderScaledCylinder(1));
-  ASSERT_EQ(alone.primitives.size(), 2u);
+  ASSERT_EQ(alone.primitives.size(), 3u);
   renderSolid(renderScaledCylinder(10000));
   const RenderRequestLog after = renderSolid(renderScaledCylinder(1));
-  ASSERT_EQ(after.primitives.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(after.primitives[i].vertices, alone.primitives[i].vertices);
+  ASSERT_EQ(after.primitives.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(after.primitives[i].vertices, alone.primitives[i].vertices);
   for (double factor : {100.0, 10000.0}) {
     const RenderRequestLog scaled = renderSolid(renderScaledCylinder(factor));
-    ASSERT_EQ(scaled.primitives.size(), 2u) << factor;
-    for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(scaled.primitives.size(), 3u) << factor;
+    for (size_t i = 0; i < 3; ++i) {
       const auto& a = alone.primitives[i].vertices;
       const auto& b = scaled.primitives[i].vertices;
       ASSERT_EQ(a.size(), b.size()) << factor;

@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "toolkit/solids/draw/gl_renderer.h"
+#include "toolkit/solids/geometry/glent_records.h"
+#include "toolkit/solids/geometry/point_vector.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/sat/geometry_records.h"
 #include "toolkit/solids/sat/int_cur_subtype.h"
@@ -32,6 +34,7 @@ RenderRecordingDevice renderDrawn(const std::string& text, int hint = 4,
   EXPECT_NE(body, nullptr);
   GL_Renderer renderer(body, GlRenderOptions{}, device);
   renderer.drawBody(0);
+  releaseGlentPools();
   return device;
 }
 
@@ -77,9 +80,10 @@ TEST(SolidRendererTest, BoxDrawsEachOfItsTwelveEdgesOnce) {
 
 TEST(SolidRendererTest, CylinderGivesTwoFullCirclesOfSeventeenVertices) {
   const RenderRecordingDevice device = renderDrawn(satFixture("cylinder_400.sat"));
-  ASSERT_EQ(device.primitives.size(), 2u);
+  ASSERT_EQ(device.primitives.size(), 3u);
   std::set<double> heights;
-  for (const RenderPrimitive& p : device.primitives) {
+  for (size_t i = 0; i < 2; ++i) {
+    const RenderPrimitive& p = device.primitives[i];
     EXPECT_EQ(p.kind, kGlLineStrip);
     ASSERT_EQ(p.vertices.size(), 17u);
     const double z = std::round(p.vertices[0][2]);
@@ -92,6 +96,30 @@ TEST(SolidRendererTest, CylinderGivesTwoFullCirclesOfSeventeenVertices) {
     EXPECT_NEAR(p.vertices.front()[1], p.vertices.back()[1], 1e-9);
   }
   EXPECT_EQ(heights, (std::set<double>{0.0, 10.0}));
+  // The cylinder's isolines follow in one group of separate segments: four rulings at
+  // 0.2162 + k pi/2 and the two silhouettes for the view (1, 1, 1), at +-5 (1, -1, 0)/sqrt 2,
+  // each from z 0 to z 10.
+  const RenderPrimitive& lines = device.primitives[2];
+  EXPECT_EQ(lines.kind, kGlSegments);
+  ASSERT_EQ(lines.vertices.size(), 12u);
+  std::vector<double> angles;
+  for (size_t i = 0; i < lines.vertices.size(); i += 2) {
+    const RenderVertex& a = lines.vertices[i];
+    const RenderVertex& b = lines.vertices[i + 1];
+    EXPECT_NEAR(std::min(a[2], b[2]), 0, 1e-6);
+    EXPECT_NEAR(std::max(a[2], b[2]), 10, 1e-6);
+    EXPECT_NEAR(a[0], b[0], 1e-6);
+    EXPECT_NEAR(a[1], b[1], 1e-6);
+    EXPECT_NEAR(std::hypot(a[0], a[1]), 5, 1e-6);
+    angles.push_back(std::atan2(a[1], a[0]));
+  }
+  std::vector<double> expected;
+  for (int k = 0; k < 4; ++k) expected.push_back(std::remainder(0.2162 + k * kSolidHalfPi, kSolidTwoPi));
+  expected.push_back(-kSolidPi / 4);
+  expected.push_back(3 * kSolidPi / 4);
+  std::sort(angles.begin(), angles.end());
+  std::sort(expected.begin(), expected.end());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(angles[i], expected[i], 1e-4) << i;
 }
 
 TEST(SolidRendererTest, IntcurveWireIsOneStripOfThreeVertices) {

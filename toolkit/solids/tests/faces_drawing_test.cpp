@@ -1,0 +1,114 @@
+// What the renderer draws on faces besides their edges: whole iso-circles and silhouettes of
+// faces without boundary, the colour around a torus's circles, and only the pieces inside a
+// bounded face.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "toolkit/solids/draw/gl_device.h"
+#include "toolkit/solids/draw/gl_renderer.h"
+#include "toolkit/solids/geometry/glent_records.h"
+#include "toolkit/solids/sat/sat_parser.h"
+#include "toolkit/solids/tests/render_recording_device.h"
+#include "toolkit/solids/tests/sat_test_support.h"
+
+namespace {
+
+RenderRecordingDevice facesRender(const std::string& text, const GlRenderOptions& options = {}) {
+  ParsedSat sat(text);
+  EXPECT_EQ(sat.result, kSatParsed);
+  RenderRecordingDevice device;
+  if (acis_Body* body = sat.parser.firstBody()) {
+    GL_Renderer renderer(body, options, device);
+    renderer.drawBody(0);
+  }
+  releaseGlentPools();
+  resetSolidTolerances();
+  return device;
+}
+
+// The cap of the sphere of radius 10 above (forward coedge) or below (reversed) its circle
+// at z = 6.
+std::string facesCapText(const char* coedgeSense) {
+  return sat400(std::string("body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+                            "face $-1 $-1 $4 $2 $-1 $5 forward single #\nloop $-1 $-1 $6 $3 #\n"
+                            "sphere-surface $-1 0 0 0 10 1 0 0 0 0 1 forward_v I I I I #\n"
+                            "coedge $-1 $6 $6 $-1 $7 ") +
+                coedgeSense +
+                " $4 $-1 #\nedge $-1 $8 $8 $6 $10 forward #\nvertex $-1 $7 $9 #\npoint $-1 8 0 6 #\n"
+                "ellipse-curve $-1 0 0 6 0 0 1 8 0 0 1 I I #\nEnd-of-ACIS-data\n");
+}
+
+double facesLength(const RenderVertex& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+}  // namespace
+
+// A sphere without boundary shows its twelve iso-circles (planes x, y, z at four offsets)
+// and its silhouette for (1, 1, 1), each a closed strip of 17 vertices.
+TEST(FacesDrawing, SphereShowsItsIsoCirclesAndSilhouetteWhole) {
+  const RenderRecordingDevice device = facesRender(satFixture("sphere_400.sat"));
+  ASSERT_EQ(device.primitives.size(), 13u);
+  int silhouettes = 0, perAxis[3] = {0, 0, 0};
+  for (const RenderPrimitive& strip : device.primitives) {
+    EXPECT_EQ(strip.kind, kGlLineStrip);
+    ASSERT_EQ(strip.vertices.size(), 17u);
+    for (const RenderVertex& v : strip.vertices) EXPECT_NEAR(facesLength(v), 10, 1e-5);
+    const RenderVertex& a = strip.vertices[0];
+    const RenderVertex& b = strip.vertices[5];
+    if (std::fabs(a[0] + a[1] + a[2]) < 1e-5 && std::fabs(b[0] + b[1] + b[2]) < 1e-5) {
+      ++silhouettes;
+      continue;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+      if (std::fabs(a[axis] - b[axis]) > 1e-5) continue;
+      ++perAxis[axis];
+      const double offset = a[axis];
+      const bool known = std::fabs(offset + 6.28) < 0.01 || std::fabs(offset + 2.28) < 0.01 ||
+                         std::fabs(offset - 1.72) < 0.01 || std::fabs(offset - 5.72) < 0.01;
+      EXPECT_TRUE(known) << offset;
+    }
+  }
+  EXPECT_EQ(silhouettes, 1);
+  for (int count : perAxis) EXPECT_EQ(count, 4);
+}
+
+// The torus's eight circles are drawn whole in its colour, between pushAttributes and
+// popAttributes.
+TEST(FacesDrawing, TorusCirclesComeInItsColour) {
+  const RenderRecordingDevice device = facesRender(satFixture("torus_400.sat"));
+  EXPECT_EQ(device.primitives.size(), 8u);
+  const std::string text = device.text();
+  const size_t push = text.find("pushAttributes(1)\nsetColor(1, 0, 0)\n");
+  const size_t pop = text.find("popAttributes");
+  ASSERT_NE(push, std::string::npos) << text.substr(0, 300);
+  ASSERT_NE(pop, std::string::npos);
+  EXPECT_EQ(text.find("begin"), text.find("begin", push));
+  EXPECT_EQ(text.find("begin", pop), std::string::npos);
+  for (const RenderPrimitive& strip : device.primitives) {
+    ASSERT_EQ(strip.vertices.size(), 17u);
+    for (const RenderVertex& v : strip.vertices) {
+      // On the torus of radii 10 and 2 about the z axis.
+      EXPECT_NEAR(std::hypot(std::hypot(v[0], v[1]) - 10, v[2]), 2, 1e-5);
+    }
+  }
+}
+
+// A bounded face draws only the pieces of its curves inside it: the cap above z = 6 keeps
+// the arcs above its circle, the rest of the sphere the arcs below.
+TEST(FacesDrawing, BoundedFaceDrawsOnlyItsInsidePieces) {
+  for (const char* sense : {"forward", "reversed"}) {
+    const bool cap = std::string(sense) == "forward";
+    const RenderRecordingDevice device = facesRender(facesCapText(sense));
+    ASSERT_GT(device.primitives.size(), 2u) << sense;
+    size_t farVertices = 0;
+    for (const RenderPrimitive& strip : device.primitives) {
+      for (const RenderVertex& v : strip.vertices) {
+        EXPECT_NEAR(facesLength(v), 10, 1e-5) << sense;
+        EXPECT_TRUE(cap ? v[2] > 6 - 1e-6 : v[2] < 6 + 1e-6) << sense << " z " << v[2];
+        if (std::fabs(v[2] - 6) > 1) ++farVertices;
+      }
+    }
+    EXPECT_GT(farVertices, 10u) << sense;
+  }
+}
