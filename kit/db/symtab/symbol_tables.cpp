@@ -2,6 +2,7 @@
 
 #include "kit/db/core/object_with_impl.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/rx/rx_class.h"
 
@@ -17,7 +18,7 @@ bool QvDbTableRow::takesRecordClass(const QvRxClass* cls) const {
 
 // Rows whose record class is null take any record until that class is built.
 const QvDbTableRow QvDbBlockTable::kRow{u"BLOCK_RECORD", nullptr, true};
-const QvDbTableRow QvDbLayerTable::kRow{u"LAYER", nullptr, true};
+const QvDbTableRow QvDbLayerTable::kRow{u"LAYER", &QvDbLayerTableRecord::staticClass, true};
 const QvDbTableRow QvDbTextStyleTable::kRow{u"STYLE", nullptr, true};
 const QvDbTableRow QvDbFontTable::kRow{u"SYMBOL_TABLE_RECORD", nullptr, true};
 const QvDbTableRow QvDbLinetypeTable::kRow{u"LTYPE", nullptr, true};
