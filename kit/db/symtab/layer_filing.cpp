@@ -12,8 +12,9 @@
 #include "kit/db/symtab/audit_texts.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/lineweight_index.h"
-#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/standard_record_ids.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -118,10 +119,8 @@ QvDbObjectId repairedLinetype(const QvDbFiler* filer, const QvDbObject* record) 
 // The linetype of the name in the linetype table of the filer's database (null when absent).
 QvDbObjectId linetypeNamed(const QvDbFiler* filer, const QvString& name) {
   QvDbDatabase* database = filer->database();
-  if (database == nullptr) return QvDbObjectId();
-  QvDbObjectPtr opened = database->linetypeTableId().openObject(kQvDbForRead);
-  auto* table = dynamic_cast<QvDbSymbolTable*>(opened.get());
-  return table != nullptr ? table->lookupRecordId(name) : QvDbObjectId();
+  return database != nullptr ? qvTableRecordIdByName(database->linetypeTableId(), name)
+                             : QvDbObjectId();
 }
 
 // Groups 62 (sign: off), 6 and 70, shared by the DXF forms; false for any other code.
@@ -206,7 +205,8 @@ QvResultCode QvDbLayerTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
 QvResultCode QvDbLayerTableRecord::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (const QvResultCode code = QvDbSymbolTableRecord::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(u"AcDbLayerTableRecord")) return eQvOk;
+  // "AcDbLayerTableRecord" once the module has named the class.
+  if (!filer->atSubclassMarker(runtimeClass()->className())) return eQvOk;
   Impl& impl = *layerImpl();
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();

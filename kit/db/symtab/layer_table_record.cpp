@@ -3,6 +3,7 @@
 #include "kit/db/core/database.h"
 #include "kit/db/core/object_with_impl.h"
 #include "kit/db/core/standard_names.h"
+#include "kit/db/symtab/standard_record_ids.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
 
@@ -22,7 +23,7 @@ bool sameNoCase(const QvString& a, const char16_t* b) {
 }  // namespace
 
 QvDbObjectId QvDbLayerTableRecordImpl::linetypeId() {
-  if (linetypeId_.isNull() && database() != nullptr) linetypeId_ = database()->continuousLinetypeId();
+  if (linetypeId_.isNull() && database() != nullptr) linetypeId_ = qvContinuousLinetypeIdOf(database());
   return linetypeId_;
 }
 
@@ -42,10 +43,12 @@ bool QvDbLayerTableRecordImpl::plotsOut() const {
   return plottable && !sameNoCase(name(), u"Defpoints");
 }
 
+bool QvDbLayerTableRecordImpl::isLayerZero() const {
+  return database() != nullptr && !objectId().isNull() && name() == qvDbNameLayerZero;
+}
+
 void QvDbLayerTableRecordImpl::setName(const QvString& name) {
-  if (database() != nullptr && !objectId().isNull() && objectId() == database()->layerZeroId() &&
-      name != QvString(qvDbNameLayerZero))
-    qvRaise(eQvInvalidInput);
+  if (isLayerZero() && name != qvDbNameLayerZero) qvRaise(eQvInvalidInput);
   QvPlotStyleRef<QvDbSymbolTableRecordImpl>::setName(name);
 }
 
@@ -146,8 +149,7 @@ void QvDbLayerTableRecord::setPlotStyleNameId(QvDbObjectId id) {
 QvResultCode QvDbLayerTableRecord::checkErase(bool erasing) const {
   QvDbDatabase* db = database();
   if (erasing && db != nullptr) {
-    const QvDbObjectId id = objectId();
-    if (id == db->layerZeroId() || id == db->valueCLAYER()) return kCantBeErased;
+    if (layerImpl()->isLayerZero() || objectId() == db->valueCLAYER()) return kCantBeErased;
   }
   return QvDbSymbolTableRecord::checkErase(erasing);
 }

@@ -39,6 +39,8 @@ class QvDbLayerTableRecordImpl : public QvPlotStyleRef<QvDbSymbolTableRecordImpl
   // Plottable unless named "Defpoints".
   bool plotsOut() const;
   void setFlag(std::uint8_t bit, bool on) { setFlags(on ? flags() | bit : flags() & ~bit); }
+  // Named "0" and resident in a database (layers live only in its layer table).
+  bool isLayerZero() const;
   // Layer "0" of its database refuses any other name (code 5); the base does the rest.
   void setName(const QvString& name) override;
 };
