@@ -3,6 +3,8 @@
 
 #include "kit/rx/result_codes.h"
 
+inline constexpr QvResultCode kQvAuditLayerZeroMissingText = 457;  // "Layer 0 missing"
+inline constexpr QvResultCode kQvAuditLayerZeroIndexText = 458;    // "... invalid index %d"
 inline constexpr QvResultCode kQvAuditRegAppMissingText = 462;   // "RegApp ACAD missing"
 inline constexpr QvResultCode kQvAuditRegAppIndexText = 463;     // "... invalid index %d"
 inline constexpr QvResultCode kQvAuditNotText = 485;             // "Not %d"

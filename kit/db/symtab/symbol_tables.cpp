@@ -1,7 +1,11 @@
 #include "kit/db/symtab/symbol_tables.h"
 
 #include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/standard_names.h"
+#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/rx/rx_class.h"
 
@@ -17,7 +21,7 @@ bool QvDbTableRow::takesRecordClass(const QvRxClass* cls) const {
 
 // Rows whose record class is null take any record until that class is built.
 const QvDbTableRow QvDbBlockTable::kRow{u"BLOCK_RECORD", nullptr, true};
-const QvDbTableRow QvDbLayerTable::kRow{u"LAYER", nullptr, true};
+const QvDbTableRow QvDbLayerTable::kRow{u"LAYER", &QvDbLayerTableRecord::staticClass, true};
 const QvDbTableRow QvDbTextStyleTable::kRow{u"STYLE", nullptr, true};
 const QvDbTableRow QvDbFontTable::kRow{u"SYMBOL_TABLE_RECORD", nullptr, true};
 const QvDbTableRow QvDbLinetypeTable::kRow{u"LTYPE", nullptr, true};
@@ -32,7 +36,7 @@ const QvDbTableRow QvDbVXTable::kRow{u"SYMBOL_TABLE_RECORD", &QvDbVXTableRecord:
                                      false};
 
 QV_DB_DEFINE_TABLE_CLASS(QvDbBlockTable, QvDbBlockTableImpl)
-QV_DB_DEFINE_TABLE_CLASS(QvDbLayerTable, QvDbTableImplOf<QvDbLayerTable>)
+QV_DB_DEFINE_TABLE_CLASS(QvDbLayerTable, QvDbLayerTableImpl)
 QV_DB_DEFINE_TABLE_CLASS(QvDbTextStyleTable, QvDbTableImplOf<QvDbTextStyleTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbFontTable, QvDbTableImplOf<QvDbFontTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbLinetypeTable, QvDbLinetypeTableImpl)
@@ -42,3 +46,18 @@ QV_DB_DEFINE_TABLE_CLASS(QvDbViewportTable, QvDbTableImplOf<QvDbViewportTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbRegAppTable, QvDbTableImplOf<QvDbRegAppTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbDimStyleTable, QvDbDimStyleTableImpl)
 QV_DB_DEFINE_TABLE_CLASS(QvDbVXTable, QvDbTableImplOf<QvDbVXTable>)
+
+namespace {
+
+QvSmartPtr<QvDbSymbolTableRecord> newLayer() {
+  return QvDbSymbolTableRecordPtr::cast(QvDbLayerTableRecord::newInstance().get());
+}
+
+}  // namespace
+
+void QvDbLayerTableImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvDbTableImplOf<QvDbLayerTable>::audit(object, info);
+  qvKeepRecordFirst(static_cast<QvDbSymbolTable*>(object), info,
+                    {qvDbNameLayerZero, kQvAuditLayerZeroMissingText, kQvAuditLayerZeroIndexText,
+                     &newLayer});
+}

@@ -67,6 +67,12 @@ class QvDbLinetypeTableImpl : public QvDbTableImplOf<QvDbLinetypeTable> {
   QvDbObjectId byLayerId;
 };
 
+// The layer table's audit keeps layer "0" present and first (made when missing).
+class QvDbLayerTableImpl : public QvDbTableImplOf<QvDbLayerTable> {
+ public:
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+};
+
 // The dimension style table's extra record ids (carried by DWG files of versions above 21);
 // empty when new.
 class QvDbDimStyleTableImpl : public QvDbTableImplOf<QvDbDimStyleTable> {

@@ -4,6 +4,7 @@
 
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/rx_class.h"
@@ -25,7 +26,7 @@ const ConstructClass constructClasses[] = {
     CONSTRUCT_CLASS(QvDbObject),            CONSTRUCT_CLASS(QvDbSymbolTable),
     CONSTRUCT_CLASS(QvDbSymbolTableRecord), CONSTRUCT_CLASS(QvDbRegAppTableRecord),
     CONSTRUCT_CLASS(QvDbFontTableRecord),   CONSTRUCT_CLASS(QvDbVXTableRecord),
-    CONSTRUCT_CLASS(QvDbDimStyleTableRecord),
+    CONSTRUCT_CLASS(QvDbDimStyleTableRecord), CONSTRUCT_CLASS(QvDbLayerTableRecord),
     CONSTRUCT_CLASS(QvDbBlockTable),        CONSTRUCT_CLASS(QvDbLayerTable),
     CONSTRUCT_CLASS(QvDbTextStyleTable),    CONSTRUCT_CLASS(QvDbFontTable),
     CONSTRUCT_CLASS(QvDbLinetypeTable),     CONSTRUCT_CLASS(QvDbViewTable),
@@ -104,7 +105,7 @@ TEST_F(ConstructTableClasses, RecordsStartWithTheRecordDefaultsAndTheirOwnFields
   QvRxClass* (*const descriptors[])() = {
       &QvDbSymbolTableRecord::staticClass, &QvDbRegAppTableRecord::staticClass,
       &QvDbFontTableRecord::staticClass, &QvDbVXTableRecord::staticClass,
-      &QvDbDimStyleTableRecord::staticClass};
+      &QvDbDimStyleTableRecord::staticClass, &QvDbLayerTableRecord::staticClass};
   for (auto* const& descriptor : descriptors) {
     SCOPED_TRACE(testing::Message() << "record " << (&descriptor - descriptors));
     QvDbSymbolTableRecordPtr record = constructMade<QvDbSymbolTableRecord>(descriptor);
@@ -156,7 +157,8 @@ TEST_F(ConstructTableClasses, RowsDecideWhichRecordsATableTakes) {
   EXPECT_FALSE(apps->tableImpl()->isRecordClass(QvDbFontTableRecord::staticClass()));
   EXPECT_FALSE(apps->tableImpl()->isRecordClass(QvDbSymbolTableRecord::staticClass()));
   EXPECT_FALSE(apps->tableImpl()->isRecordClass(nullptr));
-  EXPECT_TRUE(layers->tableImpl()->isRecordClass(QvDbFontTableRecord::staticClass()));
+  EXPECT_TRUE(layers->tableImpl()->isRecordClass(QvDbLayerTableRecord::staticClass()));
+  EXPECT_FALSE(layers->tableImpl()->isRecordClass(QvDbFontTableRecord::staticClass()));
   EXPECT_FALSE(layers->tableImpl()->isRecordClass(QvDbLayerTable::staticClass()));
   EXPECT_TRUE(vx->tableImpl()->isRecordClass(QvDbVXTableRecord::staticClass()));
   auto styles = constructMade<QvDbSymbolTable>(&QvDbDimStyleTable::staticClass);

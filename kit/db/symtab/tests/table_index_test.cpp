@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/res_buf_makers.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/shared_services.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
@@ -18,14 +19,19 @@ class ConstructTableIndex : public SymtabTest {
   void SetUp() override {
     SymtabTest::SetUp();
     QvDbLayerTable::registerClass();
+    QvDbLayerTableRecord::registerClass();
     QvDbLinetypeTable::registerClass();
     auto layers = QvDbLayerTable::newInstance();
     database_->databaseImpl()->layerTableId = database_->addObject(layers.get());
-    for (const char16_t* name : {u"0", u"Walls", u"Doors"})
-      layerIds_.push_back(layers->addRecord(newRecord(name).get()));
+    for (const char16_t* name : {u"0", u"Walls", u"Doors"}) {
+      QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+      qvAssignRecordName(layer.get(), name);
+      layerIds_.push_back(layers->addRecord(layer.get()));
+    }
   }
   void TearDown() override {
     QvDbLinetypeTable::unregisterClass();
+    QvDbLayerTableRecord::unregisterClass();
     QvDbLayerTable::unregisterClass();
     SymtabTest::TearDown();
   }

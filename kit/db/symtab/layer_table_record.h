@@ -1,0 +1,101 @@
+// The layer record: the colour, linetype, lineweight, plot style and material that entities on
+// the layer take by default, and its visibility states. Frozen, frozen in new viewports and
+// locked are bits of the record's flags byte; off is a field of its own (files carry it as the
+// sign of the colour index). Layer "0" cannot be renamed, and neither it nor the current layer
+// can be erased; a layer named "Defpoints" (any case) is never plotted.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/color.h"
+#include "kit/db/symtab/style_refs.h"
+#include "kit/db/symtab/symbol_table_record.h"
+
+class QvDbLayerTableRecordImpl : public QvPlotStyleRef<QvDbSymbolTableRecordImpl> {
+ public:
+  static constexpr std::uint8_t kFrozen = 0x01;
+  static constexpr std::uint8_t kFrozenInNewViewports = 0x02;
+  static constexpr std::uint8_t kLocked = 0x04;
+  static constexpr std::int16_t kDefaultLineWeight = -3;
+
+  std::int16_t lineWeight = kDefaultLineWeight;
+  QvCmColor color{kQvColorForeground};
+  bool plottable = true;
+  bool off = false;
+  bool inUse = true;
+
+  // The stored id, else the database's "Continuous" linetype, then stored (null without a
+  // database).
+  QvDbObjectId linetypeId() override;
+  // The stored id, else the database's global material, then stored.
+  QvDbObjectId materialId() override;
+  // The stored material id, null or not.
+  QvDbObjectId storedMaterialId() const { return materialId_; }
+  void storeMaterialId(QvDbObjectId id) { materialId_ = id; }
+  // The name of the record linetypeId designates; empty when it is none.
+  QvString linetypeName();
+  // The colour index, negated when signOff and the layer is off.
+  std::int16_t signedColorIndex(bool signOff) const;
+  // Plottable unless named "Defpoints".
+  bool plotsOut() const;
+  void setFlag(std::uint8_t bit, bool on) { setFlags(on ? flags() | bit : flags() & ~bit); }
+  // Named "0" and resident in a database (layers live only in its layer table).
+  bool isLayerZero() const;
+  // Layer "0" of its database refuses any other name (code 5); the base does the rest.
+  void setName(const QvString& name) override;
+};
+
+class QvDbLayerTableRecord : public QvDbSymbolTableRecord {
+  QV_RX_DECLARE_MEMBERS(QvDbLayerTableRecord)
+
+  explicit QvDbLayerTableRecord(QvDbSymbolTableRecordImpl* impl) : QvDbSymbolTableRecord(impl) {}
+  static QvRxObject* constructInstance();
+
+  QvDbLayerTableRecordImpl* layerImpl() const {
+    return static_cast<QvDbLayerTableRecordImpl*>(recordImpl());
+  }
+
+  // Getters require read access (61), setters write access (62).
+  bool isFrozen() const;
+  void setIsFrozen(bool frozen);
+  bool isOff() const;
+  void setIsOff(bool off);
+  bool isLocked() const;
+  void setIsLocked(bool locked);
+  bool isFrozenInNewViewports() const;
+  void setIsFrozenInNewViewports(bool frozen);
+  // The name starts with "*".
+  bool isHidden() const;
+  bool isInUse() const;
+  QvCmColor color() const;
+  void setColor(const QvCmColor& color);
+  std::uint16_t colorIndex() const;
+  QvDbObjectId linetypeObjectId();
+  void setLinetypeObjectId(QvDbObjectId id);
+  std::int16_t lineWeight() const;
+  void setLineWeight(std::int16_t lineWeight);
+  QvDbObjectId materialId();
+  void setMaterialId(QvDbObjectId id);
+  // False for "Defpoints" whatever the field says.
+  bool isPlottable() const;
+  void setIsPlottable(bool plottable);
+  QvDbObjectId plotStyleNameId() const;
+  void setPlotStyleNameId(QvDbObjectId id);
+
+  // Layer "0" and the current layer answer 116; the base decides otherwise.
+  QvResultCode checkErase(bool erasing) const override;
+
+  // See layer_filing.cpp.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+};
+
+using QvDbLayerTableRecordPtr = QvSmartPtr<QvDbLayerTableRecord>;
+
+// A colour index read for a layer: 1..255 pass; anything else is reported through the filer's
+// audit record (or warned through its host services) and becomes 7.
+void qvCheckLayerColorIndex(std::int16_t& index, QvDbFiler* filer, const QvDbObject* record);

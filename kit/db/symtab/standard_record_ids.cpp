@@ -1,0 +1,16 @@
+#include "kit/db/symtab/standard_record_ids.h"
+
+#include "kit/db/core/database.h"
+#include "kit/db/core/standard_names.h"
+#include "kit/db/symtab/symbol_table.h"
+
+QvDbObjectId qvTableRecordIdByName(QvDbObjectId tableId, const QvString& name) {
+  QvDbObjectPtr opened;
+  if (tableId.openObjectWithResult(opened, kQvDbForRead) != 0) return QvDbObjectId();
+  auto* table = dynamic_cast<QvDbSymbolTable*>(opened.get());
+  return table != nullptr ? table->lookupRecordId(name) : QvDbObjectId();
+}
+
+QvDbObjectId qvContinuousLinetypeIdOf(QvDbDatabase* database) {
+  return qvTableRecordIdByName(database->linetypeTableId(), qvDbNameContinuous);
+}

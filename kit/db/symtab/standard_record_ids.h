@@ -1,0 +1,13 @@
+// Records looked up by name through their tables here, where the tables are known (the
+// database's getters of its standard records wait for these lookups).
+#pragma once
+
+#include "kit/db/core/object_id.h"
+#include "kit/rx/wide_string.h"
+
+class QvDbDatabase;
+
+// The live record of name in the table of tableId; null when the table does not open for read
+// or has no such record.
+QvDbObjectId qvTableRecordIdByName(QvDbObjectId tableId, const QvString& name);
+QvDbObjectId qvContinuousLinetypeIdOf(QvDbDatabase* database);

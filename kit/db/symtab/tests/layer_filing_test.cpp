@@ -1,0 +1,162 @@
+// A layer's file forms: DWG of each version keeps what that version carries, a lineweight index
+// that names no lineweight is mended to the default with a report, and DXF carries the off
+// state as the sign of the colour index.
+#include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/symtab/tests/layer_test_support.h"
+#include "kit/db/symtab/tests/symtab_audit_log.h"
+
+namespace {
+
+// The recording filer that also tells (and takes) a subclass marker.
+class LayerMarkerFilerBase : public RecordingDxfFilerBase {
+ public:
+  bool atSubclassMarker(const QvString& name) override {
+    if (atObjectEnd()) return false;
+    if (nextGroupCode() == 100) {
+      QvString text;
+      readString(text);
+      if (text == name) return true;
+    }
+    pushBackItem();
+    return false;
+  }
+};
+using LayerMarkerFiler = QvStaticRxObject<LayerMarkerFilerBase>;
+
+class LayerFiling : public LayerTest {
+ protected:
+  // Walls with every state, a true colour, lineweight 50 and the given style ids.
+  QvDbLayerTableRecordPtr fullLayer() {
+    QvDbLayerTableRecordPtr layer = layerOpened(wallsId_);
+    layer->setIsFrozen(true);
+    layer->setIsOff(true);
+    layer->setIsLocked(true);
+    layer->setIsFrozenInNewViewports(true);
+    layer->setIsPlottable(false);
+    QvCmColor color(kQvColorByColor);
+    color.setRGB(0, 255, 0);
+    layer->setColor(color);
+    layer->setLineWeight(50);
+    layer->setPlotStyleNameId(zeroId_);
+    layer->setMaterialId(layersId_);
+    layer->setLinetypeObjectId(tableId_);
+    return layer;
+  }
+  QvDbLayerTableRecordPtr freshLayer() {
+    return layerOpened(layerAdded(u"Copy"));
+  }
+};
+
+TEST_F(LayerFiling, EachDwgVersionKeepsWhatItCarries) {
+  struct Case {
+    int version;
+    bool styles;   // lineweight, plottable, plot style
+    bool trueColor;
+    bool material;
+  };
+  QvDbLayerTableRecordPtr source = fullLayer();
+  for (const Case& c : {Case{21, false, false, false}, Case{23, true, false, false},
+                        Case{25, true, true, false}, Case{27, true, true, true},
+                        Case{29, true, true, true}}) {
+    SCOPED_TRACE(c.version);
+    VersionedCopyFiler filer(c.version);
+    ASSERT_EQ(source->writeDwgFields(&filer), 0u);
+    filer.seek(0, 0);
+    QvDbLayerTableRecordPtr copy = freshLayer();
+    ASSERT_EQ(copy->readDwgFields(&filer), 0u);
+    EXPECT_TRUE(copy->isFrozen() && copy->isOff() && copy->isLocked() &&
+                copy->isFrozenInNewViewports());
+    EXPECT_EQ(copy->lineWeight(), c.styles ? 50 : -3);
+    EXPECT_EQ(copy->isPlottable(), !c.styles);
+    EXPECT_EQ(copy->plotStyleNameId(), c.styles ? zeroId_ : QvDbObjectId());
+    EXPECT_EQ(copy->color().colorMethod(), c.trueColor ? kQvColorByColor : kQvColorByAci);
+    EXPECT_EQ(copy->color().green(), 255);
+    EXPECT_EQ(copy->layerImpl()->storedMaterialId(), c.material ? layersId_ : QvDbObjectId());
+    EXPECT_EQ(copy->linetypeObjectId(), tableId_);
+    copy->erase();
+  }
+}
+
+TEST_F(LayerFiling, LineweightIndicesWithoutALineweightBecomeTheDefaultWithAReport) {
+  struct Case {
+    int index;
+    std::int16_t lineWeight;
+    bool reported;
+  };
+  QvDbLayerTableRecordPtr source = layerOpened(wallsId_);
+  for (const Case& c : {Case{7, 25, false}, Case{24, -3, true}, Case{28, -3, true},
+                        Case{29, -1, false}, Case{30, -2, false}, Case{31, -3, false}}) {
+    SCOPED_TRACE(c.index);
+    SymtabAuditLog log(true);
+    TestController controller;
+    controller.setAuditRecord(&log);
+    KindedCopyFiler filer(kQvFileFiler, 23);
+    filer.setController(&controller);
+    ASSERT_EQ(source->QvDbSymbolTableRecord::writeDwgFields(&filer), 0u);
+    filer.writeInt16(std::int16_t(c.index << 5));
+    filer.writeHardPointer(QvDbObjectId());
+    QvCmColor(kQvColorForeground).writeDwg(&filer);
+    filer.writeHardPointer(tableId_);
+    filer.seek(0, 0);
+    QvDbLayerTableRecordPtr copy = freshLayer();
+    ASSERT_EQ(copy->readDwgFields(&filer), 0u);
+    EXPECT_EQ(copy->lineWeight(), c.lineWeight);
+    EXPECT_EQ(log.lines.size(), c.reported ? 1u : 0u);
+    EXPECT_EQ(log.numFixes(), c.reported ? 1 : 0);
+    copy->erase();
+  }
+}
+
+TEST_F(LayerFiling, DxfWritesTheSignedIndexTrueColourAndStylesAndReadsThemBack) {
+  QvDbLayerTableRecordPtr source = fullLayer();
+  LayerMarkerFiler filer;
+  ASSERT_EQ(source->writeDxfFields(&filer), 0u);
+  std::vector<int> codes;
+  for (const RecordedItem& item : filer.items) codes.push_back(item.code);
+  EXPECT_EQ(codes, (std::vector<int>{5, 330, 100, 100, 2, 70, 62, 420, 6, 290, 370, 390, 347}));
+  EXPECT_EQ(filer.items[6].integer, -3) << "off: the nearest index negated";
+  EXPECT_EQ(filer.items[7].integer, 0x00FF00);
+  EXPECT_EQ(filer.items[10].integer, 50);
+
+  QvDbLayerTableRecordPtr copy = freshLayer();
+  filer.items[4].text = u"Copy";
+  ASSERT_EQ(copy->readDxfFields(&filer), 0u);
+  EXPECT_TRUE(copy->isOff());
+  EXPECT_EQ(copy->color().colorMethod(), kQvColorByColor);
+  EXPECT_EQ(copy->lineWeight(), 50);
+  EXPECT_FALSE(copy->isPlottable());
+  EXPECT_EQ(copy->plotStyleNameId(), zeroId_);
+}
+
+TEST_F(LayerFiling, DxfColourIndicesOutsideTheLayerRangeBecomeSevenWithAReport) {
+  struct Case {
+    std::int16_t written;
+    std::uint16_t index;
+    bool off;
+    bool reported;
+  };
+  for (const Case& c : {Case{-5, 5, true, false}, Case{0, 7, false, true},
+                        Case{256, 7, false, true}, Case{255, 255, false, false}}) {
+    SCOPED_TRACE(c.written);
+    SymtabAuditLog log(true);
+    TestController controller;
+    controller.setAuditRecord(&log);
+    RecordingDxfFiler filer;
+    filer.owner = &controller;
+    filer.writeInt16(62, c.written);
+    filer.writeInt16(70, 1);
+    QvDbLayerTableRecordPtr copy = freshLayer();
+    ASSERT_EQ(copy->readDxfR12Fields(&filer), 0u);
+    EXPECT_EQ(copy->colorIndex(), c.index);
+    EXPECT_EQ(copy->isOff(), c.off);
+    EXPECT_TRUE(copy->isFrozen());
+    EXPECT_EQ(log.lines.size(), c.reported ? 1u : 0u);
+    copy->erase();
+  }
+  RecordingDxfFiler r12;
+  ASSERT_EQ(fullLayer()->writeDxfR12Fields(&r12), 0u);
+  EXPECT_EQ(r12.items.size(), 4u) << "2, 70, 62, 6";
+}
+
+}  // namespace

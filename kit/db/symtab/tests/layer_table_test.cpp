@@ -1,0 +1,53 @@
+// The layer table's audit keeps layer "0" present and first, reporting what it finds and
+// changing nothing unless asked to fix.
+#include "kit/db/symtab/tests/layer_test_support.h"
+#include "kit/db/symtab/tests/symtab_audit_log.h"
+
+namespace {
+
+using LayerTableAudit = LayerTest;
+
+// The names of the table's records in item order.
+std::vector<std::string> layerNames(const QvDbLayerTable& table) {
+  std::vector<std::string> names;
+  for (QvDbObjectId id : table.tableImpl()->items()) names.push_back(symtabNarrow(qvRecordNameOfId(id)));
+  return names;
+}
+
+TEST_F(LayerTableAudit, LayerZeroOutOfPlaceIsMovedFirstOnlyWhenFixing) {
+  const QvDbObjectId doorsId = layerAdded(u"Doors");
+  QvSmartPtr<QvDbLayerTable> table = layers();
+  table->tableImpl()->moveRecordToFront(doorsId);
+  ASSERT_EQ(layerNames(*table), (std::vector<std::string>{"Doors", "Walls", "0"}));
+  for (bool fix : {false, true}) {
+    SCOPED_TRACE(fix);
+    SymtabAuditLog log(fix);
+    table->tableImpl()->audit(table.get(), &log);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("Layer 0 has invalid index 2"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(log.numErrors(), 1);
+    EXPECT_EQ(log.numFixes(), fix ? 1 : 0);
+  }
+  EXPECT_EQ(layerNames(*table), (std::vector<std::string>{"0", "Walls", "Doors"}));
+  EXPECT_EQ(table->lookupRecordId(u"0"), zeroId_);
+  EXPECT_EQ(table->lookupRecordId(u"Doors"), doorsId);
+}
+
+TEST_F(LayerTableAudit, AMissingLayerZeroIsCreatedFirst) {
+  QvSmartPtr<QvDbLayerTable> bare = QvDbLayerTable::newInstance();
+  database_->addObject(bare.get());
+  QvDbLayerTableRecordPtr walls = QvDbLayerTableRecord::newInstance();
+  qvAssignRecordName(walls.get(), u"Walls");
+  bare->addRecord(walls.get());
+  walls = nullptr;
+  SymtabAuditLog log(true);
+  bare->tableImpl()->audit(bare.get(), &log);
+  EXPECT_EQ(layerNames(*bare), (std::vector<std::string>{"0", "Walls"}));
+  EXPECT_EQ(log.numErrors(), 2) << "missing, then out of place";
+  EXPECT_EQ(log.numFixes(), 2);
+  QvDbLayerTableRecordPtr zero = layerOpened(bare->lookupRecordId(u"0"));
+  ASSERT_FALSE(zero.isNull());
+  EXPECT_EQ(zero->lineWeight(), -3);
+}
+
+}  // namespace
