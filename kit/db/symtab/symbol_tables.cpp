@@ -2,6 +2,7 @@
 
 #include "kit/db/core/object_with_impl.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/rx/rx_class.h"
 
@@ -20,7 +21,7 @@ const QvDbTableRow QvDbBlockTable::kRow{u"BLOCK_RECORD", nullptr, true};
 const QvDbTableRow QvDbLayerTable::kRow{u"LAYER", nullptr, true};
 const QvDbTableRow QvDbTextStyleTable::kRow{u"STYLE", nullptr, true};
 const QvDbTableRow QvDbFontTable::kRow{u"SYMBOL_TABLE_RECORD", nullptr, true};
-const QvDbTableRow QvDbLinetypeTable::kRow{u"LTYPE", nullptr, true};
+const QvDbTableRow QvDbLinetypeTable::kRow{u"LTYPE", &QvDbLinetypeTableRecord::staticClass, true};
 const QvDbTableRow QvDbViewTable::kRow{u"VIEW", nullptr, true};
 const QvDbTableRow QvDbUCSTable::kRow{u"UCS", nullptr, true};
 const QvDbTableRow QvDbViewportTable::kRow{u"VPORT", nullptr, true};
