@@ -13,6 +13,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -255,7 +256,8 @@ QvResultCode QvDbLinetypeTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) con
 QvResultCode QvDbLinetypeTableRecord::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(u"AcDbLinetypeTableRecord")) return eQvOk;
+  // The marker the writer puts: the class's registered name ("AcDbLinetypeTableRecord").
+  if (!filer->atSubclassMarker(runtimeClass()->className())) return eQvOk;
   QvDbLinetypeTableRecordImpl* linetype = linetypeImpl();
   QvLinetypeDash dash;
   int index = -1;
