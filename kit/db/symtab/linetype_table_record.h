@@ -49,6 +49,12 @@ class QvDbLinetypeTableRecordImpl : public QvDbSymbolTableRecordImpl {
   // Throws the invalid-index error (28) for an index at or past the number of dashes.
   QvLinetypeDash& dashAt(int index);
 
+  // After the base's audit: a single element (the pattern becomes continuous), element types
+  // with bits outside the known ones (the element becomes a zero dot), a continuous pattern
+  // of nonzero length, and control characters in the description; each found counts one
+  // error and is mended when the audit fixes errors.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+
   std::int32_t patternFlags = kPatternLengthValid;
   double storedPatternLength = 0.0;
   std::vector<QvLinetypeDash> dashes;

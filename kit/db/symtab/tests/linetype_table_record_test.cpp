@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "kit/db/core/audit_info.h"
 #include "kit/db/core/database.h"
+#include "kit/db/core/standard_names.h"
 #include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
@@ -298,4 +300,64 @@ TEST_F(LtypeRecord, R12DashesReplaceTheStoredPatternLengthAndRespectTheCount) {
 
   MarkerDxfFiler one = items(1);
   EXPECT_EQ(qvCodeThrownBy([&] { ltypeRecord({}, u"")->readDxfR12Fields(&one); }), eQvInvalidIndex);
+}
+
+namespace {
+
+class LtypeAuditRecord : public QvDbAuditInfo {
+ public:
+  void printError(const QvString&, const QvString& value, const QvString& validation,
+                  const QvString& defaultValue) override {
+    lines.push_back(ltypeNarrow(value) + " | " + ltypeNarrow(validation) + " | " +
+                    ltypeNarrow(defaultValue));
+  }
+  std::vector<std::string> lines;
+};
+
+}  // namespace
+
+TEST_F(LtypeRecord, AuditMendsSingleElementsUnknownTypesLengthsAndDescriptions) {
+  qvAssignStandardNames();
+  struct Case {
+    std::vector<QvLinetypeDash> dashes;
+    double storedLength;  // 0: left to recompute
+    const char16_t* description;
+    std::string line;
+    std::size_t dashesAfter;
+  };
+  const std::vector<Case> cases = {
+      {{ltypeDash(0.5)}, 0.0, u"", "Dash Count Less than 2 | Invalid | Continuous", 0},
+      {{ltypeDash(0.5), ltypeDash(-0.5, 8, 3, u"T")}, 0.0, u"",
+       "Bad complex linetype element type | Not <= 7 | Set to 0", 2},
+      {{}, 2.0, u"", "Continuous pattern length is not zero | Not 0 | Set to 0", 0},
+      {{ltypeDash(0.5), ltypeDash(-0.5)}, 0.0, u"Da\tsh\x01", "Description unprintable | Dash | ", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (bool fix : {false, true}) {
+      QvDbLinetypeTableRecordPtr record = ltypeRecord(c.dashes);
+      if (c.storedLength != 0.0) record->linetypeImpl()->storePatternLength(c.storedLength);
+      record->linetypeImpl()->description = c.description;
+      LtypeAuditRecord audit;
+      audit.setFixErrors(fix);
+      record->linetypeImpl()->audit(record.get(), &audit);
+      ASSERT_EQ(audit.lines.size(), 1u);
+      if (fix) EXPECT_EQ(audit.lines[0], c.line);
+      EXPECT_EQ(audit.numErrors(), 1);
+      EXPECT_EQ(audit.numFixes(), fix ? 1 : 0);
+      if (!fix) continue;
+      EXPECT_EQ(record->linetypeImpl()->dashes.size(), c.dashesAfter);
+      if (c.dashesAfter == 0) EXPECT_EQ(record->patternLength(), 0.0);
+      for (const QvLinetypeDash& dash : record->linetypeImpl()->dashes)
+        EXPECT_EQ(dash.elementType & ~7, 0) << "an unknown element becomes a zero dot";
+    }
+  }
+  // The zero dot keeps nothing of the element it replaced.
+  QvDbLinetypeTableRecordPtr record = ltypeRecord({ltypeDash(0.5), ltypeDash(-0.5, 9, 3, u"T")});
+  LtypeAuditRecord audit;
+  audit.setFixErrors(true);
+  record->linetypeImpl()->audit(record.get(), &audit);
+  EXPECT_EQ(record->dashLength(1), 0.0);
+  EXPECT_EQ(record->textAt(1).length(), 0);
+  qvClearStandardNames();
 }
