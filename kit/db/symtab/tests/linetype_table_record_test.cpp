@@ -1,16 +1,21 @@
-// The linetype record: its cached pattern length, its element getters and its DWG, DXF and R12
-// DXF forms, with the text area of the file forms and the damage a reader meets.
+// The linetype record: its cached pattern length, its element getters, its audit and its DWG,
+// DXF and R12 DXF forms, with the text area of the file forms and the damage a reader meets;
+// the linetype table's ByBlock and ByLayer slots.
 #include "kit/db/symtab/linetype_table_record.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/database.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database_impl.h"
 #include "kit/db/core/filing_result_codes.h"
+#include "kit/db/core/standard_names.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -360,4 +365,78 @@ TEST_F(LtypeRecord, AuditMendsSingleElementsUnknownTypesLengthsAndDescriptions) 
   EXPECT_EQ(record->dashLength(1), 0.0);
   EXPECT_EQ(record->textAt(1).length(), 0);
   qvClearStandardNames();
+}
+
+class LtypeTable : public LtypeRecord {
+ protected:
+  void SetUp() override {
+    LtypeRecord::SetUp();
+    QvDbLinetypeTable::registerClass();
+    table_ = QvDbLinetypeTable::newInstance().get();
+    database_->addObject(table_.get());
+  }
+  void TearDown() override {
+    table_.release();
+    QvDbLinetypeTable::unregisterClass();
+    LtypeRecord::TearDown();
+  }
+  QvDbObjectId ltypeAdd(const char16_t* name) {
+    QvDbLinetypeTableRecordPtr record = QvDbLinetypeTableRecord::newInstance();
+    qvAssignRecordName(record.get(), name);
+    return table_->addRecord(record.get());
+  }
+  QvDbLinetypeTableImpl& ltypeSlots() const {
+    return *static_cast<QvDbLinetypeTableImpl*>(table_->tableImpl());
+  }
+  QvSmartPtr<QvDbSymbolTable> table_;
+};
+
+TEST_F(LtypeTable, ByBlockAndByLayerLiveInSlotsFoundInAnyCase) {
+  const QvDbObjectId byBlock = ltypeAdd(u"BYBLOCK");
+  const QvDbObjectId byLayer = ltypeAdd(u"ByLayer");
+  const QvDbObjectId continuous = ltypeAdd(u"Continuous");
+  EXPECT_EQ(ltypeSlots().byBlockId, byBlock);
+  EXPECT_EQ(ltypeSlots().byLayerId, byLayer);
+  EXPECT_EQ(ltypeSlots().items().size(), 1u) << "the slots stay out of the ordinary list";
+  EXPECT_EQ(database_->databaseImpl()->byLayerLinetypeIdCache, byLayer);
+  EXPECT_EQ(database_->databaseImpl()->byBlockLinetypeIdCache, byBlock);
+  EXPECT_EQ(table_->lookupRecordId(u"bylayer"), byLayer);
+  EXPECT_EQ(table_->lookupRecordId(u"continuous"), continuous);
+  EXPECT_TRUE(table_->hasRecordName(u"byBlock"));
+  EXPECT_TRUE(table_->hasRecordId(byLayer));
+  EXPECT_FALSE(table_->hasRecordId(QvDbObjectId()));
+  EXPECT_EQ(table_->objectId(), byLayer.openObject(kQvDbForRead)->ownerId());
+
+  EXPECT_EQ(qvCodeThrownBy([&] { ltypeAdd(u"byLayer"); }), eQvDuplicateRecordName);
+
+  struct Case {
+    QvDbObjectId id;
+    std::int16_t index;
+    const char* name;
+  };
+  for (const Case& c : {Case{byLayer, 32767, "ByLayer"}, Case{QvDbObjectId(), 32767, "ByLayer"},
+                        Case{byBlock, 32766, "ByBlock"}, Case{continuous, 0, "Continuous"}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ltypeSlots().indexOfId(c.id), c.index);
+    EXPECT_EQ(ltypeNarrow(ltypeSlots().nameAtIndex(c.index)), c.name);
+    EXPECT_EQ(ltypeSlots().indexOfName(QvString(std::u16string(c.name, c.name + std::strlen(c.name)).c_str())),
+              c.index);
+    if (!c.id.isNull()) EXPECT_EQ(ltypeSlots().idAtIndex(c.index), c.id);
+  }
+}
+
+TEST_F(LtypeTable, DwgCarriesBothSlotsAfterTheList) {
+  const QvDbObjectId byBlock = ltypeAdd(u"ByBlock");
+  const QvDbObjectId byLayer = ltypeAdd(u"ByLayer");
+  ltypeAdd(u"Continuous");
+  CopyFiler filer;
+  ASSERT_EQ(table_->writeDwgFields(&filer), eQvOk);
+  filer.seek(0, 0);
+  QvSmartPtr<QvDbSymbolTable> copy = QvDbLinetypeTable::newInstance().get();
+  database_->addObject(copy.get());
+  ASSERT_EQ(copy->readDwgFields(&filer), eQvOk);
+  const auto& slots = *static_cast<QvDbLinetypeTableImpl*>(copy->tableImpl());
+  EXPECT_EQ(slots.byBlockId, byBlock);
+  EXPECT_EQ(slots.byLayerId, byLayer);
+  EXPECT_EQ(slots.items().size(), 1u);
 }
