@@ -2,6 +2,8 @@
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/dwg_filer.h"
+#include "kit/db/core/dxf_filer.h"
+#include "kit/db/core/filer.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -106,5 +108,20 @@ QvResultCode QvDbLinetypeTable::writeDwgFields(QvDbDwgFiler* filer) const {
   const QvDbLinetypeTableImpl& table = linetypes(*this);
   filer->writeHardOwner(table.byBlockId);
   filer->writeHardOwner(table.byLayerId);
+  return eQvOk;
+}
+
+QvResultCode QvDbLinetypeTable::writeDxf(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDxf(filer)) return result;
+  if (filer->filerKind() != kQvFileFiler) return eQvOk;
+  if (filer->dwgVersion() > kQvDwgVersionR12) {
+    const QvDbLinetypeTableImpl& table = linetypes(*this);
+    for (QvDbObjectId slot : {table.byBlockId, table.byLayerId}) {
+      if (slot.isNull() || slot.isErased()) continue;
+      if (QvDbObjectPtr record = slot.openObject(kQvDbForRead)) record->writeDxf(filer);
+    }
+  }
+  writeRecordsDxf(filer);
   return eQvOk;
 }

@@ -60,6 +60,9 @@ class QvDbLinetypeTable : public QvDbSymbolTable {
   // A record named "ByBlock" or "ByLayer" fills its empty slot (and the database's cached id);
   // a filled slot throws QvError_DuplicateRecordName naming its record.
   QvDbObjectId addRecord(QvDbSymbolTableRecord* record) override;
+  // Files newer than R12 list the ByBlock and ByLayer records before the ordinary ones; R12
+  // files leave them out.
+  QvResultCode writeDxf(QvDbDxfFiler* filer) const override;
   // After the table's part: the ByBlock and ByLayer slots as hard owners.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;

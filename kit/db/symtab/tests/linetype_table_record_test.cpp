@@ -440,3 +440,28 @@ TEST_F(LtypeTable, DwgCarriesBothSlotsAfterTheList) {
   EXPECT_EQ(slots.byLayerId, byLayer);
   EXPECT_EQ(slots.items().size(), 1u);
 }
+
+TEST_F(LtypeTable, DxfListsTheSlotsFirstButNotInR12) {
+  for (int version : {kQvDwgVersionR12, kQvDwgVersionR2000}) {
+    SCOPED_TRACE(version);
+    // Each object goes once into a file: a new table of new records for each version.
+    table_ = QvDbLinetypeTable::newInstance().get();
+    const QvDbObjectId tableId = database_->addObject(table_.get());
+    ltypeAdd(u"Continuous");
+    ltypeAdd(u"ByLayer");
+    ltypeAdd(u"ByBlock");
+    table_.release();  // a file takes only closed objects
+    table_ = QvSmartPtr<QvDbSymbolTable>(tableId.safeOpenObject(kQvDbForRead));
+    MarkerDxfFiler filer;
+    filer.version = version;
+    ASSERT_EQ(table_->writeDxf(&filer), eQvOk);
+    std::vector<std::string> names;
+    for (const RecordedItem& item : filer.items)
+      if (item.code == 2 && item.text != u"LTYPE") names.push_back(ltypeNarrow(item.text));
+    const std::vector<std::string> expected =
+        version == kQvDwgVersionR12 ? std::vector<std::string>{"Continuous"}
+                                    : std::vector<std::string>{"ByBlock", "ByLayer", "Continuous"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(filer.items.back().text, u"ENDTAB");
+  }
+}
