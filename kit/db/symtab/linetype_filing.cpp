@@ -184,6 +184,14 @@ void writeDxfDash(QvDbDxfFiler* filer, const QvLinetypeDash& dash) {
   if (dash.isText()) filer->writeString(9, dash.text);
 }
 
+// The groups before the elements (DXF and R12): description, alignment, count, length.
+void writeDxfPattern(QvDbDxfFiler* filer, QvDbLinetypeTableRecordImpl& linetype) {
+  filer->writeString(3, linetype.description);
+  filer->writeInt16(72, linetype.alignment);
+  filer->writeInt16(73, std::int16_t(linetype.dashes.size()));
+  filer->writeDouble(40, linetype.patternLength());
+}
+
 // A DXF element count: negative counts as none.
 std::size_t dxfCount(QvDbDxfFiler* filer) { return std::size_t(std::max<std::int16_t>(filer->readInt16(), 0)); }
 
@@ -233,23 +241,15 @@ QvResultCode QvDbLinetypeTableRecord::readDwgFields(QvDbDwgFiler* filer) {
 
 QvResultCode QvDbLinetypeTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
-  QvDbLinetypeTableRecordImpl* linetype = linetypeImpl();
-  filer->writeString(3, linetype->description);
-  filer->writeInt16(72, linetype->alignment);
-  filer->writeInt16(73, std::int16_t(linetype->dashes.size()));
-  filer->writeDouble(40, linetype->patternLength());
-  for (const QvLinetypeDash& dash : linetype->dashes) writeDxfDash(filer, dash);
+  writeDxfPattern(filer, *linetypeImpl());
+  for (const QvLinetypeDash& dash : linetypeImpl()->dashes) writeDxfDash(filer, dash);
   return eQvOk;
 }
 
 QvResultCode QvDbLinetypeTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
-  QvDbLinetypeTableRecordImpl* linetype = linetypeImpl();
-  filer->writeString(3, linetype->description);
-  filer->writeInt16(72, linetype->alignment);
-  filer->writeInt16(73, std::int16_t(linetype->dashes.size()));
-  filer->writeDouble(40, linetype->patternLength());
-  for (const QvLinetypeDash& dash : linetype->dashes) filer->writeDouble(49, dash.dashLength);
+  writeDxfPattern(filer, *linetypeImpl());
+  for (const QvLinetypeDash& dash : linetypeImpl()->dashes) filer->writeDouble(49, dash.dashLength);
   return eQvOk;
 }
 

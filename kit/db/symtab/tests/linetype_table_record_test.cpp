@@ -139,6 +139,11 @@ TEST_F(LtypeRecord, DwgRoundTripsKeepEveryElementKindAtEachVersion) {
   }
   KindedCopyFiler undo(kQvUndoFiler, 29);
   ltypeExpectMixed(*ltypeRead(undo, *ltypeMixed()));
+
+  // The DWG count is one byte: a longer pattern (from DXF) is refused, not cut.
+  KindedCopyFiler file(kQvFileFiler, 29);
+  QvDbLinetypeTableRecordPtr tooLong = ltypeRecord(std::vector<QvLinetypeDash>(256, ltypeDash(0.5)));
+  EXPECT_EQ(qvCodeThrownBy([&] { tooLong->writeDwgFields(&file); }), eQvInvalidInput);
 }
 
 TEST_F(LtypeRecord, FilesCarryTheTextAreaByVersion) {
