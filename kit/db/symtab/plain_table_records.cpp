@@ -1,6 +1,9 @@
 #include "kit/db/symtab/plain_table_records.h"
 
+#include "kit/db/core/dwg_filer.h"
+#include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/object_with_impl.h"
+#include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbRegAppTableRecord, QvDbSymbolTableRecord,
                      QvDbRegAppTableRecord::constructInstance)
@@ -11,3 +14,40 @@ QV_RX_DEFINE_MEMBERS(QvDbVXTableRecord, QvDbSymbolTableRecord, QvDbVXTableRecord
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRegAppTableRecord, QvDbRegAppTableRecordImpl)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFontTableRecord, QvDbFontTableRecordImpl)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbVXTableRecord, QvDbVXTableRecordImpl)
+
+QvResultCode QvDbRegAppTableRecord::readDwgFields(QvDbDwgFiler* filer) {
+  if (QvResultCode result = QvDbSymbolTableRecord::readDwgFields(filer)) return result;
+  regAppImpl()->dwgByte = filer->readUInt8();
+  return eQvOk;
+}
+
+QvResultCode QvDbRegAppTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (QvResultCode result = QvDbSymbolTableRecord::writeDwgFields(filer)) return result;
+  filer->writeUInt8(regAppImpl()->dwgByte);
+  return eQvOk;
+}
+
+namespace {
+
+void readNameOrFlags(QvDbSymbolTableRecordImpl* record, QvDbDxfFiler* filer) {
+  switch (filer->nextGroupCode()) {
+    case 2: record->storeName(filer->readStringValue()); break;
+    case 70: record->setFlags(std::uint8_t(filer->readInt16())); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+QvResultCode QvDbRegAppTableRecord::readDxfFields(QvDbDxfFiler* filer) {
+  if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(runtimeClass()->className())) return eQvOk;
+  while (!filer->atSubclassDataEnd()) readNameOrFlags(recordImpl(), filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbRegAppTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) readNameOrFlags(recordImpl(), filer);
+  return eQvOk;
+}

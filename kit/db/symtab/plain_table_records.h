@@ -1,7 +1,8 @@
 // The table records whose implementation adds little or nothing to the record base: the
 // registered application (one byte the DWG form carries), the font record and the viewport-
 // entity record (its viewport and the next record of its chain). Each is a pair
-// (object_with_impl.h) made by its descriptor; their filing is the record base's.
+// (object_with_impl.h) made by its descriptor; but for the registered application's DWG byte
+// their filing is the record base's.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,9 @@ class QvDbRegAppTableRecordImpl : public QvDbSymbolTableRecordImpl {
  public:
   // Filed after the common record fields in DWG files; 0 when new.
   std::uint8_t dwgByte = 0;
+
+  // An application never depends on an external reference.
+  void setXrefBlockId(QvDbObjectId) override {}
 };
 
 class QvDbFontTableRecordImpl : public QvDbSymbolTableRecordImpl {};
@@ -30,6 +34,21 @@ class QvDbVXTableRecordImpl : public QvDbSymbolTableRecordImpl {
     static QvRxObject* constructInstance();                                            \
   };
 
-QV_DB_DECLARE_RECORD_CLASS(QvDbRegAppTableRecord)
+// The DWG form adds the DWG byte after the record base's part.
+class QvDbRegAppTableRecord : public QvDbSymbolTableRecord {
+  QV_RX_DECLARE_MEMBERS(QvDbRegAppTableRecord)
+  explicit QvDbRegAppTableRecord(QvDbSymbolTableRecordImpl* impl) : QvDbSymbolTableRecord(impl) {}
+  static QvRxObject* constructInstance();
+
+  QvDbRegAppTableRecordImpl* regAppImpl() const {
+    return static_cast<QvDbRegAppTableRecordImpl*>(recordImpl());
+  }
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  // Groups 2 (name) and 70 (flags) after the class's subclass marker (without it nothing more
+  // is read); R12: the same groups up to the extended data.
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+};
 QV_DB_DECLARE_RECORD_CLASS(QvDbFontTableRecord)
 QV_DB_DECLARE_RECORD_CLASS(QvDbVXTableRecord)

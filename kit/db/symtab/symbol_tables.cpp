@@ -6,6 +6,7 @@
 #include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/rx/rx_class.h"
 
@@ -24,7 +25,7 @@ const QvDbTableRow QvDbBlockTable::kRow{u"BLOCK_RECORD", nullptr, true};
 const QvDbTableRow QvDbLayerTable::kRow{u"LAYER", &QvDbLayerTableRecord::staticClass, true};
 const QvDbTableRow QvDbTextStyleTable::kRow{u"STYLE", nullptr, true};
 const QvDbTableRow QvDbFontTable::kRow{u"SYMBOL_TABLE_RECORD", nullptr, true};
-const QvDbTableRow QvDbLinetypeTable::kRow{u"LTYPE", nullptr, true};
+const QvDbTableRow QvDbLinetypeTable::kRow{u"LTYPE", &QvDbLinetypeTableRecord::staticClass, true};
 const QvDbTableRow QvDbViewTable::kRow{u"VIEW", nullptr, true};
 const QvDbTableRow QvDbUCSTable::kRow{u"UCS", nullptr, true};
 const QvDbTableRow QvDbViewportTable::kRow{u"VPORT", nullptr, true};
@@ -39,7 +40,7 @@ QV_DB_DEFINE_TABLE_CLASS(QvDbBlockTable, QvDbBlockTableImpl)
 QV_DB_DEFINE_TABLE_CLASS(QvDbLayerTable, QvDbLayerTableImpl)
 QV_DB_DEFINE_TABLE_CLASS(QvDbTextStyleTable, QvDbTableImplOf<QvDbTextStyleTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbFontTable, QvDbTableImplOf<QvDbFontTable>)
-QV_DB_DEFINE_TABLE_CLASS(QvDbLinetypeTable, QvDbLinetypeTableImpl)
+QV_DB_DEFINE_TABLE_CLASS(QvDbLinetypeTable, QvDbLinetypeTableImpl)  // see linetype_table.cpp
 QV_DB_DEFINE_TABLE_CLASS(QvDbViewTable, QvDbTableImplOf<QvDbViewTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbUCSTable, QvDbTableImplOf<QvDbUCSTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbViewportTable, QvDbTableImplOf<QvDbViewportTable>)

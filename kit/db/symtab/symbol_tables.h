@@ -45,7 +45,28 @@ QV_DB_DECLARE_TABLE_CLASS(QvDbBlockTable)
 QV_DB_DECLARE_TABLE_CLASS(QvDbLayerTable)
 QV_DB_DECLARE_TABLE_CLASS(QvDbTextStyleTable)
 QV_DB_DECLARE_TABLE_CLASS(QvDbFontTable)
-QV_DB_DECLARE_TABLE_CLASS(QvDbLinetypeTable)
+// The linetype table keeps the "ByBlock" and "ByLayer" records in slots of their own, outside
+// its ordinary list and name index; they are found, added and filed as members (see below).
+class QvDbLinetypeTable : public QvDbSymbolTable {
+  QV_RX_DECLARE_MEMBERS(QvDbLinetypeTable)
+  explicit QvDbLinetypeTable(QvDbSymbolTableImpl* impl) : QvDbSymbolTable(impl) {}
+  static QvRxObject* constructInstance();
+  static const QvDbTableRow kRow;
+
+  // "ByBlock" and "ByLayer" (in any case) answer their slots; other names the list.
+  QvDbObjectId lookupRecordId(const QvString& name, bool includeErased = false) const override;
+  bool hasRecordId(QvDbObjectId id) const override;
+  bool hasRecordName(const QvString& name) const override;
+  // A record named "ByBlock" or "ByLayer" fills its empty slot (and the database's cached id);
+  // a filled slot throws QvError_DuplicateRecordName naming its record.
+  QvDbObjectId addRecord(QvDbSymbolTableRecord* record) override;
+  // Files newer than R12 list the ByBlock and ByLayer records before the ordinary ones; R12
+  // files leave them out.
+  QvResultCode writeDxf(QvDbDxfFiler* filer) const override;
+  // After the table's part: the ByBlock and ByLayer slots as hard owners.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+};
 QV_DB_DECLARE_TABLE_CLASS(QvDbViewTable)
 QV_DB_DECLARE_TABLE_CLASS(QvDbUCSTable)
 QV_DB_DECLARE_TABLE_CLASS(QvDbViewportTable)
@@ -60,9 +81,18 @@ class QvDbBlockTableImpl : public QvDbTableImplOf<QvDbBlockTable> {
   QvDbObjectId paperSpaceId;
 };
 
-// The linetype table keeps its ByBlock and ByLayer records apart; null when new.
+// The linetype table keeps its ByBlock and ByLayer records apart; null when new. Positions
+// 32767 and 32766 name them (the null id counts as ByLayer).
 class QvDbLinetypeTableImpl : public QvDbTableImplOf<QvDbLinetypeTable> {
  public:
+  static constexpr std::int16_t kByLayerIndex = 32767;
+  static constexpr std::int16_t kByBlockIndex = 32766;
+
+  QvDbObjectId idAtIndex(std::int16_t position) const override;
+  std::int16_t indexOfId(QvDbObjectId id) const override;
+  QvString nameAtIndex(std::int16_t position) const override;
+  std::int16_t indexOfName(const QvString& name) override;
+
   QvDbObjectId byBlockId;
   QvDbObjectId byLayerId;
 };

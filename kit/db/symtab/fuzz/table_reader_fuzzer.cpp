@@ -13,6 +13,7 @@
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/dwg_copy_filer.h"
 #include "kit/db/core/filing_result_codes.h"
+#include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/fuzz/table_handle_filer.h"
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   static const int kKinds[] = {kQvFileFiler, kQvCopyFiler, kQvUndoFiler, kQvCopyFiler};
   static const int kVersions[] = {21, 23, 25, 29};
-  QvStaticRxObject<TableHandleFiler> filer(database.get(), kKinds[data[0] & 3],
+  QvStaticRxObject<FuzzHandleFiler> filer(database.get(), kKinds[data[0] & 3],
                                            kVersions[(data[0] >> 2) & 3]);
   filer.writeBytes(data + 1, std::uint32_t(size - 1));
   filer.seek(0, kQvSeekFromStart);

@@ -1,0 +1,73 @@
+// The linetype record's audit.
+#include <cmath>
+
+#include "kit/db/core/audit_info.h"
+#include "kit/db/core/database.h"
+#include "kit/db/core/standard_names.h"
+#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/symtab/linetype_table_record.h"
+
+namespace {
+
+constexpr QvResultCode kDashCountText = 625;         // "Dash Count Less than 2"
+constexpr QvResultCode kElementTypeText = 626;       // "Bad complex linetype element type"
+constexpr QvResultCode kContinuousLengthText = 627;  // "Continuous pattern length is not zero"
+constexpr QvResultCode kDescriptionText = 628;       // "Description unprintable"
+constexpr QvResultCode kNotRealText = 484;           // "Not %g"
+constexpr QvResultCode kNotAboveText = 494;          // "Not <= %d"
+constexpr QvResultCode kSetToRealText = 500;         // "Set to %g"
+
+// The description without characters below 32.
+QvString printable(const QvString& text) {
+  std::u16string kept;
+  for (int i = 0; i < text.length(); ++i)
+    if (text.charAt(i) >= 32) kept.push_back(text.charAt(i));
+  return QvString(kept.c_str(), int(kept.size()));
+}
+
+}  // namespace
+
+void QvDbLinetypeTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvDbSymbolTableRecordImpl::audit(object, info);
+  const QvDbObjectPtr opened = objectId().openObject(kQvDbForRead);
+  const QvDbObject* named = opened ? opened.get() : object;
+  QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
+  const bool fix = info->shouldFixErrors();
+  int errors = 0;
+  const auto report = [&](const QvString& value, const QvString& validation, const QvString& fixed) {
+    ++errors;
+    info->printObjectError(named, value, validation, fixed);
+  };
+  if (dashes.size() == 1) {
+    report(qvAuditMessage(services, kDashCountText), qvAuditMessage(services, kQvAuditInvalidText),
+           QvString(qvDbNameContinuous));
+    if (fix) {
+      dashes.clear();
+      storedPatternLength = 0.0;
+      invalidatePatternLength();
+    }
+  } else {
+    for (QvLinetypeDash& dash : dashes) {
+      if ((dash.elementType & ~QvLinetypeDash::kKnownTypeBits) == 0) continue;
+      report(qvAuditMessage(services, kElementTypeText),
+             qvAuditMessage(services, kNotAboveText, int(QvLinetypeDash::kKnownTypeBits)),
+             qvAuditMessage(services, kQvAuditSetToText, 0));
+      if (fix) dash = QvLinetypeDash();
+    }
+  }
+  if (dashes.empty() && patternLength() != 0.0) {
+    report(qvAuditMessage(services, kContinuousLengthText), qvAuditMessage(services, kNotRealText, 0.0),
+           qvAuditMessage(services, kSetToRealText, 0.0));
+    if (fix) {
+      storedPatternLength = 0.0;
+      invalidatePatternLength();
+    }
+  }
+  const QvString kept = printable(description);
+  if (kept.length() != description.length()) {
+    if (fix) description = kept;
+    report(qvAuditMessage(services, kDescriptionText), description, QvString());
+  }
+  info->countErrorsFound(errors);
+  if (fix) info->countErrorsFixed(errors);
+}

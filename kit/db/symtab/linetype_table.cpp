@@ -1,0 +1,127 @@
+// The linetype table's ByBlock and ByLayer slots.
+#include "kit/db/core/database.h"
+#include "kit/db/core/database_impl.h"
+#include "kit/db/core/dwg_filer.h"
+#include "kit/db/core/dxf_filer.h"
+#include "kit/db/core/filer.h"
+#include "kit/db/core/object_result_codes.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/case_mapping.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+bool sameName(const QvString& a, const char16_t* b) {
+  const QvString other(b);
+  return qvCompareIgnoringCase(a.c_str(), a.length(), other.c_str(), other.length()) == 0;
+}
+
+// The slot name names (null when none) in table.
+QvDbObjectId* slotNamed(QvDbLinetypeTableImpl& table, const QvString& name) {
+  if (sameName(name, u"ByBlock")) return &table.byBlockId;
+  if (sameName(name, u"ByLayer")) return &table.byLayerId;
+  return nullptr;
+}
+
+QvDbLinetypeTableImpl& linetypes(const QvDbSymbolTable& table) {
+  return *static_cast<QvDbLinetypeTableImpl*>(table.tableImpl());
+}
+
+}  // namespace
+
+QvDbObjectId QvDbLinetypeTableImpl::idAtIndex(std::int16_t position) const {
+  if (position == kByLayerIndex) return byLayerId;
+  if (position == kByBlockIndex) return byBlockId;
+  return QvDbTableImplOf::idAtIndex(position);
+}
+
+std::int16_t QvDbLinetypeTableImpl::indexOfId(QvDbObjectId id) const {
+  if (id.isNull() || id == byLayerId) return kByLayerIndex;
+  if (id == byBlockId) return kByBlockIndex;
+  return QvDbTableImplOf::indexOfId(id);
+}
+
+QvString QvDbLinetypeTableImpl::nameAtIndex(std::int16_t position) const {
+  if (position == kByLayerIndex) return QvString(u"ByLayer");
+  if (position == kByBlockIndex) return QvString(u"ByBlock");
+  return QvDbTableImplOf::nameAtIndex(position);
+}
+
+std::int16_t QvDbLinetypeTableImpl::indexOfName(const QvString& name) {
+  if (sameName(name, u"ByLayer")) return kByLayerIndex;
+  if (sameName(name, u"ByBlock")) return kByBlockIndex;
+  return QvDbTableImplOf::indexOfName(name);
+}
+
+QvDbObjectId QvDbLinetypeTable::lookupRecordId(const QvString& name, bool includeErased) const {
+  requireReadAccess();
+  if (const QvDbObjectId* slot = slotNamed(linetypes(*this), name)) return *slot;
+  return QvDbSymbolTable::lookupRecordId(name, includeErased);
+}
+
+bool QvDbLinetypeTable::hasRecordId(QvDbObjectId id) const {
+  requireReadAccess();
+  if (id.isNull()) return false;
+  const QvDbLinetypeTableImpl& table = linetypes(*this);
+  if (id == table.byLayerId || id == table.byBlockId) return true;
+  return QvDbSymbolTable::hasRecordId(id);
+}
+
+bool QvDbLinetypeTable::hasRecordName(const QvString& name) const {
+  requireReadAccess();
+  if (slotNamed(linetypes(*this), name) != nullptr) return true;
+  return QvDbSymbolTable::hasRecordName(name);
+}
+
+QvDbObjectId QvDbLinetypeTable::addRecord(QvDbSymbolTableRecord* record) {
+  QvDbLinetypeTableImpl& table = linetypes(*this);
+  QvDbObjectId* slot = record != nullptr ? slotNamed(table, record->recordImpl()->name()) : nullptr;
+  if (slot == nullptr) return QvDbSymbolTable::addRecord(record);
+  QvDbDatabase* db = impl()->database();
+  if (db == nullptr) qvRaise(eQvNoDatabase);
+  if (!table.isRecordClass(record->runtimeClass())) qvRaise(eQvNotThatKindOfClass);
+  requireWriteAccess();
+  if (!slot->isNull()) throw QvError_DuplicateRecordName(*slot);
+  QvDbObjectId id = record->impl()->objectId();
+  if (id.isNull()) {
+    id = db->addObject(record, objectId());
+  } else {
+    record->setOwnerId(objectId());
+  }
+  *slot = id;
+  QvDbDatabaseImpl* cache = db->databaseImpl();
+  (slot == &table.byBlockId ? cache->byBlockLinetypeIdCache : cache->byLayerLinetypeIdCache) = id;
+  return id;
+}
+
+QvResultCode QvDbLinetypeTable::readDwgFields(QvDbDwgFiler* filer) {
+  if (QvResultCode result = QvDbSymbolTable::readDwgFields(filer)) return result;
+  QvDbLinetypeTableImpl& table = linetypes(*this);
+  table.byBlockId = filer->readHardOwner();
+  table.byLayerId = filer->readHardOwner();
+  return eQvOk;
+}
+
+QvResultCode QvDbLinetypeTable::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (QvResultCode result = QvDbSymbolTable::writeDwgFields(filer)) return result;
+  const QvDbLinetypeTableImpl& table = linetypes(*this);
+  filer->writeHardOwner(table.byBlockId);
+  filer->writeHardOwner(table.byLayerId);
+  return eQvOk;
+}
+
+QvResultCode QvDbLinetypeTable::writeDxf(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDxf(filer)) return result;
+  if (filer->filerKind() != kQvFileFiler) return eQvOk;
+  if (filer->dwgVersion() > kQvDwgVersionR12) {
+    const QvDbLinetypeTableImpl& table = linetypes(*this);
+    for (QvDbObjectId slot : {table.byBlockId, table.byLayerId}) {
+      if (slot.isNull() || slot.isErased()) continue;
+      if (QvDbObjectPtr record = slot.openObject(kQvDbForRead)) record->writeDxf(filer);
+    }
+  }
+  writeRecordsDxf(filer);
+  return eQvOk;
+}
