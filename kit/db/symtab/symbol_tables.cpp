@@ -3,6 +3,7 @@
 #include "kit/db/core/object_with_impl.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/text_style_table_record.h"
 #include "kit/rx/rx_class.h"
 
 bool QvDbTableRow::takesRecordClass(const QvRxClass* cls) const {
@@ -18,7 +19,8 @@ bool QvDbTableRow::takesRecordClass(const QvRxClass* cls) const {
 // Rows whose record class is null take any record until that class is built.
 const QvDbTableRow QvDbBlockTable::kRow{u"BLOCK_RECORD", nullptr, true};
 const QvDbTableRow QvDbLayerTable::kRow{u"LAYER", nullptr, true};
-const QvDbTableRow QvDbTextStyleTable::kRow{u"STYLE", nullptr, true};
+const QvDbTableRow QvDbTextStyleTable::kRow{u"STYLE", &QvDbTextStyleTableRecord::staticClass,
+                                            true};
 const QvDbTableRow QvDbFontTable::kRow{u"SYMBOL_TABLE_RECORD", nullptr, true};
 const QvDbTableRow QvDbLinetypeTable::kRow{u"LTYPE", nullptr, true};
 const QvDbTableRow QvDbViewTable::kRow{u"VIEW", nullptr, true};
