@@ -21,7 +21,8 @@ const QvDbTableRow QvDbBlockTable::kRow{u"BLOCK_RECORD", nullptr, true};
 const QvDbTableRow QvDbLayerTable::kRow{u"LAYER", nullptr, true};
 const QvDbTableRow QvDbTextStyleTable::kRow{u"STYLE", &QvDbTextStyleTableRecord::staticClass,
                                             true};
-const QvDbTableRow QvDbFontTable::kRow{u"SYMBOL_TABLE_RECORD", nullptr, true};
+const QvDbTableRow QvDbFontTable::kRow{u"SYMBOL_TABLE_RECORD", &QvDbFontTableRecord::staticClass,
+                                       true};
 const QvDbTableRow QvDbLinetypeTable::kRow{u"LTYPE", nullptr, true};
 const QvDbTableRow QvDbViewTable::kRow{u"VIEW", nullptr, true};
 const QvDbTableRow QvDbUCSTable::kRow{u"UCS", nullptr, true};
@@ -35,7 +36,7 @@ const QvDbTableRow QvDbVXTable::kRow{u"SYMBOL_TABLE_RECORD", &QvDbVXTableRecord:
 
 QV_DB_DEFINE_TABLE_CLASS(QvDbBlockTable, QvDbBlockTableImpl)
 QV_DB_DEFINE_TABLE_CLASS(QvDbLayerTable, QvDbTableImplOf<QvDbLayerTable>)
-QV_DB_DEFINE_TABLE_CLASS(QvDbTextStyleTable, QvDbTableImplOf<QvDbTextStyleTable>)
+QV_DB_DEFINE_TABLE_CLASS(QvDbTextStyleTable, QvDbTextStyleTableImpl)
 QV_DB_DEFINE_TABLE_CLASS(QvDbFontTable, QvDbTableImplOf<QvDbFontTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbLinetypeTable, QvDbLinetypeTableImpl)
 QV_DB_DEFINE_TABLE_CLASS(QvDbViewTable, QvDbTableImplOf<QvDbViewTable>)

@@ -166,6 +166,13 @@ void QvDbTextStyleTableRecordImpl::updateDependencies(QvDbDatabase* database) {
 QvDbTextStyleTableRecord::QvDbTextStyleTableRecord(QvDbTextStyleTableRecordImpl* impl)
     : QvDbSymbolTableRecord(impl) {}
 
+const QvDbTextStyleTableRecord* QvDbTextStyleTableRecord::cast(const QvDbSymbolTableRecord* record) {
+  const QvRxClass* wanted = staticClass();
+  if (record == nullptr || wanted == nullptr || !record->runtimeClass()->isDescendantOf(wanted))
+    return nullptr;
+  return static_cast<const QvDbTextStyleTableRecord*>(record);
+}
+
 #define QV_STYLE_GETTER(Type, Name, Expression) \
   Type QvDbTextStyleTableRecord::Name() const { \
     requireReadAccess();                         \

@@ -69,6 +69,8 @@ class QvDbTextStyleTableRecord : public QvDbSymbolTableRecord {
 
   explicit QvDbTextStyleTableRecord(QvDbTextStyleTableRecordImpl* impl);
   static QvRxObject* constructInstance();
+  // The record as a text style record; null when it is none (or null).
+  static const QvDbTextStyleTableRecord* cast(const QvDbSymbolTableRecord* record);
 
   // Getters require read access (61), setters write access (62).
   bool isShapeFile() const;
