@@ -4,6 +4,7 @@
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/ucs_table_record.h"
 #include "kit/rx/rx_class.h"
 
 bool QvDbTableRow::takesRecordClass(const QvRxClass* cls) const {
@@ -25,7 +26,7 @@ const QvDbTableRow QvDbFontTable::kRow{u"SYMBOL_TABLE_RECORD", &QvDbFontTableRec
                                        true};
 const QvDbTableRow QvDbLinetypeTable::kRow{u"LTYPE", nullptr, true};
 const QvDbTableRow QvDbViewTable::kRow{u"VIEW", nullptr, true};
-const QvDbTableRow QvDbUCSTable::kRow{u"UCS", nullptr, true};
+const QvDbTableRow QvDbUCSTable::kRow{u"UCS", &QvDbUCSTableRecord::staticClass, true};
 const QvDbTableRow QvDbViewportTable::kRow{u"VPORT", nullptr, true};
 const QvDbTableRow QvDbRegAppTable::kRow{u"APPID", &QvDbRegAppTableRecord::staticClass, true};
 const QvDbTableRow QvDbDimStyleTable::kRow{u"DIMSTYLE", &QvDbDimStyleTableRecord::staticClass,

@@ -8,6 +8,7 @@
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/ucs_table_record.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -44,6 +45,7 @@ TEST_F(ConstructBuiltIn, BuiltClassesAreMadeByNameAtTheirEntriesWithTheirDefault
       {u"AcDbLinetypeTable", 56, &QvDbLinetypeTable::staticClass, u"LTYPE"},
       {u"AcDbViewTable", 60, &QvDbViewTable::staticClass, u"VIEW"},
       {u"AcDbUCSTable", 62, &QvDbUCSTable::staticClass, u"UCS"},
+      {u"AcDbUCSTableRecord", 63, &QvDbUCSTableRecord::staticClass, nullptr},
       {u"AcDbViewportTable", 64, &QvDbViewportTable::staticClass, u"VPORT"},
       {u"AcDbRegAppTable", 66, &QvDbRegAppTable::staticClass, u"APPID"},
       {u"AcDbRegAppTableRecord", 67, &QvDbRegAppTableRecord::staticClass, nullptr},
