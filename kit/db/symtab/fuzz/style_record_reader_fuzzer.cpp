@@ -9,6 +9,7 @@
 
 #include "kit/db/core/dwg_copy_filer.h"
 #include "kit/db/core/filing_result_codes.h"
+#include "kit/db/symtab/fuzz/fuzz_handle_filer.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
@@ -17,30 +18,6 @@
 #include "kit/rx/system_services.h"
 
 namespace {
-
-class StyleHandleFiler : public QvDbDwgCopyFiler {
- public:
-  StyleHandleFiler(QvDbDatabase* database, int kind, int version)
-      : database_(database), kind_(kind), version_(version) {}
-  int filerKind() const override { return kind_; }
-  int dwgVersion(int* maintenance) const override {
-    if (maintenance != nullptr) *maintenance = 0;
-    return version_;
-  }
-  QvDbObjectId readSoftOwner() override { return idOfHandle(); }
-  QvDbObjectId readHardOwner() override { return idOfHandle(); }
-  QvDbObjectId readSoftPointer() override { return idOfHandle(); }
-  QvDbObjectId readHardPointer() override { return idOfHandle(); }
-
- private:
-  QvDbObjectId idOfHandle() {
-    const auto handle = QvDbHandle(std::uint64_t(readInt64()) & 0xFF);
-    return database_->idFromHandle(handle, (handle & 1) != 0);
-  }
-  QvDbDatabase* database_;
-  int kind_;
-  int version_;
-};
 
 void require(bool ok) {
   if (!ok) std::abort();
@@ -71,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool ucs = (data[0] & 1) != 0;
   const int kind = kKinds[(data[0] >> 1) & 3];
   const int version = kVersions[(data[0] >> 3) & 3];
-  QvStaticRxObject<StyleHandleFiler> filer(database.get(), kind, version);
+  QvStaticRxObject<FuzzHandleFiler> filer(database.get(), kind, version);
   filer.writeBytes(data + 1, std::uint32_t(size - 1));
   filer.seek(0, kQvSeekFromStart);
   QvDbObjectPtr record = newRecord(ucs);
@@ -81,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(error.code() == eQvUnexpectedEof || error.code() == eQvObjectImproperlyRead);
     return 0;
   }
-  QvStaticRxObject<StyleHandleFiler> copy(database.get(), kind, version);
+  QvStaticRxObject<FuzzHandleFiler> copy(database.get(), kind, version);
   require(record->writeDwgFields(&copy) == eQvOk);
   copy.seek(0, kQvSeekFromStart);
   QvDbObjectPtr again = newRecord(ucs);

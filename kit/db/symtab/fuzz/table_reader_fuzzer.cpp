@@ -15,6 +15,7 @@
 #include "kit/db/core/filing_result_codes.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/fuzz/fuzz_handle_filer.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/runtime.h"
@@ -22,31 +23,6 @@
 #include "kit/rx/system_services.h"
 
 namespace {
-
-// The copy filer whose references are handles of the fuzzed database.
-class TableHandleFiler : public QvDbDwgCopyFiler {
- public:
-  TableHandleFiler(QvDbDatabase* database, int kind, int version)
-      : database_(database), kind_(kind), version_(version) {}
-  int filerKind() const override { return kind_; }
-  int dwgVersion(int* maintenance) const override {
-    if (maintenance != nullptr) *maintenance = 0;
-    return version_;
-  }
-  QvDbObjectId readSoftOwner() override { return idOfHandle(); }
-  QvDbObjectId readHardOwner() override { return idOfHandle(); }
-  QvDbObjectId readSoftPointer() override { return idOfHandle(); }
-  QvDbObjectId readHardPointer() override { return idOfHandle(); }
-
- private:
-  QvDbObjectId idOfHandle() {
-    const auto handle = QvDbHandle(std::uint64_t(readInt64()) & 0xFF);
-    return database_->idFromHandle(handle, (handle & 1) != 0);
-  }
-  QvDbDatabase* database_;
-  int kind_;
-  int version_;
-};
 
 void require(bool ok) {
   if (!ok) std::abort();
@@ -107,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   static const int kKinds[] = {kQvFileFiler, kQvCopyFiler, kQvUndoFiler, kQvCopyFiler};
   static const int kVersions[] = {21, 23, 25, 29};
-  QvStaticRxObject<TableHandleFiler> filer(database.get(), kKinds[data[0] & 3],
+  QvStaticRxObject<FuzzHandleFiler> filer(database.get(), kKinds[data[0] & 3],
                                            kVersions[(data[0] >> 2) & 3]);
   filer.writeBytes(data + 1, std::uint32_t(size - 1));
   filer.seek(0, kQvSeekFromStart);
