@@ -18,7 +18,11 @@ class QvDbRegAppTableRecordImpl : public QvDbSymbolTableRecordImpl {
   void setXrefBlockId(QvDbObjectId) override {}
 };
 
-class QvDbFontTableRecordImpl : public QvDbSymbolTableRecordImpl {};
+// Font records name a font as the host spells it: their names are not audited.
+class QvDbFontTableRecordImpl : public QvDbSymbolTableRecordImpl {
+ public:
+  void auditName(QvDbSymbolTableRecord*, QvAuditInfo*) override {}
+};
 
 class QvDbVXTableRecordImpl : public QvDbSymbolTableRecordImpl {
  public:

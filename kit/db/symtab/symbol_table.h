@@ -75,6 +75,8 @@ class QvDbSymbolTableImpl : public QvDbObjectImpl {
   Position appendRecord(QvDbObjectId id, Position indexPlace);
   // Appends a null item without an index entry (a hole read from a file).
   void appendHole();
+  // Appends id without an index entry (an unnamed record, such as a shape-file entry).
+  void appendUnindexed(QvDbObjectId id) { items_.push_back(id); }
   // The first index position whose item is id; index().size() when none.
   Position findIndexOfId(QvDbObjectId id) const;
   // Empties items and index and sets the sorted flag (a reader starting over).

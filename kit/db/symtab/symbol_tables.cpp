@@ -8,6 +8,8 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/ucs_table_record.h"
 #include "kit/rx/rx_class.h"
 
 bool QvDbTableRow::takesRecordClass(const QvRxClass* cls) const {
@@ -23,11 +25,13 @@ bool QvDbTableRow::takesRecordClass(const QvRxClass* cls) const {
 // Rows whose record class is null take any record until that class is built.
 const QvDbTableRow QvDbBlockTable::kRow{u"BLOCK_RECORD", nullptr, true};
 const QvDbTableRow QvDbLayerTable::kRow{u"LAYER", &QvDbLayerTableRecord::staticClass, true};
-const QvDbTableRow QvDbTextStyleTable::kRow{u"STYLE", nullptr, true};
-const QvDbTableRow QvDbFontTable::kRow{u"SYMBOL_TABLE_RECORD", nullptr, true};
+const QvDbTableRow QvDbTextStyleTable::kRow{u"STYLE", &QvDbTextStyleTableRecord::staticClass,
+                                            true};
+const QvDbTableRow QvDbFontTable::kRow{u"SYMBOL_TABLE_RECORD", &QvDbFontTableRecord::staticClass,
+                                       true};
 const QvDbTableRow QvDbLinetypeTable::kRow{u"LTYPE", &QvDbLinetypeTableRecord::staticClass, true};
 const QvDbTableRow QvDbViewTable::kRow{u"VIEW", nullptr, true};
-const QvDbTableRow QvDbUCSTable::kRow{u"UCS", nullptr, true};
+const QvDbTableRow QvDbUCSTable::kRow{u"UCS", &QvDbUCSTableRecord::staticClass, true};
 const QvDbTableRow QvDbViewportTable::kRow{u"VPORT", nullptr, true};
 const QvDbTableRow QvDbRegAppTable::kRow{u"APPID", &QvDbRegAppTableRecord::staticClass, true};
 const QvDbTableRow QvDbDimStyleTable::kRow{u"DIMSTYLE", &QvDbDimStyleTableRecord::staticClass,
@@ -38,7 +42,7 @@ const QvDbTableRow QvDbVXTable::kRow{u"SYMBOL_TABLE_RECORD", &QvDbVXTableRecord:
 
 QV_DB_DEFINE_TABLE_CLASS(QvDbBlockTable, QvDbBlockTableImpl)
 QV_DB_DEFINE_TABLE_CLASS(QvDbLayerTable, QvDbLayerTableImpl)
-QV_DB_DEFINE_TABLE_CLASS(QvDbTextStyleTable, QvDbTableImplOf<QvDbTextStyleTable>)
+QV_DB_DEFINE_TABLE_CLASS(QvDbTextStyleTable, QvDbTextStyleTableImpl)
 QV_DB_DEFINE_TABLE_CLASS(QvDbFontTable, QvDbTableImplOf<QvDbFontTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbLinetypeTable, QvDbLinetypeTableImpl)  // see linetype_table.cpp
 QV_DB_DEFINE_TABLE_CLASS(QvDbViewTable, QvDbTableImplOf<QvDbViewTable>)

@@ -43,8 +43,28 @@ class QvDbTableImplOf : public QvDbSymbolTableImpl {
 
 QV_DB_DECLARE_TABLE_CLASS(QvDbBlockTable)
 QV_DB_DECLARE_TABLE_CLASS(QvDbLayerTable)
-QV_DB_DECLARE_TABLE_CLASS(QvDbTextStyleTable)
-QV_DB_DECLARE_TABLE_CLASS(QvDbFontTable)
+// Besides named styles the text style table holds unnamed shape-file entries: listed with the
+// records (filed and iterated), kept out of the name index.
+class QvDbTextStyleTable : public QvDbSymbolTable {
+  QV_RX_DECLARE_MEMBERS(QvDbTextStyleTable)
+  explicit QvDbTextStyleTable(QvDbSymbolTableImpl* impl) : QvDbSymbolTable(impl) {}
+  static QvRxObject* constructInstance();
+  static const QvDbTableRow kRow;
+
+  // A named style as every table adds it; a shape-file entry (62 without write access) keeps
+  // an id it has (changing owner) or gets one, and is appended without looking at its name.
+  QvDbObjectId addRecord(QvDbSymbolTableRecord* record) override;
+};
+class QvDbFontTable : public QvDbSymbolTable {
+  QV_RX_DECLARE_MEMBERS(QvDbFontTable)
+  explicit QvDbFontTable(QvDbSymbolTableImpl* impl) : QvDbSymbolTable(impl) {}
+  static QvRxObject* constructInstance();
+  static const QvDbTableRow kRow;
+
+  // Adds a font record named after the host's alternate font (FONTALT); nothing when that
+  // is empty or the table has no database.
+  void addAlternateFontRecord();
+};
 // The linetype table keeps the "ByBlock" and "ByLayer" records in slots of their own, outside
 // its ordinary list and name index; they are found, added and filed as members (see below).
 class QvDbLinetypeTable : public QvDbSymbolTable {
@@ -73,6 +93,12 @@ QV_DB_DECLARE_TABLE_CLASS(QvDbViewportTable)
 QV_DB_DECLARE_TABLE_CLASS(QvDbRegAppTable)
 QV_DB_DECLARE_TABLE_CLASS(QvDbDimStyleTable)
 QV_DB_DECLARE_TABLE_CLASS(QvDbVXTable)
+
+// Shape-file entries need no name; a record of another class is refused (NotThatKindOfClass).
+class QvDbTextStyleTableImpl : public QvDbTableImplOf<QvDbTextStyleTable> {
+ public:
+  bool needsUniqueName(const QvDbSymbolTableRecord* record) const override;
+};
 
 // The block table keeps its model-space and paper-space records apart; null when new.
 class QvDbBlockTableImpl : public QvDbTableImplOf<QvDbBlockTable> {

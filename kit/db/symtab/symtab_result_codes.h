@@ -9,4 +9,5 @@ enum : QvResultCode {
   eQvBadDxfSequence = 69,
   eQvDuplicateRecordName = 104,
   eQvEmptyRecordName = 106,
+  eQvCannotBeErased = 116,
 };

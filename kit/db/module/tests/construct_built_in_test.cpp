@@ -7,6 +7,8 @@
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/ucs_table_record.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -37,11 +39,13 @@ TEST_F(ConstructBuiltIn, BuiltClassesAreMadeByNameAtTheirEntriesWithTheirDefault
       {u"AcDbBlockTable", 48, &QvDbBlockTable::staticClass, u"BLOCK_RECORD"},
       {u"AcDbLayerTable", 50, &QvDbLayerTable::staticClass, u"LAYER"},
       {u"AcDbTextStyleTable", 52, &QvDbTextStyleTable::staticClass, u"STYLE"},
+      {u"AcDbTextStyleTableRecord", 53, &QvDbTextStyleTableRecord::staticClass, nullptr},
       {u"AcDbFontTable", 54, &QvDbFontTable::staticClass, u"SYMBOL_TABLE_RECORD"},
       {u"AcDbFontTableRecord", 55, &QvDbFontTableRecord::staticClass, nullptr},
       {u"AcDbLinetypeTable", 56, &QvDbLinetypeTable::staticClass, u"LTYPE"},
       {u"AcDbViewTable", 60, &QvDbViewTable::staticClass, u"VIEW"},
       {u"AcDbUCSTable", 62, &QvDbUCSTable::staticClass, u"UCS"},
+      {u"AcDbUCSTableRecord", 63, &QvDbUCSTableRecord::staticClass, nullptr},
       {u"AcDbViewportTable", 64, &QvDbViewportTable::staticClass, u"VPORT"},
       {u"AcDbRegAppTable", 66, &QvDbRegAppTable::staticClass, u"APPID"},
       {u"AcDbRegAppTableRecord", 67, &QvDbRegAppTableRecord::staticClass, nullptr},

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "kit/db/core/filing_result_codes.h"
-#include "kit/db/symtab/fuzz/table_handle_filer.h"
+#include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/lineweight_index.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int kVersions[] = {21, 23, 25, 29};
   const int kind = kKinds[data[0] & 3];
   const int version = kVersions[(data[0] >> 2) & 3];
-  QvStaticRxObject<TableHandleFiler> filer(database.get(), kind, version);
+  QvStaticRxObject<FuzzHandleFiler> filer(database.get(), kind, version);
   filer.writeBytes(data + 1, std::uint32_t(size - 1));
   filer.seek(0, kQvSeekFromStart);
   QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();

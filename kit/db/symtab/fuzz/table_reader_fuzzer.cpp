@@ -16,7 +16,6 @@
 #include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/db/symtab/fuzz/table_handle_filer.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/runtime.h"

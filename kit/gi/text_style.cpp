@@ -1,0 +1,44 @@
+#include "kit/gi/text_style.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "kit/rx/raise.h"
+
+void QvGiTextStyle::loadFonts(QvDbDatabase*) {
+  if (isFontLoaded()) return;
+  QV_NOT_BUILT_NOOP("font services: load the font and big font");
+  setFontLoaded(true);
+}
+
+QvString QvGiTextStyle::fontFilePath(QvDbDatabase*) {
+  if (!isFontLoaded()) QV_NOT_BUILT_NOOP("font services: resolve the font file");
+  return fontPath_;
+}
+
+void QvGiTextStyle::setFileName(const QvString& name) {
+  fileName_ = name;
+  typeface_ = QvString();
+  flags_ = (flags_ | kByFileName) & ~kFontsLoaded;
+}
+
+void QvGiTextStyle::setBigFontFileName(const QvString& name) {
+  bigFontFileName_ = name;
+  flags_ = (flags_ | kByFileName) & ~kFontsLoaded;
+}
+
+void QvGiTextStyle::setObliquingAngle(double radians) {
+  constexpr double kFullTurn = 2.0 * std::numbers::pi;
+  double angle = std::isfinite(radians) ? std::fmod(radians, kFullTurn) : 0.0;
+  if (angle < 0.0) angle += kFullTurn;
+  if (angle >= kFullTurn) angle = 0.0;
+  obliquingAngle_ = angle > kObliqueLow && angle < kObliqueHigh ? 0.0 : angle;
+}
+
+bool QvGiTextStyle::sameValues(const QvGiTextStyle& other) const {
+  return descriptor_ == other.descriptor_ && fileName_ == other.fileName_ &&
+         typeface_ == other.typeface_ && bigFontFileName_ == other.bigFontFileName_ &&
+         textSize_ == other.textSize_ && xScale_ == other.xScale_ &&
+         obliquingAngle_ == other.obliquingAngle_ && trackingFactor_ == other.trackingFactor_ &&
+         flags_ == other.flags_;
+}

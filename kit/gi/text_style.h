@@ -1,0 +1,107 @@
+// The drawing text style: the font and the look of a text as the text renderer draws it. Text
+// style records keep their values in one and hand it over without conversion; text entities
+// fill one from their style. The loaded fonts are counted references kept until the style goes.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/rx/rx_object.h"
+#include "kit/rx/wide_string.h"
+
+class QvDbDatabase;
+
+class QvGiTextStyle {
+ public:
+  // Style flags.
+  static constexpr std::uint16_t kShapeFile = 0x01;
+  static constexpr std::uint16_t kUpsideDown = 0x02;
+  static constexpr std::uint16_t kVertical = 0x04;
+  static constexpr std::uint16_t kUnderlined = 0x08;
+  static constexpr std::uint16_t kOverlined = 0x10;
+  static constexpr std::uint16_t kByFileName = 0x20;
+  static constexpr std::uint16_t kFontsLoaded = 0x40;
+  static constexpr std::uint16_t kBackward = 0x80;
+  // An obliquing angle strictly inside this window (radians) is stored as 0.
+  static constexpr double kObliqueLow = 1.4835298641951802;
+  static constexpr double kObliqueHigh = 4.799655442984406;
+
+  QvGiTextStyle() = default;
+  QvGiTextStyle(const QvGiTextStyle&) = default;
+  QvGiTextStyle& operator=(const QvGiTextStyle&) = default;
+  virtual ~QvGiTextStyle() = default;
+
+  // Unless the fonts are loaded, has the font services load the font and big font for
+  // database and marks them loaded. The font services are not built: the style is marked
+  // loaded with no font (nothing filed needs one).
+  virtual void loadFonts(QvDbDatabase* database);
+  // The resolved font file: the cached path (empty until the font services fill it).
+  QvString fontFilePath(QvDbDatabase* database);
+
+  // Font descriptor word: bit 25 bold, bit 24 italic, bits 8-15 character set, bits 0-7
+  // pitch and family.
+  std::uint32_t fontDescriptor() const { return descriptor_; }
+  void setFontDescriptor(std::uint32_t word) { descriptor_ = word; }
+  const QvString& fileName() const { return fileName_; }
+  // Stores the name, empties the typeface, marks the font chosen by file name and not loaded.
+  void setFileName(const QvString& name);
+  const QvString& bigFontFileName() const { return bigFontFileName_; }
+  // Stores the name, marks the font chosen by file name and not loaded.
+  void setBigFontFileName(const QvString& name);
+  const QvString& typeface() const { return typeface_; }
+  void setTypeface(const QvString& typeface) { typeface_ = typeface; }
+
+  double textSize() const { return textSize_; }
+  void setTextSize(double size) { textSize_ = size; }
+  double xScale() const { return xScale_; }
+  // A width factor not above 0 is stored as 1.0.
+  void setXScale(double factor) { xScale_ = factor > 0.0 ? factor : 1.0; }
+  double obliquingAngle() const { return obliquingAngle_; }
+  // Normalised into [0, 2pi); a value inside the steep window is stored as 0.
+  void setObliquingAngle(double radians);
+  double trackingFactor() const { return trackingFactor_; }
+  void setTrackingFactor(double factor) { trackingFactor_ = factor; }
+
+  std::uint16_t flags() const { return flags_; }
+  bool isShapeFile() const { return (flags_ & kShapeFile) != 0; }
+  bool isUpsideDown() const { return (flags_ & kUpsideDown) != 0; }
+  bool isVertical() const { return (flags_ & kVertical) != 0; }
+  bool isBackward() const { return (flags_ & kBackward) != 0; }
+  bool isFontLoaded() const { return (flags_ & kFontsLoaded) != 0; }
+  void setShapeFile(bool on) { setFlag(kShapeFile, on); }
+  void setUpsideDown(bool on) { setFlag(kUpsideDown, on); }
+  void setVertical(bool on) { setFlag(kVertical, on); }
+  void setUnderlined(bool on) { setFlag(kUnderlined, on); }
+  void setOverlined(bool on) { setFlag(kOverlined, on); }
+  void setBackward(bool on) { setFlag(kBackward, on); }
+  void setFontLoaded(bool on) { setFlag(kFontsLoaded, on); }
+
+  std::int32_t codePage() const { return codePage_; }
+  void setCodePage(std::int32_t codePage) { codePage_ = codePage; }
+  const QvString& styleName() const { return styleName_; }
+  void setStyleName(const QvString& name) { styleName_ = name; }
+  const QvSmartPtr<QvRxObject>& font() const { return font_; }
+  const QvSmartPtr<QvRxObject>& bigFont() const { return bigFont_; }
+
+  // The filed values (names, typeface, descriptor, sizes, angle, tracking and flags) equal;
+  // loaded fonts, cached paths and the code page are not compared.
+  bool sameValues(const QvGiTextStyle& other) const;
+
+ private:
+  void setFlag(std::uint16_t bit, bool on) { flags_ = on ? flags_ | bit : flags_ & ~bit; }
+
+  std::uint32_t descriptor_ = 0;
+  QvString fileName_;
+  QvString typeface_;
+  QvSmartPtr<QvRxObject> font_;
+  QvSmartPtr<QvRxObject> bigFont_;
+  QvString fontPath_;
+  QvString secondPath_;
+  QvString bigFontFileName_;
+  double textSize_ = 0.2;
+  double xScale_ = 1.0;
+  double obliquingAngle_ = 0.0;
+  double trackingFactor_ = 1.0;
+  std::uint16_t flags_ = 0;
+  std::int32_t codePage_ = 0;
+  QvString styleName_;
+};
