@@ -13,6 +13,7 @@
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/dwg_copy_filer.h"
 #include "kit/db/core/filing_result_codes.h"
+#include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
@@ -22,31 +23,6 @@
 #include "kit/rx/system_services.h"
 
 namespace {
-
-// The copy filer whose references are handles of the fuzzed database.
-class TableHandleFiler : public QvDbDwgCopyFiler {
- public:
-  TableHandleFiler(QvDbDatabase* database, int kind, int version)
-      : database_(database), kind_(kind), version_(version) {}
-  int filerKind() const override { return kind_; }
-  int dwgVersion(int* maintenance) const override {
-    if (maintenance != nullptr) *maintenance = 0;
-    return version_;
-  }
-  QvDbObjectId readSoftOwner() override { return idOfHandle(); }
-  QvDbObjectId readHardOwner() override { return idOfHandle(); }
-  QvDbObjectId readSoftPointer() override { return idOfHandle(); }
-  QvDbObjectId readHardPointer() override { return idOfHandle(); }
-
- private:
-  QvDbObjectId idOfHandle() {
-    const auto handle = QvDbHandle(std::uint64_t(readInt64()) & 0xFF);
-    return database_->idFromHandle(handle, (handle & 1) != 0);
-  }
-  QvDbDatabase* database_;
-  int kind_;
-  int version_;
-};
 
 void require(bool ok) {
   if (!ok) std::abort();

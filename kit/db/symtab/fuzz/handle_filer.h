@@ -1,0 +1,33 @@
+// The copy filer of the symbol-table fuzz targets: it answers a filer kind and a version, and
+// reads every reference as an 8-byte handle of the fuzzed database (odd handles make stubs,
+// even ones unknown to the database give null ids).
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/database.h"
+#include "kit/db/core/dwg_copy_filer.h"
+
+class TableHandleFiler : public QvDbDwgCopyFiler {
+ public:
+  TableHandleFiler(QvDbDatabase* database, int kind, int version)
+      : database_(database), kind_(kind), version_(version) {}
+  int filerKind() const override { return kind_; }
+  int dwgVersion(int* maintenance) const override {
+    if (maintenance != nullptr) *maintenance = 0;
+    return version_;
+  }
+  QvDbObjectId readSoftOwner() override { return idOfHandle(); }
+  QvDbObjectId readHardOwner() override { return idOfHandle(); }
+  QvDbObjectId readSoftPointer() override { return idOfHandle(); }
+  QvDbObjectId readHardPointer() override { return idOfHandle(); }
+
+ private:
+  QvDbObjectId idOfHandle() {
+    const auto handle = QvDbHandle(std::uint64_t(readInt64()) & 0xFF);
+    return database_->idFromHandle(handle, (handle & 1) != 0);
+  }
+  QvDbDatabase* database_;
+  int kind_;
+  int version_;
+};
