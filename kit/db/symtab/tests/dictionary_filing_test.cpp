@@ -8,6 +8,7 @@
 #include "kit/db/core/tests/record_log_filer.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
+#include "kit/db/symtab/tests/subclass_dxf_filer.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -47,17 +48,6 @@ class DictLogFilerBase : public RecordLogFilerBase {
 };
 using DictLogFiler = QvStaticRxObject<DictLogFilerBase>;
 
-// The recording DXF filer that also finds subclass markers.
-class DictDxfFilerBase : public RecordingDxfFilerBase {
- public:
-  bool atSubclassMarker(const QvString& name) override {
-    if (itemsLeft() == 0) return false;
-    if (nextGroupCode() == 100 && readStringValue() == name) return true;
-    pushBackItem();
-    return false;
-  }
-};
-using DictDxfFiler = QvStaticRxObject<DictDxfFilerBase>;
 
 }  // namespace
 
