@@ -58,6 +58,10 @@ class QvDbDimStyleTableRecord : public QvDbSymbolTableRecord {
   // reading marks the style modified.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  // The base's part, then, only after the "AcDbDimStyleTableRecord" marker, the variables by
+  // group code (unknown groups skipped) and the style marked modified. Arrow names (5-7) that
+  // find no arrowhead block leave their ids as they are.
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
 };
 
 // Whether object is a dimension style record changed during the current open.

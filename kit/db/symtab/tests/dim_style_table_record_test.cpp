@@ -7,6 +7,7 @@
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/dwg/dwg_stream.h"
+#include "kit/db/symtab/tests/subclass_dxf_filer.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 
 namespace {
@@ -229,4 +230,83 @@ TEST_F(DimstyleRecord, ACommonPartThatFailsStopsTheRead) {
   EXPECT_EQ(copy->readDwgFields(&filer), eQvWasErased);
   EXPECT_FALSE(copy->dimStyleImpl()->modified);
   EXPECT_EQ(copy->dimStyleImpl()->dimscale, 1.0);
+}
+
+namespace {
+
+struct DimstyleGroup {
+  int code;
+  std::int64_t integer = 0;
+  double real = 0.0;
+  const char16_t* text = u"";
+};
+
+}  // namespace
+
+class DimstyleDxf : public DimstyleRecord {
+ protected:
+  // A new style read from the record part of groups (after the two subclass markers unless
+  // withMarker is false).
+  QvSmartPtr<QvDbDimStyleTableRecord> dimstyleRead(std::initializer_list<DimstyleGroup> groups,
+                                                   bool withMarker = true) {
+    DictDxfFiler filer;
+    auto push = [&](const DimstyleGroup& group) {
+      RecordedItem item;
+      item.code = group.code;
+      item.integer = group.integer;
+      item.real = group.real;
+      item.text = group.text;
+      filer.items.push_back(item);
+    };
+    push({100, 0, 0.0, u"AcDbSymbolTableRecord"});
+    if (withMarker) push({100, 0, 0.0, u"AcDbDimStyleTableRecord"});
+    for (const DimstyleGroup& group : groups) push(group);
+    push({0, 0, 0.0, u"DIMSTYLE"});
+    QvSmartPtr<QvDbDimStyleTableRecord> style = dimstyleNew();
+    EXPECT_EQ(style->readDxfFields(&filer), 0u);
+    EXPECT_EQ(filer.itemsLeft(), 1u);
+    return style;
+  }
+};
+
+TEST_F(DimstyleDxf, GroupsFillTheirVariablesAndTheLegacyPairsSplit) {
+  const auto style = dimstyleRead({{2, 0, 0.0, u"ISO-25"}, {70, 0x10}, {40, 0, 2.5}, {3, 0, 0.0, u"<> mm"},
+                                   {71, 1}, {77, 1}, {78, 12}, {147, 0, 0.625}, {176, 5}, {270, 6},
+                                   {287, 3}, {371, -3}, {290, 1}, {90, 2}, {280, 3}, {999, 7}});
+  const QvDbDimStyleTableRecordImpl& read = *style->dimStyleImpl();
+  EXPECT_EQ(qvText(read.name()), u"ISO-25");
+  EXPECT_EQ(read.flags(), 0x10);
+  EXPECT_EQ(read.dimscale, 2.5);
+  EXPECT_TRUE(read.dimpost == u"<> mm");
+  EXPECT_EQ(read.dimtol, 1);
+  EXPECT_EQ(read.dimtad, 1);
+  EXPECT_EQ(read.dimzin, 12);
+  EXPECT_EQ(read.dimgap, 0.625);
+  EXPECT_EQ(read.dimclrd.colorIndex(), 5);
+  EXPECT_EQ(read.dimlunit, 4) << "DIMUNIT 6: architectural with stacked fractions";
+  EXPECT_EQ(read.dimfrac, 2);
+  EXPECT_EQ(read.dimatfit, 3);
+  EXPECT_EQ(read.dimlwd, -3);
+  EXPECT_EQ(read.dimfxlon, 1);
+  EXPECT_EQ(read.dimarcsym, 2);
+  EXPECT_EQ(read.dimjust, 3);
+  EXPECT_TRUE(read.modified);
+}
+
+TEST_F(DimstyleDxf, TheFillColourIsReadOnlyRightAfterItsFillGroup) {
+  const auto withColour = dimstyleRead({{69, 2}, {70, 5}, {71, 1}});
+  EXPECT_EQ(withColour->dimStyleImpl()->dimtfill, 2);
+  EXPECT_EQ(withColour->dimStyleImpl()->dimtfillclr.colorIndex(), 5);
+  EXPECT_EQ(withColour->dimStyleImpl()->flags(), 0x40) << "70 after 69 is no flags group";
+
+  const auto without = dimstyleRead({{69, 1}, {71, 1}, {70, 0x20}});
+  EXPECT_TRUE(without->dimStyleImpl()->dimtfillclr.isByBlock());
+  EXPECT_EQ(without->dimStyleImpl()->dimtol, 1);
+  EXPECT_EQ(without->dimStyleImpl()->flags(), 0x20);
+}
+
+TEST_F(DimstyleDxf, WithoutItsSubclassMarkerTheStyleKeepsEverything) {
+  const auto style = dimstyleRead({}, false);
+  EXPECT_FALSE(style->dimStyleImpl()->modified);
+  EXPECT_EQ(dimstyleDifferences(*style->dimStyleImpl(), QvDimensionInfo()), "");
 }
