@@ -1,7 +1,15 @@
 // The dimension style record: a named, complete set of the dimension variables (the same value
 // record the database header keeps) and a flag telling that the style changed during the
-// current open. The variables start at their imperial defaults; their accessors, filing and
-// audit come with the dimension styles.
+// current open. The variables start at their imperial defaults.
+//
+//   value<NAME>()    the variable; requires read access (61)
+//   assign<NAME>(v)  stores v unchanged (no range check: out-of-range values are kept) and
+//                    marks the style modified; requires write access (62)
+//   arrowBlockId(n)  the arrowhead block of arrow n (0 first, 1 second): DIMBLK1 or DIMBLK2
+//                    when DIMSAH is on and that one is set, else DIMBLK
+//
+// The DWG form of the variables is the record's own part after the common record fields; see
+// dim_style_dwg_fields.def.
 #pragma once
 
 #include "kit/db/core/dimension_info.h"
@@ -9,6 +17,13 @@
 
 class QvDbDimStyleTableRecordImpl : public QvDbSymbolTableRecordImpl, public QvDimensionInfo {
  public:
+  // Clearing the undo-recorded state of an open also clears modified.
+  void setUndoRecorded(bool on) override;
+
+  // The record's variables in DWG files and in-memory filers of filer's version (R13 on).
+  void readDwg(QvDbDwgFiler* filer);
+  void writeDwg(QvDbDwgFiler* filer) const;
+
   bool modified = false;
 };
 
@@ -24,4 +39,32 @@ class QvDbDimStyleTableRecord : public QvDbSymbolTableRecord {
   QvDbDimStyleTableRecordImpl* dimStyleImpl() const {
     return static_cast<QvDbDimStyleTableRecordImpl*>(recordImpl());
   }
+
+#define QV_DIM_VAR(NAME, KIND, FIELD, ...)                     \
+  QV_HEADER_TYPE(KIND) value##NAME() const {                   \
+    requireReadAccess();                                       \
+    return dimStyleImpl()->FIELD;                              \
+  }                                                            \
+  void assign##NAME(const QV_HEADER_TYPE(KIND) & value) {      \
+    requireWriteAccess();                                      \
+    dimStyleImpl()->FIELD = value;                             \
+    dimStyleImpl()->modified = true;                           \
+  }
+#include "kit/db/core/dim_vars.def"
+
+  QvDbObjectId arrowBlockId(int arrow) const;
+
+  // After the common record fields (whose failure is returned unchanged), the variables;
+  // reading marks the style modified.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  // The base's part, then, only after the "AcDbDimStyleTableRecord" marker, the variables by
+  // group code (unknown groups skipped) and the style marked modified. Arrow names (5-7) that
+  // find no arrowhead block leave their ids as they are.
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
 };
+
+// Whether object is a dimension style record changed during the current open.
+bool qvDimStyleWasModified(const QvDbObject* object);
+// The arrowhead block named name in database; null until block records exist.
+QvDbObjectId qvArrowheadBlockId(const QvString& name, QvDbDatabase* database);

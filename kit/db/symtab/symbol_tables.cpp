@@ -49,7 +49,7 @@ QV_DB_DEFINE_TABLE_CLASS(QvDbViewTable, QvDbTableImplOf<QvDbViewTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbUCSTable, QvDbTableImplOf<QvDbUCSTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbViewportTable, QvDbTableImplOf<QvDbViewportTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbRegAppTable, QvDbTableImplOf<QvDbRegAppTable>)
-QV_DB_DEFINE_TABLE_CLASS(QvDbDimStyleTable, QvDbDimStyleTableImpl)
+QV_DB_DEFINE_TABLE_CLASS(QvDbDimStyleTable, QvDbDimStyleTableImpl)  // filing: dim_style_table.cpp
 QV_DB_DEFINE_TABLE_CLASS(QvDbVXTable, QvDbTableImplOf<QvDbVXTable>)
 
 namespace {

@@ -91,7 +91,22 @@ QV_DB_DECLARE_TABLE_CLASS(QvDbViewTable)
 QV_DB_DECLARE_TABLE_CLASS(QvDbUCSTable)
 QV_DB_DECLARE_TABLE_CLASS(QvDbViewportTable)
 QV_DB_DECLARE_TABLE_CLASS(QvDbRegAppTable)
-QV_DB_DECLARE_TABLE_CLASS(QvDbDimStyleTable)
+// The dimension style table also keeps the ids of its records in the order they were added or
+// read (DWG files after R14: a byte count and hard pointers, written empty; DXF: subclass
+// "AcDbDimStyleTable" with 71 the count and one 340 per id).
+class QvDbDimStyleTable : public QvDbSymbolTable {
+  QV_RX_DECLARE_MEMBERS(QvDbDimStyleTable)
+  explicit QvDbDimStyleTable(QvDbSymbolTableImpl* impl) : QvDbSymbolTable(impl) {}
+  static QvRxObject* constructInstance();
+  static const QvDbTableRow kRow;
+
+  // The base's add, then the id appended to the list.
+  QvDbObjectId addRecord(QvDbSymbolTableRecord* record) override;
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+};
 QV_DB_DECLARE_TABLE_CLASS(QvDbVXTable)
 
 // Shape-file entries need no name; a record of another class is refused (NotThatKindOfClass).
@@ -129,8 +144,7 @@ class QvDbLayerTableImpl : public QvDbTableImplOf<QvDbLayerTable> {
   void audit(QvDbObject* object, QvAuditInfo* info) override;
 };
 
-// The dimension style table's extra record ids (carried by DWG files of versions above 21);
-// empty when new.
+// The dimension style table's list of record ids in add or read order; empty when new.
 class QvDbDimStyleTableImpl : public QvDbTableImplOf<QvDbDimStyleTable> {
  public:
   std::vector<QvDbObjectId> extraRecordIds;

@@ -1,0 +1,63 @@
+// The dimension style table's own list of record ids and its filing.
+#include "kit/db/core/dwg_filer.h"
+#include "kit/db/core/dxf_filer.h"
+#include "kit/db/symtab/symbol_tables.h"
+
+namespace {
+
+constexpr int kLastVersionWithoutList = 21;
+
+QvDbDimStyleTableImpl* listOf(const QvDbDimStyleTable& table) {
+  return static_cast<QvDbDimStyleTableImpl*>(table.tableImpl());
+}
+
+}  // namespace
+
+QvDbObjectId QvDbDimStyleTable::addRecord(QvDbSymbolTableRecord* record) {
+  const QvDbObjectId id = QvDbSymbolTable::addRecord(record);
+  listOf(*this)->extraRecordIds.push_back(id);
+  return id;
+}
+
+// The base's result is not looked at: the list follows whatever it read.
+QvResultCode QvDbDimStyleTable::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  QvDbSymbolTable::readDwgFields(filer);
+  if (filer->dwgVersion() <= kLastVersionWithoutList) return eQvOk;
+  std::vector<QvDbObjectId>& ids = listOf(*this)->extraRecordIds;
+  const std::uint8_t count = filer->readUInt8();
+  ids.clear();
+  for (std::uint8_t i = 0; i < count; ++i) ids.push_back(filer->readHardPointer());
+  return eQvOk;
+}
+
+QvResultCode QvDbDimStyleTable::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbSymbolTable::writeDwgFields(filer)) return result;
+  if (filer->dwgVersion() > kLastVersionWithoutList) filer->writeUInt8(0);
+  return eQvOk;
+}
+
+QvResultCode QvDbDimStyleTable::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (QvResultCode result = QvDbSymbolTable::writeDxfFields(filer)) return result;
+  if (filer->dwgVersion() > kLastVersionWithoutList) filer->writeSubclassMarker(u"AcDbDimStyleTable");
+  return eQvOk;
+}
+
+// 71 sizes the list; each 340 fills the next place, the list growing past the count.
+QvResultCode QvDbDimStyleTable::readDxfFields(QvDbDxfFiler* filer) {
+  if (QvResultCode result = QvDbSymbolTable::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(u"AcDbDimStyleTable")) return eQvOk;
+  std::vector<QvDbObjectId>& ids = listOf(*this)->extraRecordIds;
+  std::size_t next = 0;
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (code == 71) {
+      ids.resize(std::uint16_t(filer->readInt16()));
+    } else if (code == 340) {
+      if (next >= ids.size()) ids.resize(next + 1);
+      ids[next++] = filer->readObjectId();
+    }
+  }
+  return eQvOk;
+}
