@@ -9,7 +9,7 @@
 
 namespace {
 
-// A private folder holding "in.dwg" (a file the kit can open but not yet read).
+// A private folder holding "in.dwg": the version stamp of an R2000 file and nothing after it.
 std::optional<PrivateTempFolder> FolderWithDrawing() {
   std::string error;
   std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
@@ -44,14 +44,14 @@ TEST(DrawingKit, KitFailuresBecomeKitErrorsWithTheKitsDescription) {
     kit->ReadAuditWrite(folder / "in.dwg", folder / "out.dwg", KitOutputKind::Dwg, 23);
     ADD_FAILURE() << "read";
   } catch (const KitError& error) {
-    EXPECT_EQ(std::string(error.what()), "the drawing kit cannot read drawings yet");
+    EXPECT_EQ(std::string(error.what()), "Dwg file needs recovery");
   }
   kit->Stop();
   EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
 }
 
 // The re-save step over the kit: a failed read leaves no output and names the reason.
-TEST(DrawingKit, ResaveFailsCleanlyUntilTheKitReadsDrawings) {
+TEST(DrawingKit, ResaveOfADamagedDrawingFailsCleanly) {
   std::optional<PrivateTempFolder> temp = FolderWithDrawing();
   ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
@@ -59,7 +59,7 @@ TEST(DrawingKit, ResaveFailsCleanlyUntilTheKitReadsDrawings) {
   ResaveResult result =
       ResaveAsOlderDwg(*kit, folder / "in.dwg", folder / "out.dwg", "ACAD2000", "DWG", folder);
   EXPECT_FALSE(result.written);
-  EXPECT_EQ(result.reason, "the drawing kit cannot read drawings yet");
+  EXPECT_EQ(result.reason, "Dwg file needs recovery");
   EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
 }
 
