@@ -1,9 +1,12 @@
 // SAT parsing: the median time to parse each solid text of a drawing (by default the R2000
 // sample's three texts) over 51 runs. Exits 1 when a text does not parse or its median is
-// 1 ms or more.
+// 1 ms or more. With --draw and SAT files, the median time to draw the first body of each
+// file instead (parsed once, drawn 51 times into a device that only counts vertices).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,11 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/session/toolkit_open.h"
+#include "toolkit/solids/draw/gl_device.h"
+#include "toolkit/solids/draw/gl_renderer.h"
+#include "toolkit/solids/draw/nurbs_sampler.h"
+#include "toolkit/solids/geometry/glent_records.h"
+#include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/sat/drawing_sat_texts.h"
 #include "toolkit/solids/sat/sat_parser.h"
 
@@ -35,9 +43,62 @@ double medianParse(const std::string& text, int* result) {
   return times[times.size() / 2];
 }
 
+// A device that only counts the vertices it is given, curves sampled as the PDF device does.
+class CountingDevice : public GL_Device {
+ public:
+  void drawCurve(const c_Ellipse& ellipse, double start, double end, GL_Renderer&) override {
+    glDrawEllipseArc(*this, ellipse, start, end);
+  }
+  bool drawNURBSCurve(const c_NURBSCurve& curve, GL_Renderer&) override {
+    glDrawNURBSCurve(*this, curve);
+    return true;
+  }
+  void vertex(double, double, double) override { ++vertices; }
+  long vertices = 0;
+};
+
+// Median milliseconds of drawing the file's first body; vertices receives the count of one
+// drawing, or -1 when the file does not parse into a body.
+double medianDraw(const std::string& path, long* vertices) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  const std::string text = read.str();  // the reader reads it in place
+  resetSolidTolerances();
+  satParser parser(satTextReader(text));
+  *vertices = -1;
+  acis_Body* body = parser.parse() == kSatParsed ? parser.firstBody() : nullptr;
+  if (body == nullptr) return 0;
+  std::vector<double> times;
+  for (int run = 0; run < kRuns; ++run) {
+    CountingDevice device;
+    const auto start = Clock::now();
+    GL_Renderer renderer(body, GlRenderOptions{}, device);
+    renderer.drawBody(0);
+    releaseGlentPools();
+    resetSolidTolerances();  // the renderer sets them from the model; each run starts afresh
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    *vertices = device.vertices;
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+int drawFiles(int count, char** paths) {
+  int status = count == 0 ? 1 : 0;
+  for (int i = 0; i < count; ++i) {
+    long vertices = 0;
+    const double ms = medianDraw(paths[i], &vertices);
+    std::printf("draw %s: %ld vertices, median %.3f ms\n", paths[i], vertices, ms);
+    if (vertices <= 0) status = 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--draw") return drawFiles(argc - 2, argv + 2);
   const std::string path = argc > 1 ? argv[1] : std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
   int16_t error = 0;
   if (!hctStartWithReaders(&error)) {
