@@ -58,26 +58,26 @@ class CountingDevice : public GL_Device {
 };
 
 // Median milliseconds of drawing the file's first body; vertices receives the count of one
-// drawing, or -1 when the file does not parse into a body.
+// drawing, or -1 when the file does not parse into a body. Each run parses the text afresh
+// (untimed): releasing the glent pools after a drawing frees what the model's records hold.
 double medianDraw(const std::string& path, long* vertices) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream read;
   read << in.rdbuf();
   const std::string text = read.str();  // the reader reads it in place
-  resetSolidTolerances();
-  satParser parser(satTextReader(text));
   *vertices = -1;
-  acis_Body* body = parser.parse() == kSatParsed ? parser.firstBody() : nullptr;
-  if (body == nullptr) return 0;
   std::vector<double> times;
   for (int run = 0; run < kRuns; ++run) {
+    resetSolidTolerances();  // the renderer sets them from the model; each run starts afresh
+    satParser parser(satTextReader(text));
+    acis_Body* body = parser.parse() == kSatParsed ? parser.firstBody() : nullptr;
+    if (body == nullptr) return 0;
     CountingDevice device;
     const auto start = Clock::now();
     GL_Renderer renderer(body, GlRenderOptions{}, device);
     renderer.drawBody(0);
-    releaseGlentPools();
-    resetSolidTolerances();  // the renderer sets them from the model; each run starts afresh
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    releaseGlentPools();
     *vertices = device.vertices;
   }
   std::sort(times.begin(), times.end());
