@@ -1,10 +1,14 @@
 // SAT parsing and drawing: the median time to parse each solid text of a drawing (by default
 // the R2000 sample's three texts) over 51 runs, and to parse and draw it through
 // hctDrawSatSolid (vertices counted, nothing kept). Exits 1 when a text does not parse or draws
-// nothing, or a median is 1 ms or more.
+// nothing, or a median is 1 ms or more. With --draw and
+// SAT files, the median time to draw the first body of each file instead (parsed afresh for
+// each run, untimed; drawn 51 times into a device that only counts vertices).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,11 @@
 #include "toolkit/core/load_driver.h"
 #include "toolkit/session/toolkit_open.h"
 #include "toolkit/solids/draw/sat_draw.h"
+#include "toolkit/solids/draw/gl_device.h"
+#include "toolkit/solids/draw/gl_renderer.h"
+#include "toolkit/solids/draw/nurbs_sampler.h"
+#include "toolkit/solids/geometry/glent_records.h"
+#include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/sat/drawing_sat_texts.h"
 #include "toolkit/solids/sat/sat_parser.h"
 
@@ -69,9 +78,62 @@ double medianDraw(const std::string& text, long* vertices) {
   return times[times.size() / 2];
 }
 
+// A device that only counts the vertices it is given, curves sampled as the PDF device does.
+class CountingDevice : public GL_Device {
+ public:
+  void drawCurve(const c_Ellipse& ellipse, double start, double end, GL_Renderer&) override {
+    glDrawEllipseArc(*this, ellipse, start, end);
+  }
+  bool drawNURBSCurve(const c_NURBSCurve& curve, GL_Renderer&) override {
+    glDrawNURBSCurve(*this, curve);
+    return true;
+  }
+  void vertex(double, double, double) override { ++vertices; }
+  long vertices = 0;
+};
+
+// Median milliseconds of drawing the file's first body; vertices receives the count of one
+// drawing, or -1 when the file does not parse into a body. Each run parses the text afresh
+// (untimed): releasing the glent pools after a drawing frees what the model's records hold.
+double medianDrawFile(const std::string& path, long* vertices) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  const std::string text = read.str();  // the reader reads it in place
+  *vertices = -1;
+  std::vector<double> times;
+  for (int run = 0; run < kRuns; ++run) {
+    resetSolidTolerances();  // the renderer sets them from the model; each run starts afresh
+    satParser parser(satTextReader(text));
+    acis_Body* body = parser.parse() == kSatParsed ? parser.firstBody() : nullptr;
+    if (body == nullptr) return 0;
+    CountingDevice device;
+    const auto start = Clock::now();
+    GL_Renderer renderer(body, GlRenderOptions{}, device);
+    renderer.drawBody(0);
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    releaseGlentPools();
+    *vertices = device.vertices;
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+int drawFiles(int count, char** paths) {
+  int status = count == 0 ? 1 : 0;
+  for (int i = 0; i < count; ++i) {
+    long vertices = 0;
+    const double ms = medianDrawFile(paths[i], &vertices);
+    std::printf("draw %s: %ld vertices, median %.3f ms\n", paths[i], vertices, ms);
+    if (vertices <= 0) status = 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--draw") return drawFiles(argc - 2, argv + 2);
   const std::string path = argc > 1 ? argv[1] : std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
   int16_t error = 0;
   if (!hctStartWithReaders(&error)) {

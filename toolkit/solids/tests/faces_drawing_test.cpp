@@ -112,3 +112,81 @@ TEST(FacesDrawing, BoundedFaceDrawsOnlyItsInsidePieces) {
     EXPECT_GT(farVertices, 10u) << sense;
   }
 }
+
+namespace {
+
+// Whether every vertex of the strip has the given coordinate at the given value.
+bool facecheckAllAt(const RenderPrimitive& strip, int axis, double value) {
+  for (const RenderVertex& v : strip.vertices) {
+    if (std::fabs(v[axis] - value) > 1e-6) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The bilinear patch over (0, 0, 0) .. (10, 10, 0) with two isolines a direction shows four
+// straight iso-curves at a third and two thirds of each direction, each across the whole patch.
+TEST(FacesDrawing, BilinearSplineShowsIsoLinesAtThirds) {
+  GlRenderOptions options;
+  options.splineIsolines = 2;
+  const RenderRecordingDevice device = facesRender(satFixture("spline_400.sat"), options);
+  ASSERT_EQ(device.primitives.size(), 4u);
+  int found[2][2] = {{0, 0}, {0, 0}};
+  for (const RenderPrimitive& strip : device.primitives) {
+    ASSERT_GE(strip.vertices.size(), 2u);
+    for (const RenderVertex& v : strip.vertices) EXPECT_NEAR(v[2], 0, 1e-9);
+    for (int axis = 0; axis < 2; ++axis) {
+      for (int k = 0; k < 2; ++k) {
+        if (!facecheckAllAt(strip, axis, 10.0 * (k + 1) / 3)) continue;
+        ++found[axis][k];
+        // It spans the patch in the other direction.
+        const int other = 1 - axis;
+        EXPECT_NEAR(std::fabs(strip.vertices.front()[other] - strip.vertices.back()[other]), 10, 1e-6);
+      }
+    }
+  }
+  for (auto& axis : found) {
+    for (int count : axis) EXPECT_EQ(count, 1);
+  }
+}
+
+// A straight profile at distance 5 from the z axis, from z = 1 down to z = 0, revolves into n
+// meridian lines and n parallel circles. On the whole surface the parallels are drawn whole
+// (the unbounded lines have no piece to draw); on the band between its circles at z = 0 and
+// z = 10 the lines are cut at both circles, while the parallels, which cross no edge, stay
+// undecided and are left out.
+TEST(FacesDrawing, StraightRevolutionShowsLinesAndCircles) {
+  const struct {
+    const char* fixture;
+    int lines, circles;
+  } cases[] = {{"rotsur_400.sat", 0, 4}, {"rotsur_band_400.sat", 4, 0}};
+  GlRenderOptions options;
+  options.rotsurIsolines = 4;
+  options.drawSilhouettes = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const RenderRecordingDevice device = facesRender(satFixture(c.fixture), options);
+    int lines = 0, circles = 0;
+    for (const RenderPrimitive& strip : device.primitives) {
+      ASSERT_GE(strip.vertices.size(), 2u);
+      for (const RenderVertex& v : strip.vertices) EXPECT_NEAR(std::hypot(v[0], v[1]), 5, 1e-6);
+      const RenderVertex& a = strip.vertices.front();
+      const RenderVertex& b = strip.vertices.back();
+      if (facecheckAllAt(strip, 2, a[2])) {
+        if (std::fabs(a[2]) < 1e-6 || std::fabs(a[2] - 10) < 1e-6) continue;  // the band's edges
+        ++circles;
+        EXPECT_NEAR(std::hypot(a[0] - b[0], a[1] - b[1]), 0, 1e-6);  // closed
+        EXPECT_GT(a[2], 0.05);
+        EXPECT_LT(a[2], 1);
+      } else if (facecheckAllAt(strip, 0, a[0]) && facecheckAllAt(strip, 1, a[1])) {
+        ++lines;
+        EXPECT_NEAR(std::fabs(a[2] - b[2]), 10, 1e-6);
+      } else {
+        ADD_FAILURE() << "neither line nor parallel from " << a[0] << " " << a[1] << " " << a[2];
+      }
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(circles, c.circles);
+  }
+}

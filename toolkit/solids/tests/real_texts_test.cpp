@@ -2,6 +2,8 @@
 // reading of the same texts and of the fixtures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "toolkit/core/context.h"
@@ -13,7 +15,11 @@
 #include "toolkit/solids/sat/drawing_sat_texts.h"
 #include "toolkit/solids/sat/geometry_records.h"
 #include "toolkit/solids/sat/topology_records.h"
+#include "toolkit/solids/draw/gl_renderer.h"
+#include "toolkit/solids/geometry/glent_records.h"
+#include "toolkit/solids/geometry/torus.h"
 #include "toolkit/solids/tests/records_geometry_checks.h"
+#include "toolkit/solids/tests/render_recording_device.h"
 #include "toolkit/solids/tests/sat_test_support.h"
 
 namespace {
@@ -130,18 +136,25 @@ TEST(SatRealTextsTest, FixturesAndSampleTextsReadAsEzdxfReadsThem) {
   EXPECT_EQ(ours, oracle(files));
 }
 
-TEST(SatRealTextsTest, DownConvertedSolidsReadAsEzdxfReadsThem) {
-  TempFolder folder;
+// The solids of 3dsolids.dxf turned into version 400 files in the folder.
+std::vector<std::string> facecheckDownConverted(const TempFolder& folder) {
   std::vector<std::string> files;
   for (const HctSatText& t : drawingTexts("dxf/3dsolids.dxf")) {
     const std::string in = folder.write(t.handle + "_700.sat", t.text);
     const std::string out = folder.path() + "/" + t.handle + "_400.sat";
     std::string ignored;
-    ASSERT_TRUE(commandOutput("/usr/bin/python3 " + std::string(MIREVAL_TEST_DATA_DIR) + "/sat_downconvert.py 400 < '" +
+    EXPECT_TRUE(commandOutput("/usr/bin/python3 " + std::string(MIREVAL_TEST_DATA_DIR) + "/sat_downconvert.py 400 < '" +
                                   in + "' > '" + out + "'",
                               &ignored));
     files.push_back(out);
   }
+  return files;
+}
+
+TEST(SatRealTextsTest, DownConvertedSolidsReadAsEzdxfReadsThem) {
+  TempFolder folder;
+  const std::vector<std::string> files = facecheckDownConverted(folder);
+  ASSERT_EQ(files.size(), 5u);
   std::vector<int> stepped;
   const std::string ours = ourSummaries(files, &stepped);
   EXPECT_EQ(stepped, (std::vector<int>{29, 221, 180, 190, 160}));
@@ -168,3 +181,93 @@ TEST(SatRealTextsTest, DrawingGeometryAgreesWithItsTopology) {
 }
 
 }  // namespace
+
+namespace {
+
+// How far p lies from a plane, torus or quadric: the plane's and the torus's distance, or the
+// quadric's equation value over its gradient's length (the distance to first order).
+double facecheckDistance(const c_Surface& surface, const aPoint& p) {
+  if (const auto* plane = dynamic_cast<const c_Plane*>(&surface)) return std::fabs(plane->signedDistance(p));
+  if (const auto* torus = dynamic_cast<const c_Torus*>(&surface)) {
+    const aVector d = p - torus->getCentre();
+    const double axial = dot(d, torus->getAxis());
+    const double radial = (d - axial * torus->getAxis()).length();
+    return std::fabs(std::hypot(radial - torus->getMajorRadius(), axial) - torus->getMinorRadius());
+  }
+  const auto* quadric = dynamic_cast<const c_QuadricSurface*>(&surface);
+  if (quadric == nullptr) return 1e300;
+  QuadricCoefficients q;
+  quadric->algebraicCoefficients(q);
+  const double gx = 2 * q.xx * p.x + q.xy * p.y + q.xz * p.z + q.x;
+  const double gy = 2 * q.yy * p.y + q.xy * p.x + q.yz * p.z + q.y;
+  const double gz = 2 * q.zz * p.z + q.xz * p.x + q.yz * p.y + q.z;
+  const double gradient = std::sqrt(gx * gx + gy * gy + gz * gz);
+  return gradient > 0 ? std::fabs(q.valueAt(p)) / gradient : std::fabs(q.valueAt(p));
+}
+
+// The box of a model's vertices widened by its ellipses' full extent.
+void facecheckBox(const ParsedSat& sat, aPoint& low, aPoint& high) {
+  low = aPoint(1e300, 1e300, 1e300);
+  high = aPoint(-1e300, -1e300, -1e300);
+  const auto widen = [&](const aPoint& p, double r) {
+    low = aPoint(std::min(low.x, p.x - r), std::min(low.y, p.y - r), std::min(low.z, p.z - r));
+    high = aPoint(std::max(high.x, p.x + r), std::max(high.y, p.y + r), std::max(high.z, p.z + r));
+  };
+  for (const acis_Point* point : sat.all<acis_Point>()) widen(point->position, 0);
+  for (const acis_Ellipse* e : sat.all<acis_Ellipse>()) widen(e->ellipse.getCentre(), e->ellipse.getMajorRadius());
+}
+
+}  // namespace
+
+// Every vertex the renderer draws for a converted solid (edges, isolines, silhouettes) lies on
+// the surface of one of its faces and inside its box; the cone's rulings run from its apex at
+// the origin to its base circle of radius 0.25 in the plane x = -1, and so do its silhouettes.
+TEST(SatRealTextsTest, ConvertedSolidsDrawOnTheirFaces) {
+  TempFolder folder;
+  int rulings = 0;
+  for (const std::string& file : facecheckDownConverted(folder)) {
+    SCOPED_TRACE(file);
+    ParsedSat sat(readFile(file));
+    ASSERT_EQ(sat.result, kSatParsed);
+    aPoint low, high;
+    facecheckBox(sat, low, high);
+    const double size = (high - low).length(), tolerance = 1e-6 * size;
+    std::vector<const c_Surface*> surfaces;
+    bool cone = false;
+    for (const acis_Face* face : sat.all<acis_Face>()) {
+      if (face->surface && face->surface->glentSurface()) surfaces.push_back(face->surface->glentSurface());
+      cone |= face->surface && face->surface->glentSurface() &&
+              std::string(face->surface->glentSurface()->typeName()) == "c_Cone";
+    }
+    RenderRecordingDevice device;
+    GL_Renderer renderer(sat.parser.firstBody(), GlRenderOptions{}, device);
+    renderer.drawBody(0);
+    releaseGlentPools();
+    resetSolidTolerances();
+    ASSERT_FALSE(device.primitives.empty());
+    for (const RenderPrimitive& strip : device.primitives) {
+      for (const RenderVertex& v : strip.vertices) {
+        const aPoint p(v[0], v[1], v[2]);
+        double nearest = 1e300;
+        for (const c_Surface* surface : surfaces) nearest = std::min(nearest, facecheckDistance(*surface, p));
+        EXPECT_LT(nearest, tolerance) << p.x << " " << p.y << " " << p.z;
+        EXPECT_TRUE(p.x > low.x - tolerance && p.y > low.y - tolerance && p.z > low.z - tolerance &&
+                    p.x < high.x + tolerance && p.y < high.y + tolerance && p.z < high.z + tolerance)
+            << p.x << " " << p.y << " " << p.z;
+      }
+      if (!cone || strip.kind != kGlSegments) continue;
+      for (size_t i = 0; i + 1 < strip.vertices.size(); i += 2) {
+        const RenderVertex& a = strip.vertices[i];
+        const RenderVertex& b = strip.vertices[i + 1];
+        const bool aApex = std::hypot(a[0], std::hypot(a[1], a[2])) < 1e-6;
+        const RenderVertex& base = aApex ? b : a;
+        const RenderVertex& apex = aApex ? a : b;
+        if (std::hypot(apex[0], std::hypot(apex[1], apex[2])) > 1e-6) continue;  // an edge of another face
+        ++rulings;
+        EXPECT_NEAR(base[0], -1, 1e-6);
+        EXPECT_NEAR(std::hypot(base[1], base[2]), 0.25, 1e-6);
+      }
+    }
+  }
+  EXPECT_EQ(rulings, 6);  // four isolines and the two silhouettes for the view
+}
