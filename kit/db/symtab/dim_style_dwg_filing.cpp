@@ -85,11 +85,11 @@ class DimStyleDwgItems {
     T(name);
     if (reading_ && !name.isEmpty()) id = qvArrowheadBlockId(name, database);
   }
-  // The colour index; a negative one read is taken as 0.
+  // The colour index; one read outside 0 … 257 (a damaged record) is taken as 0, by block.
   void colorIndex(QvCmColor& color) {
     std::int16_t index = std::int16_t(color.colorIndex());
     BS(index);
-    if (reading_) color.setColorIndex(index < 0 ? 0 : index);
+    if (reading_) color.setColorIndex(index < 0 || index > kQvIndexNone ? 0 : index);
   }
 
   void walk(QvDimensionInfo& info, int version, QvDbDatabase* database) {

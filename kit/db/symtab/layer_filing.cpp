@@ -13,6 +13,7 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/lineweight_index.h"
 #include "kit/db/symtab/standard_record_ids.h"
+#include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_class.h"
 
@@ -112,8 +113,15 @@ QvDbObjectId repairedLinetype(const QvDbFiler* filer, const QvDbObject* record) 
     services->warnCodeForObject(kUndefinedLinetype, record->objectId().handle(),
                                 qvAuditObjectText(record));
   }
+  // A database without its "ByLayer" linetype (a damaged drawing) leaves the id null for the
+  // audit to report, rather than ending the read.
   QvDbDatabase* database = record->database();
-  return database != nullptr ? database->byLayerLinetypeId() : QvDbObjectId();
+  if (database == nullptr) return QvDbObjectId();
+  try {
+    return database->byLayerLinetypeId();
+  } catch (const QvError&) {
+    return QvDbObjectId();
+  }
 }
 
 // The linetype of the name in the linetype table of the filer's database (null when absent).

@@ -13,6 +13,7 @@
 #include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/object.h"
 #include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/res_buf.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/xdata_iterator.h"
 #include "kit/rx/error.h"
@@ -57,7 +58,7 @@ class FuzzObject : public QvDbObject {
 bool allowed(QvResultCode code) {
   return code == eQvUnexpectedEof || code == eQvObjectImproperlyRead ||
          code == eQvInvalidGroupCode || code == eQvInvalidRegApp || code == eQvNoDatabase ||
-         code == eQvInvalidInput || code == eQvInvalidIndex;
+         code == eQvInvalidInput || code == eQvInvalidIndex || code == eQvInvalidResBuf;
 }
 
 }  // namespace

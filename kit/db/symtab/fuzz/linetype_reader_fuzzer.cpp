@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QvDbLinetypeTableRecordImpl& read = *record->linetypeImpl();
   for (const QvLinetypeDash& dash : read.dashes) require(dash.text.length() <= 256);
 
-  QvStaticRxObject<FuzzHandleFiler> again(database.get(), kind, version);
+  // Copied through one stream: a file record keeps its references in a stream of their own,
+  // which a single-stream filer cannot stand for.
+  QvStaticRxObject<FuzzHandleFiler> again(database.get(), kQvCopyFiler, version);
   require(record->writeDwgFields(&again) == eQvOk);
   again.seek(0, kQvSeekFromStart);
   QvDbLinetypeTableRecordPtr copy = newLinetype(*database);
