@@ -3,26 +3,13 @@
 // state as the sign of the colour index.
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/layer_test_support.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 
 namespace {
 
-// The recording filer that also tells (and takes) a subclass marker.
-class LayerMarkerFilerBase : public RecordingDxfFilerBase {
- public:
-  bool atSubclassMarker(const QvString& name) override {
-    if (atObjectEnd()) return false;
-    if (nextGroupCode() == 100) {
-      QvString text;
-      readString(text);
-      if (text == name) return true;
-    }
-    pushBackItem();
-    return false;
-  }
-};
-using LayerMarkerFiler = QvStaticRxObject<LayerMarkerFilerBase>;
+using LayerMarkerFiler = MarkerDxfFiler;
 
 class LayerFiling : public LayerTest {
  protected:

@@ -1,23 +1,9 @@
-// The recording DXF filer answering subclass markers the way a DXF reader does: a group 100
-// naming the marker is consumed and answers true; anything else is left in place.
+// The recording DXF filer answering subclass markers, and the file names of the markers.
 #pragma once
 
-#include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/symtab/tests/marker_dxf_filer.h"
 
-class TstyleDxfFilerBase : public RecordingDxfFilerBase {
- public:
-  bool atSubclassMarker(const QvString& name) override {
-    if (atObjectEnd()) return false;
-    if (nextGroupCode() == 100) {
-      QvString text;
-      readString(text);
-      if (text == name) return true;
-    }
-    pushBackItem();
-    return false;
-  }
-};
-
+using TstyleDxfFilerBase = MarkerDxfFilerBase;
 using TstyleDxfFiler = QvStaticRxObject<TstyleDxfFilerBase>;
 
 // The tests register record classes under their C++ names; files carry the manifest's name,
