@@ -9,6 +9,7 @@
 #include "kit/db/core/db_date.h"
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/filing_result_codes.h"
+#include "kit/db/core/lineweight_index.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -25,17 +26,10 @@ constexpr std::int16_t kQvHostOsmode = 37;
 constexpr std::int16_t kQvHostCoords = 1;
 constexpr std::int16_t kQvHostPickstyle = 1;
 
-// The 5-bit lineweight numbers of the flags word: 0..23 the standard lineweights, 29 by
-// layer, 30 by block, 31 the default; 24 to 27 read as 0 and 28 as by layer.
-constexpr std::int16_t kLineWeightOfIndex[32] = {
-    0,  5,   9,   13,  15,  18,  20,  25,  30,  35,  40, 50, 53, 60, 70, 80,
-    90, 100, 106, 120, 140, 158, 200, 211, 0,   0,   0,  0,  -1, -1, -2, -3};
-
+// The 5-bit lineweight number of the flags word; a lineweight without one is the default (31).
 int lineWeightIndex(std::int32_t lineWeight) {
-  for (int index = 0; index < 32; ++index) {
-    if (index != 28 && kLineWeightOfIndex[index] == std::int16_t(lineWeight)) return index;
-  }
-  return 31;
+  const int index = qvLineWeightToIndexTable(lineWeight);
+  return index < 0 ? 31 : index;
 }
 
 // One pass over the rows, reading into the record or writing from it.
@@ -221,7 +215,7 @@ void HeaderWalk::flagsWord() {
   }
   BL(flags);
   if (writing_ || !valuesOn()) return;
-  h.celweight = kLineWeightOfIndex[flags & 31];
+  h.celweight = qvLineWeightFromIndexTable(flags & 31);
   h.endcaps = flags >> 5 & 3;
   h.joinstyle = flags >> 7 & 3;
   h.lwdisplay = (flags & 1 << 9) == 0;

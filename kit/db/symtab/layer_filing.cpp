@@ -11,7 +11,7 @@
 #include "kit/db/core/filer_controller.h"
 #include "kit/db/symtab/audit_texts.h"
 #include "kit/db/symtab/layer_table_record.h"
-#include "kit/db/symtab/lineweight_index.h"
+#include "kit/db/core/lineweight_index.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"

@@ -2,7 +2,7 @@
 
 #include "kit/db/core/database.h"
 #include "kit/db/symtab/dictionary.h"
-#include "kit/db/symtab/lineweight_index.h"
+#include "kit/db/core/lineweight_index.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/raise.h"
 

@@ -1,4 +1,4 @@
-#include "kit/db/symtab/lineweight_index.h"
+#include "kit/db/core/lineweight_index.h"
 
 #include <array>
 
