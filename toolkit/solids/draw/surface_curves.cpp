@@ -307,6 +307,9 @@ void SurfaceCurves::drawRecord(GL_SurfaceCurve& k, int index) {
       return;
     }
     if (k.insertions % 2 == 1) addNurbsEnd(k);
+  } else if (kind_.revolution && nodes.empty()) {
+    drawWholeMeridian(f);
+    return;
   }
   walkPairs(k, nodes, hasHeld, held);
 }
@@ -378,17 +381,39 @@ void SurfaceCurves::drawConic(const c_Curve& conic, double start, double end) {
   }
 }
 
+bool SurfaceCurves::revolutionCurveInside(const c_Curve& curve, double lo, double hi) const {
+  for (double t = lo + kRevolutionTestStart * (hi - lo); t < hi; t += kRevolutionTestStep * (hi - lo)) {
+    aPoint p;
+    curve.getPointAt(t, p);
+    const int answer = classify(p);
+    if (answer == kFaceInside || answer == kFaceOutside) return answer == kFaceInside;
+  }
+  return false;
+}
+
+void SurfaceCurves::drawWholeMeridian(const c_Curve& meridian) {
+  const acis_Curve* profile = kind_.rotsur ? kind_.rotsur->profile.get() : nullptr;
+  if (!profile) return;
+  const double lo = profile->minParam(), hi = profile->maxParam();
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !revolutionCurveInside(meridian, lo, hi)) return;
+  if (isLine(meridian)) {
+    aPoint a, b;
+    meridian.getPointAt(lo, a);
+    meridian.getPointAt(hi, b);
+    device_.begin(kGlLineStrip);
+    device_.vertex(a.x, a.y, a.z);
+    device_.vertex(b.x, b.y, b.z);
+    device_.end();
+  } else {
+    drawSamples(meridian, lo, hi, false);
+  }
+}
+
 void SurfaceCurves::drawWholeNurbs(const GL_SurfaceCurve& k, int index) {
   const auto& curve = static_cast<const c_NURBSCurve&>(*k.curve);
   double lo = curve.minParam(), hi = curve.maxParam();
   if (kind_.revolution) {
-    for (double t = lo + kRevolutionTestStart * (hi - lo); t < hi; t += kRevolutionTestStep * (hi - lo)) {
-      aPoint p;
-      curve.getPointAt(t, p);
-      const int answer = classify(p);
-      if (answer == kFaceInside) device_.drawNURBSCurve(curve, renderer_);
-      if (answer == kFaceInside || answer == kFaceOutside) return;
-    }
+    if (revolutionCurveInside(curve, lo, hi)) device_.drawNURBSCurve(curve, renderer_);
     return;
   }
   const acis_Surface* record = face_ ? face_->surface : nullptr;

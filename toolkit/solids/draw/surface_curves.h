@@ -81,6 +81,13 @@ class SurfaceCurves {
   // The conic's whole-curve decision: inside answers draw it all.
   void drawWholeConic(GL_SurfaceCurve& k);
   void drawWholeNurbs(const GL_SurfaceCurve& k, int index);
+  // A meridian of a surface of revolution that is neither conic nor NURBS (a straight
+  // profile's line) and crosses no edge: drawn over the profile's range when the whole-curve
+  // test of surfaces of revolution finds it inside.
+  void drawWholeMeridian(const c_Curve& meridian);
+  // The surfaces of revolution's whole-curve test: points from lo + 0.213 (hi - lo) in steps
+  // of 0.31 (hi - lo) below hi until one is inside or outside; undecided counts as outside.
+  bool revolutionCurveInside(const c_Curve& curve, double lo, double hi) const;
   void addNurbsEnd(GL_SurfaceCurve& k);
   void walkPairs(GL_SurfaceCurve& k, std::list<GL_PartitionPoint>& nodes, bool hasHeld,
                  const GL_PartitionPoint& held);

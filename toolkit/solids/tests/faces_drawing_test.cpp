@@ -152,15 +152,16 @@ TEST(FacesDrawing, BilinearSplineShowsIsoLinesAtThirds) {
 }
 
 // A straight profile at distance 5 from the z axis, from z = 1 down to z = 0, revolves into n
-// meridian lines and n parallel circles. On the whole surface the parallels are drawn whole
-// (the unbounded lines have no piece to draw); on the band between its circles at z = 0 and
-// z = 10 the lines are cut at both circles, while the parallels, which cross no edge, stay
-// undecided and are left out.
+// meridian lines and n parallel circles. On the whole surface both are drawn whole, the lines
+// over the profile's length. On the band between its circles at z = 0 and z = 10 the lines
+// are cut at both circles; the parallels cross no edge and their points stay undecided (a
+// circular ray on a surface of revolution tries no other points), so they are left out.
 TEST(FacesDrawing, StraightRevolutionShowsLinesAndCircles) {
   const struct {
     const char* fixture;
     int lines, circles;
-  } cases[] = {{"rotsur_400.sat", 0, 4}, {"rotsur_band_400.sat", 4, 0}};
+    double lineLength;
+  } cases[] = {{"rotsur_400.sat", 4, 4, 1}, {"rotsur_band_400.sat", 4, 0, 10}};
   GlRenderOptions options;
   options.rotsurIsolines = 4;
   options.drawSilhouettes = false;
@@ -181,7 +182,7 @@ TEST(FacesDrawing, StraightRevolutionShowsLinesAndCircles) {
         EXPECT_LT(a[2], 1);
       } else if (facecheckAllAt(strip, 0, a[0]) && facecheckAllAt(strip, 1, a[1])) {
         ++lines;
-        EXPECT_NEAR(std::fabs(a[2] - b[2]), 10, 1e-6);
+        EXPECT_NEAR(std::fabs(a[2] - b[2]), c.lineLength, 1e-6);
       } else {
         ADD_FAILURE() << "neither line nor parallel from " << a[0] << " " << a[1] << " " << a[2];
       }
