@@ -30,16 +30,23 @@ SOLIDS = [("REGION", "square_400.sat", 1.0, (0.0, 0.0, 0.0)),
 CYLINDER_RADIUS = 5.0
 
 
-def placed(text, scale, move):
-    """The fixture's text with a transform record on its body."""
+IDENTITY = ((1.0, 0.0, 0.0), (0.0, 1.0, 0.0), (0.0, 0.0, 1.0))
+
+
+def placed(text, scale, move, rows=IDENTITY):
+    """The fixture's text with a transform record on its body: a body point p goes to
+    p0 * rows[0] + p1 * rows[1] + p2 * rows[2] + move (a rotation when rows is not the
+    identity)."""
     lines = text.splitlines()
     records = sum(1 for line in lines[3:] if line.rstrip().endswith("#"))
     body = lines[3].split()
     body[4] = f"${records}"
     lines[3] = " ".join(body)
     end = next(i for i, line in enumerate(lines) if line.startswith("End-of-ACIS-data"))
-    lines.insert(end, f"transform $-1 1 0 0 0 1 0 0 0 1 {move[0]!r} {move[1]!r} {move[2]!r} "
-                      f"{scale!r} no_rotate no_reflect no_shear #")
+    matrix = " ".join(repr(v) for row in rows for v in row)
+    rotate = "no_rotate" if rows == IDENTITY else "rotate"
+    lines.insert(end, f"transform $-1 {matrix} {move[0]!r} {move[1]!r} {move[2]!r} "
+                      f"{scale!r} {rotate} no_reflect no_shear #")
     return lines
 
 
