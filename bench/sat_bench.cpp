@@ -1,12 +1,19 @@
 // SAT parsing and drawing: the median time to parse each solid text of a drawing (by default
 // the R2000 sample's three texts) over 51 runs, and to parse and draw it through
-// hctDrawSatSolid (vertices counted, nothing kept). Exits 1 when a text does not parse or draws
-// nothing, or a median is 1 ms or more. With --draw and
+// hctDrawSatSolid (vertices counted, nothing kept); then the median time of the program
+// converting the curved-solids drawing that make_curved_solid_drawing.py writes (a cylinder, a
+// sphere, a torus and the five solids of 3dsolids.dxf) into a PDF, over 5 runs. Exits 1 when a
+// text does not parse or draws nothing, a median is 1 ms or more, or the conversion fails.
+// With --draw and
 // SAT files, the median time to draw the first body of each file instead (parsed afresh for
 // each run, untimed; drawn 51 times into a device that only counts vertices).
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -130,6 +137,33 @@ int drawFiles(int count, char** paths) {
   return status;
 }
 
+constexpr int kConvertRuns = 5;
+
+// The median milliseconds of the program converting the curved-solids drawing, written into a
+// private temporary folder with default settings; -1 when the script or a conversion fails.
+double medianCurvedSolidsConversion() {
+  std::string folder = (std::filesystem::temp_directory_path() / "sat_bench.XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return -1;
+  const std::string dxf = folder + "/curved_solids.dxf", pdf = folder + "/curved_solids.pdf";
+  const std::string quoted = "'" + folder + "'";
+  std::vector<double> times;
+  if (std::system(("/usr/bin/python3 '" MIREVAL_CURVED_SOLIDS_SCRIPT "' '" MIREVAL_DRAWINGS_DIR "' '" + dxf +
+                   "' > /dev/null")
+                      .c_str()) == 0) {
+    const std::string convert = "XDG_CONFIG_HOME=" + quoted + " '" MIREVAL_PROGRAM "' /InFile '" + dxf +
+                                "' /OutFile '" + pdf + "' /Hide > /dev/null";
+    for (int run = 0; run < kConvertRuns; ++run) {
+      const auto start = Clock::now();
+      if (std::system(convert.c_str()) != 0) break;
+      times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+  }
+  std::filesystem::remove_all(folder);
+  if (times.size() != kConvertRuns) return -1;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,5 +196,8 @@ int main(int argc, char** argv) {
     if (result != kSatParsed || ms >= kTargetMilliseconds || vertices == 0 || drawMs >= kTargetMilliseconds)
       status = 1;
   }
+  const double convertMs = medianCurvedSolidsConversion();
+  std::printf("curved solids drawing converted by the program: median %.1f ms\n", convertMs);
+  if (convertMs < 0) status = 1;
   return status;
 }
