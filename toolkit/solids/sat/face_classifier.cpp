@@ -148,7 +148,8 @@ void FaceClassifier::updateRayHit(const c_Curve& ray, const aPoint& hit, int edg
 int FaceClassifier::analyzeRayHit(const c_Curve& ray) const {
   const acis_CoEdge* c0 = hit_.coedge[0];
   const acis_CoEdge* c1 = hit_.coedge[1];
-  if (c1 && c0->edge == c1->edge) return kFaceUndetermined;
+  // A seam met by both its coedges: the face lies on both sides of the hit.
+  if (c1 && c0->edge == c1->edge) return kFaceInside;
   const auto answerFor = [](int crossing) { return crossing == 0 ? kFaceOutside : kFaceInside; };
   const int c0Class = hit_.edgeClass[0];
   if (c0Class == ecIn || c0Class == ecOnStartAndEndV) {

@@ -191,3 +191,27 @@ TEST(FacesDrawing, StraightRevolutionShowsLinesAndCircles) {
     EXPECT_EQ(circles, c.circles);
   }
 }
+
+// A whole sphere whose one loop runs up and back down a seam (a half circle from pole to pole,
+// used by two coedges): each crossing of an iso-circle with the seam is found once per coedge
+// and the two cancel; the points of the circles, whose nearest boundary is the seam met by
+// both coedges, are inside, so the circles are drawn whole as on a sphere without loops.
+TEST(FacesDrawing, SeamCrossingsCancelAndItsCirclesAreDrawnWhole) {
+  const RenderRecordingDevice seam = facesRender(sat400(
+      "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+      "face $-1 $-1 $4 $2 $-1 $5 forward single #\nloop $-1 $-1 $6 $3 #\n"
+      "sphere-surface $-1 0 0 0 10 1 0 0 0 0 1 forward_v I I I I #\n"
+      "coedge $-1 $7 $7 $7 $8 forward $4 $-1 #\ncoedge $-1 $6 $6 $6 $8 reversed $4 $-1 #\n"
+      "edge $-1 $9 $10 $6 $11 forward #\nvertex $-1 $8 $12 #\nvertex $-1 $8 $13 #\n"
+      "ellipse-curve $-1 0 0 0 0 -1 0 0 0 -10 1 I I #\npoint $-1 0 0 -10 #\npoint $-1 0 0 10 #\n"
+      "End-of-ACIS-data\n"));
+  int whole = 0;
+  for (const RenderPrimitive& strip : seam.primitives) {
+    for (const RenderVertex& v : strip.vertices) EXPECT_NEAR(facesLength(v), 10, 1e-5);
+    const RenderVertex& a = strip.vertices.front();
+    const RenderVertex& b = strip.vertices.back();
+    whole += strip.vertices.size() == 17 && std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < 1e-9;
+  }
+  EXPECT_EQ(whole, 13);
+  EXPECT_EQ(seam.primitives.size(), 14u);  // and the seam's half circle
+}
