@@ -65,7 +65,16 @@ bool clipLineToBox(const CurveBox& box, const aPoint& p, const aVector& d, doubl
 
 int c_NURBSCurve::intersectWithLine(const c_Line& line, aPoint* out, int capacity) const {
   double t0 = 0, t1 = 0;
-  if (empty() || !clipLineToBox(boundingBox(), line.getOrigin(), line.getDirection(), t0, t1)) return 0;
+  const CurveBox box = boundingBox();
+  if (empty() || !clipLineToBox(box, line.getOrigin(), line.getDirection(), t0, t1)) return 0;
+  // A box flat across the line (a straight curve square to it) clips the line to a point, and
+  // a segment of (nearly) no length meets nothing: the piece then reaches half the box's size
+  // beyond it on both sides, where the curve has no points.
+  const double size = boxSize(box);
+  if (t1 - t0 < 1e-3 * size) {
+    t0 -= size / 2;
+    t1 += size / 2;
+  }
   aVector u = line.getDirection();
   u.normalize();
   const c_NURBSCurve piece(line.getOrigin() + t0 * u, line.getOrigin() + t1 * u);

@@ -3,8 +3,11 @@
 // bounded face.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "toolkit/solids/draw/gl_device.h"
 #include "toolkit/solids/draw/gl_renderer.h"
@@ -214,4 +217,72 @@ TEST(FacesDrawing, SeamCrossingsCancelAndItsCirclesAreDrawnWhole) {
   }
   EXPECT_EQ(whole, 13);
   EXPECT_EQ(seam.primitives.size(), 14u);  // and the seam's half circle
+}
+
+namespace {
+
+// A body of one face on the bilinear patch over (0, 0, 0) .. (10, 10, 0), bounded by the
+// polygon through the given points of the plane z = 0 (counter-clockwise seen from +z).
+std::string facecheck2PatchPolygonText(const std::vector<std::array<double, 2>>& corners) {
+  const int n = static_cast<int>(corners.size());
+  const auto ref = [](int index) { return " $" + std::to_string(index); };
+  const int coedges = 6, edges = coedges + n, vertices = edges + n, points = vertices + n, lines = points + n;
+  std::ostringstream text;
+  text.precision(17);
+  text << "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+          "face $-1 $-1 $4 $2 $-1 $5 forward single #\nloop $-1 $-1 $6 $3 #\n"
+          "spline-surface $-1 forward { exactsur nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 "
+          "0 0 0 10 0 0 0 10 0 10 10 0 0 } I I I I #\n";
+  for (int i = 0; i < n; ++i)
+    text << "coedge $-1" << ref(coedges + (i + 1) % n) << ref(coedges + (i + n - 1) % n) << " $-1" << ref(edges + i)
+         << " forward $4 $-1 #\n";
+  for (int i = 0; i < n; ++i)
+    text << "edge $-1" << ref(vertices + i) << ref(vertices + (i + 1) % n) << ref(coedges + i) << ref(lines + i)
+         << " forward #\n";
+  for (int i = 0; i < n; ++i) text << "vertex $-1" << ref(edges + i) << ref(points + i) << " #\n";
+  for (const auto& [x, y] : corners) text << "point $-1 " << x << ' ' << y << " 0 #\n";
+  for (int i = 0; i < n; ++i) {
+    const auto& [x0, y0] = corners[i];
+    const auto& [x1, y1] = corners[(i + 1) % n];
+    const double length = std::hypot(x1 - x0, y1 - y0);
+    text << "straight-curve $-1 " << x0 << ' ' << y0 << " 0 " << (x1 - x0) / length << ' ' << (y1 - y0) / length
+         << " 0 I I #\n";
+  }
+  return sat400(text.str() + "End-of-ACIS-data\n");
+}
+
+}  // namespace
+
+// An iso-curve of a spline face that crosses the boundary an odd number of times gets one end
+// of its range as a further cut. One crossing at y = 5: the point halfway to the farther end
+// (y = 7.5) decides; outside the face the nearer end is added, inside the farther one, and when
+// the crossing is the curve's own end the other end is. The iso-curves along y (x = 10/3 and
+// 20/3) then show the piece between the crossing and that end, sampled in 100 points.
+TEST(FacesDrawing, SplineCurveCutOnceEndsAtTheEndTheFaceHolds) {
+  const struct {
+    const char* face;
+    std::vector<std::array<double, 2>> corners;
+    double from, to;  // the pieces' extent along y
+  } cases[] = {
+      {"below y = 5", {{-1, -1}, {11, -1}, {11, 5}, {-1, 5}}, 0, 5},
+      {"above y = 5", {{-1, 5}, {11, 5}, {11, 11}, {-1, 11}}, 5, 10},
+      {"from the patch's edge up", {{-1, 0}, {11, 0}, {11, 11}, {-1, 11}}, 0, 10},
+  };
+  GlRenderOptions options;
+  options.splineIsolines = 2;
+  options.drawSilhouettes = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    const RenderRecordingDevice device = facesRender(facecheck2PatchPolygonText(c.corners), options);
+    int pieces = 0;
+    for (const RenderPrimitive& strip : device.primitives) {
+      const double x = strip.vertices.front()[0];
+      if (strip.vertices.size() != 100 || !facecheckAllAt(strip, 0, x)) continue;
+      ++pieces;
+      EXPECT_TRUE(std::fabs(x - 10.0 / 3) < 1e-6 || std::fabs(x - 20.0 / 3) < 1e-6) << x;
+      EXPECT_NEAR(std::min(strip.vertices.front()[1], strip.vertices.back()[1]), c.from, 1e-6);
+      EXPECT_NEAR(std::max(strip.vertices.front()[1], strip.vertices.back()[1]), c.to, 1e-6);
+    }
+    EXPECT_EQ(pieces, 2) << device.text().substr(0, 2000);
+  }
 }

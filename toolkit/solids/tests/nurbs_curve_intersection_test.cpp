@@ -29,6 +29,11 @@ TEST_F(NURBSIntersectionTest, CurvesAndLinesMeetWhereTheyCross) {
   EXPECT_GT(points[0].distance(points[1]), 5.9);
   EXPECT_EQ(circle.intersectWithLine(diameter, points, 2), 0);  // a full array counts as a failure
   EXPECT_EQ(circle.intersectWithLine(c_Line(aPoint(9, 0, 0), kYAxis), points, 20), 0);  // outside the box
+  // A straight curve's box is flat across a line square to it, which it clips to a point; the
+  // crossing is still found.
+  const c_NURBSCurve upright(aPoint(10.0 / 3, 0, 0), aPoint(10.0 / 3, 10, 0));
+  ASSERT_EQ(upright.intersectWithLine(c_Line(aPoint(-1, 5, 0), kXAxis), points, 20), 1);
+  EXPECT_LT(points[0].distance(aPoint(10.0 / 3, 5, 0)), 1e-5);
   double t0 = 0, t1 = 0;
   EXPECT_FALSE(clipLineToBox(circle.boundingBox(), aPoint(9, 0, 0), kYAxis, t0, t1));
   ASSERT_TRUE(clipLineToBox(circle.boundingBox(), aPoint(1, 0, 0), kYAxis, t0, t1));
