@@ -197,8 +197,11 @@ void SurfaceCurves::addPoint(GL_SurfaceCurve& k, const aPoint& p, double t, cons
   if (!std::isfinite(t) || (k.periodic && (t < -k.period || t > k.period))) return;
   const double tolerance = solidTolerances().angle;
   for (auto node = k.nodes.begin(); node != k.nodes.end(); ++node) {
-    if (std::fabs(node->firstParam - t) >= tolerance) continue;
-    if (node->kind == GL_PartitionPoint::kOverlap) return;
+    // An overlap has two parameters, its ends: a crossing at either is the overlap's.
+    const bool overlap = node->kind == GL_PartitionPoint::kOverlap;
+    if (std::fabs(node->firstParam - t) >= tolerance && !(overlap && std::fabs(node->secondParam - t) < tolerance))
+      continue;
+    if (overlap) return;
     if (sameEdge(node->coedge, coedge)) {
       k.nodes.erase(node);
       return;

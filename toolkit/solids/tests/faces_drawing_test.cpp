@@ -221,34 +221,63 @@ TEST(FacesDrawing, SeamCrossingsCancelAndItsCirclesAreDrawnWhole) {
 
 namespace {
 
-// A body of one face on the bilinear patch over (0, 0, 0) .. (10, 10, 0), bounded by the
-// polygon through the given points of the plane z = 0 (counter-clockwise seen from +z).
-std::string facecheck2PatchPolygonText(const std::vector<std::array<double, 2>>& corners) {
-  const int n = static_cast<int>(corners.size());
+// One edge of a face's loop: the point where the loop reaches it, its curve record, and
+// whether the edge runs against the loop (its coedge reversed).
+struct Facecheck2Edge {
+  std::array<double, 3> start;
+  std::string curve;
+  bool reversed = false;
+};
+
+// A body of one face on the surface record, bounded by one loop of the edges, the loop's
+// first coedge the one of edges[first].
+std::string facecheck2FaceText(const std::string& surface, const std::vector<Facecheck2Edge>& edges, int first = 0) {
+  const int n = static_cast<int>(edges.size());
   const auto ref = [](int index) { return " $" + std::to_string(index); };
-  const int coedges = 6, edges = coedges + n, vertices = edges + n, points = vertices + n, lines = points + n;
+  const int coedges = 6, edgeRecords = coedges + n, vertices = edgeRecords + n, points = vertices + n,
+            curves = points + n;
   std::ostringstream text;
   text.precision(17);
   text << "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
-          "face $-1 $-1 $4 $2 $-1 $5 forward single #\nloop $-1 $-1 $6 $3 #\n"
-          "spline-surface $-1 forward { exactsur nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 "
-          "0 0 0 10 0 0 0 10 0 10 10 0 0 } I I I I #\n";
+          "face $-1 $-1 $4 $2 $-1 $5 forward single #\nloop $-1 $-1"
+       << ref(coedges + first) << " $3 #\n" << surface << "\n";
   for (int i = 0; i < n; ++i)
-    text << "coedge $-1" << ref(coedges + (i + 1) % n) << ref(coedges + (i + n - 1) % n) << " $-1" << ref(edges + i)
-         << " forward $4 $-1 #\n";
-  for (int i = 0; i < n; ++i)
-    text << "edge $-1" << ref(vertices + i) << ref(vertices + (i + 1) % n) << ref(coedges + i) << ref(lines + i)
-         << " forward #\n";
-  for (int i = 0; i < n; ++i) text << "vertex $-1" << ref(edges + i) << ref(points + i) << " #\n";
-  for (const auto& [x, y] : corners) text << "point $-1 " << x << ' ' << y << " 0 #\n";
+    text << "coedge $-1" << ref(coedges + (i + 1) % n) << ref(coedges + (i + n - 1) % n) << " $-1"
+         << ref(edgeRecords + i) << (edges[i].reversed ? " reversed" : " forward") << " $4 $-1 #\n";
   for (int i = 0; i < n; ++i) {
-    const auto& [x0, y0] = corners[i];
-    const auto& [x1, y1] = corners[(i + 1) % n];
-    const double length = std::hypot(x1 - x0, y1 - y0);
-    text << "straight-curve $-1 " << x0 << ' ' << y0 << " 0 " << (x1 - x0) / length << ' ' << (y1 - y0) / length
-         << " 0 I I #\n";
+    const int from = vertices + i, to = vertices + (i + 1) % n;
+    text << "edge $-1" << ref(edges[i].reversed ? to : from) << ref(edges[i].reversed ? from : to) << ref(coedges + i)
+         << ref(curves + i) << " forward #\n";
   }
+  for (int i = 0; i < n; ++i) text << "vertex $-1" << ref(edgeRecords + i) << ref(points + i) << " #\n";
+  for (const Facecheck2Edge& e : edges) text << "point $-1 " << e.start[0] << ' ' << e.start[1] << ' ' << e.start[2] << " #\n";
+  for (const Facecheck2Edge& e : edges) text << e.curve << "\n";
   return sat400(text.str() + "End-of-ACIS-data\n");
+}
+
+// The straight-curve record from a to b.
+std::string facecheck2Straight(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  const double length = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+  std::ostringstream text;
+  text.precision(17);
+  text << "straight-curve $-1 " << a[0] << ' ' << a[1] << ' ' << a[2] << ' ' << (b[0] - a[0]) / length << ' '
+       << (b[1] - a[1]) / length << ' ' << (b[2] - a[2]) / length << " I I #";
+  return text.str();
+}
+
+// A body of one face on the bilinear patch over (0, 0, 0) .. (10, 10, 0), bounded by the
+// polygon through the given points of the plane z = 0 (counter-clockwise seen from +z).
+std::string facecheck2PatchPolygonText(const std::vector<std::array<double, 2>>& corners) {
+  std::vector<Facecheck2Edge> edges;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const std::array<double, 3> a = {corners[i][0], corners[i][1], 0};
+    const std::array<double, 3> b = {corners[(i + 1) % corners.size()][0], corners[(i + 1) % corners.size()][1], 0};
+    edges.push_back({a, facecheck2Straight(a, b)});
+  }
+  return facecheck2FaceText(
+      "spline-surface $-1 forward { exactsur nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 "
+      "0 0 0 10 0 0 0 10 0 10 10 0 0 } I I I I #",
+      edges);
 }
 
 }  // namespace
@@ -284,5 +313,49 @@ TEST(FacesDrawing, SplineCurveCutOnceEndsAtTheEndTheFaceHolds) {
       EXPECT_NEAR(std::max(strip.vertices.front()[1], strip.vertices.back()[1]), c.to, 1e-6);
     }
     EXPECT_EQ(pieces, 2) << device.text().substr(0, 2000);
+  }
+}
+
+// A sector of the cylinder of radius 5 about the z axis, z 0 .. 10, from its first ruling's
+// angle (0.2162) a little past its second (0.2162 + pi / 2): the first ruling runs along the
+// sector's edge there, an overlap that leaves it to the edge, and the second is cut at both
+// arcs. Whichever coedge the loop starts with, the sector's surface curves come out as that one
+// segment from z = 0 to z = 10.
+TEST(FacesDrawing, RulingAlongAnEdgeIsLeftToTheEdge) {
+  const double a0 = 0.2162, a1 = 0.2162 + 1.5707963267948966 + 0.3;
+  const std::array<double, 3> p0 = {5 * std::cos(a0), 5 * std::sin(a0), 0}, p1 = {5 * std::cos(a1), 5 * std::sin(a1), 0},
+                              p2 = {p1[0], p1[1], 10}, p3 = {p0[0], p0[1], 10};
+  const std::vector<Facecheck2Edge> edges = {
+      {p0, "ellipse-curve $-1 0 0 0 0 0 1 5 0 0 1 I I #"},
+      {p1, facecheck2Straight(p1, p2)},
+      {p2, "ellipse-curve $-1 0 0 10 0 0 1 5 0 0 1 I I #", true},
+      {p3, facecheck2Straight(p3, p0)},
+  };
+  const std::string cylinder = "cone-surface $-1 0 0 0 0 0 1 5 0 0 1 I I 0 1 5 forward I I I I #";
+  GlRenderOptions options;
+  options.drawSilhouettes = false;
+  for (int first = 0; first < 4; ++first) {
+    SCOPED_TRACE(first);
+    const RenderRecordingDevice device = facesRender(facecheck2FaceText(cylinder, edges, first), options);
+    // Every segment pair drawn: the two straight edges and the second ruling, nothing else.
+    int atEdges[2] = {0, 0}, ruling = 0, others = 0;
+    const double angle = 0.2162 + 1.5707963267948966;
+    for (const RenderPrimitive& p : device.primitives) {
+      if (p.kind != kGlSegments) continue;
+      for (size_t i = 0; i + 1 < p.vertices.size(); i += 2) {
+        const RenderVertex& a = p.vertices[i];
+        const RenderVertex& b = p.vertices[i + 1];
+        const bool upright = std::hypot(a[0] - b[0], a[1] - b[1]) < 1e-6 && std::fabs(std::fabs(a[2] - b[2]) - 10) < 1e-6;
+        const auto at = [&](double x, double y) { return std::hypot(a[0] - x, a[1] - y) < 1e-6; };
+        if (upright && at(p0[0], p0[1])) ++atEdges[0];
+        else if (upright && at(p1[0], p1[1])) ++atEdges[1];
+        else if (upright && at(5 * std::cos(angle), 5 * std::sin(angle))) ++ruling;
+        else ++others;
+      }
+    }
+    EXPECT_EQ(atEdges[0], 1);
+    EXPECT_EQ(atEdges[1], 1);
+    EXPECT_EQ(ruling, 1);
+    EXPECT_EQ(others, 0) << device.text();
   }
 }
