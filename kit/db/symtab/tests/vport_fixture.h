@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/db/core/standard_names.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
@@ -25,6 +26,7 @@ class VportTest : public SymtabTest {
  protected:
   void SetUp() override {
     SymtabTest::SetUp();
+    qvAssignStandardNames();
     QvDbUCSTableRecord::registerClass();
     QvDbAbstractViewTableRecord::registerClass();
     QvDbViewTableRecord::registerClass();
@@ -41,6 +43,7 @@ class VportTest : public SymtabTest {
     QvDbViewTableRecord::unregisterClass();
     QvDbAbstractViewTableRecord::unregisterClass();
     QvDbUCSTableRecord::unregisterClass();
+    qvClearStandardNames();
     SymtabTest::TearDown();
   }
   // A database object any id field may point to (a record of the test table).
