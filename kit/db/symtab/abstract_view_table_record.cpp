@@ -7,6 +7,7 @@
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/object_with_impl.h"
 #include "kit/db/core/object_result_codes.h"
+#include "kit/db/symtab/audit_tally.h"
 #include "kit/db/symtab/audit_texts.h"
 #include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/rx/host_app_services.h"
@@ -98,6 +99,26 @@ void QvAbstractViewData::writeDwg(QvDbDwgFiler* filer) const {
   }
 }
 
+void QvAbstractViewData::readDwgUcs(QvDbDwgFiler* filer) {
+  origin = filer->readPoint3d();
+  xAxis = filer->readVector3d();
+  yAxis = filer->readVector3d();
+  elevation = filer->readDouble();
+  orthoType = filer->readInt16();
+  namedUcsId = filer->readHardPointer();
+  baseUcsId = filer->readHardPointer();
+}
+
+void QvAbstractViewData::writeDwgUcs(QvDbDwgFiler* filer) const {
+  filer->writePoint3d(origin);
+  filer->writeVector3d(xAxis);
+  filer->writeVector3d(yAxis);
+  filer->writeDouble(elevation);
+  filer->writeInt16(std::int16_t(orthoType));
+  filer->writeHardPointer(namedUcsId);
+  filer->writeHardPointer(baseUcsId);
+}
+
 void qvOrthoUcsAxes(int type, const QvGeVector3d& baseX, const QvGeVector3d& baseY,
                     QvGeVector3d& xAxis, QvGeVector3d& yAxis) {
   const QvGeVector3d normal = baseX.cross(baseY);
@@ -149,7 +170,8 @@ void qvOrthoUcsFromBase(QvDbDatabase* database, bool modelSpace, int type, QvGeP
   qvOrthoUcsAxes(type, baseX, baseY, xAxis, yAxis);
 }
 
-void QvDbAbstractViewTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+void QvDbAbstractViewTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind,
+                                                     int version) {
   QvDbSymbolTableRecordImpl::prepareForSave(object, fileKind, version);
   if (QvDbObjectPtr sun = sunId.openObject(kQvDbForWrite); !sun.isNull())
     sun->impl()->prepareForSave(sun.get(), fileKind, version);
@@ -164,60 +186,50 @@ void QvDbAbstractViewTableRecordImpl::convertForVersion(QvDbObject* object, int 
 
 void QvDbAbstractViewTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbSymbolTableRecordImpl::audit(object, info);
-  QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
-  const bool fix = info->shouldFixErrors();
-  int errors = 0;
-  auto report = [&](const QvString& value, const QvString& rule, const QvString& fixed) {
-    info->printObjectError(object, value, rule, fixed);
-    ++errors;
-  };
+  QvAuditTally tally(object, info);
+  QvDbHostAppServices* services = tally.services();
+  const bool fix = tally.fixing();
   const QvString notPositive = qvAuditMessage(services, kNotPositiveText);
   const QvString invalid = qvAuditMessage(services, kQvAuditInvalidText);
   if (!(height > kSmallestPositive)) {
-    report(qvAuditMessage(services, kViewHeightText, height), notPositive,
-           qvAuditMessage(services, kSetToRealText, 1.0));
+    tally.report(qvAuditMessage(services, kViewHeightText, height), notPositive,
+                 qvAuditMessage(services, kSetToRealText, 1.0));
     if (fix) height = 1.0;
   }
   if (!(lensLength > kSmallestPositive)) {
-    report(qvAuditMessage(services, kLensLengthText, lensLength), notPositive,
-           qvAuditMessage(services, kSetToRealText, 50.0));
+    tally.report(qvAuditMessage(services, kLensLengthText, lensLength), notPositive,
+                 qvAuditMessage(services, kSetToRealText, 50.0));
     if (fix) lensLength = 50.0;
   }
   if (isBadDirection(direction)) {
-    report(qvAuditMessage(services, kViewDirectionText), invalid,
-           qvAuditMessage(services, kSetToUnitZText));
+    tally.report(qvAuditMessage(services, kViewDirectionText), invalid,
+                 qvAuditMessage(services, kSetToUnitZText));
     if (fix) direction = {0, 0, 1};
   }
   if (viewMode > 31) {
     const int repaired = viewMode & 31;
-    report(qvAuditMessage(services, kViewModeText, int(viewMode)), invalid,
-           qvAuditMessage(services, kSetToHexText, repaired));
+    tally.report(qvAuditMessage(services, kViewModeText, int(viewMode)), invalid,
+                 qvAuditMessage(services, kSetToHexText, repaired));
     if (fix) viewMode = std::uint8_t(repaired);
   }
   if (renderMode > kLastRenderMode) {
-    report(qvAuditMessage(services, kRenderModeText, int(renderMode)),
-           qvAuditMessage(services, kQvAuditNotInRangeText, 0, int(kLastRenderMode)),
-           qvAuditMessage(services, kQvAuditSetToText, 0));
+    tally.report(qvAuditMessage(services, kRenderModeText, int(renderMode)),
+                 qvAuditMessage(services, kQvAuditNotInRangeText, 0, int(kLastRenderMode)),
+                 qvAuditMessage(services, kQvAuditSetToText, 0));
     if (fix) renderMode = 0;
   }
   if (isHuge(twist)) {
-    report(qvAuditMessage(services, kTwistAngleText, twist), invalid,
-           qvAuditMessage(services, kSetToRealText, 0.0));
+    tally.report(qvAuditMessage(services, kTwistAngleText, twist), invalid,
+                 qvAuditMessage(services, kSetToRealText, 0.0));
     if (fix) twist = 0.0;
   }
-  if (errors > 0) {
-    info->countErrorsFound(errors);
-    if (fix) info->countErrorsFixed(errors);
-  }
+  tally.book();
   if (!(width > kSmallestPositive)) {
-    info->countErrorsFound(1);
-    info->printObjectError(object, qvAuditMessage(services, kViewWidthText, width), notPositive,
-                           qvAuditMessage(services, kSetToRealText, 1.0));
-    if (fix) {
-      width = 1.0;
-      info->countErrorsFixed(1);
-    }
+    tally.report(qvAuditMessage(services, kViewWidthText, width), notPositive,
+                 qvAuditMessage(services, kSetToRealText, 1.0));
+    if (fix) width = 1.0;
   }
+  tally.book();
 }
 
 #define QV_VIEW_GETTER(Type, name, expression) \

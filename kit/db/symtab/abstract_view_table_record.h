@@ -46,6 +46,10 @@ struct QvAbstractViewData : QvUCSInfo {
   // 25. Writing 17 to 25 notes the sun as an owned reference instead of writing it.
   void readDwg(QvDbDwgFiler* filer);
   void writeDwg(QvDbDwgFiler* filer) const;
+  // The saved UCS as view and viewport records file it: origin, axes, elevation, the
+  // orthographic type (16 bits), the named and the base UCS (hard pointers).
+  void readDwgUcs(QvDbDwgFiler* filer);
+  void writeDwgUcs(QvDbDwgFiler* filer) const;
   void setViewModeBit(std::uint8_t bit, bool on);
 };
 
@@ -59,7 +63,8 @@ void qvOrthoUcsAxes(int type, const QvGeVector3d& baseX, const QvGeVector3d& bas
 void qvOrthoUcsFromBase(QvDbDatabase* database, bool modelSpace, int type, QvGePoint3d& origin,
                         QvGeVector3d& xAxis, QvGeVector3d& yAxis);
 
-class QvDbAbstractViewTableRecordImpl : public QvDbSymbolTableRecordImpl, public QvAbstractViewData {
+class QvDbAbstractViewTableRecordImpl : public QvDbSymbolTableRecordImpl,
+                                        public QvAbstractViewData {
  public:
   // Which base UCS an orthographic UCS is relative to: UCSBASE when true, else PUCSBASE.
   virtual bool isModelSpaceView() const { return true; }

@@ -179,6 +179,8 @@ class QvDbLayerTableImpl : public QvDbTableImplOf<QvDbLayerTable> {
 class QvDbViewportTableImpl : public QvDbTableImplOf<QvDbViewportTable> {
  public:
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // Taking the round-trip entries back out of the xrecord waits for xrecords.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 };
 
 // The viewport table's round-trip entries a save of version 21 to 25 keeps: per distinct

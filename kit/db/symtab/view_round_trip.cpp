@@ -57,6 +57,10 @@ void appendRoundTripItems(QvDbObject*, const QvResBufPtr& items) {
   QV_NOT_BUILT_NOOP("xrecords: append the round-trip items to ACAD_XREC_ROUNDTRIP");
 }
 
+void restoreRoundTripItems() {
+  QV_NOT_BUILT_NOOP("xrecords: take the round-trip items back out of ACAD_XREC_ROUNDTRIP");
+}
+
 bool opens(QvDbObjectId id) { return !id.openObject(kQvDbForRead).isNull(); }
 
 void addUcsItems(RoundTripChain& chain, const QvAbstractViewData& view) {
@@ -167,11 +171,27 @@ void QvDbViewportTableRecordImpl::prepareForSave(QvDbObject* object, int fileKin
 
 void QvDbViewportTableImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbTableImplOf<QvDbViewportTable>::prepareForSave(object, fileKind, version);
-  appendRoundTripItems(object, qvViewportTableRoundTrip(static_cast<QvDbViewportTable*>(object), version));
+  appendRoundTripItems(object,
+                       qvViewportTableRoundTrip(static_cast<QvDbViewportTable*>(object), version));
 }
 
 void QvDbViewTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbAbstractViewTableRecordImpl::prepareForSave(object, fileKind, version);
   appendRoundTripItems(object, qvViewRecordRoundTrip(static_cast<QvDbViewTableRecord*>(object),
                                                      fileKind, version));
+}
+
+void QvDbViewportTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbAbstractViewTableRecordImpl::convertForVersion(object, context, version);
+  restoreRoundTripItems();
+}
+
+void QvDbViewportTableImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbTableImplOf<QvDbViewportTable>::convertForVersion(object, context, version);
+  restoreRoundTripItems();
+}
+
+void QvDbViewTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbAbstractViewTableRecordImpl::convertForVersion(object, context, version);
+  restoreRoundTripItems();
 }

@@ -5,6 +5,7 @@
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/object_with_impl.h"
+#include "kit/db/symtab/audit_tally.h"
 #include "kit/db/symtab/audit_texts.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_class.h"
@@ -36,8 +37,8 @@ double lensForDxf(const QvDbViewTableRecord& record) {
   const Impl& impl = *record.namedViewImpl();
   if (!hasOddLens(impl)) return impl.lensLength;
   if (QvDbDatabase* database = record.database(); database != nullptr && database->appServices())
-    database->appServices()->warnText(
-        qvAuditMessage(database->appServices(), kPaperSpaceLensWarning, impl.name(), impl.lensLength));
+    database->appServices()->warnText(qvAuditMessage(
+        database->appServices(), kPaperSpaceLensWarning, impl.name(), impl.lensLength));
   return kPaperSpaceLens;
 }
 
@@ -98,14 +99,13 @@ void writeUcsGroups(QvDbDxfFiler* filer, const Impl& impl) {
 void Impl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbAbstractViewTableRecordImpl::audit(object, info);
   if (!hasOddLens(*this)) return;
-  QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
-  info->printObjectError(object, qvAuditMessage(services, kLensLengthText, lensLength),
-                         qvAuditMessage(services, kNotRealText, kPaperSpaceLens),
-                         qvAuditMessage(services, kSetToRealText, kPaperSpaceLens));
-  info->countErrorsFound(1);
-  if (!info->shouldFixErrors()) return;
-  lensLength = kPaperSpaceLens;
-  info->countErrorsFixed(1);
+  QvAuditTally tally(object, info);
+  QvDbHostAppServices* services = tally.services();
+  tally.report(qvAuditMessage(services, kLensLengthText, lensLength),
+               qvAuditMessage(services, kNotRealText, kPaperSpaceLens),
+               qvAuditMessage(services, kSetToRealText, kPaperSpaceLens));
+  if (tally.fixing()) lensLength = kPaperSpaceLens;
+  tally.book();
 }
 
 QvResultCode QvDbViewTableRecord::readDwgFields(QvDbDwgFiler* filer) {
@@ -117,15 +117,7 @@ QvResultCode QvDbViewTableRecord::readDwgFields(QvDbDwgFiler* filer) {
                            : std::uint8_t(impl.flags() & ~Impl::kPaperSpaceView));
   if (version > kQvDwgVersionR14) {
     impl.ucsSaved = filer->readBoolean();
-    if (impl.ucsSaved) {
-      impl.origin = filer->readPoint3d();
-      impl.xAxis = filer->readVector3d();
-      impl.yAxis = filer->readVector3d();
-      impl.elevation = filer->readDouble();
-      impl.orthoType = filer->readInt16();
-      impl.namedUcsId = filer->readHardPointer();
-      impl.baseUcsId = filer->readHardPointer();
-    }
+    if (impl.ucsSaved) impl.readDwgUcs(filer);
   }
   if (version > kQvDwgVersionR2004) {
     impl.cameraPlottable = filer->readBoolean();
@@ -141,15 +133,7 @@ QvResultCode QvDbViewTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
   filer->writeBoolean((impl.flags() & Impl::kPaperSpaceView) != 0);
   if (version > kQvDwgVersionR14) {
     filer->writeBoolean(impl.ucsSaved);
-    if (impl.ucsSaved) {
-      filer->writePoint3d(impl.origin);
-      filer->writeVector3d(impl.xAxis);
-      filer->writeVector3d(impl.yAxis);
-      filer->writeDouble(impl.elevation);
-      filer->writeInt16(std::int16_t(impl.orthoType));
-      filer->writeHardPointer(impl.namedUcsId);
-      filer->writeHardPointer(impl.baseUcsId);
-    }
+    if (impl.ucsSaved) impl.writeDwgUcs(filer);
   }
   if (version > kQvDwgVersionR2004) {
     filer->writeBoolean(impl.cameraPlottable);

@@ -13,6 +13,8 @@ class QvDbViewTableRecordImpl : public QvDbAbstractViewTableRecordImpl {
   // The abstract record's step, then the round-trip items of versions 25 and below (see
   // qvViewRecordRoundTrip); their xrecord waits for xrecords.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // Taking the round-trip items back out of the xrecord waits for xrecords.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
   // The abstract record's audit, then a paper-space view's lens must be 50.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
 

@@ -175,13 +175,7 @@ QvResultCode QvDbViewportTableRecord::readDwgFields(QvDbDwgFiler* filer) {
   if (version > kQvDwgVersionR14) {
     impl.iconFlag4 = filer->readBoolean();
     impl.ucsSaved = filer->readBoolean();
-    impl.origin = filer->readPoint3d();
-    impl.xAxis = filer->readVector3d();
-    impl.yAxis = filer->readVector3d();
-    impl.elevation = filer->readDouble();
-    impl.orthoType = filer->readInt16();
-    impl.namedUcsId = filer->readHardPointer();
-    impl.baseUcsId = filer->readHardPointer();
+    impl.readDwgUcs(filer);
   }
   qvValidateViewportCorners(this, filer);
   if (version > kQvDwgVersionR2004) {
@@ -215,13 +209,7 @@ QvResultCode QvDbViewportTableRecord::writeDwgFields(QvDbDwgFiler* filer) const 
   if (version > kQvDwgVersionR14) {
     filer->writeBoolean(impl.iconFlag4);
     filer->writeBoolean(impl.ucsSaved);
-    filer->writePoint3d(impl.origin);
-    filer->writeVector3d(impl.xAxis);
-    filer->writeVector3d(impl.yAxis);
-    filer->writeDouble(impl.elevation);
-    filer->writeInt16(std::int16_t(impl.orthoType));
-    filer->writeHardPointer(impl.namedUcsId);
-    filer->writeHardPointer(impl.baseUcsId);
+    impl.writeDwgUcs(filer);
   }
   if (version > kQvDwgVersionR2004) {
     filer->writeInt16(impl.gridFlags);

@@ -145,9 +145,9 @@ void qvValidateViewportCorners(QvDbViewportTableRecord* record, QvDbFiler* filer
   const QvGePoint2d& high = impl.upperRight;
   if (isFractionPair(low) && isFractionPair(high) && low.x < high.x && low.y < high.y) return;
   QvDbHostAppServices* services = qvFilerServices(filer);
-  qvReportReadRepair(filer, record, qvAuditMessage(services, kCornersText, low.x, low.y, high.x, high.y),
-                     qvAuditMessage(services, kCornersRuleText),
-                     qvAuditMessage(services, kCornersFixText));
+  qvReportReadRepair(
+      filer, record, qvAuditMessage(services, kCornersText, low.x, low.y, high.x, high.y),
+      qvAuditMessage(services, kCornersRuleText), qvAuditMessage(services, kCornersFixText));
   impl.lowerLeft = {0, 0};
   impl.upperRight = {1, 1};
 }

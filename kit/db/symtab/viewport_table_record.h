@@ -18,6 +18,11 @@ class QvDbViewportTableRecordImpl : public QvDbAbstractViewTableRecordImpl {
   // The abstract record's step, then the record's round-trip block for versions 17 to 21 (see
   // qvViewportRecordRoundTrip) and the ambient colour 250 when a file older than 27 goes to 27.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // Taking the round-trip block back out of the xrecord waits for xrecords.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+  // The abstract record's audit, then snap and grid spacing (the default spacing by
+  // MEASUREMENT), unit UCS axes and a centre within 1e10.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
 
   QvGePoint2d lowerLeft;
   QvGePoint2d upperRight{1, 1};

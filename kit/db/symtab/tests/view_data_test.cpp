@@ -42,7 +42,8 @@ TEST_F(VportViewData, SetUcsNormalisesPerpendicularAxesAndRefusesOthersUnchanged
   EXPECT_TRUE(record->ucsName().isNull());
   EXPECT_TRUE(record->isUcsSaved());
 
-  EXPECT_EQ(qvCodeThrownBy([&] { record->setUcs({9, 9, 9}, {1, 0, 0}, {1, 1, 0}); }), eQvInvalidAxis);
+  EXPECT_EQ(qvCodeThrownBy([&] { record->setUcs({9, 9, 9}, {1, 0, 0}, {1, 1, 0}); }),
+            eQvInvalidAxis);
   EXPECT_EQ(qvCodeThrownBy([&] { record->setUcs({9, 9, 9}, {0, 0, 0}, {0, 1, 0}); }),
             eQvInvalidInput);
   record->getUcs(origin, x, y);
@@ -178,7 +179,8 @@ TEST_F(VportViewData, AbstractViewTableIsASymbolTableOfDrawingVersion19) {
             table.get());
   EXPECT_EQ(QvDbAbstractViewTable::staticClass()->classVersion(), 19);
   EXPECT_TRUE(table->tableImpl()->items().empty());
-  EXPECT_TRUE(QvDbViewportTable::staticClass()->isDescendantOf(QvDbAbstractViewTable::staticClass()));
+  EXPECT_TRUE(
+      QvDbViewportTable::staticClass()->isDescendantOf(QvDbAbstractViewTable::staticClass()));
   EXPECT_TRUE(QvDbViewTable::staticClass()->isDescendantOf(QvDbAbstractViewTable::staticClass()));
   EXPECT_EQ(QvDbAbstractViewTableRecord::staticClass()->createInstance(), nullptr);
 }

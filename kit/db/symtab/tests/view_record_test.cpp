@@ -117,7 +117,8 @@ TEST_F(VportView, DxfReadsBackWithGroup71InvertedAndAPaperSpaceFlag) {
   EXPECT_TRUE(a.isModelSpaceView());
 
   TstyleDxfFiler zero;
-  zero.items = {{100, 0, 0, u"AcDbSymbolTableRecord"}, {100, 0, 0, u"AcDbViewTableRecord"}, {71, 0}};
+  zero.items = {
+      {100, 0, 0, u"AcDbSymbolTableRecord"}, {100, 0, 0, u"AcDbViewTableRecord"}, {71, 0}};
   ASSERT_EQ(read->readDxfFields(&zero), 0u);
   EXPECT_EQ(read->namedViewImpl()->viewMode, 16);
 }
@@ -133,7 +134,8 @@ TEST_F(VportView, PaperSpaceLensIsWrittenAs50WithAWarningAndFixedByTheAudit) {
       if (item.code == 42) EXPECT_EQ(item.real, 50.0) << r12;
   }
   ASSERT_EQ(services_.warnings.size(), 2u);
-  EXPECT_NE(services_.warnings[0].find(u"PaperSpace view \"Front\" has LensLength value other than 50.0 (35)"),
+  EXPECT_NE(services_.warnings[0].find(
+                u"PaperSpace view \"Front\" has LensLength value other than 50.0 (35)"),
             std::u16string::npos);
   EXPECT_EQ(view->lensLength(), 35) << "the record keeps its value";
   for (bool fix : {false, true}) {

@@ -146,6 +146,36 @@ TEST_F(VportRecord, NewDrawingDefaultsDependOnTheMeasurement) {
   EXPECT_EQ(fresh->viewportImpl()->gridFlags, 3);
 }
 
+TEST_F(VportRecord, AuditRepairsSpacingAxesAndCentreOnlyWhenFixing) {
+  for (bool fix : {false, true}) {
+    SCOPED_TRACE(fix);
+    QvDbViewportTableRecordPtr record = vportNew();
+    QvDbViewportTableRecordImpl& impl = *record->viewportImpl();
+    impl.snapSpacing = {0, 2};
+    impl.gridSpacing = {-1, 0};
+    impl.xAxis = {0, 0, 0};
+    impl.yAxis = {0, 2, 0};
+    impl.centre = {kNaN, 0};
+    SymtabAuditLog log(fix);
+    impl.audit(record.get(), &log);
+    EXPECT_EQ(log.numErrors(), 5);
+    EXPECT_EQ(log.numFixes(), fix ? 5 : 0);
+    EXPECT_EQ(impl.snapSpacing, fix ? QvGePoint2d(2, 2) : QvGePoint2d(0, 2)) << "x takes y";
+    EXPECT_EQ(impl.gridSpacing.x, fix ? 0.0 : -1.0);
+    EXPECT_EQ(impl.xAxis, fix ? QvGeVector3d(1, 0, 0) : QvGeVector3d(0, 0, 0));
+    EXPECT_EQ(impl.yAxis, fix ? QvGeVector3d(0, 1, 0) : QvGeVector3d(0, 2, 0));
+    EXPECT_EQ(impl.centre.y, 0.0);
+    EXPECT_EQ(std::isnan(impl.centre.x), !fix);
+  }
+  // Both snap parts bad: the default spacing of an imperial drawing.
+  QvDbViewportTableRecordPtr record = vportNew();
+  record->viewportImpl()->snapSpacing = {0, -1};
+  SymtabAuditLog log(true);
+  record->viewportImpl()->audit(record.get(), &log);
+  EXPECT_EQ(record->snapIncrements(), QvGePoint2d(0.5, 0.5));
+  EXPECT_EQ(log.numErrors(), 2);
+}
+
 TEST_F(VportRecord, DwgFileStreamsKeepWhatEachVersionCarries) {
   for (int version : {21, 23, 27, 29}) {
     SCOPED_TRACE(version);
