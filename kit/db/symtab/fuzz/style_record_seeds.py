@@ -11,7 +11,7 @@ HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "style_record_se
 
 def text(s):
     data = s.encode("utf-16-le")
-    return struct.pack("<i", len(s)) + data
+    return struct.pack("<h", len(s)) + data
 
 
 def head(name):

@@ -1,0 +1,84 @@
+// The viewport record's audit: snap spacing, grid spacing, UCS axes and the view centre.
+#include <cmath>
+
+#include "kit/db/core/audit_info.h"
+#include "kit/db/core/database.h"
+#include "kit/db/symtab/audit_tally.h"
+#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/symtab/viewport_table_record.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr double kSmallestSnap = 1e-13;
+constexpr double kLargestCentre = 1e10;
+
+constexpr QvResultCode kSnapXText = 583;       // "Snap X increment %g"
+constexpr QvResultCode kSnapYText = 584;       // "Snap Y increment %g"
+constexpr QvResultCode kGridXText = 585;       // "Grid X increment %g"
+constexpr QvResultCode kGridYText = 586;       // "Grid Y increment %g"
+constexpr QvResultCode kXAxisText = 597;       // "UCS X-Axis Not Unit Length"
+constexpr QvResultCode kYAxisText = 598;       // "UCS Y-Axis Not Unit Length"
+constexpr QvResultCode kCentreText = 599;      // "Viewport center (%g. %g)"
+constexpr QvResultCode kNotPositiveText = 486;  // "Not >0"
+constexpr QvResultCode kNegativeText = 487;     // "Not >=0"
+constexpr QvResultCode kSetToRealText = 500;    // "Set to %g"
+constexpr QvResultCode kCentreFixText = 600;    // "Set to (0, 0)"
+constexpr QvResultCode kResizedText = 601;      // "Resized"
+
+bool isUnitLength(const QvGeVector3d& axis) {
+  return std::abs(axis.length() - 1.0) <= qvGeDefaultTolerance.equalVector;
+}
+
+// Checks one UCS axis; a zero one becomes fallback, another one is normalised.
+bool auditAxis(QvGeVector3d& axis, const QvGeVector3d& fallback, bool fix) {
+  const bool zero = axis.isZeroWithin(qvGeZeroTolerance);
+  if (!zero && isUnitLength(axis)) return false;
+  if (fix) axis = zero ? fallback : QvGeVector3d(axis).unitCopy(qvGeZeroTolerance);
+  return true;
+}
+
+}  // namespace
+
+void QvDbViewportTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvDbAbstractViewTableRecordImpl::audit(object, info);
+  QvDbDatabase* db = database();
+  const double spacing = db != nullptr && db->valueMEASUREMENT() == 1 ? 10.0 : 0.5;
+  QvAuditTally tally(object, info);
+  QvDbHostAppServices* services = tally.services();
+  const bool fix = tally.fixing();
+  const QvString notPositive = qvAuditMessage(services, kNotPositiveText);
+  if (!(snapSpacing.x >= kSmallestSnap)) {
+    tally.report(qvAuditMessage(services, kSnapXText, snapSpacing.x), notPositive,
+           qvAuditMessage(services, kSetToRealText, spacing));
+    if (fix) snapSpacing.x = snapSpacing.y >= kSmallestSnap ? snapSpacing.y : spacing;
+  }
+  if (!(snapSpacing.y >= kSmallestSnap)) {
+    tally.report(qvAuditMessage(services, kSnapYText, snapSpacing.y), notPositive,
+           qvAuditMessage(services, kSetToRealText, spacing));
+    if (fix) snapSpacing.y = snapSpacing.x;
+  }
+  const QvString negative = qvAuditMessage(services, kNegativeText);
+  const QvString zero = qvAuditMessage(services, kSetToRealText, 0.0);
+  for (auto [part, text] : {std::pair{&gridSpacing.x, kGridXText}, {&gridSpacing.y, kGridYText}}) {
+    if (!(*part < 0.0)) continue;
+    tally.report(qvAuditMessage(services, text, *part), negative, zero);
+    if (fix) *part = 0.0;
+  }
+  const QvString resized = qvAuditMessage(services, kResizedText);
+  if (auditAxis(xAxis, {1, 0, 0}, fix))
+    tally.report(qvAuditMessage(services, kXAxisText), {}, resized);
+  if (auditAxis(yAxis, {0, 1, 0}, fix))
+    tally.report(qvAuditMessage(services, kYAxisText), {}, resized);
+  if (!(std::abs(centre.x) <= kLargestCentre && std::abs(centre.y) <= kLargestCentre)) {
+    tally.report(qvAuditMessage(services, kCentreText, centre.x, centre.y),
+           qvAuditMessage(services, kQvAuditInvalidText), qvAuditMessage(services, kCentreFixText));
+    if (fix) {
+      centre = {0, 0};
+      info->markRegenWanted();
+      QV_NOT_BUILT_NOOP("zooming the viewport to the drawing's extents");
+    }
+  }
+  tally.book();
+}
