@@ -6,6 +6,7 @@
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/layer_test_support.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
+#include "kit/db/symtab/tests/tstyle_dwg_round_trip.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ class LayerFiling : public LayerTest {
     layer->setIsPlottable(false);
     QvCmColor color(kQvColorByColor);
     color.setRGB(0, 255, 0);
+    color.setNames(u"Leaf", u"GREENS");
     layer->setColor(color);
     layer->setLineWeight(50);
     layer->setPlotStyleNameId(zeroId_);
@@ -35,7 +37,7 @@ class LayerFiling : public LayerTest {
   }
 };
 
-TEST_F(LayerFiling, EachDwgVersionKeepsWhatItCarries) {
+TEST_F(LayerFiling, EachDwgVersionKeepsWhatItCarriesInMemoryAndInAFile) {
   struct Case {
     int version;
     bool styles;   // lineweight, plottable, plot style
@@ -46,22 +48,33 @@ TEST_F(LayerFiling, EachDwgVersionKeepsWhatItCarries) {
   for (const Case& c : {Case{21, false, false, false}, Case{23, true, false, false},
                         Case{25, true, true, false}, Case{27, true, true, true},
                         Case{29, true, true, true}}) {
-    SCOPED_TRACE(c.version);
-    VersionedCopyFiler filer(c.version);
-    ASSERT_EQ(source->writeDwgFields(&filer), 0u);
-    filer.seek(0, 0);
-    QvDbLayerTableRecordPtr copy = freshLayer();
-    ASSERT_EQ(copy->readDwgFields(&filer), 0u);
-    EXPECT_TRUE(copy->isFrozen() && copy->isOff() && copy->isLocked() &&
-                copy->isFrozenInNewViewports());
-    EXPECT_EQ(copy->lineWeight(), c.styles ? 50 : -3);
-    EXPECT_EQ(copy->isPlottable(), !c.styles);
-    EXPECT_EQ(copy->plotStyleNameId(), c.styles ? zeroId_ : QvDbObjectId());
-    EXPECT_EQ(copy->color().colorMethod(), c.trueColor ? kQvColorByColor : kQvColorByAci);
-    EXPECT_EQ(copy->color().green(), 255);
-    EXPECT_EQ(copy->layerImpl()->storedMaterialId(), c.material ? layersId_ : QvDbObjectId());
-    EXPECT_EQ(copy->linetypeObjectId(), tableId_);
-    copy->erase();
+    for (bool file : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.version << (file ? " file streams" : " copy"));
+      QvDbLayerTableRecordPtr copy = freshLayer();
+      if (file) {
+        // The object header's part of the file record, which the test does not write.
+        ASSERT_EQ(tstyleDwgRoundTrip(c.version, *source, *copy, database_.get()), 0u);
+      } else {
+        VersionedCopyFiler filer(c.version);
+        ASSERT_EQ(source->writeDwgFields(&filer), 0u);
+        filer.seek(0, 0);
+        ASSERT_EQ(copy->readDwgFields(&filer), 0u);
+      }
+      EXPECT_EQ(symtabNarrow(copy->recordName()), "Walls");
+      EXPECT_TRUE(copy->isFrozen() && copy->isOff() && copy->isLocked() &&
+                  copy->isFrozenInNewViewports());
+      EXPECT_EQ(copy->lineWeight(), c.styles ? 50 : -3);
+      EXPECT_EQ(copy->isPlottable(), !c.styles);
+      EXPECT_EQ(copy->plotStyleNameId(), c.styles ? zeroId_ : QvDbObjectId());
+      if (c.trueColor)
+        EXPECT_TRUE(copy->color() == source->color());
+      else
+        EXPECT_EQ(copy->colorIndex(), source->colorIndex()) << "the nearest index only";
+      EXPECT_EQ(copy->color().green(), 255);
+      EXPECT_EQ(copy->layerImpl()->storedMaterialId(), c.material ? layersId_ : QvDbObjectId());
+      EXPECT_EQ(copy->linetypeObjectId(), tableId_);
+      copy->erase();
+    }
   }
 }
 
@@ -101,16 +114,18 @@ TEST_F(LayerFiling, DxfWritesTheSignedIndexTrueColourAndStylesAndReadsThemBack) 
   ASSERT_EQ(source->writeDxfFields(&filer), 0u);
   std::vector<int> codes;
   for (const RecordedItem& item : filer.items) codes.push_back(item.code);
-  EXPECT_EQ(codes, (std::vector<int>{5, 330, 100, 100, 2, 70, 62, 420, 6, 290, 370, 390, 347}));
+  EXPECT_EQ(codes,
+            (std::vector<int>{5, 330, 100, 100, 2, 70, 62, 420, 430, 6, 290, 370, 390, 347}));
   EXPECT_EQ(filer.items[6].integer, -3) << "off: the nearest index negated";
   EXPECT_EQ(filer.items[7].integer, 0x00FF00);
-  EXPECT_EQ(filer.items[10].integer, 50);
+  EXPECT_EQ(symtabNarrow(filer.items[8].text), "GREENS$Leaf");
+  EXPECT_EQ(filer.items[11].integer, 50);
 
   QvDbLayerTableRecordPtr copy = freshLayer();
   filer.items[4].text = u"Copy";
   ASSERT_EQ(copy->readDxfFields(&filer), 0u);
   EXPECT_TRUE(copy->isOff());
-  EXPECT_EQ(copy->color().colorMethod(), kQvColorByColor);
+  EXPECT_TRUE(copy->color() == source->color());
   EXPECT_EQ(copy->lineWeight(), 50);
   EXPECT_FALSE(copy->isPlottable());
   EXPECT_EQ(copy->plotStyleNameId(), zeroId_);
