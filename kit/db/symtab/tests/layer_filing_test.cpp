@@ -3,6 +3,7 @@
 // state as the sign of the colour index.
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/symtab/linetype_dxf_load_resolver.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/layer_test_support.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
@@ -159,6 +160,69 @@ TEST_F(LayerFiling, DxfColourIndicesOutsideTheLayerRangeBecomeSevenWithAReport) 
   RecordingDxfFiler r12;
   ASSERT_EQ(fullLayer()->writeDxfR12Fields(&r12), 0u);
   EXPECT_EQ(r12.items.size(), 4u) << "2, 70, 62, 6";
+}
+
+// A DXF loader reading into a database of the test's choosing; it keeps the resolvers handed
+// to it.
+class LayrestDxfLoader : public TestControllerBase {
+ public:
+  bool isDxfLoader() const override { return loader; }
+  QvDbDatabase* database() const override { return target; }
+  void addResolver(QvDbDxfLoadResolver* resolver) override {
+    resolvers.push_back(QvDbDxfLoadResolverPtr(resolver));
+  }
+  bool loader = true;
+  QvDbDatabase* target = nullptr;
+  std::vector<QvDbDxfLoadResolverPtr> resolvers;
+};
+
+// Reads layer's own DXF record back through controller with its group 6 naming linetype.
+QvResultCode layrestReadDxfLinetype(const QvDbLayerTableRecordPtr& layer,
+                                    QvDbFilerController* controller, const char16_t* linetype) {
+  LayerMarkerFiler filer;
+  EXPECT_EQ(layer->writeDxfFields(&filer), 0u);
+  for (RecordedItem& item : filer.items)
+    if (item.code == 6) item.text = linetype;
+  filer.owner = controller;
+  return layer->readDxfFields(&filer);
+}
+
+TEST_F(LayerFiling, ADxfLinetypeNamedBeforeItsTableOpensIsSetAfterTheLoad) {
+  const QvDbObjectId dashed = add(u"DASHED");
+  table_.release();  // the stand-in linetype table, closed so that lookups may open it
+  QvStaticRxObject<LayrestDxfLoader> controller;
+  controller.target = database_.get();
+  const auto readLinetype = [&](QvDbObjectId layerId) {
+    ASSERT_EQ(layrestReadDxfLinetype(layerOpened(layerId), &controller, u"DASHED"), 0u);
+  };
+  readLinetype(wallsId_);  // the database has no linetype table yet
+  ASSERT_EQ(controller.resolvers.size(), 1u);
+  EXPECT_TRUE(layerOpened(wallsId_)->layerImpl()->linetypeId().isNull());
+
+  database_->databaseImpl()->linetypeTableId = tableId_;
+  controller.resolvers[0]->resolve();
+  EXPECT_EQ(layerOpened(wallsId_)->linetypeObjectId(), dashed);
+
+  readLinetype(zeroId_);  // with the table: at once, no resolver
+  EXPECT_EQ(layerOpened(zeroId_)->linetypeObjectId(), dashed);
+  EXPECT_EQ(controller.resolvers.size(), 1u);
+
+  // An erased layer is left alone; an id that is no layer is refused.
+  const QvDbObjectId copyId = layerAdded(u"Copy");
+  ASSERT_EQ(layerOpened(copyId)->erase(), 0u);
+  EXPECT_NO_THROW(qvNewLinetypeDxfLoadResolver(copyId, u"DASHED")->resolve());
+  EXPECT_EQ(qvCodeThrownBy([&] { qvNewLinetypeDxfLoadResolver(dashed, u"DASHED")->resolve(); }),
+            eQvNotThatKindOfClass);
+}
+
+TEST_F(LayerFiling, ADxfLinetypeWithoutTableOutsideALoaderStaysUnset) {
+  table_.release();
+  QvStaticRxObject<LayrestDxfLoader> controller;
+  controller.loader = false;
+  controller.target = database_.get();
+  ASSERT_EQ(layrestReadDxfLinetype(layerOpened(wallsId_), &controller, u"DASHED"), 0u);
+  EXPECT_TRUE(controller.resolvers.empty());
+  EXPECT_TRUE(layerOpened(wallsId_)->layerImpl()->linetypeId().isNull());
 }
 
 }  // namespace
