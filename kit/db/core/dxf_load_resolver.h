@@ -1,14 +1,14 @@
-// A fix-up that a record read from a DXF file leaves for after the whole file was read (names
-// of records that may come later in the file). The DXF loader keeps each one it is handed and
-// runs them once every object is in.
+// A fix-up that a DXF record reader hands to its loader when the record names something that
+// may not have been read yet (a linetype, a block, a text style): the loader keeps it and runs
+// it once the whole file is read (QvDbFilerController::addResolver).
 #pragma once
 
 #include "kit/rx/rx_object.h"
 
-class QvDxfLoadResolver : public QvRxObject {
+class QvDbDxfLoadResolver : public QvRxObject {
  public:
-  // Errors raised here propagate to the loader.
+  // Looks the names up in the finished database and stores what it finds.
   virtual void resolve() = 0;
 };
 
-using QvDxfLoadResolverPtr = QvSmartPtr<QvDxfLoadResolver>;
+using QvDbDxfLoadResolverPtr = QvSmartPtr<QvDbDxfLoadResolver>;

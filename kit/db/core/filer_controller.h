@@ -11,7 +11,7 @@
 
 class QvAuditInfo;
 class QvDbDxfFiler;
-class QvDxfLoadResolver;
+class QvDbDxfLoadResolver;
 class QvDbHostAppProgressMeter;
 class QvDbHostAppServices;
 
@@ -38,9 +38,6 @@ class QvDbFilerController : public QvRxObject {
   virtual void setPassword(const QvString&) {}
   // True for the DXF loaders.
   virtual bool isDxfLoader() const { return false; }
-  // Keeps resolver to run after the whole file was read; only DXF loaders keep any (nothing
-  // here).
-  virtual void addLoadResolver(QvDxfLoadResolver* /*resolver*/) {}
   // Set when objects are to be loaded on demand.
   bool partialLoad() const { return partialLoad_; }
   void setPartialLoad(bool partial) { partialLoad_ = partial; }
@@ -54,6 +51,9 @@ class QvDbFilerController : public QvRxObject {
   virtual QvDbObjectPtr loadObject(QvDbDxfFiler* filer);
   // The object whose record a DXF loader is reading; the null id for other controllers.
   virtual QvDbObjectId currentRecordId() const { return QvDbObjectId(); }
+  // Keeps resolver (adding a reference) to run after the whole file is read. Only DXF loaders
+  // keep resolvers (others: code 3); readers hand one over only when isDxfLoader answers true.
+  virtual void addResolver(QvDbDxfLoadResolver* resolver);
 
   // The meter advanced once per DXF record written; null for none.
   virtual QvDbHostAppProgressMeter* progressMeter() const { return meter_; }

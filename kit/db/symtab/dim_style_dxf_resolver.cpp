@@ -48,6 +48,6 @@ void DimStyleDxfLoadResolver::resolve() {
 }
 
 void qvHandDimStyleResolver(QvDbDxfFiler* filer, DimStyleDxfLoadResolver* resolver) {
-  if (QvDbFilerController* controller = filer->controller(); controller != nullptr)
-    controller->addLoadResolver(resolver);
+  QvDbFilerController* controller = filer->controller();
+  if (controller != nullptr && controller->isDxfLoader()) controller->addResolver(resolver);
 }

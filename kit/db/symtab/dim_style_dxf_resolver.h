@@ -8,7 +8,7 @@
 
 class QvDbDxfFiler;
 
-class DimStyleDxfLoadResolver : public QvDxfLoadResolver {
+class DimStyleDxfLoadResolver : public QvDbDxfLoadResolver {
  public:
   // Where DIMTXSTY comes from.
   enum Mode { kTextStyleGiven = 0, kFirstTextStyle = 1, kTextStyleOfHeader = 2 };
@@ -33,6 +33,5 @@ class DimStyleDxfLoadResolver : public QvDxfLoadResolver {
   QvString blockNames[3];
 };
 
-// Hands resolver to filer's controller (kept by DXF loaders, dropped by other controllers and
-// without a controller).
+// Hands resolver to filer's controller when that is a DXF loader (nothing otherwise).
 void qvHandDimStyleResolver(QvDbDxfFiler* filer, DimStyleDxfLoadResolver* resolver);

@@ -9,15 +9,16 @@
 
 namespace {
 
-// A controller keeping the resolvers it is handed.
+// A DXF loader's controller keeping the resolvers it is handed.
 class DimrestControllerBase : public TestControllerBase {
  public:
-  void addLoadResolver(QvDxfLoadResolver* resolver) override { resolvers.emplace_back(resolver); }
+  bool isDxfLoader() const override { return true; }
+  void addResolver(QvDbDxfLoadResolver* resolver) override { resolvers.emplace_back(resolver); }
   DimStyleDxfLoadResolver* only() const {
     EXPECT_EQ(resolvers.size(), 1u);
     return resolvers.empty() ? nullptr : static_cast<DimStyleDxfLoadResolver*>(resolvers[0].get());
   }
-  std::vector<QvSmartPtr<QvDxfLoadResolver>> resolvers;
+  std::vector<QvDbDxfLoadResolverPtr> resolvers;
 };
 using DimrestController = QvStaticRxObject<DimrestControllerBase>;
 
