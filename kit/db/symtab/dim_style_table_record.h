@@ -20,6 +20,16 @@ class QvDbDimStyleTableRecordImpl : public QvDbSymbolTableRecordImpl, public QvD
   // Clearing the undo-recorded state of an open also clears modified.
   void setUndoRecorded(bool on) override;
 
+  // Before an R2000 or 2004 save, the 2007 variables the file cannot carry go into extended
+  // data of one application each ("ACAD_DSTYLE_DIMTEXT_FILL" with DIMTFILL and, for fill 2,
+  // DIMTFILLCLR's colour word; the extension line, jog angle, arc symbol and linetype ones),
+  // each only when its variable is away from its default and the record has a database.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // After a load of a file of version (not while the record is being saved): R14 and older
+  // derive DIMLDRBLK from DIMBLK (else DIMBLK1), R12 and older DIMLUNIT and DIMFRAC from LUNITS;
+  // 2004 and older take back what the applications' data holds and remove that data.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+
   // The record's variables in DWG files and in-memory filers of filer's version (R13 on).
   void readDwg(QvDbDwgFiler* filer);
   void writeDwg(QvDbDwgFiler* filer) const;

@@ -1,0 +1,213 @@
+// The dimension style's round trip through older files: the extended data written before an
+// R2000/2004 save and taken back (and removed) after a load, and the other after-load steps.
+#include "kit/db/core/database_impl.h"
+#include "kit/db/core/res_buf.h"
+#include "kit/db/core/res_buf_makers.h"
+#include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/symbol_lookups.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/tests/dim_style_fixture.h"
+
+namespace {
+
+// The items of chain as "code:value" texts (integers, reals, texts, binary chunks as their
+// 32-bit little-endian words).
+std::vector<std::string> dimrestItems(const QvResBuf* chain) {
+  std::vector<std::string> items;
+  for (const QvResBuf* item = chain; item != nullptr; item = item->next().get()) {
+    std::string value;
+    switch (item->typeCode()) {
+      case 1001: value = symtabNarrow(item->getString()); break;
+      case 1070: value = std::to_string(item->getInt16()); break;
+      case 1040: value = std::to_string(item->getDouble()); break;
+      case 1004: {
+        const QvBinaryData bytes = item->getBinaryChunk();
+        for (std::uint32_t at = 0; at + 4 <= bytes.length(); at += 4) {
+          const std::uint32_t word = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | std::uint32_t(bytes[at + 3]) << 24;
+          value += (value.empty() ? "" : ",") + std::to_string(word);
+        }
+        break;
+      }
+      default: value = "?";
+    }
+    items.push_back(std::to_string(item->typeCode()) + ":" + value);
+  }
+  return items;
+}
+
+}  // namespace
+
+class DimrestRoundTrip : public DimstyleRecord {
+ protected:
+  // The database gets an application table; applications are looked up in it.
+  void SetUp() override {
+    DimstyleRecord::SetUp();
+    QvDbRegAppTable::registerClass();
+    QvDbRegAppTableRecord::registerClass();
+    qvInstallSymbolLookups();
+    QvSmartPtr<QvDbRegAppTable> apps = QvDbRegAppTable::newInstance();
+    database_->databaseImpl()->regAppTableId = database_->addObject(apps.get());
+  }
+  void TearDown() override {
+    qvRemoveSymbolLookups();
+    QvDbRegAppTableRecord::unregisterClass();
+    QvDbRegAppTable::unregisterClass();
+    DimstyleRecord::TearDown();
+  }
+  // The names of the application table's records, in order.
+  std::vector<std::string> dimrestApps() const {
+    std::vector<std::string> names;
+    const QvSmartPtr<QvDbSymbolTable> apps(database_->regAppTableId().openObject(kQvDbForRead));
+    for (QvDbObjectId id : apps->tableImpl()->items()) names.push_back(symtabNarrow(qvRecordNameOfId(id)));
+    return names;
+  }
+  // What a load of a file of version makes of source: its DWG record of that version (the
+  // record's part and the extended data), then the after-load step.
+  QvSmartPtr<QvDbDimStyleTableRecord> dimrestLoad(const QvDbDimStyleTableRecord& source, int version) {
+    VersionedCopyFiler filer(version);
+    source.writeDwgRecord(&filer);
+    filer.seek(0, 0);
+    QvSmartPtr<QvDbDimStyleTableRecord> copy = dimstyleNew();
+    copy->readDwgRecord(&filer);
+    copy->dimStyleImpl()->convertForVersion(copy.get(), 0, version);
+    return copy;
+  }
+  // The same through the DWG file stream.
+  QvSmartPtr<QvDbDimStyleTableRecord> dimrestLoadFromFile(const QvDbDimStyleTableRecord& source, int version) {
+    DimstyleVersionStream out(version);
+    QvArray<std::uint8_t> bytes;
+    out.attachBuffer(&bytes);
+    source.writeDwgRecord(&out);
+    out.finishBuffer();
+    DimstyleVersionStream in(version);
+    in.init(&bytes);
+    QvSmartPtr<QvDbDimStyleTableRecord> copy = dimstyleNew();
+    copy->readDwgRecord(&in);
+    EXPECT_LT(in.bitsLeft(), 8u) << version;
+    copy->dimStyleImpl()->convertForVersion(copy.get(), 0, version);
+    return copy;
+  }
+  static void dimrestPrepare(QvDbDimStyleTableRecord& style, int version) {
+    style.dimStyleImpl()->prepareForSave(&style, 0, version);
+  }
+};
+
+TEST_F(DimrestRoundTrip, TextFillGoesIntoItsApplicationAtR2000AndComesBackOnce) {
+  const auto source = dimstyleNew();
+  source->assignDIMTFILL(2);
+  QvCmColor fill;
+  fill.setRGB(10, 20, 30);
+  source->assignDIMTFILLCLR(fill);
+  dimrestPrepare(*source, 23);
+  const QvResBufPtr written = source->xData(u"ACAD_DSTYLE_DIMTEXT_FILL");
+  EXPECT_EQ(dimrestItems(written.get()),
+            (std::vector<std::string>{"1001:ACAD_DSTYLE_DIMTEXT_FILL", "1070:376", "1070:2", "1070:377",
+                                      "1004:24,1," + std::to_string(fill.entityColor()) + ",0,0,0"}));
+  EXPECT_EQ(dimrestItems(source->xData().get()).size(), 5u) << "no other application";
+  EXPECT_EQ(dimrestApps(), std::vector<std::string>{"ACAD_DSTYLE_DIMTEXT_FILL"});
+  source->dimStyleImpl()->convertForVersion(source.get(), 0, 23);
+  EXPECT_TRUE(source->xData()) << "the style being saved keeps its data";
+
+  const auto loaded = dimrestLoad(*source, 23);
+  EXPECT_EQ(loaded->valueDIMTFILL(), 2);
+  EXPECT_TRUE(loaded->valueDIMTFILLCLR() == fill);
+  EXPECT_FALSE(loaded->xData()) << "the data is removed";
+}
+
+TEST_F(DimrestRoundTrip, OnlyR2000And2004TargetsOfChangedStylesGetExtendedData) {
+  for (int version : {21, 23, 25, 27, 29}) {
+    const auto plain = dimstyleNew();
+    dimrestPrepare(*plain, version);
+    EXPECT_FALSE(plain->xData()) << "a default style, " << version;
+  }
+  for (int version : {21, 27, 29}) {
+    const auto changed = dimstyleNew();
+    changed->assignDIMARCSYM(1);
+    dimrestPrepare(*changed, version);
+    EXPECT_FALSE(changed->xData()) << version;
+  }
+  const auto outside = QvDbDimStyleTableRecord::newInstance();
+  outside->assignDIMARCSYM(1);
+  dimrestPrepare(*outside, 23);
+  EXPECT_FALSE(outside->xData()) << "no database";
+}
+
+// With the extended data the 2007 variables come back at R2000 and 2004; the 2010 ones wait for
+// the round-trip xrecord.
+TEST_F(DimrestRoundTrip, The2007VariablesComeBackFieldForFieldAtR2000And2004) {
+  const auto source = dimstyleChanged();
+  source->assignDIMTFILL(2);
+  QvCmColor fill;
+  fill.setRGB(200, 100, 0);
+  source->assignDIMTFILLCLR(fill);
+  const QvDimensionInfo defaults;
+  for (int version : {23, 25}) {
+    dimrestPrepare(*source, version);
+    QvDimensionInfo expected = *source->dimStyleImpl();
+    expected.dimtxtdirection = defaults.dimtxtdirection;
+    expected.dimmzf = defaults.dimmzf;
+    expected.dimmzs = defaults.dimmzs;
+    expected.dimaltmzf = defaults.dimaltmzf;
+    expected.dimaltmzs = defaults.dimaltmzs;
+    for (const auto& loaded : {dimrestLoad(*source, version), dimrestLoadFromFile(*source, version)}) {
+      EXPECT_EQ(dimstyleDifferences(*loaded->dimStyleImpl(), expected), "") << version;
+      EXPECT_FALSE(loaded->xData()) << version;
+    }
+  }
+}
+
+// Damaged data: value items of another code are skipped, a short colour block keeps the colour,
+// and the data goes either way.
+TEST_F(DimrestRoundTrip, DamagedApplicationDataIsSkippedAndStillRemoved) {
+  const auto style = dimstyleNew();
+  database_->registerApplication(u"ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL");
+  database_->registerApplication(u"ACAD_DSTYLE_DIMTEXT_FILL");
+  QvResBufPtr chain = QvResBuf::create(1001);
+  chain->setString(u"ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL");
+  QvResBuf* tail = chain.get();
+  auto append = [&](QvResBufPtr item) {
+    tail->setNext(item.get());
+    tail = item.get();
+  };
+  append(qvNewResBufInt16(1070, 384));
+  append(qvNewResBufInt16(1070, 7));  // a real expected
+  const QvResBufPtr fill = QvResBuf::create(1001);
+  fill->setString(u"ACAD_DSTYLE_DIMTEXT_FILL");
+  append(fill);
+  append(qvNewResBufInt16(1070, 377));
+  const QvResBufPtr shortBlock = QvResBuf::create(1004);
+  QvBinaryData eightBytes;
+  for (int i = 0; i < 8; ++i) eightBytes.append(0xFF);
+  shortBlock->setBinaryChunk(eightBytes);
+  append(shortBlock);
+  append(qvNewResBufInt16(1070, 376));
+  append(qvNewResBufInt16(1070, 1));
+  style->setXData(chain.get());
+
+  style->dimStyleImpl()->convertForVersion(style.get(), 0, 23);
+  EXPECT_EQ(style->valueDIMJOGANG(), QvDimensionInfo().dimjogang);
+  EXPECT_EQ(style->valueDIMTFILL(), 1);
+  EXPECT_TRUE(style->valueDIMTFILLCLR().isByBlock());
+  EXPECT_FALSE(style->xData());
+}
+
+TEST_F(DimrestRoundTrip, OldFilesDeriveTheLeaderArrowAndR12TheUnitsFromTheDrawing) {
+  const QvDbObjectId dot = add(u"DOT");
+  const QvDbObjectId open = add(u"OPEN");
+  database_->databaseImpl()->header.lunits = 3;
+  struct Case {
+    int version;
+    bool blockSet;
+    QvDbObjectId leader;
+    std::int16_t lunit;
+  };
+  for (const Case& c : {Case{16, true, dot, 3}, Case{21, true, dot, 2}, Case{21, false, open, 2},
+                        Case{23, true, QvDbObjectId(), 2}}) {
+    const auto style = dimstyleNew();
+    if (c.blockSet) style->dimStyleImpl()->dimblk = dot;
+    style->dimStyleImpl()->dimblk1 = open;
+    style->dimStyleImpl()->convertForVersion(style.get(), 0, c.version);
+    EXPECT_EQ(style->valueDIMLDRBLK(), c.leader) << c.version << c.blockSet;
+    EXPECT_EQ(style->valueDIMLUNIT(), c.lunit) << c.version;
+  }
+}
