@@ -17,6 +17,9 @@
 
 class QvDbDimStyleTableRecordImpl : public QvDbSymbolTableRecordImpl, public QvDimensionInfo {
  public:
+  // The record's audit, then a DIMLFAC of 0.0 reported (and, when fixing, set to 1.0). The
+  // ranges of the other variables wait for the audit of the whole variable block.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
   // Clearing the undo-recorded state of an open also clears modified.
   void setUndoRecorded(bool on) override;
 
@@ -63,6 +66,10 @@ class QvDbDimStyleTableRecord : public QvDbSymbolTableRecord {
 #include "kit/db/core/dim_vars.def"
 
   QvDbObjectId arrowBlockId(int arrow) const;
+  // The jog height of jogged linear dimensions: the real following the number 388 in the
+  // "ACAD_DSTYLE_DIMJAG" extended data; 5.0 without one. Requires read access (61); a value that
+  // is no real raises 68.
+  double jogHeightFactor() const;
 
   // After the common record fields (whose failure is returned unchanged), the variables;
   // reading marks the style modified.
@@ -86,5 +93,11 @@ class QvDbDimStyleTableRecord : public QvDbSymbolTableRecord {
 
 // Whether object is a dimension style record changed during the current open.
 bool qvDimStyleWasModified(const QvDbObject* object);
+// The jog height factor of record (see QvDbDimStyleTableRecord::jogHeightFactor).
+double qvDimStyleJogHeightFactor(const QvDbDimStyleTableRecord* record);
+// The item after the first code item of value code in chain's pairs (the items after its
+// application item: a 16-bit code item, then its value item); null when there is none. A code
+// item that is no 16-bit integer raises 68.
+QvResBufPtr qvFindXDataValue(const QvResBuf* chain, int code);
 // The arrowhead block named name in database; null until block records exist.
 QvDbObjectId qvArrowheadBlockId(const QvString& name, QvDbDatabase* database);

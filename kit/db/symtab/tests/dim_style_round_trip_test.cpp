@@ -37,7 +37,7 @@ std::vector<std::string> dimrestItems(const QvResBuf* chain) {
 
 }  // namespace
 
-class DimrestRoundTrip : public DimstyleRecord {
+class DimrestXData : public DimstyleRecord {
  protected:
   // The database gets an application table; applications are looked up in it.
   void SetUp() override {
@@ -92,7 +92,7 @@ class DimrestRoundTrip : public DimstyleRecord {
   }
 };
 
-TEST_F(DimrestRoundTrip, TextFillGoesIntoItsApplicationAtR2000AndComesBackOnce) {
+TEST_F(DimrestXData, TextFillGoesIntoItsApplicationAtR2000AndComesBackOnce) {
   const auto source = dimstyleNew();
   source->assignDIMTFILL(2);
   QvCmColor fill;
@@ -114,7 +114,7 @@ TEST_F(DimrestRoundTrip, TextFillGoesIntoItsApplicationAtR2000AndComesBackOnce) 
   EXPECT_FALSE(loaded->xData()) << "the data is removed";
 }
 
-TEST_F(DimrestRoundTrip, OnlyR2000And2004TargetsOfChangedStylesGetExtendedData) {
+TEST_F(DimrestXData, OnlyR2000And2004TargetsOfChangedStylesGetExtendedData) {
   for (int version : {21, 23, 25, 27, 29}) {
     const auto plain = dimstyleNew();
     dimrestPrepare(*plain, version);
@@ -134,7 +134,7 @@ TEST_F(DimrestRoundTrip, OnlyR2000And2004TargetsOfChangedStylesGetExtendedData) 
 
 // With the extended data the 2007 variables come back at R2000 and 2004; the 2010 ones wait for
 // the round-trip xrecord.
-TEST_F(DimrestRoundTrip, The2007VariablesComeBackFieldForFieldAtR2000And2004) {
+TEST_F(DimrestXData, The2007VariablesComeBackFieldForFieldAtR2000And2004) {
   const auto source = dimstyleChanged();
   source->assignDIMTFILL(2);
   QvCmColor fill;
@@ -158,7 +158,7 @@ TEST_F(DimrestRoundTrip, The2007VariablesComeBackFieldForFieldAtR2000And2004) {
 
 // Damaged data: value items of another code are skipped, a short colour block keeps the colour,
 // and the data goes either way.
-TEST_F(DimrestRoundTrip, DamagedApplicationDataIsSkippedAndStillRemoved) {
+TEST_F(DimrestXData, DamagedApplicationDataIsSkippedAndStillRemoved) {
   const auto style = dimstyleNew();
   database_->registerApplication(u"ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL");
   database_->registerApplication(u"ACAD_DSTYLE_DIMTEXT_FILL");
@@ -191,7 +191,7 @@ TEST_F(DimrestRoundTrip, DamagedApplicationDataIsSkippedAndStillRemoved) {
   EXPECT_FALSE(style->xData());
 }
 
-TEST_F(DimrestRoundTrip, OldFilesDeriveTheLeaderArrowAndR12TheUnitsFromTheDrawing) {
+TEST_F(DimrestXData, OldFilesDeriveTheLeaderArrowAndR12TheUnitsFromTheDrawing) {
   const QvDbObjectId dot = add(u"DOT");
   const QvDbObjectId open = add(u"OPEN");
   database_->databaseImpl()->header.lunits = 3;
@@ -210,4 +210,27 @@ TEST_F(DimrestRoundTrip, OldFilesDeriveTheLeaderArrowAndR12TheUnitsFromTheDrawin
     EXPECT_EQ(style->valueDIMLDRBLK(), c.leader) << c.version << c.blockSet;
     EXPECT_EQ(style->valueDIMLUNIT(), c.lunit) << c.version;
   }
+}
+
+TEST_F(DimrestXData, TheJogHeightIsTheRealAfterItsNumberElseFive) {
+  database_->registerApplication(u"ACAD_DSTYLE_DIMJAG");
+  auto withItems = [&](std::initializer_list<QvResBufPtr> items) {
+    const auto style = dimstyleNew();
+    QvResBufPtr chain = QvResBuf::create(1001);
+    chain->setString(u"ACAD_DSTYLE_DIMJAG");
+    QvResBuf* tail = chain.get();
+    for (const QvResBufPtr& item : items) tail = tail->setNext(item.get());
+    style->setXData(chain.get());
+    return style;
+  };
+  EXPECT_EQ(dimstyleNew()->jogHeightFactor(), 5.0);
+  EXPECT_EQ(withItems({qvNewResBufInt16(1070, 388), qvNewResBufDouble(1040, 0.75)})->jogHeightFactor(), 0.75);
+  EXPECT_EQ(withItems({qvNewResBufInt16(1070, 1), qvNewResBufDouble(1040, 2.0), qvNewResBufInt16(1070, 388),
+                       qvNewResBufDouble(1040, 0.5)})
+                ->jogHeightFactor(),
+            0.5);
+  EXPECT_EQ(withItems({qvNewResBufInt16(1070, 1), qvNewResBufDouble(1040, 2.0)})->jogHeightFactor(), 5.0);
+  EXPECT_EQ(withItems({qvNewResBufInt16(1070, 388)})->jogHeightFactor(), 5.0) << "a number without its value";
+  const auto notReal = withItems({qvNewResBufInt16(1070, 388), qvNewResBufInt16(1070, 3)});
+  EXPECT_EQ(qvCodeThrownBy([&] { notReal->jogHeightFactor(); }), eQvInvalidResBuf);
 }
