@@ -6,6 +6,7 @@
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/symtab/dim_style_dxf_resolver.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 
 namespace {
@@ -215,6 +216,7 @@ QvResultCode QvDbDimStyleTableRecord::writeDxfFields(QvDbDxfFiler* filer) const 
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
   const int version = filer->dwgVersion();
+  QV_NOT_BUILT_NOOP("DIMPOST and DIMAPOST converted to the code page of files before 2007");
   if (version > kQvDwgVersionR14)
     DimStyleDxfWriter(filer, *dimStyleImpl(), true).walkNew(version);
   else

@@ -301,6 +301,16 @@ TEST_F(DimrestDxf, ResolversSetTheTextStyleByTheirModeAndKeepArrowsWithoutNames)
     EXPECT_FALSE(qvDimStyleWasModified(style.get()));
   }
 
+  QvDbObjectId namedId;
+  {
+    const auto named = dimstyleNew();
+    named->dimStyleImpl()->dimblk2 = arrow;
+    namedId = named->objectId();
+  }
+  DimStyleDxfLoadResolver::create(namedId, 0, u"", u"", u"_DOT")->resolve();
+  EXPECT_TRUE(QvSmartPtr<QvDbDimStyleTableRecord>(namedId.openObject(kQvDbForRead))->valueDIMBLK2().isNull())
+      << "no arrowhead block is found by name until block records exist";
+
   EXPECT_EQ(qvCodeThrownBy([&] { DimStyleDxfLoadResolver::create(first, 1, u"", u"", u"")->resolve(); }),
             eQvNotThatKindOfClass);
   ASSERT_EQ(erase(own), 0u);
