@@ -169,29 +169,13 @@ TEST_F(DimrestDxf, R2000OnWriteOnlyWhatDiffersFromTheDefaults) {
 // variables the version's form lacks keep the reading style's values.
 TEST_F(DimrestDxf, EveryVariableOfTheFormRoundTripsThroughWriterAndReader) {
   const auto source = dimstyleChanged();
-  const QvDimensionInfo defaults;
   for (int version : {23, 25, 27, 29}) {
     MarkerDxfFiler filer = dimrestWrite(*source, version);
     const auto copy = dimstyleNew();
     ASSERT_EQ(copy->readDxfFields(&filer), 0u);
     EXPECT_EQ(filer.itemsLeft(), 0u) << version;
-    QvDimensionInfo expected = *source->dimStyleImpl();
-    if (version < 27) {
-      expected.dimfxl = defaults.dimfxl;
-      expected.dimjogang = defaults.dimjogang;
-      expected.dimtfill = defaults.dimtfill;
-      expected.dimtfillclr = defaults.dimtfillclr;
-      expected.dimarcsym = defaults.dimarcsym;
-      expected.dimfxlon = defaults.dimfxlon;
-      expected.dimltype = defaults.dimltype;
-      expected.dimltex1 = defaults.dimltex1;
-      expected.dimltex2 = defaults.dimltex2;
-    }
-    expected.dimtxtdirection = defaults.dimtxtdirection;  // no DXF group
-    expected.dimmzf = defaults.dimmzf;
-    expected.dimmzs = defaults.dimmzs;
-    expected.dimaltmzf = defaults.dimaltmzf;
-    expected.dimaltmzs = defaults.dimaltmzs;
+    QvDimensionInfo expected = dimstyleWithout2010(*source->dimStyleImpl());  // no DXF groups
+    if (version < 27) expected = dimstyleWithout2007(expected);
     EXPECT_EQ(dimstyleDifferences(*copy->dimStyleImpl(), expected), "") << version;
   }
 }

@@ -48,6 +48,32 @@ inline std::string dimstyleDifferences(const QvDimensionInfo& a, const QvDimensi
   return names;
 }
 
+// info with the variables added for 2007 files back at their defaults.
+inline QvDimensionInfo dimstyleWithout2007(QvDimensionInfo info) {
+  const QvDimensionInfo defaults;
+  info.dimfxl = defaults.dimfxl;
+  info.dimjogang = defaults.dimjogang;
+  info.dimtfill = defaults.dimtfill;
+  info.dimtfillclr = defaults.dimtfillclr;
+  info.dimarcsym = defaults.dimarcsym;
+  info.dimfxlon = defaults.dimfxlon;
+  info.dimltype = defaults.dimltype;
+  info.dimltex1 = defaults.dimltex1;
+  info.dimltex2 = defaults.dimltex2;
+  return info;
+}
+
+// info with the variables added for 2010 files back at their defaults.
+inline QvDimensionInfo dimstyleWithout2010(QvDimensionInfo info) {
+  const QvDimensionInfo defaults;
+  info.dimtxtdirection = defaults.dimtxtdirection;
+  info.dimmzf = defaults.dimmzf;
+  info.dimmzs = defaults.dimmzs;
+  info.dimaltmzf = defaults.dimaltmzf;
+  info.dimaltmzs = defaults.dimaltmzs;
+  return info;
+}
+
 class DimstyleRecord : public SymtabTest {
  protected:
   void SetUp() override {

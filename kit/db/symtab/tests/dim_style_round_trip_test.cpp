@@ -35,6 +35,20 @@ std::vector<std::string> dimrestItems(const QvResBuf* chain) {
   return items;
 }
 
+// A new buffer of code holding text.
+QvResBufPtr dimrestText(int code, const char16_t* text) {
+  QvResBufPtr item = QvResBuf::create(code);
+  item->setString(text);
+  return item;
+}
+
+// The items linked into one chain; its head.
+QvResBufPtr dimrestChain(std::initializer_list<QvResBufPtr> items) {
+  QvResBuf* tail = nullptr;
+  for (const QvResBufPtr& item : items) tail = tail == nullptr ? item.get() : tail->setNext(item.get());
+  return *items.begin();
+}
+
 }  // namespace
 
 class DimrestXData : public DimstyleRecord {
@@ -140,15 +154,9 @@ TEST_F(DimrestXData, The2007VariablesComeBackFieldForFieldAtR2000And2004) {
   QvCmColor fill;
   fill.setRGB(200, 100, 0);
   source->assignDIMTFILLCLR(fill);
-  const QvDimensionInfo defaults;
   for (int version : {23, 25}) {
     dimrestPrepare(*source, version);
-    QvDimensionInfo expected = *source->dimStyleImpl();
-    expected.dimtxtdirection = defaults.dimtxtdirection;
-    expected.dimmzf = defaults.dimmzf;
-    expected.dimmzs = defaults.dimmzs;
-    expected.dimaltmzf = defaults.dimaltmzf;
-    expected.dimaltmzs = defaults.dimaltmzs;
+    const QvDimensionInfo expected = dimstyleWithout2010(*source->dimStyleImpl());
     for (const auto& loaded : {dimrestLoad(*source, version), dimrestLoadFromFile(*source, version)}) {
       EXPECT_EQ(dimstyleDifferences(*loaded->dimStyleImpl(), expected), "") << version;
       EXPECT_FALSE(loaded->xData()) << version;
@@ -162,26 +170,14 @@ TEST_F(DimrestXData, DamagedApplicationDataIsSkippedAndStillRemoved) {
   const auto style = dimstyleNew();
   database_->registerApplication(u"ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL");
   database_->registerApplication(u"ACAD_DSTYLE_DIMTEXT_FILL");
-  QvResBufPtr chain = QvResBuf::create(1001);
-  chain->setString(u"ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL");
-  QvResBuf* tail = chain.get();
-  auto append = [&](QvResBufPtr item) {
-    tail->setNext(item.get());
-    tail = item.get();
-  };
-  append(qvNewResBufInt16(1070, 384));
-  append(qvNewResBufInt16(1070, 7));  // a real expected
-  const QvResBufPtr fill = QvResBuf::create(1001);
-  fill->setString(u"ACAD_DSTYLE_DIMTEXT_FILL");
-  append(fill);
-  append(qvNewResBufInt16(1070, 377));
   const QvResBufPtr shortBlock = QvResBuf::create(1004);
   QvBinaryData eightBytes;
   for (int i = 0; i < 8; ++i) eightBytes.append(0xFF);
   shortBlock->setBinaryChunk(eightBytes);
-  append(shortBlock);
-  append(qvNewResBufInt16(1070, 376));
-  append(qvNewResBufInt16(1070, 1));
+  const QvResBufPtr chain = dimrestChain({dimrestText(1001, u"ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL"),
+                                          qvNewResBufInt16(1070, 384), qvNewResBufInt16(1070, 7),  // a real expected
+                                          dimrestText(1001, u"ACAD_DSTYLE_DIMTEXT_FILL"), qvNewResBufInt16(1070, 377),
+                                          shortBlock, qvNewResBufInt16(1070, 376), qvNewResBufInt16(1070, 1)});
   style->setXData(chain.get());
 
   style->dimStyleImpl()->convertForVersion(style.get(), 0, 23);
@@ -216,10 +212,8 @@ TEST_F(DimrestXData, TheJogHeightIsTheRealAfterItsNumberElseFive) {
   database_->registerApplication(u"ACAD_DSTYLE_DIMJAG");
   auto withItems = [&](std::initializer_list<QvResBufPtr> items) {
     const auto style = dimstyleNew();
-    QvResBufPtr chain = QvResBuf::create(1001);
-    chain->setString(u"ACAD_DSTYLE_DIMJAG");
-    QvResBuf* tail = chain.get();
-    for (const QvResBufPtr& item : items) tail = tail->setNext(item.get());
+    const QvResBufPtr chain = dimrestText(1001, u"ACAD_DSTYLE_DIMJAG");
+    QvResBuf::lastOfChain(chain.get())->setNext(dimrestChain(items).get());
     style->setXData(chain.get());
     return style;
   };

@@ -65,7 +65,6 @@ TEST_F(DimstyleRecord, ArrowsTakeTheirOwnBlocksOnlyWithSeparateArrowsOnAndSet) {
 // the others come back as the reading style had them.
 TEST_F(DimstyleRecord, EveryVariableRoundTripsThroughTheDwgFormsOfItsVersions) {
   const QvSmartPtr<QvDbDimStyleTableRecord> source = dimstyleChanged();
-  const QvDimensionInfo defaults;
   for (int version : {23, 25, 27, 29}) {
     DimstyleVersionStream stream(version);
     QvArray<std::uint8_t> bytes;
@@ -80,24 +79,8 @@ TEST_F(DimstyleRecord, EveryVariableRoundTripsThroughTheDwgFormsOfItsVersions) {
     EXPECT_TRUE(copy->dimStyleImpl()->modified);
 
     QvDimensionInfo expected = *source->dimStyleImpl();
-    if (version < 27) {
-      expected.dimfxl = defaults.dimfxl;
-      expected.dimjogang = defaults.dimjogang;
-      expected.dimtfill = defaults.dimtfill;
-      expected.dimtfillclr = defaults.dimtfillclr;
-      expected.dimarcsym = defaults.dimarcsym;
-      expected.dimfxlon = defaults.dimfxlon;
-      expected.dimltype = defaults.dimltype;
-      expected.dimltex1 = defaults.dimltex1;
-      expected.dimltex2 = defaults.dimltex2;
-    }
-    if (version < 29) {
-      expected.dimtxtdirection = defaults.dimtxtdirection;
-      expected.dimmzf = defaults.dimmzf;
-      expected.dimmzs = defaults.dimmzs;
-      expected.dimaltmzf = defaults.dimaltmzf;
-      expected.dimaltmzs = defaults.dimaltmzs;
-    }
+    if (version < 27) expected = dimstyleWithout2007(expected);
+    if (version < 29) expected = dimstyleWithout2010(expected);
     EXPECT_EQ(dimstyleDifferences(*copy->dimStyleImpl(), expected), "") << version;
   }
 }
