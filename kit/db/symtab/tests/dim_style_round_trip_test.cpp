@@ -101,6 +101,15 @@ class DimrestXData : public DimstyleRecord {
     copy->dimStyleImpl()->convertForVersion(copy.get(), 0, version);
     return copy;
   }
+  // Fill 2 with a true colour of red, green, blue on style; the colour.
+  static QvCmColor dimrestFill(QvDbDimStyleTableRecord& style, std::uint8_t red, std::uint8_t green,
+                               std::uint8_t blue) {
+    style.assignDIMTFILL(2);
+    QvCmColor fill;
+    fill.setRGB(red, green, blue);
+    style.assignDIMTFILLCLR(fill);
+    return fill;
+  }
   static void dimrestPrepare(QvDbDimStyleTableRecord& style, int version) {
     style.dimStyleImpl()->prepareForSave(&style, 0, version);
   }
@@ -108,10 +117,7 @@ class DimrestXData : public DimstyleRecord {
 
 TEST_F(DimrestXData, TextFillGoesIntoItsApplicationAtR2000AndComesBackOnce) {
   const auto source = dimstyleNew();
-  source->assignDIMTFILL(2);
-  QvCmColor fill;
-  fill.setRGB(10, 20, 30);
-  source->assignDIMTFILLCLR(fill);
+  const QvCmColor fill = dimrestFill(*source, 10, 20, 30);
   dimrestPrepare(*source, 23);
   const QvResBufPtr written = source->xData(u"ACAD_DSTYLE_DIMTEXT_FILL");
   EXPECT_EQ(dimrestItems(written.get()),
@@ -150,10 +156,7 @@ TEST_F(DimrestXData, OnlyR2000And2004TargetsOfChangedStylesGetExtendedData) {
 // the round-trip xrecord.
 TEST_F(DimrestXData, The2007VariablesComeBackFieldForFieldAtR2000And2004) {
   const auto source = dimstyleChanged();
-  source->assignDIMTFILL(2);
-  QvCmColor fill;
-  fill.setRGB(200, 100, 0);
-  source->assignDIMTFILLCLR(fill);
+  dimrestFill(*source, 200, 100, 0);
   for (int version : {23, 25}) {
     dimrestPrepare(*source, version);
     const QvDimensionInfo expected = dimstyleWithout2010(*source->dimStyleImpl());
