@@ -180,6 +180,27 @@ TEST_F(DimrestDxf, EveryVariableOfTheFormRoundTripsThroughWriterAndReader) {
   }
 }
 
+// What the R12 writer writes, the R12 reader reads back: written again, the groups are the same
+// (arrow names aside: they wait for the resolver).
+TEST_F(DimrestDxf, TheR12FormReadsBackWhatItWrote) {
+  const auto source = dimstyleChanged();
+  MarkerDxfFiler first = dimrestWrite(*source, kQvDwgVersionR12);
+  const auto copy = dimstyleNew();
+  ASSERT_EQ(copy->readDxfR12Fields(&first), 0u);
+  EXPECT_EQ(first.itemsLeft(), 0u);
+  const MarkerDxfFiler again = dimrestWrite(*copy, kQvDwgVersionR12);
+  ASSERT_EQ(again.items.size(), first.items.size());
+  for (std::size_t i = 0; i < first.items.size(); ++i) {
+    const RecordedItem& a = first.items[i];
+    const RecordedItem& b = again.items[i];
+    EXPECT_EQ(b.code, a.code) << i;
+    if (a.code >= 5 && a.code <= 7) continue;
+    EXPECT_EQ(b.integer, a.integer) << a.code;
+    EXPECT_EQ(b.real, a.real) << a.code;
+    EXPECT_EQ(symtabNarrow(b.text), symtabNarrow(a.text)) << a.code;
+  }
+}
+
 TEST_F(DimrestDxf, TheR12ReaderTakesItsGroupsAndAlwaysLeavesAResolver) {
   MarkerDxfFiler filer;
   auto push = [&](int code, std::int64_t integer, double real = 0.0, const char16_t* text = u"") {
@@ -224,6 +245,11 @@ TEST_F(DimrestDxf, TheR12ReaderTakesItsGroupsAndAlwaysLeavesAResolver) {
   bare.setController(&controller);
   ASSERT_EQ(dimstyleNew()->readDxfR12Fields(&bare), 0u);
   EXPECT_EQ(controller.resolvers.size(), 2u) << "a record without names gets one too";
+
+  TestController notALoader;  // would refuse a resolver with code 3
+  MarkerDxfFiler plain;
+  plain.setController(&notALoader);
+  EXPECT_EQ(dimstyleNew()->readDxfR12Fields(&plain), 0u);
 }
 
 // A newer DXF record leaves a resolver only for a missing 340 or for names it could not look up
