@@ -61,8 +61,9 @@ TEST_F(DimstyleRecord, ArrowsTakeTheirOwnBlocksOnlyWithSeparateArrowsOnAndSet) {
   }
 }
 
-// The variables each DWG version carries: the 2007 ones from 27 on, the 2010 ones from 29 on;
-// the others come back as the reading style had them.
+// The variables each DWG version's record form carries: the 2007 ones from 27 on, the 2010 ones
+// from 29 on; the others come back as the reading style had them (at R2000 and 2004 the 2007
+// ones come back through extended data, see dim_style_round_trip_test.cpp).
 TEST_F(DimstyleRecord, EveryVariableRoundTripsThroughTheDwgFormsOfItsVersions) {
   const QvSmartPtr<QvDbDimStyleTableRecord> source = dimstyleChanged();
   for (int version : {23, 25, 27, 29}) {
