@@ -62,9 +62,7 @@ class DimStyleDxfWriter {
   void FillColor(int code, const QvCmColor& color, const QvCmColor&) {
     if (info_.dimtfill != 0) filer_->writeInt16(code, std::int16_t(color.colorIndex()));
   }
-  // Names go under 5, 6, 7 where references go under 342, 343, 344.
-  void Arrow(int referenceCode, QvDbObjectId id, QvDbObjectId) {
-    const int code = referenceCode - kDxfGroup_dimblk + 5;
+  void arrow(int code, QvDbObjectId id) {
     QvString name = qvRecordNameOfId(id);
     if (!name.isEmpty() && name.charAt(0) == u'_') name = name.substringFrom(1);
     filer_->writeName(code, name);
@@ -83,6 +81,7 @@ class DimStyleDxfWriter {
     const QvDimensionInfo byDefault;
 #define QV_DIM_DXF_OLD(FIELD, ITEM, ABOVE) \
   if (version > ABOVE) ITEM(kDxfGroup_##FIELD, info_.FIELD, byDefault.FIELD);
+#define QV_DIM_DXF_OLD_ARROW(FIELD, GROUP) arrow(GROUP, info_.FIELD);
 #define QV_DIM_DXF_OLD_OPT(FIELD, ITEM) \
   if (version > kQvDwgVersionR12) optionalRow([&] { ITEM(kDxfGroup_##FIELD, info_.FIELD, byDefault.FIELD); });
 #define QV_DIM_DXF_OLD_COMPOSITE(NAME) \
