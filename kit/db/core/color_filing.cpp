@@ -94,8 +94,14 @@ void QvCmColor::readDwgR18(QvDbDwgFiler* filer) {
   filer->readInt16();  // the index, always 0 in this form
   word_ = std::uint32_t(filer->readInt32());
   const std::uint8_t flags = filer->readUInt8();
-  if (flags & kHasColorName) colorName_ = filer->readString();
-  if (flags & kHasBookName) bookName_ = filer->readString();
+  // Only a true colour carries names (the writer flags none for any other method): names
+  // flagged on another method are read past and dropped, or the colour would not survive
+  // being written and read again. A name whose flag is clear stays as it was.
+  QvString colorName = (flags & kHasColorName) ? filer->readString() : colorName_;
+  QvString bookName = (flags & kHasBookName) ? filer->readString() : bookName_;
+  if (!isByColor()) return;
+  colorName_ = colorName;
+  bookName_ = bookName;
 }
 
 void QvCmColor::writeDwgR18(QvDbDwgFiler* filer) const {

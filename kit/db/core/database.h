@@ -96,7 +96,8 @@ class QvDbDatabase : public QvDbObject {
   // Enters cls so that it carries number (the map padded with copies of its first entry).
   // Code 5 for a null class or a number above kQvLastDrawingClassNumber.
   void registerDrawingClassAt(std::int32_t number, QvRxClass* cls);
-  // Adds a registered application record of name; false when one exists. Not built yet.
+  // Adds a registered application record of name to the application table; false when a live
+  // one exists. 254 until the symbol tables are loaded, 122 when there is no such table.
   bool registerApplication(const QvString& name);
 
   // Ids of the tables and the named-object dictionary (null until set by the default

@@ -3,6 +3,7 @@
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
+#include "kit/db/core/symbol_lookup_ops.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 
@@ -62,6 +63,10 @@ void QvDbDatabase::registerDrawingClassAt(std::int32_t number, QvRxClass* cls) {
   registerDrawingClass(cls, true);
 }
 
-bool QvDbDatabase::registerApplication(const QvString&) {
-  QV_NOT_BUILT("registered application records");
+bool QvDbDatabase::registerApplication(const QvString& name) {
+  QvDbSymbolLookupOps* lookups = qvSymbolLookupOps();
+  if (lookups == nullptr) qvRaise(eQvNotInitializedYet);
+  bool created = false;
+  lookups->registerApplication(this, name, created);
+  return created;
 }

@@ -32,3 +32,7 @@ QvAuditInfo* QvDbFiler::auditRecord() const {
 QvDbObjectPtr QvDbFilerController::loadObject(QvDbDxfFiler*) {
   QV_NOT_BUILT("reading objects from DXF files");
 }
+
+void QvDbFilerController::addResolver(QvDbDxfLoadResolver*) {
+  QV_NOT_BUILT("the DXF loader's fix-up list");
+}

@@ -11,6 +11,7 @@
 
 class QvAuditInfo;
 class QvDbDxfFiler;
+class QvDbDxfLoadResolver;
 class QvDbHostAppProgressMeter;
 class QvDbHostAppServices;
 
@@ -50,6 +51,9 @@ class QvDbFilerController : public QvRxObject {
   virtual QvDbObjectPtr loadObject(QvDbDxfFiler* filer);
   // The object whose record a DXF loader is reading; the null id for other controllers.
   virtual QvDbObjectId currentRecordId() const { return QvDbObjectId(); }
+  // Keeps resolver (adding a reference) to run after the whole file is read. Only DXF loaders
+  // keep resolvers (others: code 3); readers hand one over only when isDxfLoader answers true.
+  virtual void addResolver(QvDbDxfLoadResolver* resolver);
 
   // The meter advanced once per DXF record written; null for none.
   virtual QvDbHostAppProgressMeter* progressMeter() const { return meter_; }

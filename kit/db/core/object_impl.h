@@ -160,6 +160,8 @@ class QvDbObjectImpl : public QvKitAllocated {
   void warnAboutObject(QvResultCode code) const;
   void reportXDataSize(QvDbObject* object, QvAuditInfo* audit, std::uint32_t size);
   void reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* audit, int code);
+  // An application registered while reading: found and fixed, or a warning without audit.
+  void reportRegisteredApp(QvDbObject* object, QvAuditInfo* audit, const QvString& name);
   void reportXDataFinding(QvDbObject* object, QvAuditInfo* audit, const QvString& value,
                           const QvString& validation, const QvString& fix);
 

@@ -11,6 +11,7 @@
 #include "kit/db/core/handle_text.h"
 #include "kit/db/core/object.h"
 #include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/symbol_lookup_ops.h"
 #include "kit/db/core/xdata_block.h"
 #include "kit/rx/error.h"
 #include "kit/rx/format_arg.h"
@@ -56,8 +57,9 @@ void QvDbObjectImpl::writeDwgXData(QvDbObject*, QvDbDwgFiler* filer) {
     while (xdata_->nextRecord(offset, entry)) {
       if (!xdata_->idForm() && database_ == nullptr) qvRaise(eQvNoDatabase);
       filer->writeInt16(std::int16_t(entry.dataLength));
-      // Registered-application tables do not exist yet: a name leads to no record.
-      filer->writeHardPointer(entry.appId);
+      // A name that is not registered writes a null reference.
+      filer->writeHardPointer(xdata_->idForm() ? entry.appId
+                                               : qvRegAppIdOfName(database_, entry.appName));
       filer->writeBytes(entry.data, entry.dataLength);
     }
   }
@@ -99,16 +101,25 @@ void QvDbObjectImpl::readDwgXData(QvDbObject* object, QvDbDwgFiler* filer) {
 }
 
 // The application a file's handle names. A handle the file lacks gets the application
-// "_APP" and the handle's hexadecimal text, reported as created.
+// "_APP" and the handle's hexadecimal text, registered when the database has an application
+// table and reported as created.
 QvDbXDataAppEntry QvDbObjectImpl::applicationOfHandle(QvDbObject* object, QvDbHandle handle,
                                                        QvAuditInfo* audit) {
   QvDbXDataAppEntry entry;
   if (database_ != nullptr) entry.appId = database_->idFromHandle(handle);
   if (!entry.appId.isNull()) return entry;
   entry.appName = qvConcat(u"_APP", qvHandleHexText(handle));
-  reportXDataFinding(object, audit, qvAuditMessage(appServices(), kRegAppText, entry.appName),
-                     qvAuditMessage(appServices(), kInvalidText), qvAuditMessage(appServices(), kCreatedText));
+  if (database_ != nullptr && !database_->regAppTableId().isNull())
+    database_->registerApplication(entry.appName);
+  reportRegisteredApp(object, audit, entry.appName);
   return entry;
+}
+
+void QvDbObjectImpl::reportRegisteredApp(QvDbObject* object, QvAuditInfo* audit,
+                                         const QvString& name) {
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), kRegAppText, name),
+                     qvAuditMessage(appServices(), kInvalidText),
+                     qvAuditMessage(appServices(), kCreatedText));
 }
 
 void QvDbObjectImpl::reportXDataSize(QvDbObject* object, QvAuditInfo* audit,
@@ -144,7 +155,7 @@ void QvDbObjectImpl::writeDxfXData(QvDbObject*, QvDbDxfFiler* filer) const {
   std::uint32_t offset = 0;
   QvDbXDataAppEntry entry;
   while (xdata_->nextRecord(offset, entry)) {
-    filer->writeString(kAppNameCode, entry.appName);
+    filer->writeString(kAppNameCode, entry.resolvedName());
     auto& bytes = const_cast<QvXDataIterator::Bytes&>(xdata_->bytes());
     const auto start = std::uint32_t(entry.data - bytes.data());
     QvXDataIterator items(bytes, xdata_->itemForm(), start, start + entry.dataLength);
@@ -163,11 +174,17 @@ void QvDbObjectImpl::readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool 
     setUndoRecorded(true);
   }
   if (filer->atObjectEnd()) return;
+  // Names become ids only where there is an application table to find them in.
+  QvDbDatabase* database =
+      database_ != nullptr && !database_->regAppTableId().isNull() ? database_ : nullptr;
   while (!filer->atExtendedData() && !filer->atObjectEnd()) filer->nextGroupCode();
   while (filer->atExtendedData()) {
     filer->nextGroupCode();
     QvDbXDataAppEntry entry;
     entry.appName = filer->readStringValue();
+    if (filer->auditRecord() != nullptr && database != nullptr &&
+        database->registerApplication(entry.appName))
+      reportRegisteredApp(object, filer->auditRecord(), entry.appName);
     std::vector<std::uint8_t> data;
     QvXDataIterator items = qvNewXDataIterator(data, false, false);
     while (!filer->atExtendedData() && !filer->atObjectEnd()) {
@@ -187,7 +204,7 @@ void QvDbObjectImpl::readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool 
     entry.data = data.data();
     entry.dataLength = std::uint16_t(data.size());
     std::uint32_t at = xdata_->findRecord(entry.appName);
-    xdata_->putRecordAt(at, entry, database_);
+    xdata_->putRecordAt(at, entry, database);
   }
   setState(kQvOpenXDataModified);
   setUndoRecorded(true);

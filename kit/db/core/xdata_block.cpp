@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/symbol_lookup_ops.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
@@ -30,6 +31,10 @@ bool sameAppName(const QvString& a, const QvString& b) {
 }
 
 }  // namespace
+
+QvString QvDbXDataAppEntry::resolvedName() const {
+  return appName.isEmpty() ? qvTableRecordNameOfId(appId) : appName;
+}
 
 void QvDbXDataBlock::assignRead(Bytes bytes, bool preR21) {
   bytes_ = std::move(bytes);
@@ -88,7 +93,7 @@ std::uint32_t QvDbXDataBlock::findRecord(const QvString& appName) const {
   std::uint32_t offset = 0;
   QvDbXDataAppEntry entry;
   for (std::uint32_t at = 0; nextRecord(offset, entry); at = offset) {
-    if (sameAppName(entry.appName, appName)) return at;
+    if (sameAppName(entry.resolvedName(), appName)) return at;
   }
   return std::uint32_t(bytes_.size());
 }
@@ -100,17 +105,24 @@ void QvDbXDataBlock::resizeRecordAt(std::uint32_t offset, std::uint32_t newSize)
   if (newSize < old) bytes_.erase(at, at + (old - newSize));
 }
 
-// The entry as the record will name it. Registered-application tables do not exist yet, so a
-// name finds no id: in the id form only entries that carry their id can be stored.
+// The entry as the record will name it: by id in the id form (a name looked up in the
+// database's application table), by name in the name form (an id's record giving it).
 QvDbXDataAppEntry QvDbXDataBlock::resolved(const QvDbXDataAppEntry& entry,
                                            QvDbDatabase* database) const {
+  QvDbXDataAppEntry stored = entry;
   if (idForm_) {
-    if (entry.appId.isNull() && database == nullptr) qvRaise(eQvNoDatabase);
-    if (entry.appId.isNull()) qvRaise(eQvInvalidRegApp);
-  } else if (entry.appName.narrowLength() == 0) {
-    qvRaise(eQvInvalidRegApp);
+    if (stored.appId.isNull()) {
+      if (database == nullptr) qvRaise(eQvNoDatabase);
+      stored.appId = qvRegAppIdOfName(database, entry.appName);
+    }
+    if (stored.appId.isNull()) qvRaise(eQvInvalidRegApp);
+    stored.appName = QvString();
+  } else {
+    stored.appName = entry.resolvedName();
+    stored.appId = QvDbObjectId();
+    if (stored.appName.narrowLength() == 0) qvRaise(eQvInvalidRegApp);
   }
-  return entry;
+  return stored;
 }
 
 void QvDbXDataBlock::putRecordAt(std::uint32_t& offset, const QvDbXDataAppEntry& entry,
@@ -164,9 +176,11 @@ QvResBufPtr QvDbXDataBlock::toResBuf(const QvString& appName, bool handlesAsText
   std::uint32_t offset = 0;
   QvDbXDataAppEntry entry;
   while (nextRecord(offset, entry)) {
-    if (!appName.isEmpty() && !sameAppName(entry.appName, appName)) continue;
+    const QvString stored = entry.resolvedName();
+    if (appName.isEmpty() && stored.isEmpty()) break;
+    if (!appName.isEmpty() && !sameAppName(stored, appName)) continue;
     QvResBufPtr name = QvResBuf::create(kAppNameCode);
-    name->setString(entry.appName);
+    name->setString(stored);
     append(name);
     const auto start = std::uint32_t(entry.data - bytes_.data());
     QvXDataIterator items(const_cast<Bytes&>(bytes_), itemForm(), start,
@@ -206,10 +220,13 @@ void QvDbXDataBlock::storeResBuf(const QvResBuf* chain, bool handlesAsText,
     entry.data = data.data();
     entry.dataLength = std::uint16_t(data.size());
     std::uint32_t offset = result.findRecord(entry.appName);
-    // A replaced application keeps the spelling it was stored with.
+    // A replaced application keeps its record's application.
     QvDbXDataAppEntry old;
     std::uint32_t oldEnd = offset;
-    if (result.nextRecord(oldEnd, old)) entry.appName = old.appName;
+    if (result.nextRecord(oldEnd, old)) {
+      entry.appId = old.appId;
+      entry.appName = old.appName;
+    }
     result.putRecordAt(offset, entry, database);
   }
   *this = std::move(result);

@@ -18,6 +18,9 @@ struct QvDbXDataAppEntry {
   QvString appName;    // empty in the id form
   const std::uint8_t* data = nullptr;
   std::uint16_t dataLength = 0;
+
+  // The stored name, else the name of the application's record (empty when it is none).
+  QvString resolvedName() const;
 };
 
 class QvDbXDataBlock {
@@ -41,13 +44,16 @@ class QvDbXDataBlock {
   // Offset of the record of the named application (case-blind), the block's length if none.
   std::uint32_t findRecord(const QvString& appName) const;
   // Stores entry as the record at offset (no data removes it) and steps past it. The
-  // application is resolved first: 126 for an empty name (name form) or a null id (id form),
-  // 122 when a name must become an id without a database; the block is unchanged then.
+  // application is resolved first: the id form looks a name up in the database's registered-
+  // application table, the name form takes the name of an id's record; 126 when that finds
+  // nothing (or the name is empty), 122 when a name must become an id without a database; the
+  // block is unchanged then.
   void putRecordAt(std::uint32_t& offset, const QvDbXDataAppEntry& entry,
                    QvDbDatabase* database);
 
   // Extended data as result buffers: a 1001 buffer naming each application (only appName's
-  // when it is not empty), then its items; null when there is none.
+  // when it is not empty), then its items; null when there is none. All applications end at
+  // the first one whose name cannot be had.
   QvResBufPtr toResBuf(const QvString& appName, bool handlesAsText, QvDbDatabase* database) const;
   // Replaces the data of the applications chain names (68 when it does not start with 1001);
   // an application with no items loses its record. An application whose items reach

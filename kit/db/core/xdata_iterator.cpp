@@ -3,8 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#include "kit/db/core/database.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/filing_result_codes.h"
+#include "kit/db/core/symbol_lookup_ops.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
@@ -64,6 +66,12 @@ std::uint32_t fixedSize(QvDxfValueKind kind) {
     default:
       return 8;
   }
+}
+
+// The name of the layer of handle; empty without a database or when it is no table record.
+QvString layerNameOfHandle(QvDbDatabase* database, QvDbHandle handle) {
+  if (database == nullptr || handle == 0) return QvString();
+  return qvTableRecordNameOfId(database->idFromHandle(handle));
 }
 
 }  // namespace
@@ -320,13 +328,15 @@ std::uint16_t QvXDataIterator::r12AppIndex(const QvString& name) const {
   return 0;
 }
 
-QvResBufPtr QvXDataIterator::currentItemAsResBuf(QvDbDatabase* /*database*/) {
+QvResBufPtr QvXDataIterator::currentItemAsResBuf(QvDbDatabase* database) {
   const int code = groupCode();
   const QvDxfValueKind k = kind();
   QvResBufPtr buffer = QvResBuf::create(code);
   if (k == kQvDxfLayerName) {
-    // Layer tables do not exist yet: a layer reference has no name to give.
-    if (layerHandlesAsText_) buffer->setHandle(getHandle());
+    if (layerHandlesAsText_)
+      buffer->setHandle(getHandle());
+    else
+      buffer->setString(layerNameOfHandle(database, getHandle()));
   } else if (k == kQvDxfHandleText) {
     buffer->setHandle(getHandle());
   } else if (qvIsTextKind(k)) {
@@ -356,12 +366,13 @@ QvResBufPtr QvXDataIterator::currentItemAsResBuf(QvDbDatabase* /*database*/) {
   return buffer;
 }
 
-void QvXDataIterator::setItemFromResBuf(const QvResBuf& buffer, QvDbDatabase* /*database*/) {
+void QvXDataIterator::setItemFromResBuf(const QvResBuf& buffer, QvDbDatabase* database) {
   const int code = buffer.typeCode();
   const QvDxfValueKind k = qvDxfValueKind(code);
   if (k == kQvDxfLayerName) {
-    // Without layer tables a name finds no layer: the null handle is stored.
-    setHandle(code, layerHandlesAsText_ ? buffer.getHandle() : 0);
+    // A name the layer table lacks stores the null handle.
+    setHandle(code, layerHandlesAsText_ ? buffer.getHandle()
+                                        : qvLayerIdOfName(database, buffer.getString()).handle());
   } else if (k == kQvDxfHandleText) {
     setHandle(code, buffer.getHandle());
   } else if (qvIsTextKind(k)) {

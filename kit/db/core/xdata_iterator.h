@@ -77,8 +77,9 @@ class QvXDataIterator {
   void setHandle(int code, QvDbHandle handle);
 
   // The current item as a result buffer, then steps past it. Layer references (1003) become
-  // the layer's name, empty until layer tables exist; hexadecimal handle text when layer
-  // handles travel as text.
+  // the layer's name (empty when the handle leads to no table record), or hexadecimal handle
+  // text when layer handles travel as text; a layer name goes back through the database's
+  // layer table (the null handle when it is not there).
   QvResBufPtr currentItemAsResBuf(QvDbDatabase* database);
   // Stores buffer's value as the item at the position, then steps past it.
   void setItemFromResBuf(const QvResBuf& buffer, QvDbDatabase* database);

@@ -25,6 +25,7 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/symbol_lookups.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
@@ -93,6 +94,10 @@ void unregisterBuiltInClasses(QvDwgModule& module) { module.unregisterDatabaseCl
 // What objects need of dictionaries for their extension dictionaries.
 void installDictionaryOperations(QvDwgModule&) { qvInstallDictionaryOperations(); }
 void removeDictionaryOperations(QvDwgModule&) { qvRemoveDictionaryOperations(); }
+
+// What extended data needs of the registered-application and layer tables.
+void installSymbolLookups(QvDwgModule&) { qvInstallSymbolLookups(); }
+void removeSymbolLookups(QvDwgModule&) { qvRemoveSymbolLookups(); }
 
 using StepFunction = void (*)(QvDwgModule&);
 struct StartStep {

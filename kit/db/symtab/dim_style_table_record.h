@@ -17,8 +17,21 @@
 
 class QvDbDimStyleTableRecordImpl : public QvDbSymbolTableRecordImpl, public QvDimensionInfo {
  public:
+  // The record's audit, then a DIMLFAC of 0.0 reported (and, when fixing, set to 1.0). The
+  // ranges of the other variables wait for the audit of the whole variable block.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
   // Clearing the undo-recorded state of an open also clears modified.
   void setUndoRecorded(bool on) override;
+
+  // Before an R2000 or 2004 save, the 2007 variables the file cannot carry go into extended
+  // data of one application each ("ACAD_DSTYLE_DIMTEXT_FILL" with DIMTFILL and, for fill 2,
+  // DIMTFILLCLR's colour word; the extension line, jog angle, arc symbol and linetype ones),
+  // each only when its variable is away from its default and the record has a database.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // After a load of a file of version (not while the record is being saved): R14 and older
+  // derive DIMLDRBLK from DIMBLK (else DIMBLK1), R12 and older DIMLUNIT and DIMFRAC from LUNITS;
+  // 2004 and older take back what the applications' data holds and remove that data.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 
   // The record's variables in DWG files and in-memory filers of filer's version (R13 on).
   void readDwg(QvDbDwgFiler* filer);
@@ -53,18 +66,38 @@ class QvDbDimStyleTableRecord : public QvDbSymbolTableRecord {
 #include "kit/db/core/dim_vars.def"
 
   QvDbObjectId arrowBlockId(int arrow) const;
+  // The jog height of jogged linear dimensions: the real following the number 388 in the
+  // "ACAD_DSTYLE_DIMJAG" extended data; 5.0 without one. Requires read access (61); a value that
+  // is no real raises 68.
+  double jogHeightFactor() const;
 
   // After the common record fields (whose failure is returned unchanged), the variables;
   // reading marks the style modified.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   // The base's part, then, only after the "AcDbDimStyleTableRecord" marker, the variables by
-  // group code (unknown groups skipped) and the style marked modified. Arrow names (5-7) that
-  // find no arrowhead block leave their ids as they are.
+  // group code (unknown groups skipped) and the style marked modified. Arrow names (5-7) are
+  // looked up at once when the drawing has a block table (an empty one, or one that finds
+  // nothing, leaves the id); else they wait for a DimStyleDxfLoadResolver, which the
+  // controller is also handed when no 340 group named the text style.
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  // The base's part, then the variables by the rows of dim_style_dxf_fields.def for the filer's
+  // version: R13/R14 write every value, R2000 on leave out defaults.
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  // R12: the name, the flags and the R12 groups up to the extended data (others skipped); the
+  // controller is always handed a resolver taking DIMTXSTY from TEXTSTYLE and the arrow names.
+  // modified stays.
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
 };
 
 // Whether object is a dimension style record changed during the current open.
 bool qvDimStyleWasModified(const QvDbObject* object);
+// The jog height factor of record (see QvDbDimStyleTableRecord::jogHeightFactor).
+double qvDimStyleJogHeightFactor(const QvDbDimStyleTableRecord* record);
+// The item after the first code item of value code in chain's pairs (the items after its
+// application item: a 16-bit code item, then its value item); null when there is none. A code
+// item that is no 16-bit integer raises 68.
+QvResBufPtr qvFindXDataValue(const QvResBuf* chain, int code);
 // The arrowhead block named name in database; null until block records exist.
 QvDbObjectId qvArrowheadBlockId(const QvString& name, QvDbDatabase* database);

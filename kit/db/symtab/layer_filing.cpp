@@ -11,6 +11,8 @@
 #include "kit/db/core/filer_controller.h"
 #include "kit/db/symtab/audit_texts.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/linetype_dxf_load_resolver.h"
+#include "kit/db/symtab/symbol_table.h"
 #include "kit/db/core/lineweight_index.h"
 #include "kit/db/symtab/shared_services.h"
 #include "kit/db/symtab/standard_record_ids.h"
@@ -114,6 +116,23 @@ QvDbObjectId linetypeNamed(const QvDbFiler* filer, const QvString& name) {
                              : QvDbObjectId();
 }
 
+// Group 6 of the DXF form: the linetype of the name in the linetype table of the filer's
+// database (null when not found); while that table does not open, a DXF loader is handed a
+// resolver that sets it once the whole file is read.
+void readDxfLinetype(QvDbLayerTableRecord* record, QvDbDxfFiler* filer) {
+  const QvString name = filer->readStringValue();
+  QvDbObjectPtr opened;
+  if (QvDbDatabase* database = filer->database())
+    database->linetypeTableId().openObjectWithResult(opened, kQvDbForRead);
+  if (auto* table = dynamic_cast<QvDbSymbolTable*>(opened.get())) {
+    record->layerImpl()->storeLinetypeId(table->lookupRecordId(name));
+    return;
+  }
+  QvDbFilerController* controller = filer->controller();
+  if (controller != nullptr && controller->isDxfLoader())
+    controller->addResolver(qvNewLinetypeDxfLoadResolver(record->objectId(), name).get());
+}
+
 // Groups 62 (sign: off), 6 and 70, shared by the DXF forms; false for any other code.
 bool readCommonGroup(QvDbLayerTableRecord* record, QvDbDxfFiler* filer, int code) {
   Impl& impl = *record->layerImpl();
@@ -201,6 +220,10 @@ QvResultCode QvDbLayerTableRecord::readDxfFields(QvDbDxfFiler* filer) {
   Impl& impl = *layerImpl();
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
+    if (code == kLinetypeGroup) {
+      readDxfLinetype(this, filer);
+      continue;
+    }
     if (readCommonGroup(this, filer, code)) continue;
     switch (code) {
       case kPlottableGroup: impl.plottable = filer->readBool(); break;

@@ -14,3 +14,9 @@ QvDbObjectId qvTableRecordIdByName(QvDbObjectId tableId, const QvString& name) {
 QvDbObjectId qvContinuousLinetypeIdOf(QvDbDatabase* database) {
   return qvTableRecordIdByName(database->linetypeTableId(), qvDbNameContinuous);
 }
+
+QvDbObjectId qvLinetypeIdByName(QvDbDatabase* database, const QvString& name) {
+  QvDbObjectPtr opened = database->linetypeTableId().safeOpenObject(kQvDbForRead);
+  auto* table = dynamic_cast<QvDbSymbolTable*>(opened.get());
+  return table != nullptr ? table->lookupRecordId(name) : QvDbObjectId();
+}

@@ -11,3 +11,6 @@ class QvDbDatabase;
 // or has no such record.
 QvDbObjectId qvTableRecordIdByName(QvDbObjectId tableId, const QvString& name);
 QvDbObjectId qvContinuousLinetypeIdOf(QvDbDatabase* database);
+// The live linetype of name in database's linetype table (null when it has none); the table
+// must open for read (its open's code is thrown otherwise).
+QvDbObjectId qvLinetypeIdByName(QvDbDatabase* database, const QvString& name);

@@ -102,6 +102,32 @@ TEST(ColorFiling, AnUncheckedIndexFromA2004FileReadsAsBlack) {
   }
 }
 
+TEST(ColorFiling, NamesFlaggedOnAColourOtherThanATrueColourAreReadPastAndDropped) {
+  // No writer flags names for these methods; keeping them would give a colour that changes
+  // when written and read again. The true colour keeps its names.
+  for (std::uint32_t colourWord : {word(195, 4), word(0, 0x300004), word(194, 0x102030)}) {
+    CopyFiler filer;
+    filer.writeInt16(0);
+    filer.writeInt32(std::int32_t(colourWord));
+    filer.writeUInt8(3);
+    filer.writeString(u"Leaf");
+    filer.writeString(u"GREENS");
+    filer.seek(0, kQvSeekFromStart);
+    QvCmColor color;
+    color.readDwgR18(&filer);
+    EXPECT_EQ(filer.tell(), filer.length()) << std::hex << colourWord;
+    const bool trueColour = colourWord >> 24 == 194;
+    EXPECT_EQ(color.colorName() == u"Leaf", trueColour) << std::hex << colourWord;
+    EXPECT_EQ(color.bookName() == u"GREENS", trueColour) << std::hex << colourWord;
+    CopyFiler again;
+    color.writeDwgR18(&again);
+    again.seek(0, kQvSeekFromStart);
+    QvCmColor back;
+    back.readDwgR18(&again);
+    EXPECT_TRUE(back == color) << std::hex << colourWord;
+  }
+}
+
 TEST(ColorFiling, AnIndexGroupFollowedByATrueColourGivesTheTrueColour) {
   RecordingDxfFiler filer;
   filer.writeInt16(62, 5);

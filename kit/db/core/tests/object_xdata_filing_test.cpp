@@ -4,6 +4,7 @@
 #include "kit/db/core/filing_classes.h"
 #include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/symbol_lookup_ops.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/db/core/tests/record_log_filer.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
@@ -44,6 +45,18 @@ QvString firstText(const QvResBufPtr& chain) {
   return QvString();
 }
 
+// Names every application id "APP", as a registered-application table would, while it lives.
+class XdrestAppNames final : public QvDbSymbolLookupOps {
+ public:
+  XdrestAppNames() { qvSetSymbolLookupOps(this); }
+  ~XdrestAppNames() override { qvSetSymbolLookupOps(nullptr); }
+  QvDbObjectId regAppIdOfName(QvDbDatabase*, const QvString&) const override { return {}; }
+  QvDbObjectId layerIdOfName(QvDbDatabase*, const QvString&) const override { return {}; }
+  QvString recordNameOfId(QvDbObjectId) const override { return QvString(u"APP"); }
+  bool isRegAppRecord(const QvDbObject*) const override { return false; }
+  QvDbObjectId registerApplication(QvDbDatabase*, const QvString&, bool&) override { return {}; }
+};
+
 class XDataFiling : public DatabaseObjectTest {
  protected:
   void SetUp() override {
@@ -63,6 +76,7 @@ class XDataFiling : public DatabaseObjectTest {
 };
 
 TEST_F(XDataFiling, AFileRecordKeepsItsFormUntilWrittenForAnotherVersion) {
+  XdrestAppNames names;
   QvDbDatabasePtr database = newDatabase();
   database->idFromHandle(0x4F, true);
   QvDbObjectPtr object = LoggedObject::make(&log_, "o");

@@ -60,7 +60,7 @@ TEST_F(ObjectXDataTest, SettingChecksAccessAndTheChainBeforeStoring) {
       {"items without their application", chainOf({1000, 1001}), 68},
       {"a chain of another kind", chainOf({5005}), 68},
       // An object in a database names applications by their registered records, which
-      // cannot be found until the registered-application table exists.
+      // this database (without an application table) cannot find.
       {"an application's data", app, 126},
   };
   for (const Case& c : cases) {

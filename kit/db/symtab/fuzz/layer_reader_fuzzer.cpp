@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a layer record's DWG form. Byte 0 picks the filer kind and the
 // version; the rest is a copy filer's bytes whose references are handles of a small database.
-// A read that succeeds must leave a lineweight of the index table and a colour index in
-// 1..256 or a true colour, and the layer must write and read back the same. Only the end of
-// the bytes (46) may stop the read.
+// A read that succeeds must leave a lineweight of the index table, and the layer must write
+// and read back the same lineweight, off state and colour (its word and names; an invalid
+// colour method is the audit's to repair). Only the end of the bytes (46) may stop the read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

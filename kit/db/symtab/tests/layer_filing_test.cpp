@@ -3,9 +3,11 @@
 // state as the sign of the colour index.
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/symtab/linetype_dxf_load_resolver.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/layer_test_support.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
+#include "kit/db/symtab/tests/tstyle_dwg_round_trip.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ class LayerFiling : public LayerTest {
     layer->setIsPlottable(false);
     QvCmColor color(kQvColorByColor);
     color.setRGB(0, 255, 0);
+    color.setNames(u"Leaf", u"GREENS");
     layer->setColor(color);
     layer->setLineWeight(50);
     layer->setPlotStyleNameId(zeroId_);
@@ -35,7 +38,7 @@ class LayerFiling : public LayerTest {
   }
 };
 
-TEST_F(LayerFiling, EachDwgVersionKeepsWhatItCarries) {
+TEST_F(LayerFiling, EachDwgVersionKeepsWhatItCarriesInMemoryAndInAFile) {
   struct Case {
     int version;
     bool styles;   // lineweight, plottable, plot style
@@ -46,22 +49,33 @@ TEST_F(LayerFiling, EachDwgVersionKeepsWhatItCarries) {
   for (const Case& c : {Case{21, false, false, false}, Case{23, true, false, false},
                         Case{25, true, true, false}, Case{27, true, true, true},
                         Case{29, true, true, true}}) {
-    SCOPED_TRACE(c.version);
-    VersionedCopyFiler filer(c.version);
-    ASSERT_EQ(source->writeDwgFields(&filer), 0u);
-    filer.seek(0, 0);
-    QvDbLayerTableRecordPtr copy = freshLayer();
-    ASSERT_EQ(copy->readDwgFields(&filer), 0u);
-    EXPECT_TRUE(copy->isFrozen() && copy->isOff() && copy->isLocked() &&
-                copy->isFrozenInNewViewports());
-    EXPECT_EQ(copy->lineWeight(), c.styles ? 50 : -3);
-    EXPECT_EQ(copy->isPlottable(), !c.styles);
-    EXPECT_EQ(copy->plotStyleNameId(), c.styles ? zeroId_ : QvDbObjectId());
-    EXPECT_EQ(copy->color().colorMethod(), c.trueColor ? kQvColorByColor : kQvColorByAci);
-    EXPECT_EQ(copy->color().green(), 255);
-    EXPECT_EQ(copy->layerImpl()->storedMaterialId(), c.material ? layersId_ : QvDbObjectId());
-    EXPECT_EQ(copy->linetypeObjectId(), tableId_);
-    copy->erase();
+    for (bool file : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.version << (file ? " file streams" : " copy"));
+      QvDbLayerTableRecordPtr copy = freshLayer();
+      if (file) {
+        // The object header's part of the file record, which the test does not write.
+        ASSERT_EQ(tstyleDwgRoundTrip(c.version, *source, *copy, database_.get()), 0u);
+      } else {
+        VersionedCopyFiler filer(c.version);
+        ASSERT_EQ(source->writeDwgFields(&filer), 0u);
+        filer.seek(0, 0);
+        ASSERT_EQ(copy->readDwgFields(&filer), 0u);
+      }
+      EXPECT_EQ(symtabNarrow(copy->recordName()), "Walls");
+      EXPECT_TRUE(copy->isFrozen() && copy->isOff() && copy->isLocked() &&
+                  copy->isFrozenInNewViewports());
+      EXPECT_EQ(copy->lineWeight(), c.styles ? 50 : -3);
+      EXPECT_EQ(copy->isPlottable(), !c.styles);
+      EXPECT_EQ(copy->plotStyleNameId(), c.styles ? zeroId_ : QvDbObjectId());
+      if (c.trueColor)
+        EXPECT_TRUE(copy->color() == source->color());
+      else
+        EXPECT_EQ(copy->colorIndex(), source->colorIndex()) << "the nearest index only";
+      EXPECT_EQ(copy->color().green(), 255);
+      EXPECT_EQ(copy->layerImpl()->storedMaterialId(), c.material ? layersId_ : QvDbObjectId());
+      EXPECT_EQ(copy->linetypeObjectId(), tableId_);
+      copy->erase();
+    }
   }
 }
 
@@ -101,16 +115,18 @@ TEST_F(LayerFiling, DxfWritesTheSignedIndexTrueColourAndStylesAndReadsThemBack) 
   ASSERT_EQ(source->writeDxfFields(&filer), 0u);
   std::vector<int> codes;
   for (const RecordedItem& item : filer.items) codes.push_back(item.code);
-  EXPECT_EQ(codes, (std::vector<int>{5, 330, 100, 100, 2, 70, 62, 420, 6, 290, 370, 390, 347}));
+  EXPECT_EQ(codes,
+            (std::vector<int>{5, 330, 100, 100, 2, 70, 62, 420, 430, 6, 290, 370, 390, 347}));
   EXPECT_EQ(filer.items[6].integer, -3) << "off: the nearest index negated";
   EXPECT_EQ(filer.items[7].integer, 0x00FF00);
-  EXPECT_EQ(filer.items[10].integer, 50);
+  EXPECT_EQ(symtabNarrow(filer.items[8].text), "GREENS$Leaf");
+  EXPECT_EQ(filer.items[11].integer, 50);
 
   QvDbLayerTableRecordPtr copy = freshLayer();
   filer.items[4].text = u"Copy";
   ASSERT_EQ(copy->readDxfFields(&filer), 0u);
   EXPECT_TRUE(copy->isOff());
-  EXPECT_EQ(copy->color().colorMethod(), kQvColorByColor);
+  EXPECT_TRUE(copy->color() == source->color());
   EXPECT_EQ(copy->lineWeight(), 50);
   EXPECT_FALSE(copy->isPlottable());
   EXPECT_EQ(copy->plotStyleNameId(), zeroId_);
@@ -144,6 +160,69 @@ TEST_F(LayerFiling, DxfColourIndicesOutsideTheLayerRangeBecomeSevenWithAReport) 
   RecordingDxfFiler r12;
   ASSERT_EQ(fullLayer()->writeDxfR12Fields(&r12), 0u);
   EXPECT_EQ(r12.items.size(), 4u) << "2, 70, 62, 6";
+}
+
+// A DXF loader reading into a database of the test's choosing; it keeps the resolvers handed
+// to it.
+class LayrestDxfLoader : public TestControllerBase {
+ public:
+  bool isDxfLoader() const override { return loader; }
+  QvDbDatabase* database() const override { return target; }
+  void addResolver(QvDbDxfLoadResolver* resolver) override {
+    resolvers.push_back(QvDbDxfLoadResolverPtr(resolver));
+  }
+  bool loader = true;
+  QvDbDatabase* target = nullptr;
+  std::vector<QvDbDxfLoadResolverPtr> resolvers;
+};
+
+// Reads layer's own DXF record back through controller with its group 6 naming linetype.
+QvResultCode layrestReadDxfLinetype(const QvDbLayerTableRecordPtr& layer,
+                                    QvDbFilerController* controller, const char16_t* linetype) {
+  LayerMarkerFiler filer;
+  EXPECT_EQ(layer->writeDxfFields(&filer), 0u);
+  for (RecordedItem& item : filer.items)
+    if (item.code == 6) item.text = linetype;
+  filer.owner = controller;
+  return layer->readDxfFields(&filer);
+}
+
+TEST_F(LayerFiling, ADxfLinetypeNamedBeforeItsTableOpensIsSetAfterTheLoad) {
+  const QvDbObjectId dashed = add(u"DASHED");
+  table_.release();  // the stand-in linetype table, closed so that lookups may open it
+  QvStaticRxObject<LayrestDxfLoader> controller;
+  controller.target = database_.get();
+  const auto readLinetype = [&](QvDbObjectId layerId) {
+    ASSERT_EQ(layrestReadDxfLinetype(layerOpened(layerId), &controller, u"DASHED"), 0u);
+  };
+  readLinetype(wallsId_);  // the database has no linetype table yet
+  ASSERT_EQ(controller.resolvers.size(), 1u);
+  EXPECT_TRUE(layerOpened(wallsId_)->layerImpl()->linetypeId().isNull());
+
+  database_->databaseImpl()->linetypeTableId = tableId_;
+  controller.resolvers[0]->resolve();
+  EXPECT_EQ(layerOpened(wallsId_)->linetypeObjectId(), dashed);
+
+  readLinetype(zeroId_);  // with the table: at once, no resolver
+  EXPECT_EQ(layerOpened(zeroId_)->linetypeObjectId(), dashed);
+  EXPECT_EQ(controller.resolvers.size(), 1u);
+
+  // An erased layer is left alone; an id that is no layer is refused.
+  const QvDbObjectId copyId = layerAdded(u"Copy");
+  ASSERT_EQ(layerOpened(copyId)->erase(), 0u);
+  EXPECT_NO_THROW(qvNewLinetypeDxfLoadResolver(copyId, u"DASHED")->resolve());
+  EXPECT_EQ(qvCodeThrownBy([&] { qvNewLinetypeDxfLoadResolver(dashed, u"DASHED")->resolve(); }),
+            eQvNotThatKindOfClass);
+}
+
+TEST_F(LayerFiling, ADxfLinetypeWithoutTableOutsideALoaderStaysUnset) {
+  table_.release();
+  QvStaticRxObject<LayrestDxfLoader> controller;
+  controller.loader = false;
+  controller.target = database_.get();
+  ASSERT_EQ(layrestReadDxfLinetype(layerOpened(wallsId_), &controller, u"DASHED"), 0u);
+  EXPECT_TRUE(controller.resolvers.empty());
+  EXPECT_TRUE(layerOpened(wallsId_)->layerImpl()->linetypeId().isNull());
 }
 
 }  // namespace

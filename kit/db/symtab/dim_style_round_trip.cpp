@@ -1,0 +1,187 @@
+// What a dimension style keeps for files that cannot carry all its variables: before an R2000
+// or 2004 save the 2007 variables go into extended data of eight applications; after a load
+// they come back and the data goes. The round-trip xrecord sections of R14 and 2007 targets
+// wait for xrecords.
+#include <array>
+#include <numbers>
+
+#include "kit/db/core/database.h"
+#include "kit/db/core/filer.h"
+#include "kit/db/core/res_buf.h"
+#include "kit/db/core/stub.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+
+namespace {
+
+constexpr int kAppName = 1001;
+constexpr int kInt16Item = 1070;
+constexpr int kRealItem = 1040;
+constexpr int kHandleItem = 1005;
+constexpr int kBinaryItem = 1004;
+
+constexpr double kDefaultJogAngle = std::numbers::pi / 4;
+const char16_t* const kTextFillApp = u"ACAD_DSTYLE_DIMTEXT_FILL";
+constexpr int kFillNumber = 376;
+constexpr int kFillColorNumber = 377;
+
+// One application holding one variable: its number and its value item.
+struct DimStyleApp {
+  const char16_t* name;
+  int number;
+  int valueCode;
+  bool (*wanted)(const QvDimensionInfo&);
+  // The value item of the variable.
+  void (*store)(QvResBuf& item, const QvDimensionInfo&);
+  // The variable from the value item.
+  void (*take)(QvDimensionInfo&, const QvResBuf& item, QvDbDatabase* database);
+};
+
+const std::array<DimStyleApp, 7> kApps = {{
+    {u"ACAD_DSTYLE_DIMEXT_ENABLED", 383, kInt16Item, [](const QvDimensionInfo& d) { return d.dimfxlon != 0; },
+     [](QvResBuf& item, const QvDimensionInfo&) { item.setInt16(1); },
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimfxlon = item.getInt16() != 0 ? 1 : 0; }},
+    {u"ACAD_DSTYLE_DIMEXT_LENGTH", 378, kRealItem, [](const QvDimensionInfo& d) { return d.dimfxlon != 0; },
+     [](QvResBuf& item, const QvDimensionInfo& d) { item.setDouble(d.dimfxl); },
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimfxl = item.getDouble(); }},
+    {u"ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL", 384, kRealItem,
+     [](const QvDimensionInfo& d) { return d.dimjogang != kDefaultJogAngle; },
+     [](QvResBuf& item, const QvDimensionInfo& d) { item.setDouble(d.dimjogang); },
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimjogang = item.getDouble(); }},
+    {u"ACAD_DSTYLE_DIMARC_LENGTH_SYMBOL", 379, kInt16Item, [](const QvDimensionInfo& d) { return d.dimarcsym != 0; },
+     [](QvResBuf& item, const QvDimensionInfo& d) { item.setInt16(d.dimarcsym); },
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimarcsym = item.getInt16(); }},
+    {u"ACAD_DSTYLE_DIM_LINETYPE", 380, kHandleItem, [](const QvDimensionInfo& d) { return !d.dimltype.isNull(); },
+     [](QvResBuf& item, const QvDimensionInfo& d) { item.setHandle(d.dimltype.handle()); },
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase* db) { d.dimltype = item.getObjectId(db); }},
+    {u"ACAD_DSTYLE_DIM_EXT1_LINETYPE", 381, kHandleItem, [](const QvDimensionInfo& d) { return !d.dimltex1.isNull(); },
+     [](QvResBuf& item, const QvDimensionInfo& d) { item.setHandle(d.dimltex1.handle()); },
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase* db) { d.dimltex1 = item.getObjectId(db); }},
+    {u"ACAD_DSTYLE_DIM_EXT2_LINETYPE", 382, kHandleItem, [](const QvDimensionInfo& d) { return !d.dimltex2.isNull(); },
+     [](QvResBuf& item, const QvDimensionInfo& d) { item.setHandle(d.dimltex2.handle()); },
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase* db) { d.dimltex2 = item.getObjectId(db); }},
+}};
+
+// Appends a new item of code to tail and answers it.
+QvResBuf* appendItem(QvResBuf* tail, int code) {
+  const QvResBufPtr item = QvResBuf::create(code);
+  tail->setNext(item.get());
+  return item.get();
+}
+
+QvResBuf* appendInt16(QvResBuf* tail, std::int16_t value) {
+  QvResBuf* item = appendItem(tail, kInt16Item);
+  item->setInt16(value);
+  return item;
+}
+
+QvResBufPtr newAppChain(const char16_t* name) {
+  QvResBufPtr chain = QvResBuf::create(kAppName);
+  chain->setString(QvString(name));
+  return chain;
+}
+
+// The fill colour's block: six 32-bit little-endian words, 24, 1, the colour word, 0, 0, 0.
+QvBinaryData fillColorBlock(const QvCmColor& color) {
+  const std::uint32_t words[6] = {24, 1, color.entityColor(), 0, 0, 0};
+  QvBinaryData bytes;
+  for (std::uint32_t word : words) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.append(std::uint8_t(word >> shift));
+  }
+  return bytes;
+}
+
+// The colour word of a fill colour block; false for a block too short to hold one.
+bool colorWordOf(const QvBinaryData& bytes, std::uint32_t& word) {
+  constexpr std::uint32_t kWordAt = 8;
+  if (bytes.length() < kWordAt + 4) return false;
+  word = 0;
+  for (std::uint32_t i = 0; i < 4; ++i) word |= std::uint32_t(bytes[kWordAt + i]) << (8 * i);
+  return true;
+}
+
+// Registers name and replaces the object's data of that application with chain.
+void storeApp(QvDbObject* object, const QvResBuf* chain) {
+  object->database()->registerApplication(chain->getString());
+  object->setXData(chain);
+}
+
+// Takes the object's data of application name away (the application item alone).
+void dropApp(QvDbObject* object, const char16_t* name) { object->setXData(newAppChain(name).get()); }
+
+void writeTextFill(QvDbObject* object, const QvDimensionInfo& info) {
+  if (info.dimtfill == 0 && info.dimtfillclr.isByBlock()) return;
+  const QvResBufPtr chain = newAppChain(kTextFillApp);
+  QvResBuf* tail = appendInt16(appendInt16(chain.get(), kFillNumber), info.dimtfill);
+  if (info.dimtfill == 2)
+    appendItem(appendInt16(tail, kFillColorNumber), kBinaryItem)->setBinaryChunk(fillColorBlock(info.dimtfillclr));
+  storeApp(object, chain.get());
+}
+
+// Every pair: 376 the fill, 377 the fill colour's block.
+void readTextFill(QvDbObject* object, QvDimensionInfo& info) {
+  const QvResBufPtr chain = object->xData(QvString(kTextFillApp));
+  if (!chain) return;
+  for (QvResBufPtr number = chain->next(); number && number->next(); number = number->next()->next()) {
+    const QvResBufPtr value = number->next();
+    if (number->typeCode() != kInt16Item) continue;
+    if (number->getInt16() == kFillNumber && value->typeCode() == kInt16Item) info.dimtfill = value->getInt16();
+    std::uint32_t word = 0;
+    if (number->getInt16() == kFillColorNumber && value->typeCode() == kBinaryItem &&
+        colorWordOf(value->getBinaryChunk(), word))
+      info.dimtfillclr.setEntityColor(word);
+  }
+  dropApp(object, kTextFillApp);
+}
+
+void writeApp(QvDbObject* object, const QvDimensionInfo& info, const DimStyleApp& app) {
+  if (!app.wanted(info)) return;
+  const QvResBufPtr chain = newAppChain(app.name);
+  app.store(*appendItem(appendInt16(chain.get(), std::int16_t(app.number)), app.valueCode), info);
+  storeApp(object, chain.get());
+}
+
+// The first pair: its number and value code must be the application's.
+void readApp(QvDbObject* object, QvDimensionInfo& info, const DimStyleApp& app) {
+  const QvResBufPtr chain = object->xData(QvString(app.name));
+  if (!chain) return;
+  const QvResBufPtr number = chain->next();
+  const QvResBufPtr value = number ? number->next() : QvResBufPtr();
+  if (value && number->typeCode() == kInt16Item && number->getInt16() == app.number &&
+      value->typeCode() == app.valueCode)
+    app.take(info, *value, object->database());
+  dropApp(object, app.name);
+}
+
+// Whether the object is being prepared for a save (its visited mark is set by prepareForSave
+// and cleared by the file controller before the next save), not being loaded.
+bool beingSaved(const QvDbObject* object) {
+  const QvDbStub* stub = object->objectId().stub();
+  return stub != nullptr && stub->hasFlags(kQvStubVisited);
+}
+
+}  // namespace
+
+void QvDbDimStyleTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbSymbolTableRecordImpl::prepareForSave(object, fileKind, version);
+  QV_NOT_BUILT_NOOP("the host's SAVEROUNDTRIP choice (taken as on)");
+  if (version > kQvDwgVersionR14 && version <= kQvDwgVersionR2004 && database() != nullptr) {
+    writeTextFill(object, *this);
+    for (const DimStyleApp& app : kApps) writeApp(object, *this, app);
+  }
+  if (fileKind != 0) return;
+  QV_NOT_BUILT_NOOP("the R14 and 2010 sections of the ACAD_XREC_ROUNDTRIP xrecord (xrecords)");
+}
+
+void QvDbDimStyleTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbSymbolTableRecordImpl::convertForVersion(object, context, version);
+  if (beingSaved(object)) return;
+  QV_NOT_BUILT_NOOP("texts of files before 2007 decoded through the text style's code page");
+  QV_NOT_BUILT_NOOP("the ACAD_XREC_ROUNDTRIP sections read back and removed (xrecords)");
+  if (version <= kQvDwgVersionR14) {
+    dimldrblk = dimblk.isNull() ? dimblk1 : dimblk;
+    if (version <= kQvDwgVersionR12 && database() != nullptr) storeLegacyDimunit(database()->valueLUNITS());
+  }
+  if (version > kQvDwgVersionR2004) return;
+  readTextFill(object, *this);
+  for (const DimStyleApp& app : kApps) readApp(object, *this, app);
+}

@@ -1,0 +1,58 @@
+#include "kit/db/symtab/symbol_lookups.h"
+
+#include "kit/db/core/class_lookup.h"
+#include "kit/db/core/database.h"
+#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/symbol_lookup_ops.h"
+#include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+// The table of tableId open in mode; null for a null id.
+QvDbSymbolTablePtr openTable(QvDbObjectId tableId, QvDbOpenMode mode) {
+  if (tableId.isNull()) return QvDbSymbolTablePtr();
+  return QvDbSymbolTablePtr(tableId.safeOpenObject(mode));
+}
+
+QvDbObjectId lookUp(QvDbObjectId tableId, const QvString& name) {
+  const QvDbSymbolTablePtr table = openTable(tableId, kQvDbForRead);
+  return table ? table->lookupRecordId(name) : QvDbObjectId();
+}
+
+class SymbolLookups final : public QvDbSymbolLookupOps {
+ public:
+  QvDbObjectId regAppIdOfName(QvDbDatabase* database, const QvString& name) const override {
+    return lookUp(database->regAppTableId(), name);
+  }
+  QvDbObjectId layerIdOfName(QvDbDatabase* database, const QvString& name) const override {
+    return lookUp(database->layerTableId(), name);
+  }
+  QvString recordNameOfId(QvDbObjectId id) const override { return qvRecordNameOfId(id); }
+  bool isRegAppRecord(const QvDbObject* object) const override {
+    return qvIsKindOf(object, QvDbRegAppTableRecord::staticClass());
+  }
+  QvDbObjectId registerApplication(QvDbDatabase* database, const QvString& name,
+                                   bool& created) override {
+    created = false;
+    const QvDbSymbolTablePtr table = openTable(database->regAppTableId(), kQvDbForWrite);
+    if (!table) qvRaise(eQvNoDatabase);
+    const QvDbObjectId found = table->lookupRecordId(name);
+    if (!found.isNull()) return found;
+    QvSmartPtr<QvDbRegAppTableRecord> record = QvDbRegAppTableRecord::newInstance();
+    record->setRecordName(name);
+    created = true;
+    return table->addRecord(record.get());
+  }
+};
+
+SymbolLookups lookups;
+
+}  // namespace
+
+void qvInstallSymbolLookups() { qvSetSymbolLookupOps(&lookups); }
+
+void qvRemoveSymbolLookups() {
+  if (qvSymbolLookupOps() == &lookups) qvSetSymbolLookupOps(nullptr);
+}
