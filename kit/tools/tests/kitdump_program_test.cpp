@@ -2,31 +2,11 @@
 // from the file itself agree, and failures name the file.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <string>
 
+#include "kit/tools/tests/kittool_run.h"
+
 namespace {
-
-struct KittoolRun {
-  int status = -1;
-  std::string out;  // standard output and standard error
-};
-
-KittoolRun kittoolRun(const std::string& program, const std::string& arguments) {
-  KittoolRun run;
-  const std::string command = std::string(MIREVAL_BIN_DIR) + "/" + program + " " + arguments + " 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer{};
-  size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), got);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 // The line of variable name in a dump ("" when there is none).
 std::string kittoolLine(const std::string& dump, const std::string& name) {
