@@ -11,6 +11,7 @@
 
 class QvAuditInfo;
 class QvDbDxfFiler;
+class QvDxfLoadResolver;
 class QvDbHostAppProgressMeter;
 class QvDbHostAppServices;
 
@@ -37,6 +38,9 @@ class QvDbFilerController : public QvRxObject {
   virtual void setPassword(const QvString&) {}
   // True for the DXF loaders.
   virtual bool isDxfLoader() const { return false; }
+  // Keeps resolver to run after the whole file was read; only DXF loaders keep any (nothing
+  // here).
+  virtual void addLoadResolver(QvDxfLoadResolver* /*resolver*/) {}
   // Set when objects are to be loaded on demand.
   bool partialLoad() const { return partialLoad_; }
   void setPartialLoad(bool partial) { partialLoad_ = partial; }

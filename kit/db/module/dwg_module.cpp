@@ -28,6 +28,8 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
+#include "kit/db/symtab/view_table_record.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"

@@ -1,10 +1,121 @@
-// Reading the dimension style record's DXF data (R13 on): each group names its variable by the
-// group column of dim_vars.def; the name, the record flags, the arrow names, the fill colour
-// pair 69/70, the colour indexes and the legacy composites are read apart.
+// The dimension style record's DXF data. Reading: each group names its variable by the group
+// column of dim_vars.def; the name, the record flags, the arrow names, the fill colour pair
+// 69/70, the colour indexes and the legacy composites are read apart. Writing walks the rows of
+// dim_style_dxf_fields.def for the filer's version.
+#include "kit/db/core/database.h"
 #include "kit/db/core/dxf_filer.h"
+#include "kit/db/symtab/dim_style_dxf_resolver.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
+
+// The group code of each variable, by field.
+enum DimStyleDxfGroup {
+#define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, GROUP, ...) \
+  kDxfGroup_##FIELD = GROUP,
+#include "kit/db/core/dim_vars.def"
+};
+constexpr int kDxfGroupDimunit = 270;
+constexpr int kDxfGroupDimfit = 287;
+
+// Writes the rows of one form: the R12-R14 form writes every value, the R2000 one leaves out
+// values at their defaults.
+class DimStyleDxfWriter {
+ public:
+  DimStyleDxfWriter(QvDbDxfFiler* filer, const QvDimensionInfo& info, bool optional)
+      : filer_(filer), info_(info), optional_(optional) {}
+
+  void Real(int code, double value, double byDefault) {
+    if (optional_)
+      filer_->writeDoubleOpt(code, value, byDefault);
+    else
+      filer_->writeDouble(code, value);
+  }
+  template <typename V>
+  void Int16(int code, V value, V byDefault) {
+    if (optional_)
+      filer_->writeInt16Opt(code, value, byDefault);
+    else
+      filer_->writeInt16(code, std::int16_t(value));
+  }
+  template <typename V>
+  void Int8(int code, V value, V byDefault) {
+    if (optional_)
+      filer_->writeInt8Opt(code, value, byDefault);
+    else
+      filer_->writeInt8(code, std::int8_t(value));
+  }
+  void Int32(int code, std::int32_t value, std::int32_t byDefault) {
+    filer_->writeInt32Opt(code, value, byDefault);
+  }
+  void Flag(int code, std::uint8_t value, std::uint8_t byDefault) {
+    filer_->writeBoolOpt(code, value != 0, byDefault != 0);
+  }
+  void Text(int code, const QvString& text, const QvString&) {
+    if (!optional_ || !text.isEmpty()) filer_->writeString(code, text);
+  }
+  void ColorIndex(int code, const QvCmColor& color, const QvCmColor&) {
+    if (!optional_ || !color.isByBlock()) filer_->writeInt16(code, std::int16_t(color.colorIndex()));
+  }
+  void FillColor(int code, const QvCmColor& color, const QvCmColor&) {
+    if (info_.dimtfill != 0) filer_->writeInt16(code, std::int16_t(color.colorIndex()));
+  }
+  // Names go under 5, 6, 7 where references go under 342, 343, 344.
+  void Arrow(int referenceCode, QvDbObjectId id, QvDbObjectId) {
+    const int code = referenceCode - kDxfGroup_dimblk + 5;
+    QvString name = qvRecordNameOfId(id);
+    if (!name.isEmpty() && name.charAt(0) == u'_') name = name.substringFrom(1);
+    filer_->writeName(code, name);
+  }
+  void Ref(int code, QvDbObjectId id, QvDbObjectId) { filer_->writeObjectId(code, id); }
+  void RefUnlessNull(int code, QvDbObjectId id, QvDbObjectId) {
+    if (!id.isNull()) filer_->writeObjectId(code, id);
+  }
+  void compositeUnit() { filer_->writeInt16(kDxfGroupDimunit, std::int16_t(info_.legacyDimunit())); }
+  void compositeFit() {
+    if (const int fit = info_.legacyDimfit(); fit != 0) filer_->writeInt8(kDxfGroupDimfit, std::int8_t(fit));
+  }
+
+  // R12 (version 16) and R13/R14.
+  void walkOld(int version) {
+    const QvDimensionInfo byDefault;
+#define QV_DIM_DXF_OLD(FIELD, ITEM, ABOVE) \
+  if (version > ABOVE) ITEM(kDxfGroup_##FIELD, info_.FIELD, byDefault.FIELD);
+#define QV_DIM_DXF_OLD_OPT(FIELD, ITEM) \
+  if (version > kQvDwgVersionR12) optionalRow([&] { ITEM(kDxfGroup_##FIELD, info_.FIELD, byDefault.FIELD); });
+#define QV_DIM_DXF_OLD_COMPOSITE(NAME) \
+  if (version > kQvDwgVersionR12) composite##NAME();
+#include "kit/db/symtab/dim_style_dxf_fields.def"
+  }
+  void walkNew(int version) {
+    const QvDimensionInfo byDefault;
+#define QV_DIM_DXF(FIELD, ITEM, ABOVE) \
+  if (version > ABOVE) ITEM(kDxfGroup_##FIELD, info_.FIELD, byDefault.FIELD);
+#include "kit/db/symtab/dim_style_dxf_fields.def"
+  }
+
+ private:
+  template <typename F>
+  void optionalRow(F row) {
+    const bool was = optional_;
+    optional_ = true;
+    row();
+    optional_ = was;
+  }
+
+  QvDbDxfFiler* filer_;
+  const QvDimensionInfo& info_;
+  bool optional_;
+};
+
+// Whether code is one of the groups the R12 form carries.
+bool isR12Group(int code) {
+#define QV_DIM_DXF_OLD(FIELD, ITEM, ABOVE) \
+  if (ABOVE == 0 && code == kDxfGroup_##FIELD) return true;
+#include "kit/db/symtab/dim_style_dxf_fields.def"
+  return false;
+}
 
 void readDxfFlag(QvDbDxfFiler* filer, std::uint8_t& flag) { flag = filer->readInt16() != 0 ? 1 : 0; }
 void readDxfUInt8(QvDbDxfFiler* filer, std::uint8_t& value) { value = std::uint8_t(filer->readInt16()); }
@@ -38,9 +149,14 @@ bool readVariableGroup(QvDbDxfFiler* filer, int code, QvDimensionInfo& info) {
 QvResultCode QvDbDimStyleTableRecord::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(u"AcDbDimStyleTableRecord")) return eQvOk;
+  // "AcDbDimStyleTableRecord" once the module has named the class, as the writer writes it.
+  if (!filer->atSubclassMarker(runtimeClass()->className())) return eQvOk;
   QvDbDimStyleTableRecordImpl* style = dimStyleImpl();
   style->modified = true;
+  // Arrow names wait for the resolver while the drawing has no block table yet.
+  const bool blocksExist = database() != nullptr && !database()->blockTableId().isNull();
+  QvString pending[3];
+  bool textStyleSeen = false;
   QvDbObjectId* arrows[] = {&style->dimblk, &style->dimblk1, &style->dimblk2};
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
@@ -51,10 +167,11 @@ QvResultCode QvDbDimStyleTableRecord::readDxfFields(QvDbDxfFiler* filer) {
       case 5:
       case 6:
       case 7: {
-        // Arrow names wait for the arrowhead blocks; a name that finds none leaves the id.
         const QvString name = filer->readStringValue();
-        const QvDbObjectId found = name.isEmpty() ? QvDbObjectId() : qvArrowheadBlockId(name, database());
-        if (!found.isNull()) *arrows[code - 5] = found;
+        if (!blocksExist)
+          pending[code - 5] = name;
+        else if (!name.isEmpty())
+          *arrows[code - 5] = qvArrowheadBlockId(name, database());
         break;
       }
       case 69:
@@ -83,8 +200,53 @@ QvResultCode QvDbDimStyleTableRecord::readDxfFields(QvDbDxfFiler* filer) {
         style->storeLegacyDimfit(filer->readInt16());
         break;
       default:
+        textStyleSeen |= code == kDxfGroup_dimtxsty;
         readVariableGroup(filer, code, *style);
     }
   }
+  const bool namesPending = !(pending[0].isEmpty() && pending[1].isEmpty() && pending[2].isEmpty());
+  if (textStyleSeen && !namesPending) return eQvOk;
+  const int mode = textStyleSeen ? DimStyleDxfLoadResolver::kTextStyleGiven : DimStyleDxfLoadResolver::kFirstTextStyle;
+  qvHandDimStyleResolver(filer, DimStyleDxfLoadResolver::create(objectId(), mode, pending[0], pending[1], pending[2]).get());
+  return eQvOk;
+}
+
+QvResultCode QvDbDimStyleTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
+  const int version = filer->dwgVersion();
+  if (version > kQvDwgVersionR14)
+    DimStyleDxfWriter(filer, *dimStyleImpl(), true).walkNew(version);
+  else
+    DimStyleDxfWriter(filer, *dimStyleImpl(), false).walkOld(version);
+  return eQvOk;
+}
+
+QvResultCode QvDbDimStyleTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
+  DimStyleDxfWriter(filer, *dimStyleImpl(), false).walkOld(kQvDwgVersionR12);
+  return eQvOk;
+}
+
+QvResultCode QvDbDimStyleTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  QvDbDimStyleTableRecordImpl* style = dimStyleImpl();
+  QvString arrowNames[3];
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
+    const int code = filer->nextGroupCode();
+    if (code == 2) {
+      style->storeName(filer->readStringValue());
+    } else if (code == 70) {
+      style->setFlags(std::uint8_t(filer->readInt16()));
+    } else if (code >= 5 && code <= 7) {
+      arrowNames[code - 5] = filer->readStringValue();
+    } else if (isR12Group(code)) {
+      readVariableGroup(filer, code, *style);
+    }
+  }
+  const auto resolver = DimStyleDxfLoadResolver::create(objectId(), DimStyleDxfLoadResolver::kTextStyleOfHeader,
+                                                        arrowNames[0], arrowNames[1], arrowNames[2]);
+  qvHandDimStyleResolver(filer, resolver.get());
   return eQvOk;
 }

@@ -59,9 +59,19 @@ class QvDbDimStyleTableRecord : public QvDbSymbolTableRecord {
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   // The base's part, then, only after the "AcDbDimStyleTableRecord" marker, the variables by
-  // group code (unknown groups skipped) and the style marked modified. Arrow names (5-7) that
-  // find no arrowhead block leave their ids as they are.
+  // group code (unknown groups skipped) and the style marked modified. Arrow names (5-7) are
+  // looked up at once when the drawing has a block table (an empty one, or one that finds
+  // nothing, leaves the id); else they wait for a DimStyleDxfLoadResolver, which the
+  // controller is also handed when no 340 group named the text style.
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  // The base's part, then the variables by the rows of dim_style_dxf_fields.def for the filer's
+  // version: R13/R14 write every value, R2000 on leave out defaults.
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  // R12: the name, the flags and the R12 groups up to the extended data (others skipped); the
+  // controller is always handed a resolver taking DIMTXSTY from TEXTSTYLE and the arrow names.
+  // modified stays.
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
 };
 
 // Whether object is a dimension style record changed during the current open.

@@ -12,6 +12,7 @@
 #include "kit/db/symtab/audit_texts.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/core/lineweight_index.h"
+#include "kit/db/symtab/shared_services.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -48,24 +49,6 @@ constexpr int kLineWeightGroup = 370;
 constexpr int kPlotStyleGroup = 390;
 constexpr int kTrueColorGroup = 420;
 
-QvDbHostAppServices* servicesOf(const QvDbFiler* filer) {
-  QvDbFilerController* controller = filer->controller();
-  return controller != nullptr ? controller->appServices() : nullptr;
-}
-
-// One repair of a value read from a file: reported and counted through the filer's audit
-// record, else warned as "object: value" through its host services.
-void reportReadRepair(const QvDbFiler* filer, const QvDbObject* record, const QvString& value,
-                      const QvString& rule, const QvString& fix) {
-  if (QvAuditInfo* audit = filer->auditRecord()) {
-    audit->printObjectError(record, value, rule, fix);
-    audit->countErrorsFound(1);
-    audit->countErrorsFixed(1);
-  } else if (QvDbHostAppServices* services = servicesOf(filer)) {
-    services->warnText(qvConcat(qvConcat(qvAuditObjectText(record), u": "), value));
-  }
-}
-
 std::uint16_t flagsWord(const Impl& impl) {
   const std::uint8_t flags = impl.flags();
   std::uint16_t word = 0;
@@ -83,8 +66,8 @@ std::uint16_t flagsWord(const Impl& impl) {
 // default with a report.
 std::int16_t lineWeightOfIndex(int index, const QvDbFiler* filer, const QvDbObject* record) {
   if (index <= kLastLineWeightIndex || index >= kByLayerIndex) return qvLineWeightFromIndexTable(index);
-  QvDbHostAppServices* services = servicesOf(filer);
-  reportReadRepair(filer, record, qvAuditMessage(services, kBadLineWeightText),
+  QvDbHostAppServices* services = qvFilerServices(filer);
+  qvReportReadRepair(filer, record, qvAuditMessage(services, kBadLineWeightText),
                    qvAuditMessage(services, kQvAuditNotInRangeText, 0, kLastLineWeightIndex),
                    qvAuditMessage(services, kQvAuditSetToText, int(Impl::kDefaultLineWeight)));
   return Impl::kDefaultLineWeight;
@@ -102,7 +85,7 @@ void readFlagsWord(Impl& impl, std::uint16_t word, const QvDbFiler* filer,
 
 // A layer read without a linetype takes the database's "ByLayer" one, with a report.
 QvDbObjectId repairedLinetype(const QvDbFiler* filer, const QvDbObject* record) {
-  QvDbHostAppServices* services = servicesOf(filer);
+  QvDbHostAppServices* services = qvFilerServices(filer);
   if (QvAuditInfo* audit = filer->auditRecord()) {
     audit->printObjectError(record, qvAuditMessage(services, kLinetypeIdText, qvAuditIdText(QvDbObjectId())),
                             qvAuditMessage(services, kQvAuditInvalidText),
@@ -161,8 +144,8 @@ bool readCommonGroup(QvDbLayerTableRecord* record, QvDbDxfFiler* filer, int code
 
 void qvCheckLayerColorIndex(std::int16_t& index, QvDbFiler* filer, const QvDbObject* record) {
   if (index >= 1 && index <= 255) return;
-  QvDbHostAppServices* services = servicesOf(filer);
-  reportReadRepair(filer, record, qvAuditMessage(services, kColorIndexText, int(index)),
+  QvDbHostAppServices* services = qvFilerServices(filer);
+  qvReportReadRepair(filer, record, qvAuditMessage(services, kColorIndexText, int(index)),
                    qvAuditMessage(services, kColorIndexRule),
                    qvAuditMessage(services, kQvAuditSetToText, int(kRepairedColorIndex)));
   index = kRepairedColorIndex;

@@ -1,6 +1,10 @@
 #include "kit/db/symtab/shared_services.h"
 
+#include "kit/db/core/audit_info.h"
+#include "kit/db/core/filer.h"
+#include "kit/db/core/filer_controller.h"
 #include "kit/db/core/res_buf.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -22,4 +26,20 @@ void qvSetAppXData(QvDbObject* object, QvResBuf* items) {
 
 QvDbObjectPtr qvNewStandardMlineStyle(QvDbObjectId) {
   QV_NOT_BUILT("the standard multiline style (its class comes with the multiline styles)");
+}
+
+QvDbHostAppServices* qvFilerServices(const QvDbFiler* filer) {
+  QvDbFilerController* controller = filer->controller();
+  return controller != nullptr ? controller->appServices() : nullptr;
+}
+
+void qvReportReadRepair(const QvDbFiler* filer, const QvDbObject* record, const QvString& value,
+                        const QvString& rule, const QvString& fix) {
+  if (QvAuditInfo* audit = filer->auditRecord()) {
+    audit->printObjectError(record, value, rule, fix);
+    audit->countErrorsFound(1);
+    audit->countErrorsFixed(1);
+  } else if (QvDbHostAppServices* services = qvFilerServices(filer)) {
+    services->warnText(qvConcat(qvConcat(qvAuditObjectText(record), u": "), value));
+  }
 }

@@ -1,5 +1,6 @@
 // Small services several object classes share: extending an object's "ACAD" extended data
-// (round-trip data kept for older formats) and building the standard multiline style.
+// (round-trip data kept for older formats), building the standard multiline style and
+// reporting values a reader repaired.
 #pragma once
 
 #include "kit/db/core/object.h"
@@ -10,3 +11,10 @@ void qvSetAppXData(QvDbObject* object, QvResBuf* items);
 // A new multiline style "Standard" with two elements at offsets 0.5 and -0.5, both colour by
 // layer and linetype linetypeId. Made through the style's descriptor once that class is built.
 QvDbObjectPtr qvNewStandardMlineStyle(QvDbObjectId linetypeId);
+// The host services of the filer's controller; null without a controller.
+QvDbHostAppServices* qvFilerServices(const QvDbFiler* filer);
+// One repair of a value read from a file: reported and counted (found and fixed) through the
+// filer's audit record, else warned as "object: value" through its host services.
+void qvReportReadRepair(const QvDbFiler* filer, const QvDbObject* record, const QvString& value,
+                        const QvString& rule, const QvString& fix);
+

@@ -238,15 +238,9 @@ QvDbSymbolTableIteratorPtr QvDbSymbolTable::createIterator(bool atBeginning,
 }
 
 QvDbObjectId QvDbSymbolTable::addRecord(QvDbSymbolTableRecord* record) {
-  QvDbDatabase* db = impl()->database();
-  if (db == nullptr) qvRaise(eQvNoDatabase);
+  checkRecordToAdd(record);
   QvDbSymbolTableImpl* table = tableImpl();
-  if (record == nullptr || !table->isRecordClass(record->runtimeClass())) {
-    qvRaise(eQvNotThatKindOfClass);
-  }
-  requireWriteAccess();
-  QvString name = record->recordImpl()->name();
-  if (name.isEmpty()) qvRaise(eQvEmptyRecordName);
+  const QvString name = record->recordImpl()->name();
   QvDbSymbolTableImpl::Position at = 0;
   if (table->findFirstPosition(name, at)) {
     for (; at < table->index().size(); ++at) {
@@ -256,12 +250,26 @@ QvDbObjectId QvDbSymbolTable::addRecord(QvDbSymbolTableRecord* record) {
     }
     table->findFirstPosition(name, at);
   }
+  return insertRecord(record, at);
+}
+
+void QvDbSymbolTable::checkRecordToAdd(QvDbSymbolTableRecord* record) {
+  if (impl()->database() == nullptr) qvRaise(eQvNoDatabase);
+  if (record == nullptr || !tableImpl()->isRecordClass(record->runtimeClass())) {
+    qvRaise(eQvNotThatKindOfClass);
+  }
+  requireWriteAccess();
+  if (record->recordImpl()->name().isEmpty()) qvRaise(eQvEmptyRecordName);
+}
+
+QvDbObjectId QvDbSymbolTable::insertRecord(QvDbSymbolTableRecord* record,
+                                           QvDbSymbolTableImpl::Position at) {
   QvDbObjectId id = record->impl()->objectId();
   if (id.isNull()) {
-    id = db->addObject(record, objectId());
+    id = impl()->database()->addObject(record, objectId());
   } else {
     record->setOwnerId(objectId());
   }
-  table->appendRecord(id, at);
+  tableImpl()->appendRecord(id, at);
   return id;
 }

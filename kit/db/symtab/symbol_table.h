@@ -156,6 +156,13 @@ class QvDbSymbolTable : public QvDbObject {
 
   QvDbSymbolTableImpl* tableImpl() const { return static_cast<QvDbSymbolTableImpl*>(impl()); }
 
+ protected:
+  // addRecord's checks before the name is looked at: 122, 63, 62 and 106 as there.
+  void checkRecordToAdd(QvDbSymbolTableRecord* record);
+  // Adds the record to the database with the table as owner (or, resident, makes the table
+  // its owner) and appends it with its index entry at place at; its id.
+  QvDbObjectId insertRecord(QvDbSymbolTableRecord* record, QvDbSymbolTableImpl::Position at);
+
  private:
   void addReadRecord(QvDbDxfFiler* filer, QvDbSymbolTableRecord* record);
 };

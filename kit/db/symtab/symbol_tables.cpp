@@ -10,6 +10,8 @@
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
+#include "kit/db/symtab/view_table_record.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/rx_class.h"
 
 bool QvDbTableRow::takesRecordClass(const QvRxClass* cls) const {
@@ -18,9 +20,10 @@ bool QvDbTableRow::takesRecordClass(const QvRxClass* cls) const {
   return cls != nullptr && wanted != nullptr && cls->isDescendantOf(wanted);
 }
 
-#define QV_DB_DEFINE_TABLE_CLASS(Class, Impl)                          \
-  QV_RX_DEFINE_MEMBERS(Class, QvDbSymbolTable, Class::constructInstance) \
+#define QV_DB_DEFINE_TABLE_CLASS_OF(Class, Parent, Impl)      \
+  QV_RX_DEFINE_MEMBERS(Class, Parent, Class::constructInstance) \
   QV_DB_DEFINE_CONSTRUCT_INSTANCE(Class, Impl)
+#define QV_DB_DEFINE_TABLE_CLASS(Class, Impl) QV_DB_DEFINE_TABLE_CLASS_OF(Class, QvDbSymbolTable, Impl)
 
 // Rows whose record class is null take any record until that class is built.
 const QvDbTableRow QvDbBlockTable::kRow{u"BLOCK_RECORD", nullptr, true};
@@ -30,9 +33,10 @@ const QvDbTableRow QvDbTextStyleTable::kRow{u"STYLE", &QvDbTextStyleTableRecord:
 const QvDbTableRow QvDbFontTable::kRow{u"SYMBOL_TABLE_RECORD", &QvDbFontTableRecord::staticClass,
                                        true};
 const QvDbTableRow QvDbLinetypeTable::kRow{u"LTYPE", &QvDbLinetypeTableRecord::staticClass, true};
-const QvDbTableRow QvDbViewTable::kRow{u"VIEW", nullptr, true};
+const QvDbTableRow QvDbViewTable::kRow{u"VIEW", &QvDbViewTableRecord::staticClass, true};
 const QvDbTableRow QvDbUCSTable::kRow{u"UCS", &QvDbUCSTableRecord::staticClass, true};
-const QvDbTableRow QvDbViewportTable::kRow{u"VPORT", nullptr, true};
+const QvDbTableRow QvDbViewportTable::kRow{u"VPORT", &QvDbViewportTableRecord::staticClass,
+                                           false};
 const QvDbTableRow QvDbRegAppTable::kRow{u"APPID", &QvDbRegAppTableRecord::staticClass, true};
 const QvDbTableRow QvDbDimStyleTable::kRow{u"DIMSTYLE", &QvDbDimStyleTableRecord::staticClass,
                                            true};
@@ -45,9 +49,12 @@ QV_DB_DEFINE_TABLE_CLASS(QvDbLayerTable, QvDbLayerTableImpl)
 QV_DB_DEFINE_TABLE_CLASS(QvDbTextStyleTable, QvDbTextStyleTableImpl)
 QV_DB_DEFINE_TABLE_CLASS(QvDbFontTable, QvDbTableImplOf<QvDbFontTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbLinetypeTable, QvDbLinetypeTableImpl)  // see linetype_table.cpp
-QV_DB_DEFINE_TABLE_CLASS(QvDbViewTable, QvDbTableImplOf<QvDbViewTable>)
+QV_RX_DEFINE_MEMBERS(QvDbAbstractViewTable, QvDbSymbolTable, QvDbAbstractViewTable::constructInstance,
+                     19)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbAbstractViewTable, QvDbSymbolTableImpl)
+QV_DB_DEFINE_TABLE_CLASS_OF(QvDbViewTable, QvDbAbstractViewTable, QvDbTableImplOf<QvDbViewTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbUCSTable, QvDbTableImplOf<QvDbUCSTable>)
-QV_DB_DEFINE_TABLE_CLASS(QvDbViewportTable, QvDbTableImplOf<QvDbViewportTable>)
+QV_DB_DEFINE_TABLE_CLASS_OF(QvDbViewportTable, QvDbAbstractViewTable, QvDbViewportTableImpl)  // viewport_table.cpp
 QV_DB_DEFINE_TABLE_CLASS(QvDbRegAppTable, QvDbTableImplOf<QvDbRegAppTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbDimStyleTable, QvDbDimStyleTableImpl)  // filing: dim_style_table.cpp
 QV_DB_DEFINE_TABLE_CLASS(QvDbVXTable, QvDbTableImplOf<QvDbVXTable>)

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "kit/db/core/res_buf.h"
 #include "kit/db/symtab/symbol_table.h"
 
 struct QvDbTableRow {
@@ -87,9 +88,39 @@ class QvDbLinetypeTable : public QvDbSymbolTable {
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
 };
-QV_DB_DECLARE_TABLE_CLASS(QvDbViewTable)
+// The common base of the view and viewport tables: a symbol table with nothing of its own.
+// Its descriptor makes an empty table (drawing version 19).
+class QvDbAbstractViewTable : public QvDbSymbolTable {
+  QV_RX_DECLARE_MEMBERS(QvDbAbstractViewTable)
+  explicit QvDbAbstractViewTable(QvDbSymbolTableImpl* impl) : QvDbSymbolTable(impl) {}
+  static QvRxObject* constructInstance();
+};
+class QvDbViewTable : public QvDbAbstractViewTable {
+  QV_RX_DECLARE_MEMBERS(QvDbViewTable)
+  explicit QvDbViewTable(QvDbSymbolTableImpl* impl) : QvDbAbstractViewTable(impl) {}
+  static QvRxObject* constructInstance();
+  static const QvDbTableRow kRow;
+};
 QV_DB_DECLARE_TABLE_CLASS(QvDbUCSTable)
-QV_DB_DECLARE_TABLE_CLASS(QvDbViewportTable)
+// Records of the viewport table may share a name: a viewport configuration is one record per
+// tiled viewport, all named after the configuration. The configuration shown is "*Active"; its
+// first record in item order is the active viewport.
+class QvDbViewportTable : public QvDbAbstractViewTable {
+  QV_RX_DECLARE_MEMBERS(QvDbViewportTable)
+  explicit QvDbViewportTable(QvDbSymbolTableImpl* impl) : QvDbAbstractViewTable(impl) {}
+  static QvRxObject* constructInstance();
+  static const QvDbTableRow kRow;
+
+  // As the base's add without the duplicate check: a record of a name already used goes into
+  // the index before the earlier records of that name.
+  QvDbObjectId addRecord(QvDbSymbolTableRecord* record) override;
+  // The first live record in item order named "*Active" in any letter case; null when none.
+  QvDbObjectId activeRecordId() const;
+  // Makes the record of id the first item, hence the active record when it is named "*Active".
+  // Nothing when it is the active record already; 26 when id is no record of this table,
+  // QvError_NotThatKindOfClass when it is no viewport record.
+  void makeRecordActive(QvDbObjectId id);
+};
 QV_DB_DECLARE_TABLE_CLASS(QvDbRegAppTable)
 // The dimension style table also keeps the ids of its records in the order they were added or
 // read (DWG files after R14: a byte count and hard pointers, written empty; DXF: subclass
@@ -143,6 +174,17 @@ class QvDbLayerTableImpl : public QvDbTableImplOf<QvDbLayerTable> {
  public:
   void audit(QvDbObject* object, QvAuditInfo* info) override;
 };
+
+// The viewport table's save and load steps carry the newer viewport settings in older files.
+class QvDbViewportTableImpl : public QvDbTableImplOf<QvDbViewportTable> {
+ public:
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+};
+
+// The viewport table's round-trip entries a save of version 21 to 25 keeps: per distinct
+// record rectangle, the visual style with grid and lighting settings when the style opens, and
+// the sun when it opens, each under a 102 key made of the record's prefix; null for none.
+QvResBufPtr qvViewportTableRoundTrip(const QvDbViewportTable* table, int version);
 
 // The dimension style table's list of record ids in add or read order; empty when new.
 class QvDbDimStyleTableImpl : public QvDbTableImplOf<QvDbDimStyleTable> {

@@ -10,4 +10,5 @@ enum : QvResultCode {
   eQvDuplicateRecordName = 104,
   eQvEmptyRecordName = 106,
   eQvCannotBeErased = 116,
+  eQvInvalidAxis = 148,
 };

@@ -11,6 +11,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/abstract_view_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/rx_dictionary.h"
@@ -38,6 +39,7 @@ class RegistryModule : public KitRunTime {
     if (name == u"AcDbObject") return QvDbObject::staticClass();
     if (name == u"AcDbSymbolTable") return QvDbSymbolTable::staticClass();
     if (name == u"AcDbSymbolTableRecord") return QvDbSymbolTableRecord::staticClass();
+    if (name == u"AcDbAbstractViewTableRecord") return QvDbAbstractViewTableRecord::staticClass();
     return registered(std::u16string(name).c_str());
   }
   const QvRxClass* entry(int index) const {

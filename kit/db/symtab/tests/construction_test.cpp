@@ -7,6 +7,8 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/view_table_record.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 
@@ -29,6 +31,8 @@ const ConstructClass constructClasses[] = {
     CONSTRUCT_CLASS(QvDbDimStyleTableRecord), CONSTRUCT_CLASS(QvDbLayerTableRecord),
     CONSTRUCT_CLASS(QvDbBlockTable),        CONSTRUCT_CLASS(QvDbLayerTable),
     CONSTRUCT_CLASS(QvDbTextStyleTable),    CONSTRUCT_CLASS(QvDbFontTable),
+    CONSTRUCT_CLASS(QvDbAbstractViewTableRecord), CONSTRUCT_CLASS(QvDbViewTableRecord),
+    CONSTRUCT_CLASS(QvDbViewportTableRecord), CONSTRUCT_CLASS(QvDbAbstractViewTable),
     CONSTRUCT_CLASS(QvDbLinetypeTable),     CONSTRUCT_CLASS(QvDbViewTable),
     CONSTRUCT_CLASS(QvDbUCSTable),          CONSTRUCT_CLASS(QvDbViewportTable),
     CONSTRUCT_CLASS(QvDbRegAppTable),       CONSTRUCT_CLASS(QvDbDimStyleTable),
@@ -75,6 +79,7 @@ TEST_F(ConstructTableClasses, TablesStartEmptySortedAndNamedByTheirRow) {
       {&QvDbRegAppTable::staticClass, u"APPID"},
       {&QvDbDimStyleTable::staticClass, u"DIMSTYLE"},
       {&QvDbVXTable::staticClass, u"SYMBOL_TABLE_RECORD"},
+      {&QvDbAbstractViewTable::staticClass, u"SYMBOL_TABLE_RECORD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "table " << (&c - cases));
@@ -105,7 +110,8 @@ TEST_F(ConstructTableClasses, RecordsStartWithTheRecordDefaultsAndTheirOwnFields
   QvRxClass* (*const descriptors[])() = {
       &QvDbSymbolTableRecord::staticClass, &QvDbRegAppTableRecord::staticClass,
       &QvDbFontTableRecord::staticClass, &QvDbVXTableRecord::staticClass,
-      &QvDbDimStyleTableRecord::staticClass, &QvDbLayerTableRecord::staticClass};
+      &QvDbDimStyleTableRecord::staticClass, &QvDbLayerTableRecord::staticClass,
+      &QvDbViewTableRecord::staticClass,     &QvDbViewportTableRecord::staticClass};
   for (auto* const& descriptor : descriptors) {
     SCOPED_TRACE(testing::Message() << "record " << (&descriptor - descriptors));
     QvDbSymbolTableRecordPtr record = constructMade<QvDbSymbolTableRecord>(descriptor);

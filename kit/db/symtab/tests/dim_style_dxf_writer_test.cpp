@@ -1,0 +1,308 @@
+// The dimension style record's DXF writers (R12, R13/R14, R2000 on), its R12 reader, the load
+// resolvers its readers leave and what those resolvers do.
+#include <algorithm>
+
+#include "kit/db/core/database_impl.h"
+#include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/symtab/dim_style_dxf_resolver.h"
+#include "kit/db/symtab/tests/dim_style_fixture.h"
+
+namespace {
+
+// A controller keeping the resolvers it is handed.
+class DimrestControllerBase : public TestControllerBase {
+ public:
+  void addLoadResolver(QvDxfLoadResolver* resolver) override { resolvers.emplace_back(resolver); }
+  DimStyleDxfLoadResolver* only() const {
+    EXPECT_EQ(resolvers.size(), 1u);
+    return resolvers.empty() ? nullptr : static_cast<DimStyleDxfLoadResolver*>(resolvers[0].get());
+  }
+  std::vector<QvSmartPtr<QvDxfLoadResolver>> resolvers;
+};
+using DimrestController = QvStaticRxObject<DimrestControllerBase>;
+
+// The group codes of items from the first index on.
+std::vector<int> dimrestCodes(const std::vector<RecordedItem>& items, std::size_t first = 0) {
+  std::vector<int> codes;
+  for (std::size_t i = first; i < items.size(); ++i) codes.push_back(items[i].code);
+  return codes;
+}
+
+// from, from + 1, ..., to.
+std::vector<int> dimrestRun(int from, int to) {
+  std::vector<int> codes;
+  for (int code = from; code <= to; ++code) codes.push_back(code);
+  return codes;
+}
+
+std::vector<int> dimrestJoin(std::initializer_list<std::vector<int>> parts) {
+  std::vector<int> codes;
+  for (const std::vector<int>& part : parts) codes.insert(codes.end(), part.begin(), part.end());
+  return codes;
+}
+
+}  // namespace
+
+class DimrestDxf : public DimstyleDxf {
+ protected:
+  // The items style writes at version (R12 through its own writer).
+  static MarkerDxfFiler dimrestWrite(const QvDbDimStyleTableRecord& style, int version,
+                                     bool writesDefaults = false) {
+    MarkerDxfFiler filer;
+    filer.version = version;
+    filer.writesDefaults = writesDefaults;
+    const QvResultCode result = version == kQvDwgVersionR12 ? style.writeDxfR12Fields(&filer)
+                                                            : style.writeDxfFields(&filer);
+    EXPECT_EQ(result, 0u);
+    return filer;
+  }
+  // The codes of the record's own groups: those after its name and flags.
+  static std::vector<int> dimrestOwnCodes(const QvDbDimStyleTableRecord& style, int version,
+                                          bool writesDefaults = false) {
+    const MarkerDxfFiler filer = dimrestWrite(style, version, writesDefaults);
+    const auto flags = std::find_if(filer.items.begin(), filer.items.end(),
+                                    [](const RecordedItem& item) { return item.code == 70; });
+    return dimrestCodes(filer.items, std::size_t(flags - filer.items.begin()) + 1);
+  }
+};
+
+// The old forms write every group they carry, in their order; R13/R14 add the groups from 179.
+TEST_F(DimrestDxf, TheOldFormsWriteTheirGroupsInOrder) {
+  const auto style = dimstyleNew();
+  const std::vector<int> r12 = dimrestJoin({dimrestRun(3, 7), dimrestRun(40, 48), dimrestRun(140, 147),
+                                            dimrestRun(71, 78), dimrestRun(170, 178)});
+  EXPECT_EQ(dimrestOwnCodes(*style, kQvDwgVersionR12), r12);
+  const std::vector<int> r14 = dimrestJoin(
+      {r12, dimrestRun(270, 274), {340, 275}, dimrestRun(280, 288)});  // 179 DIMADEC left out at 0
+  EXPECT_EQ(dimrestOwnCodes(*style, kQvDwgVersionR14), r14);
+  style->assignDIMADEC(3);
+  style->assignDIMATFIT(0);
+  style->assignDIMTMOVE(0);  // DIMFIT 0: left out
+  const std::vector<int> withDecimals =
+      dimrestJoin({r12, {179}, dimrestRun(270, 274), {340, 275}, dimrestRun(280, 286), {288}});
+  EXPECT_EQ(dimrestOwnCodes(*style, kQvDwgVersionR14), withDecimals);
+}
+
+TEST_F(DimrestDxf, TheOldFormsNameArrowsWithoutTheirLeadingUnderscore) {
+  const auto style = dimstyleNew();
+  style->assignDIMBLK(add(u"_DOT"));
+  style->assignDIMBLK2(add(u"OPEN"));
+  for (int version : {kQvDwgVersionR12, kQvDwgVersionR14}) {
+    const MarkerDxfFiler filer = dimrestWrite(*style, version);
+    std::vector<std::string> names;
+    for (const RecordedItem& item : filer.items) {
+      if (item.code < 5 || item.code > 7) continue;
+      EXPECT_EQ(item.integer, 1) << "written as a name";
+      names.push_back(symtabNarrow(item.text));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"DOT", "", "OPEN"})) << version;
+  }
+}
+
+TEST_F(DimrestDxf, R14CarriesUnitAndFitAsTheirLegacyComposites) {
+  struct Case {
+    std::int16_t lunit, frac;
+    std::int64_t unit;
+  };
+  for (const Case& c : {Case{6, 0, 8}, Case{6, 2, 8}, Case{4, 2, 6}, Case{2, 0, 2}}) {
+    const auto style = dimstyleNew();
+    style->assignDIMLUNIT(c.lunit);
+    style->assignDIMFRAC(c.frac);
+    const MarkerDxfFiler filer = dimrestWrite(*style, kQvDwgVersionR14);
+    const auto unit = std::find_if(filer.items.begin(), filer.items.end(),
+                                   [](const RecordedItem& item) { return item.code == 270; });
+    ASSERT_NE(unit, filer.items.end());
+    EXPECT_EQ(unit->integer, c.unit) << c.lunit << "/" << c.frac;
+  }
+}
+
+// R2000 on leave out values at their defaults; what stays is each rule's own.
+TEST_F(DimrestDxf, R2000OnWriteOnlyWhatDiffersFromTheDefaults) {
+  struct Case {
+    const char* what;
+    int version;
+    void (*change)(QvDbDimStyleTableRecord&);
+    std::vector<int> codes;
+  };
+  const std::vector<Case> cases = {
+      {"new style", 23, [](QvDbDimStyleTableRecord&) {}, {340}},
+      {"new style, 2010", 29, [](QvDbDimStyleTableRecord&) {}, {340}},
+      {"colour by index", 23, [](QvDbDimStyleTableRecord& s) { s.assignDIMCLRE(QvCmColor(kQvColorByLayer)); }, {177, 340}},
+      {"fill colour without fill", 29,
+       [](QvDbDimStyleTableRecord& s) {
+         QvCmColor red;
+         red.setColorIndex(1);
+         s.assignDIMTFILLCLR(red);
+       },
+       {340}},
+      {"fill", 29, [](QvDbDimStyleTableRecord& s) { s.assignDIMTFILL(1); }, {69, 70, 340}},
+      {"2007 variables at 2004", 25,
+       [](QvDbDimStyleTableRecord& s) {
+         s.assignDIMTFILL(1);
+         s.assignDIMFXLON(1);
+         s.assignDIMARCSYM(2);
+       },
+       {340}},
+      {"lineweight and decimals", 23,
+       [](QvDbDimStyleTableRecord& s) {
+         s.assignDIMLWD(-3);
+         s.assignDIMDEC(2);
+         s.assignDIMATFIT(1);
+       },
+       {271, 289, 340, 371}},
+  };
+  for (const Case& c : cases) {
+    const auto style = dimstyleNew();
+    c.change(*style);
+    EXPECT_EQ(dimrestOwnCodes(*style, c.version), c.codes) << c.what;
+  }
+  // With defaults written: every value but the empty texts, by-block colours, the fill colour
+  // without fill and null ids.
+  const std::vector<int> all =
+      dimrestJoin({dimrestRun(40, 50), {69, 90, 290}, dimrestRun(71, 79), dimrestRun(140, 148),
+                   dimrestRun(170, 175), {179}, dimrestRun(271, 286), {288, 289, 340, 371, 372}});
+  EXPECT_EQ(dimrestOwnCodes(*dimstyleNew(), 29, true), all);
+}
+
+// What the R2000-on writer writes, the reader reads back into the same variables; only the
+// variables the version's form lacks keep the reading style's values.
+TEST_F(DimrestDxf, EveryVariableOfTheFormRoundTripsThroughWriterAndReader) {
+  const auto source = dimstyleChanged();
+  const QvDimensionInfo defaults;
+  for (int version : {23, 25, 27, 29}) {
+    MarkerDxfFiler filer = dimrestWrite(*source, version);
+    const auto copy = dimstyleNew();
+    ASSERT_EQ(copy->readDxfFields(&filer), 0u);
+    EXPECT_EQ(filer.itemsLeft(), 0u) << version;
+    QvDimensionInfo expected = *source->dimStyleImpl();
+    if (version < 27) {
+      expected.dimfxl = defaults.dimfxl;
+      expected.dimjogang = defaults.dimjogang;
+      expected.dimtfill = defaults.dimtfill;
+      expected.dimtfillclr = defaults.dimtfillclr;
+      expected.dimarcsym = defaults.dimarcsym;
+      expected.dimfxlon = defaults.dimfxlon;
+      expected.dimltype = defaults.dimltype;
+      expected.dimltex1 = defaults.dimltex1;
+      expected.dimltex2 = defaults.dimltex2;
+    }
+    expected.dimtxtdirection = defaults.dimtxtdirection;  // no DXF group
+    expected.dimmzf = defaults.dimmzf;
+    expected.dimmzs = defaults.dimmzs;
+    expected.dimaltmzf = defaults.dimaltmzf;
+    expected.dimaltmzs = defaults.dimaltmzs;
+    EXPECT_EQ(dimstyleDifferences(*copy->dimStyleImpl(), expected), "") << version;
+  }
+}
+
+TEST_F(DimrestDxf, TheR12ReaderTakesItsGroupsAndAlwaysLeavesAResolver) {
+  MarkerDxfFiler filer;
+  auto push = [&](int code, std::int64_t integer, double real = 0.0, const char16_t* text = u"") {
+    RecordedItem item;
+    item.code = code;
+    item.integer = integer;
+    item.real = real;
+    item.text = text;
+    filer.items.push_back(item);
+  };
+  push(2, 0, 0.0, u"ARCH");
+  push(70, 0);
+  push(5, 0, 0.0, u"OBLIQUE");
+  push(40, 0, 2.0);
+  push(73, 0);
+  push(171, 3);
+  push(176, 4);
+  push(271, 6);  // not an R12 group
+  push(1001, 0, 0.0, u"ACAD");
+  push(1000, 0, 0.0, u"kept");
+  DimrestController controller;
+  filer.setController(&controller);
+  const auto style = dimstyleNew();
+  ASSERT_EQ(style->readDxfR12Fields(&filer), 0u);
+  const QvDbDimStyleTableRecordImpl& read = *style->dimStyleImpl();
+  EXPECT_EQ(symtabNarrow(read.name()), "ARCH");
+  EXPECT_EQ(read.dimscale, 2.0);
+  EXPECT_EQ(read.dimtih, 0);
+  EXPECT_EQ(read.dimaltd, 3);
+  EXPECT_EQ(read.dimclrd.colorIndex(), 4);
+  EXPECT_EQ(read.dimdec, 4);
+  EXPECT_EQ(filer.itemsLeft(), 2u) << "stops at the extended data";
+  EXPECT_FALSE(read.modified);
+  const DimStyleDxfLoadResolver* resolver = controller.only();
+  ASSERT_NE(resolver, nullptr);
+  EXPECT_EQ(resolver->mode, DimStyleDxfLoadResolver::kTextStyleOfHeader);
+  EXPECT_EQ(symtabNarrow(resolver->blockNames[0]), "OBLIQUE");
+  EXPECT_EQ(resolver->record, style->objectId());
+
+  MarkerDxfFiler bare;
+  bare.items.push_back(RecordedItem{0, 0, 0.0, u"DIMSTYLE", {}, {}});
+  bare.setController(&controller);
+  ASSERT_EQ(dimstyleNew()->readDxfR12Fields(&bare), 0u);
+  EXPECT_EQ(controller.resolvers.size(), 2u) << "a record without names gets one too";
+}
+
+// A newer DXF record leaves a resolver only for a missing 340 or for names it could not look up
+// yet (no block table).
+TEST_F(DimrestDxf, NewerRecordsLeaveAResolverOnlyWhenSomethingWaits) {
+  struct Case {
+    const char* what;
+    bool blockTable;
+    std::initializer_list<DimstyleGroup> groups;
+    int resolvers;
+    int mode;
+    const char* pendingBlock1;
+  };
+  const Case cases[] = {
+      {"340 and no names", false, {{340, 0}, {40, 0, 2.0}}, 0, 0, ""},
+      {"no 340", false, {{40, 0, 2.0}}, 1, DimStyleDxfLoadResolver::kFirstTextStyle, ""},
+      {"names before blocks", false, {{6, 0, 0.0, u"DOT"}, {340, 0}}, 1, DimStyleDxfLoadResolver::kTextStyleGiven, "DOT"},
+      {"names with blocks", true, {{6, 0, 0.0, u"DOT"}, {340, 0}}, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    database_->databaseImpl()->blockTableId = c.blockTable ? tableId_ : QvDbObjectId();
+    DimrestController controller;
+    dimstyleRead(c.groups, true, &controller);
+    ASSERT_EQ(int(controller.resolvers.size()), c.resolvers) << c.what;
+    if (c.resolvers == 0) continue;
+    EXPECT_EQ(controller.only()->mode, c.mode) << c.what;
+    EXPECT_EQ(symtabNarrow(controller.only()->blockNames[1]), c.pendingBlock1) << c.what;
+  }
+  DimrestController controller;
+  dimstyleRead({}, false, &controller);
+  EXPECT_TRUE(controller.resolvers.empty()) << "a record without its marker reads nothing";
+}
+
+TEST_F(DimrestDxf, ResolversSetTheTextStyleByTheirModeAndKeepArrowsWithoutNames) {
+  const QvDbObjectId first = add(u"FIRST");
+  const QvDbObjectId current = add(u"CURRENT");
+  const QvDbObjectId own = add(u"OWN");
+  const QvDbObjectId arrow = add(u"ARROW");
+  database_->databaseImpl()->textStyleTableId = tableId_;
+  database_->databaseImpl()->header.textstyle = current;
+  struct Case {
+    int mode;
+    QvDbObjectId expected;
+  };
+  for (const Case& c : {Case{DimStyleDxfLoadResolver::kTextStyleGiven, own},
+                        Case{DimStyleDxfLoadResolver::kFirstTextStyle, first},
+                        Case{DimStyleDxfLoadResolver::kTextStyleOfHeader, current}}) {
+    QvDbObjectId id;
+    {
+      const auto style = dimstyleNew();
+      style->dimStyleImpl()->dimtxsty = own;
+      style->dimStyleImpl()->dimblk = arrow;
+      id = style->objectId();
+    }
+    DimStyleDxfLoadResolver::create(id, c.mode, u"", u"", u"")->resolve();
+    const QvSmartPtr<QvDbDimStyleTableRecord> style(id.openObject(kQvDbForRead));
+    EXPECT_EQ(style->valueDIMTXSTY(), c.expected) << c.mode;
+    EXPECT_EQ(style->valueDIMBLK(), arrow) << "empty names keep the arrows";
+    EXPECT_FALSE(qvDimStyleWasModified(style.get()));
+  }
+
+  EXPECT_EQ(qvCodeThrownBy([&] { DimStyleDxfLoadResolver::create(first, 1, u"", u"", u"")->resolve(); }),
+            eQvNotThatKindOfClass);
+  ASSERT_EQ(erase(own), 0u);
+  const auto erased = DimStyleDxfLoadResolver::create(own, 1, u"A", u"", u"");
+  EXPECT_EQ(qvCodeThrownBy([&] { erased->resolve(); }), eQvOk) << "an erased record is skipped";
+}
