@@ -1,6 +1,9 @@
 #include "kit/tools/dump_recording_filer.h"
 
+#include <cstdlib>
+
 #include "common/dump_text/dump_text.h"
+#include "kit/rx/ansi_string.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/raise.h"
@@ -39,6 +42,13 @@ QvGeScale3d QvDumpRecordingFilerBase::readScale3d() { notRead(); }
 void QvDumpRecordingFilerBase::readBinaryChunk(QvBinaryData&) { notRead(); }
 
 void QvDumpRecordingFilerBase::writeString(int code, const QvString& value) {
+  // Extended data files its handles as hexadecimal texts: they print as handles.
+  constexpr int kXDataHandleCode = 1005;
+  if (code == kXDataHandleCode) {
+    const QvAnsiString digits(value, codePage_);
+    add(code, dumpHandle(std::strtoull(digits.c_str(), nullptr, 16)));
+    return;
+  }
   add(code, qvDumpNarrowText(value, codePage_));
 }
 

@@ -89,6 +89,9 @@ std::vector<std::string> qvHeaderDumpLines(const QvDbDatabase& database, const s
   add("$HANDSEED", 5, dumpHandle(database.handseed()));
   add("$TDCREATE", 40, valueText(database.valueTDCREATE(), codePage));
   add("$TDUPDATE", 40, valueText(database.valueTDUPDATE(), codePage));
+  const QvDbFileValues& file = database.databaseImpl()->fileValues;
+  add("$UCSORTHOREF", 2, valueText(file.modelUcsOrthoRefId, codePage));
+  add("$PUCSORTHOREF", 2, valueText(file.paperUcsOrthoRefId, codePage));
   std::sort(lines.begin(), lines.end());
   return lines;
 }

@@ -23,30 +23,32 @@
 
 namespace {
 
-// The groups hctdump prints for each DXF record type, in its order.
+// The groups hctdump prints for each DXF record type, in its order. Texts of the listed codes
+// print empty when the filing leaves them out (it skips empty texts).
 struct TypeGroups {
   const char* type;
   std::vector<int> codes;
+  std::vector<int> texts;
 };
 
 const std::vector<TypeGroups>& typeGroups() {
   static const std::vector<TypeGroups> table = {
       {"VPORT", {5, 10, 11, 12, 40, 41, 70}},
-      {"LTYPE", {5, 3, 40, 70, 72, 73, 49}},
+      {"LTYPE", {5, 3, 40, 70, 72, 73, 49}, {3}},
       {"LAYER", {5, 6, 62, 70, 290, 370, 390}},
-      {"STYLE", {5, 3, 4, 40, 41, 42, 50, 70, 71}},
+      {"STYLE", {5, 3, 4, 40, 41, 42, 50, 70, 71}, {3, 4}},
       {"VIEW", {5, 10, 40, 41, 70}},
       {"UCS", {5, 10, 11, 12, 70}},
       {"APPID", {5, 70}},
-      {"DIMSTYLE", {3, 4, 40, 41, 42, 43, 44, 70, 77, 78, 105, 140, 141, 147, 271}},
+      {"DIMSTYLE", {3, 4, 40, 41, 42, 43, 44, 70, 77, 78, 105, 140, 141, 147, 271}, {3, 4}},
       {"BLOCK_RECORD", {5, 70, 340}},
   };
   return table;
 }
 
-const std::vector<int>* groupsOf(const std::string& type) {
+const TypeGroups* groupsOf(const std::string& type) {
   for (const TypeGroups& row : typeGroups())
-    if (type == row.type) return &row.codes;
+    if (type == row.type) return &row;
   return nullptr;
 }
 
@@ -172,12 +174,16 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
     return lines;
   }
   // Objects of other types print their owner and extension dictionary.
-  static const std::vector<int> kObjectCodes = {330, 360};
-  const std::vector<int>* codes = groupsOf(type);
-  if (codes == nullptr) codes = &kObjectCodes;
-  for (int code : *codes)
+  static const TypeGroups kObjectGroups = {"", {330, 360}, {}};
+  const TypeGroups* row = groupsOf(type);
+  if (row == nullptr) row = &kObjectGroups;
+  for (int code : row->codes) {
+    const std::size_t before = lines.size();
     for (const QvDumpGroup& group : filer.groups())
       if (group.code == code) lines.push_back(line(group));
+    const bool text = std::find(row->texts.begin(), row->texts.end(), code) != row->texts.end();
+    if (lines.size() == before && text) lines.push_back(line({code, "\"\""}));
+  }
   for (const QvDumpGroup& group : filer.groups())
     if (group.code >= kFirstXDataCode) lines.push_back(line(group));
   return lines;
