@@ -7,6 +7,8 @@
 
 #include "common/dump_text/dump_text.h"
 #include "kit/db/core/class_lookup.h"
+#include "kit/db/core/database_impl.h"
+#include "kit/db/core/stub_btree.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/file_class_registration.h"
 #include "kit/db/core/object_impl.h"
@@ -23,24 +25,31 @@
 
 namespace {
 
-// The groups hctdump prints for each DXF record type, in its order. Texts of the listed codes
-// print empty when the filing leaves them out (it skips empty texts).
+// The groups hctdump prints for each DXF record type, in its order. The listed codes print
+// their value when the filing leaves them out (it skips empty texts and null ids).
+struct Absent {
+  int code;
+  const char* value;
+};
 struct TypeGroups {
   const char* type;
   std::vector<int> codes;
-  std::vector<int> texts;
+  std::vector<Absent> absent;
 };
+
+constexpr Absent kEmpty3 = {3, "\"\""};
+constexpr Absent kEmpty4 = {4, "\"\""};
 
 const std::vector<TypeGroups>& typeGroups() {
   static const std::vector<TypeGroups> table = {
       {"VPORT", {5, 10, 11, 12, 40, 41, 70}},
-      {"LTYPE", {5, 3, 40, 70, 72, 73, 49}, {3}},
+      {"LTYPE", {5, 3, 40, 70, 72, 73, 49}, {kEmpty3}},
       {"LAYER", {5, 6, 62, 70, 290, 370, 390}},
-      {"STYLE", {5, 3, 4, 40, 41, 42, 50, 70, 71}, {3, 4}},
+      {"STYLE", {5, 3, 4, 40, 41, 42, 50, 70, 71}, {kEmpty3, kEmpty4}},
       {"VIEW", {5, 10, 40, 41, 70}},
       {"UCS", {5, 10, 11, 12, 70}},
       {"APPID", {5, 70}},
-      {"DIMSTYLE", {3, 4, 40, 41, 42, 43, 44, 70, 77, 78, 105, 140, 141, 147, 271}, {3, 4}},
+      {"DIMSTYLE", {3, 4, 40, 41, 42, 43, 44, 70, 77, 78, 105, 140, 141, 147, 271}, {kEmpty3, kEmpty4}},
       {"BLOCK_RECORD", {5, 70, 340}},
   };
   return table;
@@ -159,7 +168,74 @@ bool describesEntities(const QvRxClass& cls) {
   return entity != nullptr && cls.isDescendantOf(entity);
 }
 
+// The groups outside the "{ACAD_REACTORS" and "{ACAD_XDICTIONARY" control groups, whose 330
+// and 360 are no owner or entry; the extension dictionary (360 inside its group) goes to
+// extensionDictionary.
+std::vector<QvDumpGroup> withoutControlGroups(const std::vector<QvDumpGroup>& groups,
+                                              std::vector<QvDumpGroup>& extensionDictionary) {
+  constexpr int kControlCode = 102;
+  std::vector<QvDumpGroup> kept;
+  bool inside = false;
+  for (const QvDumpGroup& group : groups) {
+    if (group.code == kControlCode) {
+      inside = group.value.rfind("\"{", 0) == 0;
+    } else if (!inside) {
+      kept.push_back(group);
+    } else if (group.code == 360) {
+      extensionDictionary.push_back(group);
+    }
+  }
+  return kept;
+}
+
+// A dictionary's entries (3 name, then 350 or 360 the entry) as hctdump prints them: sorted by
+// name, each entry under 350.
+void addDictionaryEntries(const std::vector<QvDumpGroup>& groups, std::vector<std::string>& lines) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (std::size_t at = 0; at + 1 < groups.size(); ++at) {
+    const int next = groups[at + 1].code;
+    if (groups[at].code == 3 && (next == 350 || next == 360))
+      entries.emplace_back(groups[at].value, groups[at + 1].value);
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [name, entry] : entries) {
+    lines.push_back(line({3, name}));
+    lines.push_back(line({350, entry}));
+  }
+}
+
+// Whether the object is listed in a TABLE section or among a block's entities rather than
+// among the objects.
+bool listedElsewhere(const QvDbObject& object) {
+  const QvRxClass* entity = qvRegisteredClassNamed({u"AcDbEntity"});
+  return qvIsKindOf(&object, QvDbSymbolTable::staticClass()) ||
+         qvIsKindOf(&object, QvDbSymbolTableRecord::staticClass()) ||
+         (entity != nullptr && qvIsKindOf(&object, entity));
+}
+
 }  // namespace
+
+void qvDumpObjects(const QvDbDatabase& database, const QvDumpSectionOptions& options, std::ostream& out) {
+  std::vector<QvDbObjectId> ids;
+  for (QvStubBTreeIterator it(database.databaseImpl()->idTable()); !it.isDone(); it.advance())
+    ids.push_back(QvDbObjectId(it.currentStub()));
+  std::vector<RecordText> records;
+  Unread unread;
+  for (QvDbObjectId id : ids) {
+    try {
+      QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+      if (listedElsewhere(*object)) continue;
+      const std::string type = narrow(object->runtimeClass()->dxfRecordName(), kQvCodePageAnsi1252);
+      std::string text = "OBJECT " + type + " " + dumpHandle(id.handle()) + "\n";
+      for (const std::string& attribute : qvDumpObjectLines(*object, type, options)) text += attribute + "\n";
+      records.push_back({sortKey(std::string(), id.handle()), text});
+    } catch (const QvError& error) {
+      unread.note(error);
+    }
+  }
+  writeSection("OBJECTS", std::move(records), unread.text(), out);
+}
 
 std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::string& type,
                                            const QvDumpSectionOptions& options) {
@@ -173,18 +249,25 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
     for (const QvDumpGroup& group : filer.groups()) lines.push_back(line(group));
     return lines;
   }
-  // Objects of other types print their owner and extension dictionary.
-  static const TypeGroups kObjectGroups = {"", {330, 360}, {}};
+  std::vector<QvDumpGroup> extensionDictionary;
+  const std::vector<QvDumpGroup> groups = withoutControlGroups(filer.groups(), extensionDictionary);
+  // Objects of other types print their owner and extension dictionary (0 when none).
+  static const TypeGroups kObjectGroups = {"", {330, 360}, {{330, "0"}, {360, "0"}}};
   const TypeGroups* row = groupsOf(type);
   if (row == nullptr) row = &kObjectGroups;
   for (int code : row->codes) {
     const std::size_t before = lines.size();
-    for (const QvDumpGroup& group : filer.groups())
-      if (group.code == code) lines.push_back(line(group));
-    const bool text = std::find(row->texts.begin(), row->texts.end(), code) != row->texts.end();
-    if (lines.size() == before && text) lines.push_back(line({code, "\"\""}));
+    // The extension dictionary is the object's 360; others (dictionary entries) are not.
+    const bool extension = row == &kObjectGroups && code == 360;
+    for (const QvDumpGroup& group : extension ? extensionDictionary : groups)
+      if (group.code == code && (extension || row != &kObjectGroups || before == lines.size()))
+        lines.push_back(line(group));
+    for (const Absent& absent : row->absent)
+      if (absent.code == code && lines.size() == before) lines.push_back(line({code, absent.value}));
   }
-  for (const QvDumpGroup& group : filer.groups())
+  if (type == "DICTIONARY") addDictionaryEntries(groups, lines);
+  if (row == &kObjectGroups) return lines;  // hctdump prints extended data of records only
+  for (const QvDumpGroup& group : groups)
     if (group.code >= kFirstXDataCode) lines.push_back(line(group));
   return lines;
 }

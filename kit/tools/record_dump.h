@@ -18,7 +18,7 @@ struct QvDumpSectionOptions {
 
 // The attribute lines (" <code> <value>") of one object as the dump prints it under type (its
 // DXF record name): the groups of type's table in the table's order (each code with all its
-// values), then extended data; every group with options.all.
+// values), then the extended data of table records; every group with options.all.
 std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::string& type,
                                            const QvDumpSectionOptions& options);
 
@@ -29,3 +29,9 @@ void qvDumpClasses(const QvDbDatabase& database, std::ostream& out);
 // then handle. Records that cannot be read (classes not built) are left out and counted in a
 // "# <count> not read: <reason>" line at the section's end.
 void qvDumpTables(const QvDbDatabase& database, const QvDumpSectionOptions& options, std::ostream& out);
+
+// "SECTION OBJECTS": every object that is no table, record or entity, "OBJECT <type> <handle>"
+// sorted by handle, then its owner (330), extension dictionary (360) and, for dictionaries,
+// the entries sorted by name. Objects that cannot be read (classes not built; entities of
+// classes not built among them) are counted in a "# <count> not read: <reason>" line.
+void qvDumpObjects(const QvDbDatabase& database, const QvDumpSectionOptions& options, std::ostream& out);

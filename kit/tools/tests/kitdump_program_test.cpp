@@ -31,6 +31,36 @@ TEST(KittoolKitdump, FileValuesAgreeWithTheToolkit) {
   }
 }
 
+// The record of head ("OBJECT DICTIONARY C") in a dump with its attribute lines ("" when none).
+std::string kdumpRecord(const std::string& dump, const std::string& head) {
+  const size_t at = dump.find("\n" + head + "\n");
+  if (at == std::string::npos) return "";
+  size_t end = dump.find('\n', at + 1);
+  while (end + 1 < dump.size() && dump[end + 1] == ' ') end = dump.find('\n', end + 1);
+  return dump.substr(at + 1, end - at);
+}
+
+// Objects print like hctdump's (the named-objects dictionary and a layout's dictionary: owner,
+// extension dictionary, entries sorted by name); --all prints every group of the filing, the
+// subclass markers and reactors included.
+TEST(KittoolKitdump, ObjectsAndAllGroups) {
+  const std::string drawing = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
+  const KittoolRun kit = kittoolRun("kitdump", drawing, false);
+  const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
+  ASSERT_EQ(kit.status, 0);
+  for (const char* head : {"OBJECT DICTIONARY C", "OBJECT DICTIONARY D", "OBJECT DICTIONARY 194"}) {
+    EXPECT_NE(kdumpRecord(kit.out, head), "") << head;
+    EXPECT_EQ(kdumpRecord(kit.out, head), kdumpRecord(toolkit.out, head));
+  }
+  EXPECT_EQ(kdumpRecord(kit.out, "LAYER \"0\""),
+            "LAYER \"0\"\n 5 10\n 6 \"Continuous\"\n 62 7\n 70 0\n 290 1\n 370 -3\n 390 F\n");
+  const KittoolRun all = kittoolRun("kitdump", drawing + " --all", false);
+  ASSERT_EQ(all.status, 0);
+  const std::string layer = kdumpRecord(all.out, "LAYER \"0\"");
+  for (const char* group : {" 102 \"{ACAD_XDICTIONARY\"\n", " 330 2\n", " 100 \"AcDbLayerTableRecord\"\n", " 2 \"0\"\n"})
+    EXPECT_NE(layer.find(group), std::string::npos) << group;
+}
+
 TEST(KittoolKitdump, FailuresNameTheFileAndUsageErrorsGiveTwo) {
   const KittoolRun missing = kittoolRun("kitdump", "/nonexistent/a.dwg");
   EXPECT_EQ(missing.status, 1);
