@@ -1,7 +1,8 @@
 // The kit's reader against the toolkit's: kitdump and hctdump of every R13-R2000 corpus DWG
-// give the same HEADER (the variables hctdump keeps), CLASSES and TABLE sections VPORT, LTYPE,
-// LAYER, STYLE, VIEW, UCS, APPID and DIMSTYLE, apart from the differences kKdumpAllowed lists,
-// each with its reason. Anything else that differs fails the test, naming file and record.
+// give the same HEADER (the variables hctdump keeps), HEADER-INTERNAL, CLASSES and TABLE
+// sections VPORT, LTYPE, LAYER, STYLE, VIEW, UCS, APPID and DIMSTYLE, apart from the
+// differences kKdumpAllowed lists, each with its reason. Anything else that differs fails the
+// test, naming file and record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,7 +28,7 @@ using KdumpSections = std::map<std::string, KdumpRecords>;
 
 bool kdumpCompared(const std::string& section) {
   static const std::set<std::string> kSections = {
-      "HEADER",      "CLASSES",     "TABLE VPORT", "TABLE LTYPE",   "TABLE LAYER",
+      "HEADER",      "HEADER-INTERNAL", "CLASSES", "TABLE VPORT", "TABLE LTYPE", "TABLE LAYER",
       "TABLE STYLE", "TABLE VIEW",  "TABLE UCS",   "TABLE APPID",   "TABLE DIMSTYLE"};
   return kSections.count(section) != 0;
 }
@@ -44,7 +45,7 @@ KdumpSections kdumpParse(const std::string& text) {
       if (on) sections[section];
     } else if (line == "ENDSEC") {
       on = false;
-    } else if (on && section == "HEADER") {
+    } else if (on && section.rfind("HEADER", 0) == 0) {
       const std::size_t space = line.find(' ');
       sections[section][line.substr(0, space)] = {line.substr(space)};
     } else if (on && line.rfind(" ", 0) == 0) {
@@ -119,6 +120,20 @@ const KdumpAllowed kKdumpAllowed[] = {
      }},
     {"the view variables live in the kit's active viewport record, not in its header",
      [](KdumpPair& p) { kdumpDropVariables(p, {"$VIEWCTR", "$VIEWDIR", "$VIEWSIZE", "$VIEWTWIST"}, false); }},
+    {"HEADER-INTERNAL: the kit keeps no R12 values",
+     [](KdumpPair& p) {
+       KdumpRecords& internal = p.toolkit["HEADER-INTERNAL"];
+       for (auto it = internal.begin(); it != internal.end();)
+         it = it->first.rfind("r12", 0) == 0 ? internal.erase(it) : std::next(it);
+     }},
+    {"HEADER-INTERNAL: R13-R14 arrowhead blocks are named, their handles wait for block records",
+     [](KdumpPair& p) {
+       if (!p.oldFile) return;
+       for (const char* name : {"dimblkHandle", "dimblk1Handle", "dimblk2Handle", "dimldrblkHandle"}) {
+         p.toolkit["HEADER-INTERNAL"].erase(name);
+         p.kit["HEADER-INTERNAL"].erase(name);
+       }
+     }},
     {"$TDUUPDATE: the toolkit keeps no universal update date and prints 0 0",
      [](KdumpPair& p) { kdumpDropVariables(p, {"$TDUUPDATE"}, true); }},
     {"$CMLSTYLE: multiline styles are not built, the kit prints the style's handle",
