@@ -8,10 +8,11 @@
 
 #include "common/dump_text/dump_text.h"
 #include "kit/db/core/database.h"
-#include "kit/rx/ansi_string.h"
+#include "kit/db/core/database_impl.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/file_version.h"
+#include "kit/tools/dump_values.h"
 
 namespace {
 
@@ -40,19 +41,18 @@ std::optional<std::string> valueText(const QvDateTime& date, QvCodePageId) {
 }
 // Texts as the narrow bytes a DWG of the drawing's code page holds.
 std::optional<std::string> valueText(const QvString& text, QvCodePageId codePage) {
-  const QvAnsiString narrow(text, codePage);
-  return dumpText(narrow.c_str(), static_cast<size_t>(narrow.length()));
+  return qvDumpNarrowText(text, codePage);
+}
+// References by the name of their record.
+std::optional<std::string> valueText(const QvDbObjectId& id, QvCodePageId codePage) {
+  return qvDumpRecordReference(id, codePage);
 }
 template <typename T>
 std::optional<std::string> valueText(const T&, QvCodePageId) {
   return std::nullopt;
 }
 
-// The code page texts are written in: the drawing's, else the one a new drawing gets.
-QvCodePageId textCodePage(const QvDbDatabase& database) {
-  const auto codePage = static_cast<QvCodePageId>(database.valueDWGCODEPAGE());
-  return codePage == kQvCodePageUndefined ? kQvCodePageAnsi1252 : codePage;
-}
+std::string handleText(const QvDbObjectId& id) { return dumpHandle(id.handle()); }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ std::set<std::string> qvReadHeaderVariableList(std::istream& list) {
 }
 
 std::vector<std::string> qvHeaderDumpLines(const QvDbDatabase& database, const std::set<std::string>* only) {
-  const QvCodePageId codePage = textCodePage(database);
+  const QvCodePageId codePage = qvDumpCodePage(database);
   std::vector<std::string> lines;
   auto add = [&](const std::string& name, int group, std::optional<std::string> value) {
     if (group < 0 || !value || (only != nullptr && only->count(name) == 0)) return;
@@ -89,6 +89,38 @@ std::vector<std::string> qvHeaderDumpLines(const QvDbDatabase& database, const s
   add("$HANDSEED", 5, dumpHandle(database.handseed()));
   add("$TDCREATE", 40, valueText(database.valueTDCREATE(), codePage));
   add("$TDUPDATE", 40, valueText(database.valueTDUPDATE(), codePage));
+  const QvDbFileValues& file = database.databaseImpl()->fileValues;
+  add("$UCSORTHOREF", 2, valueText(file.modelUcsOrthoRefId, codePage));
+  add("$PUCSORTHOREF", 2, valueText(file.paperUcsOrthoRefId, codePage));
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::vector<std::string> qvHeaderInternalDumpLines(const QvDbDatabase& database) {
+  const QvDbDatabaseImpl& r = *database.databaseImpl();
+  const QvCodePageId codePage = qvDumpCodePage(database);
+  const QvDbFileValues& file = r.fileValues;
+  std::vector<std::string> lines = {
+      "CEPSNID " + handleText(r.header.cepsnid),
+      "FACETRES " + dumpReal(r.header.facetres),
+      "ISOLINES " + dumpInteger(r.header.isolines),
+      "OLESTARTUP " + dumpInteger(r.header.olestartup),
+      "PELLIPSE " + dumpInteger(r.header.pellipse),
+      "TEXTQLTY " + dumpInteger(r.header.textqlty),
+      "TSTACKALIGN " + dumpInteger(r.header.tstackalign),
+      "TSTACKSIZE " + dumpInteger(r.header.tstacksize),
+      "dimblk1Handle " + handleText(database.valueDIMBLK1()),
+      "dimblk2Handle " + handleText(database.valueDIMBLK2()),
+      "dimblkHandle " + handleText(database.valueDIMBLK()),
+      "dimldrblkHandle " + handleText(database.valueDIMLDRBLK()),
+      "leadingShortR13 " + dumpInteger(file.shortValue),
+  };
+  for (int index = 0; index < 4; ++index) {
+    const std::string number = dumpInteger(index + 1);
+    lines.push_back("leadingReal" + number + " " + dumpReal(file.reals[index]));
+    lines.push_back("leadingText" + number + " " + qvDumpNarrowText(file.texts[index], codePage));
+    if (index < 2) lines.push_back("leadingLong" + number + " " + dumpInteger(file.longs[index]));
+  }
   std::sort(lines.begin(), lines.end());
   return lines;
 }
@@ -96,5 +128,7 @@ std::vector<std::string> qvHeaderDumpLines(const QvDbDatabase& database, const s
 void qvDumpHeader(const QvDbDatabase& database, const std::set<std::string>* only, std::ostream& out) {
   out << "SECTION HEADER\n";
   for (const std::string& line : qvHeaderDumpLines(database, only)) out << line << '\n';
+  out << "ENDSEC\nSECTION HEADER-INTERNAL\n";
+  for (const std::string& line : qvHeaderInternalDumpLines(database)) out << line << '\n';
   out << "ENDSEC\n";
 }

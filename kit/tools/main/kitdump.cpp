@@ -14,20 +14,24 @@
 #include "kit/rx/file_path.h"
 #include "kit/rx/raise.h"
 #include "kit/tools/header_dump.h"
+#include "kit/tools/record_dump.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: kitdump --default-header [--variables LIST]\n"
-    "       kitdump FILE [--variables LIST]\n"
-    "Prints a drawing as the kit reads it, in hctdump's canonical text.\n"
-    "  --default-header    the header of a new database\n"
+    "       kitdump FILE [--variables LIST] [--all]\n"
+    "Prints a drawing as the kit reads it, in hctdump's canonical text: header variables,\n"
+    "classes, table records, objects.\n"
+    "  --default-header    the header sections of a new database\n"
     "  --variables LIST    only the header variables LIST names, one a line as\n"
-    "                      `hctdump --header-variables` prints them\n";
+    "                      `hctdump --header-variables` prints them\n"
+    "  --all               every group of each record's DXF filing, not only hctdump's\n";
 
 struct Arguments {
   std::string file;  // empty: the default header
   std::string variables;
+  bool all = false;
 };
 
 // Reads the command line; false after printing why it is wrong.
@@ -37,6 +41,8 @@ bool parseArguments(int argc, char** argv, Arguments* arguments) {
     const std::string argument = argv[i];
     if (argument == "--default-header") {
       defaultHeader = true;
+    } else if (argument == "--all") {
+      arguments->all = true;
     } else if (argument == "--variables" && i + 1 < argc) {
       arguments->variables = argv[++i];
     } else if (argument.empty() || argument[0] == '-' || !arguments->file.empty()) {
@@ -78,6 +84,13 @@ int run(const Arguments& arguments) {
     session.start();
     QvSmartPtr<QvDbDatabase> database = openDatabase(session, arguments.file);
     qvDumpHeader(*database, only, std::cout);
+    if (!arguments.file.empty()) {
+      QvDumpSectionOptions options;
+      options.all = arguments.all;
+      qvDumpClasses(*database, std::cout);
+      qvDumpTables(*database, options, std::cout);
+      qvDumpObjects(*database, options, std::cout);
+    }
     database.release();
     session.stop();
   } catch (const QvError& error) {

@@ -66,7 +66,10 @@ TEST_F(KittoolHeaderDump, TheVariableListKeepsOnlyTheNamedVariables) {
             (std::vector<std::string>{"$ATTMODE 70 1", "$LTSCALE 40 1.000000000"}));
   std::ostringstream out;
   qvDumpHeader(*database_, &only, out);
-  EXPECT_EQ(out.str(), "SECTION HEADER\n$ATTMODE 70 1\n$LTSCALE 40 1.000000000\nENDSEC\n");
+  const std::string header = "SECTION HEADER\n$ATTMODE 70 1\n$LTSCALE 40 1.000000000\nENDSEC\n";
+  EXPECT_EQ(out.str().substr(0, header.size()), header);
+  EXPECT_EQ(out.str().substr(header.size()).rfind("SECTION HEADER-INTERNAL\n", 0), 0u)
+      << "the list restricts the named variables only";
 }
 
 }  // namespace

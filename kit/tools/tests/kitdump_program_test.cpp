@@ -2,31 +2,11 @@
 // from the file itself agree, and failures name the file.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <string>
 
+#include "kit/tools/tests/kittool_run.h"
+
 namespace {
-
-struct KittoolRun {
-  int status = -1;
-  std::string out;  // standard output and standard error
-};
-
-KittoolRun kittoolRun(const std::string& program, const std::string& arguments) {
-  KittoolRun run;
-  const std::string command = std::string(MIREVAL_BIN_DIR) + "/" + program + " " + arguments + " 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer{};
-  size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), got);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 // The line of variable name in a dump ("" when there is none).
 std::string kittoolLine(const std::string& dump, const std::string& name) {
@@ -49,6 +29,36 @@ TEST(KittoolKitdump, FileValuesAgreeWithTheToolkit) {
       EXPECT_EQ(kittoolLine(kit.out, variable), kittoolLine(toolkit.out, variable));
     }
   }
+}
+
+// The record of head ("OBJECT DICTIONARY C") in a dump with its attribute lines ("" when none).
+std::string kdumpRecord(const std::string& dump, const std::string& head) {
+  const size_t at = dump.find("\n" + head + "\n");
+  if (at == std::string::npos) return "";
+  size_t end = dump.find('\n', at + 1);
+  while (end + 1 < dump.size() && dump[end + 1] == ' ') end = dump.find('\n', end + 1);
+  return dump.substr(at + 1, end - at);
+}
+
+// Objects print like hctdump's (the named-objects dictionary and a layout's dictionary: owner,
+// extension dictionary, entries sorted by name); --all prints every group of the filing, the
+// subclass markers and reactors included.
+TEST(KittoolKitdump, ObjectsAndAllGroups) {
+  const std::string drawing = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
+  const KittoolRun kit = kittoolRun("kitdump", drawing, false);
+  const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
+  ASSERT_EQ(kit.status, 0);
+  for (const char* head : {"OBJECT DICTIONARY C", "OBJECT DICTIONARY D", "OBJECT DICTIONARY 194"}) {
+    EXPECT_NE(kdumpRecord(kit.out, head), "") << head;
+    EXPECT_EQ(kdumpRecord(kit.out, head), kdumpRecord(toolkit.out, head));
+  }
+  EXPECT_EQ(kdumpRecord(kit.out, "LAYER \"0\""),
+            "LAYER \"0\"\n 5 10\n 6 \"Continuous\"\n 62 7\n 70 0\n 290 1\n 370 -3\n 390 F\n");
+  const KittoolRun all = kittoolRun("kitdump", drawing + " --all", false);
+  ASSERT_EQ(all.status, 0);
+  const std::string layer = kdumpRecord(all.out, "LAYER \"0\"");
+  for (const char* group : {" 102 \"{ACAD_XDICTIONARY\"\n", " 330 2\n", " 100 \"AcDbLayerTableRecord\"\n", " 2 \"0\"\n"})
+    EXPECT_NE(layer.find(group), std::string::npos) << group;
 }
 
 TEST(KittoolKitdump, FailuresNameTheFileAndUsageErrorsGiveTwo) {

@@ -1,0 +1,295 @@
+#include "kit/tools/record_dump.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <ostream>
+
+#include "common/dump_text/dump_text.h"
+#include "kit/db/core/class_lookup.h"
+#include "kit/db/core/database_impl.h"
+#include "kit/db/core/stub_btree.h"
+#include "kit/db/core/database.h"
+#include "kit/db/core/file_class_registration.h"
+#include "kit/db/core/object_impl.h"
+#include "kit/db/core/proxy_class.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/ansi_string.h"
+#include "kit/rx/error.h"
+#include "kit/rx/file_path.h"
+#include "kit/tools/dump_recording_filer.h"
+#include "kit/tools/dump_values.h"
+
+namespace {
+
+// The groups hctdump prints for each DXF record type, in its order. The listed codes print
+// their value when the filing leaves them out (it skips empty texts and null ids).
+struct Absent {
+  int code;
+  const char* value;
+};
+struct TypeGroups {
+  const char* type;
+  std::vector<int> codes;
+  std::vector<Absent> absent;
+};
+
+constexpr Absent kEmpty3 = {3, "\"\""};
+constexpr Absent kEmpty4 = {4, "\"\""};
+
+const std::vector<TypeGroups>& typeGroups() {
+  static const std::vector<TypeGroups> table = {
+      {"VPORT", {5, 10, 11, 12, 40, 41, 70}},
+      {"LTYPE", {5, 3, 40, 70, 72, 73, 49}, {kEmpty3}},
+      {"LAYER", {5, 6, 62, 70, 290, 370, 390}},
+      {"STYLE", {5, 3, 4, 40, 41, 42, 50, 70, 71}, {kEmpty3, kEmpty4}},
+      {"VIEW", {5, 10, 40, 41, 70}},
+      {"UCS", {5, 10, 11, 12, 70}},
+      {"APPID", {5, 70}},
+      {"DIMSTYLE", {3, 4, 40, 41, 42, 43, 44, 70, 77, 78, 105, 140, 141, 147, 271}, {kEmpty3, kEmpty4}},
+      {"BLOCK_RECORD", {5, 70, 340}},
+  };
+  return table;
+}
+
+const TypeGroups* groupsOf(const std::string& type) {
+  for (const TypeGroups& row : typeGroups())
+    if (type == row.type) return &row;
+  return nullptr;
+}
+
+constexpr int kFirstXDataCode = 1000;
+
+std::string line(const QvDumpGroup& group) { return " " + dumpInteger(group.code) + " " + group.value; }
+
+// The upper-case narrow name then the handle in 16 digits: hctdump's record order.
+std::string sortKey(const std::string& narrowName, QvDbHandle handle) {
+  std::string key = narrowName;
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016" PRIX64, std::uint64_t(handle));
+  return key + '\0' + digits;
+}
+
+struct RecordText {
+  std::string key;
+  std::string text;
+};
+
+void writeSection(const std::string& name, std::vector<RecordText> records, const std::string& tail,
+                  std::ostream& out) {
+  std::stable_sort(records.begin(), records.end(),
+                   [](const RecordText& a, const RecordText& b) { return a.key < b.key; });
+  out << "SECTION " << name << '\n';
+  for (const RecordText& record : records) out << record.text;
+  out << tail << "ENDSEC\n";
+}
+
+std::string narrow(const QvString& text, QvCodePageId codePage) {
+  const QvAnsiString bytes(text, codePage);
+  return std::string(bytes.c_str(), size_t(bytes.length()));
+}
+
+// Counts the records a section could not read and keeps the first reason.
+struct Unread {
+  int count = 0;
+  std::string reason;
+  void note(const QvError& error) {
+    if (count++ == 0) reason = qvPathToUtf8(error.description());
+  }
+  std::string text() const {
+    return count == 0 ? std::string() : "# " + dumpInteger(count) + " not read: " + reason + "\n";
+  }
+};
+
+struct TableRow {
+  const char* name;
+  QvDbObjectId (QvDbDatabase::*table)() const;
+};
+
+const TableRow kTables[] = {
+    {"VPORT", &QvDbDatabase::viewportTableId},   {"LTYPE", &QvDbDatabase::linetypeTableId},
+    {"LAYER", &QvDbDatabase::layerTableId},      {"STYLE", &QvDbDatabase::textStyleTableId},
+    {"VIEW", &QvDbDatabase::viewTableId},        {"UCS", &QvDbDatabase::ucsTableId},
+    {"APPID", &QvDbDatabase::regAppTableId},     {"DIMSTYLE", &QvDbDatabase::dimStyleTableId},
+    {"BLOCK_RECORD", &QvDbDatabase::blockTableId},
+};
+
+// The records of a table in item order; the linetype table's ByBlock and ByLayer records,
+// which it keeps apart, come first.
+std::vector<QvDbObjectId> recordIds(const QvDbSymbolTable& table) {
+  std::vector<QvDbObjectId> ids;
+  if (auto* linetypes = dynamic_cast<const QvDbLinetypeTableImpl*>(table.tableImpl())) {
+    for (QvDbObjectId id : {linetypes->byBlockId, linetypes->byLayerId})
+      if (!id.isNull()) ids.push_back(id);
+  }
+  for (QvDbSymbolTableIteratorPtr it = table.createIterator(); !it->done(); it->step())
+    ids.push_back(it->getRecordId());
+  return ids;
+}
+
+void dumpTable(const QvDbDatabase& database, const TableRow& row, const QvDumpSectionOptions& options,
+               std::ostream& out) {
+  const QvCodePageId codePage = qvDumpCodePage(database);
+  std::vector<RecordText> records;
+  Unread unread;
+  try {
+    QvDbObjectPtr object = ((database.*row.table)()).safeOpenObject(kQvDbForRead);
+    auto table = QvSmartPtr<QvDbSymbolTable>::cast(object.get());
+    if (!table) throw QvError(eQvNotThatKindOfClass);
+    for (QvDbObjectId id : recordIds(*table)) {
+      try {
+        QvDbObjectPtr opened = id.safeOpenObject(kQvDbForRead);
+        auto record = QvSmartPtr<QvDbSymbolTableRecord>::cast(opened.get());
+        if (!record) throw QvError(eQvNotThatKindOfClass);
+        const std::string name = narrow(record->recordName(), codePage);
+        std::string text = std::string(row.name) + " " + dumpText(name.c_str(), name.size()) + "\n";
+        for (const std::string& attribute : qvDumpObjectLines(*record, row.name, options))
+          text += attribute + "\n";
+        records.push_back({sortKey(name, record->objectId().handle()), text});
+      } catch (const QvError& error) {
+        unread.note(error);
+      }
+    }
+  } catch (const QvError& error) {
+    unread.note(error);
+  }
+  writeSection(std::string("TABLE ") + row.name, std::move(records), unread.text(), out);
+}
+
+// Whether a class of the class list describes entities.
+bool describesEntities(const QvRxClass& cls) {
+  if (auto* proxy = dynamic_cast<const QvProxyClass*>(&cls)) return proxy->isEntity();
+  const QvRxClass* entity = qvRegisteredClassNamed({u"AcDbEntity"});
+  return entity != nullptr && cls.isDescendantOf(entity);
+}
+
+// The groups outside the "{ACAD_REACTORS" and "{ACAD_XDICTIONARY" control groups, whose 330
+// and 360 are no owner or entry; the extension dictionary (360 inside its group) goes to
+// extensionDictionary.
+std::vector<QvDumpGroup> withoutControlGroups(const std::vector<QvDumpGroup>& groups,
+                                              std::vector<QvDumpGroup>& extensionDictionary) {
+  constexpr int kControlCode = 102;
+  std::vector<QvDumpGroup> kept;
+  bool inside = false;
+  for (const QvDumpGroup& group : groups) {
+    if (group.code == kControlCode) {
+      inside = group.value.rfind("\"{", 0) == 0;
+    } else if (!inside) {
+      kept.push_back(group);
+    } else if (group.code == 360) {
+      extensionDictionary.push_back(group);
+    }
+  }
+  return kept;
+}
+
+// A dictionary's entries (3 name, then 350 or 360 the entry) as hctdump prints them: sorted by
+// name, each entry under 350.
+void addDictionaryEntries(const std::vector<QvDumpGroup>& groups, std::vector<std::string>& lines) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (std::size_t at = 0; at + 1 < groups.size(); ++at) {
+    const int next = groups[at + 1].code;
+    if (groups[at].code == 3 && (next == 350 || next == 360))
+      entries.emplace_back(groups[at].value, groups[at + 1].value);
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [name, entry] : entries) {
+    lines.push_back(line({3, name}));
+    lines.push_back(line({350, entry}));
+  }
+}
+
+// Whether the object is listed in a TABLE section or among a block's entities rather than
+// among the objects.
+bool listedElsewhere(const QvDbObject& object) {
+  const QvRxClass* entity = qvRegisteredClassNamed({u"AcDbEntity"});
+  return qvIsKindOf(&object, QvDbSymbolTable::staticClass()) ||
+         qvIsKindOf(&object, QvDbSymbolTableRecord::staticClass()) ||
+         (entity != nullptr && qvIsKindOf(&object, entity));
+}
+
+}  // namespace
+
+void qvDumpObjects(const QvDbDatabase& database, const QvDumpSectionOptions& options, std::ostream& out) {
+  std::vector<QvDbObjectId> ids;
+  for (QvStubBTreeIterator it(database.databaseImpl()->idTable()); !it.isDone(); it.advance())
+    ids.push_back(QvDbObjectId(it.currentStub()));
+  std::vector<RecordText> records;
+  Unread unread;
+  for (QvDbObjectId id : ids) {
+    try {
+      QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+      if (listedElsewhere(*object)) continue;
+      const std::string type = narrow(object->runtimeClass()->dxfRecordName(), kQvCodePageAnsi1252);
+      std::string text = "OBJECT " + type + " " + dumpHandle(id.handle()) + "\n";
+      for (const std::string& attribute : qvDumpObjectLines(*object, type, options)) text += attribute + "\n";
+      records.push_back({sortKey(std::string(), id.handle()), text});
+    } catch (const QvError& error) {
+      unread.note(error);
+    }
+  }
+  writeSection("OBJECTS", std::move(records), unread.text(), out);
+}
+
+std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::string& type,
+                                           const QvDumpSectionOptions& options) {
+  QvDumpRecordingFiler filer;
+  if (QvDbDatabase* database = object.database()) filer.setCodePage(qvDumpCodePage(*database));
+  object.writeDxfFields(&filer);
+  if (object.impl()->keepsXDataFor(filer.dwgVersion()))
+    object.impl()->writeDxfXData(const_cast<QvDbObject*>(&object), &filer);
+  std::vector<std::string> lines;
+  if (options.all) {
+    for (const QvDumpGroup& group : filer.groups()) lines.push_back(line(group));
+    return lines;
+  }
+  std::vector<QvDumpGroup> extensionDictionary;
+  const std::vector<QvDumpGroup> groups = withoutControlGroups(filer.groups(), extensionDictionary);
+  // Objects of other types print their owner and extension dictionary (0 when none).
+  static const TypeGroups kObjectGroups = {"", {330, 360}, {{330, "0"}, {360, "0"}}};
+  const TypeGroups* row = groupsOf(type);
+  if (row == nullptr) row = &kObjectGroups;
+  for (int code : row->codes) {
+    const std::size_t before = lines.size();
+    // The extension dictionary is the object's 360; others (dictionary entries) are not.
+    const bool extension = row == &kObjectGroups && code == 360;
+    for (const QvDumpGroup& group : extension ? extensionDictionary : groups)
+      if (group.code == code && (extension || row != &kObjectGroups || before == lines.size()))
+        lines.push_back(line(group));
+    for (const Absent& absent : row->absent)
+      if (absent.code == code && lines.size() == before) lines.push_back(line({code, absent.value}));
+  }
+  if (type == "DICTIONARY") addDictionaryEntries(groups, lines);
+  if (row == &kObjectGroups) return lines;  // hctdump prints extended data of records only
+  for (const QvDumpGroup& group : groups)
+    if (group.code >= kFirstXDataCode) lines.push_back(line(group));
+  return lines;
+}
+
+void qvDumpClasses(const QvDbDatabase& database, std::ostream& out) {
+  const QvCodePageId codePage = qvDumpCodePage(database);
+  std::vector<RecordText> records;
+  for (const QvRxClass* cls : qvDatabaseFileClasses(database)) {
+    if (cls == nullptr) continue;
+    const std::string name = narrow(cls->dxfRecordName(), codePage);
+    const auto* proxy = dynamic_cast<const QvProxyClass*>(cls);
+    std::string text = "CLASS " + dumpText(name.c_str(), name.size()) + "\n";
+    text += " 2 " + qvDumpNarrowText(cls->className(), codePage) + "\n";
+    text += " 3 " + qvDumpNarrowText(cls->applicationName(), codePage) + "\n";
+    text += " 90 " + dumpInteger(cls->proxyCapabilities()) + "\n";
+    text += " 280 " + dumpInteger(proxy != nullptr && proxy->isZombie() ? 1 : 0) + "\n";
+    text += " 281 " + dumpInteger(describesEntities(*cls) ? 1 : 0) + "\n";
+    records.push_back({sortKey(name, 0), text});
+  }
+  writeSection("CLASSES", std::move(records), std::string(), out);
+}
+
+void qvDumpTables(const QvDbDatabase& database, const QvDumpSectionOptions& options, std::ostream& out) {
+  for (const TableRow& row : kTables) dumpTable(database, row, options, out);
+}
