@@ -150,6 +150,7 @@ class QvDbObjectImpl : public QvKitAllocated {
   friend class QvDbObject;
   friend class QvDbStub;
   friend class QvDbObjectId;
+  friend class QvDbXDataAudit;
 
   void storeXData(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
   QvDbXDataAppEntry applicationOfHandle(QvDbObject* object, QvDbHandle handle,

@@ -161,6 +161,16 @@ void QvDbXDataBlock::writeRecord(std::uint32_t offset, const QvDbXDataAppEntry& 
   std::memcpy(at + kLengthSize, data.data(), data.size());
 }
 
+QvXDataIterator QvDbXDataBlock::itemsOf(const QvDbXDataAppEntry& entry, bool handlesAsText) {
+  const auto start = std::uint32_t(entry.data - bytes_.data());
+  return QvXDataIterator(bytes_, itemForm(), start, start + entry.dataLength, handlesAsText);
+}
+
+void QvDbXDataBlock::setRecordAppId(std::uint32_t offset, QvDbObjectId appId) {
+  if (!idForm_ || recordSizeAt(offset) == 0) qvRaiseInvalidIndex();
+  std::memcpy(bytes_.data() + offset, static_cast<const void*>(&appId), sizeof(QvDbObjectId));
+}
+
 QvResBufPtr QvDbXDataBlock::toResBuf(const QvString& appName, bool handlesAsText,
                                      QvDbDatabase* database) const {
   QvResBufPtr head;
