@@ -99,3 +99,27 @@ TEST_F(XdrestTables, LayerNamesTravelAsHandlesOfTheLayerTable) {
   EXPECT_EQ(handles->next()->getHandle(), wallsId_.handle());
   EXPECT_EQ(handles->next()->next()->getHandle(), 0u);
 }
+
+TEST_F(XdrestTables, ReferenceCollectorsSeeTheApplicationAndTheLayersBehindExtendedData) {
+  const auto chain = [] {
+    return xdrestChain(u"myapp", {xdrestText(1003, u"Walls"), qvNewResBufInt16(1070, 1),
+                                  xdrestText(1003, u"Nope")});
+  };
+  QvDbObjectPtr object = carrier();
+  object->setXData(chain().get());
+  // Data set outside the database names its application until it is written.
+  QvSmartPtr<SymtabTestRecord> loose = newRecord(u"loose");
+  loose->setXData(xdrestChain(u"MYAPP", {qvNewResBufInt16(1070, 1)}).get());
+  database_->addObject(loose.get());
+
+  QvStaticRxObject<IdFilerRecorder> ids;
+  object->impl()->writeDwgXData(object.get(), &ids);
+  EXPECT_EQ(ids.references, (std::vector<std::pair<int, QvDbObjectId>>{
+                                {kQvHardPointerRef, appId(u"MyApp")},
+                                {kQvHardPointerRef, wallsId_}}))
+      << "the layer the table lacks has the null handle and is not named";
+  QvStaticRxObject<IdFilerRecorder> looseIds;
+  loose->impl()->writeDwgXData(loose.get(), &looseIds);
+  EXPECT_EQ(looseIds.references, (std::vector<std::pair<int, QvDbObjectId>>{
+                                     {kQvHardPointerRef, appId(u"MyApp")}}));
+}

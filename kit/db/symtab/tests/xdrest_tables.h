@@ -6,6 +6,7 @@
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/res_buf_makers.h"
+#include "kit/db/core/tests/id_filer_recorder.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
