@@ -77,6 +77,11 @@ TEST_F(Identity, ExtensionDictionaryWaitsForTheDictionaryClassAndADatabase) {
 TEST_F(Identity, ExtensionDictionaryIsMadeOnceRevivedEmptyAndReleasedOnlyWhenEmpty) {
   withDictionaries();
   QvDbObjectPtr object = added("o", 0x10);
+  // Xrecords are not built: asking for one must not leave a dictionary behind.
+  EXPECT_EQ(qvCodeThrownBy([&] { object->openOrCreateXrecord(u"X", 1); }), eQvNotImplementedYet);
+  EXPECT_EQ(qvCodeThrownBy([&] { object->xrecordInExtensionDictionary(u"X", true); }),
+            eQvNotImplementedYet);
+  EXPECT_TRUE(object->extensionDictionary().isNull());
   object->createExtensionDictionary();
   const QvDbObjectId dictionary = object->extensionDictionary();
   ASSERT_FALSE(dictionary.isNull());
