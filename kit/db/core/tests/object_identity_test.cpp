@@ -150,7 +150,11 @@ TEST_F(Identity, ExchangeSwapsIdsKeepsOwnersAndTwiceRestores) {
   QvDbObjectPtr loose = LoggedObject::make(&log_, "loose");
   EXPECT_EQ(qvCodeThrownBy([&] { loose->exchangeIdentityWith(idA, false, false); }), 44u);
 
+  b = nullptr;
+  log_.clear();
   a->exchangeIdentityWith(idB, false, false);
+  EXPECT_EQ(log_, NoticeLog{"a swapId"}) << "the object exchanging is told, once";
+  b = idA.safeOpenObject(kQvDbForWrite);
   EXPECT_EQ(a->objectId(), idB);
   EXPECT_EQ(b->objectId(), idA);
   EXPECT_EQ(idB.stub()->object(), a.get());
