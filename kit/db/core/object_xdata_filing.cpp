@@ -197,7 +197,8 @@ void QvDbObjectImpl::readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool 
     filer->nextGroupCode();
     QvDbXDataAppEntry entry;
     entry.appName = filer->readStringValue();
-    if (filer->auditRecord() != nullptr && database != nullptr &&
+    // An application the table lacks is registered rather than losing the object.
+    if (database != nullptr && !entry.appName.isEmpty() &&
         database->registerApplication(entry.appName))
       reportRegisteredApp(object, filer->auditRecord(), entry.appName);
     std::vector<std::uint8_t> data;

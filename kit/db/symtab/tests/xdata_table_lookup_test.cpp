@@ -123,3 +123,24 @@ TEST_F(XdrestTables, ReferenceCollectorsSeeTheApplicationAndTheLayersBehindExten
   EXPECT_EQ(looseIds.references, (std::vector<std::pair<int, QvDbObjectId>>{
                                      {kQvHardPointerRef, appId(u"MyApp")}}));
 }
+
+TEST_F(XdrestTables, ADxfApplicationTheTableLacksIsRegisteredAndReported) {
+  const auto read = [this](const char16_t* app, QvAuditInfo* audit) {
+    RecordingDxfFiler filer;
+    filer.items = {RecordedItem{1001, 0, 0.0, app, {}, {}}, RecordedItem{1070, 5, 0.0, {}, {}, {}}};
+    TestController controller;
+    controller.setAuditRecord(audit);
+    filer.setController(&controller);
+    QvDbObjectPtr object = carrier();
+    object->impl()->readDxfXData(object.get(), &filer, false);
+    return xdrestTexts(object->xData(app));
+  };
+  QvDbAuditInfo audit;
+  EXPECT_EQ(read(u"NewApp", &audit), (std::vector<std::string>{"NewApp", "#5"}));
+  EXPECT_EQ(audit.numErrors(), 1);
+  EXPECT_EQ(read(u"NEWAPP", &audit), (std::vector<std::string>{"NewApp", "#5"}));
+  EXPECT_EQ(audit.numErrors(), 1) << "registered once";
+  EXPECT_EQ(read(u"Other", nullptr), (std::vector<std::string>{"Other", "#5"}));
+  EXPECT_EQ(services_.warnings.size(), 1u) << "without an audit record, a warning";
+  EXPECT_EQ(appNames(), (std::vector<std::string>{"MyApp", "SECOND", "NewApp", "Other"}));
+}
