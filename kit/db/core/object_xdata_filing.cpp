@@ -171,9 +171,7 @@ void QvDbObjectImpl::writeDxfXData(QvDbObject*, QvDbDxfFiler* filer) const {
   QvDbXDataAppEntry entry;
   while (xdata_->nextRecord(offset, entry)) {
     filer->writeString(kAppNameCode, entry.resolvedName());
-    auto& bytes = const_cast<QvXDataIterator::Bytes&>(xdata_->bytes());
-    const auto start = std::uint32_t(entry.data - bytes.data());
-    QvXDataIterator items(bytes, xdata_->itemForm(), start, start + entry.dataLength);
+    QvXDataIterator items = xdata_->itemsOf(entry);
     while (!items.atDataEnd()) {
       if (items.writeDxfItem(filer, database_)) continue;
       warnAboutObject(eQvInvalidGroupCode);
