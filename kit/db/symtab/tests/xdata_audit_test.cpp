@@ -1,19 +1,12 @@
 // The audit of extended data on a database with tables: points out of range, applications
 // whose record is erased, invalid group codes and handles that lead nowhere are reported the
 // same with fixing on or off, changed only with fixing on, and a clean block stays untouched.
+#include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/xdrest_tables.h"
 
 namespace {
 
-class XdrestAuditRecord : public QvDbAuditInfo {
- public:
-  void printError(const QvString&, const QvString& value, const QvString& validation,
-                  const QvString& defaultValue) override {
-    lines.push_back(symtabNarrow(value) + " | " + symtabNarrow(validation) + " | " +
-                    symtabNarrow(defaultValue));
-  }
-  std::vector<std::string> lines;
-};
+using XdrestAuditRecord = SymtabAuditLog;
 
 std::vector<std::uint8_t> xdrestItems(const std::function<void(QvXDataIterator&)>& fill) {
   std::vector<std::uint8_t> data;
@@ -73,10 +66,10 @@ TEST_F(XdrestAudit, EveryFindingIsReportedAndCountedWithFixingOff) {
   XdrestAuditRecord record;
   EXPECT_EQ(audited(false, record),
             (std::vector<std::string>{
-                "XData contains invalid groupcode 1006 | Invalid | Removed",
-                "XData 1009 (1e+101,2,-1e+100) | Invalid | Set to 0",
-                "XData handle (BAD) | Invalid | Set to Null",
-                "XData item RegApp \"" + secondId + "\" | Invalid | Created",
+                "SymtabTestRecord: XData contains invalid groupcode 1006 -> Removed",
+                "SymtabTestRecord: XData 1009 (1e+101,2,-1e+100) -> Set to 0",
+                "SymtabTestRecord: XData handle (BAD) -> Set to Null",
+                "SymtabTestRecord: XData item RegApp \"" + secondId + "\" -> Created",
             }));
   EXPECT_EQ(record.numErrors(), 4);
   EXPECT_EQ(record.numFixes(), 0);
@@ -125,7 +118,8 @@ TEST_F(XdrestAudit, AnApplicationNamedByAnObjectMadeOutsideTheDatabaseIsRegister
   XdrestAuditRecord record;
   record.setFixErrors(true);
   loose->audit(&record);
-  EXPECT_EQ(record.lines, (std::vector<std::string>{"XData item RegApp \"(0)\" | Invalid | Created"}));
+  EXPECT_EQ(record.lines,
+            (std::vector<std::string>{"SymtabTestRecord: XData item RegApp \"(0)\" -> Created"}));
   EXPECT_FALSE(appId(u"LOOSE").isNull());
   EXPECT_EQ(xdrestTexts(loose->xData()), (std::vector<std::string>{"LOOSE", "#1"}));
 }
