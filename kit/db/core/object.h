@@ -169,6 +169,11 @@ class QvDbObject : public QvGiDrawable {
   // Erases an empty extension dictionary (its id stays stored) and answers true; false (and
   // nothing changes) when it has entries; true when there is none.
   bool releaseExtensionDictionary();
+  // The xrecord of name in the extension dictionary, opened for write: made when missing
+  // (openOrCreateXrecord, or when create is set), its merge style set. Xrecords are not built:
+  // both answer the not-built code (3) after the access check, the object unchanged.
+  QvDbObjectPtr openOrCreateXrecord(const QvString& name, int mergeStyle);
+  QvDbObjectPtr xrecordInExtensionDictionary(const QvString& name, bool create);
   // Hands this resident object's id, reactors and database to replacement, a new object that
   // has none (44 otherwise, nothing changed), with the extended data and the extension
   // dictionary when asked. This object ends non-resident and new, owning nothing; what it

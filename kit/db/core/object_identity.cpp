@@ -78,6 +78,16 @@ bool QvDbObject::releaseExtensionDictionary() {
   return true;
 }
 
+QvDbObjectPtr QvDbObject::openOrCreateXrecord(const QvString&, int) {
+  requireReadAccess();
+  QV_NOT_BUILT("xrecords in the extension dictionary");
+}
+
+QvDbObjectPtr QvDbObject::xrecordInExtensionDictionary(const QvString&, bool) {
+  requireReadAccess();
+  QV_NOT_BUILT("xrecords in the extension dictionary");
+}
+
 // Everything the object's fields name as owned gets the object's id as owner.
 void QvDbObject::ownWhatFieldsOwn() {
   QvStaticRxObject<QvOwnerIdUpdateFiler> filer(impl_->id_);

@@ -23,10 +23,6 @@ bool QvDbObjectImpl::keepsXDataFor(int version) const {
   return xdata_ != nullptr && version > 13;
 }
 
-void QvDbObjectImpl::auditXData(QvDbObject*, QvAuditInfo*) {
-  QV_NOT_BUILT_NOOP("the audit of extended data: points, applications, codes and handles");
-}
-
 void QvDbObjectImpl::prepareForSave(QvDbObject* object, int, int version) {
   // Once per save: the visited mark stays until the file controller clears it.
   if (QvDbStub* stub = object->objectId().stub(); stub != nullptr) {

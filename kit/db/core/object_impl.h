@@ -150,8 +150,10 @@ class QvDbObjectImpl : public QvKitAllocated {
   friend class QvDbObject;
   friend class QvDbStub;
   friend class QvDbObjectId;
+  friend class QvDbXDataAudit;
 
   void storeXData(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
+  void noteXDataLayers(QvDbDwgFiler* filer, const QvDbXDataAppEntry& entry);
   QvDbXDataAppEntry applicationOfHandle(QvDbObject* object, QvDbHandle handle,
                                         QvAuditInfo* audit);
   // The host services of the object's database; null outside a database or without them.

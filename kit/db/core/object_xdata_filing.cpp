@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kAppNameCode = 1001;
+constexpr int kLayerCode = 1003;
 // Application data read from a file must stay below this many bytes.
 constexpr std::uint32_t kReadXDataLimit = 32768;
 constexpr QvResultCode kXDataSizeExceeded = 123;
@@ -61,9 +62,23 @@ void QvDbObjectImpl::writeDwgXData(QvDbObject*, QvDbDwgFiler* filer) {
       filer->writeHardPointer(xdata_->idForm() ? entry.appId
                                                : qvRegAppIdOfName(database_, entry.appName));
       filer->writeBytes(entry.data, entry.dataLength);
+      if (filer->filerKind() == kQvIdFiler) noteXDataLayers(filer, entry);
     }
   }
   filer->writeInt16(0);
+}
+
+// Layers that items name (1003) are hard pointers to whoever collects references, so a layer
+// that only extended data uses is kept and follows the object.
+void QvDbObjectImpl::noteXDataLayers(QvDbDwgFiler* filer, const QvDbXDataAppEntry& entry) {
+  if (database_ == nullptr) return;
+  QvXDataIterator item = xdata_->itemsOf(entry);
+  for (; !item.atDataEnd(); item.skip()) {
+    const int code = item.groupCode();
+    if (qvDxfValueKind(code) == kQvDxfNoValue) return;
+    if (code != kLayerCode || item.getHandle() == 0) continue;
+    filer->writeHardPointer(database_->idFromHandle(item.getHandle()));
+  }
 }
 
 void QvDbObjectImpl::readDwgXData(QvDbObject* object, QvDbDwgFiler* filer) {
@@ -156,9 +171,7 @@ void QvDbObjectImpl::writeDxfXData(QvDbObject*, QvDbDxfFiler* filer) const {
   QvDbXDataAppEntry entry;
   while (xdata_->nextRecord(offset, entry)) {
     filer->writeString(kAppNameCode, entry.resolvedName());
-    auto& bytes = const_cast<QvXDataIterator::Bytes&>(xdata_->bytes());
-    const auto start = std::uint32_t(entry.data - bytes.data());
-    QvXDataIterator items(bytes, xdata_->itemForm(), start, start + entry.dataLength);
+    QvXDataIterator items = xdata_->itemsOf(entry);
     while (!items.atDataEnd()) {
       if (items.writeDxfItem(filer, database_)) continue;
       warnAboutObject(eQvInvalidGroupCode);
@@ -182,7 +195,8 @@ void QvDbObjectImpl::readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool 
     filer->nextGroupCode();
     QvDbXDataAppEntry entry;
     entry.appName = filer->readStringValue();
-    if (filer->auditRecord() != nullptr && database != nullptr &&
+    // An application the table lacks is registered rather than losing the object.
+    if (database != nullptr && !entry.appName.isEmpty() &&
         database->registerApplication(entry.appName))
       reportRegisteredApp(object, filer->auditRecord(), entry.appName);
     std::vector<std::uint8_t> data;

@@ -161,6 +161,16 @@ void QvDbXDataBlock::writeRecord(std::uint32_t offset, const QvDbXDataAppEntry& 
   std::memcpy(at + kLengthSize, data.data(), data.size());
 }
 
+QvXDataIterator QvDbXDataBlock::itemsOf(const QvDbXDataAppEntry& entry, bool handlesAsText) {
+  const auto start = std::uint32_t(entry.data - bytes_.data());
+  return QvXDataIterator(bytes_, itemForm(), start, start + entry.dataLength, handlesAsText);
+}
+
+void QvDbXDataBlock::setRecordAppId(std::uint32_t offset, QvDbObjectId appId) {
+  if (!idForm_ || recordSizeAt(offset) == 0) qvRaiseInvalidIndex();
+  std::memcpy(bytes_.data() + offset, static_cast<const void*>(&appId), sizeof(QvDbObjectId));
+}
+
 QvResBufPtr QvDbXDataBlock::toResBuf(const QvString& appName, bool handlesAsText,
                                      QvDbDatabase* database) const {
   QvResBufPtr head;
@@ -182,9 +192,8 @@ QvResBufPtr QvDbXDataBlock::toResBuf(const QvString& appName, bool handlesAsText
     QvResBufPtr name = QvResBuf::create(kAppNameCode);
     name->setString(stored);
     append(name);
-    const auto start = std::uint32_t(entry.data - bytes_.data());
-    QvXDataIterator items(const_cast<Bytes&>(bytes_), itemForm(), start,
-                          start + entry.dataLength, handlesAsText);
+    // Reading only: the iterator's writers are not used.
+    QvXDataIterator items = const_cast<QvDbXDataBlock*>(this)->itemsOf(entry, handlesAsText);
     while (!items.atDataEnd()) append(items.currentItemAsResBuf(database));
   }
   return head;
@@ -241,9 +250,8 @@ void QvDbXDataBlock::convertTo(bool preR21, QvDbDatabase* database) {
   std::uint32_t end = 0;
   QvDbXDataAppEntry entry;
   while (nextRecord(offset, entry)) {
-    const auto start = std::uint32_t(entry.data - bytes_.data());
     // Layers travel as handle text, so they keep their handles without a layer table.
-    QvXDataIterator source(bytes_, itemForm(), start, start + entry.dataLength, true);
+    QvXDataIterator source = itemsOf(entry, true);
     Bytes data;
     QvXDataIterator target(data, converted.itemForm(), 0, 0, true);
     while (!source.atDataEnd()) {
@@ -288,8 +296,7 @@ void QvDbXDataBlock::transform(const QvGeTransform3d& matrix,
   std::uint32_t offset = 0;
   QvDbXDataAppEntry entry;
   while (nextRecord(offset, entry)) {
-    const auto start = std::uint32_t(entry.data - bytes_.data());
-    QvXDataIterator item(bytes_, itemForm(), start, start + entry.dataLength);
+    QvXDataIterator item = itemsOf(entry);
     for (; !item.atDataEnd(); item.skip()) transformItem(item, matrix, requireWrite);
   }
 }

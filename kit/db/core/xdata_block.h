@@ -51,6 +51,14 @@ class QvDbXDataBlock {
   void putRecordAt(std::uint32_t& offset, const QvDbXDataAppEntry& entry,
                    QvDbDatabase* database);
 
+  // An iterator over entry's items in place (entry decoded from this block): rewriting an item
+  // with a value of the same width leaves the records as they are.
+  QvXDataIterator itemsOf(const QvDbXDataAppEntry& entry, bool handlesAsText = false);
+  // Removes the record at offset.
+  void removeRecordAt(std::uint32_t offset) { resizeRecordAt(offset, 0); }
+  // Makes the record at offset name application appId (id form only).
+  void setRecordAppId(std::uint32_t offset, QvDbObjectId appId);
+
   // Extended data as result buffers: a 1001 buffer naming each application (only appName's
   // when it is not empty), then its items; null when there is none. All applications end at
   // the first one whose name cannot be had.

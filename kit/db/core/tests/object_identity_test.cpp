@@ -77,6 +77,11 @@ TEST_F(Identity, ExtensionDictionaryWaitsForTheDictionaryClassAndADatabase) {
 TEST_F(Identity, ExtensionDictionaryIsMadeOnceRevivedEmptyAndReleasedOnlyWhenEmpty) {
   withDictionaries();
   QvDbObjectPtr object = added("o", 0x10);
+  // Xrecords are not built: asking for one must not leave a dictionary behind.
+  EXPECT_EQ(qvCodeThrownBy([&] { object->openOrCreateXrecord(u"X", 1); }), eQvNotImplementedYet);
+  EXPECT_EQ(qvCodeThrownBy([&] { object->xrecordInExtensionDictionary(u"X", true); }),
+            eQvNotImplementedYet);
+  EXPECT_TRUE(object->extensionDictionary().isNull());
   object->createExtensionDictionary();
   const QvDbObjectId dictionary = object->extensionDictionary();
   ASSERT_FALSE(dictionary.isNull());
@@ -145,7 +150,11 @@ TEST_F(Identity, ExchangeSwapsIdsKeepsOwnersAndTwiceRestores) {
   QvDbObjectPtr loose = LoggedObject::make(&log_, "loose");
   EXPECT_EQ(qvCodeThrownBy([&] { loose->exchangeIdentityWith(idA, false, false); }), 44u);
 
+  b = nullptr;
+  log_.clear();
   a->exchangeIdentityWith(idB, false, false);
+  EXPECT_EQ(log_, NoticeLog{"a swapId"}) << "the object exchanging is told, once";
+  b = idA.safeOpenObject(kQvDbForWrite);
   EXPECT_EQ(a->objectId(), idB);
   EXPECT_EQ(b->objectId(), idA);
   EXPECT_EQ(idB.stub()->object(), a.get());

@@ -49,6 +49,7 @@ class LoggedObject : public QvDbObject {
   void geometryNotice(const QvDbObject*) override { note("graphics"); }
   void closeNotice(QvDbObjectId) override { note("close"); }
   void memberModified(const QvDbObject*) override { note("memberModified"); }
+  void onSwapIdWith(QvDbObjectId, bool, bool) override { note("swapId"); }
 
   QvResultCode openVeto = 0;
   QvResultCode eraseVeto = 0;

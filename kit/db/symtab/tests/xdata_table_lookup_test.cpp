@@ -2,89 +2,7 @@
 // applications are found case-blind and kept as record ids, a name the table lacks is refused,
 // a file's missing application handle becomes a registered "_APP" record, and layer names
 // travel as handles of the layer table.
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/res_buf_makers.h"
-#include "kit/db/core/tests/recording_dxf_filer.h"
-#include "kit/db/core/tests/recording_services.h"
-#include "kit/db/core/tests/versioned_copy_filer.h"
-#include "kit/db/core/xdata_block.h"
-#include "kit/db/symtab/plain_table_records.h"
-#include "kit/db/symtab/symbol_lookups.h"
-#include "kit/db/symtab/tests/layer_test_support.h"
-
-namespace {
-
-// A chain of an application and its items.
-QvResBufPtr xdrestChain(const char16_t* app, std::initializer_list<QvResBufPtr> items) {
-  QvResBufPtr head = QvResBuf::create(1001);
-  head->setString(app);
-  QvResBuf* last = head.get();
-  for (const QvResBufPtr& item : items) last = last->setNext(item.get());
-  return head;
-}
-
-QvResBufPtr xdrestText(int code, const char16_t* text) {
-  QvResBufPtr buffer = QvResBuf::create(code);
-  buffer->setString(text);
-  return buffer;
-}
-
-// Application names and item texts of a chain, in order ("#n" for 16-bit integers).
-std::vector<std::string> xdrestTexts(const QvResBufPtr& chain) {
-  std::vector<std::string> texts;
-  for (const QvResBuf* b = chain.get(); b != nullptr; b = b->next().get()) {
-    if (b->typeCode() == 1070)
-      texts.push_back("#" + std::to_string(b->getInt16()));
-    else
-      texts.push_back(symtabNarrow(b->getString()));
-  }
-  return texts;
-}
-
-}  // namespace
-
-class XdrestTables : public LayerTest {
- protected:
-  void SetUp() override {
-    LayerTest::SetUp();
-    QvDbRegAppTable::registerClass();
-    QvDbRegAppTableRecord::registerClass();
-    qvInstallSymbolLookups();
-    QvSmartPtr<QvDbRegAppTable> apps = QvDbRegAppTable::newInstance();
-    appsId_ = database_->addObject(apps.get());
-    database_->databaseImpl()->regAppTableId = appsId_;
-    for (const char16_t* name : {u"MyApp", u"SECOND"}) {
-      QvSmartPtr<QvDbRegAppTableRecord> record = QvDbRegAppTableRecord::newInstance();
-      record->setRecordName(name);
-      apps->addRecord(record.get());
-    }
-    apps = nullptr;
-    carrierId_ = add(u"carrier");
-    database_->setAppServices(&services_);
-  }
-  void TearDown() override {
-    database_->setAppServices(nullptr);
-    qvRemoveSymbolLookups();
-    QvDbRegAppTableRecord::unregisterClass();
-    QvDbRegAppTable::unregisterClass();
-    LayerTest::TearDown();
-  }
-  QvDbObjectPtr carrier(QvDbOpenMode mode = kQvDbForWrite) const {
-    return carrierId_.safeOpenObject(mode);
-  }
-  std::vector<std::string> appNames() const {
-    std::vector<std::string> names;
-    QvSmartPtr<QvDbSymbolTable> apps(appsId_.safeOpenObject(kQvDbForRead));
-    for (QvDbSymbolTableIteratorPtr it = apps->createIterator(); !it->done(); it->step())
-      names.push_back(symtabNarrow(qvRecordNameOfId(it->getRecordId())));
-    return names;
-  }
-
-  QvStaticRxObject<RecordingServices> services_;
-  QvDbObjectId appsId_;
-  QvDbObjectId carrierId_;
-};
+#include "kit/db/symtab/tests/xdrest_tables.h"
 
 TEST_F(XdrestTables, ApplicationsAreFoundCaseBlindAndReplacedInPlace) {
   QvDbObjectPtr object = carrier();
@@ -157,16 +75,7 @@ TEST_F(XdrestTables, AFileApplicationHandleMissingBecomesARegisteredApp) {
   QvDbAuditInfo audit;
   TestController controller;
   controller.setAuditRecord(&audit);
-  for (int pass = 0; pass < 2; ++pass) {
-    KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
-    file.setController(&controller);
-    file.writeInt16(std::int16_t(data.size()));
-    file.writeHandle(0x4F);
-    file.writeBytes(data.data(), std::uint32_t(data.size()));
-    file.writeInt16(0);
-    file.seek(0, 0);
-    object->impl()->readDwgXData(object.get(), &file);
-  }
+  for (int pass = 0; pass < 2; ++pass) readFileXData(object.get(), {{0x4F, data}}, &controller);
   EXPECT_EQ(appNames(), (std::vector<std::string>{"MyApp", "SECOND", "_APP4F"}))
       << "made once, found the second time";
   EXPECT_EQ(xdrestTexts(object->xData(u"_app4f")), (std::vector<std::string>{"_APP4F", "abc"}));
@@ -189,4 +98,49 @@ TEST_F(XdrestTables, LayerNamesTravelAsHandlesOfTheLayerTable) {
   const QvResBufPtr handles = object->impl()->xdataToResBuf(u"MyApp", true);
   EXPECT_EQ(handles->next()->getHandle(), wallsId_.handle());
   EXPECT_EQ(handles->next()->next()->getHandle(), 0u);
+}
+
+TEST_F(XdrestTables, ReferenceCollectorsSeeTheApplicationAndTheLayersBehindExtendedData) {
+  const auto chain = [] {
+    return xdrestChain(u"myapp", {xdrestText(1003, u"Walls"), qvNewResBufInt16(1070, 1),
+                                  xdrestText(1003, u"Nope")});
+  };
+  QvDbObjectPtr object = carrier();
+  object->setXData(chain().get());
+  // Data set outside the database names its application until it is written.
+  QvSmartPtr<SymtabTestRecord> loose = newRecord(u"loose");
+  loose->setXData(xdrestChain(u"MYAPP", {qvNewResBufInt16(1070, 1)}).get());
+  database_->addObject(loose.get());
+
+  QvStaticRxObject<IdFilerRecorder> ids;
+  object->impl()->writeDwgXData(object.get(), &ids);
+  EXPECT_EQ(ids.references, (std::vector<std::pair<int, QvDbObjectId>>{
+                                {kQvHardPointerRef, appId(u"MyApp")},
+                                {kQvHardPointerRef, wallsId_}}))
+      << "the layer the table lacks has the null handle and is not named";
+  QvStaticRxObject<IdFilerRecorder> looseIds;
+  loose->impl()->writeDwgXData(loose.get(), &looseIds);
+  EXPECT_EQ(looseIds.references, (std::vector<std::pair<int, QvDbObjectId>>{
+                                     {kQvHardPointerRef, appId(u"MyApp")}}));
+}
+
+TEST_F(XdrestTables, ADxfApplicationTheTableLacksIsRegisteredAndReported) {
+  const auto read = [this](const char16_t* app, QvAuditInfo* audit) {
+    RecordingDxfFiler filer;
+    filer.items = {RecordedItem{1001, 0, 0.0, app, {}, {}}, RecordedItem{1070, 5, 0.0, {}, {}, {}}};
+    TestController controller;
+    controller.setAuditRecord(audit);
+    filer.setController(&controller);
+    QvDbObjectPtr object = carrier();
+    object->impl()->readDxfXData(object.get(), &filer, false);
+    return xdrestTexts(object->xData(app));
+  };
+  QvDbAuditInfo audit;
+  EXPECT_EQ(read(u"NewApp", &audit), (std::vector<std::string>{"NewApp", "#5"}));
+  EXPECT_EQ(audit.numErrors(), 1);
+  EXPECT_EQ(read(u"NEWAPP", &audit), (std::vector<std::string>{"NewApp", "#5"}));
+  EXPECT_EQ(audit.numErrors(), 1) << "registered once";
+  EXPECT_EQ(read(u"Other", nullptr), (std::vector<std::string>{"Other", "#5"}));
+  EXPECT_EQ(services_.warnings.size(), 1u) << "without an audit record, a warning";
+  EXPECT_EQ(appNames(), (std::vector<std::string>{"MyApp", "SECOND", "NewApp", "Other"}));
 }

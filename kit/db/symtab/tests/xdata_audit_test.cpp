@@ -1,0 +1,125 @@
+// The audit of extended data on a database with tables: points out of range, applications
+// whose record is erased, invalid group codes and handles that lead nowhere are reported the
+// same with fixing on or off, changed only with fixing on, and a clean block stays untouched.
+#include "kit/db/symtab/tests/symtab_audit_log.h"
+#include "kit/db/symtab/tests/xdrest_tables.h"
+
+namespace {
+
+using XdrestAuditRecord = SymtabAuditLog;
+
+std::vector<std::uint8_t> xdrestItems(const std::function<void(QvXDataIterator&)>& fill) {
+  std::vector<std::uint8_t> data;
+  QvXDataIterator items(data, QvXDataForm::kNarrow);
+  fill(items);
+  return data;
+}
+
+}  // namespace
+
+class XdrestAudit : public XdrestTables {
+ protected:
+  void SetUp() override {
+    XdrestTables::SetUp();
+    {
+      QvSmartPtr<QvDbSymbolTable> apps(appsId_.safeOpenObject(kQvDbForWrite));
+      QvSmartPtr<QvDbRegAppTableRecord> third = QvDbRegAppTableRecord::newInstance();
+      third->setRecordName(u"THIRD");
+      apps->addRecord(third.get());
+    }
+    // THIRD: an invalid group code. MyApp: two points, one out of range, and three handles:
+    // one leading nowhere, the null one and a layer's. SECOND: its record erased.
+    const auto invalid = std::vector<std::uint8_t>{6, 0};
+    const auto myApp = xdrestItems([&](QvXDataIterator& items) {
+      items.setPoint3d(1010, QvGePoint3d(1e101, 2, -1e100));
+      items.skip();
+      items.setPoint3d(1010, QvGePoint3d(1e99, 0, 0));
+      items.skip();
+      for (QvDbHandle handle : {QvDbHandle(0xBAD), QvDbHandle(0), wallsId_.handle()}) {
+        items.setHandle(1005, handle);
+        items.skip();
+      }
+    });
+    const auto second = xdrestItems([](QvXDataIterator& items) { items.setInt16(1070, 7); });
+    QvDbObjectPtr object = carrier();
+    readFileXData(object.get(), {{appId(u"THIRD").handle(), invalid},
+                                 {appId(u"MyApp").handle(), myApp},
+                                 {appId(u"SECOND").handle(), second}});
+    object = nullptr;
+    QvDbObjectPtr(appId(u"SECOND").safeOpenObject(kQvDbForWrite))->erase(true);
+  }
+  std::vector<std::string> audited(bool fix, XdrestAuditRecord& record) {
+    record.setFixErrors(fix);
+    QvDbObjectPtr object = carrier(fix ? kQvDbForWrite : kQvDbForRead);
+    object->audit(&record);
+    return record.lines;
+  }
+};
+
+TEST_F(XdrestAudit, EveryFindingIsReportedAndCountedWithFixingOff) {
+  const std::string secondId = symtabNarrow(qvAuditIdText(appId(u"SECOND")));
+  const auto kept = [this] {
+    QvDbObjectPtr object = carrier(kQvDbForRead);
+    return std::make_pair(object->impl()->xdataToResBuf(u"MyApp", true), object->xData(u"SECOND"));
+  };
+  const auto before = kept();
+  XdrestAuditRecord record;
+  EXPECT_EQ(audited(false, record),
+            (std::vector<std::string>{
+                "SymtabTestRecord: XData contains invalid groupcode 1006 -> Removed",
+                "SymtabTestRecord: XData 1009 (1e+101,2,-1e+100) -> Set to 0",
+                "SymtabTestRecord: XData handle (BAD) -> Set to Null",
+                "SymtabTestRecord: XData item RegApp \"" + secondId + "\" -> Created",
+            }));
+  EXPECT_EQ(record.numErrors(), 4);
+  EXPECT_EQ(record.numFixes(), 0);
+  const auto after = kept();
+  const auto points = [](const QvResBufPtr& chain) {
+    return std::make_pair(chain->next()->getPoint3d(), chain->next()->next()->next()->getHandle());
+  };
+  EXPECT_EQ(points(after.first), points(before.first)) << "nothing changes";
+  EXPECT_EQ(xdrestTexts(after.second), xdrestTexts(before.second));
+  EXPECT_EQ(qvCodeThrownBy([&] { carrier(kQvDbForRead)->xData(u"THIRD"); }), 67u)
+      << "the invalid code is still there";
+  EXPECT_TRUE(appId(u"SECOND").isErased());
+}
+
+TEST_F(XdrestAudit, FixingRepairsEachFindingAndASecondAuditFindsNothing) {
+  XdrestAuditRecord record;
+  EXPECT_EQ(audited(true, record).size(), 4u);
+  EXPECT_EQ(record.numFixes(), 4);
+  QvDbObjectPtr object = carrier(kQvDbForRead);
+  EXPECT_TRUE(object->xData(u"THIRD").isNull()) << "the record with the invalid code is removed";
+  const QvResBufPtr myApp = object->xData(u"MyApp");
+  std::vector<QvGePoint3d> points;
+  std::vector<QvDbHandle> handles;
+  for (const QvResBuf* b = myApp->next().get(); b != nullptr; b = b->next().get()) {
+    if (b->typeCode() == 1010)
+      points.push_back(b->getPoint3d());
+    else
+      handles.push_back(b->getHandle());
+  }
+  EXPECT_EQ(points, (std::vector<QvGePoint3d>{QvGePoint3d(0, 2, 0), QvGePoint3d(1e99, 0, 0)}));
+  EXPECT_EQ(handles, (std::vector<QvDbHandle>{0, 0, wallsId_.handle()}));
+  EXPECT_FALSE(appId(u"SECOND").isErased()) << "the erased application is unerased";
+  EXPECT_EQ(xdrestTexts(object->xData(u"SECOND")), (std::vector<std::string>{"SECOND", "#7"}));
+  object = nullptr;
+
+  XdrestAuditRecord again;
+  EXPECT_TRUE(audited(true, again).empty());
+  EXPECT_EQ(again.numErrors(), 0);
+}
+
+TEST_F(XdrestAudit, AnApplicationNamedByAnObjectMadeOutsideTheDatabaseIsRegistered) {
+  // Data set before the object joined the database names its application.
+  QvSmartPtr<SymtabTestRecord> loose = newRecord(u"loose");
+  loose->setXData(xdrestChain(u"LOOSE", {qvNewResBufInt16(1070, 1)}).get());
+  database_->addObject(loose.get());
+  XdrestAuditRecord record;
+  record.setFixErrors(true);
+  loose->audit(&record);
+  EXPECT_EQ(record.lines,
+            (std::vector<std::string>{"SymtabTestRecord: XData item RegApp \"(0)\" -> Created"}));
+  EXPECT_FALSE(appId(u"LOOSE").isNull());
+  EXPECT_EQ(xdrestTexts(loose->xData()), (std::vector<std::string>{"LOOSE", "#1"}));
+}
