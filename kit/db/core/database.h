@@ -20,6 +20,7 @@ class QvDbDatabaseReactor;
 class QvDbFilerController;
 class QvStreamBuf;
 class QvDbHostAppServices;
+class QvDbIdMapping;
 class QvRxClass;
 
 // The first drawing class number (that of the class map's first entry) and the last one.
@@ -51,6 +52,20 @@ class QvDbDatabase : public QvDbObject {
   void addReactor(QvDbDatabaseReactor* reactor);
   void removeReactor(QvDbDatabaseReactor* reactor);
   const QvArray<QvDbDatabaseReactor*>& reactors() const;
+
+  // Undo. The undo filer the database holds, without making one (null until undo recording
+  // makes it).
+  QvDbDwgFiler* undoFiler() const;
+  // The undo filer while records may go into it: one is held, undo is not disabled (the
+  // database's nesting count is 0) and a partial record is open; otherwise null. Every undo
+  // record of the database is written only through it.
+  QvDbDwgFiler* undoFilerIfRecording() const;
+
+  // The id mapping of a merge of another drawing's records in progress: held (the one held
+  // before is released) with its prefix record id cached; null ends it and the cache.
+  void setIdMappingInUse(QvDbIdMapping* mapping);
+  QvDbIdMapping* idMappingInUse() const;
+  QvDbObjectId idMappingPrefixRecordId() const;
 
   // The version of the file the database was read from (29 and maintenance 6 for none).
   QvDbFileVersion originalFileVersion(std::int32_t* maintenance = nullptr) const;

@@ -9,8 +9,10 @@
 #include "kit/db/core/classes_dictionary.h"
 #include "kit/db/core/database_file_values.h"
 #include "kit/db/core/dimension_info.h"
+#include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/filer_controller.h"
 #include "kit/db/core/header_variables.h"
+#include "kit/db/core/id_mapping.h"
 #include "kit/db/core/object_context_manager.h"
 #include "kit/db/core/object_impl.h"
 #include "kit/db/core/stub_btree.h"
@@ -98,6 +100,11 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbHostAppServices* hostServices = nullptr;
   QvArray<QvDbDatabaseReactor*> reactors;
   std::uint32_t undoFlags = kQvUndoPartialOpen;
+  // The undo filer (none until undo recording makes one).
+  QvSmartPtr<QvDbDwgFiler> undoFiler;
+  // The id mapping of a merge in progress and its prefix record id.
+  QvDbIdMappingPtr idMappingInUse;
+  QvDbObjectId idMappingPrefixRecordId;
   // Set while a file is read (no loader record is built yet).
   bool readingFile = false;
 

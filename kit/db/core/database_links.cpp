@@ -12,9 +12,8 @@ QvDbPager* qvDatabasePager(const QvDbDatabase*) {
   return nullptr;
 }
 
-bool qvDatabaseHasUndoFiler(const QvDbDatabase*) {
-  QV_NOT_BUILT_NOOP("undo recording of the database");
-  return false;
+bool qvDatabaseHasUndoFiler(const QvDbDatabase* database) {
+  return database != nullptr && database->undoFiler() != nullptr;
 }
 
 bool qvDatabaseIsUndoing(const QvDbDatabase*) {
