@@ -10,13 +10,6 @@
 
 QV_RX_DEFINE_MEMBERS(QvDbDatabase, QvDbObject, QvDbDatabase::constructInstance)
 
-namespace {
-
-// The own stub's mark: a flag with no extension node.
-constexpr std::uint32_t kQvStubOwnDatabaseMark = 0x00080000;
-
-}  // namespace
-
 QvDbDatabase::QvDbDatabase() : QvDbObject(new QvDbDatabaseImpl) {
   databaseImpl_ = static_cast<QvDbDatabaseImpl*>(impl());
   QvDbStub* own = QvDbStubExtFactory().createStub(this, 0);

@@ -17,7 +17,7 @@ QvDbDatabasePtr qvCreateDatabase(QvDbHostAppServices* services, bool defaults,
   if (!database) throw QvError_NotThatKindOfClass(made ? made->runtimeClass() : nullptr, cls);
   database->setAppServices(services);
   QvDbDatabaseImpl* record = database->databaseImpl();
-  record->databaseTag = 0;
+  record->databaseTag = services != nullptr ? services->newDatabaseTag() : 0;
   if (defaults) QV_NOT_BUILT("the default contents of a new database");
   record->header.dwgcodepage = std::int32_t(qvSystemServices()->systemCodePage());
   qvFireEvent([&](QvRxEventReactor& reactor) { reactor.databaseCreated(database.get()); });

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kit/db/core/classes_dictionary.h"
 #include "kit/db/core/database_file_values.h"
@@ -15,6 +16,7 @@
 #include "kit/db/core/id_mapping.h"
 #include "kit/db/core/object_context_manager.h"
 #include "kit/db/core/object_impl.h"
+#include "kit/db/core/pager.h"
 #include "kit/db/core/stub_btree.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/shared_array.h"
@@ -91,6 +93,13 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   void storeHandseed(QvDbHandle seed) { fileHandseed_ = seed; }
   QvDbHandle fileHandseed() const { return fileHandseed_; }
 
+  // The object paging list, made on first use when the host services hand out a page
+  // controller (told this database) that asks for one (pager.h); null otherwise. Made when a
+  // file controller is attached and when the default contents are made.
+  QvDbPager* pager();
+  // The list made before, or null; never makes one.
+  QvDbPager* existingPager() const { return pager_.get(); }
+
   QvStubBTree& idTable() { return idTable_; }
   const QvStubBTree& idTable() const { return idTable_; }
   QvRxClassesDictionaryImpl& classMap() { return classMap_; }
@@ -142,4 +151,6 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbHandle fileHandseed_ = 0;
   // Last, so that it goes first: every resident object is released before the rest.
   QvStubBTree idTable_;
+  // After the id table, so that its nodes leave the stubs before they go.
+  std::unique_ptr<QvDbPager> pager_;
 };
