@@ -83,6 +83,12 @@ class QvDbDatabase : public QvDbObject {
   // stream or another file type, 42 for a DWG version without a writer.
   void writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
                  bool savePreview = false, int dxfPrecision = 16);
+  // Fills the database with the contents of a valid empty drawing (measurement 0 imperial,
+  // else metric): tables, standard records and dictionaries and the header values naming them
+  // (a loader of an old format, reading, gets only what such files lack). Made by the maker
+  // the database module installs (code 3 without it); the classes' creation codes (254…) pass
+  // through and what was added before stays.
+  void createDefaultContents(std::int32_t measurement);
   // Lets the file controller go after its finishing step (loaders load what is left).
   void closeFileController();
   // The controller the database holds (the loader of a partial load); null for none.
@@ -145,6 +151,9 @@ class QvDbDatabase : public QvDbObject {
   QvDbObjectId byLayerMaterialId();
   QvDbObjectId byBlockMaterialId();
   QvDbObjectId globalMaterialId();
+  // The current paper-space block record (never cached: it follows the current layout). The
+  // block table's open code when it cannot be opened.
+  QvDbObjectId paperSpaceId();
 
   // The database's own record: the header variables in the DWG order of the filer's version
   // (header_order.h). Reading drops the DIMBLK names of old versions.
@@ -164,8 +173,12 @@ using QvDbDatabasePtr = QvSmartPtr<QvDbDatabase>;
 class QvDbDatabaseHelper final : public QvDbDatabase {};
 
 // A database made through services' database class, holding one reference for the caller,
-// with services as its host services and, without defaults, DWGCODEPAGE the system's code
-// page. Code 254 when the database class is not registered; the default contents are not
-// built yet (code 3).
+// with services as its host services and their tag, and with defaults the default contents,
+// without only DWGCODEPAGE the system's code page; the event reactors then hear of it. Code 254
+// when the database class is not registered.
 QvDbDatabasePtr qvCreateDatabase(QvDbHostAppServices* services, bool defaults,
                                  std::int32_t measurement);
+
+// What createDefaultContents runs (the database module installs it; null removes it).
+using QvDbDefaultContentsMaker = void (*)(QvDbDatabase& database, std::int32_t measurement);
+void qvSetDefaultContentsMaker(QvDbDefaultContentsMaker maker);

@@ -117,9 +117,14 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // Set while a file is read (no loader record is built yet).
   bool readingFile = false;
 
+  // How the file being read is read: -1 no file (as constructed), 1 by a DXF loader, 0 by any
+  // other (the default contents of an R12 file leave out the standard records).
+  std::int8_t sourceFormat = -1;
+
   // Table and named-object dictionary ids.
   QvDbObjectId blockTableId, dimStyleTableId, layerTableId, linetypeTableId, textStyleTableId,
-      ucsTableId, viewTableId, viewportTableId, regAppTableId, vxTableId, namedObjectsDictId;
+      ucsTableId, viewTableId, viewportTableId, regAppTableId, vxTableId, namedObjectsDictId,
+      fontTableId;
 
   // Cached ids of the standard dictionaries and records (null until first asked).
 #define QV_STANDARD_DICTIONARY(getter, name, quiet) QvDbObjectId getter##Cache;
