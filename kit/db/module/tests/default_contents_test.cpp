@@ -9,6 +9,7 @@
 
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
+#include "kit/db/core/pager.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -16,6 +17,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -134,6 +136,45 @@ TEST_F(DefaultContents, MeasurementPicksTheDimensionStyleAndTheDefaults) {
     EXPECT_EQ(database->valueMEASUREMENT(), c.headerMeasurement);
     EXPECT_EQ(database->valueDWGCODEPAGE(), std::int32_t(qvSystemServices()->systemCodePage()));
   }
+}
+
+class DbrestPagingController : public QvDbPageController {
+ public:
+  std::uint32_t pagingFlags() const override { return QvDbPager::kPages; }
+  void setDatabase(QvDbDatabase*) override {}
+};
+
+class DbrestPagingServices : public QvDbHostAppServices {
+ public:
+  QvRxObjectPtr newPageController() override {
+    return QvRxObjectPtr::adopt(new QvRxObjectImpl<DbrestPagingController>);
+  }
+};
+
+// The default contents make the object paging list when the services hand out a controller.
+TEST_F(DefaultContents, NewDrawingMakesThePagerOfItsServices) {
+  QvStaticRxObject<DbrestPagingServices> services;
+  QvDbDatabasePtr paged = qvCreateDatabase(&services, true, 0);
+  EXPECT_NE(paged->databaseImpl()->existingPager(), nullptr);
+  QvDbDatabasePtr plain = qvCreateDatabase(nullptr, true, 0);
+  EXPECT_EQ(plain->databaseImpl()->existingPager(), nullptr);
+}
+
+// A cached standard id stands while its object lives; once erased the getter looks again.
+TEST_F(DefaultContents, StandardIdsAreLookedUpAgainOnceTheirObjectIsErased) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId first = database->plotSettingsDictionaryId();
+  ASSERT_FALSE(first.isNull());
+  first.safeOpenObject(kQvDbForWrite)->erase();
+  EXPECT_TRUE(database->plotSettingsDictionaryId().isNull());
+
+  QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+  QvDbDictionaryPtr again = QvDbDictionary::newInstance();
+  const QvDbObjectId second = named->putEntry(u"ACAD_PLOTSETTINGS", again.get());
+  named.release();
+  again.release();
+  EXPECT_EQ(database->plotSettingsDictionaryId(), second);
+  EXPECT_NE(second, first);
 }
 
 // A reader of an R12 file (0) gets no standard records; a DXF reader (1) gets them; neither
