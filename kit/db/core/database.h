@@ -133,6 +133,10 @@ class QvDbDatabase : public QvDbObject {
   QvDbObjectId regAppTableId() const;
   QvDbObjectId vxTableId() const;
   QvDbObjectId namedObjectsDictionaryId() const;
+  // The font table open for write; when the database holds none, a new one (made through the
+  // "AcDbFontTable" descriptor: 254 while it is not registered) is added without owner and
+  // kept.
+  QvDbObjectPtr fontTable();
 
   // The standard dictionaries: the cached id while it is not erased, else the entry of the
   // named-object dictionary (created with create when absent). The open's code when that

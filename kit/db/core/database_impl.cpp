@@ -7,7 +7,9 @@ QvDbDatabaseImpl::QvDbDatabaseImpl() : contextManager_(QvDbObjectContextManager:
   ++nestingCount_;  // no undo recording until the default contents are made
 }
 
-QvDbDatabaseImpl::~QvDbDatabaseImpl() = default;
+QvDbDatabaseImpl::~QvDbDatabaseImpl() {
+  pager_.reset();  // its nodes leave the stubs, and objects released below find no list
+}
 
 void QvDbDatabaseImpl::setDefaults(int measurement) {
   resetDefaults(measurement);

@@ -37,7 +37,8 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // Construction values (imperial; DWGCODEPAGE 0). Code 254 when the object context manager
   // class is not registered; nothing of the record survives.
   QvDbDatabaseImpl();
-  // Releases the id table (every stub and resident object) first, then the other members.
+  // Takes the object paging list down, then releases the id table (every stub and resident
+  // object), then the other members.
   ~QvDbDatabaseImpl() override;
 
   // Every header and dimension variable to its default for measurement (0 imperial, else
@@ -156,6 +157,6 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbHandle fileHandseed_ = 0;
   // Last, so that it goes first: every resident object is released before the rest.
   QvStubBTree idTable_;
-  // After the id table, so that its nodes leave the stubs before they go.
+  // Taken down first of all (see the destructor).
   std::unique_ptr<QvDbPager> pager_;
 };

@@ -2,7 +2,9 @@
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/named_lookups.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_members.h"
 
 namespace {
 
@@ -70,6 +72,16 @@ QvDbObjectId QvDbDatabase::byBlockMaterialId() {
 }
 QvDbObjectId QvDbDatabase::globalMaterialId() {
   return lookUpMaterial(databaseImpl_->globalMaterialCache, *this, u"Global");
+}
+
+QvDbObjectPtr QvDbDatabase::fontTable() {
+  QvDbObjectId& kept = databaseImpl_->fontTableId;
+  if (!kept.isNull()) return kept.safeOpenObject(kQvDbForWrite);
+  QvRxClass* cls = qvFindRegisteredClass(u"AcDbFontTable");
+  QvDbObjectPtr table(QvRxObjectPtr::adopt(qvCreateFromClassSlot(cls)));
+  if (!table) qvRaise(eQvNotThatKindOfClass);
+  kept = addObject(table.get());
+  return table;
 }
 
 QvDbObjectId QvDbDatabase::paperSpaceId() {

@@ -56,7 +56,7 @@ void addTables(QvDbDatabase& database) {
   addTable<QvDbBlockTable>(database, r.blockTableId);
   addTable<QvDbLayerTable>(database, r.layerTableId);
   addTable<QvDbTextStyleTable>(database, r.textStyleTableId);
-  addTable<QvDbFontTable>(database, r.fontTableId);
+  database.fontTable();
   addTable<QvDbLinetypeTable>(database, r.linetypeTableId);
   addTable<QvDbViewTable>(database, r.viewTableId);
   addTable<QvDbUCSTable>(database, r.ucsTableId);
@@ -148,12 +148,10 @@ void stampCreation(QvDbDatabaseImpl& record) {
   header.tdusrtimer.setDayAndMilliseconds(0, 1);
 }
 
-}  // namespace
-
-void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
+// A reader keeps the file's header values (INSUNITS starts at 0); a new drawing takes the
+// measurement's defaults and no file name.
+void startHeader(QvDbDatabase& database, const Road& road, std::int32_t measurement) {
   QvDbDatabaseImpl& r = *database.databaseImpl();
-  r.pager();
-  const Road road = roadOf(database);
   if (road.reading) {
     database.assignINSUNITS(0);
   } else {
@@ -161,6 +159,27 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
     r.fileName = QvString();
   }
   r.header.dwgcodepage = std::int32_t(qvSystemServices()->systemCodePage());
+}
+
+// The current layer, text style, linetype and dimension style (dimStyle may be null).
+void nameCurrentRecords(QvDbDatabase& database, const Road& road, QvDbObjectId dimStyle) {
+  QvDbDatabaseImpl& r = *database.databaseImpl();
+  if (road.full) {
+    database.assignCLAYER(r.layerZeroIdCache);
+    database.assignTEXTSTYLE(r.standardTextStyleCache);
+    database.assignDIMTXSTY(r.standardTextStyleCache);
+  }
+  database.assignCELTYPE(database.byLayerLinetypeId());
+  r.storeHeaderDIMSTYLE(dimStyle);
+}
+
+}  // namespace
+
+void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
+  QvDbDatabaseImpl& r = *database.databaseImpl();
+  r.pager();
+  const Road road = roadOf(database);
+  startHeader(database, road, measurement);
 
   addTables(database);
   QvDbDictionaryPtr named = QvDbDictionary::newInstance();
@@ -180,18 +199,12 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
 
   QvDbObjectId dimStyle;
   if (!road.reading) dimStyle = addDimStyle(database, measurement);
-  QvSmartPtr<QvDbFontTable>(r.fontTableId.safeOpenObject(kQvDbForWrite))->addAlternateFontRecord();
+  QvSmartPtr<QvDbFontTable>(database.fontTable())->addAlternateFontRecord();
   if (!road.reading) {
     addActiveViewport(database);
     QV_NOT_BUILT_NOOP("the default visual styles and materials");
   }
-  if (road.full) {
-    database.assignCLAYER(r.layerZeroIdCache);
-    database.assignTEXTSTYLE(r.standardTextStyleCache);
-    database.assignDIMTXSTY(r.standardTextStyleCache);
-  }
-  database.assignCELTYPE(database.byLayerLinetypeId());
-  r.storeHeaderDIMSTYLE(dimStyle);
+  nameCurrentRecords(database, road, dimStyle);
   stampCreation(r);
   if (r.nestingCount() > 0) database.adjustNestingCount(false);
 }

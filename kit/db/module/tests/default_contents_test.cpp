@@ -160,6 +160,21 @@ TEST_F(DefaultContents, NewDrawingMakesThePagerOfItsServices) {
   EXPECT_EQ(plain->databaseImpl()->existingPager(), nullptr);
 }
 
+// The font table is made when first asked for, and the new drawing's holds the host's
+// alternate font.
+TEST_F(DefaultContents, FontTableIsMadeOnceAndHoldsTheAlternateFont) {
+  QvDbDatabasePtr bare = qvCreateDatabase(nullptr, false, 0);
+  const QvDbObjectId made = bare->fontTable()->objectId();
+  EXPECT_EQ(bare->databaseImpl()->fontTableId, made);
+  EXPECT_EQ(bare->fontTable()->objectId(), made);
+
+  QvStaticRxObject<DbrestPagingServices> services;
+  services.writeFONTALT(u"romans.shx");
+  QvDbDatabasePtr database = qvCreateDatabase(&services, true, 0);
+  QvSmartPtr<QvDbSymbolTable> fonts(database->fontTable());
+  EXPECT_FALSE(fonts->lookupRecordId(u"romans.shx").isNull());
+}
+
 // A cached standard id stands while its object lives; once erased the getter looks again.
 TEST_F(DefaultContents, StandardIdsAreLookedUpAgainOnceTheirObjectIsErased) {
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
