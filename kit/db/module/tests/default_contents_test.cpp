@@ -18,23 +18,13 @@
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/tests/kit_runtime_fixture.h"
+#include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
-class DefaultContents : public KitRunTime {
+class DefaultContents : public StartedDwgModule {
  protected:
-  void SetUp() override {
-    KitRunTime::SetUp();
-    module_ = qvDwgModuleEntry(kQvDwgModuleName);
-    module_->startModule();
-  }
-  void TearDown() override {
-    module_->stopModule();
-    module_->deleteModule();
-    KitRunTime::TearDown();
-  }
   // A database without contents, being read by a reader of sourceFormat, then given the
   // default contents as the reader would.
   static QvDbDatabasePtr dbrestReadingDatabase(std::int8_t sourceFormat) {
@@ -47,7 +37,6 @@ class DefaultContents : public KitRunTime {
     record->readingFile = false;
     return database;
   }
-  QvRxModule* module_ = nullptr;
 };
 
 // The record name of id; "" for a null id.
