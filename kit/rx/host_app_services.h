@@ -89,6 +89,13 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   // services. Here code 3: the services that know the database (ExHostAppServices) make it.
   virtual QvRxObjectPtr createDatabase(bool defaults, std::int32_t measurement);
 
+  // The page controller for a database (a QvDbPageController), or null: the database then
+  // keeps no object paging list. Null here.
+  virtual QvRxObjectPtr newPageController() { return QvRxObjectPtr(); }
+  // The value a new database keeps as its tag (the DWG writer asks again while it is 0). 0
+  // here.
+  virtual std::int32_t newDatabaseTag() { return 0; }
+
   // The managers shared by every database (shared_managers.h), each made on first use through
   // its class's descriptor and kept: code 254 while the class is not registered, the
   // descriptor's failure when it cannot create, 63 when it creates an object that is not such a manager; a failure keeps

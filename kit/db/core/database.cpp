@@ -10,13 +10,6 @@
 
 QV_RX_DEFINE_MEMBERS(QvDbDatabase, QvDbObject, QvDbDatabase::constructInstance)
 
-namespace {
-
-// The own stub's mark: a flag with no extension node.
-constexpr std::uint32_t kQvStubOwnDatabaseMark = 0x00080000;
-
-}  // namespace
-
 QvDbDatabase::QvDbDatabase() : QvDbObject(new QvDbDatabaseImpl) {
   databaseImpl_ = static_cast<QvDbDatabaseImpl*>(impl());
   QvDbStub* own = QvDbStubExtFactory().createStub(this, 0);
@@ -103,3 +96,25 @@ QV_DATABASE_ID_GETTER(regAppTableId, regAppTableId)
 QV_DATABASE_ID_GETTER(vxTableId, vxTableId)
 QV_DATABASE_ID_GETTER(namedObjectsDictionaryId, namedObjectsDictId)
 #undef QV_DATABASE_ID_GETTER
+
+QvDbDwgFiler* QvDbDatabase::undoFiler() const { return databaseImpl_->undoFiler.get(); }
+
+QvDbDwgFiler* QvDbDatabase::undoFilerIfRecording() const {
+  if (impl()->nestingCount() != 0 || (databaseImpl_->undoFlags & kQvUndoPartialOpen) == 0)
+    return nullptr;
+  return undoFiler();
+}
+
+void QvDbDatabase::setIdMappingInUse(QvDbIdMapping* mapping) {
+  databaseImpl_->idMappingInUse = QvDbIdMappingPtr(mapping);
+  databaseImpl_->idMappingPrefixRecordId =
+      mapping != nullptr ? mapping->prefixRecordId() : QvDbObjectId();
+}
+
+QvDbIdMapping* QvDbDatabase::idMappingInUse() const {
+  return databaseImpl_->idMappingInUse.get();
+}
+
+QvDbObjectId QvDbDatabase::idMappingPrefixRecordId() const {
+  return databaseImpl_->idMappingPrefixRecordId;
+}

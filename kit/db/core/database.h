@@ -20,6 +20,7 @@ class QvDbDatabaseReactor;
 class QvDbFilerController;
 class QvStreamBuf;
 class QvDbHostAppServices;
+class QvDbIdMapping;
 class QvRxClass;
 
 // The first drawing class number (that of the class map's first entry) and the last one.
@@ -52,6 +53,20 @@ class QvDbDatabase : public QvDbObject {
   void removeReactor(QvDbDatabaseReactor* reactor);
   const QvArray<QvDbDatabaseReactor*>& reactors() const;
 
+  // Undo. The undo filer the database holds, without making one (null until undo recording
+  // makes it).
+  QvDbDwgFiler* undoFiler() const;
+  // The undo filer while records may go into it: one is held, undo is not disabled (the
+  // database's nesting count is 0) and a partial record is open; otherwise null. Every undo
+  // record of the database is written only through it.
+  QvDbDwgFiler* undoFilerIfRecording() const;
+
+  // The id mapping of a merge of another drawing's records in progress: held (the one held
+  // before is released) with its prefix record id cached; null ends it and the cache.
+  void setIdMappingInUse(QvDbIdMapping* mapping);
+  QvDbIdMapping* idMappingInUse() const;
+  QvDbObjectId idMappingPrefixRecordId() const;
+
   // The version of the file the database was read from (29 and maintenance 6 for none).
   QvDbFileVersion originalFileVersion(std::int32_t* maintenance = nullptr) const;
 
@@ -68,6 +83,12 @@ class QvDbDatabase : public QvDbObject {
   // stream or another file type, 42 for a DWG version without a writer.
   void writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
                  bool savePreview = false, int dxfPrecision = 16);
+  // Fills the database with the contents of a valid empty drawing (measurement 0 imperial,
+  // else metric): tables, standard records and dictionaries and the header values naming them
+  // (a loader of an old format, reading, gets only what such files lack). Made by the maker
+  // the database module installs (code 3 without it); the classes' creation codes (254…) pass
+  // through and what was added before stays.
+  void createDefaultContents(std::int32_t measurement);
   // Lets the file controller go after its finishing step (loaders load what is left).
   void closeFileController();
   // The controller the database holds (the loader of a partial load); null for none.
@@ -113,6 +134,10 @@ class QvDbDatabase : public QvDbObject {
   QvDbObjectId regAppTableId() const;
   QvDbObjectId vxTableId() const;
   QvDbObjectId namedObjectsDictionaryId() const;
+  // The font table open for write; when the database holds none, a new one (made through the
+  // "AcDbFontTable" descriptor: 254 while it is not registered) is added without owner and
+  // kept.
+  QvDbObjectPtr fontTable();
 
   // The standard dictionaries: the cached id while it is not erased, else the entry of the
   // named-object dictionary (created with create when absent). The open's code when that
@@ -131,6 +156,9 @@ class QvDbDatabase : public QvDbObject {
   QvDbObjectId byLayerMaterialId();
   QvDbObjectId byBlockMaterialId();
   QvDbObjectId globalMaterialId();
+  // The current paper-space block record (never cached: it follows the current layout). The
+  // block table's open code when it cannot be opened.
+  QvDbObjectId paperSpaceId();
 
   // The database's own record: the header variables in the DWG order of the filer's version
   // (header_order.h). Reading drops the DIMBLK names of old versions.
@@ -150,8 +178,12 @@ using QvDbDatabasePtr = QvSmartPtr<QvDbDatabase>;
 class QvDbDatabaseHelper final : public QvDbDatabase {};
 
 // A database made through services' database class, holding one reference for the caller,
-// with services as its host services and, without defaults, DWGCODEPAGE the system's code
-// page. Code 254 when the database class is not registered; the default contents are not
-// built yet (code 3).
+// with services as its host services and their tag, and with defaults the default contents,
+// without only DWGCODEPAGE the system's code page; the event reactors then hear of it. Code 254
+// when the database class is not registered.
 QvDbDatabasePtr qvCreateDatabase(QvDbHostAppServices* services, bool defaults,
                                  std::int32_t measurement);
+
+// What createDefaultContents runs (the database module installs it; null removes it).
+using QvDbDefaultContentsMaker = void (*)(QvDbDatabase& database, std::int32_t measurement);
+void qvSetDefaultContentsMaker(QvDbDefaultContentsMaker maker);

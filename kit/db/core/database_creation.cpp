@@ -9,17 +9,30 @@
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_members.h"
 
+namespace {
+QvDbDefaultContentsMaker defaultContentsMaker = nullptr;
+}  // namespace
+
+void qvSetDefaultContentsMaker(QvDbDefaultContentsMaker maker) { defaultContentsMaker = maker; }
+
+void QvDbDatabase::createDefaultContents(std::int32_t measurement) {
+  if (defaultContentsMaker == nullptr) QV_NOT_BUILT("default contents without the database module");
+  defaultContentsMaker(*this, measurement);
+}
+
 QvDbDatabasePtr qvCreateDatabase(QvDbHostAppServices* services, bool defaults,
-                                 std::int32_t /*measurement*/) {
+                                 std::int32_t measurement) {
   QvRxClass* cls = services != nullptr ? services->databaseClass() : QvDbDatabase::staticClass();
   QvRxObjectPtr made = QvRxObjectPtr::adopt(qvCreateFromClassSlot(cls));
   auto database = QvDbDatabasePtr::cast(made.get());
   if (!database) throw QvError_NotThatKindOfClass(made ? made->runtimeClass() : nullptr, cls);
   database->setAppServices(services);
   QvDbDatabaseImpl* record = database->databaseImpl();
-  record->databaseTag = 0;
-  if (defaults) QV_NOT_BUILT("the default contents of a new database");
-  record->header.dwgcodepage = std::int32_t(qvSystemServices()->systemCodePage());
+  record->databaseTag = services != nullptr ? services->newDatabaseTag() : 0;
+  if (defaults)
+    database->createDefaultContents(measurement);
+  else
+    record->header.dwgcodepage = std::int32_t(qvSystemServices()->systemCodePage());
   qvFireEvent([&](QvRxEventReactor& reactor) { reactor.databaseCreated(database.get()); });
   return database;
 }

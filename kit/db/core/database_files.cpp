@@ -34,6 +34,7 @@ void QvDbFilerController::attachDatabase(QvDbDatabase* database, QvDbHostAppProg
   database_ = database;
   meter_ = meter;
   database->databaseImpl()->fileController = QvDbFilerControllerPtr(this);
+  database->databaseImpl()->pager();
 }
 
 void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* auditInfo,

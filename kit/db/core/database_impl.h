@@ -5,14 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kit/db/core/classes_dictionary.h"
 #include "kit/db/core/database_file_values.h"
 #include "kit/db/core/dimension_info.h"
+#include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/filer_controller.h"
 #include "kit/db/core/header_variables.h"
+#include "kit/db/core/id_mapping.h"
 #include "kit/db/core/object_context_manager.h"
 #include "kit/db/core/object_impl.h"
+#include "kit/db/core/pager.h"
 #include "kit/db/core/stub_btree.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/shared_array.h"
@@ -33,7 +37,8 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // Construction values (imperial; DWGCODEPAGE 0). Code 254 when the object context manager
   // class is not registered; nothing of the record survives.
   QvDbDatabaseImpl();
-  // Releases the id table (every stub and resident object) first, then the other members.
+  // Takes the object paging list down, then releases the id table (every stub and resident
+  // object), then the other members.
   ~QvDbDatabaseImpl() override;
 
   // Every header and dimension variable to its default for measurement (0 imperial, else
@@ -89,6 +94,13 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   void storeHandseed(QvDbHandle seed) { fileHandseed_ = seed; }
   QvDbHandle fileHandseed() const { return fileHandseed_; }
 
+  // The object paging list, made on first use when the host services hand out a page
+  // controller (told this database) that asks for one (pager.h); null otherwise. Made when a
+  // file controller is attached and when the default contents are made.
+  QvDbPager* pager();
+  // The list made before, or null; never makes one.
+  QvDbPager* existingPager() const { return pager_.get(); }
+
   QvStubBTree& idTable() { return idTable_; }
   const QvStubBTree& idTable() const { return idTable_; }
   QvRxClassesDictionaryImpl& classMap() { return classMap_; }
@@ -98,12 +110,22 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbHostAppServices* hostServices = nullptr;
   QvArray<QvDbDatabaseReactor*> reactors;
   std::uint32_t undoFlags = kQvUndoPartialOpen;
+  // The undo filer (none until undo recording makes one).
+  QvSmartPtr<QvDbDwgFiler> undoFiler;
+  // The id mapping of a merge in progress and its prefix record id.
+  QvDbIdMappingPtr idMappingInUse;
+  QvDbObjectId idMappingPrefixRecordId;
   // Set while a file is read (no loader record is built yet).
   bool readingFile = false;
 
+  // How the file being read is read: -1 no file (as constructed), 1 by a DXF loader, 0 by any
+  // other (the default contents of an R12 file leave out the standard records).
+  std::int8_t sourceFormat = -1;
+
   // Table and named-object dictionary ids.
   QvDbObjectId blockTableId, dimStyleTableId, layerTableId, linetypeTableId, textStyleTableId,
-      ucsTableId, viewTableId, viewportTableId, regAppTableId, vxTableId, namedObjectsDictId;
+      ucsTableId, viewTableId, viewportTableId, regAppTableId, vxTableId, namedObjectsDictId,
+      fontTableId;
 
   // Cached ids of the standard dictionaries and records (null until first asked).
 #define QV_STANDARD_DICTIONARY(getter, name, quiet) QvDbObjectId getter##Cache;
@@ -135,4 +157,6 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbHandle fileHandseed_ = 0;
   // Last, so that it goes first: every resident object is released before the rest.
   QvStubBTree idTable_;
+  // Taken down first of all (see the destructor).
+  std::unique_ptr<QvDbPager> pager_;
 };

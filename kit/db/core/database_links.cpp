@@ -1,20 +1,19 @@
 #include "kit/db/core/database_links.h"
 
 #include "kit/db/core/database.h"
+#include "kit/db/core/database_impl.h"
 #include "kit/rx/raise.h"
 
 QvArray<QvDbDatabaseReactor*> qvDatabaseReactors(const QvDbDatabase* database) {
   return database != nullptr ? database->reactors() : QvArray<QvDbDatabaseReactor*>();
 }
 
-QvDbPager* qvDatabasePager(const QvDbDatabase*) {
-  // A pager is made only from the host's page controller, which this program's host lacks.
-  return nullptr;
+QvDbPager* qvDatabasePager(const QvDbDatabase* database) {
+  return database != nullptr ? database->databaseImpl()->existingPager() : nullptr;
 }
 
-bool qvDatabaseHasUndoFiler(const QvDbDatabase*) {
-  QV_NOT_BUILT_NOOP("undo recording of the database");
-  return false;
+bool qvDatabaseHasUndoFiler(const QvDbDatabase* database) {
+  return database != nullptr && database->undoFiler() != nullptr;
 }
 
 bool qvDatabaseIsUndoing(const QvDbDatabase*) {

@@ -1,39 +1,53 @@
 // The ids of the standard dictionaries and records a database caches.
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
+#include "kit/db/core/named_lookups.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_members.h"
 
 namespace {
 
+const QvDbNamedLookups* installedLookups = nullptr;
+
+const QvDbNamedLookups& lookups() {
+  if (installedLookups == nullptr) QV_NOT_BUILT("lookups without the database module");
+  return *installedLookups;
+}
+
 // The cached id, or the entry name looked up in container (opened for read; its open's code
-// is thrown, or with mayFail the cache is answered). Dictionaries and symbol tables are not
-// built yet, so only the open is done.
-QvDbObjectId lookUpStandardId(QvDbObjectId& cache, QvDbObjectId container, bool create,
-                              bool mayFail = false) {
+// is thrown, or with mayFail the cache is answered) and cached, null when absent.
+QvDbObjectId lookUpStandardId(QvDbObjectId& cache, QvDbObjectId container, const char16_t* name,
+                              bool create, bool mayFail = false) {
   if (!cache.isErased()) return cache;
+  QvDbObjectPtr opened;
   if (mayFail) {
-    QvDbObjectPtr opened;
     if (container.openObjectWithResult(opened, kQvDbForRead) != 0) return cache;
   } else {
-    container.safeOpenObject(kQvDbForRead);
+    opened = container.safeOpenObject(kQvDbForRead);
   }
-  if (create) QV_NOT_BUILT("standard dictionaries made on demand");
-  QV_NOT_BUILT("lookups in dictionaries and symbol tables");
+  cache = lookups().entryId(opened.get(), QvString(name));
+  if (cache.isNull() && create) QV_NOT_BUILT("standard dictionaries made on demand");
+  return cache;
 }
 
 }  // namespace
 
-#define QV_STANDARD_DICTIONARY(getter, name, quiet)                                        \
-  QvDbObjectId QvDbDatabase::getter(bool create) {                                         \
-    return lookUpStandardId(databaseImpl_->getter##Cache, namedObjectsDictionaryId(), create, \
-                            quiet);                                                        \
+void qvSetNamedLookups(const QvDbNamedLookups* lookups) { installedLookups = lookups; }
+
+const QvDbNamedLookups* qvNamedLookups() { return installedLookups; }
+
+#define QV_STANDARD_DICTIONARY(getter, name, quiet)                                          \
+  QvDbObjectId QvDbDatabase::getter(bool create) {                                           \
+    return lookUpStandardId(databaseImpl_->getter##Cache, namedObjectsDictionaryId(), name,  \
+                            create, quiet);                                                  \
   }
 #include "kit/db/core/standard_dictionaries.def"
 #undef QV_STANDARD_DICTIONARY
 
-#define QV_STANDARD_RECORD(getter, table, name)                              \
-  QvDbObjectId QvDbDatabase::getter() {                                      \
-    return lookUpStandardId(databaseImpl_->getter##Cache, table(), false); \
+#define QV_STANDARD_RECORD(getter, table, name)                                    \
+  QvDbObjectId QvDbDatabase::getter() {                                            \
+    return lookUpStandardId(databaseImpl_->getter##Cache, table(), name, false); \
   }
 #include "kit/db/core/standard_records.def"
 #undef QV_STANDARD_RECORD
@@ -41,21 +55,36 @@ QvDbObjectId lookUpStandardId(QvDbObjectId& cache, QvDbObjectId container, bool 
 namespace {
 
 // A material of the material dictionary: opened without creating it and without throwing.
-QvDbObjectId lookUpMaterial(QvDbObjectId& cache, QvDbDatabase& database) {
+QvDbObjectId lookUpMaterial(QvDbObjectId& cache, QvDbDatabase& database, const char16_t* name) {
   if (!cache.isErased()) return cache;
   QvDbObjectId dictionary = database.databaseImpl()->materialDictionaryIdCache;
   if (dictionary.isErased()) return cache;
-  return lookUpStandardId(cache, dictionary, false, true);
+  return lookUpStandardId(cache, dictionary, name, false, true);
 }
 
 }  // namespace
 
 QvDbObjectId QvDbDatabase::byLayerMaterialId() {
-  return lookUpMaterial(databaseImpl_->byLayerMaterialCache, *this);
+  return lookUpMaterial(databaseImpl_->byLayerMaterialCache, *this, u"ByLayer");
 }
 QvDbObjectId QvDbDatabase::byBlockMaterialId() {
-  return lookUpMaterial(databaseImpl_->byBlockMaterialCache, *this);
+  return lookUpMaterial(databaseImpl_->byBlockMaterialCache, *this, u"ByBlock");
 }
 QvDbObjectId QvDbDatabase::globalMaterialId() {
-  return lookUpMaterial(databaseImpl_->globalMaterialCache, *this);
+  return lookUpMaterial(databaseImpl_->globalMaterialCache, *this, u"Global");
+}
+
+QvDbObjectPtr QvDbDatabase::fontTable() {
+  QvDbObjectId& kept = databaseImpl_->fontTableId;
+  if (!kept.isNull()) return kept.safeOpenObject(kQvDbForWrite);
+  QvRxClass* cls = qvFindRegisteredClass(u"AcDbFontTable");
+  QvDbObjectPtr table(QvRxObjectPtr::adopt(qvCreateFromClassSlot(cls)));
+  if (!table) qvRaise(eQvNotThatKindOfClass);
+  kept = addObject(table.get());
+  return table;
+}
+
+QvDbObjectId QvDbDatabase::paperSpaceId() {
+  QvDbObjectPtr table = blockTableId().safeOpenObject(kQvDbForRead);
+  return lookups().paperSpaceRecordId(table.get());
 }

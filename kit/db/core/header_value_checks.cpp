@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "kit/db/core/class_lookup.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/object.h"
 #include "kit/db/core/sysvar_errors.h"
@@ -115,7 +116,14 @@ void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const Qv
   requireObjectOfClass(database, name, id, kEntryClassNames[std::size_t(check.dictionary)]);
 }
 
-void qvCheckHeaderValue(const QvDbDatabase* database, const char*, std::uint8_t value,
+void qvCheckHeaderValue(QvDbDatabase* database, const char*, std::uint8_t value,
                         QvLayoutCheck) {
-  if (value != database->valueTILEMODE()) QV_NOT_BUILT("the layout switch of TILEMODE");
+  if ((value != 0) == (database->valueTILEMODE() != 0)) return;
+  const QvDbObjectId space = value != 0 ? database->modelSpaceId() : database->paperSpaceId();
+  const QvDbObjectPtr block = space.safeOpenObject(kQvDbForRead);
+  const QvRxClass* blockClass =
+      qvFindRegisteredClass(kRecordClassNames[std::size_t(QvHeaderTable::Block)]);
+  if (!qvIsKindOf(block.get(), blockClass))
+    throw QvError_NotThatKindOfClass(block->runtimeClass(), blockClass);
+  QV_NOT_BUILT("the layout switch of TILEMODE (the layout of the space block made current)");
 }

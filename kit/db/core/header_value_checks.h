@@ -100,8 +100,11 @@ void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const Qv
                         QvRecordCheck check);
 void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const QvDbObjectId& id,
                         QvEntryCheck check);
-// A TILEMODE change (not built yet: code 3); the stored value passes.
-void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, std::uint8_t value,
+// A TILEMODE change is the layout switch, which changes TILEMODE itself (so the setter then
+// finds the value stored): the model-space block (1) or the current paper-space block (0)
+// is opened for read (its open's code; QvError_NotThatKindOfClass when it is no block
+// record) and its layout made current (not built yet: code 3). The stored value passes.
+void qvCheckHeaderValue(QvDbDatabase* database, const char* name, std::uint8_t value,
                         QvLayoutCheck);
 template <class T>
 void qvCheckHeaderValue(const QvDbDatabase*, const char*, const T&, QvAnnoScaleCheck) {

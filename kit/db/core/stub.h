@@ -17,7 +17,8 @@ enum QvDbStubFlag : std::uint32_t {
   kQvStubRedirected = 0x00000100,      // stands for the stub of its linked-id extension
   kQvStubExtLinkedId = 0x00020000,     // extension kind: the linked id (a stub pointer)
   kQvStubExtPagerNode = 0x00040000,    // extension kind: the object paging list's node
-  kQvStubExtKinds = 0x007F0000,        // every extension kind bit
+  kQvStubOwnDatabaseMark = 0x00080000, // the database's own stub: a mark without extension node
+  kQvStubExtKinds = 0x00770000,        // every extension kind bit (the mark above apart)
   kQvStubExtInline = 0x00800000,       // the extension field holds the only value itself
   kQvStubErasedForGood = 0x10000000,   // permanently erased
   kQvStubLoadPending = 0x20000000,     // the object slot holds the loader's stand-in

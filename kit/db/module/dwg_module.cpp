@@ -18,12 +18,14 @@
 #include "kit/db/core/res_buf.h"
 #include "kit/db/core/standard_names.h"
 #include "kit/db/dwg/dwg_stream.h"
+#include "kit/db/module/default_contents.h"
 #include "kit/db/dwg/file_controller_factory.h"
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
+#include "kit/db/symtab/named_lookups.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_lookups.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -98,6 +100,13 @@ void removeDictionaryOperations(QvDwgModule&) { qvRemoveDictionaryOperations(); 
 // What extended data needs of the registered-application and layer tables.
 void installSymbolLookups(QvDwgModule&) { qvInstallSymbolLookups(); }
 void removeSymbolLookups(QvDwgModule&) { qvRemoveSymbolLookups(); }
+// The database's lookups of its standard records and dictionaries by name.
+void installNamedLookups(QvDwgModule&) { qvInstallNamedLookups(); }
+void removeNamedLookups(QvDwgModule&) { qvRemoveNamedLookups(); }
+
+// What QvDbDatabase::createDefaultContents makes.
+void installDefaultContents(QvDwgModule&) { qvInstallDefaultContentsMaker(); }
+void removeDefaultContents(QvDwgModule&) { qvRemoveDefaultContentsMaker(); }
 
 using StepFunction = void (*)(QvDwgModule&);
 struct StartStep {

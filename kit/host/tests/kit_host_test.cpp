@@ -98,8 +98,9 @@ TEST(KitHostSession, StartsAndStopsTwiceAndRefusesToReadUntilTheReadersExist) {
   qvSetStaticModuleMap(nullptr);
 }
 
-// A database of the session's host services: two references (the caller's and its stub's),
-// gone with the caller's release, before the session stops; ASan reports any leak.
+// A database of the session's host services, bare or with its default contents: two
+// references (the caller's and its stub's), gone with the caller's release, before the session
+// stops; ASan reports any leak.
 TEST(KitHostSession, HostServicesCreateADatabaseThatGoesWithTheCallersRelease) {
   QvKitHostSession session;
   EXPECT_EQ(session.hostServices(), nullptr);
@@ -114,15 +115,18 @@ TEST(KitHostSession, HostServicesCreateADatabaseThatGoesWithTheCallersRelease) {
   };
   QvStaticRxObject<Watcher> watcher;
   watcher.destroyed = &destroyed;
-  QvRxObjectPtr made = services->createDatabase(false, 0);
-  auto database = QvSmartPtr<QvDbDatabase>::cast(made.get());
-  made.release();
-  ASSERT_FALSE(database.isNull());
-  EXPECT_EQ(database->referenceCount(), 2);
-  EXPECT_EQ(database->appServices(), services);
-  database->addReactor(&watcher);
-  database.release();
-  EXPECT_EQ(destroyed, 1);
+  for (bool defaults : {false, true}) {
+    QvRxObjectPtr made = services->createDatabase(defaults, 0);
+    auto database = QvSmartPtr<QvDbDatabase>::cast(made.get());
+    made.release();
+    ASSERT_FALSE(database.isNull());
+    EXPECT_EQ(database->referenceCount(), 2);
+    EXPECT_EQ(database->appServices(), services);
+    EXPECT_EQ(database->layerTableId().isNull(), !defaults);
+    database->addReactor(&watcher);
+    database.release();
+  }
+  EXPECT_EQ(destroyed, 2);
   session.stop();
   EXPECT_EQ(session.hostServices(), nullptr);
 }

@@ -320,11 +320,12 @@ TEST_F(HeaderSetters, LegacyDimfitAndDimunitGoThroughTheirPairsBothWays) {
   EXPECT_EQ(database_->legacyDIMUNIT(), 8);
 }
 
-TEST_F(HeaderSetters, IdChecksRefuseNullWhereItIsNotAllowedAndTheLayoutSwitchReportsCode3) {
+TEST_F(HeaderSetters, IdChecksRefuseNullWhereItIsNotAllowedAndTheLayoutSwitchNeedsItsBlock) {
   EXPECT_EQ(qvCodeThrownBy([&] { database_->assignCLAYER(QvDbObjectId()); }), eQvInvalidInput);
   EXPECT_EQ(qvCodeThrownBy([&] { database_->assignCTABLESTYLE(QvDbObjectId()); }),
             eQvInvalidInput);
-  EXPECT_EQ(qvCodeThrownBy([&] { database_->assignTILEMODE(0); }), eQvNotImplementedYet);
+  // Without a block table there is no paper-space block to switch to.
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->assignTILEMODE(0); }), eQvNullObjectId);
   database_->assignTILEMODE(1);  // the current mode: nothing to switch
   database_->assignUCSNAME(QvDbObjectId());  // null passes where it is allowed
   database_->assignDIMBLK(QvDbObjectId());

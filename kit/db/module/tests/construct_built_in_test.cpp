@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/db/module/dwg_module.h"
+#include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -11,23 +12,10 @@
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/rx_class.h"
-#include "kit/rx/tests/kit_runtime_fixture.h"
 
 namespace {
 
-class ConstructBuiltIn : public KitRunTime {
- protected:
-  void SetUp() override {
-    KitRunTime::SetUp();
-    module_ = qvDwgModuleEntry(kQvDwgModuleName);
-    module_->startModule();
-  }
-  void TearDown() override {
-    module_->deleteModule();
-    KitRunTime::TearDown();
-  }
-  QvRxModule* module_ = nullptr;
-};
+using ConstructBuiltIn = StartedDwgModule;
 
 TEST_F(ConstructBuiltIn, BuiltClassesAreMadeByNameAtTheirEntriesWithTheirDefaultRows) {
   const struct {

@@ -4,26 +4,14 @@
 
 #include "kit/db/core/database.h"
 #include "kit/db/module/dwg_module.h"
+#include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/rx_class.h"
-#include "kit/rx/tests/kit_runtime_fixture.h"
 
 namespace {
 
-class DictRegistration : public KitRunTime {
- protected:
-  void SetUp() override {
-    KitRunTime::SetUp();
-    module_ = qvDwgModuleEntry(kQvDwgModuleName);
-    module_->startModule();
-  }
-  void TearDown() override {
-    module_->deleteModule();
-    KitRunTime::TearDown();
-  }
-  QvRxModule* module_ = nullptr;
-};
+using DictRegistration = StartedDwgModule;
 
 TEST_F(DictRegistration, TheStartedModuleMakesDictionariesAtEntry42AndForExtensionDictionaries) {
   QvRxClass* cls = QvDbDictionary::staticClass();

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "kit/db/core/database.h"
+#include "kit/db/core/database_impl.h"
 #include "kit/db/core/object.h"
 #include "kit/db/core/object_impl.h"
 #include "kit/db/module/dwg_module.h"
@@ -98,6 +99,20 @@ TEST_F(RegistryHeaderChecks, IdVariablesTakeOnlyObjectsOfTheirClass) {
   }
   qvUnregisterClassDescriptor(leaderStyle);
   qvUnregisterClassDescriptor(tableStyle);
+}
+
+// A TILEMODE change opens the space block it switches to, which must be a block record; the
+// layout switch after that is not built (code 3). The current mode switches nothing.
+TEST_F(RegistryHeaderChecks, TilemodeChangeOpensTheModelSpaceBlock) {
+  QvDbDatabaseImpl* record = database_->databaseImpl();
+  record->header.tilemode = 0;
+  database_->assignTILEMODE(0);
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->assignTILEMODE(1); }), eQvNullObjectId);
+  record->modelSpaceIdCache = add(u"AcDbLayerTableRecord");
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->assignTILEMODE(1); }), eQvNotThatKindOfClass);
+  record->modelSpaceIdCache = add(u"AcDbBlockTableRecord");
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->assignTILEMODE(1); }), eQvNotImplementedYet);
+  EXPECT_EQ(database_->valueTILEMODE(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+#include "kit/db/module/default_contents.h"
+
+#include "kit/db/core/database.h"
+#include "kit/db/core/database_impl.h"
+#include "kit/db/core/db_date.h"
+#include "kit/db/core/standard_names.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/linetype_table_record.h"
+#include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/rx/class_registration.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/system_services.h"
+
+namespace {
+
+// What the contents are made for: the version (that of the file being read, else the newest)
+// and whether the standard records are made (not for an R12 file).
+struct Road {
+  QvDbFileVersion version = 29;
+  bool full = true;
+  bool reading = false;
+};
+
+Road roadOf(QvDbDatabase& database) {
+  Road road;
+  road.reading = database.isReadingFile();
+  if (!road.reading) return road;
+  QvDbDatabaseImpl* record = database.databaseImpl();
+  if (QvDbFilerController* controller = record->fileController.get())
+    road.version = QvDbFileVersion(controller->dwgVersion());
+  road.full = record->sourceFormat != 0;
+  return road;
+}
+
+// The handles a new drawing gives to objects whose classes are not built are skipped, so
+// that the objects after them keep their handles.
+void reserveHandles(QvDbDatabaseImpl& record, QvDbHandle count) {
+  record.storeHandseed(record.nextHandle() + count);
+}
+
+template <class Table>
+QvDbObjectId addTable(QvDbDatabase& database, QvDbObjectId& kept) {
+  QvSmartPtr<Table> table = Table::newInstance();
+  kept = database.addObject(table.get());
+  return kept;
+}
+
+void addTables(QvDbDatabase& database) {
+  QvDbDatabaseImpl& r = *database.databaseImpl();
+  addTable<QvDbBlockTable>(database, r.blockTableId);
+  addTable<QvDbLayerTable>(database, r.layerTableId);
+  addTable<QvDbTextStyleTable>(database, r.textStyleTableId);
+  database.fontTable();
+  addTable<QvDbLinetypeTable>(database, r.linetypeTableId);
+  addTable<QvDbViewTable>(database, r.viewTableId);
+  addTable<QvDbUCSTable>(database, r.ucsTableId);
+  addTable<QvDbViewportTable>(database, r.viewportTableId);
+  addTable<QvDbRegAppTable>(database, r.regAppTableId);
+  addTable<QvDbDimStyleTable>(database, r.dimStyleTableId);
+  addTable<QvDbVXTable>(database, r.vxTableId);
+}
+
+QvSmartPtr<QvDbSymbolTable> openTable(QvDbObjectId id) {
+  return QvSmartPtr<QvDbSymbolTable>(id.safeOpenObject(kQvDbForWrite));
+}
+
+// record named name added to the table of tableId.
+QvDbObjectId addRecord(QvDbObjectId tableId, QvDbSymbolTableRecord* record,
+                       const QvString& name) {
+  record->setRecordName(name);
+  return openTable(tableId)->addRecord(record);
+}
+
+// A new dictionary under name in the named-object dictionary.
+QvDbObjectId addDictionary(QvDbDatabase& database, const QvString& name) {
+  QvDbDictionaryPtr named(database.namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+  QvDbDictionaryPtr dictionary = QvDbDictionary::newInstance();
+  return named->putEntry(name, dictionary.get());
+}
+
+// A record of the class registered under className, when that class is built; else null.
+QvDbObjectPtr newRecordOfClass(const char16_t* className) {
+  const QvRxClass* cls = qvFindRegisteredClass(QvString(className));
+  if (cls == nullptr || cls->creationFunction() == nullptr) return QvDbObjectPtr();
+  return QvDbObjectPtr(QvRxObjectPtr::adopt(cls->createInstance()));
+}
+
+// Layer "0", text style "Standard" and application "ACAD"; handle 0x13 is never given.
+void addStandardRecords(QvDbDatabase& database, std::int32_t measurement) {
+  QvDbDatabaseImpl& r = *database.databaseImpl();
+  r.layerZeroIdCache =
+      addRecord(r.layerTableId, QvDbLayerTableRecord::newInstance().get(), qvDbNameLayerZero);
+  QV_NOT_BUILT_NOOP("layer 0's plot style name (the \"Normal\" placeholder)");
+
+  QvSmartPtr<QvDbTextStyleTableRecord> style = QvDbTextStyleTableRecord::newInstance();
+  style->resetDefaults(measurement != 0);
+  r.standardTextStyleCache = addRecord(r.textStyleTableId, style.get(), qvDbNameStandard);
+  style->setFileName(u"txt");
+
+  r.acadRegAppIdCache =
+      addRecord(r.regAppTableId, QvDbRegAppTableRecord::newInstance().get(), qvDbNameAcad);
+  if (r.nextHandle() == 0x13) r.storeHandseed(0x14);
+}
+
+void addLinetypes(QvDbDatabase& database, bool full) {
+  QvDbDatabaseImpl& r = *database.databaseImpl();
+  for (const QvString* name : {&qvDbNameByBlock, &qvDbNameByLayer})
+    addRecord(r.linetypeTableId, QvDbLinetypeTableRecord::newInstance().get(), *name);
+  if (!full) return;
+  QvSmartPtr<QvDbLinetypeTableRecord> continuous = QvDbLinetypeTableRecord::newInstance();
+  r.continuousLinetypeIdCache = addRecord(r.linetypeTableId, continuous.get(), qvDbNameContinuous);
+  continuous->setDescription(u"Solid line");
+}
+
+// "Standard" (imperial) or "ISO-25" (metric) with the measurement's dimension defaults and
+// the "Standard" text style; null when its class cannot be made.
+QvDbObjectId addDimStyle(QvDbDatabase& database, std::int32_t measurement) {
+  QvSmartPtr<QvDbDimStyleTableRecord> style(newRecordOfClass(u"AcDbDimStyleTableRecord"));
+  if (!style) return QvDbObjectId();
+  QvDbDatabaseImpl& r = *database.databaseImpl();
+  style->dimStyleImpl()->resetDefaults(measurement);
+  style->assignDIMTXSTY(r.standardTextStyleCache);
+  return addRecord(r.dimStyleTableId, style.get(),
+                   measurement != 0 ? qvDbNameIso25 : qvDbNameStandard);
+}
+
+// Viewport "*Active", when its class is built.
+void addActiveViewport(QvDbDatabase& database) {
+  QvSmartPtr<QvDbSymbolTableRecord> viewport(newRecordOfClass(u"AcDbViewportTableRecord"));
+  if (!viewport) return;
+  QV_NOT_BUILT_NOOP("the viewport defaults of the measurement");
+  addRecord(database.viewportTableId(), viewport.get(), qvDbNameActive);
+}
+
+void stampCreation(QvDbDatabaseImpl& record) {
+  QvDbHeaderVariables& header = record.header;
+  header.tducreate = QvDbDate(QvDbDate::kUniversalNow);
+  header.tduupdate = header.tducreate;
+  header.tduupdate.setDayAndMilliseconds(header.tducreate.dayNumber(),
+                                         header.tducreate.milliseconds() + 1);
+  header.tdindwg.setDayAndMilliseconds(0, 1);
+  header.tdusrtimer.setDayAndMilliseconds(0, 1);
+}
+
+// A reader keeps the file's header values (INSUNITS starts at 0); a new drawing takes the
+// measurement's defaults and no file name.
+void startHeader(QvDbDatabase& database, const Road& road, std::int32_t measurement) {
+  QvDbDatabaseImpl& r = *database.databaseImpl();
+  if (road.reading) {
+    database.assignINSUNITS(0);
+  } else {
+    r.setDefaults(measurement);
+    r.fileName = QvString();
+  }
+  r.header.dwgcodepage = std::int32_t(qvSystemServices()->systemCodePage());
+}
+
+// The current layer, text style, linetype and dimension style (dimStyle may be null).
+void nameCurrentRecords(QvDbDatabase& database, const Road& road, QvDbObjectId dimStyle) {
+  QvDbDatabaseImpl& r = *database.databaseImpl();
+  if (road.full) {
+    database.assignCLAYER(r.layerZeroIdCache);
+    database.assignTEXTSTYLE(r.standardTextStyleCache);
+    database.assignDIMTXSTY(r.standardTextStyleCache);
+  }
+  database.assignCELTYPE(database.byLayerLinetypeId());
+  r.storeHeaderDIMSTYLE(dimStyle);
+}
+
+}  // namespace
+
+void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
+  QvDbDatabaseImpl& r = *database.databaseImpl();
+  r.pager();
+  const Road road = roadOf(database);
+  startHeader(database, road, measurement);
+
+  addTables(database);
+  QvDbDictionaryPtr named = QvDbDictionary::newInstance();
+  r.namedObjectsDictId = database.addObject(named.get());
+  named.release();
+  r.groupDictionaryIdCache = addDictionary(database, qvDbNameAcadGroup);
+  QV_NOT_BUILT_NOOP("\"ACAD_PLOTSTYLENAME\" with its \"Normal\" placeholder");
+  reserveHandles(r, 2);
+  if (road.full) addStandardRecords(database, measurement);
+  addLinetypes(database, road.full);
+  r.mlineStyleDictionaryIdCache = addDictionary(database, qvDbNameAcadMlineStyle);
+  QV_NOT_BUILT_NOOP("the \"Standard\" multiline style and CMLSTYLE");
+  reserveHandles(r, 1);
+  r.plotSettingsDictionaryIdCache = addDictionary(database, qvDbNameAcadPlotSettings);
+  r.layoutDictionaryIdCache = addDictionary(database, qvDbNameAcadLayout);
+  QV_NOT_BUILT_NOOP("the space blocks, their layouts and the layout updater");
+
+  QvDbObjectId dimStyle;
+  if (!road.reading) dimStyle = addDimStyle(database, measurement);
+  QvSmartPtr<QvDbFontTable>(database.fontTable())->addAlternateFontRecord();
+  if (!road.reading) {
+    addActiveViewport(database);
+    QV_NOT_BUILT_NOOP("the default visual styles and materials");
+  }
+  nameCurrentRecords(database, road, dimStyle);
+  stampCreation(r);
+  if (r.nestingCount() > 0) database.adjustNestingCount(false);
+}
+
+void qvInstallDefaultContentsMaker() { qvSetDefaultContentsMaker(&qvMakeDefaultContents); }
+
+void qvRemoveDefaultContentsMaker() {
+  qvSetDefaultContentsMaker(nullptr);
+}

@@ -1,0 +1,35 @@
+#include "kit/db/symtab/named_lookups.h"
+
+#include "kit/db/core/named_lookups.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/symbol_tables.h"
+
+namespace {
+
+class SymtabLookups final : public QvDbNamedLookups {
+ public:
+  // Live entries only: an erased one answers null, so that a cache of it is looked up again.
+  QvDbObjectId entryId(const QvDbObject* container, const QvString& name) const override {
+    if (const auto* table = dynamic_cast<const QvDbSymbolTable*>(container))
+      return table->lookupRecordId(name);
+    const auto* dictionary = dynamic_cast<const QvDbDictionary*>(container);
+    if (dictionary == nullptr) return QvDbObjectId();
+    const QvDbObjectId id = dictionary->lookupId(name);
+    return id.isErased() ? QvDbObjectId() : id;
+  }
+  QvDbObjectId paperSpaceRecordId(const QvDbObject* blockTable) const override {
+    const auto* table = dynamic_cast<const QvDbBlockTable*>(blockTable);
+    if (table == nullptr) return QvDbObjectId();
+    return static_cast<const QvDbBlockTableImpl*>(table->tableImpl())->paperSpaceId;
+  }
+};
+
+const SymtabLookups lookups;
+
+}  // namespace
+
+void qvInstallNamedLookups() { qvSetNamedLookups(&lookups); }
+
+void qvRemoveNamedLookups() {
+  if (qvNamedLookups() == &lookups) qvSetNamedLookups(nullptr);
+}
