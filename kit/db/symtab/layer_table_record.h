@@ -39,6 +39,12 @@ class QvDbLayerTableRecordImpl : public QvPlotStyleRef<QvDbSymbolTableRecordImpl
   // Plottable unless named "Defpoints".
   bool plotsOut() const;
   void setFlag(std::uint8_t bit, bool on) { setFlags(on ? flags() | bit : flags() & ~bit); }
+  // After the record base's audit (records in a database): a colour that is no true colour,
+  // index 1..255 or foreground becomes index 7; a linetype that does not open becomes
+  // "Continuous"; a plot style that does not open or is no entry of the plot style
+  // dictionary becomes null; a material that does not open, is erased or is no entry of the
+  // material dictionary becomes the global material. One error at most for the colour.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
   // Named "0" and resident in a database (layers live only in its layer table).
   bool isLayerZero() const;
   // Before a save in an older version: names starting with "*" lose it for versions up to 25
