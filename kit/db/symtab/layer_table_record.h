@@ -96,6 +96,14 @@ class QvDbLayerTableRecord : public QvDbSymbolTableRecord {
   void setIsPlottable(bool plottable);
   QvDbObjectId plotStyleNameId() const;
   void setPlotStyleNameId(QvDbObjectId id);
+  // Colour-dependent drawings (PSTYLEMODE on): "ByBlock", "ByLayer" or "Color_n" for the
+  // colour index. Named plot styles: the name of the plot style's entry in the plot style
+  // dictionary; "Normal" without the dictionary; empty without a database.
+  QvString plotStyleName() const;
+  // The entry of name in the plot style dictionary becomes the plot style. 122 without a
+  // database, 286 in a colour-dependent drawing, 2 when the dictionary does not open, else
+  // the lookup's code.
+  QvResultCode setPlotStyleName(const QvString& name);
   // The second text of the "AcAecLayerStandard" extended data (the first is the standard),
   // set with the texts missing before it added. A layer without that data and an empty text
   // keeps no data; otherwise the application is registered in the database (122 without one).

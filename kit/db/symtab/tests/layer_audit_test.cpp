@@ -4,8 +4,6 @@
 #include <functional>
 
 #include "kit/db/core/tests/versioned_copy_filer.h"
-#include "kit/db/symtab/dictionary.h"
-#include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/tests/layer_test_support.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 
@@ -21,49 +19,8 @@ void layrestReadRawColor(QvCmColor& color, std::uint32_t word) {
   color.readDwgR18(&filer);
 }
 
-class LayerAudit : public LayerTest {
- protected:
-  void SetUp() override {
-    LayerTest::SetUp();
-    QvDbDictionary::registerClass();
-    QvDbDictionaryIterator::registerClass();
-    dashedId_ = add(u"DASHED");
-    continuousId_ = add(u"Continuous");
-    table_.release();  // the stand-in linetype table, closed so that lookups may open it
-    QvDbDatabaseImpl& impl = *database_->databaseImpl();
-    impl.linetypeTableId = tableId_;
-    impl.plotStyleNameDictionaryIdCache = dictionaryWith(u"Normal", normalId_);
-    impl.materialDictionaryIdCache = dictionaryWith(u"Global", globalId_);
-    QvDbDictionaryPtr materials(impl.materialDictionaryIdCache.openObject(kQvDbForWrite));
-    brickId_ = materials->putEntry(u"Brick", QvDbDictionary::newInstance().get());
-    impl.globalMaterialCache = globalId_;  // looking "Global" up waits for the database's lookups
-  }
-  void TearDown() override {
-    QvDbDictionaryIterator::unregisterClass();
-    QvDbDictionary::unregisterClass();
-    LayerTest::TearDown();
-  }
-  // A new dictionary in the database holding one entry (an empty dictionary) under name.
-  QvDbObjectId dictionaryWith(const char16_t* name, QvDbObjectId& entryId) {
-    QvDbDictionaryPtr dictionary = QvDbDictionary::newInstance();
-    const QvDbObjectId id = database_->addObject(dictionary.get());
-    entryId = dictionary->putEntry(name, QvDbDictionary::newInstance().get());
-    return id;
-  }
-  // Walls with index colour 5, the DASHED stand-in linetype, plot style Normal and material
-  // Brick: nothing to report.
-  QvDbLayerTableRecordPtr soundWalls() {
-    QvDbLayerTableRecordPtr walls = layerOpened(wallsId_);
-    walls->setColor(QvCmColor(kQvColorByAci));
-    walls->layerImpl()->color.setColorIndex(5);
-    walls->setLinetypeObjectId(dashedId_);
-    walls->setPlotStyleNameId(normalId_);
-    walls->setMaterialId(brickId_);
-    return walls;
-  }
+using LayerAudit = LayerStylesTest;
 
-  QvDbObjectId dashedId_, continuousId_, normalId_, globalId_, brickId_;
-};
 
 TEST_F(LayerAudit, EachFindingIsReportedAndMendedOnlyWhenFixing) {
   struct Case {
