@@ -73,6 +73,8 @@ class QvDbSymbolTableImpl : public QvDbObjectImpl {
   // Appends id to the items and its position to the index at indexPlace (past the end:
   // appended). The item position.
   Position appendRecord(QvDbObjectId id, Position indexPlace);
+  // Takes id out of the items and the index (later items move up); nothing when absent.
+  void removeRecord(QvDbObjectId id);
   // Appends a null item without an index entry (a hole read from a file).
   void appendHole();
   // Appends id without an index entry (an unnamed record, such as a shape-file entry).
