@@ -80,6 +80,9 @@ class QvDbLinetypeTable : public QvDbSymbolTable {
   // A record named "ByBlock" or "ByLayer" fills its empty slot (and the database's cached id);
   // a filled slot throws QvError_DuplicateRecordName naming its record.
   QvDbObjectId addRecord(QvDbSymbolTableRecord* record) override;
+  // Walks the ByBlock and ByLayer records before the ordinary ones (after them backwards).
+  QvDbSymbolTableIteratorPtr createIterator(bool atBeginning = true,
+                                            bool skipErased = true) const override;
   // Files newer than R12 list the ByBlock and ByLayer records before the ordinary ones; R12
   // files leave them out.
   QvResultCode writeDxf(QvDbDxfFiler* filer) const override;

@@ -544,3 +544,23 @@ TEST_F(LtypeTable, TheAuditPutsSwappedAndMisplacedSlotRecordsRightOnlyWhenFixing
   }
   qvClearStandardNames();
 }
+
+TEST_F(LtypeTable, IterationVisitsByBlockAndByLayerBeforeTheOrdinaryRecords) {
+  const QvDbObjectId dashed = ltypeAdd(u"DASHED");
+  const QvDbObjectId byLayer = ltypeAdd(u"ByLayer");
+  const QvDbObjectId continuous = ltypeAdd(u"Continuous");
+  const QvDbObjectId byBlock = ltypeAdd(u"ByBlock");
+  const auto walk = [&](bool forward) {
+    std::vector<QvDbObjectId> ids;
+    for (QvDbSymbolTableIteratorPtr it = table_->createIterator(forward); !it->done(); it->step())
+      ids.push_back(it->getRecordId());
+    return ids;
+  };
+  EXPECT_EQ(walk(true), (std::vector<QvDbObjectId>{byBlock, byLayer, dashed, continuous}));
+  EXPECT_EQ(walk(false), (std::vector<QvDbObjectId>{continuous, dashed, byLayer, byBlock}));
+  QvDbSymbolTableIteratorPtr it = table_->createIterator();
+  it->seekId(byLayer);
+  it->step();
+  EXPECT_EQ(it->getRecordId(), dashed);
+  EXPECT_EQ(it->getRecord()->recordName(), u"DASHED");
+}
