@@ -19,6 +19,7 @@
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
+#include "kit/db/symtab/tests/tstyle_dwg_round_trip.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -137,6 +138,10 @@ TEST_F(LtypeRecord, DwgRoundTripsKeepEveryElementKindAtEachVersion) {
     SCOPED_TRACE(version);
     KindedCopyFiler file(kQvFileFiler, version);
     ltypeExpectMixed(*ltypeRead(file, *ltypeMixed()));
+    // The file's own streams (2007 and later with their text stream).
+    QvDbLinetypeTableRecordPtr streamed = ltypeRecord({}, u"");
+    ASSERT_EQ(tstyleDwgRoundTrip(version, *ltypeMixed(), *streamed, database_.get()), eQvOk);
+    ltypeExpectMixed(*streamed);
   }
   KindedCopyFiler undo(kQvUndoFiler, 29);
   ltypeExpectMixed(*ltypeRead(undo, *ltypeMixed()));
