@@ -25,22 +25,16 @@ constexpr int kRepairedColorIndex = 7;
 
 // Whether id is an entry of the dictionary dictionaryId names (false when it does not open).
 bool isEntryOf(QvDbObjectId dictionaryId, QvDbObjectId id) {
-  QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(dictionaryId.openObject(kQvDbForRead).get());
+  const QvDbObjectPtr opened = dictionaryId.openObject(kQvDbForRead);
+  QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
   return dictionary && !dictionary->nameOf(id).isEmpty();
 }
 
-// The plot style dictionary's id; null when the named-object dictionary gives none.
-QvDbObjectId plotStyleDictionaryOf(QvDbDatabase* database) {
+// The standard dictionary getter answers; null when the named-object dictionary gives none.
+QvDbObjectId standardDictionary(QvDbDatabase* database,
+                                QvDbObjectId (QvDbDatabase::*getter)(bool)) {
   try {
-    return database->plotStyleNameDictionaryId();
-  } catch (const QvError&) {
-    return QvDbObjectId();
-  }
-}
-
-QvDbObjectId materialDictionaryOf(QvDbDatabase* database) {
-  try {
-    return database->materialDictionaryId();
+    return (database->*getter)(false);
   } catch (const QvError&) {
     return QvDbObjectId();
   }
@@ -81,21 +75,23 @@ void QvDbLayerTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 
   const QvDbObjectId linetype = linetypeId();
   if (!opens(linetype) &&
-      report(qvAuditMessage(services, kLinetypeIdText, qvAuditIdText(linetype)), kQvAuditInvalidText,
+      report(qvAuditMessage(services, kLinetypeIdText, qvAuditIdText(linetype)),
+             kQvAuditInvalidText,
              qvAuditMessage(services, kSetToDefaultLinetypeText, QvString(qvDbNameContinuous))))
     storeLinetypeId(qvContinuousLinetypeIdOf(db));
 
+  const QvDbObjectId plotStyles = standardDictionary(db, &QvDbDatabase::plotStyleNameDictionaryId);
   if (!plotStyleNameId.isNull() &&
-      !(opens(plotStyleNameId) && isEntryOf(plotStyleDictionaryOf(db), plotStyleNameId)) &&
+      !(opens(plotStyleNameId) && isEntryOf(plotStyles, plotStyleNameId)) &&
       report(qvAuditMessage(services, kPlotStyleIdText, qvAuditIdText(plotStyleNameId)),
              kQvAuditInvalidText, qvAuditMessage(services, kSetToNullText)))
     plotStyleNameId = QvDbObjectId();
 
   const QvDbObjectId material = materialId();
   const QvDbObjectId global = db->globalMaterialId();
+  const QvDbObjectId materials = standardDictionary(db, &QvDbDatabase::materialDictionaryId);
   if (!material.isNull() &&
-      !(opens(material, true) && !material.isErased() &&
-        isEntryOf(materialDictionaryOf(db), material)) &&
+      !(opens(material, true) && !material.isErased() && isEntryOf(materials, material)) &&
       report(qvAuditMessage(services, kMaterialIdText, qvAuditIdText(material)), kQvAuditInvalidText,
              qvAuditMessage(services, global.isNull() || global.isErased() ? kSetToNullText
                                                                             : kSetToGlobalText)))
