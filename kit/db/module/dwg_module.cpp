@@ -100,6 +100,7 @@ void removeDictionaryOperations(QvDwgModule&) { qvRemoveDictionaryOperations(); 
 // What extended data needs of the registered-application and layer tables.
 void installSymbolLookups(QvDwgModule&) { qvInstallSymbolLookups(); }
 void removeSymbolLookups(QvDwgModule&) { qvRemoveSymbolLookups(); }
+
 // The database's lookups of its standard records and dictionaries by name.
 void installNamedLookups(QvDwgModule&) { qvInstallNamedLookups(); }
 void removeNamedLookups(QvDwgModule&) { qvRemoveNamedLookups(); }

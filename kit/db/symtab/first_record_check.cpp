@@ -30,7 +30,7 @@ QvDbObjectId qvKeepRecordFirst(QvDbSymbolTable* table, QvAuditInfo* info,
   if (id.isNull()) {
     if (info != nullptr) {
       ++errors;
-      info->printObjectError(named, qvAuditMessage(services, rule.missingText),
+      info->printObjectError(named, qvAuditMessage(services, rule.missingText, rule.name),
                              qvAuditMessage(services, kQvAuditInvalidText),
                              qvAuditMessage(services, kQvAuditCreatedText));
     }

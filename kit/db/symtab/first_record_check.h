@@ -11,7 +11,7 @@ class QvDbSymbolTableRecord;
 
 struct QvFirstRecordRule {
   const QvString& name;
-  QvResultCode missingText;  // message row of the missing record
+  QvResultCode missingText;  // message row of the missing record (given the name)
   QvResultCode indexText;    // message row of the record out of place ("... index %d")
   // A new record of the table's class (not yet named).
   QvSmartPtr<QvDbSymbolTableRecord> (*newRecord)();

@@ -1,7 +1,9 @@
 #include "kit/db/symtab/layer_table_record.h"
 
 #include "kit/db/core/database.h"
+#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/res_buf.h"
 #include "kit/db/core/standard_names.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/rx/case_mapping.h"
@@ -14,6 +16,20 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLayerTableRecord, QvDbLayerTableRecordImpl)
 namespace {
 
 constexpr QvResultCode kCantBeErased = 116;
+constexpr int kAppNameCode = 1001;
+constexpr int kTextCode = 1000;
+const char16_t kLayerStandardApp[] = u"AcAecLayerStandard";
+
+// The nth (from 0) text item of chain, appended empty (with those before it) when missing.
+QvResBuf* textItem(QvResBuf* chain, int nth) {
+  QvResBuf* last = chain;
+  for (QvResBuf* item = chain; item != nullptr; item = item->next().get()) {
+    last = item;
+    if (item->typeCode() == kTextCode && nth-- == 0) return item;
+  }
+  for (; nth >= 0; --nth) last = last->setNext(QvResBuf::create(kTextCode).get());
+  return last;
+}
 
 bool sameNoCase(const QvString& a, const char16_t* b) {
   const QvString other(b);
@@ -152,4 +168,18 @@ QvResultCode QvDbLayerTableRecord::checkErase(bool erasing) const {
     if (layerImpl()->isLayerZero() || objectId() == db->valueCLAYER()) return kCantBeErased;
   }
   return QvDbSymbolTableRecord::checkErase(erasing);
+}
+
+void QvDbLayerTableRecord::setDescription(const QvString& description) {
+  QvResBufPtr chain = xData(QvString(kLayerStandardApp));
+  if (chain.isNull()) {
+    if (description.isEmpty()) return;
+    QvDbDatabase* db = database();
+    if (db == nullptr) qvRaise(eQvNoDatabase);
+    db->registerApplication(QvString(kLayerStandardApp));
+    chain = QvResBuf::create(kAppNameCode);
+    chain->setString(QvString(kLayerStandardApp));
+  }
+  textItem(chain.get(), 1)->setString(description);
+  setXData(chain.get());
 }

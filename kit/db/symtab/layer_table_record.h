@@ -39,8 +39,23 @@ class QvDbLayerTableRecordImpl : public QvPlotStyleRef<QvDbSymbolTableRecordImpl
   // Plottable unless named "Defpoints".
   bool plotsOut() const;
   void setFlag(std::uint8_t bit, bool on) { setFlags(on ? flags() | bit : flags() & ~bit); }
+  // After the record base's audit (records in a database): a colour that is no true colour,
+  // index 1..255 or foreground becomes index 7; a linetype that does not open becomes
+  // "Continuous"; a plot style that does not open or is no entry of the plot style
+  // dictionary becomes null; a material that does not open, is erased or is no entry of the
+  // material dictionary becomes the global material. One error at most for the colour.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
   // Named "0" and resident in a database (layers live only in its layer table).
   bool isLayerZero() const;
+  // Before a save in an older version: names starting with "*" lose it for versions up to 25
+  // ("*" alone erases the layer; a taken name gets 1, 2 ... appended; the lights layer is
+  // marked frozen, locked and described), then the record base's step, then (DXF up to
+  // version 21) the "ACAD_EXEMPT_FROM_CAD_STANDARDS" data is removed. The round-trip values
+  // for old versions wait for xrecords.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // After a load: the special names an older save gave ("ADSK_SYSTEM_LIGHTS",
+  // "ADSK_CONSTRAINTS", "*LayerNameForDynamicConstraint") are given back.
+  void restoreAfterLoad(QvDbObject* object, int fileKind, int version);
   // Layer "0" of its database refuses any other name (code 5); the base does the rest.
   void setName(const QvString& name) override;
 };
@@ -81,6 +96,18 @@ class QvDbLayerTableRecord : public QvDbSymbolTableRecord {
   void setIsPlottable(bool plottable);
   QvDbObjectId plotStyleNameId() const;
   void setPlotStyleNameId(QvDbObjectId id);
+  // Colour-dependent drawings (PSTYLEMODE on): "ByBlock", "ByLayer" or "Color_n" for the
+  // colour index. Named plot styles: the name of the plot style's entry in the plot style
+  // dictionary; "Normal" without the dictionary; empty without a database.
+  QvString plotStyleName() const;
+  // The entry of name in the plot style dictionary becomes the plot style. 122 without a
+  // database, 286 in a colour-dependent drawing, 2 when the dictionary does not open, else
+  // the lookup's code.
+  QvResultCode setPlotStyleName(const QvString& name);
+  // The second text of the "AcAecLayerStandard" extended data (the first is the standard),
+  // set with the texts missing before it added. A layer without that data and an empty text
+  // keeps no data; otherwise the application is registered in the database (122 without one).
+  void setDescription(const QvString& description);
 
   // Layer "0" and the current layer answer 116; the base decides otherwise.
   QvResultCode checkErase(bool erasing) const override;

@@ -5,6 +5,7 @@
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/filer.h"
 #include "kit/db/core/object_result_codes.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/case_mapping.h"
@@ -74,6 +75,14 @@ bool QvDbLinetypeTable::hasRecordName(const QvString& name) const {
   return QvDbSymbolTable::hasRecordName(name);
 }
 
+QvDbSymbolTableIteratorPtr QvDbLinetypeTable::createIterator(bool atBeginning,
+                                                             bool skipErased) const {
+  requireReadAccess();
+  const QvDbLinetypeTableImpl& table = linetypes(*this);
+  return QvDbSymbolTableIterator::newIterator(&table.items(), atBeginning, skipErased,
+                                              {&table.byBlockId, &table.byLayerId});
+}
+
 QvDbObjectId QvDbLinetypeTable::addRecord(QvDbSymbolTableRecord* record) {
   QvDbLinetypeTableImpl& table = linetypes(*this);
   QvDbObjectId* slot = record != nullptr ? slotNamed(table, record->recordImpl()->name()) : nullptr;
@@ -115,13 +124,10 @@ QvResultCode QvDbLinetypeTable::writeDxf(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbObject::writeDxf(filer)) return result;
   if (filer->filerKind() != kQvFileFiler) return eQvOk;
-  if (filer->dwgVersion() > kQvDwgVersionR12) {
-    const QvDbLinetypeTableImpl& table = linetypes(*this);
-    for (QvDbObjectId slot : {table.byBlockId, table.byLayerId}) {
-      if (slot.isNull() || slot.isErased()) continue;
-      if (QvDbObjectPtr record = slot.openObject(kQvDbForRead)) record->writeDxf(filer);
-    }
-  }
-  writeRecordsDxf(filer);
+  // R12 files know no ByBlock and ByLayer records: the ordinary list alone.
+  if (filer->dwgVersion() > kQvDwgVersionR12)
+    writeRecordsDxf(filer);
+  else
+    writeRecordsDxf(filer, *QvDbSymbolTable::createIterator(true, true));
   return eQvOk;
 }

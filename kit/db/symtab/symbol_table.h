@@ -73,6 +73,8 @@ class QvDbSymbolTableImpl : public QvDbObjectImpl {
   // Appends id to the items and its position to the index at indexPlace (past the end:
   // appended). The item position.
   Position appendRecord(QvDbObjectId id, Position indexPlace);
+  // Takes id out of the items and the index (later items move up); nothing when absent.
+  void removeRecord(QvDbObjectId id);
   // Appends a null item without an index entry (a hole read from a file).
   void appendHole();
   // Appends id without an index entry (an unnamed record, such as a shape-file entry).
@@ -146,8 +148,10 @@ class QvDbSymbolTable : public QvDbObject {
   virtual QvDbObjectId addRecord(QvDbSymbolTableRecord* record);
 
   // The records after the table in a DXF file: each live record's DXF form (xref-dependent
-  // ones left out of files while VISRETAIN is off), then 0 "ENDTAB".
+  // ones left out of files while VISRETAIN is off), then 0 "ENDTAB". The records are those of
+  // createIterator, or of the iterator given.
   void writeRecordsDxf(QvDbDxfFiler* filer) const;
+  void writeRecordsDxf(QvDbDxfFiler* filer, QvDbSymbolTableIterator& iterator) const;
   // Reads records through the filer's controller up to 0 "ENDTAB" and adds them. An item not
   // of group 0 gives 69, an object that is no record 63. A duplicate name (newer than R12) or
   // an empty name is reported to the filer's audit record, else warned, and the record left

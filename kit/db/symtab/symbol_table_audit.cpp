@@ -1,5 +1,6 @@
 // The table audit: references to records (second references, objects that are no records or
 // do not open) and, for tables of unique names, names that two records share.
+#include <algorithm>
 #include <unordered_set>
 
 #include "kit/db/core/audit_info.h"
@@ -39,6 +40,16 @@ void QvDbSymbolTableImpl::dropItem(Position item) {
       return;
     }
   }
+}
+
+void QvDbSymbolTableImpl::removeRecord(QvDbObjectId id) {
+  const auto found = std::find(items_.begin(), items_.end(), id);
+  if (found == items_.end()) return;
+  const Position item = Position(found - items_.begin());
+  dropItem(item);
+  items_.erase(found);
+  for (Position& at : index_)
+    if (at > item) --at;
 }
 
 int QvDbSymbolTableImpl::auditReferences(QvDbObject* table, QvAuditInfo* info) {

@@ -150,10 +150,13 @@ QvResultCode QvDbSymbolTable::writeDxf(QvDbDxfFiler* filer) const {
 }
 
 void QvDbSymbolTable::writeRecordsDxf(QvDbDxfFiler* filer) const {
+  writeRecordsDxf(filer, *createIterator(true, true));
+}
+
+void QvDbSymbolTable::writeRecordsDxf(QvDbDxfFiler* filer, QvDbSymbolTableIterator& iterator) const {
   const bool leaveOut = leavesOutDependents(filer, database());
-  auto iterator = createIterator(true, true);
-  for (; !iterator->done(); iterator->step()) {
-    QvDbSymbolTableRecordPtr record = iterator->getRecord(kQvDbForRead);
+  for (; !iterator.done(); iterator.step()) {
+    QvDbSymbolTableRecordPtr record = iterator.getRecord(kQvDbForRead);
     if (!record || (leaveOut && isDependent(*record))) continue;
     record->writeDxf(filer);
   }

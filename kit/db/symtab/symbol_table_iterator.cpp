@@ -1,5 +1,7 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 
+#include <utility>
+
 #include "kit/db/core/object.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/error.h"
@@ -10,21 +12,30 @@ QvDbSymbolTableIterator::QvDbSymbolTableIterator(const std::vector<QvDbObjectId>
     : items_(items) {}
 
 QvDbSymbolTableIteratorPtr QvDbSymbolTableIterator::newIterator(
-    const std::vector<QvDbObjectId>* items, bool atBeginning, bool skipErased) {
+    const std::vector<QvDbObjectId>* items, bool atBeginning, bool skipErased,
+    std::vector<const QvDbObjectId*> leading) {
   auto iterator = QvRxObjectImpl<QvDbSymbolTableIterator>::createObject(items);
+  iterator->leading_ = std::move(leading);
   iterator->passErased(1);
   iterator->start(atBeginning, skipErased);
   return iterator;
 }
 
-std::int32_t QvDbSymbolTableIterator::itemCount() const { return std::int32_t(items_->size()); }
+std::int32_t QvDbSymbolTableIterator::itemCount() const {
+  return std::int32_t(leading_.size() + items_->size());
+}
+
+QvDbObjectId QvDbSymbolTableIterator::idAt(std::int32_t position) const {
+  const std::size_t at = std::size_t(position);
+  return at < leading_.size() ? *leading_[at] : (*items_)[at - leading_.size()];
+}
 
 bool QvDbSymbolTableIterator::inside(std::int32_t position) const {
   return std::uint32_t(position) < std::uint32_t(itemCount());
 }
 
 bool QvDbSymbolTableIterator::erasedAt(std::int32_t position) const {
-  return (*items_)[std::size_t(position)].isErased();
+  return idAt(position).isErased();
 }
 
 void QvDbSymbolTableIterator::passErased(std::int32_t delta) {
@@ -43,7 +54,7 @@ bool QvDbSymbolTableIterator::done() const { return !inside(position_); }
 
 QvDbObjectId QvDbSymbolTableIterator::getRecordId() const {
   if (done()) throw QvError_InvalidIndex();
-  return (*items_)[std::size_t(position_)];
+  return idAt(position_);
 }
 
 QvDbSymbolTableRecordPtr QvDbSymbolTableIterator::getRecord(QvDbOpenMode mode,
@@ -77,7 +88,7 @@ void QvDbSymbolTableIterator::step(bool forward, bool skipErased) {
 
 void QvDbSymbolTableIterator::seekId(QvDbObjectId id) {
   for (std::int32_t at = 0; at < itemCount(); ++at) {
-    if ((*items_)[std::size_t(at)] == id) {
+    if (idAt(at) == id) {
       position_ = at;
       return;
     }

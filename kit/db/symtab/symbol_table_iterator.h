@@ -17,9 +17,12 @@ class QvDbSymbolTableIterator : public QvRxObject {
 
   // Over items (not owned), at position 0 going forwards, erased items passed over.
   explicit QvDbSymbolTableIterator(const std::vector<QvDbObjectId>* items);
-  // A counted iterator over items, started with the two flags.
-  static QvSmartPtr<QvDbSymbolTableIterator> newIterator(const std::vector<QvDbObjectId>* items,
-                                                         bool atBeginning, bool skipErased);
+  // A counted iterator over items, started with the two flags. The ids leading points at (not
+  // owned, read in place like the items) come before the items, as the linetype table's
+  // ByBlock and ByLayer slots do; a null one is passed over like an erased record.
+  static QvSmartPtr<QvDbSymbolTableIterator> newIterator(
+      const std::vector<QvDbObjectId>* items, bool atBeginning, bool skipErased,
+      std::vector<const QvDbObjectId*> leading = {});
 
   // At the first item going forwards, or at the last going backwards; with skipErased the
   // position moves on over erased items.
@@ -44,8 +47,11 @@ class QvDbSymbolTableIterator : public QvRxObject {
   // Moves by delta while inside and on an erased item (only when skipping).
   void passErased(std::int32_t delta);
   std::int32_t itemCount() const;
+  // The id at a position (the leading ids first).
+  QvDbObjectId idAt(std::int32_t position) const;
 
   const std::vector<QvDbObjectId>* items_;
+  std::vector<const QvDbObjectId*> leading_;
   std::int32_t position_ = 0;
   std::int32_t direction_ = 1;
   bool skipErased_ = true;

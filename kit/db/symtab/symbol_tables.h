@@ -81,6 +81,9 @@ class QvDbLinetypeTable : public QvDbSymbolTable {
   // A record named "ByBlock" or "ByLayer" fills its empty slot (and the database's cached id);
   // a filled slot throws QvError_DuplicateRecordName naming its record.
   QvDbObjectId addRecord(QvDbSymbolTableRecord* record) override;
+  // Walks the ByBlock and ByLayer records before the ordinary ones (after them backwards).
+  QvDbSymbolTableIteratorPtr createIterator(bool atBeginning = true,
+                                            bool skipErased = true) const override;
   // Files newer than R12 list the ByBlock and ByLayer records before the ordinary ones; R12
   // files leave them out.
   QvResultCode writeDxf(QvDbDxfFiler* filer) const override;
@@ -164,6 +167,12 @@ class QvDbLinetypeTableImpl : public QvDbTableImplOf<QvDbLinetypeTable> {
   std::int16_t indexOfId(QvDbObjectId id) const override;
   QvString nameAtIndex(std::int16_t position) const override;
   std::int16_t indexOfName(const QvString& name) override;
+  // After the table's audit: each slot must hold the record of its name (an empty slot throws
+  // the open's error). Swapped records change slots; a record of another name joins the
+  // ordinary list; a record of a slot's name in the ordinary list leaves it (and fills its
+  // slot when that was emptied); an emptied slot without a record gets a new one. Then
+  // "Continuous" must be present and first.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
 
   QvDbObjectId byBlockId;
   QvDbObjectId byLayerId;

@@ -5,6 +5,9 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/linetype_table_record.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/view_table_record.h"
@@ -29,6 +32,8 @@ const ConstructClass constructClasses[] = {
     CONSTRUCT_CLASS(QvDbSymbolTableRecord), CONSTRUCT_CLASS(QvDbRegAppTableRecord),
     CONSTRUCT_CLASS(QvDbFontTableRecord),   CONSTRUCT_CLASS(QvDbVXTableRecord),
     CONSTRUCT_CLASS(QvDbDimStyleTableRecord), CONSTRUCT_CLASS(QvDbLayerTableRecord),
+    CONSTRUCT_CLASS(QvDbLinetypeTableRecord), CONSTRUCT_CLASS(QvDbTextStyleTableRecord),
+    CONSTRUCT_CLASS(QvDbUCSTableRecord),
     CONSTRUCT_CLASS(QvDbBlockTable),        CONSTRUCT_CLASS(QvDbLayerTable),
     CONSTRUCT_CLASS(QvDbTextStyleTable),    CONSTRUCT_CLASS(QvDbFontTable),
     CONSTRUCT_CLASS(QvDbAbstractViewTableRecord), CONSTRUCT_CLASS(QvDbViewTableRecord),
@@ -111,7 +116,9 @@ TEST_F(ConstructTableClasses, RecordsStartWithTheRecordDefaultsAndTheirOwnFields
       &QvDbSymbolTableRecord::staticClass, &QvDbRegAppTableRecord::staticClass,
       &QvDbFontTableRecord::staticClass, &QvDbVXTableRecord::staticClass,
       &QvDbDimStyleTableRecord::staticClass, &QvDbLayerTableRecord::staticClass,
-      &QvDbViewTableRecord::staticClass,     &QvDbViewportTableRecord::staticClass};
+      &QvDbViewTableRecord::staticClass,     &QvDbViewportTableRecord::staticClass,
+      &QvDbLinetypeTableRecord::staticClass, &QvDbTextStyleTableRecord::staticClass,
+      &QvDbUCSTableRecord::staticClass};
   for (auto* const& descriptor : descriptors) {
     SCOPED_TRACE(testing::Message() << "record " << (&descriptor - descriptors));
     QvDbSymbolTableRecordPtr record = constructMade<QvDbSymbolTableRecord>(descriptor);

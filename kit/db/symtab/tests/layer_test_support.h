@@ -1,8 +1,12 @@
-// The standard names given (as the module start does) and a database whose layer table holds "0" and "Walls"; the table is closed between steps.
+// The standard names given (as the module start does) and a database whose layer table holds
+// "0" and "Walls"; the table is closed between steps. LayerStylesTest adds the records and
+// dictionaries the layer styles refer to.
 #pragma once
 
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/standard_names.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
@@ -43,4 +47,51 @@ class LayerTest : public SymtabTest {
   QvDbObjectId layersId_;
   QvDbObjectId zeroId_;
   QvDbObjectId wallsId_;
+};
+
+// Layers with what their styles refer to: two records DASHED and Continuous in a stand-in
+// linetype table (closed), a plot style dictionary holding Normal and a material dictionary
+// holding Global and Brick.
+class LayerStylesTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    QvDbDictionary::registerClass();
+    QvDbDictionaryIterator::registerClass();
+    dashedId_ = add(u"DASHED");
+    continuousId_ = add(u"Continuous");
+    table_.release();  // the stand-in linetype table, closed so that lookups may open it
+    QvDbDatabaseImpl& impl = *database_->databaseImpl();
+    impl.linetypeTableId = tableId_;
+    impl.plotStyleNameDictionaryIdCache = dictionaryWith(u"Normal", normalId_);
+    impl.materialDictionaryIdCache = dictionaryWith(u"Global", globalId_);
+    QvDbDictionaryPtr materials(impl.materialDictionaryIdCache.openObject(kQvDbForWrite));
+    brickId_ = materials->putEntry(u"Brick", QvDbDictionary::newInstance().get());
+    impl.globalMaterialCache = globalId_;  // looking "Global" up waits for the database's lookups
+  }
+  void TearDown() override {
+    QvDbDictionaryIterator::unregisterClass();
+    QvDbDictionary::unregisterClass();
+    LayerTest::TearDown();
+  }
+  // A new dictionary in the database holding one entry (an empty dictionary) under name.
+  QvDbObjectId dictionaryWith(const char16_t* name, QvDbObjectId& entryId) {
+    QvDbDictionaryPtr dictionary = QvDbDictionary::newInstance();
+    const QvDbObjectId id = database_->addObject(dictionary.get());
+    entryId = dictionary->putEntry(name, QvDbDictionary::newInstance().get());
+    return id;
+  }
+  // Walls with index colour 5, the DASHED stand-in linetype, plot style Normal and material
+  // Brick: nothing to report.
+  QvDbLayerTableRecordPtr soundWalls() {
+    QvDbLayerTableRecordPtr walls = layerOpened(wallsId_);
+    walls->setColor(QvCmColor(kQvColorByAci));
+    walls->layerImpl()->color.setColorIndex(5);
+    walls->setLinetypeObjectId(dashedId_);
+    walls->setPlotStyleNameId(normalId_);
+    walls->setMaterialId(brickId_);
+    return walls;
+  }
+
+  QvDbObjectId dashedId_, continuousId_, normalId_, globalId_, brickId_;
 };

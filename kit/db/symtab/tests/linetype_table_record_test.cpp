@@ -17,7 +17,9 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
+#include "kit/db/symtab/tests/tstyle_dwg_round_trip.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -136,6 +138,10 @@ TEST_F(LtypeRecord, DwgRoundTripsKeepEveryElementKindAtEachVersion) {
     SCOPED_TRACE(version);
     KindedCopyFiler file(kQvFileFiler, version);
     ltypeExpectMixed(*ltypeRead(file, *ltypeMixed()));
+    // The file's own streams (2007 and later with their text stream).
+    QvDbLinetypeTableRecordPtr streamed = ltypeRecord({}, u"");
+    ASSERT_EQ(tstyleDwgRoundTrip(version, *ltypeMixed(), *streamed, database_.get()), eQvOk);
+    ltypeExpectMixed(*streamed);
   }
   KindedCopyFiler undo(kQvUndoFiler, 29);
   ltypeExpectMixed(*ltypeRead(undo, *ltypeMixed()));
@@ -469,4 +475,97 @@ TEST_F(LtypeTable, DxfListsTheSlotsFirstButNotInR12) {
     EXPECT_EQ(names, expected);
     EXPECT_EQ(filer.items.back().text, u"ENDTAB");
   }
+}
+
+// The names of the ordinary records, then of the ByBlock and ByLayer slots.
+std::vector<std::string> layrestLinetypeNames(const QvDbLinetypeTableImpl& table) {
+  std::vector<std::string> names;
+  for (QvDbObjectId id : table.items()) names.push_back(ltypeNarrow(qvRecordNameOfId(id)));
+  names.push_back("|" + ltypeNarrow(qvRecordNameOfId(table.byBlockId)));
+  names.push_back(ltypeNarrow(qvRecordNameOfId(table.byLayerId)));
+  return names;
+}
+
+TEST_F(LtypeTable, TheAuditPutsSwappedAndMisplacedSlotRecordsRightOnlyWhenFixing) {
+  qvAssignStandardNames();
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;  // as layrestLinetypeNames gives them
+    std::vector<std::string> after;
+    std::vector<std::string> reports;  // the start of each line's value when fixing
+    std::size_t reportedUnfixed;       // how many of them an audit that does not fix makes
+  };
+  const Case cases[] = {
+      {"swapped", {"Continuous", "|ByLayer", "ByBlock"}, {"Continuous", "|ByBlock", "ByLayer"},
+       {"Linetype ByBlock has invalid name \"ByLayer\"", "Linetype ByLayer has invalid name ByBlock"},
+       2},
+      {"another name in a slot, its record in the list",
+       {"Continuous", "ByLayer", "|ByBlock", "DASHED"},
+       {"Continuous", "DASHED", "|ByBlock", "ByLayer"},
+       {"Linetype ByLayer has invalid name DASHED", "Linetype ByLayer placed in ordinary list"},
+       2},
+      {"no Continuous, nor first", {"DASHED", "|ByBlock", "ByLayer"},
+       {"Continuous", "DASHED", "|ByBlock", "ByLayer"},
+       {"Linetype Continuous missing", "Linetype Continuous has invalid index 1"},
+       1},  // the index is that of the record made
+      {"sound", {"Continuous", "|ByBlock", "ByLayer"}, {"Continuous", "|ByBlock", "ByLayer"}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    for (bool fix : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (fix ? " fixing" : ""));
+      table_ = QvDbLinetypeTable::newInstance().get();
+      database_->addObject(table_.get());
+      QvDbLinetypeTableImpl& slots = ltypeSlots();
+      bool inSlots = false;
+      for (const std::string& name : c.before) {
+        inSlots = inSlots || name[0] == '|';
+        const std::string plain = name[0] == '|' ? name.substr(1) : name;
+        QvDbLinetypeTableRecordPtr record = QvDbLinetypeTableRecord::newInstance();
+        qvAssignRecordName(record.get(), QvString(std::u16string(plain.begin(), plain.end()).c_str()));
+        const QvDbObjectId id = database_->addObject(record.get(), table_->objectId());
+        if (!inSlots)
+          slots.appendRecord(id, QvDbSymbolTableImpl::Position(slots.index().size()));
+        else if (slots.byBlockId.isNull())
+          slots.byBlockId = database_->databaseImpl()->byBlockLinetypeIdCache = id;
+        else
+          slots.byLayerId = database_->databaseImpl()->byLayerLinetypeIdCache = id;
+      }
+      slots.setSorted(false);
+      SymtabAuditLog log(fix);
+      slots.audit(table_.get(), &log);
+      const std::size_t reported = fix ? c.reports.size() : c.reportedUnfixed;
+      ASSERT_EQ(log.lines.size(), reported);
+      for (std::size_t i = 0; i < reported; ++i)
+        EXPECT_NE(log.lines[i].find(": " + c.reports[i]), std::string::npos) << log.lines[i];
+      EXPECT_EQ(log.numErrors(), int(reported));
+      EXPECT_EQ(log.numFixes(), fix ? int(reported) : 0);
+      EXPECT_EQ(layrestLinetypeNames(slots), fix ? c.after : c.before);
+      if (fix) {
+        EXPECT_EQ(database_->databaseImpl()->byBlockLinetypeIdCache, slots.byBlockId);
+        EXPECT_EQ(database_->databaseImpl()->byLayerLinetypeIdCache, slots.byLayerId);
+        EXPECT_EQ(table_->lookupRecordId(u"DASHED").isNull(), c.after.size() < 4);
+      }
+    }
+  }
+  qvClearStandardNames();
+}
+
+TEST_F(LtypeTable, IterationVisitsByBlockAndByLayerBeforeTheOrdinaryRecords) {
+  const QvDbObjectId dashed = ltypeAdd(u"DASHED");
+  const QvDbObjectId byLayer = ltypeAdd(u"ByLayer");
+  const QvDbObjectId continuous = ltypeAdd(u"Continuous");
+  const QvDbObjectId byBlock = ltypeAdd(u"ByBlock");
+  const auto walk = [&](bool forward) {
+    std::vector<QvDbObjectId> ids;
+    for (QvDbSymbolTableIteratorPtr it = table_->createIterator(forward); !it->done(); it->step())
+      ids.push_back(it->getRecordId());
+    return ids;
+  };
+  EXPECT_EQ(walk(true), (std::vector<QvDbObjectId>{byBlock, byLayer, dashed, continuous}));
+  EXPECT_EQ(walk(false), (std::vector<QvDbObjectId>{continuous, dashed, byLayer, byBlock}));
+  QvDbSymbolTableIteratorPtr it = table_->createIterator();
+  it->seekId(byLayer);
+  it->step();
+  EXPECT_EQ(it->getRecordId(), dashed);
+  EXPECT_EQ(it->getRecord()->recordName(), u"DASHED");
 }

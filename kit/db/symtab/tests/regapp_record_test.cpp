@@ -7,6 +7,7 @@
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
+#include "kit/db/symtab/tests/tstyle_dwg_round_trip.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 
 class LtypeRegApp : public KitRunTime {
@@ -47,6 +48,12 @@ TEST_F(LtypeRegApp, TheDwgByteRoundTripsAtEachVersionAndInMemory) {
       EXPECT_EQ(copy->recordName(), QvString(u"MYAPP"));
       EXPECT_EQ(qvDwgUnitsLeft(&filer), 0u);
     }
+    QvSmartPtr<QvDbRegAppTableRecord> source = ltypeApp(u"MYAPP");
+    source->regAppImpl()->dwgByte = 1;
+    QvSmartPtr<QvDbRegAppTableRecord> streamed = ltypeApp(u"");
+    ASSERT_EQ(tstyleDwgRoundTrip(version, *source, *streamed, database_.get()), eQvOk);
+    EXPECT_EQ(streamed->regAppImpl()->dwgByte, 1) << version << " through the file's streams";
+    EXPECT_EQ(streamed->recordName(), QvString(u"MYAPP"));
   }
   EXPECT_EQ(ltypeApp(u"NEW")->regAppImpl()->dwgByte, 0) << "a new record writes 0";
 }
