@@ -7,6 +7,7 @@
 #include "kit/db/core/database.h"
 #include "kit/db/core/file_entry_points.h"
 #include "kit/db/dwg/dwg_file_loader.h"
+#include "kit/db/dwg/dwg_file_writer.h"
 #include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -58,9 +59,12 @@ QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recov
   return controller;
 }
 
-void qvDwgWriteFile(QvDbDatabase*, QvStreamBuf*, QvDbFileVersion version, bool) {
-  if (version == 19 || version == 21 || version == 23) QV_NOT_BUILT("the R13-R2000 writer");
-  qvRaise(eQvInvalidDwgVersion);
+void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, bool) {
+  if (version != 19 && version != 21 && version != 23) qvRaise(eQvInvalidDwgVersion);
+  QvDbFilerControllerPtr writer = QvDbFilerControllerPtr::adopt(new QvRxObjectImpl<QvDwgFileWriter>(int(version)));
+  auto* dwgWriter = static_cast<QvDwgFileWriter*>(writer.get());
+  dwgWriter->setStream(stream);
+  dwgWriter->writeDatabase(database);
 }
 
 void qvInstallDwgFileEntryPoints() {
