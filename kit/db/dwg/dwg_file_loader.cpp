@@ -4,6 +4,7 @@
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/database_nesting.h"
 #include "kit/db/core/file_class_registration.h"
+#include "kit/db/core/header_order.h"
 #include "kit/db/core/proxy_class.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_result_codes.h"
@@ -226,7 +227,12 @@ void QvDwgFileLoader::loadHeaderVariables() {
   if (!sectionPresent(kHeaderVariables)) needsRecovery();
   QvArray<std::uint8_t> bytes;
   readFramedData(kHeaderVariables, bytes, true);
-  QV_NOT_BUILT_NOOP("the header variables read in the file's order");
+  QvDwgFileStream in;
+  in.initFor(&bytes, facts());
+  qvReadDwgHeaderVariables(database(), &in, dimblkNames_);
+  // The reserved group follows (none up to R13). Some R13 files carry it too, four 16-bit -1
+  // where padding should be; as nothing is read after the group, those bits are left unread.
+  qvReadDwgHeaderReserved(&in);
   if (sectionPresent(kTemplate) && locators[kTemplate].size >= 2) {
     seekChecked(locators[kTemplate].address, locators[kTemplate].size - 2u);
     if (readLittle(*crc_, 2) == 1) database()->databaseImpl()->header.measurement = 1;

@@ -55,6 +55,9 @@ class QvDwgFileLoader : public QvDwgInController {
 
   QvSmartPtr<QvStreamWithCrc> crc_;
   std::optional<QvDbDwgClassMap> classMap_;
+  // The arrowhead block names (DIMBLK, DIMBLK1, DIMBLK2) of R13-R14 header variables, kept
+  // for resolving once block records are read.
+  QvString dimblkNames_[3];
   // One buffer per nesting depth of object loading (a deque: outer buffers never move).
   std::deque<QvArray<std::uint8_t>> buffers_;
 };

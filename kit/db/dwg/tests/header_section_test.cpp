@@ -78,14 +78,17 @@ class HeaderSection : public KitRunTime {
   static QvDbDatabasePtr writerDatabase() {
     return QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
   }
-  // Reads the variables of data into database; the bits the read took.
+  // Reads the variables of data into database; the bits the read took. With reserved, the
+  // four 16-bit values that follow go there.
   static std::uint32_t writerRead(QvDbDatabase* database, const QvArray<std::uint8_t>& data,
-                                  const QvDwgFileFacts& facts) {
+                                  const QvDwgFileFacts& facts, std::int16_t* reserved = nullptr) {
     WriterFileStream in(database);
     in.initFor(&data, facts);
     QvString names[3];
     qvReadDwgHeaderVariables(database, &in, names);
-    return in.position();
+    const std::uint32_t bits = in.position();
+    for (int index = 0; reserved != nullptr && index < 4; ++index) reserved[index] = in.readInt16();
+    return bits;
   }
   static QvArray<std::uint8_t> writerWrite(QvDbDatabase* database, const QvDwgFileFacts& facts) {
     QvArray<std::uint8_t> bytes;
@@ -116,11 +119,16 @@ TEST_F(HeaderSection, CorpusHeadersReadToTheirEndAndWriteBackEqual) {
     QvDwgFileFacts facts;
     facts.version = c.version;
     QvDbDatabasePtr read = writerDatabase();
-    const std::uint32_t bits = writerRead(read.get(), data, facts);
-    // The variables end within the data; what follows them (the reserved group and the
-    // padding, under 12 bytes) is the loader's.
-    EXPECT_LE(bits, data.length() * 8);
-    EXPECT_LT(data.length() * 8 - bits, 96u);
+    std::int16_t reserved[4] = {};
+    const std::uint32_t bits = writerRead(read.get(), data, facts, reserved);
+    // The variables end within the data; a group of four 16-bit values (72 bits) and the
+    // padding follow, in R13 files too, where the rule has none: the loader leaves it unread
+    // there. Only the R13 file holds the -1 the writer puts there.
+    EXPECT_GE(data.length() * 8 - bits, 72u);
+    EXPECT_LT(data.length() * 8 - bits, 72u + 16u);
+    if (c.version == 19) {
+      for (std::int16_t value : reserved) EXPECT_EQ(value, -1);
+    }
     const QvDbDatabaseImpl& r = *read->databaseImpl();
     EXPECT_EQ(r.fileValues.reals[0], 412148564080.0);
     EXPECT_GT(r.header.ltscale, 0.0);

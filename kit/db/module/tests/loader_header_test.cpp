@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "kit/db/core/database_impl.h"
+#include "kit/db/dwg/dwg_in_controller.h"
+#include "kit/db/module/tests/loader_test_support.h"
+
+// Opening a drawing reads its header variables into the database as the file holds them
+// (the toolkit's dump of the same files gives these values), references as ids of objects
+// still in the file, without reading any object.
+TEST_F(LoaderTest, OpeningReadsTheHeaderVariablesOfEveryVersion) {
+  struct Case {
+    const char* file;
+    QvDbHandle handseed;
+    double textsize;
+    double dimtxt;
+    double extmaxX;
+  };
+  for (const Case& c : {Case{"r13-example.dwg", 0x1FAF, 100.0, 2.5, 860276.021789982},
+                        Case{"r14-sample.dwg", 0x12C7, 0.5, 0.18, 1852.185633550},
+                        Case{"r2000-sample.dwg", 0x10F7, 0.5, 0.18, 1852.185633550}}) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(c.file);
+    QvDbDatabasePtr database = loaderRead(bytes, true);
+    const QvDbDatabaseImpl& r = *database->databaseImpl();
+    EXPECT_EQ(database->handseed(), c.handseed);
+    EXPECT_EQ(r.header.textsize, c.textsize);
+    EXPECT_EQ(r.dimtxt, c.dimtxt);
+    EXPECT_NEAR(r.header.extmax.x, c.extmaxX, 1e-9);
+    EXPECT_EQ(r.header.menuname, QvString(u"."));
+    EXPECT_EQ(r.blockTableId.handle(), 1u);
+    EXPECT_FALSE(r.header.clayer.isNull()) << "the current layer is an id of the file";
+    EXPECT_FALSE(r.header.textstyle.isNull());
+    auto* loader = dynamic_cast<QvDwgInController*>(database->fileController());
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->objectsRead(), 0) << "the header reads ids, never objects";
+  }
+}
