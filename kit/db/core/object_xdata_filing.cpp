@@ -56,8 +56,12 @@ void QvDbObjectImpl::writeDwgXData(QvDbObject*, QvDbDwgFiler* filer) {
     while (xdata_->nextRecord(offset, entry)) {
       if (!xdata_->idForm() && database_ == nullptr) qvRaise(eQvNoDatabase);
       filer->writeInt16(std::int16_t(entry.dataLength));
-      // Registered-application tables do not exist yet: a name leads to no record.
-      filer->writeHardPointer(entry.appId);
+      // Registered-application tables do not exist yet: a name leads to no record. A file
+      // record carries the application's handle among its data, where readDwgXData takes it.
+      if (filer->filerKind() == kQvFileFiler)
+        filer->writeHandle(entry.appId.handle());
+      else
+        filer->writeHardPointer(entry.appId);
       filer->writeBytes(entry.data, entry.dataLength);
     }
   }

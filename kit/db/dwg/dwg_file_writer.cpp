@@ -301,7 +301,7 @@ void QvDwgFileWriter::writeClasses() {
     bits.writeString(cls->applicationName());
     bits.writeString(cls->className());
     bits.writeString(cls->dxfRecordName());
-    bits.writeBoolean(proxy != nullptr);
+    bits.writeBoolean(false);  // the was-a-proxy flag is not kept
     bits.writeInt16(std::int16_t(isEntityClass(cls) ? kEntityItem : kObjectItem));
   }
   bits.finishBuffer();

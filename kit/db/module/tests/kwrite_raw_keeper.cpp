@@ -4,32 +4,57 @@
 #include <utility>
 
 #include "kit/db/core/object_impl.h"
-#include "kit/db/dwg/dwg_class_map.h"
+#include "kit/db/core/class_lookup.h"
+#include "kit/db/core/database.h"
+#include "kit/db/core/file_class_registration.h"
+#include "kit/rx/flat_mem_stream.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/rx_dictionary.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/rx/error.h"
 
 namespace {
 
-template <int Number>
+// One creation function per slot, each making a keeper of the class put into its slot.
+constexpr std::size_t kKeeperSlots = 1024;
+std::array<QvRxClass*, kKeeperSlots> keeperClasses{};
+
+template <std::size_t Slot>
 QvRxObject* kwriteKeeperOf() {
-  const QvDbDwgClassMap::BuiltInTable* table = QvDbDwgClassMap::builtInTable();
-  auto* cls = const_cast<QvDbDwgClassMap::Entry*>(&*(*table)[Number]);
-  return new KwriteRawKeeper(cls);
+  return new KwriteRawKeeper(keeperClasses[Slot]);
 }
 
-template <std::size_t... Numbers>
-constexpr std::array<QvRxCreationFunction, sizeof...(Numbers)> kwriteKeeperFunctions(
-    std::index_sequence<Numbers...>) {
-  return {&kwriteKeeperOf<int(Numbers)>...};
+template <std::size_t... Slots>
+constexpr std::array<QvRxCreationFunction, sizeof...(Slots)> kwriteKeeperFunctions(std::index_sequence<Slots...>) {
+  return {&kwriteKeeperOf<Slots>...};
 }
 
-constexpr auto kKeeperFunctions =
-    kwriteKeeperFunctions(std::make_index_sequence<QvDbDwgClassMap::kEntryCount>());
+constexpr auto kKeeperFunctions = kwriteKeeperFunctions(std::make_index_sequence<kKeeperSlots>());
 
 QvDwgFileSplitStream& kwriteRecordStream(QvDbDwgFiler* filer) {
   auto* stream = dynamic_cast<QvDwgFileSplitStream*>(filer);
   if (stream == nullptr) throw QvError(eQvNotApplicable);
   return *stream;
+}
+
+// The bits of the handle fields at the start of handles (each a code byte and as many handle
+// bytes as its low half says), without the padding after the last one.
+std::uint32_t kwriteHandleFieldBits(const QvDwgBitArray& handles) {
+  auto byteAt = [&](std::uint32_t bit) {
+    std::uint32_t value = 0;
+    for (std::uint32_t i = 0; i < 8; ++i) {
+      const std::uint32_t at = bit + i;
+      value = (value << 1) | ((handles.bytes[at / 8] >> (7 - at % 8)) & 1u);
+    }
+    return value;
+  };
+  std::uint32_t used = 0;
+  while (handles.bitCount - used >= 8) {
+    const std::uint32_t field = 8 + 8 * (byteAt(used) & 0x0F);
+    if (field > handles.bitCount - used) break;
+    used += field;
+  }
+  return used;
 }
 
 }  // namespace
@@ -41,6 +66,7 @@ QvResultCode KwriteRawKeeper::readDwgFields(QvDbDwgFiler* filer) {
   QvDwgFileSplitStream& stream = kwriteRecordStream(filer);
   stream.takeBits(data_);
   stream.takeHandleBits(handles_);
+  handles_.bitCount = kwriteHandleFieldBits(handles_);
   return eQvOk;
 }
 
@@ -52,20 +78,45 @@ QvResultCode KwriteRawKeeper::writeDwgFields(QvDbDwgFiler* filer) const {
   return eQvOk;
 }
 
-std::vector<QvRxClass*> kwriteInstallRawKeeper() {
-  std::vector<QvRxClass*> installed;
-  const QvDbDwgClassMap::BuiltInTable* table = QvDbDwgClassMap::builtInTable();
-  if (table == nullptr) return installed;
-  for (int number = 0; number < QvDbDwgClassMap::kEntryCount; ++number) {
-    if (!(*table)[std::size_t(number)]) continue;
-    auto* cls = const_cast<QvDbDwgClassMap::Entry*>(&*(*table)[std::size_t(number)]);
-    if (cls->creationFunction() != nullptr) continue;
-    cls->setCreationFunction(kKeeperFunctions[std::size_t(number)]);
-    installed.push_back(cls);
+std::vector<KwriteInstalledKeeper> kwriteInstallRawKeeper(bool everyClass) {
+  std::vector<KwriteInstalledKeeper> installed;
+  const QvRxClass* object = QvDbObject::staticClass();
+  QvRxDictionaryIteratorPtr it = qvClassDictionary()->newIterator(kQvDictIterEntries);
+  for (; !it->done() && installed.size() < kKeeperSlots; it->next()) {
+    auto* cls = dynamic_cast<QvRxClass*>(it->object().get());
+    if (cls == nullptr || !cls->isDescendantOf(object) || dynamic_cast<QvProxyClass*>(cls) != nullptr) continue;
+    const QvRxCreationFunction before = cls->creationFunction();
+    if (before != nullptr && (!everyClass || cls == object || cls->dxfRecordName().isEmpty())) continue;
+    keeperClasses[installed.size()] = cls;
+    cls->setCreationFunction(kKeeperFunctions[installed.size()]);
+    installed.push_back({cls, before});
   }
   return installed;
 }
 
-void kwriteRemoveRawKeeper(const std::vector<QvRxClass*>& classes) {
-  for (QvRxClass* cls : classes) cls->setCreationFunction(nullptr);
+void kwriteRemoveRawKeeper(const std::vector<KwriteInstalledKeeper>& installed) {
+  for (const KwriteInstalledKeeper& entry : installed) entry.cls->setCreationFunction(entry.before);
+  keeperClasses.fill(nullptr);
+}
+
+QvRxObject* KwriteKeptClass::createInstance() const { return new KwriteRawKeeper(const_cast<KwriteKeptClass*>(this)); }
+
+std::vector<QvString> kwriteKeepFileClasses(std::vector<std::uint8_t>& drawing) {
+  std::vector<QvString> names;
+  QvDbDatabasePtr scratch = qvCreateDatabase(nullptr, false, 0);
+  scratch->readFile(QvFlatMemStream::newStream(drawing.data(), drawing.size()).get(), true);
+  for (const QvRxClass* cls : qvDatabaseFileClasses(*scratch)) {
+    const auto* record = dynamic_cast<const QvProxyClass*>(cls);
+    if (record == nullptr || qvClassDictionary()->hasName(record->className())) continue;
+    QvSmartPtr<KwriteKeptClass> kept = QvSmartPtr<KwriteKeptClass>::adopt(new QvRxObjectImpl<KwriteKeptClass>());
+    kept->assignFrom(record);
+    kept->setEntity(record->isEntity());
+    qvClassDictionary()->setItem(record->className(), kept.get());
+    names.push_back(record->className());
+  }
+  return names;
+}
+
+void kwriteForgetFileClasses(const std::vector<QvString>& names) {
+  for (const QvString& name : names) qvClassDictionary()->removeByName(name);
 }

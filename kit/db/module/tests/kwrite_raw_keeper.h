@@ -7,7 +7,10 @@
 
 #include <vector>
 
+#include <cstdint>
+
 #include "kit/db/core/object.h"
+#include "kit/db/core/proxy_class.h"
 #include "kit/db/dwg/dwg_bit_array.h"
 
 class KwriteRawKeeper : public QvDbObject {
@@ -23,7 +26,25 @@ class KwriteRawKeeper : public QvDbObject {
   QvDwgBitArray handles_;
 };
 
-// Installs the keeper on every built-in class without creation function; returns the classes
-// it was installed on, for kwriteRemoveRawKeeper.
-std::vector<QvRxClass*> kwriteInstallRawKeeper();
-void kwriteRemoveRawKeeper(const std::vector<QvRxClass*>& classes);
+// Stands for a class a drawing names that is not registered: objects of it are raw keepers.
+class KwriteKeptClass : public QvProxyClass {
+ public:
+  QvRxObject* createInstance() const override;
+};
+
+// Registers a kept class for every class of the drawing's classes section that is not
+// registered; returns their names, for kwriteForgetFileClasses.
+std::vector<QvString> kwriteKeepFileClasses(std::vector<std::uint8_t>& drawing);
+void kwriteForgetFileClasses(const std::vector<QvString>& names);
+
+// A class the keeper was installed on and the creation function it had.
+struct KwriteInstalledKeeper {
+  QvRxClass* cls;
+  QvRxCreationFunction before;
+};
+
+// Installs the keeper on every registered object class without creation function (not built
+// yet), or with everyClass on every one but the object base (records then travel unchanged);
+// kwriteRemoveRawKeeper puts the classes back as they were.
+std::vector<KwriteInstalledKeeper> kwriteInstallRawKeeper(bool everyClass = false);
+void kwriteRemoveRawKeeper(const std::vector<KwriteInstalledKeeper>& installed);

@@ -124,5 +124,5 @@ class KwriteTest : public LoaderTest {
     return opened->addRecord(record);
   }
 
-  std::vector<QvRxClass*> keeperClasses_;
+  std::vector<KwriteInstalledKeeper> keeperClasses_;
 };
