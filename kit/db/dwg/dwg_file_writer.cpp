@@ -187,12 +187,20 @@ void QvDwgFileWriter::collectObjects() {
     if (!object || object.get() == static_cast<QvDbObject*>(database_)) continue;
     if (object->isWriteEnabled()) throw QvError(kWasOpenForWrite);
     const QvRxClass* cls = object->runtimeClass();
-    if (classMap_.isBuiltInEntry(cls) && cls->creationFunction() == nullptr)
-      throw QvError_FileException(eQvNotImplementedYet, cls->className());
+    if (!isBuilt(cls)) throw QvError_FileException(eQvNotImplementedYet, cls->className());
     if (classMap_.classNumberOf(cls) == 0) database_->ensureClassRegistered(object.get());
     objects_.push_back({QvDbObjectId(stub), stub->handle()});
   }
   fileClasses_ = qvDatabaseFileClasses(*database_);
+}
+
+// A built-in class is built when its descriptor makes objects (asked once per class).
+bool QvDwgFileWriter::isBuilt(const QvRxClass* cls) {
+  if (!classMap_.isBuiltInEntry(cls)) return true;
+  const auto known = built_.find(cls);
+  if (known != built_.end()) return known->second;
+  const QvRxObjectPtr probe = QvRxObjectPtr::adopt(cls->createInstance());
+  return built_[cls] = !probe.isNull();
 }
 
 void QvDwgFileWriter::writeFileHeader() {

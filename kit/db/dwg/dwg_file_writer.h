@@ -45,6 +45,7 @@ class QvDwgFileWriter : public QvDwgFileController {
 
   QvDwgFileFacts facts();
   void collectObjects();
+  bool isBuilt(const QvRxClass* cls);
   void writeFileHeader();
   void writeAuxiliaryHeader();
   void writePreview();
@@ -71,6 +72,7 @@ class QvDwgFileWriter : public QvDwgFileController {
   std::vector<const QvRxClass*> fileClasses_;
   std::vector<ObjectToWrite> objects_;
   std::map<QvDbHandle, std::uint64_t> offsets_;
+  std::map<const QvRxClass*, bool> built_;
   std::uint32_t objectsStart_ = 0;
   // The check value of the last framed section.
   std::uint16_t lastCheck_ = 0;
