@@ -9,6 +9,7 @@
 #include "kit/db/dwg/dwg_file_loader.h"
 #include "kit/db/dwg/dwg_file_writer.h"
 #include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/db/versions/version_preparation.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -64,7 +65,16 @@ void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion
   QvDbFilerControllerPtr writer = QvDbFilerControllerPtr::adopt(new QvRxObjectImpl<QvDwgFileWriter>(int(version)));
   auto* dwgWriter = static_cast<QvDwgFileWriter*>(writer.get());
   dwgWriter->setStream(stream);
-  dwgWriter->writeDatabase(database);
+  QV_NOT_BUILT_NOOP("the undo mark that takes the preparation back after the save");
+  try {
+    qvPrepareDatabaseForVersion(database, int(version), 0, false);
+    qvClearSaveMarks(database);
+    dwgWriter->writeDatabase(database);
+  } catch (...) {
+    qvClearSaveMarks(database);
+    throw;
+  }
+  qvClearSaveMarks(database);  // the owned references the writer noted
 }
 
 void qvInstallDwgFileEntryPoints() {

@@ -46,6 +46,8 @@ std::string kwriteUnexpectedDifferences(const std::string& copy, const std::stri
 
 TEST_F(KwriteTest, CorpusDrawingsReadAndWriteAsR2000ThroughTheRawKeeper) {
   keeperClasses_ = kwriteInstallRawKeeper(true);
+  // R13 and R14 drawings are not in the loop: their entity records carry the graphics flag
+  // before the size field, which the loader does not read yet, so the keeper cannot take them.
   for (const char* name : {"r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg",
                            "r2000-leader.dwg", "r2000-multiline.dwg", "r2000-polyline.dwg",
                            "r2000-sample.dwg", "r2000-spline.dwg", "r2000-text.dwg"}) {

@@ -60,7 +60,7 @@ TEST_F(KwriteTest, FileHeaderLocatorsPreviewAndCheckValuesPerVersion) {
   };
   for (const Case& c : {Case{19, "AC1012", 5, 0}, Case{21, "AC1014", 6, 9}, Case{23, "AC1015", 6, 6}}) {
     SCOPED_TRACE(c.version);
-    const std::vector<std::uint8_t> bytes = kwriteBytes(*database_, c.version);
+    const std::vector<std::uint8_t> bytes = kwriteWriterBytes(*database_, c.version);
     ASSERT_GT(bytes.size(), 200u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), c.stamp);
     EXPECT_EQ(bytes[11], c.maintenance);

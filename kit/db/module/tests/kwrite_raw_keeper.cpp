@@ -6,6 +6,7 @@
 #include "kit/db/core/object_impl.h"
 #include "kit/db/core/class_lookup.h"
 #include "kit/db/core/database.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/core/file_class_registration.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/runtime.h"
@@ -86,7 +87,9 @@ std::vector<KwriteInstalledKeeper> kwriteInstallRawKeeper(bool everyClass) {
     auto* cls = dynamic_cast<QvRxClass*>(it->object().get());
     if (cls == nullptr || !cls->isDescendantOf(object) || dynamic_cast<QvProxyClass*>(cls) != nullptr) continue;
     const QvRxCreationFunction before = cls->creationFunction();
-    if (before != nullptr && (!everyClass || cls == object || cls->dxfRecordName().isEmpty())) continue;
+    // The named-object dictionary stays a dictionary: the save preparation walks it.
+    const bool keptBuilt = cls == object || cls->dxfRecordName().isEmpty() || cls == QvDbDictionary::staticClass();
+    if (before != nullptr && (!everyClass || keptBuilt)) continue;
     keeperClasses[installed.size()] = cls;
     cls->setCreationFunction(kKeeperFunctions[installed.size()]);
     installed.push_back({cls, before});

@@ -44,7 +44,8 @@ struct KwriteInstalledKeeper {
 };
 
 // Installs the keeper on every registered object class without creation function (not built
-// yet), or with everyClass on every one but the object base (records then travel unchanged);
+// yet), or with everyClass on every one but the object base and the dictionary (records then
+// travel unchanged);
 // kwriteRemoveRawKeeper puts the classes back as they were.
 std::vector<KwriteInstalledKeeper> kwriteInstallRawKeeper(bool everyClass = false);
 void kwriteRemoveRawKeeper(const std::vector<KwriteInstalledKeeper>& installed);

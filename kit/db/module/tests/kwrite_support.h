@@ -14,6 +14,7 @@
 
 #include "kit/db/core/class_lookup.h"
 #include "kit/db/core/database_impl.h"
+#include "kit/db/dwg/dwg_file_writer.h"
 #include "kit/db/module/tests/kwrite_raw_keeper.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/db/symtab/dictionary.h"
@@ -31,6 +32,18 @@
 inline std::vector<std::uint8_t> kwriteBytes(QvDbDatabase& database, int version = 23) {
   QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
   database.writeFile(stream.get(), 0, QvDbFileVersion(version), false);
+  std::vector<std::uint8_t> bytes(stream->length());
+  stream->seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
+// The bytes the writer alone makes of database as version (no save preparation).
+inline std::vector<std::uint8_t> kwriteWriterBytes(QvDbDatabase& database, int version) {
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  QvSmartPtr<QvDwgFileWriter> writer = QvSmartPtr<QvDwgFileWriter>::adopt(new QvRxObjectImpl<QvDwgFileWriter>(version));
+  writer->setStream(stream.get());
+  writer->writeDatabase(&database);
   std::vector<std::uint8_t> bytes(stream->length());
   stream->seek(0, kQvSeekFromStart);
   if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
