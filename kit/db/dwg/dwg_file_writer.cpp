@@ -1,5 +1,6 @@
 #include "kit/db/dwg/dwg_file_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kit/db/core/class_lookup.h"
@@ -191,7 +192,22 @@ void QvDwgFileWriter::collectObjects() {
     if (classMap_.classNumberOf(cls) == 0) database_->ensureClassRegistered(object.get());
     objects_.push_back({QvDbObjectId(stub), stub->handle()});
   }
-  fileClasses_ = qvDatabaseFileClasses(*database_);
+  collectFileClasses();
+}
+
+// The classes written to the classes section, numbered 500 on in their order: the database's
+// class map without the classes written under their built-in number and without repeats (a
+// map read from a file pads its gaps with copies of its first class).
+void QvDwgFileWriter::collectFileClasses() {
+  const int version = dwgVersion();
+  std::vector<const QvRxClass*> all = qvDatabaseFileClasses(*database_);
+  fileClasses_.clear();
+  for (const QvRxClass* cls : all) {
+    if (cls == nullptr || std::find(fileClasses_.begin(), fileClasses_.end(), cls) != fileClasses_.end()) continue;
+    const int builtIn = classMap_.classNumberOf(cls);
+    if (builtIn != 0 && classMap_.classNumberForWrite(cls, version, all) == builtIn) continue;
+    fileClasses_.push_back(cls);
+  }
 }
 
 // A built-in class is built when its descriptor makes objects (asked once per class).
@@ -300,10 +316,6 @@ void QvDwgFileWriter::writeClasses() {
   const int version = dwgVersion();
   for (std::size_t index = 0; index < fileClasses_.size(); ++index) {
     const QvRxClass* cls = fileClasses_[index];
-    if (cls == nullptr) continue;
-    const int builtIn = classMap_.classNumberOf(cls);
-    if (builtIn != 0 && classMap_.classNumberForWrite(cls, version, fileClasses_) == builtIn) continue;
-    const auto* proxy = dynamic_cast<const QvProxyClass*>(cls);
     bits.writeInt16(std::int16_t(QvDbDwgClassMap::kFirstFileClassNumber + index));
     bits.writeInt16(std::int16_t(cls->proxyCapabilities()));
     bits.writeString(cls->applicationName());

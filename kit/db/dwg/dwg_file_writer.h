@@ -45,6 +45,7 @@ class QvDwgFileWriter : public QvDwgFileController {
 
   QvDwgFileFacts facts();
   void collectObjects();
+  void collectFileClasses();
   bool isBuilt(const QvRxClass* cls);
   void writeFileHeader();
   void writeAuxiliaryHeader();

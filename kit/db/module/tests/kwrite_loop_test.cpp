@@ -24,3 +24,12 @@ TEST_F(KwriteTest, AnObjectOfAClassNotBuiltStopsTheSaveBeforeAnyByteNamingTheCla
   }
   EXPECT_EQ(stream->length(), 0u);
 }
+
+// The built database read back through the kit is the same database: written again it gives
+// the same bytes (every record, the header and the classes filed alike).
+TEST_F(KwriteTest, BuiltDatabaseReadBackWritesTheSameBytes) {
+  kwriteBuild();
+  std::vector<std::uint8_t> first = kwriteBytes(*database_);
+  QvDbDatabasePtr read = loaderRead(first, false);
+  EXPECT_TRUE(kwriteBytes(*read) == first);
+}
