@@ -47,17 +47,6 @@ constexpr std::uint8_t kSecondStart[kSentinelSize] = {0xD4, 0x7B, 0x21, 0xCE, 0x
 constexpr std::uint8_t kSecondEnd[kSentinelSize] = {0x2B, 0x84, 0xDE, 0x31, 0xD7, 0x6C, 0x60, 0x40,
                                                     0xAC, 0xDB, 0xBF, 0xF6, 0xED, 0xC3, 0x55, 0xFE};
 
-// The check-value constant of a file header with count locator records.
-std::uint16_t headerCrcMask(std::uint32_t count) {
-  switch (count) {
-    case 3: return 0xA598;
-    case 4: return 0x8101;
-    case 5: return 0x3CC4;
-    case 6: return 0x8461;
-    default: return 0;
-  }
-}
-
 void putLittle(QvStreamBuf& stream, std::uint64_t value, int count) {
   std::uint8_t bytes[8];
   for (int i = 0; i < count; ++i) bytes[i] = std::uint8_t(value >> (8 * i));
@@ -240,7 +229,7 @@ void QvDwgFileWriter::writeFileHeader() {
     putLittle(*out_, locators[record].address, 4);
     putLittle(*out_, locators[record].size, 4);
   }
-  const std::uint16_t check = std::uint16_t(out_->checkValue() ^ headerCrcMask(presentCount()));
+  const std::uint16_t check = std::uint16_t(out_->checkValue() ^ qvDwgFileHeaderCrcMask(presentCount()));
   putLittle(*out_, check, 2);
 }
 

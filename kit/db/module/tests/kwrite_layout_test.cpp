@@ -3,6 +3,7 @@
 // built in for one version and file classes for another.
 #include <cstring>
 
+#include "kit/db/dwg/dwg_kit_stamp.h"
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/db/module/tests/kwrite_support.h"
 
@@ -82,6 +83,12 @@ TEST_F(KwriteTest, FileHeaderLocatorsPreviewAndCheckValuesPerVersion) {
     EXPECT_EQ(header.size, 16 + 4 + size + 2 + 16);
     const std::uint16_t headerCheck = std::uint16_t(bytes[header.address + 20 + size] | (bytes[header.address + 21 + size] << 8));
     EXPECT_EQ(qvCrc16(0xC0C1, bytes.data() + header.address + 16, 4 + size), headerCheck);
+    const std::size_t stamp = header.address + header.size;
+    ASSERT_LE(stamp + kQvDwgKitStampSize, bytes.size());
+    EXPECT_EQ(qvDwgReadKitStamp(bytes.data() + stamp, std::uint8_t(headerCheck)), kQvDwgKitVersion)
+        << "the kit's name stamp follows the header variables";
+    EXPECT_EQ(qvDwgReadKitStamp(bytes.data() + stamp, std::uint8_t(headerCheck + 1)), std::nullopt)
+        << "another chain start reads as another writer's stamp";
     for (const KwriteLocator& locator : locators)
       EXPECT_LE(std::uint64_t(locator.address) + locator.size, bytes.size());
   }
