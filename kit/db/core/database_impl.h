@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kit/db/core/classes_dictionary.h"
+#include "kit/db/core/conversion_meter.h"
 #include "kit/db/core/database_file_values.h"
 #include "kit/db/core/dimension_info.h"
 #include "kit/db/core/filer_controller.h"
@@ -128,6 +129,8 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbHeaderVariables header;
   // What a DWG file carries besides its header variables.
   QvDbFileValues fileValues;
+  // Counts the objects a save preparation prepares (kit/db/versions); runs while it works.
+  QvDbConversionMeter conversionMeter;
 
  private:
   QvStaticRxObject<QvRxClassesDictionaryImpl> classMap_;

@@ -38,11 +38,19 @@ void prepareOpened(QvDbObjectId id, int fileType, int version) {
 
 void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileType, bool restore) {
   if (database == nullptr) qvRaise(eQvInvalidInput);
-  QV_NOT_BUILT_NOOP("the conversion meter");
   if (restore) QV_NOT_BUILT("restoring a database after a DXF or R12 load");
-  qvConvertDatabaseForSave(database, fileType, version);
-  qvRegisterVersionClasses(database, version);
+  QvDbConversionMeter& meter = database->databaseImpl()->conversionMeter;
+  meter.setOwner(database);
+  meter.startMeter(QvString());
+  try {
+    qvConvertDatabaseForSave(database, fileType, version);
+    qvRegisterVersionClasses(database, version);
+  } catch (...) {
+    meter.stopMeter();
+    throw;
+  }
   QV_NOT_BUILT_NOOP("the database's current file version and maintenance release, recorded for undo");
+  meter.stopMeter();
 }
 
 void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version) {
