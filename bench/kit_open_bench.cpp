@@ -1,4 +1,5 @@
-// Opening one drawing through the drawing kit against the toolkit's hctOpenDrawing, in one run:
+// Opening one drawing through the drawing kit (and loading every object of a class built so
+// far) against the toolkit's hctOpenDrawing, in one run:
 // each reader opens the file in a child process of its own, so that the time and the peak
 // memory printed are that reader's alone; then the ratio kit / toolkit.
 //   kit_open_bench [FILE]      (default: the shared r2000-sample.dwg)
@@ -9,7 +10,11 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "kit/db/core/database.h"
+#include "kit/db/core/database_impl.h"
+#include "kit/db/core/stub.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_buf.h"
@@ -50,17 +55,38 @@ double openWithToolkit(const std::string& path) {
   return ms;
 }
 
-// The kit: start, read the drawing (its objects load as they are read), release. Milliseconds
-// of the read, or -1.
+// Opens every object still in the file; an object of a class not built fails alone. The count
+// of objects loaded.
+int loadEveryBuiltObject(QvDbDatabase& database) {
+  std::vector<QvDbStub*> stubs;
+  for (QvStubBTreeIterator it(database.databaseImpl()->idTable()); !it.isDone(); it.advance())
+    stubs.push_back(it.currentStub());
+  int loaded = 0;
+  for (QvDbStub* stub : stubs) {
+    try {
+      if (QvDbObjectId(stub).openObject(kQvDbForRead)) ++loaded;
+    } catch (const QvError&) {
+      // a class not built yet: the object stays in the file
+    }
+  }
+  return loaded;
+}
+
+// The kit: start, open the drawing with objects on demand and load every object of a built
+// class, release. Milliseconds of open and load, or -1.
 double openWithKit(const std::string& path) {
   try {
     QvKitHostSession session;
     session.start();
     const auto start = Clock::now();
-    QvRxObjectPtr database =
-        session.hostServices()->readDrawingFile(qvPathFromUtf8(path), false, false, kQvShareDenyNone, QvString());
+    QvRxObjectPtr opened =
+        session.hostServices()->readDrawingFile(qvPathFromUtf8(path), false, true, kQvShareDenyNone, QvString());
+    QvDbDatabasePtr database(opened.get());
+    const int loaded = loadEveryBuiltObject(*database);
     const double ms = millisecondsSince(start);
+    std::fprintf(stderr, "kit: %d objects of built classes loaded\n", loaded);
     database.release();
+    opened.release();
     session.stop();
     return ms;
   } catch (const QvError& error) {

@@ -21,9 +21,10 @@ class QvKitHostSession {
   bool started() const { return started_; }
   // The host services the kit runs with; null while not started.
   QvDbHostAppServices* hostServices() const { return services_.get(); }
-  // Reads input, audits it with repair and writes it to output as a DWG of version. Not built
-  // yet: throws code 3 ("the drawing kit cannot read drawings yet") after checking that input
-  // can be opened (48 with its name otherwise). No output is ever left behind.
+  // Reads input, audits it with repair (not built yet) and writes it to output as a DWG of
+  // version. A drawing the kit cannot read throws (48 naming a file that cannot be opened; 4
+  // naming the first class not built); output is then not created. A failing write can leave
+  // a partial output: callers write to a temporary name (kit/tools/resave.h).
   void readAuditWrite(const QvString& input, const QvString& output, std::int32_t version);
 
  private:

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "kit/db/core/classes_dictionary.h"
+#include "kit/db/core/conversion_meter.h"
 #include "kit/db/core/database_file_values.h"
 #include "kit/db/core/dimension_info.h"
 #include "kit/db/core/dwg_filer.h"
@@ -150,6 +151,8 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbHeaderVariables header;
   // What a DWG file carries besides its header variables.
   QvDbFileValues fileValues;
+  // Counts the objects a save preparation prepares (kit/db/versions); runs while it works.
+  QvDbConversionMeter conversionMeter;
 
  private:
   QvStaticRxObject<QvRxClassesDictionaryImpl> classMap_;

@@ -1,5 +1,7 @@
 #include "kit/db/core/object_impl.h"
 
+#include "kit/db/core/database.h"
+#include "kit/db/core/database_impl.h"
 #include "kit/db/core/object.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
@@ -35,7 +37,8 @@ void QvDbObjectImpl::prepareForSave(QvDbObject* object, int, int version) {
   if (replacement || !replacementId.isNull()) {
     QV_NOT_BUILT("handing an object's identity to its substitute for an older version");
   }
-  QV_NOT_BUILT_NOOP("extension dictionaries prepared for save; the conversion meter");
+  QV_NOT_BUILT_NOOP("extension dictionaries prepared for save");
+  if (database_ != nullptr) database_->databaseImpl()->conversionMeter.stepMeter();
 }
 
 void QvDbObjectImpl::convertForVersion(QvDbObject*, int, int) {}

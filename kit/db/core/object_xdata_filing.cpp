@@ -58,9 +58,14 @@ void QvDbObjectImpl::writeDwgXData(QvDbObject*, QvDbDwgFiler* filer) {
     while (xdata_->nextRecord(offset, entry)) {
       if (!xdata_->idForm() && database_ == nullptr) qvRaise(eQvNoDatabase);
       filer->writeInt16(std::int16_t(entry.dataLength));
-      // A name that is not registered writes a null reference.
-      filer->writeHardPointer(xdata_->idForm() ? entry.appId
-                                               : qvRegAppIdOfName(database_, entry.appName));
+      // A name that is not registered leads to a null reference. A file record carries the
+      // application's handle among its data, where readDwgXData takes it.
+      const QvDbObjectId appId =
+          xdata_->idForm() ? entry.appId : qvRegAppIdOfName(database_, entry.appName);
+      if (filer->filerKind() == kQvFileFiler)
+        filer->writeHandle(appId.handle());
+      else
+        filer->writeHardPointer(appId);
       filer->writeBytes(entry.data, entry.dataLength);
       if (filer->filerKind() == kQvIdFiler) noteXDataLayers(filer, entry);
     }

@@ -3,6 +3,16 @@
 #include "kit/db/dwg/dwg_controller_texts.h"
 #include "kit/rx/raise.h"
 
+std::uint16_t qvDwgFileHeaderCrcMask(std::uint32_t count) {
+  switch (count) {
+    case 3: return 0xA598;
+    case 4: return 0x8101;
+    case 5: return 0x3CC4;
+    case 6: return 0x8461;
+    default: return 0;
+  }
+}
+
 int QvDwgFileController::dwgVersion(int* maintenanceRelease) const {
   if (maintenanceRelease != nullptr) *maintenanceRelease = maintenance_;
   return version_;

@@ -29,6 +29,10 @@ struct QvDwgFileSectionsInfo {
   std::uint32_t previewAddress = 0;
 };
 
+// The constant a file header's check value is combined with for count locator records (3 to
+// 6; 0 for other counts).
+std::uint16_t qvDwgFileHeaderCrcMask(std::uint32_t count);
+
 class QvDwgFileController : public QvDbFilerController, public QvDwgFileSectionsInfo {
  public:
   // A new controller: no stream, version 29 maintenance 6, no database.

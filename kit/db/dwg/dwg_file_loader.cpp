@@ -38,17 +38,6 @@ std::uint16_t readBigShort(QvStreamBuf& stream) {
   return std::uint16_t((bytes[0] << 8) | bytes[1]);
 }
 
-// The check-value constant of a file header with count locator records (0: none).
-std::uint16_t headerCrcMask(std::uint32_t count) {
-  switch (count) {
-    case 3: return 0xA598;
-    case 4: return 0x8101;
-    case 5: return 0x3CC4;
-    case 6: return 0x8461;
-    default: return 0;
-  }
-}
-
 // A modular char of the object map from bytes at index (moved past it): 7-bit groups, the
 // last of a signed one carrying 6 value bits and the sign. 169 when it runs past the piece or
 // past maxBytes.
@@ -139,7 +128,7 @@ void QvDwgFileLoader::readFileHeader() {
     const std::uint32_t size = readLittle(*crc_, 4);
     if (record < kLocatorCount) locators[record] = {address, size};
   }
-  crc_->setCheckValue(crc_->checkValue() ^ headerCrcMask(count));
+  crc_->setCheckValue(crc_->checkValue() ^ qvDwgFileHeaderCrcMask(count));
   readLittle(*crc_, 2);
   if (crc_->checkValue() != 0) throw QvError(eQvDwgCrcDoesNotMatch);
   setDwgVersion(dwgVersion(), maintenance);

@@ -53,6 +53,11 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   // The target's handle relative to the base's in the shortest form, into the handle stream.
   void writeRelativeReference(std::uint64_t base, std::uint64_t target);
 
+  // Records kept whole as bits: the handle stream's bits from its position to its end are
+  // taken, and bits are put at the handle stream's position.
+  std::uint32_t takeHandleBits(QvDwgBitArray& bits) { return handleStream_->takeBits(bits); }
+  std::uint32_t putHandleBits(const QvDwgBitArray& bits) { return handleStream_->putBits(bits); }
+
   virtual QvDwgStreamPositions positions() const;
   virtual void setPositions(const QvDwgStreamPositions& positions);
 

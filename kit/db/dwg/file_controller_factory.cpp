@@ -7,7 +7,9 @@
 #include "kit/db/core/database.h"
 #include "kit/db/core/file_entry_points.h"
 #include "kit/db/dwg/dwg_file_loader.h"
+#include "kit/db/dwg/dwg_file_writer.h"
 #include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/db/versions/version_preparation.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -58,9 +60,21 @@ QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recov
   return controller;
 }
 
-void qvDwgWriteFile(QvDbDatabase*, QvStreamBuf*, QvDbFileVersion version, bool) {
-  if (version == 19 || version == 21 || version == 23) QV_NOT_BUILT("the R13-R2000 writer");
-  qvRaise(eQvInvalidDwgVersion);
+void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, bool) {
+  if (version != 19 && version != 21 && version != 23) qvRaise(eQvInvalidDwgVersion);
+  QvDbFilerControllerPtr writer = QvDbFilerControllerPtr::adopt(new QvRxObjectImpl<QvDwgFileWriter>(int(version)));
+  auto* dwgWriter = static_cast<QvDwgFileWriter*>(writer.get());
+  dwgWriter->setStream(stream);
+  QV_NOT_BUILT_NOOP("the undo mark that takes the preparation back after the save");
+  try {
+    qvPrepareDatabaseForVersion(database, int(version), 0, false);
+    qvClearSaveMarks(database);
+    dwgWriter->writeDatabase(database);
+  } catch (...) {
+    qvClearSaveMarks(database);
+    throw;
+  }
+  qvClearSaveMarks(database);  // the owned references the writer noted
 }
 
 void qvInstallDwgFileEntryPoints() {

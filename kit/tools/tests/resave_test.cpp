@@ -45,12 +45,14 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     std::string input;
     std::string output;
     std::string startOfLine;
+    std::string mentions;
   };
   const Case cases[] = {
-      {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": "},
-      // Reading DWG files is not built yet: the sample must fail, not leave a half output.
-      {drawing, output, drawing + ": "},
-      {drawing, (folder_ / "no-folder" / "out.dwg").string(), (folder_ / "no-folder" / "out.dwg").string() + ": "},
+      {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": ", ""},
+      // The sample holds objects of classes not built yet: it fails naming the first one met,
+      // and leaves no half output.
+      {drawing, output, drawing + ": ", "AcDbDictionaryWithDefault"},
+      {drawing, (folder_ / "no-folder" / "out.dwg").string(), (folder_ / "no-folder" / "out.dwg").string() + ": ", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input + " -> " + c.output);
@@ -58,6 +60,7 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     const std::string line = qvResaveDrawing(session_, c.input, c.output);
     EXPECT_EQ(line.rfind(c.startOfLine, 0), 0u) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(line.find(c.mentions), std::string::npos) << line;
     std::ifstream kept(output);
     std::stringstream bytes;
     bytes << kept.rdbuf();

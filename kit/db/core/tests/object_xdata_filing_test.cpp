@@ -86,9 +86,9 @@ TEST_F(XDataFiling, AFileRecordKeepsItsFormUntilWrittenForAnotherVersion) {
   object->readDwgRecord(&file);
   EXPECT_EQ(firstText(object->xData()), QvString(u"abc"));
 
-  EXPECT_EQ(writtenXData(*object, kQvDwgVersionNewest), (Log{"I16 9", "HP 4F", "bytes 9", "I16 0"}))
+  EXPECT_EQ(writtenXData(*object, kQvDwgVersionNewest), (Log{"I16 9", "H 4F", "bytes 9", "I16 0"}))
       << "a 2007 file gets the wide form: two bytes more for the text";
-  EXPECT_EQ(writtenXData(*object, kQvDwgVersionR2000), (Log{"I16 7", "HP 4F", "bytes 7", "I16 0"}));
+  EXPECT_EQ(writtenXData(*object, kQvDwgVersionR2000), (Log{"I16 7", "H 4F", "bytes 7", "I16 0"}));
   EXPECT_EQ(firstText(object->xData()), QvString(u"abc"));
 
   KindedCopyFiler empty(kQvFileFiler, kQvDwgVersionR2000);

@@ -1,5 +1,5 @@
 // A DWG filer of a chosen kind and version that logs what an object writes, one line per
-// value: "SP 1A" (soft pointer to handle 1A), "HO null", "I32 2", "B 1", "U8 0". Other
+// value: "SP 1A" (soft pointer to handle 1A), "H 4F" (a handle among the data), "HO null", "I32 2", "B 1", "U8 0". Other
 // values are logged by their kind alone.
 #pragma once
 
@@ -22,6 +22,7 @@ class RecordLogFilerBase : public QvIdFiler {
   void writeHardOwner(QvDbObjectId id) override { note("HO", id); }
   void writeSoftPointer(QvDbObjectId id) override { note("SP", id); }
   void writeHardPointer(QvDbObjectId id) override { note("HP", id); }
+  void writeHandle(QvDbHandle handle) override { log.push_back(std::string("H ") + qvHandleHexText(handle).narrowText()); }
   void writeBoolean(bool value) override { log.push_back("B " + std::to_string(value)); }
   void writeUInt8(std::uint8_t value) override { log.push_back("U8 " + std::to_string(value)); }
   void writeInt16(std::int16_t value) override { log.push_back("I16 " + std::to_string(value)); }

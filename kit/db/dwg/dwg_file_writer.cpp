@@ -1,0 +1,466 @@
+#include "kit/db/dwg/dwg_file_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kit/db/core/class_lookup.h"
+#include "kit/db/core/database.h"
+#include "kit/db/core/database_impl.h"
+#include "kit/db/core/file_class_registration.h"
+#include "kit/db/core/header_order.h"
+#include "kit/db/core/object.h"
+#include "kit/db/core/proxy_class.h"
+#include "kit/db/core/stub.h"
+#include "kit/db/dwg/dwg_file_split_stream.h"
+#include "kit/db/dwg/dwg_kit_stamp.h"
+#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/rx/error.h"
+#include "kit/rx/file_version.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr std::uint32_t kSentinelSize = 16;
+constexpr std::uint16_t kSectionCrcSeed = 0xC0C1;
+constexpr std::uint32_t kAuxiliaryHeaderSize = 123;
+constexpr QvResultCode kWasOpenForWrite = 91;
+constexpr QvResultCode kOutOfMemory = 9;
+constexpr int kEntityItem = 498;
+constexpr int kObjectItem = 499;
+
+constexpr std::uint8_t kFileHeaderEnd[kSentinelSize] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
+                                                        0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
+constexpr std::uint8_t kHeaderStart[kSentinelSize] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
+                                                      0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
+constexpr std::uint8_t kHeaderEnd[kSentinelSize] = {0x30, 0x84, 0xE0, 0xDC, 0x02, 0x21, 0xC7, 0x56,
+                                                    0xA0, 0x83, 0x97, 0x47, 0xB1, 0x92, 0xCC, 0xA0};
+constexpr std::uint8_t kClassesStart[kSentinelSize] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
+                                                       0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
+constexpr std::uint8_t kClassesEnd[kSentinelSize] = {0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0x3A,
+                                                     0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
+constexpr std::uint8_t kPreviewStart[kSentinelSize] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
+                                                       0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};
+constexpr std::uint8_t kPreviewEnd[kSentinelSize] = {0xE0, 0xDA, 0x92, 0xF8, 0x2B, 0xC9, 0xD7, 0xD7,
+                                                     0x62, 0xA8, 0x35, 0xC0, 0x62, 0xBB, 0xEF, 0xD4};
+constexpr std::uint8_t kSecondStart[kSentinelSize] = {0xD4, 0x7B, 0x21, 0xCE, 0x28, 0x93, 0x9F, 0xBF,
+                                                      0x53, 0x24, 0x40, 0x09, 0x12, 0x3C, 0xAA, 0x01};
+constexpr std::uint8_t kSecondEnd[kSentinelSize] = {0x2B, 0x84, 0xDE, 0x31, 0xD7, 0x6C, 0x60, 0x40,
+                                                    0xAC, 0xDB, 0xBF, 0xF6, 0xED, 0xC3, 0x55, 0xFE};
+
+void putLittle(QvStreamBuf& stream, std::uint64_t value, int count) {
+  std::uint8_t bytes[8];
+  for (int i = 0; i < count; ++i) bytes[i] = std::uint8_t(value >> (8 * i));
+  stream.putBytes(bytes, std::uint32_t(count));
+}
+
+void putBig16(QvStreamBuf& stream, std::uint16_t value) {
+  const std::uint8_t bytes[2] = {std::uint8_t(value >> 8), std::uint8_t(value)};
+  stream.putBytes(bytes, 2);
+}
+
+void putZeros(QvStreamBuf& stream, std::uint32_t count) {
+  static const std::uint8_t zeros[512] = {};
+  while (count > 0) {
+    const std::uint32_t part = count < sizeof zeros ? count : std::uint32_t(sizeof zeros);
+    stream.putBytes(zeros, part);
+    count -= part;
+  }
+}
+
+void putDate(QvStreamBuf& stream, const QvDateTime& date) {
+  putLittle(stream, date.dayNumber(), 4);
+  putLittle(stream, date.milliseconds(), 4);
+}
+
+// A modular char (7-bit groups, least significant first) into bytes.
+void appendModular(std::vector<std::uint8_t>& bytes, std::uint64_t value) {
+  while (value >= 0x80) {
+    bytes.push_back(std::uint8_t(0x80 | (value & 0x7F)));
+    value >>= 7;
+  }
+  bytes.push_back(std::uint8_t(value));
+}
+
+// A signed modular char: as above, the last byte carrying 6 value bits and the sign (0x40).
+void appendSignedModular(std::vector<std::uint8_t>& bytes, std::int64_t value) {
+  const bool negative = value < 0;
+  std::uint64_t magnitude = negative ? std::uint64_t(-value) : std::uint64_t(value);
+  while (magnitude >= 0x40) {
+    bytes.push_back(std::uint8_t(0x80 | (magnitude & 0x7F)));
+    magnitude >>= 7;
+  }
+  bytes.push_back(std::uint8_t(magnitude | (negative ? 0x40 : 0)));
+}
+
+std::uint32_t narrowOffset(std::uint64_t offset) {
+  if (offset > 0xFFFFFFFFu) throw QvError(kOutOfMemory);
+  return std::uint32_t(offset);
+}
+
+bool isEntityClass(const QvRxClass* cls) {
+  if (const auto* proxy = dynamic_cast<const QvProxyClass*>(cls)) return proxy->isEntity();
+  const QvRxClass* entity = qvRegisteredClassNamed({u"AcDbEntity"});
+  return entity != nullptr && cls->isDescendantOf(entity);
+}
+
+}  // namespace
+
+int qvDwgMaintenanceForVersion(int version) {
+  switch (version) {
+    case 21: return 9;
+    case 23: return 6;
+    default: return 0;
+  }
+}
+
+QvDwgFileWriter::QvDwgFileWriter(int version) {
+  if (version != 19 && version != 21 && version != 23) throw QvError(eQvInvalidDwgVersion);
+  setDwgVersion(version, qvDwgMaintenanceForVersion(version));
+}
+
+QvCodePageId QvDwgFileWriter::drawingCodePage() const {
+  if (database_ == nullptr) return QvDwgFileController::drawingCodePage();
+  return QvCodePageId(database_->databaseImpl()->header.dwgcodepage);
+}
+
+QvDwgFileFacts QvDwgFileWriter::facts() {
+  int maintenance = 0;
+  const int version = dwgVersion(&maintenance);
+  return {version, maintenance, drawingCodePage(), this};
+}
+
+void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
+  if (database == nullptr || stream() == nullptr) qvRaise(eQvInvalidInput);
+  database_ = database;
+  out_ = QvStreamWithCrc16::create(stream());
+  collectObjects();
+  const int version = dwgVersion();
+  for (int record : {kHeaderVariables, kClasses, kObjectMap, kFreeSpace, kTemplate}) present_[record] = true;
+  present_[kAuxiliaryHeader] = version > 19;
+  out_->seek(0, kQvSeekFromStart);
+  putZeros(*out_, 25 + 9 * presentCount() + 2);
+  out_->putBytes(kFileHeaderEnd, kSentinelSize);
+  if (present_[kAuxiliaryHeader]) writeAuxiliaryHeader();
+  writePreview();
+  writeHeaderVariables();
+  writeClasses();
+  if (version <= 19) {
+    writeTemplate();
+    putZeros(*out_, 124 * 4);
+  } else {
+    putZeros(*out_, 128 * 4);
+  }
+  writeObjects();
+  writeObjectMap();
+  writeFreeSpaceRecord();
+  writeSecondHeader();
+  if (version > 19) writeTemplate();
+  writeFileHeader();
+  out_->seek(0, kQvSeekFromEnd);
+}
+
+std::uint32_t QvDwgFileWriter::presentCount() const {
+  std::uint32_t count = 0;
+  for (bool present : present_) count += present ? 1 : 0;
+  return count;
+}
+
+// Every object to write, in handle order, its class entered into the database's class map
+// when it needs a file class number. Erased objects and stubs without an object are left out.
+void QvDwgFileWriter::collectObjects() {
+  QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  std::vector<QvDbStub*> stubs;
+  for (QvStubBTreeIterator it(impl.idTable()); !it.isDone(); it.advance()) stubs.push_back(it.currentStub());
+  for (QvDbStub* stub : stubs) {
+    if (stub->hasFlags(kQvStubErased | kQvStubErasedForGood)) continue;
+    QvDbObjectPtr object = QvDbObjectId(stub).openObject(kQvDbForRead);
+    if (!object || object.get() == static_cast<QvDbObject*>(database_)) continue;
+    if (object->isWriteEnabled()) throw QvError(kWasOpenForWrite);
+    const QvRxClass* cls = object->runtimeClass();
+    if (!isBuilt(cls)) throw QvError_FileException(eQvNotImplementedYet, cls->className());
+    if (classMap_.classNumberOf(cls) == 0) database_->ensureClassRegistered(object.get());
+    objects_.push_back({QvDbObjectId(stub), stub->handle()});
+  }
+  collectFileClasses();
+}
+
+// The classes written to the classes section, numbered 500 on in their order: the database's
+// class map without the classes written under their built-in number and without repeats (a
+// map read from a file pads its gaps with copies of its first class).
+void QvDwgFileWriter::collectFileClasses() {
+  const int version = dwgVersion();
+  std::vector<const QvRxClass*> all = qvDatabaseFileClasses(*database_);
+  fileClasses_.clear();
+  for (const QvRxClass* cls : all) {
+    if (cls == nullptr || std::find(fileClasses_.begin(), fileClasses_.end(), cls) != fileClasses_.end()) continue;
+    const int builtIn = classMap_.classNumberOf(cls);
+    if (builtIn != 0 && classMap_.classNumberForWrite(cls, version, all) == builtIn) continue;
+    fileClasses_.push_back(cls);
+  }
+}
+
+// A built-in class is built when its descriptor makes objects (asked once per class).
+bool QvDwgFileWriter::isBuilt(const QvRxClass* cls) {
+  if (!classMap_.isBuiltInEntry(cls)) return true;
+  const auto known = built_.find(cls);
+  if (known != built_.end()) return known->second;
+  const QvRxObjectPtr probe = QvRxObjectPtr::adopt(cls->createInstance());
+  return built_[cls] = !probe.isNull();
+}
+
+void QvDwgFileWriter::writeFileHeader() {
+  out_->seek(0, kQvSeekFromStart);
+  out_->setCheckValue(0);
+  int maintenance = 0;
+  const int version = dwgVersion(&maintenance);
+  const char* stamp = qvDbFileVersionName(QvDbFileVersion(version));
+  out_->putBytes(stamp, 6);
+  putZeros(*out_, 5);
+  out_->putByte(std::uint8_t(maintenance));
+  out_->putByte(1);
+  putLittle(*out_, previewAddress, 4);
+  out_->putByte(version > 21 ? 29 : 0);
+  out_->putByte(version > 21 ? 6 : 0);
+  putLittle(*out_, std::uint16_t(database_->databaseImpl()->header.dwgcodepage), 2);
+  putLittle(*out_, presentCount(), 4);
+  for (int record = 0; record < kLocatorCount; ++record) {
+    if (!present_[record]) continue;
+    out_->putByte(std::uint8_t(record));
+    putLittle(*out_, locators[record].address, 4);
+    putLittle(*out_, locators[record].size, 4);
+  }
+  const std::uint16_t check = std::uint16_t(out_->checkValue() ^ qvDwgFileHeaderCrcMask(presentCount()));
+  putLittle(*out_, check, 2);
+}
+
+void QvDwgFileWriter::writeAuxiliaryHeader() {
+  int maintenance = 0;
+  const int version = dwgVersion(&maintenance);
+  const QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  const std::uint32_t saves = 1;  // the database keeps no count of saves yet
+  const std::uint32_t over = saves > 0x7FFF ? saves - 0x7FFF : 0;
+  const QvDbHandle seed = database_->handseed();
+  const std::uint32_t address = narrowOffset(out_->position());
+  QvStreamBuf& s = *out_;
+  for (std::uint8_t b : {0xFF, 0x77, 0x01}) s.putByte(b);
+  putLittle(s, version, 2);
+  putLittle(s, maintenance, 2);
+  putLittle(s, saves, 4);
+  putLittle(s, 0xFFFFFFFF, 4);
+  putLittle(s, saves - over, 2);
+  putLittle(s, over, 2);
+  putLittle(s, 0, 4);
+  for (int value : {version, maintenance, version, maintenance, 5, 2195, 5, 2195, 0, 1}) putLittle(s, value, 2);
+  putZeros(s, 5 * 4);
+  putDate(s, impl.header.tducreate);
+  putDate(s, impl.header.tduupdate);
+  putLittle(s, seed > 0x7FFFFFFE ? 0xFFFFFFFF : seed, 4);
+  putLittle(s, 0, 4);  // the database keeps no value of its own for this field yet
+  putLittle(s, 0, 2);
+  putLittle(s, saves - 2 * over, 2);
+  for (std::uint32_t value : {0u, 0u, 0u, saves, 0u, 0u, 0u, 0u}) putLittle(s, value, 4);
+  locators[kAuxiliaryHeader] = {address, kAuxiliaryHeaderSize};
+}
+
+// The preview section without images: count 0, the overall size covering only the count.
+void QvDwgFileWriter::writePreview() {
+  previewAddress = narrowOffset(out_->position());
+  out_->putBytes(kPreviewStart, kSentinelSize);
+  putLittle(*out_, 1, 4);
+  out_->putByte(0);
+  out_->putBytes(kPreviewEnd, kSentinelSize);
+}
+
+QvDwgFileWriter::Locator QvDwgFileWriter::writeFramed(const std::uint8_t* start, const std::uint8_t* end,
+                                                       const QvArray<std::uint8_t>& data, std::uint32_t sizeAdd,
+                                                       bool trailer) {
+  const std::uint32_t address = narrowOffset(out_->position());
+  out_->putBytes(start, kSentinelSize);
+  out_->setCheckValue(kSectionCrcSeed);
+  putLittle(*out_, data.length() + sizeAdd, 4);
+  if (data.length() != 0) out_->putBytes(data.begin(), std::uint32_t(data.length()));
+  lastCheck_ = std::uint16_t(out_->checkValue());
+  putLittle(*out_, lastCheck_, 2);
+  if (trailer) putZeros(*out_, 8);
+  out_->putBytes(end, kSentinelSize);
+  return {address, narrowOffset(out_->position()) - address};
+}
+
+void QvDwgFileWriter::writeHeaderVariables() {
+  QvArray<std::uint8_t> data;
+  QvDwgFileSplitStream bits;
+  bits.attachBufferFor(&data, facts());
+  qvWriteDwgHeaderVariables(database_, &bits);
+  qvWriteDwgHeaderReserved(&bits);
+  bits.finishBuffer();
+  locators[kHeaderVariables] = writeFramed(kHeaderStart, kHeaderEnd, data, 0, false);
+  const std::array<std::uint8_t, kQvDwgKitStampSize> stamp = qvDwgKitStamp(std::uint8_t(lastCheck_));
+  out_->putBytes(stamp.data(), kQvDwgKitStampSize);
+}
+
+void QvDwgFileWriter::writeClasses() {
+  QvArray<std::uint8_t> data;
+  QvDwgFileStream bits;
+  bits.attachBufferFor(&data, facts());
+  const int version = dwgVersion();
+  for (std::size_t index = 0; index < fileClasses_.size(); ++index) {
+    const QvRxClass* cls = fileClasses_[index];
+    bits.writeInt16(std::int16_t(QvDbDwgClassMap::kFirstFileClassNumber + index));
+    bits.writeInt16(std::int16_t(cls->proxyCapabilities()));
+    bits.writeString(cls->applicationName());
+    bits.writeString(cls->className());
+    bits.writeString(cls->dxfRecordName());
+    bits.writeBoolean(false);  // the was-a-proxy flag is not kept
+    bits.writeInt16(std::int16_t(isEntityClass(cls) ? kEntityItem : kObjectItem));
+  }
+  bits.finishBuffer();
+  locators[kClasses] = writeFramed(kClassesStart, kClassesEnd, data, 0, version > 23);
+}
+
+void QvDwgFileWriter::writeObjects() {
+  objectsStart_ = narrowOffset(out_->position());
+  for (const ObjectToWrite& item : objects_) writeObjectRecord(item);
+}
+
+void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
+  QvArray<std::uint8_t> data;
+  QvArray<std::uint8_t> handles;
+  QvDwgFileSplitStream bits;
+  bits.attachBuffersFor(&data, &handles, facts());
+  const int version = dwgVersion();
+  QvDbObjectPtr opened = item.id.openObject(kQvDbForRead);
+  QvDbObject* object = opened.get();
+  bits.writeObjectType(classMap_.classNumberForWrite(object->runtimeClass(), version, fileClasses_));
+  if (version >= 22) bits.reserveSizeField();
+  bits.writeHandle(item.handle);
+  bits.setCurrentHandle(item.handle);
+  object->impl()->writeDwgXData(object, &bits);
+  if (version <= 21) bits.reserveSizeField();
+  object->writeDwgFields(&bits);
+  bits.finishBuffer();
+  const std::uint64_t size = data.length();
+  if (size > kMaxRecordSize) throw QvError(kOutOfMemory);
+  offsets_[item.handle] = out_->position();
+  out_->setCheckValue(kSectionCrcSeed);
+  if (size < 0x8000) {
+    putLittle(*out_, size, 2);
+  } else {
+    putLittle(*out_, 0x8000 | (size & 0x7FFF), 2);
+    putLittle(*out_, size >> 15, 2);
+  }
+  out_->putBytes(data.begin(), std::uint32_t(size));
+  putLittle(*out_, out_->checkValue(), 2);
+}
+
+void QvDwgFileWriter::writeObjectMap() {
+  const std::uint32_t address = narrowOffset(out_->position());
+  std::vector<std::uint8_t> piece;
+  std::vector<std::uint8_t> entry;
+  QvDbHandle lastHandle = 0;
+  std::int64_t lastOffset = 0;
+  for (const auto& [handle, offset] : offsets_) {
+    entry.clear();
+    appendModular(entry, handle - lastHandle);
+    appendSignedModular(entry, std::int64_t(offset) - lastOffset);
+    if (piece.size() + entry.size() > kMaxMapEntries) {
+      writeMapPiece(piece);
+      piece.clear();
+      entry.clear();
+      appendModular(entry, handle);
+      appendSignedModular(entry, std::int64_t(offset));
+    }
+    piece.insert(piece.end(), entry.begin(), entry.end());
+    lastHandle = handle;
+    lastOffset = std::int64_t(offset);
+  }
+  if (!piece.empty()) writeMapPiece(piece);
+  writeMapPiece({});
+  locators[kObjectMap] = {address, narrowOffset(out_->position()) - address};
+}
+
+void QvDwgFileWriter::writeMapPiece(const std::vector<std::uint8_t>& entries) {
+  out_->setCheckValue(kSectionCrcSeed);
+  putBig16(*out_, std::uint16_t(entries.size() + 2));
+  if (!entries.empty()) out_->putBytes(entries.data(), std::uint32_t(entries.size()));
+  putBig16(*out_, std::uint16_t(out_->checkValue()));
+}
+
+void QvDwgFileWriter::writeFreeSpaceRecord() {
+  const std::uint32_t address = narrowOffset(out_->position());
+  putLittle(*out_, 0, 4);
+  putLittle(*out_, objects_.size(), 4);
+  putDate(*out_, database_->databaseImpl()->header.tduupdate);
+  putLittle(*out_, objectsStart_, 4);
+  out_->putByte(4);
+  for (std::uint32_t first : {50u, 100u, 512u, 0xFFFFFFFFu}) {
+    putLittle(*out_, first, 4);
+    putLittle(*out_, 0, 4);
+  }
+  locators[kFreeSpace] = {address, narrowOffset(out_->position()) - address};
+}
+
+QvArray<std::uint8_t> QvDwgFileWriter::secondHeaderData(std::uint32_t address, const Locator& templ) {
+  int maintenance = 0;
+  const int version = dwgVersion(&maintenance);
+  QvArray<std::uint8_t> data;
+  QvDwgStream bits;
+  bits.attachBuffer(&data);
+  bits.writeInt32(std::int32_t(address));
+  bits.writeBytes(qvDbFileVersionName(QvDbFileVersion(version)), 6);
+  for (int i = 0; i < 5; ++i) bits.writeRawByte(0);
+  bits.writeRawByte(std::uint8_t(maintenance));
+  bits.writeRawByte(1);
+  bits.writeInt16(1559);
+  bits.writeRawShort(std::int16_t(database_->databaseImpl()->header.dwgcodepage));
+  bits.writeInt32(std::int32_t(presentCount()));
+  for (int record = 0; record < kLocatorCount; ++record) {
+    if (!present_[record]) continue;
+    const Locator& locator = record == kTemplate ? templ : locators[record];
+    bits.writeRawByte(std::uint8_t(record));
+    bits.writeInt32(std::int32_t(locator.address));
+    bits.writeInt32(std::int32_t(locator.size));
+  }
+  const QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  const QvDbHandle handles[14] = {
+      database_->handseed(),         impl.blockTableId.handle(),   impl.layerTableId.handle(),
+      impl.textStyleTableId.handle(), impl.linetypeTableId.handle(), impl.viewTableId.handle(),
+      impl.ucsTableId.handle(),       impl.viewportTableId.handle(), impl.regAppTableId.handle(),
+      impl.dimStyleTableId.handle(),  impl.vxTableId.handle(),       impl.namedObjectsDictId.handle(),
+      database_->mlineStyleDictionaryId(false).handle(), database_->groupDictionaryId(false).handle()};
+  bits.writeInt16(14);
+  for (int index = 0; index < 14; ++index) {
+    std::uint8_t bytes[8];
+    int count = 0;
+    for (QvDbHandle h = handles[index]; h != 0; h >>= 8) bytes[count++] = std::uint8_t(h);
+    bits.writeRawByte(std::uint8_t(count));
+    bits.writeRawByte(std::uint8_t(index));
+    for (int i = count - 1; i >= 0; --i) bits.writeRawByte(bytes[i]);
+  }
+  bits.finishBuffer();
+  return data;
+}
+
+// The second header names the template's place, which follows it from R14 on: its data is
+// made until the template address it names stops moving.
+void QvDwgFileWriter::writeSecondHeader() {
+  const std::uint32_t address = narrowOffset(out_->position());
+  const int version = dwgVersion();
+  const std::uint32_t sizeAdd = version >= 20 ? 14 : 6;
+  const std::uint32_t frame = 2 * kSentinelSize + 4 + 2 + (version >= 20 ? 8 : 0);
+  Locator templ = version > 19 ? Locator{address, 4} : locators[kTemplate];
+  QvArray<std::uint8_t> data = secondHeaderData(address, templ);
+  for (int round = 0; round < 4 && version > 19; ++round) {
+    const std::uint32_t next = address + frame + std::uint32_t(data.length());
+    if (next == templ.address) break;
+    templ.address = next;
+    data = secondHeaderData(address, templ);
+  }
+  writeFramed(kSecondStart, kSecondEnd, data, sizeAdd, version >= 20);
+}
+
+void QvDwgFileWriter::writeTemplate() {
+  const std::uint32_t address = narrowOffset(out_->position());
+  putLittle(*out_, 0, 2);
+  putLittle(*out_, std::uint16_t(database_->databaseImpl()->header.measurement), 2);
+  locators[kTemplate] = {address, 4};
+}

@@ -1,0 +1,84 @@
+// The writer of R13 to R2000 DWG files (version codes 19, 21, 23), the layout the loader
+// reads (dwg_file_loader.h): file header with its locator records, auxiliary header (not for
+// R13), an empty preview section, header variables with the kit's name stamp, classes,
+// object records, object map, the free-space record, the second header and the template.
+//
+// Each object record goes out in handle order; the handle-to-offset map collected on the way
+// becomes the object map, in pieces of at most 2,032 bytes of entries. Every check value is
+// computed by a CRC-16 stream over the output.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "kit/db/dwg/dwg_class_map.h"
+#include "kit/db/dwg/dwg_file_controller.h"
+#include "kit/db/dwg/dwg_file_stream.h"
+#include "kit/db/dwg/stream_with_crc.h"
+
+class QvDbObject;
+
+class QvDwgFileWriter : public QvDwgFileController {
+ public:
+  // Entries of one object map piece hold at most this many bytes.
+  static constexpr std::uint32_t kMaxMapEntries = 2032;
+  // The largest object record written (9 "Out of memory" above it).
+  static constexpr std::uint32_t kMaxRecordSize = 0x3FFFFFFF;
+
+  // A writer for version (19, 21 or 23; 42 otherwise) with its maintenance release (0, 9, 6).
+  explicit QvDwgFileWriter(int version);
+
+  // Writes database to the writer's stream. An object still open for write gives 91; an
+  // object of a built-in class that is not built yet gives code 3 naming the class; the
+  // stream then holds a partial file.
+  void writeDatabase(QvDbDatabase* database);
+
+  QvDbDatabase* database() const override { return database_; }
+  QvCodePageId drawingCodePage() const override;
+
+ private:
+  struct ObjectToWrite {
+    QvDbObjectId id;
+    QvDbHandle handle;
+  };
+
+  QvDwgFileFacts facts();
+  void collectObjects();
+  void collectFileClasses();
+  bool isBuilt(const QvRxClass* cls);
+  void writeFileHeader();
+  void writeAuxiliaryHeader();
+  void writePreview();
+  void writeHeaderVariables();
+  void writeClasses();
+  void writeObjects();
+  void writeObjectRecord(const ObjectToWrite& item);
+  void writeObjectMap();
+  void writeMapPiece(const std::vector<std::uint8_t>& entries);
+  void writeFreeSpaceRecord();
+  void writeSecondHeader();
+  void writeTemplate();
+  // Writes data framed by the start and end sentinels, its size and check value; returns the
+  // locator (address and bytes from start to end sentinel).
+  Locator writeFramed(const std::uint8_t* start, const std::uint8_t* end,
+                      const QvArray<std::uint8_t>& data, std::uint32_t sizeAdd, bool trailer);
+  // The number of present locator records.
+  std::uint32_t presentCount() const;
+  QvArray<std::uint8_t> secondHeaderData(std::uint32_t address, const Locator& templ);
+
+  QvDbDatabase* database_ = nullptr;
+  QvSmartPtr<QvStreamWithCrc> out_;
+  QvDbDwgClassMap classMap_;
+  std::vector<const QvRxClass*> fileClasses_;
+  std::vector<ObjectToWrite> objects_;
+  std::map<QvDbHandle, std::uint64_t> offsets_;
+  std::map<const QvRxClass*, bool> built_;
+  std::uint32_t objectsStart_ = 0;
+  // The check value of the last framed section.
+  std::uint16_t lastCheck_ = 0;
+  bool present_[kLocatorCount] = {};
+};
+
+// The maintenance release written with a version: 9 for R14 (21), 6 for R2000 (23), else 0.
+int qvDwgMaintenanceForVersion(int version);

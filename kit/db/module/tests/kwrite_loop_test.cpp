@@ -1,0 +1,35 @@
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/rx/file_path.h"
+
+TEST_F(KwriteTest, BuiltDatabaseWritesASoundFileTwiceAlike) {
+  kwriteBuild();
+  const std::vector<std::uint8_t> first = kwriteBytes(*database_);
+  const std::vector<std::uint8_t> second = kwriteBytes(*database_);
+  EXPECT_EQ(first, second);
+  std::string out;
+  EXPECT_EQ(kwriteToolkitCheck(first, "kwrite_built.dwg", &out), 0) << out;
+}
+
+TEST_F(KwriteTest, AnObjectOfAClassNotBuiltStopsTheSaveBeforeAnyByteNamingTheClass) {
+  kwriteBuild();
+  kwriteRemoveRawKeeper(keeperClasses_);  // model space is now of a class not built
+  keeperClasses_.clear();
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  try {
+    database_->writeFile(stream.get(), 0, 23, false);
+    ADD_FAILURE() << "the save went through";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), 3);
+    EXPECT_NE(qvPathToUtf8(error.description()).find("AcDbBlockTableRecord"), std::string::npos);
+  }
+  EXPECT_EQ(stream->length(), 0u);
+}
+
+// The built database read back through the kit is the same database: written again it gives
+// the same bytes (every record, the header and the classes filed alike).
+TEST_F(KwriteTest, BuiltDatabaseReadBackWritesTheSameBytes) {
+  kwriteBuild();
+  std::vector<std::uint8_t> first = kwriteBytes(*database_);
+  QvDbDatabasePtr read = loaderRead(first, false);
+  EXPECT_TRUE(kwriteBytes(*read) == first);
+}

@@ -1,0 +1,125 @@
+#include "kit/db/module/tests/kwrite_raw_keeper.h"
+
+#include <array>
+#include <utility>
+
+#include "kit/db/core/object_impl.h"
+#include "kit/db/core/class_lookup.h"
+#include "kit/db/core/database.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/core/file_class_registration.h"
+#include "kit/rx/flat_mem_stream.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/rx_dictionary.h"
+#include "kit/db/dwg/dwg_file_split_stream.h"
+#include "kit/rx/error.h"
+
+namespace {
+
+// One creation function per slot, each making a keeper of the class put into its slot.
+constexpr std::size_t kKeeperSlots = 1024;
+std::array<QvRxClass*, kKeeperSlots> keeperClasses{};
+
+template <std::size_t Slot>
+QvRxObject* kwriteKeeperOf() {
+  return new KwriteRawKeeper(keeperClasses[Slot]);
+}
+
+template <std::size_t... Slots>
+constexpr std::array<QvRxCreationFunction, sizeof...(Slots)> kwriteKeeperFunctions(std::index_sequence<Slots...>) {
+  return {&kwriteKeeperOf<Slots>...};
+}
+
+constexpr auto kKeeperFunctions = kwriteKeeperFunctions(std::make_index_sequence<kKeeperSlots>());
+
+QvDwgFileSplitStream& kwriteRecordStream(QvDbDwgFiler* filer) {
+  auto* stream = dynamic_cast<QvDwgFileSplitStream*>(filer);
+  if (stream == nullptr) throw QvError(eQvNotApplicable);
+  return *stream;
+}
+
+// The bits of the handle fields at the start of handles (each a code byte and as many handle
+// bytes as its low half says), without the padding after the last one.
+std::uint32_t kwriteHandleFieldBits(const QvDwgBitArray& handles) {
+  auto byteAt = [&](std::uint32_t bit) {
+    std::uint32_t value = 0;
+    for (std::uint32_t i = 0; i < 8; ++i) {
+      const std::uint32_t at = bit + i;
+      value = (value << 1) | ((handles.bytes[at / 8] >> (7 - at % 8)) & 1u);
+    }
+    return value;
+  };
+  std::uint32_t used = 0;
+  while (handles.bitCount - used >= 8) {
+    const std::uint32_t field = 8 + 8 * (byteAt(used) & 0x0F);
+    if (field > handles.bitCount - used) break;
+    used += field;
+  }
+  return used;
+}
+
+}  // namespace
+
+KwriteRawKeeper::KwriteRawKeeper(QvRxClass* cls) : QvDbObject(new QvDbObjectImpl), class_(cls) {}
+
+QvResultCode KwriteRawKeeper::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess(true, true);
+  QvDwgFileSplitStream& stream = kwriteRecordStream(filer);
+  stream.takeBits(data_);
+  stream.takeHandleBits(handles_);
+  handles_.bitCount = kwriteHandleFieldBits(handles_);
+  return eQvOk;
+}
+
+QvResultCode KwriteRawKeeper::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  QvDwgFileSplitStream& stream = kwriteRecordStream(filer);
+  stream.putBits(data_);
+  stream.putHandleBits(handles_);
+  return eQvOk;
+}
+
+std::vector<KwriteInstalledKeeper> kwriteInstallRawKeeper(bool everyClass) {
+  std::vector<KwriteInstalledKeeper> installed;
+  const QvRxClass* object = QvDbObject::staticClass();
+  QvRxDictionaryIteratorPtr it = qvClassDictionary()->newIterator(kQvDictIterEntries);
+  for (; !it->done() && installed.size() < kKeeperSlots; it->next()) {
+    auto* cls = dynamic_cast<QvRxClass*>(it->object().get());
+    if (cls == nullptr || !cls->isDescendantOf(object) || dynamic_cast<QvProxyClass*>(cls) != nullptr) continue;
+    const QvRxCreationFunction before = cls->creationFunction();
+    // The named-object dictionary stays a dictionary: the save preparation walks it.
+    const bool keptBuilt = cls == object || cls->dxfRecordName().isEmpty() || cls == QvDbDictionary::staticClass();
+    if (before != nullptr && (!everyClass || keptBuilt)) continue;
+    keeperClasses[installed.size()] = cls;
+    cls->setCreationFunction(kKeeperFunctions[installed.size()]);
+    installed.push_back({cls, before});
+  }
+  return installed;
+}
+
+void kwriteRemoveRawKeeper(const std::vector<KwriteInstalledKeeper>& installed) {
+  for (const KwriteInstalledKeeper& entry : installed) entry.cls->setCreationFunction(entry.before);
+  keeperClasses.fill(nullptr);
+}
+
+QvRxObject* KwriteKeptClass::createInstance() const { return new KwriteRawKeeper(const_cast<KwriteKeptClass*>(this)); }
+
+std::vector<QvString> kwriteKeepFileClasses(std::vector<std::uint8_t>& drawing) {
+  std::vector<QvString> names;
+  QvDbDatabasePtr scratch = qvCreateDatabase(nullptr, false, 0);
+  scratch->readFile(QvFlatMemStream::newStream(drawing.data(), drawing.size()).get(), true);
+  for (const QvRxClass* cls : qvDatabaseFileClasses(*scratch)) {
+    const auto* record = dynamic_cast<const QvProxyClass*>(cls);
+    if (record == nullptr || qvClassDictionary()->hasName(record->className())) continue;
+    QvSmartPtr<KwriteKeptClass> kept = QvSmartPtr<KwriteKeptClass>::adopt(new QvRxObjectImpl<KwriteKeptClass>());
+    kept->assignFrom(record);
+    kept->setEntity(record->isEntity());
+    qvClassDictionary()->setItem(record->className(), kept.get());
+    names.push_back(record->className());
+  }
+  return names;
+}
+
+void kwriteForgetFileClasses(const std::vector<QvString>& names) {
+  for (const QvString& name : names) qvClassDictionary()->removeByName(name);
+}

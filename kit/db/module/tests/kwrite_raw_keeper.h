@@ -1,0 +1,51 @@
+// The raw keeper of the whole-file tests: installed as the creation function of the built-in
+// classes that are not built yet, it keeps what follows an R13-R2000 record's extended data
+// (the data bits and the handle bits) as it was read and writes it back unchanged, so that a
+// drawing whose classes are not all built can be read and written again. Test-only: no
+// program links it.
+#pragma once
+
+#include <vector>
+
+#include <cstdint>
+
+#include "kit/db/core/object.h"
+#include "kit/db/core/proxy_class.h"
+#include "kit/db/dwg/dwg_bit_array.h"
+
+class KwriteRawKeeper : public QvDbObject {
+ public:
+  explicit KwriteRawKeeper(QvRxClass* cls);
+  QvRxClass* runtimeClass() const override { return class_; }
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+
+ private:
+  QvRxClass* class_;
+  QvDwgBitArray data_;
+  QvDwgBitArray handles_;
+};
+
+// Stands for a class a drawing names that is not registered: objects of it are raw keepers.
+class KwriteKeptClass : public QvProxyClass {
+ public:
+  QvRxObject* createInstance() const override;
+};
+
+// Registers a kept class for every class of the drawing's classes section that is not
+// registered; returns their names, for kwriteForgetFileClasses.
+std::vector<QvString> kwriteKeepFileClasses(std::vector<std::uint8_t>& drawing);
+void kwriteForgetFileClasses(const std::vector<QvString>& names);
+
+// A class the keeper was installed on and the creation function it had.
+struct KwriteInstalledKeeper {
+  QvRxClass* cls;
+  QvRxCreationFunction before;
+};
+
+// Installs the keeper on every registered object class without creation function (not built
+// yet), or with everyClass on every one but the object base and the dictionary (records then
+// travel unchanged);
+// kwriteRemoveRawKeeper puts the classes back as they were.
+std::vector<KwriteInstalledKeeper> kwriteInstallRawKeeper(bool everyClass = false);
+void kwriteRemoveRawKeeper(const std::vector<KwriteInstalledKeeper>& installed);

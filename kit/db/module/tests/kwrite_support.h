@@ -1,0 +1,141 @@
+// Writing databases in tests: a database built through the API (the nine tables with a record
+// of every kind built so far, the named-object dictionary with sub-dictionaries), the bytes of
+// a database written as DWG, and the toolkit's check of written bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/class_lookup.h"
+#include "kit/db/core/database_impl.h"
+#include "kit/db/dwg/dwg_file_writer.h"
+#include "kit/db/module/tests/kwrite_raw_keeper.h"
+#include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/linetype_table_record.h"
+#include "kit/db/symtab/plain_table_records.h"
+#include "kit/db/symtab/record_names.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/ucs_table_record.h"
+#include "kit/rx/memory_stream.h"
+
+// The bytes of database written as a DWG file of version.
+inline std::vector<std::uint8_t> kwriteBytes(QvDbDatabase& database, int version = 23) {
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database.writeFile(stream.get(), 0, QvDbFileVersion(version), false);
+  std::vector<std::uint8_t> bytes(stream->length());
+  stream->seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
+// The bytes the writer alone makes of database as version (no save preparation).
+inline std::vector<std::uint8_t> kwriteWriterBytes(QvDbDatabase& database, int version) {
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  QvSmartPtr<QvDwgFileWriter> writer = QvSmartPtr<QvDwgFileWriter>::adopt(new QvRxObjectImpl<QvDwgFileWriter>(version));
+  writer->setStream(stream.get());
+  writer->writeDatabase(&database);
+  std::vector<std::uint8_t> bytes(stream->length());
+  stream->seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
+// hctdump's exit status for a program run of arguments; its output into out.
+inline int kwriteRunHctdump(const std::string& arguments, std::string* out = nullptr) {
+  const std::string command = std::string(MIREVAL_BIN_DIR) + "/hctdump " + arguments + " 2>&1";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    if (out != nullptr) out->append(buffer, got);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Saves bytes as a file of the test's temporary folder; its path.
+inline std::string kwriteSaved(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  const std::string path = ::testing::TempDir() + "/" + name;
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return path;
+}
+
+// The toolkit's check of bytes saved as a file: 0 when the file is sound.
+inline int kwriteToolkitCheck(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                              std::string* out = nullptr) {
+  return kwriteRunHctdump("--check " + kwriteSaved(bytes, name), out);
+}
+
+// A database built through the API.
+class KwriteTest : public LoaderTest {
+ protected:
+  // Fills database_: the nine tables and the viewport entity header table, a record of every
+  // kind built, the named-object dictionary with its group and multiline style dictionaries.
+  void kwriteBuild() {
+    QvDbDatabaseImpl& impl = *database_->databaseImpl();
+    impl.namedObjectsDictId = database_->addObject(QvDbDictionary::newInstance().get());
+    impl.blockTableId = kwriteTable<QvDbBlockTable>();
+    impl.layerTableId = kwriteTable<QvDbLayerTable>();
+    impl.textStyleTableId = kwriteTable<QvDbTextStyleTable>();
+    impl.linetypeTableId = kwriteTable<QvDbLinetypeTable>();
+    impl.viewTableId = kwriteTable<QvDbViewTable>();
+    impl.ucsTableId = kwriteTable<QvDbUCSTable>();
+    impl.viewportTableId = kwriteTable<QvDbViewportTable>();
+    impl.regAppTableId = kwriteTable<QvDbRegAppTable>();
+    impl.dimStyleTableId = kwriteTable<QvDbDimStyleTable>();
+    impl.vxTableId = kwriteTable<QvDbVXTable>();
+    impl.byBlockLinetypeIdCache = kwriteRecord(impl.linetypeTableId, QvDbLinetypeTableRecord::newInstance().get(), u"ByBlock");
+    impl.byLayerLinetypeIdCache = kwriteRecord(impl.linetypeTableId, QvDbLinetypeTableRecord::newInstance().get(), u"ByLayer");
+    impl.continuousLinetypeIdCache =
+        kwriteRecord(impl.linetypeTableId, QvDbLinetypeTableRecord::newInstance().get(), u"Continuous");
+    kwriteRecord(impl.linetypeTableId, QvDbLinetypeTableRecord::newInstance().get(), u"Dashed");
+    impl.layerZeroIdCache = kwriteRecord(impl.layerTableId, QvDbLayerTableRecord::newInstance().get(), u"0");
+    kwriteRecord(impl.layerTableId, QvDbLayerTableRecord::newInstance().get(), u"Walls");
+    kwriteRecord(impl.textStyleTableId, QvDbTextStyleTableRecord::newInstance().get(), u"Standard");
+    kwriteRecord(impl.ucsTableId, QvDbUCSTableRecord::newInstance().get(), u"Tilted");
+    impl.acadRegAppIdCache = kwriteRecord(impl.regAppTableId, QvDbRegAppTableRecord::newInstance().get(), u"ACAD");
+    kwriteRecord(impl.dimStyleTableId, QvDbDimStyleTableRecord::newInstance().get(), u"Standard");
+    // Block records are not built: model space is a raw keeper of the block record class.
+    keeperClasses_ = kwriteInstallRawKeeper();
+    QvRxClass* blockRecord = qvRegisteredClassNamed({u"AcDbBlockTableRecord"});
+    QvDbObjectPtr modelSpace = QvDbObjectPtr::adopt(static_cast<QvDbObject*>(blockRecord->createInstance()));
+    impl.modelSpaceIdCache = database_->addObject(modelSpace.get(), impl.blockTableId);
+    QvDbDictionaryPtr named(impl.namedObjectsDictId.openObject(kQvDbForWrite));
+    impl.groupDictionaryIdCache = named->putEntry(u"ACAD_GROUP", QvDbDictionary::newInstance().get());
+    impl.mlineStyleDictionaryIdCache = named->putEntry(u"ACAD_MLINESTYLE", QvDbDictionary::newInstance().get());
+    impl.layoutDictionaryIdCache = named->putEntry(u"ACAD_LAYOUT", QvDbDictionary::newInstance().get());
+    impl.plotSettingsDictionaryIdCache = named->putEntry(u"ACAD_PLOTSETTINGS", QvDbDictionary::newInstance().get());
+    impl.plotStyleNameDictionaryIdCache =
+        named->putEntry(u"ACAD_PLOTSTYLENAME", QvDbDictionary::newInstance().get());
+    QvDbDictionaryPtr notes = QvDbDictionary::newInstance();
+    named->putEntry(u"MIREVAL_NOTES", notes.get());
+    notes->putEntry(u"INNER", QvDbDictionary::newInstance().get());
+  }
+
+  void TearDown() override {
+    kwriteRemoveRawKeeper(keeperClasses_);
+    LoaderTest::TearDown();
+  }
+
+  template <class Table>
+  QvDbObjectId kwriteTable() {
+    return database_->addObject(Table::newInstance().get());
+  }
+  static QvDbObjectId kwriteRecord(QvDbObjectId table, QvDbSymbolTableRecord* record, const char16_t* name) {
+    qvAssignRecordName(record, name);
+    QvDbSymbolTablePtr opened(table.openObject(kQvDbForWrite));
+    return opened->addRecord(record);
+  }
+
+  std::vector<KwriteInstalledKeeper> keeperClasses_;
+};

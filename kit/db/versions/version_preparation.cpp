@@ -1,0 +1,95 @@
+#include "kit/db/versions/version_preparation.h"
+
+#include <array>
+#include <initializer_list>
+
+#include "kit/db/core/class_lookup.h"
+#include "kit/db/core/database.h"
+#include "kit/db/core/database_impl.h"
+#include "kit/db/core/stub.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+// The host services start with SAVEROUNDTRIP on and nothing on the converter's road turns it
+// off; the registry variable itself is not built yet.
+constexpr bool kSaveRoundTrip = true;
+
+void registerNamed(QvDbDatabase& database, std::initializer_list<const char16_t*> names) {
+  for (const char16_t* name : names)
+    if (QvRxClass* cls = qvRegisteredClassNamed({name})) database.registerDrawingClass(cls, false);
+}
+
+// The nine symbol tables in their preparation order: block, layer, text style, linetype,
+// view, UCS, viewport, registered application, dimension style.
+std::array<QvDbObjectId, 9> tablesOf(const QvDbDatabaseImpl& impl) {
+  return {impl.blockTableId,   impl.layerTableId, impl.textStyleTableId, impl.linetypeTableId, impl.viewTableId,
+          impl.ucsTableId,     impl.viewportTableId, impl.regAppTableId, impl.dimStyleTableId};
+}
+
+void prepareOpened(QvDbObjectId id, int fileType, int version) {
+  if (id.isErased()) return;
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+  object->impl()->prepareForSave(object.get(), fileType, version);
+}
+
+}  // namespace
+
+void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileType, bool restore) {
+  if (database == nullptr) qvRaise(eQvInvalidInput);
+  if (restore) QV_NOT_BUILT("restoring a database after a DXF or R12 load");
+  QvDbConversionMeter& meter = database->databaseImpl()->conversionMeter;
+  meter.setOwner(database);
+  meter.startMeter(QvString());
+  try {
+    qvConvertDatabaseForSave(database, fileType, version);
+    qvRegisterVersionClasses(database, version);
+  } catch (...) {
+    meter.stopMeter();
+    throw;
+  }
+  QV_NOT_BUILT_NOOP("the database's current file version and maintenance release, recorded for undo");
+  meter.stopMeter();
+}
+
+void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version) {
+  if (version <= 23) QV_NOT_BUILT_NOOP("the viewport entity header table brought up to date");
+  if (version <= 21) QV_NOT_BUILT_NOOP("the R14 header round trip and long dependent names");
+  if (version < 25) QV_NOT_BUILT_NOOP("the newer header variables kept in the variable dictionary");
+  if (version > 16 && version <= 23) QV_NOT_BUILT_NOOP("the summary information as DWGPROPS");
+  QvDbDatabaseImpl& impl = *database->databaseImpl();
+  for (QvDbObjectId table : tablesOf(impl)) prepareOpened(table, fileType, version);
+  if (impl.namedObjectsDictId.isErased()) return;
+  QvDbDictionaryPtr named(impl.namedObjectsDictId.safeOpenObject(kQvDbForWrite));
+  QV_NOT_BUILT_NOOP("CANNOSCALE and LIGHTINGUNITS in the variable dictionary");
+  named->impl()->prepareForSave(named.get(), fileType, version);
+}
+
+void qvRegisterVersionClasses(QvDbDatabase* database, int version) {
+  if (version <= 16) return;
+  switch (version) {
+    case 19:
+      registerNamed(*database, {u"AcDbXrecord"});
+      if (kSaveRoundTrip) registerNamed(*database, {u"AcDbPolyline", u"AcDbHatch", u"AcDbPlaceHolder", u"AcDbLayout"});
+      break;
+    case 21:
+      registerNamed(*database, {u"AcDbXrecord", u"AcDbPolyline", u"AcDbHatch"});
+      if (kSaveRoundTrip) registerNamed(*database, {u"AcDbPlaceHolder", u"AcDbLayout"});
+      break;
+    case 23:
+      registerNamed(*database, {u"AcDbPlaceHolder", u"AcDbLayout"});
+      break;
+    default:
+      break;
+  }
+  const QvDbObjectId namedId = database->databaseImpl()->namedObjectsDictId;
+  if (namedId.isErased()) return;
+  QvDbDictionaryPtr named(namedId.safeOpenObject(kQvDbForRead));
+  if (!named->lookupId(u"ACAD_VBA").isNull()) registerNamed(*database, {u"AcDbVbaProject"});
+}
+
+void qvClearSaveMarks(QvDbDatabase* database) {
+  for (QvStubBTreeIterator it(database->databaseImpl()->idTable()); !it.isDone(); it.advance())
+    it.currentStub()->clearFlags(kQvStubVisited);
+}

@@ -1,0 +1,24 @@
+// Preparing a database for the file version it is about to be written as: the conversion for
+// saving (every symbol table and the named-object dictionary prepared for the version) and the
+// classes the version's classes section lists. A database in memory always has the newest
+// data model; this is the one entry that brings it into an older version's form.
+#pragma once
+
+class QvDbDatabase;
+
+// Prepares database for version (restore false: for a save as fileType, 0 DWG, 1 DXF, 2
+// binary DXF) or restores it after a DXF or R12 load (restore true, not built yet: code 3).
+// A named-object dictionary that is not a dictionary gives 63.
+void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileType, bool restore);
+
+// The conversion for saving: the nine symbol tables and the named-object dictionary prepared
+// for the version (each object once per save); the steps that wait for later parts of the kit
+// (viewport table update, round trips, summary information) do nothing.
+void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version);
+
+// Registers the classes the classes section of version lists (none up to R12).
+void qvRegisterVersionClasses(QvDbDatabase* database, int version);
+
+// Clears the once-per-save mark of every stub, which the preparation and the writer's noted
+// references leave (before the file is written, and after it is written or the save failed).
+void qvClearSaveMarks(QvDbDatabase* database);
