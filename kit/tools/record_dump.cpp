@@ -119,14 +119,10 @@ const TableRow kTables[] = {
     {"BLOCK_RECORD", &QvDbDatabase::blockTableId},
 };
 
-// The records of a table in item order; the linetype table's ByBlock and ByLayer records,
-// which it keeps apart, come first.
+// The records of a table in item order (the linetype table's iterator walks its ByBlock and
+// ByLayer records first).
 std::vector<QvDbObjectId> recordIds(const QvDbSymbolTable& table) {
   std::vector<QvDbObjectId> ids;
-  if (auto* linetypes = dynamic_cast<const QvDbLinetypeTableImpl*>(table.tableImpl())) {
-    for (QvDbObjectId id : {linetypes->byBlockId, linetypes->byLayerId})
-      if (!id.isNull()) ids.push_back(id);
-  }
   for (QvDbSymbolTableIteratorPtr it = table.createIterator(); !it->done(); it->step())
     ids.push_back(it->getRecordId());
   return ids;

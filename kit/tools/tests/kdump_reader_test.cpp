@@ -166,13 +166,6 @@ const KdumpAllowed kKdumpAllowed[] = {
              }
        }
      }},
-    {"extended data: the kit keeps the application's id, and its DXF filing writes no name (a "
-     "fault of the object's DXF extended-data filing)",
-     [](KdumpPair& p) {
-       kdumpEachLine(p, "", true, [](const std::string&, std::string& line) {
-         if (kdumpValueOf(line, "1001") != nullptr) line = " 1001 <application>";
-       });
-     }},
     {"table records: the kit's DXF filing leaves out the DWG flag 64 that hctdump prints in 70",
      [](KdumpPair& p) {
        kdumpEachLine(p, "TABLE ", false, [](const std::string&, std::string& line) {
