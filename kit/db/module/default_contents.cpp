@@ -11,6 +11,7 @@
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
@@ -103,8 +104,8 @@ void addStandardRecords(QvDbDatabase& database, std::int32_t measurement) {
   r.standardTextStyleCache = addRecord(r.textStyleTableId, style.get(), qvDbNameStandard);
   style->setFileName(u"txt");
 
-  r.acadRegAppIdCache =
-      addRecord(r.regAppTableId, QvDbRegAppTableRecord::newInstance().get(), qvDbNameAcad);
+  database.registerApplication(qvDbNameAcad);
+  r.acadRegAppIdCache = database.acadRegAppId();
   if (r.nextHandle() == 0x13) r.storeHandseed(0x14);
 }
 
@@ -130,11 +131,12 @@ QvDbObjectId addDimStyle(QvDbDatabase& database, std::int32_t measurement) {
                    measurement != 0 ? qvDbNameIso25 : qvDbNameStandard);
 }
 
-// Viewport "*Active", when its class is built.
-void addActiveViewport(QvDbDatabase& database) {
-  QvSmartPtr<QvDbSymbolTableRecord> viewport(newRecordOfClass(u"AcDbViewportTableRecord"));
+// Viewport "*Active" with the measurement's view, snap and grid defaults, when its class is
+// built.
+void addActiveViewport(QvDbDatabase& database, std::int32_t measurement) {
+  QvSmartPtr<QvDbViewportTableRecord> viewport(newRecordOfClass(u"AcDbViewportTableRecord"));
   if (!viewport) return;
-  QV_NOT_BUILT_NOOP("the viewport defaults of the measurement");
+  qvResetViewportRecordDefaults(viewport.get(), measurement != 0);
   addRecord(database.viewportTableId(), viewport.get(), qvDbNameActive);
 }
 
@@ -201,7 +203,7 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
   if (!road.reading) dimStyle = addDimStyle(database, measurement);
   QvSmartPtr<QvDbFontTable>(database.fontTable())->addAlternateFontRecord();
   if (!road.reading) {
-    addActiveViewport(database);
+    addActiveViewport(database, measurement);
     QV_NOT_BUILT_NOOP("the default visual styles and materials");
   }
   nameCurrentRecords(database, road, dimStyle);

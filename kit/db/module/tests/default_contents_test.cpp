@@ -16,7 +16,9 @@
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -80,6 +82,7 @@ TEST_F(DefaultContents, NewDrawingHoldsTheStandardObjectsUnderTheirHandles) {
     EXPECT_EQ(database->idFromHandle(handle), id);
   }
   EXPECT_TRUE(database->idFromHandle(0x13).isNull()) << "0x13 is never given";
+  EXPECT_FALSE(database->registerApplication(u"acad")) << "ACAD is registered, any case";
   EXPECT_EQ(database->databaseImpl()->fontTableId.handle(), 0x4u);
 
   EXPECT_EQ(database->valueCLAYER(), database->layerZeroId());
@@ -115,10 +118,23 @@ TEST_F(DefaultContents, MeasurementPicksTheDimensionStyleAndTheDefaults) {
     const char16_t* dimStyle;
     double lastHeight;
     int headerMeasurement;
+    double viewHeight;   // of the "*Active" viewport
+    double spacing;      // its snap and grid spacing, both directions
   };
-  for (const Case& c : {Case{0, u"Standard", 0.2, 0}, Case{1, u"ISO-25", 2.5, 1}}) {
+  for (const Case& c : {Case{0, u"Standard", 0.2, 0, 9.0, 0.5},
+                        Case{1, u"ISO-25", 2.5, 1, 297.0, 10.0}}) {
     QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, c.measurement);
     EXPECT_EQ(dbrestNameOf(database->valueDIMSTYLE()), c.dimStyle);
+    QvSmartPtr<QvDbViewportTable> viewports(
+        database->viewportTableId().safeOpenObject(kQvDbForRead));
+    QvSmartPtr<QvDbViewportTableRecord> active(
+        viewports->activeRecordId().safeOpenObject(kQvDbForRead));
+    EXPECT_DOUBLE_EQ(active->height(), c.viewHeight);
+    for (const QvGePoint2d& spacing : {active->snapIncrements(), active->gridIncrements()}) {
+      EXPECT_DOUBLE_EQ(spacing.x, c.spacing);
+      EXPECT_DOUBLE_EQ(spacing.y, c.spacing);
+    }
+    EXPECT_EQ(active->circleSides(), 100);
     QvSmartPtr<QvDbTextStyleTableRecord> style(
         database->valueTEXTSTYLE().safeOpenObject(kQvDbForRead));
     EXPECT_DOUBLE_EQ(style->lastHeightUsed(), c.lastHeight);
