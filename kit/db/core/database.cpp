@@ -82,6 +82,12 @@ QvDbHandle QvDbDatabase::handseed() const { return databaseImpl_->nextHandle(); 
 
 bool QvDbDatabase::isReadingFile() const { return databaseImpl_->readingFile; }
 
+bool QvDbDatabase::isLoadingObjects() const {
+  return databaseImpl_->readingFile || databaseImpl_->fileController;
+}
+
+bool QvDbDatabase::isBeingSaved() const { return databaseImpl_->savingFile; }
+
 #define QV_DATABASE_ID_GETTER(getter, field) \
   QvDbObjectId QvDbDatabase::getter() const { return databaseImpl_->field; }
 QV_DATABASE_ID_GETTER(blockTableId, blockTableId)

@@ -108,6 +108,12 @@ class QvDbDatabase : public QvDbObject {
   QvDbHandle handseed() const;
   // True while a file is being read into the database.
   bool isReadingFile() const;
+  // True while objects may still come from a file: a file is being read, or a loader stays
+  // attached to load objects when they are opened.
+  bool isLoadingObjects() const;
+  // True while the database is being written to a file (from the save preparation to the last
+  // byte); after-load steps of objects read meanwhile know it is no load.
+  bool isBeingSaved() const;
 
   // Drawing classes (the class map; entry p carries class number 500 + p).
   // Enters the object's class unless it is built in; a proxy enters the class it stands for.

@@ -22,6 +22,18 @@ QvString nameOf(QvStreamBuf& stream) {
   }
 }
 
+// Marks the database as being saved for its lifetime.
+class SavingMark {
+ public:
+  explicit SavingMark(bool& saving) : saving_(saving) { saving_ = true; }
+  ~SavingMark() { saving_ = false; }
+  SavingMark(const SavingMark&) = delete;
+  SavingMark& operator=(const SavingMark&) = delete;
+
+ private:
+  bool& saving_;
+};
+
 QvDbHostAppProgressMeter* meterOf(const QvDbDatabase& database) {
   QvDbHostAppServices* services = database.appServices();
   return services != nullptr ? services->progressMeter() : nullptr;
@@ -87,9 +99,11 @@ void QvDbDatabase::writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion 
   closeFileController();
   QV_NOT_BUILT_NOOP("the undo mark of a save");
   switch (fileType) {
-    case 0:
+    case 0: {
+      const SavingMark saving(databaseImpl_->savingFile);
       qvWriteDwgStream(this, stream, version, savePreview);
       break;
+    }
     case 1:
     case 2:
       QV_NOT_BUILT("the DXF writer");

@@ -118,6 +118,8 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbObjectId idMappingPrefixRecordId;
   // Set while a file is read (no loader record is built yet).
   bool readingFile = false;
+  // Set while the database is written to a file.
+  bool savingFile = false;
 
   // How the file being read is read: -1 no file (as constructed), 1 by a DXF loader, 0 by any
   // other (the default contents of an R12 file leave out the standard records).

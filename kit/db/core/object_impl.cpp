@@ -43,6 +43,10 @@ void QvDbObjectImpl::prepareForSave(QvDbObject* object, int, int version) {
 
 void QvDbObjectImpl::convertForVersion(QvDbObject*, int, int) {}
 
+bool QvDbObjectImpl::isBeingSaved() const {
+  return database_ != nullptr && database_->isBeingSaved();
+}
+
 void QvDbObjectImpl::setOpenMode(int mode) {
   switch (mode) {
     case -1:

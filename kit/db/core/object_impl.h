@@ -85,6 +85,9 @@ class QvDbObjectImpl : public QvKitAllocated {
   // 12 The one after-load/version step: loaders call it after each object, save preparation
   // after prepareForSave. (Not the database's own after-load step.)
   virtual void convertForVersion(QvDbObject* object, int context, int version);
+  // Whether the object's database is being written to a file now (an after-load step then has
+  // nothing to restore); false without a database.
+  bool isBeingSaved() const;
   // 13 Nothing in the base.
   virtual void auxiliaryHook() {}
   // 14 A member of this owner was modified and closed; nothing in the base.

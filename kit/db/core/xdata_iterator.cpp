@@ -34,6 +34,11 @@ void writeLittle(std::uint8_t* at, T value) {
   std::memcpy(at, &value, sizeof(T));
 }
 
+// count bytes from source to target; nothing for none (an empty text may have no storage).
+void copyBytes(void* target, const void* source, std::size_t count) {
+  if (count != 0) std::memcpy(target, source, count);
+}
+
 QvDbHandle readHandleBytes(const std::uint8_t* at) {
   QvDbHandle handle = 0;
   for (int i = 0; i < 8; ++i) handle = (handle << 8) | at[i];
@@ -169,7 +174,7 @@ QvString QvXDataIterator::getString() const {
       return QvString(QvAnsiString(chars + 1, int(size - 1)));
     case QvXDataForm::kWide: {
       std::vector<char16_t> units((size - 2) / 2);
-      std::memcpy(units.data(), at + 2, size - 2);
+      copyBytes(units.data(), at + 2, 2 * units.size());
       return QvString(units.data(), int(units.size()));
     }
   }
@@ -242,7 +247,7 @@ void QvXDataIterator::setString(int code, const QvString& value) {
     const auto count = std::uint32_t(value.length());
     std::uint8_t* at = resizeValue(code, 2 * count + 2);
     writeLittle<std::uint16_t>(at, std::uint16_t(count));
-    std::memcpy(at + 2, value.c_str(), 2 * count);
+    copyBytes(at + 2, value.c_str(), 2 * count);
     return;
   }
   const QvCodePageId codePage = qvSystemServices()->systemCodePage();
@@ -251,14 +256,14 @@ void QvXDataIterator::setString(int code, const QvString& value) {
     const auto count = std::min<std::uint32_t>(std::uint32_t(narrow.length()), kMaxChunk);
     std::uint8_t* at = resizeValue(code, count + 1);
     at[0] = std::uint8_t(count);
-    std::memcpy(at + 1, narrow.c_str(), count);
+    copyBytes(at + 1, narrow.c_str(), count);
     return;
   }
   const auto count = std::uint32_t(narrow.length());
   std::uint8_t* at = resizeValue(code, count + 3);
   writeLittle<std::uint16_t>(at, std::uint16_t(count));
   at[2] = std::uint8_t(codePage);
-  std::memcpy(at + 3, narrow.c_str(), count);
+  copyBytes(at + 3, narrow.c_str(), count);
 }
 
 void QvXDataIterator::setInt8(int code, std::int8_t value) {
@@ -293,7 +298,7 @@ void QvXDataIterator::setBinaryChunk(int code, const QvBinaryData& value) {
   const auto count = std::uint32_t(value.length());
   std::uint8_t* at = resizeValue(code, count + 1);
   at[0] = std::uint8_t(count);
-  if (count != 0) std::memcpy(at + 1, value.begin(), count);
+  copyBytes(at + 1, value.begin(), count);
 }
 
 void QvXDataIterator::setHandle(int code, QvDbHandle handle) {

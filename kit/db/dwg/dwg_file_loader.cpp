@@ -13,6 +13,8 @@
 namespace {
 
 constexpr std::uint32_t kSentinelSize = 16;
+// The format the after-load step of each object is told (0: DWG).
+constexpr int kDwgFormat = 0;
 constexpr std::uint16_t kSectionCrcSeed = 0xC0C1;
 constexpr std::uint64_t kFileHeaderFixedSize = 25;
 constexpr std::uint64_t kLocatorRecordSize = 9;
@@ -279,4 +281,5 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   open->impl()->readDwgXData(open.get(), &in);
   if (version <= 21) in.beginObject();
   open->readDwgFields(&in);
+  open->impl()->convertForVersion(open.get(), kDwgFormat, version);
 }

@@ -67,6 +67,7 @@ void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion
   dwgWriter->setStream(stream);
   QV_NOT_BUILT_NOOP("the undo mark that takes the preparation back after the save");
   try {
+    qvClearSaveMarks(database);  // a load leaves the reference marks of what it read
     qvPrepareDatabaseForVersion(database, int(version), 0, false);
     qvClearSaveMarks(database);
     dwgWriter->writeDatabase(database);

@@ -180,6 +180,8 @@ void QvDbAbstractViewTableRecordImpl::prepareForSave(QvDbObject* object, int fil
 void QvDbAbstractViewTableRecordImpl::convertForVersion(QvDbObject* object, int context,
                                                         int version) {
   QvDbSymbolTableRecordImpl::convertForVersion(object, context, version);
+  // A loader gives the sun it reads the step itself.
+  if (database() != nullptr && database()->isLoadingObjects()) return;
   if (QvDbObjectPtr sun = sunId.openObject(kQvDbForWrite); !sun.isNull())
     sun->impl()->convertForVersion(sun.get(), context, version);
 }

@@ -8,7 +8,6 @@
 #include "kit/db/core/database.h"
 #include "kit/db/core/filer.h"
 #include "kit/db/core/res_buf.h"
-#include "kit/db/core/stub.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 
 namespace {
@@ -152,13 +151,6 @@ void readApp(QvDbObject* object, QvDimensionInfo& info, const DimStyleApp& app) 
   dropApp(object, app.name);
 }
 
-// Whether the object is being prepared for a save (its visited mark is set by prepareForSave
-// and cleared by the file controller before the next save), not being loaded.
-bool beingSaved(const QvDbObject* object) {
-  const QvDbStub* stub = object->objectId().stub();
-  return stub != nullptr && stub->hasFlags(kQvStubVisited);
-}
-
 }  // namespace
 
 void QvDbDimStyleTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -174,7 +166,7 @@ void QvDbDimStyleTableRecordImpl::prepareForSave(QvDbObject* object, int fileKin
 
 void QvDbDimStyleTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbSymbolTableRecordImpl::convertForVersion(object, context, version);
-  if (beingSaved(object)) return;
+  if (isBeingSaved()) return;
   QV_NOT_BUILT_NOOP("texts of files before 2007 decoded through the text style's code page");
   QV_NOT_BUILT_NOOP("the ACAD_XREC_ROUNDTRIP sections read back and removed (xrecords)");
   if (version <= kQvDwgVersionR14) {

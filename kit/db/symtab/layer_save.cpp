@@ -49,6 +49,13 @@ bool dropStar(QvDbLayerTableRecord* layer, const QvString& name) {
   return true;
 }
 
+// The name a save took away, stored as it is: the table may still be loading (and then is
+// open for read at most), so only its name index is told to sort again.
+void giveBackName(QvDbLayerTableRecord* layer, const QvString& name) {
+  qvAssignRecordName(layer, name);
+  layer->layerImpl()->invalidateOwnerIndex();
+}
+
 }  // namespace
 
 void QvDbLayerTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -66,14 +73,19 @@ void QvDbLayerTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, 
   }
 }
 
+void QvDbLayerTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvPlotStyleRef<QvDbSymbolTableRecordImpl>::convertForVersion(object, context, version);
+  if (!isBeingSaved()) restoreAfterLoad(object, context, version);
+}
+
 void QvDbLayerTableRecordImpl::restoreAfterLoad(QvDbObject* object, int, int) {
   auto* layer = static_cast<QvDbLayerTableRecord*>(object);
   const QvString loaded = name();
   if (loaded == kDynamicConstraintLayer) {
-    layer->setRecordName(qvConcat(u"*", QvString(kConstraintsLayer)));
+    giveBackName(layer, qvConcat(u"*", QvString(kConstraintsLayer)));
   } else if (loaded == kLightsLayer || loaded == kConstraintsLayer) {
     markLightsLayer(layer, false);
-    layer->setRecordName(qvConcat(u"*", loaded));
+    giveBackName(layer, qvConcat(u"*", loaded));
   }
   QV_NOT_BUILT_NOOP("the round-trip xrecord's values read back (xrecords)");
   layer->releaseExtensionDictionary();

@@ -56,6 +56,8 @@ class QvDbLayerTableRecordImpl : public QvPlotStyleRef<QvDbSymbolTableRecordImpl
   // After a load: the special names an older save gave ("ADSK_SYSTEM_LIGHTS",
   // "ADSK_CONSTRAINTS", "*LayerNameForDynamicConstraint") are given back.
   void restoreAfterLoad(QvDbObject* object, int fileKind, int version);
+  // The after-load step: the record base's, then restoreAfterLoad (not while being saved).
+  void convertForVersion(QvDbObject* object, int context, int version) override;
   // Layer "0" of its database refuses any other name (code 5); the base does the rest.
   void setName(const QvString& name) override;
 };

@@ -199,6 +199,8 @@ void QvDbSymbolTableImpl::prepareForSave(QvDbObject* object, int fileKind, int v
 
 void QvDbSymbolTableImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbObjectImpl::convertForVersion(object, context, version);
+  // A loader gives each record it reads the step itself.
+  if (database() != nullptr && database()->isLoadingObjects()) return;
   forEachLiveRecord(*this, [&](QvDbObject* record) {
     record->impl()->convertForVersion(record, context, version);
   });

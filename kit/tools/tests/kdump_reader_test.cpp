@@ -227,6 +227,40 @@ const KdumpAllowed kKdumpAllowed[] = {
      [](KdumpPair& p) {
        for (const char* section : {"TABLE VPORT", "TABLE VIEW"}) kdumpDropUnread(p, section);
      }},
+    {"after a load the special layers an older save renamed have their '*' back, thawed, unlocked "
+     "and without the description the save gave them",
+     [](KdumpPair& p) {
+       KdumpRecords& layers = p.toolkit["TABLE LAYER"];
+       for (const std::string name : {"ADSK_SYSTEM_LIGHTS", "ADSK_CONSTRAINTS"}) {
+         const auto found = layers.find("LAYER \"" + name + "\"");
+         if (found == layers.end()) continue;
+         std::vector<std::string> lines = std::move(found->second);
+         layers.erase(found);
+         for (std::string& line : lines) {
+           if (const char* flags = kdumpValueOf(line, "70")) line = " 70 " + std::to_string(std::atoi(flags) & ~5);
+           if (line == " 1000 \"Special layer for Autodesk lights, do not use\"") line = " 1000 \"\"";
+         }
+         layers["LAYER \"*" + name + "\""] = std::move(lines);
+       }
+     }},
+    {"after a load the dimension styles hold the later variables that older files keep as "
+     "application data, and that data is gone",
+     [](KdumpPair& p) {
+       static const std::set<std::string> kTaken = {
+           "\"ACAD_DSTYLE_DIMTEXT_FILL\"", "\"ACAD_DSTYLE_DIMEXT_ENABLED\"",
+           "\"ACAD_DSTYLE_DIMEXT_LENGTH\"", "\"ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL\"",
+           "\"ACAD_DSTYLE_DIMARC_LENGTH_SYMBOL\"", "\"ACAD_DSTYLE_DIM_LINETYPE\"",
+           "\"ACAD_DSTYLE_DIM_EXT1_LINETYPE\"", "\"ACAD_DSTYLE_DIM_EXT2_LINETYPE\""};
+       for (auto& [head, lines] : p.toolkit["TABLE DIMSTYLE"]) {
+         bool taken = false;
+         std::vector<std::string> kept;
+         for (const std::string& line : lines) {
+           if (const char* app = kdumpValueOf(line, "1001")) taken = kTaken.count(app) != 0;
+           if (!taken) kept.push_back(line);
+         }
+         lines = std::move(kept);
+       }
+     }},
 };
 
 // The differences left between the two dumps: one line per record or variable.

@@ -57,8 +57,10 @@ TEST(KittoolKitdump, ObjectsAndAllGroups) {
   const KittoolRun all = kittoolRun("kitdump", drawing + " --all", false);
   ASSERT_EQ(all.status, 0);
   const std::string layer = kdumpRecord(all.out, "LAYER \"0\"");
-  for (const char* group : {" 102 \"{ACAD_XDICTIONARY\"\n", " 330 2\n", " 100 \"AcDbLayerTableRecord\"\n", " 2 \"0\"\n"})
+  for (const char* group : {" 330 2\n", " 100 \"AcDbLayerTableRecord\"\n", " 2 \"0\"\n"})
     EXPECT_NE(layer.find(group), std::string::npos) << group;
+  // Layer "0" loses its empty extension dictionary after the load; this one holds an entry.
+  EXPECT_NE(kdumpRecord(all.out, "LAYER \"0 @ 1\"").find(" 102 \"{ACAD_XDICTIONARY\"\n"), std::string::npos);
 }
 
 TEST(KittoolKitdump, FailuresNameTheFileAndUsageErrorsGiveTwo) {

@@ -29,6 +29,9 @@ TEST_F(XDataIterator, ItemsTakeTheBytesOfTheirForm) {
       {"wide text", QvXDataForm::kWide, 1000, u"abc", 8},
       {"R12 text", QvXDataForm::kR12, 1000, u"abc", 4},
       {"closing brace", QvXDataForm::kWide, 1002, u"}", 1},
+      {"empty narrow text", QvXDataForm::kNarrow, 1000, u"", 3},
+      {"empty wide text", QvXDataForm::kWide, 1000, u"", 2},
+      {"empty R12 text", QvXDataForm::kR12, 1000, u"", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,6 +121,8 @@ TEST_F(XDataIterator, LengthsRunningPastTheBytesLeftGive83) {
       {"narrow text of negative length", QvXDataForm::kNarrow, {0, 0xFF, 0xFF, 30}},
       {"wide text longer than the data", QvXDataForm::kWide, {0, 2, 0, 'a', 0}},
       {"text without its length", QvXDataForm::kWide, {0, 2}},
+      {"wide text one byte short", QvXDataForm::kWide, {0, 2, 0, 'a', 0, 'b'}},
+      {"wide text of negative count", QvXDataForm::kWide, {0, 0xFF, 0xFF, 'a', 0}},
       {"R12 text longer than the data", QvXDataForm::kR12, {0, 9, 'a'}},
       {"binary chunk longer than the data", QvXDataForm::kNarrow, {4, 200, 1, 2}},
       {"truncated real", QvXDataForm::kNarrow, {40, 0, 0, 0}},
@@ -142,6 +147,14 @@ TEST_F(XDataIterator, ALimitEndsTheRangeForLengthChecks) {
   bytes[0] = 40;
   QvXDataIterator ranged(bytes, QvXDataForm::kNarrow, 0, 3);
   EXPECT_EQ(qvCodeThrownBy([&] { ranged.valueSize(); }), 83u);
+
+  // A wide text whose range ends inside its characters, on an odd byte.
+  Bytes wide;
+  QvXDataIterator wideWriter(wide, QvXDataForm::kWide);
+  wideWriter.setString(1000, u"abc");
+  QvXDataIterator cut(wide, QvXDataForm::kWide, 0, 6);
+  EXPECT_EQ(qvCodeThrownBy([&] { cut.getString(); }), 83u);
+  EXPECT_EQ(qvCodeThrownBy([&] { cut.currentItemAsResBuf(nullptr); }), 83u);
 }
 
 TEST_F(XDataIterator, BadCodesAndEmptyArrays) {

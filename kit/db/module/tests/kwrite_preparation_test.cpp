@@ -69,8 +69,8 @@ TEST_F(KwriteTest, TheSavePreparationDrivesTheHostMeterOncePerObjectPass) {
   kwriteBuild();
   QvStaticRxObject<KwriteMeterServices> services;
   database_->databaseImpl()->hostServices = &services;
-  kwriteBytes(*database_);
-  const KwriteMeterServices::Meter& meter = services.meter;
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_);
+  KwriteMeterServices::Meter& meter = services.meter;
   EXPECT_EQ(meter.starts, 1);
   EXPECT_EQ(meter.stops, 1);
   EXPECT_EQ(meter.limit, 100);
@@ -81,4 +81,13 @@ TEST_F(KwriteTest, TheSavePreparationDrivesTheHostMeterOncePerObjectPass) {
   EXPECT_LT(meter.steps, 66);
   EXPECT_FALSE(qvIsDatabaseConverting(database_.get()));
   database_->databaseImpl()->hostServices = nullptr;
+
+  // The same objects read back are prepared as fully: marks the load left are no save's.
+  const int builtSteps = meter.steps;
+  meter.steps = 0;
+  QvDbDatabasePtr read = loaderRead(bytes, false);
+  read->databaseImpl()->hostServices = &services;
+  kwriteBytes(*read);
+  read->databaseImpl()->hostServices = nullptr;
+  EXPECT_EQ(meter.steps, builtSteps);
 }

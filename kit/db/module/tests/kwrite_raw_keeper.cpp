@@ -60,7 +60,14 @@ std::uint32_t kwriteHandleFieldBits(const QvDwgBitArray& handles) {
 
 }  // namespace
 
-KwriteRawKeeper::KwriteRawKeeper(QvRxClass* cls) : QvDbObject(new QvDbObjectImpl), class_(cls) {}
+void KwriteRawKeeperImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbObjectImpl::convertForVersion(object, context, version);
+  ++afterLoadSteps;
+  lastContext = context;
+  lastVersion = version;
+}
+
+KwriteRawKeeper::KwriteRawKeeper(QvRxClass* cls) : QvDbObject(new KwriteRawKeeperImpl), class_(cls) {}
 
 QvResultCode KwriteRawKeeper::readDwgFields(QvDbDwgFiler* filer) {
   requireWriteAccess(true, true);

@@ -10,12 +10,23 @@
 #include <cstdint>
 
 #include "kit/db/core/object.h"
+#include "kit/db/core/object_impl.h"
 #include "kit/db/core/proxy_class.h"
 #include "kit/db/dwg/dwg_bit_array.h"
+
+// The keeper's record counts the after-load steps it is given and keeps their arguments.
+class KwriteRawKeeperImpl : public QvDbObjectImpl {
+ public:
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+  int afterLoadSteps = 0;
+  int lastContext = -1;
+  int lastVersion = -1;
+};
 
 class KwriteRawKeeper : public QvDbObject {
  public:
   explicit KwriteRawKeeper(QvRxClass* cls);
+  const KwriteRawKeeperImpl& keeperImpl() const { return *static_cast<KwriteRawKeeperImpl*>(impl()); }
   QvRxClass* runtimeClass() const override { return class_; }
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;

@@ -125,8 +125,10 @@ TEST_F(DimrestXData, TextFillGoesIntoItsApplicationAtR2000AndComesBackOnce) {
                                       "1004:24,1," + std::to_string(fill.entityColor()) + ",0,0,0"}));
   EXPECT_EQ(dimrestItems(source->xData().get()).size(), 5u) << "no other application";
   EXPECT_EQ(dimrestApps(), std::vector<std::string>{"ACAD_DSTYLE_DIMTEXT_FILL"});
+  database_->databaseImpl()->savingFile = true;
   source->dimStyleImpl()->convertForVersion(source.get(), 0, 23);
-  EXPECT_TRUE(source->xData()) << "the style being saved keeps its data";
+  database_->databaseImpl()->savingFile = false;
+  EXPECT_TRUE(source->xData()) << "the style in a database being saved keeps its data";
 
   const auto loaded = dimrestLoad(*source, 23);
   EXPECT_EQ(loaded->valueDIMTFILL(), 2);
