@@ -230,6 +230,15 @@ TEST_F(ResBuf, DxfItemsReadAndWrittenAsBuffers) {
   QvResBufPtr reference = QvResBuf::create(330);
   reference->setHandle(0x2A);
   EXPECT_EQ(qvCodeThrownBy([&] { copy.writeResBuf(reference.get()); }), eQvNoDatabase);
+
+  // An entity name (-1) read as a buffer keeps the id; a bare handle cannot go into one.
+  RecordingDxfFiler names;
+  const QvDbObjectId named(reinterpret_cast<QvDbStub*>(std::uintptr_t(48)));
+  names.writeObjectId(-1, named);
+  QvResBufPtr name = names.readResBuf();
+  EXPECT_EQ(name->getObjectId(nullptr), named);
+  EXPECT_EQ(qvCodeThrownBy([&] { name->setHandle(7); }), eQvInvalidResBuf);
+  EXPECT_EQ(name->getObjectId(nullptr), named);
 }
 
 TEST(ResBufRegistration, CreatingBeforeTheClassIsRegisteredGives254) {
