@@ -168,6 +168,7 @@ QvString QvXDataIterator::getString() const {
     case QvXDataForm::kR12:
       return QvString(QvAnsiString(chars + 1, int(size - 1)));
     case QvXDataForm::kWide: {
+      if (size == 2) return QvString();  // an empty text: no units to copy
       std::vector<char16_t> units((size - 2) / 2);
       std::memcpy(units.data(), at + 2, size - 2);
       return QvString(units.data(), int(units.size()));

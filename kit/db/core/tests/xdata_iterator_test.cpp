@@ -29,6 +29,7 @@ TEST_F(XDataIterator, ItemsTakeTheBytesOfTheirForm) {
       {"wide text", QvXDataForm::kWide, 1000, u"abc", 8},
       {"R12 text", QvXDataForm::kR12, 1000, u"abc", 4},
       {"closing brace", QvXDataForm::kWide, 1002, u"}", 1},
+      {"empty wide text", QvXDataForm::kWide, 1000, u"", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
