@@ -233,12 +233,12 @@ TEST_F(ResBuf, DxfItemsReadAndWrittenAsBuffers) {
 
   // An entity name (-1) read as a buffer keeps the id; a bare handle cannot go into one.
   RecordingDxfFiler names;
-  const QvDbObjectId named(reinterpret_cast<QvDbStub*>(std::uintptr_t(48)));
-  names.writeObjectId(-1, named);
+  auto* const stub = reinterpret_cast<QvDbStub*>(std::uintptr_t(48));
+  names.writeObjectId(-1, QvDbObjectId(stub));
   QvResBufPtr name = names.readResBuf();
-  EXPECT_EQ(name->getObjectId(nullptr), named);
+  EXPECT_EQ(name->getObjectId(nullptr).stub(), stub);
   EXPECT_EQ(qvCodeThrownBy([&] { name->setHandle(7); }), eQvInvalidResBuf);
-  EXPECT_EQ(name->getObjectId(nullptr), named);
+  EXPECT_EQ(name->getObjectId(nullptr).stub(), stub);
 }
 
 TEST(ResBufRegistration, CreatingBeforeTheClassIsRegisteredGives254) {
