@@ -37,7 +37,7 @@ void QvDbDxfFiler::readValueInto(QvResBuf* buffer) {
     case kQvDxfSoftPointer:
     case kQvDxfHardPointer:
     case kQvDxfSoftOwner:
-    case kQvDxfHardOwner: buffer->setHandle(readObjectId().handle()); break;
+    case kQvDxfHardOwner: buffer->setObjectId(readObjectId()); break;
     case kQvDxfNoValue: break;
   }
 }

@@ -169,6 +169,7 @@ QvDbHandle QvResBuf::getHandle() const {
   const QvDxfValueKind k = kind();
   if (k == kQvDxfLayerName || k == kQvDxfHandleText)
     return qvHandleFromHexText(stored<QvString>());
+  if (holdsId(typeCode_)) return stored<QvDbObjectId>().handle();
   requireKind(qvIsReferenceKind(k));
   return stored<Plain>().bits;
 }
@@ -267,7 +268,8 @@ void QvResBuf::setHandle(QvDbHandle handle) {
     stored<QvString>() = qvHandleHexText(handle);
     return;
   }
-  requireKind(qvIsReferenceKind(k));
+  // A code holding an id cannot take a bare handle: it has no database to find the id in.
+  requireKind(qvIsReferenceKind(k) && !holdsId(typeCode_));
   setPlain(handle);
 }
 

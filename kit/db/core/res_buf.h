@@ -73,7 +73,8 @@ class QvResBuf : public QvRxObject {
   QvGePoint3d getPoint3d() const;     // kind 9
   QvBinaryData getBinaryChunk() const;  // kind 10
   QvString getString() const;         // kinds 1, 2, 11, 12
-  // Kinds 11, 12: the text read as hexadecimal (other characters count as 0); 13-17 the handle.
+  // Kinds 11, 12: the text read as hexadecimal (other characters count as 0); 13-17 the handle
+  // (code -1: the stored id's).
   QvDbHandle getHandle() const;
   // Codes 5006 and -1: the stored id; other codes: the handle looked up in database (null
   // id when absent); code 122 without a database.
@@ -96,7 +97,8 @@ class QvResBuf : public QvRxObject {
   void setVector3d(const QvGeVector3d& value);
   void setBinaryChunk(const QvBinaryData& value);  // kind 10, shared with value
   void setString(const QvString& value);           // kinds 1, 2, 11, 12
-  // Kinds 11, 12: upper-case hexadecimal without leading zeros ("0" for 0); 13-17 the handle.
+  // Kinds 11, 12: upper-case hexadecimal without leading zeros ("0" for 0); 13-17 the handle
+  // (code 68 for -1, which holds an id).
   void setHandle(QvDbHandle handle);
   // Codes 5006 and -1: the id; other codes its handle through setHandle.
   void setObjectId(QvDbObjectId id);

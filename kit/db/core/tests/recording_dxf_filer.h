@@ -23,10 +23,11 @@ class RecordingDxfFilerBase : public QvDbDxfFiler {
  public:
   std::vector<RecordedItem> items;
   int version = kQvDwgVersionNewest;
+  int kind = kQvFileFiler;
   bool writesDefaults = false;
   QvDbFilerController* owner = nullptr;
 
-  int filerKind() const override { return kQvFileFiler; }
+  int filerKind() const override { return kind; }
   int dwgVersion(int* maintenance) const override {
     if (maintenance != nullptr) *maintenance = 0;
     return version;
@@ -111,8 +112,11 @@ class RecordingDxfFilerBase : public QvDbDxfFiler {
     if (length != 0) added.bytes.insertRange(added.bytes.end(), data, data + length);
   }
 
- private:
+ protected:
+  // The current item.
   const RecordedItem& item() const { return items.at(current_); }
+
+ private:
   RecordedItem& add(int code) {
     items.push_back(RecordedItem{code, 0, 0.0, {}, {}, {}});
     return items.back();

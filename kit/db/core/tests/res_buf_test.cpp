@@ -230,6 +230,15 @@ TEST_F(ResBuf, DxfItemsReadAndWrittenAsBuffers) {
   QvResBufPtr reference = QvResBuf::create(330);
   reference->setHandle(0x2A);
   EXPECT_EQ(qvCodeThrownBy([&] { copy.writeResBuf(reference.get()); }), eQvNoDatabase);
+
+  // An entity name (-1) read as a buffer keeps the id; a bare handle cannot go into one.
+  RecordingDxfFiler names;
+  auto* const stub = reinterpret_cast<QvDbStub*>(std::uintptr_t(48));
+  names.writeObjectId(-1, QvDbObjectId(stub));
+  QvResBufPtr name = names.readResBuf();
+  EXPECT_EQ(name->getObjectId(nullptr).stub(), stub);
+  EXPECT_EQ(qvCodeThrownBy([&] { name->setHandle(7); }), eQvInvalidResBuf);
+  EXPECT_EQ(name->getObjectId(nullptr).stub(), stub);
 }
 
 TEST(ResBufRegistration, CreatingBeforeTheClassIsRegisteredGives254) {
