@@ -10,6 +10,7 @@
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/lineweight_index.h"
+#include "kit/db/core/object_result_codes.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -237,6 +238,18 @@ void HeaderWalk::paperSpaceBlock() {
   if (!writing_ && kind_ == kQvFileFiler) r.fileValues.paperSpaceId = id;
 }
 
+// The standard id a header names: the database's lookup, or the id as stored when the table or
+// dictionary holding it is missing (a damaged file's header may name none).
+template <class Lookup>
+QvDbObjectId standardIdToWrite(Lookup lookup, const QvDbObjectId& stored) {
+  try {
+    return lookup();
+  } catch (const QvError& error) {
+    if (error.code() != eQvNullObjectId) throw;
+    return stored;
+  }
+}
+
 void HeaderWalk::run() {
 #define QV_HDR_VALUE(WIRE, FIELD, FROM, TO) \
   if (has(FROM, TO)) WIRE(r.FIELD);
@@ -256,12 +269,14 @@ void HeaderWalk::run() {
   [[maybe_unused]] double wireBD = 0.0;
   auto dictionaryOrRecord = [this](QvDbObjectId (QvDbDatabase::*getter)(bool),
                                    QvDbObjectId& cache) {
-    QvDbObjectId id = writing_ ? (database_->*getter)(false) : QvDbObjectId();
+    QvDbObjectId id;
+    if (writing_) id = standardIdToWrite([&] { return (database_->*getter)(false); }, cache);
     HP(id);
     if (!writing_) cache = id;
   };
   auto standardRecord = [this](QvDbObjectId (QvDbDatabase::*getter)(), QvDbObjectId& cache) {
-    QvDbObjectId id = writing_ ? (database_->*getter)() : QvDbObjectId();
+    QvDbObjectId id;
+    if (writing_) id = standardIdToWrite([&] { return (database_->*getter)(); }, cache);
     HP(id);
     if (!writing_) cache = id;
   };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -164,6 +166,32 @@ TEST_F(HeaderOrder, EveryVersionReadsBackWhatItWrote) {
     // A copy filer carries neither the handle seed nor the viewport entity header table.
     EXPECT_EQ(dst().fileHandseed(), 0u);
     EXPECT_TRUE(dst().vxTableId.isNull());
+  }
+}
+
+// A file may hold values no setter accepts and name no tables (the reader stores them raw): the
+// getters answer them and every version writes them back as they are.
+TEST_F(HeaderOrder, StoredValuesNoSetterAcceptsAreAnsweredAndWrittenBackAsStored) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (int version : {15, 21, 23, 27, 29}) {
+    SCOPED_TRACE(version);
+    source_ = writerDatabase();
+    target_ = writerDatabase();
+    src().header.ltscale = nan;
+    src().header.celtscale = -infinity;
+    src().header.lunits = 99;
+    src().dimadec = -50;
+    src().header.clayer = QvDbObjectId();
+    EXPECT_TRUE(std::isnan(source_->valueLTSCALE()));
+    EXPECT_EQ(source_->valueLUNITS(), 99);
+    EXPECT_TRUE(source_->valueCLAYER().isNull());
+    writerRoundTrip(version);
+    EXPECT_TRUE(std::isnan(dst().header.ltscale));
+    EXPECT_EQ(dst().header.celtscale, -infinity);
+    EXPECT_EQ(dst().header.lunits, 99);
+    if (version >= 23) EXPECT_EQ(dst().dimadec, -50);  // no DIMADEC before R2000
+    EXPECT_TRUE(dst().header.clayer.isNull());
   }
 }
 
