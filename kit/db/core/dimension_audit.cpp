@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr QvResultCode kNameText = 524;          // "%ls"
-constexpr QvResultCode kNotInRangeText = 490;    // "Not %d..%d"
-constexpr QvResultCode kNotInRealRangeText = 491;  // "Not %g..%g"
-constexpr QvResultCode kInvalidText = 495;       // "Invalid"
-constexpr QvResultCode kSetToRealText = 500;     // "Set to %g"
-constexpr QvResultCode kSetToText = 501;         // "Set to %d"
-constexpr QvResultCode kSetToNameText = 502;     // "Set to %ls"
-constexpr QvResultCode kSetToNullText = 511;     // "Set to Null"
+constexpr QvResultCode kNameText = 524;             // "%ls"
+constexpr QvResultCode kNotInRangeText = 490;       // "Not %d..%d"
+constexpr QvResultCode kNotInRealRangeText = 491;   // "Not %g..%g"
+constexpr QvResultCode kInvalidText = 495;          // "Invalid"
+constexpr QvResultCode kSetToRealText = 500;        // "Set to %g"
+constexpr QvResultCode kSetToText = 501;            // "Set to %d"
+constexpr QvResultCode kSetToNameText = 502;        // "Set to %ls"
+constexpr QvResultCode kSetToNullText = 511;        // "Set to Null"
 
 // The live "Standard" record of the database's text style table; null without one.
 QvDbObjectId standardTextStyle(QvDbDatabase* database) {
