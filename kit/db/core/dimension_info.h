@@ -4,6 +4,10 @@
 
 #include "kit/db/core/header_var_kinds.h"
 
+class QvAuditInfo;
+class QvDbDatabase;
+class QvDbObject;
+
 class QvDimensionInfo {
  public:
   // Every imperial default of dim_vars.def; the leading byte cleared.
@@ -35,6 +39,13 @@ class QvDimensionInfo {
   // The legacy DIMUNIT value of DIMLUNIT and DIMFRAC, and its split (DIMFRAC first).
   int legacyDimunit() const;
   void storeLegacyDimunit(int value);
+
+  // The audit of every variable whose row has a check: a value the check refuses (the header
+  // setters' checks, on database) is one error, printed with owner's audit text, the
+  // variable's name ("Dimadec") and the rule it breaks; when fixing, the variable takes its
+  // default of the drawing's measurement (DIMTXSTY the "Standard" text style, when there is
+  // one).
+  void auditAll(QvAuditInfo* info, QvDbDatabase* database, QvDbObject* owner);
 
   std::uint8_t leadingByte = 0;
 #define QV_DIM_VAR(NAME, KIND, FIELD, ...) QV_HEADER_TYPE(KIND) FIELD;

@@ -3,7 +3,6 @@
 #include "kit/db/core/database.h"
 #include "kit/db/core/res_buf.h"
 #include "kit/db/symtab/dim_style_table_record.h"
-#include "kit/rx/raise.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ constexpr int kJogHeightNumber = 388;
 
 void QvDbDimStyleTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbSymbolTableRecordImpl::audit(object, info);
-  QV_NOT_BUILT_NOOP("the audit of every dimension variable's range and reference");
+  auditAll(info, database(), object);
   if (dimlfac != 0.0) return;
   QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
   info->countErrorsFound(1);

@@ -1,4 +1,6 @@
 // The dimension style table's own list of record ids and its filing.
+#include <algorithm>
+
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -6,6 +8,8 @@
 namespace {
 
 constexpr int kLastVersionWithoutList = 21;
+// The places a count reserves at most before its ids are read.
+constexpr std::size_t kReservedIds = 64;
 
 QvDbDimStyleTableImpl* listOf(const QvDbDimStyleTable& table) {
   return static_cast<QvDbDimStyleTableImpl*>(table.tableImpl());
@@ -44,7 +48,8 @@ QvResultCode QvDbDimStyleTable::writeDxfFields(QvDbDxfFiler* filer) const {
   return eQvOk;
 }
 
-// 71 sizes the list; each 340 fills the next place, the list growing past the count.
+// 71 cuts the list to its count; each 340 fills the next place, the list growing past the
+// count. The count is not trusted with the list's size: places no 340 fills are not made.
 QvResultCode QvDbDimStyleTable::readDxfFields(QvDbDxfFiler* filer) {
   if (QvResultCode result = QvDbSymbolTable::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(u"AcDbDimStyleTable")) return eQvOk;
@@ -53,10 +58,17 @@ QvResultCode QvDbDimStyleTable::readDxfFields(QvDbDxfFiler* filer) {
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
     if (code == 71) {
-      ids.resize(std::uint16_t(filer->readInt16()));
+      const std::size_t count = std::uint16_t(filer->readInt16());
+      if (ids.size() > count) ids.resize(count);
+      ids.reserve(std::min(count, kReservedIds));
     } else if (code == 340) {
-      if (next >= ids.size()) ids.resize(next + 1);
-      ids[next++] = filer->readObjectId();
+      const QvDbObjectId id = filer->readObjectId();
+      if (next < ids.size()) {
+        ids[next] = id;
+      } else {
+        ids.push_back(id);
+      }
+      ++next;
     }
   }
   return eQvOk;

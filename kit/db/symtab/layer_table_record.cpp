@@ -162,6 +162,12 @@ void QvDbLayerTableRecord::setPlotStyleNameId(QvDbObjectId id) {
   layerImpl()->plotStyleNameId = id;
 }
 
+std::uint32_t QvDbLayerTableRecord::setDrawTraits(QvGiDrawableTraits*) const {
+  QV_NOT_BUILT_NOOP("drawing traits: hand the layer's flags, colour, plot style, linetype, "
+                    "lineweight and material to the Gi layer traits");
+  return 0;
+}
+
 QvResultCode QvDbLayerTableRecord::checkErase(bool erasing) const {
   QvDbDatabase* db = database();
   if (erasing && db != nullptr) {

@@ -38,6 +38,12 @@ QvDbLinetypeTableRecord::QvDbLinetypeTableRecord()
 QvDbLinetypeTableRecord::QvDbLinetypeTableRecord(QvDbLinetypeTableRecordImpl* impl)
     : QvDbSymbolTableRecord(impl) {}
 
+std::uint32_t QvDbLinetypeTableRecord::setDrawTraits(QvGiDrawableTraits*) const {
+  QV_NOT_BUILT_NOOP("drawing traits: hand the linetype's flags, dashes and pattern length to "
+                    "the Gi linetype traits");
+  return 0;
+}
+
 int QvDbLinetypeTableRecord::numDashes() const {
   requireReadAccess();
   return int(linetypeImpl()->dashes.size());

@@ -91,6 +91,9 @@ class QvDbLinetypeTableRecord : public QvDbSymbolTableRecord {
   // Requires write access (62).
   void setDescription(const QvString& text);
 
+  // Waits for the drawing traits (the linetype traits): answers 0 and hands nothing over.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
+
   // After the record base's part: description, pattern length, alignment, element count and
   // the elements; files add a text area holding the embedded texts (256 narrow bytes up to
   // 2004, 512 wide bytes after). An element count larger than the bits left is code 83.

@@ -6,10 +6,14 @@
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
+#include "kit/db/symtab/view_table_record.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/rx_class.h"
 
@@ -26,15 +30,19 @@ TEST_F(ConstructBuiltIn, BuiltClassesAreMadeByNameAtTheirEntriesWithTheirDefault
   } cases[] = {
       {u"AcDbBlockTable", 48, &QvDbBlockTable::staticClass, u"BLOCK_RECORD"},
       {u"AcDbLayerTable", 50, &QvDbLayerTable::staticClass, u"LAYER"},
+      {u"AcDbLayerTableRecord", 51, &QvDbLayerTableRecord::staticClass, nullptr},
       {u"AcDbTextStyleTable", 52, &QvDbTextStyleTable::staticClass, u"STYLE"},
       {u"AcDbTextStyleTableRecord", 53, &QvDbTextStyleTableRecord::staticClass, nullptr},
       {u"AcDbFontTable", 54, &QvDbFontTable::staticClass, u"SYMBOL_TABLE_RECORD"},
       {u"AcDbFontTableRecord", 55, &QvDbFontTableRecord::staticClass, nullptr},
       {u"AcDbLinetypeTable", 56, &QvDbLinetypeTable::staticClass, u"LTYPE"},
+      {u"AcDbLinetypeTableRecord", 57, &QvDbLinetypeTableRecord::staticClass, nullptr},
       {u"AcDbViewTable", 60, &QvDbViewTable::staticClass, u"VIEW"},
+      {u"AcDbViewTableRecord", 61, &QvDbViewTableRecord::staticClass, nullptr},
       {u"AcDbUCSTable", 62, &QvDbUCSTable::staticClass, u"UCS"},
       {u"AcDbUCSTableRecord", 63, &QvDbUCSTableRecord::staticClass, nullptr},
       {u"AcDbViewportTable", 64, &QvDbViewportTable::staticClass, u"VPORT"},
+      {u"AcDbViewportTableRecord", 65, &QvDbViewportTableRecord::staticClass, nullptr},
       {u"AcDbRegAppTable", 66, &QvDbRegAppTable::staticClass, u"APPID"},
       {u"AcDbRegAppTableRecord", 67, &QvDbRegAppTableRecord::staticClass, nullptr},
       {u"AcDbDimStyleTable", 68, &QvDbDimStyleTable::staticClass, u"DIMSTYLE"},

@@ -80,26 +80,32 @@ TEST_F(DimstyleTable, DxfCarriesTheSubclassAfterR14AndReadsTheListGrowingPastIts
   }
   const QvDbObjectId a = dimstyleAdd(*styles_, u"A");
   const QvDbObjectId b = dimstyleAdd(*styles_, u"B");
-  MarkerDxfFiler filer;
-  auto push = [&](int code, std::int64_t integer, const char16_t* text = u"") {
-    RecordedItem item;
-    item.code = code;
-    item.integer = integer;
-    item.text = text;
-    filer.items.push_back(item);
+  struct Case {
+    std::int64_t count;
+    std::vector<QvDbObjectId> ids;
   };
-  auto stub = [](QvDbObjectId id) { return std::int64_t(reinterpret_cast<std::uintptr_t>(id.stub())); };
-  push(100, 0, u"AcDbSymbolTable");
-  push(70, 2);
-  push(100, 0, u"AcDbDimStyleTable");
-  push(71, 2);
-  push(340, stub(b));
-  push(340, stub(a));
-  push(340, stub(b));
-  push(5, 0x7F);  // skipped
-  push(0, 0, u"DIMSTYLE");
-  QvSmartPtr<QvDbDimStyleTable> read = dimstyleNewTable();
-  ASSERT_EQ(read->readDxfFields(&filer), 0u);
-  EXPECT_EQ(dimstyleList(*read), (std::vector<QvDbObjectId>{b, a, b}));
-  EXPECT_EQ(filer.itemsLeft(), 1u);
+  // A count beyond the ids read sizes nothing: only the ids read are kept.
+  for (const Case& c : {Case{2, {b, a, b}}, Case{65535, {a, b}}}) {
+    MarkerDxfFiler filer;
+    auto push = [&](int code, std::int64_t integer, const char16_t* text = u"") {
+      RecordedItem item;
+      item.code = code;
+      item.integer = integer;
+      item.text = text;
+      filer.items.push_back(item);
+    };
+    auto stub = [](QvDbObjectId id) { return std::int64_t(reinterpret_cast<std::uintptr_t>(id.stub())); };
+    push(100, 0, u"AcDbSymbolTable");
+    push(70, 2);
+    push(100, 0, u"AcDbDimStyleTable");
+    push(71, c.count);
+    for (QvDbObjectId id : c.ids) push(340, stub(id));
+    push(5, 0x7F);  // skipped
+    push(0, 0, u"DIMSTYLE");
+    QvSmartPtr<QvDbDimStyleTable> read = dimstyleNewTable();
+    ASSERT_EQ(read->readDxfFields(&filer), 0u);
+    EXPECT_EQ(dimstyleList(*read), c.ids) << c.count;
+    EXPECT_LE(dimstyleList(*read).capacity(), 64u) << c.count;
+    EXPECT_EQ(filer.itemsLeft(), 1u);
+  }
 }

@@ -2,6 +2,7 @@
 // (unique in the table, "*" alone erased; R14 names then upper case), and the special names
 // come back after a load.
 #include "kit/db/symtab/tests/layer_test_support.h"
+#include "kit/db/symtab/tests/xdrest_tables.h"
 
 namespace {
 
@@ -58,6 +59,33 @@ TEST_F(LayerSave, SpecialNamesOfAnOlderSaveComeBackAfterALoad) {
     EXPECT_EQ(layer->isFrozen(), !marksCleared);
     EXPECT_EQ(layer->isLocked(), !marksCleared);
     layer->erase();
+  }
+}
+
+using LayerSaveXData = XdrestTables;
+
+TEST_F(LayerSaveXData, DxfUpToVersion21KeepsOnlyTheApplicationOfTheStandardsExemption) {
+  constexpr int kDwg = 0, kDxf = 1;
+  const QvString app(u"ACAD_EXEMPT_FROM_CAD_STANDARDS");
+  database_->registerApplication(app);
+  struct Case {
+    const char16_t* layer;
+    int fileKind, version;
+    bool bare;
+  };
+  for (const Case& c : {Case{u"E1", kDxf, 21, true}, Case{u"E2", kDxf, 16, true},
+                        Case{u"E3", kDxf, 23, false}, Case{u"E4", kDwg, 21, false}}) {
+    SCOPED_TRACE(testing::Message() << c.fileKind << " " << c.version);
+    const QvDbObjectId id = layerAdded(c.layer);
+    QvSmartPtr<QvDbLayerTable> table = layers();
+    QvDbLayerTableRecordPtr layer = layerOpened(id);
+    QvResBufPtr flag = QvResBuf::create(1070);
+    flag->setInt16(1);
+    layer->setXData(xdrestChain(app.c_str(), {flag}).get());
+    layer->impl()->prepareForSave(layer.get(), c.fileKind, c.version);
+    // The bare name holds no items: the application's record goes.
+    const std::vector<std::string> kept{"ACAD_EXEMPT_FROM_CAD_STANDARDS", "#1"};
+    EXPECT_EQ(xdrestTexts(layer->xData(app)), c.bare ? std::vector<std::string>{} : kept);
   }
 }
 
