@@ -37,8 +37,8 @@ class QvAuditInfo {
   bool shouldFixErrors() const { return fixErrors_; }
   void setFixErrors(bool fix) { fixErrors_ = fix; }
 
-  int numErrors() const { return errorsFound_; }
-  int numFixes() const { return errorsFixed_; }
+  int errorsFoundCount() const { return errorsFound_; }
+  int errorsFixedCount() const { return errorsFixed_; }
   void countErrorsFound(int count) { errorsFound_ += count; }
   void countErrorsFixed(int count) { errorsFixed_ += count; }
 

@@ -38,9 +38,9 @@ void QvDbObject::audit(QvAuditInfo* info) {
     return;
   }
   requireWriteAccess(true, true);
-  const int found = info->numErrors();
+  const int found = info->errorsFoundCount();
   impl_->audit(this, info);
-  if (info->numErrors() == found) impl_->setUndoRecorded(false);
+  if (info->errorsFoundCount() == found) impl_->setUndoRecorded(false);
 }
 
 void QvDbObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {

@@ -180,8 +180,8 @@ TEST(ColorFiling, AnIndexOutsideTheFileRangeIsReportedAndBecomesByLayer) {
   EXPECT_EQ(audit.lines[0], (std::vector<std::u16string>{u"", u"Color index 300",
                                                           u"Not 1..255, ByBlock, or ByLayer",
                                                           u"Set to 256"}));
-  EXPECT_EQ(audit.numErrors(), 1);
-  EXPECT_EQ(audit.numFixes(), 1);
+  EXPECT_EQ(audit.errorsFoundCount(), 1);
+  EXPECT_EQ(audit.errorsFixedCount(), 1);
   EXPECT_EQ(services.warnings, std::vector<std::u16string>{u"Color index 300"});
 
   // Indexes of the file range pass untouched, also without a filer.

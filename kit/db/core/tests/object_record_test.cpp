@@ -276,8 +276,8 @@ TEST_F(CommonRecord, AuditReportsAWrongDictionaryAndDeadReactorsAndRepairsOnlyWh
 
   LineAudit looking;
   id.safeOpenObject(kQvDbForRead)->audit(&looking);
-  EXPECT_EQ(looking.numErrors(), 2);
-  EXPECT_EQ(looking.numFixes(), 0) << "fixing off still counts";
+  EXPECT_EQ(looking.errorsFoundCount(), 2);
+  EXPECT_EQ(looking.errorsFixedCount(), 0) << "fixing off still counts";
   ASSERT_EQ(looking.lines.size(), 2u);
   EXPECT_EQ(looking.lines[0].first, u"LoggedObject(10)");
   EXPECT_EQ(looking.lines[0].second, u"Extension dictionary Id LoggedObject(30)");
@@ -286,7 +286,7 @@ TEST_F(CommonRecord, AuditReportsAWrongDictionaryAndDeadReactorsAndRepairsOnlyWh
   LineAudit fixing;
   fixing.setFixErrors(true);
   id.safeOpenObject(kQvDbForWrite)->audit(&fixing);
-  EXPECT_EQ(fixing.numFixes(), 2);
+  EXPECT_EQ(fixing.errorsFixedCount(), 2);
   QvDbObjectPtr repaired = id.safeOpenObject(kQvDbForWrite);
   EXPECT_TRUE(repaired->extensionDictionary().isNull());
   EXPECT_EQ(repaired->persistentReactorIds().length(), 3u);
@@ -295,7 +295,7 @@ TEST_F(CommonRecord, AuditReportsAWrongDictionaryAndDeadReactorsAndRepairsOnlyWh
   LineAudit again;
   again.setFixErrors(true);
   repaired->audit(&again);
-  EXPECT_EQ(again.numErrors(), 0);
+  EXPECT_EQ(again.errorsFoundCount(), 0);
   EXPECT_FALSE(repaired->isUndoRecorded()) << "an audit that fixed nothing changed nothing";
 }
 

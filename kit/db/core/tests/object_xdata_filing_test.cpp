@@ -107,8 +107,8 @@ TEST_F(XDataFiling, AnApplicationHandleTheFileLacksBecomesAppAndTheHandle) {
   writeFileRecord(file, 0x4F, narrowText());
   object->readDwgRecord(&file);
   EXPECT_EQ(firstText(object->xData(u"_app4f")), QvString(u"abc"));
-  EXPECT_EQ(audit.numErrors(), 1);
-  EXPECT_EQ(audit.numFixes(), 1);
+  EXPECT_EQ(audit.errorsFoundCount(), 1);
+  EXPECT_EQ(audit.errorsFixedCount(), 1);
 }
 
 TEST_F(XDataFiling, ALengthRunningPastTheRecordFailsTheObjectWith83) {
@@ -141,7 +141,7 @@ TEST_F(XDataFiling, DxfGroupsReadAndWriteByApplication) {
   QvDbObjectPtr object = addClosed("o", 0x10).safeOpenObject(kQvDbForWrite);
   EXPECT_EQ(object->readDxf(&filer), 0u);
   EXPECT_EQ(filer.itemsLeft(), 1u);
-  EXPECT_EQ(audit.numErrors(), 2) << "the invalid code and the oversized application";
+  EXPECT_EQ(audit.errorsFoundCount(), 2) << "the invalid code and the oversized application";
   EXPECT_TRUE(object->xData(u"BIG").isNull());
 
   RecordingDxfFiler out;

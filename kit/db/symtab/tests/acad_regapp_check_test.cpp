@@ -79,15 +79,15 @@ TEST_F(DictAcadApp, AnAuditRecordCountsEachProblemAndRepairsOnlyWhenAsked) {
   addApps({u"FIRST", u"SECOND", u"acad"});
   DictAppAuditRecord look;
   qvCheckAcadRegApp(apps_.get(), &look);
-  EXPECT_EQ(look.numErrors(), 1);
-  EXPECT_EQ(look.numFixes(), 0);
+  EXPECT_EQ(look.errorsFoundCount(), 1);
+  EXPECT_EQ(look.errorsFixedCount(), 0);
   EXPECT_EQ(look.lines, (std::vector<std::string>{"RegApp ACAD has invalid index 2 | Not 0 | Set to 0"}));
   EXPECT_EQ(appNames(), (std::vector<std::string>{"FIRST", "SECOND", "acad"}));
 
   DictAppAuditRecord repair;
   repair.setFixErrors(true);
   qvCheckAcadRegApp(apps_.get(), &repair);
-  EXPECT_EQ(repair.numFixes(), 1);
+  EXPECT_EQ(repair.errorsFixedCount(), 1);
   EXPECT_EQ(appNames().front(), "acad");
 }
 
@@ -101,7 +101,7 @@ TEST_F(DictAcadApp, AMissingAcadIsReportedAndMadeWhenRepairing) {
   DictAppAuditRecord repair;
   repair.setFixErrors(true);
   qvCheckAcadRegApp(apps_.get(), &repair);
-  EXPECT_EQ(repair.numErrors(), 2) << "missing, then not first";
-  EXPECT_EQ(repair.numFixes(), 2);
+  EXPECT_EQ(repair.errorsFoundCount(), 2) << "missing, then not first";
+  EXPECT_EQ(repair.errorsFixedCount(), 2);
   EXPECT_EQ(appNames(), (std::vector<std::string>{"ACAD", "OTHER"}));
 }

@@ -28,8 +28,8 @@ TEST_F(DictTest, AuditReportsABadMergeStyleAndFixesItOnlyWhenAsked) {
     DictAuditRecord record;
     record.setFixErrors(fix);
     dictionary_->audit(&record);
-    EXPECT_EQ(record.numErrors(), 1);
-    EXPECT_EQ(record.numFixes(), fix ? 1 : 0);
+    EXPECT_EQ(record.errorsFoundCount(), 1);
+    EXPECT_EQ(record.errorsFixedCount(), fix ? 1 : 0);
     ASSERT_EQ(record.lines.size(), 1u);
     EXPECT_EQ(record.lines[0], self + " | Duplicate record cloning (merge) flag (7) | Not 0..5 | Set to 1");
     EXPECT_EQ(dictionary_->mergeStyle(), fix ? 1 : 7);
@@ -46,7 +46,7 @@ TEST_F(DictTest, AuditRemovesEntriesWhoseObjectIsGoneWhenFixing) {
 
   DictAuditRecord look;
   dictionary_->audit(&look);
-  EXPECT_EQ(look.numErrors(), 2);
+  EXPECT_EQ(look.errorsFoundCount(), 2);
   EXPECT_EQ(dictionary_->entryCount(), 3);
   EXPECT_EQ(look.lines,
             (std::vector<std::string>{
@@ -57,7 +57,7 @@ TEST_F(DictTest, AuditRemovesEntriesWhoseObjectIsGoneWhenFixing) {
   DictAuditRecord repair;
   repair.setFixErrors(true);
   dictionary_->audit(&repair);
-  EXPECT_EQ(repair.numFixes(), 2);
+  EXPECT_EQ(repair.errorsFixedCount(), 2);
   EXPECT_EQ(dictNames(kQvDictionaryItemOrder), (std::vector<std::string>{"kept"}));
   EXPECT_EQ(dictImpl().items().size(), 3u) << "the removed entries leave holes";
 }

@@ -113,8 +113,8 @@ TEST_F(DimstyleAudit, VariablesTheirChecksRefuseAreReportedAndSetToTheMeasuremen
       SymtabAuditLog audit(fix);
       style->dimStyleImpl()->audit(style.get(), &audit);
       const bool spoilt = *c.variable != '\0';
-      EXPECT_EQ(audit.numErrors(), spoilt ? 1 : 0) << label;
-      EXPECT_EQ(audit.numFixes(), spoilt && fix ? 1 : 0) << label;
+      EXPECT_EQ(audit.errorsFoundCount(), spoilt ? 1 : 0) << label;
+      EXPECT_EQ(audit.errorsFixedCount(), spoilt && fix ? 1 : 0) << label;
       const std::string left = spoilt && !fix ? std::string(c.variable) + " " : "";
       EXPECT_EQ(dimstyleDifferences(*style->dimStyleImpl(), clean), left) << label;
       if (!spoilt) continue;
@@ -138,8 +138,8 @@ TEST_F(DimstyleAudit, ALengthFactorOfZeroIsReportedAndRepairedWhenFixing) {
     style->assignDIMLFAC(c.factor);
     SymtabAuditLog audit(c.fix);
     style->dimStyleImpl()->audit(style.get(), &audit);
-    EXPECT_EQ(audit.numErrors(), c.found) << c.factor << c.fix;
-    EXPECT_EQ(audit.numFixes(), c.fixed) << c.factor << c.fix;
+    EXPECT_EQ(audit.errorsFoundCount(), c.found) << c.factor << c.fix;
+    EXPECT_EQ(audit.errorsFixedCount(), c.fixed) << c.factor << c.fix;
     EXPECT_EQ(style->valueDIMLFAC(), c.after) << c.factor << c.fix;
     if (c.found == 0) continue;
     EXPECT_EQ(audit.lines, std::vector<std::string>{"QvDbDimStyleTableRecord: Dimlfac -> Set to 1"});

@@ -62,8 +62,8 @@ TEST_F(LayerAudit, EachFindingIsReportedAndMendedOnlyWhenFixing) {
       if (c.report != nullptr) {
         const std::string line = log.lines[0].substr(log.lines[0].find(": ") + 2);
         EXPECT_EQ(line.rfind(c.report, 0), 0u) << line;
-        EXPECT_EQ(log.numErrors(), 1);
-        EXPECT_EQ(log.numFixes(), fix ? 1 : 0);
+        EXPECT_EQ(log.errorsFoundCount(), 1);
+        EXPECT_EQ(log.errorsFixedCount(), fix ? 1 : 0);
         if (fix) EXPECT_TRUE(c.mended(*walls));
         SymtabAuditLog again(true);
         walls->audit(layer.get(), &again);

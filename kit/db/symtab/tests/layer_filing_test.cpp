@@ -104,7 +104,7 @@ TEST_F(LayerFiling, LineweightIndicesWithoutALineweightBecomeTheDefaultWithARepo
     ASSERT_EQ(copy->readDwgFields(&filer), 0u);
     EXPECT_EQ(copy->lineWeight(), c.lineWeight);
     EXPECT_EQ(log.lines.size(), c.reported ? 1u : 0u);
-    EXPECT_EQ(log.numFixes(), c.reported ? 1 : 0);
+    EXPECT_EQ(log.errorsFixedCount(), c.reported ? 1 : 0);
     copy->erase();
   }
 }

@@ -25,8 +25,8 @@ TEST_F(LayerTableAudit, LayerZeroOutOfPlaceIsMovedFirstOnlyWhenFixing) {
     table->tableImpl()->audit(table.get(), &log);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("Layer 0 has invalid index 2"), std::string::npos) << log.lines[0];
-    EXPECT_EQ(log.numErrors(), 1);
-    EXPECT_EQ(log.numFixes(), fix ? 1 : 0);
+    EXPECT_EQ(log.errorsFoundCount(), 1);
+    EXPECT_EQ(log.errorsFixedCount(), fix ? 1 : 0);
   }
   EXPECT_EQ(layerNames(*table), (std::vector<std::string>{"0", "Walls", "Doors"}));
   EXPECT_EQ(table->lookupRecordId(u"0"), zeroId_);
@@ -43,8 +43,8 @@ TEST_F(LayerTableAudit, AMissingLayerZeroIsCreatedFirst) {
   SymtabAuditLog log(true);
   bare->tableImpl()->audit(bare.get(), &log);
   EXPECT_EQ(layerNames(*bare), (std::vector<std::string>{"0", "Walls"}));
-  EXPECT_EQ(log.numErrors(), 2) << "missing, then out of place";
-  EXPECT_EQ(log.numFixes(), 2);
+  EXPECT_EQ(log.errorsFoundCount(), 2) << "missing, then out of place";
+  EXPECT_EQ(log.errorsFixedCount(), 2);
   QvDbLayerTableRecordPtr zero = layerOpened(bare->lookupRecordId(u"0"));
   ASSERT_FALSE(zero.isNull());
   EXPECT_EQ(zero->lineWeight(), -3);

@@ -359,8 +359,8 @@ TEST_F(LtypeRecord, AuditMendsSingleElementsUnknownTypesLengthsAndDescriptions) 
       record->linetypeImpl()->audit(record.get(), &audit);
       ASSERT_EQ(audit.lines.size(), 1u);
       if (fix) EXPECT_EQ(audit.lines[0], c.line);
-      EXPECT_EQ(audit.numErrors(), 1);
-      EXPECT_EQ(audit.numFixes(), fix ? 1 : 0);
+      EXPECT_EQ(audit.errorsFoundCount(), 1);
+      EXPECT_EQ(audit.errorsFixedCount(), fix ? 1 : 0);
       if (!fix) continue;
       EXPECT_EQ(record->linetypeImpl()->dashes.size(), c.dashesAfter);
       if (c.dashesAfter == 0) EXPECT_EQ(record->patternLength(), 0.0);
@@ -537,8 +537,8 @@ TEST_F(LtypeTable, TheAuditPutsSwappedAndMisplacedSlotRecordsRightOnlyWhenFixing
       ASSERT_EQ(log.lines.size(), reported);
       for (std::size_t i = 0; i < reported; ++i)
         EXPECT_NE(log.lines[i].find(": " + c.reports[i]), std::string::npos) << log.lines[i];
-      EXPECT_EQ(log.numErrors(), int(reported));
-      EXPECT_EQ(log.numFixes(), fix ? int(reported) : 0);
+      EXPECT_EQ(log.errorsFoundCount(), int(reported));
+      EXPECT_EQ(log.errorsFixedCount(), fix ? int(reported) : 0);
       EXPECT_EQ(layrestLinetypeNames(slots), fix ? c.after : c.before);
       if (fix) {
         EXPECT_EQ(database_->databaseImpl()->byBlockLinetypeIdCache, slots.byBlockId);

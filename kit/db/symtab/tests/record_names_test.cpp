@@ -89,11 +89,11 @@ TEST_F(SymtabTest, NameAuditReportsEachFindingAndFixesWithTheDefault) {
       ASSERT_EQ(audit.lines.size(), 1u) << symtabNarrow(c.name);
       EXPECT_NE(audit.lines[0].find(": " + c.value + " -> " + fixed), std::string::npos)
           << audit.lines[0];
-      EXPECT_EQ(audit.numFixes(), fix ? 1 : 0);
+      EXPECT_EQ(audit.errorsFixedCount(), fix ? 1 : 0);
       EXPECT_EQ(symtabNarrow(record->recordImpl()->name()), fix ? fixed : symtabNarrow(c.name));
     }
     SymtabAuditLog again(true);
     record->recordImpl()->auditName(record.get(), &again);
-    EXPECT_EQ(again.numErrors(), 0) << "the fixed name passes";
+    EXPECT_EQ(again.errorsFoundCount(), 0) << "the fixed name passes";
   }
 }

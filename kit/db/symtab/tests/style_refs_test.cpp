@@ -145,8 +145,8 @@ TEST_F(ConstructDimStyleAudit, AStyleThatIsNoDimensionStyleIsReportedAndReplaced
     log.setFixErrors(c.fix);
     styled_->styled()->audit(styled_.get(), &log);
     EXPECT_EQ(styled_->styled()->baseAudits, c.fix ? 2 : 1) << "the base audit runs first";
-    EXPECT_EQ(log.numErrors(), 1);
-    EXPECT_EQ(log.numFixes(), c.fix ? 1 : 0);
+    EXPECT_EQ(log.errorsFoundCount(), 1);
+    EXPECT_EQ(log.errorsFixedCount(), c.fix ? 1 : 0);
     ASSERT_EQ(log.lines.size(), 1u);
     const std::string handle = symtabNarrow(qvAuditIdText(layerId_));
     EXPECT_EQ(log.lines[0], symtabNarrow(qvAuditObjectText(styled_.get())) +
@@ -160,15 +160,15 @@ TEST_F(ConstructDimStyleAudit, ARecordOfTheTablePassesAndANullStyleHasNoDefaultW
   ConstructAuditLog log;
   log.setFixErrors(true);
   styled_->styled()->audit(styled_.get(), &log);
-  EXPECT_EQ(log.numErrors(), 0);
+  EXPECT_EQ(log.errorsFoundCount(), 0);
 
   // Without a database the default is null and nothing is fixed.
   auto loose = newStyled();
   ConstructAuditLog looseLog;
   looseLog.setFixErrors(true);
   loose->styled()->audit(loose.get(), &looseLog);
-  EXPECT_EQ(looseLog.numErrors(), 1);
-  EXPECT_EQ(looseLog.numFixes(), 0);
+  EXPECT_EQ(looseLog.errorsFoundCount(), 1);
+  EXPECT_EQ(looseLog.errorsFixedCount(), 0);
   ASSERT_EQ(looseLog.lines.size(), 1u);
   EXPECT_EQ(looseLog.lines[0].substr(looseLog.lines[0].rfind('|')), "|");
   EXPECT_TRUE(loose->styled()->dimStyleId.isNull());

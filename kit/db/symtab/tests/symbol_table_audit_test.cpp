@@ -29,8 +29,8 @@ TEST_F(SymtabTest, AuditRenamesTheLaterOfTwoRecordsSharingANameWhenFixing) {
     tableImpl()->setSorted(false);
     SymtabAuditLog audit(fix);
     tableImpl()->audit(table_.get(), &audit);
-    EXPECT_EQ(audit.numErrors(), 1);
-    EXPECT_EQ(audit.numFixes(), fix ? 1 : 0);
+    EXPECT_EQ(audit.errorsFoundCount(), 1);
+    EXPECT_EQ(audit.errorsFixedCount(), fix ? 1 : 0);
     ASSERT_EQ(audit.lines.size(), 1u);
     EXPECT_NE(audit.lines[0].find("Duplicate record name \"WALL\" -> " + symtabGenerated(later)),
               std::string::npos)
@@ -49,8 +49,8 @@ TEST_F(SymtabTest, AuditDropsSecondReferencesAndObjectsThatAreNoRecords) {
   add(u"B");
   SymtabAuditLog audit(true);
   tableImpl()->audit(table_.get(), &audit);
-  EXPECT_EQ(audit.numErrors(), 2);
-  EXPECT_EQ(audit.numFixes(), 2);
+  EXPECT_EQ(audit.errorsFoundCount(), 2);
+  EXPECT_EQ(audit.errorsFixedCount(), 2);
   ASSERT_EQ(audit.lines.size(), 2u);
   EXPECT_NE(audit.lines[0].find("Entry object SymtabTestTable" + symtabNarrow(qvAuditIdText(alien))),
             std::string::npos)

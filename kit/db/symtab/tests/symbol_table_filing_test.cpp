@@ -179,7 +179,7 @@ TEST_F(SymtabTest, DxfRecordsAreAddedUpToEndtabAndRefusedNamesReported) {
   ASSERT_EQ(table_->readRecordsDxf(&filer), 0u);
   EXPECT_EQ(itemNames(), (Names{"Wall", "Door"}));
   EXPECT_EQ(filer.itemsLeft(), 1u) << "reading stops at ENDTAB";
-  EXPECT_EQ(audit.numErrors(), 2);
+  EXPECT_EQ(audit.errorsFoundCount(), 2);
   ASSERT_EQ(audit.lines.size(), 2u);
   EXPECT_NE(audit.lines[0].find("Duplicate record name \"WALL\""), std::string::npos)
       << audit.lines[0];

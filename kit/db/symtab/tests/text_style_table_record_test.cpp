@@ -187,7 +187,7 @@ TEST_F(TstyleRecord, AuditRepairsHeightWidthAndSize) {
     QvAuditInfo audit;
     audit.setFixErrors(true);
     style->styleImpl()->audit(style.get(), &audit);
-    EXPECT_EQ(audit.numErrors(), c.errors);
+    EXPECT_EQ(audit.errorsFoundCount(), c.errors);
     EXPECT_EQ(style->lastHeightUsed(), c.lastHeight > 0 ? c.lastHeight : 2.5) << "metric";
     EXPECT_EQ(style->xScale(), c.width <= 100 && c.width >= 0.01 ? c.width : 1.0);
     EXPECT_EQ(style->textSize(), c.size < 0 ? 0.0 : c.size);

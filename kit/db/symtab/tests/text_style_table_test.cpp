@@ -94,7 +94,7 @@ TEST_F(TstyleTable, TheFontTableTakesTheAlternateFontAndAuditsNoNames) {
   QvAuditInfo audit;
   audit.setFixErrors(true);
   odd->recordImpl()->audit(odd.get(), &audit);
-  EXPECT_EQ(audit.numErrors(), 0);
+  EXPECT_EQ(audit.errorsFoundCount(), 0);
   EXPECT_EQ(symtabNarrow(odd->recordName()), "bad<name>");
   database_->setAppServices(nullptr);
 }

@@ -160,8 +160,8 @@ TEST_F(VportViewData, AuditReportsEveryBadValueAndRepairsOnlyWhenFixing) {
     view.audit(record.get(), &log);
     ASSERT_EQ(log.lines.size(), 7u);
     EXPECT_NE(log.lines[3].find("ViewMode 37 -> Set to 0x5"), std::string::npos) << log.lines[3];
-    EXPECT_EQ(log.numErrors(), 7);
-    EXPECT_EQ(log.numFixes(), fix ? 7 : 0);
+    EXPECT_EQ(log.errorsFoundCount(), 7);
+    EXPECT_EQ(log.errorsFixedCount(), fix ? 7 : 0);
     EXPECT_EQ(view.viewMode, fix ? 0x05 : 0x25);
     EXPECT_EQ(view.height, fix ? 1.0 : 0.0);
     EXPECT_EQ(view.lensLength, fix ? 50.0 : -1.0);

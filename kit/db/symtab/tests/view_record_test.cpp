@@ -141,7 +141,7 @@ TEST_F(VportView, PaperSpaceLensIsWrittenAs50WithAWarningAndFixedByTheAudit) {
   for (bool fix : {false, true}) {
     SymtabAuditLog log(fix);
     view->namedViewImpl()->audit(view.get(), &log);
-    EXPECT_EQ(log.numErrors(), 1);
+    EXPECT_EQ(log.errorsFoundCount(), 1);
     EXPECT_EQ(view->lensLength(), fix ? 50.0 : 35.0);
   }
 }

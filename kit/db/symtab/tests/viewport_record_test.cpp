@@ -110,8 +110,8 @@ TEST_F(VportRecord, LoadCheckResetsABadRectangleWithOneRepairReported) {
     KindedCopyFiler filer(kQvFileFiler, 23);
     filer.setController(&controller);
     qvValidateViewportCorners(record.get(), &filer);
-    EXPECT_EQ(log.numErrors(), c.bad ? 1 : 0);
-    EXPECT_EQ(log.numFixes(), c.bad ? 1 : 0);
+    EXPECT_EQ(log.errorsFoundCount(), c.bad ? 1 : 0);
+    EXPECT_EQ(log.errorsFixedCount(), c.bad ? 1 : 0);
     EXPECT_EQ(record->lowerLeftCorner(), c.bad ? QvGePoint2d(0, 0) : c.low);
     if (!c.bad) continue;
     EXPECT_EQ(record->upperRightCorner(), QvGePoint2d(1, 1));
@@ -158,8 +158,8 @@ TEST_F(VportRecord, AuditRepairsSpacingAxesAndCentreOnlyWhenFixing) {
     impl.centre = {kNaN, 0};
     SymtabAuditLog log(fix);
     impl.audit(record.get(), &log);
-    EXPECT_EQ(log.numErrors(), 5);
-    EXPECT_EQ(log.numFixes(), fix ? 5 : 0);
+    EXPECT_EQ(log.errorsFoundCount(), 5);
+    EXPECT_EQ(log.errorsFixedCount(), fix ? 5 : 0);
     EXPECT_EQ(impl.snapSpacing, fix ? QvGePoint2d(2, 2) : QvGePoint2d(0, 2)) << "x takes y";
     EXPECT_EQ(impl.gridSpacing.x, fix ? 0.0 : -1.0);
     EXPECT_EQ(impl.xAxis, fix ? QvGeVector3d(1, 0, 0) : QvGeVector3d(0, 0, 0));
@@ -173,7 +173,7 @@ TEST_F(VportRecord, AuditRepairsSpacingAxesAndCentreOnlyWhenFixing) {
   SymtabAuditLog log(true);
   record->viewportImpl()->audit(record.get(), &log);
   EXPECT_EQ(record->snapIncrements(), QvGePoint2d(0.5, 0.5));
-  EXPECT_EQ(log.numErrors(), 2);
+  EXPECT_EQ(log.errorsFoundCount(), 2);
 }
 
 TEST_F(VportRecord, DwgFileStreamsKeepWhatEachVersionCarries) {

@@ -71,8 +71,8 @@ TEST_F(XdrestAudit, EveryFindingIsReportedAndCountedWithFixingOff) {
                 "SymtabTestRecord: XData handle (BAD) -> Set to Null",
                 "SymtabTestRecord: XData item RegApp \"" + secondId + "\" -> Created",
             }));
-  EXPECT_EQ(record.numErrors(), 4);
-  EXPECT_EQ(record.numFixes(), 0);
+  EXPECT_EQ(record.errorsFoundCount(), 4);
+  EXPECT_EQ(record.errorsFixedCount(), 0);
   const auto after = kept();
   const auto points = [](const QvResBufPtr& chain) {
     return std::make_pair(chain->next()->getPoint3d(), chain->next()->next()->next()->getHandle());
@@ -87,7 +87,7 @@ TEST_F(XdrestAudit, EveryFindingIsReportedAndCountedWithFixingOff) {
 TEST_F(XdrestAudit, FixingRepairsEachFindingAndASecondAuditFindsNothing) {
   XdrestAuditRecord record;
   EXPECT_EQ(audited(true, record).size(), 4u);
-  EXPECT_EQ(record.numFixes(), 4);
+  EXPECT_EQ(record.errorsFixedCount(), 4);
   QvDbObjectPtr object = carrier(kQvDbForRead);
   EXPECT_TRUE(object->xData(u"THIRD").isNull()) << "the record with the invalid code is removed";
   const QvResBufPtr myApp = object->xData(u"MyApp");
@@ -107,7 +107,7 @@ TEST_F(XdrestAudit, FixingRepairsEachFindingAndASecondAuditFindsNothing) {
 
   XdrestAuditRecord again;
   EXPECT_TRUE(audited(true, again).empty());
-  EXPECT_EQ(again.numErrors(), 0);
+  EXPECT_EQ(again.errorsFoundCount(), 0);
 }
 
 TEST_F(XdrestAudit, AnApplicationNamedByAnObjectMadeOutsideTheDatabaseIsRegistered) {

@@ -79,7 +79,7 @@ TEST_F(XdrestTables, AFileApplicationHandleMissingBecomesARegisteredApp) {
   EXPECT_EQ(appNames(), (std::vector<std::string>{"MyApp", "SECOND", "_APP4F"}))
       << "made once, found the second time";
   EXPECT_EQ(xdrestTexts(object->xData(u"_app4f")), (std::vector<std::string>{"_APP4F", "abc"}));
-  EXPECT_EQ(audit.numErrors(), 2) << "each read reports the handle";
+  EXPECT_EQ(audit.errorsFoundCount(), 2) << "each read reports the handle";
 
   // Written back, the application goes out as its record.
   RecordingDxfFiler dxf;
@@ -137,9 +137,9 @@ TEST_F(XdrestTables, ADxfApplicationTheTableLacksIsRegisteredAndReported) {
   };
   QvDbAuditInfo audit;
   EXPECT_EQ(read(u"NewApp", &audit), (std::vector<std::string>{"NewApp", "#5"}));
-  EXPECT_EQ(audit.numErrors(), 1);
+  EXPECT_EQ(audit.errorsFoundCount(), 1);
   EXPECT_EQ(read(u"NEWAPP", &audit), (std::vector<std::string>{"NewApp", "#5"}));
-  EXPECT_EQ(audit.numErrors(), 1) << "registered once";
+  EXPECT_EQ(audit.errorsFoundCount(), 1) << "registered once";
   EXPECT_EQ(read(u"Other", nullptr), (std::vector<std::string>{"Other", "#5"}));
   EXPECT_EQ(services_.warnings.size(), 1u) << "without an audit record, a warning";
   EXPECT_EQ(appNames(), (std::vector<std::string>{"MyApp", "SECOND", "NewApp", "Other"}));
