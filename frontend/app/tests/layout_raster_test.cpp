@@ -416,19 +416,18 @@ long facecheck2InkCount(const pdftest::Raster& raster, const Clearance& clearanc
 // An R2000 DXF written by ezdxf (data/make_curved_solid_drawing.py) with a cylinder turned
 // onto its side, a sphere and a torus, and the five solids of 3dsolids.dxf as version 400
 // texts, converted with four isolines per surface: seen from above, every point along the
-// curves expected of the first three (circles, rulings and silhouettes for the view (1, 1, 1),
-// iso-circles) has ink within two pixels; of the ink outside the converted solids' region at
-// most 1 % lies away from those curves; that region holds ink; qpdf finds the file sound.
+// curves expected (circles, rulings and silhouettes for the view (1, 1, 1), iso-circles, and
+// the converted solids' edges, the small cone's rulings and the torus bend's isolines read
+// from their records) has ink within two pixels; at most 1 % of the page's ink lies away
+// from those curves; qpdf finds the file sound.
 TEST_F(LayoutRasterTest, CurvedSolidsShowTheirIsolinesAndSilhouettes) {
   const fs::path dxf = folder_.file("curved_solids.dxf");
   const auto script = pdftest::RunTool({"/usr/bin/python3", (kTestData / "make_curved_solid_drawing.py").string(),
                                         kDrawings.string(), dxf.string()});
   ASSERT_NE(script.exitCode, 3) << "python3-ezdxf is not installed (scripts/install-deps.sh)";
   ASSERT_EQ(script.exitCode, 0) << script.errors;
-  ModelGeometry geometry = ParseGeometry(script.output);
-  auto converted = geometry.kinds.extract("converted");
-  ASSERT_FALSE(converted.empty());
-  ASSERT_EQ(geometry.kinds.size(), 6u);
+  const ModelGeometry geometry = ParseGeometry(script.output);
+  ASSERT_EQ(geometry.kinds.size(), 9u);
   const fs::path pdf = folder_.file("curved_solids.pdf");
   const auto run = programtest::RunProgram({"/InFile", dxf.string(), "/OutFile", pdf.string(), "/Hide"});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -446,14 +445,11 @@ TEST_F(LayoutRasterTest, CurvedSolidsShowTheirIsolinesAndSilhouettes) {
     std::printf("  %-22s %6.1f %% inked\n", kind.c_str(), share * 100);
     EXPECT_EQ(share, 1.0) << kind << ": points without ink within " << kInkReach << " pixels";
   }
-  Clearance expected(raster.width, raster.height), region(raster.width, raster.height);
+  Clearance expected(raster.width, raster.height), nothing(raster.width, raster.height);
   for (const auto& [kind, k] : geometry.kinds) expected.add(map, k);
-  expected.add(map, converted.mapped());
-  region.add(map, converted.mapped());
-  const long ink = facecheck2InkCount(raster, region, false), stray = facecheck2InkCount(raster, expected, false);
+  const long ink = facecheck2InkCount(raster, nothing, false), stray = facecheck2InkCount(raster, expected, false);
   std::printf("  ink %ld pixels, %ld away from the expected curves\n", ink, stray);
   EXPECT_LE(stray, 0.01 * ink);
-  EXPECT_GT(facecheck2InkCount(raster, region, true), 0) << "the converted solids are not drawn";
 }
 
 // Texts of newer SAT versions are not drawn: one warning names each solid drawn, and the

@@ -29,7 +29,8 @@ bool readSense(satParser& parser, int& sense) {
 }
 
 // "{" and a subtype, kept when its type name is family. Null otherwise; a word other than
-// "{" is a syntax error that skips the record.
+// "{" is a syntax error that skips the record, and so does (quietly: the parser has warned)
+// a subtype that the record's end cuts off before its "}".
 bool readSubtype(satParser& parser, const char* family, acis_Subtype*& kept) {
   std::string word;
   if (!parser.readWord(word)) return false;
@@ -38,6 +39,7 @@ bool readSubtype(satParser& parser, const char* family, acis_Subtype*& kept) {
     return false;
   }
   acis_Subtype* subtype = parser.parseSubtype();
+  if (parser.subtypeUnclosed()) return parser.skipToEndOfEntity() && false;
   kept = subtype != nullptr && subtype->typeName() == family ? subtype : nullptr;
   if (subtype != nullptr && kept == nullptr && std::string(family) == "int_cur") {
     parser.error("acis_Intcurve::readData: expected int_cur; found " + subtype->typeName());

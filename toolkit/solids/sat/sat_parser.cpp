@@ -326,21 +326,30 @@ acis_Subtype* satParser::parseSubtype() {
     return nullptr;
   }
   ++subtypeDepth_;
+  subtypeUnclosed_ = false;
   acis_Subtype* result = nullptr;
   std::string word;
-  if (readWord(word)) {
-    if (word == "ref") {
+  bool closed = false;
+  if (peek() != '#' && readWord(word)) {
+    if (word[0] == '}') {
+      closed = true;  // "{ }": nothing opened
+    } else if (word == "ref") {
       int n = -1;
       if (readInteger(n)) result = subtype(n);
     } else {
       const size_t index = subtypes_.size();
       subtypes_.emplace_back();
       std::unique_ptr<acis_Subtype> made = makeSatSubtype(word, *this);
-      if (made == nullptr && word[0] != '{' && word[0] != '}') warnOncePerRecord("Unknown subtype " + word + " skipped");
+      if (made == nullptr && word[0] != '{') warnOncePerRecord("Unknown subtype " + word + " skipped");
       result = made.get();
       subtypes_[index] = std::move(made);
     }
-    skipSubtypeRest();
+    closed = closed || skipSubtypeRest();
+  }
+  if (!closed && !input_.failed() && peek() == '#') {
+    warnOncePerRecord("Subtype " + (word.empty() ? "" : word + " ") + "without its closing brace skipped");
+    subtypeUnclosed_ = true;
+    result = nullptr;
   }
   --subtypeDepth_;
   return result;
@@ -348,7 +357,7 @@ acis_Subtype* satParser::parseSubtype() {
 
 bool satParser::skipSubtypeRest() {
   std::string word;
-  while (readWord(word)) {
+  while (peek() != '#' && readWord(word)) {
     if (word[0] == '}') return true;
     if (word[0] == '{') parseSubtype();
   }

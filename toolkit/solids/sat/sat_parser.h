@@ -73,9 +73,13 @@ class satParser {
   // ("forward"/"forward_v" 0, "reversed"/"reverse_v" 1, else 3). -1 when nothing was read.
   int readSense();
   // After a "{": the subtype opened (or the one a "ref" names), its remaining data skipped up
-  // to the closing "}". Null for unknown kinds and bad references.
+  // to the closing "}". Null for unknown kinds, bad references and a subtype that its record's
+  // "#" ends before its "}" (one warning for the record; the "#" is left unread).
   acis_Subtype* parseSubtype();
-  // Reads words up to one beginning with "}", parsing nested subtypes on the way.
+  // Whether the last subtype parsed ended at its record's "#" without its closing "}".
+  bool subtypeUnclosed() const { return subtypeUnclosed_; }
+  // Reads words up to one beginning with "}", parsing nested subtypes on the way; false at the
+  // record's "#" (left unread) and at the end of the text.
   bool skipSubtypeRest();
   // "Syntax error at sequence number n: message", then skips the rest of the record.
   bool syntaxError(const std::string& message);
@@ -128,6 +132,7 @@ class satParser {
   int subtypeDepth_ = 0;
   int warnedSequence_ = -1;
   bool consumed_ = false;
+  bool subtypeUnclosed_ = false;
   std::vector<std::unique_ptr<acis_Entity>> entities_;
   std::vector<std::unique_ptr<acis_Entity>> duplicates_;
   std::map<int64_t, std::vector<Pending>> pending_;

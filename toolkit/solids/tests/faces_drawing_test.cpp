@@ -1,6 +1,6 @@
 // What the renderer draws on faces besides their edges: whole iso-circles and silhouettes of
-// faces without boundary, the colour around a torus's circles, and only the pieces inside a
-// bounded face.
+// faces without boundary, the colour around a torus's circles, a spindle torus's meridians up
+// to the axis, and only the pieces inside a bounded face.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -358,4 +358,38 @@ TEST(FacesDrawing, RulingAlongAnEdgeIsLeftToTheEdge) {
     EXPECT_EQ(ruling, 1);
     EXPECT_EQ(others, 0) << device.text();
   }
+}
+
+// A spindle torus (radii 1 and 2 about the z axis, its tube crossing the axis at tube angle
+// 2 pi / 3) without boundary: its parallels are drawn whole and its meridians only over the
+// spindle's surface, ending where the tube meets the axis at z = +-sqrt(3); every vertex is
+// a number on that surface (not on the part of a meridian beyond the axis) inside its box.
+TEST(FacesDrawing, SpindleTorusMeridiansEndOnTheAxis) {
+  const RenderRecordingDevice device = facesRender(
+      sat400("body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+             "face $-1 $-1 $-1 $2 $-1 $4 forward single #\n"
+             "torus-surface $-1 0 0 0 0 0 1 1 2 1 0 0 forward_v I I I I #\nEnd-of-ACIS-data\n"));
+  int closed = 0, axisEnds = 0;
+  for (const RenderPrimitive& strip : device.primitives) {
+    ASSERT_GE(strip.vertices.size(), 2u);
+    for (const RenderVertex& v : strip.vertices) {
+      ASSERT_TRUE(std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]));
+      const double radial = std::hypot(v[0], v[1]);
+      EXPECT_NEAR(std::hypot(radial - 1, v[2]), 2, 1e-5) << v[0] << " " << v[1] << " " << v[2];
+      EXPECT_TRUE(radial < 3 + 1e-6 && std::fabs(v[2]) < 2 + 1e-6) << v[0] << " " << v[1] << " " << v[2];
+    }
+    const RenderVertex &first = strip.vertices.front(), &last = strip.vertices.back();
+    if (std::hypot(first[0] - last[0], std::hypot(first[1] - last[1], first[2] - last[2])) < 1e-9) {
+      ++closed;
+      continue;
+    }
+    for (const RenderVertex* end : {&first, &last}) {
+      const RenderVertex& v = *end;
+      EXPECT_LT(std::hypot(v[0], v[1]), 1e-6) << v[0] << " " << v[1] << " " << v[2];
+      EXPECT_NEAR(std::fabs(v[2]), std::sqrt(3.0), 1e-6);
+      ++axisEnds;
+    }
+  }
+  EXPECT_EQ(closed, 4);  // the parallels
+  EXPECT_EQ(axisEnds, 8);  // four meridian arcs from axis point to axis point
 }

@@ -17,6 +17,7 @@
 #include "toolkit/solids/sat/topology_records.h"
 #include "toolkit/solids/draw/gl_renderer.h"
 #include "toolkit/solids/geometry/glent_records.h"
+#include "toolkit/solids/geometry/cylinder.h"
 #include "toolkit/solids/geometry/torus.h"
 #include "toolkit/solids/tests/records_geometry_checks.h"
 #include "toolkit/solids/tests/render_recording_device.h"
@@ -270,4 +271,161 @@ TEST(SatRealTextsTest, ConvertedSolidsDrawOnTheirFaces) {
     }
   }
   EXPECT_EQ(rulings, 6);  // four isolines and the two silhouettes for the view
+}
+
+namespace {
+
+// A recording device that notes, for each strip, the face the renderer was drawing when the
+// strip began (its edges, isolines and silhouettes).
+class FaceTaggingDevice : public RenderRecordingDevice {
+ public:
+  void begin(int kind) override {
+    RenderRecordingDevice::begin(kind);
+    faces.push_back(renderer != nullptr ? renderer->currentFace() : nullptr);
+  }
+
+  const GL_Renderer* renderer = nullptr;
+  std::vector<const acis_Face*> faces;
+};
+
+// The strips drawn for the one face of the model whose surface is a T, the surface, the
+// model's box and its size; no surface when no face has one.
+template <class T>
+struct OneFaceStrips {
+  const T* surface = nullptr;
+  std::vector<RenderPrimitive> strips;
+  aPoint low, high;
+  double size = 0;
+};
+
+template <class T>
+OneFaceStrips<T> stripsOfFaceOn(ParsedSat& sat) {
+  OneFaceStrips<T> out;
+  const acis_Face* face = nullptr;
+  for (const acis_Face* f : sat.all<acis_Face>()) {
+    const auto* surface = dynamic_cast<const T*>(f->glentSurface());
+    if (surface == nullptr) continue;
+    EXPECT_EQ(out.surface, nullptr) << "a second face on a " << surface->typeName();
+    out.surface = surface;
+    face = f;
+  }
+  if (face == nullptr) return out;
+  facecheckBox(sat, out.low, out.high);
+  out.size = (out.high - out.low).length();
+  FaceTaggingDevice device;
+  GL_Renderer renderer(sat.parser.firstBody(), GlRenderOptions{}, device);
+  device.renderer = &renderer;
+  renderer.drawBody(0);
+  releaseGlentPools();
+  resetSolidTolerances();
+  for (size_t i = 0; i < device.primitives.size(); ++i) {
+    if (device.faces[i] == face) out.strips.push_back(device.primitives[i]);
+  }
+  return out;
+}
+
+bool insideBox(const RenderVertex& v, const aPoint& low, const aPoint& high, double tolerance) {
+  return v[0] > low.x - tolerance && v[1] > low.y - tolerance && v[2] > low.z - tolerance &&
+         v[0] < high.x + tolerance && v[1] < high.y + tolerance && v[2] < high.z + tolerance;
+}
+
+aVector fromPoint(const RenderVertex& v, const aPoint& p) { return aPoint(v[0], v[1], v[2]) - p; }
+
+// How far v lies from the cylinder's axis.
+double axisDistance(const c_Cylinder& cylinder, const RenderVertex& v) {
+  const aVector d = fromPoint(v, cylinder.getOrigin());
+  return (d - dot(d, cylinder.getW()) * cylinder.getW()).length();
+}
+
+// How far v lies from the torus's tube (its distance from the tube's centre circle less the
+// tube's radius).
+double tubeDistance(const c_Torus& torus, const RenderVertex& v) {
+  const aVector d = fromPoint(v, torus.getCentre());
+  const double axial = dot(d, torus.getAxis());
+  const double radial = (d - axial * torus.getAxis()).length();
+  return std::fabs(std::hypot(radial - torus.getMajorRadius(), axial) - torus.getMinorRadius());
+}
+
+bool samePoint(const RenderVertex& v, const aPoint& p, double tolerance) {
+  return fromPoint(v, p).length() < tolerance;
+}
+
+// Whether v is one of the model's vertices.
+bool atModelVertex(const ParsedSat& sat, const RenderVertex& v, double tolerance) {
+  const auto points = sat.all<acis_Point>();
+  return std::any_of(points.begin(), points.end(),
+                     [&](const acis_Point* point) { return samePoint(v, point->position, tolerance); });
+}
+
+// The centre of a closed strip of at least four vertices whose vertices (the last repeating
+// the first) are all equally far from their mean; false for any other strip.
+bool closedCircleCentre(const RenderPrimitive& strip, double tolerance, aPoint& centre) {
+  const std::vector<RenderVertex>& v = strip.vertices;
+  if (v.size() < 4 || fromPoint(v.front(), aPoint(v.back()[0], v.back()[1], v.back()[2])).length() > tolerance) {
+    return false;
+  }
+  aVector sum(0, 0, 0);
+  for (size_t i = 0; i + 1 < v.size(); ++i) sum = sum + fromPoint(v[i], aPoint(0, 0, 0));
+  centre = aPoint(0, 0, 0) + sum / double(v.size() - 1);
+  const double radius = fromPoint(v.front(), centre).length();
+  return radius > tolerance && std::all_of(v.begin(), v.end(), [&](const RenderVertex& p) {
+           return std::fabs(fromPoint(p, centre).length() - radius) < tolerance;
+         });
+}
+
+}  // namespace
+
+// Of the converted solids, the block's cylindrical hole and the bend's torus: every strip drawn
+// for that face lies on its surface and inside the model's box; the hole shows a ruling along
+// its axis between two of its edges' inner points, and the bend a whole circle that is none of
+// its edges' circles.
+TEST(SatRealTextsTest, HoleAndBendDrawTheirIsolinesOnTheirOwnSurfaces) {
+  TempFolder folder;
+  int holes = 0, bends = 0;
+  for (const std::string& file : facecheckDownConverted(folder)) {
+    SCOPED_TRACE(file);
+    ParsedSat sat(readFile(file));
+    ASSERT_EQ(sat.result, kSatParsed);
+    const OneFaceStrips<c_Cylinder> hole = stripsOfFaceOn<c_Cylinder>(sat);
+    if (hole.surface != nullptr) {
+      ++holes;
+      const double tolerance = 1e-6 * hole.size;
+      int rulings = 0;
+      for (const RenderPrimitive& strip : hole.strips) {
+        for (const RenderVertex& v : strip.vertices) {
+          EXPECT_NEAR(axisDistance(*hole.surface, v), hole.surface->getRadius(), tolerance);
+          EXPECT_TRUE(insideBox(v, hole.low, hole.high, tolerance)) << v[0] << " " << v[1] << " " << v[2];
+        }
+        if (strip.kind != kGlSegments) continue;
+        for (size_t i = 0; i + 1 < strip.vertices.size(); i += 2) {
+          const RenderVertex &a = strip.vertices[i], &b = strip.vertices[i + 1];
+          const aVector along = fromPoint(b, aPoint(a[0], a[1], a[2]));
+          const bool axial = along.length() > tolerance && cross(along, hole.surface->getW()).length() < tolerance;
+          rulings += axial && !atModelVertex(sat, a, tolerance) && !atModelVertex(sat, b, tolerance);
+        }
+      }
+      EXPECT_GE(rulings, 1);
+    }
+    const OneFaceStrips<c_Torus> bend = stripsOfFaceOn<c_Torus>(sat);
+    if (bend.surface != nullptr) {
+      ++bends;
+      const double tolerance = 1e-6 * bend.size;
+      int circles = 0;
+      for (const RenderPrimitive& strip : bend.strips) {
+        for (const RenderVertex& v : strip.vertices) {
+          EXPECT_LT(tubeDistance(*bend.surface, v), tolerance) << v[0] << " " << v[1] << " " << v[2];
+          EXPECT_TRUE(insideBox(v, bend.low, bend.high, tolerance)) << v[0] << " " << v[1] << " " << v[2];
+        }
+        aPoint centre;
+        if (!closedCircleCentre(strip, tolerance, centre)) continue;
+        const auto edges = sat.all<acis_Ellipse>();
+        circles += std::none_of(edges.begin(), edges.end(), [&](const acis_Ellipse* e) {
+          return (e->ellipse.getCentre() - centre).length() < tolerance;
+        });
+      }
+      EXPECT_GE(circles, 1);
+    }
+  }
+  EXPECT_EQ(holes, 1);
+  EXPECT_EQ(bends, 1);
 }

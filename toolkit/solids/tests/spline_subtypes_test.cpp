@@ -259,3 +259,29 @@ TEST_F(SplineSubtypeTest, TorusRecordBuildsItsTorus) {
 }
 
 }  // namespace
+
+// A subtype that its record's end cuts off before its closing brace (after whole data, in
+// the middle of its data, around a nested subtype, or right after the opening brace) is
+// skipped with one warning for the record; the record after it is read as usual.
+TEST_F(SplineSubtypeTest, SubtypeWithoutItsClosingBraceIsSkippedWithOneWarning) {
+  const struct {
+    std::string record;
+    const char* warning;
+  } cases[] = {
+      {"spline-surface $-1 forward { exactsur " + kSurfaceNubsPatch + " I I I I #\n",
+       "W: Subtype exactsur without its closing brace skipped"},
+      {"spline-surface $-1 forward { exactsur nubs 1 1 open open none none 2 2 0 1 #\n",
+       "W: exactsur: a number expected; its data is skipped"},
+      {"spline-surface $-1 forward { oddsur 1 { oddcur 2 } 3 I I I I #\n", "W: Unknown subtype oddsur skipped"},
+      {"spline-surface $-1 forward { #\n", "W: Subtype without its closing brace skipped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    ParsedSat sat(sat400(c.record + surfaceSplineRecord("exactsur " + kSurfaceNubsPatch) + "body $-1 $-1 $-1 $-1 #\n"));
+    EXPECT_EQ(sat.result, kSatParsed);
+    EXPECT_EQ(surfaceSplSur(sat, 0), nullptr);
+    ASSERT_NE(surfaceSplSur(sat, 1), nullptr);
+    EXPECT_NE(surfaceSplSur(sat, 1)->nurbsSurface(), nullptr);
+    EXPECT_EQ(sat.diagnostics.lines, std::vector<std::string>{c.warning});
+  }
+}

@@ -12,13 +12,14 @@ three fixtures with four isolines per surface and silhouettes for the view (1, 1
   - torus (radii 10 and 2): four parallels at tube angles 0.21784 + k pi / 2 and four
     meridians at 0.38714 + k pi / 2.
 
-The converted solids lie apart, in a region printed as a fill record: their ink is not
-measured against expected curves, only looked for there.
+The converted solids' curves are read from their records (converted_solid_curves.py): the
+edges of the four without an apex ("converted-edges"), the small cone's edges, rulings and
+silhouettes ("cone", moved with it) and the torus bend's parallels and meridians
+("bend-isolines").
 
 Output records (those of layout_geometry.py):
   extents X0 Y0 X1 Y1            the header's EXTMIN / EXTMAX (x and y)
   seg KIND X0 Y0 X1 Y1           a piece of an expected curve (KIND names the curves)
-  fill converted X0 Y0 ...       the region of the converted solids
 
 Run: /usr/bin/python3 make_curved_solid_drawing.py DRAWINGS_DIR OUT.dxf (exits with 3
 without python3-ezdxf)
@@ -37,6 +38,7 @@ sys.path.insert(0, HERE)
 from make_solid_drawing import FIXTURES, IDENTITY, placed  # noqa: E402
 sys.path.insert(0, FIXTURES)
 from sat_downconvert import convert  # noqa: E402
+import converted_solid_curves as converted  # noqa: E402
 
 VIEW = (1 / math.sqrt(3),) * 3
 # The cylinder turned by 60 degrees about x: (x, y, z) goes to (x, y c - z s, y s + z c). Its
@@ -49,7 +51,6 @@ PRIMITIVES = {"cylinder": ("cylinder_400.sat", TILTED, (10.0, 45.0, 0.0)),
               "torus": ("torus_400.sat", IDENTITY, (110.0, 40.0, 0.0))}
 # The converted solids keep their places (x 0 .. 70, y 0 .. 10) but the small cone's.
 CONE_MOVE = (81.0, 5.0, 0.0)
-CONVERTED_REGION = (-2.0, -1.0, 83.0, 11.0)
 EXTENTS = (0.0, 0.0, 122.0, 52.0)
 STEPS = 256
 
@@ -131,15 +132,39 @@ def converted_texts(drawings):
     return [convert("\n".join(e.acis_data), 400) for e in solids]
 
 
+def is_small_cone(text):
+    return "cone-surface" in text and "torus-surface" not in text and text.count("plane-surface") == 1
+
+
+def converted_curves(texts):
+    """Per kind, the converted solids' expected curves in world coordinates."""
+    kinds = {"converted-edges": [], "cone": [], "bend-isolines": []}
+    for text in texts:
+        model = converted.Model(text)
+        if is_small_cone(text):
+            curves = converted.edge_curves(model) + converted.cone_curves(model, VIEW)
+            kinds["cone"] += [[add(p, CONE_MOVE) for p in c] for c in curves]
+            continue
+        kinds["converted-edges"] += converted.edge_curves(model)
+        kinds["bend-isolines"] += converted.torus_curves(model)
+    return kinds
+
+
+def print_segments(kind, curves):
+    for points in curves:
+        for a, b in zip(points, points[1:]):
+            print(f"seg {kind} {a[0]!r} {a[1]!r} {b[0]!r} {b[1]!r}")
+
+
 def main(drawings, out):
     doc = ezdxf.new("R2000")
     msp = doc.modelspace()
     for name, (fixture, rows, move) in PRIMITIVES.items():
         with open(os.path.join(FIXTURES, fixture)) as f:
             msp.add_3dsolid().sat = placed(f.read(), 1.0, move, rows)
-    for text in converted_texts(drawings):
-        cone = "cone-surface" in text and "torus-surface" not in text and text.count("plane-surface") == 1
-        msp.add_3dsolid().sat = placed(text, 1.0, CONE_MOVE) if cone else text.splitlines()
+    texts = converted_texts(drawings)
+    for text in texts:
+        msp.add_3dsolid().sat = placed(text, 1.0, CONE_MOVE) if is_small_cone(text) else text.splitlines()
     doc.header["$EXTMIN"] = (EXTENTS[0], EXTENTS[1], 0)
     doc.header["$EXTMAX"] = (EXTENTS[2], EXTENTS[3], 10)
     doc.saveas(out)
@@ -149,12 +174,9 @@ def main(drawings, out):
         # The view in the body's coordinates: the rotation's rows against the view.
         body_view = tuple(dot(row, VIEW) for row in rows)
         for kind, curves in CURVES[name](body_view).items():
-            for points in curves:
-                plan = [to_world(p, rows, move)[:2] for p in points]
-                for a, b in zip(plan, plan[1:]):
-                    print(f"seg {kind} {a[0]!r} {a[1]!r} {b[0]!r} {b[1]!r}")
-    x0, y0, x1, y1 = CONVERTED_REGION
-    print(f"fill converted {x0!r} {y0!r} {x1!r} {y0!r} {x1!r} {y1!r} {x0!r} {y1!r}")
+            print_segments(kind, [[to_world(p, rows, move) for p in points] for points in curves])
+    for kind, curves in converted_curves(texts).items():
+        print_segments(kind, curves)
 
 
 if __name__ == "__main__":
