@@ -118,9 +118,6 @@ class satParser {
   void store(std::unique_ptr<acis_Entity> record);
   void setPointer(acis_Entity* owner, int slot, acis_Entity* target);
   void resolvePending();
-  acis_Subtype* parseSubtypeAt(int depth);
-  bool skipSubtypeRestAt(int depth);
-  bool enterSubtype(int depth);
 
   SatInput input_;
   SatDiagnostics* sink_;
