@@ -44,32 +44,53 @@ std::string kwriteUnexpectedDifferences(const std::string& copy, const std::stri
 
 }  // namespace
 
-TEST_F(KwriteTest, CorpusDrawingsReadAndWriteAsR2000ThroughTheRawKeeper) {
+class KwriteCorpusTest : public KwriteTest {
+ protected:
+  // Reads the corpus drawing name, writes it as version, expects the toolkit's check of the
+  // copy to pass and answers the toolkit's dumps of the copy and of the original (empty when
+  // the drawing does not read).
+  std::pair<std::string, std::string> kwriteLoopDumps(const char* name, int version = 23) {
+    std::vector<std::uint8_t> original = loaderCorpusBytes(name);
+    const std::vector<QvString> kept = kwriteKeepFileClasses(original);
+    std::pair<std::string, std::string> dumps;
+    try {
+      QvDbDatabasePtr database = loaderRead(original, false);
+      const std::vector<std::uint8_t> copy = kwriteBytes(*database, version);
+      std::string out;
+      const std::string copyName = std::string("kwrite_copy_") + name;
+      EXPECT_EQ(kwriteToolkitCheck(copy, copyName, &out), 0) << out;
+      dumps = {kwriteDump(::testing::TempDir() + "/" + copyName),
+               kwriteDump(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name)};
+    } catch (const QvError& error) {
+      ADD_FAILURE() << qvPathToUtf8(error.description());
+    }
+    kwriteForgetFileClasses(kept);
+    return dumps;
+  }
+};
+
+TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheRawKeeper) {
   keeperClasses_ = kwriteInstallRawKeeper(true);
-  // R13 and R14 drawings are not in the loop: their entity records carry the graphics flag
-  // before the size field, which the loader does not read yet, so the keeper cannot take them.
   for (const char* name : {"r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg",
                            "r2000-leader.dwg", "r2000-multiline.dwg", "r2000-polyline.dwg",
                            "r2000-sample.dwg", "r2000-spline.dwg", "r2000-text.dwg"}) {
     SCOPED_TRACE(name);
-    std::vector<std::uint8_t> original = loaderCorpusBytes(name);
-    const std::vector<QvString> kept = kwriteKeepFileClasses(original);
-    QvDbDatabasePtr database;
-    try {
-      database = loaderRead(original, false);
-    } catch (const QvError& error) {
-      ADD_FAILURE() << qvPathToUtf8(error.description());
-      kwriteForgetFileClasses(kept);
-      continue;
-    }
-    const std::vector<std::uint8_t> copy = kwriteBytes(*database);
-    std::string out;
-    const std::string copyName = std::string("kwrite_copy_") + name;
-    EXPECT_EQ(kwriteToolkitCheck(copy, copyName, &out), 0) << out;
-    const std::string copyDump = kwriteDump(::testing::TempDir() + "/" + copyName);
-    const std::string originalDump = kwriteDump(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name);
-    EXPECT_EQ(kwriteUnexpectedDifferences(copyDump, originalDump), "");
-    database.release();
-    kwriteForgetFileClasses(kept);
+    const auto [copy, original] = kwriteLoopDumps(name);
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, original), "");
+  }
+}
+
+// R13 and R14 drawings written in their own version: every record travels unchanged, so
+// entity records keep their graphics flag before the size field that versions up to R14
+// put there.
+TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersionThroughTheRawKeeper) {
+  keeperClasses_ = kwriteInstallRawKeeper(true);
+  for (const auto& [name, version] : {std::pair{"r13-example.dwg", 19}, std::pair{"r14-example.dwg", 21},
+                                      std::pair{"r14-sample.dwg", 21}}) {
+    SCOPED_TRACE(name);
+    const auto [copy, original] = kwriteLoopDumps(name, version);
+    std::ofstream(::testing::TempDir() + "/dump_copy_" + name) << copy;
+    std::ofstream(::testing::TempDir() + "/dump_orig_" + name) << original;
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, original), "");
   }
 }
