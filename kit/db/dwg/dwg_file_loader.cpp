@@ -216,7 +216,7 @@ void QvDwgFileLoader::loadClasses() {
     made->setApplicationName(in.readString());
     made->setClassName(in.readString());
     made->setDxfRecordName(in.readString());
-    in.readBoolean();
+    made->setZombie(in.readBoolean());
     made->setEntity(in.readInt16() == QvDbDwgClassMap::kProxyEntityNumber);
     if (number < QvDbDwgClassMap::kFirstFileClassNumber) needsRecovery();
     qvRegisterFileClass(*database(), made.get(), number - QvDbDwgClassMap::kFirstFileClassNumber);

@@ -304,7 +304,8 @@ void QvDwgFileWriter::writeClasses() {
     bits.writeString(cls->applicationName());
     bits.writeString(cls->className());
     bits.writeString(cls->dxfRecordName());
-    bits.writeBoolean(false);  // the was-a-proxy flag is not kept
+    const auto* proxy = dynamic_cast<const QvProxyClass*>(cls);
+    bits.writeBoolean(proxy != nullptr && proxy->isZombie());  // the file's was-a-proxy flag
     bits.writeInt16(std::int16_t(QvDbDwgClassMap::describesEntities(cls) ? kEntityItem : kObjectItem));
   }
   bits.finishBuffer();

@@ -118,6 +118,7 @@ void kwriteKeepClass(const QvProxyClass& record, std::vector<QvString>& names) {
   QvSmartPtr<KwriteKeptClass> kept = QvSmartPtr<KwriteKeptClass>::adopt(new QvRxObjectImpl<KwriteKeptClass>());
   kept->assignFrom(&record);
   kept->setEntity(record.isEntity());
+  kept->setZombie(record.isZombie());
   qvClassDictionary()->setItem(record.className(), kept.get());
   names.push_back(record.className());
 }
