@@ -33,3 +33,17 @@ TEST_F(KwriteTest, BuiltDatabaseReadBackWritesTheSameBytes) {
   QvDbDatabasePtr read = loaderRead(first, false);
   EXPECT_TRUE(kwriteBytes(*read) == first);
 }
+
+// The toolkit reads the whole file, not only its check values: the header's ids (tables, both
+// spaces, the standard linetypes, the named-object dictionary) lead to the records, and every
+// record built is there.
+TEST_F(KwriteTest, TheToolkitReadsEveryRecordOfABuiltDatabase) {
+  kwriteBuild();
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(kwriteSaved(kwriteBytes(*database_), "kwrite_built_dump.dwg"), &dump), 0) << dump;
+  for (const char* line : {"LTYPE \"Dashed\"", "LAYER \"Walls\"", "STYLE \"Standard\"", "UCS \"Tilted\"",
+                           "APPID \"ACAD\"", "DIMSTYLE \"Standard\"", "BLOCK_RECORD \"*Model_Space\"",
+                           "BLOCK_RECORD \"*Paper_Space\"", " 3 \"ACAD_GROUP\"", " 3 \"MIREVAL_NOTES\"",
+                           " 3 \"INNER\""})
+    EXPECT_NE(dump.find(std::string(line) + "\n"), std::string::npos) << line;
+}
