@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
-#include <string_view>
 
 #include "kit/rx/file_path.h"
 
@@ -85,19 +84,42 @@ std::string kwriteUnexpectedDifferences(const std::string& copy, const std::stri
   return found;
 }
 
-// The dump without the dictionary entries that have neither name nor object (the kit drops
-// such entries when it reads a dictionary).
-std::string kwriteWithoutEmptyEntries(const std::string& dump) {
+// The original's dump without what an R13/R14 re-save legitimately leaves out:
+// - dictionary entries without name and object (the kit drops them when it reads a
+//   dictionary);
+// - empty dictionaries the copy does not have (the load drops layer 0's empty extension
+//   dictionary);
+// - the application data in which a newer program kept the 2007 dimension variables (the load
+//   takes them into the style; writing them back to R13/R14 waits for round-trip xrecords).
+std::string kwriteWithoutLeftOut(const std::string& original, const std::string& copy) {
+  static const std::vector<std::string> kTakenApps = {
+      " 1001 \"ACAD_DSTYLE_DIMTEXT_FILL\"", " 1001 \"ACAD_DSTYLE_DIM_LINETYPE\"",
+      " 1001 \"ACAD_DSTYLE_DIM_EXT1_LINETYPE\"", " 1001 \"ACAD_DSTYLE_DIM_EXT2_LINETYPE\""};
+  const std::vector<std::string> lines = kwriteLines(original);
   std::string kept;
-  for (std::size_t at = 0; at < dump.size();) {
-    constexpr std::string_view kEmptyEntry = " 3 \"\"\n 350 0\n";
-    if (dump.compare(at, kEmptyEntry.size(), kEmptyEntry) == 0) {
-      at += kEmptyEntry.size();
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::string& line = lines[at];
+    if (line == " 3 \"\"" && at + 1 < lines.size() && lines[at + 1] == " 350 0") {
+      at += 2;
       continue;
     }
-    const std::size_t end = std::min(dump.find('\n', at), dump.size() - 1) + 1;
-    kept.append(dump, at, end - at);
-    at = end;
+    const bool emptyDictionary = line.rfind("OBJECT DICTIONARY ", 0) == 0 && at + 3 < lines.size() &&
+                                 lines[at + 2] == " 360 0" && lines[at + 3][0] != ' ';
+    if (emptyDictionary && copy.find(line + "\n") == std::string::npos) {
+      at += 3;
+      continue;
+    }
+    if (std::find(kTakenApps.begin(), kTakenApps.end(), line) != kTakenApps.end()) {
+      // The application's items: groups 1000 to 1071 up to the next application.
+      const auto isItem = [](const std::string& item) {
+        return item.size() > 6 && item.compare(0, 3, " 10") == 0 && std::isdigit(item[3]) &&
+               std::isdigit(item[4]) && item[5] == ' ' && item.compare(0, 6, " 1001 ") != 0;
+      };
+      for (++at; at < lines.size() && isItem(lines[at]);) ++at;
+      continue;
+    }
+    kept += line + "\n";
+    ++at;
   }
   return kept;
 }
@@ -149,7 +171,7 @@ TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheRawKeeper) {
 //   are not built (the copy names none);
 // - application and dictionary entry names that R13/R14 do not allow (lower case, long) are
 //   shortened by the save; the originals come from a newer program that kept them;
-// - dictionary entries without name and object are dropped when the dictionary is read.
+// - what kwriteWithoutLeftOut leaves out of the original.
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle "})
@@ -160,6 +182,6 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
                                       std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
     const auto [copy, original] = kwriteLoopDumps(name, version);
-    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutEmptyEntries(original), allowed), "");
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(original, copy), allowed), "");
   }
 }
