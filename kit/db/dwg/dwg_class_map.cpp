@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kit/db/core/class_lookup.h"
+#include "kit/db/core/proxy_class.h"
 #include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -85,4 +87,10 @@ int QvDbDwgClassMap::fileClassNumber(std::span<const QvRxClass* const> fileClass
   const auto found = std::find(fileClasses.begin(), fileClasses.end(), cls);
   if (cls == nullptr || found == fileClasses.end()) throw QvError_InvalidKey();
   return kFirstFileClassNumber + int(found - fileClasses.begin());
+}
+
+bool QvDbDwgClassMap::describesEntities(const QvRxClass* cls) {
+  if (const auto* proxy = dynamic_cast<const QvProxyClass*>(cls)) return proxy->isEntity();
+  const QvRxClass* entity = qvRegisteredClassNamed({u"AcDbEntity"});
+  return entity != nullptr && cls->isDescendantOf(entity);
 }

@@ -56,6 +56,10 @@ class QvDbDwgClassMap {
   int classNumberForWrite(const QvRxClass* cls, int version,
                           std::span<const QvRxClass* const> fileClasses) const;
 
+  // Whether objects of cls are entities: a file class says so itself, a registered class
+  // derives from "AcDbEntity". Entity records carry the graphics flag after the extended data.
+  static bool describesEntities(const QvRxClass* cls);
+
   // 500 plus the class's index in fileClasses; QvError_InvalidKey (38) when it is not there.
   static int fileClassNumber(std::span<const QvRxClass* const> fileClasses, const QvRxClass* cls);
 

@@ -60,6 +60,15 @@ std::int64_t readModularChar(const std::vector<std::uint8_t>& bytes, std::size_t
 }
 
 // A new object of cls; a class without creation function (not built yet) gives 4 naming it.
+// An entity record's graphics flag and, when set, the graphics: a raw long count and that many
+// bytes, which must lie inside the record (5 otherwise). No object keeps them yet.
+void skipGraphics(QvDwgFileSplitStream& in) {
+  if (!in.readBoolean()) return;
+  const std::uint64_t bits = std::uint64_t(std::uint32_t(in.readRawLong())) * 8;
+  if (bits >= in.bitsLeft()) throw QvError(eQvInvalidInput);
+  in.seek(std::int64_t(bits), 1);
+}
+
 QvRxObjectPtr createObjectOf(const QvRxClass& cls) {
   try {
     if (QvRxObject* made = cls.createInstance()) return QvRxObjectPtr::adopt(made);
@@ -207,7 +216,7 @@ void QvDwgFileLoader::loadClasses() {
     made->setApplicationName(in.readString());
     made->setClassName(in.readString());
     made->setDxfRecordName(in.readString());
-    in.readBoolean();
+    made->setZombie(in.readBoolean());
     made->setEntity(in.readInt16() == QvDbDwgClassMap::kProxyEntityNumber);
     if (number < QvDbDwgClassMap::kFirstFileClassNumber) needsRecovery();
     qvRegisterFileClass(*database(), made.get(), number - QvDbDwgClassMap::kFirstFileClassNumber);
@@ -279,6 +288,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   object.release();
   QvDbObjectPtr open = QvDbObjectId(stub).safeOpenObject(kQvDbForWrite);
   open->impl()->readDwgXData(open.get(), &in);
+  if (QvDbDwgClassMap::describesEntities(cls)) skipGraphics(in);
   if (version <= 21) in.beginObject();
   open->readDwgFields(&in);
   open->impl()->convertForVersion(open.get(), kDwgFormat, version);

@@ -97,12 +97,6 @@ std::uint32_t narrowOffset(std::uint64_t offset) {
   return std::uint32_t(offset);
 }
 
-bool isEntityClass(const QvRxClass* cls) {
-  if (const auto* proxy = dynamic_cast<const QvProxyClass*>(cls)) return proxy->isEntity();
-  const QvRxClass* entity = qvRegisteredClassNamed({u"AcDbEntity"});
-  return entity != nullptr && cls->isDescendantOf(entity);
-}
-
 }  // namespace
 
 int qvDwgMaintenanceForVersion(int version) {
@@ -310,8 +304,9 @@ void QvDwgFileWriter::writeClasses() {
     bits.writeString(cls->applicationName());
     bits.writeString(cls->className());
     bits.writeString(cls->dxfRecordName());
-    bits.writeBoolean(false);  // the was-a-proxy flag is not kept
-    bits.writeInt16(std::int16_t(isEntityClass(cls) ? kEntityItem : kObjectItem));
+    const auto* proxy = dynamic_cast<const QvProxyClass*>(cls);
+    bits.writeBoolean(proxy != nullptr && proxy->isZombie());  // the file's was-a-proxy flag
+    bits.writeInt16(std::int16_t(QvDbDwgClassMap::describesEntities(cls) ? kEntityItem : kObjectItem));
   }
   bits.finishBuffer();
   locators[kClasses] = writeFramed(kClassesStart, kClassesEnd, data, 0, version > 23);
@@ -335,6 +330,8 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   bits.writeHandle(item.handle);
   bits.setCurrentHandle(item.handle);
   object->impl()->writeDwgXData(object, &bits);
+  // No object keeps graphics to write yet: entities say that none follow.
+  if (QvDbDwgClassMap::describesEntities(object->runtimeClass())) bits.writeBoolean(false);
   if (version <= 21) bits.reserveSizeField();
   object->writeDwgFields(&bits);
   bits.finishBuffer();

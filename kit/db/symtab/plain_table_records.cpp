@@ -3,6 +3,7 @@
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/object_with_impl.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbRegAppTableRecord, QvDbSymbolTableRecord,
@@ -24,6 +25,41 @@ QvResultCode QvDbRegAppTableRecord::readDwgFields(QvDbDwgFiler* filer) {
 QvResultCode QvDbRegAppTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
   if (QvResultCode result = QvDbSymbolTableRecord::writeDwgFields(filer)) return result;
   filer->writeUInt8(regAppImpl()->dwgByte);
+  return eQvOk;
+}
+
+namespace {
+
+constexpr std::uint8_t kVXOnFlag = 0x01;
+
+}  // namespace
+
+bool QvDbVXTableRecord::isOn() const {
+  requireReadAccess();
+  return (recordImpl()->flags() & kVXOnFlag) != 0;
+}
+
+void QvDbVXTableRecord::setIsOn(bool on) {
+  requireWriteAccess();
+  const std::uint8_t flags = recordImpl()->flags();
+  recordImpl()->setFlags(on ? flags | kVXOnFlag : flags & ~kVXOnFlag);
+}
+
+QvResultCode QvDbVXTableRecord::readDwgFields(QvDbDwgFiler* filer) {
+  if (QvResultCode result = QvDbSymbolTableRecord::readDwgFields(filer)) return result;
+  setIsOn(filer->readBoolean());
+  vxImpl()->viewportId = filer->readSoftPointer();
+  vxImpl()->nextRecordId = filer->readHardPointer();
+  if (filer->filerKind() == kQvFileFiler)
+    QV_NOT_BUILT_NOOP("the viewport switched on or off as its record says (viewports)");
+  return eQvOk;
+}
+
+QvResultCode QvDbVXTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (QvResultCode result = QvDbSymbolTableRecord::writeDwgFields(filer)) return result;
+  filer->writeBoolean(isOn());
+  filer->writeSoftPointer(vxImpl()->viewportId);
+  filer->writeHardPointer(vxImpl()->nextRecordId);
   return eQvOk;
 }
 

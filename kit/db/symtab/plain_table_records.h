@@ -55,4 +55,18 @@ class QvDbRegAppTableRecord : public QvDbSymbolTableRecord {
   QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
 };
 QV_DB_DECLARE_RECORD_CLASS(QvDbFontTableRecord)
-QV_DB_DECLARE_RECORD_CLASS(QvDbVXTableRecord)
+// One record per paper-space viewport: whether the viewport is on (flags bit 0x01), the
+// viewport entity and the next record in viewport order. Its name plays no role.
+class QvDbVXTableRecord : public QvDbSymbolTableRecord {
+  QV_RX_DECLARE_MEMBERS(QvDbVXTableRecord)
+  explicit QvDbVXTableRecord(QvDbSymbolTableRecordImpl* impl) : QvDbSymbolTableRecord(impl) {}
+  static QvRxObject* constructInstance();
+
+  QvDbVXTableRecordImpl* vxImpl() const { return static_cast<QvDbVXTableRecordImpl*>(recordImpl()); }
+  bool isOn() const;
+  void setIsOn(bool on);
+  // After the record base's part: the on flag, the viewport (soft pointer) and the next
+  // record (hard pointer).
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+};

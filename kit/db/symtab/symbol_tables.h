@@ -42,7 +42,18 @@ class QvDbTableImplOf : public QvDbSymbolTableImpl {
     static const QvDbTableRow kRow;                                  \
   };
 
-QV_DB_DECLARE_TABLE_CLASS(QvDbBlockTable)
+// The block table keeps the model-space and paper-space records in fields of their own,
+// outside its ordinary list (see QvDbBlockTableImpl).
+class QvDbBlockTable : public QvDbSymbolTable {
+  QV_RX_DECLARE_MEMBERS(QvDbBlockTable)
+  explicit QvDbBlockTable(QvDbSymbolTableImpl* impl) : QvDbSymbolTable(impl) {}
+  static QvRxObject* constructInstance();
+  static const QvDbTableRow kRow;
+
+  // After the table's part: the model-space and paper-space records as hard owners.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+};
 QV_DB_DECLARE_TABLE_CLASS(QvDbLayerTable)
 // Besides named styles the text style table holds unnamed shape-file entries: listed with the
 // records (filed and iterated), kept out of the name index.

@@ -1,4 +1,8 @@
 #include "kit/db/module/tests/kwrite_support.h"
+
+#include <algorithm>
+#include <cctype>
+
 #include "kit/rx/file_path.h"
 
 TEST_F(KwriteTest, BuiltDatabaseWritesASoundFileTwiceAlike) {
@@ -32,4 +36,28 @@ TEST_F(KwriteTest, BuiltDatabaseReadBackWritesTheSameBytes) {
   std::vector<std::uint8_t> first = kwriteBytes(*database_);
   QvDbDatabasePtr read = loaderRead(first, false);
   EXPECT_TRUE(kwriteBytes(*read) == first);
+}
+
+// The toolkit reads the whole file of every version written, not only its check values: the
+// header's ids (tables, both spaces, the standard linetypes, the named-object dictionary) lead
+// to the records, and every record built is there (R13 and R14 files spell names in upper
+// case).
+TEST_F(KwriteTest, TheToolkitReadsEveryRecordOfABuiltDatabase) {
+  kwriteBuild();
+  const auto upper = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+  };
+  for (int version : {19, 21, 23}) {
+    SCOPED_TRACE(version);
+    std::string dump;
+    const std::string name = "kwrite_built_" + std::to_string(version) + ".dwg";
+    ASSERT_EQ(kwriteRunHctdump(kwriteSaved(kwriteBytes(*database_, version), name), &dump), 0) << dump;
+    dump = upper(dump);
+    for (const char* line : {"LTYPE \"Dashed\"", "LAYER \"Walls\"", "STYLE \"Standard\"", "UCS \"Tilted\"",
+                             "APPID \"ACAD\"", "DIMSTYLE \"Standard\"", "BLOCK_RECORD \"*Model_Space\"",
+                             "BLOCK_RECORD \"*Paper_Space\"", " 3 \"ACAD_GROUP\"", " 3 \"MIREVAL_NOTES\"",
+                             " 3 \"INNER\""})
+      EXPECT_NE(dump.find(upper(line) + "\n"), std::string::npos) << line;
+  }
 }

@@ -111,18 +111,36 @@ void kwriteRemoveRawKeeper(const std::vector<KwriteInstalledKeeper>& installed) 
 
 QvRxObject* KwriteKeptClass::createInstance() const { return new KwriteRawKeeper(const_cast<KwriteKeptClass*>(this)); }
 
+namespace {
+
+// Registers a kept class under name (its objects entities or not); records the name.
+void kwriteKeepClass(const QvProxyClass& record, std::vector<QvString>& names) {
+  QvSmartPtr<KwriteKeptClass> kept = QvSmartPtr<KwriteKeptClass>::adopt(new QvRxObjectImpl<KwriteKeptClass>());
+  kept->assignFrom(&record);
+  kept->setEntity(record.isEntity());
+  kept->setZombie(record.isZombie());
+  qvClassDictionary()->setItem(record.className(), kept.get());
+  names.push_back(record.className());
+}
+
+}  // namespace
+
 std::vector<QvString> kwriteKeepFileClasses(std::vector<std::uint8_t>& drawing) {
   std::vector<QvString> names;
+  // Proxy records (type numbers 498 and 499) are kept too while the proxy classes are not built.
+  for (const bool entity : {true, false}) {
+    const QvString name = entity ? u"AcDbProxyEntity" : u"AcDbProxyObject";
+    if (qvClassDictionary()->hasName(name)) continue;
+    QvProxyClassPtr record = QvProxyClass::newInstance();
+    record->setClassName(name);
+    record->setEntity(entity);
+    kwriteKeepClass(*record, names);
+  }
   QvDbDatabasePtr scratch = qvCreateDatabase(nullptr, false, 0);
   scratch->readFile(QvFlatMemStream::newStream(drawing.data(), drawing.size()).get(), true);
   for (const QvRxClass* cls : qvDatabaseFileClasses(*scratch)) {
     const auto* record = dynamic_cast<const QvProxyClass*>(cls);
-    if (record == nullptr || qvClassDictionary()->hasName(record->className())) continue;
-    QvSmartPtr<KwriteKeptClass> kept = QvSmartPtr<KwriteKeptClass>::adopt(new QvRxObjectImpl<KwriteKeptClass>());
-    kept->assignFrom(record);
-    kept->setEntity(record->isEntity());
-    qvClassDictionary()->setItem(record->className(), kept.get());
-    names.push_back(record->className());
+    if (record != nullptr && !qvClassDictionary()->hasName(record->className())) kwriteKeepClass(*record, names);
   }
   return names;
 }

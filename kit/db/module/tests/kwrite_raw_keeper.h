@@ -44,7 +44,8 @@ class KwriteKeptClass : public QvProxyClass {
 };
 
 // Registers a kept class for every class of the drawing's classes section that is not
-// registered; returns their names, for kwriteForgetFileClasses.
+// registered, and for the proxy classes while they are not; returns their names, for
+// kwriteForgetFileClasses.
 std::vector<QvString> kwriteKeepFileClasses(std::vector<std::uint8_t>& drawing);
 void kwriteForgetFileClasses(const std::vector<QvString>& names);
 

@@ -3,6 +3,7 @@
 #include "kit/db/core/database_impl.h"
 #include "kit/db/dwg/dwg_in_controller.h"
 #include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/symtab/symbol_tables.h"
 
 // Opening a drawing reads its header variables into the database as the file holds them
 // (the toolkit's dump of the same files gives these values), references as ids of objects
@@ -33,5 +34,21 @@ TEST_F(LoaderTest, OpeningReadsTheHeaderVariablesOfEveryVersion) {
     auto* loader = dynamic_cast<QvDwgInController*>(database->fileController());
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->objectsRead(), 0) << "the header reads ids, never objects";
+  }
+}
+
+// The block table keeps the two spaces apart from its list; it reads them behind the list,
+// and they are the records the header names.
+TEST_F(LoaderTest, TheBlockTableReadsBothSpacesTheHeaderNames) {
+  for (const char* name : {"r13-example.dwg", "r14-sample.dwg", "r2000-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
+    QvDbDatabasePtr database = loaderRead(bytes, true);
+    const QvDbDatabaseImpl& impl = *database->databaseImpl();
+    QvDbObjectPtr table = impl.blockTableId.openObject(kQvDbForRead);
+    const auto& spaces = *static_cast<const QvDbBlockTableImpl*>(QvDbSymbolTablePtr::cast(table.get())->tableImpl());
+    EXPECT_FALSE(spaces.paperSpaceId.isNull());
+    EXPECT_EQ(spaces.paperSpaceId, impl.fileValues.paperSpaceId);
+    EXPECT_EQ(spaces.modelSpaceId, impl.modelSpaceIdCache);
   }
 }

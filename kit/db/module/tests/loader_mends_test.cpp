@@ -4,6 +4,8 @@
 
 #include "kit/db/core/stub.h"
 #include "kit/db/dwg/dwg_in_controller.h"
+#include "kit/db/dwg/stream_with_crc.h"
+#include "kit/db/module/tests/kwrite_raw_keeper.h"
 #include "kit/db/module/tests/loader_test_support.h"
 
 namespace {
@@ -26,6 +28,60 @@ std::size_t loaderModularEnd(const std::vector<std::uint8_t>& bytes, std::size_t
   while (bytes[at] & 0x80) ++at;
   return at;
 }
+
+// A modular char of the object map at at (signed: the last byte's 0x40 is the sign); at moves
+// past it.
+std::int64_t loaderModularChar(const std::vector<std::uint8_t>& bytes, std::size_t& at, bool isSigned) {
+  std::int64_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    const std::uint8_t byte = bytes[at++];
+    if (byte & 0x80) {
+      value |= std::int64_t(byte & 0x7F) << shift;
+      continue;
+    }
+    if (!isSigned) return value | std::int64_t(byte) << shift;
+    value |= std::int64_t(byte & 0x3F) << shift;
+    return (byte & 0x40) ? -value : value;
+  }
+}
+
+// The file offset of the object of handle in the first piece of the object map (0 when not
+// there).
+std::uint32_t loaderObjectOffset(const std::vector<std::uint8_t>& bytes, QvDbHandle handle) {
+  const std::size_t map = loaderSectionAddress(bytes, 2);
+  const std::size_t end = map + (std::size_t(bytes[map]) << 8 | bytes[map + 1]);
+  QvDbHandle at = 0;
+  std::int64_t offset = 0;
+  for (std::size_t next = map + 2; next < end;) {
+    at += QvDbHandle(loaderModularChar(bytes, next, false));
+    offset += loaderModularChar(bytes, next, true);
+    if (at == handle) return std::uint32_t(offset);
+  }
+  ADD_FAILURE() << "no handle " << handle;
+  return 0;
+}
+
+// Bits of a record's data, most significant first.
+struct LoaderBits {
+  std::vector<std::uint8_t>& bytes;
+  std::size_t bit;
+  std::uint32_t take(int count) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i, ++bit) value = value << 1 | (bytes[bit / 8] >> (7 - bit % 8) & 1u);
+    return value;
+  }
+  void put(std::uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i, ++bit) {
+      const std::uint8_t mask = std::uint8_t(0x80 >> bit % 8);
+      bytes[bit / 8] = (value >> i & 1u) ? bytes[bit / 8] | mask : bytes[bit / 8] & ~mask;
+    }
+  }
+  // A coded short (only its size matters here).
+  void passShort() {
+    const std::uint32_t code = take(2);
+    take(code == 0 ? 16 : code == 1 ? 8 : 0);
+  }
+};
 
 struct LoaderMendCase {
   const char* what;
@@ -68,21 +124,8 @@ TEST_F(LoaderTest, DamagedStructuresAreRefusedBeforeUse) {
 TEST_F(LoaderTest, AnObjectRecordIsCheckedWhenItLoads) {
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
   const std::size_t map = loaderSectionAddress(bytes, 2);
-  const std::size_t handleEnd = loaderModularEnd(bytes, map + 2);
   const QvDbHandle first = bytes[map + 2];
-  std::uint32_t offset = 0;
-  {
-    // The first entry's offset: 7-bit groups, the last with 6 bits (positive here).
-    std::size_t at = handleEnd + 1;
-    for (int shift = 0;; shift += 7, ++at) {
-      if (bytes[at] & 0x80) {
-        offset |= std::uint32_t(bytes[at] & 0x7F) << shift;
-        continue;
-      }
-      offset |= std::uint32_t(bytes[at] & 0x3F) << shift;
-      break;
-    }
-  }
+  const std::uint32_t offset = loaderObjectOffset(bytes, first);
   bytes[offset + 4] ^= 0x10;
   database_->readFile(loaderStream(bytes).get(), true);
   EXPECT_EQ(loaderCodeOf([&] { database_->idFromHandle(first).safeOpenObject(kQvDbForRead); }), 81);
@@ -107,4 +150,28 @@ TEST_F(LoaderTest, NestedLoadsAreBoundedAndCyclesRefused) {
   leave(chain + 2 * QvDwgInController::kMaxLoadDepth, 0);
   EXPECT_EQ(loaderCodeOf([&] { database_->idFromHandle(chain).safeOpenObject(kQvDbForRead); }), 169);
   EXPECT_EQ(controller->loadDepth(), 0);
+}
+
+// An entity record's graphics must lie inside the record: a count past its end gives 5 before
+// anything is read from beyond it.
+TEST_F(LoaderTest, EntityGraphicsLongerThanTheRecordAreRefused) {
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
+  const QvDbHandle line = 0x48;  // a line without extended data
+  const std::uint32_t offset = loaderObjectOffset(bytes, line);
+  const std::uint32_t size = bytes[offset] | std::uint32_t(bytes[offset + 1]) << 8;
+  ASSERT_LT(size, 0x8000u);
+  LoaderBits bits{bytes, (offset + 2) * 8};
+  bits.passShort();                        // type
+  bits.take(32);                           // size in bits
+  bits.take(8 * int(bits.take(8) & 0x0F)); // handle
+  bits.passShort();                        // no extended data
+  bits.put(1, 1);                          // graphics follow
+  bits.put(0xFFFFFF7F, 32);                // 0x7FFFFFFF bytes of them
+  const std::uint16_t check = qvCrc16(0xC0C1, bytes.data() + offset, size + 2);
+  bytes[offset + 2 + size] = std::uint8_t(check);
+  bytes[offset + 3 + size] = std::uint8_t(check >> 8);
+  const std::vector<KwriteInstalledKeeper> keepers = kwriteInstallRawKeeper();
+  database_->readFile(loaderStream(bytes).get(), true);
+  EXPECT_EQ(loaderCodeOf([&] { database_->idFromHandle(line).safeOpenObject(kQvDbForRead); }), 5);
+  kwriteRemoveRawKeeper(keepers);
 }
