@@ -1,5 +1,6 @@
 // The DWG and DXF forms of a colour, and the repair of a colour index read from a file.
 #include "kit/db/core/audit_info.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/core/color.h"
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
@@ -16,7 +17,6 @@ constexpr int kNamesGroup = 430;
 constexpr std::uint8_t kHasColorName = 1;
 constexpr std::uint8_t kHasBookName = 2;
 
-constexpr QvResultCode kColorIndexText = 519;     // "Color index %d"
 constexpr QvResultCode kColorIndexRule = 521;     // "Not 1..255, ByBlock, or ByLayer"
 constexpr QvResultCode kColorIndexDefault = 504;  // "Set to %d"
 
@@ -42,7 +42,7 @@ void qvColorFromDxfIndexGroup(std::int16_t& index, QvDbFiler* filer, QvDbObject*
   QvDbHostAppServices* services = controller != nullptr ? controller->appServices() : nullptr;
   const QvDbObjectPtr reported = reportedObject(object, controller);
   const QvString name = reported ? qvAuditObjectText(reported.get()) : QvString();
-  const QvString value = qvAuditMessage(services, kColorIndexText, int(index));
+  const QvString value = qvAuditMessage(services, kQvAuditColorIndexText, int(index));
   if (audit != nullptr) {
     audit->printError(name, value, qvAuditMessage(services, kColorIndexRule),
                       qvAuditMessage(services, kColorIndexDefault, kQvIndexByLayer));

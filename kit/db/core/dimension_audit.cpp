@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/db/core/audit_info.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/dimension_info.h"
 #include "kit/db/core/header_value_checks.h"
@@ -15,14 +16,6 @@
 
 namespace {
 
-constexpr QvResultCode kNameText = 524;             // "%ls"
-constexpr QvResultCode kNotInRangeText = 490;       // "Not %d..%d"
-constexpr QvResultCode kNotInRealRangeText = 491;   // "Not %g..%g"
-constexpr QvResultCode kInvalidText = 495;          // "Invalid"
-constexpr QvResultCode kSetToRealText = 500;        // "Set to %g"
-constexpr QvResultCode kSetToText = 501;            // "Set to %d"
-constexpr QvResultCode kSetToNameText = 502;        // "Set to %ls"
-constexpr QvResultCode kSetToNullText = 511;        // "Set to Null"
 
 // The live "Standard" record of the database's text style table; null without one.
 QvDbObjectId standardTextStyle(QvDbDatabase* database) {
@@ -53,7 +46,7 @@ class DimensionAudit {
   void audit(const char* field, T& value, const T& fallback, Check check) {
     if (passes(field, value, check)) return;
     info_->countErrorsFound(1);
-    info_->printObjectError(owner_, message(kNameText, nameOf(field)), ruleOf(check),
+    info_->printObjectError(owner_, message(kQvAuditNameText, nameOf(field)), ruleOf(check),
                             fixOf(fallback));
     if (!info_->shouldFixErrors()) return;
     info_->countErrorsFixed(1);
@@ -84,25 +77,25 @@ class DimensionAudit {
   }
 
   QvString ruleOf(QvRangeCheck check) const {
-    return message(kNotInRangeText, int(check.lower), int(check.upper));
+    return message(kQvAuditNotInRangeText, int(check.lower), int(check.upper));
   }
   QvString ruleOf(QvRealRangeCheck check) const {
-    return message(kNotInRealRangeText, check.lower, check.upper);
+    return message(kQvAuditNotInRealRangeText, check.lower, check.upper);
   }
   template <class Check>
   QvString ruleOf(Check) const {
-    return message(kInvalidText);
+    return message(kQvAuditInvalidText);
   }
 
-  QvString fixOf(double value) const { return message(kSetToRealText, value); }
+  QvString fixOf(double value) const { return message(kQvAuditSetToRealText, value); }
   // The only record a default names is the "Standard" text style.
   QvString fixOf(const QvDbObjectId& id) const {
-    if (id.isNull()) return message(kSetToNullText);
-    return message(kSetToNameText, qvDbNameStandard);
+    if (id.isNull()) return message(kQvAuditSetToNullText);
+    return message(kQvAuditSetToNameText, qvDbNameStandard);
   }
   template <class T>
   QvString fixOf(T value) const {
-    return message(kSetToText, int(value));
+    return message(kQvAuditSetToText, int(value));
   }
 
   QvAuditInfo* info_;

@@ -2,6 +2,7 @@
 // named-object dictionary, and each persistent reactor must lead to an object. Findings are
 // counted and printed through the audit record and, when it asks, repaired.
 #include "kit/db/core/audit_info.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/core/class_lookup.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/extension_dictionary_ops.h"
@@ -9,8 +10,6 @@
 
 namespace {
 
-constexpr QvResultCode kInvalidText = 495;
-constexpr QvResultCode kSetToNullText = 511;
 constexpr QvResultCode kRemovedText = 514;
 constexpr QvResultCode kReactorIdText = 533;
 constexpr QvResultCode kExtDictIdText = 534;
@@ -50,7 +49,7 @@ void QvDbObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   if (wrongExtensionDictionary(extensionDictionary_, database_, text)) {
     ++errors;
     info->printObjectError(object, qvAuditMessage(appServices(), kExtDictIdText, text),
-                           qvAuditMessage(appServices(), kInvalidText), qvAuditMessage(appServices(), kSetToNullText));
+                           qvAuditMessage(appServices(), kQvAuditInvalidText), qvAuditMessage(appServices(), kQvAuditSetToNullText));
     if (fix) extensionDictionary_ = QvDbObjectId();
   }
   for (std::uint32_t i = 0; i < persistentReactors_.length();) {
@@ -61,7 +60,7 @@ void QvDbObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     }
     ++errors;
     info->printObjectError(object, qvAuditMessage(appServices(), kReactorIdText, qvAuditIdText(id)),
-                           qvAuditMessage(appServices(), kInvalidText), qvAuditMessage(appServices(), kRemovedText));
+                           qvAuditMessage(appServices(), kQvAuditInvalidText), qvAuditMessage(appServices(), kRemovedText));
     if (fix)
       persistentReactors_.removeAt(i);
     else

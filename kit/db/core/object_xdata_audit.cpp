@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/db/core/audit_info.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/object.h"
 #include "kit/db/core/object_result_codes.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr QvResultCode kInvalidText = 495;
-constexpr QvResultCode kSetToText = 500;
-constexpr QvResultCode kSetToNullText = 511;
 constexpr QvResultCode kCreatedText = 513;
 constexpr QvResultCode kRemovedText = 514;
 constexpr QvResultCode kRegAppText = 537;
@@ -64,7 +62,7 @@ class QvDbXDataAudit {
 
   void report(const QvString& value, const QvString& fixed) {
     ++errors_;
-    info_->printObjectError(object_, value, message(kInvalidText), fixed);
+    info_->printObjectError(object_, value, message(kQvAuditInvalidText), fixed);
   }
 
   void auditPoints(const QvDbXDataAppEntry& entry) {
@@ -75,7 +73,7 @@ class QvDbXDataAudit {
       const QvGePoint3d p = item.getPoint3d();
       if (!outOfRange(p.x) && !outOfRange(p.y) && !outOfRange(p.z)) continue;
       // The code shown is one less than the item's.
-      report(message(kPointText, code - 1, p.x, p.y, p.z), message(kSetToText, 0.0));
+      report(message(kPointText, code - 1, p.x, p.y, p.z), message(kQvAuditSetToRealText, 0.0));
       if (fix_) item.setPoint3d(code, QvGePoint3d(inRange(p.x), inRange(p.y), inRange(p.z)));
     }
   }
@@ -148,7 +146,7 @@ class QvDbXDataAudit {
     const QvDbHandle handle = item.getHandle();
     if (handle == 0 || impl_.database_ == nullptr) return;
     if (impl_.database_->idFromHandle(handle).openObject(kQvDbForRead)) return;
-    report(message(kHandleText, qvAuditHandleText(handle)), message(kSetToNullText));
+    report(message(kHandleText, qvAuditHandleText(handle)), message(kQvAuditSetToNullText));
     if (fix_) item.setHandle(code, 0);
   }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/db/core/audit_info.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
@@ -26,7 +27,6 @@ constexpr int kLayerCode = 1003;
 constexpr std::uint32_t kReadXDataLimit = 32768;
 constexpr QvResultCode kXDataSizeExceeded = 123;
 constexpr QvResultCode kNotAtMostText = 494;
-constexpr QvResultCode kInvalidText = 495;
 constexpr QvResultCode kCreatedText = 513;
 constexpr QvResultCode kRemovedText = 514;
 constexpr QvResultCode kRegAppText = 537;
@@ -138,7 +138,7 @@ QvDbXDataAppEntry QvDbObjectImpl::applicationOfHandle(QvDbObject* object, QvDbHa
 void QvDbObjectImpl::reportRegisteredApp(QvDbObject* object, QvAuditInfo* audit,
                                          const QvString& name) {
   reportXDataFinding(object, audit, qvAuditMessage(appServices(), kRegAppText, name),
-                     qvAuditMessage(appServices(), kInvalidText),
+                     qvAuditMessage(appServices(), kQvAuditInvalidText),
                      qvAuditMessage(appServices(), kCreatedText));
 }
 
@@ -235,5 +235,5 @@ void QvDbObjectImpl::reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* aud
     return;
   }
   reportXDataFinding(object, audit, qvAuditMessage(appServices(), kInvalidGroupCodeText, code),
-                     qvAuditMessage(appServices(), kInvalidText), qvAuditMessage(appServices(), kRemovedText));
+                     qvAuditMessage(appServices(), kQvAuditInvalidText), qvAuditMessage(appServices(), kRemovedText));
 }

@@ -8,7 +8,7 @@
 #include "kit/db/core/object_with_impl.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/symtab/audit_tally.h"
-#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -31,8 +31,6 @@ constexpr QvResultCode kViewModeText = 591;
 constexpr QvResultCode kRenderModeText = 592;
 constexpr QvResultCode kTwistAngleText = 593;
 constexpr QvResultCode kViewWidthText = 587;
-constexpr QvResultCode kNotPositiveText = 486;  // "Not >0"
-constexpr QvResultCode kSetToRealText = 500;   // "Set to %g"
 constexpr QvResultCode kSetToHexText = 508;    // "Set to %#x"
 constexpr QvResultCode kSetToUnitZText = 507;  // "Set to (0 0 1)"
 
@@ -191,16 +189,16 @@ void QvDbAbstractViewTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* inf
   QvAuditTally tally(object, info);
   QvDbHostAppServices* services = tally.services();
   const bool fix = tally.fixing();
-  const QvString notPositive = qvAuditMessage(services, kNotPositiveText);
+  const QvString notPositive = qvAuditMessage(services, kQvAuditNotPositiveText);
   const QvString invalid = qvAuditMessage(services, kQvAuditInvalidText);
   if (!(height > kSmallestPositive)) {
     tally.report(qvAuditMessage(services, kViewHeightText, height), notPositive,
-                 qvAuditMessage(services, kSetToRealText, 1.0));
+                 qvAuditMessage(services, kQvAuditSetToRealText, 1.0));
     if (fix) height = 1.0;
   }
   if (!(lensLength > kSmallestPositive)) {
     tally.report(qvAuditMessage(services, kLensLengthText, lensLength), notPositive,
-                 qvAuditMessage(services, kSetToRealText, 50.0));
+                 qvAuditMessage(services, kQvAuditSetToRealText, 50.0));
     if (fix) lensLength = 50.0;
   }
   if (isBadDirection(direction)) {
@@ -222,13 +220,13 @@ void QvDbAbstractViewTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* inf
   }
   if (isHuge(twist)) {
     tally.report(qvAuditMessage(services, kTwistAngleText, twist), invalid,
-                 qvAuditMessage(services, kSetToRealText, 0.0));
+                 qvAuditMessage(services, kQvAuditSetToRealText, 0.0));
     if (fix) twist = 0.0;
   }
   tally.book();
   if (!(width > kSmallestPositive)) {
     tally.report(qvAuditMessage(services, kViewWidthText, width), notPositive,
-                 qvAuditMessage(services, kSetToRealText, 1.0));
+                 qvAuditMessage(services, kQvAuditSetToRealText, 1.0));
     if (fix) width = 1.0;
   }
   tally.book();

@@ -1,7 +1,7 @@
 #include "kit/db/symtab/acad_regapp_check.h"
 
 #include "kit/db/core/standard_names.h"
-#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/plain_table_records.h"
 

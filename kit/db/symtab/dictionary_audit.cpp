@@ -4,7 +4,7 @@
 
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/database.h"
-#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 

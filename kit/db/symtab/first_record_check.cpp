@@ -2,7 +2,7 @@
 
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/database.h"
-#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 

@@ -2,7 +2,7 @@
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/standard_names.h"
-#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/standard_record_ids.h"
@@ -10,14 +10,9 @@
 
 namespace {
 
-constexpr QvResultCode kSetToDefaultLinetypeText = 506;  // "Set to default linetype \"%ls\""
-constexpr QvResultCode kSetToNullText = 511;             // "Set to Null"
 constexpr QvResultCode kSetToByAciText = 518;            // "Set to ByACI"
-constexpr QvResultCode kColorIndexText = 519;            // "Color index %d"
 constexpr QvResultCode kColorMethodText = 520;           // "Color method %d"
-constexpr QvResultCode kColorIndexRule = 522;            // "Not 1..255"
 constexpr QvResultCode kColorMethodRule = 523;           // "Not ByLayer, ByBlock, ..."
-constexpr QvResultCode kLinetypeIdText = 530;            // "LinetypeId %ls"
 constexpr QvResultCode kPlotStyleIdText = 532;           // "PlotStyleNameId %ls"
 constexpr QvResultCode kMaterialIdText = 546;            // "MaterialId %ls"
 constexpr QvResultCode kSetToGlobalText = 548;           // "Set to Global"
@@ -64,7 +59,7 @@ void QvDbLayerTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   const int method = color.colorMethod();
   const int index = method == kQvColorByAci ? int(color.entityColor() & 0xFFFF) : 0;
   if (method == kQvColorByAci && (index == 0 || index > 255)) {
-    if (report(qvAuditMessage(services, kColorIndexText, index), kColorIndexRule,
+    if (report(qvAuditMessage(services, kQvAuditColorIndexText, index), kQvAuditColorIndexRule,
                qvAuditMessage(services, kQvAuditSetToText, kRepairedColorIndex)))
       color.setColorIndex(kRepairedColorIndex);
   } else if (method != kQvColorByColor && method != kQvColorByAci && method != kQvColorForeground) {
@@ -75,16 +70,16 @@ void QvDbLayerTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 
   const QvDbObjectId linetype = linetypeId();
   if (!opens(linetype) &&
-      report(qvAuditMessage(services, kLinetypeIdText, qvAuditIdText(linetype)),
+      report(qvAuditMessage(services, kQvAuditLinetypeIdText, qvAuditIdText(linetype)),
              kQvAuditInvalidText,
-             qvAuditMessage(services, kSetToDefaultLinetypeText, QvString(qvDbNameContinuous))))
+             qvAuditMessage(services, kQvAuditSetToDefaultLinetypeText, QvString(qvDbNameContinuous))))
     storeLinetypeId(qvContinuousLinetypeIdOf(db));
 
   const QvDbObjectId plotStyles = standardDictionary(db, &QvDbDatabase::plotStyleNameDictionaryId);
   if (!plotStyleNameId.isNull() &&
       !(opens(plotStyleNameId) && isEntryOf(plotStyles, plotStyleNameId)) &&
       report(qvAuditMessage(services, kPlotStyleIdText, qvAuditIdText(plotStyleNameId)),
-             kQvAuditInvalidText, qvAuditMessage(services, kSetToNullText)))
+             kQvAuditInvalidText, qvAuditMessage(services, kQvAuditSetToNullText)))
     plotStyleNameId = QvDbObjectId();
 
   const QvDbObjectId material = materialId();
@@ -93,7 +88,7 @@ void QvDbLayerTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   if (!material.isNull() &&
       !(opens(material, true) && !material.isErased() && isEntryOf(materials, material)) &&
       report(qvAuditMessage(services, kMaterialIdText, qvAuditIdText(material)), kQvAuditInvalidText,
-             qvAuditMessage(services, global.isNull() || global.isErased() ? kSetToNullText
+             qvAuditMessage(services, global.isNull() || global.isErased() ? kQvAuditSetToNullText
                                                                             : kSetToGlobalText)))
     storeMaterialId(global);
 

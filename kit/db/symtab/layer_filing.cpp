@@ -9,7 +9,7 @@
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/filer_controller.h"
-#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_dxf_load_resolver.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -35,10 +35,6 @@ constexpr int kByLayerIndex = 29;
 
 constexpr QvResultCode kUndefinedLinetype = 156;
 constexpr QvResultCode kBadLineWeightText = 181;   // "Bad lineweight value"
-constexpr QvResultCode kColorIndexText = 519;      // "Color index %d"
-constexpr QvResultCode kColorIndexRule = 522;      // "Not 1..255"
-constexpr QvResultCode kLinetypeIdText = 530;      // "LinetypeId %ls"
-constexpr QvResultCode kDefaultLinetypeText = 506; // "Set to default linetype \"%ls\""
 constexpr std::int16_t kRepairedColorIndex = 7;
 
 constexpr int kFlagsGroup = 70;
@@ -89,9 +85,9 @@ void readFlagsWord(Impl& impl, std::uint16_t word, const QvDbFiler* filer,
 QvDbObjectId repairedLinetype(const QvDbFiler* filer, const QvDbObject* record) {
   QvDbHostAppServices* services = qvFilerServices(filer);
   if (QvAuditInfo* audit = filer->auditRecord()) {
-    audit->printObjectError(record, qvAuditMessage(services, kLinetypeIdText, qvAuditIdText(QvDbObjectId())),
+    audit->printObjectError(record, qvAuditMessage(services, kQvAuditLinetypeIdText, qvAuditIdText(QvDbObjectId())),
                             qvAuditMessage(services, kQvAuditInvalidText),
-                            qvAuditMessage(services, kDefaultLinetypeText, QvString(u"ByLayer")));
+                            qvAuditMessage(services, kQvAuditSetToDefaultLinetypeText, QvString(u"ByLayer")));
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
   } else if (services != nullptr) {
@@ -164,8 +160,8 @@ bool readCommonGroup(QvDbLayerTableRecord* record, QvDbDxfFiler* filer, int code
 void qvCheckLayerColorIndex(std::int16_t& index, QvDbFiler* filer, const QvDbObject* record) {
   if (index >= 1 && index <= 255) return;
   QvDbHostAppServices* services = qvFilerServices(filer);
-  qvReportReadRepair(filer, record, qvAuditMessage(services, kColorIndexText, int(index)),
-                   qvAuditMessage(services, kColorIndexRule),
+  qvReportReadRepair(filer, record, qvAuditMessage(services, kQvAuditColorIndexText, int(index)),
+                   qvAuditMessage(services, kQvAuditColorIndexRule),
                    qvAuditMessage(services, kQvAuditSetToText, int(kRepairedColorIndex)));
   index = kRepairedColorIndex;
 }

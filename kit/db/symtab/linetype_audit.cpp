@@ -4,7 +4,7 @@
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/standard_names.h"
-#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/symtab/linetype_table_record.h"
 
 namespace {
@@ -13,9 +13,7 @@ constexpr QvResultCode kDashCountText = 625;         // "Dash Count Less than 2"
 constexpr QvResultCode kElementTypeText = 626;       // "Bad complex linetype element type"
 constexpr QvResultCode kContinuousLengthText = 627;  // "Continuous pattern length is not zero"
 constexpr QvResultCode kDescriptionText = 628;       // "Description unprintable"
-constexpr QvResultCode kNotRealText = 484;           // "Not %g"
 constexpr QvResultCode kNotAboveText = 494;          // "Not <= %d"
-constexpr QvResultCode kSetToRealText = 500;         // "Set to %g"
 
 // The description without characters below 32.
 QvString printable(const QvString& text) {
@@ -56,8 +54,8 @@ void QvDbLinetypeTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     }
   }
   if (dashes.empty() && patternLength() != 0.0) {
-    report(qvAuditMessage(services, kContinuousLengthText), qvAuditMessage(services, kNotRealText, 0.0),
-           qvAuditMessage(services, kSetToRealText, 0.0));
+    report(qvAuditMessage(services, kContinuousLengthText), qvAuditMessage(services, kQvAuditNotRealText, 0.0),
+           qvAuditMessage(services, kQvAuditSetToRealText, 0.0));
     if (fix) {
       storedPatternLength = 0.0;
       invalidatePatternLength();

@@ -7,7 +7,7 @@
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/standard_names.h"
-#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"

@@ -1,4 +1,5 @@
 #include "kit/db/symtab/record_names.h"
+#include "kit/db/core/audit_texts.h"
 
 #include <algorithm>
 #include <iterator>
@@ -17,7 +18,6 @@ constexpr QvResultCode kEmptyNameText = 611;
 constexpr QvResultCode kInvalidCharacterText = 612;
 constexpr QvResultCode kDependentWithoutBarText = 619;
 constexpr QvResultCode kBarWithoutDependenceText = 620;
-constexpr QvResultCode kInvalidText = 495;
 constexpr int kShortNameWithShortPrefix = 31;
 constexpr int kShortXrefNameLength = 30;
 
@@ -79,7 +79,7 @@ QvString cutName(const QvDbSymbolTableRecordImpl& record) {
 // One finding of the name audit: reported, and when fixing the record takes fixedName.
 void reportName(QvDbSymbolTableRecord* record, QvAuditInfo* info, const QvString& value,
                 const QvString& fixedName) {
-  info->printObjectError(record, value, qvMessageText(kInvalidText), fixedName);
+  info->printObjectError(record, value, qvMessageText(kQvAuditInvalidText), fixedName);
   info->countErrorsFound(1);
   if (!info->shouldFixErrors()) return;
   record->upgradeToWrite();

@@ -1,4 +1,5 @@
 #include "kit/db/symtab/style_refs.h"
+#include "kit/db/core/audit_texts.h"
 
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/database.h"
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr QvResultCode kDimStyleText = 650;  // "Dimension Style %ls"
-constexpr QvResultCode kInvalidText = 495;   // "Invalid"
 
 // Whether id opens as a record the dimension style table takes.
 bool isDimStyleRecord(QvDbObjectId id) {
@@ -45,7 +45,7 @@ void qvAuditDimStyleId(QvDbObject* object, QvDbObjectId& dimStyleId, QvAuditInfo
     QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
     info->printObjectError(object,
                            qvAuditMessage(services, kDimStyleText, qvAuditIdText(dimStyleId)),
-                           qvAuditMessage(services, kInvalidText), qvRecordNameOfId(fallback));
+                           qvAuditMessage(services, kQvAuditInvalidText), qvRecordNameOfId(fallback));
     if (info->shouldFixErrors() && !fallback.isNull()) {
       dimStyleId = fallback;
       info->countErrorsFixed(1);

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "kit/db/core/audit_info.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/core/database.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr QvResultCode kEntryObjectText = 675;
 constexpr QvResultCode kMultipleEntriesText = 677;
 constexpr QvResultCode kDuplicateRecordNameText = 614;
-constexpr QvResultCode kInvalidText = 495;
 constexpr QvResultCode kRemovedText = 514;
 
 QvString textOf(QvResultCode code, const QvString& argument) {
@@ -74,7 +74,7 @@ int QvDbSymbolTableImpl::auditReferences(QvDbObject* table, QvAuditInfo* info) {
       value = textOf(kEntryObjectText, object ? qvAuditObjectText(object.get()) : qvAuditIdText(id));
     }
     ++errors;
-    info->printObjectError(table, value, qvMessageText(kInvalidText), qvMessageText(kRemovedText));
+    info->printObjectError(table, value, qvMessageText(kQvAuditInvalidText), qvMessageText(kRemovedText));
     if (fix) dropItem(i);
   }
   if (fix && errors > 0) sorted_ = false;
@@ -111,7 +111,7 @@ int QvDbSymbolTableImpl::auditNames(QvAuditInfo* info) {
     }
     const QvString newName = qvAuditGeneratedName(renamed->objectId());
     info->printObjectError(renamed.get(), textOf(kDuplicateRecordNameText, renamed->recordImpl()->name()),
-                           qvMessageText(kInvalidText), newName);
+                           qvMessageText(kQvAuditInvalidText), newName);
     if (!fix) continue;
     renamed->upgradeToWrite();
     qvAssignRecordName(renamed.get(), newName);

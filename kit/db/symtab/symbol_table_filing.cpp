@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "kit/db/core/audit_info.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr QvResultCode kDuplicateRecordNameText = 614;
 constexpr QvResultCode kEmptyRecordNameText = 611;
-constexpr QvResultCode kInvalidText = 495;
 constexpr QvResultCode kIgnoredText = 637;
 
 // Whether xref-dependent records are left out of what filer writes or reads.
@@ -52,7 +52,7 @@ void reportRefusedRecord(QvDbDxfFiler* filer, QvDbDatabase* database,
   if (QvAuditInfo* audit = filer->auditRecord()) {
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
-    audit->printObjectError(record, text, messageOf(database, kInvalidText), ignored);
+    audit->printObjectError(record, text, messageOf(database, kQvAuditInvalidText), ignored);
     return;
   }
   QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;

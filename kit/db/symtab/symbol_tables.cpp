@@ -2,7 +2,7 @@
 
 #include "kit/db/core/object_with_impl.h"
 #include "kit/db/core/standard_names.h"
-#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"

@@ -6,7 +6,7 @@
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/object_with_impl.h"
 #include "kit/db/symtab/audit_tally.h"
-#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_class.h"
 
@@ -25,8 +25,6 @@ constexpr int kFirstVersionWithSun = 28;
 constexpr std::uint8_t kFileInvertedBit = QvAbstractViewData::kFrontClipAtEye;
 constexpr QvResultCode kPaperSpaceLensWarning = 787;
 constexpr QvResultCode kLensLengthText = 589;  // "LensLength %g"
-constexpr QvResultCode kNotRealText = 484;     // "Not %g"
-constexpr QvResultCode kSetToRealText = 500;   // "Set to %g"
 
 bool hasOddLens(const Impl& impl) {
   return (impl.flags() & Impl::kPaperSpaceView) != 0 && impl.lensLength != kPaperSpaceLens;
@@ -102,8 +100,8 @@ void Impl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvAuditTally tally(object, info);
   QvDbHostAppServices* services = tally.services();
   tally.report(qvAuditMessage(services, kLensLengthText, lensLength),
-               qvAuditMessage(services, kNotRealText, kPaperSpaceLens),
-               qvAuditMessage(services, kSetToRealText, kPaperSpaceLens));
+               qvAuditMessage(services, kQvAuditNotRealText, kPaperSpaceLens),
+               qvAuditMessage(services, kQvAuditSetToRealText, kPaperSpaceLens));
   if (tally.fixing()) lensLength = kPaperSpaceLens;
   tally.book();
 }

@@ -4,7 +4,7 @@
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/database.h"
 #include "kit/db/symtab/audit_tally.h"
-#include "kit/db/symtab/audit_texts.h"
+#include "kit/db/core/audit_texts.h"
 #include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -21,9 +21,7 @@ constexpr QvResultCode kGridYText = 586;       // "Grid Y increment %g"
 constexpr QvResultCode kXAxisText = 597;       // "UCS X-Axis Not Unit Length"
 constexpr QvResultCode kYAxisText = 598;       // "UCS Y-Axis Not Unit Length"
 constexpr QvResultCode kCentreText = 599;      // "Viewport center (%g. %g)"
-constexpr QvResultCode kNotPositiveText = 486;  // "Not >0"
 constexpr QvResultCode kNegativeText = 487;     // "Not >=0"
-constexpr QvResultCode kSetToRealText = 500;    // "Set to %g"
 constexpr QvResultCode kCentreFixText = 600;    // "Set to (0, 0)"
 constexpr QvResultCode kResizedText = 601;      // "Resized"
 
@@ -48,19 +46,19 @@ void QvDbViewportTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvAuditTally tally(object, info);
   QvDbHostAppServices* services = tally.services();
   const bool fix = tally.fixing();
-  const QvString notPositive = qvAuditMessage(services, kNotPositiveText);
+  const QvString notPositive = qvAuditMessage(services, kQvAuditNotPositiveText);
   if (!(snapSpacing.x >= kSmallestSnap)) {
     tally.report(qvAuditMessage(services, kSnapXText, snapSpacing.x), notPositive,
-           qvAuditMessage(services, kSetToRealText, spacing));
+           qvAuditMessage(services, kQvAuditSetToRealText, spacing));
     if (fix) snapSpacing.x = snapSpacing.y >= kSmallestSnap ? snapSpacing.y : spacing;
   }
   if (!(snapSpacing.y >= kSmallestSnap)) {
     tally.report(qvAuditMessage(services, kSnapYText, snapSpacing.y), notPositive,
-           qvAuditMessage(services, kSetToRealText, spacing));
+           qvAuditMessage(services, kQvAuditSetToRealText, spacing));
     if (fix) snapSpacing.y = snapSpacing.x;
   }
   const QvString negative = qvAuditMessage(services, kNegativeText);
-  const QvString zero = qvAuditMessage(services, kSetToRealText, 0.0);
+  const QvString zero = qvAuditMessage(services, kQvAuditSetToRealText, 0.0);
   for (auto [part, text] : {std::pair{&gridSpacing.x, kGridXText}, {&gridSpacing.y, kGridYText}}) {
     if (!(*part < 0.0)) continue;
     tally.report(qvAuditMessage(services, text, *part), negative, zero);

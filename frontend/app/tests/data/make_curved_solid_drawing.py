@@ -39,6 +39,7 @@ from make_solid_drawing import FIXTURES, IDENTITY, placed  # noqa: E402
 sys.path.insert(0, FIXTURES)
 from sat_downconvert import convert  # noqa: E402
 import converted_solid_curves as converted  # noqa: E402
+from converted_solid_curves import add, cross, dot, scaled, unit  # noqa: E402
 
 VIEW = (1 / math.sqrt(3),) * 3
 # The cylinder turned by 60 degrees about x: (x, y, z) goes to (x, y c - z s, y s + z c). Its
@@ -53,26 +54,6 @@ PRIMITIVES = {"cylinder": ("cylinder_400.sat", TILTED, (10.0, 45.0, 0.0)),
 CONE_MOVE = (81.0, 5.0, 0.0)
 EXTENTS = (0.0, 0.0, 122.0, 52.0)
 STEPS = 256
-
-
-def add(a, b):
-    return tuple(x + y for x, y in zip(a, b))
-
-
-def scaled(k, a):
-    return tuple(k * x for x in a)
-
-
-def dot(a, b):
-    return sum(x * y for x, y in zip(a, b))
-
-
-def cross(a, b):
-    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-
-
-def unit(a):
-    return scaled(1 / math.sqrt(dot(a, a)), a)
 
 
 def circle(centre, normal, radius):

@@ -1,4 +1,5 @@
-// Message-table rows the table, record and dictionary audits print (kit/rx/messages.def).
+// Message-table rows the audits of objects, tables, records and dictionaries print
+// (kit/rx/messages.def).
 #pragma once
 
 #include "kit/rx/result_codes.h"
@@ -15,3 +16,14 @@ inline constexpr QvResultCode kQvAuditCreatedText = 513;         // "Created"
 inline constexpr QvResultCode kQvAuditRemovedText = 514;         // "Removed"
 inline constexpr QvResultCode kQvAuditMergeStyleText = 543;      // "... (merge) flag (%d)"
 inline constexpr QvResultCode kQvAuditEntryObjectText = 675;     // "Entry object %ls"
+inline constexpr QvResultCode kQvAuditNotRealText = 484;  // "Not %g"
+inline constexpr QvResultCode kQvAuditNotPositiveText = 486;  // "Not >0"
+inline constexpr QvResultCode kQvAuditNotInRealRangeText = 491;  // "Not %g..%g"
+inline constexpr QvResultCode kQvAuditSetToRealText = 500;  // "Set to %g"
+inline constexpr QvResultCode kQvAuditSetToNameText = 502;  // "Set to %ls"
+inline constexpr QvResultCode kQvAuditSetToDefaultLinetypeText = 506;  // "Set to default linetype \"%ls\""
+inline constexpr QvResultCode kQvAuditSetToNullText = 511;  // "Set to Null"
+inline constexpr QvResultCode kQvAuditColorIndexText = 519;  // "Color index %d"
+inline constexpr QvResultCode kQvAuditColorIndexRule = 522;  // "Not 1..255"
+inline constexpr QvResultCode kQvAuditNameText = 524;  // "%ls"
+inline constexpr QvResultCode kQvAuditLinetypeIdText = 530;  // "LinetypeId %ls"
