@@ -8,6 +8,7 @@
 
 bool acceptableKnotVector(int lastIndex, int order, const float* values) {
   if (lastIndex <= 0 || order <= 0 || order > kMaxBasisOrder) return false;
+  if (lastIndex + 1 < order) return false;  // fewer control points than the order: no span
   if (lastIndex > kMaxBasisKnots - order - 1) return false;
   if (values == nullptr) return true;
   const int count = lastIndex + order + 1;

@@ -28,8 +28,8 @@ class c_BSplineBasisFcns {
  public:
   c_BSplineBasisFcns() = default;
   // lastIndex + order + 1 knots copied from values (zeros when values is null). A basis
-  // whose counts are not positive, too large, or whose values decrease or are not finite is
-  // refused: it is left empty (both counts 0, no knots).
+  // whose counts are not positive, too large, with fewer control points than its order, or
+  // whose values decrease or are not finite is refused: it is left empty (both counts 0, no knots).
   c_BSplineBasisFcns(int lastIndex, int order, const float* values);
   // The basis with x inserted once (one more control point, same order). When x lies
   // outside the domain nothing is inserted and the result is a copy.
@@ -72,5 +72,6 @@ class c_BSplineBasisFcns {
 };
 
 // Whether a knot vector of lastIndex + order + 1 values is acceptable: positive counts within
-// the limits above, every value finite and none smaller than the one before.
+// the limits above, at least order control points (lastIndex + 1), every value finite and
+// none smaller than the one before.
 bool acceptableKnotVector(int lastIndex, int order, const float* values);

@@ -92,6 +92,7 @@ TEST_F(NURBSCurveTest, BadControlPointsAndKnotsGiveAnEmptyCurve) {
       {zeroWeight, 3, knots, 6}, {negativeWeight, 3, knots, 6}, {notFinite, 3, knots, 6}, {overflowing, 3, knots, 6},
       {good, 3, decreasing, 6},  {good, 3, knots, 3},           {good, 0, knots, 6},      {nullptr, 3, knots, 6},
       {good, 3, nullptr, 6},     {good, -3, knots, 6},          {good, 3, knots, 40},     {good, 2000000000, knots, 2000000003},
+      {good, 2, knots, 6},  // two control points cannot carry the order 4 the six knots give
   };
   for (const auto& c : cases) {
     const c_NURBSCurve curve(c.points, c.n, c.knots, c.m);
