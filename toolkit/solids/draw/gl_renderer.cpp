@@ -1,7 +1,6 @@
 #include "toolkit/solids/draw/gl_renderer.h"
 
 #include <cmath>
-#include <unordered_set>
 #include <utility>
 
 #include "toolkit/solids/draw/gl_device.h"
@@ -17,14 +16,6 @@ namespace {
 
 // Points an intcurve edge is drawn with when only its parameter range is known.
 constexpr int kIntcurveRangePoints = 100;
-
-// Visits first and each item next leads to, once each: a chain that comes back to an item
-// already visited (its first, itself, or a damaged loop) ends there.
-template <class T, class Next, class Visit>
-void walkChain(T* first, Next next, Visit visit) {
-  std::unordered_set<const T*> seen;
-  for (T* item = first; item != nullptr && seen.insert(item).second; item = next(item)) visit(item);
-}
 
 // The value at h of the straight line through (h0, v0) and (h1, v1).
 double between(double h, double h0, double v0, double h1, double v1) {
@@ -95,14 +86,14 @@ int GL_Renderer::drawBody(int list) {
 }
 
 void GL_Renderer::drawShells() {
-  walkChain(body_->lump, [](acis_Lump* l) { return l->next; }, [&](acis_Lump* lump) {
+  forEachInChain(body_->lump, [&](acis_Lump* lump) {
     const bool lumpPushed = pushColourAttributes(lump->attribute);
-    walkChain(lump->shell, [](acis_Shell* s) { return s->next; }, [&](acis_Shell* shell) {
+    forEachInChain(lump->shell, [&](acis_Shell* shell) {
       const bool shellPushed = pushColourAttributes(shell->attribute);
-      walkChain(shell->face, [](acis_Face* f) { return f->next; }, [&](acis_Face* face) {
+      forEachInChain(shell->face, [&](acis_Face* face) {
         if (!device_.exhausted()) drawFace(face);
       });
-      walkChain(shell->wire, [](acis_Wire* w) { return w->next; }, [&](acis_Wire* wire) {
+      forEachInChain(shell->wire, [&](acis_Wire* wire) {
         if (!device_.exhausted()) drawWire(wire);
       });
       if (shellPushed) popColourAttributes();
@@ -115,8 +106,8 @@ void GL_Renderer::drawFace(acis_Face* face) {
   currentFace_ = face;
   surfaceCurves_->build(face, bodyView_);
   const bool pushed = pushColourAttributes(face->attribute);
-  walkChain(face->loop, [](acis_Loop* l) { return l->next; }, [&](acis_Loop* loop) {
-    walkChain(loop->coEdge, [](acis_CoEdge* c) { return c->next; }, [&](acis_CoEdge* coedge) {
+  forEachInChain(face->loop, [&](acis_Loop* loop) {
+    forEachInChain(loop->coEdge, [&](acis_CoEdge* coedge) {
       partitionSurfaceCurves(coedge);
       drawEdge(coedge);
     });
@@ -138,8 +129,7 @@ void GL_Renderer::partitionSurfaceCurves(acis_CoEdge* coedge) {
 
 void GL_Renderer::drawWire(acis_Wire* wire) {
   const bool pushed = pushColourAttributes(wire->attribute);
-  walkChain(wire->coEdge, [](acis_CoEdge* c) { return c->next; },
-            [&](acis_CoEdge* coedge) { drawEdge(coedge); });
+  forEachInChain(wire->coEdge, [&](acis_CoEdge* coedge) { drawEdge(coedge); });
   if (pushed) popColourAttributes();
 }
 
@@ -208,21 +198,21 @@ bool GL_Renderer::drawIntcurveEdge(const acis_Intcurve* curve, const acis_Vertex
 
 bool GL_Renderer::pushColourAttributes(acis_Entity* firstAttribute) {
   bool pushed = false;
-  walkChain(firstAttribute,
-            [](acis_Entity* a) {
-              const auto* attribute = dynamic_cast<acis_Attrib*>(a);
-              return attribute ? attribute->next : nullptr;
-            },
-            [&](acis_Entity* attribute) {
-              const auto* colour = dynamic_cast<acis_ColourAttrib*>(attribute);
-              if (!colour || !isColourAttribute(attribute, options_)) return;
-              if (!pushed) {
-                device_.pushAttributes(1);
-                ++attributeDepth_;
-                pushed = true;
-              }
-              device_.setColor(colour->rgb.data());
-            });
+  forEachInChainBy(firstAttribute,
+                   [](acis_Entity* a) -> acis_Entity* {
+                     const auto* attribute = dynamic_cast<acis_Attrib*>(a);
+                     return attribute ? attribute->next : nullptr;
+                   },
+                   [&](acis_Entity* attribute) {
+                     const auto* colour = dynamic_cast<acis_ColourAttrib*>(attribute);
+                     if (!colour || !isColourAttribute(attribute, options_)) return;
+                     if (!pushed) {
+                       device_.pushAttributes(1);
+                       ++attributeDepth_;
+                       pushed = true;
+                     }
+                     device_.setColor(colour->rgb.data());
+                   });
   return pushed;
 }
 

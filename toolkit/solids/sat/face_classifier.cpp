@@ -70,7 +70,7 @@ int FaceClassifier::traceRayCurves(const aPoint& p) {
 int FaceClassifier::traceRay(const aPoint& p, const c_Curve& ray) {
   hit_ = RayHit{hit_.rayParam, hit_.point};
   int answer = kFaceUndetermined;
-  for (acis_Loop* loop = face_.loop; loop && answer == kFaceUndetermined; loop = loop->next) {
+  findInChain(face_.loop, [&](acis_Loop* loop) {
     forEachCoEdgeOfRing(loop->coEdge, [&](acis_CoEdge* coedge) {
       if (answer != kFaceUndetermined || !coedge->edge) return;
       const acis_Edge& edge = *coedge->edge;
@@ -85,7 +85,8 @@ int FaceClassifier::traceRay(const aPoint& p, const c_Curve& ray) {
         answer = intersectRayWithCoEdge(p, ray, *curve, *coedge);
       }
     });
-  }
+    return answer != kFaceUndetermined;
+  });
   if (answer != kFaceUndetermined) return answer;
   if (!hit_.first) return analyzeRayHit(ray);
   if (depth_ >= maxDepth_ || std::string_view(ray.typeName()) != "c_Circle") return kFaceUndetermined;

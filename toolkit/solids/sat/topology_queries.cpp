@@ -89,23 +89,17 @@ const c_Surface* acis_Face::glentSurface() const {
 }
 
 bool acis_Face::isUnbounded() const {
-  for (const acis_Loop* l = loop; l != nullptr; l = l->next) {
-    if (!l->isUnbounded()) return false;
-  }
-  return true;
+  return findInChain(loop, [](const acis_Loop* l) { return !l->isUnbounded(); }) == nullptr;
 }
 
 bool acis_Face::hasUnboundedLoop() const {
-  for (const acis_Loop* l = loop; l != nullptr; l = l->next) {
-    if (l->isUnbounded()) return true;
-  }
-  return false;
+  return findInChain(loop, [](const acis_Loop* l) { return l->isUnbounded(); }) != nullptr;
 }
 
 void acis_Face::forEachCurvedCoEdge(const std::function<void(acis_CoEdge*)>& visit) {
   countedCurves = 0;
   const acis_Curve* previous = nullptr;
-  for (const acis_Loop* l = loop; l != nullptr; l = l->next) {
+  forEachInChain(loop, [&](const acis_Loop* l) {
     forEachCoEdgeOfRing(l->coEdge, [&](acis_CoEdge* coEdge) {
       const acis_Curve* curve = curveOf(coEdge);
       if (curve == nullptr) return;
@@ -113,7 +107,7 @@ void acis_Face::forEachCurvedCoEdge(const std::function<void(acis_CoEdge*)>& vis
       previous = curve;
       visit(coEdge);
     });
-  }
+  });
 }
 
 int acis_Face::curveCount() {
@@ -137,8 +131,5 @@ acis_CoEdge* acis_Face::nearestCoEdge(const aPoint& p) {
 }
 
 void forEachCoEdgeOfRing(acis_CoEdge* first, const std::function<void(acis_CoEdge*)>& visit) {
-  std::unordered_set<const acis_CoEdge*> seen;
-  for (acis_CoEdge* coEdge = first; coEdge != nullptr && seen.insert(coEdge).second; coEdge = coEdge->next) {
-    visit(coEdge);
-  }
+  forEachInChain(first, visit);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_set>
 
 #include "toolkit/solids/geometry/point_vector.h"
 #include "toolkit/solids/sat/sat_entity.h"
@@ -196,6 +197,39 @@ class acis_Edge : public acis_Entity {
   bool drawn = false;
   double startParameter = 0, endParameter = 0;
 };
+
+// The first of first and the items next leads to from it for which stop answers true, each
+// visited once: a chain that comes back to an item already visited (a ring closing, or
+// damaged pointers looping onto a later item) ends there. Null when stop never answers true.
+template <class T, class Next, class Stop>
+T* findInChainBy(T* first, Next next, Stop stop) {
+  std::unordered_set<const T*> seen;
+  for (T* item = first; item != nullptr && seen.insert(item).second; item = next(item)) {
+    if (stop(item)) return item;
+  }
+  return nullptr;
+}
+
+// findInChainBy along the items' next pointers.
+template <class T, class Stop>
+T* findInChain(T* first, Stop stop) {
+  return findInChainBy(first, [](T* item) -> T* { return item->next; }, stop);
+}
+
+// Calls visit for first and each item next leads to from it, once each (as findInChainBy).
+template <class T, class Next, class Visit>
+void forEachInChainBy(T* first, Next next, Visit visit) {
+  findInChainBy(first, next, [&](T* item) {
+    visit(item);
+    return false;
+  });
+}
+
+// forEachInChainBy along the items' next pointers.
+template <class T, class Visit>
+void forEachInChain(T* first, Visit visit) {
+  forEachInChainBy(first, [](T* item) -> T* { return item->next; }, visit);
+}
 
 // Calls visit for each coedge of a ring: from first along next until the ring closes or
 // breaks off. A ring that closes onto a later coedge (damaged pointers) ends at the first

@@ -224,8 +224,9 @@ TEST(SatParserTest, OldPcurvesWithUnreadableExppcDataArePassedOver) {
   auto* plain = dynamic_cast<acis_Pcurve*>(sat.parser.entity(1));
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->offsets[1], 3);
+  // Its curve, of degree 2 over two control points, has no span to evaluate.
   EXPECT_EQ(sat.diagnostics.lines,
-            std::vector<std::string>{"W: int_cur exppc: a surface expected, found \"0\"; its data is skipped"});
+            std::vector<std::string>{"W: int_cur exppc: the NURBS curve cannot be evaluated; its data is skipped"});
 }
 
 TEST(SatParserTest, ChunkSizesGiveTheSameRecords) {

@@ -210,4 +210,19 @@ TEST(TopologyQueries, DamagedRingEndsAtACoEdgeMetAgain) {
   EXPECT_NE(square.face->nearestCoEdge(kOrigin), nullptr);
 }
 
+// A face whose loop list comes back to itself (damaged pointers) answers its questions after
+// walking each loop once.
+TEST(TopologyQueries, LoopListComingBackToItselfIsWalkedOnce) {
+  RecordsSquare square;
+  acis_Loop bare;
+  square.face->loop->next = &bare;
+  bare.next = square.face->loop;
+  EXPECT_FALSE(square.face->isUnbounded());
+  EXPECT_TRUE(square.face->hasUnboundedLoop());
+  EXPECT_EQ(square.face->curveCount(), 4);
+  bare.next = &bare;
+  square.face->loop = &bare;
+  EXPECT_TRUE(square.face->isUnbounded());
+}
+
 }  // namespace
