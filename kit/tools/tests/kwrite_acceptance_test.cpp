@@ -24,7 +24,11 @@ class KwriteAcceptance : public KwriteTest {
   void SetUp() override {
     KwriteTest::SetUp();
     kwriteBuild();
-    QvDbDatabaseImpl& impl = *database_->databaseImpl();
+    addViews();
+    addPatternLinetype();
+  }
+  void addViews() {
+    const QvDbDatabaseImpl& impl = *database_->databaseImpl();
     QvDbViewTableRecordPtr view = QvDbViewTableRecord::newInstance();
     view->setCenterPoint(QvGePoint2d(4, 3));
     view->setHeight(6);
@@ -35,6 +39,9 @@ class KwriteAcceptance : public KwriteTest {
     active->setUpperRightCorner(QvGePoint2d(0.5, 1));
     active->setCircleSides(500);
     kwriteRecord(impl.viewportTableId, active.get(), u"*Active");
+  }
+  void addPatternLinetype() {
+    const QvDbDatabaseImpl& impl = *database_->databaseImpl();
     QvDbLinetypeTableRecordPtr pattern = QvDbLinetypeTableRecord::newInstance();
     pattern->setDescription(u"Dash, text, dot");
     QvLinetypeDash text;
