@@ -165,6 +165,27 @@ function(mireval_fuzzer name)
   endif()
 endfunction()
 
+# mireval_corpus_seeds(VAR NAME PATTERN...)
+# A seed folder <build folder>/NAME of links to the corpus drawings (../shared/drawings) the
+# PATTERNs (relative to the corpus, e.g. dwg/r14-*.dwg) name, made anew at each configuration
+# and put into VAR; the drawings stay out of the repository (several are megabytes). Stops the
+# configuration when the patterns name no drawing.
+function(mireval_corpus_seeds var name)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  list(TRANSFORM ARGN PREPEND ${MIREVAL_DRAWINGS_DIR}/ OUTPUT_VARIABLE patterns)
+  file(GLOB drawings ${patterns})
+  if(NOT drawings)
+    message(FATAL_ERROR "seed folder ${name}: no corpus drawing matches ${ARGN}")
+  endif()
+  file(REMOVE_RECURSE ${folder})
+  file(MAKE_DIRECTORY ${folder})
+  foreach(drawing IN LISTS drawings)
+    cmake_path(GET drawing FILENAME file)
+    file(CREATE_LINK ${drawing} ${folder}/${file} SYMBOLIC)
+  endforeach()
+  set(${var} ${folder} PARENT_SCOPE)
+endfunction()
+
 # Stops the configuration when a fuzz target has no regression folder, or neither seed folders
 # nor a committed regression input (a replay of nothing would check nothing).
 function(mireval_check_fuzz_inputs name seeds regressions)

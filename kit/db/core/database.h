@@ -83,6 +83,9 @@ class QvDbDatabase : public QvDbObject {
   // stream or another file type, 42 for a DWG version without a writer.
   void writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
                  bool savePreview = false, int dxfPrecision = 16);
+  // The same save under the name the front end calls it by.
+  void writeToStream(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
+                     bool savePreview = false, int dxfPrecision = 16);
   // Fills the database with the contents of a valid empty drawing (measurement 0 imperial,
   // else metric): tables, standard records and dictionaries and the header values naming them
   // (a loader of an old format, reading, gets only what such files lack). Made by the maker

@@ -112,3 +112,8 @@ void QvDbDatabase::writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion 
   }
   databaseImpl_->fileName = nameOf(*stream);
 }
+
+void QvDbDatabase::writeToStream(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
+                                 bool savePreview, int dxfPrecision) {
+  writeFile(stream, fileType, version, savePreview, dxfPrecision);
+}
