@@ -24,6 +24,7 @@ class StandInOps : public QvDbExtensionDictionaryOps {
   std::int32_t entryCount(const QvDbObject* d) const override { return of(d).entries; }
   void removeAllEntries(QvDbObject* d) override { of(d).entries = 0; }
   void setHardOwnership(QvDbObject* d, bool hard) override { of(d).hard = hard; }
+  void removeEntryNamed(QvDbObject* d, const QvString&) override { --of(d).entries; }
 
  private:
   static StandInDictionary& of(const QvDbObject* d) {

@@ -75,10 +75,8 @@ TEST_F(KwriteTest, TheSavePreparationDrivesTheHostMeterOncePerObjectPass) {
   EXPECT_EQ(meter.stops, 1);
   EXPECT_EQ(meter.limit, 100);
   EXPECT_EQ(meter.text, QvString(u"Database conversion : "));
-  // The tables, their records and the dictionaries are prepared: fewer objects than the id
-  // table holds, so the first pass (66 steps) is not filled.
-  EXPECT_GT(meter.steps, 10);
-  EXPECT_LT(meter.steps, 66);
+  // Every object the id table holds is prepared once: the first pass (66 steps) is filled.
+  EXPECT_EQ(meter.steps, 66);
   EXPECT_FALSE(qvIsDatabaseConverting(database_.get()));
   database_->databaseImpl()->hostServices = nullptr;
 
@@ -90,4 +88,69 @@ TEST_F(KwriteTest, TheSavePreparationDrivesTheHostMeterOncePerObjectPass) {
   kwriteBytes(*read);
   read->databaseImpl()->hostServices = nullptr;
   EXPECT_EQ(meter.steps, builtSteps);
+}
+
+namespace {
+
+constexpr char16_t kLongEntry[] = u"AnEntryNameLongerThanThirtyOneChars";
+constexpr char16_t kShortEntry[] = u"ANENTRYNAMELONGERTHANTHIRT";
+
+// A dictionary of database that no container holds, holding one dictionary under the long
+// entry name.
+QvDbObjectId kwriteLooseLongNamed(QvDbDatabase& database) {
+  const QvDbObjectId id = database.addObject(QvDbDictionary::newInstance().get());
+  QvDbDictionaryPtr(id.openObject(kQvDbForWrite))->putEntry(kLongEntry, QvDbDictionary::newInstance().get());
+  return id;
+}
+
+QvString kwriteOnlyEntryName(QvDbDatabase& database, QvDbHandle handle) {
+  QvDbDictionaryPtr dictionary(database.idFromHandle(handle).openObject(kQvDbForRead));
+  EXPECT_EQ(dictionary->entryCount(), 1);
+  QvDbDictionaryIteratorPtr entries = dictionary->createIterator(kQvDictionaryItemOrder);
+  return entries->done() ? QvString() : entries->name();
+}
+
+}  // namespace
+
+// Not only the tables and the named-object dictionary are prepared: an object no container
+// reaches and an object's extension dictionary are too, before the writer writes them.
+TEST_F(KwriteTest, EveryObjectIsPreparedBeforeTheRealWriterWritesIt) {
+  kwriteBuild();
+  QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  const QvDbObjectId starred = kwriteRecord(impl.layerTableId, QvDbLayerTableRecord::newInstance().get(), u"*Foo");
+  const QvDbObjectId lights =
+      kwriteRecord(impl.layerTableId, QvDbLayerTableRecord::newInstance().get(), u"*ADSK_SYSTEM_LIGHTS");
+  const QvDbObjectId loose = kwriteLooseLongNamed(*database_);
+  QvDbHandle extensionHandle = 0;
+  {
+    QvDbObjectPtr walls = QvDbSymbolTablePtr(impl.layerTableId.openObject(kQvDbForRead))
+                              ->lookupRecordId(u"Walls").openObject(kQvDbForWrite);
+    walls->createExtensionDictionary();
+    QvDbDictionaryPtr extension(walls->extensionDictionary().openObject(kQvDbForWrite));
+    extension->putEntry(kLongEntry, QvDbDictionary::newInstance().get());
+    extensionHandle = walls->extensionDictionary().handle();
+  }
+
+  // As R2000 the starred layers lose their star in the file and the after-load step gives
+  // the lights layer its star back.
+  std::vector<std::uint8_t> r2000 = kwriteBytes(*database_, 23);
+  QvDbDatabasePtr read = loaderRead(r2000, false);
+  struct Layer {
+    QvDbHandle handle;
+    const char16_t* name;
+  };
+  for (const Layer& layer : {Layer{starred.handle(), u"Foo"}, Layer{lights.handle(), u"*ADSK_SYSTEM_LIGHTS"}}) {
+    QvDbSymbolTableRecordPtr record(read->idFromHandle(layer.handle).openObject(kQvDbForRead));
+    ASSERT_TRUE(record) << layer.handle;
+    EXPECT_STREQ(record->recordName().narrowText(), QvString(layer.name).narrowText());
+  }
+  EXPECT_EQ(kwriteToolkitCheck(r2000, "prepared.dwg"), 0);
+
+  // As R14 long dictionary entry names are cut short, whoever holds the dictionary.
+  std::vector<std::uint8_t> r14 = kwriteBytes(*database_, 21);
+  QvDbDatabasePtr readR14 = loaderRead(r14, false);
+  for (QvDbHandle handle : {loose.handle(), extensionHandle}) {
+    SCOPED_TRACE(handle);
+    EXPECT_STREQ(kwriteOnlyEntryName(*readR14, handle).narrowText(), QvString(kShortEntry).narrowText());
+  }
 }
