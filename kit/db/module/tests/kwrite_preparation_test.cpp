@@ -46,48 +46,60 @@ TEST_F(KwriteTest, TheClassesSectionListsWhatTheVersionNeedsAndNoSaveMarkStays) 
 
 namespace {
 
-// Host services whose progress meter counts what it is told.
+// Host services whose progress meter notes each run: its text, limit and steps.
 class KwriteMeterServices : public QvDbHostAppServices {
  public:
   QvDbHostAppProgressMeter* progressMeter() override { return &meter; }
   QvString formatMessageArgs(QvResultCode code, QvFormatArgs args) override {
     return qvFormatMessageFromTable(code, args);
   }
+  struct Run {
+    std::string text;
+    int limit = 0;
+    int steps = 0;
+  };
   struct Meter : QvDbHostAppProgressMeter {
-    void startMeter(const QvString& text) override { this->text = text; ++starts; }
+    void startMeter(const QvString& text) override { runs.push_back({text.narrowText(), limit, 0}); }
     void stopMeter() override { ++stops; }
-    void stepMeter() override { ++steps; }
+    void stepMeter() override { ++runs.back().steps; }
     void setMeterLimit(std::int32_t value) override { limit = value; }
-    QvString text;
-    int starts = 0, stops = 0, steps = 0, limit = 0;
+    std::vector<Run> runs;
+    int stops = 0, limit = 0;
   } meter;
 };
 
 }  // namespace
 
-TEST_F(KwriteTest, TheSavePreparationDrivesTheHostMeterOncePerObjectPass) {
+// The preparation runs the meter over its passes (100 parts, the first pass 66 of them), the
+// writer over the objects it writes, one step each.
+TEST_F(KwriteTest, TheSavePreparationAndTheWriterDriveTheHostMeter) {
   kwriteBuild();
   QvStaticRxObject<KwriteMeterServices> services;
   database_->databaseImpl()->hostServices = &services;
   std::vector<std::uint8_t> bytes = kwriteBytes(*database_);
   KwriteMeterServices::Meter& meter = services.meter;
-  EXPECT_EQ(meter.starts, 1);
-  EXPECT_EQ(meter.stops, 1);
-  EXPECT_EQ(meter.limit, 100);
-  EXPECT_EQ(meter.text, QvString(u"Database conversion : "));
-  // Every object the id table holds is prepared once: the first pass (66 steps) is filled.
-  EXPECT_EQ(meter.steps, 66);
+  ASSERT_EQ(meter.runs.size(), 2u);
+  EXPECT_EQ(meter.stops, 2);
+  EXPECT_EQ(meter.runs[0].text, "Database conversion : ");
+  EXPECT_EQ(meter.runs[0].limit, 100);
+  // Every object the id table holds is prepared once: the first pass is filled.
+  EXPECT_EQ(meter.runs[0].steps, 66);
+  EXPECT_EQ(meter.runs[1].text.rfind("Saving to MemoryStream", 0), 0u) << meter.runs[1].text;
+  EXPECT_GT(meter.runs[1].limit, 20);
+  EXPECT_EQ(meter.runs[1].steps, meter.runs[1].limit);
   EXPECT_FALSE(qvIsDatabaseConverting(database_.get()));
   database_->databaseImpl()->hostServices = nullptr;
 
-  // The same objects read back are prepared as fully: marks the load left are no save's.
-  const int builtSteps = meter.steps;
-  meter.steps = 0;
+  // The same objects read back are prepared and written as fully: marks the load left are no
+  // save's.
+  const std::vector<KwriteMeterServices::Run> built = meter.runs;
+  meter.runs.clear();
   QvDbDatabasePtr read = loaderRead(bytes, false);
   read->databaseImpl()->hostServices = &services;
   kwriteBytes(*read);
   read->databaseImpl()->hostServices = nullptr;
-  EXPECT_EQ(meter.steps, builtSteps);
+  ASSERT_EQ(meter.runs.size(), 2u);
+  for (std::size_t run = 0; run < 2; ++run) EXPECT_EQ(meter.runs[run].steps, built[run].steps) << run;
 }
 
 namespace {
