@@ -66,6 +66,17 @@ int QvDwgInController::readPreviewImage(std::array<QvArray<std::uint8_t>, 3>& im
   }
 }
 
+int QvDwgInController::readPreviewFromStart(std::array<QvArray<std::uint8_t>, 3>& images) {
+  constexpr std::uint64_t kPreviewAddressAt = 13;
+  try {
+    seekWithin(*stream(), kPreviewAddressAt, 4);
+    previewAddress = readLong(*stream());
+  } catch (const QvError&) {
+    previewAddress = std::uint32_t(stream()->length());  // read as a damaged section below
+  }
+  return readPreviewImage(images);
+}
+
 // The entries (code 1 header data, 2 bitmap, 3 metafile; a code met again is passed over),
 // then the images of the codes taken, each checked to lie inside the file.
 int QvDwgInController::readPreviewEntries(std::array<QvArray<std::uint8_t>, 3>& images) {

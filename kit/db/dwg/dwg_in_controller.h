@@ -30,6 +30,8 @@ class QvDwgInController : public QvDwgFileController {
   // then). A damaged section is no error: the host is warned (272), the arrays are emptied and
   // 0 is answered.
   int readPreviewImage(std::array<QvArray<std::uint8_t>, 3>& images);
+  // As readPreviewImage, the preview address first taken from the file header (offset 13).
+  int readPreviewFromStart(std::array<QvArray<std::uint8_t>, 3>& images);
   // The current nesting depth of object loading (0 between loads).
   int loadDepth() const { return depth_; }
   // How many objects were read (each stub once).

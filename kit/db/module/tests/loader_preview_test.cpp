@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "kit/db/core/database_impl.h"
+#include "kit/db/core/file_entry_points.h"
+#include "kit/db/dwg/dwg_in_controller.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/rx/host_app_services.h"
 
@@ -97,5 +99,25 @@ TEST_F(LoaderPreviewTest, OddOrDamagedSectionsLeaveNoImageAndTheLoadGoesOn) {
     EXPECT_EQ(services_.warnings.size(), c.warned ? 1u : 0u);
     EXPECT_FALSE(read->layerTableId().isNull());
     read->databaseImpl()->hostServices = nullptr;
+  }
+}
+
+// Without a database: the preview address is taken from the file header first; a file too
+// short for the section gives no image.
+TEST_F(LoaderPreviewTest, PreviewFromTheStartOfAFileAlone) {
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r14-sample.dwg");
+  std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + 100);
+  struct Case {
+    std::vector<std::uint8_t>* file;
+    int count;
+    std::size_t bitmap;
+  };
+  for (const Case& c : {Case{&bytes, 2, 13208}, Case{&cut, 0, 0}}) {
+    QvDbFilerControllerPtr controller = qvCreateFileController(loaderStream(*c.file).get(), false);
+    auto* loader = dynamic_cast<QvDwgInController*>(controller.get());
+    ASSERT_NE(loader, nullptr);
+    std::array<QvArray<std::uint8_t>, 3> images;
+    EXPECT_EQ(loader->readPreviewFromStart(images), c.count);
+    EXPECT_EQ(images[1].length(), c.bitmap);
   }
 }
