@@ -12,16 +12,6 @@
 
 namespace {
 
-// The stream's file name; empty for streams without one (memory streams answer code 4).
-QvString nameOf(QvStreamBuf& stream) {
-  try {
-    return stream.fileName();
-  } catch (const QvError& error) {
-    if (error.code() != eQvNotApplicable) throw;
-    return QvString();
-  }
-}
-
 // Marks the database as being saved for its lifetime.
 class SavingMark {
  public:
@@ -41,6 +31,15 @@ QvDbHostAppProgressMeter* meterOf(const QvDbDatabase& database) {
 
 }  // namespace
 
+QvString qvStreamFileName(QvStreamBuf& stream) {
+  try {
+    return stream.fileName();
+  } catch (const QvError& error) {
+    if (error.code() != eQvNotApplicable) throw;
+    return QvString();
+  }
+}
+
 void QvDbFilerController::attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) {
   if (database == nullptr) qvRaise(eQvInvalidInput);
   database_ = database;
@@ -53,7 +52,7 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
                             const QvString& password, int) {
   if (stream == nullptr) qvRaise(eQvInvalidInput);
   QvDbDatabaseImpl& impl = *databaseImpl_;
-  impl.fileName = nameOf(*stream);
+  impl.fileName = qvStreamFileName(*stream);
   if (impl.blockTableId.isNull()) {
     impl.header.insunits = 0;
     impl.header.dwgcodepage = std::int32_t(qvSystemServices()->systemCodePage());
@@ -110,7 +109,7 @@ void QvDbDatabase::writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion 
     default:
       qvRaise(eQvInvalidInput);
   }
-  databaseImpl_->fileName = nameOf(*stream);
+  databaseImpl_->fileName = qvStreamFileName(*stream);
 }
 
 void QvDbDatabase::writeToStream(QvStreamBuf* stream, int fileType, QvDbFileVersion version,

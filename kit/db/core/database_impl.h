@@ -4,6 +4,7 @@
 // context manager. The raw stores put a value into its field without notice, undo or check.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -155,6 +156,10 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbFileValues fileValues;
   // Counts the objects a save preparation prepares (kit/db/versions); runs while it works.
   QvDbConversionMeter conversionMeter;
+  // The preview images a DWG file holds (header data, device-independent bitmap, metafile),
+  // read only when previewWanted is set before the load.
+  bool previewWanted = false;
+  std::array<QvArray<std::uint8_t>, 3> preview;
 
  private:
   QvStaticRxObject<QvRxClassesDictionaryImpl> classMap_;

@@ -7,6 +7,7 @@
 
 class QvDbObject;
 class QvRxClass;
+class QvString;
 
 class QvDbExtensionDictionaryOps {
  public:
@@ -17,6 +18,8 @@ class QvDbExtensionDictionaryOps {
   virtual void removeAllEntries(QvDbObject* dictionary) = 0;
   // Makes the entries owned objects (open for write).
   virtual void setHardOwnership(QvDbObject* dictionary, bool hard) = 0;
+  // Removes the entry of name when there is one (open for write).
+  virtual void removeEntryNamed(QvDbObject* dictionary, const QvString& name) = 0;
 };
 
 // Installs ops (not owned; null removes them).

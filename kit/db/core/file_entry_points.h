@@ -21,3 +21,5 @@ void qvSetFileEntryPoints(const QvDbFileEntryPoints& points);
 QvDbFilerControllerPtr qvCreateFileController(QvStreamBuf* stream, bool recover);
 void qvWriteDwgStream(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version,
                       bool preview);
+// The stream's file name; empty for streams without one (memory streams answer code 4).
+QvString qvStreamFileName(QvStreamBuf& stream);

@@ -1,12 +1,35 @@
 #include "kit/db/core/object_impl.h"
 
+#include "kit/db/core/class_lookup.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
+#include "kit/db/core/extension_dictionary_ops.h"
 #include "kit/db/core/object.h"
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/xdata_block.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+
+namespace {
+
+constexpr int kLastVersionWithoutFields = 23;
+
+// The object's extension dictionary, open for write; null when it does not open or is no
+// dictionary (or dictionaries are not registered).
+QvDbObjectPtr openedExtensionDictionary(QvDbObjectId id) {
+  if (id.isNull() || qvExtensionDictionaryOps() == nullptr) return {};
+  QvDbObjectPtr dictionary = id.openObject(kQvDbForWrite);
+  if (!dictionary || !qvIsKindOf(dictionary.get(), qvDictionaryClass())) return {};
+  return dictionary;
+}
+
+bool dropsRoundTripData(const QvDbDatabase* database) {
+  const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  return services != nullptr && !services->readSAVEROUNDTRIP();
+}
+
+}  // namespace
 
 QvDbObjectImpl::QvDbObjectImpl() = default;
 
@@ -25,7 +48,7 @@ bool QvDbObjectImpl::keepsXDataFor(int version) const {
   return xdata_ != nullptr && version > 13;
 }
 
-void QvDbObjectImpl::prepareForSave(QvDbObject* object, int, int version) {
+void QvDbObjectImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   // Once per save: the visited mark stays until the file controller clears it.
   if (QvDbStub* stub = object->objectId().stub(); stub != nullptr) {
     if (stub->hasFlags(kQvStubVisited)) return;
@@ -37,11 +60,27 @@ void QvDbObjectImpl::prepareForSave(QvDbObject* object, int, int version) {
   if (replacement || !replacementId.isNull()) {
     QV_NOT_BUILT("handing an object's identity to its substitute for an older version");
   }
-  QV_NOT_BUILT_NOOP("extension dictionaries prepared for save");
+  // The extension dictionary goes with the object: without round-trip data an R2000 or older
+  // file gets no field data.
+  if (QvDbObjectPtr dictionary = openedExtensionDictionary(extensionDictionary_)) {
+    if (version <= kLastVersionWithoutFields && dropsRoundTripData(database_))
+      qvExtensionDictionaryOps()->removeEntryNamed(dictionary.get(), QvString(u"ACAD_FIELD"));
+    dictionary->impl()->prepareForSave(dictionary.get(), fileKind, version);
+  }
   if (database_ != nullptr) database_->databaseImpl()->conversionMeter.stepMeter();
 }
 
-void QvDbObjectImpl::convertForVersion(QvDbObject*, int, int) {}
+// The extension dictionary is converted with the object, except while a file is being read
+// (the loader gives each object it reads the step itself); an extension dictionary that does
+// not open as a dictionary is forgotten.
+void QvDbObjectImpl::convertForVersion(QvDbObject*, int context, int version) {
+  if (version <= kQvDwgVersionR12 || extensionDictionary_.isNull()) return;
+  if (database_ != nullptr && database_->fileController() != nullptr) return;
+  if (QvDbObjectPtr dictionary = openedExtensionDictionary(extensionDictionary_))
+    dictionary->impl()->convertForVersion(dictionary.get(), context, version);
+  else
+    extensionDictionary_ = QvDbObjectId::kNull;
+}
 
 bool QvDbObjectImpl::isBeingSaved() const {
   return database_ != nullptr && database_->isBeingSaved();

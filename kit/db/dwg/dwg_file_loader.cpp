@@ -89,7 +89,8 @@ void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgress
   readObjectMap();
   loadClasses();
   loadHeaderVariables();
-  QV_NOT_BUILT_NOOP("the arrowhead block names of R13-R14 files and the preview");
+  QV_NOT_BUILT_NOOP("the arrowhead block names of R13-R14 files (block records)");
+  if (database->databaseImpl()->previewWanted) readPreviewImage(database->databaseImpl()->preview);
 }
 
 void QvDwgFileLoader::finishHook() { loadPendingObjects(); }

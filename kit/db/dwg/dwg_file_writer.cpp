@@ -7,6 +7,7 @@
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/file_class_registration.h"
+#include "kit/db/core/file_entry_points.h"
 #include "kit/db/core/header_order.h"
 #include "kit/db/core/object.h"
 #include "kit/db/core/proxy_class.h"
@@ -16,6 +17,7 @@
 #include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -25,6 +27,7 @@ constexpr std::uint16_t kSectionCrcSeed = 0xC0C1;
 constexpr std::uint32_t kAuxiliaryHeaderSize = 123;
 constexpr QvResultCode kWasOpenForWrite = 91;
 constexpr QvResultCode kOutOfMemory = 9;
+constexpr QvResultCode kSavingText = 798;
 constexpr int kEntityItem = 498;
 constexpr int kObjectItem = 499;
 
@@ -99,6 +102,33 @@ std::uint32_t narrowOffset(std::uint64_t offset) {
 
 }  // namespace
 
+// The host's progress meter over the objects written, started with "Saving to NAME ..." and
+// stopped when the write ends, however it ends.
+class QvDwgFileWriter::SaveMeter {
+ public:
+  SaveMeter(QvDbDatabase& database, QvStreamBuf& stream, std::size_t objects) {
+    QvDbHostAppServices* services = database.appServices();
+    meter_ = services != nullptr ? services->progressMeter() : nullptr;
+    if (meter_ == nullptr) return;
+    const QvString name = qvStreamFileName(stream);
+    const QvFormatArg args[] = {name};
+    const QvString text = services->formatMessageArgs(kSavingText, args);
+    meter_->setMeterLimit(std::int32_t(std::min<std::size_t>(objects, 0x7FFFFFFF)));
+    meter_->startMeter(text);
+  }
+  ~SaveMeter() {
+    if (meter_ != nullptr) meter_->stopMeter();
+  }
+  SaveMeter(const SaveMeter&) = delete;
+  SaveMeter& operator=(const SaveMeter&) = delete;
+  void step() {
+    if (meter_ != nullptr) meter_->stepMeter();
+  }
+
+ private:
+  QvDbHostAppProgressMeter* meter_ = nullptr;
+};
+
 int qvDwgMaintenanceForVersion(int version) {
   switch (version) {
     case 21: return 9;
@@ -128,6 +158,7 @@ void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
   database_ = database;
   out_ = QvStreamWithCrc16::create(stream());
   collectObjects();
+  SaveMeter meter(*database, *stream(), objects_.size());
   const int version = dwgVersion();
   for (int record : {kHeaderVariables, kClasses, kObjectMap, kFreeSpace, kTemplate}) present_[record] = true;
   present_[kAuxiliaryHeader] = version > 19;
@@ -144,7 +175,7 @@ void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
   } else {
     putZeros(*out_, 128 * 4);
   }
-  writeObjects();
+  writeObjects(meter);
   writeObjectMap();
   writeFreeSpaceRecord();
   writeSecondHeader();
@@ -312,9 +343,12 @@ void QvDwgFileWriter::writeClasses() {
   locators[kClasses] = writeFramed(kClassesStart, kClassesEnd, data, 0, version > 23);
 }
 
-void QvDwgFileWriter::writeObjects() {
+void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
   objectsStart_ = narrowOffset(out_->position());
-  for (const ObjectToWrite& item : objects_) writeObjectRecord(item);
+  for (const ObjectToWrite& item : objects_) {
+    writeObjectRecord(item);
+    meter.step();
+  }
 }
 
 void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {

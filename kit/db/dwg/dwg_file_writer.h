@@ -38,6 +38,7 @@ class QvDwgFileWriter : public QvDwgFileController {
   QvCodePageId drawingCodePage() const override;
 
  private:
+  class SaveMeter;
   struct ObjectToWrite {
     QvDbObjectId id;
     QvDbHandle handle;
@@ -52,7 +53,7 @@ class QvDwgFileWriter : public QvDwgFileController {
   void writePreview();
   void writeHeaderVariables();
   void writeClasses();
-  void writeObjects();
+  void writeObjects(SaveMeter& meter);
   void writeObjectRecord(const ObjectToWrite& item);
   void writeObjectMap();
   void writeMapPiece(const std::vector<std::uint8_t>& entries);

@@ -6,6 +6,8 @@
 #include "kit/db/core/database_impl.h"
 #include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/stream_buf.h"
 
 namespace {
 
@@ -33,7 +35,76 @@ QvDbObjectPtr residentObject(const QvDbStub* stub) {
   return QvDbObjectPtr::cast(stub->hasFlags(kQvStubLoadPending) ? nullptr : stub->object());
 }
 
+constexpr std::uint64_t kSentinelSize = 16;
+constexpr QvResultCode kInvalidThumbnail = 272;
+
+std::uint32_t readLong(QvStreamBuf& stream) {
+  std::uint8_t bytes[4] = {};
+  stream.getBytes(bytes, 4);
+  return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+         std::uint32_t(bytes[3]) << 24;
+}
+
+// Seeks to at when count bytes follow it in the stream; 169 otherwise.
+void seekWithin(QvStreamBuf& stream, std::uint64_t at, std::uint64_t count) {
+  const std::uint64_t length = stream.length();
+  if (at > length || count > length - at) throw QvError(eQvDwgFileNeedsRecovery);
+  stream.seek(std::int64_t(at), kQvSeekFromStart);
+}
+
 }  // namespace
+
+int QvDwgInController::readPreviewImage(std::array<QvArray<std::uint8_t>, 3>& images) {
+  try {
+    return readPreviewEntries(images);
+  } catch (const QvError&) {
+    for (QvArray<std::uint8_t>& image : images) image.resize(0);
+    QvDbDatabase* owner = database();
+    if (QvDbHostAppServices* services = owner != nullptr ? owner->appServices() : nullptr)
+      services->warnCode(kInvalidThumbnail);
+    return 0;
+  }
+}
+
+int QvDwgInController::readPreviewFromStart(std::array<QvArray<std::uint8_t>, 3>& images) {
+  constexpr std::uint64_t kPreviewAddressAt = 13;
+  try {
+    seekWithin(*stream(), kPreviewAddressAt, 4);
+    previewAddress = readLong(*stream());
+  } catch (const QvError&) {
+    previewAddress = std::uint32_t(stream()->length());  // read as a damaged section below
+  }
+  return readPreviewImage(images);
+}
+
+// The entries (code 1 header data, 2 bitmap, 3 metafile; a code met again is passed over),
+// then the images of the codes taken, each checked to lie inside the file.
+int QvDwgInController::readPreviewEntries(std::array<QvArray<std::uint8_t>, 3>& images) {
+  QvStreamBuf& in = *stream();
+  seekWithin(in, std::uint64_t(previewAddress) + kSentinelSize, 5);
+  readLong(in);  // the overall size
+  const int count = in.getByte();
+  if (count == 0 || count > 3) return count;
+  struct Place {
+    std::uint32_t start = 0, size = 0;
+    bool taken = false;
+  } places[3];
+  seekWithin(in, in.position(), std::uint64_t(count) * 9);
+  for (int entry = 0; entry < count; ++entry) {
+    const int code = in.getByte();
+    if (code < 1 || code > 3) return code - 3;
+    const std::uint32_t start = readLong(in);
+    const std::uint32_t size = readLong(in);
+    if (!places[code - 1].taken) places[code - 1] = {start, size, true};
+  }
+  for (std::size_t kind = 0; kind < images.size(); ++kind) {
+    if (!places[kind].taken) continue;
+    seekWithin(in, places[kind].start, places[kind].size);
+    images[kind].resize(places[kind].size);
+    if (places[kind].size != 0) in.getBytes(images[kind].mutableData(), places[kind].size);
+  }
+  return count;
+}
 
 void QvDwgInController::leaveResolver(QvDbStub* stub, std::uint64_t offset) {
   auto* resolver = new QvRxObjectImpl<QvObjLoadResolver>(this, stub, offset);

@@ -5,6 +5,7 @@
 // for while its own object is being read is a cycle; both give 169 for the object.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,13 @@ class QvDwgInController : public QvDwgFileController {
   // Loads every stub of the database still waiting for its object. A failing object does not
   // stop the others; the first failure is thrown at the end.
   void loadPendingObjects();
+  // Reads the preview section at the preview address into the three arrays (header data,
+  // bitmap, metafile): the entry count, or the first unknown entry code minus 3 (nothing read
+  // then). A damaged section is no error: the host is warned (272), the arrays are emptied and
+  // 0 is answered.
+  int readPreviewImage(std::array<QvArray<std::uint8_t>, 3>& images);
+  // As readPreviewImage, the preview address first taken from the file header (offset 13).
+  int readPreviewFromStart(std::array<QvArray<std::uint8_t>, 3>& images);
   // The current nesting depth of object loading (0 between loads).
   int loadDepth() const { return depth_; }
   // How many objects were read (each stub once).
@@ -34,6 +42,8 @@ class QvDwgInController : public QvDwgFileController {
   virtual void readObjectAt(QvDbStub* stub, std::uint64_t offset) = 0;
 
  private:
+  int readPreviewEntries(std::array<QvArray<std::uint8_t>, 3>& images);
+
   std::vector<const QvDbStub*> loading_;
   int depth_ = 0;
   std::int64_t objectsRead_ = 0;

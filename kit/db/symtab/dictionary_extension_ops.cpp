@@ -22,6 +22,10 @@ class DictionaryOperations final : public QvDbExtensionDictionaryOps {
   void setHardOwnership(QvDbObject* dictionary, bool hard) override {
     asDictionary(dictionary)->setTreatElementsAsHard(hard);
   }
+  void removeEntryNamed(QvDbObject* dictionary, const QvString& name) override {
+    QvDbDictionaryPtr opened = asDictionary(dictionary);
+    if (!opened->lookupId(name).isNull()) opened->removeByName(name);
+  }
 };
 
 DictionaryOperations operations;

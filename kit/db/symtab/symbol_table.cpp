@@ -176,10 +176,11 @@ QvString QvDbSymbolTableImpl::tableName() const { return QvString(u"SYMBOL_TABLE
 
 namespace {
 
-// Runs step on each live record of table, opened for write, then closes it.
+// Runs step on each live record of table, opened for write, then closes it: the records the
+// table's own iterator gives (the linetype table's ByBlock and ByLayer among them).
 template <class Step>
-void forEachLiveRecord(QvDbSymbolTableImpl& table, Step step) {
-  auto iterator = QvDbSymbolTableIterator::newIterator(&table.items(), true, true);
+void forEachLiveRecord(QvDbObject* table, Step step) {
+  auto iterator = static_cast<QvDbSymbolTable*>(table)->createIterator(true, true);
   for (; !iterator->done(); iterator->step()) {
     QvDbObjectPtr record = iterator->getRecordId().openObject(kQvDbForWrite);
     if (!record) continue;
@@ -192,7 +193,7 @@ void forEachLiveRecord(QvDbSymbolTableImpl& table, Step step) {
 
 void QvDbSymbolTableImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
-  forEachLiveRecord(*this, [&](QvDbObject* record) {
+  forEachLiveRecord(object, [&](QvDbObject* record) {
     record->impl()->prepareForSave(record, fileKind, version);
   });
 }
@@ -201,7 +202,7 @@ void QvDbSymbolTableImpl::convertForVersion(QvDbObject* object, int context, int
   QvDbObjectImpl::convertForVersion(object, context, version);
   // A loader gives each record it reads the step itself.
   if (database() != nullptr && database()->isLoadingObjects()) return;
-  forEachLiveRecord(*this, [&](QvDbObject* record) {
+  forEachLiveRecord(object, [&](QvDbObject* record) {
     record->impl()->convertForVersion(record, context, version);
   });
 }

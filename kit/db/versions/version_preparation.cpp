@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <vector>
 
 #include "kit/db/core/class_lookup.h"
 #include "kit/db/core/database.h"
@@ -34,6 +35,22 @@ void prepareOpened(QvDbObjectId id, int fileType, int version) {
   object->impl()->prepareForSave(object.get(), fileType, version);
 }
 
+// Every other live object, in handle order: what no table or dictionary reaches (extension
+// dictionaries of such objects, objects kept by id only, space records and their entities)
+// is prepared like the rest. Objects already prepared in this save are passed over.
+void prepareTheRest(QvDbDatabase& database, int fileType, int version) {
+  std::vector<QvDbObjectId> rest;
+  for (QvStubBTreeIterator it(database.databaseImpl()->idTable()); !it.isDone(); it.advance())
+    if (!it.currentStub()->hasFlags(kQvStubVisited | kQvStubErased | kQvStubErasedForGood))
+      rest.push_back(QvDbObjectId(it.currentStub()));
+  for (QvDbObjectId id : rest) {
+    if (id.stub()->hasFlags(kQvStubVisited)) continue;
+    QvDbObjectPtr object = id.openObject(kQvDbForWrite);
+    if (!object || object.get() == static_cast<QvDbObject*>(&database)) continue;
+    object->impl()->prepareForSave(object.get(), fileType, version);
+  }
+}
+
 }  // namespace
 
 void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileType, bool restore) {
@@ -60,10 +77,12 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
   if (version > 16 && version <= 23) QV_NOT_BUILT_NOOP("the summary information as DWGPROPS");
   QvDbDatabaseImpl& impl = *database->databaseImpl();
   for (QvDbObjectId table : tablesOf(impl)) prepareOpened(table, fileType, version);
-  if (impl.namedObjectsDictId.isErased()) return;
-  QvDbDictionaryPtr named(impl.namedObjectsDictId.safeOpenObject(kQvDbForWrite));
-  QV_NOT_BUILT_NOOP("CANNOSCALE and LIGHTINGUNITS in the variable dictionary");
-  named->impl()->prepareForSave(named.get(), fileType, version);
+  if (!impl.namedObjectsDictId.isErased()) {
+    QvDbDictionaryPtr named(impl.namedObjectsDictId.safeOpenObject(kQvDbForWrite));
+    QV_NOT_BUILT_NOOP("CANNOSCALE and LIGHTINGUNITS in the variable dictionary");
+    named->impl()->prepareForSave(named.get(), fileType, version);
+  }
+  prepareTheRest(*database, fileType, version);
 }
 
 void qvRegisterVersionClasses(QvDbDatabase* database, int version) {

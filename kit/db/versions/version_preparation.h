@@ -11,9 +11,10 @@ class QvDbDatabase;
 // A named-object dictionary that is not a dictionary gives 63.
 void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileType, bool restore);
 
-// The conversion for saving: the nine symbol tables and the named-object dictionary prepared
-// for the version (each object once per save); the steps that wait for later parts of the kit
-// (viewport table update, round trips, summary information) do nothing.
+// The conversion for saving: the nine symbol tables, the named-object dictionary and then
+// every other live object prepared for the version (each object once per save); the steps
+// that wait for later parts of the kit (viewport table update, round trips, summary
+// information) do nothing.
 void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version);
 
 // Registers the classes the classes section of version lists (none up to R12).

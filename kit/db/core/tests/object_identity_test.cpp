@@ -5,7 +5,9 @@
 #include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/db/core/database_impl.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/host_app_services.h"
 
 namespace object_identity_tests {
 
@@ -24,6 +26,7 @@ class StandInOps : public QvDbExtensionDictionaryOps {
   std::int32_t entryCount(const QvDbObject* d) const override { return of(d).entries; }
   void removeAllEntries(QvDbObject* d) override { of(d).entries = 0; }
   void setHardOwnership(QvDbObject* d, bool hard) override { of(d).hard = hard; }
+  void removeEntryNamed(QvDbObject* d, const QvString&) override { --of(d).entries; }
 
  private:
   static StandInDictionary& of(const QvDbObject* d) {
@@ -169,6 +172,41 @@ TEST_F(Identity, ExchangeSwapsIdsKeepsOwnersAndTwiceRestores) {
   EXPECT_EQ(b->extensionDictionary(), dictionary) << "dictionaries swapped when asked";
   EXPECT_EQ(dictionary.stub()->ownerId(), idB);
   EXPECT_EQ(a->ownerId(), ownerA);
+}
+
+// The extension dictionary is saved with its object: without round-trip data its field entry
+// is removed for R2000 and older targets only; after a load an extension dictionary that no
+// longer opens is forgotten.
+TEST_F(Identity, ExtensionDictionaryIsPreparedWithItsObjectAndForgottenWhenItCannotOpen) {
+  withDictionaries();
+  QvStaticRxObject<QvDbHostAppServices> services;
+  services.writeSAVEROUNDTRIP(false);
+  database_->databaseImpl()->hostServices = &services;
+  struct Case {
+    int version;
+    bool roundTrip;
+    int entriesLeft;
+  };
+  for (const Case& c : {Case{23, false, 1}, Case{25, false, 2}, Case{23, true, 2}}) {
+    SCOPED_TRACE(c.version);
+    services.writeSAVEROUNDTRIP(c.roundTrip);
+    QvDbObjectPtr object = added("o", 0);
+    object->createExtensionDictionary();
+    dictionaryOf(*object).entries = 2;
+    object->impl()->prepareForSave(object.get(), 0, c.version);
+    EXPECT_EQ(dictionaryOf(*object).entries, c.entriesLeft);
+    EXPECT_TRUE(object->extensionDictionary().stub()->hasFlags(kQvStubVisited)) << "prepared too";
+  }
+  QvDbObjectPtr object = added("o", 0);
+  object->createExtensionDictionary();
+  const QvDbObjectId dictionary = object->extensionDictionary();
+  object->impl()->convertForVersion(object.get(), 0, 23);
+  EXPECT_EQ(object->extensionDictionary(), dictionary) << "a dictionary that opens is kept";
+  dictionary.stub()->setFlags(kQvStubErased);
+  object->impl()->convertForVersion(object.get(), 0, 23);
+  object->createExtensionDictionary();
+  EXPECT_NE(object->extensionDictionary(), dictionary) << "forgotten, so not revived";
+  database_->databaseImpl()->hostServices = nullptr;
 }
 
 }  // namespace object_identity_tests

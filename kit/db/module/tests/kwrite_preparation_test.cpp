@@ -46,48 +46,123 @@ TEST_F(KwriteTest, TheClassesSectionListsWhatTheVersionNeedsAndNoSaveMarkStays) 
 
 namespace {
 
-// Host services whose progress meter counts what it is told.
+// Host services whose progress meter notes each run: its text, limit and steps.
 class KwriteMeterServices : public QvDbHostAppServices {
  public:
   QvDbHostAppProgressMeter* progressMeter() override { return &meter; }
   QvString formatMessageArgs(QvResultCode code, QvFormatArgs args) override {
     return qvFormatMessageFromTable(code, args);
   }
+  struct Run {
+    std::string text;
+    int limit = 0;
+    int steps = 0;
+  };
   struct Meter : QvDbHostAppProgressMeter {
-    void startMeter(const QvString& text) override { this->text = text; ++starts; }
+    void startMeter(const QvString& text) override { runs.push_back({text.narrowText(), limit, 0}); }
     void stopMeter() override { ++stops; }
-    void stepMeter() override { ++steps; }
+    void stepMeter() override { ++runs.back().steps; }
     void setMeterLimit(std::int32_t value) override { limit = value; }
-    QvString text;
-    int starts = 0, stops = 0, steps = 0, limit = 0;
+    std::vector<Run> runs;
+    int stops = 0, limit = 0;
   } meter;
 };
 
 }  // namespace
 
-TEST_F(KwriteTest, TheSavePreparationDrivesTheHostMeterOncePerObjectPass) {
+// The preparation runs the meter over its passes (100 parts, the first pass 66 of them), the
+// writer over the objects it writes, one step each.
+TEST_F(KwriteTest, TheSavePreparationAndTheWriterDriveTheHostMeter) {
   kwriteBuild();
   QvStaticRxObject<KwriteMeterServices> services;
   database_->databaseImpl()->hostServices = &services;
   std::vector<std::uint8_t> bytes = kwriteBytes(*database_);
   KwriteMeterServices::Meter& meter = services.meter;
-  EXPECT_EQ(meter.starts, 1);
-  EXPECT_EQ(meter.stops, 1);
-  EXPECT_EQ(meter.limit, 100);
-  EXPECT_EQ(meter.text, QvString(u"Database conversion : "));
-  // The tables, their records and the dictionaries are prepared: fewer objects than the id
-  // table holds, so the first pass (66 steps) is not filled.
-  EXPECT_GT(meter.steps, 10);
-  EXPECT_LT(meter.steps, 66);
+  ASSERT_EQ(meter.runs.size(), 2u);
+  EXPECT_EQ(meter.stops, 2);
+  EXPECT_EQ(meter.runs[0].text, "Database conversion : ");
+  EXPECT_EQ(meter.runs[0].limit, 100);
+  // Every object the id table holds is prepared once: the first pass is filled.
+  EXPECT_EQ(meter.runs[0].steps, 66);
+  EXPECT_EQ(meter.runs[1].text.rfind("Saving to MemoryStream", 0), 0u) << meter.runs[1].text;
+  EXPECT_GT(meter.runs[1].limit, 20);
+  EXPECT_EQ(meter.runs[1].steps, meter.runs[1].limit);
   EXPECT_FALSE(qvIsDatabaseConverting(database_.get()));
   database_->databaseImpl()->hostServices = nullptr;
 
-  // The same objects read back are prepared as fully: marks the load left are no save's.
-  const int builtSteps = meter.steps;
-  meter.steps = 0;
+  // The same objects read back are prepared and written as fully: marks the load left are no
+  // save's.
+  const std::vector<KwriteMeterServices::Run> built = meter.runs;
+  meter.runs.clear();
   QvDbDatabasePtr read = loaderRead(bytes, false);
   read->databaseImpl()->hostServices = &services;
   kwriteBytes(*read);
   read->databaseImpl()->hostServices = nullptr;
-  EXPECT_EQ(meter.steps, builtSteps);
+  ASSERT_EQ(meter.runs.size(), 2u);
+  for (std::size_t run = 0; run < 2; ++run) EXPECT_EQ(meter.runs[run].steps, built[run].steps) << run;
+}
+
+namespace {
+
+constexpr char16_t kLongEntry[] = u"AnEntryNameLongerThanThirtyOneChars";
+constexpr char16_t kShortEntry[] = u"ANENTRYNAMELONGERTHANTHIRT";
+
+// A dictionary of database that no container holds, holding one dictionary under the long
+// entry name.
+QvDbObjectId kwriteLooseLongNamed(QvDbDatabase& database) {
+  const QvDbObjectId id = database.addObject(QvDbDictionary::newInstance().get());
+  QvDbDictionaryPtr(id.openObject(kQvDbForWrite))->putEntry(kLongEntry, QvDbDictionary::newInstance().get());
+  return id;
+}
+
+QvString kwriteOnlyEntryName(QvDbDatabase& database, QvDbHandle handle) {
+  QvDbDictionaryPtr dictionary(database.idFromHandle(handle).openObject(kQvDbForRead));
+  EXPECT_EQ(dictionary->entryCount(), 1);
+  QvDbDictionaryIteratorPtr entries = dictionary->createIterator(kQvDictionaryItemOrder);
+  return entries->done() ? QvString() : entries->name();
+}
+
+}  // namespace
+
+// Not only the tables and the named-object dictionary are prepared: an object no container
+// reaches and an object's extension dictionary are too, before the writer writes them.
+TEST_F(KwriteTest, EveryObjectIsPreparedBeforeTheRealWriterWritesIt) {
+  kwriteBuild();
+  QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  const QvDbObjectId starred = kwriteRecord(impl.layerTableId, QvDbLayerTableRecord::newInstance().get(), u"*Foo");
+  const QvDbObjectId lights =
+      kwriteRecord(impl.layerTableId, QvDbLayerTableRecord::newInstance().get(), u"*ADSK_SYSTEM_LIGHTS");
+  const QvDbObjectId loose = kwriteLooseLongNamed(*database_);
+  QvDbHandle extensionHandle = 0;
+  {
+    QvDbObjectPtr walls = QvDbSymbolTablePtr(impl.layerTableId.openObject(kQvDbForRead))
+                              ->lookupRecordId(u"Walls").openObject(kQvDbForWrite);
+    walls->createExtensionDictionary();
+    QvDbDictionaryPtr extension(walls->extensionDictionary().openObject(kQvDbForWrite));
+    extension->putEntry(kLongEntry, QvDbDictionary::newInstance().get());
+    extensionHandle = walls->extensionDictionary().handle();
+  }
+
+  // As R2000 the starred layers lose their star in the file and the after-load step gives
+  // the lights layer its star back.
+  std::vector<std::uint8_t> r2000 = kwriteBytes(*database_, 23);
+  QvDbDatabasePtr read = loaderRead(r2000, false);
+  struct Layer {
+    QvDbHandle handle;
+    const char16_t* name;
+  };
+  for (const Layer& layer : {Layer{starred.handle(), u"Foo"}, Layer{lights.handle(), u"*ADSK_SYSTEM_LIGHTS"}}) {
+    QvDbSymbolTableRecordPtr record(read->idFromHandle(layer.handle).openObject(kQvDbForRead));
+    ASSERT_TRUE(record) << layer.handle;
+    EXPECT_STREQ(record->recordName().narrowText(), QvString(layer.name).narrowText());
+  }
+  EXPECT_EQ(kwriteToolkitCheck(r2000, "prepared.dwg"), 0);
+
+  // As R14 long dictionary entry names are cut short, whoever holds the dictionary.
+  std::vector<std::uint8_t> r14 = kwriteBytes(*database_, 21);
+  QvDbDatabasePtr readR14 = loaderRead(r14, false);
+  for (QvDbHandle handle : {loose.handle(), extensionHandle}) {
+    SCOPED_TRACE(handle);
+    EXPECT_STREQ(kwriteOnlyEntryName(*readR14, handle).narrowText(), QvString(kShortEntry).narrowText());
+  }
 }
