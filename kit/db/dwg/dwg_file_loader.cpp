@@ -59,7 +59,6 @@ std::int64_t readModularChar(const std::vector<std::uint8_t>& bytes, std::size_t
   }
 }
 
-// A new object of cls; a class without creation function (not built yet) gives 4 naming it.
 // An entity record's graphics flag and, when set, the graphics: a raw long count and that many
 // bytes, which must lie inside the record (5 otherwise). No object keeps them yet.
 void skipGraphics(QvDwgFileSplitStream& in) {
@@ -69,6 +68,7 @@ void skipGraphics(QvDwgFileSplitStream& in) {
   in.seek(std::int64_t(bits), 1);
 }
 
+// A new object of cls; a class without creation function (not built yet) gives 4 naming it.
 QvRxObjectPtr createObjectOf(const QvRxClass& cls) {
   try {
     if (QvRxObject* made = cls.createInstance()) return QvRxObjectPtr::adopt(made);
