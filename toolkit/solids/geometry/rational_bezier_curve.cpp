@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kContainmentWidening = 2500;
-
 aHPoint blend(const aHPoint& a, const aHPoint& b, double t) {
   return (1 - t) * a + t * b;
 }
