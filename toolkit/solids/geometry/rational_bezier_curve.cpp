@@ -12,6 +12,7 @@ aHPoint blend(const aHPoint& a, const aHPoint& b, double t) {
 }
 
 bool wideningInForce = false;
+ToleranceWidening::Observer wideningObserver = nullptr;
 
 }  // namespace
 
@@ -19,6 +20,7 @@ ToleranceWidening::ToleranceWidening(double factor) {
   if (wideningInForce || factor < 0) return;
   saveSolidTolerances();
   SolidTolerances& tolerances = solidTolerances();
+  if (wideningObserver != nullptr) wideningObserver(factor, tolerances);
   tolerances.distance *= factor;
   tolerances.distanceSquared *= factor;
   tolerances.point *= factor;
@@ -30,6 +32,8 @@ ToleranceWidening::~ToleranceWidening() {
   restoreSolidTolerances();
   wideningInForce = false;
 }
+
+void ToleranceWidening::setObserver(Observer observer) { wideningObserver = observer; }
 
 c_RatBezierCurve::c_RatBezierCurve(const aHPoint* points, int degree) {
   if (points == nullptr || degree < 1 || degree >= kMaxBasisOrder) return;

@@ -11,6 +11,8 @@
 #include "toolkit/solids/geometry/homogeneous_point.h"
 #include "toolkit/solids/geometry/nurbs_curve.h"
 
+struct SolidTolerances;
+
 // How many times c_RatBezierCurve::contains widens the distance and point tolerances; the
 // intersection of two curves takes its near misses within the point tolerance widened as much.
 inline constexpr double kContainmentWidening = 2500;
@@ -65,6 +67,11 @@ class ToleranceWidening {
   ~ToleranceWidening();
   ToleranceWidening(const ToleranceWidening&) = delete;
   ToleranceWidening& operator=(const ToleranceWidening&) = delete;
+
+  // Told of every widening that takes effect, with its factor and the tolerances it widens,
+  // so that tests can see widenings taken deep inside a computation; none by default.
+  using Observer = void (*)(double factor, const SolidTolerances& before);
+  static void setObserver(Observer observer);
 
  private:
   bool active_ = false;
