@@ -20,10 +20,11 @@ ToleranceWidening::ToleranceWidening(double factor) {
   if (wideningInForce || factor < 0) return;
   saveSolidTolerances();
   SolidTolerances& tolerances = solidTolerances();
-  if (wideningObserver != nullptr) wideningObserver(factor, tolerances);
+  if (wideningObserver != nullptr) wideningObserver(true, factor, tolerances);
   tolerances.distance *= factor;
   tolerances.distanceSquared *= factor;
   tolerances.point *= factor;
+  factor_ = factor;
   wideningInForce = active_ = true;
 }
 
@@ -31,6 +32,7 @@ ToleranceWidening::~ToleranceWidening() {
   if (!active_) return;
   restoreSolidTolerances();
   wideningInForce = false;
+  if (wideningObserver != nullptr) wideningObserver(false, factor_, solidTolerances());
 }
 
 void ToleranceWidening::setObserver(Observer observer) { wideningObserver = observer; }

@@ -68,11 +68,13 @@ class ToleranceWidening {
   ToleranceWidening(const ToleranceWidening&) = delete;
   ToleranceWidening& operator=(const ToleranceWidening&) = delete;
 
-  // Told of every widening that takes effect, with its factor and the tolerances it widens,
-  // so that tests can see widenings taken deep inside a computation; none by default.
-  using Observer = void (*)(double factor, const SolidTolerances& before);
+  // Told of every widening as it takes effect (on, with the tolerances it is about to widen)
+  // and as it comes off (not on, with the tolerances it brought back), so that tests can
+  // follow widenings taken deep inside a computation; none by default.
+  using Observer = void (*)(bool on, double factor, const SolidTolerances& tolerances);
   static void setObserver(Observer observer);
 
  private:
   bool active_ = false;
+  double factor_ = 1;
 };

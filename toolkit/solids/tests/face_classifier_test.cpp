@@ -79,11 +79,12 @@ std::ostream& operator<<(std::ostream& out, const FacesToleranceValues& v) {
   return out << v.point << ' ' << v.distance << ' ' << v.distanceSquared;
 }
 
-// The widenings taken while a WatchedWidenings lives: their factor and the tolerances they
-// found.
+// The widenings taken and ended while a WatchedWidenings lives: whether one took effect or
+// came off, its factor and the tolerances it found or left.
 struct FacesSeenWidening {
+  bool on;
   double factor;
-  FacesToleranceValues found;
+  FacesToleranceValues tolerances;
 };
 std::vector<FacesSeenWidening> facesSeenWidenings;
 
@@ -91,8 +92,8 @@ class WatchedWidenings {
  public:
   WatchedWidenings() {
     facesSeenWidenings.clear();
-    ToleranceWidening::setObserver([](double factor, const SolidTolerances& t) {
-      facesSeenWidenings.push_back({factor, {t.point, t.distance, t.distanceSquared}});
+    ToleranceWidening::setObserver([](bool on, double factor, const SolidTolerances& t) {
+      facesSeenWidenings.push_back({on, factor, {t.point, t.distance, t.distanceSquared}});
     });
   }
   ~WatchedWidenings() { ToleranceWidening::setObserver(nullptr); }
@@ -191,8 +192,8 @@ TEST_F(FacesClassification, LeavesTolerancesAsFound) {
 
 // The curve intersections of a classification widen the tolerances 2500 times (for the
 // containment tests of rational Bezier pieces) while the classification's own tenfold
-// widening is in force; both come off in turn and leave the starting values bit for bit,
-// also for values that dividing by 10 or 2500 would not bring back.
+// widening is in force; both come off in turn, last first, and leave the values they found
+// bit for bit, also values that dividing by 10 would not bring back.
 TEST_F(FacesClassification, LeavesTolerancesAsFoundAcrossCurveWidenings) {
   ParsedSat disc(kFacesSplineDiscText);
   ASSERT_EQ(disc.result, 4) << disc.diagnostics.lines.size();
@@ -209,10 +210,14 @@ TEST_F(FacesClassification, LeavesTolerancesAsFoundAcrossCurveWidenings) {
       WatchedWidenings watch;
       EXPECT_EQ(classifyFacePoint(facesOnlyFace(disc), c.p), c.answer) << start << " at " << c.p.x << ", " << c.p.y;
       EXPECT_EQ(facesTolerancesNow(), start) << c.p.x << ", " << c.p.y;
+      // Each containment widening found the classification's widened values and left them.
       ASSERT_FALSE(facesSeenWidenings.empty()) << start << " at " << c.p.x << ", " << c.p.y;
-      for (const FacesSeenWidening& seen : facesSeenWidenings) {
+      ASSERT_EQ(facesSeenWidenings.size() % 2, 0u);
+      for (size_t i = 0; i < facesSeenWidenings.size(); ++i) {
+        const FacesSeenWidening& seen = facesSeenWidenings[i];
+        EXPECT_EQ(seen.on, i % 2 == 0) << i;
         EXPECT_EQ(seen.factor, kContainmentWidening);
-        EXPECT_EQ(seen.found, start.times(10)) << start;
+        EXPECT_EQ(seen.tolerances, start.times(10)) << start << " at " << c.p.x << ", " << c.p.y << ": " << i;
       }
     }
   }
