@@ -197,27 +197,30 @@ TEST_F(FacesClassification, LeavesTolerancesAsFound) {
 TEST_F(FacesClassification, LeavesTolerancesAsFoundAcrossCurveWidenings) {
   ParsedSat disc(kFacesSplineDiscText);
   ASSERT_EQ(disc.result, 4) << disc.diagnostics.lines.size();
-  const FacesToleranceValues starts[] = {{1e-6, 1e-6, 0.0002}, {1.33e-05, 0.00047, 0.000836}, {0.000211, 0.000431, 0.000905}};
+  const FacesToleranceValues starts[] = {
+      {1e-6, 1e-6, 0.0002}, {1.33e-05, 0.00047, 0.000836}, {0.000211, 0.000431, 0.000905}};
   // The outside points lie below the disc on their rays' parameters (the crossing with the
   // smallest parameter decides).
   const struct {
     aPoint p;
     int answer;
-  } points[] = {{{5, 5, 0}, kFaceInside}, {{6.5, 4, 0}, kFaceInside}, {{4.5, 0.8, 0}, kFaceOutside}, {{1, 5.5, 0}, kFaceOutside}};
+  } points[] = {
+      {{5, 5, 0}, kFaceInside}, {{6.5, 4, 0}, kFaceInside}, {{4.5, 0.8, 0}, kFaceOutside}, {{1, 5.5, 0}, kFaceOutside}};
   for (const FacesToleranceValues& start : starts) {
     for (const auto& c : points) {
+      SCOPED_TRACE(testing::Message() << start << " at " << c.p.x << ", " << c.p.y);
       start.makeCurrent();
       WatchedWidenings watch;
-      EXPECT_EQ(classifyFacePoint(facesOnlyFace(disc), c.p), c.answer) << start << " at " << c.p.x << ", " << c.p.y;
-      EXPECT_EQ(facesTolerancesNow(), start) << c.p.x << ", " << c.p.y;
+      EXPECT_EQ(classifyFacePoint(facesOnlyFace(disc), c.p), c.answer);
+      EXPECT_EQ(facesTolerancesNow(), start);
       // Each containment widening found the classification's widened values and left them.
-      ASSERT_FALSE(facesSeenWidenings.empty()) << start << " at " << c.p.x << ", " << c.p.y;
+      ASSERT_FALSE(facesSeenWidenings.empty());
       ASSERT_EQ(facesSeenWidenings.size() % 2, 0u);
       for (size_t i = 0; i < facesSeenWidenings.size(); ++i) {
         const FacesSeenWidening& seen = facesSeenWidenings[i];
         EXPECT_EQ(seen.on, i % 2 == 0) << i;
         EXPECT_EQ(seen.factor, kContainmentWidening);
-        EXPECT_EQ(seen.tolerances, start.times(10)) << start << " at " << c.p.x << ", " << c.p.y << ": " << i;
+        EXPECT_EQ(seen.tolerances, start.times(10)) << i;
       }
     }
   }
