@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -76,7 +77,7 @@ struct FacesToleranceValues {
 };
 
 std::ostream& operator<<(std::ostream& out, const FacesToleranceValues& v) {
-  return out << v.point << ' ' << v.distance << ' ' << v.distanceSquared;
+  return out << std::setprecision(17) << v.point << ' ' << v.distance << ' ' << v.distanceSquared;
 }
 
 // The widenings taken and ended while a WatchedWidenings lives: whether one took effect or
