@@ -7,13 +7,12 @@
 
 namespace {
 
-constexpr double kContainmentWidening = 2500;
-
 aHPoint blend(const aHPoint& a, const aHPoint& b, double t) {
   return (1 - t) * a + t * b;
 }
 
 bool wideningInForce = false;
+ToleranceWidening::Observer wideningObserver = nullptr;
 
 }  // namespace
 
@@ -21,9 +20,11 @@ ToleranceWidening::ToleranceWidening(double factor) {
   if (wideningInForce || factor < 0) return;
   saveSolidTolerances();
   SolidTolerances& tolerances = solidTolerances();
+  if (wideningObserver != nullptr) wideningObserver(true, factor, tolerances);
   tolerances.distance *= factor;
   tolerances.distanceSquared *= factor;
   tolerances.point *= factor;
+  factor_ = factor;
   wideningInForce = active_ = true;
 }
 
@@ -31,7 +32,10 @@ ToleranceWidening::~ToleranceWidening() {
   if (!active_) return;
   restoreSolidTolerances();
   wideningInForce = false;
+  if (wideningObserver != nullptr) wideningObserver(false, factor_, solidTolerances());
 }
+
+void ToleranceWidening::setObserver(Observer observer) { wideningObserver = observer; }
 
 c_RatBezierCurve::c_RatBezierCurve(const aHPoint* points, int degree) {
   if (points == nullptr || degree < 1 || degree >= kMaxBasisOrder) return;

@@ -11,6 +11,12 @@
 #include "toolkit/solids/geometry/homogeneous_point.h"
 #include "toolkit/solids/geometry/nurbs_curve.h"
 
+struct SolidTolerances;
+
+// How many times c_RatBezierCurve::contains widens the distance and point tolerances; the
+// intersection of two curves takes its near misses within the point tolerance widened as much.
+inline constexpr double kContainmentWidening = 2500;
+
 class c_RatBezierCurve : public c_Curve {
  public:
   c_RatBezierCurve() = default;
@@ -20,7 +26,7 @@ class c_RatBezierCurve : public c_Curve {
   // "c_RatBezierCurve degree" and the control points, one a line, 13 digits.
   std::ostream& print(std::ostream& out) const override;
   // Whether p lies on the curve, asked of the equivalent NURBS curve with the distance and
-  // point tolerances widened 2500 times.
+  // point tolerances widened kContainmentWidening times.
   bool contains(const aPoint& p) const override;
   double getParameterOf(const aPoint& p) const override;
   // The de Casteljau point at t; the origin for an empty curve.
@@ -62,6 +68,13 @@ class ToleranceWidening {
   ToleranceWidening(const ToleranceWidening&) = delete;
   ToleranceWidening& operator=(const ToleranceWidening&) = delete;
 
+  // Told of every widening as it takes effect (on, with the tolerances it is about to widen)
+  // and as it comes off (not on, with the tolerances it brought back), so that tests can
+  // follow widenings taken deep inside a computation; none by default.
+  using Observer = void (*)(bool on, double factor, const SolidTolerances& tolerances);
+  static void setObserver(Observer observer);
+
  private:
   bool active_ = false;
+  double factor_ = 1;
 };

@@ -15,7 +15,6 @@ constexpr double kSplitRatio = 1.1;
 constexpr int kMaximumDepth = 25;
 constexpr double kEndGameWidening = 500;
 constexpr double kStopRatio = 5e-5;
-constexpr double kContainmentWidening = 2500;  // as c_RatBezierCurve::contains widens
 // Refinement steps one intersection may take: coincident or degenerate curves keep every
 // pair of pieces overlapping, and the subdivision then ends here instead of after up to
 // 4^25 steps (a real crossing takes a few hundred).

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "toolkit/solids/geometry/rational_bezier_curve.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
@@ -37,9 +42,64 @@ std::string facesSphereCapText(const char* coedgeSense) {
                 "ellipse-curve $-1 0 0 6 0 0 1 8 0 0 1 I I #\nEnd-of-ACIS-data\n");
 }
 
+// The square 0 .. 10 of the plane z = 0 as a spline surface, bounded by a NURBS circle of
+// radius 3 about (5, 5, 0) (four rational quadratic quarters): rays through a point of the
+// face are NURBS lines, and their crossings with the circle go through the rational Bezier
+// intersection.
+const std::string kFacesSplineDiscText = sat400(
+    "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+    "face $-1 $-1 $4 $2 $-1 $5 forward single #\nloop $-1 $-1 $6 $3 #\n"
+    "spline-surface $-1 forward { exactsur nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 "
+    "0 0 0 10 0 0 0 10 0 10 10 0 0 } I I I I #\n"
+    "coedge $-1 $6 $6 $-1 $7 forward $4 $-1 #\nedge $-1 $8 $8 $6 $10 forward #\n"
+    "vertex $-1 $7 $9 #\npoint $-1 8 5 0 #\n"
+    "intcurve-curve $-1 forward { exactcur nurbs 2 open 5 0 2 0.25 2 0.5 2 0.75 2 1 2 "
+    "8 5 0 1 8 8 0 0.7071067811865476 5 8 0 1 2 8 0 0.7071067811865476 2 5 0 1 "
+    "2 2 0 0.7071067811865476 5 2 0 1 8 2 0 0.7071067811865476 8 5 0 1 "
+    "0.001 null_surface null_surface nullbs nullbs I I } I I #\nEnd-of-ACIS-data\n");
+
+// Compared bit for bit: a value brought back by dividing out a widening is not the same.
 struct FacesToleranceValues {
   double point, distance, distanceSquared;
-  bool operator==(const FacesToleranceValues&) const = default;
+  bool operator==(const FacesToleranceValues& o) const {
+    return std::bit_cast<uint64_t>(point) == std::bit_cast<uint64_t>(o.point) &&
+           std::bit_cast<uint64_t>(distance) == std::bit_cast<uint64_t>(o.distance) &&
+           std::bit_cast<uint64_t>(distanceSquared) == std::bit_cast<uint64_t>(o.distanceSquared);
+  }
+  FacesToleranceValues times(double factor) const {
+    return {point * factor, distance * factor, distanceSquared * factor};
+  }
+  void makeCurrent() const {
+    solidTolerances().distance = distance;
+    solidTolerances().distanceSquared = distanceSquared;
+    setPointTolerance(point);
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const FacesToleranceValues& v) {
+  return out << std::setprecision(17) << v.point << ' ' << v.distance << ' ' << v.distanceSquared;
+}
+
+// The widenings taken and ended while a WatchedWidenings lives: whether one took effect or
+// came off, its factor and the tolerances it found or left.
+struct FacesSeenWidening {
+  bool on;
+  double factor;
+  FacesToleranceValues tolerances;
+};
+std::vector<FacesSeenWidening> facesSeenWidenings;
+
+class WatchedWidenings {
+ public:
+  WatchedWidenings() {
+    facesSeenWidenings.clear();
+    ToleranceWidening::setObserver([](bool on, double factor, const SolidTolerances& t) {
+      facesSeenWidenings.push_back({on, factor, {t.point, t.distance, t.distanceSquared}});
+    });
+  }
+  ~WatchedWidenings() { ToleranceWidening::setObserver(nullptr); }
+  WatchedWidenings(const WatchedWidenings&) = delete;
+  WatchedWidenings& operator=(const WatchedWidenings&) = delete;
 };
 
 FacesToleranceValues facesTolerancesNow() {
@@ -129,4 +189,40 @@ TEST_F(FacesClassification, LeavesTolerancesAsFound) {
     EXPECT_EQ(facesTolerancesNow(), widened);
   }
   EXPECT_EQ(facesTolerancesNow(), startUp);
+}
+
+// The curve intersections of a classification widen the tolerances 2500 times (for the
+// containment tests of rational Bezier pieces) while the classification's own tenfold
+// widening is in force; both come off in turn, last first, and leave the values they found
+// bit for bit, also values that dividing by 10 would not bring back.
+TEST_F(FacesClassification, LeavesTolerancesAsFoundAcrossCurveWidenings) {
+  ParsedSat disc(kFacesSplineDiscText);
+  ASSERT_EQ(disc.result, 4) << disc.diagnostics.lines.size();
+  const FacesToleranceValues starts[] = {
+      {1e-6, 1e-6, 0.0002}, {1.33e-05, 0.00047, 0.000836}, {0.000211, 0.000431, 0.000905}};
+  // The outside points lie below the disc on their rays' parameters (the crossing with the
+  // smallest parameter decides).
+  const struct {
+    aPoint p;
+    int answer;
+  } points[] = {
+      {{5, 5, 0}, kFaceInside}, {{6.5, 4, 0}, kFaceInside}, {{4.5, 0.8, 0}, kFaceOutside}, {{1, 5.5, 0}, kFaceOutside}};
+  for (const FacesToleranceValues& start : starts) {
+    for (const auto& c : points) {
+      SCOPED_TRACE(testing::Message() << start << " at " << c.p.x << ", " << c.p.y);
+      start.makeCurrent();
+      WatchedWidenings watch;
+      EXPECT_EQ(classifyFacePoint(facesOnlyFace(disc), c.p), c.answer);
+      EXPECT_EQ(facesTolerancesNow(), start);
+      // Each containment widening found the classification's widened values and left them.
+      ASSERT_FALSE(facesSeenWidenings.empty());
+      ASSERT_EQ(facesSeenWidenings.size() % 2, 0u);
+      for (size_t i = 0; i < facesSeenWidenings.size(); ++i) {
+        const FacesSeenWidening& seen = facesSeenWidenings[i];
+        EXPECT_EQ(seen.on, i % 2 == 0) << i;
+        EXPECT_EQ(seen.factor, kContainmentWidening);
+        EXPECT_EQ(seen.tolerances, start.times(10)) << i;
+      }
+    }
+  }
 }
