@@ -143,7 +143,10 @@ void FaceClassifier::updateRayHit(const c_Curve& ray, const aPoint& hit, int edg
     }
     return;
   }
-  if (std::fabs(t) < std::fabs(hit_.rayParam)) hit_ = RayHit{t, hit, {&coedge, nullptr}, {edgeClass, ecUnknown}, false};
+  // The nearest crossing is the one nearest the point along the ray: a ray through the point
+  // at a parameter other than 0 (a NURBS iso-curve) measures from that parameter.
+  if (std::fabs(t - rayStartParam_) < std::fabs(hit_.rayParam - rayStartParam_))
+    hit_ = RayHit{t, hit, {&coedge, nullptr}, {edgeClass, ecUnknown}, false};
 }
 
 int FaceClassifier::analyzeRayHit(const c_Curve& ray) const {

@@ -200,13 +200,13 @@ TEST_F(FacesClassification, LeavesTolerancesAsFoundAcrossCurveWidenings) {
   ASSERT_EQ(disc.result, 4) << disc.diagnostics.lines.size();
   const FacesToleranceValues starts[] = {
       {1e-6, 1e-6, 0.0002}, {1.33e-05, 0.00047, 0.000836}, {0.000211, 0.000431, 0.000905}};
-  // The outside points lie below the disc on their rays' parameters (the crossing with the
-  // smallest parameter decides).
+  // Outside points on either side of the disc along their rays: the crossing nearest the point
+  // decides, not the one of smallest ray parameter.
   const struct {
     aPoint p;
     int answer;
-  } points[] = {
-      {{5, 5, 0}, kFaceInside}, {{6.5, 4, 0}, kFaceInside}, {{4.5, 0.8, 0}, kFaceOutside}, {{1, 5.5, 0}, kFaceOutside}};
+  } points[] = {{{5, 5, 0}, kFaceInside},   {{6.5, 4, 0}, kFaceInside},  {{4.5, 0.8, 0}, kFaceOutside},
+                {{1, 5.5, 0}, kFaceOutside}, {{9, 4.5, 0}, kFaceOutside}, {{5.5, 9.2, 0}, kFaceOutside}};
   for (const FacesToleranceValues& start : starts) {
     for (const auto& c : points) {
       SCOPED_TRACE(testing::Message() << start << " at " << c.p.x << ", " << c.p.y);
