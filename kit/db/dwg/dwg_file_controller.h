@@ -29,6 +29,11 @@ struct QvDwgFileSectionsInfo {
   std::uint32_t previewAddress = 0;
 };
 
+// The 16 bytes of a sentinel before and after each R13-R2000 section.
+inline constexpr std::uint32_t kQvDwgSentinelSize = 16;
+// The seed of the check value of a section (header variables, classes, object map pieces).
+inline constexpr std::uint16_t kQvDwgSectionCrcSeed = 0xC0C1;
+
 // The constant a file header's check value is combined with for count locator records (3 to
 // 6; 0 for other counts).
 std::uint16_t qvDwgFileHeaderCrcMask(std::uint32_t count);

@@ -6,20 +6,19 @@
 #include "kit/db/core/file_class_registration.h"
 #include "kit/db/core/header_order.h"
 #include "kit/db/core/proxy_class.h"
+#include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/error.h"
 
 namespace {
 
-constexpr std::uint32_t kSentinelSize = 16;
 // The format the after-load step of each object is told (0: DWG).
 constexpr int kDwgFormat = 0;
-constexpr std::uint16_t kSectionCrcSeed = 0xC0C1;
 constexpr std::uint64_t kFileHeaderFixedSize = 25;
 constexpr std::uint64_t kLocatorRecordSize = 9;
 // Size field, check value and end sentinel around a framed section's data.
-constexpr std::uint64_t kFrameOverhead = kSentinelSize + 4 + 2;
+constexpr std::uint64_t kFrameOverhead = kQvDwgSentinelSize + 4 + 2;
 // Modular chars of a handle (up to 63 bits) and of an offset.
 constexpr int kMaxHandleBytes = 9;
 constexpr int kMaxOffsetBytes = 5;
@@ -183,8 +182,8 @@ void QvDwgFileLoader::readObjectMap() {
 
 void QvDwgFileLoader::readFramedData(int record, QvArray<std::uint8_t>& bytes, bool checked) {
   const Locator& locator = locators[record];
-  seekChecked(locator.address, kSentinelSize);
-  crc_->setCheckValue(kSectionCrcSeed);
+  seekChecked(locator.address, kQvDwgSentinelSize);
+  crc_->setCheckValue(kQvDwgSectionCrcSeed);
   requireBytes(4);
   const std::uint32_t size = readLittle(*crc_, 4);
   if (std::uint64_t(size) + kFrameOverhead > locator.size) needsRecovery();
@@ -251,7 +250,7 @@ void QvDwgFileLoader::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
 
 void QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
   seekChecked(offset);
-  crc_->setCheckValue(kSectionCrcSeed);
+  crc_->setCheckValue(kQvDwgSectionCrcSeed);
   requireBytes(2);
   std::uint32_t size = readLittle(*crc_, 2);
   if (size & 0x8000) {

@@ -12,6 +12,7 @@
 #include "kit/db/core/object.h"
 #include "kit/db/core/proxy_class.h"
 #include "kit/db/core/stub.h"
+#include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_kit_stamp.h"
 #include "kit/db/dwg/dwg_result_codes.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSentinelSize = 16;
-constexpr std::uint16_t kSectionCrcSeed = 0xC0C1;
 constexpr std::uint32_t kAuxiliaryHeaderSize = 123;
 constexpr QvResultCode kWasOpenForWrite = 91;
 constexpr QvResultCode kOutOfMemory = 9;
@@ -31,24 +30,24 @@ constexpr QvResultCode kSavingText = 798;
 constexpr int kEntityItem = 498;
 constexpr int kObjectItem = 499;
 
-constexpr std::uint8_t kFileHeaderEnd[kSentinelSize] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
-                                                        0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
-constexpr std::uint8_t kHeaderStart[kSentinelSize] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
-                                                      0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
-constexpr std::uint8_t kHeaderEnd[kSentinelSize] = {0x30, 0x84, 0xE0, 0xDC, 0x02, 0x21, 0xC7, 0x56,
-                                                    0xA0, 0x83, 0x97, 0x47, 0xB1, 0x92, 0xCC, 0xA0};
-constexpr std::uint8_t kClassesStart[kSentinelSize] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
-                                                       0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
-constexpr std::uint8_t kClassesEnd[kSentinelSize] = {0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0x3A,
-                                                     0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
-constexpr std::uint8_t kPreviewStart[kSentinelSize] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
-                                                       0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};
-constexpr std::uint8_t kPreviewEnd[kSentinelSize] = {0xE0, 0xDA, 0x92, 0xF8, 0x2B, 0xC9, 0xD7, 0xD7,
-                                                     0x62, 0xA8, 0x35, 0xC0, 0x62, 0xBB, 0xEF, 0xD4};
-constexpr std::uint8_t kSecondStart[kSentinelSize] = {0xD4, 0x7B, 0x21, 0xCE, 0x28, 0x93, 0x9F, 0xBF,
-                                                      0x53, 0x24, 0x40, 0x09, 0x12, 0x3C, 0xAA, 0x01};
-constexpr std::uint8_t kSecondEnd[kSentinelSize] = {0x2B, 0x84, 0xDE, 0x31, 0xD7, 0x6C, 0x60, 0x40,
-                                                    0xAC, 0xDB, 0xBF, 0xF6, 0xED, 0xC3, 0x55, 0xFE};
+constexpr std::uint8_t kFileHeaderEnd[kQvDwgSentinelSize] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
+                                                             0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
+constexpr std::uint8_t kHeaderStart[kQvDwgSentinelSize] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
+                                                           0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
+constexpr std::uint8_t kHeaderEnd[kQvDwgSentinelSize] = {0x30, 0x84, 0xE0, 0xDC, 0x02, 0x21, 0xC7, 0x56,
+                                                         0xA0, 0x83, 0x97, 0x47, 0xB1, 0x92, 0xCC, 0xA0};
+constexpr std::uint8_t kClassesStart[kQvDwgSentinelSize] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
+                                                            0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
+constexpr std::uint8_t kClassesEnd[kQvDwgSentinelSize] = {0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0x3A,
+                                                          0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
+constexpr std::uint8_t kPreviewStart[kQvDwgSentinelSize] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
+                                                            0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};
+constexpr std::uint8_t kPreviewEnd[kQvDwgSentinelSize] = {0xE0, 0xDA, 0x92, 0xF8, 0x2B, 0xC9, 0xD7, 0xD7,
+                                                          0x62, 0xA8, 0x35, 0xC0, 0x62, 0xBB, 0xEF, 0xD4};
+constexpr std::uint8_t kSecondStart[kQvDwgSentinelSize] = {0xD4, 0x7B, 0x21, 0xCE, 0x28, 0x93, 0x9F, 0xBF,
+                                                           0x53, 0x24, 0x40, 0x09, 0x12, 0x3C, 0xAA, 0x01};
+constexpr std::uint8_t kSecondEnd[kQvDwgSentinelSize] = {0x2B, 0x84, 0xDE, 0x31, 0xD7, 0x6C, 0x60, 0x40,
+                                                         0xAC, 0xDB, 0xBF, 0xF6, 0xED, 0xC3, 0x55, 0xFE};
 
 void putLittle(QvStreamBuf& stream, std::uint64_t value, int count) {
   std::uint8_t bytes[8];
@@ -164,7 +163,7 @@ void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
   present_[kAuxiliaryHeader] = version > 19;
   out_->seek(0, kQvSeekFromStart);
   putZeros(*out_, 25 + 9 * presentCount() + 2);
-  out_->putBytes(kFileHeaderEnd, kSentinelSize);
+  out_->putBytes(kFileHeaderEnd, kQvDwgSentinelSize);
   if (present_[kAuxiliaryHeader]) writeAuxiliaryHeader();
   writePreview();
   writeHeaderVariables();
@@ -290,24 +289,24 @@ void QvDwgFileWriter::writeAuxiliaryHeader() {
 // The preview section without images: count 0, the overall size covering only the count.
 void QvDwgFileWriter::writePreview() {
   previewAddress = narrowOffset(out_->position());
-  out_->putBytes(kPreviewStart, kSentinelSize);
+  out_->putBytes(kPreviewStart, kQvDwgSentinelSize);
   putLittle(*out_, 1, 4);
   out_->putByte(0);
-  out_->putBytes(kPreviewEnd, kSentinelSize);
+  out_->putBytes(kPreviewEnd, kQvDwgSentinelSize);
 }
 
 QvDwgFileWriter::Locator QvDwgFileWriter::writeFramed(const std::uint8_t* start, const std::uint8_t* end,
                                                        const QvArray<std::uint8_t>& data, std::uint32_t sizeAdd,
                                                        bool trailer) {
   const std::uint32_t address = narrowOffset(out_->position());
-  out_->putBytes(start, kSentinelSize);
-  out_->setCheckValue(kSectionCrcSeed);
+  out_->putBytes(start, kQvDwgSentinelSize);
+  out_->setCheckValue(kQvDwgSectionCrcSeed);
   putLittle(*out_, data.length() + sizeAdd, 4);
   if (data.length() != 0) out_->putBytes(data.begin(), std::uint32_t(data.length()));
   lastCheck_ = std::uint16_t(out_->checkValue());
   putLittle(*out_, lastCheck_, 2);
   if (trailer) putZeros(*out_, 8);
-  out_->putBytes(end, kSentinelSize);
+  out_->putBytes(end, kQvDwgSentinelSize);
   return {address, narrowOffset(out_->position()) - address};
 }
 
@@ -372,7 +371,7 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   const std::uint64_t size = data.length();
   if (size > kMaxRecordSize) throw QvError(kOutOfMemory);
   offsets_[item.handle] = out_->position();
-  out_->setCheckValue(kSectionCrcSeed);
+  out_->setCheckValue(kQvDwgSectionCrcSeed);
   if (size < 0x8000) {
     putLittle(*out_, size, 2);
   } else {
@@ -410,7 +409,7 @@ void QvDwgFileWriter::writeObjectMap() {
 }
 
 void QvDwgFileWriter::writeMapPiece(const std::vector<std::uint8_t>& entries) {
-  out_->setCheckValue(kSectionCrcSeed);
+  out_->setCheckValue(kQvDwgSectionCrcSeed);
   putBig16(*out_, std::uint16_t(entries.size() + 2));
   if (!entries.empty()) out_->putBytes(entries.data(), std::uint32_t(entries.size()));
   putBig16(*out_, std::uint16_t(out_->checkValue()));
@@ -477,7 +476,7 @@ void QvDwgFileWriter::writeSecondHeader() {
   const std::uint32_t address = narrowOffset(out_->position());
   const int version = dwgVersion();
   const std::uint32_t sizeAdd = version >= 20 ? 14 : 6;
-  const std::uint32_t frame = 2 * kSentinelSize + 4 + 2 + (version >= 20 ? 8 : 0);
+  const std::uint32_t frame = 2 * kQvDwgSentinelSize + 4 + 2 + (version >= 20 ? 8 : 0);
   Locator templ = version > 19 ? Locator{address, 4} : locators[kTemplate];
   QvArray<std::uint8_t> data = secondHeaderData(address, templ);
   for (int round = 0; round < 4 && version > 19; ++round) {

@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
+#include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -35,7 +36,6 @@ QvDbObjectPtr residentObject(const QvDbStub* stub) {
   return QvDbObjectPtr::cast(stub->hasFlags(kQvStubLoadPending) ? nullptr : stub->object());
 }
 
-constexpr std::uint64_t kSentinelSize = 16;
 constexpr QvResultCode kInvalidThumbnail = 272;
 
 std::uint32_t readLong(QvStreamBuf& stream) {
@@ -81,7 +81,7 @@ int QvDwgInController::readPreviewFromStart(std::array<QvArray<std::uint8_t>, 3>
 // then the images of the codes taken, each checked to lie inside the file.
 int QvDwgInController::readPreviewEntries(std::array<QvArray<std::uint8_t>, 3>& images) {
   QvStreamBuf& in = *stream();
-  seekWithin(in, std::uint64_t(previewAddress) + kSentinelSize, 5);
+  seekWithin(in, std::uint64_t(previewAddress) + kQvDwgSentinelSize, 5);
   readLong(in);  // the overall size
   const int count = in.getByte();
   if (count == 0 || count > 3) return count;
