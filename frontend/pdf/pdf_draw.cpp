@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "frontend/pdf/ring_classify.h"
+#include "toolkit/render/device_procs.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ void PaintRing(PdfDrawContext& context, PDF* writer, std::span<const DevicePoint
 // its complement (black on white paper, as plotted drawings show white fills). Converted
 // before the comparison, so that it stays visible in the grey and black-and-white modes too.
 uint32_t VisibleFill(const PdfDrawContext& context) {
+  if (context.paper) return context.pageBackground;
   const uint32_t fill = ConvertColour(context.colourMode, context.fillColour);
   return fill == context.pageBackground ? ~fill & 0xFFFFFFu : fill;
 }
@@ -92,6 +94,11 @@ void SetOutputColours(PdfDrawContext& context, PdfColourMode mode, uint32_t back
 }
 
 void SelectColorPen(PdfDrawContext& context, int32_t index) {
+  context.paper = index == kHctPaperColour;
+  if (context.paper) {
+    context.strokeColour = context.fillColour = context.backgroundSetting;
+    return;
+  }
   if (context.colourMode == PdfColourMode::BlackAndWhite || index < 0 ||
       index >= static_cast<int32_t>(kHctColourPalette.size())) {
     index = kForegroundIndex;
@@ -108,7 +115,7 @@ void SelectLineweightPen(PdfDrawContext& context, int32_t code) {
   context.penWidth = std::isfinite(rounded) && rounded > 0 && rounded < 2147483647.0
                          ? static_cast<int32_t>(rounded)
                          : 0;
-  SelectColorPen(context, context.colourIndex);
+  SelectColorPen(context, context.paper ? kHctPaperColour : context.colourIndex);
 }
 
 void PdfMoveTo(PdfDrawContext& context, int32_t x, int32_t y) {
@@ -132,7 +139,7 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
   if (first > last || last >= points.size()) return;
   Guarded(context, [&](PDF* writer) {
     const bool onBackground =
-        ConvertColour(context.colourMode, context.fillColour) == context.pageBackground;
+        context.paper || ConvertColour(context.colourMode, context.fillColour) == context.pageBackground;
     const uint32_t fill = VisibleFill(context);
     StrokeOpenPath(writer);
     if (ColourAllowed(writer)) {

@@ -22,6 +22,7 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/dxf/detail/caret_text.h"
 #include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/detail/entity_classes.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
@@ -940,6 +941,8 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
     if (!hctDxfProxyBegin(&proxy.encoder)) return 0;
   }
   bool proxyFailed = false;
+  // Solid-model texts keep their carets: their decoding closes up what an escaped caret left.
+  const bool solidModel = type == kHctEntRegion || type == kHctEnt3dSolid || type == kHctEntBody;
   HctDxfReadResult result = hctDxfReadGroup(reader);
   while (result == kHctDxfReadOk && reader->group.code != 0) {
     bool readAhead = false;
@@ -947,6 +950,9 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
       collected.solidTextEnded = true;  // the first other group ends the solid-model text
     }
     const uint16_t code = reader->group.code;
+    if ((code == 1 || code == 3) && reader->binary == 0 && !solidModel) {
+      hctDxfDecodeCarets(reader->group.text, reader->textCodePage);  // "^J" is a line feed
+    }
     if (collected.embeddedObject && code < 1000) {
       // An MTEXT's embedded object (later releases repeat its frame and columns there under
       // other codes): skipped, so that it cannot overwrite the text's own groups.
@@ -978,7 +984,7 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
     result = readAhead ? static_cast<HctDxfReadResult>(reader->lastResult) : hctDxfReadGroup(reader);
   }
   bool finished =
-      finishEntity(state, header, data, &collected, lwClass) && hctDxfClassFinish(kind, data, classCollected);
+      finishEntity(state, header, data, &collected, lwClass) && hctDxfClassFinish(kind, header, data, classCollected);
   if (undecoded && proxyFailed) {
     hctDxfProxyAbandon(&proxy.encoder);
     finished = false;

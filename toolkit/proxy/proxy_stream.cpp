@@ -1,5 +1,6 @@
 #include "toolkit/proxy/proxy_stream.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "toolkit/core/blob.h"
@@ -108,15 +109,15 @@ bool readTextPlacement(HctStream* s, HctProxyPrimitive* p) {
   return readPoint(s, &p->position) && readPoint(s, &p->normal) && readPoint(s, &p->direction);
 }
 
-bool readText(HctStream* s, HctProxyPrimitive* p) {
+using TextReader = int (*)(HctStream* stream, char* text, int32_t capacity, int32_t limit);
+
+bool readText(HctStream* s, HctProxyPrimitive* p, TextReader readString) {
   return readTextPlacement(s, p) && readReal(s, &p->height) && readReal(s, &p->widthFactor) &&
-         readReal(s, &p->obliqueAngle) &&
-         hctReadProxyText(s, p->text, kHctProxyTextCapacity, hctProxyBytesLeft(s, *p)) == 1;
+         readReal(s, &p->obliqueAngle) && readString(s, p->text, kHctProxyTextCapacity, hctProxyBytesLeft(s, *p)) == 1;
 }
 
-bool readStyledText(HctStream* s, HctProxyPrimitive* p) {
-  if (!readTextPlacement(s, p) ||
-      hctReadProxyText(s, p->text, kHctProxyTextCapacity, hctProxyBytesLeft(s, *p)) != 1 ||
+bool readStyledText(HctStream* s, HctProxyPrimitive* p, TextReader readString) {
+  if (!readTextPlacement(s, p) || readString(s, p->text, kHctProxyTextCapacity, hctProxyBytesLeft(s, *p)) != 1 ||
       !readLong(s, &p->length) || !readFlag(s, &p->raw)) {
     return false;
   }
@@ -131,8 +132,8 @@ bool readStyledText(HctStream* s, HctProxyPrimitive* p) {
   for (uint8_t& flag : p->switches) {
     if (!readFlag(s, &flag)) return false;
   }
-  return hctReadProxyText(s, p->font, kHctProxyFontCapacity, hctProxyBytesLeft(s, *p)) == 1 &&
-         hctReadProxyText(s, p->bigFont, kHctProxyFontCapacity, hctProxyBytesLeft(s, *p)) == 1;
+  return readString(s, p->font, kHctProxyFontCapacity, hctProxyBytesLeft(s, *p)) == 1 &&
+         readString(s, p->bigFont, kHctProxyFontCapacity, hctProxyBytesLeft(s, *p)) == 1;
 }
 
 // The values of a record of a known type; false when one cannot be read.
@@ -151,8 +152,10 @@ bool readBody(HctStream* s, HctProxyPrimitive* p) {
     case kHctProxyShell:
     case kHctProxyPolylineNormal: return readLong(s, &p->count);
     case kHctProxyMesh: return readLong(s, &p->count) && readLong(s, &p->columns);
-    case kHctProxyText: return readText(s, p);
-    case kHctProxyTextStyled: return readStyledText(s, p);
+    case kHctProxyText: return readText(s, p, hctReadProxyText);
+    case kHctProxyTextStyled: return readStyledText(s, p, hctReadProxyText);
+    case kHctProxyUnicodeText: return readText(s, p, hctReadProxyWideText);
+    case kHctProxyUnicodeTextStyled: return readStyledText(s, p, hctReadProxyWideText);
     case kHctProxyXLine:
     case kHctProxyRay: return readPoints(s, p->points, 2);
     case kHctProxyColour:
@@ -245,6 +248,39 @@ int hctReadProxyText(HctStream* stream, char* text, int32_t capacity, int32_t li
     ++read;
     if (byte == 0) break;
     if (kept < capacity - 1) text[kept++] = static_cast<char>(byte);
+  }
+  text[kept] = '\0';
+  while (read % 4 != 0) {
+    uint8_t pad = 0;
+    if (read >= limit || hctStreamGetByte(stream, &pad) != 1) return 0;
+    ++read;
+  }
+  return 1;
+}
+
+int hctReadProxyWideText(HctStream* stream, char* text, int32_t capacity, int32_t limit) {
+  int32_t kept = 0, read = 0;
+  text[0] = '\0';
+  for (;;) {
+    uint8_t low = 0, high = 0;
+    if (read + 2 > limit || hctStreamGetByte(stream, &low) != 1 || hctStreamGetByte(stream, &high) != 1) return 0;
+    read += 2;
+    const auto unit = static_cast<uint16_t>(low | (high << 8));
+    if (unit == 0) break;
+    char character[8];
+    if (unit < 128) {
+      character[0] = static_cast<char>(unit);
+      character[1] = '\0';
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      std::strcpy(character, "?");
+    } else {
+      std::snprintf(character, sizeof character, "\\U+%04X", unit);
+    }
+    const auto length = static_cast<int32_t>(std::strlen(character));
+    if (kept + length <= capacity - 1) {
+      std::memcpy(text + kept, character, static_cast<size_t>(length));
+      kept += length;
+    }
   }
   text[kept] = '\0';
   while (read % 4 != 0) {

@@ -41,6 +41,8 @@ enum HctProxyRecordType : int32_t {
   kHctProxyPushNormal = 30,
   kHctProxyPopMatrix = 31,
   kHctProxyPolylineNormal = 32,
+  kHctProxyUnicodeText = 36,        // kHctProxyText with its texts in UTF-16
+  kHctProxyUnicodeTextStyled = 38,  // kHctProxyTextStyled with its texts in UTF-16
 };
 
 // Linetype indexes the linetype record stores for BYLAYER (-1) and BYBLOCK (-2).
@@ -106,6 +108,12 @@ int hctReadProxyPoint(HctStream* stream, HctPoint3d* out);
 // capacity - 1 bytes are kept (always NUL-terminated), no more than limit bytes are read.
 // 1; 0 when the stream or the limit ends before the text's NUL and padding.
 int hctReadProxyText(HctStream* stream, char* text, int32_t capacity, int32_t limit);
+
+// A padded UTF-16 text (little-endian units up to a zero unit, padded to a multiple of 4
+// bytes), as later releases write their texts: characters below 128 are kept as bytes, any
+// other as a "\U+XXXX" escape (a pair of surrogates, which the drawing's texts cannot hold,
+// as "?"); at most capacity - 1 bytes are kept, whole escapes only. 1; 0 as hctReadProxyText.
+int hctReadProxyWideText(HctStream* stream, char* text, int32_t capacity, int32_t limit);
 
 // The value readers of the bodies; each 0 at the first failed read.
 // count shorts, then one padding short when count is odd.

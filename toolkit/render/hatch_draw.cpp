@@ -2,8 +2,6 @@
 // linetype or the solid fill, with a warning for a hatch that cannot be drawn as stored.
 #include <atomic>
 #include <cmath>
-#include <cinttypes>
-#include <cstdio>
 #include <mutex>
 #include <new>
 
@@ -15,6 +13,7 @@
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/solid_fill.h"
+#include "toolkit/render/drawing_warnings.h"
 
 namespace {
 
@@ -23,12 +22,12 @@ std::mutex gLastWarningLock;
 std::string gLastWarning;
 
 void warn(const HctWalk* walk, const std::string& what) {
-  char name[64];
-  std::snprintf(name, sizeof name, "hatch %" PRIX64 ": ", hctHandleToU64(walk->entity.handle));
+  const std::string line = hctWarningEntityName("HATCH", walk->entity.handle) + ": " + what;
   {
     std::lock_guard<std::mutex> lock(gLastWarningLock);
-    gLastWarning = name + what;
+    gLastWarning = line;
   }
+  hctAddDrawingWarning(line);
   gWarnings.fetch_add(1);
 }
 

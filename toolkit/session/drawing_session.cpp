@@ -21,6 +21,7 @@
 #include "toolkit/core/text_utf8.h"
 #include "toolkit/render/measured_draw.h"
 #include "toolkit/render/render_state.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/solid_request.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/toolkit_open.h"
@@ -164,10 +165,10 @@ void HctSession::Close() {
   layouts_.clear();
   warnings_.clear();
   viewSelected_ = false;
-  hctTakeSolidWarnings();
+  hctTakeDrawingWarnings();
 }
 
-std::vector<std::string> HctSession::TakeDrawingWarnings() { return hctTakeSolidWarnings(); }
+std::vector<std::string> HctSession::TakeDrawingWarnings() { return hctTakeDrawingWarnings(); }
 
 bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
                       std::string* damage) {

@@ -16,6 +16,8 @@
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/core/codepage.h"
+#include "toolkit/dxf/detail/caret_text.h"
 #include "toolkit/dxf/detail/opening_pass.h"
 #include "toolkit/dxf/detail/table_passes.h"
 #include "toolkit/dxf/tests/dxf_drawings.h"
@@ -607,6 +609,86 @@ TEST(DxfEntities, RemoteAndArcAlignedTexts) {
   EXPECT_EQ(a.settings[9], 9);
   EXPECT_EQ(a.colour, 7);
   EXPECT_EQ(hctHandleToU64(a.arc), 0x2Fu);
+}
+
+}  // namespace
+
+namespace {
+
+std::string mtextOf(const Read& r) {
+  if (r.data.mtext.longText == nullptr) return r.data.mtext.shortText;
+  return bytesOf(r.data.mtext.longText);
+}
+
+// ASCII files write control characters of value texts in caret form ("^J" a line feed, "^ " a
+// caret); binary files write them as they are.
+TEST(DxfEntities, CaretFormsOfValueTextsAreDecoded) {
+  DxfDrawing d = withEntities({
+      "0", "MTEXT", "1", "one^Jtwo^Ithree^ four^Z^",
+      "0", "MTEXT", "3", "long^", "1", "J^M^J",  // a caret that ends a group stays
+      "0", "TEXT", "1", "a^Jb",
+      "0", "3DSOLID", "100", "AcDbModelerGeometry", "70", "1", "1", "^ ]"});
+  Read first = next(d);
+  EXPECT_EQ(mtextOf(first), "one\ntwo\tthree^four\x1A^");
+  Read second = next(d);
+  EXPECT_EQ(mtextOf(second), "long^J\r\n");
+  Read text = next(d);
+  ASSERT_EQ(text.type, kHctEntText);
+  EXPECT_STREQ(text.data.text.text, "a\nb");
+  Read solid = next(d);
+  EXPECT_EQ(bytesOf(solid.data.solidModel.satText), "AB\r\n");  // the solid text's own rule
+  for (Read* r : {&first, &second, &text, &solid}) hctFreeEntityData(d.get(), &r->header, &r->data);
+}
+
+TEST(DxfEntities, CaretsOfDoubleByteCodePagesArePassedWhole) {
+  // In code page 932 a lead byte 0x83 takes the caret after it as its second byte.
+  char text[] = "\x83^J^J";
+  hctDxfDecodeCarets(text, hctCodePageFromWindows(932));
+  EXPECT_STREQ(text, "\x83^J\n");
+}
+
+// A gradient hatch takes its first gradient colour, as files without gradients store it.
+TEST(DxfEntities, GradientHatchesTakeTheirFirstColour) {
+  struct Case {
+    const char* name;
+    std::string gradient;
+    int16_t colour;
+  };
+  const std::vector<Case> cases = {
+      {"colour index",
+       dxfText({"450", "1", "453", "2", "463", "0", "63", "5", "421", "255", "463", "1", "63", "2"}), 5},
+      {"true colour alone", dxfText({"450", "1", "453", "1", "463", "0", "421", "16711680"}), 1},
+      {"no gradient", dxfText({"450", "0", "453", "1", "63", "5"}), 256},
+  };
+  for (const Case& c : cases) {
+    DxfDrawing d = DxfDrawing::fromText(
+        dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1018", "0", "ENDSEC", "0", "SECTION", "2",
+                 "ENTITIES", "0", "HATCH", "2", "SOLID", "70", "1", "91", "0", "75", "0", "76", "1"}) +
+        c.gradient + dxfText({"0", "ENDSEC", "0", "EOF"}));
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << c.name;
+    ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+    ASSERT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
+    Read hatch = next(d);
+    ASSERT_EQ(hatch.type, hctClassHatch(d.get())) << c.name;
+    EXPECT_EQ(hatch.header.colour, c.colour) << c.name;
+    hctFreeEntityData(d.get(), &hatch.header, &hatch.data);
+  }
+}
+
+TEST(DxfEntities, SampleGradientHatchesTakeTheColourTheR2000CopyStores) {
+  for (const char* name : {"sample_AC1015_ascii.dxf", "sample_AC1018_ascii.dxf", "sample_AC1024_binary.dxf"}) {
+    DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + name);
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+    hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);
+    std::vector<int16_t> solidColours;
+    for (Read r = next(d); r.type != 0; r = next(d)) {
+      if (r.type == hctClassHatch(d.get()) && r.data.hatch.solidFill != 0) solidColours.push_back(r.header.colour);
+      hctFreeEntityData(d.get(), &r.header, &r.data);
+    }
+    // ezdxf: the two gradient hatches' first colour is 5; the R2000 copy stores colour 5.
+    EXPECT_EQ(solidColours, (std::vector<int16_t>{5, 5})) << name;
+  }
 }
 
 }  // namespace

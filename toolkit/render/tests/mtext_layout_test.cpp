@@ -165,3 +165,39 @@ TEST_F(MTextLayout, DamagedTextsDrawWhatTheyCan) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MTextLayout, LineFeedsAndColumnBreaksEndTheLineAsParagraphBreaksDo) {
+  const double second = -10 - (10.0 / 3 + 10.0 / 3 + 10);
+  for (const char* text : {"ww\\Pw", "ww\nw", "ww\r\nw", "ww\\Nw"}) {
+    device.clear();
+    ASSERT_EQ(draw(mtext(text, 10, 80)), 1);
+    SCOPED_TRACE(text);
+    expectBoxes(boxes(), {{0, -10}, {10, -10}, {0, second}});
+  }
+  // Words still wrap around a line feed.
+  device.clear();
+  ASSERT_EQ(draw(mtext("w\nwww www", 10, 50)), 1);
+  const double third = second - (10.0 / 3 + 10.0 / 3 + 10);
+  expectBoxes(boxes(), {{0, -10}, {0, second}, {10, second}, {20, second}, {0, third}, {10, third}, {20, third}});
+}
+
+// Vertical text (drawing direction 3, or a style with the vertical flag): a glyph without
+// moves of its own for vertical text hangs centred below the pen, which then moves down by
+// the height and a third; lines are columns 2 x height apart, left to right.
+TEST_F(MTextLayout, VerticalTextPutsCharactersBelowOneAnother) {
+  const HctHandle verticalStyle = addStyle("UPRIGHT", "layout", "", kHctStyleVertical);
+  const double step = 10 * 4.0 / 3;
+  for (const bool byStyle : {false, true}) {
+    SCOPED_TRACE(byStyle ? "style" : "drawing direction");
+    device.clear();
+    HctMTextData data = mtext("ww\\Pw", 10, 0);
+    if (byStyle) data.style = verticalStyle;
+    else data.drawingDirection = 3;
+    ASSERT_EQ(draw(data), 1);
+    expectBoxes(boxes(), {{0, -10}, {0, -10 - step}, {20, -10}});
+  }
+}
+
+}  // namespace
