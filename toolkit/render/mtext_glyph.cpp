@@ -30,7 +30,8 @@ void fillViewMatrices(HctMTextPass* pass, const HctMatrix& local) {
     hctMatrixMultiply(world, pass->view->records[i].matrix, &pass->matrices[i]);
 }
 
-// The advance of code at the pen in block coordinates, measured without output.
+// The advance of code at the pen in block coordinates, measured without output; the glyph
+// font's read position is left on the glyph for the stroke that follows.
 HctPoint3d glyphAdvance(HctMTextPass* pass, const HctMTextRun& run, const HctMTextState& state, uint16_t code,
                         HctFont* glyphFont, HctStrokeState stroke) {
   const HctMatrix local = glyphMatrix(run, state);
@@ -38,7 +39,9 @@ HctPoint3d glyphAdvance(HctMTextPass* pass, const HctMTextRun& run, const HctMTe
   stroke.transforms = nullptr;
   HctTextBox scratch;
   hctTextBoxReset(&scratch);
+  const uint64_t glyphStart = hctFontTell(glyphFont);
   hctStrokeGlyph(pass->drawing, code, glyphFont, &stroke, 0, &scratch, &local);
+  hctFontSeek(glyphFont, glyphStart);
   HctPoint3d end{stroke.penX, stroke.penY, 0};
   hctTransformPoint3d(end, local, &end);
   return {end.x - run.penU, end.y - (run.penV + state.verticalOffset), 0};

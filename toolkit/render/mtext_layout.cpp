@@ -430,7 +430,6 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
   pass.colourByBlock = colourByBlock;
   pass.width = width;
   pass.vertical = data->drawingDirection == 3 || (style.flags & kHctStyleVertical) != 0;
-  pass.asciiDxf = drawing->sourceFormat == kHctSourceDxf;
   hctFontKindCode(fonts.font->fontKind, &pass.kindCode);
   pass.matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount));
   if (pass.matrices == nullptr) {

@@ -84,6 +84,8 @@ TEST(PdfDraw, PolygonInTheBackgroundColourIsFilledAndOutlinedInTheComplement) {
             "S\n");
 }
 
+// The renderer's paper colour (wipeouts) fills and outlines in the page background itself,
+// never in its complement as other colours equal to the background are.
 TEST(PdfDraw, PaperColourFillsInThePageBackgroundInEveryMode) {
   struct Case {
     PdfColourMode mode;
@@ -93,7 +95,7 @@ TEST(PdfDraw, PaperColourFillsInThePageBackgroundInEveryMode) {
   const Case cases[] = {
       {PdfColourMode::Colour, 0xFFFFFF, "1 1 1"},
       {PdfColourMode::Colour, kBlue, "0 0 1"},
-      {PdfColourMode::Grey, kBlue, "0.1137255 0.1137255 0.1137255"},
+      {PdfColourMode::Grey, kBlue, "0.1137 0.1137 0.1137"},
       {PdfColourMode::BlackAndWhite, 0xFFFFFF, "1 1 1"},
   };
   const std::vector<DevicePoint> points = {{0, 0}, {10, 0}, {10, 10}};
@@ -106,10 +108,11 @@ TEST(PdfDraw, PaperColourFillsInThePageBackgroundInEveryMode) {
       PdfFillPolygon(context, 0, 2, points);
       PdfFillPolyPolygon(context, points, counts);
     });
-    const std::string fill = std::string(c.colour) + " rg\n" + c.colour + " RG\n";
-    const std::string ring = "0 0 m\n10 0 l\n10 10 l\n0 0 l\n";
-    EXPECT_EQ(content, fill + ring + "B\n0 0 m\nS\n" + fill + "0 0 m\n" + ring + "f\n" + c.colour +
-                           " RG\n0 0 m\nS\n")
+    // Both fills and their outlines in the background (set once); the open one-point paths
+    // after each are stroked in it too.
+    EXPECT_EQ(content, std::string(c.colour) + " rg\n" + c.colour + " RG\n" +
+                           "0 0 m\n10 0 l\n10 10 l\n0 0 l\nB\n0 0 m\nS\n"
+                           "0 0 m\n0 0 l\n10 0 l\n10 10 l\n0 0 l\nf\n0 0 m\nS\n")
         << c.colour;
   }
 }

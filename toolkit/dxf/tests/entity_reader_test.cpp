@@ -16,8 +16,7 @@
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/core/codepage.h"
-#include "toolkit/dxf/detail/caret_text.h"
+#include "toolkit/core/tests/started_toolkit.h"
 #include "toolkit/dxf/detail/opening_pass.h"
 #include "toolkit/dxf/detail/table_passes.h"
 #include "toolkit/dxf/tests/dxf_drawings.h"
@@ -640,11 +639,21 @@ TEST(DxfEntities, CaretFormsOfValueTextsAreDecoded) {
   for (Read* r : {&first, &second, &text, &solid}) hctFreeEntityData(d.get(), &r->header, &r->data);
 }
 
-TEST(DxfEntities, CaretsOfDoubleByteCodePagesArePassedWhole) {
-  // In code page 932 a lead byte 0x83 takes the caret after it as its second byte.
-  char text[] = "\x83^J^J";
-  hctDxfDecodeCarets(text, hctCodePageFromWindows(932));
-  EXPECT_STREQ(text, "\x83^J\n");
+// In a double-byte code page a caret can be the second byte of a character: never decoded.
+class DxfDoubleByteCarets : public StartedToolkitTest {};
+
+TEST_F(DxfDoubleByteCarets, ACaretThatEndsADoubleByteCharacterStays) {
+  DxfDrawing d = DxfDrawing::fromText(
+      dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "9", "$DWGCODEPAGE", "3", "ANSI_932",
+               "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "MTEXT", "1", "\x83^J^J", "0", "ENDSEC", "0",
+               "EOF"}));
+  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+  ASSERT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
+  Read mtext = next(d);
+  ASSERT_EQ(mtext.type, kHctEntMText);
+  EXPECT_EQ(mtextOf(mtext), "\x83^J\n");  // 0x83 0x5E is one character, the second "^J" a line feed
+  hctFreeEntityData(d.get(), &mtext.header, &mtext.data);
 }
 
 // A gradient hatch takes its first gradient colour, as files without gradients store it.

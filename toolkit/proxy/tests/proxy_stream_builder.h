@@ -72,11 +72,14 @@ class ProxyStreamBuilder {
     return begin(36).putPoint(at).putPoint({0, 0, 1}).putPoint({1, 0, 0}).putReal(height).putReal(1).putReal(0)
         .putWideText(s).end();
   }
-  ProxyStreamBuilder& wideStyledText(HctPoint3d at, const std::u16string& s, const std::u16string& font) {
-    begin(38).putPoint(at).putPoint({0, 0, 1}).putPoint({1, 0, 0}).putWideText(s).putLong(-1).putLong(0);
+  // Its typeface names a TrueType font, its font a font file.
+  ProxyStreamBuilder& wideStyledText(HctPoint3d at, const std::u16string& s, const std::u16string& typeface,
+                                     const std::u16string& font = u"", int32_t length = -1) {
+    begin(38).putPoint(at).putPoint({0, 0, 1}).putPoint({1, 0, 0}).putWideText(s).putLong(length).putLong(0);
     putReal(3).putReal(1).putReal(0).putReal(0);
     for (int i = 0; i < 5; ++i) putLong(0);
-    return putWideText(font).putWideText(u"").end();
+    putLong(0).putLong(0).putLong(1).putLong(0x22);  // bold, italic, character set, pitch and family
+    return putWideText(typeface).putWideText(font).putWideText(u"").end();
   }
   // A shell: vertices, face list, edge visibility (empty: none), no other data.
   ProxyStreamBuilder& shell(const std::vector<HctPoint3d>& vertices, const std::vector<int32_t>& faceList,

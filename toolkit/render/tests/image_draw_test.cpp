@@ -103,7 +103,9 @@ TEST_F(ImageOutline, NothingIsDrawnForAWrongDefinitionOrAnImageThatCannotBePlace
     EXPECT_EQ(hctImageWarningCount() - warnings, c.result);
     const std::vector<std::string> lines = hctTakeDrawingWarnings();
     ASSERT_EQ(lines.size(), static_cast<size_t>(c.result));
-    if (!lines.empty()) EXPECT_EQ(lines[0].rfind(hctWarningEntityName("IMAGE", e.header.handle) + ": ", 0), 0u);
+    if (!lines.empty()) {
+      EXPECT_EQ(lines[0].rfind(hctWarningEntityName("IMAGE", e.header.handle) + ": ", 0), 0u);
+    }
   }
 }
 

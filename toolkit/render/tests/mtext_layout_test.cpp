@@ -129,6 +129,21 @@ TEST_F(MTextLayout, StackedFractionsPutOnePartAboveTheOther) {
   EXPECT_TRUE(after);  // the pen moved on by the stack's width
 }
 
+// The reader of ASCII DXF files has made their "^ " a caret again: a blank after a stack's
+// caret is the text's own, drawn whatever file the drawing came from.
+TEST_F(MTextLayout, ABlankAfterAStackCaretIsKeptInEveryFormat) {
+  for (const HctSourceFormat format : {kHctSourceDwg, kHctSourceDxf, kHctSourceBinaryDxf}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    drawing->sourceFormat = format;
+    device.clear();
+    ASSERT_EQ(draw(mtext("\\Sw^ w;", 10, 0)), 1);
+    const std::vector<MTextBox> drawn = boxes();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[0].x, 10, kMTextNear);  // the lower part (drawn first) after its blank
+    EXPECT_NEAR(drawn[1].x, 0, kMTextNear);   // the upper part at the stack's left edge
+  }
+}
+
 TEST_F(MTextLayout, AFrameRequestDrawsOneRectangleAroundTheNextMText) {
   hctMTextFrameRequest() = HctMTextFrameRequest{HctHandle{{0, 0, 0, 0, 0, 0, 0, 0x2A}}, 1.0};
   ASSERT_EQ(draw(mtext("ww", 10, 0)), 1);
