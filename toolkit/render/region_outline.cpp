@@ -7,26 +7,23 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/render/detail/clip_boundary.h"
+#include "toolkit/render/detail/solid_draw.h"
 #include "toolkit/solids/draw/sat_draw.h"
 
 namespace {
 
 using Chain = std::vector<HctPoint2d>;
 
-// What the solid renderer hands the collector: the text to read and the chains drawn.
+// What the solid renderer hands the collector: the text to read (read as the solid drawing
+// reads it) and the chains drawn.
 struct OutlineCollector {
-  HctStream* stream;
-  int32_t bytesLeft;
+  HctSolidPaths text;
   int32_t mode;
   std::vector<Chain> chains;
 };
 
 int32_t readText(char* buffer, int32_t capacity, void* context) {
-  auto* c = static_cast<OutlineCollector*>(context);
-  const int32_t count = capacity < c->bytesLeft ? capacity : c->bytesLeft;
-  if (count <= 0 || hctStreamRead(c->stream, buffer, static_cast<size_t>(count)) != 1) return 0;
-  c->bytesLeft -= count;
-  return count;
+  return hctSatReadText(buffer, capacity, &static_cast<OutlineCollector*>(context)->text);
 }
 
 void beginChain(int32_t mode, void* context) {
@@ -82,13 +79,14 @@ void joinChains(std::vector<Chain>* chains) {
 }  // namespace
 
 void hctRegionBoundaryPoints(HctBlob* satText, int32_t setting, std::vector<HctPoint2d>* out) {
-  OutlineCollector collector{satText != nullptr ? hctStreamOpenRead(satText) : nullptr,
-                             satText != nullptr ? hctBlobSize(satText) : 0, 0, {}};
-  if (collector.stream == nullptr) return;
+  OutlineCollector collector{};
+  collector.text.stream = satText != nullptr ? hctStreamOpenRead(satText) : nullptr;
+  collector.text.bytesLeft = satText != nullptr ? hctBlobSize(satText) : 0;
+  if (collector.text.stream == nullptr) return;
   const HctSatDrawRequest draw{readText, beginChain, endChain, addVertex, &collector, setting, 4, 0, 0,
                                [](const char*, void*) {}};
   hctDrawSatSolid(&draw);
-  hctStreamFree(collector.stream);
+  hctStreamFree(collector.text.stream);
   joinChains(&collector.chains);
   for (const Chain& chain : collector.chains) out->insert(out->end(), chain.begin(), chain.end());
   for (auto chain = collector.chains.rbegin(); chain != collector.chains.rend(); ++chain)

@@ -165,6 +165,7 @@ def region_clip(folder):
     fill = doc.modelspace().add_hatch(color=7)
     fill.paths.add_polyline_path([(0, 0), (300, 0), (300, 100), (0, 100)], is_closed=True)
     layout = doc.layouts.new("Clipped")
+    layout.page_setup(size=(297, 210), margins=(0, 0, 0, 0), units="mm")  # makes its own viewport
     viewport = layout.add_viewport(center=(15, 5), size=(30, 10), view_center_point=(150, 50),
                                    view_height=100)
     with open(os.path.join(FIXTURES, "square_400.sat")) as f:
