@@ -941,8 +941,13 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
     if (!hctDxfProxyBegin(&proxy.encoder)) return 0;
   }
   bool proxyFailed = false;
-  // Solid-model texts keep their carets: their decoding closes up what an escaped caret left.
-  const bool solidModel = type == kHctEntRegion || type == kHctEnt3dSolid || type == kHctEntBody;
+  // Value texts of ASCII files come in caret form: groups 1, and the groups 3 that carry
+  // text (an MTEXT's continuation, an ATTDEF's prompt; elsewhere 3 names a style, which
+  // files write as it is). Solid-model texts keep their carets: their decoding closes up
+  // what an escaped caret left.
+  const bool caretForm = reader->binary == 0 && type != kHctEntRegion && type != kHctEnt3dSolid &&
+                         type != kHctEntBody;
+  const bool caretGroup3 = type == kHctEntMText || type == kHctEntAttdef;
   HctDxfReadResult result = hctDxfReadGroup(reader);
   while (result == kHctDxfReadOk && reader->group.code != 0) {
     bool readAhead = false;
@@ -950,7 +955,7 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
       collected.solidTextEnded = true;  // the first other group ends the solid-model text
     }
     const uint16_t code = reader->group.code;
-    if ((code == 1 || code == 3) && reader->binary == 0 && !solidModel) {
+    if (caretForm && (code == 1 || (code == 3 && caretGroup3))) {
       hctDxfDecodeCarets(reader->group.text, reader->textCodePage);  // "^J" is a line feed
     }
     if (collected.embeddedObject && code < 1000) {

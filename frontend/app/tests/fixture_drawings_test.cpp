@@ -261,6 +261,22 @@ TEST_F(FixtureDrawingsTest, GradientsTakeTheirFirstColourAndWipeoutsHideWhatIsUn
   }
 }
 
+// A hatch drawn otherwise than stored (its pattern lines too close: its outline instead)
+// reaches the user as a warning line naming the drawing and the hatch; the run succeeds.
+TEST_F(FixtureDrawingsTest, HatchWarningsReachTheCommandLine) {
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  ASSERT_EQ(fixtures.drawings.count("dense-hatch"), 1u);
+  const std::vector<FixtureProbe> probes = ProbesOf(fixtures, "dense-hatch");
+  ASSERT_EQ(probes.size(), 1u);
+  const std::string hatch = probes[0].what.substr(probes[0].what.find('_') + 1);
+  const fs::path in = fixtures.drawings.at("dense-hatch").file;
+  const auto run = Convert(in);
+  EXPECT_NE(programtest::MessageLines(run.errors).find("Mireval: " + in.string() + ": HATCH " + hatch +
+                                                       ": its pattern needs more than a million lines"),
+            std::string::npos)
+      << run.errors;
+}
+
 // A viewport clipped by a REGION shows model space inside the region's outline alone: the
 // layout's ink is the 10 by 10 square (the region's edges and the fill within), not the 30 by
 // 10 viewport, and it is ink throughout.

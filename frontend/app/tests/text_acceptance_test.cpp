@@ -422,6 +422,8 @@ TEST_F(TextAcceptanceTest, MTextInkLiesInTheBoxesEzdxfEstimates) {
       {kDrawings / "dwg" / "r14-example.dwg", 200, 1.0, 17},
       // Line feeds and tabs written "^J" and "^I" (make_mtext_codes.py).
       {kTestData / "mtext_carets.dxf", 200, 1.0, 0},
+      // Static columns: a column break ends the first column's text (make_mtext_codes.py).
+      {kTestData / "mtext_columns.dxf", 200, 1.0, 0},
   };
   for (const MTextCase& c : cases) {
     SCOPED_TRACE(c.drawing.string());

@@ -626,6 +626,8 @@ TEST(DxfEntities, CaretFormsOfValueTextsAreDecoded) {
       "0", "MTEXT", "1", "one^Jtwo^Ithree^ four^Z^",
       "0", "MTEXT", "3", "long^", "1", "J^M^J",  // a caret that ends a group stays
       "0", "TEXT", "1", "a^Jb",
+      "0", "ATTDEF", "1", "x^Iy", "2", "TAG^J", "3", "prompt^J",
+      "0", "DIMENSION", "1", "<>^J", "3", "ST^A",  // a style name is written as it is
       "0", "3DSOLID", "100", "AcDbModelerGeometry", "70", "1", "1", "^ ]"});
   Read first = next(d);
   EXPECT_EQ(mtextOf(first), "one\ntwo\tthree^four\x1A^");
@@ -634,9 +636,20 @@ TEST(DxfEntities, CaretFormsOfValueTextsAreDecoded) {
   Read text = next(d);
   ASSERT_EQ(text.type, kHctEntText);
   EXPECT_STREQ(text.data.text.text, "a\nb");
+  Read attdef = next(d);
+  ASSERT_EQ(attdef.type, kHctEntAttdef);
+  EXPECT_STREQ(attdef.data.attdef.defaultValue, "x\ty");
+  EXPECT_STREQ(attdef.data.attdef.tag, "TAG^J");
+  EXPECT_STREQ(attdef.data.attdef.prompt, "prompt\n");
+  Read dimension = next(d);
+  ASSERT_EQ(dimension.type, kHctEntDimension);
+  EXPECT_STREQ(dimension.data.dimension.userText, "<>\n");
+  EXPECT_STREQ(hctDxfStateFor(d.get())->dimStyleName, "ST^A");
   Read solid = next(d);
   EXPECT_EQ(bytesOf(solid.data.solidModel.satText), "AB\r\n");  // the solid text's own rule
-  for (Read* r : {&first, &second, &text, &solid}) hctFreeEntityData(d.get(), &r->header, &r->data);
+  for (Read* r : {&first, &second, &text, &attdef, &dimension, &solid}) {
+    hctFreeEntityData(d.get(), &r->header, &r->data);
+  }
 }
 
 // In a double-byte code page a caret can be the second byte of a character: never decoded.

@@ -9,6 +9,7 @@ Damage: "dup-handles" has three entities with one handle; "layout-lost" two pape
 "Kept" and "Lost", of which "Lost" lost its BLOCK_RECORD (its BLOCK stays).
 Masks: "masks" holds a gradient hatch from red to blue and, beside it, a colour-7 solid hatch
 partly covered by a WIPEOUT drawn after it.
+Warnings: "dense-hatch" holds a hatch whose pattern lines lie 1e-10 apart (probe: its handle).
 Region clip: "region-clip" fills model space from (0, 0) to (300, 100); its layout "Clipped"
 shows all of it in a 30 by 10 viewport clipped by a REGION, the 10 by 10 square in the
 middle of the viewport.
@@ -158,6 +159,17 @@ def masks(folder):
         print("probe masks", what, x, y)
 
 
+def dense_hatch(folder):
+    doc = ezdxf.new("R2000")
+    hatch = doc.modelspace().add_hatch()
+    hatch.set_pattern_fill("DENSE", definition=[[0, (0, 0), (0, 1e-10), []]])
+    hatch.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+    path = os.path.join(folder, "dense-hatch.dxf")
+    doc.saveas(path)
+    print("drawing dense-hatch", path, 0, 0, 10, 10)
+    print("probe dense-hatch HATCH_" + hatch.dxf.handle, 5, 5)
+
+
 def region_clip(folder):
     from make_solid_drawing import FIXTURES, placed
 
@@ -185,6 +197,7 @@ def main(folder):
     dup_handles(folder)
     layout_lost(folder)
     masks(folder)
+    dense_hatch(folder)
     region_clip(folder)
 
 

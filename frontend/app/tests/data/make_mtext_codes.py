@@ -5,6 +5,10 @@ mtext_carets.dxf: multi-line texts whose control characters the file writes in c
 as CAD programs write them in ASCII DXF: "^J" a line feed (a new line), "^I" a tab, "^ " a
 caret. ezdxf reads them as the characters they stand for, so its boxes hold the lines.
 
+mtext_columns.dxf: a multi-line text in two static columns as 2007 and later releases write
+it in DXF: the first column's text ends in the column break "\\N", the second column is a text
+of its own beside it.
+
 mtext_vertical_code.dxf and mtext_vertical_style.dxf: one multi-line text of eight letters
 each, drawn top to bottom: by its drawing direction (3), or by its text style's vertical flag.
 
@@ -38,6 +42,14 @@ def carets(folder):
         f.write(written.replace(CARET, "^"))
 
 
+def columns(folder):
+    doc = ezdxf.new("R2007")
+    doc.modelspace().add_mtext_static_columns(
+        ["FIRST COLUMN", "SECOND COLUMN"], width=60, gutter_width=5, height=20,
+        dxfattribs={"insert": (0, 0), "char_height": 5})
+    doc.saveas(os.path.join(folder, "mtext_columns.dxf"))
+
+
 def vertical(folder, by_style):
     doc = ezdxf.new("R2000")
     attributes = {"insert": (0, 0), "char_height": 5}
@@ -53,6 +65,7 @@ def vertical(folder, by_style):
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     carets(folder)
+    columns(folder)
     vertical(folder, False)
     vertical(folder, True)
 
