@@ -111,6 +111,11 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   // The passwords given for encrypted drawings (password_cache.h), made on first use; holding
   // an added reference.
   QvSmartPtr<QvPasswordCache> passwordCache();
+  // A password for the encrypted drawing fileName, into password: false when the host has none
+  // to offer (always here).
+  virtual bool requestPassword(const QvString& /*fileName*/, int /*flag*/, QvString& /*password*/) {
+    return false;
+  }
 
   // The host-held variables: readNAME() and writeNAME(value), stored without a test.
 #define QV_HOST_VARIABLE(name, type, value)           \

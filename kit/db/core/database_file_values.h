@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/dwg_security_data.h"
 #include "kit/db/core/object_id.h"
 #include "kit/rx/wide_string.h"
 
@@ -18,4 +19,9 @@ struct QvDbFileValues {
   QvDbObjectId paperUcsOrthoRefId, modelUcsOrthoRefId;
   // The paper space block as a file reader last saw it, and as the file writer last wrote it.
   QvDbObjectId paperSpaceId;
+  // The auxiliary header's count of saves and the 32-bit value it carries (2004 and later files).
+  std::uint32_t saveCount = 0;
+  std::uint32_t auxiliaryValue = 0;
+  // The protection a 2004-and-later file was read with (and is saved with).
+  QvDwgSecurityData security;
 };

@@ -8,6 +8,7 @@
 #include "kit/db/core/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
+#include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/error.h"
 
@@ -22,6 +23,8 @@ constexpr std::uint64_t kFrameOverhead = kQvDwgSentinelSize + 4 + 2;
 // Modular chars of a handle (up to 63 bits) and of an offset.
 constexpr int kMaxHandleBytes = 9;
 constexpr int kMaxOffsetBytes = 5;
+// The largest object record read (the largest a writer writes).
+constexpr std::uint64_t kMaxRecordBytes = 0x3FFFFFFF;
 
 [[noreturn]] void needsRecovery() { throw QvError(eQvDwgFileNeedsRecovery); }
 
@@ -60,10 +63,12 @@ std::int64_t readModularChar(const std::vector<std::uint8_t>& bytes, std::size_t
 
 // An entity record's graphics flag and, when set, the graphics: a raw long count and that many
 // bytes, which must lie inside the record (5 otherwise). No object keeps them yet.
-void skipGraphics(QvDwgFileSplitStream& in) {
+void skipGraphics(QvDwgFileSplitStream& in, int version) {
   if (!in.readBoolean()) return;
-  const std::uint64_t bits = std::uint64_t(std::uint32_t(in.readRawLong())) * 8;
-  if (bits >= in.bitsLeft()) throw QvError(eQvInvalidInput);
+  const std::uint64_t bytes =
+      version >= 28 ? std::uint64_t(in.readInt64()) : std::uint64_t(std::uint32_t(in.readRawLong()));
+  if (bytes >= in.bitsLeft() / 8) throw QvError(eQvInvalidInput);
+  const std::uint64_t bits = bytes * 8;
   in.seek(std::int64_t(bits), 1);
 }
 
@@ -81,16 +86,22 @@ QvRxObjectPtr createObjectOf(const QvRxClass& cls) {
 
 void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) {
   if (stream() == nullptr) throw QvError(eQvNullObjectPointer);
-  crc_ = QvStreamWithCrc16::create(stream());
+  readFrom(stream());
   QvDwgInController::attachDatabase(database, meter);
   classMap_.emplace();
+  loadSections();
+  QV_NOT_BUILT_NOOP("the arrowhead block names of R13-R14 files (block records)");
+  if (database->databaseImpl()->previewWanted) readPreviewImage(database->databaseImpl()->preview);
+}
+
+void QvDwgFileLoader::loadSections() {
   readFileHeader();
   readObjectMap();
   loadClasses();
   loadHeaderVariables();
-  QV_NOT_BUILT_NOOP("the arrowhead block names of R13-R14 files (block records)");
-  if (database->databaseImpl()->previewWanted) readPreviewImage(database->databaseImpl()->preview);
 }
+
+void QvDwgFileLoader::readFrom(QvStreamBuf* stream) { crc_ = QvStreamWithCrc16::create(stream); }
 
 void QvDwgFileLoader::finishHook() { loadPendingObjects(); }
 
@@ -170,7 +181,7 @@ void QvDwgFileLoader::readObjectMap() {
     for (std::size_t index = 0; index < entries.size();) {
       handle += QvDbHandle(readModularChar(entries, index, false, kMaxHandleBytes));
       offset += readModularChar(entries, index, true, kMaxOffsetBytes);
-      if (handle <= last || offset <= 0 || offset >= std::int64_t(map.address)) needsRecovery();
+      if (handle <= last || offset <= 0 || std::uint64_t(offset) >= objectAreaEnd()) needsRecovery();
       last = handle;
       QvDbStub* stub = owner.databaseImpl()->idTable().stubForHandle(&owner, handle, true);
       if (stub->object() != nullptr) needsRecovery();
@@ -184,9 +195,12 @@ void QvDwgFileLoader::readFramedData(int record, QvArray<std::uint8_t>& bytes, b
   const Locator& locator = locators[record];
   seekChecked(locator.address, kQvDwgSentinelSize);
   crc_->setCheckValue(kQvDwgSectionCrcSeed);
-  requireBytes(4);
+  int maintenance = 0;
+  const bool highSize = dwgVersion(&maintenance) >= 28 && maintenance > 3;
+  requireBytes(highSize ? 8 : 4);
   const std::uint32_t size = readLittle(*crc_, 4);
-  if (std::uint64_t(size) + kFrameOverhead > locator.size) needsRecovery();
+  if (highSize && readLittle(*crc_, 4) != 0) needsRecovery();
+  if (std::uint64_t(size) + kFrameOverhead + (highSize ? 4 : 0) > locator.size) needsRecovery();
   requireBytes(std::uint64_t(size) + 2);
   bytes.resize(size);
   if (size != 0) crc_->getBytes(bytes.mutableData(), size);
@@ -206,9 +220,18 @@ void QvDwgFileLoader::loadClasses() {
   QvArray<std::uint8_t> bytes;
   readFramedData(kClasses, bytes, false);
   if (bytes.length() == 0) return;
-  QvDwgFileStream in;
+  const int version = dwgVersion();
+  QvDwgFileSplitStream plain;
+  QvDwgR21FileSplitStream wide;
+  QvDwgFileSplitStream& in = version >= 26 ? wide : plain;
   in.initFor(&bytes, facts());
-  const std::uint32_t end = std::uint32_t(bytes.length()) * 8 - 8;
+  in.setSplit(version >= 26);
+  if (version >= 26) in.beginObject();
+  if (version > 23) {
+    in.readInt32();  // the highest class number
+    in.readBoolean();
+  }
+  const std::uint64_t end = version >= 26 ? in.endMark() : std::uint64_t(bytes.length()) * 8 - 8;
   while (in.position() < end) {
     const int number = std::uint16_t(in.readInt16());
     QvProxyClassPtr made = QvProxyClass::newInstance();
@@ -218,6 +241,14 @@ void QvDwgFileLoader::loadClasses() {
     made->setDxfRecordName(in.readString());
     made->setZombie(in.readBoolean());
     made->setEntity(in.readInt16() == QvDbDwgClassMap::kProxyEntityNumber);
+    if (version > 23) {
+      in.readInt32();  // the number of objects
+      const std::int32_t classVersion = in.readInt32();
+      const std::int32_t classMaintenance = in.readInt32();
+      in.readInt32();
+      in.readInt32();
+      made->setVersions(classVersion, classMaintenance);
+    }
     if (number < QvDbDwgClassMap::kFirstFileClassNumber) needsRecovery();
     qvRegisterFileClass(*database(), made.get(), number - QvDbDwgClassMap::kFirstFileClassNumber);
   }
@@ -227,12 +258,21 @@ void QvDwgFileLoader::loadHeaderVariables() {
   if (!sectionPresent(kHeaderVariables)) needsRecovery();
   QvArray<std::uint8_t> bytes;
   readFramedData(kHeaderVariables, bytes, true);
-  QvDwgFileStream in;
+  const int version = dwgVersion();
+  QvDwgFileSplitStream plain;
+  QvDwgR21FileSplitStream wide;
+  QvDwgFileSplitStream& in = version >= 26 ? wide : plain;
   in.initFor(&bytes, facts());
+  in.setSplit(version >= 26);
+  if (version >= 26) in.beginObject();
   qvReadDwgHeaderVariables(database(), &in, dimblkNames_);
   // The reserved group follows (none up to R13). Some R13 files carry it too, four 16-bit -1
   // where padding should be; as nothing is read after the group, those bits are left unread.
   qvReadDwgHeaderReserved(&in);
+  readTemplate();
+}
+
+void QvDwgFileLoader::readTemplate() {
   if (sectionPresent(kTemplate) && locators[kTemplate].size >= 2) {
     seekChecked(locators[kTemplate].address, locators[kTemplate].size - 2u);
     if (readLittle(*crc_, 2) == 1) database()->databaseImpl()->header.measurement = 1;
@@ -240,37 +280,52 @@ void QvDwgFileLoader::loadHeaderVariables() {
 }
 
 void QvDwgFileLoader::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
-  if (offset == 0 || offset >= locators[kObjectMap].address) needsRecovery();
+  if (offset == 0 || offset >= objectAreaEnd()) needsRecovery();
   const std::size_t depth = std::size_t(loadDepth());
   while (buffers_.size() < depth) buffers_.emplace_back();
   QvArray<std::uint8_t>& bytes = buffers_[depth - 1];
-  readObjectRecord(offset, bytes);
-  makeObject(stub, bytes);
+  const std::uint64_t handleBits = readObjectRecord(offset, bytes);
+  makeObject(stub, bytes, handleBits);
 }
 
-void QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
+std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
   seekChecked(offset);
   crc_->setCheckValue(kQvDwgSectionCrcSeed);
-  requireBytes(2);
-  std::uint32_t size = readLittle(*crc_, 2);
-  if (size & 0x8000) {
+  const bool wide = dwgVersion() >= 28;
+  std::uint64_t size = 0;
+  for (int word = 0, shift = 0;; ++word, shift += 15) {
+    if (word == (wide ? 5 : 2)) needsRecovery();
     requireBytes(2);
-    const std::uint32_t high = readLittle(*crc_, 2);
-    if (high & 0x8000) needsRecovery();
-    size = (size & 0x7FFF) | (high << 15);
+    const std::uint32_t part = readLittle(*crc_, 2);
+    size |= std::uint64_t(part & 0x7FFF) << shift;
+    if ((part & 0x8000) == 0) break;
   }
-  requireBytes(std::uint64_t(size) + 2);
+  std::uint64_t handleBits = 0;
+  for (int shift = 0; wide; shift += 7) {
+    if (shift > 63) needsRecovery();
+    requireBytes(1);
+    const std::uint8_t b = crc_->getByte();
+    handleBits |= std::uint64_t(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) break;
+  }
+  if (size > kMaxRecordBytes || handleBits > size * 8) needsRecovery();
+  requireBytes(size + 2);
   bytes.resize(size);
-  if (size != 0) crc_->getBytes(bytes.mutableData(), size);
+  if (size != 0) crc_->getBytes(bytes.mutableData(), std::uint32_t(size));
   readLittle(*crc_, 2);
   if (crc_->checkValue() != 0) throw QvError(eQvDwgCrcDoesNotMatch);
+  return handleBits;
 }
 
-void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes) {
-  QvDwgFileSplitStream in;
-  in.initFor(&bytes, facts());
-  const int type = in.readObjectType();
+void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits) {
   const int version = dwgVersion();
+  QvDwgFileSplitStream plain;
+  QvDwgR21FileSplitStream wide;
+  QvDwgR24FileSplitStream framed;
+  QvDwgFileSplitStream& in = version >= 28 ? framed : version >= 26 ? wide : plain;
+  in.initFor(&bytes, facts());
+  if (version >= 28) framed.setDataSizeBits(std::uint32_t(bytes.length() * 8 - handleBits));
+  const int type = in.readObjectType();
   if (version >= 22) in.beginObject();
   const QvDbHandle handle = in.readHandle();
   if (handle != stub->handle()) needsRecovery();
@@ -288,7 +343,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   object.release();
   QvDbObjectPtr open = QvDbObjectId(stub).safeOpenObject(kQvDbForWrite);
   open->impl()->readDwgXData(open.get(), &in);
-  if (QvDbDwgClassMap::describesEntities(cls)) skipGraphics(in);
+  if (QvDbDwgClassMap::describesEntities(cls)) skipGraphics(in, version);
   if (version <= 21) in.beginObject();
   open->readDwgFields(&in);
   open->impl()->convertForVersion(open.get(), kDwgFormat, version);

@@ -33,9 +33,18 @@ class QvDwgFileLoader : public QvDwgInController {
   void readObjectMap();
   void loadClasses();
   void loadHeaderVariables();
+  // The template's measurement value (its last two bytes), when the template is present.
+  void readTemplate();
 
  protected:
   void readObjectAt(QvDbStub* stub, std::uint64_t offset) override;
+  // Reads the sections: file header, object map, classes, header variables.
+  virtual void loadSections();
+  // The stream the steps read from (the file, or a section of it).
+  void readFrom(QvStreamBuf* stream);
+  // Object offsets lie below this: the object map's address in R13-R2000 files.
+  virtual std::uint64_t objectAreaEnd() const { return locators[kObjectMap].address; }
+  QvDwgFileFacts facts();
 
  private:
   QvStreamBuf& file() const { return *stream(); }
@@ -48,10 +57,11 @@ class QvDwgFileLoader : public QvDwgInController {
   // Reads a framed section's size and data (after its start sentinel) into bytes, checked
   // against the section's locator; with a check value, also the stored value (81 on mismatch).
   void readFramedData(int record, QvArray<std::uint8_t>& bytes, bool checked);
-  // The record of one object: modular short size, data, check value.
-  void readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes);
-  void makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes);
-  QvDwgFileFacts facts();
+  // The record of one object: modular short size (and from version 28 the handle bits as a
+  // modular char, returned), data, check value.
+  std::uint64_t readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes);
+  // The object of a record; handleBits bounds the data part of 2010 records.
+  void makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits);
 
   QvSmartPtr<QvStreamWithCrc> crc_;
   std::optional<QvDbDwgClassMap> classMap_;

@@ -8,4 +8,7 @@ enum : QvResultCode {
   eQvUnknownFileType = 58,
   eQvDwgCrcDoesNotMatch = 81,
   eQvDwgFileNeedsRecovery = 169,    // broken structure: the recovering reader takes over
+  eQvDwgFileEncrypted = 305,
+  eQvPasswordIncorrect = 306,
+  eQvHostCannotDecrypt = 307,
 };
