@@ -128,6 +128,8 @@ void QvDwgR18FileController::readPageMap() {
   pageTable_[0] = {0, std::uint32_t(kQvDwgR18FileHeaderSize), 0};
   std::uint64_t address = kQvDwgR18FileHeaderSize;
   while (bytesLeft(*map) >= kPageMapEntrySize) {
+    // Every page starts inside the file; the last (the page map itself) may be counted longer.
+    if (address > fileLength) needsRecovery();
     const auto number = std::int32_t(qvDwgReadLittle(*map, 4));
     const auto size = std::uint32_t(qvDwgReadLittle(*map, 4));
     if (number < 0) {
@@ -138,7 +140,6 @@ void QvDwgR18FileController::readPageMap() {
       pageTable_[std::size_t(number)] = {number, size, address};
     }
     address += size;
-    if (address > fileLength) needsRecovery();
   }
   if (block_.lastPageNumber < 0 || std::size_t(block_.lastPageNumber) >= pageTable_.size())
     throw QvError(eQvInvalidIndex);

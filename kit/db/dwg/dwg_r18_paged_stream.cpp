@@ -159,8 +159,8 @@ void QvDwgR18PagedStream::getBytes(void* destination, std::uint32_t count) {
 }
 
 void QvDwgR18PagedStream::loadPage(Page& page) {
-  QvStreamBuf& file = *controller_->fileStream();
   const QvDwgR18FileController::PageEntry& entry = controller_->pageEntry(page.number);
+  QvStreamBuf& file = *controller_->fileStream();
   const std::uint64_t address = entry.address;
   if (entry.size < kQvDwgR18DataPageHeaderSize) needsRecovery();
   std::uint8_t raw[kQvDwgR18DataPageHeaderSize];
