@@ -54,6 +54,18 @@ class R18TestCrypt : public QvCrypt {
 
 QvRxObject* r18NewTestCrypt() { return new QvRxObjectImpl<R18TestCrypt>(); }
 
+// Host services that offer the passwords of offers, one a request, then none.
+class R18PasswordHost : public QvDbHostAppServices {
+ public:
+  std::vector<QvString> offers;
+  int requests = 0;
+  bool requestPassword(const QvString&, int, QvString& password) override {
+    if (std::size_t(requests) >= offers.size()) return false;
+    password = offers[std::size_t(requests++)];
+    return true;
+  }
+};
+
 }  // namespace
 
 QV_RX_DEFINE_MEMBERS(R18TestCrypt, QvCrypt, r18NewTestCrypt)
@@ -65,7 +77,7 @@ TEST_F(LoaderTest, R18CorpusFilesOpenAndLoadWhatIsBuilt) {
     QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
     const QvResultCode code = loaderCodeOf([&] { database->readFile(loaderStream(bytes).get(), true); });
     ASSERT_EQ(code, 0u);
-    EXPECT_EQ(int(database->databaseImpl()->originalVersion), name[4] == '0' && name[5] == '4' ? 25 : 29);
+    EXPECT_EQ(int(database->databaseImpl()->originalVersion), std::string(name).find("2004") != std::string::npos ? 25 : 29);
     EXPECT_EQ(database->databaseImpl()->header.dwgcodepage, 30);
     EXPECT_GT(database->databaseImpl()->idTable().stubCount(), 10);
     const QvResultCode finish = loaderCodeOf([&] { database->closeFileController(); });
@@ -151,9 +163,10 @@ TEST_F(KwriteTest, R2000SampleWrittenAs2004And2010ReadsBackUnchanged) {
 }
 
 // Protected drawings: with the test service registered, a file written protected opens with its
-// password (given, or found in the host's cache without asking the host); a wrong password
-// given gives 306, none at all 305; without the service the file gives 307 before any object
-// is read. Its security section stores the provider name's length in bytes.
+// password: given, found in the host's cache without asking the host, or offered by the host
+// (and then kept in the cache); a wrong password given gives 306, none at all 305; without the
+// service the file gives 307 before any object is read. Its security section stores the
+// provider name's length in bytes.
 TEST_F(KwriteTest, ProtectedDrawingsOpenOnlyWithTheirPassword) {
   kwriteBuild();
   QvDwgSecurityData& security = database_->databaseImpl()->fileValues.security;
@@ -165,9 +178,10 @@ TEST_F(KwriteTest, ProtectedDrawingsOpenOnlyWithTheirPassword) {
   R18TestCrypt::registerClass();
   qvServiceDictionary()->setItem(u"QvCrypt", R18TestCrypt::staticClass());
   std::vector<std::uint8_t> bytes = r18BytesOf(*r18Written(*database_, 25));
+  QvSmartPtr<R18PasswordHost> host = QvSmartPtr<R18PasswordHost>::adopt(new QvRxObjectImpl<R18PasswordHost>());
   const auto openWith = [&](const QvString& password) {
     return loaderCodeOf([&] {
-      QvDbDatabasePtr read = qvCreateDatabase(nullptr, false, 0);
+      QvDbDatabasePtr read = qvCreateDatabase(host.get(), false, 0);
       read->readFile(loaderStream(bytes).get(), false, nullptr, password);
       EXPECT_EQ(read->databaseImpl()->fileValues.security.password.compare(u"secret"), 0);
       EXPECT_EQ(read->databaseImpl()->fileValues.security.providerName.compare(u"Tests"), 0);
@@ -184,11 +198,14 @@ TEST_F(KwriteTest, ProtectedDrawingsOpenOnlyWithTheirPassword) {
   EXPECT_EQ(qvDwgReadLittle(*section, 4), 10u);  // "Tests": five characters, ten bytes
   EXPECT_EQ(openWith(u"wrong"), 306u);
   EXPECT_EQ(openWith(u""), 305u);  // the cache is empty and the host offers none
-  QvSmartPtr<QvPasswordCache> cache = database_->appServices()->passwordCache();
-  cache->add(u"other");
-  cache->add(u"secret");
+  host->offers = {u"guess", u"secret"};
   EXPECT_EQ(openWith(u""), 0u);
-  EXPECT_EQ(cache->count(), 2u);
+  EXPECT_EQ(host->requests, 2);
+  QvSmartPtr<QvPasswordCache> cache = host->passwordCache();
+  ASSERT_EQ(cache->count(), 1u);  // the host's right password, kept
+  EXPECT_EQ(openWith(u""), 0u);
+  EXPECT_EQ(host->requests, 2);  // the cache served it
+  EXPECT_EQ(cache->count(), 1u);
   qvServiceDictionary()->removeByName(u"QvCrypt");
   EXPECT_EQ(openWith(u"secret"), 307u);
   R18TestCrypt::unregisterClass();
