@@ -6,7 +6,9 @@
 #include <random>
 #include <set>
 
+#include "kit/db/core/header_order.h"
 #include "kit/db/dwg/dwg_file_security.h"
+#include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/host_app_services.h"
@@ -82,6 +84,49 @@ TEST_F(LoaderTest, R18CorpusFilesOpenAndLoadWhatIsBuilt) {
     EXPECT_GT(database->databaseImpl()->idTable().stubCount(), 10);
     const QvResultCode finish = loaderCodeOf([&] { database->closeFileController(); });
     EXPECT_TRUE(finish == 0 || finish == 4) << "finishes with " << finish;
+  }
+}
+
+// The header rows of versions 25 and 29 take each corpus header to its end: a 2004 header's
+// bits up to its last byte, a 2010 header's data part exactly up to its text stream, its
+// handles not past the end (the corpus's 2010 files hold ten bytes of handle data after the
+// last reference the rows name).
+TEST_F(LoaderTest, R18HeaderRowsReadEveryHeaderToItsEnd) {
+  for (const char* name : kR18LoaderFiles) {
+    SCOPED_TRACE(name);
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
+    QvDwgR18FileController container;
+    auto file = loaderStream(bytes);
+    container.setFileStream(file.get());
+    container.readContainer();
+    QvDwgR18PagedStream* section = container.presentSection(u"AcDb:Header");
+    ASSERT_NE(section, nullptr);
+    const int version = std::string(name).find("2004") != std::string::npos ? 25 : 29;
+    section->seek(16, kQvSeekFromStart);
+    const auto size = std::uint32_t(qvDwgReadLittle(*section, 4));
+    if (version == 29) qvDwgReadLittle(*section, 4);  // the high size
+    QvArray<std::uint8_t> data;
+    data.resize(size);
+    section->getBytes(data.mutableData(), size);
+    const QvDwgFileFacts facts{version, container.fileHeader().maintenance, QvCodePageId(30), nullptr};
+    QvDwgFileSplitStream plain;
+    QvDwgR21FileSplitStream wide;
+    QvDwgFileSplitStream& in = version == 29 ? static_cast<QvDwgFileSplitStream&>(wide) : plain;
+    in.initFor(&data, facts);
+    in.setSplit(version == 29);
+    if (version == 29) in.beginObject();
+    QvString names[3];
+    ASSERT_EQ(loaderCodeOf([&] {
+      qvReadDwgHeaderVariables(database_.get(), &in, names);
+      qvReadDwgHeaderReserved(&in);
+    }), 0u);
+    const std::uint64_t bits = std::uint64_t(size) * 8;
+    if (version == 25) {
+      EXPECT_LT(bits - in.position(), 8u);
+    } else {
+      EXPECT_EQ(in.position(), in.endMark());
+      EXPECT_LE(std::uint64_t(in.positions().handles), bits);
+    }
   }
 }
 
