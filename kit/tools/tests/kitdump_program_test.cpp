@@ -83,7 +83,7 @@ TEST(KittoolKitdump, DumpsThe2004And2010Drawings) {
     const KittoolRun kit = kittoolRun("kitdump", std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name, false);
     ASSERT_EQ(kit.status, 0) << kit.out.substr(0, 2000);
     for (const char* part : {"SECTION HEADER\n", "SECTION CLASSES\n", "SECTION TABLE LAYER\n", "SECTION OBJECTS\n", "\nLAYER \"0\"\n",
-                             "\nBLOCK_RECORD \"*Model_Space\"\n", "\nOBJECT DICTIONARY C\n"})
+                             "\nLTYPE \"Continuous\"\n", "\nDIMSTYLE \"Standard\"\n", "\nOBJECT DICTIONARY C\n"})
       EXPECT_NE(kit.out.find(part), std::string::npos) << part;
     EXPECT_NE(kittoolLine(kit.out, "$HANDSEED"), "");
   }
