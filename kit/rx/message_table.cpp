@@ -6,7 +6,7 @@
 namespace {
 
 const char16_t* const messageTable[] = {
-#define QV_MESSAGE(code, text) text,
+#define QV_MESSAGE(code, text, ...) text,
 #include "kit/rx/messages.def"
 #undef QV_MESSAGE
 };

@@ -1,6 +1,5 @@
 // The DWG and DXF forms of a colour, and the repair of a colour index read from a file.
 #include "kit/db/core/audit_info.h"
-#include "kit/db/core/audit_texts.h"
 #include "kit/db/core/color.h"
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
@@ -8,6 +7,7 @@
 #include "kit/db/core/object.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -16,9 +16,6 @@ constexpr int kTrueColorGroup = 420;
 constexpr int kNamesGroup = 430;
 constexpr std::uint8_t kHasColorName = 1;
 constexpr std::uint8_t kHasBookName = 2;
-
-constexpr QvResultCode kColorIndexRule = 521;     // "Not 1..255, ByBlock, or ByLayer"
-constexpr QvResultCode kColorIndexDefault = 504;  // "Set to %d"
 
 // The object named in the report: the one given, else the record a DXF loader is reading.
 QvDbObjectPtr reportedObject(QvDbObject* object, QvDbFilerController* controller) {
@@ -42,10 +39,10 @@ void qvColorFromDxfIndexGroup(std::int16_t& index, QvDbFiler* filer, QvDbObject*
   QvDbHostAppServices* services = controller != nullptr ? controller->appServices() : nullptr;
   const QvDbObjectPtr reported = reportedObject(object, controller);
   const QvString name = reported ? qvAuditObjectText(reported.get()) : QvString();
-  const QvString value = qvAuditMessage(services, kQvAuditColorIndexText, int(index));
+  const QvString value = qvAuditMessage(services, eQvColorIndexText, int(index));
   if (audit != nullptr) {
-    audit->printError(name, value, qvAuditMessage(services, kColorIndexRule),
-                      qvAuditMessage(services, kColorIndexDefault, kQvIndexByLayer));
+    audit->printError(name, value, qvAuditMessage(services, eQvColorIndexOrByRule),
+                      qvAuditMessage(services, eQvSetToColorIndexText, kQvIndexByLayer));
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
   } else if (services != nullptr) {

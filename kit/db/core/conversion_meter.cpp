@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr QvResultCode kConversionText = 812;
-
 }  // namespace
 
 std::int32_t QvDbConversionMeter::tableEntries() const {
@@ -25,7 +23,7 @@ void QvDbConversionMeter::startMeter(const QvString&) {
     remaining_ = limit_ - firstShare_;
     expected_ = tableEntries();
     hostMeter_->setMeterLimit(limit_);
-    hostMeter_->startMeter(services->formatMessageArgs(kConversionText, {}));
+    hostMeter_->startMeter(services->formatMessageArgs(eQvConversionText, {}));
   }
   running_ = true;
 }

@@ -2,10 +2,10 @@
 
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/editor.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDatabase, QvDbObject, QvDbDatabase::constructInstance)

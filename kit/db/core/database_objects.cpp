@@ -1,10 +1,10 @@
 // Objects, handles and drawing classes of a database.
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/symbol_lookup_ops.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QvDbObjectId QvDbDatabase::addObject(QvDbObject* object, QvDbObjectId owner, QvDbHandle handle) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "kit/db/core/audit_info.h"
-#include "kit/db/core/audit_texts.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/dimension_info.h"
 #include "kit/db/core/header_value_checks.h"
@@ -13,9 +12,9 @@
 #include "kit/db/core/standard_names.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
-
 
 // The live "Standard" record of the database's text style table; null without one.
 QvDbObjectId standardTextStyle(QvDbDatabase* database) {
@@ -46,7 +45,7 @@ class DimensionAudit {
   void audit(const char* field, T& value, const T& fallback, Check check) {
     if (passes(field, value, check)) return;
     info_->countErrorsFound(1);
-    info_->printObjectError(owner_, message(kQvAuditNameText, nameOf(field)), ruleOf(check),
+    info_->printObjectError(owner_, message(eQvNameText, nameOf(field)), ruleOf(check),
                             fixOf(fallback));
     if (!info_->shouldFixErrors()) return;
     info_->countErrorsFixed(1);
@@ -77,25 +76,25 @@ class DimensionAudit {
   }
 
   QvString ruleOf(QvRangeCheck check) const {
-    return message(kQvAuditNotInRangeText, int(check.lower), int(check.upper));
+    return message(eQvNotInRangeText, int(check.lower), int(check.upper));
   }
   QvString ruleOf(QvRealRangeCheck check) const {
-    return message(kQvAuditNotInRealRangeText, check.lower, check.upper);
+    return message(eQvNotInRealRangeText, check.lower, check.upper);
   }
   template <class Check>
   QvString ruleOf(Check) const {
-    return message(kQvAuditInvalidText);
+    return message(eQvInvalidText);
   }
 
-  QvString fixOf(double value) const { return message(kQvAuditSetToRealText, value); }
+  QvString fixOf(double value) const { return message(eQvSetToRealText, value); }
   // The only record a default names is the "Standard" text style.
   QvString fixOf(const QvDbObjectId& id) const {
-    if (id.isNull()) return message(kQvAuditSetToNullText);
-    return message(kQvAuditSetToNameText, qvDbNameStandard);
+    if (id.isNull()) return message(eQvSetToNullText);
+    return message(eQvSetToNameText, qvDbNameStandard);
   }
   template <class T>
   QvString fixOf(T value) const {
-    return message(kQvAuditSetToText, int(value));
+    return message(eQvSetToText, int(value));
   }
 
   QvAuditInfo* info_;

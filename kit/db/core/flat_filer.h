@@ -9,7 +9,7 @@
 #pragma once
 
 #include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/filing_result_codes.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/stream_buf.h"
 
 // A flat record that cannot be decoded (a text length that is negative or runs past the

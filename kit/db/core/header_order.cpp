@@ -8,10 +8,9 @@
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/db_date.h"
 #include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/lineweight_index.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

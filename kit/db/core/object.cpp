@@ -2,11 +2,11 @@
 
 #include "kit/db/core/database_links.h"
 #include "kit/db/core/filer.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/object_with_impl.h"
 #include "kit/db/core/pager.h"
 #include "kit/db/core/stub.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 // Abstract: its descriptor creates nothing (drawing version 19).

@@ -2,18 +2,13 @@
 // named-object dictionary, and each persistent reactor must lead to an object. Findings are
 // counted and printed through the audit record and, when it asks, repaired.
 #include "kit/db/core/audit_info.h"
-#include "kit/db/core/audit_texts.h"
 #include "kit/db/core/class_lookup.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/extension_dictionary_ops.h"
 #include "kit/db/core/object.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
-
-constexpr QvResultCode kRemovedText = 514;
-constexpr QvResultCode kReactorIdText = 533;
-constexpr QvResultCode kExtDictIdText = 534;
-
 
 // The extension dictionary's object text when it is wrong, empty when it is right (or none).
 bool wrongExtensionDictionary(QvDbObjectId id, QvDbDatabase* database, QvString& text) {
@@ -48,8 +43,8 @@ void QvDbObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvString text;
   if (wrongExtensionDictionary(extensionDictionary_, database_, text)) {
     ++errors;
-    info->printObjectError(object, qvAuditMessage(appServices(), kExtDictIdText, text),
-                           qvAuditMessage(appServices(), kQvAuditInvalidText), qvAuditMessage(appServices(), kQvAuditSetToNullText));
+    info->printObjectError(object, qvAuditMessage(appServices(), eQvExtDictIdText, text),
+                           qvAuditMessage(appServices(), eQvInvalidText), qvAuditMessage(appServices(), eQvSetToNullText));
     if (fix) extensionDictionary_ = QvDbObjectId();
   }
   for (std::uint32_t i = 0; i < persistentReactors_.length();) {
@@ -59,8 +54,8 @@ void QvDbObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {
       continue;
     }
     ++errors;
-    info->printObjectError(object, qvAuditMessage(appServices(), kReactorIdText, qvAuditIdText(id)),
-                           qvAuditMessage(appServices(), kQvAuditInvalidText), qvAuditMessage(appServices(), kRemovedText));
+    info->printObjectError(object, qvAuditMessage(appServices(), eQvReactorIdText, qvAuditIdText(id)),
+                           qvAuditMessage(appServices(), eQvInvalidText), qvAuditMessage(appServices(), eQvRemovedText));
     if (fix)
       persistentReactors_.removeAt(i);
     else

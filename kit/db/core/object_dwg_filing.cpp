@@ -7,10 +7,10 @@
 #include "kit/db/core/dwg_copy_filer.h"
 #include "kit/db/core/filer_controller.h"
 #include "kit/db/core/object.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/res_buf_dwg.h"
 #include "kit/db/core/stub.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -24,8 +24,6 @@ constexpr int kAppNameCode = 1001;
 constexpr int kEndOfBuffersCode = -1;
 // The size limit of one application's data arriving as result buffers.
 constexpr std::uint32_t kResBufXDataLimit = 65535;
-constexpr QvResultCode kWrongObjectType = 39;
-constexpr QvResultCode kWrongDatabase = 40;
 
 bool passesXDataAsResBufs(int kind) {
   return kind == kQvIdXlateFiler || kind == kQvIdFiler || kind == 8;
@@ -184,10 +182,10 @@ QvDbObjectId QvDbObject::extensionDictionary() const {
 void QvDbObject::assignFrom(const QvRxObject* other) {
   if (other == nullptr) qvRaise(eQvNullObjectPointer);
   const QvSmartPtr<QvDbObject> source = QvSmartPtr<QvDbObject>::cast(other);
-  if (!source || source->runtimeClass() != runtimeClass()) qvRaise(kWrongObjectType);
+  if (!source || source->runtimeClass() != runtimeClass()) qvRaise(eQvWrongObjectType);
   QvDbDatabase* database = source->impl_->database_;
   if (database != nullptr && impl_->database_ != nullptr && impl_->database_ != database)
-    qvRaise(kWrongDatabase);
+    qvRaise(eQvWrongDatabase);
   if (database != nullptr && impl_->database_ == nullptr) impl_->database_ = database;
   QvStaticRxObject<QvDbDwgCopyFilerForClone> filer;
   filer.setDatabase(database);

@@ -4,7 +4,6 @@
 #include "kit/db/core/database.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/filer_controller.h"
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/handle_text.h"
 #include "kit/db/core/object.h"
 #include "kit/db/core/stub.h"
@@ -12,6 +11,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/progress_meter.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -21,8 +21,6 @@ constexpr int kControlCode = 102;
 constexpr int kOwnerCode = 330;
 constexpr int kExtDictCode = 360;
 constexpr int kLastR12Version = kQvDwgVersionR12;
-constexpr QvResultCode kWasOpenForWrite = 91;
-constexpr QvResultCode kDuplicateOwnershipText = 814;
 const QvString kReactorsGroup = u"{ACAD_REACTORS";
 const QvString kXDictionaryGroup = u"{ACAD_XDICTIONARY";
 const QvString kGroupEnd = u"}";
@@ -144,7 +142,7 @@ QvResultCode QvDbObject::writeDxf(QvDbDxfFiler* filer) const {
 // A file gets each object once: one still open with changes is refused (91), one written
 // already in this save is reported (814) and left out (false).
 bool QvDbObject::markWrittenToFile() const {
-  if (impl_->hasState(kQvOpenChanged)) qvRaise(kWasOpenForWrite);
+  if (impl_->hasState(kQvOpenChanged)) qvRaise(eQvWasOpenForWrite);
   QvDbStub* stub = impl_->stub();
   if (stub == nullptr) return true;
   if (!stub->hasFlags(kQvStubVisited)) {
@@ -156,7 +154,7 @@ bool QvDbObject::markWrittenToFile() const {
   if (services != nullptr) {
     const QvString handle = qvHandleHexText(impl_->id_.handle());
     const QvFormatArg args[] = {QvFormatArg(handle)};
-    services->warnText(services->formatMessageArgs(kDuplicateOwnershipText, QvFormatArgs(args)));
+    services->warnText(services->formatMessageArgs(eQvDuplicateOwnershipText, QvFormatArgs(args)));
   }
   return false;
 }

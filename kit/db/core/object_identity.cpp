@@ -8,14 +8,12 @@
 #include "kit/db/core/extension_dictionary_ops.h"
 #include "kit/db/core/id_filer.h"
 #include "kit/db/core/object.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/xdata_block.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
-
-constexpr QvResultCode kIllegalReplacement = 44;
 
 QvDbExtensionDictionaryOps* installedOps = nullptr;
 
@@ -98,7 +96,7 @@ void QvDbObject::transferIdentityTo(QvDbObject* replacement, bool moveXData, boo
   if (replacement == nullptr) qvRaise(eQvNullObjectPointer);
   QvDbObjectImpl& from = *impl_;
   QvDbObjectImpl& to = *replacement->impl_;
-  if (from.id_.isNull() || !to.id_.isNull()) qvRaise(kIllegalReplacement);
+  if (from.id_.isNull() || !to.id_.isNull()) qvRaise(eQvIllegalReplacement);
   requireWriteAccess(false, true);
   QV_NOT_BUILT_NOOP("the undo record that restores an object handed over");
   onHandOver(replacement);
@@ -129,7 +127,7 @@ void QvDbObject::transferIdentityTo(QvDbObject* replacement, bool moveXData, boo
 }
 
 void QvDbObject::exchangeIdentityWith(QvDbObjectId otherId, bool swapXData, bool swapExtDict) {
-  if (impl_->id_.isNull() || otherId.isNull()) qvRaise(kIllegalReplacement);
+  if (impl_->id_.isNull() || otherId.isNull()) qvRaise(eQvIllegalReplacement);
   QvDbObjectPtr other = otherId.safeOpenObject(kQvDbForWrite, true);
   requireWriteAccess(false, false);
   onSwapIdWith(otherId, swapXData, swapExtDict);

@@ -5,11 +5,11 @@
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/extension_dictionary_ops.h"
 #include "kit/db/core/object.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/xdata_block.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

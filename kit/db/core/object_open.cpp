@@ -1,8 +1,8 @@
 // Opening an object by its id.
 #include "kit/db/core/object.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

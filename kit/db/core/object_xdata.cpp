@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kAppNameCode = 1001;
-constexpr QvResultCode kXDataSizeExceeded = 123;
 // The bytes one application's items may take when set through the object.
 constexpr std::uint32_t kSetXDataSizeLimit = 16384;
 
@@ -47,7 +46,7 @@ void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsTex
 void QvDbObjectImpl::storeXData(const QvResBuf* chain, bool handlesAsText,
                                 std::uint32_t sizeLimit) {
   if (!xdata_) xdata_ = std::make_unique<QvDbXDataBlock>();
-  const auto warnSize = [this] { warnAboutObject(kXDataSizeExceeded); };
+  const auto warnSize = [this] { warnAboutObject(eQvXDataSizeExceeded); };
   xdata_->storeResBuf(chain, handlesAsText, database_, sizeLimit, warnSize);
 }
 

@@ -4,22 +4,15 @@
 #include <cmath>
 
 #include "kit/db/core/audit_info.h"
-#include "kit/db/core/audit_texts.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/object.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/symbol_lookup_ops.h"
 #include "kit/db/core/xdata_block.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
-constexpr QvResultCode kCreatedText = 513;
-constexpr QvResultCode kRemovedText = 514;
-constexpr QvResultCode kRegAppText = 537;
-constexpr QvResultCode kHandleText = 538;
-constexpr QvResultCode kInvalidGroupCodeText = 539;
-constexpr QvResultCode kPointText = 541;
 // Coordinates of this magnitude or more are out of range.
 constexpr double kCoordinateLimit = 1e100;
 
@@ -62,7 +55,7 @@ class QvDbXDataAudit {
 
   void report(const QvString& value, const QvString& fixed) {
     ++errors_;
-    info_->printObjectError(object_, value, message(kQvAuditInvalidText), fixed);
+    info_->printObjectError(object_, value, message(eQvInvalidText), fixed);
   }
 
   void auditPoints(const QvDbXDataAppEntry& entry) {
@@ -73,7 +66,7 @@ class QvDbXDataAudit {
       const QvGePoint3d p = item.getPoint3d();
       if (!outOfRange(p.x) && !outOfRange(p.y) && !outOfRange(p.z)) continue;
       // The code shown is one less than the item's.
-      report(message(kPointText, code - 1, p.x, p.y, p.z), message(kQvAuditSetToRealText, 0.0));
+      report(message(eQvPointText, code - 1, p.x, p.y, p.z), message(eQvSetToRealText, 0.0));
       if (fix_) item.setPoint3d(code, QvGePoint3d(inRange(p.x), inRange(p.y), inRange(p.z)));
     }
   }
@@ -92,7 +85,7 @@ class QvDbXDataAudit {
     if (registered(app, *lookups)) return true;
     QvString name = block_.idForm() ? qvTableRecordNameOfId(app) : entry.appName;
     if (block_.idForm() && name.isEmpty()) name = qvAuditGeneratedName(app);
-    report(message(kRegAppText, qvAuditIdText(app)), message(kCreatedText));
+    report(message(eQvRegAppText, qvAuditIdText(app)), message(eQvCreatedText));
     if (!fix_) return true;
     if (block_.idForm()) {
       block_.setRecordAppId(offset, revivedApplication(app, name, *lookups));
@@ -132,7 +125,7 @@ class QvDbXDataAudit {
     for (; !item.atDataEnd(); item.skip()) {
       const int code = item.groupCode();
       if (!validGroupCode(item)) {
-        report(message(kInvalidGroupCodeText, code), message(kRemovedText));
+        report(message(eQvInvalidGroupCodeText, code), message(eQvRemovedText));
         if (!fix_) return true;
         block_.removeRecordAt(offset);
         return false;
@@ -146,7 +139,7 @@ class QvDbXDataAudit {
     const QvDbHandle handle = item.getHandle();
     if (handle == 0 || impl_.database_ == nullptr) return;
     if (impl_.database_->idFromHandle(handle).openObject(kQvDbForRead)) return;
-    report(message(kHandleText, qvAuditHandleText(handle)), message(kQvAuditSetToNullText));
+    report(message(eQvHandleText, qvAuditHandleText(handle)), message(eQvSetToNullText));
     if (fix_) item.setHandle(code, 0);
   }
 

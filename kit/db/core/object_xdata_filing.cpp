@@ -5,19 +5,18 @@
 #include <vector>
 
 #include "kit/db/core/audit_info.h"
-#include "kit/db/core/audit_texts.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/handle_text.h"
 #include "kit/db/core/object.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/symbol_lookup_ops.h"
 #include "kit/db/core/xdata_block.h"
 #include "kit/rx/error.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -25,17 +24,8 @@ constexpr int kAppNameCode = 1001;
 constexpr int kLayerCode = 1003;
 // Application data read from a file must stay below this many bytes.
 constexpr std::uint32_t kReadXDataLimit = 32768;
-constexpr QvResultCode kXDataSizeExceeded = 123;
-constexpr QvResultCode kNotAtMostText = 494;
-constexpr QvResultCode kCreatedText = 513;
-constexpr QvResultCode kRemovedText = 514;
-constexpr QvResultCode kRegAppText = 537;
-constexpr QvResultCode kInvalidGroupCodeText = 539;
-constexpr QvResultCode kXDataSizeText = 540;
 
 bool preR21Version(int version) { return version <= kQvDwgVersionR2004; }
-
-
 
 // Checks the items of data read from a file: every value and stored length within the data
 // (83 otherwise). An invalid group code ends the check; the audit reports those.
@@ -137,20 +127,20 @@ QvDbXDataAppEntry QvDbObjectImpl::applicationOfHandle(QvDbObject* object, QvDbHa
 
 void QvDbObjectImpl::reportRegisteredApp(QvDbObject* object, QvAuditInfo* audit,
                                          const QvString& name) {
-  reportXDataFinding(object, audit, qvAuditMessage(appServices(), kRegAppText, name),
-                     qvAuditMessage(appServices(), kQvAuditInvalidText),
-                     qvAuditMessage(appServices(), kCreatedText));
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), eQvRegAppText, name),
+                     qvAuditMessage(appServices(), eQvInvalidText),
+                     qvAuditMessage(appServices(), eQvCreatedText));
 }
 
 void QvDbObjectImpl::reportXDataSize(QvDbObject* object, QvAuditInfo* audit,
                                      std::uint32_t size) {
   if (audit == nullptr) {
-    warnAboutObject(kXDataSizeExceeded);
+    warnAboutObject(eQvXDataSizeExceeded);
     return;
   }
-  reportXDataFinding(object, audit, qvAuditMessage(appServices(), kXDataSizeText, std::int32_t(size)),
-                     qvAuditMessage(appServices(), kNotAtMostText, std::int32_t(kReadXDataLimit)),
-                     qvAuditMessage(appServices(), kRemovedText));
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), eQvXDataSizeText, std::int32_t(size)),
+                     qvAuditMessage(appServices(), eQvNotAtMostText, std::int32_t(kReadXDataLimit)),
+                     qvAuditMessage(appServices(), eQvRemovedText));
 }
 
 // With an audit record the finding is counted found and fixed and printed; without one it is
@@ -234,6 +224,6 @@ void QvDbObjectImpl::reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* aud
     warnAboutObject(eQvInvalidGroupCode);
     return;
   }
-  reportXDataFinding(object, audit, qvAuditMessage(appServices(), kInvalidGroupCodeText, code),
-                     qvAuditMessage(appServices(), kQvAuditInvalidText), qvAuditMessage(appServices(), kRemovedText));
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), eQvInvalidGroupCodeText, code),
+                     qvAuditMessage(appServices(), eQvInvalidText), qvAuditMessage(appServices(), eQvRemovedText));
 }

@@ -1,9 +1,9 @@
 #include "kit/db/core/proxy_class.h"
 
 #include "kit/db/core/object.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvProxyClass, QvRxClass, QvProxyClass::constructInstance)
 
@@ -24,7 +24,7 @@ QvRxObject* QvProxyClass::constructInstance() {
 
 void QvProxyClass::assignFrom(const QvRxObject* other) {
   const auto* cls = dynamic_cast<const QvRxClass*>(other);
-  if (cls == nullptr) qvRaise(eQvWrongObjectType);
+  if (cls == nullptr) qvRaise(eQvObjectHasWrongType);
   className_ = cls->className();
   dxfRecordName_ = cls->dxfRecordName();
   applicationName_ = cls->applicationName();

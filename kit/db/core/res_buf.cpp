@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "kit/db/core/database.h"
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/handle_text.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

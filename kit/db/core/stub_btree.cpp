@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

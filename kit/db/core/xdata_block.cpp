@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/symbol_lookup_ops.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/vector3d.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
-#include "kit/ge/point3d.h"
-#include "kit/ge/vector3d.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

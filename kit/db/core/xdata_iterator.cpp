@@ -5,10 +5,10 @@
 
 #include "kit/db/core/database.h"
 #include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/symbol_lookup_ops.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
 

@@ -10,12 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/res_buf.h"
-
-enum : QvResultCode {
-  eQvInvalidRegApp = 126,
-};
+#include "kit/rx/result_codes.h"
 
 enum class QvXDataForm : std::uint8_t { kNarrow, kWide, kR12 };
 

@@ -8,8 +8,8 @@
 #include "kit/db/core/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
-#include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -15,18 +15,15 @@
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_kit_stamp.h"
-#include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
 constexpr std::uint32_t kAuxiliaryHeaderSize = 123;
-constexpr QvResultCode kWasOpenForWrite = 91;
-constexpr QvResultCode kOutOfMemory = 9;
-constexpr QvResultCode kSavingText = 798;
 constexpr int kEntityItem = 498;
 constexpr int kObjectItem = 499;
 
@@ -95,7 +92,7 @@ void appendSignedModular(std::vector<std::uint8_t>& bytes, std::int64_t value) {
 }
 
 std::uint32_t narrowOffset(std::uint64_t offset) {
-  if (offset > 0xFFFFFFFFu) throw QvError(kOutOfMemory);
+  if (offset > 0xFFFFFFFFu) throw QvError(eQvOutOfMemory);
   return std::uint32_t(offset);
 }
 
@@ -111,7 +108,7 @@ class QvDwgFileWriter::SaveMeter {
     if (meter_ == nullptr) return;
     const QvString name = qvStreamFileName(stream);
     const QvFormatArg args[] = {name};
-    const QvString text = services->formatMessageArgs(kSavingText, args);
+    const QvString text = services->formatMessageArgs(eQvSavingText, args);
     meter_->setMeterLimit(std::int32_t(std::min<std::size_t>(objects, 0x7FFFFFFF)));
     meter_->startMeter(text);
   }
@@ -199,7 +196,7 @@ void QvDwgFileWriter::collectObjects() {
     if (stub->hasFlags(kQvStubErased | kQvStubErasedForGood)) continue;
     QvDbObjectPtr object = QvDbObjectId(stub).openObject(kQvDbForRead);
     if (!object || object.get() == static_cast<QvDbObject*>(database_)) continue;
-    if (object->isWriteEnabled()) throw QvError(kWasOpenForWrite);
+    if (object->isWriteEnabled()) throw QvError(eQvWasOpenForWrite);
     const QvRxClass* cls = object->runtimeClass();
     if (!isBuilt(cls)) throw QvError_FileException(eQvNotImplementedYet, cls->className());
     if (classMap_.classNumberOf(cls) == 0) database_->ensureClassRegistered(object.get());
@@ -369,7 +366,7 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   object->writeDwgFields(&bits);
   bits.finishBuffer();
   const std::uint64_t size = data.length();
-  if (size > kMaxRecordSize) throw QvError(kOutOfMemory);
+  if (size > kMaxRecordSize) throw QvError(eQvOutOfMemory);
   offsets_[item.handle] = out_->position();
   out_->setCheckValue(kQvDwgSectionCrcSeed);
   if (size < 0x8000) {

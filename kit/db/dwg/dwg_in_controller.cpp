@@ -5,9 +5,9 @@
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
 #include "kit/db/dwg/dwg_file_controller.h"
-#include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/stream_buf.h"
 
 namespace {
@@ -36,8 +36,6 @@ QvDbObjectPtr residentObject(const QvDbStub* stub) {
   return QvDbObjectPtr::cast(stub->hasFlags(kQvStubLoadPending) ? nullptr : stub->object());
 }
 
-constexpr QvResultCode kInvalidThumbnail = 272;
-
 std::uint32_t readLong(QvStreamBuf& stream) {
   std::uint8_t bytes[4] = {};
   stream.getBytes(bytes, 4);
@@ -61,7 +59,7 @@ int QvDwgInController::readPreviewImage(std::array<QvArray<std::uint8_t>, 3>& im
     for (QvArray<std::uint8_t>& image : images) image.resize(0);
     QvDbDatabase* owner = database();
     if (QvDbHostAppServices* services = owner != nullptr ? owner->appServices() : nullptr)
-      services->warnCode(kInvalidThumbnail);
+      services->warnCode(eQvInvalidThumbnail);
     return 0;
   }
 }

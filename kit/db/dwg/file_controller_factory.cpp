@@ -8,11 +8,11 @@
 #include "kit/db/core/file_entry_points.h"
 #include "kit/db/dwg/dwg_file_loader.h"
 #include "kit/db/dwg/dwg_file_writer.h"
-#include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/db/versions/version_preparation.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

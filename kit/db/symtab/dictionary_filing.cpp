@@ -3,11 +3,11 @@
 
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -2,20 +2,14 @@
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/standard_names.h"
-#include "kit/db/core/audit_texts.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
-constexpr QvResultCode kSetToByAciText = 518;            // "Set to ByACI"
-constexpr QvResultCode kColorMethodText = 520;           // "Color method %d"
-constexpr QvResultCode kColorMethodRule = 523;           // "Not ByLayer, ByBlock, ..."
-constexpr QvResultCode kPlotStyleIdText = 532;           // "PlotStyleNameId %ls"
-constexpr QvResultCode kMaterialIdText = 546;            // "MaterialId %ls"
-constexpr QvResultCode kSetToGlobalText = 548;           // "Set to Global"
 constexpr int kRepairedColorIndex = 7;
 
 // Whether id is an entry of the dictionary dictionaryId names (false when it does not open).
@@ -59,27 +53,27 @@ void QvDbLayerTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   const int method = color.colorMethod();
   const int index = method == kQvColorByAci ? int(color.entityColor() & 0xFFFF) : 0;
   if (method == kQvColorByAci && (index == 0 || index > 255)) {
-    if (report(qvAuditMessage(services, kQvAuditColorIndexText, index), kQvAuditColorIndexRule,
-               qvAuditMessage(services, kQvAuditSetToText, kRepairedColorIndex)))
+    if (report(qvAuditMessage(services, eQvColorIndexText, index), eQvColorIndexRule,
+               qvAuditMessage(services, eQvSetToText, kRepairedColorIndex)))
       color.setColorIndex(kRepairedColorIndex);
   } else if (method != kQvColorByColor && method != kQvColorByAci && method != kQvColorForeground) {
-    if (report(qvAuditMessage(services, kColorMethodText, method), kColorMethodRule,
-               qvAuditMessage(services, kSetToByAciText)))
+    if (report(qvAuditMessage(services, eQvColorMethodText, method), eQvColorMethodRule,
+               qvAuditMessage(services, eQvSetToByAciText)))
       color.setColorIndex(kRepairedColorIndex);
   }
 
   const QvDbObjectId linetype = linetypeId();
   if (!opens(linetype) &&
-      report(qvAuditMessage(services, kQvAuditLinetypeIdText, qvAuditIdText(linetype)),
-             kQvAuditInvalidText,
-             qvAuditMessage(services, kQvAuditSetToDefaultLinetypeText, QvString(qvDbNameContinuous))))
+      report(qvAuditMessage(services, eQvLinetypeIdText, qvAuditIdText(linetype)),
+             eQvInvalidText,
+             qvAuditMessage(services, eQvSetToDefaultLinetypeText, QvString(qvDbNameContinuous))))
     storeLinetypeId(qvContinuousLinetypeIdOf(db));
 
   const QvDbObjectId plotStyles = standardDictionary(db, &QvDbDatabase::plotStyleNameDictionaryId);
   if (!plotStyleNameId.isNull() &&
       !(opens(plotStyleNameId) && isEntryOf(plotStyles, plotStyleNameId)) &&
-      report(qvAuditMessage(services, kPlotStyleIdText, qvAuditIdText(plotStyleNameId)),
-             kQvAuditInvalidText, qvAuditMessage(services, kQvAuditSetToNullText)))
+      report(qvAuditMessage(services, eQvPlotStyleIdText, qvAuditIdText(plotStyleNameId)),
+             eQvInvalidText, qvAuditMessage(services, eQvSetToNullText)))
     plotStyleNameId = QvDbObjectId();
 
   const QvDbObjectId material = materialId();
@@ -87,9 +81,9 @@ void QvDbLayerTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   const QvDbObjectId materials = standardDictionary(db, &QvDbDatabase::materialDictionaryId);
   if (!material.isNull() &&
       !(opens(material, true) && !material.isErased() && isEntryOf(materials, material)) &&
-      report(qvAuditMessage(services, kMaterialIdText, qvAuditIdText(material)), kQvAuditInvalidText,
-             qvAuditMessage(services, global.isNull() || global.isErased() ? kQvAuditSetToNullText
-                                                                            : kSetToGlobalText)))
+      report(qvAuditMessage(services, eQvMaterialIdText, qvAuditIdText(material)), eQvInvalidText,
+             qvAuditMessage(services, global.isNull() || global.isErased() ? eQvSetToNullText
+                                                                            : eQvSetToGlobalText)))
     storeMaterialId(global);
 
   info->countErrorsFound(errors);

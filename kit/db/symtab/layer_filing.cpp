@@ -9,15 +9,15 @@
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/filer_controller.h"
-#include "kit/db/core/audit_texts.h"
+#include "kit/db/core/lineweight_index.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_dxf_load_resolver.h"
-#include "kit/db/symtab/symbol_table.h"
-#include "kit/db/core/lineweight_index.h"
 #include "kit/db/symtab/shared_services.h"
 #include "kit/db/symtab/standard_record_ids.h"
+#include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 namespace {
@@ -33,8 +33,6 @@ constexpr int kLineWeightShift = 5;
 constexpr int kLastLineWeightIndex = 23;
 constexpr int kByLayerIndex = 29;
 
-constexpr QvResultCode kUndefinedLinetype = 156;
-constexpr QvResultCode kBadLineWeightText = 181;   // "Bad lineweight value"
 constexpr std::int16_t kRepairedColorIndex = 7;
 
 constexpr int kFlagsGroup = 70;
@@ -65,9 +63,9 @@ std::uint16_t flagsWord(const Impl& impl) {
 std::int16_t lineWeightOfIndex(int index, const QvDbFiler* filer, const QvDbObject* record) {
   if (index <= kLastLineWeightIndex || index >= kByLayerIndex) return qvLineWeightFromIndexTable(index);
   QvDbHostAppServices* services = qvFilerServices(filer);
-  qvReportReadRepair(filer, record, qvAuditMessage(services, kBadLineWeightText),
-                   qvAuditMessage(services, kQvAuditNotInRangeText, 0, kLastLineWeightIndex),
-                   qvAuditMessage(services, kQvAuditSetToText, int(Impl::kDefaultLineWeight)));
+  qvReportReadRepair(filer, record, qvAuditMessage(services, eQvBadLineWeight),
+                   qvAuditMessage(services, eQvNotInRangeText, 0, kLastLineWeightIndex),
+                   qvAuditMessage(services, eQvSetToText, int(Impl::kDefaultLineWeight)));
   return Impl::kDefaultLineWeight;
 }
 
@@ -85,13 +83,13 @@ void readFlagsWord(Impl& impl, std::uint16_t word, const QvDbFiler* filer,
 QvDbObjectId repairedLinetype(const QvDbFiler* filer, const QvDbObject* record) {
   QvDbHostAppServices* services = qvFilerServices(filer);
   if (QvAuditInfo* audit = filer->auditRecord()) {
-    audit->printObjectError(record, qvAuditMessage(services, kQvAuditLinetypeIdText, qvAuditIdText(QvDbObjectId())),
-                            qvAuditMessage(services, kQvAuditInvalidText),
-                            qvAuditMessage(services, kQvAuditSetToDefaultLinetypeText, QvString(u"ByLayer")));
+    audit->printObjectError(record, qvAuditMessage(services, eQvLinetypeIdText, qvAuditIdText(QvDbObjectId())),
+                            qvAuditMessage(services, eQvInvalidText),
+                            qvAuditMessage(services, eQvSetToDefaultLinetypeText, QvString(u"ByLayer")));
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
   } else if (services != nullptr) {
-    services->warnCodeForObject(kUndefinedLinetype, record->objectId().handle(),
+    services->warnCodeForObject(eQvUndefinedLinetype, record->objectId().handle(),
                                 qvAuditObjectText(record));
   }
   // A database without its "ByLayer" linetype (a damaged drawing) leaves the id null for the
@@ -160,9 +158,9 @@ bool readCommonGroup(QvDbLayerTableRecord* record, QvDbDxfFiler* filer, int code
 void qvCheckLayerColorIndex(std::int16_t& index, QvDbFiler* filer, const QvDbObject* record) {
   if (index >= 1 && index <= 255) return;
   QvDbHostAppServices* services = qvFilerServices(filer);
-  qvReportReadRepair(filer, record, qvAuditMessage(services, kQvAuditColorIndexText, int(index)),
-                   qvAuditMessage(services, kQvAuditColorIndexRule),
-                   qvAuditMessage(services, kQvAuditSetToText, int(kRepairedColorIndex)));
+  qvReportReadRepair(filer, record, qvAuditMessage(services, eQvColorIndexText, int(index)),
+                   qvAuditMessage(services, eQvColorIndexRule),
+                   qvAuditMessage(services, eQvSetToText, int(kRepairedColorIndex)));
   index = kRepairedColorIndex;
 }
 

@@ -8,11 +8,11 @@
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/filer.h"
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include "kit/db/core/class_lookup.h"
 #include "kit/db/core/database.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/symbol_lookup_ops.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

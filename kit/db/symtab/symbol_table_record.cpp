@@ -4,11 +4,10 @@
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/filer.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/object_with_impl.h"
 #include "kit/db/symtab/symbol_table.h"
-#include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbSymbolTableRecord, QvDbObject, QvDbSymbolTableRecord::constructInstance,

@@ -3,9 +3,9 @@
 #include "kit/db/core/dwg_filer.h"
 #include "kit/db/core/dxf_filer.h"
 #include "kit/db/core/filer.h"
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/object_with_impl.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbUCSTableRecord, QvDbSymbolTableRecord, QvDbUCSTableRecord::constructInstance)

@@ -10,13 +10,12 @@
 
 #include "kit/db/core/dwg_copy_filer.h"
 #include "kit/db/core/filing_classes.h"
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/object.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/res_buf.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/xdata_iterator.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
 

@@ -12,9 +12,9 @@
 #include "kit/db/core/filing_classes.h"
 #include "kit/db/core/object_context_manager.h"
 #include "kit/db/core/object_reactor.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/sysvar_errors.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/result_codes.h"
 
 namespace header_setter_tests {
 

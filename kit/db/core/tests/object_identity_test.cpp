@@ -1,13 +1,13 @@
 // Extension dictionaries (made once, revived empty, released only when empty) and identity
 // surgery (handing an id to a new object, exchanging ids), with a stand-in dictionary class
 // registered under the dictionary's name.
+#include "kit/db/core/database_impl.h"
 #include "kit/db/core/extension_dictionary_ops.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
-#include "kit/db/core/database_impl.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/result_codes.h"
 
 namespace object_identity_tests {
 

@@ -5,13 +5,12 @@
 #include "kit/db/core/class_lookup.h"
 #include "kit/db/core/filer_controller.h"
 #include "kit/db/core/filing_classes.h"
-#include "kit/db/core/filing_result_codes.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/db/core/tests/record_log_filer.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/result_codes.h"
 
 namespace object_record_tests {
 

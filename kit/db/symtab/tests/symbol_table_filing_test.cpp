@@ -2,12 +2,11 @@
 // records read after it from a DXF file.
 #include "kit/db/core/audit_info.h"
 #include "kit/db/core/dwg_copy_filer.h"
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
-#include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

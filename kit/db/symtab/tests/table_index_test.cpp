@@ -9,7 +9,7 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
-#include "kit/db/core/object_result_codes.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the round-trip xrecords of viewport and view records and of the table.
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/res_buf.h"
-#include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/db/symtab/tests/vport_fixture.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "kit/db/core/audit_info.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/res_buf_makers.h"
 #include "kit/db/core/tests/id_filer_recorder.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
@@ -14,7 +13,7 @@
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_lookups.h"
 #include "kit/db/symtab/tests/layer_test_support.h"
-
+#include "kit/rx/result_codes.h"
 
 // A chain of an application and its items.
 inline QvResBufPtr xdrestChain(const char16_t* app, std::initializer_list<QvResBufPtr> items) {
@@ -42,7 +41,6 @@ inline std::vector<std::string> xdrestTexts(const QvResBufPtr& chain) {
   }
   return texts;
 }
-
 
 class XdrestTables : public LayerTest {
  protected:
