@@ -10,6 +10,8 @@
 class QvDbDatabase;
 class QvDbObject;
 class QvDbStub;
+class QvError;
+class QvRxClass;
 
 // The mode an object is opened in by its id.
 enum QvDbOpenMode : int { kQvDbForRead = 0, kQvDbForWrite = 1, kQvDbForNotify = 2 };
@@ -69,8 +71,11 @@ class QvDbObjectId {
                                     bool openErased = false) const;
   // As openObjectWithResult; a failure gives a null pointer.
   QvDbObjectPtr openObject(QvDbOpenMode mode, bool openErased = false) const;
-  // As openObjectWithResult; a failure throws QvError with the code.
+  // As openObjectWithResult; a failure throws openFailure(code).
   QvDbObjectPtr safeOpenObject(QvDbOpenMode mode, bool openErased = false) const;
+  // The error of a failed open's code: for an object whose class the kit has not built,
+  // code 4 naming the class (as a file name); otherwise the code alone.
+  QvError openFailure(QvResultCode code) const;
 
  private:
   QvDbStub* stub_ = nullptr;

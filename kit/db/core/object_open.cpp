@@ -3,6 +3,7 @@
 #include "kit/db/core/stub.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode
                      : static_cast<QvDbObject*>(held->queryProtocol(QvDbObject::staticClass()));
   if (object == nullptr) {
     stub->markErasedPermanently();
-    return eQvWasPermanentlyErased;
+    return stub->classNotBuilt() != nullptr ? eQvNotApplicable : eQvWasPermanentlyErased;
   }
   // A loader's stand-in answered with the real object: the stub keeps the object from now on.
   if (held != object) stub->setObjectSlot(object);
@@ -77,6 +78,13 @@ QvDbObjectPtr QvDbObjectId::openObject(QvDbOpenMode mode, bool openErased) const
 
 QvDbObjectPtr QvDbObjectId::safeOpenObject(QvDbOpenMode mode, bool openErased) const {
   QvDbObjectPtr object;
-  if (QvResultCode code = openObjectWithResult(object, mode, openErased)) throw QvError(code);
+  if (QvResultCode code = openObjectWithResult(object, mode, openErased)) throw openFailure(code);
   return object;
+}
+
+QvError QvDbObjectId::openFailure(QvResultCode code) const {
+  const QvRxClass* notBuilt = stub_ != nullptr ? stub_->classNotBuilt() : nullptr;
+  if (code == eQvNotApplicable && notBuilt != nullptr)
+    return QvError_FileException(code, notBuilt->className());
+  return QvError(code);
 }

@@ -36,6 +36,20 @@ void QvDbStub::setObjectSlot(QvRxObject* object) {
   object_ = object;
 }
 
+void QvDbStub::markClassNotBuilt(const QvRxClass* cls) {
+  setExtension(kQvStubExtNotBuiltClass, const_cast<QvRxClass*>(cls));
+  clearFlags(kQvStubLoadPending);
+  setObjectSlot(nullptr);
+  setFlags(kQvStubErasedForGood);
+}
+
+const QvRxClass* QvDbStub::classNotBuilt() const {
+  if (!hasFlags(kQvStubExtNotBuiltClass)) return nullptr;
+  void* value = nullptr;
+  const_cast<QvDbStub*>(this)->extension(kQvStubExtNotBuiltClass, value);
+  return static_cast<const QvRxClass*>(value);
+}
+
 void QvDbStub::markErasedPermanently() {
   flags_ = (flags_ | kQvStubErasedForGood) & ~std::uint32_t(kQvStubJustRead);
   detachObject();

@@ -67,14 +67,11 @@ void skipGraphics(QvDwgFileSplitStream& in) {
   in.seek(std::int64_t(bits), 1);
 }
 
-// A new object of cls; a class without creation function (not built yet) gives 4 naming it.
+// A new object of cls; null for a class the kit has not built (no creation function, or one
+// that makes nothing).
 QvRxObjectPtr createObjectOf(const QvRxClass& cls) {
-  try {
-    if (QvRxObject* made = cls.createInstance()) return QvRxObjectPtr::adopt(made);
-  } catch (const QvError& error) {
-    if (error.code() != eQvNotApplicable) throw;
-  }
-  throw QvError_FileException(eQvNotApplicable, cls.className());
+  if (cls.creationFunction() == nullptr) return QvRxObjectPtr();
+  return QvRxObjectPtr::adopt(cls.createInstance());
 }
 
 }  // namespace
@@ -280,6 +277,10 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   const QvRxClass* cls = classMap_->classForNumber(std::int16_t(type), version, maintenance,
                                                    qvDatabaseFileClasses(*database()));
   QvRxObjectPtr made = createObjectOf(*cls);
+  if (!made) {
+    stub->markClassNotBuilt(cls);
+    return;
+  }
   auto object = QvDbObjectPtr::cast(made.get());
   if (!object) needsRecovery();
   QvDbNestingRaised nesting(*database());

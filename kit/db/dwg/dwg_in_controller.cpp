@@ -125,8 +125,9 @@ QvDbObjectPtr QvDwgInController::loadOnDemand(QvDbStub* stub, std::uint64_t offs
     stub->setFlags(kQvStubErasedForGood);
     throw;
   }
-  ++objectsRead_;
-  return residentObject(stub);
+  QvDbObjectPtr object = residentObject(stub);
+  if (object) ++objectsRead_;
+  return object;
 }
 
 void QvDwgInController::loadPendingObjects() {
@@ -139,8 +140,11 @@ void QvDwgInController::loadPendingObjects() {
   std::exception_ptr first;
   for (QvDbStub* stub : pending) {
     if (!stub->hasFlags(kQvStubLoadPending)) continue;
+    const QvDbObjectId id(stub);
     try {
-      QvDbObjectId(stub).openObject(kQvDbForRead);
+      QvDbObjectPtr object;
+      const QvResultCode code = id.openObjectWithResult(object, kQvDbForRead);
+      if (stub->classNotBuilt() != nullptr && !first) first = std::make_exception_ptr(id.openFailure(code));
     } catch (const QvError&) {
       if (!first) first = std::current_exception();
     }
