@@ -18,7 +18,7 @@ QvKitHostSession::~QvKitHostSession() {
 
 void QvKitHostSession::start() {
   if (started_) return;
-  qvSetStaticModuleMap(qvKitStaticModuleMap());
+  qvSystemHooks().staticModuleMap = qvKitStaticModuleMap();
   services_ = qvNewKitServices();
   services_->setMeterSilent(true);  // the converter's output carries only its own lines
   qvStartDrawingKit(static_cast<ExSystemServices*>(services_.get()));

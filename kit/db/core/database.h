@@ -193,6 +193,5 @@ class QvDbDatabaseHelper final : public QvDbDatabase {};
 QvDbDatabasePtr qvCreateDatabase(QvDbHostAppServices* services, bool defaults,
                                  std::int32_t measurement);
 
-// What createDefaultContents runs (the database module installs it; null removes it).
+// What createDefaultContents runs (the database module puts it in the services record).
 using QvDbDefaultContentsMaker = void (*)(QvDbDatabase& database, std::int32_t measurement);
-void qvSetDefaultContentsMaker(QvDbDefaultContentsMaker maker);

@@ -1,6 +1,7 @@
 // Databases made for host services.
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
+#include "kit/db/core/db_services.h"
 #include "kit/db/core/editor.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -9,15 +10,10 @@
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_members.h"
 
-namespace {
-QvDbDefaultContentsMaker defaultContentsMaker = nullptr;
-}  // namespace
-
-void qvSetDefaultContentsMaker(QvDbDefaultContentsMaker maker) { defaultContentsMaker = maker; }
-
 void QvDbDatabase::createDefaultContents(std::int32_t measurement) {
-  if (defaultContentsMaker == nullptr) QV_NOT_BUILT("default contents without the database module");
-  defaultContentsMaker(*this, measurement);
+  const QvDbDefaultContentsMaker maker = qvDbServices().defaultContents;
+  if (maker == nullptr) QV_NOT_BUILT("default contents without the database module");
+  maker(*this, measurement);
 }
 
 QvDbDatabasePtr qvCreateDatabase(QvDbHostAppServices* services, bool defaults,

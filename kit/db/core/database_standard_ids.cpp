@@ -1,6 +1,7 @@
 // The ids of the standard dictionaries and records a database caches.
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
+#include "kit/db/core/db_services.h"
 #include "kit/db/core/named_lookups.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
@@ -8,11 +9,10 @@
 
 namespace {
 
-const QvDbNamedLookups* installedLookups = nullptr;
-
 const QvDbNamedLookups& lookups() {
-  if (installedLookups == nullptr) QV_NOT_BUILT("lookups without the database module");
-  return *installedLookups;
+  const QvDbNamedLookups* installed = qvDbServices().namedLookups;
+  if (installed == nullptr) QV_NOT_BUILT("lookups without the database module");
+  return *installed;
 }
 
 // The cached id, or the entry name looked up in container (opened for read; its open's code
@@ -33,9 +33,7 @@ QvDbObjectId lookUpStandardId(QvDbObjectId& cache, QvDbObjectId container, const
 
 }  // namespace
 
-void qvSetNamedLookups(const QvDbNamedLookups* lookups) { installedLookups = lookups; }
-
-const QvDbNamedLookups* qvNamedLookups() { return installedLookups; }
+const QvDbNamedLookups* qvNamedLookups() { return qvDbServices().namedLookups; }
 
 #define QV_STANDARD_DICTIONARY(getter, name, quiet)                                          \
   QvDbObjectId QvDbDatabase::getter(bool create) {                                           \

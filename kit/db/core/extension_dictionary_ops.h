@@ -1,6 +1,6 @@
 // What the object base needs of the dictionary class for extension dictionaries. The class
 // lives above the object base: it is created through its descriptor ("AcDbDictionary"), and
-// the dictionary library installs these operations when it registers the class.
+// the database module puts the dictionary library's operations in the services record.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,7 @@ class QvDbExtensionDictionaryOps {
   virtual void removeEntryNamed(QvDbObject* dictionary, const QvString& name) = 0;
 };
 
-// Installs ops (not owned; null removes them).
-void qvSetExtensionDictionaryOps(QvDbExtensionDictionaryOps* ops);
+// The operations of the services record (db_services.h), or null.
 QvDbExtensionDictionaryOps* qvExtensionDictionaryOps();
 // The dictionary class's descriptor; null until it is registered.
 QvRxClass* qvDictionaryClass();

@@ -1,5 +1,5 @@
 // The file readers and writers live above the database; the database reaches them through
-// these entry points, which the database module installs at its start and removes at its stop.
+// these entry points, which the database module puts in the services record (db_services.h).
 #pragma once
 
 #include "kit/db/core/filer_controller.h"
@@ -15,8 +15,6 @@ struct QvDbFileEntryPoints {
                    bool preview) = nullptr;
 };
 
-// Installs points (a default-made value removes them).
-void qvSetFileEntryPoints(const QvDbFileEntryPoints& points);
 // The installed entry points; a missing one answers code 3.
 QvDbFilerControllerPtr qvCreateFileController(QvStreamBuf* stream, bool recover);
 void qvWriteDwgStream(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version,

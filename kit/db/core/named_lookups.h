@@ -1,5 +1,5 @@
 // What the database asks of dictionaries and symbol tables, which live above the object base:
-// the library that builds them installs these lookups while the database module runs.
+// the database module puts the symbol-table library's lookups in the services record.
 #pragma once
 
 #include "kit/db/core/object_id.h"
@@ -17,7 +17,5 @@ class QvDbNamedLookups {
   virtual QvDbObjectId paperSpaceRecordId(const QvDbObject* blockTable) const = 0;
 };
 
-// Installs lookups (not owned; null removes them).
-void qvSetNamedLookups(const QvDbNamedLookups* lookups);
-// The lookups installed, or null.
+// The lookups of the services record (db_services.h), or null.
 const QvDbNamedLookups* qvNamedLookups();

@@ -5,6 +5,7 @@
 
 #include "kit/db/core/class_lookup.h"
 #include "kit/db/core/database.h"
+#include "kit/db/core/db_services.h"
 #include "kit/db/core/extension_dictionary_ops.h"
 #include "kit/db/core/id_filer.h"
 #include "kit/db/core/object.h"
@@ -15,18 +16,15 @@
 
 namespace {
 
-QvDbExtensionDictionaryOps* installedOps = nullptr;
-
 QvDbExtensionDictionaryOps& requireOps() {
-  if (installedOps == nullptr || qvDictionaryClass() == nullptr) qvRaise(eQvNotInitializedYet);
-  return *installedOps;
+  QvDbExtensionDictionaryOps* installed = qvExtensionDictionaryOps();
+  if (installed == nullptr || qvDictionaryClass() == nullptr) qvRaise(eQvNotInitializedYet);
+  return *installed;
 }
 
 }  // namespace
 
-void qvSetExtensionDictionaryOps(QvDbExtensionDictionaryOps* ops) { installedOps = ops; }
-
-QvDbExtensionDictionaryOps* qvExtensionDictionaryOps() { return installedOps; }
+QvDbExtensionDictionaryOps* qvExtensionDictionaryOps() { return qvDbServices().extensionDictionaries; }
 
 QvRxClass* qvDictionaryClass() {
   return qvRegisteredClassNamed({u"AcDbDictionary", u"QvDbDictionary"});
@@ -50,7 +48,7 @@ void QvDbObject::reviveExtensionDictionary(QvDbObjectPtr& dictionary) {
   if (!erased || !qvIsKindOf(erased.get(), qvDictionaryClass())) return;
   erased->requireWriteAccess(true, true);
   erased->erase(false);
-  installedOps->removeAllEntries(erased.get());
+  requireOps().removeAllEntries(erased.get());
   dictionary = erased;
 }
 

@@ -1,26 +1,20 @@
 #include "kit/db/core/symbol_lookup_ops.h"
 
-namespace {
+#include "kit/db/core/db_services.h"
 
-QvDbSymbolLookupOps* installedLookups = nullptr;
-
-}  // namespace
-
-void qvSetSymbolLookupOps(QvDbSymbolLookupOps* ops) { installedLookups = ops; }
-
-QvDbSymbolLookupOps* qvSymbolLookupOps() { return installedLookups; }
+QvDbSymbolLookupOps* qvSymbolLookupOps() { return qvDbServices().symbolLookups; }
 
 QvDbObjectId qvRegAppIdOfName(QvDbDatabase* database, const QvString& name) {
-  if (installedLookups == nullptr || database == nullptr) return QvDbObjectId();
-  return installedLookups->regAppIdOfName(database, name);
+  if (qvSymbolLookupOps() == nullptr || database == nullptr) return QvDbObjectId();
+  return qvSymbolLookupOps()->regAppIdOfName(database, name);
 }
 
 QvDbObjectId qvLayerIdOfName(QvDbDatabase* database, const QvString& name) {
-  if (installedLookups == nullptr || database == nullptr) return QvDbObjectId();
-  return installedLookups->layerIdOfName(database, name);
+  if (qvSymbolLookupOps() == nullptr || database == nullptr) return QvDbObjectId();
+  return qvSymbolLookupOps()->layerIdOfName(database, name);
 }
 
 QvString qvTableRecordNameOfId(QvDbObjectId id) {
-  if (installedLookups == nullptr || id.isNull()) return QvString();
-  return installedLookups->recordNameOfId(id);
+  if (qvSymbolLookupOps() == nullptr || id.isNull()) return QvString();
+  return qvSymbolLookupOps()->recordNameOfId(id);
 }

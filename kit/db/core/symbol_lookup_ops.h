@@ -1,6 +1,7 @@
 // What extended data asks of the symbol tables, which live above the object base: registered
 // applications and layers found by name, the name of a table record, and applications made on
-// demand. The symbol-table library installs these operations; without them a name finds no
+// demand. The database module puts the symbol-table library's operations in the services
+// record; without them a name finds no
 // record and a record gives no name.
 #pragma once
 
@@ -26,8 +27,7 @@ class QvDbSymbolLookupOps {
                                            bool& created) = 0;
 };
 
-// Installs ops (not owned; null removes them).
-void qvSetSymbolLookupOps(QvDbSymbolLookupOps* ops);
+// The operations of the services record (db_services.h), or null.
 QvDbSymbolLookupOps* qvSymbolLookupOps();
 
 // The lookups through the installed operations, answering null or empty without them (and

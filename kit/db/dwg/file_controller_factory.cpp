@@ -78,12 +78,6 @@ void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion
   qvClearSaveMarks(database);  // the owned references the writer noted
 }
 
-void qvInstallDwgFileEntryPoints() {
-  qvSetFileEntryPoints({&qvDwgCreateFileController, &qvDwgWriteFile});
-  qvSetDrawingStreamReader(&readIntoDatabase);
-}
+QvDbFileEntryPoints qvDwgFileEntryPoints() { return {&qvDwgCreateFileController, &qvDwgWriteFile}; }
 
-void qvRemoveDwgFileEntryPoints() {
-  qvSetFileEntryPoints({});
-  qvSetDrawingStreamReader(nullptr);
-}
+QvDrawingStreamReader qvDwgDrawingStreamReader() { return &readIntoDatabase; }

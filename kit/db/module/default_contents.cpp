@@ -211,8 +211,3 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
   if (r.nestingCount() > 0) database.adjustNestingCount(false);
 }
 
-void qvInstallDefaultContentsMaker() { qvSetDefaultContentsMaker(&qvMakeDefaultContents); }
-
-void qvRemoveDefaultContentsMaker() {
-  qvSetDefaultContentsMaker(nullptr);
-}

@@ -16,10 +16,8 @@ void QvDbDictionary::registerClass() {
   qvRegisterClassSlot(classDescriptor_, "AcDbDictionary", QvDbObject::staticClass(),
                       constructInstance,
                       QvRxClassFacts{19, 0, 0, u"DICTIONARY", u"AutoCAD 2000"});
-  qvInstallDictionaryOperations();
 }
 void QvDbDictionary::unregisterClass() {
-  qvRemoveDictionaryOperations();
   qvUnregisterClassSlot(classDescriptor_);
 }
 QvSmartPtr<QvDbDictionary> QvDbDictionary::newInstance() {

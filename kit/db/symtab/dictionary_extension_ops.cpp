@@ -32,8 +32,4 @@ DictionaryOperations operations;
 
 }  // namespace
 
-void qvInstallDictionaryOperations() { qvSetExtensionDictionaryOps(&operations); }
-
-void qvRemoveDictionaryOperations() {
-  if (qvExtensionDictionaryOps() == &operations) qvSetExtensionDictionaryOps(nullptr);
-}
+QvDbExtensionDictionaryOps* qvDictionaryExtensionOps() { return &operations; }

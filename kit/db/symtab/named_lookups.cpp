@@ -28,8 +28,4 @@ const SymtabLookups lookups;
 
 }  // namespace
 
-void qvInstallNamedLookups() { qvSetNamedLookups(&lookups); }
-
-void qvRemoveNamedLookups() {
-  if (qvNamedLookups() == &lookups) qvSetNamedLookups(nullptr);
-}
+const QvDbNamedLookups* qvSymtabNamedLookups() { return &lookups; }

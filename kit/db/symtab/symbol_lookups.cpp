@@ -51,8 +51,4 @@ SymbolLookups lookups;
 
 }  // namespace
 
-void qvInstallSymbolLookups() { qvSetSymbolLookupOps(&lookups); }
-
-void qvRemoveSymbolLookups() {
-  if (qvSymbolLookupOps() == &lookups) qvSetSymbolLookupOps(nullptr);
-}
+QvDbSymbolLookupOps* qvSymtabSymbolLookups() { return &lookups; }

@@ -6,6 +6,7 @@
 
 #include "kit/rx/message_table.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/rx/system_services.h"
 
 namespace {
 
@@ -33,11 +34,11 @@ TEST(Errors, CodesAndDescriptionsOfTheErrorClasses) {
 }
 
 TEST(Errors, WhatNamesTheCodeWithoutTheMessageTable) {
-  qvSetMessageFormatter([](QvResultCode, QvFormatArgs) -> QvString { throw QvError(254); });
+  qvSystemHooks().messageFormatter = [](QvResultCode, QvFormatArgs) -> QvString { throw QvError(254); };
   const QvError error(63);
   EXPECT_STREQ(error.what(), "kit error 63");
   EXPECT_EQ(qvCodeThrownBy([&] { error.description(); }), 254u);
-  qvSetMessageFormatter(nullptr);
+  qvSystemHooks().messageFormatter = nullptr;
   EXPECT_EQ(error.description(), u"Not that kind of class");
 }
 

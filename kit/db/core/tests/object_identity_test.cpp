@@ -1,7 +1,10 @@
 // Extension dictionaries (made once, revived empty, released only when empty) and identity
 // surgery (handing an id to a new object, exchanging ids), with a stand-in dictionary class
 // registered under the dictionary's name.
+#include <optional>
+
 #include "kit/db/core/database_impl.h"
+#include "kit/db/core/db_services.h"
 #include "kit/db/core/extension_dictionary_ops.h"
 #include "kit/db/core/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
@@ -49,10 +52,10 @@ class Identity : public DatabaseObjectTest {
     StandInDictionary::descriptor = qvRegisterClassDescriptor(
         u"AcDbDictionary", LoggedObject::staticClass(), &StandInDictionary::make, 0, 0, 0,
         u"DICTIONARY", u"");
-    qvSetExtensionDictionaryOps(&ops_);
+    services_.emplace(QvDbServices{.extensionDictionaries = &ops_});
   }
   void withoutDictionaries() {
-    qvSetExtensionDictionaryOps(nullptr);
+    services_.reset();
     qvUnregisterClassDescriptor(std::exchange(StandInDictionary::descriptor, nullptr));
   }
   QvDbObjectPtr added(const char* name, QvDbHandle handle) {
@@ -66,6 +69,7 @@ class Identity : public DatabaseObjectTest {
 
   QvDbDatabasePtr database_;
   StandInOps ops_;
+  std::optional<QvDbServicesScope> services_;
 };
 
 TEST_F(Identity, ExtensionDictionaryWaitsForTheDictionaryClassAndADatabase) {

@@ -41,7 +41,7 @@ class RegistryFileClasses : public KitRunTime {
  protected:
   void SetUp() override {
     KitRunTime::SetUp();
-    qvSetStaticModuleMap(kRegistryModules);
+    qvSystemHooks().staticModuleMap = kRegistryModules;
     module_ = qvDwgModuleEntry(kQvDwgModuleName);
     module_->startModule();
     database_ = qvCreateDatabase(nullptr, false, 0);

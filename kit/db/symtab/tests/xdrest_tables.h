@@ -3,7 +3,10 @@
 // warnings, and a record resident in the database that carries the extended data.
 #pragma once
 
+#include <optional>
+
 #include "kit/db/core/audit_info.h"
+#include "kit/db/core/db_services.h"
 #include "kit/db/core/res_buf_makers.h"
 #include "kit/db/core/tests/id_filer_recorder.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
@@ -48,7 +51,7 @@ class XdrestTables : public LayerTest {
     LayerTest::SetUp();
     QvDbRegAppTable::registerClass();
     QvDbRegAppTableRecord::registerClass();
-    qvInstallSymbolLookups();
+    services_.emplace(QvDbServices{.symbolLookups = qvSymtabSymbolLookups()});
     QvSmartPtr<QvDbRegAppTable> apps = QvDbRegAppTable::newInstance();
     appsId_ = database_->addObject(apps.get());
     database_->databaseImpl()->regAppTableId = appsId_;
@@ -63,7 +66,7 @@ class XdrestTables : public LayerTest {
   }
   void TearDown() override {
     database_->setAppServices(nullptr);
-    qvRemoveSymbolLookups();
+    services_.reset();
     QvDbRegAppTableRecord::unregisterClass();
     QvDbRegAppTable::unregisterClass();
     LayerTest::TearDown();
@@ -101,4 +104,5 @@ class XdrestTables : public LayerTest {
   QvStaticRxObject<RecordingServices> services_;
   QvDbObjectId appsId_;
   QvDbObjectId carrierId_;
+  std::optional<QvDbServicesScope> services_;
 };
