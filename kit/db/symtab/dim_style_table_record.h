@@ -9,7 +9,7 @@
 //                    when DIMSAH is on and that one is set, else DIMBLK
 //
 // The DWG form of the variables is the record's own part after the common record fields; see
-// dim_style_dwg_fields.def.
+// the DWG rows of kit/db/core/dim_vars.def.
 #pragma once
 
 #include "kit/db/core/dimension_info.h"
@@ -81,7 +81,7 @@ class QvDbDimStyleTableRecord : public QvDbSymbolTableRecord {
   // nothing, leaves the id); else they wait for a DimStyleDxfLoadResolver, which the
   // controller is also handed when no 340 group named the text style.
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  // The base's part, then the variables by the rows of dim_style_dxf_fields.def for the filer's
+  // The base's part, then the variables by the rows of the DXF rows of kit/db/core/dim_vars.def for the filer's
   // version: R13/R14 write every value, R2000 on leave out defaults.
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
   // R12: the name, the flags and the R12 groups up to the extended data (others skipped); the
