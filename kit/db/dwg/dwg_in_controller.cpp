@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/db/core/object.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 
 class QvDwgInController : public QvDwgFileController {

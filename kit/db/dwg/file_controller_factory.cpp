@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/file_entry_points.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/dwg/dwg_file_loader.h"
 #include "kit/db/dwg/dwg_file_writer.h"
 #include "kit/db/versions/version_preparation.h"

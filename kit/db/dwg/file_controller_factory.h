@@ -1,9 +1,9 @@
 // Picking the reader of a drawing stream from its first bytes, and the DWG writer of a
-// version: the database's file entry points (kit/db/core/file_entry_points.h).
+// version: the database's file entry points (kit/db/core/filers/file_entry_points.h).
 #pragma once
 
-#include "kit/db/core/file_entry_points.h"
-#include "kit/db/core/filer_controller.h"
+#include "kit/db/core/filers/file_entry_points.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/system_services.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/audit_tally.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"

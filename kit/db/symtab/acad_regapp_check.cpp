@@ -1,6 +1,6 @@
 #include "kit/db/symtab/acad_regapp_check.h"
 
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/rx/result_codes.h"

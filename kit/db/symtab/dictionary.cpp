@@ -1,7 +1,7 @@
 #include "kit/db/symtab/dictionary.h"
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/rx/class_registration.h"

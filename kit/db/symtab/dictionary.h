@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "kit/db/core/extension_dictionary_ops.h"
-#include "kit/db/core/object.h"
+#include "kit/db/core/object/extension_dictionary_ops.h"
+#include "kit/db/core/object/object.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/wide_string.h"
 

@@ -2,8 +2,8 @@
 // be opened (erased ones included) are reported and, when fixing, removed.
 #include <vector>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/rx/result_codes.h"

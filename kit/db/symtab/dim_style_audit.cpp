@@ -1,7 +1,7 @@
 // The dimension style record's audit and the jog height factor its extended data may carry.
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 
 namespace {

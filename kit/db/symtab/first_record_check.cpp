@@ -1,7 +1,7 @@
 #include "kit/db/symtab/first_record_check.h"
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/result_codes.h"

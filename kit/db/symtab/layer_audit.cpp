@@ -1,6 +1,6 @@
 // The layer record's audit: its colour, linetype, plot style and material.
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/layer_fields.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/rx/error.h"

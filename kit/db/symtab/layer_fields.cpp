@@ -5,11 +5,11 @@
 // (frozen, off, frozen in new viewports, locked).
 #include "kit/db/symtab/layer_fields.h"
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/filer_controller.h"
-#include "kit/db/core/lineweight_index.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/header/lineweight_index.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/linetype_dxf_load_resolver.h"
 #include "kit/db/symtab/shared_services.h"

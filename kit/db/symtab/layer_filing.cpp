@@ -1,7 +1,7 @@
 // The DWG, DXF and R12 DXF forms of a layer record: the record base's part, then the layer's
 // rows (layer_fields.def).
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/symtab/layer_fields.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/rx/result_codes.h"

@@ -2,7 +2,7 @@
 // of the plot style dictionary.
 #include <string>
 
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/rx/raise.h"

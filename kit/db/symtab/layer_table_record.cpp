@@ -1,9 +1,9 @@
 #include "kit/db/symtab/layer_table_record.h"
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/object_with_impl.h"
-#include "kit/db/core/res_buf.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"

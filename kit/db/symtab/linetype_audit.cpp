@@ -1,9 +1,9 @@
 // The linetype record's audit.
 #include <cmath>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/rx/result_codes.h"
 

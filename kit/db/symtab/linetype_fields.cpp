@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/filer.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"

@@ -1,8 +1,8 @@
 // The linetype record's DWG, DXF and R12 DXF forms: the record base's part, then the linetype's
 // rows (linetype_fields.def).
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/filer.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/symtab/linetype_fields.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/rx/raise.h"

@@ -3,10 +3,10 @@
 // slot record found in the ordinary list leaves it), and "Continuous" is present and first.
 #include <vector>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"

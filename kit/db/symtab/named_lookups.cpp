@@ -1,6 +1,6 @@
 #include "kit/db/symtab/named_lookups.h"
 
-#include "kit/db/core/named_lookups.h"
+#include "kit/db/core/database/named_lookups.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_tables.h"
 

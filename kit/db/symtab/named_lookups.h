@@ -2,6 +2,6 @@
 // (named_lookups.h of the core), for the services record the database module sets.
 #pragma once
 
-#include "kit/db/core/named_lookups.h"
+#include "kit/db/core/database/named_lookups.h"
 
 const QvDbNamedLookups* qvSymtabNamedLookups();

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/filer.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/message_table.h"

@@ -1,8 +1,8 @@
 #include "kit/db/symtab/style_refs.h"
 #include "kit/rx/result_codes.h"
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/host_app_services.h"

@@ -2,6 +2,6 @@
 // for the services record the database module sets (and tests that need them).
 #pragma once
 
-#include "kit/db/core/symbol_lookup_ops.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
 
 QvDbSymbolLookupOps* qvSymtabSymbolLookups();

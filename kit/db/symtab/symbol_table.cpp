@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/case_mapping.h"

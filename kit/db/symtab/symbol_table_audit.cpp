@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/case_mapping.h"

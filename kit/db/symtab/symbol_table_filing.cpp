@@ -2,11 +2,11 @@
 // count in DXF and R12 DXF, and the records that follow it in a DXF file.
 #include <limits>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/filer_controller.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"

@@ -1,7 +1,7 @@
 #include "kit/db/symtab/symbol_tables.h"
 
-#include "kit/db/core/object_with_impl.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/layer_table_record.h"

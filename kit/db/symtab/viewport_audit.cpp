@@ -1,8 +1,8 @@
 // The viewport record's audit: snap spacing, grid spacing, UCS axes and the view centre.
 #include <cmath>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/audit_tally.h"
 #include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/host_app_services.h"

@@ -1,9 +1,9 @@
 #include "kit/db/symtab/viewport_table_record.h"
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/filer.h"
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/shared_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/host/kit_start.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/xdata_block.h"
+#include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/xdata/xdata_block.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"

@@ -3,10 +3,10 @@
 // registered under the dictionary's name.
 #include <optional>
 
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/db_services.h"
-#include "kit/db/core/extension_dictionary_ops.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/object/extension_dictionary_ops.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/host_app_services.h"

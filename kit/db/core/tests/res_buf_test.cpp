@@ -1,4 +1,4 @@
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/xdata/res_buf.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"

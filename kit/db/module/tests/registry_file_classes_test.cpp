@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/file_class_registration.h"
-#include "kit/db/core/object.h"
-#include "kit/db/core/proxy_class.h"
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/rx/class_registration.h"

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/dwg_copy_filer.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/filer_controller.h"
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/object_context_manager.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/rx/error.h"

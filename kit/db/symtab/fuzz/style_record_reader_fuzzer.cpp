@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/db/core/dwg_copy_filer.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/db/symtab/text_style_table_record.h"

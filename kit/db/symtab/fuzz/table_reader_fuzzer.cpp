@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/dwg_copy_filer.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"

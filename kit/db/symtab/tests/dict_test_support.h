@@ -10,16 +10,16 @@
 
 #include <optional>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/filer.h"
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/object_context_manager.h"
-#include "kit/db/core/object_reactor.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/object/object_context_manager.h"
+#include "kit/db/core/object/object_reactor.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
-#include "kit/db/core/db_services.h"
+#include "kit/db/core/database/db_services.h"
 
 // A text of ASCII characters as a standard string.
 inline std::string dictNarrow(const QvString& text) {

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/named_lookups.h"
@@ -14,7 +14,7 @@
 #include "kit/db/symtab/tests/dim_style_fixture.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/text_style_table_record.h"
-#include "kit/db/core/db_services.h"
+#include "kit/db/core/database/db_services.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // R2000/2004 save and taken back (and removed) after a load, and the other after-load steps.
 #include <optional>
 
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/res_buf.h"
-#include "kit/db/core/res_buf_makers.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_lookups.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/dim_style_fixture.h"
-#include "kit/db/core/db_services.h"
+#include "kit/db/core/database/db_services.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include <optional>
 
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
-#include "kit/db/core/db_services.h"
+#include "kit/db/core/database/db_services.h"
 
 class LayerTest : public SymtabTest {
  protected:

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"

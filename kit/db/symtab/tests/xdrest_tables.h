@@ -5,14 +5,14 @@
 
 #include <optional>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/db_services.h"
-#include "kit/db/core/res_buf_makers.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/tests/id_filer_recorder.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
-#include "kit/db/core/xdata_block.h"
+#include "kit/db/core/xdata/xdata_block.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_lookups.h"
 #include "kit/db/symtab/tests/layer_test_support.h"

@@ -1,9 +1,0 @@
-#include "kit/db/core/db_services.h"
-
-namespace {
-QvDbServices installed;
-}  // namespace
-
-void qvSetDbServices(const QvDbServices& services) { installed = services; }
-
-const QvDbServices& qvDbServices() { return installed; }
