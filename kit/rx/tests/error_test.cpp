@@ -20,6 +20,7 @@ TEST(Errors, CodesAndDescriptionsOfTheErrorClasses) {
       {QvError(28), 28, u"Invalid index"},
       {QvError_InvalidIndex(), 28, u"Invalid index"},
       {QvError_InvalidKey(), 38, u"Invalid Key"},
+      {QvError_NotBuilt("the R12 loaders"), 3, u"Not implemented yet: the R12 loaders"},
       {QvError_FileNotFound(QvString(u"a.dwg")), 57, u"File not found: \"a.dwg\""},
       {QvError_FileException(48, QvString(u"b.dxf")), 48, u"Can't open file: \"b.dxf\""},
       {QvError(814), 814, u"Duplicate ownership of reference <?>"},

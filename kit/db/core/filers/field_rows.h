@@ -241,10 +241,12 @@ class QvFieldRows {
         }
         break;
       case QvFieldType::kReal:
-        if (!optional || value.real != byDefault.real) filer->writeDouble(code, value.real);
+        if (!optional || filer->writesDefaultValues() || value.real != byDefault.real)
+          filer->writeDouble(code, value.real);
         break;
       case QvFieldType::kAngle:
-        if (!optional || value.real != byDefault.real) filer->writeAngle(code, value.real);
+        if (!optional || filer->writesDefaultValues() || value.real != byDefault.real)
+          filer->writeAngle(code, value.real);
         break;
       case QvFieldType::kText:
         if (optional) {
