@@ -195,6 +195,9 @@ void QvDwgFileWriter::collectObjects() {
   for (QvDbStub* stub : stubs) {
     if (stub->hasFlags(kQvStubErased | kQvStubErasedForGood)) continue;
     QvDbObjectPtr object = QvDbObjectId(stub).openObject(kQvDbForRead);
+    // An object of a class not built cannot be written, and is not dropped in silence.
+    if (const QvRxClass* notBuilt = stub->classNotBuilt())
+      throw QvError_FileException(eQvNotImplementedYet, notBuilt->className());
     if (!object || object.get() == static_cast<QvDbObject*>(database_)) continue;
     if (object->isWriteEnabled()) throw QvError(eQvWasOpenForWrite);
     const QvRxClass* cls = object->runtimeClass();

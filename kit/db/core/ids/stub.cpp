@@ -37,17 +37,15 @@ void QvDbStub::setObjectSlot(QvRxObject* object) {
 }
 
 void QvDbStub::markClassNotBuilt(const QvRxClass* cls) {
-  setExtension(kQvStubExtNotBuiltClass, const_cast<QvRxClass*>(cls));
+  auto* standIn = new QvRxObjectImpl<QvDbNotBuiltStandIn>(cls);
   clearFlags(kQvStubLoadPending);
-  setObjectSlot(nullptr);
-  setFlags(kQvStubErasedForGood);
+  setObjectSlot(standIn);
+  standIn->releaseReference();  // the stub holds it now
 }
 
 const QvRxClass* QvDbStub::classNotBuilt() const {
-  if (!hasFlags(kQvStubExtNotBuiltClass)) return nullptr;
-  void* value = nullptr;
-  const_cast<QvDbStub*>(this)->extension(kQvStubExtNotBuiltClass, value);
-  return static_cast<const QvRxClass*>(value);
+  const auto* standIn = dynamic_cast<const QvDbNotBuiltStandIn*>(object_);
+  return standIn != nullptr ? standIn->notBuiltClass() : nullptr;
 }
 
 void QvDbStub::markErasedPermanently() {
