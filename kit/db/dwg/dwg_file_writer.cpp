@@ -193,11 +193,11 @@ void QvDwgFileWriter::collectObjects() {
   std::vector<QvDbStub*> stubs;
   for (QvStubBTreeIterator it(impl.idTable()); !it.isDone(); it.advance()) stubs.push_back(it.currentStub());
   for (QvDbStub* stub : stubs) {
-    if (stub->hasFlags(kQvStubErased | kQvStubErasedForGood)) continue;
-    QvDbObjectPtr object = QvDbObjectId(stub).openObject(kQvDbForRead);
-    // An object of a class not built cannot be written, and is not dropped in silence.
+    // An object of a class not built cannot be written, and is not left out in silence.
     if (const QvRxClass* notBuilt = stub->classNotBuilt())
       throw QvError_FileException(eQvNotImplementedYet, notBuilt->className());
+    if (stub->hasFlags(kQvStubErased | kQvStubErasedForGood)) continue;
+    QvDbObjectPtr object = QvDbObjectId(stub).openObject(kQvDbForRead);
     if (!object || object.get() == static_cast<QvDbObject*>(database_)) continue;
     if (object->isWriteEnabled()) throw QvError(eQvWasOpenForWrite);
     const QvRxClass* cls = object->runtimeClass();

@@ -37,15 +37,17 @@ void QvDbStub::setObjectSlot(QvRxObject* object) {
 }
 
 void QvDbStub::markClassNotBuilt(const QvRxClass* cls) {
-  auto* standIn = new QvRxObjectImpl<QvDbNotBuiltStandIn>(cls);
+  setExtension(kQvStubExtNotBuiltClass, const_cast<QvRxClass*>(cls));
   clearFlags(kQvStubLoadPending);
-  setObjectSlot(standIn);
-  standIn->releaseReference();  // the stub holds it now
+  setObjectSlot(nullptr);
+  setFlags(kQvStubErasedForGood);
 }
 
 const QvRxClass* QvDbStub::classNotBuilt() const {
-  const auto* standIn = dynamic_cast<const QvDbNotBuiltStandIn*>(object_);
-  return standIn != nullptr ? standIn->notBuiltClass() : nullptr;
+  if (!hasFlags(kQvStubExtNotBuiltClass)) return nullptr;
+  void* value = nullptr;
+  const_cast<QvDbStub*>(this)->extension(kQvStubExtNotBuiltClass, value);
+  return static_cast<const QvRxClass*>(value);
 }
 
 void QvDbStub::markErasedPermanently() {

@@ -15,6 +15,8 @@ enum QvDbStubFlag : std::uint32_t {
   kQvStubErased = 0x00000002,
   kQvStubVisited = 0x00000020,         // visited mark of the current reference walk
   kQvStubRedirected = 0x00000100,      // stands for the stub of its linked-id extension
+  kQvStubExtNotBuiltClass = 0x00010000,  // extension kind: the class (a QvRxClass pointer) of
+                                         // an object read from a file that the kit cannot make
   kQvStubExtLinkedId = 0x00020000,     // extension kind: the linked id (a stub pointer)
   kQvStubExtPagerNode = 0x00040000,    // extension kind: the object paging list's node
   kQvStubOwnDatabaseMark = 0x00080000, // the database's own stub: a mark without extension node
@@ -56,11 +58,10 @@ class QvDbStub : public QvKitAllocated {
   void setObjectSlot(QvRxObject* object);
   // Sets the permanently-erased bit, clears the just-read bit and detaches the object.
   void markErasedPermanently();
-  // An object read from a file whose class cls the kit has not built: the stub holds a
-  // stand-in keeping cls in place of the loader's resolver. The object is not erased (it stays
-  // in the drawing, and in the lists that name it); opening it answers code 4 each time.
+  // An object read from a file whose class cls has no creation function: the stub keeps cls,
+  // holds no object and is permanently erased; opening it answers code 4 naming the class.
   void markClassNotBuilt(const QvRxClass* cls);
-  // The class of the stand-in markClassNotBuilt left, or null.
+  // The class kept by markClassNotBuilt, or null.
   const QvRxClass* classNotBuilt() const;
   // Lets go of the object when others still reference it: the object becomes non-resident
   // (when it points back here) and the stub releases it. Nothing when the stub holds no
@@ -86,18 +87,6 @@ class QvDbStub : public QvKitAllocated {
   QvRxObject* object_ = nullptr;
   QvDbObjectId ownerId_;
   QvDbDatabase* database_;
-};
-
-// What the stub of an object of a class not built holds: the class. It answers no protocol, so
-// an open finds no object there.
-class QvDbNotBuiltStandIn : public QvRxObject {
- public:
-  explicit QvDbNotBuiltStandIn(const QvRxClass* cls) : class_(cls) {}
-  QvRxObject* queryProtocol(const QvRxClass*) const override { return nullptr; }
-  const QvRxClass* notBuiltClass() const { return class_; }
-
- private:
-  const QvRxClass* class_;
 };
 
 // The handle of stub, or the null handle for a missing stub.

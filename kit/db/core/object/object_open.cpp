@@ -45,10 +45,8 @@ QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode
                      ? nullptr
                      : static_cast<QvDbObject*>(held->queryProtocol(QvDbObject::staticClass()));
   if (object == nullptr) {
-    // An object of a class not built stays in the drawing, whatever asks for it.
-    if (stub->classNotBuilt() != nullptr) return eQvNotApplicable;
     stub->markErasedPermanently();
-    return eQvWasPermanentlyErased;
+    return stub->classNotBuilt() != nullptr ? eQvNotApplicable : eQvWasPermanentlyErased;
   }
   // A loader's stand-in answered with the real object: the stub keeps the object from now on.
   if (held != object) stub->setObjectSlot(object);

@@ -57,8 +57,8 @@ TEST_F(LoaderTest, OpeningReadsTheStructureAndEachObjectOnceWhenOpened) {
 }
 
 // An object of a class not built yet is known from the class map, not from an exception: the
-// open answers 4 and throws nothing, the error made for it names the class, and the object is
-// not erased: it stays in the drawing and opens with 4 again.
+// open answers 4 and throws nothing, the error made for it names the class, and the stub is
+// not read again.
 TEST_F(LoaderTest, AnObjectOfAClassNotBuiltOpensWithCodeFourNamingItsClass) {
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
   database_->readFile(loaderStream(bytes).get(), true);
@@ -79,8 +79,7 @@ TEST_F(LoaderTest, AnObjectOfAClassNotBuiltOpensWithCodeFourNamingItsClass) {
     expected.append(stub->classNotBuilt()->className());
     expected.appendChar(u'"');
     EXPECT_EQ(id.openFailure(code).description(), expected);
-    EXPECT_FALSE(id.isErased());
-    EXPECT_EQ(id.openObjectWithResult(object, kQvDbForRead), eQvNotApplicable) << "opened again";
+    EXPECT_EQ(id.openObjectWithResult(object, kQvDbForRead), eQvWasErased) << "not read again";
   }
   EXPECT_GT(notBuilt, 10);
 }
