@@ -61,6 +61,13 @@ QV_FIELD_ROWS_END(sampleRows)
 #undef QV_FIELD
 #undef QV_FIELD_HAND
 
+RecordedItem itemOf(int code, std::int64_t integer = 0) {
+  RecordedItem item;
+  item.code = code;
+  item.integer = integer;
+  return item;
+}
+
 std::vector<int> codesOf(const RecordingDxfFilerBase& filer) {
   std::vector<int> codes;
   for (const RecordedItem& item : filer.items) codes.push_back(item.code);
@@ -118,7 +125,7 @@ TEST(FieldRows, DxfGroupsFollowTheListWithTheirVersionsAndDefaults) {
 
 TEST(FieldRows, DxfGroupsReadBackIntoTheirFieldsAndOthersAreLeft) {
   RecordingDxfFiler filer;
-  for (int code : {3, 290, 999, 72, 370, 8}) filer.items.push_back(RecordedItem{code});
+  for (int code : {3, 290, 999, 72, 370, 8}) filer.items.push_back(itemOf(code));
   filer.items[0].text = QvString(u"note");
   filer.items[2].integer = 5;
   filer.items[3].integer = 'R';
@@ -139,7 +146,7 @@ TEST(FieldRows, DxfGroupsReadBackIntoTheirFieldsAndOthersAreLeft) {
 
   // The R12 form takes only its own rows.
   RecordingDxfFiler r12;
-  r12.items.push_back(RecordedItem{370, 40});
+  r12.items.push_back(itemOf(370, 40));
   Sample untouched;
   Context r12Context{untouched, nullptr, true};
   EXPECT_FALSE(sampleRows.readDxf(r12Context, &r12, r12.nextGroupCode()));

@@ -52,10 +52,10 @@ class Identity : public DatabaseObjectTest {
     StandInDictionary::descriptor = qvRegisterClassDescriptor(
         u"AcDbDictionary", LoggedObject::staticClass(), &StandInDictionary::make, 0, 0, 0,
         u"DICTIONARY", u"");
-    services_.emplace(QvDbServices{.extensionDictionaries = &ops_});
+    dbServices_.emplace(QvDbServices{.extensionDictionaries = &ops_});
   }
   void withoutDictionaries() {
-    services_.reset();
+    dbServices_.reset();
     qvUnregisterClassDescriptor(std::exchange(StandInDictionary::descriptor, nullptr));
   }
   QvDbObjectPtr added(const char* name, QvDbHandle handle) {
@@ -69,7 +69,7 @@ class Identity : public DatabaseObjectTest {
 
   QvDbDatabasePtr database_;
   StandInOps ops_;
-  std::optional<QvDbServicesScope> services_;
+  std::optional<QvDbServicesScope> dbServices_;
 };
 
 TEST_F(Identity, ExtensionDictionaryWaitsForTheDictionaryClassAndADatabase) {

@@ -48,7 +48,7 @@ QvString firstText(const QvResBufPtr& chain) {
 // Names every application id "APP", as a registered-application table would, while it lives.
 class XdrestAppNames final : public QvDbSymbolLookupOps {
  public:
-  XdrestAppNames() : services_(QvDbServices{.symbolLookups = this}) {}
+  XdrestAppNames() : dbServices_(QvDbServices{.symbolLookups = this}) {}
   QvDbObjectId regAppIdOfName(QvDbDatabase*, const QvString&) const override { return {}; }
   QvDbObjectId layerIdOfName(QvDbDatabase*, const QvString&) const override { return {}; }
   QvString recordNameOfId(QvDbObjectId) const override { return QvString(u"APP"); }
@@ -56,7 +56,7 @@ class XdrestAppNames final : public QvDbSymbolLookupOps {
   QvDbObjectId registerApplication(QvDbDatabase*, const QvString&, bool&) override { return {}; }
 
  private:
-  QvDbServicesScope services_;
+  QvDbServicesScope dbServices_;
 };
 
 class XDataFiling : public DatabaseObjectTest {

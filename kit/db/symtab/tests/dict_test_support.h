@@ -41,7 +41,7 @@ class DictTest : public KitRunTime {
     QvDbObjectContextManager::registerClass();
     QvDbDictionary::registerClass();
     QvDbDictionaryIterator::registerClass();
-    services_.emplace(QvDbServices{.extensionDictionaries = qvDictionaryExtensionOps()});
+    dbServices_.emplace(QvDbServices{.extensionDictionaries = qvDictionaryExtensionOps()});
     database_ = QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
     dictionary_ = QvDbDictionary::newInstance();
     dictionaryId_ = database_->addObject(dictionary_.get());
@@ -49,7 +49,7 @@ class DictTest : public KitRunTime {
   void TearDown() override {
     dictionary_ = nullptr;
     database_ = nullptr;
-    services_.reset();
+    dbServices_.reset();
     QvDbDictionaryIterator::unregisterClass();
     QvDbDictionary::unregisterClass();
     QvDbObjectContextManager::unregisterClass();
@@ -78,5 +78,5 @@ class DictTest : public KitRunTime {
 
   QvDbDatabasePtr database_;
   QvDbDictionaryPtr dictionary_;
-  QvDbObjectId dictionaryId_;  std::optional<QvDbServicesScope> services_;
+  QvDbObjectId dictionaryId_;  std::optional<QvDbServicesScope> dbServices_;
 };

@@ -25,7 +25,7 @@ class DimstyleAudit : public DimstyleRecord {
   void SetUp() override {
     DimstyleRecord::SetUp();
     qvAssignStandardNames();
-    services_.emplace(QvDbServices{.namedLookups = qvSymtabNamedLookups()});
+    dbServices_.emplace(QvDbServices{.namedLookups = qvSymtabNamedLookups()});
     registerAll<QvDbTextStyleTable, QvDbLayerTable, QvDbLinetypeTable>();
     registerRecordAs<QvDbTextStyleTableRecord>("AcDbTextStyleTableRecord");
     registerRecordAs<QvDbLayerTableRecord>("AcDbLayerTableRecord");
@@ -41,7 +41,7 @@ class DimstyleAudit : public DimstyleRecord {
   void TearDown() override {
     unregisterAll<QvDbTextStyleTable, QvDbTextStyleTableRecord, QvDbLayerTable, QvDbLayerTableRecord,
                   QvDbLinetypeTable, QvDbLinetypeTableRecord>();
-    services_.reset();
+    dbServices_.reset();
     qvClearStandardNames();
     DimstyleRecord::TearDown();
   }
@@ -78,7 +78,7 @@ class DimstyleAudit : public DimstyleRecord {
   }
 
   QvDbObjectId standardId_, wallsId_, dashedId_;
-  std::optional<QvDbServicesScope> services_;
+  std::optional<QvDbServicesScope> dbServices_;
 };
 
 }  // namespace

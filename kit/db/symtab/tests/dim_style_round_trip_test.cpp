@@ -61,12 +61,12 @@ class DimrestXData : public DimstyleRecord {
     DimstyleRecord::SetUp();
     QvDbRegAppTable::registerClass();
     QvDbRegAppTableRecord::registerClass();
-    services_.emplace(QvDbServices{.symbolLookups = qvSymtabSymbolLookups()});
+    dbServices_.emplace(QvDbServices{.symbolLookups = qvSymtabSymbolLookups()});
     QvSmartPtr<QvDbRegAppTable> apps = QvDbRegAppTable::newInstance();
     database_->databaseImpl()->regAppTableId = database_->addObject(apps.get());
   }
   void TearDown() override {
-    services_.reset();
+    dbServices_.reset();
     QvDbRegAppTableRecord::unregisterClass();
     QvDbRegAppTable::unregisterClass();
     DimstyleRecord::TearDown();
@@ -116,7 +116,7 @@ class DimrestXData : public DimstyleRecord {
   static void dimrestPrepare(QvDbDimStyleTableRecord& style, int version) {
     style.dimStyleImpl()->prepareForSave(&style, 0, version);
   }
-  std::optional<QvDbServicesScope> services_;
+  std::optional<QvDbServicesScope> dbServices_;
 };
 
 TEST_F(DimrestXData, TextFillGoesIntoItsApplicationAtR2000AndComesBackOnce) {

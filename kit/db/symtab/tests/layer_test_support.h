@@ -61,7 +61,7 @@ class LayerStylesTest : public LayerTest {
     LayerTest::SetUp();
     QvDbDictionary::registerClass();
     QvDbDictionaryIterator::registerClass();
-    services_.emplace(QvDbServices{.extensionDictionaries = qvDictionaryExtensionOps()});
+    dbServices_.emplace(QvDbServices{.extensionDictionaries = qvDictionaryExtensionOps()});
     dashedId_ = add(u"DASHED");
     continuousId_ = add(u"Continuous");
     table_.release();  // the stand-in linetype table, closed so that lookups may open it
@@ -74,7 +74,7 @@ class LayerStylesTest : public LayerTest {
     impl.globalMaterialCache = globalId_;  // looking "Global" up waits for the database's lookups
   }
   void TearDown() override {
-    services_.reset();
+    dbServices_.reset();
     QvDbDictionaryIterator::unregisterClass();
     QvDbDictionary::unregisterClass();
     LayerTest::TearDown();
@@ -98,5 +98,5 @@ class LayerStylesTest : public LayerTest {
     return walls;
   }
 
-  QvDbObjectId dashedId_, continuousId_, normalId_, globalId_, brickId_;  std::optional<QvDbServicesScope> services_;
+  QvDbObjectId dashedId_, continuousId_, normalId_, globalId_, brickId_;  std::optional<QvDbServicesScope> dbServices_;
 };

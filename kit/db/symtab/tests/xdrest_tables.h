@@ -51,7 +51,7 @@ class XdrestTables : public LayerTest {
     LayerTest::SetUp();
     QvDbRegAppTable::registerClass();
     QvDbRegAppTableRecord::registerClass();
-    services_.emplace(QvDbServices{.symbolLookups = qvSymtabSymbolLookups()});
+    dbServices_.emplace(QvDbServices{.symbolLookups = qvSymtabSymbolLookups()});
     QvSmartPtr<QvDbRegAppTable> apps = QvDbRegAppTable::newInstance();
     appsId_ = database_->addObject(apps.get());
     database_->databaseImpl()->regAppTableId = appsId_;
@@ -66,7 +66,7 @@ class XdrestTables : public LayerTest {
   }
   void TearDown() override {
     database_->setAppServices(nullptr);
-    services_.reset();
+    dbServices_.reset();
     QvDbRegAppTableRecord::unregisterClass();
     QvDbRegAppTable::unregisterClass();
     LayerTest::TearDown();
@@ -104,5 +104,5 @@ class XdrestTables : public LayerTest {
   QvStaticRxObject<RecordingServices> services_;
   QvDbObjectId appsId_;
   QvDbObjectId carrierId_;
-  std::optional<QvDbServicesScope> services_;
+  std::optional<QvDbServicesScope> dbServices_;
 };
