@@ -8,7 +8,9 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
+#include "kit/rx/rx_class_impl.h"
 #include "kit/rx/result_codes.h"
 
 namespace {
@@ -67,10 +69,16 @@ void skipGraphics(QvDwgFileSplitStream& in) {
   in.seek(std::int64_t(bits), 1);
 }
 
-// A new object of cls; null for a class the kit has not built (no creation function, or one
-// that makes nothing).
+// A new object of cls; null for a class the kit has not built, known without an exception: a
+// registered class without creation function (a file's class is made by the registered class
+// of its name, when there is one). Other descriptors are asked, and make nothing for a class
+// not built.
 QvRxObjectPtr createObjectOf(const QvRxClass& cls) {
-  if (cls.creationFunction() == nullptr) return QvRxObjectPtr();
+  const QvRxClass* maker = &cls;
+  if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls))
+    if (const QvRxClass* registered = qvFindRegisteredClass(fileClass->className())) maker = registered;
+  if (maker->creationFunction() == nullptr && dynamic_cast<const QvRxClassConsImpl*>(maker) != nullptr)
+    return QvRxObjectPtr();
   return QvRxObjectPtr::adopt(cls.createInstance());
 }
 
