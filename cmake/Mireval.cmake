@@ -40,13 +40,18 @@ function(mireval_add_folders)
   endforeach()
 endfunction()
 
-# mireval_library(NAME [DEPS lib...] [TEST_DEPS lib...])
-# A static library made of every .cpp of the calling folder (tests/ excluded).
-# Its tests/ folder, when present, becomes one GoogleTest program, linked with the library
-# and TEST_DEPS (libraries the tests use besides it, which may come from later folders).
+# mireval_library(NAME [DEPS lib...] [TEST_DEPS lib...] [ROOMS folder...])
+# A static library made of every .cpp of the calling folder and of its ROOMS sub-folders
+# (tests/ excluded). Its tests/ folder, when present, becomes one GoogleTest program, linked
+# with the library and TEST_DEPS (libraries the tests use besides it, which may come from later
+# folders).
 function(mireval_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;ROOMS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(room IN LISTS ARG_ROOMS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${MIREVAL_WARNINGS})

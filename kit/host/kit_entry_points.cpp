@@ -2,7 +2,7 @@
 
 #include "kit/host/kit_start.h"
 #include "kit/host/static_module_map.h"
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/system_services.h"
@@ -18,7 +18,7 @@ QvKitHostSession::~QvKitHostSession() {
 
 void QvKitHostSession::start() {
   if (started_) return;
-  qvSetStaticModuleMap(qvKitStaticModuleMap());
+  qvSystemHooks().staticModuleMap = qvKitStaticModuleMap();
   services_ = qvNewKitServices();
   services_->setMeterSilent(true);  // the converter's output carries only its own lines
   qvStartDrawingKit(static_cast<ExSystemServices*>(services_.get()));

@@ -135,8 +135,3 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
 #undef QV_HOST_VARIABLE
 };
 
-// Reads stream into database (a database the services made) with partial load, audit record
-// and password; the database module installs it at its start (null removes it).
-using QvDrawingStreamReader = void (*)(QvRxObject* database, QvStreamBuf* stream, bool partial,
-                                       QvRxObject* auditInfo, const QvString& password);
-void qvSetDrawingStreamReader(QvDrawingStreamReader reader);

@@ -49,8 +49,7 @@ std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input,
       result = failure(output, std::string("cannot rename the written drawing to it: ") + std::strerror(errno));
     }
   } catch (const QvError& error) {
-    result = failure(input, error.code() == eQvNotImplementedYet ? "the drawing kit cannot read drawings yet"
-                                                                  : qvPathToUtf8(error.description()));
+    result = failure(input, qvPathToUtf8(error.description()));
   }
   if (!result.empty()) std::remove(temporary.c_str());
   return result;

@@ -1,16 +1,18 @@
 #include "kit/db/dwg/dwg_file_loader.h"
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/database_nesting.h"
-#include "kit/db/core/file_class_registration.h"
-#include "kit/db/core/header_order.h"
-#include "kit/db/core/proxy_class.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/database_nesting.h"
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/header/header_order.h"
+#include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
-#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
+#include "kit/rx/rx_class_impl.h"
 
 namespace {
 
@@ -72,14 +74,17 @@ void skipGraphics(QvDwgFileSplitStream& in, int version) {
   in.seek(std::int64_t(bits), 1);
 }
 
-// A new object of cls; a class without creation function (not built yet) gives 4 naming it.
+// A new object of cls; null for a class the kit has not built, known without an exception: a
+// registered class without creation function (a file's class is made by the registered class
+// of its name, when there is one). Other descriptors are asked, and make nothing for a class
+// not built.
 QvRxObjectPtr createObjectOf(const QvRxClass& cls) {
-  try {
-    if (QvRxObject* made = cls.createInstance()) return QvRxObjectPtr::adopt(made);
-  } catch (const QvError& error) {
-    if (error.code() != eQvNotApplicable) throw;
-  }
-  throw QvError_FileException(eQvNotApplicable, cls.className());
+  const QvRxClass* maker = &cls;
+  if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls))
+    if (const QvRxClass* registered = qvFindRegisteredClass(fileClass->className())) maker = registered;
+  if (maker->creationFunction() == nullptr && dynamic_cast<const QvRxClassConsImpl*>(maker) != nullptr)
+    return QvRxObjectPtr();
+  return QvRxObjectPtr::adopt(cls.createInstance());
 }
 
 }  // namespace
@@ -335,6 +340,10 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   const QvRxClass* cls = classMap_->classForNumber(std::int16_t(type), version, maintenance,
                                                    qvDatabaseFileClasses(*database()));
   QvRxObjectPtr made = createObjectOf(*cls);
+  if (!made) {
+    stub->markClassNotBuilt(cls);
+    return;
+  }
   auto object = QvDbObjectPtr::cast(made.get());
   if (!object) needsRecovery();
   QvDbNestingRaised nesting(*database());

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_class.h"

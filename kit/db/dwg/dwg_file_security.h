@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/db/core/dwg_security_data.h"
+#include "kit/db/core/database/dwg_security_data.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/stream_buf.h"
 

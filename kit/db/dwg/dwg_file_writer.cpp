@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kit/db/core/class_lookup.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/file_class_registration.h"
-#include "kit/db/core/file_entry_points.h"
-#include "kit/db/core/header_order.h"
-#include "kit/db/core/object.h"
-#include "kit/db/core/proxy_class.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/filers/file_entry_points.h"
+#include "kit/db/core/header/header_order.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_kit_stamp.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
-#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/host_app_services.h"
@@ -27,9 +27,6 @@ namespace {
 constexpr std::uint32_t kAuxiliaryHeaderSize = 123;
 // The first value of the object records from 2004 on.
 constexpr std::uint32_t kObjectsSectionMark = 0x0DCA;
-constexpr QvResultCode kWasOpenForWrite = 91;
-constexpr QvResultCode kOutOfMemory = 9;
-constexpr QvResultCode kSavingText = 798;
 constexpr int kEntityItem = 498;
 constexpr int kObjectItem = 499;
 
@@ -98,7 +95,7 @@ void appendSignedModular(std::vector<std::uint8_t>& bytes, std::int64_t value) {
 }
 
 std::uint32_t narrowOffset(std::uint64_t offset) {
-  if (offset > 0xFFFFFFFFu) throw QvError(kOutOfMemory);
+  if (offset > 0xFFFFFFFFu) throw QvError(eQvOutOfMemory);
   return std::uint32_t(offset);
 }
 
@@ -114,7 +111,7 @@ class QvDwgFileWriter::SaveMeter {
     if (meter_ == nullptr) return;
     const QvString name = qvStreamFileName(stream);
     const QvFormatArg args[] = {name};
-    const QvString text = services->formatMessageArgs(kSavingText, args);
+    const QvString text = services->formatMessageArgs(eQvSavingText, args);
     meter_->setMeterLimit(std::int32_t(std::min<std::size_t>(objects, 0x7FFFFFFF)));
     meter_->startMeter(text);
   }
@@ -205,10 +202,13 @@ void QvDwgFileWriter::collectObjects() {
   std::vector<QvDbStub*> stubs;
   for (QvStubBTreeIterator it(impl.idTable()); !it.isDone(); it.advance()) stubs.push_back(it.currentStub());
   for (QvDbStub* stub : stubs) {
+    // An object of a class not built cannot be written, and is not left out in silence.
+    if (const QvRxClass* notBuilt = stub->classNotBuilt())
+      throw QvError_FileException(eQvNotImplementedYet, notBuilt->className());
     if (stub->hasFlags(kQvStubErased | kQvStubErasedForGood)) continue;
     QvDbObjectPtr object = QvDbObjectId(stub).openObject(kQvDbForRead);
     if (!object || object.get() == static_cast<QvDbObject*>(database_)) continue;
-    if (object->isWriteEnabled()) throw QvError(kWasOpenForWrite);
+    if (object->isWriteEnabled()) throw QvError(eQvWasOpenForWrite);
     const QvRxClass* cls = object->runtimeClass();
     if (!isBuilt(cls)) throw QvError_FileException(eQvNotImplementedYet, cls->className());
     if (classMap_.classNumberOf(cls) == 0) database_->ensureClassRegistered(object.get());
@@ -421,7 +421,7 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   object->writeDwgFields(&bits);
   bits.finishBuffer();
   const std::uint64_t size = data.length();
-  if (size > kMaxRecordSize) throw QvError(kOutOfMemory);
+  if (size > kMaxRecordSize) throw QvError(eQvOutOfMemory);
   offsets_[item.handle] = out_->position();
   out_->setCheckValue(kQvDwgSectionCrcSeed);
   std::uint64_t left = size;

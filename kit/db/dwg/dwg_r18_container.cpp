@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/rx/result_codes.h"
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/rx/error.h"
 

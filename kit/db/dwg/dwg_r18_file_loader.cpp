@@ -1,8 +1,8 @@
 #include "kit/db/dwg/dwg_r18_file_loader.h"
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/error.h"
 
 namespace {

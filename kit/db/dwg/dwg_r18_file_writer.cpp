@@ -1,9 +1,9 @@
 #include "kit/db/dwg/dwg_r18_file_writer.h"
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/dwg/dwg_controller_texts.h"
-#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/rx/result_codes.h"
 #include "kit/db/dwg/dwg_wide_texts.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"

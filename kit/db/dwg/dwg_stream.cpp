@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "kit/db/dwg/dwg_real_bits.h"
-#include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDwgStream, QvDbDwgFiler, nullptr)
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kit/db/core/filing_result_codes.h"
+#include "kit/rx/result_codes.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/rx/error.h"
 

@@ -4,13 +4,13 @@
 #include <array>
 #include <string>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/file_entry_points.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/dwg/dwg_file_loader.h"
 #include "kit/db/dwg/dwg_file_writer.h"
 #include "kit/db/dwg/dwg_r18_file_loader.h"
 #include "kit/db/dwg/dwg_r18_file_writer.h"
-#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/rx/result_codes.h"
 #include "kit/db/versions/version_preparation.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -97,12 +97,6 @@ void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion
   qvClearSaveMarks(database);  // the owned references the writer noted
 }
 
-void qvInstallDwgFileEntryPoints() {
-  qvSetFileEntryPoints({&qvDwgCreateFileController, &qvDwgWriteFile});
-  qvSetDrawingStreamReader(&readIntoDatabase);
-}
+QvDbFileEntryPoints qvDwgFileEntryPoints() { return {&qvDwgCreateFileController, &qvDwgWriteFile}; }
 
-void qvRemoveDwgFileEntryPoints() {
-  qvSetFileEntryPoints({});
-  qvSetDrawingStreamReader(nullptr);
-}
+QvDrawingStreamReader qvDwgDrawingStreamReader() { return &readIntoDatabase; }

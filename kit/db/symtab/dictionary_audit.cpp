@@ -2,11 +2,11 @@
 // be opened (erased ones included) are reported and, when fixing, removed.
 #include <vector>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/audit_texts.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   int errors = 0;
   if (mergeStyle < kLowestMergeStyle || mergeStyle > kHighestMergeStyle) {
     ++errors;
-    info->printObjectError(named, qvAuditMessage(services, kQvAuditMergeStyleText, mergeStyle),
-                           qvAuditMessage(services, kQvAuditNotInRangeText, kLowestMergeStyle, kHighestMergeStyle),
-                           qvAuditMessage(services, kQvAuditSetToText, kDefaultMergeStyle));
+    info->printObjectError(named, qvAuditMessage(services, eQvMergeStyleText, mergeStyle),
+                           qvAuditMessage(services, eQvNotInRangeText, kLowestMergeStyle, kHighestMergeStyle),
+                           qvAuditMessage(services, eQvSetToText, kDefaultMergeStyle));
     if (fix) mergeStyle = kDefaultMergeStyle;
   }
   std::vector<QvDbObjectId> gone;
@@ -40,9 +40,9 @@ void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     ++errors;
     const QvDbObjectPtr erased = id.openObject(kQvDbForRead, true);
     const QvString text = erased ? qvAuditObjectText(erased.get()) : qvAuditIdText(id);
-    info->printObjectError(named, qvAuditMessage(services, kQvAuditEntryObjectText, text),
-                           qvAuditMessage(services, kQvAuditInvalidText),
-                           qvAuditMessage(services, kQvAuditRemovedText));
+    info->printObjectError(named, qvAuditMessage(services, eQvEntryObjectText, text),
+                           qvAuditMessage(services, eQvInvalidText),
+                           qvAuditMessage(services, eQvRemovedText));
     if (fix) removeAt(position);
   }
   info->countErrorsFound(errors);

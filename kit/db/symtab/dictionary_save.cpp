@@ -1,9 +1,9 @@
 // The dictionary's save and after-load steps: the entries are told too, and for R13 and R14
 // targets long names are shortened (and taken back after a load) and the hard-ownership flag
 // travels in the "ACAD" extended data.
-#include "kit/db/core/database.h"
-#include "kit/db/core/filer.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_long_names.h"

@@ -40,6 +40,7 @@ class KittoolResave : public ::testing::Test {
 
 TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
   const std::string drawing = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
+  const std::string r12 = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r11-entities-2d.dwg";
   const std::string output = (folder_ / "out.dwg").string();
   struct Case {
     std::string input;
@@ -52,6 +53,8 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
       // The sample holds objects of classes not built yet: it fails naming the first one met,
       // and leaves no half output.
       {drawing, output, drawing + ": ", "AcDbDictionaryWithDefault"},
+      // A stub's text reaches the line: what is missing, not a blanket "cannot read".
+      {r12, output, r12 + ": ", "Not implemented yet: the R12 loaders"},
       {drawing, (folder_ / "no-folder" / "out.dwg").string(), (folder_ / "no-folder" / "out.dwg").string() + ": ", ""},
   };
   for (const Case& c : cases) {

@@ -4,7 +4,7 @@
 #include <random>
 #include <set>
 
-#include "kit/db/core/database_impl.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/module/tests/loader_test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "kit/db/core/filer_controller.h"
-#include "kit/db/core/file_entry_points.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/rx/host_app_services.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "kit/db/core/header_order.h"
+#include "kit/db/core/header/header_order.h"
 #include "kit/db/dwg/dwg_file_security.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
