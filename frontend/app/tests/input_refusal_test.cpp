@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using programtest::kDrawings;
-constexpr const char* kResaveRemark = "(re-save: the drawing kit is not available in this build)";
+// This build has no drawing kit: no refusal speaks of a re-save.
+constexpr const char* kResaveRemark = "re-save";
 // Seconds a refusal may take at most; a named pipe must never be waited on.
 constexpr int kPromptly = 120;
 // The user a run drops to when the tests run as root, whom a file of mode 000 stops.
@@ -41,7 +42,6 @@ struct InputCase {
   fs::path input;
   bool completed;              // converted (exit 0, a PDF) or refused (exit 1, none)
   std::string messagePart;     // in the error message ("" when completed)
-  bool resaved = false;        // the message ends with the re-save remark
   bool asOtherUser = false;    // run as a user the file's permissions stop
 };
 
@@ -104,7 +104,7 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
 
   const InputCase cases[] = {
       {"missing", Input("missing.dwg"), false, "the file cannot be opened: No such file or directory"},
-      {"permission denied", locked, false, "the file cannot be opened: Permission denied", false, true},
+      {"permission denied", locked, false, "the file cannot be opened: Permission denied", true},
       {"folder", Input("folder.dwg"), false, "the file cannot be opened: Is a directory"},
       {"named pipe", pipe, false, "the file cannot be opened: it is a named pipe, not a regular file"},
       {"2 GiB DXF", huge, false, "the DXF drawing is too large: 2147483648 bytes"},
@@ -112,8 +112,8 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
       {"DWG named .dxf", dwgAsDxf, true, ""},
       {"damaged DXF", damagedDxf, false,
        "the toolkit cannot read the drawing: DXF line contains non-numbers (299) at line " +
-           std::to_string(line), true},
-      {"damaged DWG", damagedDwg, false, "the drawing is damaged: Bad object (201)", true},
+           std::to_string(line)},
+      {"damaged DWG", damagedDwg, false, "the drawing is damaged: Bad object (201)"},
   };
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -131,7 +131,7 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
     EXPECT_EQ(run.output, "Converting " + name + " ... Invalid file\n");
     EXPECT_NE(run.errors.find(c.input.string() + ": Invalid file: " + c.messagePart),
               std::string::npos) << run.errors;
-    EXPECT_EQ(run.errors.find(kResaveRemark) != std::string::npos, c.resaved) << run.errors;
+    EXPECT_EQ(run.errors.find(kResaveRemark), std::string::npos) << run.errors;
     EXPECT_FALSE(fs::exists(out));
   }
 }
