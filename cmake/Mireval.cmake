@@ -1,7 +1,9 @@
 # Build helpers shared by every folder of the project.
 
 set(MIREVAL_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
-set(MIREVAL_DRAWINGS_DIR ${CMAKE_SOURCE_DIR}/../shared/drawings)
+# The real drawings the tests and the fuzz seeds read: shared/drawings beside the clone. Only
+# a test or fuzz configuration looks there (mireval_require_drawings).
+cmake_path(SET MIREVAL_DRAWINGS_DIR NORMALIZE ${CMAKE_SOURCE_DIR}/../shared/drawings)
 file(MAKE_DIRECTORY ${MIREVAL_BIN_DIR})
 
 set(MIREVAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
@@ -165,12 +167,32 @@ function(mireval_fuzzer name)
   endif()
 endfunction()
 
+# Stops a test or fuzz configuration, in one line, when the corpus of real drawings is not
+# where the tests read it: they would fail by the hundred, and dropping them would hide that.
+# A release configuration (no tests, no fuzzing) never looks at the corpus.
+function(mireval_require_drawings)
+  if(NOT MIREVAL_TESTS AND NOT MIREVAL_FUZZ)
+    return()
+  endif()
+  if(NOT IS_DIRECTORY ${MIREVAL_DRAWINGS_DIR}/dwg OR NOT IS_DIRECTORY ${MIREVAL_DRAWINGS_DIR}/dxf)
+    # The leading space keeps CMake from wrapping the line.
+    message(FATAL_ERROR " No test drawings at ${MIREVAL_DRAWINGS_DIR}: put the project's shared "
+                        "drawings folder there (the one holding dwg/ and dxf/), or configure "
+                        "without tests and fuzz targets (-DMIREVAL_TESTS=OFF, as `make run` does).")
+  endif()
+endfunction()
+
 # mireval_corpus_seeds(VAR NAME PATTERN...)
 # A seed folder <build folder>/NAME of links to the corpus drawings (../shared/drawings) the
 # PATTERNs (relative to the corpus, e.g. dwg/r14-*.dwg) name, made anew at each configuration
 # and put into VAR; the drawings stay out of the repository (several are megabytes). Stops the
-# configuration when the patterns name no drawing.
+# configuration when the patterns name no drawing. VAR is left empty in a configuration
+# without tests and fuzz targets, which has no use for seeds.
 function(mireval_corpus_seeds var name)
+  set(${var} "" PARENT_SCOPE)
+  if(NOT MIREVAL_TESTS AND NOT MIREVAL_FUZZ)
+    return()
+  endif()
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name})
   list(TRANSFORM ARGN PREPEND ${MIREVAL_DRAWINGS_DIR}/ OUTPUT_VARIABLE patterns)
   file(GLOB drawings ${patterns})
