@@ -103,6 +103,17 @@ function(mireval_add_test_pch)
   target_precompile_headers(mireval_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/test_pch.h)
 endfunction()
 
+# The font catalogue every test runs with (cmake/test_fonts.conf.in): the answers of font
+# look-ups depend on no font another package happens to have installed.
+set(MIREVAL_TEST_FONTS ${CMAKE_BINARY_DIR}/test-fonts/fonts.conf)
+if(MIREVAL_TESTS)
+  set(MIREVAL_TEST_FONT_CACHE ${CMAKE_BINARY_DIR}/test-fonts/cache)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/test_fonts.conf.in ${MIREVAL_TEST_FONTS} @ONLY)
+endif()
+# The environment of every test: the init data, the built programs and the font catalogue.
+set(MIREVAL_TEST_ENVIRONMENT
+    "MIREVAL_DATA_DIR=${MIREVAL_BIN_DIR};MIREVAL_BIN_DIR=${MIREVAL_BIN_DIR};FONTCONFIG_FILE=${MIREVAL_TEST_FONTS}")
+
 # mireval_tests(NAME DIR folder DEPS lib...)
 # One GoogleTest program from every .cpp of DIR, registered with CTest.
 function(mireval_tests name)
@@ -125,7 +136,7 @@ function(mireval_tests name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "MIREVAL_DATA_DIR=${MIREVAL_BIN_DIR};MIREVAL_BIN_DIR=${MIREVAL_BIN_DIR}")
+    PROPERTIES ENVIRONMENT "${MIREVAL_TEST_ENVIRONMENT}")
 endfunction()
 
 # mireval_program(NAME SOURCES src... DEPS lib...)
@@ -253,5 +264,5 @@ function(mireval_fuzz_replay name)
   add_test(NAME ${replay} COMMAND ${replay} ${ARG_INPUTS})
   set_tests_properties(${replay} PROPERTIES
     LABELS fuzz-replay
-    ENVIRONMENT "MIREVAL_DATA_DIR=${MIREVAL_BIN_DIR};ASAN_OPTIONS=${MIREVAL_FUZZ_ASAN_OPTIONS};UBSAN_OPTIONS=print_stacktrace=1")
+    ENVIRONMENT "${MIREVAL_TEST_ENVIRONMENT};ASAN_OPTIONS=${MIREVAL_FUZZ_ASAN_OPTIONS};UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
