@@ -134,9 +134,16 @@ function(mireval_tests name)
   if(TARGET init_data)
     add_dependencies(${name} init_data)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${MIREVAL_TEST_ENVIRONMENT}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  # gtest_discover_tests hands its PROPERTIES on as one flat list, which cuts a list value such
+  # as the environment into property-value pairs (only its first variable was set): the
+  # discovered tests get their environment from a file CTest reads after the discovery.
+  set(environment ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment}
+       "if(${name}_TESTS)\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${MIREVAL_TEST_ENVIRONMENT}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment})
 endfunction()
 
 # mireval_program(NAME SOURCES src... DEPS lib...)
