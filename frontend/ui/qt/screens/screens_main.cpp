@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
   QTest::qWait(50);  // the row's "Converting" arrives through the event queue
   ok = Save(*window, out / "main-running.png") && ok;
   source.Release();
-  ok = QTest::qWaitFor([&] { return !window->presenter().Converting(); }, 60000) && ok;
+  // Up to ten minutes: the sanitizer build on a loaded machine takes a minute and more.
+  ok = QTest::qWaitFor([&] { return !window->presenter().Converting(); }, 600000) && ok;
   EnableFlatSkin(nullptr, true);
   ok = Save(*window, out / "main-flat.png") && ok;
   EnableFlatSkin(nullptr, false);
