@@ -25,3 +25,5 @@ void InstallStopSignalHandlers() {
     ::sigaction(signal, &action, nullptr);
   }
 }
+
+void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }

@@ -1,5 +1,5 @@
 // Stopping a conversion from outside: SIGTERM, SIGINT and SIGHUP ask the run to stop instead of
-// ending the process halfway through writing a document.
+// ending the process halfway through writing a document, and SIGXFSZ does not end it at all.
 #pragma once
 
 #include <atomic>
@@ -13,3 +13,8 @@ std::atomic<bool>& StopRequested();
 // signal a second time ends the process at once (a final name is still never left half
 // written; only a temporary file may stay).
 void InstallStopSignalHandlers();
+
+// Ignores SIGXFSZ, so that a write beyond the file size limit (ulimit -f) fails with EFBIG
+// like a full disk: the document being written is discarded with its temporary file and the
+// run reports the file, instead of the process ending and leaving the temporary file behind.
+void IgnoreFileSizeLimitSignal();

@@ -16,6 +16,8 @@
 int main(int argc, char** argv) {
   // A stopped run discards what it was writing instead of leaving a broken PDF behind.
   InstallStopSignalHandlers();
+  // A file size limit fails the document being written, as a full disk does.
+  IgnoreFileSizeLimitSignal();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   StderrMessageSink sink;
   const std::unique_ptr<DrawingSource> source = MakeToolkitDrawingSource();
