@@ -43,7 +43,7 @@ void ExecDialogProgram(char** argv) {
     execv(program.c_str(), arguments.data());
   }
   const std::string reason = folder.empty() ? "the program's folder is not known" : std::strerror(errno);
-  StderrMessageSink().Show(MessageKind::Error, "Mireval",
+  StderrMessageSink().Show(MessageKind::Error, kMessageCaption,
                            "The dialogs cannot be started: " + program + ": " + reason);
   std::exit(kExitFailure);
 }
