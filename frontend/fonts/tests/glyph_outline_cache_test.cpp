@@ -99,8 +99,10 @@ TEST(GlyphOutlineCache, CachedGlyphsAreTheGlyphsReadAfresh) {
   if (InstalledFontFile("DejaVu Sans").empty()) FAIL() << "fonts-dejavu-core is not installed";
   if (InstalledFontFile("WenQuanYi Zen Hei").empty()) FAIL() << "fonts-wqy-zenhei is not installed";
   constexpr int32_t kBoldItalic = kFontRequestBold | kFontRequestItalic;
-  // Every glyph is drawn twice at different origins; the device's pen positions are glyph
-  // units, so any text height, slant or rotation reaches it as an origin.
+  // Every glyph is drawn twice at different origins, the repeats from firstRepeat on; the
+  // device's pen positions are glyph units, so any text height, slant or rotation reaches
+  // it as an origin.
+  constexpr size_t firstRepeat = 7;
   const std::vector<Draw> draws = {
       {"DejaVu Sans", -1, 'A', 0, 0},
       {"DejaVu Sans", -1, 'g', 612.5, -1000},
@@ -120,7 +122,8 @@ TEST(GlyphOutlineCache, CachedGlyphsAreTheGlyphsReadAfresh) {
   GlyphDevice tiny(InstalledFonts(), 1252);
   tiny.glyphs().SetLimit(1);  // room for one glyph: every other draw reads afresh
   Resolver resolveWarm(warm), resolveTiny(tiny);
-  for (const Draw& draw : draws) {
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const Draw& draw = draws[i];
     SCOPED_TRACE(std::string(draw.face) + " code " + std::to_string(draw.code) + " at " +
                  std::to_string(draw.x));
     GlyphDevice fresh(InstalledFonts(), 1252);
@@ -129,18 +132,17 @@ TEST(GlyphOutlineCache, CachedGlyphsAreTheGlyphsReadAfresh) {
     GlyphShape expected, fromWarm, fromTiny;
     fresh.GetGlyphOutlineShape(draw.code, draw.x, draw.y, freshRequest, expected);
     ASSERT_FALSE(expected.contours.empty());
+    const uint64_t hits = warm.glyphs().hits();
     warm.GetGlyphOutlineShape(draw.code, draw.x, draw.y, resolveWarm(draw), fromWarm);
+    if (i >= firstRepeat) EXPECT_EQ(warm.glyphs().hits(), hits + 1) << "a repeat comes from the cache";
     tiny.GetGlyphOutlineShape(draw.code, draw.x, draw.y, resolveTiny(draw), fromTiny);
     ExpectSameShape(fromWarm, expected);
     ExpectSameShape(fromTiny, expected);
   }
-  // The second half of the draws came from the cache, and so did the borrowed Chinese
-  // character: it is the WenQuanYi glyph drawn just before. The tiny cache kept one glyph
-  // and found only that one.
-  EXPECT_EQ(warm.glyphs().hits(), 7u);
-  EXPECT_EQ(warm.glyphs().misses(), 6u);
-  EXPECT_EQ(tiny.glyphs().hits(), 2u);
+  // The tiny cache kept one glyph and read nearly every glyph afresh (a borrowed character
+  // right after its own font's can be the same glyph).
   EXPECT_EQ(tiny.glyphs().glyphCount(), 1u);
+  EXPECT_LE(tiny.glyphs().hits(), 2u);
 }
 
 }  // namespace

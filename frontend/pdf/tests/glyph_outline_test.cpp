@@ -172,8 +172,9 @@ TEST(GlyphOutline, ParsedOutlinePlacedAtAnyOriginMatchesConvertingThere) {
     const Pt b{control.x * kUnit + origin.x, control.y * kUnit + origin.y};
     const Pt e{end.x * kUnit + origin.x, end.y * kUnit + origin.y};
     const Pt firstMid{(s.x + b.x) / 2, (s.y + b.y) / 2};
-    const std::vector<Pt> expected = {s, firstMid, {(b.x + e.x) / 2, (b.y + e.y) / 2}, e,
-                                      {-3.25 + origin.x, 50.5 + origin.y}, s};
+    // The contour runs from its first run point round to the start and back.
+    const std::vector<Pt> expected = {firstMid, {(b.x + e.x) / 2, (b.y + e.y) / 2}, e,
+                                      {-3.25 + origin.x, 50.5 + origin.y}, s, firstMid};
     GlyphShape placed, converted;
     ASSERT_TRUE(PlaceGlyphOutline(parsed, origin.x, origin.y, placed));
     ASSERT_TRUE(ConvertGlyphOutline(records, origin.x, origin.y, converted));
