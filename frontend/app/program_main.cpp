@@ -35,6 +35,11 @@ void ExecDialogProgram(char** argv) {
   // The program beside this one, never one found through PATH.
   const std::string folder = ProgramFolder();
   const std::string program = (std::filesystem::path(folder) / kDialogProgramName).string();
+  HoldStopSignals(true);
+  if (StopRequested()) {
+    HoldStopSignals(false);
+    return;
+  }
   if (!folder.empty()) {
     std::vector<char*> arguments{const_cast<char*>(program.c_str())};
     for (char** arg = argv + 1; *argv != nullptr && *arg != nullptr; ++arg) arguments.push_back(*arg);
@@ -43,6 +48,7 @@ void ExecDialogProgram(char** argv) {
     execv(program.c_str(), arguments.data());
   }
   const std::string reason = folder.empty() ? "the program's folder is not known" : std::strerror(errno);
+  HoldStopSignals(false);
   StderrMessageSink().Show(MessageKind::Error, kMessageCaption,
                            "The dialogs cannot be started: " + program + ": " + reason);
   std::exit(kExitFailure);

@@ -29,6 +29,9 @@ struct ProgramDialogs {
 // kit and the user's settings; returns the exit status.
 int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs);
 
-// Starts the dialog program in this process's place with argv. Returns only when it cannot
-// be started: the reason is shown on stderr and the process ends with kExitFailure.
-[[noreturn]] void ExecDialogProgram(char** argv);
+// Starts the dialog program in this process's place with argv. A stop asked for before
+// (StopRequested) starts nothing and returns: the dialog counts as closed by the user. A
+// stop that arrives while the program is being started is held back until the dialog
+// program handles stops, which then closes its dialog. When the program cannot be started,
+// the reason is shown on stderr and the process ends with kExitFailure.
+void ExecDialogProgram(char** argv);

@@ -11,5 +11,10 @@ std::atomic<bool>& StopRequested();
 
 // Makes SIGTERM, SIGINT and SIGHUP set StopRequested(). Each handler is used once: the same
 // signal a second time ends the process at once (a final name is still never left half
-// written; only a temporary file may stay).
+// written; only a temporary file may stay). The three signals are unblocked once handled, so
+// that one held back while this process was started (see HoldStopSignals) arrives now.
 void InstallStopSignalHandlers();
+
+// Blocks SIGTERM, SIGINT and SIGHUP (a stop then waits, pending, even across starting another
+// program in this process's place) or, with hold false, unblocks them.
+void HoldStopSignals(bool hold);
