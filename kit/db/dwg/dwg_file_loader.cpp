@@ -1,5 +1,7 @@
 #include "kit/db/dwg/dwg_file_loader.h"
 
+#include <algorithm>
+
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
 #include "kit/db/core/database_nesting.h"
@@ -65,6 +67,19 @@ void skipGraphics(QvDwgFileSplitStream& in) {
   const std::uint64_t bits = std::uint64_t(std::uint32_t(in.readRawLong())) * 8;
   if (bits >= in.bitsLeft()) throw QvError(eQvInvalidInput);
   in.seek(std::int64_t(bits), 1);
+}
+
+// What an object record's data begin with: its type and the handle it carries (after the
+// bit size of the data part from R2000 on).
+struct ObjectHead {
+  int type;
+  QvDbHandle handle;
+};
+
+ObjectHead readObjectHead(QvDwgFileSplitStream& in, int version) {
+  const int type = in.readObjectType();
+  if (version >= 22) in.beginObject();
+  return {type, in.readHandle()};
 }
 
 // A new object of cls; a class without creation function (not built yet) gives 4 naming it.
@@ -175,9 +190,26 @@ void QvDwgFileLoader::readObjectMap() {
       QvDbStub* stub = owner.databaseImpl()->idTable().stubForHandle(&owner, handle, true);
       if (stub->object() != nullptr) needsRecovery();
       leaveResolver(stub, std::uint64_t(offset));
+      checkObjectHandle(handle, std::uint64_t(offset));
     }
     at += pieceSize + 2u;
   }
+}
+
+void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset) {
+  const std::uint32_t size = readObjectSize(offset);
+  QvArray<std::uint8_t> head;
+  head.resize(std::min<std::uint32_t>(size, kObjectHeadBytes));
+  if (head.length() != 0) crc_->getBytes(head.mutableData(), std::uint32_t(head.length()));
+  QvDwgFileSplitStream in;
+  in.initFor(&head, facts());
+  QvDbHandle own = 0;
+  try {
+    own = readObjectHead(in, dwgVersion()).handle;
+  } catch (const QvError&) {
+    needsRecovery();  // too short to hold a handle
+  }
+  if (own != handle) needsRecovery();
 }
 
 void QvDwgFileLoader::readFramedData(int record, QvArray<std::uint8_t>& bytes, bool checked) {
@@ -248,7 +280,7 @@ void QvDwgFileLoader::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
   makeObject(stub, bytes);
 }
 
-void QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
+std::uint32_t QvDwgFileLoader::readObjectSize(std::uint64_t offset) {
   seekChecked(offset);
   crc_->setCheckValue(kQvDwgSectionCrcSeed);
   requireBytes(2);
@@ -260,6 +292,11 @@ void QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_
     size = (size & 0x7FFF) | (high << 15);
   }
   requireBytes(std::uint64_t(size) + 2);
+  return size;
+}
+
+void QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
+  const std::uint32_t size = readObjectSize(offset);
   bytes.resize(size);
   if (size != 0) crc_->getBytes(bytes.mutableData(), size);
   readLittle(*crc_, 2);
@@ -269,10 +306,8 @@ void QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_
 void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes) {
   QvDwgFileSplitStream in;
   in.initFor(&bytes, facts());
-  const int type = in.readObjectType();
   const int version = dwgVersion();
-  if (version >= 22) in.beginObject();
-  const QvDbHandle handle = in.readHandle();
+  const auto [type, handle] = readObjectHead(in, version);
   if (handle != stub->handle()) needsRecovery();
   in.setCurrentHandle(handle);
   int maintenance = 0;

@@ -6,7 +6,8 @@
 // Every size and address read from the file is checked before use: a section outside the
 // file, an object map piece larger than 2,040 bytes or outside its section, an object offset
 // outside the object area, handles that do not grow, an object record longer than the bytes
-// left all give 169 "Dwg file needs recovery"; a wrong check value 81.
+// left, a map entry whose object carries another handle (every entry's object is looked at
+// when the map is read) all give 169 "Dwg file needs recovery"; a wrong check value 81.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,9 @@ class QvDwgFileLoader : public QvDwgInController {
  public:
   // Object map pieces hold at most this many bytes (size field and entries).
   static constexpr std::uint32_t kMaxMapPiece = 2040;
+  // Bytes of an object's data read to find the handle it carries: type, bit size and handle
+  // take at most 2 + 4 + 9.
+  static constexpr std::uint32_t kObjectHeadBytes = 16;
 
   void attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) override;
   void finishHook() override;
@@ -48,8 +52,13 @@ class QvDwgFileLoader : public QvDwgInController {
   // Reads a framed section's size and data (after its start sentinel) into bytes, checked
   // against the section's locator; with a check value, also the stored value (81 on mismatch).
   void readFramedData(int record, QvArray<std::uint8_t>& bytes, bool checked);
+  // The size of the object record at offset (its modular short), checked to fit the file with
+  // its check value (169); the stream then stands at the record's data.
+  std::uint32_t readObjectSize(std::uint64_t offset);
   // The record of one object: modular short size, data, check value.
   void readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes);
+  // The object a map entry names must carry the entry's handle (169 otherwise).
+  void checkObjectHandle(QvDbHandle handle, std::uint64_t offset);
   void makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes);
   QvDwgFileFacts facts();
 
