@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/db/core/audit_info.h"
 #include "kit/db/core/class_lookup.h"
 #include "kit/db/core/database.h"
 #include "kit/db/core/database_impl.h"
@@ -12,10 +13,12 @@
 #include "kit/db/core/object.h"
 #include "kit/db/core/proxy_class.h"
 #include "kit/db/core/stub.h"
+#include "kit/db/core/symbol_lookup_ops.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_kit_stamp.h"
 #include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/host_app_services.h"
@@ -97,6 +100,16 @@ void appendSignedModular(std::vector<std::uint8_t>& bytes, std::int64_t value) {
 std::uint32_t narrowOffset(std::uint64_t offset) {
   if (offset > 0xFFFFFFFFu) throw QvError(kOutOfMemory);
   return std::uint32_t(offset);
+}
+
+
+// Names the record (and, for a table record's name, the field) in the error of a text too long
+// for the record; other errors pass as they are.
+void nameRecordOfLongText(const QvError& error, const QvDbObject& object) {
+  auto* context = dynamic_cast<QvDwgTextTooLongContext*>(error.context());
+  if (context == nullptr) return;
+  const QvString name = qvTableRecordNameOfId(object.objectId());
+  context->setRecord(qvAuditObjectText(&object), !name.isEmpty() && name == context->text() ? QvString(u"name") : QvString());
 }
 
 }  // namespace
@@ -366,7 +379,12 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   // No object keeps graphics to write yet: entities say that none follow.
   if (QvDbDwgClassMap::describesEntities(object->runtimeClass())) bits.writeBoolean(false);
   if (version <= 21) bits.reserveSizeField();
-  object->writeDwgFields(&bits);
+  try {
+    object->writeDwgFields(&bits);
+  } catch (const QvError& error) {
+    nameRecordOfLongText(error, *object);
+    throw;
+  }
   bits.finishBuffer();
   const std::uint64_t size = data.length();
   if (size > kMaxRecordSize) throw QvError(kOutOfMemory);
