@@ -27,11 +27,15 @@ std::vector<QvDbObjectId> liveObjects(QvDbDatabase& database) {
 }
 
 // One object's audit; an error it throws is reported against it and, when fixing, the object
-// is erased.
+// is erased. A check not built yet leaves the object as it is.
 void auditObject(QvDbObject& object, QvAuditInfo& info, QvDbHostAppServices* services) {
   try {
     object.audit(&info);
-  } catch (const QvError&) {
+  } catch (const QvError& error) {
+    if (error.code() == eQvNotImplementedYet) {
+      info.countAuditedObject();
+      return;
+    }
     info.countErrorsFound(1);
     info.printObjectError(&object, qvAuditMessage(services, kAuditFailedText),
                           qvAuditMessage(services, kQvAuditInvalidText),
