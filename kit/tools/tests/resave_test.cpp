@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/kit_entry_points.h"
 
 namespace {
@@ -28,9 +31,17 @@ class KittoolResave : public ::testing::Test {
     session_.stop();
     fs::remove_all(folder_);
   }
+  // A drawing the kit reads whole: a new drawing's tables and dictionaries.
+  std::string readableDrawing() {
+    const std::vector<std::uint8_t> bytes = qvRoadDrawingBytes(session_.hostServices(), QvRoadShape::kBaseTables);
+    const std::string path = (folder_ / "in.dwg").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+  }
   std::vector<std::string> folderEntries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
   }
 
@@ -52,7 +63,6 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
       // The sample holds objects of classes not built yet: it fails naming the first one met,
       // and leaves no half output.
       {drawing, output, drawing + ": ", "AcDbDictionaryWithDefault"},
-      {drawing, (folder_ / "no-folder" / "out.dwg").string(), (folder_ / "no-folder" / "out.dwg").string() + ": ", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input + " -> " + c.output);
@@ -67,6 +77,53 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     EXPECT_EQ(bytes.str(), "previous");
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.dwg"});
   }
+}
+
+// The output side: the drawing is read and audited before anything is made beside the
+// output; a link at the output is written through; the new file has the mode new files get;
+// an output that cannot take a drawing fails naming it, leaving nothing behind.
+TEST_F(KittoolResave, TheOutputIsReplacedWholeOrNotAtAll) {
+  const std::string input = readableDrawing();
+  fs::create_directory(folder_ / "folder.dwg");
+  std::ofstream(folder_ / "target.dwg") << "previous";
+  fs::permissions(folder_ / "target.dwg", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(folder_ / "target.dwg", folder_ / "link.dwg");
+  struct Case {
+    std::string output;
+    bool written;
+    std::string replaced;  // the file that holds the drawing afterwards
+  };
+  const Case cases[] = {
+      {(folder_ / "link.dwg").string(), true, (folder_ / "target.dwg").string()},
+      {(folder_ / "new.dwg").string(), true, (folder_ / "new.dwg").string()},
+      {(folder_ / "folder.dwg").string(), false, ""},
+      {(folder_ / "no-folder" / "out.dwg").string(), false, ""},
+  };
+  const std::vector<std::string> before = {"folder.dwg", "in.dwg", "link.dwg", "target.dwg"};
+  const mode_t mask = ::umask(027);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string line = qvResaveDrawing(session_, input, c.output);
+    if (!c.written) {
+      EXPECT_EQ(line.rfind(c.output + ": ", 0), 0u) << line;
+      EXPECT_EQ(folderEntries(), before);
+      continue;
+    }
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link.dwg"));
+    struct stat status {};
+    ASSERT_EQ(::stat(c.replaced.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    std::ifstream written(c.replaced, std::ios::binary);
+    std::string head(6, ' ');
+    written.read(head.data(), 6);
+    EXPECT_EQ(head, "AC1015");
+  }
+  ::umask(mask);
+  std::vector<std::string> after = before;
+  after.push_back("new.dwg");
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(folderEntries(), after);
 }
 
 }  // namespace
