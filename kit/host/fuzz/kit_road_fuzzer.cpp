@@ -19,9 +19,19 @@ namespace {
 constexpr std::size_t kMaxInput = std::size_t(4) << 20;
 constexpr int kR2000 = 23;
 
+// Started once; stopped at exit before the statics the start made are gone.
 QvKitHostSession& session() {
-  static QvKitHostSession started;
-  return started;
+  static QvKitHostSession* started = new QvKitHostSession;
+  return *started;
+}
+
+void stopSession() {
+  try {
+    session().stop();
+  } catch (const QvError&) {
+    std::abort();
+  }
+  delete &session();
 }
 
 QvDbDatabasePtr read(std::uint8_t* bytes, std::size_t size) {
@@ -35,6 +45,7 @@ QvDbDatabasePtr read(std::uint8_t* bytes, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   try {
     session().start();
+    std::atexit(stopSession);
   } catch (const QvError&) {
     std::abort();
   }
