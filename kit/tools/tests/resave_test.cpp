@@ -100,10 +100,10 @@ TEST_F(KittoolResave, TheOutputIsReplacedWholeOrNotAtAll) {
     std::string replaced;  // the file that holds the drawing afterwards
   };
   const Case cases[] = {
-      {(folder_ / "link.dwg").string(), true, (folder_ / "target.dwg").string()},
-      {(folder_ / "new.dwg").string(), true, (folder_ / "new.dwg").string()},
       {(folder_ / "folder.dwg").string(), false, ""},
       {(folder_ / "no-folder" / "out.dwg").string(), false, ""},
+      {(folder_ / "link.dwg").string(), true, (folder_ / "target.dwg").string()},
+      {(folder_ / "new.dwg").string(), true, (folder_ / "new.dwg").string()},
   };
   const std::vector<std::string> before = {"folder.dwg", "in.dwg", "link.dwg", "target.dwg"};
   const mode_t mask = ::umask(027);
