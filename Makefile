@@ -40,9 +40,11 @@ test: asan
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# Pictures of the dialogs for review (offscreen): build/screens/main-empty.png, main-list.png,
-# main-running.png, about.png, options-1.png to options-5.png and colour-popup.png, and with the
-# flat look of the controls main-flat.png and options-flat-1.png to options-flat-5.png.
+# Pictures of the dialogs for review (offscreen), built in the program's order: build/screens/
+# main-empty.png, main-list.png, main-running.png, main-done.png, main-stopping.png,
+# main-stopped.png, about.png, options-1.png to options-5.png and colour-popup.png in the flat
+# look, main-plain.png and options-plain-1.png to options-plain-5.png in the plain look of
+# Chinese-language systems, and main-scale2.png at scale factor 2 on a 1600 x 1000 screen.
 screenshots: deps
 	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVAL_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target mireval_screens init_data

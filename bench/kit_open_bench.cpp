@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_buf.h"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Checks that every error code is named from the one list in toolkit/core/errors.h: no
-# source outside that header defines its own error constant, passes a bare number to the
-# error setter, or compares an error code with a bare number. Tests may use numbers (they
-# pin them). Prints the offending lines and exits 1; exits 0 when the sources are clean.
+# Checks that every error code is named from its one list: in the toolkit and the front end,
+# toolkit/core/errors.h; in the kit, the name column of kit/rx/messages.def (the enumeration of
+# kit/rx/result_codes.h). No source outside a list defines its own error constant, passes a
+# bare number to the error setter (the kit: to its raise, error, warning, message and audit
+# calls), or compares an error code with a bare number. Tests may use numbers (they pin them).
+# Prints the offending lines and exits 1; exits 0 when the sources are clean.
 # Usage: check_error_codes.sh [source root] (default: the folder above this script).
 set -u
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -48,6 +50,39 @@ report "error codes compared with bare numbers" \
 
 if ((failed)); then
   echo "Name error codes from HCT_ERROR_CODES (toolkit/core/errors.h)."
-  exit 1
 fi
+
+# The kit: library, program and fuzz sources (tests apart); the list itself is the message
+# table with its name column, expanded in kit/rx/result_codes.h.
+kit_matching() {
+  [[ -d kit ]] || return 0
+  grep -rnE --include='*.cpp' --include='*.h' --exclude-dir=tests "$1" kit |
+    grep -vE '^kit/rx/result_codes\.h:'
+}
+kit_failed=0
+kit_report() {
+  [[ -z $2 ]] && return
+  echo "$1:"
+  echo "$2"
+  kit_failed=1
+}
+
+# A result-code constant or enumerator of its own: a QvResultCode given a number, or an eQv
+# name given one.
+kit_report "kit result codes named outside kit/rx/messages.def" \
+  "$(kit_matching '(constexpr|const)[[:space:]]+QvResultCode[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(=|\{)[[:space:]]*(QvResultCode\()?[0-9]|\beQv[A-Za-z0-9_]*[[:space:]]*=[[:space:]]*[0-9]')"
+
+# A number passed as the code of a raise, an error, a warning, a message or an audit text.
+calls='qvRaise|QvError[A-Za-z_]*|warnCode[A-Za-z]*|formatMessage[A-Za-z]*|qvMessageText|qvFormatMessageFromTable|qvGeErrorHandler|qvGeThrowError'
+kit_report "bare numbers passed to the kit's raise, error, message and audit calls" \
+  "$(kit_matching "\\b($calls)\\([[:space:]]*-?[0-9]|\\bqvAuditMessage\\([^,()]*,[[:space:]]*-?[0-9]")"
+
+# A code compared with a number.
+kit_report "kit result codes compared with bare numbers" \
+  "$(kit_matching '\.code\(\)[[:space:]]*(==|!=)[[:space:]]*[1-9][0-9]*\b|\b[1-9][0-9]*[[:space:]]*(==|!=)[[:space:]]*[A-Za-z_.]*code\(\)')"
+
+if ((kit_failed)); then
+  echo "Name kit result codes in the name column of kit/rx/messages.def."
+fi
+((failed || kit_failed)) && exit 1
 exit 0

@@ -23,6 +23,8 @@ cd "$root" || exit 2
 # The folders (or single headers) each library folder's own sources may include besides itself.
 device="toolkit/render/device_procs.h"
 session="toolkit/session/ $device"
+# The core's rooms: ids lies below the others, which still reach one another.
+core_rooms="kit/db/core/ids/ kit/db/core/object/ kit/db/core/filers/ kit/db/core/xdata/ kit/db/core/header/ kit/db/core/database/"
 declare -A allowed=(
   [toolkit/core]=""
   [toolkit/codec]="toolkit/core/"
@@ -39,6 +41,12 @@ declare -A allowed=(
   [kit/ge]="kit/rx/"
   [kit/gi]="kit/rx/ kit/ge/"
   [kit/db/core]="kit/rx/ kit/ge/ kit/gi/"
+  [kit/db/core/ids]="kit/rx/ kit/ge/ kit/gi/"
+  [kit/db/core/object]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
+  [kit/db/core/filers]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
+  [kit/db/core/xdata]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
+  [kit/db/core/header]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
+  [kit/db/core/database]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
   [kit/db/symtab]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/"
   [kit/db/versions]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/"
   [kit/db/dwg]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/versions/"

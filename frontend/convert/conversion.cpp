@@ -19,6 +19,7 @@ const char* DrawingStateText(DrawingState state) {
     case DrawingState::Completed: return "Completed";
     case DrawingState::Failed: return "Failed";
     case DrawingState::InvalidFile: return "Invalid file";
+    case DrawingState::NotSupported: return "Not supported";
   }
   return "Failed";
 }
@@ -77,9 +78,12 @@ class ConversionRun {
   std::filesystem::path PageOutput(std::size_t i, const std::string& layout) const;
   std::filesystem::path CombinedOutput() const;
   DrawingState ConvertOne(std::size_t i);
-  bool OpenDrawing(std::size_t i, TemporaryCopy& copy, bool& invalid);
-  void WarnAboutMending(const std::filesystem::path& input);
-  void WarnAboutDrawing(const std::filesystem::path& input);
+  bool OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState& refusal);
+  void RefuseDrawing(const std::string& reason, DrawingState& refusal);
+  void Warn(std::size_t i, const std::string& warning);
+  void WarnAboutMending(std::size_t i);
+  void WarnAboutDrawing(std::size_t i);
+  bool Finish(OutputDocument& document);
   bool MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
                        std::string& reason);
   bool WritePages(std::size_t i, OutputDocument* drawingDocument, bool& hadPaper);
@@ -98,6 +102,7 @@ class ConversionRun {
   std::optional<PrivateTempFolder> tempFolder_;
   std::size_t paperPageCount_ = 0;
   std::string problem_;  // why the current drawing failed, reported after its state
+  std::vector<std::filesystem::path> written_;  // the PDF files finished so far
 };
 
 std::filesystem::path ConversionRun::DrawingOutput(std::size_t i) const {
@@ -140,7 +145,7 @@ ConversionSummary ConversionRun::Run() {
   for (std::size_t i = 0; i < count; ++i) {
     if (services_.observer) services_.observer->DrawingStarted(i, job_.inputs[i]);
     const DrawingState state = ConvertOne(i);
-    if (state == DrawingState::InvalidFile) ++invalidCount;
+    if (state == DrawingState::InvalidFile || state == DrawingState::NotSupported) ++invalidCount;
     summary.states.push_back(state);
     if (services_.observer) services_.observer->DrawingFinished(i, job_.inputs[i], state);
     Report(i);
@@ -150,6 +155,7 @@ ConversionSummary ConversionRun::Run() {
     }
   }
   if (run_.grouping == OutputGrouping::Combined) FinishCombined(invalidCount);
+  summary.written = std::move(written_);
   return summary;
 }
 
@@ -160,7 +166,15 @@ void ConversionRun::FinishCombined(std::size_t invalidCount) {
   }
   if (run_.layoutChoice == LayoutChoice::PaperOnly && paperPageCount_ == 0)
     combined_.AddEmptyPage(setup_);
-  combined_.Close();
+  Finish(combined_);
+}
+
+// Closes document; true when its file was finished, which the run then counts as written.
+bool ConversionRun::Finish(OutputDocument& document) {
+  const std::filesystem::path name = document.name();
+  if (!document.Close()) return false;
+  written_.push_back(name);
+  return true;
 }
 
 bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
@@ -186,49 +200,66 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
   return result.written;
 }
 
-// Opens drawing i directly or from a re-saved copy (no re-save for a file that cannot be
-// read at all). invalid tells a drawing that neither way could read from one whose re-saved
-// copy still cannot be opened.
-bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, bool& invalid) {
+// Opens drawing i directly or from a re-saved copy. No re-save is tried for a file that
+// cannot be read at all, for a release the kit does not read either, or without the kit.
+// refusal tells a drawing that could not be read (Invalid file, Not supported) from one
+// whose re-saved copy still cannot be opened (Failed).
+bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState& refusal) {
   const std::filesystem::path& input = job_.inputs[i];
   std::string reason;
   if (services_.source.Open(input, reason)) {
-    WarnAboutMending(input);
+    WarnAboutMending(i);
     return true;
   }
-  if (!services_.source.RefusalWantsResave()) {
-    invalid = true;
-    problem_ = "Invalid file: " + reason;
+  const std::string release = services_.source.RefusedRelease();
+  if (!services_.source.RefusalWantsResave() || !services_.kit.Available()) {
+    refusal = release.empty() ? DrawingState::InvalidFile : DrawingState::NotSupported;
+    RefuseDrawing(reason, refusal);
     return false;
   }
   std::string kitReason;
   if (!MakeResavedCopy(input, copy, kitReason)) {
-    invalid = true;
-    problem_ = "Invalid file: " + reason + " (re-save: " + kitReason + ")";
+    refusal = DrawingState::InvalidFile;
+    RefuseDrawing(reason + " (re-save: " + kitReason + ")", refusal);
     return false;
   }
   std::string copyReason;
   if (services_.source.Open(copy.path, copyReason)) {
-    WarnAboutMending(input);
+    WarnAboutMending(i);
     return true;
   }
+  refusal = DrawingState::Failed;
   problem_ = "Failed: the re-saved drawing cannot be opened: " + copyReason;
   return false;
 }
 
-// One warning on the sink per thing the open drawing needed mending for, naming the drawing.
-void ConversionRun::WarnAboutMending(const std::filesystem::path& input) {
-  for (const std::string& warning : services_.source.Warnings())
-    services_.sink.Show(MessageKind::Warning, kMessageCaption, input.string() + ": " + warning + ".");
+// The problem of a drawing refused as refusal says, led by the state: a release this
+// program cannot read gets what the user can do about it.
+void ConversionRun::RefuseDrawing(const std::string& reason, DrawingState& refusal) {
+  problem_ = std::string(DrawingStateText(refusal)) + ": " + reason;
+  if (refusal == DrawingState::NotSupported)
+    problem_ += ". Save it as DWG 2000 or DXF and convert that file.";
 }
 
-// One warning on the sink per thing the drawing's pages left out, naming the drawing; a thing
-// left out of several pages is named once.
-void ConversionRun::WarnAboutDrawing(const std::filesystem::path& input) {
+// One warning about drawing i: on its row when the observer shows it, else on the sink,
+// naming the drawing.
+void ConversionRun::Warn(std::size_t i, const std::string& warning) {
+  if (services_.observer && services_.observer->DrawingWarning(i, warning)) return;
+  services_.sink.Show(MessageKind::Warning, kMessageCaption,
+                      job_.inputs[i].string() + ": " + warning + ".");
+}
+
+// One warning per thing the open drawing i needed mending for.
+void ConversionRun::WarnAboutMending(std::size_t i) {
+  for (const std::string& warning : services_.source.Warnings()) Warn(i, warning);
+}
+
+// One warning per thing drawing i's pages left out; a thing left out of several pages is
+// named once.
+void ConversionRun::WarnAboutDrawing(std::size_t i) {
   std::set<std::string> shown;
   for (const std::string& warning : services_.source.TakeDrawingWarnings())
-    if (shown.insert(warning).second)
-      services_.sink.Show(MessageKind::Warning, kMessageCaption, input.string() + ": " + warning + ".");
+    if (shown.insert(warning).second) Warn(i, warning);
 }
 
 bool ConversionRun::WriteOnePage(std::size_t i, OutputDocument* document, BookmarkPlan& plan,
@@ -242,7 +273,7 @@ bool ConversionRun::WriteOnePage(std::size_t i, OutputDocument* document, Bookma
   }
   if (!document->usable()) return false;
   bool written = WritePage(*document, setup_, plan, services_.source, index, layout, context_);
-  if (run_.grouping == OutputGrouping::PerPage) written = pageDocument.Close() && written;
+  if (run_.grouping == OutputGrouping::PerPage) written = Finish(pageDocument) && written;
   return written;
 }
 
@@ -272,9 +303,8 @@ bool ConversionRun::WritePages(std::size_t i, OutputDocument* drawingDocument, b
 
 DrawingState ConversionRun::ConvertOne(std::size_t i) {
   TemporaryCopy copy;
-  bool invalid = false;
-  if (!OpenDrawing(i, copy, invalid))
-    return invalid ? DrawingState::InvalidFile : DrawingState::Failed;
+  DrawingState refusal = DrawingState::Failed;
+  if (!OpenDrawing(i, copy, refusal)) return refusal;
   // The document is created only for a drawing that opened, so a drawing that cannot be
   // read never replaces an earlier output of the same name.
   OutputDocument drawingDocument;
@@ -285,9 +315,9 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
   if (perDrawing) {
     if (drawingDocument.usable() && run_.layoutChoice == LayoutChoice::PaperOnly && !hadPaper)
       drawingDocument.AddEmptyPage(setup_);
-    success = drawingDocument.Close() && success;
+    success = Finish(drawingDocument) && success;
   }
-  WarnAboutDrawing(job_.inputs[i]);
+  WarnAboutDrawing(i);
   services_.source.Close();
   return success ? DrawingState::Completed : DrawingState::Failed;
 }

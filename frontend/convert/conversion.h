@@ -15,10 +15,11 @@
 #include "frontend/convert/message_sink.h"
 #include "frontend/settings/settings_values.h"
 
-// The state of one drawing after the run.
-enum class DrawingState { Completed, Failed, InvalidFile };
+// The state of one drawing after the run. NotSupported: a drawing of a release this program
+// cannot read (the user can save it in a release it reads).
+enum class DrawingState { Completed, Failed, InvalidFile, NotSupported };
 
-// "Completed", "Failed" or "Invalid file".
+// "Completed", "Failed", "Invalid file" or "Not supported".
 const char* DrawingStateText(DrawingState state);
 
 // Hears about each drawing as the loop reaches it (the console, the dialog's list).
@@ -31,8 +32,12 @@ class ConversionObserver {
   virtual void DrawingFinished(std::size_t index, const std::filesystem::path& input,
                                DrawingState state) {}
   // Why drawing index failed ("Invalid file: ..."), after DrawingFinished. True when the
-  // observer shows it itself (the dialog's row tooltip); false sends it to the message sink.
+  // observer shows it itself (the dialog's row); false sends it to the message sink.
   virtual bool DrawingProblem(std::size_t index, const std::string& problem) { return false; }
+  // Something drawing index needed mending for or its pages left out, one line without the
+  // drawing's name, before DrawingFinished. True when the observer shows it itself (the
+  // dialog's row); false sends it to the message sink as "<path>: <warning>.".
+  virtual bool DrawingWarning(std::size_t index, const std::string& warning) { return false; }
 };
 
 // What to convert.
@@ -64,6 +69,7 @@ struct ConversionServices {
 struct ConversionSummary {
   std::vector<DrawingState> states;  // one per drawing reached, in order
   bool cancelled = false;            // stopped before the end of the list
+  std::vector<std::filesystem::path> written;  // the PDF files finished, in order
   // True when every drawing of the list was reached and converted.
   bool AllCompleted(std::size_t listSize) const;
 };

@@ -27,6 +27,10 @@ class DrawingSource {
   // the file itself cannot be read (missing, no permission, a folder, not a regular file)
   // or when no copy the kit writes could be read either.
   virtual bool RefusalWantsResave() const { return true; }
+  // The release of the drawing version the last Open refused for being too new or too old
+  // to read ("DWG 2013"), or "" when it was refused for another cause; the reason then names
+  // the release and the version stamp.
+  virtual std::string RefusedRelease() const { return {}; }
   // What the open drawing needed mending for before it could be converted, one line each
   // for a person, without the drawing's name or a final stop. Empty by default.
   virtual std::vector<std::string> Warnings() const { return {}; }
@@ -57,7 +61,7 @@ std::size_t ChooseNamedLayout(const std::vector<std::string>& layouts, std::stri
 // The drawing source of this build: the older toolkit (toolkit_source.h). It opens DWG files
 // up to R2000 ("AC1015") and DXF files, known by their content whatever their names; the
 // reason of a refusal names the cause (the system's reason for a file that cannot be read,
-// not a drawing, a DWG version the toolkit does not read, a DXF file too large, damage, the
-// line of a DXF file where reading stopped, missing init data).
+// not a drawing, a DWG release it does not read, a DXF file too large, damage, the line of a
+// DXF file where reading stopped, missing init data).
 // The toolkit is process-wide: make one source per process.
 std::unique_ptr<DrawingSource> MakeToolkitDrawingSource();

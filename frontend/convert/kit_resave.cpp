@@ -24,6 +24,7 @@ constexpr int32_t kKitOldestDwgVersion = 16;
 
 class NullKit : public KitOperations {
  public:
+  bool Available() const override { return false; }
   bool Start(std::string& reason) override {
     reason = "the drawing kit is not available in this build";
     return false;

@@ -24,6 +24,8 @@ class KitError : public std::runtime_error {
 class KitOperations {
  public:
   virtual ~KitOperations() = default;
+  // False for a build without the kit: no re-save is tried then.
+  virtual bool Available() const { return true; }
   // Starts the kit for one re-save. False, with reason, when the kit cannot be started (a
   // build without the kit says so); Stop is then not called.
   virtual bool Start(std::string& reason) = 0;
@@ -36,8 +38,8 @@ class KitOperations {
                               int32_t version) = 0;
 };
 
-// The kit binding of this build: no kit; Start fails with "the drawing kit is not available
-// in this build".
+// The kit binding of this build: no kit; it is not Available, and Start fails with "the
+// drawing kit is not available in this build".
 std::unique_ptr<KitOperations> MakeNullKit();
 
 // The module object the drawing kit's entry functions make.

@@ -1,6 +1,8 @@
 #include "frontend/convert/toolkit_source.h"
 
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "frontend/convert/toolkit_bridge.h"
 #include "frontend/convert/toolkit_device.h"
@@ -8,10 +10,21 @@
 
 namespace {
 
-// The newest DWG stamp the toolkit reads.
-constexpr std::string_view kNewestToolkitStamp = "AC1015";
 // Bytes of a DWG file's version stamp.
 constexpr std::size_t kStampSize = 6;
+
+// A DWG release this program does not read by itself, by its version stamp.
+struct DwgRelease {
+  std::string_view stamp;
+  std::string_view name;
+  bool kitReads;  // the drawing kit's re-save can make an R2000 copy of it
+};
+
+constexpr DwgRelease kNewerReleases[] = {
+    {"AC1018", "DWG 2004", true},  {"AC1021", "DWG 2007", true},  {"AC1024", "DWG 2010", true},
+    {"AC1027", "DWG 2013", false}, {"AC1032", "DWG 2018", false},
+};
+constexpr std::string_view kNewestRead = "DWG 2000 (AC1015)";
 
 // Printable form of a stamp for a message (bytes outside ASCII letters and digits as '?').
 std::string PrintableStamp(const std::string& stamp) {
@@ -21,17 +34,26 @@ std::string PrintableStamp(const std::string& stamp) {
   return text;
 }
 
-// A DWG stamp of a version the toolkit reads, or the reason it does not.
-bool CheckDwgVersion(const std::string& stamp, std::string& reason) {
-  int32_t error = 0;
-  if (hctDwgVersionFromStamp(stamp.c_str(), &error) >= 0) return true;
+// Why a DWG stamp that the toolkit refuses is refused, and what that means for a re-save.
+struct DwgRefusal {
+  std::string reason;
+  std::string release;  // the release name of a known version, "" for an unknown one
+  bool wantsResave = true;
+};
+
+DwgRefusal RefuseDwgVersion(const std::string& stamp) {
   const std::string shown = PrintableStamp(stamp);
-  if (error == kHctErrOutOfRange || (shown.starts_with("AC1") && shown > kNewestToolkitStamp))
-    reason = "the DWG version " + shown + " is newer than R2000 (AC1015), the newest the "
-             "toolkit reads, and needs the drawing kit";
-  else
-    reason = "the DWG version " + shown + " is not known";
-  return false;
+  for (const DwgRelease& release : kNewerReleases)
+    if (shown == release.stamp)
+      return {"it is a " + std::string(release.name) + " drawing (" + shown + "), newer than " +
+                  std::string(kNewestRead),
+              std::string(release.name), release.kitReads};
+  const DwgRelease& newest = kNewerReleases[std::size(kNewerReleases) - 1];
+  if (shown.size() == kStampSize && shown.starts_with("AC1") && shown > newest.stamp)
+    return {"it is a DWG drawing of version " + shown + ", newer than " +
+                std::string(newest.name) + " (" + std::string(newest.stamp) + ")",
+            "DWG " + shown, false};
+  return {"the DWG version " + shown + " is not known", "", true};
 }
 
 }  // namespace
@@ -44,6 +66,7 @@ ToolkitDrawingSource::~ToolkitDrawingSource() {
 bool ToolkitDrawingSource::Open(const std::filesystem::path& path, std::string& reason) {
   Close();
   wantsResave_ = false;
+  refusedRelease_.clear();
   InputHead head;
   if (!ReadInputHead(path, head, reason) || !CheckKind(head, reason)) return false;
   return InitToolkit(reason) && session_.Open(path, reason);
@@ -72,7 +95,8 @@ bool ToolkitDrawingSource::DrawLayout(std::size_t index, const PdfPageSetup& set
 // Whether the toolkit can take the file by its head: a DWG of a version it reads, or a
 // DXF file (ASCII or binary) of a size it reads. False with reason otherwise; the kit's
 // re-save is wanted for a DWG or DXF the toolkit does not take and for an unknown kind,
-// not for a DXF too large for any DXF copy the kit would write.
+// not for a DXF too large for any DXF copy the kit would write nor for a DWG release the kit
+// does not read either.
 bool ToolkitDrawingSource::CheckKind(const InputHead& head, std::string& reason) {
   wantsResave_ = true;
   if (head.bytes.empty()) {
@@ -80,8 +104,15 @@ bool ToolkitDrawingSource::CheckKind(const InputHead& head, std::string& reason)
     return false;
   }
   const HctSniffResult sniff = hctSniffDrawing(head.bytes.data(), head.bytes.size());
-  if (!sniff.isDxf && head.bytes.size() >= kStampSize)
-    return CheckDwgVersion(std::string(head.bytes.begin(), head.bytes.begin() + kStampSize), reason);
+  if (!sniff.isDxf && head.bytes.size() >= kStampSize) {
+    const std::string stamp(head.bytes.begin(), head.bytes.begin() + kStampSize);
+    if (hctDwgVersionFromStamp(stamp.c_str(), nullptr) >= 0) return true;
+    DwgRefusal refusal = RefuseDwgVersion(stamp);
+    reason = std::move(refusal.reason);
+    refusedRelease_ = std::move(refusal.release);
+    wantsResave_ = refusal.wantsResave;
+    return false;
+  }
   if (!sniff.isDxf || !sniff.sectionFound) {
     reason = "the file is not a DWG or DXF drawing";
     return false;
@@ -89,7 +120,7 @@ bool ToolkitDrawingSource::CheckKind(const InputHead& head, std::string& reason)
   if (head.size > kHctDxfMaxFileSize) {
     wantsResave_ = false;
     reason = "the DXF drawing is too large: " + std::to_string(head.size) +
-             " bytes; the toolkit reads DXF files of at most " +
+             " bytes; this program reads DXF files of at most " +
              std::to_string(kHctDxfMaxFileSize) + " bytes (2 GiB less one byte)";
     return false;
   }

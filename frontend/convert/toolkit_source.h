@@ -16,6 +16,7 @@ class ToolkitDrawingSource : public DrawingSource {
   // the toolkit then opens it again by name.
   bool Open(const std::filesystem::path& path, std::string& reason) override;
   bool RefusalWantsResave() const override { return wantsResave_; }
+  std::string RefusedRelease() const override { return refusedRelease_; }
   void Close() override { session_.Close(); }
   std::vector<std::string> Warnings() const override { return session_.warnings(); }
   std::vector<std::string> TakeDrawingWarnings() override { return session_.TakeDrawingWarnings(); }
@@ -33,4 +34,5 @@ class ToolkitDrawingSource : public DrawingSource {
 
   HctSession session_;
   bool wantsResave_ = true;  // what the last refusal of Open says about a re-save
+  std::string refusedRelease_;  // the DWG release the last Open refused, if that was why
 };

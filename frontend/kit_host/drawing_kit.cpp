@@ -35,8 +35,6 @@ class DrawingKit : public KitOperations {
     try {
       session_.readAuditWrite(KitPath(input), KitPath(output), version);
     } catch (const QvError& error) {
-      if (error.code() == eQvNotImplementedYet)
-        throw KitError("the drawing kit cannot read drawings yet");
       throw KitError(Utf8(error.description()));
     }
   }

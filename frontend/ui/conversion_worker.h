@@ -14,21 +14,32 @@
 #include "frontend/convert/message_sink.h"
 #include "frontend/settings/settings_values.h"
 
+// What the worker tells about one drawing when it has ended.
+struct DrawingReport {
+  DrawingState state = DrawingState::Completed;
+  // Why the drawing failed ("" when it did not).
+  std::string problem;
+  // What it needed mending for or its pages left out, and every message met while it was
+  // converted (an output file that cannot be written), once each, in order.
+  std::vector<std::string> warnings;
+};
+
 // What the worker reports, in this order: per drawing DrawingStarted then DrawingFinished,
-// messages meanwhile, RunFinished last. Called on the worker thread: an implementation hands
-// the report to the dialog's thread (a queued signal) and returns at once.
+// run messages meanwhile, RunFinished last. Nothing of it asks the user anything: the dialog
+// shows it in the rows and at the end of the run. Called on the worker thread: an
+// implementation hands the report to the dialog's thread (a queued signal) and returns at
+// once.
 class WorkerEvents {
  public:
   virtual ~WorkerEvents() = default;
   virtual void DrawingStarted(std::size_t row, const std::string& path) = 0;
-  // state is the row's new status text; problem says why it failed ("" when it did not).
-  virtual void DrawingFinished(std::size_t row, const std::string& state,
-                               const std::string& problem) = 0;
-  // A message box of the run ("Can't create file ...", the init data message); each text is
-  // reported once per run.
+  virtual void DrawingFinished(std::size_t row, const DrawingReport& report) = 0;
+  // A message of the run that belongs to no drawing ("Can't create file ..." of the combined
+  // PDF, the init data message); each text is reported once per run.
   virtual void Message(MessageKind kind, const std::string& caption, const std::string& text) = 0;
-  // The run has ended (normally or stopped); the worker touches nothing afterwards.
-  virtual void RunFinished() = 0;
+  // The run has ended (normally or stopped) after writing the files written; the worker
+  // touches nothing afterwards.
+  virtual void RunFinished(const std::vector<std::string>& written) = 0;
 };
 
 // Starts and stops the dialog's conversions; the dialog's rules use it through this interface

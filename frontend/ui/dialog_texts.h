@@ -5,8 +5,10 @@
 
 namespace dialog_text {
 inline constexpr std::string_view kDone = "Done";
+// After kConvertDone (or the headline of a stopped run) it is the question of the end of run:
+// "Convert done. Do you want to open the output folder now?\n\nOutput folder:\n".
 inline constexpr std::string_view kOpenOutputFolder =
-    "Convert done. Do you want to open the output folder now?\n\nOutput folder:\n";
+    ". Do you want to open the output folder now?\n\nOutput folder:\n";
 inline constexpr std::string_view kSelectOutputFolder = "Please select the output folder.";
 inline constexpr std::string_view kTotal = "Total ";
 inline constexpr std::string_view kFiles = " file(s)";
@@ -25,10 +27,18 @@ inline constexpr std::string_view kOutputFileExample = "/home/user/PDF_File_Name
 inline constexpr std::string_view kConverting = "Converting ";
 inline constexpr std::string_view kConvertingRow = "Converting";
 inline constexpr std::string_view kConvertDone = "Convert done";
+inline constexpr std::string_view kNothingConverted = "Nothing converted";
+// "Stopped after 1 of 3 drawings".
+inline constexpr std::string_view kStoppedAfter = "Stopped after ";
+inline constexpr std::string_view kStopping = "Stopping after the current drawing...";
+inline constexpr std::string_view kNoFolderOpener =
+    "No program was found to open the output folder:\n";
+inline constexpr std::string_view kNoHelpOpener = "No program was found to open the help file:\n";
+inline constexpr std::string_view kNoHelpFile = "The help file was not found:\n";
 inline constexpr std::string_view kDrawingFilter = "AutoCAD Drawing (*.dwg;*.dxf)";
 inline constexpr std::string_view kPdfFilter = "Adobe PDF Files (*.pdf)";
 inline constexpr std::string_view kListHint =
     "Please click the \"Add Files\" button to add the files you want to convert or click the "
-    "\"Add a Folder\" button to add some files. You can also drag the files from Explorer and "
-    "drop them on the list below.";
+    "\"Add a Folder\" button to add some files. You can also drag the files from the file "
+    "manager and drop them on the list below.";
 }  // namespace dialog_text

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "frontend/platform/ascii_case.h"
+#include "frontend/ui/dialog_texts.h"
 
 AddFileResult CFileListView::AddFile(std::string_view path) {
   if (path.size() <= 3) return AddFileResult::TooShort;
   if (!EndsWithNoCase(path, "DWG") && !EndsWithNoCase(path, "DXF"))
     return AddFileResult::NotADrawing;
   if (!paths_.emplace(path).second) return AddFileResult::Duplicate;
-  rows_.push_back(FileListRow{std::string(path), {}, {}, false});
+  rows_.push_back(FileListRow{std::string(path), RowState::None, {}, false});
   return AddFileResult::Added;
 }
 
@@ -44,15 +45,49 @@ void CFileListView::RemoveAll() {
   paths_.clear();
 }
 
-void CFileListView::SetStatus(std::size_t row, std::string status, std::string detail) {
+void CFileListView::SetState(std::size_t row, RowState state, std::vector<std::string> reasons) {
   if (row >= rows_.size()) return;
-  rows_[row].status = std::move(status);
-  rows_[row].detail = std::move(detail);
+  rows_[row].state = state;
+  rows_[row].reasons = std::move(reasons);
 }
 
-void CFileListView::ClearStatuses() {
+void CFileListView::ClearStates() {
   for (FileListRow& row : rows_) {
-    row.status.clear();
-    row.detail.clear();
+    row.state = RowState::None;
+    row.reasons.clear();
   }
+}
+
+std::string_view RowStateText(RowState state) {
+  switch (state) {
+    case RowState::None: return "";
+    case RowState::Converting: return dialog_text::kConvertingRow;
+    case RowState::Completed: return DrawingStateText(DrawingState::Completed);
+    case RowState::CompletedWithWarnings: return "Completed with warnings";
+    case RowState::Failed: return DrawingStateText(DrawingState::Failed);
+    case RowState::InvalidFile: return DrawingStateText(DrawingState::InvalidFile);
+    case RowState::NotSupported: return DrawingStateText(DrawingState::NotSupported);
+    case RowState::NotConverted: return "Not converted";
+  }
+  return "";
+}
+
+RowState RowStateOf(DrawingState state, bool warned) {
+  switch (state) {
+    case DrawingState::Completed:
+      return warned ? RowState::CompletedWithWarnings : RowState::Completed;
+    case DrawingState::Failed: return RowState::Failed;
+    case DrawingState::InvalidFile: return RowState::InvalidFile;
+    case DrawingState::NotSupported: return RowState::NotSupported;
+  }
+  return RowState::Failed;
+}
+
+bool RowConverted(RowState state) {
+  return state == RowState::Completed || state == RowState::CompletedWithWarnings;
+}
+
+bool RowFailed(RowState state) {
+  return state == RowState::Failed || state == RowState::InvalidFile ||
+         state == RowState::NotSupported;
 }

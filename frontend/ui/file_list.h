@@ -7,15 +7,36 @@
 #include <unordered_set>
 #include <vector>
 
+#include "frontend/convert/conversion.h"
+
 // Result of CFileListView::AddFile.
 enum class AddFileResult { Added = 0, TooShort = 1, NotADrawing = 2, Duplicate = 3 };
 
+// What a row's "Status" column shows: nothing before a run, then the drawing's progress and
+// its end; NotConverted for a drawing that a stopped or broken-off run did not reach.
+enum class RowState {
+  None, Converting, Completed, CompletedWithWarnings, Failed, InvalidFile, NotSupported,
+  NotConverted
+};
+
+// "", "Converting", "Completed", "Completed with warnings", "Failed", "Invalid file",
+// "Not supported" or "Not converted".
+std::string_view RowStateText(RowState state);
+// The row state of a drawing that ended in state, with warnings or not.
+RowState RowStateOf(DrawingState state, bool warned);
+// Whether a row in state has ended as converted (with warnings or not), as failed, or not.
+bool RowConverted(RowState state);
+bool RowFailed(RowState state);
+
 // One row of the list.
 struct FileListRow {
-  std::string path;    // the drawing's path as added
-  std::string status;  // "" until the worker writes a state
-  std::string detail;  // why the drawing failed (the row's tooltip), or ""
+  std::string path;  // the drawing's path as added
+  RowState state = RowState::None;
+  // Why the drawing failed, then what it warned about, one entry each; empty before a run.
+  std::vector<std::string> reasons;
   bool selected = false;
+
+  std::string_view status() const { return RowStateText(state); }
 };
 
 // The rows of the main dialog's list; the Qt list shows them. Rows keep their order of
@@ -40,10 +61,10 @@ class CFileListView {
   void RemoveSelected();
   void RemoveAll();
 
-  // Sets the status text (and failure detail) of row; a row outside the list is ignored.
-  void SetStatus(std::size_t row, std::string status, std::string detail = {});
-  // Empties the status and detail of every row.
-  void ClearStatuses();
+  // Sets the state (and reasons) of row; a row outside the list is ignored.
+  void SetState(std::size_t row, RowState state, std::vector<std::string> reasons = {});
+  // Empties the state and reasons of every row.
+  void ClearStates();
 
  private:
   std::vector<FileListRow> rows_;

@@ -91,11 +91,13 @@ void MainDialogPresenter::UpdateUiState() {
   UpdateStatusLine();
 }
 
+// During a run Stop answers until it was pressed, on Chinese-language systems too (where the
+// other controls keep their states).
 void MainDialogPresenter::UpdateControls() {
   if (converting_) {
-    if (chinese_) return;
-    for (int control : id::kLockedWhileConverting) view_.SetEnabled(control, false);
-    view_.SetEnabled(id::kStop, true);
+    if (!chinese_)
+      for (int control : id::kLockedWhileConverting) view_.SetEnabled(control, false);
+    view_.SetEnabled(id::kStop, !stopping_);
     return;
   }
   for (int control : id::kLockedWhileConverting) view_.SetEnabled(control, true);
@@ -122,6 +124,7 @@ void MainDialogPresenter::SelectFirstRow() {
 
 void MainDialogPresenter::ListUpdated() {
   view_.ListChanged();
+  view_.SetProgress(0, 0);
   UpdateUiState();
 }
 
@@ -202,7 +205,23 @@ void MainDialogPresenter::OnBrowse() {
     DoDataExchange(ExchangeDirection::Load, id::kIncludeSubdirs);
 }
 
-void MainDialogPresenter::OnHelp() { services_.Open(HelpFilePath()); }
+// Opens target with the desktop; when no program opens it, a box says so (failure followed by
+// the target).
+void MainDialogPresenter::OpenOrSay(const std::string& target, std::string_view failure) {
+  if (!services_.Open(target))
+    services_.ShowMessage(MessageKind::Error, std::string(kMessageCaption),
+                          std::string(failure) + target);
+}
+
+void MainDialogPresenter::OnHelp() {
+  const std::string help = HelpFilePath();
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(help, error))
+    services_.ShowMessage(MessageKind::Error, std::string(kMessageCaption),
+                          std::string(text::kNoHelpFile) + help);
+  else
+    OpenOrSay(help, text::kNoHelpOpener);
+}
 
 void MainDialogPresenter::OnAbout() { services_.ShowAbout(); }
 
@@ -252,7 +271,8 @@ void MainDialogPresenter::OnConvertNow() {
   if (!CheckOutputPath(path)) return;
   StoreOutputPath(path);
   if (list_.RowCount() == 0) return;
-  list_.ClearStatuses();
+  list_.ClearStates();
+  runMessages_.clear();
   done_ = 0;
   if (!runner_.Start(settings_.Snapshot(), list_.Paths())) {
     services_.ShowMessage(MessageKind::Error, std::string(kMessageCaption),
@@ -260,6 +280,7 @@ void MainDialogPresenter::OnConvertNow() {
     return;
   }
   converting_ = true;
+  stopping_ = false;
   closeRequested_ = false;
   view_.SetDropEnabled(false);
   view_.ListChanged();
@@ -268,17 +289,35 @@ void MainDialogPresenter::OnConvertNow() {
 }
 
 void MainDialogPresenter::OnStop() {
-  if (!converting_) return;
-  view_.SetDropEnabled(true);
-  runner_.RequestStop();
+  if (converting_) AskStop();
 }
 
 bool MainDialogPresenter::OnClose() {
   if (!converting_) return true;
-  view_.SetDropEnabled(true);
-  runner_.RequestStop();
+  AskStop();
   closeRequested_ = true;
   return false;
+}
+
+// Asks the worker to stop after its drawing and shows that at once: the status line says so,
+// Stop is disabled and the rows it will not reach read "Not converted".
+void MainDialogPresenter::AskStop() {
+  view_.SetDropEnabled(true);
+  if (stopping_) return;
+  stopping_ = true;
+  runner_.RequestStop();
+  view_.SetEnabled(id::kStop, false);
+  view_.WriteText(id::kStatusLine, std::string(text::kStopping));
+  MarkRowsNotReached(RowState::None);
+}
+
+// Rows still in state from become "Not converted".
+void MainDialogPresenter::MarkRowsNotReached(RowState from) {
+  for (std::size_t row = 0; row < list_.RowCount(); ++row) {
+    if (list_.Row(row).state != from) continue;
+    list_.SetState(row, RowState::NotConverted);
+    view_.RowChanged(row);
+  }
 }
 
 void MainDialogPresenter::OnIncludeSubdirs() {
@@ -292,46 +331,70 @@ void MainDialogPresenter::OnIncludeSubdirs() {
   settings_.SaveIncludeSubdir();
 }
 
+void MainDialogPresenter::OnShowDetails(std::size_t row) {
+  if (row >= list_.RowCount()) return;
+  services_.ShowMessage(MessageKind::Information, std::string(kMessageCaption),
+                        RowDetailsText(list_.Row(row)));
+}
+
 void MainDialogPresenter::OnDrawingStarted(std::size_t row, const std::string& path) {
-  view_.WriteText(id::kStatusLine, std::string(text::kConverting) + path);
-  list_.SetStatus(row, std::string(text::kConvertingRow));
+  if (!stopping_) view_.WriteText(id::kStatusLine, std::string(text::kConverting) + path);
+  list_.SetState(row, RowState::Converting);
   view_.RowChanged(row);
 }
 
-void MainDialogPresenter::OnDrawingFinished(std::size_t row, const std::string& state,
-                                            const std::string& problem) {
-  list_.SetStatus(row, state, problem);
+void MainDialogPresenter::OnDrawingFinished(std::size_t row, const DrawingReport& report) {
+  std::vector<std::string> reasons;
+  if (!report.problem.empty()) reasons.push_back(report.problem);
+  reasons.insert(reasons.end(), report.warnings.begin(), report.warnings.end());
+  list_.SetState(row, RowStateOf(report.state, !report.warnings.empty()), std::move(reasons));
   view_.RowChanged(row);
   view_.SetProgress(++done_, list_.RowCount());
 }
 
-void MainDialogPresenter::OnWorkerMessage(MessageKind kind, const std::string& caption,
+void MainDialogPresenter::OnWorkerMessage(MessageKind kind, const std::string&,
                                           const std::string& text) {
-  services_.ShowMessage(kind, caption, text);
+  runMessages_.push_back({kind, text});
 }
 
-void MainDialogPresenter::AskToOpenOutputFolder() {
+// The folder the output goes to: the output file's folder (with its slash) or the output
+// folder; "" when none is set.
+std::string MainDialogPresenter::OutputFolder() const {
   std::string folder;
   if (SingleFileOutput()) {
     settings_.GetOutputFile(folder);
     const std::size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-  } else {
-    settings_.GetOutputFolder(folder);
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
   }
-  if (folder.empty()) return;
-  if (services_.ShowMessage(MessageKind::Question, std::string(text::kDone),
-                            std::string(text::kOpenOutputFolder) + folder) == MessageAnswer::Yes)
-    services_.Open(folder);
+  settings_.GetOutputFolder(folder);
+  return folder;
 }
 
-void MainDialogPresenter::OnConvertDone() {
+// The end of run after the controls are back: the status line says what happened; the box
+// of problems, if any, comes first, then the question whether to open the output folder
+// when a file was written there.
+void MainDialogPresenter::ShowEndOfRun(const std::vector<std::string>& written) {
+  const RunCounts counts = CountRows(list_, stopping_);
+  view_.WriteText(id::kStatusLine, EndStatusLine(counts));
+  if (const std::optional<EndBox> box = ProblemBox(counts, list_, runMessages_))
+    services_.ShowMessage(box->kind, std::string(kMessageCaption), box->text);
+  const std::string folder = OutputFolder();
+  if (written.empty() || folder.empty()) return;
+  if (services_.ShowMessage(MessageKind::Question, std::string(text::kDone),
+                            OpenFolderQuestion(counts, folder, written)) == MessageAnswer::Yes)
+    OpenOrSay(folder, text::kNoFolderOpener);
+}
+
+void MainDialogPresenter::OnConvertDone(const std::vector<std::string>& written) {
   runner_.Join();
-  view_.WriteText(id::kStatusLine, std::string(text::kConvertDone));
   view_.SetDropEnabled(true);
   converting_ = false;
-  // The status line keeps "Convert done" until the list or the selection changes.
+  // A drawing still converting when the run broke off did not end.
+  MarkRowsNotReached(RowState::Converting);
+  MarkRowsNotReached(RowState::None);
+  // The status line keeps what happened until the list or the selection changes.
   UpdateControls();
-  AskToOpenOutputFolder();
+  ShowEndOfRun(written);
+  stopping_ = false;
   if (closeRequested_) view_.CloseWindow();
 }

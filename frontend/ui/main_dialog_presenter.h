@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/convert/message_sink.h"
@@ -13,6 +14,7 @@
 #include "frontend/ui/conversion_worker.h"
 #include "frontend/ui/dialog_services.h"
 #include "frontend/ui/file_list.h"
+#include "frontend/ui/run_summary.h"
 
 // The main dialog's window as its rules see it. Texts go to controls by id through
 // DialogControls (the status line is control 1018, the output label 1076).
@@ -21,9 +23,10 @@ class MainDialogView : public DialogControls {
   virtual void SetEnabled(int id, bool enabled) = 0;
   // The rows or the selection of the list changed (one update for any number of rows).
   virtual void ListChanged() = 0;
-  // The status or detail of one row changed.
+  // The state or reasons of one row changed.
   virtual void RowChanged(std::size_t row) = 0;
-  // The progress bar beside the status line: done drawings of total.
+  // The progress bar beside the status line: done drawings of total; a total of 0 puts it
+  // away (no run since the list changed).
   virtual void SetProgress(std::size_t done, std::size_t total) = 0;
   // Whether dropped files are taken (shown to the user; the presenter ignores drops anyway
   // while converting).
@@ -65,19 +68,26 @@ class MainDialogPresenter {
   void OnAbout();
   void OnOptions();
   void OnConvertNow();
+  // Stop: the run ends after the drawing it is converting, and says so at once.
   void OnStop();
   void OnIncludeSubdirs();
+  // The user asked for the details of row (its path, state and reasons, in a box whose text
+  // can be copied).
+  void OnShowDetails(std::size_t row);
   // The user selected rows in the list.
   void OnSelectionChanged(const std::vector<std::size_t>& rows);
   // The user closes the window: true when it may close now; during a run the worker is asked
   // to stop and the window closes when the run has ended.
   bool OnClose();
 
-  // The worker's reports, on the dialog's thread, in the order the worker sent them.
+  // The worker's reports, on the dialog's thread, in the order the worker sent them. No box
+  // comes up while the worker runs: rows show their drawings' reasons, the run's messages
+  // wait for its end, where at most one box lists them before the question whether to open
+  // the output folder (asked only when a file was written).
   void OnDrawingStarted(std::size_t row, const std::string& path);
-  void OnDrawingFinished(std::size_t row, const std::string& state, const std::string& problem);
+  void OnDrawingFinished(std::size_t row, const DrawingReport& report);
   void OnWorkerMessage(MessageKind kind, const std::string& caption, const std::string& text);
-  void OnConvertDone();
+  void OnConvertDone(const std::vector<std::string>& written = {});
 
   const CFileListView& List() const { return list_; }
   bool Converting() const { return converting_; }
@@ -93,7 +103,11 @@ class MainDialogPresenter {
   bool CheckOutputPath(const std::string& path);
   void StoreOutputPath(const std::string& path);
   void ShowOutputTarget();
-  void AskToOpenOutputFolder();
+  void AskStop();
+  void MarkRowsNotReached(RowState from);
+  void ShowEndOfRun(const std::vector<std::string>& written);
+  std::string OutputFolder() const;
+  void OpenOrSay(const std::string& target, std::string_view failure);
 
   MainDialogView& view_;
   DialogServices& services_;
@@ -102,7 +116,9 @@ class MainDialogPresenter {
   bool chinese_;
   CFileListView list_;
   bool converting_ = false;
+  bool stopping_ = false;  // Stop (or closing) asked the running worker to stop
   bool closeRequested_ = false;
+  std::vector<RunMessage> runMessages_;  // the messages of the current run
   std::string outputPath_;
   std::string outputFolder_;
   std::string outputFile_;

@@ -8,12 +8,6 @@
 #include "kit/ge/entity_kind.h"
 #include "kit/rx/error.h"
 
-enum : QvResultCode {
-  eQvGeGeneralModelingFailure = 144,  // knots out of order
-  eQvGeDegenerateGeometry = 147,      // a singular matrix
-  eQvGeInvalidAxis = 148,
-};
-
 using QvGeErrorHook = void (*)(QvResultCode code);
 
 // The process-wide geometry error hook.

@@ -12,7 +12,7 @@ QvGePoint3d QvGePoint3d::projectedOnto(const QvGePlane& plane,
                                        const QvGeVector3d& direction) const {
   QvGePoint3d crossing;
   if (plane.intersectWithLine(*this, direction, crossing)) return crossing;
-  qvGeErrorHandler(eQvGeInvalidAxis);
+  qvGeErrorHandler(eQvInvalidAxis);
   return qvGeOrigin3d;
 }
 
@@ -51,7 +51,7 @@ QvGeTransform3d& QvGeTransform3d::makeProjection(const QvGePlane& plane,
   setToIdentity();
   QvGePoint3d unused;
   if (!plane.intersectWithLine(qvGeOrigin3d, dir, unused)) {
-    qvGeErrorHandler(eQvGeInvalidAxis);  // the direction never meets the plane
+    qvGeErrorHandler(eQvInvalidAxis);  // the direction never meets the plane
     return *this;
   }
   const double nk[3] = {a, b, c}, dk[3] = {dir.x, dir.y, dir.z};

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/rx/file_path.h"
 
 namespace {

@@ -4,12 +4,11 @@
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class_impl.h"
 #include "kit/rx/rx_module.h"
+#include "kit/rx/system_services.h"
 
 QvRxModule* qvCurrentModule = nullptr;
 
 namespace {
-
-QvRxDictionary* classDictionary = nullptr;
 
 void addReference(QvRxObject* object) {
   if (object != nullptr) object->addReference();
@@ -21,9 +20,7 @@ void releaseReference(QvRxObject* object) {
 
 }  // namespace
 
-void qvSetClassDictionary(QvRxDictionary* dictionary) { classDictionary = dictionary; }
-
-QvRxDictionary* qvClassDictionaryForRegistration() { return classDictionary; }
+QvRxDictionary* qvClassDictionaryForRegistration() { return qvSystemHooks().classDictionary; }
 
 QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
                                      QvRxCreationFunction creation, int drawingVersion,
@@ -33,7 +30,7 @@ QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
   QvRxClassFacts facts{drawingVersion, maintenanceVersion, proxyFlags};
   auto descriptor = QvRxObjectImpl<QvDxfClassImpl, QvRxClass>::createObject(
       qvCurrentModule, parent, creation, name, dxfRecordName, applicationName, facts);
-  if (classDictionary != nullptr) classDictionary->setItem(name, descriptor.get());
+  if (QvRxDictionary* classes = qvClassDictionaryForRegistration()) classes->setItem(name, descriptor.get());
   auto* made = static_cast<QvDxfClassImpl*>(descriptor.detach());
   if (made->ownerModule() != nullptr) {
     addReference(parent);
@@ -46,7 +43,7 @@ QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
 
 void qvUnregisterClassDescriptor(QvRxClass* descriptor) {
   if (descriptor == nullptr) return;
-  if (classDictionary != nullptr) classDictionary->removeByName(descriptor->className());
+  if (QvRxDictionary* classes = qvClassDictionaryForRegistration()) classes->removeByName(descriptor->className());
   if (descriptor->ownerModule() != nullptr) {
     QvRxClass* parent = descriptor->parentClass();
     auto* registered = dynamic_cast<QvDxfClassImpl*>(descriptor);
@@ -58,8 +55,9 @@ void qvUnregisterClassDescriptor(QvRxClass* descriptor) {
 }
 
 QvRxClass* qvFindRegisteredClass(const QvString& name) {
-  if (classDictionary == nullptr) return nullptr;
-  QvRxObjectPtr entry = classDictionary->itemByName(name);
+  QvRxDictionary* classes = qvClassDictionaryForRegistration();
+  if (classes == nullptr) return nullptr;
+  QvRxObjectPtr entry = classes->itemByName(name);
   return dynamic_cast<QvRxClass*>(entry.get());
 }
 

@@ -12,9 +12,7 @@ class QvRxModule;
 // Descriptors registered meanwhile belong to it.
 extern QvRxModule* qvCurrentModule;
 
-// The dictionary registration enters descriptors into (the run time's "ClassDictionary"); null
-// before the run time makes it, and then descriptors are not entered. Not counted.
-void qvSetClassDictionary(QvRxDictionary* dictionary);
+// The dictionary registration enters descriptors into (qvSystemHooks().classDictionary).
 QvRxDictionary* qvClassDictionaryForRegistration();
 
 // A new descriptor (holding the caller's reference), entered into the class dictionary under

@@ -116,7 +116,7 @@ bool QvRxDynamicLinkerImpl::unloadModule(const QvString& name) {
     notify([&](QvRxDLinkerReactor* reactor) { reactor->moduleUnloadAborted(module); });
     if (services_ != nullptr)
       services_->reportWarning(
-          services_->formatMessage(785, moduleName.c_str(), error.description()));
+          services_->formatMessage(eQvModuleUnloadErrorText, moduleName.c_str(), error.description()));
   } catch (...) {
     notify([&](QvRxDLinkerReactor* reactor) { reactor->moduleUnloadAborted(module); });
     throw;

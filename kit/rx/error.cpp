@@ -24,6 +24,8 @@ void qvRaise(QvResultCode code) { throw QvError(code); }
 
 void qvRaiseInvalidIndex() { throw QvError_InvalidIndex(); }
 
+void qvRaiseNotBuilt(const char* what) { throw QvError_NotBuilt(what); }
+
 QvString QvErrorContext::fullDescription() const {
   QvString text = description();
   for (const QvErrorContext* cause = previous(); cause != nullptr; cause = cause->previous()) {
@@ -46,6 +48,13 @@ QvString QvFileExceptionContext::description() const {
   text.appendWide(u": \"");
   text.append(fileName_);
   text.appendChar(u'"');
+  return text;
+}
+
+QvString QvNotBuiltContext::description() const {
+  QvString text = QvDefaultErrorContext::description();
+  text.appendWide(u": ");
+  text.appendNarrowText(what_);
   return text;
 }
 
@@ -86,3 +95,6 @@ QvError_NotThatKindOfClass::QvError_NotThatKindOfClass(const QvRxClass* objectCl
 
 QvError_FileException::QvError_FileException(QvResultCode code, const QvString& fileName)
     : QvError(code, newContext<QvFileExceptionContext>(code, fileName)) {}
+
+QvError_NotBuilt::QvError_NotBuilt(const char* what)
+    : QvError(eQvNotImplementedYet, newContext<QvNotBuiltContext>(what)) {}

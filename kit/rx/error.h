@@ -50,6 +50,18 @@ class QvFileExceptionContext : public QvDefaultErrorContext {
   QvString fileName_;
 };
 
+// Code 3 for an operation the kit has not built yet: "Not implemented yet: " and what is
+// missing.
+class QvNotBuiltContext : public QvDefaultErrorContext {
+ public:
+  explicit QvNotBuiltContext(const char* what) : QvDefaultErrorContext(eQvNotImplementedYet), what_(what) {}
+  QvString description() const override;
+  const char* what() const { return what_; }
+
+ private:
+  const char* what_;  // a literal of the stub
+};
+
 // Code 63, described by text 786 with the object's class name and the asked class name.
 class QvError_NotThatKindOfClassContext : public QvErrorContext {
  public:
@@ -97,6 +109,12 @@ class QvError_NotThatKindOfClass : public QvError {
  public:
   // The classes' names are stored (a null class gives an empty name).
   QvError_NotThatKindOfClass(const QvRxClass* objectClass, const QvRxClass* askedClass);
+};
+
+// Code 3 naming what is not built yet (QV_NOT_BUILT).
+class QvError_NotBuilt : public QvError {
+ public:
+  explicit QvError_NotBuilt(const char* what);
 };
 
 class QvError_InvalidIndex : public QvError {

@@ -12,6 +12,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/system_services.h"
 
 namespace {
 
@@ -190,14 +191,9 @@ QvRxObjectPtr QvDbHostAppServices::readDrawingFile(const QvString& path, bool op
   return readDrawingStream(stream.get(), optionA, optionB, password);
 }
 
-namespace {
-QvDrawingStreamReader drawingStreamReader = nullptr;
-}  // namespace
-
-void qvSetDrawingStreamReader(QvDrawingStreamReader reader) { drawingStreamReader = reader; }
-
 QvRxObjectPtr QvDbHostAppServices::readDrawingStream(QvStreamBuf* stream, bool, bool partial,
                                                      const QvString& password) {
+  const QvDrawingStreamReader drawingStreamReader = qvSystemHooks().drawingStreamReader;
   if (drawingStreamReader == nullptr) QV_NOT_BUILT("reading drawings without the database module");
   QvRxObjectPtr database = createDatabase(false, 0);
   drawingStreamReader(database.get(), stream, partial, nullptr, password);

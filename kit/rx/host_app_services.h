@@ -111,6 +111,11 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   // The passwords given for encrypted drawings (password_cache.h), made on first use; holding
   // an added reference.
   QvSmartPtr<QvPasswordCache> passwordCache();
+  // A password for the encrypted drawing fileName, into password: false when the host has none
+  // to offer (always here).
+  virtual bool requestPassword(const QvString& /*fileName*/, int /*flag*/, QvString& /*password*/) {
+    return false;
+  }
 
   // The host-held variables: readNAME() and writeNAME(value), stored without a test.
 #define QV_HOST_VARIABLE(name, type, value)           \
@@ -130,8 +135,3 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
 #undef QV_HOST_VARIABLE
 };
 
-// Reads stream into database (a database the services made) with partial load, audit record
-// and password; the database module installs it at its start (null removes it).
-using QvDrawingStreamReader = void (*)(QvRxObject* database, QvStreamBuf* stream, bool partial,
-                                       QvRxObject* auditInfo, const QvString& password);
-void qvSetDrawingStreamReader(QvDrawingStreamReader reader);

@@ -1,18 +1,17 @@
 #include "kit/rx/message_table.h"
 
-#include <atomic>
 #include <iterator>
+
+#include "kit/rx/system_services.h"
 
 namespace {
 
 const char16_t* const messageTable[] = {
-#define QV_MESSAGE(code, text) text,
+#define QV_MESSAGE(code, text, ...) text,
 #include "kit/rx/messages.def"
 #undef QV_MESSAGE
 };
 static_assert(std::size(messageTable) == eQvMessageCount);
-
-std::atomic<QvMessageFormatter> boundFormatter{nullptr};
 
 }  // namespace
 
@@ -31,9 +30,7 @@ QvString qvFormatMessageFromTable(QvResultCode code, QvFormatArgs args) {
   return text;
 }
 
-void qvSetMessageFormatter(QvMessageFormatter formatter) { boundFormatter = formatter; }
-
 QvString qvMessageText(QvResultCode code, QvFormatArgs args) {
-  const QvMessageFormatter formatter = boundFormatter.load();
+  const QvMessageFormatter formatter = qvSystemHooks().messageFormatter.load();
   return formatter != nullptr ? formatter(code, args) : qvFormatMessageFromTable(code, args);
 }

@@ -16,8 +16,7 @@ QvString qvFormatMessageFromTable(QvResultCode code, QvFormatArgs args = {});
 // Where descriptions get their texts: the kit's system services once the kit starts, the
 // table itself until then. A formatter may throw (while the kit is stopped it fails with 254).
 using QvMessageFormatter = QvString (*)(QvResultCode code, QvFormatArgs args);
-// Binds the formatter; null goes back to the table.
-void qvSetMessageFormatter(QvMessageFormatter formatter);
+// The formatter is bound in qvSystemHooks() (system_services.h).
 
 // The message text of code filled with args, through the bound formatter.
 QvString qvMessageText(QvResultCode code, QvFormatArgs args = {});

@@ -8,10 +8,12 @@
 [[noreturn]] void qvRaise(QvResultCode code);
 // Throws QvError_InvalidIndex (code 28).
 [[noreturn]] void qvRaiseInvalidIndex();
+// Throws code 3 described as "Not implemented yet: " and what (plain ASCII) is missing.
+[[noreturn]] void qvRaiseNotBuilt(const char* what);
 
 // An operation of the kit that is not built yet: throws code 3 ("Not implemented yet"). The
 // text says what is missing; `grep QV_NOT_BUILT` lists every such place.
-#define QV_NOT_BUILT(what) qvRaise(eQvNotImplementedYet)
+#define QV_NOT_BUILT(what) qvRaiseNotBuilt(what)
 // A step of saving that is not built yet and may be skipped without harm to the file: does
 // nothing, and is listed by the same grep.
 #define QV_NOT_BUILT_NOOP(what) static_cast<void>(0)

@@ -12,6 +12,7 @@
 #include "kit/rx/message_table.h"
 #include "kit/rx/protocol_reactors.h"
 #include "kit/rx/rx_class_impl.h"
+#include "kit/rx/system_services.h"
 
 namespace {
 
@@ -98,21 +99,21 @@ void dropAllOverrules(const QvRxDictionaryPtr& classes) {
 
 void startRunTime(QvRxSystemServices* services) {
   qvCodePageTableStart();
-  qvSetClassDictionary(nullptr);
+  qvSystemHooks().classDictionary = nullptr;
   registerGroup(1);
   linker = qvCreateDynamicLinker(services).detach();
   QvRxDictionaryPtr registry = linker->systemRegistry();
   QvRxDictionaryPtr classes = qvNewLockedDictionary();
   registry->setItem(kClassDictionary, classes.get());
   registry->setItem(kServiceDictionary, qvNewLockedDictionary().get());
-  qvSetClassDictionary(classes.get());
+  qvSystemHooks().classDictionary = classes.get();
   registerGroup(2);
   registry->setItem(kCommands, QvEdCommandStack::newInstance().get());
   registerGroup(3);
   qvServiceDictionary()->setItem(kReactorManager,
                                  QvRxProtocolReactorManagerFactory::newInstance().get());
   registerGroup(4);
-  qvSetMessageFormatter(formatThroughServices);
+  qvSystemHooks().messageFormatter = formatThroughServices;
 }
 
 void stopRunTime() {
@@ -124,11 +125,11 @@ void stopRunTime() {
   registry->removeByName(kCommands);
   unregisterGroup(2, [](int) { return true; });
   unregisterGroup(3, [](int i) { return !isProtocolReactorClass(i); });
-  qvSetClassDictionary(nullptr);
+  qvSystemHooks().classDictionary = nullptr;
   registry->removeByName(kServiceDictionary);
   registry->removeByName(kClassDictionary);
   registry.release();
-  qvSetMessageFormatter(nullptr);
+  qvSystemHooks().messageFormatter = nullptr;
   qvUnloadFontMap();  // the next start reads its host's map afresh
   std::exchange(linker, nullptr)->releaseReference();
   for (QvCoreClass row :

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QvRxStaticModuleEntry* staticModuleMap = nullptr;
-
 bool statFile(const QvString& path, struct stat& status) {
   return !path.isEmpty() && ::stat(qvPathToUtf8(path).c_str(), &status) == 0;
 }
@@ -110,13 +108,17 @@ QvString ExSystemServices::moduleFileName(const QvString& applicationName) {
   return name.appendWide(u".tlx");
 }
 
-void qvSetStaticModuleMap(const QvRxStaticModuleEntry* map) { staticModuleMap = map; }
+QvRxSystemHooks& qvSystemHooks() {
+  static QvRxSystemHooks hooks;
+  return hooks;
+}
 
-const QvRxStaticModuleEntry* qvStaticModuleMap() { return staticModuleMap; }
+const QvRxStaticModuleEntry* qvStaticModuleMap() { return qvSystemHooks().staticModuleMap; }
 
 QvRxModule* qvFindStaticModule(const QvString& name) {
-  if (staticModuleMap == nullptr) return nullptr;
-  for (const QvRxStaticModuleEntry* pair = staticModuleMap; pair->name != nullptr; ++pair) {
+  const QvRxStaticModuleEntry* map = qvStaticModuleMap();
+  if (map == nullptr) return nullptr;
+  for (const QvRxStaticModuleEntry* pair = map; pair->name != nullptr; ++pair) {
     QvString withSuffix(pair->name);
     withSuffix.appendWide(u".tlx");
     if (name.compare(pair->name) == 0 || name.compare(withSuffix.c_str()) == 0)

@@ -3,10 +3,12 @@
 // Modules come from the program's static module map: nothing is loaded from disk.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "kit/rx/code_page.h"
 #include "kit/rx/format_arg.h"
+#include "kit/rx/message_table.h"
 #include "kit/rx/rx_module.h"
 #include "kit/rx/stream_buf.h"
 
@@ -74,8 +76,31 @@ struct QvRxStaticModuleEntry {
   const char16_t* name;
   QvRxModuleEntry entry;
 };
-// Installs the program's map (kept, never copied or freed); null removes it.
-void qvSetStaticModuleMap(const QvRxStaticModuleEntry* map);
+
+class QvRxDictionary;
+
+// Reads stream into database (a database the services made) with partial load, audit record
+// and password.
+using QvDrawingStreamReader = void (*)(QvRxObject* database, QvStreamBuf* stream, bool partial,
+                                       QvRxObject* auditInfo, const QvString& password);
+
+// Every hook through which the run time reaches what is built above it or put in place by its
+// start, in one record; each member names who sets it, and null means not there.
+struct QvRxSystemHooks {
+  // The program's static module map (kept, never copied or freed): set by the host before the
+  // kit starts.
+  const QvRxStaticModuleEntry* staticModuleMap = nullptr;
+  // The dictionary registration enters descriptors into (the run time's "ClassDictionary"):
+  // set by the run time's start; while null, descriptors are not entered. Not counted.
+  QvRxDictionary* classDictionary = nullptr;
+  // Where descriptions get their texts (qvMessageText): bound by the run time's start to the
+  // system services; null goes back to the table.
+  std::atomic<QvMessageFormatter> messageFormatter{nullptr};
+  // What the host services read drawings with: set by the database module at its start.
+  QvDrawingStreamReader drawingStreamReader = nullptr;
+};
+QvRxSystemHooks& qvSystemHooks();
+
 const QvRxStaticModuleEntry* qvStaticModuleMap();
 // A new module from the first pair whose name is name, or whose name with ".tlx" is name (case
 // matters); null when none matches.

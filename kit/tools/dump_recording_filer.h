@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/db/core/dxf_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
 #include "kit/rx/code_page.h"
 
 struct QvDumpGroup {

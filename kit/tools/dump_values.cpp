@@ -1,7 +1,7 @@
 #include "kit/tools/dump_values.h"
 
 #include "common/dump_text/dump_text.h"
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/error.h"

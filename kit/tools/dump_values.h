@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kit/db/core/object_id.h"
+#include "kit/db/core/ids/object_id.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/wide_string.h"
 

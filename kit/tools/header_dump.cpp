@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "common/dump_text/dump_text.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/file_version.h"
@@ -77,10 +77,10 @@ std::vector<std::string> qvHeaderDumpLines(const QvDbDatabase& database, const s
   };
 #define QV_HEADER_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, SETTER, DXFNAME, GROUP) \
   add(DXFNAME, GROUP, valueText(database.value##NAME(), codePage));
-#include "kit/db/core/header_vars.def"
+#include "kit/db/core/header/header_vars.def"
 #define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, STYLEGROUP, ITEM, DXFNAME, GROUP) \
   add(DXFNAME, GROUP, valueText(database.value##NAME(), codePage));
-#include "kit/db/core/dim_vars.def"
+#include "kit/db/core/header/dim_vars.def"
   // The values the file and the id table keep rather than the header record.
   std::int32_t maintenance = 0;
   const QvDbFileVersion version = database.originalFileVersion(&maintenance);

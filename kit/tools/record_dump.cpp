@@ -6,13 +6,15 @@
 #include <ostream>
 
 #include "common/dump_text/dump_text.h"
-#include "kit/db/core/class_lookup.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/stub_btree.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/file_class_registration.h"
-#include "kit/db/core/object_impl.h"
-#include "kit/db/core/proxy_class.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub_btree.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/symtab/layer_fields.h"
+#include "kit/db/symtab/linetype_fields.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
@@ -40,11 +42,20 @@ struct TypeGroups {
 constexpr Absent kEmpty3 = {3, "\"\""};
 constexpr Absent kEmpty4 = {4, "\"\""};
 
+// The groups of a record type whose fields are rows: the rows kitdump prints, texts printed
+// empty when left out.
+template <class Impl>
+TypeGroups rowGroups(const char* type, const QvFieldRows<Impl>& rows) {
+  TypeGroups groups{type, rows.dumpGroups(), {}};
+  for (int code : rows.dumpTextGroups()) groups.absent.push_back({code, "\"\""});
+  return groups;
+}
+
 const std::vector<TypeGroups>& typeGroups() {
   static const std::vector<TypeGroups> table = {
       {"VPORT", {5, 10, 11, 12, 40, 41, 70}},
-      {"LTYPE", {5, 3, 40, 70, 72, 73, 49}, {kEmpty3}},
-      {"LAYER", {5, 6, 62, 70, 290, 370, 390}},
+      rowGroups("LTYPE", qvLinetypeFields()),
+      rowGroups("LAYER", qvLayerFields()),
       {"STYLE", {5, 3, 4, 40, 41, 42, 50, 70, 71}, {kEmpty3, kEmpty4}},
       {"VIEW", {5, 10, 40, 41, 70}},
       {"UCS", {5, 10, 11, 12, 70}},
@@ -139,7 +150,11 @@ void dumpTable(const QvDbDatabase& database, const TableRow& row, const QvDumpSe
     if (!table) throw QvError(eQvNotThatKindOfClass);
     for (QvDbObjectId id : recordIds(*table)) {
       try {
-        QvDbObjectPtr opened = id.safeOpenObject(kQvDbForRead);
+        QvDbObjectPtr opened;
+        if (const QvResultCode code = id.openObjectWithResult(opened, kQvDbForRead)) {
+          unread.note(id.openFailure(code));
+          continue;
+        }
         auto record = QvSmartPtr<QvDbSymbolTableRecord>::cast(opened.get());
         if (!record) throw QvError(eQvNotThatKindOfClass);
         const std::string name = narrow(record->recordName(), codePage);
@@ -220,7 +235,12 @@ void qvDumpObjects(const QvDbDatabase& database, const QvDumpSectionOptions& opt
   Unread unread;
   for (QvDbObjectId id : ids) {
     try {
-      QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+      QvDbObjectPtr object;
+      // An object of a class not built yet is counted without an exception thrown for it.
+      if (const QvResultCode code = id.openObjectWithResult(object, kQvDbForRead)) {
+        unread.note(id.openFailure(code));
+        continue;
+      }
       if (listedElsewhere(*object)) continue;
       const std::string type = narrow(object->runtimeClass()->dxfRecordName(), kQvCodePageAnsi1252);
       std::string text = "OBJECT " + type + " " + dumpHandle(id.handle()) + "\n";

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/db/core/object.h"
+#include "kit/db/core/object/object.h"
 
 class QvDbDatabase;
 

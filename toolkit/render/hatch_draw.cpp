@@ -4,6 +4,9 @@
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
@@ -46,6 +49,13 @@ void drawSolid(HctWalk* walk, HctHatchLoops&& read, int16_t style, double z) {
                });
 }
 
+// The drawing length of one device unit in the viewport that shows the hatch largest; 0
+// when the view does not tell.
+double deviceUnit(const HctViewState* view) {
+  const double scale = view ? view->curveScale : 0.0;
+  return scale > 0.0 && std::isfinite(1.0 / scale) ? 1.0 / scale : 0.0;
+}
+
 // The families of one drawing, released however the drawing ends.
 struct LoadedLines {
   HctHatchLines lines{};
@@ -65,12 +75,15 @@ int32_t drawPattern(HctWalk* walk, const HctHatchLoops& read, const HctHatchData
   const HctPatternResult result = hctDrawPatternFamilies(
       read.loops, lines, hatch.style,
       [&](const HctPoint2d& from, const HctPoint2d& to) { hctWalkSegment(walk, at(from, z), at(to, z), walk->matrices); },
-      &skipped);
+      &skipped, deviceUnit(walk->view));
   if (skipped > 0) warn(walk, "a pattern family without spacing was left out");
-  if (result == HctPatternResult::tooMany) {
+  if (result == HctPatternResult::thinned) {
+    warn(walk, "its pattern needs more than ten million dashes; those finer than the device shows are drawn as "
+               "continuous lines");
+  } else if (result == HctPatternResult::tooMany) {
     drawOutlines(walk, read.loops, z);
-    warn(walk, "its pattern needs more than a million lines (or a billion line and edge tests); its boundary is "
-               "drawn instead");
+    warn(walk, "its pattern needs more than a million lines, a billion line and edge tests or ten million dashes; "
+               "its boundary is drawn instead");
   }
   return 1;
 }
@@ -99,6 +112,7 @@ int32_t hctDrawHatchEntity(HctWalk* walk) {
 }
 
 int32_t hctHatchWarningCount() { return gWarnings.load(); }
+
 
 std::string hctHatchLastWarning() {
   std::lock_guard<std::mutex> lock(gLastWarningLock);

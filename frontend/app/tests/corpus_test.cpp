@@ -27,8 +27,8 @@ struct CorpusEntry {
   const char* why;
 };
 
-// DWG files newer than R2000 are re-saved by the kit before reading, which is not built yet.
-constexpr const char* kNoKitResave = "Invalid file";
+// DWG files newer than R2000 are re-saved by the kit before reading, which this build has not.
+constexpr const char* kNoKitResave = "Not supported";
 
 // Empty pages and their reason: a kind not drawn yet (the issue that builds it in brackets)
 // or what the drawing holds.

@@ -3,7 +3,8 @@
 // cutting the drawing or missing; infinite lines do not widen the frame, they run to its
 // edges), white fills printed in the complement of the white page, and drawings that need
 // mending (repeated handles, a layout without its block record) converted with a warning,
-// gradient fills and wipeouts, and a viewport clipped by a region.
+// a hatch of tiny dashes converted at once with a warning, gradient fills and wipeouts,
+// and a viewport clipped by a region.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -261,22 +262,6 @@ TEST_F(FixtureDrawingsTest, GradientsTakeTheirFirstColourAndWipeoutsHideWhatIsUn
   }
 }
 
-// A hatch drawn otherwise than stored (its pattern lines too close: its outline instead)
-// reaches the user as a warning line naming the drawing and the hatch; the run succeeds.
-TEST_F(FixtureDrawingsTest, HatchWarningsReachTheCommandLine) {
-  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
-  ASSERT_EQ(fixtures.drawings.count("dense-hatch"), 1u);
-  const std::vector<FixtureProbe> probes = ProbesOf(fixtures, "dense-hatch");
-  ASSERT_EQ(probes.size(), 1u);
-  const std::string hatch = probes[0].what.substr(probes[0].what.find('_') + 1);
-  const fs::path in = fixtures.drawings.at("dense-hatch").file;
-  const auto run = Convert(in);
-  EXPECT_NE(programtest::MessageLines(run.errors).find("Mireval: " + in.string() + ": HATCH " + hatch +
-                                                       ": its pattern needs more than a million lines"),
-            std::string::npos)
-      << run.errors;
-}
-
 // A viewport clipped by a REGION shows model space inside the region's outline alone: the
 // layout's ink is the 10 by 10 square (the region's edges and the fill within), not the 30 by
 // 10 viewport, and it is ink throughout.
@@ -298,6 +283,26 @@ TEST_F(FixtureDrawingsTest, AViewportClippedByARegionInksOnlyInsideItsOutline) {
   for (int y = ink.y0; y <= ink.y1; ++y)
     for (int x = ink.x0; x <= ink.x1; ++x) blank += !rastertest::Ink(raster, x, y);
   EXPECT_LE(blank, 2 * (ink.width() + ink.height())) << "pixels without ink inside the outline";
+}
+
+// A hatch whose one pattern family would lay 10^14 dashes of 1e-9 converts into a small PDF
+// with its lines drawn whole (the square shows ink) and one warning naming the hatch.
+TEST_F(FixtureDrawingsTest, HatchOfTinyDashesConvertsWithOneWarning) {
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  ASSERT_EQ(fixtures.drawings.count("hatch-storm"), 1u);
+  const FixtureDrawing& d = fixtures.drawings.at("hatch-storm");
+  const auto run = Convert(d.file);
+  const std::string messages = programtest::MessageLines(run.errors);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
+  EXPECT_EQ(messages.rfind("Mireval: " + d.file.string() + ": HATCH ", 0), 0u) << messages;
+  EXPECT_NE(messages.find("drawn as continuous lines.\n"), std::string::npos) << messages;
+  EXPECT_LT(fs::file_size(PdfOf(d.file)), uintmax_t{1} << 20);
+  const pdftest::Raster raster = pdftest::RenderPage(PdfOf(d.file), 1, 72);
+  ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+  const std::vector<FixtureProbe> probes = ProbesOf(fixtures, "hatch-storm");
+  ASSERT_EQ(probes.size(), 1u);
+  const auto [px, py] = ProbePixel(raster, d, probes[0]);
+  EXPECT_TRUE(rastertest::InkNear(raster, px, py, 2)) << "the pattern lines are not drawn";
 }
 
 }  // namespace

@@ -14,13 +14,15 @@
 
 #include "frontend/app/tests/program_run.h"
 #include "toolkit/dwg/tests/damaged_copy.h"
+#include "tests/fixtures/shifted_object_map.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using programtest::kDrawings;
-constexpr const char* kResaveRemark = "(re-save: the drawing kit is not available in this build)";
+// This build has no drawing kit: no refusal speaks of a re-save.
+constexpr const char* kResaveRemark = "re-save";
 // Seconds a refusal may take at most; a named pipe must never be waited on.
 constexpr int kPromptly = 120;
 // The user a run drops to when the tests run as root, whom a file of mode 000 stops.
@@ -41,7 +43,6 @@ struct InputCase {
   fs::path input;
   bool completed;              // converted (exit 0, a PDF) or refused (exit 1, none)
   std::string messagePart;     // in the error message ("" when completed)
-  bool resaved = false;        // the message ends with the re-save remark
   bool asOtherUser = false;    // run as a user the file's permissions stop
 };
 
@@ -80,6 +81,15 @@ fs::path DamagedDwg(const fs::path& to) {
   return to;
 }
 
+// The same drawing with its object map shifted from the active viewport record on, every
+// check value sound.
+fs::path ShiftedMapDwg(const fs::path& to) {
+  const std::string text = FileText(kDrawings / "dwg" / "r2000-entities-2d.dwg");
+  const auto bytes = shifted_map::WithShiftedHandleStep({text.begin(), text.end()}, 0x52);
+  WriteText(to, std::string(bytes.begin(), bytes.end()));
+  return to;
+}
+
 TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
   fs::create_directories(Input(""));
   fs::create_directories(Input("folder.dwg"));
@@ -101,10 +111,11 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
   long line = 0;
   const fs::path damagedDxf = DamagedDxf(Input("damaged.dxf"), line);
   const fs::path damagedDwg = DamagedDwg(Input("damaged.dwg"));
+  const fs::path shiftedDwg = ShiftedMapDwg(Input("shifted.dwg"));
 
   const InputCase cases[] = {
       {"missing", Input("missing.dwg"), false, "the file cannot be opened: No such file or directory"},
-      {"permission denied", locked, false, "the file cannot be opened: Permission denied", false, true},
+      {"permission denied", locked, false, "the file cannot be opened: Permission denied", true},
       {"folder", Input("folder.dwg"), false, "the file cannot be opened: Is a directory"},
       {"named pipe", pipe, false, "the file cannot be opened: it is a named pipe, not a regular file"},
       {"2 GiB DXF", huge, false, "the DXF drawing is too large: 2147483648 bytes"},
@@ -112,8 +123,9 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
       {"DWG named .dxf", dwgAsDxf, true, ""},
       {"damaged DXF", damagedDxf, false,
        "the toolkit cannot read the drawing: DXF line contains non-numbers (299) at line " +
-           std::to_string(line), true},
-      {"damaged DWG", damagedDwg, false, "the drawing is damaged: Bad object (201)", true},
+           std::to_string(line)},
+      {"damaged DWG", damagedDwg, false, "the drawing is damaged: Bad object (201)"},
+      {"object map naming other handles", shiftedDwg, false, "the drawing is damaged: Bad object (201)"},
   };
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -131,7 +143,7 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
     EXPECT_EQ(run.output, "Converting " + name + " ... Invalid file\n");
     EXPECT_NE(run.errors.find(c.input.string() + ": Invalid file: " + c.messagePart),
               std::string::npos) << run.errors;
-    EXPECT_EQ(run.errors.find(kResaveRemark) != std::string::npos, c.resaved) << run.errors;
+    EXPECT_EQ(run.errors.find(kResaveRemark), std::string::npos) << run.errors;
     EXPECT_FALSE(fs::exists(out));
   }
 }

@@ -28,12 +28,18 @@ std::vector<std::string> Lines(const std::string& text) {
 
 using ProgramTest = programtest::ProgramRunTest;
 
-TEST_F(ProgramTest, NewerDrawingEndsAsInvalidFileWithoutPdf) {
+// A DWG 2004 drawing, which this build cannot read, is "Not supported", with what to do.
+TEST_F(ProgramTest, NewerDrawingEndsAsNotSupportedWithoutPdf) {
   const fs::path out = folder_.file("x.pdf");
   const auto run = RunProgram({"/InFile", (kDrawings / "dwg" / "r2004-sample.dwg").string(),
                                "/OutFile", out.string()});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.output, "Converting r2004-sample.dwg ... Invalid file\n");
+  EXPECT_EQ(run.output, "Converting r2004-sample.dwg ... Not supported\n");
+  EXPECT_NE(run.errors.find("r2004-sample.dwg: Not supported: it is a DWG 2004 drawing (AC1018), "
+                            "newer than DWG 2000 (AC1015). Save it as DWG 2000 or DXF and convert "
+                            "that file.\n"),
+            std::string::npos)
+      << run.errors;
   EXPECT_FALSE(fs::exists(out));
 
   const auto hidden = RunProgram({"-infile", (kDrawings / "dwg" / "r2004-sample.dwg").string(),
@@ -49,6 +55,23 @@ TEST_F(ProgramTest, UsageErrorExitsWithTwo) {
   const auto help = RunProgram({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.output.rfind("Command Line Usage:", 0), 0u);
+}
+
+// The dialogs are a program beside mireval, started in its place: without it, asking for a
+// dialog says why it cannot be had and fails, with the main dialog and the options alike.
+TEST_F(ProgramTest, ADialogWithoutTheDialogProgramBesideItFails) {
+  const fs::path alone = folder_.file("alone") / "mireval";
+  fs::create_directories(alone.parent_path());
+  fs::copy_file(programtest::kProgram, alone);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"/options"}}) {
+    std::vector<std::string> command = {"env", "DISPLAY=:99", alone.string()};
+    command.insert(command.end(), args.begin(), args.end());
+    const pdftest::ToolResult run = pdftest::RunTool(command);
+    EXPECT_EQ(run.exitCode, 1) << (args.empty() ? "main dialog" : "options");
+    EXPECT_EQ(programtest::MessageLines(run.errors),
+              "Mireval: The dialogs cannot be started: " + (alone.parent_path() / "mireval-dialogs").string() +
+                  ": No such file or directory\n");
+  }
 }
 
 // A switch where a value belongs, or an output "file" that is a folder, is a usage error that
@@ -106,7 +129,7 @@ TEST_F(ProgramTest, FolderOfRealDrawingsIsWalkedAndMirrored) {
     EXPECT_EQ(lines[i].rfind("Converting ", 0), 0u) << lines[i];
     const bool completed = lines[i].ends_with(" ... Completed");
     EXPECT_TRUE(completed || lines[i].ends_with(" ... Failed") ||
-                lines[i].ends_with(" ... Invalid file"))
+                lines[i].ends_with(" ... Invalid file") || lines[i].ends_with(" ... Not supported"))
         << lines[i];
     anyFailed = anyFailed || !completed;
   }

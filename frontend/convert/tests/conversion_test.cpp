@@ -181,9 +181,48 @@ TEST_F(ConversionTest, InvalidDrawingLeavesNoDocument) {
   ASSERT_EQ(sink_.messages.size(), 1u);
   EXPECT_EQ(sink_.messages[0].kind, MessageKind::Error);
   EXPECT_EQ(sink_.messages[0].caption, "Mireval");
-  EXPECT_EQ(sink_.messages[0].text,
-            In("x.dwg").string() + ": Invalid file: not a drawing (re-save: the drawing kit is "
-                                   "not available in this build)");
+  EXPECT_EQ(sink_.messages[0].text, In("x.dwg").string() + ": Invalid file: not a drawing");
+}
+
+// A refused drawing's state and reason: a release the program cannot read is "Not
+// supported", with what the user can do; the re-save appears in the reason only where the
+// kit tried it.
+TEST_F(ConversionTest, RefusedDrawingsSayWhyAndWhatToDo) {
+  source_.releases = {{"old.dwg", "DWG 2004"}, {"new.dwg", "DWG 2013"}};
+  source_.beyondKit = {"new.dwg"};
+  const std::string advice = ". Save it as DWG 2000 or DXF and convert that file.";
+  struct Case {
+    std::string name;
+    bool kit;  // the build has the kit (whose reading fails here)
+    DrawingState state;
+    std::string reason;
+    int kitAttempts;
+  };
+  const Case cases[] = {
+      {"x.dwg", false, DrawingState::InvalidFile, "Invalid file: not a drawing", 0},
+      {"x.dwg", true, DrawingState::InvalidFile,
+       "Invalid file: not a drawing (re-save: cannot read x_qvv_.dwg)", 2},
+      {"old.dwg", false, DrawingState::NotSupported, "Not supported: it is a DWG 2004 drawing" + advice, 0},
+      {"old.dwg", true, DrawingState::InvalidFile,
+       "Invalid file: it is a DWG 2004 drawing (re-save: cannot read old_qvv_.dwg)", 2},
+      {"new.dwg", true, DrawingState::NotSupported, "Not supported: it is a DWG 2013 drawing" + advice, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + (c.kit ? " with the kit" : " without the kit"));
+    kit_ = FakeKit{};
+    kit_.available = c.kit;
+    kit_.failures = 2;
+    sink_.messages.clear();
+    fs::create_directories(In(""));
+    std::ofstream(In(c.name)) << "a drawing";
+    std::ostringstream console;
+    EXPECT_EQ(RunCommandLine({c.name}, &console).states, std::vector<DrawingState>{c.state});
+    EXPECT_EQ(console.str(), "Converting " + c.name + " ... " + DrawingStateText(c.state) + "\n");
+    ASSERT_EQ(sink_.messages.size(), 1u);
+    EXPECT_EQ(sink_.messages[0].text, In(c.name).string() + ": " + c.reason);
+    EXPECT_EQ(int(kit_.inputs.size()), c.kitAttempts);
+    EXPECT_TRUE(PdfFiles(out_).empty());
+  }
 }
 
 // A file that cannot be read is no case for the kit: nothing is re-saved, and the message
@@ -213,9 +252,10 @@ TEST_F(ConversionTest, CombinedOutputKeepsTheDrawingsThatConverted) {
   settings_.outputPdfFileOpt = 1;
   settings_.outputLayout = 0;
   kit_.startFails = true;
-  RunCommandLine({"x.dwg", "a.dwg"});
+  const ConversionSummary summary = RunCommandLine({"x.dwg", "a.dwg"});
   const auto files = PdfFiles(out_);
   ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(summary.written, std::vector<fs::path>{out_ / *files.begin()});
   EXPECT_EQ(PageCount(out_ / *files.begin()), 1);
   EXPECT_EQ(pdftest::OutlineTree(out_ / *files.begin()), "0 open p1 a.dwg\n");
 }
@@ -252,7 +292,9 @@ TEST_F(ConversionTest, LayoutThatCannotBeDrawnFailsTheDrawingButKeepsItsPages) {
   settings_.outputPdfFileOpt = 2;
   settings_.outputLayout = 1;
   source_.undrawable = {"Layout1"};
-  EXPECT_EQ(RunCommandLine({"a.dwg"}).states, std::vector<DrawingState>{DrawingState::Failed});
+  const ConversionSummary summary = RunCommandLine({"a.dwg"});
+  EXPECT_EQ(summary.states, std::vector<DrawingState>{DrawingState::Failed});
+  EXPECT_EQ(summary.written, std::vector<fs::path>{out_ / "a.pdf"});
   pdftest::ExpectQpdfClean(out_ / "a.pdf");
   EXPECT_EQ(PageCount(out_ / "a.pdf"), 3);
 }
@@ -280,6 +322,7 @@ TEST_F(ConversionTest, OutputThatCannotBeCreatedFailsOnlyItsDrawing) {
   EXPECT_EQ(summary.states,
             (std::vector<DrawingState>{DrawingState::Failed, DrawingState::Completed}));
   EXPECT_EQ(PdfFiles(out_), std::set<std::string>{"b.pdf"});
+  EXPECT_EQ(summary.written, std::vector<fs::path>{out_ / "b.pdf"});
   ASSERT_EQ(sink_.messages.size(), 1u);
   EXPECT_EQ(sink_.messages[0].text.rfind("Can't create file " + (out_ / "no" / "a.pdf").string() +
                                              " (No such file or directory)"

@@ -34,14 +34,25 @@ class FakeSource : public DrawingSource {
   std::set<std::string> needsResave;
   std::set<std::string> undrawable;  // layout names whose drawing fails
   std::set<std::string> unreadable;  // file names refused as files that cannot be read
+  // File names refused for their release ("DWG 2004"), and those of them the kit cannot
+  // read either.
+  std::map<std::string, std::string> releases;
+  std::set<std::string> beyondKit;
   std::vector<std::filesystem::path> opened;
   std::vector<std::string> pageWarnings;  // what every layout drawn leaves out
 
   bool Open(const std::filesystem::path& path, std::string& reason) override {
     Close();
-    wantsResave_ = !unreadable.count(path.filename().string());
-    if (!wantsResave_) {
+    const std::string name = path.filename().string();
+    wantsResave_ = !unreadable.count(name) && !beyondKit.count(name);
+    release_.clear();
+    if (unreadable.count(name)) {
       reason = "the file cannot be opened: Permission denied";
+      return false;
+    }
+    if (const auto found = releases.find(name); found != releases.end() && FileText(path) != kResavedContent) {
+      release_ = found->second;
+      reason = "it is a " + release_ + " drawing";
       return false;
     }
     const auto found = drawings.find(path.filename().string());
@@ -59,6 +70,7 @@ class FakeSource : public DrawingSource {
     return true;
   }
   bool RefusalWantsResave() const override { return wantsResave_; }
+  std::string RefusedRelease() const override { return release_; }
   void Close() override { layouts_.clear(); }
   std::vector<std::string> Layouts() const override { return layouts_; }
   bool DrawLayout(std::size_t index, const PdfPageSetup& setup,
@@ -77,6 +89,7 @@ class FakeSource : public DrawingSource {
   std::vector<std::string> layouts_;
   std::vector<std::string> drawingWarnings_;
   bool wantsResave_ = true;
+  std::string release_;
 };
 
 // A kit whose attempts fail while failures is above 0 (each attempt uses one up); a
@@ -85,12 +98,14 @@ class FakeKit : public KitOperations {
  public:
   int failures = 0;
   bool startFails = false;
+  bool available = true;
   int starts = 0, stops = 0;
   std::vector<std::filesystem::path> inputs;  // the input of every attempt
   std::vector<int32_t> versions;
   std::vector<KitOutputKind> kinds;
   bool inputExisted = true;  // every attempt's input existed
 
+  bool Available() const override { return available; }
   bool Start(std::string& reason) override {
     ++starts;
     if (startFails) reason = "no kit here";

@@ -146,21 +146,34 @@ TEST_F(ToolkitBridgeTest, DrawingsThatCannotBeOpenedLeaveNoDrawingAndSayWhy) {
   fs::resize_file(huge, uintmax_t{1} << 31);
   int64_t line = 0;
   const fs::path damaged = DamagedDxf(folder_.file("damaged.dxf"), line);
+  // DWG heads of releases beyond what the kit reads, and of an unknown version.
+  const auto stamped = [&](const char* stamp) {
+    const fs::path path = folder_.file(std::string(stamp) + ".dwg");
+    std::ofstream(path, std::ios::binary) << stamp << std::string(200, '\x01');
+    return path;
+  };
   struct Case {
     fs::path path;
     std::string reasonPart;
-    bool resave;  // a case for the kit's re-save
+    bool resave;          // a case for the kit's re-save
+    std::string release;  // the release refused for its version
   };
   const Case cases[] = {
-      {folder_.file("missing.dwg"), "the file cannot be opened: No such file or directory", false},
-      {folder_.file(""), "the file cannot be opened: Is a directory", false},
-      {pipe, "the file cannot be opened: it is a named pipe, not a regular file", false},
-      {huge, "the DXF drawing is too large: 2147483648 bytes", false},
-      {text, "the file is not a DWG or DXF drawing", true},
-      {emptyDxf, "the file is empty", true},
-      {kDrawings / "dwg" / "r2004-sample.dwg", "newer than R2000 (AC1015)", true},
-      {truncated, "the drawing is damaged: ", true},
-      {damaged, "DXF line contains non-numbers (299) at line " + std::to_string(line), true},
+      {folder_.file("missing.dwg"), "the file cannot be opened: No such file or directory", false, ""},
+      {folder_.file(""), "the file cannot be opened: Is a directory", false, ""},
+      {pipe, "the file cannot be opened: it is a named pipe, not a regular file", false, ""},
+      {huge, "the DXF drawing is too large: 2147483648 bytes", false, ""},
+      {text, "the file is not a DWG or DXF drawing", true, ""},
+      {emptyDxf, "the file is empty", true, ""},
+      {kDrawings / "dwg" / "r2004-sample.dwg",
+       "it is a DWG 2004 drawing (AC1018), newer than DWG 2000 (AC1015)", true, "DWG 2004"},
+      {kDrawings / "dwg" / "r2010-sample.dwg", "it is a DWG 2010 drawing (AC1024)", true, "DWG 2010"},
+      {stamped("AC1027"), "it is a DWG 2013 drawing (AC1027), newer than DWG 2000", false, "DWG 2013"},
+      {stamped("AC1040"), "it is a DWG drawing of version AC1040, newer than DWG 2018 (AC1032)",
+       false, "DWG AC1040"},
+      {stamped("AC1019"), "the DWG version AC1019 is not known", true, ""},
+      {truncated, "the drawing is damaged: ", true, ""},
+      {damaged, "DXF line contains non-numbers (299) at line " + std::to_string(line), true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.filename().string());
@@ -169,6 +182,7 @@ TEST_F(ToolkitBridgeTest, DrawingsThatCannotBeOpenedLeaveNoDrawingAndSayWhy) {
     EXPECT_FALSE(Source().Open(c.path, reason));
     EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
     EXPECT_EQ(Source().RefusalWantsResave(), c.resave);
+    EXPECT_EQ(Source().RefusedRelease(), c.release);
     EXPECT_EQ(SourceDrawing(), nullptr);
     EXPECT_TRUE(Source().Layouts().empty()) << "the earlier drawing's layouts are gone";
     PdfPageSetup setup;

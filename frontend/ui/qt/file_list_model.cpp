@@ -13,10 +13,16 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || static_cast<std::size_t>(index.row()) >= list_.RowCount()) return {};
   const FileListRow& row = list_.Row(static_cast<std::size_t>(index.row()));
   switch (role) {
-    case Qt::DisplayRole:
-      return QString::fromStdString(index.column() == 0 ? row.path : row.status);
-    case Qt::ToolTipRole:
-      return row.detail.empty() ? QVariant() : QVariant(QString::fromStdString(row.detail));
+    case Qt::DisplayRole: {
+      const std::string_view text = index.column() == 0 ? std::string_view(row.path) : row.status();
+      return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    case Qt::ToolTipRole: {
+      if (row.reasons.empty()) return {};
+      QStringList reasons;
+      for (const std::string& reason : row.reasons) reasons << QString::fromStdString(reason);
+      return reasons.join('\n');
+    }
     case Qt::TextAlignmentRole:
       return index.column() == 1 ? QVariant(Qt::AlignCenter) : QVariant();
     default:

@@ -1,5 +1,6 @@
-// The main dialog's list as a Qt table: column 0 the drawing's path, column 1 its state, a
-// failed drawing's reason as the row's tooltip. It reads the presenter's rows.
+// The main dialog's list as a Qt table: column 0 the drawing's path, column 1 its state, the
+// drawing's reasons (why it failed, what it warned about) as the row's tooltip. It reads the
+// presenter's rows.
 #pragma once
 
 #include <QAbstractTableModel>

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -9,13 +10,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 
 #include "frontend/ui/dialog_ids.h"
 #include "frontend/ui/dialog_texts.h"
@@ -24,7 +30,9 @@
 #include "frontend/ui/qt/resources.h"
 #include "frontend/ui/qt/file_list_model.h"
 #include "frontend/ui/qt/link_label.h"
+#include "frontend/ui/qt/path_delegate.h"
 #include "frontend/ui/qt/qt_dialog_services.h"
+#include "frontend/ui/run_summary.h"
 
 namespace id = dialog_id;
 
@@ -32,33 +40,68 @@ namespace {
 
 enum class Kind { Button, Check, Label };
 
-// The dialog's buttons, check boxes and labels: id, kind, text, x, y, w, h in dialog units.
+// How a control follows a window size other than the dialog's. Sideways it keeps its place,
+// moves with the right edge or grows with it. Downwards it keeps its place in the banner,
+// moves with the banner's bottom (which rises on a screen too short for the dialog), moves
+// with the list's bottom, or is the list, which spans from one to the other.
+enum Follow : unsigned {
+  kStay = 0,
+  kMoveRight = 1,
+  kGrowWide = 2,
+  kBelowBanner = 4,
+  kBelowList = 8,
+  kListHeight = 16,
+};
+
+// The dialog's buttons, check boxes and labels: id, kind, text, x, y, w, h in dialog units,
+// and how each follows the window's size.
 struct ControlRow {
   int id;
   Kind kind;
   const char* text;
   int x, y, w, h;
+  unsigned follow;
 };
 
+constexpr unsigned kRightColumn = kMoveRight | kBelowBanner;
+constexpr unsigned kBottomLeft = kBelowList;
+constexpr unsigned kBottomRight = kMoveRight | kBelowList;
+
 constexpr ControlRow kControls[] = {
-    {id::kAddFiles, Kind::Button, "&Add Files...", 269, 70, 81, 14},
-    {id::kAddFolder, Kind::Button, "Add a Fo&lder...", 269, 85, 81, 14},
-    {id::kAddDwgFolder, Kind::Button, "Add a Folder (*.&dwg)", 269, 100, 81, 14},
-    {id::kAddDxfFolder, Kind::Button, "Add a Folder (*.d&xf)", 269, 115, 81, 14},
-    {id::kIncludeSubdirs, Kind::Check, "I&nclude subdirectories", 269, 131, 87, 10},
-    {id::kRemoveSelected, Kind::Button, "Re&move Selected", 269, 161, 81, 14},
-    {id::kRemoveAll, Kind::Button, "Remo&ve All", 269, 176, 81, 14},
-    {-1, Kind::Label, "Output Format:", 13, 210, 56, 8},
-    {id::kPdfFormat, Kind::Check, "PDF", 71, 210, 28, 10},
-    {id::kOutputLabel, Kind::Label, "Output Folder:", 13, 226, 56, 8},
-    {id::kBrowse, Kind::Button, "&Browser...", 220, 224, 45, 14},
-    {id::kOptions, Kind::Button, "&Options", 284, 205, 50, 34},
-    {id::kHelp, Kind::Button, "&Help...", 7, 248, 44, 14},
-    {id::kAbout, Kind::Button, "Abo&ut...", 55, 248, 44, 14},
-    {id::kConvertNow, Kind::Button, "&Convert Now", 193, 248, 60, 14},
-    {id::kStop, Kind::Button, "&Stop", 257, 248, 44, 14},
-    {id::kExit, Kind::Button, "&Exit", 306, 248, 44, 14},
+    {id::kAddFiles, Kind::Button, "&Add Files...", 269, 70, 81, 14, kRightColumn},
+    {id::kAddFolder, Kind::Button, "Add a Fo&lder...", 269, 85, 81, 14, kRightColumn},
+    {id::kAddDwgFolder, Kind::Button, "Add a Folder (*.&dwg)", 269, 100, 81, 14, kRightColumn},
+    {id::kAddDxfFolder, Kind::Button, "Add a Folder (*.d&xf)", 269, 115, 81, 14, kRightColumn},
+    {id::kIncludeSubdirs, Kind::Check, "I&nclude subdirectories", 269, 131, 87, 10, kRightColumn},
+    {id::kRemoveSelected, Kind::Button, "Re&move Selected", 269, 161, 81, 14, kBottomRight},
+    {id::kRemoveAll, Kind::Button, "Remo&ve All", 269, 176, 81, 14, kBottomRight},
+    {-1, Kind::Label, "Output Format:", 13, 210, 56, 8, kBottomLeft},
+    {id::kPdfFormat, Kind::Check, "PDF", 71, 210, 28, 10, kBottomLeft},
+    {id::kOutputLabel, Kind::Label, "Output Folder:", 13, 226, 56, 8, kBottomLeft},
+    {id::kBrowse, Kind::Button, "&Browser...", 220, 224, 45, 14, kBottomRight},
+    {id::kOptions, Kind::Button, "&Options", 284, 205, 50, 34, kBottomRight},
+    {id::kHelp, Kind::Button, "&Help...", 7, 248, 44, 14, kBottomLeft},
+    {id::kAbout, Kind::Button, "Abo&ut...", 55, 248, 44, 14, kBottomLeft},
+    {id::kConvertNow, Kind::Button, "&Convert Now", 193, 248, 60, 14, kBottomRight},
+    {id::kStop, Kind::Button, "&Stop", 257, 248, 44, 14, kBottomRight},
+    {id::kExit, Kind::Button, "&Exit", 306, 248, 44, 14, kBottomRight},
 };
+
+// The dialog's size and the banner's height in dialog units; the room between the check box
+// and Remove Selected that the list may give up on a short screen.
+constexpr int kDialogWidth = 357, kDialogHeight = 290, kBannerHeight = 45;
+constexpr int kRightColumnSlack = 161 - 141 - 2;
+
+// r placed for a window dx wider and dy taller than the dialog, of which the banner gives up
+// bannerShift (0 or less) and the list takes the rest.
+QRect Reposition(QRect r, unsigned follow, int dx, int dy, int bannerShift) {
+  if (follow & kMoveRight) r.translate(dx, 0);
+  if (follow & kGrowWide) r.setWidth(r.width() + dx);
+  if (follow & (kBelowBanner | kListHeight)) r.translate(0, bannerShift);
+  if (follow & kBelowList) r.translate(0, dy);
+  if (follow & kListHeight) r.setHeight(r.height() + dy - bannerShift);
+  return r;
+}
 
 QWidget* MakeControl(const ControlRow& row, QWidget* parent) {
   const QString text = QString::fromUtf8(row.text);
@@ -91,7 +134,9 @@ MainWindow::MainWindow(const MainWindowParts& parts, QWidget* parent) : QWidget(
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   const DialogUnits units(font());
-  setFixedSize(units.Width(357), units.Height(290));
+  designed_ = QSize(units.Width(kDialogWidth), units.Height(kDialogHeight));
+  shrinkable_ = units.Height(kBannerHeight) + units.Height(kRightColumnSlack);
+  resize(designed_);
   worker_ = std::make_unique<ConversionWorker>(parts.source, parts.kit,
                                                static_cast<WorkerEvents&>(*this), parts.chinese);
   presenter_ = std::make_unique<MainDialogPresenter>(MainDialogParts{
@@ -99,19 +144,41 @@ MainWindow::MainWindow(const MainWindowParts& parts, QWidget* parent) : QWidget(
   BuildControls(units);
   BuildList(units);
   ConnectCommands();
-  CentreOnScreen();
+  FitToScreen();
   presenter_->InitDialog();
 }
 
-// Centres the window on the work area of its screen, kept inside that area.
-void MainWindow::CentreOnScreen() {
-  const QScreen* display = screen();
-  if (!display) return;
-  const QRect area = display->availableGeometry();
-  QRect frame(QPoint(), size());
+void MainWindow::FitToScreen() {
+  if (const QScreen* display = screen()) FitInto(display->availableGeometry());
+}
+
+// The window frame's margins: the window system's once it has told them, else a guess of a
+// title bar and borders.
+QMargins MainWindow::FrameMargins() const {
+  const QWindow* window = windowHandle();
+  if (window && isVisible() && !window->frameMargins().isNull()) return window->frameMargins();
+  const int border = 4;
+  return QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + border,
+                  border, border);
+}
+
+void MainWindow::FitInto(const QRect& area) {
+  fittedFrame_ = FrameMargins();
+  const QSize room = area.marginsRemoved(fittedFrame_).size();
+  const int least = designed_.height() - shrinkable_;
+  const QSize fitted(std::min(designed_.width(), room.width()),
+                     std::clamp(room.height(), least, designed_.height()));
+  setMinimumSize(fitted);
+  const auto within = [](int wanted, int low, int high) {
+    return std::clamp(wanted, low, std::max(low, high));
+  };
+  resize(within(std::max(width(), designed_.width()), fitted.width(), room.width()),
+         within(std::max(height(), designed_.height()), fitted.height(), room.height()));
+  // Centred on the area, and kept inside it.
+  QRect frame(QPoint(), size().grownBy(fittedFrame_));
   frame.moveCenter(area.center());
-  frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width())));
-  frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height())));
+  frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+  frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
   move(frame.topLeft());
 }
 
@@ -124,20 +191,27 @@ MainWindow::~MainWindow() {
   list_->setModel(nullptr);
 }
 
+void MainWindow::Place(QWidget* widget, const DialogUnits& units, const QRect& rect,
+                       unsigned follow) {
+  const QRect pixels = units.ToPixels(rect.x(), rect.y(), rect.width(), rect.height());
+  placements_.push_back({widget, pixels, follow});
+}
+
 void MainWindow::BuildControls(const DialogUnits& units) {
-  auto* banner = new QLabel(this);
-  banner->setPixmap(QPixmap(":/mireval/banner.png"));
-  banner->setScaledContents(true);
-  banner->setGeometry(units.ToPixels(0, 0, 357, 45));
+  banner_ = new QLabel(this);
+  bannerPicture_ = QPixmap(":/mireval/banner.png");
+  banner_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The banner's placement comes first: Relayout and ShowBanner find it there.
+  Place(banner_, units, {0, 0, kDialogWidth, kBannerHeight}, kGrowWide);
   auto* hint = new QLabel(QString::fromUtf8(dialog_text::kListHint.data()), this);
   hint->setWordWrap(true);
-  hint->setGeometry(units.ToPixels(7, 46, 343, 23));
+  Place(hint, units, {7, 46, 343, 23}, kGrowWide | kBelowBanner);
   auto* options = new QGroupBox("Options", this);
-  options->setGeometry(units.ToPixels(7, 197, 343, 45));
+  Place(options, units, {7, 197, 343, 45}, kGrowWide | kBelowList);
   options->lower();
   for (const ControlRow& row : kControls) {
     QWidget* control = MakeControl(row, this);
-    control->setGeometry(units.ToPixels(row.x, row.y, row.w, row.h));
+    Place(control, units, {row.x, row.y, row.w, row.h}, row.follow);
     if (row.id != -1) {
       control->setObjectName(QString::number(row.id));
       controls_[row.id] = control;
@@ -146,24 +220,23 @@ void MainWindow::BuildControls(const DialogUnits& units) {
   Control(id::kPdfFormat)->setEnabled(false);
   auto* edit = new QLineEdit(this);
   edit->setObjectName(QString::number(id::kOutputPath));
-  edit->setGeometry(units.ToPixels(71, 224, 145, 13));
+  Place(edit, units, {71, 224, 145, 13}, kGrowWide | kBelowList);
   controls_[id::kOutputPath] = edit;
   auto* home = new LinkLabel(about_link::kHomePageText, about_link::kHomePage, OpenWithDesktop, this);
   home->setObjectName(QString::number(id::kHomePage));
   home->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  home->setGeometry(units.ToPixels(278, 267, 69, 8));
+  Place(home, units, {278, 267, 69, 8}, kBottomRight);
   controls_[id::kHomePage] = home;
-  auto* status = new QLabel(this);
-  status->setObjectName(QString::number(id::kStatusLine));
-  status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  status->setGeometry(units.ToPixels(0, 280, 270, 10));
-  controls_[id::kStatusLine] = status;
+  statusLine_ = new QLabel(this);
+  statusLine_->setObjectName(QString::number(id::kStatusLine));
+  statusLine_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Place(statusLine_, units, {0, 280, 270, 10}, kGrowWide | kBelowList);
+  controls_[id::kStatusLine] = statusLine_;
   progress_ = new QProgressBar(this);
   progress_->setObjectName("progress");
   progress_->setTextVisible(false);
-  progress_->setRange(0, 1);
-  progress_->setValue(0);
-  progress_->setGeometry(units.ToPixels(270, 280, 87, 10));
+  progress_->hide();  // until a run starts
+  Place(progress_, units, {270, 280, 87, 10}, kBottomRight);
 }
 
 void MainWindow::BuildList(const DialogUnits& units) {
@@ -175,17 +248,32 @@ void MainWindow::BuildList(const DialogUnits& units) {
   list_->setUniformRowHeights(true);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setTextElideMode(Qt::ElideMiddle);
+  list_->setItemDelegate(new PathDelegate(list_));
   list_->header()->setSectionsClickable(false);
   list_->header()->setStretchLastSection(false);
-  list_->setGeometry(units.ToPixels(7, 70, 258, 120));
-  const int statusWidth = list_->fontMetrics().horizontalAdvance("Invalid file") + 16;
+  Place(list_, units, {7, 70, 258, 120}, kGrowWide | kListHeight);
+  // The status column shows its longest state whole.
+  int statusWidth = 70;
+  for (RowState state : {RowState::CompletedWithWarnings, RowState::NotConverted}) {
+    const std::string_view text = RowStateText(state);
+    const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    statusWidth = std::max(statusWidth, list_->fontMetrics().horizontalAdvance(shown) + 16);
+  }
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  list_->header()->resizeSection(1, std::max(70, statusWidth));
+  list_->header()->resizeSection(1, statusWidth);
   list_->setAcceptDrops(true);
   list_->viewport()->setAcceptDrops(true);
   list_->viewport()->installEventFilter(this);
   controls_[id::kFileList] = list_;
+  // A row's details: a double click or Enter shows them, the row's menu shows or copies them.
+  connect(list_, &QTreeView::activated, this,
+          [this](const QModelIndex& index) {
+            presenter_->OnShowDetails(std::size_t(index.row()));
+          });
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QWidget::customContextMenuRequested, this, &MainWindow::ShowRowMenu);
+  auto* copy = new QShortcut(QKeySequence::Copy, list_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(copy, &QShortcut::activated, this, &MainWindow::CopySelectedRows);
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (syncingSelection_) return;
     std::vector<std::size_t> rows;
@@ -227,6 +315,82 @@ void MainWindow::Raise() {
   showNormal();
   raise();
   activateWindow();
+}
+
+// The window's controls where the dialog places them, moved and stretched for its size.
+void MainWindow::Relayout() {
+  const int dx = width() - designed_.width(), dy = height() - designed_.height();
+  const int bannerHeight = placements_.front().designed.height();
+  const int bannerShift = std::clamp(dy, -bannerHeight, 0);
+  for (const Placement& place : placements_) {
+    QRect rect = Reposition(place.designed, place.follow, dx, dy, bannerShift);
+    if (place.widget == statusLine_ && progress_->isHidden()) rect.setRight(width() - 1);
+    place.widget->setGeometry(rect);
+  }
+  ShowBanner(bannerHeight + bannerShift);
+}
+
+// The banner's picture at height (less than the dialog's on a short screen), its ratio kept,
+// its right-hand edge drawn on to the window's width.
+void MainWindow::ShowBanner(int height) {
+  banner_->setVisible(height > 0);
+  if (height <= 0) return;
+  const QRect place = banner_->geometry();
+  banner_->setGeometry(place.x(), place.y(), place.width(), height);
+  const QRect designed = placements_.front().designed;
+  const int pictureWidth = std::min(place.width(), designed.width() * height / designed.height());
+  const qreal ratio = devicePixelRatioF();
+  QPixmap banner(QSize(place.width(), height) * ratio);
+  banner.setDevicePixelRatio(ratio);
+  QPainter painter(&banner);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawPixmap(QRect(0, 0, pictureWidth, height), bannerPicture_);
+  const QRect edge(bannerPicture_.width() - 1, 0, 1, bannerPicture_.height());
+  painter.drawPixmap(QRect(pictureWidth, 0, place.width() - pictureWidth, height), bannerPicture_,
+                     edge);
+  painter.end();
+  banner_->setPixmap(banner);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Relayout();
+}
+
+// Once shown, the window system tells the frame's real margins (on some systems a little
+// later): the window is fitted again with them.
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (QWindow* window = windowHandle())
+    connect(window, &QWindow::screenChanged, this, &MainWindow::FitToScreen, Qt::UniqueConnection);
+  QTimer::singleShot(0, this, [this] {
+    if (FrameMargins() != fittedFrame_) FitToScreen();
+  });
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (isVisible() && FrameMargins() != fittedFrame_) FitToScreen();
+}
+
+void MainWindow::ShowRowMenu(const QPoint& at) {
+  const QModelIndex index = list_->indexAt(at);
+  if (!index.isValid()) return;
+  QMenu menu(this);
+  menu.addAction("&Details...", this, [this, row = std::size_t(index.row())] {
+    presenter_->OnShowDetails(row);
+  });
+  menu.addAction("&Copy", this, &MainWindow::CopySelectedRows);
+  menu.exec(list_->viewport()->mapToGlobal(at));
+}
+
+// The selected rows' details to the clipboard, a blank line between two rows.
+void MainWindow::CopySelectedRows() {
+  QStringList rows;
+  const CFileListView& list = presenter_->List();
+  for (std::size_t row = 0; row < list.RowCount(); ++row)
+    if (list.Row(row).selected) rows << QString::fromStdString(RowDetailsText(list.Row(row)));
+  if (!rows.isEmpty()) QGuiApplication::clipboard()->setText(rows.join("\n\n") + "\n");
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -331,6 +495,9 @@ void MainWindow::RowChanged(std::size_t row) { model_->RowChanged(row); }
 void MainWindow::SetProgress(std::size_t done, std::size_t total) {
   progress_->setRange(0, std::max<int>(1, int(total)));
   progress_->setValue(int(std::min(done, total)));
+  if (progress_->isHidden() == (total == 0)) return;
+  progress_->setHidden(total == 0);
+  Relayout();
 }
 
 void MainWindow::SetDropEnabled(bool enabled) { setAcceptDrops(enabled); }
@@ -342,10 +509,9 @@ void MainWindow::DrawingStarted(std::size_t row, const std::string& path) {
                             Qt::QueuedConnection);
 }
 
-void MainWindow::DrawingFinished(std::size_t row, const std::string& state,
-                                 const std::string& problem) {
+void MainWindow::DrawingFinished(std::size_t row, const DrawingReport& report) {
   QMetaObject::invokeMethod(
-      this, [this, row, state, problem] { presenter_->OnDrawingFinished(row, state, problem); },
+      this, [this, row, report] { presenter_->OnDrawingFinished(row, report); },
       Qt::QueuedConnection);
 }
 
@@ -355,6 +521,7 @@ void MainWindow::Message(MessageKind kind, const std::string& caption, const std
       Qt::QueuedConnection);
 }
 
-void MainWindow::RunFinished() {
-  QMetaObject::invokeMethod(this, [this] { presenter_->OnConvertDone(); }, Qt::QueuedConnection);
+void MainWindow::RunFinished(const std::vector<std::string>& written) {
+  QMetaObject::invokeMethod(this, [this, written] { presenter_->OnConvertDone(written); },
+                            Qt::QueuedConnection);
 }

@@ -1,5 +1,7 @@
 // The main dialog's window: the controls of the main dialog laid out in dialog units, bound to
-// the presenter, which holds every rule. Controls carry their ids as object names.
+// the presenter, which holds every rule. Controls carry their ids as object names. The window
+// keeps within its screen's work area: on a screen too small for the dialog's size the banner
+// gives up height first, then the list; the user may make it larger, and the list grows.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include "frontend/ui/main_dialog_presenter.h"
 
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QTreeView;
 class FileListModel;
@@ -40,21 +43,40 @@ class MainWindow : public QWidget, private MainDialogView, private WorkerEvents 
   MainDialogPresenter& presenter() { return *presenter_; }
   // Shows the window and brings it to the front (a second start asked for it).
   void Raise();
+  // Sizes and places the window to keep its frame inside area (a screen's work area), at
+  // the dialog's size when that fits.
+  void FitInto(const QRect& area);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A control and where the dialog places it, in pixels at the dialog's size.
+  struct Placement {
+    QWidget* widget;
+    QRect designed;
+    unsigned follow;  // how it follows a size other than the dialog's (main_window.cpp)
+  };
+
+  void Place(QWidget* widget, const DialogUnits& units, const QRect& rect, unsigned follow);
   void BuildControls(const DialogUnits& units);
   void BuildList(const DialogUnits& units);
   void ConnectCommands();
-  void CentreOnScreen();
+  void FitToScreen();
+  QMargins FrameMargins() const;
+  void Relayout();
+  void ShowBanner(int height);
   QWidget* Control(int id) const;
   void TakeDrop(QDropEvent* event);
   void SyncSelection();
+  void ShowRowMenu(const QPoint& at);
+  void CopySelectedRows();
 
   // MainDialogView
   bool ReadText(int id, std::string& text) override;
@@ -72,12 +94,20 @@ class MainWindow : public QWidget, private MainDialogView, private WorkerEvents 
 
   // WorkerEvents: called on the worker thread, queued to this window's thread.
   void DrawingStarted(std::size_t row, const std::string& path) override;
-  void DrawingFinished(std::size_t row, const std::string& state,
-                       const std::string& problem) override;
+  void DrawingFinished(std::size_t row, const DrawingReport& report) override;
   void Message(MessageKind kind, const std::string& caption, const std::string& text) override;
-  void RunFinished() override;
+  void RunFinished(const std::vector<std::string>& written) override;
 
   std::map<int, QWidget*> controls_;
+  std::vector<Placement> placements_;
+  QSize designed_;       // the dialog's size in pixels
+  // The height the window may lose on a short screen: the banner's and what the list can
+  // give up while the right column's buttons keep apart.
+  int shrinkable_ = 0;
+  QMargins fittedFrame_;  // the frame margins the window was last fitted with
+  QPixmap bannerPicture_;
+  QLabel* banner_ = nullptr;
+  QLabel* statusLine_ = nullptr;
   QTreeView* list_ = nullptr;
   QProgressBar* progress_ = nullptr;
   FileListModel* model_ = nullptr;

@@ -63,7 +63,9 @@ void OptionsPageWidget::WidenRadioButtons() {
 }
 
 // Widens control to its size hint, at most up to the next control on its row or the page's
-// right edge.
+// right edge, and keeps it between its own width and that room: a drop-down list that sizes
+// itself to its items later (when they change, after the next turn of the event loop) never
+// passes the page's edge.
 void OptionsPageWidget::GrowToFit(QWidget* control) {
   const QRect place = control->geometry();
   int limit = width();
@@ -73,7 +75,10 @@ void OptionsPageWidget::GrowToFit(QWidget* control) {
         there.top() <= place.bottom() && there.bottom() >= place.top())
       limit = std::min(limit, there.left() - 1);
   }
-  const int wanted = std::min(control->sizeHint().width(), limit - place.left());
+  const int room = std::max(place.width(), limit - place.left());
+  control->setMinimumWidth(place.width());
+  control->setMaximumWidth(room);
+  const int wanted = std::min(control->sizeHint().width(), room);
   if (wanted > place.width()) control->resize(wanted, place.height());
 }
 

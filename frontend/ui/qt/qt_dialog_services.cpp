@@ -62,6 +62,8 @@ MessageAnswer QtDialogServices::ShowMessage(MessageKind kind, const std::string&
                   kind == MessageKind::Question ? QMessageBox::Yes | QMessageBox::No
                                                 : QMessageBox::Ok,
                   QApplication::activeWindow());
+  // The text (a list of reasons, a path) can be selected and copied.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   const int answer = box.exec();
   if (kind != MessageKind::Question) return MessageAnswer::Ok;
   return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;

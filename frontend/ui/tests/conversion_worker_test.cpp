@@ -21,15 +21,19 @@ class EventLog : public WorkerEvents {
   void DrawingStarted(std::size_t row, const std::string& path) override {
     Add("start " + std::to_string(row) + " " + fs::path(path).filename().string());
   }
-  void DrawingFinished(std::size_t row, const std::string& state,
-                       const std::string& problem) override {
-    Add("done " + std::to_string(row) + " " + state + (problem.empty() ? "" : " | " + problem));
+  void DrawingFinished(std::size_t row, const DrawingReport& report) override {
+    std::string line = "done " + std::to_string(row) + " " + DrawingStateText(report.state);
+    if (!report.problem.empty()) line += " | " + report.problem;
+    for (const std::string& warning : report.warnings) line += " ! " + warning;
+    Add(line);
   }
   void Message(MessageKind, const std::string& caption, const std::string& text) override {
     Add("box " + caption + ": " + text.substr(0, text.find('\n')));
   }
-  void RunFinished() override {
-    Add("finished");
+  void RunFinished(const std::vector<std::string>& written) override {
+    std::string line = "finished";
+    for (const std::string& file : written) line += " " + fs::path(file).filename().string();
+    Add(line);
     std::lock_guard<std::mutex> lock(mutex_);
     finished_ = true;
     wake_.notify_all();
@@ -85,22 +89,32 @@ class ConversionWorkerTest : public ::testing::Test {
   EventLog events_;
 };
 
-TEST_F(ConversionWorkerTest, ReportsEachRowThenTheEndAndKeepsProblemsInTheRows) {
+// Whatever is said about a drawing (its problem, its warnings, a message of the sink met
+// while converting it) goes with its row's report, nothing as a box; the end names the files
+// written.
+TEST_F(ConversionWorkerTest, ReportsEachRowWithItsReasonsThenTheFilesWritten) {
+  source_.pageWarnings = {"3DSOLID 2A: its SAT version 20800 is not supported"};
+  settings_.outputLayout = 2;
+  settings_.outputLayoutName = "Plot";  // no drawing has it: the sink warns, naming the drawing
+  settings_.outputPdfFileNameOpt = 0;   // a second run replaces the files
+  const std::string noPlot = "the drawing has no layout named \"Plot\"; the model space is converted instead.";
   ConversionWorker worker(source_, kit_, events_, false);
   ASSERT_TRUE(worker.Start(settings_, Inputs({"a.dwg", "b.dwg", "c.dxf"})));
   const std::vector<std::string> lines = events_.WaitForEnd();
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "start 0 a.dwg");
-  EXPECT_EQ(lines[1], "done 0 Completed");
+  EXPECT_EQ(lines[1], "done 0 Completed ! " + noPlot + " ! 3DSOLID 2A: its SAT version 20800 is not supported");
   EXPECT_EQ(lines[2], "start 1 b.dwg");
-  EXPECT_EQ(lines[3].rfind("done 1 Invalid file | Invalid file: not a drawing", 0), 0u) << lines[3];
-  EXPECT_EQ(lines[5], "done 2 Completed");
-  EXPECT_EQ(lines[6], "finished");
+  EXPECT_EQ(lines[3], "done 1 Invalid file | Invalid file: not a drawing (re-save: no kit here)");
+  EXPECT_EQ(lines[4], "start 2 c.dxf");
+  EXPECT_EQ(lines[5], "done 2 Completed ! " + noPlot + " ! 3DSOLID 2A: its SAT version 20800 is not supported");
+  EXPECT_EQ(lines[6], "finished a.pdf c.pdf");
   EXPECT_TRUE(fs::exists(folder_.file("out/a.pdf")));
-  EXPECT_TRUE(fs::exists(folder_.file("out/c.pdf")));
   // A second run on the same worker.
-  ASSERT_TRUE(worker.Start(settings_, Inputs({"c.dxf"})));
-  EXPECT_EQ(events_.WaitForEnd().back(), "finished");
+  source_.pageWarnings.clear();
+  settings_.outputLayout = 0;
+  ASSERT_TRUE(worker.Start(settings_, Inputs({"a.dwg"})));
+  EXPECT_EQ(events_.WaitForEnd(), (std::vector<std::string>{"start 0 a.dwg", "done 0 Completed", "finished a.pdf"}));
 }
 
 TEST_F(ConversionWorkerTest, TheInitDataMessageComesOncePerRun) {
@@ -123,7 +137,7 @@ TEST_F(ConversionWorkerTest, StopEndsAfterTheCurrentDrawingAndASecondStartIsRefu
   worker.RequestStop();
   holding.Release();
   EXPECT_EQ(events_.WaitForEnd(),
-            (std::vector<std::string>{"start 0 a.dwg", "done 0 Completed", "finished"}));
+            (std::vector<std::string>{"start 0 a.dwg", "done 0 Completed", "finished a.pdf"}));
 }
 
 TEST_F(ConversionWorkerTest, DestroyingTheWorkerStopsAndWaitsForTheCurrentDrawing) {

@@ -37,13 +37,14 @@ TEST(FileListTest, RemovingRowsKeepsTheOrderAndFreesTheirPaths) {
   for (const char* path : {"1.dwg", "2.dwg", "3.dwg", "4.dwg"}) list.AddFile(path);
   list.SetSelection({1, 3, 99});
   EXPECT_EQ(list.SelectedCount(), 2u);
-  list.SetStatus(2, "Failed", "why");
+  list.SetState(2, RowState::Failed, {"why"});
   list.RemoveSelected();
   EXPECT_EQ(list.Paths(), (std::vector<std::string>{"1.dwg", "3.dwg"}));
-  EXPECT_EQ(list.Row(1).status, "Failed");
+  EXPECT_EQ(list.Row(1).status(), "Failed");
   EXPECT_EQ(list.AddFile("2.dwg"), AddFileResult::Added);  // no longer a duplicate
-  list.ClearStatuses();
-  EXPECT_EQ(list.Row(1).detail, "");
+  list.ClearStates();
+  EXPECT_EQ(list.Row(1).status(), "");
+  EXPECT_TRUE(list.Row(1).reasons.empty());
   list.RemoveAll();
   EXPECT_EQ(list.AddFile("1.dwg"), AddFileResult::Added);
 }

@@ -1,5 +1,6 @@
-// A drawing source for tests of a running conversion: it holds the first drawing it is asked
-// to open until the test releases it, then opens everything through the source it wraps.
+// A drawing source for tests of a running conversion: it holds a drawing it is asked to open
+// (the first, or the one given) until the test releases it, and opens every drawing through
+// the source it wraps.
 #pragma once
 
 #include <atomic>
@@ -12,10 +13,11 @@ namespace uitest {
 
 class HoldingSource : public DrawingSource {
  public:
-  explicit HoldingSource(DrawingSource& inner) : inner_(inner) {}
+  // holdAt: how many drawings open before the one held.
+  explicit HoldingSource(DrawingSource& inner, int holdAt = 0) : inner_(inner), holdAt_(holdAt) {}
   ~HoldingSource() override { Release(); }
 
-  // True once the first drawing is being held.
+  // True once the drawing is being held.
   bool Holding() const { return holding_; }
   // Lets the held drawing (and every later one) go on.
   void Release() {
@@ -25,7 +27,7 @@ class HoldingSource : public DrawingSource {
   }
 
   bool Open(const std::filesystem::path& path, std::string& reason) override {
-    {
+    if (opens_++ >= holdAt_) {
       std::unique_lock<std::mutex> lock(mutex_);
       holding_ = !released_;
       wake_.wait(lock, [this] { return released_; });
@@ -33,6 +35,9 @@ class HoldingSource : public DrawingSource {
     return inner_.Open(path, reason);
   }
   bool RefusalWantsResave() const override { return inner_.RefusalWantsResave(); }
+  std::string RefusedRelease() const override { return inner_.RefusedRelease(); }
+  std::vector<std::string> Warnings() const override { return inner_.Warnings(); }
+  std::vector<std::string> TakeDrawingWarnings() override { return inner_.TakeDrawingWarnings(); }
   void Close() override { inner_.Close(); }
   std::vector<std::string> Layouts() const override { return inner_.Layouts(); }
   bool DrawLayout(std::size_t index, const PdfPageSetup& setup, PdfDrawContext& context) override {
@@ -41,6 +46,8 @@ class HoldingSource : public DrawingSource {
 
  private:
   DrawingSource& inner_;
+  const int holdAt_;
+  std::atomic<int> opens_{0};
   std::mutex mutex_;
   std::condition_variable wake_;
   bool released_ = false;

@@ -82,8 +82,9 @@ TEST_F(MainDialogPresenterTest, EnableTableFollowsRowsSelectionAndRun) {
   check({false, false, false, true, false, "Total 3 file(s)"}, "running");
   for (int control : id::kLockedWhileConverting) EXPECT_FALSE(view_.enabled[control]) << control;
   EXPECT_FALSE(view_.dropEnabled);
+  for (std::size_t row = 0; row < 3; ++row) dialog.OnDrawingFinished(row, {});
   dialog.OnConvertDone();
-  check({true, false, true, false, true, "Convert done"}, "after the run");
+  check({true, false, true, false, true, "Convert done: 3 converted"}, "after the run");
   dialog.OnRemoveAll();
   check({false, false, false, false, true, ""}, "emptied");
 }
@@ -139,14 +140,14 @@ TEST_F(MainDialogPresenterTest, OneRunAtATimeAndStatusesClearedBeforeIt) {
   dialog.OnAddFiles();
   view_.texts[id::kOutputPath] = "/out";
   dialog.OnConvertNow();
-  EXPECT_TRUE(view_.enabled[id::kAddFiles]);  // a Chinese run changes no control
+  EXPECT_TRUE(view_.enabled[id::kAddFiles]);  // a Chinese run changes no control but Stop
   EXPECT_TRUE(view_.enabled[id::kConvertNow]);
-  EXPECT_FALSE(view_.enabled[id::kStop]);
+  EXPECT_TRUE(view_.enabled[id::kStop]);
   dialog.OnDrawingStarted(0, "/d/a.dwg");
   EXPECT_EQ(Status(), "Converting /d/a.dwg");
-  EXPECT_EQ(dialog.List().Row(0).status, "Converting");
-  dialog.OnDrawingFinished(0, "Invalid file", "Invalid file: not a drawing");
-  EXPECT_EQ(dialog.List().Row(0).detail, "Invalid file: not a drawing");
+  EXPECT_EQ(dialog.List().Row(0).status(), "Converting");
+  dialog.OnDrawingFinished(0, {DrawingState::InvalidFile, "Invalid file: not a drawing", {}});
+  EXPECT_EQ(dialog.List().Row(0).reasons, std::vector<std::string>{"Invalid file: not a drawing"});
   EXPECT_EQ(view_.progressDone, 1u);
   EXPECT_EQ(view_.progressTotal, 2u);
   dialog.OnConvertNow();
@@ -159,8 +160,8 @@ TEST_F(MainDialogPresenterTest, OneRunAtATimeAndStatusesClearedBeforeIt) {
   dialog.OnConvertNow();
   ASSERT_EQ(runner_.runs.size(), 2u);
   EXPECT_EQ(runner_.runs[1], (std::vector<std::string>{"/d/a.dwg", "/d/b.dxf"}));
-  EXPECT_EQ(dialog.List().Row(0).status, "");
-  EXPECT_EQ(dialog.List().Row(0).detail, "");
+  EXPECT_EQ(dialog.List().Row(0).status(), "");
+  EXPECT_TRUE(dialog.List().Row(0).reasons.empty());
 }
 
 TEST_F(MainDialogPresenterTest, DroppedFolderAddsDxfBeforeDwgWithSubfolders) {
@@ -277,17 +278,108 @@ TEST_F(MainDialogPresenterTest, SettingsComeBackInANewDialog) {
   EXPECT_EQ(view_.texts[id::kOutputPath], "/out/all.pdf");
 }
 
-TEST_F(MainDialogPresenterTest, EndOfRunAsksToOpenTheOutputFolder) {
+// The end of a run says what happened, in the status line and in at most one box listing
+// the problems, before the question whether to open the output folder, which comes only when
+// a file was written.
+TEST_F(MainDialogPresenterTest, EndOfRunSaysWhatHappened) {
+  const DrawingReport completed{};
+  const DrawingReport invalid{DrawingState::InvalidFile,
+                              "Invalid file: the file is not a DWG or DXF drawing", {}};
+  const DrawingReport warned{DrawingState::Completed, "",
+                             {"3DSOLID A6: its SAT version 700 is not supported"}};
+  const DrawingReport unsupported{
+      DrawingState::NotSupported,
+      "Not supported: it is a DWG 2013 drawing (AC1027), newer than DWG 2000 (AC1015). Save it "
+      "as DWG 2000 or DXF and convert that file.",
+      {}};
+  const DrawingReport cannotWrite{DrawingState::Failed, "",
+                                  {"Can't create file /out/c.pdf (Permission denied)\n\nThis "
+                                   "problem may occur ..."}};
+  const std::string question = ". Do you want to open the output folder now?\n\nOutput folder:\n/out\n\n";
+  struct Case {
+    std::string label;
+    std::vector<DrawingReport> rows;  // the drawings reported before the end, from row 0
+    bool stop;                        // Stop pressed during the last drawing reported
+    std::vector<std::string> written;
+    std::vector<RunMessage> messages;
+    std::string status;
+    std::vector<std::string> boxes;   // texts, in order
+    std::vector<MessageKind> kinds;
+  };
+  const Case cases[] = {
+      {"all converted", {completed, completed, completed}, false,
+       {"/out/a.pdf", "/out/b.pdf", "/out/c.pdf"}, {}, "Convert done: 3 converted",
+       {"Convert done" + question + "3 converted; 3 files written:\n/out/a.pdf\n/out/b.pdf\n/out/c.pdf"},
+       {MessageKind::Question}},
+      {"some failed", {completed, invalid, warned}, false, {"/out/a.pdf", "/out/c.pdf"}, {},
+       "Convert done: 2 converted (1 with warnings), 1 failed",
+       {"Convert done: 2 converted (1 with warnings), 1 failed.\n\n"
+        "b.dwg: Invalid file: the file is not a DWG or DXF drawing\n"
+        "c.dxf: 3DSOLID A6: its SAT version 700 is not supported",
+        "Convert done" + question + "2 converted (1 with warnings), 1 failed; 2 files written:\n"
+        "/out/a.pdf\n/out/c.pdf"},
+       {MessageKind::Error, MessageKind::Question}},
+      {"all failed", {invalid, unsupported, cannotWrite}, false, {}, {}, "Nothing converted: 3 failed",
+       {"Nothing converted: 3 failed.\n\n"
+        "a.dwg: Invalid file: the file is not a DWG or DXF drawing\n"
+        "b.dwg: " + unsupported.problem + "\n"
+        "c.dxf: Failed: Can't create file /out/c.pdf (Permission denied)"},
+       {MessageKind::Error}},
+      {"stopped", {completed}, true, {"/out/a.pdf"}, {},
+       "Stopped after 1 of 3 drawings: 1 converted, 2 not converted",
+       {"Stopped after 1 of 3 drawings" + question + "1 converted, 2 not converted; 1 file written:\n/out/a.pdf"},
+       {MessageKind::Question}},
+      {"combined file not created", {}, false, {},
+       {{MessageKind::Error, "Can't create file /out/readme.txt/all.pdf (Not a directory)"}},
+       "Nothing converted: 3 not converted",
+       {"Nothing converted: 3 not converted.\n\nCan't create file /out/readme.txt/all.pdf (Not a directory)"},
+       {MessageKind::Error}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    services_.boxes.clear();
+    MainDialogPresenter& dialog = Open();
+    services_.files = {"/d/a.dwg", "/d/b.dwg", "/d/c.dxf"};
+    dialog.OnAddFiles();
+    view_.texts[id::kOutputPath] = "/out";
+    dialog.OnConvertNow();
+    for (std::size_t row = 0; row < c.rows.size(); ++row) {
+      dialog.OnDrawingStarted(row, Rows()[row]);
+      if (c.stop && row + 1 == c.rows.size()) dialog.OnStop();
+      dialog.OnDrawingFinished(row, c.rows[row]);
+    }
+    for (const RunMessage& message : c.messages)
+      dialog.OnWorkerMessage(message.kind, "Mireval", message.text);
+    EXPECT_TRUE(services_.boxes.empty()) << "no box while the worker runs";
+    dialog.OnConvertDone(c.written);
+    EXPECT_EQ(Status(), c.status);
+    std::vector<std::string> texts;
+    std::vector<MessageKind> kinds;
+    for (const auto& box : services_.boxes) {
+      texts.push_back(box.text);
+      kinds.push_back(box.kind);
+    }
+    EXPECT_EQ(texts, c.boxes);
+    EXPECT_EQ(kinds, c.kinds);
+    for (std::size_t row = c.rows.size(); row < 3; ++row)
+      EXPECT_EQ(dialog.List().Row(row).status(), "Not converted") << row;
+  }
+}
+
+TEST_F(MainDialogPresenterTest, TheOutputFolderOpensOnYesOrASayWhyNot) {
   struct Case {
     std::string settings;
     MessageAnswer answer;
-    std::string folder;  // "" when no question is asked
+    bool opens;
+    std::vector<std::string> opened;
+    std::string failure;  // the box after the question, "" for none
   };
   const Case cases[] = {
-      {"OutputFolder=/out/pdfs\n", MessageAnswer::Yes, "/out/pdfs"},
-      {"OutputFolder=/out/pdfs\n", MessageAnswer::No, "/out/pdfs"},
-      {"OutputPDFFileOpt=1\nOutputFile=/out/all.pdf\n", MessageAnswer::Yes, "/out/"},
-      {"", MessageAnswer::Yes, ""},
+      {"OutputFolder=/out/pdfs\n", MessageAnswer::Yes, true, {"/out/pdfs"}, ""},
+      {"OutputFolder=/out/pdfs\n", MessageAnswer::No, true, {}, ""},
+      {"OutputPDFFileOpt=1\nOutputFile=/out/all.pdf\n", MessageAnswer::Yes, true, {"/out/"}, ""},
+      {"OutputFolder=/out/pdfs\n", MessageAnswer::Yes, false, {"/out/pdfs"},
+       "No program was found to open the output folder:\n/out/pdfs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -295,18 +387,94 @@ TEST_F(MainDialogPresenterTest, EndOfRunAsksToOpenTheOutputFolder) {
     services_.boxes.clear();
     services_.opened.clear();
     services_.answer = c.answer;
-    Open().OnConvertDone();
-    if (c.folder.empty()) {
-      EXPECT_TRUE(services_.boxes.empty());
-      continue;
-    }
-    ASSERT_EQ(OnlyBox(), "Convert done. Do you want to open the output folder now?\n\n"
-                         "Output folder:\n" + c.folder);
+    services_.opens = c.opens;
+    MainDialogPresenter& dialog = Open();
+    services_.files = {"/d/a.dwg"};
+    dialog.OnAddFiles();
+    dialog.OnConvertNow();
+    dialog.OnDrawingFinished(0, {});
+    dialog.OnConvertDone({"/out/a.pdf"});
+    ASSERT_FALSE(services_.boxes.empty());
     EXPECT_EQ(services_.boxes[0].caption, "Done");
-    EXPECT_EQ(services_.opened,
-              c.answer == MessageAnswer::Yes ? std::vector<std::string>{c.folder}
-                                             : std::vector<std::string>{});
+    EXPECT_EQ(services_.opened, c.opened);
+    EXPECT_EQ(services_.boxes.size(), c.failure.empty() ? 1u : 2u);
+    EXPECT_EQ(services_.boxes.size() == 2 ? services_.boxes.back().text : "", c.failure);
   }
+}
+
+// Stop (and closing the window) answer at once: the status line says the run stops after
+// the current drawing, Stop is disabled and the rows not reached read "Not converted".
+TEST_F(MainDialogPresenterTest, StopAnswersAtOnce) {
+  for (const bool byClosing : {false, true}) {
+    SCOPED_TRACE(byClosing ? "closing" : "Stop");
+    runner_.stops = 0;
+    view_.closes = 0;
+    MainDialogPresenter& dialog = Open();
+    services_.files = {"/d/a.dwg", "/d/b.dwg", "/d/c.dxf"};
+    dialog.OnAddFiles();
+    view_.texts[id::kOutputPath] = "/out";
+    dialog.OnConvertNow();
+    dialog.OnDrawingStarted(0, "/d/a.dwg");
+    EXPECT_TRUE(view_.enabled[id::kStop]);
+    if (byClosing) {
+      EXPECT_FALSE(dialog.OnClose());
+    } else {
+      dialog.OnStop();
+    }
+    EXPECT_EQ(runner_.stops, 1);
+    EXPECT_FALSE(view_.enabled[id::kStop]);
+    EXPECT_TRUE(view_.dropEnabled);
+    EXPECT_EQ(Status(), "Stopping after the current drawing...");
+    EXPECT_EQ(dialog.List().Row(0).status(), "Converting");
+    EXPECT_EQ(dialog.List().Row(1).status(), "Not converted");
+    EXPECT_EQ(dialog.List().Row(2).status(), "Not converted");
+    dialog.OnStop();
+    dialog.UpdateUiState();  // an idle pass keeps Stop disabled
+    EXPECT_EQ(runner_.stops, 1);
+    EXPECT_FALSE(view_.enabled[id::kStop]);
+    dialog.OnDrawingFinished(0, {});
+    dialog.OnConvertDone({"/out/a.pdf"});
+    EXPECT_EQ(Status(), "Stopped after 1 of 3 drawings: 1 converted, 2 not converted");
+    EXPECT_EQ(view_.closes, byClosing ? 1 : 0);
+    EXPECT_FALSE(view_.enabled[id::kStop]);
+    EXPECT_TRUE(view_.enabled[id::kConvertNow]);
+  }
+}
+
+TEST_F(MainDialogPresenterTest, ARowsDetailsNameItsPathStateAndReasons) {
+  MainDialogPresenter& dialog = Open();
+  services_.files = {"/d/a.dwg", "/d/b.dwg"};
+  dialog.OnAddFiles();
+  view_.texts[id::kOutputPath] = "/out";
+  dialog.OnConvertNow();
+  dialog.OnDrawingFinished(0, {DrawingState::Completed, "", {"3DSOLID 99: its SAT version 700 is not supported",
+                                                             "LINE 2F: mended"}});
+  dialog.OnShowDetails(0);
+  dialog.OnShowDetails(1);
+  dialog.OnShowDetails(7);  // no such row
+  ASSERT_EQ(services_.boxes.size(), 2u);
+  EXPECT_EQ(services_.boxes[0].kind, MessageKind::Information);
+  EXPECT_EQ(services_.boxes[0].text,
+            "/d/a.dwg\nCompleted with warnings\n\n3DSOLID 99: its SAT version 700 is not supported\n"
+            "LINE 2F: mended");
+  EXPECT_EQ(services_.boxes[1].text, "/d/b.dwg");
+}
+
+TEST_F(MainDialogPresenterTest, HelpSaysWhenItCannotBeShown) {
+  MainDialogPresenter& dialog = Open();
+  services_.opens = false;
+  dialog.OnHelp();
+  ASSERT_EQ(services_.opened.size(), 1u);
+  ASSERT_EQ(services_.boxes.size(), 1u);
+  EXPECT_EQ(services_.boxes[0].text, "No program was found to open the help file:\n" + services_.opened[0]);
+  const char* dataDir = getenv("MIREVAL_DATA_DIR");
+  const std::string kept = dataDir ? dataDir : "";
+  setenv("MIREVAL_DATA_DIR", folder_.file("").c_str(), 1);  // holds no help file
+  dialog.OnHelp();
+  setenv("MIREVAL_DATA_DIR", kept.c_str(), 1);
+  EXPECT_EQ(services_.opened.size(), 1u);
+  ASSERT_EQ(services_.boxes.size(), 2u);
+  EXPECT_TRUE(services_.boxes[1].text.starts_with("The help file was not found:\n")) << services_.boxes[1].text;
 }
 
 TEST_F(MainDialogPresenterTest, ClosingDuringARunWaitsForItsEnd) {
@@ -320,7 +488,8 @@ TEST_F(MainDialogPresenterTest, ClosingDuringARunWaitsForItsEnd) {
   EXPECT_EQ(runner_.stops, 1);
   EXPECT_TRUE(view_.dropEnabled);
   EXPECT_EQ(view_.closes, 0);
-  dialog.OnConvertDone();
+  dialog.OnDrawingFinished(0, {});
+  dialog.OnConvertDone({"/out/a.pdf"});
   EXPECT_EQ(services_.boxes.size(), 1u);  // the question still comes
   EXPECT_EQ(view_.closes, 1);
 }

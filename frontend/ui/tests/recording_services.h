@@ -22,6 +22,7 @@ class RecordingServices : public DialogServices {
   std::optional<std::string> outputFile;        // ChooseOutputFile answers
   MessageAnswer answer = MessageAnswer::No;     // to questions
   bool optionsOk = false;                       // RunOptions answers
+  bool opens = true;                            // Open answers
   std::vector<std::string> folderTitles;
   std::vector<Box> boxes;
   std::vector<std::string> opened;
@@ -40,7 +41,7 @@ class RecordingServices : public DialogServices {
   }
   bool Open(const std::string& target) override {
     opened.push_back(target);
-    return true;
+    return opens;
   }
   bool RunOptions() override {
     ++optionsRuns;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "kit/db/core/class_lookup.h"
-#include "kit/db/core/proxy_class.h"
-#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/class_registration.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

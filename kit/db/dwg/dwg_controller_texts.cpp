@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

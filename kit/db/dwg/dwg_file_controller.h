@@ -3,8 +3,8 @@
 // read and written on that stream.
 #pragma once
 
-#include "kit/db/core/filer.h"
-#include "kit/db/core/filer_controller.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/stream_buf.h"
 

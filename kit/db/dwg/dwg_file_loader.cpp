@@ -1,15 +1,21 @@
 #include "kit/db/dwg/dwg_file_loader.h"
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/database_nesting.h"
-#include "kit/db/core/file_class_registration.h"
-#include "kit/db/core/header_order.h"
-#include "kit/db/core/proxy_class.h"
+#include <algorithm>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/database_nesting.h"
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/header/header_order.h"
+#include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
-#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/db/dwg/dwg_r21_file_split_stream.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
+#include "kit/rx/rx_class_impl.h"
 
 namespace {
 
@@ -22,6 +28,8 @@ constexpr std::uint64_t kFrameOverhead = kQvDwgSentinelSize + 4 + 2;
 // Modular chars of a handle (up to 63 bits) and of an offset.
 constexpr int kMaxHandleBytes = 9;
 constexpr int kMaxOffsetBytes = 5;
+// The largest object record read (the largest a writer writes).
+constexpr std::uint64_t kMaxRecordBytes = 0x3FFFFFFF;
 
 [[noreturn]] void needsRecovery() { throw QvError(eQvDwgFileNeedsRecovery); }
 
@@ -60,37 +68,78 @@ std::int64_t readModularChar(const std::vector<std::uint8_t>& bytes, std::size_t
 
 // An entity record's graphics flag and, when set, the graphics: a raw long count and that many
 // bytes, which must lie inside the record (5 otherwise). No object keeps them yet.
-void skipGraphics(QvDwgFileSplitStream& in) {
+void skipGraphics(QvDwgFileSplitStream& in, int version) {
   if (!in.readBoolean()) return;
-  const std::uint64_t bits = std::uint64_t(std::uint32_t(in.readRawLong())) * 8;
-  if (bits >= in.bitsLeft()) throw QvError(eQvInvalidInput);
+  const std::uint64_t bytes =
+      version >= 28 ? std::uint64_t(in.readInt64()) : std::uint64_t(std::uint32_t(in.readRawLong()));
+  if (bytes >= in.bitsLeft() / 8) throw QvError(eQvInvalidInput);
+  const std::uint64_t bits = bytes * 8;
   in.seek(std::int64_t(bits), 1);
 }
 
-// A new object of cls; a class without creation function (not built yet) gives 4 naming it.
-QvRxObjectPtr createObjectOf(const QvRxClass& cls) {
-  try {
-    if (QvRxObject* made = cls.createInstance()) return QvRxObjectPtr::adopt(made);
-  } catch (const QvError& error) {
-    if (error.code() != eQvNotApplicable) throw;
+// What an object record's data begin with: its type and the handle it carries (after the
+// bit size of the data part from R2000 on).
+struct ObjectHead {
+  int type;
+  QvDbHandle handle;
+};
+
+ObjectHead readObjectHead(QvDwgFileSplitStream& in, int version) {
+  const int type = in.readObjectType();
+  if (version >= 22) in.beginObject();
+  return {type, in.readHandle()};
+}
+
+// The split stream an object's data are read with: R13-R2000 and 2004 records, the 2007
+// form, and the 2010 form whose data part ends before the handle bits.
+struct ObjectStreams {
+  QvDwgFileSplitStream plain;
+  QvDwgR21FileSplitStream wide;
+  QvDwgR24FileSplitStream framed;
+
+  QvDwgFileSplitStream& open(const QvArray<std::uint8_t>& bytes, const QvDwgFileFacts& facts,
+                             std::uint64_t dataBits) {
+    QvDwgFileSplitStream& in = facts.version >= 28 ? framed : facts.version >= 26 ? wide : plain;
+    in.initFor(&bytes, facts);
+    if (facts.version >= 28) framed.setDataSizeBits(std::uint32_t(dataBits));
+    return in;
   }
-  throw QvError_FileException(eQvNotApplicable, cls.className());
+};
+
+// A new object of cls; null for a class the kit has not built, known without an exception: a
+// registered class without creation function (a file's class is made by the registered class
+// of its name, when there is one). Other descriptors are asked, and make nothing for a class
+// not built.
+QvRxObjectPtr createObjectOf(const QvRxClass& cls) {
+  const QvRxClass* maker = &cls;
+  if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls))
+    if (const QvRxClass* registered = qvFindRegisteredClass(fileClass->className())) maker = registered;
+  if (maker->creationFunction() == nullptr && dynamic_cast<const QvRxClassConsImpl*>(maker) != nullptr)
+    return QvRxObjectPtr();
+  return QvRxObjectPtr::adopt(cls.createInstance());
 }
 
 }  // namespace
 
 void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) {
   if (stream() == nullptr) throw QvError(eQvNullObjectPointer);
-  crc_ = QvStreamWithCrc16::create(stream());
+  readFrom(stream());
   QvDwgInController::attachDatabase(database, meter);
   classMap_.emplace();
-  readFileHeader();
-  readObjectMap();
-  loadClasses();
-  loadHeaderVariables();
+  loadSections();
   QV_NOT_BUILT_NOOP("the arrowhead block names of R13-R14 files (block records)");
   if (database->databaseImpl()->previewWanted) readPreviewImage(database->databaseImpl()->preview);
 }
+
+void QvDwgFileLoader::loadSections() {
+  readFileHeader();
+  readObjectMap();
+  checkObjectHandles();
+  loadClasses();
+  loadHeaderVariables();
+}
+
+void QvDwgFileLoader::readFrom(QvStreamBuf* stream) { crc_ = QvStreamWithCrc16::create(stream); }
 
 void QvDwgFileLoader::finishHook() { loadPendingObjects(); }
 
@@ -170,23 +219,48 @@ void QvDwgFileLoader::readObjectMap() {
     for (std::size_t index = 0; index < entries.size();) {
       handle += QvDbHandle(readModularChar(entries, index, false, kMaxHandleBytes));
       offset += readModularChar(entries, index, true, kMaxOffsetBytes);
-      if (handle <= last || offset <= 0 || offset >= std::int64_t(map.address)) needsRecovery();
+      if (handle <= last || offset <= 0 || std::uint64_t(offset) >= objectAreaEnd()) needsRecovery();
       last = handle;
       QvDbStub* stub = owner.databaseImpl()->idTable().stubForHandle(&owner, handle, true);
       if (stub->object() != nullptr) needsRecovery();
       leaveResolver(stub, std::uint64_t(offset));
+      mapEntries_.emplace_back(handle, std::uint64_t(offset));
     }
     at += pieceSize + 2u;
   }
+}
+
+void QvDwgFileLoader::checkObjectHandles() {
+  for (const auto& [handle, offset] : mapEntries_) checkObjectHandle(handle, offset);
+  mapEntries_ = {};
+}
+
+void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset) {
+  const RecordSize size = readObjectSize(offset);
+  QvArray<std::uint8_t> head;
+  head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
+  if (head.length() != 0) crc_->getBytes(head.mutableData(), std::uint32_t(head.length()));
+  ObjectStreams streams;
+  const std::uint64_t dataBits = std::min<std::uint64_t>(size.bytes * 8 - size.handleBits, head.length() * 8);
+  QvDbHandle own = 0;
+  try {
+    own = readObjectHead(streams.open(head, facts(), dataBits), dwgVersion()).handle;
+  } catch (const QvError&) {
+    needsRecovery();  // too short to hold a handle
+  }
+  if (own != handle) needsRecovery();
 }
 
 void QvDwgFileLoader::readFramedData(int record, QvArray<std::uint8_t>& bytes, bool checked) {
   const Locator& locator = locators[record];
   seekChecked(locator.address, kQvDwgSentinelSize);
   crc_->setCheckValue(kQvDwgSectionCrcSeed);
-  requireBytes(4);
+  int maintenance = 0;
+  const bool highSize = dwgVersion(&maintenance) >= 28 && maintenance > 3;
+  requireBytes(highSize ? 8 : 4);
   const std::uint32_t size = readLittle(*crc_, 4);
-  if (std::uint64_t(size) + kFrameOverhead > locator.size) needsRecovery();
+  if (highSize && readLittle(*crc_, 4) != 0) needsRecovery();
+  if (std::uint64_t(size) + kFrameOverhead + (highSize ? 4 : 0) > locator.size) needsRecovery();
   requireBytes(std::uint64_t(size) + 2);
   bytes.resize(size);
   if (size != 0) crc_->getBytes(bytes.mutableData(), size);
@@ -206,9 +280,18 @@ void QvDwgFileLoader::loadClasses() {
   QvArray<std::uint8_t> bytes;
   readFramedData(kClasses, bytes, false);
   if (bytes.length() == 0) return;
-  QvDwgFileStream in;
+  const int version = dwgVersion();
+  QvDwgFileSplitStream plain;
+  QvDwgR21FileSplitStream wide;
+  QvDwgFileSplitStream& in = version >= 26 ? wide : plain;
   in.initFor(&bytes, facts());
-  const std::uint32_t end = std::uint32_t(bytes.length()) * 8 - 8;
+  in.setSplit(version >= 26);
+  if (version >= 26) in.beginObject();
+  if (version > 23) {
+    in.readInt32();  // the highest class number
+    in.readBoolean();
+  }
+  const std::uint64_t end = version >= 26 ? in.endMark() : std::uint64_t(bytes.length()) * 8 - 8;
   while (in.position() < end) {
     const int number = std::uint16_t(in.readInt16());
     QvProxyClassPtr made = QvProxyClass::newInstance();
@@ -218,6 +301,14 @@ void QvDwgFileLoader::loadClasses() {
     made->setDxfRecordName(in.readString());
     made->setZombie(in.readBoolean());
     made->setEntity(in.readInt16() == QvDbDwgClassMap::kProxyEntityNumber);
+    if (version > 23) {
+      in.readInt32();  // the number of objects
+      const std::int32_t classVersion = in.readInt32();
+      const std::int32_t classMaintenance = in.readInt32();
+      in.readInt32();
+      in.readInt32();
+      made->setVersions(classVersion, classMaintenance);
+    }
     if (number < QvDbDwgClassMap::kFirstFileClassNumber) needsRecovery();
     qvRegisterFileClass(*database(), made.get(), number - QvDbDwgClassMap::kFirstFileClassNumber);
   }
@@ -227,12 +318,21 @@ void QvDwgFileLoader::loadHeaderVariables() {
   if (!sectionPresent(kHeaderVariables)) needsRecovery();
   QvArray<std::uint8_t> bytes;
   readFramedData(kHeaderVariables, bytes, true);
-  QvDwgFileStream in;
+  const int version = dwgVersion();
+  QvDwgFileSplitStream plain;
+  QvDwgR21FileSplitStream wide;
+  QvDwgFileSplitStream& in = version >= 26 ? wide : plain;
   in.initFor(&bytes, facts());
+  in.setSplit(version >= 26);
+  if (version >= 26) in.beginObject();
   qvReadDwgHeaderVariables(database(), &in, dimblkNames_);
   // The reserved group follows (none up to R13). Some R13 files carry it too, four 16-bit -1
   // where padding should be; as nothing is read after the group, those bits are left unread.
   qvReadDwgHeaderReserved(&in);
+  readTemplate();
+}
+
+void QvDwgFileLoader::readTemplate() {
   if (sectionPresent(kTemplate) && locators[kTemplate].size >= 2) {
     seekChecked(locators[kTemplate].address, locators[kTemplate].size - 2u);
     if (readLittle(*crc_, 2) == 1) database()->databaseImpl()->header.measurement = 1;
@@ -240,39 +340,53 @@ void QvDwgFileLoader::loadHeaderVariables() {
 }
 
 void QvDwgFileLoader::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
-  if (offset == 0 || offset >= locators[kObjectMap].address) needsRecovery();
+  if (offset == 0 || offset >= objectAreaEnd()) needsRecovery();
   const std::size_t depth = std::size_t(loadDepth());
   while (buffers_.size() < depth) buffers_.emplace_back();
   QvArray<std::uint8_t>& bytes = buffers_[depth - 1];
-  readObjectRecord(offset, bytes);
-  makeObject(stub, bytes);
+  const std::uint64_t handleBits = readObjectRecord(offset, bytes);
+  makeObject(stub, bytes, handleBits);
 }
 
-void QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
+QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset) {
   seekChecked(offset);
   crc_->setCheckValue(kQvDwgSectionCrcSeed);
-  requireBytes(2);
-  std::uint32_t size = readLittle(*crc_, 2);
-  if (size & 0x8000) {
+  const bool wide = dwgVersion() >= 28;
+  std::uint64_t size = 0;
+  for (int word = 0, shift = 0;; ++word, shift += 15) {
+    if (word == (wide ? 5 : 2)) needsRecovery();
     requireBytes(2);
-    const std::uint32_t high = readLittle(*crc_, 2);
-    if (high & 0x8000) needsRecovery();
-    size = (size & 0x7FFF) | (high << 15);
+    const std::uint32_t part = readLittle(*crc_, 2);
+    size |= std::uint64_t(part & 0x7FFF) << shift;
+    if ((part & 0x8000) == 0) break;
   }
-  requireBytes(std::uint64_t(size) + 2);
-  bytes.resize(size);
-  if (size != 0) crc_->getBytes(bytes.mutableData(), size);
-  readLittle(*crc_, 2);
-  if (crc_->checkValue() != 0) throw QvError(eQvDwgCrcDoesNotMatch);
+  std::uint64_t handleBits = 0;
+  for (int shift = 0; wide; shift += 7) {
+    if (shift > 63) needsRecovery();
+    requireBytes(1);
+    const std::uint8_t b = crc_->getByte();
+    handleBits |= std::uint64_t(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) break;
+  }
+  if (size > kMaxRecordBytes || handleBits > size * 8) needsRecovery();
+  requireBytes(size + 2);
+  return {size, handleBits};
 }
 
-void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes) {
-  QvDwgFileSplitStream in;
-  in.initFor(&bytes, facts());
-  const int type = in.readObjectType();
+std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
+  const RecordSize size = readObjectSize(offset);
+  bytes.resize(size.bytes);
+  if (size.bytes != 0) crc_->getBytes(bytes.mutableData(), std::uint32_t(size.bytes));
+  readLittle(*crc_, 2);
+  if (crc_->checkValue() != 0) throw QvError(eQvDwgCrcDoesNotMatch);
+  return size.handleBits;
+}
+
+void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits) {
   const int version = dwgVersion();
-  if (version >= 22) in.beginObject();
-  const QvDbHandle handle = in.readHandle();
+  ObjectStreams streams;
+  QvDwgFileSplitStream& in = streams.open(bytes, facts(), bytes.length() * 8 - handleBits);
+  const auto [type, handle] = readObjectHead(in, version);
   if (handle != stub->handle()) needsRecovery();
   in.setCurrentHandle(handle);
   int maintenance = 0;
@@ -280,6 +394,10 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   const QvRxClass* cls = classMap_->classForNumber(std::int16_t(type), version, maintenance,
                                                    qvDatabaseFileClasses(*database()));
   QvRxObjectPtr made = createObjectOf(*cls);
+  if (!made) {
+    stub->markClassNotBuilt(cls);
+    return;
+  }
   auto object = QvDbObjectPtr::cast(made.get());
   if (!object) needsRecovery();
   QvDbNestingRaised nesting(*database());
@@ -288,7 +406,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   object.release();
   QvDbObjectPtr open = QvDbObjectId(stub).safeOpenObject(kQvDbForWrite);
   open->impl()->readDwgXData(open.get(), &in);
-  if (QvDbDwgClassMap::describesEntities(cls)) skipGraphics(in);
+  if (QvDbDwgClassMap::describesEntities(cls)) skipGraphics(in, version);
   if (version <= 21) in.beginObject();
   open->readDwgFields(&in);
   open->impl()->convertForVersion(open.get(), kDwgFormat, version);

@@ -1,8 +1,8 @@
 #include "kit/db/dwg/dwg_file_stream.h"
 
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 
-#include "kit/db/core/filer_controller.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/rx/raise.h"
 
 int QvDwgFileStream::dwgVersion(int* maintenanceRelease) const {

@@ -3,19 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kit/db/core/class_lookup.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/file_class_registration.h"
-#include "kit/db/core/file_entry_points.h"
-#include "kit/db/core/header_order.h"
-#include "kit/db/core/object.h"
-#include "kit/db/core/proxy_class.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/filers/file_entry_points.h"
+#include "kit/db/core/header/header_order.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_kit_stamp.h"
-#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/db/dwg/dwg_r21_file_split_stream.h"
+#include "kit/rx/result_codes.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/host_app_services.h"
@@ -24,9 +28,8 @@
 namespace {
 
 constexpr std::uint32_t kAuxiliaryHeaderSize = 123;
-constexpr QvResultCode kWasOpenForWrite = 91;
-constexpr QvResultCode kOutOfMemory = 9;
-constexpr QvResultCode kSavingText = 798;
+// The first value of the object records from 2004 on.
+constexpr std::uint32_t kObjectsSectionMark = 0x0DCA;
 constexpr int kEntityItem = 498;
 constexpr int kObjectItem = 499;
 
@@ -95,8 +98,18 @@ void appendSignedModular(std::vector<std::uint8_t>& bytes, std::int64_t value) {
 }
 
 std::uint32_t narrowOffset(std::uint64_t offset) {
-  if (offset > 0xFFFFFFFFu) throw QvError(kOutOfMemory);
+  if (offset > 0xFFFFFFFFu) throw QvError(eQvOutOfMemory);
   return std::uint32_t(offset);
+}
+
+
+// Names the record (and, for a table record's name, the field) in the error of a text too long
+// for the record; other errors pass as they are.
+void nameRecordOfLongText(const QvError& error, const QvDbObject& object) {
+  auto* context = dynamic_cast<QvDwgTextTooLongContext*>(error.context());
+  if (context == nullptr) return;
+  const QvString name = qvTableRecordNameOfId(object.objectId());
+  context->setRecord(qvAuditObjectText(&object), !name.isEmpty() && name == context->text() ? QvString(u"name") : QvString());
 }
 
 }  // namespace
@@ -111,7 +124,7 @@ class QvDwgFileWriter::SaveMeter {
     if (meter_ == nullptr) return;
     const QvString name = qvStreamFileName(stream);
     const QvFormatArg args[] = {name};
-    const QvString text = services->formatMessageArgs(kSavingText, args);
+    const QvString text = services->formatMessageArgs(eQvSavingText, args);
     meter_->setMeterLimit(std::int32_t(std::min<std::size_t>(objects, 0x7FFFFFFF)));
     meter_->startMeter(text);
   }
@@ -140,6 +153,12 @@ QvDwgFileWriter::QvDwgFileWriter(int version) {
   if (version != 19 && version != 21 && version != 23) throw QvError(eQvInvalidDwgVersion);
   setDwgVersion(version, qvDwgMaintenanceForVersion(version));
 }
+
+QvDwgFileWriter::QvDwgFileWriter(int version, int maintenance, AnyVersion) {
+  setDwgVersion(version, maintenance);
+}
+
+void QvDwgFileWriter::writeTo(QvStreamBuf* stream) { out_ = QvStreamWithCrc16::create(stream); }
 
 QvCodePageId QvDwgFileWriter::drawingCodePage() const {
   if (database_ == nullptr) return QvDwgFileController::drawingCodePage();
@@ -196,10 +215,13 @@ void QvDwgFileWriter::collectObjects() {
   std::vector<QvDbStub*> stubs;
   for (QvStubBTreeIterator it(impl.idTable()); !it.isDone(); it.advance()) stubs.push_back(it.currentStub());
   for (QvDbStub* stub : stubs) {
+    // An object of a class not built cannot be written, and is not left out in silence.
+    if (const QvRxClass* notBuilt = stub->classNotBuilt())
+      throw QvError_FileException(eQvNotImplementedYet, notBuilt->className());
     if (stub->hasFlags(kQvStubErased | kQvStubErasedForGood)) continue;
     QvDbObjectPtr object = QvDbObjectId(stub).openObject(kQvDbForRead);
     if (!object || object.get() == static_cast<QvDbObject*>(database_)) continue;
-    if (object->isWriteEnabled()) throw QvError(kWasOpenForWrite);
+    if (object->isWriteEnabled()) throw QvError(eQvWasOpenForWrite);
     const QvRxClass* cls = object->runtimeClass();
     if (!isBuilt(cls)) throw QvError_FileException(eQvNotImplementedYet, cls->className());
     if (classMap_.classNumberOf(cls) == 0) database_->ensureClassRegistered(object.get());
@@ -261,7 +283,7 @@ void QvDwgFileWriter::writeAuxiliaryHeader() {
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
   const QvDbDatabaseImpl& impl = *database_->databaseImpl();
-  const std::uint32_t saves = 1;  // the database keeps no count of saves yet
+  const std::uint32_t saves = impl.fileValues.saveCount + 1;
   const std::uint32_t over = saves > 0x7FFF ? saves - 0x7FFF : 0;
   const QvDbHandle seed = database_->handseed();
   const std::uint32_t address = narrowOffset(out_->position());
@@ -279,7 +301,7 @@ void QvDwgFileWriter::writeAuxiliaryHeader() {
   putDate(s, impl.header.tducreate);
   putDate(s, impl.header.tduupdate);
   putLittle(s, seed > 0x7FFFFFFE ? 0xFFFFFFFF : seed, 4);
-  putLittle(s, 0, 4);  // the database keeps no value of its own for this field yet
+  putLittle(s, impl.fileValues.auxiliaryValue, 4);
   putLittle(s, 0, 2);
   putLittle(s, saves - 2 * over, 2);
   for (std::uint32_t value : {0u, 0u, 0u, saves, 0u, 0u, 0u, 0u}) putLittle(s, value, 4);
@@ -302,6 +324,8 @@ QvDwgFileWriter::Locator QvDwgFileWriter::writeFramed(const std::uint8_t* start,
   out_->putBytes(start, kQvDwgSentinelSize);
   out_->setCheckValue(kQvDwgSectionCrcSeed);
   putLittle(*out_, data.length() + sizeAdd, 4);
+  int maintenance = 0;
+  if (dwgVersion(&maintenance) >= 28 && maintenance > 3) putLittle(*out_, 0, 4);  // the high size
   if (data.length() != 0) out_->putBytes(data.begin(), std::uint32_t(data.length()));
   lastCheck_ = std::uint16_t(out_->checkValue());
   putLittle(*out_, lastCheck_, 2);
@@ -310,10 +334,13 @@ QvDwgFileWriter::Locator QvDwgFileWriter::writeFramed(const std::uint8_t* start,
   return {address, narrowOffset(out_->position()) - address};
 }
 
+// From 2007 on the header variables and the classes go through the 2007 split stream, its
+// size field first; before, the handles stay inline.
 void QvDwgFileWriter::writeHeaderVariables() {
-  QvArray<std::uint8_t> data;
-  QvDwgFileSplitStream bits;
-  bits.attachBufferFor(&data, facts());
+  QvArray<std::uint8_t> data, handles, texts;
+  QvDwgFileSplitStream plain;
+  QvDwgR21FileSplitStream wide;
+  QvDwgFileSplitStream& bits = beginSectionStream(plain, wide, data, handles, texts);
   qvWriteDwgHeaderVariables(database_, &bits);
   qvWriteDwgHeaderReserved(&bits);
   bits.finishBuffer();
@@ -322,11 +349,28 @@ void QvDwgFileWriter::writeHeaderVariables() {
   out_->putBytes(stamp.data(), kQvDwgKitStampSize);
 }
 
+QvDwgFileSplitStream& QvDwgFileWriter::beginSectionStream(QvDwgFileSplitStream& plain, QvDwgR21FileSplitStream& wide,
+                                                          QvArray<std::uint8_t>& data, QvArray<std::uint8_t>& handles,
+                                                          QvArray<std::uint8_t>& texts) {
+  if (dwgVersion() < 26) {
+    plain.attachBufferFor(&data, facts());
+    return plain;
+  }
+  wide.attachBuffersFor(&data, &handles, &texts, facts());
+  wide.reserveSizeField();
+  return wide;
+}
+
 void QvDwgFileWriter::writeClasses() {
-  QvArray<std::uint8_t> data;
-  QvDwgFileStream bits;
-  bits.attachBufferFor(&data, facts());
+  QvArray<std::uint8_t> data, handles, texts;
+  QvDwgFileSplitStream plain;
+  QvDwgR21FileSplitStream wide;
+  QvDwgFileSplitStream& bits = beginSectionStream(plain, wide, data, handles, texts);
   const int version = dwgVersion();
+  if (version > 23) {
+    bits.writeInt32(std::int32_t(QvDbDwgClassMap::kFirstFileClassNumber + fileClasses_.size()) - 1);
+    bits.writeBoolean(true);
+  }
   for (std::size_t index = 0; index < fileClasses_.size(); ++index) {
     const QvRxClass* cls = fileClasses_[index];
     bits.writeInt16(std::int16_t(QvDbDwgClassMap::kFirstFileClassNumber + index));
@@ -337,13 +381,28 @@ void QvDwgFileWriter::writeClasses() {
     const auto* proxy = dynamic_cast<const QvProxyClass*>(cls);
     bits.writeBoolean(proxy != nullptr && proxy->isZombie());  // the file's was-a-proxy flag
     bits.writeInt16(std::int16_t(QvDbDwgClassMap::describesEntities(cls) ? kEntityItem : kObjectItem));
+    if (version > 23) {
+      int classMaintenance = 0;
+      const int classVersion = cls->classVersion(&classMaintenance);
+      bits.writeInt32(0);  // the number of objects (not counted)
+      bits.writeInt32(classVersion);
+      bits.writeInt32(classMaintenance);
+      bits.writeInt32(0);
+      bits.writeInt32(0);
+    }
   }
   bits.finishBuffer();
   locators[kClasses] = writeFramed(kClassesStart, kClassesEnd, data, 0, version > 23);
 }
 
+void QvDwgFileWriter::writeObjectRecords() {
+  SaveMeter meter(*database_, *stream(), objects_.size());
+  writeObjects(meter);
+}
+
 void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
   objectsStart_ = narrowOffset(out_->position());
+  if (dwgVersion() > 23) putLittle(*out_, kObjectsSectionMark, 4);
   for (const ObjectToWrite& item : objects_) {
     writeObjectRecord(item);
     meter.step();
@@ -351,32 +410,47 @@ void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
 }
 
 void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
-  QvArray<std::uint8_t> data;
-  QvArray<std::uint8_t> handles;
-  QvDwgFileSplitStream bits;
-  bits.attachBuffersFor(&data, &handles, facts());
+  QvArray<std::uint8_t> data, handles, texts;
   const int version = dwgVersion();
+  QvDwgFileSplitStream plain;
+  QvDwgR21FileSplitStream wide;
+  QvDwgR24FileSplitStream framed;
+  QvDwgFileSplitStream& bits = version >= 28 ? framed : version >= 26 ? wide : plain;
+  if (version >= 26) {
+    static_cast<QvDwgR21FileSplitStream&>(bits).attachBuffersFor(&data, &handles, &texts, facts());
+  } else {
+    bits.attachBuffersFor(&data, &handles, facts());
+  }
   QvDbObjectPtr opened = item.id.openObject(kQvDbForRead);
   QvDbObject* object = opened.get();
   bits.writeObjectType(classMap_.classNumberForWrite(object->runtimeClass(), version, fileClasses_));
-  if (version >= 22) bits.reserveSizeField();
+  if (version >= 22 && version < 28) bits.reserveSizeField();
   bits.writeHandle(item.handle);
   bits.setCurrentHandle(item.handle);
   object->impl()->writeDwgXData(object, &bits);
   // No object keeps graphics to write yet: entities say that none follow.
   if (QvDbDwgClassMap::describesEntities(object->runtimeClass())) bits.writeBoolean(false);
   if (version <= 21) bits.reserveSizeField();
-  object->writeDwgFields(&bits);
+  try {
+    object->writeDwgFields(&bits);
+  } catch (const QvError& error) {
+    nameRecordOfLongText(error, *object);
+    throw;
+  }
   bits.finishBuffer();
   const std::uint64_t size = data.length();
-  if (size > kMaxRecordSize) throw QvError(kOutOfMemory);
+  if (size > kMaxRecordSize) throw QvError(eQvOutOfMemory);
   offsets_[item.handle] = out_->position();
   out_->setCheckValue(kQvDwgSectionCrcSeed);
-  if (size < 0x8000) {
-    putLittle(*out_, size, 2);
-  } else {
-    putLittle(*out_, 0x8000 | (size & 0x7FFF), 2);
-    putLittle(*out_, size >> 15, 2);
+  std::uint64_t left = size;
+  do {
+    putLittle(*out_, (left & 0x7FFF) | (left > 0x7FFF ? 0x8000 : 0), 2);
+    left >>= 15;
+  } while (left != 0);
+  if (version >= 28) {
+    std::vector<std::uint8_t> handleBits;
+    appendModular(handleBits, size * 8 - bits.dataSize());
+    out_->putBytes(handleBits.data(), std::uint32_t(handleBits.size()));
   }
   out_->putBytes(data.begin(), std::uint32_t(size));
   putLittle(*out_, out_->checkValue(), 2);

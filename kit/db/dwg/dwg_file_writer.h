@@ -18,6 +18,8 @@
 #include "kit/db/dwg/stream_with_crc.h"
 
 class QvDbObject;
+class QvDwgFileSplitStream;
+class QvDwgR21FileSplitStream;
 
 class QvDwgFileWriter : public QvDwgFileController {
  public:
@@ -32,34 +34,53 @@ class QvDwgFileWriter : public QvDwgFileController {
   // Writes database to the writer's stream. An object still open for write gives 91; an
   // object of a built-in class that is not built yet gives code 3 naming the class; the
   // stream then holds a partial file.
-  void writeDatabase(QvDbDatabase* database);
+  virtual void writeDatabase(QvDbDatabase* database);
 
   QvDbDatabase* database() const override { return database_; }
   QvCodePageId drawingCodePage() const override;
 
- private:
+ protected:
   class SaveMeter;
+  // A writer of any version the derived writer handles.
+  struct AnyVersion {};
+  QvDwgFileWriter(int version, int maintenance, AnyVersion);
+
+  // The stream the steps write to (the file, or a section of it).
+  void writeTo(QvStreamBuf* stream);
+  void beginDatabase(QvDbDatabase* database) { database_ = database; }
+  std::size_t objectCount() const { return objects_.size(); }
+
+  // The steps, each writing at the position of the stream written to.
+  void collectObjects();
+  void writeAuxiliaryHeader();
+  void writePreview();
+  void writeHeaderVariables();
+  void writeClasses();
+  // The object records under the host's progress meter.
+  void writeObjectRecords();
+  void writeObjectMap();
+  void writeFreeSpaceRecord();
+  void writeTemplate();
+
+ private:
   struct ObjectToWrite {
     QvDbObjectId id;
     QvDbHandle handle;
   };
 
   QvDwgFileFacts facts();
-  void collectObjects();
+  void writeObjects(SaveMeter& meter);
+  // The stream of the header variables or the classes: plain bound to data, or from 2007 on
+  // wide bound to the three buffers with its size field reserved.
+  QvDwgFileSplitStream& beginSectionStream(QvDwgFileSplitStream& plain, QvDwgR21FileSplitStream& wide,
+                                           QvArray<std::uint8_t>& data, QvArray<std::uint8_t>& handles,
+                                           QvArray<std::uint8_t>& texts);
   void collectFileClasses();
   bool isBuilt(const QvRxClass* cls);
   void writeFileHeader();
-  void writeAuxiliaryHeader();
-  void writePreview();
-  void writeHeaderVariables();
-  void writeClasses();
-  void writeObjects(SaveMeter& meter);
   void writeObjectRecord(const ObjectToWrite& item);
-  void writeObjectMap();
   void writeMapPiece(const std::vector<std::uint8_t>& entries);
-  void writeFreeSpaceRecord();
   void writeSecondHeader();
-  void writeTemplate();
   // Writes data framed by the start and end sentinels, its size and check value; returns the
   // locator (address and bytes from start to end sentinel).
   Locator writeFramed(const std::uint8_t* start, const std::uint8_t* end,

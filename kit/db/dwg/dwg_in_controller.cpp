@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/dwg/dwg_file_controller.h"
-#include "kit/db/dwg/dwg_result_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/stream_buf.h"
 
 namespace {
@@ -36,8 +36,6 @@ QvDbObjectPtr residentObject(const QvDbStub* stub) {
   return QvDbObjectPtr::cast(stub->hasFlags(kQvStubLoadPending) ? nullptr : stub->object());
 }
 
-constexpr QvResultCode kInvalidThumbnail = 272;
-
 std::uint32_t readLong(QvStreamBuf& stream) {
   std::uint8_t bytes[4] = {};
   stream.getBytes(bytes, 4);
@@ -61,7 +59,7 @@ int QvDwgInController::readPreviewImage(std::array<QvArray<std::uint8_t>, 3>& im
     for (QvArray<std::uint8_t>& image : images) image.resize(0);
     QvDbDatabase* owner = database();
     if (QvDbHostAppServices* services = owner != nullptr ? owner->appServices() : nullptr)
-      services->warnCode(kInvalidThumbnail);
+      services->warnCode(eQvInvalidThumbnail);
     return 0;
   }
 }
@@ -127,8 +125,9 @@ QvDbObjectPtr QvDwgInController::loadOnDemand(QvDbStub* stub, std::uint64_t offs
     stub->setFlags(kQvStubErasedForGood);
     throw;
   }
-  ++objectsRead_;
-  return residentObject(stub);
+  QvDbObjectPtr object = residentObject(stub);
+  if (object) ++objectsRead_;
+  return object;
 }
 
 void QvDwgInController::loadPendingObjects() {
@@ -141,8 +140,11 @@ void QvDwgInController::loadPendingObjects() {
   std::exception_ptr first;
   for (QvDbStub* stub : pending) {
     if (!stub->hasFlags(kQvStubLoadPending)) continue;
+    const QvDbObjectId id(stub);
     try {
-      QvDbObjectId(stub).openObject(kQvDbForRead);
+      QvDbObjectPtr object;
+      const QvResultCode code = id.openObjectWithResult(object, kQvDbForRead);
+      if (stub->classNotBuilt() != nullptr && !first) first = std::make_exception_ptr(id.openFailure(code));
     } catch (const QvError&) {
       if (!first) first = std::current_exception();
     }

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/db/core/object.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 
 class QvDwgInController : public QvDwgFileController {
@@ -38,7 +38,9 @@ class QvDwgInController : public QvDwgFileController {
   std::int64_t objectsRead() const { return objectsRead_; }
 
  protected:
-  // Reads the record at offset and puts its object into stub (clearing kQvStubLoadPending).
+  // Reads the record at offset and puts its object into stub (clearing kQvStubLoadPending); an
+  // object whose class the kit has not built leaves the stub marked instead
+  // (QvDbStub::markClassNotBuilt), without an exception.
   virtual void readObjectAt(QvDbStub* stub, std::uint64_t offset) = 0;
 
  private:

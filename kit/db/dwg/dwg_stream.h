@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "kit/db/core/dwg_filer.h"
+#include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/dwg/dwg_bit_array.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"

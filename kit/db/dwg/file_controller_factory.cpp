@@ -4,11 +4,13 @@
 #include <array>
 #include <string>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/file_entry_points.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/dwg/dwg_file_loader.h"
 #include "kit/db/dwg/dwg_file_writer.h"
-#include "kit/db/dwg/dwg_result_codes.h"
+#include "kit/db/dwg/dwg_r18_file_loader.h"
+#include "kit/db/dwg/dwg_r18_file_writer.h"
+#include "kit/rx/result_codes.h"
 #include "kit/db/versions/version_preparation.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -29,13 +31,31 @@ std::string leadingBytes(QvStreamBuf& stream) {
   return bytes;
 }
 
+QvDwgFileLoader* newLoaderFor(QvDbFileVersion version) {
+  if (version == 26 || version == 27) QV_NOT_BUILT("the 2007 loader");
+  if (version >= 28) return new QvRxObjectImpl<QvDwgR24FileLoader>();
+  if (version >= 24) return new QvRxObjectImpl<QvDwgR18FileLoader>();
+  return new QvRxObjectImpl<QvDwgFileLoader>();
+}
+
 QvDbFilerControllerPtr dwgLoaderFor(QvDbFileVersion version, bool recover) {
-  if (version >= 24) QV_NOT_BUILT("the 2004-2010 loaders");
   if (version <= 16) QV_NOT_BUILT("the R12 loaders");
-  if (recover) QV_NOT_BUILT("the recovering R13-R2000 reader");
-  auto* loader = new QvRxObjectImpl<QvDwgFileLoader>();
+  if (recover) QV_NOT_BUILT("the recovering DWG reader");
+  QvDwgFileLoader* loader = newLoaderFor(version);
   loader->setDwgVersion(version, 0);
   return QvDbFilerControllerPtr::adopt(loader);
+}
+
+// The writer of version (42 for a version without one).
+QvDwgFileWriter* newWriterFor(QvDbFileVersion version) {
+  switch (version) {
+    case 19:
+    case 21:
+    case 23: return new QvRxObjectImpl<QvDwgFileWriter>(int(version));
+    case 25: return new QvRxObjectImpl<QvDwgR18FileWriter>(25);
+    case 29: return new QvRxObjectImpl<QvDwgR24FileWriter>();
+    default: qvRaise(eQvInvalidDwgVersion);
+  }
 }
 
 void readIntoDatabase(QvRxObject* database, QvStreamBuf* stream, bool partial, QvRxObject* audit,
@@ -61,8 +81,7 @@ QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recov
 }
 
 void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, bool) {
-  if (version != 19 && version != 21 && version != 23) qvRaise(eQvInvalidDwgVersion);
-  QvDbFilerControllerPtr writer = QvDbFilerControllerPtr::adopt(new QvRxObjectImpl<QvDwgFileWriter>(int(version)));
+  QvDbFilerControllerPtr writer = QvDbFilerControllerPtr::adopt(newWriterFor(version));
   auto* dwgWriter = static_cast<QvDwgFileWriter*>(writer.get());
   dwgWriter->setStream(stream);
   QV_NOT_BUILT_NOOP("the undo mark that takes the preparation back after the save");
@@ -78,12 +97,6 @@ void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion
   qvClearSaveMarks(database);  // the owned references the writer noted
 }
 
-void qvInstallDwgFileEntryPoints() {
-  qvSetFileEntryPoints({&qvDwgCreateFileController, &qvDwgWriteFile});
-  qvSetDrawingStreamReader(&readIntoDatabase);
-}
+QvDbFileEntryPoints qvDwgFileEntryPoints() { return {&qvDwgCreateFileController, &qvDwgWriteFile}; }
 
-void qvRemoveDwgFileEntryPoints() {
-  qvSetFileEntryPoints({});
-  qvSetDrawingStreamReader(nullptr);
-}
+QvDrawingStreamReader qvDwgDrawingStreamReader() { return &readIntoDatabase; }

@@ -1,10 +1,12 @@
 // Picking the reader of a drawing stream from its first bytes, and the DWG writer of a
-// version: the database's file entry points (kit/db/core/file_entry_points.h).
+// version: the database's file entry points (kit/db/core/filers/file_entry_points.h).
 #pragma once
 
-#include "kit/db/core/filer_controller.h"
+#include "kit/db/core/filers/file_entry_points.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/stream_buf.h"
+#include "kit/rx/system_services.h"
 
 // The controller for stream, its stream attached and its version set: a stamp "AC…" picks the
 // DWG loader of its version (42 for a stamp of no version; code 3 for versions whose loader is
@@ -14,7 +16,7 @@ QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recov
 // Writes database to stream as DWG of version: 42 for a version without a writer here.
 void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version,
                     bool preview);
-// Installs both, and the host services' drawing reader, as the database's entry points (and
-// removes them again).
-void qvInstallDwgFileEntryPoints();
-void qvRemoveDwgFileEntryPoints();
+// Both, as the database's file entry points.
+QvDbFileEntryPoints qvDwgFileEntryPoints();
+// The host services' drawing reader: a new database read from a stream through the entry points.
+QvDrawingStreamReader qvDwgDrawingStreamReader();

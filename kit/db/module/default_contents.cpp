@@ -1,9 +1,9 @@
 #include "kit/db/module/default_contents.h"
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/db_date.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/header/db_date.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -211,8 +211,3 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
   if (r.nestingCount() > 0) database.adjustNestingCount(false);
 }
 
-void qvInstallDefaultContentsMaker() { qvSetDefaultContentsMaker(&qvMakeDefaultContents); }
-
-void qvRemoveDefaultContentsMaker() {
-  qvSetDefaultContentsMaker(nullptr);
-}

@@ -11,6 +11,3 @@ class QvDbDatabase;
 // then undo recording is enabled. Objects whose classes are not built yet are left out (their
 // handles, which new drawings keep fixed, stay reserved).
 void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement);
-
-void qvInstallDefaultContentsMaker();
-void qvRemoveDefaultContentsMaker();

@@ -5,18 +5,19 @@
 #include <iterator>
 #include <string_view>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/dwg_copy_filer.h"
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/filer.h"
-#include "kit/db/core/object.h"
-#include "kit/db/core/object_context_manager.h"
-#include "kit/db/core/object_reactor.h"
-#include "kit/db/core/proxy_class.h"
-#include "kit/db/core/res_buf.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_context_manager.h"
+#include "kit/db/core/object/object_reactor.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/db/module/default_contents.h"
 #include "kit/db/dwg/file_controller_factory.h"
@@ -39,6 +40,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/system_services.h"
 
 namespace {
 
@@ -87,27 +89,28 @@ void removeEditor(QvDwgModule&) {
   registry->removeByName(kEventKey);
 }
 
-void installFileEntryPoints(QvDwgModule&) { qvInstallDwgFileEntryPoints(); }
-void removeFileEntryPoints(QvDwgModule&) { qvRemoveDwgFileEntryPoints(); }
-
 void registerBuiltInClasses(QvDwgModule& module) { module.registerDatabaseClasses(); }
 void unregisterBuiltInClasses(QvDwgModule& module) { module.unregisterDatabaseClasses(); }
 
-// What objects need of dictionaries for their extension dictionaries.
-void installDictionaryOperations(QvDwgModule&) { qvInstallDictionaryOperations(); }
-void removeDictionaryOperations(QvDwgModule&) { qvRemoveDictionaryOperations(); }
+// Everything the database and the object base reach above themselves, in one record: the
+// file readers and writers, the lookups in dictionaries and symbol tables, what objects need
+// of dictionaries for their extension dictionaries, what createDefaultContents makes; and the
+// host services' drawing reader.
+void setServices(QvDwgModule&) {
+  QvDbServices services;
+  services.files = qvDwgFileEntryPoints();
+  services.namedLookups = qvSymtabNamedLookups();
+  services.extensionDictionaries = qvDictionaryExtensionOps();
+  services.symbolLookups = qvSymtabSymbolLookups();
+  services.defaultContents = &qvMakeDefaultContents;
+  qvSetDbServices(services);
+  qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
+}
 
-// What extended data needs of the registered-application and layer tables.
-void installSymbolLookups(QvDwgModule&) { qvInstallSymbolLookups(); }
-void removeSymbolLookups(QvDwgModule&) { qvRemoveSymbolLookups(); }
-
-// The database's lookups of its standard records and dictionaries by name.
-void installNamedLookups(QvDwgModule&) { qvInstallNamedLookups(); }
-void removeNamedLookups(QvDwgModule&) { qvRemoveNamedLookups(); }
-
-// What QvDbDatabase::createDefaultContents makes.
-void installDefaultContents(QvDwgModule&) { qvInstallDefaultContentsMaker(); }
-void removeDefaultContents(QvDwgModule&) { qvRemoveDefaultContentsMaker(); }
+void clearServices(QvDwgModule&) {
+  qvSystemHooks().drawingStreamReader = nullptr;
+  qvSetDbServices(QvDbServices());
+}
 
 using StepFunction = void (*)(QvDwgModule&);
 struct StartStep {

@@ -2,16 +2,14 @@
 
 #include <cmath>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/object_with_impl.h"
-#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/audit_tally.h"
-#include "kit/db/core/audit_texts.h"
-#include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbAbstractViewTableRecord, QvDbSymbolTableRecord, qvNullCreationFunction)
@@ -23,16 +21,6 @@ constexpr int kFirstVersionNotingSun = 17;
 constexpr int kLastVersionNotingSun = 25;
 constexpr double kSmallestPositive = 1e-10;
 constexpr double kHugeValue = 1e100;
-
-constexpr QvResultCode kViewHeightText = 588;
-constexpr QvResultCode kLensLengthText = 589;
-constexpr QvResultCode kViewDirectionText = 590;
-constexpr QvResultCode kViewModeText = 591;
-constexpr QvResultCode kRenderModeText = 592;
-constexpr QvResultCode kTwistAngleText = 593;
-constexpr QvResultCode kViewWidthText = 587;
-constexpr QvResultCode kSetToHexText = 508;    // "Set to %#x"
-constexpr QvResultCode kSetToUnitZText = 507;  // "Set to (0 0 1)"
 
 bool isHuge(double value) { return !(std::abs(value) <= kHugeValue); }
 
@@ -189,44 +177,44 @@ void QvDbAbstractViewTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* inf
   QvAuditTally tally(object, info);
   QvDbHostAppServices* services = tally.services();
   const bool fix = tally.fixing();
-  const QvString notPositive = qvAuditMessage(services, kQvAuditNotPositiveText);
-  const QvString invalid = qvAuditMessage(services, kQvAuditInvalidText);
+  const QvString notPositive = qvAuditMessage(services, eQvNotPositiveText);
+  const QvString invalid = qvAuditMessage(services, eQvInvalidText);
   if (!(height > kSmallestPositive)) {
-    tally.report(qvAuditMessage(services, kViewHeightText, height), notPositive,
-                 qvAuditMessage(services, kQvAuditSetToRealText, 1.0));
+    tally.report(qvAuditMessage(services, eQvViewHeightText, height), notPositive,
+                 qvAuditMessage(services, eQvSetToRealText, 1.0));
     if (fix) height = 1.0;
   }
   if (!(lensLength > kSmallestPositive)) {
-    tally.report(qvAuditMessage(services, kLensLengthText, lensLength), notPositive,
-                 qvAuditMessage(services, kQvAuditSetToRealText, 50.0));
+    tally.report(qvAuditMessage(services, eQvLensLengthText, lensLength), notPositive,
+                 qvAuditMessage(services, eQvSetToRealText, 50.0));
     if (fix) lensLength = 50.0;
   }
   if (isBadDirection(direction)) {
-    tally.report(qvAuditMessage(services, kViewDirectionText), invalid,
-                 qvAuditMessage(services, kSetToUnitZText));
+    tally.report(qvAuditMessage(services, eQvViewDirectionText), invalid,
+                 qvAuditMessage(services, eQvSetToUnitZText));
     if (fix) direction = {0, 0, 1};
   }
   if (viewMode > 31) {
     const int repaired = viewMode & 31;
-    tally.report(qvAuditMessage(services, kViewModeText, int(viewMode)), invalid,
-                 qvAuditMessage(services, kSetToHexText, repaired));
+    tally.report(qvAuditMessage(services, eQvViewModeText, int(viewMode)), invalid,
+                 qvAuditMessage(services, eQvSetToHexText, repaired));
     if (fix) viewMode = std::uint8_t(repaired);
   }
   if (renderMode > kLastRenderMode) {
-    tally.report(qvAuditMessage(services, kRenderModeText, int(renderMode)),
-                 qvAuditMessage(services, kQvAuditNotInRangeText, 0, int(kLastRenderMode)),
-                 qvAuditMessage(services, kQvAuditSetToText, 0));
+    tally.report(qvAuditMessage(services, eQvRenderModeText, int(renderMode)),
+                 qvAuditMessage(services, eQvNotInRangeText, 0, int(kLastRenderMode)),
+                 qvAuditMessage(services, eQvSetToText, 0));
     if (fix) renderMode = 0;
   }
   if (isHuge(twist)) {
-    tally.report(qvAuditMessage(services, kTwistAngleText, twist), invalid,
-                 qvAuditMessage(services, kQvAuditSetToRealText, 0.0));
+    tally.report(qvAuditMessage(services, eQvTwistAngleText, twist), invalid,
+                 qvAuditMessage(services, eQvSetToRealText, 0.0));
     if (fix) twist = 0.0;
   }
   tally.book();
   if (!(width > kSmallestPositive)) {
-    tally.report(qvAuditMessage(services, kViewWidthText, width), notPositive,
-                 qvAuditMessage(services, kQvAuditSetToRealText, 1.0));
+    tally.report(qvAuditMessage(services, eQvViewWidthText, width), notPositive,
+                 qvAuditMessage(services, eQvSetToRealText, 1.0));
     if (fix) width = 1.0;
   }
   tally.book();

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kit/db/core/color.h"
+#include "kit/db/core/object/color.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/ge/point2d.h"

@@ -1,9 +1,9 @@
 #include "kit/db/symtab/acad_regapp_check.h"
 
-#include "kit/db/core/standard_names.h"
-#include "kit/db/core/audit_texts.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/plain_table_records.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -15,5 +15,5 @@ QvSmartPtr<QvDbSymbolTableRecord> newRegApp() {
 
 void qvCheckAcadRegApp(QvDbSymbolTable* table, QvAuditInfo* info) {
   qvKeepRecordFirst(table, info,
-                    {qvDbNameAcad, kQvAuditRegAppMissingText, kQvAuditRegAppIndexText, &newRegApp});
+                    {qvDbNameAcad, eQvRegAppMissingText, eQvRegAppIndexText, &newRegApp});
 }

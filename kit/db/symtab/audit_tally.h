@@ -2,9 +2,9 @@
 // booked together at the end as found (and fixed, when the audit repairs).
 #pragma once
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/object.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object.h"
 
 class QvAuditTally {
  public:

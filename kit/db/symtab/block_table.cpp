@@ -1,5 +1,5 @@
 // The block table's model-space and paper-space fields in DWG files.
-#include "kit/db/core/dwg_filer.h"
+#include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/symtab/symbol_tables.h"
 
 namespace {

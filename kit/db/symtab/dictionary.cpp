@@ -1,12 +1,12 @@
 #include "kit/db/symtab/dictionary.h"
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 // Registered under its drawing class name until the class map registers it.
@@ -16,10 +16,8 @@ void QvDbDictionary::registerClass() {
   qvRegisterClassSlot(classDescriptor_, "AcDbDictionary", QvDbObject::staticClass(),
                       constructInstance,
                       QvRxClassFacts{19, 0, 0, u"DICTIONARY", u"AutoCAD 2000"});
-  qvInstallDictionaryOperations();
 }
 void QvDbDictionary::unregisterClass() {
-  qvRemoveDictionaryOperations();
   qvUnregisterClassSlot(classDescriptor_);
 }
 QvSmartPtr<QvDbDictionary> QvDbDictionary::newInstance() {

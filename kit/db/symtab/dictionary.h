@@ -12,7 +12,8 @@
 
 #include <cstdint>
 
-#include "kit/db/core/object.h"
+#include "kit/db/core/object/extension_dictionary_ops.h"
+#include "kit/db/core/object/object.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/wide_string.h"
 
@@ -90,10 +91,8 @@ class QvDbDictionary : public QvDbObject {
 using QvDbDictionaryPtr = QvSmartPtr<QvDbDictionary>;
 
 // The operations the object base uses for extension dictionaries (entry count, emptying,
-// hard ownership): installed and removed with the dictionary class's registration. A start
-// that registers the class through the class table calls them itself.
-void qvInstallDictionaryOperations();
-void qvRemoveDictionaryOperations();
+// hard ownership), for the services record the database module sets.
+QvDbExtensionDictionaryOps* qvDictionaryExtensionOps();
 
 // Walks a dictionary's entries in name or item order, passing over erased entries. Positions
 // outside the entries give QvError_InvalidIndex (28).

@@ -1,6 +1,6 @@
 // What the object base asks of dictionaries for extension dictionaries, installed while the
 // dictionary class is registered.
-#include "kit/db/core/extension_dictionary_ops.h"
+#include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 
@@ -32,8 +32,4 @@ DictionaryOperations operations;
 
 }  // namespace
 
-void qvInstallDictionaryOperations() { qvSetExtensionDictionaryOps(&operations); }
-
-void qvRemoveDictionaryOperations() {
-  if (qvExtensionDictionaryOps() == &operations) qvSetExtensionDictionaryOps(nullptr);
-}
+QvDbExtensionDictionaryOps* qvDictionaryExtensionOps() { return &operations; }

@@ -1,13 +1,13 @@
 // A dictionary's entries in DWG form (files and the in-memory filers) and in DXF form.
 #include <algorithm>
 
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/filing_result_codes.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/db/core/object_impl.h"
+#include "kit/db/core/object/object_impl.h"
 #include "kit/db/symtab/dictionary_long_names.h"
 #include "kit/rx/wide_string.h"
 

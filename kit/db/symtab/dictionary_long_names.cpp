@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "kit/db/core/res_buf_makers.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/database/standard_names.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/rx/wide_string.h"
 
 // An entry's name as saved and the name it had before.

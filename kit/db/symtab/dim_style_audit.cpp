@@ -1,14 +1,11 @@
 // The dimension style record's audit and the jog height factor its extended data may carry.
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 
 namespace {
 
-constexpr QvResultCode kPlainText = QvResultCode(524);
-constexpr QvResultCode kNotPositive = QvResultCode(486);
-constexpr QvResultCode kSetTo = QvResultCode(500);
 constexpr double kDefaultJogHeight = 5.0;
 constexpr int kJogHeightNumber = 388;
 
@@ -20,8 +17,8 @@ void QvDbDimStyleTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   if (dimlfac != 0.0) return;
   QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
   info->countErrorsFound(1);
-  info->printObjectError(object, qvAuditMessage(services, kPlainText, QvString(u"Dimlfac")),
-                         qvAuditMessage(services, kNotPositive), qvAuditMessage(services, kSetTo, 1.0));
+  info->printObjectError(object, qvAuditMessage(services, eQvNameText, QvString(u"Dimlfac")),
+                         qvAuditMessage(services, eQvNotPositiveText), qvAuditMessage(services, eQvSetToRealText, 1.0));
   if (!info->shouldFixErrors()) return;
   info->countErrorsFixed(1);
   dimlfac = 1.0;

@@ -1,8 +1,8 @@
-// The dimension style record's DWG part: one walk over dim_style_dwg_fields.def serves both
+// The dimension style record's DWG part: one walk over the DWG rows of kit/db/core/header/dim_vars.def serves both
 // directions, each item reading into or writing from its variable.
 #include <cstdint>
 
-#include "kit/db/core/dwg_filer.h"
+#include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 
 namespace {
@@ -62,11 +62,11 @@ class DimStyleDwgItems {
     std::uint8_t byte = 0;
 #define QV_DIM_DWG_OLD_BIT(FIELD, BIT) \
   if (!reading_ && info.FIELD != 0) byte |= std::uint8_t(1u << BIT);
-#include "kit/db/symtab/dim_style_dwg_fields.def"
+#include "kit/db/core/header/dim_vars.def"
     RC(byte);
 #define QV_DIM_DWG_OLD_BIT(FIELD, BIT) \
   if (reading_) info.FIELD = (byte >> BIT) & 1;
-#include "kit/db/symtab/dim_style_dwg_fields.def"
+#include "kit/db/core/header/dim_vars.def"
   }
   void compositeFit(QvDimensionInfo& info) {
     int value = info.legacyDimfit();
@@ -98,13 +98,13 @@ class DimStyleDwgItems {
     } else {
 #define QV_DIM_DWG(FIELD, ITEM, ABOVE) \
   if (version > ABOVE) ITEM(info.FIELD);
-#include "kit/db/symtab/dim_style_dwg_fields.def"
+#include "kit/db/core/header/dim_vars.def"
     }
     std::uint8_t unused = 0;
     B(unused);
 #define QV_DIM_DWG_REF(FIELD, ABOVE) \
   if (version > ABOVE) H(info.FIELD);
-#include "kit/db/symtab/dim_style_dwg_fields.def"
+#include "kit/db/core/header/dim_vars.def"
   }
 
  private:
@@ -114,7 +114,7 @@ class DimStyleDwgItems {
 #define QV_DIM_DWG_OLD_COMPOSITE(NAME) composite##NAME(info);
 #define QV_DIM_DWG_OLD_ARROW(FIELD) arrow(info.FIELD, database);
 #define QV_DIM_DWG_OLD_COLOR(FIELD) colorIndex(info.FIELD);
-#include "kit/db/symtab/dim_style_dwg_fields.def"
+#include "kit/db/core/header/dim_vars.def"
   }
 
   QvDbDwgFiler* filer_;

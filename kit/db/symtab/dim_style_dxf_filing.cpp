@@ -1,9 +1,9 @@
 // The dimension style record's DXF data. Reading: each group names its variable by the group
 // column of dim_vars.def; the name, the record flags, the arrow names, the fill colour pair
 // 69/70, the colour indexes and the legacy composites are read apart. Writing walks the rows of
-// dim_style_dxf_fields.def for the filer's version.
-#include "kit/db/core/database.h"
-#include "kit/db/core/dxf_filer.h"
+// the DXF rows of kit/db/core/header/dim_vars.def for the filer's version.
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/symtab/dim_style_dxf_resolver.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/rx/raise.h"
@@ -15,7 +15,7 @@ namespace {
 enum DimStyleDxfGroup {
 #define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, GROUP, ...) \
   kDxfGroup_##FIELD = GROUP,
-#include "kit/db/core/dim_vars.def"
+#include "kit/db/core/header/dim_vars.def"
 };
 constexpr int kDxfGroupDimunit = 270;
 constexpr int kDxfGroupDimfit = 287;
@@ -86,13 +86,13 @@ class DimStyleDxfWriter {
   if (version > kQvDwgVersionR12) optionalRow([&] { ITEM(kDxfGroup_##FIELD, info_.FIELD, byDefault.FIELD); });
 #define QV_DIM_DXF_OLD_COMPOSITE(NAME) \
   if (version > kQvDwgVersionR12) composite##NAME();
-#include "kit/db/symtab/dim_style_dxf_fields.def"
+#include "kit/db/core/header/dim_vars.def"
   }
   void walkNew(int version) {
     const QvDimensionInfo byDefault;
 #define QV_DIM_DXF(FIELD, ITEM, ABOVE) \
   if (version > ABOVE) ITEM(kDxfGroup_##FIELD, info_.FIELD, byDefault.FIELD);
-#include "kit/db/symtab/dim_style_dxf_fields.def"
+#include "kit/db/core/header/dim_vars.def"
   }
 
  private:
@@ -113,7 +113,7 @@ class DimStyleDxfWriter {
 bool isR12Group(int code) {
 #define QV_DIM_DXF_OLD(FIELD, ITEM, ABOVE) \
   if (ABOVE == 0 && code == kDxfGroup_##FIELD) return true;
-#include "kit/db/symtab/dim_style_dxf_fields.def"
+#include "kit/db/core/header/dim_vars.def"
   return false;
 }
 
@@ -140,7 +140,7 @@ bool readVariableGroup(QvDbDxfFiler* filer, int code, QvDimensionInfo& info) {
     readDxf##KIND(filer, info.FIELD);                                                              \
     return true;                                                                                   \
   }
-#include "kit/db/core/dim_vars.def"
+#include "kit/db/core/header/dim_vars.def"
   return false;
 }
 

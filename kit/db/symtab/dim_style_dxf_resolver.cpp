@@ -1,8 +1,8 @@
 #include "kit/db/symtab/dim_style_dxf_resolver.h"
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/filer_controller.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/raise.h"

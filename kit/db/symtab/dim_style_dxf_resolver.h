@@ -2,8 +2,8 @@
 // style a record did not name and the arrowhead blocks it named before blocks could be found.
 #pragma once
 
-#include "kit/db/core/dxf_load_resolver.h"
-#include "kit/db/core/object_id.h"
+#include "kit/db/core/filers/dxf_load_resolver.h"
+#include "kit/db/core/ids/object_id.h"
 #include "kit/rx/wide_string.h"
 
 class QvDbDxfFiler;

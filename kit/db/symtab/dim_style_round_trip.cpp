@@ -5,9 +5,9 @@
 #include <array>
 #include <numbers>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/filer.h"
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 
 namespace {

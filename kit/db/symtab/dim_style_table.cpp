@@ -1,8 +1,8 @@
 // The dimension style table's own list of record ids and its filing.
 #include <algorithm>
 
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/symtab/symbol_tables.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "kit/db/symtab/dim_style_table_record.h"
 
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/object/object_with_impl.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDimStyleTableRecord, QvDbSymbolTableRecord,
                      QvDbDimStyleTableRecord::constructInstance)

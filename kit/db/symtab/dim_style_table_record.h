@@ -9,10 +9,10 @@
 //                    when DIMSAH is on and that one is set, else DIMBLK
 //
 // The DWG form of the variables is the record's own part after the common record fields; see
-// dim_style_dwg_fields.def.
+// the DWG rows of kit/db/core/header/dim_vars.def.
 #pragma once
 
-#include "kit/db/core/dimension_info.h"
+#include "kit/db/core/header/dimension_info.h"
 #include "kit/db/symtab/symbol_table_record.h"
 
 class QvDbDimStyleTableRecordImpl : public QvDbSymbolTableRecordImpl, public QvDimensionInfo {
@@ -63,7 +63,7 @@ class QvDbDimStyleTableRecord : public QvDbSymbolTableRecord {
     dimStyleImpl()->FIELD = value;                             \
     dimStyleImpl()->modified = true;                           \
   }
-#include "kit/db/core/dim_vars.def"
+#include "kit/db/core/header/dim_vars.def"
 
   QvDbObjectId arrowBlockId(int arrow) const;
   // The jog height of jogged linear dimensions: the real following the number 388 in the
@@ -81,7 +81,7 @@ class QvDbDimStyleTableRecord : public QvDbSymbolTableRecord {
   // nothing, leaves the id); else they wait for a DimStyleDxfLoadResolver, which the
   // controller is also handed when no 340 group named the text style.
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  // The base's part, then the variables by the rows of dim_style_dxf_fields.def for the filer's
+  // The base's part, then the variables by the rows of the DXF rows of kit/db/core/header/dim_vars.def for the filer's
   // version: R13/R14 write every value, R2000 on leave out defaults.
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
   // R12: the name, the flags and the R12 groups up to the extended data (others skipped); the

@@ -1,10 +1,10 @@
 #include "kit/db/symtab/first_record_check.h"
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/audit_texts.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ QvDbObjectId qvKeepRecordFirst(QvDbSymbolTable* table, QvAuditInfo* info,
     if (info != nullptr) {
       ++errors;
       info->printObjectError(named, qvAuditMessage(services, rule.missingText, rule.name),
-                             qvAuditMessage(services, kQvAuditInvalidText),
-                             qvAuditMessage(services, kQvAuditCreatedText));
+                             qvAuditMessage(services, eQvInvalidText),
+                             qvAuditMessage(services, eQvCreatedText));
     }
     if (repair) {
       QvSmartPtr<QvDbSymbolTableRecord> record = rule.newRecord();
@@ -44,8 +44,8 @@ QvDbObjectId qvKeepRecordFirst(QvDbSymbolTable* table, QvAuditInfo* info,
     if (info != nullptr) {
       ++errors;
       info->printObjectError(named, qvAuditMessage(services, rule.indexText, int(impl.indexOfId(id))),
-                             qvAuditMessage(services, kQvAuditNotText, 0),
-                             qvAuditMessage(services, kQvAuditSetToText, 0));
+                             qvAuditMessage(services, eQvNotText, 0),
+                             qvAuditMessage(services, eQvSetToText, 0));
     }
     if (repair) impl.moveRecordToFront(id);
   }

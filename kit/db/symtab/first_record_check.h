@@ -1,7 +1,7 @@
 // Keeps a named record of a table present and first (the "ACAD" application, layer "0").
 #pragma once
 
-#include "kit/db/core/object_id.h"
+#include "kit/db/core/ids/object_id.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/wide_string.h"
 

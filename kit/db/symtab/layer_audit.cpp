@@ -1,43 +1,14 @@
 // The layer record's audit: its colour, linetype, plot style and material.
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/standard_names.h"
-#include "kit/db/core/audit_texts.h"
-#include "kit/db/symtab/dictionary.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/symtab/layer_fields.h"
 #include "kit/db/symtab/layer_table_record.h"
-#include "kit/db/symtab/standard_record_ids.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
-constexpr QvResultCode kSetToByAciText = 518;            // "Set to ByACI"
-constexpr QvResultCode kColorMethodText = 520;           // "Color method %d"
-constexpr QvResultCode kColorMethodRule = 523;           // "Not ByLayer, ByBlock, ..."
-constexpr QvResultCode kPlotStyleIdText = 532;           // "PlotStyleNameId %ls"
-constexpr QvResultCode kMaterialIdText = 546;            // "MaterialId %ls"
-constexpr QvResultCode kSetToGlobalText = 548;           // "Set to Global"
 constexpr int kRepairedColorIndex = 7;
-
-// Whether id is an entry of the dictionary dictionaryId names (false when it does not open).
-bool isEntryOf(QvDbObjectId dictionaryId, QvDbObjectId id) {
-  const QvDbObjectPtr opened = dictionaryId.openObject(kQvDbForRead);
-  QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
-  return dictionary && !dictionary->nameOf(id).isEmpty();
-}
-
-// The standard dictionary getter answers; null when the named-object dictionary gives none.
-QvDbObjectId standardDictionary(QvDbDatabase* database,
-                                QvDbObjectId (QvDbDatabase::*getter)(bool)) {
-  try {
-    return (database->*getter)(false);
-  } catch (const QvError&) {
-    return QvDbObjectId();
-  }
-}
-
-bool opens(QvDbObjectId id, bool openErased = false) {
-  return !id.openObject(kQvDbForRead, openErased).isNull();
-}
 
 }  // namespace
 
@@ -59,38 +30,17 @@ void QvDbLayerTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   const int method = color.colorMethod();
   const int index = method == kQvColorByAci ? int(color.entityColor() & 0xFFFF) : 0;
   if (method == kQvColorByAci && (index == 0 || index > 255)) {
-    if (report(qvAuditMessage(services, kQvAuditColorIndexText, index), kQvAuditColorIndexRule,
-               qvAuditMessage(services, kQvAuditSetToText, kRepairedColorIndex)))
+    if (report(qvAuditMessage(services, eQvColorIndexText, index), eQvColorIndexRule,
+               qvAuditMessage(services, eQvSetToText, kRepairedColorIndex)))
       color.setColorIndex(kRepairedColorIndex);
   } else if (method != kQvColorByColor && method != kQvColorByAci && method != kQvColorForeground) {
-    if (report(qvAuditMessage(services, kColorMethodText, method), kColorMethodRule,
-               qvAuditMessage(services, kSetToByAciText)))
+    if (report(qvAuditMessage(services, eQvColorMethodText, method), eQvColorMethodRule,
+               qvAuditMessage(services, eQvSetToByAciText)))
       color.setColorIndex(kRepairedColorIndex);
   }
 
-  const QvDbObjectId linetype = linetypeId();
-  if (!opens(linetype) &&
-      report(qvAuditMessage(services, kQvAuditLinetypeIdText, qvAuditIdText(linetype)),
-             kQvAuditInvalidText,
-             qvAuditMessage(services, kQvAuditSetToDefaultLinetypeText, QvString(qvDbNameContinuous))))
-    storeLinetypeId(qvContinuousLinetypeIdOf(db));
-
-  const QvDbObjectId plotStyles = standardDictionary(db, &QvDbDatabase::plotStyleNameDictionaryId);
-  if (!plotStyleNameId.isNull() &&
-      !(opens(plotStyleNameId) && isEntryOf(plotStyles, plotStyleNameId)) &&
-      report(qvAuditMessage(services, kPlotStyleIdText, qvAuditIdText(plotStyleNameId)),
-             kQvAuditInvalidText, qvAuditMessage(services, kQvAuditSetToNullText)))
-    plotStyleNameId = QvDbObjectId();
-
-  const QvDbObjectId material = materialId();
-  const QvDbObjectId global = db->globalMaterialId();
-  const QvDbObjectId materials = standardDictionary(db, &QvDbDatabase::materialDictionaryId);
-  if (!material.isNull() &&
-      !(opens(material, true) && !material.isErased() && isEntryOf(materials, material)) &&
-      report(qvAuditMessage(services, kMaterialIdText, qvAuditIdText(material)), kQvAuditInvalidText,
-             qvAuditMessage(services, global.isNull() || global.isErased() ? kQvAuditSetToNullText
-                                                                            : kSetToGlobalText)))
-    storeMaterialId(global);
+  // The linetype, the plot style and the material: the rows' checks.
+  errors += qvLayerFields().audit(*this, named, services, info);
 
   info->countErrorsFound(errors);
   if (fix) info->countErrorsFixed(errors);

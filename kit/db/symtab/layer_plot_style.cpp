@@ -2,16 +2,14 @@
 // of the plot style dictionary.
 #include <string>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
-constexpr QvResultCode kInvalidDrawing = 2;
-constexpr QvResultCode kColorDependentMode = 286;
 constexpr int kByBlockIndex = 0;
 constexpr int kByLayerIndex = 256;
 
@@ -49,9 +47,9 @@ QvString QvDbLayerTableRecord::plotStyleName() const {
 QvResultCode QvDbLayerTableRecord::setPlotStyleName(const QvString& name) {
   QvDbDatabase* db = database();
   if (db == nullptr) return eQvNoDatabase;
-  if (db->valuePSTYLEMODE()) return kColorDependentMode;
+  if (db->valuePSTYLEMODE()) return eQvPlotStyleColorDependent;
   QvDbDictionaryPtr dictionary = plotStyleDictionary(db, true, false);
-  if (!dictionary) return kInvalidDrawing;
+  if (!dictionary) return eQvInvalidDrawing;
   QvResultCode status = eQvOk;
   const QvDbObjectId id = dictionary->lookupId(name, &status);
   if (status == eQvKeyNotFound) QV_NOT_BUILT("plot style placeholders made for a new name");

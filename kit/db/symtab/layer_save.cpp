@@ -2,8 +2,8 @@
 // with "*" that versions up to 25 cannot hold, and their return.
 #include <string>
 
-#include "kit/db/core/filer.h"
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/raise.h"

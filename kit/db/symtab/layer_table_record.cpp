@@ -1,13 +1,13 @@
 #include "kit/db/symtab/layer_table_record.h"
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/object_with_impl.h"
-#include "kit/db/core/res_buf.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLayerTableRecord, QvDbSymbolTableRecord,
                      QvDbLayerTableRecord::constructInstance)
@@ -15,7 +15,6 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLayerTableRecord, QvDbLayerTableRecordImpl)
 
 namespace {
 
-constexpr QvResultCode kCantBeErased = 116;
 constexpr int kAppNameCode = 1001;
 constexpr int kTextCode = 1000;
 const char16_t kLayerStandardApp[] = u"AcAecLayerStandard";
@@ -171,7 +170,7 @@ std::uint32_t QvDbLayerTableRecord::setDrawTraits(QvGiDrawableTraits*) const {
 QvResultCode QvDbLayerTableRecord::checkErase(bool erasing) const {
   QvDbDatabase* db = database();
   if (erasing && db != nullptr) {
-    if (layerImpl()->isLayerZero() || objectId() == db->valueCLAYER()) return kCantBeErased;
+    if (layerImpl()->isLayerZero() || objectId() == db->valueCLAYER()) return eQvCannotBeErased;
   }
   return QvDbSymbolTableRecord::checkErase(erasing);
 }

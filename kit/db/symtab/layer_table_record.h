@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "kit/db/core/color.h"
+#include "kit/db/core/object/color.h"
 #include "kit/db/symtab/style_refs.h"
 #include "kit/db/symtab/symbol_table_record.h"
 

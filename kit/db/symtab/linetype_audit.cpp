@@ -1,19 +1,13 @@
 // The linetype record's audit.
 #include <cmath>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/standard_names.h"
-#include "kit/db/core/audit_texts.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/linetype_table_record.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
-
-constexpr QvResultCode kDashCountText = 625;         // "Dash Count Less than 2"
-constexpr QvResultCode kElementTypeText = 626;       // "Bad complex linetype element type"
-constexpr QvResultCode kContinuousLengthText = 627;  // "Continuous pattern length is not zero"
-constexpr QvResultCode kDescriptionText = 628;       // "Description unprintable"
-constexpr QvResultCode kNotAboveText = 494;          // "Not <= %d"
 
 // The description without characters below 32.
 QvString printable(const QvString& text) {
@@ -37,7 +31,7 @@ void QvDbLinetypeTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     info->printObjectError(named, value, validation, fixed);
   };
   if (dashes.size() == 1) {
-    report(qvAuditMessage(services, kDashCountText), qvAuditMessage(services, kQvAuditInvalidText),
+    report(qvAuditMessage(services, eQvDashCountText), qvAuditMessage(services, eQvInvalidText),
            QvString(qvDbNameContinuous));
     if (fix) {
       dashes.clear();
@@ -47,15 +41,15 @@ void QvDbLinetypeTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   } else {
     for (QvLinetypeDash& dash : dashes) {
       if ((dash.elementType & ~QvLinetypeDash::kKnownTypeBits) == 0) continue;
-      report(qvAuditMessage(services, kElementTypeText),
-             qvAuditMessage(services, kNotAboveText, int(QvLinetypeDash::kKnownTypeBits)),
-             qvAuditMessage(services, kQvAuditSetToText, 0));
+      report(qvAuditMessage(services, eQvElementTypeText),
+             qvAuditMessage(services, eQvNotAtMostText, int(QvLinetypeDash::kKnownTypeBits)),
+             qvAuditMessage(services, eQvSetToText, 0));
       if (fix) dash = QvLinetypeDash();
     }
   }
   if (dashes.empty() && patternLength() != 0.0) {
-    report(qvAuditMessage(services, kContinuousLengthText), qvAuditMessage(services, kQvAuditNotRealText, 0.0),
-           qvAuditMessage(services, kQvAuditSetToRealText, 0.0));
+    report(qvAuditMessage(services, eQvContinuousLengthText), qvAuditMessage(services, eQvNotRealText, 0.0),
+           qvAuditMessage(services, eQvSetToRealText, 0.0));
     if (fix) {
       storedPatternLength = 0.0;
       invalidatePatternLength();
@@ -64,7 +58,7 @@ void QvDbLinetypeTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   const QvString kept = printable(description);
   if (kept.length() != description.length()) {
     if (fix) description = kept;
-    report(qvAuditMessage(services, kDescriptionText), description, QvString());
+    report(qvAuditMessage(services, eQvDescriptionText), description, QvString());
   }
   info->countErrorsFound(errors);
   if (fix) info->countErrorsFixed(errors);

@@ -1,6 +1,6 @@
 #include "kit/db/symtab/linetype_dxf_load_resolver.h"
 
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/standard_record_ids.h"
 

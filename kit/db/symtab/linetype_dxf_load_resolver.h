@@ -2,8 +2,8 @@
 // be opened: the DXF loader runs it once the whole file is read.
 #pragma once
 
-#include "kit/db/core/dxf_load_resolver.h"
-#include "kit/db/core/object_id.h"
+#include "kit/db/core/filers/dxf_load_resolver.h"
+#include "kit/db/core/ids/object_id.h"
 #include "kit/rx/wide_string.h"
 
 class LinetypeDxfLoadResolver : public QvDbDxfLoadResolver {

@@ -1,15 +1,15 @@
 // The linetype table's ByBlock and ByLayer slots.
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/filer.h"
-#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

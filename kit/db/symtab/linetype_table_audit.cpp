@@ -3,22 +3,19 @@
 // slot record found in the ordinary list leaves it), and "Continuous" is present and first.
 #include <vector>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/standard_names.h"
-#include "kit/db/core/audit_texts.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
 using Impl = QvDbLinetypeTableImpl;
-
-constexpr QvResultCode kContinuousMissingText = 459;  // "Linetype %ls missing"
-constexpr QvResultCode kContinuousIndexText = 460;    // "Linetype Continuous has invalid index %d"
 
 struct Slot {
   const char16_t* name;
@@ -66,8 +63,8 @@ class SlotAudit {
     }
     const QvDbObjectId listed = impl_.findByName(QvString(slot.name), false);
     if (!listed.isNull()) {
-      report(qvAuditMessage(services_, slot.listedText), qvAuditMessage(services_, kQvAuditInvalidText),
-             qvAuditMessage(services_, kQvAuditRemovedText));
+      report(qvAuditMessage(services_, slot.listedText), qvAuditMessage(services_, eQvInvalidText),
+             qvAuditMessage(services_, eQvRemovedText));
       candidates_[s] = listed;
       leaving_.push_back(listed);
     }
@@ -136,5 +133,5 @@ void QvDbLinetypeTableImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   info->countErrorsFound(slots.errors());
   if (slots.fix()) info->countErrorsFixed(slots.errors());
   qvKeepRecordFirst(table, info,
-                    {qvDbNameContinuous, kContinuousMissingText, kContinuousIndexText, &newLinetype});
+                    {qvDbNameContinuous, eQvContinuousMissingText, eQvContinuousIndexText, &newLinetype});
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/rx/raise.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLinetypeTableRecord, QvDbSymbolTableRecord,

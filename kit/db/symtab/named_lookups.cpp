@@ -1,6 +1,6 @@
 #include "kit/db/symtab/named_lookups.h"
 
-#include "kit/db/core/named_lookups.h"
+#include "kit/db/core/database/named_lookups.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_tables.h"
 
@@ -28,8 +28,4 @@ const SymtabLookups lookups;
 
 }  // namespace
 
-void qvInstallNamedLookups() { qvSetNamedLookups(&lookups); }
-
-void qvRemoveNamedLookups() {
-  if (qvNamedLookups() == &lookups) qvSetNamedLookups(nullptr);
-}
+const QvDbNamedLookups* qvSymtabNamedLookups() { return &lookups; }

@@ -1,8 +1,8 @@
 #include "kit/db/symtab/plain_table_records.h"
 
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 

@@ -1,12 +1,12 @@
 #include "kit/db/symtab/record_names.h"
-#include "kit/db/core/audit_texts.h"
+#include "kit/rx/result_codes.h"
 
 #include <algorithm>
 #include <iterator>
 #include <string>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/filer.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/message_table.h"
@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr QvResultCode kEmptyNameText = 611;
-constexpr QvResultCode kInvalidCharacterText = 612;
-constexpr QvResultCode kDependentWithoutBarText = 619;
-constexpr QvResultCode kBarWithoutDependenceText = 620;
 constexpr int kShortNameWithShortPrefix = 31;
 constexpr int kShortXrefNameLength = 30;
 
@@ -79,7 +75,7 @@ QvString cutName(const QvDbSymbolTableRecordImpl& record) {
 // One finding of the name audit: reported, and when fixing the record takes fixedName.
 void reportName(QvDbSymbolTableRecord* record, QvAuditInfo* info, const QvString& value,
                 const QvString& fixedName) {
-  info->printObjectError(record, value, qvMessageText(kQvAuditInvalidText), fixedName);
+  info->printObjectError(record, value, qvMessageText(eQvInvalidText), fixedName);
   info->countErrorsFound(1);
   if (!info->shouldFixErrors()) return;
   record->upgradeToWrite();
@@ -138,18 +134,18 @@ void QvDbSymbolTableRecordImpl::auditName(QvDbSymbolTableRecord* record, QvAudit
   const QvString generated = qvAuditGeneratedName(objectId());
   const bool dependent = (flags_ & kXrefDependent) != 0;
   if (name_.isEmpty()) {
-    reportName(record, info, qvMessageText(kEmptyNameText), generated);
+    reportName(record, info, qvMessageText(eQvEmptyRecordNameText), generated);
   } else if (qvFirstInvalidNameChar(name_) >= 0) {
-    reportName(record, info, qvMessageText(kInvalidCharacterText), generated);
+    reportName(record, info, qvMessageText(eQvInvalidCharacterText), generated);
   } else if (dependent && name_.findChar(u'|') < 0) {
     auto block = QvDbSymbolTableRecordPtr::cast(xrefBlockId_.openObject(kQvDbForRead).get());
     if (!block) return;
     const QvFormatArg args[] = {name_};
     QvString fixed = block->recordImpl()->name();
     fixed.appendChar(u'|').append(name_);
-    reportName(record, info, qvMessageText(kDependentWithoutBarText, args), fixed);
+    reportName(record, info, qvMessageText(eQvDependentWithoutBarText, args), fixed);
   } else if (!dependent && name_.findCharFrom(u'|', 1) >= 0) {
-    reportName(record, info, qvMessageText(kBarWithoutDependenceText), generated);
+    reportName(record, info, qvMessageText(eQvBarWithoutDependenceText), generated);
   }
 }
 

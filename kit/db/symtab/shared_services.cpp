@@ -1,9 +1,9 @@
 #include "kit/db/symtab/shared_services.h"
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/filer.h"
-#include "kit/db/core/filer_controller.h"
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 

@@ -3,7 +3,7 @@
 // reporting values a reader repaired.
 #pragma once
 
-#include "kit/db/core/object.h"
+#include "kit/db/core/object/object.h"
 
 // Appends items (a chain of result buffers, taken over) behind the object's "ACAD" extended data,
 // which is started when there is none. Requires write access (62).

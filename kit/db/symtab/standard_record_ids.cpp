@@ -1,7 +1,7 @@
 #include "kit/db/symtab/standard_record_ids.h"
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/symbol_table.h"
 
 QvDbObjectId qvTableRecordIdByName(QvDbObjectId tableId, const QvString& name) {

@@ -2,7 +2,7 @@
 // database's getters of its standard records wait for these lookups).
 #pragma once
 
-#include "kit/db/core/object_id.h"
+#include "kit/db/core/ids/object_id.h"
 #include "kit/rx/wide_string.h"
 
 class QvDbDatabase;

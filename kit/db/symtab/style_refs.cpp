@@ -1,15 +1,13 @@
 #include "kit/db/symtab/style_refs.h"
-#include "kit/db/core/audit_texts.h"
+#include "kit/rx/result_codes.h"
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/host_app_services.h"
 
 namespace {
-
-constexpr QvResultCode kDimStyleText = 650;  // "Dimension Style %ls"
 
 // Whether id opens as a record the dimension style table takes.
 bool isDimStyleRecord(QvDbObjectId id) {
@@ -44,8 +42,8 @@ void qvAuditDimStyleId(QvDbObject* object, QvDbObjectId& dimStyleId, QvAuditInfo
     info->countErrorsFound(1);
     QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
     info->printObjectError(object,
-                           qvAuditMessage(services, kDimStyleText, qvAuditIdText(dimStyleId)),
-                           qvAuditMessage(services, kQvAuditInvalidText), qvRecordNameOfId(fallback));
+                           qvAuditMessage(services, eQvDimStyleText, qvAuditIdText(dimStyleId)),
+                           qvAuditMessage(services, eQvInvalidText), qvRecordNameOfId(fallback));
     if (info->shouldFixErrors() && !fallback.isNull()) {
       dimStyleId = fallback;
       info->countErrorsFixed(1);

@@ -8,7 +8,7 @@
 // is stored, and keeps it when it belongs to the object's own database.
 #pragma once
 
-#include "kit/db/core/object_impl.h"
+#include "kit/db/core/object/object_impl.h"
 
 class QvAuditInfo;
 

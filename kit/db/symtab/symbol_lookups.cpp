@@ -1,12 +1,12 @@
 #include "kit/db/symtab/symbol_lookups.h"
 
-#include "kit/db/core/class_lookup.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/symbol_lookup_ops.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -51,8 +51,4 @@ SymbolLookups lookups;
 
 }  // namespace
 
-void qvInstallSymbolLookups() { qvSetSymbolLookupOps(&lookups); }
-
-void qvRemoveSymbolLookups() {
-  if (qvSymbolLookupOps() == &lookups) qvSetSymbolLookupOps(nullptr);
-}
+QvDbSymbolLookupOps* qvSymtabSymbolLookups() { return &lookups; }

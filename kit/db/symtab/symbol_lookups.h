@@ -1,6 +1,7 @@
 // The symbol-table lookups extended data asks of the object base (symbol_lookup_ops.h):
-// installed while the drawing module runs, and by tests that need them.
+// for the services record the database module sets (and tests that need them).
 #pragma once
 
-void qvInstallSymbolLookups();
-void qvRemoveSymbolLookups();
+#include "kit/db/core/database/symbol_lookup_ops.h"
+
+QvDbSymbolLookupOps* qvSymtabSymbolLookups();

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
-#include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbSymbolTable, QvDbObject, qvNullCreationFunction)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/db/core/object.h"
+#include "kit/db/core/object/object.h"
 #include "kit/rx/error.h"
 
 class QvDbDwgFiler;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/audit_texts.h"
-#include "kit/db/core/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/case_mapping.h"
@@ -13,13 +12,9 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
-
-constexpr QvResultCode kEntryObjectText = 675;
-constexpr QvResultCode kMultipleEntriesText = 677;
-constexpr QvResultCode kDuplicateRecordNameText = 614;
-constexpr QvResultCode kRemovedText = 514;
 
 QvString textOf(QvResultCode code, const QvString& argument) {
   const QvFormatArg args[] = {argument};
@@ -62,7 +57,7 @@ int QvDbSymbolTableImpl::auditReferences(QvDbObject* table, QvAuditInfo* info) {
     if (id.isErased()) continue;
     QvString value;
     if (!seen.insert(id.stub()).second) {
-      value = textOf(kMultipleEntriesText, qvAuditIdText(id));
+      value = textOf(eQvMultipleEntriesText, qvAuditIdText(id));
     } else {
       QvDbObjectPtr object = id.openObject(kQvDbForRead);
       if (object && isRecordClass(object->runtimeClass())) {
@@ -71,10 +66,10 @@ int QvDbSymbolTableImpl::auditReferences(QvDbObject* table, QvAuditInfo* info) {
         record->recordImpl()->auditName(record.get(), info);
         continue;
       }
-      value = textOf(kEntryObjectText, object ? qvAuditObjectText(object.get()) : qvAuditIdText(id));
+      value = textOf(eQvEntryObjectText, object ? qvAuditObjectText(object.get()) : qvAuditIdText(id));
     }
     ++errors;
-    info->printObjectError(table, value, qvMessageText(kQvAuditInvalidText), qvMessageText(kRemovedText));
+    info->printObjectError(table, value, qvMessageText(eQvInvalidText), qvMessageText(eQvRemovedText));
     if (fix) dropItem(i);
   }
   if (fix && errors > 0) sorted_ = false;
@@ -110,8 +105,8 @@ int QvDbSymbolTableImpl::auditNames(QvAuditInfo* info) {
       previous = item;
     }
     const QvString newName = qvAuditGeneratedName(renamed->objectId());
-    info->printObjectError(renamed.get(), textOf(kDuplicateRecordNameText, renamed->recordImpl()->name()),
-                           qvMessageText(kQvAuditInvalidText), newName);
+    info->printObjectError(renamed.get(), textOf(eQvDuplicateRecordNameText, renamed->recordImpl()->name()),
+                           qvMessageText(eQvInvalidText), newName);
     if (!fix) continue;
     renamed->upgradeToWrite();
     qvAssignRecordName(renamed.get(), newName);

@@ -2,27 +2,21 @@
 // count in DXF and R12 DXF, and the records that follow it in a DXF file.
 #include <limits>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/audit_texts.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/filer_controller.h"
-#include "kit/db/core/filing_result_codes.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
-#include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
-
-constexpr QvResultCode kDuplicateRecordNameText = 614;
-constexpr QvResultCode kEmptyRecordNameText = 611;
-constexpr QvResultCode kIgnoredText = 637;
 
 // Whether xref-dependent records are left out of what filer writes or reads.
 bool leavesOutDependents(const QvDbFiler* filer, const QvDbDatabase* database) {
@@ -48,11 +42,11 @@ QvString messageOf(QvDbDatabase* database, QvResultCode code, QvFormatArgs args 
 // A record read from DXF that the table refuses: to the filer's audit record, else a warning.
 void reportRefusedRecord(QvDbDxfFiler* filer, QvDbDatabase* database,
                          const QvDbSymbolTableRecord* record, const QvString& text) {
-  const QvString ignored = messageOf(database, kIgnoredText);
+  const QvString ignored = messageOf(database, eQvIgnoredText);
   if (QvAuditInfo* audit = filer->auditRecord()) {
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
-    audit->printObjectError(record, text, messageOf(database, kQvAuditInvalidText), ignored);
+    audit->printObjectError(record, text, messageOf(database, eQvInvalidText), ignored);
     return;
   }
   QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
@@ -198,10 +192,10 @@ void QvDbSymbolTable::addReadRecord(QvDbDxfFiler* filer, QvDbSymbolTableRecord* 
     }
     const QvFormatArg name[] = {record->recordImpl()->name()};
     reportRefusedRecord(filer, database(), record,
-                        messageOf(database(), kDuplicateRecordNameText, name));
+                        messageOf(database(), eQvDuplicateRecordNameText, name));
   } catch (const QvError& error) {
     if (error.code() != eQvEmptyRecordName) throw;
-    reportRefusedRecord(filer, database(), record, messageOf(database(), kEmptyRecordNameText));
+    reportRefusedRecord(filer, database(), record, messageOf(database(), eQvEmptyRecordNameText));
   }
 }
 

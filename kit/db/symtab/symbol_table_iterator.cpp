@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "kit/db/core/object.h"
+#include "kit/db/core/object/object.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/error.h"
 

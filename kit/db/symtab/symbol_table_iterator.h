@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/db/core/object_id.h"
+#include "kit/db/core/ids/object_id.h"
 #include "kit/rx/rx_members.h"
 
 class QvDbSymbolTableRecord;

@@ -1,6 +1,6 @@
 #include "kit/db/symtab/symbol_table_iterator_wrapper.h"
 
-#include "kit/db/core/object.h"
+#include "kit/db/core/object/object.h"
 
 bool QvSymbolTableIteratorWrapper::done() const { return !iterator_ || iterator_->done(); }
 

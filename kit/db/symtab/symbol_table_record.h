@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kit/db/core/object.h"
+#include "kit/db/core/object/object.h"
 
 class QvDbSymbolTable;
 class QvDbSymbolTableRecord;

@@ -1,10 +1,9 @@
 #include "kit/db/symtab/symbol_tables.h"
 
-#include "kit/db/core/object_with_impl.h"
-#include "kit/db/core/standard_names.h"
-#include "kit/db/core/audit_texts.h"
-#include "kit/db/symtab/first_record_check.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
@@ -12,6 +11,7 @@
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 bool QvDbTableRow::takesRecordClass(const QvRxClass* cls) const {
@@ -70,6 +70,6 @@ QvSmartPtr<QvDbSymbolTableRecord> newLayer() {
 void QvDbLayerTableImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbTableImplOf<QvDbLayerTable>::audit(object, info);
   qvKeepRecordFirst(static_cast<QvDbSymbolTable*>(object), info,
-                    {qvDbNameLayerZero, kQvAuditLayerZeroMissingText, kQvAuditLayerZeroIndexText,
+                    {qvDbNameLayerZero, eQvLayerZeroMissingText, eQvLayerZeroIndexText,
                      &newLayer});
 }

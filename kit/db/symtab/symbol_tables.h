@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/symbol_table.h"
 
 struct QvDbTableRow {

@@ -1,8 +1,8 @@
 #include "kit/db/symtab/table_index.h"
 
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/dictionary.h"
-#include "kit/db/core/lineweight_index.h"
+#include "kit/db/core/header/lineweight_index.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/raise.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kit/db/core/object_id.h"
+#include "kit/db/core/ids/object_id.h"
 
 class QvDbDatabase;
 class QvDbSymbolTable;

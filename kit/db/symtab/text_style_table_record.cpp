@@ -1,16 +1,16 @@
 #include "kit/db/symtab/text_style_table_record.h"
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/filer.h"
-#include "kit/db/core/object_with_impl.h"
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/symbol_table.h"
-#include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbTextStyleTableRecord, QvDbSymbolTableRecord,
@@ -111,24 +111,24 @@ void QvDbTextStyleTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) 
   if (!(lastHeightUsed > 1e-10)) {
     const double fallback = db != nullptr && db->valueMEASUREMENT() == 1 ? 2.5 : 0.2;
     ++errors;
-    info->printObjectError(object, qvAuditMessage(services, 629, lastHeightUsed),
-                           qvAuditMessage(services, 486),
-                           qvAuditMessage(services, 500, fallback));
+    info->printObjectError(object, qvAuditMessage(services, eQvLastHeightUsedText, lastHeightUsed),
+                           qvAuditMessage(services, eQvNotPositiveText),
+                           qvAuditMessage(services, eQvSetToRealText, fallback));
     if (fix) lastHeightUsed = fallback;
   }
   const double width = style.xScale();
   if (!(width >= 0.01 && width <= 100.0)) {
     ++errors;
-    info->printObjectError(object, qvAuditMessage(services, 630, width),
-                           qvAuditMessage(services, 491, 0.01, 100.0),
-                           qvAuditMessage(services, 500, 1.0));
+    info->printObjectError(object, qvAuditMessage(services, eQvWidthFactorText, width),
+                           qvAuditMessage(services, eQvNotInRealRangeText, 0.01, 100.0),
+                           qvAuditMessage(services, eQvSetToRealText, 1.0));
     if (fix) style.setXScale(1.0);
   }
   const double size = style.textSize();
   if (size != 0.0 && !(size > 1e-10)) {
     ++errors;
-    info->printObjectError(object, qvAuditMessage(services, 631, size),
-                           qvAuditMessage(services, 487), qvAuditMessage(services, 500, 0.0));
+    info->printObjectError(object, qvAuditMessage(services, eQvTextSizeText, size),
+                           qvAuditMessage(services, eQvNotNegativeText), qvAuditMessage(services, eQvSetToRealText, 0.0));
     if (fix) style.setTextSize(0.0);
   }
   if (errors == 0) return;

@@ -1,11 +1,11 @@
 #include "kit/db/symtab/ucs_table_record.h"
 
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/filer.h"
-#include "kit/db/core/filing_result_codes.h"
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbUCSTableRecord, QvDbSymbolTableRecord, QvDbUCSTableRecord::constructInstance)

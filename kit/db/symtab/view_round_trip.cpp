@@ -4,9 +4,9 @@
 // does taking them back after a load.
 #include <set>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/filer.h"
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"

@@ -1,13 +1,13 @@
 #include "kit/db/symtab/view_table_record.h"
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/audit_tally.h"
-#include "kit/db/core/audit_texts.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbViewTableRecord, QvDbAbstractViewTableRecord,
@@ -23,8 +23,6 @@ constexpr int kVectorDigits = 16;
 constexpr int kFirstVersionWithTarget = 12;
 constexpr int kFirstVersionWithSun = 28;
 constexpr std::uint8_t kFileInvertedBit = QvAbstractViewData::kFrontClipAtEye;
-constexpr QvResultCode kPaperSpaceLensWarning = 787;
-constexpr QvResultCode kLensLengthText = 589;  // "LensLength %g"
 
 bool hasOddLens(const Impl& impl) {
   return (impl.flags() & Impl::kPaperSpaceView) != 0 && impl.lensLength != kPaperSpaceLens;
@@ -36,7 +34,7 @@ double lensForDxf(const QvDbViewTableRecord& record) {
   if (!hasOddLens(impl)) return impl.lensLength;
   if (QvDbDatabase* database = record.database(); database != nullptr && database->appServices())
     database->appServices()->warnText(qvAuditMessage(
-        database->appServices(), kPaperSpaceLensWarning, impl.name(), impl.lensLength));
+        database->appServices(), eQvPaperSpaceLensLengthText, impl.name(), impl.lensLength));
   return kPaperSpaceLens;
 }
 
@@ -99,9 +97,9 @@ void Impl::audit(QvDbObject* object, QvAuditInfo* info) {
   if (!hasOddLens(*this)) return;
   QvAuditTally tally(object, info);
   QvDbHostAppServices* services = tally.services();
-  tally.report(qvAuditMessage(services, kLensLengthText, lensLength),
-               qvAuditMessage(services, kQvAuditNotRealText, kPaperSpaceLens),
-               qvAuditMessage(services, kQvAuditSetToRealText, kPaperSpaceLens));
+  tally.report(qvAuditMessage(services, eQvLensLengthText, lensLength),
+               qvAuditMessage(services, eQvNotRealText, kPaperSpaceLens),
+               qvAuditMessage(services, eQvSetToRealText, kPaperSpaceLens));
   if (tally.fixing()) lensLength = kPaperSpaceLens;
   tally.book();
 }

@@ -2,7 +2,7 @@
 // view (flags bit 1), whether a camera shows it in plots, and a live section.
 #pragma once
 
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/abstract_view_table_record.h"
 
 class QvDbViewTableRecordImpl : public QvDbAbstractViewTableRecordImpl {

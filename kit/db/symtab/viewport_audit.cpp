@@ -1,29 +1,18 @@
 // The viewport record's audit: snap spacing, grid spacing, UCS axes and the view centre.
 #include <cmath>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/audit_tally.h"
-#include "kit/db/core/audit_texts.h"
 #include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
 constexpr double kSmallestSnap = 1e-13;
 constexpr double kLargestCentre = 1e10;
-
-constexpr QvResultCode kSnapXText = 583;       // "Snap X increment %g"
-constexpr QvResultCode kSnapYText = 584;       // "Snap Y increment %g"
-constexpr QvResultCode kGridXText = 585;       // "Grid X increment %g"
-constexpr QvResultCode kGridYText = 586;       // "Grid Y increment %g"
-constexpr QvResultCode kXAxisText = 597;       // "UCS X-Axis Not Unit Length"
-constexpr QvResultCode kYAxisText = 598;       // "UCS Y-Axis Not Unit Length"
-constexpr QvResultCode kCentreText = 599;      // "Viewport center (%g. %g)"
-constexpr QvResultCode kNegativeText = 487;     // "Not >=0"
-constexpr QvResultCode kCentreFixText = 600;    // "Set to (0, 0)"
-constexpr QvResultCode kResizedText = 601;      // "Resized"
 
 bool isUnitLength(const QvGeVector3d& axis) {
   return std::abs(axis.length() - 1.0) <= qvGeDefaultTolerance.equalVector;
@@ -46,32 +35,32 @@ void QvDbViewportTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvAuditTally tally(object, info);
   QvDbHostAppServices* services = tally.services();
   const bool fix = tally.fixing();
-  const QvString notPositive = qvAuditMessage(services, kQvAuditNotPositiveText);
+  const QvString notPositive = qvAuditMessage(services, eQvNotPositiveText);
   if (!(snapSpacing.x >= kSmallestSnap)) {
-    tally.report(qvAuditMessage(services, kSnapXText, snapSpacing.x), notPositive,
-           qvAuditMessage(services, kQvAuditSetToRealText, spacing));
+    tally.report(qvAuditMessage(services, eQvSnapXText, snapSpacing.x), notPositive,
+           qvAuditMessage(services, eQvSetToRealText, spacing));
     if (fix) snapSpacing.x = snapSpacing.y >= kSmallestSnap ? snapSpacing.y : spacing;
   }
   if (!(snapSpacing.y >= kSmallestSnap)) {
-    tally.report(qvAuditMessage(services, kSnapYText, snapSpacing.y), notPositive,
-           qvAuditMessage(services, kQvAuditSetToRealText, spacing));
+    tally.report(qvAuditMessage(services, eQvSnapYText, snapSpacing.y), notPositive,
+           qvAuditMessage(services, eQvSetToRealText, spacing));
     if (fix) snapSpacing.y = snapSpacing.x;
   }
-  const QvString negative = qvAuditMessage(services, kNegativeText);
-  const QvString zero = qvAuditMessage(services, kQvAuditSetToRealText, 0.0);
-  for (auto [part, text] : {std::pair{&gridSpacing.x, kGridXText}, {&gridSpacing.y, kGridYText}}) {
+  const QvString negative = qvAuditMessage(services, eQvNotNegativeText);
+  const QvString zero = qvAuditMessage(services, eQvSetToRealText, 0.0);
+  for (auto [part, text] : {std::pair{&gridSpacing.x, eQvGridXText}, {&gridSpacing.y, eQvGridYText}}) {
     if (!(*part < 0.0)) continue;
     tally.report(qvAuditMessage(services, text, *part), negative, zero);
     if (fix) *part = 0.0;
   }
-  const QvString resized = qvAuditMessage(services, kResizedText);
+  const QvString resized = qvAuditMessage(services, eQvResizedText);
   if (auditAxis(xAxis, {1, 0, 0}, fix))
-    tally.report(qvAuditMessage(services, kXAxisText), {}, resized);
+    tally.report(qvAuditMessage(services, eQvUcsXAxisText), {}, resized);
   if (auditAxis(yAxis, {0, 1, 0}, fix))
-    tally.report(qvAuditMessage(services, kYAxisText), {}, resized);
+    tally.report(qvAuditMessage(services, eQvUcsYAxisText), {}, resized);
   if (!(std::abs(centre.x) <= kLargestCentre && std::abs(centre.y) <= kLargestCentre)) {
-    tally.report(qvAuditMessage(services, kCentreText, centre.x, centre.y),
-           qvAuditMessage(services, kQvAuditInvalidText), qvAuditMessage(services, kCentreFixText));
+    tally.report(qvAuditMessage(services, eQvViewportCentreText, centre.x, centre.y),
+           qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvViewportCentreFixText));
     if (fix) {
       centre = {0, 0};
       info->markRegenWanted();

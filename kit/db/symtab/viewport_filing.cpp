@@ -1,6 +1,6 @@
 // The DWG, DXF and R12 DXF forms of a viewport record.
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/dxf_filer.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/symtab/viewport_table_record.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The viewport table's own rules: records share names, "*Active" names the active viewport.
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/case_mapping.h"

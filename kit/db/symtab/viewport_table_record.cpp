@@ -1,9 +1,9 @@
 #include "kit/db/symtab/viewport_table_record.h"
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/filer.h"
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/shared_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
@@ -21,10 +21,6 @@ constexpr QvGePoint2d kImperialCentre{10.42990654205607, 4.5};
 constexpr QvGePoint2d kMetricCentre{344.1869158878504, 148.5};
 constexpr double kSmallestSnap = 1e-13;
 constexpr int kDefaultAmbientColorIndex = 250;
-
-constexpr QvResultCode kCornersText = 580;      // "Tilemode Viewport Corners (%g,%g)..(%g,%g)"
-constexpr QvResultCode kCornersRuleText = 581;  // "Not within (0,0)..(1,1)"
-constexpr QvResultCode kCornersFixText = 582;   // "Set to (0,0)..(1,1)"
 
 bool isFraction(double value) { return value >= 0.0 && value <= 1.0; }
 bool isFractionPair(const QvGePoint2d& p) { return isFraction(p.x) && isFraction(p.y); }
@@ -146,8 +142,8 @@ void qvValidateViewportCorners(QvDbViewportTableRecord* record, QvDbFiler* filer
   if (isFractionPair(low) && isFractionPair(high) && low.x < high.x && low.y < high.y) return;
   QvDbHostAppServices* services = qvFilerServices(filer);
   qvReportReadRepair(
-      filer, record, qvAuditMessage(services, kCornersText, low.x, low.y, high.x, high.y),
-      qvAuditMessage(services, kCornersRuleText), qvAuditMessage(services, kCornersFixText));
+      filer, record, qvAuditMessage(services, eQvViewportCornersText, low.x, low.y, high.x, high.y),
+      qvAuditMessage(services, eQvViewportCornersRuleText), qvAuditMessage(services, eQvViewportCornersFixText));
   impl.lowerLeft = {0, 0};
   impl.upperRight = {1, 1};
 }

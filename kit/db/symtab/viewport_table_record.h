@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/abstract_view_table_record.h"
 
 class QvDbViewportTableRecordImpl : public QvDbAbstractViewTableRecordImpl {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kit/db/core/graph_node.h"
+#include "kit/db/core/object/graph_node.h"
 #include "kit/rx/wide_string.h"
 
 class QvDbXrefGraphNode : public QvDbGraphNode {

@@ -4,10 +4,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "kit/db/core/class_lookup.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/raise.h"
 

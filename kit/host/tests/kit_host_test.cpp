@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/host/kit_start.h"
@@ -8,18 +8,19 @@
 #include "kit/rx/file_path.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/rx/system_services.h"
 
 namespace {
 
 class KitHost : public testing::Test {
  protected:
   void SetUp() override {
-    qvSetStaticModuleMap(qvKitStaticModuleMap());
+    qvSystemHooks().staticModuleMap = qvKitStaticModuleMap();
     services = qvNewKitServices();
   }
   void TearDown() override {
     while (qvIsKitRunning()) qvStopDrawingKit();
-    qvSetStaticModuleMap(nullptr);
+    qvSystemHooks().staticModuleMap = nullptr;
   }
   QvRxSystemServices* system() { return static_cast<ExSystemServices*>(services.get()); }
   QvKitServicesPtr services;
@@ -95,7 +96,7 @@ TEST(KitHostSession, StartsAndStopsTwiceAndRefusesToReadUntilTheReadersExist) {
     EXPECT_FALSE(qvIsKitRunning());
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "o.dwg"));
-  qvSetStaticModuleMap(nullptr);
+  qvSystemHooks().staticModuleMap = nullptr;
 }
 
 // A database of the session's host services, bare or with its default contents: two

@@ -5,6 +5,7 @@
 #include "kit/rx/rx_class_impl.h"
 #include "kit/rx/rx_module.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/rx/system_services.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class ClassRegistrationTest : public ::testing::Test {
     QvRxClass::registerClass();
     QvRxDictionary::registerClass();
     classes_ = qvNewLockedDictionary();
-    qvSetClassDictionary(classes_.get());
+    qvSystemHooks().classDictionary = classes_.get();
     Widget::registerClass();
     SmallWidget::registerClass();
   }
@@ -47,7 +48,7 @@ class ClassRegistrationTest : public ::testing::Test {
     if (SmallWidget::staticClass() != nullptr) SmallWidget::unregisterClass();
     if (Widget::staticClass() != nullptr) Widget::unregisterClass();
     if (Gadget::staticClass() != nullptr) Gadget::unregisterClass();
-    qvSetClassDictionary(nullptr);
+    qvSystemHooks().classDictionary = nullptr;
     QvRxDictionary::unregisterClass();
     QvRxClass::unregisterClass();
   }

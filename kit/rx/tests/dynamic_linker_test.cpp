@@ -6,6 +6,7 @@
 #include "kit/rx/class_registration.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/rx/system_services.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class DynamicLinker : public KitRunTime {
  protected:
   void SetUp() override {
     KitRunTime::SetUp();
-    qvSetStaticModuleMap(testMap);
+    qvSystemHooks().staticModuleMap = testMap;
     events.clear();
   }
   QvSmartPtr<RecordingReactor> addReactor(const char16_t* tag, bool leave = false) {

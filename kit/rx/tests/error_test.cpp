@@ -6,6 +6,7 @@
 
 #include "kit/rx/message_table.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/rx/system_services.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ TEST(Errors, CodesAndDescriptionsOfTheErrorClasses) {
       {QvError(28), 28, u"Invalid index"},
       {QvError_InvalidIndex(), 28, u"Invalid index"},
       {QvError_InvalidKey(), 38, u"Invalid Key"},
+      {QvError_NotBuilt("the R12 loaders"), 3, u"Not implemented yet: the R12 loaders"},
       {QvError_FileNotFound(QvString(u"a.dwg")), 57, u"File not found: \"a.dwg\""},
       {QvError_FileException(48, QvString(u"b.dxf")), 48, u"Can't open file: \"b.dxf\""},
       {QvError(814), 814, u"Duplicate ownership of reference <?>"},
@@ -33,11 +35,11 @@ TEST(Errors, CodesAndDescriptionsOfTheErrorClasses) {
 }
 
 TEST(Errors, WhatNamesTheCodeWithoutTheMessageTable) {
-  qvSetMessageFormatter([](QvResultCode, QvFormatArgs) -> QvString { throw QvError(254); });
+  qvSystemHooks().messageFormatter = [](QvResultCode, QvFormatArgs) -> QvString { throw QvError(254); };
   const QvError error(63);
   EXPECT_STREQ(error.what(), "kit error 63");
   EXPECT_EQ(qvCodeThrownBy([&] { error.description(); }), 254u);
-  qvSetMessageFormatter(nullptr);
+  qvSystemHooks().messageFormatter = nullptr;
   EXPECT_EQ(error.description(), u"Not that kind of class");
 }
 

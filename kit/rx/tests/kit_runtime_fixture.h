@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/rx/runtime.h"
+#include "kit/rx/system_services.h"
 
 class KitRunTime : public testing::Test {
  protected:
@@ -14,7 +15,7 @@ class KitRunTime : public testing::Test {
   }
   void TearDown() override {
     while (qvIsKitRunning()) qvStopDrawingKit();
-    qvSetStaticModuleMap(nullptr);
+    qvSystemHooks().staticModuleMap = nullptr;
   }
   QvSmartPtr<ExSystemServices> services_;
 };

@@ -86,7 +86,7 @@ TEST(StaticModuleMap, MatchesTheExactNameOrTheNameWithTlxAndCaseMatters) {
   const QvRxStaticModuleEntry map[] = {{u"ModelerGeometry", countingEntry}, {nullptr, nullptr}};
   QvStaticRxObject<ExSystemServices> services;
   EXPECT_EQ(services.loadModuleBinary(u"ModelerGeometry", true), nullptr);  // no map yet
-  qvSetStaticModuleMap(map);
+  qvSystemHooks().staticModuleMap = map;
   for (const char16_t* name : {u"ModelerGeometry", u"ModelerGeometry.tlx"}) {
     QvRxModule* module = qvFindStaticModule(name);
     ASSERT_NE(module, nullptr);
@@ -97,7 +97,7 @@ TEST(StaticModuleMap, MatchesTheExactNameOrTheNameWithTlxAndCaseMatters) {
   EXPECT_EQ(services.loadModuleBinary(u"ModelerGeometry.dll", true), nullptr);
   EXPECT_EQ(qvCodeThrownBy([&] { services.loadModuleBinary(u"Other", false); }), eQvFileNotFound);
   EXPECT_EQ(made, 2);
-  qvSetStaticModuleMap(nullptr);
+  qvSystemHooks().staticModuleMap = nullptr;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_buf.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/host/kit_entry_points.h"
 
 namespace {

@@ -73,3 +73,18 @@ TEST(KittoolKitdump, FailuresNameTheFileAndUsageErrorsGiveTwo) {
 }
 
 }  // namespace
+
+// The 2004 and 2010 drawings of the corpus dump whole: the header, the classes, the tables and
+// every object of a built class, with the file's own values where hctdump's reading of their
+// R2000 copies would have them.
+TEST(KittoolKitdump, DumpsThe2004And2010Drawings) {
+  for (const char* name : {"r2004-line.dwg", "r2004-sample.dwg", "r2010-text.dwg", "r2010-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    const KittoolRun kit = kittoolRun("kitdump", std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name, false);
+    ASSERT_EQ(kit.status, 0) << kit.out.substr(0, 2000);
+    for (const char* part : {"SECTION HEADER\n", "SECTION CLASSES\n", "SECTION TABLE LAYER\n", "SECTION OBJECTS\n", "\nLAYER \"0\"\n",
+                             "\nLTYPE \"Continuous\"\n", "\nDIMSTYLE \"Standard\"\n", "\nOBJECT DICTIONARY C\n"})
+      EXPECT_NE(kit.out.find(part), std::string::npos) << part;
+    EXPECT_NE(kittoolLine(kit.out, "$HANDSEED"), "");
+  }
+}

@@ -9,10 +9,11 @@ Damage: "dup-handles" has three entities with one handle; "layout-lost" two pape
 "Kept" and "Lost", of which "Lost" lost its BLOCK_RECORD (its BLOCK stays).
 Masks: "masks" holds a gradient hatch from red to blue and, beside it, a colour-7 solid hatch
 partly covered by a WIPEOUT drawn after it.
-Warnings: "dense-hatch" holds a hatch whose pattern lines lie 1e-10 apart (probe: its handle).
 Region clip: "region-clip" fills model space from (0, 0) to (300, 100); its layout "Clipped"
 shows all of it in a 30 by 10 viewport clipped by a REGION, the 10 by 10 square in the
 middle of the viewport.
+Hostile work: "hatch-storm" one hatch over a 10 x 10 square whose one pattern line family is
+0.001 apart with dashes and gaps of 1e-9.
 
 Printed, one line per drawing, then one per point to sample:
     drawing NAME FILE X0 Y0 X1 Y1   (world box of model space, infinite lines aside)
@@ -159,17 +160,6 @@ def masks(folder):
         print("probe masks", what, x, y)
 
 
-def dense_hatch(folder):
-    doc = ezdxf.new("R2000")
-    hatch = doc.modelspace().add_hatch()
-    hatch.set_pattern_fill("DENSE", definition=[[0, (0, 0), (0, 1e-10), []]])
-    hatch.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
-    path = os.path.join(folder, "dense-hatch.dxf")
-    doc.saveas(path)
-    print("drawing dense-hatch", path, 0, 0, 10, 10)
-    print("probe dense-hatch HATCH_" + hatch.dxf.handle, 5, 5)
-
-
 def region_clip(folder):
     from make_solid_drawing import FIXTURES, placed
 
@@ -188,6 +178,16 @@ def region_clip(folder):
     path = os.path.join(folder, "region-clip.dxf")
     doc.saveas(path)
     print("drawing region-clip", path, 0, 0, 300, 100)
+def hatch_storm(folder):
+    doc = ezdxf.new("R2000")
+    hatch = doc.modelspace().add_hatch()
+    hatch.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+    # One family of lines 0.001 apart, each of dashes and gaps of 1e-9.
+    hatch.set_pattern_fill("STORM", definition=[[0, (0, 0), (0, 0.001), [1e-9, -1e-9]]])
+    path = os.path.join(folder, "hatch-storm.dxf")
+    doc.saveas(path)
+    print("drawing hatch-storm", path, 0, 0, 10, 10)
+    print("probe hatch-storm HATCH", 5, 5)
 
 
 def main(folder):
@@ -197,8 +197,8 @@ def main(folder):
     dup_handles(folder)
     layout_lost(folder)
     masks(folder)
-    dense_hatch(folder)
     region_clip(folder)
+    hatch_storm(folder)
 
 
 if __name__ == "__main__":

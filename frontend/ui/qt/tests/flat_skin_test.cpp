@@ -15,6 +15,7 @@
 #include <QStyleOption>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 #include "frontend/settings/converter_settings.h"
 #include "frontend/ui/qt/colour_picker_button.h"
@@ -104,16 +105,18 @@ void MoveOver(QWidget& widget, Qt::MouseButtons buttons) {
 
 class FlatSkinTest : public ::testing::Test {
  protected:
+  // As the program does: the look first, then the windows.
   FlatSkinTest() {
     EnableFlatSkin(nullptr, true);
-    dialog_.resize(400, 300);
-    dialog_.show();
+    dialog_ = std::make_unique<QWidget>();
+    dialog_->resize(400, 300);
+    dialog_->show();
   }
   ~FlatSkinTest() override { EnableFlatSkin(nullptr, false); }
 
   template <typename T, typename... Args>
   T* Make(QSize size, Args&&... args) {
-    T* control = new T(std::forward<Args>(args)..., &dialog_);
+    T* control = new T(std::forward<Args>(args)..., dialog_.get());
     control->setGeometry(QRect(QPoint(10, 10), size));
     control->show();
     return control;
@@ -126,7 +129,7 @@ class FlatSkinTest : public ::testing::Test {
   }
 
   QApplication& app_ = uitest::Application();
-  QWidget dialog_;
+  std::unique_ptr<QWidget> dialog_;
 };
 
 struct PixelCase {
@@ -169,7 +172,7 @@ TEST_F(FlatSkinTest, ControlsArePaintedWithTheirRecipesInEachState) {
   };
   // The combo box's button: the right part of the inner area, as wide as a scroll bar; the
   // arrow's centre in the middle of its inner gradient.
-  const int bw = dialog_.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int bw = dialog_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int cw = comboSize.width(), ch = comboSize.height();
   const int bl = cw - 1 - bw, br = cw - 3, x = (2 * cw - bw - 3) / 2, y = ch / 2;
   const auto comboLook = [&](uint32_t arrow, std::array<uint32_t, 4> corners) {
@@ -195,7 +198,7 @@ TEST_F(FlatSkinTest, ControlsArePaintedWithTheirRecipesInEachState) {
       {"pressed push button", push([](QPushButton& b) { b.setDown(true); }),
        {{45, 2, 0xD1CCC1, 3}, {45, -3, 0xF2F1EE, 3}, {3, 3, 0xE7E3DE}}, 0x000000},
       {"focused push button", push([this](QPushButton& b) {
-         QApplication::setActiveWindow(&dialog_);
+         QApplication::setActiveWindow(dialog_.get());
          b.setFocus();
        }),
        {{46, -3, 0x6982EE, 3}, {3, 2, 0xCEE7FF, 3}, {4, 2, 0x000000}, {2, 4, 0x000000}, {-3, -5, 0x000000}}},
@@ -278,10 +281,10 @@ TEST_F(FlatSkinTest, MovingOntoAControlWithTheLeftButtonHeldLeavesItNotHot) {
   const auto topRow = [&] { return PixelAt(button->grab().toImage(), 45, 2); };
   // Through the window system: entering lights it, leaving ends that.
   const QPoint outside(300, 250), inside = button->geometry().center();
-  QTest::mouseMove(&dialog_, outside);
-  QTest::mouseMove(&dialog_, inside);
+  QTest::mouseMove(dialog_.get(), outside);
+  QTest::mouseMove(dialog_.get(), inside);
   EXPECT_TRUE(Near(topRow(), 0xFFF0CF, 3)) << std::hex << topRow();
-  QTest::mouseMove(&dialog_, outside);
+  QTest::mouseMove(dialog_.get(), outside);
   EXPECT_TRUE(Near(topRow(), 0xFFFFFF, 3)) << std::hex << topRow();
   QWidget elsewhere;
   elsewhere.resize(50, 50);
@@ -325,7 +328,9 @@ TEST_F(FlatSkinTest, ChineseSystemsKeepThePlainLook) {
 }
 
 // The options dialog is made after the look was switched on: its pages' controls are flat
-// from their first paint, and no text is cut.
+// from their first paint, no text is cut, and a drop-down list keeps inside its page with
+// its arrow when it sizes itself to its items (as it does on X11 once the event loop runs;
+// the offscreen platform leaves that out, so it is asked for here).
 TEST_F(FlatSkinTest, OptionPagesOpenedLaterAreFlatAndShowTheirWholeTexts) {
   uitest::RecordingServices services;
   CConverterSettings settings;
@@ -335,6 +340,17 @@ TEST_F(FlatSkinTest, OptionPagesOpenedLaterAreFlatAndShowTheirWholeTexts) {
   int combos = 0;
   for (int page = 0; page < kOptionsPageCount; ++page) {
     catalogue->setCurrentRow(page);
+    QTest::qWait(50);
+    const QWidget& shown = sheet.PageWidget(page);
+    for (QComboBox* list : shown.findChildren<QComboBox*>()) {
+      list->adjustSize();
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      const QRect arrow = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxArrow, list);
+      EXPECT_TRUE(shown.rect().contains(list->geometry())) << list->objectName().toStdString();
+      EXPECT_TRUE(shown.rect().contains(arrow.translated(list->pos()))) << list->objectName().toStdString();
+    }
     uitest::ExpectTextsFit(sheet.PageWidget(page));
     for (QComboBox* list : sheet.PageWidget(page).findChildren<QComboBox*>()) {
       if (!list->isEnabled() || list->currentText().isEmpty()) continue;

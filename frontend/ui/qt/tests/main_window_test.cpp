@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDropEvent>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <chrono>
@@ -19,6 +24,8 @@
 #include "frontend/pdf/tests/pdf_test_support.h"
 #include "frontend/ui/dialog_ids.h"
 #include "frontend/ui/qt/about_box.h"
+#include "frontend/ui/qt/path_delegate.h"
+#include "frontend/ui/qt/qt_dialog_services.h"
 #include "frontend/ui/qt/tests/qt_test_support.h"
 #include "frontend/ui/tests/holding_source.h"
 #include "frontend/ui/tests/recording_services.h"
@@ -55,8 +62,9 @@ class MainWindowTest : public ::testing::Test {
     static const std::unique_ptr<DrawingSource> source = MakeToolkitDrawingSource();
     return source.get();
   }
-  std::unique_ptr<MainWindow> NewWindow(DrawingSource& source) {
-    auto window = std::make_unique<MainWindow>(MainWindowParts{source, *kit_, settings_, services_});
+  std::unique_ptr<MainWindow> NewWindow(DrawingSource& source) { return NewWindow(source, services_); }
+  std::unique_ptr<MainWindow> NewWindow(DrawingSource& source, DialogServices& services) {
+    auto window = std::make_unique<MainWindow>(MainWindowParts{source, *kit_, settings_, services});
     window->show();
     return window;
   }
@@ -67,10 +75,15 @@ class MainWindowTest : public ::testing::Test {
   void Click(MainWindow& w, int control) {
     QTest::mouseClick(uitest::ById<QPushButton>(w, control), Qt::LeftButton);
   }
+  // Up to ten minutes: the sample drawings take a minute and more in the sanitizer build on a
+  // loaded machine; the wait ends as soon as the run does.
   bool WaitForEnd(MainWindow& w) {
-    return QTest::qWaitFor([&] { return !w.presenter().Converting(); }, 60000);
+    return QTest::qWaitFor([&] { return !w.presenter().Converting(); }, 600000);
   }
   QString Status(MainWindow& w) { return uitest::ById<QLabel>(w, id::kStatusLine)->text(); }
+  void SetOutput(MainWindow& w, const fs::path& path) {
+    uitest::ById<QLineEdit>(w, id::kOutputPath)->setText(QString::fromStdString(path.string()));
+  }
   fs::path InvalidDrawing() {
     const fs::path bad = folder_.file("bad.dwg");
     std::ofstream(bad) << "not a drawing at all";
@@ -92,7 +105,10 @@ TEST_F(MainWindowTest, DroppedDrawingsConvertWhileTheControlsAreLocked) {
   SendDrop(List(w)->viewport(), {kFixtures[0], kFixtures[1], InvalidDrawing()});
   ASSERT_EQ(List(w)->model()->rowCount(), 3);
   EXPECT_EQ(Status(w), "Total 3 file(s)");
+  auto* progress = w.findChild<QProgressBar*>("progress");
+  EXPECT_TRUE(progress->isHidden()) << "no empty bar that looks like an edit field";
   Click(w, id::kConvertNow);
+  EXPECT_FALSE(progress->isHidden());
   ASSERT_TRUE(QTest::qWaitFor([&] { return holding_.Holding(); }));
   for (QPushButton* button : w.findChildren<QPushButton*>()) {
     const int control = button->objectName().toInt();
@@ -108,38 +124,158 @@ TEST_F(MainWindowTest, DroppedDrawingsConvertWhileTheControlsAreLocked) {
   EXPECT_EQ(RowState(w, 0), "Completed");
   EXPECT_EQ(RowState(w, 1), "Completed");
   EXPECT_EQ(RowState(w, 2), "Invalid file");
-  EXPECT_TRUE(List(w)->model()->index(2, 0).data(Qt::ToolTipRole).toString().startsWith(
-      "Invalid file: "));
-  EXPECT_EQ(Status(w), "Convert done");
-  const auto* progress = w.findChild<QProgressBar*>("progress");
+  EXPECT_EQ(List(w)->model()->index(2, 0).data(Qt::ToolTipRole).toString(),
+            "Invalid file: the file is not a DWG or DXF drawing");
+  EXPECT_EQ(Status(w), "Convert done: 2 converted, 1 failed");
   EXPECT_EQ(progress->value(), progress->maximum());
   EXPECT_EQ(progress->maximum(), 3);
-  ASSERT_EQ(services_.boxes.size(), 1u);  // the question, answered No
-  EXPECT_EQ(services_.boxes[0].text,
+  ASSERT_EQ(services_.boxes.size(), 2u);  // the failure, then the question (answered No)
+  EXPECT_EQ(services_.boxes[0].text, "Convert done: 2 converted, 1 failed.\n\n"
+                                     "bad.dwg: Invalid file: the file is not a DWG or DXF drawing");
+  EXPECT_EQ(services_.boxes[1].text,
             "Convert done. Do you want to open the output folder now?\n\nOutput folder:\n" +
-                out.string());
+                out.string() + "\n\n2 converted, 1 failed; 2 files written:\n" +
+                (out / "layouts.pdf").string() + "\n" + (out / "truetype_text.pdf").string());
   EXPECT_TRUE(services_.opened.empty());
   pdftest::ExpectQpdfClean(out / "layouts.pdf");
   pdftest::ExpectQpdfClean(out / "truetype_text.pdf");
   EXPECT_FALSE(fs::exists(out / "bad.pdf"));
   EXPECT_TRUE(uitest::ById<QPushButton>(w, id::kConvertNow)->isEnabled());
   EXPECT_FALSE(uitest::ById<QPushButton>(w, id::kStop)->isEnabled());
+  SendDrop(&w, {folder_.file("more.dxf")});  // a new list: the last run's progress goes
+  EXPECT_TRUE(progress->isHidden());
+  EXPECT_EQ(progress->value(), 0);
 }
 
-TEST_F(MainWindowTest, StopLeavesLaterRowsEmpty) {
+// Records every message box that comes up (whether the worker was running then) and answers
+// it: questions with No.
+class BoxWatcher {
+ public:
+  struct Seen {
+    QString text;
+    QMessageBox::Icon icon;
+    bool duringRun;
+  };
+  explicit BoxWatcher(MainWindow& window) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, &window] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->isVisible()) continue;
+        seen.push_back({box->text(), box->icon(), window.presenter().Converting()});
+        box->done(QMessageBox::No);
+      }
+    });
+    timer_.start(10);
+  }
+  std::vector<Seen> seen;
+
+ private:
+  QTimer timer_;
+};
+
+// With the real message boxes: a drawing's warnings wait in its row while the worker runs,
+// Stop answers at once, and the end of the run lists the warnings in one box before the
+// question.
+TEST_F(MainWindowTest, WarningsWaitInTheRowsAndStopAnswersDuringTheRun) {
+  uitest::HoldingSource second(*Toolkit(), 1);  // holds the second drawing
+  QtDialogServices real(settings_);
+  auto window = NewWindow(second, real);
+  MainWindow& w = *window;
+  struct ReleaseOnExit {  // the window waits for its worker when it goes
+    uitest::HoldingSource& held;
+    ~ReleaseOnExit() { held.Release(); }
+  } release{second};
+  BoxWatcher boxes(w);
+  const fs::path out = folder_.file("out");
+  SetOutput(w, out);
+  const fs::path solids = fs::path(MIREVAL_DRAWINGS_DIR) / "dxf/3dsolids.dxf";
+  SendDrop(&w, {solids, kFixtures[0], kFixtures[1]});
+  Click(w, id::kConvertNow);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.Holding(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !RowState(w, 0).isEmpty() && RowState(w, 0) != "Converting"; }));
+  EXPECT_EQ(RowState(w, 0), "Completed with warnings");
+  const QString reasons = List(w)->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+  EXPECT_EQ(reasons.count("its SAT version"), 4) << reasons.toStdString();
+  EXPECT_TRUE(reasons.startsWith("3DSOLID ")) << reasons.toStdString();
+  QTest::qWait(100);
+  EXPECT_TRUE(boxes.seen.empty()) << "a box came up during the run: " << boxes.seen[0].text.toStdString();
+  auto* stop = uitest::ById<QPushButton>(w, id::kStop);
+  ASSERT_TRUE(stop->isEnabled());
+  Click(w, id::kStop);
+  EXPECT_FALSE(stop->isEnabled());
+  EXPECT_EQ(Status(w), "Stopping after the current drawing...");
+  EXPECT_EQ(RowState(w, 1), "Converting");
+  EXPECT_EQ(RowState(w, 2), "Not converted");
+  second.Release();
+  ASSERT_TRUE(WaitForEnd(w));
+  QTest::qWait(50);
+  EXPECT_EQ(RowState(w, 1), "Completed");
+  EXPECT_EQ(RowState(w, 2), "Not converted");
+  const std::string counts = "2 converted (1 with warnings), 1 not converted";
+  EXPECT_EQ(Status(w).toStdString(), "Stopped after 2 of 3 drawings: " + counts);
+  ASSERT_EQ(boxes.seen.size(), 2u);
+  for (const BoxWatcher::Seen& box : boxes.seen) EXPECT_FALSE(box.duringRun) << box.text.toStdString();
+  EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(boxes.seen[0].text.startsWith(QString::fromStdString(
+      "Stopped after 2 of 3 drawings: " + counts + ".\n\n3dsolids.dxf: 3DSOLID ")))
+      << boxes.seen[0].text.toStdString();
+  EXPECT_EQ(boxes.seen[0].text.count("3dsolids.dxf: 3DSOLID "), 4);
+  EXPECT_EQ(boxes.seen[1].icon, QMessageBox::Question);
+  EXPECT_TRUE(boxes.seen[1].text.startsWith(QString::fromStdString(
+      "Stopped after 2 of 3 drawings. Do you want to open the output folder now?\n\nOutput "
+      "folder:\n" + out.string() + "\n\n" + counts + "; 2 files written:")))
+      << boxes.seen[1].text.toStdString();
+}
+
+// A combined PDF that cannot be created: nothing is converted, one error box says why, and
+// no question offers to open the output "folder".
+TEST_F(MainWindowTest, ACombinedFileThatCannotBeCreatedEndsInOneErrorBox) {
+  std::ofstream(folder_.file("readme.txt")) << "a file, not a folder";
+  const fs::path all = folder_.file("readme.txt") / "all.pdf";
+  fs::create_directories(folder_.file("home/config/TolvanSoftware"));
+  std::ofstream(folder_.file("home/config/TolvanSoftware/Mireval.ini"))
+      << "[Settings]\nOutputPDFFileOpt=1\nOutputFile=" << all.string() << "\n";
+  QtDialogServices real(settings_);
+  auto window = NewWindow(holding_, real);
+  MainWindow& w = *window;
+  BoxWatcher boxes(w);
+  holding_.Release();
+  SendDrop(&w, {kFixtures[0], kFixtures[1]});
+  Click(w, id::kConvertNow);
+  ASSERT_TRUE(WaitForEnd(w));
+  QTest::qWait(50);
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(boxes.seen[0].text.startsWith(QString::fromStdString(
+      "Nothing converted: 2 not converted.\n\nCan't create file " + all.string() + " (Not a directory)")))
+      << boxes.seen[0].text.toStdString();
+  EXPECT_EQ(RowState(w, 0), "Not converted");
+  EXPECT_EQ(Status(w), "Nothing converted: 2 not converted");
+}
+
+// A row's details (path, state, reasons) can be read in a box and copied without hovering.
+TEST_F(MainWindowTest, ARowsDetailsOpenOnDoubleClickAndCopy) {
   auto window = NewWindow(holding_);
   MainWindow& w = *window;
-  uitest::ById<QLineEdit>(w, id::kOutputPath)->setText(QString::fromStdString(folder_.file("o").string()));
-  SendDrop(&w, {kFixtures[0], kFixtures[1], InvalidDrawing()});
-  Click(w, id::kConvertNow);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return holding_.Holding(); }));
-  Click(w, id::kStop);
   holding_.Release();
+  SetOutput(w, folder_.file("o"));
+  const fs::path bad = InvalidDrawing();
+  SendDrop(&w, {bad, kFixtures[0]});
+  Click(w, id::kConvertNow);
   ASSERT_TRUE(WaitForEnd(w));
-  EXPECT_EQ(RowState(w, 0), "Completed");
-  EXPECT_EQ(RowState(w, 1), "");
-  EXPECT_EQ(RowState(w, 2), "");
-  EXPECT_EQ(Status(w), "Convert done");
+  services_.boxes.clear();
+  const std::string details = bad.string() + "\nInvalid file\n\nInvalid file: the file is not a DWG or DXF drawing";
+  const QRect cell = List(w)->visualRect(List(w)->model()->index(0, 0));
+  QTest::mouseClick(List(w)->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(List(w)->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_EQ(services_.boxes.size(), 1u);
+  EXPECT_EQ(services_.boxes[0].kind, MessageKind::Information);
+  EXPECT_EQ(services_.boxes[0].text, details);
+  QApplication::clipboard()->clear();
+  QApplication::setActiveWindow(&w);
+  List(w)->setFocus();
+  QTest::keySequence(List(w), QKeySequence::Copy);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), details + "\n");
 }
 
 TEST_F(MainWindowTest, ClosingDuringARunClosesWhenTheDrawingEnds) {
@@ -155,7 +291,7 @@ TEST_F(MainWindowTest, ClosingDuringARunClosesWhenTheDrawingEnds) {
   holding_.Release();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 60000));
   EXPECT_EQ(RowState(w, 0), "Completed");
-  EXPECT_EQ(RowState(w, 1), "");  // stopped after the first drawing
+  EXPECT_EQ(RowState(w, 1), "Not converted");  // stopped after the first drawing
 }
 
 TEST_F(MainWindowTest, DestroyingTheWindowDuringARunWaitsForTheDrawing) {
@@ -240,12 +376,78 @@ TEST_F(MainWindowTest, TenThousandDroppedFilesAreOneQuickUpdate) {
   EXPECT_EQ(Status(*window), "Total 10000 file(s)");
 }
 
-// Every button, label and check box shows its whole text.
+// Every button, label and check box shows its whole text, and so does the status column
+// with its longest state.
 TEST_F(MainWindowTest, NoTextIsWiderThanItsControl) {
   auto window = NewWindow(holding_);
   AboutBox about(nullptr);
   uitest::ExpectTextsFit(*window, {id::kStatusLine});
   uitest::ExpectTextsFit(about);
+  QTreeView* list = List(*window);
+  EXPECT_LT(list->fontMetrics().horizontalAdvance("Completed with warnings"),
+            list->header()->sectionSize(1) - 8);
+}
+
+// The controls that must not overlap, with the window at any size it may take.
+void ExpectControlsApart(MainWindow& w) {
+  const auto at = [&](int control) { return uitest::ById<QWidget>(w, control)->geometry(); };
+  const QRect list = at(id::kFileList), options = w.findChild<QGroupBox*>()->geometry();
+  EXPECT_LT(at(id::kIncludeSubdirs).bottom(), at(id::kRemoveSelected).top());
+  EXPECT_LT(at(id::kAddDxfFolder).bottom(), at(id::kIncludeSubdirs).top());
+  EXPECT_LT(at(id::kRemoveAll).bottom(), options.top());
+  EXPECT_LT(list.bottom(), options.top());
+  EXPECT_LT(list.right(), at(id::kAddFiles).left());
+  EXPECT_LT(options.bottom(), at(id::kConvertNow).top());
+  EXPECT_LT(at(id::kConvertNow).bottom(), at(id::kStatusLine).top());
+  for (int control : {id::kStatusLine, id::kExit, id::kOptions, id::kRemoveAll})
+    EXPECT_TRUE(w.rect().contains(at(control))) << control;
+}
+
+// On a screen a little shorter than the dialog (as a 1600 x 1000 screen is for the dialog at
+// scale factor 2) the window keeps inside the work area, the banner and the list give up
+// height and the status line stays reachable; made larger, the list grows.
+TEST_F(MainWindowTest, TheWindowFitsItsScreenAndTheListGrowsWithIt) {
+  auto window = NewWindow(holding_);
+  MainWindow& w = *window;
+  const QSize dialog = w.size();
+  const QRect list = List(w)->geometry();
+  const QRect exit = uitest::ById<QWidget>(w, id::kExit)->geometry();
+  ExpectControlsApart(w);
+  const QRect small(0, 0, dialog.width() + 175, dialog.height() - 8);
+  w.FitInto(small);
+  QTest::qWait(20);
+  EXPECT_TRUE(small.contains(w.frameGeometry())) << w.frameGeometry().height();
+  EXPECT_LT(w.height(), dialog.height());
+  ExpectControlsApart(w);
+  w.FitInto(QRect(0, 0, 3000, 2000));
+  EXPECT_EQ(w.size(), dialog);
+  w.resize(dialog + QSize(200, 150));
+  EXPECT_EQ(List(w)->geometry(), list.adjusted(0, 0, 200, 150));
+  EXPECT_EQ(uitest::ById<QWidget>(w, id::kExit)->geometry(), exit.translated(200, 150));
+  ExpectControlsApart(w);
+}
+
+// A path too long for its cell loses the middle of its folder part, never of its file name.
+TEST(PathDelegateTest, LongPathsAreShortenedInTheirFolders) {
+  uitest::Application();
+  const QFontMetrics metrics(QApplication::font());
+  const QString name = "ventilation-ducts-level-3.dwg";
+  const QString path = "/home/user/projects/2024/north-site/building-b/level-03/services/" + name;
+  const int whole = metrics.horizontalAdvance(path), nameOnly = metrics.horizontalAdvance(name);
+  struct Case {
+    int width;
+    bool keepsName;  // "/" and the whole file name end the text
+  };
+  for (const Case c : {Case{whole, true}, Case{whole - 1, true}, Case{whole / 2, true},
+                       Case{nameOnly + metrics.horizontalAdvance("\u2026/"), true},
+                       Case{nameOnly / 2, false}}) {
+    SCOPED_TRACE(c.width);
+    const QString shown = ShortenPath(path, metrics, c.width);
+    EXPECT_LE(metrics.horizontalAdvance(shown), c.width) << shown.toStdString();
+    EXPECT_EQ(shown == path, c.width >= whole) << shown.toStdString();
+    EXPECT_EQ(shown.endsWith("/" + name), c.keepsName) << shown.toStdString();
+    EXPECT_EQ(shown.contains(QChar(0x2026)), shown != path) << shown.toStdString();
+  }
 }
 
 }  // namespace

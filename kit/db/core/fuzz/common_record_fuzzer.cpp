@@ -8,15 +8,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/db/core/dwg_copy_filer.h"
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/filing_result_codes.h"
-#include "kit/db/core/object.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/res_buf.h"
-#include "kit/db/core/stub.h"
-#include "kit/db/core/xdata_iterator.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/db/core/xdata/xdata_iterator.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/db/core/color.h"
-#include "kit/db/core/dwg_copy_filer.h"
+#include "kit/db/core/object/color.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/rx/error.h"
 
 namespace {

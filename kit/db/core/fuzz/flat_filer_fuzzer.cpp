@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/db/core/flat_filer.h"
+#include "kit/db/core/filers/flat_filer.h"
 #include "kit/rx/error.h"
 #include "kit/rx/memory_stream.h"
 

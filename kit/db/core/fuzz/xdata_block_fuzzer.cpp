@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/filing_result_codes.h"
-#include "kit/db/core/xdata_block.h"
+#include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/xdata/xdata_block.h"
 #include "kit/rx/error.h"
-#include "kit/rx/rx_object.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_object.h"
 #include "kit/rx/system_services.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

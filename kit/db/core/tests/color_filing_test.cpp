@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/color.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/color.h"
 #include "kit/db/core/tests/color_test_support.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"

@@ -1,4 +1,4 @@
-#include "kit/db/core/color.h"
+#include "kit/db/core/object/color.h"
 
 #include <gtest/gtest.h>
 

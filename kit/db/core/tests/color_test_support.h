@@ -1,7 +1,7 @@
 // Colours the colour tests build: an index colour and a green true colour with names.
 #pragma once
 
-#include "kit/db/core/color.h"
+#include "kit/db/core/object/color.h"
 
 inline QvCmColor qvTestIndexedColor(int index) {
   QvCmColor color;

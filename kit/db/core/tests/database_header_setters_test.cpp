@@ -6,15 +6,15 @@
 #include <functional>
 #include <limits>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/object_context_manager.h"
-#include "kit/db/core/object_reactor.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/sysvar_errors.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/object/object_context_manager.h"
+#include "kit/db/core/object/object_reactor.h"
+#include "kit/db/core/header/sysvar_errors.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/result_codes.h"
 
 namespace header_setter_tests {
 

@@ -2,9 +2,9 @@
 // services hand out a page controller, the object paging list.
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/pager.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/pager.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/db/core/tests/recording_services.h"
 

@@ -1,17 +1,17 @@
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/object_context_manager.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/object/object_context_manager.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_dictionary.h"
 

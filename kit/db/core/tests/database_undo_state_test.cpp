@@ -1,10 +1,10 @@
 // What the database keeps for undo recording and for merges of another drawing's records.
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/dwg_copy_filer.h"
-#include "kit/db/core/id_mapping.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/tests/object_test_support.h"
 
 namespace database_undo_state_tests {

@@ -1,4 +1,4 @@
-#include "kit/db/core/db_date.h"
+#include "kit/db/core/header/db_date.h"
 
 #include <gtest/gtest.h>
 

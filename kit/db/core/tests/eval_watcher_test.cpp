@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kit/db/core/eval_watcher.h"
+#include "kit/db/core/object/eval_watcher.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class.h"

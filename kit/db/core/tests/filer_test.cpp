@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "kit/db/core/dwg_filer.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/rx/tests/kit_test_support.h"

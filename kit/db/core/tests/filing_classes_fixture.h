@@ -2,7 +2,7 @@
 // registered.
 #pragma once
 
-#include "kit/db/core/filing_classes.h"
+#include "kit/db/core/filers/filing_classes.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 
 class KitWithFilingClasses : public KitRunTime {

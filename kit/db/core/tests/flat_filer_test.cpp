@@ -1,4 +1,4 @@
-#include "kit/db/core/flat_filer.h"
+#include "kit/db/core/filers/flat_filer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/header_order.h"
-#include "kit/db/core/object_context_manager.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/header/header_order.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/tests/id_filer_recorder.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
@@ -58,9 +58,9 @@ void writerScramble(QvDbDatabase* database) {
   QvDbDatabaseImpl& r = *database->databaseImpl();
   int seed = 1;
 #define QV_HEADER_VAR(NAME, KIND, FIELD, ...) writerSet(r.header.FIELD, seed++, database);
-#include "kit/db/core/header_vars.def"
+#include "kit/db/core/header/header_vars.def"
 #define QV_DIM_VAR(NAME, KIND, FIELD, ...) writerSet(r.FIELD, seed++, database);
-#include "kit/db/core/dim_vars.def"
+#include "kit/db/core/header/dim_vars.def"
   for (auto& real : r.fileValues.reals) writerSet(real, seed++, database);
   for (auto& text : r.fileValues.texts) writerSet(text, seed++, database);
   for (auto* id : {&r.blockTableId, &r.layerTableId, &r.textStyleTableId, &r.linetypeTableId,
@@ -69,10 +69,10 @@ void writerScramble(QvDbDatabase* database) {
                    &r.fileValues.currentViewportEntityHeaderId, &r.fileValues.paperSpaceId})
     writerSet(*id, seed++, database);
 #define QV_STANDARD_DICTIONARY(getter, name, quiet) writerSet(r.getter##Cache, seed++, database);
-#include "kit/db/core/standard_dictionaries.def"
+#include "kit/db/core/database/standard_dictionaries.def"
 #undef QV_STANDARD_DICTIONARY
 #define QV_STANDARD_RECORD(getter, table, name) writerSet(r.getter##Cache, seed++, database);
-#include "kit/db/core/standard_records.def"
+#include "kit/db/core/database/standard_records.def"
 #undef QV_STANDARD_RECORD
 }
 

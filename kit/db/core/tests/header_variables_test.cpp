@@ -1,4 +1,4 @@
-#include "kit/db/core/header_variables.h"
+#include "kit/db/core/header/header_variables.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "kit/db/core/dimension_info.h"
+#include "kit/db/core/header/dimension_info.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -95,11 +95,11 @@ TEST(HeaderVariableTables, HoldEveryVariableOnceWithItsSetterAndUndoCode) {
 #define QV_HEADER_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, UNDO, SETTER, ...) \
   ++general;                                                                         \
   withSetter += SETTER >= 0;
-#include "kit/db/core/header_vars.def"
+#include "kit/db/core/header/header_vars.def"
 #define QV_DIM_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, UNDO, ...) \
   EXPECT_EQ(UNDO, 257 + dims++) << #NAME;                                \
   lastUndo = UNDO;
-#include "kit/db/core/dim_vars.def"
+#include "kit/db/core/header/dim_vars.def"
   EXPECT_EQ(general, 206);
   EXPECT_EQ(withSetter, 193);
   EXPECT_EQ(dims, 78);

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "kit/db/core/id_filer.h"
+#include "kit/db/core/filers/id_filer.h"
 
 class IdFilerRecorder : public QvIdFiler {
  public:

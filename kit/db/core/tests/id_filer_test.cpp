@@ -1,8 +1,8 @@
-#include "kit/db/core/id_filer.h"
+#include "kit/db/core/filers/id_filer.h"
 
 #include <gtest/gtest.h>
 
-#include "kit/db/core/stub.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/id_filer_recorder.h"
 
 namespace id_filer_tests {

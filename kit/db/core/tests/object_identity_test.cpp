@@ -1,13 +1,16 @@
 // Extension dictionaries (made once, revived empty, released only when empty) and identity
 // surgery (handing an id to a new object, exchanging ids), with a stand-in dictionary class
 // registered under the dictionary's name.
-#include "kit/db/core/extension_dictionary_ops.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/stub.h"
+#include <optional>
+
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/object/extension_dictionary_ops.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
-#include "kit/db/core/database_impl.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/result_codes.h"
 
 namespace object_identity_tests {
 
@@ -49,10 +52,10 @@ class Identity : public DatabaseObjectTest {
     StandInDictionary::descriptor = qvRegisterClassDescriptor(
         u"AcDbDictionary", LoggedObject::staticClass(), &StandInDictionary::make, 0, 0, 0,
         u"DICTIONARY", u"");
-    qvSetExtensionDictionaryOps(&ops_);
+    dbServices_.emplace(QvDbServices{.extensionDictionaries = &ops_});
   }
   void withoutDictionaries() {
-    qvSetExtensionDictionaryOps(nullptr);
+    dbServices_.reset();
     qvUnregisterClassDescriptor(std::exchange(StandInDictionary::descriptor, nullptr));
   }
   QvDbObjectPtr added(const char* name, QvDbHandle handle) {
@@ -66,6 +69,7 @@ class Identity : public DatabaseObjectTest {
 
   QvDbDatabasePtr database_;
   StandInOps ops_;
+  std::optional<QvDbServicesScope> dbServices_;
 };
 
 TEST_F(Identity, ExtensionDictionaryWaitsForTheDictionaryClassAndADatabase) {

@@ -1,6 +1,6 @@
 // The life of an object: creation, counting and closing, erasing, and the access checks.
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

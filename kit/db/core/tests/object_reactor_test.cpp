@@ -3,8 +3,8 @@
 // nobody.
 #include <algorithm>
 
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

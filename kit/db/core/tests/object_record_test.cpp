@@ -1,17 +1,16 @@
 // The common part of every object's record: owner, persistent reactors and extension
 // dictionary by filer kind and version in DWG form, the handle and the brace groups in DXF
 // form, and copying one object onto another.
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/class_lookup.h"
-#include "kit/db/core/filer_controller.h"
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/filing_result_codes.h"
-#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/filers/filing_classes.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/db/core/tests/record_log_filer.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/result_codes.h"
 
 namespace object_record_tests {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/object.h"
-#include "kit/db/core/object_context_manager.h"
-#include "kit/db/core/stub.h"
-#include "kit/db/core/stub_btree.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_context_manager.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/db/core/ids/stub_btree.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 

@@ -1,6 +1,6 @@
 // Objects made as pairs of a public class and its embedded record: creation by name through
 // the descriptor, class identity, the life of the record, and failures while building.
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/object/object_with_impl.h"
 
 #include "kit/rx/class_registration.h"
 #include "kit/rx/memory.h"

@@ -1,16 +1,16 @@
 // Extended data in DWG and DXF records: the item form follows the file version, application
 // handles a file lacks get a made-up application, and every length read is checked.
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/filing_result_codes.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/symbol_lookup_ops.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/db/core/tests/record_log_filer.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
-#include "kit/db/core/xdata_iterator.h"
+#include "kit/db/core/xdata/xdata_iterator.h"
+#include "kit/rx/result_codes.h"
 
 namespace object_xdata_filing_tests {
 
@@ -48,13 +48,15 @@ QvString firstText(const QvResBufPtr& chain) {
 // Names every application id "APP", as a registered-application table would, while it lives.
 class XdrestAppNames final : public QvDbSymbolLookupOps {
  public:
-  XdrestAppNames() { qvSetSymbolLookupOps(this); }
-  ~XdrestAppNames() override { qvSetSymbolLookupOps(nullptr); }
+  XdrestAppNames() : dbServices_(QvDbServices{.symbolLookups = this}) {}
   QvDbObjectId regAppIdOfName(QvDbDatabase*, const QvString&) const override { return {}; }
   QvDbObjectId layerIdOfName(QvDbDatabase*, const QvString&) const override { return {}; }
   QvString recordNameOfId(QvDbObjectId) const override { return QvString(u"APP"); }
   bool isRegAppRecord(const QvDbObject*) const override { return false; }
   QvDbObjectId registerApplication(QvDbDatabase*, const QvString&, bool&) override { return {}; }
+
+ private:
+  QvDbServicesScope dbServices_;
 };
 
 class XDataFiling : public DatabaseObjectTest {

@@ -1,9 +1,9 @@
 // An object's extended data as result-buffer chains: the access checks and the chain check
 // come before anything is stored, and a change that did not happen leaves the state word.
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/filers/filing_classes.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The object paging list: when a pager is made, the order of the list through its anchor, and
 // that nothing is left on the stubs when it goes.
-#include "kit/db/core/pager.h"
+#include "kit/db/core/ids/pager.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "kit/db/core/stub.h"
-#include "kit/db/core/stub_btree.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/db/core/ids/stub_btree.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "kit/db/core/object_impl.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/error.h"
 

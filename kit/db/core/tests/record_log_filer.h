@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/db/core/id_filer.h"
-#include "kit/db/core/handle_text.h"
+#include "kit/db/core/filers/id_filer.h"
+#include "kit/db/core/ids/handle_text.h"
 
 class RecordLogFilerBase : public QvIdFiler {
  public:

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/db/core/dxf_filer.h"
-#include "kit/db/core/filer_controller.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/rx/error.h"
 
 struct RecordedItem {

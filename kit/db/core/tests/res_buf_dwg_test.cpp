@@ -1,14 +1,14 @@
 // Result buffers through DWG filers: every value kind comes back as written, references go
 // out with their kind's reference writer, and damaged items fail with a clear code.
-#include "kit/db/core/res_buf_dwg.h"
+#include "kit/db/core/xdata/res_buf_dwg.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/object_context_manager.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/tests/id_filer_recorder.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"

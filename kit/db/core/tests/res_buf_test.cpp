@@ -1,11 +1,10 @@
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/xdata/res_buf.h"
 
 #include <gtest/gtest.h>
 
-#include "kit/db/core/filing_result_codes.h"
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 

@@ -1,5 +1,5 @@
 // The id table against a std::map model, its split and seed rules, and its allocation failures.
-#include "kit/db/core/stub_btree.h"
+#include "kit/db/core/ids/stub_btree.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "kit/db/core/stub.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "kit/db/core/sysvar_errors.h"
+#include "kit/db/core/header/sysvar_errors.h"
 
 #include <gtest/gtest.h>
 
-#include "kit/db/core/res_buf_makers.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 

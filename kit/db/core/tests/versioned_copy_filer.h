@@ -2,7 +2,7 @@
 // the version (thickness, extrusion, colour).
 #pragma once
 
-#include "kit/db/core/dwg_copy_filer.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
 
 class VersionedCopyFilerBase : public QvDbDwgCopyFiler {
  public:

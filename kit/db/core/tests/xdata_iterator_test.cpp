@@ -1,4 +1,4 @@
-#include "kit/db/core/xdata_iterator.h"
+#include "kit/db/core/xdata/xdata_iterator.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/db/core/color.h"
+#include "kit/db/core/object/color.h"
 #include "kit/db/core/tests/color_test_support.h"
 #include "kit/db/dwg/dwg_stream.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "kit/db/core/stub.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/dwg/dwg_text_trailer.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kit/db/dwg/tests/dwg_test_support.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/rx/error.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/header_order.h"
-#include "kit/db/core/object_context_manager.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/header/header_order.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/db/dwg/dwg_file_stream.h"
 

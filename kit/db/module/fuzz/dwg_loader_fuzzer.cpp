@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"

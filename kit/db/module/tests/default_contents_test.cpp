@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/pager.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/pager.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"

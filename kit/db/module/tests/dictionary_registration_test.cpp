@@ -2,7 +2,7 @@
 // dictionary at entry 42, and objects of a database get real extension dictionaries.
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dictionary.h"

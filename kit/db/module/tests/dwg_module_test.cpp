@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/rx/rx_dictionary.h"
+#include "kit/rx/system_services.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -44,6 +46,15 @@ class DwgModuleStart : public KitRunTime {
     EXPECT_EQ(registryHolds(u"QvRxEvent"), started);
     EXPECT_EQ(QvDbDatabase::staticClass() != nullptr, started);
     EXPECT_EQ(QvEditorImpl::staticClass() != nullptr, started);
+    // Every upward hook of the database and the drawing reader of the host services.
+    const QvDbServices& services = qvDbServices();
+    EXPECT_EQ(services.files.createController != nullptr, started);
+    EXPECT_EQ(services.files.writeDwg != nullptr, started);
+    EXPECT_EQ(services.namedLookups != nullptr, started);
+    EXPECT_EQ(services.extensionDictionaries != nullptr, started);
+    EXPECT_EQ(services.symbolLookups != nullptr, started);
+    EXPECT_EQ(services.defaultContents != nullptr, started);
+    EXPECT_EQ(qvSystemHooks().drawingStreamReader != nullptr, started);
   }
   QvRxModule* module_ = nullptr;
 };

@@ -1,8 +1,8 @@
 // Saving prepares the database for the version: the classes section lists the classes the
 // version needs, and the once-per-save marks are gone once the file is written.
-#include "kit/db/core/file_class_registration.h"
-#include "kit/db/core/conversion_meter.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/database/conversion_meter.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
 #include "kit/db/module/tests/kwrite_support.h"

@@ -3,11 +3,11 @@
 #include <array>
 #include <utility>
 
-#include "kit/db/core/object_impl.h"
-#include "kit/db/core/class_lookup.h"
-#include "kit/db/core/database.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/symtab/dictionary.h"
-#include "kit/db/core/file_class_registration.h"
+#include "kit/db/core/database/file_class_registration.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/rx_dictionary.h"

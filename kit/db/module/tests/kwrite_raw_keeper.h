@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "kit/db/core/object.h"
-#include "kit/db/core/object_impl.h"
-#include "kit/db/core/proxy_class.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_bit_array.h"
 
 // The keeper's record counts the after-load steps it is given and keeps their arguments.

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "kit/db/core/class_lookup.h"
-#include "kit/db/core/database_impl.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/dwg/dwg_file_writer.h"
 #include "kit/db/module/tests/kwrite_raw_keeper.h"
 #include "kit/db/module/tests/loader_test_support.h"

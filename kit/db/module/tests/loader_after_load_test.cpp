@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "kit/db/core/stub.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_in_controller.h"
 #include "kit/db/module/tests/kwrite_support.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "kit/db/core/filer_controller.h"
-#include "kit/db/core/file_entry_points.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/rx/host_app_services.h"
 
@@ -20,7 +20,9 @@ TEST_F(LoaderTest, TheFirstBytesPickTheReader) {
       {"AC1012", 81},
       {"AC9999", 42},    // a stamp of no version
       {"AC", 42},
-      {"AC1018", 3},     // the 2004 loader is not built
+      {"AC1018", 169},   // the 2004 loader: no header block after the stamp
+      {"AC1024", 169},   // the 2010 loader likewise
+      {"AC1021", 3},     // the 2007 loader is not built
       {"AC1009", 3},     // nor the R12 loader
       {"  0\nSECTION\n", 58},  // DXF until the DXF loader is built
       {"AutoCAD Binary DXF\r\n\x1a", 58},
@@ -44,7 +46,7 @@ TEST_F(LoaderTest, SavingDispatchesByFileTypeAndVersion) {
   auto stream = loaderStream(bytes);
   EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(nullptr, 0, 23); }), 5);
   EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(stream.get(), 3, 23); }), 5);
-  for (QvDbFileVersion version : {16, 22, 24, 25, 27, 29})
+  for (QvDbFileVersion version : {16, 22, 24, 27})
     EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(stream.get(), 0, version); }), 42)
         << version;
   EXPECT_EQ(stream->position(), 0u) << "nothing is written for a version without a writer";

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database_impl.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/dwg/dwg_in_controller.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/db/symtab/symbol_tables.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "kit/db/core/stub.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_in_controller.h"
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/db/module/tests/kwrite_raw_keeper.h"

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_in_controller.h"
+#include "kit/rx/rx_class.h"
 #include "kit/db/module/tests/loader_test_support.h"
 
 namespace {
@@ -53,4 +54,32 @@ TEST_F(LoaderTest, OpeningReadsTheStructureAndEachObjectOnceWhenOpened) {
     if (QvDbObjectPtr object = QvDbObjectId(it.currentStub()).openObject(kQvDbForRead)) ++loadedBuilt;
   EXPECT_GT(loadedBuilt, 10);
   EXPECT_EQ(loaderCountStubs(*database_).pending, 0) << "the finish tried every object";
+}
+
+// An object of a class not built yet is known from the class map, not from an exception: the
+// open answers 4 and throws nothing, the error made for it names the class, and the stub is
+// not read again.
+TEST_F(LoaderTest, AnObjectOfAClassNotBuiltOpensWithCodeFourNamingItsClass) {
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
+  database_->readFile(loaderStream(bytes).get(), true);
+  std::vector<QvDbStub*> stubs;
+  for (QvStubBTreeIterator it(database_->databaseImpl()->idTable()); !it.isDone(); it.advance())
+    stubs.push_back(it.currentStub());
+  int notBuilt = 0;
+  for (QvDbStub* stub : stubs) {
+    const QvDbObjectId id(stub);
+    QvDbObjectPtr object;
+    QvResultCode code = eQvOk;
+    EXPECT_NO_THROW(code = id.openObjectWithResult(object, kQvDbForRead)) << stub->handle();
+    if (code != eQvNotApplicable) continue;
+    ++notBuilt;
+    EXPECT_TRUE(object.isNull());
+    ASSERT_NE(stub->classNotBuilt(), nullptr);
+    QvString expected(u"Not applicable: \"");
+    expected.append(stub->classNotBuilt()->className());
+    expected.appendChar(u'"');
+    EXPECT_EQ(id.openFailure(code).description(), expected);
+    EXPECT_EQ(id.openObjectWithResult(object, kQvDbForRead), eQvWasErased) << "not read again";
+  }
+  EXPECT_GT(notBuilt, 10);
 }

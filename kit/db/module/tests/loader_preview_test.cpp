@@ -2,8 +2,8 @@
 // sections dropped with a warning while the load goes on.
 #include <cstring>
 
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/file_entry_points.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/dwg/dwg_in_controller.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/rx/host_app_services.h"

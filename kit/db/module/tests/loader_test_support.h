@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"

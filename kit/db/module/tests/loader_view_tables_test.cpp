@@ -3,8 +3,8 @@
 // "*Active" record, and the drawings that keep a named view give it back by name.
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/view_table_record.h"

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/object.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/proxy_class.h"
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/dwg/dwg_class_map.h"
-#include "kit/db/core/file_class_registration.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/system_services.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -41,7 +41,7 @@ class RegistryFileClasses : public KitRunTime {
  protected:
   void SetUp() override {
     KitRunTime::SetUp();
-    qvSetStaticModuleMap(kRegistryModules);
+    qvSystemHooks().staticModuleMap = kRegistryModules;
     module_ = qvDwgModuleEntry(kQvDwgModuleName);
     module_->startModule();
     database_ = qvCreateDatabase(nullptr, false, 0);
@@ -160,7 +160,7 @@ TEST_F(RegistryFileClasses, ProxyClassesCopyADescriptor) {
   EXPECT_EQ(copy->classVersion(&maintenance), 22);
   EXPECT_EQ(maintenance, 42);
   EXPECT_FALSE(copy->isEntity());
-  EXPECT_EQ(qvCodeThrownBy([&] { copy->assignFrom(database_.get()); }), eQvWrongObjectType);
+  EXPECT_EQ(qvCodeThrownBy([&] { copy->assignFrom(database_.get()); }), eQvObjectHasWrongType);
   EXPECT_EQ(qvText(copy->className()), u"AcDbLayout");
 }
 

@@ -2,13 +2,13 @@
 
 #include <functional>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/object.h"
-#include "kit/db/core/object_impl.h"
-#include "kit/db/core/object_result_codes.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 

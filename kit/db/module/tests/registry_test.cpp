@@ -3,9 +3,9 @@
 #include <set>
 #include <string_view>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/object.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/symtab/symbol_table.h"

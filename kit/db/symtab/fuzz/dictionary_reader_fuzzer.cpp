@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/dwg_copy_filer.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/filer_controller.h"
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/filing_result_codes.h"
-#include "kit/db/core/object_context_manager.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/system_services.h"

@@ -2,7 +2,7 @@
 """Writes the seeds of dim_style_reader_fuzzer: byte 0 the filer pick (bit 0 file kind, bits 1-3
 the version index of 21, 23, 25, 27, 29), then the copy filer's bytes of a dimension style
 record: the object part (no reactors, no extension dictionary), the record part (name, flags
-byte, null xref block) and the variables in the order of dim_style_dwg_fields.def."""
+byte, null xref block) and the variables in the DWG order of kit/db/core/header/dim_vars.def."""
 import os
 import re
 import struct
@@ -10,7 +10,7 @@ import struct
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "dim_style_reader_seeds")
 ROWS = re.findall(r"^(QV_DIM_DWG\w*)\(([^)]*)\)$",
-                  open(os.path.join(HERE, "..", "dim_style_dwg_fields.def")).read(), re.M)
+                  open(os.path.join(HERE, "..", "..", "core", "header", "dim_vars.def")).read(), re.M)
 VERSIONS = [21, 23, 25, 27, 29]
 
 

@@ -3,8 +3,8 @@
 // (the low byte kept; odd handles made as stubs, even ones only found).
 #pragma once
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/dwg_copy_filer.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
 
 // The copy filer whose references are handles of the fuzzed database.
 class FuzzHandleFiler : public QvDbDwgCopyFiler {

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/system_services.h"

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/dxf_value_kind.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"

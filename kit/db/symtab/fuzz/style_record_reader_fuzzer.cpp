@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/db/core/dwg_copy_filer.h"
-#include "kit/db/core/filing_result_codes.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
 

@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <set>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/dwg_copy_filer.h"
-#include "kit/db/core/filing_result_codes.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/system_services.h"

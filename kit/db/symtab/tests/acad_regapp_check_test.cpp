@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_tables.h"

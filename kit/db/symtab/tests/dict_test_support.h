@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/filer.h"
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/object_context_manager.h"
-#include "kit/db/core/object_reactor.h"
+#include <optional>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/object/object_context_manager.h"
+#include "kit/db/core/object/object_reactor.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
+#include "kit/db/core/database/db_services.h"
 
 // A text of ASCII characters as a standard string.
 inline std::string dictNarrow(const QvString& text) {
@@ -38,6 +41,7 @@ class DictTest : public KitRunTime {
     QvDbObjectContextManager::registerClass();
     QvDbDictionary::registerClass();
     QvDbDictionaryIterator::registerClass();
+    dbServices_.emplace(QvDbServices{.extensionDictionaries = qvDictionaryExtensionOps()});
     database_ = QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
     dictionary_ = QvDbDictionary::newInstance();
     dictionaryId_ = database_->addObject(dictionary_.get());
@@ -45,6 +49,7 @@ class DictTest : public KitRunTime {
   void TearDown() override {
     dictionary_ = nullptr;
     database_ = nullptr;
+    dbServices_.reset();
     QvDbDictionaryIterator::unregisterClass();
     QvDbDictionary::unregisterClass();
     QvDbObjectContextManager::unregisterClass();
@@ -73,5 +78,5 @@ class DictTest : public KitRunTime {
 
   QvDbDatabasePtr database_;
   QvDbDictionaryPtr dictionary_;
-  QvDbObjectId dictionaryId_;
+  QvDbObjectId dictionaryId_;  std::optional<QvDbServicesScope> dbServices_;
 };

@@ -2,8 +2,8 @@
 // and reported always, repaired only when fixing.
 #include <gtest/gtest.h>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
 
 namespace {

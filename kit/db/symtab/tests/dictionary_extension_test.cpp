@@ -2,7 +2,7 @@
 // under their id, released only when empty.
 #include <gtest/gtest.h>
 
-#include "kit/db/core/stub.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
 
 TEST_F(DictTest, AnExtensionDictionaryIsMadeOnceRevivedEmptyAndReleasedOnlyWhenEmpty) {

@@ -3,11 +3,11 @@
 // hard-ownership flag, the merge style and damaged counts.
 #include <gtest/gtest.h>
 
-#include "kit/db/core/dwg_copy_filer.h"
-#include "kit/db/core/filing_result_codes.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/tests/record_log_filer.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
+#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/tests/kit_test_support.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/db/core/res_buf_makers.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
 #include "kit/rx/tests/kit_test_support.h"
 

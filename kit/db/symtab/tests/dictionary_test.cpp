@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/stub.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
 #include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 using Names = std::vector<std::string>;

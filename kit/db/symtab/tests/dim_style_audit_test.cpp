@@ -3,8 +3,10 @@
 #include <cmath>
 #include <functional>
 
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/standard_names.h"
+#include <optional>
+
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/named_lookups.h"
@@ -12,6 +14,7 @@
 #include "kit/db/symtab/tests/dim_style_fixture.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/core/database/db_services.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ class DimstyleAudit : public DimstyleRecord {
   void SetUp() override {
     DimstyleRecord::SetUp();
     qvAssignStandardNames();
-    qvInstallNamedLookups();
+    dbServices_.emplace(QvDbServices{.namedLookups = qvSymtabNamedLookups()});
     registerAll<QvDbTextStyleTable, QvDbLayerTable, QvDbLinetypeTable>();
     registerRecordAs<QvDbTextStyleTableRecord>("AcDbTextStyleTableRecord");
     registerRecordAs<QvDbLayerTableRecord>("AcDbLayerTableRecord");
@@ -38,7 +41,7 @@ class DimstyleAudit : public DimstyleRecord {
   void TearDown() override {
     unregisterAll<QvDbTextStyleTable, QvDbTextStyleTableRecord, QvDbLayerTable, QvDbLayerTableRecord,
                   QvDbLinetypeTable, QvDbLinetypeTableRecord>();
-    qvRemoveNamedLookups();
+    dbServices_.reset();
     qvClearStandardNames();
     DimstyleRecord::TearDown();
   }
@@ -75,6 +78,7 @@ class DimstyleAudit : public DimstyleRecord {
   }
 
   QvDbObjectId standardId_, wallsId_, dashedId_;
+  std::optional<QvDbServicesScope> dbServices_;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // resolvers its readers leave and what those resolvers do.
 #include <algorithm>
 
-#include "kit/db/core/database_impl.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/symtab/dim_style_dxf_resolver.h"
 #include "kit/db/symtab/tests/dim_style_fixture.h"

@@ -44,7 +44,7 @@ inline std::string dimstyleDifferences(const QvDimensionInfo& a, const QvDimensi
   std::string names;
 #define QV_DIM_VAR(NAME, KIND, FIELD, ...) \
   if (!(a.FIELD == b.FIELD)) names += #NAME " ";
-#include "kit/db/core/dim_vars.def"
+#include "kit/db/core/header/dim_vars.def"
   return names;
 }
 
@@ -100,7 +100,7 @@ class DimstyleRecord : public SymtabTest {
     QvDimensionInfo& info = *style->dimStyleImpl();
     int n = 0;
 #define QV_DIM_VAR(NAME, KIND, FIELD, ...) away.KIND(info.FIELD, ++n);
-#include "kit/db/core/dim_vars.def"
+#include "kit/db/core/header/dim_vars.def"
     return style;
   }
   // Writes source through out and reads it into a new style through in.

@@ -1,12 +1,15 @@
 // The dimension style's round trip through older files: the extended data written before an
 // R2000/2004 save and taken back (and removed) after a load, and the other after-load steps.
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/res_buf.h"
-#include "kit/db/core/res_buf_makers.h"
+#include <optional>
+
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_lookups.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/dim_style_fixture.h"
+#include "kit/db/core/database/db_services.h"
 
 namespace {
 
@@ -58,12 +61,12 @@ class DimrestXData : public DimstyleRecord {
     DimstyleRecord::SetUp();
     QvDbRegAppTable::registerClass();
     QvDbRegAppTableRecord::registerClass();
-    qvInstallSymbolLookups();
+    dbServices_.emplace(QvDbServices{.symbolLookups = qvSymtabSymbolLookups()});
     QvSmartPtr<QvDbRegAppTable> apps = QvDbRegAppTable::newInstance();
     database_->databaseImpl()->regAppTableId = database_->addObject(apps.get());
   }
   void TearDown() override {
-    qvRemoveSymbolLookups();
+    dbServices_.reset();
     QvDbRegAppTableRecord::unregisterClass();
     QvDbRegAppTable::unregisterClass();
     DimstyleRecord::TearDown();
@@ -113,6 +116,7 @@ class DimrestXData : public DimstyleRecord {
   static void dimrestPrepare(QvDbDimStyleTableRecord& style, int version) {
     style.dimStyleImpl()->prepareForSave(&style, 0, version);
   }
+  std::optional<QvDbServicesScope> dbServices_;
 };
 
 TEST_F(DimrestXData, TextFillGoesIntoItsApplicationAtR2000AndComesBackOnce) {

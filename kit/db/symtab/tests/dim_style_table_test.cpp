@@ -1,12 +1,12 @@
 // The dimension style table: only dimension styles, its list of ids in add or read order, and
 // that list in DWG (R2000 on) and DXF.
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
+#include "kit/rx/result_codes.h"
 
 class DimstyleTable : public SymtabTest {
  protected:

@@ -3,13 +3,16 @@
 // dictionaries the layer styles refer to.
 #pragma once
 
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/standard_names.h"
+#include <optional>
+
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
+#include "kit/db/core/database/db_services.h"
 
 class LayerTest : public SymtabTest {
  protected:
@@ -58,6 +61,7 @@ class LayerStylesTest : public LayerTest {
     LayerTest::SetUp();
     QvDbDictionary::registerClass();
     QvDbDictionaryIterator::registerClass();
+    dbServices_.emplace(QvDbServices{.extensionDictionaries = qvDictionaryExtensionOps()});
     dashedId_ = add(u"DASHED");
     continuousId_ = add(u"Continuous");
     table_.release();  // the stand-in linetype table, closed so that lookups may open it
@@ -70,6 +74,7 @@ class LayerStylesTest : public LayerTest {
     impl.globalMaterialCache = globalId_;  // looking "Global" up waits for the database's lookups
   }
   void TearDown() override {
+    dbServices_.reset();
     QvDbDictionaryIterator::unregisterClass();
     QvDbDictionary::unregisterClass();
     LayerTest::TearDown();
@@ -93,5 +98,5 @@ class LayerStylesTest : public LayerTest {
     return walls;
   }
 
-  QvDbObjectId dashedId_, continuousId_, normalId_, globalId_, brickId_;
+  QvDbObjectId dashedId_, continuousId_, normalId_, globalId_, brickId_;  std::optional<QvDbServicesScope> dbServices_;
 };

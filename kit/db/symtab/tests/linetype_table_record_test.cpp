@@ -8,18 +8,17 @@
 #include <cstring>
 #include <string>
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/filing_result_codes.h"
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/db/symtab/tests/tstyle_dwg_round_trip.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 

@@ -1,6 +1,6 @@
 // The lineweight index maps both ways, their edges and the one index that reads but is never
 // written.
-#include "kit/db/core/lineweight_index.h"
+#include "kit/db/core/header/lineweight_index.h"
 
 #include <gtest/gtest.h>
 

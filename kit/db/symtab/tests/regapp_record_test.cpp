@@ -2,7 +2,7 @@
 // its DXF name and flags, and its refusal to depend on an external reference.
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"

@@ -3,9 +3,9 @@
 // object takes from a stored linetype, and the dimension-style audit with and without repair.
 #include "kit/db/symtab/style_refs.h"
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"

@@ -1,6 +1,6 @@
 // The table audit: references listed twice or leading to no record, and names two records
 // share.
-#include "kit/db/core/handle_text.h"
+#include "kit/db/core/ids/handle_text.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 
 namespace {

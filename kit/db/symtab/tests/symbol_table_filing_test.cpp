@@ -1,13 +1,12 @@
 // A table's record list in DWG through the copy filer, its DXF and R12 DXF fields, and the
 // records read after it from a DXF file.
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/dwg_copy_filer.h"
-#include "kit/db/core/filing_result_codes.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
-#include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

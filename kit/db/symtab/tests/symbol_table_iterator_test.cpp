@@ -1,7 +1,7 @@
 // Walking a table's records in item order both ways, with and without erased records.
-#include "kit/db/core/object_result_codes.h"
 #include "kit/db/symtab/symbol_table_iterator_wrapper.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Adding, finding, renaming and reordering the records of a symbol table.
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
+#include "kit/rx/result_codes.h"
 
 using Names = std::vector<std::string>;
 

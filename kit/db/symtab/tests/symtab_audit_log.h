@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/db/core/audit_info.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 
 class SymtabAuditLog : public QvAuditInfo {

@@ -2,11 +2,11 @@
 // with its reactors and context manager, the filers, and the table, record and iterator bases.
 #pragma once
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/editor.h"
-#include "kit/db/core/filing_classes.h"
-#include "kit/db/core/object_context_manager.h"
-#include "kit/db/core/object_reactor.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/object/object_context_manager.h"
+#include "kit/db/core/object/object_reactor.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"

@@ -1,6 +1,6 @@
 #include "kit/db/symtab/tests/symtab_fixture.h"
 
-#include "kit/db/core/object_with_impl.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/rx/rx_class.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/db/core/database.h"
-#include "kit/db/core/filing_classes.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filing_classes.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"

@@ -2,14 +2,14 @@
 // the small lineweight index of proxy graphics, and the "ACAD" extended data extended in place.
 #include "kit/db/symtab/table_index.h"
 
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/res_buf_makers.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/shared_services.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
-#include "kit/db/core/object_result_codes.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // description in "ACAD" data, DWG files of every version, in-memory copies, DXF and audit.
 #include "kit/db/symtab/text_style_table_record.h"
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/res_buf.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/db/symtab/tests/tstyle_dwg_round_trip.h"

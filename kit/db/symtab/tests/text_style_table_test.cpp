@@ -1,12 +1,12 @@
 // The text style table lists unnamed shape-file entries beside its named styles; the font
 // table takes the host's alternate font and never audits font names.
-#include "kit/db/core/audit_info.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/symtab/plain_table_records.h"
-#include "kit/db/symtab/symtab_result_codes.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/db/core/database.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 
 template <class Stream>

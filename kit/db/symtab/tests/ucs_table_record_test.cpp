@@ -2,11 +2,11 @@
 // version, orthographic origins from DXF and damaged origin counts.
 #include "kit/db/symtab/ucs_table_record.h"
 
-#include "kit/db/core/filing_result_codes.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/db/symtab/tests/tstyle_dwg_round_trip.h"
 #include "kit/db/symtab/tests/tstyle_dxf_filer.h"
+#include "kit/rx/result_codes.h"
 
 using TstyleUcsPtr = QvSmartPtr<QvDbUCSTableRecord>;
 

@@ -1,12 +1,11 @@
 // The view data both view and viewport records hold: setters, the UCS operations, the DWG
 // form by version (render mode, lighting, the sun noted instead of written), the audit, and
 // the abstract view table's class.
-#include "kit/db/core/database.h"
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/symtab/symtab_result_codes.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/vport_fixture.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 namespace {

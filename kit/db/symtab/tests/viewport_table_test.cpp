@@ -1,10 +1,10 @@
 // The viewport table: records share names, "*Active" (any case) names the active viewport and
 // makeRecordActive moves a record to the front; and what saves in older versions prepare for
 // the round-trip xrecords of viewport and view records and of the table.
-#include "kit/db/core/database_impl.h"
-#include "kit/db/core/res_buf.h"
-#include "kit/db/symtab/symtab_result_codes.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/tests/vport_fixture.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 

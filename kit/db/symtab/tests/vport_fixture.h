@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "kit/db/core/standard_names.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"

@@ -3,18 +3,20 @@
 // warnings, and a record resident in the database that carries the extended data.
 #pragma once
 
-#include "kit/db/core/audit_info.h"
-#include "kit/db/core/object_result_codes.h"
-#include "kit/db/core/res_buf_makers.h"
+#include <optional>
+
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/tests/id_filer_recorder.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
-#include "kit/db/core/xdata_block.h"
+#include "kit/db/core/xdata/xdata_block.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_lookups.h"
 #include "kit/db/symtab/tests/layer_test_support.h"
-
+#include "kit/rx/result_codes.h"
 
 // A chain of an application and its items.
 inline QvResBufPtr xdrestChain(const char16_t* app, std::initializer_list<QvResBufPtr> items) {
@@ -43,14 +45,13 @@ inline std::vector<std::string> xdrestTexts(const QvResBufPtr& chain) {
   return texts;
 }
 
-
 class XdrestTables : public LayerTest {
  protected:
   void SetUp() override {
     LayerTest::SetUp();
     QvDbRegAppTable::registerClass();
     QvDbRegAppTableRecord::registerClass();
-    qvInstallSymbolLookups();
+    dbServices_.emplace(QvDbServices{.symbolLookups = qvSymtabSymbolLookups()});
     QvSmartPtr<QvDbRegAppTable> apps = QvDbRegAppTable::newInstance();
     appsId_ = database_->addObject(apps.get());
     database_->databaseImpl()->regAppTableId = appsId_;
@@ -65,7 +66,7 @@ class XdrestTables : public LayerTest {
   }
   void TearDown() override {
     database_->setAppServices(nullptr);
-    qvRemoveSymbolLookups();
+    dbServices_.reset();
     QvDbRegAppTableRecord::unregisterClass();
     QvDbRegAppTable::unregisterClass();
     LayerTest::TearDown();
@@ -103,4 +104,5 @@ class XdrestTables : public LayerTest {
   QvStaticRxObject<RecordingServices> services_;
   QvDbObjectId appsId_;
   QvDbObjectId carrierId_;
+  std::optional<QvDbServicesScope> dbServices_;
 };

@@ -1,0 +1,203 @@
+// One drawing held in memory. The database is itself a persistent object: its stub (handle 0,
+// not in the id table) holds one reference, the creator another; the release that leaves only
+// the stub's reference tells the event reactors and the database reactors that the database is
+// going, then deletes it with every object it still holds. All state lives in the
+// implementation record (QvDbDatabaseImpl); this class is the public face over it.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/ids/handle.h"
+#include "kit/db/core/header/header_var_kinds.h"
+#include "kit/db/core/header/header_var_rows.h"
+#include "kit/db/core/object/object.h"
+#include "kit/rx/file_version.h"
+#include "kit/rx/shared_array.h"
+
+class QvAuditInfo;
+class QvDbDatabaseImpl;
+class QvDbDatabaseReactor;
+class QvDbFilerController;
+class QvStreamBuf;
+class QvDbHostAppServices;
+class QvDbIdMapping;
+class QvRxClass;
+
+// The first drawing class number (that of the class map's first entry) and the last one.
+inline constexpr std::int32_t kQvFirstDrawingClassNumber = 500;
+inline constexpr std::int32_t kQvLastDrawingClassNumber = 0xFFFF;
+
+class QvDbDatabase : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(QvDbDatabase)
+
+  // Only the class descriptor's creation function (constructInstance) makes databases. Code
+  // 254 when the object context manager class is not registered (the module is not started).
+  QvDbDatabase();
+  ~QvDbDatabase() override;
+
+  // A new database (a QvDbDatabaseHelper) holding one reference for the caller.
+  static QvRxObject* constructInstance();
+
+  // Counting: the release leaving only the stub's reference tears the database down.
+  void addReference() override;
+  void releaseReference() override;
+
+  QvDbDatabaseImpl* databaseImpl() const { return databaseImpl_; }
+
+  // The host services the creator stored (not owned); null for none.
+  QvDbHostAppServices* appServices() const;
+  void setAppServices(QvDbHostAppServices* services);
+
+  // Database reactors (not held): duplicates allowed; removal takes the first equal entry.
+  void addReactor(QvDbDatabaseReactor* reactor);
+  void removeReactor(QvDbDatabaseReactor* reactor);
+  const QvArray<QvDbDatabaseReactor*>& reactors() const;
+
+  // Undo. The undo filer the database holds, without making one (null until undo recording
+  // makes it).
+  QvDbDwgFiler* undoFiler() const;
+  // The undo filer while records may go into it: one is held, undo is not disabled (the
+  // database's nesting count is 0) and a partial record is open; otherwise null. Every undo
+  // record of the database is written only through it.
+  QvDbDwgFiler* undoFilerIfRecording() const;
+
+  // The id mapping of a merge of another drawing's records in progress: held (the one held
+  // before is released) with its prefix record id cached; null ends it and the cache.
+  void setIdMappingInUse(QvDbIdMapping* mapping);
+  QvDbIdMapping* idMappingInUse() const;
+  QvDbObjectId idMappingPrefixRecordId() const;
+
+  // The version of the file the database was read from (29 and maintenance 6 for none).
+  QvDbFileVersion originalFileVersion(std::int32_t* maintenance = nullptr) const;
+
+  // Files.
+  // Reads the drawing of stream into this database (one made without default contents): the
+  // controller the stream's first bytes pick reads the file's structure; with partialLoad
+  // (granted without an audit record only) the objects load when opened, else all of them now.
+  // Code 5 for a null stream; the reader's codes (42, 58, 81, 169…) pass through, and the
+  // database then holds no controller.
+  void readFile(QvStreamBuf* stream, bool partialLoad = false, QvAuditInfo* auditInfo = nullptr,
+                const QvString& password = QvString(), int shareMode = 0);
+  // Writes the database to stream: fileType 0 DWG, 1 ASCII DXF, 2 binary DXF; version a file
+  // version code. A database still loading on demand loads the rest first. Code 5 for a null
+  // stream or another file type, 42 for a DWG version without a writer.
+  void writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
+                 bool savePreview = false, int dxfPrecision = 16);
+  // The same save under the name the front end calls it by.
+  void writeToStream(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
+                     bool savePreview = false, int dxfPrecision = 16);
+  // Fills the database with the contents of a valid empty drawing (measurement 0 imperial,
+  // else metric): tables, standard records and dictionaries and the header values naming them
+  // (a loader of an old format, reading, gets only what such files lack). Made by the maker
+  // the database module installs (code 3 without it); the classes' creation codes (254…) pass
+  // through and what was added before stays.
+  void createDefaultContents(std::int32_t measurement);
+  // Audits the database with info, repairing what it finds when info asks: the file
+  // controller is let go (what is left loads), then every live object in handle order, opened
+  // for write when fixing, runs its own audit; one whose audit throws is reported ("Audit
+  // Failed") and erased when fixing (a check not built yet, code 3, leaves it as it is). Then
+  // info prints the two summary lines (453, 454). Code 20 without info.
+  void audit(QvAuditInfo* info) override;
+  // Lets the file controller go after its finishing step (loaders load what is left).
+  void closeFileController();
+  // The controller the database holds (the loader of a partial load); null for none.
+  QvDbFilerController* fileController() const;
+  // The name of the file last read or written (empty for none).
+  QvString filename() const;
+
+  // Objects and handles.
+  // Makes object resident under owner with handle (0: the next free handle). The null id for a
+  // null object or one resident here already; code 15 for a handle the id table holds.
+  QvDbObjectId addObject(QvDbObject* object, QvDbObjectId owner = QvDbObjectId(),
+                         QvDbHandle handle = 0);
+  // The id of handle; with create an empty stub is made when there is none. Handle 0 gives
+  // the null id, or code 5 with create.
+  QvDbObjectId idFromHandle(QvDbHandle handle, bool create = false);
+  // The next free handle (the larger of the id table's seed and the seed read from a file).
+  QvDbHandle handseed() const;
+  // True while a file is being read into the database.
+  bool isReadingFile() const;
+  // True while objects may still come from a file: a file is being read, or a loader stays
+  // attached to load objects when they are opened.
+  bool isLoadingObjects() const;
+  // True while the database is being written to a file (from the save preparation to the last
+  // byte); after-load steps of objects read meanwhile know it is no load.
+  bool isBeingSaved() const;
+
+  // Drawing classes (the class map; entry p carries class number 500 + p).
+  // Enters the object's class unless it is built in; a proxy enters the class it stands for.
+  void ensureClassRegistered(const QvDbObject* object);
+  // Enters cls by name; present and move: its entry's class is appended again (next number).
+  void registerDrawingClass(QvRxClass* cls, bool move);
+  // Enters cls so that it carries number (the map padded with copies of its first entry).
+  // Code 5 for a null class or a number above kQvLastDrawingClassNumber.
+  void registerDrawingClassAt(std::int32_t number, QvRxClass* cls);
+  // Adds a registered application record of name to the application table; false when a live
+  // one exists. 254 until the symbol tables are loaded, 122 when there is no such table.
+  bool registerApplication(const QvString& name);
+
+  // Ids of the tables and the named-object dictionary (null until set by the default
+  // contents or a file reader).
+  QvDbObjectId blockTableId() const;
+  QvDbObjectId dimStyleTableId() const;
+  QvDbObjectId layerTableId() const;
+  QvDbObjectId linetypeTableId() const;
+  QvDbObjectId textStyleTableId() const;
+  QvDbObjectId ucsTableId() const;
+  QvDbObjectId viewTableId() const;
+  QvDbObjectId viewportTableId() const;
+  QvDbObjectId regAppTableId() const;
+  QvDbObjectId vxTableId() const;
+  QvDbObjectId namedObjectsDictionaryId() const;
+  // The font table open for write; when the database holds none, a new one (made through the
+  // "AcDbFontTable" descriptor: 254 while it is not registered) is added without owner and
+  // kept.
+  QvDbObjectPtr fontTable();
+
+  // The standard dictionaries: the cached id while it is not erased, else the entry of the
+  // named-object dictionary (created with create when absent). The open's code when that
+  // dictionary cannot be opened (21 without one); plotStyleNameDictionaryId then answers its
+  // cache instead.
+#define QV_STANDARD_DICTIONARY(getter, name, quiet) QvDbObjectId getter(bool create = false);
+#include "kit/db/core/database/standard_dictionaries.def"
+#undef QV_STANDARD_DICTIONARY
+  // The standard records: the cached id while it is not erased, else looked up in its table
+  // (the open's code when the table cannot be opened).
+#define QV_STANDARD_RECORD(getter, table, name) QvDbObjectId getter();
+#include "kit/db/core/database/standard_records.def"
+#undef QV_STANDARD_RECORD
+  // The materials "ByLayer", "ByBlock" and "Global" of the material dictionary (null while
+  // it is missing; it is neither created nor does its absence throw).
+  QvDbObjectId byLayerMaterialId();
+  QvDbObjectId byBlockMaterialId();
+  QvDbObjectId globalMaterialId();
+  // The current paper-space block record (never cached: it follows the current layout). The
+  // block table's open code when it cannot be opened.
+  QvDbObjectId paperSpaceId();
+
+  // The database's own record: the header variables in the DWG order of the filer's version
+  // (header_order.h). Reading drops the DIMBLK names of old versions.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+
+  // The header variables' getters and setters (generated from the header tables).
+#include "kit/db/core/header/database_header_members.inc"
+
+ private:
+  QvDbDatabaseImpl* databaseImpl_;
+};
+
+using QvDbDatabasePtr = QvSmartPtr<QvDbDatabase>;
+
+// The class the database descriptor creates: a database and nothing more.
+class QvDbDatabaseHelper final : public QvDbDatabase {};
+
+// A database made through services' database class, holding one reference for the caller,
+// with services as its host services and their tag, and with defaults the default contents,
+// without only DWGCODEPAGE the system's code page; the event reactors then hear of it. Code 254
+// when the database class is not registered.
+QvDbDatabasePtr qvCreateDatabase(QvDbHostAppServices* services, bool defaults,
+                                 std::int32_t measurement);
+
+// What createDefaultContents runs (the database module puts it in the services record).
+using QvDbDefaultContentsMaker = void (*)(QvDbDatabase& database, std::int32_t measurement);

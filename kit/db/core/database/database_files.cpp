@@ -1,0 +1,118 @@
+// Reading a drawing into the database and writing it out: the steps around the file
+// controllers, which the entry points (file_entry_points.h) make.
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/database_nesting.h"
+#include "kit/db/core/filers/file_entry_points.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/system_services.h"
+
+namespace {
+
+// Marks the database as being saved for its lifetime.
+class SavingMark {
+ public:
+  explicit SavingMark(bool& saving) : saving_(saving) { saving_ = true; }
+  ~SavingMark() { saving_ = false; }
+  SavingMark(const SavingMark&) = delete;
+  SavingMark& operator=(const SavingMark&) = delete;
+
+ private:
+  bool& saving_;
+};
+
+QvDbHostAppProgressMeter* meterOf(const QvDbDatabase& database) {
+  QvDbHostAppServices* services = database.appServices();
+  return services != nullptr ? services->progressMeter() : nullptr;
+}
+
+}  // namespace
+
+QvString qvStreamFileName(QvStreamBuf& stream) {
+  try {
+    return stream.fileName();
+  } catch (const QvError& error) {
+    if (error.code() != eQvNotApplicable) throw;
+    return QvString();
+  }
+}
+
+void QvDbFilerController::attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) {
+  if (database == nullptr) qvRaise(eQvInvalidInput);
+  database_ = database;
+  meter_ = meter;
+  database->databaseImpl()->fileController = QvDbFilerControllerPtr(this);
+  database->databaseImpl()->pager();
+}
+
+void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* auditInfo,
+                            const QvString& password, int) {
+  if (stream == nullptr) qvRaise(eQvInvalidInput);
+  QvDbDatabaseImpl& impl = *databaseImpl_;
+  impl.fileName = qvStreamFileName(*stream);
+  if (impl.blockTableId.isNull()) {
+    impl.header.insunits = 0;
+    impl.header.dwgcodepage = std::int32_t(qvSystemServices()->systemCodePage());
+  }
+  QvDbFilerControllerPtr controller = qvCreateFileController(stream, auditInfo != nullptr);
+  controller->setAuditRecord(auditInfo);
+  controller->setPassword(password);
+  controller->setPartialLoad(partialLoad && controller->isReady() && auditInfo == nullptr);
+  QV_NOT_BUILT_NOOP("the partial-open notice to the event reactors");
+  try {
+    impl.readingFile = true;
+    controller->attachDatabase(this, meterOf(*this));
+    QV_NOT_BUILT_NOOP("the header round trips of older and newer files");
+    if (!controller->partialLoad()) closeFileController();
+    impl.readingFile = false;
+  } catch (...) {
+    impl.readingFile = false;
+    impl.fileController.release();
+    throw;
+  }
+  QV_NOT_BUILT_NOOP("audit of a recovered database, default layouts, the scale list");
+}
+
+void QvDbDatabase::closeFileController() {
+  QvDbFilerControllerPtr controller = std::move(databaseImpl_->fileController);
+  if (!controller) return;
+  QvDbNestingRaised nesting(*this);
+  controller->finishHook();
+}
+
+QvDbFilerController* QvDbDatabase::fileController() const {
+  return databaseImpl_->fileController.get();
+}
+
+QvString QvDbDatabase::filename() const { return databaseImpl_->fileName; }
+
+void QvDbDatabase::writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
+                             bool savePreview, int) {
+  if (fileType == 0 && version <= 16) savePreview = false;
+  if (fileType != 0 && version <= 21) savePreview = false;
+  if (stream == nullptr) qvRaise(eQvInvalidInput);
+  QV_NOT_BUILT_NOOP("the begin-save and save-complete notices to the event reactors");
+  closeFileController();
+  QV_NOT_BUILT_NOOP("the undo mark of a save");
+  switch (fileType) {
+    case 0: {
+      const SavingMark saving(databaseImpl_->savingFile);
+      qvWriteDwgStream(this, stream, version, savePreview);
+      break;
+    }
+    case 1:
+    case 2:
+      QV_NOT_BUILT("the DXF writer");
+    default:
+      qvRaise(eQvInvalidInput);
+  }
+  databaseImpl_->fileName = qvStreamFileName(*stream);
+}
+
+void QvDbDatabase::writeToStream(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
+                                 bool savePreview, int dxfPrecision) {
+  writeFile(stream, fileType, version, savePreview, dxfPrecision);
+}

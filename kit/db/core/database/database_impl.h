@@ -1,0 +1,172 @@
+// The implementation record behind every database: the header variables, the ids of the
+// tables and standard dictionaries, the class map, the id table with the handle seed, the host
+// services, the database reactors, the values a file carries besides its header and the object
+// context manager. The raw stores put a value into its field without notice, undo or check.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "kit/db/core/database/classes_dictionary.h"
+#include "kit/db/core/database/conversion_meter.h"
+#include "kit/db/core/database/database_file_values.h"
+#include "kit/db/core/header/dimension_info.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/header/header_variables.h"
+#include "kit/db/core/ids/id_mapping.h"
+#include "kit/db/core/object/object_context_manager.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/ids/pager.h"
+#include "kit/db/core/ids/stub_btree.h"
+#include "kit/rx/file_version.h"
+#include "kit/rx/shared_array.h"
+#include "kit/rx/wide_string.h"
+
+class QvDbDatabaseReactor;
+class QvDbHostAppServices;
+class QvDbObjectContextManager;
+
+// Bits of the database's undo and recording flags word.
+enum QvDbUndoFlag : std::uint32_t {
+  kQvUndoPartialOpen = 0x2,  // a partial record is open: operation records may follow
+  kQvUndoRecordAgain = 0x4,  // set by addObject
+};
+
+class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
+ public:
+  // Construction values (imperial; DWGCODEPAGE 0). Code 254 when the object context manager
+  // class is not registered; nothing of the record survives.
+  QvDbDatabaseImpl();
+  // Takes the object paging list down, then releases the id table (every stub and resident
+  // object), then the other members.
+  ~QvDbDatabaseImpl() override;
+
+  // Every header and dimension variable to its default for measurement (0 imperial, else
+  // metric); ids of tables and records, the id table and the file's values stay.
+  void setDefaults(int measurement);
+
+  // The raw stores of the composite variables (points, vectors, ids, texts, colours):
+  // storeHeaderNAME puts the value into its field, even an equal one, with no notice, undo or
+  // check. Readers, setDefaults and the setters (after their notices) use them.
+#define QV_RAW_STORE(NAME, KIND, PART, FIELD) \
+  void storeHeader##NAME(const QV_HEADER_TYPE(KIND)& value) { PART FIELD = value; }
+#define QV_RAW_STORE_Real(...)
+#define QV_RAW_STORE_Flag(...)
+#define QV_RAW_STORE_UInt8(...)
+#define QV_RAW_STORE_Int8(...)
+#define QV_RAW_STORE_Int16(...)
+#define QV_RAW_STORE_Int32(...)
+#define QV_RAW_STORE_Date(...)
+#define QV_RAW_STORE_AnnoScale(...)
+#define QV_RAW_STORE_Point3d(NAME, PART, FIELD) QV_RAW_STORE(NAME, Point3d, PART, FIELD)
+#define QV_RAW_STORE_Point2d(NAME, PART, FIELD) QV_RAW_STORE(NAME, Point2d, PART, FIELD)
+#define QV_RAW_STORE_Vector3d(NAME, PART, FIELD) QV_RAW_STORE(NAME, Vector3d, PART, FIELD)
+#define QV_RAW_STORE_Id(NAME, PART, FIELD) QV_RAW_STORE(NAME, Id, PART, FIELD)
+#define QV_RAW_STORE_Color(NAME, PART, FIELD) QV_RAW_STORE(NAME, Color, PART, FIELD)
+#define QV_RAW_STORE_Text(NAME, PART, FIELD) QV_RAW_STORE(NAME, Text, PART, FIELD)
+#define QV_HEADER_VAR(NAME, KIND, FIELD, ...) QV_RAW_STORE_##KIND(NAME, header., FIELD)
+#include "kit/db/core/header/header_vars.def"
+#define QV_DIM_VAR(NAME, KIND, FIELD, ...) QV_RAW_STORE_##KIND(NAME, , FIELD)
+#include "kit/db/core/header/dim_vars.def"
+  // CANNOSCALE: holds scale (null allowed) and releases the one held before. Making it the
+  // current scale of the "ACDB_ANNOTATIONSCALES" collection waits for the collections.
+  void storeHeaderCANNOSCALE(QvRxObject* scale) { header.cannoscale = QvRxObjectPtr(scale); }
+#undef QV_RAW_STORE
+#undef QV_RAW_STORE_Real
+#undef QV_RAW_STORE_Flag
+#undef QV_RAW_STORE_UInt8
+#undef QV_RAW_STORE_Int8
+#undef QV_RAW_STORE_Int16
+#undef QV_RAW_STORE_Int32
+#undef QV_RAW_STORE_Date
+#undef QV_RAW_STORE_AnnoScale
+#undef QV_RAW_STORE_Point3d
+#undef QV_RAW_STORE_Point2d
+#undef QV_RAW_STORE_Vector3d
+#undef QV_RAW_STORE_Id
+#undef QV_RAW_STORE_Color
+#undef QV_RAW_STORE_Text
+
+  // The handle the next new object takes: the larger of the id table's seed and the seed read
+  // from a file (the id table's on a tie).
+  QvDbHandle nextHandle() const;
+  // The raw store of the handle seed read from a file.
+  void storeHandseed(QvDbHandle seed) { fileHandseed_ = seed; }
+  QvDbHandle fileHandseed() const { return fileHandseed_; }
+
+  // The object paging list, made on first use when the host services hand out a page
+  // controller (told this database) that asks for one (pager.h); null otherwise. Made when a
+  // file controller is attached and when the default contents are made.
+  QvDbPager* pager();
+  // The list made before, or null; never makes one.
+  QvDbPager* existingPager() const { return pager_.get(); }
+
+  QvStubBTree& idTable() { return idTable_; }
+  const QvStubBTree& idTable() const { return idTable_; }
+  QvRxClassesDictionaryImpl& classMap() { return classMap_; }
+  const QvRxClassesDictionaryImpl& classMap() const { return classMap_; }
+  QvDbObjectContextManager* contextManager() const { return contextManager_.get(); }
+
+  QvDbHostAppServices* hostServices = nullptr;
+  QvArray<QvDbDatabaseReactor*> reactors;
+  std::uint32_t undoFlags = kQvUndoPartialOpen;
+  // The undo filer (none until undo recording makes one).
+  QvSmartPtr<QvDbDwgFiler> undoFiler;
+  // The id mapping of a merge in progress and its prefix record id.
+  QvDbIdMappingPtr idMappingInUse;
+  QvDbObjectId idMappingPrefixRecordId;
+  // Set while a file is read (no loader record is built yet).
+  bool readingFile = false;
+  // Set while the database is written to a file.
+  bool savingFile = false;
+
+  // How the file being read is read: -1 no file (as constructed), 1 by a DXF loader, 0 by any
+  // other (the default contents of an R12 file leave out the standard records).
+  std::int8_t sourceFormat = -1;
+
+  // Table and named-object dictionary ids.
+  QvDbObjectId blockTableId, dimStyleTableId, layerTableId, linetypeTableId, textStyleTableId,
+      ucsTableId, viewTableId, viewportTableId, regAppTableId, vxTableId, namedObjectsDictId,
+      fontTableId;
+
+  // Cached ids of the standard dictionaries and records (null until first asked).
+#define QV_STANDARD_DICTIONARY(getter, name, quiet) QvDbObjectId getter##Cache;
+#include "kit/db/core/database/standard_dictionaries.def"
+#undef QV_STANDARD_DICTIONARY
+#define QV_STANDARD_RECORD(getter, table, name) QvDbObjectId getter##Cache;
+#include "kit/db/core/database/standard_records.def"
+#undef QV_STANDARD_RECORD
+  QvDbObjectId standardTextStyleCache, standardDimStyleCache;
+  QvDbObjectId byLayerMaterialCache, byBlockMaterialCache, globalMaterialCache;
+
+  // The controller the database is attached to (a loader until it has loaded everything).
+  QvDbFilerControllerPtr fileController;
+  // The name of the file last read or written.
+  QvString fileName;
+  // The version of the file the database was read from, and its maintenance release.
+  QvDbFileVersion originalVersion = 29;
+  std::int32_t originalMaintenance = 6;
+  // The first of the file header's value pairs (the host services' new-database tag).
+  std::int32_t databaseTag = 0;
+  // The general header variables (the dimension variables are the QvDimensionInfo part).
+  QvDbHeaderVariables header;
+  // What a DWG file carries besides its header variables.
+  QvDbFileValues fileValues;
+  // Counts the objects a save preparation prepares (kit/db/versions); runs while it works.
+  QvDbConversionMeter conversionMeter;
+  // The preview images a DWG file holds (header data, device-independent bitmap, metafile),
+  // read only when previewWanted is set before the load.
+  bool previewWanted = false;
+  std::array<QvArray<std::uint8_t>, 3> preview;
+
+ private:
+  QvStaticRxObject<QvRxClassesDictionaryImpl> classMap_;
+  QvDbObjectContextManagerPtr contextManager_;
+  QvDbHandle fileHandseed_ = 0;
+  // Last, so that it goes first: every resident object is released before the rest.
+  QvStubBTree idTable_;
+  // Taken down first of all (see the destructor).
+  std::unique_ptr<QvDbPager> pager_;
+};

@@ -1,0 +1,22 @@
+#include "kit/db/core/database/database_links.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/rx/raise.h"
+
+QvArray<QvDbDatabaseReactor*> qvDatabaseReactors(const QvDbDatabase* database) {
+  return database != nullptr ? database->reactors() : QvArray<QvDbDatabaseReactor*>();
+}
+
+QvDbPager* qvDatabasePager(const QvDbDatabase* database) {
+  return database != nullptr ? database->databaseImpl()->existingPager() : nullptr;
+}
+
+bool qvDatabaseHasUndoFiler(const QvDbDatabase* database) {
+  return database != nullptr && database->undoFiler() != nullptr;
+}
+
+bool qvDatabaseIsUndoing(const QvDbDatabase*) {
+  QV_NOT_BUILT_NOOP("undo replay of the database");
+  return false;
+}

@@ -1,0 +1,72 @@
+// Objects, handles and drawing classes of a database.
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
+
+QvDbObjectId QvDbDatabase::addObject(QvDbObject* object, QvDbObjectId owner, QvDbHandle handle) {
+  if (object == nullptr) return QvDbObjectId();
+  QvDbObjectImpl* part = object->impl();
+  if (!part->id_.isNull() && part->database_ == this) return QvDbObjectId();
+  part->database_ = this;
+  if (handle == 0) handle = databaseImpl_->nextHandle();
+  QvDbStub* stub = databaseImpl_->idTable().addStub(this, handle);
+  stub->setObject(object);
+  part->setOwnerIdOfStub(owner);
+  ensureClassRegistered(object);
+  if (part->entityContainer() != nullptr)
+    QV_NOT_BUILT("making the pending entities of an entity container resident");
+  databaseImpl_->undoFlags |= kQvUndoRecordAgain;
+  object->requireWriteAccess(false, true);
+  QV_NOT_BUILT_NOOP("the undo record that erases an added object again");
+  part->fullRecordDepth_ = 0;  // the transaction depth: transactions are not built yet
+  return QvDbObjectId(stub);
+}
+
+QvDbObjectId QvDbDatabase::idFromHandle(QvDbHandle handle, bool create) {
+  return QvDbObjectId(databaseImpl_->idTable().stubForHandle(this, handle, create));
+}
+
+void QvDbDatabase::ensureClassRegistered(const QvDbObject* object) {
+  QvRxClass* cls = object->runtimeClass();
+  if (cls == nullptr) return;
+  QV_NOT_BUILT_NOOP("the built-in classes (skipped) and the classes proxies stand for");
+  databaseImpl_->classMap().setItem(cls->className(), cls, nullptr);
+}
+
+void QvDbDatabase::registerDrawingClass(QvRxClass* cls, bool move) {
+  if (cls == nullptr) qvRaise(eQvInvalidInput);
+  QvRxClassesDictionaryImpl& map = databaseImpl_->classMap();
+  const QvString name = cls->className();
+  const std::int32_t found = map.indexOfName(name);
+  if (found < 0) {
+    map.setItem(name, cls, nullptr);
+  } else if (move) {
+    map.appendEntry(name, map.itemAtIndex(found).get());
+  }
+}
+
+void QvDbDatabase::registerDrawingClassAt(std::int32_t number, QvRxClass* cls) {
+  // Class numbers are 16-bit in a file: a larger one would pad the map without bound.
+  if (cls == nullptr || number > kQvLastDrawingClassNumber) qvRaise(eQvInvalidInput);
+  QvRxClassesDictionaryImpl& map = databaseImpl_->classMap();
+  if (map.entryCount() > 0) {
+    const QvRxObjectPtr first = map.itemAtIndex(0);
+    const QvString firstName = map.nameAtIndex(0);
+    if (first)
+      while (std::int64_t(number) > kQvFirstDrawingClassNumber + std::int64_t(map.entryCount()))
+        map.appendEntry(firstName, first.get());
+  }
+  registerDrawingClass(cls, true);
+}
+
+bool QvDbDatabase::registerApplication(const QvString& name) {
+  QvDbSymbolLookupOps* lookups = qvSymbolLookupOps();
+  if (lookups == nullptr) qvRaise(eQvNotInitializedYet);
+  bool created = false;
+  lookups->registerApplication(this, name, created);
+  return created;
+}

@@ -1,0 +1,26 @@
+// The classes of a drawing file's class list, for the DWG and the DXF readers alike (the DWG
+// classes section, the DXF CLASSES section): each record is entered into the database's class
+// map under its class number, standing for the registered class of its name when there is one.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/proxy_class.h"
+
+// The module that defines the classes of an application: the name without double quotes at
+// either end, up to its first "|", again without quotes ("\"RText|Express\"" gives "RText").
+QvString qvModuleOfApplication(const QvString& applicationName);
+
+// Enters the class record into the database's class map and returns the class entered: the
+// class registered under the record's name, if need be after loading the module of its
+// application (silently); else the record itself. A number of 0 or more puts it at
+// class number classNumber (lower gaps padded); a negative number enters it by name, keeping
+// an entry of that name. Code 5 for a null record or a number above the 16-bit range.
+QvRxClass* qvRegisterFileClass(QvDbDatabase& database, QvProxyClass* record,
+                               std::int32_t classNumber);
+
+// The database's class map as the class list of the type-number lookups: entry i has class
+// number 500 + i (null for a removed entry).
+std::vector<const QvRxClass*> qvDatabaseFileClasses(const QvDbDatabase& database);

@@ -1,0 +1,21 @@
+// What the database asks of dictionaries and symbol tables, which live above the object base:
+// the database module puts the symbol-table library's lookups in the services record.
+#pragma once
+
+#include "kit/db/core/ids/object_id.h"
+#include "kit/rx/wide_string.h"
+
+class QvDbObject;
+
+class QvDbNamedLookups {
+ public:
+  virtual ~QvDbNamedLookups() = default;
+  // The entry of name in container (a dictionary or a symbol table, open for read); the null
+  // id when it has none or is another kind of object.
+  virtual QvDbObjectId entryId(const QvDbObject* container, const QvString& name) const = 0;
+  // The current paper-space block record of blockTable (open for read); null for none.
+  virtual QvDbObjectId paperSpaceRecordId(const QvDbObject* blockTable) const = 0;
+};
+
+// The lookups of the services record (db_services.h), or null.
+const QvDbNamedLookups* qvNamedLookups();

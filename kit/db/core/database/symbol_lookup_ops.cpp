@@ -1,0 +1,20 @@
+#include "kit/db/core/database/symbol_lookup_ops.h"
+
+#include "kit/db/core/database/db_services.h"
+
+QvDbSymbolLookupOps* qvSymbolLookupOps() { return qvDbServices().symbolLookups; }
+
+QvDbObjectId qvRegAppIdOfName(QvDbDatabase* database, const QvString& name) {
+  if (qvSymbolLookupOps() == nullptr || database == nullptr) return QvDbObjectId();
+  return qvSymbolLookupOps()->regAppIdOfName(database, name);
+}
+
+QvDbObjectId qvLayerIdOfName(QvDbDatabase* database, const QvString& name) {
+  if (qvSymbolLookupOps() == nullptr || database == nullptr) return QvDbObjectId();
+  return qvSymbolLookupOps()->layerIdOfName(database, name);
+}
+
+QvString qvTableRecordNameOfId(QvDbObjectId id) {
+  if (qvSymbolLookupOps() == nullptr || id.isNull()) return QvString();
+  return qvSymbolLookupOps()->recordNameOfId(id);
+}

@@ -1,0 +1,37 @@
+// What extended data asks of the symbol tables, which live above the object base: registered
+// applications and layers found by name, the name of a table record, and applications made on
+// demand. The database module puts the symbol-table library's operations in the services
+// record; without them a name finds no
+// record and a record gives no name.
+#pragma once
+
+#include "kit/db/core/ids/object_id.h"
+#include "kit/rx/wide_string.h"
+
+class QvDbDatabase;
+class QvDbObject;
+
+class QvDbSymbolLookupOps {
+ public:
+  virtual ~QvDbSymbolLookupOps() = default;
+  // The live record of name (case-blind) in database's registered-application or layer table;
+  // null when there is none or the database has no such table.
+  virtual QvDbObjectId regAppIdOfName(QvDbDatabase* database, const QvString& name) const = 0;
+  virtual QvDbObjectId layerIdOfName(QvDbDatabase* database, const QvString& name) const = 0;
+  // The name of the table record of id (erased included); empty when id leads to no record.
+  virtual QvString recordNameOfId(QvDbObjectId id) const = 0;
+  virtual bool isRegAppRecord(const QvDbObject* object) const = 0;
+  // The id of the live application record of name, made and added to the table when missing
+  // (created tells which); the table's codes (122 without a table, 106 for an empty name).
+  virtual QvDbObjectId registerApplication(QvDbDatabase* database, const QvString& name,
+                                           bool& created) = 0;
+};
+
+// The operations of the services record (db_services.h), or null.
+QvDbSymbolLookupOps* qvSymbolLookupOps();
+
+// The lookups through the installed operations, answering null or empty without them (and
+// without a database).
+QvDbObjectId qvRegAppIdOfName(QvDbDatabase* database, const QvString& name);
+QvDbObjectId qvLayerIdOfName(QvDbDatabase* database, const QvString& name);
+QvString qvTableRecordNameOfId(QvDbObjectId id);

@@ -1,0 +1,155 @@
+#include "kit/db/core/filers/dxf_filer.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbDxfFiler, QvDbFiler, nullptr)
+
+void QvDbDxfFiler::seek(std::int64_t, int) { qvRaise(eQvNotApplicable); }
+std::uint64_t QvDbDxfFiler::tell() const { qvRaise(eQvNotApplicable); }
+int QvDbDxfFiler::precision() const { qvRaise(eQvNotApplicable); }
+void QvDbDxfFiler::setPrecision(int) { qvRaise(eQvNotApplicable); }
+bool QvDbDxfFiler::atSubclassDataEnd() { qvRaise(eQvNotApplicable); }
+bool QvDbDxfFiler::atObjectEnd() { qvRaise(eQvNotApplicable); }
+bool QvDbDxfFiler::atExtendedData() { qvRaise(eQvNotApplicable); }
+bool QvDbDxfFiler::atSubclassMarker(const QvString&) { qvRaise(eQvNotApplicable); }
+int QvDbDxfFiler::nextGroupCode() { qvRaise(eQvNotApplicable); }
+void QvDbDxfFiler::pushBackItem() { qvRaise(eQvNotApplicable); }
+
+void QvDbDxfFiler::readValueInto(QvResBuf* buffer) {
+  switch (qvDxfValueKind(buffer->typeCode())) {
+    case kQvDxfName:
+    case kQvDxfText:
+    case kQvDxfLayerName:
+    case kQvDxfHandleText: buffer->setString(readStringValue()); break;
+    case kQvDxfBool: buffer->setBool(readBool()); break;
+    case kQvDxfInt8: buffer->setInt8(readInt8()); break;
+    case kQvDxfInt16: buffer->setInt16(readInt16()); break;
+    case kQvDxfInt32: buffer->setInt32(readInt32()); break;
+    case kQvDxfInt64: buffer->setInt64(readInt64()); break;
+    case kQvDxfReal: buffer->setDouble(readDouble()); break;
+    case kQvDxfAngle: buffer->setDouble(readAngle()); break;
+    case kQvDxfPoint: buffer->setPoint3d(readPoint3d()); break;
+    case kQvDxfBinaryChunk: {
+      QvBinaryData bytes;
+      readBinaryChunk(bytes);
+      buffer->setBinaryChunk(bytes);
+      break;
+    }
+    case kQvDxfReference:
+    case kQvDxfSoftPointer:
+    case kQvDxfHardPointer:
+    case kQvDxfSoftOwner:
+    case kQvDxfHardOwner: buffer->setObjectId(readObjectId()); break;
+    case kQvDxfNoValue: break;
+  }
+}
+
+QvResBufPtr QvDbDxfFiler::readResBuf() {
+  QvResBufPtr buffer = QvResBuf::create(nextGroupCode());
+  readValueInto(buffer.get());
+  return buffer;
+}
+
+void QvDbDxfFiler::writeResBuf(const QvResBuf* buffer) {
+  const int code = buffer->typeCode();
+  switch (qvDxfValueKind(code)) {
+    case kQvDxfName:
+    case kQvDxfText:
+    case kQvDxfLayerName:
+    case kQvDxfHandleText: writeString(code, buffer->getString()); break;
+    case kQvDxfBool: writeBool(code, buffer->getBool()); break;
+    case kQvDxfInt8: writeInt8(code, buffer->getInt8()); break;
+    case kQvDxfInt16: writeInt16(code, buffer->getInt16()); break;
+    case kQvDxfInt32: writeInt32(code, buffer->getInt32()); break;
+    case kQvDxfInt64: writeInt64(code, buffer->getInt64()); break;
+    case kQvDxfReal: writeDouble(code, buffer->getDouble()); break;
+    case kQvDxfAngle: writeAngle(code, buffer->getDouble()); break;
+    case kQvDxfPoint: writePoint3d(code, buffer->getPoint3d()); break;
+    case kQvDxfBinaryChunk: writeBinaryValue(code, buffer->getBinaryChunk()); break;
+    case kQvDxfReference:
+    case kQvDxfSoftPointer:
+    case kQvDxfHardPointer:
+    case kQvDxfSoftOwner:
+    case kQvDxfHardOwner: writeObjectId(code, buffer->getObjectId(database())); break;
+    case kQvDxfNoValue: break;
+  }
+}
+
+void QvDbDxfFiler::copyItemFrom(QvDbDxfFiler* source) {
+  const int code = source->nextGroupCode();
+  // References go across as ids: a handle would need a lookup in the database.
+  if (qvIsReferenceKind(qvDxfValueKind(code))) {
+    writeObjectId(code, source->readObjectId());
+    return;
+  }
+  QvResBufPtr item = QvResBuf::create(code);
+  source->readValueInto(item.get());
+  writeResBuf(item.get());
+}
+
+QvString QvDbDxfFiler::readStringValue() {
+  QvString value;
+  readString(value);
+  return value;
+}
+
+void QvDbDxfFiler::writeBinaryValue(int code, const QvBinaryData& bytes) {
+  writeBinaryChunk(code, bytes.begin(), bytes.length());
+}
+
+void QvDbDxfFiler::writeStringOpt(int code, const QvString& value) {
+  if (writesDefaultValues() || !value.isEmpty()) writeString(code, value);
+}
+
+void QvDbDxfFiler::writeBoolOpt(int code, bool value, bool defaultValue) {
+  if (writesDefaultValues() || value != defaultValue) writeBool(code, value);
+}
+
+void QvDbDxfFiler::writeInt8Opt(int code, std::int32_t value, std::int32_t defaultValue) {
+  if (writesDefaultValues() || std::uint8_t(value) != std::uint8_t(defaultValue))
+    writeInt8(code, std::int8_t(value));
+}
+
+void QvDbDxfFiler::writeUInt8Opt(int code, std::uint32_t value, std::uint32_t defaultValue) {
+  if (writesDefaultValues() || std::uint8_t(value) != std::uint8_t(defaultValue))
+    writeUInt8(code, std::uint8_t(value));
+}
+
+void QvDbDxfFiler::writeInt16Opt(int code, std::int32_t value, std::int32_t defaultValue) {
+  if (writesDefaultValues() || std::uint16_t(value) != std::uint16_t(defaultValue))
+    writeInt16(code, std::int16_t(value));
+}
+
+void QvDbDxfFiler::writeUInt16Opt(int code, std::uint32_t value, std::uint32_t defaultValue) {
+  if (writesDefaultValues() || std::uint16_t(value) != std::uint16_t(defaultValue))
+    writeUInt16(code, std::uint16_t(value));
+}
+
+void QvDbDxfFiler::writeInt32Opt(int code, std::int32_t value, std::int32_t defaultValue) {
+  if (writesDefaultValues() || value != defaultValue) writeInt32(code, value);
+}
+
+void QvDbDxfFiler::writeObjectIdOpt(int code, QvDbObjectId id) {
+  if (writesDefaultValues() || !id.isNull()) writeObjectId(code, id);
+}
+
+void QvDbDxfFiler::writeAngleOpt(int code, double radians, double defaultValue, int precision) {
+  if (writesDefaultValues() || radians != defaultValue) writeAngle(code, radians, precision);
+}
+
+void QvDbDxfFiler::writeDoubleOpt(int code, double value, double defaultValue, int precision) {
+  if (writesDefaultValues() || value != defaultValue) writeDouble(code, value, precision);
+}
+
+void QvDbDxfFiler::writePoint2dOpt(int code, const QvGePoint2d& value,
+                                   const QvGePoint2d& defaultValue, int precision) {
+  if (writesDefaultValues() || value != defaultValue) writePoint2d(code, value, precision);
+}
+
+void QvDbDxfFiler::writePoint3dOpt(int code, const QvGePoint3d& value,
+                                   const QvGePoint3d& defaultValue, int precision) {
+  if (writesDefaultValues() || value != defaultValue) writePoint3d(code, value, precision);
+}
+
+void QvDbDxfFiler::writeVector3dOpt(int code, const QvGeVector3d& value,
+                                    const QvGeVector3d& defaultValue, int precision) {
+  if (writesDefaultValues() || value != defaultValue) writeVector3d(code, value, precision);
+}

@@ -1,0 +1,141 @@
+// The group-code filing contract of text and binary DXF files, xrecord data and proxy data: a
+// sequence of items, each a group code and its value. nextGroupCode makes the next item current
+// and the typed readers read its value; writers write one item each. Operations a filer does
+// not support throw code 4. Also the result-buffer and copy operations over any DXF filer and
+// the write-unless-default helpers.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/object/binary_data.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/ids/handle.h"
+#include "kit/db/core/ids/object_id.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/ge/point2d.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/scale3d.h"
+#include "kit/ge/vector2d.h"
+#include "kit/ge/vector3d.h"
+#include "kit/rx/wide_string.h"
+
+// The precision argument that means the filer's own.
+inline constexpr int kQvDxfFilerPrecision = -1;
+
+class QvDbDxfFiler : public QvDbFiler {
+  QV_RX_DECLARE_MEMBERS(QvDbDxfFiler)
+
+  virtual void seek(std::int64_t offset, int origin);
+  virtual std::uint64_t tell() const;
+  // Decimal digits written for reals.
+  virtual int precision() const;
+  virtual void setPrecision(int digits);
+  virtual void beginValueHook() {}
+  // Whether values equal to their defaults are written too (the ...Opt helpers).
+  virtual bool writesDefaultValues() const { return false; }
+  // Whether the next code is 0, 100 or 1001; 0; 1001 (the item is not consumed).
+  virtual bool atSubclassDataEnd();
+  virtual bool atObjectEnd();
+  virtual bool atExtendedData();
+  // Whether the next item is group 100 with exactly name; consumes it when it is.
+  virtual bool atSubclassMarker(const QvString& name);
+  // Makes the next item current and answers its code (the pushed-back item again after
+  // pushBackItem).
+  virtual int nextGroupCode();
+  // The next item as a new result buffer: its code, and its value by the code's value kind
+  // (no value for a code without one).
+  virtual QvResBufPtr readResBuf();
+  // One item from buffer by its code's value kind; nothing for a code without one; code 122
+  // for a reference held as a handle when the filer has no database.
+  virtual void writeResBuf(const QvResBuf* buffer);
+  virtual void pushBackItem();
+
+  // The value of the current item; points, vectors and scales also read the following
+  // coordinate items (code plus 10, plus 20).
+  virtual void readString(QvString& value) = 0;
+  virtual bool readBool() = 0;
+  virtual std::int8_t readInt8() = 0;
+  virtual std::int16_t readInt16() = 0;
+  virtual std::int32_t readInt32() = 0;
+  virtual std::int64_t readInt64() = 0;
+  virtual std::uint8_t readUInt8() = 0;
+  virtual std::uint16_t readUInt16() = 0;
+  virtual std::uint32_t readUInt32() = 0;
+  virtual std::uint64_t readUInt64() = 0;
+  virtual QvDbHandle readHandle() = 0;
+  // An id of the filer's database with the reference kind of the group code.
+  virtual QvDbObjectId readObjectId() = 0;
+  // Radians.
+  virtual double readAngle() = 0;
+  virtual double readDouble() = 0;
+  virtual QvGePoint2d readPoint2d() = 0;
+  virtual QvGePoint3d readPoint3d() = 0;
+  virtual QvGeVector2d readVector2d() = 0;
+  virtual QvGeVector3d readVector3d() = 0;
+  virtual QvGeScale3d readScale3d() = 0;
+  virtual void readBinaryChunk(QvBinaryData& value) = 0;
+
+  // Reads the next item of source and writes it here under the same code (an item of no value
+  // kind is consumed and nothing written).
+  virtual void copyItemFrom(QvDbDxfFiler* source);
+
+  // One item each: the code, then the value. Reals, points, vectors and scales take the
+  // precision last (-1: the filer's); angles are given in radians.
+  virtual void writeName(int code, const QvString& name) = 0;
+  virtual void writeString(int code, const QvString& value) = 0;
+  virtual void writeBool(int code, bool value) = 0;
+  virtual void writeInt8(int code, std::int8_t value) = 0;
+  virtual void writeUInt8(int code, std::uint8_t value) = 0;
+  virtual void writeInt16(int code, std::int16_t value) = 0;
+  virtual void writeUInt16(int code, std::uint16_t value) = 0;
+  virtual void writeInt32(int code, std::int32_t value) = 0;
+  virtual void writeUInt32(int code, std::uint32_t value) = 0;
+  virtual void writeInt64(int code, std::int64_t value) = 0;
+  virtual void writeUInt64(int code, std::uint64_t value) = 0;
+  virtual void writeHandle(int code, QvDbHandle value) = 0;
+  virtual void writeObjectId(int code, QvDbObjectId id) = 0;
+  virtual void writeAngle(int code, double radians, int precision = kQvDxfFilerPrecision) = 0;
+  virtual void writeDouble(int code, double value, int precision = kQvDxfFilerPrecision) = 0;
+  virtual void writePoint2d(int code, const QvGePoint2d& value,
+                            int precision = kQvDxfFilerPrecision) = 0;
+  virtual void writePoint3d(int code, const QvGePoint3d& value,
+                            int precision = kQvDxfFilerPrecision) = 0;
+  virtual void writeVector2d(int code, const QvGeVector2d& value,
+                             int precision = kQvDxfFilerPrecision) = 0;
+  virtual void writeVector3d(int code, const QvGeVector3d& value,
+                             int precision = kQvDxfFilerPrecision) = 0;
+  virtual void writeScale3d(int code, const QvGeScale3d& value,
+                            int precision = kQvDxfFilerPrecision) = 0;
+  virtual void writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) = 0;
+
+  void writeSubclassMarker(const QvString& name) { writeString(100, name); }
+  QvString readStringValue();
+  void writeBinaryValue(int code, const QvBinaryData& bytes);
+
+  // Each writes its item unless the value equals the default (the low byte for 8-bit, the
+  // low 16 bits for 16-bit values, exactly for reals, within 1e-10 for points and vectors),
+  // or always when writesDefaultValues answers true. Texts are skipped when empty, ids when
+  // null.
+  void writeStringOpt(int code, const QvString& value);
+  void writeBoolOpt(int code, bool value, bool defaultValue);
+  void writeInt8Opt(int code, std::int32_t value, std::int32_t defaultValue);
+  void writeUInt8Opt(int code, std::uint32_t value, std::uint32_t defaultValue);
+  void writeInt16Opt(int code, std::int32_t value, std::int32_t defaultValue);
+  void writeUInt16Opt(int code, std::uint32_t value, std::uint32_t defaultValue);
+  void writeInt32Opt(int code, std::int32_t value, std::int32_t defaultValue);
+  void writeObjectIdOpt(int code, QvDbObjectId id);
+  void writeAngleOpt(int code, double radians, double defaultValue,
+                     int precision = kQvDxfFilerPrecision);
+  void writeDoubleOpt(int code, double value, double defaultValue,
+                      int precision = kQvDxfFilerPrecision);
+  void writePoint2dOpt(int code, const QvGePoint2d& value, const QvGePoint2d& defaultValue,
+                       int precision = kQvDxfFilerPrecision);
+  void writePoint3dOpt(int code, const QvGePoint3d& value, const QvGePoint3d& defaultValue,
+                       int precision = kQvDxfFilerPrecision);
+  void writeVector3dOpt(int code, const QvGeVector3d& value, const QvGeVector3d& defaultValue,
+                        int precision = kQvDxfFilerPrecision);
+
+ private:
+  // Moves the current item's value into buffer (readResBuf) or to target (copyItemFrom).
+  void readValueInto(QvResBuf* buffer);
+};

@@ -1,0 +1,43 @@
+#include "kit/db/core/filers/dxf_value_kind.h"
+
+namespace {
+
+struct KindRange {
+  int first;
+  int last;
+  QvDxfValueKind kind;
+};
+
+// Every code with a value kind, in code order; the gaps have none.
+constexpr KindRange kKindRanges[] = {
+    {-4, -4, kQvDxfText},          {-2, -2, kQvDxfHardPointer},   {-1, -1, kQvDxfSoftPointer},
+    {0, 4, kQvDxfText},            {5, 5, kQvDxfHandleText},      {6, 8, kQvDxfName},
+    {9, 9, kQvDxfText},            {10, 19, kQvDxfPoint},         {20, 49, kQvDxfReal},
+    {50, 59, kQvDxfAngle},         {60, 79, kQvDxfInt16},         {90, 99, kQvDxfInt32},
+    {100, 102, kQvDxfText},        {105, 105, kQvDxfHandleText},  {110, 119, kQvDxfPoint},
+    {120, 149, kQvDxfReal},        {160, 169, kQvDxfInt64},       {170, 179, kQvDxfInt16},
+    {210, 219, kQvDxfPoint},       {220, 220, kQvDxfReal},        {221, 223, kQvDxfPoint},
+    {230, 230, kQvDxfReal},        {231, 233, kQvDxfPoint},       {270, 279, kQvDxfInt16},
+    {280, 289, kQvDxfInt8},        {290, 299, kQvDxfBool},        {300, 309, kQvDxfText},
+    {310, 319, kQvDxfBinaryChunk}, {320, 329, kQvDxfReference},   {330, 339, kQvDxfSoftPointer},
+    {340, 349, kQvDxfHardPointer}, {350, 359, kQvDxfSoftOwner},   {360, 369, kQvDxfHardOwner},
+    {370, 389, kQvDxfInt16},       {390, 399, kQvDxfReference},   {400, 409, kQvDxfInt16},
+    {410, 419, kQvDxfText},        {420, 429, kQvDxfInt32},       {430, 439, kQvDxfText},
+    {440, 459, kQvDxfInt32},       {460, 469, kQvDxfReal},        {470, 479, kQvDxfText},
+    {1000, 1002, kQvDxfText},      {1003, 1003, kQvDxfLayerName}, {1004, 1004, kQvDxfBinaryChunk},
+    {1005, 1005, kQvDxfHandleText}, {1010, 1013, kQvDxfPoint},    {1020, 1059, kQvDxfReal},
+    {1060, 1070, kQvDxfInt16},     {1071, 1071, kQvDxfInt32},     {5001, 5001, kQvDxfReal},
+    {5002, 5002, kQvDxfPoint},     {5003, 5003, kQvDxfInt16},     {5004, 5004, kQvDxfAngle},
+    {5005, 5005, kQvDxfText},      {5008, 5008, kQvDxfAngle},     {5009, 5009, kQvDxfPoint},
+    {5010, 5010, kQvDxfInt32},     {5020, 5020, kQvDxfText},
+};
+
+}  // namespace
+
+QvDxfValueKind qvDxfValueKind(int code) {
+  for (const KindRange& range : kKindRanges) {
+    if (code < range.first) break;
+    if (code <= range.last) return range.kind;
+  }
+  return kQvDxfNoValue;
+}

@@ -1,0 +1,15 @@
+#include "kit/db/core/filers/file_entry_points.h"
+
+#include "kit/db/core/database/db_services.h"
+#include "kit/rx/raise.h"
+
+QvDbFilerControllerPtr qvCreateFileController(QvStreamBuf* stream, bool recover) {
+  if (qvDbServices().files.createController == nullptr) QV_NOT_BUILT("file readers without the database module");
+  return qvDbServices().files.createController(stream, recover);
+}
+
+void qvWriteDwgStream(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version,
+                      bool preview) {
+  if (qvDbServices().files.writeDwg == nullptr) QV_NOT_BUILT("file writers without the database module");
+  qvDbServices().files.writeDwg(database, stream, version, preview);
+}

@@ -1,0 +1,38 @@
+#include "kit/db/core/filers/filer.h"
+
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/object/object.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbFiler, QvRxObject, nullptr)
+
+QvResultCode QvDbFiler::status() const { qvRaise(eQvNotApplicable); }
+
+void QvDbFiler::resetStatus() { qvRaise(eQvNotApplicable); }
+
+QvDbDatabase* QvDbFiler::database() const {
+  QvDbFilerController* owner = controller();
+  return owner != nullptr ? owner->database() : nullptr;
+}
+
+int QvDbFiler::dwgVersion(int* maintenanceRelease) const {
+  if (QvDbFilerController* owner = controller()) return owner->dwgVersion(maintenanceRelease);
+  if (maintenanceRelease != nullptr) *maintenanceRelease = kQvDwgMaintenanceNewest;
+  return kQvDwgVersionNewest;
+}
+
+void QvDbFiler::setController(QvDbFilerController*) { qvRaise(eQvNotApplicable); }
+
+QvDbFilerController* QvDbFiler::controller() const { return nullptr; }
+
+QvAuditInfo* QvDbFiler::auditRecord() const {
+  QvDbFilerController* owner = controller();
+  return owner != nullptr ? owner->auditRecord() : nullptr;
+}
+
+QvDbObjectPtr QvDbFilerController::loadObject(QvDbDxfFiler*) {
+  QV_NOT_BUILT("reading objects from DXF files");
+}
+
+void QvDbFilerController::addResolver(QvDbDxfLoadResolver*) {
+  QV_NOT_BUILT("the DXF loader's fix-up list");
+}

@@ -1,0 +1,104 @@
+// The header setters, generated from the header tables. Each checks the new value, stops when
+// it equals the stored one, and otherwise runs the change: the reactors hear that the variable
+// will change, write access is required, the value is stored, and the reactors hear that it
+// changed. A dimension variable requires write access before any reactor hears of the change.
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/editor.h"
+#include "kit/db/core/header/header_value_checks.h"
+#include "kit/db/core/object/object_reactor.h"
+#include "kit/rx/code_page.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+using HeaderNotice = void (QvDbDatabaseReactor::*)(const QvDbDatabase*);
+
+// Equal values change nothing: reals also when either is a NaN, points within the default
+// tolerance, texts character by character with case, colours with both names.
+template <class T>
+bool sameValue(const T& stored, const T& value) {
+  return stored == value;
+}
+bool sameValue(double stored, double value) { return !(stored < value) && !(stored > value); }
+bool sameValue(const QvGePoint2d& stored, const QvGePoint2d& value) {
+  return stored.isWithinTolerance(value);
+}
+bool sameValue(const QvGePoint3d& stored, const QvGePoint3d& value) {
+  return stored.equalsWithin(value);
+}
+template <class T>
+bool sameValue(const QvSmartPtr<T>& stored, const QvSmartPtr<T>& value) {
+  return stored.get() == value.get();
+}
+
+// Tells each database reactor still listed at its turn; one added meanwhile waits for the
+// next notice.
+template <class Notice>
+void tellReactors(QvDbDatabase* database, Notice notice) {
+  const QvArray<QvDbDatabaseReactor*> snapshot = database->reactors();
+  for (QvDbDatabaseReactor* reactor : snapshot) {
+    QvArray<QvDbDatabaseReactor*>::size_type at = 0;
+    if (database->reactors().find(reactor, at)) notice(*reactor);
+  }
+}
+
+void tellWillChange(QvDbDatabase* database, const QvString& name, HeaderNotice before) {
+  tellReactors(database, [&](QvDbDatabaseReactor& r) { r.headerSysVarWillChange(database, name); });
+  tellReactors(database, [&](QvDbDatabaseReactor& r) { (r.*before)(database); });
+  qvFireEditorSysVarWillChange(database, name);
+}
+
+void tellChanged(QvDbDatabase* database, const QvString& name, HeaderNotice after) {
+  tellReactors(database,
+               [&](QvDbDatabaseReactor& r) { r.headerSysVarChanged(database, name, true); });
+  tellReactors(database, [&](QvDbDatabaseReactor& r) { (r.*after)(database); });
+  qvFireEditorSysVarChanged(database, name);
+}
+
+void requireHeaderWrite(QvDbDatabase* database) {
+  database->requireWriteAccess(false, true);
+  QV_NOT_BUILT_NOOP("the undo entry of a header variable change");
+}
+
+template <class T>
+void changeGeneral(QvDbDatabase* database, const char* name, T& field, const T& value,
+                   HeaderNotice before, HeaderNotice after) {
+  if (sameValue(field, value)) return;
+  const QvString text(name, kQvCodePageUndefined);
+  tellWillChange(database, text, before);
+  requireHeaderWrite(database);
+  field = value;
+  tellChanged(database, text, after);
+}
+
+template <class T>
+void changeDimension(QvDbDatabase* database, const char* lowerName, T& field, const T& value,
+                     HeaderNotice before, HeaderNotice after) {
+  if (sameValue(field, value)) return;
+  QvString text(lowerName, kQvCodePageUndefined);
+  text.makeUpper();
+  requireHeaderWrite(database);
+  tellWillChange(database, text, before);
+  field = value;
+  tellChanged(database, text, after);
+}
+
+}  // namespace
+
+#define QV_HEADER_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, ...)                   \
+  QV_IF_SETTER(CHECK, void QvDbDatabase::assign##NAME(QV_HEADER_TYPE(KIND) value) {      \
+    qvCheckHeaderValue(this, #NAME, value, QV_HEADER_CHECK(CHECK, LO, HI));              \
+    changeGeneral(this, #NAME, databaseImpl()->header.FIELD, value,                      \
+                  &QvDbDatabaseReactor::before##NAME, &QvDbDatabaseReactor::after##NAME); \
+  })
+#include "kit/db/core/header/header_vars.def"
+
+// Dimension variables name themselves in lower case in their errors.
+#define QV_DIM_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, ...)                     \
+  void QvDbDatabase::assign##NAME(QV_HEADER_TYPE(KIND) value) {                         \
+    qvCheckHeaderValue(this, #FIELD, value, QV_HEADER_CHECK(CHECK, LO, HI));            \
+    changeDimension(this, #FIELD, databaseImpl()->FIELD, value,                         \
+                    &QvDbDatabaseReactor::before##NAME, &QvDbDatabaseReactor::after##NAME); \
+  }
+#include "kit/db/core/header/dim_vars.def"

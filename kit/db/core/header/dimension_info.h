@@ -1,0 +1,53 @@
+// QvDimensionInfo: the 78 dimension variables as one value record, first base of the
+// database's implementation record and base of the dimension style record's.
+#pragma once
+
+#include "kit/db/core/header/header_var_kinds.h"
+
+class QvAuditInfo;
+class QvDbDatabase;
+class QvDbObject;
+
+class QvDimensionInfo {
+ public:
+  // Every imperial default of dim_vars.def; the leading byte cleared.
+  QvDimensionInfo();
+  QvDimensionInfo(const QvDimensionInfo&) = default;
+  QvDimensionInfo& operator=(const QvDimensionInfo&) = default;
+  virtual ~QvDimensionInfo() = default;
+
+  // Measurement 0: the imperial defaults; any other value: the metric ones. The leading byte
+  // stays as it is.
+  virtual void resetDefaults(int measurement);
+
+  // Copies of the texts and colours, and plain stores of them (no check, no notice).
+  QvString valueDIMAPOST() const { return dimapost; }
+  QvString valueDIMPOST() const { return dimpost; }
+  QvCmColor valueDIMCLRD() const { return dimclrd; }
+  QvCmColor valueDIMCLRE() const { return dimclre; }
+  QvCmColor valueDIMCLRT() const { return dimclrt; }
+  void assignDIMCLRD(const QvCmColor& color) { dimclrd = color; }
+  void assignDIMCLRE(const QvCmColor& color) { dimclre = color; }
+  void assignDIMCLRT(const QvCmColor& color) { dimclrt = color; }
+  void assignDIMMZS(const QvString& text) { dimmzs = text; }
+  void assignDIMALTMZS(const QvString& text) { dimaltmzs = text; }
+
+  // The legacy DIMFIT value of DIMATFIT and DIMTMOVE, and its split back into them (DIMTMOVE
+  // first). Any value read or given outside the known ones maps as the file formats do.
+  int legacyDimfit() const;
+  void storeLegacyDimfit(int value);
+  // The legacy DIMUNIT value of DIMLUNIT and DIMFRAC, and its split (DIMFRAC first).
+  int legacyDimunit() const;
+  void storeLegacyDimunit(int value);
+
+  // The audit of every variable whose row has a check: a value the check refuses (the header
+  // setters' checks, on database) is one error, printed with owner's audit text, the
+  // variable's name ("Dimadec") and the rule it breaks; when fixing, the variable takes its
+  // default of the drawing's measurement (DIMTXSTY the "Standard" text style, when there is
+  // one).
+  void auditAll(QvAuditInfo* info, QvDbDatabase* database, QvDbObject* owner);
+
+  std::uint8_t leadingByte = 0;
+#define QV_DIM_VAR(NAME, KIND, FIELD, ...) QV_HEADER_TYPE(KIND) FIELD;
+#include "kit/db/core/header/dim_vars.def"
+};

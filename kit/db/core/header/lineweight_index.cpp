@@ -1,0 +1,28 @@
+#include "kit/db/core/header/lineweight_index.h"
+
+#include <array>
+
+namespace {
+
+// The read table; the write table differs only at index 28 (0 there, so -1 is written as 29).
+constexpr std::array<std::int16_t, 32> kFromIndex = {
+    0,   5,   9,   13,  15,  18,  20,  25,  30,  35,  40, 50, 53, 60, 70, 80,
+    90,  100, 106, 120, 140, 158, 200, 211, 0,   0,   0,  0,  -1, -1, -2, -3};
+constexpr int kReadOnlyIndex = 28;
+
+}  // namespace
+
+std::int16_t qvLineWeightFromIndexTable(int index) {
+  const auto narrow = std::int16_t(index);
+  if (narrow < 0 || narrow >= std::int16_t(kFromIndex.size())) return 0;
+  return kFromIndex[std::size_t(narrow)];
+}
+
+std::int16_t qvLineWeightToIndexTable(int lineWeight) {
+  const auto narrow = std::int16_t(lineWeight);
+  for (std::size_t index = 0; index < kFromIndex.size(); ++index) {
+    const std::int16_t written = index == kReadOnlyIndex ? 0 : kFromIndex[index];
+    if (written == narrow) return std::int16_t(index);
+  }
+  return -1;
+}

@@ -1,0 +1,12 @@
+// Handles as text: upper-case hexadecimal without leading zeros, as DXF files and audit lines
+// spell them.
+#pragma once
+
+#include "kit/db/core/ids/handle.h"
+#include "kit/rx/wide_string.h"
+
+// "0" for the null handle.
+QvString qvHandleHexText(QvDbHandle handle);
+// The text read as hexadecimal; characters outside 0-9, A-F and a-f count as the digit 0, and
+// only the last 16 digits count.
+QvDbHandle qvHandleFromHexText(const QvString& text);

@@ -1,0 +1,110 @@
+// The entry of a database's id table for one object: its handle, flags, owner, database, an
+// extension field and a reference to the object itself. The stub outlives the object's
+// memory; the id table owns it until the database goes (freed through the stub factory).
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/ids/handle.h"
+#include "kit/db/core/ids/kit_allocated.h"
+#include "kit/db/core/ids/object_id.h"
+
+// Bits of the stub's flags word.
+enum QvDbStubFlag : std::uint32_t {
+  kQvStubModified = 0x00000001,        // modified since read (set by the close notices)
+  kQvStubErased = 0x00000002,
+  kQvStubVisited = 0x00000020,         // visited mark of the current reference walk
+  kQvStubRedirected = 0x00000100,      // stands for the stub of its linked-id extension
+  kQvStubExtNotBuiltClass = 0x00010000,  // extension kind: the class (a QvRxClass pointer) of
+                                         // an object read from a file that the kit cannot make
+  kQvStubExtLinkedId = 0x00020000,     // extension kind: the linked id (a stub pointer)
+  kQvStubExtPagerNode = 0x00040000,    // extension kind: the object paging list's node
+  kQvStubOwnDatabaseMark = 0x00080000, // the database's own stub: a mark without extension node
+  kQvStubExtKinds = 0x00770000,        // every extension kind bit (the mark above apart)
+  kQvStubExtInline = 0x00800000,       // the extension field holds the only value itself
+  kQvStubErasedForGood = 0x10000000,   // permanently erased
+  kQvStubLoadPending = 0x20000000,     // the object slot holds the loader's stand-in
+  kQvStubJustRead = 0x40000000,        // read from a file and not yet closed
+  kQvStubKeepAttached = 0x80000000,    // the object stays attached when the stub lets go
+  kQvStubErasedBits = kQvStubErased | kQvStubErasedForGood,
+};
+
+class QvDbStub : public QvKitAllocated {
+ public:
+  QvDbStub(QvDbDatabase* database, QvDbHandle handle) : handle_(handle), database_(database) {}
+  QvDbStub(const QvDbStub&) = delete;
+  QvDbStub& operator=(const QvDbStub&) = delete;
+  // Releases the object and frees the extension nodes (the values they hold are the owners').
+  ~QvDbStub();
+
+  std::uint32_t flags() const { return flags_; }
+  bool hasFlags(std::uint32_t bits) const { return (flags_ & bits) != 0; }
+  void setFlags(std::uint32_t bits) { flags_ |= bits; }
+  void clearFlags(std::uint32_t bits) { flags_ &= ~bits; }
+
+  QvDbHandle handle() const { return handle_; }
+  QvDbDatabase* database() const { return database_; }
+  QvDbObjectId ownerId() const { return ownerId_; }
+  void setOwnerId(QvDbObjectId owner) { ownerId_ = owner; }
+  // The object (or the loader's stand-in); the stub holds one reference on it.
+  QvRxObject* object() const { return object_; }
+  QvRxObject** objectSlot() { return &object_; }
+
+  // Stores object (not null) with a reference, releasing a different one held before, clears
+  // both erased bits and makes the object point back to this stub and its database.
+  void setObject(QvDbObject* object);
+  // Stores a stand-in (the file loader's resolver) or any object without touching its state;
+  // null empties the slot.
+  void setObjectSlot(QvRxObject* object);
+  // Sets the permanently-erased bit, clears the just-read bit and detaches the object.
+  void markErasedPermanently();
+  // An object read from a file whose class cls has no creation function: the stub keeps cls,
+  // holds no object and is permanently erased; opening it answers code 4 naming the class.
+  void markClassNotBuilt(const QvRxClass* cls);
+  // The class kept by markClassNotBuilt, or null.
+  const QvRxClass* classNotBuilt() const;
+  // Lets go of the object when others still reference it: the object becomes non-resident
+  // (when it points back here) and the stub releases it. Nothing when the stub holds no
+  // object, only the stub holds it, or the stub carries the load-pending or keep-attached bit.
+  void detachObject();
+
+  // The extension of kind (one kind bit); false when absent. With remove the extension is
+  // taken out of the stub.
+  bool extension(std::uint32_t kind, void*& value, bool remove = false);
+  // Stores value as the extension of kind, replacing a present one. Code 9 when a node cannot
+  // be allocated (the stub is then unchanged).
+  void setExtension(std::uint32_t kind, void* value);
+
+ private:
+  struct ExtNode;
+  void releaseObject();
+  ExtNode* nodeOf(std::uint32_t kind) const;
+  void removeExtension(std::uint32_t kind);
+
+  std::uint32_t flags_ = 0;
+  void* extension_ = nullptr;
+  QvDbHandle handle_;
+  QvRxObject* object_ = nullptr;
+  QvDbObjectId ownerId_;
+  QvDbDatabase* database_;
+};
+
+// The handle of stub, or the null handle for a missing stub.
+QvDbHandle qvStubHandle(const QvDbStub* stub);
+
+// Makes and frees the stubs of an id table.
+class QvDbStubFactory {
+ public:
+  virtual ~QvDbStubFactory() = default;
+  // A new stub: flags 0, no extension, no object, null owner. Code 9 when memory runs out.
+  virtual QvDbStub* createStub(QvDbDatabase* database, QvDbHandle handle) = 0;
+  // Detaches the stub's object, releases it and the extensions, frees the stub; null is ignored.
+  virtual void freeStub(QvDbStub* stub) = 0;
+};
+
+// The factory every database uses.
+class QvDbStubExtFactory : public QvDbStubFactory {
+ public:
+  QvDbStub* createStub(QvDbDatabase* database, QvDbHandle handle) override;
+  void freeStub(QvDbStub* stub) override;
+};

@@ -1,0 +1,193 @@
+#include "kit/db/core/ids/stub_btree.h"
+
+#include <algorithm>
+
+#include "kit/db/core/ids/stub.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+constexpr int kKeepKeys = QvStubBTree::kMaxKeys / 2;  // 11 keys stay, key 11 goes up
+
+QvStubBTree::Node* newNodeOrNull() {
+  try {
+    return new QvStubBTree::Node();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+int QvStubBTree::Node::search(QvDbHandle handle) const {
+  int a = count;
+  while (a > 0 && keys[std::size_t(a - 1)]->handle() >= handle) --a;
+  return a;
+}
+
+void QvStubBTree::Node::insertKeyAt(int at, QvDbStub* key, Node* right) {
+  std::copy_backward(keys.begin() + at, keys.begin() + count, keys.begin() + count + 1);
+  std::copy_backward(children.begin() + at + 1, children.begin() + count + 1,
+                     children.begin() + count + 2);
+  keys[std::size_t(at)] = key;
+  children[std::size_t(at + 1)] = right;
+  ++count;
+}
+
+QvDbStub* QvStubBTree::Node::splitWith(int at, QvDbStub* key, Node* right, Node* sibling) {
+  std::array<QvDbStub*, kMaxKeys + 1> allKeys{};
+  std::array<Node*, kMaxKeys + 2> allChildren{};
+  std::copy(keys.begin(), keys.end(), allKeys.begin());
+  std::copy(children.begin(), children.end(), allChildren.begin());
+  std::copy_backward(allKeys.begin() + at, allKeys.end() - 1, allKeys.end());
+  std::copy_backward(allChildren.begin() + at + 1, allChildren.end() - 1, allChildren.end());
+  allKeys[std::size_t(at)] = key;
+  allChildren[std::size_t(at + 1)] = right;
+
+  keys.fill(nullptr);
+  children.fill(nullptr);
+  std::copy_n(allKeys.begin(), kKeepKeys, keys.begin());
+  std::copy_n(allChildren.begin(), kKeepKeys + 1, children.begin());
+  count = kKeepKeys;
+  std::copy(allKeys.begin() + kKeepKeys + 1, allKeys.end(), sibling->keys.begin());
+  std::copy(allChildren.begin() + kKeepKeys + 1, allChildren.end(), sibling->children.begin());
+  sibling->count = kMaxKeys - kKeepKeys;
+  return allKeys[kKeepKeys];
+}
+
+QvStubBTree::QvStubBTree(QvSharedPtr<QvDbStubFactory> factory) : factory_(std::move(factory)) {}
+
+QvStubBTree::~QvStubBTree() { freeAllNodes(); }
+
+QvDbStubFactory& QvStubBTree::factory() const {
+  static QvDbStubExtFactory plainStubs;
+  return factory_ ? *factory_ : plainStubs;
+}
+
+QvDbStub* QvStubBTree::findStub(QvDbHandle handle) const {
+  for (const Node* node = root_; node != nullptr;) {
+    int a = node->search(handle);
+    if (a < node->count && node->keys[std::size_t(a)]->handle() == handle)
+      return node->keys[std::size_t(a)];
+    node = node->children[std::size_t(a)];
+  }
+  return nullptr;
+}
+
+QvDbStub* QvStubBTree::stubForHandle(QvDbDatabase* database, QvDbHandle handle, bool create) {
+  if (QvDbStub* found = findStub(handle)) return found;
+  if (!create) return nullptr;
+  return addStub(database, handle);
+}
+
+QvDbStub* QvStubBTree::addStub(QvDbDatabase* database, QvDbHandle handle) {
+  if (handle == kQvDbNullHandle) qvRaise(eQvInvalidInput);
+  std::array<PathStep, kMaxDepth> path{};
+  int depth = 0;
+  for (Node* node = root_; node != nullptr; ++depth) {
+    int a = node->search(handle);
+    if (a < node->count && node->keys[std::size_t(a)]->handle() == handle)
+      qvRaise(eQvHandleExists);
+    path[std::size_t(depth)] = {node, a};
+    node = node->children[std::size_t(a)];
+  }
+  QvDbStub* stub = factory().createStub(database, handle);
+  try {
+    insertStub(stub, path, depth);
+  } catch (...) {
+    factory().freeStub(stub);
+    throw;
+  }
+  ++count_;
+  if (seed_ <= handle) seed_ = handle == UINT64_MAX ? handle : handle + 1;
+  return stub;
+}
+
+// Places stub below the searched path. Every node the splits need is made first, so a failed
+// allocation leaves the tree as it was.
+void QvStubBTree::insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDepth>& path,
+                             int depth) {
+  int full = 0;
+  while (full < depth && path[std::size_t(depth - 1 - full)].node->count == kMaxKeys) ++full;
+  const int needed = full == depth ? full + 1 : full;  // a split root needs a new root as well
+  std::array<Node*, kMaxDepth + 1> spare{};
+  for (int i = 0; i < needed; ++i) {
+    spare[std::size_t(i)] = newNodeOrNull();
+    if (spare[std::size_t(i)] == nullptr) {
+      for (int j = 0; j < i; ++j) delete spare[std::size_t(j)];
+      qvRaise(eQvOutOfMemory);
+    }
+  }
+  int nextSpare = 0;
+  QvDbStub* key = stub;
+  Node* right = nullptr;
+  for (int d = depth - 1; d >= 0; --d) {
+    auto [node, at] = path[std::size_t(d)];
+    if (node->count < kMaxKeys) {
+      node->insertKeyAt(at, key, right);
+      return;
+    }
+    Node* sibling = spare[std::size_t(nextSpare++)];
+    key = node->splitWith(at, key, right, sibling);
+    right = sibling;
+  }
+  Node* newRoot = spare[std::size_t(nextSpare)];
+  newRoot->count = 1;
+  newRoot->keys[0] = key;
+  newRoot->children[0] = root_;
+  newRoot->children[1] = right;
+  root_ = newRoot;
+}
+
+// Frees the nodes depth first from a bounded stack of (node, next child) frames, each stub
+// when the walk passes its key.
+void QvStubBTree::freeAllNodes() {
+  if (root_ == nullptr) return;
+  std::array<PathStep, kMaxDepth> stack{};
+  int depth = 0;
+  stack[0] = {std::exchange(root_, nullptr), 0};
+  depth = 1;
+  while (depth > 0) {
+    auto& [node, next] = stack[std::size_t(depth - 1)];
+    if (next > node->count) {
+      delete node;
+      --depth;
+      continue;
+    }
+    const int child = next++;
+    if (child > 0) factory().freeStub(node->keys[std::size_t(child - 1)]);
+    if (Node* below = node->children[std::size_t(child)]) stack[std::size_t(depth++)] = {below, 0};
+  }
+}
+
+QvStubBTreeIterator::QvStubBTreeIterator(const QvStubBTree& tree) {
+  if (tree.root() != nullptr) descendLeftFrom(tree.root());
+}
+
+void QvStubBTreeIterator::push(const Node* node, int index) {
+  stack_[std::size_t(depth_++)] = {node, index};
+}
+
+void QvStubBTreeIterator::descendLeftFrom(const Node* node) {
+  while (node->children[0] != nullptr) {
+    push(node, 0);
+    node = node->children[0];
+  }
+  node_ = node;
+  index_ = 0;
+}
+
+void QvStubBTreeIterator::advance() {
+  if (isDone()) return;
+  ++index_;
+  if (const Node* child = node_->children[std::size_t(index_)]) {
+    push(node_, index_);
+    descendLeftFrom(child);
+    return;
+  }
+  while (index_ >= node_->count && depth_ > 0) {
+    const Frame& frame = stack_[std::size_t(--depth_)];
+    node_ = frame.node;
+    index_ = frame.index;
+  }
+}

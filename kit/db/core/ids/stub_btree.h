@@ -1,0 +1,101 @@
+// The id table: every stub of a database in a B-tree keyed by the stub's handle (unsigned
+// 64-bit order), with the handle seed, the next free handle. The tree owns its stubs and frees
+// them through its stub factory when it goes; no operation takes a stub out. Nodes hold 1 to
+// 22 keys; every leaf lies at one depth. Insertion, the walk and the teardown use bounded
+// explicit stacks (the depth of a tree of 2^31 stubs is below 10), never recursion.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "kit/db/core/ids/handle.h"
+#include "kit/db/core/ids/kit_allocated.h"
+#include "kit/rx/rx_object.h"
+
+class QvDbDatabase;
+class QvDbStub;
+class QvDbStubFactory;
+
+class QvStubBTree {
+ public:
+  static constexpr int kMaxKeys = 22;
+  // Deeper than any tree that fits in memory can grow.
+  static constexpr int kMaxDepth = 32;
+
+  struct Node : QvKitAllocated {
+    int count = 0;
+    std::array<QvDbStub*, kMaxKeys> keys{};
+    std::array<Node*, kMaxKeys + 1> children{};
+
+    // The number of keys whose handles are less than handle.
+    int search(QvDbHandle handle) const;
+    // Puts key at position at with right as its right-hand child (the node has room).
+    void insertKeyAt(int at, QvDbStub* key, Node* right);
+    // The node is full: with key placed at position at it splits; it keeps the lower 11 keys,
+    // sibling (empty) takes the upper 11, and the middle key is returned.
+    QvDbStub* splitWith(int at, QvDbStub* key, Node* right, Node* sibling);
+  };
+
+  // An empty tree with seed 1 making its stubs through factory (null: stubs are made and
+  // freed as QvDbStubExtFactory does).
+  explicit QvStubBTree(QvSharedPtr<QvDbStubFactory> factory = nullptr);
+  QvStubBTree(const QvStubBTree&) = delete;
+  QvStubBTree& operator=(const QvStubBTree&) = delete;
+  // Frees every node and, through the factory, every stub.
+  ~QvStubBTree();
+
+  // A new stub of database for handle, inserted; the seed rises above handle. Code 15 when the
+  // handle is present, 5 for the null handle, 9 when memory runs out; the tree is then as it
+  // was.
+  QvDbStub* addStub(QvDbDatabase* database, QvDbHandle handle);
+  // The stub with handle, or null.
+  QvDbStub* findStub(QvDbHandle handle) const;
+  // The stub with handle; when there is none and create is set, a new one (addStub). The null
+  // handle gives null without create and code 5 with it.
+  QvDbStub* stubForHandle(QvDbDatabase* database, QvDbHandle handle, bool create);
+
+  std::int32_t stubCount() const { return count_; }
+  // The next free handle: 1 for an empty tree, else one above the largest handle inserted.
+  // After the largest possible handle it stays at that handle (there is none above it), so a
+  // stub made with the seed is refused with 15 rather than given the null handle.
+  QvDbHandle handleSeed() const { return seed_; }
+  const Node* root() const { return root_; }
+
+ private:
+  struct PathStep {
+    Node* node;
+    int index;
+  };
+  QvDbStubFactory& factory() const;
+  void insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDepth>& path, int depth);
+  void freeAllNodes();
+
+  Node* root_ = nullptr;
+  std::int32_t count_ = 0;
+  QvDbHandle seed_ = 1;
+  QvSharedPtr<QvDbStubFactory> factory_;
+};
+
+// Walks a tree's stubs in ascending handle order. The tree must not grow during the walk.
+class QvStubBTreeIterator {
+ public:
+  explicit QvStubBTreeIterator(const QvStubBTree& tree);
+  bool isDone() const { return node_ == nullptr || index_ >= node_->count; }
+  // The current stub; null when done.
+  QvDbStub* currentStub() const { return isDone() ? nullptr : node_->keys[std::size_t(index_)]; }
+  void advance();
+
+ private:
+  using Node = QvStubBTree::Node;
+  void push(const Node* node, int index);
+  void descendLeftFrom(const Node* node);
+
+  struct Frame {
+    const Node* node;
+    int index;
+  };
+  const Node* node_ = nullptr;
+  int index_ = 0;
+  std::array<Frame, QvStubBTree::kMaxDepth> stack_{};
+  int depth_ = 0;
+};

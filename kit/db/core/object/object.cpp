@@ -1,0 +1,285 @@
+#include "kit/db/core/object/object.h"
+
+#include "kit/db/core/database/database_links.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/ids/pager.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
+
+// Abstract: its descriptor creates nothing (drawing version 19).
+QV_RX_DEFINE_MEMBERS(QvDbObject, QvGiDrawable, qvNullCreationFunction, 19)
+
+QvDbObject::QvDbObject(QvDbObjectImpl* impl) : impl_(impl) {
+  if (impl_ == nullptr) qvRaise(eQvNullObjectPointer);
+}
+
+QvDbObject::~QvDbObject() { delete impl_; }
+
+void QvDbObject::addReference() { ++impl_->refCount_; }
+
+long QvDbObject::referenceCount() const { return impl_->refCount_; }
+
+void QvDbObject::releaseReference() {
+  QvDbObjectImpl* impl = impl_;
+  if (impl->refCount_ == 2 && !impl->id_.isNull()) {
+    closeOnLastOutsideRelease();
+    if (impl->refCount_ != 1) {
+      --impl->refCount_;
+      return;
+    }
+    // The close sequence took the object out of its database: this reference is the last.
+  }
+  if (impl->refCount_ == 1) {
+    QvDbStub* stub = impl->stub();
+    if (stub == nullptr || !stub->hasFlags(kQvStubKeepAttached)) {
+      impl->setOpenMode(kQvDbForRead);
+      try {
+        sendDeleteNotice();
+      } catch (...) {  // a reactor's failure cannot stop the deletion
+      }
+    }
+    impl->setOpenMode(-1);
+    delete this;
+    return;
+  }
+  --impl->refCount_;
+}
+
+// The release that leaves only the stub's reference: the close sequence, then the close of the
+// open state. The sequence's errors cannot leave a release (it runs in pointer destructors).
+void QvDbObject::closeOnLastOutsideRelease() {
+  try {
+    closeObject();
+  } catch (...) {
+    impl_->clearState(kQvOpenForWrite | kQvOpenNotifying);
+  }
+  impl_->clearState(kQvOpenNew);
+  const bool resident = !impl_->id_.isNull();
+  if ((impl_->refCount_ == 2 && resident) || (impl_->refCount_ == 1 && !resident)) {
+    impl_->setOpenMode(-1);
+    if (resident)
+      if (QvDbPager* pager = qvDatabasePager(impl_->database_)) pager->touch(impl_->stub());
+  }
+}
+
+bool QvDbObject::isResident() const { return !impl_->id_.isNull(); }
+
+QvDbStub* QvDbObject::drawableId() const {
+  requireReadAccess();
+  return impl_->id_.stub();
+}
+
+void QvDbObject::setGraphicsCache(QvGsNode* node) {
+  requireReadAccess();
+  impl_->graphicsCache_ = node;
+}
+
+QvGsNode* QvDbObject::graphicsCache() const {
+  requireReadAccess();
+  return impl_->graphicsCache_;
+}
+
+void QvDbObject::setOwnerId(QvDbObjectId owner) {
+  const bool graphicsModified = impl_->hasState(kQvOpenGraphicsModified);
+  requireWriteAccess(true, true);
+  impl_->setOwnerIdOfStub(owner);
+  if (!graphicsModified) impl_->clearState(kQvOpenGraphicsModified);
+}
+
+QvResultCode QvDbObject::checkOpen(QvDbOpenMode) const { return eQvOk; }
+
+void QvDbObject::onClose() {
+  QV_NOT_BUILT_NOOP("annotation context data written back at close: no object has any yet");
+}
+
+QvResultCode QvDbObject::checkErase(bool) const { return eQvOk; }
+
+void QvDbObject::onHandOver(QvDbObject*) {}
+
+void QvDbObject::onSwapIdWith(QvDbObjectId, bool, bool) {}
+
+QvResultCode QvDbObject::readDxfR12Fields(QvDbDxfFiler*) { return eQvNotApplicable; }
+
+QvResultCode QvDbObject::writeDxfR12Fields(QvDbDxfFiler*) const { return eQvOk; }
+
+void QvDbObject::replayUndoRecord(QvDbDwgFiler*, const QvRxClass*) {
+  QV_NOT_BUILT("undo records of objects");
+}
+
+void QvDbObject::memberModified(const QvDbObject* member) { impl_->memberModified(this, member); }
+
+void QvDbObject::addCloneToOwner(QvDbObject*, QvDbIdMapping&) {
+  QV_NOT_BUILT("cloning objects");
+}
+
+void QvDbObject::copyNotice(const QvDbObject*, const QvDbObject*) {}
+void QvDbObject::eraseNotice(const QvDbObject*, bool) {}
+void QvDbObject::auxiliaryNotice(const QvDbObject*) {}
+void QvDbObject::openForChangeNotice(const QvDbObject*) {}
+void QvDbObject::modifyNotice(const QvDbObject*) {}
+void QvDbObject::auxiliaryPairNotice(const QvDbObject*, const QvDbObject*) {}
+void QvDbObject::undoNotice(const QvDbObject*) {}
+void QvDbObject::xdataNotice(const QvDbObject*) {}
+void QvDbObject::unaddNotice(const QvDbObject*) {}
+void QvDbObject::readdNotice(const QvDbObject*) {}
+void QvDbObject::closeNotice(QvDbObjectId) {}
+void QvDbObject::geometryNotice(const QvDbObject*) {}
+
+int QvDbObject::saveVersionFor(const QvDbFiler* filer, int* maintenanceVersion) const {
+  int maintenance = 0;
+  int version = filer->dwgVersion(&maintenance);
+  if (keepsOriginalVersion()) {
+    if (const QvRxClass* cls = runtimeClass()) {
+      int classMaintenance = 0;
+      const int classVersion = cls->classVersion(&classMaintenance);
+      if (version < classVersion) {
+        version = classVersion;
+        maintenance = classMaintenance;
+      }
+    }
+  }
+  if (maintenanceVersion != nullptr) *maintenanceVersion = maintenance;
+  return version;
+}
+
+void QvDbObject::substituteForSave(QvDbObjectPtr& replacement, QvDbObjectId& replacementId,
+                                   int) const {
+  replacement.release();
+  replacementId.setNull();
+}
+
+QvDbObjectId QvDbObject::setField(const QvString&, QvDbObject*) {
+  QV_NOT_BUILT("fields attached to objects");
+}
+
+QvResultCode QvDbObject::removeFieldByName(const QvString&) {
+  QV_NOT_BUILT("fields attached to objects");
+}
+
+QvResultCode QvDbObject::removeField(QvDbObjectId) { QV_NOT_BUILT("fields attached to objects"); }
+
+QvRxClass* QvDbObject::classToSaveAs(QvRxClass* cls) const { return impl_->classToSaveAs(cls); }
+
+void QvDbObject::cloneDeep(QvDbObject*, QvDbObjectPtr&, QvDbIdMapping&, bool) const {
+  QV_NOT_BUILT("deep clone");
+}
+
+void QvDbObject::cloneForWblock(QvRxObject*, QvDbObjectPtr&, QvDbIdMapping&, bool) const {
+  QV_NOT_BUILT("wblock clone");
+}
+
+QvDbObjectId QvDbObject::objectId() const {
+  requireReadAccess();
+  return impl_->id_;
+}
+
+QvDbDatabase* QvDbObject::database() const {
+  requireReadAccess();
+  return impl_->database_;
+}
+
+QvDbObjectId QvDbObject::ownerId() const {
+  requireReadAccess();
+  return impl_->ownerIdOfStub();
+}
+
+QvDbHandle QvDbObject::handleOf() const {
+  requireReadAccess();
+  return impl_->id_.handle();
+}
+
+bool QvDbObject::isResidentId() const {
+  requireReadAccess();
+  return !impl_->id_.isNull();
+}
+
+bool QvDbObject::isErasedState() const {
+  requireReadAccess();
+  return !impl_->id_.isNull() && impl_->id_.isErased();
+}
+
+bool QvDbObject::isEraseChanged() const {
+  requireReadAccess();
+  return impl_->id_.isErased() != impl_->hasState(kQvOpenErasedWhenOpened);
+}
+
+void QvDbObject::setFlag1() {
+  requireReadAccess();
+  impl_->setState(kQvOpenCloneUntranslated);
+}
+
+void QvDbObject::requireReadAccess() const {
+  if (!impl_->hasState(kQvOpenForRead)) qvRaise(eQvNotOpenForRead);
+}
+
+void QvDbObject::requireNotifyAccess() const {
+  if (!impl_->hasState(kQvOpenForNotify)) qvRaise(eQvInvalidOpenState);
+}
+
+void QvDbObject::requireWriteAccess(bool /*fullUndo*/, bool notify) {
+  if (!impl_->hasState(kQvOpenForWrite)) qvRaise(eQvNotOpenForWrite);
+  if (impl_->id_.isNull()) return;
+  if (notify && !impl_->hasState(kQvOpenChanged)) {
+    impl_->setUndoRecorded(true);
+    notifyOpenedForChange();
+  }
+  QV_NOT_BUILT_NOOP("undo recording and transaction bookkeeping of a write access");
+}
+
+void QvDbObject::upgradeToWrite() {
+  requireReadAccess();
+  if (impl_->hasState(kQvOpenForWrite)) return;
+  QvDbObjectPtr reopened = impl_->id_.safeOpenObject(kQvDbForWrite, true);
+  --impl_->refCount_;  // the extra reference goes at once, without a close
+  reopened.detach();
+}
+
+QvDbObjectImpl* QvDbObject::adjustNestingCount(bool up) {
+  if (up)
+    ++impl_->nestingCount_;
+  else if (impl_->nestingCount_ > 0)
+    --impl_->nestingCount_;
+  return impl_;
+}
+
+QvResultCode QvDbObject::erase(bool erasing) {
+  if (impl_->id_.isNull()) return eQvNoDatabase;
+  if (isErasedState() == erasing) return eQvOk;
+  QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
+  if (QvResultCode veto = checkErase(erasing)) return veto;
+  requireWriteAccess(false, true);
+  impl_->setErasedBit(erasing);
+  if (erasing && !qvDatabaseHasUndoFiler(impl_->database_) &&
+      !impl_->hasState(kQvOpenEnlisted) && impl_->mayDeleteOnErase())
+    leaveDatabaseOnErase();
+  return eQvOk;
+}
+
+// An erased object that nothing can bring back leaves its database at once: closed, reset to a
+// new object's state and detached from its stub, which stays permanently erased.
+void QvDbObject::leaveDatabaseOnErase() {
+  closeObject();
+  impl_->fullRecordDepth_ = 0;
+  impl_->transactionMarkDepth_ = 0;
+  impl_->nestingCount_ = 0;
+  impl_->openState_ = std::uint16_t(kQvOpenNewObject | (impl_->openState_ & kQvOpenKept15));
+  QvDbStub* stub = impl_->stub();
+  impl_->id_.setNull();
+  impl_->database_ = nullptr;
+  stub->markErasedPermanently();
+  stub->clearFlags(kQvStubJustRead);
+}
+
+void QvDbObject::closeObject() {
+  if (impl_->id_.isNull()) return;
+  requireReadAccess();
+  QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
+  onClose();
+  if (impl_->hasState(kQvOpenForWrite)) {
+    sendCloseNotifications();
+    impl_->clearState(kQvOpenForWrite);
+  }
+}

@@ -1,0 +1,160 @@
+// The common part of every object's DXF record: the handle, the "{ACAD_REACTORS" and
+// "{ACAD_XDICTIONARY" groups and the owner, and the whole record with its extended data.
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/rx/format_arg.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/progress_meter.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+constexpr int kHandleCode = 5;
+constexpr int kDimStyleHandleCode = 105;
+constexpr int kControlCode = 102;
+constexpr int kOwnerCode = 330;
+constexpr int kExtDictCode = 360;
+constexpr int kLastR12Version = kQvDwgVersionR12;
+const QvString kReactorsGroup = u"{ACAD_REACTORS";
+const QvString kXDictionaryGroup = u"{ACAD_XDICTIONARY";
+const QvString kGroupEnd = u"}";
+
+bool isDimStyleRecord(const QvDbObject* object) {
+  return qvIsKindOf(object, qvRegisteredClassNamed({u"AcDbDimStyleTableRecord",
+                                                     u"QvDbDimStyleTableRecord"}));
+}
+
+// Reads the groups of a "{..." group up to its matching "}", handing each other group to
+// take. The record's end (or the end of the items) ends it too, with code 83: the next
+// record is never read.
+template <class Take>
+void readControlGroup(QvDbDxfFiler* filer, Take take) {
+  int depth = 1;
+  while (depth > 0) {
+    if (filer->atSubclassDataEnd()) qvRaise(eQvObjectImproperlyRead);
+    const int code = filer->nextGroupCode();
+    if (code != kControlCode) {
+      take(code);
+      continue;
+    }
+    const QvString text = filer->readStringValue();
+    const char16_t first = text.isEmpty() ? u'\0' : text.charAt(0);
+    if (first == u'{') ++depth;
+    if (first == u'}') --depth;
+  }
+}
+
+}  // namespace
+
+QvResultCode QvDbObject::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (impl_->id_.isNull()) return eQvOk;
+  filer->writeHandle(isDimStyleRecord(this) ? kDimStyleHandleCode : kHandleCode,
+                     impl_->id_.handle());
+  const QvArray<QvDbObjectId>& reactors = impl_->persistentReactors_;
+  if (!reactors.isEmpty()) {
+    const bool file = filer->filerKind() == kQvFileFiler;
+    filer->writeString(kControlCode, kReactorsGroup);
+    for (const QvDbObjectId& id : reactors)
+      if (!file || !id.isErased()) filer->writeObjectId(kOwnerCode, id);
+    filer->writeString(kControlCode, kGroupEnd);
+  }
+  const QvDbObjectId dictionary = extensionDictionary();
+  if (!dictionary.isNull()) {
+    filer->writeString(kControlCode, kXDictionaryGroup);
+    filer->writeObjectId(kExtDictCode, dictionary);
+    filer->writeString(kControlCode, kGroupEnd);
+  }
+  filer->writeObjectId(kOwnerCode, impl_->ownerIdOfStub());
+  return eQvOk;
+}
+
+QvResultCode QvDbObject::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess(true, true);
+  QvArray<QvDbObjectId>& reactors = impl_->persistentReactors_;
+  reactors.resize(0);
+  const bool file = filer->filerKind() == kQvFileFiler;
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (code == 0 || code == kHandleCode || code == kDimStyleHandleCode) continue;
+    if (code == kOwnerCode) {
+      setOwnerIdIfResident(filer->readObjectId());
+    } else if (code == kControlCode) {
+      const QvString text = filer->readStringValue();
+      if (text == kReactorsGroup) {
+        readControlGroup(filer, [&](int inner) {
+          if (inner != kOwnerCode) return;
+          const QvDbObjectId id = filer->readObjectId();
+          if (!id.isNull() || !file) reactors.append(id);
+        });
+      } else if (text == kXDictionaryGroup) {
+        readControlGroup(filer, [&](int inner) {
+          if (inner == kExtDictCode) impl_->extensionDictionary_ = filer->readObjectId();
+        });
+      }
+    } else {
+      impl_->readUnknownDxfGroup(this, filer, code);
+    }
+  }
+  return eQvOk;
+}
+
+void QvDbObject::setOwnerIdIfResident(QvDbObjectId owner) {
+  if (impl_->stub() != nullptr) setOwnerId(owner);
+}
+
+QvResultCode QvDbObject::readDxf(QvDbDxfFiler* filer) {
+  requireWriteAccess(true, true);
+  const bool xdataFirst = filer->filerKind() == 3;
+  if (xdataFirst) impl_->readDxfXData(this, filer, true);
+  const QvResultCode result = filer->dwgVersion() <= kLastR12Version ? readDxfR12Fields(filer)
+                                                                      : readDxfFields(filer);
+  if (result != eQvOk) return result;
+  impl_->readDxfXData(this, filer, !xdataFirst);
+  return eQvOk;
+}
+
+QvResultCode QvDbObject::writeDxf(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (filer->filerKind() == kQvFileFiler && !markWrittenToFile()) return eQvOk;
+  QvDbFilerController* controller = filer->controller();
+  if (controller != nullptr)
+    if (QvDbHostAppProgressMeter* meter = controller->progressMeter()) meter->stepMeter();
+  impl_->prepareForFiler(filer);
+  filer->writeString(0, runtimeClass()->dxfRecordName());
+  const int version = filer->dwgVersion();
+  const QvResultCode result =
+      version <= kLastR12Version ? writeDxfR12Fields(filer) : writeDxfFields(filer);
+  if (result != eQvOk) return result;
+  if (impl_->keepsXDataFor(version)) {
+    filer->beginValueHook();
+    impl_->writeDxfXData(const_cast<QvDbObject*>(this), filer);
+  }
+  return eQvOk;
+}
+
+// A file gets each object once: one still open with changes is refused (91), one written
+// already in this save is reported (814) and left out (false).
+bool QvDbObject::markWrittenToFile() const {
+  if (impl_->hasState(kQvOpenChanged)) qvRaise(eQvWasOpenForWrite);
+  QvDbStub* stub = impl_->stub();
+  if (stub == nullptr) return true;
+  if (!stub->hasFlags(kQvStubVisited)) {
+    stub->setFlags(kQvStubVisited);
+    return true;
+  }
+  QvDbHostAppServices* services =
+      impl_->database_ != nullptr ? impl_->database_->appServices() : nullptr;
+  if (services != nullptr) {
+    const QvString handle = qvHandleHexText(impl_->id_.handle());
+    const QvFormatArg args[] = {QvFormatArg(handle)};
+    services->warnText(services->formatMessageArgs(eQvDuplicateOwnershipText, QvFormatArgs(args)));
+  }
+  return false;
+}

@@ -1,0 +1,147 @@
+#include "kit/db/core/object/object_impl.h"
+
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/extension_dictionary_ops.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/db/core/xdata/xdata_block.h"
+#include "kit/rx/result_codes.h"
+#include "kit/db/core/object/object_walk.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr int kLastVersionWithoutFields = 23;
+
+// The object's extension dictionary, open for write; null when it does not open or is no
+// dictionary (or dictionaries are not registered).
+QvDbObjectPtr openedExtensionDictionary(QvDbObjectId id) {
+  if (id.isNull() || qvExtensionDictionaryOps() == nullptr) return {};
+  QvDbObjectPtr dictionary = id.openObject(kQvDbForWrite);
+  if (!dictionary || !qvIsKindOf(dictionary.get(), qvDictionaryClass())) return {};
+  return dictionary;
+}
+
+bool dropsRoundTripData(const QvDbDatabase* database) {
+  const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  return services != nullptr && !services->readSAVEROUNDTRIP();
+}
+
+}  // namespace
+
+QvDbObjectImpl::QvDbObjectImpl() = default;
+
+QvDbObjectImpl::~QvDbObjectImpl() {
+  while (!transientReactors_.isEmpty()) transientReactors_.removeAt(transientReactors_.length() - 1);
+}
+
+void QvDbObjectImpl::setUndoRecorded(bool on) {
+  if (on)
+    setState(kQvOpenChanged);
+  else
+    clearState(kQvOpenChanged | kQvOpenXDataModified);
+}
+
+bool QvDbObjectImpl::keepsXDataFor(int version) const {
+  return xdata_ != nullptr && version > 13;
+}
+
+void QvDbObjectImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  // Once per save: the visited mark stays until the file controller clears it.
+  if (QvDbStub* stub = object->objectId().stub(); stub != nullptr) {
+    if (stub->hasFlags(kQvStubVisited)) return;
+    stub->setFlags(kQvStubVisited);
+  }
+  QvDbObjectPtr replacement;
+  QvDbObjectId replacementId;
+  object->substituteForSave(replacement, replacementId, version);
+  if (replacement || !replacementId.isNull()) {
+    QV_NOT_BUILT("handing an object's identity to its substitute for an older version");
+  }
+  // The extension dictionary goes with the object: without round-trip data an R2000 or older
+  // file gets no field data.
+  if (QvDbObjectPtr dictionary = openedExtensionDictionary(extensionDictionary_)) {
+    if (version <= kLastVersionWithoutFields && dropsRoundTripData(database_))
+      qvExtensionDictionaryOps()->removeEntryNamed(dictionary.get(), QvString(u"ACAD_FIELD"));
+    prepareForSaveInTurn(extensionDictionary_, fileKind, version);
+  }
+  if (database_ != nullptr) database_->databaseImpl()->conversionMeter.stepMeter();
+}
+
+bool QvDbObjectImpl::preparedForSave() const {
+  return stub() != nullptr && stub()->hasFlags(kQvStubVisited);
+}
+
+void QvDbObjectImpl::prepareForSaveInTurn(QvDbObjectId id, int fileKind, int version) {
+  qvWalkInTurn(QvDbObjectWalkKind::kSavePreparation, id, [fileKind, version](QvDbObjectId next) {
+    if (next.isErased() || next.stub()->hasFlags(kQvStubVisited)) return;
+    if (QvDbObjectPtr object = next.openObject(kQvDbForWrite))
+      object->impl()->prepareForSave(object.get(), fileKind, version);
+  });
+}
+
+// The extension dictionary is converted with the object, except while a file is being read
+// (the loader gives each object it reads the step itself); an extension dictionary that does
+// not open as a dictionary is forgotten.
+void QvDbObjectImpl::convertForVersion(QvDbObject*, int context, int version) {
+  if (version <= kQvDwgVersionR12 || extensionDictionary_.isNull()) return;
+  if (database_ != nullptr && database_->fileController() != nullptr) return;
+  if (!openedExtensionDictionary(extensionDictionary_)) {
+    extensionDictionary_ = QvDbObjectId::kNull;
+    return;
+  }
+  // A chain of extension dictionaries is converted link after link.
+  qvWalkInTurn(QvDbObjectWalkKind::kVersionConversion, extensionDictionary_,
+               [context, version](QvDbObjectId next) {
+                 if (QvDbObjectPtr dictionary = openedExtensionDictionary(next))
+                   dictionary->impl()->convertForVersion(dictionary.get(), context, version);
+               });
+}
+
+bool QvDbObjectImpl::isBeingSaved() const {
+  return database_ != nullptr && database_->isBeingSaved();
+}
+
+void QvDbObjectImpl::setOpenMode(int mode) {
+  switch (mode) {
+    case -1:
+      openState_ = std::uint16_t(openState_ & kQvOpenKeptOnClose);
+      fullRecordDepth_ = -1;
+      transactionMarkDepth_ = -1;
+      nestingCount_ = 0;
+      break;
+    case kQvDbForRead: setState(kQvOpenForRead); break;
+    case kQvDbForWrite: setState(kQvOpenForRead | kQvOpenForWrite); break;
+    case kQvDbForNotify: setState(kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify); break;
+    default: qvRaise(eQvInvalidInput);
+  }
+}
+
+int QvDbObjectImpl::openMode() const {
+  if (hasState(kQvOpenForWrite)) return kQvDbForWrite;
+  if (hasState(kQvOpenForRead)) return kQvDbForRead;
+  if (hasState(kQvOpenForNotify)) return kQvDbForNotify;
+  return -1;
+}
+
+QvDbObjectId QvDbObjectImpl::ownerIdOfStub() const {
+  return stub() == nullptr ? QvDbObjectId::kNull : stub()->ownerId();
+}
+
+void QvDbObjectImpl::setOwnerIdOfStub(QvDbObjectId owner) {
+  if (stub() == nullptr) qvRaise(eQvNotInDatabase);
+  stub()->setOwnerId(owner);
+}
+
+void QvDbObjectImpl::setErasedBit(bool erased) {
+  if (stub() == nullptr) return;
+  if (erased)
+    stub()->setFlags(kQvStubErased);
+  else
+    stub()->clearFlags(kQvStubErased);
+}
+
+void QvDbObjectImpl::clearXData() { xdata_.reset(); }

@@ -1,0 +1,193 @@
+// The implementation record of every database object: its count, identity, open-state word,
+// transaction depths, extension dictionary, reactor lists and graphics cache node. Derived
+// classes' records derive from it; the public object owns its record.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kit/db/core/ids/kit_allocated.h"
+#include "kit/db/core/ids/object_id.h"
+#include "kit/db/core/object/object_reactor.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/rx/shared_array.h"
+
+class QvAuditInfo;
+class QvDbContextDataManager;
+class QvDbDwgFiler;
+class QvDbFiler;
+class QvDbHostAppServices;
+class QvDbDxfFiler;
+class QvEntityContainer;
+class QvGsNode;
+class QvRxClass;
+
+// Bits of the open-state word.
+enum QvDbOpenState : std::uint16_t {
+  kQvOpenKept1 = 0x0001,             // kept across close, for derived classes
+  kQvOpenCloneUntranslated = 0x0002, // a clone whose references await translation
+  kQvOpenKeepsClassVersion = 0x0004, // saved with at least its class's version
+  kQvOpenGraphicsModified = 0x0008,
+  kQvOpenXDataModified = 0x0010,
+  kQvOpenNew = 0x0020,               // not yet through its first close
+  kQvOpenForNotify = 0x0040,
+  kQvOpenNotifying = 0x0080,
+  kQvOpenForRead = 0x0100,
+  kQvOpenForUndo = 0x0200,
+  kQvOpenForWrite = 0x0400,
+  kQvOpenErasedWhenOpened = 0x0800,
+  kQvOpenEnlisted = 0x1000,          // enlisted in the running transaction
+  kQvOpenChanged = 0x2000,           // opened for change: notices sent, undo begun
+  kQvOpenEraseUndone = 0x4000,       // the erase state was changed by undo
+  kQvOpenKept15 = 0x8000,
+  kQvOpenKeptOnClose = 0x8007,       // what a close keeps
+  kQvOpenNewObject = 0x2520,         // a new object: read, write, new, changed
+};
+
+class QvDbXDataBlock;
+struct QvDbXDataAppEntry;
+
+class QvDbObjectImpl : public QvKitAllocated {
+ public:
+  QvDbObjectImpl();
+  QvDbObjectImpl(const QvDbObjectImpl&) = delete;
+  QvDbObjectImpl& operator=(const QvDbObjectImpl&) = delete;
+
+  // Slot order of the hooks, kept:
+  // 0 Releases the transient reactors (last first) and the persistent list.
+  virtual ~QvDbObjectImpl();
+  // 1 On sets the opened-for-change bit; off clears it and the extended-data-modified bit.
+  virtual void setUndoRecorded(bool on);
+  // 2 True when the object has extended data to keep for a file of version.
+  virtual bool keepsXDataFor(int version) const;
+  // 3 The proxy's data; null in the base.
+  virtual QvRxObject* proxyStuff() const { return nullptr; }
+  // 4 The object's owned-entity list; null in the base.
+  virtual QvEntityContainer* entityContainer() const { return nullptr; }
+  // 5 Whether erasing with no undo may take the object out of its database at once.
+  virtual bool mayDeleteOnErase() const { return true; }
+  // 6 Asked by the DWG and the DXF writer before each record; nothing in the base.
+  virtual void prepareForFiler(QvDbFiler* /*filer*/) {}
+  // 7 The class the object is saved as; the argument in the base.
+  virtual QvRxClass* classToSaveAs(QvRxClass* cls) const { return cls; }
+  // 8, 9 Audit of the object and of its extended data.
+  virtual void audit(QvDbObject* object, QvAuditInfo* info);
+  virtual void auditXData(QvDbObject* object, QvAuditInfo* info);
+  // 10 A DXF group the common part does not know; 0 (not taken) in the base.
+  virtual QvResultCode readUnknownDxfGroup(QvDbObject*, QvDbDxfFiler*, int /*groupCode*/) {
+    return 0;
+  }
+  // 11 The before-save step, once per object and save (fileKind 0 a DWG file). The base marks
+  // the stub visited (later calls in the save do nothing until the mark is cleared) and asks
+  // the object for a substitute; one offered stops with code 3 (the identity hand-over is not
+  // built).
+  virtual void prepareForSave(QvDbObject* object, int fileKind, int version);
+  // Whether the object was prepared in the current save (its stub carries the visited mark).
+  bool preparedForSave() const;
+  // Prepares the object of id for the save in turn, after the objects handed on before it
+  // (qvWalkInTurn): owners hand on what they hold (extension dictionaries, dictionary entries)
+  // through this, never by calling prepareForSave themselves. Ids erased, already prepared or
+  // not opening are passed over.
+  static void prepareForSaveInTurn(QvDbObjectId id, int fileKind, int version);
+  // 12 The one after-load/version step: loaders call it after each object, save preparation
+  // after prepareForSave. (Not the database's own after-load step.)
+  virtual void convertForVersion(QvDbObject* object, int context, int version);
+  // Whether the object's database is being written to a file now (an after-load step then has
+  // nothing to restore); false without a database.
+  bool isBeingSaved() const;
+  // 13 Nothing in the base.
+  virtual void auxiliaryHook() {}
+  // 14 A member of this owner was modified and closed; nothing in the base.
+  virtual void memberModified(QvDbObject* /*object*/, const QvDbObject* /*member*/) {}
+  // 15 The annotation context data; null (annotation data is not built).
+  virtual QvDbContextDataManager* contextDataManager() const { return nullptr; }
+  // 16 Nothing in the base.
+  virtual void threeArgumentHook(QvDbObject*, int, int) {}
+
+  // Extended data (see QvDbObject::xData); handle items as hexadecimal text when asked.
+  QvResBufPtr xdataToResBuf(const QvString& appName, bool handlesAsText) const;
+  // Replaces the data of the applications chain names (see QvDbObject::setXData); an
+  // application's items reaching sizeLimit bytes are dropped with a warning. Marks the
+  // extended data changed and the object changed.
+  void setXDataFromResBuf(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
+
+  // Extended data in records. DWG: per application its length, the application as a hard
+  // pointer and its item bytes, ended by a length 0; writing converts the block to the
+  // version's item form first. DXF: a 1001 group naming each application, then its items.
+  void writeDwgXData(QvDbObject* object, QvDbDwgFiler* filer);
+  void readDwgXData(QvDbObject* object, QvDbDwgFiler* filer);
+  void writeDxfXData(QvDbObject* object, QvDbDxfFiler* filer) const;
+  // Reads the 1001 groups ending a DXF record; clearFirst empties the block first.
+  void readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool clearFirst);
+  // Drops the extended data.
+  void clearXData();
+
+  // Open mode -1 closes (keeps 0x8007, depths -1, nesting 0); 0 adds read, 1 read and write,
+  // 2 read, write and notify.
+  void setOpenMode(int mode);
+  // 1 when open for write (so also for notify), else 0 when open for read, else -1.
+  int openMode() const;
+
+  // The owner id kept in the stub; the null id without a stub.
+  QvDbObjectId ownerIdOfStub() const;
+  // Code 138 without a stub.
+  void setOwnerIdOfStub(QvDbObjectId owner);
+  // An object without a database takes database as its own (ids stored in it belong there);
+  // nothing changes for an object that has one.
+  void adoptDatabase(QvDbDatabase* database) {
+    if (database_ == nullptr) database_ = database;
+  }
+  // Sets or clears the stub's erased bit.
+  void setErasedBit(bool erased);
+
+  bool hasState(std::uint16_t bits) const { return (openState_ & bits) != 0; }
+  void setState(std::uint16_t bits) { openState_ = std::uint16_t(openState_ | bits); }
+  void clearState(std::uint16_t bits) { openState_ = std::uint16_t(openState_ & ~bits); }
+  std::uint16_t openState() const { return openState_; }
+  // The object's stub (null while not resident) and its database.
+  QvDbStub* stub() const { return id_.stub(); }
+  QvDbObjectId objectId() const { return id_; }
+  QvDbDatabase* database() const { return database_; }
+  std::int32_t referenceCount() const { return refCount_; }
+  std::int32_t nestingCount() const { return nestingCount_; }
+  // The reactor lists (copy-on-write arrays: a copy costs one count on the shared buffer).
+  QvArray<QvDbObjectId>& persistentReactors() { return persistentReactors_; }
+  QvArray<QvDbObjectReactorPtr>& transientReactors() { return transientReactors_; }
+
+ private:
+  friend class QvDbDatabase;
+  friend class QvDbDatabaseImpl;
+  friend class QvDbObject;
+  friend class QvDbStub;
+  friend class QvDbObjectId;
+  friend class QvDbXDataAudit;
+
+  void storeXData(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
+  void noteXDataLayers(QvDbDwgFiler* filer, const QvDbXDataAppEntry& entry);
+  QvDbXDataAppEntry applicationOfHandle(QvDbObject* object, QvDbHandle handle,
+                                        QvAuditInfo* audit);
+  // The host services of the object's database; null outside a database or without them.
+  QvDbHostAppServices* appServices() const;
+  // The code's warning naming the object, to the host services of its database.
+  void warnAboutObject(QvResultCode code) const;
+  void reportXDataSize(QvDbObject* object, QvAuditInfo* audit, std::uint32_t size);
+  void reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* audit, int code);
+  // An application registered while reading: found and fixed, or a warning without audit.
+  void reportRegisteredApp(QvDbObject* object, QvAuditInfo* audit, const QvString& name);
+  void reportXDataFinding(QvDbObject* object, QvAuditInfo* audit, const QvString& value,
+                          const QvString& validation, const QvString& fix);
+
+  std::int32_t refCount_ = 1;
+  // Null until the object first gets extended data.
+  std::unique_ptr<QvDbXDataBlock> xdata_;
+  QvDbObjectId id_;
+  QvDbDatabase* database_ = nullptr;
+  std::int32_t fullRecordDepth_ = 0;
+  std::int32_t transactionMarkDepth_ = 0;
+  std::int32_t nestingCount_ = 0;
+  std::uint16_t openState_ = kQvOpenNewObject;
+  QvDbObjectId extensionDictionary_;
+  QvArray<QvDbObjectId> persistentReactors_;
+  QvArray<QvDbObjectReactorPtr> transientReactors_;
+  QvGsNode* graphicsCache_ = nullptr;
+};

@@ -1,0 +1,209 @@
+// Reactor lists and the notices of an object: each notice goes to the transient reactors
+// still registered, then to the persistent reactors (opened for notify, never the object
+// itself), under the notifying bit, which keeps the object from being opened for write or
+// notify meanwhile. The lists are walked as copies, so reactors may change them in a notice.
+#include "kit/db/core/database/database_links.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/ids/stub.h"
+
+#include <type_traits>
+
+namespace {
+
+// Sets the notifying bit for its lifetime (also when a notice throws).
+class NotifyingScope {
+ public:
+  explicit NotifyingScope(QvDbObjectImpl& impl) : impl_(impl) { impl_.setState(kQvOpenNotifying); }
+  ~NotifyingScope() { impl_.clearState(kQvOpenNotifying); }
+  NotifyingScope(const NotifyingScope&) = delete;
+  NotifyingScope& operator=(const NotifyingScope&) = delete;
+
+ private:
+  QvDbObjectImpl& impl_;
+};
+
+bool isListed(const QvArray<QvDbObjectReactorPtr>& list, const QvDbObjectReactor* reactor) {
+  for (const QvDbObjectReactorPtr& entry : list)
+    if (entry.get() == reactor) return true;
+  return false;
+}
+
+// One notice to the object's reactors: toTransient(reactor), toPersistent(opened reactor).
+template <class ToTransient, class ToPersistent>
+void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent toPersistent) {
+  QvDbObjectImpl& impl = *object.impl();
+  NotifyingScope notifying(impl);
+  const QvArray<QvDbObjectReactorPtr> transient = impl.transientReactors();
+  for (const QvDbObjectReactorPtr& reactor : transient)
+    if (isListed(impl.transientReactors(), reactor.get())) toTransient(*reactor);
+  const QvArray<QvDbObjectId> persistent = impl.persistentReactors();
+  for (QvDbObjectId id : persistent) {
+    if (id == impl.objectId()) continue;
+    if (QvDbObjectPtr reactor = id.openObject(kQvDbForNotify, true)) toPersistent(*reactor);
+  }
+}
+
+// One notice to the object's transient reactors (through transient) and persistent reactors
+// (through persistent), both with args.
+template <class... Args>
+void notifyBoth(QvDbObject& object, void (QvDbObjectReactor::*transient)(Args...),
+                void (QvDbObject::*persistent)(Args...), std::type_identity_t<Args>... args) {
+  notifyReactors(
+      object, [&](QvDbObjectReactor& reactor) { (reactor.*transient)(args...); },
+      [&](QvDbObject& reactor) { (reactor.*persistent)(args...); });
+}
+
+// One notice to the reactors of the object's database still registered.
+template <class... Args>
+void notifyDatabase(const QvDbObject& object,
+                    void (QvDbDatabaseReactor::*notice)(const QvDbDatabase*, const QvDbObject*,
+                                                        Args...),
+                    std::type_identity_t<Args>... args) {
+  const QvDbDatabase* database = object.impl()->database();
+  if (database == nullptr) return;
+  const QvArray<QvDbDatabaseReactor*> reactors = qvDatabaseReactors(database);
+  for (QvDbDatabaseReactor* reactor : reactors) {
+    QvArray<QvDbDatabaseReactor*>::size_type at = 0;
+    if (qvDatabaseReactors(database).find(reactor, at)) (reactor->*notice)(database, &object, args...);
+  }
+}
+
+}  // namespace
+
+void QvDbObject::addPersistentReactor(QvDbObjectId reactor) {
+  const bool graphicsModified = impl_->hasState(kQvOpenGraphicsModified);
+  requireWriteAccess(true, true);
+  impl_->persistentReactors().append(reactor);
+  if (!graphicsModified) impl_->clearState(kQvOpenGraphicsModified);
+}
+
+void QvDbObject::removePersistentReactor(QvDbObjectId reactor) {
+  const bool graphicsModified = impl_->hasState(kQvOpenGraphicsModified);
+  requireWriteAccess(true, true);
+  QvArray<QvDbObjectId>& list = impl_->persistentReactors();
+  for (QvArray<QvDbObjectId>::size_type i = 0; i < list.length(); ++i)
+    if (list[i] == reactor) {
+      list.removeAt(i);
+      break;
+    }
+  if (!graphicsModified) impl_->clearState(kQvOpenGraphicsModified);
+}
+
+bool QvDbObject::hasPersistentReactor(QvDbObjectId reactor) const {
+  requireReadAccess();
+  for (QvDbObjectId id : impl_->persistentReactors())
+    if (id == reactor) return true;
+  return false;
+}
+
+QvArray<QvDbObjectId> QvDbObject::persistentReactorIds() const {
+  requireReadAccess();
+  return impl_->persistentReactors();
+}
+
+QvArray<QvDbObjectReactorPtr> QvDbObject::transientReactors() const {
+  requireReadAccess();
+  return impl_->transientReactors();
+}
+
+void QvDbObject::addTransientReactor(QvDbObjectReactor* reactor) {
+  requireReadAccess();
+  if (reactor == nullptr) qvRaise(eQvNullObjectPointer);
+  impl_->transientReactors().append(QvDbObjectReactorPtr(reactor));
+}
+
+void QvDbObject::removeTransientReactor(QvDbObjectReactor* reactor) {
+  requireReadAccess();
+  QvArray<QvDbObjectReactorPtr>& list = impl_->transientReactors();
+  for (QvArray<QvDbObjectReactorPtr>::size_type i = 0; i < list.length(); ++i)
+    if (list[i].get() == reactor) {
+      list.removeAt(i);
+      return;
+    }
+}
+
+void QvDbObject::notifyOpenedForChange() {
+  notifyDatabase(*this, &QvDbDatabaseReactor::openForChangeNotice);
+  notifyBoth(*this, &QvDbObjectReactor::openForChangeNotice, &QvDbObject::openForChangeNotice,
+             this);
+}
+
+void QvDbObject::sendDeleteNotice() {
+  NotifyingScope notifying(*impl_);
+  const QvArray<QvDbObjectReactorPtr> transient = impl_->transientReactors();
+  for (const QvDbObjectReactorPtr& reactor : transient)
+    if (isListed(impl_->transientReactors(), reactor.get())) reactor->deleteNotice(this);
+}
+
+// Ends every close that sent (or skipped) its notices: the events of this open are consumed.
+static void consumeCloseEvents(QvDbObjectImpl& impl) {
+  impl.clearState(kQvOpenNew);
+  impl.setUndoRecorded(false);
+  impl.clearState(kQvOpenForUndo | kQvOpenXDataModified);
+  if (QvDbStub* stub = impl.stub()) stub->clearFlags(kQvStubJustRead);
+}
+
+void QvDbObject::sendCloseNotifications() {
+  QvDbObjectImpl& impl = *impl_;
+  if (impl.objectId().isNull() || !impl.hasState(kQvOpenChanged | kQvOpenGraphicsModified)) return;
+  struct ConsumeOnExit {
+    QvDbObjectImpl& impl;
+    ~ConsumeOnExit() { consumeCloseEvents(impl); }
+  } consume{impl};
+  const bool erased = impl.objectId().isErased();
+  if (impl.hasState(kQvOpenNew) && erased) return;  // a new object erased at once tells nobody
+
+  const auto savedMode =
+      std::uint16_t(impl.openState() & (kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify));
+  impl.setOpenMode(kQvDbForRead);
+  if (impl.hasState(kQvOpenNew)) {
+    notifyBoth(*this, &QvDbObjectReactor::openForChangeNotice, &QvDbObject::openForChangeNotice,
+               this);
+    notifyDatabase(*this, &QvDbDatabaseReactor::openForChangeNotice);
+    notifyDatabase(*this, &QvDbDatabaseReactor::addNotice);
+  }
+  if (impl.hasState(kQvOpenGraphicsModified))
+    notifyBoth(*this, &QvDbObjectReactor::graphicsNotice, &QvDbObject::geometryNotice, this);
+  if (impl.hasState(kQvOpenForUndo)) sendUndoNotices(erased);
+  if (erased != impl.hasState(kQvOpenErasedWhenOpened)) {
+    if (erased)
+      impl.setState(kQvOpenErasedWhenOpened);
+    else
+      impl.clearState(kQvOpenErasedWhenOpened);
+    notifyBoth(*this, &QvDbObjectReactor::eraseNotice, &QvDbObject::eraseNotice, this, erased);
+    notifyDatabase(*this, &QvDbDatabaseReactor::eraseNotice, erased);
+  }
+  if (impl.hasState(kQvOpenChanged)) {
+    if (impl.hasState(kQvOpenXDataModified))
+      notifyBoth(*this, &QvDbObjectReactor::xdataNotice, &QvDbObject::xdataNotice, this);
+    notifyBoth(*this, &QvDbObjectReactor::modifyNotice, &QvDbObject::modifyNotice, this);
+    notifyDatabase(*this, &QvDbDatabaseReactor::modifyNotice);
+    impl.stub()->setFlags(kQvStubModified);
+  }
+  if (!erased)
+    if (QvDbObjectPtr owner = impl.ownerIdOfStub().openObject(kQvDbForWrite))
+      owner->memberModified(this);
+  notifyBoth(*this, &QvDbObjectReactor::closeNotice, &QvDbObject::closeNotice, impl.objectId());
+  impl.clearState(kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify);
+  impl.setState(savedMode);
+}
+
+// The undo notice of an object the undo player opened, and the unadd or readd notice when undo
+// changed its erase state.
+void QvDbObject::sendUndoNotices(bool erased) {
+  notifyBoth(*this, &QvDbObjectReactor::undoNotice, &QvDbObject::undoNotice, this);
+  if (!impl_->hasState(kQvOpenEraseUndone)) return;
+  if (erased) {
+    notifyBoth(*this, &QvDbObjectReactor::unaddNotice, &QvDbObject::unaddNotice, this);
+    notifyDatabase(*this, &QvDbDatabaseReactor::unaddNotice);
+  } else {
+    notifyBoth(*this, &QvDbObjectReactor::readdNotice, &QvDbObject::readdNotice, this);
+    notifyDatabase(*this, &QvDbDatabaseReactor::readdNotice);
+  }
+  impl_->clearState(kQvOpenEraseUndone);
+}
+
+void QvDbObject::sendCopyNotices(const QvDbObject* source) {
+  notifyBoth(*this, &QvDbObjectReactor::copyNotice, &QvDbObject::copyNotice, source,
+             static_cast<const QvDbObject*>(this));
+}

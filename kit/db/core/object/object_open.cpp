@@ -1,0 +1,90 @@
+// Opening an object by its id.
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
+
+namespace {
+
+// Redirections are followed this far at most; a longer chain is a loop and counts as a
+// redirection without target.
+constexpr int kMaxRedirections = 16;
+
+QvDbStub* followRedirections(QvDbStub* stub) {
+  for (int hops = 0; stub != nullptr && stub->hasFlags(kQvStubRedirected); ++hops) {
+    if (hops == kMaxRedirections) return nullptr;
+    void* target = nullptr;
+    stub->extension(kQvStubExtLinkedId, target);
+    stub = static_cast<QvDbStub*>(target);
+  }
+  return stub;
+}
+
+// The code of the mode checks of step 7 for an object already open.
+QvResultCode checkReopen(const QvDbObjectImpl& impl, QvDbOpenMode mode) {
+  if (mode == kQvDbForRead) return eQvOk;
+  if (impl.hasState(kQvOpenNotifying)) return eQvWasNotifying;
+  if (impl.hasState(kQvOpenForUndo) && !impl.hasState(kQvOpenEnlisted)) return eQvWasOpenForUndo;
+  return eQvOk;
+}
+
+}  // namespace
+
+QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode mode,
+                                                bool openErased) const {
+  out.release();
+  QvDbStub* stub = followRedirections(stub_);
+  if (stub == nullptr) return eQvNullObjectId;
+  const QvDbObjectId id(stub);
+  if (!openErased && id.isErased()) return eQvWasErased;
+  // Without the object class registered no object can be recognised; the stub is left alone.
+  if (QvDbObject::staticClass() == nullptr) return eQvNotInitializedYet;
+  QvRxObject* held = stub->object();
+  auto* object = held == nullptr
+                     ? nullptr
+                     : static_cast<QvDbObject*>(held->queryProtocol(QvDbObject::staticClass()));
+  if (object == nullptr) {
+    stub->markErasedPermanently();
+    return stub->classNotBuilt() != nullptr ? eQvNotApplicable : eQvWasPermanentlyErased;
+  }
+  // A loader's stand-in answered with the real object: the stub keeps the object from now on.
+  if (held != object) stub->setObjectSlot(object);
+  QvDbObjectImpl& impl = *object->impl();
+  QV_NOT_BUILT_NOOP("object overrules: with overruling off the object itself is asked");
+  QvResultCode code = object->checkOpen(mode);
+  const int current = impl.openMode();
+  if (code == eQvOk && current != -1) code = checkReopen(impl, mode);
+  if (code != eQvOk) {
+    --impl.refCount_;  // the query's reference goes without a close; the stub still holds one
+    return code;
+  }
+  if (current == -1) {
+    if (id.isErased())
+      impl.setState(kQvOpenErasedWhenOpened);
+    else
+      impl.clearState(kQvOpenErasedWhenOpened);
+  }
+  impl.setOpenMode(mode);
+  out = QvDbObjectPtr::adopt(object);
+  return eQvOk;
+}
+
+QvDbObjectPtr QvDbObjectId::openObject(QvDbOpenMode mode, bool openErased) const {
+  QvDbObjectPtr object;
+  openObjectWithResult(object, mode, openErased);
+  return object;
+}
+
+QvDbObjectPtr QvDbObjectId::safeOpenObject(QvDbOpenMode mode, bool openErased) const {
+  QvDbObjectPtr object;
+  if (QvResultCode code = openObjectWithResult(object, mode, openErased)) throw openFailure(code);
+  return object;
+}
+
+QvError QvDbObjectId::openFailure(QvResultCode code) const {
+  const QvRxClass* notBuilt = stub_ != nullptr ? stub_->classNotBuilt() : nullptr;
+  if (code == eQvNotApplicable && notBuilt != nullptr)
+    return QvError_FileException(code, notBuilt->className());
+  return QvError(code);
+}

@@ -1,0 +1,60 @@
+// An object's extended data as result-buffer chains: one 1001 buffer naming an application,
+// then its items, for each application. The data lives in the object's extended-data block.
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/xdata/xdata_block.h"
+#include "kit/rx/host_app_services.h"
+
+namespace {
+
+constexpr int kAppNameCode = 1001;
+// The bytes one application's items may take when set through the object.
+constexpr std::uint32_t kSetXDataSizeLimit = 16384;
+
+}  // namespace
+
+QvResBufPtr QvDbObject::xData(const QvString& appName) const {
+  requireReadAccess();
+  return impl_->xdataToResBuf(appName, false);
+}
+
+void QvDbObject::setXData(const QvResBuf* chain) {
+  requireWriteAccess();
+  impl_->setXDataFromResBuf(chain, false, kSetXDataSizeLimit);
+}
+
+void QvDbObject::transformXData(const QvGeTransform3d& matrix) {
+  requireReadAccess();
+  if (impl_->xdata_) impl_->xdata_->transform(matrix, [this] { requireWriteAccess(); });
+}
+
+QvResBufPtr QvDbObjectImpl::xdataToResBuf(const QvString& appName,
+                                          bool handlesAsText) const {
+  if (!xdata_) return QvResBufPtr();
+  return xdata_->toResBuf(appName, handlesAsText, database_);
+}
+
+void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsText,
+                                        std::uint32_t sizeLimit) {
+  if (chain == nullptr) return;
+  if (chain->typeCode() != kAppNameCode) throw QvError_InvalidResBuf();
+  storeXData(chain, handlesAsText, sizeLimit);
+  setState(kQvOpenXDataModified);
+  setUndoRecorded(true);
+}
+
+void QvDbObjectImpl::storeXData(const QvResBuf* chain, bool handlesAsText,
+                                std::uint32_t sizeLimit) {
+  if (!xdata_) xdata_ = std::make_unique<QvDbXDataBlock>();
+  const auto warnSize = [this] { warnAboutObject(eQvXDataSizeExceeded); };
+  xdata_->storeResBuf(chain, handlesAsText, database_, sizeLimit, warnSize);
+}
+
+QvDbHostAppServices* QvDbObjectImpl::appServices() const {
+  return database_ != nullptr ? database_->appServices() : nullptr;
+}
+
+void QvDbObjectImpl::warnAboutObject(QvResultCode code) const {
+  if (QvDbHostAppServices* services = appServices())
+    services->warnCodeForObject(code, id_.handle(), QvString());
+}

@@ -1,0 +1,229 @@
+// An object's extended data in DWG and DXF records. DWG: per application the 16-bit length of
+// its items, the application as a hard pointer (a handle in files) and the item bytes, ended
+// by a length 0. DXF: a 1001 group naming each application, then one group per item. Every
+// length read from a file is checked before the bytes are kept.
+#include <vector>
+
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/db/core/xdata/xdata_block.h"
+#include "kit/rx/error.h"
+#include "kit/rx/format_arg.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+constexpr int kAppNameCode = 1001;
+constexpr int kLayerCode = 1003;
+// Application data read from a file must stay below this many bytes.
+constexpr std::uint32_t kReadXDataLimit = 32768;
+
+bool preR21Version(int version) { return version <= kQvDwgVersionR2004; }
+
+// Checks the items of data read from a file: every value and stored length within the data
+// (83 otherwise). An invalid group code ends the check; the audit reports those.
+void checkItemLengths(std::vector<std::uint8_t>& data, QvXDataForm form) {
+  QvXDataIterator items(data, form);
+  try {
+    while (!items.atEnd()) items.skip();
+  } catch (const QvError& error) {
+    if (error.code() != eQvInvalidGroupCode) throw;
+  }
+}
+
+}  // namespace
+
+void QvDbObjectImpl::writeDwgXData(QvDbObject*, QvDbDwgFiler* filer) {
+  if (xdata_) {
+    xdata_->convertTo(preR21Version(filer->dwgVersion()), database_);
+    std::uint32_t offset = 0;
+    QvDbXDataAppEntry entry;
+    while (xdata_->nextRecord(offset, entry)) {
+      if (!xdata_->idForm() && database_ == nullptr) qvRaise(eQvNoDatabase);
+      filer->writeInt16(std::int16_t(entry.dataLength));
+      // A name that is not registered leads to a null reference. A file record carries the
+      // application's handle among its data, where readDwgXData takes it.
+      const QvDbObjectId appId =
+          xdata_->idForm() ? entry.appId : qvRegAppIdOfName(database_, entry.appName);
+      if (filer->filerKind() == kQvFileFiler)
+        filer->writeHandle(appId.handle());
+      else
+        filer->writeHardPointer(appId);
+      filer->writeBytes(entry.data, entry.dataLength);
+      if (filer->filerKind() == kQvIdFiler) noteXDataLayers(filer, entry);
+    }
+  }
+  filer->writeInt16(0);
+}
+
+// Layers that items name (1003) are hard pointers to whoever collects references, so a layer
+// that only extended data uses is kept and follows the object.
+void QvDbObjectImpl::noteXDataLayers(QvDbDwgFiler* filer, const QvDbXDataAppEntry& entry) {
+  if (database_ == nullptr) return;
+  QvXDataIterator item = xdata_->itemsOf(entry);
+  for (; !item.atDataEnd(); item.skip()) {
+    const int code = item.groupCode();
+    if (qvDxfValueKind(code) == kQvDxfNoValue) return;
+    if (code != kLayerCode || item.getHandle() == 0) continue;
+    filer->writeHardPointer(database_->idFromHandle(item.getHandle()));
+  }
+}
+
+void QvDbObjectImpl::readDwgXData(QvDbObject* object, QvDbDwgFiler* filer) {
+  auto size = std::uint16_t(filer->readInt16());
+  if (size == 0) {
+    xdata_.reset();
+    return;
+  }
+  const bool preR21 = preR21Version(filer->dwgVersion());
+  auto block = std::make_unique<QvDbXDataBlock>();
+  block->assignRead({}, preR21);
+  const bool file = filer->filerKind() == kQvFileFiler;
+  std::vector<std::uint8_t> data;
+  for (; size != 0; size = std::uint16_t(filer->readInt16())) {
+    QvDbXDataAppEntry entry;
+    if (file) {
+      entry = applicationOfHandle(object, filer->readHandle(), filer->auditRecord());
+      if (size >= kReadXDataLimit) {
+        filer->seek(std::int64_t(size) * 8, 1);
+        reportXDataSize(object, filer->auditRecord(), size);
+        continue;
+      }
+    } else {
+      entry.appId = filer->readHardPointer();
+    }
+    data.resize(size);
+    filer->readBytes(data.data(), size);
+    if (file) checkItemLengths(data, block->itemForm());
+    entry.data = data.data();
+    entry.dataLength = size;
+    auto end = std::uint32_t(block->bytes().size());
+    block->putRecordAt(end, entry, database_);
+  }
+  xdata_ = std::move(block);
+}
+
+// The application a file's handle names. A handle the file lacks gets the application
+// "_APP" and the handle's hexadecimal text, registered when the database has an application
+// table and reported as created.
+QvDbXDataAppEntry QvDbObjectImpl::applicationOfHandle(QvDbObject* object, QvDbHandle handle,
+                                                       QvAuditInfo* audit) {
+  QvDbXDataAppEntry entry;
+  if (database_ != nullptr) entry.appId = database_->idFromHandle(handle);
+  if (!entry.appId.isNull()) return entry;
+  entry.appName = qvConcat(u"_APP", qvHandleHexText(handle));
+  if (database_ != nullptr && !database_->regAppTableId().isNull())
+    database_->registerApplication(entry.appName);
+  reportRegisteredApp(object, audit, entry.appName);
+  return entry;
+}
+
+void QvDbObjectImpl::reportRegisteredApp(QvDbObject* object, QvAuditInfo* audit,
+                                         const QvString& name) {
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), eQvRegAppText, name),
+                     qvAuditMessage(appServices(), eQvInvalidText),
+                     qvAuditMessage(appServices(), eQvCreatedText));
+}
+
+void QvDbObjectImpl::reportXDataSize(QvDbObject* object, QvAuditInfo* audit,
+                                     std::uint32_t size) {
+  if (audit == nullptr) {
+    warnAboutObject(eQvXDataSizeExceeded);
+    return;
+  }
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), eQvXDataSizeText, std::int32_t(size)),
+                     qvAuditMessage(appServices(), eQvNotAtMostText, std::int32_t(kReadXDataLimit)),
+                     qvAuditMessage(appServices(), eQvRemovedText));
+}
+
+// With an audit record the finding is counted found and fixed and printed; without one it is
+// a warning naming the object.
+void QvDbObjectImpl::reportXDataFinding(QvDbObject* object, QvAuditInfo* audit,
+                                        const QvString& value, const QvString& validation,
+                                        const QvString& fix) {
+  if (audit != nullptr) {
+    audit->countErrorsFound(1);
+    audit->countErrorsFixed(1);
+    audit->printObjectError(object, value, validation, fix);
+    return;
+  }
+  if (QvDbHostAppServices* services = appServices()) {
+    const QvString head = qvConcat(qvAuditObjectText(object), u": ");
+    services->warnText(qvConcat(qvConcat(head, value), qvConcat(u" ", validation)));
+  }
+}
+
+void QvDbObjectImpl::writeDxfXData(QvDbObject*, QvDbDxfFiler* filer) const {
+  if (!xdata_) return;
+  std::uint32_t offset = 0;
+  QvDbXDataAppEntry entry;
+  while (xdata_->nextRecord(offset, entry)) {
+    filer->writeString(kAppNameCode, entry.resolvedName());
+    QvXDataIterator items = xdata_->itemsOf(entry);
+    while (!items.atDataEnd()) {
+      if (items.writeDxfItem(filer, database_)) continue;
+      warnAboutObject(eQvInvalidGroupCode);
+      break;
+    }
+  }
+}
+
+void QvDbObjectImpl::readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool clearFirst) {
+  if (clearFirst && xdata_) {
+    xdata_->assignRead({}, false);
+    setState(kQvOpenXDataModified);
+    setUndoRecorded(true);
+  }
+  if (filer->atObjectEnd()) return;
+  // Names become ids only where there is an application table to find them in.
+  QvDbDatabase* database =
+      database_ != nullptr && !database_->regAppTableId().isNull() ? database_ : nullptr;
+  while (!filer->atExtendedData() && !filer->atObjectEnd()) filer->nextGroupCode();
+  while (filer->atExtendedData()) {
+    filer->nextGroupCode();
+    QvDbXDataAppEntry entry;
+    entry.appName = filer->readStringValue();
+    // An application the table lacks is registered rather than losing the object.
+    if (database != nullptr && !entry.appName.isEmpty() &&
+        database->registerApplication(entry.appName))
+      reportRegisteredApp(object, filer->auditRecord(), entry.appName);
+    std::vector<std::uint8_t> data;
+    QvXDataIterator items = qvNewXDataIterator(data, false, false);
+    while (!filer->atExtendedData() && !filer->atObjectEnd()) {
+      const int code = filer->nextGroupCode();
+      filer->pushBackItem();
+      if (!items.readDxfItem(filer, database_))
+        reportInvalidGroupCode(object, filer->auditRecord(), code);
+    }
+    if (data.size() >= kReadXDataLimit) {
+      reportXDataSize(object, filer->auditRecord(), std::uint32_t(data.size()));
+      continue;
+    }
+    if (!xdata_) {
+      xdata_ = std::make_unique<QvDbXDataBlock>();
+      xdata_->assignRead({}, false);
+    }
+    entry.data = data.data();
+    entry.dataLength = std::uint16_t(data.size());
+    std::uint32_t at = xdata_->findRecord(entry.appName);
+    xdata_->putRecordAt(at, entry, database);
+  }
+  setState(kQvOpenXDataModified);
+  setUndoRecorded(true);
+}
+
+void QvDbObjectImpl::reportInvalidGroupCode(QvDbObject* object, QvAuditInfo* audit, int code) {
+  if (audit == nullptr) {
+    warnAboutObject(eQvInvalidGroupCode);
+    return;
+  }
+  reportXDataFinding(object, audit, qvAuditMessage(appServices(), eQvInvalidGroupCodeText, code),
+                     qvAuditMessage(appServices(), eQvInvalidText), qvAuditMessage(appServices(), eQvRemovedText));
+}

@@ -1,0 +1,73 @@
+#include "kit/db/core/object/proxy_class.h"
+
+#include "kit/db/core/object/object.h"
+#include "kit/rx/class_registration.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS(QvProxyClass, QvRxClass, QvProxyClass::constructInstance)
+
+namespace {
+
+// The entity class is built above this library: it is found by name.
+constexpr const char16_t* kEntityClassName = u"AcDbEntity";
+constexpr const char16_t* kProxyEntityName = u"AcDbProxyEntity";
+constexpr const char16_t* kProxyObjectName = u"AcDbProxyObject";
+
+const QvRxClass* entityClass() { return qvFindRegisteredClass(kEntityClassName); }
+
+}  // namespace
+
+QvRxObject* QvProxyClass::constructInstance() {
+  return QvRxObjectImpl<QvProxyClass>::createObject().detach();
+}
+
+void QvProxyClass::assignFrom(const QvRxObject* other) {
+  const auto* cls = dynamic_cast<const QvRxClass*>(other);
+  if (cls == nullptr) qvRaise(eQvObjectHasWrongType);
+  className_ = cls->className();
+  dxfRecordName_ = cls->dxfRecordName();
+  applicationName_ = cls->applicationName();
+  proxyFlags_ = cls->proxyCapabilities();
+  const QvRxClass* entity = entityClass();
+  entity_ = entity != nullptr && cls->isDescendantOf(entity);
+  int maintenance = 0;
+  drawingVersion_ = cls->classVersion(&maintenance);
+  maintenanceVersion_ = maintenance;
+}
+
+QvRxObjectPtr QvProxyClass::attachProtocolExtension(const QvRxClass*, QvRxObject*) {
+  qvRaise(eQvNotApplicable);
+}
+
+QvRxObject* QvProxyClass::findProtocolExtension(const QvRxClass*) const {
+  qvRaise(eQvNotApplicable);
+}
+
+QvRxObjectPtr QvProxyClass::detachProtocolExtension(const QvRxClass*) {
+  qvRaise(eQvNotApplicable);
+}
+
+QvRxObject* QvProxyClass::createInstance() const {
+  if (QvRxObjectPtr real = qvCreateObjectByClassName(className_)) return real.detach();
+  if (QvRxObjectPtr proxy = qvCreateObjectByClassName(entity_ ? kProxyEntityName : kProxyObjectName))
+    QV_NOT_BUILT("a proxy object recording the class it stands for");
+  return nullptr;
+}
+
+int QvProxyClass::classVersion(int* maintenanceVersion) const {
+  if (maintenanceVersion != nullptr) *maintenanceVersion = maintenanceVersion_;
+  return drawingVersion_;
+}
+
+void QvProxyClass::setVersions(int drawingVersion, int maintenanceVersion) {
+  drawingVersion_ = drawingVersion;
+  maintenanceVersion_ = maintenanceVersion;
+}
+
+bool QvProxyClass::isDescendantOf(const QvRxClass* cls) const {
+  const QvRxClass* standsFor = entity_ ? entityClass() : QvDbObject::staticClass();
+  return standsFor != nullptr && standsFor->isDescendantOf(cls);
+}
+
+QvRxClass* QvProxyClass::parentClass() const { return QvRxObject::staticClass(); }

@@ -1,0 +1,33 @@
+// The stub's links to its object: attaching makes the object resident, detaching makes it
+// non-resident again.
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/ids/stub.h"
+
+void QvDbStub::setObject(QvDbObject* object) {
+  if (object == nullptr) qvRaise(eQvNullObjectPointer);
+  setObjectSlot(object);
+  clearFlags(kQvStubErasedBits);
+  object->impl()->id_ = QvDbObjectId(this);
+  object->impl()->database_ = database_;
+}
+
+void QvDbStub::detachObject() {
+  if (object_ == nullptr || object_->referenceCount() < 2 ||
+      hasFlags(kQvStubLoadPending | kQvStubKeepAttached))
+    return;
+  if (auto object = QvSmartPtr<QvDbObject>::cast(object_)) {
+    QvDbObjectImpl* impl = object->impl();
+    if (impl->id_.stub() == this) {
+      impl->id_.setNull();
+      impl->database_ = nullptr;
+    }
+    // The cast's own reference goes without a close: the object is not resident any more.
+    --impl->refCount_;
+    object.detach();
+  }
+  releaseObject();
+}
+
+void QvDbObjectId::setObject(QvDbObject* object) const {
+  if (stub_ != nullptr) stub_->setObject(object);
+}

@@ -1,4 +1,0 @@
-#include "kit/db/core/object_reactor.h"
-
-QV_RX_DEFINE_MEMBERS(QvDbObjectReactor, QvRxObject, nullptr)
-QV_RX_DEFINE_MEMBERS(QvDbDatabaseReactor, QvRxObject, nullptr)

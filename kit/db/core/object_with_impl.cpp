@@ -1,3 +1,0 @@
-#include "kit/db/core/object_with_impl.h"
-
-QvRxObject* qvNullCreationFunction() { return nullptr; }

@@ -1,0 +1,161 @@
+// The field-row walker on a small record: DWG items in their own order and versions, DXF groups
+// in list order with their versions, defaults left out, the R12 form, reading back, hand code
+// at its place, and the groups kitdump prints.
+#include "kit/db/core/filers/field_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/db/core/tests/record_log_filer.h"
+#include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+struct Sample {
+  bool shown = true;
+  std::int16_t weight = -3;
+  std::uint8_t alignment = 'A';
+  QvString note;
+  int handWrites = 0;
+};
+
+using Context = QvFieldContext<Sample>;
+
+constexpr QvFieldVersions kAbove21{21};
+
+// A hand row: DWG writes one 16-bit 7, DXF its group with the count of hand writes so far.
+void writeDwgMark(Sample& sample, QvDbDwgFiler* filer) {
+  ++sample.handWrites;
+  filer->writeInt16(7);
+}
+void writeDxfMark(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16(group, std::int16_t(context.impl.handWrites));
+}
+bool readDxfMark(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.handWrites = filer->readInt16();
+  return true;
+}
+
+const QvFieldHand<Sample> kNoHand{};
+const QvFieldHand<Sample> kMarkHand{&writeDwgMark, nullptr, &writeDxfMark, &readDxfMark};
+
+// DXF order: note, shown, mark, alignment, weight. DWG order: weight, alignment, mark, shown
+// (the note has no DWG item).
+#define QV_FIELD QV_FIELD_ROW
+#define QV_FIELD_HAND QV_FIELD_HAND_ROW
+QV_FIELD_ROWS_BEGIN(Sample)
+QV_FIELD(note, Text, 3, kQvEveryVersion, UnlessDefault, true, kQvNoVersion, 0, 2, QvString(),
+         impl.note, impl.note = value, kNoHand, nullptr, Ok, Ok, nullptr)
+QV_FIELD(shown, Bool, 290, kAbove21, UnlessDefault, false, kQvEveryVersion, 4, 0, true,
+         impl.shown, impl.shown = value, kNoHand, nullptr, Ok, Ok, nullptr)
+QV_FIELD_HAND(mark, 999, kQvEveryVersion, true, kQvEveryVersion, 3, 3, kMarkHand)
+QV_FIELD(alignment, UInt8, 72, kQvEveryVersion, Always, true, kAbove21, 2, 1, std::uint8_t('A'),
+         impl.alignment, impl.alignment = value, kNoHand, nullptr, Ok, Ok, nullptr)
+QV_FIELD(weight, Int16, 370, kAbove21, Always, false, kQvEveryVersion, 1, 0, std::int16_t(-3),
+         impl.weight, impl.weight = value, kNoHand, nullptr, Ok, Ok, nullptr)
+QV_FIELD_ROWS_END(sampleRows)
+#undef QV_FIELD
+#undef QV_FIELD_HAND
+
+RecordedItem itemOf(int code, std::int64_t integer = 0) {
+  RecordedItem item;
+  item.code = code;
+  item.integer = integer;
+  return item;
+}
+
+std::vector<int> codesOf(const RecordingDxfFilerBase& filer) {
+  std::vector<int> codes;
+  for (const RecordedItem& item : filer.items) codes.push_back(item.code);
+  return codes;
+}
+
+TEST(FieldRows, DwgItemsFollowTheirOwnOrderAndVersions) {
+  struct Case {
+    int version;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {21, {"I16 -3", "I16 7", "B 0"}},
+      {23, {"I16 -3", "U8 66", "I16 7", "B 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    Sample sample;
+    sample.shown = false;
+    sample.alignment = 'B';
+    RecordLogFiler filer(kQvFileFiler, c.version);
+    sampleRows.writeDwg(sample, &filer);
+    EXPECT_EQ(filer.log, c.log);
+    EXPECT_EQ(sample.handWrites, 1);
+  }
+}
+
+TEST(FieldRows, DxfGroupsFollowTheListWithTheirVersionsAndDefaults) {
+  struct Case {
+    int version;
+    bool r12;
+    bool atDefaults;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {23, false, false, {3, 290, 999, 72, 370}},
+      {23, false, true, {999, 72, 370}},  // the note empty and shown at its default
+      {21, false, false, {3, 999, 72}},
+      {21, true, false, {3, 999, 72}},
+      {23, true, false, {3, 999, 72}},  // the R12 form keeps its rows only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.r12 ? " R12" : "") + (c.atDefaults ? " defaults" : ""));
+    Sample sample;
+    if (!c.atDefaults) {
+      sample.note = QvString(u"n");
+      sample.shown = false;
+    }
+    RecordingDxfFiler filer;
+    filer.version = c.version;
+    sampleRows.writeDxf(Context{sample, nullptr, c.r12}, &filer);
+    EXPECT_EQ(codesOf(filer), c.codes);
+  }
+}
+
+TEST(FieldRows, DxfGroupsReadBackIntoTheirFieldsAndOthersAreLeft) {
+  RecordingDxfFiler filer;
+  for (int code : {3, 290, 999, 72, 370, 8}) filer.items.push_back(itemOf(code));
+  filer.items[0].text = QvString(u"note");
+  filer.items[2].integer = 5;
+  filer.items[3].integer = 'R';
+  filer.items[4].integer = 25;
+  Sample sample;
+  Context context{sample, nullptr, false};
+  std::vector<int> left;
+  while (filer.itemsLeft() != 0) {
+    const int code = filer.nextGroupCode();
+    if (!sampleRows.readDxf(context, &filer, code)) left.push_back(code);
+  }
+  EXPECT_EQ(sample.note, u"note");
+  EXPECT_FALSE(sample.shown);
+  EXPECT_EQ(sample.handWrites, 5);
+  EXPECT_EQ(sample.alignment, 'R');
+  EXPECT_EQ(sample.weight, 25);
+  EXPECT_EQ(left, std::vector<int>{8});
+
+  // The R12 form takes only its own rows.
+  RecordingDxfFiler r12;
+  r12.items.push_back(itemOf(370, 40));
+  Sample untouched;
+  Context r12Context{untouched, nullptr, true};
+  EXPECT_FALSE(sampleRows.readDxf(r12Context, &r12, r12.nextGroupCode()));
+  EXPECT_EQ(untouched.weight, -3);
+}
+
+TEST(FieldRows, KitdumpGroupsComeInTheirPlaces) {
+  EXPECT_EQ(sampleRows.dumpGroups(), (std::vector<int>{72, 3, 999}));
+  EXPECT_EQ(sampleRows.dumpTextGroups(), std::vector<int>{3});
+}
+
+}  // namespace

@@ -1,0 +1,428 @@
+#include "kit/db/core/xdata/xdata_iterator.h"
+
+#include <bit>
+#include <cstring>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/rx/ansi_string.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/system_services.h"
+
+namespace {
+
+constexpr int kCodeBase = 1000;
+constexpr int kAppNameCode = 1001;
+constexpr int kControlCode = 1002;
+constexpr int kLayerCode = 1003;
+constexpr std::uint32_t kCodeSize = 1;
+constexpr std::uint32_t kMaxChunk = 255;
+constexpr std::uint8_t kFiller = 0xCD;
+
+template <class T>
+T readLittle(const std::uint8_t* at) {
+  T value;
+  std::memcpy(&value, at, sizeof(T));
+  return value;
+}
+
+template <class T>
+void writeLittle(std::uint8_t* at, T value) {
+  std::memcpy(at, &value, sizeof(T));
+}
+
+// count bytes from source to target; nothing for none (an empty text may have no storage).
+void copyBytes(void* target, const void* source, std::size_t count) {
+  if (count != 0) std::memcpy(target, source, count);
+}
+
+QvDbHandle readHandleBytes(const std::uint8_t* at) {
+  QvDbHandle handle = 0;
+  for (int i = 0; i < 8; ++i) handle = (handle << 8) | at[i];
+  return handle;
+}
+
+void writeHandleBytes(std::uint8_t* at, QvDbHandle handle) {
+  for (int i = 7; i >= 0; --i, handle >>= 8) at[i] = std::uint8_t(handle & 0xFF);
+}
+
+// Reals with an exponent field of 0 or 2047 (zero, subnormal, infinite, not a number) read
+// as 0.0, so a damaged file cannot pass them on.
+double saneReal(const std::uint8_t* at) {
+  const auto bits = readLittle<std::uint64_t>(at);
+  const auto exponent = (bits >> 52) & 0x7FF;
+  return exponent == 0 || exponent == 0x7FF ? 0.0 : std::bit_cast<double>(bits);
+}
+
+std::uint32_t fixedSize(QvDxfValueKind kind) {
+  switch (kind) {
+    case kQvDxfBool:
+    case kQvDxfInt8:
+      return 1;
+    case kQvDxfInt16:
+      return 2;
+    case kQvDxfInt32:
+      return 4;
+    case kQvDxfPoint:
+      return 24;
+    default:
+      return 8;
+  }
+}
+
+// The name of the layer of handle; empty without a database or when it is no table record.
+QvString layerNameOfHandle(QvDbDatabase* database, QvDbHandle handle) {
+  if (database == nullptr || handle == 0) return QvString();
+  return qvTableRecordNameOfId(database->idFromHandle(handle));
+}
+
+}  // namespace
+
+QvXDataIterator::QvXDataIterator(Bytes& bytes, QvXDataForm form, std::uint32_t start,
+                                 std::uint32_t limit, bool layerHandlesAsText)
+    : bytes_(&bytes),
+      form_(form),
+      position_(start),
+      limit_(limit),
+      layerHandlesAsText_(layerHandlesAsText) {}
+
+void QvXDataIterator::moveTo(std::uint32_t position) {
+  position_ = position;
+  sizeCache_ = 0;
+}
+
+bool QvXDataIterator::next() {
+  if (atDataEnd()) return false;
+  skip();
+  return !atDataEnd();
+}
+
+void QvXDataIterator::skip() { moveTo(position_ + kCodeSize + valueSize()); }
+
+int QvXDataIterator::groupCode() const {
+  if (position_ >= bytes_->size()) qvRaiseInvalidIndex();
+  return (*bytes_)[position_] + kCodeBase;
+}
+
+QvDxfValueKind QvXDataIterator::kind() const { return qvDxfValueKind(groupCode()); }
+
+std::uint32_t QvXDataIterator::rangeEnd() const {
+  const auto size = std::uint32_t(bytes_->size());
+  return limit_ != 0 && limit_ < size ? limit_ : size;
+}
+
+std::uint32_t QvXDataIterator::bytesLeftForValue() const {
+  if (bytes_->empty()) qvRaiseInvalidIndex();
+  const std::uint32_t start = position_ + kCodeSize;
+  return start < rangeEnd() ? rangeEnd() - start : 0;
+}
+
+// The stored length of a text decides its width; it is checked against the bytes left.
+std::uint32_t QvXDataIterator::textSize() const {
+  if (groupCode() == kControlCode) return 1;
+  if (form_ == QvXDataForm::kR12) {
+    if (groupCode() == kAppNameCode) return 2;
+    if (bytesLeftForValue() < 1) qvRaise(eQvObjectImproperlyRead);
+    return std::uint32_t(*valueAt(1)) + 1;
+  }
+  if (bytesLeftForValue() < 2) qvRaise(eQvObjectImproperlyRead);
+  const auto count = readLittle<std::int16_t>(valueAt(2));
+  if (count < 0) qvRaise(eQvObjectImproperlyRead);
+  return form_ == QvXDataForm::kWide ? 2 * std::uint32_t(count) + 2 : std::uint32_t(count) + 3;
+}
+
+std::uint32_t QvXDataIterator::valueSize() const {
+  if (sizeCache_ != 0) return sizeCache_;
+  const QvDxfValueKind k = kind();
+  std::uint32_t size = 0;
+  if (k == kQvDxfNoValue) {
+    qvRaise(eQvInvalidGroupCode);
+  } else if (k == kQvDxfName || k == kQvDxfText) {
+    size = textSize();
+  } else if (k == kQvDxfLayerName) {
+    size = form_ == QvXDataForm::kR12 ? 2 : 8;
+  } else if (k == kQvDxfBinaryChunk) {
+    if (bytesLeftForValue() < 1) qvRaise(eQvObjectImproperlyRead);
+    size = std::uint32_t(*valueAt(1)) + 1;
+  } else {
+    size = fixedSize(k);
+  }
+  if (size > bytesLeftForValue()) qvRaise(eQvObjectImproperlyRead);
+  sizeCache_ = size;
+  return size;
+}
+
+const std::uint8_t* QvXDataIterator::valueAt(std::uint32_t width) const {
+  if (width > bytesLeftForValue()) qvRaise(eQvObjectImproperlyRead);
+  return bytes_->data() + position_ + kCodeSize;
+}
+
+QvString QvXDataIterator::getString() const {
+  const int code = groupCode();
+  if (code == kControlCode) return QvString(*valueAt(1) != 0 ? u"}" : u"{");
+  if (form_ == QvXDataForm::kR12 && code == kAppNameCode) return r12AppName();
+  const std::uint32_t size = valueSize();
+  const std::uint8_t* at = valueAt(size);
+  const auto* chars = reinterpret_cast<const char*>(at);
+  switch (form_) {
+    case QvXDataForm::kNarrow:
+      return QvString(QvAnsiString(chars + 3, int(size - 3), QvCodePageId(at[2])));
+    case QvXDataForm::kR12:
+      return QvString(QvAnsiString(chars + 1, int(size - 1)));
+    case QvXDataForm::kWide: {
+      std::vector<char16_t> units((size - 2) / 2);
+      copyBytes(units.data(), at + 2, 2 * units.size());
+      return QvString(units.data(), int(units.size()));
+    }
+  }
+  return QvString();
+}
+
+bool QvXDataIterator::getBool() const { return *valueAt(1) != 0; }
+
+std::int8_t QvXDataIterator::getInt8() const { return std::int8_t(*valueAt(1)); }
+
+std::int16_t QvXDataIterator::getInt16() const { return readLittle<std::int16_t>(valueAt(2)); }
+
+std::int32_t QvXDataIterator::getInt32() const { return readLittle<std::int32_t>(valueAt(4)); }
+
+std::int64_t QvXDataIterator::getInt64() const { return readLittle<std::int64_t>(valueAt(8)); }
+
+double QvXDataIterator::getDouble() const { return saneReal(valueAt(8)); }
+
+QvGePoint3d QvXDataIterator::getPoint3d() const {
+  const std::uint8_t* at = valueAt(24);
+  return QvGePoint3d(saneReal(at), saneReal(at + 8), saneReal(at + 16));
+}
+
+QvBinaryData QvXDataIterator::getBinaryChunk() const {
+  const std::uint32_t size = valueSize();
+  const std::uint8_t* at = valueAt(size);
+  QvBinaryData chunk;
+  for (std::uint32_t i = 1; i < size; ++i) chunk.append(at[i]);
+  return chunk;
+}
+
+QvDbHandle QvXDataIterator::getHandle() const {
+  if (form_ == QvXDataForm::kR12 && groupCode() == kLayerCode) {
+    const auto index = readLittle<std::uint16_t>(valueAt(2));
+    if (r12_ == nullptr || index >= r12_->layerIds.size()) return 0;
+    r12_->layerUsed[index] = true;
+    return r12_->layerIds[index].handle();
+  }
+  return readHandleBytes(valueAt(8));
+}
+
+// Makes the value at the position width bytes long: appended past the last item, otherwise
+// filler inserted after the old value or its tail removed; the items after it keep their bytes.
+std::uint8_t* QvXDataIterator::resizeValue(int code, std::uint32_t width) {
+  if (position_ >= bytes_->size()) {
+    bytes_->insert(bytes_->end(), kCodeSize + width, kFiller);
+  } else {
+    const std::uint32_t old = valueSize();
+    const auto valueEnd = bytes_->begin() + position_ + kCodeSize + old;
+    if (width > old) bytes_->insert(valueEnd, width - old, kFiller);
+    if (width < old) bytes_->erase(valueEnd - (old - width), valueEnd);
+    if (limit_ != 0) limit_ = limit_ + width - old;
+  }
+  (*bytes_)[position_] = std::uint8_t((code - kCodeBase) & 0xFF);
+  sizeCache_ = width;
+  return bytes_->data() + position_ + kCodeSize;
+}
+
+void QvXDataIterator::setString(int code, const QvString& value) {
+  if (code == kControlCode) {
+    const bool closing = !value.isEmpty() && value.charAt(0) == u'}';
+    *resizeValue(code, 1) = closing ? 1 : 0;
+    return;
+  }
+  if (form_ == QvXDataForm::kR12 && code == kAppNameCode) {
+    writeLittle<std::uint16_t>(resizeValue(code, 2), r12AppIndex(value));
+    return;
+  }
+  if (form_ == QvXDataForm::kWide) {
+    const auto count = std::uint32_t(value.length());
+    std::uint8_t* at = resizeValue(code, 2 * count + 2);
+    writeLittle<std::uint16_t>(at, std::uint16_t(count));
+    copyBytes(at + 2, value.c_str(), 2 * count);
+    return;
+  }
+  const QvCodePageId codePage = qvSystemServices()->systemCodePage();
+  const QvAnsiString narrow = value.narrowForm(codePage);
+  if (form_ == QvXDataForm::kR12) {
+    const auto count = std::min<std::uint32_t>(std::uint32_t(narrow.length()), kMaxChunk);
+    std::uint8_t* at = resizeValue(code, count + 1);
+    at[0] = std::uint8_t(count);
+    copyBytes(at + 1, narrow.c_str(), count);
+    return;
+  }
+  const auto count = std::uint32_t(narrow.length());
+  std::uint8_t* at = resizeValue(code, count + 3);
+  writeLittle<std::uint16_t>(at, std::uint16_t(count));
+  at[2] = std::uint8_t(codePage);
+  copyBytes(at + 3, narrow.c_str(), count);
+}
+
+void QvXDataIterator::setInt8(int code, std::int8_t value) {
+  *resizeValue(code, 1) = std::uint8_t(value);
+}
+
+void QvXDataIterator::setInt16(int code, std::int16_t value) {
+  writeLittle(resizeValue(code, 2), value);
+}
+
+void QvXDataIterator::setInt32(int code, std::int32_t value) {
+  writeLittle(resizeValue(code, 4), value);
+}
+
+void QvXDataIterator::setInt64(int code, std::int64_t value) {
+  writeLittle(resizeValue(code, 8), value);
+}
+
+void QvXDataIterator::setDouble(int code, double value) {
+  writeLittle(resizeValue(code, 8), value);
+}
+
+void QvXDataIterator::setPoint3d(int code, const QvGePoint3d& value) {
+  std::uint8_t* at = resizeValue(code, 24);
+  writeLittle(at, value.x);
+  writeLittle(at + 8, value.y);
+  writeLittle(at + 16, value.z);
+}
+
+void QvXDataIterator::setBinaryChunk(int code, const QvBinaryData& value) {
+  if (value.length() > kMaxChunk) qvRaise(eQvInvalidInput);
+  const auto count = std::uint32_t(value.length());
+  std::uint8_t* at = resizeValue(code, count + 1);
+  at[0] = std::uint8_t(count);
+  copyBytes(at + 1, value.begin(), count);
+}
+
+void QvXDataIterator::setHandle(int code, QvDbHandle handle) {
+  if (form_ == QvXDataForm::kR12 && code == kLayerCode) {
+    std::uint16_t index = 0;
+    if (r12_ != nullptr && handle != 0) {
+      for (std::size_t i = 0; i < r12_->layerIds.size(); ++i) {
+        if (r12_->layerIds[i].handle() == handle) {
+          index = std::uint16_t(i);
+          break;
+        }
+      }
+    }
+    writeLittle(resizeValue(code, 2), index);
+    return;
+  }
+  writeHandleBytes(resizeValue(code, 8), handle);
+}
+
+QvString QvXDataIterator::r12AppName() const {
+  const auto index = readLittle<std::uint16_t>(valueAt(2));
+  if (r12_ == nullptr || index >= r12_->appNames.size()) qvRaiseInvalidIndex();
+  r12_->appUsed[index] = true;
+  return r12_->appNames[index];
+}
+
+std::uint16_t QvXDataIterator::r12AppIndex(const QvString& name) const {
+  if (r12_ == nullptr || name.isEmpty()) return 0;
+  for (std::size_t i = 0; i < r12_->appNames.size(); ++i) {
+    if (r12_->appNames[i].compare(name.c_str()) == 0) return std::uint16_t(i);
+  }
+  return 0;
+}
+
+QvResBufPtr QvXDataIterator::currentItemAsResBuf(QvDbDatabase* database) {
+  const int code = groupCode();
+  const QvDxfValueKind k = kind();
+  QvResBufPtr buffer = QvResBuf::create(code);
+  if (k == kQvDxfLayerName) {
+    if (layerHandlesAsText_)
+      buffer->setHandle(getHandle());
+    else
+      buffer->setString(layerNameOfHandle(database, getHandle()));
+  } else if (k == kQvDxfHandleText) {
+    buffer->setHandle(getHandle());
+  } else if (qvIsTextKind(k)) {
+    buffer->setString(getString());
+  } else if (k == kQvDxfBool) {
+    buffer->setBool(getBool());
+  } else if (k == kQvDxfInt8) {
+    buffer->setInt8(getInt8());
+  } else if (k == kQvDxfInt16) {
+    buffer->setInt16(getInt16());
+  } else if (k == kQvDxfInt32) {
+    buffer->setInt32(getInt32());
+  } else if (k == kQvDxfReal || k == kQvDxfAngle) {
+    buffer->setDouble(getDouble());
+  } else if (k == kQvDxfPoint) {
+    buffer->setPoint3d(getPoint3d());
+  } else if (k == kQvDxfBinaryChunk) {
+    buffer->setBinaryChunk(getBinaryChunk());
+  } else if (k == kQvDxfInt64) {
+    buffer->setInt64(getInt64());
+  } else if (qvIsReferenceKind(k)) {
+    buffer->setHandle(getHandle());
+  } else {
+    qvRaise(eQvInvalidGroupCode);
+  }
+  skip();
+  return buffer;
+}
+
+void QvXDataIterator::setItemFromResBuf(const QvResBuf& buffer, QvDbDatabase* database) {
+  const int code = buffer.typeCode();
+  const QvDxfValueKind k = qvDxfValueKind(code);
+  if (k == kQvDxfLayerName) {
+    // A name the layer table lacks stores the null handle.
+    setHandle(code, layerHandlesAsText_ ? buffer.getHandle()
+                                        : qvLayerIdOfName(database, buffer.getString()).handle());
+  } else if (k == kQvDxfHandleText) {
+    setHandle(code, buffer.getHandle());
+  } else if (qvIsTextKind(k)) {
+    setString(code, buffer.getString());
+  } else if (k == kQvDxfBool) {
+    setBool(code, buffer.getBool());
+  } else if (k == kQvDxfInt8) {
+    setInt8(code, buffer.getInt8());
+  } else if (k == kQvDxfInt16) {
+    setInt16(code, buffer.getInt16());
+  } else if (k == kQvDxfInt32) {
+    setInt32(code, buffer.getInt32());
+  } else if (k == kQvDxfReal || k == kQvDxfAngle) {
+    setDouble(code, buffer.getDouble());
+  } else if (k == kQvDxfPoint) {
+    setPoint3d(code, buffer.getPoint3d());
+  } else if (k == kQvDxfBinaryChunk) {
+    setBinaryChunk(code, buffer.getBinaryChunk());
+  } else if (k == kQvDxfInt64) {
+    setInt64(code, buffer.getInt64());
+  } else if (qvIsReferenceKind(k)) {
+    setHandle(code, buffer.getHandle());
+  } else {
+    qvRaise(eQvInvalidGroupCode);
+  }
+  skip();
+}
+
+bool QvXDataIterator::readDxfItem(QvDbDxfFiler* filer, QvDbDatabase* database) {
+  const QvResBufPtr buffer = filer->readResBuf();
+  const QvDxfValueKind k = qvDxfValueKind(buffer->typeCode());
+  if (k == kQvDxfNoValue || k == kQvDxfReference || qvIsReferenceKind(k)) return false;
+  setItemFromResBuf(*buffer, database);
+  return true;
+}
+
+bool QvXDataIterator::writeDxfItem(QvDbDxfFiler* filer, QvDbDatabase* database) {
+  if (kind() == kQvDxfNoValue) return false;
+  filer->writeResBuf(currentItemAsResBuf(database).get());
+  return true;
+}
+
+QvXDataIterator qvNewXDataIterator(QvXDataIterator::Bytes& scratch, bool preR21,
+                                   bool handlesAsText) {
+  scratch.clear();
+  return QvXDataIterator(scratch, preR21 ? QvXDataForm::kNarrow : QvXDataForm::kWide, 0, 0,
+                         handlesAsText);
+}

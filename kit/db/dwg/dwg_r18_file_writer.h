@@ -1,0 +1,47 @@
+// The writers of 2004 (version code 25) and 2010 (29) DWG files: the R13-R2000 content steps
+// sent into named sections of the 2004 container. The sections are created first (page size,
+// compression, encryption), written one after another as data pages, then the section map,
+// the page map and the file header close the file. A database whose security data ask for
+// protection is written with its sections encrypted through the host's "QvCrypt" service (307
+// without one). The program writes version 23 only; these writers serve tests.
+#pragma once
+
+#include "kit/db/dwg/dwg_file_writer.h"
+#include "kit/db/dwg/dwg_r18_file_controller.h"
+
+class QvDwgR18FileWriter : public QvDwgFileWriter, public QvDwgR18FileController {
+ public:
+  // 42 for a version other than 25 or 29 (the 2010 writer is QvDwgR24FileWriter).
+  explicit QvDwgR18FileWriter(int version = 25);
+
+  void writeDatabase(QvDbDatabase* database) override;
+
+ protected:
+  virtual void writeAppInfo();
+  virtual void writeRevHistory();
+  // A controller text into the section being written.
+  virtual void putShortText(QvStreamBuf& out, const QvString& text);
+
+  // The section of name made the stream written to; null when it was not created.
+  QvDwgR18PagedStream* beginSection(const char16_t* name);
+  // The file address of the first data of a section written (0 when it wrote no page).
+  std::uint32_t dataAddress(const QvDwgR18PagedStream& section);
+
+ private:
+  void createSections();
+  void numberSections();
+  void writeSections();
+  void writePreviewSection();
+  void writeFileDepList();
+  void writeSecuritySection();
+};
+
+class QvDwgR24FileWriter : public QvDwgR18FileWriter {
+ public:
+  QvDwgR24FileWriter();
+
+ protected:
+  void writeAppInfo() override;
+  void writeRevHistory() override;
+  void putShortText(QvStreamBuf& out, const QvString& text) override;
+};

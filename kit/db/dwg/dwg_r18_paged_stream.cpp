@@ -1,0 +1,268 @@
+#include "kit/db/dwg/dwg_r18_paged_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kit/db/dwg/dwg_r18_file_controller.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/error.h"
+#include "kit/rx/code_page.h"
+#include "kit/rx/flat_mem_stream.h"
+
+namespace {
+
+constexpr std::size_t kNameSize = 64;
+constexpr std::uint64_t kDescriptorSize = 96;
+constexpr std::uint64_t kPageRecordSize = 16;
+constexpr std::size_t kHeaderChecksumAt = 24;
+
+[[noreturn]] void needsRecovery() { throw QvError(eQvDwgFileNeedsRecovery); }
+
+// The 32-byte data page header with its fields.
+struct PageHeader {
+  std::uint32_t marker = kQvDwgR18DataPageMarker;
+  std::uint32_t section = 0;
+  std::uint32_t storedSize = 0;
+  std::uint32_t sizeInFile = 0;
+  std::uint64_t start = 0;
+  std::uint32_t headerChecksum = 0;
+  std::uint32_t dataChecksum = 0;
+
+  void toBytes(std::uint8_t* bytes) const {
+    auto flat = QvFlatMemStream::newStream(bytes, kQvDwgR18DataPageHeaderSize);
+    for (std::uint32_t value : {marker, section, storedSize, sizeInFile}) qvDwgWriteLittle(*flat, value, 4);
+    qvDwgWriteLittle(*flat, start, 8);
+    qvDwgWriteLittle(*flat, headerChecksum, 4);
+    qvDwgWriteLittle(*flat, dataChecksum, 4);
+  }
+  void fromBytes(std::uint8_t* bytes) {
+    auto flat = QvFlatMemStream::newStream(bytes, kQvDwgR18DataPageHeaderSize);
+    marker = std::uint32_t(qvDwgReadLittle(*flat, 4));
+    section = std::uint32_t(qvDwgReadLittle(*flat, 4));
+    storedSize = std::uint32_t(qvDwgReadLittle(*flat, 4));
+    sizeInFile = std::uint32_t(qvDwgReadLittle(*flat, 4));
+    start = qvDwgReadLittle(*flat, 8);
+    headerChecksum = std::uint32_t(qvDwgReadLittle(*flat, 4));
+    dataChecksum = std::uint32_t(qvDwgReadLittle(*flat, 4));
+  }
+};
+
+void maskHeader(std::uint8_t* bytes, std::uint64_t address) {
+  const std::uint32_t mask = kQvDwgR18PageHeaderMask ^ std::uint32_t(address);
+  for (std::size_t i = 0; i < kQvDwgR18DataPageHeaderSize; ++i) bytes[i] ^= std::uint8_t(mask >> (8 * (i % 4)));
+}
+
+// The header checksum: of the 32 plain bytes with its own field zero, seeded with seed.
+std::uint32_t headerChecksum(const std::uint8_t* plain, std::uint32_t seed) {
+  std::uint8_t copy[kQvDwgR18DataPageHeaderSize];
+  std::memcpy(copy, plain, sizeof copy);
+  std::memset(copy + kHeaderChecksumAt, 0, 4);
+  return qvDwgPageChecksum(seed, copy, sizeof copy);
+}
+
+}  // namespace
+
+void QvDwgR18PagedStream::readDescriptor(QvStreamBuf& map, std::uint64_t fileLength) {
+  if (map.length() - map.position() < kDescriptorSize) needsRecovery();
+  size = qvDwgReadLittle(map, 8);
+  const std::uint64_t count = qvDwgReadLittle(map, 4);
+  pageSize = std::uint32_t(qvDwgReadLittle(map, 4));
+  one = std::uint32_t(qvDwgReadLittle(map, 4));
+  compression = std::uint32_t(qvDwgReadLittle(map, 4));
+  number = std::uint32_t(qvDwgReadLittle(map, 4));
+  encryption = std::uint32_t(qvDwgReadLittle(map, 4));
+  char text[kNameSize];
+  map.getBytes(text, kNameSize);
+  name = QvString(text, int(strnlen(text, kNameSize)), kQvCodePageThreadAnsi);
+  if (pageSize == 0 || pageSize > kMaxPageSize) needsRecovery();
+  if (count > (map.length() - map.position()) / kPageRecordSize || count > fileLength / kQvDwgR18PageAlignment)
+    needsRecovery();
+  pages_.clear();
+  pages_.reserve(std::size_t(count));
+  for (std::uint64_t i = 0; i < count; ++i) {
+    Page page;
+    page.number = std::int32_t(qvDwgReadLittle(map, 4));
+    page.storedSize = std::uint32_t(qvDwgReadLittle(map, 4));
+    page.start = qvDwgReadLittle(map, 8);
+    const bool rising = pages_.empty() || page.start >= pages_.back().start + pageSize;
+    if (!rising || page.start % pageSize != 0 || page.start >= size) needsRecovery();
+    pages_.push_back(std::move(page));
+  }
+  const std::uint64_t held = pages_.empty() ? 0 : pages_.back().start + pageSize;
+  if (size > held + pageSize) needsRecovery();
+  position_ = 0;
+}
+
+void QvDwgR18PagedStream::writeDescriptor(QvStreamBuf& map) const {
+  std::vector<const Page*> written;
+  for (const Page& page : pages_)
+    if (page.number != 0) written.push_back(&page);
+  qvDwgWriteLittle(map, size, 8);
+  for (std::uint32_t value : {std::uint32_t(written.size()), pageSize, one, compression, number, encryption})
+    qvDwgWriteLittle(map, value, 4);
+  char text[kNameSize] = {};
+  const char* narrow = name.narrowText();
+  std::strncpy(text, narrow, kNameSize - 1);
+  map.putBytes(text, kNameSize);
+  for (const Page* page : written) {
+    qvDwgWriteLittle(map, std::uint32_t(page->number), 4);
+    qvDwgWriteLittle(map, page->storedSize, 4);
+    qvDwgWriteLittle(map, page->start, 8);
+  }
+}
+
+std::int64_t QvDwgR18PagedStream::pageAt(std::uint64_t offset) const {
+  const auto after = std::upper_bound(pages_.begin(), pages_.end(), offset,
+                                      [](std::uint64_t at, const Page& page) { return at < page.start; });
+  if (after == pages_.begin()) return -1;
+  const auto index = std::int64_t(after - pages_.begin()) - 1;
+  return offset < pages_[std::size_t(index)].start + pageSize ? index : -1;
+}
+
+std::uint64_t QvDwgR18PagedStream::seek(std::int64_t offset, int origin) {
+  position_ = qvCheckedSeek(position_, size, offset, origin);
+  return position_;
+}
+
+std::uint8_t QvDwgR18PagedStream::getByte() {
+  std::uint8_t value = 0;
+  getBytes(&value, 1);
+  return value;
+}
+
+void QvDwgR18PagedStream::getBytes(void* destination, std::uint32_t count) {
+  if (count == 0) return;
+  if (position_ > size || count > size - position_) throw QvError(eQvUnexpectedEof);
+  auto* out = static_cast<std::uint8_t*>(destination);
+  while (count != 0) {
+    const std::int64_t index = pageAt(position_);
+    std::uint64_t end = 0;
+    if (index < 0) {
+      const auto next = std::upper_bound(pages_.begin(), pages_.end(), position_,
+                                         [](std::uint64_t at, const Page& page) { return at < page.start; });
+      end = next == pages_.end() ? size : std::min(size, next->start);
+    } else {
+      end = std::min(size, pages_[std::size_t(index)].start + pageSize);
+    }
+    const auto take = std::uint32_t(std::min<std::uint64_t>(count, end - position_));
+    if (index < 0) {
+      std::memset(out, 0, take);
+    } else {
+      Page& page = pages_[std::size_t(index)];
+      if (page.buffer.empty()) loadPage(page);
+      std::memcpy(out, page.buffer.data() + (position_ - page.start), take);
+    }
+    out += take;
+    position_ += take;
+    count -= take;
+  }
+}
+
+void QvDwgR18PagedStream::loadPage(Page& page) {
+  const QvDwgR18FileController::PageEntry& entry = controller_->pageEntry(page.number);
+  QvStreamBuf& file = *controller_->fileStream();
+  const std::uint64_t address = entry.address;
+  if (entry.size < kQvDwgR18DataPageHeaderSize) needsRecovery();
+  std::uint8_t raw[kQvDwgR18DataPageHeaderSize];
+  file.seek(std::int64_t(address), kQvSeekFromStart);
+  file.getBytes(raw, sizeof raw);
+  maskHeader(raw, address);
+  PageHeader header;
+  header.fromBytes(raw);
+  if (header.marker != kQvDwgR18DataPageMarker) needsRecovery();
+  if (header.storedSize > entry.size - kQvDwgR18DataPageHeaderSize) needsRecovery();
+  std::vector<std::uint8_t> data(header.storedSize);
+  if (!data.empty()) file.getBytes(data.data(), std::uint32_t(data.size()));
+  std::uint32_t check = qvDwgPageChecksum(0, data.data(), data.size());
+  if (headerChecksum(raw, check) != header.headerChecksum) needsRecovery();
+  if (encryption == 1 && controller_->crypt() != nullptr) {
+    if (!controller_->crypt()->decryptData(data.data(), std::uint32_t(data.size())))
+      throw QvError(eQvHostCannotDecrypt);
+    check = qvDwgPageChecksum(0, data.data(), data.size());
+  }
+  if (check != header.dataChecksum) needsRecovery();
+  std::vector<std::uint8_t> buffer(pageSize, 0);
+  if (compression == 2) {
+    QvDwgR18Compressor::decompress(data.data(), data.size(), buffer.data(), buffer.size());
+  } else {
+    if (data.size() > buffer.size()) needsRecovery();
+    std::copy(data.begin(), data.end(), buffer.begin());
+  }
+  page.buffer = std::move(buffer);
+}
+
+void QvDwgR18PagedStream::startWriting() {
+  size = 0;
+  position_ = 0;
+  pages_.clear();
+  pages_.push_back(Page{0, 0, 0, std::vector<std::uint8_t>(pageSize, 0)});
+  pageOpen_ = true;
+}
+
+void QvDwgR18PagedStream::putBytes(const void* source, std::uint32_t count) {
+  const auto* in = static_cast<const std::uint8_t*>(source);
+  while (count != 0) {
+    if (!pageOpen_) {
+      const std::uint64_t start = pages_.empty() ? 0 : pages_.back().start + pageSize;
+      pages_.push_back(Page{0, 0, start, std::vector<std::uint8_t>(pageSize, 0)});
+      pageOpen_ = true;
+    }
+    Page& page = pages_.back();
+    const std::uint64_t within = position_ - page.start;
+    const auto take = std::uint32_t(std::min<std::uint64_t>(count, pageSize - within));
+    std::memcpy(page.buffer.data() + within, in, take);
+    in += take;
+    count -= take;
+    position_ += take;
+    size = std::max(size, position_);
+    if (within + take == pageSize) {
+      writePage(page);
+      pageOpen_ = false;
+    }
+  }
+}
+
+void QvDwgR18PagedStream::truncate() {
+  if (!pageOpen_) return;
+  Page& page = pages_.back();
+  const std::uint64_t within = position_ - page.start;
+  pageOpen_ = false;
+  const bool allZero = std::all_of(page.buffer.begin(), page.buffer.begin() + std::ptrdiff_t(within),
+                                   [](std::uint8_t b) { return b == 0; });
+  if (within == 0 || allZero) return;
+  std::fill(page.buffer.begin() + std::ptrdiff_t(within), page.buffer.end(), std::uint8_t(0));
+  writePage(page);
+}
+
+void QvDwgR18PagedStream::writePage(Page& page) {
+  QvStreamBuf& file = *controller_->fileStream();
+  const std::uint64_t address = controller_->alignFile();
+  std::vector<std::uint8_t> data;
+  if (compression == 2) {
+    controller_->compressor().compress(page.buffer.data(), page.buffer.size(), data);
+  } else {
+    data = page.buffer;
+  }
+  PageHeader header;
+  header.section = number;
+  header.storedSize = std::uint32_t(data.size());
+  header.start = page.start;
+  header.dataChecksum = qvDwgPageChecksum(0, data.data(), data.size());
+  std::uint32_t seed = header.dataChecksum;
+  if (encryption == 1 && controller_->crypt() != nullptr) {
+    if (!controller_->crypt()->encryptData(data.data(), std::uint32_t(data.size())))
+      throw QvError(eQvHostCannotDecrypt);
+    seed = qvDwgPageChecksum(0, data.data(), data.size());
+  }
+  header.sizeInFile = std::uint32_t(kQvDwgR18DataPageHeaderSize + qvDwgR18Aligned(data.size()));
+  std::uint8_t bytes[kQvDwgR18DataPageHeaderSize];
+  header.toBytes(bytes);
+  header.headerChecksum = headerChecksum(bytes, seed);
+  header.toBytes(bytes);
+  maskHeader(bytes, address);
+  file.putBytes(bytes, sizeof bytes);
+  if (!data.empty()) file.putBytes(data.data(), std::uint32_t(data.size()));
+  if (compression == 2) controller_->alignFile();
+  page.number = controller_->appendPage(header.sizeInFile);
+  page.storedSize = header.storedSize;
+}

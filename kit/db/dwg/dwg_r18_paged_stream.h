@@ -1,0 +1,76 @@
+// One named section of a 2004-format file as a byte stream over its pages. Reading loads a
+// page when the position first enters it: its header checked, its data decrypted (when the
+// section is encrypted and the controller has an encryption service) and expanded. Bytes no
+// page holds (holes between pages, the end of a section whose last page was all zeros) read as
+// zeros. Writing collects bytes in a page buffer and sends every full page (and, on truncate,
+// the last one) to the end of the file as a data page entered in the controller's page table.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/rx/stream_buf.h"
+
+class QvDwgR18FileController;
+
+class QvDwgR18PagedStream : public QvStreamBuf {
+ public:
+  // Largest page size a descriptor may give (169 above it).
+  static constexpr std::uint32_t kMaxPageSize = 0x100000;
+
+  struct Page {
+    std::int32_t number = 0;  // 0 while the page is not in the file
+    std::uint32_t storedSize = 0;
+    std::uint64_t start = 0;
+    std::vector<std::uint8_t> buffer;  // empty until loaded or begun
+  };
+
+  explicit QvDwgR18PagedStream(QvDwgR18FileController* controller) : controller_(controller) {}
+
+  // The descriptor fields.
+  std::uint64_t size = 0;
+  std::uint32_t pageSize = 0x7400;
+  std::uint32_t one = 1;
+  std::uint32_t compression = 2;  // 1 stored, 2 compressed
+  std::uint32_t number = 0;
+  std::uint32_t encryption = 0;  // 1 encrypted
+  QvString name;
+
+  const std::vector<Page>& pages() const { return pages_; }
+
+  // One descriptor of the section map, read from map and checked: page size 1 to kMaxPageSize,
+  // page records in rising order of start offsets that are multiples of the page size and lie
+  // below the size, and a size no larger than the records' last page plus one page: 169
+  // otherwise. fileLength bounds the record count.
+  void readDescriptor(QvStreamBuf& map, std::uint64_t fileLength);
+  // The descriptor with the records of the pages written.
+  void writeDescriptor(QvStreamBuf& map) const;
+  // Begins writing: empty, one page buffer begun.
+  void startWriting();
+
+  bool isEof() override { return position_ >= size; }
+  std::uint64_t position() override { return position_; }
+  std::uint64_t length() override { return size; }
+  // Ends writing: a last page holding anything but zeros is completed with zeros and written.
+  void truncate() override;
+  void rewind() override { position_ = 0; }
+  // 5 for an origin other than 0, 1, 2; 46 for a target outside 0 to the size.
+  std::uint64_t seek(std::int64_t offset, int origin) override;
+  // 46 past the size; page failures: 169 (marker, checksums, page number), 5 (expansion), 307.
+  std::uint8_t getByte() override;
+  void getBytes(void* destination, std::uint32_t count) override;
+  void putByte(std::uint8_t value) override { putBytes(&value, 1); }
+  void putBytes(const void* source, std::uint32_t count) override;
+
+ private:
+  // The index of the page holding offset, or -1 for a hole.
+  std::int64_t pageAt(std::uint64_t offset) const;
+  void loadPage(Page& page);
+  void writePage(Page& page);
+
+  QvDwgR18FileController* controller_;
+  std::vector<Page> pages_;
+  std::uint64_t position_ = 0;
+  // Writing: the last page is begun and not yet written.
+  bool pageOpen_ = false;
+};

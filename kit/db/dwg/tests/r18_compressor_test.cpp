@@ -1,0 +1,167 @@
+// The 2004 page coding: the opcode forms the compressor picks, the expander's refusal of
+// streams that do not fit its buffers, and compress-expand identity.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "kit/db/dwg/dwg_r18_compressor.h"
+#include "kit/rx/error.h"
+
+namespace {
+
+using R18Bytes = std::vector<std::uint8_t>;
+
+R18Bytes r18Compressed(const R18Bytes& input) {
+  R18Bytes out;
+  QvDwgR18Compressor().compress(input.data(), input.size(), out);
+  return out;
+}
+
+R18Bytes r18Expanded(const R18Bytes& coded, std::size_t size) {
+  R18Bytes out(size, 0);
+  QvDwgR18Compressor::decompress(coded.data(), coded.size(), out.data(), out.size());
+  return out;
+}
+
+R18Bytes r18RandomBytes(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  R18Bytes bytes(count);
+  for (std::uint8_t& b : bytes) b = std::uint8_t(random());
+  return bytes;
+}
+
+// A block of length random bytes after four leading bytes, a run of 0xAA up to distance from
+// the block's start, the block again, and 25 bytes of tail: the second block can only match
+// the first at that distance.
+R18Bytes r18RepeatAt(std::size_t length, std::size_t distance) {
+  const R18Bytes block = r18RandomBytes(length, unsigned(length));
+  R18Bytes input = {1, 2, 3, 4};
+  input.insert(input.end(), block.begin(), block.end());
+  input.insert(input.end(), distance - length, 0xAA);
+  input.insert(input.end(), block.begin(), block.end());
+  const R18Bytes tail = r18RandomBytes(25, 99);
+  input.insert(input.end(), tail.begin(), tail.end());
+  return input;
+}
+
+bool r18Contains(const R18Bytes& haystack, const R18Bytes& needle) {
+  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+QvResultCode r18ExpandCode(const R18Bytes& coded, std::size_t size) {
+  try {
+    r18Expanded(coded, size);
+  } catch (const QvError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(DwgR18CompressorTest, ThousandEqualBytesAreALiteralRunAndOneLongMatch) {
+  const R18Bytes input(1000, 'x');
+  const R18Bytes expected = {0x02, 'x',  'x',  'x',  'x',  'x',  0x20, 0x00,
+                          0x00, 0x00, 0xC5, 0x00, 0x00, 0x11, 0x00, 0x00};
+  EXPECT_EQ(r18Compressed(input), expected);
+  EXPECT_EQ(r18Expanded(expected, 1000), input);
+}
+
+TEST(DwgR18CompressorTest, LiteralRunsUseTheShortOrTheExtendedForm) {
+  const struct {
+    std::size_t count;
+    R18Bytes head;
+  } cases[] = {{4, {0x01}}, {18, {0x0F}}, {19, {0x00, 0x01}}, {23, {0x00, 0x05}}};
+  for (const auto& c : cases) {
+    R18Bytes input(c.count);
+    for (std::size_t i = 0; i < c.count; ++i) input[i] = std::uint8_t('a' + i);
+    R18Bytes expected = c.head;
+    expected.insert(expected.end(), input.begin(), input.end());
+    expected.insert(expected.end(), {0x11, 0x00, 0x00});
+    EXPECT_EQ(r18Compressed(input), expected) << c.count;
+  }
+}
+
+TEST(DwgR18CompressorTest, LongOffsetMatchesCarryLengthAndTheHighOffsetBit) {
+  const struct {
+    std::size_t length, distance;
+    R18Bytes coded;
+  } cases[] = {
+      {9, 0x5000, {0x17, 0x00, 0x40}},        // one opcode byte
+      {10, 0x5000, {0x10, 0x01, 0x00, 0x40}},  // extended length 1
+      {9, 0x8000, {0x1F, 0x00, 0x00}},        // offset 0x8000: bit 3 of the opcode
+  };
+  for (const auto& c : cases) {
+    const R18Bytes input = r18RepeatAt(c.length, c.distance);
+    const R18Bytes coded = r18Compressed(input);
+    EXPECT_TRUE(r18Contains(coded, c.coded)) << c.length << " at " << c.distance;
+    EXPECT_EQ(r18Expanded(coded, input.size()), input);
+  }
+}
+
+TEST(DwgR18CompressorTest, CompressThenExpandGivesTheInputBack) {
+  std::vector<R18Bytes> inputs;
+  for (std::size_t size : {4u, 5u, 23u, 24u, 100u, 1000u, 0x7400u, 100000u}) inputs.push_back(r18RandomBytes(size, unsigned(size)));
+  for (std::size_t size : {300u, 70000u}) inputs.emplace_back(size, 0);
+  for (std::size_t distance : {0x3FFu, 0x400u, 0x401u, 0x4000u, 0x4001u, 0xBFFFu, 0xC000u})
+    for (std::size_t length : {3u, 4u, 14u, 15u, 40u, 300u}) inputs.push_back(r18RepeatAt(length, distance));
+  R18Bytes text;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string word = "line " + std::to_string(i % 97) + " of a drawing;";
+    text.insert(text.end(), word.begin(), word.end());
+  }
+  inputs.push_back(text);
+  for (const R18Bytes& input : inputs) EXPECT_EQ(r18Expanded(r18Compressed(input), input.size()), input) << input.size();
+}
+
+TEST(DwgR18CompressorTest, LengthThreeMatchesBeyond0x4000AreNotTakenAsTheyWouldReadAsTheEnd) {
+  const R18Bytes input = r18RepeatAt(3, 0x5000);
+  const R18Bytes coded = r18Compressed(input);
+  EXPECT_EQ(r18Expanded(coded, input.size()), input);
+}
+
+// The expander stays inside both buffers: every stream that would leave one gives 5, and the
+// bytes beyond the output's size keep their value.
+TEST(DwgR18CompressorTest, StreamsThatDoNotFitTheBuffersGiveInvalidInput) {
+  const struct {
+    const char* what;
+    R18Bytes coded;
+    std::size_t size;
+  } cases[] = {
+      {"match at the output end", {0x01, 'a', 'b', 'c', 'd', 0x40, 0x00, 0x11, 0, 0}, 4},
+      {"match past the output end", {0x01, 'a', 'b', 'c', 'd', 0x40, 0x00, 0x11, 0, 0}, 6},
+      {"match before the output start", {0x01, 'a', 'b', 'c', 'd', 0x40, 0x08, 0x11, 0, 0}, 64},
+      {"long match before the output start", {0x01, 'a', 'b', 'c', 'd', 0x12, 0x00, 0x00, 0x11, 0, 0}, 64},
+      {"literals past the input end", {0x05, 'a', 'b'}, 64},
+      {"literals past the output end", {0x05, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x11, 0, 0}, 4},
+      {"trailing literals past the input end", {0x01, 'a', 'b', 'c', 'd', 0x43, 0x00, 'x'}, 64},
+      {"no opcode where one must stand", {0x01, 'a', 'b', 'c', 'd', 0x05, 'e', 0x11, 0, 0}, 64},
+      {"no terminator", {0x01, 'a', 'b', 'c', 'd'}, 64},
+      {"a cut terminator", {0x01, 'a', 'b', 'c', 'd', 0x11, 0}, 64},
+      {"an extended length without end", {0x00, 0x00, 0x00}, 64},
+      {"nothing", {}, 64},
+  };
+  for (const auto& c : cases) {
+    R18Bytes output(c.size + 16, 0x5A);
+    QvResultCode code = 0;
+    try {
+      QvDwgR18Compressor::decompress(c.coded.data(), c.coded.size(), output.data(), c.size);
+    } catch (const QvError& error) {
+      code = error.code();
+    }
+    EXPECT_EQ(code, 5u) << c.what;
+    EXPECT_TRUE(std::all_of(output.begin() + std::ptrdiff_t(c.size), output.end(), [](std::uint8_t b) { return b == 0x5A; }))
+        << c.what;
+  }
+  EXPECT_EQ(r18ExpandCode({0x01, 'a', 'b', 'c', 'd', 0x40, 0x00, 0x11, 0, 0}, 7), 0u);
+}
+
+TEST(DwgR18CompressorTest, InputsOfOneToThreeBytesHaveNoCodedForm) {
+  R18Bytes out;
+  const R18Bytes three = {1, 2, 3};
+  EXPECT_THROW(QvDwgR18Compressor().compress(three.data(), three.size(), out), QvError);
+  QvDwgR18Compressor().compress(nullptr, 0, out);
+  EXPECT_EQ(out, (R18Bytes{0x11, 0, 0}));
+}

@@ -1,0 +1,319 @@
+// The 2004 container: the header block of the corpus files, every section of the corpus files
+// read through its pages, a container written and read back (page numbers, alignment, the
+// last page left out when it holds only zeros), the page map's gaps and checks, and the
+// section descriptors' checks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kit/db/dwg/dwg_r18_file_controller.h"
+#include "kit/rx/error.h"
+#include "kit/rx/flat_mem_stream.h"
+#include "kit/rx/memory_stream.h"
+
+namespace {
+
+using R18FileBytes = std::vector<std::uint8_t>;
+
+const char* const kR18CorpusFiles[] = {"r2004-line.dwg", "r2004-sample.dwg", "r2010-text.dwg", "r2010-sample.dwg"};
+
+R18FileBytes r18Corpus(const std::string& name) {
+  std::ifstream in(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QvResultCode r18CodeOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const QvError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+// The bytes of a stream from its start.
+R18FileBytes r18StreamBytes(QvStreamBuf& stream) {
+  R18FileBytes bytes(stream.length());
+  stream.seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) stream.getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
+R18FileBytes r18Random(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  R18FileBytes bytes(count);
+  for (std::uint8_t& b : bytes) b = std::uint8_t(1 + random() % 255);
+  return bytes;
+}
+
+// A container of three sections written to a memory stream: "A" (page size 0x100,
+// compressed) one full page, "B" (0x80, stored) a page and one byte, "C" (0x100, compressed)
+// a page and 16 zero bytes.
+struct R18Written {
+  R18FileBytes a = r18Random(0x100, 1), b = r18Random(0x81, 2), c = r18Random(0x100, 3);
+  R18FileBytes file;
+  std::size_t pagesAfterA = 0, pagesAfterATruncate = 0;
+  std::vector<QvDwgR18FileController::PageEntry> table;
+
+  R18Written() {
+    QvDwgR18FileController writer;
+    QvSmartPtr<QvMemoryStream> out = QvMemoryStream::newStream();
+    writer.setFileStream(out.get());
+    out->putBytes(qvDwgR18Sequence().data(), 256);
+    writer.addSection(u"", 0x7400, 2, 0)->startWriting();
+    QvDwgR18PagedStream* sa = writer.addSection(u"A", 0x100, 2, 0);
+    QvDwgR18PagedStream* sb = writer.addSection(u"B", 0x80, 1, 0);
+    QvDwgR18PagedStream* sc = writer.addSection(u"C", 0x100, 2, 0);
+    for (QvDwgR18PagedStream* s : {sa, sb, sc}) s->startWriting();
+    sa->putBytes(a.data(), std::uint32_t(a.size()));
+    pagesAfterA = writer.pageTable().size();
+    sa->truncate();
+    pagesAfterATruncate = writer.pageTable().size();
+    sb->putBytes(b.data(), std::uint32_t(b.size()));
+    sb->truncate();
+    sc->putBytes(c.data(), std::uint32_t(c.size()));
+    const std::uint8_t zeros[16] = {};
+    sc->putBytes(zeros, sizeof zeros);
+    sc->truncate();
+    c.insert(c.end(), 16, 0);
+    writer.writeMaps();
+    writer.writeFileHeader("AC1018");
+    table = writer.pageTable();
+    file = r18StreamBytes(*out);
+  }
+};
+
+R18FileBytes r18SectionBytes(QvDwgR18PagedStream& section) {
+  R18FileBytes bytes(section.size);
+  section.rewind();
+  if (!bytes.empty()) section.getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
+// A controller reading bytes.
+struct R18Reader {
+  explicit R18Reader(R18FileBytes& bytes) : stream(QvFlatMemStream::newStream(bytes.data(), bytes.size())) {
+    controller.setFileStream(stream.get());
+  }
+  QvSmartPtr<QvFlatMemStream> stream;
+  QvDwgR18FileController controller;
+};
+
+// A section descriptor's bytes: size, page size, the records (number, stored size, start).
+R18FileBytes r18Descriptor(std::uint64_t size, std::uint32_t pageSize,
+                           const std::vector<std::pair<std::int32_t, std::uint64_t>>& records) {
+  R18FileBytes bytes(96 + 16 * records.size());
+  auto out = QvFlatMemStream::newStream(bytes.data(), bytes.size());
+  qvDwgWriteLittle(*out, size, 8);
+  for (std::uint32_t value : {std::uint32_t(records.size()), pageSize, 1u, 2u, 1u, 0u}) qvDwgWriteLittle(*out, value, 4);
+  out->putBytes("S\0", 2);
+  out->seek(96, kQvSeekFromStart);
+  for (const auto& [number, start] : records) {
+    qvDwgWriteLittle(*out, std::uint32_t(number), 4);
+    qvDwgWriteLittle(*out, 0, 4);
+    qvDwgWriteLittle(*out, start, 8);
+  }
+  return bytes;
+}
+
+QvSmartPtr<QvDwgR18PagedStream> r18NewSection(QvDwgR18FileController& controller) {
+  return QvSmartPtr<QvDwgR18PagedStream>::adopt(new QvRxObjectImpl<QvDwgR18PagedStream>(&controller));
+}
+
+}  // namespace
+
+TEST(DwgR18ContainerTest, TheGeneratorUnscramblesTheHeaderBlockOfEveryCorpusFile) {
+  for (const char* name : kR18CorpusFiles) {
+    R18FileBytes bytes = r18Corpus(name);
+    ASSERT_GT(bytes.size(), 0x100u) << name;
+    std::uint8_t block[kQvDwgR18HeaderBlockSize];
+    std::memcpy(block, bytes.data() + kQvDwgR18HeaderBlockAt, sizeof block);
+    QvDwgR18HeaderBlock copy;
+    std::uint8_t plain[kQvDwgR18HeaderBlockSize];
+    std::memcpy(plain, block, sizeof plain);
+    qvDwgR18ScrambleHeaderBlock(plain, sizeof plain);
+    EXPECT_EQ(std::memcmp(plain, "AcFssFcAJMB", 12), 0) << name;
+    EXPECT_NO_THROW(copy.read(block)) << name;  // the CRC agrees
+    EXPECT_EQ(std::memcmp(bytes.data() + 0xEC, qvDwgR18Sequence().data() + 0xEC, 20), 0) << name;
+  }
+}
+
+TEST(DwgR18ContainerTest, EverySectionOfTheCorpusFilesReadsToItsSizeWithEveryPageChecked) {
+  for (const char* name : kR18CorpusFiles) {
+    SCOPED_TRACE(name);
+    R18FileBytes bytes = r18Corpus(name);
+    R18Reader reader(bytes);
+    ASSERT_EQ(r18CodeOf([&] { reader.controller.readContainer(); }), 0u);
+    for (const char16_t* needed : {u"AcDb:Header", u"AcDb:Classes", u"AcDb:Handles", u"AcDb:AcDbObjects"})
+      EXPECT_NE(reader.controller.presentSection(needed), nullptr);
+    std::size_t pages = 0;
+    for (const auto& section : reader.controller.sections()) {
+      EXPECT_EQ(r18CodeOf([&] { r18SectionBytes(*section); }), 0u);
+      for (const QvDwgR18PagedStream::Page& page : section->pages()) {
+        if (page.buffer.empty()) continue;
+        ++pages;
+        // Every page the files hold codes and expands back to itself.
+        std::vector<std::uint8_t> coded, back(page.buffer.size());
+        QvDwgR18Compressor().compress(page.buffer.data(), page.buffer.size(), coded);
+        QvDwgR18Compressor::decompress(coded.data(), coded.size(), back.data(), back.size());
+        EXPECT_EQ(back, page.buffer);
+      }
+    }
+    EXPECT_GT(pages, 8u);
+  }
+}
+
+TEST(DwgR18ContainerTest, AWrittenContainerNumbersItsPagesAndReadsBack) {
+  R18Written written;
+  EXPECT_EQ(written.pagesAfterA, 2u);  // the full page went out at once
+  EXPECT_EQ(written.pagesAfterATruncate, 2u);
+  // Four data pages (A, B twice, C once: its zero tail is not written), the section map k + 2,
+  // the page map k + 3.
+  ASSERT_EQ(written.table.size(), 7u);
+  const std::int32_t numbers[] = {0, 1, 2, 3, 4, 6, 7};
+  for (std::size_t i = 0; i < written.table.size(); ++i) {
+    EXPECT_EQ(written.table[i].number, numbers[i]);
+    EXPECT_EQ(written.table[i].address % 32, 0u);
+    if (i > 0) {
+      EXPECT_EQ(written.table[i].address, written.table[i - 1].address + written.table[i - 1].size);
+    }
+  }
+  R18Reader reader(written.file);
+  ASSERT_EQ(r18CodeOf([&] { reader.controller.readContainer(); }), 0u);
+  EXPECT_EQ(reader.controller.headerBlock().pageArraySize, 7);
+  EXPECT_EQ(reader.controller.headerBlock().sectionMapNumber, 6);
+  EXPECT_EQ(reader.controller.headerBlock().pageMapNumber, 7);
+  EXPECT_EQ(reader.controller.sections().size(), 3u);  // the unnamed one is dropped
+  EXPECT_EQ(r18SectionBytes(*reader.controller.section(u"A")), written.a);
+  EXPECT_EQ(r18SectionBytes(*reader.controller.section(u"B")), written.b);
+  EXPECT_EQ(r18SectionBytes(*reader.controller.section(u"C")), written.c);
+  EXPECT_EQ(reader.controller.section(u"C")->pages().size(), 1u);
+  for (std::size_t i = 1; i <= 4; ++i) {
+    const auto& entry = written.table[i];
+    std::uint32_t storedSize = 0;
+    std::memcpy(&storedSize, written.file.data() + entry.address + 8, 4);
+    storedSize ^= kQvDwgR18PageHeaderMask ^ std::uint32_t(entry.address);
+    EXPECT_EQ(entry.size, 32 + qvDwgR18Aligned(storedSize));
+  }
+}
+
+TEST(DwgR18ContainerTest, DamagedPagesAndHeaderBlocksAreRefused) {
+  R18Written written;
+  const auto page = written.table[1];
+  const struct {
+    const char* what;
+    std::uint64_t at;
+    QvResultCode code;
+    bool atOpen;
+  } cases[] = {
+      {"page data", page.address + 40, 169, false},
+      {"page header", page.address + 4, 169, false},
+      {"header block id", kQvDwgR18HeaderBlockAt + 2, 169, true},
+      {"header block field", kQvDwgR18HeaderBlockAt + 0x40, 81, true},
+  };
+  for (const auto& c : cases) {
+    R18FileBytes bytes = written.file;
+    bytes[c.at] ^= 0x24;
+    R18Reader reader(bytes);
+    const QvResultCode open = r18CodeOf([&] { reader.controller.readContainer(); });
+    if (c.atOpen) {
+      EXPECT_EQ(open, c.code) << c.what;
+      continue;
+    }
+    ASSERT_EQ(open, 0u) << c.what;
+    EXPECT_EQ(r18CodeOf([&] { r18SectionBytes(*reader.controller.section(u"A")); }), c.code) << c.what;
+  }
+}
+
+// A page map with a gap entry: the gap's size still moves the running address, and its four
+// further values are passed over; the last page named by the block must end where it says.
+TEST(DwgR18ContainerTest, PageMapGapsAdvanceTheAddressAndTheLastPageIsChecked) {
+  const auto build = [](std::int32_t lastNumber, std::int64_t endAdjust) {
+    QvDwgR18FileController writer;
+    QvSmartPtr<QvMemoryStream> out = QvMemoryStream::newStream();
+    writer.setFileStream(out.get());
+    const std::vector<std::uint8_t> zeros(0x160, 0);
+    out->putBytes(zeros.data(), std::uint32_t(zeros.size()));
+    std::vector<std::uint8_t> map(40);
+    auto entries = QvFlatMemStream::newStream(map.data(), map.size());
+    for (std::uint32_t value : {1u, 64u, 0xFFFFFFFFu, 32u, 7u, 7u, 7u, 7u, 3u, 0x80u}) qvDwgWriteLittle(*entries, value, 4);
+    const std::uint64_t at = writer.writeSystemPage(kQvDwgR18PageMapMarker, map);
+    const std::vector<std::uint8_t> pad(0x160 + 0x80 - out->length(), 0);
+    out->putBytes(pad.data(), std::uint32_t(pad.size()));
+    QvDwgR18HeaderBlock& block = writer.headerBlock();
+    block.pageMapAddress = std::int64_t(at);
+    block.pageArraySize = 3;
+    block.lastPageNumber = lastNumber;
+    block.lastPageEnd = 0x160 + 0x80 - 0x100 + endAdjust;
+    QvDwgR18FileController reader;
+    reader.setFileStream(out.get());
+    reader.headerBlock() = block;
+    const QvResultCode code = r18CodeOf([&] { reader.readPageMap(); });
+    return std::make_pair(code, reader.pageTable());
+  };
+  const auto [code, table] = build(3, 0);
+  ASSERT_EQ(code, 0u);
+  ASSERT_EQ(table.size(), 4u);
+  EXPECT_EQ(table[1].address, 0x100u);
+  EXPECT_EQ(table[2].number, 0);  // never named
+  EXPECT_EQ(table[3].address, 0x160u);
+  EXPECT_EQ(build(3, 1).first, 169u);
+  EXPECT_EQ(build(2, 0).first, 169u);
+  EXPECT_EQ(build(9, 0).first, 28u);
+}
+
+TEST(DwgR18ContainerTest, SectionDescriptorsAreCheckedAndHolesReadAsZeros) {
+  QvDwgR18FileController controller;
+  const auto read = [&](R18FileBytes descriptor, QvDwgR18PagedStream& section) {
+    auto map = QvFlatMemStream::newStream(descriptor.data(), descriptor.size());
+    return r18CodeOf([&] { section.readDescriptor(*map, 1 << 20); });
+  };
+  QvSmartPtr<QvDwgR18PagedStream> empty = r18NewSection(controller);
+  ASSERT_EQ(read(r18Descriptor(0x100, 0x100, {}), *empty), 0u);
+  EXPECT_EQ(r18SectionBytes(*empty), R18FileBytes(0x100, 0));  // no records but a size
+  QvSmartPtr<QvDwgR18PagedStream> holed = r18NewSection(controller);
+  ASSERT_EQ(read(r18Descriptor(0x300, 0x100, {{5, 0x200}}), *holed), 0u);
+  R18FileBytes front(0x200, 1);
+  holed->getBytes(front.data(), 0x200);
+  EXPECT_EQ(front, R18FileBytes(0x200, 0));  // two pages of zeros before the first record
+  EXPECT_EQ(r18CodeOf([&] { holed->getByte(); }), 169u);  // page 5 is not in the file
+  QvSmartPtr<QvDwgR18PagedStream> two = r18NewSection(controller);
+  EXPECT_EQ(read(r18Descriptor(0x7401, 0x7400, {{1, 0}, {2, 0x7400}}), *two), 0u);
+  EXPECT_EQ(two->pages().size(), 2u);
+  const struct {
+    const char* what;
+    R18FileBytes descriptor;
+  } refused[] = {
+      {"more than the records and one page", r18Descriptor(0x101, 0x100, {})},
+      {"records out of order", r18Descriptor(0x400, 0x100, {{1, 0x100}, {2, 0}})},
+      {"a start off the page grid", r18Descriptor(0x400, 0x100, {{1, 0x80}})},
+      {"a start past the size", r18Descriptor(0x100, 0x100, {{1, 0x100}})},
+      {"page size 0", r18Descriptor(0x100, 0, {})},
+      {"a huge page size", r18Descriptor(0x100, 0x40000000, {})},
+      {"a huge size", r18Descriptor(std::uint64_t(1) << 60, 0x100, {{1, 0}})},
+  };
+  for (const auto& c : refused) {
+    QvSmartPtr<QvDwgR18PagedStream> section = r18NewSection(controller);
+    EXPECT_EQ(read(c.descriptor, *section), 169u) << c.what;
+  }
+}
+
+TEST(DwgR18ContainerTest, SeeksAreCheckedAgainstTheSize) {
+  QvDwgR18FileController controller;
+  R18FileBytes descriptor = r18Descriptor(0x100, 0x100, {});
+  auto map = QvFlatMemStream::newStream(descriptor.data(), descriptor.size());
+  QvSmartPtr<QvDwgR18PagedStream> section = r18NewSection(controller);
+  section->readDescriptor(*map, 1 << 20);
+  EXPECT_EQ(section->seek(0, kQvSeekFromEnd), 0x100u);
+  EXPECT_TRUE(section->isEof());
+  EXPECT_EQ(r18CodeOf([&] { section->getByte(); }), 46u);
+  EXPECT_EQ(r18CodeOf([&] { section->seek(1, kQvSeekFromEnd); }), 46u);
+  EXPECT_EQ(r18CodeOf([&] { section->seek(0, 3); }), 5u);
+}

@@ -1,0 +1,264 @@
+// The 2004 and 2010 files of the corpus through the loaders, damaged copies of them, the
+// writers' loop (an R2000 drawing written as 2004 and 2010 and read back), missing sections,
+// and protected drawings with a test-only encryption service.
+#include "kit/db/module/tests/kwrite_support.h"
+
+#include <random>
+#include <set>
+
+#include "kit/db/core/header/header_order.h"
+#include "kit/db/dwg/dwg_file_security.h"
+#include "kit/db/dwg/dwg_r21_file_split_stream.h"
+#include "kit/db/dwg/dwg_r18_file_controller.h"
+#include "kit/rx/file_path.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/runtime.h"
+
+namespace {
+
+const char* const kR18LoaderFiles[] = {"r2004-line.dwg", "r2004-sample.dwg", "r2010-text.dwg", "r2010-sample.dwg"};
+
+// Codes a damaged file may give: check values, records, structure, expansion, page numbers, end
+// of data, passwords and encryption, a changed stamp (42, 58); and while classes are still
+// missing, an object of a class not built (4) or a part not built yet (3).
+const std::set<QvResultCode> kR18DamageCodes = {81, 83, 169, 5, 28, 46, 305, 307, 42, 58, 4, 3};
+
+QvSmartPtr<QvMemoryStream> r18Written(QvDbDatabase& database, int version) {
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database.writeFile(stream.get(), 0, QvDbFileVersion(version), false);
+  return stream;
+}
+
+std::vector<std::uint8_t> r18BytesOf(QvStreamBuf& stream) {
+  std::vector<std::uint8_t> bytes(stream.length());
+  stream.seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) stream.getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
+// A trivial cipher for the password flow: each byte XORed with the password's first unit.
+class R18TestCrypt : public QvCrypt {
+  QV_RX_DECLARE_MEMBERS(R18TestCrypt)
+  bool initialize(const QvDwgSecurityData& data) override {
+    key_ = data.password.isEmpty() ? 0 : std::uint8_t(data.password.charAt(0));
+    return true;
+  }
+  bool encryptData(std::uint8_t* buffer, std::uint32_t length) override { return apply(buffer, length); }
+  bool decryptData(std::uint8_t* buffer, std::uint32_t length) override { return apply(buffer, length); }
+
+ private:
+  bool apply(std::uint8_t* buffer, std::uint32_t length) {
+    for (std::uint32_t i = 0; i < length; ++i) buffer[i] ^= key_;
+    return true;
+  }
+  std::uint8_t key_ = 0;
+};
+
+QvRxObject* r18NewTestCrypt() { return new QvRxObjectImpl<R18TestCrypt>(); }
+
+// Host services that offer the passwords of offers, one a request, then none.
+class R18PasswordHost : public QvDbHostAppServices {
+ public:
+  std::vector<QvString> offers;
+  int requests = 0;
+  bool requestPassword(const QvString&, int, QvString& password) override {
+    if (std::size_t(requests) >= offers.size()) return false;
+    password = offers[std::size_t(requests++)];
+    return true;
+  }
+};
+
+}  // namespace
+
+QV_RX_DEFINE_MEMBERS(R18TestCrypt, QvCrypt, r18NewTestCrypt)
+
+TEST_F(LoaderTest, R18CorpusFilesOpenAndLoadWhatIsBuilt) {
+  for (const char* name : kR18LoaderFiles) {
+    SCOPED_TRACE(name);
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
+    const QvResultCode code = loaderCodeOf([&] { database->readFile(loaderStream(bytes).get(), true); });
+    ASSERT_EQ(code, 0u);
+    EXPECT_EQ(int(database->databaseImpl()->originalVersion), std::string(name).find("2004") != std::string::npos ? 25 : 29);
+    EXPECT_EQ(database->databaseImpl()->header.dwgcodepage, 30);
+    EXPECT_GT(database->databaseImpl()->idTable().stubCount(), 10);
+    const QvResultCode finish = loaderCodeOf([&] { database->closeFileController(); });
+    EXPECT_TRUE(finish == 0 || finish == 4) << "finishes with " << finish;
+  }
+}
+
+// The header rows of versions 25 and 29 take each corpus header to its end: a 2004 header's
+// bits up to its last byte, a 2010 header's data part exactly up to its text stream, its
+// handles not past the end (the corpus's 2010 files hold ten bytes of handle data after the
+// last reference the rows name).
+TEST_F(LoaderTest, R18HeaderRowsReadEveryHeaderToItsEnd) {
+  for (const char* name : kR18LoaderFiles) {
+    SCOPED_TRACE(name);
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
+    QvDwgR18FileController container;
+    auto file = loaderStream(bytes);
+    container.setFileStream(file.get());
+    container.readContainer();
+    QvDwgR18PagedStream* section = container.presentSection(u"AcDb:Header");
+    ASSERT_NE(section, nullptr);
+    const int version = std::string(name).find("2004") != std::string::npos ? 25 : 29;
+    section->seek(16, kQvSeekFromStart);
+    const auto size = std::uint32_t(qvDwgReadLittle(*section, 4));
+    if (version == 29) qvDwgReadLittle(*section, 4);  // the high size
+    QvArray<std::uint8_t> data;
+    data.resize(size);
+    section->getBytes(data.mutableData(), size);
+    const QvDwgFileFacts facts{version, container.fileHeader().maintenance, QvCodePageId(30), nullptr};
+    QvDwgFileSplitStream plain;
+    QvDwgR21FileSplitStream wide;
+    QvDwgFileSplitStream& in = version == 29 ? static_cast<QvDwgFileSplitStream&>(wide) : plain;
+    in.initFor(&data, facts);
+    in.setSplit(version == 29);
+    if (version == 29) in.beginObject();
+    QvString names[3];
+    ASSERT_EQ(loaderCodeOf([&] {
+      qvReadDwgHeaderVariables(database_.get(), &in, names);
+      qvReadDwgHeaderReserved(&in);
+    }), 0u);
+    const std::uint64_t bits = std::uint64_t(size) * 8;
+    if (version == 25) {
+      EXPECT_LT(bits - in.position(), 8u);
+    } else {
+      EXPECT_EQ(in.position(), in.endMark());
+      EXPECT_LE(std::uint64_t(in.positions().handles), bits);
+    }
+  }
+}
+
+// Cut copies and changed bytes of every file give an error, never a crash, a hang or an
+// unbounded allocation (the sanitizer run watches the last two).
+class R18DamageTest : public LoaderTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(R18DamageTest, CutAndChangedCopiesGiveErrors) {
+  const std::vector<std::uint8_t> whole = loaderCorpusBytes(GetParam());
+  auto expectDamageCode = [&](std::vector<std::uint8_t>& bytes, const std::string& what) {
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
+    const QvResultCode code = loaderCodeOf([&] { database->readFile(loaderStream(bytes).get()); });
+    EXPECT_TRUE(code == 0 || kR18DamageCodes.count(code) != 0) << what << ": " << code;
+  };
+  for (std::size_t cut = 1; cut <= 20; ++cut) {
+    std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * cut / 21));
+    expectDamageCode(bytes, "cut " + std::to_string(cut));
+  }
+  std::mt19937 random(20261215);
+  std::uniform_int_distribution<std::size_t> position(0, whole.size() - 1);
+  std::uniform_int_distribution<int> value(0, 255);
+  for (int i = 0; i < 500; ++i) {
+    std::vector<std::uint8_t> bytes = whole;
+    const std::size_t at = i < 100 ? position(random) % 0x400 : position(random);  // the file's start too
+    bytes[at] = std::uint8_t(value(random));
+    expectDamageCode(bytes, "byte " + std::to_string(at));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(R18Files, R18DamageTest, testing::ValuesIn(kR18LoaderFiles));
+
+// A file whose container lacks a section the load needs gives 169 naming the section.
+TEST_F(LoaderTest, R18MissingSectionsGiveNeedsRecoveryNamingTheSection) {
+  QvDwgR18FileController writer;
+  QvSmartPtr<QvMemoryStream> out = QvMemoryStream::newStream();
+  writer.setFileStream(out.get());
+  out->putBytes(qvDwgR18Sequence().data(), 256);
+  QvDwgR18PagedStream* header = writer.addSection(u"AcDb:Header", 0x7400, 2, 0);
+  header->startWriting();
+  header->putBytes("header", 6);
+  header->truncate();
+  writer.writeMaps();
+  writer.writeFileHeader("AC1018");
+  std::vector<std::uint8_t> bytes = r18BytesOf(*out);
+  try {
+    loaderRead(bytes, true);
+    ADD_FAILURE() << "the file read";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), 169u);
+    EXPECT_NE(qvPathToUtf8(error.description()).find("AcDb:AcDbObjects"), std::string::npos);
+  }
+}
+
+// The writers' loop: an R2000 drawing (every record kept raw) written as 2004 and as 2010 is
+// read back and written as R2000 again: the toolkit's dump of that copy is the dump of the
+// drawing written as R2000 directly. Written twice, a 2004 or 2010 file has the same bytes.
+TEST_F(KwriteTest, R2000SampleWrittenAs2004And2010ReadsBackUnchanged) {
+  keeperClasses_ = kwriteInstallRawKeeper(true);
+  std::vector<std::uint8_t> original = loaderCorpusBytes("r2000-sample.dwg");
+  const std::vector<QvString> kept = kwriteKeepFileClasses(original);
+  QvDbDatabasePtr database = loaderRead(original, false);
+  std::string direct;
+  ASSERT_EQ(kwriteRunHctdump(kwriteSaved(kwriteBytes(*database, 23), "r18_direct.dwg"), &direct), 0) << direct;
+  for (int version : {25, 29}) {
+    SCOPED_TRACE(version);
+    std::vector<std::uint8_t> first, second;
+    ASSERT_EQ(loaderCodeOf([&] { first = r18BytesOf(*r18Written(*database, version)); }), 0u);
+    second = r18BytesOf(*r18Written(*database, version));
+    EXPECT_TRUE(first == second);
+    QvDbDatabasePtr back;
+    ASSERT_EQ(loaderCodeOf([&] { back = loaderRead(first, false); }), 0u);
+    EXPECT_EQ(int(back->databaseImpl()->originalVersion), version);
+    // 2004 and later files carry no viewport entity header table in their header; until the
+    // R2000 save preparation rebuilds it, the copy takes the original's by handle.
+    QvDbDatabaseImpl& backImpl = *back->databaseImpl();
+    const QvDbDatabaseImpl& originalImpl = *database->databaseImpl();
+    backImpl.vxTableId = back->idFromHandle(originalImpl.vxTableId.handle());
+    backImpl.fileValues.currentViewportEntityHeaderId =
+        back->idFromHandle(originalImpl.fileValues.currentViewportEntityHeaderId.handle());
+    std::string copy;
+    const std::string name = "r18_copy_" + std::to_string(version) + ".dwg";
+    ASSERT_EQ(kwriteRunHctdump(kwriteSaved(kwriteBytes(*back, 23), name), &copy), 0) << copy;
+    EXPECT_TRUE(copy == direct) << copy.substr(0, 2000);
+  }
+  kwriteForgetFileClasses(kept);
+}
+
+// Protected drawings: with the test service registered, a file written protected opens with its
+// password: given, found in the host's cache without asking the host, or offered by the host
+// (and then kept in the cache); a wrong password given gives 306, none at all 305; without the
+// service the file gives 307 before any object is read. Its security section stores the
+// provider name's length in bytes.
+TEST_F(KwriteTest, ProtectedDrawingsOpenOnlyWithTheirPassword) {
+  kwriteBuild();
+  QvDwgSecurityData& security = database_->databaseImpl()->fileValues.security;
+  security.flags = 1;
+  security.password = u"secret";
+  security.providerName = u"Tests";
+  EXPECT_EQ(loaderCodeOf([&] { r18Written(*database_, 25); }), 307u);  // no service yet
+  if (QvCrypt::staticClass() == nullptr) QvCrypt::registerClass();
+  R18TestCrypt::registerClass();
+  qvServiceDictionary()->setItem(u"QvCrypt", R18TestCrypt::staticClass());
+  std::vector<std::uint8_t> bytes = r18BytesOf(*r18Written(*database_, 25));
+  QvSmartPtr<R18PasswordHost> host = QvSmartPtr<R18PasswordHost>::adopt(new QvRxObjectImpl<R18PasswordHost>());
+  const auto openWith = [&](const QvString& password) {
+    return loaderCodeOf([&] {
+      QvDbDatabasePtr read = qvCreateDatabase(host.get(), false, 0);
+      read->readFile(loaderStream(bytes).get(), false, nullptr, password);
+      EXPECT_EQ(read->databaseImpl()->fileValues.security.password.compare(u"secret"), 0);
+      EXPECT_EQ(read->databaseImpl()->fileValues.security.providerName.compare(u"Tests"), 0);
+    });
+  };
+  EXPECT_EQ(openWith(u"secret"), 0u);
+  QvDwgR18FileController container;
+  auto file = loaderStream(bytes);
+  container.setFileStream(file.get());
+  container.readContainer();
+  QvDwgR18PagedStream* section = container.presentSection(u"AcDb:Security");
+  ASSERT_NE(section, nullptr);
+  section->seek(16, kQvSeekFromStart);
+  EXPECT_EQ(qvDwgReadLittle(*section, 4), 10u);  // "Tests": five characters, ten bytes
+  EXPECT_EQ(openWith(u"wrong"), 306u);
+  EXPECT_EQ(openWith(u""), 305u);  // the cache is empty and the host offers none
+  host->offers = {u"guess", u"secret"};
+  EXPECT_EQ(openWith(u""), 0u);
+  EXPECT_EQ(host->requests, 2);
+  QvSmartPtr<QvPasswordCache> cache = host->passwordCache();
+  ASSERT_EQ(cache->count(), 1u);  // the host's right password, kept
+  EXPECT_EQ(openWith(u""), 0u);
+  EXPECT_EQ(host->requests, 2);  // the cache served it
+  EXPECT_EQ(cache->count(), 1u);
+  qvServiceDictionary()->removeByName(u"QvCrypt");
+  EXPECT_EQ(openWith(u"secret"), 307u);
+  R18TestCrypt::unregisterClass();
+}
