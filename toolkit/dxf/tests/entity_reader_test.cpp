@@ -310,6 +310,30 @@ std::string bytesOf(HctBlob* blob) {
   return bytes;
 }
 
+// Arc-length and jogged-radius dimensions of later releases are dimensions drawn by their
+// block; their own part, which reuses the dimension's codes, leaves the dimension's values.
+TEST(DxfEntities, LaterDimensionKindsReadAsDimensions) {
+  for (const char* name : {"ARC_DIMENSION", "LARGE_RADIAL_DIMENSION"}) {
+    SCOPED_TRACE(name);
+    const char* marker = name[0] == 'A' ? "AcDbArcDimension" : "AcDbRadialDimensionLarge";
+    DxfDrawing d = withEntities({"0", name, "100", "AcDbEntity", "100", "AcDbDimension", "2", "*D7", "10", "1",
+                                 "20", "2", "30", "0", "11", "3", "21", "4", "31", "0", "70", "37", "1", "<>",
+                                 "100", marker, "13", "9", "23", "9", "33", "0", "40", "0.5", "70", "0",
+                                 "0", "LINE"});
+    Read dim = next(d);
+    ASSERT_EQ(dim.type, kHctEntDimension);
+    EXPECT_STREQ(hctDxfStateFor(d.get())->blockName, "*D7");
+    EXPECT_EQ(dim.data.dimension.dimensionType, 37);
+    EXPECT_DOUBLE_EQ(dim.data.dimension.textMiddle.y, 4.0);
+    EXPECT_DOUBLE_EQ(dim.data.dimension.point13.x, 0.0);
+    EXPECT_DOUBLE_EQ(dim.data.dimension.leaderLength, 0.0);
+    hctFreeEntityData(d.get(), &dim.header, &dim.data);
+    Read line = next(d);
+    EXPECT_EQ(line.type, kHctEntLine);  // the reader is in step after the dimension
+    hctFreeEntityData(d.get(), &line.header, &line.data);
+  }
+}
+
 TEST(DxfEntities, DimensionsAndViewports) {
   DxfDrawing d = withEntities({
       "0", "DIMENSION", "2", "*D1", "3", "ISO", "10", "1", "20", "2", "30", "0", "11", "5", "21", "6", "31", "7",
