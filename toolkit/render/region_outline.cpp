@@ -44,10 +44,19 @@ void addVertex(double x, double y, double, void* context) {
 bool near(double a, double b) { return std::fabs(a - b) < (std::fabs(a) + std::fabs(b) + 1) * 1e-6; }
 bool near(const HctPoint2d& a, const HctPoint2d& b) { return near(a.x, b.x) && near(a.y, b.y); }
 
+// Most chains joined: the join compares every chain with every other, so a region drawn
+// in more pieces (a hostile one; the solid drawing allows a million vertices) keeps its
+// chains as drawn, one after another.
+constexpr size_t kMostJoinedChains = 4096;
+
 // One pass in chain order: a chain is appended to the first other chain that ends where it
 // starts (its points after its first), or where it ends (its points before its last, in
 // reverse), and is dropped.
 void joinChains(std::vector<Chain>* chains) {
+  if (chains->size() > kMostJoinedChains) {
+    std::erase_if(*chains, [](const Chain& chain) { return chain.empty(); });
+    return;
+  }
   std::vector<bool> gone(chains->size(), false);
   for (size_t n = 0; n < chains->size(); ++n) {
     Chain& chain = (*chains)[n];
