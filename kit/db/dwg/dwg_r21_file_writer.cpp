@@ -124,7 +124,11 @@ QvStreamBuf* QvDwgR21FileWriter::beginNamedSection(const char16_t* name) {
 
 std::uint32_t QvDwgR21FileWriter::dataAddress(const QvDwgR21PagedStream& written) {
   if (written.pages().empty() || written.pages().front().id == 0) return 0;
-  return std::uint32_t(kQvDwgR21DataAreaAt + pageEntry(written.pages().front().id).offset);
+  // While writing, the table lists pages in file order (the reserved ones first), not by id.
+  const std::int64_t id = written.pages().front().id;
+  for (const PageEntry& entry : pageTable())
+    if (entry.id == id) return std::uint32_t(kQvDwgR21DataAreaAt + entry.offset);
+  return 0;
 }
 
 void QvDwgR21FileWriter::writeSections() {
