@@ -2,6 +2,15 @@
 
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 
+void QvDwgNamedSectionWriter::writeNamedSections() {
+  writePreviewSection();
+  writeAppInfo();
+  writeFileDepList();
+  writeRevHistory();
+  writeSecuritySection();
+  writeContentSections();
+}
+
 void QvDwgNamedSectionWriter::writeContentSections() {
   using Step = void (QvDwgNamedSectionWriter::*)();
   static const std::pair<const char16_t*, Step> kSteps[] = {

@@ -12,6 +12,15 @@ class QvDwgNamedSectionWriter : public QvDwgFileWriter {
   // The section of name made the stream written to; null when it was not created.
   virtual QvStreamBuf* beginNamedSection(const char16_t* name) = 0;
 
+  // "AcDb:Preview", "AcDb:AppInfo", "AcDb:FileDepList", "AcDb:RevHistory", "AcDb:Security"
+  // (each writer's own forms), then the contents.
+  void writeNamedSections();
+  virtual void writePreviewSection() = 0;
+  virtual void writeAppInfo() = 0;
+  virtual void writeRevHistory() = 0;
+  // Nothing when the drawing asks for no protection.
+  virtual void writeSecuritySection() = 0;
+
   // "AcDb:AcDbObjects", "AcDb:ObjFreeSpace", "AcDb:Template", "AcDb:Handles", "AcDb:Classes",
   // "AcDb:AuxHeader", "AcDb:Header" in this order, each skipped when it was not created; the
   // file stream is written to afterwards.

@@ -44,7 +44,7 @@ void QvDwgR18FileWriter::writeDatabase(QvDbDatabase* database) {
   QvStreamBuf& file = *stream();
   file.seek(0, kQvSeekFromStart);
   file.putBytes(qvDwgR18Sequence().data(), std::uint32_t(qvDwgR18Sequence().size()));
-  writeSections();
+  writeNamedSections();
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
   fileHeader().maintenance = maintenance;
@@ -105,15 +105,6 @@ std::uint32_t QvDwgR18FileWriter::dataAddress(const QvDwgR18PagedStream& written
   if (written.pages().empty() || written.pages().front().number == 0) return 0;
   const PageEntry& entry = pageEntry(written.pages().front().number);
   return std::uint32_t(entry.address + kQvDwgR18DataPageHeaderSize);
-}
-
-void QvDwgR18FileWriter::writeSections() {
-  writePreviewSection();
-  writeAppInfo();
-  writeFileDepList();
-  writeRevHistory();
-  writeSecuritySection();
-  writeContentSections();
 }
 
 void QvDwgR18FileWriter::writePreviewSection() {

@@ -17,8 +17,8 @@ class QvDwgR18FileWriter : public QvDwgNamedSectionWriter, public QvDwgR18FileCo
   void writeDatabase(QvDbDatabase* database) override;
 
  protected:
-  virtual void writeAppInfo();
-  virtual void writeRevHistory();
+  void writeAppInfo() override;
+  void writeRevHistory() override;
   // A controller text into the section being written.
   virtual void putShortText(QvStreamBuf& out, const QvString& text);
 
@@ -31,9 +31,8 @@ class QvDwgR18FileWriter : public QvDwgNamedSectionWriter, public QvDwgR18FileCo
  private:
   void createSections();
   void numberSections();
-  void writeSections();
-  void writePreviewSection();
-  void writeSecuritySection();
+  void writePreviewSection() override;
+  void writeSecuritySection() override;
 };
 
 class QvDwgR24FileWriter : public QvDwgR18FileWriter {

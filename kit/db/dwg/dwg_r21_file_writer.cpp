@@ -82,7 +82,7 @@ void QvDwgR21FileWriter::writeDatabase(QvDbDatabase* database) {
   setFileStream(stream());
   createSections();
   beginFile();
-  writeSections();
+  writeNamedSections();
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
   opening().maintenance = maintenance;
@@ -129,15 +129,6 @@ std::uint32_t QvDwgR21FileWriter::dataAddress(const QvDwgR21PagedStream& written
   for (const PageEntry& entry : pageTable())
     if (entry.id == id) return std::uint32_t(kQvDwgR21DataAreaAt + entry.offset);
   return 0;
-}
-
-void QvDwgR21FileWriter::writeSections() {
-  writePreviewSection();
-  writeAppInfo();
-  writeFileDepList();
-  writeRevHistory();
-  writeSecuritySection();
-  writeContentSections();
 }
 
 void QvDwgR21FileWriter::writePreviewSection() {

@@ -24,11 +24,10 @@ class QvDwgR21FileWriter : public QvDwgNamedSectionWriter, public QvDwgR21FileCo
 
  private:
   void createSections();
-  void writeSections();
-  void writePreviewSection();
-  void writeAppInfo();
-  void writeRevHistory();
-  void writeSecuritySection();
+  void writePreviewSection() override;
+  void writeAppInfo() override;
+  void writeRevHistory() override;
+  void writeSecuritySection() override;
   // The data area's offset of the first page a section wrote, plus 0x480 (0 for none).
   std::uint32_t dataAddress(const QvDwgR21PagedStream& section);
 };

@@ -3,7 +3,8 @@
 // writer is given or a 2007 drawing was read with.
 #include "kit/db/module/tests/kwrite_support.h"
 
-#include <random>
+#include "kit/db/module/tests/damaged_copies.h"
+
 #include <set>
 
 #include "kit/db/dwg/dwg_r21_file_controller.h"
@@ -58,31 +59,12 @@ TEST_F(LoaderTest, R21CorpusFilesOpenAndLoadWhatIsBuilt) {
   }
 }
 
-// Cut copies and changed bytes give an error or read, never a crash, a hang or an unbounded
-// allocation (the sanitizer run watches the last two); each copy is opened and loaded once. A
-// fifth of the changes fall in the opening bytes and the header block, which decide how the
-// rest is read.
+// Cut copies and changed bytes give an error or read, each copy opened and every object loaded
+// once; the changes at the start fall in the opening bytes and the header block.
 class R21DamageTest : public LoaderTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(R21DamageTest, CutAndChangedCopiesGiveErrors) {
-  const std::vector<std::uint8_t> whole = loaderCorpusBytes(GetParam());
-  auto expectDamageCode = [&](std::vector<std::uint8_t>& bytes, const std::string& what) {
-    const QvResultCode code = r21LoadCode(bytes);
-    EXPECT_TRUE(code == 0 || kR21DamageCodes.count(code) != 0) << what << ": " << code;
-  };
-  for (std::size_t cut = 1; cut <= 20; ++cut) {
-    std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * cut / 21));
-    expectDamageCode(bytes, "cut " + std::to_string(cut));
-  }
-  std::mt19937 random(20261215);
-  std::uniform_int_distribution<std::size_t> position(0, whole.size() - 1);
-  std::uniform_int_distribution<int> value(1, 255);
-  for (int i = 0; i < 500; ++i) {
-    std::vector<std::uint8_t> bytes = whole;
-    const std::size_t at = i < 100 ? position(random) % 0x480 : position(random);  // the file's start too
-    bytes[at] ^= std::uint8_t(value(random));
-    expectDamageCode(bytes, "byte " + std::to_string(at));
-  }
+  loaderExpectDamagedCopiesRefused(loaderCorpusBytes(GetParam()), 0x480, kR21DamageCodes, r21LoadCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(R21Files, R21DamageTest, testing::ValuesIn(kR21LoaderFiles));
