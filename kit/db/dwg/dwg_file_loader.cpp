@@ -241,7 +241,9 @@ void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset)
   head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
   if (head.length() != 0) crc_->getBytes(head.mutableData(), std::uint32_t(head.length()));
   ObjectStreams streams;
-  const std::uint64_t dataBits = std::min<std::uint64_t>(size.bytes * 8 - size.handleBits, head.length() * 8);
+  // The record's own data size, even when only its head was read: the 2010 form finds its
+  // text part from the data's end, which a head cut short must not be taken for.
+  const std::uint64_t dataBits = size.bytes * 8 - size.handleBits;
   QvDbHandle own = 0;
   try {
     own = readObjectHead(streams.open(head, facts(), dataBits), dwgVersion()).handle;
