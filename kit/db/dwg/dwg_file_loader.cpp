@@ -64,14 +64,20 @@ std::int64_t readModularChar(const std::vector<std::uint8_t>& bytes, std::size_t
 }
 
 // An entity record's graphics flag and, when set, the graphics: a raw long count and that many
-// bytes, which must lie inside the record (5 otherwise). No object keeps them yet.
-void skipGraphics(QvDwgFileSplitStream& in, int version) {
+// bytes, which must lie inside the record (83 otherwise). An object that keeps graphics gets
+// them; others pass over them.
+void readGraphics(QvDwgFileSplitStream& in, int version, QvArray<std::uint8_t>* graphics) {
+  if (graphics != nullptr) graphics->resize(0);
   if (!in.readBoolean()) return;
   const std::uint64_t bytes =
       version >= 28 ? std::uint64_t(in.readInt64()) : std::uint64_t(std::uint32_t(in.readRawLong()));
-  if (bytes >= in.bitsLeft() / 8) throw QvError(eQvInvalidInput);
-  const std::uint64_t bits = bytes * 8;
-  in.seek(std::int64_t(bits), 1);
+  if (bytes >= in.bitsLeft() / 8) throw QvError(eQvObjectImproperlyRead);
+  if (graphics == nullptr) {
+    in.seek(std::int64_t(bytes * 8), 1);
+    return;
+  }
+  graphics->resize(std::uint32_t(bytes));
+  if (bytes != 0) in.readBytes(graphics->mutableData(), std::uint32_t(bytes));
 }
 
 // A new object of cls; null for a class the kit has not built, known without an exception: a
@@ -352,7 +358,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   object.release();
   QvDbObjectPtr open = QvDbObjectId(stub).safeOpenObject(kQvDbForWrite);
   open->impl()->readDwgXData(open.get(), &in);
-  if (QvDbDwgClassMap::describesEntities(cls)) skipGraphics(in, version);
+  if (QvDbDwgClassMap::describesEntities(cls)) readGraphics(in, version, open->impl()->graphicsBytes());
   if (version <= 21) in.beginObject();
   open->readDwgFields(&in);
   open->impl()->convertForVersion(open.get(), kDwgFormat, version);

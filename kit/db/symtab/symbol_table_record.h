@@ -52,6 +52,9 @@ class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
   virtual bool mayFileEmptyName() const { return false; }
   // Whether the DXF name is followed by 70 with the flags (block records write their own).
   virtual bool writesDxfFlags() const { return true; }
+  // Numbers an anonymous name for the record's position in its table's list (block records:
+  // "*U" at position 12 becomes "*U12"); nothing for other records.
+  virtual void numberAnonymousName(std::size_t /*position*/) {}
   // A dependent record whose name has no vertical bar loses the dependent and resolved bits.
   void dropDependenceWithoutBar();
   // Opens the owner and, when it is a table, clears its index-sorted flag; true.

@@ -237,6 +237,10 @@ class QvDbObject : public QvGiDrawable {
   QvDbObjectImpl* impl() const { return impl_; }
 
  protected:
+  // The common part of the DWG record; a file record may leave the owner out (an entity of a
+  // space block names its owner by its mode).
+  void writeDwgObjectPart(QvDbDwgFiler* filer, bool withOwner) const;
+  void readDwgObjectPart(QvDbDwgFiler* filer, bool withOwner);
   // For QvObjectWithImpl, whose record lives in the same block: the destructor then leaves
   // the record to the pair.
   void forgetEmbeddedImpl() { impl_ = nullptr; }
