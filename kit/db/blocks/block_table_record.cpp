@@ -94,6 +94,14 @@ bool qvSplitAnonymousName(const QvString& name, QvString& fullName, QvString& ba
   return version < 17;
 }
 
+void QvDbBlockTableRecordImpl::setName(const QvString& name) {
+  if (isSpaceName(indexName) || isSpaceName(name) || (!name.isEmpty() && name.charAt(0) == u'*')) {
+    storeName(name);
+    return;
+  }
+  QvDbSymbolTableRecordImpl::setName(name);
+}
+
 void QvDbBlockTableRecordImpl::storeLoadedName(const QvString& name, int version) {
   const bool numbered = name.length() > kAnonymousPrefixLength && name.startsWith(u"*") && isDigit(name.charAt(name.length() - 1));
   if (!numbered) {
@@ -124,7 +132,6 @@ void QvDbBlockTableRecord::setRecordName(const QvString& name) {
   if (!name.startsWith(u"*") || isSpaceName(name)) {
     flags = std::uint8_t(flags & ~QvDbBlockTableRecordImpl::kAnonymous);
   } else {
-    if (name.length() > kAnonymousPrefixLength) qvRaise(eQvInvalidBlockName);
     flags |= QvDbBlockTableRecordImpl::kAnonymous;
   }
   impl.setFlags(flags);

@@ -46,6 +46,9 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   const QvString& name() const override { return indexName; }
   // Both names.
   void storeName(const QvString& name) override;
+  // The spaces and anonymous records, which the table keeps apart or numbers, store the name;
+  // others go through the table's index.
+  void setName(const QvString& name) override;
   QvString nameForFiling() const override { return indexName; }
   bool writesDxfFlags() const override { return false; }
   // A name read from a file: "*U12" keeps "*U" as its base name and "*U12" as the full one.
@@ -103,8 +106,8 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
   // those that insert the blocks holding them.
   std::vector<QvDbObjectId> collectReferenceIds(bool directOnly = true);
 
-  // Names: a name beginning with "*" other than the spaces' is anonymous and at most two
-  // characters (64 otherwise); the table numbers it. 106 for an empty name.
+  // Names: a name beginning with "*" other than the spaces' is anonymous; the table numbers it.
+  // 106 for an empty name.
   void setRecordName(const QvString& name) override;
 
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
