@@ -1,7 +1,9 @@
 # Build helpers shared by every folder of the project.
 
 set(MIREVAL_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
-set(MIREVAL_DRAWINGS_DIR ${CMAKE_SOURCE_DIR}/../shared/drawings)
+# The real drawings the tests and the fuzz seeds read: shared/drawings beside the clone. Only
+# a test or fuzz configuration looks there (mireval_require_drawings).
+cmake_path(SET MIREVAL_DRAWINGS_DIR NORMALIZE ${CMAKE_SOURCE_DIR}/../shared/drawings)
 file(MAKE_DIRECTORY ${MIREVAL_BIN_DIR})
 
 set(MIREVAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
@@ -106,6 +108,17 @@ function(mireval_add_test_pch)
   target_precompile_headers(mireval_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/test_pch.h)
 endfunction()
 
+# The font catalogue every test runs with (cmake/test_fonts.conf.in): the answers of font
+# look-ups depend on no font another package happens to have installed.
+set(MIREVAL_TEST_FONTS ${CMAKE_BINARY_DIR}/test-fonts/fonts.conf)
+if(MIREVAL_TESTS)
+  set(MIREVAL_TEST_FONT_CACHE ${CMAKE_BINARY_DIR}/test-fonts/cache)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/test_fonts.conf.in ${MIREVAL_TEST_FONTS} @ONLY)
+endif()
+# The environment of every test: the init data, the built programs and the font catalogue.
+set(MIREVAL_TEST_ENVIRONMENT
+    "MIREVAL_DATA_DIR=${MIREVAL_BIN_DIR};MIREVAL_BIN_DIR=${MIREVAL_BIN_DIR};FONTCONFIG_FILE=${MIREVAL_TEST_FONTS}")
+
 # mireval_tests(NAME DIR folder DEPS lib...)
 # One GoogleTest program from every .cpp of DIR, registered with CTest.
 function(mireval_tests name)
@@ -126,9 +139,16 @@ function(mireval_tests name)
   if(TARGET init_data)
     add_dependencies(${name} init_data)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "MIREVAL_DATA_DIR=${MIREVAL_BIN_DIR};MIREVAL_BIN_DIR=${MIREVAL_BIN_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  # gtest_discover_tests hands its PROPERTIES on as one flat list, which cuts a list value such
+  # as the environment into property-value pairs (only its first variable was set): the
+  # discovered tests get their environment from a file CTest reads after the discovery.
+  set(environment ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment}
+       "if(${name}_TESTS)\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${MIREVAL_TEST_ENVIRONMENT}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment})
 endfunction()
 
 # mireval_program(NAME SOURCES src... DEPS lib...)
@@ -170,12 +190,32 @@ function(mireval_fuzzer name)
   endif()
 endfunction()
 
+# Stops a test or fuzz configuration, in one line, when the corpus of real drawings is not
+# where the tests read it: they would fail by the hundred, and dropping them would hide that.
+# A release configuration (no tests, no fuzzing) never looks at the corpus.
+function(mireval_require_drawings)
+  if(NOT MIREVAL_TESTS AND NOT MIREVAL_FUZZ)
+    return()
+  endif()
+  if(NOT IS_DIRECTORY ${MIREVAL_DRAWINGS_DIR}/dwg OR NOT IS_DIRECTORY ${MIREVAL_DRAWINGS_DIR}/dxf)
+    # The leading space keeps CMake from wrapping the line.
+    message(FATAL_ERROR " No test drawings at ${MIREVAL_DRAWINGS_DIR}: put the project's shared "
+                        "drawings folder there (the one holding dwg/ and dxf/), or configure "
+                        "without tests and fuzz targets (-DMIREVAL_TESTS=OFF, as `make run` does).")
+  endif()
+endfunction()
+
 # mireval_corpus_seeds(VAR NAME PATTERN...)
 # A seed folder <build folder>/NAME of links to the corpus drawings (../shared/drawings) the
 # PATTERNs (relative to the corpus, e.g. dwg/r14-*.dwg) name, made anew at each configuration
 # and put into VAR; the drawings stay out of the repository (several are megabytes). Stops the
-# configuration when the patterns name no drawing.
+# configuration when the patterns name no drawing. VAR is left empty in a configuration
+# without tests and fuzz targets, which has no use for seeds.
 function(mireval_corpus_seeds var name)
+  set(${var} "" PARENT_SCOPE)
+  if(NOT MIREVAL_TESTS AND NOT MIREVAL_FUZZ)
+    return()
+  endif()
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name})
   list(TRANSFORM ARGN PREPEND ${MIREVAL_DRAWINGS_DIR}/ OUTPUT_VARIABLE patterns)
   file(GLOB drawings ${patterns})
@@ -236,5 +276,5 @@ function(mireval_fuzz_replay name)
   add_test(NAME ${replay} COMMAND ${replay} ${ARG_INPUTS})
   set_tests_properties(${replay} PROPERTIES
     LABELS fuzz-replay
-    ENVIRONMENT "MIREVAL_DATA_DIR=${MIREVAL_BIN_DIR};ASAN_OPTIONS=${MIREVAL_FUZZ_ASAN_OPTIONS};UBSAN_OPTIONS=print_stacktrace=1")
+    ENVIRONMENT "${MIREVAL_TEST_ENVIRONMENT};ASAN_OPTIONS=${MIREVAL_FUZZ_ASAN_OPTIONS};UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

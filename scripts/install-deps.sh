@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache locales
   libgtest-dev zlib1g-dev libfreetype-dev libfontconfig-dev qt6-base-dev
   clang libclang-rt-14-dev
-  hershey-fonts-data fonts-dejavu-core fonts-wqy-zenhei
+  hershey-fonts-data fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei
   python3-ezdxf poppler-utils qpdf libpolyclipping-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
 )

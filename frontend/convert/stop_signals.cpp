@@ -13,6 +13,13 @@ void RequestStop(int) { gStopRequested.store(true); }
 
 std::atomic<bool>& StopRequested() { return gStopRequested; }
 
+void HoldStopSignals(bool hold) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, signal);
+  ::sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
+}
+
 void InstallStopSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = RequestStop;
@@ -24,4 +31,7 @@ void InstallStopSignalHandlers() {
     if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &action, nullptr);
   }
+  HoldStopSignals(false);
 }
+
+void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }

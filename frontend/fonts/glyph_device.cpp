@@ -76,7 +76,12 @@ std::unique_ptr<GlyphDevice>& Device() {
 }  // namespace
 
 GlyphDevice::GlyphDevice(FontCatalog catalog, uint16_t systemCodePage)
-    : catalog_(std::move(catalog)), decoder_(systemCodePage) {
+    : GlyphDevice(std::function<FontCatalog()>(), systemCodePage) {
+  catalog_ = std::move(catalog);
+}
+
+GlyphDevice::GlyphDevice(std::function<FontCatalog()> loadCatalog, uint16_t systemCodePage)
+    : loadCatalog_(std::move(loadCatalog)), decoder_(systemCodePage) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) == 0) library_ = library;
 }
@@ -92,7 +97,7 @@ void GlyphDevice::ResolveTrueTypeFace(HctFontRequest& request) {
     const std::string fileName(BaseFileName(BoundedText(request.fileName)));
     CopyName(request.fileName, fileName);
     // A file the system lacks is asked for by its name: "arial.ttf" as "arial".
-    const FontFace* face = catalog_.FindByFileName(fileName);
+    const FontFace* face = catalog().FindByFileName(fileName);
     const std::string faceName = face != nullptr ? face->fullName : std::string(FamilyOfFontName(fileName));
     if (faceName.empty() || !CopyName(request.faceName, faceName)) {
       ClearNames(request);
@@ -118,7 +123,7 @@ void GlyphDevice::ResolveTrueTypeFace(HctFontRequest& request) {
 }
 
 bool GlyphDevice::EnumerateSubstitute(HctFontRequest& request) {
-  const FontFace* substitute = catalog_.Substitute(FamilyOfFontName(BoundedText(request.faceName)));
+  const FontFace* substitute = catalog().Substitute(FamilyOfFontName(BoundedText(request.faceName)));
   if (substitute == nullptr || !CopyName(request.faceName, substitute->families.front())) return false;
   return EnumerateRequest(request, false) || EnumerateRequest(request, true);
 }
@@ -127,7 +132,7 @@ bool GlyphDevice::EnumerateRequest(HctFontRequest& request, bool relaxed) {
   if (!ok()) return false;
   const uint8_t charset = request.style == -1 ? kCharsetDefault : StyleCharset(request.style);
   const std::string faceName(BoundedText(request.faceName));
-  return !catalog_.EnumerateFace(faceName, charset, [&](const EnumeratedFont& font) {
+  return !catalog().EnumerateFace(faceName, charset, [&](const EnumeratedFont& font) {
     return !EnumFontFaceProc(font, request, relaxed);
   });
 }
@@ -171,7 +176,7 @@ std::optional<CachedFont> GlyphDevice::FallbackFont(const std::string& family, c
   const auto key = std::make_pair(family, static_cast<uint32_t>(character >> 8));
   if (const auto known = fallbacks_.find(key); known != fallbacks_.end()) return known->second;
   std::optional<CachedFont> found;
-  for (const FontFace* face : ok() ? catalog_.FontsHolding(family, character) : std::vector<const FontFace*>()) {
+  for (const FontFace* face : ok() ? catalog().FontsHolding(family, character) : std::vector<const FontFace*>()) {
     if (!HoldsCharacter(*face, character)) continue;
     const std::optional<double> scale = CapitalScale(*face);
     if (!scale || face->fullName.size() >= sizeof HctFontRequest{}.faceName) continue;
@@ -212,6 +217,11 @@ FT_Face GlyphDevice::OpenFace(const std::string& file, int32_t index) {
   return face;
 }
 
+const FontCatalog& GlyphDevice::catalog() {
+  if (!catalog_) catalog_ = loadCatalog_ ? loadCatalog_() : FontCatalog();
+  return *catalog_;
+}
+
 FT_Face GlyphDevice::SelectFont(const CachedFont& font) {
   if (selected_ != nullptr && selectedFile_ == font.file && selectedIndex_ == font.index) {
     return selected_;
@@ -239,23 +249,32 @@ int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double 
     if (face == nullptr) return 0;
     index = FT_Get_Char_Index(face, unicode);
   }
+  const CachedGlyph* glyph = LoadGlyph(*font, face, index);
+  if (glyph == nullptr || !PlaceGlyphOutline(glyph->outline, originX, originY, shape)) return 0;
+  shape.advance = glyph->advance;
+  return 0;
+}
+
+const CachedGlyph* GlyphDevice::LoadGlyph(const CachedFont& font, FT_Face face, uint32_t index) {
+  GlyphFaceKey key{font.file, font.index, font.scale};
+  if (const CachedGlyph* cached = glyphs_.Find(key, index)) return cached;
   if (FT_Load_Glyph(face, index, kLoadFlags) != 0 ||
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
-    return 0;
+    return nullptr;
   }
   GlyphOutlineBuilder builder;
-  if (!AppendOutlineRecords(face->glyph->outline, font->scale, builder)) return 0;
-  const std::vector<uint8_t> records = builder.finish();
-  if (!ConvertGlyphOutline(records, originX, originY, shape)) return 0;
-  shape.advance = std::round(static_cast<double>(face->glyph->metrics.horiAdvance) * font->scale);
-  return 0;
+  if (!AppendOutlineRecords(face->glyph->outline, font.scale, builder)) return nullptr;
+  CachedGlyph glyph;
+  if (!ParseGlyphOutline(builder.finish(), glyph.outline)) return nullptr;
+  glyph.advance = std::round(static_cast<double>(face->glyph->metrics.horiAdvance) * font.scale);
+  return &glyphs_.Add(key, index, std::move(glyph));
 }
 
 // --- The process-wide device ---------------------------------------------------------------
 
 bool InitGlyphDevice() {
   if (Device() != nullptr) return true;
-  auto device = std::make_unique<GlyphDevice>(FontCatalog::FromFontconfig(),
+  auto device = std::make_unique<GlyphDevice>(std::function<FontCatalog()>(FontCatalog::FromFontconfig),
                                               hctSystemWindowsCodePage());
   if (!device->ok()) return false;
   Device() = std::move(device);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "frontend/fonts/font_cache.h"
 #include "frontend/fonts/font_catalog.h"
 #include "frontend/fonts/glyph_codes.h"
+#include "frontend/fonts/glyph_outline_cache.h"
 #include "frontend/pdf/glyph_outline.h"
 #include "toolkit/session/font_support.h"
 
@@ -32,6 +34,9 @@ class GlyphDevice {
   // A device over the fonts of catalog; systemCodePage is the code page of requests that
   // name no character set. Check ok(): FreeType may fail to start.
   GlyphDevice(FontCatalog catalog, uint16_t systemCodePage);
+  // A device whose catalog is made by loadCatalog when a font is first looked for, so that
+  // a drawing without TrueType text never reads the system's font list.
+  GlyphDevice(std::function<FontCatalog()> loadCatalog, uint16_t systemCodePage);
   ~GlyphDevice();
   GlyphDevice(const GlyphDevice&) = delete;
   GlyphDevice& operator=(const GlyphDevice&) = delete;
@@ -62,12 +67,17 @@ class GlyphDevice {
   // glyph units, rounded to a whole unit). A request whose face is not cached, or a glyph
   // FreeType cannot load, gives an empty shape. A character the font lacks gives the
   // font's missing-character glyph unless an installed font has it (FallbackFont for the
-  // font's name): it is drawn from that font then, at the same capital height. Returns 0.
+  // font's name): it is drawn from that font then, at the same capital height. A glyph's
+  // outline is read from its font once and kept in the glyph cache for later draws.
+  // Returns 0.
   int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
                                const HctFontRequest& request, GlyphShape& shape);
 
   // The font cache (read-only, for the bridge and tests).
   const FontCache& cache() const { return cache_; }
+
+  // The glyph outline cache (tests and the benchmark bound it and read its figures).
+  GlyphOutlineCache& glyphs() { return glyphs_; }
 
  private:
   // One enumeration of the request's face; true when a font matched.
@@ -91,10 +101,17 @@ class GlyphDevice {
   FT_FaceRec_* OpenFace(const std::string& file, int32_t index);
   // The face of a cached font, opened once and kept until another font is selected.
   FT_FaceRec_* SelectFont(const CachedFont& font);
+  // The outline and advance of glyph index of font (whose face is selected), from the glyph
+  // cache or read from the face and cached; null when FreeType cannot load it.
+  const CachedGlyph* LoadGlyph(const CachedFont& font, FT_FaceRec_* face, uint32_t index);
+  // The catalog, made on first use when the device was given a loader.
+  const FontCatalog& catalog();
 
-  FontCatalog catalog_;
+  std::function<FontCatalog()> loadCatalog_;
+  std::optional<FontCatalog> catalog_;
   FontCache cache_;
   GlyphCodeDecoder decoder_;
+  GlyphOutlineCache glyphs_;
   FT_LibraryRec_* library_ = nullptr;
   std::map<std::pair<std::string, uint32_t>, std::optional<CachedFont>> fallbacks_;
   FT_FaceRec_* selected_ = nullptr;

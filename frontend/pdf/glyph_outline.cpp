@@ -50,6 +50,7 @@ class RecordReader {
 // Builds one contour point by point.
 class ContourWriter {
  public:
+  explicit ContourWriter(size_t reserve) { contour_.segments.reserve(reserve); }
   bool add(Point p) {
     if (contour_.pointCount == 0) {
       first_ = last_ = p;
@@ -71,14 +72,29 @@ class ContourWriter {
   Point first_, last_;
 };
 
-struct Origin {
-  double x, y;
-};
+using Parsed = ParsedGlyphOutline;
 
-Point ReadPoint(RecordReader& reader, Origin origin) {
+Parsed::Point ReadPoint(RecordReader& reader) {
   const auto x = static_cast<int32_t>(reader.u32());
   const auto y = static_cast<int32_t>(reader.u32());
-  return {x * kFixedToDouble + origin.x, y * kFixedToDouble + origin.y};
+  return {x * kFixedToDouble, y * kFixedToDouble};
+}
+
+// Reads the curve records of one contour into outline; false when they are malformed.
+bool ParseContour(RecordReader& reader, Parsed& outline) {
+  Parsed::Contour& contour = outline.contours.back();
+  contour.firstRun = static_cast<uint32_t>(outline.runs.size());
+  while (reader.left() > 0) {
+    if (reader.left() < kRunHeaderSize) return false;
+    const uint16_t type = reader.u16();
+    const uint16_t count = reader.u16();
+    if (count > reader.left() / kPointSize) return false;
+    if (type != kOutlineLineRun && type != kOutlineQuadraticRun) return false;
+    outline.runs.push_back({type, count, static_cast<uint32_t>(outline.points.size())});
+    for (uint16_t i = 0; i < count; ++i) outline.points.push_back(ReadPoint(reader));
+  }
+  contour.runCount = static_cast<uint32_t>(outline.runs.size()) - contour.firstRun;
+  return true;
 }
 
 // Adds the points of a quadratic run whose previous point is p0; returns the run's last point.
@@ -101,25 +117,34 @@ bool AddQuadraticRun(const std::vector<Point>& q, Point& p0, ContourWriter& cont
   return true;
 }
 
-bool ConvertContour(RecordReader& reader, Point start, Origin origin, GlyphContour& out) {
-  ContourWriter contour;
+// Points a placed contour can get at most (the reservation of its segments).
+size_t PlacedPointBound(const Parsed& outline, const Parsed::Contour& contour) {
+  size_t bound = 2;
+  for (uint32_t r = 0; r < contour.runCount; ++r) {
+    const Parsed::Run& run = outline.runs[contour.firstRun + r];
+    bound += run.type == kOutlineQuadraticRun ? 3u * run.count : run.count;
+  }
+  return bound;
+}
+
+bool PlaceContour(const Parsed& outline, const Parsed::Contour& parsed, Point origin,
+                  std::vector<Point>& run, GlyphContour& out) {
+  ContourWriter contour(4 * PlacedPointBound(outline, parsed));
+  const Point start{parsed.start.x + origin.x, parsed.start.y + origin.y};
   Point previous = start;
-  std::vector<Point> run;
-  while (reader.left() > 0) {
-    if (reader.left() < kRunHeaderSize) return false;
-    const uint16_t type = reader.u16();
-    const uint16_t count = reader.u16();
-    if (count > reader.left() / kPointSize) return false;
+  for (uint32_t r = 0; r < parsed.runCount; ++r) {
+    const Parsed::Run& record = outline.runs[parsed.firstRun + r];
     run.clear();
-    for (uint16_t i = 0; i < count; ++i) run.push_back(ReadPoint(reader, origin));
-    if (type == kOutlineLineRun) {
+    for (uint32_t i = 0; i < record.count; ++i) {
+      const Parsed::Point& p = outline.points[record.first + i];
+      run.push_back({p.x + origin.x, p.y + origin.y});
+    }
+    if (record.type == kOutlineLineRun) {
       for (const Point& p : run) {
         if (!contour.add(p)) return false;
       }
       if (!run.empty()) previous = run.back();
-    } else if (type == kOutlineQuadraticRun) {
-      if (!run.empty() && !AddQuadraticRun(run, previous, contour)) return false;
-    } else {
+    } else if (!run.empty() && !AddQuadraticRun(run, previous, contour)) {
       return false;
     }
   }
@@ -128,14 +153,8 @@ bool ConvertContour(RecordReader& reader, Point start, Origin origin, GlyphConto
   return true;
 }
 
-}  // namespace
-
-bool ConvertGlyphOutline(std::span<const uint8_t> buffer, double originX, double originY,
-                         GlyphShape& shape) {
-  shape = GlyphShape{};
-  const Origin origin{originX, originY};
+bool ParseRecords(std::span<const uint8_t> buffer, Parsed& outline) {
   RecordReader reader(buffer);
-  std::vector<GlyphContour> contours;
   while (reader.left() > 0) {
     if (reader.left() < kHeaderSize) return false;
     const uint32_t byteCount = reader.u32();
@@ -143,10 +162,37 @@ bool ConvertGlyphOutline(std::span<const uint8_t> buffer, double originX, double
     RecordReader polygon(reader.take(byteCount - 4));
     const uint32_t type = polygon.u32();
     if (type != kOutlinePolygonType) continue;
-    const Point start = ReadPoint(polygon, origin);
-    if (contours.size() == kMaxCount) return false;
+    if (outline.contours.size() == kMaxCount) return false;
+    outline.contours.push_back({ReadPoint(polygon), 0, 0});
+    if (!ParseContour(polygon, outline)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+size_t ParsedGlyphOutline::byteSize() const {
+  return sizeof *this + contours.capacity() * sizeof(Contour) + runs.capacity() * sizeof(Run) +
+         points.capacity() * sizeof(Point);
+}
+
+bool ParseGlyphOutline(std::span<const uint8_t> buffer, ParsedGlyphOutline& outline) {
+  outline = ParsedGlyphOutline{};
+  if (ParseRecords(buffer, outline)) return true;
+  outline = ParsedGlyphOutline{};
+  return false;
+}
+
+bool PlaceGlyphOutline(const ParsedGlyphOutline& outline, double originX, double originY,
+                       GlyphShape& shape) {
+  shape = GlyphShape{};
+  const Point origin{originX, originY};
+  std::vector<GlyphContour> contours;
+  contours.reserve(outline.contours.size());
+  std::vector<Point> run;
+  for (const Parsed::Contour& parsed : outline.contours) {
     GlyphContour contour;
-    if (!ConvertContour(polygon, start, origin, contour)) return false;
+    if (!PlaceContour(outline, parsed, origin, run, contour)) return false;
     contours.push_back(std::move(contour));
   }
   if (!contours.empty()) {
@@ -154,6 +200,14 @@ bool ConvertGlyphOutline(std::span<const uint8_t> buffer, double originX, double
     shape.kind = kGlyphShapeKindOutline;
   }
   return true;
+}
+
+bool ConvertGlyphOutline(std::span<const uint8_t> buffer, double originX, double originY,
+                         GlyphShape& shape) {
+  shape = GlyphShape{};
+  ParsedGlyphOutline outline;
+  return ParseGlyphOutline(buffer, outline) &&
+         PlaceGlyphOutline(outline, originX, originY, shape);
 }
 
 int32_t GlyphOutlineBuilder::ToFixed(double v) {

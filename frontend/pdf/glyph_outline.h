@@ -32,12 +32,45 @@ struct GlyphShape {
   int32_t kind = 0;
 };
 
-// Converts an outline buffer into shape (cleared first), adding the origin to every point.
-// Quadratic runs give three points per control point; a point equal to the previous one is
-// written once; every contour is closed back to its first point. Returns false and leaves the
-// shape empty when the buffer is malformed (a size or count beyond the bytes left, an unknown
-// curve type, more than 65535 points or contours). Polygon headers of another type than 24
-// are skipped.
+// An outline buffer read into its contours, in glyph units and without an origin: what a
+// glyph's records hold whatever origin it is later placed at. Each contour has a start point
+// and its runs; a run's points are points[first, first + count).
+struct ParsedGlyphOutline {
+  struct Point {
+    double x = 0;
+    double y = 0;
+  };
+  struct Run {
+    uint16_t type = kOutlineLineRun;  // kOutlineLineRun or kOutlineQuadraticRun
+    uint16_t count = 0;
+    uint32_t first = 0;
+  };
+  struct Contour {
+    Point start;
+    uint32_t firstRun = 0;
+    uint32_t runCount = 0;
+  };
+  std::vector<Contour> contours;
+  std::vector<Run> runs;
+  std::vector<Point> points;
+
+  // Bytes the outline holds (for caches that bound their size).
+  size_t byteSize() const;
+};
+
+// Reads an outline buffer into outline (cleared first). Returns false and leaves it empty
+// when the buffer is malformed (a size or count beyond the bytes left, an unknown curve type,
+// more than 65535 contours). Polygon headers of another type than 24 are skipped.
+bool ParseGlyphOutline(std::span<const uint8_t> buffer, ParsedGlyphOutline& outline);
+
+// Places a parsed outline at the origin into shape (cleared first): the origin is added to
+// every point, quadratic runs give three points per control point, a point equal to the
+// previous one is written once and every contour is closed back to its first point. Returns
+// false and leaves the shape empty when a contour would get more than 65535 points.
+bool PlaceGlyphOutline(const ParsedGlyphOutline& outline, double originX, double originY,
+                       GlyphShape& shape);
+
+// ParseGlyphOutline then PlaceGlyphOutline: false, with the shape empty, when either fails.
 bool ConvertGlyphOutline(std::span<const uint8_t> buffer, double originX, double originY,
                          GlyphShape& shape);
 

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <random>
-#include <system_error>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/replacing_file/replacing_file.h"
 #include "frontend/pdf/pdf_error.h"
 
 namespace {
@@ -23,73 +20,6 @@ constexpr int kFlateLevel = 3;
 
 [[noreturn]] void ThrowIo(const std::string& what) {
   throw PdfError(PdfErrorClass::IO, what + " (" + std::strerror(errno) + ")");
-}
-
-// Longest file name the temporary name may carry over (".NAME.XXXXXX" must stay within the
-// 255 bytes a folder entry can hold).
-constexpr size_t kTemporaryNameKeep = 255 - 8;
-
-// The file a document for path really replaces: path itself, or the file a symbolic link at
-// path points to. False, with errno set, when path names something that cannot take a
-// document: a folder, a FIFO, a device, or a file the user may not write.
-bool ResolveFinalName(const std::string& path, std::string& finalName) {
-  struct stat status {};
-  finalName = path;
-  if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
-  if (S_ISLNK(status.st_mode)) {
-    std::error_code error;
-    finalName = std::filesystem::weakly_canonical(path, error).string();
-    if (error) {
-      errno = error.value();
-      return false;
-    }
-    if (::stat(finalName.c_str(), &status) != 0) return errno == ENOENT;
-  }
-  if (S_ISDIR(status.st_mode)) {
-    errno = EISDIR;
-    return false;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    errno = EINVAL;  // FIFOs, devices, sockets
-    return false;
-  }
-  return ::faccessat(AT_FDCWD, finalName.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
-// Six random letters or digits.
-std::string RandomSuffix() {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
-  std::string suffix(6, ' ');
-  for (char& c : suffix) c = kAlphabet[pick(device)];
-  return suffix;
-}
-
-// Creates ".NAME.XXXXXX" beside finalName exclusively (mode 0666 less the umask); the open
-// descriptor, or -1 with errno set.
-int CreateTemporaryFile(const std::string& finalName, std::string& temporaryPath) {
-  const std::filesystem::path final(finalName);
-  const std::string name = final.filename().string().substr(0, kTemporaryNameKeep);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = (final.parent_path() / ("." + name + "." + RandomSuffix())).string();
-    const int fd = ::open(temporaryPath.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Flushes a folder's entries to disk after a rename. The document is already complete under
-// its name, so a folder that cannot be flushed is no failure.
-void SyncFolderOf(const std::string& path) {
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -106,8 +36,8 @@ bool PdfOutputFile::open(const std::string& path) {
   int fd = -1;
   if (path.empty()) {
     errno = ENOENT;
-  } else if (ResolveFinalName(path, finalName)) {
-    fd = CreateTemporaryFile(finalName, temporaryPath_);
+  } else if (replacingResolveTarget(path, finalName)) {
+    fd = replacingCreateTemporary(finalName, temporaryPath_);
   }
   if (fd < 0) {
     openError_ = std::strerror(errno);
@@ -165,7 +95,7 @@ void PdfOutputFile::commit() {
   if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0)
     ThrowIo("could not replace '" + path_ + "' by its new version");
   temporaryPath_.clear();
-  SyncFolderOf(path_);
+  replacingSyncFolder(path_);
 }
 
 void PdfOutputFile::discard() {

@@ -1,11 +1,11 @@
 #include "kit/host/kit_entry_points.h"
 
 #include "kit/host/kit_start.h"
+#include "kit/host/replacing_output.h"
 #include "kit/host/static_module_map.h"
 #include "kit/db/core/database/database.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/system_services.h"
 
 QvKitHostSession::~QvKitHostSession() {
   if (!started_) return;
@@ -32,13 +32,24 @@ void QvKitHostSession::stop() {
   services_.release();
 }
 
-void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& output, std::int32_t version) {
+QvDbDatabasePtr QvKitHostSession::readAndAudit(const QvString& input, QvAuditInfo* audit) {
   if (!started_) qvRaise(eQvNotInitializedYet);
   QvDbDatabasePtr database(services_->readDrawingFile(input, false, false, kQvShareDenyNone, QvString()).get());
-  QV_NOT_BUILT_NOOP("the audit with repair of the drawing read");
-  QvStreamBufPtr stream =
-      qvSystemServices()->openFileStream(output, kQvAccessWrite, kQvShareDenyNone, kQvCreateAlways);
-  database->writeFile(stream.get(), 0, QvDbFileVersion(version), false);
-  // Closing writes out what waits; a failure there is the save's failure.
-  if (auto* file = dynamic_cast<QvBaseFileBuf*>(stream.get())) file->close();
+  QvDbAuditInfo ownRecord;
+  if (audit == nullptr) audit = &ownRecord;
+  audit->setFixErrors(true);
+  database->audit(audit);
+  return database;
+}
+
+void QvKitHostSession::writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version) {
+  if (!started_) qvRaise(eQvNotInitializedYet);
+  QvReplacingOutput target(output);
+  database.writeFile(&target.stream(), 0, QvDbFileVersion(version), false);
+  target.commit();
+}
+
+void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& output, std::int32_t version) {
+  QvDbDatabasePtr database = readAndAudit(input);
+  writeReplacing(*database, output, version);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
 #include "kit/host/ex_host_app_services.h"
 
 class QvKitHostSession {
@@ -21,10 +23,19 @@ class QvKitHostSession {
   bool started() const { return started_; }
   // The host services the kit runs with; null while not started.
   QvDbHostAppServices* hostServices() const { return services_.get(); }
-  // Reads input, audits it with repair (not built yet) and writes it to output as a DWG of
-  // version. A drawing the kit cannot read throws (48 naming a file that cannot be opened; 4
-  // naming the first class not built); output is then not created. A failing write can leave
-  // a partial output: callers write to a temporary name (kit/tools/resave.h).
+  // Reads input and audits it with repair, reporting to audit (its fix flag is set; a record
+  // of its own when null). A drawing the kit cannot read throws (48 naming a file that cannot
+  // be opened; 4 naming the first class not built).
+  QvDbDatabasePtr readAndAudit(const QvString& input, QvAuditInfo* audit = nullptr);
+  // Writes database to output as a DWG of version, replacing output only once the drawing is
+  // complete and on disk: it is written under a hidden temporary name beside output (made
+  // only now; removed when the write fails, and on SIGTERM, SIGINT, SIGHUP and SIGQUIT once
+  // the program asked for that), which then takes output's place with the mode new files get
+  // (0666 less the umask). A symbolic link at output is written through. Output that cannot
+  // take a drawing (a folder, a device, a file the user may not write, a missing folder)
+  // throws 48 naming it; a failed write 50 naming it; output then stays as it was.
+  void writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version);
+  // readAndAudit, then writeReplacing.
   void readAuditWrite(const QvString& input, const QvString& output, std::int32_t version);
 
  private:

@@ -10,7 +10,6 @@
 
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
-#include "kit/rx/memory.h"
 
 namespace {
 
@@ -70,14 +69,7 @@ void QvBaseFileBuf::close() {
 
 // ---- read stream
 
-QvRdFileBuf::~QvRdFileBuf() { freeContents(); }
-
-void QvRdFileBuf::freeContents() {
-  qvMemFree(contents_);
-  contents_ = nullptr;
-  size_ = 0;
-  position_ = 0;
-}
+QvRdFileBuf::~QvRdFileBuf() = default;
 
 void QvRdFileBuf::open(const QvString& path, std::uint32_t shareMode, std::uint32_t access,
                        std::uint32_t) {
@@ -85,27 +77,44 @@ void QvRdFileBuf::open(const QvString& path, std::uint32_t shareMode, std::uint3
   openDescriptor(path, shareMode, O_RDONLY, kQvOpenExisting);
   struct stat status {};
   if (fstat(descriptor_, &status) != 0) raise(eQvCantOpenFile);
-  auto size = std::uint64_t(status.st_size);
-  auto bytes = qvMemCheckedSize(size, 1, 0, SIZE_MAX / 2);
-  contents_ =
-      static_cast<std::uint8_t*>(bytes ? qvMemAlloc(std::max<std::size_t>(*bytes, 1)) : nullptr);
-  if (contents_ == nullptr) raise(eQvOutOfMemory);
-  // Reads what the file holds now; a file that shrank meanwhile gives what is left.
-  std::uint64_t got = 0;
-  while (got < size) {
-    ssize_t n = ::pread(descriptor_, contents_ + got, std::size_t(size - got), off_t(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) raise(eQvFileInternalError);
-    if (n == 0) break;
-    got += std::uint64_t(n);
-  }
-  size_ = got;
+  if (!window_) window_ = std::make_unique<std::uint8_t[]>(kWindowSize);
+  size_ = std::uint64_t(status.st_size);
   position_ = 0;
+  windowStart_ = 0;
+  windowLength_ = 0;
 }
 
 void QvRdFileBuf::close() {
-  freeContents();
+  size_ = position_ = windowStart_ = 0;
+  windowLength_ = 0;
   QvBaseFileBuf::close();
+}
+
+void QvRdFileBuf::readAt(std::uint64_t offset, std::uint8_t* destination, std::size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::pread(descriptor_, destination, count, off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) raise(eQvFileInternalError);
+    if (n == 0) raise(eQvUnexpectedEof);  // the file was cut short since it was opened
+    destination += n;
+    offset += std::uint64_t(n);
+    count -= std::size_t(n);
+  }
+}
+
+void QvRdFileBuf::fillWindow(std::uint64_t offset) {
+  const auto wanted = std::size_t(std::min<std::uint64_t>(kWindowSize, size_ - offset));
+  windowStart_ = offset;
+  windowLength_ = 0;
+  while (windowLength_ < wanted) {
+    const ssize_t n = ::pread(descriptor_, window_.get() + windowLength_, wanted - windowLength_,
+                              off_t(offset + windowLength_));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) raise(eQvFileInternalError);
+    if (n == 0) break;  // cut short since it was opened: what is there still serves
+    windowLength_ += std::uint32_t(n);
+  }
+  if (windowLength_ == 0) raise(eQvUnexpectedEof);
 }
 
 void QvRdFileBuf::truncate() { raise(eQvFileWriteError); }
@@ -118,9 +127,24 @@ std::uint64_t QvRdFileBuf::seek(std::int64_t offset, int origin) {
 }
 
 void QvRdFileBuf::getBytes(void* destination, std::uint32_t count) {
-  if (count > size_ - position_) raise(eQvUnexpectedEof);
-  if (count > 0) std::memcpy(destination, contents_ + position_, count);
-  position_ += count;
+  if (descriptor_ < 0 || count > size_ - position_) raise(eQvUnexpectedEof);
+  auto* out = static_cast<std::uint8_t*>(destination);
+  std::uint64_t at = position_;
+  const std::uint64_t end = position_ + count;
+  while (at < end) {
+    if (at >= windowStart_ && at < windowStart_ + windowLength_) {
+      const auto take = std::size_t(std::min<std::uint64_t>(end - at, windowStart_ + windowLength_ - at));
+      std::memcpy(out, window_.get() + (at - windowStart_), take);
+      out += take;
+      at += take;
+    } else if (end - at >= kWindowSize) {
+      readAt(at, out, std::size_t(end - at));
+      at = end;
+    } else {
+      fillWindow(at);
+    }
+  }
+  position_ = end;
 }
 
 void QvRdFileBuf::putBytes(const void*, std::uint32_t) { raise(eQvFileWriteError); }
@@ -133,8 +157,9 @@ void QvRdFileBuf::copyDataTo(QvStreamBuf* destination, std::uint64_t start, std:
   }
   if (end > size_) raise(eQvUnexpectedEof);
   while (start < end) {
-    auto chunk = std::uint32_t(std::min<std::uint64_t>(end - start, UINT32_MAX));
-    destination->putBytes(contents_ + start, chunk);
+    fillWindow(start);
+    const auto chunk = std::uint32_t(std::min<std::uint64_t>(end - start, windowLength_));
+    destination->putBytes(window_.get(), chunk);
     start += chunk;
   }
   position_ = end;
@@ -155,6 +180,18 @@ void QvWrFileBuf::open(const QvString& path, std::uint32_t shareMode, std::uint3
   if (access == kQvAccessRead) throw QvError_FileException(eQvCantOpenFile, path);
   int mode = (access & kQvAccessRead) != 0 ? O_RDWR : O_WRONLY;
   openDescriptor(path, shareMode, mode, creation);
+  if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+  waiting_ = 0;
+  written_ = false;
+  writeFailed_ = false;
+}
+
+void QvWrFileBuf::adoptDescriptor(int descriptor, const QvString& path) {
+  close();
+  if (descriptor < 0 || !isRegularFile(descriptor)) throw QvError_FileException(eQvCantOpenFile, path);
+  descriptor_ = descriptor;
+  name_ = path;
+  shareMode_ = kQvShareDenyNone;
   if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
   waiting_ = 0;
   written_ = false;

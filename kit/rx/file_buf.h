@@ -1,6 +1,7 @@
-// Streams over files. The read stream reads the whole file into memory when it opens and then
-// serves every read, seek and copy from there; the write stream gathers small writes in an
-// 8,192-byte buffer. File errors carry the file name, so their description ends with it.
+// Streams over files. The read stream reads on demand through a 65,536-byte window, so a
+// drawing costs that much memory however large its file; the write stream gathers small
+// writes in an 8,192-byte buffer. File errors carry the file name, so their description ends
+// with it.
 #pragma once
 
 #include <cstdint>
@@ -55,14 +56,17 @@ class QvBaseFileBuf : public QvStreamBuf {
   std::uint32_t shareMode_ = 0;
 };
 
-// A file read whole into memory at open: a file changed or truncated by another process
-// afterwards cannot disturb the reader. Writing fails with code 50.
+// A file read on demand: the length is the file's size at open; bytes come through a window
+// of kWindowSize bytes (reads as large go straight to the caller). A file cut short by
+// another program afterwards gives code 46 naming it once a read reaches the missing bytes.
+// Writing fails with code 50.
 class QvRdFileBuf : public QvBaseFileBuf {
  public:
+  static constexpr std::uint32_t kWindowSize = 65536;
+
   ~QvRdFileBuf() override;
   // Code 48 when access asks for writing, before any file is touched. The file is never
-  // created or truncated, whatever creation says; code 9 naming it when it does not fit in
-  // memory.
+  // created or truncated, whatever creation says.
   void open(const QvString& path, std::uint32_t shareMode, std::uint32_t access,
             std::uint32_t creation) override;
   void close() override;
@@ -74,19 +78,27 @@ class QvRdFileBuf : public QvBaseFileBuf {
   // Code 46 naming the file for a target outside 0 to the length; another origin leaves the
   // position as it is and returns it.
   std::uint64_t seek(std::int64_t offset, int origin) override;
-  // Code 46 naming the file past the end, before anything moves.
+  // Code 46 naming the file past the end, before anything moves; 55 when the platform read
+  // fails.
   void getBytes(void* destination, std::uint32_t count) override;
   // Code 50.
   void putBytes(const void* source, std::uint32_t count) override;
-  // The bytes straight from memory: code 20 for a null destination, 46 for an end beyond the
+  // The bytes through the window: code 20 for a null destination, 46 for an end beyond the
   // length.
   void copyDataTo(QvStreamBuf* destination, std::uint64_t start = 0,
                   std::uint64_t end = 0) override;
 
  private:
-  void freeContents();
+  // Reads count bytes at offset into destination: 46 when the file ends before, 55 when the
+  // platform read fails.
+  void readAt(std::uint64_t offset, std::uint8_t* destination, std::size_t count);
+  // Makes the window hold the bytes from offset on (up to kWindowSize, not past the length,
+  // fewer where the file was cut short); 46 when not even one is there.
+  void fillWindow(std::uint64_t offset);
 
-  std::uint8_t* contents_ = nullptr;
+  std::unique_ptr<std::uint8_t[]> window_;
+  std::uint64_t windowStart_ = 0;
+  std::uint32_t windowLength_ = 0;
   std::uint64_t size_ = 0;
   std::uint64_t position_ = 0;
 };
@@ -101,6 +113,10 @@ class QvWrFileBuf : public QvBaseFileBuf {
   // Code 48 when access is the read bit alone.
   void open(const QvString& path, std::uint32_t shareMode, std::uint32_t access,
             std::uint32_t creation) override;
+  // Closes what was open, then takes over descriptor, a regular file its caller opened for
+  // writing (an exclusively created temporary), as the file named path. Code 48 naming path
+  // for a descriptor that is no open regular file (it is then left to the caller).
+  void adoptDescriptor(int descriptor, const QvString& path);
   void close() override;
 
   // The file pointer plus the bytes waiting.

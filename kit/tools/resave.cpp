@@ -1,14 +1,7 @@
-// Re-saving a drawing through a temporary file beside the output.
+// Re-saving a drawing: read and audited first, then written in place of the output.
 #include "kit/tools/resave.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
+#include "kit/db/core/object/audit_info.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
@@ -17,40 +10,41 @@ namespace {
 
 std::string failure(const std::string& file, const std::string& reason) { return file + ": " + reason; }
 
-// Makes an empty temporary file beside output; its name, or empty with *reason set.
-std::string makeTemporaryBeside(const std::string& output, std::string* reason) {
-  std::string name = output + ".XXXXXX";
-  const int descriptor = ::mkstemp(name.data());
-  if (descriptor < 0) {
-    *reason = std::strerror(errno);
-    return {};
-  }
-  ::close(descriptor);
-  return name;
-}
+// The error's description: what failed, and for a part not built yet, what is missing.
+std::string reasonOf(const QvError& error) { return qvPathToUtf8(error.description()); }
 
-bool isNonEmptyFile(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
-}
+// The audit's findings as lines.
+class FindingLines : public QvDbAuditInfo {
+ public:
+  explicit FindingLines(std::vector<std::string>* lines) : lines_(lines) {}
+  void printError(const QvString& name, const QvString& value, const QvString& validation,
+                  const QvString& defaultValue) override {
+    if (lines_ != nullptr)
+      lines_->push_back(qvPathToUtf8(name) + ": " + qvPathToUtf8(value) + " (" + qvPathToUtf8(validation) +
+                        "): " + qvPathToUtf8(defaultValue));
+  }
+
+ private:
+  std::vector<std::string>* lines_;
+};
 
 }  // namespace
 
-std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output) {
-  std::string reason;
-  const std::string temporary = makeTemporaryBeside(output, &reason);
-  if (temporary.empty()) return failure(output, "cannot write beside it: " + reason);
-  std::string result;
+std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output,
+                            std::vector<std::string>* findings) {
+  QvDbDatabasePtr database;
+  FindingLines audit(findings);
   try {
-    session.readAuditWrite(qvPathFromUtf8(input), qvPathFromUtf8(temporary), kQvResaveVersion);
-    if (!isNonEmptyFile(temporary)) {
-      result = failure(input, "the writer left no drawing");
-    } else if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-      result = failure(output, std::string("cannot rename the written drawing to it: ") + std::strerror(errno));
-    }
+    database = session.readAndAudit(qvPathFromUtf8(input), &audit);
   } catch (const QvError& error) {
-    result = failure(input, qvPathToUtf8(error.description()));
+    return failure(input, reasonOf(error));
   }
-  if (!result.empty()) std::remove(temporary.c_str());
-  return result;
+  try {
+    session.writeReplacing(*database, qvPathFromUtf8(output), kQvResaveVersion);
+  } catch (const QvError_FileException& error) {
+    return failure(output, reasonOf(error));  // the output cannot take the drawing
+  } catch (const QvError& error) {
+    return failure(input, reasonOf(error));  // the drawing cannot be written
+  }
+  return {};
 }

@@ -3,14 +3,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class QvKitHostSession;
 
 // The version kitresave writes (R2000).
 inline constexpr int kQvResaveVersion = 23;
 
-// Reads input with the started session and writes it as a DWG of kQvResaveVersion to a
-// temporary file beside output, renamed to output once it is complete. Returns an empty text
-// on success, else one line naming the file at fault and the reason ("in.dwg: ..."); then
-// output is as it was before and no temporary file is left.
-std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output);
+// Reads and audits input with the started session, then writes it as a DWG of
+// kQvResaveVersion in place of output (QvKitHostSession::writeReplacing: a hidden temporary
+// made only once the drawing is read, renamed over output once complete). Returns an empty
+// text on success, else one line naming the file at fault and the reason ("in.dwg: ..."; the
+// output's name when it cannot take the drawing); then output is as it was before and no
+// temporary file is left.
+// The audit's findings go to findings when given, one line each ("OBJECT: VALUE (RULE):
+// REPAIR").
+std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output,
+                            std::vector<std::string>* findings = nullptr);

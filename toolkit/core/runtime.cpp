@@ -141,7 +141,9 @@ int64_t hctSysFileSize(HctFile* file) {
 
 int hctSysGetc(HctFile* file) {
   if (file == nullptr) return -1;
-  int c = std::fgetc(file);
+  // A file is read by one thread: the byte is taken without locking the stream each time
+  // (DXF text is read a byte at a time).
+  int c = getc_unlocked(file);
   return c == EOF ? -1 : c;
 }
 

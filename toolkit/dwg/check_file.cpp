@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
@@ -9,6 +10,7 @@
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/codec/crc.h"
 #include "toolkit/dwg/detail/file_reader.h"
+#include "toolkit/dwg/detail/object_map.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ HctFileCheck g_state;
 uint8_t g_ownBuffer[kHctReadBufferSize];  // used while there is no context
 
 constexpr int16_t kAC1009 = 4;
+constexpr int16_t kAC1015 = 7;
 
 // Record details.
 enum : uint16_t { kDetailType = 1, kDetailLength = 2, kDetailCrc = 3 };
@@ -159,9 +162,32 @@ bool crcOfFileBytes(HctFile* file, uint8_t* buffer, uint64_t count, uint16_t* cr
   return true;
 }
 
-// Checks the object at position: size words, data and CRC. The next object's position,
-// or 0 when the object is damaged or runs past the end of the file.
-uint64_t checkObject(HctFile* file, uint8_t* buffer, uint64_t position, uint32_t fileSize) {
+// One object of the walk: where it starts and the handle it carries (null when its data
+// are too short to hold one).
+struct WalkedObject {
+  uint32_t position;
+  HctHandle handle;
+};
+
+// The handle an object's data begin with: after its type and, from R2000 on, its bit size.
+HctHandle ownHandle(const uint8_t* data, uint32_t size, bool bitSizeFirst) {
+  HctBitReader* const previous = hctCurrentBitReader();
+  HctBitReader reader;
+  hctBitReaderOpenMemory(&reader, data, size);
+  hctSetCurrentBitReader(&reader);
+  hctReadBitShort();
+  if (bitSizeFirst) hctReadRawLong();
+  HctHandle handle{};
+  hctReadHandle(&handle);
+  if (hctBitReaderDamaged()) handle = HctHandle{};
+  hctSetCurrentBitReader(previous);
+  return handle;
+}
+
+// Checks the object at position: size words, data and CRC, and takes its own handle. The
+// next object's position, or 0 when the object is damaged or runs past the end of the file.
+uint64_t checkObject(HctFile* file, uint8_t* buffer, uint64_t position, uint32_t fileSize, bool bitSizeFirst,
+                     HctHandle* handle) {
   uint8_t words[4];
   if (!readAt(file, position, words, 2)) return 0;
   uint32_t headerBytes = 2;
@@ -174,10 +200,22 @@ uint64_t checkObject(HctFile* file, uint8_t* buffer, uint64_t position, uint32_t
   const uint64_t next = position + headerBytes + size + 2;
   if (next > fileSize) return 0;
   uint16_t crc = hctCrc16(kRecordSeed, words, headerBytes);
-  if (!crcOfFileBytes(file, buffer, size, &crc)) return 0;
+  const uint32_t head = static_cast<uint32_t>(std::min<uint64_t>(size, kHctReadBufferSize));
+  if (hctSysFread(buffer, 1, head, file) != head) return 0;
+  crc = hctCrc16(crc, buffer, head);
+  *handle = ownHandle(buffer, head, bitSizeFirst);
+  if (!crcOfFileBytes(file, buffer, size - head, &crc)) return 0;
   uint8_t stored[2];
   if (hctSysFread(stored, 1, 2, file) != 2 || crc != hctLoadU16(stored)) return 0;
   return next;
+}
+
+// Whether the map entry names the handle of an object the walk found at its position.
+int entryMatchesObject(const HctHandle& handle, uint32_t position, void* context) {
+  const auto& objects = *static_cast<const std::vector<WalkedObject>*>(context);
+  const auto at = std::lower_bound(objects.begin(), objects.end(), position,
+                                   [](const WalkedObject& o, uint32_t p) { return o.position < p; });
+  return at != objects.end() && at->position == position && at->handle == handle ? 1 : 0;
 }
 
 // Loads the header-variables section (size, data and CRC) at the start of the buffer.
@@ -202,21 +240,28 @@ int32_t checkClasses(HctFile* file, const HctFileCheck& s, uint8_t* buffer, cons
   return 0;
 }
 
-int32_t checkObjects(HctFile* file, const HctFileCheck& s, uint8_t* buffer, uint32_t mapPosition) {
+// Walks the objects from the first the map names up to the map, checking each, then the
+// map against them: every entry must name an object's start and the handle it carries.
+int32_t checkObjects(HctFile* file, const HctFileCheck& s, uint8_t* buffer, uint32_t mapPosition,
+                     bool bitSizeFirst) {
   if (hctSysFseek(file, int64_t{mapPosition} + 2, 0) != 0) return kHctErrBadObject;
   HctHandle delta;
   int32_t first = 0;
   if (hctReadMapHandleDelta(file, &delta) == 0 || hctReadMapModularChar(file, &first) == 0)
     return kHctErrBadObject;
   if (first < 0) return kHctErrBadObject;
+  std::vector<WalkedObject> objects;
   for (uint64_t p = uint32_t(first); p < mapPosition;) {
-    p = checkObject(file, buffer, p, s.fileSize);
-    if (p == 0) return kHctErrBadObject;
+    HctHandle handle;
+    const uint64_t next = checkObject(file, buffer, p, s.fileSize, bitSizeFirst, &handle);
+    if (next == 0) return kHctErrBadObject;
+    objects.push_back({static_cast<uint32_t>(p), handle});
+    p = next;
   }
-  return 0;
+  return hctWalkObjectMap(file, mapPosition, s.fileSize, entryMatchesObject, &objects) == 1 ? 0 : kHctErrBadObject;
 }
 
-int32_t checkR13(HctFile* file, int16_t mode, HctFileCheck& s, uint8_t* buffer) {
+int32_t checkR13(HctFile* file, int16_t mode, HctFileCheck& s, uint8_t* buffer, bool bitSizeFirst) {
   uint8_t head[kLocatorBytes];
   if (!readAt(file, 0, head, kLocatorBytes)) return kHctErrBadDwgInfo;
   const Locators l{hctLoadU32(head + 26), hctLoadU32(head + 35), hctLoadU32(head + 39),
@@ -228,7 +273,7 @@ int32_t checkR13(HctFile* file, int16_t mode, HctFileCheck& s, uint8_t* buffer) 
     return code;
   if (mode == kHctCheckHeaderOnly) return 0;
   if (const int32_t code = checkClasses(file, s, buffer, l); code != 0) return code;
-  return checkObjects(file, s, buffer, l.mapPosition);
+  return checkObjects(file, s, buffer, l.mapPosition, bitSizeFirst);
 }
 
 }  // namespace
@@ -276,7 +321,7 @@ int16_t hctCheckFileHeader(HctFile* file, int16_t mode) {
     return -1;
   }
   const int32_t code = index == kAC1009 ? checkR12(file, mode, s, buffer, headRead)
-                                        : checkR13(file, mode, s, buffer);
+                                        : checkR13(file, mode, s, buffer, index >= kAC1015);
   hctSetLastError(code);
   return code != 0 ? 1 : 0;
 }

@@ -38,7 +38,8 @@ uint8_t* hctCheckReadBuffer();
 // range; 185 header CRC; 186 bad section table (header detail) or a section past the end
 // of the file; 187 bad entity record (record detail); 188 to 197 a bad record of table 0
 // to 9; 198 a bad block entity; 199 a bad extra entity; 200 a bad second header; 201 a bad
-// object or object map; 202 a bad class section.
+// object or object map (also an entry naming no object's start or a handle other than the one
+// its object carries); 202 a bad class section.
 int16_t hctCheckFile(const char* path);
 
 // The same check on an open file; mode kHctCheckFull or kHctCheckHeaderOnly (which stops

@@ -48,5 +48,7 @@ int hctDwgReadObjectMap(HctDwgFile* dwg) {
 int hctDwgSeekObject(HctDwgFile* dwg, const HctHandle& handle) {
   if (hctSeekObject(dwg->file, &dwg->map, handle) != 1) return 0;
   dwg->currentObject = handle;
+  dwg->soughtObject = handle;
+  dwg->sought = 1;
   return 1;
 }

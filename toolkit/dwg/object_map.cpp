@@ -57,16 +57,16 @@ bool skipEntry(HctStream* in) {
 // Outcome of reading one map section.
 enum class SectionResult { kMore, kLast, kDamaged };
 
-// Reads the section at *position, appends its entries and moves *position past it.
-SectionResult readSection(HctFile* file, uint64_t* position, uint32_t fileSize, HctStream* out,
-                          uint32_t* count) {
+// Reads the section at *position, hands each entry to visit and moves *position past it.
+SectionResult readSection(HctFile* file, uint64_t* position, uint32_t fileSize, HctMapEntryVisit visit,
+                          void* context) {
   if (*position + 2 > fileSize || hctSysFseek(file, static_cast<int64_t>(*position), 0) != 0)
     return SectionResult::kDamaged;
   const int high = hctSysGetc(file), low = hctSysGetc(file);
   if (low < 0) return SectionResult::kDamaged;
   const uint32_t size = static_cast<uint32_t>(high << 8 | low);
   if (size < 2 || *position + size + 2 > fileSize) return SectionResult::kDamaged;
-  Entry running{};
+  HctHandle handle{};
   int64_t runningPosition = 0;
   int32_t lastDelta = 1;
   bool any = false;
@@ -77,17 +77,32 @@ SectionResult readSection(HctFile* file, uint64_t* position, uint32_t fileSize, 
     const int offsetBytes = handleBytes > 0 ? hctReadMapModularChar(file, &offset) : 0;
     if (offsetBytes == 0 || uint32_t(handleBytes + offsetBytes) > left) return SectionResult::kDamaged;
     left -= static_cast<uint32_t>(handleBytes + offsetBytes);
-    hctHandleAdd(&running.handle, &delta, &running.handle);
+    hctHandleAdd(&handle, &delta, &handle);
     runningPosition += offset;
     if (runningPosition < 0 || runningPosition >= fileSize) return SectionResult::kDamaged;
-    running.position = static_cast<uint32_t>(runningPosition);
-    if (writeEntry(out, running) != 1) return SectionResult::kDamaged;
-    ++*count;
+    if (visit(handle, static_cast<uint32_t>(runningPosition), context) == 0) return SectionResult::kDamaged;
     lastDelta = offset;
     any = true;
   }
   *position += size + 2;  // the CRC is not checked here
   return any && lastDelta != 0 ? SectionResult::kMore : SectionResult::kLast;
+}
+
+// Where hctReadObjectMap stores the entries it is handed.
+struct MapWriter {
+  HctStream* out;
+  uint32_t* count;
+  bool stored = true;
+};
+
+int storeEntry(const HctHandle& handle, uint32_t position, void* context) {
+  auto* writer = static_cast<MapWriter*>(context);
+  if (writeEntry(writer->out, Entry{handle, position}) != 1) {
+    writer->stored = false;
+    return 0;
+  }
+  ++*writer->count;
+  return 1;
 }
 
 // Builds the 512 samples: every (step + 1)th entry, step = entry count / 512.
@@ -154,11 +169,10 @@ int hctReadObjectMap(HctFile* file, uint32_t position, uint32_t fileSize, HctObj
     hctFreeObjectMap(map);
     return 0;
   }
-  uint64_t at = position;
-  SectionResult result = SectionResult::kMore;
-  while (result == SectionResult::kMore) result = readSection(file, &at, fileSize, out, &map->entryCount);
-  const bool stored = hctStreamClose(out) == 1;
-  if (result == SectionResult::kDamaged || !stored) {
+  MapWriter writer{out, &map->entryCount};
+  const int walked = hctWalkObjectMap(file, position, fileSize, storeEntry, &writer);
+  const bool stored = hctStreamClose(out) == 1 && writer.stored;
+  if (walked == 0 || !stored) {
     hctReportFatal(stored ? 6 : 2);
     hctFreeObjectMap(map);
     return 0;
@@ -172,6 +186,13 @@ int hctReadObjectMap(HctFile* file, uint32_t position, uint32_t fileSize, HctObj
   buildIndex(map);
   loadFirstEntry(map);
   return 1;
+}
+
+int hctWalkObjectMap(HctFile* file, uint32_t position, uint32_t fileSize, HctMapEntryVisit visit, void* context) {
+  uint64_t at = position;
+  SectionResult result = SectionResult::kMore;
+  while (result == SectionResult::kMore) result = readSection(file, &at, fileSize, visit, context);
+  return result == SectionResult::kLast ? 1 : 0;
 }
 
 int hctSeekObject(HctFile* file, HctObjectMap* map, const HctHandle& handle) {
@@ -201,9 +222,7 @@ int hctSeekObject(HctFile* file, HctObjectMap* map, const HctHandle& handle) {
   return 0;
 }
 
-uint32_t hctForEachMapEntry(HctObjectMap* map,
-                            int (*visit)(const HctHandle& handle, uint32_t position, void* context),
-                            void* context) {
+uint32_t hctForEachMapEntry(HctObjectMap* map, HctMapEntryVisit visit, void* context) {
   if (map->cursor == nullptr) return 0;
   hctStreamRewind(map->cursor);
   uint32_t visited = 0;

@@ -114,6 +114,8 @@ uint16_t hctBeginObject(HctDwgFile* dwg, HctHandle* handle, uint8_t* xdataFlag, 
                         HctBlob** proxyGraphics) {
   if (proxyGraphics != nullptr) *proxyGraphics = nullptr;
   if (xdataFlag != nullptr) *xdataFlag = 0;
+  bool fromMap = dwg->sought != 0;
+  dwg->sought = 0;
   const uint32_t objectsEnd = dwg->map.mapPosition != 0
                                   ? dwg->map.mapPosition
                                   : dwg->header.records[kHctSectionObjectMap].position;
@@ -129,6 +131,9 @@ uint16_t hctBeginObject(HctDwgFile* dwg, HctHandle* handle, uint8_t* xdataFlag, 
     if (dwg->versionIndex >= kAC1015) dwg->reader.bitSize = static_cast<uint32_t>(hctReadRawLong());
     HctHandle own{};
     hctReadHandle(&own);
+    // An object found through the map must carry the handle the map gave it.
+    if (fromMap && !(own == dwg->soughtObject)) return 0;
+    fromMap = false;
     if (type == 0) {
       if (hctSysFseek(dwg->file, static_cast<int64_t>(layout.next), 0) != 0) return 0;
       continue;

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <mutex>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
@@ -15,12 +18,14 @@
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/solid_fill.h"
+#include "toolkit/render/hatch_warnings.h"
 
 namespace {
 
 std::atomic<int32_t> gWarnings{0};
 std::mutex gLastWarningLock;
 std::string gLastWarning;
+std::vector<std::string> gUntaken;  // guarded by gLastWarningLock
 
 void warn(const HctWalk* walk, const std::string& what) {
   char name[64];
@@ -28,6 +33,7 @@ void warn(const HctWalk* walk, const std::string& what) {
   {
     std::lock_guard<std::mutex> lock(gLastWarningLock);
     gLastWarning = name + what;
+    gUntaken.push_back(gLastWarning);
   }
   gWarnings.fetch_add(1);
 }
@@ -45,6 +51,13 @@ void drawSolid(HctWalk* walk, HctHatchLoops&& read, int16_t style, double z) {
                [&](const HctPoint2d& c1, const HctPoint2d& c2, const HctPoint2d& c3, const HctPoint2d& c4) {
                  hctFillSolid(walk->drawing, at(c1, z), at(c2, z), at(c3, z), at(c4, z), walk->matrices);
                });
+}
+
+// The drawing length of one device unit in the viewport that shows the hatch largest; 0
+// when the view does not tell.
+double deviceUnit(const HctViewState* view) {
+  const double scale = view ? view->curveScale : 0.0;
+  return scale > 0.0 && std::isfinite(1.0 / scale) ? 1.0 / scale : 0.0;
 }
 
 // The families of one drawing, released however the drawing ends.
@@ -66,12 +79,15 @@ int32_t drawPattern(HctWalk* walk, const HctHatchLoops& read, const HctHatchData
   const HctPatternResult result = hctDrawPatternFamilies(
       read.loops, lines, hatch.style,
       [&](const HctPoint2d& from, const HctPoint2d& to) { hctWalkSegment(walk, at(from, z), at(to, z), walk->matrices); },
-      &skipped);
+      &skipped, deviceUnit(walk->view));
   if (skipped > 0) warn(walk, "a pattern family without spacing was left out");
-  if (result == HctPatternResult::tooMany) {
+  if (result == HctPatternResult::thinned) {
+    warn(walk, "its pattern needs more than ten million dashes; those finer than the device shows are drawn as "
+               "continuous lines");
+  } else if (result == HctPatternResult::tooMany) {
     drawOutlines(walk, read.loops, z);
-    warn(walk, "its pattern needs more than a million lines (or a billion line and edge tests); its boundary is "
-               "drawn instead");
+    warn(walk, "its pattern needs more than a million lines, a billion line and edge tests or ten million dashes; "
+               "its boundary is drawn instead");
   }
   return 1;
 }
@@ -100,6 +116,11 @@ int32_t hctDrawHatchEntity(HctWalk* walk) {
 }
 
 int32_t hctHatchWarningCount() { return gWarnings.load(); }
+
+std::vector<std::string> hctTakeHatchWarnings() {
+  std::lock_guard<std::mutex> lock(gLastWarningLock);
+  return std::exchange(gUntaken, {});
+}
 
 std::string hctHatchLastWarning() {
   std::lock_guard<std::mutex> lock(gLastWarningLock);

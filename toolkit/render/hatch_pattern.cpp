@@ -52,6 +52,8 @@ struct Family {
   double cosine, sine;  // the cosine forced to 0 for a nearly vertical family
   double spacing;
   double patternLength;
+  int32_t drawnDashes = 0;  // dashes and dots of one period (the gaps left out)
+  bool continuous = false;  // dashes too fine to show: each piece is drawn whole
 };
 
 Family familyOf(const HctHatchLine& def) {
@@ -60,13 +62,32 @@ Family familyOf(const HctHatchLine& def) {
   if (std::fabs(f.cosine) < 1e-5 && std::fabs(def.angle - kPi / 2) < 0.1) f.cosine = 0.0;
   // The offset's component across the lines.
   f.spacing = std::fabs(-def.offsetX * std::sin(def.angle) + def.offsetY * std::cos(def.angle));
-  for (int16_t i = 0; def.dashes && i < def.dashCount; ++i) f.patternLength += std::fabs(def.dashes[i]);
+  for (int16_t i = 0; def.dashes && i < def.dashCount; ++i) {
+    f.patternLength += std::fabs(def.dashes[i]);
+    if (def.dashes[i] >= 0) ++f.drawnDashes;
+  }
   return f;
+}
+
+bool dashed(const Family& f) { return f.def->dashCount > 0 && f.def->dashes != nullptr; }
+
+// A family whose every line ends before its first dash: only gaps, or a period too short to
+// place a dash in.
+bool drawsNothing(const Family& f) {
+  return dashed(f) && (f.drawnDashes == 0 || f.patternLength < kHctShortestHatchPeriod);
 }
 
 bool finiteFamily(const HctHatchLine& d) {
   return std::isfinite(d.angle) && std::isfinite(d.offsetX) && std::isfinite(d.offsetY) && std::isfinite(d.baseX) &&
          std::isfinite(d.baseY);
+}
+
+// The pieces one line of the family is expected to give: its dashes along the box's extent
+// in the family's direction, or one for a line drawn whole.
+double piecesPerLine(const Family& f, const Box& box) {
+  if (!dashed(f) || f.continuous) return 1.0;
+  const double along = std::fabs(f.cosine) * (box.x1 - box.x0) + std::fabs(f.sine) * (box.y1 - box.y0);
+  return f.drawnDashes * (along / f.patternLength + 1.0);
 }
 
 HctPatternLine lineThrough(const Family& f, double x, double y) {
@@ -190,9 +211,13 @@ class FamilyLayer {
       sink_(from, to);
       return true;
     }
+    if (f.continuous) {
+      sink_(from, to);
+      return true;
+    }
     const double dx = line.px - a.x, dy = line.py - a.y;
     const double distance = std::hypot(dx, dy);
-    if (f.patternLength < 1e-200 || distance / f.patternLength > 1e200) return false;
+    if (f.patternLength < kHctShortestHatchPeriod || distance / f.patternLength > 1e200) return false;
     double phase = std::fmod(distance, f.patternLength);
     if (dx * f.cosine + dy * f.sine > 0) phase = f.patternLength - phase;  // the base point lies ahead
     dashes(def, from, to, phase);
@@ -273,29 +298,38 @@ int32_t hctLineEdgeIntersection(const HctPatternLine& line, const HctHatchEdge& 
 }
 
 HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops, const HctHatchLines& families,
-                                        int32_t style, const HctHatchPieceSink& sink, int32_t* skipped) {
+                                        int32_t style, const HctHatchPieceSink& sink, int32_t* skipped,
+                                        double deviceUnit) {
   if (skipped) *skipped = 0;
   const Box box = boundaryBox(loops);
   if (box.x1 < box.x0 || families.lines == nullptr) return HctPatternResult::drawn;
   std::vector<Family> laid;
   double lines = 0.0;
+  double asStored = 0.0;  // pieces with every dash laid
+  double pieces = 0.0;    // pieces with the dashes finer than a device unit drawn whole
   for (int16_t i = 0; i < families.lineCount; ++i) {
-    const Family f = familyOf(families.lines[i]);
+    Family f = familyOf(families.lines[i]);
     // A family without spacing would never leave its first line; one with a spacing far
     // below the box's size counts towards the bound on lines below.
-    if (!finiteFamily(families.lines[i]) || !(f.spacing > 0.0)) {
+    if (!finiteFamily(families.lines[i]) || !(f.spacing > 0.0) || std::isnan(f.patternLength)) {
       if (skipped) ++*skipped;
       continue;
     }
-    lines += box.diagonal() / f.spacing;
+    const double familyLines = box.diagonal() / f.spacing;
+    lines += familyLines;
+    if (drawsNothing(f)) continue;
+    asStored += familyLines * piecesPerLine(f, box);
+    f.continuous = dashed(f) && f.patternLength < deviceUnit;
+    pieces += familyLines * piecesPerLine(f, box);
     laid.push_back(f);
   }
   size_t edges = 0;
   for (const HctHatchLoop& loop : loops) edges += loop.edges.size();
-  if (lines > kHctMaxHatchLines || lines * static_cast<double>(edges) > kHctMaxHatchLineTests) {
+  if (lines > kHctMaxHatchLines || lines * static_cast<double>(edges) > kHctMaxHatchLineTests ||
+      !(pieces <= kHctMaxHatchPieces)) {
     return HctPatternResult::tooMany;
   }
   FamilyLayer layer(loops, box, style, sink);
   for (const Family& f : laid) layer.lay(f);
-  return HctPatternResult::drawn;
+  return asStored <= kHctMaxHatchPieces ? HctPatternResult::drawn : HctPatternResult::thinned;
 }

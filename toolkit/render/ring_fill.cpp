@@ -9,6 +9,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/render/render_state.h"
+#include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/view_setup.h"
@@ -224,23 +225,36 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
   HctRenderState* state = hctRenderState();
   if (!state || !points || !counts || ringCount <= 0 || !clip) return 1;
   auto* results = static_cast<HctPolygon*>(hctSysMalloc(sizeof(HctPolygon) * ringCount));
-  if (!results) {
+  auto* places = static_cast<HctRingPlace*>(hctSysMalloc(sizeof(HctRingPlace) * ringCount));
+  if (!results || !places) {
+    hctSysFree(results);
+    hctSysFree(places);
     hctSetLastError(kHctErrGeneral);
     hctReportFatal(2);
     return 0;
   }
   std::memset(results, 0, sizeof(HctPolygon) * ringCount);
+  // Only rings that cross the boundary go through the clipper: one wholly inside is its own
+  // result, one wholly outside has none.
+  const HctClipBounds bounds = hctClipBounds(*clip);
   bool ok = true;
   int64_t contours = 0, total = 0;
   int64_t offset = 0;
   for (int32_t r = 0; r < ringCount && ok; ++r) {
     const int32_t n = counts[r];
+    places[r] = HctRingPlace::Outside;
     if (n >= 3) {
-      RingPolygon subject(points + offset, n);
-      ok = hctPolygonClip(hctClipIntersection, &subject.polygon, clip, &results[r]) == 1;
-      for (int32_t c = 0; ok && c < results[r].contourCount; ++c) {
+      places[r] = hctPlaceRing(points + offset, n, *clip, bounds);
+      if (places[r] == HctRingPlace::Inside) {
         contours += 1;
-        total += results[r].contours[c].count;
+        total += n;
+      } else if (places[r] == HctRingPlace::Crossing) {
+        RingPolygon subject(points + offset, n);
+        ok = hctPolygonClip(hctClipIntersection, &subject.polygon, clip, &results[r]) == 1;
+        for (int32_t c = 0; ok && c < results[r].contourCount; ++c) {
+          contours += 1;
+          total += results[r].contours[c].count;
+        }
       }
     }
     offset += std::max(n, 0);
@@ -255,7 +269,13 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
   if (ok && bytes) {
     out->counts = reinterpret_cast<int32_t*>(bytes);
     out->points = reinterpret_cast<HctDevicePoint*>(bytes + countBytes);
+    offset = 0;
     for (int32_t r = 0; r < ringCount; ++r) {
+      if (places[r] == HctRingPlace::Inside) {
+        out->counts[out->ringCount++] = counts[r];
+        for (int32_t i = 0; i < counts[r]; ++i) out->points[out->total++] = truncatePoint(points[offset + i]);
+      }
+      offset += std::max(counts[r], 0);
       for (int32_t c = 0; c < results[r].contourCount; ++c) {
         const HctVertexList& contour = results[r].contours[c];
         out->counts[out->ringCount++] = contour.count;
@@ -267,6 +287,7 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
   }
   for (int32_t r = 0; r < ringCount; ++r) hctPolygonFree(&results[r]);
   hctSysFree(results);
+  hctSysFree(places);
   if (!ok) {
     *out = {nullptr, nullptr, 0, 0};
     hctSetLastError(kHctErrGeneral);

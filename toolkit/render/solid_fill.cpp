@@ -10,6 +10,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/header.h"
 #include "toolkit/render/detail/clip_stack.h"
+#include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/view_setup.h"
@@ -122,11 +123,27 @@ bool polygonClipInForce(const HctViewState* view, int32_t slot) {
          slot < view->clipNodes->polygonCount;
 }
 
+// Twice the signed area of the ring.
+double doubleArea(const HctVertex* ring, int32_t count) {
+  double area = 0;
+  for (int32_t i = 0, j = count - 1; i < count; j = i++) area += ring[j].x * ring[i].y - ring[i].x * ring[j].y;
+  return area;
+}
+
 void fillRingThroughClipPolygon(HctDrawing* drawing, HctViewState* view, int32_t slot,
                                 HctVertex* ring, int32_t count, HctOleFrame* ole) {
   int32_t hole = 0;
   HctVertexList list{count, ring};
   HctPolygon subject{1, &hole, &list};
+  HctPolygon& clip = view->clipNodes->polygons[slot];
+  // The clipper only for a ring that crosses the boundary (or has no area to fill, which the
+  // clipper drops).
+  const HctRingPlace place = hctPlaceRing(ring, count, clip, hctClipBounds(clip));
+  if (place == HctRingPlace::Outside) return;
+  if (place == HctRingPlace::Inside && hctSignTol(std::fabs(doubleArea(ring, count))) != 0) {
+    hctFillClippedPolygon(drawing, &subject, nullptr, ole);
+    return;
+  }
   HctPolygon result{};
   if (hctPolygonClip(hctClipIntersection, &subject, &view->clipNodes->polygons[slot], &result) ==
           1 &&

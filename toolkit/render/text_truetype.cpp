@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
@@ -64,12 +65,25 @@ HctBlob* contourBlob(const HctGlyphShape& shape, int32_t contour) {
   return shape.contours != nullptr ? shape.contours[contour] : nullptr;
 }
 
+bool samePoint(double x0, double y0, double x1, double y1) {
+  return std::memcmp(&x0, &x1, sizeof x0) == 0 && std::memcmp(&y0, &y1, sizeof y0) == 0;
+}
+
+// Widens the box by both ends of every segment; a segment starting where the one before it
+// ended (as contours run) widens it by its end alone.
 void widenBox(const HctGlyphShape& shape, HctTextBox* box, const HctMatrix* boxMatrix,
               const GlyphPlacement* placement) {
-  for (int32_t c = 0; c < shape.contourCount; ++c)
+  for (int32_t c = 0; c < shape.contourCount; ++c) {
+    const ContourSegment* previous = nullptr;
+    ContourSegment last{};
     forEachSegment(contourBlob(shape, c), entryCount(shape, c), [&](const ContourSegment& s) {
-      hctExtendTextBox(HctPoint3d{s.x0, s.y0, 0}, HctPoint3d{s.x1, s.y1, 0}, box, boxMatrix);
+      if (previous == nullptr || !samePoint(s.x0, s.y0, last.x1, last.y1))
+        hctExtendTextBoxByPoint(HctPoint3d{s.x0, s.y0, 0}, box, boxMatrix);
+      hctExtendTextBoxByPoint(HctPoint3d{s.x1, s.y1, 0}, box, boxMatrix);
+      last = s;
+      previous = &last;
     }, placement);
+  }
 }
 
 void strokeContours(HctDrawing* drawing, const HctGlyphShape& shape, const HctMatrix* transforms,

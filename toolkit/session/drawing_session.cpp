@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/text_utf8.h"
+#include "toolkit/render/hatch_warnings.h"
 #include "toolkit/render/measured_draw.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/solid_request.h"
@@ -165,9 +167,14 @@ void HctSession::Close() {
   warnings_.clear();
   viewSelected_ = false;
   hctTakeSolidWarnings();
+  hctTakeHatchWarnings();
 }
 
-std::vector<std::string> HctSession::TakeDrawingWarnings() { return hctTakeSolidWarnings(); }
+std::vector<std::string> HctSession::TakeDrawingWarnings() {
+  std::vector<std::string> warnings = hctTakeSolidWarnings();
+  for (std::string& hatch : hctTakeHatchWarnings()) warnings.push_back(std::move(hatch));
+  return warnings;
+}
 
 bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
                       std::string* damage) {

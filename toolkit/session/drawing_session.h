@@ -94,7 +94,8 @@ class HctSession {
   // out for a missing block record. Empty without a drawing.
   const std::vector<std::string>& warnings() const { return warnings_; }
   // What drawing left out since the last call or Open (solids whose SAT text the solid
-  // renderer refuses: "3DSOLID 2A: its SAT version 20800 is not supported").
+  // renderer refuses: "3DSOLID 2A: its SAT version 20800 is not supported"; hatches that
+  // could not be drawn as stored: "hatch 2B: its pattern needs ...").
   std::vector<std::string> TakeDrawingWarnings();
   // 1 when the block record with that handle (the paper-space block included) holds a
   // VIEWPORT entity; 0 otherwise or without a drawing.

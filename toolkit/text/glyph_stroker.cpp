@@ -348,16 +348,19 @@ HctGlyphProcs hctSetGlyphProcs(const HctGlyphProcs& procs) {
 
 void hctResetPositionStack() { gContext.stackDepth = -1; }
 
-void hctExtendTextBox(const HctPoint3d& a, const HctPoint3d& b, HctTextBox* box, const HctMatrix* matrix) {
+void hctExtendTextBoxByPoint(const HctPoint3d& point, HctTextBox* box, const HctMatrix* matrix) {
   if (box == nullptr) return;
-  for (const HctPoint3d& point : {a, b}) {
-    HctPoint4d mapped{point.x, point.y, point.z, 1.0};
-    if (matrix != nullptr) hctTransformPoint(HctPoint4d{point.x, point.y, point.z, 1.0}, *matrix, &mapped);
-    box->min.x = std::min(box->min.x, mapped.x);
-    box->min.y = std::min(box->min.y, mapped.y);
-    box->max.x = std::max(box->max.x, mapped.x);
-    box->max.y = std::max(box->max.y, mapped.y);
-  }
+  HctPoint4d mapped{point.x, point.y, point.z, 1.0};
+  if (matrix != nullptr) hctTransformPoint(HctPoint4d{point.x, point.y, point.z, 1.0}, *matrix, &mapped);
+  box->min.x = std::min(box->min.x, mapped.x);
+  box->min.y = std::min(box->min.y, mapped.y);
+  box->max.x = std::max(box->max.x, mapped.x);
+  box->max.y = std::max(box->max.y, mapped.y);
+}
+
+void hctExtendTextBox(const HctPoint3d& a, const HctPoint3d& b, HctTextBox* box, const HctMatrix* matrix) {
+  hctExtendTextBoxByPoint(a, box, matrix);
+  hctExtendTextBoxByPoint(b, box, matrix);
 }
 
 int32_t hctStrokeGlyph(HctDrawing* drawing, uint16_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,

@@ -84,6 +84,8 @@ void hctResetPositionStack();
 
 // Maps a and b (w = 1) through matrix (identity when null) and widens box by both.
 void hctExtendTextBox(const HctPoint3d& a, const HctPoint3d& b, HctTextBox* box, const HctMatrix* matrix);
+// hctExtendTextBox for one point.
+void hctExtendTextBoxByPoint(const HctPoint3d& point, HctTextBox* box, const HctMatrix* matrix);
 
 // Strokes the glyph of code whose definition the font's read position stands on (found
 // with hctSelectGlyph). TrueType fonts go to the outline-glyph procedure. Moves the state's

@@ -1,32 +1,19 @@
-// mireval: converts DWG and DXF drawings into PDF from the command line, or runs the main
-// dialog when started without arguments.
-#include <iostream>
-#include <memory>
-#include <string>
-#include <vector>
-
+// mireval: converts DWG and DXF drawings into PDF from the command line; started without
+// arguments (or with "/options") it hands over to the dialog program beside it.
 #include "frontend/app/command_line.h"
-#include "frontend/convert/drawing_source.h"
-#include "frontend/convert/kit_resave.h"
-#include "frontend/convert/message_sink.h"
-#include "frontend/convert/stop_signals.h"
-#include "frontend/settings/converter_settings.h"
-#include "frontend/ui/qt/run_dialog.h"
+#include "frontend/app/program_main.h"
 
 int main(int argc, char** argv) {
-  // A stopped run discards what it was writing instead of leaving a broken PDF behind.
-  InstallStopSignalHandlers();
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  StderrMessageSink sink;
-  const std::unique_ptr<DrawingSource> source = MakeToolkitDrawingSource();
-  const std::unique_ptr<KitOperations> kit = MakeNullKit();
-  const bool chinese = IsChineseLocale();
-  CommandLineEnvironment env{sink, std::cout, *source, *kit, CConverterSettings::Instance(),
-                             chinese, HasGraphicalDisplay(),
-                             [&] { return RunMainDialog(argc, argv, *source, *kit, chinese); },
-                             [&] {
-                               return RunOptionsDialog(argc, argv, CConverterSettings::Instance(),
-                                                       chinese);
-                             }};
-  return RunCommandLine(args, env);
+  ProgramDialogs dialogs;
+  // Each returns only when a stop came before the dialog program was started: the dialog
+  // counts as closed (the options as cancelled).
+  dialogs.main = [](int&, char** args, DrawingSource&, KitOperations&, bool) {
+    ExecDialogProgram(args);
+    return kExitSuccess;
+  };
+  dialogs.options = [](int&, char** args, CConverterSettings&, bool) {
+    ExecDialogProgram(args);
+    return false;
+  };
+  return RunProgram(argc, argv, dialogs);
 }

@@ -2,7 +2,8 @@
 // rasterised: model pages framed by what is drawn (stored extents too large, too small,
 // cutting the drawing or missing; infinite lines do not widen the frame, they run to its
 // edges), white fills printed in the complement of the white page, and drawings that need
-// mending (repeated handles, a layout without its block record) converted with a warning.
+// mending (repeated handles, a layout without its block record) converted with a warning, and
+// a hatch of tiny dashes converted at once with a warning.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -231,6 +232,26 @@ TEST_F(FixtureDrawingsTest, LayoutWithoutBlockRecordIsSkippedWithOneWarning) {
   EXPECT_NE(outline.find("Model"), std::string::npos) << outline;
   EXPECT_NE(outline.find("Kept"), std::string::npos) << outline;
   EXPECT_EQ(outline.find("Lost"), std::string::npos) << outline;
+}
+
+// A hatch whose one pattern family would lay 10^14 dashes of 1e-9 converts into a small PDF
+// with its lines drawn whole (the square shows ink) and one warning naming the hatch.
+TEST_F(FixtureDrawingsTest, HatchOfTinyDashesConvertsWithOneWarning) {
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  ASSERT_EQ(fixtures.drawings.count("hatch-storm"), 1u);
+  const FixtureDrawing& d = fixtures.drawings.at("hatch-storm");
+  const auto run = Convert(d.file);
+  const std::string messages = programtest::MessageLines(run.errors);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
+  EXPECT_EQ(messages.rfind("Mireval: " + d.file.string() + ": hatch ", 0), 0u) << messages;
+  EXPECT_NE(messages.find("drawn as continuous lines.\n"), std::string::npos) << messages;
+  EXPECT_LT(fs::file_size(PdfOf(d.file)), uintmax_t{1} << 20);
+  const pdftest::Raster raster = pdftest::RenderPage(PdfOf(d.file), 1, 72);
+  ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+  const std::vector<FixtureProbe> probes = ProbesOf(fixtures, "hatch-storm");
+  ASSERT_EQ(probes.size(), 1u);
+  const auto [px, py] = ProbePixel(raster, d, probes[0]);
+  EXPECT_TRUE(rastertest::InkNear(raster, px, py, 2)) << "the pattern lines are not drawn";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "frontend/app/tests/program_run.h"
 #include "toolkit/dwg/tests/damaged_copy.h"
+#include "tests/fixtures/shifted_object_map.h"
 
 namespace {
 
@@ -80,6 +81,15 @@ fs::path DamagedDwg(const fs::path& to) {
   return to;
 }
 
+// The same drawing with its object map shifted from the active viewport record on, every
+// check value sound.
+fs::path ShiftedMapDwg(const fs::path& to) {
+  const std::string text = FileText(kDrawings / "dwg" / "r2000-entities-2d.dwg");
+  const auto bytes = shifted_map::WithShiftedHandleStep({text.begin(), text.end()}, 0x52);
+  WriteText(to, std::string(bytes.begin(), bytes.end()));
+  return to;
+}
+
 TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
   fs::create_directories(Input(""));
   fs::create_directories(Input("folder.dwg"));
@@ -101,6 +111,7 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
   long line = 0;
   const fs::path damagedDxf = DamagedDxf(Input("damaged.dxf"), line);
   const fs::path damagedDwg = DamagedDwg(Input("damaged.dwg"));
+  const fs::path shiftedDwg = ShiftedMapDwg(Input("shifted.dwg"));
 
   const InputCase cases[] = {
       {"missing", Input("missing.dwg"), false, "the file cannot be opened: No such file or directory"},
@@ -114,6 +125,7 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
        "the toolkit cannot read the drawing: DXF line contains non-numbers (299) at line " +
            std::to_string(line)},
       {"damaged DWG", damagedDwg, false, "the drawing is damaged: Bad object (201)"},
+      {"object map naming other handles", shiftedDwg, false, "the drawing is damaged: Bad object (201)"},
   };
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.label);

@@ -1,10 +1,12 @@
 // The program's output under stress: killed at any moment, racing another run to one name, or
-// out of disk space, it never leaves a broken PDF under the final name.
+// beyond the file size limit, it never leaves a broken PDF under the final name.
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -48,30 +51,42 @@ void WriteLargeDrawing(const fs::path& path, int count, int seed) {
   out << "0\nENDSEC\n0\nEOF\n";
 }
 
-// Starts the program converting input into output with its messages dropped; the process id.
-pid_t StartConversion(const fs::path& input, const fs::path& output) {
-  const std::vector<std::string> argv = {kProgram.string(), "/InFile", input.string(),
-                                         "/OutFile", output.string(), "/Hide"};
+// Starts argv with its standard output and error going to output (/dev/null when -1) and the
+// signals given at their default action, even where the tests run with one ignored; the
+// process id, or -1.
+pid_t Spawn(const std::vector<std::string>& argv, std::initializer_list<int> defaultSignals,
+            int output = -1) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  // The stop signals take their default action even where the tests run with one ignored.
+  for (int fd : {1, 2}) {
+    if (output < 0) {
+      posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
+    } else {
+      posix_spawn_file_actions_adddup2(&actions, output, fd);
+    }
+  }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stopSignals, signal);
-  posix_spawnattr_setsigdefault(&attributes, &stopSignals);
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : defaultSignals) sigaddset(&signals, signal);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
   if (posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ) != 0) pid = -1;
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
+}
+
+// Starts the program converting input into output with its messages dropped, the stop
+// signals at their default action; the process id.
+pid_t StartConversion(const fs::path& input, const fs::path& output) {
+  return Spawn({kProgram.string(), "/InFile", input.string(), "/OutFile", output.string(), "/Hide"},
+               {SIGTERM, SIGINT, SIGHUP});
 }
 
 int WaitFor(pid_t pid) {
@@ -214,34 +229,63 @@ TEST_F(OutputSafetyTest, RacingRunsLeaveOneCompletePdf) {
   }
 }
 
-// A disk that refuses the document (a file size limit stands in for a full disk) fails the
-// drawing with a line naming the file and the system's reason, with /Hide too, and leaves the
-// earlier output as it was.
-TEST_F(OutputSafetyTest, FullDiskNamesTheFileAndTheReason) {
+// How a run ended (a wait status) and what it printed on its standard output and error.
+struct LimitedRun {
+  int status = -1;
+  std::string output;
+};
+
+// Runs the program with args as a user's shell does after `ulimit -f blocks` (blocks of 512
+// bytes), SIGXFSZ at its default action. The messages come through a pipe, which the limit
+// does not cut short.
+LimitedRun RunUnderFileSizeLimit(int blocks, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"/bin/sh", "-c",
+                                   "ulimit -f " + std::to_string(blocks) + " && exec \"$0\" \"$@\"",
+                                   kProgram.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int pipe[2];
+  if (::pipe2(pipe, O_CLOEXEC) != 0) return {};
+  const pid_t pid = Spawn(argv, {SIGXFSZ}, pipe[1]);
+  ::close(pipe[1]);
+  LimitedRun run;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
+    if (n > 0) run.output.append(buffer, static_cast<size_t>(n));
+    else if (errno != EINTR) break;
+  }
+  ::close(pipe[0]);
+  if (pid > 0) run.status = WaitFor(pid);
+  return run;
+}
+
+// A file size limit below the document's size (as a full disk) fails the drawing with a line
+// naming the file and the system's reason, with /Hide and with progress, limited from the
+// first block on or part way through; the program is not ended by the limit's signal, the
+// earlier output stays as it was and nothing is left beside it.
+TEST_F(OutputSafetyTest, FileSizeLimitNamesTheFileAndLeavesNothingBehind) {
   const fs::path drawing = folder_.file("large.dxf");
   WriteLargeDrawing(drawing, kLargeDrawingEntities, 0);
-  const fs::path folder = folder_.file("full");
+  const fs::path folder = folder_.file("limited");
   fs::create_directories(folder);
   const fs::path output = folder / "out.pdf";
-  for (const bool hide : {true, false}) {
-    SCOPED_TRACE(hide ? "/Hide" : "with progress");
+  struct Case {
+    int blocks;
+    bool hide;
+  };
+  for (const Case c : {Case{1, true}, Case{1, false}, Case{16, true}, Case{16, false}}) {
+    SCOPED_TRACE("ulimit -f " + std::to_string(c.blocks) + (c.hide ? ", /Hide" : ", with progress"));
     std::ofstream(output) << kPreviousOutput;
-    // The shell ignores SIGXFSZ (kept across exec) so that a write beyond the limit fails with
-    // EFBIG instead of ending the program; the limit is in blocks of 512 bytes.
-    std::vector<std::string> args = {"/bin/sh", "-c",
-                                     "trap '' XFSZ; ulimit -f 16; exec \"$0\" \"$@\" 2>&1",
-                                     kProgram.string(), "/InFile", drawing.string(), "/OutFile",
-                                     output.string()};
-    if (hide) args.push_back("/Hide");
-    const pdftest::ToolResult run = pdftest::RunTool(args);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("Mireval: could not write '" + output.string() +
-                              "' (File too large)"),
+    std::vector<std::string> args = {"/InFile", drawing.string(), "/OutFile", output.string()};
+    if (c.hide) args.push_back("/Hide");
+    const LimitedRun run = RunUnderFileSizeLimit(c.blocks, args);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+    EXPECT_NE(run.output.find("Mireval: could not write '" + output.string() + "' (File too large)"),
               std::string::npos)
         << run.output;
-    EXPECT_EQ(run.output.find("Failed") != std::string::npos, !hide) << run.output;
+    EXPECT_EQ(run.output.find("Failed") != std::string::npos, !c.hide) << run.output;
     EXPECT_EQ(pdftest::ReadFile(output), kPreviousOutput);
-    EXPECT_TRUE(OtherEntries(folder, "out.pdf").empty());
+    EXPECT_EQ(OtherEntries(folder, "out.pdf"), std::vector<std::string>{});
   }
 }
 

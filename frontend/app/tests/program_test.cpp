@@ -57,6 +57,23 @@ TEST_F(ProgramTest, UsageErrorExitsWithTwo) {
   EXPECT_EQ(help.output.rfind("Command Line Usage:", 0), 0u);
 }
 
+// The dialogs are a program beside mireval, started in its place: without it, asking for a
+// dialog says why it cannot be had and fails, with the main dialog and the options alike.
+TEST_F(ProgramTest, ADialogWithoutTheDialogProgramBesideItFails) {
+  const fs::path alone = folder_.file("alone") / "mireval";
+  fs::create_directories(alone.parent_path());
+  fs::copy_file(programtest::kProgram, alone);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"/options"}}) {
+    std::vector<std::string> command = {"env", "DISPLAY=:99", alone.string()};
+    command.insert(command.end(), args.begin(), args.end());
+    const pdftest::ToolResult run = pdftest::RunTool(command);
+    EXPECT_EQ(run.exitCode, 1) << (args.empty() ? "main dialog" : "options");
+    EXPECT_EQ(programtest::MessageLines(run.errors),
+              "Mireval: The dialogs cannot be started: " + (alone.parent_path() / "mireval-dialogs").string() +
+                  ": No such file or directory\n");
+  }
+}
+
 // A switch where a value belongs, or an output "file" that is a folder, is a usage error that
 // writes nothing: not a PDF named after the switch, not a folder for it.
 TEST_F(ProgramTest, OutputThatIsASwitchOrAFolderWritesNothing) {

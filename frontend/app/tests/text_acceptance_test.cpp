@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -384,6 +385,9 @@ struct MTextCase {
   std::size_t blockMTexts;  // MTEXTs inside blocks (dimension and table texts among them)
 };
 
+// A case is named by its drawing, in the test's name too.
+void PrintTo(const MTextCase& c, std::ostream* out) { *out << c.drawing.filename().string(); }
+
 // The drawing ezdxf reads for a case: a DXF drawing itself; for a DWG drawing (ezdxf reads
 // no DWG) a DXF one rebuilt by dumped_mtexts.py from the MTEXTs of its dump, those of its
 // blocks in blocks of their own, so the fields are our DWG reader's and the boxes ezdxf's.
@@ -411,49 +415,52 @@ fs::path EzdxfSource(const fs::path& drawing, const fs::path& folder) {
 // letters are wider than ezdxf's guess, so their margin is three heights. The DWG drawings
 // are measured through a DXF copy of their MTEXTs (EzdxfSource): the dimension texts of
 // r2000-sample.dwg and r14-example.dwg, and the texts of their tables, are inside blocks.
-TEST_F(TextAcceptanceTest, MTextInkLiesInTheBoxesEzdxfEstimates) {
-  const MTextCase cases[] = {
-      {kDrawings / "dxf" / "mtext_complex_inline_codes.dxf", 100, 1.0, 0},
-      {kDrawings / "dxf" / "colors.dxf", 200, 1.0, 0},
-      {kDrawings / "dxf" / "3dface.dxf", 100, 3.0, 0},
-      {kDrawings / "dxf" / "sample_AC1015_ascii.dxf", 200, 1.0, 0},
-      {kDrawings / "dwg" / "r2000-text.dwg", 200, 1.0, 0},
-      {kDrawings / "dwg" / "r2000-sample.dwg", 200, 1.0, 31},
-      {kDrawings / "dwg" / "r14-example.dwg", 200, 1.0, 17},
-  };
-  for (const MTextCase& c : cases) {
-    SCOPED_TRACE(c.drawing.string());
-    const fs::path source = EzdxfSource(c.drawing, folder_.file("").parent_path());
-    ASSERT_FALSE(source.empty());
-    const fs::path framed = folder_.file("mtext_" + source.stem().string() + ".dxf");
-    const ModelLayout layout = RunTextBoxes(source, framed, true);
-    ASSERT_FALSE(layout.mtexts.empty());
-    EXPECT_EQ(layout.blockMTexts, c.blockMTexts);
+// One drawing a test: each takes long, and as tests of their own they share the machine.
+class MTextInkTest : public TextAcceptanceTest, public ::testing::WithParamInterface<MTextCase> {};
 
-    const pdftest::Raster raster = ConvertAndRender(framed, c.dpi);
-    ASSERT_GT(raster.width, 0);
-    std::size_t totalInk = 0;
-    const PageMapping map = MapFrame(raster, layout, &totalInk);
-    ASSERT_GT(totalInk, 0u) << "the page is empty";
-    EXPECT_NEAR(map.sx / map.sy, 1.0, 0.02) << "the frame is not the box of the ink";
+TEST_P(MTextInkTest, LiesInTheBoxesEzdxfEstimates) {
+  const MTextCase& c = GetParam();
+  SCOPED_TRACE(c.drawing.string());
+  const fs::path source = EzdxfSource(c.drawing, folder_.file("").parent_path());
+  ASSERT_FALSE(source.empty());
+  const fs::path framed = folder_.file("mtext_" + source.stem().string() + ".dxf");
+  const ModelLayout layout = RunTextBoxes(source, framed, true);
+  ASSERT_FALSE(layout.mtexts.empty());
+  EXPECT_EQ(layout.blockMTexts, c.blockMTexts);
 
-    // Boxes overlap (a table's cells and its title): each box's own ink is measured with
-    // the lines alone left out, the ink no box accounts for with every box left out.
-    const std::vector<uint8_t> lines = LineMask(layout, raster, map);
-    std::vector<uint8_t> accounted = lines;
-    for (const TextBox& box : layout.mtexts) {
-      SCOPED_TRACE(box.text);
-      const double grow = c.grow * box.height + 2.0 / map.sx;
-      std::vector<uint8_t> own = lines;
-      if (box.height * map.sy > kFewPixels)
-        EXPECT_GT(MeasureText(box, raster, map, grow, own).coverage, 0.0);
-      else
-        EXPECT_TRUE(InkInSmallBox(ConvertedPdf(framed), c.dpi, box, map, grow));
-      MeasureText(box, raster, map, grow, accounted);
-    }
-    const std::size_t stray = StrayInk(raster, accounted);
-    EXPECT_LE(static_cast<double>(stray) / totalInk, 0.01) << stray << " of " << totalInk;
+  const pdftest::Raster raster = ConvertAndRender(framed, c.dpi);
+  ASSERT_GT(raster.width, 0);
+  std::size_t totalInk = 0;
+  const PageMapping map = MapFrame(raster, layout, &totalInk);
+  ASSERT_GT(totalInk, 0u) << "the page is empty";
+  EXPECT_NEAR(map.sx / map.sy, 1.0, 0.02) << "the frame is not the box of the ink";
+
+  // Boxes overlap (a table's cells and its title): each box's own ink is measured with
+  // the lines alone left out, the ink no box accounts for with every box left out.
+  const std::vector<uint8_t> lines = LineMask(layout, raster, map);
+  std::vector<uint8_t> accounted = lines;
+  for (const TextBox& box : layout.mtexts) {
+    SCOPED_TRACE(box.text);
+    const double grow = c.grow * box.height + 2.0 / map.sx;
+    std::vector<uint8_t> own = lines;
+    if (box.height * map.sy > kFewPixels)
+      EXPECT_GT(MeasureText(box, raster, map, grow, own).coverage, 0.0);
+    else
+      EXPECT_TRUE(InkInSmallBox(ConvertedPdf(framed), c.dpi, box, map, grow));
+    MeasureText(box, raster, map, grow, accounted);
   }
+  const std::size_t stray = StrayInk(raster, accounted);
+  EXPECT_LE(static_cast<double>(stray) / totalInk, 0.01) << stray << " of " << totalInk;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, MTextInkTest,
+    ::testing::Values(MTextCase{kDrawings / "dxf" / "mtext_complex_inline_codes.dxf", 100, 1.0, 0},
+                      MTextCase{kDrawings / "dxf" / "colors.dxf", 200, 1.0, 0},
+                      MTextCase{kDrawings / "dxf" / "3dface.dxf", 100, 3.0, 0},
+                      MTextCase{kDrawings / "dxf" / "sample_AC1015_ascii.dxf", 200, 1.0, 0},
+                      MTextCase{kDrawings / "dwg" / "r2000-text.dwg", 200, 1.0, 0},
+                      MTextCase{kDrawings / "dwg" / "r2000-sample.dwg", 200, 1.0, 31},
+                      MTextCase{kDrawings / "dwg" / "r14-example.dwg", 200, 1.0, 17}));
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,18 @@ TEST(FontCatalog, FindsAFontByTheStartOfItsFileName) {
     SCOPED_TRACE(c.fileName);
     const FontFace* face = catalog.FindByFileName(c.fileName);
     EXPECT_EQ(face != nullptr ? face->fullName : "", c.expected);
+  }
+}
+
+// The tests' own catalogue holds the fonts install-deps.sh installs and nothing another package
+// brings, so that look-ups answer alike on every machine.
+TEST(FontCatalog, TestsSeeOnlyTheProjectsFonts) {
+  ASSERT_NE(std::getenv("FONTCONFIG_FILE"), nullptr) << "the tests' font catalogue is not set";
+  ASSERT_FALSE(InstalledFonts().faces().empty());
+  for (const FontFace& face : InstalledFonts().faces()) {
+    EXPECT_TRUE(face.file.starts_with("/usr/share/fonts/truetype/dejavu/") ||
+                face.file.starts_with("/usr/share/fonts/truetype/wqy/"))
+        << face.file;
   }
 }
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "frontend/convert/temp_folder.h"
+#include "kit/host/fuzz/road_drawings.h"
+#include "kit/host/kit_entry_points.h"
 
 namespace {
 
@@ -61,6 +64,36 @@ TEST(DrawingKit, ResaveOfADamagedDrawingFailsCleanly) {
   EXPECT_FALSE(result.written);
   EXPECT_EQ(result.reason, "Dwg file needs recovery");
   EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
+}
+
+// The re-save step over the kit writes the copy whole: a drawing the kit reads becomes the
+// output, and nothing else is left beside it.
+TEST(DrawingKit, ResaveWritesTheCopyAndLeavesNothingElse) {
+  std::string error;
+  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
+  ASSERT_TRUE(temp) << error;
+  const std::filesystem::path folder = temp->path();
+  {
+    QvKitHostSession session;
+    session.start();
+    const std::vector<std::uint8_t> bytes = qvRoadDrawingBytes(session.hostServices(), QvRoadShape::kBaseTables);
+    std::ofstream(folder / "in.dwg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    session.stop();
+  }
+  std::ofstream(folder / "out.dwg") << "placeholder";
+  auto kit = MakeDrawingKit();
+  ResaveResult result =
+      ResaveAsOlderDwg(*kit, folder / "in.dwg", folder / "out.dwg", "ACAD2000", "DWG", folder);
+  EXPECT_TRUE(result.written) << result.reason;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"in.dwg", "out.dwg"}));
+  std::ifstream written(folder / "out.dwg", std::ios::binary);
+  std::string head(6, ' ');
+  written.read(head.data(), 6);
+  EXPECT_EQ(head, "AC1015");
 }
 
 }  // namespace

@@ -150,4 +150,42 @@ TEST(GlyphOutline, PointCountNeverWraps) {
   EXPECT_FALSE(ConvertGlyphOutline(builder.finish(), 0, 0, shape));
 }
 
+// A glyph read once and placed at many origins (as the glyph cache places it) gives exactly
+// what converting its records at each origin gives: the origin is added to every point
+// before the midpoints of a quadratic run are taken, whatever the origin was before.
+TEST(GlyphOutline, ParsedOutlinePlacedAtAnyOriginMatchesConvertingThere) {
+  const Fixed start{36191509, 0};
+  const Fixed control{1195901923, 0};
+  const Fixed end{0, 100 << 16};
+  GlyphOutlineBuilder builder;
+  builder.beginContour(start);
+  builder.addRun(kOutlineQuadraticRun, std::vector<Fixed>{control, end});
+  builder.addRun(kOutlineLineRun, std::vector<Fixed>{F(-3.25, 50.5)});
+  const std::vector<uint8_t> records = builder.finish();
+  ParsedGlyphOutline parsed;
+  ASSERT_TRUE(ParseGlyphOutline(records, parsed));
+
+  constexpr double kUnit = 1.0 / 65536;
+  for (const Pt origin : {Pt{0.1, 7.3}, Pt{0, 0}, Pt{123456.789, -98765.4321}, Pt{0.1, 7.3}}) {
+    SCOPED_TRACE(origin.x);
+    const Pt s{start.x * kUnit + origin.x, start.y * kUnit + origin.y};
+    const Pt b{control.x * kUnit + origin.x, control.y * kUnit + origin.y};
+    const Pt e{end.x * kUnit + origin.x, end.y * kUnit + origin.y};
+    const Pt firstMid{(s.x + b.x) / 2, (s.y + b.y) / 2};
+    // The contour runs from its first run point round to the start and back.
+    const std::vector<Pt> expected = {firstMid, {(b.x + e.x) / 2, (b.y + e.y) / 2}, e,
+                                      {-3.25 + origin.x, 50.5 + origin.y}, s, firstMid};
+    GlyphShape placed, converted;
+    ASSERT_TRUE(PlaceGlyphOutline(parsed, origin.x, origin.y, placed));
+    ASSERT_TRUE(ConvertGlyphOutline(records, origin.x, origin.y, converted));
+    ASSERT_EQ(placed.contours.size(), 1u);
+    EXPECT_EQ(Polyline(placed.contours[0]), expected);
+    EXPECT_EQ(placed.contours[0].segments, converted.contours[0].segments);
+    EXPECT_EQ(placed.contours[0].pointCount, converted.contours[0].pointCount);
+  }
+  // The midpoint above is one that taking it before adding the origin would change.
+  const double sx = start.x * kUnit, bx = control.x * kUnit;
+  EXPECT_NE(((sx + 0.1) + (bx + 0.1)) / 2, (sx + bx) / 2 + 0.1);
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "kit/db/dwg/dwg_file_loader.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/database_nesting.h"
@@ -80,6 +83,35 @@ void readGraphics(QvDwgFileSplitStream& in, int version, QvArray<std::uint8_t>* 
   if (bytes != 0) in.readBytes(graphics->mutableData(), std::uint32_t(bytes));
 }
 
+// What an object record's data begin with: its type and the handle it carries (after the
+// bit size of the data part from R2000 on).
+struct ObjectHead {
+  int type;
+  QvDbHandle handle;
+};
+
+ObjectHead readObjectHead(QvDwgFileSplitStream& in, int version) {
+  const int type = in.readObjectType();
+  if (version >= 22) in.beginObject();
+  return {type, in.readHandle()};
+}
+
+// The split stream an object's data are read with: R13-R2000 and 2004 records, the 2007
+// form, and the 2010 form whose data part ends before the handle bits.
+struct ObjectStreams {
+  QvDwgFileSplitStream plain;
+  QvDwgR21FileSplitStream wide;
+  QvDwgR24FileSplitStream framed;
+
+  QvDwgFileSplitStream& open(const QvArray<std::uint8_t>& bytes, const QvDwgFileFacts& facts,
+                             std::uint64_t dataBits) {
+    QvDwgFileSplitStream& in = facts.version >= 28 ? framed : facts.version >= 26 ? wide : plain;
+    in.initFor(&bytes, facts);
+    if (facts.version >= 28) framed.setDataSizeBits(std::uint32_t(dataBits));
+    return in;
+  }
+};
+
 // A new object of cls; null for a class the kit has not built, known without an exception: a
 // registered class without creation function (a file's class is made by the registered class
 // of its name, when there is one). Other descriptors are asked, and make nothing for a class
@@ -108,6 +140,7 @@ void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgress
 void QvDwgFileLoader::loadSections() {
   readFileHeader();
   readObjectMap();
+  checkObjectHandles();
   loadClasses();
   loadHeaderVariables();
 }
@@ -197,9 +230,31 @@ void QvDwgFileLoader::readObjectMap() {
       QvDbStub* stub = owner.databaseImpl()->idTable().stubForHandle(&owner, handle, true);
       if (stub->object() != nullptr) needsRecovery();
       leaveResolver(stub, std::uint64_t(offset));
+      mapEntries_.emplace_back(handle, std::uint64_t(offset));
     }
     at += pieceSize + 2u;
   }
+}
+
+void QvDwgFileLoader::checkObjectHandles() {
+  for (const auto& [handle, offset] : mapEntries_) checkObjectHandle(handle, offset);
+  mapEntries_ = {};
+}
+
+void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset) {
+  const RecordSize size = readObjectSize(offset);
+  QvArray<std::uint8_t> head;
+  head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
+  if (head.length() != 0) crc_->getBytes(head.mutableData(), std::uint32_t(head.length()));
+  ObjectStreams streams;
+  const std::uint64_t dataBits = std::min<std::uint64_t>(size.bytes * 8 - size.handleBits, head.length() * 8);
+  QvDbHandle own = 0;
+  try {
+    own = readObjectHead(streams.open(head, facts(), dataBits), dwgVersion()).handle;
+  } catch (const QvError&) {
+    needsRecovery();  // too short to hold a handle
+  }
+  if (own != handle) needsRecovery();
 }
 
 void QvDwgFileLoader::readFramedData(int record, QvArray<std::uint8_t>& bytes, bool checked) {
@@ -299,7 +354,7 @@ void QvDwgFileLoader::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
   makeObject(stub, bytes, handleBits);
 }
 
-std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
+QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset) {
   seekChecked(offset);
   crc_->setCheckValue(kQvDwgSectionCrcSeed);
   const bool wide = dwgVersion() >= 28;
@@ -321,24 +376,23 @@ std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<st
   }
   if (size > kMaxRecordBytes || handleBits > size * 8) needsRecovery();
   requireBytes(size + 2);
-  bytes.resize(size);
-  if (size != 0) crc_->getBytes(bytes.mutableData(), std::uint32_t(size));
+  return {size, handleBits};
+}
+
+std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
+  const RecordSize size = readObjectSize(offset);
+  bytes.resize(size.bytes);
+  if (size.bytes != 0) crc_->getBytes(bytes.mutableData(), std::uint32_t(size.bytes));
   readLittle(*crc_, 2);
   if (crc_->checkValue() != 0) throw QvError(eQvDwgCrcDoesNotMatch);
-  return handleBits;
+  return size.handleBits;
 }
 
 void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits) {
   const int version = dwgVersion();
-  QvDwgFileSplitStream plain;
-  QvDwgR21FileSplitStream wide;
-  QvDwgR24FileSplitStream framed;
-  QvDwgFileSplitStream& in = version >= 28 ? framed : version >= 26 ? wide : plain;
-  in.initFor(&bytes, facts());
-  if (version >= 28) framed.setDataSizeBits(std::uint32_t(bytes.length() * 8 - handleBits));
-  const int type = in.readObjectType();
-  if (version >= 22) in.beginObject();
-  const QvDbHandle handle = in.readHandle();
+  ObjectStreams streams;
+  QvDwgFileSplitStream& in = streams.open(bytes, facts(), bytes.length() * 8 - handleBits);
+  const auto [type, handle] = readObjectHead(in, version);
   if (handle != stub->handle()) needsRecovery();
   in.setCurrentHandle(handle);
   int maintenance = 0;

@@ -6,11 +6,14 @@
 // Every size and address read from the file is checked before use: a section outside the
 // file, an object map piece larger than 2,040 bytes or outside its section, an object offset
 // outside the object area, handles that do not grow, an object record longer than the bytes
-// left all give 169 "Dwg file needs recovery"; a wrong check value 81.
+// left, a map entry whose object carries another handle (every entry's object is looked at
+// when the map is read) all give 169 "Dwg file needs recovery"; a wrong check value 81.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <utility>
+#include <vector>
 #include <optional>
 
 #include "kit/db/dwg/dwg_class_map.h"
@@ -23,6 +26,9 @@ class QvDwgFileLoader : public QvDwgInController {
  public:
   // Object map pieces hold at most this many bytes (size field and entries).
   static constexpr std::uint32_t kMaxMapPiece = 2040;
+  // Bytes of an object's data read to find the handle it carries: type, bit size and handle
+  // take at most 2 + 4 + 9.
+  static constexpr std::uint32_t kObjectHeadBytes = 16;
 
   void attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) override;
   void finishHook() override;
@@ -30,7 +36,11 @@ class QvDwgFileLoader : public QvDwgInController {
 
   // The steps of attachDatabase, in order.
   void readFileHeader();
+  // Reads the object map into the id table and keeps its entries for checkObjectHandles.
   void readObjectMap();
+  // Every object the map names must carry the map's handle (169 otherwise); reads from the
+  // stream objects are read from, then forgets the entries.
+  void checkObjectHandles();
   void loadClasses();
   void loadHeaderVariables();
   // The template's measurement value (its last two bytes), when the template is present.
@@ -57,9 +67,19 @@ class QvDwgFileLoader : public QvDwgInController {
   // Reads a framed section's size and data (after its start sentinel) into bytes, checked
   // against the section's locator; with a check value, also the stored value (81 on mismatch).
   void readFramedData(int record, QvArray<std::uint8_t>& bytes, bool checked);
-  // The record of one object: modular short size (and from version 28 the handle bits as a
-  // modular char, returned), data, check value.
+  // The sizes an object record begins with: the modular short size of its data and, from
+  // version 28, its handle bits as a modular char.
+  struct RecordSize {
+    std::uint64_t bytes;
+    std::uint64_t handleBits;
+  };
+  // Reads the sizes of the record at offset, checked to fit the file with its check value
+  // (169); the stream then stands at the record's data.
+  RecordSize readObjectSize(std::uint64_t offset);
+  // The record of one object: sizes, data, check value; returns the handle bits.
   std::uint64_t readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes);
+  // The object a map entry names must carry the entry's handle (169 otherwise).
+  void checkObjectHandle(QvDbHandle handle, std::uint64_t offset);
   // The object of a record; handleBits bounds the data part of 2010 records.
   void makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits);
 
@@ -70,4 +90,6 @@ class QvDwgFileLoader : public QvDwgInController {
   QvString dimblkNames_[3];
   // One buffer per nesting depth of object loading (a deque: outer buffers never move).
   std::deque<QvArray<std::uint8_t>> buffers_;
+  // The object map's entries (handle, offset) until checkObjectHandles has checked them.
+  std::vector<std::pair<QvDbHandle, std::uint64_t>> mapEntries_;
 };

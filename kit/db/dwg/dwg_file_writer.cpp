@@ -17,6 +17,9 @@
 #include "kit/db/dwg/dwg_kit_stamp.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/host_app_services.h"
@@ -97,6 +100,16 @@ void appendSignedModular(std::vector<std::uint8_t>& bytes, std::int64_t value) {
 std::uint32_t narrowOffset(std::uint64_t offset) {
   if (offset > 0xFFFFFFFFu) throw QvError(eQvOutOfMemory);
   return std::uint32_t(offset);
+}
+
+
+// Names the record (and, for a table record's name, the field) in the error of a text too long
+// for the record; other errors pass as they are.
+void nameRecordOfLongText(const QvError& error, const QvDbObject& object) {
+  auto* context = dynamic_cast<QvDwgTextTooLongContext*>(error.context());
+  if (context == nullptr) return;
+  const QvString name = qvTableRecordNameOfId(object.objectId());
+  context->setRecord(qvAuditObjectText(&object), !name.isEmpty() && name == context->text() ? QvString(u"name") : QvString());
 }
 
 }  // namespace
@@ -435,7 +448,12 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   // Entities write back the graphics they keep (none for most).
   if (QvDbDwgClassMap::describesEntities(object->runtimeClass())) writeGraphics(bits, object->impl()->graphicsBytes(), version);
   if (version <= 21) bits.reserveSizeField();
-  object->writeDwgFields(&bits);
+  try {
+    object->writeDwgFields(&bits);
+  } catch (const QvError& error) {
+    nameRecordOfLongText(error, *object);
+    throw;
+  }
   bits.finishBuffer();
   const std::uint64_t size = data.length();
   if (size > kMaxRecordSize) throw QvError(eQvOutOfMemory);

@@ -39,6 +39,7 @@ void QvDwgR18FileLoader::loadSections() {
   // Objects load from here on demand.
   objects->rewind();
   readFrom(objects);
+  checkObjectHandles();
 }
 
 void QvDwgR18FileLoader::readContainerInto(QvDbDatabase& database) {

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "kit/db/dwg/dwg_real_bits.h"
+#include "kit/rx/result_codes.h"
+#include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDwgStream, QvDbDwgFiler, nullptr)
 
@@ -536,6 +537,7 @@ void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
 
 void QvDwgStream::writeString(const QvString& text) {
   const QvAnsiString narrow(text, textCodePage());
+  qvRequireDwgTextFits(std::uint32_t(narrow.length()), text);
   const auto count = std::uint16_t(narrow.length());
   writeInt16(std::int16_t(count));
   writeBytes(narrow.c_str(), count);
@@ -611,6 +613,7 @@ QvString QvDwgR21Stream::readString() {
 }
 
 void QvDwgR21Stream::writeString(const QvString& text) {
+  qvRequireDwgTextFits(std::uint32_t(text.length()), text);
   const auto count = std::uint16_t(text.length());
   writeInt16(std::int16_t(count));
   const char16_t* units = text.c_str();

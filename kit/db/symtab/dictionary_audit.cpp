@@ -1,18 +1,36 @@
 // The dictionary's audit: the merge style must lie in 0..5, and entries whose object cannot
-// be opened (erased ones included) are reported and, when fixing, removed.
+// be opened (erased ones included), or that lead back to the dictionary itself or to one of
+// its owners, are reported and, when fixing, removed.
+#include <unordered_set>
 #include <vector>
 
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
+#include "kit/rx/result_codes.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 
 constexpr int kLowestMergeStyle = 0;
 constexpr int kHighestMergeStyle = 5;
 constexpr int kDefaultMergeStyle = 1;
+// How many owners up the chain an entry is looked for: the loops a damaged file makes are
+// short, and each dictionary of a legitimately deep nesting costs no more than this.
+constexpr int kOwnersLookedAt = 64;
+
+// The dictionary and its owners up the chain the objects record, each once.
+std::unordered_set<const QvDbStub*> selfAndOwners(QvDbObjectId self) {
+  std::unordered_set<const QvDbStub*> chain;
+  QvDbObjectId id = self;
+  for (int step = 0; step <= kOwnersLookedAt && !id.isNull() && chain.insert(id.stub()).second; ++step) {
+    const QvDbObjectPtr object = id.openObject(kQvDbForRead);
+    if (!object) break;
+    id = object->ownerId();
+  }
+  return chain;
+}
 
 }  // namespace
 
@@ -41,6 +59,22 @@ void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     const QvDbObjectPtr erased = id.openObject(kQvDbForRead, true);
     const QvString text = erased ? qvAuditObjectText(erased.get()) : qvAuditIdText(id);
     info->printObjectError(named, qvAuditMessage(services, eQvEntryObjectText, text),
+                           qvAuditMessage(services, eQvInvalidText),
+                           qvAuditMessage(services, eQvRemovedText));
+    if (fix) removeAt(position);
+  }
+  // An entry holding the dictionary itself or one of its owners would make the ownership a
+  // loop: it is the second owner of that object and loses it.
+  const std::unordered_set<const QvDbStub*> chain = selfAndOwners(objectId());
+  std::vector<QvDbObjectId> looping;
+  for (QvDbDictionaryIteratorPtr entries = qvNewDictionaryIterator(this, 0, false); !entries->done();
+       entries->next())
+    if (chain.count(entries->objectId().stub()) != 0) looping.push_back(entries->objectId());
+  for (const QvDbObjectId& id : looping) {
+    const std::size_t position = findId(id);
+    if (position == kNotFound) continue;
+    ++errors;
+    info->printObjectError(named, qvAuditMessage(services, eQvDuplicateOwnershipText, qvAuditIdText(id)),
                            qvAuditMessage(services, eQvInvalidText),
                            qvAuditMessage(services, eQvRemovedText));
     if (fix) removeAt(position);

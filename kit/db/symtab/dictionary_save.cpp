@@ -4,6 +4,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/database/standard_names.h"
+#include "kit/db/core/object/object_walk.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_long_names.h"
@@ -41,13 +42,13 @@ void renameAll(QvDbDictionary* dictionary, const QvDbLongNamePairs& pairs, bool 
 }  // namespace
 
 void QvDbDictionaryImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  if (version <= kQvDwgVersionR12) return;
+  // A dictionary reached again (it holds itself, or one of its owners) is prepared once.
+  if (version <= kQvDwgVersionR12 || preparedForSave()) return;
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
   auto* dictionary = static_cast<QvDbDictionary*>(object);
   for (QvDbDictionaryIteratorPtr entries = dictionary->createIterator(kQvDictionaryItemOrder);
        !entries->done(); entries->next())
-    if (QvDbObjectPtr entry = entries->openObject(kQvDbForWrite))
-      entry->impl()->prepareForSave(entry.get(), fileKind, version);
+    prepareForSaveInTurn(entries->objectId(), fileKind, version);
   if (version > kQvDwgVersionR14) return;
   const QvDbLongNamePairs pairs = qvShortDictionaryNames(namesInNameOrder(dictionary));
   if (!pairs.empty() && fileKind == 0 && keepsRoundTripData(object))
@@ -71,10 +72,13 @@ void QvDbDictionaryImpl::restoreAfterLoad(QvDbObject* object, int argument, int 
       object->setXData(acad.get());
     }
   }
+  // Nested dictionaries are restored in turn, each once, however deep or cyclic the nesting.
   for (QvDbDictionaryIteratorPtr entries = dictionary->createIterator(kQvDictionaryItemOrder);
        !entries->done(); entries->next())
-    if (QvDbDictionaryPtr entry = QvDbDictionaryPtr::cast(entries->openObject(kQvDbForWrite).get()))
-      entry->dictionaryImpl()->restoreAfterLoad(entry.get(), argument, version);
+    qvWalkInTurn(QvDbObjectWalkKind::kAfterLoad, entries->objectId(), [argument, version](QvDbObjectId next) {
+      if (QvDbDictionaryPtr entry = QvDbDictionaryPtr::cast(next.openObject(kQvDbForWrite).get()))
+        entry->dictionaryImpl()->restoreAfterLoad(entry.get(), argument, version);
+    });
 }
 
 void QvDbDictionaryImpl::restoreLongNames(QvDbObject* object, const QvDbLongNamePairs& pairs) {

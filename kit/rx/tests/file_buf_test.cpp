@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -71,17 +72,58 @@ TEST(FileStreams, WriteStreamGathersUpToEightKilobytesAndPassesLargerBlocksStrai
   EXPECT_EQ(direct->waitingBytes(), 0u);
 }
 
-// A file cut short by another program after it was opened does not disturb the reader.
-TEST(FileStreams, ReadStreamKeepsTheBytesItOpenedWith) {
+// Reads come through the window whatever their size and position: bytes on both sides of a
+// window's edge, a read larger than the window, a copy, and seeks back into bytes read before.
+TEST(FileStreams, ReadStreamServesEveryRangeThroughItsWindow) {
+  QvTestFolder folder;
+  const auto bytes = patternBytes(3 * QvRdFileBuf::kWindowSize + 123);
+  std::string path = folder / "large.bin";
+  auto writer = openForWriting(path);
+  writer->putBytes(bytes.data(), std::uint32_t(bytes.size()));
+  writer->close();
+  auto reader = openForReading(path);
+  struct Range {
+    std::uint64_t start;
+    std::uint32_t count;
+  };
+  const Range ranges[] = {{QvRdFileBuf::kWindowSize - 3, 7},
+                          {10, QvRdFileBuf::kWindowSize + 5},
+                          {5, 1},
+                          {bytes.size() - 4, 4},
+                          {QvRdFileBuf::kWindowSize * 2 - 1, 2}};
+  for (const Range& range : ranges) {
+    SCOPED_TRACE(range.start);
+    reader->seek(std::int64_t(range.start), kQvSeekFromStart);
+    std::vector<std::uint8_t> got(range.count);
+    reader->getBytes(got.data(), range.count);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + std::ptrdiff_t(range.start)));
+    EXPECT_EQ(reader->position(), range.start + range.count);
+  }
+  auto copy = QvMemoryStream::newStream(4096);
+  reader->copyDataTo(copy.get(), 1, bytes.size());
+  std::vector<std::uint8_t> copied(bytes.size() - 1);
+  copy->seek(0, kQvSeekFromStart);
+  copy->getBytes(copied.data(), std::uint32_t(copied.size()));
+  EXPECT_TRUE(std::equal(copied.begin(), copied.end(), bytes.begin() + 1));
+}
+
+// A file cut short by another program after it was opened: the missing bytes are an
+// unexpected end naming the file, never other bytes.
+TEST(FileStreams, ReadStreamReportsBytesCutAwayAfterItOpened) {
   QvTestFolder folder;
   std::string path = folder.write("drawing.bin", "0123456789");
   auto reader = openForReading(path);
   std::filesystem::resize_file(path, 2);
+  EXPECT_EQ(reader->length(), 10u);
+  EXPECT_EQ(reader->getByte(), '0');
   reader->seek(-3, kQvSeekFromEnd);
-  EXPECT_EQ(reader->getByte(), '7');
-  auto copy = QvMemoryStream::newStream(4);
-  reader->copyDataTo(copy.get(), 0, 10);
-  EXPECT_EQ(copy->length(), 10u);
+  try {
+    reader->getByte();
+    ADD_FAILURE() << "no error";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvUnexpectedEof);
+    EXPECT_NE(qvText(error.description()).find(u"drawing.bin\""), std::u16string::npos);
+  }
 }
 
 TEST(FileStreams, ReadStreamRefusesToMovePastTheEndOrToWrite) {

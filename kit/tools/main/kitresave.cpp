@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "common/replacing_file/replacing_file.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
@@ -13,6 +15,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: kitresave IN OUT.dwg\n"
     "Reads the drawing IN with the drawing kit and writes it to OUT.dwg as an R2000 DWG.\n"
+    "What the audit repaired is told on standard error, a line each.\n"
     "Exit status 0 on success; 1 with one line naming the file and the reason, leaving no output.\n";
 
 int resave(const char* input, const char* output) {
@@ -20,7 +23,9 @@ int resave(const char* input, const char* output) {
   try {
     QvKitHostSession session;
     session.start();
-    problem = qvResaveDrawing(session, input, output);
+    std::vector<std::string> findings;
+    problem = qvResaveDrawing(session, input, output, &findings);
+    for (const std::string& finding : findings) std::fprintf(stderr, "kitresave: %s: %s\n", input, finding.c_str());
     session.stop();
   } catch (const QvError& error) {
     problem = "cannot start the drawing kit: " + qvPathToUtf8(error.description());
@@ -41,5 +46,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  // A stop from outside leaves no temporary file beside the output.
+  replacingRemoveTemporariesOnSignals();
   return resave(argv[1], argv[2]);
 }

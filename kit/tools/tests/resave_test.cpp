@@ -1,16 +1,24 @@
 // kitresave's work: every failure names its file and leaves the output as it was, with no
-// temporary file beside it.
+// temporary file beside it; hostile nesting is re-saved, the audit dropping what loops.
 #include "kit/tools/resave.h"
 
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/kit_entry_points.h"
+#include "kit/rx/file_path.h"
+#include "kit/tools/tests/kittool_run.h"
 
 namespace {
 
@@ -28,9 +36,18 @@ class KittoolResave : public ::testing::Test {
     session_.stop();
     fs::remove_all(folder_);
   }
+  // The drawing of shape saved in the folder as name; by default one the kit reads whole, a
+  // new drawing's tables and dictionaries.
+  std::string drawing(QvRoadShape shape = QvRoadShape::kBaseTables, int depth = 0, const std::string& name = "in.dwg") {
+    const std::vector<std::uint8_t> bytes = qvRoadDrawingBytes(session_.hostServices(), shape, depth);
+    const std::string path = (folder_ / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+  }
   std::vector<std::string> folderEntries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
   }
 
@@ -55,7 +72,6 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
       {drawing, output, drawing + ": ", "AcDbDictionaryWithDefault"},
       // A stub's text reaches the line: what is missing, not a blanket "cannot read".
       {r12, output, r12 + ": ", "Not implemented yet: the R12 loaders"},
-      {drawing, (folder_ / "no-folder" / "out.dwg").string(), (folder_ / "no-folder" / "out.dwg").string() + ": ", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input + " -> " + c.output);
@@ -70,6 +86,122 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     EXPECT_EQ(bytes.str(), "previous");
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.dwg"});
   }
+}
+
+// The output side: the drawing is read and audited before anything is made beside the
+// output; a link at the output is written through; the new file has the mode new files get;
+// an output that cannot take a drawing fails naming it, leaving nothing behind.
+TEST_F(KittoolResave, TheOutputIsReplacedWholeOrNotAtAll) {
+  const std::string input = drawing();
+  fs::create_directory(folder_ / "folder.dwg");
+  std::ofstream(folder_ / "target.dwg") << "previous";
+  fs::permissions(folder_ / "target.dwg", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(folder_ / "target.dwg", folder_ / "link.dwg");
+  struct Case {
+    std::string output;
+    bool written;
+    std::string replaced;  // the file that holds the drawing afterwards
+  };
+  const Case cases[] = {
+      {(folder_ / "folder.dwg").string(), false, ""},
+      {(folder_ / "no-folder" / "out.dwg").string(), false, ""},
+      {(folder_ / "link.dwg").string(), true, (folder_ / "target.dwg").string()},
+      {(folder_ / "new.dwg").string(), true, (folder_ / "new.dwg").string()},
+  };
+  const std::vector<std::string> before = {"folder.dwg", "in.dwg", "link.dwg", "target.dwg"};
+  const mode_t mask = ::umask(027);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string line = qvResaveDrawing(session_, input, c.output);
+    if (!c.written) {
+      EXPECT_EQ(line.rfind(c.output + ": ", 0), 0u) << line;
+      EXPECT_EQ(folderEntries(), before);
+      continue;
+    }
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link.dwg"));
+    struct stat status {};
+    ASSERT_EQ(::stat(c.replaced.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    std::ifstream written(c.replaced, std::ios::binary);
+    std::string head(6, ' ');
+    written.read(head.data(), 6);
+    EXPECT_EQ(head, "AC1015");
+  }
+  ::umask(mask);
+  std::vector<std::string> after = before;
+  after.push_back("new.dwg");
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(folderEntries(), after);
+}
+
+// Drawings whose dictionaries hold themselves or their owners, or nest very deep: kitresave
+// re-saves them leaving only its output, and the audit reports and drops each entry that would
+// make the ownership a loop.
+// The entries of the dictionary reached from the named-object dictionary by names.
+std::vector<std::u16string> entriesAt(QvDbDatabase& database, const std::vector<const char16_t*>& names) {
+  QvDbObjectId id = database.namedObjectsDictionaryId();
+  for (const char16_t* name : names) id = QvDbDictionaryPtr(id.openObject(kQvDbForRead))->lookupId(name);
+  std::vector<std::u16string> entries;
+  QvDbDictionaryPtr dictionary(id.openObject(kQvDbForRead));
+  for (QvDbDictionaryIteratorPtr it = dictionary->createIterator(kQvDictionaryNameOrder); !it->done(); it->next())
+    entries.emplace_back(it->name().c_str());
+  return entries;
+}
+
+TEST_F(KittoolResave, KitresaveLeavesOnlyItsSoundOutputAndTellsWhatTheAuditDropped) {
+  struct Case {
+    QvRoadShape shape;
+    int depth;
+    int dropped;  // entries the audit reports and drops
+  };
+  const Case cases[] = {
+      {QvRoadShape::kSelfHoldingDictionary, 0, 1},
+      {QvRoadShape::kDictionaryPair, 0, 1},
+      {QvRoadShape::kExtensionDictionaryLoop, 0, 2},  // itself, and the layer table above it
+      {QvRoadShape::kDeepDictionary, 20000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.shape));
+    const std::string input = drawing(c.shape, c.depth);
+    const std::string output = (folder_ / "out.dwg").string();
+    const KittoolRun resave = kittoolRun("kitresave", input + " " + output);
+    EXPECT_EQ(resave.status, 0) << resave.out;
+    std::size_t reported = 0;
+    for (std::size_t at = 0; (at = resave.out.find("Duplicate ownership of reference", at)) != std::string::npos; ++at)
+      ++reported;
+    EXPECT_EQ(reported, std::size_t(c.dropped)) << resave.out;
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.dwg", "out.dwg"}));
+    EXPECT_EQ(kittoolRun("hctdump", "--check " + output).status, 0);
+    fs::remove(input);
+    fs::remove(output);
+  }
+}
+
+// The audit reports the looping entry against the dictionary holding it and drops it there:
+// read back, the re-saved drawing holds the outer dictionary of a pair and no loop.
+TEST_F(KittoolResave, TheAuditDropsTheEntryThatClosesTheLoop) {
+  struct Recorder : QvDbAuditInfo {
+    void printError(const QvString& name, const QvString& value, const QvString&, const QvString& repair) override {
+      lines.push_back(qvPathToUtf8(name) + " | " + qvPathToUtf8(value) + " | " + qvPathToUtf8(repair));
+    }
+    std::vector<std::string> lines;
+  };
+  const std::string input = drawing(QvRoadShape::kDictionaryPair, 0, "pair.dwg");
+  Recorder audit;
+  QvDbDatabasePtr database = session_.readAndAudit(qvPathFromUtf8(input), &audit);
+  std::vector<std::string> loops;
+  for (const std::string& line : audit.lines)
+    if (line.find("| Duplicate ownership of reference (") != std::string::npos) loops.push_back(line);
+  ASSERT_EQ(loops.size(), 1u);
+  EXPECT_EQ(loops[0].rfind("AcDbDictionary(", 0), 0u) << loops[0];
+  EXPECT_NE(loops[0].find("| Removed"), std::string::npos) << loops[0];
+  EXPECT_EQ(audit.errorsFixedCount(), audit.errorsFoundCount());
+  const std::string output = (folder_ / "pair-out.dwg").string();
+  session_.writeReplacing(*database, qvPathFromUtf8(output), 23);
+  QvDbDatabasePtr back = session_.readAndAudit(qvPathFromUtf8(output));
+  EXPECT_EQ(entriesAt(*back, {u"MIREVAL_FIRST"}), std::vector<std::u16string>{u"SECOND"});
+  EXPECT_TRUE(entriesAt(*back, {u"MIREVAL_FIRST", u"SECOND"}).empty());
 }
 
 }  // namespace

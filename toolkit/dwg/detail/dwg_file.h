@@ -26,6 +26,8 @@ struct HctDwgFile {
   uint32_t xdataFilled = 0;  // bytes of extended data of the object started last
   HctBitReader reader;
   HctHandle currentObject{};    // handle of the object started or found last
+  HctHandle soughtObject{};     // handle the last seek found in the map, until the object starts
+  uint8_t sought = 0;           // 1 from that seek until the next object start
   uint32_t nextObjectPosition = 0;  // file position after the object started last
   uint32_t classDataSize = 0;   // data bytes of the classes section (hctDwgBeginClasses)
 };
@@ -46,5 +48,6 @@ int hctDwgFileReserve(HctDwgFile* dwg, uint32_t size);
 int hctDwgReadObjectMap(HctDwgFile* dwg);
 
 // Finds handle through the map and positions the file at its object; the handle becomes
-// the current object handle. 1; 0 when it is not in the map (null handle included).
+// the current object handle, and the next object start takes the object as damaged unless it
+// carries that handle. 1; 0 when it is not in the map (null handle included).
 int hctDwgSeekObject(HctDwgFile* dwg, const HctHandle& handle);

@@ -31,13 +31,22 @@ struct HctObjectMap {
   uint32_t cachePosition = 0;
 };
 
-// Reads the map at position in a file of fileSize bytes: a chain of sections, each a
+// Receives one map entry: its handle and its object's file position; 0 stops the walk.
+using HctMapEntryVisit = int (*)(const HctHandle& handle, uint32_t position, void* context);
+
+// Walks the map at position in a file of fileSize bytes: a chain of sections, each a
 // big-endian 16-bit size that counts itself, pairs of an unsigned handle delta and a signed
 // position delta (running sums start at 0 in each section) and a 2-byte CRC (skipped); the
-// chain ends after a section without entries or whose last position delta is 0. Then the
-// index and the cache (first entry). 1; 0 when the map is damaged (a section or entry that
-// runs past its section or the file, a position outside the file; fatal 6) or on memory
-// shortage (fatal 2). Frees a map read before.
+// chain ends after a section without entries or whose last position delta is 0. Each entry
+// goes to visit in file order as it is read (visit must leave the file's position alone).
+// 1 when the chain ends so; 0 when it is damaged (a section or entry that runs past its
+// section or the file, a position outside the file) or visit stopped it. Reports nothing.
+int hctWalkObjectMap(HctFile* file, uint32_t position, uint32_t fileSize, HctMapEntryVisit visit,
+                     void* context);
+
+// Reads the map at position (hctWalkObjectMap) into map, then builds the index and the cache
+// (first entry). 1; 0 when the map is damaged (fatal 6) or on memory shortage (fatal 2).
+// Frees a map read before.
 int hctReadObjectMap(HctFile* file, uint32_t position, uint32_t fileSize, HctObjectMap* map);
 
 // Frees the blob and cursor; the map is empty afterwards.
@@ -50,6 +59,4 @@ int hctSeekObject(HctFile* file, HctObjectMap* map, const HctHandle& handle);
 
 // Calls visit(handle, position, context) for each entry in file order; stops when visit
 // returns 0. The cache is left on the first entry. The number of entries visited.
-uint32_t hctForEachMapEntry(HctObjectMap* map,
-                            int (*visit)(const HctHandle& handle, uint32_t position, void* context),
-                            void* context);
+uint32_t hctForEachMapEntry(HctObjectMap* map, HctMapEntryVisit visit, void* context);

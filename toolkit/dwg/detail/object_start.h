@@ -20,7 +20,8 @@ struct HctBlob;
 // Returns the type number; 0 at or beyond the object map (the end of the objects), and for
 // an object that is damaged: its size runs past the file, its data are too short for what
 // it declares, an extended-data record is negative or does not fit the 32,768-byte buffer,
-// or a handle counter is above 8.
+// a handle counter is above 8, or (the first object after hctDwgSeekObject) its handle is
+// not the one the map gave.
 uint16_t hctBeginObject(HctDwgFile* dwg, HctHandle* handle, uint8_t* xdataFlag, int entityFlag,
                         HctBlob** proxyGraphics);
 

@@ -10,6 +10,7 @@
 #include "toolkit/codec/crc.h"
 #include "toolkit/dwg/tests/damaged_copy.h"
 #include "toolkit/dwg/tests/file_test_support.h"
+#include "tests/fixtures/shifted_object_map.h"
 
 namespace {
 
@@ -104,6 +105,21 @@ TEST_F(CheckFile, FlippedBytesOfR2000FileAreNamed) {
     copy[c.offset(copy)] ^= 0x10;
     EXPECT_EQ(check(copy), 1) << c.what;
     EXPECT_EQ(hctGetLastError(), c.code) << c.what;
+  }
+}
+
+// A map whose handle step was raised, its check value written anew, passes every check
+// value, yet names handles its objects do not carry: the objects' own handles tell.
+TEST_F(CheckFile, ObjectMapNamingOtherHandlesIsABadObject) {
+  const struct {
+    const char* name;
+    uint64_t handle;  // the first handle shifted, in the map's last piece
+  } cases[] = {{"dwg/r2000-entities-2d.dwg", 0x52}, {"dwg/r14-example.dwg", 0xE32}, {"dwg/r13-example.dwg", 0x1FA8}};
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> shifted = shifted_map::WithShiftedHandleStep(readAll(drawing(c.name)), c.handle);
+    ASSERT_FALSE(shifted.empty()) << c.name;
+    EXPECT_EQ(check(shifted), 1) << c.name;
+    EXPECT_EQ(hctGetLastError(), 201) << c.name;
   }
 }
 

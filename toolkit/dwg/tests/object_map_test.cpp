@@ -21,6 +21,7 @@
 #include "toolkit/dwg/detail/object_start.h"
 #include "toolkit/codec/tests/bit_test_support.h"
 #include "toolkit/dwg/tests/file_test_support.h"
+#include "tests/fixtures/shifted_object_map.h"
 
 namespace {
 
@@ -180,6 +181,28 @@ TEST(ObjectMapSeek, CacheNextHandleAndMisses) {
   EXPECT_EQ(hctSysFtell(dwg->file), int64_t{entries[1].position});
   EXPECT_EQ(hctDwgSeekObject(dwg.get(), kHctNullHandle), 0);
   EXPECT_EQ(hctDwgSeekObject(dwg.get(), hctHandleFromU64(~uint64_t{0} - 1)), 0);
+}
+
+// An object reached through a map entry that names another handle is damaged; the same
+// object started where it lies, without the map, reads as it is.
+TEST(ObjectMapSeek, ObjectMustCarryTheHandleTheMapGaveIt) {
+  TempFolder folder;
+  const std::vector<uint8_t> shifted =
+      shifted_map::WithShiftedHandleStep(readAll(drawing("dwg/r2000-entities-2d.dwg")), 0x52);
+  ASSERT_FALSE(shifted.empty());
+  OpenDwg dwg(folder.write("shifted.dwg", shifted));
+  ASSERT_TRUE(dwg.begun());
+  ASSERT_EQ(hctDwgReadObjectMap(dwg.get()), 1);
+  HctHandle own{};
+  ASSERT_EQ(hctDwgSeekObject(dwg.get(), hctHandleFromU64(0x51)), 1);  // before the raised step
+  EXPECT_EQ(hctBeginObject(dwg.get(), &own, nullptr, 1, nullptr), 5);
+  EXPECT_EQ(own, hctHandleFromU64(0x51));
+  ASSERT_EQ(hctDwgSeekObject(dwg.get(), hctHandleFromU64(0x53)), 1);  // the viewport record 52
+  const int64_t at = hctSysFtell(dwg->file);
+  EXPECT_EQ(hctBeginObject(dwg.get(), &own, nullptr, 0, nullptr), 0);
+  hctSysFseek(dwg->file, at, 0);
+  EXPECT_EQ(hctBeginObject(dwg.get(), &own, nullptr, 0, nullptr), 65);
+  EXPECT_EQ(own, hctHandleFromU64(0x52));
 }
 
 // --- Maps and objects built in memory -----------------------------------------------------

@@ -27,6 +27,12 @@ inline constexpr double kHctMaxHatchLines = 1e6;
 // Most line-edge crossing tests (lines times boundary edges) one hatch may take; a hatch
 // needing more draws its loops' outlines as well.
 inline constexpr double kHctMaxHatchLineTests = 1e9;
+// Most pieces one hatch's pattern may lay, estimated before any is laid: per family its
+// lines times, for a family with dashes, the dashes and dots one line holds across the
+// boundary box. Past it the hatch draws its loops' outlines as well.
+inline constexpr double kHctMaxHatchPieces = 1e7;
+// A dash period below this places no dash: the lines of such a family stay empty.
+inline constexpr double kHctShortestHatchPeriod = 1e-200;
 
 // One straight edge of a loop.
 struct HctHatchEdge {
@@ -89,19 +95,26 @@ using HctHatchPieceSink = std::function<void(const HctPoint2d& from, const HctPo
 // What laying the families found.
 enum class HctPatternResult {
   drawn,     // every family that has a spacing was laid
-  tooMany,   // more than kHctMaxHatchLines lines would be needed: nothing was laid
+  thinned,   // laid, but only because dashes finer than a device unit were drawn whole: as
+             // stored the pattern needs more than kHctMaxHatchPieces pieces
+  tooMany,   // more lines, crossing tests or pieces than the bounds allow: nothing was laid
 };
 
 // Lays the families across the loops (style 0 normal, 1 outer, 2 ignore) and hands every
 // drawn piece (dashes cut) to sink. A family without spacing (the offset's component across
 // its lines is 0) or with a value that is not a number is skipped and counted in *skipped
-// (may be null). When the families would lay more than kHctMaxHatchLines lines (the box's
-// diagonal over the spacing, summed), or those lines times the loops' edges exceed
-// kHctMaxHatchLineTests, nothing is laid: a spacing below 1e-9 of the diagonal always ends
-// there.
+// (may be null); one that would draw nothing (gaps only, or a period below
+// kHctShortestHatchPeriod) is passed over. A family whose dash period is below deviceUnit
+// (the drawing length of one device unit; 0 when not known) has its pieces drawn whole, as
+// they look at that size. The work is estimated before anything is laid: when the families
+// would lay more than kHctMaxHatchLines lines (the box's diagonal over the spacing, summed),
+// those lines times the loops' edges exceed kHctMaxHatchLineTests, or their pieces (lines
+// times the dashes of a line) exceed kHctMaxHatchPieces, nothing is laid: a spacing below
+// 1e-9 of the diagonal always ends there.
 HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops,
                                         const HctHatchLines& families, int32_t style,
-                                        const HctHatchPieceSink& sink, int32_t* skipped);
+                                        const HctHatchPieceSink& sink, int32_t* skipped,
+                                        double deviceUnit = 0.0);
 
 // --- Solid fill (hatch_solid.cpp) ---------------------------------------------------------
 

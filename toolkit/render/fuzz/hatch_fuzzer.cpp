@@ -18,6 +18,10 @@
 
 namespace {
 
+// The drawing length of a device unit the pattern is laid for: dashes shorter than this
+// are drawn whole.
+constexpr double kDeviceUnit = 1e-3;
+
 HctBlob* blobOf(const uint8_t* data, size_t size) {
   HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
   HctStream* out = blob ? hctStreamOpenWrite(blob) : nullptr;
@@ -47,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HctHatchLines lines{};
   if (read.ok && hctLoadHatchLines(&hatch, &lines)) {
     hctDrawPatternFamilies(read.loops, lines, hatch.style,
-                           [&](const HctPoint2d&, const HctPoint2d&) { ++pieces; }, nullptr);
+                           [&](const HctPoint2d&, const HctPoint2d&) { ++pieces; }, nullptr, kDeviceUnit);
     hctReleaseHatchLines(&lines);
   }
   if (read.ok) {

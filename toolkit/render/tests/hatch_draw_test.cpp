@@ -183,6 +183,47 @@ TEST(HatchPattern, FamilyWithoutSpacingIsSkippedAndTooMuchWorkIsRefused) {
   EXPECT_TRUE(pieces.empty());
 }
 
+// Dashes finer than a device unit are drawn whole; the pieces a pattern would lay are
+// estimated before any is laid, and a pattern past the bound is laid only when its fine
+// dashes drawn whole bring it within the bound.
+TEST(HatchPattern, DashWorkIsEstimatedBeforeLaying) {
+  const std::vector<HctHatchLoop> square = {squareLoop(0, 0, 10, 10)};
+  struct Case {
+    const char* name;
+    HatchPattern pattern;
+    double deviceUnit;
+    HctPatternResult result;
+    size_t pieces;
+    bool whole;  // every piece runs across the square
+  } cases[] = {
+      {"dashes of 1e-4, device unit 1e-3: lines drawn whole", HatchPattern().family(0, 0, 0.5, 0, 1, {1e-4, -1e-4}),
+       1e-3, HctPatternResult::drawn, 10, true},
+      {"dashes of 1e-3, device unit 1e-4: laid one by one", HatchPattern().family(0, 0, 0.5, 0, 1, {1e-3, -1e-3}),
+       1e-4, HctPatternResult::drawn, 10 * 5000, false},
+      {"10,000 lines of 1e-9 dashes: drawn whole, past the bound as stored",
+       HatchPattern().family(0, 0, 0.0005, 0, 0.001, {1e-9, -1e-9}), 1e-3, HctPatternResult::thinned, 10000, true},
+      {"the same without a device unit: nothing laid", HatchPattern().family(0, 0, 0.0005, 0, 0.001, {1e-9, -1e-9}),
+       0, HctPatternResult::tooMany, 0, false},
+      {"70 million dashes the device shows: nothing laid", HatchPattern().family(0, 0, 0.005, 0, 0.01, {1e-4, -1e-4}),
+       1e-5, HctPatternResult::tooMany, 0, false},
+      {"one fine family among coarse ones: only it drawn whole",
+       HatchPattern().family(0, 0, 0.5, 0, 1, {1e-9, -1e-9}).family(0, 0, 0.25, 0, 1, {2, -3}), 1e-3,
+       HctPatternResult::thinned, 10 + 10 * 2, false},
+  };
+  for (const Case& c : cases) {
+    HctPatternResult result{};
+    const std::vector<Piece> pieces = patternPieces(square, c.pattern, 0, &result, nullptr, c.deviceUnit);
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_NEAR(static_cast<double>(pieces.size()), static_cast<double>(c.pieces), c.pieces / 1000.0 + 2) << c.name;
+    if (c.whole) {
+      const bool allWhole = std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) {
+        return std::fabs(p[0]) < 1e-9 && std::fabs(p[2] - 10) < 1e-9 && p[1] == p[3];
+      });
+      EXPECT_TRUE(allWhole) << c.name;
+    }
+  }
+}
+
 // --- Loops ------------------------------------------------------------------------------
 
 class HatchLoopTest : public DispatchTest {
@@ -456,6 +497,8 @@ TEST_F(HatchEntityTest, HatchesThatCannotBeDrawnAsStoredWarnOnce) {
       {"10^12 lines: the outline instead", square, HatchPattern().family(0, 0, 0, 0, 1e-10), 4},
       {"no spacing: that family left out", square, HatchPattern().family(0, 0, 0.5, 0, 10).family(1, 0, 0, 0, 0), 10},
       {"damaged boundary: nothing", damaged, HatchPattern().family(0, 0, 0.5, 0, 10), 0},
+      {"10^12 dashes of 1e-9: the lines drawn whole", square, HatchPattern().family(0, 0, 0.5, 0, 10, {1e-9, -1e-9}),
+       10},
   };
   for (const Case& c : cases) {
     const int32_t before = hctHatchWarningCount();
@@ -469,6 +512,17 @@ TEST_F(HatchEntityTest, HatchesThatCannotBeDrawnAsStoredWarnOnce) {
     EXPECT_EQ(hctHatchWarningCount() - before, 1) << c.name;
     EXPECT_EQ(hctHatchLastWarning().rfind(name, 0), 0u) << hctHatchLastWarning();
   }
+}
+
+// Dashes finer than a device unit of the view are drawn whole without a warning while the
+// pattern stays within the bound: ten lines instead of 50,000 dashes.
+TEST_F(HatchEntityTest, DashesFinerThanTheDeviceAreDrawnWholeSilently) {
+  HatchBoundary square;
+  square.square(100, 100, 200, 200);
+  const int32_t before = hctHatchWarningCount();
+  EXPECT_EQ(drawOne(hatch(square, HatchPattern().family(0, 0, 0.5, 0, 10, {0.01, -0.01}))), 1);
+  EXPECT_EQ(segments().size(), 10u);
+  EXPECT_EQ(hctHatchWarningCount(), before);
 }
 
 }  // namespace

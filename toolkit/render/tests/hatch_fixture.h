@@ -150,12 +150,13 @@ struct LoadedFamilies {
 
 inline std::vector<Piece> patternPieces(const std::vector<HctHatchLoop>& loops, const HatchPattern& pattern,
                                         int32_t style = 0, HctPatternResult* result = nullptr,
-                                        int32_t* skipped = nullptr) {
+                                        int32_t* skipped = nullptr, double deviceUnit = 0.0) {
   LoadedFamilies families(pattern, static_cast<int16_t>(style));
   std::vector<Piece> pieces;
   const HctPatternResult r = hctDrawPatternFamilies(
       loops, families.lines, style,
-      [&](const HctPoint2d& a, const HctPoint2d& b) { pieces.push_back({a.x, a.y, b.x, b.y}); }, skipped);
+      [&](const HctPoint2d& a, const HctPoint2d& b) { pieces.push_back({a.x, a.y, b.x, b.y}); }, skipped,
+      deviceUnit);
   if (result) *result = r;
   return pieces;
 }

@@ -7,6 +7,8 @@ programs often leave them. Each holds one outline (a closed polyline, or a circl
 White fills: "white-fills" holds a SOLID, a TRACE and a wide polyline, all in colour 7.
 Damage: "dup-handles" has three entities with one handle; "layout-lost" two paper layouts,
 "Kept" and "Lost", of which "Lost" lost its BLOCK_RECORD (its BLOCK stays).
+Hostile work: "hatch-storm" one hatch over a 10 x 10 square whose one pattern line family is
+0.001 apart with dashes and gaps of 1e-9.
 
 Printed, one line per drawing, then one per point to sample:
     drawing NAME FILE X0 Y0 X1 Y1   (world box of model space, infinite lines aside)
@@ -137,12 +139,25 @@ def layout_lost(folder):
     print("drawing layout-lost", path, 0, 0, 10, 10)
 
 
+def hatch_storm(folder):
+    doc = ezdxf.new("R2000")
+    hatch = doc.modelspace().add_hatch()
+    hatch.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+    # One family of lines 0.001 apart, each of dashes and gaps of 1e-9.
+    hatch.set_pattern_fill("STORM", definition=[[0, (0, 0), (0, 0.001), [1e-9, -1e-9]]])
+    path = os.path.join(folder, "hatch-storm.dxf")
+    doc.saveas(path)
+    print("drawing hatch-storm", path, 0, 0, 10, 10)
+    print("probe hatch-storm HATCH", 5, 5)
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     framing(folder)
     white_fills(folder)
     dup_handles(folder)
     layout_lost(folder)
+    hatch_storm(folder)
 
 
 if __name__ == "__main__":

@@ -102,8 +102,9 @@ std::vector<std::string> ListDrawings(const fs::path& work) {
           (kDrawings / "dwg/r2004-line.dwg").string(), (kDrawings / "dwg/r2000-entities-3d.dwg").string()};
 }
 
+// Up to ten minutes: the sanitizer build on a loaded machine takes a minute and more per drawing.
 bool WaitForEnd(MainWindow& window) {
-  return QTest::qWaitFor([&] { return !window.presenter().Converting(); }, 120000);
+  return QTest::qWaitFor([&] { return !window.presenter().Converting(); }, 600000);
 }
 
 // A run with the first drawing held, pictured while held and at its end; with stop, Stop is

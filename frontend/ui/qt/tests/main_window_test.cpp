@@ -75,8 +75,10 @@ class MainWindowTest : public ::testing::Test {
   void Click(MainWindow& w, int control) {
     QTest::mouseClick(uitest::ById<QPushButton>(w, control), Qt::LeftButton);
   }
+  // Up to ten minutes: the sample drawings take a minute and more in the sanitizer build on a
+  // loaded machine; the wait ends as soon as the run does.
   bool WaitForEnd(MainWindow& w) {
-    return QTest::qWaitFor([&] { return !w.presenter().Converting(); }, 60000);
+    return QTest::qWaitFor([&] { return !w.presenter().Converting(); }, 600000);
   }
   QString Status(MainWindow& w) { return uitest::ById<QLabel>(w, id::kStatusLine)->text(); }
   void SetOutput(MainWindow& w, const fs::path& path) {

@@ -92,6 +92,12 @@ class QvDbDatabase : public QvDbObject {
   // the database module installs (code 3 without it); the classes' creation codes (254…) pass
   // through and what was added before stays.
   void createDefaultContents(std::int32_t measurement);
+  // Audits the database with info, repairing what it finds when info asks: the file
+  // controller is let go (what is left loads), then every live object in handle order, opened
+  // for write when fixing, runs its own audit; one whose audit throws is reported ("Audit
+  // Failed") and erased when fixing (a check not built yet, code 3, leaves it as it is). Then
+  // info prints the two summary lines (453, 454). Code 20 without info.
+  void audit(QvAuditInfo* info) override;
   // Lets the file controller go after its finishing step (loaders load what is left).
   void closeFileController();
   // The controller the database holds (the loader of a partial load); null for none.

@@ -7,9 +7,10 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/xdata/xdata_block.h"
+#include "kit/rx/result_codes.h"
+#include "kit/db/core/object/object_walk.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -65,9 +66,21 @@ void QvDbObjectImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   if (QvDbObjectPtr dictionary = openedExtensionDictionary(extensionDictionary_)) {
     if (version <= kLastVersionWithoutFields && dropsRoundTripData(database_))
       qvExtensionDictionaryOps()->removeEntryNamed(dictionary.get(), QvString(u"ACAD_FIELD"));
-    dictionary->impl()->prepareForSave(dictionary.get(), fileKind, version);
+    prepareForSaveInTurn(extensionDictionary_, fileKind, version);
   }
   if (database_ != nullptr) database_->databaseImpl()->conversionMeter.stepMeter();
+}
+
+bool QvDbObjectImpl::preparedForSave() const {
+  return stub() != nullptr && stub()->hasFlags(kQvStubVisited);
+}
+
+void QvDbObjectImpl::prepareForSaveInTurn(QvDbObjectId id, int fileKind, int version) {
+  qvWalkInTurn(QvDbObjectWalkKind::kSavePreparation, id, [fileKind, version](QvDbObjectId next) {
+    if (next.isErased() || next.stub()->hasFlags(kQvStubVisited)) return;
+    if (QvDbObjectPtr object = next.openObject(kQvDbForWrite))
+      object->impl()->prepareForSave(object.get(), fileKind, version);
+  });
 }
 
 // The extension dictionary is converted with the object, except while a file is being read
@@ -76,10 +89,16 @@ void QvDbObjectImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
 void QvDbObjectImpl::convertForVersion(QvDbObject*, int context, int version) {
   if (version <= kQvDwgVersionR12 || extensionDictionary_.isNull()) return;
   if (database_ != nullptr && database_->fileController() != nullptr) return;
-  if (QvDbObjectPtr dictionary = openedExtensionDictionary(extensionDictionary_))
-    dictionary->impl()->convertForVersion(dictionary.get(), context, version);
-  else
+  if (!openedExtensionDictionary(extensionDictionary_)) {
     extensionDictionary_ = QvDbObjectId::kNull;
+    return;
+  }
+  // A chain of extension dictionaries is converted link after link.
+  qvWalkInTurn(QvDbObjectWalkKind::kVersionConversion, extensionDictionary_,
+               [context, version](QvDbObjectId next) {
+                 if (QvDbObjectPtr dictionary = openedExtensionDictionary(next))
+                   dictionary->impl()->convertForVersion(dictionary.get(), context, version);
+               });
 }
 
 bool QvDbObjectImpl::isBeingSaved() const {

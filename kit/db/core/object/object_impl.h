@@ -82,6 +82,13 @@ class QvDbObjectImpl : public QvKitAllocated {
   // the object for a substitute; one offered stops with code 3 (the identity hand-over is not
   // built).
   virtual void prepareForSave(QvDbObject* object, int fileKind, int version);
+  // Whether the object was prepared in the current save (its stub carries the visited mark).
+  bool preparedForSave() const;
+  // Prepares the object of id for the save in turn, after the objects handed on before it
+  // (qvWalkInTurn): owners hand on what they hold (extension dictionaries, dictionary entries)
+  // through this, never by calling prepareForSave themselves. Ids erased, already prepared or
+  // not opening are passed over.
+  static void prepareForSaveInTurn(QvDbObjectId id, int fileKind, int version);
   // 12 The one after-load/version step: loaders call it after each object, save preparation
   // after prepareForSave. (Not the database's own after-load step.)
   virtual void convertForVersion(QvDbObject* object, int context, int version);

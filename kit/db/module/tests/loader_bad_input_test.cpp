@@ -6,6 +6,7 @@
 
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/module/tests/loader_test_support.h"
+#include "tests/fixtures/shifted_object_map.h"
 
 namespace {
 
@@ -59,5 +60,23 @@ TEST_F(LoaderTest, DamagedFilesGiveErrors) {
     const std::size_t at = position(random);
     bytes[at] = std::uint8_t(value(random));
     expectDamageCode(bytes, "byte " + std::to_string(at));
+  }
+}
+
+// A map whose handle step was raised, its check value written anew, passes every check value
+// yet names handles its objects do not carry: the open needs recovery, whole or partial.
+TEST_F(LoaderTest, ObjectMapNamingOtherHandlesNeedsRecovery) {
+  const struct {
+    const char* name;
+    std::uint64_t handle;  // the first handle shifted, in the map's last piece
+  } cases[] = {{"r2000-entities-2d.dwg", 0x52}, {"r14-example.dwg", 0xE32}, {"r13-example.dwg", 0x1FA8}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> bytes = shifted_map::WithShiftedHandleStep(loaderCorpusBytes(c.name), c.handle);
+    ASSERT_FALSE(bytes.empty()) << c.name;
+    for (const bool partial : {true, false}) {
+      QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
+      EXPECT_EQ(loaderCodeOf([&] { database->readFile(loaderStream(bytes).get(), partial); }), 169)
+          << c.name << (partial ? " opened" : " loaded whole");
+    }
   }
 }

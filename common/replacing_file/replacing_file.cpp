@@ -1,0 +1,127 @@
+#include "common/replacing_file/replacing_file.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Longest file name the temporary name may carry over (".NAME.XXXXXX" must stay within the
+// 255 bytes a folder entry can hold).
+constexpr size_t kTemporaryNameKeep = 255 - 8;
+
+// Six random letters or digits.
+std::string randomSuffix() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
+  std::string suffix(6, ' ');
+  for (char& c : suffix) c = kAlphabet[pick(device)];
+  return suffix;
+}
+
+// The watched temporaries: a slot's path is complete before its flag is set, so a handler
+// reads only finished paths, without locks.
+struct WatchedFile {
+  std::atomic<bool> used{false};
+  char path[PATH_MAX]{};
+};
+std::array<WatchedFile, 8> gWatched;
+static_assert(std::atomic<bool>::is_always_lock_free, "read from a signal handler");
+
+constexpr std::array<int, 4> kCleanedSignals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+void removeWatchedAndEnd(int signal) {
+  for (WatchedFile& file : gWatched)
+    if (file.used.load()) ::unlink(file.path);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+bool replacingResolveTarget(const std::string& path, std::string& target) {
+  struct stat status {};
+  target = path;
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+  if (S_ISLNK(status.st_mode)) {
+    std::error_code error;
+    target = std::filesystem::weakly_canonical(path, error).string();
+    if (error) {
+      errno = error.value();
+      return false;
+    }
+    if (::stat(target.c_str(), &status) != 0) return errno == ENOENT;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    errno = EINVAL;  // FIFOs, devices, sockets
+    return false;
+  }
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+int replacingCreateTemporary(const std::string& target, std::string& temporaryPath) {
+  const std::filesystem::path final(target);
+  const std::string name = final.filename().string().substr(0, kTemporaryNameKeep);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryPath = (final.parent_path() / ("." + name + "." + randomSuffix())).string();
+    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+void replacingSyncFolder(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+int replacingWatchTemporary(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (size_t slot = 0; slot < gWatched.size(); ++slot) {
+    WatchedFile& file = gWatched[slot];
+    if (file.used.load()) continue;
+    std::memcpy(file.path, path.c_str(), path.size() + 1);
+    file.used.store(true);
+    return int(slot);
+  }
+  return -1;
+}
+
+void replacingForgetTemporary(int slot) {
+  if (slot >= 0 && size_t(slot) < gWatched.size()) gWatched[size_t(slot)].used.store(false);
+}
+
+void replacingRemoveTemporariesOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = removeWatchedAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kCleanedSignals) sigaddset(&action.sa_mask, signal);
+  for (int signal : kCleanedSignals) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}

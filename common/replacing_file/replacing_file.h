@@ -1,0 +1,35 @@
+// Replacing a file safely: the new version is written under a hidden temporary name beside
+// the file it replaces (".NAME.XXXXXX" in the same folder) and renamed over it only once it is
+// complete and on disk, so that whatever fails or stops before that leaves the old version as
+// it was. The PDF writer and the drawing kit's re-save both write this way.
+#pragma once
+
+#include <string>
+
+// The file a new version of path replaces: path itself, or the file a symbolic link at path
+// points to (the link is written through, not replaced). False, with errno set, when path
+// names something that cannot take a new version: a folder, a FIFO, a device, or a file the
+// user may not write. A path naming nothing yet is its own target.
+bool replacingResolveTarget(const std::string& path, std::string& target);
+
+// Creates ".NAME.XXXXXX" beside target exclusively (never through a link; mode 0666 less the
+// umask, which the replaced file then has). The open descriptor, with its name in
+// temporaryPath, or -1 with errno set.
+int replacingCreateTemporary(const std::string& target, std::string& temporaryPath);
+
+// Flushes the entries of path's folder to disk after a rename. The new version is already
+// complete under its name, so a folder that cannot be flushed is no failure.
+void replacingSyncFolder(const std::string& path);
+
+// Temporary files to remove should the process be ended by SIGTERM, SIGINT, SIGHUP or SIGQUIT
+// (only once replacingRemoveTemporariesOnSignals has installed the handlers). A few are
+// watched at a time; watch answers the slot to forget, or -1 when the path could not be
+// taken (too long, or every slot in use): that file is then still removed on failure, just
+// not on a signal.
+int replacingWatchTemporary(const std::string& path);
+void replacingForgetTemporary(int slot);
+
+// Installs the handlers: each removes the watched files, then ends the process by the same
+// signal as it would have ended without them. A signal the caller chose to ignore stays
+// ignored.
+void replacingRemoveTemporariesOnSignals();

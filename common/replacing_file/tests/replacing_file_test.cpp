@@ -1,0 +1,107 @@
+#include "common/replacing_file/replacing_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path freshFolder(const std::string& name) {
+  const fs::path folder = fs::path(::testing::TempDir()) / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// Where a new version goes: the path itself, or through a link the file it points to; what
+// cannot take a file is refused with the reason in errno.
+TEST(ReplacingFile, TargetIsThePathOrTheFileALinkLeadsToAndNothingElse) {
+  const fs::path folder = freshFolder("replacing_target");
+  std::ofstream(folder / "real.pdf") << "old";
+  fs::create_symlink(folder / "real.pdf", folder / "link.pdf");
+  fs::create_directory(folder / "folder.pdf");
+  ::mkfifo((folder / "pipe.pdf").c_str(), 0600);
+  struct Case {
+    fs::path path;
+    bool accepted;
+    fs::path target;
+    int error;
+  };
+  const Case cases[] = {
+      {folder / "new.pdf", true, folder / "new.pdf", 0},
+      {folder / "real.pdf", true, folder / "real.pdf", 0},
+      {folder / "link.pdf", true, folder / "real.pdf", 0},
+      {folder / "folder.pdf", false, {}, EISDIR},
+      {folder / "pipe.pdf", false, {}, EINVAL},
+      {folder / "no" / "such" / "x.pdf", true, folder / "no" / "such" / "x.pdf", 0},  // creating it fails later
+      {"", false, {}, ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::string target;
+    errno = 0;
+    EXPECT_EQ(replacingResolveTarget(c.path.string(), target), c.accepted);
+    if (c.accepted)
+      EXPECT_EQ(target, c.target.string());
+    else
+      EXPECT_EQ(errno, c.error);
+  }
+}
+
+// The temporary is hidden, beside its target, never made through a link, with the mode new
+// files get; a folder that does not exist gives -1.
+TEST(ReplacingFile, TemporaryIsHiddenBesideTheTargetWithTheModeOfNewFiles) {
+  const fs::path folder = freshFolder("replacing_temporary");
+  const mode_t mask = ::umask(022);
+  std::string temporary;
+  const int fd = replacingCreateTemporary((folder / "out.dwg").string(), temporary);
+  ::umask(mask);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(fs::path(temporary).parent_path(), folder);
+  EXPECT_EQ(fs::path(temporary).filename().string().rfind(".out.dwg.", 0), 0u) << temporary;
+  struct stat status {};
+  ASSERT_EQ(::stat(temporary.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
+  EXPECT_EQ(replacingCreateTemporary((folder / "missing" / "out.dwg").string(), temporary), -1);
+}
+
+// A watched temporary goes with the signal that ends the process; a forgotten one stays.
+TEST(ReplacingFile, WatchedTemporariesGoWhenASignalEndsTheProcess) {
+  const fs::path folder = freshFolder("replacing_signals");
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    const fs::path watched = folder / ".watched";
+    const fs::path forgotten = folder / ".forgotten";
+    std::ofstream(watched) << "partial";
+    std::ofstream(forgotten) << "partial";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      replacingRemoveTemporariesOnSignals();
+      replacingWatchTemporary(watched.string());
+      replacingForgetTemporary(replacingWatchTemporary(forgotten.string()));
+      std::raise(signal);
+      ::_exit(0);  // not reached: the handler ends the process by the signal
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_FALSE(fs::exists(watched));
+    EXPECT_TRUE(fs::exists(forgotten));
+    fs::remove(forgotten);
+  }
+}
+
+}  // namespace

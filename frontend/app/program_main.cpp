@@ -1,0 +1,57 @@
+#include "frontend/app/program_main.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/app/command_line.h"
+#include "frontend/convert/message_sink.h"
+#include "frontend/convert/stop_signals.h"
+#include "frontend/fonts/file_search.h"
+
+int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs) {
+  // A stopped run discards what it was writing instead of leaving a broken PDF behind.
+  InstallStopSignalHandlers();
+  // A file size limit fails the document being written, as a full disk does.
+  IgnoreFileSizeLimitSignal();
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  StderrMessageSink sink;
+  const std::unique_ptr<DrawingSource> source = MakeToolkitDrawingSource();
+  const std::unique_ptr<KitOperations> kit = MakeNullKit();
+  const bool chinese = IsChineseLocale();
+  CConverterSettings& settings = CConverterSettings::Instance();
+  CommandLineEnvironment env{sink, std::cout, *source, *kit, settings, chinese, HasGraphicalDisplay(),
+                             [&] { return dialogs.main(argc, argv, *source, *kit, chinese); },
+                             [&] { return dialogs.options(argc, argv, settings, chinese); }};
+  return RunCommandLine(args, env);
+}
+
+void ExecDialogProgram(char** argv) {
+  // The program beside this one, never one found through PATH.
+  const std::string folder = ProgramFolder();
+  const std::string program = (std::filesystem::path(folder) / kDialogProgramName).string();
+  HoldStopSignals(true);
+  if (StopRequested()) {
+    HoldStopSignals(false);
+    return;
+  }
+  if (!folder.empty()) {
+    std::vector<char*> arguments{const_cast<char*>(program.c_str())};
+    for (char** arg = argv + 1; *argv != nullptr && *arg != nullptr; ++arg) arguments.push_back(*arg);
+    arguments.push_back(nullptr);
+    std::cout.flush();
+    execv(program.c_str(), arguments.data());
+  }
+  const std::string reason = folder.empty() ? "the program's folder is not known" : std::strerror(errno);
+  HoldStopSignals(false);
+  StderrMessageSink().Show(MessageKind::Error, kMessageCaption,
+                           "The dialogs cannot be started: " + program + ": " + reason);
+  std::exit(kExitFailure);
+}

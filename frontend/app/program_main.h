@@ -1,0 +1,37 @@
+// The start of the programs: the command line run with the dialogs a program has.
+//
+// The converter is two programs. mireval runs the command line and links no windowing
+// library, so that a conversion never loads one; when a dialog is asked for it starts the
+// dialog program beside it (kDialogProgramName) in its own place, with the same arguments.
+// The dialog program is the same command line with the Qt dialogs.
+#pragma once
+
+#include <functional>
+
+#include "frontend/convert/drawing_source.h"
+#include "frontend/convert/kit_resave.h"
+#include "frontend/settings/converter_settings.h"
+
+// The file name of the dialog program, in the folder of mireval.
+inline constexpr const char* kDialogProgramName = "mireval-dialogs";
+
+// The dialogs of a program: the main dialog (returns the exit status) and the options
+// dialog (returns true after OK).
+struct ProgramDialogs {
+  std::function<int(int& argc, char** argv, DrawingSource& source, KitOperations& kit,
+                    bool chinese)>
+      main;
+  std::function<bool(int& argc, char** argv, CConverterSettings& settings, bool chinese)>
+      options;
+};
+
+// Runs the program for argv with the stop-signal handlers, the toolkit drawing source, no
+// kit and the user's settings; returns the exit status.
+int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs);
+
+// Starts the dialog program in this process's place with argv. A stop asked for before
+// (StopRequested) starts nothing and returns: the dialog counts as closed by the user. A
+// stop that arrives while the program is being started is held back until the dialog
+// program handles stops, which then closes its dialog. When the program cannot be started,
+// the reason is shown on stderr and the process ends with kExitFailure.
+void ExecDialogProgram(char** argv);

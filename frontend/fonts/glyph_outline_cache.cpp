@@ -1,0 +1,73 @@
+#include "frontend/fonts/glyph_outline_cache.h"
+
+#include <utility>
+
+bool GlyphOutlineCache::FaceNumber(const GlyphFaceKey& face, bool add, uint32_t* number) {
+  if (const auto found = faces_.find(face); found != faces_.end()) {
+    *number = found->second;
+    return true;
+  }
+  if (!add) return false;
+  *number = static_cast<uint32_t>(faces_.size());
+  faces_.emplace(face, *number);
+  return true;
+}
+
+const CachedGlyph* GlyphOutlineCache::Find(const GlyphFaceKey& face, uint32_t glyph) {
+  uint32_t number = 0;
+  const auto found = FaceNumber(face, false, &number)
+                         ? entries_.find(Key{number} << 32 | glyph)
+                         : entries_.end();
+  if (found == entries_.end()) {
+    ++misses_;
+    return nullptr;
+  }
+  ++hits_;
+  order_.splice(order_.begin(), order_, found->second);
+  return &found->second->glyph;
+}
+
+const CachedGlyph& GlyphOutlineCache::Add(const GlyphFaceKey& face, uint32_t glyph,
+                                          CachedGlyph cached) {
+  uint32_t number = 0;
+  FaceNumber(face, true, &number);
+  const Key key = Key{number} << 32 | glyph;
+  if (const auto old = entries_.find(key); old != entries_.end()) Drop(old->second);
+  const size_t size = sizeof(Entry) + cached.outline.byteSize();
+  order_.push_front(Entry{key, size, std::move(cached)});
+  entries_.emplace(key, order_.begin());
+  bytes_ += size;
+  Trim();
+  return order_.front().glyph;
+}
+
+void GlyphOutlineCache::ForgetFace(const GlyphFaceKey& face) {
+  uint32_t number = 0;
+  if (!FaceNumber(face, false, &number)) return;
+  for (auto entry = order_.begin(); entry != order_.end();) {
+    const auto next = std::next(entry);
+    if (entry->key >> 32 == number) Drop(entry);
+    entry = next;
+  }
+}
+
+void GlyphOutlineCache::SetLimit(size_t limitBytes) {
+  limit_ = limitBytes;
+  Trim();
+}
+
+void GlyphOutlineCache::Clear() {
+  order_.clear();
+  entries_.clear();
+  bytes_ = 0;
+}
+
+void GlyphOutlineCache::Drop(Order::iterator entry) {
+  bytes_ -= entry->bytes;
+  entries_.erase(entry->key);
+  order_.erase(entry);
+}
+
+void GlyphOutlineCache::Trim() {
+  while (bytes_ > limit_ && order_.size() > 1) Drop(std::prev(order_.end()));
+}

@@ -1,0 +1,80 @@
+// The glyph outline cache: a glyph's outline read once per font face and glyph, in glyph
+// units and without an origin, and placed again for every later draw. Its size is bounded:
+// when the outlines held pass the limit, the least recently used ones are dropped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "frontend/pdf/glyph_outline.h"
+
+// The bytes of outlines a device keeps by default.
+inline constexpr size_t kDefaultGlyphCacheBytes = size_t{4} << 20;
+
+// A face as glyphs are cached for it: the font file, the face in it and the scale its
+// outlines are read at (glyph units per font unit).
+struct GlyphFaceKey {
+  std::string file;
+  int32_t index = 0;
+  double scale = 1.0;
+  friend auto operator<=>(const GlyphFaceKey&, const GlyphFaceKey&) = default;
+};
+
+// One cached glyph: its outline and its advance in glyph units (rounded).
+struct CachedGlyph {
+  ParsedGlyphOutline outline;
+  double advance = 0;
+};
+
+class GlyphOutlineCache {
+ public:
+  explicit GlyphOutlineCache(size_t limitBytes = kDefaultGlyphCacheBytes) : limit_(limitBytes) {}
+
+  // The glyph of face, made the most recently used; null when it is not cached.
+  const CachedGlyph* Find(const GlyphFaceKey& face, uint32_t glyph);
+
+  // Caches glyph for face (replacing one cached before) and returns it; then drops the least
+  // recently used glyphs while the cache holds more than its limit (the new one is kept even
+  // when it alone is larger).
+  const CachedGlyph& Add(const GlyphFaceKey& face, uint32_t glyph, CachedGlyph cached);
+
+  // Sets the limit and drops the least recently used glyphs beyond it.
+  void SetLimit(size_t limitBytes);
+  // Drops every glyph of face.
+  void ForgetFace(const GlyphFaceKey& face);
+  // Drops every glyph.
+  void Clear();
+
+  size_t bytes() const { return bytes_; }
+  size_t glyphCount() const { return entries_.size(); }
+  size_t limit() const { return limit_; }
+  // Look-ups that found their glyph and that did not, since the cache was made.
+  uint64_t hits() const { return hits_; }
+  uint64_t misses() const { return misses_; }
+
+ private:
+  using Key = uint64_t;  // face number in the high half, glyph in the low half
+  struct Entry {
+    Key key;
+    size_t bytes;
+    CachedGlyph glyph;
+  };
+  using Order = std::list<Entry>;  // most recently used first
+
+  // The number of face; with add, a new number for a face not met before.
+  bool FaceNumber(const GlyphFaceKey& face, bool add, uint32_t* number);
+  void Drop(Order::iterator entry);
+  void Trim();
+
+  size_t limit_;
+  size_t bytes_ = 0;
+  uint64_t hits_ = 0;
+  uint64_t misses_ = 0;
+  std::map<GlyphFaceKey, uint32_t> faces_;
+  Order order_;
+  std::unordered_map<Key, Order::iterator> entries_;
+};

@@ -1,0 +1,148 @@
+// The glyph outline cache: least recently used glyphs go first once the limit is passed,
+// and glyphs drawn from the cache are exactly the glyphs read afresh from their fonts, at
+// any origin and under any limit.
+#include "frontend/fonts/glyph_outline_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/fonts/glyph_device.h"
+#include "frontend/fonts/tests/font_test_support.h"
+
+namespace {
+
+// A glyph of n points on a line.
+CachedGlyph GlyphOfPoints(size_t n) {
+  CachedGlyph glyph;
+  glyph.outline.contours.push_back({});
+  glyph.outline.runs.push_back({kOutlineLineRun, static_cast<uint16_t>(n), 0});
+  glyph.outline.contours.back().runCount = 1;
+  glyph.outline.points.resize(n);
+  glyph.advance = static_cast<double>(n);
+  return glyph;
+}
+
+TEST(GlyphOutlineCache, DropsTheLeastRecentlyUsedGlyphsBeyondItsLimit) {
+  const GlyphFaceKey sans{"/fonts/sans.ttf", 0, 0.5};
+  const GlyphFaceKey serif{"/fonts/serif.ttf", 0, 0.5};
+  const GlyphFaceKey sansLarger{"/fonts/sans.ttf", 0, 0.75};  // another scale is another face
+  GlyphOutlineCache probe;
+  probe.Add(sans, 1, GlyphOfPoints(10));
+  const size_t oneGlyph = probe.bytes();
+
+  GlyphOutlineCache cache(3 * oneGlyph);
+  cache.Add(sans, 1, GlyphOfPoints(10));
+  cache.Add(serif, 1, GlyphOfPoints(10));
+  cache.Add(sansLarger, 1, GlyphOfPoints(10));
+  EXPECT_EQ(cache.glyphCount(), 3u);
+  ASSERT_NE(cache.Find(sans, 1), nullptr);  // now the most recently used
+  cache.Add(sans, 2, GlyphOfPoints(10));    // pushes out serif's glyph, the oldest
+  EXPECT_EQ(cache.Find(serif, 1), nullptr);
+  EXPECT_NE(cache.Find(sans, 1), nullptr);
+  EXPECT_NE(cache.Find(sansLarger, 1), nullptr);
+  EXPECT_EQ(cache.Find(sans, 2)->advance, 10);
+  EXPECT_LE(cache.bytes(), cache.limit());
+
+  // Adding a glyph again replaces it without counting it twice.
+  const size_t before = cache.bytes();
+  cache.Add(sans, 2, GlyphOfPoints(10));
+  EXPECT_EQ(cache.bytes(), before);
+
+  // A glyph larger than the whole limit is still kept, alone.
+  cache.Add(serif, 7, GlyphOfPoints(1000));
+  EXPECT_EQ(cache.glyphCount(), 1u);
+  EXPECT_EQ(cache.Find(serif, 7)->advance, 1000);
+
+  cache.Add(sans, 1, GlyphOfPoints(10));
+  cache.ForgetFace(serif);
+  EXPECT_EQ(cache.Find(serif, 7), nullptr);
+  EXPECT_NE(cache.Find(sans, 1), nullptr);
+  cache.Clear();
+  EXPECT_EQ(cache.glyphCount(), 0u);
+  EXPECT_EQ(cache.bytes(), 0u);
+}
+
+struct Draw {
+  const char* face;
+  int32_t style;
+  uint16_t code;
+  double x, y;
+};
+
+// Requests resolved once per face name and style on one device.
+class Resolver {
+ public:
+  explicit Resolver(GlyphDevice& device) : device_(device) {}
+  HctFontRequest operator()(const Draw& draw) {
+    HctFontRequest request = MakeRequest(draw.face, "", draw.style);
+    device_.ResolveTrueTypeFace(request);
+    return request;
+  }
+
+ private:
+  GlyphDevice& device_;
+};
+
+void ExpectSameShape(const GlyphShape& cached, const GlyphShape& fresh) {
+  EXPECT_EQ(cached.advance, fresh.advance);
+  EXPECT_EQ(cached.kind, fresh.kind);
+  ASSERT_EQ(cached.contours.size(), fresh.contours.size());
+  for (size_t c = 0; c < fresh.contours.size(); ++c) {
+    EXPECT_EQ(cached.contours[c].segments, fresh.contours[c].segments) << "contour " << c;
+    EXPECT_EQ(cached.contours[c].pointCount, fresh.contours[c].pointCount);
+  }
+}
+
+TEST(GlyphOutlineCache, CachedGlyphsAreTheGlyphsReadAfresh) {
+  if (InstalledFontFile("DejaVu Sans").empty()) FAIL() << "fonts-dejavu-core is not installed";
+  if (InstalledFontFile("WenQuanYi Zen Hei").empty()) FAIL() << "fonts-wqy-zenhei is not installed";
+  constexpr int32_t kBoldItalic = kFontRequestBold | kFontRequestItalic;
+  // Every glyph is drawn twice at different origins, the repeats from firstRepeat on; the
+  // device's pen positions are glyph units, so any text height, slant or rotation reaches
+  // it as an origin.
+  constexpr size_t firstRepeat = 7;
+  const std::vector<Draw> draws = {
+      {"DejaVu Sans", -1, 'A', 0, 0},
+      {"DejaVu Sans", -1, 'g', 612.5, -1000},
+      {"DejaVu Serif", kBoldItalic, 'Q', 0.1, 7.3},
+      {"DejaVu Sans Mono", -1, '@', -123456.789, 98765.4321},
+      {"DejaVu Sans", -1, 0xE9, 1e7, 3},      // e acute, code page 1252
+      {"WenQuanYi Zen Hei", -1, 0x4E2D, 2000, 0},  // a Chinese character
+      {"DejaVu Sans", -1, 0x4E2D, 50, 50},  // not in DejaVu: drawn from a fallback font
+      {"DejaVu Sans", -1, 'A', 1e-3, -2.5},
+      {"DejaVu Serif", kBoldItalic, 'Q', 33, 44},
+      {"DejaVu Sans Mono", -1, '@', 0, 0},
+      {"DejaVu Sans", -1, 0xE9, -7, 8},
+      {"WenQuanYi Zen Hei", -1, 0x4E2D, 0.5, 0.25},
+      {"DejaVu Sans", -1, 0x4E2D, -50, 1e6},
+  };
+  GlyphDevice warm(InstalledFonts(), 1252);
+  GlyphDevice tiny(InstalledFonts(), 1252);
+  tiny.glyphs().SetLimit(1);  // room for one glyph: every other draw reads afresh
+  Resolver resolveWarm(warm), resolveTiny(tiny);
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const Draw& draw = draws[i];
+    SCOPED_TRACE(std::string(draw.face) + " code " + std::to_string(draw.code) + " at " +
+                 std::to_string(draw.x));
+    GlyphDevice fresh(InstalledFonts(), 1252);
+    const HctFontRequest freshRequest = Resolver(fresh)(draw);
+    ASSERT_EQ(freshRequest.found, 1);
+    GlyphShape expected, fromWarm, fromTiny;
+    fresh.GetGlyphOutlineShape(draw.code, draw.x, draw.y, freshRequest, expected);
+    ASSERT_FALSE(expected.contours.empty());
+    const uint64_t hits = warm.glyphs().hits();
+    warm.GetGlyphOutlineShape(draw.code, draw.x, draw.y, resolveWarm(draw), fromWarm);
+    if (i >= firstRepeat) EXPECT_EQ(warm.glyphs().hits(), hits + 1) << "a repeat comes from the cache";
+    tiny.GetGlyphOutlineShape(draw.code, draw.x, draw.y, resolveTiny(draw), fromTiny);
+    ExpectSameShape(fromWarm, expected);
+    ExpectSameShape(fromTiny, expected);
+  }
+  // The tiny cache kept one glyph and read nearly every glyph afresh (a borrowed character
+  // right after its own font's can be the same glyph).
+  EXPECT_EQ(tiny.glyphs().glyphCount(), 1u);
+  EXPECT_LE(tiny.glyphs().hits(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// "String too long": a text a DWG record cannot hold whole. Texts are counted in 16 bits, so a
+// longer one would come back cut (or empty at exactly 65,536); the save fails instead.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/wide_string.h"
+
+// The most units (bytes of narrow texts, UTF-16 units of wide ones) a DWG text holds.
+inline constexpr std::uint32_t kQvDwgMaxTextUnits = 0xFFFF;
+
+// The error's context: the text's length and beginning and, once the writer adds them, the
+// record (its class and handle) and the field it was filed for.
+class QvDwgTextTooLongContext : public QvErrorContext {
+ public:
+  QvDwgTextTooLongContext(std::uint32_t units, const QvString& text);
+  // "String too long: a text of N units (a DWG text holds at most 65535), \"beginning...\"",
+  // then ", field F of record R" as far as they are known.
+  QvString description() const override;
+  QvResultCode code() const override { return eQvStringTooLong; }
+  const QvString& text() const { return text_; }
+  void setRecord(const QvString& record, const QvString& field) {
+    record_ = record;
+    field_ = field;
+  }
+
+ private:
+  std::uint32_t units_;
+  QvString text_;
+  QvString record_;
+  QvString field_;
+};
+
+// Throws the error for text, of units units, when it is too long for a DWG text.
+void qvRequireDwgTextFits(std::uint32_t units, const QvString& text);

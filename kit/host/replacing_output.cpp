@@ -1,0 +1,60 @@
+#include "kit/host/replacing_output.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "common/replacing_file/replacing_file.h"
+#include "kit/rx/error.h"
+#include "kit/rx/file_path.h"
+
+QvReplacingOutput::QvReplacingOutput(const QvString& output) : output_(output) {
+  const std::string path = qvPathToUtf8(output);
+  int descriptor = -1;
+  if (replacingResolveTarget(path, target_)) descriptor = replacingCreateTemporary(target_, temporary_);
+  if (descriptor < 0) {
+    temporary_.clear();
+    throw QvError_FileException(eQvCantOpenFile, output);
+  }
+  watchSlot_ = replacingWatchTemporary(temporary_);
+  try {
+    stream_.adoptDescriptor(descriptor, output);  // errors name the output
+  } catch (...) {
+    ::close(descriptor);
+    discard();
+    throw;
+  }
+}
+
+QvReplacingOutput::~QvReplacingOutput() { discard(); }
+
+void QvReplacingOutput::commit() {
+  try {
+    stream_.close();  // writes out what waits and flushes the file to disk
+  } catch (const QvError&) {
+    discard();
+    throw QvError_FileException(eQvFileWriteError, output_);
+  }
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    discard();
+    throw QvError_FileException(eQvFileWriteError, output_);
+  }
+  temporary_.clear();
+  replacingForgetTemporary(std::exchange(watchSlot_, -1));
+  replacingSyncFolder(target_);
+}
+
+void QvReplacingOutput::discard() {
+  if (stream_.isOpen()) {
+    try {
+      stream_.close();
+    } catch (const QvError&) {
+      // The temporary goes anyway.
+    }
+  }
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  replacingForgetTemporary(std::exchange(watchSlot_, -1));
+}

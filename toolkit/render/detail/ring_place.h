@@ -1,0 +1,27 @@
+// Where a filled ring lies against the clip polygon of a record, told from the ring's
+// bounding box without running the polygon clipper: rings wholly inside go to the device as
+// they are, rings wholly outside are dropped, and only those that cross the boundary are
+// clipped.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/clip/polygon.h"
+
+enum class HctRingPlace { Inside, Outside, Crossing };
+
+// The bounding box of a clip polygon's vertices; valid is false for a polygon without
+// vertices or with a coordinate that is not finite.
+struct HctClipBounds {
+  double x0, y0, x1, y1;
+  bool valid;
+};
+
+HctClipBounds hctClipBounds(const HctPolygon& clip);
+
+// Where the ring of count points lies against clip (its interior taken by the even-odd rule
+// over all its contours, as the clipper takes it). Inside or Outside only when no edge of
+// clip comes within one device unit of the ring's bounding box; Crossing otherwise, and for
+// a ring with a coordinate that is not finite or a clip whose bounds are not valid.
+HctRingPlace hctPlaceRing(const HctVertex* points, int32_t count, const HctPolygon& clip,
+                          const HctClipBounds& bounds);

@@ -1,0 +1,109 @@
+#include "toolkit/render/detail/ring_place.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Distance in device units within which a clip edge counts as touching a ring's box.
+constexpr double kTouchMargin = 1.0;
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+bool finite(const HctVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// The bounding box of the points, widened by the margin; false for a point that is not finite.
+bool ringBox(const HctVertex* points, int32_t count, Box* box) {
+  if (count <= 0 || !finite(points[0])) return false;
+  Box b{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (int32_t i = 1; i < count; ++i) {
+    if (!finite(points[i])) return false;
+    b.x0 = std::min(b.x0, points[i].x);
+    b.y0 = std::min(b.y0, points[i].y);
+    b.x1 = std::max(b.x1, points[i].x);
+    b.y1 = std::max(b.y1, points[i].y);
+  }
+  *box = {b.x0 - kTouchMargin, b.y0 - kTouchMargin, b.x1 + kTouchMargin, b.y1 + kTouchMargin};
+  return true;
+}
+
+double side(const HctVertex& a, const HctVertex& b, double x, double y) {
+  return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+}
+
+// True when the segment a-b meets the box (touching counts).
+bool segmentMeetsBox(const HctVertex& a, const HctVertex& b, const Box& box) {
+  if (std::max(a.x, b.x) < box.x0 || std::min(a.x, b.x) > box.x1 || std::max(a.y, b.y) < box.y0 ||
+      std::min(a.y, b.y) > box.y1) {
+    return false;
+  }
+  const double corners[4] = {side(a, b, box.x0, box.y0), side(a, b, box.x1, box.y0),
+                             side(a, b, box.x1, box.y1), side(a, b, box.x0, box.y1)};
+  const bool allAbove = std::all_of(std::begin(corners), std::end(corners), [](double d) { return d > 0; });
+  const bool allBelow = std::all_of(std::begin(corners), std::end(corners), [](double d) { return d < 0; });
+  return !allAbove && !allBelow;
+}
+
+bool anyEdgeMeetsBox(const HctPolygon& clip, const Box& box) {
+  for (int32_t c = 0; c < clip.contourCount; ++c) {
+    const HctVertexList& contour = clip.contours[c];
+    for (int32_t i = 0; i < contour.count; ++i) {
+      const HctVertex& a = contour.vertices[i];
+      const HctVertex& b = contour.vertices[(i + 1) % contour.count];
+      if (segmentMeetsBox(a, b, box)) return true;
+    }
+  }
+  return false;
+}
+
+// Even-odd containment of (x, y) over every contour of clip.
+bool insideClip(const HctPolygon& clip, double x, double y) {
+  bool inside = false;
+  for (int32_t c = 0; c < clip.contourCount; ++c) {
+    const HctVertexList& contour = clip.contours[c];
+    for (int32_t i = 0, j = contour.count - 1; i < contour.count; j = i++) {
+      const HctVertex& a = contour.vertices[i];
+      const HctVertex& b = contour.vertices[j];
+      if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    }
+  }
+  return inside;
+}
+
+}  // namespace
+
+HctClipBounds hctClipBounds(const HctPolygon& clip) {
+  HctClipBounds bounds{0, 0, 0, 0, false};
+  if (clip.contourCount <= 0 || clip.contours == nullptr) return bounds;
+  for (int32_t c = 0; c < clip.contourCount; ++c) {
+    const HctVertexList& contour = clip.contours[c];
+    if (contour.count > 0 && contour.vertices == nullptr) return HctClipBounds{0, 0, 0, 0, false};
+    for (int32_t i = 0; i < contour.count; ++i) {
+      const HctVertex& v = contour.vertices[i];
+      if (!finite(v)) return HctClipBounds{0, 0, 0, 0, false};
+      if (!bounds.valid) {
+        bounds = {v.x, v.y, v.x, v.y, true};
+        continue;
+      }
+      bounds.x0 = std::min(bounds.x0, v.x);
+      bounds.y0 = std::min(bounds.y0, v.y);
+      bounds.x1 = std::max(bounds.x1, v.x);
+      bounds.y1 = std::max(bounds.y1, v.y);
+    }
+  }
+  return bounds;
+}
+
+HctRingPlace hctPlaceRing(const HctVertex* points, int32_t count, const HctPolygon& clip,
+                          const HctClipBounds& bounds) {
+  Box box{};
+  if (!bounds.valid || points == nullptr || !ringBox(points, count, &box)) return HctRingPlace::Crossing;
+  if (box.x1 < bounds.x0 || box.x0 > bounds.x1 || box.y1 < bounds.y0 || box.y0 > bounds.y1) {
+    return HctRingPlace::Outside;
+  }
+  if (anyEdgeMeetsBox(clip, box)) return HctRingPlace::Crossing;
+  // No edge comes near the box, so the whole box lies on one side of the boundary.
+  return insideClip(clip, points[0].x, points[0].y) ? HctRingPlace::Inside : HctRingPlace::Outside;
+}

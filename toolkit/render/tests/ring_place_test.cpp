@@ -1,0 +1,213 @@
+// Filled rings against a clip polygon: where a ring lies, told without the clipper, and the
+// fills that hand rings wholly inside to the device as they are, drop those wholly outside
+// and still clip those that cross the boundary.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/render/detail/clip_stack.h"
+#include "toolkit/render/detail/ring_place.h"
+#include "toolkit/render/detail/solid_fill.h"
+#include "toolkit/render/tests/current_entity_fixture.h"
+
+namespace {
+
+using PointSet = std::set<std::pair<int32_t, int32_t>>;
+
+// A polygon record over contours held by the caller.
+struct ClipShape {
+  std::vector<std::vector<HctVertex>> rings;
+  std::vector<HctVertexList> lists;
+  std::vector<int32_t> holes;
+  HctPolygon polygon{};
+
+  explicit ClipShape(std::vector<std::vector<HctVertex>> contours) : rings(std::move(contours)) {
+    for (auto& ring : rings) lists.push_back({static_cast<int32_t>(ring.size()), ring.data()});
+    holes.assign(rings.size(), 0);
+    polygon = {static_cast<int32_t>(rings.size()), holes.data(), lists.data()};
+  }
+};
+
+std::vector<HctVertex> Square(double x0, double y0, double x1, double y1) {
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+const char* Name(HctRingPlace place) {
+  switch (place) {
+    case HctRingPlace::Inside:
+      return "inside";
+    case HctRingPlace::Outside:
+      return "outside";
+    case HctRingPlace::Crossing:
+      return "crossing";
+  }
+  return "?";
+}
+
+TEST(RingPlace, RingsAreToldInsideOutsideOrCrossing) {
+  // A square frame with a square hole (even-odd), and an L whose notch is outside.
+  const ClipShape frame({Square(0, 0, 1000, 1000), Square(400, 400, 600, 600)});
+  const ClipShape ell({{{0, 0}, {1000, 0}, {1000, 500}, {500, 500}, {500, 1000}, {0, 1000}}});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    const ClipShape& clip;
+    std::vector<HctVertex> ring;
+    HctRingPlace place;
+  };
+  const Case cases[] = {
+      {"inside the frame", frame, Square(100, 100, 200, 200), HctRingPlace::Inside},
+      {"beyond the clip's bounds", frame, Square(1100, 100, 1200, 200), HctRingPlace::Outside},
+      {"in the hole", frame, Square(450, 450, 550, 550), HctRingPlace::Outside},
+      {"around the hole", frame, Square(300, 300, 700, 700), HctRingPlace::Crossing},
+      {"across the outer edge", frame, Square(900, 100, 1100, 200), HctRingPlace::Crossing},
+      {"half a unit from the edge", frame, Square(100, 100, 200, 999.5), HctRingPlace::Crossing},
+      {"two units from the edge", frame, Square(100, 100, 200, 998), HctRingPlace::Inside},
+      {"in the notch, inside the bounds", ell, Square(600, 600, 900, 900), HctRingPlace::Outside},
+      {"in the foot", ell, Square(600, 100, 900, 400), HctRingPlace::Inside},
+      {"over the inner corner", ell, Square(400, 400, 600, 600), HctRingPlace::Crossing},
+      {"slanted ring inside", ell, {{100, 100}, {300, 150}, {200, 400}}, HctRingPlace::Inside},
+      {"a point not finite", frame, {{100, 100}, {nan, 150}, {200, 200}}, HctRingPlace::Crossing},
+  };
+  for (const Case& c : cases) {
+    const HctClipBounds bounds = hctClipBounds(c.clip.polygon);
+    EXPECT_STREQ(Name(hctPlaceRing(c.ring.data(), static_cast<int32_t>(c.ring.size()), c.clip.polygon, bounds)),
+                 Name(c.place))
+        << c.name;
+  }
+  // A clip without vertices tells nothing.
+  const HctPolygon empty{};
+  const std::vector<HctVertex> ring = Square(1, 1, 2, 2);
+  EXPECT_EQ(hctPlaceRing(ring.data(), 4, empty, hctClipBounds(empty)), HctRingPlace::Crossing);
+}
+
+class RingFillTest : public CurrentEntityTest {
+ protected:
+  void SetUp() override {
+    startWithEntity(kHctEntText);
+    hctEndView(&drawing);
+    view = identityView(HctDeviceBox{0, 0, 1000, 1000});
+    view->records[0].direction = {0, 0, 1, 0};
+    view->planBits = 1;
+    // The clip polygon: the triangle below the line x + y = 800.
+    pushRing({{0, 0, 0}, {800, 0, 0}, {0, 800, 0}});
+  }
+
+  void pushRing(std::initializer_list<HctPoint3d> ring) {
+    HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
+    HctStream* out = hctStreamOpenWrite(blob);
+    for (const HctPoint3d& p : ring) hctStreamWrite(out, &p, sizeof p);
+    hctStreamClose(out);
+    ASSERT_EQ(hctPushClipNode(view, blob, nullptr), 1);
+    hctBlobFree(blob);
+  }
+
+  // The rings of the polyPolygon calls, each as its point set.
+  std::vector<PointSet> filledRings() {
+    std::vector<PointSet> rings;
+    for (const RecordedCall& call : device.callsNamed("polyPolygon")) {
+      const std::vector<int32_t>& v = call.values;
+      size_t at = 1;
+      for (int32_t r = 0; !v.empty() && r < v[0]; ++r) {
+        const int32_t corners = v[at++];
+        PointSet ring;
+        for (int32_t k = 0; k < corners; ++k, at += 2) ring.insert({v[at], v[at + 1]});
+        rings.push_back(ring);
+      }
+    }
+    return rings;
+  }
+
+  // What the clipper itself makes of the ring: its contours' truncated point sets.
+  std::vector<PointSet> clipperRings(const std::vector<HctPoint3d>& ring) {
+    std::vector<HctVertex> vertices;
+    for (const HctPoint3d& p : ring) vertices.push_back({p.x, p.y});
+    int32_t hole = 0;
+    HctVertexList list{static_cast<int32_t>(vertices.size()), vertices.data()};
+    HctPolygon subject{1, &hole, &list};
+    HctPolygon result{};
+    EXPECT_EQ(hctPolygonClip(hctClipIntersection, &subject, &view->clipNodes->polygons[0], &result), 1);
+    std::vector<PointSet> rings;
+    for (int32_t c = 0; c < result.contourCount; ++c) {
+      PointSet set;
+      for (int32_t i = 0; i < result.contours[c].count; ++i) {
+        set.insert({static_cast<int32_t>(std::trunc(result.contours[c].vertices[i].x)),
+                    static_cast<int32_t>(std::trunc(result.contours[c].vertices[i].y))});
+      }
+      rings.push_back(set);
+    }
+    hctPolygonFree(&result);
+    return rings;
+  }
+};
+
+TEST_F(RingFillTest, AreasFillWhatTheClipperWouldLeave) {
+  // Glyph-like rings: wholly inside (with fractions to truncate), wholly outside, across
+  // the slanted edge, and a ring with a hole wholly inside.
+  const std::vector<std::vector<HctPoint3d>> cases[] = {
+      {{{100.7, 100.2, 0}, {300.9, 100.2, 0}, {300.9, 250.5, 0}, {180.3, 320.1, 0}, {100.7, 250.5, 0}}},
+      {{{700, 700, 0}, {900, 700, 0}, {900, 900, 0}, {700, 900, 0}}},
+      {{{300, 300, 0}, {600, 300, 0}, {600, 600, 0}, {300, 600, 0}}},
+      {{{50, 50, 0}, {350, 50, 0}, {350, 350, 0}, {50, 350, 0}},
+       {{100, 100, 0}, {100, 200, 0}, {200, 200, 0}, {200, 100, 0}}},
+  };
+  for (const auto& rings : cases) {
+    device.clear();
+    std::vector<HctPoint3d> points;
+    std::vector<int32_t> counts;
+    std::vector<PointSet> expected;
+    for (const auto& ring : rings) {
+      points.insert(points.end(), ring.begin(), ring.end());
+      counts.push_back(static_cast<int32_t>(ring.size()));
+      for (const PointSet& set : clipperRings(ring)) expected.push_back(set);
+    }
+    EXPECT_EQ(hctFillArea(&drawing, points.data(), counts.data(), static_cast<int32_t>(counts.size()), matrices), 1);
+    EXPECT_EQ(filledRings(), expected) << "first point " << rings[0][0].x << ", " << rings[0][0].y;
+  }
+}
+
+TEST_F(RingFillTest, ACrossingRingIsStillCutAtTheBoundary) {
+  const HctPoint3d square[] = {{300, 300, 0}, {600, 300, 0}, {600, 600, 0}, {300, 600, 0}};
+  const int32_t counts[] = {4};
+  EXPECT_EQ(hctFillArea(&drawing, square, counts, 1, matrices), 1);
+  const std::vector<PointSet> rings = filledRings();
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_EQ(rings[0], (PointSet{{300, 300}, {500, 300}, {300, 500}}));
+}
+
+TEST_F(RingFillTest, SolidsInsideOutsideAndAcrossTheClipPolygon) {
+  struct Case {
+    const char* name;
+    HctPoint3d c1, c2, c3, c4;
+    std::vector<PointSet> expected;
+  };
+  const Case cases[] = {
+      {"inside", {100, 100, 0}, {200, 100, 0}, {100, 200, 0}, {200, 200, 0},
+       {{{100, 100}, {200, 100}, {200, 200}, {100, 200}}}},
+      {"outside", {700, 700, 0}, {900, 700, 0}, {700, 900, 0}, {900, 900, 0}, {}},
+      {"across", {300, 300, 0}, {600, 300, 0}, {300, 600, 0}, {600, 600, 0},
+       {{{300, 300}, {500, 300}, {300, 500}}}},
+  };
+  entity.type = kHctEntSolid;
+  for (const Case& c : cases) {
+    device.clear();
+    EXPECT_EQ(hctFillSolid(&drawing, c.c1, c.c2, c.c3, c.c4, matrices), 1);
+    std::vector<PointSet> filled;
+    for (const RecordedCall& call : device.callsNamed("polygon")) {
+      PointSet set;
+      for (size_t k = 0; k + 1 < call.values.size(); k += 2) set.insert({call.values[k], call.values[k + 1]});
+      filled.push_back(set);
+    }
+    EXPECT_EQ(filled, c.expected) << c.name;
+  }
+}
+
+}  // namespace
