@@ -7,6 +7,7 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/database_nesting.h"
 #include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/header/header_order.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
@@ -133,8 +134,26 @@ void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgress
   QvDwgInController::attachDatabase(database, meter);
   classMap_.emplace();
   loadSections();
-  QV_NOT_BUILT_NOOP("the arrowhead block names of R13-R14 files (block records)");
   if (database->databaseImpl()->previewWanted) readPreviewImage(database->databaseImpl()->preview);
+}
+
+void QvDwgFileLoader::resolveDimensionBlockNames() {
+  const QvDbNamedLookups* lookups = qvNamedLookups();
+  QvDbDatabaseImpl& impl = *database()->databaseImpl();
+  const QvDbObjectPtr blocks = impl.blockTableId.openObject(kQvDbForRead);
+  if (lookups == nullptr || !blocks) return;
+  for (int i = 0; i < 3; ++i) {
+    const QvString& name = dimblkNames_[i];
+    if (name.isEmpty() || name == u".") continue;
+    // The standard arrowheads are blocks of the name after an underscore.
+    QvDbObjectId id = lookups->entryId(blocks.get(), name);
+    if (id.isNull()) id = lookups->entryId(blocks.get(), QvString(u"_").append(name));
+    QV_NOT_BUILT_NOOP("building the arrowhead block of a name without a block record");
+    if (id.isNull()) continue;
+    if (i == 0) impl.storeHeaderDIMBLK(id);
+    if (i == 1) impl.storeHeaderDIMBLK1(id);
+    if (i == 2) impl.storeHeaderDIMBLK2(id);
+  }
 }
 
 void QvDwgFileLoader::loadSections() {
@@ -147,7 +166,10 @@ void QvDwgFileLoader::loadSections() {
 
 void QvDwgFileLoader::readFrom(QvStreamBuf* stream) { crc_ = QvStreamWithCrc16::create(stream); }
 
-void QvDwgFileLoader::finishHook() { loadPendingObjects(); }
+void QvDwgFileLoader::finishHook() {
+  loadPendingObjects();
+  if (dwgVersion() <= kQvDwgVersionR14) resolveDimensionBlockNames();
+}
 
 QvCodePageId QvDwgFileLoader::drawingCodePage() const {
   QvDbDatabase* owner = database();
@@ -247,7 +269,9 @@ void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset)
   head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
   if (head.length() != 0) crc_->getBytes(head.mutableData(), std::uint32_t(head.length()));
   ObjectStreams streams;
-  const std::uint64_t dataBits = std::min<std::uint64_t>(size.bytes * 8 - size.handleBits, head.length() * 8);
+  // The record's own data size, even when only its head was read: the 2010 form finds its
+  // text part from the data's end, which a head cut short must not be taken for.
+  const std::uint64_t dataBits = size.bytes * 8 - size.handleBits;
   QvDbHandle own = 0;
   try {
     own = readObjectHead(streams.open(head, facts(), dataBits), dwgVersion()).handle;
