@@ -27,6 +27,8 @@
 #include "kit/db/entities/curve.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/objects/xrecord.h"
+#include "kit/db/objects/xrecord_entries.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -108,6 +110,7 @@ void setServices(QvDwgModule&) {
   services.extensionDictionaries = qvDictionaryExtensionOps();
   services.symbolLookups = qvSymtabSymbolLookups();
   services.defaultContents = &qvMakeDefaultContents;
+  services.xrecordEntries = &qvXrecordEntry;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }

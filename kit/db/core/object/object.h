@@ -169,9 +169,11 @@ class QvDbObject : public QvGiDrawable {
   // Erases an empty extension dictionary (its id stays stored) and answers true; false (and
   // nothing changes) when it has entries; true when there is none.
   bool releaseExtensionDictionary();
-  // The xrecord of name in the extension dictionary, opened for write: made when missing
-  // (openOrCreateXrecord, or when create is set), its merge style set. Xrecords are not built:
-  // both answer the not-built code (3) after the access check, the object unchanged.
+  // The xrecord of name in the extension dictionary (made or revived first), opened for write.
+  // openOrCreateXrecord makes it when missing and gives an xrecord found mergeStyle (a new
+  // one keeps its default); xrecordInExtensionDictionary makes it only with create, else
+  // answers null. 63 when the entry is no xrecord; 254 while xrecords are not registered
+  // (the object then unchanged).
   QvDbObjectPtr openOrCreateXrecord(const QvString& name, int mergeStyle);
   QvDbObjectPtr xrecordInExtensionDictionary(const QvString& name, bool create);
   // Hands this resident object's id, reactors and database to replacement, a new object that
@@ -258,6 +260,7 @@ class QvDbObject : public QvGiDrawable {
   bool markWrittenToFile() const;
   void reviveExtensionDictionary(QvDbObjectPtr& dictionary);
   void makeExtensionDictionary(QvDbObjectPtr& dictionary);
+  QvDbObjectPtr xrecordEntry(const QvString& name, bool create, int mergeStyle);
   void ownWhatFieldsOwn();
 
   QvDbObjectImpl* impl_;

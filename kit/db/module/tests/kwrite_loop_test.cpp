@@ -19,20 +19,20 @@ TEST_F(KwriteTest, BuiltDatabaseWritesASoundFileTwiceAlike) {
 TEST_F(KwriteTest, AnObjectOfAClassNotBuiltStopsTheSaveBeforeAnyByteNamingTheClass) {
   kwriteBuild();
   // An object of a class not built, kept raw, in the named-object dictionary.
-  QvRxClass* xrecord = qvRegisteredClassNamed({u"AcDbXrecord"});
-  QvDbObjectPtr kept = QvDbObjectPtr::adopt(new KwriteRawKeeper(xrecord));
+  QvRxClass* group = qvRegisteredClassNamed({u"AcDbGroup"});
+  QvDbObjectPtr kept = QvDbObjectPtr::adopt(new KwriteRawKeeper(group));
   const QvDbObjectId keptId = database_->addObject(kept.get(), database_->databaseImpl()->namedObjectsDictId);
   kept = nullptr;
   kwriteRemoveRawKeeper(keeperClasses_);
   keeperClasses_.clear();
-  keptId.stub()->markClassNotBuilt(xrecord);
+  keptId.stub()->markClassNotBuilt(group);
   QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
   try {
     database_->writeFile(stream.get(), 0, 23, false);
     ADD_FAILURE() << "the save went through";
   } catch (const QvError& error) {
     EXPECT_EQ(error.code(), 3);
-    EXPECT_NE(qvPathToUtf8(error.description()).find("AcDbXrecord"), std::string::npos);
+    EXPECT_NE(qvPathToUtf8(error.description()).find("AcDbGroup"), std::string::npos);
   }
   EXPECT_EQ(stream->length(), 0u);
 }
