@@ -185,6 +185,10 @@ bool QvDbBlockTableRecord::isExternalReference() const {
   requireReadAccess();
   return (blockImpl()->flags() & QvDbBlockTableRecordImpl::kXref) != 0;
 }
+bool QvDbBlockTableRecord::isExternalReferenceWithPath() const {
+  return (isExternalReference() || isOverlayReference()) && !blockImpl()->xrefPath.isEmpty();
+}
+
 bool QvDbBlockTableRecord::isOverlayReference() const {
   requireReadAccess();
   return (blockImpl()->flags() & QvDbBlockTableRecordImpl::kOverlay) != 0;

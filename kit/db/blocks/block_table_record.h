@@ -93,6 +93,7 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
   bool hasAttributeDefinitions() const;
   bool isExternalReference() const;
   bool isOverlayReference() const;
+  bool isExternalReferenceWithPath() const override;
   bool isLayout() const;
   QvDbObjectId layoutId() const;
   void setLayoutId(QvDbObjectId id);
