@@ -126,7 +126,8 @@ const KdumpAllowed kKdumpAllowed[] = {
        for (auto it = internal.begin(); it != internal.end();)
          it = it->first.rfind("r12", 0) == 0 ? internal.erase(it) : std::next(it);
      }},
-    {"HEADER-INTERNAL: R13-R14 arrowhead blocks are named, their handles wait for block records",
+    {"HEADER-INTERNAL: R13-R14 arrowhead blocks are named; the kit resolves the names to block "
+     "records when a load completes, and kitdump reads on demand",
      [](KdumpPair& p) {
        if (!p.oldFile) return;
        for (const char* name : {"dimblkHandle", "dimblk1Handle", "dimblk2Handle", "dimldrblkHandle"}) {
