@@ -12,6 +12,7 @@
 #include "kit/db/dwg/dwg_file_security.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
+#include "kit/db/dwg/dwg_r21_file_controller.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/runtime.h"
@@ -89,40 +90,67 @@ TEST_F(LoaderTest, R18CorpusFilesOpenAndLoadWhatIsBuilt) {
   }
 }
 
-// The header rows of versions 25 and 29 take each corpus header to its end: a 2004 header's
-// bits up to its last byte, a 2010 header's data part exactly up to its text stream, its
-// handles not past the end (the corpus's 2010 files hold ten bytes of handle data after the
-// last reference the rows name).
-TEST_F(LoaderTest, R18HeaderRowsReadEveryHeaderToItsEnd) {
-  for (const char* name : kR18LoaderFiles) {
-    SCOPED_TRACE(name);
-    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
-    QvDwgR18FileController container;
-    auto file = loaderStream(bytes);
+namespace {
+
+// The framed header data of a 2004, 2007 or 2010 file: the section after its sentinel, its size
+// (and, for 2010, the high size) before the data.
+QvArray<std::uint8_t> r18HeaderData(QvStreamBuf& section, int version) {
+  section.seek(16, kQvSeekFromStart);
+  const auto size = std::uint32_t(qvDwgReadLittle(section, 4));
+  if (version == 29) qvDwgReadLittle(section, 4);  // the high size
+  QvArray<std::uint8_t> data;
+  data.resize(size);
+  section.getBytes(data.mutableData(), size);
+  return data;
+}
+
+// The header section of a file's bytes, by the container of its version.
+QvArray<std::uint8_t> r18HeaderDataOf(std::vector<std::uint8_t>& bytes, int version) {
+  auto file = QvFlatMemStream::newStream(bytes.data(), bytes.size());
+  if (version == 27) {
+    QvDwgR21FileController container;
     container.setFileStream(file.get());
     container.readContainer();
-    QvDwgR18PagedStream* section = container.presentSection(u"AcDb:Header");
-    ASSERT_NE(section, nullptr);
-    const int version = std::string(name).find("2004") != std::string::npos ? 25 : 29;
-    section->seek(16, kQvSeekFromStart);
-    const auto size = std::uint32_t(qvDwgReadLittle(*section, 4));
-    if (version == 29) qvDwgReadLittle(*section, 4);  // the high size
+    QvDwgR21PagedStream* section = container.presentSection(u"AcDb:Header");
+    return section == nullptr ? QvArray<std::uint8_t>() : r18HeaderData(*section, version);
+  }
+  QvDwgR18FileController container;
+  container.setFileStream(file.get());
+  container.readContainer();
+  QvDwgR18PagedStream* section = container.presentSection(u"AcDb:Header");
+  return section == nullptr ? QvArray<std::uint8_t>() : r18HeaderData(*section, version);
+}
+
+}  // namespace
+
+// The header rows of versions 25, 27 and 29 take each corpus header to its end: a 2004 header's
+// bits up to its last byte, a 2007 or 2010 header's data part exactly up to its text stream,
+// its handles not past the end (the corpus's 2010 files hold ten bytes of handle data after the
+// last reference the rows name).
+TEST_F(LoaderTest, R18HeaderRowsReadEveryHeaderToItsEnd) {
+  const std::pair<const char*, int> files[] = {{"r2004-line.dwg", 25},  {"r2004-sample.dwg", 25},
+                                               {"r2007-arc.dwg", 27},   {"r2007-sample.dwg", 27},
+                                               {"r2010-text.dwg", 29},  {"r2010-sample.dwg", 29}};
+  for (const auto& [name, version] : files) {
+    SCOPED_TRACE(name);
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
     QvArray<std::uint8_t> data;
-    data.resize(size);
-    section->getBytes(data.mutableData(), size);
-    const QvDwgFileFacts facts{version, container.fileHeader().maintenance, QvCodePageId(30), nullptr};
+    ASSERT_EQ(loaderCodeOf([&] { data = r18HeaderDataOf(bytes, version); }), 0u);
+    ASSERT_GT(data.length(), 0u) << "no header section";
+    const int maintenance = bytes[0x0B];
+    const QvDwgFileFacts facts{version, maintenance, QvCodePageId(30), nullptr};
     QvDwgFileSplitStream plain;
     QvDwgR21FileSplitStream wide;
-    QvDwgFileSplitStream& in = version == 29 ? static_cast<QvDwgFileSplitStream&>(wide) : plain;
+    QvDwgFileSplitStream& in = version >= 27 ? static_cast<QvDwgFileSplitStream&>(wide) : plain;
     in.initFor(&data, facts);
-    in.setSplit(version == 29);
-    if (version == 29) in.beginObject();
+    in.setSplit(version >= 27);
+    if (version >= 27) in.beginObject();
     QvString names[3];
     ASSERT_EQ(loaderCodeOf([&] {
       qvReadDwgHeaderVariables(database_.get(), &in, names);
       qvReadDwgHeaderReserved(&in);
     }), 0u);
-    const std::uint64_t bits = std::uint64_t(size) * 8;
+    const std::uint64_t bits = std::uint64_t(data.length()) * 8;
     if (version == 25) {
       EXPECT_LT(bits - in.position(), 8u);
     } else {
