@@ -119,43 +119,16 @@ std::int64_t QvDwgR18PagedStream::pageAt(std::uint64_t offset) const {
   return offset < pages_[std::size_t(index)].start + pageSize ? index : -1;
 }
 
-std::uint64_t QvDwgR18PagedStream::seek(std::int64_t offset, int origin) {
-  position_ = qvCheckedSeek(position_, size, offset, origin);
-  return position_;
-}
-
-std::uint8_t QvDwgR18PagedStream::getByte() {
-  std::uint8_t value = 0;
-  getBytes(&value, 1);
-  return value;
-}
-
-void QvDwgR18PagedStream::getBytes(void* destination, std::uint32_t count) {
-  if (count == 0) return;
-  if (position_ > size || count > size - position_) throw QvError(eQvUnexpectedEof);
-  auto* out = static_cast<std::uint8_t*>(destination);
-  while (count != 0) {
-    const std::int64_t index = pageAt(position_);
-    std::uint64_t end = 0;
-    if (index < 0) {
-      const auto next = std::upper_bound(pages_.begin(), pages_.end(), position_,
-                                         [](std::uint64_t at, const Page& page) { return at < page.start; });
-      end = next == pages_.end() ? size : std::min(size, next->start);
-    } else {
-      end = std::min(size, pages_[std::size_t(index)].start + pageSize);
-    }
-    const auto take = std::uint32_t(std::min<std::uint64_t>(count, end - position_));
-    if (index < 0) {
-      std::memset(out, 0, take);
-    } else {
-      Page& page = pages_[std::size_t(index)];
-      if (page.buffer.empty()) loadPage(page);
-      std::memcpy(out, page.buffer.data() + (position_ - page.start), take);
-    }
-    out += take;
-    position_ += take;
-    count -= take;
+QvDwgPagedStream::Part QvDwgR18PagedStream::partAt(std::uint64_t offset) {
+  const std::int64_t index = pageAt(offset);
+  if (index < 0) {
+    const auto next = std::upper_bound(pages_.begin(), pages_.end(), offset,
+                                       [](std::uint64_t at, const Page& page) { return at < page.start; });
+    return {next == pages_.end() ? size : std::min(size, next->start), nullptr};
   }
+  Page& page = pages_[std::size_t(index)];
+  if (page.buffer.empty()) loadPage(page);
+  return {std::min(size, page.start + pageSize), page.buffer.data() + (offset - page.start)};
 }
 
 void QvDwgR18PagedStream::loadPage(Page& page) {

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/rx/stream_buf.h"
+#include "kit/db/dwg/dwg_paged_stream.h"
 
 class QvDwgR18FileController;
 
-class QvDwgR18PagedStream : public QvStreamBuf {
+class QvDwgR18PagedStream : public QvDwgPagedStream {
  public:
   // Largest page size a descriptor may give (169 above it).
   static constexpr std::uint32_t kMaxPageSize = 0x100000;
@@ -48,29 +48,20 @@ class QvDwgR18PagedStream : public QvStreamBuf {
   // Begins writing: empty, one page buffer begun.
   void startWriting();
 
-  bool isEof() override { return position_ >= size; }
-  std::uint64_t position() override { return position_; }
   std::uint64_t length() override { return size; }
   // Ends writing: a last page holding anything but zeros is completed with zeros and written.
   void truncate() override;
-  void rewind() override { position_ = 0; }
-  // 5 for an origin other than 0, 1, 2; 46 for a target outside 0 to the size.
-  std::uint64_t seek(std::int64_t offset, int origin) override;
-  // 46 past the size; page failures: 169 (marker, checksums, page number), 5 (expansion), 307.
-  std::uint8_t getByte() override;
-  void getBytes(void* destination, std::uint32_t count) override;
-  void putByte(std::uint8_t value) override { putBytes(&value, 1); }
+  // Reading past the size gives 46; page failures: 169 (marker, checksums, page number), 5
+  // (expansion), 307.
   void putBytes(const void* source, std::uint32_t count) override;
 
  private:
   // The index of the page holding offset, or -1 for a hole.
   std::int64_t pageAt(std::uint64_t offset) const;
+  Part partAt(std::uint64_t offset) override;
   void loadPage(Page& page);
   void writePage(Page& page);
 
   QvDwgR18FileController* controller_;
   std::vector<Page> pages_;
-  std::uint64_t position_ = 0;
-  // Writing: the last page is begun and not yet written.
-  bool pageOpen_ = false;
 };

@@ -99,39 +99,17 @@ std::int64_t QvDwgR21PagedStream::recordAt(std::uint64_t offset) const {
   return offset < page.start + page.dataSize ? index : -1;
 }
 
-std::uint64_t QvDwgR21PagedStream::seek(std::int64_t offset, int origin) {
-  position_ = qvCheckedSeek(position_, dataSize, offset, origin);
-  return position_;
+// Past the last page the section reads as zeros up to its size.
+QvDwgPagedStream::Part QvDwgR21PagedStream::partAt(std::uint64_t offset) {
+  const std::int64_t index = recordAt(offset);
+  if (index < 0) return {dataSize, nullptr};
+  PageRecord& page = pages_[std::size_t(index)];
+  const std::uint64_t end = page.start + page.dataSize;
+  if (page.hole) return {end, nullptr};
+  if (page.buffer.empty()) loadPage(page);
+  return {end, page.buffer.data() + (offset - page.start)};
 }
 
-std::uint8_t QvDwgR21PagedStream::getByte() {
-  std::uint8_t value = 0;
-  getBytes(&value, 1);
-  return value;
-}
-
-void QvDwgR21PagedStream::getBytes(void* destination, std::uint32_t count) {
-  if (count == 0) return;
-  if (position_ > dataSize || count > dataSize - position_) throw QvError(eQvUnexpectedEof);
-  auto* out = static_cast<std::uint8_t*>(destination);
-  while (count != 0) {
-    const std::int64_t index = recordAt(position_);
-    // Past the last page the section reads as zeros up to its size.
-    const std::uint64_t end =
-        index < 0 ? dataSize : pages_[std::size_t(index)].start + pages_[std::size_t(index)].dataSize;
-    const auto take = std::uint32_t(std::min<std::uint64_t>(count, end - position_));
-    if (index < 0 || pages_[std::size_t(index)].hole) {
-      std::memset(out, 0, take);
-    } else {
-      PageRecord& page = pages_[std::size_t(index)];
-      if (page.buffer.empty()) loadPage(page);
-      std::memcpy(out, page.buffer.data() + (position_ - page.start), take);
-    }
-    out += take;
-    position_ += take;
-    count -= take;
-  }
-}
 
 std::vector<std::uint8_t> QvDwgR21PagedStream::readStoredBytes(const PageRecord& page) {
   const QvDwgR21FileController::PageEntry& entry = controller_->pageEntry(page.id);

@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/rx/stream_buf.h"
+#include "kit/db/dwg/dwg_paged_stream.h"
 #include "kit/rx/wide_string.h"
 
 class QvDwgR21FileController;
 
-class QvDwgR21PagedStream : public QvStreamBuf {
+class QvDwgR21PagedStream : public QvDwgPagedStream {
  public:
   // Largest page a descriptor may give (169 above it).
   static constexpr std::uint64_t kMaxPageSize = 0x1000000;
@@ -60,24 +60,17 @@ class QvDwgR21PagedStream : public QvStreamBuf {
   // Begins writing: empty, with one empty page record.
   void startWriting();
 
-  bool isEof() override { return position_ >= dataSize; }
-  std::uint64_t position() override { return position_; }
   std::uint64_t length() override { return dataSize; }
   // Writing: the current page goes to the file (when it holds any byte).
   void truncate() override;
-  void rewind() override { position_ = 0; }
-  // 5 for an origin other than 0, 1, 2; 46 for a target outside 0 to the data size.
-  std::uint64_t seek(std::int64_t offset, int origin) override;
-  // 46 past the data size; page failures: 81 (checks), 169 and 28 (page table), 5 (expansion),
-  // 307 (decryption).
-  std::uint8_t getByte() override;
-  void getBytes(void* destination, std::uint32_t count) override;
-  void putByte(std::uint8_t value) override { putBytes(&value, 1); }
+  // Reading past the data size gives 46; page failures: 81 (checks), 169 and 28 (page table),
+  // 5 (expansion), 307 (decryption).
   void putBytes(const void* source, std::uint32_t count) override;
 
  private:
   // The index of the record holding offset, or -1 past the last one.
   std::int64_t recordAt(std::uint64_t offset) const;
+  Part partAt(std::uint64_t offset) override;
   void loadPage(PageRecord& page);
   // The page's stored bytes as the file holds them (read from the page table's entry).
   std::vector<std::uint8_t> readStoredBytes(const PageRecord& page);
@@ -85,7 +78,4 @@ class QvDwgR21PagedStream : public QvStreamBuf {
 
   QvDwgR21FileController* controller_;
   std::vector<PageRecord> pages_;
-  std::uint64_t position_ = 0;
-  // Writing: the last record is begun and not yet written.
-  bool pageOpen_ = false;
 };

@@ -1,0 +1,37 @@
+#include "kit/db/dwg/dwg_paged_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
+
+std::uint64_t QvDwgPagedStream::seek(std::int64_t offset, int origin) {
+  position_ = qvCheckedSeek(position_, length(), offset, origin);
+  return position_;
+}
+
+std::uint8_t QvDwgPagedStream::getByte() {
+  std::uint8_t value = 0;
+  getBytes(&value, 1);
+  return value;
+}
+
+void QvDwgPagedStream::getBytes(void* destination, std::uint32_t count) {
+  if (count == 0) return;
+  const std::uint64_t size = length();
+  if (position_ > size || count > size - position_) throw QvError(eQvUnexpectedEof);
+  auto* out = static_cast<std::uint8_t*>(destination);
+  while (count != 0) {
+    const Part part = partAt(position_);
+    const auto take = std::uint32_t(std::min<std::uint64_t>(count, part.end - position_));
+    if (part.bytes == nullptr) {
+      std::memset(out, 0, take);
+    } else {
+      std::memcpy(out, part.bytes, take);
+    }
+    out += take;
+    position_ += take;
+    count -= take;
+  }
+}
