@@ -27,6 +27,8 @@
 #include "kit/db/entities/curve.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/objects/id_buffer.h"
+#include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/objects/xrecord_entries.h"
 #include "kit/db/symtab/dictionary.h"

@@ -7,6 +7,7 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_in_controller.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/rx/file_path.h"
 
 namespace {
 
