@@ -200,7 +200,8 @@ const KdumpAllowed kKdumpAllowed[] = {
      [](KdumpPair& p) {
        static const std::set<std::string> kBuiltIn = {"CLASS \"HATCH\"", "CLASS \"LWPOLYLINE\"",
                                                       "CLASS \"XRECORD\"", "CLASS \"ACDBPLACEHOLDER\"",
-                                                      "CLASS \"LAYOUT\""};
+                                                      "CLASS \"LAYOUT\"", "CLASS \"SORTENTSTABLE\"",
+                                                      "CLASS \"IDBUFFER\""};
        const bool old = p.oldFile;
        for (auto* dump : {&p.toolkit, &p.kit})
          for (auto& [head, lines] : (*dump)["CLASSES"])

@@ -74,6 +74,10 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
     throw;
   }
   QV_NOT_BUILT_NOOP("audit of a recovered database, default layouts, the scale list");
+  // Opening the model space to refuse a drawing without one waits for the default contents'
+  // space blocks: until they are made, drawings the kit itself writes from a new database have
+  // no model space and would be refused.
+  QV_NOT_BUILT_NOOP("the model space check of a read drawing");
 }
 
 void QvDbDatabase::closeFileController() {

@@ -265,6 +265,8 @@ TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheRawKeeper) {
 // - the DIMBLK arrowhead block, which these versions name, resolves to its block record when
 //   the load completes, but the R13/R14 header writer writes no names yet (the copy names none);
 // - the true-colour round trip carries the kit's flags (kwriteRoundTripColorFlags);
+// - a class the kit builds (the draw-order table) is written with its registered proxy flags,
+//   the R13-format flag 32768 among them, where these files have 0;
 // - what kwriteWithoutLeftOut leaves out of the original.
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
@@ -272,6 +274,7 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
     allowed.push_back(kwriteValueOf(start));
   for (const char* start : {"APPID ", " 1001 ", " 3 "}) allowed.push_back(kwriteShortenedName(start));
   allowed.push_back(kwriteRoundTripColorFlags());
+  allowed.push_back(kwriteSpelling(" 90 32768", " 90 0"));
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const auto& [name, version] : {std::pair{"r13-example.dwg", 19}, std::pair{"r14-example.dwg", 21},
                                       std::pair{"r14-sample.dwg", 21}}) {
