@@ -89,6 +89,7 @@ int run(const Arguments& arguments) {
       options.all = arguments.all;
       qvDumpClasses(*database, std::cout);
       qvDumpTables(*database, options, std::cout);
+      qvDumpBlocks(*database, options, std::cout);
       qvDumpObjects(*database, options, std::cout);
     }
     database.release();

@@ -292,6 +292,29 @@ std::vector<std::string> kdumpDifferences(const KdumpPair& pair) {
   return out;
 }
 
+// The BLOCKS section of a dump with each block's LINE records only, in their order (lines are
+// the entities the kit builds; the kit counts the others in a not-read line). Left out as
+// known differences: the lineweight (370) and the "ACAD" extended data, where the kit keeps an
+// "RTLwPs" round-trip item that hctdump reads as the lineweight; linetype names are compared
+// without case (R13-R14 files spell CONTINUOUS in capitals, the toolkit renames it).
+std::string kdumpBlockLines(const std::string& text) {
+  std::istringstream in(text);
+  std::string line, out;
+  bool on = false, keep = false;
+  while (std::getline(in, line)) {
+    if (line == "SECTION BLOCKS") on = true;
+    if (!on) continue;
+    if (line == "ENDSEC") break;
+    if (line.rfind(" ", 0) != 0) keep = line.rfind("BLOCK ", 0) == 0 || line.rfind("ENTITY LINE ", 0) == 0;
+    const int code = line.rfind(" ", 0) == 0 ? std::atoi(line.c_str()) : 0;
+    const bool known = code == 370 || code >= 1000;
+    if (!keep || known) continue;
+    if (line.rfind(" 6 ", 0) == 0) std::transform(line.begin(), line.end(), line.begin(), ::toupper);
+    out += line + "\n";
+  }
+  return out;
+}
+
 TEST(KdumpReader, KitdumpAndHctdumpAgreeOnEveryR13ToR2000Drawing) {
   const std::filesystem::path dwg = std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg";
   std::vector<std::string> names = {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"};
@@ -314,6 +337,9 @@ TEST(KdumpReader, KitdumpAndHctdumpAgreeOnEveryR13ToR2000Drawing) {
     KdumpPair pair{kdumpParse(kit.out), kdumpParse(toolkit.out), name.rfind("r1", 0) == 0};
     EXPECT_GT(pair.kit["TABLE LAYER"].size(), 0u);
     EXPECT_GT(pair.kit["HEADER"].size(), 150u);
+    // Every block, and in each every LINE in list order with its common properties and ends:
+    // the block lists walk through the entities of classes not built.
+    EXPECT_EQ(kdumpBlockLines(kit.out), kdumpBlockLines(toolkit.out));
     for (const KdumpAllowed& allowed : kKdumpAllowed) allowed.apply(pair);
     const std::vector<std::string> left = kdumpDifferences(pair);
     std::string text;
