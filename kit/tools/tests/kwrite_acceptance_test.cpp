@@ -88,6 +88,7 @@ TEST_F(KwriteAcceptance, ReadBackAndWrittenAgainEveryRecordKeepsEveryGroup) {
   QvDumpSectionOptions all;
   all.all = true;
   qvDumpTables(*database_, all, built);
+  qvDumpBlocks(*database_, all, built);
   qvDumpObjects(*database_, all, built);
   const size_t tables = firstDump.find("SECTION TABLE ");
   ASSERT_NE(tables, std::string::npos) << firstDump;

@@ -25,7 +25,7 @@ class KindFiler : public QvDbDwgCopyFiler {
 
 }  // namespace
 
-class DrawOrderTest : public KwriteTest {
+class IdBufferAndDrawOrderTest : public KwriteTest {
  protected:
   void SetUp() override {
     KwriteTest::SetUp();
@@ -64,7 +64,7 @@ class DrawOrderTest : public KwriteTest {
 
 // Filers other than file streams carry the list exactly, erased and null ids in place; DXF
 // carries every id (the file stream's live ids are checked through a whole file below).
-TEST_F(DrawOrderTest, IdBufferFilesErasedIdsByFilerKind) {
+TEST_F(IdBufferAndDrawOrderTest, IdBufferFilesErasedIdsByFilerKind) {
   const QvDbObjectId erased = addLine(1.0);
   const QvDbObjectId live = addLine(2.0);
   erased.openObject(kQvDbForWrite)->erase();
@@ -98,7 +98,7 @@ TEST_F(DrawOrderTest, IdBufferFilesErasedIdsByFilerKind) {
   EXPECT_EQ(references, 3);
 }
 
-TEST_F(DrawOrderTest, IdBufferIteratorSeeksRemovesAndReportsIndexesOutside) {
+TEST_F(IdBufferAndDrawOrderTest, IdBufferIteratorSeeksRemovesAndReportsIndexesOutside) {
   const QvDbObjectId a = addLine(1.0);
   const QvDbObjectId b = addLine(2.0);
   QvDbIdBufferPtr buffer(addIdBuffer({a, b, a}).openObject(kQvDbForWrite));
@@ -115,7 +115,7 @@ TEST_F(DrawOrderTest, IdBufferIteratorSeeksRemovesAndReportsIndexesOutside) {
 }
 
 // Counts read from a record are checked against what is left before anything is sized.
-TEST_F(DrawOrderTest, CountsPastTheRecordGive83) {
+TEST_F(IdBufferAndDrawOrderTest, CountsPastTheRecordGive83) {
   const auto tooMany = [](QvDbObject& object, bool leadingByte) {
     QvStaticRxObject<KindFiler> filer(kQvCopyFiler);
     object.QvDbObject::writeDwgFields(&filer);
@@ -130,7 +130,7 @@ TEST_F(DrawOrderTest, CountsPastTheRecordGive83) {
 }
 
 // A (its own handle) and B moved to A's handle: A then B, then C; seeking B lands on A.
-TEST_F(DrawOrderTest, MovedEntitiesDrawAfterTheOwnerOfTheirSortHandle) {
+TEST_F(IdBufferAndDrawOrderTest, MovedEntitiesDrawAfterTheOwnerOfTheirSortHandle) {
   const QvDbObjectId a = addLine(1.0);
   const QvDbObjectId c = addLine(2.0);
   const QvDbObjectId b = addLine(3.0);
@@ -154,7 +154,7 @@ TEST_F(DrawOrderTest, MovedEntitiesDrawAfterTheOwnerOfTheirSortHandle) {
 
 // Runs of equal sort handles: one error a run; with fix the handles rise strictly and reach the
 // sort map when it is next written.
-TEST_F(DrawOrderTest, AuditSpreadsRunsOfEqualSortHandles) {
+TEST_F(IdBufferAndDrawOrderTest, AuditSpreadsRunsOfEqualSortHandles) {
   struct Case {
     std::vector<std::uint64_t> offsets;
     int errors;
@@ -193,7 +193,7 @@ TEST_F(DrawOrderTest, AuditSpreadsRunsOfEqualSortHandles) {
 
 // A DWG record naming one entity twice keeps the first sort handle; a DXF 5 before any 331
 // goes under the null entity.
-TEST_F(DrawOrderTest, FirstSortHandleReadForAnEntityWins) {
+TEST_F(IdBufferAndDrawOrderTest, FirstSortHandleReadForAnEntityWins) {
   const QvDbObjectId a = addLine(1.0);
   QvStaticRxObject<KindFiler> filer(kQvFileFiler);
   QvDbSortentsTablePtr source = QvDbSortentsTable::newInstance();
@@ -214,7 +214,7 @@ TEST_F(DrawOrderTest, FirstSortHandleReadForAnEntityWins) {
 
 // Both objects in an R2000 file: the toolkit's check passes, the kit reads the live ids (the
 // erased one is not written) and the draw order back and writes the same bytes again.
-TEST_F(DrawOrderTest, IdBufferAndDrawOrderTravelThroughAnR2000File) {
+TEST_F(IdBufferAndDrawOrderTest, IdBufferAndDrawOrderTravelThroughAnR2000File) {
   const QvDbObjectId a = addLine(1.0);
   const QvDbObjectId b = addLine(2.0);
   const QvDbObjectId erased = addLine(3.0);

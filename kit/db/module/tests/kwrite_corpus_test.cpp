@@ -222,7 +222,9 @@ class KwriteCorpusTest : public KwriteTest {
   // Reads the corpus drawing name, writes it as version, expects the toolkit's check of the
   // copy to pass and answers the toolkit's dumps of the copy and of the original (empty when
   // the drawing does not read).
-  std::pair<std::string, std::string> kwriteLoopDumps(const char* name, int version = 23) {
+  // The copy's file name starts with prefix (tests running at once write copies of their own).
+  std::pair<std::string, std::string> kwriteLoopDumps(const char* name, int version = 23,
+                                                      const std::string& prefix = "kwrite_copy_") {
     std::vector<std::uint8_t> original = loaderCorpusBytes(name);
     const std::vector<QvString> kept = kwriteKeepFileClasses(original);
     std::pair<std::string, std::string> dumps;
@@ -230,7 +232,7 @@ class KwriteCorpusTest : public KwriteTest {
       QvDbDatabasePtr database = loaderRead(original, false);
       const std::vector<std::uint8_t> copy = kwriteBytes(*database, version);
       std::string out;
-      const std::string copyName = std::string("kwrite_copy_") + name;
+      const std::string copyName = prefix + name;
       EXPECT_EQ(kwriteToolkitCheck(copy, copyName, &out), 0) << out;
       dumps = {kwriteDump(::testing::TempDir() + "/" + copyName),
                kwriteDump(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name)};
@@ -250,6 +252,39 @@ TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheRawKeeper) {
     SCOPED_TRACE(name);
     const auto [copy, original] = kwriteLoopDumps(name);
     EXPECT_EQ(kwriteUnexpectedDifferences(copy, original), "");
+  }
+}
+
+namespace {
+
+// The lines of a dump's section name, its head and end included (empty when it has none).
+std::string kwriteSection(const std::string& dump, const std::string& name) {
+  const std::size_t at = dump.find("SECTION " + name + "\n");
+  if (at == std::string::npos) return std::string();
+  return dump.substr(at, dump.find("ENDSEC\n", at) + 7 - at);
+}
+
+}  // namespace
+
+// The kit's own classes file what they have built (block records, their markers, lines,
+// xrecords, dictionaries, draw-order tables and id buffers); the keeper stands in for the
+// other classes only. Written as R2000, the toolkit finds every block, entity list (in order)
+// and line of the original in the copy.
+TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirBlocksAndLinesThroughTheBuiltClasses) {
+  // The further paper space's block carries the kit's number. r2000-polyline.dwg and
+  // r2000-sample.dwg do not agree yet (their copies' blocks are five lines shorter).
+  std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
+  allowed.push_back(kwriteSpelling("BLOCK \"*Paper_Space0\"", "BLOCK \"*Paper_Space\""));
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const char* name : {"r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg",
+                           "r2000-leader.dwg", "r2000-multiline.dwg", "r2000-spline.dwg", "r2000-text.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_built_copy_");
+    const std::string blocks = kwriteSection(original, "BLOCKS");
+    EXPECT_NE(blocks.find("ENTITY "), std::string::npos);
+    // Anonymous block names carry the kit's numbers (kwriteWithoutAnonymousNumbers).
+    EXPECT_EQ(kwriteUnexpectedDifferences(kwriteSection(kwriteWithoutAnonymousNumbers(copy), "BLOCKS"), blocks, allowed),
+              "");
   }
 }
 
