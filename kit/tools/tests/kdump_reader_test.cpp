@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -296,10 +297,15 @@ std::vector<std::string> kdumpDifferences(const KdumpPair& pair) {
 // the entities the kit builds; the kit counts the others in a not-read line). Left out as
 // known differences: the lineweight (370) and the "ACAD" extended data, where the kit keeps an
 // "RTLwPs" round-trip item that hctdump reads as the lineweight; linetype names are compared
-// without case (R13-R14 files spell CONTINUOUS in capitals, the toolkit renames it).
+// without case (R13-R14 files spell CONTINUOUS in capitals, the toolkit renames it). The kit
+// names anonymous blocks and further paper spaces with their numbers ("*D10",
+// "*Paper_Space0") where hctdump does not, and lists the blocks in another order: the numbers
+// are taken out and the blocks sorted (each keeps its lines in order).
 std::string kdumpBlockLines(const std::string& text) {
+  static const std::regex kNumbered("^BLOCK \"(\\*[A-Za-z]|\\*Paper_Space)[0-9]+\"$", std::regex::icase);
   std::istringstream in(text);
-  std::string line, out;
+  std::string line;
+  std::vector<std::string> blocks;
   bool on = false, keep = false;
   while (std::getline(in, line)) {
     if (line == "SECTION BLOCKS") on = true;
@@ -310,8 +316,13 @@ std::string kdumpBlockLines(const std::string& text) {
     const bool known = code == 370 || code >= 1000;
     if (!keep || known) continue;
     if (line.rfind(" 6 ", 0) == 0) std::transform(line.begin(), line.end(), line.begin(), ::toupper);
-    out += line + "\n";
+    if (line.rfind("BLOCK ", 0) == 0) blocks.push_back(std::regex_replace(line, kNumbered, "BLOCK \"$1\""));
+    if (blocks.empty()) blocks.emplace_back();
+    blocks.back() += (line.rfind("BLOCK ", 0) == 0 ? "" : line) + "\n";
   }
+  std::sort(blocks.begin(), blocks.end());
+  std::string out;
+  for (const std::string& block : blocks) out += block;
   return out;
 }
 

@@ -74,9 +74,8 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
     throw;
   }
   QV_NOT_BUILT_NOOP("audit of a recovered database, default layouts, the scale list");
-  // Opening the model space to refuse a drawing without one waits for the default contents'
-  // space blocks: until they are made, drawings the kit itself writes from a new database have
-  // no model space and would be refused.
+  // Opening the model space block to refuse a drawing without one waits until the model space
+  // records of every version read: those of the 2004 and 2010 corpus samples do not yet (83).
   QV_NOT_BUILT_NOOP("the model space check of a read drawing");
 }
 
