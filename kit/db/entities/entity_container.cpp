@@ -217,10 +217,13 @@ void QvEntityContainer::readDwgList(QvDbDwgFiler* filer) {
     return;
   }
   const std::int32_t count = filer->readInt32();
-  // Each reference takes at least one unit of what is left.
-  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  // Each reference takes at least one unit of what is left. File records keep their references
+  // in a handle stream of their own, past the data part: there each reference read uses up
+  // handle data instead (83 past its end), so the list grows as it is read.
+  const bool inFile = kind == kQvFileFiler;
+  if (count < 0 || (!inFile && std::uint64_t(count) > qvDwgUnitsLeft(filer))) qvRaise(eQvObjectImproperlyRead);
   std::vector<QvDbObjectId> read;
-  read.reserve(std::size_t(count));
+  if (!inFile) read.reserve(std::size_t(count));
   for (std::int32_t i = 0; i < count; ++i) read.push_back(filer->readHardOwner());
   if (kind == kQvCopyFiler) return;
   clear();

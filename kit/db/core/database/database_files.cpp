@@ -73,10 +73,10 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
     impl.fileController.release();
     throw;
   }
-  QV_NOT_BUILT_NOOP("audit of a recovered database, default layouts, the scale list");
-  // Opening the model space block to refuse a drawing without one waits until the model space
-  // records of every version read: those of the 2004 and 2010 corpus samples do not yet (83).
-  QV_NOT_BUILT_NOOP("the model space check of a read drawing");
+  QV_NOT_BUILT_NOOP("audit of a recovered database, default layouts");
+  // A drawing without a model space block is refused.
+  QvDbObjectPtr(modelSpaceId().safeOpenObject(kQvDbForRead));
+  QV_NOT_BUILT_NOOP("the annotation scale list of a read drawing");
 }
 
 void QvDbDatabase::closeFileController() {

@@ -101,3 +101,44 @@ TEST_F(KwriteBlocksTest, EntitiesOfABlockOutsideTheDatabaseBecomeResidentInOrder
   QvDbBlockTableRecordPtr model(database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
   EXPECT_THROW(model->appendEntity(first.get()), QvError);
 }
+
+// A drawing whose block table holds no model space is refused when read.
+TEST_F(KwriteBlocksTest, ADrawingWithoutModelSpaceIsRefused) {
+  kwriteBuild();
+  QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  {
+    QvDbSymbolTablePtr table(impl.blockTableId.openObject(kQvDbForWrite));
+    auto* blocks = static_cast<QvDbBlockTableImpl*>(table->tableImpl());
+    QvDbObjectPtr(blocks->modelSpaceId.openObject(kQvDbForWrite))->erase();
+    blocks->modelSpaceId = QvDbObjectId();
+  }
+  impl.modelSpaceIdCache = QvDbObjectId();
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  QvDbDatabasePtr read = qvCreateDatabase(nullptr, false, 0);
+  EXPECT_EQ(loaderCodeOf([&] { read->readFile(loaderStream(bytes).get(), false); }), eQvNullObjectId);
+}
+
+// Versions up to 2004 have no field for a block's insert units: an R2000 file carries them in
+// the record's "ACAD" extended data ("DesignCenter Data"), which the load takes back; a block
+// without units gets no such items.
+TEST_F(KwriteBlocksTest, InsertUnitsTravelThroughAnR2000FileInTheDesignCenterData) {
+  kwriteBuild();
+  QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  const QvDbObjectId metres = kwriteRecord(impl.blockTableId, QvDbBlockTableRecord::newInstance().get(), u"M");
+  kwriteRecord(impl.blockTableId, QvDbBlockTableRecord::newInstance().get(), u"None");
+  {
+    QvDbBlockTableRecordPtr block(metres.openObject(kQvDbForWrite));
+    block->blockImpl()->insertUnits = 6;
+  }
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  QvDbDatabasePtr copy = loaderRead(bytes, false);
+  QvSmartPtr<QvDbSymbolTable> blocks(copy->blockTableId().safeOpenObject(kQvDbForRead));
+  for (const auto& [name, units] : {std::pair{u"M", 6}, std::pair{u"None", 0}}) {
+    QvDbBlockTableRecordPtr block(blocks->lookupRecordId(QvString(name)).safeOpenObject(kQvDbForRead));
+    EXPECT_EQ(block->blockImpl()->insertUnits, units);
+    QvResBufPtr data = block->xData(u"ACAD");
+    std::vector<int> codes;
+    for (QvResBufPtr item = data; item; item = item->next()) codes.push_back(item->typeCode());
+    EXPECT_EQ(codes, units == 0 ? std::vector<int>{} : (std::vector<int>{1001, 1000, 1002, 1070, 1070, 1002}));
+  }
+}
