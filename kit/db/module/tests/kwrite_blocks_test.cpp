@@ -142,3 +142,34 @@ TEST_F(KwriteBlocksTest, InsertUnitsTravelThroughAnR2000FileInTheDesignCenterDat
     EXPECT_EQ(codes, units == 0 ? std::vector<int>{} : (std::vector<int>{1001, 1000, 1002, 1070, 1070, 1002}));
   }
 }
+
+// What the version written has no field for travels in a line's "ACAD" extended data (a true
+// colour up to R2000, a lineweight up to R14) and comes back when the file is read, the items
+// taken out again.
+TEST_F(KwriteBlocksTest, TrueColourAndLineweightComeBackFromOlderVersions) {
+  struct Line {
+    bool trueColor;
+    std::int16_t lineWeight;
+    QvDbObjectId id;
+  };
+  constexpr std::uint32_t kTrueColor = 0xC2000000u | 0x123456u;
+  std::vector<Line> lines = {{true, 30, {}}, {false, 211, {}}, {true, -1, {}}, {false, 0, {}}};
+  kwriteBuild();
+  for (Line& l : lines) {
+    l.id = addLine(database_->databaseImpl()->modelSpaceIdCache, {0, 0, 0}, {1, 0, 0});
+    QvSmartPtr<QvDbLine> line(l.id.openObject(kQvDbForWrite));
+    if (l.trueColor) line->entityImpl()->colorWord = kTrueColor;
+    line->assignLineWeight(l.lineWeight);
+  }
+  for (const int version : {23, 21, 19}) {
+    SCOPED_TRACE(version);
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database_, version);
+    QvDbDatabasePtr copy = loaderRead(bytes, false);
+    for (const Line& l : lines) {
+      QvSmartPtr<QvDbLine> line(copy->idFromHandle(l.id.handle()).safeOpenObject(kQvDbForRead));
+      EXPECT_EQ(line->entityImpl()->colorWord == kTrueColor, l.trueColor);
+      EXPECT_EQ(line->entityImpl()->lineWeight, l.lineWeight);
+      EXPECT_FALSE(line->xData(u"ACAD")) << "the items are taken out";
+    }
+  }
+}
