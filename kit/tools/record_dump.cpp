@@ -13,6 +13,7 @@
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/proxy_class.h"
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/symtab/layer_fields.h"
 #include "kit/db/symtab/linetype_fields.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -40,6 +41,8 @@ struct TypeGroups {
 };
 
 constexpr Absent kEmpty3 = {3, "\"\""};
+// The common entity groups the filing leaves out at their defaults.
+const std::vector<Absent> kEntityAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}};
 constexpr Absent kEmpty4 = {4, "\"\""};
 
 // The groups of a record type whose fields are rows: the rows kitdump prints, texts printed
@@ -62,6 +65,7 @@ const std::vector<TypeGroups>& typeGroups() {
       {"APPID", {5, 70}},
       {"DIMSTYLE", {3, 4, 40, 41, 42, 43, 44, 70, 77, 78, 105, 140, 141, 147, 271}, {kEmpty3, kEmpty4}},
       {"BLOCK_RECORD", {5, 70, 340}},
+      {"LINE", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
   };
   return table;
 }
@@ -304,6 +308,66 @@ void qvDumpClasses(const QvDbDatabase& database, std::ostream& out) {
     records.push_back({sortKey(name, 0), text});
   }
   writeSection("CLASSES", std::move(records), std::string(), out);
+}
+
+namespace {
+
+// The block records: the two spaces the block table keeps apart, then its list.
+std::vector<QvDbObjectId> blockRecordIds(const QvDbDatabase& database) {
+  QvDbObjectPtr object = database.blockTableId().safeOpenObject(kQvDbForRead);
+  auto table = QvSmartPtr<QvDbBlockTable>::cast(object.get());
+  if (!table) throw QvError(eQvNotThatKindOfClass);
+  const auto* spaces = static_cast<const QvDbBlockTableImpl*>(table->tableImpl());
+  std::vector<QvDbObjectId> ids;
+  for (QvDbObjectId space : {spaces->modelSpaceId, spaces->paperSpaceId})
+    if (!space.isNull()) ids.push_back(space);
+  for (QvDbObjectId id : recordIds(*table)) ids.push_back(id);
+  return ids;
+}
+
+// "ENTITY <type> <handle>" and the entity's lines, for each entity of block that reads.
+std::string blockEntities(QvDbBlockTableRecord& block, const QvDumpSectionOptions& options, Unread& unread) {
+  std::string text;
+  for (QvDbObjectIteratorPtr it = block.newEntityIterator(true, false); !it->done(); it->step(true, false)) {
+    QvDbObjectPtr entity;
+    if (const QvResultCode code = it->objectId().openObjectWithResult(entity, kQvDbForRead, true)) {
+      unread.note(it->objectId().openFailure(code));
+      continue;
+    }
+    const std::string type = narrow(entity->runtimeClass()->dxfRecordName(), kQvCodePageAnsi1252);
+    text += "ENTITY " + type + " " + dumpHandle(entity->objectId().handle()) + "\n";
+    for (const std::string& attribute : qvDumpObjectLines(*entity, type, options)) text += attribute + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+void qvDumpBlocks(const QvDbDatabase& database, const QvDumpSectionOptions& options, std::ostream& out) {
+  const QvCodePageId codePage = qvDumpCodePage(database);
+  std::vector<RecordText> records;
+  Unread unread;
+  try {
+    for (QvDbObjectId id : blockRecordIds(database)) {
+      try {
+        QvDbObjectPtr opened;
+        if (const QvResultCode code = id.openObjectWithResult(opened, kQvDbForRead)) {
+          unread.note(id.openFailure(code));
+          continue;
+        }
+        auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
+        if (!block) throw QvError(eQvNotThatKindOfClass);
+        const std::string name = narrow(block->recordName(), codePage);
+        records.push_back({sortKey(name, id.handle()),
+                           "BLOCK " + dumpText(name.c_str(), name.size()) + "\n" + blockEntities(*block, options, unread)});
+      } catch (const QvError& error) {
+        unread.note(error);
+      }
+    }
+  } catch (const QvError& error) {
+    unread.note(error);
+  }
+  writeSection("BLOCKS", std::move(records), unread.text(), out);
 }
 
 void qvDumpTables(const QvDbDatabase& database, const QvDumpSectionOptions& options, std::ostream& out) {

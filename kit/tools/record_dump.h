@@ -1,4 +1,4 @@
-// The CLASSES, TABLE and OBJECTS sections of kitdump in hctdump's canonical form. Each
+// The CLASSES, TABLE, BLOCKS and OBJECTS sections of kitdump in hctdump's canonical form. Each
 // object's values come from its DXF filing through a recording filer; a per-type table picks
 // the groups hctdump prints, in its order, and extended data follows in stored order. With
 // all, every group the filing writes is printed instead, in its order.
@@ -29,6 +29,12 @@ void qvDumpClasses(const QvDbDatabase& database, std::ostream& out);
 // then handle. Records that cannot be read (classes not built) are left out and counted in a
 // "# <count> not read: <reason>" line at the section's end.
 void qvDumpTables(const QvDbDatabase& database, const QvDumpSectionOptions& options, std::ostream& out);
+
+// "SECTION BLOCKS": every block record, the spaces among them, sorted as the tables' records,
+// each "BLOCK <name>" followed by its entities in list order, "ENTITY <type> <handle>" and the
+// entity's lines (for LINE the common properties and both ends). Entities and blocks that
+// cannot be read (classes not built) are counted in a "# <count> not read: <reason>" line.
+void qvDumpBlocks(const QvDbDatabase& database, const QvDumpSectionOptions& options, std::ostream& out);
 
 // "SECTION OBJECTS": every object that is no table, record or entity, "OBJECT <type> <handle>"
 // sorted by handle, then its owner (330), extension dictionary (360) and, for dictionaries,

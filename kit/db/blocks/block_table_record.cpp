@@ -10,6 +10,9 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/case_mapping.h"
@@ -309,6 +312,72 @@ void QvDbBlockTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 
 // ---- save and load
 
+namespace {
+
+const char16_t kAcadApp[] = u"ACAD";
+const char16_t kDesignCenterData[] = u"DesignCenter Data";
+constexpr int kAppCode = 1001;
+constexpr int kTextCode = 1000;
+constexpr int kBraceCode = 1002;
+constexpr int kShortCode = 1070;
+constexpr std::uint32_t kXDataSizeLimit = 16383;
+
+QvResBufPtr newItem(int code, const char16_t* text) {
+  QvResBufPtr item = QvResBuf::create(code);
+  item->setString(QvString(text));
+  return item;
+}
+
+// The "DesignCenter Data" item of chain, null when it has none.
+QvResBufPtr designCenterItem(const QvResBufPtr& chain) {
+  for (QvResBufPtr item = chain; item; item = item->next())
+    if (item->typeCode() == kTextCode && item->getString() == QvString(kDesignCenterData)) return item;
+  return QvResBufPtr();
+}
+
+bool keepsRoundTripData(const QvDbDatabase* database) {
+  const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  return services == nullptr || services->readSAVEROUNDTRIP();
+}
+
+}  // namespace
+
+// The insert units travel in the "ACAD" extended data: 1000 "DesignCenter Data", 1002 "{",
+// 1070 1, 1070 the units, 1002 "}" (the units item updated when the items are there).
+void QvDbBlockTableRecordImpl::writeDesignCenterXData() {
+  QvResBufPtr chain = xdataToResBuf(QvString(kAcadApp), false);
+  if (QvResBufPtr found = designCenterItem(chain)) {
+    QvResBufPtr units = found->next() ? found->next()->next() : QvResBufPtr();
+    if (units) units = units->next();
+    if (units && units->typeCode() == kShortCode) {
+      units->setInt16(insertUnits);
+      setXDataFromResBuf(chain.get(), false, kXDataSizeLimit);
+      return;
+    }
+  }
+  const std::vector<QvResBufPtr> items = {newItem(kTextCode, kDesignCenterData), newItem(kBraceCode, u"{"),
+                                          qvNewResBufInt16(kShortCode, 1), qvNewResBufInt16(kShortCode, insertUnits),
+                                          newItem(kBraceCode, u"}")};
+  for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
+  if (!chain) {
+    chain = newItem(kAppCode, kAcadApp);
+    chain->setNext(items.front().get());
+  } else {
+    QvResBufPtr last = chain;
+    while (last->next()) last = last->next();
+    last->setNext(items.front().get());
+  }
+  setXDataFromResBuf(chain.get(), false, kXDataSizeLimit);
+}
+
+std::int16_t QvDbBlockTableRecordImpl::readDesignCenterUnits() const {
+  const QvResBufPtr found = designCenterItem(xdataToResBuf(QvString(kAcadApp), false));
+  const QvResBufPtr brace = found ? found->next() : QvResBufPtr();
+  const QvResBufPtr first = brace && brace->typeCode() == kBraceCode ? brace->next() : QvResBufPtr();
+  const QvResBufPtr units = first && first->typeCode() == kShortCode ? first->next() : QvResBufPtr();
+  return units && units->typeCode() == kShortCode ? units->getInt16() : std::int16_t(0);
+}
+
 void QvDbBlockTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbSymbolTableRecordImpl::prepareForSave(object, fileKind, version);
   if (fileKind != 0) return;
@@ -316,12 +385,17 @@ void QvDbBlockTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, 
   auto* record = static_cast<QvDbBlockTableRecord*>(object);
   if (blockBeginId.isNull()) record->blockBegin(kQvDbForRead);
   if (blockEndId.isNull()) record->blockEnd(kQvDbForRead);
-  if (version > kQvDwgVersionR12 && version <= kQvDwgVersionR2004 && !isAnonymous())
-    QV_NOT_BUILT_NOOP("the block's insert units, scaling and explodability in round-trip records");
+  const bool roundTrip = version > kQvDwgVersionR12 && version <= kQvDwgVersionR2004 && !isAnonymous() &&
+                         !isSpaceName(QvDbSymbolTableRecordImpl::name()) && keepsRoundTripData(database());
+  if (!roundTrip) return;
+  if (blockScaling != 0 || !explodable)
+    QV_NOT_BUILT_NOOP("the block's scaling and explodability in the \"AcDbBlockTableRecordData\" xrecord");
+  if (insertUnits != 0) writeDesignCenterXData();
 }
 
 void QvDbBlockTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbSymbolTableRecordImpl::convertForVersion(object, context, version);
-  if (version <= kQvDwgVersionR2004 && !isBeingSaved())
-    QV_NOT_BUILT_NOOP("the block's round-trip records read back (xrecords)");
+  if (version > kQvDwgVersionR2004 || isBeingSaved()) return;
+  QV_NOT_BUILT_NOOP("the block's scaling and explodability read back from the \"AcDbBlockTableRecordData\" xrecord");
+  insertUnits = readDesignCenterUnits();
 }

@@ -42,6 +42,10 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   void audit(QvDbObject* object, QvAuditInfo* info) override;
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   void convertForVersion(QvDbObject* object, int context, int version) override;
+  // The insert units in the record's "ACAD" extended data, which versions up to 2004 lack a
+  // field for: written before such a save, read back (0 without them) after such a load.
+  void writeDesignCenterXData();
+  std::int16_t readDesignCenterUnits() const;
   // The name the table knows (numbered for an anonymous block).
   const QvString& name() const override { return indexName; }
   // Both names.

@@ -6,6 +6,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/database_nesting.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/header/header_order.h"
@@ -412,6 +413,21 @@ std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<st
   return size.handleBits;
 }
 
+// An entity of a class not built is read as far as its common part, so that its links stay
+// for the walk of its block's list; a record that does not read that far ends the walk there.
+void QvDwgFileLoader::keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, int version) {
+  const QvDbEntityLinkReader reader = qvDbServices().entityLinkReader;
+  if (reader == nullptr) return;
+  try {
+    QvDbObjectPtr keeper = reader(stub);
+    keeper->impl()->readDwgXData(keeper.get(), &in);
+    readGraphics(in, version, nullptr);
+    if (version <= 21) in.beginObject();
+    keeper->readDwgFields(&in);
+  } catch (const QvError&) {
+  }
+}
+
 void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits) {
   const int version = dwgVersion();
   ObjectStreams streams;
@@ -426,6 +442,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   QvRxObjectPtr made = createObjectOf(*cls);
   if (!made) {
     stub->markClassNotBuilt(cls);
+    if (QvDbDwgClassMap::describesEntities(cls) && version <= kQvDwgVersionR2000) keepEntityLinks(stub, in, version);
     return;
   }
   auto object = QvDbObjectPtr::cast(made.get());

@@ -22,6 +22,8 @@
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/rx/shared_array.h"
 
+class QvDwgFileSplitStream;
+
 class QvDwgFileLoader : public QvDwgInController {
  public:
   // Object map pieces hold at most this many bytes (size field and entries).
@@ -82,6 +84,7 @@ class QvDwgFileLoader : public QvDwgInController {
   void checkObjectHandle(QvDbHandle handle, std::uint64_t offset);
   // The object of a record; handleBits bounds the data part of 2010 records.
   void makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits);
+  void keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, int version);
 
   QvSmartPtr<QvStreamWithCrc> crc_;
   std::optional<QvDbDwgClassMap> classMap_;

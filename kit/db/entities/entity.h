@@ -215,6 +215,12 @@ class QvDbEntity : public QvDbObject {
   // The neighbour links as the entity keeps them (null ids when none).
   QvDbObjectId previousEntityId() const;
   QvDbObjectId nextEntityId() const;
+  // The handle a file record's links are read against, for an entity that reads them outside
+  // the database (false: such an entity passes over them).
+  virtual bool linkHandleOutsideDatabase(QvDbHandle& handle) const {
+    (void)handle;
+    return false;
+  }
 
  protected:
   // The entity's owner is the database's model-space or paper-space block.

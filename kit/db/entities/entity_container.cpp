@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/audit_info.h"
@@ -216,10 +217,13 @@ void QvEntityContainer::readDwgList(QvDbDwgFiler* filer) {
     return;
   }
   const std::int32_t count = filer->readInt32();
-  // Each reference takes at least one unit of what is left.
-  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  // Each reference takes at least one unit of what is left. File records keep their references
+  // in a handle stream of their own, past the data part: there each reference read uses up
+  // handle data instead (83 past its end), so the list grows as it is read.
+  const bool inFile = kind == kQvFileFiler;
+  if (count < 0 || (!inFile && std::uint64_t(count) > qvDwgUnitsLeft(filer))) qvRaise(eQvObjectImproperlyRead);
   std::vector<QvDbObjectId> read;
-  read.reserve(std::size_t(count));
+  if (!inFile) read.reserve(std::size_t(count));
   for (std::int32_t i = 0; i < count; ++i) read.push_back(filer->readHardOwner());
   if (kind == kQvCopyFiler) return;
   clear();
@@ -254,16 +258,14 @@ void QvEntityContainer::walkLinks(QvAuditInfo* audit) {
 // before. The last id taken (null for none).
 QvDbObjectId QvEntityContainer::walkForward(QvDbObjectId first, std::vector<QvDbObjectId>& walked) {
   std::unordered_set<QvDbStub*> seen;
-  const QvDbObjectId ownerId = ownerImpl()->objectId();
   QvDbObjectId last;
+  QvDbObjectId came;
   for (QvDbObjectId id = first; !id.isNull() && seen.insert(id.stub()).second;) {
-    QvDbEntityPtr entity = openEntity(id);
-    if (!entity || entity->ownerId() != ownerId) break;
+    QvDbObjectId onward;
+    if (!linkOnward(id, came, true, onward)) break;
     walked.push_back(id);
-    last = id;
-    std::shared_ptr<QvDbNeighbourLinks> links = entity->entityImpl()->takeNeighbourLinks();
-    if (!links) break;
-    id = links->next;
+    last = came = id;
+    id = onward;
   }
   return last;
 }
@@ -273,15 +275,32 @@ QvDbObjectId QvEntityContainer::walkForward(QvDbObjectId first, std::vector<QvDb
 void QvEntityContainer::walkBackwardInto(QvDbObjectId last, QvDbObjectId stop, std::vector<QvDbObjectId>& tail) {
   std::unordered_set<QvDbStub*> seen;
   for (QvDbObjectId id : ids_) seen.insert(id.stub());
-  const QvDbObjectId ownerId = ownerImpl()->objectId();
+  QvDbObjectId came;
   for (QvDbObjectId id = last; !id.isNull() && id != stop && seen.insert(id.stub()).second;) {
-    QvDbEntityPtr entity = openEntity(id);
-    if (!entity || entity->ownerId() != ownerId) break;
+    QvDbObjectId onward;
+    if (!linkOnward(id, came, false, onward)) break;
     tail.push_back(id);
-    std::shared_ptr<QvDbNeighbourLinks> links = entity->entityImpl()->takeNeighbourLinks();
-    if (!links) break;
-    id = links->previous;
+    came = id;
+    id = onward;
   }
+}
+
+bool QvEntityContainer::linkOnward(QvDbObjectId id, QvDbObjectId came, bool forward, QvDbObjectId& onward) {
+  onward.setNull();
+  if (QvDbEntityPtr entity = openEntity(id)) {
+    if (entity->ownerId() != ownerImpl()->objectId()) return false;
+    if (std::shared_ptr<QvDbNeighbourLinks> links = entity->entityImpl()->takeNeighbourLinks())
+      onward = forward ? links->next : links->previous;
+    return true;
+  }
+  const QvDbStub* stub = id.stub();
+  QvDbDatabase* database = ownerImpl()->database();
+  if (stub == nullptr || stub->classNotBuilt() == nullptr || database == nullptr) return false;
+  const auto& kept = database->databaseImpl()->keptEntityLinks;
+  const auto found = kept.find(stub);
+  if (found == kept.end() || (forward ? found->second.previous : found->second.next) != came) return false;
+  onward = forward ? found->second.next : found->second.previous;
+  return true;
 }
 
 void QvEntityContainer::reportBrokenLinks(QvAuditInfo* audit, QvDbObjectId reached) {

@@ -75,6 +75,11 @@ class QvEntityContainer : public QvOwnedEntities {
   QvDbObjectId walkForward(QvDbObjectId first, std::vector<QvDbObjectId>& walked);
   void walkBackwardInto(QvDbObjectId last, QvDbObjectId stop, std::vector<QvDbObjectId>& tail);
   void reportBrokenLinks(QvAuditInfo* audit, QvDbObjectId reached);
+  // Whether the walk takes id, coming from came (null at the start); its link onward (next
+  // forward, previous backward). An entity of a class not built answers from the links the
+  // loader kept for it, taken only when its link back names came, so that no other list's
+  // chain is taken in.
+  bool linkOnward(QvDbObjectId id, QvDbObjectId came, bool forward, QvDbObjectId& onward);
   std::vector<QvDbObjectId> liveIds();
   void touched() { positions_.clear(); }
 

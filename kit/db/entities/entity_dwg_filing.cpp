@@ -168,7 +168,10 @@ void writeLinks(QvDbDwgFiler* filer, const QvDbEntity& entity) {
 }
 
 void readLinks(QvDbDwgFiler* filer, QvDbEntity& entity) {
-  if (!entity.isResidentId()) {
+  QvDbHandle handle = 0;
+  if (entity.isResidentId()) {
+    handle = entity.objectId().handle();
+  } else if (!entity.linkHandleOutsideDatabase(handle)) {
     filer->readInt32();
     filer->readInt32();
     return;
@@ -176,7 +179,6 @@ void readLinks(QvDbDwgFiler* filer, QvDbEntity& entity) {
   QvDbObjectId previous, next;
   if (filer->readBoolean()) {
     QvDbDatabase* database = entity.database();
-    const QvDbHandle handle = entity.objectId().handle();
     previous = database->idFromHandle(handle - 1);
     next = database->idFromHandle(handle + 1);
   } else {

@@ -22,7 +22,6 @@ constexpr int kLongCode = 1071;
 constexpr int kLineWeightIndexOffset = 128;
 constexpr std::int16_t kTrueColorFlags = std::int16_t(0x9200);
 constexpr std::int16_t kNamedColorFlags = std::int16_t(0xD200);
-constexpr std::int16_t kNamedColorBit = 0x4000;
 const char16_t kAcadApp[] = u"ACAD";
 const char16_t kLineWeightMarker[] = u"RTLwPs";
 const char16_t kTrueColorMarker[] = u"RTTcAl";
@@ -75,7 +74,10 @@ void restoreMarker(QvDbEntityImpl& impl, const Items& items, std::size_t at) {
     impl.lineWeight = qvLineWeightFromIndexTable(items[at + 1]->getInt16() - kLineWeightIndexOffset);
     return;
   }
-  if ((items[at + 1]->getInt16() & kNamedColorBit) == 0) impl.colorWord = std::uint32_t(items[at + 2]->getInt32());
+  // A colour of a colour book names its colour object, whose colour word the entity takes;
+  // named colour objects are not built yet, so the word comes from the items for both: the
+  // entity keeps its colour (the book's name is not kept).
+  impl.colorWord = std::uint32_t(items[at + 2]->getInt32());
 }
 
 // Takes the markers out of the "ACAD" items (applying them to impl when given); whether any

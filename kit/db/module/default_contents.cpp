@@ -1,5 +1,6 @@
 #include "kit/db/module/default_contents.h"
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/header/db_date.h"
@@ -119,6 +120,17 @@ void addLinetypes(QvDbDatabase& database, bool full) {
   continuous->setDescription(u"Solid line");
 }
 
+// A space block named name (oldName in files of R12 and before) added to the block table,
+// which keeps the first of each space in its fields; the layout made for it is not built, its
+// handle is skipped.
+void addSpaceBlock(QvDbDatabase& database, const Road& road, const QvString& name, const QvString& oldName) {
+  QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
+  addRecord(database.blockTableId(), block.get(), name);
+  if (road.version <= 16) block->setRecordName(oldName);
+  QV_NOT_BUILT_NOOP("the layout of a space block");
+  reserveHandles(*database.databaseImpl(), 1);
+}
+
 // "Standard" (imperial) or "ISO-25" (metric) with the measurement's dimension defaults and
 // the "Standard" text style; null when its class cannot be made.
 QvDbObjectId addDimStyle(QvDbDatabase& database, std::int32_t measurement) {
@@ -197,10 +209,15 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
   reserveHandles(r, 1);
   r.plotSettingsDictionaryIdCache = addDictionary(database, qvDbNameAcadPlotSettings);
   r.layoutDictionaryIdCache = addDictionary(database, qvDbNameAcadLayout);
-  QV_NOT_BUILT_NOOP("the space blocks, their layouts and the layout updater");
+  addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld);
+  QV_NOT_BUILT_NOOP("the layout updater");
+  addSpaceBlock(database, road, qvDbNameModelSpace, qvDbNameModelSpaceOld);
 
   QvDbObjectId dimStyle;
-  if (!road.reading) dimStyle = addDimStyle(database, measurement);
+  if (!road.reading) {
+    addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld);
+    dimStyle = addDimStyle(database, measurement);
+  }
   QvSmartPtr<QvDbFontTable>(database.fontTable())->addAlternateFontRecord();
   if (!road.reading) {
     addActiveViewport(database, measurement);

@@ -27,6 +27,9 @@
 #include "kit/db/entities/curve.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/entity_link_keeper.h"
+#include "kit/db/objects/id_buffer.h"
+#include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/objects/xrecord_entries.h"
 #include "kit/db/symtab/dictionary.h"
@@ -111,6 +114,7 @@ void setServices(QvDwgModule&) {
   services.symbolLookups = qvSymtabSymbolLookups();
   services.defaultContents = &qvMakeDefaultContents;
   services.xrecordEntries = &qvXrecordEntry;
+  services.entityLinkReader = &qvNewEntityLinkKeeper;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }

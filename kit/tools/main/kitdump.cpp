@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "kit/db/core/database/database.h"
@@ -89,7 +90,12 @@ int run(const Arguments& arguments) {
       options.all = arguments.all;
       qvDumpClasses(*database, std::cout);
       qvDumpTables(*database, options, std::cout);
-      qvDumpObjects(*database, options, std::cout);
+      // The objects are taken before the blocks' entities load: a dictionary lists its entries
+      // of classes not built only while they are not loaded (once loaded they count as erased).
+      std::ostringstream objects;
+      qvDumpObjects(*database, options, objects);
+      qvDumpBlocks(*database, options, std::cout);
+      std::cout << objects.str();
     }
     database.release();
     session.stop();

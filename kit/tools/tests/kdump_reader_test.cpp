@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -201,7 +202,8 @@ const KdumpAllowed kKdumpAllowed[] = {
      [](KdumpPair& p) {
        static const std::set<std::string> kBuiltIn = {"CLASS \"HATCH\"", "CLASS \"LWPOLYLINE\"",
                                                       "CLASS \"XRECORD\"", "CLASS \"ACDBPLACEHOLDER\"",
-                                                      "CLASS \"LAYOUT\""};
+                                                      "CLASS \"LAYOUT\"", "CLASS \"SORTENTSTABLE\"",
+                                                      "CLASS \"IDBUFFER\""};
        const bool old = p.oldFile;
        for (auto* dump : {&p.toolkit, &p.kit})
          for (auto& [head, lines] : (*dump)["CLASSES"])
@@ -292,6 +294,39 @@ std::vector<std::string> kdumpDifferences(const KdumpPair& pair) {
   return out;
 }
 
+// The BLOCKS section of a dump with each block's LINE records only, in their order (lines are
+// the entities the kit builds; the kit counts the others in a not-read line). Left out as
+// known differences: the lineweight (370) and the "ACAD" extended data, where the kit keeps an
+// "RTLwPs" round-trip item that hctdump reads as the lineweight; linetype names are compared
+// without case (R13-R14 files spell CONTINUOUS in capitals, the toolkit renames it). The kit
+// names anonymous blocks and further paper spaces with their numbers ("*D10",
+// "*Paper_Space0") where hctdump does not, and lists the blocks in another order: the numbers
+// are taken out and the blocks sorted (each keeps its lines in order).
+std::string kdumpBlockLines(const std::string& text) {
+  static const std::regex kNumbered("^BLOCK \"(\\*[A-Za-z]|\\*Paper_Space)[0-9]+\"$", std::regex::icase);
+  std::istringstream in(text);
+  std::string line;
+  std::vector<std::string> blocks;
+  bool on = false, keep = false;
+  while (std::getline(in, line)) {
+    if (line == "SECTION BLOCKS") on = true;
+    if (!on) continue;
+    if (line == "ENDSEC") break;
+    if (line.rfind(" ", 0) != 0) keep = line.rfind("BLOCK ", 0) == 0 || line.rfind("ENTITY LINE ", 0) == 0;
+    const int code = line.rfind(" ", 0) == 0 ? std::atoi(line.c_str()) : 0;
+    const bool known = code == 370 || code >= 1000;
+    if (!keep || known) continue;
+    if (line.rfind(" 6 ", 0) == 0) std::transform(line.begin(), line.end(), line.begin(), ::toupper);
+    if (line.rfind("BLOCK ", 0) == 0) blocks.push_back(std::regex_replace(line, kNumbered, "BLOCK \"$1\""));
+    if (blocks.empty()) blocks.emplace_back();
+    blocks.back() += (line.rfind("BLOCK ", 0) == 0 ? "" : line) + "\n";
+  }
+  std::sort(blocks.begin(), blocks.end());
+  std::string out;
+  for (const std::string& block : blocks) out += block;
+  return out;
+}
+
 TEST(KdumpReader, KitdumpAndHctdumpAgreeOnEveryR13ToR2000Drawing) {
   const std::filesystem::path dwg = std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg";
   std::vector<std::string> names = {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"};
@@ -315,6 +350,9 @@ TEST(KdumpReader, KitdumpAndHctdumpAgreeOnEveryR13ToR2000Drawing) {
     KdumpPair pair{kdumpParse(kit.out), kdumpParse(toolkit.out), name.rfind("r1", 0) == 0};
     EXPECT_GT(pair.kit["TABLE LAYER"].size(), 0u);
     EXPECT_GT(pair.kit["HEADER"].size(), 150u);
+    // Every block, and in each every LINE in list order with its common properties and ends:
+    // the block lists walk through the entities of classes not built.
+    EXPECT_EQ(kdumpBlockLines(kit.out), kdumpBlockLines(toolkit.out));
     for (const KdumpAllowed& allowed : kKdumpAllowed) allowed.apply(pair);
     const std::vector<std::string> left = kdumpDifferences(pair);
     std::string text;

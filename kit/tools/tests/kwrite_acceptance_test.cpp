@@ -1,5 +1,6 @@
-// A database built through the API, written as an R2000 DWG: read back and written again it
-// keeps every group of every record, and kitresave saves it again as a sound file.
+// A database built through the API (tables, lines in model space, in a block "B" and in paper
+// space), written as an R2000 DWG: read back and written again it keeps every group of every
+// record, and kitresave saves it again as a sound file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
@@ -19,13 +22,31 @@ namespace fs = std::filesystem;
 
 class KwriteAcceptance : public KwriteTest {
  protected:
-  // kwriteBuild's database with, besides, a view, the active viewport and a linetype of a
-  // dash, a gap holding a text and a dot.
+  // kwriteBuild's database with, besides, a view, the active viewport, a linetype of a dash,
+  // a gap holding a text and a dot, and lines: two in model space (one red), one in block "B",
+  // one in paper space.
   void SetUp() override {
     KwriteTest::SetUp();
     kwriteBuild();
     addViews();
     addPatternLinetype();
+    addLines();
+  }
+  void addLine(QvDbObjectId blockId, QvGePoint3d start, QvGePoint3d end, std::int16_t color = 256) {
+    QvDbBlockTableRecordPtr block(blockId.openObject(kQvDbForWrite));
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->assignStartPoint(start);
+    line->assignEndPoint(end);
+    block->appendEntity(line.get());
+    line->assignColorIndex(color);
+  }
+  void addLines() {
+    QvDbDatabaseImpl& impl = *database_->databaseImpl();
+    addLine(impl.modelSpaceIdCache, {0, 0, 0}, {10, 0, 0});
+    addLine(impl.modelSpaceIdCache, {1, 2, 3}, {4, 5, 6}, 1);
+    const QvDbObjectId block = kwriteRecord(impl.blockTableId, QvDbBlockTableRecord::newInstance().get(), u"B");
+    addLine(block, {0, 0, 0}, {1, 1, 0});
+    addLine(impl.fileValues.paperSpaceId, {0, 0, 0}, {5, 5, 0});
   }
   void addViews() {
     const QvDbDatabaseImpl& impl = *database_->databaseImpl();
@@ -57,19 +78,6 @@ class KwriteAcceptance : public KwriteTest {
     kwriteRecord(impl.linetypeTableId, pattern.get(), u"Gas");
   }
 
-  // Erases the two stand-in spaces and forgets them: kitresave cannot load them (block records
-  // are not built), so the database it re-saves has none.
-  void dropSpaces() {
-    QvDbDatabaseImpl& impl = *database_->databaseImpl();
-    QvDbSymbolTablePtr table(impl.blockTableId.openObject(kQvDbForWrite));
-    auto* blocks = static_cast<QvDbBlockTableImpl*>(table->tableImpl());
-    for (QvDbObjectId* space : {&blocks->modelSpaceId, &blocks->paperSpaceId}) {
-      QvDbObjectPtr(space->openObject(kQvDbForWrite))->erase();
-      *space = QvDbObjectId();
-    }
-    impl.modelSpaceIdCache = impl.fileValues.paperSpaceId = QvDbObjectId();
-  }
-
   // kitdump --all of the file at path (the test fails when kitdump does).
   static std::string dumpAll(const std::string& path) {
     const KittoolRun run = kittoolRun("kitdump", path + " --all", false);
@@ -82,12 +90,17 @@ class KwriteAcceptance : public KwriteTest {
 TEST_F(KwriteAcceptance, ReadBackAndWrittenAgainEveryRecordKeepsEveryGroup) {
   std::vector<std::uint8_t> first = kwriteBytes(*database_);
   const std::string firstDump = dumpAll(kwriteSaved(first, "kwrite_acceptance_1.dwg"));
+  std::size_t lines = 0;
+  for (std::size_t at = firstDump.find("\nENTITY LINE "); at != std::string::npos; at = firstDump.find("\nENTITY LINE ", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 4u) << firstDump;
   QvDbDatabasePtr read = loaderRead(first, false);
   EXPECT_EQ(firstDump, dumpAll(kwriteSaved(kwriteBytes(*read), "kwrite_acceptance_2.dwg")));
   std::ostringstream built;
   QvDumpSectionOptions all;
   all.all = true;
   qvDumpTables(*database_, all, built);
+  qvDumpBlocks(*database_, all, built);
   qvDumpObjects(*database_, all, built);
   const size_t tables = firstDump.find("SECTION TABLE ");
   ASSERT_NE(tables, std::string::npos) << firstDump;
@@ -105,7 +118,6 @@ TEST_F(KwriteAcceptance, KitresaveWritesASoundFileAndNothingElse) {
   const fs::path folder = fs::path(::testing::TempDir()) / "kwrite_resave";
   fs::remove_all(folder);
   fs::create_directories(folder);
-  dropSpaces();
   const std::string input = kwriteSaved(kwriteBytes(*database_), "kwrite_resave/built.dwg");
   const std::string output = (folder / "resaved.dwg").string();
   const KittoolRun resave = kittoolRun("kitresave", input + " " + output);

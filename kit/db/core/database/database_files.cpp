@@ -73,7 +73,10 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
     impl.fileController.release();
     throw;
   }
-  QV_NOT_BUILT_NOOP("audit of a recovered database, default layouts, the scale list");
+  QV_NOT_BUILT_NOOP("audit of a recovered database, default layouts");
+  // A drawing without a model space block is refused.
+  QvDbObjectPtr(modelSpaceId().safeOpenObject(kQvDbForRead));
+  QV_NOT_BUILT_NOOP("the annotation scale list of a read drawing");
 }
 
 void QvDbDatabase::closeFileController() {

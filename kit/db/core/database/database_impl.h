@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "kit/db/core/database/classes_dictionary.h"
 #include "kit/db/core/database/conversion_meter.h"
@@ -32,6 +33,12 @@ class QvDbObjectContextManager;
 enum QvDbUndoFlag : std::uint32_t {
   kQvUndoPartialOpen = 0x2,  // a partial record is open: operation records may follow
   kQvUndoRecordAgain = 0x4,  // set by addObject
+};
+
+// The neighbour links of an entity whose class is not built, read from its common part.
+struct QvDbKeptEntityLinks {
+  QvDbObjectId previous;
+  QvDbObjectId next;
 };
 
 class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
@@ -154,6 +161,9 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   QvDbHeaderVariables header;
   // What a DWG file carries besides its header variables.
   QvDbFileValues fileValues;
+  // The links of R13-R2000 entities of classes not built, by stub, so that the linked entity
+  // lists of their blocks walk through them (the entities themselves stay unread).
+  std::unordered_map<const QvDbStub*, QvDbKeptEntityLinks> keptEntityLinks;
   // Counts the objects a save preparation prepares (kit/db/versions); runs while it works.
   QvDbConversionMeter conversionMeter;
   // The preview images a DWG file holds (header data, device-independent bitmap, metafile),

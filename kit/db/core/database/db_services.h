@@ -17,6 +17,10 @@
 using QvDbXrecordEntryFunction = QvDbObjectPtr (*)(QvDbObject* dictionary, const QvString& name, bool create,
                                                    int mergeStyle);
 
+// A stand-in entity that reads the common entity part of a record of a class not built and
+// keeps its neighbour links in the database's keptEntityLinks under stub; nothing else stays.
+using QvDbEntityLinkReader = QvDbObjectPtr (*)(QvDbStub* stub);
+
 struct QvDbServices {
   QvDbFileEntryPoints files;
   const QvDbNamedLookups* namedLookups = nullptr;
@@ -24,6 +28,7 @@ struct QvDbServices {
   QvDbSymbolLookupOps* symbolLookups = nullptr;                 // not owned
   QvDbDefaultContentsMaker defaultContents = nullptr;
   QvDbXrecordEntryFunction xrecordEntries = nullptr;
+  QvDbEntityLinkReader entityLinkReader = nullptr;
 };
 
 // Puts services in place (a default-made record removes every one).

@@ -219,4 +219,19 @@ TEST_F(DefaultContents, FileReadersGetOnlyWhatTheirFilesLack) {
   }
 }
 
+// A new drawing gets the model space and two paper spaces; a file reader gets one paper space,
+// the file adding the others.
+TEST_F(DefaultContents, SpaceBlocksAreMadeWithTheirNames) {
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "new drawing");
+    QvDbDatabasePtr database = reading ? dbrestReadingDatabase(1) : qvCreateDatabase(nullptr, true, 0);
+    EXPECT_EQ(dbrestNameOf(database->modelSpaceId()), u"*Model_Space");
+    EXPECT_EQ(dbrestNameOf(database->paperSpaceId()), u"*Paper_Space");
+    EXPECT_EQ(database->paperSpaceId().handle(), 0x1Bu) << "made right after the layout dictionary";
+    QvSmartPtr<QvDbSymbolTable> blocks(database->blockTableId().safeOpenObject(kQvDbForRead));
+    // The table keeps the two spaces in its fields and the further paper space in its list.
+    EXPECT_EQ(blocks->tableImpl()->items().size(), reading ? 0u : 1u);
+  }
+}
+
 }  // namespace

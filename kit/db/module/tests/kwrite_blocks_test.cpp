@@ -101,3 +101,75 @@ TEST_F(KwriteBlocksTest, EntitiesOfABlockOutsideTheDatabaseBecomeResidentInOrder
   QvDbBlockTableRecordPtr model(database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
   EXPECT_THROW(model->appendEntity(first.get()), QvError);
 }
+
+// A drawing whose block table holds no model space is refused when read.
+TEST_F(KwriteBlocksTest, ADrawingWithoutModelSpaceIsRefused) {
+  kwriteBuild();
+  QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  {
+    QvDbSymbolTablePtr table(impl.blockTableId.openObject(kQvDbForWrite));
+    auto* blocks = static_cast<QvDbBlockTableImpl*>(table->tableImpl());
+    QvDbObjectPtr(blocks->modelSpaceId.openObject(kQvDbForWrite))->erase();
+    blocks->modelSpaceId = QvDbObjectId();
+  }
+  impl.modelSpaceIdCache = QvDbObjectId();
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  QvDbDatabasePtr read = qvCreateDatabase(nullptr, false, 0);
+  EXPECT_EQ(loaderCodeOf([&] { read->readFile(loaderStream(bytes).get(), false); }), eQvNullObjectId);
+}
+
+// Versions up to 2004 have no field for a block's insert units: an R2000 file carries them in
+// the record's "ACAD" extended data ("DesignCenter Data"), which the load takes back; a block
+// without units gets no such items.
+TEST_F(KwriteBlocksTest, InsertUnitsTravelThroughAnR2000FileInTheDesignCenterData) {
+  kwriteBuild();
+  QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  const QvDbObjectId metres = kwriteRecord(impl.blockTableId, QvDbBlockTableRecord::newInstance().get(), u"M");
+  kwriteRecord(impl.blockTableId, QvDbBlockTableRecord::newInstance().get(), u"None");
+  {
+    QvDbBlockTableRecordPtr block(metres.openObject(kQvDbForWrite));
+    block->blockImpl()->insertUnits = 6;
+  }
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  QvDbDatabasePtr copy = loaderRead(bytes, false);
+  QvSmartPtr<QvDbSymbolTable> blocks(copy->blockTableId().safeOpenObject(kQvDbForRead));
+  for (const auto& [name, units] : {std::pair{u"M", 6}, std::pair{u"None", 0}}) {
+    QvDbBlockTableRecordPtr block(blocks->lookupRecordId(QvString(name)).safeOpenObject(kQvDbForRead));
+    EXPECT_EQ(block->blockImpl()->insertUnits, units);
+    QvResBufPtr data = block->xData(u"ACAD");
+    std::vector<int> codes;
+    for (QvResBufPtr item = data; item; item = item->next()) codes.push_back(item->typeCode());
+    EXPECT_EQ(codes, units == 0 ? std::vector<int>{} : (std::vector<int>{1001, 1000, 1002, 1070, 1070, 1002}));
+  }
+}
+
+// What the version written has no field for travels in a line's "ACAD" extended data (a true
+// colour up to R2000, a lineweight up to R14) and comes back when the file is read, the items
+// taken out again.
+TEST_F(KwriteBlocksTest, TrueColourAndLineweightComeBackFromOlderVersions) {
+  struct Line {
+    bool trueColor;
+    std::int16_t lineWeight;
+    QvDbObjectId id;
+  };
+  constexpr std::uint32_t kTrueColor = 0xC2000000u | 0x123456u;
+  std::vector<Line> lines = {{true, 30, {}}, {false, 211, {}}, {true, -1, {}}, {false, 0, {}}};
+  kwriteBuild();
+  for (Line& l : lines) {
+    l.id = addLine(database_->databaseImpl()->modelSpaceIdCache, {0, 0, 0}, {1, 0, 0});
+    QvSmartPtr<QvDbLine> line(l.id.openObject(kQvDbForWrite));
+    if (l.trueColor) line->entityImpl()->colorWord = kTrueColor;
+    line->assignLineWeight(l.lineWeight);
+  }
+  for (const int version : {23, 21, 19}) {
+    SCOPED_TRACE(version);
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database_, version);
+    QvDbDatabasePtr copy = loaderRead(bytes, false);
+    for (const Line& l : lines) {
+      QvSmartPtr<QvDbLine> line(copy->idFromHandle(l.id.handle()).safeOpenObject(kQvDbForRead));
+      EXPECT_EQ(line->entityImpl()->colorWord == kTrueColor, l.trueColor);
+      EXPECT_EQ(line->entityImpl()->lineWeight, l.lineWeight);
+      EXPECT_FALSE(line->xData(u"ACAD")) << "the items are taken out";
+    }
+  }
+}

@@ -91,14 +91,11 @@ std::string kwriteUnexpectedDifferences(const std::string& copy, const std::stri
 // - empty dictionaries the copy does not have (the load drops layer 0's empty extension
 //   dictionary);
 // - the application data in which a newer program kept the 2007 dimension variables (the load
-//   takes them into the style; writing them back to R13/R14 waits for round-trip xrecords);
-// - the true-colour round trip of a colour-book colour (its colour object is not built: the
-//   load keeps the colour's index only).
+//   takes them into the style; writing them back to R13/R14 waits for round-trip xrecords).
 std::string kwriteWithoutLeftOut(const std::string& original, const std::string& copy) {
   static const std::vector<std::string> kTakenApps = {
       " 1001 \"ACAD_DSTYLE_DIMTEXT_FILL\"", " 1001 \"ACAD_DSTYLE_DIM_LINETYPE\"",
       " 1001 \"ACAD_DSTYLE_DIM_EXT1_LINETYPE\"", " 1001 \"ACAD_DSTYLE_DIM_EXT2_LINETYPE\""};
-  constexpr int kColorBookFlag = 0x4000;
   const std::vector<std::string> lines = kwriteLines(original);
   std::string kept;
   for (std::size_t at = 0; at < lines.size();) {
@@ -111,17 +108,6 @@ std::string kwriteWithoutLeftOut(const std::string& original, const std::string&
                                  lines[at + 2] == " 360 0" && lines[at + 3][0] != ' ';
     if (emptyDictionary && copy.find(line + "\n") == std::string::npos) {
       at += 3;
-      continue;
-    }
-    if (line == " 1000 \"RTTcAl\"" && at + 2 < lines.size() && lines[at + 1].rfind(" 1070 ", 0) == 0 &&
-        (std::stoi(lines[at + 1].substr(6)) & kColorBookFlag) != 0) {
-      // A colour-book colour's items: the flags, the colour word and the book's name.
-      at += 3;
-      if (at < lines.size() && lines[at].rfind(" 1000 ", 0) == 0) ++at;
-      const bool alone = at >= lines.size() || lines[at].rfind(" 10", 0) != 0 || lines[at].rfind(" 1001 ", 0) == 0;
-      const std::string application = " 1001 \"ACAD\"\n";
-      if (alone && kept.size() >= application.size() && kept.compare(kept.size() - application.size(), application.size(), application) == 0)
-        kept.resize(kept.size() - application.size());
       continue;
     }
     if (std::find(kTakenApps.begin(), kTakenApps.end(), line) != kTakenApps.end()) {
@@ -151,22 +137,35 @@ KwriteAllowedDifference kwriteRoundTripColorFlags() {
   };
 }
 
+// The true-colour round trip of a colour-book colour without the book's name: named colour
+// objects are not built, so the load keeps the colour word only and the save names no book.
+KwriteAllowedDifference kwriteColorBookName() {
+  return [](const std::string& copy, const std::string& original) {
+    return copy == " 1000 \"$$NoName$$\"" && original.rfind(" 1000 \"", 0) == 0 && original.find('$') != std::string::npos;
+  };
+}
+
 // The records of a dump section: each a first line and the lines under it.
 using KwriteRecord = std::vector<std::string>;
 
 // The copy's dump without the numbers the kit gives anonymous block names, as R13/R14 files of
 // other programs store them: "*D12" reads "*D" and "*PAPER_SPACE0" "*PAPER_SPACE" (whose block
-// record then loses the anonymous flag the kit gives the paper spaces of further layouts); the
-// block records and their blocks sorted again as hctdump sorts them (name, then handle).
+// record then loses the anonymous flag the kit gives the paper spaces of further layouts), and a
+// block's or block record's "*Paper_Space0" "*Paper_Space", as R2000 files name them; the
+// block records and their blocks sorted again as hctdump sorts them (upper-case name, then
+// handle).
 std::string kwriteWithoutAnonymousNumbers(const std::string& dump) {
   static const std::regex kAnonymous("\"(\\*[A-Za-z])[0-9]+\"");
   static const std::regex kPaperSpace("\"(\\*PAPER_SPACE)[0-9]+\"");
+  static const std::regex kAnyCasePaperSpace("\"(\\*PAPER_SPACE)[0-9]+\"", std::regex::icase);
   std::vector<std::string> lines = kwriteLines(dump);
   bool paperRecord = false;
   for (std::string& line : lines) {
     line = std::regex_replace(line, kAnonymous, "\"$1\"");
-    const bool blockName = line.rfind("BLOCK", 0) == 0 || line.rfind(" 2 ", 0) == 0;
-    const std::string unnumbered = blockName ? std::regex_replace(line, kPaperSpace, "\"$1\"") : line;
+    const bool blockHead = line.rfind("BLOCK", 0) == 0;
+    const bool blockName = blockHead || line.rfind(" 2 ", 0) == 0;
+    const std::string unnumbered =
+        blockName ? std::regex_replace(line, blockHead ? kAnyCasePaperSpace : kPaperSpace, "\"$1\"") : line;
     if (line.rfind("BLOCK_RECORD ", 0) == 0) paperRecord = unnumbered != line;
     line = unnumbered;
     if (paperRecord && line == " 70 65") line = " 70 64";
@@ -198,7 +197,9 @@ std::string kwriteWithoutAnonymousNumbers(const std::string& dump) {
     std::string handle;
     for (const std::string& line : record)
       if (line.rfind(" 5 ", 0) == 0) handle = std::string(16 - std::min<std::size_t>(16, line.size() - 3), '0') + line.substr(3);
-    return record.front() + '\0' + handle;
+    std::string name = record.front();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return name + '\0' + handle;
   };
   std::vector<std::size_t> order(records.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -222,7 +223,9 @@ class KwriteCorpusTest : public KwriteTest {
   // Reads the corpus drawing name, writes it as version, expects the toolkit's check of the
   // copy to pass and answers the toolkit's dumps of the copy and of the original (empty when
   // the drawing does not read).
-  std::pair<std::string, std::string> kwriteLoopDumps(const char* name, int version = 23) {
+  // The copy's file name starts with prefix (tests running at once write copies of their own).
+  std::pair<std::string, std::string> kwriteLoopDumps(const char* name, int version = 23,
+                                                      const std::string& prefix = "kwrite_copy_") {
     std::vector<std::uint8_t> original = loaderCorpusBytes(name);
     const std::vector<QvString> kept = kwriteKeepFileClasses(original);
     std::pair<std::string, std::string> dumps;
@@ -230,7 +233,7 @@ class KwriteCorpusTest : public KwriteTest {
       QvDbDatabasePtr database = loaderRead(original, false);
       const std::vector<std::uint8_t> copy = kwriteBytes(*database, version);
       std::string out;
-      const std::string copyName = std::string("kwrite_copy_") + name;
+      const std::string copyName = prefix + name;
       EXPECT_EQ(kwriteToolkitCheck(copy, copyName, &out), 0) << out;
       dumps = {kwriteDump(::testing::TempDir() + "/" + copyName),
                kwriteDump(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name)};
@@ -253,6 +256,43 @@ TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheRawKeeper) {
   }
 }
 
+namespace {
+
+// The lines of a dump's section name, its head and end included (empty when it has none).
+std::string kwriteSection(const std::string& dump, const std::string& name) {
+  const std::size_t at = dump.find("SECTION " + name + "\n");
+  if (at == std::string::npos) return std::string();
+  return dump.substr(at, dump.find("ENDSEC\n", at) + 7 - at);
+}
+
+}  // namespace
+
+// The kit's own classes file what they have built (block records, their markers, lines,
+// xrecords, dictionaries, draw-order tables and id buffers); the keeper stands in for the
+// other classes only. Written as R2000, the toolkit finds every block, entity list (in order)
+// and line of the original in the copy.
+TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirBlocksAndLinesThroughTheBuiltClasses) {
+  // The further paper spaces' blocks carry the kit's numbers (kwriteWithoutAnonymousNumbers
+  // takes them out with the other anonymous numbers); the true-colour round trip
+  // carries the kit's flags (kwriteRoundTripColorFlags), and a colour-book colour keeps its
+  // colour word without the book's name (named colour objects are not built).
+  std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
+  allowed.push_back(kwriteRoundTripColorFlags());
+  allowed.push_back(kwriteColorBookName());
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const char* name : {"r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg",
+                           "r2000-leader.dwg", "r2000-multiline.dwg", "r2000-polyline.dwg", "r2000-sample.dwg",
+                           "r2000-spline.dwg", "r2000-text.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_built_copy_");
+    const std::string blocks = kwriteSection(original, "BLOCKS");
+    EXPECT_NE(blocks.find("ENTITY "), std::string::npos);
+    // Anonymous block names carry the kit's numbers (kwriteWithoutAnonymousNumbers).
+    EXPECT_EQ(kwriteUnexpectedDifferences(kwriteSection(kwriteWithoutAnonymousNumbers(copy), "BLOCKS"), blocks, allowed),
+              "");
+  }
+}
+
 // R13 and R14 drawings written in their own version: entity records keep their graphics flag
 // before the size field, which versions up to R14 put there; the classes built file their
 // records in the version's form, and the entities of classes not built link into their block's
@@ -264,7 +304,10 @@ TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheRawKeeper) {
 //   shortened by the save; the originals come from a newer program that kept them;
 // - the DIMBLK arrowhead block, which these versions name, resolves to its block record when
 //   the load completes, but the R13/R14 header writer writes no names yet (the copy names none);
-// - the true-colour round trip carries the kit's flags (kwriteRoundTripColorFlags);
+// - the true-colour round trip carries the kit's flags (kwriteRoundTripColorFlags), and a
+//   colour-book colour no book's name (kwriteColorBookName);
+// - a class the kit builds (the draw-order table) is written with its registered proxy flags,
+//   the R13-format flag 32768 among them, where these files have 0;
 // - what kwriteWithoutLeftOut leaves out of the original.
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
@@ -272,6 +315,8 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
     allowed.push_back(kwriteValueOf(start));
   for (const char* start : {"APPID ", " 1001 ", " 3 "}) allowed.push_back(kwriteShortenedName(start));
   allowed.push_back(kwriteRoundTripColorFlags());
+  allowed.push_back(kwriteColorBookName());
+  allowed.push_back(kwriteSpelling(" 90 32768", " 90 0"));
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const auto& [name, version] : {std::pair{"r13-example.dwg", 19}, std::pair{"r14-example.dwg", 21},
                                       std::pair{"r14-sample.dwg", 21}}) {

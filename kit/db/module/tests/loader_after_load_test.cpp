@@ -7,6 +7,7 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_in_controller.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/rx/file_path.h"
 
 namespace {
 
@@ -57,8 +58,9 @@ TEST_F(KwriteTest, EveryObjectReadGetsOneAfterLoadStepWithTheFileVersion) {
     if (onDemand) {
       auto* loader = dynamic_cast<QvDwgInController*>(read->fileController());
       ASSERT_NE(loader, nullptr);
+      const std::int64_t readByTheOpen = loader->objectsRead();
       QvDbObjectPtr layers = read->layerTableId().safeOpenObject(kQvDbForRead);
-      EXPECT_EQ(loader->objectsRead(), 1) << "the layer table alone";
+      EXPECT_EQ(loader->objectsRead(), readByTheOpen + 1) << "the layer table alone";
       layers.release();
       read->closeFileController();
     }

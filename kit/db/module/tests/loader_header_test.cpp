@@ -33,7 +33,7 @@ TEST_F(LoaderTest, OpeningReadsTheHeaderVariablesOfEveryVersion) {
     EXPECT_FALSE(r.header.textstyle.isNull());
     auto* loader = dynamic_cast<QvDwgInController*>(database->fileController());
     ASSERT_NE(loader, nullptr);
-    EXPECT_EQ(loader->objectsRead(), 0) << "the header reads ids, never objects";
+    EXPECT_EQ(loader->objectsRead(), 2) << "the header reads ids; the open reads the block table and the model space";
   }
 }
 

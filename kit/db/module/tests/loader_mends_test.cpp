@@ -123,8 +123,8 @@ TEST_F(LoaderTest, DamagedStructuresAreRefusedBeforeUse) {
 
 TEST_F(LoaderTest, AnObjectRecordIsCheckedWhenItLoads) {
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
-  const std::size_t map = loaderSectionAddress(bytes, 2);
-  const QvDbHandle first = bytes[map + 2];
+  // The layer table: the open itself reads only the block table and the model space.
+  const QvDbHandle first = 2;
   const std::uint32_t offset = loaderObjectOffset(bytes, first);
   bytes[offset + 4] ^= 0x10;
   database_->readFile(loaderStream(bytes).get(), true);

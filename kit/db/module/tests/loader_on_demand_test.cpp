@@ -32,16 +32,18 @@ TEST_F(LoaderTest, OpeningReadsTheStructureAndEachObjectOnceWhenOpened) {
   ASSERT_NE(loader, nullptr) << "a partial load keeps its loader";
   const LoaderStubCounts opened = loaderCountStubs(*database_);
   EXPECT_GT(opened.all, 50);
-  EXPECT_EQ(opened.pending, opened.all) << "no object is read by the open";
-  EXPECT_EQ(loader->objectsRead(), 0);
+  // The open reads the block table and the model space record (to refuse a drawing without
+  // one), no other object.
+  EXPECT_EQ(opened.pending, opened.all - 2);
+  EXPECT_EQ(loader->objectsRead(), 2);
   EXPECT_EQ(database_->originalFileVersion(), 23);
 
-  const QvDbObjectId blockTable = database_->idFromHandle(1);
-  QvDbObjectPtr first = blockTable.safeOpenObject(kQvDbForRead);
+  const QvDbObjectId layerTable = database_->idFromHandle(2);
+  QvDbObjectPtr first = layerTable.safeOpenObject(kQvDbForRead);
   first.release();
-  QvDbObjectPtr again = blockTable.safeOpenObject(kQvDbForRead);
+  QvDbObjectPtr again = layerTable.safeOpenObject(kQvDbForRead);
   EXPECT_EQ(loader->loadDepth(), 0);
-  const std::int64_t readByOne = loader->objectsRead();
+  const std::int64_t readByOne = loader->objectsRead() - 2;
   EXPECT_GE(readByOne, 1);
   EXPECT_EQ(loaderCountStubs(*database_).pending, opened.pending - readByOne)
       << "the second open reads nothing";

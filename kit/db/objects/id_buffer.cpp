@@ -1,0 +1,145 @@
+#include "kit/db/objects/id_buffer.h"
+
+#include <algorithm>
+
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbIdBuffer, "AcDbIdBuffer", QvDbObject, QvDbIdBuffer::constructInstance, 20, 0,
+                           0x8000, u"IDBUFFER", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbIdBuffer, QvDbIdBufferImpl)
+QV_RX_DEFINE_MEMBERS(QvDbIdBufferIterator, QvRxObject, nullptr)
+
+namespace {
+
+constexpr int kIdGroup = 330;
+// A file's list grows by at most this many entries at a time while it is read.
+constexpr std::size_t kReadStep = 65535;
+const char16_t kIdBufferMarker[] = u"AcDbIdBuffer";
+
+// A count read from filer: 83 when negative or, for filers holding the references among the
+// data, larger than what is left could hold. File records keep their references in a handle
+// stream past the data part, where each reference read uses up handle data instead (83 past
+// its end), so the list there grows as it is read.
+std::int32_t readCount(QvDbDwgFiler* filer) {
+  const std::int32_t count = filer->readInt32();
+  const bool inFile = filer->filerKind() == kQvFileFiler;
+  if (count < 0 || (!inFile && std::uint64_t(count) > qvDwgUnitsLeft(filer))) qvRaise(eQvObjectImproperlyRead);
+  return count;
+}
+
+}  // namespace
+
+QvDbIdBufferIteratorPtr QvDbIdBuffer::newIterator() const {
+  requireReadAccess();
+  QvDbIdBufferIteratorPtr iterator = QvRxObjectImpl<QvDbIdBufferIterator>::createObject();
+  iterator->attach(this);
+  return iterator;
+}
+
+std::int32_t QvDbIdBuffer::idCount() const {
+  requireReadAccess();
+  return std::int32_t(idBufferImpl()->ids.size());
+}
+
+void QvDbIdBuffer::addId(QvDbObjectId id) {
+  requireWriteAccess();
+  idBufferImpl()->ids.push_back(id);
+}
+
+QvResultCode QvDbIdBuffer::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  QvDbIdBufferImpl& impl = *idBufferImpl();
+  impl.dwgByte = filer->readUInt8();
+  const std::int32_t count = readCount(filer);
+  std::vector<QvDbObjectId> read;
+  if (filer->filerKind() != kQvFileFiler) {
+    read.resize(std::size_t(count));
+    for (QvDbObjectId& id : read) id = filer->readSoftPointer();
+  } else {
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (read.size() == read.capacity()) read.reserve(read.size() + std::min<std::size_t>(kReadStep, std::size_t(count - i)));
+      const QvDbObjectId id = filer->readSoftPointer();
+      if (!id.isNull()) read.push_back(id);
+    }
+  }
+  impl.ids = std::move(read);
+  return eQvOk;
+}
+
+QvResultCode QvDbIdBuffer::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  const QvDbIdBufferImpl& impl = *idBufferImpl();
+  filer->writeUInt8(impl.dwgByte);
+  if (filer->filerKind() != kQvFileFiler) {
+    filer->writeInt32(std::int32_t(impl.ids.size()));
+    for (QvDbObjectId id : impl.ids) filer->writeSoftPointer(id);
+    return eQvOk;
+  }
+  std::int32_t written = 0;
+  for (QvDbObjectId id : impl.ids) {
+    if (id.isErased()) continue;
+    filer->writeSoftPointer(id);
+    ++written;
+  }
+  filer->writeInt32(written);
+  return eQvOk;
+}
+
+QvResultCode QvDbIdBuffer::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  filer->writeSubclassMarker(kIdBufferMarker);
+  for (QvDbObjectId id : idBufferImpl()->ids) filer->writeObjectId(kIdGroup, id);
+  return eQvOk;
+}
+
+QvResultCode QvDbIdBuffer::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(kIdBufferMarker)) return eQvOk;
+  QvDbIdBufferImpl& impl = *idBufferImpl();
+  while (!filer->atSubclassDataEnd()) {
+    if (filer->nextGroupCode() == kIdGroup) {
+      impl.ids.push_back(filer->readObjectId());
+    } else {
+      filer->readResBuf();
+    }
+  }
+  return eQvOk;
+}
+
+// ---- the iterator
+
+void QvDbIdBufferIterator::attach(const QvDbIdBuffer* buffer) {
+  buffer_ = QvSmartPtr<QvDbIdBuffer>(const_cast<QvDbIdBuffer*>(buffer));
+  index_ = 0;
+}
+
+bool QvDbIdBufferIterator::done() const {
+  return buffer_.get() == nullptr || index_ >= buffer_->idCount();
+}
+
+QvDbObjectId QvDbIdBufferIterator::id() const {
+  if (done() || index_ < 0) qvRaise(eQvInvalidIndex);
+  return buffer_->idBufferImpl()->ids[std::size_t(index_)];
+}
+
+bool QvDbIdBufferIterator::seek(QvDbObjectId id) {
+  for (start(); !done(); next())
+    if (buffer_->idBufferImpl()->ids[std::size_t(index_)] == id) return true;
+  return false;
+}
+
+void QvDbIdBufferIterator::removeCurrent() {
+  if (buffer_.get() == nullptr) qvRaise(eQvInvalidIndex);
+  buffer_->requireWriteAccess();
+  std::vector<QvDbObjectId>& ids = buffer_->idBufferImpl()->ids;
+  if (index_ < 0 || std::size_t(index_) >= ids.size()) qvRaise(eQvInvalidIndex);
+  ids.erase(ids.begin() + index_);
+}

@@ -1,0 +1,291 @@
+#include "kit/db/objects/sortents_table.h"
+
+#include <algorithm>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbSortentsTable, "AcDbSortentsTable", QvDbObject, QvDbSortentsTable::constructInstance,
+                           20, 0, 0x8000, u"SORTENTSTABLE", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSortentsTable, QvDbSortentsTableImpl)
+
+namespace {
+
+constexpr int kEntityGroup = 331;
+constexpr int kSortHandleGroup = 5;
+constexpr int kBlockGroup = 330;
+constexpr std::size_t kListStep = 100;
+const char16_t kSortentsMarker[] = u"AcDbSortentsTable";
+
+// A count read from filer: 83 when negative or larger than the units left. Each entry's sort
+// handle is among the data (a file record's references are in a stream of their own).
+std::int32_t readCount(QvDbDwgFiler* filer) {
+  const std::int32_t count = filer->readInt32();
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  return count;
+}
+
+QvDbObjectPtr openForRead(QvDbObjectId id) {
+  if (id.isNull()) qvRaise(eQvNullObjectId);
+  return id.safeOpenObject(kQvDbForRead);
+}
+
+QvDbObjectId ownerDictionaryOwner(const QvDbObjectImpl& table) {
+  const QvDbObjectPtr owner = openForRead(table.ownerIdOfStub());
+  if (QvSmartPtr<QvDbDictionary>::cast(owner.get()).get() == nullptr) qvRaise(eQvNotThatKindOfClass);
+  return owner->ownerId();
+}
+
+bool isBlockRecord(QvDbObjectId id) {
+  QvDbObjectPtr object;
+  if (id.isNull() || id.openObjectWithResult(object, kQvDbForRead) != 0) return false;
+  return QvSmartPtr<QvDbBlockTableRecord>::cast(object.get()).get() != nullptr;
+}
+
+}  // namespace
+
+bool qvDrawOrderLess(const QvDrawOrderEntry& a, const QvDrawOrderEntry& b) {
+  if (a.sortHandle != b.sortHandle) return a.sortHandle < b.sortHandle;
+  const std::uint64_t aHandle = a.entity.handle();
+  const std::uint64_t bHandle = b.entity.handle();
+  if (aHandle == 0 || bHandle == 0) return false;
+  const std::uint64_t aKey = aHandle == a.sortHandle ? a.sortHandle - 1 : a.sortHandle;
+  const std::uint64_t bKey = bHandle == b.sortHandle ? b.sortHandle - 1 : b.sortHandle;
+  return aKey < bKey;
+}
+
+// ---- the table's record
+
+QvDbObjectId QvDbSortentsTableImpl::blockOfOwner() {
+  const QvDbObjectId candidate = ownerDictionaryOwner(*this);
+  return isBlockRecord(candidate) ? candidate : QvDbObjectId();
+}
+
+QvDbObjectId QvDbSortentsTableImpl::blockId() {
+  if (blockRecordId.isNull()) blockRecordId = blockOfOwner();
+  return blockRecordId;
+}
+
+std::uint64_t QvDbSortentsTableImpl::sortHandleOf(QvDbObjectId entity) const {
+  const auto found = sortMap.find(entity);
+  return found != sortMap.end() ? found->second : entity.handle();
+}
+
+void QvDbSortentsTableImpl::buildDrawOrderList() {
+  if (!drawOrder.empty()) return;
+  const QvDbObjectPtr object = openForRead(blockId());
+  const QvSmartPtr<QvDbBlockTableRecord> block = QvSmartPtr<QvDbBlockTableRecord>::cast(object.get());
+  if (block.get() == nullptr) qvRaise(eQvNotThatKindOfClass);
+  drawOrder.reserve(kListStep);
+  for (QvDbObjectIteratorPtr it = block->newEntityIterator(true, false); !it->done(); it->step(true, true)) {
+    if (drawOrder.size() == drawOrder.capacity()) drawOrder.reserve(drawOrder.size() + kListStep);
+    const QvDbObjectId entity = it->objectId();
+    drawOrder.push_back({sortHandleOf(entity), entity});
+  }
+  std::sort(drawOrder.begin(), drawOrder.end(), qvDrawOrderLess);
+}
+
+void QvDbSortentsTableImpl::updateSortMap() {
+  if (sortMapCurrent) return;
+  for (const QvDrawOrderEntry& entry : drawOrder)
+    if (entry.sortHandle != entry.entity.handle()) sortMap.emplace(entry.entity, entry.sortHandle);
+  sortMapCurrent = true;
+}
+
+void QvDbSortentsTableImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  const bool fix = info->shouldFixErrors();
+  QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
+  const QvDbObjectId block = blockId();
+  if (!isBlockRecord(block)) {
+    info->countErrorsFound(1);
+    info->printObjectError(object, qvAuditMessage(services, eQvBlockTableRecordIdText, qvAuditIdText(block)),
+                           qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvRepairedText));
+    if (!fix) return;
+    const QvDbObjectId owner = ownerDictionaryOwner(*this);
+    if (!isBlockRecord(owner)) return;
+    blockRecordId = owner;
+    info->countErrorsFixed(1);
+  }
+  buildDrawOrderList();
+  if (drawOrder.empty()) return;
+  const int errors = repairDuplicates(object, info, fix);
+  if (errors == 0) return;
+  info->countErrorsFound(errors);
+  if (!fix) return;
+  info->countErrorsFixed(errors);
+  sortMap.clear();
+  sortMapCurrent = false;
+}
+
+int QvDbSortentsTableImpl::repairDuplicates(QvDbObject* object, QvAuditInfo* info, bool fix) {
+  QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
+  int errors = 0;
+  std::uint64_t next = drawOrder.front().sortHandle;
+  for (std::size_t i = 0; i < drawOrder.size();) {
+    std::size_t end = i + 1;
+    while (end < drawOrder.size() && drawOrder[end].sortHandle == drawOrder[i].sortHandle) ++end;
+    if (drawOrder[i].sortHandle < next && fix) drawOrder[i].sortHandle = next++;
+    if (end - i > 1) {
+      ++errors;
+      info->printObjectError(object, qvAuditMessage(services, eQvNameText, qvAuditHandleText(drawOrder[i + 1].sortHandle)),
+                             qvAuditMessage(services, eQvDuplicateKeysText),
+                             qvAuditMessage(services, eQvNameText, qvAuditHandleText(next)));
+      if (fix)
+        for (std::size_t k = i + 1; k < end; ++k) drawOrder[k].sortHandle = drawOrder[k - 1].sortHandle + 1;
+    }
+    next = drawOrder[end - 1].sortHandle + 1;
+    i = end;
+  }
+  return errors;
+}
+
+// ---- the table
+
+void QvDbSortentsTable::setSortHandle(QvDbObjectId entity, std::uint64_t sortHandle) {
+  requireWriteAccess();
+  QvDbSortentsTableImpl& impl = *sortentsImpl();
+  impl.updateSortMap();
+  impl.sortMap[entity] = sortHandle;
+  impl.clearDrawOrderList();
+}
+
+QvDbObjectIteratorPtr QvDbSortentsTable::newIterator(bool forward, bool skipErased) {
+  return std::make_unique<QvDbSortedEntitiesIterator>(this, sortentsImpl()->blockId(), forward, skipErased);
+}
+
+QvResultCode QvDbSortentsTable::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  QvDbSortentsTableImpl& impl = *sortentsImpl();
+  const std::int32_t count = readCount(filer);
+  impl.drawOrder.clear();
+  impl.sortMap.clear();
+  impl.blockRecordId = filer->readSoftPointer();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const QvDbHandle sortHandle = filer->readHandle();
+    impl.sortMap.emplace(filer->readSoftPointer(), sortHandle);
+  }
+  impl.sortMapCurrent = true;
+  return eQvOk;
+}
+
+QvResultCode QvDbSortentsTable::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  QvDbSortentsTableImpl& impl = *sortentsImpl();
+  impl.updateSortMap();
+  filer->writeInt32(std::int32_t(impl.sortMap.size()));
+  filer->writeSoftPointer(impl.blockRecordId);
+  for (const auto& [entity, sortHandle] : impl.sortMap) {
+    filer->writeHandle(sortHandle);
+    filer->writeSoftPointer(entity);
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbSortentsTable::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  filer->writeSubclassMarker(kSortentsMarker);
+  QvDbSortentsTableImpl& impl = *sortentsImpl();
+  filer->writeObjectId(kBlockGroup, impl.blockId());
+  impl.updateSortMap();
+  for (const auto& [entity, sortHandle] : impl.sortMap) {
+    filer->writeObjectId(kEntityGroup, entity);
+    filer->writeHandle(kSortHandleGroup, sortHandle);
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbSortentsTable::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(kSortentsMarker)) return eQvOk;
+  QvDbSortentsTableImpl& impl = *sortentsImpl();
+  QvDbObjectId pending;
+  while (!filer->atSubclassDataEnd()) {
+    switch (filer->nextGroupCode()) {
+      case kEntityGroup: pending = filer->readObjectId(); break;
+      case kSortHandleGroup: impl.sortMap.emplace(pending, filer->readHandle()); break;
+      case kBlockGroup: impl.blockRecordId = filer->readObjectId(); break;
+      default: filer->readResBuf(); break;
+    }
+  }
+  impl.sortMapCurrent = true;
+  return eQvOk;
+}
+
+// ---- the sorted iterator
+
+QvDbSortedEntitiesIterator::QvDbSortedEntitiesIterator(QvDbSortentsTable* table, QvDbObjectId block, bool forward,
+                                                       bool skipErased)
+    : table_(table) {
+  table_->sortentsImpl()->setBlockId(block);
+  start(forward, skipErased);
+}
+
+void QvDbSortedEntitiesIterator::start(bool atBeginning, bool skipErased) {
+  table_->sortentsImpl()->buildDrawOrderList();
+  if (!atBeginning && list().empty()) qvRaise(eQvInvalidIndex);
+  at_ = atBeginning ? 0 : std::int64_t(list().size()) - 1;
+  forward_ = atBeginning;
+  skipErased_ = skipErased;
+  skip(atBeginning, skipErased);
+}
+
+void QvDbSortedEntitiesIterator::skip(bool forward, bool skipErased) {
+  const std::int64_t size = std::int64_t(list().size());
+  while (at_ >= 0 && at_ < size) {
+    const QvDbObjectId entity = list()[std::size_t(at_)].entity;
+    if (!entity.isNull() && !(skipErased && entity.isErased())) return;
+    at_ += forward ? 1 : -1;
+  }
+}
+
+bool QvDbSortedEntitiesIterator::done() const {
+  return at_ < 0 || at_ >= std::int64_t(list().size());
+}
+
+QvDbObjectId QvDbSortedEntitiesIterator::objectId() const {
+  return done() ? QvDbObjectId() : list()[std::size_t(at_)].entity;
+}
+
+QvDbObjectPtr QvDbSortedEntitiesIterator::entity(QvDbOpenMode mode, bool openErased) {
+  QvDbObjectPtr opened;
+  if (done() || objectId().openObjectWithResult(opened, mode, openErased) != 0) return nullptr;
+  if (QvDbEntityPtr::cast(opened.get()).get() == nullptr) qvRaise(eQvNotThatKindOfClass);
+  return opened;
+}
+
+void QvDbSortedEntitiesIterator::step(bool forward, bool skipErased) {
+  if (done()) return;
+  at_ += forward ? 1 : -1;
+  skip(forward, skipErased);
+}
+
+bool QvDbSortedEntitiesIterator::seekId(QvDbObjectId id) {
+  if (id.isNull()) {
+    at_ = 0;
+  } else {
+    QvDbSortentsTableImpl& impl = *table_->sortentsImpl();
+    impl.updateSortMap();
+    const QvDrawOrderEntry key{impl.sortHandleOf(id), QvDbObjectId()};
+    at_ = std::lower_bound(list().begin(), list().end(), key, qvDrawOrderLess) - list().begin();
+  }
+  skip(forward_, skipErased_);
+  return true;
+}
+
+bool QvDbSortedEntitiesIterator::seekIdFrom(QvDbObjectId id, bool forward, bool skipErased) {
+  table_->sortentsImpl()->buildDrawOrderList();
+  forward_ = forward;
+  skipErased_ = skipErased;
+  return seekId(id);
+}
