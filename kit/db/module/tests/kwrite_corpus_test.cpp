@@ -364,9 +364,12 @@ std::string kwriteClassRecord(const std::string& dump, const std::string& name) 
 
 // Hatches read through the hatch class and written again: the toolkit finds every hatch of the
 // original in the copy, field by field (loops of every edge kind and polyline loops, pattern
-// lines, solid fills, associativity), and the class under the original's flags. The R14 drawing
-// is written in its own version: written as R2000 it loses entities of classes not built yet.
+// lines, solid fills, associativity) and the class record (an R14 copy's with the registered
+// flags, the R13-format flag 32768 among them). The R14 drawing is written in its own version:
+// written as R2000 it loses entities of classes not built yet.
 TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
+  std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
+  allowed.push_back(kwriteSpelling(" 90 32768", " 90 0"));
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const auto& [name, version] : {std::pair{"r2000-sample.dwg", 23}, std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
@@ -376,6 +379,6 @@ TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
     EXPECT_EQ(kwriteHatches(copy), hatches);
     const std::string copyClass = kwriteClassRecord(copy, "HATCH");
     EXPECT_FALSE(copyClass.empty());
-    EXPECT_EQ(kwriteUnexpectedDifferences(copyClass, kwriteClassRecord(original, "HATCH")), "");
+    EXPECT_EQ(kwriteUnexpectedDifferences(copyClass, kwriteClassRecord(original, "HATCH"), allowed), "");
   }
 }
