@@ -161,16 +161,19 @@ TEST(BoundaryEdgeFiling, SplineFitDataTravelsFromThe2010FormatOn) {
   for (const RecordedItem& item : dxf.items) EXPECT_NE(item.code, 97);
 }
 
-// A spline whose knots and control points disagree, or whose knots decrease, is refused.
-TEST(BoundaryEdgeFiling, SplinesWithBadKnotsAreRefused) {
+// A spline whose knots and control points disagree, or whose knots decrease, is refused once
+// its record is read; a count beyond the record is refused before anything is sized by it.
+TEST(BoundaryEdgeFiling, SplinesWithBadKnotsOrCountsAreRefused) {
   struct Case {
     const char* what;
     std::vector<double> knots;
+    std::int32_t claimedKnots;  // -1: as many as there are
     QvResultCode code;
   };
   const Case cases[] = {
-      {"one knot short", {0, 0, 0, 0, 1, 1, 1}, eQvInvalidInput},
-      {"decreasing knots", {0, 0, 0, 0, 1, 0.5, 1, 1}, eQvGeGeneralModelingFailure},
+      {"one knot short", {0, 0, 0, 0, 1, 1, 1}, -1, eQvInvalidInput},
+      {"decreasing knots", {0, 0, 0, 0, 1, 0.5, 1, 1}, -1, eQvGeGeneralModelingFailure},
+      {"a knot count beyond the record", {}, 0x7FFFFFFF, eQvObjectImproperlyRead},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,10 +181,10 @@ TEST(BoundaryEdgeFiling, SplinesWithBadKnotsAreRefused) {
     filer.writeInt32(3);
     filer.writeBoolean(false);
     filer.writeBoolean(false);
-    filer.writeInt32(std::int32_t(c.knots.size()));
+    filer.writeInt32(c.claimedKnots < 0 ? std::int32_t(c.knots.size()) : c.claimedKnots);
     filer.writeInt32(4);
     for (const double knot : c.knots) filer.writeDouble(knot);
-    for (int i = 0; i < 4; ++i) filer.writePoint2d(QvGePoint2d(i, i));
+    for (int i = 0; i < 4 && !c.knots.empty(); ++i) filer.writePoint2d(QvGePoint2d(i, i));
     filer.seek(0, kQvSeekFromStart);
     QvGeNurbCurve2d back;
     try {
@@ -190,24 +193,9 @@ TEST(BoundaryEdgeFiling, SplinesWithBadKnotsAreRefused) {
     } catch (const QvError& error) {
       EXPECT_EQ(error.code(), c.code);
     }
-    EXPECT_EQ(qvDwgUnitsLeft(&filer), 0u);  // the record was read to its end first
-  }
-}
-
-TEST(BoundaryEdgeFiling, SplineCountsBeyondTheRecordAreRefusedBeforeSizing) {
-  VersionedCopyFiler filer(23);
-  filer.writeInt32(3);
-  filer.writeBoolean(false);
-  filer.writeBoolean(false);
-  filer.writeInt32(0x7FFFFFFF);
-  filer.writeInt32(4);
-  filer.seek(0, kQvSeekFromStart);
-  QvGeNurbCurve2d back;
-  try {
-    qvReadDwgSplineEdge(&filer, back);
-    ADD_FAILURE() << "read";
-  } catch (const QvError& error) {
-    EXPECT_EQ(error.code(), eQvObjectImproperlyRead);
+    if (c.claimedKnots < 0) {
+      EXPECT_EQ(qvDwgUnitsLeft(&filer), 0u);  // the record was read to its end first
+    }
   }
 }
 
