@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/hatch/hatch.h"
@@ -428,4 +430,55 @@ TEST_F(HatchFilingTest, DxfElevationComesFromTheZOfGroupTen) {
   QvDbHatchPtr back = QvDbHatch::newInstance();
   back->hatchImpl()->readDxfFields(back.get(), &filer);
   EXPECT_DOUBLE_EQ(back->elevation(), 2.5);
+}
+
+// Edges of a DWG loop: an unknown type code is dropped with nothing read for it, an edge its
+// curve refuses (a zero major axis) is dropped and reported, an ellipse of axis ratio 0 is kept
+// as stored and reported.
+TEST_F(HatchFilingTest, DamagedEdgesAreDroppedOrKeptAndReported) {
+  QvSmartPtr<RecordingServices> services = QvRxObjectImpl<RecordingServices>::createObject();
+  QvDbDatabasePtr database = qvCreateDatabase(services.get(), false, 0);
+  const auto writeEllipse = [](QvDbDwgFiler& filer, const QvGeVector2d& major, double ratio) {
+    filer.writeUInt8(3);
+    filer.writePoint2d(QvGePoint2d(0, 0));
+    filer.writeVector2d(major);
+    filer.writeDouble(ratio);
+    filer.writeDouble(0.0);
+    filer.writeDouble(1.0);
+    filer.writeBoolean(true);
+  };
+  VersionedCopyFiler filer(23);
+  filer.writeDouble(0.0);
+  qvDwgWriteNormal(&filer, QvGeVector3d(0, 0, 1));
+  filer.writeString(u"SOLID");
+  filer.writeBoolean(true);
+  filer.writeBoolean(false);
+  filer.writeInt32(1);  // one loop of four edges
+  filer.writeInt32(QvDbHatchImpl::kExternal);
+  filer.writeInt32(4);
+  filer.writeUInt8(5);  // unknown: nothing follows it
+  writeEllipse(filer, QvGeVector2d(0, 0), 0.5);
+  writeEllipse(filer, QvGeVector2d(2, 0), 0.0);
+  filer.writeUInt8(1);
+  filer.writePoint2d(QvGePoint2d(2, 0));
+  filer.writePoint2d(QvGePoint2d(-2, 0));
+  filer.writeInt32(0);  // sources
+  filer.writeInt16(0);
+  filer.writeInt16(1);
+  filer.writeInt32(0);  // seed points
+  filer.seek(0, kQvSeekFromStart);
+  QvDbHatchPtr hatch = QvDbHatch::newInstance();
+  database->addObject(hatch.get());
+  hatch->hatchImpl()->readDwgFields(hatch.get(), &filer);
+  EXPECT_EQ(qvDwgUnitsLeft(&filer), 0u);
+  ASSERT_EQ(hatch->loopCount(), 1);
+  const QvHatchEdgeList& edges = *hatch->hatchImpl()->boundaryLoops[0].edges;
+  ASSERT_EQ(edges.length(), 2u);
+  EXPECT_EQ(edges[0]->kind(), kEllipArc2d);
+  EXPECT_EQ(static_cast<const QvGeEllipArc2d*>(edges[0])->minorRadius(), 0.0);
+  EXPECT_EQ(edges[1]->kind(), kLineSeg2d);
+  ASSERT_EQ(services->warnings.size(), 2u);
+  for (const std::u16string& warning : services->warnings)
+    EXPECT_NE(warning.find(u"Hatch has invalid boundary data"), std::u16string::npos);
+  database.release();
 }
