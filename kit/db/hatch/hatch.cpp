@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/hatch/hatch_pattern_manager.h"
 #include "kit/rx/host_app_services.h"
@@ -82,6 +83,12 @@ bool QvDbHatchImpl::hasDerivedLoop() const {
   for (const Loop& loop : boundaryLoops)
     if ((loop.loopFlags & kDerived) != 0) return true;
   return false;
+}
+
+void QvDbHatchImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  if (version <= kQvDwgVersionR2000 && gradientFill && !gradientColors.isEmpty())
+    storeColor(gradientColors[0], false);
+  QvDbEntityImpl::prepareForSave(object, fileKind, version);
 }
 
 // ---- pattern lines

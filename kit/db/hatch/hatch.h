@@ -84,6 +84,9 @@ class QvDbHatchImpl : public QvDbEntityImpl {
   // without loops are erased by the repair, equal consecutive vertices of polyline loops
   // removed (with the bulge of the segment between them).
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // Saved as R2000 or older, a gradient takes its first colour as the entity's colour (older
+  // readers show a solid fill in it); a gradient without colours keeps its colour.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // Empties the drawing caches (none are built yet: kept for the operations that must).
   void resetDrawingCache() {}
   // Builds the placed line families when there are none: a user-defined pattern's one line
