@@ -124,6 +124,22 @@ class QvGeNurbCurve2d : public QvGeNurbCurve2dImpl {
   }
   QvGeEntityKind kind() const override { return kNurbCurve2d; }
   QvGeEntity2d* clone() const override { return new QvGeNurbCurve2d(*this); }
+
+  // Fit data kept beside the control data, as boundary edges of hatches file it: the points
+  // and both end tangents; a tangent within 1e-10 of zero counts as not given.
+  const PointArray& fitPoints() const { return fitPoints_; }
+  QvGeVector2d startTangent() const { return startTangent_; }
+  QvGeVector2d endTangent() const { return endTangent_; }
+  bool hasStartTangent() const { return (flags_ & kStartTangent) != 0; }
+  bool hasEndTangent() const { return (flags_ & kEndTangent) != 0; }
+  void storeFitData(const PointArray& points, const QvGeVector2d& start, const QvGeVector2d& end) {
+    constexpr double kZero = 1e-10;
+    fitPoints_ = points;
+    startTangent_ = start;
+    endTangent_ = end;
+    flags_ = start.length() > kZero ? flags_ | kStartTangent : flags_ & ~unsigned(kStartTangent);
+    flags_ = end.length() > kZero ? flags_ | kEndTangent : flags_ & ~unsigned(kEndTangent);
+  }
 };
 
 class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {

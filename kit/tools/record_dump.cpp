@@ -44,6 +44,8 @@ constexpr Absent kEmpty3 = {3, "\"\""};
 // The common entity groups the filing leaves out at their defaults.
 const std::vector<Absent> kEntityAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}};
 constexpr Absent kEmpty4 = {4, "\"\""};
+// A solid fill files no pattern lines: hctdump counts none.
+const std::vector<Absent> kHatchAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {78, "0"}};
 
 // The groups of a record type whose fields are rows: the rows kitdump prints, texts printed
 // empty when left out.
@@ -66,6 +68,7 @@ const std::vector<TypeGroups>& typeGroups() {
       {"DIMSTYLE", {3, 4, 40, 41, 42, 43, 44, 70, 77, 78, 105, 140, 141, 147, 271}, {kEmpty3, kEmpty4}},
       {"BLOCK_RECORD", {5, 70, 340}},
       {"LINE", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
+      {"HATCH", {6, 8, 62, 370, 2, 41, 52, 70, 71, 75, 76, 78, 91, 92, 93}, kHatchAbsent},
   };
   return table;
 }

@@ -27,6 +27,8 @@
 #include "kit/db/entities/curve.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/hatch/hatch.h"
+#include "kit/db/hatch/hatch_pattern_manager.h"
 #include "kit/db/entities/entity_link_keeper.h"
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/sortents_table.h"

@@ -362,3 +362,40 @@ TEST(KdumpReader, KitdumpAndHctdumpAgreeOnEveryR13ToR2000Drawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The HATCH records of a dump in their order, each its head line and the lines under it; a
+// solid fill's pattern name as DXF writes it ("SOLID" whatever suffix the file stored).
+std::vector<std::string> kdumpHatches(const std::string& text) {
+  std::vector<std::string> hatches;
+  std::istringstream in(text);
+  bool inHatch = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("ENTITY HATCH ", 0) == 0) {
+      hatches.push_back(line + "\n");
+      inHatch = true;
+    } else if (inHatch && line.rfind(" ", 0) == 0) {
+      hatches.back() += (line.rfind(" 2 \"SOLID", 0) == 0 ? std::string(" 2 \"SOLID\"") : line) + "\n";
+    } else {
+      inHatch = false;
+    }
+  }
+  return hatches;
+}
+
+}  // namespace
+
+TEST(KdumpReader, KitdumpPrintsEveryHatchAsHctdumpDoes) {
+  for (const char* name : {"r2000-sample.dwg", "r14-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string drawing = (std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg" / name).string();
+    const KittoolRun kit = kittoolRun("kitdump", drawing, false);
+    const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
+    ASSERT_EQ(kit.status, 0);
+    ASSERT_EQ(toolkit.status, 0);
+    const std::vector<std::string> hatches = kdumpHatches(toolkit.out);
+    EXPECT_EQ(hatches.size(), 8u);
+    EXPECT_EQ(kdumpHatches(kit.out), hatches);
+  }
+}

@@ -337,3 +337,55 @@ TEST_F(KwriteCorpusTest, R14ArrowheadNamesResolveToTheirBlockRecordsWhenTheLoadC
   EXPECT_TRUE(loaderRead(bytes, true)->valueDIMBLK().isNull());
   kwriteForgetFileClasses(kept);
 }
+
+namespace {
+
+// The HATCH records of a dump in their order, each its head line and the lines under it.
+std::vector<std::string> kwriteHatches(const std::string& dump) {
+  std::vector<std::string> hatches;
+  bool inHatch = false;
+  for (const std::string& line : kwriteLines(dump)) {
+    if (line.rfind("ENTITY HATCH", 0) == 0) {
+      hatches.push_back(line + "\n");
+      inHatch = true;
+    } else if (inHatch && !line.empty() && line[0] == ' ') {
+      hatches.back() += line + "\n";
+    } else {
+      inHatch = false;
+    }
+  }
+  return hatches;
+}
+
+// The record of class name in a dump's classes section (empty when it has none).
+std::string kwriteClassRecord(const std::string& dump, const std::string& name) {
+  const std::string classes = kwriteSection(dump, "CLASSES");
+  const std::size_t at = classes.find("CLASS \"" + name + "\"\n");
+  if (at == std::string::npos) return std::string();
+  std::size_t end = classes.find("\nCLASS ", at + 1);
+  if (end == std::string::npos) end = classes.find("\nENDSEC", at + 1);
+  return classes.substr(at, end - at);
+}
+
+}  // namespace
+
+// Hatches read through the hatch class and written again: the toolkit finds every hatch of the
+// original in the copy, field by field (loops of every edge kind and polyline loops, pattern
+// lines, solid fills, associativity) and the class record (an R14 copy's with the registered
+// flags, the R13-format flag 32768 among them). The R14 drawing is written in its own version:
+// written as R2000 it loses entities of classes not built yet.
+TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
+  std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
+  allowed.push_back(kwriteSpelling(" 90 32768", " 90 0"));
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const auto& [name, version] : {std::pair{"r2000-sample.dwg", 23}, std::pair{"r14-sample.dwg", 21}}) {
+    SCOPED_TRACE(name);
+    const auto [copy, original] = kwriteLoopDumps(name, version, "kwrite_hatch_copy_");
+    const std::vector<std::string> hatches = kwriteHatches(original);
+    EXPECT_EQ(hatches.size(), 8u);
+    EXPECT_EQ(kwriteHatches(copy), hatches);
+    const std::string copyClass = kwriteClassRecord(copy, "HATCH");
+    EXPECT_FALSE(copyClass.empty());
+    EXPECT_EQ(kwriteUnexpectedDifferences(copyClass, kwriteClassRecord(original, "HATCH"), allowed), "");
+  }
+}

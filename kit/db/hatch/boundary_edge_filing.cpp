@@ -1,0 +1,471 @@
+#include "kit/db/hatch/boundary_edge_filing.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/ge/knot_vector.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kZero = 1e-10;
+constexpr int kEdgePrecision = 16;
+constexpr int kFitDataVersion = 28;  // the 2010 format files spline fit data
+
+// Group codes of the edge records.
+constexpr int kPointGroup = 10, kSecondPointGroup = 11, kStartTangentGroup = 12, kEndTangentGroup = 13;
+constexpr int kRadiusGroup = 40, kKnotGroup = 40, kWeightGroup = 42;
+constexpr int kStartAngleGroup = 50, kEndAngleGroup = 51;
+constexpr int kBulgeFlagGroup = 72, kClosedGroup = 73, kCounterClockwiseGroup = 73, kRationalGroup = 73;
+constexpr int kPeriodicGroup = 74, kVertexCountGroup = 93, kDegreeGroup = 94, kKnotCountGroup = 95;
+constexpr int kControlCountGroup = 96, kFitCountGroup = 97;
+
+// x brought into [0, 2 pi) by whole turns.
+double intoFirstTurn(double x) { return x - std::floor(x / kTwoPi) * kTwoPi; }
+
+// Rounding half up.
+double roundHalfUp(double x) {
+  const double whole = std::floor(x);
+  return x - whole >= 0.5 ? whole + 1.0 : whole;
+}
+
+// value moved by whole turns into the turn of reference.
+double wrapToPeriod(double value, double reference) {
+  if (reference - value >= std::numbers::pi) return value + roundHalfUp((reference - value) / kTwoPi) * kTwoPi;
+  if (value - reference >= std::numbers::pi) return value - roundHalfUp((value - reference) / kTwoPi) * kTwoPi;
+  return value;
+}
+
+// The start and end angles of an arc in its own direction (see the header).
+void arcAngles(const QvGeCircArc2d& arc, double& start, double& end) {
+  const QvGeVector2d toStart = arc.startPoint() - arc.center();
+  const double polar = std::atan2(toStart.y, toStart.x);
+  start = intoFirstTurn(arc.isClockWise() ? -polar : polar);
+  end = start + std::fabs(arc.sweep());
+}
+
+void setArc(QvGeCircArc2d& edge, const QvGePoint2d& center, double radius, double start, double end,
+            bool counterClockwise) {
+  edge.set(center, radius, start, end, qvGeXAxis2d, !counterClockwise);
+}
+
+// The minor axis direction of an ellipse whose minor axis lies on the flag's side of major.
+QvGeVector2d minorDirection(const QvGeVector2d& major, bool counterClockwise) {
+  return counterClockwise ? QvGeVector2d(-major.y, major.x) : QvGeVector2d(major.y, -major.x);
+}
+
+void setEllipse(QvGeEllipArc2d& edge, const QvGePoint2d& center, const QvGeVector2d& major, double ratio,
+                double start, double end, bool counterClockwise) {
+  const double radius = major.length();
+  edge.set(center, major, minorDirection(major, counterClockwise), radius, radius * ratio, start, end);
+}
+
+// The repeated closing vertex of a closed loop goes, with its bulge.
+void dropClosingVertex(QvGePolyline2d& loop) {
+  QvArray<QvGePoint2d>& vertices = loop.vertices();
+  if (vertices.length() < 2 || !loop.isClosed()) return;
+  const QvGePoint2d first = vertices[0], last = vertices[vertices.length() - 1];
+  if ((last - first).length() > kZero) return;
+  vertices.removeAt(vertices.length() - 1);
+  if (loop.bulges().length() > vertices.length()) loop.bulges().removeAt(loop.bulges().length() - 1);
+}
+
+}  // namespace
+
+std::int32_t qvReadDwgCount(QvDbDwgFiler* filer) {
+  const std::int32_t count = filer->readInt32();
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  return count;
+}
+
+std::int32_t qvReadDwgShortCount(QvDbDwgFiler* filer) {
+  const std::int32_t count = filer->readInt16();
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  return count;
+}
+
+double qvEllipseAngleOfParameter(double t, double ratio) {
+  if (std::fabs(t) <= kZero) return 0.0;
+  if (std::fabs(t - kTwoPi) <= kZero) return kTwoPi;
+  return wrapToPeriod(std::atan2(ratio * std::sin(t), std::cos(t)), t);
+}
+
+double qvEllipseParameterOfAngle(double angle, double ratio) {
+  if (std::fabs(angle) <= kZero) return 0.0;
+  if (std::fabs(angle - kTwoPi) <= kZero) return kTwoPi;
+  return wrapToPeriod(std::atan2(std::sin(angle), ratio * std::cos(angle)), angle);
+}
+
+// ---- DWG
+
+void qvWriteDwgLineEdge(QvDbDwgFiler* filer, const QvGeLineSeg2d& edge) {
+  filer->writePoint2d(edge.startPoint());
+  filer->writePoint2d(edge.endPoint());
+}
+
+void qvReadDwgLineEdge(QvDbDwgFiler* filer, QvGeLineSeg2d& edge) {
+  const QvGePoint2d start = filer->readPoint2d();
+  const QvGePoint2d end = filer->readPoint2d();
+  edge.set(start, end);
+}
+
+void qvWriteDwgCircArcEdge(QvDbDwgFiler* filer, const QvGeCircArc2d& edge) {
+  double start = 0.0, end = 0.0;
+  arcAngles(edge, start, end);
+  filer->writePoint2d(edge.center());
+  filer->writeDouble(edge.radius());
+  filer->writeDouble(start);
+  filer->writeDouble(end);
+  filer->writeBoolean(!edge.isClockWise());
+}
+
+void qvReadDwgCircArcEdge(QvDbDwgFiler* filer, QvGeCircArc2d& edge) {
+  const QvGePoint2d center = filer->readPoint2d();
+  const double radius = filer->readDouble();
+  const double start = filer->readDouble();
+  const double end = filer->readDouble();
+  setArc(edge, center, radius, start, end, filer->readBoolean());
+}
+
+void qvWriteDwgEllipArcEdge(QvDbDwgFiler* filer, const QvGeEllipArc2d& edge) {
+  const double major = edge.majorRadius();
+  filer->writePoint2d(edge.center());
+  filer->writeVector2d(edge.majorAxis() * major);
+  filer->writeDouble(major > 0.0 ? edge.minorRadius() / major : 0.0);
+  filer->writeDouble(edge.startAngle());
+  filer->writeDouble(edge.endAngle());
+  filer->writeBoolean(!edge.isClockWise());
+}
+
+void qvReadDwgEllipArcEdge(QvDbDwgFiler* filer, QvGeEllipArc2d& edge) {
+  const QvGePoint2d center = filer->readPoint2d();
+  const QvGeVector2d major = filer->readVector2d();
+  const double ratio = filer->readDouble();
+  const double start = filer->readDouble();
+  const double end = filer->readDouble();
+  setEllipse(edge, center, major, ratio, start, end, filer->readBoolean());
+}
+
+void qvWriteDwgSplineEdge(QvDbDwgFiler* filer, const QvGeNurbCurve2d& edge) {
+  int degree = 0;
+  bool rational = false, periodic = false;
+  QvGeKnotVector knots;
+  QvGePoint2dArray points;
+  QvGeDoubleArray weights;
+  edge.getDefinition(degree, rational, periodic, knots, points, weights);
+  filer->writeInt32(degree);
+  filer->writeBoolean(rational);
+  filer->writeBoolean(periodic);
+  filer->writeInt32(knots.length());
+  filer->writeInt32(std::int32_t(points.length()));
+  for (int i = 0; i < knots.length(); ++i) filer->writeDouble(knots.knotAt(i));
+  for (std::uint32_t i = 0; i < points.length(); ++i) {
+    filer->writePoint2d(points[i]);
+    if (rational) filer->writeDouble(weights[i]);
+  }
+  if (filer->dwgVersion() < kFitDataVersion) return;
+  const QvGePoint2dArray& fit = edge.fitPoints();
+  filer->writeInt32(std::int32_t(fit.length()));
+  for (const QvGePoint2d& point : fit) filer->writePoint2d(point);
+  if (fit.isEmpty()) return;
+  filer->writeVector2d(edge.startTangent());
+  filer->writeVector2d(edge.endTangent());
+}
+
+void qvReadDwgSplineEdge(QvDbDwgFiler* filer, QvGeNurbCurve2d& edge) {
+  const int degree = filer->readInt32();
+  const bool rational = filer->readBoolean();
+  const bool periodic = filer->readBoolean();
+  const std::int32_t knotCount = qvReadDwgCount(filer);
+  const std::int32_t pointCount = qvReadDwgCount(filer);
+  QvArray<double> knots;
+  knots.reserve(std::uint32_t(knotCount));
+  for (std::int32_t i = 0; i < knotCount; ++i) knots.append(filer->readDouble());
+  QvGePoint2dArray points;
+  QvGeDoubleArray weights;
+  points.reserve(std::uint32_t(pointCount));
+  if (rational) weights.reserve(std::uint32_t(pointCount));
+  for (std::int32_t i = 0; i < pointCount; ++i) {
+    points.append(filer->readPoint2d());
+    if (rational) weights.append(filer->readDouble());
+  }
+  QvGePoint2dArray fit;
+  QvGeVector2d startTangent, endTangent;
+  if (filer->dwgVersion() >= kFitDataVersion) {
+    const std::int32_t fitCount = qvReadDwgCount(filer);
+    fit.reserve(std::uint32_t(fitCount));
+    for (std::int32_t i = 0; i < fitCount; ++i) fit.append(filer->readPoint2d());
+    if (fitCount != 0) {
+      startTangent = filer->readVector2d();
+      endTangent = filer->readVector2d();
+    }
+  }
+  edge.setDefinition(degree, QvGeKnotVector(knots), points, weights, periodic);
+  edge.storeFitData(fit, startTangent, endTangent);
+}
+
+void qvWriteDwgPolylineLoop(QvDbDwgFiler* filer, const QvGePolyline2d& loop) {
+  const bool bulged = loop.hasBulges();
+  filer->writeBoolean(bulged);
+  filer->writeBoolean(loop.isClosed());
+  filer->writeInt32(loop.vertexCount());
+  const QvArray<double>& bulges = loop.bulges();
+  for (int i = 0; i < loop.vertexCount(); ++i) {
+    filer->writePoint2d(loop.vertexAt(i));
+    if (bulged) filer->writeDouble(std::uint32_t(i) < bulges.length() ? bulges[std::uint32_t(i)] : 0.0);
+  }
+}
+
+void qvReadDwgPolylineLoop(QvDbDwgFiler* filer, QvGePolyline2d& loop) {
+  const bool bulged = filer->readBoolean();
+  loop.setClosed(filer->readBoolean());
+  const std::int32_t count = qvReadDwgCount(filer);
+  QvArray<QvGePoint2d>& vertices = loop.vertices();
+  QvArray<double>& bulges = loop.bulges();
+  vertices.reserve(std::uint32_t(count));
+  if (bulged) bulges.reserve(std::uint32_t(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    vertices.append(filer->readPoint2d());
+    if (bulged) bulges.append(filer->readDouble());
+  }
+  dropClosingVertex(loop);
+}
+
+// ---- DXF
+
+namespace {
+
+// The next item, its group code not looked at.
+QvDbDxfFiler* next(QvDbDxfFiler* filer) {
+  filer->nextGroupCode();
+  return filer;
+}
+
+QvGePoint2d readPoint(QvDbDxfFiler* filer) { return next(filer)->readPoint2d(); }
+double readReal(QvDbDxfFiler* filer) { return next(filer)->readDouble(); }
+double readAngle(QvDbDxfFiler* filer) { return next(filer)->readAngle(); }
+std::int32_t readCount(QvDbDxfFiler* filer) {
+  const std::int32_t count = next(filer)->readInt32();
+  if (count < 0) qvRaise(eQvInvalidInput);
+  return count;
+}
+
+}  // namespace
+
+void qvWriteDxfLineEdge(QvDbDxfFiler* filer, const QvGeLineSeg2d& edge) {
+  filer->writePoint2d(kPointGroup, edge.startPoint(), kEdgePrecision);
+  filer->writePoint2d(kSecondPointGroup, edge.endPoint(), kEdgePrecision);
+}
+
+void qvReadDxfLineEdge(QvDbDxfFiler* filer, QvGeLineSeg2d& edge) {
+  const QvGePoint2d start = readPoint(filer);
+  const QvGePoint2d end = readPoint(filer);
+  edge.set(start, end);
+}
+
+void qvWriteDxfCircArcEdge(QvDbDxfFiler* filer, const QvGeCircArc2d& edge) {
+  double start = 0.0, end = 0.0;
+  arcAngles(edge, start, end);
+  filer->writePoint2d(kPointGroup, edge.center(), kEdgePrecision);
+  filer->writeDouble(kRadiusGroup, edge.radius(), kEdgePrecision);
+  filer->writeAngle(kStartAngleGroup, start, kEdgePrecision);
+  filer->writeAngle(kEndAngleGroup, end, kEdgePrecision);
+  filer->writeInt16(kCounterClockwiseGroup, edge.isClockWise() ? 0 : 1);
+}
+
+void qvReadDxfCircArcEdge(QvDbDxfFiler* filer, QvGeCircArc2d& edge) {
+  const QvGePoint2d center = readPoint(filer);
+  const double radius = readReal(filer);
+  const double start = readAngle(filer);
+  const double end = readAngle(filer);
+  setArc(edge, center, radius, start, end, next(filer)->readInt16() != 0);
+}
+
+void qvWriteDxfEllipArcEdge(QvDbDxfFiler* filer, const QvGeEllipArc2d& edge) {
+  const double major = edge.majorRadius();
+  const double ratio = major > 0.0 ? edge.minorRadius() / major : 0.0;
+  filer->writePoint2d(kPointGroup, edge.center(), kEdgePrecision);
+  filer->writeVector2d(kSecondPointGroup, edge.majorAxis() * major, kEdgePrecision);
+  filer->writeDouble(kRadiusGroup, ratio, kEdgePrecision);
+  filer->writeAngle(kStartAngleGroup, qvEllipseAngleOfParameter(edge.startAngle(), ratio), kEdgePrecision);
+  filer->writeAngle(kEndAngleGroup, qvEllipseAngleOfParameter(edge.endAngle(), ratio), kEdgePrecision);
+  filer->writeInt16(kCounterClockwiseGroup, edge.isClockWise() ? 0 : 1);
+}
+
+void qvReadDxfEllipArcEdge(QvDbDxfFiler* filer, QvGeEllipArc2d& edge) {
+  const QvGePoint2d center = readPoint(filer);
+  const QvGeVector2d major = next(filer)->readVector2d();
+  const double ratio = readReal(filer);
+  const double start = qvEllipseParameterOfAngle(readAngle(filer), ratio);
+  const double end = qvEllipseParameterOfAngle(readAngle(filer), ratio);
+  setEllipse(edge, center, major, ratio, start, end, next(filer)->readInt16() != 0);
+}
+
+void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge) {
+  int degree = 0;
+  bool rational = false, periodic = false;
+  QvGeKnotVector knots;
+  QvGePoint2dArray points;
+  QvGeDoubleArray weights;
+  edge.getDefinition(degree, rational, periodic, knots, points, weights);
+  filer->writeInt32(kDegreeGroup, degree);
+  filer->writeInt16(kRationalGroup, rational ? 1 : 0);
+  filer->writeInt16(kPeriodicGroup, periodic ? 1 : 0);
+  filer->writeInt32(kKnotCountGroup, knots.length());
+  filer->writeInt32(kControlCountGroup, std::int32_t(points.length()));
+  for (int i = 0; i < knots.length(); ++i) filer->writeDouble(kKnotGroup, knots.knotAt(i), kEdgePrecision);
+  for (std::uint32_t i = 0; i < points.length(); ++i) {
+    filer->writePoint2d(kPointGroup, points[i], kEdgePrecision);
+    if (rational) filer->writeDouble(kWeightGroup, weights[i], kEdgePrecision);
+  }
+  if (filer->dwgVersion() < kFitDataVersion) return;
+  const QvGePoint2dArray& fit = edge.fitPoints();
+  filer->writeInt32(kFitCountGroup, std::int32_t(fit.length()));
+  if (fit.isEmpty()) return;
+  for (const QvGePoint2d& point : fit) filer->writePoint2d(kSecondPointGroup, point, kEdgePrecision);
+  filer->writeVector2d(kStartTangentGroup, edge.startTangent(), kEdgePrecision);
+  filer->writeVector2d(kEndTangentGroup, edge.endTangent(), kEdgePrecision);
+}
+
+void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
+  const int degree = next(filer)->readInt32();
+  const bool rational = next(filer)->readInt16() != 0;
+  const bool periodic = next(filer)->readInt16() != 0;
+  const std::int32_t knotCount = readCount(filer);
+  const std::int32_t pointCount = readCount(filer);
+  // Counts are not trusted for sizing: the arrays grow with what is read.
+  QvArray<double> knots;
+  for (std::int32_t i = 0; i < knotCount; ++i) knots.append(readReal(filer));
+  QvGePoint2dArray points;
+  QvGeDoubleArray weights;
+  for (std::int32_t i = 0; i < pointCount; ++i) {
+    points.append(readPoint(filer));
+    if (rational) weights.append(readReal(filer));
+  }
+  QvGePoint2dArray fit;
+  QvGeVector2d startTangent, endTangent;
+  if (filer->dwgVersion() >= kFitDataVersion) {
+    const std::int32_t fitCount = readCount(filer);
+    for (std::int32_t i = 0; i < fitCount; ++i) fit.append(readPoint(filer));
+    if (fitCount != 0) {
+      startTangent = next(filer)->readVector2d();
+      endTangent = next(filer)->readVector2d();
+    }
+  }
+  edge.setDefinition(degree, QvGeKnotVector(knots), points, weights, periodic);
+  edge.storeFitData(fit, startTangent, endTangent);
+}
+
+void qvWriteDxfPolylineLoop(QvDbDxfFiler* filer, const QvGePolyline2d& loop) {
+  const bool bulged = loop.hasBulges();
+  filer->writeInt16(kBulgeFlagGroup, bulged ? 1 : 0);
+  filer->writeInt16(kClosedGroup, loop.isClosed() ? 1 : 0);
+  filer->writeInt32(kVertexCountGroup, loop.vertexCount());
+  const QvArray<double>& bulges = loop.bulges();
+  for (int i = 0; i < loop.vertexCount(); ++i) {
+    filer->writePoint2d(kPointGroup, loop.vertexAt(i), kEdgePrecision);
+    if (bulged)
+      filer->writeDouble(kWeightGroup, std::uint32_t(i) < bulges.length() ? bulges[std::uint32_t(i)] : 0.0,
+                         kEdgePrecision);
+  }
+}
+
+void qvReadDxfPolylineLoop(QvDbDxfFiler* filer, QvGePolyline2d& loop) {
+  const bool bulged = next(filer)->readInt16() == 1;
+  loop.setClosed(next(filer)->readInt16() != 0);
+  const std::int32_t count = readCount(filer);
+  for (std::int32_t i = 0; i < count; ++i) {
+    loop.vertices().append(readPoint(filer));
+    if (bulged) loop.bulges().append(readReal(filer));
+  }
+  dropClosingVertex(loop);
+}
+
+// ---- edges by type code
+
+namespace {
+
+enum EdgeType : int { kOtherEdge = 0, kLineEdge = 1, kArcEdge = 2, kEllipseEdge = 3, kSplineEdge = 4 };
+constexpr std::uint8_t kDwgOtherEdge = 255;
+constexpr std::int16_t kDxfOtherEdge = -1;
+
+// The record functions of one form, by curve.
+template <class Filer>
+struct EdgeForm {
+  void (*writeLine)(Filer*, const QvGeLineSeg2d&);
+  void (*writeArc)(Filer*, const QvGeCircArc2d&);
+  void (*writeEllipse)(Filer*, const QvGeEllipArc2d&);
+  void (*writeSpline)(Filer*, const QvGeNurbCurve2d&);
+  void (*readLine)(Filer*, QvGeLineSeg2d&);
+  void (*readArc)(Filer*, QvGeCircArc2d&);
+  void (*readEllipse)(Filer*, QvGeEllipArc2d&);
+  void (*readSpline)(Filer*, QvGeNurbCurve2d&);
+};
+
+constexpr EdgeForm<QvDbDwgFiler> kDwgForm{qvWriteDwgLineEdge,   qvWriteDwgCircArcEdge, qvWriteDwgEllipArcEdge,
+                                          qvWriteDwgSplineEdge, qvReadDwgLineEdge,     qvReadDwgCircArcEdge,
+                                          qvReadDwgEllipArcEdge, qvReadDwgSplineEdge};
+constexpr EdgeForm<QvDbDxfFiler> kDxfForm{qvWriteDxfLineEdge,   qvWriteDxfCircArcEdge, qvWriteDxfEllipArcEdge,
+                                          qvWriteDxfSplineEdge, qvReadDxfLineEdge,     qvReadDxfCircArcEdge,
+                                          qvReadDxfEllipArcEdge, qvReadDxfSplineEdge};
+
+template <class Filer>
+void writeRecord(Filer* filer, const EdgeForm<Filer>& form, const QvGeCurve2d& edge) {
+  switch (qvHatchEdgeType(edge)) {
+    case kLineEdge: form.writeLine(filer, static_cast<const QvGeLineSeg2d&>(edge)); break;
+    case kArcEdge: form.writeArc(filer, static_cast<const QvGeCircArc2d&>(edge)); break;
+    case kEllipseEdge: form.writeEllipse(filer, static_cast<const QvGeEllipArc2d&>(edge)); break;
+    case kSplineEdge: form.writeSpline(filer, static_cast<const QvGeNurbCurve2d&>(edge)); break;
+    default: break;
+  }
+}
+
+template <class Curve, class Filer>
+std::unique_ptr<QvGeCurve2d> filled(Filer* filer, void (*read)(Filer*, Curve&)) {
+  auto edge = std::make_unique<Curve>();
+  read(filer, *edge);
+  return edge;
+}
+
+template <class Filer>
+std::unique_ptr<QvGeCurve2d> readRecord(Filer* filer, const EdgeForm<Filer>& form, int type) {
+  switch (type) {
+    case kLineEdge: return filled(filer, form.readLine);
+    case kArcEdge: return filled(filer, form.readArc);
+    case kEllipseEdge: return filled(filer, form.readEllipse);
+    case kSplineEdge: return filled(filer, form.readSpline);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+int qvHatchEdgeType(const QvGeCurve2d& edge) {
+  switch (edge.kind()) {
+    case kLineSeg2d: return kLineEdge;
+    case kCircArc2d: return kArcEdge;
+    case kEllipArc2d: return kEllipseEdge;
+    case kNurbCurve2d: return kSplineEdge;
+    default: return kOtherEdge;
+  }
+}
+
+void qvWriteDwgEdge(QvDbDwgFiler* filer, const QvGeCurve2d& edge) {
+  const int type = qvHatchEdgeType(edge);
+  filer->writeUInt8(type == kOtherEdge ? kDwgOtherEdge : std::uint8_t(type));
+  writeRecord(filer, kDwgForm, edge);
+}
+
+void qvWriteDxfEdge(QvDbDxfFiler* filer, int typeGroup, const QvGeCurve2d& edge) {
+  const int type = qvHatchEdgeType(edge);
+  filer->writeInt16(typeGroup, type == kOtherEdge ? kDxfOtherEdge : std::int16_t(type));
+  writeRecord(filer, kDxfForm, edge);
+}
+
+std::unique_ptr<QvGeCurve2d> qvReadDwgEdge(QvDbDwgFiler* filer, int type) { return readRecord(filer, kDwgForm, type); }
+std::unique_ptr<QvGeCurve2d> qvReadDxfEdge(QvDbDxfFiler* filer, int type) { return readRecord(filer, kDxfForm, type); }

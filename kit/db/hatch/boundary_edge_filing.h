@@ -1,0 +1,63 @@
+// The records of one hatch boundary edge (line, circular arc, elliptic arc, spline) and of one
+// polyline loop, in the DWG and in the DXF form. Each call files exactly the fields of its curve;
+// the loop record writes the type code in front. Readers fill a curve just made with its default
+// constructor; the curve's own set operations report degenerate input (QvError 5, 144, 147).
+//
+// Circular arcs are written by their direction's angles: a clockwise arc by its negated polar
+// angles, the start brought into [0, 2 pi) and the end the start plus the sweep. Elliptic arcs
+// keep their parameters in DWG and polar angles in DXF. Splines carry fit data from the 2010
+// format on.
+#pragma once
+
+#include <memory>
+
+#include "kit/ge/circ_arc2d.h"
+#include "kit/ge/ellip_arc2d.h"
+#include "kit/ge/line2d.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/ge/polyline2d.h"
+
+class QvDbDwgFiler;
+class QvDbDxfFiler;
+
+// The edge type code of the loop records: 1 line, 2 circular arc, 3 elliptic arc, 4 spline;
+// 0 for any other kind of curve (written 255 in DWG, -1 in DXF, with no data after it).
+int qvHatchEdgeType(const QvGeCurve2d& edge);
+// The type code and record of one edge.
+void qvWriteDwgEdge(QvDbDwgFiler* filer, const QvGeCurve2d& edge);
+void qvWriteDxfEdge(QvDbDxfFiler* filer, int typeGroup, const QvGeCurve2d& edge);
+// A new edge of the type code read, filled from the record; null for another code (nothing
+// more is read for it).
+std::unique_ptr<QvGeCurve2d> qvReadDwgEdge(QvDbDwgFiler* filer, int type);
+std::unique_ptr<QvGeCurve2d> qvReadDxfEdge(QvDbDxfFiler* filer, int type);
+
+void qvWriteDwgLineEdge(QvDbDwgFiler* filer, const QvGeLineSeg2d& edge);
+void qvReadDwgLineEdge(QvDbDwgFiler* filer, QvGeLineSeg2d& edge);
+void qvWriteDwgCircArcEdge(QvDbDwgFiler* filer, const QvGeCircArc2d& edge);
+void qvReadDwgCircArcEdge(QvDbDwgFiler* filer, QvGeCircArc2d& edge);
+void qvWriteDwgEllipArcEdge(QvDbDwgFiler* filer, const QvGeEllipArc2d& edge);
+void qvReadDwgEllipArcEdge(QvDbDwgFiler* filer, QvGeEllipArc2d& edge);
+void qvWriteDwgSplineEdge(QvDbDwgFiler* filer, const QvGeNurbCurve2d& edge);
+// Counts above what the record has left: 83.
+void qvReadDwgSplineEdge(QvDbDwgFiler* filer, QvGeNurbCurve2d& edge);
+void qvWriteDwgPolylineLoop(QvDbDwgFiler* filer, const QvGePolyline2d& loop);
+void qvReadDwgPolylineLoop(QvDbDwgFiler* filer, QvGePolyline2d& loop);
+
+void qvWriteDxfLineEdge(QvDbDxfFiler* filer, const QvGeLineSeg2d& edge);
+void qvReadDxfLineEdge(QvDbDxfFiler* filer, QvGeLineSeg2d& edge);
+void qvWriteDxfCircArcEdge(QvDbDxfFiler* filer, const QvGeCircArc2d& edge);
+void qvReadDxfCircArcEdge(QvDbDxfFiler* filer, QvGeCircArc2d& edge);
+void qvWriteDxfEllipArcEdge(QvDbDxfFiler* filer, const QvGeEllipArc2d& edge);
+void qvReadDxfEllipArcEdge(QvDbDxfFiler* filer, QvGeEllipArc2d& edge);
+void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge);
+void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge);
+void qvWriteDxfPolylineLoop(QvDbDxfFiler* filer, const QvGePolyline2d& loop);
+void qvReadDxfPolylineLoop(QvDbDxfFiler* filer, QvGePolyline2d& loop);
+
+// The DXF angle of an ellipse parameter t for axis ratio r, and back.
+double qvEllipseAngleOfParameter(double t, double ratio);
+double qvEllipseParameterOfAngle(double angle, double ratio);
+
+// A count read from a DWG record: 83 when negative or above the units the record has left.
+std::int32_t qvReadDwgCount(QvDbDwgFiler* filer);
+std::int32_t qvReadDwgShortCount(QvDbDwgFiler* filer);

@@ -1,0 +1,201 @@
+// The hatch: a planar entity filling the area its closed boundary loops bound with a pattern of
+// dashed line families, a solid colour or a two-colour gradient. Loops, seed points and pattern
+// lines are 2D, in the plane given by the unit normal and the elevation (the arbitrary-axis
+// frame). A read hatch keeps its pattern lines as stored; stroking and filling are not built.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kit/db/core/object/color.h"
+#include "kit/db/entities/entity.h"
+#include "kit/ge/curve2d.h"
+#include "kit/ge/point2d.h"
+#include "kit/ge/polyline2d.h"
+#include "kit/ge/vector2d.h"
+#include "kit/ge/vector3d.h"
+#include "kit/rx/shared_array.h"
+#include "kit/rx/wide_string.h"
+
+// One line family of a pattern, already scaled, rotated and placed. Copies share the dashes.
+struct QvHatchPatternLine {
+  double angle = 0.0;  // radians
+  QvGePoint2d basePoint;
+  QvGeVector2d offset;
+  QvArray<double> dashes;  // > 0 drawn, < 0 gap, 0 a dot; empty for a continuous line
+};
+
+// Owned 2D edges of one loop, in boundary order.
+using QvHatchEdgeList = QvArray<QvGeCurve2d*>;
+
+// The pattern line record, DWG form (a count, then each line with its dashes; counts above what
+// the record has left: 83) and DXF form (from group 78, which the reader has just read).
+void qvWriteDwgPatternLines(QvDbDwgFiler* filer, const QvArray<QvHatchPatternLine>& lines);
+void qvReadDwgPatternLines(QvDbDwgFiler* filer, QvArray<QvHatchPatternLine>& lines);
+void qvWriteDxfPatternLines(QvDbDxfFiler* filer, const QvArray<QvHatchPatternLine>& lines);
+void qvReadDxfPatternLines(QvDbDxfFiler* filer, QvArray<QvHatchPatternLine>& lines);
+
+// Places unplaced line families: each turned by rotation and scaled by scale, offsets taken
+// from the line's own frame into the plane, base points about origin, dashes scaled.
+void qvScaleRotatePatternLines(QvArray<QvHatchPatternLine>& lines, const QvGePoint2d& origin, double scale,
+                               double rotation);
+
+class QvDbHatchImpl : public QvDbEntityImpl {
+ public:
+  // Bits of a loop's flags; the others pass through unchanged.
+  static constexpr std::int32_t kExternal = 0x1;
+  static constexpr std::int32_t kPolyline = 0x2;
+  static constexpr std::int32_t kDerived = 0x4;
+  static constexpr std::int32_t kTextBox = 0x8;
+  static constexpr std::int32_t kOutermost = 0x10;
+  static constexpr std::int32_t kNotClosed = 0x20;
+  static constexpr std::int32_t kDuplicate = 0x100;
+  static constexpr std::int32_t kPolylineInContext = 0x200;
+
+  enum PatternKind : std::int32_t { kUserDefined = 0, kPredefined = 1, kCustomDefined = 2 };
+  enum IslandStyle : std::int32_t { kNormal = 0, kOuter = 1, kIgnore = 2 };
+
+  // One boundary loop: its source objects, its flags and its geometry (a polyline when the
+  // flags have kPolyline, else an edge list; none while built or when the record had none).
+  class Loop {
+   public:
+    Loop() = default;
+    // Copies the ids and flags and clones the geometry.
+    Loop(const Loop& other);
+    Loop& operator=(const Loop& other);
+    Loop(Loop&&) noexcept = default;
+    Loop& operator=(Loop&&) noexcept = default;
+    virtual ~Loop() { releaseGeometry(); }
+
+    void releaseGeometry();
+    bool isPolyline() const { return (loopFlags & kPolyline) != 0; }
+    bool hasGeometry() const { return polyline != nullptr || edges != nullptr; }
+    // Takes the edges (owned from here) as the loop's geometry.
+    void takeEdges(std::unique_ptr<QvHatchEdgeList> list);
+    void takePolyline(std::unique_ptr<QvGePolyline2d> line);
+
+    QvArray<QvDbObjectId> sourceIds;
+    std::int32_t loopFlags = 0;
+    std::unique_ptr<QvGePolyline2d> polyline;
+    std::unique_ptr<QvHatchEdgeList> edges;
+  };
+
+  // The common audit, then the hatch's: a pattern fill without line families and a hatch
+  // without loops are erased by the repair, equal consecutive vertices of polyline loops
+  // removed (with the bulge of the segment between them).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // Saved as R2000 or older, a gradient takes its first colour as the entity's colour (older
+  // readers show a solid fill in it); a gradient without colours keeps its colour.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // Empties the drawing caches (none are built yet: kept for the operations that must).
+  void resetDrawingCache() {}
+  // Builds the placed line families when there are none: a user-defined pattern's one line
+  // (two when crossed), another kind's from the database's pattern manager. A pattern the
+  // manager cannot give keeps no lines and is a warning; outside a database nothing is built.
+  void ensurePatternLines(QvDbObject* hatch);
+  // Whether some loop has the derived flag (the pixel size is filed then).
+  bool hasDerivedLoop() const;
+  // A gradient read as anything but a predefined solid fill is made one and reported.
+  void repairGradientFlags(QvDbObject* hatch, QvDbFiler* filer);
+
+  void readDwgFields(QvDbObject* hatch, QvDbDwgFiler* filer);
+  void writeDwgFields(QvDbDwgFiler* filer) const;
+  void readDxfFields(QvDbObject* hatch, QvDbDxfFiler* filer);
+  void writeDxfFields(QvDbDxfFiler* filer) const;
+  // The gradient groups (450 to 470) for 2004 and later, of a solid fill with colours or when
+  // forced.
+  void writeDxfGradient(QvDbDxfFiler* filer, bool force) const;
+
+  QvGeVector3d planeNormal{0.0, 0.0, 1.0};
+  double planeElevation = 0.0;
+  QvString patternName;
+  QvArray<Loop> boundaryLoops;
+  double patternAngle = 0.0;
+  double patternScale = 1.0;
+  bool associative = true;
+  bool solidFill = false;
+  bool gradientFill = false;
+  bool patternCrossed = false;
+  double pixelSize = 0.0;
+  QvArray<QvGePoint2d> seedPoints;
+  std::int32_t islandStyle = kNormal;
+  std::int32_t patternKind = kUserDefined;
+  bool gradientOneColor = true;
+  double gradientShift = 0.0;
+  double gradientTint = 0.0;
+  QvString gradientName;
+  QvArray<QvCmColor> gradientColors;
+  QvArray<double> gradientValues;
+  QvGeVector2d originOffset;
+  QvArray<QvHatchPatternLine> patternLines;
+
+ private:
+  void readDwgLoops(QvDbObject* hatch, QvDbDwgFiler* filer);
+  void readDxfLoop(QvDbDxfFiler* filer);
+};
+
+class QvDbHatch : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbHatch)
+
+  explicit QvDbHatch(QvDbHatchImpl* impl) : QvDbEntity(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbHatchImpl* hatchImpl() const { return static_cast<QvDbHatchImpl*>(impl()); }
+
+  QvGeVector3d normal() const;
+  double elevation() const;
+  void assignNormal(const QvGeVector3d& normal);
+  void assignElevation(double elevation);
+
+  // The pattern as stored: name, kind, angle, scale (or spacing), double flag, line families.
+  QvString patternName() const;
+  std::int32_t patternKind() const;
+  double patternAngle() const;
+  double patternScale() const;
+  bool patternCrossed() const;
+  bool isSolidFill() const;
+  bool isGradient() const;
+  std::int32_t islandStyle() const;
+  bool isAssociative() const;
+  // A predefined name ending in ",_O" or ",_I" is stored without it and sets the island style
+  // (outer, normal); "SOLID" or "_SOLID" in any letter case makes a solid fill and needs kind
+  // predefined (5 otherwise, nothing changes). The line families are left empty: they come
+  // from a pattern file.
+  void assignPattern(std::int32_t kind, const QvString& name);
+  void assignPatternAngle(double angle);
+  void assignPatternScale(double scale);
+  void assignPatternCrossed(bool crossed);
+  void assignIslandStyle(std::int32_t style);
+  void assignAssociative(bool associative);
+  QvArray<QvHatchPatternLine> patternLines() const;
+  void assignPatternLines(const QvArray<QvHatchPatternLine>& lines);
+
+  // Loops: an edge loop is consumed (the hatch keeps clones); the polyline flag goes with a
+  // polyline loop only (4 otherwise, the edges stay with the caller).
+  int loopCount() const;
+  QvDbHatchImpl::Loop loopAt(int index) const;
+  void addBoundaryLoop(std::int32_t flags, QvHatchEdgeList& edges, const QvArray<QvDbObjectId>& sources = {});
+  void addBoundaryLoop(std::int32_t flags, const QvGePolyline2d& polyline, const QvArray<QvDbObjectId>& sources = {});
+
+  QvArray<QvGePoint2d> seedPoints() const;
+  void assignSeedPoints(const QvArray<QvGePoint2d>& points);
+
+  // The gradient: a solid predefined fill with its angle (the pattern angle), shift, tint,
+  // one-colour flag, kind by name and colours with one value each.
+  void assignGradient(const QvString& name, const QvArray<QvCmColor>& colors, const QvArray<double>& values);
+  void assignGradientShift(double shift);
+  void assignGradientTint(double tint);
+  void assignGradientOneColor(bool oneColor);
+  QvString gradientName() const;
+  QvArray<QvCmColor> gradientColors() const;
+  QvArray<double> gradientValues() const;
+  double gradientShift() const;
+  double gradientTint() const;
+  bool gradientOneColor() const;
+
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+  bool liesInPlane() const override { return true; }
+};

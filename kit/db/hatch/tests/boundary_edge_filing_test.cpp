@@ -1,0 +1,249 @@
+// Boundary edges and polyline loops through the DWG form (a copy filer answering the version)
+// and the DXF form (a recording filer): the angles written for arcs in either direction, the
+// ellipse's polar angles, spline fit data by version, the bulge flag, the repeated closing
+// vertex and refused spline definitions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/hatch/boundary_edge_filing.h"
+#include "kit/ge/knot_vector.h"
+#include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+double degrees(double value) { return value * 180.0 / kPi; }
+double radians(double value) { return value * kPi / 180.0; }
+
+void expectNear(const QvGePoint2d& a, const QvGePoint2d& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-9);
+  EXPECT_NEAR(a.y, b.y, 1e-9);
+}
+
+// A cubic with four control points and a clamped knot vector.
+QvGeNurbCurve2d cubic(const QvArray<double>& knots) {
+  QvGePoint2dArray points;
+  for (const QvGePoint2d point : {QvGePoint2d(0, 0), QvGePoint2d(1, 2), QvGePoint2d(3, 2), QvGePoint2d(4, 0)})
+    points.append(point);
+  QvGeNurbCurve2d curve;
+  curve.setDefinition(3, QvGeKnotVector(knots), points, QvGeDoubleArray());
+  return curve;
+}
+
+QvArray<double> clampedKnots() {
+  QvArray<double> knots;
+  for (const double knot : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(knot);
+  return knots;
+}
+
+}  // namespace
+
+// Each arc is written with the angles of its own direction and reads back as the same arc.
+TEST(BoundaryEdgeFiling, ArcsWriteTheAnglesOfTheirDirectionAndReadBackAsTheSameArc) {
+  struct Case {
+    const char* what;
+    double fromPolar, toPolar;  // degrees
+    bool clockwise;
+    double start, end;  // degrees written
+  };
+  const Case cases[] = {
+      {"counter-clockwise", 30, 120, false, 30, 120},
+      {"clockwise 300 to 200", 300, 200, true, 60, 160},
+      {"counter-clockwise from a negative angle", -45, 45, false, 315, 405},
+      {"clockwise across zero", 20, -20, true, 340, 380},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvGePoint2d center(2, 3);
+    const double startAngle = c.clockwise ? -radians(c.fromPolar) : radians(c.fromPolar);
+    const double endAngle = c.clockwise ? -radians(c.toPolar) : radians(c.toPolar);
+    const QvGeCircArc2d arc(center, 5.0, startAngle, endAngle, qvGeXAxis2d, c.clockwise);
+
+    VersionedCopyFiler dwg(23);
+    qvWriteDwgCircArcEdge(&dwg, arc);
+    dwg.seek(0, kQvSeekFromStart);
+    expectNear(dwg.readPoint2d(), center);
+    EXPECT_DOUBLE_EQ(dwg.readDouble(), 5.0);
+    EXPECT_NEAR(degrees(dwg.readDouble()), c.start, 1e-9);
+    EXPECT_NEAR(degrees(dwg.readDouble()), c.end, 1e-9);
+    EXPECT_EQ(dwg.readBoolean(), !c.clockwise);
+    dwg.seek(0, kQvSeekFromStart);
+    QvGeCircArc2d back;
+    qvReadDwgCircArcEdge(&dwg, back);
+    expectNear(back.startPoint(), arc.startPoint());
+    expectNear(back.endPoint(), arc.endPoint());
+    EXPECT_EQ(back.isClockWise(), c.clockwise);
+
+    RecordingDxfFiler dxf;
+    qvWriteDxfCircArcEdge(&dxf, arc);
+    ASSERT_EQ(dxf.items.size(), 5u);
+    EXPECT_EQ(dxf.items[2].code, 50);
+    EXPECT_NEAR(degrees(dxf.items[2].real), c.start, 1e-9);
+    EXPECT_NEAR(degrees(dxf.items[3].real), c.end, 1e-9);
+    EXPECT_EQ(dxf.items[4].integer, c.clockwise ? 0 : 1);
+    QvGeCircArc2d fromDxf;
+    qvReadDxfCircArcEdge(&dxf, fromDxf);
+    expectNear(fromDxf.startPoint(), arc.startPoint());
+    expectNear(fromDxf.endPoint(), arc.endPoint());
+  }
+}
+
+TEST(BoundaryEdgeFiling, EllipseAnglesAndParametersConvertByTheAxisRatio) {
+  struct Case {
+    double parameter, ratio, angle;
+  };
+  const Case cases[] = {
+      {0.0, 0.5, 0.0},
+      {2 * kPi, 0.5, 2 * kPi},             // a full turn stays exactly a full turn
+      {1.0, 1.0, 1.0},                     // a circle's angles are its parameters
+      {kPi / 2, 0.5, kPi / 2},             // the minor axis lies at 90 degrees either way
+      {kPi / 4, 0.5, std::atan(0.5)},      // atan2(r sin t, cos t)
+      {2 * kPi + kPi / 4, 0.5, 2 * kPi + std::atan(0.5)},  // kept in the parameter's turn
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    EXPECT_NEAR(qvEllipseAngleOfParameter(c.parameter, c.ratio), c.angle, 1e-12);
+    EXPECT_NEAR(qvEllipseParameterOfAngle(c.angle, c.ratio), c.parameter, 1e-12);
+  }
+}
+
+TEST(BoundaryEdgeFiling, ClockwiseEllipticArcsKeepTheirSideThroughBothForms) {
+  QvGeEllipArc2d ellipse;
+  ellipse.set(QvGePoint2d(1, 1), QvGeVector2d(0, 1), QvGeVector2d(1, 0), 4.0, 2.0, 0.5, 2.0);
+  ASSERT_TRUE(ellipse.isClockWise());
+  VersionedCopyFiler dwg(23);
+  qvWriteDwgEllipArcEdge(&dwg, ellipse);
+  dwg.seek(0, kQvSeekFromStart);
+  QvGeEllipArc2d back;
+  qvReadDwgEllipArcEdge(&dwg, back);
+  EXPECT_TRUE(back.isClockWise());
+  expectNear(back.startPoint(), ellipse.startPoint());
+  expectNear(back.endPoint(), ellipse.endPoint());
+
+  RecordingDxfFiler dxf;
+  qvWriteDxfEllipArcEdge(&dxf, ellipse);
+  EXPECT_EQ(dxf.items[5].integer, 0);
+  QvGeEllipArc2d fromDxf;
+  qvReadDxfEllipArcEdge(&dxf, fromDxf);
+  expectNear(fromDxf.startPoint(), ellipse.startPoint());
+  expectNear(fromDxf.endPoint(), ellipse.endPoint());
+}
+
+// Fit data is filed from the 2010 format on; a zero tangent read clears its bit.
+TEST(BoundaryEdgeFiling, SplineFitDataTravelsFromThe2010FormatOn) {
+  QvGeNurbCurve2d spline = cubic(clampedKnots());
+  QvGePoint2dArray fit;
+  fit.append(QvGePoint2d(0, 0));
+  fit.append(QvGePoint2d(4, 0));
+  spline.storeFitData(fit, QvGeVector2d(0, 0), QvGeVector2d(1, 0));
+  for (const int version : {27, 28, 29}) {
+    SCOPED_TRACE(version);
+    VersionedCopyFiler filer(version);
+    qvWriteDwgSplineEdge(&filer, spline);
+    filer.seek(0, kQvSeekFromStart);
+    QvGeNurbCurve2d back;
+    qvReadDwgSplineEdge(&filer, back);
+    EXPECT_EQ(back.controlPointCount(), 4);
+    EXPECT_EQ(back.knotCount(), 8);
+    EXPECT_EQ(int(back.fitPoints().length()), version >= 28 ? 2 : 0);
+    EXPECT_FALSE(back.hasStartTangent());
+    EXPECT_EQ(back.hasEndTangent(), version >= 28);
+    EXPECT_EQ(qvDwgUnitsLeft(&filer), 0u);
+  }
+  RecordingDxfFiler dxf;
+  dxf.version = 27;
+  qvWriteDxfSplineEdge(&dxf, spline);
+  for (const RecordedItem& item : dxf.items) EXPECT_NE(item.code, 97);
+}
+
+// A spline whose knots and control points disagree, or whose knots decrease, is refused once
+// its record is read; a count beyond the record is refused before anything is sized by it.
+TEST(BoundaryEdgeFiling, SplinesWithBadKnotsOrCountsAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<double> knots;
+    std::int32_t claimedKnots;  // -1: as many as there are
+    QvResultCode code;
+  };
+  const Case cases[] = {
+      {"one knot short", {0, 0, 0, 0, 1, 1, 1}, -1, eQvInvalidInput},
+      {"decreasing knots", {0, 0, 0, 0, 1, 0.5, 1, 1}, -1, eQvGeGeneralModelingFailure},
+      {"a knot count beyond the record", {}, 0x7FFFFFFF, eQvObjectImproperlyRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VersionedCopyFiler filer(23);
+    filer.writeInt32(3);
+    filer.writeBoolean(false);
+    filer.writeBoolean(false);
+    filer.writeInt32(c.claimedKnots < 0 ? std::int32_t(c.knots.size()) : c.claimedKnots);
+    filer.writeInt32(4);
+    for (const double knot : c.knots) filer.writeDouble(knot);
+    for (int i = 0; i < 4 && !c.knots.empty(); ++i) filer.writePoint2d(QvGePoint2d(i, i));
+    filer.seek(0, kQvSeekFromStart);
+    QvGeNurbCurve2d back;
+    try {
+      qvReadDwgSplineEdge(&filer, back);
+      ADD_FAILURE() << "read";
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), c.code);
+    }
+    if (c.claimedKnots < 0) {
+      EXPECT_EQ(qvDwgUnitsLeft(&filer), 0u);  // the record was read to its end first
+    }
+  }
+}
+
+// The bulge flag follows the bulges beyond 1e-10; a closed loop loses its repeated closing
+// vertex with its bulge, an open one keeps it.
+TEST(BoundaryEdgeFiling, PolylineLoopsFileBulgesOnlyWhenSomeCountAndDropARepeatedClosingVertex) {
+  struct Case {
+    const char* what;
+    std::vector<double> bulges;
+    bool closed, repeated;
+    bool bulgeFlag;
+    int verticesBack;
+  };
+  const Case cases[] = {
+      {"no bulges", {}, true, false, false, 3},
+      {"bulges within 1e-10", {0, 1e-11, -1e-11}, true, false, false, 3},
+      {"one bulge", {0, 0.5, 0}, true, false, true, 3},
+      {"closed with its first vertex repeated", {0, 0.5, 0, 0}, true, true, true, 3},
+      {"open with its first vertex repeated", {}, false, true, false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvGePolyline2d loop;
+    for (const QvGePoint2d point : {QvGePoint2d(0, 0), QvGePoint2d(2, 0), QvGePoint2d(2, 2)})
+      loop.vertices().append(point);
+    if (c.repeated) loop.vertices().append(QvGePoint2d(0, 0));
+    for (const double bulge : c.bulges) loop.bulges().append(bulge);
+    loop.setClosed(c.closed);
+
+    VersionedCopyFiler dwg(23);
+    qvWriteDwgPolylineLoop(&dwg, loop);
+    dwg.seek(0, kQvSeekFromStart);
+    EXPECT_EQ(dwg.readBoolean(), c.bulgeFlag);
+    dwg.seek(0, kQvSeekFromStart);
+    QvGePolyline2d back;
+    qvReadDwgPolylineLoop(&dwg, back);
+    EXPECT_EQ(back.vertexCount(), c.verticesBack);
+    EXPECT_EQ(int(back.bulges().length()), c.bulgeFlag ? c.verticesBack : 0);
+    EXPECT_EQ(back.isClosed(), c.closed);
+
+    RecordingDxfFiler dxf;
+    qvWriteDxfPolylineLoop(&dxf, loop);
+    EXPECT_EQ(dxf.items[0].integer, c.bulgeFlag ? 1 : 0);
+    QvGePolyline2d fromDxf;
+    qvReadDxfPolylineLoop(&dxf, fromDxf);
+    EXPECT_EQ(fromDxf.vertexCount(), c.verticesBack);
+    if (c.bulgeFlag) {
+      EXPECT_DOUBLE_EQ(fromDxf.bulges()[1], 0.5);
+    }
+  }
+}

@@ -1,0 +1,484 @@
+// The hatch record through the DWG form (a copy filer answering the version) and the DXF form
+// (a recording filer): every field of pattern, solid and gradient hatches with edge and
+// polyline loops returns in each version; the gradient items by version; edges of unknown kind;
+// counts beyond the record; the seed point and gradient repairs.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/tests/recording_services.h"
+#include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/hatch/hatch.h"
+#include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/ge/ellip_arc2d.h"
+#include "kit/ge/knot_vector.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+using Loop = QvDbHatchImpl::Loop;
+using QvDbHatchPtr = QvSmartPtr<QvDbHatch>;
+
+// Everything a hatch files, as text: two hatches that file alike describe alike.
+std::string describe(const QvDbHatchImpl& h) {
+  std::ostringstream out;
+  out.precision(12);
+  out << "plane " << h.planeNormal.x << ' ' << h.planeNormal.y << ' ' << h.planeNormal.z << ' ' << h.planeElevation
+      << "\npattern " << h.patternName.narrowText() << ' ' << h.patternKind << ' ' << h.solidFill << ' '
+      << h.associative << ' ' << h.islandStyle;
+  if (!h.solidFill) out << ' ' << h.patternAngle << ' ' << h.patternScale << ' ' << h.patternCrossed;
+  for (const QvHatchPatternLine& line : h.patternLines) {
+    out << "\n line " << line.angle << ' ' << line.basePoint.x << ' ' << line.basePoint.y << ' ' << line.offset.x
+        << ' ' << line.offset.y << " dashes";
+    for (const double dash : line.dashes) out << ' ' << dash;
+  }
+  for (const Loop& loop : h.boundaryLoops) {
+    out << "\nloop " << loop.loopFlags << " sources " << loop.sourceIds.length();
+    if (loop.polyline) {
+      out << " closed " << loop.polyline->isClosed();
+      for (const QvGePoint2d& v : loop.polyline->vertices()) out << " (" << v.x << ' ' << v.y << ')';
+      for (const double b : loop.polyline->bulges()) out << " b" << b;
+    }
+    if (loop.edges) {
+      for (const QvGeCurve2d* edge : *loop.edges) {
+        QvGePoint2d start, end;
+        edge->hasStartPoint(start);
+        edge->hasEndPoint(end);
+        const QvGePoint2d middle = edge->evaluatePoint(0.5);
+        out << "\n edge " << int(edge->kind()) << " (" << start.x << ' ' << start.y << ") (" << middle.x << ' '
+            << middle.y << ") (" << end.x << ' ' << end.y << ')';
+      }
+    }
+  }
+  if (h.hasDerivedLoop()) out << "\npixel " << h.pixelSize;
+  out << "\nseeds";
+  for (const QvGePoint2d& p : h.seedPoints) out << " (" << p.x << ' ' << p.y << ')';
+  return out.str();
+}
+
+// The gradient fields, described apart: versions before 2004 do not file them.
+std::string describeGradient(const QvDbHatchImpl& h) {
+  std::ostringstream out;
+  out << h.gradientFill << ' ' << h.patternAngle << ' ' << h.gradientShift << ' ' << h.gradientOneColor << ' '
+      << h.gradientTint << ' ' << h.gradientName.narrowText();
+  for (std::uint32_t i = 0; i < h.gradientColors.length(); ++i)
+    out << " [" << h.gradientValues[i] << ' ' << h.gradientColors[i].colorIndex() << ']';
+  return out.str();
+}
+
+QvHatchEdgeList squareEdges() {
+  QvHatchEdgeList edges;
+  edges.append(new QvGeLineSeg2d(QvGePoint2d(0, 0), QvGePoint2d(10, 0)));
+  edges.append(new QvGeCircArc2d(QvGePoint2d(10, 5), 5.0, -std::numbers::pi / 2, std::numbers::pi / 2));
+  QvGeEllipArc2d* ellipse = new QvGeEllipArc2d();
+  ellipse->set(QvGePoint2d(5, 10), QvGeVector2d(1, 0), QvGeVector2d(0, 1), 5.0, 2.0, 0.0, std::numbers::pi);
+  edges.append(ellipse);
+  QvGeNurbCurve2d* spline = new QvGeNurbCurve2d();
+  QvGePoint2dArray points;
+  for (const QvGePoint2d p : {QvGePoint2d(0, 10), QvGePoint2d(-1, 7), QvGePoint2d(-1, 3), QvGePoint2d(0, 0)})
+    points.append(p);
+  QvArray<double> knots;
+  for (const double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
+  spline->setDefinition(3, QvGeKnotVector(knots), points, QvGeDoubleArray());
+  edges.append(spline);
+  return edges;
+}
+
+QvGePolyline2d bulgedSquare() {
+  QvGePolyline2d polyline;
+  for (const QvGePoint2d p : {QvGePoint2d(20, 0), QvGePoint2d(30, 0), QvGePoint2d(30, 10), QvGePoint2d(20, 10)})
+    polyline.vertices().append(p);
+  for (const double b : {0.0, 0.4, 0.0, 0.0}) polyline.bulges().append(b);
+  polyline.setClosed(true);
+  return polyline;
+}
+
+}  // namespace
+
+class HatchFilingTest : public StartedDwgModule {
+ protected:
+  // A predefined pattern with two line families, an outer edge loop, a derived polyline loop,
+  // a plane off the world's and two seed points.
+  QvDbHatchPtr patternHatch() {
+    QvDbHatchPtr hatch = QvDbHatch::newInstance();
+    hatch->assignPattern(QvDbHatchImpl::kPredefined, u"ANSI37,_O");
+    hatch->assignPatternAngle(0.25);
+    hatch->assignPatternScale(2.0);
+    QvArray<QvHatchPatternLine> lines;
+    QvHatchPatternLine first;
+    first.angle = 0.25;
+    first.offset = QvGeVector2d(-0.5, 3.0);
+    QvHatchPatternLine second = first;
+    second.angle = 1.25;
+    second.basePoint = QvGePoint2d(1, 2);
+    second.dashes.append(1.5);
+    second.dashes.append(-0.5);
+    second.dashes.append(0.0);
+    lines.append(first);
+    lines.append(second);
+    hatch->assignPatternLines(lines);
+    QvHatchEdgeList edges = squareEdges();
+    hatch->addBoundaryLoop(QvDbHatchImpl::kExternal | QvDbHatchImpl::kOutermost, edges);
+    hatch->addBoundaryLoop(QvDbHatchImpl::kDerived, bulgedSquare());
+    hatch->hatchImpl()->pixelSize = 0.125;
+    hatch->assignNormal(QvGeVector3d(0, 0, -1));
+    hatch->assignElevation(4.5);
+    QvArray<QvGePoint2d> seeds;
+    seeds.append(QvGePoint2d(1, 1));
+    seeds.append(QvGePoint2d(25, 5));
+    hatch->assignSeedPoints(seeds);
+    return hatch;
+  }
+  // A solid fill of one polyline loop, not associative and without seed points.
+  QvDbHatchPtr solidHatch() {
+    QvDbHatchPtr hatch = QvDbHatch::newInstance();
+    hatch->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+    hatch->assignAssociative(false);
+    hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, bulgedSquare());
+    return hatch;
+  }
+  // A two-colour gradient "INVCYLINDER" over the edge loop.
+  QvDbHatchPtr gradientHatch() {
+    QvDbHatchPtr hatch = QvDbHatch::newInstance();
+    QvArray<QvCmColor> colors;
+    QvArray<double> values;
+    for (const int index : {5, 2}) {
+      QvCmColor color;
+      color.setColorIndex(index);
+      colors.append(color);
+      values.append(index / 10.0);
+    }
+    hatch->assignGradient(u"INVCYLINDER", colors, values);
+    hatch->assignPatternAngle(0.5);
+    hatch->assignGradientShift(0.25);
+    hatch->assignGradientTint(0.75);
+    hatch->assignGradientOneColor(false);
+    QvHatchEdgeList edges = squareEdges();
+    hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, edges);
+    QvArray<QvGePoint2d> seeds;
+    seeds.append(QvGePoint2d(5, 5));
+    hatch->assignSeedPoints(seeds);
+    return hatch;
+  }
+
+  static QvDbHatchPtr readDwg(QvDbDwgFiler& filer) {
+    filer.seek(0, kQvSeekFromStart);
+    QvDbHatchPtr back = QvDbHatch::newInstance();
+    back->hatchImpl()->readDwgFields(back.get(), &filer);
+    return back;
+  }
+  static QvDbHatchPtr dwgRoundTrip(const QvDbHatch& hatch, int version) {
+    VersionedCopyFiler filer(version);
+    hatch.hatchImpl()->writeDwgFields(&filer);
+    QvDbHatchPtr back = readDwg(filer);
+    EXPECT_EQ(qvDwgUnitsLeft(&filer), 0u);
+    return back;
+  }
+  static QvDbHatchPtr dxfRoundTrip(const QvDbHatch& hatch, int version) {
+    RecordingDxfFiler filer;
+    filer.version = version;
+    hatch.hatchImpl()->writeDxfFields(&filer);
+    EXPECT_EQ(filer.nextGroupCode(), 100);  // the subclass marker
+    QvDbHatchPtr back = QvDbHatch::newInstance();
+    back->hatchImpl()->readDxfFields(back.get(), &filer);
+    EXPECT_EQ(filer.itemsLeft(), 0u);
+    return back;
+  }
+};
+
+TEST_F(HatchFilingTest, EveryFieldReturnsThroughBothFormsInEachVersion) {
+  const std::vector<std::pair<const char*, std::function<QvDbHatchPtr()>>> hatches = {
+      {"pattern", [&] { return patternHatch(); }},
+      {"solid", [&] { return solidHatch(); }},
+      {"gradient", [&] { return gradientHatch(); }},
+  };
+  for (const auto& [what, make] : hatches) {
+    const QvDbHatchPtr hatch = make();
+    const std::string expected = describe(*hatch->hatchImpl());
+    for (const int version : {23, 24, 25, 27, 29}) {
+      SCOPED_TRACE(std::string(what) + " in version " + std::to_string(version));
+      const QvDbHatchPtr fromDwg = dwgRoundTrip(*hatch, version);
+      const QvDbHatchPtr fromDxf = dxfRoundTrip(*hatch, version);
+      EXPECT_EQ(describe(*fromDwg->hatchImpl()), expected);
+      EXPECT_EQ(describe(*fromDxf->hatchImpl()), expected);
+      if (version >= 24) {
+        EXPECT_EQ(describeGradient(*fromDwg->hatchImpl()), describeGradient(*hatch->hatchImpl()));
+        EXPECT_EQ(describeGradient(*fromDxf->hatchImpl()), describeGradient(*hatch->hatchImpl()));
+      }
+    }
+  }
+}
+
+TEST_F(HatchFilingTest, AssignedNamesLoseTheirIslandSuffixAndSolidNeedsAPredefinedKind) {
+  const QvDbHatchPtr hatch = patternHatch();
+  EXPECT_EQ(hatch->patternName().compare(u"ANSI37"), 0);
+  EXPECT_EQ(hatch->islandStyle(), QvDbHatchImpl::kOuter);
+  const QvDbHatchPtr solid = QvDbHatch::newInstance();
+  solid->assignPattern(QvDbHatchImpl::kPredefined, u"solid");
+  EXPECT_TRUE(solid->isSolidFill());
+  for (const std::int32_t kind : {QvDbHatchImpl::kUserDefined, QvDbHatchImpl::kCustomDefined}) {
+    try {
+      hatch->assignPattern(kind, u"SOLID");
+      ADD_FAILURE() << "assigned";
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), eQvInvalidInput);
+    }
+  }
+  EXPECT_EQ(hatch->patternName().compare(u"ANSI37"), 0);
+}
+
+// From version 24 the record starts with the gradient items, also for a hatch without a
+// gradient, and a pattern hatch files its angle twice.
+TEST_F(HatchFilingTest, GradientItemsLeadTheRecordFrom2004) {
+  const QvDbHatchPtr pattern = patternHatch();
+  const QvDbHatchPtr solid = solidHatch();
+  {
+    VersionedCopyFiler filer(23);
+    pattern->hatchImpl()->writeDwgFields(&filer);
+    filer.seek(0, kQvSeekFromStart);
+    EXPECT_DOUBLE_EQ(filer.readDouble(), 4.5);  // the elevation comes first
+  }
+  for (const int version : {24, 25}) {
+    SCOPED_TRACE(version);
+    VersionedCopyFiler filer(version);
+    solid->hatchImpl()->writeDwgFields(&filer);
+    filer.seek(0, kQvSeekFromStart);
+    EXPECT_EQ(filer.readInt32(), 0);  // no gradient
+    EXPECT_EQ(filer.readInt32(), 0);  // reserved
+    EXPECT_DOUBLE_EQ(filer.readDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(filer.readDouble(), 0.0);
+    EXPECT_EQ(filer.readInt32(), 1);  // one colour
+    EXPECT_DOUBLE_EQ(filer.readDouble(), 0.0);
+    EXPECT_EQ(filer.readInt32(), 0);  // no colours
+    EXPECT_TRUE(filer.readString().isEmpty());
+    EXPECT_DOUBLE_EQ(filer.readDouble(), 0.0);  // the elevation
+
+    VersionedCopyFiler twice(version);
+    pattern->hatchImpl()->writeDwgFields(&twice);
+    twice.seek(0, kQvSeekFromStart);
+    twice.readInt32();
+    twice.readInt32();
+    EXPECT_DOUBLE_EQ(twice.readDouble(), 0.25);
+  }
+  // The reader takes the later angle.
+  VersionedCopyFiler filer(24);
+  pattern->hatchImpl()->writeDwgFields(&filer);
+  filer.seek(0, kQvSeekFromStart);
+  filer.writeInt32(0);
+  filer.writeInt32(0);
+  filer.writeDouble(9.0);
+  EXPECT_DOUBLE_EQ(readDwg(filer)->patternAngle(), 0.25);
+}
+
+TEST_F(HatchFilingTest, SolidFillsFileNoPatternAndNameThemselvesSolidInDxf) {
+  const QvDbHatchPtr solid = solidHatch();
+  solid->hatchImpl()->patternName = u"_Solid";
+  RecordingDxfFiler filer;
+  solid->hatchImpl()->writeDxfFields(&filer);
+  for (const RecordedItem& item : filer.items) {
+    EXPECT_TRUE(item.code != 52 && item.code != 41 && item.code != 77 && item.code != 78) << item.code;
+    if (item.code == 2) {
+      EXPECT_EQ(item.text.compare(u"SOLID"), 0);
+    }
+    EXPECT_NE(item.code, 450);  // no gradient colours: no gradient groups
+  }
+}
+
+// Edges of another geometry kind are written with type 255 and dropped on reading; in DXF they
+// are written -1 and end the read with 67.
+TEST_F(HatchFilingTest, EdgesOfOtherKindsAreDroppedFromDwgAndRefusedFromDxf) {
+  QvDbHatchPtr hatch = solidHatch();
+  QvHatchEdgeList edges = squareEdges();
+  edges.append(new QvGeLine2d(QvGePoint2d(0, 0), QvGePoint2d(1, 1)));
+  hatch->addBoundaryLoop(0, edges);
+  const QvDbHatchPtr back = dwgRoundTrip(*hatch, 23);
+  ASSERT_EQ(back->loopCount(), 2);
+  EXPECT_EQ(back->loopAt(1).edges->length(), 4u);
+
+  RecordingDxfFiler filer;
+  hatch->hatchImpl()->writeDxfFields(&filer);
+  EXPECT_EQ(filer.nextGroupCode(), 100);  // the subclass marker
+  QvDbHatchPtr fromDxf = QvDbHatch::newInstance();
+  try {
+    fromDxf->hatchImpl()->readDxfFields(fromDxf.get(), &filer);
+    ADD_FAILURE() << "read";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvInvalidGroupCode);
+  }
+}
+
+// A hand-written R2000 record whose counts claim more than the record holds: 83 before any
+// array is sized by them.
+TEST_F(HatchFilingTest, CountsBeyondTheRecordAreRefused) {
+  const auto start = [](QvDbDwgFiler& filer, bool solid) {
+    filer.writeDouble(0.0);
+    qvDwgWriteNormal(&filer, QvGeVector3d(0, 0, 1));
+    filer.writeString(solid ? u"SOLID" : u"ANSI31");
+    filer.writeBoolean(solid);
+    filer.writeBoolean(false);
+  };
+  const auto oneLoop = [&](QvDbDwgFiler& filer, bool solid) {
+    start(filer, solid);
+    filer.writeInt32(1);
+    filer.writeInt32(QvDbHatchImpl::kPolyline);
+    filer.writeBoolean(false);
+    filer.writeBoolean(true);
+    filer.writeInt32(1);
+    filer.writePoint2d(QvGePoint2d(0, 0));
+    filer.writeInt32(0);  // sources
+    filer.writeInt16(0);
+    filer.writeInt16(1);
+  };
+  const std::vector<std::pair<const char*, std::function<void(QvDbDwgFiler&)>>> records = {
+      {"loops", [&](QvDbDwgFiler& f) { start(f, true); f.writeInt32(0x7FFFFFFF); }},
+      {"negative loops", [&](QvDbDwgFiler& f) { start(f, true); f.writeInt32(-1); }},
+      {"edges", [&](QvDbDwgFiler& f) { start(f, true); f.writeInt32(1); f.writeInt32(0); f.writeInt32(1 << 30); }},
+      {"vertices", [&](QvDbDwgFiler& f) {
+         start(f, true);
+         f.writeInt32(1);
+         f.writeInt32(QvDbHatchImpl::kPolyline);
+         f.writeBoolean(true);
+         f.writeBoolean(true);
+         f.writeInt32(1 << 30);
+       }},
+      {"pattern lines", [&](QvDbDwgFiler& f) {
+         oneLoop(f, false);
+         f.writeDouble(0.0);
+         f.writeDouble(1.0);
+         f.writeBoolean(false);
+         f.writeInt16(32000);
+       }},
+      {"dashes", [&](QvDbDwgFiler& f) {
+         oneLoop(f, false);
+         f.writeDouble(0.0);
+         f.writeDouble(1.0);
+         f.writeBoolean(false);
+         f.writeInt16(1);
+         for (int i = 0; i < 5; ++i) f.writeDouble(0.0);
+         f.writeInt16(-5);
+       }},
+      {"seed points", [&](QvDbDwgFiler& f) { oneLoop(f, true); f.writeInt32(1000000); }},
+  };
+  for (const auto& [what, write] : records) {
+    SCOPED_TRACE(what);
+    VersionedCopyFiler filer(23);
+    write(filer);
+    try {
+      readDwg(filer);
+      ADD_FAILURE() << "read";
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), eQvObjectImproperlyRead);
+    }
+  }
+}
+
+TEST_F(HatchFilingTest, AThousandSeedPointsReturn) {
+  QvDbHatchPtr hatch = solidHatch();
+  QvArray<QvGePoint2d> seeds;
+  for (int i = 0; i < 1000; ++i) seeds.append(QvGePoint2d(i, -i));
+  hatch->assignSeedPoints(seeds);
+  EXPECT_EQ(dwgRoundTrip(*hatch, 23)->seedPoints().length(), 1000u);
+  EXPECT_EQ(dxfRoundTrip(*hatch, 23)->seedPoints().length(), 1000u);
+}
+
+// An associative hatch read without seed points gets (0, 0); a gradient read as a pattern fill
+// becomes a predefined solid fill.
+TEST_F(HatchFilingTest, ReadersRepairSeedPointsAndGradientFlags) {
+  QvDbHatchPtr hatch = solidHatch();
+  EXPECT_EQ(dwgRoundTrip(*hatch, 23)->seedPoints().length(), 0u);
+  hatch->assignAssociative(true);
+  for (const QvDbHatchPtr& back : {dwgRoundTrip(*hatch, 23), dxfRoundTrip(*hatch, 23)}) {
+    ASSERT_EQ(back->seedPoints().length(), 1u);
+    EXPECT_EQ(back->seedPoints()[0].x, 0.0);
+  }
+
+  // DWG from 2004 on carries the gradient items whatever the fill; in DXF group 70 says 0.
+  QvDbHatchPtr gradient = gradientHatch();
+  gradient->hatchImpl()->solidFill = false;
+  gradient->hatchImpl()->patternKind = QvDbHatchImpl::kCustomDefined;
+  RecordingDxfFiler dxf;
+  dxf.version = 25;
+  gradientHatch()->hatchImpl()->writeDxfFields(&dxf);
+  for (RecordedItem& item : dxf.items) {
+    if (item.code == 70) item.integer = 0;
+    if (item.code == 76) item.integer = QvDbHatchImpl::kCustomDefined;
+  }
+  EXPECT_EQ(dxf.nextGroupCode(), 100);
+  QvDbHatchPtr fromDxf = QvDbHatch::newInstance();
+  fromDxf->hatchImpl()->readDxfFields(fromDxf.get(), &dxf);
+  for (const QvDbHatchPtr& back : {dwgRoundTrip(*gradient, 25), fromDxf}) {
+    EXPECT_TRUE(back->isSolidFill());
+    EXPECT_EQ(back->patternKind(), QvDbHatchImpl::kPredefined);
+    EXPECT_TRUE(back->isGradient());
+  }
+}
+
+TEST_F(HatchFilingTest, DxfElevationComesFromTheZOfGroupTen) {
+  RecordingDxfFiler filer;
+  solidHatch()->hatchImpl()->writeDxfFields(&filer);
+  ASSERT_EQ(filer.items[1].code, 10);
+  filer.items[1].point = QvGePoint3d(5, 7, 2.5);
+  EXPECT_EQ(filer.nextGroupCode(), 100);  // the subclass marker
+  QvDbHatchPtr back = QvDbHatch::newInstance();
+  back->hatchImpl()->readDxfFields(back.get(), &filer);
+  EXPECT_DOUBLE_EQ(back->elevation(), 2.5);
+}
+
+// Edges of a DWG loop: an unknown type code is dropped with nothing read for it, an edge its
+// curve refuses (a zero major axis) is dropped and reported, an ellipse of axis ratio 0 is kept
+// as stored and reported.
+TEST_F(HatchFilingTest, DamagedEdgesAreDroppedOrKeptAndReported) {
+  QvSmartPtr<RecordingServices> services = QvRxObjectImpl<RecordingServices>::createObject();
+  QvDbDatabasePtr database = qvCreateDatabase(services.get(), false, 0);
+  const auto writeEllipse = [](QvDbDwgFiler& filer, const QvGeVector2d& major, double ratio) {
+    filer.writeUInt8(3);
+    filer.writePoint2d(QvGePoint2d(0, 0));
+    filer.writeVector2d(major);
+    filer.writeDouble(ratio);
+    filer.writeDouble(0.0);
+    filer.writeDouble(1.0);
+    filer.writeBoolean(true);
+  };
+  VersionedCopyFiler filer(23);
+  filer.writeDouble(0.0);
+  qvDwgWriteNormal(&filer, QvGeVector3d(0, 0, 1));
+  filer.writeString(u"SOLID");
+  filer.writeBoolean(true);
+  filer.writeBoolean(false);
+  filer.writeInt32(1);  // one loop of four edges
+  filer.writeInt32(QvDbHatchImpl::kExternal);
+  filer.writeInt32(4);
+  filer.writeUInt8(5);  // unknown: nothing follows it
+  writeEllipse(filer, QvGeVector2d(0, 0), 0.5);
+  writeEllipse(filer, QvGeVector2d(2, 0), 0.0);
+  filer.writeUInt8(1);
+  filer.writePoint2d(QvGePoint2d(2, 0));
+  filer.writePoint2d(QvGePoint2d(-2, 0));
+  filer.writeInt32(0);  // sources
+  filer.writeInt16(0);
+  filer.writeInt16(1);
+  filer.writeInt32(0);  // seed points
+  filer.seek(0, kQvSeekFromStart);
+  QvDbHatchPtr hatch = QvDbHatch::newInstance();
+  database->addObject(hatch.get());
+  hatch->hatchImpl()->readDwgFields(hatch.get(), &filer);
+  EXPECT_EQ(qvDwgUnitsLeft(&filer), 0u);
+  ASSERT_EQ(hatch->loopCount(), 1);
+  const QvHatchEdgeList& edges = *hatch->hatchImpl()->boundaryLoops[0].edges;
+  ASSERT_EQ(edges.length(), 2u);
+  EXPECT_EQ(edges[0]->kind(), kEllipArc2d);
+  EXPECT_EQ(static_cast<const QvGeEllipArc2d*>(edges[0])->minorRadius(), 0.0);
+  EXPECT_EQ(edges[1]->kind(), kLineSeg2d);
+  ASSERT_EQ(services->warnings.size(), 2u);
+  for (const std::u16string& warning : services->warnings)
+    EXPECT_NE(warning.find(u"Hatch has invalid boundary data"), std::u16string::npos);
+  database.release();
+}

@@ -1,0 +1,77 @@
+// Hatches built through the API reach the toolkit: an R2000 file holds a pattern hatch with its
+// line families and a gradient hatch as a solid fill in its first gradient colour; the toolkit's
+// check of the file passes and the kit reads both back.
+#include "kit/db/hatch/hatch.h"
+#include "kit/db/module/tests/kwrite_support.h"
+
+class KwriteHatchTest : public KwriteTest {
+ protected:
+  QvDbObjectId addHatch(QvDbHatch* hatch) {
+    QvDbBlockTableRecordPtr block(database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    return block->appendEntity(hatch);
+  }
+  static void addSquare(QvDbHatch& hatch, double x) {
+    QvGePolyline2d square;
+    for (const QvGePoint2d p : {QvGePoint2d(x, 0), QvGePoint2d(x + 10, 0), QvGePoint2d(x + 10, 10), QvGePoint2d(x, 10)})
+      square.vertices().append(p);
+    square.setClosed(true);
+    hatch.addBoundaryLoop(QvDbHatchImpl::kExternal, square);
+  }
+};
+
+TEST_F(KwriteHatchTest, PatternAndGradientHatchesReachTheToolkitAsR2000) {
+  kwriteBuild();
+  QvSmartPtr<QvDbHatch> pattern = QvDbHatch::newInstance();
+  QvArray<QvHatchPatternLine> lines;
+  QvHatchPatternLine line;
+  line.offset = QvGeVector2d(0, 0.5);
+  lines.append(line);
+  pattern->hatchImpl()->patternName = u"MINE";
+  pattern->hatchImpl()->patternKind = QvDbHatchImpl::kCustomDefined;
+  pattern->assignPatternLines(lines);
+  addSquare(*pattern, 0);
+  addHatch(pattern.get());
+
+  QvSmartPtr<QvDbHatch> gradient = QvDbHatch::newInstance();
+  QvArray<QvCmColor> colors;
+  QvArray<double> values;
+  for (const int index : {3, 4}) {
+    QvCmColor color;
+    color.setColorIndex(index);
+    colors.append(color);
+    values.append(index - 3.0);
+  }
+  gradient->assignGradient(u"LINEAR", colors, values);
+  addSquare(*gradient, 20);
+  const QvDbObjectId gradientId = addHatch(gradient.get());
+  pattern.release();  // both closed before the save
+  gradient.release();
+
+  const std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  std::string check;
+  ASSERT_EQ(kwriteToolkitCheck(bytes, "kwrite_hatches.dwg", &check), 0) << check;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_hatches.dwg", &dump), 0) << dump;
+  const std::size_t patternAt = dump.find("ENTITY HATCH");
+  ASSERT_NE(patternAt, std::string::npos);
+  EXPECT_NE(dump.find(" 2 \"MINE\"\n 41 1.000000000\n 52 0.000000000\n 70 0\n 71 1\n 75 0\n 76 2\n 78 1\n", patternAt),
+            std::string::npos)
+      << dump.substr(patternAt, 400);
+  const std::size_t gradientAt = dump.find("ENTITY HATCH", patternAt + 1);
+  ASSERT_NE(gradientAt, std::string::npos);
+  EXPECT_NE(dump.find(" 62 3\n", gradientAt), std::string::npos) << dump.substr(gradientAt, 400);
+  EXPECT_NE(dump.find(" 2 \"SOLID\"\n 70 1\n", gradientAt), std::string::npos) << dump.substr(gradientAt, 400);
+  EXPECT_EQ(QvSmartPtr<QvDbHatch>(gradientId.openObject(kQvDbForRead))->colorIndex(), 3);
+
+  std::vector<std::uint8_t> copy = bytes;
+  QvDbDatabasePtr back = loaderRead(copy, false);
+  int hatches = 0;
+  QvDbBlockTableRecordPtr space(back->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead));
+  for (QvDbObjectIteratorPtr it = space->newEntityIterator(true, false); !it->done(); it->step(true, false)) {
+    QvSmartPtr<QvDbHatch> hatch(it->objectId().openObject(kQvDbForRead));
+    if (hatch.isNull()) continue;
+    ++hatches;
+    EXPECT_EQ(hatch->loopCount(), 1);
+  }
+  EXPECT_EQ(hatches, 2);
+}
