@@ -338,8 +338,8 @@ void QvMTextIterator::readFormatCode(Walk& walk) {
     }
     case u'c': {
       const std::uint32_t rgb = std::uint32_t(readInteger());
-      applyColor(walk.runs, style,
-                 qvColorWordRgb({std::uint8_t(rgb), std::uint8_t(rgb >> 8), std::uint8_t(rgb >> 16)}));
+      const QvRgb color{std::uint8_t(rgb), std::uint8_t(rgb >> 8), std::uint8_t(rgb >> 16)};
+      applyColor(walk.runs, style, std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb(color));
       return;
     }
     case u'F': case u'f': applyFontCode(style); return;
@@ -555,7 +555,9 @@ void QvMTextIterator::readHardSpace(std::vector<TextProps>& runs, TextProps& sty
     space.textInRunText = true;
     space.textLength = 1;
     space.hardSpace = true;
+    if (space.sourceStart != nullptr) space.sourceLength = int(cursor() - space.sourceStart);
     runs.push_back(space);
+    style.sourceStart = cursor();
     return;
   }
   if (runs.empty() || runs.back().lineBreak) {

@@ -256,3 +256,9 @@ TEST(MTextRuns, ScanForTabsAndParagraphCodes) {
     EXPECT_EQ(it.isFreeOfTabsAndParagraphCodes(), c.free) << narrow(QvString(c.contents.c_str()));
   }
 }
+
+TEST(MTextRuns, TrueColoursTakeRedFromTheLowBits) {
+  Reading reading = read(u"\\c255;a");
+  EXPECT_EQ(QvCmColorWord::methodOf(reading.runs[0].color.word), kQvColorByColor);
+  EXPECT_EQ(qvRgbOfColorWord(reading.runs[0].color.word), (QvRgb{255, 0, 0}));
+}
