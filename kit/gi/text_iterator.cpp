@@ -275,7 +275,8 @@ QvCodePageId QvTextIterator::bigFontCodePage() {
   bigFontCodePageKnown_ = true;
   bigFontCodePage_ = qvFontFileCodePage(bigFont_->fileName().c_str());
   if (bigFontCodePage_ == 0 && qvIsDoubleByteCodePage(codePage_)) bigFontCodePage_ = codePage_;
-  if (bigFontCodePage_ == 0 && qvSystemServices() != nullptr &&
+  // The system's code page, while the kit runs (a stopped kit has no system services).
+  if (bigFontCodePage_ == 0 && qvIsKitRunning() && qvSystemServices() != nullptr &&
       qvIsDoubleByteCodePage(qvSystemServices()->systemCodePage()))
     bigFontCodePage_ = qvSystemServices()->systemCodePage();
   return bigFontCodePage_;

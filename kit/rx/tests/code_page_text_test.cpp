@@ -69,7 +69,7 @@ TEST(CodePageText, ShorteningAndSearching) {
   EXPECT_EQ(text.findChar(u'-'), 5);
   EXPECT_EQ(text.findChar(u'x'), -1);
   EXPECT_EQ(text.findOneOf(u"321"), 7);
-  EXPECT_EQ(text.findOneOf(u"xyz"), -1);
+  EXPECT_EQ(text.findOneOf(u"xqz"), -1);
   EXPECT_EQ(wide(text.replacedChar(u'-', u'_')), u"Layer_0123");
   EXPECT_EQ(wide(text.appended(u"$X")), u"Layer-0123$X");
   EXPECT_EQ(wide(text.upperCased()), u"LAYER-0123");
