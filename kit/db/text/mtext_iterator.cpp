@@ -62,7 +62,11 @@ char16_t QvMTextIterator::nextRawChar() {
 
 char16_t QvMTextIterator::readChar() {
   lastPosition_ = cursor();
-  return nextChar();
+  const char16_t c = nextChar();
+  // Codes that end the contents ("%%u", a last "%%") were read with the end: the last position
+  // is the end, so that the last run's source keeps them.
+  if (c == 0 && !isEmptyChar()) lastPosition_ = cursor();
+  return c;
 }
 
 void QvMTextIterator::closeRun(std::vector<TextProps>& runs, TextProps& style, bool forced) {

@@ -40,6 +40,9 @@ TEST(MTextCodePages, ContentsOfTheDrawingCodePageComeBackAsTyped) {
   // Every code, break, stack, field mark and hard space stays where it was.
   const std::u16string contents[] = {
       u"x\\~y z",
+      u"a%%u",
+      u"b%%",
+      u"%%o\\P%%%%%d",
       u"a\\S1/2;",
       u"a{\\H2x;b}\\Pc\\~d %%d\\S1#2;e\tf\ng\\pi1,t2;h\\K{{}}}\\",
       u"{\\C1;a}\\c255;\\A1;\\L\\l\\O\\o\\Q15;\\T2;\\W0.5;\\\\ \\{\\} %<\\f>%",
