@@ -211,7 +211,8 @@ bool QvTextIterator::readDecimalCode() {
     value = value * 10 + (c - u'0');
     ++digits;
   }
-  if (digits == 0) return false;
+  // "%%0" would hand out the character 0, which reads as the end of the text: no code.
+  if (digits == 0 || value == 0) return false;
   if (font_ != nullptr && (font_->kindFlags() & QvFont::kShapesVersion1) != 0) {
     if (value == 256) value = qvDegreeSymbolCode(font_);
     if (value == 257) value = qvPlusMinusSymbolCode(font_);

@@ -98,6 +98,7 @@ TEST(TextIterator, CodesAndEscapes) {
       {u"%%123", false, false, &unifont, {"123"}},
       {u"%%1234", false, false, &unifont, {"123", "52"}},
       {u"%%065x", false, false, &unifont, {"65", "120"}},
+      {u"%%000A", false, false, &unifont, {"48", "48", "48", "65"}},
       {u"%%x", false, false, &unifont, {"120"}},
       {u"%%d", true, false, &unifont, {"37", "37", "100"}},
       {u"%%vA", false, true, &unifont, {"0/e", "65"}},

@@ -4,6 +4,7 @@
 // same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -15,9 +16,12 @@
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
+void checkAt(bool condition, int line) {
+  if (condition) return;
+  std::fprintf(stderr, "mtext_runs_fuzzer: check at line %d failed\n", line);
+  std::abort();
 }
+#define check(condition) checkAt((condition), __LINE__)
 
 void readRuns(const std::u16string& contents, std::uint8_t mode, QvCodePageId codePage) {
   QvMTextIterator it(contents.c_str(), (mode & 1) != 0, codePage, nullptr, nullptr);

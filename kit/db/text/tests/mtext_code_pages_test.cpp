@@ -43,6 +43,7 @@ TEST(MTextCodePages, ContentsOfTheDrawingCodePageComeBackAsTyped) {
       u"a%%u",
       u"b%%",
       u"%%o\\P%%%%%d",
+      u"a%%0b%%00c",
       u"a\\S1/2;",
       u"a{\\H2x;b}\\Pc\\~d %%d\\S1#2;e\tf\ng\\pi1,t2;h\\K{{}}}\\",
       u"{\\C1;a}\\c255;\\A1;\\L\\l\\O\\o\\Q15;\\T2;\\W0.5;\\\\ \\{\\} %<\\f>%",
