@@ -52,6 +52,7 @@ declare -A allowed=(
   [kit/db/hatch]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/"
   [kit/db/blocks]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/"
   [kit/db/objects]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/ kit/db/blocks/"
+  [kit/db/text]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/"
   [kit/db/versions]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/"
   [kit/db/dwg]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/versions/"
   [kit/db/module]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/ kit/db/hatch/ kit/db/blocks/ kit/db/objects/ kit/db/dwg/"

@@ -27,6 +27,13 @@ void QvGiTextStyle::setBigFontFileName(const QvString& name) {
   flags_ = (flags_ | kByFileName) & ~kFontsLoaded;
 }
 
+void QvGiTextStyle::setFont(const QvString& typeface, std::uint32_t descriptor) {
+  fileName_ = QvString();
+  typeface_ = typeface;
+  descriptor_ = descriptor;
+  flags_ &= ~(kByFileName | kFontsLoaded);
+}
+
 void QvGiTextStyle::setObliquingAngle(double radians) {
   constexpr double kFullTurn = 2.0 * std::numbers::pi;
   double angle = std::isfinite(radians) ? std::fmod(radians, kFullTurn) : 0.0;

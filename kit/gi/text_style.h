@@ -47,6 +47,9 @@ class QvGiTextStyle {
   const QvString& bigFontFileName() const { return bigFontFileName_; }
   // Stores the name, marks the font chosen by file name and not loaded.
   void setBigFontFileName(const QvString& name);
+  // The font chosen by description: the typeface and the descriptor word; no file name, not
+  // loaded.
+  void setFont(const QvString& typeface, std::uint32_t descriptor);
   const QvString& typeface() const { return typeface_; }
   void setTypeface(const QvString& typeface) { typeface_ = typeface; }
 

@@ -6,24 +6,16 @@
 
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/iconv_converter.h"
+#include "kit/rx/text_escapes.h"
 
 namespace {
-
-// Value of a hexadecimal digit (either case), -1 for any other byte.
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The value of four hexadecimal digits at text, -1 when one is not a digit.
 int hexQuad(const char* text) {
   int value = 0;
   for (int i = 0; i < 4; ++i) {
-    const int digit = hexValue(text[i]);
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
+    if (!qvIsHexDigit((unsigned char)text[i])) return -1;
+    value = value * 16 + qvHexDigitValue((unsigned char)text[i]);
   }
   return value;
 }
@@ -91,10 +83,7 @@ char16_t* decodeMultiByte(QvCodePageId id, const char* bytes, int& at, int count
 }
 
 char* writeUnicodeEscape(char* out, char16_t unit) {
-  *out++ = '\\';
-  *out++ = 'U';
-  *out++ = '+';
-  return writeHexQuad(out, unit);
+  return out + qvWriteUnicodeEscape(unit, out, 7);
 }
 
 // Fills out with what convert writes through a pointer into room for bound units, then a

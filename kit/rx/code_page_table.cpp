@@ -145,7 +145,7 @@ std::uint32_t qvWindowsCodePage(QvCodePageId id) {
   return windowsCodePage == 0 || id == 1 ? qvThreadAnsiCodePage() : windowsCodePage;
 }
 
-const char* qvCodePageName(QvCodePageId id) {
+const char* qvCodePageTableName(QvCodePageId id) {
   if (id < kQvCodePageCount) return records[id].name;
   return id == kQvCodePageCount ? "cnt" : "";
 }

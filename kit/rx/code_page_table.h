@@ -17,8 +17,9 @@ std::uint32_t qvWindowsCodePage(QvCodePageId id);
 // The running thread's ANSI code page, from the locale named by LC_ALL, LC_CTYPE or LANG:
 // zh_CN 936, zh_TW 950, ja 932, ko 949, ru 1251, else 1252.
 std::uint32_t qvThreadAnsiCodePage();
-// The id's name ("undefined", "ansi_1252"…); "cnt" for 45, empty above.
-const char* qvCodePageName(QvCodePageId id);
+// The id's name ("undefined", "ansi_1252"…); "cnt" for 45, empty above (code_page_names.h
+// throws instead).
+const char* qvCodePageTableName(QvCodePageId id);
 // True when iconv converts the id's Windows code page, for id 1, or when the id has a complete
 // fallback table.
 bool qvIsCodePageAvailable(QvCodePageId id);

@@ -72,7 +72,7 @@ std::vector<std::string> qvHeaderDumpLines(const QvDbDatabase& database, const s
   auto add = [&](const std::string& name, int group, std::optional<std::string> value) {
     if (group < 0 || !value || (only != nullptr && only->count(name) == 0)) return;
     // The code page prints by its name, as DXF files hold it.
-    if (name == "$DWGCODEPAGE") value = qvCodePageName(static_cast<QvCodePageId>(database.valueDWGCODEPAGE()));
+    if (name == "$DWGCODEPAGE") value = qvCodePageTableName(static_cast<QvCodePageId>(database.valueDWGCODEPAGE()));
     lines.push_back(name + " " + dumpInteger(group) + " " + *value);
   };
 #define QV_HEADER_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, SETTER, DXFNAME, GROUP) \

@@ -10,6 +10,7 @@
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/rx/code_page_text.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/message_table.h"
 #include "kit/rx/raise.h"
@@ -35,11 +36,6 @@ constexpr CodeRange kValidNameChars[] = {
 bool isValidNameChar(char16_t c) {
   return std::any_of(std::begin(kValidNameChars), std::end(kValidNameChars),
                      [c](const CodeRange& r) { return c >= r.first && c <= r.last; });
-}
-
-bool keptInShortName(char16_t c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
-         c == u'$' || c == u'-' || c == u'_' || c == u'|';
 }
 
 QvString withNumber(const QvString& base, int number) {
@@ -108,12 +104,11 @@ QvString qvMakeUniqueRecordName(const QvDbSymbolTableRecord* record, const QvStr
 }
 
 QvString qvShortRecordName(const QvDbSymbolTableRecord* record) {
-  QvString name = cutName(*record->recordImpl());
-  for (int i = 0; i < name.length(); ++i) {
-    const char16_t c = name.c_str()[i];
-    if (!(i == 0 && c == u'*') && !keptInShortName(c)) name.setCharAt(i, u'_');
-  }
-  return upper(name);
+  const QvString name = cutName(*record->recordImpl());
+  const QvDbDatabase* database = record->database();
+  const QvCodePageId codePage =
+      database != nullptr ? QvCodePageId(database->valueDWGCODEPAGE()) : kQvCodePageThreadAnsi;
+  return QvCodePageText(name, codePage).validSymbolName();
 }
 
 QvString qvBoundRecordName(int deepCloneKind, int duplicatePolicy, const QvString& current,

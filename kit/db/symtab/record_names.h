@@ -18,8 +18,9 @@ int qvFirstInvalidNameChar(const QvString& name);
 QvString qvMakeUniqueRecordName(const QvDbSymbolTableRecord* record, const QvString& name);
 
 // The name an R14 or older target gets for record: cut to 26 characters (31 with a bar at
-// index 1 to 4; an xref prefix and its rest cut to 30 together), characters other than ASCII
-// letters, digits, "$", "-", "_" and "|" (a leading "*" apart) made "_", in capitals.
+// index 1 to 4; an xref prefix and its rest cut to 30 together), characters other than letters
+// and digits the drawing's code page holds, "$", "-", "_" and "|" (a leading "*" apart) made
+// "_", in capitals.
 QvString qvShortRecordName(const QvDbSymbolTableRecord* record);
 
 // The name of a record bound or merged under another database's: policy 3 with kind 4:

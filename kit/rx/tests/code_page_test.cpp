@@ -177,9 +177,9 @@ TEST(CodePages, FallbackTablesAndAvailability) {
   EXPECT_EQ(qvKitCodeTable(0)[0x7F], 0xFF);
   EXPECT_EQ(qvKitCodeTable(39), nullptr);
   for (QvCodePageId id = 0; id < kQvCodePageCount; ++id) EXPECT_TRUE(qvIsCodePageAvailable(id));
-  EXPECT_STREQ(qvCodePageName(30), "ansi_1252");
-  EXPECT_STREQ(qvCodePageName(45), "cnt");
-  EXPECT_STREQ(qvCodePageName(46), "");
+  EXPECT_STREQ(qvCodePageTableName(30), "ansi_1252");
+  EXPECT_STREQ(qvCodePageTableName(45), "cnt");
+  EXPECT_STREQ(qvCodePageTableName(46), "");
 }
 
 TEST(CodePages, FontFilesAndCharacterSetsNameTheirCodePages) {

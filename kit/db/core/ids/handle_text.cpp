@@ -1,5 +1,21 @@
 #include "kit/db/core/ids/handle_text.h"
 
+#include <type_traits>
+
+#include "kit/rx/text_escapes.h"
+
+namespace {
+
+template <class C>
+QvDbHandle handleFromDigits(const C* text, int count) {
+  QvDbHandle value = 0;
+  for (int i = 0; (count < 0 || i < count) && text[i] != 0; ++i)
+    value = value << 4 | QvDbHandle(qvHexDigitValue(char32_t(std::make_unsigned_t<C>(text[i]))));
+  return value;
+}
+
+}  // namespace
+
 QvString qvHandleHexText(QvDbHandle handle) {
   char16_t digits[17];
   int start = 16;
@@ -12,14 +28,9 @@ QvString qvHandleHexText(QvDbHandle handle) {
 }
 
 QvDbHandle qvHandleFromHexText(const QvString& text) {
-  QvDbHandle value = 0;
-  for (int i = 0; i < text.length(); ++i) {
-    const char16_t c = text.charAt(i);
-    int digit = 0;
-    if (c >= u'0' && c <= u'9') digit = c - u'0';
-    if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-    if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-    value = value << 4 | QvDbHandle(digit);
-  }
-  return value;
+  return handleFromDigits(text.c_str(), text.length());
+}
+
+QvDbHandle qvHandleFromHexText(const char* text) {
+  return text == nullptr ? 0 : handleFromDigits(text, -1);
 }

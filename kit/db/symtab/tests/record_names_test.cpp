@@ -1,6 +1,7 @@
 // What records are called when a name is forced on them: the name audit, the short names of
 // R14 targets and the names of bound records.
 #include "kit/db/symtab/record_names.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 
 namespace {
@@ -43,12 +44,15 @@ TEST_F(SymtabTest, R14TargetsGetShortUniqueNamesInCapitals) {
   add(u"SHORT_NAME");
   QvDbObjectId shortClash = add(u"short name");
   QvDbObjectId odd = add(u"a\u00e9b,c");
+  QvDbObjectId cyrillic = add(u"\u0416x");
+  database_->databaseImpl()->header.dwgcodepage = 30;  // ANSI 1252: no Cyrillic letters
   tableImpl()->prepareForSave(table_.get(), 0, 21);  // each live record in item order
   EXPECT_EQ(symtabNameOf(layer1), "LAYER1") << "its own name in capitals is no clash";
   EXPECT_EQ(symtabNameOf(longName), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   EXPECT_EQ(symtabNameOf(clash), "ABCDEFGHIJKLMNOPQRSTUVWXY0") << "the last character replaced";
   EXPECT_EQ(symtabNameOf(shortClash), "SHORT_NAME0") << "digits appended to a short name";
-  EXPECT_EQ(symtabNameOf(odd), "A_B_C");
+  EXPECT_EQ(symtabNameOf(odd), "A\xc9" "B_C") << "letters of the drawing's code page kept";
+  EXPECT_EQ(symtabNameOf(cyrillic), "_X") << "letters the code page lacks are no name characters";
   EXPECT_EQ(table_->lookupRecordId(u"LAYER1"), layer1) << "renamed through the table's index";
 
   QvDbObjectId kept = add(u"KEPT");

@@ -1,0 +1,150 @@
+#include "kit/db/text/mtext_code_pages.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/text/mtext_iterator.h"
+#include "kit/rx/code_page_table.h"
+#include "kit/rx/error.h"
+
+namespace {
+
+std::string bytesOf(const QvAnsiString& text) {
+  return std::string(text.c_str(), std::size_t(text.length()));
+}
+
+// Units of text (in the drawing's code page) as bytes of target.
+std::string encoded(const char16_t* units, int count, QvCodePageId own, QvCodePageId target) {
+  if (count <= 0) return std::string();
+  return bytesOf(QvTextIterator(units, count, true, own, nullptr, nullptr).encodeForCodePage(target));
+}
+
+std::string encoded(const QvString& text, QvCodePageId own, QvCodePageId target) {
+  return encoded(text.c_str(), text.length(), own, target);
+}
+
+QvCodePageId runCodePage(const TextProps& run, QvCodePageId databaseCodePage) {
+  if (!run.style.bigFontFileName().isEmpty()) {
+    const QvCodePageId bigFont = qvFontFileCodePage(run.style.bigFontFileName().c_str());
+    return bigFont != 0 ? bigFont : databaseCodePage;
+  }
+  const QvCodePageId own = QvCodePageId(run.style.codePage());
+  return own != 0 ? own : databaseCodePage;
+}
+
+// The position of the next font code ("\f" first, "\F" only when there is none) at or after
+// from; npos when neither follows.
+std::size_t nextFontCode(const std::string& bytes, std::size_t from) {
+  const std::size_t lower = bytes.find("\\f", from);
+  return lower != std::string::npos ? lower : bytes.find("\\F", from);
+}
+
+// The code page a font code's "c" option names, or the drawing's.
+QvCodePageId fontCodeCodePage(const std::string& bytes, std::size_t code, QvCodePageId fallback) {
+  const std::size_t end = std::min(bytes.find(';', code), bytes.size());
+  const std::size_t bar = bytes.find('|', code);
+  if (bar == std::string::npos || bar > end) return fallback;
+  for (std::size_t c = bytes.find('c', bar); c < end; c = bytes.find('c', c + 1)) {
+    int charset = 0, digits = 0;
+    for (std::size_t i = c + 1; i < end && bytes[i] >= '0' && bytes[i] <= '9' && digits < 4; ++i, ++digits)
+      charset = charset * 10 + (bytes[i] - '0');
+    if (digits > 0) {
+      const QvCodePageId id = qvCharsetCodePage(charset);
+      return id != 0 ? id : fallback;
+    }
+  }
+  return fallback;
+}
+
+QvString decoded(const std::string& bytes, std::size_t from, std::size_t to, QvCodePageId id) {
+  return QvString(bytes.data() + from, int(to - from), id);
+}
+
+QvString bigFontOfStyle(QvDbDatabase* database, QvDbObjectId textStyleId) {
+  QvDbObjectId id = textStyleId;
+  if (id.isNull() || !id.openObject(kQvDbForRead)) {
+    auto table = QvSmartPtr<QvDbSymbolTable>::cast(
+        database->textStyleTableId().safeOpenObject(kQvDbForRead).get());
+    QvDbSymbolTableIteratorPtr records = table->createIterator();
+    id = records->done() ? QvDbObjectId() : records->getRecordId();
+  }
+  auto style = QvSmartPtr<QvDbTextStyleTableRecord>::cast(id.safeOpenObject(kQvDbForRead).get());
+  return style ? style->bigFontFileName() : QvString();
+}
+
+}  // namespace
+
+QvAnsiString qvMTextToAnsi(const QvString& contents, QvCodePageId databaseCodePage,
+                           const QvString& bigFontFileName) {
+  if (contents.isEmpty()) return QvAnsiString(static_cast<const char*>(""), databaseCodePage);
+  std::deque<TextProps> styles(1);
+  styles.back().style.setBigFontFileName(bigFontFileName);
+  styles.back().style.setCodePage(std::int32_t(databaseCodePage));
+  QvMTextIterator reader(contents.c_str(), false, databaseCodePage, nullptr, nullptr);
+  reader.setConversionMode(true);
+  std::vector<TextProps> runs;
+  std::vector<QvMTextParagraphProps> paragraphs;
+  reader.readRuns(runs, styles, paragraphs, false);
+  std::string bytes;
+  for (const TextProps& run : runs) {
+    const char16_t* source = run.sourceStart;
+    if (run.textLength <= 0) {
+      if (source != nullptr) bytes += encoded(source, run.sourceLength, databaseCodePage, databaseCodePage);
+    } else if (run.hardSpace) {
+      // The joined words as typed, their "\~" included: the codes in them are plain ASCII,
+      // which every code page writes alike.
+      bytes += encoded(source, run.sourceLength, databaseCodePage, runCodePage(run, databaseCodePage));
+    } else {
+      const int codes = std::max(0, run.sourceLength - run.textLength);
+      bytes += encoded(source, codes, databaseCodePage, databaseCodePage);
+      bytes += encoded(run.text(), databaseCodePage, runCodePage(run, databaseCodePage));
+    }
+  }
+  return QvAnsiString(bytes.data(), int(bytes.size()), databaseCodePage);
+}
+
+QvString qvTextFromAnsi(const QvString& text, QvCodePageId databaseCodePage,
+                        const QvString& bigFontFileName) {
+  const std::string bytes = bytesOf(text.narrowForm(databaseCodePage));
+  if (nextFontCode(bytes, 0) == std::string::npos) {
+    if (bytes.find("\\U+") != std::string::npos || bytes.find("\\M+") != std::string::npos) return text;
+    const QvCodePageId bigFont =
+        bigFontFileName.isEmpty() ? 0 : qvFontFileCodePage(bigFontFileName.c_str());
+    if (bigFont == 0 || bigFont == databaseCodePage) return text;
+    return decoded(bytes, 0, bytes.size(), bigFont);
+  }
+  QvString result;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t code = nextFontCode(bytes, at);
+    if (code == std::string::npos) {
+      result.append(decoded(bytes, at, bytes.size(), databaseCodePage));
+      break;
+    }
+    if (code > at) result.append(decoded(bytes, at, code, databaseCodePage));
+    // The font's segment reaches the brace closing its group, or the next font code.
+    std::size_t end = std::min(bytes.find('}', code), bytes.size());
+    end = std::min(end, nextFontCode(bytes, code + 2));
+    result.append(decoded(bytes, code, end, fontCodeCodePage(bytes, code, databaseCodePage)));
+    at = end;
+  }
+  return result;
+}
+
+QvAnsiString qvMTextToAnsiByFont(const QvString& contents, QvDbDatabase* database,
+                                 QvDbObjectId textStyleId) {
+  return qvMTextToAnsi(contents, QvCodePageId(database->valueDWGCODEPAGE()),
+                       bigFontOfStyle(database, textStyleId));
+}
+
+QvString qvTextFromAnsiByFont(const QvString& text, QvDbDatabase* database,
+                              QvDbObjectId textStyleId) {
+  return qvTextFromAnsi(text, QvCodePageId(database->valueDWGCODEPAGE()),
+                        bigFontOfStyle(database, textStyleId));
+}

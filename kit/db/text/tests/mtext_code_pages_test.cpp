@@ -1,0 +1,70 @@
+// MText contents written as narrow strings of older files and read back: codes in the
+// drawing's code page, runs of text in the code page of their big font or font code.
+#include "kit/db/text/mtext_code_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string bytesOf(const QvAnsiString& text) { return std::string(text.c_str(), std::size_t(text.length())); }
+
+std::u16string wide(const QvString& text) { return std::u16string(text.c_str()); }
+
+}  // namespace
+
+TEST(MTextCodePages, CodesStayInTheDrawingCodePageAndTextTakesItsFonts) {
+  struct Case {
+    std::u16string contents;
+    QvCodePageId codePage;
+    const char16_t* bigFont;
+    std::string bytes;
+  } cases[] = {
+      {u"ab\\Pcd", 30, u"", "ab\\Pcd"},
+      {u"\u4e2d\\P\u6587", 30, u"gbcbig.shx", "\\M+5D6D0\\P\\M+5CEC4"},
+      {u"\u4e2d\\P\u6587", 39, u"gbcbig", "\xd6\xd0\\P\xce\xc4"},
+      {u"{\\Fx|c128;\u3042}b", 30, u"", "{\\Fx|c128;\\M+182A0}b"},
+      {u"{\\Fx|c128;\u3042}\u3042", 30, u"", "{\\Fx|c128;\\M+182A0}\\U+3042"},
+      {u"\u4e2d", 30, u"", "\\U+4E2D"},
+      {u"\u00e9\u0416", 30, u"", "\xe9\\U+0416"},
+      {u"", 30, u"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bytesOf(qvMTextToAnsi(QvString(c.contents.c_str()), c.codePage, QvString(c.bigFont))), c.bytes)
+        << std::string(c.bytes);
+  }
+}
+
+TEST(MTextCodePages, ContentsOfTheDrawingCodePageComeBackAsTyped) {
+  // Every code, break, stack, field mark and hard space stays where it was.
+  const std::u16string contents[] = {
+      u"x\\~y z",
+      u"a%%u",
+      u"b%%",
+      u"%%o\\P%%%%%d",
+      u"a%%0b%%00c",
+      u"a\\S1/2;",
+      u"a{\\H2x;b}\\Pc\\~d %%d\\S1#2;e\tf\ng\\pi1,t2;h\\K{{}}}\\",
+      u"{\\C1;a}\\c255;\\A1;\\L\\l\\O\\o\\Q15;\\T2;\\W0.5;\\\\ \\{\\} %<\\f>%",
+      u"{\\Fromans,bigfont.shx|b1;x} \\~ \\~y",
+  };
+  for (const std::u16string& text : contents) {
+    std::string expected;
+    for (char16_t c : text) expected.push_back(char(c));
+    EXPECT_EQ(bytesOf(qvMTextToAnsi(QvString(text.c_str()), 30, QvString())), expected) << expected;
+  }
+}
+
+TEST(MTextCodePages, OlderTextsAreDecodedAgainByTheirFonts) {
+  const QvString gbText(u"{\\Fsimsun|c134;\u00d6\u00d0}x\u00d6");  // bytes D6 D0 read in 1252
+  EXPECT_EQ(wide(qvTextFromAnsi(gbText, 30, QvString())), u"{\\Fsimsun|c134;\u4e2d}x\u00d6");
+  EXPECT_EQ(wide(qvTextFromAnsi(QvString(u"\u00d6\u00d0"), 30, QvString(u"gbcbig.shx"))), u"\u4e2d");
+  EXPECT_EQ(wide(qvTextFromAnsi(QvString(u"\u00d6\u00d0"), 30, QvString())), u"\u00d6\u00d0");
+  EXPECT_EQ(wide(qvTextFromAnsi(QvString(u"\\U+4E2D\u00d6"), 30, QvString(u"gbcbig.shx"))),
+            u"\\U+4E2D\u00d6");
+  // Written and read back: the same contents.
+  const QvString contents(u"a{\\Fsimsun|c134;\u4e2d\u6587}b");
+  const QvAnsiString narrow = qvMTextToAnsi(contents, 30, QvString());
+  EXPECT_EQ(wide(QvString(narrow.c_str(), narrow.length(), 30)), u"a{\\Fsimsun|c134;\u4e2d\u6587}b");
+}

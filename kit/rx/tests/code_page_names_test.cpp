@@ -1,0 +1,57 @@
+// Code pages by name, both ways, and the shared escape pieces.
+#include "kit/rx/code_page_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/rx/error.h"
+#include "kit/rx/text_escapes.h"
+
+TEST(CodePageNames, NamesAndNumbersBothWays) {
+  struct Case {
+    const char16_t* name;
+    QvCodePageId id;
+  } cases[] = {{u"ANSI_1252", 30}, {u"Ansi_932", 38}, {u"latin1", 0},   {u"cnt", 45},
+               {u"undefined", 0},  {u"dos932", 22},   {u"ansi_1258", 44}, {u"", 0},
+               {u"ansi_1252 ", 0}, {u"Mac-Roman", 23}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(qvCodePageFromName(QvString(c.name)), c.id);
+  }
+  for (QvCodePageId id = 0; id <= 45; ++id)
+    EXPECT_EQ(qvCodePageFromName(qvCodePageName(id)), id) << id;
+  EXPECT_EQ(std::u16string(qvCodePageName(39).c_str()), u"ansi_936");
+}
+
+TEST(CodePageNames, IdsOutsideTheTableAreInvalidInput) {
+  for (QvCodePageId id : {46u, QvCodePageId(-1)}) {
+    try {
+      qvCodePageName(id);
+      ADD_FAILURE() << id;
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), 5) << id;
+    }
+  }
+}
+
+TEST(TextEscapes, HexDigitsEscapesAndDoubleBytePages) {
+  for (char32_t c : {U'0', U'9', U'a', U'f', U'A', U'F'}) EXPECT_TRUE(qvIsHexDigit(c));
+  for (char32_t c : {U'g', U'G', U'/', U':', U'@', U'`', U' ', U'\0'}) {
+    EXPECT_FALSE(qvIsHexDigit(c));
+    EXPECT_EQ(qvHexDigitValue(c), 0);
+  }
+  EXPECT_EQ(qvHexDigitValue(U'b'), 11);
+  EXPECT_EQ(qvHexDigitValue(U'E'), 14);
+
+  char buffer[8] = "xxxxxxx";
+  EXPECT_EQ(qvWriteUnicodeEscape(0x4e2d, buffer, 6), 0);
+  EXPECT_EQ(std::string(buffer), "xxxxxxx");
+  EXPECT_EQ(qvWriteUnicodeEscape(0x4e2d, buffer, 7), 7);
+  EXPECT_EQ(std::string(buffer, 7), "\\U+4E2D");
+
+  for (QvCodePageId id = 0; id <= 45; ++id) {
+    const bool expected = id == 22 || id == 24 || id == 25 || id == 26 || id == 31 ||
+                          (id >= 38 && id <= 42);
+    EXPECT_EQ(qvIsDoubleByteCodePage(id), expected) << id;
+  }
+}
