@@ -173,6 +173,10 @@ set(MIREVAL_FUZZ_ASAN_OPTIONS
 # never writes into them. In the test build it is NAME_replay, run by CTest over every input
 # of both once (label fuzz-replay).
 function(mireval_fuzzer name)
+  # A release configuration builds no fuzz target and has no seeds to check.
+  if(NOT MIREVAL_FUZZ AND NOT MIREVAL_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
   set(seeds "")
   foreach(dir IN LISTS ARG_SEEDS)

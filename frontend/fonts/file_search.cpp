@@ -126,6 +126,11 @@ void FindFontFile(char* name, char* out, void* /*userValue*/) {
   SearchFontFile(name, out, ProcessSettings());
 }
 
-void FindXrefFile(char* name, char* out, void* /*userValue*/) {
-  SearchXrefFile(name, out, ProcessSettings());
+std::string FindXrefPath(std::string_view name) {
+  if (name.size() >= kPathBufferSize) return {};
+  char buffer[kPathBufferSize] = {};
+  char found[kPathBufferSize] = {};
+  std::memcpy(buffer, name.data(), name.size());
+  SearchXrefFile(buffer, found, ProcessSettings());
+  return std::string(found, strnlen(found, sizeof found));
 }

@@ -63,7 +63,9 @@ void SearchXrefFile(char* name, char* out, const FileSearchSettings& settings);
 // folder). Set at the start of every conversion.
 void SetFileSearchSettings(FileSearchSettings settings);
 
-// Font-file host procedure and external-reference device procedure: SearchFontFile and
-// SearchXrefFile with the process-wide settings.
+// Font-file host procedure: SearchFontFile with the process-wide settings.
 void FindFontFile(char* name, char* out, void* userValue);
-void FindXrefFile(char* name, char* out, void* userValue);
+
+// The path of the external reference's drawing name names (SearchXrefFile with the
+// process-wide settings); empty when it is not found or name does not fit the buffers.
+std::string FindXrefPath(std::string_view name);

@@ -235,11 +235,18 @@ FT_Face GlyphDevice::SelectFont(const CachedFont& font) {
 
 int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double originY,
                                           const HctFontRequest& request, GlyphShape& shape) {
+  return GetGlyphOutlineShape(code, originX, originY, BoundedText(request.faceName), request.style,
+                              shape);
+}
+
+int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+                                          std::string_view faceName, int32_t style,
+                                          GlyphShape& shape) {
   shape = GlyphShape{};
-  const CachedFont* font = cache_.FindCachedFont(BoundedText(request.faceName), request.style);
+  const CachedFont* font = cache_.FindCachedFont(faceName, style);
   FT_Face face = font != nullptr ? SelectFont(*font) : nullptr;
   if (face == nullptr) return 0;
-  const char32_t unicode = decoder_.ToUnicode(code, request.style);
+  const char32_t unicode = decoder_.ToUnicode(code, style);
   FT_UInt index = GlyphIndex(face, unicode, code);
   // A character the font lacks comes from an installed font that has it, when there is one.
   std::optional<CachedFont> fallback;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "frontend/fonts/font_cache.h"
 #include "frontend/fonts/font_catalog.h"
@@ -72,6 +73,9 @@ class GlyphDevice {
   // Returns 0.
   int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
                                const HctFontRequest& request, GlyphShape& shape);
+  // The same for the cached font of faceName and style.
+  int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+                               std::string_view faceName, int32_t style, GlyphShape& shape);
 
   // The font cache (read-only, for the bridge and tests).
   const FontCache& cache() const { return cache_; }

@@ -102,12 +102,8 @@ void SelectColorPen(PdfDrawContext& context, int32_t index) {
   context.fillColour = colour;
 }
 
-void SelectLineweightPen(PdfDrawContext& context, int32_t code) {
-  const double width = context.lineweightToDevice ? context.lineweightToDevice(code) : 0.0;
-  const double rounded = width + 0.5;
-  context.penWidth = std::isfinite(rounded) && rounded > 0 && rounded < 2147483647.0
-                         ? static_cast<int32_t>(rounded)
-                         : 0;
+void SelectLineweightPen(PdfDrawContext& context, int32_t width) {
+  context.penWidth = width;
   SelectColorPen(context, context.colourIndex);
 }
 

@@ -20,8 +20,6 @@ struct PdfDrawContext {
   uint32_t backgroundSetting = 0xFFFFFF;  // the raw "OutputBackground" setting
   uint32_t pageBackground = 0xFFFFFF;     // the same converted by the colour mode
   bool chineseSystem = false;             // holes of poly-polygons are not painted over
-  // The renderer's device width of a line-weight code; none: width 0.
-  std::function<double(int32_t code)> lineweightToDevice;
 
   uint16_t colourIndex = 0;
   uint32_t strokeColour = 0;
@@ -42,9 +40,9 @@ void SetOutputColours(PdfDrawContext& context, PdfColourMode mode, uint32_t back
 // background setting; fill colour = palette entry.
 void SelectColorPen(PdfDrawContext& context, int32_t index);
 
-// Line-weight procedure: keeps the code's device width (rounded) as the pen width and selects
+// Line-width procedure: keeps the width (whole device units) as the pen width and selects
 // the current colour again. Line weights never change the PDF's line width.
-void SelectLineweightPen(PdfDrawContext& context, int32_t code);
+void SelectLineweightPen(PdfDrawContext& context, int32_t width);
 
 // Starts a polyline at a device point: strokes an open path, sets the stroke colour (when the
 // scope allows colour) and moves (when it allows a move). Coordinates are divided by the scale.
