@@ -145,10 +145,9 @@ TEST_F(FileSearchTest, FolderOrderAndHostProcedures) {
   char out[kHctFontFilePathSize] = "";
   FindFontFile(name, out, nullptr);
   EXPECT_EQ(std::string(out), Path("shx/gdt.shx"));
-  char xref[kHctFontFilePathSize] = "plan.dwg";
-  char xrefOut[kHctFontFilePathSize] = "";
-  FindXrefFile(xref, xrefOut, nullptr);
-  EXPECT_EQ(std::string(xrefOut), Path("xref/Plan.DWG"));
+  EXPECT_EQ(FindXrefPath("plan.dwg"), Path("xref/Plan.DWG"));
+  EXPECT_EQ(FindXrefPath("elsewhere.dwg"), "");
+  EXPECT_EQ(FindXrefPath(std::string(kHctFontFilePathSize, 'a')), "") << "a name too long for the buffers";
   FindFontFile(nullptr, out, nullptr);  // null buffers do nothing
   SetFileSearchSettings({});
 }
