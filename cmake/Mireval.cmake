@@ -2,8 +2,11 @@
 
 set(MIREVAL_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 # The real drawings the tests and the fuzz seeds read: shared/drawings beside the clone. Only
-# a test or fuzz configuration looks there (mireval_require_drawings).
-cmake_path(SET MIREVAL_DRAWINGS_DIR NORMALIZE ${CMAKE_SOURCE_DIR}/../shared/drawings)
+# a test or fuzz configuration looks there (mireval_require_drawings). The configuration check
+# of the gate points it at an empty folder.
+if(NOT DEFINED MIREVAL_DRAWINGS_DIR)
+  cmake_path(SET MIREVAL_DRAWINGS_DIR NORMALIZE ${CMAKE_SOURCE_DIR}/../shared/drawings)
+endif()
 file(MAKE_DIRECTORY ${MIREVAL_BIN_DIR})
 
 set(MIREVAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
@@ -173,7 +176,7 @@ set(MIREVAL_FUZZ_ASAN_OPTIONS
 # never writes into them. In the test build it is NAME_replay, run by CTest over every input
 # of both once (label fuzz-replay).
 function(mireval_fuzzer name)
-  # A release configuration builds no fuzz target and has no seeds to check.
+  # A release configuration builds neither, and has no seeds to check.
   if(NOT MIREVAL_FUZZ AND NOT MIREVAL_TESTS)
     return()
   endif()

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "frontend/pdf/ring_classify.h"
+#include "toolkit/session/drawing_host.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ void PaintRing(PdfDrawContext& context, PDF* writer, std::span<const DevicePoint
 // its complement (black on white paper, as plotted drawings show white fills). Converted
 // before the comparison, so that it stays visible in the grey and black-and-white modes too.
 uint32_t VisibleFill(const PdfDrawContext& context) {
+  if (context.paper) return context.pageBackground;
   const uint32_t fill = ConvertColour(context.colourMode, context.fillColour);
   return fill == context.pageBackground ? ~fill & 0xFFFFFFu : fill;
 }
@@ -92,6 +94,11 @@ void SetOutputColours(PdfDrawContext& context, PdfColourMode mode, uint32_t back
 }
 
 void SelectColorPen(PdfDrawContext& context, int32_t index) {
+  context.paper = index == kHctHostPaperColour;
+  if (context.paper) {
+    context.strokeColour = context.fillColour = context.backgroundSetting;
+    return;
+  }
   if (context.colourMode == PdfColourMode::BlackAndWhite || index < 0 ||
       index >= static_cast<int32_t>(kHctColourPalette.size())) {
     index = kForegroundIndex;
@@ -104,7 +111,7 @@ void SelectColorPen(PdfDrawContext& context, int32_t index) {
 
 void SelectLineweightPen(PdfDrawContext& context, int32_t width) {
   context.penWidth = width;
-  SelectColorPen(context, context.colourIndex);
+  SelectColorPen(context, context.paper ? kHctHostPaperColour : context.colourIndex);
 }
 
 void PdfMoveTo(PdfDrawContext& context, int32_t x, int32_t y) {
@@ -128,7 +135,7 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
   if (first > last || last >= points.size()) return;
   Guarded(context, [&](PDF* writer) {
     const bool onBackground =
-        ConvertColour(context.colourMode, context.fillColour) == context.pageBackground;
+        context.paper || ConvertColour(context.colourMode, context.fillColour) == context.pageBackground;
     const uint32_t fill = VisibleFill(context);
     StrokeOpenPath(writer);
     if (ColourAllowed(writer)) {

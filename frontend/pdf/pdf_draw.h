@@ -24,6 +24,7 @@ struct PdfDrawContext {
   uint16_t colourIndex = 0;
   uint32_t strokeColour = 0;
   uint32_t fillColour = 0;
+  bool paper = false;  // the renderer's paper colour is selected: fills hide, never stand out
   int32_t penWidth = 0;
 
   // The first writer error of the drawing. Once set, every procedure does nothing; the caller
@@ -37,7 +38,9 @@ void SetOutputColours(PdfDrawContext& context, PdfColourMode mode, uint32_t back
 
 // Colour procedure: in black-and-white mode every index becomes 7 (so does an index outside 0
 // to 255). Stroke colour = palette entry, complemented (all 32 bits) when it equals the raw
-// background setting; fill colour = palette entry.
+// background setting; fill colour = palette entry. The renderer's paper colour
+// (kHctHostPaperColour, in every mode) selects the background setting for strokes and fills
+// alike, and fills in it are painted in the page background as they are.
 void SelectColorPen(PdfDrawContext& context, int32_t index);
 
 // Line-width procedure: keeps the width (whole device units) as the pen width and selects

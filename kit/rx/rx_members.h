@@ -52,11 +52,12 @@ QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);
                                                                      \
  public:
 
-#define QV_RX_DEFINE_MEMBERS(Class, Parent, Creation, ...)                               \
+// The family under a registered name of its own (a drawing class name such as "AcDbEntity").
+#define QV_RX_DEFINE_MEMBERS_NAMED(Class, Name, Parent, Creation, ...)                   \
   QvRxClass* Class::classDescriptor_ = nullptr;                                          \
   QvRxClass* Class::staticClass() { return classDescriptor_; }                           \
   void Class::registerClass() {                                                          \
-    qvRegisterClassSlot(classDescriptor_, #Class, Parent::staticClass(), Creation,       \
+    qvRegisterClassSlot(classDescriptor_, Name, Parent::staticClass(), Creation,         \
                         QvRxClassFacts{__VA_ARGS__});                                    \
   }                                                                                      \
   void Class::unregisterClass() { qvUnregisterClassSlot(classDescriptor_); }             \
@@ -68,3 +69,5 @@ QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);
     if (QvRxObject* answer = qvQueryProtocolLevel(this, classDescriptor_, cls)) return answer; \
     return Parent::queryProtocol(cls);                                                   \
   }
+#define QV_RX_DEFINE_MEMBERS(Class, Parent, Creation, ...) \
+  QV_RX_DEFINE_MEMBERS_NAMED(Class, #Class, Parent, Creation, __VA_ARGS__)

@@ -1,6 +1,7 @@
 #include "kit/rx/wide_string.h"
 
 #include <algorithm>
+#include <string_view>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -575,4 +576,10 @@ bool operator==(const QvString& a, const QvString& b) {
 
 bool operator==(const QvString& a, const char16_t* b) {
   return a.compare(b) == 0 && a.length() == qvTextLength(b);
+}
+
+bool QvString::startsWith(const char16_t* prefix) const {
+  const std::u16string_view head(prefix);
+  if (head.size() > std::size_t(length())) return false;
+  return std::u16string_view(c_str(), head.size()) == head;
 }

@@ -74,6 +74,8 @@ class QvString {
   // start equal to the length searches an empty tail.
   int findTextFrom(const char16_t* text, int start) const;
   int findOneOf(const char16_t* set) const;
+  // Whether the text begins with prefix (exact comparison).
+  bool startsWith(const char16_t* prefix) const;
 
   // Parts: negative start and count count as 0, count is clipped, the whole text shares the
   // record.

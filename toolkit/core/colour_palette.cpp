@@ -1,5 +1,9 @@
 #include "toolkit/core/colour_palette.h"
 
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
 // Entries 10 to 249: 24 hue groups of ten (hue 15g degrees), even entries the pure hue at
 // brightness 255, 166, 128, 76 and 38, odd entries the same at half saturation; 250 to 255 greys.
 const std::array<uint32_t, 256> kHctColourPalette = {
@@ -36,3 +40,21 @@ const std::array<uint32_t, 256> kHctColourPalette = {
     0x004000FF, 0x009F80FF, 0x002900A6, 0x006853A6, 0x00200080, 0x00504080, 0x0013004C, 0x0030264C,  // 240-247
     0x000A0026, 0x00181326, 0x00545454, 0x00767676, 0x00989898, 0x00BBBBBB, 0x00DDDDDD, 0x00FFFFFF,  // 248-255
 };
+
+int16_t hctNearestPaletteIndex(uint32_t rgb) {
+  const auto r = static_cast<int32_t>((rgb >> 16) & 0xFF), g = static_cast<int32_t>((rgb >> 8) & 0xFF),
+             b = static_cast<int32_t>(rgb & 0xFF);
+  int16_t best = 1;
+  int32_t bestDistance = INT32_MAX;
+  for (size_t i = 1; i < kHctColourPalette.size(); ++i) {
+    const uint32_t c = kHctColourPalette[i];
+    const int32_t dr = static_cast<int32_t>(c & 0xFF) - r, dg = static_cast<int32_t>((c >> 8) & 0xFF) - g,
+                  db = static_cast<int32_t>((c >> 16) & 0xFF) - b;
+    const int32_t distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = static_cast<int16_t>(i);
+    }
+  }
+  return best;
+}

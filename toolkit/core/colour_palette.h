@@ -8,3 +8,7 @@
 // Entry 0 black, 1 red (0x000000FF), 2 yellow, 3 green, 4 cyan, 5 blue, 6 magenta, 7 white,
 // 8 and 9 greys, 10 to 249 the hue and shade ramp, 250 to 255 greys.
 extern const std::array<uint32_t, 256> kHctColourPalette;
+
+// The entry from 1 to 255 nearest (in the sum of squared component differences; the lowest
+// index on a tie) to a 0x00RRGGBB colour as DXF files write true colours.
+int16_t hctNearestPaletteIndex(uint32_t rgb);

@@ -9,6 +9,7 @@
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/names.h"
@@ -209,6 +210,13 @@ bool hatchGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
     case 75: h.style = hctDxfGroupInt16(g); break;
     case 76: h.patternType = hctDxfGroupInt16(g); break;
     case 77: h.isDouble = hctDxfGroupInt16(g); break;
+    case 450: c->gradient = hctDxfGroupInt32(g) != 0; break;
+    case 63:
+      if (c->gradientIndex < 0) c->gradientIndex = hctDxfGroupInt16(g);
+      break;
+    case 421:
+      if (c->gradientRgb < 0) c->gradientRgb = static_cast<uint32_t>(hctDxfGroupInt32(g)) & 0xFFFFFFu;
+      break;
     case 78: readItems(s, [c](Sequence& q) { return definitionLine(q, c); }); return true;
     case 91: readItems(s, [c](Sequence& q) { return hatchPath(q, c); }); return true;
     case 98:
@@ -350,6 +358,14 @@ bool arcTextGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCollector*
   return false;
 }
 
+// The first colour of a gradient: its colour index when that is a colour (1 to 255), else the
+// palette entry nearest its true colour, else the hatch's own colour.
+int16_t gradientColour(const HctDxfClassCollector& c, int16_t own) {
+  if (c.gradientIndex >= 1 && c.gradientIndex <= 255) return c.gradientIndex;
+  if (c.gradientRgb >= 0) return hctNearestPaletteIndex(static_cast<uint32_t>(c.gradientRgb));
+  return own;
+}
+
 template <typename T>
 bool writeBlob(HctBlob** blob, const std::vector<T>& values) {
   if (values.empty()) return true;
@@ -408,9 +424,11 @@ bool hctDxfClassGroup(HctDxfState* state, HctDxfEntityClass kind, HctEntityData*
   }
 }
 
-bool hctDxfClassFinish(HctDxfEntityClass kind, HctEntityData* data, const HctDxfClassCollector& c) {
+bool hctDxfClassFinish(HctDxfEntityClass kind, HctEntityHeader* header, HctEntityData* data,
+                       const HctDxfClassCollector& c) {
   switch (kind) {
     case HctDxfEntityClass::hatch: {
+      if (c.gradient) header->colour = gradientColour(c, header->colour);
       HctHatchData& h = data->hatch;
       h.pathCount = c.pathCount;
       h.definitionLineCount = c.definitionLineCount;

@@ -22,6 +22,7 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/dxf/detail/caret_text.h"
 #include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/detail/entity_classes.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
@@ -757,6 +758,16 @@ bool finishEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* da
   return ok;
 }
 
+// Dimension kinds of later releases: a dimension whose drawing is its block, like any other,
+// followed by a part of their own (after the subclass marker laterDimensionPart names).
+bool laterDimensionName(const char* name) {
+  return !std::strcmp(name, "ARC_DIMENSION") || !std::strcmp(name, "LARGE_RADIAL_DIMENSION");
+}
+
+bool laterDimensionPart(const HctDxfGroup& g) {
+  return g.code == 100 && (!std::strcmp(g.text, "AcDbArcDimension") || !std::strcmp(g.text, "AcDbRadialDimensionLarge"));
+}
+
 // The type of the entity named by the current group 0: a fixed kind, the LWPOLYLINE class
 // (the class recorded for that DXF name; the other classes are not decoded here), or 0 for
 // an entity to skip.
@@ -766,6 +777,7 @@ uint16_t entityType(const HctDrawing* drawing, const char* name, uint16_t lwClas
       return static_cast<uint16_t>(i + 1 == kHctEnt3dLine ? static_cast<size_t>(kHctEntLine) : i + 1);
     }
   }
+  if (laterDimensionName(name)) return kHctEntDimension;
   if (lwClass != 0 && hctStrCmpNoCase(name, "LWPOLYLINE") == 0) return lwClass;
   if (const uint16_t decoded = hctDxfDecodedClassType(drawing, name)) return decoded;
   if (isProxyEntityName(name)) return kHctEntProxy;
@@ -940,6 +952,14 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
     if (!hctDxfProxyBegin(&proxy.encoder)) return 0;
   }
   bool proxyFailed = false;
+  bool ownPart = false;  // in the own part of a later dimension kind
+  // Value texts of ASCII files come in caret form: groups 1, and the groups 3 that carry
+  // text (an MTEXT's continuation, an ATTDEF's prompt; elsewhere 3 names a style, which
+  // files write as it is). Solid-model texts keep their carets: their decoding closes up
+  // what an escaped caret left.
+  const bool caretForm = reader->binary == 0 && type != kHctEntRegion && type != kHctEnt3dSolid &&
+                         type != kHctEntBody;
+  const bool caretGroup3 = type == kHctEntMText || type == kHctEntAttdef;
   HctDxfReadResult result = hctDxfReadGroup(reader);
   while (result == kHctDxfReadOk && reader->group.code != 0) {
     bool readAhead = false;
@@ -947,9 +967,15 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
       collected.solidTextEnded = true;  // the first other group ends the solid-model text
     }
     const uint16_t code = reader->group.code;
-    if (collected.embeddedObject && code < 1000) {
+    if (caretForm && (code == 1 || (code == 3 && caretGroup3))) {
+      hctDxfDecodeCarets(reader->group.text, reader->textCodePage);  // "^J" is a line feed
+    }
+    if (type == kHctEntDimension && laterDimensionPart(reader->group)) ownPart = true;
+    if ((collected.embeddedObject || ownPart) && code < 1000) {
       // An MTEXT's embedded object (later releases repeat its frame and columns there under
-      // other codes): skipped, so that it cannot overwrite the text's own groups.
+      // other codes): skipped, so that it cannot overwrite the text's own groups. A later
+      // dimension kind's own part reuses the dimension's codes (70, 40, 13 to 15) for its arc
+      // or jog: skipped too, its block draws it.
     } else if (undecoded && !(code >= 210 && code <= 230 && code % 10 == 0) && code != 38 &&
         commonGroup(state, header, data, nullptr, hasXdata, &readAhead)) {
     } else if (undecoded) {
@@ -978,7 +1004,7 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
     result = readAhead ? static_cast<HctDxfReadResult>(reader->lastResult) : hctDxfReadGroup(reader);
   }
   bool finished =
-      finishEntity(state, header, data, &collected, lwClass) && hctDxfClassFinish(kind, data, classCollected);
+      finishEntity(state, header, data, &collected, lwClass) && hctDxfClassFinish(kind, header, data, classCollected);
   if (undecoded && proxyFailed) {
     hctDxfProxyAbandon(&proxy.encoder);
     finished = false;

@@ -243,13 +243,22 @@ int hctDxfReadRecordGroups(HctDxfState* state, const HctDxfRecordMap& map, void*
                            HctDxfGroupHook hook, void* hookContext) {
   auto* bytes = static_cast<uint8_t*>(record);
   const HctDxfGroup& group = state->reader.group;
+  // A record that fails is not stored: the reactors read into it so far are freed.
+  auto fail = [&]() {
+    if (map.reactorsOffset >= 0) {
+      auto* reactors = reinterpret_cast<HctBlob**>(bytes + map.reactorsOffset);
+      hctBlobFree(*reactors);
+      *reactors = nullptr;
+    }
+    return 0;
+  };
   hctDxfClearXdata(state);
   if (hasXdata != nullptr) *hasXdata = 0;
   HctDxfReadResult result = hctDxfReadGroup(&state->reader);
   while (result == kHctDxfReadOk && group.code != 0) {
     bool readAhead = false;
     const HctDxfHookResult hooked = hook != nullptr ? hook(state, record, hookContext) : kHctDxfHookPass;
-    if (hooked == kHctDxfHookFailed) return 0;
+    if (hooked == kHctDxfHookFailed) return fail();
     if (hooked == kHctDxfHookReadAhead) {
       readAhead = true;
     } else if (hooked == kHctDxfHookConsumed) {
@@ -260,14 +269,14 @@ int hctDxfReadRecordGroups(HctDxfState* state, const HctDxfRecordMap& map, void*
     } else if (group.code == 102 && std::strcmp(group.text, "{ACAD_REACTORS") == 0 && map.reactorsOffset >= 0) {
       auto* reactors = reinterpret_cast<HctBlob**>(bytes + map.reactorsOffset);
       auto* count = reinterpret_cast<int32_t*>(bytes + map.reactorCountOffset);
-      if (!hctDxfReadReactors(state, reactors, count)) return 0;
+      if (!hctDxfReadReactors(state, reactors, count)) return fail();
       readAhead = true;
     } else if (const HctDxfMapEntry* entry = hctDxfFindEntry(map, group.code)) {
       hctDxfStoreField(state, *entry, bytes);
     }
     result = readAhead ? static_cast<HctDxfReadResult>(state->reader.lastResult) : hctDxfReadGroup(&state->reader);
   }
-  if (result == kHctDxfReadFailed) return 0;
+  if (result == kHctDxfReadFailed) return fail();
   if (result == kHctDxfReadOk) hctDxfSeek(&state->reader, state->reader.groupStart);
   return 1;
 }

@@ -301,7 +301,9 @@ int hctDxfLoadTextStyles(HctDrawing* drawing) {
           record.handle = stored;
           if (hctUpdateTextStyle(drawing, &record) == 1) return true;
         }
-        return giveHandle(drawing, &record.handle) && hctAddTextStyle(drawing, &record) == 1;
+        if (giveHandle(drawing, &record.handle) && hctAddTextStyle(drawing, &record) == 1) return true;
+        hctBlobFree(record.reactors);  // not stored: its reactors are the pass's to free
+        return false;
       });
   if (!ok) {
     hctFreeTextStyles(drawing);

@@ -205,7 +205,8 @@ void text(HctExplodeState* st, const HctProxyPrimitive& r) {
   t.rotation = std::atan2(r.direction.y, r.direction.x);
   std::strncpy(t.text, r.text, sizeof t.text - 1);
   t.text[sizeof t.text - 1] = '\0';
-  if (r.type == kHctProxyTextStyled) hctFindTextStyleByFonts(st->drawing, r.font, r.bigFont, &t);
+  if (r.type == kHctProxyTextStyled || r.type == kHctProxyUnicodeTextStyled)
+    hctFindTextStyleByFonts(st->drawing, r.font, r.bigFont, &t);
   hctProxyPlace(st, m.header, *m.data);
 }
 
@@ -283,7 +284,9 @@ void explodeRecord(HctExplodeState* st, HctProxyPrimitive* r) {
     case kHctProxyMesh: hctExplodeMesh(st, *r); break;
     case kHctProxyShell: hctExplodeShell(st, *r); break;
     case kHctProxyText:
-    case kHctProxyTextStyled: text(st, *r); break;
+    case kHctProxyTextStyled:
+    case kHctProxyUnicodeText:
+    case kHctProxyUnicodeTextStyled: text(st, *r); break;
     case kHctProxyXLine:
     case kHctProxyRay: infiniteLine(st, *r); break;
     case kHctProxyColour: t.colour = static_cast<int16_t>(r->value); break;

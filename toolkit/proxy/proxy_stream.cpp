@@ -1,6 +1,8 @@
 #include "toolkit/proxy/proxy_stream.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
@@ -12,7 +14,7 @@ namespace {
 constexpr int32_t kRecordHeaderSize = 8;
 constexpr int32_t kPointSize = 24;
 constexpr int32_t kPoint2dSize = 16;
-constexpr int32_t kLastKnownType = 32;
+constexpr int32_t kLastKnownType = kHctProxyUnicodeTextStyled;
 
 bool readLong(HctStream* s, int32_t* v) { return hctStreamReadLong(s, v) == 1; }
 bool readReal(HctStream* s, double* v) { return hctStreamReadReal(s, v) == 1; }
@@ -108,31 +110,102 @@ bool readTextPlacement(HctStream* s, HctProxyPrimitive* p) {
   return readPoint(s, &p->position) && readPoint(s, &p->normal) && readPoint(s, &p->direction);
 }
 
-bool readText(HctStream* s, HctProxyPrimitive* p) {
-  return readTextPlacement(s, p) && readReal(s, &p->height) && readReal(s, &p->widthFactor) &&
-         readReal(s, &p->obliqueAngle) &&
-         hctReadProxyText(s, p->text, kHctProxyTextCapacity, hctProxyBytesLeft(s, *p)) == 1;
+// The UTF-16 units of a padded wide text up to its zero unit (at most keep of them are kept,
+// the rest read and dropped), with the padding after it; false when the stream or the limit
+// ends first.
+bool readWideUnits(HctStream* s, int32_t limit, size_t keep, std::u16string* units) {
+  int32_t read = 0;
+  for (;;) {
+    uint8_t low = 0, high = 0;
+    if (read + 2 > limit || hctStreamGetByte(s, &low) != 1 || hctStreamGetByte(s, &high) != 1) return false;
+    read += 2;
+    const auto unit = static_cast<char16_t>(low | (high << 8));
+    if (unit == 0) break;
+    if (units->size() < keep) units->push_back(unit);
+  }
+  for (uint8_t pad = 0; read % 4 != 0; ++read) {
+    if (read >= limit || hctStreamGetByte(s, &pad) != 1) return false;
+  }
+  return true;
 }
 
-bool readStyledText(HctStream* s, HctProxyPrimitive* p) {
-  if (!readTextPlacement(s, p) ||
-      hctReadProxyText(s, p->text, kHctProxyTextCapacity, hctProxyBytesLeft(s, *p)) != 1 ||
-      !readLong(s, &p->length) || !readFlag(s, &p->raw)) {
+// Units as the drawing's texts hold them: below 128 as bytes, any other as a "\U+XXXX"
+// escape, a surrogate as "?"; the first that does not fit in capacity - 1 bytes ends the text.
+void escapeWide(const std::u16string& units, char* text, int32_t capacity) {
+  int32_t kept = 0;
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    const bool lowSurrogate = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (lowSurrogate && i > 0 && units[i - 1] >= 0xD800 && units[i - 1] < 0xDC00) continue;  // one "?" a pair
+    char character[8] = {static_cast<char>(unit), '\0'};
+    if (unit >= 0xD800 && unit <= 0xDFFF) std::strcpy(character, "?");
+    else if (unit >= 128) std::snprintf(character, sizeof character, "\\U+%04X", static_cast<unsigned>(unit));
+    const auto length = static_cast<int32_t>(std::strlen(character));
+    if (kept + length > capacity - 1) break;
+    std::memcpy(text + kept, character, static_cast<size_t>(length));
+    kept += length;
+  }
+  text[kept] = '\0';
+}
+
+// A record's text, narrow or wide.
+bool readString(HctStream* s, const HctProxyPrimitive& p, bool wide, char* text, int32_t capacity) {
+  return (wide ? hctReadProxyWideText : hctReadProxyText)(s, text, capacity, hctProxyBytesLeft(s, p)) == 1;
+}
+
+bool readText(HctStream* s, HctProxyPrimitive* p, bool wide) {
+  return readTextPlacement(s, p) && readReal(s, &p->height) && readReal(s, &p->widthFactor) &&
+         readReal(s, &p->obliqueAngle) && readString(s, *p, wide, p->text, kHctProxyTextCapacity);
+}
+
+// The styled text and its length value, which cuts it (in bytes, or in units for a wide
+// text) when it is not -1 and shorter than the text.
+bool readStyledTextValue(HctStream* s, HctProxyPrimitive* p, bool wide) {
+  std::u16string units;
+  if (wide ? !readWideUnits(s, hctProxyBytesLeft(s, *p), kHctProxyTextCapacity, &units)
+           : !readString(s, *p, false, p->text, kHctProxyTextCapacity)) {
     return false;
   }
-  if (p->length != -1 && p->length >= 0 && p->length < kHctProxyTextCapacity &&
-      static_cast<size_t>(p->length) < std::strlen(p->text)) {
+  if (!readLong(s, &p->length)) return false;
+  const bool cut = p->length >= 0 && p->length < kHctProxyTextCapacity;
+  if (wide) {
+    if (cut && static_cast<size_t>(p->length) < units.size()) units.resize(static_cast<size_t>(p->length));
+    escapeWide(units, p->text, kHctProxyTextCapacity);
+  } else if (cut && static_cast<size_t>(p->length) < std::strlen(p->text)) {
     p->text[p->length] = '\0';
   }
-  if (!readReal(s, &p->height) || !readReal(s, &p->widthFactor) || !readReal(s, &p->obliqueAngle) ||
+  return true;
+}
+
+// The fonts of a wide styled text: bold, italic, character set and pitch and family (longs,
+// dropped), the typeface name, the font file and the big-font file. The typeface, where
+// there is one, is the font, as the narrow record names a TrueType font by its typeface.
+bool readWideFonts(HctStream* s, HctProxyPrimitive* p) {
+  int32_t dropped = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (!readLong(s, &dropped)) return false;
+  }
+  char file[kHctProxyFontCapacity];
+  if (!readString(s, *p, true, p->font, kHctProxyFontCapacity) || !readString(s, *p, true, file, sizeof file) ||
+      !readString(s, *p, true, p->bigFont, kHctProxyFontCapacity)) {
+    return false;
+  }
+  if (p->font[0] == '\0') std::memcpy(p->font, file, sizeof file);
+  return true;
+}
+
+bool readStyledText(HctStream* s, HctProxyPrimitive* p, bool wide) {
+  if (!readTextPlacement(s, p) || !readStyledTextValue(s, p, wide) || !readFlag(s, &p->raw) ||
+      !readReal(s, &p->height) || !readReal(s, &p->widthFactor) || !readReal(s, &p->obliqueAngle) ||
       !readReal(s, &p->tracking)) {
     return false;
   }
   for (uint8_t& flag : p->switches) {
     if (!readFlag(s, &flag)) return false;
   }
-  return hctReadProxyText(s, p->font, kHctProxyFontCapacity, hctProxyBytesLeft(s, *p)) == 1 &&
-         hctReadProxyText(s, p->bigFont, kHctProxyFontCapacity, hctProxyBytesLeft(s, *p)) == 1;
+  if (wide) return readWideFonts(s, p);
+  return readString(s, *p, false, p->font, kHctProxyFontCapacity) &&
+         readString(s, *p, false, p->bigFont, kHctProxyFontCapacity);
 }
 
 // The values of a record of a known type; false when one cannot be read.
@@ -151,8 +224,10 @@ bool readBody(HctStream* s, HctProxyPrimitive* p) {
     case kHctProxyShell:
     case kHctProxyPolylineNormal: return readLong(s, &p->count);
     case kHctProxyMesh: return readLong(s, &p->count) && readLong(s, &p->columns);
-    case kHctProxyText: return readText(s, p);
-    case kHctProxyTextStyled: return readStyledText(s, p);
+    case kHctProxyText:
+    case kHctProxyUnicodeText: return readText(s, p, p->type == kHctProxyUnicodeText);
+    case kHctProxyTextStyled:
+    case kHctProxyUnicodeTextStyled: return readStyledText(s, p, p->type == kHctProxyUnicodeTextStyled);
     case kHctProxyXLine:
     case kHctProxyRay: return readPoints(s, p->points, 2);
     case kHctProxyColour:
@@ -171,7 +246,7 @@ bool readBody(HctStream* s, HctProxyPrimitive* p) {
     case kHctProxyClip: return readClip(s, p);
     case kHctProxyPushMatrix: return readStreamMatrix(s, &p->matrix);
     case kHctProxyPushNormal: return readPoint(s, &p->normal);
-    default: return true;  // 15, 17, 21, 22, 28, 31: nothing (or skipped)
+    default: return true;  // 15, 17, 21, 22, 28, 31, 33 to 35, 37: nothing (or skipped)
   }
 }
 
@@ -252,6 +327,14 @@ int hctReadProxyText(HctStream* stream, char* text, int32_t capacity, int32_t li
     if (read >= limit || hctStreamGetByte(stream, &pad) != 1) return 0;
     ++read;
   }
+  return 1;
+}
+
+int hctReadProxyWideText(HctStream* stream, char* text, int32_t capacity, int32_t limit) {
+  std::u16string units;
+  text[0] = '\0';
+  if (!readWideUnits(stream, limit, static_cast<size_t>(capacity), &units)) return 0;
+  escapeWide(units, text, capacity);
   return 1;
 }
 

@@ -41,6 +41,8 @@ enum HctProxyRecordType : int32_t {
   kHctProxyPushNormal = 30,
   kHctProxyPopMatrix = 31,
   kHctProxyPolylineNormal = 32,
+  kHctProxyUnicodeText = 36,        // kHctProxyText with its texts in UTF-16
+  kHctProxyUnicodeTextStyled = 38,  // kHctProxyTextStyled with its texts in UTF-16
 };
 
 // Linetype indexes the linetype record stores for BYLAYER (-1) and BYBLOCK (-2).
@@ -72,7 +74,7 @@ struct HctProxyPrimitive {
   double height, widthFactor, obliqueAngle, tracking;
   uint8_t raw;
   uint8_t switches[5];
-  int32_t length;  // type 11's length value
+  int32_t length;  // types 11 and 38: the length value
   char text[kHctProxyTextCapacity];
   char font[kHctProxyFontCapacity];
   char bigFont[kHctProxyFontCapacity];
@@ -89,8 +91,8 @@ int hctReadProxyHeader(HctStream* stream);
 
 // Reads the next record into *out. 1; 0 at the end of the stream, when a record's size is
 // below 8 or runs past the stream, when a read fails (every record made before stays the
-// caller's), and (error 162) without a stream. Type 0 and types above 32 are returned with
-// the cursor at their end.
+// caller's), and (error 162) without a stream. Type 0, the types from 33 to 37 other than 36,
+// and types above 38 are returned with the cursor at their end and no values read.
 int hctNextProxyPrimitive(HctStream* stream, HctProxyPrimitive* out);
 
 // Bytes of the record left after the cursor (0 when the cursor is past its end).
@@ -106,6 +108,13 @@ int hctReadProxyPoint(HctStream* stream, HctPoint3d* out);
 // capacity - 1 bytes are kept (always NUL-terminated), no more than limit bytes are read.
 // 1; 0 when the stream or the limit ends before the text's NUL and padding.
 int hctReadProxyText(HctStream* stream, char* text, int32_t capacity, int32_t limit);
+
+// A padded UTF-16 text (little-endian units up to a zero unit, padded to a multiple of 4
+// bytes), as later releases write their texts: characters below 128 are kept as bytes, any
+// other as a "\U+XXXX" escape (a surrogate, which the drawing's texts cannot hold, as "?");
+// the text ends before the first character that does not fit in capacity - 1 bytes. 1; 0
+// as hctReadProxyText.
+int hctReadProxyWideText(HctStream* stream, char* text, int32_t capacity, int32_t limit);
 
 // The value readers of the bodies; each 0 at the first failed read.
 // count shorts, then one padding short when count is odd.

@@ -37,7 +37,8 @@ HctCacheCell* openCell(HctDisplayCache* cache, int32_t code) {
   }
   if (!cell.stream) return nullptr;
   uint8_t flags = 0;
-  if (cell.colour != cache->colour) flags |= 1;
+  // The paper's colour is no palette index: a flag of its own, without a value byte.
+  if (cell.colour != cache->colour) flags |= cache->colour == kHctPaperColour ? 4 : 1;
   if (cell.lineweight != cache->lineweight) flags |= 2;
   if (flags) {
     hctStreamPutByte(cell.stream, kHctCacheAttribute);

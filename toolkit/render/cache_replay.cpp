@@ -141,6 +141,10 @@ class CellReplay {
       colour_ = value;
       if (procs_.hostColor) procs_.hostColor(value, user_);
     }
+    if ((flags & 4) && colour_ != kHctPaperColour) {
+      colour_ = kHctPaperColour;
+      if (procs_.hostColor) procs_.hostColor(kHctPaperColour, user_);
+    }
     if ((flags & 2) && !in->take(&value)) return false;
     if ((flags & 2) && value != lineweight_) {
       lineweight_ = value;
@@ -285,7 +289,8 @@ class CellReplay {
   void* user_;
   Progress* progress_;
   const HctDeviceProcs& procs_;
-  uint8_t colour_ = 7, lineweight_ = 0;
+  int16_t colour_ = 7;
+  uint8_t lineweight_ = 0;
   int16_t x_ = 0, y_ = 0;
   bool polygonOpen_ = false;
   std::vector<HctDevicePoint> points_;

@@ -117,6 +117,9 @@ bool boundaryPoints(HctDrawing* drawing, HctList* list, EntityRecord* record, in
       }
       return true;
     }
+    case kHctEntRegion:
+      hctRegionBoundaryPoints(d.solidModel.satText, setting, out);
+      return true;
     case kHctEntPolyline: {
       auto scratch = std::make_unique<EntityRecord>();
       hctPolylineBoundaryPoints(view, heavyVertices(list, scratch.get()), setting, out);

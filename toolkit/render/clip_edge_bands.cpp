@@ -28,7 +28,8 @@ BandCache gCache;
 int32_t HctEdgeBands::bandOf(double y) const {
   const double k = std::floor((y - y0_) / height_);
   const double last = static_cast<double>(bands_.size() - 1);
-  return static_cast<int32_t>(std::clamp(k, 0.0, last));
+  if (!(k > 0.0)) return 0;  // below the first band, or no number at all (an infinite span)
+  return static_cast<int32_t>(std::min(k, last));
 }
 
 void HctEdgeBands::build(const HctPolygon& polygon) {

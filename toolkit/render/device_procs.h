@@ -86,8 +86,13 @@ using HctPolyPolygonProc = void (*)(const HctDevicePoint* points, const int32_t*
                                     int32_t ringCount, void* userValue);
 using HctTriangleStripProc = void (*)(const HctDevicePoint* points, int32_t count,
                                       void* userValue);
-// Returns a colour the renderer ignores.
+// Returns a colour the renderer ignores. colour is a palette index (0 to 255), or
+// kHctPaperColour.
 using HctColorProc = int16_t (*)(int16_t colour, void* userValue);
+
+// The colour the color procedure is handed for fills in the paper's colour (wipeouts): the
+// page's background, hiding what was drawn under them, never made to stand out from it.
+inline constexpr int16_t kHctPaperColour = 1000;
 using HctViewProgressProc = void (*)(int16_t percent, void* userValue);
 using HctTickProc = void (*)(void* userValue);
 using HctXrefFailedProc = void (*)(const char* path, void* userValue);

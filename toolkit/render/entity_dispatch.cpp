@@ -248,8 +248,8 @@ Next route(HctWalk* walk) {
     case kHctEnt3dSolid:
     case kHctEntBody: hctDrawAcisEntity(walk); break;
     default:
-      // LWPOLYLINE, RTEXT, IMAGE and OLE2FRAME are drawn here; ARCALIGNEDTEXT, WIPEOUT frames
-      // and the other classes from their graphics; HATCH only while FILLMODE is on.
+      // LWPOLYLINE, RTEXT, IMAGE, WIPEOUT and OLE2FRAME are drawn here; ARCALIGNEDTEXT and the
+      // other classes from their graphics; HATCH only while FILLMODE is on.
       if (type == 0) break;
       if (type == hctClassHatch(drawing)) {
         if ((!walk->header || walk->header->fillmode != 0) && !hctDrawHatchEntity(walk)) return Next::fail;
@@ -264,6 +264,8 @@ Next route(HctWalk* walk) {
       } else if (type == hctClassImage(drawing)) {
         hctDrawImage(drawing, walk->call->entityList, &walk->entity, &walk->data.image,
                      walk->matrices);
+      } else if (type == hctClassWipeout(drawing)) {
+        hctDrawWipeout(walk);
       } else if (type == hctClassOle2Frame(drawing)) {
         hctDrawOleFrame(drawing, walk->data.ole2Frame, walk->matrices);
       } else if (!hctDrawClassGraphics(walk)) {

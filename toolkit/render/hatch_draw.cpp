@@ -2,8 +2,6 @@
 // linetype or the solid fill, with a warning for a hatch that cannot be drawn as stored.
 #include <atomic>
 #include <cmath>
-#include <cinttypes>
-#include <cstdio>
 #include <mutex>
 #include <new>
 #include <string>
@@ -18,23 +16,21 @@
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/solid_fill.h"
-#include "toolkit/render/hatch_warnings.h"
+#include "toolkit/render/drawing_warnings.h"
 
 namespace {
 
 std::atomic<int32_t> gWarnings{0};
 std::mutex gLastWarningLock;
 std::string gLastWarning;
-std::vector<std::string> gUntaken;  // guarded by gLastWarningLock
 
 void warn(const HctWalk* walk, const std::string& what) {
-  char name[64];
-  std::snprintf(name, sizeof name, "hatch %" PRIX64 ": ", hctHandleToU64(walk->entity.handle));
+  const std::string line = hctWarningEntityName("HATCH", walk->entity.handle) + ": " + what;
   {
     std::lock_guard<std::mutex> lock(gLastWarningLock);
-    gLastWarning = name + what;
-    gUntaken.push_back(gLastWarning);
+    gLastWarning = line;
   }
+  hctAddDrawingWarning(line);
   gWarnings.fetch_add(1);
 }
 
@@ -117,10 +113,6 @@ int32_t hctDrawHatchEntity(HctWalk* walk) {
 
 int32_t hctHatchWarningCount() { return gWarnings.load(); }
 
-std::vector<std::string> hctTakeHatchWarnings() {
-  std::lock_guard<std::mutex> lock(gLastWarningLock);
-  return std::exchange(gUntaken, {});
-}
 
 std::string hctHatchLastWarning() {
   std::lock_guard<std::mutex> lock(gLastWarningLock);

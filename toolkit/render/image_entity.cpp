@@ -12,6 +12,7 @@
 #include "toolkit/render/detail/image_draw.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/spatial_clip.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 
@@ -134,6 +135,9 @@ int32_t hctDrawImage(HctDrawing* drawing, HctList* list, HctEntityHeader* header
   HctImageDefData definition{};
   if (!readDefinition(drawing, *image, &definition)) return 0;
   if (!hctImageIsPlaceable(*image)) {
+    if (header != nullptr)
+      hctAddDrawingWarning(hctWarningEntityName("IMAGE", header->handle) +
+                           ": its size or direction cannot place it; it is not drawn");
     gImageWarnings.fetch_add(1);
     return 1;
   }

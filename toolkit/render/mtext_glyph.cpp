@@ -12,11 +12,12 @@ namespace {
 
 double nonZero(double value) { return value != 0 ? value : 1.0; }
 
-// Glyph units to block coordinates at the pen, with the state's slant and scale.
-HctMatrix glyphMatrix(const HctMTextRun& run, const HctMTextState& state) {
+// Glyph units to block coordinates at the pen (moved by shift), with the state's slant and
+// scale.
+HctMatrix glyphMatrix(const HctMTextRun& run, const HctMTextState& state, double shiftU = 0, double shiftV = 0) {
   HctMatrix identity;
   hctMatrixSetIdentity(&identity);
-  const HctPoint3d origin{run.penU, run.penV + state.verticalOffset, 0};
+  const HctPoint3d origin{run.penU + shiftU, run.penV + state.verticalOffset + shiftV, 0};
   return hctTextLineMatrix(identity, origin, 0, state.obliqueAngle, state.widthFactor * state.unitScale,
                            state.unitScale);
 }
@@ -27,6 +28,23 @@ void fillViewMatrices(HctMTextPass* pass, const HctMatrix& local) {
   hctMatrixMultiply(local, pass->frame, &world);
   for (int32_t i = 0; i < pass->recordCount; ++i)
     hctMatrixMultiply(world, pass->view->records[i].matrix, &pass->matrices[i]);
+}
+
+// The advance of code at the pen in block coordinates, measured without output; the glyph
+// font's read position is left on the glyph for the stroke that follows.
+HctPoint3d glyphAdvance(HctMTextPass* pass, const HctMTextRun& run, const HctMTextState& state, uint16_t code,
+                        HctFont* glyphFont, HctStrokeState stroke) {
+  const HctMatrix local = glyphMatrix(run, state);
+  stroke.drawFlag = 0;
+  stroke.transforms = nullptr;
+  HctTextBox scratch;
+  hctTextBoxReset(&scratch);
+  const uint64_t glyphStart = hctFontTell(glyphFont);
+  hctStrokeGlyph(pass->drawing, code, glyphFont, &stroke, 0, &scratch, &local);
+  hctFontSeek(glyphFont, glyphStart);
+  HctPoint3d end{stroke.penX, stroke.penY, 0};
+  hctTransformPoint3d(end, local, &end);
+  return {end.x - run.penU, end.y - (run.penV + state.verticalOffset), 0};
 }
 
 }  // namespace
@@ -79,7 +97,6 @@ void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& st
   HctFont* bigFont = trueType ? nullptr : state.bigFont;
   HctFont* glyphFont = trueType ? font : hctSelectGlyph(pass->drawing, font, bigFont, code, options);
   if (glyphFont == nullptr) return;
-  const HctMatrix local = glyphMatrix(*run, state);
   HctStrokeState stroke{};
   stroke.textFlags = pass->vertical ? kHctTextVertical : 0;
   stroke.font = font;
@@ -87,12 +104,26 @@ void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& st
   stroke.scaleX = stroke.scaleY =
       bigFont != nullptr && glyphFont != bigFont ? bigFont->bigHeight / nonZero(font->above) : 1.0;
   stroke.lineHeight = font->above;
+  // In vertical text a glyph that has no moves of its own for vertical text (a TrueType
+  // glyph, a shape without them) hangs centred below the pen, and the pen then moves down
+  // by the text height and a third of it.
+  bool hanging = false;
+  HctMatrix local = glyphMatrix(*run, state);
+  if (pass->vertical) {
+    const HctPoint3d advance = glyphAdvance(pass, *run, state, code, glyphFont, stroke);
+    hanging = std::isfinite(advance.x) && std::isfinite(advance.y) && advance.y > -1e-9 * std::abs(state.height);
+    if (hanging) local = glyphMatrix(*run, state, -advance.x / 2, -state.height);
+  }
   if (run->draw) {
     fillViewMatrices(pass, local);
     stroke.transforms = pass->matrices;
     stroke.drawFlag = 1;
   }
   hctStrokeGlyph(pass->drawing, code, glyphFont, &stroke, state.lineFlags, &run->box, &local);
+  if (hanging) {
+    run->penV -= state.height * (4.0 / 3.0) * (1 + state.tracking);
+    return;
+  }
   HctPoint3d end{stroke.penX, stroke.penY, 0};
   hctTransformPoint3d(end, local, &end);
   const double du = end.x - run->penU, dv = end.y - (run->penV + state.verticalOffset);

@@ -350,6 +350,31 @@ void setLineFeedRule(const HctDrawing* drawing, const char* text) {
   if (drawing->versionIndex == kVersionR13 && std::strchr(text, '\n') != nullptr) hctSkipLineFeeds = 0;
 }
 
+// Where line feeds would be passed over, each line feed (with a carriage return before it)
+// becomes a paragraph break, as a user sees a line feed in a text ("^J" in DXF files). The
+// text is replaced by a new buffer when it holds one; false (the text kept) on memory
+// shortage.
+bool breakAtLineFeeds(char** text) {
+  if (hctSkipLineFeeds == 0 || std::strchr(*text, '\n') == nullptr) return true;
+  const size_t length = std::strlen(*text);
+  auto* broken = static_cast<char*>(hctSysMalloc(2 * length + 10));
+  if (broken == nullptr) return false;
+  std::memset(broken, 0, 2 * length + 10);
+  char* out = broken;
+  for (const char* in = *text; *in != '\0'; ++in) {
+    if (in[0] == '\r' && in[1] == '\n') continue;
+    if (*in != '\n') {
+      *out++ = *in;
+      continue;
+    }
+    *out++ = '\\';
+    *out++ = 'P';
+  }
+  hctSysFree(*text);
+  *text = broken;
+  return true;
+}
+
 // The MText's style: by handle, else the first style of the table.
 HctTextStyleRecord mtextStyle(HctDrawing* drawing, const HctHandle& handle) {
   HctTextStyleRecord style{};
@@ -385,8 +410,9 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
   if (view == nullptr || hctRenderState() == nullptr) return 1;
   char* text = nullptr;
   if (hctGetMTextString(data, &text) == 0) return 1;
-  prepareText(text);
   setLineFeedRule(drawing, text);
+  breakAtLineFeeds(&text);
+  prepareText(text);
   const HctTextStyleRecord style = mtextStyle(drawing, data->style);
   HctStyleFonts fonts{};
   if (hctIsBlankText(text) != 0 || hctResolveStyleFonts(drawing, style, &fonts) == 0) {
@@ -404,7 +430,6 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
   pass.colourByBlock = colourByBlock;
   pass.width = width;
   pass.vertical = data->drawingDirection == 3 || (style.flags & kHctStyleVertical) != 0;
-  pass.asciiDxf = drawing->sourceFormat == kHctSourceDxf;
   hctFontKindCode(fonts.font->fontKind, &pass.kindCode);
   pass.matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount));
   if (pass.matrices == nullptr) {

@@ -40,20 +40,15 @@ Stack readStack(const HctMTextPass& pass, HctMTextState* state) {
   uint16_t code = 0;
   uint8_t options = 0, escaped = 0;
   StackPart* part = &stack.upper;
-  bool skipBlank = false;
+  // ASCII DXF files write a caret as "^ ": the reader has made it a caret again, so a blank
+  // after the separator is the text's own.
   while (hctReadStackChar(&state->cursor, pass.kindCode, &code, &token, &options, &escaped) != 0) {
     if (escaped == 0 && code == ';') break;
     if (part == &stack.upper && escaped == 0 && (code == '/' || code == '^' || code == '#')) {
       stack.separator = code;
       part = &stack.lower;
-      skipBlank = code == '^' && pass.asciiDxf;
       continue;
     }
-    if (skipBlank && code == ' ') {
-      skipBlank = false;
-      continue;
-    }
-    skipBlank = false;
     part->chars.push_back(StackChar{code, options});
   }
   return stack;

@@ -245,7 +245,8 @@ void text(ProxyPen& pen, const HctProxyPrimitive& r) {
   header.extrusion = {0, 0, 1};
   header.flags &= static_cast<uint8_t>(~kHctEntFlagExtruded);
   HctPoint3d insertion = r.position, direction = r.direction;
-  const double tolerance = r.type == kHctProxyTextStyled ? kStyledNormalTolerance : 0.0;
+  const bool styled = r.type == kHctProxyTextStyled || r.type == kHctProxyUnicodeTextStyled;
+  const double tolerance = styled ? kStyledNormalTolerance : 0.0;
   HctMatrix frame, inverse;
   if (differsFromUnitZ(r.normal, tolerance) && planeFrame(r.normal, &frame, &inverse)) {
     header.extrusion = r.normal;
@@ -338,7 +339,9 @@ void drawRecord(ProxyPen& pen, HctProxyPrimitive& r) {
     case kHctProxyMesh: mesh(pen, r); break;
     case kHctProxyShell: shell(pen, r); break;
     case kHctProxyText:
-    case kHctProxyTextStyled: text(pen, r); break;
+    case kHctProxyTextStyled:
+    case kHctProxyUnicodeText:
+    case kHctProxyUnicodeTextStyled: text(pen, r); break;
     case kHctProxyXLine:
     case kHctProxyRay: infiniteLine(pen, r); break;
     case kHctProxyColour:
@@ -400,9 +403,6 @@ int32_t hctDrawClassGraphics(HctWalk* walk) {
   const uint16_t type = walk->entity.type;
   const HctDrawing* drawing = walk->drawing;
   if (type == hctClassArcAlignedText(drawing)) return hctDrawProxyGraphics(walk, walk->data.arcAlignedText.graphics);
-  if (type == hctClassWipeout(drawing)) {
-    return walk->view->wipeoutFrame == 1 ? hctDrawProxyGraphics(walk, walk->data.image.graphics) : 1;
-  }
   if (type < kHctEntProxy || hctIsKnownClassType(drawing, type)) return 1;
   return hctDrawProxyGraphics(walk, walk->data.proxy.graphics);
 }

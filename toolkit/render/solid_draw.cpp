@@ -4,7 +4,6 @@
 #include "toolkit/render/detail/solid_draw.h"
 
 #include <algorithm>
-#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -15,15 +14,13 @@
 #include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/solid_request.h"
 #include "toolkit/solids/draw/sat_draw.h"
 #include "toolkit/solids/sat/drawing_sat_texts.h"
 
 namespace {
-
-std::mutex gWarningsLock;
-std::vector<std::string> gWarnings;
 
 void hctSatEmitSegment(const HctSolidRequest& r, HctPoint3d p0, HctPoint3d p1) {
   hctEmitPrimitive(r.drawing, p0, p1, r.blockTransform, r.matrices, r.linetype, r.linetypeDrawing,
@@ -32,10 +29,7 @@ void hctSatEmitSegment(const HctSolidRequest& r, HctPoint3d p0, HctPoint3d p1) {
 
 void hctSatWarning(const char* text, void* context) {
   const HctSolidRequest& request = *static_cast<HctSolidPaths*>(context)->request;
-  std::string line = std::string(hctSolidTypeName(request.type)) + " " +
-                     hctSolidHandleText(request.handle) + ": " + text;
-  std::lock_guard<std::mutex> lock(gWarningsLock);
-  gWarnings.push_back(std::move(line));
+  hctAddDrawingWarning(hctWarningEntityName(hctSolidTypeName(request.type), request.handle) + ": " + text);
 }
 
 }  // namespace
@@ -86,11 +80,6 @@ int32_t hctDefaultSolidProc(HctSolidRequest* request, int32_t* /*workWord*/) {
   const int32_t result = hctDrawSatSolid(&draw);
   hctStreamFree(paths.stream);
   return result;
-}
-
-std::vector<std::string> hctTakeSolidWarnings() {
-  std::lock_guard<std::mutex> lock(gWarningsLock);
-  return std::exchange(gWarnings, {});
 }
 
 int32_t hctDrawAcisEntity(HctWalk* walk) {

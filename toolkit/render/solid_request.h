@@ -29,8 +29,7 @@ struct HctSolidRequest {
 // The default drawSolid procedure, installed by hctInitRenderer: draws the SAT text's bodies
 // as the entity's segments (through hctEmitPrimitive, so layer, colour, linetype, block
 // transform and viewports apply as for a line). A text the solid renderer refuses draws
-// nothing and adds one warning naming the entity. Answers 0.
+// nothing and adds one drawing warning naming the entity (hctTakeDrawingWarnings,
+// "3DSOLID 2A: ..."). Answers 0.
 int32_t hctDefaultSolidProc(HctSolidRequest* request, int32_t* workWord);
 
-// The warnings of solids drawn since the last call ("3DSOLID 2A: not drawn: ..."), taken.
-std::vector<std::string> hctTakeSolidWarnings();

@@ -48,6 +48,10 @@ inline int32_t hctRoundLineWidth(double width) {
              : 0;
 }
 
+// The colour a host is given, instead of an index, for what hides what was drawn under it
+// (a wipeout's area, an image's frame): the page's own background.
+inline constexpr int16_t kHctHostPaperColour = 1000;
+
 // The files a drawing names that the host finds.
 enum class HctFileKind {
   ExternalReference,  // the drawing file of an external reference
@@ -67,7 +71,7 @@ class HctHost {
                            std::span<const int32_t> counts) = 0;
   // A strip of triangles: every three consecutive points; at least one point.
   virtual void TriangleStrip(std::span<const HctHostPoint> points) = 0;
-  // The colour index (0 to 255) of what follows.
+  // The colour index (0 to 255) of what follows, or kHctHostPaperColour.
   virtual void Color(int16_t index) = 0;
   // The line width of what follows in device units, as the drawing's line weight gives it
   // in the drawn view (0 for none).

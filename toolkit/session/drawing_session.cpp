@@ -23,9 +23,9 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/text_utf8.h"
-#include "toolkit/render/hatch_warnings.h"
 #include "toolkit/render/measured_draw.h"
 #include "toolkit/render/render_state.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/solid_request.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/render/view_types.h"
@@ -204,15 +204,12 @@ void HctSession::Close() {
   layouts_->entries.clear();
   warnings_.clear();
   viewSelected_ = false;
-  hctTakeSolidWarnings();
-  hctTakeHatchWarnings();
+  hctTakeDrawingWarnings();
 }
 
 std::vector<std::string> HctSession::TakeDrawingWarnings() {
   const std::lock_guard lock(ToolkitLock());
-  std::vector<std::string> warnings = hctTakeSolidWarnings();
-  for (std::string& hatch : hctTakeHatchWarnings()) warnings.push_back(std::move(hatch));
-  return warnings;
+  return hctTakeDrawingWarnings();
 }
 
 bool HctSession::Open(const std::filesystem::path& path, std::string& reason,

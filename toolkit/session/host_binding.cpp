@@ -13,6 +13,9 @@
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/render_state.h"
 
+static_assert(kHctHostPaperColour == kHctPaperColour,
+              "a host is given the renderer's paper colour as it is");
+
 namespace {
 
 // Largest number of contours, and of segments per contour, a shape's 16-bit counts hold.

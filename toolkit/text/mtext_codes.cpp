@@ -157,6 +157,8 @@ Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeSta
     case 'S': *character = kHctMTextStack; return Escape::character;
     case '~': *character = kHctMTextNonBreakingSpace; return Escape::character;
     case 'P': token->command = 'P'; return Escape::token;
+    // A column break ends the paragraph: the toolkit's MText records hold no columns.
+    case 'N': token->command = 'P'; return Escape::token;
     // Later format versions: paragraph properties and strike-through draw nothing here.
     case 'p': skipToSemicolon(cursor); return Escape::skipped;
     case 'K': case 'k': return Escape::skipped;

@@ -68,7 +68,8 @@ void hctParseMTextNumber(const char** cursor, double* value, uint8_t* relative);
 // the main and big font for the double-byte and "\M+" rules. *character receives the
 // character (0 for a command), *options the glyph lookup options (kHctSelect* bits).
 // 0 at the end of the text, else 1. Never reads past the terminating NUL. Codes of later
-// format versions, "\p...;" and "\K" / "\k", are consumed without a token.
+// format versions, "\p...;" and "\K" / "\k", are consumed without a token; their column
+// break "\N" is a paragraph break (command 'P').
 int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kindCode, uint16_t* character,
                            HctMTextToken* token, uint8_t* options, const HctStrokeState* state);
 

@@ -2,8 +2,9 @@
 // rasterised: model pages framed by what is drawn (stored extents too large, too small,
 // cutting the drawing or missing; infinite lines do not widen the frame, they run to its
 // edges), white fills printed in the complement of the white page, and drawings that need
-// mending (repeated handles, a layout without its block record) converted with a warning, and
-// a hatch of tiny dashes converted at once with a warning.
+// mending (repeated handles, a layout without its block record) converted with a warning,
+// a hatch of tiny dashes converted at once with a warning, gradient fills and wipeouts,
+// and a viewport clipped by a region.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -234,6 +235,56 @@ TEST_F(FixtureDrawingsTest, LayoutWithoutBlockRecordIsSkippedWithOneWarning) {
   EXPECT_EQ(outline.find("Lost"), std::string::npos) << outline;
 }
 
+// A gradient hatch is filled in its first colour (red); a WIPEOUT hides what was drawn under
+// it: the pixels there are the white paper, while the fill beside it stays ink.
+TEST_F(FixtureDrawingsTest, GradientsTakeTheirFirstColourAndWipeoutsHideWhatIsUnder) {
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  ASSERT_EQ(fixtures.drawings.count("masks"), 1u);
+  const FixtureDrawing& d = fixtures.drawings.at("masks");
+  const std::vector<FixtureProbe> probes = ProbesOf(fixtures, "masks");
+  ASSERT_EQ(probes.size(), 3u);
+  UseColourMode(0);
+  const pdftest::Raster raster = ConvertModelPage(d.file);
+  ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+  for (const FixtureProbe& p : probes) {
+    SCOPED_TRACE(p.what);
+    const auto [px, py] = ProbePixel(raster, d, p);
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const uint32_t c = raster.colourAt(px + dx, py + dy);  // 0x00BBGGRR
+        if (p.what == "gradient")
+          EXPECT_EQ(c, 0x0000FFu) << "not red at " << px + dx << ", " << py + dy;
+        else if (p.what == "under_wipeout")
+          EXPECT_EQ(c, 0xFFFFFFu) << "not paper at " << px + dx << ", " << py + dy;
+        else
+          EXPECT_TRUE(rastertest::Ink(raster, px + dx, py + dy)) << "no ink at " << px + dx << ", " << py + dy;
+      }
+  }
+}
+
+// A viewport clipped by a REGION shows model space inside the region's outline alone: the
+// layout's ink is the 10 by 10 square (the region's edges and the fill within), not the 30 by
+// 10 viewport, and it is ink throughout.
+TEST_F(FixtureDrawingsTest, AViewportClippedByARegionInksOnlyInsideItsOutline) {
+  WriteSettings("OutputPDFFileOpt=2\nOutputLayout=1\nPaperSizeID=9\nOutputColor=2\nLineWidthOpt=1\nLineWidth=1\n");
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  ASSERT_EQ(fixtures.drawings.count("region-clip"), 1u);
+  const fs::path in = fixtures.drawings.at("region-clip").file;
+  Convert(in);
+  const std::string outline = pdftest::OutlineTree(PdfOf(in));
+  ASSERT_NE(outline.find("Clipped"), std::string::npos) << outline;
+  const pdftest::Raster raster = pdftest::RenderPage(PdfOf(in), 2, 72);
+  ASSERT_GT(raster.width, 0) << "pdftoppm failed";
+  const InkBox ink = FindInkBox(raster);
+  ASSERT_FALSE(ink.empty()) << "the layout page is blank";
+  ASSERT_GT(ink.height(), 20) << "too small to measure";
+  EXPECT_NEAR(static_cast<double>(ink.width()) / ink.height(), 1.0, 0.05) << ink.width() << " x " << ink.height();
+  long blank = 0;
+  for (int y = ink.y0; y <= ink.y1; ++y)
+    for (int x = ink.x0; x <= ink.x1; ++x) blank += !rastertest::Ink(raster, x, y);
+  EXPECT_LE(blank, 2 * (ink.width() + ink.height())) << "pixels without ink inside the outline";
+}
+
 // A hatch whose one pattern family would lay 10^14 dashes of 1e-9 converts into a small PDF
 // with its lines drawn whole (the square shows ink) and one warning naming the hatch.
 TEST_F(FixtureDrawingsTest, HatchOfTinyDashesConvertsWithOneWarning) {
@@ -243,7 +294,7 @@ TEST_F(FixtureDrawingsTest, HatchOfTinyDashesConvertsWithOneWarning) {
   const auto run = Convert(d.file);
   const std::string messages = programtest::MessageLines(run.errors);
   EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
-  EXPECT_EQ(messages.rfind("Mireval: " + d.file.string() + ": hatch ", 0), 0u) << messages;
+  EXPECT_EQ(messages.rfind("Mireval: " + d.file.string() + ": HATCH ", 0), 0u) << messages;
   EXPECT_NE(messages.find("drawn as continuous lines.\n"), std::string::npos) << messages;
   EXPECT_LT(fs::file_size(PdfOf(d.file)), uintmax_t{1} << 20);
   const pdftest::Raster raster = pdftest::RenderPage(PdfOf(d.file), 1, 72);

@@ -292,6 +292,7 @@ std::pair<double, double> PageSize(const fs::path& pdf) {
 struct RasterCase {
   fs::path drawing;  // converted by the program
   fs::path oracle;   // the DXF ezdxf reads for it (ezdxf reads no DWG)
+  std::set<std::string> unread = {};  // kinds of the oracle this drawing's copy cannot give
 };
 
 class LayoutRasterTest : public programtest::ProgramRunTest {
@@ -363,22 +364,30 @@ void ExpectInkFollows(const ModelGeometry& geometry, const fs::path& pdf) {
 
 // The sample drawing, as ASCII and binary DXF and as the same drawing saved as R2000 and R14 DWG:
 // every kind the renderer draws is inked along ezdxf's geometry, kinds not drawn yet are
-// those of the table, and no ink lies away from everything either drawing has.
+// those of the table, and no ink lies away from everything either drawing has. The 2010
+// binary DXF copy, whose multileaders and tables draw their texts in UTF-16 records, is held
+// to the R2000 copy's geometry; its solids and region hold SAT texts of version 21500, which
+// the solid renderer does not read.
 TEST_F(LayoutRasterTest, ModelSpaceInkFollowsEzdxfGeometry) {
   const fs::path sampleDxf = kDrawings / "dxf" / "sample_AC1015_ascii.dxf";
   const fs::path sampleBinary = kDrawings / "dxf" / "sample_AC1015_binary.dxf";
   const RasterCase cases[] = {{sampleDxf, sampleDxf},
                               {kDrawings / "dwg" / "r2000-sample.dwg", sampleDxf},
                               {kDrawings / "dwg" / "r14-sample.dwg", sampleDxf},
-                              {sampleBinary, sampleBinary}};
+                              {sampleBinary, sampleBinary},
+                              {kDrawings / "dxf" / "sample_AC1024_binary.dxf", sampleDxf, {"3DSOLID", "REGION"}}};
   for (const RasterCase& c : cases) {
     SCOPED_TRACE(c.drawing.string());
     const auto script = pdftest::RunTool(
         {"/usr/bin/python3", (kTestData / "layout_geometry.py").string(), c.oracle.string()});
     ASSERT_NE(script.exitCode, 3) << "python3-ezdxf is not installed (scripts/install-deps.sh)";
     ASSERT_EQ(script.exitCode, 0);
-    const ModelGeometry geometry = ParseGeometry(script.output);
+    ModelGeometry geometry = ParseGeometry(script.output);
     ASSERT_FALSE(geometry.kinds.empty());
+    for (const std::string& kind : c.unread) {
+      geometry.kinds.erase(kind);
+      geometry.present.erase(kind);
+    }
 
     const fs::path pdf = folder_.file(c.drawing.filename().string() + ".pdf");
     const auto run = programtest::RunProgram(

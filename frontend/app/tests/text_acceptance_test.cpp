@@ -453,6 +453,23 @@ TEST_P(MTextInkTest, LiesInTheBoxesEzdxfEstimates) {
   EXPECT_LE(static_cast<double>(stray) / totalInk, 0.01) << stray << " of " << totalInk;
 }
 
+// Multi-line texts drawn top to bottom, by their drawing direction or by their style's
+// vertical flag (make_mtext_codes.py; ezdxf draws them across, so the ink alone is measured):
+// the eight letters stand below one another, a column far taller than wide.
+TEST_F(TextAcceptanceTest, VerticalMTextRunsDownThePage) {
+  for (const char* name : {"mtext_vertical_code.dxf", "mtext_vertical_style.dxf"}) {
+    SCOPED_TRACE(name);
+    const pdftest::Raster raster = ConvertAndRender(kTestData / name, 72);
+    ASSERT_GT(raster.width, 0);
+    int x0 = raster.width, x1 = -1, y0 = raster.height, y1 = -1;
+    for (int y = 0; y < raster.height; ++y)
+      for (int x = 0; x < raster.width; ++x)
+        if (rastertest::Ink(raster, x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    ASSERT_GE(x1, x0) << "the page is empty";
+    EXPECT_GT(y1 - y0 + 1, 4 * (x1 - x0 + 1)) << "ink " << x1 - x0 + 1 << " wide, " << y1 - y0 + 1 << " high";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Drawings, MTextInkTest,
     ::testing::Values(MTextCase{kDrawings / "dxf" / "mtext_complex_inline_codes.dxf", 100, 1.0, 0},
@@ -461,6 +478,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MTextCase{kDrawings / "dxf" / "sample_AC1015_ascii.dxf", 200, 1.0, 0},
                       MTextCase{kDrawings / "dwg" / "r2000-text.dwg", 200, 1.0, 0},
                       MTextCase{kDrawings / "dwg" / "r2000-sample.dwg", 200, 1.0, 31},
-                      MTextCase{kDrawings / "dwg" / "r14-example.dwg", 200, 1.0, 17}));
+                      MTextCase{kDrawings / "dwg" / "r14-example.dwg", 200, 1.0, 17},
+                      // Line feeds and tabs written "^J" and "^I" (make_mtext_codes.py).
+                      MTextCase{kTestData / "mtext_carets.dxf", 200, 1.0, 0},
+                      // Static columns: a column break ends the first column's text.
+                      MTextCase{kTestData / "mtext_columns.dxf", 200, 1.0, 0}));
 
 }  // namespace

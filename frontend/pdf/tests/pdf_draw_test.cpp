@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf_test_support.h"
+#include "toolkit/session/drawing_host.h"
 
 namespace {
 
@@ -81,6 +82,39 @@ TEST(PdfDraw, PolygonInTheBackgroundColourIsFilledAndOutlinedInTheComplement) {
             "S\n1 0 0 rg\n0 0 m\n10 0 l\n10 10 l\n0 0 l\nf\n1 0 0 RG\n0 0 m\n"
             // the test's page end strokes the open one-point path
             "S\n");
+}
+
+// The renderer's paper colour (wipeouts) fills and outlines in the page background itself,
+// never in its complement as other colours equal to the background are.
+TEST(PdfDraw, PaperColourFillsInThePageBackgroundInEveryMode) {
+  struct Case {
+    PdfColourMode mode;
+    uint32_t background;
+    const char* colour;  // the page background's components
+  };
+  const Case cases[] = {
+      {PdfColourMode::Colour, 0xFFFFFF, "1 1 1"},
+      {PdfColourMode::Colour, kBlue, "0 0 1"},
+      {PdfColourMode::Grey, kBlue, "0.1137 0.1137 0.1137"},
+      {PdfColourMode::BlackAndWhite, 0xFFFFFF, "1 1 1"},
+  };
+  const std::vector<DevicePoint> points = {{0, 0}, {10, 0}, {10, 10}};
+  const std::vector<int32_t> counts = {3};
+  for (const Case& c : cases) {
+    auto context = MakeContext(c.mode, c.background);
+    const std::string content = DrawnContent(context, [&] {
+      SelectColorPen(context, kHctHostPaperColour);
+      SelectLineweightPen(context, 50);  // keeps the paper colour
+      PdfFillPolygon(context, 0, 2, points);
+      PdfFillPolyPolygon(context, points, counts);
+    });
+    // Both fills and their outlines in the background (set once); the open one-point paths
+    // after each are stroked in it too.
+    EXPECT_EQ(content, std::string(c.colour) + " rg\n" + c.colour + " RG\n" +
+                           "0 0 m\n10 0 l\n10 10 l\n0 0 l\nB\n0 0 m\nS\n"
+                           "0 0 m\n0 0 l\n10 0 l\n10 10 l\n0 0 l\nf\n0 0 m\nS\n")
+        << c.colour;
+  }
 }
 
 TEST(PdfDraw, PolyPolygonPaintsHolesInTheBackgroundAfterTheOuterRings) {

@@ -7,6 +7,7 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/database_nesting.h"
 #include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/header/header_order.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
@@ -67,14 +68,20 @@ std::int64_t readModularChar(const std::vector<std::uint8_t>& bytes, std::size_t
 }
 
 // An entity record's graphics flag and, when set, the graphics: a raw long count and that many
-// bytes, which must lie inside the record (5 otherwise). No object keeps them yet.
-void skipGraphics(QvDwgFileSplitStream& in, int version) {
+// bytes, which must lie inside the record (83 otherwise). An object that keeps graphics gets
+// them; others pass over them.
+void readGraphics(QvDwgFileSplitStream& in, int version, QvArray<std::uint8_t>* graphics) {
+  if (graphics != nullptr) graphics->resize(0);
   if (!in.readBoolean()) return;
   const std::uint64_t bytes =
       version >= 28 ? std::uint64_t(in.readInt64()) : std::uint64_t(std::uint32_t(in.readRawLong()));
-  if (bytes >= in.bitsLeft() / 8) throw QvError(eQvInvalidInput);
-  const std::uint64_t bits = bytes * 8;
-  in.seek(std::int64_t(bits), 1);
+  if (bytes >= in.bitsLeft() / 8) throw QvError(eQvObjectImproperlyRead);
+  if (graphics == nullptr) {
+    in.seek(std::int64_t(bytes * 8), 1);
+    return;
+  }
+  graphics->resize(std::uint32_t(bytes));
+  if (bytes != 0) in.readBytes(graphics->mutableData(), std::uint32_t(bytes));
 }
 
 // What an object record's data begin with: its type and the handle it carries (after the
@@ -127,8 +134,26 @@ void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgress
   QvDwgInController::attachDatabase(database, meter);
   classMap_.emplace();
   loadSections();
-  QV_NOT_BUILT_NOOP("the arrowhead block names of R13-R14 files (block records)");
   if (database->databaseImpl()->previewWanted) readPreviewImage(database->databaseImpl()->preview);
+}
+
+void QvDwgFileLoader::resolveDimensionBlockNames() {
+  const QvDbNamedLookups* lookups = qvNamedLookups();
+  QvDbDatabaseImpl& impl = *database()->databaseImpl();
+  const QvDbObjectPtr blocks = impl.blockTableId.openObject(kQvDbForRead);
+  if (lookups == nullptr || !blocks) return;
+  for (int i = 0; i < 3; ++i) {
+    const QvString& name = dimblkNames_[i];
+    if (name.isEmpty() || name == u".") continue;
+    // The standard arrowheads are blocks of the name after an underscore.
+    QvDbObjectId id = lookups->entryId(blocks.get(), name);
+    if (id.isNull()) id = lookups->entryId(blocks.get(), QvString(u"_").append(name));
+    QV_NOT_BUILT_NOOP("building the arrowhead block of a name without a block record");
+    if (id.isNull()) continue;
+    if (i == 0) impl.storeHeaderDIMBLK(id);
+    if (i == 1) impl.storeHeaderDIMBLK1(id);
+    if (i == 2) impl.storeHeaderDIMBLK2(id);
+  }
 }
 
 void QvDwgFileLoader::loadSections() {
@@ -141,7 +166,10 @@ void QvDwgFileLoader::loadSections() {
 
 void QvDwgFileLoader::readFrom(QvStreamBuf* stream) { crc_ = QvStreamWithCrc16::create(stream); }
 
-void QvDwgFileLoader::finishHook() { loadPendingObjects(); }
+void QvDwgFileLoader::finishHook() {
+  loadPendingObjects();
+  if (dwgVersion() <= kQvDwgVersionR14) resolveDimensionBlockNames();
+}
 
 QvCodePageId QvDwgFileLoader::drawingCodePage() const {
   QvDbDatabase* owner = database();
@@ -408,7 +436,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   object.release();
   QvDbObjectPtr open = QvDbObjectId(stub).safeOpenObject(kQvDbForWrite);
   open->impl()->readDwgXData(open.get(), &in);
-  if (QvDbDwgClassMap::describesEntities(cls)) skipGraphics(in, version);
+  if (QvDbDwgClassMap::describesEntities(cls)) readGraphics(in, version, open->impl()->graphicsBytes());
   if (version <= 21) in.beginObject();
   open->readDwgFields(&in);
   open->impl()->convertForVersion(open.get(), kDwgFormat, version);

@@ -88,6 +88,9 @@ class QvDwgFileLoader : public QvDwgInController {
   // The arrowhead block names (DIMBLK, DIMBLK1, DIMBLK2) of R13-R14 header variables, kept
   // for resolving once block records are read.
   QvString dimblkNames_[3];
+  // Sets each arrowhead variable whose name names a block record to that record (after the
+  // objects are loaded).
+  void resolveDimensionBlockNames();
   // One buffer per nesting depth of object loading (a deque: outer buffers never move).
   std::deque<QvArray<std::uint8_t>> buffers_;
   // The object map's entries (handle, offset) until checkObjectHandles has checked them.

@@ -409,6 +409,23 @@ void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
   }
 }
 
+namespace {
+
+// The graphics flag and, when there are graphics, their size and bytes.
+void writeGraphics(QvDwgFileSplitStream& bits, const QvArray<std::uint8_t>* graphics, int version) {
+  const bool some = graphics != nullptr && graphics->length() != 0;
+  bits.writeBoolean(some);
+  if (!some) return;
+  if (version >= 28) {
+    bits.writeInt64(std::int64_t(graphics->length()));
+  } else {
+    bits.writeRawLong(std::int32_t(graphics->length()));
+  }
+  bits.writeBytes(graphics->begin(), std::uint32_t(graphics->length()));
+}
+
+}  // namespace
+
 void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   QvArray<std::uint8_t> data, handles, texts;
   const int version = dwgVersion();
@@ -428,8 +445,8 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   bits.writeHandle(item.handle);
   bits.setCurrentHandle(item.handle);
   object->impl()->writeDwgXData(object, &bits);
-  // No object keeps graphics to write yet: entities say that none follow.
-  if (QvDbDwgClassMap::describesEntities(object->runtimeClass())) bits.writeBoolean(false);
+  // Entities write back the graphics they keep (none for most).
+  if (QvDbDwgClassMap::describesEntities(object->runtimeClass())) writeGraphics(bits, object->impl()->graphicsBytes(), version);
   if (version <= 21) bits.reserveSizeField();
   try {
     object->writeDwgFields(&bits);

@@ -71,21 +71,9 @@ void QvDwgR18FileController::readContainer() {
   QvStreamBuf& file = *file_;
   if (file.length() < kQvDwgR18FileHeaderSize) needsRecovery();
   file.seek(0, kQvSeekFromStart);
-  std::uint8_t head[0x2C];
+  std::uint8_t head[kQvDwgFileOpeningSize];
   file.getBytes(head, sizeof head);
-  auto flat = QvFlatMemStream::newStream(head, sizeof head);
-  flat->seek(0x0B, kQvSeekFromStart);
-  header_.maintenance = int(qvDwgReadLittle(*flat, 1));
-  qvDwgReadLittle(*flat, 1);
-  header_.previewAddress = std::uint32_t(qvDwgReadLittle(*flat, 4));
-  header_.writerVersion = int(qvDwgReadLittle(*flat, 1));
-  header_.writerMaintenance = int(qvDwgReadLittle(*flat, 1));
-  header_.codePage = std::int16_t(qvDwgReadLittle(*flat, 2));
-  qvDwgReadLittle(*flat, 3);
-  header_.securityFlags = std::uint32_t(qvDwgReadLittle(*flat, 4));
-  qvDwgReadLittle(*flat, 4);
-  header_.summaryInfoAddress = std::uint32_t(qvDwgReadLittle(*flat, 4));
-  header_.vbaProjectAddress = std::uint32_t(qvDwgReadLittle(*flat, 4));
+  header_.fromBytes(head);
   std::uint8_t block[kQvDwgR18HeaderBlockSize];
   file.seek(std::int64_t(kQvDwgR18HeaderBlockAt), kQvSeekFromStart);
   file.getBytes(block, sizeof block);
@@ -255,19 +243,7 @@ void QvDwgR18FileController::writeFileHeader(const char* stamp) {
   block_.write(block);
   file.putBytes(block, sizeof block);
   std::uint8_t head[kQvDwgR18FileHeaderSize] = {};
-  auto out = QvFlatMemStream::newStream(head, sizeof head);
-  out->putBytes(stamp, 6);
-  out->seek(0x0B, kQvSeekFromStart);
-  qvDwgWriteLittle(*out, std::uint32_t(header_.maintenance), 1);
-  qvDwgWriteLittle(*out, 3, 1);
-  qvDwgWriteLittle(*out, header_.previewAddress, 4);
-  qvDwgWriteLittle(*out, 29, 1);
-  qvDwgWriteLittle(*out, 6, 1);
-  qvDwgWriteLittle(*out, std::uint16_t(header_.codePage), 2);
-  out->seek(3, kQvSeekFromCurrent);
-  for (std::uint32_t value : {header_.securityFlags, 0u, header_.summaryInfoAddress, header_.vbaProjectAddress,
-                              std::uint32_t(kQvDwgR18HeaderBlockAt), header_.appInfoAddress})
-    qvDwgWriteLittle(*out, value, 4);
+  header_.toBytes(stamp, head);
   std::memcpy(head + kQvDwgR18HeaderBlockAt, block, sizeof block);
   const std::size_t tail = kQvDwgR18HeaderBlockAt + kQvDwgR18HeaderBlockSize;
   std::memcpy(head + tail, qvDwgR18Sequence().data() + tail, kQvDwgR18FileHeaderSize - tail);

@@ -12,23 +12,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/dwg/dwg_file_opening.h"
 #include "kit/db/dwg/dwg_file_security.h"
 #include "kit/db/dwg/dwg_r18_compressor.h"
 #include "kit/db/dwg/dwg_r18_container.h"
 #include "kit/db/dwg/dwg_r18_paged_stream.h"
 
 // The file header's fields besides the header block.
-struct QvDwgR18FileHeader {
-  int maintenance = 0;
-  std::uint32_t previewAddress = 0;
-  int writerVersion = 29;
-  int writerMaintenance = 6;
-  std::int16_t codePage = 0;
-  std::uint32_t securityFlags = 0;
-  std::uint32_t summaryInfoAddress = 0;
-  std::uint32_t vbaProjectAddress = 0;
-  std::uint32_t appInfoAddress = 0;
-};
+using QvDwgR18FileHeader = QvDwgFileOpening;
 
 class QvDwgR18FileController : public QvDwgFileSecurity {
  public:

@@ -8,27 +8,17 @@
 // without an encryption service 307, before any object is read.
 #pragma once
 
-#include "kit/db/dwg/dwg_file_loader.h"
+#include "kit/db/dwg/dwg_named_section_loader.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/db/dwg/dwg_wide_texts.h"
 
-class QvDwgR18FileLoader : public QvDwgFileLoader, public QvDwgR18FileController {
+class QvDwgR18FileLoader : public QvDwgNamedSectionLoader, public QvDwgR18FileController {
  public:
   void setPassword(const QvString& password) override { securityData().setPassword(password); }
 
  protected:
   void loadSections() override;
-  std::uint64_t objectAreaEnd() const override { return objectsEnd_; }
-
- private:
-  // The container, the file header's values into the database, the security section.
-  void readContainerInto(QvDbDatabase& database);
-  // The section of name made the stream the readers read, its locator record set to cover
-  // it; null when it is absent.
-  QvDwgR18PagedStream* useSection(const char16_t* name, int record);
-  void readAuxHeader();
-
-  std::uint64_t objectsEnd_ = 0;
+  QvStreamBuf* presentNamedSection(const char16_t* name) override;
 };
 
 // The 2010 loader: the controller texts are wide (dwg_wide_texts.h).

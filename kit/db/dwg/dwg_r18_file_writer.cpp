@@ -27,7 +27,7 @@ std::uint32_t pageSizeFor(std::uint64_t bytes) { return std::uint32_t(qvDwgR18Al
 }  // namespace
 
 QvDwgR18FileWriter::QvDwgR18FileWriter(int version)
-    : QvDwgFileWriter(version, maintenanceFor(version), AnyVersion{}) {
+    : QvDwgNamedSectionWriter(version, maintenanceFor(version)) {
   if (version != 25 && version != 29) throw QvError(eQvInvalidDwgVersion);
 }
 
@@ -44,7 +44,7 @@ void QvDwgR18FileWriter::writeDatabase(QvDbDatabase* database) {
   QvStreamBuf& file = *stream();
   file.seek(0, kQvSeekFromStart);
   file.putBytes(qvDwgR18Sequence().data(), std::uint32_t(qvDwgR18Sequence().size()));
-  writeSections();
+  writeNamedSections();
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
   fileHeader().maintenance = maintenance;
@@ -107,44 +107,11 @@ std::uint32_t QvDwgR18FileWriter::dataAddress(const QvDwgR18PagedStream& written
   return std::uint32_t(entry.address + kQvDwgR18DataPageHeaderSize);
 }
 
-void QvDwgR18FileWriter::writeSections() {
-  writePreviewSection();
-  writeAppInfo();
-  writeFileDepList();
-  writeRevHistory();
-  writeSecuritySection();
-  const auto steps = {
-      std::pair{u"AcDb:AcDbObjects", 0}, std::pair{u"AcDb:ObjFreeSpace", 1}, std::pair{u"AcDb:Template", 2},
-      std::pair{u"AcDb:Handles", 3},     std::pair{u"AcDb:Classes", 4},      std::pair{u"AcDb:AuxHeader", 5},
-      std::pair{u"AcDb:Header", 6}};
-  for (const auto& [name, step] : steps) {
-    QvDwgR18PagedStream* current = beginSection(name);
-    switch (step) {
-      case 0: writeObjectRecords(); break;
-      case 1: writeFreeSpaceRecord(); break;
-      case 2: writeTemplate(); break;
-      case 3: writeObjectMap(); break;
-      case 4: writeClasses(); break;
-      case 5: writeAuxiliaryHeader(); break;
-      default: writeHeaderVariables(); break;
-    }
-    current->truncate();
-  }
-  writeTo(stream());
-}
-
 void QvDwgR18FileWriter::writePreviewSection() {
   QvDwgR18PagedStream* preview = beginSection(u"AcDb:Preview");
   writePreview();
   preview->truncate();
   fileHeader().previewAddress = dataAddress(*preview);
-}
-
-void QvDwgR18FileWriter::writeFileDepList() {
-  QvDwgR18PagedStream* list = section(u"AcDb:FileDepList");
-  qvDwgWriteLittle(*list, 0, 4);  // no features
-  qvDwgWriteLittle(*list, 0, 4);  // no entries
-  list->truncate();
 }
 
 void QvDwgR18FileWriter::writeSecuritySection() {

@@ -6,10 +6,10 @@
 // without one). The program writes version 23 only; these writers serve tests.
 #pragma once
 
-#include "kit/db/dwg/dwg_file_writer.h"
+#include "kit/db/dwg/dwg_named_section_writer.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 
-class QvDwgR18FileWriter : public QvDwgFileWriter, public QvDwgR18FileController {
+class QvDwgR18FileWriter : public QvDwgNamedSectionWriter, public QvDwgR18FileController {
  public:
   // 42 for a version other than 25 or 29 (the 2010 writer is QvDwgR24FileWriter).
   explicit QvDwgR18FileWriter(int version = 25);
@@ -17,23 +17,22 @@ class QvDwgR18FileWriter : public QvDwgFileWriter, public QvDwgR18FileController
   void writeDatabase(QvDbDatabase* database) override;
 
  protected:
-  virtual void writeAppInfo();
-  virtual void writeRevHistory();
+  void writeAppInfo() override;
+  void writeRevHistory() override;
   // A controller text into the section being written.
   virtual void putShortText(QvStreamBuf& out, const QvString& text);
 
   // The section of name made the stream written to; null when it was not created.
   QvDwgR18PagedStream* beginSection(const char16_t* name);
+  QvStreamBuf* beginNamedSection(const char16_t* name) override { return beginSection(name); }
   // The file address of the first data of a section written (0 when it wrote no page).
   std::uint32_t dataAddress(const QvDwgR18PagedStream& section);
 
  private:
   void createSections();
   void numberSections();
-  void writeSections();
-  void writePreviewSection();
-  void writeFileDepList();
-  void writeSecuritySection();
+  void writePreviewSection() override;
+  void writeSecuritySection() override;
 };
 
 class QvDwgR24FileWriter : public QvDwgR18FileWriter {

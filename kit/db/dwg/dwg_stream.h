@@ -85,7 +85,8 @@ class QvDwgStream : public QvDbDwgFiler {
   double readDoubleWithDefault(double defaultValue);
   QvGePoint3d readPoint3dWithDefault(const QvGePoint3d& defaultPoint);
   // A line's two ends in the compact form (both z 0.0 behind one bit).
-  void readLinePoints(QvGePoint3d& start, QvGePoint3d& end);
+  void readLinePoints(QvGePoint3d& start, QvGePoint3d& end) override;
+  bool compactLinePoints() const override { return true; }
   // Handle code field: returns its first byte (code in the high nibble); 83 for a count above 8.
   std::uint8_t readHandleWithCode(std::uint64_t& handle);
   QvDbHandle readHandle() override;
@@ -118,7 +119,7 @@ class QvDwgStream : public QvDbDwgFiler {
   void writeDouble(double value) override;
   void writeDoubleWithDefault(double value, double defaultValue);
   void writePoint3dWithDefault(const QvGePoint3d& point, const QvGePoint3d& defaultPoint);
-  void writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& end);
+  void writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& end) override;
   void writeHandleWithCode(int code, std::uint64_t handle);
   void writeHandle(QvDbHandle handle) override { writeHandleWithCode(0, handle); }
   // Handle t relative to base b in the shortest of the codes 4, 6, 8, 10 and 12.

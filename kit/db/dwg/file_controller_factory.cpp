@@ -10,6 +10,8 @@
 #include "kit/db/dwg/dwg_file_writer.h"
 #include "kit/db/dwg/dwg_r18_file_loader.h"
 #include "kit/db/dwg/dwg_r18_file_writer.h"
+#include "kit/db/dwg/dwg_r21_file_loader.h"
+#include "kit/db/dwg/dwg_r21_file_writer.h"
 #include "kit/rx/result_codes.h"
 #include "kit/db/versions/version_preparation.h"
 #include "kit/rx/error.h"
@@ -32,7 +34,7 @@ std::string leadingBytes(QvStreamBuf& stream) {
 }
 
 QvDwgFileLoader* newLoaderFor(QvDbFileVersion version) {
-  if (version == 26 || version == 27) QV_NOT_BUILT("the 2007 loader");
+  if (version == 26 || version == 27) return new QvRxObjectImpl<QvDwgR21FileLoader>();
   if (version >= 28) return new QvRxObjectImpl<QvDwgR24FileLoader>();
   if (version >= 24) return new QvRxObjectImpl<QvDwgR18FileLoader>();
   return new QvRxObjectImpl<QvDwgFileLoader>();
@@ -53,6 +55,7 @@ QvDwgFileWriter* newWriterFor(QvDbFileVersion version) {
     case 21:
     case 23: return new QvRxObjectImpl<QvDwgFileWriter>(int(version));
     case 25: return new QvRxObjectImpl<QvDwgR18FileWriter>(25);
+    case 27: return new QvRxObjectImpl<QvDwgR21FileWriter>();
     case 29: return new QvRxObjectImpl<QvDwgR24FileWriter>();
     default: qvRaise(eQvInvalidDwgVersion);
   }

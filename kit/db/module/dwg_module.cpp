@@ -22,6 +22,13 @@
 #include "kit/db/module/default_contents.h"
 #include "kit/db/dwg/file_controller_factory.h"
 #include "kit/db/dwg/stream_with_crc.h"
+#include "kit/db/blocks/block_markers.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/entities/curve.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/objects/xrecord.h"
+#include "kit/db/objects/xrecord_entries.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -103,6 +110,7 @@ void setServices(QvDwgModule&) {
   services.extensionDictionaries = qvDictionaryExtensionOps();
   services.symbolLookups = qvSymtabSymbolLookups();
   services.defaultContents = &qvMakeDefaultContents;
+  services.xrecordEntries = &qvXrecordEntry;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }

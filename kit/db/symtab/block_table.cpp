@@ -1,5 +1,12 @@
-// The block table's model-space and paper-space fields in DWG files.
+// The block table: its model-space and paper-space fields (in DWG files and as members of the
+// table), and the numbering of anonymous records.
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/rx/case_mapping.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/db/symtab/symbol_tables.h"
 
 namespace {
@@ -24,4 +31,68 @@ QvResultCode QvDbBlockTable::writeDwgFields(QvDbDwgFiler* filer) const {
   filer->writeHardOwner(table.modelSpaceId);
   filer->writeHardOwner(table.paperSpaceId);
   return eQvOk;
+}
+
+namespace {
+
+const char16_t kModelSpaceName[] = u"*Model_Space";
+const char16_t kPaperSpaceName[] = u"*Paper_Space";
+
+bool sameNameNoCase(const QvString& a, const char16_t* b) {
+  const QvString other(b);
+  return qvCompareIgnoringCase(a.c_str(), a.length(), other.c_str(), other.length()) == 0;
+}
+
+// The name of the record of id opened for read (erased ones too); empty when it does not open.
+QvString fixedRecordName(QvDbObjectId id) { return id.isNull() ? QvString() : qvRecordNameOfId(id); }
+
+}  // namespace
+
+QvDbObjectId QvDbBlockTable::addRecord(QvDbSymbolTableRecord* record) {
+  requireWriteAccess();
+  if (record == nullptr || !tableImpl()->isRecordClass(record->runtimeClass())) qvRaise(eQvInvalidInput);
+  QvDbBlockTableImpl& table = spacesOf(*this);
+  const QvString name = record->recordImpl()->name();
+  QvDbObjectId* field = nullptr;
+  if (sameNameNoCase(name, kModelSpaceName) && table.modelSpaceId.isNull()) field = &table.modelSpaceId;
+  if (sameNameNoCase(name, kPaperSpaceName) && table.paperSpaceId.isNull()) field = &table.paperSpaceId;
+  if (field != nullptr) {
+    if (impl()->database() == nullptr) qvRaise(eQvNoDatabase);
+    QvDbObjectId id = record->impl()->objectId();
+    if (id.isNull()) {
+      id = impl()->database()->addObject(record, objectId());
+    } else {
+      record->setOwnerId(objectId());
+    }
+    *field = id;
+    if (field == &table.modelSpaceId) impl()->database()->databaseImpl()->modelSpaceIdCache = id;
+    return id;
+  }
+  if (!name.isEmpty() && name.charAt(0) == u'*') record->recordImpl()->numberAnonymousName(table.items().size());
+  return QvDbSymbolTable::addRecord(record);
+}
+
+QvDbObjectId QvDbBlockTable::lookupRecordId(const QvString& name, bool includeErased) const {
+  const QvDbBlockTableImpl& table = spacesOf(*this);
+  for (QvDbObjectId fixed : {table.modelSpaceId, table.paperSpaceId}) {
+    if (fixed.isNull()) continue;
+    const QvString fixedName = fixedRecordName(fixed);
+    if (!fixedName.isEmpty() && qvCompareIgnoringCase(fixedName.c_str(), fixedName.length(), name.c_str(), name.length()) == 0)
+      return fixed;
+  }
+  return QvDbSymbolTable::lookupRecordId(name, includeErased);
+}
+
+bool QvDbBlockTable::hasRecordId(QvDbObjectId id) const {
+  requireReadAccess();
+  if (id.isNull()) return false;
+  const QvDbBlockTableImpl& table = spacesOf(*this);
+  if (id == table.modelSpaceId || id == table.paperSpaceId) return true;
+  return QvDbSymbolTable::hasRecordId(id);
+}
+
+bool QvDbBlockTable::hasRecordName(const QvString& name) const {
+  requireReadAccess();
+  if (sameNameNoCase(name, kModelSpaceName) || sameNameNoCase(name, kPaperSpaceName)) return true;
+  return QvDbSymbolTable::hasRecordName(name);
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/format_arg.h"
@@ -147,6 +149,80 @@ void QvDbSymbolTableRecordImpl::auditName(QvDbSymbolTableRecord* record, QvAudit
   } else if (!dependent && name_.findCharFrom(u'|', 1) >= 0) {
     reportName(record, info, qvMessageText(eQvBarWithoutDependenceText), generated);
   }
+}
+
+namespace {
+
+// The record of id when it is a block record of database (owned by its block table).
+QvDbSymbolTableRecordPtr blockRecordOf(QvDbObjectId id, const QvDbDatabase& database) {
+  auto block = QvDbSymbolTableRecordPtr::cast(id.openObject(kQvDbForRead).get());
+  if (!block || block->ownerId() != database.blockTableId()) return QvDbSymbolTableRecordPtr();
+  return block;
+}
+
+// The handle of id in hexadecimal, without the audit texts' brackets.
+QvString handleText(QvDbObjectId id) {
+  const QvString bracketed = qvAuditIdText(id);
+  return bracketed.substring(1, bracketed.length() - 2);
+}
+
+void reportDependence(QvDbSymbolTableRecord* record, QvAuditInfo* info, QvResultCode message,
+                      const QvString& argument, QvResultCode fix) {
+  const QvFormatArg args[] = {argument};
+  info->printObjectError(record, qvMessageText(message, args), qvMessageText(eQvInvalidText), qvMessageText(fix));
+}
+
+}  // namespace
+
+void QvDbSymbolTableRecordImpl::auditXrefDependence(QvDbSymbolTableRecord* record, QvAuditInfo* info) {
+  const QvDbDatabase* owner = database();
+  if (owner == nullptr) return;
+  const bool fix = info->shouldFixErrors();
+  const int bar = name_.findCharFrom(u'|', 1);
+  const QvString prefix = bar >= 1 ? name_.leftChars(bar) : QvString();
+  QvDbSymbolTableRecordPtr block = blockRecordOf(xrefBlockId_, *owner);
+  if ((flags_ & kXrefDependent) != 0) {
+    if (!block) {
+      info->countErrorsFound(1);
+      const QvDbObjectPtr blocks = owner->blockTableId().openObject(kQvDbForRead);
+      const QvDbNamedLookups* lookups = qvNamedLookups();
+      const QvDbObjectId found = bar >= 1 && blocks && lookups != nullptr ? lookups->entryId(blocks.get(), prefix)
+                                                                          : QvDbObjectId();
+      QvDbSymbolTableRecordPtr candidate = blockRecordOf(found, *owner);
+      if (candidate && candidate->isExternalReferenceWithPath()) {
+        reportDependence(record, info, eQvMissingXrefBlockText, prefix, eQvCreatedText);
+        if (fix) {
+          record->upgradeToWrite();
+          xrefBlockId_ = found;
+          block = candidate;
+          info->countErrorsFixed(1);
+        }
+      }
+    }
+    if (block && block->isExternalReferenceWithPath()) return;
+    reportDependence(record, info, eQvXrefBlockNotExternalText, handleText(xrefBlockId_), eQvRemovedDependenceText);
+    if (!fix) return;
+    record->upgradeToWrite();
+    flags_ = std::uint8_t(flags_ & ~(kXrefDependent | kXrefResolved));
+    xrefBlockId_.setNull();
+    return;
+  }
+  if (xrefBlockId_.isNull()) return;
+  info->countErrorsFound(1);
+  const bool named = block && bar >= 1 && prefix == block->recordImpl()->name();
+  if (named) {
+    reportDependence(record, info, eQvXrefBlockWithBarText, handleText(xrefBlockId_), eQvSetToTrueText);
+  } else {
+    reportDependence(record, info, eQvStrayXrefBlockText, handleText(xrefBlockId_), eQvSetToNullText);
+  }
+  if (!fix) return;
+  record->upgradeToWrite();
+  if (named) {
+    flags_ = std::uint8_t(flags_ | kXrefDependent);
+  } else {
+    xrefBlockId_.setNull();
+  }
+  info->countErrorsFixed(1);
 }
 
 void QvDbSymbolTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {

@@ -62,7 +62,7 @@ int QvDbSymbolTableImpl::auditReferences(QvDbObject* table, QvAuditInfo* info) {
       QvDbObjectPtr object = id.openObject(kQvDbForRead);
       if (object && isRecordClass(object->runtimeClass())) {
         auto record = QvDbSymbolTableRecordPtr(object);
-        QV_NOT_BUILT_NOOP("the xref dependence audit of records (block records)");
+        record->recordImpl()->auditXrefDependence(record.get(), info);
         record->recordImpl()->auditName(record.get(), info);
         continue;
       }

@@ -31,6 +31,11 @@ class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
   virtual void resolveXrefBlockId(QvDbSymbolTable* blockTable);
   // The name audit (see record_names.h).
   virtual void auditName(QvDbSymbolTableRecord* record, QvAuditInfo* info);
+  // The xref block of a dependent record must be an external reference with a path (found
+  // again by the name's prefix when it is missing, else the dependence is removed); a record
+  // that is not dependent keeps no xref block (or becomes dependent when its name's prefix
+  // names that block).
+  void auditXrefDependence(QvDbSymbolTableRecord* record, QvAuditInfo* info);
   virtual std::uint8_t flags() const { return flags_; }
   virtual void setFlags(std::uint8_t flags) { flags_ = flags; }
   // Stores id; the dependent bit follows whether it is null.
@@ -52,6 +57,9 @@ class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
   virtual bool mayFileEmptyName() const { return false; }
   // Whether the DXF name is followed by 70 with the flags (block records write their own).
   virtual bool writesDxfFlags() const { return true; }
+  // Numbers an anonymous name for the record's position in its table's list (block records:
+  // "*U" at position 12 becomes "*U12"); nothing for other records.
+  virtual void numberAnonymousName(std::size_t /*position*/) {}
   // A dependent record whose name has no vertical bar loses the dependent and resolved bits.
   void dropDependenceWithoutBar();
   // Opens the owner and, when it is a table, clears its index-sorted flag; true.
@@ -94,6 +102,9 @@ class QvDbSymbolTableRecord : public QvDbObject {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
   QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
 
+  // Whether the record is the block record of an external reference or overlay with a path
+  // (block records answer).
+  virtual bool isExternalReferenceWithPath() const { return false; }
   // The name; requires read access (61).
   virtual QvString recordName() const;
   // Requires write access (62); see QvDbSymbolTableRecordImpl::setName.

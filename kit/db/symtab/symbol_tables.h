@@ -53,6 +53,14 @@ class QvDbBlockTable : public QvDbSymbolTable {
   // After the table's part: the model-space and paper-space records as hard owners.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  // The first "*Model_Space" and "*Paper_Space" records fill their fields (and the database's
+  // model-space id), outside the list and the name index; an anonymous record ("*U") is
+  // numbered by its position in the list. 5 for a record of another class.
+  QvDbObjectId addRecord(QvDbSymbolTableRecord* record) override;
+  // The two fixed records answer under their names too (in any letter case).
+  QvDbObjectId lookupRecordId(const QvString& name, bool includeErased = false) const override;
+  bool hasRecordId(QvDbObjectId id) const override;
+  bool hasRecordName(const QvString& name) const override;
 };
 QV_DB_DECLARE_TABLE_CLASS(QvDbLayerTable)
 // Besides named styles the text style table holds unnamed shape-file entries: listed with the

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/rx/tests/kit_temp_folder.h"
 #include "kit/tools/tests/kittool_run.h"
 
 namespace {
@@ -126,7 +127,8 @@ const KdumpAllowed kKdumpAllowed[] = {
        for (auto it = internal.begin(); it != internal.end();)
          it = it->first.rfind("r12", 0) == 0 ? internal.erase(it) : std::next(it);
      }},
-    {"HEADER-INTERNAL: R13-R14 arrowhead blocks are named, their handles wait for block records",
+    {"HEADER-INTERNAL: R13-R14 arrowhead blocks are named; the kit resolves the names to block "
+     "records when a load completes, and kitdump reads on demand",
      [](KdumpPair& p) {
        if (!p.oldFile) return;
        for (const char* name : {"dimblkHandle", "dimblk1Handle", "dimblk2Handle", "dimldrblkHandle"}) {
@@ -300,12 +302,13 @@ TEST(KdumpReader, KitdumpAndHctdumpAgreeOnEveryR13ToR2000Drawing) {
   ASSERT_GT(names.size(), 6u) << "the R2000 drawings of the corpus";
   const KittoolRun variables = kittoolRun("hctdump", "--header-variables", false);
   ASSERT_EQ(variables.status, 0);
-  const std::filesystem::path list = std::filesystem::temp_directory_path() / "kdump_reader_variables.txt";
-  std::ofstream(list) << variables.out;
+  // In a folder of its own: runs of the test in other build trees must not share the list.
+  const QvTestFolder folder;
+  const std::string list = folder.write("variables.txt", variables.out);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string drawing = (dwg / name).string();
-    const KittoolRun kit = kittoolRun("kitdump", drawing + " --variables " + list.string(), false);
+    const KittoolRun kit = kittoolRun("kitdump", drawing + " --variables " + list, false);
     const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
     ASSERT_EQ(kit.status, 0);
     ASSERT_EQ(toolkit.status, 0);
@@ -318,7 +321,6 @@ TEST(KdumpReader, KitdumpAndHctdumpAgreeOnEveryR13ToR2000Drawing) {
     for (const std::string& line : left) text += line + "\n";
     EXPECT_TRUE(left.empty()) << left.size() << " differences not listed as legitimate:\n" << text;
   }
-  std::filesystem::remove(list);
 }
 
 }  // namespace

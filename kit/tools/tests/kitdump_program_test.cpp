@@ -74,11 +74,12 @@ TEST(KittoolKitdump, FailuresNameTheFileAndUsageErrorsGiveTwo) {
 
 }  // namespace
 
-// The 2004 and 2010 drawings of the corpus dump whole: the header, the classes, the tables and
+// The 2004, 2007 and 2010 drawings of the corpus dump whole: the header, the classes, the tables and
 // every object of a built class, with the file's own values where hctdump's reading of their
 // R2000 copies would have them.
-TEST(KittoolKitdump, DumpsThe2004And2010Drawings) {
-  for (const char* name : {"r2004-line.dwg", "r2004-sample.dwg", "r2010-text.dwg", "r2010-sample.dwg"}) {
+TEST(KittoolKitdump, DumpsThe2004To2010Drawings) {
+  for (const char* name : {"r2004-line.dwg", "r2004-sample.dwg", "r2007-arc.dwg", "r2007-sample.dwg", "r2010-text.dwg",
+                           "r2010-sample.dwg"}) {
     SCOPED_TRACE(name);
     const KittoolRun kit = kittoolRun("kitdump", std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name, false);
     ASSERT_EQ(kit.status, 0) << kit.out.substr(0, 2000);

@@ -78,8 +78,7 @@ class KwriteAcceptance : public KwriteTest {
   }
 };
 
-// Compared with the dump of the built database itself, the file's dump counts the two spaces
-// as not read: block records are not built, so kitdump cannot open the stand-ins.
+// The file's dump is the dump of the built database itself.
 TEST_F(KwriteAcceptance, ReadBackAndWrittenAgainEveryRecordKeepsEveryGroup) {
   std::vector<std::uint8_t> first = kwriteBytes(*database_);
   const std::string firstDump = dumpAll(kwriteSaved(first, "kwrite_acceptance_1.dwg"));
@@ -92,11 +91,7 @@ TEST_F(KwriteAcceptance, ReadBackAndWrittenAgainEveryRecordKeepsEveryGroup) {
   qvDumpObjects(*database_, all, built);
   const size_t tables = firstDump.find("SECTION TABLE ");
   ASSERT_NE(tables, std::string::npos) << firstDump;
-  std::string records = firstDump.substr(tables);
-  const std::string spaces = "# 2 not read: Not applicable: \"AcDbBlockTableRecord\"\n";
-  const size_t at = records.find(spaces);
-  ASSERT_NE(at, std::string::npos) << records;
-  EXPECT_EQ(records.erase(at, spaces.size()), built.str());
+  EXPECT_EQ(firstDump.substr(tables), built.str());
 }
 
 // The front end's name for the save is the save, arguments and all (an R14 file is shorter).

@@ -9,6 +9,7 @@
 
 struct HctDrawing;
 struct HctDxfState;
+struct HctEntityHeader;
 union HctEntityData;
 
 // The decoded class of an entity type.
@@ -33,6 +34,11 @@ struct HctDxfClassCollector {
   int32_t seedPointCount = 0;
   std::vector<double> clipVertices;  // IMAGE and WIPEOUT polygon clips
   std::vector<uint8_t> chunks;       // 310 groups: graphics, or data (OLE2FRAME)
+  // A HATCH's gradient (450 not 0) and its first colour: the first 63 (colour index) and
+  // the first 421 (true colour), -1 while none was read.
+  bool gradient = false;
+  int16_t gradientIndex = -1;
+  int64_t gradientRgb = -1;
 };
 
 // The class's defaults over zeroed data.
@@ -42,6 +48,9 @@ void hctDxfClassDefaults(HctDxfEntityClass kind, HctEntityData* data);
 // (the reader's current group is the next one to look at).
 bool hctDxfClassGroup(HctDxfState* state, HctDxfEntityClass kind, HctEntityData* data, HctDxfClassCollector* c);
 
-// Makes the class's blobs from what was collected. False on memory shortage (the caller
-// frees what was made).
-bool hctDxfClassFinish(HctDxfEntityClass kind, HctEntityData* data, const HctDxfClassCollector& c);
+// Makes the class's blobs from what was collected. A gradient HATCH takes its first gradient
+// colour as its colour (its colour index, else the palette entry nearest its true colour),
+// as the hatch is stored in files that know no gradients. False on memory shortage (the
+// caller frees what was made).
+bool hctDxfClassFinish(HctDxfEntityClass kind, HctEntityHeader* header, HctEntityData* data,
+                       const HctDxfClassCollector& c);

@@ -16,6 +16,7 @@
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/core/tests/started_toolkit.h"
 #include "toolkit/dxf/detail/opening_pass.h"
 #include "toolkit/dxf/detail/table_passes.h"
 #include "toolkit/dxf/tests/dxf_drawings.h"
@@ -307,6 +308,30 @@ std::string bytesOf(HctBlob* blob) {
   if (stream != nullptr && !bytes.empty()) hctStreamRead(stream, bytes.data(), bytes.size());
   hctStreamFree(stream);
   return bytes;
+}
+
+// Arc-length and jogged-radius dimensions of later releases are dimensions drawn by their
+// block; their own part, which reuses the dimension's codes, leaves the dimension's values.
+TEST(DxfEntities, LaterDimensionKindsReadAsDimensions) {
+  for (const char* name : {"ARC_DIMENSION", "LARGE_RADIAL_DIMENSION"}) {
+    SCOPED_TRACE(name);
+    const char* marker = name[0] == 'A' ? "AcDbArcDimension" : "AcDbRadialDimensionLarge";
+    DxfDrawing d = withEntities({"0", name, "100", "AcDbEntity", "100", "AcDbDimension", "2", "*D7", "10", "1",
+                                 "20", "2", "30", "0", "11", "3", "21", "4", "31", "0", "70", "37", "1", "<>",
+                                 "100", marker, "13", "9", "23", "9", "33", "0", "40", "0.5", "70", "0",
+                                 "0", "LINE"});
+    Read dim = next(d);
+    ASSERT_EQ(dim.type, kHctEntDimension);
+    EXPECT_STREQ(hctDxfStateFor(d.get())->blockName, "*D7");
+    EXPECT_EQ(dim.data.dimension.dimensionType, 37);
+    EXPECT_DOUBLE_EQ(dim.data.dimension.textMiddle.y, 4.0);
+    EXPECT_DOUBLE_EQ(dim.data.dimension.point13.x, 0.0);
+    EXPECT_DOUBLE_EQ(dim.data.dimension.leaderLength, 0.0);
+    hctFreeEntityData(d.get(), &dim.header, &dim.data);
+    Read line = next(d);
+    EXPECT_EQ(line.type, kHctEntLine);  // the reader is in step after the dimension
+    hctFreeEntityData(d.get(), &line.header, &line.data);
+  }
 }
 
 TEST(DxfEntities, DimensionsAndViewports) {
@@ -607,6 +632,109 @@ TEST(DxfEntities, RemoteAndArcAlignedTexts) {
   EXPECT_EQ(a.settings[9], 9);
   EXPECT_EQ(a.colour, 7);
   EXPECT_EQ(hctHandleToU64(a.arc), 0x2Fu);
+}
+
+}  // namespace
+
+namespace {
+
+std::string mtextOf(const Read& r) {
+  if (r.data.mtext.longText == nullptr) return r.data.mtext.shortText;
+  return bytesOf(r.data.mtext.longText);
+}
+
+// ASCII files write control characters of value texts in caret form ("^J" a line feed, "^ " a
+// caret); binary files write them as they are.
+TEST(DxfEntities, CaretFormsOfValueTextsAreDecoded) {
+  DxfDrawing d = withEntities({
+      "0", "MTEXT", "1", "one^Jtwo^Ithree^ four^Z^",
+      "0", "MTEXT", "3", "long^", "1", "J^M^J",  // a caret that ends a group stays
+      "0", "TEXT", "1", "a^Jb",
+      "0", "ATTDEF", "1", "x^Iy", "2", "TAG^J", "3", "prompt^J",
+      "0", "DIMENSION", "1", "<>^J", "3", "ST^A",  // a style name is written as it is
+      "0", "3DSOLID", "100", "AcDbModelerGeometry", "70", "1", "1", "^ ]"});
+  Read first = next(d);
+  EXPECT_EQ(mtextOf(first), "one\ntwo\tthree^four\x1A^");
+  Read second = next(d);
+  EXPECT_EQ(mtextOf(second), "long^J\r\n");
+  Read text = next(d);
+  ASSERT_EQ(text.type, kHctEntText);
+  EXPECT_STREQ(text.data.text.text, "a\nb");
+  Read attdef = next(d);
+  ASSERT_EQ(attdef.type, kHctEntAttdef);
+  EXPECT_STREQ(attdef.data.attdef.defaultValue, "x\ty");
+  EXPECT_STREQ(attdef.data.attdef.tag, "TAG^J");
+  EXPECT_STREQ(attdef.data.attdef.prompt, "prompt\n");
+  Read dimension = next(d);
+  ASSERT_EQ(dimension.type, kHctEntDimension);
+  EXPECT_STREQ(dimension.data.dimension.userText, "<>\n");
+  EXPECT_STREQ(hctDxfStateFor(d.get())->dimStyleName, "ST^A");
+  Read solid = next(d);
+  EXPECT_EQ(bytesOf(solid.data.solidModel.satText), "AB\r\n");  // the solid text's own rule
+  for (Read* r : {&first, &second, &text, &attdef, &dimension, &solid}) {
+    hctFreeEntityData(d.get(), &r->header, &r->data);
+  }
+}
+
+// In a double-byte code page a caret can be the second byte of a character: never decoded.
+class DxfDoubleByteCarets : public StartedToolkitTest {};
+
+TEST_F(DxfDoubleByteCarets, ACaretThatEndsADoubleByteCharacterStays) {
+  DxfDrawing d = DxfDrawing::fromText(
+      dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "9", "$DWGCODEPAGE", "3", "ANSI_932",
+               "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "MTEXT", "1", "\x83^J^J", "0", "ENDSEC", "0",
+               "EOF"}));
+  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+  ASSERT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
+  Read mtext = next(d);
+  ASSERT_EQ(mtext.type, kHctEntMText);
+  EXPECT_EQ(mtextOf(mtext), "\x83^J\n");  // 0x83 0x5E is one character, the second "^J" a line feed
+  hctFreeEntityData(d.get(), &mtext.header, &mtext.data);
+}
+
+// A gradient hatch takes its first gradient colour, as files without gradients store it.
+TEST(DxfEntities, GradientHatchesTakeTheirFirstColour) {
+  struct Case {
+    const char* name;
+    std::string gradient;
+    int16_t colour;
+  };
+  const std::vector<Case> cases = {
+      {"colour index",
+       dxfText({"450", "1", "453", "2", "463", "0", "63", "5", "421", "255", "463", "1", "63", "2"}), 5},
+      {"true colour alone", dxfText({"450", "1", "453", "1", "463", "0", "421", "16711680"}), 1},
+      {"no gradient", dxfText({"450", "0", "453", "1", "63", "5"}), 256},
+  };
+  for (const Case& c : cases) {
+    DxfDrawing d = DxfDrawing::fromText(
+        dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1018", "0", "ENDSEC", "0", "SECTION", "2",
+                 "ENTITIES", "0", "HATCH", "2", "SOLID", "70", "1", "91", "0", "75", "0", "76", "1"}) +
+        c.gradient + dxfText({"0", "ENDSEC", "0", "EOF"}));
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << c.name;
+    ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+    ASSERT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
+    Read hatch = next(d);
+    ASSERT_EQ(hatch.type, hctClassHatch(d.get())) << c.name;
+    EXPECT_EQ(hatch.header.colour, c.colour) << c.name;
+    hctFreeEntityData(d.get(), &hatch.header, &hatch.data);
+  }
+}
+
+TEST(DxfEntities, SampleGradientHatchesTakeTheColourTheR2000CopyStores) {
+  for (const char* name : {"sample_AC1015_ascii.dxf", "sample_AC1018_ascii.dxf", "sample_AC1024_binary.dxf"}) {
+    DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + name);
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+    hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr);
+    std::vector<int16_t> solidColours;
+    for (Read r = next(d); r.type != 0; r = next(d)) {
+      if (r.type == hctClassHatch(d.get()) && r.data.hatch.solidFill != 0) solidColours.push_back(r.header.colour);
+      hctFreeEntityData(d.get(), &r.header, &r.data);
+    }
+    // ezdxf: the two gradient hatches' first colour is 5; the R2000 copy stores colour 5.
+    EXPECT_EQ(solidColours, (std::vector<int16_t>{5, 5})) << name;
+  }
 }
 
 }  // namespace

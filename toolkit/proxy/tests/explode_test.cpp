@@ -276,6 +276,26 @@ TEST(ProxyExplode, TextsTakeTheirRecordsValues) {
   EXPECT_EQ(list[2].data->text.height, 4.0);
 }
 
+// Later releases write their texts in UTF-16: what is not ASCII becomes a Unicode escape.
+TEST(ProxyExplode, WideTextsOfLaterReleasesAreTexts) {
+  ExplodeFixture f(ProxyStreamBuilder()
+                       .wideStyledText({1, 2, 0}, u"Cell 1\u00B0", u"txt")
+                       .wideText({0, 0, 0}, u"\u0416x\U0001F600", 4)
+                       .wideStyledText({0, 0, 0}, u"\u00B0C and more", u"txt", u"", 2)  // its length counts characters
+                       .text({0, 0, 0}, "after", 5)
+                       .bytes());
+  ASSERT_EQ(f.explode(0), 1);
+  const auto list = f.entities();
+  ASSERT_EQ(ExplodeFixture::typesOf(list), (Types{kProxy, kText, kText, kText, kText}));
+  EXPECT_STREQ(list[1].data->text.text, "Cell 1\\U+00B0");
+  EXPECT_EQ(list[1].data->text.height, 3.0);
+  EXPECT_EQ(list[1].data->text.insertion.y, 2.0);
+  EXPECT_STREQ(list[2].data->text.text, "\\U+0416x?");
+  EXPECT_EQ(list[2].data->text.height, 4.0);
+  EXPECT_STREQ(list[3].data->text.text, "\\U+00B0C");
+  EXPECT_STREQ(list[4].data->text.text, "after");  // the records after them are read in step
+}
+
 TEST(ProxyExplode, TransformsApplyToPointsAndTextHeights) {
   ProxyStreamBuilder s;
   s.begin(29);

@@ -33,6 +33,13 @@ class ProxyStreamBuilder {
     for (size_t n = text.size(); n == text.size() || n % 4 != 0; ++n) bytes_.push_back(0);
     return *this;
   }
+  // The text in UTF-16 units, its zero unit and padding to a multiple of 4 bytes.
+  ProxyStreamBuilder& putWideText(const std::u16string& text) {
+    for (const char16_t unit : text) putShort(static_cast<int16_t>(unit));
+    putShort(0);
+    if ((text.size() + 1) % 2 != 0) putShort(0);
+    return *this;
+  }
 
   // Whole records.
   ProxyStreamBuilder& circle(HctPoint3d centre, double radius, HctPoint3d normal = {0, 0, 1}) {
@@ -59,6 +66,20 @@ class ProxyStreamBuilder {
     putReal(3).putReal(1).putReal(0).putReal(0);
     for (int i = 0; i < 5; ++i) putLong(0);
     return putText(font).putText("").end();
+  }
+  // The records of later releases with their texts in UTF-16.
+  ProxyStreamBuilder& wideText(HctPoint3d at, const std::u16string& s, double height = 2.5) {
+    return begin(36).putPoint(at).putPoint({0, 0, 1}).putPoint({1, 0, 0}).putReal(height).putReal(1).putReal(0)
+        .putWideText(s).end();
+  }
+  // Its typeface names a TrueType font, its font a font file.
+  ProxyStreamBuilder& wideStyledText(HctPoint3d at, const std::u16string& s, const std::u16string& typeface,
+                                     const std::u16string& font = u"", int32_t length = -1) {
+    begin(38).putPoint(at).putPoint({0, 0, 1}).putPoint({1, 0, 0}).putWideText(s).putLong(length).putLong(0);
+    putReal(3).putReal(1).putReal(0).putReal(0);
+    for (int i = 0; i < 5; ++i) putLong(0);
+    putLong(0).putLong(0).putLong(1).putLong(0x22);  // bold, italic, character set, pitch and family
+    return putWideText(typeface).putWideText(font).putWideText(u"").end();
   }
   // A shell: vertices, face list, edge visibility (empty: none), no other data.
   ProxyStreamBuilder& shell(const std::vector<HctPoint3d>& vertices, const std::vector<int32_t>& faceList,

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// Notes one damaged entity.
+// Notes one damaged entity: counted, and a drawing warning naming the renderer's current
+// entity ("LEADER 2A: its data is damaged; ...") when there is one.
 void hctNoteDamagedEntity();
 
 // Damaged entities noted since the program started.

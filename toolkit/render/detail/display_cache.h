@@ -5,7 +5,7 @@
 // window, transformed to device units and clipped to the device rectangle.
 //
 // Cell record format (little-endian): 0x80 attribute (flags byte: bit 0 colour byte follows,
-// bit 1 line-weight byte follows); 0x40 polygon bracket (opens, then closes a polygon);
+// bit 1 line-weight byte follows, bit 2 the paper colour); 0x40 polygon bracket (opens, then closes a polygon);
 // 0x20 extended (sub-type 0 image strip: 16-bit length and the strip; 1 OLE frame: x0 y0 x1
 // y1, byte count B, point count N, N points, B picture bytes, all 32-bit; 2 image frame:
 // value, four corners, N1 and N1 points, N2 and N2 points, all 32-bit); any other byte is a

@@ -14,6 +14,7 @@ struct HctDrawing;
 struct HctImageFrame;
 struct HctList;
 struct HctViewState;
+struct HctWalk;
 
 // Draws an IMAGE: its definition must be an object of the drawing's IMAGEDEF class, else
 // nothing is drawn and 0 is returned. The imageOpen procedure (when set) hears of the
@@ -30,6 +31,12 @@ int32_t hctDrawImage(HctDrawing* drawing, HctList* list, HctEntityHeader* header
 // not a bitmap it can read, it draws the outline alone.
 void hctDrawImageRaster(HctDrawing* drawing, const HctImageData& image,
                         const HctMatrix* transforms);
+
+// Draws the walk's WIPEOUT: its outline (as hctImageOutline gives it) filled in
+// kHctPaperColour, so that what was drawn under it is hidden, then, when the view shows
+// wipeout frames, the outline in the entity's colour. A wipeout that cannot be placed, or
+// whose outline has fewer than three points, draws nothing.
+void hctDrawWipeout(HctWalk* walk);
 
 // Draws the outline in the colour the colour map gives 7, as a closed polyline.
 void hctDrawImageOutline(HctDrawing* drawing, const HctImageData& image,

@@ -53,7 +53,6 @@ struct HctMTextPass {
   int16_t colourByLayer, colourByBlock;
   double width;  // reference width (1e300: no wrapping)
   bool vertical;
-  bool asciiDxf;  // a blank after '^' in a stack is skipped
   uint8_t kindCode;
 };
 

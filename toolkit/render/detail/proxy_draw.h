@@ -25,8 +25,7 @@ inline constexpr uint8_t kHctEntFlagProxyClipped = 0x08;
 int32_t hctDrawProxyGraphics(HctWalk* walk, HctBlob* graphics);
 
 // Routes an entity of a class number (498 and up) to its graphics: an ARCALIGNEDTEXT's
-// own, a WIPEOUT's when the view shows wipeout frames, and the proxy graphics of every
-// class the toolkit does not draw itself. Other known classes are left to their routines.
+// own, and the proxy graphics of every class the toolkit does not draw itself. Other known classes are left to their routines.
 // 1; 0 as for hctDrawProxyGraphics.
 int32_t hctDrawClassGraphics(HctWalk* walk);
 

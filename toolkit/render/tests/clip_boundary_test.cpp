@@ -3,6 +3,7 @@
 // to that outline (other entity types leave the viewport rectangle).
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "toolkit/render/detail/clip_boundary.h"
 #include "toolkit/render/tests/layout_fixture.h"
@@ -54,7 +55,27 @@ TEST(ClipBoundaryPolyline, BulgesBecomeArcsAndNothingRepeats) {
   }
 }
 
-enum class ClipKind { kCircle, kEllipse, kBulgedLwPolyline, kLine, kMissing };
+enum class ClipKind { kCircle, kEllipse, kBulgedLwPolyline, kRegion, kLine, kMissing };
+
+// The SAT text of a square region from (low, low) to (high, high) in the plane z = 0.
+std::string squareRegionSat(int low, int high) {
+  const std::string l = std::to_string(low), h = std::to_string(high);
+  return "400 0 1 0 \n7 mireval 8 ACIS 4.0 24 Mon Dec 14 08:00:00 2026 \n1 9.9999999999999995e-007 1e-010 \n"
+         "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+         "face $-1 $-1 $4 $2 $-1 $5 forward single #\nloop $-1 $-1 $6 $3 #\n"
+         "plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n"
+         "coedge $-1 $7 $9 $-1 $10 forward $4 $-1 #\ncoedge $-1 $8 $6 $-1 $11 forward $4 $-1 #\n"
+         "coedge $-1 $9 $7 $-1 $12 forward $4 $-1 #\ncoedge $-1 $6 $8 $-1 $13 forward $4 $-1 #\n"
+         "edge $-1 $14 $15 $6 $22 forward #\nedge $-1 $15 $16 $7 $23 forward #\n"
+         "edge $-1 $16 $17 $8 $24 forward #\nedge $-1 $17 $14 $9 $25 forward #\n"
+         "vertex $-1 $10 $18 #\nvertex $-1 $11 $19 #\nvertex $-1 $12 $20 #\nvertex $-1 $13 $21 #\n"
+         "point $-1 " + l + " " + l + " 0 #\npoint $-1 " + h + " " + l + " 0 #\n"
+         "point $-1 " + h + " " + h + " 0 #\npoint $-1 " + l + " " + h + " 0 #\n"
+         "straight-curve $-1 " + l + " " + l + " 0 1 0 0 I I #\n"
+         "straight-curve $-1 " + h + " " + l + " 0 0 1 0 I I #\n"
+         "straight-curve $-1 " + h + " " + h + " 0 -1 0 0 I I #\n"
+         "straight-curve $-1 " + l + " " + h + " 0 0 -1 0 I I #\nEnd-of-ACIS-data \n";
+}
 
 class ClipBoundaryLayout : public LayoutTest {
  protected:
@@ -104,6 +125,11 @@ class ClipBoundaryLayout : public LayoutTest {
           d.lwPolyline.vertices = blobOf(vertices, sizeof vertices);
         });
       }
+      case ClipKind::kRegion:
+        return addEntity(sheet, kHctEntRegion, [&](HctEntityHeader&, HctEntityData& d) {
+          const std::string sat = squareRegionSat(35, 65);
+          d.solidModel.satText = blobOf(sat.data(), sat.size());
+        });
       case ClipKind::kLine:
         return addLine(sheet, {0, 0, 0}, {1, 1, 0}, 5);
       case ClipKind::kMissing:
@@ -139,6 +165,7 @@ TEST_F(ClipBoundaryLayout, ViewportContentIsCutToItsClippingEntity) {
       {"circle", ClipKind::kCircle, 300, 700},
       {"ellipse", ClipKind::kEllipse, 250, 750},
       {"bulged lightweight polyline", ClipKind::kBulgedLwPolyline, 350, 650},
+      {"region: its outline", ClipKind::kRegion, 350, 650},
       {"a line gives no boundary", ClipKind::kLine, 200, 800},
       {"an entity that is not there", ClipKind::kMissing, 200, 800},
   };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
 #include "toolkit/render/tests/hatch_fixture.h"
 
@@ -502,15 +503,18 @@ TEST_F(HatchEntityTest, HatchesThatCannotBeDrawnAsStoredWarnOnce) {
   };
   for (const Case& c : cases) {
     const int32_t before = hctHatchWarningCount();
+    hctTakeDrawingWarnings();
     const auto start = std::chrono::steady_clock::now();
     TestEntity e = hatch(c.boundary, c.pattern);
     char name[40];
-    std::snprintf(name, sizeof name, "hatch %llX: ", static_cast<unsigned long long>(hctHandleToU64(e.header.handle)));
+    std::snprintf(name, sizeof name, "HATCH %llX: ", static_cast<unsigned long long>(hctHandleToU64(e.header.handle)));
     EXPECT_EQ(drawOne(e), 1) << c.name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
     EXPECT_EQ(segments().size(), c.segments) << c.name;
     EXPECT_EQ(hctHatchWarningCount() - before, 1) << c.name;
     EXPECT_EQ(hctHatchLastWarning().rfind(name, 0), 0u) << hctHatchLastWarning();
+    // The same line waits for the host.
+    EXPECT_EQ(hctTakeDrawingWarnings(), std::vector<std::string>{hctHatchLastWarning()}) << c.name;
   }
 }
 

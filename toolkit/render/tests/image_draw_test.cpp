@@ -3,7 +3,10 @@
 // draws nothing, and a host that draws pictures itself gets their placement.
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/detail/image_draw.h"
 #include "toolkit/render/tests/image_fixture.h"
 
@@ -93,10 +96,16 @@ TEST_F(ImageOutline, NothingIsDrawnForAWrongDefinitionOrAnImageThatCannotBePlace
     TestEntity e = image({10, 10, 0}, c.u, c.v, c.w, c.h, def);
     resetSelections();
     const int32_t warnings = hctImageWarningCount();
+    hctTakeDrawingWarnings();
     EXPECT_EQ(hctDrawImage(dwg(), nullptr, &e.header, &e.data->image, &view->records[0].matrix),
               c.result);
     EXPECT_TRUE(device.calls().empty()) << device.text();
     EXPECT_EQ(hctImageWarningCount() - warnings, c.result);
+    const std::vector<std::string> lines = hctTakeDrawingWarnings();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(c.result));
+    if (!lines.empty()) {
+      EXPECT_EQ(lines[0].rfind(hctWarningEntityName("IMAGE", e.header.handle) + ": ", 0), 0u);
+    }
   }
 }
 
@@ -147,6 +156,57 @@ TEST_F(ImageOutline, AHostThatDrawsPicturesGetsCornersWindowAndBoundary) {
     EXPECT_LE(p.y, 1000);
   }
   EXPECT_EQ(f.boundary.size(), 8u);
+}
+
+// A wipeout hides what was drawn before it: its outline filled in the paper's colour, then
+// its frame in its own colour while the view shows wipeout frames (a wipeout read from DXF
+// carries no graphics of its own).
+TEST_F(ImageTest, AWipeoutFillsItsOutlineInThePapersColourAndFramesIt) {
+  const uint16_t wipeout = hctClassWipeout(dwg());
+  ASSERT_NE(wipeout, 0);
+  for (uint8_t shown : {1, 0}) {
+    SCOPED_TRACE(shown ? "frames shown" : "frames hidden");
+    device.clear();
+    view->wipeoutFrame = shown;
+    HctList* list = nullptr;
+    block(shown ? "W1" : "W0", &list);
+    add(list, line(50, 150, 250, 150));
+    TestEntity e = make(wipeout);
+    HctImageData& w = e.data->image;
+    w.insertion = {100, 100, 0};
+    w.uVector = {100, 0, 0};
+    w.vVector = {0, 100, 0};
+    w.sizeInPixels = {1, 1};
+    setPolygon(&w, {-0.5, 0.5, 0.5, 0.5, 0.5, -0.5, -0.5, -0.5, -0.5, 0.5});  // the whole square
+    w.clipping = 1;
+    w.displayProperties = 7;
+    e.header.colour = 5;
+    add(list, e);
+    ASSERT_EQ(draw(list), 1);
+    // In order: the line, the paper fill of the square, the frame.
+    std::vector<std::string> order;
+    int32_t colour = -1;
+    std::vector<int32_t> fillColours;
+    for (const RecordedCall& c : device.calls()) {
+      if (c.name == "color") colour = c.values[0];
+      if (c.name == "polygon" || c.name == "polyPolygon") {
+        fillColours.push_back(colour);
+        order.push_back("fill");
+      } else if (c.name == "lineTo" && (order.empty() || order.back() != "stroke")) {
+        order.push_back("stroke");
+      }
+    }
+    EXPECT_EQ(fillColours, std::vector<int32_t>{kHctPaperColour});
+    EXPECT_EQ(order, shown ? (std::vector<std::string>{"stroke", "fill", "stroke"})
+                           : (std::vector<std::string>{"stroke", "fill"}));
+    const auto drawn = segments();
+    ASSERT_EQ(drawn.size(), shown ? 5u : 1u);
+    if (shown) {
+      EXPECT_EQ(segmentColours().back(), 5);
+      for (size_t i = 1; i < drawn.size(); ++i)
+        for (int k : {0, 1, 2, 3}) EXPECT_TRUE(drawn[i][k] == 100 || drawn[i][k] == 200) << i;
+    }
+  }
 }
 
 }  // namespace

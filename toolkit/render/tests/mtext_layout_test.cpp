@@ -129,6 +129,21 @@ TEST_F(MTextLayout, StackedFractionsPutOnePartAboveTheOther) {
   EXPECT_TRUE(after);  // the pen moved on by the stack's width
 }
 
+// The reader of ASCII DXF files has made their "^ " a caret again: a blank after a stack's
+// caret is the text's own, drawn whatever file the drawing came from.
+TEST_F(MTextLayout, ABlankAfterAStackCaretIsKeptInEveryFormat) {
+  for (const HctSourceFormat format : {kHctSourceDwg, kHctSourceDxf, kHctSourceBinaryDxf}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    drawing->sourceFormat = format;
+    device.clear();
+    ASSERT_EQ(draw(mtext("\\Sw^ w;", 10, 0)), 1);
+    const std::vector<MTextBox> drawn = boxes();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[0].x, 10, kMTextNear);  // the lower part (drawn first) after its blank
+    EXPECT_NEAR(drawn[1].x, 0, kMTextNear);   // the upper part at the stack's left edge
+  }
+}
+
 TEST_F(MTextLayout, AFrameRequestDrawsOneRectangleAroundTheNextMText) {
   hctMTextFrameRequest() = HctMTextFrameRequest{HctHandle{{0, 0, 0, 0, 0, 0, 0, 0x2A}}, 1.0};
   ASSERT_EQ(draw(mtext("ww", 10, 0)), 1);
@@ -161,6 +176,42 @@ TEST_F(MTextLayout, DamagedTextsDrawWhatTheyCan) {
   for (const char* text : texts) {
     device.clear();
     EXPECT_EQ(draw(mtext(text, 10, 20)), 1) << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MTextLayout, LineFeedsAndColumnBreaksEndTheLineAsParagraphBreaksDo) {
+  const double second = -10 - (10.0 / 3 + 10.0 / 3 + 10);
+  for (const char* text : {"ww\\Pw", "ww\nw", "ww\r\nw", "ww\\Nw"}) {
+    device.clear();
+    ASSERT_EQ(draw(mtext(text, 10, 80)), 1);
+    SCOPED_TRACE(text);
+    expectBoxes(boxes(), {{0, -10}, {10, -10}, {0, second}});
+  }
+  // Words still wrap around a line feed.
+  device.clear();
+  ASSERT_EQ(draw(mtext("w\nwww www", 10, 50)), 1);
+  const double third = second - (10.0 / 3 + 10.0 / 3 + 10);
+  expectBoxes(boxes(), {{0, -10}, {0, second}, {10, second}, {20, second}, {0, third}, {10, third}, {20, third}});
+}
+
+// Vertical text (drawing direction 3, or a style with the vertical flag): a glyph without
+// moves of its own for vertical text hangs centred below the pen, which then moves down by
+// the height and a third; lines are columns 2 x height apart, left to right.
+TEST_F(MTextLayout, VerticalTextPutsCharactersBelowOneAnother) {
+  const HctHandle verticalStyle = addStyle("UPRIGHT", "layout", "", kHctStyleVertical);
+  const double step = 10 * 4.0 / 3;
+  for (const bool byStyle : {false, true}) {
+    SCOPED_TRACE(byStyle ? "style" : "drawing direction");
+    device.clear();
+    HctMTextData data = mtext("ww\\Pw", 10, 0);
+    if (byStyle) data.style = verticalStyle;
+    else data.drawingDirection = 3;
+    ASSERT_EQ(draw(data), 1);
+    expectBoxes(boxes(), {{0, -10}, {0, -10 - step}, {20, -10}});
   }
 }
 

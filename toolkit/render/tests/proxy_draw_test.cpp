@@ -113,23 +113,4 @@ TEST_F(ProxyDrawTest, AClipRecordClipsTheRestOfTheStream) {
   EXPECT_EQ(hctClipInForce(view), 0);
 }
 
-// A wipeout's graphics are its frame: drawn only while the view shows wipeout frames.
-TEST_F(ProxyDrawTest, AWipeoutDrawsItsFrameOnlyWhenFramesAreShown) {
-  const uint16_t wipeout = hctClassWipeout(dwg());
-  ASSERT_NE(wipeout, 0);
-  const ProxyStreamBuilder frame = ProxyStreamBuilder().points(6, {{100, 100, 0}, {300, 100, 0}, {300, 300, 0}});
-  for (uint8_t shown : {1, 0}) {
-    SCOPED_TRACE(shown ? "frames shown" : "frames hidden");
-    device.clear();
-    view->wipeoutFrame = shown;
-    HctList* list = nullptr;
-    block(shown ? "W1" : "W0", &list);
-    TestEntity e = make(wipeout);
-    e.data->image.graphics = makeBlob(frame.bytes());
-    add(list, e);
-    ASSERT_EQ(draw(list), 1);
-    EXPECT_EQ(segments().size(), shown ? 2u : 0u);
-  }
-}
-
 }  // namespace

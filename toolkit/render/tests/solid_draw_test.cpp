@@ -11,6 +11,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/render/detail/solid_draw.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/solid_request.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
 #include "toolkit/solids/sat/drawing_sat_texts.h"
@@ -29,7 +30,7 @@ class SolidDrawTest : public DispatchTest {
   void SetUp() override {
     DispatchTest::SetUp();
     hctSetSolidProc(hctDefaultSolidProc);
-    hctTakeSolidWarnings();
+    hctTakeDrawingWarnings();
   }
 
   TestEntity solid(uint16_t type, const std::string& text) {
@@ -63,7 +64,7 @@ TEST_F(SolidDrawTest, EachKindDrawsItsEdgesAsSegmentsOfTheEntity) {
     resetSelections();
     ASSERT_EQ(draw(model), 1);
     EXPECT_EQ(segments(), renderMoved(kSquare, 100, 200)) << type;
-    EXPECT_TRUE(hctTakeSolidWarnings().empty());
+    EXPECT_TRUE(hctTakeDrawingWarnings().empty());
   }
 }
 
@@ -90,7 +91,7 @@ TEST_F(SolidDrawTest, RefusedTextDrawsNothingWithOneWarningAndTheRestIsDrawn) {
   resetSelections();
   ASSERT_EQ(draw(model), 1);
   EXPECT_EQ(segments(), (std::vector<DeviceSegment>{{1, 2, 3, 4}}));
-  EXPECT_EQ(hctTakeSolidWarnings(),
+  EXPECT_EQ(hctTakeDrawingWarnings(),
             std::vector<std::string>{"3DSOLID " + handle + ": its SAT version 20800 is not supported"});
 }
 

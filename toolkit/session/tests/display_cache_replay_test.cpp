@@ -60,7 +60,7 @@ int32_t distance(const Segment& a, const Segment& b) {
 }
 
 // Collects strokes (end points in order of x, then y; zero lengths left out) and the
-// bounding boxes of fills.
+// bounding boxes of fills (polygons, and polyPolygons of one ring).
 class OutputDevice final : public HctTraceDevice {
  public:
   std::multiset<Segment> strokes;
@@ -76,17 +76,21 @@ class OutputDevice final : public HctTraceDevice {
       if (length(s) > 0) strokes.insert(s);
       pen_ = {v[0], v[1]};
     }
-    if (call == "polygon" && v.size() >= 6) {
-      Segment box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-      for (size_t i = 0; i + 1 < v.size(); i += 2) {
-        box = {std::min(box[0], v[i]), std::min(box[1], v[i + 1]), std::max(box[2], v[i]),
-               std::max(box[3], v[i + 1])};
-      }
-      fills.insert(box);
-    }
+    if (call == "polygon" && v.size() >= 6) addFill(v);
+    // A single ring of a polyPolygon (a wipeout's) is the polygon the replay makes of it.
+    if (call == "polyPolygon" && v.size() >= 8 && v[0] == 1) addFill(v.subspan(2));
   }
 
  private:
+  void addFill(std::span<const int32_t> v) {
+    Segment box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (size_t i = 0; i + 1 < v.size(); i += 2) {
+      box = {std::min(box[0], v[i]), std::min(box[1], v[i + 1]), std::max(box[2], v[i]),
+             std::max(box[3], v[i + 1])};
+    }
+    fills.insert(box);
+  }
+
   std::array<int32_t, 2> pen_{};
 };
 

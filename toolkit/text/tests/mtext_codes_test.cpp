@@ -91,6 +91,7 @@ TEST_F(MTextCodes, TokensOfFormatCodesAndSpecialCharacters) {
       {"\\Mx\\U+z", kHctKindCodeShx11, {"92", "77", "120", "92", "85", "43", "122"}},
       // Codes of later versions draw nothing.
       {"\\pxqc,i2;a\\Kb\\k", kHctKindCodeShx11, {"97", "98"}},
+      {"a\\Nb", kHctKindCodeShx11, {"97", "P", "98"}},  // a column break ends the paragraph
       // Reads stop at the end of the text.
       {"\\", kHctKindCodeShx11, {"92"}},
       {"\\H", kHctKindCodeShx11, {"H0"}},

@@ -7,6 +7,11 @@ programs often leave them. Each holds one outline (a closed polyline, or a circl
 White fills: "white-fills" holds a SOLID, a TRACE and a wide polyline, all in colour 7.
 Damage: "dup-handles" has three entities with one handle; "layout-lost" two paper layouts,
 "Kept" and "Lost", of which "Lost" lost its BLOCK_RECORD (its BLOCK stays).
+Masks: "masks" holds a gradient hatch from red to blue and, beside it, a colour-7 solid hatch
+partly covered by a WIPEOUT drawn after it.
+Region clip: "region-clip" fills model space from (0, 0) to (300, 100); its layout "Clipped"
+shows all of it in a 30 by 10 viewport clipped by a REGION, the 10 by 10 square in the
+middle of the viewport.
 Hostile work: "hatch-storm" one hatch over a 10 x 10 square whose one pattern line family is
 0.001 apart with dashes and gaps of 1e-9.
 
@@ -139,6 +144,40 @@ def layout_lost(folder):
     print("drawing layout-lost", path, 0, 0, 10, 10)
 
 
+def masks(folder):
+    doc = ezdxf.new("R2004")
+    msp = doc.modelspace()
+    gradient = msp.add_hatch()
+    gradient.set_gradient((255, 0, 0), (0, 0, 255))
+    gradient.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+    covered = msp.add_hatch(color=7)
+    covered.paths.add_polyline_path([(20, 0), (40, 0), (40, 10), (20, 10)], is_closed=True)
+    msp.add_wipeout([(25, 2), (35, 8)])
+    path = os.path.join(folder, "masks.dxf")
+    doc.saveas(path)
+    print("drawing masks", path, 0, 0, 40, 10)
+    for what, x, y in (("gradient", 5, 5), ("under_wipeout", 30, 5), ("beside_wipeout", 22, 5)):
+        print("probe masks", what, x, y)
+
+
+def region_clip(folder):
+    from make_solid_drawing import FIXTURES, placed
+
+    doc = ezdxf.new("R2000")
+    fill = doc.modelspace().add_hatch(color=7)
+    fill.paths.add_polyline_path([(0, 0), (300, 0), (300, 100), (0, 100)], is_closed=True)
+    layout = doc.layouts.new("Clipped")
+    layout.page_setup(size=(297, 210), margins=(0, 0, 0, 0), units="mm")  # makes its own viewport
+    viewport = layout.add_viewport(center=(15, 5), size=(30, 10), view_center_point=(150, 50),
+                                   view_height=100)
+    with open(os.path.join(FIXTURES, "square_400.sat")) as f:
+        region = layout.add_region()
+        region.sat = placed(f.read(), 1.0, (10.0, 0.0, 0.0))
+    viewport.dxf.clipping_boundary_handle = region.dxf.handle
+    viewport.dxf.flags |= 0x10000  # non-rectangular clipping
+    path = os.path.join(folder, "region-clip.dxf")
+    doc.saveas(path)
+    print("drawing region-clip", path, 0, 0, 300, 100)
 def hatch_storm(folder):
     doc = ezdxf.new("R2000")
     hatch = doc.modelspace().add_hatch()
@@ -157,6 +196,8 @@ def main(folder):
     white_fills(folder)
     dup_handles(folder)
     layout_lost(folder)
+    masks(folder)
+    region_clip(folder)
     hatch_storm(folder)
 
 

@@ -22,6 +22,9 @@ struct QvDbFileValues {
   // The auxiliary header's count of saves and the 32-bit value it carries (2004 and later files).
   std::uint32_t saveCount = 0;
   std::uint32_t auxiliaryValue = 0;
+  // The seeds of the filler generator a 2007 file was read with, low word first (0: none); a
+  // 2007 save takes them, so that the drawing keeps its filler.
+  std::uint64_t fillerSeeds = 0;
   // The protection a 2004-and-later file was read with (and is saved with).
   QvDwgSecurityData security;
 };

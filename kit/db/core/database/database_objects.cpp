@@ -2,6 +2,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/owned_entities.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -17,8 +18,7 @@ QvDbObjectId QvDbDatabase::addObject(QvDbObject* object, QvDbObjectId owner, QvD
   stub->setObject(object);
   part->setOwnerIdOfStub(owner);
   ensureClassRegistered(object);
-  if (part->entityContainer() != nullptr)
-    QV_NOT_BUILT("making the pending entities of an entity container resident");
+  if (QvOwnedEntities* entities = part->entityContainer()) entities->makeResident();
   databaseImpl_->undoFlags |= kQvUndoRecordAgain;
   object->requireWriteAccess(false, true);
   QV_NOT_BUILT_NOOP("the undo record that erases an added object again");

@@ -11,12 +11,19 @@
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
 
+// The xrecord entry name of dictionary (open for write), opened for write: with create, one is
+// made when there is none; a merge style of 0 or more is given to an entry found. Null when
+// there is none and create is clear; 63 when the entry is no xrecord.
+using QvDbXrecordEntryFunction = QvDbObjectPtr (*)(QvDbObject* dictionary, const QvString& name, bool create,
+                                                   int mergeStyle);
+
 struct QvDbServices {
   QvDbFileEntryPoints files;
   const QvDbNamedLookups* namedLookups = nullptr;
   QvDbExtensionDictionaryOps* extensionDictionaries = nullptr;  // not owned
   QvDbSymbolLookupOps* symbolLookups = nullptr;                 // not owned
   QvDbDefaultContentsMaker defaultContents = nullptr;
+  QvDbXrecordEntryFunction xrecordEntries = nullptr;
 };
 
 // Puts services in place (a default-made record removes every one).

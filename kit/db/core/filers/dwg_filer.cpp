@@ -86,3 +86,13 @@ void qvDwgWriteExtrusion(QvDbDwgFiler* filer, const QvGeVector3d& extrusion) {
   }
   qvDwgWriteNormal(filer, extrusion);
 }
+
+void QvDbDwgFiler::readLinePoints(QvGePoint3d& start, QvGePoint3d& end) {
+  start = readPoint3d();
+  end = readPoint3d();
+}
+
+void QvDbDwgFiler::writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& end) {
+  writePoint3d(start);
+  writePoint3d(end);
+}

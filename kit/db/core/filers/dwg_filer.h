@@ -67,6 +67,11 @@ class QvDbDwgFiler : public QvDbFiler {
   virtual void writeVector3d(const QvGeVector3d& value) = 0;
   virtual void writeScale3d(const QvGeScale3d& value) = 0;
 
+  // A line's two ends: the compact form of DWG streams (both z 0.0 behind one bit, the end
+  // coded against the start) where compactLinePoints answers true, else two points.
+  virtual bool compactLinePoints() const { return false; }
+  virtual void readLinePoints(QvGePoint3d& start, QvGePoint3d& end);
+  virtual void writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& end);
   // Whether objects should file what their references lead to (true here).
   virtual bool followsReferences() const;
   // Appends an owned reference (type 2 or 3) to the controller's list once per object: nothing

@@ -169,9 +169,11 @@ class QvDbObject : public QvGiDrawable {
   // Erases an empty extension dictionary (its id stays stored) and answers true; false (and
   // nothing changes) when it has entries; true when there is none.
   bool releaseExtensionDictionary();
-  // The xrecord of name in the extension dictionary, opened for write: made when missing
-  // (openOrCreateXrecord, or when create is set), its merge style set. Xrecords are not built:
-  // both answer the not-built code (3) after the access check, the object unchanged.
+  // The xrecord of name in the extension dictionary (made or revived first), opened for write.
+  // openOrCreateXrecord makes it when missing and gives an xrecord found mergeStyle (a new
+  // one keeps its default); xrecordInExtensionDictionary makes it only with create, else
+  // answers null. 63 when the entry is no xrecord; 254 while xrecords are not registered
+  // (the object then unchanged).
   QvDbObjectPtr openOrCreateXrecord(const QvString& name, int mergeStyle);
   QvDbObjectPtr xrecordInExtensionDictionary(const QvString& name, bool create);
   // Hands this resident object's id, reactors and database to replacement, a new object that
@@ -237,6 +239,10 @@ class QvDbObject : public QvGiDrawable {
   QvDbObjectImpl* impl() const { return impl_; }
 
  protected:
+  // The common part of the DWG record; a file record may leave the owner out (an entity of a
+  // space block names its owner by its mode).
+  void writeDwgObjectPart(QvDbDwgFiler* filer, bool withOwner) const;
+  void readDwgObjectPart(QvDbDwgFiler* filer, bool withOwner);
   // For QvObjectWithImpl, whose record lives in the same block: the destructor then leaves
   // the record to the pair.
   void forgetEmbeddedImpl() { impl_ = nullptr; }
@@ -254,6 +260,7 @@ class QvDbObject : public QvGiDrawable {
   bool markWrittenToFile() const;
   void reviveExtensionDictionary(QvDbObjectPtr& dictionary);
   void makeExtensionDictionary(QvDbObjectPtr& dictionary);
+  QvDbObjectPtr xrecordEntry(const QvString& name, bool create, int mergeStyle);
   void ownWhatFieldsOwn();
 
   QvDbObjectImpl* impl_;

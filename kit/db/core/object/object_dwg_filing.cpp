@@ -79,6 +79,11 @@ void readExtensionDictionary(QvDbDwgFiler* filer, QvDbObjectId& dictionary) {
 }  // namespace
 
 QvResultCode QvDbObject::writeDwgFields(QvDbDwgFiler* filer) const {
+  writeDwgObjectPart(filer, true);
+  return eQvOk;
+}
+
+void QvDbObject::writeDwgObjectPart(QvDbDwgFiler* filer, bool withOwner) const {
   requireReadAccess();
   const int kind = filer->filerKind();
   const QvDbObjectId owner = impl_->ownerIdOfStub();
@@ -90,14 +95,18 @@ QvResultCode QvDbObject::writeDwgFields(QvDbDwgFiler* filer) const {
   }
   if (kind == kQvWblockCloneFiler)
     filer->writeHardPointer(owner);
-  else if (kind != kQvCopyFiler)
+  else if (kind != kQvCopyFiler && withOwner)
     filer->writeSoftPointer(owner);
   writeReactors(filer, impl_->persistentReactors_);
   writeExtensionDictionary(filer, impl_->extensionDictionary_);
-  return eQvOk;
 }
 
 QvResultCode QvDbObject::readDwgFields(QvDbDwgFiler* filer) {
+  readDwgObjectPart(filer, true);
+  return eQvOk;
+}
+
+void QvDbObject::readDwgObjectPart(QvDbDwgFiler* filer, bool withOwner) {
   requireWriteAccess(true, true);
   const int kind = filer->filerKind();
   if (kind == kQvUndoFiler) {
@@ -105,10 +114,9 @@ QvResultCode QvDbObject::readDwgFields(QvDbDwgFiler* filer) {
     erase((flags & kUndoErasedFlag) != 0);
     if (flags & kUndoEraseUndoneFlag) impl_->setState(kQvOpenEraseUndone);
   }
-  if (kind != kQvCopyFiler) readOwner(filer, kind);
+  if (kind != kQvCopyFiler && (withOwner || kind != kQvFileFiler)) readOwner(filer, kind);
   readReactors(filer, impl_->persistentReactors_);
   readExtensionDictionary(filer, impl_->extensionDictionary_);
-  return eQvOk;
 }
 
 // The owner goes into the stub when it is not null. A file record without one, for an object

@@ -74,14 +74,21 @@ bool QvDbObject::releaseExtensionDictionary() {
   return true;
 }
 
-QvDbObjectPtr QvDbObject::openOrCreateXrecord(const QvString&, int) {
-  requireReadAccess();
-  QV_NOT_BUILT("xrecords in the extension dictionary");
+QvDbObjectPtr QvDbObject::openOrCreateXrecord(const QvString& name, int mergeStyle) {
+  return xrecordEntry(name, true, mergeStyle);
 }
 
-QvDbObjectPtr QvDbObject::xrecordInExtensionDictionary(const QvString&, bool) {
+QvDbObjectPtr QvDbObject::xrecordInExtensionDictionary(const QvString& name, bool create) {
+  return xrecordEntry(name, create, -1);
+}
+
+QvDbObjectPtr QvDbObject::xrecordEntry(const QvString& name, bool create, int mergeStyle) {
   requireReadAccess();
-  QV_NOT_BUILT("xrecords in the extension dictionary");
+  const QvDbXrecordEntryFunction entries = qvDbServices().xrecordEntries;
+  if (entries == nullptr) qvRaise(eQvNotInitializedYet);
+  createExtensionDictionary();
+  const QvDbObjectPtr dictionary = impl_->extensionDictionary_.safeOpenObject(kQvDbForWrite);
+  return entries(dictionary.get(), name, create, mergeStyle);
 }
 
 // Everything the object's fields name as owned gets the object's id as owner.

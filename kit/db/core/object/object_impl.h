@@ -18,7 +18,7 @@ class QvDbDwgFiler;
 class QvDbFiler;
 class QvDbHostAppServices;
 class QvDbDxfFiler;
-class QvEntityContainer;
+class QvOwnedEntities;
 class QvGsNode;
 class QvRxClass;
 
@@ -63,7 +63,7 @@ class QvDbObjectImpl : public QvKitAllocated {
   // 3 The proxy's data; null in the base.
   virtual QvRxObject* proxyStuff() const { return nullptr; }
   // 4 The object's owned-entity list; null in the base.
-  virtual QvEntityContainer* entityContainer() const { return nullptr; }
+  virtual QvOwnedEntities* entityContainer() const { return nullptr; }
   // 5 Whether erasing with no undo may take the object out of its database at once.
   virtual bool mayDeleteOnErase() const { return true; }
   // 6 Asked by the DWG and the DXF writer before each record; nothing in the base.
@@ -103,6 +103,9 @@ class QvDbObjectImpl : public QvKitAllocated {
   virtual QvDbContextDataManager* contextDataManager() const { return nullptr; }
   // 16 Nothing in the base.
   virtual void threeArgumentHook(QvDbObject*, int, int) {}
+  // 17 The graphics bytes an entity keeps from its file record (written back with it); null
+  // for objects that keep none.
+  virtual QvArray<std::uint8_t>* graphicsBytes() { return nullptr; }
 
   // Extended data (see QvDbObject::xData); handle items as hexadecimal text when asked.
   QvResBufPtr xdataToResBuf(const QvString& appName, bool handlesAsText) const;

@@ -84,10 +84,10 @@ TEST_F(Identity, ExtensionDictionaryWaitsForTheDictionaryClassAndADatabase) {
 TEST_F(Identity, ExtensionDictionaryIsMadeOnceRevivedEmptyAndReleasedOnlyWhenEmpty) {
   withDictionaries();
   QvDbObjectPtr object = added("o", 0x10);
-  // Xrecords are not built: asking for one must not leave a dictionary behind.
-  EXPECT_EQ(qvCodeThrownBy([&] { object->openOrCreateXrecord(u"X", 1); }), eQvNotImplementedYet);
+  // Without the xrecord class asking for one must not leave a dictionary behind.
+  EXPECT_EQ(qvCodeThrownBy([&] { object->openOrCreateXrecord(u"X", 1); }), eQvNotInitializedYet);
   EXPECT_EQ(qvCodeThrownBy([&] { object->xrecordInExtensionDictionary(u"X", true); }),
-            eQvNotImplementedYet);
+            eQvNotInitializedYet);
   EXPECT_TRUE(object->extensionDictionary().isNull());
   object->createExtensionDictionary();
   const QvDbObjectId dictionary = object->extensionDictionary();

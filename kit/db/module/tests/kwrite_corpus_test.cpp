@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <regex>
 
 #include "kit/rx/file_path.h"
 
@@ -90,11 +91,14 @@ std::string kwriteUnexpectedDifferences(const std::string& copy, const std::stri
 // - empty dictionaries the copy does not have (the load drops layer 0's empty extension
 //   dictionary);
 // - the application data in which a newer program kept the 2007 dimension variables (the load
-//   takes them into the style; writing them back to R13/R14 waits for round-trip xrecords).
+//   takes them into the style; writing them back to R13/R14 waits for round-trip xrecords);
+// - the true-colour round trip of a colour-book colour (its colour object is not built: the
+//   load keeps the colour's index only).
 std::string kwriteWithoutLeftOut(const std::string& original, const std::string& copy) {
   static const std::vector<std::string> kTakenApps = {
       " 1001 \"ACAD_DSTYLE_DIMTEXT_FILL\"", " 1001 \"ACAD_DSTYLE_DIM_LINETYPE\"",
       " 1001 \"ACAD_DSTYLE_DIM_EXT1_LINETYPE\"", " 1001 \"ACAD_DSTYLE_DIM_EXT2_LINETYPE\""};
+  constexpr int kColorBookFlag = 0x4000;
   const std::vector<std::string> lines = kwriteLines(original);
   std::string kept;
   for (std::size_t at = 0; at < lines.size();) {
@@ -107,6 +111,17 @@ std::string kwriteWithoutLeftOut(const std::string& original, const std::string&
                                  lines[at + 2] == " 360 0" && lines[at + 3][0] != ' ';
     if (emptyDictionary && copy.find(line + "\n") == std::string::npos) {
       at += 3;
+      continue;
+    }
+    if (line == " 1000 \"RTTcAl\"" && at + 2 < lines.size() && lines[at + 1].rfind(" 1070 ", 0) == 0 &&
+        (std::stoi(lines[at + 1].substr(6)) & kColorBookFlag) != 0) {
+      // A colour-book colour's items: the flags, the colour word and the book's name.
+      at += 3;
+      if (at < lines.size() && lines[at].rfind(" 1000 ", 0) == 0) ++at;
+      const bool alone = at >= lines.size() || lines[at].rfind(" 10", 0) != 0 || lines[at].rfind(" 1001 ", 0) == 0;
+      const std::string application = " 1001 \"ACAD\"\n";
+      if (alone && kept.size() >= application.size() && kept.compare(kept.size() - application.size(), application.size(), application) == 0)
+        kept.resize(kept.size() - application.size());
       continue;
     }
     if (std::find(kTakenApps.begin(), kTakenApps.end(), line) != kTakenApps.end()) {
@@ -122,6 +137,82 @@ std::string kwriteWithoutLeftOut(const std::string& original, const std::string&
     ++at;
   }
   return kept;
+}
+
+// The kit's RTTcAl flags where a newer program wrote its own: the same palette index (the low
+// byte) under the true-colour (0x92) or colour-book (0xD2) mark.
+KwriteAllowedDifference kwriteRoundTripColorFlags() {
+  return [](const std::string& copy, const std::string& original) {
+    const std::string start = " 1070 ";
+    if (copy.rfind(start, 0) != 0 || original.rfind(start, 0) != 0) return false;
+    const int mine = std::stoi(copy.substr(start.size())), theirs = std::stoi(original.substr(start.size()));
+    const int mark = (mine >> 8) & 0xFF;
+    return (mine & 0xFF) == (theirs & 0xFF) && (mark == 0x92 || mark == 0xD2) && mine != theirs;
+  };
+}
+
+// The records of a dump section: each a first line and the lines under it.
+using KwriteRecord = std::vector<std::string>;
+
+// The copy's dump without the numbers the kit gives anonymous block names, as R13/R14 files of
+// other programs store them: "*D12" reads "*D" and "*PAPER_SPACE0" "*PAPER_SPACE" (whose block
+// record then loses the anonymous flag the kit gives the paper spaces of further layouts); the
+// block records and their blocks sorted again as hctdump sorts them (name, then handle).
+std::string kwriteWithoutAnonymousNumbers(const std::string& dump) {
+  static const std::regex kAnonymous("\"(\\*[A-Za-z])[0-9]+\"");
+  static const std::regex kPaperSpace("\"(\\*PAPER_SPACE)[0-9]+\"");
+  std::vector<std::string> lines = kwriteLines(dump);
+  bool paperRecord = false;
+  for (std::string& line : lines) {
+    line = std::regex_replace(line, kAnonymous, "\"$1\"");
+    const bool blockName = line.rfind("BLOCK", 0) == 0 || line.rfind(" 2 ", 0) == 0;
+    const std::string unnumbered = blockName ? std::regex_replace(line, kPaperSpace, "\"$1\"") : line;
+    if (line.rfind("BLOCK_RECORD ", 0) == 0) paperRecord = unnumbered != line;
+    line = unnumbered;
+    if (paperRecord && line == " 70 65") line = " 70 64";
+  }
+  // Sections: BLOCK_RECORD records and BLOCKS groups (a BLOCK line and its entities), in turn.
+  std::vector<KwriteRecord> records, blocks;
+  std::vector<std::string> before, between, after;
+  std::vector<std::string>* out = &before;
+  std::string section;
+  for (const std::string& line : lines) {
+    if (line.rfind("SECTION ", 0) == 0) section = line.substr(8);
+    const bool head = line[0] != ' ';
+    if (section == "TABLE BLOCK_RECORD" && line.rfind("BLOCK_RECORD ", 0) == 0) {
+      records.push_back({line});
+      out = &between;
+    } else if (section == "BLOCKS" && line.rfind("BLOCK ", 0) == 0) {
+      blocks.push_back({line});
+      out = &after;
+    } else if (!head && section == "TABLE BLOCK_RECORD" && !records.empty() && out == &between && between.empty()) {
+      records.back().push_back(line);
+    } else if (section == "BLOCKS" && line != "ENDSEC" && !blocks.empty() && out == &after && after.empty()) {
+      blocks.back().push_back(line);
+    } else {
+      out->push_back(line);
+    }
+  }
+  if (records.size() != blocks.size()) return dump;
+  const auto keyOf = [](const KwriteRecord& record) {
+    std::string handle;
+    for (const std::string& line : record)
+      if (line.rfind(" 5 ", 0) == 0) handle = std::string(16 - std::min<std::size_t>(16, line.size() - 3), '0') + line.substr(3);
+    return record.front() + '\0' + handle;
+  };
+  std::vector<std::size_t> order(records.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return keyOf(records[a]) < keyOf(records[b]); });
+  std::string text;
+  for (const std::string& line : before) text += line + "\n";
+  for (std::size_t i : order)
+    for (const std::string& line : records[i]) text += line + "\n";
+  for (const std::string& line : between) text += line + "\n";
+  for (std::size_t i : order)
+    for (const std::string& line : blocks[i]) text += line + "\n";
+  for (const std::string& line : after) text += line + "\n";
+  return text;
 }
 
 }  // namespace
@@ -164,24 +255,40 @@ TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheRawKeeper) {
 
 // R13 and R14 drawings written in their own version: entity records keep their graphics flag
 // before the size field, which versions up to R14 put there; the classes built file their
-// records in the version's form. Besides the differences of every re-save:
+// records in the version's form, and the entities of classes not built link into their block's
+// list through the keeper. Besides the differences of every re-save:
 // - ATTDIA and OSMODE, which R13/R14 files hold for the host program, are not kept (the copy
 //   has the defaults);
-// - the DIMBLK arrowhead block, which these versions name, is not found while block records
-//   are not built (the copy names none);
+// - anonymous block names carry the kit's numbers (kwriteWithoutAnonymousNumbers);
 // - application and dictionary entry names that R13/R14 do not allow (lower case, long) are
 //   shortened by the save; the originals come from a newer program that kept them;
+// - the DIMBLK arrowhead block, which these versions name, resolves to its block record when
+//   the load completes, but the R13/R14 header writer writes no names yet (the copy names none);
+// - the true-colour round trip carries the kit's flags (kwriteRoundTripColorFlags);
 // - what kwriteWithoutLeftOut leaves out of the original.
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle "})
     allowed.push_back(kwriteValueOf(start));
   for (const char* start : {"APPID ", " 1001 ", " 3 "}) allowed.push_back(kwriteShortenedName(start));
+  allowed.push_back(kwriteRoundTripColorFlags());
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const auto& [name, version] : {std::pair{"r13-example.dwg", 19}, std::pair{"r14-example.dwg", 21},
                                       std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
-    const auto [copy, original] = kwriteLoopDumps(name, version);
+    const auto [written, original] = kwriteLoopDumps(name, version);
+    const std::string copy = kwriteWithoutAnonymousNumbers(written);
     EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(original, copy), allowed), "");
   }
+}
+
+// R13/R14 files name the arrowhead blocks; a complete load resolves the names to the block
+// records ("BOXBLANK" is the block "_BOXBLANK"), a load on demand reads no block record for it.
+TEST_F(KwriteCorpusTest, R14ArrowheadNamesResolveToTheirBlockRecordsWhenTheLoadCompletes) {
+  keeperClasses_ = kwriteInstallRawKeeper();
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r14-sample.dwg");
+  const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
+  EXPECT_EQ(loaderRead(bytes, false)->valueDIMBLK().handle(), 0xC80u);
+  EXPECT_TRUE(loaderRead(bytes, true)->valueDIMBLK().isNull());
+  kwriteForgetFileClasses(kept);
 }

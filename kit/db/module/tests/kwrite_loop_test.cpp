@@ -1,5 +1,7 @@
 #include "kit/db/module/tests/kwrite_support.h"
 
+#include "kit/db/core/ids/stub.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -16,15 +18,21 @@ TEST_F(KwriteTest, BuiltDatabaseWritesASoundFileTwiceAlike) {
 
 TEST_F(KwriteTest, AnObjectOfAClassNotBuiltStopsTheSaveBeforeAnyByteNamingTheClass) {
   kwriteBuild();
-  kwriteRemoveRawKeeper(keeperClasses_);  // model space is now of a class not built
+  // An object of a class not built, kept raw, in the named-object dictionary.
+  QvRxClass* group = qvRegisteredClassNamed({u"AcDbGroup"});
+  QvDbObjectPtr kept = QvDbObjectPtr::adopt(new KwriteRawKeeper(group));
+  const QvDbObjectId keptId = database_->addObject(kept.get(), database_->databaseImpl()->namedObjectsDictId);
+  kept = nullptr;
+  kwriteRemoveRawKeeper(keeperClasses_);
   keeperClasses_.clear();
+  keptId.stub()->markClassNotBuilt(group);
   QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
   try {
     database_->writeFile(stream.get(), 0, 23, false);
     ADD_FAILURE() << "the save went through";
   } catch (const QvError& error) {
     EXPECT_EQ(error.code(), 3);
-    EXPECT_NE(qvPathToUtf8(error.description()).find("AcDbBlockTableRecord"), std::string::npos);
+    EXPECT_NE(qvPathToUtf8(error.description()).find("AcDbGroup"), std::string::npos);
   }
   EXPECT_EQ(stream->length(), 0u);
 }

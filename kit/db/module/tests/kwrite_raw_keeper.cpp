@@ -19,10 +19,19 @@ namespace {
 // One creation function per slot, each making a keeper of the class put into its slot.
 constexpr std::size_t kKeeperSlots = 1024;
 std::array<QvRxClass*, kKeeperSlots> keeperClasses{};
+// Whether entities' keepers file the common entity part (the keeper stands for the classes
+// not built only).
+bool entityKeepers = false;
+
+QvRxObject* kwriteKeeperFor(QvRxClass* cls, bool entity) {
+  if (entity && entityKeepers) return new KwriteRawEntityKeeper(cls);
+  return new KwriteRawKeeper(cls);
+}
 
 template <std::size_t Slot>
 QvRxObject* kwriteKeeperOf() {
-  return new KwriteRawKeeper(keeperClasses[Slot]);
+  QvRxClass* cls = keeperClasses[Slot];
+  return kwriteKeeperFor(cls, cls->isDescendantOf(QvDbEntity::staticClass()));
 }
 
 template <std::size_t... Slots>
@@ -67,27 +76,52 @@ void KwriteRawKeeperImpl::convertForVersion(QvDbObject* object, int context, int
   lastVersion = version;
 }
 
+void KwriteRawBits::take(QvDbDwgFiler* filer) {
+  QvDwgFileSplitStream& stream = kwriteRecordStream(filer);
+  stream.takeBits(data);
+  stream.takeHandleBits(handles);
+  handles.bitCount = kwriteHandleFieldBits(handles);
+}
+
+void KwriteRawBits::put(QvDbDwgFiler* filer) const {
+  QvDwgFileSplitStream& stream = kwriteRecordStream(filer);
+  stream.putBits(data);
+  stream.putHandleBits(handles);
+}
+
 KwriteRawKeeper::KwriteRawKeeper(QvRxClass* cls) : QvDbObject(new KwriteRawKeeperImpl), class_(cls) {}
 
 QvResultCode KwriteRawKeeper::readDwgFields(QvDbDwgFiler* filer) {
   requireWriteAccess(true, true);
-  QvDwgFileSplitStream& stream = kwriteRecordStream(filer);
-  stream.takeBits(data_);
-  stream.takeHandleBits(handles_);
-  handles_.bitCount = kwriteHandleFieldBits(handles_);
+  bits_.take(filer);
   return eQvOk;
 }
 
 QvResultCode KwriteRawKeeper::writeDwgFields(QvDbDwgFiler* filer) const {
   requireReadAccess();
-  QvDwgFileSplitStream& stream = kwriteRecordStream(filer);
-  stream.putBits(data_);
-  stream.putHandleBits(handles_);
+  bits_.put(filer);
+  return eQvOk;
+}
+
+KwriteRawEntityKeeper::KwriteRawEntityKeeper(QvRxClass* cls) : QvDbEntity(new QvDbEntityImpl), class_(cls) {}
+
+QvResultCode KwriteRawEntityKeeper::readDwgFields(QvDbDwgFiler* filer) {
+  const QvResultCode code = QvDbEntity::readDwgFields(filer);
+  if (code != eQvOk) return code;
+  bits_.take(filer);
+  return eQvOk;
+}
+
+QvResultCode KwriteRawEntityKeeper::writeDwgFields(QvDbDwgFiler* filer) const {
+  const QvResultCode code = QvDbEntity::writeDwgFields(filer);
+  if (code != eQvOk) return code;
+  bits_.put(filer);
   return eQvOk;
 }
 
 std::vector<KwriteInstalledKeeper> kwriteInstallRawKeeper(bool everyClass) {
   std::vector<KwriteInstalledKeeper> installed;
+  entityKeepers = !everyClass;
   const QvRxClass* object = QvDbObject::staticClass();
   QvRxDictionaryIteratorPtr it = qvClassDictionary()->newIterator(kQvDictIterEntries);
   for (; !it->done() && installed.size() < kKeeperSlots; it->next()) {
@@ -107,9 +141,12 @@ std::vector<KwriteInstalledKeeper> kwriteInstallRawKeeper(bool everyClass) {
 void kwriteRemoveRawKeeper(const std::vector<KwriteInstalledKeeper>& installed) {
   for (const KwriteInstalledKeeper& entry : installed) entry.cls->setCreationFunction(entry.before);
   keeperClasses.fill(nullptr);
+  entityKeepers = false;
 }
 
-QvRxObject* KwriteKeptClass::createInstance() const { return new KwriteRawKeeper(const_cast<KwriteKeptClass*>(this)); }
+QvRxObject* KwriteKeptClass::createInstance() const {
+  return kwriteKeeperFor(const_cast<KwriteKeptClass*>(this), isEntity());
+}
 
 namespace {
 

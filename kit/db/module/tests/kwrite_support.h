@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/dwg/dwg_file_writer.h"
@@ -77,35 +78,6 @@ inline int kwriteToolkitCheck(const std::vector<std::uint8_t>& bytes, const std:
   return kwriteRunHctdump("--check " + kwriteSaved(bytes, name), out);
 }
 
-// A space block record as a file holds it while block records are not built: the object's
-// part, the name, no flags, the origin as base point, no texts, inserts or preview, and null
-// references to its block and end-of-block entities, entities and layout.
-class KwriteSpaceRecord : public KwriteRawKeeper {
- public:
-  KwriteSpaceRecord(QvRxClass* cls, QvString name) : KwriteRawKeeper(cls), name_(std::move(name)) {}
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override {
-    QvDbObject::writeDwgFields(filer);
-    const bool r2000 = filer->dwgVersion() >= kQvDwgVersionR2000;
-    filer->writeString(name_);
-    filer->writeBoolean(false);  // depends on an external reference
-    filer->writeInt16(0);        // external reference index + 1
-    // Resolved reference, anonymous, attributes, external reference, overlay, (R2000) loaded.
-    for (int flag = 0; flag < (r2000 ? 6 : 5); ++flag) filer->writeBoolean(false);
-    for (int axis = 0; axis < 3; ++axis) filer->writeDouble(0.0);
-    filer->writeString(QvString());  // external reference path
-    if (r2000) {
-      filer->writeUInt8(0);  // no inserts
-      filer->writeString(QvString());
-      filer->writeInt32(0);  // preview size
-    }
-    for (int reference = 0; reference < (r2000 ? 6 : 5); ++reference) filer->writeHardPointer(QvDbObjectId());
-    return eQvOk;
-  }
-
- private:
-  QvString name_;
-};
-
 // A database built through the API.
 class KwriteTest : public LoaderTest {
  protected:
@@ -135,11 +107,10 @@ class KwriteTest : public LoaderTest {
     kwriteRecord(impl.ucsTableId, QvDbUCSTableRecord::newInstance().get(), u"Tilted");
     impl.acadRegAppIdCache = kwriteRecord(impl.regAppTableId, QvDbRegAppTableRecord::newInstance().get(), u"ACAD");
     kwriteRecord(impl.dimStyleTableId, QvDbDimStyleTableRecord::newInstance().get(), u"Standard");
-    // Block records are not built: the two spaces stand in for them, kept by the block table
-    // in its fields; read back, they are raw keepers.
+    // The two spaces, kept by the block table in its fields.
     keeperClasses_ = kwriteInstallRawKeeper();
-    impl.modelSpaceIdCache = kwriteSpace(&QvDbBlockTableImpl::modelSpaceId, u"*Model_Space");
-    impl.fileValues.paperSpaceId = kwriteSpace(&QvDbBlockTableImpl::paperSpaceId, u"*Paper_Space");
+    impl.modelSpaceIdCache = kwriteSpace(u"*Model_Space");
+    impl.fileValues.paperSpaceId = kwriteSpace(u"*Paper_Space");
     QvDbDictionaryPtr named(impl.namedObjectsDictId.openObject(kQvDbForWrite));
     impl.groupDictionaryIdCache = named->putEntry(u"ACAD_GROUP", QvDbDictionary::newInstance().get());
     impl.mlineStyleDictionaryIdCache = named->putEntry(u"ACAD_MLINESTYLE", QvDbDictionary::newInstance().get());
@@ -157,15 +128,9 @@ class KwriteTest : public LoaderTest {
     LoaderTest::TearDown();
   }
 
-  // A new space block record put into the block table's field.
-  QvDbObjectId kwriteSpace(QvDbObjectId QvDbBlockTableImpl::*field, const char16_t* name) {
-    QvRxClass* blockRecord = qvRegisteredClassNamed({u"AcDbBlockTableRecord"});
-    QvDbObjectPtr space = QvDbObjectPtr::adopt(new KwriteSpaceRecord(blockRecord, name));
-    const QvDbObjectId blockTableId = database_->databaseImpl()->blockTableId;
-    const QvDbObjectId id = database_->addObject(space.get(), blockTableId);
-    QvDbSymbolTablePtr table(blockTableId.openObject(kQvDbForWrite));
-    static_cast<QvDbBlockTableImpl*>(table->tableImpl())->*field = id;
-    return id;
+  // A new block record of name added to the block table (the spaces go into its fields).
+  QvDbObjectId kwriteSpace(const char16_t* name) {
+    return kwriteRecord(database_->databaseImpl()->blockTableId, QvDbBlockTableRecord::newInstance().get(), name);
   }
   template <class Table>
   QvDbObjectId kwriteTable() {

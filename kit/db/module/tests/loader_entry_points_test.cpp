@@ -22,8 +22,9 @@ TEST_F(LoaderTest, TheFirstBytesPickTheReader) {
       {"AC", 42},
       {"AC1018", 169},   // the 2004 loader: no header block after the stamp
       {"AC1024", 169},   // the 2010 loader likewise
-      {"AC1021", 3},     // the 2007 loader is not built
-      {"AC1009", 3},     // nor the R12 loader
+      {"AC1021", 169},   // the 2007 loader: shorter than its header block
+      {"AC701a", 169},   // the 2007 pre-release likewise
+      {"AC1009", 3},     // the R12 loader is not built
       {"  0\nSECTION\n", 58},  // DXF until the DXF loader is built
       {"AutoCAD Binary DXF\r\n\x1a", 58},
       {"", 58},
@@ -46,7 +47,7 @@ TEST_F(LoaderTest, SavingDispatchesByFileTypeAndVersion) {
   auto stream = loaderStream(bytes);
   EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(nullptr, 0, 23); }), 5);
   EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(stream.get(), 3, 23); }), 5);
-  for (QvDbFileVersion version : {16, 22, 24, 27})
+  for (QvDbFileVersion version : {16, 22, 24, 26})
     EXPECT_EQ(loaderCodeOf([&] { database_->writeFile(stream.get(), 0, version); }), 42)
         << version;
   EXPECT_EQ(stream->position(), 0u) << "nothing is written for a version without a writer";

@@ -172,6 +172,6 @@ TEST_F(LoaderTest, EntityGraphicsLongerThanTheRecordAreRefused) {
   bytes[offset + 3 + size] = std::uint8_t(check >> 8);
   const std::vector<KwriteInstalledKeeper> keepers = kwriteInstallRawKeeper();
   database_->readFile(loaderStream(bytes).get(), true);
-  EXPECT_EQ(loaderCodeOf([&] { database_->idFromHandle(line).safeOpenObject(kQvDbForRead); }), 5);
+  EXPECT_EQ(loaderCodeOf([&] { database_->idFromHandle(line).safeOpenObject(kQvDbForRead); }), 83);
   kwriteRemoveRawKeeper(keepers);
 }

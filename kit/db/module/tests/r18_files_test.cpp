@@ -3,6 +3,8 @@
 // and protected drawings with a test-only encryption service.
 #include "kit/db/module/tests/kwrite_support.h"
 
+#include "kit/db/module/tests/damaged_copies.h"
+
 #include <random>
 #include <set>
 
@@ -130,30 +132,14 @@ TEST_F(LoaderTest, R18HeaderRowsReadEveryHeaderToItsEnd) {
   }
 }
 
-// Cut copies and changed bytes of every file give an error, never a crash, a hang or an
-// unbounded allocation (the sanitizer run watches the last two).
+// Cut copies and changed bytes of every file give an error or read.
 class R18DamageTest : public LoaderTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(R18DamageTest, CutAndChangedCopiesGiveErrors) {
-  const std::vector<std::uint8_t> whole = loaderCorpusBytes(GetParam());
-  auto expectDamageCode = [&](std::vector<std::uint8_t>& bytes, const std::string& what) {
+  loaderExpectDamagedCopiesRefused(loaderCorpusBytes(GetParam()), 0x400, kR18DamageCodes, [](std::vector<std::uint8_t>& bytes) {
     QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
-    const QvResultCode code = loaderCodeOf([&] { database->readFile(loaderStream(bytes).get()); });
-    EXPECT_TRUE(code == 0 || kR18DamageCodes.count(code) != 0) << what << ": " << code;
-  };
-  for (std::size_t cut = 1; cut <= 20; ++cut) {
-    std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * cut / 21));
-    expectDamageCode(bytes, "cut " + std::to_string(cut));
-  }
-  std::mt19937 random(20261215);
-  std::uniform_int_distribution<std::size_t> position(0, whole.size() - 1);
-  std::uniform_int_distribution<int> value(0, 255);
-  for (int i = 0; i < 500; ++i) {
-    std::vector<std::uint8_t> bytes = whole;
-    const std::size_t at = i < 100 ? position(random) % 0x400 : position(random);  // the file's start too
-    bytes[at] = std::uint8_t(value(random));
-    expectDamageCode(bytes, "byte " + std::to_string(at));
-  }
+    return loaderCodeOf([&] { database->readFile(loaderStream(bytes).get()); });
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(R18Files, R18DamageTest, testing::ValuesIn(kR18LoaderFiles));

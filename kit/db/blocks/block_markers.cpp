@@ -1,0 +1,84 @@
+#include "kit/db/blocks/block_markers.h"
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbBlockBegin, QvDbEntity, QvDbBlockBegin::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbBlockBegin, QvDbBlockBeginImpl)
+QV_RX_DEFINE_MEMBERS(QvDbBlockEnd, QvDbEntity, QvDbBlockEnd::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbBlockEnd, QvDbBlockEndImpl)
+
+namespace {
+
+constexpr std::int16_t kDxfFlagBits = 0x02 | 0x04 | 0x10;
+constexpr std::int16_t kXrefDxfBits = 0x08 | 0x20 | 0x40;
+
+QvDbBlockTableRecordPtr ownerRecord(const QvDbEntity& entity, QvDbOpenMode mode) {
+  QvDbObjectPtr owner;
+  if (entity.ownerId().openObjectWithResult(owner, mode, true) != 0) return nullptr;
+  return QvDbBlockTableRecordPtr::cast(owner.get());
+}
+
+}  // namespace
+
+QvResultCode QvDbBlockBegin::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
+  if (filer->filerKind() != kQvFileFiler) return eQvOk;
+  QvDbBlockTableRecordPtr record = ownerRecord(*this, kQvDbForRead);
+  filer->writeString(record ? record->recordName() : QvString());
+  return eQvOk;
+}
+
+QvResultCode QvDbBlockBegin::readDwgFields(QvDbDwgFiler* filer) {
+  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
+  if (filer->filerKind() != kQvFileFiler) return eQvOk;
+  const QvString name = filer->readString();
+  if (name.isEmpty() || !name.startsWith(u"*")) return eQvOk;
+  QvDbBlockTableRecordPtr record = ownerRecord(*this, kQvDbForWrite);
+  if (!record) return eQvOk;
+  QvDbBlockTableRecordImpl& impl = *record->blockImpl();
+  if (impl.QvDbSymbolTableRecordImpl::name().startsWith(u"*")) {
+    impl.indexName = name;
+    return eQvOk;
+  }
+  if (QvDbDatabase* owner = database(); owner != nullptr && owner->appServices() != nullptr)
+    owner->appServices()->warnCodeForObject(eQvInvalidBlockRecordName, objectId().handle(), QvString());
+  impl.storeLoadedName(name, filer->dwgVersion());
+  return eQvOk;
+}
+
+QvResultCode QvDbBlockBegin::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
+  filer->writeSubclassMarker(u"AcDbBlockBegin");
+  QvDbBlockTableRecordPtr record = ownerRecord(*this, kQvDbForRead);
+  if (!record) return eQvOk;
+  const QvDbBlockTableRecordImpl& impl = *record->blockImpl();
+  const std::int16_t stored = impl.flags();
+  std::int16_t flags = std::int16_t(stored & kDxfFlagBits);
+  if (stored & QvDbBlockTableRecordImpl::kXref) flags = std::int16_t(flags | (stored & kXrefDxfBits));
+  filer->writeName(2, impl.indexName);
+  filer->writeInt16(70, flags);
+  filer->writeInt16Opt(71, (impl.blockFlags & QvDbBlockTableRecordImpl::kUnloaded) != 0 ? 1 : 0, 0);
+  filer->writePoint3d(10, impl.origin);
+  filer->writeName(3, impl.indexName);
+  filer->writeString(1, impl.xrefPath);
+  filer->writeStringOpt(4, impl.description);
+  return eQvOk;
+}
+
+QvResultCode QvDbBlockEnd::readDxfFields(QvDbDxfFiler* filer) {
+  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
+  filer->atSubclassMarker(u"AcDbBlockEnd");
+  return eQvOk;
+}
+
+QvResultCode QvDbBlockEnd::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
+  filer->writeSubclassMarker(u"AcDbBlockEnd");
+  return eQvOk;
+}

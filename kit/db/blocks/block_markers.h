@@ -1,0 +1,36 @@
+// The block begin and block end entities every block definition owns: they have no geometry;
+// the block begin carries the block's name once more in DWG files (and its header in DXF).
+#pragma once
+
+#include "kit/db/entities/entity.h"
+
+class QvDbBlockBeginImpl : public QvDbEntityImpl {};
+class QvDbBlockEndImpl : public QvDbEntityImpl {};
+
+class QvDbBlockBegin : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbBlockBegin)
+
+  explicit QvDbBlockBegin(QvDbBlockBeginImpl* impl) : QvDbEntity(impl) {}
+  static QvRxObject* constructInstance();
+
+  // After the common part, file records carry the block's name; an anonymous name read
+  // becomes the owner's full name (a record whose base name is not anonymous is renamed, with
+  // warning 103).
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  // "AcDbBlockBegin": 2 name, 70 flags, 10 origin, 3 name, 1 path, 4 description.
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode computeExtents(QvGeExtents3d&) const override { return eQvInvalidExtents; }
+};
+
+class QvDbBlockEnd : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbBlockEnd)
+
+  explicit QvDbBlockEnd(QvDbBlockEndImpl* impl) : QvDbEntity(impl) {}
+  static QvRxObject* constructInstance();
+
+  // The common part and "AcDbBlockEnd".
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode computeExtents(QvGeExtents3d&) const override { return eQvInvalidExtents; }
+};

@@ -1,0 +1,327 @@
+#include "kit/db/blocks/block_table_record.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "kit/db/blocks/block_markers.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/case_mapping.h"
+#include "kit/rx/class_registration.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbBlockTableRecord, QvDbSymbolTableRecord, QvDbBlockTableRecord::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbBlockTableRecord, QvDbBlockTableRecordImpl)
+
+namespace {
+
+const char16_t kModelSpace[] = u"*Model_Space";
+const char16_t kPaperSpace[] = u"*Paper_Space";
+constexpr int kAnonymousPrefixLength = 2;
+// The marker classes the block may not own, with the other sub-entities.
+constexpr const char16_t* kRefusedClasses[] = {u"AcDbBlockBegin", u"AcDbBlockEnd", u"AcDbSequenceEnd",
+                                               u"AcDbVertex", u"AcDbFaceRecord", u"AcDbAttribute"};
+
+bool equalNoCase(const QvString& a, const char16_t* b) {
+  const QvString other(b);
+  return qvCompareIgnoringCase(a.c_str(), a.length(), other.c_str(), other.length()) == 0;
+}
+
+bool isSpaceName(const QvString& name) { return equalNoCase(name, kModelSpace) || equalNoCase(name, kPaperSpace); }
+
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+// ---- the entity list
+
+QvDbObjectImpl* QvDbBlockEntities::ownerImpl() const { return &owner_; }
+
+bool QvDbBlockEntities::isAllowedEntityClass(const QvRxClass* cls) const {
+  if (!QvEntityContainer::isAllowedEntityClass(cls)) return false;
+  for (const char16_t* name : kRefusedClasses) {
+    const QvRxClass* refused = qvFindRegisteredClass(name);
+    if (refused != nullptr && cls->isDescendantOf(refused)) return false;
+  }
+  return true;
+}
+
+// ---- names
+
+QvDbBlockTableRecordImpl::QvDbBlockTableRecordImpl() {
+  setFlags(std::uint8_t(flags() & ~kXrefResolved));
+}
+
+void QvDbBlockTableRecordImpl::storeName(const QvString& name) {
+  QvDbSymbolTableRecordImpl::storeName(name);
+  indexName = name;
+}
+
+bool qvSplitAnonymousName(const QvString& name, QvString& fullName, QvString& baseName, int version) {
+  fullName = name;
+  baseName = name;
+  if (!name.startsWith(u"*")) return true;
+  const QvString paper(version < 17 ? u"$PAPER_SPACE" : kPaperSpace);
+  const QvString model(version < 17 ? u"$MODEL_SPACE" : kModelSpace);
+  QvString upper = name;
+  upper.makeUpper();
+  for (const QvString& space : {paper, model}) {
+    QvString spaceUpper = space;
+    spaceUpper.makeUpper();
+    if (upper.startsWith(spaceUpper.c_str())) {
+      baseName = space;
+      return true;
+    }
+  }
+  if (name.length() == 1) {
+    fullName = baseName = QvString(u"*U");
+    return version < 17;
+  }
+  int digit = 0;
+  while (digit < name.length() && !isDigit(name.charAt(digit))) ++digit;
+  if (digit == kAnonymousPrefixLength) {
+    baseName = name.leftChars(kAnonymousPrefixLength);
+    return true;
+  }
+  return version < 17;
+}
+
+void QvDbBlockTableRecordImpl::setName(const QvString& name) {
+  if (isSpaceName(indexName) || isSpaceName(name) || (!name.isEmpty() && name.charAt(0) == u'*')) {
+    storeName(name);
+    return;
+  }
+  QvDbSymbolTableRecordImpl::setName(name);
+}
+
+void QvDbBlockTableRecordImpl::storeLoadedName(const QvString& name, int version) {
+  const bool numbered = name.length() > kAnonymousPrefixLength && name.startsWith(u"*") && isDigit(name.charAt(name.length() - 1));
+  if (!numbered) {
+    storeName(name);
+    return;
+  }
+  QvString full, base;
+  const bool standard = qvSplitAnonymousName(name, full, base, version);
+  QvDbSymbolTableRecordImpl::storeName(base);
+  indexName = full;
+  blockFlags = standard ? (blockFlags & ~kNotStandardName) : (blockFlags | kNotStandardName);
+}
+
+void QvDbBlockTableRecordImpl::numberAnonymousName(std::size_t position) {
+  const QvString& base = QvDbSymbolTableRecordImpl::name();
+  if (!base.startsWith(u"*") || isSpaceName(base) || (blockFlags & kNotStandardName) == 0) return;
+  QvString numbered;
+  numbered.format(u"%ls%d", base.leftChars(kAnonymousPrefixLength).c_str(), int(position));
+  indexName = numbered;
+}
+
+void QvDbBlockTableRecord::setRecordName(const QvString& name) {
+  requireWriteAccess();
+  QvDbBlockTableRecordImpl& impl = *blockImpl();
+  if (name == impl.QvDbSymbolTableRecordImpl::name()) return;
+  if (name.isEmpty()) qvRaise(eQvEmptyRecordName);
+  std::uint8_t flags = impl.flags();
+  if (!name.startsWith(u"*") || isSpaceName(name)) {
+    flags = std::uint8_t(flags & ~QvDbBlockTableRecordImpl::kAnonymous);
+  } else {
+    flags |= QvDbBlockTableRecordImpl::kAnonymous;
+  }
+  impl.setFlags(flags);
+  if (!isResidentId()) {
+    impl.storeName(name);
+    return;
+  }
+  QvDbSymbolTableRecord::setRecordName(name);
+}
+
+// ---- entities and markers
+
+QvDbObjectId QvDbBlockTableRecord::appendEntity(QvDbEntity* entity) {
+  requireWriteAccess();
+  const QvDbObjectId id = blockImpl()->entities.append(entity);
+  return id;
+}
+
+QvDbObjectIteratorPtr QvDbBlockTableRecord::newEntityIterator(bool forward, bool skipErased) {
+  requireReadAccess();
+  return blockImpl()->entities.newIterator(forward, skipErased);
+}
+
+QvDbObjectPtr QvDbBlockTableRecord::marker(QvDbObjectId& id, const char16_t* className, QvDbOpenMode mode) {
+  if (!id.isNull()) return id.openObject(mode, true);
+  QvDbDatabase* owner = database();
+  if (owner == nullptr || !isResidentId()) return nullptr;
+  if (!isWriteEnabled()) upgradeToWrite();
+  QvRxClass* cls = qvFindRegisteredClass(className);
+  if (cls == nullptr) qvRaise(eQvNotInitializedYet);
+  QvDbObjectPtr made(QvRxObjectPtr::adopt(cls->createInstance()));
+  if (!made) qvRaise(eQvNotThatKindOfClass);
+  id = owner->addObject(made.get(), objectId());
+  made.release();
+  return id.openObject(mode, true);
+}
+
+QvDbObjectPtr QvDbBlockTableRecord::blockBegin(QvDbOpenMode mode) {
+  return marker(blockImpl()->blockBeginId, u"AcDbBlockBegin", mode);
+}
+
+QvDbObjectPtr QvDbBlockTableRecord::blockEnd(QvDbOpenMode mode) {
+  return marker(blockImpl()->blockEndId, u"AcDbBlockEnd", mode);
+}
+
+bool QvDbBlockTableRecord::hasAttributeDefinitions() const {
+  requireReadAccess();
+  return (blockImpl()->flags() & QvDbBlockTableRecordImpl::kHasAttributes) != 0;
+}
+bool QvDbBlockTableRecord::isExternalReference() const {
+  requireReadAccess();
+  return (blockImpl()->flags() & QvDbBlockTableRecordImpl::kXref) != 0;
+}
+bool QvDbBlockTableRecord::isExternalReferenceWithPath() const {
+  return (isExternalReference() || isOverlayReference()) && !blockImpl()->xrefPath.isEmpty();
+}
+
+bool QvDbBlockTableRecord::isOverlayReference() const {
+  requireReadAccess();
+  return (blockImpl()->flags() & QvDbBlockTableRecordImpl::kOverlay) != 0;
+}
+bool QvDbBlockTableRecord::isLayout() const { return !layoutId().isNull(); }
+QvDbObjectId QvDbBlockTableRecord::layoutId() const {
+  requireReadAccess();
+  return blockImpl()->layoutId;
+}
+void QvDbBlockTableRecord::setLayoutId(QvDbObjectId id) {
+  requireWriteAccess();
+  blockImpl()->layoutId = id;
+}
+QvGePoint3d QvDbBlockTableRecord::origin() const {
+  requireReadAccess();
+  return blockImpl()->origin;
+}
+void QvDbBlockTableRecord::setOrigin(const QvGePoint3d& origin) {
+  requireWriteAccess();
+  blockImpl()->origin = origin;
+}
+QvString QvDbBlockTableRecord::comments() const {
+  requireReadAccess();
+  return blockImpl()->description;
+}
+void QvDbBlockTableRecord::setComments(const QvString& text) {
+  requireWriteAccess();
+  blockImpl()->description = text;
+}
+
+void QvDbBlockTableRecord::clearEntityList() {
+  requireWriteAccess();
+  blockImpl()->entities.clear();
+}
+
+// A work list of block records, each visited once: a block that holds a reference to itself,
+// directly or through nested blocks, is walked once.
+std::vector<QvDbObjectId> QvDbBlockTableRecord::collectReferenceIds(bool directOnly) {
+  requireReadAccess();
+  std::vector<QvDbObjectId> found;
+  std::vector<QvDbObjectId> work{objectId()};
+  std::unordered_set<QvDbStub*> seen{objectId().stub()};
+  for (std::size_t at = 0; at < work.size(); ++at) {
+    QvDbObjectPtr opened = at == 0 ? QvDbObjectPtr(this) : work[at].openObject(kQvDbForRead);
+    auto* record = dynamic_cast<QvDbBlockTableRecord*>(opened.get());
+    if (record == nullptr) continue;
+    for (QvDbObjectId reference : record->blockImpl()->referenceIds) {
+      if (reference.isErased()) continue;
+      found.push_back(reference);
+      if (directOnly) continue;
+      QvDbObjectPtr insert = reference.openObject(kQvDbForRead);
+      if (insert && seen.insert(insert->ownerId().stub()).second) work.push_back(insert->ownerId());
+    }
+    if (directOnly) break;
+  }
+  return found;
+}
+
+bool qvAddBlockReference(QvDbBlockTableRecord* record, QvDbObjectId referenceId) {
+  if (record == nullptr || referenceId.isNull()) return false;
+  record->blockImpl()->referenceIds.push_back(referenceId);
+  if (record->isResidentId() && record->objectId().isErased()) record->impl()->setErasedBit(false);
+  return true;
+}
+
+void qvRemoveBlockReference(QvDbObjectId recordId, QvDbObjectId referenceId) {
+  QvDbObjectPtr opened = recordId.openObject(kQvDbForWrite, true);
+  auto* record = dynamic_cast<QvDbBlockTableRecord*>(opened.get());
+  if (record == nullptr) return;
+  auto& ids = record->blockImpl()->referenceIds;
+  const auto at = std::find(ids.begin(), ids.end(), referenceId);
+  if (at != ids.end()) at->setNull();
+}
+
+// ---- audit
+
+void QvDbBlockTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvDbSymbolTableRecordImpl::audit(object, info);
+  auto* record = static_cast<QvDbBlockTableRecord*>(object);
+  QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
+  const bool fix = info->shouldFixErrors();
+  int errors = 0;
+  struct Marker {
+    QvDbObjectId& id;
+    const char16_t* className;
+    QvResultCode missing;
+    bool begin;
+  };
+  for (Marker marker : {Marker{blockBeginId, u"AcDbBlockBegin", eQvBlockBeginIdText, true},
+                        Marker{blockEndId, u"AcDbBlockEnd", eQvBlockEndIdText, false}}) {
+    QvDbObjectPtr opened = marker.id.openObject(kQvDbForRead);
+    if (opened && qvIsKindOf(opened.get(), qvFindRegisteredClass(marker.className)) &&
+        opened->ownerId() == objectId())
+      continue;
+    ++errors;
+    info->printObjectError(object, qvAuditMessage(services, marker.missing), qvAuditMessage(services, eQvInvalidText),
+                           qvAuditMessage(services, eQvCreatedText));
+    if (fix) {
+      marker.id.setNull();
+      QvDbObjectPtr made = marker.begin ? record->blockBegin(kQvDbForRead) : record->blockEnd(kQvDbForRead);
+    }
+  }
+  if (description.findChar(u'\r') >= 0 || description.findChar(u'\n') >= 0) {
+    QvString cleaned = description;
+    cleaned.replaceChar(u'\r', u' ');
+    cleaned.replaceChar(u'\n', u' ');
+    ++errors;
+    info->printObjectError(object, qvAuditMessage(services, eQvRecordCommentCharsText),
+                           qvAuditMessage(services, eQvInvalidText), cleaned);
+    if (fix) description = cleaned;
+  }
+  if (errors != 0) {
+    info->countErrorsFound(errors);
+    if (fix) info->countErrorsFixed(errors);
+  }
+  entities.auditList(info);
+}
+
+// ---- save and load
+
+void QvDbBlockTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbSymbolTableRecordImpl::prepareForSave(object, fileKind, version);
+  if (fileKind != 0) return;
+  // A DWG record names its markers: they are made before the writer lists the objects.
+  auto* record = static_cast<QvDbBlockTableRecord*>(object);
+  if (blockBeginId.isNull()) record->blockBegin(kQvDbForRead);
+  if (blockEndId.isNull()) record->blockEnd(kQvDbForRead);
+  if (version > kQvDwgVersionR12 && version <= kQvDwgVersionR2004 && !isAnonymous())
+    QV_NOT_BUILT_NOOP("the block's insert units, scaling and explodability in round-trip records");
+}
+
+void QvDbBlockTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbSymbolTableRecordImpl::convertForVersion(object, context, version);
+  if (version <= kQvDwgVersionR2004 && !isBeingSaved())
+    QV_NOT_BUILT_NOOP("the block's round-trip records read back (xrecords)");
+}

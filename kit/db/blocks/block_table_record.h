@@ -1,0 +1,132 @@
+// A block definition: a named record of the block table owning a list of entities, its block
+// begin and block end markers, its origin and description, and the block references that
+// insert it. Model space and the paper spaces are block records too.
+#pragma once
+
+#include <vector>
+
+#include "kit/db/entities/entity_container.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/ge/point3d.h"
+
+class QvDbBlockTableRecordImpl;
+
+// The block record's entity list: any entity but the markers, sequence ends, vertices, face
+// records and attributes.
+class QvDbBlockEntities final : public QvEntityContainer {
+ public:
+  explicit QvDbBlockEntities(QvDbBlockTableRecordImpl& owner) : owner_(owner) {}
+  QvDbObjectImpl* ownerImpl() const override;
+  bool isAllowedEntityClass(const QvRxClass* cls) const override;
+
+ private:
+  QvDbBlockTableRecordImpl& owner_;
+};
+
+class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
+ public:
+  // Bits of the flags byte.
+  static constexpr std::uint8_t kAnonymous = 0x01;
+  static constexpr std::uint8_t kHasAttributes = 0x02;
+  static constexpr std::uint8_t kXref = 0x04;
+  static constexpr std::uint8_t kOverlay = 0x08;
+  // Bits of blockFlags.
+  static constexpr std::uint32_t kUnloaded = 0x2;
+  static constexpr std::uint32_t kNotStandardName = 0x4;
+  static constexpr std::uint32_t kDrawing = 0x8;
+
+  QvDbBlockTableRecordImpl();
+
+  QvOwnedEntities* entityContainer() const override { return const_cast<QvDbBlockEntities*>(&entities); }
+  // The base audit, the markers, the description, the entity list and the attribute flag.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+  // The name the table knows (numbered for an anonymous block).
+  const QvString& name() const override { return indexName; }
+  // Both names.
+  void storeName(const QvString& name) override;
+  // The spaces and anonymous records, which the table keeps apart or numbers, store the name;
+  // others go through the table's index.
+  void setName(const QvString& name) override;
+  QvString nameForFiling() const override { return indexName; }
+  bool writesDxfFlags() const override { return false; }
+  // A name read from a file: "*U12" keeps "*U" as its base name and "*U12" as the full one.
+  void storeLoadedName(const QvString& name, int version);
+  // The numbered full name for position n of the table's list (anonymous records only).
+  void numberAnonymousName(std::size_t position) override;
+  bool isAnonymous() const { return (flags() & kAnonymous) != 0; }
+  bool isXrefOrOverlay() const { return (flags() & (kXref | kOverlay)) != 0; }
+
+  QvDbBlockEntities entities{*this};
+  QvDbObjectId layoutId;
+  std::uint32_t blockFlags = kNotStandardName;
+  QvGePoint3d origin;
+  QvString description;
+  QvString indexName;
+  QvArray<std::uint8_t> previewBytes;
+  std::vector<QvDbObjectId> referenceIds;
+  QvDbObjectId blockBeginId;
+  QvDbObjectId blockEndId;
+  QvString xrefPath;
+  std::vector<QvDbObjectId> nestedXrefIds;
+  std::int16_t insertUnits = 0;
+  std::uint8_t blockScaling = 0;
+  bool explodable = true;
+};
+
+class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
+  QV_RX_DECLARE_MEMBERS(QvDbBlockTableRecord)
+
+  explicit QvDbBlockTableRecord(QvDbBlockTableRecordImpl* impl) : QvDbSymbolTableRecord(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbBlockTableRecordImpl* blockImpl() const { return static_cast<QvDbBlockTableRecordImpl*>(impl()); }
+
+  // Appends entity (write access): its id, or null while the record is outside a database.
+  QvDbObjectId appendEntity(QvDbEntity* entity);
+  // The entities in append order.
+  QvDbObjectIteratorPtr newEntityIterator(bool forward = true, bool skipErased = true);
+  // The markers opened in mode; made when missing and the record is in a database (null
+  // outside one).
+  QvDbObjectPtr blockBegin(QvDbOpenMode mode);
+  QvDbObjectPtr blockEnd(QvDbOpenMode mode);
+  bool hasAttributeDefinitions() const;
+  bool isExternalReference() const;
+  bool isOverlayReference() const;
+  bool isExternalReferenceWithPath() const override;
+  bool isLayout() const;
+  QvDbObjectId layoutId() const;
+  void setLayoutId(QvDbObjectId id);
+  QvGePoint3d origin() const;
+  void setOrigin(const QvGePoint3d& origin);
+  QvString comments() const;
+  void setComments(const QvString& text);
+  // Empties the entity list without touching the entities.
+  void clearEntityList();
+  // The live block references that insert this block (directOnly) or also, each block once,
+  // those that insert the blocks holding them.
+  std::vector<QvDbObjectId> collectReferenceIds(bool directOnly = true);
+
+  // Names: a name beginning with "*" other than the spaces' is anonymous; the table numbers it.
+  // 106 for an empty name.
+  void setRecordName(const QvString& name) override;
+
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  // R12 files define blocks in their BLOCKS section: not applicable (4).
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+
+ private:
+  QvDbObjectPtr marker(QvDbObjectId& id, const char16_t* className, QvDbOpenMode mode);
+};
+
+using QvDbBlockTableRecordPtr = QvSmartPtr<QvDbBlockTableRecord>;
+
+// A block reference came to use or left the block (its list of references).
+bool qvAddBlockReference(QvDbBlockTableRecord* record, QvDbObjectId referenceId);
+void qvRemoveBlockReference(QvDbObjectId recordId, QvDbObjectId referenceId);
+// Whether name is an anonymous name of the standard form for version ("*U12", "*D3"...), and
+// the full and the base name it splits into.
+bool qvSplitAnonymousName(const QvString& name, QvString& fullName, QvString& baseName, int version);

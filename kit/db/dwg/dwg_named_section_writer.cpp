@@ -1,0 +1,40 @@
+#include "kit/db/dwg/dwg_named_section_writer.h"
+
+#include "kit/db/dwg/dwg_r18_file_controller.h"
+
+void QvDwgNamedSectionWriter::writeNamedSections() {
+  writePreviewSection();
+  writeAppInfo();
+  writeFileDepList();
+  writeRevHistory();
+  writeSecuritySection();
+  writeContentSections();
+}
+
+void QvDwgNamedSectionWriter::writeContentSections() {
+  using Step = void (QvDwgNamedSectionWriter::*)();
+  static const std::pair<const char16_t*, Step> kSteps[] = {
+      {u"AcDb:AcDbObjects", &QvDwgNamedSectionWriter::writeObjectRecords},
+      {u"AcDb:ObjFreeSpace", &QvDwgNamedSectionWriter::writeFreeSpaceRecord},
+      {u"AcDb:Template", &QvDwgNamedSectionWriter::writeTemplate},
+      {u"AcDb:Handles", &QvDwgNamedSectionWriter::writeObjectMap},
+      {u"AcDb:Classes", &QvDwgNamedSectionWriter::writeClasses},
+      {u"AcDb:AuxHeader", &QvDwgNamedSectionWriter::writeAuxiliaryHeader},
+      {u"AcDb:Header", &QvDwgNamedSectionWriter::writeHeaderVariables}};
+  for (const auto& [name, step] : kSteps) {
+    QvStreamBuf* section = beginNamedSection(name);
+    if (section == nullptr) continue;
+    (this->*step)();
+    section->truncate();
+  }
+  writeTo(stream());
+}
+
+void QvDwgNamedSectionWriter::writeFileDepList() {
+  QvStreamBuf* list = beginNamedSection(u"AcDb:FileDepList");
+  if (list == nullptr) return;
+  qvDwgWriteLittle(*list, 0, 4);  // no features
+  qvDwgWriteLittle(*list, 0, 4);  // no entries
+  list->truncate();
+  writeTo(stream());
+}

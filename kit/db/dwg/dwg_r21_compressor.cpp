@@ -1,0 +1,332 @@
+#include "kit/db/dwg/dwg_r21_compressor.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+constexpr std::size_t kBuckets = 0x20000;
+constexpr std::size_t kSlotsPerBucket = 4;
+constexpr std::size_t kGroup = 32;
+// Matches this far back need four equal bytes.
+constexpr std::size_t kFarDistance = 8193;
+// A candidate this long ends the search of its bucket.
+constexpr std::size_t kGoodEnough = 15;
+constexpr std::size_t kLongLiteralRun = 278;
+
+// The stored order of a final part of t literal bytes (t below 32): the stored index of each
+// plain byte in turn.
+constexpr const char* kTailOrders[kGroup] = {
+    "",
+    "0",
+    "1 0",
+    "2 1 0",
+    "0-3",
+    "4 0-3",
+    "5 1-4 0",
+    "6 5 1-4 0",
+    "0-7",
+    "8 0-7",
+    "9 1-8 0",
+    "10 9 1-8 0",
+    "8-11 0-7",
+    "12 8-11 0-7",
+    "13 9-12 1-8 0",
+    "14 13 9-12 1-8 0",
+    "8-15 0-7",
+    "9-16 8 0-7",
+    "17 9-16 1-8 0",
+    "18 17 16 8-15 0-7",
+    "16-19 8-15 0-7",
+    "20 16-19 8-15 0-7",
+    "21 20 16-19 8-15 0-7",
+    "22 21 20 16-19 8-15 0-7",
+    "16-23 8-15 0-7",
+    "17-24 16 8-15 0-7",
+    "25 17-24 16 8-15 0-7",
+    "26 25 17-24 16 8-15 0-7",
+    "24-27 16-23 8-15 0-7",
+    "28 24-27 16-23 8-15 0-7",
+    "29 28 24-27 16-23 8-15 0-7",
+    "30 26-29 18-25 10-17 2-9 1 0",
+};
+
+using Order = std::array<std::uint8_t, kGroup>;
+
+const std::array<Order, kGroup>& tailOrders() {
+  static const std::array<Order, kGroup> orders = [] {
+    std::array<Order, kGroup> made{};
+    for (std::size_t t = 1; t < kGroup; ++t) {
+      const char* text = kTailOrders[t];
+      std::size_t at = 0;
+      while (*text != '\0') {
+        char* end = nullptr;
+        const long from = std::strtol(text, &end, 10);
+        long to = from;
+        if (*end == '-') to = std::strtol(end + 1, &end, 10);
+        for (long i = from; i <= to; ++i) made[t][at++] = std::uint8_t(i);
+        text = *end == ' ' ? end + 1 : end;
+      }
+    }
+    return made;
+  }();
+  return orders;
+}
+
+[[noreturn]] void invalid() { throw QvError(eQvInvalidInput); }
+
+// The reading side of an expansion: every step checked against both buffers.
+class Expander {
+ public:
+  Expander(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
+      : in_(in), inEnd_(in + inSize), out_(out), outStart_(out), outEnd_(out + outSize) {}
+
+  std::size_t run() {
+    if (in_ == inEnd_) return 0;
+    bool afterLiterals = false;
+    if (*in_ >= 0x20 && *in_ <= 0x2F) {
+      need(4);
+      const std::size_t count = in_[3] & 7u;
+      in_ += 4;
+      copyLiterals(count);
+      afterLiterals = count != 0;
+    } else {
+      if (*in_ >= 0x10) invalid();
+      copyLiterals(literalRunLength(next()));
+      afterLiterals = true;
+    }
+    while (in_ != inEnd_) {
+      const std::uint8_t opcode = next();
+      if (!afterLiterals && opcode < 0x10) {
+        copyLiterals(literalRunLength(opcode));
+        afterLiterals = true;
+        continue;
+      }
+      const std::size_t count = match(opcode, afterLiterals);
+      copyLiterals(count);
+      afterLiterals = count != 0;
+    }
+    return std::size_t(out_ - outStart_);
+  }
+
+ private:
+  std::uint8_t next() {
+    if (in_ == inEnd_) invalid();
+    return *in_++;
+  }
+  void need(std::size_t count) const {
+    if (std::size_t(inEnd_ - in_) < count) invalid();
+  }
+  std::size_t room() const { return std::size_t(outEnd_ - out_); }
+
+  std::size_t literalRunLength(std::uint8_t opcode) {
+    if (opcode < 0x0F) return std::size_t(opcode) + 8;
+    const std::uint8_t more = next();
+    if (more != 0xFF) return std::size_t(more) + 23;
+    std::size_t length = kLongLiteralRun;
+    for (;;) {
+      need(2);
+      const std::size_t value = std::size_t(in_[0]) | std::size_t(in_[1]) << 8;
+      in_ += 2;
+      length += value;
+      if (length > room()) invalid();
+      if (value != 0xFFFF) return length;
+    }
+  }
+
+  void copyLiterals(std::size_t count) {
+    if (count == 0) return;
+    need(count);
+    if (count > room()) invalid();
+    QvDwgR21Compressor::unshuffle(in_, count, out_);
+    in_ += count;
+    out_ += count;
+  }
+
+  // Reads the match of opcode, copies it and returns the literal count its last byte carries.
+  std::size_t match(std::uint8_t opcode, bool afterLiterals) {
+    std::size_t length = 0, distance = 0;
+    std::uint8_t last = 0;
+    if (opcode < 0x10 || (opcode >= 0xF0 && !afterLiterals)) {
+      const std::uint8_t b1 = next();
+      last = next();
+      length = (opcode & 0x0Fu) + 19 + ((last & 0x80) ? 16 : 0);
+      distance = b1 + 256u * ((last >> 3) & 0x0Fu) + 1;
+    } else if (opcode < 0x20) {
+      const std::uint8_t b1 = next();
+      last = next();
+      length = (opcode & 0x0Fu) + 3;
+      distance = b1 + 256u * (last >> 3) + 1;
+    } else if (opcode < 0x28) {
+      const std::uint8_t b1 = next(), b2 = next();
+      last = next();
+      length = (opcode & 7u) + (last & 0xF8u);
+      distance = b1 + 256u * b2;
+    } else if (opcode < 0x30) {
+      const std::uint8_t b1 = next(), b2 = next(), b3 = next();
+      last = next();
+      length = (opcode & 7u) + 8u * b3 + 2048u * (last >> 3) + 256;
+      distance = b1 + 256u * b2 + 1;
+    } else {
+      last = next();
+      length = opcode >> 4;
+      distance = (opcode & 0x0Fu) + 16u * (last >> 3) + 1;
+    }
+    if (length != 0) {
+      if (distance == 0 || distance > std::size_t(out_ - outStart_) || length > room()) invalid();
+      const std::uint8_t* from = out_ - distance;
+      for (std::size_t i = 0; i < length; ++i) out_[i] = from[i];
+      out_ += length;
+    }
+    return last & 7u;
+  }
+
+  const std::uint8_t* in_;
+  const std::uint8_t* inEnd_;
+  std::uint8_t* out_;
+  std::uint8_t* outStart_;
+  std::uint8_t* outEnd_;
+};
+
+}  // namespace
+
+QvDwgR21Compressor::QvDwgR21Compressor() : slots_(kBuckets * kSlotsPerBucket, 0) {}
+
+void QvDwgR21Compressor::unshuffle(const std::uint8_t* stored, std::size_t count, std::uint8_t* out) {
+  std::size_t at = 0;
+  for (; count - at >= kGroup; at += kGroup)
+    for (std::size_t part = 0; part < 4; ++part) std::memcpy(out + at + 8 * part, stored + at + 24 - 8 * part, 8);
+  const std::size_t tail = count - at;
+  const Order& order = tailOrders()[tail];
+  for (std::size_t i = 0; i < tail; ++i) out[at + i] = stored[at + order[i]];
+}
+
+void QvDwgR21Compressor::shuffle(const std::uint8_t* plain, std::size_t count, std::uint8_t* stored) {
+  std::size_t at = 0;
+  for (; count - at >= kGroup; at += kGroup)
+    for (std::size_t part = 0; part < 4; ++part) std::memcpy(stored + at + 24 - 8 * part, plain + at + 8 * part, 8);
+  const std::size_t tail = count - at;
+  const Order& order = tailOrders()[tail];
+  for (std::size_t i = 0; i < tail; ++i) stored[at + order[i]] = plain[at + i];
+}
+
+std::size_t QvDwgR21Compressor::decompress(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
+                                           std::size_t outputSize) {
+  return Expander(input, inputSize, output, outputSize).run();
+}
+
+std::size_t QvDwgR21Compressor::bucketOf(std::size_t at) const {
+  return std::size_t(input_[at]) + 256 * std::size_t(input_[at + 1]) + 65536 * std::size_t(input_[at + 2] & 1);
+}
+
+void QvDwgR21Compressor::testCandidate(std::size_t from, std::size_t at, Match& best) const {
+  const std::uint8_t* in = input_;
+  if (in[from] != in[at] || in[from + 1] != in[at + 1] || in[from + 2] != in[at + 2]) return;
+  const std::size_t distance = at - from;
+  if (distance > kMaxDistance) return;
+  if (distance >= kFarDistance && (at + 3 >= count_ || in[from + 3] != in[at + 3])) return;
+  std::size_t length = kMinMatch;
+  while (length < kMaxMatch && at + length < count_ && in[from + length] == in[at + length]) ++length;
+  if (length <= best.length) return;
+  best = {length, distance};
+}
+
+QvDwgR21Compressor::Match QvDwgR21Compressor::findMatch(std::size_t at) {
+  std::uint32_t* bucket = slots_.data() + kSlotsPerBucket * bucketOf(at);
+  Match best;
+  std::size_t filled = 0;
+  for (; filled < kSlotsPerBucket && bucket[filled] != 0; ++filled) {
+    testCandidate(bucket[filled] - 1u, at, best);
+    if (best.length > kGoodEnough) {
+      ++filled;
+      break;
+    }
+  }
+  if (best.length != 0 || filled == kSlotsPerBucket) {
+    for (std::size_t slot = kSlotsPerBucket - 1; slot > 0; --slot) bucket[slot] = bucket[slot - 1];
+    bucket[0] = std::uint32_t(at + 1);
+  } else {
+    bucket[filled] = std::uint32_t(at + 1);
+  }
+  return best;
+}
+
+void QvDwgR21Compressor::compress(const std::uint8_t* input, std::size_t count, std::vector<std::uint8_t>& out) {
+  out.clear();
+  out.reserve(count);
+  if (count == 0) return;
+  std::fill(slots_.begin(), slots_.end(), 0u);
+  input_ = input;
+  count_ = count;
+  out_ = &out;
+  std::size_t pending = 1, at = 1;
+  if (count >= kMinMatch) slots_[kSlotsPerBucket * bucketOf(0)] = 1;
+  while (count - at >= kMinMatch) {
+    const Match match = findMatch(at);
+    if (match.length == 0) {
+      ++pending;
+      ++at;
+      continue;
+    }
+    writeLiterals(at - pending, pending);
+    writeMatch(match, pending != 0);
+    at += match.length;
+    pending = 0;
+  }
+  writeLiterals(at - pending, pending + (count - at));
+  input_ = nullptr;
+  out_ = nullptr;
+}
+
+void QvDwgR21Compressor::writeLiterals(std::size_t from, std::size_t count) {
+  std::vector<std::uint8_t>& out = *out_;
+  if (count == 0) return;
+  if (count < 8) {
+    if (out.empty()) {
+      out.insert(out.end(), {0x20, 0x00, 0x00, std::uint8_t(count)});
+    } else {
+      out.back() = std::uint8_t(out.back() | count);
+    }
+  } else if (count < 23) {
+    out.push_back(std::uint8_t(count - 8));
+  } else if (count < kLongLiteralRun) {
+    out.insert(out.end(), {0x0F, std::uint8_t(count - 23)});
+  } else {
+    out.insert(out.end(), {0x0F, 0xFF});
+    const std::size_t rest = count - kLongLiteralRun;
+    for (std::size_t i = 0; i < rest / 0xFFFF; ++i) out.insert(out.end(), {0xFF, 0xFF});
+    const std::size_t last = rest % 0xFFFF;
+    out.insert(out.end(), {std::uint8_t(last), std::uint8_t(last >> 8)});
+  }
+  const std::size_t start = out.size();
+  out.resize(start + count);
+  shuffle(input_ + from, count, out.data() + start);
+}
+
+void QvDwgR21Compressor::writeMatch(const Match& match, bool afterLiterals) {
+  std::vector<std::uint8_t>& out = *out_;
+  const std::size_t length = match.length, distance = match.distance, back = distance - 1;
+  if ((length < 15 || (length == 15 && afterLiterals)) && distance <= 512) {
+    out.insert(out.end(), {std::uint8_t((back & 0x0F) | (length << 4)), std::uint8_t((back >> 1) & 0xF8)});
+  } else if (length > 18 || distance > 8192) {
+    if (length <= 50 && distance <= 4096) {
+      const std::size_t extra = length - 19;
+      out.insert(out.end(), {std::uint8_t((extra & 0x0F) | (afterLiterals ? 0 : 0xF0)), std::uint8_t(back & 0xFF),
+                             std::uint8_t(((back >> 5) & 0x78) | ((extra & 0x10) ? 0x80 : 0))});
+    } else if (length > 255) {
+      const std::size_t extra = length - 256;
+      out.insert(out.end(), {std::uint8_t((length & 7) | 0x28), std::uint8_t(back & 0xFF), std::uint8_t(back >> 8),
+                             std::uint8_t((extra >> 3) & 0xFF), std::uint8_t((extra >> 8) & 0xF8)});
+    } else {
+      out.insert(out.end(), {std::uint8_t((length & 7) | 0x20), std::uint8_t(distance & 0xFF),
+                             std::uint8_t(distance >> 8), std::uint8_t(length & 0xF8)});
+    }
+  } else {
+    out.insert(out.end(), {std::uint8_t((length - 3) | 0x10), std::uint8_t(back & 0xFF),
+                           std::uint8_t((back >> 5) & 0xF8)});
+  }
+}

@@ -1,0 +1,262 @@
+#include "kit/db/dwg/dwg_r21_paged_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kit/db/dwg/dwg_r18_file_controller.h"
+#include "kit/db/dwg/dwg_r21_checks.h"
+#include "kit/db/dwg/dwg_r21_file_controller.h"
+#include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+constexpr std::uint64_t kDescriptorHeadSize = 64;
+constexpr std::uint64_t kPageRecordSize = 56;
+constexpr std::uint64_t kEncodingInterleaved = 4;
+constexpr std::uint64_t kEncrypted = 1;
+// Data pages are decrypted from this maintenance release on.
+constexpr int kFirstDecryptedRelease = 2;
+constexpr std::uint64_t kPageAlignment = 32;
+
+[[noreturn]] void needsRecovery() { throw QvError(eQvDwgFileNeedsRecovery); }
+
+std::uint64_t bytesLeft(QvStreamBuf& stream) {
+  const std::uint64_t at = stream.position(), end = stream.length();
+  return at < end ? end - at : 0;
+}
+
+}  // namespace
+
+void QvDwgR21PagedStream::readDescriptor(QvStreamBuf& map, std::uint64_t fileLength) {
+  if (bytesLeft(map) < kDescriptorHeadSize) needsRecovery();
+  dataSize = qvDwgReadLittle(map, 8);
+  maxPageSize = qvDwgReadLittle(map, 8);
+  encryption = qvDwgReadLittle(map, 8);
+  hashCode = qvDwgReadLittle(map, 8);
+  const std::uint64_t nameLength = qvDwgReadLittle(map, 8);
+  further = qvDwgReadLittle(map, 8);
+  encoding = qvDwgReadLittle(map, 8);
+  const std::uint64_t count = qvDwgReadLittle(map, 8);
+  if (nameLength > bytesLeft(map) || nameLength % 2 != 0 || maxPageSize > kMaxPageSize) needsRecovery();
+  std::vector<char16_t> units(std::size_t(nameLength / 2));
+  for (char16_t& unit : units) unit = char16_t(qvDwgReadLittle(map, 2));
+  while (!units.empty() && units.back() == 0) units.pop_back();
+  name = QvString(units.data(), int(units.size()));
+  if (count > bytesLeft(map) / kPageRecordSize || count > fileLength / kPageAlignment) needsRecovery();
+  pages_.clear();
+  std::uint64_t end = 0;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    PageRecord page;
+    page.start = qvDwgReadLittle(map, 8);
+    page.pageSize = qvDwgReadLittle(map, 8);
+    page.id = std::int64_t(qvDwgReadLittle(map, 8));
+    page.dataSize = qvDwgReadLittle(map, 8);
+    page.storedSize = qvDwgReadLittle(map, 8);
+    page.dataCheck = qvDwgReadLittle(map, 8);
+    page.storedCheck = qvDwgReadLittle(map, 8);
+    // Pages rise inside the section; a gap before a page is a hole of zeros.
+    if (page.start < end || page.start > dataSize || page.dataSize > dataSize - page.start ||
+        page.dataSize > kMaxPageSize || page.storedSize > fileLength)
+      needsRecovery();
+    if (page.start > end) {
+      PageRecord hole;
+      hole.start = end;
+      hole.dataSize = page.start - end;
+      hole.hole = true;
+      pages_.push_back(std::move(hole));
+    }
+    end = page.start + page.dataSize;
+    pages_.push_back(std::move(page));
+  }
+  position_ = 0;
+}
+
+void QvDwgR21PagedStream::writeDescriptor(QvStreamBuf& map) const {
+  std::vector<const PageRecord*> written;
+  for (const PageRecord& page : pages_)
+    if (page.id != 0 && !page.hole) written.push_back(&page);
+  const std::uint64_t nameLength = name.isEmpty() ? 0 : (std::uint64_t(name.length()) + 1) * 2;
+  for (std::uint64_t value : {dataSize, maxPageSize, encryption, hashCode, nameLength, further, encoding,
+                              std::uint64_t(written.size())})
+    qvDwgWriteLittle(map, value, 8);
+  if (nameLength != 0) {
+    for (int i = 0; i < name.length(); ++i) qvDwgWriteLittle(map, name.charAt(i), 2);
+    qvDwgWriteLittle(map, 0, 2);
+  }
+  for (const PageRecord* page : written)
+    for (std::uint64_t value : {page->start, page->pageSize, std::uint64_t(page->id), page->dataSize,
+                                page->storedSize, page->dataCheck, page->storedCheck})
+      qvDwgWriteLittle(map, value, 8);
+}
+
+std::int64_t QvDwgR21PagedStream::recordAt(std::uint64_t offset) const {
+  const auto after = std::upper_bound(pages_.begin(), pages_.end(), offset,
+                                      [](std::uint64_t at, const PageRecord& page) { return at < page.start; });
+  if (after == pages_.begin()) return -1;
+  const auto index = std::int64_t(after - pages_.begin()) - 1;
+  const PageRecord& page = pages_[std::size_t(index)];
+  return offset < page.start + page.dataSize ? index : -1;
+}
+
+std::uint64_t QvDwgR21PagedStream::seek(std::int64_t offset, int origin) {
+  position_ = qvCheckedSeek(position_, dataSize, offset, origin);
+  return position_;
+}
+
+std::uint8_t QvDwgR21PagedStream::getByte() {
+  std::uint8_t value = 0;
+  getBytes(&value, 1);
+  return value;
+}
+
+void QvDwgR21PagedStream::getBytes(void* destination, std::uint32_t count) {
+  if (count == 0) return;
+  if (position_ > dataSize || count > dataSize - position_) throw QvError(eQvUnexpectedEof);
+  auto* out = static_cast<std::uint8_t*>(destination);
+  while (count != 0) {
+    const std::int64_t index = recordAt(position_);
+    // Past the last page the section reads as zeros up to its size.
+    const std::uint64_t end =
+        index < 0 ? dataSize : pages_[std::size_t(index)].start + pages_[std::size_t(index)].dataSize;
+    const auto take = std::uint32_t(std::min<std::uint64_t>(count, end - position_));
+    if (index < 0 || pages_[std::size_t(index)].hole) {
+      std::memset(out, 0, take);
+    } else {
+      PageRecord& page = pages_[std::size_t(index)];
+      if (page.buffer.empty()) loadPage(page);
+      std::memcpy(out, page.buffer.data() + (position_ - page.start), take);
+    }
+    out += take;
+    position_ += take;
+    count -= take;
+  }
+}
+
+std::vector<std::uint8_t> QvDwgR21PagedStream::readStoredBytes(const PageRecord& page) {
+  const QvDwgR21FileController::PageEntry& entry = controller_->pageEntry(page.id);
+  QvStreamBuf& file = *controller_->fileStream();
+  const std::uint64_t fileLength = file.length();
+  const std::uint64_t at = kQvDwgR21DataAreaAt + entry.offset;
+  if (entry.offset > fileLength || at > fileLength || entry.size > fileLength - at) needsRecovery();
+  const QvReedSolomonCoder& coder = controller_->dataCoder();
+  const std::uint64_t padded = qvDwgRoundUp8(page.storedSize);
+  const std::uint64_t words = (padded + coder.dataSize() - 1) / coder.dataSize();
+  const bool interleaved = encoding == kEncodingInterleaved;
+  const std::uint64_t needed = interleaved ? words * QvReedSolomonCoder::kWordSize : padded;
+  if (needed > entry.size) needsRecovery();
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(needed));
+  file.seek(std::int64_t(at), kQvSeekFromStart);
+  if (!raw.empty()) file.getBytes(raw.data(), std::uint32_t(raw.size()));
+  if (!interleaved) {
+    raw.resize(std::size_t(page.storedSize));
+    return raw;
+  }
+  std::vector<std::uint8_t> stored(static_cast<std::size_t>(padded));
+  coder.decodeInterleaved(raw.data(), std::size_t(words), stored.data(), stored.size());
+  stored.resize(std::size_t(page.storedSize));
+  return stored;
+}
+
+void QvDwgR21PagedStream::loadPage(PageRecord& page) {
+  std::vector<std::uint8_t> stored = readStoredBytes(page);
+  const std::uint64_t seed = controller_->checkSeed();
+  if (qvDwgCrc64Reflected(stored.data(), stored.size(), qvDwgR21PageSeed(page.storedSize + seed)) !=
+      page.storedCheck)
+    throw QvError(eQvDwgCrcDoesNotMatch);
+  if (encryption == kEncrypted && controller_->opening().maintenance >= kFirstDecryptedRelease &&
+      controller_->crypt() != nullptr && !stored.empty()) {
+    if (!controller_->crypt()->decryptData(stored.data(), std::uint32_t(stored.size())))
+      throw QvError(eQvHostCannotDecrypt);
+  }
+  std::vector<std::uint8_t> buffer(std::size_t(page.dataSize), 0);
+  if (page.storedSize == page.dataSize) {
+    buffer = std::move(stored);
+  } else {
+    QvDwgR21Compressor::decompress(stored.data(), stored.size(), buffer.data(), buffer.size());
+  }
+  if (qvDwgR21DataCheck(buffer.data(), buffer.size(), seed) != page.dataCheck) throw QvError(eQvDwgCrcDoesNotMatch);
+  page.buffer = std::move(buffer);
+}
+
+void QvDwgR21PagedStream::startWriting() {
+  dataSize = 0;
+  position_ = 0;
+  pages_.clear();
+  PageRecord first;
+  first.pageSize = maxPageSize;
+  pages_.push_back(std::move(first));
+  pageOpen_ = true;
+}
+
+void QvDwgR21PagedStream::putBytes(const void* source, std::uint32_t count) {
+  const auto* in = static_cast<const std::uint8_t*>(source);
+  while (count != 0) {
+    if (!pageOpen_) {
+      PageRecord next;
+      next.start = position_;
+      next.pageSize = maxPageSize;
+      pages_.push_back(std::move(next));
+      pageOpen_ = true;
+    }
+    PageRecord& page = pages_.back();
+    const auto take = std::uint32_t(std::min<std::uint64_t>(count, page.pageSize - page.dataSize));
+    page.buffer.insert(page.buffer.end(), in, in + take);
+    page.dataSize += take;
+    in += take;
+    count -= take;
+    position_ += take;
+    dataSize = std::max(dataSize, position_);
+    if (page.dataSize == page.pageSize) {
+      writePage(page);
+      pageOpen_ = false;
+    }
+  }
+}
+
+void QvDwgR21PagedStream::truncate() {
+  if (!pageOpen_) return;
+  pageOpen_ = false;
+  PageRecord& page = pages_.back();
+  if (page.dataSize == 0) {
+    pages_.pop_back();
+    return;
+  }
+  writePage(page);
+}
+
+void QvDwgR21PagedStream::writePage(PageRecord& page) {
+  const std::uint64_t seed = controller_->checkSeed();
+  page.dataCheck = qvDwgR21DataCheck(page.buffer.data(), page.buffer.size(), seed);
+  std::vector<std::uint8_t> stored;
+  if (compressed) controller_->compressor().compress(page.buffer.data(), page.buffer.size(), stored);
+  if (stored.empty() || stored.size() >= page.buffer.size()) stored = page.buffer;
+  if (encryption == kEncrypted && controller_->crypt() != nullptr && !stored.empty()) {
+    if (!controller_->crypt()->encryptData(stored.data(), std::uint32_t(stored.size())))
+      throw QvError(eQvHostCannotDecrypt);
+  }
+  page.storedSize = stored.size();
+  page.storedCheck = qvDwgCrc64Reflected(stored.data(), stored.size(), qvDwgR21PageSeed(page.storedSize + seed));
+  const QvReedSolomonCoder& coder = controller_->dataCoder();
+  stored.resize(std::size_t(qvDwgRoundUp8(stored.size())), 0);
+  const std::size_t words = coder.wordsFor(stored.size());
+  std::vector<std::uint8_t> coded(words * QvReedSolomonCoder::kWordSize);
+  QvDwgR21Random& random = controller_->random();
+  if (encoding == kEncodingInterleaved) {
+    coder.encodeInterleaved(stored.data(), stored.size(), coded.data(), [&random] { return random.nextByte(); });
+  } else {
+    // The data, then the check bytes of each run of it.
+    coded.assign(stored.begin(), stored.end());
+    std::uint8_t word[QvReedSolomonCoder::kWordSize];
+    for (std::size_t at = 0; at < stored.size(); at += coder.dataSize()) {
+      const std::size_t take = std::min(coder.dataSize(), stored.size() - at);
+      std::memcpy(word, stored.data() + at, take);
+      random.fill(word + take, coder.dataSize() - take);
+      coder.encode(word);
+      coded.insert(coded.end(), word + coder.dataSize(), word + QvReedSolomonCoder::kWordSize);
+    }
+  }
+  page.id = controller_->appendPage(coded);
+  page.buffer = {};
+  page.buffer.shrink_to_fit();
+}

@@ -1,0 +1,129 @@
+#include "kit/db/dwg/reed_solomon_coder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kit/rx/error.h"
+#include "kit/rx/result_codes.h"
+
+QvReedSolomonCoder::QvReedSolomonCoder(unsigned fieldPolynomial, int t) : t_(t) {
+  if (t < 1 || t > 127 || fieldPolynomial < 0x100 || fieldPolynomial > 0x1FF) throw QvError(eQvInvalidInput);
+  unsigned x = 1;
+  for (std::size_t i = 0; i < 255; ++i) {
+    exp_[i] = exp_[i + 255] = std::uint8_t(x);
+    log_[x] = std::uint8_t(i);
+    x <<= 1;
+    if (x & 0x100) x ^= fieldPolynomial;
+  }
+  exp_[510] = exp_[0];
+  // g(x) = (x - 2^1)(x - 2^2)...(x - 2^2t).
+  generator_[0] = 1;
+  for (int root = 1; root <= 2 * t; ++root) {
+    const std::uint8_t r = exp_[std::size_t(root)];
+    for (int i = root; i > 0; --i)
+      generator_[std::size_t(i)] = generator_[std::size_t(i - 1)] ^ multiply(generator_[std::size_t(i)], r);
+    generator_[0] = multiply(generator_[0], r);
+  }
+}
+
+void QvReedSolomonCoder::encode(std::uint8_t* word) const {
+  const std::size_t k = dataSize(), m = checkSize();
+  std::uint8_t* check = word + k;
+  std::memset(check, 0, m);
+  // The shift register: feed d(k-1) down to d0; the register holds the remainder, lowest
+  // power first.
+  for (std::size_t i = k; i-- > 0;) {
+    const std::uint8_t feedback = word[i] ^ check[m - 1];
+    for (std::size_t j = m - 1; j > 0; --j) check[j] = check[j - 1] ^ multiply(feedback, generator_[j]);
+    check[0] = multiply(feedback, generator_[0]);
+  }
+}
+
+bool QvReedSolomonCoder::decode(std::uint8_t* word) const {
+  const std::size_t m = checkSize();
+  // Syndromes S1..S2t: the word's polynomial at 2^1 .. 2^2t.
+  std::uint8_t syndromes[256] = {};
+  bool clean = true;
+  for (std::size_t s = 0; s < m; ++s) {
+    std::uint8_t value = 0;
+    const std::size_t root = s + 1;
+    for (std::size_t power = kWordSize; power-- > 0;)
+      value = multiply(value, exp_[root]) ^ word[byteOfPower(power)];
+    syndromes[s] = value;
+    clean = clean && value == 0;
+  }
+  if (clean) return true;
+  // Berlekamp-Massey: the error locator lambda, lowest power first.
+  std::uint8_t lambda[256] = {1}, previous[256] = {1}, scratch[256];
+  std::size_t degree = 0, shift = 1;
+  std::uint8_t lastDiscrepancy = 1;
+  for (std::size_t n = 0; n < m; ++n) {
+    std::uint8_t discrepancy = syndromes[n];
+    for (std::size_t i = 1; i <= degree; ++i) discrepancy ^= multiply(lambda[i], syndromes[n - i]);
+    if (discrepancy == 0) {
+      ++shift;
+      continue;
+    }
+    const std::uint8_t factor = multiply(discrepancy, inverse(lastDiscrepancy));
+    std::memcpy(scratch, lambda, sizeof scratch);
+    for (std::size_t i = 0; i + shift < 256; ++i) lambda[i + shift] ^= multiply(factor, previous[i]);
+    if (2 * degree <= n) {
+      degree = n + 1 - degree;
+      std::memcpy(previous, scratch, sizeof previous);
+      lastDiscrepancy = discrepancy;
+      shift = 1;
+    } else {
+      ++shift;
+    }
+  }
+  if (degree == 0 || degree > std::size_t(t_)) return false;
+  // Chien search: an error at power e when lambda(2^-e) = 0.
+  std::size_t positions[128];
+  std::size_t found = 0;
+  for (std::size_t power = 0; power < kWordSize; ++power) {
+    const std::uint8_t x = exp_[(255 - power) % 255];
+    std::uint8_t value = 0;
+    for (std::size_t i = degree + 1; i-- > 0;) value = multiply(value, x) ^ lambda[i];
+    if (value != 0) continue;
+    if (found == degree) return false;
+    positions[found++] = power;
+  }
+  if (found != degree) return false;
+  // Forney: omega = S(x) lambda(x) mod x^2t; the value at X = 2^e is omega(X^-1) / lambda'(X^-1).
+  std::uint8_t omega[256] = {};
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t j = 0; j <= std::min(i, degree); ++j) omega[i] ^= multiply(syndromes[i - j], lambda[j]);
+  std::uint8_t values[128];
+  for (std::size_t e = 0; e < found; ++e) {
+    const std::uint8_t xInverse = exp_[(255 - positions[e]) % 255];
+    std::uint8_t numerator = 0, denominator = 0, power = 1;
+    for (std::size_t i = 0; i < m; ++i) {
+      numerator ^= multiply(omega[i], power);
+      power = multiply(power, xInverse);
+    }
+    // The formal derivative keeps the odd powers: lambda1 + lambda3 X^-2 + ...
+    const std::uint8_t square = multiply(xInverse, xInverse);
+    power = 1;
+    for (std::size_t i = 1; i <= degree; i += 2) {
+      denominator ^= multiply(lambda[i], power);
+      power = multiply(power, square);
+    }
+    if (denominator == 0) return false;
+    values[e] = multiply(numerator, inverse(denominator));
+  }
+  for (std::size_t e = 0; e < found; ++e) word[byteOfPower(positions[e])] ^= values[e];
+  return true;
+}
+
+std::size_t QvReedSolomonCoder::decodeInterleaved(const std::uint8_t* in, std::size_t words, std::uint8_t* data,
+                                                  std::size_t count) const {
+  std::size_t refused = 0;
+  std::uint8_t word[kWordSize];
+  for (std::size_t j = 0; j < words && j * dataSize() < count; ++j) {
+    for (std::size_t i = 0; i < kWordSize; ++i) word[i] = in[words * i + j];
+    if (!decode(word)) ++refused;
+    const std::size_t at = j * dataSize();
+    std::memcpy(data + at, word, std::min(dataSize(), count - at));
+  }
+  return refused;
+}

@@ -1,0 +1,75 @@
+// Reed-Solomon coding over GF(256) with generator element 2, for code words of 255 bytes: k
+// data bytes first, then 2t check bytes. The check bytes are the coefficients of
+// d(x) * x^(2t) mod g(x), where d(x) = d0 + d1 x + ... and g has the roots 2^1 .. 2^(2t).
+//
+// 2007 files use two coders: field polynomial 0x169 with t = 8 (239 data bytes) for the header
+// block and the system pages, 0x11D with t = 2 (251 data bytes) for data pages. A run of data
+// longer than one word is cut into runs of k bytes whose n words are interleaved: byte i of
+// word j at n * i + j.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class QvReedSolomonCoder {
+ public:
+  static constexpr std::size_t kWordSize = 255;
+
+  // A coder of field polynomial fieldPolynomial (degree 8, with 2 a primitive element) that
+  // corrects t damaged bytes of a word (1 <= t <= 127).
+  QvReedSolomonCoder(unsigned fieldPolynomial, int t);
+
+  int t() const { return t_; }
+  std::size_t dataSize() const { return kWordSize - checkSize(); }
+  std::size_t checkSize() const { return std::size_t(2 * t_); }
+
+  // The 2t check bytes of the k data bytes of word, written behind them (word holds 255 bytes).
+  void encode(std::uint8_t* word) const;
+  // Repairs up to t damaged bytes of word in place; true when the word is (now) a code word.
+  // A word with more damage than the coder can find is left as read and false is returned.
+  bool decode(std::uint8_t* word) const;
+
+  // Codes count bytes of data (filler supplies the last word's missing data bytes, one byte
+  // per call) as interleaved words into out, which receives words * 255 bytes, words being
+  // wordsFor(count).
+  template <class Filler>
+  void encodeInterleaved(const std::uint8_t* data, std::size_t count, std::uint8_t* out, Filler&& filler) const;
+  // Decodes words interleaved words of in and gathers the first count data bytes into data;
+  // returns the number of words decode refused.
+  std::size_t decodeInterleaved(const std::uint8_t* in, std::size_t words, std::uint8_t* data,
+                                std::size_t count) const;
+  std::size_t wordsFor(std::size_t count) const { return (count + dataSize() - 1) / dataSize(); }
+
+ private:
+  std::uint8_t multiply(std::uint8_t a, std::uint8_t b) const {
+    return a == 0 || b == 0 ? 0 : exp_[std::size_t(log_[a]) + log_[b]];
+  }
+  std::uint8_t inverse(std::uint8_t a) const { return exp_[255 - std::size_t(log_[a])]; }
+  // The coefficient of x^e of the word's polynomial: its check bytes are the low powers.
+  std::size_t byteOfPower(std::size_t power) const {
+    return power < checkSize() ? dataSize() + power : power - checkSize();
+  }
+
+  int t_;
+  // exp_ twice over so that sums of two logarithms need no reduction.
+  std::array<std::uint8_t, 512> exp_{};
+  std::array<std::uint8_t, 256> log_{};
+  // The generator polynomial, lowest power first (degree 2t, leading 1).
+  std::array<std::uint8_t, 256> generator_{};
+};
+
+template <class Filler>
+void QvReedSolomonCoder::encodeInterleaved(const std::uint8_t* data, std::size_t count, std::uint8_t* out,
+                                           Filler&& filler) const {
+  const std::size_t words = wordsFor(count);
+  std::uint8_t word[kWordSize];
+  for (std::size_t j = 0; j < words; ++j) {
+    for (std::size_t i = 0; i < dataSize(); ++i) {
+      const std::size_t at = j * dataSize() + i;
+      word[i] = at < count ? data[at] : std::uint8_t(filler());
+    }
+    encode(word);
+    for (std::size_t i = 0; i < kWordSize; ++i) out[words * i + j] = word[i];
+  }
+}

@@ -1,0 +1,219 @@
+// The coding pieces of 2007 files: the Reed-Solomon coders (repairs, refusals, interleaving),
+// the two 64-bit CRCs against bit-by-bit references fed in the group order, the data page sum
+// over more than one reduction chunk, small values hidden in random words, and the filler
+// generator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "kit/db/dwg/dwg_r21_checks.h"
+#include "kit/db/dwg/dwg_r21_random.h"
+#include "kit/db/dwg/reed_solomon_coder.h"
+
+namespace {
+
+struct R21CoderCase {
+  unsigned polynomial;
+  int t;
+};
+
+const R21CoderCase kR21Coders[] = {{0x169, 8}, {0x11D, 2}};
+
+std::vector<std::uint8_t> r21CodeWord(const QvReedSolomonCoder& coder, std::mt19937& random) {
+  std::vector<std::uint8_t> word(QvReedSolomonCoder::kWordSize);
+  for (std::size_t i = 0; i < coder.dataSize(); ++i) word[i] = std::uint8_t(random());
+  coder.encode(word.data());
+  return word;
+}
+
+// Changes count distinct bytes of word to other values.
+void r21Damage(std::vector<std::uint8_t>& word, int count, std::mt19937& random) {
+  std::set<std::size_t> places;
+  while (places.size() < std::size_t(count)) places.insert(random() % word.size());
+  for (std::size_t at : places) word[at] ^= std::uint8_t(1 + random() % 255);
+}
+
+// The group order of the checks, as the bytes' indices.
+std::vector<std::size_t> r21FeedOrder(std::size_t count) {
+  std::vector<std::size_t> order;
+  std::size_t at = 0;
+  for (; count - at >= 8; at += 8)
+    for (std::size_t i : {6, 7, 4, 5, 2, 3, 0, 1}) order.push_back(at + i);
+  const std::size_t tail = count - at;
+  if (tail <= 3) {
+    for (std::size_t i = 0; i < tail; ++i) order.push_back(at + i);
+  } else {
+    for (std::size_t i : {2, 3, 0, 1}) order.push_back(at + i);
+    for (std::size_t i = 4; i < tail; ++i) order.push_back(at + i);
+  }
+  return order;
+}
+
+// Bit-by-bit forms of the two CRCs, fed in the group order.
+std::uint64_t r21BitCrc(const std::vector<std::uint8_t>& data, std::uint64_t seed) {
+  std::uint64_t c = seed;
+  for (std::size_t index : r21FeedOrder(data.size())) {
+    c ^= std::uint64_t(data[index]) << 56;
+    for (int bit = 0; bit < 8; ++bit) c = (c >> 63) ? (c << 1) ^ 0x42F0E1EBA9EA3693 : c << 1;
+  }
+  return ~c;
+}
+
+std::uint64_t r21BitCrcReflected(const std::vector<std::uint8_t>& data, std::uint64_t seed) {
+  std::uint64_t c = seed;
+  for (std::size_t index : r21FeedOrder(data.size())) {
+    c ^= data[index];
+    for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ 0x95AC9329AC4BC9B5 : c >> 1;
+  }
+  return c;
+}
+
+}  // namespace
+
+// Clean words decode unchanged; 1 to t damaged bytes anywhere are repaired; t + 1 leave the
+// word not the original (refused and as read, or taken for another code word), so the check
+// that follows fails.
+TEST(R21ReedSolomonTest, RepairsUpToTBytesAndNoMore) {
+  std::mt19937 random(20261215);
+  for (const R21CoderCase& c : kR21Coders) {
+    SCOPED_TRACE(c.t);
+    const QvReedSolomonCoder coder(c.polynomial, c.t);
+    EXPECT_EQ(coder.dataSize() + coder.checkSize(), 255u);
+    for (int trial = 0; trial < 40; ++trial) {
+      const std::vector<std::uint8_t> original = r21CodeWord(coder, random);
+      std::vector<std::uint8_t> word = original;
+      EXPECT_TRUE(coder.decode(word.data()));
+      EXPECT_EQ(word, original);
+      for (int errors = 1; errors <= c.t; ++errors) {
+        word = original;
+        r21Damage(word, errors, random);
+        EXPECT_TRUE(coder.decode(word.data())) << errors;
+        EXPECT_EQ(word, original) << errors;
+      }
+      word = original;
+      r21Damage(word, c.t + 1, random);
+      const std::vector<std::uint8_t> damaged = word;
+      if (!coder.decode(word.data())) {
+        EXPECT_EQ(word, damaged);
+      }
+      EXPECT_NE(word, original);
+    }
+  }
+}
+
+// Words with every byte changed, all zero or all 0xFF syndromes never fault (the sanitizer
+// watches table indices) and are never "repaired" into the original.
+TEST(R21ReedSolomonTest, HopelessWordsAreLeftAlone) {
+  for (const R21CoderCase& c : kR21Coders) {
+    const QvReedSolomonCoder coder(c.polynomial, c.t);
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 200; ++trial) {
+      std::vector<std::uint8_t> word(255);
+      for (std::uint8_t& b : word) b = std::uint8_t(trial % 3 == 0 ? 0xFF : random());
+      coder.decode(word.data());
+    }
+  }
+}
+
+// Byte i of word j lies at n * i + j; the last word's missing data come from the filler.
+TEST(R21ReedSolomonTest, InterleavesWordsByteByByte) {
+  const QvReedSolomonCoder coder(0x11D, 2);
+  std::vector<std::uint8_t> data(600);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i * 7);
+  const std::size_t words = coder.wordsFor(data.size());
+  ASSERT_EQ(words, 3u);
+  std::vector<std::uint8_t> out(words * 255);
+  coder.encodeInterleaved(data.data(), data.size(), out.data(), [] { return 0xAB; });
+  for (std::size_t j = 0; j < words; ++j) {
+    std::vector<std::uint8_t> word(255, 0xAB);
+    for (std::size_t i = 0; i < 251 && j * 251 + i < data.size(); ++i) word[i] = data[j * 251 + i];
+    coder.encode(word.data());
+    for (std::size_t i = 0; i < 255; ++i) ASSERT_EQ(out[words * i + j], word[i]) << j << " " << i;
+  }
+  std::vector<std::uint8_t> back(data.size());
+  out[5] ^= 0x11;
+  out[255 * 3 - 1] ^= 0x22;
+  EXPECT_EQ(coder.decodeInterleaved(out.data(), words, back.data(), back.size()), 0u);
+  EXPECT_EQ(back, data);
+}
+
+// Both CRCs against bit-by-bit references over 0 to 40 bytes (every tail length, 12 bytes
+// fed 6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9); 0 bytes give NOT seed and the seed.
+TEST(R21ChecksTest, CrcsFollowTheGroupOrder) {
+  EXPECT_EQ(r21FeedOrder(12), (std::vector<std::size_t>{6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9}));
+  const std::uint64_t seed = 0x4211F0F5FFA5216C;
+  EXPECT_EQ(qvDwgCrc64(nullptr, 0, seed), ~seed);
+  EXPECT_EQ(qvDwgCrc64Reflected(nullptr, 0, seed), seed);
+  std::mt19937 random(3);
+  for (std::size_t count = 0; count <= 40; ++count) {
+    std::vector<std::uint8_t> data(count);
+    for (std::uint8_t& b : data) b = std::uint8_t(random());
+    EXPECT_EQ(qvDwgCrc64(data.data(), count, seed), r21BitCrc(data, seed)) << count;
+    EXPECT_EQ(qvDwgCrc64Reflected(data.data(), count, ~seed), r21BitCrcReflected(data, ~seed)) << count;
+  }
+}
+
+// The data page sum over 12,000 bytes of 0xFF (three reduction chunks) equals the sums reduced
+// after every byte.
+TEST(R21ChecksTest, DataCheckReducesItsSums) {
+  for (std::size_t count : {std::size_t(0), std::size_t(13), std::size_t(5552), std::size_t(12000)}) {
+    std::vector<std::uint8_t> data(count, 0xFF);
+    const std::uint64_t seed = 0x1234;
+    const auto x = std::uint32_t((count + seed) * 214013 + 2531011);
+    std::uint64_t s1 = x & 0xFFFF, s2 = x >> 16;
+    for (std::size_t index : r21FeedOrder(count)) {
+      s1 = (s1 + data[index]) % 65521;
+      s2 = (s2 + s1) % 65521;
+    }
+    EXPECT_EQ(qvDwgR21DataCheck(data.data(), count, seed), s2 << 16 | s1) << count;
+  }
+}
+
+// Rotation by the low five bits only: a key with (key AND 31) = 0 is its own rotation.
+TEST(R21ChecksTest, RotationTakesTheLowFiveBits) {
+  const std::uint64_t key = 0x8000000000000020;  // (key AND 31) = 0
+  EXPECT_EQ(qvDwgR21Rotate(key, key), key);
+  EXPECT_EQ(qvDwgR21Rotate(key, 33), 0x0000000000000041u);
+  EXPECT_EQ(qvDwgR21Rotate(0x8000000000000001, 31), 0x00000000C0000000u);
+}
+
+// Every 10-bit value survives in a random word; the word's other bits stay.
+TEST(R21ChecksTest, SmallValuesHideInRandomWords) {
+  std::uint64_t mask = 0;
+  for (int k = 0; k < 10; ++k) mask |= std::uint64_t(1) << (5 + 6 * k);
+  std::mt19937_64 random(11);
+  for (std::uint64_t value = 0; value < 1024; ++value) {
+    const std::uint64_t word = random();
+    const std::uint64_t hidden = qvDwgR21EncodeSmallValue(value, word);
+    ASSERT_EQ(qvDwgR21DecodeSmallValue(hidden), value);
+    ASSERT_EQ(hidden & ~mask, word & ~mask);
+  }
+  EXPECT_EQ(qvDwgR21EncodeSmallValue(1, 0), std::uint64_t(1) << 59);
+}
+
+// The same seeds give the same filler and draws; draws wrap around the table; other seeds
+// give other filler.
+TEST(R21RandomTest, SeedsDecideTheFiller) {
+  QvDwgR21Random a(0x12345678, 0x9ABCDEF0), b(0x12345678, 0x9ABCDEF0), c(0x12345679, 0x9ABCDEF0);
+  EXPECT_EQ(a.seeds(), 0x9ABCDEF012345678u);
+  std::vector<std::uint8_t> fa(3000), fb(3000), fc(3000);
+  a.fill(fa.data(), fa.size());
+  b.fill(fb.data(), fb.size());
+  c.fill(fc.data(), fc.size());
+  EXPECT_EQ(fa, fb);
+  EXPECT_NE(fa, fc);
+  std::set<std::uint64_t> draws;
+  for (int i = 0; i < 1000; ++i) {
+    const std::uint64_t value = a.next64();
+    ASSERT_EQ(value, b.next64());
+    draws.insert(value);
+  }
+  EXPECT_EQ(draws.size(), 312u);  // the draws cycle through the 312 word pairs of the table
+  a.seed(0x12345678, 0x9ABCDEF0);
+  std::vector<std::uint8_t> again(3000);
+  a.fill(again.data(), again.size());
+  EXPECT_EQ(again, fa);
+}

@@ -1,0 +1,51 @@
+#include "kit/db/entities/curve.h"
+
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/ge/tolerance.h"
+#include "kit/rx/result_codes.h"
+
+// Registered under its drawing class name, the parent of every curve class.
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbCurve, "AcDbCurve", QvDbEntity, qvNullCreationFunction, 19, 0, 0)
+
+bool QvDbCurve::isClosedCurve() const {
+  QvGePoint3d start, end;
+  startPoint(start);
+  endPoint(end);
+  return start.equalsWithin(end, qvGeDefaultTolerance);
+}
+
+QvResultCode QvDbCurve::startParameter(double&) const { return eQvNotImplementedYet; }
+QvResultCode QvDbCurve::endParameter(double&) const { return eQvNotImplementedYet; }
+QvResultCode QvDbCurve::startPoint(QvGePoint3d&) const { return eQvNotImplementedYet; }
+QvResultCode QvDbCurve::endPoint(QvGePoint3d&) const { return eQvNotImplementedYet; }
+QvResultCode QvDbCurve::pointAtParameter(double, QvGePoint3d&) const { return eQvNotImplementedYet; }
+QvResultCode QvDbCurve::parameterAtPoint(const QvGePoint3d&, double&) const { return eQvNotImplementedYet; }
+QvResultCode QvDbCurve::distanceAtParameter(double, double&) const { return eQvNotImplementedYet; }
+QvResultCode QvDbCurve::parameterAtDistance(double, double&) const { return eQvNotImplementedYet; }
+QvResultCode QvDbCurve::firstDerivativeAtParameter(double, QvGeVector3d&) const { return eQvNotImplementedYet; }
+QvResultCode QvDbCurve::secondDerivativeAtParameter(double, QvGeVector3d&) const { return eQvNotImplementedYet; }
+QvResultCode QvDbCurve::area(double&) const { return eQvNotImplementedYet; }
+
+QvResultCode QvDbCurve::distanceAtPoint(const QvGePoint3d& point, double& distance) const {
+  double parameter = 0.0;
+  if (const QvResultCode code = parameterAtPoint(point, parameter)) return code;
+  return distanceAtParameter(parameter, distance);
+}
+
+QvResultCode QvDbCurve::pointAtDistance(double distance, QvGePoint3d& point) const {
+  double parameter = 0.0;
+  if (const QvResultCode code = parameterAtDistance(distance, parameter)) return code;
+  return pointAtParameter(parameter, point);
+}
+
+QvResultCode QvDbCurve::firstDerivativeAtPoint(const QvGePoint3d& point, QvGeVector3d& derivative) const {
+  double parameter = 0.0;
+  if (const QvResultCode code = parameterAtPoint(point, parameter)) return code;
+  return firstDerivativeAtParameter(parameter, derivative);
+}
+
+QvResultCode QvDbCurve::secondDerivativeAtPoint(const QvGePoint3d& point, QvGeVector3d& derivative) const {
+  double parameter = 0.0;
+  if (const QvResultCode code = parameterAtPoint(point, parameter)) return code;
+  return secondDerivativeAtParameter(parameter, derivative);
+}

@@ -1,0 +1,471 @@
+#include "kit/db/entities/entity.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/rx/rx_class.h"
+#include "kit/db/entities/entity_container.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/rx/color_word.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+// Registered under its drawing class name, the parent of every entity class.
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbEntity, "AcDbEntity", QvDbObject, qvNullCreationFunction, 19, 0, 0)
+
+namespace {
+
+constexpr int kMaxColorIndex = 257;
+constexpr int kMaxStyleKind = 2;
+constexpr int kPlotStyleById = 3;
+
+// The record of id opened for read as a symbol-table record; null when it does not open.
+QvSmartPtr<QvDbSymbolTableRecord> openRecord(QvDbObjectId id) {
+  QvDbObjectPtr object;
+  if (id.isNull() || id.openObjectWithResult(object, kQvDbForRead, true) != 0) return nullptr;
+  return QvSmartPtr<QvDbSymbolTableRecord>::cast(object.get());
+}
+
+bool isHiddenLayer(QvDbObjectId id) {
+  QvSmartPtr<QvDbSymbolTableRecord> layer = openRecord(id);
+  return layer && layer->recordName().startsWith(u"*");
+}
+
+// The id of name in the table of tableId (the open's code thrown); null when absent.
+QvDbObjectId lookUpRecord(QvDbObjectId tableId, const QvString& name) {
+  QvSmartPtr<QvDbSymbolTable> table = QvSmartPtr<QvDbSymbolTable>::cast(tableId.safeOpenObject(kQvDbForRead).get());
+  if (!table) qvRaise(eQvNotThatKindOfClass);
+  return table->lookupRecordId(name);
+}
+
+}  // namespace
+
+// ---- the implementation record
+
+QvDbEntityImpl::QvDbEntityImpl() : colorWord(std::uint32_t(kQvColorByLayer) << 24) {
+  setState(kQvOpenGraphicsModified);
+}
+
+void QvDbEntityImpl::setUndoRecorded(bool on) {
+  QvDbObjectImpl::setUndoRecorded(on);
+  if (on) {
+    setState(kQvOpenGraphicsModified);
+  } else {
+    clearState(kQvOpenChanged | kQvOpenGraphicsModified | kQvOpenXDataModified);
+  }
+}
+
+template <class Change>
+void QvDbEntityImpl::passOnChange(bool passOn, Change change) {
+  if (!passOn) return;
+  if (QvEntityContainer* owned = ownedEntities()) owned->forEachEntity(change);
+}
+
+QvDbObjectId QvDbEntityImpl::linetypeId() {
+  if (!storedLinetypeId.isNull()) return storedLinetypeId;
+  if (database() == nullptr) return QvDbObjectId();
+  const QvDbObjectId byLayer = database()->byLayerLinetypeId();
+  if (byLayer.database() == database()) storedLinetypeId = byLayer;
+  return byLayer;
+}
+
+void QvDbEntityImpl::storeLinetypeId(QvDbObjectId id, bool passOn) {
+  adoptDatabase(id.database());
+  storedLinetypeId = id;
+  passOnChange(passOn, [id](QvDbEntity& entity) { entity.entityImpl()->storeLinetypeId(id, false); });
+}
+
+QvDbObjectId QvDbEntityImpl::materialId() {
+  if (!storedMaterialId.isNull() || database() == nullptr) return storedMaterialId;
+  switch (propertyFlags & kMaterialKindMask) {
+    case kMaterialByBlock: return database()->byBlockMaterialId();
+    case kMaterialGlobal: return database()->globalMaterialId();
+    default: return database()->byLayerMaterialId();
+  }
+}
+
+void QvDbEntityImpl::storeMaterialId(QvDbObjectId id, bool passOn) {
+  adoptDatabase(id.database());
+  storedMaterialId = id;
+  propertyFlags = std::uint8_t((propertyFlags & ~kMaterialKindMask) | (id.isNull() ? 0 : kMaterialExplicit));
+  passOnChange(passOn, [id](QvDbEntity& entity) { entity.entityImpl()->storeMaterialId(id, false); });
+}
+
+void QvDbEntityImpl::storeColorIndex(int index, bool passOn) {
+  if (index < 0 || index > kMaxColorIndex) qvRaise(eQvInvalidInput);
+  QvCmColorWord::setColorIndexOf(colorWord, index);
+  colorObjectId.setNull();
+  passOnChange(passOn, [index](QvDbEntity& entity) { entity.entityImpl()->storeColorIndex(index, false); });
+}
+
+void QvDbEntityImpl::storeColor(const QvCmColor& color, bool passOn) {
+  colorWord = color.trueColorValue();
+  // Named colours live in the colour dictionary, whose objects are not built: the entity
+  // keeps the word and no colour object.
+  colorObjectId.setNull();
+  passOnChange(passOn, [color](QvDbEntity& entity) { entity.entityImpl()->storeColor(color, false); });
+}
+
+void QvDbEntityImpl::storeLayerId(QvDbObjectId id, bool passOn) {
+  adoptDatabase(id.database());
+  storedLayerId = id;
+  passOnChange(passOn, [id](QvDbEntity& entity) { entity.entityImpl()->storeLayerId(id, false); });
+}
+
+void QvDbEntityImpl::copyCommonProperties(QvDbEntityImpl& other, bool passOn) {
+  adoptDatabase(other.database());
+  storedLayerId = other.storedLayerId;
+  colorWord = other.colorWord;
+  colorObjectId = other.colorObjectId;
+  transparency = other.transparency;
+  linetypeScale = other.linetypeScale;
+  lineWeight = other.lineWeight;
+  storeLinetypeId(other.linetypeId(), false);
+  plotStyleId = other.plotStyleId;
+  plotStyleKind = other.plotStyleKind;
+  propertyFlags = std::uint8_t(other.propertyFlags & ~kMapperCached);
+  storedMaterialId = other.storedMaterialId;
+  storeThickness(other.thickness());
+  static_cast<void>(passOn);
+}
+
+void QvDbEntityImpl::storePlotStyleName(std::uint8_t kind, QvDbObjectId id, bool passOn) {
+  if (kind == kPlotStyleById) plotStyleId = id;
+  plotStyleKind = kind;
+  passOnChange(passOn, [kind, id](QvDbEntity& entity) { entity.entityImpl()->storePlotStyleName(kind, id, false); });
+}
+
+void QvDbEntityImpl::storeLinetypeScale(double scale, bool passOn) {
+  linetypeScale = scale;
+  passOnChange(passOn, [scale](QvDbEntity& entity) { entity.entityImpl()->storeLinetypeScale(scale, false); });
+}
+
+void QvDbEntityImpl::storeVisibility(int visibility, bool passOn) {
+  if (visibility == 1) {
+    propertyFlags |= kInvisible;
+  } else {
+    propertyFlags = std::uint8_t(propertyFlags & ~kInvisible);
+  }
+  passOnChange(passOn, [visibility](QvDbEntity& entity) { entity.entityImpl()->storeVisibility(visibility, false); });
+}
+
+void QvDbEntityImpl::storeLineWeight(std::int16_t weight, bool passOn) {
+  lineWeight = weight;
+  passOnChange(passOn, [weight](QvDbEntity& entity) { entity.entityImpl()->storeLineWeight(weight, false); });
+}
+
+void QvDbEntityImpl::storeStyleIdOfKind(QvDbObjectId id, int kind, bool passOn) {
+  visualStyleIds[std::size_t(kind)] = id;
+  passOnChange(passOn, [id, kind](QvDbEntity& entity) { entity.entityImpl()->storeStyleIdOfKind(id, kind, false); });
+}
+
+QvDbObjectId QvDbEntityImpl::layerId() {
+  if (!storedLayerId.isNull() || database() == nullptr) return storedLayerId;
+  const QvDbObjectId zero = database()->layerZeroId();
+  if (zero.database() == database()) storedLayerId = zero;
+  return zero;
+}
+
+QvString QvDbEntityImpl::layerName() { return qvRecordNameOfId(layerId()); }
+QvString QvDbEntityImpl::linetypeName() { return qvRecordNameOfId(linetypeId()); }
+
+QvDbObjectId QvDbEntityImpl::plotStyleNameId() {
+  if (!plotStyleId.isNull() || database() == nullptr) return plotStyleId;
+  // The dictionary's default entry waits for the dictionary with default (its class).
+  return plotStyleId;
+}
+
+void QvDbEntityImpl::setNeighbourLinks(QvDbObjectId previous, QvDbObjectId next) {
+  links_ = std::make_shared<QvDbNeighbourLinks>(QvDbNeighbourLinks{previous, next});
+}
+
+// ---- the public class
+
+QvDbEntity::QvDbEntity(QvDbEntityImpl* impl) : QvDbObject(impl) {}
+
+QvResultCode QvDbEntity::assignColorIndex(int index, bool passOn) {
+  requireWriteAccess();
+  entityImpl()->storeColorIndex(index, passOn);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::assignColor(const QvCmColor& color, bool passOn) {
+  requireWriteAccess();
+  entityImpl()->storeColor(color, passOn);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::assignColorObjectId(QvDbObjectId id, bool passOn) {
+  requireWriteAccess();
+  if (!id.isNull()) {
+    // Colour objects ("AcDbColor") are not built: no id can name one yet.
+    static_cast<void>(id.safeOpenObject(kQvDbForRead));
+    qvRaise(eQvNotThatKindOfClass);
+  }
+  entityImpl()->colorObjectId = id;
+  static_cast<void>(passOn);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::assignTransparency(std::uint32_t value, bool passOn) {
+  requireWriteAccess();
+  entityImpl()->transparency = value;
+  if (passOn && entityImpl()->ownedEntities() != nullptr)
+    entityImpl()->ownedEntities()->forEachEntity([value](QvDbEntity& entity) { entity.assignTransparency(value, false); });
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::assignPlotStyleNameId(std::uint8_t kind, QvDbObjectId id, bool passOn) {
+  requireWriteAccess();
+  entityImpl()->storePlotStyleName(kind, id, passOn);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::assignLayerId(QvDbObjectId id, bool passOn, bool skipCheck) {
+  if (!skipCheck) {
+    requireReadAccess();
+    if (isHiddenLayer(entityImpl()->storedLayerId) || isHiddenLayer(id)) return eQvHiddenLayerNotAllowed;
+  }
+  requireWriteAccess();
+  entityImpl()->storeLayerId(id, passOn);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::assignLayerByName(const QvString& name, bool passOn, bool skipCheck) {
+  QvDbDatabase* owner = database();
+  if (owner == nullptr) qvRaise(eQvNoDatabase);
+  const QvDbObjectId id = lookUpRecord(owner->layerTableId(), name);
+  if (id.isNull()) qvRaise(eQvKeyNotFound);
+  return assignLayerId(id, passOn, skipCheck);
+}
+
+QvResultCode QvDbEntity::assignLinetypeId(QvDbObjectId id, bool passOn) {
+  requireWriteAccess();
+  entityImpl()->storeLinetypeId(id, passOn);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::assignLinetypeByName(const QvString& name, bool passOn) {
+  requireWriteAccess();
+  QvDbDatabase* owner = database();
+  if (owner == nullptr) qvRaise(eQvNoDatabase);
+  const QvDbObjectId id = lookUpRecord(owner->linetypeTableId(), name);
+  if (id.isNull()) qvRaise(eQvInvalidSymbolTableName);
+  entityImpl()->storeLinetypeId(id, passOn);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::assignMaterialId(QvDbObjectId id, bool passOn) {
+  requireWriteAccess();
+  entityImpl()->storeMaterialId(id, passOn);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::assignStyleIdOfKind(QvDbObjectId id, int kind, bool passOn) {
+  if (kind < 0 || kind > kMaxStyleKind) return eQvInvalidIndex;
+  requireWriteAccess();
+  entityImpl()->storeStyleIdOfKind(id, kind, passOn);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::assignLinetypeScale(double scale, bool passOn) {
+  requireWriteAccess();
+  entityImpl()->storeLinetypeScale(scale, passOn);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::assignVisibility(int visibility, bool passOn) {
+  requireWriteAccess();
+  entityImpl()->storeVisibility(visibility, passOn);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::assignLineWeight(std::int16_t weight, bool passOn) {
+  requireWriteAccess();
+  entityImpl()->storeLineWeight(weight, passOn);
+  return eQvOk;
+}
+
+bool QvDbEntity::castsShadows() const {
+  requireReadAccess();
+  return (entityImpl()->propertyFlags & QvDbEntityImpl::kNoCastShadows) == 0;
+}
+
+void QvDbEntity::assignCastsShadows(bool casts) {
+  requireWriteAccess();
+  std::uint8_t& flags = entityImpl()->propertyFlags;
+  flags = casts ? std::uint8_t(flags & ~QvDbEntityImpl::kNoCastShadows) : std::uint8_t(flags | QvDbEntityImpl::kNoCastShadows);
+}
+
+bool QvDbEntity::receivesShadows() const {
+  requireReadAccess();
+  return (entityImpl()->propertyFlags & QvDbEntityImpl::kNoReceiveShadows) == 0;
+}
+
+void QvDbEntity::assignReceivesShadows(bool receives) {
+  requireWriteAccess();
+  std::uint8_t& flags = entityImpl()->propertyFlags;
+  flags = receives ? std::uint8_t(flags & ~QvDbEntityImpl::kNoReceiveShadows)
+                   : std::uint8_t(flags | QvDbEntityImpl::kNoReceiveShadows);
+}
+
+std::uint32_t QvDbEntity::packedColor() const {
+  requireReadAccess();
+  return entityImpl()->colorWord;
+}
+
+QvCmColor QvDbEntity::color() const {
+  requireReadAccess();
+  QvCmColor color;
+  color.setEntityColor(entityImpl()->colorWord);
+  return color;
+}
+
+int QvDbEntity::colorIndex() const {
+  requireReadAccess();
+  return QvCmColorWord::colorIndexOf(entityImpl()->colorWord);
+}
+
+QvDbObjectId QvDbEntity::layerId() const {
+  requireReadAccess();
+  return entityImpl()->layerId();
+}
+
+QvString QvDbEntity::layerName() const {
+  requireReadAccess();
+  return entityImpl()->layerName();
+}
+
+QvDbObjectId QvDbEntity::linetypeId() const {
+  requireReadAccess();
+  return entityImpl()->linetypeId();
+}
+
+QvString QvDbEntity::linetypeName() const {
+  requireReadAccess();
+  return entityImpl()->linetypeName();
+}
+
+QvDbObjectId QvDbEntity::materialId() const {
+  requireReadAccess();
+  return entityImpl()->materialId();
+}
+
+double QvDbEntity::linetypeScale() const {
+  requireReadAccess();
+  return entityImpl()->linetypeScale;
+}
+
+std::int16_t QvDbEntity::lineWeight() const {
+  requireReadAccess();
+  return entityImpl()->lineWeight;
+}
+
+int QvDbEntity::visibility() const {
+  requireReadAccess();
+  return (entityImpl()->propertyFlags & QvDbEntityImpl::kInvisible) != 0 ? 1 : 0;
+}
+
+std::uint32_t QvDbEntity::transparency() const {
+  requireReadAccess();
+  return entityImpl()->transparency;
+}
+
+std::uint8_t QvDbEntity::plotStyleKind() const {
+  requireReadAccess();
+  return entityImpl()->plotStyleKind;
+}
+
+QvDbObjectId QvDbEntity::plotStyleNameId() const {
+  requireReadAccess();
+  return entityImpl()->plotStyleNameId();
+}
+
+QvDbObjectId QvDbEntity::visualStyleId(int kind) const {
+  requireReadAccess();
+  if (kind < 0 || kind > kMaxStyleKind) qvRaise(eQvInvalidIndex);
+  return entityImpl()->visualStyleIds[std::size_t(kind)];
+}
+
+void QvDbEntity::applyDatabaseDefaults(QvDbDatabase* source, bool passOn) {
+  requireWriteAccess();
+  QvDbDatabase* owner = database();
+  if (owner == nullptr) owner = source;
+  if (owner == nullptr) qvRaise(eQvNoDatabase);
+  if (source != nullptr && source != owner) qvRaise(eQvWrongDatabase);
+  QvDbEntityImpl& impl = *entityImpl();
+  impl.adoptDatabase(owner);
+  const QvDbDatabaseImpl& values = *owner->databaseImpl();
+  impl.storeLayerId(values.header.clayer, false);
+  impl.storeLinetypeId(values.header.celtype, false);
+  impl.storedMaterialId = values.header.cmaterial;
+  QvCmColor current;
+  current.setEntityColor(values.header.cecolor.entityColor());
+  impl.storeColor(current, passOn);
+  impl.storeLinetypeScale(values.header.celtscale, passOn);
+  impl.storeLineWeight(values.header.celweight, passOn);
+  impl.storePlotStyleName(std::uint8_t(values.header.cepsntype), values.header.cepsnid, passOn);
+  impl.propertyFlags = std::uint8_t((impl.propertyFlags & ~(QvDbEntityImpl::kInvisible | 0x03)) |
+                                    (values.header.cshadow & 0x03));
+  if (passOn && impl.ownedEntities() != nullptr)
+    impl.ownedEntities()->forEachEntity([owner](QvDbEntity& entity) { entity.applyDatabaseDefaults(owner, true); });
+  applySubclassDefaults(owner, passOn);
+}
+
+void QvDbEntity::applySubclassDefaults(QvDbDatabase*, bool) {}
+
+void QvDbEntity::copyPropertiesFrom(const QvDbEntity* other, bool passOn) {
+  requireWriteAccess();
+  if (other == nullptr) qvRaise(eQvNullObjectPointer);
+  other->requireReadAccess();
+  entityImpl()->copyCommonProperties(*other->entityImpl(), passOn);
+  if (passOn && entityImpl()->ownedEntities() != nullptr)
+    entityImpl()->ownedEntities()->forEachEntity([other](QvDbEntity& entity) { entity.copyPropertiesFrom(other, false); });
+}
+
+QvResultCode QvDbEntity::applyTransform(const QvGeTransform3d&) { return eQvNotApplicable; }
+
+QvResultCode QvDbEntity::computeExtents(QvGeExtents3d&) const { return eQvNotApplicable; }
+
+QvResultCode QvDbEntity::transformWithOverrules(const QvGeTransform3d& matrix) { return applyTransform(matrix); }
+
+QvResultCode QvDbEntity::geometricExtents(QvGeExtents3d& extents) const { return computeExtents(extents); }
+
+QvResultCode QvDbEntity::transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const {
+  requireReadAccess();
+  QvSmartPtr<QvDbEntity> made(QvRxObjectPtr::adopt(runtimeClass()->createInstance()));
+  made->assignFrom(this);
+  const QvResultCode result = made->transformWithOverrules(matrix);
+  if (result == eQvOk) copy = made;
+  return result;
+}
+
+QvResultCode QvDbEntity::explode(QvArray<QvRxObjectPtr>&) const { QV_NOT_BUILT("exploding entities"); }
+
+void QvDbEntity::onHandOver(QvDbObject* newObject) {
+  auto* replacement = dynamic_cast<QvDbEntity*>(newObject);
+  if (replacement == nullptr) qvRaise(eQvNotThatKindOfClass);
+  if (std::shared_ptr<QvDbNeighbourLinks> links = entityImpl()->takeNeighbourLinks())
+    replacement->entityImpl()->setNeighbourLinks(links->previous, links->next);
+}
+
+QvDbObjectId QvDbEntity::previousEntityId() const {
+  const QvDbNeighbourLinks* links = entityImpl()->neighbourLinks();
+  return links != nullptr ? links->previous : QvDbObjectId();
+}
+
+QvDbObjectId QvDbEntity::nextEntityId() const {
+  const QvDbNeighbourLinks* links = entityImpl()->neighbourLinks();
+  return links != nullptr ? links->next : QvDbObjectId();
+}
+
+bool QvDbEntity::isOwnedByModelSpace() const {
+  QvDbDatabase* owner = database();
+  return owner != nullptr && !ownerId().isNull() && ownerId() == owner->modelSpaceId();
+}
+
+bool QvDbEntity::isOwnedByPaperSpace() const {
+  QvDbDatabase* owner = database();
+  return owner != nullptr && !ownerId().isNull() && ownerId() == owner->paperSpaceId();
+}

@@ -1,0 +1,235 @@
+// The base of every graphical object: the common properties every entity carries (layer,
+// linetype and its scale, colour, transparency, lineweight, plot style, material, visibility,
+// shadows, visual styles), the neighbour links of the R13-R2000 entity lists and the graphics
+// bytes of its file record. The properties live in QvDbEntityImpl; QvDbEntity reads and
+// changes them with the access checks of the object base.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "kit/db/core/object/color.h"
+#include "kit/db/core/object/object.h"
+#include "kit/ge/extents3d.h"
+#include "kit/ge/transform3d.h"
+#include "kit/ge/vector3d.h"
+#include "kit/rx/shared_array.h"
+
+class QvDbEntity;
+class QvEntityContainer;
+
+// The previous and next entity of an entity in its owner's list as DWG files up to R2000 keep
+// them; copies of an entity share the pair.
+struct QvDbNeighbourLinks {
+  QvDbObjectId previous;
+  QvDbObjectId next;
+};
+
+class QvDbEntityImpl : public QvDbObjectImpl {
+ public:
+  // Bits of the property flags.
+  static constexpr std::uint8_t kNoReceiveShadows = 0x01;
+  static constexpr std::uint8_t kNoCastShadows = 0x02;
+  static constexpr std::uint8_t kInvisible = 0x04;
+  static constexpr std::uint8_t kMaterialKindMask = 0x18;
+  static constexpr std::uint8_t kMaterialByBlock = 0x08;
+  static constexpr std::uint8_t kMaterialGlobal = 0x10;
+  static constexpr std::uint8_t kMaterialExplicit = 0x18;
+  static constexpr std::uint8_t kMapperCached = 0x20;
+  static constexpr std::int16_t kLineWeightByLayer = -1;
+
+  // A new entity: by layer throughout, visible, casting and receiving shadows; the object is
+  // marked modified for the graphics system.
+  QvDbEntityImpl();
+
+  // Setting also marks the object modified; clearing clears the changed, modified and
+  // extended-data-modified bits.
+  void setUndoRecorded(bool on) override;
+  // The common audit (entity_audit.cpp).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // The round-trip items of older versions are added before a DWG save and restored after a
+  // load (entity_round_trip.cpp).
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+  QvArray<std::uint8_t>* graphicsBytes() override { return &graphics; }
+  // Whether the entity keeps no neighbour links.
+  bool keepsNoNeighbourLinks() const { return !links_; }
+
+  // The linetype: null reads as the database's by-layer linetype (cached when it is the
+  // entity's database's).
+  virtual QvDbObjectId linetypeId();
+  // Stores id; the entity takes the id's database when it has none.
+  virtual void storeLinetypeId(QvDbObjectId id, bool passOn);
+  // The material: null reads as the database's material of the kind bits.
+  virtual QvDbObjectId materialId();
+  // 0 by block, 256 by layer, 257 none, 1-255 an index (code 5 otherwise, nothing changed);
+  // the colour object id is cleared.
+  virtual void storeColorIndex(int index, bool passOn);
+  // The colour's word; the colour object id follows the named colour (not kept here: cleared).
+  virtual void storeColor(const QvCmColor& color, bool passOn);
+  virtual void storeLayerId(QvDbObjectId id, bool passOn);
+  virtual double thickness() const { return 0.0; }
+  virtual void storeThickness(double) {}
+  // Copies the common properties of other (not the visual styles, the mapper cache, the
+  // graphics or the neighbour links).
+  virtual void copyCommonProperties(QvDbEntityImpl& other, bool passOn);
+  // Kind 3 also stores id; the kind is stored always.
+  virtual void storePlotStyleName(std::uint8_t kind, QvDbObjectId id, bool passOn);
+  virtual void storeLinetypeScale(double scale, bool passOn);
+  // 1 sets the invisible bit; any other value clears it.
+  virtual void storeVisibility(int visibility, bool passOn);
+  virtual void storeLineWeight(std::int16_t lineWeight, bool passOn);
+  virtual void storeStyleIdOfKind(QvDbObjectId id, int kind, bool passOn);
+  // Stores id with the kind bits 0x18 (explicit) for a non-null id, 0 for a null one.
+  void storeMaterialId(QvDbObjectId id, bool passOn);
+
+  // The layer: null reads as the database's layer "0" (cached when it is the entity's
+  // database's).
+  QvDbObjectId layerId();
+  QvString layerName();
+  QvString linetypeName();
+  // The stored plot style id; when null, the plot style name dictionary's default entry
+  // (null while that dictionary is not there).
+  QvDbObjectId plotStyleNameId();
+  // The owned-entity list of entities that have one; null here.
+  virtual QvEntityContainer* ownedEntities() const { return nullptr; }
+  // Takes the neighbour links out of the entity (none afterwards); null when it has none.
+  std::shared_ptr<QvDbNeighbourLinks> takeNeighbourLinks() { return std::move(links_); }
+  void setNeighbourLinks(QvDbObjectId previous, QvDbObjectId next);
+  const QvDbNeighbourLinks* neighbourLinks() const { return links_.get(); }
+
+  // The stored values, for the entity's filing and audit.
+  QvDbObjectId plotStyleId;
+  QvDbObjectId storedLinetypeId;
+  QvDbObjectId storedMaterialId;
+  std::uint32_t colorWord;
+  QvDbObjectId colorObjectId;
+  std::uint32_t transparency = 0;
+  double linetypeScale = 1.0;
+  std::int16_t lineWeight = kLineWeightByLayer;
+  QvDbObjectId storedLayerId;
+  std::uint8_t plotStyleKind = 0;
+  std::uint8_t propertyFlags = 0;
+  // The graphics bytes of the file record (proxy graphics), written back as read.
+  QvArray<std::uint8_t> graphics;
+  std::uint32_t expectedGraphicsSize = 0;
+  std::array<QvDbObjectId, 3> visualStyleIds;
+
+ protected:
+  // Runs change on the owned entities when passOn is set and the entity has a list.
+  template <class Change>
+  void passOnChange(bool passOn, Change change);
+
+ private:
+  std::shared_ptr<QvDbNeighbourLinks> links_;
+};
+
+class QvDbEntity : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(QvDbEntity)
+
+  explicit QvDbEntity(QvDbEntityImpl* impl);
+  QvDbEntityImpl* entityImpl() const { return static_cast<QvDbEntityImpl*>(impl()); }
+
+  // Filing of the common part (entity_dwg_filing.cpp, entity_dxf_filing.cpp).
+  // DXF: a file filer's entity starts in model space (group 67 may move it).
+  QvResultCode readDxf(QvDbDxfFiler* filer) override;
+  // R12 filers write only the classes R12 has (class numbers 1 to 37); others leave it out.
+  QvResultCode writeDxf(QvDbDxfFiler* filer) const override;
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  // The neighbour links go to the replacing entity (63 when it is none).
+  void onHandOver(QvDbObject* newObject) override;
+
+  // Setters: write access (62); getters: read access (61). passOn hands the change to owned
+  // entities.
+  // 0-257 (code 5 otherwise).
+  QvResultCode assignColorIndex(int index, bool passOn = true);
+  QvResultCode assignColor(const QvCmColor& color, bool passOn = true);
+  // 63 when id names no colour object.
+  QvResultCode assignColorObjectId(QvDbObjectId id, bool passOn = true);
+  QvResultCode assignTransparency(std::uint32_t transparency, bool passOn = true);
+  QvResultCode assignPlotStyleNameId(std::uint8_t kind, QvDbObjectId id, bool passOn = true);
+  // 448 when the current or the new layer is hidden (its name begins with "*"), unless
+  // skipCheck; nothing changes then.
+  QvResultCode assignLayerId(QvDbObjectId id, bool passOn = true, bool skipCheck = false);
+  // 122 without a database, 26 for a name the layer table does not have (thrown).
+  QvResultCode assignLayerByName(const QvString& name, bool passOn = true, bool skipCheck = false);
+  QvResultCode assignLinetypeId(QvDbObjectId id, bool passOn = true);
+  // 122 without a database, 37 for a name the linetype table does not have (thrown).
+  QvResultCode assignLinetypeByName(const QvString& name, bool passOn = true);
+  QvResultCode assignMaterialId(QvDbObjectId id, bool passOn = true);
+  // Kind above 2: 28 without a change.
+  QvResultCode assignStyleIdOfKind(QvDbObjectId id, int kind, bool passOn = true);
+  QvResultCode assignLinetypeScale(double scale, bool passOn = true);
+  QvResultCode assignVisibility(int visibility, bool passOn = true);
+  QvResultCode assignLineWeight(std::int16_t lineWeight, bool passOn = true);
+  bool castsShadows() const;
+  void assignCastsShadows(bool casts);
+  bool receivesShadows() const;
+  void assignReceivesShadows(bool receives);
+
+  // The colour object's value when one is referenced, else the stored word.
+  std::uint32_t packedColor() const;
+  QvCmColor color() const;
+  // 256 by layer, 0 by block, the nearest index of a true colour, 7 foreground, 257 none.
+  int colorIndex() const;
+  QvDbObjectId layerId() const;
+  QvString layerName() const;
+  QvDbObjectId linetypeId() const;
+  QvString linetypeName() const;
+  QvDbObjectId materialId() const;
+  double linetypeScale() const;
+  std::int16_t lineWeight() const;
+  // 1 when invisible, else 0.
+  int visibility() const;
+  std::uint32_t transparency() const;
+  std::uint8_t plotStyleKind() const;
+  QvDbObjectId plotStyleNameId() const;
+  QvDbObjectId visualStyleId(int kind) const;
+
+  // Takes the current values of database (the entity's own when it has one: 40 for another,
+  // 122 when there is none at all; thrown before any change).
+  void applyDatabaseDefaults(QvDbDatabase* database = nullptr, bool passOn = true);
+  // Hook after the common defaults; nothing here.
+  virtual void applySubclassDefaults(QvDbDatabase* database, bool passOn);
+  // Copies other's common properties (write access here, read access there).
+  void copyPropertiesFrom(const QvDbEntity* other, bool passOn = true);
+
+  // The geometric entry points; the base answers 4 (not applicable) and an empty result.
+  virtual bool liesInPlane() const { return false; }
+  virtual QvResultCode applyTransform(const QvGeTransform3d& matrix);
+  virtual QvResultCode computeExtents(QvGeExtents3d& extents) const;
+  // With overruling off (nothing turns it on) these reach the entity's own operations.
+  QvResultCode transformWithOverrules(const QvGeTransform3d& matrix);
+  QvResultCode geometricExtents(QvGeExtents3d& extents) const;
+  // Copies the entity and transforms the copy; the transform's code, and no copy on failure.
+  QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const;
+  // Explodes: not built in the base (code 3).
+  virtual QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const;
+
+  // The neighbour links as the entity keeps them (null ids when none).
+  QvDbObjectId previousEntityId() const;
+  QvDbObjectId nextEntityId() const;
+
+ protected:
+  // The entity's owner is the database's model-space or paper-space block.
+  bool isOwnedByModelSpace() const;
+  bool isOwnedByPaperSpace() const;
+};
+
+using QvDbEntityPtr = QvSmartPtr<QvDbEntity>;
+
+// Checks a normal read from a file: a squared length off 1 by more than 1e-14 is normalised
+// ("Normalized"), or, when too short for that, becomes (0, 0, 1) ("Set to (0 0 1)"); the
+// repair is reported for entityId through info (counted found and fixed) or else warned to
+// the host services of the entity's database. No report without an entity id.
+QvGeVector3d qvAuditNormalVector(const QvGeVector3d& normal, QvAuditInfo* info, QvDbObjectId entityId);
+// An index of a colour: 0-256 pass; any other value is one error (reported, and with fixing
+// 256). True when it passed.
+bool qvAuditColorIndexValue(int& index, QvAuditInfo* info, QvDbHostAppServices* services,
+                            const QvDbObject* object);

@@ -1,0 +1,371 @@
+#include "kit/db/entities/entity_container.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
+
+namespace {
+
+// The entity of id opened for read (erased ones too); null when it does not open or is no
+// entity.
+QvDbEntityPtr openEntity(QvDbObjectId id) {
+  QvDbObjectPtr object;
+  if (id.isNull() || id.openObjectWithResult(object, kQvDbForRead, true) != 0) return nullptr;
+  return QvDbEntityPtr::cast(object.get());
+}
+
+void warnForObject(const QvDbObjectImpl* impl, QvResultCode code) {
+  QvDbDatabase* database = impl->database();
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  if (services == nullptr) return;
+  const QvDbObjectId id = impl->objectId();
+  services->warnCodeForObject(code, id.handle(), QvString());
+}
+
+}  // namespace
+
+QvEntityContainer* qvEntityContainerOf(const QvDbObject* owner) {
+  if (owner == nullptr) return nullptr;
+  return dynamic_cast<QvEntityContainer*>(owner->impl()->entityContainer());
+}
+
+bool QvEntityContainer::isAllowedEntityClass(const QvRxClass* cls) const {
+  return cls != nullptr && QvDbEntity::staticClass() != nullptr && cls->isDescendantOf(QvDbEntity::staticClass());
+}
+
+QvDbObjectId QvEntityContainer::prepareAppend(QvDbEntity* entity) {
+  if (entity == nullptr) qvRaise(eQvNullObjectPointer);
+  QvDbObjectImpl* owner = ownerImpl();
+  if (!ownerResident()) {
+    if (entity->isResidentId()) qvRaise(eQvOwnerNotInDatabase);
+    return QvDbObjectId();
+  }
+  const QvDbObjectId ownerId = owner->objectId();
+  if (!entity->isResidentId()) return owner->database()->addObject(entity, ownerId);
+  const QvDbObjectId current = entity->ownerId();
+  if (current.isNull() || entity->isNewFlag1()) {
+    entity->upgradeToWrite();
+    entity->setOwnerId(ownerId);
+  } else if (current != ownerId) {
+    qvRaise(eQvAlreadyInDatabase);
+  }
+  return entity->objectId();
+}
+
+QvDbObjectId QvEntityContainer::append(QvDbEntity* entity) {
+  buildPendingList();
+  if (!ownerResident() && holdsIds_ && !ids_.empty()) qvRaise(eQvNotInDatabase);
+  const QvDbObjectId id = prepareAppend(entity);
+  touched();
+  if (!ownerResident()) {
+    holdsIds_ = false;
+    objects_.push_back(QvDbObjectPtr(entity));
+    return QvDbObjectId();
+  }
+  ids_.push_back(id);
+  return id;
+}
+
+void QvEntityContainer::makeResident() {
+  QvDbObjectImpl* owner = ownerImpl();
+  if (holdsIds_) {
+    if (!ids_.empty() && ids_.front().database() != owner->database()) qvRaise(eQvIllegalReplacement);
+    return;
+  }
+  std::vector<QvDbObjectPtr> held = std::move(objects_);
+  objects_.clear();
+  holdsIds_ = true;
+  for (QvDbObjectPtr& object : held) {
+    if (object->isResidentId()) {
+      object->upgradeToWrite();
+      object->setOwnerId(owner->objectId());
+      ids_.push_back(object->objectId());
+    } else {
+      ids_.push_back(owner->database()->addObject(object.get(), owner->objectId()));
+    }
+  }
+  touched();
+}
+
+QvDbObjectIteratorPtr QvEntityContainer::newIterator(bool forward, bool skipErased) {
+  buildPendingList();
+  QvDbObjectIteratorPtr iterator = holdsIds_ ? std::make_unique<QvDbListIterator>(ids_)
+                                             : std::make_unique<QvDbListIterator>(objects_);
+  iterator->start(forward, skipErased);
+  return iterator;
+}
+
+const std::vector<QvDbObjectId>& QvEntityContainer::ids() {
+  buildPendingList();
+  return ids_;
+}
+
+QvDbObjectId QvEntityContainer::firstEntityId() {
+  if (pending_) return deferredFirstId_;
+  if (!ownerResident()) return QvDbObjectId();
+  for (QvDbObjectId id : ids_)
+    if (!id.isErased()) return id;
+  return QvDbObjectId();
+}
+
+void QvEntityContainer::removeId(QvDbObjectId id) {
+  buildPendingList();
+  const auto at = std::find(ids_.begin(), ids_.end(), id);
+  if (at == ids_.end()) qvRaise(eQvInvalidIndex);
+  ids_.erase(at);
+  touched();
+}
+
+QvDbObjectId QvEntityContainer::removeLast() {
+  buildPendingList();
+  if (ids_.empty()) return QvDbObjectId();
+  const QvDbObjectId last = ids_.back();
+  ids_.pop_back();
+  touched();
+  return last;
+}
+
+void QvEntityContainer::clear() {
+  ids_.clear();
+  objects_.clear();
+  holdsIds_ = true;
+  pending_ = false;
+  deferredFirstId_.setNull();
+  deferredLastId_.setNull();
+  touched();
+}
+
+bool QvEntityContainer::neighboursOf(QvDbObjectId id, QvDbObjectId& previous, QvDbObjectId& next) {
+  buildPendingList();
+  if (positions_.empty())
+    for (std::size_t i = 0; i < ids_.size(); ++i) positions_.emplace(ids_[i].stub(), i);
+  const auto found = positions_.find(id.stub());
+  if (found == positions_.end()) return false;
+  previous.setNull();
+  next.setNull();
+  for (std::size_t i = found->second; i-- > 0;)
+    if (!ids_[i].isErased()) {
+      previous = ids_[i];
+      break;
+    }
+  for (std::size_t i = found->second + 1; i < ids_.size(); ++i)
+    if (!ids_[i].isErased()) {
+      next = ids_[i];
+      break;
+    }
+  return true;
+}
+
+std::vector<QvDbObjectId> QvEntityContainer::liveIds() {
+  buildPendingList();
+  std::vector<QvDbObjectId> live;
+  for (QvDbObjectId id : ids_)
+    if (!id.isErased()) live.push_back(id);
+  return live;
+}
+
+// ---- DWG
+
+void QvEntityContainer::writeDwgList(QvDbDwgFiler* filer) {
+  const int kind = filer->filerKind();
+  if (kind == kQvUndoFiler) return;
+  if (kind != kQvFileFiler && !holdsIds_) {
+    filer->writeInt32(0);
+    return;
+  }
+  const std::vector<QvDbObjectId> live = liveIds();
+  if (kind == kQvFileFiler && filer->dwgVersion() <= kQvDwgVersionR2000) {
+    filer->writeSoftPointer(live.empty() ? QvDbObjectId() : live.front());
+    filer->writeSoftPointer(live.empty() ? QvDbObjectId() : live.back());
+    for (QvDbObjectId id : live) filer->noteReference(id, kQvHardOwnerRef);
+    return;
+  }
+  if (kind == kQvFileFiler) {
+    for (QvDbObjectId id : live) filer->writeHardOwner(id);
+    filer->writeInt32(std::int32_t(live.size()));
+    return;
+  }
+  filer->writeInt32(std::int32_t(live.size()));
+  for (QvDbObjectId id : live) filer->writeHardOwner(id);
+}
+
+void QvEntityContainer::readDwgList(QvDbDwgFiler* filer) {
+  const int kind = filer->filerKind();
+  if (kind == kQvUndoFiler) return;
+  if (kind == kQvFileFiler && filer->dwgVersion() <= kQvDwgVersionR2000) {
+    clear();
+    deferredFirstId_ = filer->readSoftPointer();
+    deferredLastId_ = filer->readSoftPointer();
+    pending_ = true;
+    QvDbFilerController* controller = filer->controller();
+    if (controller != nullptr && controller->partialLoad()) {
+      if (!deferredFirstId_.isNull()) filer->noteReference(deferredFirstId_, kQvSoftOwnerRef);
+      return;
+    }
+    walkLinks(filer->auditRecord());
+    return;
+  }
+  const std::int32_t count = filer->readInt32();
+  // Each reference takes at least one unit of what is left.
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  std::vector<QvDbObjectId> read;
+  read.reserve(std::size_t(count));
+  for (std::int32_t i = 0; i < count; ++i) read.push_back(filer->readHardOwner());
+  if (kind == kQvCopyFiler) return;
+  clear();
+  ids_ = std::move(read);
+}
+
+// ---- the linked form
+
+void QvEntityContainer::buildPendingList() {
+  if (pending_) walkLinks(nullptr);
+}
+
+void QvEntityContainer::walkLinks(QvAuditInfo* audit) {
+  pending_ = false;
+  ids_.clear();
+  touched();
+  const QvDbObjectId reached = walkForward(deferredFirstId_, ids_);
+  if (reached != deferredLastId_) {
+    reportBrokenLinks(audit, reached);
+    if (audit != nullptr) {
+      std::vector<QvDbObjectId> tail;
+      walkBackwardInto(deferredLastId_, reached, tail);
+      ids_.insert(ids_.end(), tail.rbegin(), tail.rend());
+    }
+  }
+  deferredFirstId_.setNull();
+  deferredLastId_.setNull();
+}
+
+// Follows the next links from first, taking over each entity's links; stops at a null link,
+// at an entity without links or of another owner, at one that does not open and at one met
+// before. The last id taken (null for none).
+QvDbObjectId QvEntityContainer::walkForward(QvDbObjectId first, std::vector<QvDbObjectId>& walked) {
+  std::unordered_set<QvDbStub*> seen;
+  const QvDbObjectId ownerId = ownerImpl()->objectId();
+  QvDbObjectId last;
+  for (QvDbObjectId id = first; !id.isNull() && seen.insert(id.stub()).second;) {
+    QvDbEntityPtr entity = openEntity(id);
+    if (!entity || entity->ownerId() != ownerId) break;
+    walked.push_back(id);
+    last = id;
+    std::shared_ptr<QvDbNeighbourLinks> links = entity->entityImpl()->takeNeighbourLinks();
+    if (!links) break;
+    id = links->next;
+  }
+  return last;
+}
+
+// The entities from last back to stop (not included), through the previous links, each once
+// and only of this owner; last first.
+void QvEntityContainer::walkBackwardInto(QvDbObjectId last, QvDbObjectId stop, std::vector<QvDbObjectId>& tail) {
+  std::unordered_set<QvDbStub*> seen;
+  for (QvDbObjectId id : ids_) seen.insert(id.stub());
+  const QvDbObjectId ownerId = ownerImpl()->objectId();
+  for (QvDbObjectId id = last; !id.isNull() && id != stop && seen.insert(id.stub()).second;) {
+    QvDbEntityPtr entity = openEntity(id);
+    if (!entity || entity->ownerId() != ownerId) break;
+    tail.push_back(id);
+    std::shared_ptr<QvDbNeighbourLinks> links = entity->entityImpl()->takeNeighbourLinks();
+    if (!links) break;
+    id = links->previous;
+  }
+}
+
+void QvEntityContainer::reportBrokenLinks(QvAuditInfo* audit, QvDbObjectId reached) {
+  QvDbObjectImpl* owner = ownerImpl();
+  if (audit == nullptr) {
+    warnForObject(owner, eQvInvalidInput);
+    return;
+  }
+  QvDbDatabase* database = owner->database();
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  QvDbObjectPtr opened = owner->objectId().openObject(kQvDbForRead, true);
+  audit->printObjectError(opened.get(),
+                          qvAuditMessage(services, eQvLastEntityMismatchText, qvAuditIdText(reached),
+                                         qvAuditIdText(deferredLastId_)),
+                          qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvRepairedText));
+  audit->countErrorsFound(1);
+  audit->countErrorsFixed(1);
+}
+
+// ---- audit and passing on
+
+void QvEntityContainer::auditList(QvAuditInfo* info) {
+  if (pending_) walkLinks(info);
+  QvDbObjectImpl* owner = ownerImpl();
+  QvDbDatabase* database = owner->database();
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  QvDbObjectPtr named = owner->objectId().openObject(kQvDbForRead, true);
+  const bool fix = info->shouldFixErrors();
+  std::unordered_set<QvDbStub*> seen;
+  std::vector<QvDbObjectId> kept;
+  int errors = 0;
+  for (QvDbObjectId id : ids_) {
+    bool keep = true;
+    if (!id.isErased()) {
+      if (!seen.insert(id.stub()).second) {
+        ++errors;
+        info->printObjectError(named.get(), qvAuditMessage(services, eQvMultipleEntriesText, qvAuditIdText(id)),
+                               qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvRemovedText));
+        keep = !fix;
+      } else if (QvDbObjectPtr entity = id.openObject(kQvDbForRead);
+                 entity && !isAllowedEntityClass(entity->runtimeClass())) {
+        ++errors;
+        info->printObjectError(named.get(),
+                               qvAuditMessage(services, eQvInvalidSubentityTypeText, qvAuditObjectText(entity.get())),
+                               qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvRemovedText));
+        keep = !fix;
+      }
+    }
+    if (keep) kept.push_back(id);
+  }
+  if (errors == 0) return;
+  info->countErrorsFound(errors);
+  if (!fix) return;
+  info->countErrorsFixed(errors);
+  ids_ = std::move(kept);
+  touched();
+}
+
+void QvEntityContainer::forEachEntity(const std::function<void(QvDbEntity&)>& change) {
+  if (!holdsIds_) {
+    for (QvDbObjectPtr& object : objects_)
+      if (auto* entity = dynamic_cast<QvDbEntity*>(object.get())) change(*entity);
+    return;
+  }
+  for (QvDbObjectId id : ids()) {
+    QvDbObjectPtr object;
+    if (id.openObjectWithResult(object, kQvDbForWrite, true) != 0) continue;
+    if (auto* entity = dynamic_cast<QvDbEntity*>(object.get())) change(*entity);
+  }
+}
+
+void QvEntityContainer::forwardPrepareForSave(int fileKind, int version) {
+  for (QvDbObjectId id : liveIds()) {
+    QvDbObjectPtr object;
+    if (id.openObjectWithResult(object, kQvDbForWrite) != 0) continue;
+    object->impl()->prepareForSave(object.get(), fileKind, version);
+    object->closeObject();
+  }
+}
+
+void QvEntityContainer::forwardConvertForVersion(int context, int version) {
+  for (QvDbObjectId id : liveIds()) {
+    QvDbObjectPtr object;
+    if (id.openObjectWithResult(object, kQvDbForWrite) != 0) continue;
+    object->impl()->convertForVersion(object.get(), context, version);
+  }
+}

@@ -1,0 +1,92 @@
+// The owned-entity list of a block definition or a complex entity, embedded in its owner's
+// implementation record. It keeps the append order, makes its entities resident with its
+// owner, hands out iterators, files the list in every DWG version (the first and last entity
+// of R13-R2000 files, whose entities link each other, and the counted list of later ones),
+// audits it and carries property changes to every entity.
+//
+// Walks of the linked form are bounded: each entity is visited once, so a list whose links
+// loop or lead outside the owner ends the walk and is reported instead of looping for ever.
+#pragma once
+
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/db/core/object/owned_entities.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/entities/object_iterator.h"
+
+class QvEntityContainer : public QvOwnedEntities {
+ public:
+  QvEntityContainer() = default;
+  QvEntityContainer(const QvEntityContainer&) = delete;
+  QvEntityContainer& operator=(const QvEntityContainer&) = delete;
+  virtual ~QvEntityContainer() = default;
+
+  // The owner's implementation record (its id, database and state).
+  virtual QvDbObjectImpl* ownerImpl() const = 0;
+  // Whether the owner may keep entities of cls (any entity in the base).
+  virtual bool isAllowedEntityClass(const QvRxClass* cls) const;
+  // Checks entity before it is appended; the id to store (null while the owner is outside a
+  // database, the entity then held as an object). 20 for a null entity; 31 for an entity of
+  // another owner; 132 for a resident entity and an owner outside a database.
+  virtual QvDbObjectId prepareAppend(QvDbEntity* entity);
+
+  // Appends entity: its id, or the null id while the owner is outside a database (138 when
+  // the list holds ids then).
+  QvDbObjectId append(QvDbEntity* entity);
+  void makeResident() override;
+  // The entities in order (forward from the first, or backward from the last).
+  QvDbObjectIteratorPtr newIterator(bool forward = true, bool skipErased = true);
+  // The ids in order (built from a pending linked list first).
+  const std::vector<QvDbObjectId>& ids();
+  QvDbObjectId firstEntityId();
+  // Removes the first occurrence of id; 28 when it is not in the list.
+  void removeId(QvDbObjectId id);
+  // Removes and answers the last id (null for an empty list).
+  QvDbObjectId removeLast();
+  // Empties the list without touching the entities.
+  void clear();
+  // The live entities around id in the list (null at the ends); false when id is not listed.
+  bool neighboursOf(QvDbObjectId id, QvDbObjectId& previous, QvDbObjectId& next);
+
+  // DWG: file filers up to R2000 the linked form (first and last entity as soft pointers);
+  // file filers after it the live entities as hard owners and their count; undo filers
+  // nothing; other filers the count and the references. A count the filer cannot hold gives
+  // 83 before anything changes.
+  void writeDwgList(QvDbDwgFiler* filer);
+  void readDwgList(QvDbDwgFiler* filer);
+  // The list audit: a pending linked list is built by the repairing walk; an id listed twice
+  // (677) and an entity of a class the owner does not take (680) are reported and, when
+  // fixing, removed.
+  void auditList(QvAuditInfo* info);
+  // Runs change on every entity (erased ones included), each opened for write.
+  void forEachEntity(const std::function<void(QvDbEntity&)>& change);
+  // The save and load steps of every live entity.
+  void forwardPrepareForSave(int fileKind, int version);
+  void forwardConvertForVersion(int context, int version);
+
+ private:
+  bool ownerResident() const { return ownerImpl()->stub() != nullptr; }
+  void buildPendingList();
+  // The walks of the linked form: forward from first, each entity visited once; the repairing
+  // walk then takes the entities it missed backward from the recorded last one.
+  void walkLinks(QvAuditInfo* audit);
+  QvDbObjectId walkForward(QvDbObjectId first, std::vector<QvDbObjectId>& walked);
+  void walkBackwardInto(QvDbObjectId last, QvDbObjectId stop, std::vector<QvDbObjectId>& tail);
+  void reportBrokenLinks(QvAuditInfo* audit, QvDbObjectId reached);
+  std::vector<QvDbObjectId> liveIds();
+  void touched() { positions_.clear(); }
+
+  std::vector<QvDbObjectId> ids_;
+  std::vector<QvDbObjectPtr> objects_;  // while the owner is outside a database
+  bool holdsIds_ = true;
+  QvDbObjectId deferredFirstId_;
+  QvDbObjectId deferredLastId_;
+  bool pending_ = false;
+  // Position of each id, built when neighbours are asked.
+  std::unordered_map<QvDbStub*, std::size_t> positions_;
+};
+
+// The owned-entity list of an object, or null.
+QvEntityContainer* qvEntityContainerOf(const QvDbObject* owner);

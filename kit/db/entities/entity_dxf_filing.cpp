@@ -1,0 +1,86 @@
+// The common part of every entity's DXF record: the "AcDbEntity" subclass through the rows of
+// entity_fields.def, and the R12 form.
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/entities/entity_fields.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
+
+namespace {
+
+constexpr int kHandleGroup = 5;
+constexpr int kSpaceGroup = 67;
+const char16_t kEntityMarker[] = u"AcDbEntity";
+// The record names of the built-in entity classes 1 to 37, the ones R12 files may hold.
+constexpr const char16_t* kR12RecordNames[] = {
+    u"TEXT",  u"ATTRIB",    u"ATTDEF", u"BLOCK", u"ENDBLK", u"SEQEND",   u"INSERT",  u"VERTEX",
+    u"POLYLINE", u"ARC",    u"CIRCLE", u"LINE",  u"DIMENSION", u"POINT", u"3DFACE",  u"SOLID",
+    u"TRACE", u"SHAPE",     u"VIEWPORT", u"ELLIPSE", u"SPLINE", u"REGION"};
+
+bool r12HasClass(const QvRxClass* cls) {
+  if (cls == nullptr) return false;
+  const QvString name = cls->dxfRecordName();
+  for (const char16_t* known : kR12RecordNames)
+    if (name == QvString(known)) return true;
+  return false;
+}
+
+}  // namespace
+
+QvResultCode QvDbEntity::readDxf(QvDbDxfFiler* filer) {
+  if (filer->filerKind() == kQvFileFiler && database() != nullptr && entityImpl()->stub() != nullptr)
+    entityImpl()->setOwnerIdOfStub(database()->modelSpaceId());
+  return QvDbObject::readDxf(filer);
+}
+
+QvResultCode QvDbEntity::writeDxf(QvDbDxfFiler* filer) const {
+  if (filer->dwgVersion() <= kQvDwgVersionR12) {
+    // Only the classes R12 has; other entities are left out without error.
+    if (!r12HasClass(classToSaveAs(runtimeClass()))) return eQvOk;
+  }
+  return QvDbObject::writeDxf(filer);
+}
+
+QvResultCode QvDbEntity::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
+  filer->writeSubclassMarker(kEntityMarker);
+  if (isOwnedByPaperSpace()) filer->writeInt16(kSpaceGroup, 1);
+  const QvFieldContext<QvDbEntityImpl> context{*entityImpl(), const_cast<QvDbEntity*>(this), false};
+  qvEntityFields().writeDxf(context, filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
+  if (!filer->atSubclassMarker(kEntityMarker)) return eQvOk;
+  QvDbEntityImpl& impl = *entityImpl();
+  impl.expectedGraphicsSize = 0;
+  impl.graphics.resize(0);
+  QvFieldContext<QvDbEntityImpl> context{impl, this, false};
+  while (!filer->atSubclassDataEnd()) {
+    if (!qvEntityFields().readDxf(context, filer, filer->nextGroupCode())) filer->readResBuf();
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::readDxfR12Fields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  QvFieldContext<QvDbEntityImpl> context{*entityImpl(), this, true};
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
+    if (!qvEntityFields().readDxf(context, filer, filer->nextGroupCode())) filer->readResBuf();
+  }
+  entityImpl()->graphics.resize(0);
+  return eQvOk;
+}
+
+QvResultCode QvDbEntity::writeDxfR12Fields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (filer->dwgVersion() > 11) filer->writeHandle(kHandleGroup, objectId().handle());
+  if (isOwnedByPaperSpace()) filer->writeInt16(kSpaceGroup, 1);
+  const QvFieldContext<QvDbEntityImpl> context{*entityImpl(), const_cast<QvDbEntity*>(this), true};
+  qvEntityFields().writeDxf(context, filer);
+  return eQvOk;
+}

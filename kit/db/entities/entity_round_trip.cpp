@@ -1,0 +1,147 @@
+// What an older DWG file cannot hold of an entity travels in its "ACAD" extended data: the
+// lineweight before R2000 ("RTLwPs") and a true colour up to R2000 ("RTTcAl"). The items are
+// added before the save and taken out again, restoring the property, after a load.
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/header/lineweight_index.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/entities/entity.h"
+#include "kit/rx/color_word.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+constexpr int kAppCode = 1001;
+constexpr int kTextCode = 1000;
+constexpr int kShortCode = 1070;
+constexpr int kLongCode = 1071;
+constexpr int kLineWeightIndexOffset = 128;
+constexpr std::int16_t kTrueColorFlags = std::int16_t(0x9200);
+constexpr std::int16_t kNamedColorFlags = std::int16_t(0xD200);
+constexpr std::int16_t kNamedColorBit = 0x4000;
+const char16_t kAcadApp[] = u"ACAD";
+const char16_t kLineWeightMarker[] = u"RTLwPs";
+const char16_t kTrueColorMarker[] = u"RTTcAl";
+const char16_t kNoColorName[] = u"$$NoName$$";
+
+constexpr std::uint32_t kXDataSizeLimit = 16383;
+
+QvResBufPtr newText(int code, const char16_t* text) {
+  QvResBufPtr item = QvResBuf::create(code);
+  item->setString(QvString(text));
+  return item;
+}
+
+// The items of one application as a list (its 1001 buffer first).
+using Items = std::vector<QvResBufPtr>;
+
+Items itemsOf(const QvResBuf* chain) {
+  Items items;
+  for (QvResBufPtr item(const_cast<QvResBuf*>(chain)); item; item = item->next()) {
+    QvResBufPtr single = QvResBuf::create(item->typeCode());
+    single->assignFrom(item.get());
+    items.push_back(single);
+  }
+  return items;
+}
+
+QvResBufPtr chainOf(const Items& items) {
+  for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
+  if (!items.empty()) items.back()->setNext(nullptr);
+  return items.empty() ? QvResBufPtr() : items.front();
+}
+
+bool isMarker(const QvResBufPtr& item, const char16_t* marker) {
+  return item->typeCode() == kTextCode && item->getString() == QvString(marker);
+}
+
+bool hasCode(const Items& items, std::size_t at, int code) { return at < items.size() && items[at]->typeCode() == code; }
+
+// The number of items a marker at `at` takes with it (0 when its items are not there).
+std::size_t markerLength(const Items& items, std::size_t at) {
+  if (isMarker(items[at], kLineWeightMarker)) return hasCode(items, at + 1, kShortCode) ? 2 : 0;
+  if (!isMarker(items[at], kTrueColorMarker)) return 0;
+  if (!hasCode(items, at + 1, kShortCode) || !hasCode(items, at + 2, kLongCode)) throw QvError(eQvInvalidResBuf);
+  return hasCode(items, at + 3, kTextCode) ? 4 : 3;
+}
+
+// Applies the marker at `at` to impl.
+void restoreMarker(QvDbEntityImpl& impl, const Items& items, std::size_t at) {
+  if (isMarker(items[at], kLineWeightMarker)) {
+    impl.lineWeight = qvLineWeightFromIndexTable(items[at + 1]->getInt16() - kLineWeightIndexOffset);
+    return;
+  }
+  if ((items[at + 1]->getInt16() & kNamedColorBit) == 0) impl.colorWord = std::uint32_t(items[at + 2]->getInt32());
+}
+
+// Takes the markers out of the "ACAD" items (applying them to impl when given); whether any
+// was found.
+bool takeMarkers(Items& items, QvDbEntityImpl* impl) {
+  bool found = false;
+  for (std::size_t at = 1; at < items.size();) {
+    const std::size_t length = markerLength(items, at);
+    if (length == 0) {
+      ++at;
+      continue;
+    }
+    if (impl != nullptr) restoreMarker(*impl, items, at);
+    items.erase(items.begin() + std::ptrdiff_t(at), items.begin() + std::ptrdiff_t(at + length));
+    found = true;
+  }
+  return found;
+}
+
+Items markersFor(const QvDbEntityImpl& impl, int version) {
+  Items added;
+  if (version <= kQvDwgVersionR14 && impl.lineWeight != QvDbEntityImpl::kLineWeightByLayer) {
+    added.push_back(newText(kTextCode, kLineWeightMarker));
+    added.push_back(qvNewResBufInt16(kShortCode, std::int16_t(qvLineWeightToIndexTable(impl.lineWeight) + kLineWeightIndexOffset)));
+  }
+  if (version <= kQvDwgVersionR2000 && QvCmColorWord::methodOf(impl.colorWord) == kQvColorByColor) {
+    const int nearest = QvCmColorWord::colorIndexOf(impl.colorWord);
+    const std::int16_t flags = impl.colorObjectId.isNull() ? kTrueColorFlags : kNamedColorFlags;
+    added.push_back(newText(kTextCode, kTrueColorMarker));
+    added.push_back(qvNewResBufInt16(kShortCode, std::int16_t(nearest | flags)));
+    added.push_back(qvNewResBufInt32(kLongCode, std::int32_t(impl.colorWord)));
+    added.push_back(newText(kTextCode, kNoColorName));
+  }
+  return added;
+}
+
+}  // namespace
+
+void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbObjectImpl::prepareForSave(object, fileKind, version);
+  if (fileKind != 0 || version <= kQvDwgVersionR12) return;
+  const bool wasModified = hasState(kQvOpenGraphicsModified);
+  QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
+  Items items = chain ? itemsOf(chain.get()) : Items{newText(kAppCode, kAcadApp)};
+  // A save before this one left its items: they are made again.
+  bool changed = takeMarkers(items, nullptr);
+  Items added = markersFor(*this, version);
+  if (!added.empty()) {
+    items.insert(items.begin() + 1, added.begin(), added.end());
+    changed = true;
+  }
+  if (changed) setXDataFromResBuf(chainOf(items).get(), false, kXDataSizeLimit);
+  if (!wasModified) clearState(kQvOpenGraphicsModified);
+}
+
+void QvDbEntityImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbObjectImpl::convertForVersion(object, context, version);
+  if (isBeingSaved()) return;
+  QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
+  if (!chain) return;
+  try {
+    Items items = itemsOf(chain.get());
+    if (takeMarkers(items, this)) setXDataFromResBuf(chainOf(items).get(), false, kXDataSizeLimit);
+  } catch (const QvError& error) {
+    if (database() != nullptr && database()->appServices() != nullptr)
+      database()->appServices()->warnCodeForObject(error.code(), objectId().handle(), QvString());
+  }
+  clearState(kQvOpenGraphicsModified);
+}

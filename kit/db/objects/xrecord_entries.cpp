@@ -1,0 +1,19 @@
+#include "kit/db/objects/xrecord_entries.h"
+
+#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/rx/raise.h"
+
+QvDbObjectPtr qvXrecordEntry(QvDbObject* dictionary, const QvString& name, bool create, int mergeStyle) {
+  const QvDbDictionaryPtr opened(static_cast<QvRxObject*>(dictionary));
+  if (const QvDbObjectId id = opened->lookupId(name); !id.isNull()) {
+    const QvDbXrecordPtr found(id.safeOpenObject(kQvDbForWrite));
+    if (mergeStyle >= 0) found->setMergeStyle(mergeStyle);
+    return QvDbObjectPtr(static_cast<QvDbObject*>(found.get()));
+  }
+  if (!create) return nullptr;
+  const QvDbXrecordPtr made = QvDbXrecord::newInstance();
+  if (!made) qvRaise(eQvNotInitializedYet);
+  opened->putEntry(name, made.get());
+  return QvDbObjectPtr(static_cast<QvDbObject*>(made.get()));
+}

@@ -1,0 +1,54 @@
+// The items of an xrecord packed back to back in one byte buffer: a 16-bit group code, low
+// byte first, then the value as the code's value kind stores it. Two forms exist: narrow
+// (texts as a 16-bit byte count, a code-page byte and the bytes; files before 2007) and wide
+// (texts as a 16-bit count of UTF-16 units and the units; 2007 files and later). Integers,
+// reals and handles are little-endian; a binary chunk is a length byte and its bytes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/core/xdata/res_buf.h"
+
+enum class QvXrecordForm : std::uint8_t { kNarrow, kWide };
+
+using QvXrecordBytes = std::vector<std::uint8_t>;
+
+// The form a file of version code version holds.
+QvXrecordForm qvXrecordFormFor(int version);
+
+// Walks the items of a buffer it does not own from a position.
+class QvXrecordItemCursor {
+ public:
+  QvXrecordItemCursor(const QvXrecordBytes* bytes, QvXrecordForm form, std::uint32_t position = 0)
+      : bytes_(bytes), form_(form), position_(position) {}
+
+  bool atEnd() const { return bytes_ == nullptr || position_ >= bytes_->size(); }
+  std::uint32_t position() const { return position_; }
+  // The current item's group code, read unsigned; 28 outside the buffer.
+  int groupCode() const;
+  // The bytes of the current item's value: 67 for a code of no value kind, 28 when the value
+  // (or its stored count) runs past the buffer.
+  std::uint32_t dataSize() const;
+  // Steps past the current item; false when already at the end or when no item follows.
+  bool next();
+  // The current item as a new result buffer; reals that are not normal finite numbers read
+  // as 0.0.
+  QvResBufPtr currentAsResBuf() const;
+
+ private:
+  const std::uint8_t* valueAt(std::uint32_t width) const;
+
+  const QvXrecordBytes* bytes_;
+  QvXrecordForm form_;
+  std::uint32_t position_;
+};
+
+// The bytes buffer's item takes in form (code included); 0 for a code of no value kind.
+std::uint32_t qvXrecordItemSize(const QvResBuf& buffer, QvXrecordForm form);
+// Appends buffer as one item in form. A text over 65,535 bytes or units gives code 154, a
+// binary chunk over 255 bytes code 5, a code outside 0 to 65,535 or of no value kind code 67;
+// nothing is appended then. A getter's error (68) passes through.
+void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResBuf& buffer);
+// Every item of bytes in from, rewritten in to.
+QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to);

@@ -1,0 +1,79 @@
+// The records of later releases whose texts are UTF-16: read in their own layout, so that
+// the values and fonts come out as from the older narrow records.
+#include "toolkit/proxy/proxy_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/tests/drawing_builder.h"
+#include "toolkit/proxy/tests/proxy_stream_builder.h"
+
+namespace {
+
+// The records of a stream read one by one.
+class RecordReader {
+ public:
+  explicit RecordReader(const ProxyStreamBuilder& builder) : blob_(makeBlob(builder.bytes())) {
+    stream_ = hctStreamOpenRead(blob_);
+    EXPECT_EQ(hctReadProxyHeader(stream_), 1);
+  }
+  ~RecordReader() {
+    hctStreamFree(stream_);
+    hctBlobFree(blob_);
+  }
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+  // The next record; its type is 0 at the end of the stream.
+  const HctProxyPrimitive& next() {
+    if (hctNextProxyPrimitive(stream_, record_.get()) != 1) record_->type = 0;
+    return *record_;
+  }
+
+ private:
+  HctBlob* blob_;
+  HctStream* stream_ = nullptr;
+  std::unique_ptr<HctProxyPrimitive> record_ = std::make_unique<HctProxyPrimitive>();
+};
+
+TEST(ProxyStream, WideStyledTextsNameTheirFontByTypefaceElseByFile) {
+  struct Case {
+    const char* name;
+    std::u16string typeface, file;
+    const char* font;
+  };
+  const Case cases[] = {
+      {"TrueType typeface", u"Arial", u"", "Arial"},
+      {"typeface and file", u"Arial", u"arial.ttf", "Arial"},
+      {"shape font file", u"", u"txt.shx", "txt.shx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordReader reader(ProxyStreamBuilder().wideStyledText({1, 2, 3}, u"Cell", c.typeface, c.file).circle({0, 0, 0}, 7));
+    const HctProxyPrimitive& text = reader.next();
+    ASSERT_EQ(text.type, kHctProxyUnicodeTextStyled);
+    EXPECT_STREQ(text.text, "Cell");
+    EXPECT_STREQ(text.font, c.font);
+    EXPECT_STREQ(text.bigFont, "");
+    EXPECT_EQ(text.height, 3.0);
+    EXPECT_EQ(text.position.z, 3.0);
+    const HctProxyPrimitive& circle = reader.next();  // the record after it is read in step
+    ASSERT_EQ(circle.type, kHctProxyCircle);
+    EXPECT_EQ(circle.radius, 7.0);
+  }
+}
+
+// A wide text that runs past its record ends the stream, as a narrow one does.
+TEST(ProxyStream, AWideTextWithoutItsEndEndsTheStream) {
+  ProxyStreamBuilder s;
+  s.begin(36).putPoint({0, 0, 0}).putPoint({0, 0, 1}).putPoint({1, 0, 0}).putReal(1).putReal(1).putReal(0);
+  for (int i = 0; i < 6; ++i) s.putShort('x');  // no zero unit before the record ends
+  s.end().circle({0, 0, 0}, 1);
+  RecordReader reader(s);
+  EXPECT_EQ(reader.next().type, 0);
+}
+
+}  // namespace
