@@ -9,9 +9,9 @@
 # - a header in F/detail/ is included only from inside F (its sources, tests and fuzz targets);
 # - the sources of each library folder (tests and fuzz targets apart) include only the
 #   folders listed for it below: the toolkit never includes the kit or the front end, the front
-#   end reaches the toolkit only through toolkit/session/ and the colour-index palette, and
-#   only the front end's kit binding (frontend/kit_host/) includes kit/. The programs
-#   in tools/ and bench/ stand above every library and may include any of them;
+#   end reaches the toolkit only through toolkit/session/, and only the front end's kit
+#   binding (frontend/kit_host/) includes kit/. The programs in tools/ and bench/ stand above
+#   every library and may include any of them;
 # - the kit has one row per library folder (a folder nested in another row's folder is checked
 #   by its own row only), and every kit folder holding sources needs its row;
 # - nothing under kit/, its tests and fuzz targets included, includes toolkit/ or frontend/;
@@ -61,7 +61,7 @@ declare -A allowed=(
   [frontend/platform]=""
   [frontend/settings]="frontend/platform/"
   [frontend/files]="frontend/platform/ frontend/settings/"
-  [frontend/pdf]="frontend/platform/ toolkit/core/colour_palette.h toolkit/session/drawing_host.h"
+  [frontend/pdf]="frontend/platform/ toolkit/session/drawing_host.h"
   [frontend/fonts]="frontend/platform/ frontend/settings/ frontend/pdf/ $session"
   [frontend/convert]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ $session"
   [frontend/kit_host]="frontend/convert/ kit/host/ kit/rx/"
@@ -123,17 +123,10 @@ fi
 
 # What each front-end source pulls in: its quoted includes that name files of the tree, their
 # own includes, and so on (the walk the compiler makes). Prints "source pulls in header
-# (through chain)" for every toolkit header outside toolkit/session/ reached, but for these,
-# which still reach the front end through the door and are to leave it:
-# - the colour-index palette, a table of standard types the PDF output shares with the solid
-#   records (frontend/pdf includes it itself);
-# - the font request, font-file and code-page headers of toolkit/session/font_support.h, which
-#   the font services need until font requests cross the door as standard types.
-door_leftovers="toolkit/core/colour_palette.h toolkit/core/font.h toolkit/core/font_file.h toolkit/core/codepage.h"
+# (through chain)" for every toolkit header outside toolkit/session/ reached.
 if [ -d frontend ]; then
-  pulled=$(LEFTOVERS="$door_leftovers" python3 - <<'WALK'
+  pulled=$(python3 - <<'WALK'
 import os, re
-leftovers = set(os.environ['LEFTOVERS'].split())
 include = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 direct = {}
 def includes(path):
@@ -154,8 +147,6 @@ for top, dirs, files in os.walk('frontend'):
                 if header in via:
                     continue
                 via[header] = via[current] + [header]
-                if header in leftovers:
-                    continue
                 if header.startswith('toolkit/') and not header.startswith('toolkit/session/'):
                     chain = ' -> '.join(via[current]) or 'itself'
                     print(f'{source} pulls in {header} (through {chain})')

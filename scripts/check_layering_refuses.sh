@@ -35,5 +35,7 @@ while IFS='|' read -r file planted named; do
 done <<'CASES'
 frontend/fonts/font_cache.h|#include "toolkit/render/render_state.h"|toolkit/render/render_state.h
 toolkit/session/drawing_host.h|#include "toolkit/core/drawing.h"|toolkit/core/drawing.h
+toolkit/session/drawing_session.h|#include "toolkit/core/font.h"|toolkit/core/font.h
+frontend/pdf/pdf_colour.h|#include "toolkit/core/colour_palette.h"|toolkit/core/colour_palette.h
 CASES
 exit $status

@@ -6,11 +6,12 @@
 #include <system_error>
 
 #include "frontend/fonts/font_catalog.h"
-#include "toolkit/session/font_support.h"
+#include "common/paths/path_match.h"
+#include "toolkit/session/drawing_host.h"
 
 namespace {
 
-constexpr size_t kPathBufferSize = kHctFontFilePathSize;
+constexpr size_t kPathBufferSize = kHctFilePathSize;
 
 // The file path names, as it exists on disk; none when it does not exist or is a folder.
 std::optional<std::string> ExistingFile(const std::string& path) {

@@ -47,7 +47,7 @@ std::optional<std::string> FindInFolders(std::string_view name,
                                          size_t maxLength);
 
 // Font-file search: name and out are NUL-terminated buffers of at least
-// kHctFontFilePathSize (256) bytes. When name names an existing file as it stands (without
+// kHctFilePathSize (256) bytes. When name names an existing file as it stands (without
 // regard to case, either separator), its path goes to out; else, when its bare name is
 // found in a listed folder, the path goes to out and to name. When nothing is found, or on
 // a Chinese system, both are left as they were. A path that does not fit the buffers

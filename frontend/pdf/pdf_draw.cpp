@@ -99,12 +99,13 @@ void SelectColorPen(PdfDrawContext& context, int32_t index) {
     context.strokeColour = context.fillColour = context.backgroundSetting;
     return;
   }
+  const std::span<const uint32_t, 256> palette = hctHostPalette();
   if (context.colourMode == PdfColourMode::BlackAndWhite || index < 0 ||
-      index >= static_cast<int32_t>(kHctColourPalette.size())) {
+      index >= static_cast<int32_t>(palette.size())) {
     index = kForegroundIndex;
   }
   context.colourIndex = static_cast<uint16_t>(index);
-  const uint32_t colour = kHctColourPalette[static_cast<size_t>(index)];
+  const uint32_t colour = palette[static_cast<size_t>(index)];
   context.strokeColour = colour == context.backgroundSetting ? ~colour : colour;
   context.fillColour = colour;
 }

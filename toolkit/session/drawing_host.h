@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,12 +21,20 @@ struct HctHostPoint {
   friend bool operator==(const HctHostPoint&, const HctHostPoint&) = default;
 };
 
-// The TrueType face a glyph is asked of, as the font services resolved it.
+// The TrueType face a glyph is asked of, as the font services resolved it; the font services
+// resolve a text style's request in the same form.
 struct HctGlyphFace {
   std::string fileName;  // the font file the text style names (may be empty)
   std::string faceName;  // the resolved face's full name
-  int32_t style = 0;     // the request's style word (character set and style bits)
+  int32_t style = 0;     // the request's style word (character set and style bits; -1 none)
 };
+
+// The longest file or face name a font request holds, in bytes: a face whose name is longer
+// cannot be handed back.
+inline constexpr std::size_t kHctFontNameLimit = 511;
+
+// The room of the name and path buffers of a file search, the final NUL included.
+inline constexpr std::size_t kHctFilePathSize = 256;
 
 // One contour of a glyph outline: its segments as four numbers each (x0, y0, x1, y1), in
 // the glyph's units with the pen already added, joined end to start.
@@ -47,6 +56,10 @@ inline int32_t hctRoundLineWidth(double width) {
              ? static_cast<int32_t>(rounded)
              : 0;
 }
+
+// The drawing format's colour-index palette the Color call's indexes name (0x00BBGGRR
+// values): entry 0 black, 1 red, 2 yellow, 3 green, 4 cyan, 5 blue, 6 magenta, 7 white.
+std::span<const uint32_t, 256> hctHostPalette();
 
 // The colour a host is given, instead of an index, for what hides what was drawn under it
 // (a wipeout's area, an image's frame): the page's own background.

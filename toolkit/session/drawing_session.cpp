@@ -59,6 +59,7 @@ constexpr int32_t kExplodeFlags = 5;
 struct ProcessState {
   bool started = false;
   HctProgressProc progress = nullptr;
+  HctFontServices fonts;
   std::vector<HctSession*> sessions;
 };
 
@@ -72,6 +73,49 @@ ProcessState& Process() {
 std::recursive_mutex& ToolkitLock() {
   static std::recursive_mutex lock;
   return lock;
+}
+
+// A request's face as the font services take it.
+HctGlyphFace FaceOf(const HctFontRequest& request) {
+  return {hctRequestName(request.fileName), hctRequestName(request.faceName), request.style};
+}
+
+// Hands a face the services answered back in request: its style, and its names when found
+// and they fit, else the names emptied and found 0.
+void AnswerRequest(const HctGlyphFace& face, bool found, HctFontRequest& request) {
+  found = found && face.fileName.size() <= kHctFontNameLimit &&
+          face.faceName.size() <= kHctFontNameLimit;
+  request.found = found ? 1 : 0;
+  request.style = face.style;
+  if (!found) {
+    request.fileName[0] = request.faceName[0] = '\0';
+    return;
+  }
+  std::memcpy(request.fileName, face.fileName.c_str(), face.fileName.size() + 1);
+  std::memcpy(request.faceName, face.faceName.c_str(), face.faceName.size() + 1);
+  request.style = face.style;
+}
+
+void OnTrueTypeFont(HctFontRequest* request, void* /*userValue*/) {
+  if (request == nullptr) return;
+  HctGlyphFace face = FaceOf(*request);
+  bool found = false;
+  try {
+    found = Process().fonts.trueTypeFont(face);
+  } catch (const std::bad_alloc&) {
+  }
+  AnswerRequest(face, found, *request);
+}
+
+void OnFallbackFont(HctFontRequest* request, uint16_t character, void* /*userValue*/) {
+  if (request == nullptr) return;
+  HctGlyphFace face = FaceOf(*request);
+  bool found = false;
+  try {
+    found = Process().fonts.fallbackFont(face, character);
+  } catch (const std::bad_alloc&) {
+  }
+  AnswerRequest(face, found, *request);
 }
 
 // The entity list of a layout block: the paper-space list for the drawing's own paper
@@ -167,10 +211,13 @@ bool HctSession::Start(HctProgressProc progress, HctStartFailure* failure) {
 
 void HctSession::SetFontServices(const HctFontServices& services) {
   const std::lock_guard lock(ToolkitLock());
+  Process().fonts = services;
   hctSetFontFileProc(services.findFontFile);
-  hctSetTrueTypeFontProc(services.trueTypeFont);
-  hctSetFallbackFontProc(services.fallbackFont);
+  hctSetTrueTypeFontProc(services.trueTypeFont ? OnTrueTypeFont : nullptr);
+  hctSetFallbackFontProc(services.fallbackFont ? OnFallbackFont : nullptr);
 }
+
+uint16_t HctSession::SystemCodePage() { return hctSystemWindowsCodePage(); }
 
 void HctSession::Stop() {
   const std::lock_guard lock(ToolkitLock());
@@ -205,11 +252,6 @@ void HctSession::Close() {
   warnings_.clear();
   viewSelected_ = false;
   hctTakeDrawingWarnings();
-}
-
-std::vector<std::string> HctSession::TakeDrawingWarnings() {
-  const std::lock_guard lock(ToolkitLock());
-  return hctTakeDrawingWarnings();
 }
 
 bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
@@ -336,11 +378,12 @@ bool HctSession::Draw(HctHost& host) {
   HctBoundsHost bounds(host);
   HctHostBinding measuring(bounds, drawing_);
   drawing_->userValue = binding.userValue();
+  hctTakeDrawingWarnings();  // another drawing's, left by a draw that stopped midway
   const int32_t measure = modelSelected_ ? kHctMeasureAlways : kHctMeasureWhenDefault;
   const HctRect rect{deviceRect_.x0, deviceRect_.y0, deviceRect_.x1, deviceRect_.y1};
   const bool drawn = hctDrawViewMeasured(drawing_, &layouts_->extents, &rect, measure,
                                          measuring.userValue()) == 1;
   drawing_->userValue = nullptr;
-  for (const std::string& warning : TakeDrawingWarnings()) host.Warning(warning);
+  for (const std::string& warning : hctTakeDrawingWarnings()) host.Warning(warning);
   return drawn;
 }

@@ -21,7 +21,6 @@
 #include "toolkit/session/drawing_host.h"
 
 struct HctDrawing;
-struct HctFontRequest;
 struct HctHandle;
 
 // Receives the load progress of drawings, 0 to 100 (the toolkit's progress procedure).
@@ -47,13 +46,15 @@ std::optional<std::size_t> MatchLayoutName(const std::vector<std::string>& layou
 std::size_t FindLayoutByName(const std::vector<std::string>& layouts, std::string_view name);
 
 // A program's font services, which the toolkit asks while it loads a drawing's text styles
-// and draws texts: the path of a shape or font file a drawing names (name and path hold at
-// least 256 bytes), a TrueType face for a request, and a face holding a character the
-// request's face lacks. A null one leaves the toolkit without that service.
+// and draws texts: the path of a shape or font file a drawing names (name and path hold
+// kHctFilePathSize bytes), a TrueType face for a request, and a face holding a character the
+// request's face lacks. The face services fill the face in (file name, face name of at most
+// kHctFontNameLimit bytes, style) and return true when they found one; when they do not, the
+// request's names are emptied. A null one leaves the toolkit without that service.
 struct HctFontServices {
   void (*findFontFile)(char* name, char* path, void* userValue) = nullptr;
-  void (*trueTypeFont)(HctFontRequest* request, void* userValue) = nullptr;
-  void (*fallbackFont)(HctFontRequest* request, uint16_t character, void* userValue) = nullptr;
+  bool (*trueTypeFont)(HctGlyphFace& face) = nullptr;
+  bool (*fallbackFont)(HctGlyphFace& face, char32_t character) = nullptr;
 };
 
 // Why the toolkit did not start.
@@ -79,6 +80,9 @@ class HctSession {
   // Registers the font services for every session of the process (fonts are loaded with a
   // drawing, before any draw). Needs a started toolkit; kept until Stop.
   static void SetFontServices(const HctFontServices& services);
+  // The Windows code page of the system's locale (1252 when it names none), which requests
+  // without a character set are read in.
+  static uint16_t SystemCodePage();
 
   HctSession();
   ~HctSession();
@@ -112,10 +116,6 @@ class HctSession {
   // that got a new handle because theirs was in use (one line for all of them), layouts left
   // out for a missing block record. Empty without a drawing.
   const std::vector<std::string>& warnings() const { return warnings_; }
-  // What drawing left out since the last call or Open (solids whose SAT text the solid
-  // renderer refuses: "3DSOLID 2A: its SAT version 20800 is not supported"; hatches that
-  // could not be drawn as stored: "hatch 2B: its pattern needs ...").
-  std::vector<std::string> TakeDrawingWarnings();
   // 1 when the block record with that handle (the paper-space block included) holds a
   // VIEWPORT entity; 0 otherwise or without a drawing.
   int32_t BlockHasViewport(const HctHandle& handle) const;
@@ -134,8 +134,11 @@ class HctSession {
   // model space is always measured first and framed by what it draws (its stored extents
   // only when nothing is drawn); a paper layout is measured first only when the drawing
   // gives no extents for it. Measuring draws into an HctBoundsHost over host. Line weights
-  // reach the host as device widths in the selected view. What the draw left out reaches
-  // host.Warning afterwards, one call per line (the lines TakeDrawingWarnings gives). The
+  // reach the host as device widths in the selected view. What the draw left out or drew
+  // only in part reaches host.Warning afterwards, one call per line naming the entity
+  // ("3DSOLID 2A: its SAT version 20800 is not supported", "HATCH 2B: its pattern needs
+  // ...", images that cannot be placed, damaged entities); measuring and drawing may name
+  // one thing twice. The
   // host is bound to this drawing for the time of the call only. False without a drawing or
   // a selected view, or when the renderer fails.
   bool Draw(HctHost& host);

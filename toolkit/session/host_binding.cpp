@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/font.h"
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/runtime.h"
@@ -15,16 +16,13 @@
 
 static_assert(kHctHostPaperColour == kHctPaperColour,
               "a host is given the renderer's paper colour as it is");
+static_assert(kHctFontNameLimit + 1 == kHctFontRequestNameSize);
+static_assert(kHctFilePathSize == kHctFontFilePathSize);
 
 namespace {
 
 // Largest number of contours, and of segments per contour, a shape's 16-bit counts hold.
 constexpr std::size_t kMaxShapeCount = std::numeric_limits<int16_t>::max();
-
-// A name of a font request, which need not end in NUL within its room.
-std::string RequestName(const char (&name)[kHctFontRequestNameSize]) {
-  return std::string(name, strnlen(name, sizeof name));
-}
 
 int32_t OnGlyphOutline(uint16_t code, HctTextFrame* frame, HctFontRequest* font,
                        HctGlyphShape* shape, void* user) {
@@ -33,7 +31,8 @@ int32_t OnGlyphOutline(uint16_t code, HctTextFrame* frame, HctFontRequest* font,
   HctHostBinding* binding = HctHostBinding::Of(user);
   if (!binding || !frame || !font) return 1;
   try {
-    const HctGlyphFace face{RequestName(font->fileName), RequestName(font->faceName), font->style};
+    const HctGlyphFace face{hctRequestName(font->fileName), hctRequestName(font->faceName),
+                            font->style};
     HctGlyphOutline outline;
     if (!binding->host().GlyphOutline(code, face, frame->penX, frame->penY, outline)) return 0;
     return hctToGlyphShape(outline, shape) ? 0 : 1;
@@ -81,6 +80,8 @@ void FreeGlyphShape(HctGlyphShape* shape) {
 }
 
 }  // namespace
+
+std::span<const uint32_t, 256> hctHostPalette() { return kHctColourPalette; }
 
 // A drawing may also be drawn into a plain device (the renderer's own tests and tools do);
 // only a binding answers the services.

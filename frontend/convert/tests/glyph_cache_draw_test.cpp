@@ -23,7 +23,7 @@ const fs::path kTexts = fs::path(MIREVAL_TEST_DATA_DIR) / "text_transforms.dxf";
 
 // A process-wide glyph device over fontconfig's fonts with an empty cache bounded by limit.
 GlyphDevice& FreshGlyphDevice(size_t limit) {
-  SetGlyphDevice(std::make_unique<GlyphDevice>(FontCatalog::FromFontconfig(), hctSystemWindowsCodePage()));
+  SetGlyphDevice(std::make_unique<GlyphDevice>(FontCatalog::FromFontconfig(), HctSession::SystemCodePage()));
   CurrentGlyphDevice()->glyphs().SetLimit(limit);
   return *CurrentGlyphDevice();
 }

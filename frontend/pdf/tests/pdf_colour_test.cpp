@@ -1,5 +1,6 @@
 #include "frontend/pdf/pdf_colour.h"
 #include "frontend/pdf/pdf_draw.h"
+#include "toolkit/core/colour_palette.h"
 
 #include <algorithm>
 

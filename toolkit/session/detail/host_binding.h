@@ -3,13 +3,21 @@
 // the drawing it draws and no other.
 #pragma once
 
+#include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "toolkit/core/font.h"
 #include "toolkit/render/host_device.h"
 #include "toolkit/session/drawing_host.h"
 
 struct HctDrawing;
+
+// A name of a font request, which need not end in NUL within its room.
+inline std::string hctRequestName(const char (&name)[kHctFontRequestNameSize]) {
+  return std::string(name, strnlen(name, sizeof name));
+}
 
 class HctHostBinding final : public HctDevice {
  public:
