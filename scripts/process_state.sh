@@ -4,7 +4,8 @@
 # const, even those the loader relocates, live elsewhere), leaving out what the compiler and
 # the run-time library make (type information, virtual tables, guards of function-local
 # statics, exception references, the stream initialiser). One line per variable ("library:
-# name") on standard error, then the count on standard output.
+# name") on standard error, then the count on standard output. Each one is defined under a
+# comment beginning "Process-wide:" that says why it is.
 #
 #   scripts/process_state.sh BUILD_DIR      (a Release build, e.g. build/release)
 set -euo pipefail
