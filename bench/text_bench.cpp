@@ -19,6 +19,7 @@
 #include "frontend/fonts/glyph_device.h"
 #include "toolkit/render/host_device.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/device_host.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ bool DrawAllLayouts(HctSession& session, GlyphDevice& glyphs, Pass* pass) {
   const uint64_t before = glyphs.glyphs().hits() + glyphs.glyphs().misses();
   const auto start = std::chrono::steady_clock::now();
   for (size_t layout = 0; layout < session.LayoutNames().size(); ++layout) {
-    session.SetDeviceRect(HctRect{0, 0, 10000, 7071});
-    if (!session.SelectLayout(static_cast<int32_t>(layout)) || !session.Draw(device)) return false;
+    session.SetDeviceRect(HctDeviceRect{0, 0, 10000, 7071});
+    if (!session.SelectLayout(static_cast<int32_t>(layout)) || !hctDrawInto(session, device)) return false;
   }
   const auto end = std::chrono::steady_clock::now();
   pass->milliseconds = std::chrono::duration<double, std::milli>(end - start).count();

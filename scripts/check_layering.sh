@@ -9,20 +9,21 @@
 # - a header in F/detail/ is included only from inside F (its sources, tests and fuzz targets);
 # - the sources of each library folder (tests and fuzz targets apart) include only the
 #   folders listed for it below: the toolkit never includes the kit or the front end, the front
-#   end reaches the toolkit only through toolkit/session/, the device procedure header and the
-#   colour-index palette, and
-#   only the front end's kit binding (frontend/kit_host/) includes kit/. The programs
-#   in tools/ and bench/ stand above every library and may include any of them;
+#   end reaches the toolkit only through toolkit/session/, and only the front end's kit
+#   binding (frontend/kit_host/) includes kit/. The programs in tools/ and bench/ stand above
+#   every library and may include any of them;
 # - the kit has one row per library folder (a folder nested in another row's folder is checked
 #   by its own row only), and every kit folder holding sources needs its row;
-# - nothing under kit/, its tests and fuzz targets included, includes toolkit/ or frontend/.
+# - nothing under kit/, its tests and fuzz targets included, includes toolkit/ or frontend/;
+# - what each front-end source really pulls in, through every project header it includes and
+#   those headers' own includes, holds no toolkit header outside toolkit/session/: the door's
+#   headers include only the door's and standard headers.
 set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 
 # The folders (or single headers) each library folder's own sources may include besides itself.
-device="toolkit/render/device_procs.h"
-session="toolkit/session/ $device"
+session="toolkit/session/"
 # The core's rooms: ids lies below the others, which still reach one another.
 core_rooms="kit/db/core/ids/ kit/db/core/object/ kit/db/core/filers/ kit/db/core/xdata/ kit/db/core/header/ kit/db/core/database/"
 declare -A allowed=(
@@ -62,7 +63,7 @@ declare -A allowed=(
   [frontend/platform]=""
   [frontend/settings]="frontend/platform/"
   [frontend/files]="frontend/platform/ frontend/settings/"
-  [frontend/pdf]="frontend/platform/ toolkit/core/colour_palette.h $device"
+  [frontend/pdf]="frontend/platform/ toolkit/session/drawing_host.h"
   [frontend/fonts]="frontend/platform/ frontend/settings/ frontend/pdf/ $session"
   [frontend/convert]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ $session"
   [frontend/kit_host]="frontend/convert/ kit/host/ kit/rx/"
@@ -120,6 +121,42 @@ if [ -d kit ]; then
   # The kit stands apart from the toolkit and the front end, tests and fuzz targets included.
   foreign=$(includes kit | grep -E '#[[:space:]]*include[[:space:]]*"(toolkit|frontend)/')
   [ -n "$foreign" ] && report "kit sources including the toolkit or the front end:" <<<"$foreign"
+fi
+
+# What each front-end source pulls in: its quoted includes that name files of the tree, their
+# own includes, and so on (the walk the compiler makes). Prints "source pulls in header
+# (through chain)" for every toolkit header outside toolkit/session/ reached.
+if [ -d frontend ]; then
+  pulled=$(python3 - <<'WALK'
+import os, re
+include = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+direct = {}
+def includes(path):
+    if path not in direct:
+        with open(path, encoding='utf-8', errors='replace') as f:
+            direct[path] = [h for h in include.findall(f.read()) if os.path.isfile(h)]
+    return direct[path]
+for top, dirs, files in os.walk('frontend'):
+    dirs[:] = sorted(d for d in dirs if d not in ('tests', 'fuzz'))
+    for name in sorted(files):
+        if not name.endswith(('.h', '.cpp')):
+            continue
+        source = os.path.join(top, name)
+        via, queue = {source: []}, [source]
+        while queue:
+            current = queue.pop(0)
+            for header in includes(current):
+                if header in via:
+                    continue
+                via[header] = via[current] + [header]
+                if header.startswith('toolkit/') and not header.startswith('toolkit/session/'):
+                    chain = ' -> '.join(via[current]) or 'itself'
+                    print(f'{source} pulls in {header} (through {chain})')
+                else:
+                    queue.append(header)
+WALK
+)
+  [ -n "$pulled" ] && report "front-end sources pulling in toolkit headers outside toolkit/session/:" <<<"$pulled"
 fi
 
 exit $status

@@ -29,13 +29,13 @@ std::string OpenFailure(int error, const struct stat& info) {
 
 bool ReadInputHead(const std::filesystem::path& path, InputHead& head, std::string& reason) {
   struct stat info {};
-  const int fd = hctSysOpenRegular(path.c_str(), &info);
+  const int fd = hctOpenRegularFile(path.c_str(), &info);
   if (fd < 0) {
     reason = "the file cannot be opened: " + OpenFailure(errno, info);
     return false;
   }
   head.size = info.st_size;
-  head.bytes.assign(static_cast<std::size_t>(kHctSniffSize), 0);
+  head.bytes.assign(kHctHeadSize, 0);
   std::size_t filled = 0;
   int error = 0;
   while (filled < head.bytes.size()) {

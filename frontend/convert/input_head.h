@@ -9,7 +9,7 @@
 
 // What the first look at a file found.
 struct InputHead {
-  std::vector<uint8_t> bytes;  // the file's first bytes (at most kHctSniffSize)
+  std::vector<uint8_t> bytes;  // the file's first bytes (at most kHctHeadSize)
   int64_t size = 0;            // the file's size in bytes
 };
 

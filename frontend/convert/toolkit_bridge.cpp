@@ -1,6 +1,5 @@
 #include "frontend/convert/toolkit_bridge.h"
 
-#include "frontend/convert/toolkit_device.h"
 #include "frontend/fonts/file_search.h"
 #include "frontend/fonts/glyph_device.h"
 #include "frontend/fonts/load_progress.h"
@@ -8,13 +7,10 @@
 
 namespace {
 
-// The front end's host procedures beside the session's drawing procedures.
+// The front end's font services, which the toolkit asks outside a draw too (a text style's
+// fonts are loaded with the drawing).
 void RegisterHostProcs() {
-  hctSetFontFileProc(FindFontFile);
-  hctSetTrueTypeFontProc(FindTrueTypeFont);
-  hctSetFallbackFontProc(FindFallbackFont);
-  hctSetGlyphOutlineProc(ToolkitGlyphOutline);
-  hctSetXrefSearchProc(FindXrefFile);
+  HctSession::SetFontServices({FindFontFile, FindTrueTypeFont, FindFallbackFont});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The converter's start of the toolkit: the session's start-up with the front end's load
-// progress, then the front end's own host procedures (font files, TrueType faces, glyph
-// outlines, external references) and the glyph device.
+// progress, then the front end's font procedures (font files, TrueType faces, fallback faces)
+// and the glyph device. What a draw asks (glyph outlines, external references) reaches the
+// host of that draw (frontend/convert/toolkit_device.h).
 #pragma once
 
 #include <string>

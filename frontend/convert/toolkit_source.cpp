@@ -11,7 +11,7 @@
 namespace {
 
 // Bytes of a DWG file's version stamp.
-constexpr std::size_t kStampSize = 6;
+constexpr std::size_t kStampSize = kHctStampSize;
 
 // A DWG release this program does not read by itself, by its version stamp.
 struct DwgRelease {
@@ -74,22 +74,25 @@ bool ToolkitDrawingSource::Open(const std::filesystem::path& path, std::string& 
 
 std::vector<std::string> ToolkitDrawingSource::Layouts() const { return session_.LayoutNames(); }
 
-bool ToolkitDrawingSource::DrawLayoutInto(std::size_t index, const HctRect& rect,
-                                          HctDevice& device) {
-  if (!session_.drawing() || index >= session_.layouts().size()) return false;
+std::vector<std::string> ToolkitDrawingSource::TakeDrawingWarnings() {
+  return std::exchange(drawingWarnings_, {});
+}
+
+bool ToolkitDrawingSource::DrawLayoutInto(std::size_t index, const HctDeviceRect& rect,
+                                          HctHost& host) {
+  if (!session_.drawing() || index >= session_.layoutCount()) return false;
   session_.SetDeviceRect(rect);
-  return session_.SelectLayout(static_cast<int32_t>(index)) && session_.Draw(device);
+  return session_.SelectLayout(static_cast<int32_t>(index)) && session_.Draw(host);
 }
 
 bool ToolkitDrawingSource::DrawLayout(std::size_t index, const PdfPageSetup& setup,
                                       PdfDrawContext& context) {
-  const HctRect rect{setup.deviceRect[0], setup.deviceRect[1], setup.deviceRect[2],
+  const HctDeviceRect rect{setup.deviceRect[0], setup.deviceRect[1], setup.deviceRect[2],
                      setup.deviceRect[3]};
-  context.lineweightToDevice = [session = &session_](int32_t code) {
-    return session->LineweightToDevice(code);
-  };
   PdfDevice device(context);
-  return DrawLayoutInto(index, rect, device);
+  const bool drawn = DrawLayoutInto(index, rect, device);
+  for (std::string& warning : device.TakeWarnings()) drawingWarnings_.push_back(std::move(warning));
+  return drawn;
 }
 
 // Whether the toolkit can take the file by its head: a DWG of a version it reads, or a
@@ -103,25 +106,25 @@ bool ToolkitDrawingSource::CheckKind(const InputHead& head, std::string& reason)
     reason = "the file is empty";
     return false;
   }
-  const HctSniffResult sniff = hctSniffDrawing(head.bytes.data(), head.bytes.size());
-  if (!sniff.isDxf && head.bytes.size() >= kStampSize) {
+  const HctDrawingKind kind = hctDrawingKindOf(head.bytes);
+  if (!kind.dxf && head.bytes.size() >= kStampSize) {
+    if (kind.dwgReadable) return true;
     const std::string stamp(head.bytes.begin(), head.bytes.begin() + kStampSize);
-    if (hctDwgVersionFromStamp(stamp.c_str(), nullptr) >= 0) return true;
     DwgRefusal refusal = RefuseDwgVersion(stamp);
     reason = std::move(refusal.reason);
     refusedRelease_ = std::move(refusal.release);
     wantsResave_ = refusal.wantsResave;
     return false;
   }
-  if (!sniff.isDxf || !sniff.sectionFound) {
+  if (!kind.dxf || !kind.dxfSection) {
     reason = "the file is not a DWG or DXF drawing";
     return false;
   }
-  if (head.size > kHctDxfMaxFileSize) {
+  if (head.size > kHctDxfLargest) {
     wantsResave_ = false;
     reason = "the DXF drawing is too large: " + std::to_string(head.size) +
              " bytes; this program reads DXF files of at most " +
-             std::to_string(kHctDxfMaxFileSize) + " bytes (2 GiB less one byte)";
+             std::to_string(kHctDxfLargest) + " bytes (2 GiB less one byte)";
     return false;
   }
   return true;

@@ -17,14 +17,17 @@ class ToolkitDrawingSource : public DrawingSource {
   bool Open(const std::filesystem::path& path, std::string& reason) override;
   bool RefusalWantsResave() const override { return wantsResave_; }
   std::string RefusedRelease() const override { return refusedRelease_; }
-  void Close() override { session_.Close(); }
+  void Close() override {
+    session_.Close();
+    drawingWarnings_.clear();
+  }
   std::vector<std::string> Warnings() const override { return session_.warnings(); }
-  std::vector<std::string> TakeDrawingWarnings() override { return session_.TakeDrawingWarnings(); }
+  std::vector<std::string> TakeDrawingWarnings() override;
   std::vector<std::string> Layouts() const override;
   bool DrawLayout(std::size_t index, const PdfPageSetup& setup, PdfDrawContext& context) override;
-  // Draws layout index into device on the device rectangle rect, as DrawLayout draws it
+  // Draws layout index into host on the device rectangle rect, as DrawLayout draws it
   // (the same view, settings and measuring); false as DrawLayout.
-  bool DrawLayoutInto(std::size_t index, const HctRect& rect, HctDevice& device);
+  bool DrawLayoutInto(std::size_t index, const HctDeviceRect& rect, HctHost& host);
 
   // The session that holds the open drawing.
   const HctSession& session() const { return session_; }
@@ -35,4 +38,5 @@ class ToolkitDrawingSource : public DrawingSource {
   HctSession session_;
   bool wantsResave_ = true;  // what the last refusal of Open says about a re-save
   std::string refusedRelease_;  // the DWG release the last Open refused, if that was why
+  std::vector<std::string> drawingWarnings_;  // what the pages drawn since Open left out
 };

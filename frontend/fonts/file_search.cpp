@@ -6,11 +6,12 @@
 #include <system_error>
 
 #include "frontend/fonts/font_catalog.h"
-#include "toolkit/session/font_support.h"
+#include "common/paths/path_match.h"
+#include "toolkit/session/drawing_host.h"
 
 namespace {
 
-constexpr size_t kPathBufferSize = kHctFontFilePathSize;
+constexpr size_t kPathBufferSize = kHctFilePathSize;
 
 // The file path names, as it exists on disk; none when it does not exist or is a folder.
 std::optional<std::string> ExistingFile(const std::string& path) {
@@ -126,6 +127,11 @@ void FindFontFile(char* name, char* out, void* /*userValue*/) {
   SearchFontFile(name, out, ProcessSettings());
 }
 
-void FindXrefFile(char* name, char* out, void* /*userValue*/) {
-  SearchXrefFile(name, out, ProcessSettings());
+std::string FindXrefPath(std::string_view name) {
+  if (name.size() >= kPathBufferSize) return {};
+  char buffer[kPathBufferSize] = {};
+  char found[kPathBufferSize] = {};
+  std::memcpy(buffer, name.data(), name.size());
+  SearchXrefFile(buffer, found, ProcessSettings());
+  return std::string(found, strnlen(found, sizeof found));
 }

@@ -47,7 +47,7 @@ std::optional<std::string> FindInFolders(std::string_view name,
                                          size_t maxLength);
 
 // Font-file search: name and out are NUL-terminated buffers of at least
-// kHctFontFilePathSize (256) bytes. When name names an existing file as it stands (without
+// kHctFilePathSize (256) bytes. When name names an existing file as it stands (without
 // regard to case, either separator), its path goes to out; else, when its bare name is
 // found in a listed folder, the path goes to out and to name. When nothing is found, or on
 // a Chinese system, both are left as they were. A path that does not fit the buffers
@@ -63,7 +63,9 @@ void SearchXrefFile(char* name, char* out, const FileSearchSettings& settings);
 // folder). Set at the start of every conversion.
 void SetFileSearchSettings(FileSearchSettings settings);
 
-// Font-file host procedure and external-reference device procedure: SearchFontFile and
-// SearchXrefFile with the process-wide settings.
+// Font-file host procedure: SearchFontFile with the process-wide settings.
 void FindFontFile(char* name, char* out, void* userValue);
-void FindXrefFile(char* name, char* out, void* userValue);
+
+// The path of the external reference's drawing name names (SearchXrefFile with the
+// process-wide settings); empty when it is not found or name does not fit the buffers.
+std::string FindXrefPath(std::string_view name);

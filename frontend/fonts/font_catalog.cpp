@@ -8,6 +8,7 @@
 #include <optional>
 #include <tuple>
 
+#include "common/bytes/byte_text.h"
 #include "frontend/fonts/font_charsets.h"
 #include "frontend/platform/ascii_case.h"
 
@@ -23,7 +24,7 @@ std::vector<std::string> Strings(FcPattern* pattern, const char* object) {
   std::vector<std::string> values;
   FcChar8* value = nullptr;
   for (int n = 0; FcPatternGetString(pattern, object, n, &value) == FcResultMatch; ++n) {
-    values.emplace_back(reinterpret_cast<const char*>(value));
+    values.emplace_back(AsText(value));
   }
   return values;
 }
@@ -61,7 +62,7 @@ uint32_t Coverage(FcPattern* pattern) {
 bool IsTrueTypeOrOpenType(FcPattern* pattern) {
   FcChar8* format = nullptr;
   if (FcPatternGetString(pattern, FC_FONTFORMAT, 0, &format) != FcResultMatch) return false;
-  const std::string_view text = reinterpret_cast<const char*>(format);
+  const std::string_view text = AsText(format);
   return text == "TrueType" || text == "CFF";
 }
 
@@ -72,7 +73,7 @@ std::optional<FontFace> ReadFace(FcPattern* pattern) {
     return std::nullopt;
   }
   FontFace face;
-  face.file = reinterpret_cast<const char*>(file);
+  face.file = AsText(file);
   face.families = Strings(pattern, FC_FAMILY);
   if (face.families.empty()) return std::nullopt;
   const std::vector<std::string> fullNames = Strings(pattern, FC_FULLNAME);
@@ -200,7 +201,7 @@ std::vector<const FontFace*> FontCatalog::RankedFaces(std::string_view family,
   if (!pattern || !wanted) return fonts;
   const std::string familyName(family);
   if (!familyName.empty()) {
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName.c_str()));
+    FcPatternAddString(pattern.get(), FC_FAMILY, AsBytes(familyName.c_str()));
   }
   if (character) {
     FcCharSetAddChar(wanted.get(), *character);
@@ -222,7 +223,7 @@ std::vector<const FontFace*> FontCatalog::RankedFaces(std::string_view family,
     }
     if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
     const int index = static_cast<int>(Number(font, FC_INDEX, 0));
-    const std::string_view path(reinterpret_cast<const char*>(file));
+    const std::string_view path(AsText(file));
     for (const FontFace& face : faces_) {
       if (face.file == path && face.index == index &&
           std::find(fonts.begin(), fonts.end(), &face) == fonts.end()) {

@@ -3,15 +3,18 @@
 #include <iconv.h>
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <string>
+
+#include "common/bytes/byte_text.h"
 
 #include "frontend/fonts/font_cache.h"
 #include "frontend/fonts/font_charsets.h"
 
 namespace {
 
-const auto kNoConverter = reinterpret_cast<iconv_t>(-1);
+const auto kNoConverter = std::bit_cast<iconv_t>(intptr_t{-1});  // iconv_open's failure
 
 bool IsDoubleByteCodePage(uint16_t codePage) {
   return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
@@ -59,7 +62,7 @@ char32_t GlyphCodeDecoder::ToUnicode(uint16_t code, int32_t style) {
   bytes[length++] = static_cast<char>(code & 0xFF);
   unsigned char utf32[8] = {};
   char* in = bytes;
-  char* out = reinterpret_cast<char*>(utf32);
+  char* out = AsText(utf32);
   size_t outLeft = sizeof utf32;
   iconv(converter, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
   if (iconv(converter, &in, &length, &out, &outLeft) == static_cast<size_t>(-1) ||

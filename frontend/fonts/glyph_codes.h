@@ -11,7 +11,7 @@
 class GlyphCodeDecoder {
  public:
   // systemCodePage: the code page of the default character set (the request gives none or
-  // set 1), e.g. 1252 or hctSystemWindowsCodePage().
+  // set 1), e.g. 1252 or HctSession::SystemCodePage().
   explicit GlyphCodeDecoder(uint16_t systemCodePage) : systemCodePage_(systemCodePage) {}
   ~GlyphCodeDecoder();
   GlyphCodeDecoder(const GlyphCodeDecoder&) = delete;

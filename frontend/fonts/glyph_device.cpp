@@ -11,7 +11,7 @@
 #include "frontend/fonts/font_charsets.h"
 #include "frontend/fonts/glyph_records.h"
 #include "frontend/platform/ascii_case.h"
-#include "toolkit/session/font_support.h"
+#include "toolkit/session/drawing_session.h"
 
 namespace {
 
@@ -20,23 +20,16 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_
 // Private-use block where symbol fonts keep their byte codes.
 constexpr FT_ULong kSymbolBlock = 0xF000;
 
-template <size_t N>
-std::string_view BoundedText(const char (&text)[N]) {
-  return {text, strnlen(text, N)};
-}
-
-// Copies text with its NUL when it fits; false (dest untouched) otherwise.
-template <size_t N>
-bool CopyName(char (&dest)[N], std::string_view text) {
-  if (text.size() >= N) return false;
-  std::memcpy(dest, text.data(), text.size());
-  dest[text.size()] = '\0';
+// Copies text when a request's name holds it; false (dest untouched) otherwise.
+bool CopyName(std::string& dest, std::string_view text) {
+  if (text.size() > kHctFontNameLimit) return false;
+  dest.assign(text);
   return true;
 }
 
-void ClearNames(HctFontRequest& request) {
-  request.fileName[0] = '\0';
-  request.faceName[0] = '\0';
+void ClearNames(HctGlyphFace& request) {
+  request.fileName.clear();
+  request.faceName.clear();
 }
 
 // The glyph of code: its Unicode value's, else (a byte code) the symbol block's, else the
@@ -91,53 +84,49 @@ GlyphDevice::~GlyphDevice() {
   if (library_ != nullptr) FT_Done_FreeType(library_);
 }
 
-void GlyphDevice::ResolveTrueTypeFace(HctFontRequest& request) {
-  request.found = 0;
-  if (BoundedText(request.faceName).empty()) {
-    const std::string fileName(BaseFileName(BoundedText(request.fileName)));
+bool GlyphDevice::ResolveTrueTypeFace(HctGlyphFace& request) {
+  if (std::string_view(request.faceName).empty()) {
+    const std::string fileName(BaseFileName(std::string_view(request.fileName)));
     CopyName(request.fileName, fileName);
     // A file the system lacks is asked for by its name: "arial.ttf" as "arial".
     const FontFace* face = catalog().FindByFileName(fileName);
     const std::string faceName = face != nullptr ? face->fullName : std::string(FamilyOfFontName(fileName));
     if (faceName.empty() || !CopyName(request.faceName, faceName)) {
       ClearNames(request);
-      return;
+      return false;
     }
   }
   bool matched = EnumerateRequest(request, false) || EnumerateRequest(request, true);
-  if (!matched && EqualsNoCase(BoundedText(request.faceName), "Haettenschweiler")) {
+  if (!matched && EqualsNoCase(std::string_view(request.faceName), "Haettenschweiler")) {
     request.style |= kFontRequestBold;
     matched = EnumerateRequest(request, true);
   }
-  if (!matched && request.faceName[0] == '@') {
-    const std::string rest(BoundedText(request.faceName).substr(1));
+  if (!matched && request.faceName.starts_with('@')) {
+    const std::string rest(std::string_view(request.faceName).substr(1));
     CopyName(request.faceName, rest);
     matched = EnumerateRequest(request, true);
   }
   if (!matched) matched = EnumerateSubstitute(request);
-  if (!matched) {
-    ClearNames(request);
-    return;
-  }
-  request.found = 1;
+  if (!matched) ClearNames(request);
+  return matched;
 }
 
-bool GlyphDevice::EnumerateSubstitute(HctFontRequest& request) {
-  const FontFace* substitute = catalog().Substitute(FamilyOfFontName(BoundedText(request.faceName)));
+bool GlyphDevice::EnumerateSubstitute(HctGlyphFace& request) {
+  const FontFace* substitute = catalog().Substitute(FamilyOfFontName(std::string_view(request.faceName)));
   if (substitute == nullptr || !CopyName(request.faceName, substitute->families.front())) return false;
   return EnumerateRequest(request, false) || EnumerateRequest(request, true);
 }
 
-bool GlyphDevice::EnumerateRequest(HctFontRequest& request, bool relaxed) {
+bool GlyphDevice::EnumerateRequest(HctGlyphFace& request, bool relaxed) {
   if (!ok()) return false;
   const uint8_t charset = request.style == -1 ? kCharsetDefault : StyleCharset(request.style);
-  const std::string faceName(BoundedText(request.faceName));
+  const std::string faceName(std::string_view(request.faceName));
   return !catalog().EnumerateFace(faceName, charset, [&](const EnumeratedFont& font) {
     return !EnumFontFaceProc(font, request, relaxed);
   });
 }
 
-bool GlyphDevice::EnumFontFaceProc(const EnumeratedFont& font, HctFontRequest& request,
+bool GlyphDevice::EnumFontFaceProc(const EnumeratedFont& font, HctGlyphFace& request,
                                    bool relaxed) {
   const int32_t style = request.style;
   if (style != -1) {
@@ -161,15 +150,14 @@ bool GlyphDevice::EnumFontFaceProc(const EnumeratedFont& font, HctFontRequest& r
   return true;
 }
 
-void GlyphDevice::ResolveFallbackFace(HctFontRequest& request, char32_t character) {
-  request.found = 0;
-  const std::string family(BoundedText(request.faceName));
+bool GlyphDevice::ResolveFallbackFace(HctGlyphFace& request, char32_t character) {
+  const std::string family = request.faceName;
   ClearNames(request);
   const std::optional<CachedFont> font = FallbackFont(family, character);
-  if (!font || !CopyName(request.faceName, font->name)) return;
+  if (!font || !CopyName(request.faceName, font->name)) return false;
   if (cache_.FindCachedFont(font->name, 0) == nullptr) cache_.AddCachedFont(*font);
   request.style = 0;
-  request.found = 1;
+  return true;
 }
 
 std::optional<CachedFont> GlyphDevice::FallbackFont(const std::string& family, char32_t character) {
@@ -179,7 +167,7 @@ std::optional<CachedFont> GlyphDevice::FallbackFont(const std::string& family, c
   for (const FontFace* face : ok() ? catalog().FontsHolding(family, character) : std::vector<const FontFace*>()) {
     if (!HoldsCharacter(*face, character)) continue;
     const std::optional<double> scale = CapitalScale(*face);
-    if (!scale || face->fullName.size() >= sizeof HctFontRequest{}.faceName) continue;
+    if (!scale || face->fullName.size() > kHctFontNameLimit) continue;
     found = CachedFont{face->fullName, face->file, face->index, kCharsetAnsi, *scale};
     break;
   }
@@ -234,12 +222,18 @@ FT_Face GlyphDevice::SelectFont(const CachedFont& font) {
 }
 
 int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double originY,
-                                          const HctFontRequest& request, GlyphShape& shape) {
+                                          const HctGlyphFace& request, GlyphShape& shape) {
+  return GetGlyphOutlineShape(code, originX, originY, request.faceName, request.style, shape);
+}
+
+int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+                                          std::string_view faceName, int32_t style,
+                                          GlyphShape& shape) {
   shape = GlyphShape{};
-  const CachedFont* font = cache_.FindCachedFont(BoundedText(request.faceName), request.style);
+  const CachedFont* font = cache_.FindCachedFont(faceName, style);
   FT_Face face = font != nullptr ? SelectFont(*font) : nullptr;
   if (face == nullptr) return 0;
-  const char32_t unicode = decoder_.ToUnicode(code, request.style);
+  const char32_t unicode = decoder_.ToUnicode(code, style);
   FT_UInt index = GlyphIndex(face, unicode, code);
   // A character the font lacks comes from an installed font that has it, when there is one.
   std::optional<CachedFont> fallback;
@@ -275,7 +269,7 @@ const CachedGlyph* GlyphDevice::LoadGlyph(const CachedFont& font, FT_Face face, 
 bool InitGlyphDevice() {
   if (Device() != nullptr) return true;
   auto device = std::make_unique<GlyphDevice>(std::function<FontCatalog()>(FontCatalog::FromFontconfig),
-                                              hctSystemWindowsCodePage());
+                                              HctSession::SystemCodePage());
   if (!device->ok()) return false;
   Device() = std::move(device);
   return true;
@@ -287,28 +281,20 @@ void SetGlyphDevice(std::unique_ptr<GlyphDevice> device) { Device() = std::move(
 
 void ReleaseGlyphDevice() { Device().reset(); }
 
-void FindTrueTypeFont(HctFontRequest* request, void* /*userValue*/) {
-  if (request == nullptr) return;
-  if (GlyphDevice* device = CurrentGlyphDevice()) {
-    device->ResolveTrueTypeFace(*request);
-    return;
-  }
-  ClearNames(*request);
-  request->found = 0;
+bool FindTrueTypeFont(HctGlyphFace& request) {
+  if (GlyphDevice* device = CurrentGlyphDevice()) return device->ResolveTrueTypeFace(request);
+  ClearNames(request);
+  return false;
 }
 
-void FindFallbackFont(HctFontRequest* request, uint16_t character, void* /*userValue*/) {
-  if (request == nullptr) return;
-  if (GlyphDevice* device = CurrentGlyphDevice()) {
-    device->ResolveFallbackFace(*request, character);
-    return;
-  }
-  ClearNames(*request);
-  request->found = 0;
+bool FindFallbackFont(HctGlyphFace& request, char32_t character) {
+  if (GlyphDevice* device = CurrentGlyphDevice()) return device->ResolveFallbackFace(request, character);
+  ClearNames(request);
+  return false;
 }
 
 int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
-                             const HctFontRequest* request, GlyphShape* shape) {
+                             const HctGlyphFace* request, GlyphShape* shape) {
   if (shape == nullptr) return 0;
   *shape = GlyphShape{};
   GlyphDevice* device = CurrentGlyphDevice();

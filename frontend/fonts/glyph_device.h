@@ -11,13 +11,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "frontend/fonts/font_cache.h"
 #include "frontend/fonts/font_catalog.h"
 #include "frontend/fonts/glyph_codes.h"
 #include "frontend/fonts/glyph_outline_cache.h"
 #include "frontend/pdf/glyph_outline.h"
-#include "toolkit/session/font_support.h"
+#include "toolkit/session/drawing_host.h"
 
 // Style word bits of a font request besides the character set.
 inline constexpr int32_t kFontRequestItalic = 0x1000000;  // bit 24
@@ -52,15 +53,14 @@ class GlyphDevice {
   // "Haettenschweiler", with the bold bit, and, for a name beginning with "@", without
   // that character; a face still not found is replaced by fontconfig's substitute for its
   // family (FontCatalog::Substitute; a font file's extension dropped from the name) and
-  // enumerated as above. found is 1 when a face was found; otherwise both names are
-  // emptied and found is 0.
-  void ResolveTrueTypeFace(HctFontRequest& request);
+  // enumerated as above. True when a face was found; otherwise both names are emptied.
+  bool ResolveTrueTypeFace(HctGlyphFace& request);
 
   // Fills the request's face name with the full name of an installed font that holds
   // character (the first of FontCatalog::FontsHolding for the family the face name holds
   // on entry that FreeType opens and finds the character in), caches it for style 0 and
-  // sets found to 1; else empties both names and sets found to 0.
-  void ResolveFallbackFace(HctFontRequest& request, char32_t character);
+  // returns true (the style becomes 0, the file name empty); else empties both names.
+  bool ResolveFallbackFace(HctGlyphFace& request, char32_t character);
 
   // Fills shape (cleared first) with the contours of the character code in the request's
   // cached font, origin added to every point, and its advance (the font's advance in
@@ -71,7 +71,10 @@ class GlyphDevice {
   // outline is read from its font once and kept in the glyph cache for later draws.
   // Returns 0.
   int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
-                               const HctFontRequest& request, GlyphShape& shape);
+                               const HctGlyphFace& request, GlyphShape& shape);
+  // The same for the cached font of faceName and style.
+  int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+                               std::string_view faceName, int32_t style, GlyphShape& shape);
 
   // The font cache (read-only, for the bridge and tests).
   const FontCache& cache() const { return cache_; }
@@ -81,12 +84,12 @@ class GlyphDevice {
 
  private:
   // One enumeration of the request's face; true when a font matched.
-  bool EnumerateRequest(HctFontRequest& request, bool relaxed);
+  bool EnumerateRequest(HctGlyphFace& request, bool relaxed);
   // Enumerates fontconfig's substitute for the request's face (strict, then relaxed); true
   // when a font matched.
-  bool EnumerateSubstitute(HctFontRequest& request);
+  bool EnumerateSubstitute(HctGlyphFace& request);
   // Handles one enumerated font; true when it matched (the enumeration then stops).
-  bool EnumFontFaceProc(const EnumeratedFont& font, HctFontRequest& request, bool relaxed);
+  bool EnumFontFaceProc(const EnumeratedFont& font, HctGlyphFace& request, bool relaxed);
   // The scale that makes the font's "A" (or missing-character glyph) kCapitalHeight high;
   // its ascender when that glyph has no height; none when neither has or the font cannot
   // be opened.
@@ -134,15 +137,15 @@ void SetGlyphDevice(std::unique_ptr<GlyphDevice> device);
 // Frees the process-wide device, its cache and FreeType.
 void ReleaseGlyphDevice();
 
-// TrueType-font host procedure: forwards to ResolveTrueTypeFace of the process-wide
-// device. Without a device, both names are emptied and found is 0. Null is ignored.
-void FindTrueTypeFont(HctFontRequest* request, void* userValue);
+// TrueType-font service: ResolveTrueTypeFace of the process-wide device. Without a device,
+// both names are emptied and the face is not found.
+bool FindTrueTypeFont(HctGlyphFace& request);
 
-// Fallback-font host procedure: forwards to ResolveFallbackFace of the process-wide device.
-// Without a device, both names are emptied and found is 0. Null is ignored.
-void FindFallbackFont(HctFontRequest* request, uint16_t character, void* userValue);
+// Fallback-font service: ResolveFallbackFace of the process-wide device. Without a device,
+// both names are emptied and the face is not found.
+bool FindFallbackFont(HctGlyphFace& request, char32_t character);
 
 // Glyph procedure over the process-wide device; an empty shape without a device or with a
 // null request or shape. Returns 0.
 int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
-                             const HctFontRequest* request, GlyphShape* shape);
+                             const HctGlyphFace* request, GlyphShape* shape);

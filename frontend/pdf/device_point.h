@@ -1,12 +1,8 @@
-// A point in the renderer's integer device coordinates: the renderer's own point type, so
-// that its point arrays reach the PDF procedures without a copy.
+// A point in the renderer's integer device coordinates: the host's own point type, so that
+// the point lists a draw hands over reach the PDF procedures without a copy.
 #pragma once
 
-#include "toolkit/render/device_procs.h"
+#include "toolkit/session/drawing_host.h"
 
 // Device coordinates as the renderer passes them (truncated toward zero).
-using DevicePoint = HctDevicePoint;
-
-inline bool operator==(const HctDevicePoint& a, const HctDevicePoint& b) {
-  return a.x == b.x && a.y == b.y;
-}
+using DevicePoint = HctHostPoint;

@@ -1,10 +1,9 @@
-// Colour modes of the PDF output over the toolkit's colour-index palette. Colours are 0x00BBGGRR values.
+// Colour modes of the PDF output. Colours are 0x00BBGGRR values.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "toolkit/core/colour_palette.h"
 
 // The "OutputColor" setting: how colours reach the page.
 enum class PdfColourMode : int32_t { Colour = 0, Grey = 1, BlackAndWhite = 2 };

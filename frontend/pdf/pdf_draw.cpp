@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "frontend/pdf/ring_classify.h"
-#include "toolkit/render/device_procs.h"
+#include "toolkit/session/drawing_host.h"
 
 namespace {
 
@@ -94,28 +94,25 @@ void SetOutputColours(PdfDrawContext& context, PdfColourMode mode, uint32_t back
 }
 
 void SelectColorPen(PdfDrawContext& context, int32_t index) {
-  context.paper = index == kHctPaperColour;
+  context.paper = index == kHctHostPaperColour;
   if (context.paper) {
     context.strokeColour = context.fillColour = context.backgroundSetting;
     return;
   }
+  const std::span<const uint32_t, 256> palette = hctHostPalette();
   if (context.colourMode == PdfColourMode::BlackAndWhite || index < 0 ||
-      index >= static_cast<int32_t>(kHctColourPalette.size())) {
+      index >= static_cast<int32_t>(palette.size())) {
     index = kForegroundIndex;
   }
   context.colourIndex = static_cast<uint16_t>(index);
-  const uint32_t colour = kHctColourPalette[static_cast<size_t>(index)];
+  const uint32_t colour = palette[static_cast<size_t>(index)];
   context.strokeColour = colour == context.backgroundSetting ? ~colour : colour;
   context.fillColour = colour;
 }
 
-void SelectLineweightPen(PdfDrawContext& context, int32_t code) {
-  const double width = context.lineweightToDevice ? context.lineweightToDevice(code) : 0.0;
-  const double rounded = width + 0.5;
-  context.penWidth = std::isfinite(rounded) && rounded > 0 && rounded < 2147483647.0
-                         ? static_cast<int32_t>(rounded)
-                         : 0;
-  SelectColorPen(context, context.paper ? kHctPaperColour : context.colourIndex);
+void SelectLineweightPen(PdfDrawContext& context, int32_t width) {
+  context.penWidth = width;
+  SelectColorPen(context, context.paper ? kHctHostPaperColour : context.colourIndex);
 }
 
 void PdfMoveTo(PdfDrawContext& context, int32_t x, int32_t y) {

@@ -20,8 +20,6 @@ struct PdfDrawContext {
   uint32_t backgroundSetting = 0xFFFFFF;  // the raw "OutputBackground" setting
   uint32_t pageBackground = 0xFFFFFF;     // the same converted by the colour mode
   bool chineseSystem = false;             // holes of poly-polygons are not painted over
-  // The renderer's device width of a line-weight code; none: width 0.
-  std::function<double(int32_t code)> lineweightToDevice;
 
   uint16_t colourIndex = 0;
   uint32_t strokeColour = 0;
@@ -41,13 +39,13 @@ void SetOutputColours(PdfDrawContext& context, PdfColourMode mode, uint32_t back
 // Colour procedure: in black-and-white mode every index becomes 7 (so does an index outside 0
 // to 255). Stroke colour = palette entry, complemented (all 32 bits) when it equals the raw
 // background setting; fill colour = palette entry. The renderer's paper colour
-// (kHctPaperColour, in every mode) selects the background setting for strokes and fills
+// (kHctHostPaperColour, in every mode) selects the background setting for strokes and fills
 // alike, and fills in it are painted in the page background as they are.
 void SelectColorPen(PdfDrawContext& context, int32_t index);
 
-// Line-weight procedure: keeps the code's device width (rounded) as the pen width and selects
+// Line-width procedure: keeps the width (whole device units) as the pen width and selects
 // the current colour again. Line weights never change the PDF's line width.
-void SelectLineweightPen(PdfDrawContext& context, int32_t code);
+void SelectLineweightPen(PdfDrawContext& context, int32_t width);
 
 // Starts a polyline at a device point: strokes an open path, sets the stroke colour (when the
 // scope allows colour) and moves (when it allows a move). Coordinates are divided by the scale.

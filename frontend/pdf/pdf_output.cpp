@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/bytes/byte_text.h"
 #include "common/replacing_file/replacing_file.h"
 #include "frontend/pdf/pdf_error.h"
 
@@ -122,7 +123,7 @@ void PdfFlateStream::write(std::string_view bytes) {
   // zlib counts input in 32-bit units; feed large blocks in slices.
   while (!bytes.empty()) {
     const size_t take = std::min<size_t>(bytes.size(), 1u << 30);
-    zstream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zstream_.next_in = AsBytes(const_cast<char*>(bytes.data()));
     zstream_.avail_in = static_cast<uInt>(take);
     pump(Z_NO_FLUSH);
     bytes.remove_prefix(take);
@@ -145,7 +146,7 @@ void PdfFlateStream::pump(int flushMode) {
     const int status = deflate(&zstream_, flushMode);
     if (status == Z_STREAM_ERROR) throw PdfError(PdfErrorClass::System, "Flate stream failed");
     const size_t produced = out_.size() - zstream_.avail_out;
-    file_.write(std::string_view(reinterpret_cast<const char*>(out_.data()), produced));
+    file_.write(std::string_view(AsText(out_.data()), produced));
     written_ += produced;
     if (flushMode == Z_FINISH ? status == Z_STREAM_END
                               : (zstream_.avail_in == 0 && zstream_.avail_out != 0)) {

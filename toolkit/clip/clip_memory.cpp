@@ -8,6 +8,8 @@
 #include "toolkit/core/errors.h"
 
 namespace {
+// Process-wide: a test hook: one budget of allocations for the clipper, set around a call under
+// test.
 std::atomic<int64_t> g_allocationsLeft{-1};
 
 // Takes one allocation from the test limit; false when the limit is used up.

@@ -13,6 +13,7 @@
 namespace {
 
 // The reader that is current when none was chosen: no bytes, only 0 bits.
+// Process-wide: the stand-in every thread may point at; it is never written.
 HctBitReader g_emptyReader;
 
 HctBitReader& current() { return *hct_detail::currentBitReader; }
@@ -117,6 +118,8 @@ int readHandleBytes(uint8_t* code, HctHandle* value) {
 }  // namespace
 
 namespace hct_detail {
+// Process-wide: the reader the codec's read calls reach; one load runs at a time under the
+// session's lock.
 HctBitReader* currentBitReader = &g_emptyReader;
 }
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+// Process-wide: the writer the codec's write calls reach; one load or save runs at a time under the
+// session's lock.
 HctBitWriter* g_activeWriter = nullptr;
 
 // Spills beyond this count would make the bit count pass 32 bits.

@@ -9,10 +9,15 @@
 
 namespace {
 
+// Process-wide: the toolkit's one context from hctInit to hctTerm, which every reader and the
+// renderer share.
 HctContext* g_context = nullptr;
+// Process-wide: the last error must be kept when no context exists.
 int32_t g_fallbackError = 0;  // last error while there is no context
 
 // Reader tables registered by the reader libraries; installed by hctInstall*Readers.
+// Process-wide: reader libraries register before a context exists; the registration outlives
+// contexts.
 HctReaderTable g_registeredDwg{};
 HctReaderTable g_registeredDxf{};
 

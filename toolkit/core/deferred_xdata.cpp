@@ -26,6 +26,7 @@ constexpr int16_t kByName = 0;    // a name kept with the reference
 constexpr int16_t kByHandle = 1;  // the handle the blob already holds
 
 // Names of the record just read, waiting for its owner's handle. One load runs at a time.
+// Process-wide: handed between reader slots of one load, which runs under the session's lock.
 HctPendingXdata g_pending;
 
 // One deferred reference as the drawing's stream keeps it.

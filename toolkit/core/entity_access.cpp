@@ -817,6 +817,7 @@ int hctFreeEntityData(HctDrawing* drawing, HctEntityHeader* header, HctEntityDat
 void hctFreeEntityList(HctDrawing* drawing, HctList* list) {
   if (list == nullptr) return;
   // Freeing must not depend on memory: when none is left, a static record serves.
+  // Process-wide: it must exist when no memory is left.
   static HctEntityData spare;
   auto* made = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
   HctEntityData* data = made != nullptr ? made : &spare;

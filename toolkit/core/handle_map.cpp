@@ -13,6 +13,7 @@ namespace {
 // Deeper than any map can grow: a tree of minimum pages 40 levels deep holds 12^39 entries.
 constexpr int kMaxDepth = 40;
 
+// Process-wide: the handle of the last error, read after the failing call returns.
 HctHandle g_errorHandle{};
 
 bool isLeaf(const HctMapPage* page) { return page->children[0] == nullptr; }

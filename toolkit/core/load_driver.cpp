@@ -238,6 +238,7 @@ void finishLoad(HctDrawing* drawing, HctContext* context) {
 }
 
 // The stop of the last failed load (hctLastLoadStop).
+// Process-wide: read after the failed load returns (hctLastLoadStop).
 HctLoadStop g_lastStop;
 
 // Slot 28: the reader releases what it keeps for the file being read (its cursors and

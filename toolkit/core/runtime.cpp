@@ -15,6 +15,7 @@
 namespace {
 
 // Countdown of successful allocations before one fails; negative = never fail.
+// Process-wide: a test hook that fails the toolkit's allocator from anywhere below a call.
 int32_t g_allocationsBeforeFailure = -1;
 
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

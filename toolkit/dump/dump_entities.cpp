@@ -334,8 +334,8 @@ void ole2Frame(const HctEntityData& d, const HctDumpNames&, HctDumpLines* l) {
   l->point(11, d.ole2Frame.thirdCorner);
 }
 
-const std::unordered_map<std::string_view, Describer>& describers() {
-  static const std::unordered_map<std::string_view, Describer> table = {
+// The describer of each type name.
+constexpr std::pair<std::string_view, Describer> kDescribers[] = {
       {"LINE", rows<kHctEntLine>},       {"3DLINE", rows<kHctEnt3dLine>},   {"POINT", rows<kHctEntPoint>},
       {"CIRCLE", rows<kHctEntCircle>},   {"ARC", rows<kHctEntArc>},         {"ELLIPSE", rows<kHctEntEllipse>},
       {"SHAPE", rows<kHctEntShape>},     {"SPLINE", spline},                {"TEXT", text},
@@ -346,9 +346,7 @@ const std::unordered_map<std::string_view, Describer>& describers() {
       {"MTEXT", mtext},                  {"LEADER", leader},                {"TOLERANCE", tolerance},
       {"MLINE", mline},       {"LWPOLYLINE", lwPolyline}, {"HATCH", hatch},     {"IMAGE", imageWithDefinition},
       {"WIPEOUT", image},     {"OLE2FRAME", ole2Frame},
-  };
-  return table;
-}
+};
 
 }  // namespace
 
@@ -375,6 +373,6 @@ std::string hctDumpReference(const HctDumpNameMap* names, const HctHandle& handl
 
 void hctDumpEntityData(const std::string& typeName, const HctEntityData& data, const HctDumpNames& names,
                        HctDumpLines* lines) {
-  auto found = describers().find(typeName);
-  if (found != describers().end()) found->second(data, names, lines);
+  for (const auto& [name, describe] : kDescribers)
+    if (name == typeName) return describe(data, names, lines);
 }

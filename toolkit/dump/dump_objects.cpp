@@ -212,8 +212,8 @@ void wipeoutVariables(const HctObjectRecord& o, const HctDumpNames&, HctDumpLine
   l->integer(70, o.data.wipeoutVariables.displayFrame);
 }
 
-const std::unordered_map<std::string_view, Describer>& describers() {
-  static const std::unordered_map<std::string_view, Describer> table = {
+// The describer of each type name.
+constexpr std::pair<std::string_view, Describer> kDescribers[] = {
       {"MLINESTYLE", mlineStyle},
       {"GROUP", group},
       {"XRECORD", xrecord},
@@ -227,14 +227,12 @@ const std::unordered_map<std::string_view, Describer>& describers() {
       {"IDBUFFER", idBuffer},
       {"RASTERVARIABLES", rasterVariables},
       {"WIPEOUTVARIABLES", wipeoutVariables},
-  };
-  return table;
-}
+};
 
 }  // namespace
 
 void hctDumpObjectData(const std::string& typeName, const HctObjectRecord& object, const HctDumpNames& names,
                        HctDumpLines* lines) {
-  auto found = describers().find(typeName);
-  if (found != describers().end()) found->second(object, names, lines);
+  for (const auto& [name, describe] : kDescribers)
+    if (name == typeName) return describe(object, names, lines);
 }

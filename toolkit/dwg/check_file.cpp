@@ -14,7 +14,10 @@
 
 namespace {
 
+// Process-wide: the check walks the file through callbacks without a user value; one check at a
+// time.
 HctFileCheck g_state;
+// Process-wide: the check runs before any context exists.
 uint8_t g_ownBuffer[kHctReadBufferSize];  // used while there is no context
 
 constexpr int16_t kAC1009 = 4;

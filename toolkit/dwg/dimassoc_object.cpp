@@ -17,6 +17,7 @@ constexpr uint8_t kSnapApparentIntersection = 11;
 // Capacity of a subentity id text (hexadecimal digits).
 constexpr size_t kIdTextCapacity = 17;
 
+// Process-wide: set by the fatal-error procedure, which has no user value to reach a reader with.
 uint8_t g_abort = 0;
 
 void raiseAbort(int32_t) { g_abort = 1; }

@@ -39,6 +39,7 @@ struct DwgReadState {
 };
 
 DwgReadState& state() {
+  // Process-wide: the reader slots of the context take no user value; one load runs at a time.
   static DwgReadState s;
   return s;
 }
@@ -251,7 +252,7 @@ int32_t restorePosition(HctDrawing* drawing, void*, void*, void*) {
   return s != nullptr && hctSysFseek(s->dwg.file, s->walk.firstControlPosition, 0) == 0 ? 1 : 0;
 }
 
-HctReaderTable makeTable() {
+constexpr HctReaderTable makeTable() {
   HctReaderTable table{};
   table.ops[kHctSlotReadHeader] = readHeader;
   table.ops[kHctSlotBeginClasses] = beginClasses;
@@ -278,7 +279,7 @@ HctReaderTable makeTable() {
 }  // namespace
 
 const HctReaderTable& hctDwgReaderTable() {
-  static const HctReaderTable table = makeTable();
+  static constexpr HctReaderTable table = makeTable();
   return table;
 }
 

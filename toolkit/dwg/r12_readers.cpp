@@ -69,6 +69,7 @@ struct R12State {
 };
 
 R12State& state() {
+  // Process-wide: the reader slots of the context take no user value; one load runs at a time.
   static R12State s;
   return s;
 }
@@ -440,7 +441,7 @@ int32_t endReading(HctDrawing* d, void*, void*, void*) {
   return 1;
 }
 
-HctReaderTable makeTable() {
+constexpr HctReaderTable makeTable() {
   HctReaderTable t{};
   t.ops[kHctSlotBeginLinetypes] = beginRecords<kHctR12Linetypes>;
   t.ops[kHctSlotNextLinetype] = nextRecord<HctLinetypeRecord, kHctR12Linetypes, hctInitLinetypeRecord, hctR12DecodeLinetype>;
@@ -523,7 +524,7 @@ int readHeaderBlock(R12State* s, HctDrawing* d) {
 }  // namespace
 
 const HctReaderTable& hctR12ReaderTable() {
-  static const HctReaderTable table = makeTable();
+  static constexpr HctReaderTable table = makeTable();
   return table;
 }
 

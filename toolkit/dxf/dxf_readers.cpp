@@ -20,7 +20,7 @@
 
 namespace {
 
-HctReaderTable makeTable() {
+constexpr HctReaderTable makeTable() {
   HctReaderTable table{};
   table.ops[0] = hctDxfNextObjectKind;
   table.ops[1] = hctDxfNextDictionary;
@@ -116,7 +116,7 @@ int hctDxfReadObjects(HctDrawing* drawing, HctDxfObjectVisitor visit, void* cont
 }
 
 const HctReaderTable& hctDxfReaderTable() {
-  static const HctReaderTable table = makeTable();
+  static constexpr HctReaderTable table = makeTable();
   return table;
 }
 

@@ -7,6 +7,7 @@
 
 namespace {
 
+// Process-wide: the reader slots of the context take no user value; one load runs at a time.
 HctDxfState g_state;
 
 }  // namespace

@@ -14,6 +14,7 @@
 namespace {
 
 HctBitWriter& writer() {
+  // Process-wide: the codec writes through its one active writer (g_activeWriter).
   static HctBitWriter theWriter;
   return theWriter;
 }

@@ -21,6 +21,7 @@ struct BandCache {
   HctEdgeBands bands;
 };
 
+// Process-wide: a cache keyed by the clip generation (process-wide with it); one draw at a time.
 BandCache gCache;
 
 }  // namespace

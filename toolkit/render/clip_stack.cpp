@@ -13,6 +13,7 @@
 namespace {
 
 // Bumped by every change of a clip polygon (see hctClipGeneration).
+// Process-wide: it must never repeat while the edge-band cache lives, across renderer restarts too.
 uint64_t gClipGeneration = 0;
 
 bool rectanglePolygon(const HctDeviceBox& box, HctPolygon* out) {

@@ -1,19 +1,10 @@
 #include "toolkit/render/detail/damaged_entities.h"
 
-#include <atomic>
-
 #include "toolkit/core/entity_records.h"
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 
-namespace {
-
-std::atomic<int32_t> gDamagedEntities{0};
-
-}  // namespace
-
 void hctNoteDamagedEntity() {
-  ++gDamagedEntities;
   const HctRenderState* state = hctRenderState();
   const HctEntityHeader* entity = state != nullptr ? state->currentEntity : nullptr;
   if (entity == nullptr) return;
@@ -21,5 +12,3 @@ void hctNoteDamagedEntity() {
   hctAddDrawingWarning(hctWarningEntityName(name[0] != '\0' ? name : "entity", entity->handle) +
                        ": its data is damaged; what is sound is drawn");
 }
-
-int32_t hctDamagedEntityCount() { return gDamagedEntities.load(); }

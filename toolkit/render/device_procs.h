@@ -12,7 +12,6 @@ struct HctFontRequest;
 struct HctLinetypeRecord;
 struct HctDrawing;
 struct HctPlotStyle;
-struct HctTextFrame;
 struct HctSolidRequest;
 struct HctOleFrame;
 struct HctImageFrame;
@@ -55,6 +54,13 @@ struct HctImageFrame {
   int32_t value;
   const double* boundary;
   int32_t boundaryCount;
+};
+
+// Where the glyphOutline procedure places a glyph: the pen, in the glyph's units, is its
+// origin.
+struct HctTextFrame {
+  double penX;
+  double penY;
 };
 
 // The record the glyphOutline procedure fills for one TrueType character. Contours are

@@ -18,6 +18,7 @@ namespace {
 constexpr int16_t kNoAttribute = -32000;
 constexpr int16_t kPenStart = -10000;
 
+// Process-wide: the cache's device procedures take the host's user value, not the cache.
 HctDisplayCache* gCurrent = nullptr;
 
 bool sameVector(const HctPoint4d& a, const HctPoint4d& b) {

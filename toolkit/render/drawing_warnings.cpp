@@ -2,33 +2,42 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <mutex>
 #include <new>
 #include <utility>
 
 #include "toolkit/core/handle.h"
+#include "toolkit/render/render_state.h"
+
+struct HctWarningList {
+  std::vector<std::string> lines;
+};
 
 namespace {
 
 constexpr size_t kMostKept = 1000;
 
-std::mutex gLock;
-std::vector<std::string> gLines;
-
 }  // namespace
 
 void hctAddDrawingWarning(std::string line) {
-  std::lock_guard<std::mutex> lock(gLock);
+  HctRenderState* state = hctRenderState();
+  if (state == nullptr) return;
   try {
-    if (gLines.size() < kMostKept) gLines.push_back(std::move(line));
+    if (state->warnings == nullptr) state->warnings = new HctWarningList;
+    if (state->warnings->lines.size() < kMostKept) state->warnings->lines.push_back(std::move(line));
   } catch (const std::bad_alloc&) {
-    // A warning that cannot be kept is lost; the drawing goes on.
   }
 }
 
 std::vector<std::string> hctTakeDrawingWarnings() {
-  std::lock_guard<std::mutex> lock(gLock);
-  return std::exchange(gLines, {});
+  HctRenderState* state = hctRenderState();
+  if (state == nullptr || state->warnings == nullptr) return {};
+  return std::exchange(state->warnings->lines, {});
+}
+
+void hctFreeDrawingWarnings(HctRenderState* state) {
+  if (state == nullptr) return;
+  delete state->warnings;
+  state->warnings = nullptr;
 }
 
 std::string hctWarningEntityName(const char* typeName, const HctHandle& handle) {

@@ -1,19 +1,25 @@
-// The lines the renderer keeps for the host about what a drawing's pages left out or drew
-// only in part (solids the solid renderer refuses, hatches, images and damaged entities),
-// each naming the entity ("HATCH 2A: ...").
+// The lines the renderer keeps about what a drawing's pages left out or drew only in part
+// (solids the solid renderer refuses, hatches, images and damaged entities), each naming the
+// entity ("HATCH 2A: ..."). They are kept in the renderer state for the draw in progress;
+// the session hands them to the host of that draw through its warning call.
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct HctHandle;
+struct HctRenderState;
 
 // Keeps one line. Lines past the first 1,000 kept since the last take are dropped, so a
-// drawing of many damaged entities cannot grow the list without bound.
+// drawing of many damaged entities cannot grow the list without bound. Without a renderer,
+// or when memory is short, the line is lost and the drawing goes on.
 void hctAddDrawingWarning(std::string line);
 
-// The lines kept since the last call, taken.
+// The lines kept since the last call, taken (none without a renderer).
 std::vector<std::string> hctTakeDrawingWarnings();
+
+// Frees the list of a renderer state that ends.
+void hctFreeDrawingWarnings(HctRenderState* state);
 
 // A type name and a handle in upper-case hexadecimal without leading zeros, as the lines
 // begin: "LEADER 2A".

@@ -39,6 +39,8 @@ constexpr double kPlanTolerance = 2e-12;
 constexpr int kLayoutDriverSwitch = 1;
 
 // The innermost walk in progress (block references nest walks; one thread draws).
+// Process-wide: entity drawers reached through the procedure table find their walk here; one draw
+// at a time.
 HctWalk* gInnermostWalk = nullptr;
 
 // What the walk does after an entity.

@@ -1,8 +1,6 @@
 // HATCH entities on the device: the boundary read, then pattern lines through the entity's
 // linetype or the solid fill, with a warning for a hatch that cannot be drawn as stored.
-#include <atomic>
 #include <cmath>
-#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -20,18 +18,8 @@
 
 namespace {
 
-std::atomic<int32_t> gWarnings{0};
-std::mutex gLastWarningLock;
-std::string gLastWarning;
-
 void warn(const HctWalk* walk, const std::string& what) {
-  const std::string line = hctWarningEntityName("HATCH", walk->entity.handle) + ": " + what;
-  {
-    std::lock_guard<std::mutex> lock(gLastWarningLock);
-    gLastWarning = line;
-  }
-  hctAddDrawingWarning(line);
-  gWarnings.fetch_add(1);
+  hctAddDrawingWarning(hctWarningEntityName("HATCH", walk->entity.handle) + ": " + what);
 }
 
 HctPoint3d at(const HctPoint2d& p, double z) { return {p.x, p.y, z}; }
@@ -111,10 +99,4 @@ int32_t hctDrawHatchEntity(HctWalk* walk) {
   }
 }
 
-int32_t hctHatchWarningCount() { return gWarnings.load(); }
 
-
-std::string hctHatchLastWarning() {
-  std::lock_guard<std::mutex> lock(gLastWarningLock);
-  return gLastWarning;
-}

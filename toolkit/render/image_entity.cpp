@@ -1,6 +1,5 @@
 // IMAGE entities: the definition check, the host's image procedures, and the outline that
 // stands for the picture.
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -20,8 +19,6 @@ namespace {
 
 constexpr int16_t kClipShownProperty = 0x4;
 constexpr int16_t kRectangularBoundary = 1;
-
-std::atomic<int32_t> gImageWarnings{0};
 
 bool finiteNonZero(const HctPoint3d& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
@@ -138,7 +135,6 @@ int32_t hctDrawImage(HctDrawing* drawing, HctList* list, HctEntityHeader* header
     if (header != nullptr)
       hctAddDrawingWarning(hctWarningEntityName("IMAGE", header->handle) +
                            ": its size or direction cannot place it; it is not drawn");
-    gImageWarnings.fetch_add(1);
     return 1;
   }
   loadPicture(drawing, list, header, image, definition);
@@ -154,4 +150,3 @@ void hctPictureRecordRange(const HctViewState* view, int32_t* first, int32_t* la
   hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), first, last);
 }
 
-int32_t hctImageWarningCount() { return gImageWarnings.load(); }

@@ -9,7 +9,7 @@
 #include "toolkit/core/geometry.h"
 
 // 1 when the image can be placed: u and v finite and not zero, the picture's width and
-// height finite and positive. An image that cannot is not drawn (hctImageWarningCount).
+// height finite and positive. An image that cannot is not drawn (it leaves a drawing warning).
 int32_t hctImageIsPlaceable(const HctImageData& image);
 
 // The drawing point of picture position (x, y), counted in pixels from the picture's top
@@ -26,5 +26,3 @@ std::vector<HctPoint3d> hctImageOutline(const HctImageData& image);
 // 1 when the image's clip boundary is the outline (clipping on and shown).
 int32_t hctImageClipShown(const HctImageData& image);
 
-// Images that drew nothing because they could not be placed, since the renderer started.
-int32_t hctImageWarningCount();

@@ -1,6 +1,6 @@
-// Drawing a layout zoomed to what it draws: a measuring pass, with the host's output
-// procedures silenced, gathers the bounds of the output; the view is then zoomed to them
-// and the layout drawn for real.
+// Drawing a layout zoomed to what it draws: a measuring pass, drawn into a host that only
+// measures, gathers the bounds of the output; the view is then zoomed to them and the layout
+// drawn for real.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +15,12 @@ inline constexpr int32_t kHctMeasureWhenDefault = 0;
 inline constexpr int32_t kHctMeasureAlways = 1;
 
 // Draws the view hctBeginView set up, zoomed to its extents. The view is prepared on
-// *extents and rect; then, as measure says, the layout is drawn once with every output
-// procedure (lines, fills, colours, line weights, images) silenced while progress and the
-// other host procedures still run; the colour and line weight that pass selected are
-// forgotten, and when it gathered output bounds *extents becomes the zoom-to-extents view
-// and the view is prepared on it. Then the layout is drawn. The host's procedure table is
-// as before afterwards. 1; 0 with error 2 without a renderer or view state or for a null
+// *extents and rect; then, as measure says, the layout is drawn once with the drawing's user
+// value set to measuringUser (a host that draws nothing: every procedure reaches it instead
+// of the drawing's own host); the colour and line weight that pass selected are forgotten,
+// and when it gathered output bounds *extents becomes the zoom-to-extents view and the view
+// is prepared on it. Then the layout is drawn with the drawing's own user value. 1; 0 with error 2 without a renderer or view state or for a null
 // argument, or with the error of hctDrawView when a pass fails (a failed measuring pass
 // draws nothing more).
 int32_t hctDrawViewMeasured(HctDrawing* drawing, HctDeviceExtents* extents, const HctRect* rect,
-                            int32_t measure);
+                            int32_t measure, void* measuringUser);

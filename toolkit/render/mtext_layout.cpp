@@ -23,9 +23,11 @@
 #include "toolkit/text/style_fonts.h"
 #include "toolkit/text/text_stroke.h"
 
+// Process-wide: set around a TOLERANCE's rows for the text layout below it; one draw at a time.
 uint8_t hctDrawingTolerance = 0;
 
 HctMTextFrameRequest& hctMTextFrameRequest() {
+  // Process-wide: the frame a LEADER asks of the MTEXT drawn next; one draw at a time.
   static HctMTextFrameRequest request{};
   return request;
 }

@@ -13,10 +13,12 @@
 #include "toolkit/render/solid_request.h"
 #include "toolkit/render/detail/clip_codes.h"
 #include "toolkit/render/detail/text_line.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {
 
+// Process-wide: the renderer's one state (procedure table, options, work buffers, warnings).
 HctRenderState* gState = nullptr;
 
 constexpr size_t kBufferStep = 1024;
@@ -89,6 +91,7 @@ int16_t hctInitRenderer() {
 void hctTermRenderer() {
   if (!gState) return;
   for (HctGrowBuffer& buffer : gState->buffers) hctSysFree(buffer.data);
+  hctFreeDrawingWarnings(gState);
   hctSysFree(gState->clipCodes);
   hctSysFree(gState);
   gState = nullptr;

@@ -14,6 +14,7 @@
 struct HctDrawing;
 struct HctEntityHeader;
 struct HctPendingXref;
+struct HctWarningList;
 
 // A work buffer that grows on demand in steps of 1,024 bytes.
 struct HctGrowBuffer {
@@ -72,6 +73,8 @@ struct HctRenderState {
   char xrefName[512];                          // "" in the root drawing
   // Linetype pattern walk and wide pieces of every viewport record (primitive_output.cpp).
   HctPatternWork pattern;
+  // The warning lines of the draw in progress (drawing_warnings.cpp); null until the first.
+  HctWarningList* warnings;
 };
 
 // Primitive flag bits (HctRenderState::primitiveFlags).

@@ -156,8 +156,8 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
   const HctRenderState* render = hctRenderState();
   if (render == nullptr || render->procs.glyphOutline == nullptr || state == nullptr || font == nullptr) return;
   HctGlyphShape shape{};
-  // The host reads the pen (the first two doubles of the state) as the glyph's origin. A
-  // glyph drawn at a scale of its own is asked for at the origin and placed here.
+  // The host places the glyph at the frame's pen. A glyph drawn at a scale of its own is
+  // asked for at the origin and placed here.
   HctStrokeState origin = *state;
   GlyphPlacement placement{state->penX, state->penY, state->scaleX, state->scaleY};
   const GlyphPlacement* placing = nullptr;
@@ -165,8 +165,8 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
     origin.penX = origin.penY = 0;
     placing = &placement;
   }
-  if (render->procs.glyphOutline(code, reinterpret_cast<HctTextFrame*>(placing != nullptr ? &origin : state),
-                                 &font->trueTypeRequest, &shape, hctUserValue(drawing)) != 0)
+  HctTextFrame frame{origin.penX, origin.penY};
+  if (render->procs.glyphOutline(code, &frame, &font->trueTypeRequest, &shape, hctUserValue(drawing)) != 0)
     return;
   if (shape.contourCount < 0 || (shape.contourCount > 0 && (shape.contours == nullptr || shape.entryCounts == nullptr)))
     shape.contourCount = 0;  // a record that does not hold what it counts draws nothing

@@ -7,6 +7,7 @@
 
 namespace {
 
+// Process-wide: a hook tests replace before any renderer exists.
 HctViewSourceProc gSourceProc = hctDrawingViewSource;
 
 constexpr double kUndefinedMin = 1e20;

@@ -25,6 +25,7 @@ constexpr int16_t kFirstPaperVersion = 4;  // files with paper space
 constexpr int16_t kR2000Version = 7;       // "AC1015": layouts carry their own extents
 
 // The viewports of the last set-up; valid until the next one.
+// Process-wide: the view source hook takes no user value; one view is set up at a time.
 std::vector<HctViewportEntity> gBlockViewports;
 std::vector<HctViewportEntity> gListViewports;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -11,9 +12,11 @@
 
 #include "toolkit/core/classes.h"
 #include "toolkit/core/codepage.h"
+#include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/core/handle.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/names.h"
@@ -25,7 +28,21 @@
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/solid_request.h"
 #include "toolkit/render/view_setup.h"
+#include "toolkit/render/view_types.h"
+#include "toolkit/session/detail/host_binding.h"
 #include "toolkit/session/toolkit_open.h"
+
+// One drawable layout: the handle of its block record (null for model space) and its name
+// (at most kHctLayoutNameLimit bytes).
+struct HctLayoutEntry {
+  HctHandle block{};
+  std::string name;
+};
+
+struct HctSession::Layouts {
+  std::vector<HctLayoutEntry> entries;
+  HctDeviceExtents extents{};  // the selected view's
+};
 
 namespace {
 
@@ -42,12 +59,63 @@ constexpr int32_t kExplodeFlags = 5;
 struct ProcessState {
   bool started = false;
   HctProgressProc progress = nullptr;
+  HctFontServices fonts;
   std::vector<HctSession*> sessions;
 };
 
 ProcessState& Process() {
   static ProcessState state;
   return state;
+}
+
+// The toolkit is entered by one thread at a time: a session holds this while it opens,
+// chooses a layout, draws or closes, so that sessions of several threads take turns.
+std::recursive_mutex& ToolkitLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+// A request's face as the font services take it.
+HctGlyphFace FaceOf(const HctFontRequest& request) {
+  return {hctRequestName(request.fileName), hctRequestName(request.faceName), request.style};
+}
+
+// Hands a face the services answered back in request: its style, and its names when found
+// and they fit, else the names emptied and found 0.
+void AnswerRequest(const HctGlyphFace& face, bool found, HctFontRequest& request) {
+  found = found && face.fileName.size() <= kHctFontNameLimit &&
+          face.faceName.size() <= kHctFontNameLimit;
+  request.found = found ? 1 : 0;
+  request.style = face.style;
+  if (!found) {
+    request.fileName[0] = request.faceName[0] = '\0';
+    return;
+  }
+  std::memcpy(request.fileName, face.fileName.c_str(), face.fileName.size() + 1);
+  std::memcpy(request.faceName, face.faceName.c_str(), face.faceName.size() + 1);
+  request.style = face.style;
+}
+
+void OnTrueTypeFont(HctFontRequest* request, void* /*userValue*/) {
+  if (request == nullptr) return;
+  HctGlyphFace face = FaceOf(*request);
+  bool found = false;
+  try {
+    found = Process().fonts.trueTypeFont(face);
+  } catch (const std::bad_alloc&) {
+  }
+  AnswerRequest(face, found, *request);
+}
+
+void OnFallbackFont(HctFontRequest* request, uint16_t character, void* /*userValue*/) {
+  if (request == nullptr) return;
+  HctGlyphFace face = FaceOf(*request);
+  bool found = false;
+  try {
+    found = Process().fonts.fallbackFont(face, character);
+  } catch (const std::bad_alloc&) {
+  }
+  AnswerRequest(face, found, *request);
 }
 
 // The entity list of a layout block: the paper-space list for the drawing's own paper
@@ -114,6 +182,7 @@ std::size_t FindLayoutByName(const std::vector<std::string>& layouts, std::strin
 bool HctSession::Started() { return Process().started; }
 
 bool HctSession::Start(HctProgressProc progress, HctStartFailure* failure) {
+  const std::lock_guard lock(ToolkitLock());
   ProcessState& process = Process();
   if (process.started) return true;
   int16_t error = 0;
@@ -130,7 +199,7 @@ bool HctSession::Start(HctProgressProc progress, HctStartFailure* failure) {
     *failure = {false, 0, "", "the toolkit's renderer cannot start: out of memory"};
     return false;
   }
-  hctInstallDeviceProcs();
+  hctInstallHostProcs();
   for (int32_t i = 0; i < 256; ++i) hctSetColorMapEntry(i, static_cast<int16_t>(i));
   hctSetDisplayListCache(0);
   hctSetLineweightScale(kStartLineweightScale);
@@ -140,7 +209,18 @@ bool HctSession::Start(HctProgressProc progress, HctStartFailure* failure) {
   return true;
 }
 
+void HctSession::SetFontServices(const HctFontServices& services) {
+  const std::lock_guard lock(ToolkitLock());
+  Process().fonts = services;
+  hctSetFontFileProc(services.findFontFile);
+  hctSetTrueTypeFontProc(services.trueTypeFont ? OnTrueTypeFont : nullptr);
+  hctSetFallbackFontProc(services.fallbackFont ? OnFallbackFont : nullptr);
+}
+
+uint16_t HctSession::SystemCodePage() { return hctSystemWindowsCodePage(); }
+
 void HctSession::Stop() {
+  const std::lock_guard lock(ToolkitLock());
   ProcessState& process = Process();
   for (HctSession* session : process.sessions) session->Close();
   if (!process.started) return;
@@ -149,30 +229,34 @@ void HctSession::Stop() {
   process.started = false;
 }
 
-HctSession::HctSession() { Process().sessions.push_back(this); }
+HctSession::HctSession() : layouts_(std::make_unique<Layouts>()) {
+  const std::lock_guard lock(ToolkitLock());
+  Process().sessions.push_back(this);
+}
 
 HctSession::~HctSession() {
+  const std::lock_guard lock(ToolkitLock());
   Close();
   std::vector<HctSession*>& sessions = Process().sessions;
   sessions.erase(std::remove(sessions.begin(), sessions.end(), this), sessions.end());
 }
 
 void HctSession::Close() {
+  const std::lock_guard lock(ToolkitLock());
   if (drawing_) {
     hctEndView(drawing_);
     hctFreeDrawing(drawing_);
     drawing_ = nullptr;
   }
-  layouts_.clear();
+  layouts_->entries.clear();
   warnings_.clear();
   viewSelected_ = false;
   hctTakeDrawingWarnings();
 }
 
-std::vector<std::string> HctSession::TakeDrawingWarnings() { return hctTakeDrawingWarnings(); }
-
 bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
                       std::string* damage) {
+  const std::lock_guard lock(ToolkitLock());
   Close();
   if (!Started()) {
     reason = "the toolkit is not started";
@@ -213,14 +297,15 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
     warnings_.push_back(renamed == 1 ? "1 entity carried a handle already in use and was given a new one"
                                      : std::to_string(renamed) +
                                            " entities carried handles already in use and were given new ones");
-  BeginLayoutView(layouts_[0], true);
+  BeginLayoutView(0);
   return true;
 }
 
 void HctSession::BuildLayoutList() {
-  layouts_.clear();
+  std::vector<HctLayoutEntry>& entries = layouts_->entries;
+  entries.clear();
   if (!drawing_) return;
-  layouts_.push_back({kHctNullHandle, "Model"});
+  entries.push_back({kHctNullHandle, "Model"});
   const uint16_t layoutClass = hctClassLayout(drawing_);
   if (layoutClass == 0 || !hctRewindObjects(drawing_)) return;
   auto object = std::make_unique<HctObjectRecord>();
@@ -236,14 +321,14 @@ void HctSession::BuildLayoutList() {
       continue;
     }
     if (name == "Model" || !BlockHasViewport(layout.paperSpaceBlock)) continue;
-    layouts_.push_back({layout.paperSpaceBlock, std::string(name.substr(0, kHctLayoutNameLimit))});
+    entries.push_back({layout.paperSpaceBlock, std::string(name.substr(0, kHctLayoutNameLimit))});
   }
 }
 
 std::vector<std::string> HctSession::LayoutNames() const {
   std::vector<std::string> names;
   const int32_t codePage = drawing_ && drawing_->header ? drawing_->header->dwgcodepage : hctCurrentCodePage();
-  for (const HctLayoutEntry& entry : layouts_) names.push_back(hctDrawingTextToUtf8(entry.name.c_str(), codePage));
+  for (const HctLayoutEntry& entry : layouts_->entries) names.push_back(hctDrawingTextToUtf8(entry.name.c_str(), codePage));
   return names;
 }
 
@@ -257,37 +342,48 @@ int32_t HctSession::BlockHasViewport(const HctHandle& handle) const {
   return 0;
 }
 
-bool HctSession::BeginLayoutView(const HctLayoutEntry& entry, bool model) {
+std::size_t HctSession::layoutCount() const { return layouts_->entries.size(); }
+
+bool HctSession::BeginLayoutView(std::size_t index) {
+  const bool model = index == 0;
   drawing_->header->tilemode = model ? 1 : 0;
   modelSelected_ = model;
-  viewSelected_ = hctBeginView(drawing_, &extents_, &deviceRect_, nullptr, &entry.block) == 1;
-  if (viewSelected_) hctGetDeviceExtents(drawing_, &extents_);
+  const HctRect rect{deviceRect_.x0, deviceRect_.y0, deviceRect_.x1, deviceRect_.y1};
+  HctDeviceExtents& extents = layouts_->extents;
+  viewSelected_ =
+      hctBeginView(drawing_, &extents, &rect, nullptr, &layouts_->entries[index].block) == 1;
+  if (viewSelected_) hctGetDeviceExtents(drawing_, &extents);
   return viewSelected_;
 }
 
 bool HctSession::SelectLayout(int32_t index) {
-  if (!drawing_ || index < 0 || index >= static_cast<int32_t>(layouts_.size())) return false;
+  const std::lock_guard lock(ToolkitLock());
+  if (!drawing_ || index < 0 || index >= static_cast<int32_t>(layoutCount())) return false;
   hctEndView(drawing_);
   viewSelected_ = false;
-  return BeginLayoutView(layouts_[static_cast<std::size_t>(index)], index == 0);
+  return BeginLayoutView(static_cast<std::size_t>(index));
 }
 
 bool HctSession::SelectLayoutByName(std::string_view name) {
   return SelectLayout(static_cast<int32_t>(FindLayoutByName(LayoutNames(), name)));
 }
 
-bool HctSession::Draw(HctDevice& device) {
+bool HctSession::Draw(HctHost& host) {
+  const std::lock_guard lock(ToolkitLock());
   if (!drawing_ || !viewSelected_) return false;
   // Model space is framed by what it draws: stored extents are often stale (programs write
   // them once, or 1e20 for none), and serve only when nothing is drawn. A paper layout keeps
   // its paper, measured only when the drawing gives no extents for it.
-  drawing_->userValue = hctDeviceUserValue(&device);
+  HctHostBinding binding(host, drawing_);
+  HctBoundsHost bounds(host);
+  HctHostBinding measuring(bounds, drawing_);
+  drawing_->userValue = binding.userValue();
+  hctTakeDrawingWarnings();  // another drawing's, left by a draw that stopped midway
   const int32_t measure = modelSelected_ ? kHctMeasureAlways : kHctMeasureWhenDefault;
-  const bool drawn = hctDrawViewMeasured(drawing_, &extents_, &deviceRect_, measure) == 1;
+  const HctRect rect{deviceRect_.x0, deviceRect_.y0, deviceRect_.x1, deviceRect_.y1};
+  const bool drawn = hctDrawViewMeasured(drawing_, &layouts_->extents, &rect, measure,
+                                         measuring.userValue()) == 1;
   drawing_->userValue = nullptr;
+  for (const std::string& warning : hctTakeDrawingWarnings()) host.Warning(warning);
   return drawn;
-}
-
-double HctSession::LineweightToDevice(int32_t code) const {
-  return drawing_ ? hctLineweightToDevice(drawing_, code) : 0.0;
 }

@@ -1,33 +1,37 @@
 // The one door into the toolkit for programs that draw: start-up with both readers and the
 // renderer set up as the converter draws, opening a drawing (damage check, long paths, the
 // place where reading stopped), its layout list, choosing a layout by index or name, and
-// drawing it, zoomed as the converter zooms, into a device bound through the drawing's user
-// value.
+// drawing it, zoomed as the converter zooms, into the host the session binds to that drawing
+// for the draw.
 //
-// The toolkit itself is process-wide: Start and Stop act on the process, and a session is
-// used by one thread at a time.
+// The toolkit itself is process-wide: Start and Stop act on the process. A session is used
+// by one thread at a time; sessions of several threads take turns in the toolkit (each
+// opening, layout choice, draw and close holds it), and each draw reaches its own host only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "toolkit/core/context.h"
-#include "toolkit/core/handle.h"
-#include "toolkit/render/host_device.h"
-#include "toolkit/render/view_types.h"
+#include "toolkit/session/drawing_host.h"
 
 struct HctDrawing;
+struct HctHandle;
 
-// One drawable layout: the handle of its block record (null for model space) and its name
-// (at most kHctLayoutNameLimit bytes).
-struct HctLayoutEntry {
-  HctHandle block{};
-  std::string name;
+// Receives the load progress of drawings, 0 to 100 (the toolkit's progress procedure).
+using HctProgressProc = void (*)(int16_t percent);
+
+// A rectangle in device units: two opposite corners.
+struct HctDeviceRect {
+  int32_t x0 = 0;
+  int32_t y0 = 0;
+  int32_t x1 = 0;
+  int32_t y1 = 0;
 };
 
 // Longest layout name kept (longer names are cut).
@@ -40,6 +44,18 @@ std::optional<std::size_t> MatchLayoutName(const std::vector<std::string>& layou
 
 // MatchLayoutName, with 0 (model space) when none matches or name is empty.
 std::size_t FindLayoutByName(const std::vector<std::string>& layouts, std::string_view name);
+
+// A program's font services, which the toolkit asks while it loads a drawing's text styles
+// and draws texts: the path of a shape or font file a drawing names (name and path hold
+// kHctFilePathSize bytes), a TrueType face for a request, and a face holding a character the
+// request's face lacks. The face services fill the face in (file name, face name of at most
+// kHctFontNameLimit bytes, style) and return true when they found one; when they do not, the
+// request's names are emptied. A null one leaves the toolkit without that service.
+struct HctFontServices {
+  void (*findFontFile)(char* name, char* path, void* userValue) = nullptr;
+  bool (*trueTypeFont)(HctGlyphFace& face) = nullptr;
+  bool (*fallbackFont)(HctGlyphFace& face, char32_t character) = nullptr;
+};
 
 // Why the toolkit did not start.
 struct HctStartFailure {
@@ -61,6 +77,12 @@ class HctSession {
   // start.
   static void Stop();
   static bool Started();
+  // Registers the font services for every session of the process (fonts are loaded with a
+  // drawing, before any draw). Needs a started toolkit; kept until Stop.
+  static void SetFontServices(const HctFontServices& services);
+  // The Windows code page of the system's locale (1252 when it names none), which requests
+  // without a character set are read in.
+  static uint16_t SystemCodePage();
 
   HctSession();
   ~HctSession();
@@ -83,27 +105,23 @@ class HctSession {
   // The open drawing, or null.
   HctDrawing* drawing() const { return drawing_; }
 
-  // "Model", then every LAYOUT object, in object order, whose block record can be read, whose
-  // name is not exactly "Model" and whose block holds a viewport. Empty without a drawing.
-  // A layout other than "Model" whose block record is missing is left out with a warning.
-  const std::vector<HctLayoutEntry>& layouts() const { return layouts_; }
+  // The layouts: "Model", then every LAYOUT object, in object order, whose block record can
+  // be read, whose name is not exactly "Model" and whose block holds a viewport. None
+  // without a drawing. A layout other than "Model" whose block record is missing is left out
+  // with a warning. Names longer than kHctLayoutNameLimit bytes are cut.
+  std::size_t layoutCount() const;
   // The layouts' names in UTF-8 (hctDrawingTextToUtf8 in the drawing's code page).
   std::vector<std::string> LayoutNames() const;
   // What the open drawing needed mending for, one line each without a final stop: entities
   // that got a new handle because theirs was in use (one line for all of them), layouts left
   // out for a missing block record. Empty without a drawing.
   const std::vector<std::string>& warnings() const { return warnings_; }
-  // What drawing left out since the last call or Open (solids whose SAT text the solid
-  // renderer refuses: "3DSOLID 2A: its SAT version 20800 is not supported"; hatches that
-  // could not be drawn as stored: "hatch 2B: its pattern needs ...").
-  std::vector<std::string> TakeDrawingWarnings();
   // 1 when the block record with that handle (the paper-space block included) holds a
   // VIEWPORT entity; 0 otherwise or without a drawing.
   int32_t BlockHasViewport(const HctHandle& handle) const;
 
   // The device rectangle views are set up on; 0, 0, 10000, 10000 until set.
-  void SetDeviceRect(const HctRect& rect) { deviceRect_ = rect; }
-  const HctRect& deviceRect() const { return deviceRect_; }
+  void SetDeviceRect(const HctDeviceRect& rect) { deviceRect_ = rect; }
 
   // Makes entry index the layout Draw draws: ends the view, sets the tile-mode flag (1 for
   // model space), begins the view of the entry's block on the device rectangle. False
@@ -112,26 +130,29 @@ class HctSession {
   // SelectLayout of FindLayoutByName(LayoutNames(), name).
   bool SelectLayoutByName(std::string_view name);
 
-  // Draws the selected layout into device (hctDrawViewMeasured on the device rectangle):
+  // Draws the selected layout into host (hctDrawViewMeasured on the device rectangle):
   // model space is always measured first and framed by what it draws (its stored extents
   // only when nothing is drawn); a paper layout is measured first only when the drawing
-  // gives no extents for it. The device is
-  // bound through the drawing's user value for the time of the call only. False without a
-  // drawing or a selected view, or when the renderer fails.
-  bool Draw(HctDevice& device);
-
-  // Device width of a line-weight code in the selected view (0 without a drawing).
-  double LineweightToDevice(int32_t code) const;
+  // gives no extents for it. Measuring draws into an HctBoundsHost over host. Line weights
+  // reach the host as device widths in the selected view. What the draw left out or drew
+  // only in part reaches host.Warning afterwards, one call per line naming the entity
+  // ("3DSOLID 2A: its SAT version 20800 is not supported", "HATCH 2B: its pattern needs
+  // ...", images that cannot be placed, damaged entities); measuring and drawing may name
+  // one thing twice. The
+  // host is bound to this drawing for the time of the call only. False without a drawing or
+  // a selected view, or when the renderer fails.
+  bool Draw(HctHost& host);
 
  private:
-  bool BeginLayoutView(const HctLayoutEntry& entry, bool model);
+  struct Layouts;  // the layout list and the selected view's extents
+
+  bool BeginLayoutView(std::size_t index);
   void BuildLayoutList();
 
   HctDrawing* drawing_ = nullptr;
-  std::vector<HctLayoutEntry> layouts_;
+  std::unique_ptr<Layouts> layouts_;
   std::vector<std::string> warnings_;
-  HctRect deviceRect_{0, 0, 10000, 10000};
-  HctDeviceExtents extents_{};
+  HctDeviceRect deviceRect_{0, 0, 10000, 10000};
   bool viewSelected_ = false;
   bool modelSelected_ = false;
 };

@@ -17,6 +17,7 @@ namespace {
 
 // Rings of the drawings that met a missing font (see HctMissingFontRing).
 std::map<const HctDrawing*, HctMissingFontRing>& missingRings() {
+  // Process-wide: the font hooks take no user value; entries are dropped with their drawing.
   static std::map<const HctDrawing*, HctMissingFontRing> rings;
   return rings;
 }

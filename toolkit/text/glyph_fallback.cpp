@@ -29,6 +29,7 @@ using LookUps = std::map<std::pair<std::string, int32_t>, HctFont*>;
 
 // The look-ups of each drawing that met a character its shape font lacks.
 std::map<const HctDrawing*, LookUps>& lookUps() {
+  // Process-wide: the font hooks take no user value; entries are dropped with their drawing.
   static std::map<const HctDrawing*, LookUps> drawings;
   return drawings;
 }

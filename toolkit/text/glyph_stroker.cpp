@@ -39,6 +39,7 @@ enum Command : uint8_t {
   kVerticalOnly = 14,
 };
 
+// Process-wide: the shape interpreter's pen and position stack; one text is stroked at a time.
 HctGlyphContext gContext{{}, 0, {}, {}, -1};
 
 // One run of the interpreter over a glyph (and, recursively, its subshapes).

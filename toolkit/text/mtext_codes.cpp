@@ -16,6 +16,7 @@
 #include "toolkit/text/font_bytes.h"
 #include "toolkit/text/glyph_stroker.h"
 
+// Process-wide: MTEXT decoding switches the renderer sets around one text; one draw at a time.
 uint8_t hctMTextCodesOn = 1;
 uint8_t hctSkipLineFeeds = 0;
 

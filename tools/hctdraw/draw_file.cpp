@@ -22,7 +22,7 @@ bool FindLayout(const HctSession& session, const std::string& name, int32_t* ind
 
 }  // namespace
 
-bool DrawDrawingFile(HctSession& session, const DrawRequest& request, HctDevice& device,
+bool DrawDrawingFile(HctSession& session, const DrawRequest& request, HctHost& host,
                      DrawOutcome* outcome, std::string* reason) {
   if (!InitToolkit(*reason)) return false;
   std::string damage;
@@ -36,7 +36,7 @@ bool DrawDrawingFile(HctSession& session, const DrawRequest& request, HctDevice&
     *reason = "the view of the layout cannot be set up";
     return false;
   }
-  if (!session.Draw(device)) {
+  if (!session.Draw(host)) {
     *reason = "the layout cannot be drawn";
     return false;
   }

@@ -16,7 +16,7 @@ struct DrawRequest {
   std::string path;    // the drawing file
   std::string layout;  // "": model space; else an entry of the converter's layout list by
                        // name, "LAYOUT i" or "LAYOUTi" (without regard to case)
-  HctRect rect{0, 0, 10000, 7071};
+  HctDeviceRect rect{0, 0, 10000, 7071};
   std::function<void(HctDrawing*)> afterOpen;  // when set: called on the open drawing before
                                                // the layout is set up and drawn
 };
@@ -31,10 +31,10 @@ struct DrawOutcome {
 };
 
 // Opens the drawing in session (the toolkit is started first, as the converter starts it),
-// selects the requested layout on the request's rectangle and draws it into device; the
-// device is bound through the drawing's user value for the draw only. A drawing whose
+// selects the requested layout on the request's rectangle and draws it into host, which the
+// session binds to the drawing for the draw only. A drawing whose
 // damage check fails is still drawn; outcome->damage says so. True on success; false with a
 // one-line reason (the toolkit does not start, the file cannot be opened or read, no such
 // layout, the draw failed). The drawing stays open in session.
-bool DrawDrawingFile(HctSession& session, const DrawRequest& request, HctDevice& device,
+bool DrawDrawingFile(HctSession& session, const DrawRequest& request, HctHost& host,
                      DrawOutcome* outcome, std::string* reason);

@@ -5,7 +5,7 @@
 PdfPageDevice::~PdfPageDevice() { PDF_delete(context_.writer); }
 
 bool PdfPageDevice::Open(const std::string& path, float width, float height, float deviceWidth,
-                         std::function<double(int32_t)> lineweightToDevice, std::string* reason) {
+                         std::string* reason) {
   context_.writer = PDF_new();
   if (!context_.writer) {
     *reason = "out of memory";
@@ -19,7 +19,6 @@ bool PdfPageDevice::Open(const std::string& path, float width, float height, flo
     PDF_set_info(context_.writer, "Creator", "hctdraw");
     PDF_begin_page(context_.writer, width, height);
     context_.scale = deviceWidth / width;
-    context_.lineweightToDevice = std::move(lineweightToDevice);
     DrawPageBackground(context_, static_cast<int32_t>(width), static_cast<int32_t>(height), 0);
   } catch (const PdfError& error) {
     *reason = error.what();
@@ -47,7 +46,13 @@ bool PdfPageDevice::Close(std::string* reason) {
   return true;
 }
 
+std::span<const HctHostPoint> PdfPageDevice::HostPoints(std::span<const HctDevicePoint> points) {
+  points_.resize(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) points_[i] = {points[i].x, points[i].y};
+  return points_;
+}
+
 void PdfPageDevice::TriangleStrip(std::span<const HctDevicePoint> points) {
-  for (std::size_t i = 0; i + 2 < points.size(); ++i)
-    device_.Polygon({0, 2}, points.subspan(i, 3));
+  const std::span<const HctHostPoint> host = HostPoints(points);
+  for (std::size_t i = 0; i + 2 < host.size(); ++i) device_.Polygon(0, 2, host.subspan(i, 3));
 }

@@ -78,7 +78,7 @@ std::vector<PixelBox> Words(const pdftest::Raster& r, const PixelBox& line) {
 }
 
 // A word's glyph contours as the device draws them (units: capital "A" 1000 high, y up).
-std::vector<std::vector<double>> WordContours(GlyphDevice& device, const HctFontRequest& font,
+std::vector<std::vector<double>> WordContours(GlyphDevice& device, const HctGlyphFace& font,
                                               const std::u32string& word) {
   std::vector<std::vector<double>> contours;
   double pen = 0;
@@ -132,17 +132,14 @@ class TextBeyondAsciiTest : public programtest::ProgramRunTest {
     ASSERT_TRUE(device_.ok());
   }
   // The request of a face as the device resolves it.
-  HctFontRequest Face(const char* name) {
-    HctFontRequest request{};
-    std::snprintf(request.faceName, sizeof request.faceName, "%s", name);
-    request.style = -1;
-    device_.ResolveTrueTypeFace(request);
-    EXPECT_EQ(request.found, 1) << name;
+  HctGlyphFace Face(const char* name) {
+    HctGlyphFace request{"", name, -1};
+    EXPECT_TRUE(device_.ResolveTrueTypeFace(request)) << name;
     return request;
   }
   // Each page word from first on against the device's drawing of the words in font.
   void ExpectWords(const pdftest::Raster& page, const std::vector<PixelBox>& words, size_t first,
-                   const HctFontRequest& font, const std::vector<std::u32string>& expected) {
+                   const HctGlyphFace& font, const std::vector<std::u32string>& expected) {
     ASSERT_GE(words.size(), first + expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
       SCOPED_TRACE("word " + std::to_string(first + i));
@@ -154,8 +151,8 @@ class TextBeyondAsciiTest : public programtest::ProgramRunTest {
 };
 
 TEST_F(TextBeyondAsciiTest, WordsMatchTheGlyphDeviceInBothStyles) {
-  const HctFontRequest dejaVu = Face("DejaVu Sans");
-  const HctFontRequest wenQuanYi = Face("WenQuanYi Zen Hei");
+  const HctGlyphFace dejaVu = Face("DejaVu Sans");
+  const HctGlyphFace wenQuanYi = Face("WenQuanYi Zen Hei");
   const std::vector<std::u32string> fallbackWords = {U"\u00C4", U"\u03B1\u03B2", U"\u0416"};
   for (const char* name : {"utf8_text_r2007.dxf", "utf8_text_r2013.dxf"}) {
     SCOPED_TRACE(name);

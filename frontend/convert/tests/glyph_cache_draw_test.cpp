@@ -9,7 +9,9 @@
 
 #include "frontend/convert/toolkit_bridge.h"
 #include "frontend/fonts/glyph_device.h"
+#include "frontend/convert/toolkit_device.h"
 #include "toolkit/render/trace_device.h"
+#include "toolkit/session/device_host.h"
 #include "toolkit/session/drawing_session.h"
 
 namespace {
@@ -21,7 +23,7 @@ const fs::path kTexts = fs::path(MIREVAL_TEST_DATA_DIR) / "text_transforms.dxf";
 
 // A process-wide glyph device over fontconfig's fonts with an empty cache bounded by limit.
 GlyphDevice& FreshGlyphDevice(size_t limit) {
-  SetGlyphDevice(std::make_unique<GlyphDevice>(FontCatalog::FromFontconfig(), hctSystemWindowsCodePage()));
+  SetGlyphDevice(std::make_unique<GlyphDevice>(FontCatalog::FromFontconfig(), HctSession::SystemCodePage()));
   CurrentGlyphDevice()->glyphs().SetLimit(limit);
   return *CurrentGlyphDevice();
 }
@@ -35,9 +37,10 @@ std::string DrawTwice(std::string* second) {
   std::string first;
   for (std::string* out : {&first, second}) {
     HctTraceText trace;
-    session.SetDeviceRect(HctRect{0, 0, 10000, 7071});
+    session.SetDeviceRect(HctDeviceRect{0, 0, 10000, 7071});
     EXPECT_TRUE(session.SelectLayout(0));
-    EXPECT_TRUE(session.Draw(trace));
+    ConverterHost services;
+    EXPECT_TRUE(hctDrawInto(session, trace, &services));
     *out = trace.text();
   }
   return first;

@@ -22,6 +22,7 @@
 #include "frontend/pdf/tests/pdf_test_support.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/trace_device.h"
+#include "toolkit/session/device_host.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
 
@@ -70,7 +71,7 @@ TEST_F(ToolkitBridgeTest, TheToolkitStartsAgainAfterItWasStopped) {
   EXPECT_EQ(SourceDrawing(), nullptr);
   EXPECT_TRUE(Source().Layouts().empty());
   ASSERT_TRUE(Source().Open(kLayouts, reason)) << reason;
-  EXPECT_EQ(Source().session().layouts().size(), 3u);
+  EXPECT_EQ(Source().session().layoutCount(), 3u);
 }
 
 // Paths beyond the toolkit's 255 bytes open all the same.
@@ -107,7 +108,7 @@ TEST_F(ToolkitBridgeTest, SelectingALayoutSetsTheTileModeOfItsSpace) {
     EXPECT_EQ(drawing->header->tilemode, c.tileMode) << c.name;
   }
   EXPECT_FALSE(session.SelectLayout(-1));
-  EXPECT_FALSE(session.SelectLayout(static_cast<int32_t>(session.layouts().size())));
+  EXPECT_FALSE(session.SelectLayout(static_cast<int32_t>(session.layoutCount())));
   EXPECT_EQ(session.BlockHasViewport(kHctNullHandle), 0);
 }
 
@@ -232,16 +233,16 @@ TEST_F(ToolkitBridgeTest, LayoutsAreDrawnThroughTheDeviceProcedures) {
   EXPECT_EQ(SourceDrawing()->userValue, nullptr);
 }
 
-// The faces of the glyph-outline calls, in order; each call goes on to the converter's.
-std::vector<std::string>& GlyphFaces() {
-  static std::vector<std::string> faces;
-  return faces;
-}
-int32_t RecordGlyphFace(uint16_t code, HctTextFrame* frame, HctFontRequest* font, HctGlyphShape* shape,
-                        void* userValue) {
-  GlyphFaces().emplace_back(font != nullptr ? font->faceName : "");
-  return ToolkitGlyphOutline(code, frame, font, shape, userValue);
-}
+// The converter's services that record the face of each glyph asked for, in order.
+class GlyphFaceRecorder final : public ConverterHost {
+ public:
+  bool GlyphOutline(uint16_t code, const HctGlyphFace& face, double penX, double penY,
+                    HctGlyphOutline& outline) override {
+    faces.push_back(face.faceName);
+    return ConverterHost::GlyphOutline(code, face, penX, penY, outline);
+  }
+  std::vector<std::string> faces;
+};
 
 // Styles naming TrueType fonts this system lacks ("arial.ttf", "times.ttf", the face
 // "Arial" bold of a style's extended data) draw their texts from fontconfig's substitutes
@@ -249,22 +250,21 @@ int32_t RecordGlyphFace(uint16_t code, HctTextFrame* frame, HctFontRequest* font
 TEST_F(ToolkitBridgeTest, MissingTrueTypeFontsDrawFromTheirSubstitutes) {
   std::string reason;
   ASSERT_TRUE(Source().Open(fs::path(MIREVAL_TEST_DATA_DIR) / "missing_truetype.dxf", reason)) << reason;
-  GlyphFaces().clear();
-  hctSetGlyphOutlineProc(RecordGlyphFace);
+  GlyphFaceRecorder recorder;
   HctTraceText trace;
-  const bool drawn = Source().DrawLayoutInto(0, HctRect{0, 0, 10000, 7071}, trace);
-  hctSetGlyphOutlineProc(ToolkitGlyphOutline);
-  ASSERT_TRUE(drawn);
+  HctDeviceHost host(trace, &recorder);
+  ASSERT_TRUE(Source().DrawLayoutInto(0, HctDeviceRect{0, 0, 10000, 7071}, host));
+  const std::vector<std::string>& faces = recorder.faces;
   std::vector<std::string> expected;
   for (const auto& [face, text] : {std::pair{"DejaVu Sans", "Sans"}, {"DejaVu Serif", "Serif"},
                                    {"DejaVu Sans Bold", "Bold"}}) {
     expected.insert(expected.end(), std::strlen(text), face);
   }
   // Once per pass over the drawing (the measuring pass and the drawing pass).
-  ASSERT_FALSE(GlyphFaces().empty());
-  ASSERT_EQ(GlyphFaces().size() % expected.size(), 0u);
-  for (size_t pass = 0; pass < GlyphFaces().size(); pass += expected.size()) {
-    EXPECT_EQ(std::vector<std::string>(GlyphFaces().begin() + pass, GlyphFaces().begin() + pass + expected.size()),
+  ASSERT_FALSE(faces.empty());
+  ASSERT_EQ(faces.size() % expected.size(), 0u);
+  for (size_t pass = 0; pass < faces.size(); pass += expected.size()) {
+    EXPECT_EQ(std::vector<std::string>(faces.begin() + pass, faces.begin() + pass + expected.size()),
               expected);
   }
   EXPECT_EQ(trace.text().find("lineTo"), std::string::npos) << "a text was stroked";

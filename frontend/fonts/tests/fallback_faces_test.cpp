@@ -18,7 +18,7 @@ class FallbackGlyphDevice : public ::testing::Test {
     ASSERT_TRUE(device_.ok());
   }
   // The shape of character in the font the request names.
-  GlyphShape ShapeOf(char32_t character, const HctFontRequest& request) {
+  GlyphShape ShapeOf(char32_t character, const HctGlyphFace& request) {
     GlyphShape shape;
     device_.GetGlyphOutlineShape(static_cast<uint16_t>(character), 0, 0, request, shape);
     return shape;
@@ -41,12 +41,12 @@ TEST_F(FallbackGlyphDevice, FindsAnInstalledFontHoldingTheCharacter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.family) + " U+" + std::to_string(static_cast<uint32_t>(c.character)));
-    HctFontRequest request = MakeRequest(c.family, "stale.ttf", 77);
-    device_.ResolveFallbackFace(request, c.character);
-    EXPECT_STREQ(request.faceName, c.face);
-    EXPECT_STREQ(request.fileName, "");
-    EXPECT_EQ(request.found, c.face[0] != '\0' ? 1 : 0);
-    if (request.found == 1) {
+    HctGlyphFace request = MakeRequest(c.family, "stale.ttf", 77);
+    const bool found = device_.ResolveFallbackFace(request, c.character);
+    EXPECT_EQ(request.faceName, c.face);
+    EXPECT_EQ(request.fileName, "");
+    EXPECT_EQ(found, c.face[0] != '\0');
+    if (found) {
       EXPECT_EQ(request.style, 0);
       EXPECT_FALSE(ShapeOf(c.character, request).contours.empty());  // ready to draw
     }
@@ -56,12 +56,10 @@ TEST_F(FallbackGlyphDevice, FindsAnInstalledFontHoldingTheCharacter) {
 // A TrueType text's character its font lacks is drawn from the fallback font, glyph for
 // glyph, instead of the font's missing-character box.
 TEST_F(FallbackGlyphDevice, TrueTypeTextTakesMissingCharactersFromTheFallback) {
-  HctFontRequest dejaVu = MakeRequest("DejaVu Sans");
-  device_.ResolveTrueTypeFace(dejaVu);
-  HctFontRequest wenQuanYi = MakeRequest("WenQuanYi Zen Hei");
-  device_.ResolveTrueTypeFace(wenQuanYi);
-  ASSERT_EQ(dejaVu.found, 1);
-  ASSERT_EQ(wenQuanYi.found, 1);
+  HctGlyphFace dejaVu = MakeRequest("DejaVu Sans");
+  ASSERT_TRUE(device_.ResolveTrueTypeFace(dejaVu));
+  HctGlyphFace wenQuanYi = MakeRequest("WenQuanYi Zen Hei");
+  ASSERT_TRUE(device_.ResolveTrueTypeFace(wenQuanYi));
   const GlyphShape borrowed = ShapeOf(U'\u4E2D', dejaVu);
   const GlyphShape own = ShapeOf(U'\u4E2D', wenQuanYi);
   ASSERT_FALSE(own.contours.empty());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontend/platform/tests/test_folders.h"
-#include "toolkit/core/font_file.h"
+#include "toolkit/session/drawing_host.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ class FileSearchTest : public ::testing::Test {
   // Runs a search on buffers as the toolkit passes them; returns (name, out) afterwards.
   std::pair<std::string, std::string> Run(void (*search)(char*, char*, const FileSearchSettings&),
                                           const std::string& name, const FileSearchSettings& settings) {
-    char nameBuffer[kHctFontFilePathSize] = {};
-    char out[kHctFontFilePathSize] = "untouched";
+    char nameBuffer[kHctFilePathSize] = {};
+    char out[kHctFilePathSize] = "untouched";
     std::strncpy(nameBuffer, name.c_str(), sizeof nameBuffer - 1);
     search(nameBuffer, out, settings);
     return {nameBuffer, out};
@@ -108,7 +108,7 @@ TEST_F(FileSearchTest, ChineseSystemsSearchNothing) {
 TEST_F(FileSearchTest, PathsThatDoNotFitCountAsNotFound) {
   // A folder whose path makes the found file longer than the buffer, listed first.
   std::string deep = "d";
-  while (Path(deep).size() < kHctFontFilePathSize) deep += "/" + std::string(60, 'd');
+  while (Path(deep).size() < kHctFilePathSize) deep += "/" + std::string(60, 'd');
   WriteTextFile(folder_ / deep / "txt.shx", "x");
   settings_.shx = Path(deep) + "|" + Path("shx");
   EXPECT_EQ(Run(SearchFontFile, "txt.shx", settings_).second, Path("shx/txt.shx"));
@@ -141,14 +141,13 @@ TEST_F(FileSearchTest, FolderOrderAndHostProcedures) {
   // The same name in an Shx and an ACAD folder: the Shx folder wins.
   WriteTextFile(folder_ / "shx/gdt.shx", "x");
   SetFileSearchSettings(settings_);
-  char name[kHctFontFilePathSize] = "GDT.SHX";
-  char out[kHctFontFilePathSize] = "";
+  char name[kHctFilePathSize] = "GDT.SHX";
+  char out[kHctFilePathSize] = "";
   FindFontFile(name, out, nullptr);
   EXPECT_EQ(std::string(out), Path("shx/gdt.shx"));
-  char xref[kHctFontFilePathSize] = "plan.dwg";
-  char xrefOut[kHctFontFilePathSize] = "";
-  FindXrefFile(xref, xrefOut, nullptr);
-  EXPECT_EQ(std::string(xrefOut), Path("xref/Plan.DWG"));
+  EXPECT_EQ(FindXrefPath("plan.dwg"), Path("xref/Plan.DWG"));
+  EXPECT_EQ(FindXrefPath("elsewhere.dwg"), "");
+  EXPECT_EQ(FindXrefPath(std::string(kHctFilePathSize, 'a')), "") << "a name too long for the buffers";
   FindFontFile(nullptr, out, nullptr);  // null buffers do nothing
   SetFileSearchSettings({});
 }

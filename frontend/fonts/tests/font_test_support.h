@@ -9,7 +9,7 @@
 
 #include "frontend/fonts/font_catalog.h"
 #include "frontend/pdf/glyph_outline.h"
-#include "toolkit/core/font.h"
+#include "toolkit/session/drawing_host.h"
 
 // fontconfig's catalog, read once per test program.
 inline const FontCatalog& InstalledFonts() {
@@ -25,12 +25,8 @@ inline std::string InstalledFontFile(const std::string& fullName) {
   return {};
 }
 
-inline HctFontRequest MakeRequest(const char* faceName, const char* fileName = "", int32_t style = -1) {
-  HctFontRequest request{};
-  std::strncpy(request.faceName, faceName, sizeof request.faceName - 1);
-  std::strncpy(request.fileName, fileName, sizeof request.fileName - 1);
-  request.style = style;
-  return request;
+inline HctGlyphFace MakeRequest(const char* faceName, const char* fileName = "", int32_t style = -1) {
+  return HctGlyphFace{fileName, faceName, style};
 }
 
 // The bounding box of every segment end of a shape.

@@ -59,18 +59,17 @@ TEST_F(InstalledGlyphDevice, ResolvesFacesAsTheEnumerationFindsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HctFontRequest request = MakeRequest(c.face, c.file, c.style);
-    device_.ResolveTrueTypeFace(request);
-    EXPECT_STREQ(request.faceName, c.expectedFace);
-    EXPECT_STREQ(request.fileName, c.expectedFile);
-    EXPECT_EQ(request.found, c.expectedFace[0] != '\0' ? 1 : 0);
+    HctGlyphFace request = MakeRequest(c.face, c.file, c.style);
+    EXPECT_EQ(device_.ResolveTrueTypeFace(request), c.expectedFace[0] != '\0');
+    EXPECT_EQ(request.faceName, c.expectedFace);
+    EXPECT_EQ(request.fileName, c.expectedFile);
   }
 }
 
 TEST_F(InstalledGlyphDevice, OutlinesGlyphsWithCapitalHeight1000) {
-  HctFontRequest request = MakeRequest("DejaVu Sans");
+  HctGlyphFace request = MakeRequest("DejaVu Sans");
   device_.ResolveTrueTypeFace(request);
-  ASSERT_STREQ(request.faceName, "DejaVu Sans");
+  ASSERT_EQ(request.faceName, "DejaVu Sans");
 
   struct Case {
     uint16_t code;
@@ -102,7 +101,7 @@ TEST_F(InstalledGlyphDevice, OutlinesGlyphsWithCapitalHeight1000) {
 }
 
 TEST_F(InstalledGlyphDevice, BlankAndUnresolvedGlyphs) {
-  HctFontRequest request = MakeRequest("DejaVu Sans");
+  HctGlyphFace request = MakeRequest("DejaVu Sans");
   device_.ResolveTrueTypeFace(request);
   GlyphShape space;
   device_.GetGlyphOutlineShape(' ', 0, 0, request, space);
@@ -112,13 +111,13 @@ TEST_F(InstalledGlyphDevice, BlankAndUnresolvedGlyphs) {
 
   GlyphShape unresolved;
   unresolved.advance = 5;
-  HctFontRequest unknown = MakeRequest("Never Resolved");
+  HctGlyphFace unknown = MakeRequest("Never Resolved");
   EXPECT_EQ(device_.GetGlyphOutlineShape('A', 0, 0, unknown, unresolved), 0);
   EXPECT_TRUE(unresolved.contours.empty());
   EXPECT_EQ(unresolved.advance, 0);
 
   // A cached font asked for with another character set is not the same font.
-  HctFontRequest otherSet = request;
+  HctGlyphFace otherSet = request;
   otherSet.style = Charset(204);
   GlyphShape none;
   device_.GetGlyphOutlineShape('A', 0, 0, otherSet, none);
@@ -140,9 +139,9 @@ TEST_F(InstalledGlyphDevice, CodesAreReadInTheCodePageOfTheCharacterSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HctFontRequest request = MakeRequest("DejaVu Sans", "", c.style);
+    HctGlyphFace request = MakeRequest("DejaVu Sans", "", c.style);
     device_.ResolveTrueTypeFace(request);
-    ASSERT_STREQ(request.faceName, "DejaVu Sans");
+    ASSERT_EQ(request.faceName, "DejaVu Sans");
     GlyphShape byCode, byUnicode;
     device_.GetGlyphOutlineShape(c.code, 0, 0, request, byCode);
     device_.GetGlyphOutlineShape(c.unicode, 0, 0, request, byUnicode);
@@ -165,9 +164,9 @@ TEST(GlyphDevice, FontWithoutCapitalHeightUsesItsAscenderOrIsSkipped) {
   GlyphDevice device(FontCatalog({withAscender, noAscender}), 1252);
   ASSERT_TRUE(device.ok());
 
-  HctFontRequest request = MakeRequest("Flat");
+  HctGlyphFace request = MakeRequest("Flat");
   device.ResolveTrueTypeFace(request);
-  ASSERT_STREQ(request.faceName, "Flat");
+  ASSERT_EQ(request.faceName, "Flat");
   GlyphShape a;
   device.GetGlyphOutlineShape('A', 0, 0, request, a);
   const ShapeBox box = BoxOf(a);
@@ -176,10 +175,9 @@ TEST(GlyphDevice, FontWithoutCapitalHeightUsesItsAscenderOrIsSkipped) {
   EXPECT_DOUBLE_EQ(box.maxX, 625.0);
   EXPECT_DOUBLE_EQ(a.advance, 750.0);
 
-  HctFontRequest only = MakeRequest("Flat Without Ascender");
-  device.ResolveTrueTypeFace(only);
-  EXPECT_STREQ(only.faceName, "");
-  EXPECT_EQ(only.found, 0);
+  HctGlyphFace only = MakeRequest("Flat Without Ascender");
+  EXPECT_FALSE(device.ResolveTrueTypeFace(only));
+  EXPECT_EQ(only.faceName, "");
 }
 
 TEST(GlyphDevice, UnreadableFontFileIsPassedOver) {
@@ -192,22 +190,21 @@ TEST(GlyphDevice, UnreadableFontFileIsPassedOver) {
   good.file = std::string(MIREVAL_TEST_DATA_DIR) + "/flat-a.ttf";
   good.weight = 500;  // enumerated after the broken one
   GlyphDevice device(FontCatalog({good, broken}), 1252);
-  HctFontRequest request = MakeRequest("Face");
+  HctGlyphFace request = MakeRequest("Face");
   device.ResolveTrueTypeFace(request);
-  EXPECT_STREQ(request.faceName, "Face Good");
+  EXPECT_EQ(request.faceName, "Face Good");
 }
 
 TEST(GlyphDevice, HostProceduresWithoutDevice) {
   ReleaseGlyphDevice();
-  HctFontRequest request = MakeRequest("DejaVu Sans", "x.ttf");
-  FindTrueTypeFont(&request, nullptr);
-  EXPECT_STREQ(request.faceName, "");
-  EXPECT_STREQ(request.fileName, "");
+  HctGlyphFace request = MakeRequest("DejaVu Sans", "x.ttf");
+  EXPECT_FALSE(FindTrueTypeFont(request));
+  EXPECT_EQ(request.faceName, "");
+  EXPECT_EQ(request.fileName, "");
   GlyphShape shape;
   shape.advance = 3;
   EXPECT_EQ(GetGlyphOutlineShape('A', 0, 0, &request, &shape), 0);
   EXPECT_EQ(shape.advance, 0);
-  FindTrueTypeFont(nullptr, nullptr);
   EXPECT_EQ(GetGlyphOutlineShape('A', 0, 0, nullptr, nullptr), 0);
 }
 
@@ -217,9 +214,9 @@ TEST(GlyphDevice, ProcessWideDeviceServesTheHostProcedures) {
   GlyphDevice* device = CurrentGlyphDevice();
   ASSERT_TRUE(InitGlyphDevice());
   EXPECT_EQ(CurrentGlyphDevice(), device);  // a second start keeps the device
-  HctFontRequest request = MakeRequest("DejaVu Sans");
-  FindTrueTypeFont(&request, nullptr);
-  EXPECT_STREQ(request.faceName, "DejaVu Sans");
+  HctGlyphFace request = MakeRequest("DejaVu Sans");
+  EXPECT_TRUE(FindTrueTypeFont(request));
+  EXPECT_EQ(request.faceName, "DejaVu Sans");
   GlyphShape shape;
   GetGlyphOutlineShape('O', 0, 0, &request, &shape);
   EXPECT_EQ(shape.contours.size(), 2u);

@@ -75,8 +75,8 @@ struct Draw {
 class Resolver {
  public:
   explicit Resolver(GlyphDevice& device) : device_(device) {}
-  HctFontRequest operator()(const Draw& draw) {
-    HctFontRequest request = MakeRequest(draw.face, "", draw.style);
+  HctGlyphFace operator()(const Draw& draw) {
+    HctGlyphFace request = MakeRequest(draw.face, "", draw.style);
     device_.ResolveTrueTypeFace(request);
     return request;
   }
@@ -127,8 +127,8 @@ TEST(GlyphOutlineCache, CachedGlyphsAreTheGlyphsReadAfresh) {
     SCOPED_TRACE(std::string(draw.face) + " code " + std::to_string(draw.code) + " at " +
                  std::to_string(draw.x));
     GlyphDevice fresh(InstalledFonts(), 1252);
-    const HctFontRequest freshRequest = Resolver(fresh)(draw);
-    ASSERT_EQ(freshRequest.found, 1);
+    const HctGlyphFace freshRequest = Resolver(fresh)(draw);
+    ASSERT_FALSE(freshRequest.faceName.empty()) << "the face is resolved";
     GlyphShape expected, fromWarm, fromTiny;
     fresh.GetGlyphOutlineShape(draw.code, draw.x, draw.y, freshRequest, expected);
     ASSERT_FALSE(expected.contours.empty());

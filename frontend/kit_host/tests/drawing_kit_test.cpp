@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/bytes/byte_text.h"
 #include "frontend/convert/temp_folder.h"
 #include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/kit_entry_points.h"
@@ -78,7 +79,7 @@ TEST(DrawingKit, ResaveWritesTheCopyAndLeavesNothingElse) {
     session.start();
     const std::vector<std::uint8_t> bytes = qvRoadDrawingBytes(session.hostServices(), QvRoadShape::kBaseTables);
     std::ofstream(folder / "in.dwg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        .write(AsText(bytes.data()), std::streamsize(bytes.size()));
     session.stop();
   }
   std::ofstream(folder / "out.dwg") << "placeholder";

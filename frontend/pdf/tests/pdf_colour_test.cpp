@@ -1,5 +1,6 @@
 #include "frontend/pdf/pdf_colour.h"
 #include "frontend/pdf/pdf_draw.h"
+#include "toolkit/core/colour_palette.h"
 
 #include <algorithm>
 
@@ -103,18 +104,14 @@ TEST(ColourPen, StrokeIsComplementedAgainstTheRawBackground) {
   }
 }
 
-TEST(ColourPen, LineweightKeepsTheRoundedWidthAndReselectsTheColour) {
+TEST(ColourPen, LineweightKeepsTheWidthAndReselectsTheColour) {
   PdfDrawContext context;
   SetOutputColours(context, PdfColourMode::Colour, 0xFFFFFF);
-  context.lineweightToDevice = [](int32_t code) { return code * 0.25; };
   SelectColorPen(context, 5);
   context.strokeColour = 0;  // changed behind the pen's back
-  SelectLineweightPen(context, 10);
-  EXPECT_EQ(context.penWidth, 3);  // 2.5 + 0.5 truncated
+  SelectLineweightPen(context, 3);
+  EXPECT_EQ(context.penWidth, 3);
   EXPECT_EQ(context.strokeColour, kHctColourPalette[5]);
-  context.lineweightToDevice = [](int32_t) { return std::numeric_limits<double>::quiet_NaN(); };
-  SelectLineweightPen(context, 1);
-  EXPECT_EQ(context.penWidth, 0);
 }
 
 }  // namespace

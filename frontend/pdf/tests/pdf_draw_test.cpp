@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf_test_support.h"
-#include "toolkit/render/device_procs.h"
+#include "toolkit/session/drawing_host.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST(PdfDraw, PaperColourFillsInThePageBackgroundInEveryMode) {
   for (const Case& c : cases) {
     auto context = MakeContext(c.mode, c.background);
     const std::string content = DrawnContent(context, [&] {
-      SelectColorPen(context, kHctPaperColour);
+      SelectColorPen(context, kHctHostPaperColour);
       SelectLineweightPen(context, 50);  // keeps the paper colour
       PdfFillPolygon(context, 0, 2, points);
       PdfFillPolyPolygon(context, points, counts);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/bytes/byte_text.h"
+
 extern char** environ;
 
 namespace pdftest {
@@ -180,13 +182,13 @@ std::vector<std::string> InflatedStreams(const std::filesystem::path& pdf) {
     if (end == std::string::npos) break;
     z_stream z{};
     inflateInit(&z);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + begin));
+    z.next_in = AsBytes(const_cast<char*>(bytes.data() + begin));
     z.avail_in = static_cast<uInt>(end - begin);
     std::string out;
     char chunk[1 << 14];
     int status = Z_OK;
     while (status == Z_OK) {
-      z.next_out = reinterpret_cast<Bytef*>(chunk);
+      z.next_out = AsBytes(chunk);
       z.avail_out = sizeof chunk;
       status = inflate(&z, Z_NO_FLUSH);
       out.append(chunk, sizeof chunk - z.avail_out);

@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/bytes/byte_text.h"
 #include "frontend/platform/ini_document.h"
 #include "frontend/platform/private_profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string_view text(AsText(data), size);
   IniDocument document = IniDocument::Parse(text);
   if (document.Serialize() != IniDocument::Parse(document.Serialize()).Serialize()) std::abort();
 

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace flat_skin {
 
@@ -125,9 +127,10 @@ void FillGradient(QPainter& painter, const QRect& area, const Gradient& corners)
   if (area.isEmpty()) return;
   QImage image(area.size(), QImage::Format_RGB32);
   const double across = std::max(1, area.width() - 1), down = std::max(1, area.height() - 1);
+  std::vector<QRgb> row(static_cast<std::size_t>(area.width()));
   for (int y = 0; y < area.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < area.width(); ++x) row[x] = GradientAt(corners, x / across, y / down);
+    for (int x = 0; x < area.width(); ++x) row[static_cast<std::size_t>(x)] = GradientAt(corners, x / across, y / down);
+    std::memcpy(image.scanLine(y), row.data(), row.size() * sizeof(QRgb));
   }
   painter.drawImage(area.topLeft(), image);
 }

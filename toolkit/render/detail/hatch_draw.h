@@ -135,10 +135,7 @@ void hctSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctHatch
 // Draws the walk's current HATCH: pattern lines, or for a solid hatch whose last loop lacks
 // kHctHatchLoopPatternLines the solid fill, at the hatch's elevation. A boundary that
 // cannot be read or a pattern that needs too many lines draws what the warning says
-// (nothing, or the loops' outlines) and counts a warning. 1; 0 when memory runs out (error
+// (nothing, or the loops' outlines) and adds a drawing warning naming the hatch. 1; 0 when memory runs out (error
 // 2, fatal 2).
 int32_t hctDrawHatchEntity(HctWalk* walk);
 
-// Warnings of hatches drawn so far (process-wide) and the text of the last one.
-int32_t hctHatchWarningCount();
-std::string hctHatchLastWarning();

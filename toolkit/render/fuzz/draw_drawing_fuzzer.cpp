@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HctDeviceExtents active{}, zoom{};
   if (hctBeginView(drawing, &active, &rect, nullptr, nullptr)) {
     hctGetDeviceExtents(drawing, &zoom);
-    hctDrawViewMeasured(drawing, &zoom, &rect, kHctMeasureAlways);
+    hctDrawViewMeasured(drawing, &zoom, &rect, kHctMeasureAlways, nullptr);
     hctEndView(drawing);
   }
   hctFreeDrawing(drawing);

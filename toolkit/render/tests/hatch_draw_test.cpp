@@ -502,7 +502,6 @@ TEST_F(HatchEntityTest, HatchesThatCannotBeDrawnAsStoredWarnOnce) {
        10},
   };
   for (const Case& c : cases) {
-    const int32_t before = hctHatchWarningCount();
     hctTakeDrawingWarnings();
     const auto start = std::chrono::steady_clock::now();
     TestEntity e = hatch(c.boundary, c.pattern);
@@ -511,10 +510,10 @@ TEST_F(HatchEntityTest, HatchesThatCannotBeDrawnAsStoredWarnOnce) {
     EXPECT_EQ(drawOne(e), 1) << c.name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
     EXPECT_EQ(segments().size(), c.segments) << c.name;
-    EXPECT_EQ(hctHatchWarningCount() - before, 1) << c.name;
-    EXPECT_EQ(hctHatchLastWarning().rfind(name, 0), 0u) << hctHatchLastWarning();
-    // The same line waits for the host.
-    EXPECT_EQ(hctTakeDrawingWarnings(), std::vector<std::string>{hctHatchLastWarning()}) << c.name;
+    // One line naming the hatch waits for the host.
+    const std::vector<std::string> warnings = hctTakeDrawingWarnings();
+    ASSERT_EQ(warnings.size(), 1u) << c.name;
+    EXPECT_EQ(warnings[0].rfind(name, 0), 0u) << warnings[0];
   }
 }
 
@@ -523,10 +522,10 @@ TEST_F(HatchEntityTest, HatchesThatCannotBeDrawnAsStoredWarnOnce) {
 TEST_F(HatchEntityTest, DashesFinerThanTheDeviceAreDrawnWholeSilently) {
   HatchBoundary square;
   square.square(100, 100, 200, 200);
-  const int32_t before = hctHatchWarningCount();
+  hctTakeDrawingWarnings();
   EXPECT_EQ(drawOne(hatch(square, HatchPattern().family(0, 0, 0.5, 0, 10, {0.01, -0.01}))), 1);
   EXPECT_EQ(segments().size(), 10u);
-  EXPECT_EQ(hctHatchWarningCount(), before);
+  EXPECT_TRUE(hctTakeDrawingWarnings().empty());
 }
 
 }  // namespace

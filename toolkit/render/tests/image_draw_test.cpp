@@ -95,12 +95,10 @@ TEST_F(ImageOutline, NothingIsDrawnForAWrongDefinitionOrAnImageThatCannotBePlace
     const HctHandle def = c.otherClass ? definition(hctClassRasterVariables(dwg())) : definition();
     TestEntity e = image({10, 10, 0}, c.u, c.v, c.w, c.h, def);
     resetSelections();
-    const int32_t warnings = hctImageWarningCount();
     hctTakeDrawingWarnings();
     EXPECT_EQ(hctDrawImage(dwg(), nullptr, &e.header, &e.data->image, &view->records[0].matrix),
               c.result);
     EXPECT_TRUE(device.calls().empty()) << device.text();
-    EXPECT_EQ(hctImageWarningCount() - warnings, c.result);
     const std::vector<std::string> lines = hctTakeDrawingWarnings();
     ASSERT_EQ(lines.size(), static_cast<size_t>(c.result));
     if (!lines.empty()) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "toolkit/render/drawing_warnings.h"
-#include "toolkit/render/detail/damaged_entities.h"
 #include "toolkit/render/detail/leader_draw.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/tests/leader_fixture.h"
@@ -222,12 +221,10 @@ TEST_F(LeaderTest, SizesThatAreNotFiniteDrawThePathAlone) {
 }
 
 TEST_F(LeaderTest, PointCountBeyondTheBlobDrawsTheStoredPoints) {
-  const int32_t damaged = hctDamagedEntityCount();
   hctTakeDrawingWarnings();
   TestEntity e = leader({{100, 100, 0}, {200, 100, 0}, {200, 200, 0}}, 9);
   e.data->leader.arrowhead = 0;
   EXPECT_EQ(drawOne(e).size(), 2u);
-  EXPECT_GT(hctDamagedEntityCount(), damaged);
   const std::vector<std::string> warnings = hctTakeDrawingWarnings();
   ASSERT_FALSE(warnings.empty());
   EXPECT_EQ(warnings[0], hctWarningEntityName("LEADER", e.header.handle) + ": its data is damaged; what is sound is drawn");

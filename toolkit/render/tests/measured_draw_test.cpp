@@ -1,5 +1,5 @@
 // Drawing zoomed to what is drawn: when the zoom window is a stand-in for missing extents,
-// the silent measuring pass, what reaches the device and the procedure table afterwards.
+// the measuring pass drawn into a user value of its own, what reaches the device and the procedure table afterwards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,10 +105,11 @@ class MeasuredDraw : public LayoutTest {
   int32_t drawMeasured(int32_t measure) {
     HctDeviceExtents zoom{};
     EXPECT_EQ(hctGetDeviceExtents(built, &zoom), 1);
-    return hctDrawViewMeasured(built, &zoom, &rect, measure);
+    return hctDrawViewMeasured(built, &zoom, &rect, measure, measurer.userValue());
   }
 
   HctRect rect{0, 0, 1000, 1000};
+  RecordingDevice measurer;  // what the measuring pass draws into
 };
 
 struct MeasureCase {
@@ -119,8 +120,8 @@ struct MeasureCase {
 };
 
 // Only the drawn pass reaches the device: the same output as one plain draw, with the colour
-// and line weight sent again although the measuring pass already selected them; after a
-// measuring pass the lines span the device.
+// and line weight sent again although the measuring pass already selected them; the
+// measuring pass reaches the measuring user value only; after it the lines span the device.
 TEST_F(MeasuredDraw, OnlyTheDrawnPassReachesTheDevice) {
   const MeasureCase cases[] = {
       {"undefined extents", {kU, kU, kU}, {-kU, -kU, -kU}, kHctMeasureWhenDefault, 2},
@@ -136,13 +137,14 @@ TEST_F(MeasuredDraw, OnlyTheDrawnPassReachesTheDevice) {
   for (const MeasureCase& c : cases) {
     SCOPED_TRACE(c.name);
     beginModel(c.extMin, c.extMax, rect);
+    measurer.clear();
     const HctDeviceProcs before = hctRenderState()->procs;
     ASSERT_EQ(drawMeasured(c.measure), 1);
     EXPECT_EQ(passes(), c.passes);
     EXPECT_EQ(counts(), plain);
     EXPECT_EQ(colours(), (std::vector<int32_t>{1}));
     EXPECT_EQ(std::memcmp(&before, &hctRenderState()->procs, sizeof before), 0);
-    EXPECT_EQ(device.wrongUserValues(), 0);
+    EXPECT_EQ(measurer.calls().empty(), c.passes == 1) << "the measuring pass draws into the measurer";
     if (c.passes == 2) {
       const auto [lo, hi] = lineXRange();
       EXPECT_LE(lo, 1);
@@ -157,7 +159,7 @@ TEST_F(MeasuredDraw, MeasuredZoomIsHandedBack) {
   beginModel({kU, kU, kU}, {-kU, -kU, -kU}, rect);
   HctDeviceExtents zoom{};
   ASSERT_EQ(hctGetDeviceExtents(built, &zoom), 1);
-  ASSERT_EQ(hctDrawViewMeasured(built, &zoom, &rect, kHctMeasureWhenDefault), 1);
+  ASSERT_EQ(hctDrawViewMeasured(built, &zoom, &rect, kHctMeasureWhenDefault, nullptr), 1);
   EXPECT_NEAR(zoom.target.x, 40, 0.2);
   EXPECT_NEAR(zoom.target.y, 40, 0.2);
   EXPECT_NEAR(zoom.width, 40, 0.5);
@@ -173,7 +175,7 @@ TEST_F(MeasuredDraw, PointExtentsKeepTheDrawingsProportions) {
   beginModel({0, 0, 0}, {0, 0, 0}, page);
   HctDeviceExtents zoom{};
   ASSERT_EQ(hctGetDeviceExtents(built, &zoom), 1);
-  ASSERT_EQ(hctDrawViewMeasured(built, &zoom, &page, kHctMeasureAlways), 1);
+  ASSERT_EQ(hctDrawViewMeasured(built, &zoom, &page, kHctMeasureAlways, nullptr), 1);
   const std::vector<RecordedCall> moves = device.callsNamed("moveTo");
   const std::vector<RecordedCall> lines = device.callsNamed("lineTo");
   ASSERT_EQ(moves.size(), 1u);
@@ -198,11 +200,11 @@ TEST_F(MeasuredDraw, FailuresDrawNothing) {
   EXPECT_EQ(std::memcmp(&before, &hctRenderState()->procs, sizeof before), 0);
 
   HctDeviceExtents zoom{};
-  EXPECT_EQ(hctDrawViewMeasured(built, nullptr, &rect, kHctMeasureAlways), 0);
+  EXPECT_EQ(hctDrawViewMeasured(built, nullptr, &rect, kHctMeasureAlways, nullptr), 0);
   EXPECT_EQ(hctGetLastError(), kHctErrGeneral);
-  EXPECT_EQ(hctDrawViewMeasured(built, &zoom, nullptr, kHctMeasureAlways), 0);
+  EXPECT_EQ(hctDrawViewMeasured(built, &zoom, nullptr, kHctMeasureAlways, nullptr), 0);
   hctEndView(built);
-  EXPECT_EQ(hctDrawViewMeasured(built, &zoom, &rect, kHctMeasureAlways), 0);
+  EXPECT_EQ(hctDrawViewMeasured(built, &zoom, &rect, kHctMeasureAlways, nullptr), 0);
   EXPECT_EQ(hctGetLastError(), kHctErrGeneral);
 }
 

@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "toolkit/core/object_access.h"
-#include "toolkit/render/detail/damaged_entities.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/detail/mline_draw.h"
 #include "toolkit/render/tests/leader_fixture.h"
 
@@ -144,11 +145,14 @@ TEST_F(MlineTest, DashParametersDrawAndSkipInTurn) {
 }
 
 TEST_F(MlineTest, DamagedDataDrawsWhatIsSound) {
-  const int32_t damaged = hctDamagedEntityCount();
+  hctTakeDrawingWarnings();
   const HctHandle style = mlineStyle(kHctMlineFill, {{1, kHctMlineByLayer, 10}, {2, kHctMlineByLayer, -10}});
   // Nine vertices claimed, two stored.
   EXPECT_EQ(drawOne(mline(style, {{100, 100, 0}, {300, 100, 0}}, kTwoElements, 0, 9)).size(), 2u);
-  EXPECT_GT(hctDamagedEntityCount(), damaged);
+  const std::vector<std::string> warnings = hctTakeDrawingWarnings();
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_NE(warnings[0].find(": its data is damaged; what is sound is drawn"), std::string::npos)
+      << warnings[0];
 
   // Three elements per vertex against a style of two: the two the style has.
   list = hctSearchBlockByHandle(dwg(), built.addBlock("*MORE"));

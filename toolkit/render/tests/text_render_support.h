@@ -237,8 +237,7 @@ struct SyntheticGlyphs {
     ++calls;
     faces.emplace_back(font != nullptr ? font->faceName : "");
     if (code == failing) return 1;
-    const double* pen = reinterpret_cast<const double*>(frame);
-    const double x = pen[0], y = pen[1];
+    const double x = frame->penX, y = frame->penY;
     const double segments[4][4] = {
         {x, y, x + 500, y}, {x + 500, y, x + 500, y + 1000}, {x + 500, y + 1000, x, y + 1000}, {x, y + 1000, x, y}};
     HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);

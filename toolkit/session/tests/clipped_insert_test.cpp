@@ -18,6 +18,7 @@
 #include "toolkit/core/tests/command_output.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/tests/segment_device.h"
+#include "toolkit/session/device_host.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(ClippedInsert, SampleCircleIsCutToItsFilterAndFramedWithXclipframe) {
       if (c.frame >= 0) setXclipFrame(session.drawing(), c.frame);
       ASSERT_TRUE(session.SelectLayout(0));
       ColourSegmentDevice device;
-      ASSERT_TRUE(session.Draw(device));
+      ASSERT_TRUE(hctDrawInto(session, device));
       HctDrawing* drawing = session.drawing();
       const auto lo = deviceOf(drawing, oracle.boundary[0], oracle.boundary[1]);
       const auto hi = deviceOf(drawing, oracle.boundary[4], oracle.boundary[5]);

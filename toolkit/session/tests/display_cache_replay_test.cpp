@@ -18,6 +18,7 @@
 #include "toolkit/render/view_setup.h"
 #include "toolkit/render/view_types.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/device_host.h"
 
 namespace {
 
@@ -138,9 +139,9 @@ TEST_F(CacheReplay, ReplayingTheRecordedViewGivesTheDirectDrawing) {
     auto drawModel = [&](HctSession& session, int32_t cache, OutputDevice& device) {
       hctSetDisplayListCache(cache);
       ASSERT_TRUE(session.Open(path, reason)) << reason;
-      session.SetDeviceRect(rect);
+      session.SetDeviceRect({rect.x0, rect.y0, rect.x1, rect.y1});
       ASSERT_TRUE(session.SelectLayout(0));
-      ASSERT_TRUE(session.Draw(device));
+      ASSERT_TRUE(hctDrawInto(session, device));
     };
     {
       HctSession session;

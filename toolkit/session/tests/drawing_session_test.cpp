@@ -13,6 +13,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/dwg/tests/damaged_copy.h"
 #include "toolkit/render/trace_device.h"
+#include "toolkit/session/device_host.h"
 
 namespace {
 
@@ -36,10 +37,10 @@ TEST_F(SessionTest, TheDeviceIsBoundForOneDrawOnly) {
   session.SetDeviceRect({0, 0, 2000, 1000});
   ASSERT_TRUE(session.SelectLayoutByName("layout2"));
   HctTraceText first, second;
-  ASSERT_TRUE(session.Draw(first));
+  ASSERT_TRUE(hctDrawInto(session, first));
   EXPECT_EQ(session.drawing()->userValue, nullptr);
   ASSERT_TRUE(session.SelectLayout(2));
-  ASSERT_TRUE(session.Draw(second));
+  ASSERT_TRUE(hctDrawInto(session, second));
   EXPECT_NE(first.text().find("lineTo "), std::string::npos);
   EXPECT_EQ(first.text(), second.text());
   EXPECT_FALSE(session.SelectLayout(4));
@@ -82,7 +83,7 @@ TEST_F(SessionTest, StoppingTheToolkitClosesEverySession) {
   EXPECT_FALSE(HctSession::Started());
   EXPECT_EQ(first.drawing(), nullptr);
   EXPECT_EQ(second.drawing(), nullptr);
-  EXPECT_TRUE(second.layouts().empty());
+  EXPECT_TRUE(second.layoutCount() == 0);
   EXPECT_FALSE(first.Open(kDrawings + "/dxf/ASCII_R12.dxf", reason));
   EXPECT_EQ(reason, "the toolkit is not started");
 }

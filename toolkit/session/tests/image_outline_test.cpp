@@ -19,6 +19,7 @@
 #include "toolkit/render/trace_device.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/device_host.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST_F(ImageOutlineOracle, TheSampleDrawingsImagesAreOutlined) {
     ASSERT_EQ(found.size(), 1u);
     ASSERT_TRUE(session.SelectLayout(0));
     SegmentDevice device;
-    ASSERT_TRUE(session.Draw(device));
+    ASSERT_TRUE(hctDrawInto(session, device));
     const std::vector<HctPoint3d> outline = hctImageOutline(found[0].second);
     ASSERT_EQ(outline.size(), 4u);
     for (size_t i = 0; i < outline.size(); ++i) {

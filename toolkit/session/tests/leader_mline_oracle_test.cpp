@@ -17,6 +17,7 @@
 #include "toolkit/render/trace_device.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/device_host.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void expectDrawnAsEzdxf(const std::string& path, const LeaderOracle& oracle, boo
   ASSERT_TRUE(session.Open(path, reason)) << reason;
   ASSERT_TRUE(session.SelectLayout(0));
   OracleLineDevice device;
-  ASSERT_TRUE(session.Draw(device));
+  ASSERT_TRUE(hctDrawInto(session, device));
   auto onDevice = [&](double x, double y, double* out) {
     const double world[3] = {x, y, 0};
     return hctWorldToView(session.drawing(), world, out) == 1;

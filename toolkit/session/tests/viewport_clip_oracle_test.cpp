@@ -20,6 +20,7 @@
 #include "toolkit/core/tests/command_output.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/tests/segment_device.h"
+#include "toolkit/session/device_host.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST(ViewportClipOracle, ClippedViewportsEqualAnIndependentClipOfTheirContent) {
     ASSERT_TRUE(session.Open(path, reason)) << reason;
     ASSERT_TRUE(session.SelectLayoutByName("Layout1"));
     ColourSegmentDevice clipped, unclipped;
-    ASSERT_TRUE(session.Draw(clipped));
+    ASSERT_TRUE(hctDrawInto(session, clipped));
     HctViewState* view = hctViewOf(session.drawing());
     ASSERT_NE(view, nullptr);
     int boundaries = 0;
@@ -197,7 +198,7 @@ TEST(ViewportClipOracle, ClippedViewportsEqualAnIndependentClipOfTheirContent) {
       view->records[i].clipBoundary = nullptr;
     }
     EXPECT_EQ(boundaries, 4);
-    ASSERT_TRUE(session.Draw(unclipped));
+    ASSERT_TRUE(hctDrawInto(session, unclipped));
     HctDrawing* drawing = session.drawing();
     // Our outline is inscribed in the curve (chords of 20 segments per quarter turn): a cut
     // may lie inside ezdxf's by the chords' sagitta, plus a device unit of rounding.

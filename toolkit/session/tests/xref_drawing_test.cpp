@@ -27,6 +27,7 @@
 #include "toolkit/core/tests/command_output.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/tests/segment_device.h"
+#include "toolkit/session/device_host.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ class XrefDrawing : public ::testing::Test {
     std::string reason;
     ASSERT_TRUE(session.Open(path, reason)) << reason;
     ASSERT_TRUE(session.SelectLayout(0));
-    ASSERT_TRUE(session.Draw(*device));
+    ASSERT_TRUE(hctDrawInto(session, *device));
   }
 
   // Device segments of the colour drawn from world a to world b (either way), within one
@@ -185,7 +186,7 @@ TEST_F(XrefDrawing, OneChildIsOpenedOnceAndPutBackAfterEveryDraw) {
   HctSession session;
   ColourSegmentDevice first, second;
   draw(session, folder.path() + "/many.dxf", &first);
-  ASSERT_TRUE(session.Draw(second));
+  ASSERT_TRUE(hctDrawInto(session, second));
   EXPECT_EQ(session.drawing()->xrefCount, 1);
   EXPECT_EQ(first.segments.size(), second.segments.size());
   EXPECT_TRUE(std::equal(first.segments.begin(), first.segments.end(), second.segments.begin(),

@@ -56,10 +56,7 @@ double glDistanceToLine(const aVector& q, const GlLine& line) {
 
 double glSignedDistance(const aVector& x, const GlPlane& plane) { return dot(x - plane.point, plane.normal); }
 
-double& glentPlaneTolerance() {
-  static double tolerance = 1e-8;
-  return tolerance;
-}
+double glentPlaneTolerance() { return 1e-8; }
 
 bool glInPlane(const aVector& x, const GlPlane& plane) {
   if (glDistance(plane.point, x) < kGlentLengthTol) return true;

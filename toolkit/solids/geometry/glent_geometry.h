@@ -78,9 +78,8 @@ double glDistanceToLine(const aVector& q, const GlLine& line);
 // Signed distance (x - P)·n of a point from a plane.
 double glSignedDistance(const aVector& x, const GlPlane& plane);
 
-// The tolerance of the in-plane test: 1e-8 at start-up; the rational Bezier intersections
-// widen it while they run.
-double& glentPlaneTolerance();
+// The tolerance of the in-plane test: 1e-8.
+double glentPlaneTolerance();
 
 // Point tests.
 // x lies within 1e-7 of the plane's point, or the unit vector towards x is within the

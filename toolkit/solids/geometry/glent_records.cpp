@@ -6,6 +6,7 @@
 namespace {
 
 std::map<GlentKind, GlentRecord*>& pools() {
+  // Process-wide: free lists of records the curve library reuses between solids.
   static std::map<GlentKind, GlentRecord*> heads;
   return heads;
 }

@@ -11,6 +11,7 @@ aHPoint blend(const aHPoint& a, const aHPoint& b, double t) {
   return (1 - t) * a + t * b;
 }
 
+// Process-wide: one widening of the library's tolerances at a time (solid_tolerances.cpp).
 bool wideningInForce = false;
 ToleranceWidening::Observer wideningObserver = nullptr;
 

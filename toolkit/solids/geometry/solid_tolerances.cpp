@@ -5,6 +5,8 @@
 
 namespace {
 
+// Process-wide: the curve and surface library reads its tolerances from anywhere below a solid's
+// draw.
 SolidTolerances current;
 std::vector<SolidTolerances> saved;
 

@@ -12,12 +12,6 @@ bool isFinite(double x, double y, double z) {
 
 }  // namespace
 
-aMatrix::aMatrix() : m{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}} {}
-
-aMatrix::aMatrix(const std::array<double, 16>& rowByRow) : m{} {
-  for (int i = 0; i < 16; ++i) m[i / 4][i % 4] = rowByRow[static_cast<size_t>(i)];
-}
-
 aMatrix aMatrix::fromRowVectorForm(const std::array<double, 16>& rowByRow) {
   aMatrix columnForm;
   for (int i = 0; i < 16; ++i) columnForm.m[i % 4][i / 4] = rowByRow[static_cast<size_t>(i)];

@@ -13,16 +13,18 @@ class aMatrix {
   double m[4][4];
 
   // The identity.
-  aMatrix();
+  constexpr aMatrix() : m{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}} {}
   // Sixteen values row by row.
-  explicit aMatrix(const std::array<double, 16>& rowByRow);
+  constexpr explicit aMatrix(const std::array<double, 16>& rowByRow) : m{} {
+    for (int i = 0; i < 16; ++i) m[i / 4][i % 4] = rowByRow[static_cast<size_t>(i)];
+  }
   // The rotation by rotation about the point centre: upper block rotation, translation
   // column centre - rotation centre.
   aMatrix(const aMatrix3& rotation, const aPoint& centre);
   // The matrix of a transform stored in row-vector form (points as rows, p' = p M, the
   // translation in the bottom row), sixteen values row by row: their transpose.
   static aMatrix fromRowVectorForm(const std::array<double, 16>& rowByRow);
-  virtual ~aMatrix() = default;
+  ~aMatrix() = default;
   aMatrix(const aMatrix&) = default;
   aMatrix& operator=(const aMatrix&) = default;
 
@@ -37,5 +39,5 @@ class aMatrix {
   aVector transformVector(const aVector& v) const;
 };
 
-inline const aMatrix kIdentityMatrix{};
-inline const aMatrix kZeroMatrix{std::array<double, 16>{}};
+inline constexpr aMatrix kIdentityMatrix{};
+inline constexpr aMatrix kZeroMatrix{std::array<double, 16>{}};

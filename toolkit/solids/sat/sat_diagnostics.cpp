@@ -14,6 +14,7 @@ class StandardErrorDiagnostics : public SatDiagnostics {
 }  // namespace
 
 SatDiagnostics& satStandardErrorDiagnostics() {
+  // Process-wide: a sink without state, shared by every reader that is given none.
   static StandardErrorDiagnostics sink;
   return sink;
 }

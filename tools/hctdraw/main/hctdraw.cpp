@@ -5,7 +5,9 @@
 #include <string>
 
 #include "frontend/convert/toolkit_bridge.h"
+#include "frontend/convert/toolkit_device.h"
 #include "toolkit/render/trace_device.h"
+#include "toolkit/session/device_host.h"
 #include "tools/hctdraw/draw_file.h"
 #include "tools/hctdraw/pdf_device.h"
 
@@ -20,7 +22,7 @@ constexpr const char* kUsage =
     "Draws model space (or the named layout of the converter's layout list: its name,\n"
     "\"LAYOUT i\" or \"LAYOUTi\") of a DWG or DXF drawing as the converter draws it, on the\n"
     "device rectangle 0,0 .. 10000,7071, and prints one line per device call: color,\n"
-    "lineweight (the raw line-weight code), moveTo, lineTo, polygon, polyPolygon,\n"
+    "lineweight (the line width in whole device units), moveTo, lineTo, polygon, polyPolygon,\n"
     "triangleStrip.\n"
     "A DWG file whose check values fail is still drawn, after a warning on standard error.\n"
     "  --pdf OUT.pdf  also write the page as an A4 landscape PDF\n";
@@ -28,7 +30,7 @@ constexpr const char* kUsage =
 // A4 landscape in points, and the device rectangle it shows.
 constexpr float kPageWidth = 842.0f;
 constexpr float kPageHeight = 595.0f;
-constexpr HctRect kRect{0, 0, 10000, 7071};
+constexpr HctDeviceRect kRect{0, 0, 10000, 7071};
 
 struct Arguments {
   std::string file;
@@ -87,17 +89,16 @@ int main(int argc, char** argv) {
   devices.Add(&text);
   std::string reason;
   if (!arguments.pdf.empty()) {
-    const auto lineweightToDevice = [&session](int32_t code) {
-      return session.LineweightToDevice(code);
-    };
     if (!pdf.Open(arguments.pdf, kPageWidth, kPageHeight, static_cast<float>(kRect.x1),
-                  lineweightToDevice, &reason)) {
+                  &reason)) {
       return fail(arguments.pdf, reason);
     }
     devices.Add(&pdf);
   }
+  ConverterHost services;
+  HctDeviceHost host(devices, &services);
   DrawOutcome outcome;
-  const bool drawn = DrawDrawingFile(session, request, devices, &outcome, &reason);
+  const bool drawn = DrawDrawingFile(session, request, host, &outcome, &reason);
   if (!outcome.damage.empty())
     std::fprintf(stderr, "hctdraw: %s: warning: %s\n", arguments.file.c_str(), outcome.damage.c_str());
   session.Close();

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "frontend/convert/toolkit_source.h"
+#include "frontend/convert/toolkit_device.h"
 #include "toolkit/render/trace_device.h"
+#include "toolkit/session/device_host.h"
 #include "tools/hctdraw/tests/tool_paths.h"
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 using hctdraw_test::kDrawings;
 using hctdraw_test::kProgram;
 // hctdraw's device rectangle.
-constexpr HctRect kHctdrawRect{0, 0, 10000, 7071};
+constexpr HctDeviceRect kHctdrawRect{0, 0, 10000, 7071};
 
 // What the command prints on standard output; empty when it fails.
 std::string CommandOutput(const std::string& command) {
@@ -50,7 +52,9 @@ TEST(ConverterParity, HctdrawPrintsTheConvertersCallsForEveryLayout) {
     for (std::size_t i = 0; i < layouts; ++i) {
       SCOPED_TRACE(source.Layouts()[i]);
       HctTraceText converter;
-      ASSERT_TRUE(source.DrawLayoutInto(i, kHctdrawRect, converter));
+      ConverterHost services;
+      HctDeviceHost host(converter, &services);
+      ASSERT_TRUE(source.DrawLayoutInto(i, kHctdrawRect, host));
       const std::string printed =
           CommandOutput("'" + kProgram + "' '" + path + "' 'LAYOUT " + std::to_string(i) + "'");
       ASSERT_FALSE(printed.empty()) << "hctdraw failed or drew nothing";

@@ -27,7 +27,9 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "tools/hctdraw/draw_file.h"
+#include "frontend/convert/toolkit_device.h"
 #include "toolkit/render/render_state.h"
+#include "toolkit/session/device_host.h"
 #include "tools/hctdraw/tests/shell_quote.h"
 
 namespace {
@@ -153,7 +155,9 @@ struct DrawnBoth {
 void drawToolkit(HctSession& session, const std::string& path, DrawnBoth* drawn) {
   drawn->request.path = path;
   std::string reason;
-  ASSERT_TRUE(DrawDrawingFile(session, drawn->request, drawn->device, &drawn->outcome, &reason)) << reason;
+  ConverterHost services;
+  HctDeviceHost host(drawn->device, &services);
+  ASSERT_TRUE(DrawDrawingFile(session, drawn->request, host, &drawn->outcome, &reason)) << reason;
   ASSERT_FALSE(drawn->device.segments.empty());
 }
 
@@ -214,7 +218,7 @@ TEST_F(EzdxfAcceptance, ToolkitAndEzdxfDrawTheSameShapes) {
     minY = std::min({minY, s.y0, s.y1});
     maxY = std::max({maxY, s.y0, s.y1});
   }
-  const HctRect& r = request.rect;
+  const HctDeviceRect& r = request.rect;
   EXPECT_GE(minX, r.x0 - tolerance);
   EXPECT_LE(maxX, r.x1 + tolerance);
   EXPECT_GE(minY, r.y0 - tolerance);
@@ -643,7 +647,7 @@ bool insideRing(const std::vector<Point>& ring, double x, double y, Get get) {
 
 // Share of grid points (at least one device unit from every boundary ezdxf gives) on which
 // the toolkit's fills and ezdxf's even-odd boundaries agree; -1 without such points.
-double solidAgreement(const SegmentDevice& device, const EzdxfHatches& ezdxf, const HctRect& rect) {
+double solidAgreement(const SegmentDevice& device, const EzdxfHatches& ezdxf, const HctDeviceRect& rect) {
   std::vector<Segment> edges;
   for (const auto& hatch : ezdxf.solids)
     for (const auto& ring : hatch)

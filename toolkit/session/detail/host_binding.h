@@ -1,0 +1,63 @@
+// What a drawing's user value points at while a session draws it: the host of that draw and
+// the drawing, so that every procedure of the renderer's table reaches the host bound for
+// the drawing it draws and no other.
+#pragma once
+
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/font.h"
+#include "toolkit/render/host_device.h"
+#include "toolkit/session/drawing_host.h"
+
+struct HctDrawing;
+
+// A name of a font request, which need not end in NUL within its room.
+inline std::string hctRequestName(const char (&name)[kHctFontRequestNameSize]) {
+  return std::string(name, strnlen(name, sizeof name));
+}
+
+class HctHostBinding final : public HctDevice {
+ public:
+  // Binds host for a draw of drawing (whose view gives line widths).
+  HctHostBinding(HctHost& host, HctDrawing* drawing) : host_(host), drawing_(drawing) {}
+
+  // The binding a procedure's user value points at; null when it points at none (null, or a
+  // device of the renderer's that is not a binding).
+  static HctHostBinding* Of(void* userValue);
+  // The user value that makes the drawing's calls reach this binding.
+  void* userValue();
+
+  HctHost& host() { return host_; }
+
+  void MoveTo(int32_t x, int32_t y) override { host_.MoveTo(x, y); }
+  void LineTo(int32_t x, int32_t y) override { host_.LineTo(x, y); }
+  void Polygon(HctIndexPair ring, std::span<const HctDevicePoint> points) override;
+  void PolyPolygon(std::span<const HctDevicePoint> points, std::span<const int32_t> counts) override;
+  void TriangleStrip(std::span<const HctDevicePoint> points) override;
+  void Color(int16_t index) override { host_.Color(index); }
+  // The raw line-weight code, handed on as its device width in the drawing's view.
+  void Lineweight(int32_t code) override;
+
+ private:
+  // points as host points, in a list kept for the next call.
+  std::span<const HctHostPoint> HostPoints(std::span<const HctDevicePoint> points);
+
+  HctHost& host_;
+  HctDrawing* drawing_;
+  std::vector<HctHostPoint> points_;
+};
+
+// Fills the renderer's procedure table with the session's procedures: the drawing slots,
+// the glyph outlines and the external-reference search, each reaching the binding of the
+// drawing it is called for. Needs a renderer.
+void hctInstallHostProcs();
+
+// Turns a glyph outline of a host into the renderer's shape: one blob per contour holding
+// its segments, the arrays and blobs from the toolkit's allocator, kind fill and renderer
+// owns when there is at least one contour. Contours beyond 32,767, or of more than 32,767
+// segments, are left out. False, with the shape empty and nothing left allocated, when
+// memory is short.
+bool hctToGlyphShape(const HctGlyphOutline& outline, HctGlyphShape* shape);
