@@ -33,6 +33,7 @@
 #include "kit/db/entities/polyline.h"
 #include "kit/db/entities/ray.h"
 #include "kit/db/entities/sequence_end.h"
+#include "kit/db/entities/vertex_3d.h"
 #include "kit/db/entities/solid.h"
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/entity_link_keeper.h"
