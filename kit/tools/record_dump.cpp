@@ -43,6 +43,11 @@ struct TypeGroups {
 constexpr Absent kEmpty3 = {3, "\"\""};
 // The common entity groups the filing leaves out at their defaults.
 const std::vector<Absent> kEntityAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}};
+// And the edge flags of a 3D face, left out when no edge is hidden.
+const std::vector<Absent> kFaceAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {70, "0"}};
+// And a lightweight polyline's elevation and constant width, left out at 0.
+const std::vector<Absent> kLightweightAbsent = {
+    {6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {38, "0.000000000"}, {43, "0.000000000"}};
 constexpr Absent kEmpty4 = {4, "\"\""};
 // A solid fill files no pattern lines: hctdump counts none.
 const std::vector<Absent> kHatchAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {78, "0"}};
@@ -69,6 +74,16 @@ const std::vector<TypeGroups>& typeGroups() {
       {"BLOCK_RECORD", {5, 70, 340}},
       {"LINE", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
       {"HATCH", {6, 8, 62, 370, 2, 41, 52, 70, 71, 75, 76, 78, 91, 92, 93}, kHatchAbsent},
+      {"CIRCLE", {6, 8, 62, 370, 10, 40}, kEntityAbsent},
+      {"ARC", {6, 8, 62, 370, 10, 40, 50, 51}, kEntityAbsent},
+      {"ELLIPSE", {6, 8, 62, 370, 10, 11, 40, 41, 42}, kEntityAbsent},
+      {"LWPOLYLINE", {6, 8, 62, 370, 70, 38, 43, 90}, kLightweightAbsent},
+      {"POINT", {6, 8, 62, 370, 10}, kEntityAbsent},
+      {"SOLID", {6, 8, 62, 370, 10, 11, 12, 13}, kEntityAbsent},
+      {"TRACE", {6, 8, 62, 370, 10, 11, 12, 13}, kEntityAbsent},
+      {"3DFACE", {6, 8, 62, 370, 10, 11, 12, 13, 70}, kFaceAbsent},
+      {"RAY", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
+      {"XLINE", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
   };
   return table;
 }
@@ -208,6 +223,27 @@ std::vector<QvDumpGroup> withoutControlGroups(const std::vector<QvDumpGroup>& gr
 
 // A dictionary's entries (3 name, then 350 or 360 the entry) as hctdump prints them: sorted by
 // name, each entry under 350.
+// A lightweight polyline's vertices as hctdump prints them: one line "10 x y start-width
+// end-width bulge" each, the values the filing leaves out taken as 0.
+void addLightweightVertices(const std::vector<QvDumpGroup>& groups, std::vector<std::string>& lines) {
+  const std::string zero = "0.000000000";
+  std::string point, start = zero, end = zero, bulge = zero;
+  const auto flush = [&] {
+    if (!point.empty()) lines.push_back(line({10, point + " " + start + " " + end + " " + bulge}));
+    start = end = bulge = zero;
+  };
+  for (const QvDumpGroup& group : groups) {
+    switch (group.code) {
+      case 10: flush(); point = group.value; break;
+      case 40: start = group.value; break;
+      case 41: end = group.value; break;
+      case 42: bulge = group.value; break;
+      default: break;
+    }
+  }
+  flush();
+}
+
 void addDictionaryEntries(const std::vector<QvDumpGroup>& groups, std::vector<std::string>& lines) {
   std::vector<std::pair<std::string, std::string>> entries;
   for (std::size_t at = 0; at + 1 < groups.size(); ++at) {
@@ -289,6 +325,7 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
       if (absent.code == code && lines.size() == before) lines.push_back(line({code, absent.value}));
   }
   if (type == "DICTIONARY") addDictionaryEntries(groups, lines);
+  if (type == "LWPOLYLINE") addLightweightVertices(groups, lines);
   if (row == &kObjectGroups) return lines;  // hctdump prints extended data of records only
   for (const QvDumpGroup& group : groups)
     if (group.code >= kFirstXDataCode) lines.push_back(line(group));

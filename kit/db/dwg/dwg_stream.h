@@ -75,14 +75,15 @@ class QvDwgStream : public QvDbDwgFiler {
   std::int32_t readRawLong();
   std::int32_t readRawInt32() override { return readRawLong(); }
   // The eight bytes as a double; zero, subnormal, infinite and not-a-number read as 0.0.
-  virtual double readRawDouble();
+  double readRawDouble() override;
   std::int16_t readInt16() override;
   // Code 83 for the bit pair 11.
   std::int32_t readInt32() override;
   std::int64_t readInt64() override;
   // Code 83 for the bit pair 11.
   double readDouble() override;
-  double readDoubleWithDefault(double defaultValue);
+  double readDoubleWithDefault(double defaultValue) override;
+  bool codesAgainstDefaults() const override { return true; }
   QvGePoint3d readPoint3dWithDefault(const QvGePoint3d& defaultPoint);
   // A line's two ends in the compact form (both z 0.0 behind one bit).
   void readLinePoints(QvGePoint3d& start, QvGePoint3d& end) override;
@@ -111,13 +112,13 @@ class QvDwgStream : public QvDbDwgFiler {
   void writeRawShort(std::int16_t value);
   void writeRawLong(std::int32_t value);
   void writeRawInt32(std::int32_t value) override { writeRawLong(value); }
-  virtual void writeRawDouble(double value);
+  void writeRawDouble(double value) override;
   void writeInt16(std::int16_t value) override;
   void writeInt32(std::int32_t value) override;
   // 0 to 2^56 - 1; other values give code 5 and write nothing.
   void writeInt64(std::int64_t value) override;
   void writeDouble(double value) override;
-  void writeDoubleWithDefault(double value, double defaultValue);
+  void writeDoubleWithDefault(double value, double defaultValue) override;
   void writePoint3dWithDefault(const QvGePoint3d& point, const QvGePoint3d& defaultPoint);
   void writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& end) override;
   void writeHandleWithCode(int code, std::uint64_t handle);

@@ -96,3 +96,8 @@ void QvDbDwgFiler::writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& 
   writePoint3d(start);
   writePoint3d(end);
 }
+
+double QvDbDwgFiler::readDoubleWithDefault(double) { return readDouble(); }
+void QvDbDwgFiler::writeDoubleWithDefault(double value, double) { writeDouble(value); }
+double QvDbDwgFiler::readRawDouble() { return readDouble(); }
+void QvDbDwgFiler::writeRawDouble(double value) { writeDouble(value); }

@@ -72,6 +72,13 @@ class QvDbDwgFiler : public QvDbFiler {
   virtual bool compactLinePoints() const { return false; }
   virtual void readLinePoints(QvGePoint3d& start, QvGePoint3d& end);
   virtual void writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& end);
+  // Reals coded against a default and raw reals: the forms of DWG streams, where
+  // codesAgainstDefaults answers true; elsewhere plain reals.
+  virtual bool codesAgainstDefaults() const { return false; }
+  virtual double readDoubleWithDefault(double defaultValue);
+  virtual void writeDoubleWithDefault(double value, double defaultValue);
+  virtual double readRawDouble();
+  virtual void writeRawDouble(double value);
   // Whether objects should file what their references lead to (true here).
   virtual bool followsReferences() const;
   // Appends an owned reference (type 2 or 3) to the controller's list once per object: nothing

@@ -1,0 +1,289 @@
+#include "kit/db/entities/arc.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/entity_2d.h"
+#include "kit/db/entities/entity_fields.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbArc, QvDbCurve, QvDbArc::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbArc, QvDbArcImpl)
+
+namespace {
+
+using Impl = QvDbArcImpl;
+using Context = QvFieldContext<Impl>;
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kZeroLength = 1e-10;
+constexpr double kParameterTolerance = 1e-6;
+const char16_t kArcMarker[] = u"AcDbArc";
+const QvFieldHand<Impl> kNoHand{};
+const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
+const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
+
+QV_FIELD_ROWS_BEGIN(QvDbArcImpl)
+#define QV_FIELD QV_FIELD_ROW
+#define QV_FIELD_HAND QV_FIELD_HAND_ROW
+#include "kit/db/entities/arc_fields.def"
+QV_FIELD_ROWS_END(kArcFields)
+
+double reducedAngle(double angle) {
+  if (angle < 0.0) return std::fmod(angle, kTwoPi) + kTwoPi;
+  if (angle >= kTwoPi) return std::fmod(angle, kTwoPi);
+  return angle;
+}
+
+// The angle of point about the centre in the object coordinate system of normal, in [0, 2π).
+double angleInPlane(const QvGePoint3d& point, const QvGePoint3d& center, const QvGeVector3d& normal) {
+  const QvGeTransform3d toPlane = QvGeTransform3d::worldToPlane(normal);
+  QvGePoint3d at = point, middle = center;
+  at.applyTransform(toPlane);
+  middle.applyTransform(toPlane);
+  return kUnitX.angleAroundReference(QvGeVector3d(at.x - middle.x, at.y - middle.y, 0.0), kUnitZ);
+}
+
+}  // namespace
+
+// ---- the record
+
+QvResultCode QvDbArcImpl::transformGeometry(const QvGeTransform3d& matrix) {
+  QvGePoint3d start = pointAtAngle(startAngle), end = pointAtAngle(endAngle);
+  if (const QvResultCode code = QvDbCircleImpl::transformGeometry(matrix); code != eQvOk) return code;
+  start.applyTransform(matrix);
+  end.applyTransform(matrix);
+  startAngle = angleInPlane(start, center, normal);
+  endAngle = angleInPlane(end, center, normal);
+  QvGePoint3d origin;
+  QvGeVector3d xAxis, yAxis, zAxis;
+  matrix.getFrame(origin, xAxis, yAxis, zAxis);
+  if (xAxis.cross(yAxis).dot(zAxis) < 0.0) std::swap(startAngle, endAngle);
+  return eQvOk;
+}
+
+double QvDbArcImpl::endParameter() const {
+  return endAngle - kTwoPi * std::floor((endAngle - startAngle) / kTwoPi);
+}
+
+void QvDbArcImpl::writeDwgData(QvDbDwgFiler* filer) const {
+  QvDbCircleImpl::writeDwgData(filer);
+  filer->writeDouble(startAngle);
+  filer->writeDouble(endAngle);
+}
+
+void QvDbArcImpl::readDwgData(QvDbDwgFiler* filer, QvDbObjectId id) {
+  QvDbCircleImpl::readDwgData(filer, id);
+  startAngle = filer->readDouble();
+  endAngle = filer->readDouble();
+}
+
+void QvDbArcImpl::writeDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
+  QvDbCircleImpl::writeDxfData(record, filer);
+  filer->writeSubclassMarker(kArcMarker);
+  kArcFields.writeDxf(Context{*this, record, false}, filer);
+}
+
+void QvDbArcImpl::readDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
+  QvDbCircleImpl::readDxfData(record, filer);
+  if (!filer->atSubclassMarker(kArcMarker)) return;
+  Context context{*this, record, false};
+  QvFieldContext<QvDbEntityImpl> common{*this, record, false};
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (!kArcFields.readDxf(context, filer, code) && !qvEntityFields().readDxf(common, filer, code))
+      qvSkipDxfGroup(filer);
+  }
+}
+
+void QvDbArcImpl::writeDxfR12Angles(QvDbObject* record, QvDbDxfFiler* filer) {
+  kArcFields.writeDxf(Context{*this, record, true}, filer);
+}
+
+bool QvDbArcImpl::readDxfR12Angle(QvDbDxfFiler* filer, int code) {
+  Context context{*this, nullptr, true};
+  return kArcFields.readDxf(context, filer, code);
+}
+
+// ---- the arc
+
+QvGePoint3d QvDbArc::center() const {
+  requireReadAccess();
+  return arcImpl()->center;
+}
+void QvDbArc::assignCenter(const QvGePoint3d& center) {
+  qvRequireFinitePoint(center);
+  requireWriteAccess();
+  arcImpl()->center = center;
+}
+double QvDbArc::radius() const {
+  requireReadAccess();
+  return arcImpl()->radius;
+}
+void QvDbArc::assignRadius(double radius) {
+  qvRequireFiniteValue(radius);
+  requireWriteAccess();
+  arcImpl()->radius = radius;
+}
+QvGeVector3d QvDbArc::normal() const {
+  requireReadAccess();
+  return arcImpl()->normal;
+}
+void QvDbArc::assignNormal(const QvGeVector3d& normal) {
+  requireWriteAccess();
+  arcImpl()->assignNormal(normal);
+}
+double QvDbArc::thickness() const {
+  requireReadAccess();
+  return arcImpl()->thicknessValue;
+}
+void QvDbArc::assignThickness(double thickness) {
+  qvRequireFiniteValue(thickness);
+  requireWriteAccess();
+  arcImpl()->storeThickness(thickness);
+}
+double QvDbArc::startAngle() const {
+  requireReadAccess();
+  return arcImpl()->startAngle;
+}
+double QvDbArc::endAngle() const {
+  requireReadAccess();
+  return arcImpl()->endAngle;
+}
+void QvDbArc::assignStartAngle(double angle) {
+  qvRequireFiniteValue(angle);
+  requireWriteAccess();
+  arcImpl()->startAngle = reducedAngle(angle);
+}
+void QvDbArc::assignEndAngle(double angle) {
+  qvRequireFiniteValue(angle);
+  requireWriteAccess();
+  arcImpl()->endAngle = reducedAngle(angle);
+}
+
+QvResultCode QvDbArc::writeDwgFields(QvDbDwgFiler* filer) const { return qvCircularWriteDwg(this, *arcImpl(), filer); }
+QvResultCode QvDbArc::readDwgFields(QvDbDwgFiler* filer) { return qvCircularReadDwg(this, *arcImpl(), filer); }
+QvResultCode QvDbArc::writeDxfFields(QvDbDxfFiler* filer) const { return qvCircularWriteDxf(this, *arcImpl(), filer); }
+QvResultCode QvDbArc::readDxfFields(QvDbDxfFiler* filer) { return qvCircularReadDxf(this, *arcImpl(), filer); }
+QvResultCode QvDbArc::writeDxfR12Fields(QvDbDxfFiler* filer) const { return qvCircularWriteDxfR12(this, *arcImpl(), filer); }
+QvResultCode QvDbArc::readDxfR12Fields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  return qvCircularReadDxfR12(this, *arcImpl(), filer);
+}
+
+QvResultCode QvDbArc::applyTransform(const QvGeTransform3d& matrix) {
+  requireWriteAccess();
+  const QvResultCode code = arcImpl()->transformGeometry(matrix);
+  if (code == eQvOk) transformXData(matrix);
+  return code;
+}
+
+QvResultCode QvDbArc::computeExtents(QvGeExtents3d& extents) const {
+  requireReadAccess();
+  const QvDbArcImpl& impl = *arcImpl();
+  extents = QvGeExtents3d(QvGePoint3d(1e20, 1e20, 1e20), QvGePoint3d(-1e20, -1e20, -1e20));
+  const double start = impl.startAngle, end = impl.endParameter();
+  std::vector<double> angles = {start, end};
+  for (double quadrant = std::ceil(start / (kTwoPi / 4)) * (kTwoPi / 4); quadrant < end; quadrant += kTwoPi / 4)
+    angles.push_back(quadrant);
+  const QvGeVector3d shift = impl.normal * impl.thicknessValue;
+  for (const double angle : angles) {
+    const QvGePoint3d point = impl.pointAtAngle(angle);
+    extents.addPoint(point);
+    if (std::abs(impl.thicknessValue) > kZeroLength) extents.addPoint(point + shift);
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbArc::startParameter(double& parameter) const {
+  requireReadAccess();
+  parameter = arcImpl()->startAngle;
+  return eQvOk;
+}
+QvResultCode QvDbArc::endParameter(double& parameter) const {
+  requireReadAccess();
+  parameter = arcImpl()->endParameter();
+  return eQvOk;
+}
+QvResultCode QvDbArc::startPoint(QvGePoint3d& point) const {
+  requireReadAccess();
+  point = arcImpl()->pointAtAngle(arcImpl()->startAngle);
+  return eQvOk;
+}
+QvResultCode QvDbArc::endPoint(QvGePoint3d& point) const {
+  requireReadAccess();
+  point = arcImpl()->pointAtAngle(arcImpl()->endAngle);
+  return eQvOk;
+}
+
+QvResultCode QvDbArc::pointAtParameter(double parameter, QvGePoint3d& point) const {
+  requireReadAccess();
+  if (parameter < arcImpl()->startAngle || parameter > arcImpl()->endParameter()) return eQvInvalidInput;
+  point = arcImpl()->pointAtAngle(parameter);
+  return eQvOk;
+}
+
+QvResultCode QvDbArc::parameterAtPoint(const QvGePoint3d& point, double& parameter) const {
+  requireReadAccess();
+  const QvDbArcImpl& impl = *arcImpl();
+  const QvGeVector3d offset = point - impl.center;
+  if (std::abs(offset.length() - impl.radius) > kZeroLength || offset.isZeroWithin()) return eQvInvalidInput;
+  const QvGeVector3d inPlane = impl.worldToPlane(point) - impl.worldToPlane(impl.center);
+  const double start = impl.startAngle, end = impl.endParameter();
+  double t = std::atan2(inPlane.y, inPlane.x) + kTwoPi;
+  while (t < start) t += kTwoPi;
+  while (t > end) t -= kTwoPi;
+  parameter = t;
+  return t - start >= -kParameterTolerance && end - t >= -kParameterTolerance ? eQvOk : eQvInvalidInput;
+}
+
+namespace {
+
+bool outsideArc(const QvDbArcImpl& impl, double parameter) {
+  return parameter < impl.startAngle - kParameterTolerance || parameter > impl.endParameter() + kParameterTolerance;
+}
+
+}  // namespace
+
+QvResultCode QvDbArc::distanceAtParameter(double parameter, double& distance) const {
+  requireReadAccess();
+  if (outsideArc(*arcImpl(), parameter)) return eQvInvalidInput;
+  distance = (parameter - arcImpl()->startAngle) * arcImpl()->radius;
+  return eQvOk;
+}
+
+QvResultCode QvDbArc::parameterAtDistance(double distance, double& parameter) const {
+  requireReadAccess();
+  if (distance < 0.0) return eQvInvalidInput;
+  parameter = distance / arcImpl()->radius + arcImpl()->startAngle;
+  return parameter > arcImpl()->endParameter() ? eQvInvalidInput : eQvOk;
+}
+
+QvResultCode QvDbArc::firstDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const {
+  requireReadAccess();
+  if (outsideArc(*arcImpl(), parameter)) return eQvInvalidInput;
+  derivative = arcImpl()->pointAtAngle(parameter + std::numbers::pi / 2) - arcImpl()->center;
+  return eQvOk;
+}
+
+QvResultCode QvDbArc::secondDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const {
+  requireReadAccess();
+  if (outsideArc(*arcImpl(), parameter)) return eQvInvalidInput;
+  derivative = arcImpl()->pointAtAngle(parameter + std::numbers::pi) - arcImpl()->center;
+  return eQvOk;
+}
+
+QvResultCode QvDbArc::area(double& value) const {
+  requireReadAccess();
+  const QvDbArcImpl& impl = *arcImpl();
+  value = 0.0;
+  if (std::abs(impl.radius) <= kZeroLength) return eQvOk;
+  const double sweep = impl.endParameter() - impl.startAngle;
+  value = impl.radius * impl.radius * (sweep - std::sin(sweep)) / 2.0;
+  return eQvOk;
+}

@@ -1,0 +1,328 @@
+#include "kit/db/entities/circle.h"
+
+#include <cmath>
+#include <algorithm>
+#include <numbers>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/entity_fields.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbCircle, QvDbCurve, QvDbCircle::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbCircle, QvDbCircleImpl)
+
+namespace {
+
+using Impl = QvDbCircleImpl;
+using Context = QvFieldContext<Impl>;
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kZeroLength = 1e-10;
+constexpr int kRadiusPrecision = 16;
+const char16_t kCircleMarker[] = u"AcDbCircle";
+const QvFieldHand<Impl> kNoHand{};
+
+void writeCenter(const Context& context, QvDbDxfFiler* filer, int group) {
+  const QvGePoint3d inPlane = context.impl.worldToPlane(context.impl.center);
+  if (context.r12) {
+    qvDxfR12WritePoint(filer, group, inPlane);
+  } else {
+    filer->writePoint3d(group, inPlane);
+  }
+}
+// The centre read stays in the object coordinate system until the record ends.
+bool readCenter(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.center = filer->readPoint3d();
+  return true;
+}
+void writeRadius(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeDouble(group, context.impl.radius, kRadiusPrecision);
+}
+
+const QvFieldHand<Impl> kCenterHand{nullptr, nullptr, writeCenter, readCenter};
+const QvFieldHand<Impl> kRadiusHand{nullptr, nullptr, writeRadius, nullptr};
+const QvFieldHand<Impl> kNormalHand{nullptr, nullptr, qvWriteNormalRow<Impl>, qvReadNormalRow<Impl>};
+
+QV_FIELD_ROWS_BEGIN(QvDbCircleImpl)
+#define QV_FIELD QV_FIELD_ROW
+#define QV_FIELD_HAND QV_FIELD_HAND_ROW
+#include "kit/db/entities/circle_fields.def"
+QV_FIELD_ROWS_END(kCircleFields)
+
+constexpr int kNormalGroup = 210;
+
+QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
+  return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
+}
+
+}  // namespace
+
+// ---- the record
+
+void QvDbCircleImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvDbEntityImpl::audit(object, info);
+  if (radius >= 0.0) return;
+  QvDbHostAppServices* services = servicesOf(*this);
+  info->countErrorsFound(1);
+  info->printObjectError(object, qvAuditMessage(services, eQvNameAndRealText, QvString(u"Radius"), radius),
+                         qvAuditMessage(services, eQvNotNegativeText), qvAuditMessage(services, eQvSetToRealText, 0.0));
+  if (!info->shouldFixErrors()) return;
+  radius = 0.0;
+  info->countErrorsFixed(1);
+}
+
+QvResultCode QvDbCircleImpl::transformGeometry(const QvGeTransform3d& matrix) {
+  const QvGeTransform3d plane = QvGeTransform3d::planeToWorld(normal);
+  QvGeVector3d xAxis = plane.axisX(), yAxis = plane.axisY();
+  xAxis.applyTransform(matrix);
+  yAxis.applyTransform(matrix);
+  const double xLength = xAxis.length(), yLength = yAxis.length();
+  if (std::abs(xLength - yLength) > kZeroLength) return eQvCannotScaleNonUniformly;
+  if (std::abs(xAxis.dot(yAxis)) > kZeroLength * xLength * yLength) return eQvCannotScaleNonUniformly;
+  QvDb2dEntityImpl::transformGeometry(matrix);
+  center.applyTransform(matrix);
+  radius *= xLength;
+  return eQvOk;
+}
+
+QvGePoint3d QvDbCircleImpl::pointAtAngle(double angle) const {
+  const QvGePoint3d inPlane = worldToPlane(center);
+  return planeToWorld(
+      QvGePoint3d(inPlane.x + radius * std::cos(angle), inPlane.y + radius * std::sin(angle), inPlane.z));
+}
+
+void QvDbCircleImpl::writeDwgData(QvDbDwgFiler* filer) const {
+  filer->writePoint3d(worldToPlane(center));
+  filer->writeDouble(radius);
+  qvDwgWriteThickness(filer, thicknessValue);
+  qvDwgWriteExtrusion(filer, normal);
+}
+
+void QvDbCircleImpl::readDwgData(QvDbDwgFiler* filer, QvDbObjectId id) {
+  const QvGePoint3d inPlane = filer->readPoint3d();
+  const double read = filer->readDouble();
+  radius = read >= 0.0 ? read : 0.0;
+  storeThickness(qvDwgReadThickness(filer));
+  normal = qvAuditNormalVector(qvDwgReadExtrusion(filer), filer->auditRecord(), id);
+  center = planeToWorld(inPlane);
+}
+
+void QvDbCircleImpl::writeDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
+  filer->writeSubclassMarker(kCircleMarker);
+  kCircleFields.writeDxf(Context{*this, record, false}, filer);
+}
+
+void QvDbCircleImpl::readDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
+  if (!filer->atSubclassMarker(kCircleMarker)) return;
+  Context context{*this, record, false};
+  QvFieldContext<QvDbEntityImpl> common{*this, record, false};
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (!kCircleFields.readDxf(context, filer, code) && !qvEntityFields().readDxf(common, filer, code))
+      qvSkipDxfGroup(filer);
+  }
+  center = planeToWorld(center);
+}
+
+void QvDbCircleImpl::writeDxfR12Data(QvDbObject* record, QvDbDxfFiler* filer) {
+  kCircleFields.writeDxf(Context{*this, record, true}, filer);
+  writeDxfR12Angles(record, filer);
+  if (!qvDxfR12WritesFlatPoints(filer)) qvDxfWriteNormal(filer, kNormalGroup, normal);
+}
+
+void QvDbCircleImpl::readDxfR12Data(QvDbObject* record, QvDbDxfFiler* filer) {
+  QvDxfR12Coordinates coordinates;
+  Context own{*this, record, true};
+  QvFieldContext<QvDbEntityImpl> common{*this, record, true};
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
+    const int code = filer->nextGroupCode();
+    if (!coordinates.take(filer, code) && !readDxfR12Angle(filer, code) && !kCircleFields.readDxf(own, filer, code) &&
+        !qvEntityFields().readDxf(common, filer, code))
+      qvSkipDxfGroup(filer);
+  }
+  normal = coordinates.normalOr(normal, filer->auditRecord(), record->objectId());
+  QvGePoint3d inPlane = coordinates.point(0);
+  if (coordinates.hasElevation() && !coordinates.zRead[0]) inPlane.z = coordinates.elevation;
+  center = planeToWorld(inPlane);
+}
+
+QvGeExtents3d qvCircleExtents(const QvDbCircleImpl& impl) {
+  QvGeExtents3d extents(QvGePoint3d(1e20, 1e20, 1e20), QvGePoint3d(-1e20, -1e20, -1e20));
+  const QvGeVector3d& n = impl.normal;
+  // Along each world axis a circle reaches r·sqrt(1 - n²) of that axis from its centre.
+  const QvGeVector3d reach(impl.radius * std::sqrt(std::max(0.0, 1.0 - n.x * n.x)),
+                           impl.radius * std::sqrt(std::max(0.0, 1.0 - n.y * n.y)),
+                           impl.radius * std::sqrt(std::max(0.0, 1.0 - n.z * n.z)));
+  for (const double along : {0.0, impl.thicknessValue}) {
+    const QvGePoint3d middle = impl.center + impl.normal * along;
+    extents.addPoint(middle - reach);
+    extents.addPoint(middle + reach);
+  }
+  return extents;
+}
+
+// ---- shared filing of the circle and the arc
+
+QvResultCode qvCircularWriteDwg(const QvDbEntity* entity, const QvDbCircleImpl& impl, QvDbDwgFiler* filer) {
+  if (const QvResultCode code = entity->QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
+  impl.writeDwgData(filer);
+  return eQvOk;
+}
+
+QvResultCode qvCircularReadDwg(QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDwgFiler* filer) {
+  if (const QvResultCode code = entity->QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
+  impl.readDwgData(filer, entity->objectId());
+  return eQvOk;
+}
+
+QvResultCode qvCircularWriteDxf(const QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDxfFiler* filer) {
+  if (const QvResultCode code = entity->QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
+  impl.writeDxfData(const_cast<QvDbEntity*>(entity), filer);
+  return eQvOk;
+}
+
+QvResultCode qvCircularReadDxf(QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDxfFiler* filer) {
+  if (const QvResultCode code = entity->QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
+  impl.readDxfData(entity, filer);
+  return eQvOk;
+}
+
+QvResultCode qvCircularWriteDxfR12(const QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDxfFiler* filer) {
+  if (const QvResultCode code = entity->QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
+  impl.writeDxfR12Data(const_cast<QvDbEntity*>(entity), filer);
+  return eQvOk;
+}
+
+QvResultCode qvCircularReadDxfR12(QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDxfFiler* filer) {
+  impl.readDxfR12Data(entity, filer);
+  return eQvOk;
+}
+
+// ---- the circle
+
+QvGePoint3d QvDbCircle::center() const {
+  requireReadAccess();
+  return circleImpl()->center;
+}
+void QvDbCircle::assignCenter(const QvGePoint3d& center) {
+  qvRequireFinitePoint(center);
+  requireWriteAccess();
+  circleImpl()->center = center;
+}
+double QvDbCircle::radius() const {
+  requireReadAccess();
+  return circleImpl()->radius;
+}
+void QvDbCircle::assignRadius(double radius) {
+  qvRequireFiniteValue(radius);
+  requireWriteAccess();
+  circleImpl()->radius = radius;
+}
+QvGeVector3d QvDbCircle::normal() const {
+  requireReadAccess();
+  return circleImpl()->normal;
+}
+void QvDbCircle::assignNormal(const QvGeVector3d& normal) {
+  requireWriteAccess();
+  circleImpl()->assignNormal(normal);
+}
+double QvDbCircle::thickness() const {
+  requireReadAccess();
+  return circleImpl()->thicknessValue;
+}
+void QvDbCircle::assignThickness(double thickness) {
+  qvRequireFiniteValue(thickness);
+  requireWriteAccess();
+  circleImpl()->storeThickness(thickness);
+}
+
+QvResultCode QvDbCircle::writeDwgFields(QvDbDwgFiler* filer) const { return qvCircularWriteDwg(this, *circleImpl(), filer); }
+QvResultCode QvDbCircle::readDwgFields(QvDbDwgFiler* filer) { return qvCircularReadDwg(this, *circleImpl(), filer); }
+QvResultCode QvDbCircle::writeDxfFields(QvDbDxfFiler* filer) const { return qvCircularWriteDxf(this, *circleImpl(), filer); }
+QvResultCode QvDbCircle::readDxfFields(QvDbDxfFiler* filer) { return qvCircularReadDxf(this, *circleImpl(), filer); }
+QvResultCode QvDbCircle::writeDxfR12Fields(QvDbDxfFiler* filer) const {
+  return qvCircularWriteDxfR12(this, *circleImpl(), filer);
+}
+QvResultCode QvDbCircle::readDxfR12Fields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  return qvCircularReadDxfR12(this, *circleImpl(), filer);
+}
+
+QvResultCode QvDbCircle::applyTransform(const QvGeTransform3d& matrix) {
+  requireWriteAccess();
+  const QvResultCode code = circleImpl()->transformGeometry(matrix);
+  if (code == eQvOk) transformXData(matrix);
+  return code;
+}
+
+QvResultCode QvDbCircle::computeExtents(QvGeExtents3d& extents) const {
+  requireReadAccess();
+  extents = qvCircleExtents(*circleImpl());
+  return eQvOk;
+}
+
+QvResultCode QvDbCircle::startParameter(double& parameter) const {
+  requireReadAccess();
+  parameter = 0.0;
+  return eQvOk;
+}
+QvResultCode QvDbCircle::endParameter(double& parameter) const {
+  requireReadAccess();
+  parameter = kTwoPi;
+  return eQvOk;
+}
+QvResultCode QvDbCircle::startPoint(QvGePoint3d& point) const {
+  requireReadAccess();
+  point = circleImpl()->pointAtAngle(0.0);
+  return eQvOk;
+}
+QvResultCode QvDbCircle::endPoint(QvGePoint3d& point) const { return startPoint(point); }
+
+QvResultCode QvDbCircle::pointAtParameter(double parameter, QvGePoint3d& point) const {
+  requireReadAccess();
+  point = circleImpl()->pointAtAngle(parameter);
+  return eQvOk;
+}
+
+QvResultCode QvDbCircle::parameterAtPoint(const QvGePoint3d& point, double& parameter) const {
+  requireReadAccess();
+  const QvDbCircleImpl& impl = *circleImpl();
+  const QvGePoint3d at = impl.worldToPlane(point), middle = impl.worldToPlane(impl.center);
+  if (std::abs(at.z - middle.z) > kZeroLength) return eQvInvalidInput;
+  const QvGeVector3d offset(at.x - middle.x, at.y - middle.y, 0.0);
+  if (std::abs(offset.x) <= kZeroLength && std::abs(offset.y) <= kZeroLength) return eQvInvalidInput;
+  parameter = QvGeVector3d(1.0, 0.0, 0.0).angleAroundReference(offset, QvGeVector3d(0.0, 0.0, 1.0));
+  return eQvOk;
+}
+
+QvResultCode QvDbCircle::distanceAtParameter(double parameter, double& distance) const {
+  requireReadAccess();
+  distance = parameter * circleImpl()->radius;
+  return eQvOk;
+}
+QvResultCode QvDbCircle::parameterAtDistance(double distance, double& parameter) const {
+  requireReadAccess();
+  parameter = distance / circleImpl()->radius;
+  return eQvOk;
+}
+
+QvResultCode QvDbCircle::firstDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const {
+  requireReadAccess();
+  derivative = circleImpl()->pointAtAngle(parameter + std::numbers::pi / 2) - circleImpl()->center;
+  return eQvOk;
+}
+QvResultCode QvDbCircle::secondDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const {
+  requireReadAccess();
+  derivative = circleImpl()->pointAtAngle(parameter + std::numbers::pi) - circleImpl()->center;
+  return eQvOk;
+}
+QvResultCode QvDbCircle::area(double& value) const {
+  requireReadAccess();
+  value = std::numbers::pi * circleImpl()->radius * circleImpl()->radius;
+  return eQvOk;
+}

@@ -1,0 +1,109 @@
+#include "kit/db/entities/entity_2d.h"
+
+#include <cmath>
+
+#include "kit/db/entities/entity.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr double kZeroLength = 1e-10;
+constexpr int kNormalPrecision = 16;
+constexpr int kR12FlatVersion = 11;
+constexpr int kElevationGroup = 38;
+constexpr int kNormalGroup = 210;
+constexpr int kPointsRead = 5;
+const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
+
+QvGeVector3d turned(const QvGeTransform3d& m, const QvGeVector3d& v) {
+  return {m(0, 0) * v.x + m(0, 1) * v.y + m(0, 2) * v.z, m(1, 0) * v.x + m(1, 1) * v.y + m(1, 2) * v.z,
+          m(2, 0) * v.x + m(2, 1) * v.y + m(2, 2) * v.z};
+}
+
+}  // namespace
+
+QvResultCode QvDb2dEntityImpl::transformGeometry(const QvGeTransform3d& matrix) {
+  const QvGeVector3d moved = turned(matrix, normal);
+  const double length = moved.length();
+  thicknessValue *= length;
+  if (length > kZeroLength) normal = moved / length;
+  return eQvOk;
+}
+
+bool QvDb2dEntityImpl::hasWorldPlane() const { return normal.equalsWithin(kUnitZ); }
+
+QvGePoint3d QvDb2dEntityImpl::planeToWorld(const QvGePoint3d& point) const {
+  if (hasWorldPlane()) return point;
+  QvGePoint3d moved = point;
+  moved.applyTransform(QvGeTransform3d::planeToWorld(normal));
+  return moved;
+}
+
+QvGePoint3d QvDb2dEntityImpl::worldToPlane(const QvGePoint3d& point) const {
+  if (hasWorldPlane()) return point;
+  QvGePoint3d moved = point;
+  moved.applyTransform(QvGeTransform3d::worldToPlane(normal));
+  return moved;
+}
+
+void QvDb2dEntityImpl::assignNormal(const QvGeVector3d& vector) {
+  if (!std::isfinite(vector.x) || !std::isfinite(vector.y) || !std::isfinite(vector.z)) qvRaise(eQvInvalidInput);
+  const double length = vector.length();
+  if (!(length > kZeroLength)) qvRaise(eQvInvalidInput);
+  normal = vector / length;
+}
+
+void qvRequireFiniteValue(double value) {
+  if (!std::isfinite(value)) qvRaise(eQvInvalidInput);
+}
+
+void qvRequireFinitePoint(const QvGePoint3d& point) {
+  qvRequireFiniteValue(point.x);
+  qvRequireFiniteValue(point.y);
+  qvRequireFiniteValue(point.z);
+}
+
+bool QvDxfR12Coordinates::take(QvDbDxfFiler* filer, int code) {
+  if (code == kElevationGroup) {
+    elevation = filer->readDouble();
+    return true;
+  }
+  if (code == kNormalGroup || code == kNormalGroup + 10 || code == kNormalGroup + 20) {
+    const double value = filer->readDouble();
+    (code == kNormalGroup ? normal.x : code == kNormalGroup + 10 ? normal.y : normal.z) = value;
+    return true;
+  }
+  const int axis = code / 10 - 1;
+  const int which = code % 10;
+  if (code < 10 || code > 34 || which >= kPointsRead) return false;
+  points[which][axis] = filer->readDouble();
+  if (axis == 2) zRead[which] = true;
+  return true;
+}
+
+bool QvDxfR12Coordinates::hasElevation() const { return std::abs(elevation) > kZeroLength; }
+
+QvGeVector3d QvDxfR12Coordinates::normalOr(const QvGeVector3d& current, QvAuditInfo* info, QvDbObjectId id) const {
+  if (normal.isZeroWithin()) return current;
+  return qvAuditNormalVector(normal, info, id);
+}
+
+void qvSkipDxfGroup(QvDbDxfFiler* filer) {
+  filer->pushBackItem();
+  filer->readResBuf();
+}
+
+bool qvDxfR12WritesFlatPoints(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kR12FlatVersion; }
+
+void qvDxfR12WritePoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point) {
+  if (qvDxfR12WritesFlatPoints(filer)) {
+    filer->writePoint2d(group, QvGePoint2d(point.x, point.y));
+  } else {
+    filer->writePoint3d(group, point);
+  }
+}
+
+void qvDxfWriteNormal(QvDbDxfFiler* filer, int group, const QvGeVector3d& normal) {
+  if (!filer->writesDefaultValues() && normal.equalsWithin(kUnitZ)) return;
+  filer->writeVector3d(group, normal, kNormalPrecision);
+}

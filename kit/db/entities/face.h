@@ -1,0 +1,49 @@
+// The 3D face: four corners in world coordinates (a triangle repeats its third corner) and a
+// flag per edge that hides it. Edge 0 runs from corner 0 to 1, edge 1 from 1 to 2, edge 2 from
+// 2 to 3 and edge 3 from 3 to 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "kit/db/entities/entity.h"
+
+class QvDbFaceImpl : public QvDbEntityImpl {
+ public:
+  // 28 (thrown) for an edge above 3.
+  bool isEdgeVisibleAt(unsigned index) const;
+
+  std::array<QvGePoint3d, 4> corners{};
+  std::uint8_t invisibleEdges = 0;
+};
+
+class QvDbFace : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbFace)
+
+  explicit QvDbFace(QvDbFaceImpl* impl) : QvDbEntity(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbFaceImpl* faceImpl() const { return static_cast<QvDbFaceImpl*>(impl()); }
+
+  // Indexes 0 to 3 (28, thrown, otherwise); 5 for a point that is not finite.
+  QvGePoint3d vertexAt(unsigned index) const;
+  void setVertexAt(unsigned index, const QvGePoint3d& point);
+  bool isEdgeVisibleAt(unsigned index) const;
+  void makeEdgeVisibleAt(unsigned index);
+  void makeEdgeInvisibleAt(unsigned index);
+
+  // DWG: from R2000 in files the compact form (flags and corner 0's z behind bits, corners
+  // coded against the one before), else four points and the flags. DXF: "AcDbFace" with 10-13
+  // and 70 (left out at 0); R12 up to AC1004 2D corners and no flags.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+
+  // Any matrix moves the four corners.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  QvResultCode computeExtents(QvGeExtents3d& extents) const override;
+};
+
+using QvDbFacePtr = QvSmartPtr<QvDbFace>;

@@ -1,0 +1,104 @@
+// The lightweight polyline: a chain of 2D vertices in the plane of its normal, at one
+// elevation, kept in the entity itself. Each vertex may carry the bulge and the widths of the
+// segment it starts, and an identifier; one constant width may stand for every width. The
+// bulge, identifier and width lists are lazy: empty, or as long as needed, an index beyond one
+// reading as 0.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/entities/curve.h"
+#include "kit/db/entities/entity_2d.h"
+#include "kit/ge/point2d.h"
+
+struct QvDbPolylineWidths {
+  double start = 0.0;
+  double end = 0.0;
+};
+
+class QvDbPolylineImpl : public QvDbCurveImpl, public QvDb2dEntityImpl {
+ public:
+  double thickness() const override { return thicknessValue; }
+  void storeThickness(double value) override { thicknessValue = value; }
+  // The entity audit, then fewer than two vertices and lists longer than the point list:
+  // reported, and mended when fixing.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+
+  // Inserts a vertex at index (28, thrown, beyond the count): each list gets its entry only
+  // when it already reaches the index or the value is not its zero; a width that is not 0 or
+  // above is stored as 0, and negative widths both leave the width list alone.
+  void insertVertex(std::size_t index, const QvGePoint2d& point, double bulge, double startWidth, double endWidth,
+                    std::int32_t identifier);
+  // A file's polyline with fewer than two vertices gets (0, 0) and a copy of its first.
+  void completeToTwoVertices();
+  bool hasAnyBulge() const;
+  bool hasAnyWidth() const;
+  bool hasAnyIdentifier() const;
+
+  std::vector<QvGePoint2d> points;
+  std::vector<double> bulges;
+  std::vector<std::int32_t> identifiers;
+  std::vector<QvDbPolylineWidths> widths;
+  double elevation = 0.0;
+  double constantWidth = 0.0;
+  bool closed = false;
+  bool plinegen = false;
+};
+
+class QvDbPolyline : public QvDbCurve {
+  QV_RX_DECLARE_MEMBERS(QvDbPolyline)
+
+  explicit QvDbPolyline(QvDbPolylineImpl* impl) : QvDbCurve(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbPolylineImpl* polylineImpl() const { return static_cast<QvDbPolylineImpl*>(impl()); }
+
+  // Vertex queries and changes take an index below the count (28, thrown, otherwise).
+  unsigned vertexCount() const;
+  void pointOfVertex(unsigned index, QvGePoint2d& point) const;
+  // The vertex at the elevation, in world coordinates.
+  void worldPointOfVertex(unsigned index, QvGePoint3d& point) const;
+  double bulgeOfVertex(unsigned index) const;
+  void assignBulgeOfVertex(unsigned index, double bulge);
+  // The constant width for both while it is not 0.
+  void widthsOfVertex(unsigned index, double& startWidth, double& endWidth) const;
+  void assignWidthsOfVertex(unsigned index, double startWidth, double endWidth);
+  std::int32_t vertexIdentifierOf(unsigned index) const;
+  // Index up to the count; 5 for a point that is not finite.
+  void insertVertex(unsigned index, const QvGePoint2d& point, double bulge = 0.0, double startWidth = -1.0,
+                    double endWidth = -1.0, std::int32_t identifier = 0);
+  bool isClosedCurve() const override;
+  bool isPeriodicCurve() const override { return isClosedCurve(); }
+  void assignClosed(bool closed);
+  bool plinegen() const;
+  void assignPlinegen(bool plinegen);
+  double elevation() const;
+  void assignElevation(double elevation);
+  double constantWidth() const;
+  // 5 for a width that is not 0 or above; empties the width list.
+  void assignConstantWidth(double width);
+  double thickness() const;
+  void assignThickness(double thickness);
+  QvGeVector3d normal() const;
+  void assignNormal(const QvGeVector3d& normal);
+  bool hasAnyBulge() const;
+  bool hasAnyWidth() const;
+
+  // DWG: flags, the values they announce, the counts, the points (from R2000 in file streams
+  // each coded against the one before), bulges, identifiers (after 2007) and widths; counts
+  // are checked against what the record has left, and a list announced but absent is dropped.
+  // DXF: "AcDbPolyline" with 90, 70, 43, 38, 39, per vertex 10, 40, 41, 42, 91, then 210; the
+  // R12 reader takes the same groups.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+
+  bool liesInPlane() const override { return true; }
+  // The normal and thickness by the 2D part's rule; the vertices by the polyline drawing
+  // code, not built yet (3).
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+};
+
+using QvDbPolylinePtr = QvSmartPtr<QvDbPolyline>;

@@ -1,0 +1,195 @@
+#include "kit/db/entities/ray.h"
+
+#include <cmath>
+
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/entity_2d.h"
+#include "kit/db/entities/entity_fields.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+// Both registered as curves: a construction line is not a ray for casts, only in its code.
+QV_RX_DEFINE_MEMBERS(QvDbRay, QvDbCurve, QvDbRay::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRay, QvDbRayImpl)
+QV_RX_DEFINE_MEMBERS(QvDbXline, QvDbCurve, QvDbXline::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbXline, QvDbXlineImpl)
+
+namespace {
+
+constexpr double kZeroLength = 1e-10;
+constexpr int kLastR12Version = 16;
+constexpr int kBaseGroup = 10;
+constexpr int kDirectionGroup = 11;
+constexpr int kDirectionPrecision = 16;
+
+QvGeVector3d unitOrRaise(const QvGeVector3d& vector) {
+  if (!std::isfinite(vector.x) || !std::isfinite(vector.y) || !std::isfinite(vector.z)) qvRaise(eQvInvalidInput);
+  const double length = vector.length();
+  if (!(length > kZeroLength)) qvRaise(eQvInvalidInput);
+  return vector / length;
+}
+
+}  // namespace
+
+const char16_t* QvDbRay::subclassMarker() const { return u"AcDbRay"; }
+const char16_t* QvDbXline::subclassMarker() const { return u"AcDbXline"; }
+
+QvGePoint3d QvDbRay::basePoint() const {
+  requireReadAccess();
+  return rayImpl()->basePoint;
+}
+void QvDbRay::assignBasePoint(const QvGePoint3d& point) {
+  qvRequireFinitePoint(point);
+  requireWriteAccess();
+  rayImpl()->basePoint = point;
+}
+QvGeVector3d QvDbRay::unitDir() const {
+  requireReadAccess();
+  return rayImpl()->direction;
+}
+void QvDbRay::assignUnitDir(const QvGeVector3d& direction) {
+  const QvGeVector3d unit = unitOrRaise(direction);
+  requireWriteAccess();
+  rayImpl()->direction = unit;
+}
+
+QvResultCode QvDbRay::applyTransform(const QvGeTransform3d& matrix) {
+  requireWriteAccess();
+  QvDbRayImpl& impl = *rayImpl();
+  impl.basePoint.applyTransform(matrix);
+  QvGeVector3d moved = impl.direction;
+  moved.applyTransform(matrix);
+  // A direction flattened to nothing stays as it was.
+  if (moved.length() > kZeroLength) impl.direction = moved / moved.length();
+  transformXData(matrix);
+  return eQvOk;
+}
+
+QvResultCode QvDbRay::computeExtents(QvGeExtents3d&) const {
+  requireReadAccess();
+  return eQvInvalidExtents;
+}
+
+// ---- the curve
+
+QvResultCode QvDbRay::startParameter(double& parameter) const {
+  if (endless()) return eQvNotApplicable;
+  parameter = 0.0;
+  return eQvOk;
+}
+QvResultCode QvDbRay::endParameter(double&) const { return eQvNotApplicable; }
+QvResultCode QvDbRay::startPoint(QvGePoint3d& point) const {
+  if (endless()) return eQvNotApplicable;
+  requireReadAccess();
+  point = rayImpl()->basePoint;
+  return eQvOk;
+}
+QvResultCode QvDbRay::endPoint(QvGePoint3d&) const { return eQvNotApplicable; }
+
+QvResultCode QvDbRay::pointAtParameter(double parameter, QvGePoint3d& point) const {
+  if (!endless() && !(parameter >= 0.0)) return eQvInvalidInput;
+  requireReadAccess();
+  point = rayImpl()->basePoint + rayImpl()->direction * parameter;
+  return eQvOk;
+}
+
+QvResultCode QvDbRay::parameterAtPoint(const QvGePoint3d& point, double& parameter) const {
+  requireReadAccess();
+  const QvDbRayImpl& impl = *rayImpl();
+  const QvGeVector3d offset = point - impl.basePoint;
+  const QvGeVector3d& along = impl.direction;
+  if (std::abs(along.x) > kZeroLength) {
+    parameter = offset.x / along.x;
+  } else if (std::abs(along.y) > kZeroLength) {
+    parameter = offset.y / along.y;
+  } else if (std::abs(along.z) > kZeroLength) {
+    parameter = offset.z / along.z;
+  }
+  if (offset.isZeroWithin()) return eQvInvalidInput;
+  const bool onTheWay = endless() ? along.isParallelWith(offset) : along.isCodirectionalWith(offset);
+  return onTheWay ? eQvOk : eQvInvalidInput;
+}
+
+QvResultCode QvDbRay::distanceAtParameter(double parameter, double& distance) const {
+  requireReadAccess();
+  if (endless()) {
+    distance = std::abs(parameter);
+    return eQvOk;
+  }
+  if (!(parameter >= 0.0)) return eQvInvalidInput;
+  distance = parameter;
+  return eQvOk;
+}
+
+QvResultCode QvDbRay::parameterAtDistance(double distance, double& parameter) const {
+  requireReadAccess();
+  if (!endless() && !(distance >= 0.0)) return eQvInvalidInput;
+  parameter = distance;
+  return eQvOk;
+}
+
+QvResultCode QvDbRay::firstDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const {
+  requireReadAccess();
+  if (!endless() && !(parameter >= 0.0)) return eQvInvalidInput;
+  derivative = rayImpl()->direction;
+  return eQvOk;
+}
+
+QvResultCode QvDbRay::secondDerivativeAtParameter(double, QvGeVector3d& derivative) const {
+  requireReadAccess();
+  derivative = QvGeVector3d();
+  return eQvOk;
+}
+
+QvResultCode QvDbRay::area(double& value) const {
+  requireReadAccess();
+  value = 0.0;
+  return eQvOk;
+}
+
+// ---- filing
+
+QvResultCode QvDbRay::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
+  filer->writePoint3d(rayImpl()->basePoint);
+  filer->writeVector3d(rayImpl()->direction);
+  return eQvOk;
+}
+
+QvResultCode QvDbRay::readDwgFields(QvDbDwgFiler* filer) {
+  QvDbEntity::readDwgFields(filer);
+  rayImpl()->basePoint = filer->readPoint3d();
+  rayImpl()->direction = filer->readVector3d();
+  return eQvOk;
+}
+
+QvResultCode QvDbRay::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (filer->dwgVersion() <= kLastR12Version) return eQvOk;
+  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
+  filer->writeSubclassMarker(subclassMarker());
+  filer->writePoint3d(kBaseGroup, rayImpl()->basePoint);
+  filer->writeVector3d(kDirectionGroup, rayImpl()->direction, kDirectionPrecision);
+  return eQvOk;
+}
+
+// The ray passes over groups of its subclass it does not know; the construction line hands
+// them to the common groups.
+QvResultCode QvDbRay::readDxfFields(QvDbDxfFiler* filer) {
+  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
+  if (!filer->atSubclassMarker(subclassMarker())) return eQvOk;
+  QvDbRayImpl& impl = *rayImpl();
+  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (code == kBaseGroup) {
+      impl.basePoint = filer->readPoint3d();
+    } else if (code == kDirectionGroup) {
+      impl.direction = filer->readVector3d();
+    } else if (!endless() || !qvEntityFields().readDxf(common, filer, code)) {
+      qvSkipDxfGroup(filer);
+    }
+  }
+  return eQvOk;
+}
