@@ -137,8 +137,6 @@ void QvDbBlockTableRecord::setRecordName(const QvString& name) {
   if (!name.startsWith(u"*") || isSpaceName(name)) {
     flags = std::uint8_t(flags & ~QvDbBlockTableRecordImpl::kAnonymous);
   } else {
-    // An anonymous name is its prefix ("*U"); the table adds the number.
-    if (name.length() > kAnonymousPrefixLength) qvRaise(eQvInvalidBlockName);
     flags |= QvDbBlockTableRecordImpl::kAnonymous;
   }
   impl.setFlags(flags);
