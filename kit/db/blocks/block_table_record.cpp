@@ -120,9 +120,11 @@ void QvDbBlockTableRecordImpl::storeLoadedName(const QvString& name, int version
 
 void QvDbBlockTableRecordImpl::numberAnonymousName(std::size_t position) {
   const QvString& base = QvDbSymbolTableRecordImpl::name();
-  if (!base.startsWith(u"*") || isSpaceName(base) || (blockFlags & kNotStandardName) == 0) return;
+  if (!base.startsWith(u"*") || (blockFlags & kNotStandardName) == 0) return;
+  // A further space record keeps its whole name before the number ("*Paper_Space3").
+  const QvString prefix = isSpaceName(base) ? base : base.leftChars(kAnonymousPrefixLength);
   QvString numbered;
-  numbered.format(u"%ls%d", base.leftChars(kAnonymousPrefixLength).c_str(), int(position));
+  numbered.format(u"%ls%d", prefix.c_str(), int(position));
   indexName = numbered;
 }
 

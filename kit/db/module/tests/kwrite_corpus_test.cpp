@@ -404,6 +404,54 @@ std::string kwriteClassRecord(const std::string& dump, const std::string& name) 
   return classes.substr(at, end - at);
 }
 
+// The BLOCK groups of a dump's BLOCKS section, each its BLOCK line and the lines under it.
+std::vector<KwriteRecord> kwriteBlockGroups(const std::string& section) {
+  std::vector<KwriteRecord> groups;
+  for (const std::string& line : kwriteLines(section))
+    if (line.rfind("BLOCK ", 0) == 0) groups.push_back({line});
+    else if (!groups.empty() && line != "ENDSEC") groups.back().push_back(line);
+  return groups;
+}
+
+// The BLOCKS sections of a copy and its original, each block of the original holding an entity
+// of a class outside carried kept as its BLOCK line alone in both (the copies' blocks lined up
+// with the original's, as kwriteWithoutAnonymousNumbers sorts them).
+std::pair<std::string, std::string> kwriteBlocksOfClasses(const std::string& copy, const std::string& original,
+                                                          const std::vector<std::string>& carried) {
+  const std::vector<KwriteRecord> mine = kwriteBlockGroups(copy), theirs = kwriteBlockGroups(original);
+  if (mine.size() != theirs.size()) return {copy, original};
+  const auto isCarried = [&](const std::string& line) {
+    if (line.rfind("ENTITY ", 0) != 0) return true;
+    const std::string cls = line.substr(7, line.find(' ', 7) - 7);
+    return std::find(carried.begin(), carried.end(), cls) != carried.end();
+  };
+  std::pair<std::string, std::string> kept;
+  for (std::size_t i = 0; i < theirs.size(); ++i) {
+    const bool whole = std::all_of(theirs[i].begin(), theirs[i].end(), isCarried);
+    for (auto [group, text] : {std::pair{&mine[i], &kept.first}, std::pair{&theirs[i], &kept.second}})
+      for (std::size_t at = 0; at < (whole ? group->size() : 1); ++at) *text += (*group)[at] + "\n";
+  }
+  return kept;
+}
+
+// The original's dump without the lineweight round-trip items of R13/R14 ("ACAD" holding
+// "RTLwPs" and its value alone): the R2000 load restores the lineweight from them and takes
+// them out.
+std::string kwriteWithoutLineWeightItems(const std::string& original) {
+  const std::vector<std::string> lines = kwriteLines(original);
+  std::string kept;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    const bool items = lines[at] == " 1001 \"ACAD\"" && at + 2 < lines.size() && lines[at + 1] == " 1000 \"RTLwPs\"" &&
+                       lines[at + 2].rfind(" 1070 ", 0) == 0 &&
+                       (at + 3 == lines.size() || lines[at + 3].rfind(" 10", 0) != 0 || lines[at + 3].rfind(" 1001 ", 0) == 0);
+    if (items)
+      at += 2;
+    else
+      kept += lines[at] + "\n";
+  }
+  return kept;
+}
+
 }  // namespace
 
 // Hatches read through the hatch class and written again: the toolkit finds every hatch of the
@@ -425,4 +473,38 @@ TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
     EXPECT_FALSE(copyClass.empty());
     EXPECT_EQ(kwriteUnexpectedDifferences(copyClass, kwriteClassRecord(original, "HATCH"), allowed), "");
   }
+}
+
+// R13 and R14 drawings re-saved as R2000 through the built classes (the keeper for the other
+// classes): the toolkit's check passes, the copy has the original's blocks, and every block
+// whose entities the copy can carry has its entity list (in order) and its lines. The keeper
+// files an entity's common part in the version written but keeps the rest in the form read;
+// the classes whose R2000 record differs from the R13/R14 one (text, attributes, multi-line
+// text, inserts, dimensions, viewports, among others) are not built yet, so the toolkit's walk
+// of a block ends at the first of them and those blocks compare by name only. Besides what the
+// R2000 loop allows: shortened application names (kwriteShortenedName), what
+// kwriteWithoutLeftOut leaves out of the original, and the lineweights restored from the
+// round-trip items (kwriteWithoutLineWeightItems; the restored values are the entity round-trip
+// tests' own).
+TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
+  // Built, or filed alike in R13/R14 and R2000 after the common part.
+  const std::vector<std::string> carried = {"LINE",    "POINT", "SOLID", "ARC",    "CIRCLE",
+                                            "ELLIPSE", "SPLINE", "XLINE", "RAY", "REGION", "3DSOLID"};
+  std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
+  allowed.push_back(kwriteRoundTripColorFlags());
+  allowed.push_back(kwriteColorBookName());
+  allowed.push_back(kwriteShortenedName(" 1001 "));
+  allowed.push_back(kwriteValueOf(" 370 "));
+  keeperClasses_ = kwriteInstallRawKeeper();
+  bool comparedLines = false;  // r14-example.dwg has no block of carried classes alone
+  for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto [written, original] = kwriteLoopDumps(name, 23, "kwrite_r2000_copy_");
+    const std::string blocks = kwriteWithoutLineWeightItems(kwriteSection(original, "BLOCKS"));
+    const auto [copy, kept] = kwriteBlocksOfClasses(kwriteSection(kwriteWithoutAnonymousNumbers(written), "BLOCKS"),
+                                                    kwriteWithoutLeftOut(blocks, written), carried);
+    comparedLines |= kept.find("ENTITY LINE ") != std::string::npos;
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kept, allowed), "");
+  }
+  EXPECT_TRUE(comparedLines);
 }

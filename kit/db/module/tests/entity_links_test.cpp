@@ -1,0 +1,142 @@
+// The links of R13-R2000 entity lists: an entity writes its neighbours unless they are the
+// handles on either side of its own, a block's list writes its ends (up to R2000) or its ids
+// and count (2004 on), and a list whose next links stop early is completed by the audit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/tests/record_log_filer.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/symtab/dictionary.h"
+
+namespace {
+
+// A file filer of version 23 whose soft pointers read from a queue, under a controller that
+// may carry an audit record.
+class LinkController : public QvDbFilerController {
+ public:
+  int dwgVersion(int* maintenance = nullptr) const override {
+    if (maintenance != nullptr) *maintenance = 0;
+    return 23;
+  }
+};
+
+class LinkReaderBase : public RecordLogFilerBase {
+ public:
+  LinkReaderBase() : RecordLogFilerBase(kQvFileFiler, 23) {}
+  QvDbObjectId readSoftPointer() override {
+    const QvDbObjectId id = pointers.front();
+    pointers.pop_front();
+    return id;
+  }
+  std::deque<QvDbObjectId> pointers;
+};
+using LinkReader = QvStaticRxObject<LinkReaderBase>;
+
+class EntityLinks : public StartedDwgModule {
+ protected:
+  void SetUp() override {
+    StartedDwgModule::SetUp();
+    database_ = qvCreateDatabase(nullptr, true, 0);
+  }
+  void TearDown() override {
+    database_ = nullptr;
+    StartedDwgModule::TearDown();
+  }
+  QvDbBlockTableRecordPtr model() {
+    return QvDbBlockTableRecordPtr(database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+  }
+  QvDbObjectId addLine() { return model()->appendEntity(QvDbLine::newInstance().get()); }
+  // An object that takes the next handle (a gap in the entities' handles).
+  void takeAHandle() { database_->addObject(QvDbDictionary::newInstance().get()); }
+  // What the entity id writes in version.
+  std::vector<std::string> recordOf(QvDbObjectId id, int version) {
+    RecordLogFiler filer(kQvFileFiler, version);
+    QvSmartPtr<QvDbLine> line(id.openObject(kQvDbForRead));
+    line->writeDwgFields(&filer);
+    return filer.log;
+  }
+  std::vector<std::string> listOf(int version) {
+    RecordLogFiler filer(kQvFileFiler, version);
+    model()->blockImpl()->entities.writeDwgList(&filer);
+    return filer.log;
+  }
+  static std::string pointer(QvDbObjectId id) {
+    return id.isNull() ? std::string("SP null") : "SP " + std::string(qvHandleHexText(id.handle()).narrowText());
+  }
+  QvDbDatabasePtr database_;
+};
+
+// Lines a, b, c, then a gap, then d: b's neighbours are the handles beside its own (no links
+// written, up to R2000); the others write both links (the first a null previous, c and d
+// across the gap). 2004 on writes no links.
+TEST_F(EntityLinks, LinksAreWrittenUnlessTheNeighboursAreTheAdjacentHandles) {
+  const QvDbObjectId a = addLine(), b = addLine(), c = addLine();
+  takeAHandle();
+  const QvDbObjectId d = addLine();
+  struct Case {
+    QvDbObjectId entity, previous, next;
+    bool written;
+  };
+  const Case cases[] = {{a, {}, b, true}, {b, a, c, false}, {c, b, d, true}, {d, c, {}, true}};
+  for (const Case& k : cases) {
+    for (int version : {19, 21, 23, 25}) {
+      SCOPED_TRACE(std::string(qvHandleHexText(k.entity.handle()).narrowText()) + " version " + std::to_string(version));
+      const std::vector<std::string> log = recordOf(k.entity, version);
+      const std::vector<std::string> links = {pointer(k.previous), pointer(k.next)};
+      const bool found = std::search(log.begin(), log.end(), links.begin(), links.end()) != log.end();
+      EXPECT_EQ(found, k.written && version <= 23);
+    }
+  }
+}
+
+// An empty list writes two null ends up to R2000 and a count of 0 from 2004; a list of two its
+// ends, or its owned ids and count.
+TEST_F(EntityLinks, ListsWriteTheirEndsUpToR2000AndTheirIdsAndCountFrom2004) {
+  EXPECT_EQ(listOf(23), (std::vector<std::string>{"SP null", "SP null"}));
+  EXPECT_EQ(listOf(25), (std::vector<std::string>{"I32 0"}));
+  const QvDbObjectId a = addLine(), b = addLine();
+  EXPECT_EQ(listOf(23), (std::vector<std::string>{pointer(a), pointer(b)}));
+  const std::string ha(qvHandleHexText(a.handle()).narrowText()), hb(qvHandleHexText(b.handle()).narrowText());
+  EXPECT_EQ(listOf(25), (std::vector<std::string>{"HO " + ha, "HO " + hb, "I32 2"}));
+}
+
+// Lines a, b, c read as a linked list whose b names no next entity: a plain load lists a and
+// b; a load with audit also takes c through the previous links and reports it once.
+TEST_F(EntityLinks, AListWhoseLinksStopEarlyIsCompletedByTheAuditAndReportedOnce) {
+  const QvDbObjectId a = addLine(), b = addLine(), c = addLine();
+  for (const bool audited : {false, true}) {
+    SCOPED_TRACE(audited ? "audited" : "plain");
+    const std::vector<std::pair<QvDbObjectId, std::pair<QvDbObjectId, QvDbObjectId>>> links = {
+        {a, {{}, b}}, {b, {a, {}}}, {c, {b, {}}}};
+    for (const auto& [id, neighbours] : links) {
+      QvSmartPtr<QvDbLine> line(id.openObject(kQvDbForWrite));
+      line->entityImpl()->setNeighbourLinks(neighbours.first, neighbours.second);
+    }
+    QvAuditInfo info;
+    info.setFixErrors(true);
+    QvStaticRxObject<LinkController> controller;
+    controller.setAuditRecord(audited ? &info : nullptr);
+    LinkReader reader;
+    reader.setController(&controller);
+    reader.pointers = {a, c};
+    QvDbBlockTableRecordPtr space = model();
+    space->blockImpl()->entities.readDwgList(&reader);
+    const std::vector<QvDbObjectId> expected =
+        audited ? std::vector<QvDbObjectId>{a, b, c} : std::vector<QvDbObjectId>{a, b};
+    EXPECT_EQ(space->blockImpl()->entities.ids(), expected);
+    EXPECT_EQ(info.errorsFoundCount(), audited ? 1 : 0);
+  }
+}
+
+}  // namespace
