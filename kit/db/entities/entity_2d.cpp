@@ -88,11 +88,6 @@ QvGeVector3d QvDxfR12Coordinates::normalOr(const QvGeVector3d& current, QvAuditI
   return qvAuditNormalVector(normal, info, id);
 }
 
-void qvSkipDxfGroup(QvDbDxfFiler* filer) {
-  filer->pushBackItem();
-  filer->readResBuf();
-}
-
 bool qvDxfR12WritesFlatPoints(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kR12FlatVersion; }
 
 void qvDxfR12WritePoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point) {

@@ -10,6 +10,7 @@
 #include "kit/db/core/filers/field_rows.h"
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/entities/entity.h"
+#include "kit/db/entities/entity_fields.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/transform3d.h"
 #include "kit/ge/vector3d.h"
@@ -56,9 +57,6 @@ struct QvDxfR12Coordinates {
   // The normal read, audited, when one was read (not zero); otherwise current.
   QvGeVector3d normalOr(const QvGeVector3d& current, QvAuditInfo* info, QvDbObjectId id) const;
 };
-
-// Passes over the group whose code nextGroupCode has just answered (its value unread).
-void qvSkipDxfGroup(QvDbDxfFiler* filer);
 
 // The R12 forms write points without z up to AC1004.
 bool qvDxfR12WritesFlatPoints(const QvDbDxfFiler* filer);

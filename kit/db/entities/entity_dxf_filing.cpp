@@ -52,6 +52,11 @@ QvResultCode QvDbEntity::writeDxfFields(QvDbDxfFiler* filer) const {
   return eQvOk;
 }
 
+void qvSkipDxfGroup(QvDbDxfFiler* filer) {
+  filer->pushBackItem();
+  filer->readResBuf();
+}
+
 QvResultCode QvDbEntity::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
@@ -61,7 +66,7 @@ QvResultCode QvDbEntity::readDxfFields(QvDbDxfFiler* filer) {
   impl.graphics.resize(0);
   QvFieldContext<QvDbEntityImpl> context{impl, this, false};
   while (!filer->atSubclassDataEnd()) {
-    if (!qvEntityFields().readDxf(context, filer, filer->nextGroupCode())) filer->readResBuf();
+    if (!qvEntityFields().readDxf(context, filer, filer->nextGroupCode())) qvSkipDxfGroup(filer);
   }
   return eQvOk;
 }
@@ -70,7 +75,7 @@ QvResultCode QvDbEntity::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   QvFieldContext<QvDbEntityImpl> context{*entityImpl(), this, true};
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    if (!qvEntityFields().readDxf(context, filer, filer->nextGroupCode())) filer->readResBuf();
+    if (!qvEntityFields().readDxf(context, filer, filer->nextGroupCode())) qvSkipDxfGroup(filer);
   }
   entityImpl()->graphics.resize(0);
   return eQvOk;

@@ -6,3 +6,9 @@
 #include "kit/db/entities/entity.h"
 
 const QvFieldRows<QvDbEntityImpl>& qvEntityFields();
+
+class QvDbDxfFiler;
+
+// Passes over the group whose code nextGroupCode has just answered (its value unread), and
+// over nothing after it.
+void qvSkipDxfGroup(QvDbDxfFiler* filer);

@@ -269,7 +269,7 @@ QvResultCode QvDbLine::readDxfFields(QvDbDxfFiler* filer) {
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
     if (!kLineFields.readDxf(context, filer, code) && !qvEntityFields().readDxf(common, filer, code))
-      filer->readResBuf();
+      qvSkipDxfGroup(filer);
   }
   return eQvOk;
 }
@@ -303,7 +303,7 @@ QvResultCode QvDbLine::readDxfR12Fields(QvDbDxfFiler* filer) {
     } else if (code == kElevationGroup) {
       elevation = filer->readDouble();
     } else if (!qvEntityFields().readDxf(common, filer, code) && !kLineFields.readDxf(own, filer, code)) {
-      filer->readResBuf();
+      qvSkipDxfGroup(filer);
     }
   }
   const QvGeVector3d normal(values[2][0], values[2][1], values[2][2]);

@@ -1,0 +1,45 @@
+// Groups a reader does not know, in the entity's part and in the line's own, in both DXF forms:
+// each is passed over alone, so the group after it still reads.
+#include "kit/db/entities/tests/entity_test_support.h"
+
+#include "kit/db/entities/line.h"
+
+namespace {
+
+class LineDxfTest : public EntityTest {};
+
+// items with an item of a code no reader knows put before the first item of code.
+std::vector<RecordedItem> withUnknownBefore(std::vector<RecordedItem> items, int code) {
+  RecordedItem unknown;
+  unknown.code = 94;
+  unknown.integer = 7;
+  for (auto at = items.begin(); at != items.end(); ++at)
+    if (at->code == code) {
+      items.insert(at, unknown);
+      return items;
+    }
+  ADD_FAILURE() << "no group " << code;
+  return items;
+}
+
+}  // namespace
+
+TEST_F(LineDxfTest, AnUnknownGroupIsPassedOverAloneInEitherPart) {
+  QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+  line->assignStartPoint({1.0, 2.0, 3.0});
+  line->assignEndPoint({4.0, 5.0, 6.0});
+  ASSERT_EQ(line->assignColorIndex(3), 0u);
+  // The entity's colour (62) and the line's start (10 in the full form, 20 in the R12 form).
+  const struct {
+    bool r12;
+    int before;
+  } cases[] = {{false, 62}, {false, 10}, {true, 62}, {true, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.r12 ? "R12" : "R2000") << " before " << c.before);
+    const std::vector<RecordedItem> items = withUnknownBefore(dxfItems(*line, c.r12 ? kR12Dxf : kR2000, c.r12), c.before);
+    QvSmartPtr<QvDbLine> copy = dxfRead<QvDbLine>(items, c.r12, c.r12 ? kR12Dxf : kR2000);
+    EXPECT_EQ(copy->colorIndex(), 3);
+    expectNear(copy->startPoint(), {1.0, 2.0, 3.0});
+    expectNear(copy->endPoint(), {4.0, 5.0, 6.0});
+  }
+}
