@@ -99,6 +99,13 @@ std::pair<int, int> ProbePixel(const pdftest::Raster& r, const FixtureDrawing& d
           static_cast<int>(r.height / 2.0 - (p.y - (d.y0 + d.y1) / 2) * scale)};
 }
 
+// Calls visit(x, y) for each pixel of the 5 by 5 square centred on (px, py).
+template <class Visit>
+void ForEachPixelAround(int px, int py, Visit visit) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) visit(px + dx, py + dy);
+}
+
 // The probes of one drawing.
 std::vector<FixtureProbe> ProbesOf(const Fixtures& fixtures, const std::string& drawing) {
   std::vector<FixtureProbe> probes;
@@ -177,8 +184,7 @@ TEST_F(FixtureDrawingsTest, WhiteFillsPrintBlackOnWhitePaper) {
       SCOPED_TRACE(p.what);
       const auto [px, py] = ProbePixel(raster, d, p);
       int blank = 0;
-      for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) blank += !rastertest::Ink(raster, px + dx, py + dy);
+      ForEachPixelAround(px, py, [&](int x, int y) { blank += !rastertest::Ink(raster, x, y); });
       EXPECT_EQ(blank, 0) << "pixels without ink around " << px << ", " << py;
     }
   }
@@ -249,16 +255,15 @@ TEST_F(FixtureDrawingsTest, GradientsTakeTheirFirstColourAndWipeoutsHideWhatIsUn
   for (const FixtureProbe& p : probes) {
     SCOPED_TRACE(p.what);
     const auto [px, py] = ProbePixel(raster, d, p);
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) {
-        const uint32_t c = raster.colourAt(px + dx, py + dy);  // 0x00BBGGRR
-        if (p.what == "gradient")
-          EXPECT_EQ(c, 0x0000FFu) << "not red at " << px + dx << ", " << py + dy;
-        else if (p.what == "under_wipeout")
-          EXPECT_EQ(c, 0xFFFFFFu) << "not paper at " << px + dx << ", " << py + dy;
-        else
-          EXPECT_TRUE(rastertest::Ink(raster, px + dx, py + dy)) << "no ink at " << px + dx << ", " << py + dy;
-      }
+    ForEachPixelAround(px, py, [&](int x, int y) {
+      const uint32_t c = raster.colourAt(x, y);  // 0x00BBGGRR
+      if (p.what == "gradient")
+        EXPECT_EQ(c, 0x0000FFu) << "not red at " << x << ", " << y;
+      else if (p.what == "under_wipeout")
+        EXPECT_EQ(c, 0xFFFFFFu) << "not paper at " << x << ", " << y;
+      else
+        EXPECT_TRUE(rastertest::Ink(raster, x, y)) << "no ink at " << x << ", " << y;
+    });
   }
 }
 
