@@ -5,6 +5,7 @@
 
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/entities/entity_fields.h"
 #include "kit/db/hatch/boundary_edge_filing.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/rx/raise.h"
@@ -218,9 +219,8 @@ void QvDbHatchImpl::readDxfFields(QvDbObject* hatch, QvDbDxfFiler* filer) {
         break;
       }
       case kGradientNameGroup: filer->readString(gradientName); break;
-      default:  // passed over: the item is taken again as a whole
-        filer->pushBackItem();
-        filer->readResBuf();
+      default:
+        qvSkipDxfGroup(filer);
         break;
     }
   }
