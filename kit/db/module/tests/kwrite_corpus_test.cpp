@@ -125,6 +125,32 @@ std::string kwriteWithoutLeftOut(const std::string& original, const std::string&
   return kept;
 }
 
+// The dump without the blocks' "Edit" xrecords of 2007 block values, their entries and the
+// holes entries leave: the load takes the xrecords out of their "AcDbBlockTableRecordData"
+// dictionaries, and the save writes them again, under new handles, for named blocks only.
+std::string kwriteWithoutBlockDataXrecords(const std::string& dump) {
+  const std::vector<std::string> lines = kwriteLines(dump);
+  std::vector<std::string> handles;
+  std::vector<bool> dropped(lines.size(), false);
+  for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+    const bool edit = lines[at] == " 3 \"Edit\"" && lines[at + 1].rfind(" 350 ", 0) == 0;
+    const bool hole = lines[at] == " 3 \"\"" && lines[at + 1] == " 350 0";
+    if (!edit && !hole) continue;
+    if (edit) handles.push_back("OBJECT XRECORD " + lines[at + 1].substr(5));
+    dropped[at] = dropped[at + 1] = true;
+  }
+  std::string kept;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (std::find(handles.begin(), handles.end(), lines[at]) != handles.end()) {
+      dropped[at] = true;
+      while (at + 1 < lines.size() && lines[at + 1][0] == ' ') dropped[++at] = true;
+    }
+  }
+  for (std::size_t at = 0; at < lines.size(); ++at)
+    if (!dropped[at]) kept += lines[at] + "\n";
+  return kept;
+}
+
 // The kit's RTTcAl flags where a newer program wrote its own: the same palette index (the low
 // byte) under the true-colour (0x92) or colour-book (0xD2) mark.
 KwriteAllowedDifference kwriteRoundTripColorFlags() {
@@ -345,10 +371,12 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirSimpleEntitiesThroughTheirClasses
 //   colour-book colour no book's name (kwriteColorBookName);
 // - a class the kit builds (the draw-order table) is written with its registered proxy flags,
 //   the R13-format flag 32768 among them, where these files have 0;
+// - the blocks' "Edit" xrecords (kwriteWithoutBlockDataXrecords), which take new handles and
+//   so move the handle seed;
 // - what kwriteWithoutLeftOut leaves out of the original.
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
-  for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle "})
+  for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle ", "$HANDSEED 5 "})
     allowed.push_back(kwriteValueOf(start));
   for (const char* start : {"APPID ", " 1001 ", " 3 "}) allowed.push_back(kwriteShortenedName(start));
   allowed.push_back(kwriteRoundTripColorFlags());
@@ -359,8 +387,9 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
                                       std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, version);
-    const std::string copy = kwriteWithoutAnonymousNumbers(written);
-    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(original, copy), allowed), "");
+    const std::string copy = kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(written));
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutBlockDataXrecords(kwriteWithoutLeftOut(original, copy)), allowed),
+              "");
   }
 }
 
