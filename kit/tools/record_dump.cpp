@@ -153,7 +153,7 @@ const TableRow kTables[] = {
 };
 
 // The records of a table in item order (the linetype table's iterator walks its ByBlock and
-// ByLayer records first).
+// ByLayer records first, the block table's its two spaces).
 std::vector<QvDbObjectId> recordIds(const QvDbSymbolTable& table) {
   std::vector<QvDbObjectId> ids;
   for (QvDbSymbolTableIteratorPtr it = table.createIterator(); !it->done(); it->step())
@@ -352,17 +352,12 @@ void qvDumpClasses(const QvDbDatabase& database, std::ostream& out) {
 
 namespace {
 
-// The block records: the two spaces the block table keeps apart, then its list.
+// The block records: the block table's walk gives the two spaces it keeps apart, then its list.
 std::vector<QvDbObjectId> blockRecordIds(const QvDbDatabase& database) {
   QvDbObjectPtr object = database.blockTableId().safeOpenObject(kQvDbForRead);
   auto table = QvSmartPtr<QvDbBlockTable>::cast(object.get());
   if (!table) throw QvError(eQvNotThatKindOfClass);
-  const auto* spaces = static_cast<const QvDbBlockTableImpl*>(table->tableImpl());
-  std::vector<QvDbObjectId> ids;
-  for (QvDbObjectId space : {spaces->modelSpaceId, spaces->paperSpaceId})
-    if (!space.isNull()) ids.push_back(space);
-  for (QvDbObjectId id : recordIds(*table)) ids.push_back(id);
-  return ids;
+  return recordIds(*table);
 }
 
 // "ENTITY <type> <handle>" and the entity's lines, for each entity of block that reads.
