@@ -115,6 +115,14 @@ void QvDbBlockTableRecordImpl::storeLoadedName(const QvString& name, int version
   blockFlags = standard ? (blockFlags & ~kNotStandardName) : (blockFlags | kNotStandardName);
 }
 
+void QvDbBlockTableRecordImpl::takeShortName(QvDbSymbolTableRecord* record, const QvString& shortName, int version) {
+  if (!shortName.startsWith(u"*")) {
+    QvDbSymbolTableRecordImpl::takeShortName(record, shortName, version);
+    return;
+  }
+  storeLoadedName(shortName, version);
+}
+
 void QvDbBlockTableRecordImpl::numberAnonymousName(std::size_t position) {
   const QvString& base = QvDbSymbolTableRecordImpl::name();
   if (!base.startsWith(u"*") || (blockFlags & kNotStandardName) == 0) return;
@@ -134,6 +142,8 @@ void QvDbBlockTableRecord::setRecordName(const QvString& name) {
   if (!name.startsWith(u"*") || qvIsSpaceBlockName(name)) {
     flags = std::uint8_t(flags & ~QvDbBlockTableRecordImpl::kAnonymous);
   } else {
+    // An anonymous name is its prefix ("*U"); the table adds the number.
+    if (name.length() > kAnonymousPrefixLength) qvRaise(eQvInvalidBlockName);
     flags |= QvDbBlockTableRecordImpl::kAnonymous;
   }
   impl.setFlags(flags);

@@ -66,6 +66,9 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   bool writesDxfFlags() const override { return false; }
   // A name read from a file: "*U12" keeps "*U" as its base name and "*U12" as the full one.
   void storeLoadedName(const QvString& name, int version);
+  // The spaces and the anonymous records take their shortened full name as a load stores it
+  // (setRecordName refuses a numbered anonymous name); others as every record does.
+  void takeShortName(QvDbSymbolTableRecord* record, const QvString& shortName, int version) override;
   // The numbered full name for position n of the table's list (anonymous records only).
   void numberAnonymousName(std::size_t position) override;
   bool isAnonymous() const { return (flags() & kAnonymous) != 0; }

@@ -103,8 +103,8 @@ TEST_F(EntityAndBlockNames, TheSpacesAnswerUnderTheirNamesInAnyCase) {
 }
 
 // Anonymous and space names added to a table whose spaces are filled: numbered by the length
-// of the table's list, the base name kept; an empty name and a name another record holds are
-// refused.
+// of the table's list, the base name kept; "*" with more than one letter after it (64), an
+// empty name and a name another record holds are refused.
 TEST_F(EntityAndBlockNames, AnonymousAndFurtherSpaceNamesAreNumberedByTheirPosition) {
   struct Case {
     const char16_t* name;
@@ -115,6 +115,8 @@ TEST_F(EntityAndBlockNames, AnonymousAndFurtherSpaceNamesAreNumberedByTheirPosit
                         {u"*D", 0, u"*D"},
                         {u"*Model_Space", 0, u"*Model_Space"},
                         {u"*Paper_Space", 0, u"*Paper_Space"},
+                        {u"*ABC", 64, u""},
+                        {u"*U12", 64, u""},
                         {u"", 106, u""},
                         {u"B", 104, u""}};
   addBlock(u"B");

@@ -331,3 +331,41 @@ TEST_F(KwriteBlockValuesTest, AnUnloadedXrefTravelsThroughR14AsAnExtensionDictio
     }
   }
 }
+
+// The R13/R14 save shortens record names to upper case: the blocks the table numbers keep their
+// numbers (the refusal of a numbered anonymous name is the API's, not the save's), a further
+// paper space its own, and a block record of another name takes its upper-case name; the file
+// reads back with the names the save gave.
+TEST_F(KwriteBlockValuesTest, NumberedBlockNamesPassTheR13AndR14NameShortening) {
+  struct Name {
+    const char16_t* given;
+    std::u16string expected;  // with # for the number the table gave
+  };
+  const Name kNames[] = {{u"*U", u"*U#"}, {u"*D", u"*D#"}, {u"*Paper_Space", u"*PAPER_SPACE#"},
+                         {u"door", u"DOOR"}, {u"*Model_Space", u"*MODEL_SPACE"}};
+  for (const int version : {19, 21}) {
+    SCOPED_TRACE(version);
+    database_ = qvCreateDatabase(nullptr, false, 0);
+    kwriteBuild();
+    std::vector<std::pair<QvDbObjectId, std::u16string>> expected;
+    for (const Name& name : kNames) {
+      const QvDbObjectId id = std::u16string_view(name.given) == u"*Model_Space"
+                                  ? database_->databaseImpl()->modelSpaceIdCache
+                                  : kwriteRecord(database_->databaseImpl()->blockTableId,
+                                                 QvDbBlockTableRecord::newInstance().get(), name.given);
+      std::u16string full = name.expected;
+      QvDbBlockTableRecordPtr block(id.openObject(kQvDbForRead));
+      const std::u16string numbered(block->blockImpl()->indexName.c_str());
+      if (const std::size_t mark = full.find(u'#'); mark != std::u16string::npos)
+        full.replace(mark, 1, numbered.substr(mark));
+      expected.emplace_back(id, full);
+    }
+    std::vector<std::uint8_t> bytes;
+    ASSERT_NO_THROW(bytes = kwriteBytes(*database_, version));
+    QvDbDatabasePtr copy = loaderRead(bytes, false);
+    for (const auto& [id, full] : expected) {
+      QvDbBlockTableRecordPtr block(copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead));
+      EXPECT_EQ(std::u16string(block->recordName().c_str()), full);
+    }
+  }
+}
