@@ -2,6 +2,7 @@
 // block "B" and in paper space, written as R2000, checked and dumped by the toolkit, read back
 // by the kit and written again.
 #include <algorithm>
+#include <cstdio>
 #include <span>
 
 #include "kit/db/blocks/block_table_record.h"
@@ -367,5 +368,37 @@ TEST_F(KwriteBlockValuesTest, NumberedBlockNamesPassTheR13AndR14NameShortening) 
       QvDbBlockTableRecordPtr block(copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead));
       EXPECT_EQ(std::u16string(block->recordName().c_str()), full);
     }
+  }
+}
+
+// Up to R14 a lineweight travels as "RTLwPs" with its index plus 128: 158 is index 30, by
+// block (-2), as the corpus's R14 drawings carry it for entities inside blocks; 159 is index
+// 31, the default (-3). The R14 file holds the items, and the load gives the lineweight back.
+TEST_F(KwriteBlocksTest, LineweightsTravelThroughR14AsTheirIndexPlus128) {
+  struct Case {
+    std::int16_t lineWeight;
+    int item;
+  };
+  constexpr Case kCases[] = {{-2, 158}, {-3, 159}, {0, 128}, {40, 138}, {211, 151}};
+  kwriteBuild();
+  std::vector<QvDbObjectId> ids;
+  for (const Case& c : kCases) {
+    ids.push_back(addLine(database_->databaseImpl()->modelSpaceIdCache, {0, 0, 0}, {1, 0, 0}));
+    QvSmartPtr<QvDbLine>(ids.back().openObject(kQvDbForWrite))->assignLineWeight(c.lineWeight);
+  }
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 21);
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(kwriteSaved(bytes, "kwrite_lineweights_r14.dwg"), &dump), 0) << dump;
+  QvDbDatabasePtr copy = loaderRead(bytes, false);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(kCases[i].lineWeight);
+    char handle[24];
+    std::snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(ids[i].handle()));
+    const std::size_t at = dump.find("ENTITY LINE " + std::string(handle) + "\n");
+    ASSERT_NE(at, std::string::npos);
+    const std::string items = " 1000 \"RTLwPs\"\n 1070 " + std::to_string(kCases[i].item) + "\n";
+    EXPECT_EQ(dump.find(items, at), dump.find(" 1000 \"RTLwPs\"", at)) << items;
+    QvSmartPtr<QvDbLine> line(copy->idFromHandle(ids[i].handle()).safeOpenObject(kQvDbForRead));
+    EXPECT_EQ(line->lineWeight(), kCases[i].lineWeight);
   }
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <regex>
 
+#include "kit/db/core/header/lineweight_index.h"
 #include "kit/rx/file_path.h"
 
 namespace {
@@ -464,21 +465,29 @@ std::pair<std::string, std::string> kwriteBlocksOfClasses(const std::string& cop
 }
 
 // The original's dump without the lineweight round-trip items of R13/R14 ("ACAD" holding
-// "RTLwPs" and its value alone): the R2000 load restores the lineweight from them and takes
-// them out.
+// "RTLwPs" and its value alone), its entity's lineweight (370) the one they give: the R2000
+// load restores the lineweight from them (index = value - 128) and takes them out.
 std::string kwriteWithoutLineWeightItems(const std::string& original) {
   const std::vector<std::string> lines = kwriteLines(original);
-  std::string kept;
+  std::vector<std::string> kept;
+  std::size_t lineWeightAt = 0;  // the entity's 370 line among kept (0: none yet)
   for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (lines[at][0] != ' ') lineWeightAt = 0;
+    if (lines[at].rfind(" 370 ", 0) == 0) lineWeightAt = kept.size();
     const bool items = lines[at] == " 1001 \"ACAD\"" && at + 2 < lines.size() && lines[at + 1] == " 1000 \"RTLwPs\"" &&
                        lines[at + 2].rfind(" 1070 ", 0) == 0 &&
                        (at + 3 == lines.size() || lines[at + 3].rfind(" 10", 0) != 0 || lines[at + 3].rfind(" 1001 ", 0) == 0);
-    if (items)
-      at += 2;
-    else
-      kept += lines[at] + "\n";
+    if (!items) {
+      kept.push_back(lines[at]);
+      continue;
+    }
+    if (lineWeightAt != 0)
+      kept[lineWeightAt] = " 370 " + std::to_string(qvLineWeightFromIndexTable(std::stoi(lines[at + 2].substr(6)) - 128));
+    at += 2;
   }
-  return kept;
+  std::string text;
+  for (const std::string& line : kept) text += line + "\n";
+  return text;
 }
 
 }  // namespace
@@ -513,8 +522,7 @@ TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
 // of a block ends at the first of them and those blocks compare by name only. Besides what the
 // R2000 loop allows: shortened application names (kwriteShortenedName), what
 // kwriteWithoutLeftOut leaves out of the original, and the lineweights restored from the
-// round-trip items (kwriteWithoutLineWeightItems; the restored values are the entity round-trip
-// tests' own).
+// round-trip items (kwriteWithoutLineWeightItems: 158, index 30, is by block).
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
   // Built, or filed alike in R13/R14 and R2000 after the common part.
   const std::vector<std::string> carried = {"LINE",    "POINT", "SOLID", "ARC",    "CIRCLE",
@@ -523,7 +531,6 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
   allowed.push_back(kwriteRoundTripColorFlags());
   allowed.push_back(kwriteColorBookName());
   allowed.push_back(kwriteShortenedName(" 1001 "));
-  allowed.push_back(kwriteValueOf(" 370 "));
   keeperClasses_ = kwriteInstallRawKeeper();
   bool comparedLines = false;  // r14-example.dwg has no block of carried classes alone
   for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"}) {
