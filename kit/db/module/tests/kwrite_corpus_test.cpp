@@ -295,16 +295,17 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirBlocksAndLinesThroughTheBuiltClas
 
 namespace {
 
-// The records of the simple entities the kit builds, in dump order: each "ENTITY <type>
-// <handle>" line with the lines under it.
-std::string kwriteSimpleEntities(const std::string& dump) {
-  static const std::vector<std::string> kKinds = {"CIRCLE", "ARC",  "ELLIPSE", "POINT", "3DFACE",     "SOLID",
-                                                  "TRACE",  "RAY", "XLINE",   "LWPOLYLINE", "SEQEND"};
+const std::vector<std::string> kwriteSimpleKinds = {"CIRCLE", "ARC", "ELLIPSE", "POINT",      "3DFACE", "SOLID",
+                                                    "TRACE",  "RAY", "XLINE",   "LWPOLYLINE", "SEQEND"};
+
+// The records of the entities of kinds, in dump order: each "ENTITY <type> <handle>" line with
+// the lines under it.
+std::string kwriteSimpleEntities(const std::string& dump, const std::vector<std::string>& kinds = kwriteSimpleKinds) {
   std::string out;
   bool keep = false;
   for (const std::string& line : kwriteLines(dump)) {
     if (line[0] != ' ') {
-      keep = std::any_of(kKinds.begin(), kKinds.end(),
+      keep = std::any_of(kinds.begin(), kinds.end(),
                          [&](const std::string& kind) { return line.rfind("ENTITY " + kind + " ", 0) == 0; });
     }
     if (keep) out += line + "\n";
@@ -328,6 +329,21 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirSimpleEntitiesThroughTheirClasses
     EXPECT_NE(entities, "") << "the drawing holds simple entities";
     EXPECT_EQ(kwriteSimpleEntities(copy), entities);
   }
+}
+
+// Heavy polylines, polyface meshes, their vertices and face records and the sequence ends
+// closing them are read and written by their own classes: re-saved as R2000, the toolkit finds
+// each polyline with its flags, counts and vertices (positions, flags, widths, bulges, face
+// indices) and its sequence end as in the original. (In the R13/R14 drawings re-saved as R2000
+// the toolkit's walk of model space ends before their heavy polylines, at the first entity
+// kept in its R13/R14 form.)
+TEST_F(KwriteCorpusTest, HeavyPolylinesKeepTheirVerticesAndSequenceEndsThroughTheirClasses) {
+  keeperClasses_ = kwriteInstallRawKeeper();
+  const std::vector<std::string> kinds = {"POLYLINE", "VERTEX", "SEQEND"};
+  const auto [copy, original] = kwriteLoopDumps("r2000-sample.dwg", 23, "kwrite_heavy_copy_");
+  const std::string entities = kwriteSimpleEntities(original, kinds);
+  EXPECT_NE(entities.find("ENTITY VERTEX "), std::string::npos) << "the drawing holds heavy polylines";
+  EXPECT_EQ(kwriteSimpleEntities(copy, kinds), entities);
 }
 
 // R13 and R14 drawings written in their own version: entity records keep their graphics flag
