@@ -4,6 +4,7 @@
 // vertex counts, vertices against their owner, curve types and polyface face records.
 #include <algorithm>
 
+#include "kit/db/entities/line.h"
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/polyline_3d.h"
@@ -13,6 +14,26 @@
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
+
+// Loads the record the filer stands before as a new object of its type name (no fields read):
+// "VERTEX" a 2D vertex, "LINE" a line, "SEQEND" (any case) a sequence end.
+class RecordLoaderBase : public TestControllerBase {
+ public:
+  QvDbDatabase* target = nullptr;
+  QvDbObjectPtr loadObject(QvDbDxfFiler* filer) override {
+    filer->nextGroupCode();
+    QvString name;
+    filer->readString(name);
+    const std::string type = entityNarrow(name);
+    QvDbObjectPtr made;
+    if (type == "VERTEX") made = QvDbObjectPtr(QvDb2dVertex::newInstance().get());
+    else if (type == "LINE") made = QvDbObjectPtr(QvDbLine::newInstance().get());
+    else made = QvDbObjectPtr(QvDbSequenceEnd::newInstance().get());
+    target->addObject(made.get());
+    return made;
+  }
+};
+using RecordLoader = QvStaticRxObject<RecordLoaderBase>;
 
 class HeavyPolylineTest : public EntityTest {
  protected:
@@ -241,6 +262,45 @@ TEST_F(HeavyPolylineTest, TheListClosesWithASequenceEndAndPassesChangesOn) {
   // Only the polyline's vertex class is taken (the list's audit removes others).
   EXPECT_TRUE(changed->polylineImpl()->takesVertexClass(QvDb2dVertex::staticClass()));
   EXPECT_FALSE(changed->polylineImpl()->takesVertexClass(QvDb3dPolylineVertex::staticClass()));
+}
+
+// The records after a polyline's in DXF: vertices up to the sequence end, whatever its case; a
+// record of another class is left out and reported once; a record not starting with 0 is 69.
+TEST_F(HeavyPolylineTest, TheDxfSequenceTakesVerticesUpToTheSequenceEnd) {
+  auto record = [](const char16_t* type) {
+    RecordedItem item;
+    item.code = 0;
+    item.text = type;
+    return item;
+  };
+  struct Case {
+    std::vector<RecordedItem> items;
+    std::size_t vertices;
+    std::size_t reports;
+    QvResultCode thrown;
+  };
+  const Case cases[] = {{{record(u"seqend")}, 0, 0, 0},
+                        {{record(u"VERTEX"), record(u"LINE"), record(u"VERTEX"), record(u"SeqEnd")}, 2, 1, 0},
+                        {{record(u"VERTEX"), RecordedItem{8}}, 1, 0, 69}};
+  for (const Case& c : cases) {
+    const QvDb2dPolylinePtr polyline = make<QvDb2dPolyline>();
+    MarkerDxfFiler filer;
+    filer.items = c.items;
+    RecordLoader loader;
+    loader.target = database_.get();
+    EntityAuditLog log;
+    loader.setAuditRecord(&log);
+    filer.setController(&loader);
+    const QvResultCode thrown = qvCodeThrownBy(
+        [&] { EXPECT_EQ(polyline->polylineImpl()->vertices.readDxfSequence(*polyline, &filer), 0u); });
+    EXPECT_EQ(thrown, c.thrown);
+    EXPECT_EQ(listed(polyline->iterateVertices()).size(), c.vertices);
+    EXPECT_EQ(log.lines.size(), c.reports);
+    EXPECT_EQ(log.errorsFixedCount(), int(c.reports));
+    if (c.thrown == 0) EXPECT_FALSE(polyline->sequenceEndId().isNull());
+    for (QvDbObjectId id : listed(polyline->iterateVertices()))
+      EXPECT_EQ(id.openObject(kQvDbForRead)->ownerId(), polyline->objectId());
+  }
 }
 
 TEST_F(HeavyPolylineTest, AuditsCountVerticesCheckThemAgainstTheOwnerAndMendTheCurveType) {
