@@ -14,6 +14,8 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/entities/polyface_mesh.h"
+#include "kit/db/entities/polyline_base.h"
 #include "kit/db/symtab/layer_fields.h"
 #include "kit/db/symtab/linetype_fields.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -49,6 +51,14 @@ const std::vector<Absent> kFaceAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, 
 const std::vector<Absent> kLightweightAbsent = {
     {6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {38, "0.000000000"}, {43, "0.000000000"}};
 constexpr Absent kEmpty4 = {4, "\"\""};
+// The heavy polylines' widths, counts and curve type and their vertices' flags, bulges and
+// fourth face index, left out at 0.
+const std::vector<Absent> kHeavyAbsent = {{6, "\"ByLayer\""}, {62, "256"},         {370, "-1"},
+                                          {40, "0.000000000"}, {41, "0.000000000"}, {42, "0.000000000"},
+                                          {70, "0"},           {71, "0"},           {72, "0"},
+                                          {74, "0"},           {75, "0"}};
+// The row of face records, which share the vertices' record name.
+const char kFaceRecordRow[] = "VERTEX face";
 // A solid fill files no pattern lines: hctdump counts none.
 const std::vector<Absent> kHatchAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {78, "0"}};
 
@@ -84,6 +94,10 @@ const std::vector<TypeGroups>& typeGroups() {
       {"3DFACE", {6, 8, 62, 370, 10, 11, 12, 13, 70}, kFaceAbsent},
       {"RAY", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
       {"XLINE", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
+      {"POLYLINE", {6, 8, 62, 370, 40, 41, 70, 71, 72, 75}, kHeavyAbsent},
+      {"VERTEX", {6, 8, 62, 370, 10, 70, 42}, kHeavyAbsent},
+      {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
+      {"SEQEND", {6, 8, 62, 370}, kEntityAbsent},
   };
   return table;
 }
@@ -365,19 +379,32 @@ std::vector<QvDbObjectId> blockRecordIds(const QvDbDatabase& database) {
   return ids;
 }
 
-// "ENTITY <type> <handle>" and the entity's lines, for each entity of block that reads.
+// "ENTITY <type> <handle>" and the entity's lines, when it reads.
+std::string entityRecord(QvDbObjectId id, const QvDumpSectionOptions& options, Unread& unread) {
+  QvDbObjectPtr entity;
+  if (const QvResultCode code = id.openObjectWithResult(entity, kQvDbForRead, true)) {
+    unread.note(id.openFailure(code));
+    return std::string();
+  }
+  const std::string type = narrow(entity->runtimeClass()->dxfRecordName(), kQvCodePageAnsi1252);
+  const bool faceRecord = qvIsKindOf(entity.get(), QvDbFaceRecord::staticClass());
+  std::string text = "ENTITY " + type + " " + dumpHandle(entity->objectId().handle()) + "\n";
+  for (const std::string& attribute : qvDumpObjectLines(*entity, faceRecord ? kFaceRecordRow : type, options))
+    text += attribute + "\n";
+  // The vertices of a heavy polyline follow it, then its sequence end.
+  auto* owned = dynamic_cast<QvEntitySeqEndContainer*>(qvEntityContainerOf(entity.get()));
+  if (owned == nullptr) return text;
+  for (QvDbObjectId vertex : owned->ids())
+    if (!vertex.isErased()) text += entityRecord(vertex, options, unread);
+  if (!owned->sequenceEndId.isNull()) text += entityRecord(owned->sequenceEndId, options, unread);
+  return text;
+}
+
+// The records of the entities of block.
 std::string blockEntities(QvDbBlockTableRecord& block, const QvDumpSectionOptions& options, Unread& unread) {
   std::string text;
-  for (QvDbObjectIteratorPtr it = block.newEntityIterator(true, false); !it->done(); it->step(true, false)) {
-    QvDbObjectPtr entity;
-    if (const QvResultCode code = it->objectId().openObjectWithResult(entity, kQvDbForRead, true)) {
-      unread.note(it->objectId().openFailure(code));
-      continue;
-    }
-    const std::string type = narrow(entity->runtimeClass()->dxfRecordName(), kQvCodePageAnsi1252);
-    text += "ENTITY " + type + " " + dumpHandle(entity->objectId().handle()) + "\n";
-    for (const std::string& attribute : qvDumpObjectLines(*entity, type, options)) text += attribute + "\n";
-  }
+  for (QvDbObjectIteratorPtr it = block.newEntityIterator(true, false); !it->done(); it->step(true, false))
+    text += entityRecord(it->objectId(), options, unread);
   return text;
 }
 

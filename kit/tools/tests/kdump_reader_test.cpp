@@ -399,3 +399,40 @@ TEST(KdumpReader, KitdumpPrintsEveryHatchAsHctdumpDoes) {
     EXPECT_EQ(kdumpHatches(kit.out), hatches);
   }
 }
+
+namespace {
+
+// The POLYLINE and VERTEX records of a dump, each its head line and the lines under it.
+std::vector<std::string> kdumpHeavyRecords(const std::string& text) {
+  std::vector<std::string> records;
+  std::istringstream lines(text);
+  bool inRecord = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("ENTITY POLYLINE ", 0) == 0 || line.rfind("ENTITY VERTEX ", 0) == 0) {
+      records.push_back(line + "\n");
+      inRecord = true;
+    } else if (inRecord && line.rfind(" ", 0) == 0) {
+      records.back() += line + "\n";
+    } else {
+      inRecord = false;
+    }
+  }
+  return records;
+}
+
+}  // namespace
+
+// A heavy polyline is followed by its vertices and face records, as hctdump prints them.
+TEST(KdumpReader, KitdumpPrintsHeavyPolylinesWithTheirVerticesAsHctdumpDoes) {
+  for (const auto& [name, records] : {std::pair{"r2000-sample.dwg", 14u}, std::pair{"r14-example.dwg", 15u}}) {
+    SCOPED_TRACE(name);
+    const std::string drawing = (std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg" / name).string();
+    const KittoolRun kit = kittoolRun("kitdump", drawing, false);
+    const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
+    ASSERT_EQ(kit.status, 0);
+    ASSERT_EQ(toolkit.status, 0);
+    const std::vector<std::string> heavy = kdumpHeavyRecords(toolkit.out);
+    EXPECT_EQ(heavy.size(), records);
+    EXPECT_EQ(kdumpHeavyRecords(kit.out), heavy);
+  }
+}
