@@ -365,22 +365,31 @@ TEST(KdumpReader, KitdumpAndHctdumpAgreeOnEveryR13ToR2000Drawing) {
 
 namespace {
 
-// The HATCH records of a dump in their order, each its head line and the lines under it; a
-// solid fill's pattern name as DXF writes it ("SOLID" whatever suffix the file stored).
-std::vector<std::string> kdumpHatches(const std::string& text) {
-  std::vector<std::string> hatches;
+// The records of a dump whose head line begins with one of heads, in their order: each its head
+// line and the lines under it.
+std::vector<std::string> kdumpRecords(const std::string& text, std::initializer_list<const char*> heads) {
+  std::vector<std::string> records;
   std::istringstream in(text);
-  bool inHatch = false;
+  bool inRecord = false;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("ENTITY HATCH ", 0) == 0) {
-      hatches.push_back(line + "\n");
-      inHatch = true;
-    } else if (inHatch && line.rfind(" ", 0) == 0) {
-      hatches.back() += (line.rfind(" 2 \"SOLID", 0) == 0 ? std::string(" 2 \"SOLID\"") : line) + "\n";
+    if (std::any_of(heads.begin(), heads.end(), [&](const char* head) { return line.rfind(head, 0) == 0; })) {
+      records.push_back(line + "\n");
+      inRecord = true;
+    } else if (inRecord && line.rfind(" ", 0) == 0) {
+      records.back() += line + "\n";
     } else {
-      inHatch = false;
+      inRecord = false;
     }
   }
+  return records;
+}
+
+// The HATCH records; a solid fill's pattern name as DXF writes it ("SOLID" whatever suffix the
+// file stored).
+std::vector<std::string> kdumpHatches(const std::string& text) {
+  std::vector<std::string> hatches = kdumpRecords(text, {"ENTITY HATCH "});
+  const std::regex solid("\n 2 \"SOLID[^\n]*\n");
+  for (std::string& hatch : hatches) hatch = std::regex_replace(hatch, solid, "\n 2 \"SOLID\"\n");
   return hatches;
 }
 
@@ -400,27 +409,6 @@ TEST(KdumpReader, KitdumpPrintsEveryHatchAsHctdumpDoes) {
   }
 }
 
-namespace {
-
-// The POLYLINE and VERTEX records of a dump, each its head line and the lines under it.
-std::vector<std::string> kdumpHeavyRecords(const std::string& text) {
-  std::vector<std::string> records;
-  std::istringstream lines(text);
-  bool inRecord = false;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("ENTITY POLYLINE ", 0) == 0 || line.rfind("ENTITY VERTEX ", 0) == 0) {
-      records.push_back(line + "\n");
-      inRecord = true;
-    } else if (inRecord && line.rfind(" ", 0) == 0) {
-      records.back() += line + "\n";
-    } else {
-      inRecord = false;
-    }
-  }
-  return records;
-}
-
-}  // namespace
 
 // A heavy polyline is followed by its vertices and face records, as hctdump prints them.
 TEST(KdumpReader, KitdumpPrintsHeavyPolylinesWithTheirVerticesAsHctdumpDoes) {
@@ -431,8 +419,8 @@ TEST(KdumpReader, KitdumpPrintsHeavyPolylinesWithTheirVerticesAsHctdumpDoes) {
     const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
     ASSERT_EQ(kit.status, 0);
     ASSERT_EQ(toolkit.status, 0);
-    const std::vector<std::string> heavy = kdumpHeavyRecords(toolkit.out);
+    const std::vector<std::string> heavy = kdumpRecords(toolkit.out, {"ENTITY POLYLINE ", "ENTITY VERTEX "});
     EXPECT_EQ(heavy.size(), records);
-    EXPECT_EQ(kdumpHeavyRecords(kit.out), heavy);
+    EXPECT_EQ(kdumpRecords(kit.out, {"ENTITY POLYLINE ", "ENTITY VERTEX "}), heavy);
   }
 }
