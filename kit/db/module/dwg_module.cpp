@@ -35,6 +35,7 @@
 #include "kit/db/entities/sequence_end.h"
 #include "kit/db/entities/vertex_3d.h"
 #include "kit/db/entities/solid.h"
+#include "kit/db/entities/spline.h"
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/hatch/hatch_pattern_manager.h"

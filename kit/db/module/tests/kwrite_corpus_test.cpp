@@ -295,16 +295,14 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirBlocksAndLinesThroughTheBuiltClas
 
 namespace {
 
-// The records of the simple entities the kit builds, in dump order: each "ENTITY <type>
-// <handle>" line with the lines under it.
-std::string kwriteSimpleEntities(const std::string& dump) {
-  static const std::vector<std::string> kKinds = {"CIRCLE", "ARC",  "ELLIPSE", "POINT", "3DFACE",     "SOLID",
-                                                  "TRACE",  "RAY", "XLINE",   "LWPOLYLINE", "SEQEND"};
+// The records of the entities of kinds, in dump order: each "ENTITY <type> <handle>" line
+// with the lines under it.
+std::string kwriteEntitiesOf(const std::string& dump, const std::vector<std::string>& kinds) {
   std::string out;
   bool keep = false;
   for (const std::string& line : kwriteLines(dump)) {
     if (line[0] != ' ') {
-      keep = std::any_of(kKinds.begin(), kKinds.end(),
+      keep = std::any_of(kinds.begin(), kinds.end(),
                          [&](const std::string& kind) { return line.rfind("ENTITY " + kind + " ", 0) == 0; });
     }
     if (keep) out += line + "\n";
@@ -312,22 +310,36 @@ std::string kwriteSimpleEntities(const std::string& dump) {
   return out;
 }
 
+// The records of the simple entities the kit builds.
+std::string kwriteSimpleEntities(const std::string& dump) {
+  static const std::vector<std::string> kKinds = {"CIRCLE", "ARC",  "ELLIPSE", "POINT", "3DFACE",     "SOLID",
+                                                  "TRACE",  "RAY", "XLINE",   "LWPOLYLINE", "SEQEND", "SPLINE"};
+  return kwriteEntitiesOf(dump, kKinds);
+}
+
 }  // namespace
 
 // Circles, arcs, ellipses, points, faces, solids, traces, rays, construction lines,
-// lightweight polylines and sequence ends are read and written by their own classes (the
-// keeper stands in for the classes not built): written as R2000, the toolkit finds each of
-// them in the copy as in the original, centres in the plane of their normal, angles, corners,
-// widths and bulges alike.
+// lightweight polylines, sequence ends and splines are read and written by their own classes
+// (the keeper stands in for the classes not built): written as R2000, the toolkit finds each
+// of them in the copy as in the original, centres in the plane of their normal, angles,
+// corners, widths and bulges, knots, weights, control and fit points alike.
 TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirSimpleEntitiesThroughTheirClasses) {
   keeperClasses_ = kwriteInstallRawKeeper();
-  for (const char* name : {"r2000-polyline.dwg", "r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg"}) {
+  for (const char* name : {"r2000-polyline.dwg", "r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg",
+                           "r2000-spline.dwg"}) {
     SCOPED_TRACE(name);
     const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_simple_copy_");
     const std::string entities = kwriteSimpleEntities(original);
     EXPECT_NE(entities, "") << "the drawing holds simple entities";
     EXPECT_EQ(kwriteSimpleEntities(copy), entities);
   }
+  // The sample drawing's splines (its other entities differ by what the classes not built
+  // leave out).
+  const auto [copy, original] = kwriteLoopDumps("r2000-sample.dwg", 23, "kwrite_simple_copy_");
+  const std::string splines = kwriteEntitiesOf(original, {"SPLINE"});
+  EXPECT_NE(splines, "");
+  EXPECT_EQ(kwriteEntitiesOf(copy, {"SPLINE"}), splines);
 }
 
 // R13 and R14 drawings written in their own version: entity records keep their graphics flag
