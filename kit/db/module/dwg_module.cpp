@@ -56,6 +56,7 @@
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
+#include "kit/db/text/mtext.h"
 #include "kit/db/text/shape.h"
 #include "kit/db/text/text.h"
 #include "kit/db/symtab/xref_graph_node.h"

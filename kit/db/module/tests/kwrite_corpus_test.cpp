@@ -59,6 +59,51 @@ KwriteAllowedDifference kwriteShortenedName(std::string start) {
   };
 }
 
+// The MText line spacing an older file keeps in "ACAD" data, as the save writes it: in R13/R14
+// only the values off their defaults (73 not 1, 44 not 1.0; 74 never), no block when none is,
+// and none at all in R2000, whose record holds them. Newer programs write the defaults too.
+// An "ACAD" that held nothing else goes with the block.
+std::string kwriteWithoutLineSpacingData(const std::string& original, int version) {
+  const std::vector<std::string> lines = kwriteLines(original);
+  const std::string app = " 1001 \"ACAD\"\n";
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != " 1000 \"MTEXTBEGIN\"") {
+      out += lines[i] + "\n";
+      continue;
+    }
+    std::string kept;
+    std::size_t end = i + 1;
+    for (; end + 1 < lines.size() && lines[end] != " 1000 \"MTEXTEND\""; end += 2) {
+      const std::string& code = lines[end];
+      const std::string& value = lines[end + 1];
+      const bool dropped = code == " 1070 74" || (code == " 1070 73" && value == " 1070 1") ||
+                           (code == " 1070 44" && value == " 1040 1.000000000");
+      if (!dropped) kept += code + "\n" + value + "\n";
+    }
+    i = end;
+    if (version <= 21 && !kept.empty()) {
+      out += " 1000 \"MTEXTBEGIN\"\n" + kept + " 1000 \"MTEXTEND\"\n";
+      continue;
+    }
+    const bool alone = out.size() >= app.size() && out.compare(out.size() - app.size(), app.size(), app) == 0 &&
+                       (end + 1 >= lines.size() || lines[end + 1].rfind(" 10", 0) != 0);
+    if (alone) out.erase(out.size() - app.size());
+  }
+  return out;
+}
+
+// An MText character the file held as a "\U+00XX" escape the drawing's code page (Latin-1
+// part) holds as a byte: the save writes the byte.
+KwriteAllowedDifference kwriteEscapeAsByte() {
+  return [](const std::string& copy, const std::string& original) {
+    std::string unescaped = original;
+    for (std::size_t at = unescaped.find("\\x5CU+00"); at != std::string::npos; at = unescaped.find("\\x5CU+00", at))
+      unescaped.replace(at, 8 + 2, "\\x" + unescaped.substr(at + 8, 2));
+    return unescaped == copy;
+  };
+}
+
 // Differences of every re-save: the maintenance release the save writes, and the application
 // name the kit's class list gives the classes the save preparation registers (R2000 files name
 // them "AutoCAD 2000", R13/R14 files from newer programs "ObjectDBX Classes").
@@ -279,13 +324,14 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirBlocksAndLinesThroughTheBuiltClas
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   allowed.push_back(kwriteRoundTripColorFlags());
   allowed.push_back(kwriteColorBookName());
+  allowed.push_back(kwriteEscapeAsByte());
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const char* name : {"r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg",
                            "r2000-leader.dwg", "r2000-multiline.dwg", "r2000-polyline.dwg", "r2000-sample.dwg",
                            "r2000-spline.dwg", "r2000-text.dwg"}) {
     SCOPED_TRACE(name);
     const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_built_copy_");
-    const std::string blocks = kwriteSection(original, "BLOCKS");
+    const std::string blocks = kwriteSection(kwriteWithoutLineSpacingData(original, 23), "BLOCKS");
     EXPECT_NE(blocks.find("ENTITY "), std::string::npos);
     // Anonymous block names carry the kit's numbers (kwriteWithoutAnonymousNumbers).
     EXPECT_EQ(kwriteUnexpectedDifferences(kwriteSection(kwriteWithoutAnonymousNumbers(copy), "BLOCKS"), blocks, allowed),
@@ -295,21 +341,25 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirBlocksAndLinesThroughTheBuiltClas
 
 namespace {
 
-// The records of the simple entities the kit builds, in dump order: each "ENTITY <type>
-// <handle>" line with the lines under it.
-std::string kwriteSimpleEntities(const std::string& dump) {
-  static const std::vector<std::string> kKinds = {"CIRCLE", "ARC",  "ELLIPSE", "POINT", "3DFACE",     "SOLID",
-                                                  "TRACE",  "RAY", "XLINE",   "LWPOLYLINE", "SEQEND"};
+// The records of the entities of the kinds given, in dump order: each "ENTITY <type> <handle>"
+// line with the lines under it.
+std::string kwriteEntitiesOf(const std::string& dump, const std::vector<std::string>& kinds) {
   std::string out;
   bool keep = false;
   for (const std::string& line : kwriteLines(dump)) {
     if (line[0] != ' ') {
-      keep = std::any_of(kKinds.begin(), kKinds.end(),
+      keep = std::any_of(kinds.begin(), kinds.end(),
                          [&](const std::string& kind) { return line.rfind("ENTITY " + kind + " ", 0) == 0; });
     }
     if (keep) out += line + "\n";
   }
   return out;
+}
+
+// The simple entities the kit builds.
+std::string kwriteSimpleEntities(const std::string& dump) {
+  return kwriteEntitiesOf(dump, {"CIRCLE", "ARC", "ELLIPSE", "POINT", "3DFACE", "SOLID", "TRACE", "RAY", "XLINE",
+                                 "LWPOLYLINE", "SEQEND"});
 }
 
 }  // namespace
@@ -327,6 +377,26 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirSimpleEntitiesThroughTheirClasses
     const std::string entities = kwriteSimpleEntities(original);
     EXPECT_NE(entities, "") << "the drawing holds simple entities";
     EXPECT_EQ(kwriteSimpleEntities(copy), entities);
+  }
+}
+
+// Texts, multi-line texts and shapes are read and written by their own classes: written as
+// R2000, the toolkit finds each of them in the copy as in the original (contents bytes, heights,
+// alignment, rotation, style, the column and background data an R2000 file keeps in "ACAD"
+// data), but for the line spacing data the record holds itself (kwriteWithoutLineSpacingData),
+// an escape the drawing's code page holds as a byte (kwriteEscapeAsByte) and the true-colour
+// round trip's flags and book name (kwriteRoundTripColorFlags, kwriteColorBookName).
+TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
+  const std::vector<std::string> kinds = {"TEXT", "MTEXT", "SHAPE"};
+  const std::vector<KwriteAllowedDifference> allowed = {kwriteEscapeAsByte(), kwriteRoundTripColorFlags(),
+                                                        kwriteColorBookName()};
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const char* name : {"r2000-text.dwg", "r2000-sample.dwg", "r2000-leader.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_text_copy_");
+    const std::string texts = kwriteEntitiesOf(kwriteWithoutLineSpacingData(original, 23), kinds);
+    EXPECT_NE(texts.find("ENTITY MTEXT "), std::string::npos) << "the drawing holds multi-line texts";
+    EXPECT_EQ(kwriteUnexpectedDifferences(kwriteEntitiesOf(kwriteWithoutAnonymousNumbers(copy), kinds), texts, allowed), "");
   }
 }
 
@@ -354,13 +424,15 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   allowed.push_back(kwriteRoundTripColorFlags());
   allowed.push_back(kwriteColorBookName());
   allowed.push_back(kwriteSpelling(" 90 32768", " 90 0"));
+  allowed.push_back(kwriteEscapeAsByte());
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const auto& [name, version] : {std::pair{"r13-example.dwg", 19}, std::pair{"r14-example.dwg", 21},
                                       std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, version);
     const std::string copy = kwriteWithoutAnonymousNumbers(written);
-    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(original, copy), allowed), "");
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kwriteWithoutLineSpacingData(original, version), copy), allowed),
+              "");
   }
 }
 
