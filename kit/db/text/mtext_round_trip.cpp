@@ -375,13 +375,16 @@ bool takeBlocks(QvDbMTextImpl& impl, Items& items, int version, bool apply) {
 }
 
 // Merges the column entities back: their contents follow this one's, each column's text is
-// kept, and the entities are erased; the insertion point returns to the whole text's.
-void mergeColumns(QvDbMTextImpl& impl) {
+// kept, and the entities are erased; the insertion point returns to the whole text's. A damaged
+// list naming the text itself or an erased entity stops at that id (63 when it is no MText).
+void mergeColumns(QvDbMTextImpl& impl, QvDbObjectId self) {
   if (impl.columnType == 0 || impl.columnEntityIds.isEmpty()) return;
   QvArray<QvString> texts;
   texts.append(impl.contents);
   for (int i = 0; i < int(impl.columnEntityIds.length()); ++i) {
-    auto column = QvSmartPtr<QvDbMText>::cast(impl.columnEntityIds[i].safeOpenObject(kQvDbForWrite).get());
+    const QvDbObjectId id = impl.columnEntityIds[i];
+    if (id == self || id.isErased()) qvRaise(eQvInvalidInput);
+    auto column = QvSmartPtr<QvDbMText>::cast(id.safeOpenObject(kQvDbForWrite).get());
     if (!column) qvRaise(eQvNotThatKindOfClass);
     const QvString text = column->mtextImpl()->contents;
     texts.append(text);
@@ -429,8 +432,9 @@ void QvDbMTextImpl::convertForVersion(QvDbObject* object, int context, int versi
   try {
     Items items = itemsOf(chain.get());
     if (takeBlocks(*this, items, version, true)) setXDataFromResBuf(chainOf(items).get(), false, kXDataSizeLimit);
-    mergeColumns(*this);
+    mergeColumns(*this, object->objectId());
   } catch (const QvError& error) {
+    columnEntityIds = QvArray<QvDbObjectId>();
     if (database() != nullptr && database()->appServices() != nullptr)
       database()->appServices()->warnCodeForObject(error.code(), object->objectId().handle(), QvString());
   }

@@ -265,6 +265,33 @@ TEST_F(MTextTest, DamagedBlockResetsItsValuesAndKeepsTheNextBlocks) {
   EXPECT_EQ(read->columnType(), 2);
 }
 
+// A file whose column list names the text itself merges nothing and erases nothing.
+TEST_F(MTextTest, ColumnListNamingTheTextItselfIsRefused) {
+  QvDbMTextPtr made = richMText();
+  made->assignColumnType(1);
+  QvResBufPtr app = QvResBuf::create(1001);
+  app->setString(u"ACAD");
+  std::vector<QvResBufPtr> items = {app};
+  auto text = [&](const char16_t* value) {
+    QvResBufPtr item = QvResBuf::create(1000);
+    item->setString(value);
+    items.push_back(item);
+  };
+  text(u"ACAD_MTEXT_COLUMNS_BEGIN");
+  items.push_back(qvNewResBufInt16(1070, 47));
+  items.push_back(qvNewResBufInt16(1070, 2));
+  QvResBufPtr self = QvResBuf::create(1005);
+  self->setObjectId(made->objectId());
+  items.push_back(self);
+  text(u"ACAD_MTEXT_COLUMNS_END");
+  for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
+  made->setXData(app.get());
+  made->mtextImpl()->convertForVersion(made.get(), 0, kR2000);
+  EXPECT_FALSE(made->objectId().isErased());
+  EXPECT_EQ(entityNarrow(made->contents()), "Hello");
+  EXPECT_TRUE(made->mtextImpl()->columnEntityIds.isEmpty());
+}
+
 // Two static columns saved as R2000 become two MText entities of the model space with the
 // column data; reading the file back gives the one MText with its columns and contents.
 TEST_F(MTextTest, StaticColumnsTravelAsEntitiesAndMergeOnReading) {
