@@ -7,6 +7,7 @@
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/text/mtext_code_pages.h"
 #include "kit/db/text/text.h"
+#include "kit/db/text/text_entity_support.h"
 #include "kit/ge/tolerance.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -35,13 +36,9 @@ QvGeVector3d unitOrThrow(const QvGeVector3d& vector) {
   return vector / length;
 }
 
-QvGeVector3d linearPart(const QvGeTransform3d& m, const QvGeVector3d& v) {
-  return {m(0, 0) * v.x + m(0, 1) * v.y + m(0, 2) * v.z, m(1, 0) * v.x + m(1, 1) * v.y + m(1, 2) * v.z,
-          m(2, 0) * v.x + m(2, 1) * v.y + m(2, 2) * v.z};
-}
 
 QvGeVector3d inPlaneOf(const QvGeVector3d& normal, const QvGeVector3d& vector) {
-  return linearPart(QvGeTransform3d::worldToPlane(normal), vector);
+  return qvLinearPart(QvGeTransform3d::worldToPlane(normal), vector);
 }
 
 // One audit finding on an 8- or 16-bit value: reported, and the default stored when fixing.
@@ -111,10 +108,7 @@ void QvDbMTextImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   found += auditRange(object, info, drawingDirection, drawingDirection < 1 || drawingDirection > 5,
                       eQvDrawingDirectionText, qvAuditMessage(services, eQvNotInRangeText, 1, 5), std::uint8_t(1));
   const QvDbObjectId style = resolvedTextStyleId();
-  QvDbObjectPtr opened;
-  QvSmartPtr<QvDbTextStyleTableRecord> record;
-  if (!style.isNull() && style.openObjectWithResult(opened, kQvDbForRead, true) == eQvOk)
-    record = QvSmartPtr<QvDbTextStyleTableRecord>::cast(opened.get());
+  QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(style);
   if (!record || record->isShapeFile()) {
     ++found;
     info->printObjectError(object, qvAuditMessage(services, eQvTextStyleNameText, qvAuditIdText(style)),
@@ -133,9 +127,9 @@ void QvDbMTextImpl::transformBy(const QvGeTransform3d& matrix, bool mirrorText) 
   insertionPoint.applyTransform(matrix);
   const double scale = matrix.largestAxisScale();
   const QvGeVector3d x = xDirection, n = planeNormal, y = n.cross(x);
-  const QvGeVector3d xMoved = linearPart(matrix, x), yMoved = linearPart(matrix, y);
+  const QvGeVector3d xMoved = qvLinearPart(matrix, x), yMoved = qvLinearPart(matrix, y);
   xDirection = xMoved / scale;
-  planeNormal = linearPart(matrix, n) / scale;
+  planeNormal = qvLinearPart(matrix, n) / scale;
   textHeight *= scale;
   referenceWidth *= scale;
   if (xMoved.cross(yMoved).dot(planeNormal) >= 0.0) return;
@@ -204,7 +198,7 @@ double QvDbMText::rotationAngle() const {
 void QvDbMText::assignRotationAngle(double angle) {
   requireWriteAccess();
   const QvGeVector3d inPlane(std::cos(angle), std::sin(angle), 0.0);
-  mtextImpl()->xDirection = linearPart(QvGeTransform3d::planeToWorld(mtextImpl()->planeNormal), inPlane);
+  mtextImpl()->xDirection = qvLinearPart(QvGeTransform3d::planeToWorld(mtextImpl()->planeNormal), inPlane);
 }
 
 #define QV_MTEXT_VALUE(Get, Assign, Type, Member)  \

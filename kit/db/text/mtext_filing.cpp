@@ -8,6 +8,7 @@
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
+#include "kit/db/text/text_entity_support.h"
 #include "kit/gi/text_iterator.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -123,14 +124,6 @@ void writeContents(QvDbMTextImpl& impl, QvDbDxfFiler* filer) {
     filer->writeString(more == 1 ? kLastPieceGroup : kPieceGroup, piece);
 }
 
-void writeStyleName(QvDbMTextImpl& impl, QvDbDxfFiler* filer) {
-  const QvDbObjectId style = impl.resolvedTextStyleId();
-  if (!filer->writesDefaultValues()) {
-    if (impl.database() == nullptr) qvRaise(eQvNoDatabase);
-    if (style == qvFirstTextStyleId(impl.database())) return;
-  }
-  filer->writeName(kStyleGroup, qvRecordNameOfId(style));
-}
 
 }  // namespace
 
@@ -220,7 +213,7 @@ QvResultCode QvDbMText::writeDxfFields(QvDbDxfFiler* filer) const {
   filer->writeInt16(kAttachmentGroup, impl.attachment);
   filer->writeInt16(kDirectionKindGroup, impl.drawingDirection);
   writeContents(impl, filer);
-  writeStyleName(impl, filer);
+  qvWriteDxfTextStyleName(impl, impl.resolvedTextStyleId(), filer, kStyleGroup);
   filer->writeVector3dOpt(kNormalGroup, impl.planeNormal, kUnitZ);
   filer->writeVector3dOpt(kDirectionGroup, impl.xDirection, kUnitX);
   if (version > kLineSpacingVersion) {

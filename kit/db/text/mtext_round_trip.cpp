@@ -13,6 +13,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/entities/xdata_items.h"
 #include "kit/db/text/mtext.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -71,7 +72,7 @@ constexpr Markers kMarkers[kBlockCount] = {
     {u"ACAD_MTEXT_DEFINED_HEIGHT_BEGIN", u"ACAD_MTEXT_DEFINED_HEIGHT_END"},
 };
 
-using Items = std::vector<QvResBufPtr>;
+using Items = QvXDataItems;
 
 QvResBufPtr newText(int code, const QvString& text) {
   QvResBufPtr item = QvResBuf::create(code);
@@ -90,21 +91,6 @@ int blockOpenedBy(const QvResBufPtr& item) {
   return kBlockCount;
 }
 
-Items itemsOf(const QvResBuf* chain) {
-  Items items;
-  for (QvResBufPtr item(const_cast<QvResBuf*>(chain)); item; item = item->next()) {
-    QvResBufPtr single = QvResBuf::create(item->typeCode());
-    single->assignFrom(item.get());
-    items.push_back(single);
-  }
-  return items;
-}
-
-QvResBufPtr chainOf(const Items& items) {
-  for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
-  if (!items.empty()) items.back()->setNext(nullptr);
-  return items.empty() ? QvResBufPtr() : items.front();
-}
 
 // ---- writing
 
@@ -405,7 +391,7 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   QV_NOT_BUILT_NOOP("MText paragraph formatting flattened for R2000 and older (needs the layout)");
   const bool wasModified = hasState(kQvOpenGraphicsModified);
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
-  Items items = chain ? itemsOf(chain.get()) : Items{newText(kAppCode, kAcadApp)};
+  Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kAppCode, kAcadApp)};
   // A save before this one left its blocks: they are made again.
   bool changed = takeBlocks(*this, items, version, false);
   BlockWriter out{items};
@@ -420,7 +406,7 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   if (version <= kLineSpacingUpTo && (lineSpacingStyle != 1 || lineSpacingFactor != 1.0)) writeLineSpacing(*this, out);
   if (version <= kBackgroundUpTo && (backgroundFlags & 1)) writeBackground(*this, out);
   if (std::abs(definedHeight) > kZero) writeDefinedHeight(*this, out);
-  if (changed || items.size() != before) setXDataFromResBuf(chainOf(items).get(), false, kXDataSizeLimit);
+  if (changed || items.size() != before) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
   if (!wasModified) clearState(kQvOpenGraphicsModified);
 }
 
@@ -430,8 +416,8 @@ void QvDbMTextImpl::convertForVersion(QvDbObject* object, int context, int versi
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
   if (!chain) return;
   try {
-    Items items = itemsOf(chain.get());
-    if (takeBlocks(*this, items, version, true)) setXDataFromResBuf(chainOf(items).get(), false, kXDataSizeLimit);
+    Items items = qvXDataItemsOf(chain.get());
+    if (takeBlocks(*this, items, version, true)) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
     mergeColumns(*this, object->objectId());
   } catch (const QvError& error) {
     columnEntityIds = QvArray<QvDbObjectId>();

@@ -10,6 +10,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/text/text_entity_support.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -44,36 +45,23 @@ QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
   return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
 }
 
-QvSmartPtr<QvDbTextStyleTableRecord> openStyle(QvDbObjectId id) {
-  QvDbObjectPtr object;
-  if (id.isNull() || id.openObjectWithResult(object, kQvDbForRead, true) != eQvOk) return nullptr;
-  return QvSmartPtr<QvDbTextStyleTableRecord>::cast(object.get());
-}
 
 // The shape fonts are read by the font services, which load no font yet: no style can tell
 // a shape's number from its name or its name from its number.
 int shapeNumberByName(QvDbObjectId style, const QvString&) {
-  QvSmartPtr<QvDbTextStyleTableRecord> record = openStyle(style);
+  QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(style);
   if (!record || !record->isShapeFile()) return 0;
   QV_NOT_BUILT_NOOP("font services: the shapes of a shape font by name");
   return 0;
 }
 QvString shapeNameByNumber(QvDbObjectId style, int) {
-  QvSmartPtr<QvDbTextStyleTableRecord> record = openStyle(style);
+  QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(style);
   if (!record || !record->isShapeFile()) return {};
   QV_NOT_BUILT_NOOP("font services: the names of a shape font's shapes");
   return {};
 }
 
-QvGeVector3d linearPart(const QvGeTransform3d& m, const QvGeVector3d& v) {
-  return {m(0, 0) * v.x + m(0, 1) * v.y + m(0, 2) * v.z, m(1, 0) * v.x + m(1, 1) * v.y + m(1, 2) * v.z,
-          m(2, 0) * v.x + m(2, 1) * v.y + m(2, 2) * v.z};
-}
 
-QvGeVector3d rotated(const QvGeVector3d& vector, double angle) {
-  QvGeVector3d turned = vector;
-  return turned.rotateAboutAxis(angle, kUnitZ);
-}
 
 }  // namespace
 
@@ -210,9 +198,9 @@ QvResultCode QvDbShape::applyTransform(const QvGeTransform3d& matrix) {
   impl.QvDb2dEntityImpl::transformGeometry(matrix);
   QvGeTransform3d m = QvGeTransform3d::worldToPlane(impl.normal);
   m.postMultiplyBy(matrix).postMultiplyBy(before);
-  const QvGeVector3d x = rotated(kUnitX, impl.rotation) * (std::abs(impl.widthFactor) * impl.size);
-  const QvGeVector3d y = rotated(kUnitY, impl.rotation - impl.oblique) * impl.size;
-  const QvGeVector3d xMoved = linearPart(m, x), yMoved = linearPart(m, y);
+  const QvGeVector3d x = qvTurnedAboutZ(kUnitX, impl.rotation) * (std::abs(impl.widthFactor) * impl.size);
+  const QvGeVector3d y = qvTurnedAboutZ(kUnitY, impl.rotation - impl.oblique) * impl.size;
+  const QvGeVector3d xMoved = qvLinearPart(m, x), yMoved = qvLinearPart(m, y);
   impl.position.applyTransform(m);
   impl.rotation = kUnitX.angleAroundReference(xMoved, kUnitZ);
   impl.oblique = impl.rotation - kUnitY.angleAroundReference(yMoved, kUnitZ);
@@ -263,7 +251,7 @@ QvResultCode QvDbShape::writeDxf(QvDbDxfFiler* filer) const {
   if (!shapeName().isEmpty()) return QvDbEntity::writeDxf(filer);
   QvDbHostAppServices* services = servicesOf(*shapeImpl());
   if (services == nullptr) return eQvOk;
-  QvSmartPtr<QvDbTextStyleTableRecord> style = openStyle(shapeImpl()->shapeStyleId);
+  QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(shapeImpl()->shapeStyleId);
   services->warnText(style ? qvAuditMessage(services, eQvShapeNameWithoutFontText, style->fileName())
                            : qvAuditMessage(services, eQvShapeStyleNotSetText));
   return eQvOk;

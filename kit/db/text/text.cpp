@@ -11,6 +11,7 @@
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/text/mtext_code_pages.h"
+#include "kit/db/text/text_entity_support.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -39,22 +40,8 @@ double reducedOblique(double angle) {
   return reduced;
 }
 
-// The style opened as a text style record; null when it does not open as one.
-QvSmartPtr<QvDbTextStyleTableRecord> openStyle(QvDbObjectId id) {
-  QvDbObjectPtr object;
-  if (id.isNull() || id.openObjectWithResult(object, kQvDbForRead, true) != eQvOk) return nullptr;
-  return QvSmartPtr<QvDbTextStyleTableRecord>::cast(object.get());
-}
 
-QvGeVector3d rotated(const QvGeVector3d& vector, double angle) {
-  QvGeVector3d turned = vector;
-  return turned.rotateAboutAxis(angle, kUnitZ);
-}
 
-QvGeVector3d linearPart(const QvGeTransform3d& m, const QvGeVector3d& v) {
-  return {m(0, 0) * v.x + m(0, 1) * v.y + m(0, 2) * v.z, m(1, 0) * v.x + m(1, 1) * v.y + m(1, 2) * v.z,
-          m(2, 0) * v.x + m(2, 1) * v.y + m(2, 2) * v.z};
-}
 
 }  // namespace
 
@@ -137,7 +124,7 @@ void QvDbTextImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     if (fix) oblique = 0.0;
   }
   const QvDbObjectId style = resolvedTextStyleId();
-  QvSmartPtr<QvDbTextStyleTableRecord> record = openStyle(style);
+  QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(style);
   if (!record || record->isShapeFile()) {
     ++found;
     info->printObjectError(object, qvAuditMessage(services, eQvTextStyleNameText, qvAuditIdText(style)),
@@ -164,10 +151,10 @@ void QvDbTextImpl::transformBy(const QvGeTransform3d& matrix, bool mirrorText, b
   elevation = alignment.z;
 
   if (std::abs(rotation) > 1e10) rotation = 0.0;
-  QvGeVector3d x = rotated(kUnitX, rotation);
+  QvGeVector3d x = qvTurnedAboutZ(kUnitX, rotation);
   if (height > 0.0) x = x * (height * widthFactor);
   const QvGeVector3d y(0.0, height, 0.0);
-  const QvGeVector3d xMoved = linearPart(m, x), yMoved = linearPart(m, y);
+  const QvGeVector3d xMoved = qvLinearPart(m, x), yMoved = qvLinearPart(m, y);
   rotation = kUnitX.angleAroundReference(xMoved, kUnitZ);
 
   if (det < 0.0) {
@@ -326,7 +313,7 @@ void QvDbText::adjustAlignment(QvDbDatabase* database) {
   QvDbTextImpl& impl = *textImpl();
   if (database == nullptr) database = impl.database();
   if (database == nullptr) qvRaise(eQvNoDatabase);
-  QvSmartPtr<QvDbTextStyleTableRecord> style = openStyle(impl.resolvedTextStyleId());
+  QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(impl.resolvedTextStyleId());
   const bool vertical = style && style->isVertical();
   const bool backward = impl.generationFlags & QvDbTextImpl::kMirroredInX || (style && style->isBackward());
   const bool upsideDown = impl.generationFlags & QvDbTextImpl::kMirroredInY || (style && style->isUpsideDown());
@@ -340,7 +327,7 @@ void QvDbText::adjustAlignment(QvDbDatabase* database) {
   if (impl.verticalMode == 3) offset.y = -impl.height;
   if (backward) offset.x = -offset.x;
   if (upsideDown) offset.y = -offset.y;
-  offset = rotated(offset, impl.rotation);
+  offset = qvTurnedAboutZ(offset, impl.rotation);
   impl.position = {impl.alignmentPoint.x + offset.x, impl.alignmentPoint.y + offset.y};
 }
 

@@ -7,6 +7,7 @@
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/text.h"
+#include "kit/db/text/text_entity_support.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -154,16 +155,6 @@ void readPlain(QvDbTextImpl& impl, QvDbDwgFiler* filer, QvDbObjectId id) {
   impl.verticalMode = std::uint8_t(filer->readInt16());
 }
 
-// Group 7 is left out for the database's first style unless defaults are written; 122 without
-// a database to compare with.
-void writeStyleName(QvDbTextImpl& impl, QvDbDxfFiler* filer) {
-  const QvDbObjectId style = impl.resolvedTextStyleId();
-  if (!filer->writesDefaultValues()) {
-    if (impl.database() == nullptr) qvRaise(eQvNoDatabase);
-    if (style == qvFirstTextStyleId(impl.database())) return;
-  }
-  filer->writeName(kStyleGroup, qvRecordNameOfId(style));
-}
 
 double heightOrTextSize(const QvDbTextImpl& impl, const QvDbFiler* filer) {
   QvDbDatabase* database = impl.database() != nullptr ? impl.database() : filer->database();
@@ -214,7 +205,7 @@ QvResultCode QvDbText::writeDxfFields(QvDbDxfFiler* filer) const {
   filer->writeAngleOpt(kRotationGroup, impl.rotation, 0.0);
   filer->writeDoubleOpt(kWidthGroup, impl.widthFactor, 1.0);
   filer->writeAngleOpt(kObliqueGroup, impl.oblique, 0.0);
-  writeStyleName(impl, filer);
+  qvWriteDxfTextStyleName(impl, impl.resolvedTextStyleId(), filer, kStyleGroup);
   filer->writeInt16Opt(kGenerationGroup, impl.generationFlags & QvDbTextImpl::kGenerationMask, 0);
   filer->writeInt16Opt(kHorizontalGroup, impl.horizontalMode, 0);
   if (impl.horizontalMode != 0 || impl.verticalMode != 0)
@@ -288,7 +279,7 @@ QvResultCode QvDbText::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   filer->writeAngleOpt(kRotationGroup, impl.rotation, 0.0);
   filer->writeDoubleOpt(kWidthGroup, impl.widthFactor, 1.0);
   filer->writeAngleOpt(kObliqueGroup, impl.oblique, 0.0);
-  writeStyleName(impl, filer);
+  qvWriteDxfTextStyleName(impl, impl.resolvedTextStyleId(), filer, kStyleGroup);
   filer->writeInt16Opt(kGenerationGroup, impl.generationFlags & QvDbTextImpl::kGenerationMask, 0);
   filer->writeInt16Opt(kHorizontalGroup, impl.horizontalMode, 0);
   if (impl.horizontalMode != 0) {
