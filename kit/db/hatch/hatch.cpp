@@ -86,9 +86,25 @@ bool QvDbHatchImpl::hasDerivedLoop() const {
 }
 
 void QvDbHatchImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  if (version <= kQvDwgVersionR2000 && gradientFill && !gradientColors.isEmpty())
-    storeColor(gradientColors[0], false);
+  if (preparedForSave()) return;
+  if (version <= kQvDwgVersionR2000 && gradientFill && !gradientColors.isEmpty()) {
+    // The index nearest to the first colour: the gradient's true colours travel in its
+    // round-trip xrecord, so the entity's colour needs no round-trip items of its own.
+    QvCmColor first;
+    first.setColorIndex(gradientColors[0].colorIndex());
+    storeColor(first, false);
+  }
+  if (version <= kQvDwgVersionR13c3) QV_NOT_BUILT_NOOP("the R13 block reference standing for a hatch");
+  // Made before the object base prepares the extension dictionary, so the xrecord is
+  // prepared with it.
+  writeRoundTripData(object, version);
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
+}
+
+void QvDbHatchImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbEntityImpl::convertForVersion(object, context, version);
+  if (isBeingSaved()) return;
+  restoreRoundTripData(object);
 }
 
 // ---- pattern lines

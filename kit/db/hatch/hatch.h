@@ -84,9 +84,21 @@ class QvDbHatchImpl : public QvDbEntityImpl {
   // without loops are erased by the repair, equal consecutive vertices of polyline loops
   // removed (with the bulge of the segment between them).
   void audit(QvDbObject* object, QvAuditInfo* info) override;
-  // Saved as R2000 or older, a gradient takes its first colour as the entity's colour (older
-  // readers show a solid fill in it); a gradient without colours keeps its colour.
+  // Saved as R2000 or older, a gradient takes the index colour nearest to its first colour as
+  // the entity's colour (older readers show a solid fill in it); a gradient without colours
+  // keeps its colour. Saved in a
+  // version before 2004's second code, the gradient is kept in the round-trip xrecord.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // After a load, the gradient comes back from the round-trip xrecord.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+  // The gradient's round-trip xrecord (hatch_round_trip.h), written for versions below 25
+  // while the host keeps round-trip data; a gradient with fewer than two colours keeps none
+  // and is a warning.
+  void writeRoundTripData(QvDbObject* hatch, int version);
+  // Turns the round-trip xrecord back into the gradient and takes it out (with the extension
+  // dictionary when that is left empty). Chunks whose lengths disagree with their bytes are
+  // ignored with a warning (68): the hatch keeps its solid colour and the xrecord stays.
+  void restoreRoundTripData(QvDbObject* hatch);
   // Empties the drawing caches (none are built yet: kept for the operations that must).
   void resetDrawingCache() {}
   // Builds the placed line families when there are none: a user-defined pattern's one line

@@ -216,6 +216,57 @@ std::string kwriteWithoutAnonymousNumbers(const std::string& dump) {
   return text;
 }
 
+// The records of a dump: each a head line and the lines under it.
+std::vector<KwriteRecord> kwriteRecords(const std::string& dump) {
+  std::vector<KwriteRecord> records;
+  for (const std::string& line : kwriteLines(dump))
+    if (line.empty() || line[0] != ' ' || records.empty())
+      records.push_back({line});
+    else
+      records.back().push_back(line);
+  return records;
+}
+
+// The value of the first line of record starting with start (empty when none).
+std::string kwriteValueIn(const KwriteRecord& record, const std::string& start) {
+  for (std::size_t at = 1; at < record.size(); ++at)
+    if (record[at].rfind(start, 0) == 0) return record[at].substr(start.size());
+  return std::string();
+}
+
+// A dump without its gradient round-trip xrecords (102 "Gradient1") and the extension
+// dictionaries holding them alone, and those records apart, each as its hatch's handle and the
+// xrecord's items, sorted. The load takes the xrecords out and the save makes them anew, under
+// new handles.
+std::pair<std::string, std::vector<std::string>> kwriteTakeGradientRecords(const std::string& dump) {
+  const std::vector<KwriteRecord> records = kwriteRecords(dump);
+  std::vector<std::string> taken, dictionaries;
+  for (const KwriteRecord& record : records) {
+    if (record[0].rfind("OBJECT XRECORD ", 0) != 0 ||
+        std::find(record.begin(), record.end(), " 102 \"Gradient1\"") == record.end())
+      continue;
+    const std::string dictionary = kwriteValueIn(record, " 330 ");
+    dictionaries.push_back("OBJECT DICTIONARY " + dictionary);
+    std::string hatch;
+    for (const KwriteRecord& owner : records)
+      if (owner[0] == dictionaries.back()) hatch = kwriteValueIn(owner, " 330 ");
+    std::string items = hatch;
+    for (auto line = std::find(record.begin(), record.end(), " 102 \"Gradient1\""); line != record.end(); ++line)
+      items += "\n" + *line;
+    taken.push_back(items);
+  }
+  std::string kept;
+  for (const KwriteRecord& record : records) {
+    const bool gradient = std::find(dictionaries.begin(), dictionaries.end(), record[0]) != dictionaries.end() ||
+                          (record[0].rfind("OBJECT XRECORD ", 0) == 0 &&
+                           std::find(record.begin(), record.end(), " 102 \"Gradient1\"") != record.end());
+    if (!gradient)
+      for (const std::string& line : record) kept += line + "\n";
+  }
+  std::sort(taken.begin(), taken.end());
+  return {kept, taken};
+}
+
 }  // namespace
 
 class KwriteCorpusTest : public KwriteTest {
@@ -345,7 +396,9 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirSimpleEntitiesThroughTheirClasses
 //   colour-book colour no book's name (kwriteColorBookName);
 // - a class the kit builds (the draw-order table) is written with its registered proxy flags,
 //   the R13-format flag 32768 among them, where these files have 0;
-// - what kwriteWithoutLeftOut leaves out of the original.
+// - what kwriteWithoutLeftOut leaves out of the original;
+// - the gradient round-trip xrecords of hatches, which the load takes out and the save makes
+//   anew under new handles (compared apart, kwriteTakeGradientRecords).
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle "})
@@ -354,13 +407,16 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   allowed.push_back(kwriteRoundTripColorFlags());
   allowed.push_back(kwriteColorBookName());
   allowed.push_back(kwriteSpelling(" 90 32768", " 90 0"));
+  allowed.push_back(kwriteValueOf("$HANDSEED 5 "));
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const auto& [name, version] : {std::pair{"r13-example.dwg", 19}, std::pair{"r14-example.dwg", 21},
                                       std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, version);
-    const std::string copy = kwriteWithoutAnonymousNumbers(written);
-    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(original, copy), allowed), "");
+    const auto [copy, copyGradients] = kwriteTakeGradientRecords(kwriteWithoutAnonymousNumbers(written));
+    const auto [kept, gradients] = kwriteTakeGradientRecords(original);
+    EXPECT_EQ(copyGradients, gradients);
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kept, copy), allowed), "");
   }
 }
 
