@@ -9,6 +9,7 @@
 #include <cctype>
 #include <functional>
 #include <regex>
+#include <tuple>
 
 #include "kit/rx/file_path.h"
 
@@ -513,18 +514,25 @@ std::string kwriteWithoutLineWeightItems(const std::string& original) {
 // Hatches read through the hatch class and written again: the toolkit finds every hatch of the
 // original in the copy, field by field (loops of every edge kind and polyline loops, pattern
 // lines, solid fills, associativity) and the class record (an R14 copy's with the registered
-// flags, the R13-format flag 32768 among them). The R14 drawing is written in its own version:
-// written as R2000 it loses entities of classes not built yet.
+// flags, the R13-format flag 32768 among them). The R14 drawing written as R2000 keeps its
+// multi-line texts in their R14 form (the class is not built yet), where the toolkit's walk of
+// model space ends: it finds the four hatches before the first of them.
 TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   allowed.push_back(kwriteSpelling(" 90 32768", " 90 0"));
   keeperClasses_ = kwriteInstallRawKeeper();
-  for (const auto& [name, version] : {std::pair{"r2000-sample.dwg", 23}, std::pair{"r14-sample.dwg", 21}}) {
-    SCOPED_TRACE(name);
+  // The drawing, the version written, the original's hatches and those the toolkit finds in
+  // the copy (the first ones, in order).
+  const std::tuple<const char*, int, std::size_t, std::size_t> drawings[] = {{"r2000-sample.dwg", 23, 8, 8},
+                                                                             {"r2000-entities-2d.dwg", 23, 0, 0},
+                                                                             {"r14-sample.dwg", 21, 8, 8},
+                                                                             {"r14-sample.dwg", 23, 8, 4}};
+  for (const auto& [name, version, count, found] : drawings) {
+    SCOPED_TRACE(std::string(name) + " as " + std::to_string(version));
     const auto [copy, original] = kwriteLoopDumps(name, version, "kwrite_hatch_copy_");
     const std::vector<std::string> hatches = kwriteHatches(original);
-    EXPECT_EQ(hatches.size(), 8u);
-    EXPECT_EQ(kwriteHatches(copy), hatches);
+    EXPECT_EQ(hatches.size(), count);
+    EXPECT_EQ(kwriteHatches(copy), std::vector<std::string>(hatches.begin(), hatches.begin() + std::ptrdiff_t(found)));
     const std::string copyClass = kwriteClassRecord(copy, "HATCH");
     EXPECT_FALSE(copyClass.empty());
     EXPECT_EQ(kwriteUnexpectedDifferences(copyClass, kwriteClassRecord(original, "HATCH"), allowed), "");
