@@ -229,6 +229,7 @@ void QvDbHatch::assignPattern(std::int32_t kind, const QvString& name) {
   if (solid && kind != QvDbHatchImpl::kPredefined) qvRaise(eQvInvalidInput);
   impl.resetDrawingCache();
   impl.islandStyle = style;
+  if (solid && !impl.solidFill) impl.closeAllLoops();
   impl.patternKind = kind;
   impl.patternName = stored;
   impl.solidFill = solid;
@@ -302,11 +303,13 @@ void QvDbHatch::addBoundaryLoop(std::int32_t flags, QvHatchEdgeList& edges, cons
     delete edge;
   }
   edges = QvHatchEdgeList();
-  requireWriteAccess();
   QvDbHatchImpl::Loop loop;
   loop.loopFlags = flags;
   loop.sourceIds = sources;
   loop.takeEdges(std::move(list));
+  // A solid fill takes only a loop that closes, its edges in chain order.
+  if (isSolidFill()) loop.chainEdges();
+  requireWriteAccess();
   hatchImpl()->resetDrawingCache();
   hatchImpl()->boundaryLoops.append(loop);
 }

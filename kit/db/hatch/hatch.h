@@ -12,6 +12,8 @@
 #include "kit/ge/curve2d.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/polyline2d.h"
+#include "kit/ge/transform2d.h"
+#include "kit/ge/transform3d.h"
 #include "kit/ge/vector2d.h"
 #include "kit/ge/vector3d.h"
 #include "kit/rx/shared_array.h"
@@ -68,6 +70,16 @@ class QvDbHatchImpl : public QvDbEntityImpl {
     virtual ~Loop() { releaseGeometry(); }
 
     void releaseGeometry();
+    // Orders the edges into one closed chain, turning those met end first, or checks that a
+    // polyline loop closes (within 1e-6, scaled by the points' extent above 1); code 5 when
+    // the loop cannot close. The edges keep their chain order.
+    void chainEdges();
+    // Whether the loop closes (a loop flagged not closed always does); nothing changes.
+    bool closes() const;
+    // Transforms the geometry by a 2D matrix (polyline loops left alone with keepPolylines).
+    // Under a matrix that is not a uniform scale, circular arc edges become elliptic ones and
+    // a polyline loop with bulges becomes an edge loop.
+    void transformGeometry(const QvGeTransform2d& matrix, bool keepPolylines = false);
     bool isPolyline() const { return (loopFlags & kPolyline) != 0; }
     bool hasGeometry() const { return polyline != nullptr || edges != nullptr; }
     // Takes the edges (owned from here) as the loop's geometry.
@@ -107,6 +119,13 @@ class QvDbHatchImpl : public QvDbEntityImpl {
   void ensurePatternLines(QvDbObject* hatch);
   // Whether some loop has the derived flag (the pixel size is filed then).
   bool hasDerivedLoop() const;
+  // Chains every loop not flagged as not closed (code 5 when one cannot close).
+  void closeAllLoops();
+  // Every loop read that does not close is kept as stored and reported.
+  void reportOpenLoops(QvDbObject* hatch, QvDbFiler* filer) const;
+  // Moves the plane, loops, seed points and pattern by matrix; a pattern's angle and scale
+  // follow the pattern's direction (a solid or gradient fill keeps its angle).
+  QvResultCode transformGeometry(const QvGeTransform3d& matrix);
   // A gradient read as anything but a predefined solid fill is made one and reported.
   void repairGradientFlags(QvDbObject* hatch, QvDbFiler* filer);
 
@@ -210,4 +229,6 @@ class QvDbHatch : public QvDbEntity {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 
   bool liesInPlane() const override { return true; }
+  // A matrix that is not a uniform scale: 137, nothing changes.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
 };
