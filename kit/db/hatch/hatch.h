@@ -101,7 +101,8 @@ class QvDbHatchImpl : public QvDbEntityImpl {
   // keeps its colour. Saved in a
   // version before 2004's second code, the gradient is kept in the round-trip xrecord.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
-  // After a load, the gradient comes back from the round-trip xrecord.
+  // After a load, the gradient comes back from the round-trip xrecord; a solid fill of a file
+  // before 2004's second code gets its repeated loops marked.
   void convertForVersion(QvDbObject* object, int context, int version) override;
   // The gradient's round-trip xrecord (hatch_round_trip.h), written for versions below 25
   // while the host keeps round-trip data; a gradient with fewer than two colours keeps none
@@ -121,6 +122,9 @@ class QvDbHatchImpl : public QvDbEntityImpl {
   bool hasDerivedLoop() const;
   // Chains every loop not flagged as not closed (code 5 when one cannot close).
   void closeAllLoops();
+  // Flags every loop that repeats an earlier one (the same segments, in either direction,
+  // from any vertex; curved edges compared by their samples) as a duplicate.
+  void markDuplicateLoops();
   // Every loop read that does not close is kept as stored and reported.
   void reportOpenLoops(QvDbObject* hatch, QvDbFiler* filer) const;
   // Moves the plane, loops, seed points and pattern by matrix; a pattern's angle and scale

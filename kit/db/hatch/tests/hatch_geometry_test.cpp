@@ -282,3 +282,44 @@ TEST_F(HatchTransform, StretchingTurnsArcsIntoEllipses) {
   ASSERT_TRUE(straight.isPolyline());
   EXPECT_EQ(straight.polyline->vertices()[2].x, 2.0);
 }
+
+// After a load, a solid fill of a file before 2004's second code marks a loop that repeats an
+// earlier one (reversed, from another vertex, or as edges) as a duplicate; the earlier loop,
+// a pattern fill and a newer file's hatch are left as read.
+TEST_F(HatchReadLoops, RepeatedLoopsOfOlderSolidFillsAreMarked) {
+  const auto reversedFrom = [](int first) {
+    QvGePolyline2d loop;
+    const QvGePolyline2d outline = square(1.0);
+    for (int i = 0; i < 4; ++i) loop.vertices().append(outline.vertices()[std::uint32_t((first + 4 - i) % 4)]);
+    loop.setClosed(true);
+    return loop;
+  };
+  struct Case {
+    const char* what;
+    bool solid;
+    int version;
+    std::function<void(QvDbHatch&)> second;
+    bool duplicate;
+  };
+  const Case cases[] = {
+      {"reversed from another vertex", true, 23, [&](QvDbHatch& h) { h.addBoundaryLoop(0, reversedFrom(2)); }, true},
+      {"as line edges", true, 21,
+       [](QvDbHatch& h) {
+         QvHatchEdgeList edges = edgeList({line(1, 0, 1, 1), line(1, 1, 0, 1), line(0, 1, 0, 0), line(0, 0, 1, 0)});
+         h.addBoundaryLoop(0, edges);
+       },
+       true},
+      {"another outline", true, 23, [](QvDbHatch& h) { h.addBoundaryLoop(0, square(2.0)); }, false},
+      {"a pattern fill", false, 23, [&](QvDbHatch& h) { h.addBoundaryLoop(0, reversedFrom(1)); }, false},
+      {"a 2004 file", true, 24, [&](QvDbHatch& h) { h.addBoundaryLoop(0, reversedFrom(1)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbHatchPtr hatch = c.solid ? solidHatch() : QvDbHatch::newInstance();
+    hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, square(1.0));
+    c.second(*hatch);
+    hatch->hatchImpl()->convertForVersion(hatch.get(), 0, c.version);
+    EXPECT_EQ(hatch->loopAt(0).loopFlags, QvDbHatchImpl::kExternal | QvDbHatchImpl::kPolyline);
+    EXPECT_EQ((hatch->loopAt(1).loopFlags & QvDbHatchImpl::kDuplicate) != 0, c.duplicate);
+  }
+}
