@@ -13,26 +13,7 @@
 
 namespace {
 
-// The HATCH records of a dump, each its head line and the lines under it.
-std::vector<std::string> hatchRecords(const std::string& dump) {
-  std::vector<std::string> hatches;
-  bool inHatch = false;
-  std::size_t start = 0;
-  for (std::size_t end; (end = dump.find('\n', start)) != std::string::npos; start = end + 1) {
-    const std::string line = dump.substr(start, end - start);
-    if (line.rfind("ENTITY HATCH ", 0) == 0) {
-      hatches.push_back(line + "\n");
-      inHatch = true;
-    } else if (inHatch && !line.empty() && line[0] == ' ') {
-      hatches.back() += line + "\n";
-    } else {
-      inHatch = false;
-    }
-  }
-  return hatches;
-}
-
-std::string dumpAll(const std::string& path) {
+std::string kitdumpAll(const std::string& path) {
   const KittoolRun run = kittoolRun("kitdump", path + " --all", false);
   EXPECT_EQ(run.status, 0) << path;
   return run.out;
@@ -47,7 +28,7 @@ TEST_F(KwriteHatchDump, ReSavedHatchesDumpAsTheOriginals) {
   for (const char* name : {"r2000-sample.dwg", "r14-sample.dwg"}) {
     SCOPED_TRACE(name);
     const std::string path = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name;
-    const std::vector<std::string> original = hatchRecords(dumpAll(path));
+    const std::vector<std::string> original = kwriteHatches(kitdumpAll(path));
     EXPECT_EQ(original.size(), 8u);
     std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
     const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
@@ -65,6 +46,6 @@ TEST_F(KwriteHatchDump, ReSavedHatchesDumpAsTheOriginals) {
     }
     back.release();
     kwriteForgetFileClasses(kept);
-    EXPECT_EQ(hatchRecords(dumpAll(copy)), original);
+    EXPECT_EQ(kwriteHatches(kitdumpAll(copy)), original);
   }
 }

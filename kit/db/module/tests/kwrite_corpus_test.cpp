@@ -434,23 +434,6 @@ TEST_F(KwriteCorpusTest, R14ArrowheadNamesResolveToTheirBlockRecordsWhenTheLoadC
 
 namespace {
 
-// The HATCH records of a dump in their order, each its head line and the lines under it.
-std::vector<std::string> kwriteHatches(const std::string& dump) {
-  std::vector<std::string> hatches;
-  bool inHatch = false;
-  for (const std::string& line : kwriteLines(dump)) {
-    if (line.rfind("ENTITY HATCH", 0) == 0) {
-      hatches.push_back(line + "\n");
-      inHatch = true;
-    } else if (inHatch && !line.empty() && line[0] == ' ') {
-      hatches.back() += line + "\n";
-    } else {
-      inHatch = false;
-    }
-  }
-  return hatches;
-}
-
 // The record of class name in a dump's classes section (empty when it has none).
 std::string kwriteClassRecord(const std::string& dump, const std::string& name) {
   const std::string classes = kwriteSection(dump, "CLASSES");
