@@ -172,8 +172,7 @@ TEST_F(KittoolResave, KitresaveLeavesOnlyItsSoundOutputAndTellsWhatTheAuditDropp
       ++reported;
     EXPECT_EQ(reported, std::size_t(c.dropped)) << resave.out;
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.dwg", "out.dwg"}));
-    const KittoolRun check = kittoolRun("hctdump", "--check " + output);
-    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(kittoolRun("hctdump", "--check " + output).status, 0);
     fs::remove(input);
     fs::remove(output);
   }
