@@ -14,6 +14,8 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/entities/polyface_mesh.h"
+#include "kit/db/entities/polyline_base.h"
 #include "kit/db/symtab/layer_fields.h"
 #include "kit/db/symtab/linetype_fields.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -37,7 +39,8 @@ struct Absent {
 struct TypeGroups {
   const char* type;
   std::vector<int> codes;
-  std::vector<Absent> absent;
+  std::vector<Absent> absent = {};
+  std::vector<int> planar = {};  // points printed as x and y, as hctdump keeps them
 };
 
 constexpr Absent kEmpty3 = {3, "\"\""};
@@ -49,8 +52,18 @@ const std::vector<Absent> kFaceAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, 
 const std::vector<Absent> kLightweightAbsent = {
     {6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {38, "0.000000000"}, {43, "0.000000000"}};
 constexpr Absent kEmpty4 = {4, "\"\""};
+// The heavy polylines' widths, counts and curve type and their vertices' flags, bulges and
+// fourth face index, left out at 0.
+const std::vector<Absent> kHeavyAbsent = {{6, "\"ByLayer\""}, {62, "256"},         {370, "-1"},
+                                          {40, "0.000000000"}, {41, "0.000000000"}, {42, "0.000000000"},
+                                          {70, "0"},           {71, "0"},           {72, "0"},
+                                          {74, "0"},           {75, "0"}};
+// The row of face records, which share the vertices' record name.
+const char kFaceRecordRow[] = "VERTEX face";
 // A solid fill files no pattern lines: hctdump counts none.
 const std::vector<Absent> kHatchAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {78, "0"}};
+// And a text's style, left out when the text has none.
+const std::vector<Absent> kTextAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {7, "\"\""}};
 
 // The groups of a record type whose fields are rows: the rows kitdump prints, texts printed
 // empty when left out.
@@ -75,6 +88,10 @@ const std::vector<TypeGroups>& typeGroups() {
       {"LINE", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
       {"HATCH", {6, 8, 62, 370, 2, 41, 52, 70, 71, 75, 76, 78, 91, 92, 93}, kHatchAbsent},
       {"CIRCLE", {6, 8, 62, 370, 10, 40}, kEntityAbsent},
+      // A text's alignment point only when it is aligned, as the filing writes it.
+      {"TEXT", {6, 8, 62, 370, 1, 7, 10, 40, 41, 50, 51, 72, 73, 11}, kTextAbsent, {11}},
+      {"MTEXT", {6, 8, 62, 370, 1, 7, 10, 40, 41, 71}, kTextAbsent},
+      {"SHAPE", {6, 8, 62, 370, 10, 40, 50}, kEntityAbsent},
       {"ARC", {6, 8, 62, 370, 10, 40, 50, 51}, kEntityAbsent},
       {"ELLIPSE", {6, 8, 62, 370, 10, 11, 40, 41, 42}, kEntityAbsent},
       {"LWPOLYLINE", {6, 8, 62, 370, 70, 38, 43, 90}, kLightweightAbsent},
@@ -84,6 +101,10 @@ const std::vector<TypeGroups>& typeGroups() {
       {"3DFACE", {6, 8, 62, 370, 10, 11, 12, 13, 70}, kFaceAbsent},
       {"RAY", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
       {"XLINE", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
+      {"POLYLINE", {6, 8, 62, 370, 40, 41, 70, 71, 72, 75}, kHeavyAbsent},
+      {"VERTEX", {6, 8, 62, 370, 10, 70, 42}, kHeavyAbsent},
+      {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
+      {"SEQEND", {6, 8, 62, 370}, kEntityAbsent},
   };
   return table;
 }
@@ -97,6 +118,12 @@ const TypeGroups* groupsOf(const std::string& type) {
 constexpr int kFirstXDataCode = 1000;
 
 std::string line(const QvDumpGroup& group) { return " " + dumpInteger(group.code) + " " + group.value; }
+
+// A point's line without its z.
+std::string planarLine(const QvDumpGroup& group) {
+  const std::size_t z = group.value.rfind(' ');
+  return line({group.code, z == std::string::npos ? group.value : group.value.substr(0, z)});
+}
 
 // The upper-case narrow name then the handle in 16 digits: hctdump's record order.
 std::string sortKey(const std::string& narrowName, QvDbHandle handle) {
@@ -153,7 +180,7 @@ const TableRow kTables[] = {
 };
 
 // The records of a table in item order (the linetype table's iterator walks its ByBlock and
-// ByLayer records first).
+// ByLayer records first, the block table's its two spaces).
 std::vector<QvDbObjectId> recordIds(const QvDbSymbolTable& table) {
   std::vector<QvDbObjectId> ids;
   for (QvDbSymbolTableIteratorPtr it = table.createIterator(); !it->done(); it->step())
@@ -221,8 +248,6 @@ std::vector<QvDumpGroup> withoutControlGroups(const std::vector<QvDumpGroup>& gr
   return kept;
 }
 
-// A dictionary's entries (3 name, then 350 or 360 the entry) as hctdump prints them: sorted by
-// name, each entry under 350.
 // A lightweight polyline's vertices as hctdump prints them: one line "10 x y start-width
 // end-width bulge" each, the values the filing leaves out taken as 0.
 void addLightweightVertices(const std::vector<QvDumpGroup>& groups, std::vector<std::string>& lines) {
@@ -244,6 +269,8 @@ void addLightweightVertices(const std::vector<QvDumpGroup>& groups, std::vector<
   flush();
 }
 
+// A dictionary's entries (3 name, then 350 or 360 the entry) as hctdump prints them: sorted by
+// name, each entry under 350.
 void addDictionaryEntries(const std::vector<QvDumpGroup>& groups, std::vector<std::string>& lines) {
   std::vector<std::pair<std::string, std::string>> entries;
   for (std::size_t at = 0; at + 1 < groups.size(); ++at) {
@@ -257,6 +284,25 @@ void addDictionaryEntries(const std::vector<QvDumpGroup>& groups, std::vector<st
     lines.push_back(line({3, name}));
     lines.push_back(line({350, entry}));
   }
+}
+
+// A multi-line text's contents as one group 1: the filing cuts long contents into pieces, group 3
+// for all but the last. Each quoted piece escapes its bytes one by one, so the pieces join
+// between their quotes.
+std::vector<QvDumpGroup> withWholeContents(const std::vector<QvDumpGroup>& groups) {
+  std::vector<QvDumpGroup> joined;
+  std::string pieces;
+  for (const QvDumpGroup& group : groups) {
+    if (group.code == 3) {
+      pieces += group.value.substr(1, group.value.size() - 2);
+    } else if (group.code == 1 && !pieces.empty()) {
+      joined.push_back({1, "\"" + pieces + group.value.substr(1)});
+      pieces.clear();
+    } else {
+      joined.push_back(group);
+    }
+  }
+  return joined;
 }
 
 // Whether the object is listed in a TABLE section or among a block's entities rather than
@@ -309,7 +355,8 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
     return lines;
   }
   std::vector<QvDumpGroup> extensionDictionary;
-  const std::vector<QvDumpGroup> groups = withoutControlGroups(filer.groups(), extensionDictionary);
+  std::vector<QvDumpGroup> groups = withoutControlGroups(filer.groups(), extensionDictionary);
+  if (type == "MTEXT") groups = withWholeContents(groups);
   // Objects of other types print their owner and extension dictionary (0 when none).
   static const TypeGroups kObjectGroups = {"", {330, 360}, {{330, "0"}, {360, "0"}}};
   const TypeGroups* row = groupsOf(type);
@@ -318,9 +365,10 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
     const std::size_t before = lines.size();
     // The extension dictionary is the object's 360; others (dictionary entries) are not.
     const bool extension = row == &kObjectGroups && code == 360;
+    const bool planar = std::find(row->planar.begin(), row->planar.end(), code) != row->planar.end();
     for (const QvDumpGroup& group : extension ? extensionDictionary : groups)
       if (group.code == code && (extension || row != &kObjectGroups || before == lines.size()))
-        lines.push_back(line(group));
+        lines.push_back(planar ? planarLine(group) : line(group));
     for (const Absent& absent : row->absent)
       if (absent.code == code && lines.size() == before) lines.push_back(line({code, absent.value}));
   }
@@ -352,32 +400,40 @@ void qvDumpClasses(const QvDbDatabase& database, std::ostream& out) {
 
 namespace {
 
-// The block records: the two spaces the block table keeps apart, then its list.
+// The block records: the block table's walk gives the two spaces it keeps apart, then its list.
 std::vector<QvDbObjectId> blockRecordIds(const QvDbDatabase& database) {
   QvDbObjectPtr object = database.blockTableId().safeOpenObject(kQvDbForRead);
   auto table = QvSmartPtr<QvDbBlockTable>::cast(object.get());
   if (!table) throw QvError(eQvNotThatKindOfClass);
-  const auto* spaces = static_cast<const QvDbBlockTableImpl*>(table->tableImpl());
-  std::vector<QvDbObjectId> ids;
-  for (QvDbObjectId space : {spaces->modelSpaceId, spaces->paperSpaceId})
-    if (!space.isNull()) ids.push_back(space);
-  for (QvDbObjectId id : recordIds(*table)) ids.push_back(id);
-  return ids;
+  return recordIds(*table);
 }
 
-// "ENTITY <type> <handle>" and the entity's lines, for each entity of block that reads.
+// "ENTITY <type> <handle>" and the entity's lines, when it reads.
+std::string entityRecord(QvDbObjectId id, const QvDumpSectionOptions& options, Unread& unread) {
+  QvDbObjectPtr entity;
+  if (const QvResultCode code = id.openObjectWithResult(entity, kQvDbForRead, true)) {
+    unread.note(id.openFailure(code));
+    return std::string();
+  }
+  const std::string type = narrow(entity->runtimeClass()->dxfRecordName(), kQvCodePageAnsi1252);
+  const bool faceRecord = qvIsKindOf(entity.get(), QvDbFaceRecord::staticClass());
+  std::string text = "ENTITY " + type + " " + dumpHandle(entity->objectId().handle()) + "\n";
+  for (const std::string& attribute : qvDumpObjectLines(*entity, faceRecord ? kFaceRecordRow : type, options))
+    text += attribute + "\n";
+  // The vertices of a heavy polyline follow it, then its sequence end.
+  auto* owned = dynamic_cast<QvEntitySeqEndContainer*>(qvEntityContainerOf(entity.get()));
+  if (owned == nullptr) return text;
+  for (QvDbObjectId vertex : owned->ids())
+    if (!vertex.isErased()) text += entityRecord(vertex, options, unread);
+  if (!owned->sequenceEndId.isNull()) text += entityRecord(owned->sequenceEndId, options, unread);
+  return text;
+}
+
+// The records of the entities of block.
 std::string blockEntities(QvDbBlockTableRecord& block, const QvDumpSectionOptions& options, Unread& unread) {
   std::string text;
-  for (QvDbObjectIteratorPtr it = block.newEntityIterator(true, false); !it->done(); it->step(true, false)) {
-    QvDbObjectPtr entity;
-    if (const QvResultCode code = it->objectId().openObjectWithResult(entity, kQvDbForRead, true)) {
-      unread.note(it->objectId().openFailure(code));
-      continue;
-    }
-    const std::string type = narrow(entity->runtimeClass()->dxfRecordName(), kQvCodePageAnsi1252);
-    text += "ENTITY " + type + " " + dumpHandle(entity->objectId().handle()) + "\n";
-    for (const std::string& attribute : qvDumpObjectLines(*entity, type, options)) text += attribute + "\n";
-  }
+  for (QvDbObjectIteratorPtr it = block.newEntityIterator(true, false); !it->done(); it->step(true, false))
+    text += entityRecord(it->objectId(), options, unread);
   return text;
 }
 

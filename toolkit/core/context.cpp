@@ -59,6 +59,9 @@ void setStartValues(HctContext* context) {
   context->entityTypeFilter[kViewportEntityType] = 1;
   context->nullHandle = kHctNullHandle;
   context->firstHandle = hctHandleFromU32(1);
+  context->lastLoadStop = HctLoadStop{};
+  context->mtextCodesOn = 1;
+  context->skipLineFeeds = 0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/core/handle.h"
+#include "toolkit/core/load_driver.h"
 #include "toolkit/core/detail/initdata.h"
 
 struct HctDrawing;
@@ -156,6 +157,11 @@ struct HctContext {
   // "CONTINUOUS" (null when it has none); R2000 entities with linetype flags 2 use it.
   HctHandle continuousLinetype;
   HctReaderHooks readerHooks;          // empty at start-up
+  HctLoadStop lastLoadStop;            // where the last failed load stopped (hctLastLoadStop)
+  // Switches of the MTEXT reader (mtext_codes.h), set per text by the MText drawing: format
+  // codes read (1 at start-up) and line feeds passed over (0 at start-up).
+  uint8_t mtextCodesOn;
+  uint8_t skipLineFeeds;
 };
 
 // The context, or null before hctInit / after hctTerm.

@@ -3,6 +3,7 @@
 #include "toolkit/core/deferred_xdata.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,16 @@ constexpr int16_t kRefLayer = 1;
 constexpr int16_t kByName = 0;    // a name kept with the reference
 constexpr int16_t kByHandle = 1;  // the handle the blob already holds
 
-// Names of the record just read, waiting for its owner's handle. One load runs at a time.
-// Process-wide: handed between reader slots of one load, which runs under the session's lock.
-HctPendingXdata g_pending;
+// The names of the record the drawing's load read last, waiting for its owner's handle; the
+// list is made on first use. Null on memory shortage.
+HctPendingXdata* pendingOf(HctDrawing* drawing) {
+  if (drawing->pendingXdata == nullptr) drawing->pendingXdata = new (std::nothrow) HctPendingXdataList;
+  return drawing->pendingXdata != nullptr ? &drawing->pendingXdata->references : nullptr;
+}
+
+void clearPending(HctDrawing* drawing) {
+  if (drawing != nullptr && drawing->pendingXdata != nullptr) drawing->pendingXdata->references.clear();
+}
 
 // One deferred reference as the drawing's stream keeps it.
 struct DeferredReference {
@@ -42,6 +50,7 @@ struct DeferredReference {
 
 // The blob being written and where its next item starts.
 struct ItemSink {
+  HctDrawing* drawing;
   HctStream* stream;
   int32_t size;
 };
@@ -55,7 +64,9 @@ int takeItem(void* sink, HctXdataItem* item, const char* name) {
   s->size = valueAt + item->length;
   if (named && name[0] != '\0') {
     const size_t length = strnlen(name, kHctXdataValueCapacity - 1);
-    g_pending.push_back({item->code == 1001 ? kRefApplication : kRefLayer, valueAt, std::string(name, length)});
+    HctPendingXdata* pending = pendingOf(s->drawing);
+    if (pending == nullptr) return 0;
+    pending->push_back({item->code == 1001 ? kRefApplication : kRefLayer, valueAt, std::string(name, length)});
   }
   return 1;
 }
@@ -202,16 +213,16 @@ bool deferTable(HctDrawing* drawing, int (*rewind)(HctDrawing*), int (*next)(Hct
 
 int hctRecordXdata(HctDrawing* drawing, HctBlob** out) {
   *out = nullptr;
-  g_pending.clear();
+  clearPending(drawing);
   const HctRecordXdataSource source = hctReaderHooks().recordXdata;
   if (source == nullptr) return 1;
   HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
-  ItemSink sink{blob != nullptr ? hctStreamOpenWrite(blob) : nullptr, 0};
+  ItemSink sink{drawing, blob != nullptr ? hctStreamOpenWrite(blob) : nullptr, 0};
   bool ok = sink.stream != nullptr && source(drawing, takeItem, &sink) == 1;
   if (sink.stream != nullptr && hctStreamClose(sink.stream) != 1) ok = false;
   if (!ok || hctBlobSize(blob) == 0) {
     hctBlobFree(blob);
-    g_pending.clear();
+    clearPending(drawing);
     if (!ok) hctSetLastError(kHctErrResolveEntityXdata);
     return ok ? 1 : 0;
   }
@@ -220,14 +231,21 @@ int hctRecordXdata(HctDrawing* drawing, HctBlob** out) {
 }
 
 int hctCommitXdataReferences(HctDrawing* drawing, HctXdataOwner owner, const HctHandle& handle, HctList* list) {
-  return commit(drawing, owner, handle, list, &g_pending);
+  HctPendingXdata none;
+  HctPendingXdata* pending = drawing != nullptr && drawing->pendingXdata != nullptr ? &drawing->pendingXdata->references : &none;
+  return commit(drawing, owner, handle, list, pending);
 }
 
-void hctDropXdataReferences() { g_pending.clear(); }
+void hctDropXdataReferences(HctDrawing* drawing) { clearPending(drawing); }
 
-void hctTakeXdataReferences(HctPendingXdata* out) {
+void hctTakeXdataReferences(HctDrawing* drawing, HctPendingXdata* out) {
   out->clear();
-  out->swap(g_pending);
+  if (drawing != nullptr && drawing->pendingXdata != nullptr) out->swap(drawing->pendingXdata->references);
+}
+
+void hctFreePendingXdata(HctDrawing* drawing) {
+  delete drawing->pendingXdata;
+  drawing->pendingXdata = nullptr;
 }
 
 int hctCommitTakenXdataReferences(HctDrawing* drawing, HctXdataOwner owner, const HctHandle& handle,
@@ -269,7 +287,7 @@ int hctDeferTableXdataHandles(HctDrawing* drawing) {
 }
 
 void hctResolveDeferredXdata(HctDrawing* drawing) {
-  g_pending.clear();
+  hctFreePendingXdata(drawing);
   if (drawing->deferredStream != nullptr) {
     hctStreamClose(drawing->deferredStream);
     drawing->deferredStream = nullptr;

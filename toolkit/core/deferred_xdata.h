@@ -44,6 +44,11 @@ struct HctPendingXdataReference {
 };
 using HctPendingXdata = std::vector<HctPendingXdataReference>;
 
+// The pending references of the record a drawing's load read last (HctDrawing::pendingXdata).
+struct HctPendingXdataList {
+  HctPendingXdata references;
+};
+
 // The extended data of the record just read as a new blob, from the context's extended-data
 // source (HctReaderHooks; null when there is none or it gives no item); the names it gives are kept as pending references until hctCommitXdataReferences.
 // 1; 0 with 288 when the blob cannot be written (nothing is left behind).
@@ -55,12 +60,12 @@ int hctRecordXdata(HctDrawing* drawing, HctBlob** out);
 int hctCommitXdataReferences(HctDrawing* drawing, HctXdataOwner owner, const HctHandle& handle,
                              HctList* list = nullptr);
 // Drops pending references (the record was not stored).
-void hctDropXdataReferences();
+void hctDropXdataReferences(HctDrawing* drawing);
 
 // Moves the pending references of the record just read into *out (its old contents are
 // dropped), for a record whose final handle is known only later (DXF blocks take the handle
 // of their BLOCK_RECORD entry). Commit them with hctCommitTakenXdataReferences.
-void hctTakeXdataReferences(HctPendingXdata* out);
+void hctTakeXdataReferences(HctDrawing* drawing, HctPendingXdata* out);
 // As hctCommitXdataReferences, for references taken earlier; *references is emptied
 // either way. 1; 0 with 288.
 int hctCommitTakenXdataReferences(HctDrawing* drawing, HctXdataOwner owner, const HctHandle& handle,
@@ -75,6 +80,10 @@ int hctDeferXdataHandles(HctDrawing* drawing, HctXdataOwner owner, const HctHand
 // hctDeferXdataHandles for the extended data of every record of the nine symbol tables.
 // 1; 0 with 288.
 int hctDeferTableXdataHandles(HctDrawing* drawing);
+
+// Frees the drawing's list of pending references (hctResolveDeferredXdata and
+// hctFreeDrawing do).
+void hctFreePendingXdata(HctDrawing* drawing);
 
 // After loading, every deferred reference is replaced in its record's blob by the handle of
 // the application id or layer it names: found by name, or the handle the blob holds when a

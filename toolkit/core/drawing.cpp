@@ -4,6 +4,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/deferred_xdata.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/font.h"
@@ -108,6 +109,8 @@ int hctFreeDrawing(HctDrawing* drawing) {
   hctReleaseBlob(&drawing->dxfViewportPositions);
   hctStreamFree(drawing->deferredStream);
   hctReleaseBlob(&drawing->deferredBlob);
+  hctFreePendingXdata(drawing);
+  if (drawing->textState != nullptr && drawing->freeTextState != nullptr) drawing->freeTextState(drawing);
   hctStreamFree(drawing->objectMapStream);
   hctReleaseBlob(&drawing->objectMapBlob);
   hctStreamFree(drawing->polylineConversion.stream);

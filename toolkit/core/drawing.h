@@ -16,8 +16,10 @@ struct HctFont;
 struct HctHeader;
 struct HctList;
 struct HctListNode;
+struct HctPendingXdataList;
 struct HctReaderTable;
 struct HctStream;
+struct HctTextState;
 struct HctViewState;
 
 // Sub-drawings an external-reference cache holds.
@@ -159,6 +161,14 @@ struct HctDrawing {
   HctShapeCacheEntry shapeCache[kHctShapeCacheSize];
   int16_t shapeCacheUsed;  // next slot to fill
   HctFont* fonts;          // the drawing's loaded fonts (linked by HctFont::next)
+  // What the text library keeps for the drawing beside its fonts (missing font names,
+  // fallback look-ups); made by that library with the procedure that frees it, which
+  // hctFreeDrawing calls when the state is still there after the fonts are freed.
+  HctTextState* textState;
+  void (*freeTextState)(HctDrawing* drawing);
+  // Extended-data references of the record just read, kept by the load code until the
+  // record's owner is known (deferred_xdata.h); null until the first.
+  HctPendingXdataList* pendingXdata;
 
   HctFile* file;  // open only while loading
   uint8_t isDxf;

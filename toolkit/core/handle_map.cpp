@@ -13,9 +13,6 @@ namespace {
 // Deeper than any map can grow: a tree of minimum pages 40 levels deep holds 12^39 entries.
 constexpr int kMaxDepth = 40;
 
-// Process-wide: the handle of the last error, read after the failing call returns.
-HctHandle g_errorHandle{};
-
 bool isLeaf(const HctMapPage* page) { return page->children[0] == nullptr; }
 
 // Where key belongs in the page: the entry count when it is above the last entry (the
@@ -236,7 +233,7 @@ int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* n
     if (depth == kMaxDepth) return 0;
     int position = findPosition(page, handle);
     if (holdsAt(page, position, handle)) {
-      g_errorHandle = handle;
+      map->errorHandle = handle;
       hctSetLastError(kHctErrDuplicateHandle);
       return 2;
     }
@@ -313,7 +310,7 @@ int hctTakeNextHandle(HctHandle* nextHandle, HctHandle* out) {
   return hctHandleIncrement(nextHandle);
 }
 
-const HctHandle& hctErrorHandle() { return g_errorHandle; }
+const HctHandle& hctErrorHandle(const HctHandleMap* map) { return map->errorHandle; }
 
 HctListNode* hctAddRecordWithHandle(const HctHandle& handle, HctHandleMap* map, const void* record, size_t size,
                                     HctList* list, int mode, HctListNode* reference) {

@@ -32,6 +32,7 @@ struct HctMapPage {
 // not own them.
 struct HctHandleMap {
   HctMapPage* root;
+  HctHandle errorHandle;  // the last handle whose registration was refused as a duplicate
 };
 
 // Empties the map (no root), freeing any pages it held. The map must be zero-filled or
@@ -55,8 +56,8 @@ int hctUnregisterHandle(HctHandleMap* map, const HctHandle& handle);
 // The node registered under handle, or null.
 HctListNode* hctLocateHandle(const HctHandleMap* map, const HctHandle& handle);
 
-// The handle of the last refused duplicate registration (error 292 or 172).
-const HctHandle& hctErrorHandle();
+// The handle of the map's last refused duplicate registration (error 292 or 172).
+const HctHandle& hctErrorHandle(const HctHandleMap* map);
 
 // As hctListAppendRecord, but refuses the null handle first (error 231, nothing allocated)
 // and registers the new node under handle. Null on failure, the node freed: 172 when the

@@ -3,9 +3,11 @@
 #include "toolkit/core/header.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 #include <type_traits>
@@ -66,26 +68,26 @@ constexpr HctHeaderItemInfo kItems[] = {HCT_HEADER_ITEMS(HCT_ITEM_INFO, HCT_EXTR
 static_assert(std::size(kItems) == kHctHeaderItemCount);
 
 // Default values, one overload per field type; 0 stands for "all zero".
-void setDefault(uint8_t& field, int value) { field = static_cast<uint8_t>(value); }
-void setDefault(int16_t& field, int value) { field = static_cast<int16_t>(value); }
-void setDefault(int32_t& field, int value) { field = value; }
-void setDefault(double& field, double value) { field = value; }
-void setDefault(HctPoint2d& field, HctPoint2d value) { field = value; }
-void setDefault(HctPoint2d& field, int) { field = {}; }
-void setDefault(HctPoint3d& field, HctPoint3d value) { field = value; }
-void setDefault(HctPoint3d& field, int) { field = {}; }
-void setDefault(HctJulianPair& field, int) { field = {}; }
-void setDefault(HctHandle& field, int) { field = {}; }
+constexpr void setDefault(uint8_t& field, int value) { field = static_cast<uint8_t>(value); }
+constexpr void setDefault(int16_t& field, int value) { field = static_cast<int16_t>(value); }
+constexpr void setDefault(int32_t& field, int value) { field = value; }
+constexpr void setDefault(double& field, double value) { field = value; }
+constexpr void setDefault(HctPoint2d& field, HctPoint2d value) { field = value; }
+constexpr void setDefault(HctPoint2d& field, int) { field = {}; }
+constexpr void setDefault(HctPoint3d& field, HctPoint3d value) { field = value; }
+constexpr void setDefault(HctPoint3d& field, int) { field = {}; }
+constexpr void setDefault(HctJulianPair& field, int) { field = {}; }
+constexpr void setDefault(HctHandle& field, int) { field = {}; }
 template <size_t N>
-void setDefault(char (&field)[N], const char* value) {
+constexpr void setDefault(char (&field)[N], const char* value) {
   static_assert(N > 0);
-  std::memset(field, 0, N);
-  std::memcpy(field, value, std::min(std::strlen(value), N - 1));
+  size_t i = 0;
+  for (; i + 1 < N && value[i] != '\0'; ++i) field[i] = value[i];
+  for (; i < N; ++i) field[i] = '\0';
 }
 
-HctHeader makeDefaultHeader() {
-  HctHeader header;
-  std::memset(&header, 0, sizeof header);
+constexpr HctHeader makeDefaultHeader() {
+  HctHeader header{};
 #define HCT_ITEM_DEFAULT(member, name, type, kind, dxf, r13, r2000, r12, value) setDefault(header.member, value);
 #define HCT_EXTRA_DEFAULT(id, r13, r2000)
   HCT_HEADER_ITEMS(HCT_ITEM_DEFAULT, HCT_EXTRA_DEFAULT)
@@ -93,6 +95,9 @@ HctHeader makeDefaultHeader() {
 #undef HCT_EXTRA_DEFAULT
   return header;
 }
+
+// The built-in defaults, made while compiling.
+constexpr HctHeader kDefaultHeader = makeDefaultHeader();
 
 }  // namespace
 
@@ -138,7 +143,7 @@ const HctHeaderItem kHctR13HeaderOrder[] = {
     I::byLayerLinetype, I::byBlockLinetype};
 const size_t kHctR13HeaderOrderCount = std::size(kHctR13HeaderOrder);
 
-const HctHeaderAlias kHctHeaderAliases[] = {
+constexpr HctHeaderAlias kHctHeaderAliases[] = {
     {"$DIMFIT", I::dimatfit},
     {"$DIMUNIT", I::dimlunit},
     {"$SAVEIMAGES", I::proxygraphics},
@@ -154,9 +159,6 @@ const HctHeaderItemInfo* hctHeaderItemInfo(HctHeaderItem item) {
 
 namespace {
 
-// DXF names (upper case) with their items, sorted for binary search; aliases included.
-using NameIndex = std::vector<std::pair<std::string, HctHeaderItem>>;
-
 std::string upperCase(const char* text) {
   std::string out(text);
   for (char& c : out) {
@@ -165,26 +167,50 @@ std::string upperCase(const char* text) {
   return out;
 }
 
-NameIndex makeNameIndex() {
-  NameIndex index;
-  for (size_t i = 0; i < kHctHeaderItemCount; ++i) {
-    if (kItems[i].dxfCode >= 0) index.emplace_back(upperCase(kItems[i].name), static_cast<HctHeaderItem>(i));
+// A DXF name (upper case) with its item.
+struct NameEntry {
+  std::string_view name;
+  HctHeaderItem item;
+  constexpr bool operator<(const NameEntry& other) const {
+    return name != other.name ? name < other.name : item < other.item;
   }
-  for (const HctHeaderAlias& alias : kHctHeaderAliases) index.emplace_back(upperCase(alias.name), alias.item);
+};
+
+constexpr size_t countDxfNames() {
+  size_t count = std::size(kHctHeaderAliases);
+  for (const HctHeaderItemInfo& info : kItems) count += info.dxfCode >= 0 ? 1 : 0;
+  return count;
+}
+
+// The DXF names with their items, sorted for binary search while compiling; aliases included.
+constexpr auto kNameIndex = [] {
+  std::array<NameEntry, countDxfNames()> index{};
+  size_t n = 0;
+  for (size_t i = 0; i < kHctHeaderItemCount; ++i) {
+    if (kItems[i].dxfCode >= 0) index[n++] = {kItems[i].name, static_cast<HctHeaderItem>(i)};
+  }
+  for (const HctHeaderAlias& alias : kHctHeaderAliases) index[n++] = {alias.name, alias.item};
   std::sort(index.begin(), index.end());
   return index;
+}();
+
+constexpr bool namesAreUpperCase() {
+  for (const NameEntry& entry : kNameIndex)
+    for (char c : entry.name)
+      if (c >= 'a' && c <= 'z') return false;
+  return true;
 }
+static_assert(namesAreUpperCase(), "the name index is searched with upper-cased names");
 
 }  // namespace
 
 bool hctFindHeaderVariable(const char* name, HctHeaderItem* item) {
   if (name == nullptr) return false;
-  static const NameIndex index = makeNameIndex();
-  std::string key = upperCase(name);
-  auto found = std::lower_bound(index.begin(), index.end(), key,
-                                [](const auto& entry, const std::string& wanted) { return entry.first < wanted; });
-  if (found == index.end() || found->first != key) return false;
-  if (item != nullptr) *item = found->second;
+  const std::string key = upperCase(name);
+  const auto found = std::lower_bound(kNameIndex.begin(), kNameIndex.end(), std::string_view(key),
+                                      [](const NameEntry& entry, std::string_view wanted) { return entry.name < wanted; });
+  if (found == kNameIndex.end() || found->name != key) return false;
+  if (item != nullptr) *item = found->item;
   return true;
 }
 
@@ -198,10 +224,7 @@ const void* hctHeaderField(const HctHeader* header, HctHeaderItem item) {
   return hctHeaderField(const_cast<HctHeader*>(header), item);
 }
 
-const HctHeader& hctBuiltInDefaultHeader() {
-  static const HctHeader defaults = makeDefaultHeader();
-  return defaults;
-}
+const HctHeader& hctBuiltInDefaultHeader() { return kDefaultHeader; }
 
 void hctSetDefaultHeader(HctHeader* header) {
   if (header == nullptr) return;

@@ -237,10 +237,6 @@ void finishLoad(HctDrawing* drawing, HctContext* context) {
   hctSetLastError(kHctErrNone);
 }
 
-// The stop of the last failed load (hctLastLoadStop).
-// Process-wide: read after the failed load returns (hctLastLoadStop).
-HctLoadStop g_lastStop;
-
 // Slot 28: the reader releases what it keeps for the file being read (its cursors and
 // per-file state); called once at the end of every load, successful or not. After a
 // failed load it says where it stopped.
@@ -248,7 +244,8 @@ void endReading(HctDrawing* drawing, bool failed) {
   const HctReaderOp op = drawing->readerTable != nullptr ? drawing->readerTable->ops[kHctSlotEndReading] : nullptr;
   if (op == nullptr) return;
   const int32_t error = hctGetLastError();
-  op(drawing, failed ? &g_lastStop : nullptr, nullptr, nullptr);
+  HctContext* context = hctContext();
+  op(drawing, failed && context != nullptr ? &context->lastLoadStop : nullptr, nullptr, nullptr);
   hctSetLastError(error);
 }
 
@@ -261,7 +258,10 @@ bool onChain(const HctDrawing* drawing, const char* path, int* depth) {
 
 }  // namespace
 
-HctLoadStop hctLastLoadStop() { return g_lastStop; }
+HctLoadStop hctLastLoadStop() {
+  const HctContext* context = hctContext();
+  return context != nullptr ? context->lastLoadStop : HctLoadStop{};
+}
 
 HctSniffResult hctSniffDrawing(const uint8_t* bytes, size_t n) {
   HctSniffResult result{};
@@ -291,7 +291,7 @@ HctSniffResult hctSniffDrawing(const uint8_t* bytes, size_t n) {
 
 int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t upgrade, void* userValue) {
   HctContext* context = hctContext();
-  g_lastStop = HctLoadStop{};
+  if (context != nullptr) context->lastLoadStop = HctLoadStop{};
   if (out != nullptr) *out = nullptr;
   if (context == nullptr || path == nullptr || out == nullptr || std::strlen(path) >= kHctDrawingPathSize) {
     hctSetLastError(kHctErrGeneral);

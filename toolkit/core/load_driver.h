@@ -20,8 +20,9 @@ struct HctLoadStop {
   int64_t offset = -1;  // the byte offset of that group in the file; -1 unknown
 };
 
-// Where the last hctLoadDrawing stopped when it failed; unknown after a successful load and
-// when the reader does not say (the DWG readers, a file that failed before it was read).
+// Where the last hctLoadDrawing stopped when it failed, kept in the context; unknown after a
+// successful load, without a context and when the reader does not say (the DWG readers, a
+// file that failed before it was read).
 HctLoadStop hctLastLoadStop();
 
 // What the sniff of a file's first bytes found.

@@ -77,7 +77,7 @@ bool readTable(HctDrawing* drawing, HctReaderSlot begin, HctReaderSlot next, Sto
       return false;
     }
     if (!store(record)) {
-      hctDropXdataReferences();
+      hctDropXdataReferences(drawing);
       if (hctGetLastError() == kHctErrNone) hctSetLastError(stepError);
       return false;
     }
@@ -207,7 +207,7 @@ int nextBlockRecordEntry(HctDrawing* drawing, HctReaderOp entries, int32_t stepE
   hctSetLastError(stepError);
   const bool read = entries(drawing, &entry->record, &hasXdata, nullptr) != 0;
   if (read && (hasXdata == 0 || entry->record.xdata != nullptr || hctRecordXdata(drawing, &entry->record.xdata))) {
-    hctTakeXdataReferences(&entry->references);
+    hctTakeXdataReferences(drawing, &entry->references);
     hctBlobFree(entry->record.reactors);
     entry->record.reactors = nullptr;
     return 1;
@@ -481,11 +481,11 @@ int hctLoadBlockHeaders(HctDrawing* drawing) {
                                                   (!isDxf(drawing) && record.handle == drawing->modelSpaceBlock)) {
                                                 hctBlobFree(record.preview);
                                                 dropRecordBlobs(record);
-                                                hctDropXdataReferences();
+                                                hctDropXdataReferences(drawing);
                                                 return true;
                                               }
                                               blocks.push_back({record, {}});
-                                              hctTakeXdataReferences(&blocks.back().references);
+                                              hctTakeXdataReferences(drawing, &blocks.back().references);
                                               return true;
                                             });
   GatheredBlock spaces[2];

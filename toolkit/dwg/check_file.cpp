@@ -14,11 +14,9 @@
 
 namespace {
 
-// Process-wide: the check walks the file through callbacks without a user value; one check at a
-// time.
+// Process-wide: the check walks the file through callbacks without a user value, and runs
+// before any context exists (then reading into its own buffer); one check at a time.
 HctFileCheck g_state;
-// Process-wide: the check runs before any context exists.
-uint8_t g_ownBuffer[kHctReadBufferSize];  // used while there is no context
 
 constexpr int16_t kAC1009 = 4;
 constexpr int16_t kAC1015 = 7;
@@ -286,7 +284,7 @@ HctFileCheck* hctFileCheckState() { return &g_state; }
 uint8_t* hctCheckReadBuffer() {
   const HctContext* context = hctContext();
   return context != nullptr && context->recordBuffer != nullptr ? context->recordBuffer
-                                                                 : g_ownBuffer;
+                                                                 : g_state.ownBuffer;
 }
 
 int16_t hctCheckFile(const char* path) {

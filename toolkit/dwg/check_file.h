@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "toolkit/codec/bit_reader.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/dwg/detail/r12_header.h"
 
@@ -22,6 +23,8 @@ struct HctFileCheck {
   // Bytes the check left at the start of the read buffer: R11/R12 the header block; R13
   // to R2000 the header-variables section from its 32-bit size on (size, data, CRC).
   uint32_t loaded = 0;
+  // The read buffer the check fills while there is no context (hctCheckReadBuffer).
+  uint8_t ownBuffer[kHctReadBufferSize];
 };
 
 // The results of the last check.

@@ -13,12 +13,6 @@
 
 namespace {
 
-HctBitWriter& writer() {
-  // Process-wide: the codec writes through its one active writer (g_activeWriter).
-  static HctBitWriter theWriter;
-  return theWriter;
-}
-
 bool in(uint16_t code, uint16_t first, uint16_t last) { return code >= first && code <= last; }
 
 // The value of the current group after its code. False when the writer fails.
@@ -54,11 +48,25 @@ bool writeValue(HctDxfState* state, bool* readAhead) {
   return true;  // other codes: nothing after the code
 }
 
+// Puts the encoder back in its new state, its writer given back.
+void resetEncoder(HctDxfProxyEncoder* encoder) {
+  hctBitWriterRelease(&encoder->writer);
+  encoder->begun = false;
+  encoder->handlePart = false;
+  encoder->handles = nullptr;
+  encoder->handleStream = nullptr;
+  encoder->handleCount = 0;
+}
+
 }  // namespace
 
+HctDxfProxyEncoder::~HctDxfProxyEncoder() {
+  if (begun) hctDxfProxyAbandon(this);
+}
+
 bool hctDxfProxyBegin(HctDxfProxyEncoder* encoder) {
-  *encoder = HctDxfProxyEncoder{};
-  if (hctBitWriterBegin(&writer()) != 1) return false;
+  resetEncoder(encoder);
+  if (hctBitWriterBegin(&encoder->writer) != 1) return false;
   encoder->begun = true;
   return true;
 }
@@ -94,7 +102,8 @@ bool hctDxfProxyEnd(HctDxfProxyEncoder* encoder, HctBlob** data, int32_t* bitCou
   if (!encoder->begun) return false;
   bool ok = hctWriteBitShort(0) == 1;
   uint32_t bits = 0;
-  HctBlob* blob = hctBitWriterEnd(&writer(), &bits);
+  HctBlob* blob = hctBitWriterEnd(&encoder->writer, &bits);
+  hctBitWriterRelease(&encoder->writer);
   encoder->begun = false;
   if (encoder->handleStream != nullptr && hctStreamClose(encoder->handleStream) != 1) ok = false;
   encoder->handleStream = nullptr;
@@ -116,9 +125,9 @@ bool hctDxfProxyEnd(HctDxfProxyEncoder* encoder, HctBlob** data, int32_t* bitCou
 void hctDxfProxyAbandon(HctDxfProxyEncoder* encoder) {
   if (encoder->begun) {
     uint32_t bits = 0;
-    hctBlobFree(hctBitWriterEnd(&writer(), &bits));
+    hctBlobFree(hctBitWriterEnd(&encoder->writer, &bits));
   }
   if (encoder->handleStream != nullptr) hctStreamClose(encoder->handleStream);
   hctBlobFree(encoder->handles);
-  *encoder = HctDxfProxyEncoder{};
+  resetEncoder(encoder);
 }

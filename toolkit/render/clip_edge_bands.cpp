@@ -5,24 +5,14 @@
 #include <new>
 
 #include "toolkit/render/detail/clip_stack.h"
+#include "toolkit/render/detail/render_work.h"
+#include "toolkit/render/render_state.h"
 
 namespace {
 
 constexpr int32_t kMaxBands = 4096;
 // Longer runs of bands are not merged: walking every edge is then as quick.
 constexpr int32_t kMaxMergedBands = 16;
-
-// The bands of the last polygon asked for and what identifies it.
-struct BandCache {
-  uint64_t generation = ~uint64_t{0};
-  const HctViewState* view = nullptr;
-  int32_t slot = -1;
-  const HctPolygon* polygon = nullptr;
-  HctEdgeBands bands;
-};
-
-// Process-wide: a cache keyed by the clip generation (process-wide with it); one draw at a time.
-BandCache gCache;
 
 }  // namespace
 
@@ -98,13 +88,14 @@ const std::vector<HctEdgeRef>* HctEdgeBands::edgesNear(double lo, double hi, dou
 
 const HctEdgeBands& hctClipEdgeBands(const HctViewState* view, int32_t slot, const HctPolygon& polygon) {
   const uint64_t generation = hctClipGeneration();
-  if (gCache.generation != generation || gCache.view != view || gCache.slot != slot ||
-      gCache.polygon != &polygon) {
-    gCache.generation = generation;
-    gCache.view = view;
-    gCache.slot = slot;
-    gCache.polygon = &polygon;
-    gCache.bands.build(polygon);
+  HctEdgeBandCache& cache = hctRenderState()->work->edgeBands;
+  if (cache.generation != generation || cache.view != view || cache.slot != slot ||
+      cache.polygon != &polygon) {
+    cache.generation = generation;
+    cache.view = view;
+    cache.slot = slot;
+    cache.polygon = &polygon;
+    cache.bands.build(polygon);
   }
-  return gCache.bands;
+  return cache.bands;
 }

@@ -9,12 +9,15 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/render/render_state.h"
 
 namespace {
 
 // Bumped by every change of a clip polygon (see hctClipGeneration).
-// Process-wide: it must never repeat while the edge-band cache lives, across renderer restarts too.
-uint64_t gClipGeneration = 0;
+// Marks the clip polygons changed; the edge-band cache then builds its bands anew.
+void nextClipGeneration() {
+  if (HctRenderState* state = hctRenderState()) ++state->clipGeneration;
+}
 
 bool rectanglePolygon(const HctDeviceBox& box, HctPolygon* out) {
   const HctVertex corners[4] = {
@@ -62,11 +65,14 @@ bool hctReadBlobPoints(HctBlob* blob, int doublesPerPoint, std::vector<HctPoint3
   return ok;
 }
 
-uint64_t hctClipGeneration() { return gClipGeneration; }
+uint64_t hctClipGeneration() {
+  const HctRenderState* state = hctRenderState();
+  return state ? state->clipGeneration : 0;
+}
 
 int32_t hctViewportClipPolygon(HctViewState* view, int32_t i) {
   if (!view || !view->clipNodes || i < 0 || i >= view->clipNodes->polygonCount) return 0;
-  ++gClipGeneration;
+  nextClipGeneration();
   HctPolygon* target = &view->clipNodes->polygons[i];
   hctPolygonFree(target);
   const HctViewportRecord& record = view->records[i];
@@ -110,7 +116,7 @@ int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* 
     reportShortage();
     return 0;
   }
-  ++gClipGeneration;
+  nextClipGeneration();
   auto* node = static_cast<HctClipNode*>(hctSysMalloc(sizeof(HctClipNode)));
   if (!node) {
     reportShortage();
@@ -166,7 +172,7 @@ int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* 
 
 void hctPopClipNode(HctViewState* view) {
   if (!view || !view->clipNodes) return;
-  ++gClipGeneration;
+  nextClipGeneration();
   HctClipNode* node = view->clipNodes;
   view->clipNodes = node->next;
   for (int32_t i = 0; i < node->polygonCount; ++i) hctPolygonFree(&node->polygons[i]);

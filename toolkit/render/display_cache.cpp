@@ -18,17 +18,20 @@ namespace {
 constexpr int16_t kNoAttribute = -32000;
 constexpr int16_t kPenStart = -10000;
 
-// Process-wide: the cache's device procedures take the host's user value, not the cache.
-HctDisplayCache* gCurrent = nullptr;
-
 bool sameVector(const HctPoint4d& a, const HctPoint4d& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
 }  // namespace
 
-HctDisplayCache* hctCurrentCache() { return gCurrent; }
-void hctSetCurrentCache(HctDisplayCache* cache) { gCurrent = cache; }
+HctDisplayCache* hctCurrentCache() {
+  const HctRenderState* state = hctRenderState();
+  return state ? state->currentCache : nullptr;
+}
+
+void hctSetCurrentCache(HctDisplayCache* cache) {
+  if (HctRenderState* state = hctRenderState()) state->currentCache = cache;
+}
 
 HctDisplayCache* hctViewCache(HctDrawing* drawing) {
   HctViewState* view = hctViewOf(drawing);
@@ -45,7 +48,7 @@ HctDisplayCache* hctViewCache(HctDrawing* drawing) {
 void hctFreeViewCache(HctViewState* view) {
   if (!view || !view->cache) return;
   hctFreeCacheCells(view->cache);
-  if (gCurrent == view->cache) gCurrent = nullptr;
+  if (hctCurrentCache() == view->cache) hctSetCurrentCache(nullptr);
   hctSysFree(view->cache);
   view->cache = nullptr;
 }
@@ -175,7 +178,7 @@ void hctRestoreDeviceProcs() {
 }
 
 void hctBeginCacheRecording(HctDisplayCache* cache, HctDrawing* drawing) {
-  gCurrent = cache;
+  hctSetCurrentCache(cache);
   for (HctCacheCell& cell : cache->cells) cell.penX = cell.penY = kPenStart;
   cache->emittedPenX = cache->emittedPenY = 0;
   cache->inPolygon = 0;
@@ -220,6 +223,6 @@ int32_t hctDrawCachedView(HctDrawing* drawing, int32_t (*draw)(HctDrawing*)) {
   hctCloseCacheStreams(cache);
   cache->valid = result ? 1 : 0;
   hctRestoreDeviceProcs();
-  gCurrent = nullptr;
+  hctSetCurrentCache(nullptr);
   return result;
 }

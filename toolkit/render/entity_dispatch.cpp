@@ -38,11 +38,6 @@ constexpr double kPlanTolerance = 2e-12;
 // The renderer switch that lets the layout driver go on (HctRenderState::switches).
 constexpr int kLayoutDriverSwitch = 1;
 
-// The innermost walk in progress (block references nest walks; one thread draws).
-// Process-wide: entity drawers reached through the procedure table find their walk here; one draw
-// at a time.
-HctWalk* gInnermostWalk = nullptr;
-
 // What the walk does after an entity.
 enum class Next { go, endList, fail };
 
@@ -395,8 +390,8 @@ int32_t hctDrawEntity(const HctDrawCall& call) {
   walk->view = view;
   walk->header = hctHeaderOf(drawing);
   walk->transform = call.transform;
-  walk->outer = gInnermostWalk;
-  gInnermostWalk = walk;
+  walk->outer = state->innermostWalk;
+  state->innermostWalk = walk;
   setUp(walk);
   int32_t result = 1;
   if (call.sortTable && call.sortTable->count > 0 && call.sortTable->entries) {
@@ -418,7 +413,7 @@ int32_t hctDrawEntity(const HctDrawCall& call) {
   }
   view->skipMask = call.skipMask;
   cleanUp(walk);
-  gInnermostWalk = walk->outer;
+  state->innermostWalk = walk->outer;
   hctSysFree(walk);
   return result;
 }

@@ -22,10 +22,12 @@ struct HctMTextFrameRequest {
   double margin;
 };
 
-// The process-wide frame request (the toolkit is entered by one thread at a time).
+// The renderer state's frame request (the state must exist).
 HctMTextFrameRequest& hctMTextFrameRequest();
 // Set while a tolerance is drawn: line heights stay the text height and no frame is drawn.
-extern uint8_t hctDrawingTolerance;
+// Kept in the renderer state: false and ignored without one.
+bool hctDrawingTolerance();
+void hctSetDrawingTolerance(bool on);
 
 // Lays out and draws an MText placed by entityMatrix (MText block coordinates, the
 // insertion point at the origin, to world), in every viewport record of the current range:

@@ -23,13 +23,15 @@
 #include "toolkit/text/style_fonts.h"
 #include "toolkit/text/text_stroke.h"
 
-// Process-wide: set around a TOLERANCE's rows for the text layout below it; one draw at a time.
-uint8_t hctDrawingTolerance = 0;
+HctMTextFrameRequest& hctMTextFrameRequest() { return hctRenderState()->frameRequest; }
 
-HctMTextFrameRequest& hctMTextFrameRequest() {
-  // Process-wide: the frame a LEADER asks of the MTEXT drawn next; one draw at a time.
-  static HctMTextFrameRequest request{};
-  return request;
+bool hctDrawingTolerance() {
+  const HctRenderState* state = hctRenderState();
+  return state && state->drawingTolerance != 0;
+}
+
+void hctSetDrawingTolerance(bool on) {
+  if (HctRenderState* state = hctRenderState()) state->drawingTolerance = on ? 1 : 0;
 }
 
 namespace {
@@ -65,7 +67,7 @@ double widthOf(const HctTextBox& box, bool vertical) {
 }
 
 bool lineOverflows(const HctMTextPass& pass, const HctMTextRun& run) {
-  return hctSkipLineFeeds != 0 && widthOf(run.box, pass.vertical) - pass.width > -1e-10;
+  return hctSkipLineFeeds() && widthOf(run.box, pass.vertical) - pass.width > -1e-10;
 }
 
 void recomputeUnitScale(HctMTextState* state) {
@@ -348,8 +350,8 @@ void prepareText(char* text) {
 }
 
 void setLineFeedRule(const HctDrawing* drawing, const char* text) {
-  hctSkipLineFeeds = hctMTextCodesOn != 0 ? 1 : 0;
-  if (drawing->versionIndex == kVersionR13 && std::strchr(text, '\n') != nullptr) hctSkipLineFeeds = 0;
+  hctSetSkipLineFeeds(hctMTextCodesOn() &&
+                      !(drawing->versionIndex == kVersionR13 && std::strchr(text, '\n') != nullptr));
 }
 
 // Where line feeds would be passed over, each line feed (with a carriage return before it)
@@ -357,7 +359,7 @@ void setLineFeedRule(const HctDrawing* drawing, const char* text) {
 // text is replaced by a new buffer when it holds one; false (the text kept) on memory
 // shortage.
 bool breakAtLineFeeds(char** text) {
-  if (hctSkipLineFeeds == 0 || std::strchr(*text, '\n') == nullptr) return true;
+  if (!hctSkipLineFeeds() || std::strchr(*text, '\n') == nullptr) return true;
   const size_t length = std::strlen(*text);
   auto* broken = static_cast<char*>(hctSysMalloc(2 * length + 10));
   if (broken == nullptr) return false;
@@ -454,7 +456,7 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
     if (cs.text.continuation != 0) skipLeadingBlanks(&pass, &cs);
     LineEnd end{};
     if (!measureLine(&pass, cs, &end)) break;
-    const double h = hctDrawingTolerance != 0 ? data->textHeight : end.maxHeight;
+    const double h = hctDrawingTolerance() ? data->textHeight : end.maxHeight;
     const double advance = lineAdvance(pass, first, h, previous);
     double offset = 0;
     if (!hctTextBoxEmpty(end.box)) hctMTextAlignOffset(data->attachment, end.box, &offset);
@@ -469,7 +471,7 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
   }
   *extentsWidth = hctTextBoxEmpty(block) ? 0 : block.max.x - block.min.x;
   *extentsHeight = running - (hctTextBoxEmpty(last) ? 0 : last.min.y);
-  if (passNumber == 1 && hctDrawingTolerance == 0 && !hctHandleIsNull(hctMTextFrameRequest().handle))
+  if (passNumber == 1 && !hctDrawingTolerance() && !hctHandleIsNull(hctMTextFrameRequest().handle))
     drawFrame(&pass, 0, startV - running, *extentsWidth, running);
   hctSysFree(pass.matrices);
   hctSysFree(text);
@@ -481,7 +483,7 @@ int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMa
   if (drawing == nullptr) return 1;
   hctInstallTrueTypeRoutine();
   HctMTextData data = mtext;
-  hctMTextCodesOn = codes;
+  hctSetMTextCodesOn(codes != 0);
   double width = data.rectangleWidth;
   if (!(data.textHeight / 10 < width) || !isFinite(width)) width = kNoWrap;
   data.extentsWidth = width;
@@ -494,6 +496,6 @@ int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMa
   if (result != 0)
     result = hctDrawMTextPass(drawing, &data, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
                               &extentsWidth, &extentsHeight);
-  hctMTextCodesOn = 1;
+  hctSetMTextCodesOn(true);
   return result;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
@@ -12,13 +13,15 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/render/solid_request.h"
 #include "toolkit/render/detail/clip_codes.h"
+#include "toolkit/render/detail/render_work.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {
 
-// Process-wide: the renderer's one state (procedure table, options, work buffers, warnings).
+// Process-wide: the renderer's one state (procedure table, options, work buffers and caches,
+// warnings), made by hctInitRenderer for the session that draws.
 HctRenderState* gState = nullptr;
 
 constexpr size_t kBufferStep = 1024;
@@ -75,13 +78,16 @@ int16_t hctInitRenderer() {
     return 0;
   }
   auto* codes = static_cast<uint8_t*>(hctSysMalloc(kHctClipCodeTableSize));
-  if (!codes) {
+  auto* work = codes ? new (std::nothrow) HctRenderWork : nullptr;
+  if (!work) {
+    hctSysFree(codes);
     hctSysFree(state);
     reportNoMemory();
     return 0;
   }
   setDefaults(state);
   state->clipCodes = codes;
+  state->work = work;
   hctBuildClipCodeTable(codes);
   gState = state;
   hctInstallTrueTypeRoutine();  // lets the font search accept TrueType fonts
@@ -93,6 +99,7 @@ void hctTermRenderer() {
   for (HctGrowBuffer& buffer : gState->buffers) hctSysFree(buffer.data);
   hctFreeDrawingWarnings(gState);
   hctSysFree(gState->clipCodes);
+  delete gState->work;
   hctSysFree(gState);
   gState = nullptr;
 }

@@ -1,6 +1,8 @@
 // The renderer's process-wide state: the device procedure table, the options with their
-// clamps, the colour map, the device pen and the growable work buffers. It exists from
-// hctInitRenderer to hctTermRenderer; the toolkit is entered by one thread at a time.
+// clamps, the colour map, the device pen, the growable work buffers and what a draw keeps
+// between calls (the walk in progress, the display-list cache recording, the view source's
+// viewports, the clip edge bands, the MTEXT frame request). It exists from hctInitRenderer to
+// hctTermRenderer; the toolkit is entered by one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -10,10 +12,15 @@
 #include "toolkit/core/handle.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/view_source.h"
+#include "toolkit/render/mtext_draw.h"
 
+struct HctDisplayCache;
 struct HctDrawing;
 struct HctEntityHeader;
 struct HctPendingXref;
+struct HctRenderWork;
+struct HctWalk;
 struct HctWarningList;
 
 // A work buffer that grows on demand in steps of 1,024 bytes.
@@ -75,6 +82,23 @@ struct HctRenderState {
   HctPatternWork pattern;
   // The warning lines of the draw in progress (drawing_warnings.cpp); null until the first.
   HctWarningList* warnings;
+  // The innermost entity walk in progress (entity_dispatch.cpp; block references nest walks,
+  // and entity drawers reached through the procedure table find theirs here).
+  HctWalk* innermostWalk;
+  // The display-list cache being recorded or replayed (display_cache.cpp); its device
+  // procedures take the host's user value, not the cache.
+  HctDisplayCache* currentCache;
+  // The view source procedure (view_source.cpp); null reads the drawing itself.
+  HctViewSourceProc viewSource;
+  // Multi-line text (mtext_layout.cpp): the frame a LEADER asks of the MTEXT drawn next, and
+  // the flag set while a TOLERANCE's rows are laid out.
+  HctMTextFrameRequest frameRequest;
+  uint8_t drawingTolerance;
+  // Counts changes of the clip polygons (clip_stack.cpp), so that the edge bands kept in the
+  // work areas are rebuilt after one.
+  uint64_t clipGeneration;
+  // Work areas that hold their own storage (detail/render_work.h); made with the state.
+  HctRenderWork* work;
 };
 
 // Primitive flag bits (HctRenderState::primitiveFlags).
@@ -84,8 +108,8 @@ inline constexpr uint8_t kHctPrimitiveCombineMatrix = 2;
 // The renderer state, or null before hctInitRenderer / after hctTermRenderer.
 HctRenderState* hctRenderState();
 
-// Creates the renderer state with its defaults, builds the clip-code table and installs
-// the default colour and file-search procedures. 1 on success; 0 on memory shortage
+// Creates the renderer state with its defaults and work areas, builds the clip-code table and
+// installs the default colour and file-search procedures. 1 on success; 0 on memory shortage
 // (nothing is left allocated). A second call while a state exists keeps it and returns 1.
 int16_t hctInitRenderer();
 

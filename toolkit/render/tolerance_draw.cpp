@@ -195,9 +195,9 @@ int32_t hctDrawTolerance(HctWalk* walk) {
   t.frameColour = hctWalkColour(walk, t.style.frameColour);
   t.textColour = hctWalkColour(walk, t.style.textColour);
   selectColour(walk, t.textColour);
-  hctDrawingTolerance = 1;
+  hctSetDrawingTolerance(true);
   drawRows(&t, hctToleranceRows(tolerance, hctSourceFormat(walk->drawing) != kHctSourceDwg));
-  hctDrawingTolerance = 0;
+  hctSetDrawingTolerance(false);
   hctSysFree(t.matrices);
   return t.result;
 }

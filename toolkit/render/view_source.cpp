@@ -3,12 +3,10 @@
 #include <cstring>
 
 #include "toolkit/core/runtime.h"
+#include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {
-
-// Process-wide: a hook tests replace before any renderer exists.
-HctViewSourceProc gSourceProc = hctDrawingViewSource;
 
 constexpr double kUndefinedMin = 1e20;
 constexpr double kUndefinedMax = -1e20;
@@ -16,7 +14,7 @@ constexpr double kUndefinedMax = -1e20;
 }  // namespace
 
 void hctSetViewSourceProc(HctViewSourceProc proc) {
-  gSourceProc = proc ? proc : hctDrawingViewSource;
+  if (HctRenderState* state = hctRenderState()) state->viewSource = proc;
 }
 
 void hctReadViewSource(HctDrawing* drawing, HctHandle layoutBlock, HctViewSource* source) {
@@ -30,7 +28,9 @@ void hctReadViewSource(HctDrawing* drawing, HctHandle layoutBlock, HctViewSource
   source->wipeoutFrame = 1;
   source->plotPaperUnits = kHctPaperMillimetres;
   HctViewSource defaults = *source;
-  if (!gSourceProc(drawing, layoutBlock, source)) *source = defaults;
+  const HctRenderState* state = hctRenderState();
+  const HctViewSourceProc proc = state && state->viewSource ? state->viewSource : hctDrawingViewSource;
+  if (!proc(drawing, layoutBlock, source)) *source = defaults;
 }
 
 void hctFreezeLayerInRecord(HctDrawing* drawing, HctHandle layer, int32_t record) {

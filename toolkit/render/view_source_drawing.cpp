@@ -16,18 +16,15 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/render/detail/render_work.h"
 #include "toolkit/render/detail/view_source.h"
+#include "toolkit/render/render_state.h"
 #include "toolkit/core/table_records.h"
 
 namespace {
 
 constexpr int16_t kFirstPaperVersion = 4;  // files with paper space
 constexpr int16_t kR2000Version = 7;       // "AC1015": layouts carry their own extents
-
-// The viewports of the last set-up; valid until the next one.
-// Process-wide: the view source hook takes no user value; one view is set up at a time.
-std::vector<HctViewportEntity> gBlockViewports;
-std::vector<HctViewportEntity> gListViewports;
 
 void readActiveViewport(HctDrawing* drawing, HctViewSource* source) {
   if (!hctRewindVports(drawing)) return;
@@ -150,6 +147,25 @@ int16_t frameFlag(HctDrawing* drawing, uint16_t classNumber, bool raster) {
                 : record.data.wipeoutVariables.displayFrame;
 }
 
+// Points the source at the VIEWPORT entities of the layout block and of the paper-space list,
+// kept in the renderer's work areas until the next view is set up; none without a renderer,
+// or when either list cannot be read.
+void collectViewportLists(HctDrawing* drawing, HctHandle layoutBlock, HctViewSource* source) {
+  HctRenderState* state = hctRenderState();
+  if (!state) return;
+  std::vector<HctViewportEntity>& block = state->work->blockViewports;
+  std::vector<HctViewportEntity>& list = state->work->listViewports;
+  if (!collectViewports(layoutList(drawing, layoutBlock), &block) ||
+      !collectViewports(drawing->paperSpace, &list)) {
+    block.clear();
+    list.clear();
+  }
+  source->blockViewportCount = static_cast<int32_t>(block.size());
+  source->blockViewports = block.data();
+  source->listViewportCount = static_cast<int32_t>(list.size());
+  source->listViewports = list.data();
+}
+
 }  // namespace
 
 // The registered default: reads what a loaded drawing holds. 0 without a header block.
@@ -173,14 +189,6 @@ int32_t hctDrawingViewSource(HctDrawing* drawing, HctHandle layoutBlock, HctView
   readActiveViewport(drawing, source);
   source->layoutIsDefaultPaperBlock =
       hctHandleIsNull(layoutBlock) || layoutBlock == drawing->paperSpaceBlock;
-  if (!collectViewports(layoutList(drawing, layoutBlock), &gBlockViewports) ||
-      !collectViewports(drawing->paperSpace, &gListViewports)) {
-    gBlockViewports.clear();
-    gListViewports.clear();
-  }
-  source->blockViewportCount = static_cast<int32_t>(gBlockViewports.size());
-  source->blockViewports = gBlockViewports.data();
-  source->listViewportCount = static_cast<int32_t>(gListViewports.size());
-  source->listViewports = gListViewports.data();
+  collectViewportLists(drawing, layoutBlock, source);
   return 1;
 }

@@ -55,25 +55,26 @@ constexpr int16_t kLoadEveryEntity = 1;
 constexpr int16_t kUpgradeLayouts = 1;
 constexpr int32_t kExplodeFlags = 5;
 
-// The process-wide part: the toolkit's start and the sessions that hold drawings of it.
+// The process-wide part: the toolkit's start, the sessions that hold drawings of it and the
+// lock they take turns with.
 struct ProcessState {
   bool started = false;
   HctProgressProc progress = nullptr;
   HctFontServices fonts;
   std::vector<HctSession*> sessions;
+  // The toolkit is entered by one thread at a time: a session holds this while it opens,
+  // chooses a layout, draws or closes, so that sessions of several threads take turns.
+  std::recursive_mutex lock;
 };
 
 ProcessState& Process() {
+  // Process-wide: the toolkit it starts is one per process (its context, reader tables and
+  // renderer state), entered by one thread at a time.
   static ProcessState state;
   return state;
 }
 
-// The toolkit is entered by one thread at a time: a session holds this while it opens,
-// chooses a layout, draws or closes, so that sessions of several threads take turns.
-std::recursive_mutex& ToolkitLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
+std::recursive_mutex& ToolkitLock() { return Process().lock; }
 
 // A request's face as the font services take it.
 HctGlyphFace FaceOf(const HctFontRequest& request) {

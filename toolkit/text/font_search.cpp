@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cstring>
-#include <map>
+#include <new>
 
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
@@ -11,16 +11,10 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/text/detail/font_file_reader.h"
+#include "toolkit/text/detail/text_state.h"
 #include "toolkit/text/glyph_fallback.h"
 
 namespace {
-
-// Rings of the drawings that met a missing font (see HctMissingFontRing).
-std::map<const HctDrawing*, HctMissingFontRing>& missingRings() {
-  // Process-wide: the font hooks take no user value; entries are dropped with their drawing.
-  static std::map<const HctDrawing*, HctMissingFontRing> rings;
-  return rings;
-}
 
 // A drawing that got a font or a missing name from this library is freed through it: the
 // context's drawingFontsFree hook frees the fonts and forgets the missing names.
@@ -218,21 +212,29 @@ bool hctAddShxExtension(char* name, size_t size, int32_t codePage) {
   return true;
 }
 
-HctMissingFontRing* hctMissingFontRing(const HctDrawing* drawing) {
+HctTextState* hctTextStateOf(HctDrawing* drawing) {
   if (drawing == nullptr) return nullptr;
-  auto [entry, added] = missingRings().try_emplace(drawing);
-  if (added) {
-    std::memset(&entry->second, 0, sizeof entry->second);
+  if (drawing->textState == nullptr) {
+    drawing->textState = new (std::nothrow) HctTextState;
+    drawing->freeTextState = hctFreeTextState;
     hookDrawingFontsFree();
   }
-  return &entry->second;
+  return drawing->textState;
+}
+
+void hctFreeTextState(HctDrawing* drawing) {
+  delete drawing->textState;
+  drawing->textState = nullptr;
+}
+
+HctMissingFontRing* hctMissingFontRing(HctDrawing* drawing) {
+  HctTextState* state = hctTextStateOf(drawing);
+  return state != nullptr ? &state->missingFonts : nullptr;
 }
 
 int32_t hctIsMissingFont(const HctDrawing* drawing, const char* name) {
-  if (drawing == nullptr || name == nullptr) return 0;
-  const auto found = missingRings().find(drawing);
-  if (found == missingRings().end()) return 0;
-  const HctMissingFontRing& ring = found->second;
+  if (drawing == nullptr || name == nullptr || drawing->textState == nullptr) return 0;
+  const HctMissingFontRing& ring = drawing->textState->missingFonts;
   for (uint16_t i = 0; i < ring.count && i < kHctMissingFontSlots; ++i)
     if (std::strcmp(ring.names[i], name) == 0) return 1;
   return 0;
@@ -341,10 +343,9 @@ void hctWatchDrawingFonts() { hookDrawingFontsFree(); }
 
 void hctFreeDrawingFonts(HctDrawing* drawing) {
   if (drawing == nullptr) return;
-  hctForgetFallbackFonts(drawing);
   while (HctFont* font = drawing->fonts) {
     drawing->fonts = font->next;
     hctFreeFont(font);
   }
-  missingRings().erase(drawing);
+  hctFreeTextState(drawing);
 }

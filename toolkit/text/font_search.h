@@ -24,8 +24,8 @@ inline constexpr int32_t kHctFontStyleItalic = 0x1000000;
 inline constexpr int kHctFontNameSize = 256;
 inline constexpr int kHctMissingFontSlots = 5;
 
-// The ring of the last names that could not be had. The drawing record has no room for it
-// yet, so it is kept beside the drawing (hctMissingFontRing) until hctFreeDrawingFonts.
+// The ring of the last names that could not be had, kept in the drawing's text state
+// (hctMissingFontRing) until hctFreeDrawingFonts.
 struct HctMissingFontRing {
   char names[kHctMissingFontSlots][kHctFontNameSize];
   uint16_t count;     // used entries, at most 5
@@ -49,8 +49,9 @@ HctFontStyleTags hctParseFontStyleTags(const char* name, int32_t styleWord);
 // result would not fit in size bytes.
 bool hctAddShxExtension(char* name, size_t size, int32_t codePage);
 
-// The drawing's missing-name ring, made on first use; null for a null drawing.
-HctMissingFontRing* hctMissingFontRing(const HctDrawing* drawing);
+// The drawing's missing-name ring, made on first use; null for a null drawing or on memory
+// shortage.
+HctMissingFontRing* hctMissingFontRing(HctDrawing* drawing);
 // 1 when name is in the ring (exact comparison), else 0.
 int32_t hctIsMissingFont(const HctDrawing* drawing, const char* name);
 // Puts name into the next slot (the sixth distinct name replaces the oldest). Names longer

@@ -8,6 +8,7 @@
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/text/detail/text_state.h"
 #include "toolkit/text/font_search.h"
 
 namespace {
@@ -24,15 +25,6 @@ constexpr ScriptRange kScripts[] = {
     {0x3040, 0x30FF, 128}, {0x1100, 0x11FF, 129}, {0xAC00, 0xD7AF, 129}, {0x2E80, 0x303F, 134},
     {0x3400, 0x4DBF, 134}, {0x4E00, 0x9FFF, 134}, {0xF900, 0xFAFF, 134}, {0xFF00, 0xFFEF, 134},
 };
-
-using LookUps = std::map<std::pair<std::string, int32_t>, HctFont*>;
-
-// The look-ups of each drawing that met a character its shape font lacks.
-std::map<const HctDrawing*, LookUps>& lookUps() {
-  // Process-wide: the font hooks take no user value; entries are dropped with their drawing.
-  static std::map<const HctDrawing*, LookUps> drawings;
-  return drawings;
-}
 
 // The base name of a font file without folders and extension.
 std::string familyOf(const char* fontFile) {
@@ -80,12 +72,11 @@ HctFont* hctFallbackGlyphFont(HctDrawing* drawing, const char* fontFile, uint16_
   if (drawing == nullptr || unicode == 0) return nullptr;
   std::string family = familyOf(fontFile);
   const auto key = std::make_pair(family, hctFallbackGroup(unicode));
-  hctWatchDrawingFonts();  // the look-ups are forgotten when the drawing is freed
-  LookUps& known = lookUps()[drawing];
+  HctTextState* state = hctTextStateOf(drawing);  // freed with the drawing's fonts
+  if (state == nullptr) return nullptr;
+  auto& known = state->fallbackLookUps;
   if (const auto found = known.find(key); found != known.end()) return found->second;
   HctFont* font = lookFor(drawing, family, unicode);
   known.emplace(key, font);
   return font;
 }
-
-void hctForgetFallbackFonts(const HctDrawing* drawing) { lookUps().erase(drawing); }

@@ -28,5 +28,3 @@ uint16_t hctTextCodeUnicode(uint16_t code, bool isByte, int32_t codePage);
 // Null without a host procedure, a drawing or memory, or when the host finds nothing.
 HctFont* hctFallbackGlyphFont(HctDrawing* drawing, const char* fontFile, uint16_t unicode);
 
-// Forgets the drawing's remembered look-ups (its fonts are freed with its font list).
-void hctForgetFallbackFonts(const HctDrawing* drawing);

@@ -16,9 +16,23 @@
 #include "toolkit/text/font_bytes.h"
 #include "toolkit/text/glyph_stroker.h"
 
-// Process-wide: MTEXT decoding switches the renderer sets around one text; one draw at a time.
-uint8_t hctMTextCodesOn = 1;
-uint8_t hctSkipLineFeeds = 0;
+bool hctMTextCodesOn() {
+  const HctContext* context = hctContext();
+  return context == nullptr || context->mtextCodesOn != 0;
+}
+
+void hctSetMTextCodesOn(bool on) {
+  if (HctContext* context = hctContext()) context->mtextCodesOn = on ? 1 : 0;
+}
+
+bool hctSkipLineFeeds() {
+  const HctContext* context = hctContext();
+  return context != nullptr && context->skipLineFeeds != 0;
+}
+
+void hctSetSkipLineFeeds(bool on) {
+  if (HctContext* context = hctContext()) context->skipLineFeeds = on ? 1 : 0;
+}
 
 namespace {
 
@@ -276,7 +290,8 @@ int32_t hctGetMTextString(const HctMTextData* mtext, char** result) {
 
 uint8_t hctNextTextByte(const char** cursor) {
   const char*& c = *cursor;
-  while (hctSkipLineFeeds != 0 && *c == '\n') ++c;
+  const bool skip = hctSkipLineFeeds();
+  while (skip && *c == '\n') ++c;
   if (*c == '\0') return 0;
   return static_cast<uint8_t>(*c++);
 }
@@ -307,7 +322,7 @@ int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kin
     *character = 0;
     const uint8_t byte = hctNextTextByte(cursor);
     if (byte == 0) return 0;
-    if (hctMTextCodesOn == 0) return plainToken(cursor, byte, character, token);
+    if (!hctMTextCodesOn()) return plainToken(cursor, byte, character, token);
     if (byte == '%' && percentCode(cursor, kindCode, false, character, options)) return 1;
     if (byte == '\\') {
       const Escape escape = backslashEscape(cursor, kindCode, state, character, token, options);

@@ -40,11 +40,14 @@ inline constexpr uint8_t kHctKindCodeUnifont = 16;
 inline constexpr uint8_t kHctKindCodeTrueType = 32;
 inline constexpr uint8_t kHctKindCodeOther = 2;
 
-// Process-wide switches of the reader, set per text by the MText drawing. With codes off no
-// format code is interpreted; with line feeds skipped, bytes 10 are passed over wherever the
-// text is read.
-extern uint8_t hctMTextCodesOn;     // 1 at start
-extern uint8_t hctSkipLineFeeds;    // 0 at start
+// Switches of the reader, kept in the context and set per text by the MText drawing. With
+// codes off no format code is interpreted; with line feeds skipped, bytes 10 are passed over
+// wherever the text is read. Without a context codes are on, line feeds are read and the
+// setters do nothing.
+bool hctMTextCodesOn();     // true at start
+void hctSetMTextCodesOn(bool on);
+bool hctSkipLineFeeds();    // false at start
+void hctSetSkipLineFeeds(bool on);
 
 // The kind code of a font's kind bits: the first of 64, 4, 1, 16, 32 that is set, else 2.
 void hctFontKindCode(uint8_t fontKind, uint8_t* result);
@@ -56,7 +59,7 @@ void hctFontKindCode(uint8_t fontKind, uint8_t* result);
 int32_t hctGetMTextString(const HctMTextData* mtext, char** result);
 
 // The byte at *cursor, which then advances; never past the terminating NUL. With
-// hctSkipLineFeeds set, bytes 10 are passed over.
+// hctSkipLineFeeds() set, bytes 10 are passed over.
 uint8_t hctNextTextByte(const char** cursor);
 
 // Collects at most 19 characters among '0'-'9', '.', '-', 'x', 'X' at *cursor: 'x' or 'X'

@@ -10,9 +10,6 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/ids/stub.h"
-#include "kit/db/core/xdata/res_buf.h"
-#include "kit/db/core/xdata/res_buf_makers.h"
-#include "kit/rx/host_app_services.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/case_mapping.h"
@@ -38,11 +35,11 @@ bool equalNoCase(const QvString& a, const char16_t* b) {
   return qvCompareIgnoringCase(a.c_str(), a.length(), other.c_str(), other.length()) == 0;
 }
 
-bool isSpaceName(const QvString& name) { return equalNoCase(name, kModelSpace) || equalNoCase(name, kPaperSpace); }
-
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
+
+bool qvIsSpaceBlockName(const QvString& name) { return equalNoCase(name, kModelSpace) || equalNoCase(name, kPaperSpace); }
 
 // ---- the entity list
 
@@ -98,7 +95,7 @@ bool qvSplitAnonymousName(const QvString& name, QvString& fullName, QvString& ba
 }
 
 void QvDbBlockTableRecordImpl::setName(const QvString& name) {
-  if (isSpaceName(indexName) || isSpaceName(name) || (!name.isEmpty() && name.charAt(0) == u'*')) {
+  if (qvIsSpaceBlockName(indexName) || qvIsSpaceBlockName(name) || (!name.isEmpty() && name.charAt(0) == u'*')) {
     storeName(name);
     return;
   }
@@ -118,11 +115,19 @@ void QvDbBlockTableRecordImpl::storeLoadedName(const QvString& name, int version
   blockFlags = standard ? (blockFlags & ~kNotStandardName) : (blockFlags | kNotStandardName);
 }
 
+void QvDbBlockTableRecordImpl::takeShortName(QvDbSymbolTableRecord* record, const QvString& shortName, int version) {
+  if (!shortName.startsWith(u"*")) {
+    QvDbSymbolTableRecordImpl::takeShortName(record, shortName, version);
+    return;
+  }
+  storeLoadedName(shortName, version);
+}
+
 void QvDbBlockTableRecordImpl::numberAnonymousName(std::size_t position) {
   const QvString& base = QvDbSymbolTableRecordImpl::name();
   if (!base.startsWith(u"*") || (blockFlags & kNotStandardName) == 0) return;
   // A further space record keeps its whole name before the number ("*Paper_Space3").
-  const QvString prefix = isSpaceName(base) ? base : base.leftChars(kAnonymousPrefixLength);
+  const QvString prefix = qvIsSpaceBlockName(base) ? base : base.leftChars(kAnonymousPrefixLength);
   QvString numbered;
   numbered.format(u"%ls%d", prefix.c_str(), int(position));
   indexName = numbered;
@@ -134,9 +139,11 @@ void QvDbBlockTableRecord::setRecordName(const QvString& name) {
   if (name == impl.QvDbSymbolTableRecordImpl::name()) return;
   if (name.isEmpty()) qvRaise(eQvEmptyRecordName);
   std::uint8_t flags = impl.flags();
-  if (!name.startsWith(u"*") || isSpaceName(name)) {
+  if (!name.startsWith(u"*") || qvIsSpaceBlockName(name)) {
     flags = std::uint8_t(flags & ~QvDbBlockTableRecordImpl::kAnonymous);
   } else {
+    // An anonymous name is its prefix ("*U"); the table adds the number.
+    if (name.length() > kAnonymousPrefixLength) qvRaise(eQvInvalidBlockName);
     flags |= QvDbBlockTableRecordImpl::kAnonymous;
   }
   impl.setFlags(flags);
@@ -197,6 +204,19 @@ bool QvDbBlockTableRecord::isExternalReferenceWithPath() const {
 bool QvDbBlockTableRecord::isOverlayReference() const {
   requireReadAccess();
   return (blockImpl()->flags() & QvDbBlockTableRecordImpl::kOverlay) != 0;
+}
+bool QvDbBlockTableRecord::isExplodable() const {
+  requireReadAccess();
+  return blockImpl()->explodable;
+}
+bool QvDbBlockTableRecord::isUnloaded() const {
+  requireReadAccess();
+  return (blockImpl()->blockFlags & QvDbBlockTableRecordImpl::kUnloaded) != 0;
+}
+void QvDbBlockTableRecord::setUnloaded(bool unloaded) {
+  requireWriteAccess();
+  std::uint32_t& flags = blockImpl()->blockFlags;
+  flags = unloaded ? (flags | QvDbBlockTableRecordImpl::kUnloaded) : (flags & ~QvDbBlockTableRecordImpl::kUnloaded);
 }
 bool QvDbBlockTableRecord::isLayout() const { return !layoutId().isNull(); }
 QvDbObjectId QvDbBlockTableRecord::layoutId() const {
@@ -310,94 +330,4 @@ void QvDbBlockTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     if (fix) info->countErrorsFixed(errors);
   }
   entities.auditList(info);
-}
-
-// ---- save and load
-
-namespace {
-
-const char16_t kAcadApp[] = u"ACAD";
-const char16_t kDesignCenterData[] = u"DesignCenter Data";
-constexpr int kAppCode = 1001;
-constexpr int kTextCode = 1000;
-constexpr int kBraceCode = 1002;
-constexpr int kShortCode = 1070;
-constexpr std::uint32_t kXDataSizeLimit = 16383;
-
-QvResBufPtr newItem(int code, const char16_t* text) {
-  QvResBufPtr item = QvResBuf::create(code);
-  item->setString(QvString(text));
-  return item;
-}
-
-// The "DesignCenter Data" item of chain, null when it has none.
-QvResBufPtr designCenterItem(const QvResBufPtr& chain) {
-  for (QvResBufPtr item = chain; item; item = item->next())
-    if (item->typeCode() == kTextCode && item->getString() == QvString(kDesignCenterData)) return item;
-  return QvResBufPtr();
-}
-
-bool keepsRoundTripData(const QvDbDatabase* database) {
-  const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
-  return services == nullptr || services->readSAVEROUNDTRIP();
-}
-
-}  // namespace
-
-// The insert units travel in the "ACAD" extended data: 1000 "DesignCenter Data", 1002 "{",
-// 1070 1, 1070 the units, 1002 "}" (the units item updated when the items are there).
-void QvDbBlockTableRecordImpl::writeDesignCenterXData() {
-  QvResBufPtr chain = xdataToResBuf(QvString(kAcadApp), false);
-  if (QvResBufPtr found = designCenterItem(chain)) {
-    QvResBufPtr units = found->next() ? found->next()->next() : QvResBufPtr();
-    if (units) units = units->next();
-    if (units && units->typeCode() == kShortCode) {
-      units->setInt16(insertUnits);
-      setXDataFromResBuf(chain.get(), false, kXDataSizeLimit);
-      return;
-    }
-  }
-  const std::vector<QvResBufPtr> items = {newItem(kTextCode, kDesignCenterData), newItem(kBraceCode, u"{"),
-                                          qvNewResBufInt16(kShortCode, 1), qvNewResBufInt16(kShortCode, insertUnits),
-                                          newItem(kBraceCode, u"}")};
-  for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
-  if (!chain) {
-    chain = newItem(kAppCode, kAcadApp);
-    chain->setNext(items.front().get());
-  } else {
-    QvResBufPtr last = chain;
-    while (last->next()) last = last->next();
-    last->setNext(items.front().get());
-  }
-  setXDataFromResBuf(chain.get(), false, kXDataSizeLimit);
-}
-
-std::int16_t QvDbBlockTableRecordImpl::readDesignCenterUnits() const {
-  const QvResBufPtr found = designCenterItem(xdataToResBuf(QvString(kAcadApp), false));
-  const QvResBufPtr brace = found ? found->next() : QvResBufPtr();
-  const QvResBufPtr first = brace && brace->typeCode() == kBraceCode ? brace->next() : QvResBufPtr();
-  const QvResBufPtr units = first && first->typeCode() == kShortCode ? first->next() : QvResBufPtr();
-  return units && units->typeCode() == kShortCode ? units->getInt16() : std::int16_t(0);
-}
-
-void QvDbBlockTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  QvDbSymbolTableRecordImpl::prepareForSave(object, fileKind, version);
-  if (fileKind != 0) return;
-  // A DWG record names its markers: they are made before the writer lists the objects.
-  auto* record = static_cast<QvDbBlockTableRecord*>(object);
-  if (blockBeginId.isNull()) record->blockBegin(kQvDbForRead);
-  if (blockEndId.isNull()) record->blockEnd(kQvDbForRead);
-  const bool roundTrip = version > kQvDwgVersionR12 && version <= kQvDwgVersionR2004 && !isAnonymous() &&
-                         !isSpaceName(QvDbSymbolTableRecordImpl::name()) && keepsRoundTripData(database());
-  if (!roundTrip) return;
-  if (blockScaling != 0 || !explodable)
-    QV_NOT_BUILT_NOOP("the block's scaling and explodability in the \"AcDbBlockTableRecordData\" xrecord");
-  if (insertUnits != 0) writeDesignCenterXData();
-}
-
-void QvDbBlockTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
-  QvDbSymbolTableRecordImpl::convertForVersion(object, context, version);
-  if (version > kQvDwgVersionR2004 || isBeingSaved()) return;
-  QV_NOT_BUILT_NOOP("the block's scaling and explodability read back from the \"AcDbBlockTableRecordData\" xrecord");
-  insertUnits = readDesignCenterUnits();
 }

@@ -42,10 +42,19 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   void audit(QvDbObject* object, QvAuditInfo* info) override;
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   void convertForVersion(QvDbObject* object, int context, int version) override;
-  // The insert units in the record's "ACAD" extended data, which versions up to 2004 lack a
-  // field for: written before such a save, read back (0 without them) after such a load.
+  // What versions up to 2004 lack fields for, written before such a save and read back after
+  // such a load: the scaling and explodability in the xrecord "Edit" of the dictionary
+  // "AcDbBlockTableRecordData" in the extension dictionary (the xrecord is taken out again),
+  // and the insert units in the record's "ACAD" extended data (0 without them).
+  void writeBlockDataXrecord(QvDbObject* record);
+  void readBlockDataXrecord(QvDbObject* record);
   void writeDesignCenterXData();
   std::int16_t readDesignCenterUnits() const;
+  // An unloaded xref saved as R14 or older carries the entry "ACAD_UNLOAD" in its extension
+  // dictionary; loading such a file sets the unloaded bit again and drops the entry, and drops
+  // "ACAD_BLKREFS" of any record.
+  void writeUnloadMarker(QvDbObject* record);
+  void readOlderEntries(QvDbObject* record);
   // The name the table knows (numbered for an anonymous block).
   const QvString& name() const override { return indexName; }
   // Both names.
@@ -57,6 +66,9 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   bool writesDxfFlags() const override { return false; }
   // A name read from a file: "*U12" keeps "*U" as its base name and "*U12" as the full one.
   void storeLoadedName(const QvString& name, int version);
+  // The spaces and the anonymous records take their shortened full name as a load stores it
+  // (setRecordName refuses a numbered anonymous name); others as every record does.
+  void takeShortName(QvDbSymbolTableRecord* record, const QvString& shortName, int version) override;
   // The numbered full name for position n of the table's list (anonymous records only).
   void numberAnonymousName(std::size_t position) override;
   bool isAnonymous() const { return (flags() & kAnonymous) != 0; }
@@ -99,6 +111,11 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
   bool isOverlayReference() const;
   bool isExternalReferenceWithPath() const override;
   bool isLayout() const;
+  // Whether block references may explode this block.
+  bool isExplodable() const;
+  // An xref whose drawing is not loaded (blockFlags bit 1).
+  bool isUnloaded() const;
+  void setUnloaded(bool unloaded);
   QvDbObjectId layoutId() const;
   void setLayoutId(QvDbObjectId id);
   QvGePoint3d origin() const;
@@ -131,6 +148,8 @@ using QvDbBlockTableRecordPtr = QvSmartPtr<QvDbBlockTableRecord>;
 // A block reference came to use or left the block (its list of references).
 bool qvAddBlockReference(QvDbBlockTableRecord* record, QvDbObjectId referenceId);
 void qvRemoveBlockReference(QvDbObjectId recordId, QvDbObjectId referenceId);
+// Whether name is "*Model_Space" or "*Paper_Space", in any letter case.
+bool qvIsSpaceBlockName(const QvString& name);
 // Whether name is an anonymous name of the standard form for version ("*U12", "*D3"...), and
 // the full and the base name it splits into.
 bool qvSplitAnonymousName(const QvString& name, QvString& fullName, QvString& baseName, int version);

@@ -288,7 +288,7 @@ void QvEntityContainer::walkBackwardInto(QvDbObjectId last, QvDbObjectId stop, s
 bool QvEntityContainer::linkOnward(QvDbObjectId id, QvDbObjectId came, bool forward, QvDbObjectId& onward) {
   onward.setNull();
   if (QvDbEntityPtr entity = openEntity(id)) {
-    if (entity->ownerId() != ownerImpl()->objectId()) return false;
+    if (entity->ownerId() != ownerImpl()->objectId() || endsWalk(*entity)) return false;
     if (std::shared_ptr<QvDbNeighbourLinks> links = entity->entityImpl()->takeNeighbourLinks())
       onward = forward ? links->next : links->previous;
     return true;

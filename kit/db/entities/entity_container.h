@@ -61,7 +61,13 @@ class QvEntityContainer : public QvOwnedEntities {
   // fixing, removed.
   void auditList(QvAuditInfo* info);
   // Runs change on every entity (erased ones included), each opened for write.
-  void forEachEntity(const std::function<void(QvDbEntity&)>& change);
+  virtual void forEachEntity(const std::function<void(QvDbEntity&)>& change);
+  // Whether a walk of the linked form ends before entity, which links on from the list's last
+  // entity without belonging to the list (a sequence end); false in the base.
+  virtual bool endsWalk(const QvDbEntity& entity) const {
+    (void)entity;
+    return false;
+  }
   // The save and load steps of every live entity.
   void forwardPrepareForSave(int fileKind, int version);
   void forwardConvertForVersion(int context, int version);

@@ -7,6 +7,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/header/lineweight_index.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/entities/xdata_items.h"
 #include "kit/db/entities/entity.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/error.h"
@@ -36,23 +37,8 @@ QvResBufPtr newText(int code, const char16_t* text) {
 }
 
 // The items of one application as a list (its 1001 buffer first).
-using Items = std::vector<QvResBufPtr>;
+using Items = QvXDataItems;
 
-Items itemsOf(const QvResBuf* chain) {
-  Items items;
-  for (QvResBufPtr item(const_cast<QvResBuf*>(chain)); item; item = item->next()) {
-    QvResBufPtr single = QvResBuf::create(item->typeCode());
-    single->assignFrom(item.get());
-    items.push_back(single);
-  }
-  return items;
-}
-
-QvResBufPtr chainOf(const Items& items) {
-  for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
-  if (!items.empty()) items.back()->setNext(nullptr);
-  return items.empty() ? QvResBufPtr() : items.front();
-}
 
 bool isMarker(const QvResBufPtr& item, const char16_t* marker) {
   return item->typeCode() == kTextCode && item->getString() == QvString(marker);
@@ -121,7 +107,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   if (fileKind != 0 || version <= kQvDwgVersionR12) return;
   const bool wasModified = hasState(kQvOpenGraphicsModified);
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
-  Items items = chain ? itemsOf(chain.get()) : Items{newText(kAppCode, kAcadApp)};
+  Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kAppCode, kAcadApp)};
   // A save before this one left its items: they are made again.
   bool changed = takeMarkers(items, nullptr);
   Items added = markersFor(*this, version);
@@ -129,7 +115,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
     items.insert(items.begin() + 1, added.begin(), added.end());
     changed = true;
   }
-  if (changed) setXDataFromResBuf(chainOf(items).get(), false, kXDataSizeLimit);
+  if (changed) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
   if (!wasModified) clearState(kQvOpenGraphicsModified);
 }
 
@@ -139,8 +125,8 @@ void QvDbEntityImpl::convertForVersion(QvDbObject* object, int context, int vers
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
   if (!chain) return;
   try {
-    Items items = itemsOf(chain.get());
-    if (takeMarkers(items, this)) setXDataFromResBuf(chainOf(items).get(), false, kXDataSizeLimit);
+    Items items = qvXDataItemsOf(chain.get());
+    if (takeMarkers(items, this)) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
   } catch (const QvError& error) {
     if (database() != nullptr && database()->appServices() != nullptr)
       database()->appServices()->warnCodeForObject(error.code(), objectId().handle(), QvString());

@@ -22,6 +22,7 @@ const char16_t kNormalSuffix[] = u",_I";
 constexpr int kSuffixLength = 3;
 constexpr double kZeroScale = 1e-10;
 constexpr double kRightAngle = 1.5707963267948966;
+constexpr int kFirstVersionWithGradient = 24;
 
 QvString upper(QvString text) {
   text.makeUpper();
@@ -86,9 +87,26 @@ bool QvDbHatchImpl::hasDerivedLoop() const {
 }
 
 void QvDbHatchImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  if (version <= kQvDwgVersionR2000 && gradientFill && !gradientColors.isEmpty())
-    storeColor(gradientColors[0], false);
+  if (preparedForSave()) return;
+  if (version <= kQvDwgVersionR2000 && gradientFill && !gradientColors.isEmpty()) {
+    // The index nearest to the first colour: the gradient's true colours travel in its
+    // round-trip xrecord, so the entity's colour needs no round-trip items of its own.
+    QvCmColor first;
+    first.setColorIndex(gradientColors[0].colorIndex());
+    storeColor(first, false);
+  }
+  if (version <= kQvDwgVersionR13c3) QV_NOT_BUILT_NOOP("the R13 block reference standing for a hatch");
+  // Made before the object base prepares the extension dictionary, so the xrecord is
+  // prepared with it.
+  writeRoundTripData(object, version);
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
+}
+
+void QvDbHatchImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbEntityImpl::convertForVersion(object, context, version);
+  if (isBeingSaved()) return;
+  restoreRoundTripData(object);
+  if (version < kFirstVersionWithGradient && solidFill) markDuplicateLoops();
 }
 
 // ---- pattern lines
@@ -213,6 +231,7 @@ void QvDbHatch::assignPattern(std::int32_t kind, const QvString& name) {
   if (solid && kind != QvDbHatchImpl::kPredefined) qvRaise(eQvInvalidInput);
   impl.resetDrawingCache();
   impl.islandStyle = style;
+  if (solid && !impl.solidFill) impl.closeAllLoops();
   impl.patternKind = kind;
   impl.patternName = stored;
   impl.solidFill = solid;
@@ -286,11 +305,13 @@ void QvDbHatch::addBoundaryLoop(std::int32_t flags, QvHatchEdgeList& edges, cons
     delete edge;
   }
   edges = QvHatchEdgeList();
-  requireWriteAccess();
   QvDbHatchImpl::Loop loop;
   loop.loopFlags = flags;
   loop.sourceIds = sources;
   loop.takeEdges(std::move(list));
+  // A solid fill takes only a loop that closes, its edges in chain order.
+  if (isSolidFill()) loop.chainEdges();
+  requireWriteAccess();
   hatchImpl()->resetDrawingCache();
   hatchImpl()->boundaryLoops.append(loop);
 }

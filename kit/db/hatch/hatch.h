@@ -12,6 +12,8 @@
 #include "kit/ge/curve2d.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/polyline2d.h"
+#include "kit/ge/transform2d.h"
+#include "kit/ge/transform3d.h"
 #include "kit/ge/vector2d.h"
 #include "kit/ge/vector3d.h"
 #include "kit/rx/shared_array.h"
@@ -68,6 +70,16 @@ class QvDbHatchImpl : public QvDbEntityImpl {
     virtual ~Loop() { releaseGeometry(); }
 
     void releaseGeometry();
+    // Orders the edges into one closed chain, turning those met end first, or checks that a
+    // polyline loop closes (within 1e-6, scaled by the points' extent above 1); code 5 when
+    // the loop cannot close. The edges keep their chain order.
+    void chainEdges();
+    // Whether the loop closes (a loop flagged not closed always does); nothing changes.
+    bool closes() const;
+    // Transforms the geometry by a 2D matrix (polyline loops left alone with keepPolylines).
+    // Under a matrix that is not a uniform scale, circular arc edges become elliptic ones and
+    // a polyline loop with bulges becomes an edge loop.
+    void transformGeometry(const QvGeTransform2d& matrix, bool keepPolylines = false);
     bool isPolyline() const { return (loopFlags & kPolyline) != 0; }
     bool hasGeometry() const { return polyline != nullptr || edges != nullptr; }
     // Takes the edges (owned from here) as the loop's geometry.
@@ -84,9 +96,22 @@ class QvDbHatchImpl : public QvDbEntityImpl {
   // without loops are erased by the repair, equal consecutive vertices of polyline loops
   // removed (with the bulge of the segment between them).
   void audit(QvDbObject* object, QvAuditInfo* info) override;
-  // Saved as R2000 or older, a gradient takes its first colour as the entity's colour (older
-  // readers show a solid fill in it); a gradient without colours keeps its colour.
+  // Saved as R2000 or older, a gradient takes the index colour nearest to its first colour as
+  // the entity's colour (older readers show a solid fill in it); a gradient without colours
+  // keeps its colour. Saved in a
+  // version before 2004's second code, the gradient is kept in the round-trip xrecord.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // After a load, the gradient comes back from the round-trip xrecord; a solid fill of a file
+  // before 2004's second code gets its repeated loops marked.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+  // The gradient's round-trip xrecord (hatch_round_trip.h), written for versions below 25
+  // while the host keeps round-trip data; a gradient with fewer than two colours keeps none
+  // and is a warning.
+  void writeRoundTripData(QvDbObject* hatch, int version);
+  // Turns the round-trip xrecord back into the gradient and takes it out (with the extension
+  // dictionary when that is left empty). Chunks whose lengths disagree with their bytes are
+  // ignored with a warning (68): the hatch keeps its solid colour and the xrecord stays.
+  void restoreRoundTripData(QvDbObject* hatch);
   // Empties the drawing caches (none are built yet: kept for the operations that must).
   void resetDrawingCache() {}
   // Builds the placed line families when there are none: a user-defined pattern's one line
@@ -95,6 +120,16 @@ class QvDbHatchImpl : public QvDbEntityImpl {
   void ensurePatternLines(QvDbObject* hatch);
   // Whether some loop has the derived flag (the pixel size is filed then).
   bool hasDerivedLoop() const;
+  // Chains every loop not flagged as not closed (code 5 when one cannot close).
+  void closeAllLoops();
+  // Flags every loop that repeats an earlier one (the same segments, in either direction,
+  // from any vertex; curved edges compared by their samples) as a duplicate.
+  void markDuplicateLoops();
+  // Every loop read that does not close is kept as stored and reported.
+  void reportOpenLoops(QvDbObject* hatch, QvDbFiler* filer) const;
+  // Moves the plane, loops, seed points and pattern by matrix; a pattern's angle and scale
+  // follow the pattern's direction (a solid or gradient fill keeps its angle).
+  QvResultCode transformGeometry(const QvGeTransform3d& matrix);
   // A gradient read as anything but a predefined solid fill is made one and reported.
   void repairGradientFlags(QvDbObject* hatch, QvDbFiler* filer);
 
@@ -198,4 +233,6 @@ class QvDbHatch : public QvDbEntity {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 
   bool liesInPlane() const override { return true; }
+  // A matrix that is not a uniform scale: 137, nothing changes.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
 };

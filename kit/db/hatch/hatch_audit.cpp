@@ -1,7 +1,9 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/ge/tolerance.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -40,11 +42,54 @@ void removeDuplicateVertices(QvGePolyline2d& polyline) {
   }
 }
 
+// The value text of a source that does not hold up, or an empty text for a sound one. A
+// source of a class not built cannot be judged and counts as sound.
+QvString unsoundSource(QvDbObject* hatch, QvDbObjectId id) {
+  QvDbHostAppServices* services = servicesOf(hatch);
+  QvDbObjectPtr source;
+  if (id.isNull() || id.openObjectWithResult(source, kQvDbForRead) != eQvOk || !source) {
+    if (!id.isNull() && id.stub()->classNotBuilt() != nullptr) return QvString();
+    return qvAuditMessage(services, eQvAssociativeObjectText, qvAuditIdText(id));
+  }
+  if (source->runtimeClass() == QvDbHatch::staticClass())
+    return qvAuditMessage(services, eQvAssociativeObjectIsHatchText, qvAuditObjectText(source.get()));
+  if (!source->hasPersistentReactor(hatch->objectId()))
+    return qvAuditMessage(services, eQvAssociativeObjectNoReactorText, qvAuditObjectText(source.get()));
+  return QvString();
+}
+
+void auditSources(QvDbObject* object, QvAuditInfo* info, QvArray<QvDbHatchImpl::Loop>& loops, bool& associative) {
+  QvDbHostAppServices* services = servicesOf(object);
+  const bool fix = info->shouldFixErrors();
+  bool anyLeft = false;
+  for (std::uint32_t i = 0; i < loops.length(); ++i) {
+    const QvArray<QvDbObjectId> sources = loops[i].sourceIds;
+    QvArray<QvDbObjectId> kept;
+    for (const QvDbObjectId id : sources) {
+      const QvString value = unsoundSource(object, id);
+      if (value.isEmpty()) {
+        kept.append(id);
+        continue;
+      }
+      info->countErrorsFound(1);
+      info->printObjectError(object, value, qvAuditMessage(services, eQvInvalidText),
+                             qvAuditMessage(services, eQvAssociativityRemovedText));
+      if (fix) info->countErrorsFixed(1);
+    }
+    if (fix && kept.length() != sources.length()) loops.at(i).sourceIds = kept;
+    anyLeft |= !loops[i].sourceIds.isEmpty();
+  }
+  if (anyLeft) return;
+  report(object, info, eQvAssociativeObjectsMissingText, eQvInvalidText, eQvSetToFalseText);
+  if (fix) associative = false;
+}
+
 }  // namespace
 
 void QvDbHatchImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbEntityImpl::audit(object, info);
   const bool fix = info->shouldFixErrors();
+  if (associative) auditSources(object, info, boundaryLoops, associative);
   if (!solidFill && patternLines.isEmpty()) {
     report(object, info, eQvNoHatchPatternText, eQvInvalidText, eQvRemovedText);
     if (fix) object->erase(true);

@@ -250,6 +250,7 @@ void QvDbHatchImpl::readDwgFields(QvDbObject* hatch, QvDbDwgFiler* filer) {
   }
   if (associative && seedPoints.isEmpty()) seedPoints.append(QvGePoint2d(0.0, 0.0));
   repairGradientFlags(hatch, filer);
+  if (!filesReferencesOnly(filer)) reportOpenLoops(hatch, filer);
 }
 
 QvResultCode QvDbHatch::writeDwgFields(QvDbDwgFiler* filer) const {

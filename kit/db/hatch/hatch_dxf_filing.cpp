@@ -226,6 +226,7 @@ void QvDbHatchImpl::readDxfFields(QvDbObject* hatch, QvDbDxfFiler* filer) {
   }
   if (associative && seedPoints.isEmpty()) seedPoints.append(QvGePoint2d(0.0, 0.0));
   repairGradientFlags(hatch, filer);
+  reportOpenLoops(hatch, filer);
 }
 
 QvResultCode QvDbHatch::writeDxfFields(QvDbDxfFiler* filer) const {

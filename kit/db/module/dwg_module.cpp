@@ -34,7 +34,12 @@
 #include "kit/db/entities/ray.h"
 #include "kit/db/entities/sequence_end.h"
 #include "kit/db/entities/vertex_3d.h"
+#include "kit/db/entities/polyface_mesh.h"
+#include "kit/db/entities/polyline_2d.h"
+#include "kit/db/entities/polyline_3d.h"
+#include "kit/db/entities/vertex_2d.h"
 #include "kit/db/entities/solid.h"
+#include "kit/db/entities/spline.h"
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/hatch/hatch_pattern_manager.h"
@@ -56,6 +61,9 @@
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
+#include "kit/db/text/mtext.h"
+#include "kit/db/text/shape.h"
+#include "kit/db/text/text.h"
 #include "kit/db/symtab/xref_graph_node.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
@@ -126,6 +134,7 @@ void setServices(QvDwgModule&) {
   services.symbolLookups = qvSymtabSymbolLookups();
   services.defaultContents = &qvMakeDefaultContents;
   services.xrecordEntries = &qvXrecordEntry;
+  services.xrecordItems = qvXrecordItemOps();
   services.entityLinkReader = &qvNewEntityLinkKeeper;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();

@@ -17,3 +17,22 @@ QvDbObjectPtr qvXrecordEntry(QvDbObject* dictionary, const QvString& name, bool 
   opened->putEntry(name, made.get());
   return QvDbObjectPtr(static_cast<QvDbObject*>(made.get()));
 }
+
+namespace {
+
+const QvDbXrecord& xrecordOf(const QvDbObject* object) {
+  const auto* xrecord = dynamic_cast<const QvDbXrecord*>(object);
+  if (xrecord == nullptr)
+    throw QvError_NotThatKindOfClass(object != nullptr ? object->runtimeClass() : nullptr, QvDbXrecord::staticClass());
+  return *xrecord;
+}
+
+QvResBufPtr readItems(const QvDbObject* xrecord) { return xrecordOf(xrecord).dataAsResBufChain(); }
+
+void assignItems(QvDbObject* xrecord, const QvResBuf* chain) {
+  const_cast<QvDbXrecord&>(xrecordOf(xrecord)).assignData(chain);
+}
+
+}  // namespace
+
+QvDbXrecordItemOps qvXrecordItemOps() { return {&readItems, &assignItems}; }

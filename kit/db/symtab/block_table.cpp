@@ -3,6 +3,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
@@ -95,4 +96,11 @@ bool QvDbBlockTable::hasRecordName(const QvString& name) const {
   requireReadAccess();
   if (sameNameNoCase(name, kModelSpaceName) || sameNameNoCase(name, kPaperSpaceName)) return true;
   return QvDbSymbolTable::hasRecordName(name);
+}
+
+QvDbSymbolTableIteratorPtr QvDbBlockTable::createIterator(bool atBeginning, bool skipErased) const {
+  requireReadAccess();
+  const QvDbBlockTableImpl& table = spacesOf(*this);
+  return QvDbSymbolTableIterator::newIterator(&table.items(), atBeginning, skipErased,
+                                              {&table.modelSpaceId, &table.paperSpaceId});
 }

@@ -4,12 +4,16 @@
 // the DXF rows of kit/db/core/header/dim_vars.def for the filer's version.
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/symtab/dim_style_code_pages.h"
 #include "kit/db/symtab/dim_style_dxf_resolver.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 
 namespace {
+
+// Files from 2007 on hold wide strings.
+constexpr int kWideTextVersion = 27;
 
 // The group code of each variable, by field.
 enum DimStyleDxfGroup {
@@ -26,6 +30,8 @@ class DimStyleDxfWriter {
  public:
   DimStyleDxfWriter(QvDbDxfFiler* filer, const QvDimensionInfo& info, bool optional)
       : filer_(filer), info_(info), optional_(optional) {}
+  // Texts go out narrowed for the code page of the style's text (files before 2007).
+  void narrowTextsFor(QvDbDatabase* database) { narrowingDatabase_ = database; }
 
   void Real(int code, double value, double byDefault) {
     if (optional_)
@@ -54,7 +60,10 @@ class DimStyleDxfWriter {
     filer_->writeBoolOpt(code, value != 0, byDefault != 0);
   }
   void Text(int code, const QvString& text, const QvString&) {
-    if (!optional_ || !text.isEmpty()) filer_->writeString(code, text);
+    if (optional_ && text.isEmpty()) return;
+    filer_->writeString(code, narrowingDatabase_ == nullptr
+                                  ? text
+                                  : qvDimStyleTextForOldFile(text, narrowingDatabase_, info_.dimtxsty));
   }
   void ColorIndex(int code, const QvCmColor& color, const QvCmColor&) {
     if (!optional_ || !color.isByBlock()) filer_->writeInt16(code, std::int16_t(color.colorIndex()));
@@ -107,6 +116,7 @@ class DimStyleDxfWriter {
   QvDbDxfFiler* filer_;
   const QvDimensionInfo& info_;
   bool optional_;
+  QvDbDatabase* narrowingDatabase_ = nullptr;
 };
 
 // Whether code is one of the groups the R12 form carries.
@@ -215,11 +225,12 @@ QvResultCode QvDbDimStyleTableRecord::writeDxfFields(QvDbDxfFiler* filer) const 
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
   const int version = filer->dwgVersion();
-  QV_NOT_BUILT_NOOP("DIMPOST and DIMAPOST converted to the code page of files before 2007");
+  DimStyleDxfWriter writer(filer, *dimStyleImpl(), version > kQvDwgVersionR14);
+  if (version < kWideTextVersion && filer->filerKind() == kQvFileFiler) writer.narrowTextsFor(database());
   if (version > kQvDwgVersionR14)
-    DimStyleDxfWriter(filer, *dimStyleImpl(), true).walkNew(version);
+    writer.walkNew(version);
   else
-    DimStyleDxfWriter(filer, *dimStyleImpl(), false).walkOld(version);
+    writer.walkOld(version);
   return eQvOk;
 }
 

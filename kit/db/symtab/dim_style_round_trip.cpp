@@ -8,9 +8,13 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/symtab/dim_style_code_pages.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 
 namespace {
+
+// Files from 2007 on hold wide strings.
+constexpr int kWideTextVersion = 27;
 
 constexpr int kAppName = 1001;
 constexpr int kInt16Item = 1070;
@@ -167,7 +171,10 @@ void QvDbDimStyleTableRecordImpl::prepareForSave(QvDbObject* object, int fileKin
 void QvDbDimStyleTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbSymbolTableRecordImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
-  QV_NOT_BUILT_NOOP("texts of files before 2007 decoded through the text style's code page");
+  if (version < kWideTextVersion) {
+    dimpost = qvDimStyleTextFromOldFile(dimpost, database(), dimtxsty);
+    dimapost = qvDimStyleTextFromOldFile(dimapost, database(), dimtxsty);
+  }
   QV_NOT_BUILT_NOOP("the ACAD_XREC_ROUNDTRIP sections read back and removed (xrecords)");
   if (version <= kQvDwgVersionR14) {
     dimldrblk = dimblk.isNull() ? dimblk1 : dimblk;

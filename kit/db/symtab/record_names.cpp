@@ -224,14 +224,19 @@ void QvDbSymbolTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind,
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
   if (version > kQvDwgVersionR14 || database() == nullptr) return;
   auto* record = static_cast<QvDbSymbolTableRecord*>(object);
-  const QvString former = name_;
+  // The shortened name is made of the name the table knows, and compared with it.
+  const QvString former = name();
   QvString shortName = qvShortRecordName(record);
   if (shortName == former) return;
   if (!(shortName == upper(former))) shortName = qvMakeUniqueRecordName(record, shortName);
+  takeShortName(record, shortName, version);
+  QV_NOT_BUILT_NOOP("the EXTNAMES round-trip items (xrecords), and restoring them after a load");
+}
+
+void QvDbSymbolTableRecordImpl::takeShortName(QvDbSymbolTableRecord* record, const QvString& shortName, int) {
   try {
     record->setRecordName(shortName);
   } catch (const QvError_DuplicateRecordName&) {
     record->setRecordName(qvMakeUniqueRecordName(record, shortName));
   }
-  QV_NOT_BUILT_NOOP("the EXTNAMES round-trip items (xrecords), and restoring them after a load");
 }

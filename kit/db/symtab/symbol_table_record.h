@@ -57,6 +57,10 @@ class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
   virtual bool mayFileEmptyName() const { return false; }
   // Whether the DXF name is followed by 70 with the flags (block records write their own).
   virtual bool writesDxfFlags() const { return true; }
+  // Gives the record (open for write) the name shortened for an old target version: through
+  // setRecordName, a name another record holds made unique. Block records override it for the
+  // names their table numbers.
+  virtual void takeShortName(QvDbSymbolTableRecord* record, const QvString& shortName, int version);
   // Numbers an anonymous name for the record's position in its table's list (block records:
   // "*U" at position 12 becomes "*U12"); nothing for other records.
   virtual void numberAnonymousName(std::size_t /*position*/) {}

@@ -61,6 +61,9 @@ class QvDbBlockTable : public QvDbSymbolTable {
   QvDbObjectId lookupRecordId(const QvString& name, bool includeErased = false) const override;
   bool hasRecordId(QvDbObjectId id) const override;
   bool hasRecordName(const QvString& name) const override;
+  // Walks the model-space and paper-space records before the others (after them backwards);
+  // a space the table does not hold is passed over.
+  QvDbSymbolTableIteratorPtr createIterator(bool atBeginning = true, bool skipErased = true) const override;
 };
 QV_DB_DECLARE_TABLE_CLASS(QvDbLayerTable)
 // Besides named styles the text style table holds unnamed shape-file entries: listed with the

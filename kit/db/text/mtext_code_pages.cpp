@@ -96,9 +96,10 @@ QvAnsiString qvMTextToAnsi(const QvString& contents, QvCodePageId databaseCodePa
     const char16_t* source = run.sourceStart;
     if (run.textLength <= 0) {
       if (source != nullptr) bytes += encoded(source, run.sourceLength, databaseCodePage, databaseCodePage);
-    } else if (run.hardSpace) {
-      // The joined words as typed, their "\~" included: the codes in them are plain ASCII,
-      // which every code page writes alike.
+    } else if (run.hardSpace || (source != nullptr && runCodePage(run, databaseCodePage) == databaseCodePage)) {
+      // The joined words, and any run in the drawing's own code page, as typed: the codes and
+      // escapes in them are plain ASCII, which every code page writes alike, and an escape the
+      // file held stays the escape it was.
       bytes += encoded(source, run.sourceLength, databaseCodePage, runCodePage(run, databaseCodePage));
     } else {
       const int codes = std::max(0, run.sourceLength - run.textLength);

@@ -1,6 +1,8 @@
 #include "kit/host/fuzz/road_drawings.h"
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/entities/spline.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -20,6 +22,26 @@ QvDbObjectId addDictionary(QvDbObjectId owner, const char16_t* name) {
 // Enters id in dictionary as a reader would: id keeps its owner.
 void appendAsRead(QvDbObjectId dictionary, const char16_t* name, QvDbObjectId id) {
   openDictionary(dictionary)->dictionaryImpl()->appendEntry(name, id);
+}
+
+// A cubic and a rational quadratic of control data and a spline of fit data, in model space.
+void addSplines(QvDbDatabase& database) {
+  QvDbBlockTableRecordPtr model(database.modelSpaceId().openObject(kQvDbForWrite));
+  QvGePoint3dArray points;
+  for (const QvGePoint3d& p : {QvGePoint3d(0, 0, 0), QvGePoint3d(1, 2, 0), QvGePoint3d(2, -1, 0), QvGePoint3d(3, 0, 1)})
+    points.append(p);
+  QvGeDoubleArray knots, weights;
+  for (double knot : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(knot);
+  QvDbSplinePtr cubic = QvDbSpline::newInstance();
+  cubic->assignNurbs(3, false, false, false, points, QvGeKnotVector(knots), weights, 1e-10);
+  model->appendEntity(cubic.get());
+  for (double weight : {1.0, 0.5, 0.5, 1.0}) weights.append(weight);
+  QvDbSplinePtr rational = QvDbSpline::newInstance();
+  rational->assignNurbs(3, true, false, false, points, QvGeKnotVector(knots), weights, 1e-10);
+  model->appendEntity(rational.get());
+  QvDbSplinePtr fit = QvDbSpline::newInstance();
+  fit->assignFitData(points, 3, 1e-10, QvGeVector3d(1, 0, 0), QvGeVector3d(0, 1, 0));
+  model->appendEntity(fit.get());
 }
 
 void build(QvDbDatabase& database, QvRoadShape shape, int depth) {
@@ -54,6 +76,9 @@ void build(QvDbDatabase& database, QvRoadShape shape, int depth) {
       appendAsRead(extension, u"TABLE", database.layerTableId());
       break;
     }
+    case QvRoadShape::kSplines:
+      addSplines(database);
+      break;
   }
 }
 
@@ -75,5 +100,6 @@ std::vector<QvRoadSeed> qvRoadSeeds() {
           {QvRoadShape::kDeepDictionary, 64, "deep-dictionary.dwg"},
           {QvRoadShape::kSelfHoldingDictionary, 0, "self-holding-dictionary.dwg"},
           {QvRoadShape::kDictionaryPair, 0, "dictionary-pair.dwg"},
-          {QvRoadShape::kExtensionDictionaryLoop, 0, "extension-dictionary-loop.dwg"}};
+          {QvRoadShape::kExtensionDictionaryLoop, 0, "extension-dictionary-loop.dwg"},
+          {QvRoadShape::kSplines, 0, "splines.dwg"}};
 }

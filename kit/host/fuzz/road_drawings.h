@@ -16,6 +16,7 @@ enum class QvRoadShape {
   kSelfHoldingDictionary,  // a dictionary holding itself as an entry
   kDictionaryPair,       // two dictionaries holding each other
   kExtensionDictionaryLoop,  // a layer's extension dictionary holding the layer's owner chain
+  kSplines,              // splines of control data (rational or not) and of fit data in model space
 };
 
 // The drawing of shape as an R2000 DWG (depth counts the nesting of kDeepDictionary). The

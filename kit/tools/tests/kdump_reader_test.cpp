@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kit/rx/tests/kit_temp_folder.h"
+#include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
 
 namespace {
@@ -365,22 +366,12 @@ TEST(KdumpReader, KitdumpAndHctdumpAgreeOnEveryR13ToR2000Drawing) {
 
 namespace {
 
-// The HATCH records of a dump in their order, each its head line and the lines under it; a
-// solid fill's pattern name as DXF writes it ("SOLID" whatever suffix the file stored).
+// The HATCH records; a solid fill's pattern name as DXF writes it ("SOLID" whatever suffix the
+// file stored).
 std::vector<std::string> kdumpHatches(const std::string& text) {
-  std::vector<std::string> hatches;
-  std::istringstream in(text);
-  bool inHatch = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("ENTITY HATCH ", 0) == 0) {
-      hatches.push_back(line + "\n");
-      inHatch = true;
-    } else if (inHatch && line.rfind(" ", 0) == 0) {
-      hatches.back() += (line.rfind(" 2 \"SOLID", 0) == 0 ? std::string(" 2 \"SOLID\"") : line) + "\n";
-    } else {
-      inHatch = false;
-    }
-  }
+  std::vector<std::string> hatches = kdumpRecords(text, {"ENTITY HATCH "});
+  const std::regex solid("\n 2 \"SOLID[^\n]*\n");
+  for (std::string& hatch : hatches) hatch = std::regex_replace(hatch, solid, "\n 2 \"SOLID\"\n");
   return hatches;
 }
 
@@ -397,5 +388,21 @@ TEST(KdumpReader, KitdumpPrintsEveryHatchAsHctdumpDoes) {
     const std::vector<std::string> hatches = kdumpHatches(toolkit.out);
     EXPECT_EQ(hatches.size(), 8u);
     EXPECT_EQ(kdumpHatches(kit.out), hatches);
+  }
+}
+
+
+// A heavy polyline is followed by its vertices and face records, as hctdump prints them.
+TEST(KdumpReader, KitdumpPrintsHeavyPolylinesWithTheirVerticesAsHctdumpDoes) {
+  for (const auto& [name, records] : {std::pair{"r2000-sample.dwg", 14u}, std::pair{"r14-example.dwg", 15u}}) {
+    SCOPED_TRACE(name);
+    const std::string drawing = (std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg" / name).string();
+    const KittoolRun kit = kittoolRun("kitdump", drawing, false);
+    const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
+    ASSERT_EQ(kit.status, 0);
+    ASSERT_EQ(toolkit.status, 0);
+    const std::vector<std::string> heavy = kdumpRecords(toolkit.out, {"ENTITY POLYLINE ", "ENTITY VERTEX "});
+    EXPECT_EQ(heavy.size(), records);
+    EXPECT_EQ(kdumpRecords(kit.out, {"ENTITY POLYLINE ", "ENTITY VERTEX "}), heavy);
   }
 }

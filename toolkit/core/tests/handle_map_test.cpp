@@ -49,7 +49,7 @@ TEST_F(HandleMapTest, RandomOperationsMatchModel) {
       if (model.count(value)) {
         ASSERT_EQ(result, 2);
         ASSERT_EQ(hctGetLastError(), 292);
-        ASSERT_EQ(hctErrorHandle(), handle);
+        ASSERT_EQ(hctErrorHandle(&map), handle);
       } else {
         ASSERT_EQ(result, 1);
         model[value] = fakeNode(value);
@@ -147,7 +147,9 @@ TEST_F(HandleMapTest, AddRecordWithHandleRefusals) {
   record.value = 8;
   EXPECT_EQ(hctAddRecordWithHandle(handle, &map, &record, sizeof record, list, -2, nullptr), nullptr);
   EXPECT_EQ(hctGetLastError(), 172);
-  EXPECT_EQ(hctErrorHandle(), handle);
+  EXPECT_EQ(hctErrorHandle(&map), handle);
+  const HctHandleMap untouched{};
+  EXPECT_TRUE(hctHandleIsNull(hctErrorHandle(&untouched)));  // each map keeps its own
   EXPECT_EQ(hctLocateHandle(&map, handle), first);
   EXPECT_EQ(hctListCount(list), 1);
 

@@ -191,7 +191,7 @@ TEST(TableAccess, AddRefusesDuplicateAndNullHandles) {
   layer.handle = walls;
   EXPECT_EQ(hctAddLayer(d.get(), &layer), 0);
   EXPECT_EQ(hctGetLastError(), 172);
-  EXPECT_EQ(hctErrorHandle(), walls);
+  EXPECT_EQ(hctErrorHandle(&d.get()->handleMap), walls);
   layer.handle = kHctNullHandle;
   EXPECT_EQ(hctAddLayer(d.get(), &layer), 0);
   EXPECT_EQ(hctGetLastError(), 231);

@@ -5,18 +5,27 @@
 
 #include <cstdint>
 
+#include "toolkit/codec/bit_writer.h"
+
 struct HctBlob;
 struct HctStream;
 struct HctDxfState;
 
-// One proxy being encoded. The bit writer it uses is the DXF reader's own (one proxy at a
-// time, as one drawing is read at a time).
+// One proxy being encoded, with the bit writer the codec's write calls reach while it is
+// begun (one proxy at a time).
 struct HctDxfProxyEncoder {
   bool begun = false;
   bool handlePart = false;  // groups 330 to 369 go to the handles from now on
   HctBlob* handles = nullptr;
   HctStream* handleStream = nullptr;
   int32_t handleCount = 0;
+  HctBitWriter writer;  // the codec's active writer from hctDxfProxyBegin to the end
+
+  HctDxfProxyEncoder() = default;
+  HctDxfProxyEncoder(const HctDxfProxyEncoder&) = delete;
+  HctDxfProxyEncoder& operator=(const HctDxfProxyEncoder&) = delete;
+  // An encoder left begun gives its writer back (the codec no longer writes through it).
+  ~HctDxfProxyEncoder();
 };
 
 // What hctDxfProxyEncodeGroup did with the current group.

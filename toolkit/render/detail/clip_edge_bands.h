@@ -39,7 +39,18 @@ class HctEdgeBands {
   mutable std::vector<HctEdgeRef> merged_;
 };
 
-// Bands of the clip polygon of record slot in view's newest clip node, built when the clip
-// polygons last changed (see hctClipGeneration) and kept until they change again.
 struct HctViewState;
+
+// The bands of the last polygon asked for and what identifies it.
+struct HctEdgeBandCache {
+  uint64_t generation = ~uint64_t{0};
+  const HctViewState* view = nullptr;
+  int32_t slot = -1;
+  const HctPolygon* polygon = nullptr;
+  HctEdgeBands bands;
+};
+
+// Bands of the clip polygon of record slot in view's newest clip node, built when the clip
+// polygons last changed (see hctClipGeneration) and kept in the renderer's work areas until
+// they change again. The renderer state must exist.
 const HctEdgeBands& hctClipEdgeBands(const HctViewState* view, int32_t slot, const HctPolygon& polygon);

@@ -29,7 +29,8 @@ bool hctReadBlobPoints(HctBlob* blob, int doublesPerPoint, std::vector<HctPoint3
 int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* matrices,
                         uint64_t keepBelow = 0);
 
-// A number that changes whenever a clip polygon is built, replaced or freed.
+// A number that changes whenever a clip polygon is built, replaced or freed; the renderer
+// state keeps it (0 without one).
 uint64_t hctClipGeneration();
 
 // Pops and frees the newest clip node; nothing happens on an empty stack.

@@ -64,7 +64,8 @@ using HctViewSourceProc = int32_t (*)(HctDrawing* drawing, HctHandle layoutBlock
 // viewport with id 1 first). 0 for a drawing without a header block.
 int32_t hctDrawingViewSource(HctDrawing* drawing, HctHandle layoutBlock, HctViewSource* source);
 
-// Registers another procedure (tests); null restores hctDrawingViewSource.
+// Registers another procedure (tests) in the renderer state, which must exist; null restores
+// hctDrawingViewSource. The state starts with hctDrawingViewSource.
 void hctSetViewSourceProc(HctViewSourceProc proc);
 
 // Fills source with the defaults (model mode, undefined extents, no "*ACTIVE" record, no

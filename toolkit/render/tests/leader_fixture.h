@@ -56,8 +56,8 @@ class LeaderTest : public DispatchTest {
   }
 
   void TearDown() override {
-    DispatchTest::TearDown();
     hctMTextFrameRequest() = HctMTextFrameRequest{};
+    DispatchTest::TearDown();
     hctTerm();
   }
 

@@ -5,6 +5,8 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/runtime.h"
+#include "toolkit/render/detail/view_source.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/tests/render_fixture.h"
 
 namespace {
@@ -59,6 +61,27 @@ TEST(RenderStateLifecycle, DefaultsAfterStartAndNothingWithoutState) {
   EXPECT_EQ(s->procs.tick, nullptr);
   hctTermRenderer();
   EXPECT_EQ(hctRenderState(), nullptr);
+}
+
+// What a draw leaves in the renderer (a test's view source, the frame a leader asked of the
+// next MTEXT, the tolerance flag) goes with it: a renderer started after it starts clean.
+TEST(RenderStateLifecycle, ARestartedRendererKeepsNothingOfTheLastDraw) {
+  ASSERT_EQ(hctInitRenderer(), 1);
+  hctSetViewSourceProc([](HctDrawing*, HctHandle, HctViewSource* source) -> int32_t {
+    source->tileMode = 0;
+    return 1;
+  });
+  hctMTextFrameRequest() = HctMTextFrameRequest{hctHandleFromU32(0x2A), 1.0};
+  hctSetDrawingTolerance(true);
+  hctTermRenderer();
+
+  ASSERT_EQ(hctInitRenderer(), 1);
+  HctViewSource source;
+  hctReadViewSource(nullptr, HctHandle{}, &source);
+  EXPECT_EQ(source.tileMode, 1);  // the drawing's own source: the defaults without a drawing
+  EXPECT_TRUE(hctHandleIsNull(hctMTextFrameRequest().handle));
+  EXPECT_FALSE(hctDrawingTolerance());
+  hctTermRenderer();
 }
 
 TEST(RenderStateLifecycle, MemoryShortageLeavesNothing) {

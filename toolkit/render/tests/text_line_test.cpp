@@ -547,8 +547,11 @@ TEST_F(TextLine, FreeingTheDrawingForgetsItsMissingFonts) {
   HctTextStyleRecord box = style(boxStyle);
   ASSERT_EQ(hctResolveStyleFonts(other, box, &fonts), 1);
   EXPECT_NE(other->fonts, nullptr);
-  hctFreeDrawing(other);  // fonts freed (the leak check sees them) and the ring dropped
-  EXPECT_EQ(hctMissingFontRing(other)->count, 0);  // a fresh ring for that address
+  hctFreeDrawing(other);  // fonts and ring freed with it (the leak check sees them)
+  HctDrawing* next = hctNewDrawing();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(hctMissingFontRing(next)->count, 0);  // a new drawing starts with an empty ring
+  hctFreeDrawing(next);
 }
 
 }  // namespace

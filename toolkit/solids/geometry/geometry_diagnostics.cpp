@@ -2,6 +2,8 @@
 
 namespace {
 
+// Process-wide: the curve and surface library reports from anywhere below a solid's draw, to
+// the sink of the scope in force (GeometryDiagnosticsScope); one solid is drawn at a time.
 SatDiagnostics* current = nullptr;
 
 }  // namespace

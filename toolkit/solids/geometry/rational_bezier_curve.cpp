@@ -11,32 +11,30 @@ aHPoint blend(const aHPoint& a, const aHPoint& b, double t) {
   return (1 - t) * a + t * b;
 }
 
-// Process-wide: one widening of the library's tolerances at a time (solid_tolerances.cpp).
-bool wideningInForce = false;
-ToleranceWidening::Observer wideningObserver = nullptr;
-
 }  // namespace
 
 ToleranceWidening::ToleranceWidening(double factor) {
-  if (wideningInForce || factor < 0) return;
+  SolidWidening& widening = solidWidening();
+  if (widening.inForce || factor < 0) return;
   saveSolidTolerances();
   SolidTolerances& tolerances = solidTolerances();
-  if (wideningObserver != nullptr) wideningObserver(true, factor, tolerances);
+  if (widening.observer != nullptr) widening.observer(true, factor, tolerances);
   tolerances.distance *= factor;
   tolerances.distanceSquared *= factor;
   tolerances.point *= factor;
   factor_ = factor;
-  wideningInForce = active_ = true;
+  widening.inForce = active_ = true;
 }
 
 ToleranceWidening::~ToleranceWidening() {
   if (!active_) return;
   restoreSolidTolerances();
-  wideningInForce = false;
-  if (wideningObserver != nullptr) wideningObserver(false, factor_, solidTolerances());
+  SolidWidening& widening = solidWidening();
+  widening.inForce = false;
+  if (widening.observer != nullptr) widening.observer(false, factor_, solidTolerances());
 }
 
-void ToleranceWidening::setObserver(Observer observer) { wideningObserver = observer; }
+void ToleranceWidening::setObserver(Observer observer) { solidWidening().observer = observer; }
 
 c_RatBezierCurve::c_RatBezierCurve(const aHPoint* points, int degree) {
   if (points == nullptr || degree < 1 || degree >= kMaxBasisOrder) return;

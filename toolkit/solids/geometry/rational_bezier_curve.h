@@ -10,6 +10,7 @@
 #include "toolkit/solids/geometry/curve.h"
 #include "toolkit/solids/geometry/homogeneous_point.h"
 #include "toolkit/solids/geometry/nurbs_curve.h"
+#include "toolkit/solids/geometry/solid_tolerances.h"
 
 struct SolidTolerances;
 
@@ -71,7 +72,7 @@ class ToleranceWidening {
   // Told of every widening as it takes effect (on, with the tolerances it is about to widen)
   // and as it comes off (not on, with the tolerances it brought back), so that tests can
   // follow widenings taken deep inside a computation; none by default.
-  using Observer = void (*)(bool on, double factor, const SolidTolerances& tolerances);
+  using Observer = SolidWideningObserver;
   static void setObserver(Observer observer);
 
  private:

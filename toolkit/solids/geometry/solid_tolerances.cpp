@@ -5,10 +5,16 @@
 
 namespace {
 
+// The values in force, those saved last-in first-out and the widening in force.
+struct ToleranceContext {
+  SolidTolerances current;
+  std::vector<SolidTolerances> saved;
+  SolidWidening widening;
+};
+
 // Process-wide: the curve and surface library reads its tolerances from anywhere below a solid's
-// draw.
-SolidTolerances current;
-std::vector<SolidTolerances> saved;
+// draw; one solid is drawn at a time.
+ToleranceContext context;
 
 }  // namespace
 
@@ -34,32 +40,34 @@ bool SolidPointBox::contains(const aPoint& p) const {
   return minX <= p.x && p.x <= maxX && minY <= p.y && p.y <= maxY && minZ <= p.z && p.z <= maxZ;
 }
 
-SolidTolerances& solidTolerances() { return current; }
+SolidTolerances& solidTolerances() { return context.current; }
+
+SolidWidening& solidWidening() { return context.widening; }
 
 void resetSolidTolerances() {
-  current = SolidTolerances{};
-  saved.clear();
+  context.current = SolidTolerances{};
+  context.saved.clear();
 }
 
-void saveSolidTolerances() { saved.push_back(current); }
+void saveSolidTolerances() { context.saved.push_back(context.current); }
 
 void restoreSolidTolerances() {
-  if (saved.empty()) return;
-  current = saved.back();
-  saved.pop_back();
+  if (context.saved.empty()) return;
+  context.current = context.saved.back();
+  context.saved.pop_back();
 }
 
-double pointTolerance() { return current.point; }
+double pointTolerance() { return context.current.point; }
 
 void setPointTolerance(double t) {
-  if (t >= 0) current.point = t;
+  if (t >= 0) context.current.point = t;
 }
 
-void resetPointBox() { current.box = SolidPointBox{}; }
+void resetPointBox() { context.current.box = SolidPointBox{}; }
 
-SolidPointBox copyPointBox() { return current.box; }
+SolidPointBox copyPointBox() { return context.current.box; }
 
 void widenPointBox(const aPoint& p) {
-  if (current.box.empty) current.box = SolidPointBox::around(p);
-  else current.box.widen(p);
+  if (context.current.box.empty) context.current.box = SolidPointBox::around(p);
+  else context.current.box.widen(p);
 }

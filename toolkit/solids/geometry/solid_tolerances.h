@@ -43,6 +43,17 @@ void resetSolidTolerances();
 void saveSolidTolerances();
 void restoreSolidTolerances();
 
+// Told of every widening of the tolerances (ToleranceWidening) as it takes effect and as it
+// comes off; see ToleranceWidening::setObserver.
+using SolidWideningObserver = void (*)(bool on, double factor, const SolidTolerances& tolerances);
+
+// The widening in force: set while one is (one at a time), with the observer told of it.
+struct SolidWidening {
+  bool inForce = false;
+  SolidWideningObserver observer = nullptr;
+};
+SolidWidening& solidWidening();
+
 // Saves on construction and restores on destruction.
 class SolidTolerancesScope {
  public:

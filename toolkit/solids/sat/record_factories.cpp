@@ -17,6 +17,7 @@ std::unique_ptr<acis_Entity> make() {
 }
 
 std::map<std::string, SatRecordFactory, std::less<>>& recordTable() {
+  // Process-wide: the record kinds every parse knows; registerSatRecord adds to them.
   static std::map<std::string, SatRecordFactory, std::less<>> table = {
       {"body", make<acis_Body>},
       {"lump", make<acis_Lump>},
@@ -62,6 +63,7 @@ void addSubtypes(SubtypeTable& table, std::index_sequence<I...>) {
 }
 
 SubtypeTable& subtypeTable() {
+  // Process-wide: the subtype kinds every parse knows; registerSatSubtype adds to them.
   static SubtypeTable table = [] {
     SubtypeTable kinds;
     addSubtypes<acis_spl_sur, kSplineSurfaceKinds>(kinds, std::make_index_sequence<std::size(kSplineSurfaceKinds)>());

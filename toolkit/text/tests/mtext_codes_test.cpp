@@ -50,8 +50,8 @@ using Tokens = std::vector<std::string>;
 class MTextCodes : public text_test::ToolkitTest {
  protected:
   void TearDown() override {
-    hctMTextCodesOn = 1;
-    hctSkipLineFeeds = 0;
+    hctSetMTextCodesOn(true);
+    hctSetSkipLineFeeds(false);
     text_test::ToolkitTest::TearDown();
   }
 };
@@ -116,13 +116,13 @@ TEST_F(MTextCodes, NumbersTakeNineteenCharactersAndNamesAreCutToTheirField) {
 }
 
 TEST_F(MTextCodes, CodesOffReadEveryByteAsText) {
-  hctMTextCodesOn = 0;
+  hctSetMTextCodesOn(false);
   EXPECT_EQ(tokens(drawing_, "\\P{%%d}\tx\r\ny", kHctKindCodeShx11),
             (Tokens{"92", "80", "123", "37", "37", "100", "125", "32", "120", "P", "121"}));
 }
 
 TEST_F(MTextCodes, SkippedLineFeedsNeitherBreakNorShow) {
-  hctSkipLineFeeds = 1;
+  hctSetSkipLineFeeds(true);
   EXPECT_EQ(tokens(drawing_, "a\n\nb\\H\n2;\n", kHctKindCodeShx11), (Tokens{"97", "98", "H2"}));
 }
 

@@ -10,12 +10,20 @@
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/db/core/xdata/res_buf.h"
 
 // The xrecord entry name of dictionary (open for write), opened for write: with create, one is
 // made when there is none; a merge style of 0 or more is given to an entry found. Null when
 // there is none and create is clear; 63 when the entry is no xrecord.
 using QvDbXrecordEntryFunction = QvDbObjectPtr (*)(QvDbObject* dictionary, const QvString& name, bool create,
                                                    int mergeStyle);
+
+// The items of an xrecord: read (open for read) as a new chain, null when it holds none, and
+// replaced by chain (open for write; null empties it). 63 when the object is no xrecord.
+struct QvDbXrecordItemOps {
+  QvResBufPtr (*read)(const QvDbObject* xrecord) = nullptr;
+  void (*assign)(QvDbObject* xrecord, const QvResBuf* chain) = nullptr;
+};
 
 // A stand-in entity that reads the common entity part of a record of a class not built and
 // keeps its neighbour links in the database's keptEntityLinks under stub; nothing else stays.
@@ -28,6 +36,7 @@ struct QvDbServices {
   QvDbSymbolLookupOps* symbolLookups = nullptr;                 // not owned
   QvDbDefaultContentsMaker defaultContents = nullptr;
   QvDbXrecordEntryFunction xrecordEntries = nullptr;
+  QvDbXrecordItemOps xrecordItems;
   QvDbEntityLinkReader entityLinkReader = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -296,9 +297,11 @@ TEST_F(HatchFilingTest, SolidFillsFileNoPatternAndNameThemselvesSolidInDxf) {
 // are written -1 and end the read with 67.
 TEST_F(HatchFilingTest, EdgesOfOtherKindsAreDroppedFromDwgAndRefusedFromDxf) {
   QvDbHatchPtr hatch = solidHatch();
-  QvHatchEdgeList edges = squareEdges();
-  edges.append(new QvGeLine2d(QvGePoint2d(0, 0), QvGePoint2d(1, 1)));
-  hatch->addBoundaryLoop(0, edges);
+  auto edges = std::make_unique<QvHatchEdgeList>(squareEdges());
+  edges->append(new QvGeLine2d(QvGePoint2d(0, 0), QvGePoint2d(1, 1)));
+  Loop loop;  // a solid fill takes no such loop through the API, which chains it
+  loop.takeEdges(std::move(edges));
+  hatch->hatchImpl()->boundaryLoops.append(loop);
   const QvDbHatchPtr back = dwgRoundTrip(*hatch, 23);
   ASSERT_EQ(back->loopCount(), 2);
   EXPECT_EQ(back->loopAt(1).edges->length(), 4u);
@@ -477,7 +480,7 @@ TEST_F(HatchFilingTest, DamagedEdgesAreDroppedOrKeptAndReported) {
   EXPECT_EQ(edges[0]->kind(), kEllipArc2d);
   EXPECT_EQ(static_cast<const QvGeEllipArc2d*>(edges[0])->minorRadius(), 0.0);
   EXPECT_EQ(edges[1]->kind(), kLineSeg2d);
-  ASSERT_EQ(services->warnings.size(), 2u);
+  ASSERT_EQ(services->warnings.size(), 3u) << "the two edges, then the loop left open";
   for (const std::u16string& warning : services->warnings)
     EXPECT_NE(warning.find(u"Hatch has invalid boundary data"), std::u16string::npos);
   database.release();

@@ -11,6 +11,7 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -102,8 +103,8 @@ TEST_F(EntityAndBlockNames, TheSpacesAnswerUnderTheirNamesInAnyCase) {
 }
 
 // Anonymous and space names added to a table whose spaces are filled: numbered by the length
-// of the table's list, the base name kept; an empty name and a name another record holds are
-// refused.
+// of the table's list, the base name kept; "*" with more than one letter after it (64), an
+// empty name and a name another record holds are refused.
 TEST_F(EntityAndBlockNames, AnonymousAndFurtherSpaceNamesAreNumberedByTheirPosition) {
   struct Case {
     const char16_t* name;
@@ -114,6 +115,8 @@ TEST_F(EntityAndBlockNames, AnonymousAndFurtherSpaceNamesAreNumberedByTheirPosit
                         {u"*D", 0, u"*D"},
                         {u"*Model_Space", 0, u"*Model_Space"},
                         {u"*Paper_Space", 0, u"*Paper_Space"},
+                        {u"*ABC", 64, u""},
+                        {u"*U12", 64, u""},
                         {u"", 106, u""},
                         {u"B", 104, u""}};
   addBlock(u"B");
@@ -129,6 +132,45 @@ TEST_F(EntityAndBlockNames, AnonymousAndFurtherSpaceNamesAreNumberedByTheirPosit
     if (c.thrown != 0 || id.isNull()) continue;
     EXPECT_EQ(namesOf(id), std::make_pair(c.full + qvText(QvString().format(u"%d", int(listed))), std::u16string(c.name)));
   }
+}
+
+// The table's walk visits model space, then paper space, then its list in the order records
+// were added (all reversed backwards); a walk seeking a space steps on from there, and a table
+// without a paper space passes over its place.
+TEST_F(EntityAndBlockNames, TheWalkVisitsTheSpacesBeforeTheListedRecords) {
+  const QvDbObjectId a = addBlock(u"A"), u = addBlock(u"*U"), b = addBlock(u"B");
+  const QvDbObjectId model = impl().modelSpaceIdCache, paper = database_->paperSpaceId();
+  const auto walk = [&](bool forward) {
+    QvSmartPtr<QvDbBlockTable> table(impl().blockTableId.openObject(kQvDbForRead));
+    std::vector<QvDbObjectId> ids;
+    for (QvDbSymbolTableIteratorPtr it = table->createIterator(forward); !it->done(); it->step())
+      ids.push_back(it->getRecordId());
+    return ids;
+  };
+  std::vector<QvDbObjectId> listed;
+  {
+    QvSmartPtr<QvDbBlockTable> table(impl().blockTableId.openObject(kQvDbForRead));
+    listed = table->tableImpl()->items();
+  }
+  std::vector<QvDbObjectId> expected{model, paper};
+  expected.insert(expected.end(), listed.begin(), listed.end());
+  ASSERT_GE(listed.size(), 3u);
+  EXPECT_EQ(std::vector<QvDbObjectId>(listed.end() - 3, listed.end()), (std::vector<QvDbObjectId>{a, u, b}));
+  EXPECT_EQ(walk(true), expected);
+  EXPECT_EQ(walk(false), std::vector<QvDbObjectId>(expected.rbegin(), expected.rend()));
+  {
+    QvSmartPtr<QvDbBlockTable> table(impl().blockTableId.openObject(kQvDbForRead));
+    QvDbSymbolTableIteratorPtr it = table->createIterator();
+    it->seekId(paper);
+    it->step();
+    EXPECT_EQ(it->getRecordId(), expected[2]);
+  }
+  {
+    QvSmartPtr<QvDbBlockTable> table(impl().blockTableId.openObject(kQvDbForWrite));
+    static_cast<QvDbBlockTableImpl*>(table->tableImpl())->paperSpaceId = QvDbObjectId();
+  }
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(walk(true), expected);
 }
 
 // Renaming a record to the name of another fails with 104 and leaves both names.

@@ -2,10 +2,13 @@
 // block "B" and in paper space, written as R2000, checked and dumped by the toolkit, read back
 // by the kit and written again.
 #include <algorithm>
+#include <cstdio>
+#include <span>
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/rx/host_app_services.h"
 
 namespace {
 
@@ -171,5 +174,231 @@ TEST_F(KwriteBlocksTest, TrueColourAndLineweightComeBackFromOlderVersions) {
       EXPECT_EQ(line->entityImpl()->lineWeight, l.lineWeight);
       EXPECT_FALSE(line->xData(u"ACAD")) << "the items are taken out";
     }
+  }
+}
+
+namespace {
+
+int kwriteCount(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// What a block record holds of the values a 2007 file keeps.
+struct BlockValues {
+  const char16_t* name;
+  std::int16_t insertUnits;
+  bool explodable;
+  std::uint8_t blockScaling;
+  const char16_t* description;
+  QvGePoint3d origin;
+};
+
+constexpr BlockValues kBlockValues[] = {
+    {u"Door", 4, false, 1, u"Hinged left", {1, 2, 3}},
+    {u"Scaled", 0, true, 1, u"", {0, 0, 0}},
+    {u"Fixed", 0, false, 0, u"Not to explode", {0, 0, 0}},
+    {u"Metres", 6, true, 0, u"", {-5, 0, 0}},
+    {u"Plain", 0, true, 0, u"", {0, 0, 0}},
+};
+
+}  // namespace
+
+class KwriteBlockValuesTest : public KwriteBlocksTest {
+ protected:
+  void addBlocks(std::span<const BlockValues> blocks) {
+    for (const BlockValues& values : blocks) {
+      QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+      QvDbBlockTableRecordImpl& impl = *block->blockImpl();
+      impl.insertUnits = values.insertUnits;
+      impl.explodable = values.explodable;
+      impl.blockScaling = values.blockScaling;
+      kwriteRecord(database_->databaseImpl()->blockTableId, block.get(), values.name);
+      block->setComments(values.description);
+      block->setOrigin(values.origin);
+      addLine(block->objectId(), {0, 0, 0}, {1, 1, 0});
+    }
+  }
+
+  static QvDbBlockTableRecordPtr blockNamed(QvDbDatabase& database, const char16_t* name, QvDbOpenMode mode = kQvDbForRead) {
+    QvSmartPtr<QvDbSymbolTable> blocks(database.blockTableId().safeOpenObject(kQvDbForRead));
+    return QvDbBlockTableRecordPtr(blocks->lookupRecordId(QvString(name)).safeOpenObject(mode));
+  }
+
+  // Each block of the table as read back from an R2000 file: with the 2007 values when they
+  // travelled, else with their defaults; never with the xrecord "Edit".
+  void expectValues(QvDbDatabase& copy, bool travelled) {
+    for (const BlockValues& values : kBlockValues) {
+      SCOPED_TRACE(std::string(values.name, values.name + std::char_traits<char16_t>::length(values.name)));
+      QvDbBlockTableRecordPtr block = blockNamed(copy, values.name);
+      const QvDbBlockTableRecordImpl& impl = *block->blockImpl();
+      EXPECT_EQ(impl.insertUnits, travelled ? values.insertUnits : 0);
+      EXPECT_EQ(block->isExplodable(), travelled ? values.explodable : true);
+      EXPECT_EQ(impl.blockScaling, travelled ? values.blockScaling : 0);
+      EXPECT_EQ(block->comments(), QvString(values.description));
+      EXPECT_EQ(block->origin(), values.origin);
+      EXPECT_FALSE(editXrecordOf(*block)) << "the xrecord is taken out";
+    }
+  }
+
+  // The xrecord "Edit" of the block's "AcDbBlockTableRecordData" dictionary; null when missing.
+  static QvDbObjectPtr editXrecordOf(const QvDbBlockTableRecord& block) {
+    QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(block.extensionDictionary().openObject(kQvDbForRead).get());
+    QvDbDictionaryPtr data = extension ? QvDbDictionaryPtr::cast(extension->openEntry(u"AcDbBlockTableRecordData", kQvDbForRead).get())
+                                       : QvDbDictionaryPtr();
+    return data ? data->openEntry(u"Edit", kQvDbForRead) : QvDbObjectPtr();
+  }
+};
+
+// Versions up to 2004 have no fields for a block's insert units, explodability and scaling: an
+// R2000 file carries them beside the record (the xrecord "Edit" of "AcDbBlockTableRecordData",
+// the "DesignCenter Data" items), the load takes them back and the xrecord out again; the
+// description and origin are R2000 fields of their own.
+TEST_F(KwriteBlockValuesTest, ValuesOfA2007BlockComeBackThroughR2000) {
+  kwriteBuild();
+  addBlocks(kBlockValues);
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(kwriteSaved(bytes, "kwrite_block_values.dwg"), &dump), 0) << dump;
+  int xrecords = 0;
+  for (const BlockValues& values : kBlockValues) {
+    if (values.blockScaling == 0 && values.explodable) continue;
+    ++xrecords;
+    const std::string items = " 1070 0\n 1070 " + std::to_string(values.blockScaling) + "\n 1070 " +
+                              std::to_string(values.explodable ? 1 : 0) + "\n";
+    EXPECT_NE(dump.find(items), std::string::npos) << items;
+  }
+  EXPECT_EQ(kwriteCount(dump, " 3 \"Edit\"\n"), xrecords) << "only blocks with values to keep";
+  const std::size_t door = dump.find("BLOCK_RECORD \"Door\"");
+  EXPECT_NE(dump.find(" 1000 \"DesignCenter Data\"\n 1002 \"{\"\n 1070 1\n 1070 4\n", door), std::string::npos);
+
+  QvDbDatabasePtr copy = loaderRead(bytes, false);
+  expectValues(*copy, true);
+}
+
+// Without SAVEROUNDTRIP the values a 2007 file keeps stay out of the R2000 file; what R2000
+// has fields for still comes back.
+TEST_F(KwriteBlockValuesTest, WithoutSaveRoundTripTheR2000FileKeepsOnlyItsOwnFields) {
+  kwriteBuild();
+  addBlocks(kBlockValues);
+  QvStaticRxObject<QvDbHostAppServices> services;
+  services.writeSAVEROUNDTRIP(false);
+  database_->databaseImpl()->hostServices = &services;
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  database_->databaseImpl()->hostServices = nullptr;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(kwriteSaved(bytes, "kwrite_block_values_plain.dwg"), &dump), 0) << dump;
+  EXPECT_EQ(dump.find("\"Edit\""), std::string::npos);
+  EXPECT_EQ(dump.find("DesignCenter Data"), std::string::npos);
+  QvDbDatabasePtr copy = loaderRead(bytes, false);
+  expectValues(*copy, false);
+}
+
+// R14 has no unloaded flag: an unloaded xref saved as R14 carries the entry "ACAD_UNLOAD" in
+// its extension dictionary, and loading that file sets the flag again and drops the entry; an
+// "ACAD_BLKREFS" entry of such a file is dropped too. From R2000 on the flag is a field.
+TEST_F(KwriteBlockValuesTest, AnUnloadedXrefTravelsThroughR14AsAnExtensionDictionaryEntry) {
+  struct Xref {
+    const char16_t* name;
+    bool unloaded;
+    bool blockRefs;  // given an "ACAD_BLKREFS" entry
+  };
+  constexpr Xref kXrefs[] = {{u"Unloaded", true, false}, {u"Loaded", false, true}};
+  for (const int version : {21, 23}) {
+    SCOPED_TRACE(version);
+    database_ = qvCreateDatabase(nullptr, false, 0);
+    kwriteBuild();
+    for (const Xref& xref : kXrefs) {
+      QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+      block->blockImpl()->setFlags(std::uint8_t(block->blockImpl()->flags() | QvDbBlockTableRecordImpl::kXref));
+      block->blockImpl()->xrefPath = QvString(u"other.dwg");
+      kwriteRecord(database_->databaseImpl()->blockTableId, block.get(), xref.name);
+      block->setUnloaded(xref.unloaded);
+      if (xref.blockRefs) block->openOrCreateXrecord(u"ACAD_BLKREFS", -1);
+    }
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database_, version);
+    std::string dump;
+    ASSERT_EQ(kwriteRunHctdump(kwriteSaved(bytes, "kwrite_unloaded_xref.dwg"), &dump), 0) << dump;
+    EXPECT_EQ(kwriteCount(dump, "\"ACAD_UNLOAD\""), version == 21 ? 1 : 0);
+    QvDbDatabasePtr copy = loaderRead(bytes, false);
+    for (const Xref& xref : kXrefs) {
+      QvDbBlockTableRecordPtr block = blockNamed(*copy, xref.name);
+      EXPECT_TRUE(block->isExternalReference());
+      EXPECT_EQ(block->isUnloaded(), xref.unloaded);
+      QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(block->extensionDictionary().openObject(kQvDbForRead).get());
+      EXPECT_EQ(extension && extension->hasName(u"ACAD_UNLOAD"), false);
+      EXPECT_EQ(extension && extension->hasName(u"ACAD_BLKREFS"), xref.blockRefs && version != 21);
+    }
+  }
+}
+
+// The R13/R14 save shortens record names to upper case: the blocks the table numbers keep their
+// numbers (the refusal of a numbered anonymous name is the API's, not the save's), a further
+// paper space its own, and a block record of another name takes its upper-case name; the file
+// reads back with the names the save gave.
+TEST_F(KwriteBlockValuesTest, NumberedBlockNamesPassTheR13AndR14NameShortening) {
+  struct Name {
+    const char16_t* given;
+    std::u16string expected;  // with # for the number the table gave
+  };
+  const Name kNames[] = {{u"*U", u"*U#"}, {u"*D", u"*D#"}, {u"*Paper_Space", u"*PAPER_SPACE#"},
+                         {u"door", u"DOOR"}, {u"*Model_Space", u"*MODEL_SPACE"}};
+  for (const int version : {19, 21}) {
+    SCOPED_TRACE(version);
+    database_ = qvCreateDatabase(nullptr, false, 0);
+    kwriteBuild();
+    std::vector<std::pair<QvDbObjectId, std::u16string>> expected;
+    for (const Name& name : kNames) {
+      const QvDbObjectId id = std::u16string_view(name.given) == u"*Model_Space"
+                                  ? database_->databaseImpl()->modelSpaceIdCache
+                                  : kwriteRecord(database_->databaseImpl()->blockTableId,
+                                                 QvDbBlockTableRecord::newInstance().get(), name.given);
+      std::u16string full = name.expected;
+      QvDbBlockTableRecordPtr block(id.openObject(kQvDbForRead));
+      const std::u16string numbered(block->blockImpl()->indexName.c_str());
+      if (const std::size_t mark = full.find(u'#'); mark != std::u16string::npos)
+        full.replace(mark, 1, numbered.substr(mark));
+      expected.emplace_back(id, full);
+    }
+    std::vector<std::uint8_t> bytes;
+    ASSERT_NO_THROW(bytes = kwriteBytes(*database_, version));
+    QvDbDatabasePtr copy = loaderRead(bytes, false);
+    for (const auto& [id, full] : expected) {
+      QvDbBlockTableRecordPtr block(copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead));
+      EXPECT_EQ(std::u16string(block->recordName().c_str()), full);
+    }
+  }
+}
+
+// Up to R14 a lineweight travels as "RTLwPs" with its index plus 128: 158 is index 30, by
+// block (-2), as the corpus's R14 drawings carry it for entities inside blocks; 159 is index
+// 31, the default (-3). The R14 file holds the items, and the load gives the lineweight back.
+TEST_F(KwriteBlocksTest, LineweightsTravelThroughR14AsTheirIndexPlus128) {
+  struct Case {
+    std::int16_t lineWeight;
+    int item;
+  };
+  constexpr Case kCases[] = {{-2, 158}, {-3, 159}, {0, 128}, {40, 138}, {211, 151}};
+  kwriteBuild();
+  std::vector<QvDbObjectId> ids;
+  for (const Case& c : kCases) {
+    ids.push_back(addLine(database_->databaseImpl()->modelSpaceIdCache, {0, 0, 0}, {1, 0, 0}));
+    QvSmartPtr<QvDbLine>(ids.back().openObject(kQvDbForWrite))->assignLineWeight(c.lineWeight);
+  }
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 21);
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(kwriteSaved(bytes, "kwrite_lineweights_r14.dwg"), &dump), 0) << dump;
+  QvDbDatabasePtr copy = loaderRead(bytes, false);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(kCases[i].lineWeight);
+    char handle[24];
+    std::snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(ids[i].handle()));
+    const std::size_t at = dump.find("ENTITY LINE " + std::string(handle) + "\n");
+    ASSERT_NE(at, std::string::npos);
+    const std::string items = " 1000 \"RTLwPs\"\n 1070 " + std::to_string(kCases[i].item) + "\n";
+    EXPECT_EQ(dump.find(items, at), dump.find(" 1000 \"RTLwPs\"", at)) << items;
+    QvSmartPtr<QvDbLine> line(copy->idFromHandle(ids[i].handle()).safeOpenObject(kQvDbForRead));
+    EXPECT_EQ(line->lineWeight(), kCases[i].lineWeight);
   }
 }

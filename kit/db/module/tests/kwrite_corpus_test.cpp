@@ -9,7 +9,9 @@
 #include <cctype>
 #include <functional>
 #include <regex>
+#include <tuple>
 
+#include "kit/db/core/header/lineweight_index.h"
 #include "kit/rx/file_path.h"
 
 namespace {
@@ -56,6 +58,51 @@ KwriteAllowedDifference kwriteShortenedName(std::string start) {
     std::string upper = original;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return upper.rfind(copy.substr(0, copy.size() - 1), 0) == 0;
+  };
+}
+
+// The MText line spacing an older file keeps in "ACAD" data, as the save writes it: in R13/R14
+// only the values off their defaults (73 not 1, 44 not 1.0; 74 never), no block when none is,
+// and none at all in R2000, whose record holds them. Newer programs write the defaults too.
+// An "ACAD" that held nothing else goes with the block.
+std::string kwriteWithoutLineSpacingData(const std::string& original, int version) {
+  const std::vector<std::string> lines = kwriteLines(original);
+  const std::string app = " 1001 \"ACAD\"\n";
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != " 1000 \"MTEXTBEGIN\"") {
+      out += lines[i] + "\n";
+      continue;
+    }
+    std::string kept;
+    std::size_t end = i + 1;
+    for (; end + 1 < lines.size() && lines[end] != " 1000 \"MTEXTEND\""; end += 2) {
+      const std::string& code = lines[end];
+      const std::string& value = lines[end + 1];
+      const bool dropped = code == " 1070 74" || (code == " 1070 73" && value == " 1070 1") ||
+                           (code == " 1070 44" && value == " 1040 1.000000000");
+      if (!dropped) kept += code + "\n" + value + "\n";
+    }
+    i = end;
+    if (version <= 21 && !kept.empty()) {
+      out += " 1000 \"MTEXTBEGIN\"\n" + kept + " 1000 \"MTEXTEND\"\n";
+      continue;
+    }
+    const bool alone = out.size() >= app.size() && out.compare(out.size() - app.size(), app.size(), app) == 0 &&
+                       (end + 1 >= lines.size() || lines[end + 1].rfind(" 10", 0) != 0);
+    if (alone) out.erase(out.size() - app.size());
+  }
+  return out;
+}
+
+// An MText character the file held as a "\U+00XX" escape the drawing's code page (Latin-1
+// part) holds as a byte: the save writes the byte.
+KwriteAllowedDifference kwriteEscapeAsByte() {
+  return [](const std::string& copy, const std::string& original) {
+    std::string unescaped = original;
+    for (std::size_t at = unescaped.find("\\x5CU+00"); at != std::string::npos; at = unescaped.find("\\x5CU+00", at))
+      unescaped.replace(at, 8 + 2, "\\x" + unescaped.substr(at + 8, 2));
+    return unescaped == copy;
   };
 }
 
@@ -122,6 +169,32 @@ std::string kwriteWithoutLeftOut(const std::string& original, const std::string&
     kept += line + "\n";
     ++at;
   }
+  return kept;
+}
+
+// The dump without the blocks' "Edit" xrecords of 2007 block values, their entries and the
+// holes entries leave: the load takes the xrecords out of their "AcDbBlockTableRecordData"
+// dictionaries, and the save writes them again, under new handles, for named blocks only.
+std::string kwriteWithoutBlockDataXrecords(const std::string& dump) {
+  const std::vector<std::string> lines = kwriteLines(dump);
+  std::vector<std::string> handles;
+  std::vector<bool> dropped(lines.size(), false);
+  for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+    const bool edit = lines[at] == " 3 \"Edit\"" && lines[at + 1].rfind(" 350 ", 0) == 0;
+    const bool hole = lines[at] == " 3 \"\"" && lines[at + 1] == " 350 0";
+    if (!edit && !hole) continue;
+    if (edit) handles.push_back("OBJECT XRECORD " + lines[at + 1].substr(5));
+    dropped[at] = dropped[at + 1] = true;
+  }
+  std::string kept;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (std::find(handles.begin(), handles.end(), lines[at]) != handles.end()) {
+      dropped[at] = true;
+      while (at + 1 < lines.size() && lines[at + 1][0] == ' ') dropped[++at] = true;
+    }
+  }
+  for (std::size_t at = 0; at < lines.size(); ++at)
+    if (!dropped[at]) kept += lines[at] + "\n";
   return kept;
 }
 
@@ -216,6 +289,57 @@ std::string kwriteWithoutAnonymousNumbers(const std::string& dump) {
   return text;
 }
 
+// The records of a dump: each a head line and the lines under it.
+std::vector<KwriteRecord> kwriteRecords(const std::string& dump) {
+  std::vector<KwriteRecord> records;
+  for (const std::string& line : kwriteLines(dump))
+    if (line.empty() || line[0] != ' ' || records.empty())
+      records.push_back({line});
+    else
+      records.back().push_back(line);
+  return records;
+}
+
+// The value of the first line of record starting with start (empty when none).
+std::string kwriteValueIn(const KwriteRecord& record, const std::string& start) {
+  for (std::size_t at = 1; at < record.size(); ++at)
+    if (record[at].rfind(start, 0) == 0) return record[at].substr(start.size());
+  return std::string();
+}
+
+// A dump without its gradient round-trip xrecords (102 "Gradient1") and the extension
+// dictionaries holding them alone, and those records apart, each as its hatch's handle and the
+// xrecord's items, sorted. The load takes the xrecords out and the save makes them anew, under
+// new handles.
+std::pair<std::string, std::vector<std::string>> kwriteTakeGradientRecords(const std::string& dump) {
+  const std::vector<KwriteRecord> records = kwriteRecords(dump);
+  std::vector<std::string> taken, dictionaries;
+  for (const KwriteRecord& record : records) {
+    if (record[0].rfind("OBJECT XRECORD ", 0) != 0 ||
+        std::find(record.begin(), record.end(), " 102 \"Gradient1\"") == record.end())
+      continue;
+    const std::string dictionary = kwriteValueIn(record, " 330 ");
+    dictionaries.push_back("OBJECT DICTIONARY " + dictionary);
+    std::string hatch;
+    for (const KwriteRecord& owner : records)
+      if (owner[0] == dictionaries.back()) hatch = kwriteValueIn(owner, " 330 ");
+    std::string items = hatch;
+    for (auto line = std::find(record.begin(), record.end(), " 102 \"Gradient1\""); line != record.end(); ++line)
+      items += "\n" + *line;
+    taken.push_back(items);
+  }
+  std::string kept;
+  for (const KwriteRecord& record : records) {
+    const bool gradient = std::find(dictionaries.begin(), dictionaries.end(), record[0]) != dictionaries.end() ||
+                          (record[0].rfind("OBJECT XRECORD ", 0) == 0 &&
+                           std::find(record.begin(), record.end(), " 102 \"Gradient1\"") != record.end());
+    if (!gradient)
+      for (const std::string& line : record) kept += line + "\n";
+  }
+  std::sort(taken.begin(), taken.end());
+  return {kept, taken};
+}
+
 }  // namespace
 
 class KwriteCorpusTest : public KwriteTest {
@@ -279,13 +403,14 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirBlocksAndLinesThroughTheBuiltClas
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   allowed.push_back(kwriteRoundTripColorFlags());
   allowed.push_back(kwriteColorBookName());
+  allowed.push_back(kwriteEscapeAsByte());
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const char* name : {"r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg",
                            "r2000-leader.dwg", "r2000-multiline.dwg", "r2000-polyline.dwg", "r2000-sample.dwg",
                            "r2000-spline.dwg", "r2000-text.dwg"}) {
     SCOPED_TRACE(name);
     const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_built_copy_");
-    const std::string blocks = kwriteSection(original, "BLOCKS");
+    const std::string blocks = kwriteSection(kwriteWithoutLineSpacingData(original, 23), "BLOCKS");
     EXPECT_NE(blocks.find("ENTITY "), std::string::npos);
     // Anonymous block names carry the kit's numbers (kwriteWithoutAnonymousNumbers).
     EXPECT_EQ(kwriteUnexpectedDifferences(kwriteSection(kwriteWithoutAnonymousNumbers(copy), "BLOCKS"), blocks, allowed),
@@ -295,16 +420,18 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirBlocksAndLinesThroughTheBuiltClas
 
 namespace {
 
-// The records of the simple entities the kit builds, in dump order: each "ENTITY <type>
-// <handle>" line with the lines under it.
-std::string kwriteSimpleEntities(const std::string& dump) {
-  static const std::vector<std::string> kKinds = {"CIRCLE", "ARC",  "ELLIPSE", "POINT", "3DFACE",     "SOLID",
-                                                  "TRACE",  "RAY", "XLINE",   "LWPOLYLINE", "SEQEND"};
+// The simple entities the kit builds.
+const std::vector<std::string> kwriteSimpleKinds = {"CIRCLE", "ARC", "ELLIPSE", "POINT",      "3DFACE", "SOLID",
+                                                    "TRACE",  "RAY", "XLINE",   "LWPOLYLINE", "SEQEND", "SPLINE"};
+
+// The records of the entities of the kinds given, in dump order: each "ENTITY <type> <handle>"
+// line with the lines under it.
+std::string kwriteEntitiesOf(const std::string& dump, const std::vector<std::string>& kinds = kwriteSimpleKinds) {
   std::string out;
   bool keep = false;
   for (const std::string& line : kwriteLines(dump)) {
     if (line[0] != ' ') {
-      keep = std::any_of(kKinds.begin(), kKinds.end(),
+      keep = std::any_of(kinds.begin(), kinds.end(),
                          [&](const std::string& kind) { return line.rfind("ENTITY " + kind + " ", 0) == 0; });
     }
     if (keep) out += line + "\n";
@@ -315,19 +442,61 @@ std::string kwriteSimpleEntities(const std::string& dump) {
 }  // namespace
 
 // Circles, arcs, ellipses, points, faces, solids, traces, rays, construction lines,
-// lightweight polylines and sequence ends are read and written by their own classes (the
-// keeper stands in for the classes not built): written as R2000, the toolkit finds each of
-// them in the copy as in the original, centres in the plane of their normal, angles, corners,
-// widths and bulges alike.
+// lightweight polylines, sequence ends and splines are read and written by their own classes
+// (the keeper stands in for the classes not built): written as R2000, the toolkit finds each
+// of them in the copy as in the original, centres in the plane of their normal, angles,
+// corners, widths and bulges, knots, weights, control and fit points alike.
 TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirSimpleEntitiesThroughTheirClasses) {
   keeperClasses_ = kwriteInstallRawKeeper();
-  for (const char* name : {"r2000-polyline.dwg", "r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg"}) {
+  for (const char* name : {"r2000-polyline.dwg", "r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg",
+                           "r2000-spline.dwg"}) {
     SCOPED_TRACE(name);
     const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_simple_copy_");
-    const std::string entities = kwriteSimpleEntities(original);
+    const std::string entities = kwriteEntitiesOf(original);
     EXPECT_NE(entities, "") << "the drawing holds simple entities";
-    EXPECT_EQ(kwriteSimpleEntities(copy), entities);
+    EXPECT_EQ(kwriteEntitiesOf(copy), entities);
   }
+}
+
+// Heavy polylines, polyface meshes, their vertices and face records and the sequence ends
+// closing them are read and written by their own classes: re-saved as R2000, the toolkit finds
+// each polyline with its flags, counts and vertices (positions, flags, widths, bulges, face
+// indices) and its sequence end as in the original. (In the R13/R14 drawings re-saved as R2000
+// the toolkit's walk of model space ends before their heavy polylines, at the first entity
+// kept in its R13/R14 form.)
+TEST_F(KwriteCorpusTest, HeavyPolylinesKeepTheirVerticesAndSequenceEndsThroughTheirClasses) {
+  keeperClasses_ = kwriteInstallRawKeeper();
+  const std::vector<std::string> kinds = {"POLYLINE", "VERTEX", "SEQEND"};
+  const auto [copy, original] = kwriteLoopDumps("r2000-sample.dwg", 23, "kwrite_heavy_copy_");
+  const std::string entities = kwriteEntitiesOf(original, kinds);
+  EXPECT_NE(entities.find("ENTITY VERTEX "), std::string::npos) << "the drawing holds heavy polylines";
+  EXPECT_EQ(kwriteEntitiesOf(copy, kinds), entities);
+}
+
+// Texts, multi-line texts and shapes are read and written by their own classes: written as
+// R2000, the toolkit finds each of them in the copy as in the original (contents bytes, heights,
+// alignment, rotation, style, the column and background data an R2000 file keeps in "ACAD"
+// data), but for the line spacing data the record holds itself (kwriteWithoutLineSpacingData),
+// an escape the drawing's code page holds as a byte (kwriteEscapeAsByte) and the true-colour
+// round trip's flags and book name (kwriteRoundTripColorFlags, kwriteColorBookName).
+TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
+  const std::vector<std::string> kinds = {"TEXT", "MTEXT", "SHAPE"};
+  const std::vector<KwriteAllowedDifference> allowed = {kwriteEscapeAsByte(), kwriteRoundTripColorFlags(),
+                                                        kwriteColorBookName()};
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const char* name : {"r2000-text.dwg", "r2000-sample.dwg", "r2000-leader.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_text_copy_");
+    const std::string texts = kwriteEntitiesOf(kwriteWithoutLineSpacingData(original, 23), kinds);
+    EXPECT_NE(texts.find("ENTITY MTEXT "), std::string::npos) << "the drawing holds multi-line texts";
+    EXPECT_EQ(kwriteUnexpectedDifferences(kwriteEntitiesOf(kwriteWithoutAnonymousNumbers(copy), kinds), texts, allowed), "");
+  }
+  // The sample drawing's splines (its other entities differ by what the classes not built
+  // leave out).
+  const auto [copy, original] = kwriteLoopDumps("r2000-sample.dwg", 23, "kwrite_simple_copy_");
+  const std::string splines = kwriteEntitiesOf(original, {"SPLINE"});
+  EXPECT_NE(splines, "");
+  EXPECT_EQ(kwriteEntitiesOf(copy, {"SPLINE"}), splines);
 }
 
 // R13 and R14 drawings written in their own version: entity records keep their graphics flag
@@ -345,22 +514,33 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirSimpleEntitiesThroughTheirClasses
 //   colour-book colour no book's name (kwriteColorBookName);
 // - a class the kit builds (the draw-order table) is written with its registered proxy flags,
 //   the R13-format flag 32768 among them, where these files have 0;
-// - what kwriteWithoutLeftOut leaves out of the original.
+// - the blocks' "Edit" xrecords (kwriteWithoutBlockDataXrecords), which take new handles and
+//   so move the handle seed;
+// - what kwriteWithoutLeftOut leaves out of the original;
+// - the gradient round-trip xrecords of hatches, which the load takes out and the save makes
+//   anew under new handles (compared apart, kwriteTakeGradientRecords).
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
-  for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle "})
+  for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle ", "$HANDSEED 5 "})
     allowed.push_back(kwriteValueOf(start));
   for (const char* start : {"APPID ", " 1001 ", " 3 "}) allowed.push_back(kwriteShortenedName(start));
   allowed.push_back(kwriteRoundTripColorFlags());
   allowed.push_back(kwriteColorBookName());
   allowed.push_back(kwriteSpelling(" 90 32768", " 90 0"));
+  allowed.push_back(kwriteValueOf("$HANDSEED 5 "));
+  allowed.push_back(kwriteEscapeAsByte());
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const auto& [name, version] : {std::pair{"r13-example.dwg", 19}, std::pair{"r14-example.dwg", 21},
                                       std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, version);
-    const std::string copy = kwriteWithoutAnonymousNumbers(written);
-    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(original, copy), allowed), "");
+    const auto [copy, copyGradients] =
+        kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(written)));
+    const auto [kept, gradients] = kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(original));
+    EXPECT_EQ(copyGradients, gradients);
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kwriteWithoutLineSpacingData(kept, version), copy),
+                                          allowed),
+              "");
   }
 }
 
@@ -376,23 +556,6 @@ TEST_F(KwriteCorpusTest, R14ArrowheadNamesResolveToTheirBlockRecordsWhenTheLoadC
 }
 
 namespace {
-
-// The HATCH records of a dump in their order, each its head line and the lines under it.
-std::vector<std::string> kwriteHatches(const std::string& dump) {
-  std::vector<std::string> hatches;
-  bool inHatch = false;
-  for (const std::string& line : kwriteLines(dump)) {
-    if (line.rfind("ENTITY HATCH", 0) == 0) {
-      hatches.push_back(line + "\n");
-      inHatch = true;
-    } else if (inHatch && !line.empty() && line[0] == ' ') {
-      hatches.back() += line + "\n";
-    } else {
-      inHatch = false;
-    }
-  }
-  return hatches;
-}
 
 // The record of class name in a dump's classes section (empty when it has none).
 std::string kwriteClassRecord(const std::string& dump, const std::string& name) {
@@ -435,21 +598,29 @@ std::pair<std::string, std::string> kwriteBlocksOfClasses(const std::string& cop
 }
 
 // The original's dump without the lineweight round-trip items of R13/R14 ("ACAD" holding
-// "RTLwPs" and its value alone): the R2000 load restores the lineweight from them and takes
-// them out.
+// "RTLwPs" and its value alone), its entity's lineweight (370) the one they give: the R2000
+// load restores the lineweight from them (index = value - 128) and takes them out.
 std::string kwriteWithoutLineWeightItems(const std::string& original) {
   const std::vector<std::string> lines = kwriteLines(original);
-  std::string kept;
+  std::vector<std::string> kept;
+  std::size_t lineWeightAt = 0;  // the entity's 370 line among kept (0: none yet)
   for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (lines[at][0] != ' ') lineWeightAt = 0;
+    if (lines[at].rfind(" 370 ", 0) == 0) lineWeightAt = kept.size();
     const bool items = lines[at] == " 1001 \"ACAD\"" && at + 2 < lines.size() && lines[at + 1] == " 1000 \"RTLwPs\"" &&
                        lines[at + 2].rfind(" 1070 ", 0) == 0 &&
                        (at + 3 == lines.size() || lines[at + 3].rfind(" 10", 0) != 0 || lines[at + 3].rfind(" 1001 ", 0) == 0);
-    if (items)
-      at += 2;
-    else
-      kept += lines[at] + "\n";
+    if (!items) {
+      kept.push_back(lines[at]);
+      continue;
+    }
+    if (lineWeightAt != 0)
+      kept[lineWeightAt] = " 370 " + std::to_string(qvLineWeightFromIndexTable(std::stoi(lines[at + 2].substr(6)) - 128));
+    at += 2;
   }
-  return kept;
+  std::string text;
+  for (const std::string& line : kept) text += line + "\n";
+  return text;
 }
 
 }  // namespace
@@ -457,18 +628,25 @@ std::string kwriteWithoutLineWeightItems(const std::string& original) {
 // Hatches read through the hatch class and written again: the toolkit finds every hatch of the
 // original in the copy, field by field (loops of every edge kind and polyline loops, pattern
 // lines, solid fills, associativity) and the class record (an R14 copy's with the registered
-// flags, the R13-format flag 32768 among them). The R14 drawing is written in its own version:
-// written as R2000 it loses entities of classes not built yet.
+// flags, the R13-format flag 32768 among them). The R14 drawing written as R2000 keeps its
+// multi-line texts in their R14 form (the class is not built yet), where the toolkit's walk of
+// model space ends: it finds the four hatches before the first of them.
 TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   allowed.push_back(kwriteSpelling(" 90 32768", " 90 0"));
   keeperClasses_ = kwriteInstallRawKeeper();
-  for (const auto& [name, version] : {std::pair{"r2000-sample.dwg", 23}, std::pair{"r14-sample.dwg", 21}}) {
-    SCOPED_TRACE(name);
+  // The drawing, the version written, the original's hatches and those the toolkit finds in
+  // the copy (the first ones, in order).
+  const std::tuple<const char*, int, std::size_t, std::size_t> drawings[] = {{"r2000-sample.dwg", 23, 8, 8},
+                                                                             {"r2000-entities-2d.dwg", 23, 0, 0},
+                                                                             {"r14-sample.dwg", 21, 8, 8},
+                                                                             {"r14-sample.dwg", 23, 8, 4}};
+  for (const auto& [name, version, count, found] : drawings) {
+    SCOPED_TRACE(std::string(name) + " as " + std::to_string(version));
     const auto [copy, original] = kwriteLoopDumps(name, version, "kwrite_hatch_copy_");
     const std::vector<std::string> hatches = kwriteHatches(original);
-    EXPECT_EQ(hatches.size(), 8u);
-    EXPECT_EQ(kwriteHatches(copy), hatches);
+    EXPECT_EQ(hatches.size(), count);
+    EXPECT_EQ(kwriteHatches(copy), std::vector<std::string>(hatches.begin(), hatches.begin() + std::ptrdiff_t(found)));
     const std::string copyClass = kwriteClassRecord(copy, "HATCH");
     EXPECT_FALSE(copyClass.empty());
     EXPECT_EQ(kwriteUnexpectedDifferences(copyClass, kwriteClassRecord(original, "HATCH"), allowed), "");
@@ -484,8 +662,7 @@ TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
 // of a block ends at the first of them and those blocks compare by name only. Besides what the
 // R2000 loop allows: shortened application names (kwriteShortenedName), what
 // kwriteWithoutLeftOut leaves out of the original, and the lineweights restored from the
-// round-trip items (kwriteWithoutLineWeightItems; the restored values are the entity round-trip
-// tests' own).
+// round-trip items (kwriteWithoutLineWeightItems: 158, index 30, is by block).
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
   // Built, or filed alike in R13/R14 and R2000 after the common part.
   const std::vector<std::string> carried = {"LINE",    "POINT", "SOLID", "ARC",    "CIRCLE",
@@ -494,7 +671,6 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
   allowed.push_back(kwriteRoundTripColorFlags());
   allowed.push_back(kwriteColorBookName());
   allowed.push_back(kwriteShortenedName(" 1001 "));
-  allowed.push_back(kwriteValueOf(" 370 "));
   keeperClasses_ = kwriteInstallRawKeeper();
   bool comparedLines = false;  // r14-example.dwg has no block of carried classes alone
   for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"}) {

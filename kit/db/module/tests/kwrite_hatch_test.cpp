@@ -1,8 +1,10 @@
 // Hatches built through the API reach the toolkit: an R2000 file holds a pattern hatch with its
 // line families and a gradient hatch as a solid fill in its first gradient colour; the toolkit's
-// check of the file passes and the kit reads both back.
+// check of the file passes and the kit reads both back, the gradient whole from its round-trip
+// xrecord.
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/objects/xrecord.h"
 
 class KwriteHatchTest : public KwriteTest {
  protected:
@@ -74,4 +76,73 @@ TEST_F(KwriteHatchTest, PatternAndGradientHatchesReachTheToolkitAsR2000) {
     EXPECT_EQ(hatch->loopCount(), 1);
   }
   EXPECT_EQ(hatches, 2);
+}
+
+// A gradient saved as R2000 keeps its gradient in the round-trip xrecord (one 123-byte chunk
+// for "LINEAR", two for a long name) while the toolkit sees a solid fill in the first colour;
+// read back, the gradient returns whole and the xrecord and its dictionary are gone.
+TEST_F(KwriteHatchTest, GradientsComeBackFromR2000Files) {
+  kwriteBuild();
+  struct Made {
+    const char16_t* name;
+    std::vector<std::uint32_t> chunkSizes;
+    QvDbObjectId id;
+  };
+  std::vector<Made> made = {{u"LINEAR", {123}, {}}, {u"HEMISPHERICAL", {112, 26}, {}}};
+  QvArray<QvCmColor> colors;
+  QvArray<double> values;
+  for (const std::uint8_t red : {200, 40}) {
+    QvCmColor color;
+    color.setRGB(red, 100, 50);
+    colors.append(color);
+    values.append(red / 255.0);
+  }
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    QvSmartPtr<QvDbHatch> hatch = QvDbHatch::newInstance();
+    hatch->assignGradient(made[i].name, colors, values);
+    hatch->assignPatternAngle(0.5);
+    hatch->assignGradientShift(0.125);
+    hatch->assignGradientTint(0.75);
+    hatch->assignGradientOneColor(false);
+    addSquare(*hatch, 20.0 * double(i));
+    made[i].id = addHatch(hatch.get());
+  }
+  const std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  for (const Made& m : made) {
+    QvSmartPtr<QvDbHatch> hatch(m.id.openObject(kQvDbForRead));
+    QvDbXrecordPtr xrecord(hatch->xrecordInExtensionDictionary(u"ACAD_XREC_ROUNDTRIP", false));
+    ASSERT_FALSE(xrecord.isNull());
+    std::vector<std::uint32_t> sizes;
+    for (QvResBufPtr item = xrecord->dataAsResBufChain(); item; item = item->next())
+      if (item->typeCode() == 1004) sizes.push_back(item->getBinaryChunk().length());
+    EXPECT_EQ(sizes, m.chunkSizes);
+  }
+  std::string check;
+  ASSERT_EQ(kwriteToolkitCheck(bytes, "kwrite_gradients.dwg", &check), 0) << check;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_gradients.dwg", &dump), 0) << dump;
+  const std::size_t first = dump.find("ENTITY HATCH");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(dump.find(" 2 \"SOLID\"\n 70 1\n", first), std::string::npos) << dump.substr(first, 400);
+
+  std::vector<std::uint8_t> copy = bytes;
+  QvDbDatabasePtr back = loaderRead(copy, false);
+  for (const Made& m : made) {
+    SCOPED_TRACE(qvText(m.name).size());
+    QvSmartPtr<QvDbHatch> hatch(back->idFromHandle(m.id.handle()).safeOpenObject(kQvDbForRead));
+    EXPECT_TRUE(hatch->isGradient());
+    EXPECT_EQ(qvText(hatch->gradientName()), qvText(m.name));
+    EXPECT_DOUBLE_EQ(hatch->patternAngle(), 0.5);
+    EXPECT_DOUBLE_EQ(hatch->gradientShift(), 0.125);
+    EXPECT_DOUBLE_EQ(hatch->gradientTint(), 0.75);
+    EXPECT_FALSE(hatch->gradientOneColor());
+    ASSERT_EQ(hatch->gradientColors().length(), 2u);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(hatch->gradientColors()[i].entityColor(), colors[i].entityColor());
+      EXPECT_DOUBLE_EQ(hatch->gradientValues()[i], values[i]);
+    }
+    EXPECT_EQ(hatch->colorIndex(), colors[0].colorIndex()) << "the index nearest to the first colour";
+    EXPECT_FALSE(hatch->xData(u"ACAD")) << "no round-trip items of the entity's own";
+    EXPECT_TRUE(hatch->extensionDictionary().isNull());
+  }
 }

@@ -82,8 +82,10 @@ TEST_F(KwriteTest, TheSavePreparationAndTheWriterDriveTheHostMeter) {
   EXPECT_EQ(meter.stops, 2);
   EXPECT_EQ(meter.runs[0].text, "Database conversion : ");
   EXPECT_EQ(meter.runs[0].limit, 100);
-  // Every object the id table holds is prepared once: the first pass is filled.
-  EXPECT_EQ(meter.runs[0].steps, 66);
+  // Every object the id table holds is prepared once: the first pass is filled. The spaces
+  // have no markers yet; their preparation makes four, prepared in a second pass (22 parts,
+  // two thirds of the 34 left).
+  EXPECT_EQ(meter.runs[0].steps, 66 + 22);
   EXPECT_EQ(meter.runs[1].text.rfind("Saving to MemoryStream", 0), 0u) << meter.runs[1].text;
   EXPECT_GT(meter.runs[1].limit, 20);
   EXPECT_EQ(meter.runs[1].steps, meter.runs[1].limit);
@@ -99,7 +101,8 @@ TEST_F(KwriteTest, TheSavePreparationAndTheWriterDriveTheHostMeter) {
   kwriteBytes(*read);
   read->databaseImpl()->hostServices = nullptr;
   ASSERT_EQ(meter.runs.size(), 2u);
-  for (std::size_t run = 0; run < 2; ++run) EXPECT_EQ(meter.runs[run].steps, built[run].steps) << run;
+  EXPECT_EQ(meter.runs[0].steps, 66) << "the markers are there";
+  EXPECT_EQ(meter.runs[1].steps, built[1].steps);
 }
 
 namespace {

@@ -72,6 +72,26 @@ inline std::string kwriteSaved(const std::vector<std::uint8_t>& bytes, const std
   return path;
 }
 
+// The HATCH records of a dump (hctdump's or kitdump's) in their order, each its head line and
+// the lines under it.
+inline std::vector<std::string> kwriteHatches(const std::string& dump) {
+  std::vector<std::string> hatches;
+  bool inHatch = false;
+  std::size_t start = 0;
+  for (std::size_t end; (end = dump.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = dump.substr(start, end - start);
+    if (line.rfind("ENTITY HATCH ", 0) == 0) {
+      hatches.push_back(line + "\n");
+      inHatch = true;
+    } else if (inHatch && !line.empty() && line[0] == ' ') {
+      hatches.back() += line + "\n";
+    } else {
+      inHatch = false;
+    }
+  }
+  return hatches;
+}
+
 // The toolkit's check of bytes saved as a file: 0 when the file is sound.
 inline int kwriteToolkitCheck(const std::vector<std::uint8_t>& bytes, const std::string& name,
                               std::string* out = nullptr) {

@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/symtab/dim_style_dxf_resolver.h"
+#include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/tests/dim_style_fixture.h"
 
 namespace {
@@ -326,4 +327,53 @@ TEST_F(DimrestDxf, ResolversSetTheTextStyleByTheirModeAndKeepArrowsWithoutNames)
   ASSERT_EQ(erase(own), 0u);
   const auto erased = DimStyleDxfLoadResolver::create(own, 1, u"A", u"", u"");
   EXPECT_EQ(qvCodeThrownBy([&] { erased->resolve(); }), eQvOk) << "an erased record is skipped";
+}
+
+// Files before 2007 hold DIMPOST narrow: in the code page of the big font of the style's text
+// style (double-byte characters as "\M+" escapes), a character no code page here holds as a
+// "\U+" escape; 2007 files and in-memory filers keep the text. Reading a 2000 file back decodes
+// through the same code page.
+TEST_F(DimrestDxf, PostfixTextsOfOlderFilesGoThroughTheTextStylesCodePage) {
+  QvDbTextStyleTableRecord::registerClass();
+  auto textStyle = QvDbTextStyleTableRecord::newInstance();
+  database_->addObject(textStyle.get());
+  textStyle->setBigFontFileName(u"gbcbig.shx");
+  struct Case {
+    bool bigFont;
+    int version;
+    int kind;
+    const char* written;
+  };
+  const Case cases[] = {
+      {true, kQvDwgVersionR2000, kQvFileFiler, "x\\M+5D6D0"},  // 5: code page 936
+      {false, kQvDwgVersionR2000, kQvFileFiler, "x\\U+4E2D"},
+      {true, 29, kQvFileFiler, nullptr},
+      {true, kQvDwgVersionR2000, kQvCopyFiler, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bigFont << " " << c.version << " " << c.kind);
+    QvSmartPtr<QvDbDimStyleTableRecord> style = dimstyleNew();
+    style->assignDIMPOST(QvString(u"x\u4E2D"));
+    if (c.bigFont) style->assignDIMTXSTY(textStyle->objectId());
+    MarkerDxfFiler filer;
+    filer.version = c.version;
+    filer.kind = c.kind;
+    ASSERT_EQ(style->writeDxfFields(&filer), 0u);
+    const auto post = std::find_if(filer.items.begin(), filer.items.end(), [](const RecordedItem& item) { return item.code == 3; });
+    ASSERT_NE(post, filer.items.end());
+    if (c.written == nullptr) {
+      EXPECT_EQ(qvText(post->text), u"x\u4E2D");
+    } else {
+      const QvAnsiString bytes = post->text.narrowForm(QvCodePageId(database_->valueDWGCODEPAGE()));
+      EXPECT_EQ(std::string(bytes.c_str(), std::size_t(bytes.length())), c.written);
+    }
+  }
+  // Bytes of the big font's code page read from a 2000 file come back as its characters.
+  QvSmartPtr<QvDbDimStyleTableRecord> read = dimstyleNew();
+  read->assignDIMTXSTY(textStyle->objectId());
+  read->assignDIMPOST(QvString("x\xD6\xD0", QvCodePageId(database_->valueDWGCODEPAGE())));
+  read->dimStyleImpl()->convertForVersion(read.get(), 0, kQvDwgVersionR2000);
+  EXPECT_EQ(qvText(read->valueDIMPOST()), u"x\u4E2D");
+  textStyle.release();
+  QvDbTextStyleTableRecord::unregisterClass();
 }

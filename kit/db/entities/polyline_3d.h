@@ -1,0 +1,94 @@
+// The heavy 3D polyline: straight segments through 3D vertex entities anywhere in space,
+// optionally spline-fitted (the list then holds the control points and the fitted vertices).
+// The polygon mesh: an M by N grid of mesh vertices, open or closed in either direction, with
+// an optional smoothed surface whose fit vertices are further entities of the list.
+#pragma once
+
+#include "kit/db/entities/polyline_base.h"
+
+class QvDb3dPolylineImpl : public QvPolylineBaseImpl {
+ public:
+  bool takesVertexClass(const QvRxClass* cls) const override;
+  // The base audit, then fewer than two vertices (made when fixing).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+};
+
+class QvDb3dPolyline : public QvDbHeavyPolyline<QvDbCurve> {
+  QV_RX_DECLARE_MEMBERS(QvDb3dPolyline)
+
+  explicit QvDb3dPolyline(QvDb3dPolylineImpl* impl) : QvDbHeavyPolyline<QvDbCurve>(impl) {}
+  static QvRxObject* constructInstance();
+
+  // With flag 4: 1 quadratic (curve type 5), 2 cubic (6), else 0; 0 without it.
+  int curveKind() const;
+  std::uint16_t flags() const;
+  void assignFlags(std::uint16_t flags);
+  std::int16_t curveType() const;
+  void assignCurveType(std::int16_t type);
+  bool isClosedCurve() const override;
+  void markClosed();
+  void markOpen();
+
+  // DWG: the curve byte (1 quadratic, 2 cubic), the closed bit as a byte, the vertex list and
+  // its sequence end. DXF: "AcDb3dPolyline" with 66, 10 (0, 0, 0), 70 (with 8), 40, 41 and from
+  // R12 on 71-75 and 210.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+
+  // Every vertex by any matrix, then the extended data.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+};
+
+class QvDbPolygonMeshImpl : public QvPolylineBaseImpl {
+ public:
+  QvDbPolygonMeshImpl() { flags = kPolygonMesh; }
+  bool takesVertexClass(const QvRxClass* cls) const override;
+
+  std::int16_t rowCount = 0;
+  std::int16_t columnCount = 0;
+  std::int16_t rowDensity = 0;
+  std::int16_t columnDensity = 0;
+};
+
+class QvDbPolygonMeshVertex;
+
+class QvDbPolygonMesh : public QvDbHeavyPolyline<QvDbEntity> {
+  QV_RX_DECLARE_MEMBERS(QvDbPolygonMesh)
+
+  explicit QvDbPolygonMesh(QvDbPolygonMeshImpl* impl) : QvDbHeavyPolyline<QvDbEntity>(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbPolygonMeshImpl* meshImpl() const { return static_cast<QvDbPolygonMeshImpl*>(impl()); }
+
+  std::uint16_t flags() const;
+  void assignFlags(std::uint16_t flags);
+  std::int16_t surfaceType() const;
+  void assignSurfaceType(std::int16_t type);
+  std::int16_t rowCount() const;
+  std::int16_t columnCount() const;
+  void assignRowCount(std::int16_t count);
+  void assignColumnCount(std::int16_t count);
+  std::int16_t rowDensity() const;
+  std::int16_t columnDensity() const;
+  void assignDensities(std::int16_t rows, std::int16_t columns);
+  // Sets the vertex's kind (5 for kinds other than 0, 1, 2); kind 2 marks the mesh smoothed.
+  QvDbObjectId appendMeshVertex(QvDbPolygonMeshVertex* vertex, int kind = 0);
+
+  // DWG: flags, surface type, M and N counts and densities, the vertex list and its sequence
+  // end. DXF: "AcDbPolygonMesh" with 66, 10 (0, 0, 0), 70 (with 16), 210, 71-75.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+
+  // Every vertex by any matrix, then the extended data.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+};
+
+using QvDb3dPolylinePtr = QvSmartPtr<QvDb3dPolyline>;
+using QvDbPolygonMeshPtr = QvSmartPtr<QvDbPolygonMesh>;

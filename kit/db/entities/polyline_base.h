@@ -1,0 +1,147 @@
+// What the heavy polylines share: the 2D and 3D polylines and the polygon and polyface meshes
+// keep each vertex as an entity of their own, owned in a list that a sequence end closes. The
+// list (QvEntitySeqEndContainer) files itself with its sequence end in DWG and as the VERTEX
+// and SEQEND records after the owner in DXF; the record base (QvPolylineBaseImpl) holds the
+// list, the flags and the curve or surface type, passes property changes on and audits the
+// vertices against their owner; the class part (QvDbHeavyPolyline) gives the list's public
+// operations and the whole-record DXF filing.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/entities/curve.h"
+#include "kit/db/entities/entity_container.h"
+#include "kit/db/entities/object_iterator.h"
+
+class QvDbDwgFiler;
+class QvDbDxfFiler;
+
+class QvEntitySeqEndContainer : public QvEntityContainer {
+ public:
+  // A sequence end ends the walk: it links on from the last entity.
+  bool endsWalk(const QvDbEntity& entity) const override;
+  // The entities, then the sequence end.
+  void forEachEntity(const std::function<void(QvDbEntity&)>& change) override;
+
+  // Makes the sequence end of a resident owner that has none, with the owner's common
+  // properties (not passed on); whether one was made.
+  bool ensureSequenceEnd(QvDbEntity& owner);
+  // The DWG tail: the list (writeDwgList), then the sequence end as a hard owner (null for
+  // copy filers).
+  void writeDwgTail(QvDbDwgFiler* filer);
+  void readDwgTail(QvDbDwgFiler* filer);
+  // File filers get the full record of every live entity, then the sequence end's.
+  void writeDxfSequence(QvDbDxfFiler* filer);
+  // The records after the owner's, up to and with "SEQEND" (any case): each loaded by the
+  // filer's controller; an entity of a class the list does not take is left out and reported
+  // on owner (680, counted found and fixed with an audit record, else warned). 69 when a
+  // record does not begin with group 0.
+  QvResultCode readDxfSequence(QvDbEntity& owner, QvDbDxfFiler* filer);
+  // The list audit, then a sequence end that is missing or not the owner's: reported on owner
+  // ("Entry object SEQEND"), made again when fixing.
+  void auditSequence(QvDbEntity& owner, QvAuditInfo* info);
+
+  QvDbObjectId sequenceEndId;
+};
+
+class QvPolylineBaseImpl;
+
+// The list of a heavy polyline: the vertex classes its polyline names.
+class QvPolylineVertices final : public QvEntitySeqEndContainer {
+ public:
+  explicit QvPolylineVertices(QvPolylineBaseImpl& owner) : owner_(owner) {}
+  QvDbObjectImpl* ownerImpl() const override;
+  bool isAllowedEntityClass(const QvRxClass* cls) const override;
+
+ private:
+  QvPolylineBaseImpl& owner_;
+};
+
+class QvPolylineBaseImpl : public QvDbCurveImpl {
+ public:
+  // Bits of the flags.
+  static constexpr std::uint16_t kClosed = 0x01;
+  static constexpr std::uint16_t kCurveFit = 0x02;
+  static constexpr std::uint16_t kSplineFit = 0x04;
+  static constexpr std::uint16_t k3dPolyline = 0x08;
+  static constexpr std::uint16_t kPolygonMesh = 0x10;
+  static constexpr std::uint16_t kClosedInN = 0x20;
+  static constexpr std::uint16_t kPolyFaceMesh = 0x40;
+  static constexpr std::uint16_t kPlinegen = 0x80;
+
+  QvOwnedEntities* entityContainer() const override { return const_cast<QvPolylineVertices*>(&vertices); }
+  QvEntityContainer* ownedEntities() const override { return const_cast<QvPolylineVertices*>(&vertices); }
+  // The vertex classes the list takes (the class or one derived from it).
+  virtual bool takesVertexClass(const QvRxClass* cls) const = 0;
+
+  // The entity audit, the list with its sequence end, every vertex's layer, linetype and
+  // colour against the polyline's (face records left out) and the curve type (0, 5, 6 or 8).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // The entity's step, then the sequence end is made when missing.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+
+  QvPolylineVertices vertices{*this};
+  std::uint16_t flags = 0;
+  std::int16_t curveType = 0;
+};
+
+// The group codes of the heavy polylines' DXF records.
+struct QvHeavyGroups {
+  static constexpr int kOrigin = 10;
+  static constexpr int kStartWidth = 40;
+  static constexpr int kEndWidth = 41;
+  static constexpr int kEntitiesFollow = 66;
+  static constexpr int kFlags = 70;
+  static constexpr int kFirstCount = 71;
+  static constexpr int kLastCount = 74;
+  static constexpr int kCurveType = 75;
+};
+// 66 and 71-74 read and dropped; false for other groups.
+bool qvReadDroppedHeavyGroup(QvDbDxfFiler* filer, int code);
+// 71-74 as 0 (left out unless the filer writes default values).
+void qvWriteZeroMeshCounts(QvDbDxfFiler* filer);
+
+// The steps the heavy polylines share, over their record base.
+QvDbObjectId qvAppendHeavyVertex(QvDbEntity& polyline, QvPolylineBaseImpl& impl, QvDbEntity* vertex);
+QvResultCode qvReadHeavyDxf(QvDbEntity& polyline, QvPolylineBaseImpl& impl, QvDbDxfFiler* filer);
+QvResultCode qvWriteHeavyDxf(const QvDbEntity& polyline, QvPolylineBaseImpl& impl, QvDbDxfFiler* filer);
+void qvCloseHeavyPolyline(QvDbEntity& polyline, QvPolylineBaseImpl& impl);
+// Every vertex (face records left out) through its transform with overrules, then the
+// polyline's extended data; 0.
+QvResultCode qvTransformHeavyVertices(QvDbEntity& polyline, QvPolylineBaseImpl& impl, const QvGeTransform3d& matrix);
+// The vertex count of the list, counting up to limit.
+int qvCountVertices(QvPolylineBaseImpl& impl, int limit);
+// The audit of fewer than two vertices (the 2D and 3D polylines): reported on polyline, and
+// with fixing makes the missing ones through make, each at the first vertex's position when
+// there was one.
+void qvAuditTwoVertices(QvDbEntity& polyline, QvPolylineBaseImpl& impl, QvAuditInfo* info,
+                        const std::function<QvSmartPtr<QvDbEntity>(const QvDbEntity* first)>& make);
+
+// The class part of a heavy polyline over its base class (QvDbCurve or QvDbEntity).
+template <class Base>
+class QvDbHeavyPolyline : public Base {
+ public:
+  explicit QvDbHeavyPolyline(QvPolylineBaseImpl* impl) : Base(impl) {}
+  QvPolylineBaseImpl* heavyImpl() const { return static_cast<QvPolylineBaseImpl*>(this->impl()); }
+
+  // Write access; appends vertex to the list (the null id while the polyline is outside a
+  // database).
+  QvDbObjectId appendVertexEntity(QvDbEntity* vertex) { return qvAppendHeavyVertex(*this, *heavyImpl(), vertex); }
+  // Read access; the vertices in list order.
+  QvDbObjectIteratorPtr iterateVertices() const {
+    this->requireReadAccess();
+    return heavyImpl()->vertices.newIterator();
+  }
+  QvDbObjectId sequenceEndId() const {
+    this->requireReadAccess();
+    return heavyImpl()->vertices.sequenceEndId;
+  }
+  // The record, then the vertices and the sequence end.
+  QvResultCode readDxf(QvDbDxfFiler* filer) override { return qvReadHeavyDxf(*this, *heavyImpl(), filer); }
+  QvResultCode writeDxf(QvDbDxfFiler* filer) const override { return qvWriteHeavyDxf(*this, *heavyImpl(), filer); }
+  // A polyline changed in this open gets its missing sequence end.
+  void onClose() override {
+    Base::onClose();
+    qvCloseHeavyPolyline(*this, *heavyImpl());
+  }
+};

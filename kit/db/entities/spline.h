@@ -1,0 +1,142 @@
+// The spline: a NURBS curve kept either by its control data (degree, knots, control points,
+// optional weights) or by its fit data (points to pass through, optional end tangents, a fit
+// tolerance). The record is itself the geometry library's NURBS curve, so the curve's data live
+// in it. A spline read from a file keeps what the file holds, bit for bit; one holding only fit
+// data keeps it as such (control data computed from fit points is not built: queries needing
+// it answer 3), and so does a plane fitted to its points when the file does not say it.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/entities/curve.h"
+#include "kit/ge/nurb_curve.h"
+
+class QvDbSplineImpl : public QvDbCurveImpl, public QvGeNurbCurve3d {
+ public:
+  // Whether the defining points lie in a plane: not known until determined (the plane fit is
+  // not built), or as a DXF record's flags say; degenerate when they determine no plane (too
+  // few, or on a line), which counts as planar.
+  enum class Planarity : std::uint8_t { kUndetermined, kPlanar, kNonPlanar, kDegenerate };
+
+  QvDbSplineImpl();
+
+  // The fit points when there are any, else the control points, closed when the first and
+  // the last lie less than 1e-6 apart; 147 (thrown) without any point. The tolerance is not
+  // used.
+  bool isClosed(const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
+
+  // The entity audit, then fewer than two control points or all of them coincident (within
+  // 1e-8 of the one before), else a decreasing knot: each reported once and the spline erased
+  // when fixing. A spline of fit data only is checked on its fit points (a fit through points
+  // that all coincide gives coincident control points).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+
+  // Whether only fit data is held (two fit points or more and no control points): the curve
+  // queries that need control data answer 3 for such a spline.
+  bool holdsOnlyFitData() const { return controlPoints_.isEmpty() && fitPoints_.length() >= 2; }
+  const QvGePoint3dArray& storedFitPoints() const { return fitPoints_; }
+  const QvGePoint3dArray& storedControlPoints() const { return controlPoints_; }
+  const QvGeDoubleArray& storedWeights() const { return weights_; }
+  const QvGeKnotVector& storedKnots() const { return knots_; }
+  QvGeVector3d storedStartTangent() const { return startTangent_; }
+  QvGeVector3d storedEndTangent() const { return endTangent_; }
+  double fitToleranceValue() const { return fitTolerance_.equalPoint; }
+
+  // Control data as a file gives it (the knot tolerance kept as given, the fit data dropped):
+  // 83 (thrown) when the degree is below 1, the knot count is not control points + degree + 1,
+  // the weights are neither absent nor one per control point, or a knot decreases.
+  void storeControlData(int degree, const QvGeKnotVector& knots, const QvGePoint3dArray& points,
+                        const QvGeDoubleArray& weights);
+  // The curve's data (checked by the geometry library when it was made), with its knots'
+  // tolerance.
+  void storeCurve(const QvGeNurbCurve3d& curve, double knotTolerance);
+  // Fit data as a file gives it (the degree kept as given, the control data dropped): each
+  // tangent counts when it is not zero and is made unit unless it is unit already.
+  void storeFitData(int degree, const QvGePoint3dArray& points, double tolerance, const QvGeVector3d& start,
+                    const QvGeVector3d& end);
+  // Points, fit points and tangents moved by matrix (control data need not be made).
+  void transformBy(const QvGeTransform3d& matrix);
+  // The parametrisation reversed: control points, weights and knots (t -> -t), fit points
+  // and tangents (swapped and negated).
+  void reverse();
+
+  Planarity planarity = Planarity::kUndetermined;
+  double controlPointTolerance = 1e-10;
+  QvGeVector3d normal{0.0, 0.0, 1.0};
+};
+
+class QvDbSpline : public QvDbCurve {
+  QV_RX_DECLARE_MEMBERS(QvDbSpline)
+
+  explicit QvDbSpline(QvDbSplineImpl* impl) : QvDbCurve(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbSplineImpl* splineImpl() const { return static_cast<QvDbSplineImpl*>(impl()); }
+
+  int degree() const;
+  // Whether the curve has weights.
+  bool isRational() const;
+  // More than one fit point.
+  bool hasFitData() const;
+  int fitPointCount() const;
+  // 0, or 144 for an index outside the fit points.
+  QvResultCode fitPointAt(int index, QvGePoint3d& point) const;
+  // QvError_InvalidIndex (thrown) outside the control points; 3 for a spline of fit data only.
+  QvGePoint3d controlPointAt(int index) const;
+
+  // With fit points: the points, the fit tolerance, whether either tangent is defined and the
+  // tangents, the degree 3; 0. Without: 144 (degree and tolerance unchanged).
+  QvResultCode fitData(QvGePoint3dArray& points, int& degree, double& tolerance, bool& tangentsDefined,
+                       QvGeVector3d& startTangent, QvGeVector3d& endTangent) const;
+  // Makes the spline one of fit data (the degree argument is not used: a fit is cubic). 5
+  // (thrown) for a point or tangent that is not finite.
+  void assignFitData(const QvGePoint3dArray& points, int degree, double tolerance, const QvGeVector3d& startTangent,
+                     const QvGeVector3d& endTangent);
+  // The control data; closed when the first and the last control point lie closer than the
+  // control point tolerance, periodic by the closed test of the record. 3 (thrown) for a
+  // spline of fit data only.
+  void nurbsData(int& degree, bool& rational, bool& closed, bool& periodic, QvGePoint3dArray& controlPoints,
+                 QvGeKnotVector& knots, QvGeDoubleArray& weights, double& controlPointTolerance) const;
+  // Sets the control data (weights only when rational; closed is not used). 5 (thrown) for
+  // counts that disagree or values that are not finite, 144 for decreasing knots; nothing
+  // changes then.
+  void assignNurbs(int degree, bool rational, bool closed, bool periodic, const QvGePoint3dArray& controlPoints,
+                   const QvGeKnotVector& knots, const QvGeDoubleArray& weights, double controlPointTolerance);
+
+  // DWG (every version alike): a scenario word, 1 for control data and 2 for fit data, then
+  // that data. DXF (after R12 only; nothing at all for R12): "AcDbSpline" with the normal
+  // when planar, flags, counts, tolerances, tangents, knots, control points with weights,
+  // fit points. Readers refuse control data whose counts disagree or whose knots decrease
+  // with 83, and a DWG count larger than what is left of the record likewise.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+  // As a DXF record or a fit said; 3 (thrown) while it is not determined.
+  bool liesInPlane() const override;
+  // Any matrix: points and tangents moved, planarity undetermined again.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+
+  // The curve queries; each answers 3 for a spline of fit data only and 147 without knots or
+  // control points. Parameters outside the curve's range answer 5.
+  QvResultCode startParameter(double& parameter) const override;
+  QvResultCode endParameter(double& parameter) const override;
+  QvResultCode startPoint(QvGePoint3d& point) const override;
+  QvResultCode endPoint(QvGePoint3d& point) const override;
+  QvResultCode pointAtParameter(double parameter, QvGePoint3d& point) const override;
+  QvResultCode distanceAtParameter(double parameter, double& distance) const override;
+  QvResultCode parameterAtDistance(double distance, double& parameter) const override;
+  QvResultCode firstDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const override;
+  QvResultCode secondDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const override;
+  // Write access; the planarity stays.
+  void reverseDirection() override;
+
+ private:
+  // 3 for a spline of fit data only, 147 without knots or control points, else 0.
+  QvResultCode queryable() const;
+  // queryable's answer, or 5 for a parameter outside the curve's range.
+  QvResultCode queryableAt(double parameter) const;
+  QvResultCode derivativeAt(double parameter, int order, QvGeVector3d& derivative) const;
+};
+
+using QvDbSplinePtr = QvSmartPtr<QvDbSpline>;

@@ -1,0 +1,416 @@
+// The heavy polylines and their vertices: the 2D vertex and the face record in every file
+// form, the polylines' and meshes' own records, the kinds read from flags and curve types, the
+// list with its sequence end (made on close, passed property changes), and the audits of
+// vertex counts, vertices against their owner, curve types and polyface face records.
+#include <algorithm>
+
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/polyface_mesh.h"
+#include "kit/db/entities/polyline_2d.h"
+#include "kit/db/entities/polyline_3d.h"
+#include "kit/db/entities/sequence_end.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/entities/vertex_2d.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+// Loads the record the filer stands before as a new object of its type name (no fields read):
+// "VERTEX" a 2D vertex, "LINE" a line, "SEQEND" (any case) a sequence end.
+class RecordLoaderBase : public TestControllerBase {
+ public:
+  QvDbDatabase* target = nullptr;
+  QvDbObjectPtr loadObject(QvDbDxfFiler* filer) override {
+    filer->nextGroupCode();
+    QvString name;
+    filer->readString(name);
+    const std::string type = entityNarrow(name);
+    QvDbObjectPtr made;
+    if (type == "VERTEX") made = QvDbObjectPtr(QvDb2dVertex::newInstance().get());
+    else if (type == "LINE") made = QvDbObjectPtr(QvDbLine::newInstance().get());
+    else made = QvDbObjectPtr(QvDbSequenceEnd::newInstance().get());
+    target->addObject(made.get());
+    return made;
+  }
+};
+using RecordLoader = QvStaticRxObject<RecordLoaderBase>;
+
+class HeavyPolylineTest : public EntityTest {
+ protected:
+  QvDb2dVertexPtr vertex2d(const QvGePoint3d& position, double start, double end, double bulge, std::uint8_t flags) {
+    QvDb2dVertexPtr made = make<QvDb2dVertex>();
+    made->assignPosition(position);
+    made->assignWidths(start, end);
+    made->assignBulge(bulge);
+    made->assignFlags(flags);
+    return made;
+  }
+  // The value of code among items (0 when left out).
+  static double valueOf(const std::vector<RecordedItem>& items, int code) {
+    const RecordedItem* item = itemOf(items, code);
+    return item == nullptr ? 0.0 : item->real != 0.0 ? item->real : double(item->integer);
+  }
+  static std::vector<RecordedItem> withoutCodes(std::vector<RecordedItem> items, std::vector<int> codes) {
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const RecordedItem& item) {
+                                 return std::find(codes.begin(), codes.end(), item.code) != codes.end();
+                               }),
+                items.end());
+    return items;
+  }
+  std::vector<QvDbObjectId> listed(const QvDbObjectIteratorPtr& iterator) {
+    std::vector<QvDbObjectId> ids;
+    for (; !iterator->done(); iterator->step()) ids.push_back(iterator->objectId());
+    return ids;
+  }
+};
+
+TEST_F(HeavyPolylineTest, A2dVertexKeepsItsDataInEveryForm) {
+  const QvDb2dVertexPtr source = vertex2d({1, -2, 0.5}, 2.5, 0.75, -0.4, 1 | 2);
+  source->assignTangent(0.3);
+  source->assignIdentifier(7);
+  struct Form {
+    const char* name;
+    QvDb2dVertexPtr copy;
+    bool identifier;
+  };
+  const Form forms[] = {{"R14", dwgCopy(*source, kR14), false},
+                        {"R2000", dwgCopy(*source, kR2000), false},
+                        {"2010", dwgCopy(*source, kR2010), true},
+                        {"DXF 2010", dxfRead<QvDb2dVertex>(dxfItems(*source, kR2010), false, kR2010), true},
+                        {"DXF R2000", dxfRead<QvDb2dVertex>(dxfItems(*source)), false},
+                        {"R12", dxfRead<QvDb2dVertex>(dxfItems(*source, kR12Dxf, true), true, kR12Dxf), false}};
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    expectNear(form.copy->position(), {1, -2, 0.5});
+    EXPECT_DOUBLE_EQ(form.copy->startWidth(), 2.5);
+    EXPECT_DOUBLE_EQ(form.copy->endWidth(), 0.75);
+    EXPECT_DOUBLE_EQ(form.copy->bulge(), -0.4);
+    EXPECT_NEAR(form.copy->tangent(), 0.3, 1e-12);
+    EXPECT_EQ(form.copy->flags(), 3);
+    EXPECT_EQ(form.copy->identifier(), form.identifier ? 7 : 0);
+  }
+  // DXF: the vertex groups after the markers, defaults left out.
+  EXPECT_EQ(ownCodes(dxfItems(*source, kR2010)), (std::vector<int>{10, 40, 41, 42, 91, 70, 50}));
+  EXPECT_EQ(ownCodes(dxfItems(*vertex2d({1, 2, 0}, 0, 0, 0, 0))), (std::vector<int>{10}));
+  // Groups not read stand for the owner's default widths (negative until resolved).
+  const QvDb2dVertexPtr bare = dxfRead<QvDb2dVertex>(dxfItems(*vertex2d({1, 2, 0}, 0, 0, 0, 0)));
+  EXPECT_LT(bare->startWidth(), 0.0);
+  EXPECT_LT(bare->endWidth(), 0.0);
+}
+
+TEST_F(HeavyPolylineTest, VertexAndCurveKindsComeFromFlagsAndCurveType) {
+  struct VertexCase {
+    std::uint8_t flags;
+    int kind;
+  };
+  for (const VertexCase& c : {VertexCase{0, 0}, VertexCase{1, 3}, VertexCase{8, 2}, VertexCase{8 | 1, 2},
+                              VertexCase{16, 1}, VertexCase{16 | 8 | 1, 1}, VertexCase{2, 0}})
+    EXPECT_EQ(vertex2d({}, 0, 0, 0, c.flags)->vertexKind(), c.kind) << int(c.flags);
+
+  const QvDb2dPolylinePtr polyline = make<QvDb2dPolyline>();
+  struct KindCase {
+    int assigned;
+    int kind;
+    std::uint16_t flags;
+    std::int16_t curveType;
+  };
+  polyline->markClosed();
+  for (const KindCase& c : {KindCase{3, 3, 1 | 4, 6}, KindCase{2, 2, 1 | 4, 5}, KindCase{1, 1, 1 | 2, 5},
+                            KindCase{7, 1, 1 | 2, 5}, KindCase{0, 0, 1, 5}}) {
+    polyline->assignCurveKind(c.assigned);
+    EXPECT_EQ(polyline->curveKind(), c.kind) << c.assigned;
+    EXPECT_EQ(polyline->flags(), c.flags) << c.assigned;
+    EXPECT_EQ(polyline->curveType(), c.curveType) << c.assigned;
+  }
+
+  // The 3D polyline numbers its spline kinds apart and files the curve type as a byte.
+  struct ThreeDCase {
+    std::uint16_t flags;
+    std::int16_t curveType;
+    int kind;
+    std::uint16_t flagsRead;
+  };
+  for (const ThreeDCase& c : {ThreeDCase{1 | 4, 6, 2, 1 | 4}, ThreeDCase{4, 5, 1, 4}, ThreeDCase{4, 8, 0, 0},
+                              ThreeDCase{1, 6, 0, 1 | 4}, ThreeDCase{1 | 128, 0, 0, 1}}) {
+    const QvDb3dPolylinePtr three = make<QvDb3dPolyline>();
+    three->assignFlags(c.flags);
+    three->assignCurveType(c.curveType);
+    EXPECT_EQ(three->curveKind(), c.kind);
+    const QvDb3dPolylinePtr copy = dwgCopy(*three, kR2000);
+    EXPECT_EQ(copy->flags(), c.flagsRead) << c.flags << " " << c.curveType;
+    EXPECT_EQ(valueOf(dxfItems(*three), 70), double(c.flags | 8)) << "70 always carries 8";
+  }
+}
+
+TEST_F(HeavyPolylineTest, The2dPolylineKeepsItsRecordInEveryForm) {
+  const QvDb2dPolylinePtr source = make<QvDb2dPolyline>();
+  source->assignCurveKind(2);
+  source->markClosed();
+  source->assignDefaultWidths(1.5, 2);
+  source->assignThickness(0.25);
+  source->assignElevation(-3);
+  source->assignNormal({0, 1, 1});
+  const std::vector<QvDb2dPolylinePtr> copies = {
+      dwgCopy(*source, kR14), dwgCopy(*source, kR2010), dxfRead<QvDb2dPolyline>(dxfItems(*source)),
+      dxfRead<QvDb2dPolyline>(dxfItems(*source, kR12Dxf, true), true, kR12Dxf)};
+  for (const QvDb2dPolylinePtr& copy : copies) {
+    EXPECT_EQ(copy->flags(), 1 | 4);
+    EXPECT_EQ(copy->curveType(), 5);
+    EXPECT_DOUBLE_EQ(copy->defaultStartWidth(), 1.5);
+    EXPECT_DOUBLE_EQ(copy->defaultEndWidth(), 2);
+    EXPECT_DOUBLE_EQ(copy->thickness(), 0.25);
+    EXPECT_DOUBLE_EQ(copy->elevation(), -3);
+    EXPECT_NEAR(copy->normal().z, std::sqrt(0.5), 1e-12);
+  }
+  const std::vector<RecordedItem> items = dxfItems(*source);
+  EXPECT_EQ(ownCodes(items), (std::vector<int>{66, 10, 39, 70, 40, 41, 210, 75}));
+  expectNear(pointOf(items, 10), {0, 0, -3});
+  EXPECT_EQ(ownCodes(dxfItems(*make<QvDb2dPolyline>())), (std::vector<int>{66, 10}));
+  EXPECT_EQ(qvCodeThrownBy([&] { source->assignNormal({0, 0, 1e-11}); }), 5u);
+
+  // R12: the elevation from 30, else from 38.
+  struct ElevationCase {
+    std::vector<std::pair<int, double>> groups;
+    double elevation;
+  };
+  for (const ElevationCase& c : {ElevationCase{{{38, 5}}, 5}, ElevationCase{{{30, 2}, {38, 5}}, 2},
+                                 ElevationCase{{{38, 5}, {30, 2}}, 2}, ElevationCase{{{10, 4}, {20, 4}}, 0}})
+    EXPECT_DOUBLE_EQ(dxfRead<QvDb2dPolyline>(r12Items(c.groups), true, kR12Dxf)->elevation(), c.elevation);
+}
+
+TEST_F(HeavyPolylineTest, MeshesAndFaceRecordsKeepTheirRecordsInEveryForm) {
+  const QvDbPolygonMeshPtr mesh = make<QvDbPolygonMesh>();
+  EXPECT_EQ(mesh->flags(), 16);
+  mesh->assignFlags(1 | 32);
+  mesh->assignSurfaceType(6);
+  mesh->assignRowCount(3);
+  mesh->assignColumnCount(4);
+  mesh->assignDensities(6, 8);
+  for (const QvDbPolygonMeshPtr& copy :
+       {dwgCopy(*mesh, kR2000), dwgCopy(*mesh, kR2010), dxfRead<QvDbPolygonMesh>(dxfItems(*mesh)),
+        dxfRead<QvDbPolygonMesh>(dxfItems(*mesh, kR12Dxf, true), true, kR12Dxf)}) {
+    EXPECT_EQ(copy->flags() & ~16, 1 | 32);
+    EXPECT_EQ(copy->surfaceType(), 6);
+    EXPECT_EQ(copy->rowCount(), 3);
+    EXPECT_EQ(copy->columnCount(), 4);
+    EXPECT_EQ(copy->rowDensity(), 6);
+    EXPECT_EQ(copy->columnDensity(), 8);
+  }
+  EXPECT_EQ(valueOf(dxfItems(*mesh), 70), 1 | 16 | 32) << "written with 16 though not stored";
+
+  const QvDbPolyFaceMeshPtr faces = make<QvDbPolyFaceMesh>();
+  faces->appendVertex(make<QvDbPolyFaceMeshVertex>().get());
+  faces->appendVertex(make<QvDbPolyFaceMeshVertex>().get());
+  faces->appendFaceRecord(make<QvDbFaceRecord>().get());
+  for (const QvDbPolyFaceMeshPtr& copy :
+       {dwgCopy(*faces, kR2000), dxfRead<QvDbPolyFaceMesh>(dxfItems(*faces)),
+        dxfRead<QvDbPolyFaceMesh>(dxfItems(*faces, kR12Dxf, true), true, kR12Dxf)}) {
+    EXPECT_EQ(copy->numVertices(), 2);
+    EXPECT_EQ(copy->numFaces(), 1);
+  }
+  EXPECT_EQ(ownCodes(dxfItems(*faces)), (std::vector<int>{66, 10, 70, 71, 72}));
+  EXPECT_EQ(valueOf(dxfItems(*faces), 70), 64);
+  EXPECT_EQ(make<QvDbPolyFaceMeshVertex>()->flags(), 192);
+
+  // Negative indices mark invisible edges; 74 is left out at 0, the others always written.
+  struct FaceCase {
+    std::array<std::int16_t, 4> indices;
+    int invisibleAt;  // -1: none
+    std::vector<int> codes;
+  };
+  const FaceCase cases[] = {{{1, 2, 3, 0}, -1, {10, 70, 71, 72, 73}},
+                            {{1, 2, 3, 4}, 1, {10, 70, 71, 72, 73, 74}},
+                            {{1, -2, 3, 3}, 3, {10, 70, 71, 72, 73, 74}}};
+  for (const FaceCase& c : cases) {
+    const QvDbFaceRecordPtr face = make<QvDbFaceRecord>();
+    for (int i = 0; i < 4; ++i) face->setVertexAt(i, c.indices[std::size_t(i)]);
+    std::array<std::int16_t, 4> expected = c.indices;
+    if (c.invisibleAt >= 0) {
+      face->makeEdgeInvisibleAt(c.invisibleAt);
+      expected[std::size_t(c.invisibleAt)] = std::int16_t(-std::abs(expected[std::size_t(c.invisibleAt)]));
+    }
+    EXPECT_EQ(ownCodes(dxfItems(*face)), c.codes);
+    for (const QvDbFaceRecordPtr& copy :
+         {dwgCopy(*face, kR2000), dwgCopy(*face, kR2010), dxfRead<QvDbFaceRecord>(dxfItems(*face)),
+          dxfRead<QvDbFaceRecord>(dxfItems(*face, kR12Dxf, true), true, kR12Dxf)})
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(copy->vertexAt(i), expected[std::size_t(i)]) << i;
+  }
+  EXPECT_EQ(qvCodeThrownBy([&] { make<QvDbFaceRecord>()->vertexAt(4); }), 28u);
+}
+
+TEST_F(HeavyPolylineTest, TheListClosesWithASequenceEndAndPassesChangesOn) {
+  const QvDb2dPolylinePtr polyline = make<QvDb2dPolyline>();
+  const QvDbObjectId first = polyline->appendVertexEntity(vertex2d({1, 2, 0}, 0, 0, 0, 0).get());
+  const QvDbObjectId second = polyline->appendVertexEntity(vertex2d({3, 4, 0}, 0, 0, 0, 0).get());
+  EXPECT_EQ(listed(polyline->iterateVertices()), (std::vector<QvDbObjectId>{first, second}));
+  EXPECT_TRUE(polyline->sequenceEndId().isNull());
+  polyline->closeObject();
+  QvDbObjectPtr reopened = polyline->objectId().openObject(kQvDbForWrite);
+  auto* changed = static_cast<QvDb2dPolyline*>(reopened.get());
+  const QvDbObjectId end = changed->sequenceEndId();
+  ASSERT_FALSE(end.isNull()) << "made when the changed polyline closed";
+  EXPECT_EQ(end.openObject(kQvDbForRead)->ownerId(), changed->objectId());
+  EXPECT_EQ(end.openObject(kQvDbForWrite)->erase(), 116u);
+
+  changed->assignColorIndex(3);
+  for (QvDbObjectId id : {first, second, end})
+    EXPECT_EQ(QvDbEntityPtr::cast(id.openObject(kQvDbForRead).get())->colorIndex(), 3);
+  changed->assignColorIndex(5, false);
+  EXPECT_EQ(QvDbEntityPtr::cast(first.openObject(kQvDbForRead).get())->colorIndex(), 3);
+
+  // Only the polyline's vertex class is taken (the list's audit removes others).
+  EXPECT_TRUE(changed->polylineImpl()->takesVertexClass(QvDb2dVertex::staticClass()));
+  EXPECT_FALSE(changed->polylineImpl()->takesVertexClass(QvDb3dPolylineVertex::staticClass()));
+}
+
+// The records after a polyline's in DXF: vertices up to the sequence end, whatever its case; a
+// record of another class is left out and reported once; a record not starting with 0 is 69.
+TEST_F(HeavyPolylineTest, TheDxfSequenceTakesVerticesUpToTheSequenceEnd) {
+  auto record = [](const char16_t* type) {
+    RecordedItem item;
+    item.code = 0;
+    item.text = type;
+    return item;
+  };
+  struct Case {
+    std::vector<RecordedItem> items;
+    std::size_t vertices;
+    std::size_t reports;
+    QvResultCode thrown;
+  };
+  const Case cases[] = {{{record(u"seqend")}, 0, 0, 0},
+                        {{record(u"VERTEX"), record(u"LINE"), record(u"VERTEX"), record(u"SeqEnd")}, 2, 1, 0},
+                        {{record(u"VERTEX"), RecordedItem{8}}, 1, 0, 69}};
+  for (const Case& c : cases) {
+    const QvDb2dPolylinePtr polyline = make<QvDb2dPolyline>();
+    MarkerDxfFiler filer;
+    filer.items = c.items;
+    RecordLoader loader;
+    loader.target = database_.get();
+    EntityAuditLog log;
+    loader.setAuditRecord(&log);
+    filer.setController(&loader);
+    const QvResultCode thrown = qvCodeThrownBy(
+        [&] { EXPECT_EQ(polyline->polylineImpl()->vertices.readDxfSequence(*polyline, &filer), 0u); });
+    EXPECT_EQ(thrown, c.thrown);
+    EXPECT_EQ(listed(polyline->iterateVertices()).size(), c.vertices);
+    EXPECT_EQ(log.lines.size(), c.reports);
+    EXPECT_EQ(log.errorsFixedCount(), int(c.reports));
+    if (c.thrown == 0) EXPECT_FALSE(polyline->sequenceEndId().isNull());
+    for (QvDbObjectId id : listed(polyline->iterateVertices()))
+      EXPECT_EQ(id.openObject(kQvDbForRead)->ownerId(), polyline->objectId());
+  }
+}
+
+TEST_F(HeavyPolylineTest, AuditsCountVerticesCheckThemAgainstTheOwnerAndMendTheCurveType) {
+  // Fewer than two vertices: the missing ones are made at the first one's position.
+  struct CountCase {
+    int vertices;
+    std::string report;
+  };
+  for (const CountCase& c : {CountCase{0, "Has only 0 vertices -> 2 vertices added"},
+                            CountCase{1, "Has only 1 vertices -> 1 vertices added"}}) {
+    const QvDb2dPolylinePtr polyline = make<QvDb2dPolyline>();
+    for (int i = 0; i < c.vertices; ++i) polyline->appendVertexEntity(vertex2d({1, 2, 0}, 0, 0, 0, 0).get());
+    EntityAuditLog log(true);
+    polyline->audit(&log);
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), c.report), log.lines.end()) << c.vertices;
+    std::vector<QvDbObjectId> ids = listed(polyline->iterateVertices());
+    ASSERT_EQ(ids.size(), 2u);
+    const QvDbObjectPtr last = ids.back().openObject(kQvDbForRead);
+    expectNear(static_cast<QvDb2dVertex*>(last.get())->position(),
+               c.vertices == 1 ? QvGePoint3d(1, 2, 0) : QvGePoint3d(0, 0, 0));
+  }
+
+  // A vertex of another colour and a curve type of 7; the sequence end is made.
+  const QvDb3dPolylinePtr three = make<QvDb3dPolyline>();
+  for (int i = 0; i < 2; ++i) {
+    QvDb3dPolylineVertexPtr vertex = make<QvDb3dPolylineVertex>();
+    vertex->assignColorIndex(i == 0 ? 256 : 1);
+    three->appendVertexEntity(vertex.get());
+  }
+  three->assignCurveType(7);
+  EntityAuditLog log(true);
+  three->audit(&log);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"Entry object SEQEND -> Created", "Color 1 doesn't match to owner -> Set to 256",
+                                                  "Curves and smooth surface type (7) -> Set to 0"}));
+  EXPECT_EQ(log.errorsFoundCount(), 3);
+  EXPECT_EQ(log.errorsFixedCount(), 3);
+  EXPECT_EQ(three->curveType(), 0);
+  EXPECT_FALSE(three->sequenceEndId().isNull());
+}
+
+TEST_F(HeavyPolylineTest, APolyfaceMeshAuditRemovesBadFacesAndLateVerticesAndRecounts) {
+  const QvDbPolyFaceMeshPtr mesh = make<QvDbPolyFaceMesh>();
+  for (int i = 0; i < 3; ++i) mesh->appendVertex(make<QvDbPolyFaceMeshVertex>().get());
+  struct Face {
+    std::array<std::int16_t, 4> indices;
+    bool kept;
+  };
+  const Face faces[] = {{{1, -2, 3, 0}, true}, {{1, 2, 4, 0}, false}, {{-3, 2, 1, 1}, true}, {{0, 0, 0, 0}, true}};
+  std::vector<QvDbObjectId> faceIds;
+  for (const Face& face : faces) {
+    QvDbFaceRecordPtr record = make<QvDbFaceRecord>();
+    for (int i = 0; i < 4; ++i) record->setVertexAt(i, face.indices[std::size_t(i)]);
+    faceIds.push_back(mesh->appendFaceRecord(record.get()));
+  }
+  EXPECT_EQ(qvCodeThrownBy([&] { mesh->appendVertex(make<QvDbPolyFaceMeshVertex>().get()); }), 71u);
+  // A vertex after the faces, as a file may hold one.
+  const QvDbObjectId late = mesh->meshImpl()->vertices.append(make<QvDbPolyFaceMeshVertex>().get());
+  EXPECT_EQ(late.openObject(kQvDbForWrite)->erase(), 116u) << "a mesh with faces keeps its vertices";
+  EntityAuditLog log(true);
+  mesh->audit(&log);
+  auto removed = [&](const std::string& kind) {
+    return std::count_if(log.lines.begin(), log.lines.end(), [&](const std::string& line) {
+      return line.rfind("Entry object " + kind + "(", 0) == 0 && line.ends_with(" -> Removed");
+    });
+  };
+  EXPECT_EQ(removed("AcDbPolyFaceMeshVertex"), 1);
+  EXPECT_EQ(removed("AcDbFaceRecord"), 1);
+  EXPECT_TRUE(late.isErased());
+  for (std::size_t i = 0; i < faceIds.size(); ++i) EXPECT_EQ(faceIds[i].isErased(), !faces[i].kept) << i;
+  EXPECT_EQ(mesh->numVertices(), 3);
+  EXPECT_EQ(mesh->numFaces(), 3);
+  EXPECT_FALSE(mesh->isErasedState());
+
+  // A mesh without faces goes.
+  const QvDbPolyFaceMeshPtr empty = make<QvDbPolyFaceMesh>();
+  empty->appendVertex(make<QvDbPolyFaceMeshVertex>().get());
+  const QvDbObjectId emptyId = empty->objectId();
+  EntityAuditLog emptyLog(true);
+  empty->audit(&emptyLog);
+  EXPECT_EQ(emptyLog.lines.back(), "Polyface Mesh has no valid faces -> Removed");
+  EXPECT_TRUE(emptyId.isErased());
+}
+
+TEST_F(HeavyPolylineTest, TransformsMoveEveryVertexAndKeepThe2dPlaneUniform) {
+  const QvDb2dPolylinePtr polyline = make<QvDb2dPolyline>();
+  polyline->assignElevation(2);
+  const QvDbObjectId id = polyline->appendVertexEntity(vertex2d({1, 0, 0}, 1, 2, 0.5, 0).get());
+  const QvGeTransform3d mirror = QvGeTransform3d::scaling(-2, 2, 2);
+  EXPECT_EQ(polyline->applyTransform(mirror), 0u);
+  EXPECT_NEAR(polyline->normal().z, 1, 1e-12);
+  EXPECT_DOUBLE_EQ(polyline->elevation(), 4);
+  QvDbObjectPtr opened = id.openObject(kQvDbForRead);
+  const auto* vertex = static_cast<QvDb2dVertex*>(opened.get());
+  expectNear(polyline->worldPointOfVertex(*vertex), {-2, 0, 4});
+  EXPECT_DOUBLE_EQ(vertex->startWidth(), 2);
+  EXPECT_DOUBLE_EQ(vertex->endWidth(), 4);
+  EXPECT_DOUBLE_EQ(vertex->bulge(), -0.5);
+  EXPECT_EQ(polyline->applyTransform(QvGeTransform3d::scaling(1, 2, 1)), 137u);
+  opened.release();
+
+  const QvDbPolyFaceMeshPtr mesh = make<QvDbPolyFaceMesh>();
+  for (const QvGePoint3d& point : {QvGePoint3d(0, 0, 0), QvGePoint3d(1, 2, 3)}) {
+    QvDbPolyFaceMeshVertexPtr made = make<QvDbPolyFaceMeshVertex>();
+    made->assignPosition(point);
+    mesh->appendVertex(made.get());
+  }
+  EXPECT_EQ(mesh->applyTransform(QvGeTransform3d::scaling(1, 1, 2)), 0u);
+  QvGeExtents3d extents;
+  EXPECT_EQ(mesh->computeExtents(extents), 0u);
+  expectNear(extents.maxPoint(), {1, 2, 6});
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The multi-line text: one block of text with inline format codes, placed by an insertion
+// point, an x direction and a plane normal, wrapped to a reference width, aligned to one of
+// nine attachment points, optionally over a background fill and split into columns. What older
+// files cannot hold (columns, background, defined height, line spacing) travels in "ACAD"
+// extended data blocks and, for static columns, in further MText entities of the same block
+// (mtext_round_trip.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/object/color.h"
+#include "kit/db/entities/entity.h"
+#include "kit/rx/shared_array.h"
+
+// Every value the layout of formatted text needs.
+struct QvMTextRendererData {
+  double referenceWidth = 0.0;  // 0: no wrapping
+  double definedHeight = 0.0;
+  double textHeight = 0.0;
+  double lineSpacingFactor = 1.0;
+  QvGePoint3d insertionPoint;
+  QvGeVector3d xDirection{1.0, 0.0, 0.0};
+  QvGeVector3d planeNormal{0.0, 0.0, 1.0};
+  QvString contents;
+  double actualHeight = 0.0;
+  double actualWidth = 0.0;
+  std::int16_t lineSpacingStyle = 1;  // 1 at least, any other value exactly
+  std::uint8_t attachment = 1;        // 1-9: top left ... bottom right
+  std::uint8_t drawingDirection = 1;  // 1, 2 horizontal; 3, 4 vertical; 5 by the style
+  bool hasFieldMarkers = false;
+  std::int32_t columnBreakCount = 1;
+  bool laidOutVertically = false;
+  bool inTableBlock = false;
+
+  // 0 left, 1 centre, 2 right; 3 top, 2 middle, 1 bottom (an attachment outside 1-9 reads as
+  // top left).
+  int horizontalMode() const;
+  int verticalMode() const;
+  // Keep the other part of the attachment; 4 (thrown) for another mode.
+  void assignHorizontalMode(int mode);
+  void assignVerticalMode(int mode);
+  // A direction read from a file: a unit vector is kept; another is normalised, or becomes
+  // (1, 0, 0) when too short, reported to info (when given) as one error found and fixed.
+  void setXDirectionChecked(const QvGeVector3d& direction, QvAuditInfo* info, QvDbObject* record);
+};
+
+class QvDbMTextImpl : public QvDbEntityImpl, public QvMTextRendererData {
+ public:
+  // The entity's audit, then the line spacing style (1 or 2), the attachment (1-9), the drawing
+  // direction (1-5) and the text style: each reported, and set to its default when fixing.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // Before a save in a version that cannot hold them: the columns, background, defined height
+  // and line spacing as "ACAD" extended data blocks, static columns cut into MText entities.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // After a load: the blocks read back and taken out, column entities merged.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+
+  // The style; a null one becomes the database's first text style (and stays so).
+  QvDbObjectId resolvedTextStyleId();
+  // The contents as files before 2007 hold them: narrow, runs in their fonts' code pages.
+  QvString contentsForOldFile();
+  // Maps the frame by matrix (uniformly scaled and orthogonal); a mirror negates the normal
+  // with mirrorText, else flips the attachment so that the text stays readable.
+  void transformBy(const QvGeTransform3d& matrix, bool mirrorText);
+
+  QvDbObjectId textStyleId;
+  std::uint8_t backgroundFlags = 0;  // 1: fill drawn; 2: the drawing's background colour
+  double backgroundScaleFactor = 1.5;
+  QvCmColor backgroundColor;
+  std::uint32_t backgroundTransparency = 0;
+  std::int32_t columnType = 0;  // 0: no columns
+  bool columnAutoHeight = false;
+  std::int32_t columnCount = 0;
+  bool columnFlowReversed = false;
+  double columnGutter = 0.0;
+  double columnWidth = 0.0;
+  QvArray<double> columnHeights;
+  // Working data of the column round trip.
+  QvArray<QvDbObjectId> columnEntityIds;
+  QvArray<QvString> columnTexts;
+};
+
+class QvDbMText : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbMText)
+
+  explicit QvDbMText(QvDbMTextImpl* impl) : QvDbEntity(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbMTextImpl* mtextImpl() const { return static_cast<QvDbMTextImpl*>(impl()); }
+
+  // Getters require read access (61), setters write access (62).
+  QvString contents() const;
+  // The number of characters stored.
+  int assignContents(const QvString& contents);
+  // Null reads as the database's first text style.
+  QvDbObjectId textStyleId() const;
+  void assignTextStyleId(QvDbObjectId id);
+  QvGePoint3d insertionPoint() const;
+  void assignInsertionPoint(const QvGePoint3d& point);
+  QvGeVector3d xDirection() const;
+  // Stored normalised; 5 for a vector too short.
+  void assignXDirection(const QvGeVector3d& direction);
+  QvGeVector3d planeNormal() const;
+  // Stored normalised; 5 for a vector too short.
+  void assignPlaneNormal(const QvGeVector3d& normal);
+  // The x direction's angle in the plane of the normal, in (-π, π].
+  double rotationAngle() const;
+  void assignRotationAngle(double angle);
+  double referenceWidth() const;
+  void assignReferenceWidth(double width);
+  double definedHeight() const;
+  void assignDefinedHeight(double height);
+  double textHeight() const;
+  void assignTextHeight(double height);
+  int attachment() const;
+  void assignAttachment(int attachment);
+  int horizontalMode() const;
+  // 0-2 (4 otherwise).
+  void assignHorizontalMode(int mode);
+  int verticalMode() const;
+  int drawingDirection() const;
+  void assignDrawingDirection(int direction);
+  int lineSpacingStyle() const;
+  void assignLineSpacingStyle(int style);
+  double lineSpacingFactor() const;
+  void assignLineSpacingFactor(double factor);
+  int backgroundFlags() const;
+  void assignBackgroundFlags(int flags);
+  double backgroundScaleFactor() const;
+  void assignBackgroundScaleFactor(double factor);
+  QvCmColor backgroundColor() const;
+  void assignBackgroundColor(const QvCmColor& color);
+  std::uint32_t backgroundTransparency() const;
+  void assignBackgroundTransparency(std::uint32_t transparency);
+  // Columns: type 0 none; heights one per column unless automatic; the texts of static columns
+  // (element 0 this entity's own), which the save cuts into entities.
+  int columnType() const;
+  void assignColumnType(int type);
+  int columnCount() const;
+  void assignColumnCount(int count);
+  bool columnAutoHeight() const;
+  void assignColumnAutoHeight(bool automatic);
+  bool columnFlowReversed() const;
+  void assignColumnFlowReversed(bool reversed);
+  double columnWidth() const;
+  void assignColumnWidth(double width);
+  double columnGutter() const;
+  void assignColumnGutter(double gutter);
+  QvArray<double> columnHeights() const;
+  void assignColumnHeights(const QvArray<double>& heights);
+  QvArray<QvString> columnTexts() const;
+  void assignColumnTexts(const QvArray<QvString>& texts);
+  // Moves the insertion point so that the text stays where it is under attachment a, using the
+  // stored actual width and height; 5 for an attachment outside 1-9, nothing changed.
+  QvResultCode assignAttachmentKeepingText(int attachment);
+
+  // DWG: the record of each version, the column block for filers other than files. DXF:
+  // "AcDbMText", contents cut into pieces of 250 characters.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+  bool liesInPlane() const override { return true; }
+  // 137 for a matrix that is not uniformly scaled and orthogonal; 122 (thrown) without a
+  // database (MIRRTEXT decides mirrors).
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // The text style of database (its TEXTSTYLE) and its TEXTSIZE.
+  void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;
+};
+
+using QvDbMTextPtr = QvSmartPtr<QvDbMText>;

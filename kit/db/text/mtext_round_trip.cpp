@@ -1,0 +1,428 @@
+// What an older file cannot hold of an MText travels in blocks of its "ACAD" extended data,
+// each between an opening and a closing marker, its values as pairs of a 1070 code (the DXF
+// group of the property) and a value item: the columns (any version), the entities of static
+// columns after the first (any version), the line spacing (up to R14), the background fill (up
+// to R2000) and the defined height (any version; the record holds it from 2007). A save adds
+// the blocks, a load reads them back and takes them out; a block met where its version holds
+// the value itself is only taken out.
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/entities/xdata_items.h"
+#include "kit/db/text/mtext.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+constexpr int kAppCode = 1001;
+constexpr int kTextCode = 1000;
+constexpr int kRealCode = 1040;
+constexpr int kHandleCode = 1005;
+constexpr int kShortCode = 1070;
+constexpr int kLongCode = 1071;
+constexpr int kR12Version = 16;
+constexpr int kLineSpacingUpTo = 21;
+constexpr int kBackgroundUpTo = 23;
+constexpr int kDefinedHeightUpTo = 25;
+constexpr double kZero = 1e-10;
+constexpr std::uint32_t kXDataSizeLimit = 16383;
+const char16_t kAcadApp[] = u"ACAD";
+
+// The pairs' codes: the DXF groups of the properties.
+enum PairCode : std::int16_t {
+  kColumnEntityCount = 47,
+  kColumnWidthCode = 48,
+  kColumnGutterCode = 49,
+  kColumnHeightsCode = 50,
+  kSpacingFactorCode = 44,
+  kBackgroundScaleCode = 46,
+  kDefinedHeightCode = 46,
+  kBackgroundColorCode = 64,
+  kColorNameCode = 65,
+  kBookNameCode = 66,
+  kSpacingStyleCode = 73,
+  kSpacingUnusedCode = 74,
+  kColumnTypeCode = 75,
+  kColumnCountCode = 76,
+  kFlowReversedCode = 78,
+  kAutoHeightCode = 79,
+  kBackgroundFlagsCode = 91,
+  kTransparencyCode = 442,
+};
+
+enum Block { kColumnInfo, kColumnEntities, kLineSpacing, kBackground, kDefinedHeight, kBlockCount };
+
+struct Markers {
+  const char16_t* begin;
+  const char16_t* end;
+};
+constexpr Markers kMarkers[kBlockCount] = {
+    {u"ACAD_MTEXT_COLUMN_INFO_BEGIN", u"ACAD_MTEXT_COLUMN_INFO_END"},
+    {u"ACAD_MTEXT_COLUMNS_BEGIN", u"ACAD_MTEXT_COLUMNS_END"},
+    {u"MTEXTBEGIN", u"MTEXTEND"},
+    {u"ACAD_MTEXT_BBRT", u"ACAD_MTEXT_BERT"},
+    {u"ACAD_MTEXT_DEFINED_HEIGHT_BEGIN", u"ACAD_MTEXT_DEFINED_HEIGHT_END"},
+};
+
+using Items = QvXDataItems;
+
+QvResBufPtr newText(int code, const QvString& text) {
+  QvResBufPtr item = QvResBuf::create(code);
+  item->setString(text);
+  return item;
+}
+
+bool isText(const QvResBufPtr& item, const char16_t* text) {
+  return item->typeCode() == kTextCode && item->getString() == QvString(text);
+}
+
+// The block a marker opens; kBlockCount for any other item.
+int blockOpenedBy(const QvResBufPtr& item) {
+  for (int block = 0; block < kBlockCount; ++block)
+    if (isText(item, kMarkers[block].begin)) return block;
+  return kBlockCount;
+}
+
+
+// ---- writing
+
+// Appends one block: its markers around the pairs.
+struct BlockWriter {
+  Items& items;
+  void open(Block block) { items.push_back(newText(kTextCode, kMarkers[block].begin)); }
+  void close(Block block) { items.push_back(newText(kTextCode, kMarkers[block].end)); }
+  void code(std::int16_t pairCode) { items.push_back(qvNewResBufInt16(kShortCode, pairCode)); }
+  void shortPair(std::int16_t pairCode, std::int16_t value) {
+    code(pairCode);
+    items.push_back(qvNewResBufInt16(kShortCode, value));
+  }
+  void longPair(std::int16_t pairCode, std::int32_t value) {
+    code(pairCode);
+    items.push_back(qvNewResBufInt32(kLongCode, value));
+  }
+  void realPair(std::int16_t pairCode, double value) {
+    code(pairCode);
+    items.push_back(qvNewResBufDouble(kRealCode, value));
+  }
+  void textPair(std::int16_t pairCode, const QvString& value) {
+    code(pairCode);
+    items.push_back(newText(kTextCode, value));
+  }
+};
+
+void writeColumnInfo(const QvDbMTextImpl& impl, BlockWriter& out) {
+  out.open(kColumnInfo);
+  out.shortPair(kColumnTypeCode, std::int16_t(impl.columnType));
+  out.shortPair(kAutoHeightCode, impl.columnAutoHeight ? 1 : 0);
+  out.shortPair(kColumnCountCode, std::int16_t(impl.columnCount));
+  out.shortPair(kFlowReversedCode, impl.columnFlowReversed ? 1 : 0);
+  out.realPair(kColumnWidthCode, impl.columnWidth);
+  out.realPair(kColumnGutterCode, impl.columnGutter);
+  const std::int16_t heights = std::int16_t(impl.columnHeights.length());
+  if (!impl.columnAutoHeight && heights != 0) {
+    out.shortPair(kColumnHeightsCode, heights);
+    for (int i = 0; i < heights; ++i) out.items.push_back(qvNewResBufDouble(kRealCode, impl.columnHeights[i]));
+  }
+  out.close(kColumnInfo);
+}
+
+void writeColumnEntities(const QvArray<QvDbObjectId>& ids, BlockWriter& out) {
+  out.open(kColumnEntities);
+  out.shortPair(kColumnEntityCount, std::int16_t(int(ids.length()) + 1));
+  for (int i = 0; i < int(ids.length()); ++i) {
+    QvResBufPtr handle = QvResBuf::create(kHandleCode);
+    handle->setObjectId(ids[i]);
+    out.items.push_back(handle);
+  }
+  out.close(kColumnEntities);
+}
+
+void writeLineSpacing(const QvDbMTextImpl& impl, BlockWriter& out) {
+  out.open(kLineSpacing);
+  if (impl.lineSpacingStyle != 1) out.shortPair(kSpacingStyleCode, impl.lineSpacingStyle);
+  if (impl.lineSpacingFactor != 1.0) out.realPair(kSpacingFactorCode, impl.lineSpacingFactor);
+  out.close(kLineSpacing);
+}
+
+void writeBackground(const QvDbMTextImpl& impl, BlockWriter& out) {
+  out.open(kBackground);
+  out.longPair(kBackgroundFlagsCode, impl.backgroundFlags);
+  out.realPair(kBackgroundScaleCode, impl.backgroundScaleFactor);
+  out.longPair(kBackgroundColorCode, std::int32_t(impl.backgroundColor.entityColor()));
+  out.textPair(kColorNameCode, impl.backgroundColor.colorName());
+  out.textPair(kBookNameCode, impl.backgroundColor.bookName());
+  out.longPair(kTransparencyCode, std::int32_t(impl.backgroundTransparency));
+  out.close(kBackground);
+}
+
+void writeDefinedHeight(const QvDbMTextImpl& impl, BlockWriter& out) {
+  out.open(kDefinedHeight);
+  out.realPair(kDefinedHeightCode, impl.definedHeight);
+  out.close(kDefinedHeight);
+}
+
+// The width of all columns side by side, and how far the first column's insertion point lies
+// from the whole text's under the horizontal mode.
+double columnsWidth(const QvDbMTextImpl& impl) {
+  return (impl.columnCount - 1) * impl.columnGutter + impl.columnCount * impl.columnWidth;
+}
+double firstColumnShift(const QvDbMTextImpl& impl) {
+  const double total = columnsWidth(impl), width = impl.columnWidth;
+  switch (impl.horizontalMode()) {
+    case 1: return width / 2.0 - total / 2.0;
+    case 2: return width - total;
+    default: return 0.0;
+  }
+}
+
+QvGeVector3d unitDirection(const QvDbMTextImpl& impl) {
+  const double length = impl.xDirection.length();
+  return length > kZero ? impl.xDirection / length : QvGeVector3d(1.0, 0.0, 0.0);
+}
+
+// Cuts static columns into entities: this one keeps column 0, each further column becomes an
+// MText of the same block placed after the ones before; their ids.
+QvArray<QvDbObjectId> splitColumns(QvDbMTextImpl& impl, QvDbObject* object) {
+  QvArray<QvDbObjectId> ids;
+  auto owner = QvSmartPtr<QvDbBlockTableRecord>::cast(object->ownerId().openObject(kQvDbForWrite).get());
+  if (!owner) return ids;
+  const QvGeVector3d along = unitDirection(impl);
+  impl.insertionPoint = impl.insertionPoint + along * firstColumnShift(impl);
+  const QvArray<QvString> texts = impl.columnTexts;
+  for (int i = 1; i < int(texts.length()); ++i) {
+    QvDbMTextPtr column = QvDbMText::newInstance();
+    column->assignFrom(object);
+    QvDbMTextImpl& copy = *column->mtextImpl();
+    copy.columnTexts = QvArray<QvString>();
+    copy.columnEntityIds = QvArray<QvDbObjectId>();
+    copy.insertionPoint = impl.insertionPoint + along * (i * (impl.columnWidth + impl.columnGutter));
+    copy.contents = texts[i];
+    ids.append(owner->appendEntity(column.get()));
+  }
+  impl.contents = texts[0];
+  return ids;
+}
+
+// ---- reading
+
+// The pairs of one block, between its markers (or up to the end of the items).
+struct BlockReader {
+  const Items& items;
+  std::size_t at;
+  std::size_t end;
+
+  // The next pair's code; false at the block's end. 68 for a code that is no 1070 item.
+  bool nextCode(int& code) {
+    if (at >= end) return false;
+    if (items[at]->typeCode() != kShortCode) throw QvError(eQvInvalidResBuf);
+    code = items[at++]->getInt16();
+    return true;
+  }
+  // The value item; 68 when missing or not of kind typeCode (0: any).
+  const QvResBufPtr& value(int typeCode = 0) {
+    if (at >= end || (typeCode != 0 && items[at]->typeCode() != typeCode)) throw QvError(eQvInvalidResBuf);
+    return items[at++];
+  }
+};
+
+void readLineSpacing(QvDbMTextImpl& impl, BlockReader& block) {
+  for (int code = 0; block.nextCode(code);) {
+    const QvResBufPtr& item = block.value();
+    if (code == kSpacingFactorCode) impl.lineSpacingFactor = item->getDouble();
+    if (code == kSpacingStyleCode) impl.lineSpacingStyle = item->getInt16();
+  }
+}
+
+void readBackground(QvDbMTextImpl& impl, BlockReader& block) {
+  QvString colorName, bookName;
+  for (int code = 0; block.nextCode(code);) {
+    const QvResBufPtr& item = block.value();
+    switch (code) {
+      case kBackgroundFlagsCode: impl.backgroundFlags = std::uint8_t(item->getInt32()); break;
+      case kBackgroundScaleCode: impl.backgroundScaleFactor = item->getDouble(); break;
+      case kBackgroundColorCode: impl.backgroundColor.setEntityColor(std::uint32_t(item->getInt32())); break;
+      case kColorNameCode: colorName = item->getString(); break;
+      case kBookNameCode: bookName = item->getString(); break;
+      case kTransparencyCode: impl.backgroundTransparency = std::uint32_t(item->getInt32()); break;
+      default: break;
+    }
+  }
+  impl.backgroundColor.setNames(colorName, bookName);
+}
+
+void readColumnInfo(QvDbMTextImpl& impl, BlockReader& block) {
+  for (int code = 0; block.nextCode(code);) {
+    const QvResBufPtr& item = block.value();
+    switch (code) {
+      case kColumnTypeCode: impl.columnType = item->getInt16(); break;
+      case kColumnCountCode: impl.columnCount = item->getInt16(); break;
+      case kAutoHeightCode: impl.columnAutoHeight = item->getInt16() == 1; break;
+      case kFlowReversedCode: impl.columnFlowReversed = item->getInt16() == 1; break;
+      case kColumnWidthCode: impl.columnWidth = item->getDouble(); break;
+      case kColumnGutterCode: impl.columnGutter = item->getDouble(); break;
+      case kColumnHeightsCode: {
+        QvArray<double> heights;
+        for (int count = item->getInt16(), i = 0; i < count; ++i) heights.append(block.value(kRealCode)->getDouble());
+        impl.columnHeights = heights;
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void readColumnEntities(QvDbMTextImpl& impl, BlockReader& block) {
+  while (block.at < block.end) {
+    const QvResBufPtr& item = block.items[block.at++];
+    if (item->typeCode() == kShortCode) {
+      static_cast<void>(block.value());
+    } else if (item->typeCode() == kHandleCode) {
+      const QvDbObjectId id = item->getObjectId(impl.database());
+      if (!id.isNull()) impl.columnEntityIds.append(id);
+    }
+  }
+}
+
+void readDefinedHeight(QvDbMTextImpl& impl, BlockReader& block) {
+  for (int code = 0; block.nextCode(code);) {
+    if (code == kDefinedHeightCode) {
+      impl.definedHeight = block.value(kRealCode)->getDouble();
+    } else {
+      static_cast<void>(block.value());
+    }
+  }
+}
+
+// What a damaged block leaves behind.
+void resetBlock(QvDbMTextImpl& impl, int block) {
+  switch (block) {
+    case kLineSpacing:
+      impl.lineSpacingFactor = 1.0;
+      impl.lineSpacingStyle = 1;
+      break;
+    case kBackground:
+      impl.backgroundColor = QvCmColor();
+      impl.backgroundTransparency = 0;
+      impl.backgroundScaleFactor = 1.5;
+      impl.backgroundFlags = 0;
+      break;
+    case kColumnInfo:
+      impl.columnType = 0;
+      impl.columnAutoHeight = impl.columnFlowReversed = false;
+      impl.columnCount = 0;
+      impl.columnGutter = impl.columnWidth = 0.0;
+      impl.columnHeights = QvArray<double>();
+      impl.columnEntityIds = QvArray<QvDbObjectId>();
+      impl.columnTexts = QvArray<QvString>();
+      break;
+    case kColumnEntities: impl.columnEntityIds = QvArray<QvDbObjectId>(); break;
+    default: break;
+  }
+}
+
+// Takes every block out of the items; applies those whose flag is set (a block applied once
+// clears the flags of line spacing and background). Whether any was found.
+bool takeBlocks(QvDbMTextImpl& impl, Items& items, int version, bool apply) {
+  bool applies[kBlockCount] = {apply, apply, apply, apply && version <= kBackgroundUpTo,
+                               apply && version <= kDefinedHeightUpTo};
+  using Reader = void (*)(QvDbMTextImpl&, BlockReader&);
+  static constexpr Reader kReaders[kBlockCount] = {readColumnInfo, readColumnEntities, readLineSpacing, readBackground,
+                                                  readDefinedHeight};
+  bool found = false;
+  for (std::size_t at = 1; at < items.size();) {
+    const int block = blockOpenedBy(items[at]);
+    if (block == kBlockCount) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at + 1;
+    while (end < items.size() && !isText(items[end], kMarkers[block].end)) ++end;
+    if (applies[block]) {
+      BlockReader reader{items, at + 1, end};
+      try {
+        kReaders[block](impl, reader);
+      } catch (const QvError&) {
+        resetBlock(impl, block);
+      }
+      if (block == kLineSpacing || block == kBackground) applies[block] = false;
+    }
+    items.erase(items.begin() + std::ptrdiff_t(at), items.begin() + std::ptrdiff_t(std::min(end + 1, items.size())));
+    found = true;
+  }
+  return found;
+}
+
+// Merges the column entities back: their contents follow this one's, each column's text is
+// kept, and the entities are erased; the insertion point returns to the whole text's. A damaged
+// list naming the text itself or an erased entity stops at that id (63 when it is no MText).
+void mergeColumns(QvDbMTextImpl& impl, QvDbObjectId self) {
+  if (impl.columnType == 0 || impl.columnEntityIds.isEmpty()) return;
+  QvArray<QvString> texts;
+  texts.append(impl.contents);
+  for (int i = 0; i < int(impl.columnEntityIds.length()); ++i) {
+    const QvDbObjectId id = impl.columnEntityIds[i];
+    if (id == self || id.isErased()) qvRaise(eQvInvalidInput);
+    auto column = QvSmartPtr<QvDbMText>::cast(id.safeOpenObject(kQvDbForWrite).get());
+    if (!column) qvRaise(eQvNotThatKindOfClass);
+    const QvString text = column->mtextImpl()->contents;
+    texts.append(text);
+    impl.contents.append(text);
+    column->erase(true);
+  }
+  impl.columnTexts = texts;
+  impl.columnEntityIds = QvArray<QvDbObjectId>();
+  impl.insertionPoint = impl.insertionPoint - unitDirection(impl) * firstColumnShift(impl);
+}
+
+}  // namespace
+
+void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbEntityImpl::prepareForSave(object, fileKind, version);
+  if (fileKind != 0 || version <= kR12Version || object->objectId().isNull()) return;
+  QV_NOT_BUILT_NOOP("MText saved as R12: explode into R12 entities");
+  QV_NOT_BUILT_NOOP("MText paragraph formatting flattened for R2000 and older (needs the layout)");
+  const bool wasModified = hasState(kQvOpenGraphicsModified);
+  QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
+  Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kAppCode, kAcadApp)};
+  // A save before this one left its blocks: they are made again.
+  bool changed = takeBlocks(*this, items, version, false);
+  BlockWriter out{items};
+  const std::size_t before = items.size();
+  if (columnType != 0) writeColumnInfo(*this, out);
+  if (!columnTexts.isEmpty()) {
+    columnEntityIds = splitColumns(*this, object);
+    if (!columnEntityIds.isEmpty()) writeColumnEntities(columnEntityIds, out);
+    columnEntityIds = QvArray<QvDbObjectId>();
+    columnTexts = QvArray<QvString>();
+  }
+  if (version <= kLineSpacingUpTo && (lineSpacingStyle != 1 || lineSpacingFactor != 1.0)) writeLineSpacing(*this, out);
+  if (version <= kBackgroundUpTo && (backgroundFlags & 1)) writeBackground(*this, out);
+  if (std::abs(definedHeight) > kZero) writeDefinedHeight(*this, out);
+  if (changed || items.size() != before) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
+  if (!wasModified) clearState(kQvOpenGraphicsModified);
+}
+
+void QvDbMTextImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbEntityImpl::convertForVersion(object, context, version);
+  if (isBeingSaved()) return;
+  QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
+  if (!chain) return;
+  try {
+    Items items = qvXDataItemsOf(chain.get());
+    if (takeBlocks(*this, items, version, true)) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
+    mergeColumns(*this, object->objectId());
+  } catch (const QvError& error) {
+    columnEntityIds = QvArray<QvDbObjectId>();
+    if (database() != nullptr && database()->appServices() != nullptr)
+      database()->appServices()->warnCodeForObject(error.code(), object->objectId().handle(), QvString());
+  }
+  clearState(kQvOpenGraphicsModified);
+}

@@ -1,0 +1,247 @@
+// Single-line texts: their DWG records (compact from R2000 in files, plain otherwise), their DXF
+// and R12 DXF groups with the elevation both points share, the setters' checks, the alignment
+// run on close, the audit and its repairs, and transforms with and without MIRRTEXT.
+#include <cmath>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/text/text.h"
+#include "kit/rx/error.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+class TextTest : public EntityTest {
+ protected:
+  QvDbTextPtr text(int horizontal = 0, int vertical = 0) {
+    QvDbTextPtr made = make<QvDbText>();
+    made->assignTextString(u"Hello");
+    made->assignHeight(2.5);
+    made->assignHorizontalMode(horizontal);
+    made->assignVerticalMode(vertical);
+    return made;
+  }
+  QvDbTextPtr richText() {
+    QvDbTextPtr made = text(2, 1);
+    made->assignNormal({0, 0.6, 0.8});
+    made->assignPosition(QvGePoint3d(1, 0, 0) + made->normal() * 3.0);
+    made->assignAlignmentPoint(QvGePoint3d(4, 0, 0) + made->normal() * 3.0);
+    made->assignThickness(0.5);
+    made->assignRotation(0.3);
+    made->assignWidthFactor(0.7);
+    made->assignOblique(10 * kDegree);
+    made->assignMirroredInX(true);
+    return made;
+  }
+  // A copy through the copy filer answering kind and version.
+  QvDbTextPtr copyAs(const QvDbText& source, int kind, int version) {
+    KindedCopyFiler filer(kind, version);
+    EXPECT_EQ(source.writeDwgFields(&filer), 0u);
+    filer.seek(0, 0);
+    QvDbTextPtr copy = make<QvDbText>();
+    EXPECT_EQ(copy->readDwgFields(&filer), 0u);
+    return copy;
+  }
+  static void expectSameText(const QvDbText& a, const QvDbText& b) {
+    EXPECT_EQ(entityNarrow(a.textString()), entityNarrow(b.textString()));
+    expectNear(a.position(), b.position());
+    expectNear(a.alignmentPoint(), b.alignmentPoint());
+    expectNear(QvGePoint3d() + a.normal(), QvGePoint3d() + b.normal());
+    EXPECT_DOUBLE_EQ(a.thickness(), b.thickness());
+    EXPECT_DOUBLE_EQ(a.rotation(), b.rotation());
+    EXPECT_DOUBLE_EQ(a.height(), b.height());
+    EXPECT_DOUBLE_EQ(a.widthFactor(), b.widthFactor());
+    EXPECT_DOUBLE_EQ(a.oblique(), b.oblique());
+    EXPECT_EQ(a.isMirroredInX(), b.isMirroredInX());
+    EXPECT_EQ(a.isMirroredInY(), b.isMirroredInY());
+    EXPECT_EQ(a.horizontalMode(), b.horizontalMode());
+    EXPECT_EQ(a.verticalMode(), b.verticalMode());
+    EXPECT_EQ(a.textStyle(), b.textStyle());
+  }
+  QvDbObjectId addStyle(const char16_t* name, bool shapeFile = false) {
+    auto style = QvDbTextStyleTableRecord::newInstance();
+    qvAssignRecordName(style.get(), name);
+    style->setIsShapeFile(shapeFile);
+    auto table = QvSmartPtr<QvDbSymbolTable>::cast(database_->textStyleTableId().safeOpenObject(kQvDbForWrite).get());
+    return table->addRecord(style.get());
+  }
+};
+
+TEST_F(TextTest, DwgRecordsKeepEveryValueInEachForm) {
+  for (const bool rich : {false, true}) {
+    QvDbTextPtr source = rich ? richText() : text();
+    for (const auto& [kind, version] : {std::pair{kQvCopyFiler, kR2010}, std::pair{kQvFileFiler, kR14},
+                                        std::pair{kQvFileFiler, kR2000}, std::pair{kQvFileFiler, kR2010}}) {
+      SCOPED_TRACE(testing::Message() << "rich " << rich << " kind " << kind << " version " << version);
+      expectSameText(*source, *copyAs(*source, kind, version));
+    }
+  }
+}
+
+// The compact form leaves a default alignment point out: it reads as (0, 0), not as a copy of
+// the insertion point. A generation flag other than 2 and 4 never survives.
+TEST_F(TextTest, CompactFormReadsAnAbsentAlignmentPointAsOrigin) {
+  QvDbTextPtr source = text(1, 0);
+  source->assignPosition({5, 6, 0});
+  source->assignAlignmentPoint({0, 0, 0});
+  QvDbTextPtr copy = copyAs(*source, kQvFileFiler, kR2000);
+  expectNear(copy->position(), {5, 6, 0});
+  expectNear(copy->alignmentPoint(), {0, 0, 0});
+
+  source->textImpl()->generationFlags = 0xFF;
+  EXPECT_FALSE(copyAs(*source, kQvFileFiler, kR14)->textImpl()->generationFlags & ~6);
+}
+
+TEST_F(TextTest, DxfGroupsRoundTripAndShareOneElevation) {
+  QvDbTextPtr source = richText();
+  const std::vector<RecordedItem> items = dxfItems(*source);
+  // 73 stands alone in the second "AcDbText" part.
+  EXPECT_EQ(ownCodes(items), std::vector<int>{73});
+  expectSameText(*source, *dxfRead<QvDbText>(items));
+
+  // Both points carry the elevation: the last of 10 and 11 read gives it.
+  std::vector<RecordedItem> reordered = items;
+  for (RecordedItem& item : reordered) {
+    if (item.code == 10) item.point.z = 5;
+    if (item.code == 11) item.point.z = 7;
+  }
+  EXPECT_NEAR(dxfRead<QvDbText>(reordered)->textImpl()->elevation, 7.0, 1e-12);
+
+  // Defaults are left out; the first style is not named.
+  const std::vector<RecordedItem> plain = dxfItems(*text());
+  for (int code : {39, 50, 41, 51, 7, 71, 72, 11, 210, 73}) EXPECT_EQ(itemOf(plain, code), nullptr) << code;
+}
+
+TEST_F(TextTest, DxfReadersRepairHeightAndDropUnknownGenerationFlags) {
+  QvDbTextPtr source = text();
+  std::vector<RecordedItem> items = dxfItems(*source);
+  for (RecordedItem& item : items)
+    if (item.code == 40) item.real = 0.0;
+  RecordedItem flags;
+  flags.code = 71;
+  flags.integer = 1 | 8 | 4;
+  items.insert(items.end() - 2, flags);
+  QvDbTextPtr read = dxfRead<QvDbText>(items);
+  EXPECT_DOUBLE_EQ(read->height(), database_->valueTEXTSIZE());
+  EXPECT_TRUE(read->isMirroredInY());
+  EXPECT_EQ(read->textImpl()->generationFlags, 4);
+}
+
+TEST_F(TextTest, R12RecordsTakeTheElevationFrom38OnlyWithoutA30) {
+  struct Case {
+    std::vector<std::pair<int, double>> groups;
+    double elevation;
+  };
+  const Case cases[] = {
+      {{{10, 1}, {20, 2}, {38, 3}, {40, 1}}, 3.0},
+      {{{10, 1}, {20, 2}, {30, 2}, {38, 3}, {40, 1}}, 2.0},
+      {{{10, 1}, {20, 2}, {11, 4}, {21, 5}, {31, 6}, {40, 1}}, 6.0},
+      {{{10, 1}, {20, 2}}, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.elevation);
+    QvDbTextPtr read = dxfRead<QvDbText>(r12Items(c.groups), true);
+    EXPECT_DOUBLE_EQ(read->textImpl()->elevation, c.elevation);
+    EXPECT_GT(read->height(), 0.0);  // a height left out becomes TEXTSIZE
+  }
+  // The R12 form writes what it reads, the vertical mode from AC1007 on.
+  QvDbTextPtr source = richText();
+  source->assignNormal({0, 0, 1});
+  expectSameText(*source, *dxfRead<QvDbText>(dxfItems(*source, kR12Dxf, true), true));
+  EXPECT_EQ(itemOf(dxfItems(*source, kR12FlatDxf, true), 73), nullptr);
+}
+
+TEST_F(TextTest, ObliqueAnglesAreReducedAndLimitedTo85Degrees) {
+  struct Case {
+    double given, stored;  // degrees; stored NAN: refused with 5
+  };
+  const Case cases[] = {{10, 10}, {370, 10}, {-85, -85}, {275, -85}, {86, NAN}, {180, NAN}, {-86, NAN}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    QvDbTextPtr made = text();
+    if (std::isnan(c.stored)) {
+      EXPECT_EQ(qvCodeThrownBy([&] { made->assignOblique(c.given * kDegree); }), 5u);
+      EXPECT_EQ(made->oblique(), 0.0);
+    } else {
+      made->assignOblique(c.given * kDegree);
+      EXPECT_NEAR(made->oblique(), c.stored * kDegree, 1e-12);
+    }
+  }
+}
+
+// Without a font only the modes that need no measuring move a point.
+TEST_F(TextTest, AlignmentOnClosePlacesWhatTheHeightAlonePlaces) {
+  struct Case {
+    int horizontal, vertical;
+    QvGePoint3d position, alignment;  // after the adjustment
+  };
+  const QvGePoint3d start(1, 1, 0), target(10, 0, 0);
+  const Case cases[] = {
+      {0, 0, start, {0, 0, 0}},        // left, baseline: the alignment point is reset
+      {0, 2, {11.25, 0, 0}, target},   // middle: half the height below, turned by 90 degrees
+      {0, 3, {12.5, 0, 0}, target},    // top: the height below
+      {2, 0, start, target},           // right: needs the measured width, kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.horizontal << "/" << c.vertical);
+    QvDbTextPtr made = text(c.horizontal, c.vertical);
+    made->assignRotation(kPi / 2);
+    made->assignPosition(start);
+    made->assignAlignmentPoint(target);
+    made->adjustAlignment();
+    expectNear(made->position(), c.position);
+    expectNear(made->alignmentPoint(), c.alignment);
+  }
+  QvDbTextPtr loose = QvDbText::newInstance();
+  EXPECT_EQ(qvCodeThrownBy([&] { loose->adjustAlignment(); }), 122u);
+}
+
+TEST_F(TextTest, AuditReportsEachBadValueAndRepairsWithTheDrawingsValues) {
+  const QvDbObjectId shapes = addStyle(u"SHAPES", true);
+  for (const bool fix : {false, true}) {
+    SCOPED_TRACE(fix);
+    QvDbTextPtr made = text();
+    made->assignHeight(0.0);
+    made->assignWidthFactor(-1.0);
+    made->textImpl()->oblique = 90 * kDegree;
+    made->assignTextStyle(shapes);
+    EntityAuditLog log(fix);
+    made->entityImpl()->audit(made.get(), &log);
+    ASSERT_EQ(log.lines.size(), 4u);
+    EXPECT_EQ(log.lines[0], "Height (0) -> Set to " + entityNarrow(QvString().format(u"%g", database_->valueTEXTSIZE())));
+    EXPECT_EQ(log.lines[1], "WidthFactor (-1) -> Set to 1");
+    EXPECT_EQ(log.lines[2], "ObliqueAngle (90) -> Set to 0.000000 degrees");
+    EXPECT_EQ(log.errorsFoundCount(), 4);
+    EXPECT_EQ(log.errorsFixedCount(), fix ? 4 : 0);
+    EXPECT_DOUBLE_EQ(made->height(), fix ? database_->valueTEXTSIZE() : 0.0);
+    EXPECT_EQ(made->textStyle() == shapes, !fix);
+  }
+}
+
+TEST_F(TextTest, TransformsScaleTheHeightAndKeepMirroredTextReadable) {
+  QvDbTextPtr scaled = text();
+  scaled->assignThickness(1.0);
+  ASSERT_EQ(scaled->applyTransform(QvGeTransform3d::uniformScaling(2.0)), 0u);
+  EXPECT_DOUBLE_EQ(scaled->height(), 5.0);
+  EXPECT_DOUBLE_EQ(scaled->thickness(), 2.0);
+  EXPECT_DOUBLE_EQ(scaled->widthFactor(), 1.0);
+
+  const QvGeTransform3d mirrorY = QvGeTransform3d::scaling(-1, 1, 1);
+  for (const bool mirrorText : {false, true}) {
+    SCOPED_TRACE(mirrorText);
+    database_->assignMIRRTEXT(mirrorText);
+    QvDbTextPtr made = text();
+    ASSERT_EQ(made->applyTransform(mirrorY), 0u);
+    EXPECT_EQ(made->isMirroredInX(), mirrorText);
+    EXPECT_NEAR(std::remainder(made->rotation(), kTwoPi), 0.0, 1e-12);
+  }
+  QvGeTransform3d shear;
+  shear(0, 1) = 0.5;
+  QvDbTextPtr sheared = text();
+  EXPECT_EQ(sheared->applyTransform(shear), 137u);
+  EXPECT_DOUBLE_EQ(sheared->height(), 2.5);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The single-line text: one line of characters placed by an insertion point and, for the
+// justified modes, an alignment point, with its own height, rotation, width factor, obliquing
+// angle, mirror flags and text style. Both points are kept in the object coordinate system of
+// the normal, sharing one elevation; the getters and setters speak world coordinates.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/entities/entity.h"
+#include "kit/db/entities/entity_2d.h"
+#include "kit/ge/point2d.h"
+
+class QvDbTextImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
+ public:
+  // Generation flags: the only two that exist; every store masks with their sum.
+  static constexpr std::uint8_t kMirroredInX = 2;
+  static constexpr std::uint8_t kMirroredInY = 4;
+  static constexpr std::uint8_t kGenerationMask = kMirroredInX | kMirroredInY;
+
+  double thickness() const override { return thicknessValue; }
+  void storeThickness(double value) override { thicknessValue = value; }
+  // The entity's audit, then height and width factor not above 0, an obliquing angle beyond
+  // 85 degrees and a style that does not open as a text style (or is a shape file): each
+  // reported, and repaired when fixing (height: the database's TEXTSIZE).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+
+  // The style; a null one becomes the database's first text style (and stays so).
+  QvDbObjectId resolvedTextStyleId();
+  // The string as a file before 2007 holds it: the runs in the code page of the style's big
+  // font, or the drawing's code page, kept narrow inside the returned string.
+  QvString textForOldFile();
+  // Maps both points, the normal and the thickness by matrix; turns the rotation and scales
+  // the height with it. A mirroring matrix toggles a mirror flag when mirrorText is set
+  // (upside down when mirrorInY), else moves the text so that it stays readable.
+  void transformBy(const QvGeTransform3d& matrix, bool mirrorText, bool mirrorInY);
+
+  // The point in entity coordinates with the elevation as z, and a world point taken into
+  // entity coordinates (the elevation becomes its z).
+  QvGePoint3d planePoint(const QvGePoint2d& point) const { return {point.x, point.y, elevation}; }
+  QvGePoint2d storePlanePoint(const QvGePoint3d& world);
+
+  QvDbObjectId textStyleId;
+  std::uint8_t generationFlags = 0;
+  double elevation = 0.0;
+  QvGePoint2d position;
+  QvGePoint2d alignmentPoint;
+  std::uint8_t horizontalMode = 0;  // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
+  std::uint8_t verticalMode = 0;    // 0 baseline, 1 bottom, 2 middle, 3 top
+  double height = 1.0;
+  double rotation = 0.0;
+  double widthFactor = 1.0;
+  double oblique = 0.0;
+  QvString text;
+};
+
+class QvDbText : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbText)
+
+  explicit QvDbText(QvDbTextImpl* impl) : QvDbEntity(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbTextImpl* textImpl() const { return static_cast<QvDbTextImpl*>(impl()); }
+
+  // Getters require read access (61), setters write access (62). Points are world points.
+  QvGePoint3d position() const;
+  void assignPosition(const QvGePoint3d& point);
+  QvGePoint3d alignmentPoint() const;
+  void assignAlignmentPoint(const QvGePoint3d& point);
+  QvGeVector3d normal() const;
+  // 5 for a vector too short to normalise.
+  void assignNormal(const QvGeVector3d& normal);
+  double thickness() const;
+  void assignThickness(double thickness);
+  double oblique() const;
+  // Reduced into (-π, π]; 5 (before the access check) beyond 85 degrees either way.
+  void assignOblique(double angle);
+  double rotation() const;
+  void assignRotation(double angle);
+  double height() const;
+  void assignHeight(double height);
+  double widthFactor() const;
+  void assignWidthFactor(double factor);
+  bool isMirroredInX() const;
+  void assignMirroredInX(bool mirrored);
+  bool isMirroredInY() const;
+  void assignMirroredInY(bool mirrored);
+  QvString textString() const;
+  void assignTextString(const QvString& text);
+  // The style; null reads as the database's first text style.
+  QvDbObjectId textStyle() const;
+  void assignTextStyle(QvDbObjectId id);
+  int horizontalMode() const;
+  void assignHorizontalMode(int mode);
+  int verticalMode() const;
+  void assignVerticalMode(int mode);
+
+  // Places the insertion point from the alignment point (or, for aligned and fit text, the
+  // rotation, height and width factor from both points). The modes that need the string's
+  // measured width keep their stored values while no font can measure it. 122 (thrown)
+  // without any database.
+  virtual void adjustAlignment(QvDbDatabase* database = nullptr);
+  // A modified text runs the alignment when it closes, unless a file is being read.
+  void onClose() override;
+
+  // DWG: from R2000 in files the compact form behind a data-flags byte, else the plain form;
+  // the string narrowed for files before 2007. DXF: "AcDbText" twice (73 in the second).
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+
+  bool liesInPlane() const override { return true; }
+  // 137 for a matrix that is not uniformly scaled and orthogonal; the text is unchanged.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // The text style and height of database (its TEXTSTYLE and TEXTSIZE).
+  void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;
+};
+
+using QvDbTextPtr = QvSmartPtr<QvDbText>;
+
+// The first record of the text style table of database (null when it has none).
+QvDbObjectId qvFirstTextStyleId(QvDbDatabase* database);
+// The style named in database's text style table (null when absent); 122 without a database.
+QvDbObjectId qvTextStyleIdByName(QvDbDatabase* database, const QvString& name);
+// Group 7 of the text records: the style named is looked up in the database of record, else of
+// the filer (122 with neither); a name not found keeps current and, with an audit record,
+// reports "Text Style (name)" as an error found and fixed.
+QvDbObjectId qvReadDxfTextStyle(QvDbObject* record, QvDbDxfFiler* filer, QvDbObjectId current);

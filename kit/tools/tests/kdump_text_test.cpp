@@ -1,0 +1,83 @@
+// Texts, multi-line texts and shapes in kitdump: the kit prints them as hctdump does, and a
+// drawing re-saved as R2000 dumps every group of every text as the original.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <initializer_list>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/tools/tests/kdump_records.h"
+#include "kit/tools/tests/kittool_run.h"
+
+namespace {
+
+const std::initializer_list<const char*> kTextHeads = {"ENTITY TEXT ", "ENTITY MTEXT ", "ENTITY SHAPE "};
+
+// The text records of a dump.
+std::vector<std::string> textRecords(const std::string& text) { return kdumpRecords(text, kTextHeads); }
+
+std::string drawingPath(const std::string& name) {
+  return (std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg" / name).string();
+}
+
+std::string run(const std::string& program, const std::string& arguments) {
+  const KittoolRun done = kittoolRun(program, arguments, false);
+  EXPECT_EQ(done.status, 0) << program << " " << arguments;
+  return done.out;
+}
+
+// The records in sorted order: the kit lists the blocks in another order than hctdump does.
+std::vector<std::string> sorted(std::vector<std::string> records) {
+  std::sort(records.begin(), records.end());
+  return records;
+}
+
+}  // namespace
+
+// A load takes the "ACAD" blocks of a multi-line text (columns, line spacing) into the text's own
+// properties, and a save makes them again: hctdump, which prints the file, shows them where the
+// kit's database holds none, so they are left out of the toolkit's records. The kit reads a
+// "\U+00B0" the file holds as the degree sign, which the drawing's code page spells as one byte.
+TEST(KdumpReader, KitdumpPrintsTextsAsHctdumpDoes) {
+  struct Case {
+    const char* drawing;
+    std::size_t records;
+  };
+  const Case cases[] = {{"r2000-text.dwg", 1}, {"r2000-sample.dwg", 66}, {"r14-sample.dwg", 66}, {"r2000-entities-2d.dwg", 2}};
+  const std::regex degree("\\\\x5CU\\+00B0");
+  const std::regex acadBlocks("( 1001 \"ACAD\"\n)( 10[0-9][0-9] [^\n]*\n)*");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drawing);
+    std::vector<std::string> toolkit = textRecords(run("hctdump", drawingPath(c.drawing)));
+    for (std::string& record : toolkit)
+      if (record.rfind("ENTITY MTEXT ", 0) == 0)
+        record = std::regex_replace(std::regex_replace(record, acadBlocks, ""), degree, "\\xB0");
+    EXPECT_EQ(toolkit.size(), c.records);
+    EXPECT_EQ(sorted(textRecords(run("kitdump", drawingPath(c.drawing)))), sorted(toolkit));
+  }
+}
+
+class KwriteTextDump : public KwriteTest {};
+
+// The multi-line text's columns and line spacing leave it as "ACAD" blocks and come back from
+// them: the copy's text prints every group the original's does.
+TEST_F(KwriteTextDump, ReSavedTextsDumpAsTheOriginals) {
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const char* name : {"r2000-text.dwg", "r2000-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> original = textRecords(run("kitdump", drawingPath(name) + " --all"));
+    EXPECT_FALSE(original.empty());
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
+    const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
+    QvDbDatabasePtr database = loaderRead(bytes, false);
+    const std::string copy = kwriteSaved(kwriteBytes(*database, 23), std::string("kdump_text_") + name);
+    database.release();
+    kwriteForgetFileClasses(kept);
+    EXPECT_EQ(textRecords(run("kitdump", copy + " --all")), original);
+  }
+}

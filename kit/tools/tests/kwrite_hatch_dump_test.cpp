@@ -1,0 +1,51 @@
+// Corpus hatches re-saved as R2000 through the hatch class (the raw keeper standing in for the
+// classes not built): kitdump --all of the copy finds every hatch of the original with every
+// group the hatch files, and the gradients kept in round-trip xrecords come back from the copy.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/db/hatch/hatch.h"
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/rx/tests/kit_test_support.h"
+#include "kit/tools/tests/kittool_run.h"
+
+namespace {
+
+std::string kitdumpAll(const std::string& path) {
+  const KittoolRun run = kittoolRun("kitdump", path + " --all", false);
+  EXPECT_EQ(run.status, 0) << path;
+  return run.out;
+}
+
+}  // namespace
+
+class KwriteHatchDump : public KwriteTest {};
+
+TEST_F(KwriteHatchDump, ReSavedHatchesDumpAsTheOriginals) {
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const char* name : {"r2000-sample.dwg", "r14-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name;
+    const std::vector<std::string> original = kwriteHatches(kitdumpAll(path));
+    EXPECT_EQ(original.size(), 8u);
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
+    const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
+    QvDbDatabasePtr database = loaderRead(bytes, false);
+    std::vector<std::uint8_t> written = kwriteBytes(*database, 23);
+    const std::string copy = kwriteSaved(written, std::string("kwrite_hatch_dump_") + name);
+    database.release();
+    // The two solid fills are gradients kept in round-trip xrecords by the program that wrote
+    // the drawing; the copy keeps them the same way.
+    QvDbDatabasePtr back = loaderRead(written, false);
+    for (const auto& [handle, gradient] : {std::pair{0x371u, u"LINEAR"}, std::pair{0x376u, u"SPHERICAL"}}) {
+      QvSmartPtr<QvDbHatch> hatch(back->idFromHandle(QvDbHandle(handle)).safeOpenObject(kQvDbForRead));
+      EXPECT_TRUE(hatch->isGradient()) << handle;
+      EXPECT_EQ(qvText(hatch->gradientName()), gradient);
+    }
+    back.release();
+    kwriteForgetFileClasses(kept);
+    EXPECT_EQ(kwriteHatches(kitdumpAll(copy)), original);
+  }
+}

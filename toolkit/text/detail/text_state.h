@@ -1,0 +1,27 @@
+// What the text library keeps for one drawing beside its font list: made on first use,
+// freed with the drawing's fonts (hctFreeDrawingFonts) or, without that hook, by
+// hctFreeDrawing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "toolkit/text/font_search.h"
+
+struct HctFont;
+
+struct HctTextState {
+  // The last names that could not be had.
+  HctMissingFontRing missingFonts{};
+  // The fallback fonts found per font family and character group (null: none found).
+  std::map<std::pair<std::string, int32_t>, HctFont*> fallbackLookUps;
+};
+
+// The drawing's text state, made on first use (and hctFreeDrawingFonts then hooked to free
+// it with the drawing); null for a null drawing or on memory shortage.
+HctTextState* hctTextStateOf(HctDrawing* drawing);
+
+// Frees the drawing's text state.
+void hctFreeTextState(HctDrawing* drawing);
