@@ -628,9 +628,10 @@ std::string kwriteWithoutLineWeightItems(const std::string& original) {
 // Hatches read through the hatch class and written again: the toolkit finds every hatch of the
 // original in the copy, field by field (loops of every edge kind and polyline loops, pattern
 // lines, solid fills, associativity) and the class record (an R14 copy's with the registered
-// flags, the R13-format flag 32768 among them). The R14 drawing written as R2000 keeps its
-// multi-line texts in their R14 form (the class is not built yet), where the toolkit's walk of
-// model space ends: it finds the four hatches before the first of them.
+// flags, the R13-format flag 32768 among them). The R14 drawing written as R2000 keeps the
+// records of classes not built yet (block references, attributes, dimensions among them) in their
+// R14 form, where the toolkit's walk of model space ends: it finds the four hatches before the
+// first of them.
 TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   allowed.push_back(kwriteSpelling(" 90 32768", " 90 0"));
