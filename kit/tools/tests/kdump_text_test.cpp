@@ -72,12 +72,7 @@ TEST_F(KwriteTextDump, ReSavedTextsDumpAsTheOriginals) {
     SCOPED_TRACE(name);
     const std::vector<std::string> original = textRecords(run("kitdump", drawingPath(name) + " --all"));
     EXPECT_FALSE(original.empty());
-    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
-    const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
-    QvDbDatabasePtr database = loaderRead(bytes, false);
-    const std::string copy = kwriteSaved(kwriteBytes(*database, 23), std::string("kdump_text_") + name);
-    database.release();
-    kwriteForgetFileClasses(kept);
+    const std::string copy = kwriteResaved(name, 23, std::string("kdump_text_") + name);
     EXPECT_EQ(textRecords(run("kitdump", copy + " --all")), original);
   }
 }

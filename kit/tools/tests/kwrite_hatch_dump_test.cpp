@@ -30,22 +30,17 @@ TEST_F(KwriteHatchDump, ReSavedHatchesDumpAsTheOriginals) {
     const std::string path = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name;
     const std::vector<std::string> original = kwriteHatches(kitdumpAll(path));
     EXPECT_EQ(original.size(), 8u);
-    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
-    const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
-    QvDbDatabasePtr database = loaderRead(bytes, false);
-    std::vector<std::uint8_t> written = kwriteBytes(*database, 23);
-    const std::string copy = kwriteSaved(written, std::string("kwrite_hatch_dump_") + name);
-    database.release();
     // The two solid fills are gradients kept in round-trip xrecords by the program that wrote
     // the drawing; the copy keeps them the same way.
-    QvDbDatabasePtr back = loaderRead(written, false);
-    for (const auto& [handle, gradient] : {std::pair{0x371u, u"LINEAR"}, std::pair{0x376u, u"SPHERICAL"}}) {
-      QvSmartPtr<QvDbHatch> hatch(back->idFromHandle(QvDbHandle(handle)).safeOpenObject(kQvDbForRead));
-      EXPECT_TRUE(hatch->isGradient()) << handle;
-      EXPECT_EQ(qvText(hatch->gradientName()), gradient);
-    }
-    back.release();
-    kwriteForgetFileClasses(kept);
+    const std::string copy =
+        kwriteResaved(name, 23, std::string("kwrite_hatch_dump_") + name, [&](std::vector<std::uint8_t>& written) {
+          QvDbDatabasePtr back = loaderRead(written, false);
+          for (const auto& [handle, gradient] : {std::pair{0x371u, u"LINEAR"}, std::pair{0x376u, u"SPHERICAL"}}) {
+            QvSmartPtr<QvDbHatch> hatch(back->idFromHandle(QvDbHandle(handle)).safeOpenObject(kQvDbForRead));
+            EXPECT_TRUE(hatch->isGradient()) << handle;
+            EXPECT_EQ(qvText(hatch->gradientName()), gradient);
+          }
+        });
     EXPECT_EQ(kwriteHatches(kitdumpAll(copy)), original);
   }
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,22 @@ inline int kwriteToolkitCheck(const std::vector<std::uint8_t>& bytes, const std:
 // A database built through the API.
 class KwriteTest : public LoaderTest {
  protected:
+  // Re-saves the corpus drawing name as version through the kit (the keeper standing in for the
+  // file's classes not built) into the temporary file copyName; whileKept sees the written bytes
+  // while the file's classes are still known. The copy's path.
+  std::string kwriteResaved(const char* name, int version, const std::string& copyName,
+                            const std::function<void(std::vector<std::uint8_t>&)>& whileKept = nullptr) {
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
+    const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
+    QvDbDatabasePtr database = loaderRead(bytes, false);
+    std::vector<std::uint8_t> written = kwriteBytes(*database, version);
+    const std::string copy = kwriteSaved(written, copyName);
+    database.release();
+    if (whileKept) whileKept(written);
+    kwriteForgetFileClasses(kept);
+    return copy;
+  }
+
   // Fills database_: the nine tables and the viewport entity header table, a record of every
   // kind built, the named-object dictionary with its group and multiline style dictionaries.
   void kwriteBuild() {
