@@ -41,6 +41,7 @@ struct TypeGroups {
   std::vector<int> codes;
   std::vector<Absent> absent = {};
   std::vector<int> planar = {};  // points printed as x and y, as hctdump keeps them
+  std::vector<std::pair<int, int>> renamed = {};  // groups printed under hctdump's code
 };
 
 constexpr Absent kEmpty3 = {3, "\"\""};
@@ -64,6 +65,16 @@ const char kFaceRecordRow[] = "VERTEX face";
 const std::vector<Absent> kHatchAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {78, "0"}};
 // And a text's style, left out when the text has none.
 const std::vector<Absent> kTextAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {7, "\"\""}};
+
+// A block reference's scales, rotation and array, left out at their defaults.
+const std::vector<Absent> kInsertAbsent = {{6, "\"ByLayer\""},   {62, "256"},          {370, "-1"},
+                                           {41, "1.000000000"}, {42, "1.000000000"}, {43, "1.000000000"},
+                                           {44, "0.000000000"}, {45, "0.000000000"}, {50, "0.000000000"},
+                                           {66, "0"},           {70, "1"},           {71, "1"}};
+// An attribute definition's prompt too.
+const std::vector<Absent> kAttdefAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {7, "\"\""}, kEmpty3};
+// Attributes file their vertical mode as 74; hctdump prints it as 73.
+const std::vector<std::pair<int, int>> kAttributeVertical = {{74, 73}};
 
 // The groups of a record type whose fields are rows: the rows kitdump prints, texts printed
 // empty when left out.
@@ -105,6 +116,10 @@ const std::vector<TypeGroups>& typeGroups() {
       {"VERTEX", {6, 8, 62, 370, 10, 70, 42}, kHeavyAbsent},
       {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
       {"SEQEND", {6, 8, 62, 370}, kEntityAbsent},
+      {"INSERT", {6, 8, 62, 370, 2, 10, 41, 42, 43, 44, 45, 50, 66, 70, 71}, kInsertAbsent},
+      {"ATTRIB", {6, 8, 62, 370, 1, 2, 7, 70, 10, 40, 41, 50, 51, 72, 73, 11}, kTextAbsent, {11}, kAttributeVertical},
+      {"ATTDEF", {6, 8, 62, 370, 1, 2, 3, 7, 70, 10, 40, 41, 50, 51, 72, 73, 11}, kAttdefAbsent, {11},
+       kAttributeVertical},
   };
   return table;
 }
@@ -357,6 +372,10 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
   std::vector<QvDumpGroup> extensionDictionary;
   std::vector<QvDumpGroup> groups = withoutControlGroups(filer.groups(), extensionDictionary);
   if (type == "MTEXT") groups = withWholeContents(groups);
+  if (const TypeGroups* renaming = groupsOf(type))
+    for (QvDumpGroup& group : groups)
+      for (const auto& [filed, printed] : renaming->renamed)
+        if (group.code == filed) group.code = printed;
   // Objects of other types print their owner and extension dictionary (0 when none).
   static const TypeGroups kObjectGroups = {"", {330, 360}, {{330, "0"}, {360, "0"}}};
   const TypeGroups* row = groupsOf(type);
