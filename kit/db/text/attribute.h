@@ -78,6 +78,7 @@ class QvDbAttributeBase : public QvDbText {
   // The attribute part of the DWG record, after the text's (the definition's prompt follows).
   void writeAttributeDwgFields(QvDbDwgFiler* filer) const;
   void readAttributeDwgFields(QvDbDwgFiler* filer);
+  bool writesOwnVerticalMode() const override { return true; }
   // An R12 group of the attribute part; false for others.
   bool readDxfR12OwnGroup(QvDbDxfFiler* filer, int code) override;
   // The groups both subclasses read: false for others.

@@ -119,6 +119,9 @@ class QvDbText : public QvDbEntity {
  protected:
   // The first "AcDbText" part of the DXF record (the attributes follow it with their own).
   void writeDxfTextPart(QvDbDxfFiler* filer) const;
+  // Whether a derived class files the vertical mode under a group of its own (the attributes'
+  // 74; their 73 is the field length).
+  virtual bool writesOwnVerticalMode() const { return false; }
   // A group of an R12 record that a derived class reads itself, before the text's own; false
   // in the text.
   virtual bool readDxfR12OwnGroup(QvDbDxfFiler* filer, int code) {

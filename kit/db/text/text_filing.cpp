@@ -292,7 +292,7 @@ QvResultCode QvDbText::writeDxfR12Fields(QvDbDxfFiler* filer) const {
     filer->writePoint3d(kAlignmentGroup, impl.planePoint(impl.alignmentPoint));
   }
   if (!flat) qvDxfWriteNormal(filer, kNormalGroup, impl.normal);
-  if (version > kR12VerticalModeVersion) filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
+  if (version > kR12VerticalModeVersion && !writesOwnVerticalMode()) filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
   return eQvOk;
 }
 

@@ -44,6 +44,13 @@ RecordedItem record(const char16_t* type) {
   return item;
 }
 
+// A group that begins no record.
+RecordedItem layerGroup() {
+  RecordedItem item;
+  item.code = 8;
+  return item;
+}
+
 std::vector<QvDbObjectId> listed(QvDbObjectIteratorPtr it) {
   std::vector<QvDbObjectId> ids;
   for (; !it->done(); it->step()) ids.push_back(it->objectId());
@@ -206,7 +213,7 @@ TEST_F(BlockReferenceTest, TheDxfSequenceTakesAttributesUpToTheSequenceEnd) {
   const Case cases[] = {
       {{record(u"ATTRIB"), record(u"ATTRIB"), record(u"SEQEND")}, 2, true, 0, 0},
       {{record(u"LINE")}, 0, false, 1, 0},
-      {{record(u"ATTRIB"), RecordedItem{8}}, 1, false, 1, 69},
+      {{record(u"ATTRIB"), layerGroup()}, 1, false, 1, 69},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);

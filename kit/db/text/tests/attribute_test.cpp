@@ -1,6 +1,8 @@
 // Attributes and attribute definitions built through the API: their DXF groups by version, the
 // flags as files carry them, the DWG record of every form and the lock-position flag that older
 // files keep as "AcDbAttr" extended data.
+#include <type_traits>
+
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/text/attribute.h"
 #include "kit/rx/result_codes.h"
@@ -85,6 +87,23 @@ TEST_F(AttributeTest, DxfFlagsFieldLengthAndVerticalModeAreRead) {
   QvDbAttributePtr locked = dxfRead<QvDbAttribute>(items, false, kR2007);
   EXPECT_TRUE(locked->lockPositionFlag());
   EXPECT_FALSE(locked->invisibleFlag());
+}
+
+// The R12 record: tag, flags and, for the vertical mode, 74; the text's 73 is left out, so that
+// reading it back does not take the vertical mode for the field length.
+TEST_F(AttributeTest, TheR12RecordKeepsTheVerticalModeApartFromTheFieldLength) {
+  const auto check = [&](auto source) {
+    using Class = std::remove_reference_t<decltype(*source)>;
+    const std::vector<RecordedItem> items = dxfItems(*source, kR12Dxf, true);
+    EXPECT_EQ(itemOf(items, 73), nullptr);
+    const QvSmartPtr<Class> read = dxfRead<Class>(items, true, kR12Dxf);
+    EXPECT_EQ(read->verticalMode(), 2);
+    EXPECT_EQ(read->fieldLengthValue(), 0);
+    EXPECT_EQ(entityNarrow(read->tagString()), "NAME");
+    EXPECT_TRUE(read->invisibleFlag() && read->verifyFlag());
+  };
+  check(attribute<QvDbAttribute>(0x05, 2));
+  check(attribute<QvDbAttributeDefinition>(0x05, 2));
 }
 
 // The DWG record of every form: tag, field length, flags, prompt; the lock flag from 2007 on,
