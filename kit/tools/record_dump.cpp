@@ -16,6 +16,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_base.h"
+#include "kit/db/objects/mline_style.h"
 #include "kit/db/symtab/layer_fields.h"
 #include "kit/db/symtab/linetype_fields.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -41,6 +42,7 @@ struct TypeGroups {
   std::vector<int> codes;
   std::vector<Absent> absent = {};
   std::vector<int> planar = {};  // points printed as x and y, as hctdump keeps them
+  bool object = false;           // an object's row: its owner and extension dictionary, no extended data
 };
 
 constexpr Absent kEmpty3 = {3, "\"\""};
@@ -74,6 +76,20 @@ TypeGroups rowGroups(const char* type, const QvFieldRows<Impl>& rows) {
   return groups;
 }
 
+// An object whose fields are rows: its owner and extension dictionary (0 when none), then the
+// rows' groups.
+template <class Impl>
+TypeGroups objectRowGroups(const char* type, const QvFieldRows<Impl>& rows) {
+  TypeGroups groups = rowGroups(type, rows);
+  groups.codes.insert(groups.codes.begin(), {330, 360});
+  groups.absent.insert(groups.absent.end(), {{330, "0"}, {360, "0"}});
+  groups.object = true;
+  return groups;
+}
+
+// The first group of a multiline style's elements: each prints its offset and colour index.
+constexpr int kStyleElementCode = 49;
+
 const std::vector<TypeGroups>& typeGroups() {
   static const std::vector<TypeGroups> table = {
       {"VPORT", {5, 10, 11, 12, 40, 41, 70}},
@@ -105,6 +121,8 @@ const std::vector<TypeGroups>& typeGroups() {
       {"VERTEX", {6, 8, 62, 370, 10, 70, 42}, kHeavyAbsent},
       {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
       {"SEQEND", {6, 8, 62, 370}, kEntityAbsent},
+      {"MLINE", {6, 8, 62, 370, 2, 40, 70, 72, 73, 10, 11}, kEntityAbsent},
+      objectRowGroups("MLINESTYLE", qvMlineStyleFields()),
   };
   return table;
 }
@@ -286,6 +304,13 @@ void addDictionaryEntries(const std::vector<QvDumpGroup>& groups, std::vector<st
   }
 }
 
+// A multiline style's elements as hctdump prints them: offset (49) and colour index (62) each.
+// elements starts at the first element's offset.
+void addStyleElements(const std::vector<QvDumpGroup>& elements, std::vector<std::string>& lines) {
+  for (const QvDumpGroup& group : elements)
+    if (group.code == kStyleElementCode || group.code == 62) lines.push_back(line(group));
+}
+
 // A multi-line text's contents as one group 1: the filing cuts long contents into pieces, group 3
 // for all but the last. Each quoted piece escapes its bytes one by one, so the pieces join
 // between their quotes.
@@ -357,14 +382,21 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
   std::vector<QvDumpGroup> extensionDictionary;
   std::vector<QvDumpGroup> groups = withoutControlGroups(filer.groups(), extensionDictionary);
   if (type == "MTEXT") groups = withWholeContents(groups);
+  std::vector<QvDumpGroup> styleElements;
+  if (type == "MLINESTYLE") {
+    const auto first = std::find_if(groups.begin(), groups.end(),
+                                    [](const QvDumpGroup& group) { return group.code == kStyleElementCode; });
+    styleElements.assign(first, groups.end());
+    groups.erase(first, groups.end());
+  }
   // Objects of other types print their owner and extension dictionary (0 when none).
-  static const TypeGroups kObjectGroups = {"", {330, 360}, {{330, "0"}, {360, "0"}}};
+  static const TypeGroups kObjectGroups = {"", {330, 360}, {{330, "0"}, {360, "0"}}, {}, true};
   const TypeGroups* row = groupsOf(type);
   if (row == nullptr) row = &kObjectGroups;
   for (int code : row->codes) {
     const std::size_t before = lines.size();
     // The extension dictionary is the object's 360; others (dictionary entries) are not.
-    const bool extension = row == &kObjectGroups && code == 360;
+    const bool extension = row->object && code == 360;
     const bool planar = std::find(row->planar.begin(), row->planar.end(), code) != row->planar.end();
     for (const QvDumpGroup& group : extension ? extensionDictionary : groups)
       if (group.code == code && (extension || row != &kObjectGroups || before == lines.size()))
@@ -374,7 +406,8 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
   }
   if (type == "DICTIONARY") addDictionaryEntries(groups, lines);
   if (type == "LWPOLYLINE") addLightweightVertices(groups, lines);
-  if (row == &kObjectGroups) return lines;  // hctdump prints extended data of records only
+  addStyleElements(styleElements, lines);
+  if (row->object) return lines;  // hctdump prints extended data of records only
   for (const QvDumpGroup& group : groups)
     if (group.code >= kFirstXDataCode) lines.push_back(line(group));
   return lines;

@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/header/db_date.h"
 #include "kit/db/core/database/standard_names.h"
+#include "kit/db/objects/mline_style.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -91,6 +92,14 @@ QvDbObjectPtr newRecordOfClass(const char16_t* className) {
   const QvRxClass* cls = qvFindRegisteredClass(QvString(className));
   if (cls == nullptr || cls->creationFunction() == nullptr) return QvDbObjectPtr();
   return QvDbObjectPtr(QvRxObjectPtr::adopt(cls->createInstance()));
+}
+
+// The multiline style "Standard" in its dictionary, and the current multiline style.
+void addStandardMlineStyle(QvDbDatabase& database) {
+  QvDbDatabaseImpl& r = *database.databaseImpl();
+  QvDbDictionaryPtr styles(r.mlineStyleDictionaryIdCache.safeOpenObject(kQvDbForWrite));
+  QvDbMlineStylePtr style = qvNewStandardMlineStyle(database.byLayerLinetypeId());
+  database.assignCMLSTYLE(styles->putEntry(qvDbNameStandard, style.get()));
 }
 
 // Layer "0", text style "Standard" and application "ACAD"; handle 0x13 is never given.
@@ -205,8 +214,7 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
   if (road.full) addStandardRecords(database, measurement);
   addLinetypes(database, road.full);
   r.mlineStyleDictionaryIdCache = addDictionary(database, qvDbNameAcadMlineStyle);
-  QV_NOT_BUILT_NOOP("the \"Standard\" multiline style and CMLSTYLE");
-  reserveHandles(r, 1);
+  addStandardMlineStyle(database);
   r.plotSettingsDictionaryIdCache = addDictionary(database, qvDbNameAcadPlotSettings);
   r.layoutDictionaryIdCache = addDictionary(database, qvDbNameAcadLayout);
   addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld);

@@ -74,6 +74,7 @@ TEST_F(DefaultContents, NewDrawingHoldsTheStandardObjectsUnderTheirHandles) {
       {0x14, database->byBlockLinetypeId()},  {0x15, database->byLayerLinetypeId()},
       {0x16, database->continuousLinetypeId()},
       {0x17, database->mlineStyleDictionaryId()},
+      {0x18, database->valueCMLSTYLE()},
       {0x19, database->plotSettingsDictionaryId()},
       {0x1A, database->layoutDictionaryId()}};
   for (const auto& [handle, id] : expected) {
