@@ -14,6 +14,8 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/plot_settings.h"
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_base.h"
 #include "kit/db/symtab/layer_fields.h"
@@ -305,6 +307,34 @@ std::vector<QvDumpGroup> withWholeContents(const std::vector<QvDumpGroup>& group
   return joined;
 }
 
+// A page setup as hctdump prints it: owner and extension dictionary, the page-setup groups and,
+// for a layout, its name, flags, tab order, limits and the name of its block. Both parts file a
+// group 1 and a group 70, told apart by the subclass marker before them.
+void addPageSetupLines(const QvDbObject& object, const std::vector<QvDumpGroup>& groups,
+                       const std::vector<QvDumpGroup>& extensionDictionary, std::vector<std::string>& lines) {
+  constexpr int kMarkerCode = 100;
+  std::vector<QvDumpGroup> common, page, layout;
+  std::vector<QvDumpGroup>* part = &common;
+  for (const QvDumpGroup& group : groups) {
+    if (group.code == kMarkerCode && group.value == "\"AcDbPlotSettings\"") part = &page;
+    if (group.code == kMarkerCode && group.value == "\"AcDbLayout\"") part = &layout;
+    part->push_back(group);
+  }
+  const auto first = [&lines](const std::vector<QvDumpGroup>& from, int code, const char* absent) {
+    for (const QvDumpGroup& group : from)
+      if (group.code == code) return lines.push_back(line(group));
+    lines.push_back(line({code, absent}));
+  };
+  first(common, 330, "0");
+  first(extensionDictionary, 360, "0");
+  for (int code : qvPlotSettingsFields().dumpGroups()) first(page, code, "\"\"");
+  const auto* sheet = dynamic_cast<const QvDbLayout*>(&object);
+  if (sheet == nullptr) return;
+  for (int code : {1, 70, 71, 10, 11}) first(layout, code, "0");
+  const QvCodePageId codePage = object.database() ? qvDumpCodePage(*object.database()) : kQvCodePageAnsi1252;
+  lines.push_back(line({2, qvDumpRecordReference(sheet->blockTableRecordId(), codePage)}));
+}
+
 // Whether the object is listed in a TABLE section or among a block's entities rather than
 // among the objects.
 bool listedElsewhere(const QvDbObject& object) {
@@ -357,6 +387,10 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
   std::vector<QvDumpGroup> extensionDictionary;
   std::vector<QvDumpGroup> groups = withoutControlGroups(filer.groups(), extensionDictionary);
   if (type == "MTEXT") groups = withWholeContents(groups);
+  if (type == "PLOTSETTINGS" || type == "LAYOUT") {
+    addPageSetupLines(object, groups, extensionDictionary, lines);
+    return lines;
+  }
   // Objects of other types print their owner and extension dictionary (0 when none).
   static const TypeGroups kObjectGroups = {"", {330, 360}, {{330, "0"}, {360, "0"}}};
   const TypeGroups* row = groupsOf(type);

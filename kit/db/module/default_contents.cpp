@@ -1,6 +1,10 @@
 #include "kit/db/module/default_contents.h"
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_current.h"
+#include "kit/db/blocks/layout_manager.h"
+#include "kit/db/blocks/plot_settings_validator.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/header/db_date.h"
@@ -120,15 +124,36 @@ void addLinetypes(QvDbDatabase& database, bool full) {
   continuous->setDescription(u"Solid line");
 }
 
+// The layout of a new drawing's space block, numbered tab (the model layout's page setup
+// plots the display, fitted to the paper); values from the header's set for the space.
+void addLayout(QvDbDatabase& database, QvDbObjectId block, const char16_t* name, std::int16_t tab) {
+  const QvDbLayoutPtr layout =
+      QvDbLayoutPtr::cast(qvCreateLayoutForBlock(database, QvString(name), block).safeOpenObject(kQvDbForWrite).get());
+  layout->setTabOrder(tab);
+  if (block != database.modelSpaceId()) {
+    qvUpdatePaperLayoutFromHeader(layout.get());
+    return;
+  }
+  layout->setModelType(true);
+  qvPlotSettingsValidator().assignStandardScaleType(layout.get(), 0);
+  qvPlotSettingsValidator().assignPlotType(layout.get(), 0);
+  qvUpdateModelLayoutFromHeader(layout.get());
+}
+
 // A space block named name (oldName in files of R12 and before) added to the block table,
-// which keeps the first of each space in its fields; the layout made for it is not built, its
-// handle is skipped.
-void addSpaceBlock(QvDbDatabase& database, const Road& road, const QvString& name, const QvString& oldName) {
+// which keeps the first of each space in its fields, with its layout (named layout, numbered
+// tab). While a file is read the file brings the layouts: their handles are skipped.
+void addSpaceBlock(QvDbDatabase& database, const Road& road, const QvString& name, const QvString& oldName,
+                   const char16_t* layout, std::int16_t tab) {
   QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
-  addRecord(database.blockTableId(), block.get(), name);
+  const QvDbObjectId id = addRecord(database.blockTableId(), block.get(), name);
   if (road.version <= 16) block->setRecordName(oldName);
-  QV_NOT_BUILT_NOOP("the layout of a space block");
-  reserveHandles(*database.databaseImpl(), 1);
+  block.release();
+  if (road.reading) {
+    reserveHandles(*database.databaseImpl(), 1);
+  } else {
+    addLayout(database, id, layout, tab);
+  }
 }
 
 // "Standard" (imperial) or "ISO-25" (metric) with the measurement's dimension defaults and
@@ -209,13 +234,13 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
   reserveHandles(r, 1);
   r.plotSettingsDictionaryIdCache = addDictionary(database, qvDbNameAcadPlotSettings);
   r.layoutDictionaryIdCache = addDictionary(database, qvDbNameAcadLayout);
-  addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld);
-  QV_NOT_BUILT_NOOP("the layout updater");
-  addSpaceBlock(database, road, qvDbNameModelSpace, qvDbNameModelSpaceOld);
+  if (!road.reading) QvDbLayoutUpdater::attachTo(database);
+  addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld, u"Layout1", 1);
+  addSpaceBlock(database, road, qvDbNameModelSpace, qvDbNameModelSpaceOld, u"Model", 0);
 
   QvDbObjectId dimStyle;
   if (!road.reading) {
-    addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld);
+    addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld, u"Layout2", 2);
     dimStyle = addDimStyle(database, measurement);
   }
   QvSmartPtr<QvDbFontTable>(database.fontTable())->addAlternateFontRecord();

@@ -23,6 +23,9 @@
 #include "kit/db/dwg/file_controller_factory.h"
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/db/blocks/block_markers.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_manager.h"
+#include "kit/db/blocks/plot_settings.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
@@ -136,6 +139,7 @@ void setServices(QvDwgModule&) {
   services.xrecordEntries = &qvXrecordEntry;
   services.xrecordItems = qvXrecordItemOps();
   services.entityLinkReader = &qvNewEntityLinkKeeper;
+  services.layouts = &qvLayoutOps();
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }

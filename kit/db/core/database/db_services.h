@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/layout_ops.h"
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/core/database/named_lookups.h"
@@ -38,6 +39,7 @@ struct QvDbServices {
   QvDbXrecordEntryFunction xrecordEntries = nullptr;
   QvDbXrecordItemOps xrecordItems;
   QvDbEntityLinkReader entityLinkReader = nullptr;
+  const QvDbLayoutOps* layouts = nullptr;  // not owned
 };
 
 // Puts services in place (a default-made record removes every one).
