@@ -194,6 +194,8 @@ void QvDbPlotSettingsImpl::convertForVersion(QvDbObject* object, int context, in
     shadePlotResLevel = items[at + 2]->getInt16();
     shadePlotCustomDpi = items[at + 4]->getInt16();
   }
+  // A record of defaults only stays as the file had it: the save would not write it again.
+  if (shadePlotId.isNull() && shadePlotMode == 0 && shadePlotResLevel == 2 && shadePlotCustomDpi == 300) return;
   extension->removeByName(QvString(kRoundTripEntry));
   xrecord->erase();
   extension.release();

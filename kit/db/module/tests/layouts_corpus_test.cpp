@@ -86,7 +86,7 @@ TEST_F(LayoutsCorpus, R2000LayoutsAndPageSetupsTravelThroughTheirClasses) {
 }
 
 // The R13/R14 drawings come out with "Model" bound to model space and one layout for each paper
-// space: the layouts the file brought, or those the repair pass of the load made.
+// space, as the toolkit lists the copy.
 TEST_F(LayoutsCorpus, OlderDrawingsGetModelAndOneLayoutPerPaperSpace) {
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"}) {
