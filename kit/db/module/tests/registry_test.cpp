@@ -128,7 +128,7 @@ TEST_F(RegistryModule, AbstractParentsCreateNullAndRowsWithoutTheirClassFailWith
     EXPECT_EQ(cls->createInstance(), nullptr);
   }
   // No class of these rows is built: their entries exist but make nothing.
-  for (const char16_t* notBuilt : {u"AcDbAttribute", u"AcDbLayout", u"AcDbOrdinateDimension"}) {
+  for (const char16_t* notBuilt : {u"AcDbAttribute", u"AcDbVbaProject", u"AcDbOrdinateDimension"}) {
     EXPECT_EQ(qvCodeThrownBy([&] { qvCreateObjectByClassName(notBuilt); }), eQvNotApplicable);
   }
 }
