@@ -5,7 +5,9 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/header/db_date.h"
 #include "kit/db/core/database/standard_names.h"
+#include "kit/db/module/standard_dictionaries.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
@@ -79,13 +81,6 @@ QvDbObjectId addRecord(QvDbObjectId tableId, QvDbSymbolTableRecord* record,
   return openTable(tableId)->addRecord(record);
 }
 
-// A new dictionary under name in the named-object dictionary.
-QvDbObjectId addDictionary(QvDbDatabase& database, const QvString& name) {
-  QvDbDictionaryPtr named(database.namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
-  QvDbDictionaryPtr dictionary = QvDbDictionary::newInstance();
-  return named->putEntry(name, dictionary.get());
-}
-
 // A record of the class registered under className, when that class is built; else null.
 QvDbObjectPtr newRecordOfClass(const char16_t* className) {
   const QvRxClass* cls = qvFindRegisteredClass(QvString(className));
@@ -96,9 +91,9 @@ QvDbObjectPtr newRecordOfClass(const char16_t* className) {
 // Layer "0", text style "Standard" and application "ACAD"; handle 0x13 is never given.
 void addStandardRecords(QvDbDatabase& database, std::int32_t measurement) {
   QvDbDatabaseImpl& r = *database.databaseImpl();
-  r.layerZeroIdCache =
-      addRecord(r.layerTableId, QvDbLayerTableRecord::newInstance().get(), qvDbNameLayerZero);
-  QV_NOT_BUILT_NOOP("layer 0's plot style name (the \"Normal\" placeholder)");
+  QvSmartPtr<QvDbLayerTableRecord> layerZero = QvDbLayerTableRecord::newInstance();
+  r.layerZeroIdCache = addRecord(r.layerTableId, layerZero.get(), qvDbNameLayerZero);
+  layerZero->setPlotStyleNameId(qvPlotStyleDefaultId(r.plotStyleNameDictionaryIdCache));
 
   QvSmartPtr<QvDbTextStyleTableRecord> style = QvDbTextStyleTableRecord::newInstance();
   style->resetDefaults(measurement != 0);
@@ -199,16 +194,15 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
   QvDbDictionaryPtr named = QvDbDictionary::newInstance();
   r.namedObjectsDictId = database.addObject(named.get());
   named.release();
-  r.groupDictionaryIdCache = addDictionary(database, qvDbNameAcadGroup);
-  QV_NOT_BUILT_NOOP("\"ACAD_PLOTSTYLENAME\" with its \"Normal\" placeholder");
-  reserveHandles(r, 2);
+  r.groupDictionaryIdCache = qvMakeStandardDictionary(database, qvDbNameAcadGroup);
+  r.plotStyleNameDictionaryIdCache = qvMakeStandardDictionary(database, qvDbNameAcadPlotStyleName);
   if (road.full) addStandardRecords(database, measurement);
   addLinetypes(database, road.full);
-  r.mlineStyleDictionaryIdCache = addDictionary(database, qvDbNameAcadMlineStyle);
+  r.mlineStyleDictionaryIdCache = qvMakeStandardDictionary(database, qvDbNameAcadMlineStyle);
   QV_NOT_BUILT_NOOP("the \"Standard\" multiline style and CMLSTYLE");
   reserveHandles(r, 1);
-  r.plotSettingsDictionaryIdCache = addDictionary(database, qvDbNameAcadPlotSettings);
-  r.layoutDictionaryIdCache = addDictionary(database, qvDbNameAcadLayout);
+  r.plotSettingsDictionaryIdCache = qvMakeStandardDictionary(database, qvDbNameAcadPlotSettings);
+  r.layoutDictionaryIdCache = qvMakeStandardDictionary(database, qvDbNameAcadLayout);
   addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld);
   QV_NOT_BUILT_NOOP("the layout updater");
   addSpaceBlock(database, road, qvDbNameModelSpace, qvDbNameModelSpaceOld);

@@ -20,6 +20,7 @@
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/db/module/default_contents.h"
+#include "kit/db/module/standard_dictionaries.h"
 #include "kit/db/dwg/file_controller_factory.h"
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/db/blocks/block_markers.h"
@@ -45,11 +46,13 @@
 #include "kit/db/hatch/hatch_pattern_manager.h"
 #include "kit/db/entities/entity_link_keeper.h"
 #include "kit/db/entities/face.h"
+#include "kit/db/objects/dictionary_var.h"
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/objects/xrecord_entries.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
@@ -136,6 +139,7 @@ void setServices(QvDwgModule&) {
   services.xrecordEntries = &qvXrecordEntry;
   services.xrecordItems = qvXrecordItemOps();
   services.entityLinkReader = &qvNewEntityLinkKeeper;
+  services.standardDictionaries = &qvMakeStandardDictionary;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }

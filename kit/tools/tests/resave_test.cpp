@@ -69,7 +69,7 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
       {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": ", ""},
       // The sample holds objects of classes not built yet: it fails naming the first one met,
       // and leaves no half output.
-      {drawing, output, drawing + ": ", "AcDbDictionaryWithDefault"},
+      {drawing, output, drawing + ": ", "AcDbMlineStyle"},
       // A stub's text reaches the line: what is missing, not a blanket "cannot read".
       {r12, output, r12 + ": ", "Not implemented yet: the R12 loaders"},
   };

@@ -29,6 +29,10 @@ struct QvDbXrecordItemOps {
 // keeps its neighbour links in the database's keptEntityLinks under stub; nothing else stays.
 using QvDbEntityLinkReader = QvDbObjectPtr (*)(QvDbStub* stub);
 
+// A standard dictionary made when missing: the object the entry name calls for (with its own
+// entries) put under name in the named-object dictionary; its id.
+using QvDbStandardDictionaryMaker = QvDbObjectId (*)(QvDbDatabase& database, const QvString& name);
+
 struct QvDbServices {
   QvDbFileEntryPoints files;
   const QvDbNamedLookups* namedLookups = nullptr;
@@ -38,6 +42,7 @@ struct QvDbServices {
   QvDbXrecordEntryFunction xrecordEntries = nullptr;
   QvDbXrecordItemOps xrecordItems;
   QvDbEntityLinkReader entityLinkReader = nullptr;
+  QvDbStandardDictionaryMaker standardDictionaries = nullptr;
 };
 
 // Puts services in place (a default-made record removes every one).

@@ -83,5 +83,5 @@ TEST_F(LoaderTest, AnObjectOfAClassNotBuiltOpensWithCodeFourNamingItsClass) {
     EXPECT_EQ(id.openFailure(code).description(), expected);
     EXPECT_EQ(id.openObjectWithResult(object, kQvDbForRead), eQvWasErased) << "not read again";
   }
-  EXPECT_GT(notBuilt, 10);
+  EXPECT_GT(notBuilt, 5) << "the drawing still holds objects of classes not built";
 }
