@@ -105,6 +105,7 @@ const std::vector<TypeGroups>& typeGroups() {
       {"VERTEX", {6, 8, 62, 370, 10, 70, 42}, kHeavyAbsent},
       {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
       {"SEQEND", {6, 8, 62, 370}, kEntityAbsent},
+      {"VIEWPORT", {6, 8, 62, 370, 10, 12, 40, 41, 45, 69, 331}, kEntityAbsent},
   };
   return table;
 }

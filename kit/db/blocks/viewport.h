@@ -101,17 +101,17 @@ class QvDbViewport : public QvDbEntity {
   QvDbViewportImpl* viewportImpl() const { return static_cast<QvDbViewportImpl*>(impl()); }
 
   QvGePoint3d borderCenter() const;
-  void setBorderCenter(const QvGePoint3d& center);
+  void setBorderCenter(QvGePoint3d center);
   double borderWidth() const;
   void setBorderWidth(double width);
   double borderHeight() const;
   void setBorderHeight(double height);
   QvGePoint2d viewCenter() const;
-  void setViewCenter(const QvGePoint2d& center);
+  void setViewCenter(QvGePoint2d center);
   QvGePoint3d viewTarget() const;
-  void setViewTarget(const QvGePoint3d& target);
+  void setViewTarget(QvGePoint3d target);
   QvGeVector3d viewDirection() const;
-  void setViewDirection(const QvGeVector3d& direction);
+  void setViewDirection(QvGeVector3d direction);
   double viewHeight() const;
   void setViewHeight(double height);
   double lensLength() const;
@@ -122,7 +122,7 @@ class QvDbViewport : public QvDbEntity {
   // Code 5 unless both parts are at least 1e-13.
   void setSnapSpacing(const QvGeVector2d& spacing);
   QvGeVector2d gridSpacing() const;
-  void setGridSpacing(const QvGeVector2d& spacing);
+  void setGridSpacing(QvGeVector2d spacing);
   std::int16_t circleZoomPercent() const;
   void setCircleZoomPercent(std::int16_t percent);
   std::uint8_t renderMode() const;
@@ -181,3 +181,6 @@ class QvDbViewport : public QvDbEntity {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
 using QvDbViewportPtr = QvSmartPtr<QvDbViewport>;
+
+// The viewport object (open for write) switched on or off; 63 when it is no viewport.
+void qvSwitchViewport(QvDbObject* viewport, bool on);

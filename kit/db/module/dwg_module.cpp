@@ -25,6 +25,7 @@
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/db/blocks/block_markers.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/viewport.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/curve.h"
@@ -140,6 +141,7 @@ void setServices(QvDwgModule&) {
   services.xrecordItems = qvXrecordItemOps();
   services.entityLinkReader = &qvNewEntityLinkKeeper;
   services.standardDictionaries = &qvMakeStandardDictionary;
+  services.viewportSwitch = &qvSwitchViewport;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }

@@ -33,6 +33,9 @@ using QvDbEntityLinkReader = QvDbObjectPtr (*)(QvDbStub* stub);
 // entries) put under name in the named-object dictionary; its id.
 using QvDbStandardDictionaryMaker = QvDbObjectId (*)(QvDbDatabase& database, const QvString& name);
 
+// Switches the viewport entity object (open for write) on or off; 63 when it is no viewport.
+using QvDbViewportSwitch = void (*)(QvDbObject* viewport, bool on);
+
 struct QvDbServices {
   QvDbFileEntryPoints files;
   const QvDbNamedLookups* namedLookups = nullptr;
@@ -43,6 +46,7 @@ struct QvDbServices {
   QvDbXrecordItemOps xrecordItems;
   QvDbEntityLinkReader entityLinkReader = nullptr;
   QvDbStandardDictionaryMaker standardDictionaries = nullptr;
+  QvDbViewportSwitch viewportSwitch = nullptr;
 };
 
 // Puts services in place (a default-made record removes every one).
