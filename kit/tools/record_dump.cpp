@@ -46,6 +46,13 @@ struct TypeGroups {
 constexpr Absent kEmpty3 = {3, "\"\""};
 // The common entity groups the filing leaves out at their defaults.
 const std::vector<Absent> kEntityAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}};
+// And a dimension's empty user text, and the points its kind has none of.
+const std::vector<Absent> kDimensionAbsent = {{6, "\"ByLayer\""},
+                                              {62, "256"},
+                                              {370, "-1"},
+                                              {1, "\"\""},
+                                              {13, "0.000000000 0.000000000 0.000000000"},
+                                              {14, "0.000000000 0.000000000 0.000000000"}};
 // And the edge flags of a 3D face, left out when no edge is hidden.
 const std::vector<Absent> kFaceAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {70, "0"}};
 // And a lightweight polyline's elevation and constant width, left out at 0.
@@ -105,6 +112,7 @@ const std::vector<TypeGroups>& typeGroups() {
       {"VERTEX", {6, 8, 62, 370, 10, 70, 42}, kHeavyAbsent},
       {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
       {"SEQEND", {6, 8, 62, 370}, kEntityAbsent},
+      {"DIMENSION", {6, 8, 62, 370, 1, 2, 3, 10, 13, 14, 70}, kDimensionAbsent},
   };
   return table;
 }
@@ -286,6 +294,22 @@ void addDictionaryEntries(const std::vector<QvDumpGroup>& groups, std::vector<st
   }
 }
 
+// A dimension as the file holds it: its anonymous block by the name the file keeps ("*D", the
+// number the database gives it left off), its flags without the own-block bit, which the file
+// keeps apart from the kind.
+std::vector<QvDumpGroup> asFiledDimension(std::vector<QvDumpGroup> groups) {
+  constexpr int kOwnBlockFlag = 32;
+  for (QvDumpGroup& group : groups) {
+    if (group.code == 2 && group.value.size() > 3 && group.value.compare(0, 2, "\"*") == 0) {
+      const std::size_t digits = group.value.find_first_of("0123456789", 3);
+      if (digits != std::string::npos) group.value = group.value.substr(0, digits) + "\"";
+    } else if (group.code == 70) {
+      group.value = dumpInteger(std::stoi(group.value) & ~kOwnBlockFlag);
+    }
+  }
+  return groups;
+}
+
 // A multi-line text's contents as one group 1: the filing cuts long contents into pieces, group 3
 // for all but the last. Each quoted piece escapes its bytes one by one, so the pieces join
 // between their quotes.
@@ -357,6 +381,7 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
   std::vector<QvDumpGroup> extensionDictionary;
   std::vector<QvDumpGroup> groups = withoutControlGroups(filer.groups(), extensionDictionary);
   if (type == "MTEXT") groups = withWholeContents(groups);
+  if (type == "DIMENSION") groups = asFiledDimension(std::move(groups));
   // Objects of other types print their owner and extension dictionary (0 when none).
   static const TypeGroups kObjectGroups = {"", {330, 360}, {{330, "0"}, {360, "0"}}};
   const TypeGroups* row = groupsOf(type);

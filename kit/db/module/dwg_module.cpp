@@ -64,6 +64,7 @@
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/shape.h"
 #include "kit/db/text/text.h"
+#include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/symtab/xref_graph_node.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
