@@ -53,6 +53,11 @@ const std::vector<Absent> kDimensionAbsent = {{6, "\"ByLayer\""},
                                               {1, "\"\""},
                                               {13, "0.000000000 0.000000000 0.000000000"},
                                               {14, "0.000000000 0.000000000 0.000000000"}};
+// A leader's arrowhead and path flags at their defaults.
+const std::vector<Absent> kLeaderAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {71, "1"}, {72, "0"}};
+// A tolerance frame's direction along X.
+const std::vector<Absent> kToleranceAbsent = {
+    {6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {1, "\"\""}, {3, "\"\""}, {11, "1.000000000 0.000000000 0.000000000"}};
 // And the edge flags of a 3D face, left out when no edge is hidden.
 const std::vector<Absent> kFaceAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {70, "0"}};
 // And a lightweight polyline's elevation and constant width, left out at 0.
@@ -113,6 +118,8 @@ const std::vector<TypeGroups>& typeGroups() {
       {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
       {"SEQEND", {6, 8, 62, 370}, kEntityAbsent},
       {"DIMENSION", {6, 8, 62, 370, 1, 2, 3, 10, 13, 14, 70}, kDimensionAbsent},
+      {"LEADER", {6, 8, 62, 370, 71, 72, 76, 10}, kLeaderAbsent},
+      {"TOLERANCE", {6, 8, 62, 370, 1, 3, 10, 11}, kToleranceAbsent},
   };
   return table;
 }
@@ -310,6 +317,26 @@ std::vector<QvDumpGroup> asFiledDimension(std::vector<QvDumpGroup> groups) {
   return groups;
 }
 
+// A leader's hook point, which the filing adds before its last vertex, is not in the file.
+std::vector<QvDumpGroup> asFiledLeader(std::vector<QvDumpGroup> groups) {
+  constexpr int kVertexCount = 76;
+  constexpr int kHookLine = 75;
+  const bool hook = std::any_of(groups.begin(), groups.end(),
+                                [](const QvDumpGroup& g) { return g.code == kHookLine && g.value != "0"; });
+  if (!hook) return groups;
+  std::size_t last = groups.size();
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    if (groups[i].code == 10) last = i;
+  std::size_t hookAt = groups.size();
+  for (std::size_t i = 0; i < last; ++i)
+    if (groups[i].code == 10) hookAt = i;
+  if (hookAt == groups.size()) return groups;
+  groups.erase(groups.begin() + std::ptrdiff_t(hookAt));
+  for (QvDumpGroup& group : groups)
+    if (group.code == kVertexCount) group.value = dumpInteger(std::stoi(group.value) - 1);
+  return groups;
+}
+
 // A multi-line text's contents as one group 1: the filing cuts long contents into pieces, group 3
 // for all but the last. Each quoted piece escapes its bytes one by one, so the pieces join
 // between their quotes.
@@ -382,6 +409,7 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
   std::vector<QvDumpGroup> groups = withoutControlGroups(filer.groups(), extensionDictionary);
   if (type == "MTEXT") groups = withWholeContents(groups);
   if (type == "DIMENSION") groups = asFiledDimension(std::move(groups));
+  if (type == "LEADER") groups = asFiledLeader(std::move(groups));
   // Objects of other types print their owner and extension dictionary (0 when none).
   static const TypeGroups kObjectGroups = {"", {330, 360}, {{330, "0"}, {360, "0"}}};
   const TypeGroups* row = groupsOf(type);

@@ -1,4 +1,5 @@
 #include "kit/db/dims/dimension.h"
+#include "kit/db/dims/dim_style_vars.h"
 
 #include <cmath>
 
@@ -233,6 +234,17 @@ void QvDbDimension::assignDefinitionPoint(const QvGePoint3d& point) {
   requireWriteAccess();
   dimensionImpl()->definitionPoint = point;
 }
+
+#define QV_DIM_VAR(NAME, KIND, ...)                                        \
+  QV_HEADER_TYPE(KIND) QvDbDimension::value##NAME() const {                \
+    requireReadAccess();                                                   \
+    return qvEffective##NAME(dimensionImpl()->dimStyleId, *this);          \
+  }                                                                        \
+  void QvDbDimension::assign##NAME(const QV_HEADER_TYPE(KIND) & value) {   \
+    requireWriteAccess();                                                  \
+    qvOverride##NAME(*this, value);                                        \
+  }
+#include "kit/db/core/header/dim_vars.def"
 
 QvDbObjectId qvDimStyleIdByName(const QvString& name, QvDbDatabase* database) {
   if (database == nullptr) return QvDbObjectId();

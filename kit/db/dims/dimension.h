@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/header/header_var_kinds.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/symtab/style_refs.h"
 #include "kit/ge/point2d.h"
@@ -111,6 +112,13 @@ class QvDbDimension : public QvDbEntity {
   // The block is rebuilt by the recompute module, which is not in the kit: a request warns
   // the host once ("module absent") and leaves the stored block as it is.
   void recomputeBlock(bool force = false);
+
+  // Each dimension variable of dim_vars.def: value<NAME>() the effective value (read access),
+  // assign<NAME>(v) the dimension's own override (write access; the style stays as it is).
+#define QV_DIM_VAR(NAME, KIND, ...)                          \
+  QV_HEADER_TYPE(KIND) value##NAME() const;                  \
+  void assign##NAME(const QV_HEADER_TYPE(KIND) & value);
+#include "kit/db/core/header/dim_vars.def"
 
   bool liesInPlane() const override { return true; }
 

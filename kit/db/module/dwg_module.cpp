@@ -65,6 +65,8 @@
 #include "kit/db/text/shape.h"
 #include "kit/db/text/text.h"
 #include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/dims/fcf.h"
+#include "kit/db/dims/leader.h"
 #include "kit/db/symtab/xref_graph_node.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
