@@ -201,7 +201,9 @@ QvResultCode QvDbLeader::readDwgFields(QvDbDwgFiler* filer) {
     filer->readBoolean();
     filer->readBoolean();
     filer->readInt16();
-    impl.byBlockColorIndex = filer->readInt16();
+    // The writers put the entity's own colour here when the leader has none of its own.
+    const std::int16_t byBlock = filer->readInt16();
+    impl.byBlockColorIndex = byBlock == colorIndex() ? -1 : byBlock;
   }
   filer->readBoolean();
   filer->readBoolean();
