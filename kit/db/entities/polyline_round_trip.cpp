@@ -10,6 +10,7 @@
 // record: 102 "VERTEXIDENTIFIER", 90 the identifier.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -86,6 +87,27 @@ void warn(const QvDbObject* object, QvResultCode code) {
     services->warnCodeForObject(code, object->objectId().handle(), QvString());
 }
 
+// Hands the items of the object's round-trip xrecord to take and takes the xrecord out; an
+// item take refuses is warned of and leaves the xrecord where it is.
+void restoreRoundTrip(QvDbObject* object, const std::function<void(const QvResBuf*)>& take) {
+  QvDbObjectPtr xrecord;
+  const QvResBufPtr chain = readRoundTrip(object, xrecord);
+  if (!xrecord) return;
+  try {
+    take(chain.get());
+  } catch (const QvError& error) {
+    warn(object, error.code());
+    return;
+  }
+  dropRoundTrip(object, *xrecord);
+}
+
+QvResBufPtr markerItem() {
+  QvResBufPtr head = QvResBuf::create(kMarkerCode);
+  head->setString(QvString(kMarker));
+  return head;
+}
+
 void putWord(std::uint8_t* at, std::uint32_t word) {
   for (std::uint32_t i = 0; i < kWordSize; ++i) at[i] = std::uint8_t(word >> (8 * i));
 }
@@ -111,8 +133,7 @@ QvResBufPtr qvVertexIdentifierChunks(const std::vector<std::int32_t>& identifier
   putWord(bytes.data(), std::uint32_t(identifiers.size() + 1));
   for (std::size_t i = 0; i < identifiers.size(); ++i)
     putWord(bytes.data() + kWordSize * (i + 1), std::uint32_t(identifiers[i]));
-  QvResBufPtr head = QvResBuf::create(kMarkerCode);
-  head->setString(QvString(kMarker));
+  QvResBufPtr head = markerItem();
   QvResBuf* last = head.get();
   std::uint32_t at = 0;
   const std::uint32_t size = std::uint32_t(bytes.size());
@@ -155,17 +176,10 @@ void QvDbPolylineImpl::prepareForSave(QvDbObject* object, int fileKind, int vers
 void QvDbPolylineImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbEntityImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
-  QvDbObjectPtr xrecord;
-  const QvResBufPtr chain = readRoundTrip(object, xrecord);
-  if (!xrecord) return;
-  try {
+  restoreRoundTrip(object, [this](const QvResBuf* chain) {
     std::vector<std::int32_t> read(points.size(), 0);
-    if (qvReadVertexIdentifierChunks(chain.get(), read)) identifiers = read;
-  } catch (const QvError& error) {
-    warn(object, error.code());  // a marker that is no text: the record stays for a look
-    return;
-  }
-  dropRoundTrip(object, *xrecord);
+    if (qvReadVertexIdentifierChunks(chain, read)) identifiers = read;
+  });
 }
 
 // ---- 2D vertices
@@ -173,8 +187,7 @@ void QvDbPolylineImpl::convertForVersion(QvDbObject* object, int context, int ve
 void QvDb2dVertexImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (identifier == 0 || !keepsRoundTrip(object, version)) return;
-  QvResBufPtr head = QvResBuf::create(kMarkerCode);
-  head->setString(QvString(kMarker));
+  QvResBufPtr head = markerItem();
   head->setNext(qvNewResBufInt32(kIdentifierCode, identifier).get());
   writeRoundTrip(object, head.get());
 }
@@ -182,17 +195,10 @@ void QvDb2dVertexImpl::prepareForSave(QvDbObject* object, int fileKind, int vers
 void QvDb2dVertexImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbEntityImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
-  QvDbObjectPtr xrecord;
-  const QvResBufPtr chain = readRoundTrip(object, xrecord);
-  if (!xrecord) return;
-  try {
-    if (startsWithMarker(chain.get()) && chain->next() && chain->next()->typeCode() == kIdentifierCode)
+  restoreRoundTrip(object, [this](const QvResBuf* chain) {
+    if (startsWithMarker(chain) && chain->next() && chain->next()->typeCode() == kIdentifierCode)
       identifier = chain->next()->getInt32();
-  } catch (const QvError& error) {
-    warn(object, error.code());
-    return;
-  }
-  dropRoundTrip(object, *xrecord);
+  });
 }
 
 // ---- heavy 2D polylines of older files
