@@ -235,4 +235,7 @@ class QvDbHatch : public QvDbEntity {
   bool liesInPlane() const override { return true; }
   // A matrix that is not a uniform scale: 137, nothing changes.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // A copy outside any database moved by any matrix: under a stretch its circular arc edges
+  // become elliptic arcs and its polyline loops with bulges edge loops; 0.
+  QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const override;
 };
