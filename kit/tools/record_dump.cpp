@@ -105,6 +105,8 @@ const std::vector<TypeGroups>& typeGroups() {
       {"VERTEX", {6, 8, 62, 370, 10, 70, 42}, kHeavyAbsent},
       {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
       {"SEQEND", {6, 8, 62, 370}, kEntityAbsent},
+      // hctdump prints an MPolygon's common fields only.
+      {"MPOLYGON", {6, 8, 62, 370}, kEntityAbsent},
   };
   return table;
 }

@@ -209,10 +209,7 @@ void qvReadDwgSplineEdge(QvDbDwgFiler* filer, QvGeNurbCurve2d& edge) {
   edge.storeFitData(fit, startTangent, endTangent);
 }
 
-void qvWriteDwgPolylineLoop(QvDbDwgFiler* filer, const QvGePolyline2d& loop) {
-  const bool bulged = loop.hasBulges();
-  filer->writeBoolean(bulged);
-  filer->writeBoolean(loop.isClosed());
+void qvWriteDwgPolylineVertices(QvDbDwgFiler* filer, const QvGePolyline2d& loop, bool bulged) {
   filer->writeInt32(loop.vertexCount());
   const QvArray<double>& bulges = loop.bulges();
   for (int i = 0; i < loop.vertexCount(); ++i) {
@@ -221,9 +218,7 @@ void qvWriteDwgPolylineLoop(QvDbDwgFiler* filer, const QvGePolyline2d& loop) {
   }
 }
 
-void qvReadDwgPolylineLoop(QvDbDwgFiler* filer, QvGePolyline2d& loop) {
-  const bool bulged = filer->readBoolean();
-  loop.setClosed(filer->readBoolean());
+void qvReadDwgPolylineVertices(QvDbDwgFiler* filer, QvGePolyline2d& loop, bool bulged) {
   const std::int32_t count = qvReadDwgCount(filer);
   QvArray<QvGePoint2d>& vertices = loop.vertices();
   QvArray<double>& bulges = loop.bulges();
@@ -234,6 +229,19 @@ void qvReadDwgPolylineLoop(QvDbDwgFiler* filer, QvGePolyline2d& loop) {
     if (bulged) bulges.append(filer->readDouble());
   }
   dropClosingVertex(loop);
+}
+
+void qvWriteDwgPolylineLoop(QvDbDwgFiler* filer, const QvGePolyline2d& loop) {
+  const bool bulged = loop.hasBulges();
+  filer->writeBoolean(bulged);
+  filer->writeBoolean(loop.isClosed());
+  qvWriteDwgPolylineVertices(filer, loop, bulged);
+}
+
+void qvReadDwgPolylineLoop(QvDbDwgFiler* filer, QvGePolyline2d& loop) {
+  const bool bulged = filer->readBoolean();
+  loop.setClosed(filer->readBoolean());
+  qvReadDwgPolylineVertices(filer, loop, bulged);
 }
 
 // ---- DXF
@@ -361,10 +369,7 @@ void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
   edge.storeFitData(fit, startTangent, endTangent);
 }
 
-void qvWriteDxfPolylineLoop(QvDbDxfFiler* filer, const QvGePolyline2d& loop) {
-  const bool bulged = loop.hasBulges();
-  filer->writeInt16(kBulgeFlagGroup, bulged ? 1 : 0);
-  filer->writeInt16(kClosedGroup, loop.isClosed() ? 1 : 0);
+void qvWriteDxfPolylineVertices(QvDbDxfFiler* filer, const QvGePolyline2d& loop, bool bulged) {
   filer->writeInt32(kVertexCountGroup, loop.vertexCount());
   const QvArray<double>& bulges = loop.bulges();
   for (int i = 0; i < loop.vertexCount(); ++i) {
@@ -375,15 +380,26 @@ void qvWriteDxfPolylineLoop(QvDbDxfFiler* filer, const QvGePolyline2d& loop) {
   }
 }
 
-void qvReadDxfPolylineLoop(QvDbDxfFiler* filer, QvGePolyline2d& loop) {
-  const bool bulged = next(filer)->readInt16() == 1;
-  loop.setClosed(next(filer)->readInt16() != 0);
+void qvReadDxfPolylineVertices(QvDbDxfFiler* filer, QvGePolyline2d& loop, bool bulged) {
   const std::int32_t count = readCount(filer);
   for (std::int32_t i = 0; i < count; ++i) {
     loop.vertices().append(readPoint(filer));
     if (bulged) loop.bulges().append(readReal(filer));
   }
   dropClosingVertex(loop);
+}
+
+void qvWriteDxfPolylineLoop(QvDbDxfFiler* filer, const QvGePolyline2d& loop) {
+  const bool bulged = loop.hasBulges();
+  filer->writeInt16(kBulgeFlagGroup, bulged ? 1 : 0);
+  filer->writeInt16(kClosedGroup, loop.isClosed() ? 1 : 0);
+  qvWriteDxfPolylineVertices(filer, loop, bulged);
+}
+
+void qvReadDxfPolylineLoop(QvDbDxfFiler* filer, QvGePolyline2d& loop) {
+  const bool bulged = next(filer)->readInt16() == 1;
+  loop.setClosed(next(filer)->readInt16() != 0);
+  qvReadDxfPolylineVertices(filer, loop, bulged);
 }
 
 // ---- edges by type code

@@ -43,6 +43,7 @@
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/hatch/hatch_pattern_manager.h"
+#include "kit/db/hatch/mpolygon.h"
 #include "kit/db/entities/entity_link_keeper.h"
 #include "kit/db/entities/face.h"
 #include "kit/db/objects/id_buffer.h"
