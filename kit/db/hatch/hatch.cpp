@@ -95,6 +95,9 @@ void QvDbHatchImpl::prepareForSave(QvDbObject* object, int fileKind, int version
     first.setColorIndex(gradientColors[0].colorIndex());
     storeColor(first, false);
   }
+  // Its extended data is qvHatchBlockSubstituteXData; the anonymous block ("*U" solid, "*X"
+  // pattern) of the exploded fill, the block reference carrying the data and the hand-over of
+  // the hatch's id wait for block references and stroking.
   if (version <= kQvDwgVersionR13c3) QV_NOT_BUILT_NOOP("the R13 block reference standing for a hatch");
   // Made before the object base prepares the extension dictionary, so the xrecord is
   // prepared with it.
