@@ -64,35 +64,12 @@ class HatchBlockSubstituteTest : public StartedDwgModule {
     StartedDwgModule::TearDown();
   }
 
-  // A predefined pattern with dashed lines over an edge loop of every kind and a derived
-  // bulged polyline loop, sourced from a line of the database, with two seed points.
+  // The filing tests' pattern hatch in the database, its edge loop sourced from a line.
   QvDbHatchPtr patternHatch() {
-    QvDbHatchPtr hatch = QvDbHatch::newInstance();
+    QvDbHatchPtr hatch = filedPatternHatch();
     database_->addObject(hatch.get());
-    hatch->hatchImpl()->patternName = u"ANSI37";
-    hatch->hatchImpl()->patternKind = QvDbHatchImpl::kPredefined;
-    hatch->hatchImpl()->patternAngle = 0.25;
-    hatch->hatchImpl()->patternScale = 2.0;
-    QvHatchPatternLine line;
-    line.angle = 0.25;
-    line.basePoint = QvGePoint2d(1, 2);
-    line.offset = QvGeVector2d(-0.5, 3.0);
-    line.dashes.append(1.5);
-    line.dashes.append(-0.5);
-    QvArray<QvHatchPatternLine> lines;
-    lines.append(line);
-    hatch->assignPatternLines(lines);
-    QvArray<QvDbObjectId> sources;
-    sources.append(source_ = database_->addObject(QvDbLine::newInstance().get()));
-    QvHatchEdgeList edges = squareEdges();
-    hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, edges, sources);
-    hatch->addBoundaryLoop(QvDbHatchImpl::kDerived, bulgedSquare());
-    hatch->hatchImpl()->pixelSize = 0.125;
-    hatch->assignElevation(4.5);
-    QvArray<QvGePoint2d> seeds;
-    seeds.append(QvGePoint2d(1, 1));
-    seeds.append(QvGePoint2d(25, 5));
-    hatch->assignSeedPoints(seeds);
+    source_ = database_->addObject(QvDbLine::newInstance().get());
+    hatch->hatchImpl()->boundaryLoops.at(0).sourceIds.append(source_);
     return hatch;
   }
   QvDbHatchPtr solidHatch() {

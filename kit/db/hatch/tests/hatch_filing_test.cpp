@@ -43,38 +43,7 @@ std::string describeGradient(const QvDbHatchImpl& h) {
 
 class HatchFilingTest : public StartedDwgModule {
  protected:
-  // A predefined pattern with two line families, an outer edge loop, a derived polyline loop,
-  // a plane off the world's and two seed points.
-  QvDbHatchPtr patternHatch() {
-    QvDbHatchPtr hatch = QvDbHatch::newInstance();
-    hatch->assignPattern(QvDbHatchImpl::kPredefined, u"ANSI37,_O");
-    hatch->assignPatternAngle(0.25);
-    hatch->assignPatternScale(2.0);
-    QvArray<QvHatchPatternLine> lines;
-    QvHatchPatternLine first;
-    first.angle = 0.25;
-    first.offset = QvGeVector2d(-0.5, 3.0);
-    QvHatchPatternLine second = first;
-    second.angle = 1.25;
-    second.basePoint = QvGePoint2d(1, 2);
-    second.dashes.append(1.5);
-    second.dashes.append(-0.5);
-    second.dashes.append(0.0);
-    lines.append(first);
-    lines.append(second);
-    hatch->assignPatternLines(lines);
-    QvHatchEdgeList edges = squareEdges();
-    hatch->addBoundaryLoop(QvDbHatchImpl::kExternal | QvDbHatchImpl::kOutermost, edges);
-    hatch->addBoundaryLoop(QvDbHatchImpl::kDerived, bulgedSquare());
-    hatch->hatchImpl()->pixelSize = 0.125;
-    hatch->assignNormal(QvGeVector3d(0, 0, -1));
-    hatch->assignElevation(4.5);
-    QvArray<QvGePoint2d> seeds;
-    seeds.append(QvGePoint2d(1, 1));
-    seeds.append(QvGePoint2d(25, 5));
-    hatch->assignSeedPoints(seeds);
-    return hatch;
-  }
+  QvDbHatchPtr patternHatch() { return filedPatternHatch(); }
   // A solid fill of one polyline loop, not associative and without seed points.
   QvDbHatchPtr solidHatch() {
     QvDbHatchPtr hatch = QvDbHatch::newInstance();

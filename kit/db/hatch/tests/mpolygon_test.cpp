@@ -11,8 +11,8 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
-#include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/entities/polyline.h"
+#include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/hatch/mpolygon.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/rx/error.h"
@@ -85,16 +85,16 @@ class MPolygonTest : public StartedDwgModule {
     database_.release();
     StartedDwgModule::TearDown();
   }
-
-  QvDbMPolygonPtr added(QvDbMPolygonPtr mpolygon) {
-    database_->addObject(mpolygon.get());
-    return mpolygon;
+  QvDbMPolygonPtr make() {
+    QvDbMPolygonPtr made = QvDbMPolygon::newInstance();
+    database_->addObject(made.get());
+    return made;
   }
 
   // A user-defined double pattern over a bulged square and a square whose bulges are all 0, on
   // a plane facing down, offset (1, 2).
   QvDbMPolygonPtr patternMPolygon() {
-    QvDbMPolygonPtr m = added(QvDbMPolygon::newInstance());
+    QvDbMPolygonPtr m = make();
     m->assignPatternAngle(0.5);
     m->assignPatternScale(2.0);
     m->assignPatternCrossed(true);
@@ -113,7 +113,7 @@ class MPolygonTest : public StartedDwgModule {
   }
   // A solid gradient in colours 5 and 2 over one square.
   QvDbMPolygonPtr gradientMPolygon() {
-    QvDbMPolygonPtr m = added(QvDbMPolygon::newInstance());
+    QvDbMPolygonPtr m = make();
     m->appendLoop(square(0, 4));
     QvDbHatchImpl& fill = m->mpolygonImpl()->fill();
     m->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
@@ -135,7 +135,7 @@ class MPolygonTest : public StartedDwgModule {
     VersionedCopyFiler filer(version);
     EXPECT_EQ(m.writeDwgFields(&filer), eQvOk);
     filer.seek(0, kQvSeekFromStart);
-    QvDbMPolygonPtr back = added(QvDbMPolygon::newInstance());
+    QvDbMPolygonPtr back = make();
     EXPECT_EQ(back->readDwgFields(&filer), eQvOk);
     EXPECT_EQ(qvDwgUnitsLeft(&filer), 0u);
     return back;
@@ -144,7 +144,7 @@ class MPolygonTest : public StartedDwgModule {
     MarkerDxfFiler filer;
     filer.version = version;
     EXPECT_EQ(m.writeDxfFields(&filer), eQvOk);
-    QvDbMPolygonPtr back = added(QvDbMPolygon::newInstance());
+    QvDbMPolygonPtr back = make();
     EXPECT_EQ(back->readDxfFields(&filer), eQvOk);
     EXPECT_EQ(filer.itemsLeft(), 0u);
     return back;
@@ -159,7 +159,7 @@ TEST_F(MPolygonTest, EachFormKeepsWhatItCarries) {
   const std::vector<std::pair<const char*, std::function<QvDbMPolygonPtr()>>> made = {
       {"pattern", [&] { return patternMPolygon(); }},
       {"gradient", [&] { return gradientMPolygon(); }},
-      {"without loops", [&] { return added(QvDbMPolygon::newInstance()); }},
+      {"without loops", [&] { return make(); }},
   };
   struct Form {
     const char* what;
@@ -180,10 +180,14 @@ TEST_F(MPolygonTest, EachFormKeepsWhatItCarries) {
       const QvDbHatchImpl fresh;
       if (form.dwg) {
         EXPECT_EQ(back->mpolygonImpl()->tailValue, original->mpolygonImpl()->tailValue);
-        if (!from.solidFill) EXPECT_EQ(describePattern(to), describePattern(from));
+        if (!from.solidFill) {
+          EXPECT_EQ(describePattern(to), describePattern(from));
+        }
       } else {
         EXPECT_EQ(back->mpolygonImpl()->tailValue, 0);
-        if (!from.solidFill) EXPECT_EQ(describePattern(to), describePattern(fresh));
+        if (!from.solidFill) {
+          EXPECT_EQ(describePattern(to), describePattern(fresh));
+        }
       }
       const bool gradientFiled = form.version >= 24 && from.solidFill;
       EXPECT_EQ(describeGradient(to), describeGradient(gradientFiled ? from : fresh));
