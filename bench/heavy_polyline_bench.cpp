@@ -22,8 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPolylineVertices = 3;
-constexpr int kStripColumns = 3;  // 2,500 squares, 5,000 triangles
+constexpr int kPolylineVertices = 10000;
+constexpr int kStripColumns = 2501;  // 2,500 squares, 5,000 triangles
 constexpr int kR2000 = 23;
 
 double millisecondsSince(Clock::time_point start) {

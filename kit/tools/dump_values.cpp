@@ -2,6 +2,7 @@
 
 #include "common/dump_text/dump_text.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/entities/mline_style_view.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/error.h"
@@ -22,6 +23,8 @@ std::string qvDumpRecordReference(QvDbObjectId id, QvCodePageId codePage) {
     QvDbObjectPtr object = id.openObject(kQvDbForRead, true);
     auto record = QvSmartPtr<QvDbSymbolTableRecord>::cast(object.get());
     if (record) return qvDumpNarrowText(record->recordName(), codePage);
+    if (const auto* style = dynamic_cast<const QvDbMlineStyleView*>(object.get()))
+      return qvDumpNarrowText(style->styleName(), codePage);
   } catch (const QvError&) {
     // A record that does not open prints by its handle.
   }

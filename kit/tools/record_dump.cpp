@@ -14,8 +14,11 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/plot_settings.h"
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_base.h"
+#include "kit/db/objects/mline_style.h"
 #include "kit/db/symtab/layer_fields.h"
 #include "kit/db/symtab/linetype_fields.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -41,11 +44,25 @@ struct TypeGroups {
   std::vector<int> codes;
   std::vector<Absent> absent = {};
   std::vector<int> planar = {};  // points printed as x and y, as hctdump keeps them
+  std::vector<std::pair<int, int>> renamed = {};  // groups printed under hctdump's code
+  bool object = false;           // an object's row: its owner and extension dictionary, no extended data
 };
 
 constexpr Absent kEmpty3 = {3, "\"\""};
 // The common entity groups the filing leaves out at their defaults.
 const std::vector<Absent> kEntityAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}};
+// And a dimension's empty user text, and the points its kind has none of.
+const std::vector<Absent> kDimensionAbsent = {{6, "\"ByLayer\""},
+                                              {62, "256"},
+                                              {370, "-1"},
+                                              {1, "\"\""},
+                                              {13, "0.000000000 0.000000000 0.000000000"},
+                                              {14, "0.000000000 0.000000000 0.000000000"}};
+// A leader's arrowhead and path flags at their defaults.
+const std::vector<Absent> kLeaderAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {71, "1"}, {72, "0"}};
+// A tolerance frame's direction along X.
+const std::vector<Absent> kToleranceAbsent = {
+    {6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {1, "\"\""}, {3, "\"\""}, {11, "1.000000000 0.000000000 0.000000000"}};
 // And the edge flags of a 3D face, left out when no edge is hidden.
 const std::vector<Absent> kFaceAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {70, "0"}};
 // And a lightweight polyline's elevation and constant width, left out at 0.
@@ -65,6 +82,16 @@ const std::vector<Absent> kHatchAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370,
 // And a text's style, left out when the text has none.
 const std::vector<Absent> kTextAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {7, "\"\""}};
 
+// A block reference's scales, rotation and array, left out at their defaults.
+const std::vector<Absent> kInsertAbsent = {{6, "\"ByLayer\""},   {62, "256"},          {370, "-1"},
+                                           {41, "1.000000000"}, {42, "1.000000000"}, {43, "1.000000000"},
+                                           {44, "0.000000000"}, {45, "0.000000000"}, {50, "0.000000000"},
+                                           {66, "0"},           {70, "1"},           {71, "1"}};
+// An attribute definition's prompt too.
+const std::vector<Absent> kAttdefAbsent = {{6, "\"ByLayer\""}, {62, "256"}, {370, "-1"}, {7, "\"\""}, kEmpty3};
+// Attributes file their vertical mode as 74; hctdump prints it as 73.
+const std::vector<std::pair<int, int>> kAttributeVertical = {{74, 73}};
+
 // The groups of a record type whose fields are rows: the rows kitdump prints, texts printed
 // empty when left out.
 template <class Impl>
@@ -73,6 +100,20 @@ TypeGroups rowGroups(const char* type, const QvFieldRows<Impl>& rows) {
   for (int code : rows.dumpTextGroups()) groups.absent.push_back({code, "\"\""});
   return groups;
 }
+
+// An object whose fields are rows: its owner and extension dictionary (0 when none), then the
+// rows' groups.
+template <class Impl>
+TypeGroups objectRowGroups(const char* type, const QvFieldRows<Impl>& rows) {
+  TypeGroups groups = rowGroups(type, rows);
+  groups.codes.insert(groups.codes.begin(), {330, 360});
+  groups.absent.insert(groups.absent.end(), {{330, "0"}, {360, "0"}});
+  groups.object = true;
+  return groups;
+}
+
+// The first group of a multiline style's elements: each prints its offset and colour index.
+constexpr int kStyleElementCode = 49;
 
 const std::vector<TypeGroups>& typeGroups() {
   static const std::vector<TypeGroups> table = {
@@ -105,6 +146,18 @@ const std::vector<TypeGroups>& typeGroups() {
       {"VERTEX", {6, 8, 62, 370, 10, 70, 42}, kHeavyAbsent},
       {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
       {"SEQEND", {6, 8, 62, 370}, kEntityAbsent},
+      {"DIMENSION", {6, 8, 62, 370, 1, 2, 3, 10, 13, 14, 70}, kDimensionAbsent},
+      {"LEADER", {6, 8, 62, 370, 71, 72, 76, 10}, kLeaderAbsent},
+      {"TOLERANCE", {6, 8, 62, 370, 1, 3, 10, 11}, kToleranceAbsent},
+      {"INSERT", {6, 8, 62, 370, 2, 10, 41, 42, 43, 44, 45, 50, 66, 70, 71}, kInsertAbsent},
+      {"ATTRIB", {6, 8, 62, 370, 1, 2, 7, 70, 10, 40, 41, 50, 51, 72, 73, 11}, kTextAbsent, {11}, kAttributeVertical},
+      {"ATTDEF", {6, 8, 62, 370, 1, 2, 3, 7, 70, 10, 40, 41, 50, 51, 72, 73, 11}, kAttdefAbsent, {11},
+       kAttributeVertical},
+      // hctdump prints an MPolygon's common fields only.
+      {"MPOLYGON", {6, 8, 62, 370}, kEntityAbsent},
+      {"MLINE", {6, 8, 62, 370, 2, 40, 70, 72, 73, 10, 11}, kEntityAbsent},
+      objectRowGroups("MLINESTYLE", qvMlineStyleFields()),
+      {"VIEWPORT", {6, 8, 62, 370, 10, 12, 40, 41, 45, 69, 331}, kEntityAbsent},
   };
   return table;
 }
@@ -286,6 +339,49 @@ void addDictionaryEntries(const std::vector<QvDumpGroup>& groups, std::vector<st
   }
 }
 
+// A dimension as the file holds it: its anonymous block by the name the file keeps ("*D", the
+// number the database gives it left off), its flags without the own-block bit, which the file
+// keeps apart from the kind.
+std::vector<QvDumpGroup> asFiledDimension(std::vector<QvDumpGroup> groups) {
+  constexpr int kOwnBlockFlag = 32;
+  for (QvDumpGroup& group : groups) {
+    if (group.code == 2 && group.value.size() > 3 && group.value.compare(0, 2, "\"*") == 0) {
+      const std::size_t digits = group.value.find_first_of("0123456789", 3);
+      if (digits != std::string::npos) group.value = group.value.substr(0, digits) + "\"";
+    } else if (group.code == 70) {
+      group.value = dumpInteger(std::stoi(group.value) & ~kOwnBlockFlag);
+    }
+  }
+  return groups;
+}
+
+// A leader's hook point, which the filing adds before its last vertex, is not in the file.
+std::vector<QvDumpGroup> asFiledLeader(std::vector<QvDumpGroup> groups) {
+  constexpr int kVertexCount = 76;
+  constexpr int kHookLine = 75;
+  const bool hook = std::any_of(groups.begin(), groups.end(),
+                                [](const QvDumpGroup& g) { return g.code == kHookLine && g.value != "0"; });
+  if (!hook) return groups;
+  std::size_t last = groups.size();
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    if (groups[i].code == 10) last = i;
+  std::size_t hookAt = groups.size();
+  for (std::size_t i = 0; i < last; ++i)
+    if (groups[i].code == 10) hookAt = i;
+  if (hookAt == groups.size()) return groups;
+  groups.erase(groups.begin() + std::ptrdiff_t(hookAt));
+  for (QvDumpGroup& group : groups)
+    if (group.code == kVertexCount) group.value = dumpInteger(std::stoi(group.value) - 1);
+  return groups;
+}
+
+// A multiline style's elements as hctdump prints them: offset (49) and colour index (62) each.
+// elements starts at the first element's offset.
+void addStyleElements(const std::vector<QvDumpGroup>& elements, std::vector<std::string>& lines) {
+  for (const QvDumpGroup& group : elements)
+    if (group.code == kStyleElementCode || group.code == 62) lines.push_back(line(group));
+}
+
 // A multi-line text's contents as one group 1: the filing cuts long contents into pieces, group 3
 // for all but the last. Each quoted piece escapes its bytes one by one, so the pieces join
 // between their quotes.
@@ -303,6 +399,34 @@ std::vector<QvDumpGroup> withWholeContents(const std::vector<QvDumpGroup>& group
     }
   }
   return joined;
+}
+
+// A page setup as hctdump prints it: owner and extension dictionary, the page-setup groups and,
+// for a layout, its name, flags, tab order, limits and the name of its block. Both parts file a
+// group 1 and a group 70, told apart by the subclass marker before them.
+void addPageSetupLines(const QvDbObject& object, const std::vector<QvDumpGroup>& groups,
+                       const std::vector<QvDumpGroup>& extensionDictionary, std::vector<std::string>& lines) {
+  constexpr int kMarkerCode = 100;
+  std::vector<QvDumpGroup> common, page, layout;
+  std::vector<QvDumpGroup>* part = &common;
+  for (const QvDumpGroup& group : groups) {
+    if (group.code == kMarkerCode && group.value == "\"AcDbPlotSettings\"") part = &page;
+    if (group.code == kMarkerCode && group.value == "\"AcDbLayout\"") part = &layout;
+    part->push_back(group);
+  }
+  const auto first = [&lines](const std::vector<QvDumpGroup>& from, int code, const char* absent) {
+    for (const QvDumpGroup& group : from)
+      if (group.code == code) return lines.push_back(line(group));
+    lines.push_back(line({code, absent}));
+  };
+  first(common, 330, "0");
+  first(extensionDictionary, 360, "0");
+  for (int code : qvPlotSettingsFields().dumpGroups()) first(page, code, "\"\"");
+  const auto* sheet = dynamic_cast<const QvDbLayout*>(&object);
+  if (sheet == nullptr) return;
+  for (int code : {1, 70, 71, 10, 11}) first(layout, code, "0");
+  const QvCodePageId codePage = object.database() ? qvDumpCodePage(*object.database()) : kQvCodePageAnsi1252;
+  lines.push_back(line({2, qvDumpRecordReference(sheet->blockTableRecordId(), codePage)}));
 }
 
 // Whether the object is listed in a TABLE section or among a block's entities rather than
@@ -357,14 +481,31 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
   std::vector<QvDumpGroup> extensionDictionary;
   std::vector<QvDumpGroup> groups = withoutControlGroups(filer.groups(), extensionDictionary);
   if (type == "MTEXT") groups = withWholeContents(groups);
+  if (type == "DIMENSION") groups = asFiledDimension(std::move(groups));
+  if (type == "LEADER") groups = asFiledLeader(std::move(groups));
+  if (const TypeGroups* renaming = groupsOf(type))
+    for (QvDumpGroup& group : groups)
+      for (const auto& [filed, printed] : renaming->renamed)
+        if (group.code == filed) group.code = printed;
+  std::vector<QvDumpGroup> styleElements;
+  if (type == "MLINESTYLE") {
+    const auto first = std::find_if(groups.begin(), groups.end(),
+                                    [](const QvDumpGroup& group) { return group.code == kStyleElementCode; });
+    styleElements.assign(first, groups.end());
+    groups.erase(first, groups.end());
+  }
+  if (type == "PLOTSETTINGS" || type == "LAYOUT") {
+    addPageSetupLines(object, groups, extensionDictionary, lines);
+    return lines;
+  }
   // Objects of other types print their owner and extension dictionary (0 when none).
-  static const TypeGroups kObjectGroups = {"", {330, 360}, {{330, "0"}, {360, "0"}}};
+  static const TypeGroups kObjectGroups = {"", {330, 360}, {{330, "0"}, {360, "0"}}, {}, {}, true};
   const TypeGroups* row = groupsOf(type);
   if (row == nullptr) row = &kObjectGroups;
   for (int code : row->codes) {
     const std::size_t before = lines.size();
     // The extension dictionary is the object's 360; others (dictionary entries) are not.
-    const bool extension = row == &kObjectGroups && code == 360;
+    const bool extension = row->object && code == 360;
     const bool planar = std::find(row->planar.begin(), row->planar.end(), code) != row->planar.end();
     for (const QvDumpGroup& group : extension ? extensionDictionary : groups)
       if (group.code == code && (extension || row != &kObjectGroups || before == lines.size()))
@@ -374,7 +515,8 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
   }
   if (type == "DICTIONARY") addDictionaryEntries(groups, lines);
   if (type == "LWPOLYLINE") addLightweightVertices(groups, lines);
-  if (row == &kObjectGroups) return lines;  // hctdump prints extended data of records only
+  addStyleElements(styleElements, lines);
+  if (row->object) return lines;  // hctdump prints extended data of records only
   for (const QvDumpGroup& group : groups)
     if (group.code >= kFirstXDataCode) lines.push_back(line(group));
   return lines;

@@ -208,7 +208,7 @@ class QvDbEntity : public QvDbObject {
   QvResultCode transformWithOverrules(const QvGeTransform3d& matrix);
   QvResultCode geometricExtents(QvGeExtents3d& extents) const;
   // Copies the entity and transforms the copy; the transform's code, and no copy on failure.
-  QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const;
+  virtual QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const;
   // Explodes: not built in the base (code 3).
   virtual QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const;
 

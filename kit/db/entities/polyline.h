@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/db/entities/curve.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/ge/point2d.h"
 
@@ -17,6 +18,8 @@ struct QvDbPolylineWidths {
   double end = 0.0;
 };
 
+class QvDb2dPolyline;
+
 class QvDbPolylineImpl : public QvDbCurveImpl, public QvDb2dEntityImpl {
  public:
   double thickness() const override { return thicknessValue; }
@@ -24,6 +27,10 @@ class QvDbPolylineImpl : public QvDbCurveImpl, public QvDb2dEntityImpl {
   // The entity audit, then fewer than two vertices and lists longer than the point list:
   // reported, and mended when fixing.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // Before a save as R2000 to 2007 (SAVEROUNDTRIP on), an identifier list goes into the
+  // round-trip xrecord; after a load it comes back from there (the xrecord taken out).
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 
   // Inserts a vertex at index (28, thrown, beyond the count): each list gets its entry only
   // when it already reaches the index or the value is not its zero; a width that is not 0 or
@@ -84,6 +91,22 @@ class QvDbPolyline : public QvDbCurve {
   bool hasAnyBulge() const;
   bool hasAnyWidth() const;
 
+  // Conversions with heavy 2D polylines, answering codes instead of throwing.
+  // This polyline made from source, a heavy 2D polyline, and, with handOver, given source's
+  // id, extended data and extension dictionary: 31 when handOver and this polyline is
+  // resident, 25 for a source of another class (a 3D polyline, a mesh, a class derived from
+  // the 2D polyline), 4 for a spline-fit source, else the fill's code.
+  QvResultCode makeFrom2dPolyline(QvDbEntity* source, bool handOver);
+  // The copy itself: the common properties, closed, plinegen, elevation, thickness and normal,
+  // then every vertex but the control points of a spline frame with its bulge, identifier and
+  // widths (one constant width when they all agree); 4 for a vertex carrying extended data
+  // unless skipXDataCheck. Completed to two vertices.
+  QvResultCode fillFrom2dPolyline(QvDb2dPolyline* source, bool skipXDataCheck);
+  // Fills target, a new 2D polyline, with this polyline's properties and one new vertex per
+  // vertex and, with handOver, gives it this polyline's identity: 44 when handOver and this
+  // polyline has no id, 41 after the hand-over (the caller drops this object), else 0.
+  QvResultCode makeInto2dPolyline(QvDb2dPolyline* target, bool handOver);
+
   // DWG: flags, the values they announce, the counts, the points (from R2000 in file streams
   // each coded against the one before), bulges, identifiers (after 2007) and widths; counts
   // are checked against what the record has left, and a list announced but absent is dropped.
@@ -102,3 +125,13 @@ class QvDbPolyline : public QvDbCurve {
 };
 
 using QvDbPolylinePtr = QvSmartPtr<QvDbPolyline>;
+
+// The round-trip items of a lightweight polyline's identifiers: 102 "VERTEXIDENTIFIER", then
+// 310 chunks (127 bytes each and one with the rest) of the little-endian words n+1 and the n
+// identifiers.
+QvResBufPtr qvVertexIdentifierChunks(const std::vector<std::int32_t>& identifiers);
+// Reads such items into identifiers, sized to the vertex count: all of them when the counts
+// agree, else zeros and as many as both have. False (identifiers untouched) for items without
+// the marker or whose first word is not their word count; 68, thrown, for a marker that holds
+// no text.
+bool qvReadVertexIdentifierChunks(const QvResBuf* chain, std::vector<std::int32_t>& identifiers);

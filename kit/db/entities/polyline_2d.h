@@ -15,6 +15,9 @@ class QvDb2dPolylineImpl : public QvPolylineBaseImpl, public QvDb2dEntityImpl {
   void storeThickness(double value) override { thicknessValue = value; }
   // The base audit, then fewer than two vertices (made when fixing).
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // The base's step; then a polyline of an R14 or older file, simple or curve-fit, becomes a
+  // lightweight polyline under its id when the host's PLINETYPE is 2 (its vertices erased).
+  void convertForVersion(QvDbObject* object, int context, int version) override;
   // Vertices read without widths (negative) take the defaults.
   void resolveVertexWidths();
 

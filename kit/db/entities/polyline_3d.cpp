@@ -1,7 +1,9 @@
 #include "kit/db/entities/polyline_3d.h"
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
@@ -211,6 +213,40 @@ QvResultCode QvDb3dPolyline::applyTransform(const QvGeTransform3d& matrix) {
 
 bool QvDbPolygonMeshImpl::takesVertexClass(const QvRxClass* cls) const {
   return cls != nullptr && cls->isDescendantOf(QvDbPolygonMeshVertex::staticClass());
+}
+
+namespace {
+
+constexpr int kFitVertexKind = 2;
+constexpr std::uint16_t kSmoothed = QvPolylineBaseImpl::kSplineFit;  // a mesh's fit vertices added
+
+// A grid of rows by columns against the vertices counted for it: one error reported, the
+// record left alone.
+int auditGrid(QvDbObject* mesh, std::int16_t rows, std::int16_t columns, long counted, QvAuditInfo* info) {
+  const long expected = long(rows) * long(columns);
+  if (expected == counted) return 0;
+  QvDbHostAppServices* services = mesh->database() != nullptr ? mesh->database()->appServices() : nullptr;
+  info->printObjectError(mesh, qvAuditMessage(services, counted < expected ? eQvTooFewVerticesText : eQvTooManyVerticesText),
+                         qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvIgnoredText));
+  return 1;
+}
+
+}  // namespace
+
+void QvDbPolygonMeshImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvPolylineBaseImpl::audit(object, info);
+  long grid = 0, fit = 0;
+  for (QvDbObjectIteratorPtr it = vertices.newIterator(); !it->done(); it->step()) {
+    QvDbPolygonMeshVertexPtr vertex = QvDbPolygonMeshVertexPtr::cast(it->entity(kQvDbForRead).get());
+    if (!vertex) continue;
+    if (vertex->vertexKind() == kFitVertexKind)
+      ++fit;
+    else
+      ++grid;
+  }
+  int errors = auditGrid(object, rowCount, columnCount, grid, info);
+  if ((flags & kSmoothed) != 0 && fit != 0) errors += auditGrid(object, rowDensity, columnDensity, fit, info);
+  info->countErrorsFound(errors);
 }
 
 std::uint16_t QvDbPolygonMesh::flags() const {

@@ -47,6 +47,10 @@ class QvDbPolygonMeshImpl : public QvPolylineBaseImpl {
  public:
   QvDbPolygonMeshImpl() { flags = kPolygonMesh; }
   bool takesVertexClass(const QvRxClass* cls) const override;
+  // The base audit, then the grid against the vertices: M by N plain or control vertices and,
+  // for a smoothed surface that has fit vertices, M density by N density of them. A grid that
+  // disagrees is reported and kept as it is (drawing takes the rows there are).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
 
   std::int16_t rowCount = 0;
   std::int16_t columnCount = 0;

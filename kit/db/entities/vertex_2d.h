@@ -25,6 +25,10 @@ class QvDb2dVertexImpl : public QvDbVertexImpl {
   // The position, widths, bulge and tangent by a uniformly scaling matrix of largest axis
   // scale, mirroring when its determinant is negative.
   void transformBy(const QvGeTransform3d& matrix, double scale, bool mirror);
+  // Before a save as R14 to 2007 (SAVEROUNDTRIP on), an identifier other than 0 goes into the
+  // round-trip xrecord; after a load it comes back from there (the xrecord taken out).
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 
   std::uint8_t flags = 0;
   QvGePoint3d position;

@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/hatch/hatch_xdata_filer.h"
 #include "kit/ge/knot_vector.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -158,7 +159,11 @@ void qvWriteDwgSplineEdge(QvDbDwgFiler* filer, const QvGeNurbCurve2d& edge) {
   QvGePoint2dArray points;
   QvGeDoubleArray weights;
   edge.getDefinition(degree, rational, periodic, knots, points, weights);
-  filer->writeInt32(degree);
+  const bool xdata = qvIsHatchXDataFiler(filer);
+  if (xdata)
+    filer->writeInt16(std::int16_t(degree));
+  else
+    filer->writeInt32(degree);
   filer->writeBoolean(rational);
   filer->writeBoolean(periodic);
   filer->writeInt32(knots.length());
@@ -168,7 +173,7 @@ void qvWriteDwgSplineEdge(QvDbDwgFiler* filer, const QvGeNurbCurve2d& edge) {
     filer->writePoint2d(points[i]);
     if (rational) filer->writeDouble(weights[i]);
   }
-  if (filer->dwgVersion() < kFitDataVersion) return;
+  if (xdata || filer->dwgVersion() < kFitDataVersion) return;
   const QvGePoint2dArray& fit = edge.fitPoints();
   filer->writeInt32(std::int32_t(fit.length()));
   for (const QvGePoint2d& point : fit) filer->writePoint2d(point);
@@ -178,7 +183,8 @@ void qvWriteDwgSplineEdge(QvDbDwgFiler* filer, const QvGeNurbCurve2d& edge) {
 }
 
 void qvReadDwgSplineEdge(QvDbDwgFiler* filer, QvGeNurbCurve2d& edge) {
-  const int degree = filer->readInt32();
+  const bool xdata = qvIsHatchXDataFiler(filer);
+  const int degree = xdata ? filer->readInt16() : filer->readInt32();
   const bool rational = filer->readBoolean();
   const bool periodic = filer->readBoolean();
   const std::int32_t knotCount = qvReadDwgCount(filer);
@@ -196,7 +202,7 @@ void qvReadDwgSplineEdge(QvDbDwgFiler* filer, QvGeNurbCurve2d& edge) {
   }
   QvGePoint2dArray fit;
   QvGeVector2d startTangent, endTangent;
-  if (filer->dwgVersion() >= kFitDataVersion) {
+  if (!xdata && filer->dwgVersion() >= kFitDataVersion) {
     const std::int32_t fitCount = qvReadDwgCount(filer);
     fit.reserve(std::uint32_t(fitCount));
     for (std::int32_t i = 0; i < fitCount; ++i) fit.append(filer->readPoint2d());
@@ -209,10 +215,7 @@ void qvReadDwgSplineEdge(QvDbDwgFiler* filer, QvGeNurbCurve2d& edge) {
   edge.storeFitData(fit, startTangent, endTangent);
 }
 
-void qvWriteDwgPolylineLoop(QvDbDwgFiler* filer, const QvGePolyline2d& loop) {
-  const bool bulged = loop.hasBulges();
-  filer->writeBoolean(bulged);
-  filer->writeBoolean(loop.isClosed());
+void qvWriteDwgPolylineVertices(QvDbDwgFiler* filer, const QvGePolyline2d& loop, bool bulged) {
   filer->writeInt32(loop.vertexCount());
   const QvArray<double>& bulges = loop.bulges();
   for (int i = 0; i < loop.vertexCount(); ++i) {
@@ -221,9 +224,7 @@ void qvWriteDwgPolylineLoop(QvDbDwgFiler* filer, const QvGePolyline2d& loop) {
   }
 }
 
-void qvReadDwgPolylineLoop(QvDbDwgFiler* filer, QvGePolyline2d& loop) {
-  const bool bulged = filer->readBoolean();
-  loop.setClosed(filer->readBoolean());
+void qvReadDwgPolylineVertices(QvDbDwgFiler* filer, QvGePolyline2d& loop, bool bulged) {
   const std::int32_t count = qvReadDwgCount(filer);
   QvArray<QvGePoint2d>& vertices = loop.vertices();
   QvArray<double>& bulges = loop.bulges();
@@ -234,6 +235,19 @@ void qvReadDwgPolylineLoop(QvDbDwgFiler* filer, QvGePolyline2d& loop) {
     if (bulged) bulges.append(filer->readDouble());
   }
   dropClosingVertex(loop);
+}
+
+void qvWriteDwgPolylineLoop(QvDbDwgFiler* filer, const QvGePolyline2d& loop) {
+  const bool bulged = loop.hasBulges();
+  filer->writeBoolean(bulged);
+  filer->writeBoolean(loop.isClosed());
+  qvWriteDwgPolylineVertices(filer, loop, bulged);
+}
+
+void qvReadDwgPolylineLoop(QvDbDwgFiler* filer, QvGePolyline2d& loop) {
+  const bool bulged = filer->readBoolean();
+  loop.setClosed(filer->readBoolean());
+  qvReadDwgPolylineVertices(filer, loop, bulged);
 }
 
 // ---- DXF
@@ -361,10 +375,7 @@ void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
   edge.storeFitData(fit, startTangent, endTangent);
 }
 
-void qvWriteDxfPolylineLoop(QvDbDxfFiler* filer, const QvGePolyline2d& loop) {
-  const bool bulged = loop.hasBulges();
-  filer->writeInt16(kBulgeFlagGroup, bulged ? 1 : 0);
-  filer->writeInt16(kClosedGroup, loop.isClosed() ? 1 : 0);
+void qvWriteDxfPolylineVertices(QvDbDxfFiler* filer, const QvGePolyline2d& loop, bool bulged) {
   filer->writeInt32(kVertexCountGroup, loop.vertexCount());
   const QvArray<double>& bulges = loop.bulges();
   for (int i = 0; i < loop.vertexCount(); ++i) {
@@ -375,15 +386,26 @@ void qvWriteDxfPolylineLoop(QvDbDxfFiler* filer, const QvGePolyline2d& loop) {
   }
 }
 
-void qvReadDxfPolylineLoop(QvDbDxfFiler* filer, QvGePolyline2d& loop) {
-  const bool bulged = next(filer)->readInt16() == 1;
-  loop.setClosed(next(filer)->readInt16() != 0);
+void qvReadDxfPolylineVertices(QvDbDxfFiler* filer, QvGePolyline2d& loop, bool bulged) {
   const std::int32_t count = readCount(filer);
   for (std::int32_t i = 0; i < count; ++i) {
     loop.vertices().append(readPoint(filer));
     if (bulged) loop.bulges().append(readReal(filer));
   }
   dropClosingVertex(loop);
+}
+
+void qvWriteDxfPolylineLoop(QvDbDxfFiler* filer, const QvGePolyline2d& loop) {
+  const bool bulged = loop.hasBulges();
+  filer->writeInt16(kBulgeFlagGroup, bulged ? 1 : 0);
+  filer->writeInt16(kClosedGroup, loop.isClosed() ? 1 : 0);
+  qvWriteDxfPolylineVertices(filer, loop, bulged);
+}
+
+void qvReadDxfPolylineLoop(QvDbDxfFiler* filer, QvGePolyline2d& loop) {
+  const bool bulged = next(filer)->readInt16() == 1;
+  loop.setClosed(next(filer)->readInt16() != 0);
+  qvReadDxfPolylineVertices(filer, loop, bulged);
 }
 
 // ---- edges by type code

@@ -43,6 +43,13 @@ void qvReadDwgSplineEdge(QvDbDwgFiler* filer, QvGeNurbCurve2d& edge);
 void qvWriteDwgPolylineLoop(QvDbDwgFiler* filer, const QvGePolyline2d& loop);
 void qvReadDwgPolylineLoop(QvDbDwgFiler* filer, QvGePolyline2d& loop);
 
+// The vertex part of a polyline loop: the count, then each vertex followed by its bulge when
+// bulged (0 for a vertex without one). A reader drops a repeated closing vertex of a closed loop.
+void qvWriteDwgPolylineVertices(QvDbDwgFiler* filer, const QvGePolyline2d& loop, bool bulged);
+void qvReadDwgPolylineVertices(QvDbDwgFiler* filer, QvGePolyline2d& loop, bool bulged);
+void qvWriteDxfPolylineVertices(QvDbDxfFiler* filer, const QvGePolyline2d& loop, bool bulged);
+void qvReadDxfPolylineVertices(QvDbDxfFiler* filer, QvGePolyline2d& loop, bool bulged);
+
 void qvWriteDxfLineEdge(QvDbDxfFiler* filer, const QvGeLineSeg2d& edge);
 void qvReadDxfLineEdge(QvDbDxfFiler* filer, QvGeLineSeg2d& edge);
 void qvWriteDxfCircArcEdge(QvDbDxfFiler* filer, const QvGeCircArc2d& edge);

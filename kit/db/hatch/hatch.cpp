@@ -95,6 +95,9 @@ void QvDbHatchImpl::prepareForSave(QvDbObject* object, int fileKind, int version
     first.setColorIndex(gradientColors[0].colorIndex());
     storeColor(first, false);
   }
+  // Its extended data is qvHatchBlockSubstituteXData; the anonymous block ("*U" solid, "*X"
+  // pattern) of the exploded fill, the block reference carrying the data and the hand-over of
+  // the hatch's id wait for block references and stroking.
   if (version <= kQvDwgVersionR13c3) QV_NOT_BUILT_NOOP("the R13 block reference standing for a hatch");
   // Made before the object base prepares the extension dictionary, so the xrecord is
   // prepared with it.
@@ -215,55 +218,69 @@ bool QvDbHatch::isAssociative() const {
   return hatchImpl()->associative;
 }
 
-void QvDbHatch::assignPattern(std::int32_t kind, const QvString& name) {
-  requireWriteAccess();
-  QvDbHatchImpl& impl = *hatchImpl();
+void QvDbHatchImpl::assignPattern(std::int32_t kind, const QvString& name, QvDbObject* owner) {
   QvString stored = name;
-  std::int32_t style = impl.islandStyle;
-  if (kind == QvDbHatchImpl::kPredefined && endsWith(stored, kOuterSuffix)) {
+  std::int32_t style = islandStyle;
+  if (kind == kPredefined && endsWith(stored, kOuterSuffix)) {
     stored = stored.leftChars(stored.length() - kSuffixLength);
-    style = QvDbHatchImpl::kOuter;
-  } else if (kind == QvDbHatchImpl::kPredefined && endsWith(stored, kNormalSuffix)) {
+    style = kOuter;
+  } else if (kind == kPredefined && endsWith(stored, kNormalSuffix)) {
     stored = stored.leftChars(stored.length() - kSuffixLength);
-    style = QvDbHatchImpl::kNormal;
+    style = kNormal;
   }
   const bool solid = isSolidName(stored);
-  if (solid && kind != QvDbHatchImpl::kPredefined) qvRaise(eQvInvalidInput);
-  impl.resetDrawingCache();
-  impl.islandStyle = style;
-  if (solid && !impl.solidFill) impl.closeAllLoops();
-  impl.patternKind = kind;
-  impl.patternName = stored;
-  impl.solidFill = solid;
-  if (!solid) impl.gradientFill = false;
-  impl.patternLines = QvArray<QvHatchPatternLine>();
-  impl.ensurePatternLines(this);
+  if (solid && kind != kPredefined) qvRaise(eQvInvalidInput);
+  resetDrawingCache();
+  islandStyle = style;
+  if (solid && !solidFill) closeAllLoops();
+  patternKind = kind;
+  patternName = stored;
+  solidFill = solid;
+  if (!solid) gradientFill = false;
+  patternLines = QvArray<QvHatchPatternLine>();
+  ensurePatternLines(owner);
 }
 
+void QvDbHatchImpl::assignPatternAngle(double angle, QvDbObject* owner) {
+  if (solidFill && !gradientFill) qvRaise(eQvNotApplicable);
+  resetDrawingCache();
+  patternAngle = angle;
+  patternLines = QvArray<QvHatchPatternLine>();
+  ensurePatternLines(owner);
+}
+
+void QvDbHatchImpl::assignPatternScale(double scale, QvDbObject* owner) {
+  if (solidFill) qvRaise(eQvNotApplicable);
+  if (!std::isfinite(scale)) qvRaise(eQvInvalidInput);
+  resetDrawingCache();
+  patternScale = scale;
+  patternLines = QvArray<QvHatchPatternLine>();
+  ensurePatternLines(owner);
+}
+
+void QvDbHatchImpl::assignPatternCrossed(bool crossed, QvDbObject* owner) {
+  if (patternKind != kUserDefined) qvRaise(eQvInvalidInput);
+  resetDrawingCache();
+  patternCrossed = crossed;
+  patternLines = QvArray<QvHatchPatternLine>();
+  ensurePatternLines(owner);
+}
+
+void QvDbHatch::assignPattern(std::int32_t kind, const QvString& name) {
+  requireWriteAccess();
+  hatchImpl()->assignPattern(kind, name, this);
+}
 void QvDbHatch::assignPatternAngle(double angle) {
   requireWriteAccess();
-  if (hatchImpl()->solidFill && !hatchImpl()->gradientFill) qvRaise(eQvNotApplicable);
-  hatchImpl()->resetDrawingCache();
-  hatchImpl()->patternAngle = angle;
-  hatchImpl()->patternLines = QvArray<QvHatchPatternLine>();
-  hatchImpl()->ensurePatternLines(this);
+  hatchImpl()->assignPatternAngle(angle, this);
 }
 void QvDbHatch::assignPatternScale(double scale) {
   requireWriteAccess();
-  if (hatchImpl()->solidFill) qvRaise(eQvNotApplicable);
-  if (!std::isfinite(scale)) qvRaise(eQvInvalidInput);
-  hatchImpl()->resetDrawingCache();
-  hatchImpl()->patternScale = scale;
-  hatchImpl()->patternLines = QvArray<QvHatchPatternLine>();
-  hatchImpl()->ensurePatternLines(this);
+  hatchImpl()->assignPatternScale(scale, this);
 }
 void QvDbHatch::assignPatternCrossed(bool crossed) {
   requireWriteAccess();
-  if (hatchImpl()->patternKind != QvDbHatchImpl::kUserDefined) qvRaise(eQvInvalidInput);
-  hatchImpl()->resetDrawingCache();
-  hatchImpl()->patternCrossed = crossed;
-  hatchImpl()->patternLines = QvArray<QvHatchPatternLine>();
-  hatchImpl()->ensurePatternLines(this);
+  hatchImpl()->assignPatternCrossed(crossed, this);
 }
 void QvDbHatch::assignIslandStyle(std::int32_t style) {
   requireWriteAccess();

@@ -37,6 +37,9 @@ void qvReadDwgPatternLines(QvDbDwgFiler* filer, QvArray<QvHatchPatternLine>& lin
 void qvWriteDxfPatternLines(QvDbDxfFiler* filer, const QvArray<QvHatchPatternLine>& lines);
 void qvReadDxfPatternLines(QvDbDxfFiler* filer, QvArray<QvHatchPatternLine>& lines);
 
+// Whether a DWG filer is one of the id filers, which file only the references of a record.
+bool qvFilesReferencesOnly(const QvDbDwgFiler* filer);
+
 // Places unplaced line families: each turned by rotation and scaled by scale, offsets taken
 // from the line's own frame into the plane, base points about origin, dashes scaled.
 void qvScaleRotatePatternLines(QvArray<QvHatchPatternLine>& lines, const QvGePoint2d& origin, double scale,
@@ -133,8 +136,22 @@ class QvDbHatchImpl : public QvDbEntityImpl {
   // A gradient read as anything but a predefined solid fill is made one and reported.
   void repairGradientFlags(QvDbObject* hatch, QvDbFiler* filer);
 
+  // The pattern operations of the hatch and of an entity that keeps one inside (owner: the
+  // entity whose database gives pattern files; nothing here checks its access).
+  void assignPattern(std::int32_t kind, const QvString& name, QvDbObject* owner);
+  void assignPatternAngle(double angle, QvDbObject* owner);
+  void assignPatternScale(double scale, QvDbObject* owner);
+  void assignPatternCrossed(bool crossed, QvDbObject* owner);
+
   void readDwgFields(QvDbObject* hatch, QvDbDwgFiler* filer);
   void writeDwgFields(QvDbDwgFiler* filer) const;
+  // The gradient items of 2004 and later records: flag, angle, shift, one-colour flag, tint,
+  // the colours with their values, the name.
+  void writeDwgGradient(QvDbDwgFiler* filer) const;
+  void readDwgGradient(QvDbDwgFiler* filer);
+  // One DXF group of the plane, pattern, seed points or gradient, read into the fields; false
+  // (nothing read) for a group of another kind. owner names the normal's audit report.
+  bool readDxfFillGroup(QvDbObject* owner, QvDbDxfFiler* filer, int group);
   void readDxfFields(QvDbObject* hatch, QvDbDxfFiler* filer);
   void writeDxfFields(QvDbDxfFiler* filer) const;
   // The gradient groups (450 to 470) for 2004 and later, of a solid fill with colours or when
@@ -235,4 +252,7 @@ class QvDbHatch : public QvDbEntity {
   bool liesInPlane() const override { return true; }
   // A matrix that is not a uniform scale: 137, nothing changes.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // A copy outside any database moved by any matrix: under a stretch its circular arc edges
+  // become elliptic arcs and its polyline loops with bulges edge loops; 0.
+  QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const override;
 };

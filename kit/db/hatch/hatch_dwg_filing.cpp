@@ -20,12 +20,6 @@ constexpr std::uint32_t kReferenceBatch = 65535;
 constexpr int kFirstGradientVersion = 24;  // versions above R2000 carry the gradient items
 constexpr int kUnnamedIdFiler = 8;         // filed like the id translation and id filers
 
-// Id filers carry only the loops' source references.
-bool filesReferencesOnly(const QvDbDwgFiler* filer) {
-  const int kind = filer->filerKind();
-  return kind == kQvIdXlateFiler || kind == kQvIdFiler || kind == kUnnamedIdFiler;
-}
-
 // Geometry errors drop the edge being read; other errors end the read.
 bool isGeometryError(QvResultCode code) {
   return code == eQvInvalidInput || code == eQvGeGeneralModelingFailure || code == eQvGeDegenerateGeometry;
@@ -111,43 +105,48 @@ void readLoop(QvDbObject* hatch, QvDbDwgFiler* filer, Loop& loop) {
   }
 }
 
-void writeGradient(QvDbDwgFiler* filer, const QvDbHatchImpl& impl) {
-  filer->writeInt32(impl.gradientFill ? 1 : 0);
-  filer->writeInt32(0);
-  filer->writeDouble(impl.patternAngle);
-  filer->writeDouble(impl.gradientShift);
-  filer->writeInt32(impl.gradientOneColor ? 1 : 0);
-  filer->writeDouble(impl.gradientTint);
-  filer->writeInt32(std::int32_t(impl.gradientColors.length()));
-  for (std::uint32_t i = 0; i < impl.gradientColors.length(); ++i) {
-    filer->writeDouble(impl.gradientValues[i]);
-    impl.gradientColors[i].writeDwg(filer);
-  }
-  filer->writeString(impl.gradientName);
+}  // namespace
+
+bool qvFilesReferencesOnly(const QvDbDwgFiler* filer) {
+  const int kind = filer->filerKind();
+  return kind == kQvIdXlateFiler || kind == kQvIdFiler || kind == kUnnamedIdFiler;
 }
 
-void readGradient(QvDbDwgFiler* filer, QvDbHatchImpl& impl) {
-  impl.gradientFill = filer->readInt32() != 0;
+void QvDbHatchImpl::writeDwgGradient(QvDbDwgFiler* filer) const {
+  filer->writeInt32(gradientFill ? 1 : 0);
+  filer->writeInt32(0);
+  filer->writeDouble(patternAngle);
+  filer->writeDouble(gradientShift);
+  filer->writeInt32(gradientOneColor ? 1 : 0);
+  filer->writeDouble(gradientTint);
+  filer->writeInt32(std::int32_t(gradientColors.length()));
+  for (std::uint32_t i = 0; i < gradientColors.length(); ++i) {
+    filer->writeDouble(gradientValues[i]);
+    gradientColors[i].writeDwg(filer);
+  }
+  filer->writeString(gradientName);
+}
+
+void QvDbHatchImpl::readDwgGradient(QvDbDwgFiler* filer) {
+  gradientFill = filer->readInt32() != 0;
   filer->readInt32();
-  impl.patternAngle = filer->readDouble();
-  impl.gradientShift = filer->readDouble();
-  impl.gradientOneColor = filer->readInt32() != 0;
-  impl.gradientTint = filer->readDouble();
+  patternAngle = filer->readDouble();
+  gradientShift = filer->readDouble();
+  gradientOneColor = filer->readInt32() != 0;
+  gradientTint = filer->readDouble();
   const std::int32_t count = qvReadDwgCount(filer);
-  impl.gradientColors = QvArray<QvCmColor>();
-  impl.gradientValues = QvArray<double>();
-  impl.gradientColors.reserve(std::uint32_t(count));
-  impl.gradientValues.reserve(std::uint32_t(count));
+  gradientColors = QvArray<QvCmColor>();
+  gradientValues = QvArray<double>();
+  gradientColors.reserve(std::uint32_t(count));
+  gradientValues.reserve(std::uint32_t(count));
   for (std::int32_t i = 0; i < count; ++i) {
-    impl.gradientValues.append(filer->readDouble());
+    gradientValues.append(filer->readDouble());
     QvCmColor color;
     color.readDwg(filer);
-    impl.gradientColors.append(color);
+    gradientColors.append(color);
   }
-  impl.gradientName = filer->readString();
+  gradientName = filer->readString();
 }
-
-}  // namespace
 
 void qvWriteDwgPatternLines(QvDbDwgFiler* filer, const QvArray<QvHatchPatternLine>& lines) {
   filer->writeInt16(std::int16_t(lines.length()));
@@ -181,11 +180,11 @@ void qvReadDwgPatternLines(QvDbDwgFiler* filer, QvArray<QvHatchPatternLine>& lin
 }
 
 void QvDbHatchImpl::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (filesReferencesOnly(filer)) {
+  if (qvFilesReferencesOnly(filer)) {
     for (const Loop& loop : boundaryLoops) writeSources(filer, loop);
     return;
   }
-  if (filer->dwgVersion() >= kFirstGradientVersion) writeGradient(filer, *this);
+  if (filer->dwgVersion() >= kFirstGradientVersion) writeDwgGradient(filer);
   filer->writeDouble(planeElevation);
   qvDwgWriteNormal(filer, planeNormal);
   filer->writeString(patternName);
@@ -222,10 +221,10 @@ void QvDbHatchImpl::readDwgLoops(QvDbObject* hatch, QvDbDwgFiler* filer) {
 }
 
 void QvDbHatchImpl::readDwgFields(QvDbObject* hatch, QvDbDwgFiler* filer) {
-  if (filesReferencesOnly(filer)) {
+  if (qvFilesReferencesOnly(filer)) {
     for (std::uint32_t i = 0; i < boundaryLoops.length(); ++i) readSources(filer, boundaryLoops.at(i));
   } else {
-    if (filer->dwgVersion() >= kFirstGradientVersion) readGradient(filer, *this);
+    if (filer->dwgVersion() >= kFirstGradientVersion) readDwgGradient(filer);
     planeElevation = filer->readDouble();
     planeNormal = qvDwgReadNormal(filer);
     patternName = filer->readString();
@@ -250,7 +249,7 @@ void QvDbHatchImpl::readDwgFields(QvDbObject* hatch, QvDbDwgFiler* filer) {
   }
   if (associative && seedPoints.isEmpty()) seedPoints.append(QvGePoint2d(0.0, 0.0));
   repairGradientFlags(hatch, filer);
-  if (!filesReferencesOnly(filer)) reportOpenLoops(hatch, filer);
+  if (!qvFilesReferencesOnly(filer)) reportOpenLoops(hatch, filer);
 }
 
 QvResultCode QvDbHatch::writeDwgFields(QvDbDwgFiler* filer) const {

@@ -161,17 +161,64 @@ void QvDbHatchImpl::readDxfLoop(QvDbDxfFiler* filer) {
   boundaryLoops.append(std::move(loop));
 }
 
+bool QvDbHatchImpl::readDxfFillGroup(QvDbObject* owner, QvDbDxfFiler* filer, int group) {
+  switch (group) {
+    case kPatternNameGroup: filer->readString(patternName); break;
+    case kOriginGroup: planeElevation = filer->readPoint3d().z; break;
+    case kPatternScaleGroup: patternScale = filer->readDouble(); break;
+    case kPixelSizeGroup: pixelSize = filer->readDouble(); break;
+    case kPatternAngleGroup: patternAngle = filer->readAngle(); break;
+    case kIslandStyleGroup: islandStyle = filer->readInt16(); break;
+    case kPatternKindGroup: patternKind = filer->readInt16(); break;
+    case kCrossedGroup: patternCrossed = filer->readInt16() == 1; break;
+    case kLineCountGroup: qvReadDxfPatternLines(filer, patternLines); break;
+    case kSeedCountGroup: {
+      const std::int32_t count = readCount(filer);
+      for (std::int32_t i = 0; i < count; ++i) {
+        filer->nextGroupCode();
+        seedPoints.append(filer->readPoint2d());
+      }
+      break;
+    }
+    case kNormalGroup:
+      planeNormal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), owner->objectId());
+      break;
+    case kGradientGroup: gradientFill = filer->readInt32() != 0; break;
+    case kOneColorGroup: gradientOneColor = filer->readInt32() != 0; break;
+    case kColorCountGroup:
+      filer->readInt32();
+      gradientColors = QvArray<QvCmColor>();
+      gradientValues = QvArray<double>();
+      break;
+    case kGradientAngleGroup: patternAngle = filer->readDouble(); break;
+    case kShiftGroup: gradientShift = filer->readDouble(); break;
+    case kTintGroup: gradientTint = filer->readDouble(); break;
+    case kColorValueGroup: {
+      gradientValues.append(filer->readDouble());
+      // The value's colour follows it; any other group is left for the caller.
+      const int next = filer->nextGroupCode();
+      filer->pushBackItem();
+      if (next == kGradientColorGroup) {
+        QvCmColor color;
+        color.readDxf(filer, kColorOffset);
+        gradientColors.append(color);
+      }
+      break;
+    }
+    case kGradientNameGroup: filer->readString(gradientName); break;
+    default: return false;
+  }
+  return true;
+}
+
 void QvDbHatchImpl::readDxfFields(QvDbObject* hatch, QvDbDxfFiler* filer) {
   boundaryLoops = QvArray<Loop>();
   seedPoints = QvArray<QvGePoint2d>();
   patternLines = QvArray<QvHatchPatternLine>();
   while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kPatternNameGroup: filer->readString(patternName); break;
-      case kOriginGroup: planeElevation = filer->readPoint3d().z; break;
-      case kPatternScaleGroup: patternScale = filer->readDouble(); break;
-      case kPixelSizeGroup: pixelSize = filer->readDouble(); break;
-      case kPatternAngleGroup: patternAngle = filer->readAngle(); break;
+    const int group = filer->nextGroupCode();
+    if (readDxfFillGroup(hatch, filer, group)) continue;
+    switch (group) {
       case kColorGroup: {
         const int index = filer->readInt16();
         if (index >= 0 && index <= kMaxColorIndex) storeColorIndex(index, false);
@@ -179,46 +226,8 @@ void QvDbHatchImpl::readDxfFields(QvDbObject* hatch, QvDbDxfFiler* filer) {
       }
       case kSolidGroup: solidFill = filer->readInt16() == 1; break;
       case kAssociativeGroup: associative = filer->readInt16() == 1; break;
-      case kIslandStyleGroup: islandStyle = filer->readInt16(); break;
-      case kPatternKindGroup: patternKind = filer->readInt16(); break;
-      case kCrossedGroup: patternCrossed = filer->readInt16() == 1; break;
-      case kLineCountGroup: qvReadDxfPatternLines(filer, patternLines); break;
       case kLoopCountGroup: filer->readInt32(); break;
       case kLoopFlagsGroup: readDxfLoop(filer); break;
-      case kSeedCountGroup: {
-        const std::int32_t count = readCount(filer);
-        for (std::int32_t i = 0; i < count; ++i) {
-          filer->nextGroupCode();
-          seedPoints.append(filer->readPoint2d());
-        }
-        break;
-      }
-      case kNormalGroup:
-        planeNormal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), hatch->objectId());
-        break;
-      case kGradientGroup: gradientFill = filer->readInt32() != 0; break;
-      case kOneColorGroup: gradientOneColor = filer->readInt32() != 0; break;
-      case kColorCountGroup:
-        filer->readInt32();
-        gradientColors = QvArray<QvCmColor>();
-        gradientValues = QvArray<double>();
-        break;
-      case kGradientAngleGroup: patternAngle = filer->readDouble(); break;
-      case kShiftGroup: gradientShift = filer->readDouble(); break;
-      case kTintGroup: gradientTint = filer->readDouble(); break;
-      case kColorValueGroup: {
-        gradientValues.append(filer->readDouble());
-        // The value's colour follows it; any other group is left for the loop.
-        const int next = filer->nextGroupCode();
-        filer->pushBackItem();
-        if (next == kGradientColorGroup) {
-          QvCmColor color;
-          color.readDxf(filer, kColorOffset);
-          gradientColors.append(color);
-        }
-        break;
-      }
-      case kGradientNameGroup: filer->readString(gradientName); break;
       default:
         qvSkipDxfGroup(filer);
         break;

@@ -125,3 +125,13 @@ QvResultCode QvDbHatch::applyTransform(const QvGeTransform3d& matrix) {
   if (code == eQvOk) transformXData(matrix);
   return code;
 }
+
+QvResultCode QvDbHatch::transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const {
+  requireReadAccess();
+  QvSmartPtr<QvDbHatch> made = QvDbHatch::newInstance();
+  made->assignFrom(this);
+  made->hatchImpl()->transformGeometry(matrix);
+  made->transformXData(matrix);
+  copy = QvSmartPtr<QvDbEntity>(made.get());
+  return eQvOk;
+}

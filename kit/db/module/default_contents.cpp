@@ -1,11 +1,18 @@
 #include "kit/db/module/default_contents.h"
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_current.h"
+#include "kit/db/blocks/layout_manager.h"
+#include "kit/db/blocks/plot_settings_validator.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/header/db_date.h"
 #include "kit/db/core/database/standard_names.h"
+#include "kit/db/module/standard_dictionaries.h"
+#include "kit/db/objects/mline_style.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
@@ -79,13 +86,6 @@ QvDbObjectId addRecord(QvDbObjectId tableId, QvDbSymbolTableRecord* record,
   return openTable(tableId)->addRecord(record);
 }
 
-// A new dictionary under name in the named-object dictionary.
-QvDbObjectId addDictionary(QvDbDatabase& database, const QvString& name) {
-  QvDbDictionaryPtr named(database.namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
-  QvDbDictionaryPtr dictionary = QvDbDictionary::newInstance();
-  return named->putEntry(name, dictionary.get());
-}
-
 // A record of the class registered under className, when that class is built; else null.
 QvDbObjectPtr newRecordOfClass(const char16_t* className) {
   const QvRxClass* cls = qvFindRegisteredClass(QvString(className));
@@ -93,12 +93,20 @@ QvDbObjectPtr newRecordOfClass(const char16_t* className) {
   return QvDbObjectPtr(QvRxObjectPtr::adopt(cls->createInstance()));
 }
 
+// The multiline style "Standard" in its dictionary, and the current multiline style.
+void addStandardMlineStyle(QvDbDatabase& database) {
+  QvDbDatabaseImpl& r = *database.databaseImpl();
+  QvDbDictionaryPtr styles(r.mlineStyleDictionaryIdCache.safeOpenObject(kQvDbForWrite));
+  QvDbMlineStylePtr style = qvNewStandardMlineStyle(database.byLayerLinetypeId());
+  database.assignCMLSTYLE(styles->putEntry(qvDbNameStandard, style.get()));
+}
+
 // Layer "0", text style "Standard" and application "ACAD"; handle 0x13 is never given.
 void addStandardRecords(QvDbDatabase& database, std::int32_t measurement) {
   QvDbDatabaseImpl& r = *database.databaseImpl();
-  r.layerZeroIdCache =
-      addRecord(r.layerTableId, QvDbLayerTableRecord::newInstance().get(), qvDbNameLayerZero);
-  QV_NOT_BUILT_NOOP("layer 0's plot style name (the \"Normal\" placeholder)");
+  QvSmartPtr<QvDbLayerTableRecord> layerZero = QvDbLayerTableRecord::newInstance();
+  r.layerZeroIdCache = addRecord(r.layerTableId, layerZero.get(), qvDbNameLayerZero);
+  layerZero->setPlotStyleNameId(qvPlotStyleDefaultId(r.plotStyleNameDictionaryIdCache));
 
   QvSmartPtr<QvDbTextStyleTableRecord> style = QvDbTextStyleTableRecord::newInstance();
   style->resetDefaults(measurement != 0);
@@ -120,15 +128,36 @@ void addLinetypes(QvDbDatabase& database, bool full) {
   continuous->setDescription(u"Solid line");
 }
 
+// The layout of a new drawing's space block, numbered tab (the model layout's page setup
+// plots the display, fitted to the paper); values from the header's set for the space.
+void addLayout(QvDbDatabase& database, QvDbObjectId block, const char16_t* name, std::int16_t tab) {
+  const QvDbLayoutPtr layout =
+      QvDbLayoutPtr::cast(qvCreateLayoutForBlock(database, QvString(name), block).safeOpenObject(kQvDbForWrite).get());
+  layout->setTabOrder(tab);
+  if (block != database.modelSpaceId()) {
+    qvUpdatePaperLayoutFromHeader(layout.get());
+    return;
+  }
+  layout->setModelType(true);
+  qvPlotSettingsValidator().assignStandardScaleType(layout.get(), 0);
+  qvPlotSettingsValidator().assignPlotType(layout.get(), 0);
+  qvUpdateModelLayoutFromHeader(layout.get());
+}
+
 // A space block named name (oldName in files of R12 and before) added to the block table,
-// which keeps the first of each space in its fields; the layout made for it is not built, its
-// handle is skipped.
-void addSpaceBlock(QvDbDatabase& database, const Road& road, const QvString& name, const QvString& oldName) {
+// which keeps the first of each space in its fields, with its layout (named layout, numbered
+// tab). While a file is read the file brings the layouts: their handles are skipped.
+void addSpaceBlock(QvDbDatabase& database, const Road& road, const QvString& name, const QvString& oldName,
+                   const char16_t* layout, std::int16_t tab) {
   QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
-  addRecord(database.blockTableId(), block.get(), name);
+  const QvDbObjectId id = addRecord(database.blockTableId(), block.get(), name);
   if (road.version <= 16) block->setRecordName(oldName);
-  QV_NOT_BUILT_NOOP("the layout of a space block");
-  reserveHandles(*database.databaseImpl(), 1);
+  block.release();
+  if (road.reading) {
+    reserveHandles(*database.databaseImpl(), 1);
+  } else {
+    addLayout(database, id, layout, tab);
+  }
 }
 
 // "Standard" (imperial) or "ISO-25" (metric) with the measurement's dimension defaults and
@@ -199,23 +228,21 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
   QvDbDictionaryPtr named = QvDbDictionary::newInstance();
   r.namedObjectsDictId = database.addObject(named.get());
   named.release();
-  r.groupDictionaryIdCache = addDictionary(database, qvDbNameAcadGroup);
-  QV_NOT_BUILT_NOOP("\"ACAD_PLOTSTYLENAME\" with its \"Normal\" placeholder");
-  reserveHandles(r, 2);
+  r.groupDictionaryIdCache = qvMakeStandardDictionary(database, qvDbNameAcadGroup);
+  r.plotStyleNameDictionaryIdCache = qvMakeStandardDictionary(database, qvDbNameAcadPlotStyleName);
   if (road.full) addStandardRecords(database, measurement);
   addLinetypes(database, road.full);
-  r.mlineStyleDictionaryIdCache = addDictionary(database, qvDbNameAcadMlineStyle);
-  QV_NOT_BUILT_NOOP("the \"Standard\" multiline style and CMLSTYLE");
-  reserveHandles(r, 1);
-  r.plotSettingsDictionaryIdCache = addDictionary(database, qvDbNameAcadPlotSettings);
-  r.layoutDictionaryIdCache = addDictionary(database, qvDbNameAcadLayout);
-  addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld);
-  QV_NOT_BUILT_NOOP("the layout updater");
-  addSpaceBlock(database, road, qvDbNameModelSpace, qvDbNameModelSpaceOld);
+  r.mlineStyleDictionaryIdCache = qvMakeStandardDictionary(database, qvDbNameAcadMlineStyle);
+  addStandardMlineStyle(database);
+  r.plotSettingsDictionaryIdCache = qvMakeStandardDictionary(database, qvDbNameAcadPlotSettings);
+  r.layoutDictionaryIdCache = qvMakeStandardDictionary(database, qvDbNameAcadLayout);
+  if (!road.reading) QvDbLayoutUpdater::attachTo(database);
+  addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld, u"Layout1", 1);
+  addSpaceBlock(database, road, qvDbNameModelSpace, qvDbNameModelSpaceOld, u"Model", 0);
 
   QvDbObjectId dimStyle;
   if (!road.reading) {
-    addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld);
+    addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld, u"Layout2", 2);
     dimStyle = addDimStyle(database, measurement);
   }
   QvSmartPtr<QvDbFontTable>(database.fontTable())->addAlternateFontRecord();

@@ -20,15 +20,23 @@
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/db/module/default_contents.h"
+#include "kit/db/module/standard_dictionaries.h"
 #include "kit/db/dwg/file_controller_factory.h"
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/db/blocks/block_markers.h"
+#include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/minsert_block.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_manager.h"
+#include "kit/db/blocks/plot_settings.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/viewport.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/curve.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/mline.h"
 #include "kit/db/entities/point.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/entities/ray.h"
@@ -43,13 +51,17 @@
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/hatch/hatch_pattern_manager.h"
+#include "kit/db/hatch/mpolygon.h"
 #include "kit/db/entities/entity_link_keeper.h"
 #include "kit/db/entities/face.h"
+#include "kit/db/objects/dictionary_var.h"
 #include "kit/db/objects/id_buffer.h"
+#include "kit/db/objects/mline_style.h"
 #include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/objects/xrecord_entries.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
@@ -61,9 +73,13 @@
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
+#include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/shape.h"
 #include "kit/db/text/text.h"
+#include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/dims/fcf.h"
+#include "kit/db/dims/leader.h"
 #include "kit/db/symtab/xref_graph_node.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
@@ -136,6 +152,9 @@ void setServices(QvDwgModule&) {
   services.xrecordEntries = &qvXrecordEntry;
   services.xrecordItems = qvXrecordItemOps();
   services.entityLinkReader = &qvNewEntityLinkKeeper;
+  services.standardDictionaries = &qvMakeStandardDictionary;
+  services.viewportSwitch = &qvSwitchViewport;
+  services.layouts = &qvLayoutOps();
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }

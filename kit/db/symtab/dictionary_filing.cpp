@@ -62,8 +62,10 @@ QvResultCode QvDbDictionary::readDwgFields(QvDbDwgFiler* filer) {
   const int kind = filer->filerKind();
   const std::int32_t count = filer->readInt32();
   if (count < 0) qvRaise(eQvObjectImproperlyRead);
+  // The layout the writer picks: a dictionary that keeps its class's version (the dictionary
+  // with default) has the later layout in R13 and R14 files too.
   int maintenance = 0;
-  const int version = filer->dwgVersion(&maintenance);
+  const int version = saveVersionFor(filer, &maintenance);
   if (version > kQvDwgVersionR14) dictionary.mergeStyle = filer->readInt16();
   if (version > kQvDwgVersionR13 && !(version == kQvDwgVersionR13c3 && maintenance <= 4))
     dictionary.hardOwnership = filer->readUInt8() != 0;

@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -25,9 +26,9 @@ QvString colorPlotStyleName(std::int16_t index) {
 
 // The plot style dictionary opened for read (null when it does not open); an object of another
 // class throws 63 when classChecked, else gives null.
-QvDbDictionaryPtr plotStyleDictionary(QvDbDatabase* database, bool create, bool classChecked) {
+QvDbDictionaryWithDefaultPtr plotStyleDictionary(QvDbDatabase* database, bool create, bool classChecked) {
   const QvDbObjectPtr opened = database->plotStyleNameDictionaryId(create).openObject(kQvDbForRead);
-  return classChecked ? QvDbDictionaryPtr(opened) : QvDbDictionaryPtr::cast(opened.get());
+  return classChecked ? QvDbDictionaryWithDefaultPtr(opened) : QvDbDictionaryWithDefaultPtr::cast(opened.get());
 }
 
 }  // namespace
@@ -37,22 +38,25 @@ QvString QvDbLayerTableRecord::plotStyleName() const {
   QvDbDatabase* db = database();
   if (db == nullptr) return QvString();
   if (db->valuePSTYLEMODE()) return colorPlotStyleName(std::int16_t(colorIndex()));
-  QvDbDictionaryPtr dictionary = plotStyleDictionary(db, false, true);
+  QvDbDictionaryWithDefaultPtr dictionary = plotStyleDictionary(db, false, true);
   if (!dictionary) return QvString(u"Normal");
   const QvDbObjectId id = layerImpl()->plotStyleNameId;
-  if (id.isNull()) QV_NOT_BUILT("the default entry of the plot style dictionary");
-  return dictionary->nameOf(id);
+  return dictionary->nameOf(id.isNull() ? dictionary->defaultId() : id);
 }
 
 QvResultCode QvDbLayerTableRecord::setPlotStyleName(const QvString& name) {
   QvDbDatabase* db = database();
   if (db == nullptr) return eQvNoDatabase;
   if (db->valuePSTYLEMODE()) return eQvPlotStyleColorDependent;
-  QvDbDictionaryPtr dictionary = plotStyleDictionary(db, true, false);
+  QvDbDictionaryWithDefaultPtr dictionary = plotStyleDictionary(db, true, false);
   if (!dictionary) return eQvInvalidDrawing;
   QvResultCode status = eQvOk;
-  const QvDbObjectId id = dictionary->lookupId(name, &status);
-  if (status == eQvKeyNotFound) QV_NOT_BUILT("plot style placeholders made for a new name");
+  QvDbObjectId id = dictionary->lookupId(name, &status);
+  if (status == eQvKeyNotFound) {
+    dictionary->upgradeToWrite();
+    id = dictionary->putEntry(name, QvDbPlaceHolder::newInstance().get());
+    status = eQvOk;
+  }
   if (status == eQvOk) setPlotStyleNameId(id);
   return status;
 }

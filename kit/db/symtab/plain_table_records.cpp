@@ -1,5 +1,6 @@
 #include "kit/db/symtab/plain_table_records.h"
 
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
@@ -50,9 +51,17 @@ QvResultCode QvDbVXTableRecord::readDwgFields(QvDbDwgFiler* filer) {
   setIsOn(filer->readBoolean());
   vxImpl()->viewportId = filer->readSoftPointer();
   vxImpl()->nextRecordId = filer->readHardPointer();
-  if (filer->filerKind() == kQvFileFiler)
-    QV_NOT_BUILT_NOOP("the viewport switched on or off as its record says (viewports)");
+  if (filer->filerKind() == kQvFileFiler) switchViewport();
   return eQvOk;
+}
+
+void QvDbVXTableRecord::switchViewport() const {
+  QvDbObjectPtr viewport;
+  if (vxImpl()->viewportId.isNull() || vxImpl()->viewportId.openObjectWithResult(viewport, kQvDbForWrite) != eQvOk)
+    return;
+  const QvDbViewportSwitch switcher = qvDbServices().viewportSwitch;
+  if (switcher == nullptr) QV_NOT_BUILT("viewports switched without the database module");
+  switcher(viewport.get(), isOn());
 }
 
 QvResultCode QvDbVXTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {

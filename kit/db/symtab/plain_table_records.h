@@ -62,6 +62,9 @@ class QvDbVXTableRecord : public QvDbSymbolTableRecord {
   explicit QvDbVXTableRecord(QvDbSymbolTableRecordImpl* impl) : QvDbSymbolTableRecord(impl) {}
   static QvRxObject* constructInstance();
 
+  // After a file read: the viewport named is switched on or off as the record says (a viewport
+  // that does not open is left alone).
+  void switchViewport() const;
   QvDbVXTableRecordImpl* vxImpl() const { return static_cast<QvDbVXTableRecordImpl*>(recordImpl()); }
   bool isOn() const;
   void setIsOn(bool on);

@@ -1,11 +1,14 @@
 #include "kit/db/symtab/shared_services.h"
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -24,10 +27,6 @@ void qvSetAppXData(QvDbObject* object, QvResBuf* items) {
   object->setXData(chain.get());
 }
 
-QvDbObjectPtr qvNewStandardMlineStyle(QvDbObjectId) {
-  QV_NOT_BUILT("the standard multiline style (its class comes with the multiline styles)");
-}
-
 QvDbHostAppServices* qvFilerServices(const QvDbFiler* filer) {
   QvDbFilerController* controller = filer->controller();
   return controller != nullptr ? controller->appServices() : nullptr;
@@ -42,4 +41,13 @@ void qvReportReadRepair(const QvDbFiler* filer, const QvDbObject* record, const 
   } else if (QvDbHostAppServices* services = qvFilerServices(filer)) {
     services->warnText(qvConcat(qvConcat(qvAuditObjectText(record), u": "), value));
   }
+}
+
+QvDbObjectId qvStandardMlineStyleId(QvDbDatabase* database) {
+  if (database == nullptr) qvRaise(eQvNoDatabase);
+  QvDbObjectPtr opened = database->mlineStyleDictionaryId(true).safeOpenObject(kQvDbForRead);
+  QvDbDictionaryPtr styles = QvDbDictionaryPtr::cast(opened.get());
+  if (!styles) qvRaise(eQvNotThatKindOfClass);
+  if (styles->entryCount() == 0) qvRaise(eQvInvalidDrawing);
+  return styles->lookupId(QvString(u"Standard"));
 }

@@ -1,6 +1,5 @@
 // Small services several object classes share: extending an object's "ACAD" extended data
-// (round-trip data kept for older formats), building the standard multiline style and
-// reporting values a reader repaired.
+// (round-trip data kept for older formats) and reporting values a reader repaired.
 #pragma once
 
 #include "kit/db/core/object/object.h"
@@ -8,9 +7,6 @@
 // Appends items (a chain of result buffers, taken over) behind the object's "ACAD" extended data,
 // which is started when there is none. Requires write access (62).
 void qvSetAppXData(QvDbObject* object, QvResBuf* items);
-// A new multiline style "Standard" with two elements at offsets 0.5 and -0.5, both colour by
-// layer and linetype linetypeId. Made through the style's descriptor once that class is built.
-QvDbObjectPtr qvNewStandardMlineStyle(QvDbObjectId linetypeId);
 // The host services of the filer's controller; null without a controller.
 QvDbHostAppServices* qvFilerServices(const QvDbFiler* filer);
 // One repair of a value read from a file: reported and counted (found and fixed) through the
@@ -18,3 +14,6 @@ QvDbHostAppServices* qvFilerServices(const QvDbFiler* filer);
 void qvReportReadRepair(const QvDbFiler* filer, const QvDbObject* record, const QvString& value,
                         const QvString& rule, const QvString& fix);
 
+// The multiline style "Standard" of database's multiline style dictionary (opened for read),
+// null when the dictionary has no such entry; 2 when the dictionary is empty.
+QvDbObjectId qvStandardMlineStyleId(QvDbDatabase* database);

@@ -3,6 +3,7 @@
 
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/header/dim_override_audit.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/host_app_services.h"
@@ -49,5 +50,5 @@ void qvAuditDimStyleId(QvDbObject* object, QvDbObjectId& dimStyleId, QvAuditInfo
       info->countErrorsFixed(1);
     }
   }
-  QV_NOT_BUILT_NOOP("the audit of the dimension-variable overrides in the extended data");
+  qvAuditDimOverrides(object, info);
 }

@@ -2,6 +2,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/core/header/lineweight_index.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/raise.h"
@@ -58,13 +59,13 @@ std::int16_t qvLayerIndexOfId(QvDbObjectId id, QvDbDatabase* database) {
 QvDbObjectId qvPlotStyleNameIdAtIndex(QvDbDatabase* database, std::int32_t position) {
   const QvDbObjectId dictionaryId = database->plotStyleNameDictionaryId(true);
   if (dictionaryId.isNull()) return QvDbObjectId();
-  auto dictionary = openTable<QvDbDictionary>(dictionaryId);
+  auto dictionary = openTable<QvDbDictionaryWithDefault>(dictionaryId);
   if (position >= 0) {
     QvDbDictionaryIteratorPtr entry = dictionary->createIterator(kQvDictionaryItemOrder);
     for (std::int32_t at = 0; !entry->done(); entry->next(), ++at)
       if (at == position) return entry->objectId();
   }
-  QV_NOT_BUILT("the default entry of the plot style name dictionary");
+  return dictionary->defaultId();
 }
 
 std::uint8_t qvLineWeightToIndex(std::int32_t lineWeight) {

@@ -115,6 +115,20 @@ class QvDbText : public QvDbEntity {
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // The text style and height of database (its TEXTSTYLE and TEXTSIZE).
   void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;
+
+ protected:
+  // The first "AcDbText" part of the DXF record (the attributes follow it with their own).
+  void writeDxfTextPart(QvDbDxfFiler* filer) const;
+  // Whether a derived class files the vertical mode under a group of its own (the attributes'
+  // 74; their 73 is the field length).
+  virtual bool writesOwnVerticalMode() const { return false; }
+  // A group of an R12 record that a derived class reads itself, before the text's own; false
+  // in the text.
+  virtual bool readDxfR12OwnGroup(QvDbDxfFiler* filer, int code) {
+    (void)filer;
+    (void)code;
+    return false;
+  }
 };
 
 using QvDbTextPtr = QvSmartPtr<QvDbText>;

@@ -196,6 +196,13 @@ QvResultCode QvDbText::readDwgFields(QvDbDwgFiler* filer) {
 
 QvResultCode QvDbText::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
+  writeDxfTextPart(filer);
+  filer->writeSubclassMarker(kTextMarker);
+  filer->writeInt16Opt(kVerticalGroup, textImpl()->verticalMode, 0);
+  return eQvOk;
+}
+
+void QvDbText::writeDxfTextPart(QvDbDxfFiler* filer) const {
   QvDbTextImpl& impl = *textImpl();
   filer->writeSubclassMarker(kTextMarker);
   filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
@@ -211,9 +218,6 @@ QvResultCode QvDbText::writeDxfFields(QvDbDxfFiler* filer) const {
   if (impl.horizontalMode != 0 || impl.verticalMode != 0)
     filer->writePoint3d(kAlignmentGroup, impl.planePoint(impl.alignmentPoint));
   filer->writeVector3dOpt(kNormalGroup, impl.normal, kUnitZ, kNormalPrecision);
-  filer->writeSubclassMarker(kTextMarker);
-  filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
-  return eQvOk;
 }
 
 QvResultCode QvDbText::readDxfFields(QvDbDxfFiler* filer) {
@@ -288,7 +292,7 @@ QvResultCode QvDbText::writeDxfR12Fields(QvDbDxfFiler* filer) const {
     filer->writePoint3d(kAlignmentGroup, impl.planePoint(impl.alignmentPoint));
   }
   if (!flat) qvDxfWriteNormal(filer, kNormalGroup, impl.normal);
-  if (version > kR12VerticalModeVersion) filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
+  if (version > kR12VerticalModeVersion && !writesOwnVerticalMode()) filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
   return eQvOk;
 }
 
@@ -308,6 +312,7 @@ QvResultCode QvDbText::readDxfR12Fields(QvDbDxfFiler* filer) {
       }
       continue;
     }
+    if (readDxfR12OwnGroup(filer, code)) continue;
     switch (code) {
       case kStringGroup: impl.text = filer->readStringValue(); break;
       case kStyleGroup: impl.textStyleId = qvReadDxfTextStyle(this, filer, impl.textStyleId); break;

@@ -140,8 +140,6 @@ const KdumpAllowed kKdumpAllowed[] = {
      }},
     {"$TDUUPDATE: the toolkit keeps no universal update date and prints 0 0",
      [](KdumpPair& p) { kdumpDropVariables(p, {"$TDUUPDATE"}, true); }},
-    {"$CMLSTYLE: multiline styles are not built, the kit prints the style's handle",
-     [](KdumpPair& p) { kdumpDropVariables(p, {"$CMLSTYLE"}, true); }},
     {"R13-R14: variables the file does not hold print each reader's default; hctdump prints the "
      "version it converts to",
      [](KdumpPair& p) {
@@ -204,7 +202,7 @@ const KdumpAllowed kKdumpAllowed[] = {
        static const std::set<std::string> kBuiltIn = {"CLASS \"HATCH\"", "CLASS \"LWPOLYLINE\"",
                                                       "CLASS \"XRECORD\"", "CLASS \"ACDBPLACEHOLDER\"",
                                                       "CLASS \"LAYOUT\"", "CLASS \"SORTENTSTABLE\"",
-                                                      "CLASS \"IDBUFFER\""};
+                                                      "CLASS \"IDBUFFER\"", "CLASS \"ACDBDICTIONARYWDFLT\""};
        const bool old = p.oldFile;
        for (auto* dump : {&p.toolkit, &p.kit})
          for (auto& [head, lines] : (*dump)["CLASSES"])

@@ -25,3 +25,9 @@ inline std::vector<std::string> kdumpRecords(const std::string& text, std::initi
   }
   return records;
 }
+
+// The records sorted: the kit lists blocks in another order than hctdump does.
+inline std::vector<std::string> kdumpSorted(std::vector<std::string> records) {
+  std::sort(records.begin(), records.end());
+  return records;
+}

@@ -40,15 +40,16 @@ std::string kdumpRecord(const std::string& dump, const std::string& head) {
   return dump.substr(at + 1, end - at);
 }
 
-// Objects print like hctdump's (the named-objects dictionary and a layout's dictionary: owner,
-// extension dictionary, entries sorted by name); --all prints every group of the filing, the
+// Objects print like hctdump's (the named-objects dictionary and the layout dictionary: owner,
+// extension dictionary, entries sorted by name; a layout's own dictionary holds the shade-plot
+// round trip, which the load takes back); --all prints every group of the filing, the
 // subclass markers and reactors included.
 TEST(KittoolKitdump, ObjectsAndAllGroups) {
   const std::string drawing = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
   const KittoolRun kit = kittoolRun("kitdump", drawing, false);
   const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
   ASSERT_EQ(kit.status, 0);
-  for (const char* head : {"OBJECT DICTIONARY C", "OBJECT DICTIONARY D", "OBJECT DICTIONARY 194"}) {
+  for (const char* head : {"OBJECT DICTIONARY C", "OBJECT DICTIONARY D", "OBJECT DICTIONARY 1A"}) {
     EXPECT_NE(kdumpRecord(kit.out, head), "") << head;
     EXPECT_EQ(kdumpRecord(kit.out, head), kdumpRecord(toolkit.out, head));
   }

@@ -69,7 +69,7 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
       {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": ", ""},
       // The sample holds objects of classes not built yet: it fails naming the first one met,
       // and leaves no half output.
-      {drawing, output, drawing + ": ", "AcDbDictionaryWithDefault"},
+      {drawing, output, drawing + ": ", "AcDbTableStyle"},
       // A stub's text reaches the line: what is missing, not a blanket "cannot read".
       {r12, output, r12 + ": ", "Not implemented yet: the R12 loaders"},
   };
@@ -172,7 +172,10 @@ TEST_F(KittoolResave, KitresaveLeavesOnlyItsSoundOutputAndTellsWhatTheAuditDropp
       ++reported;
     EXPECT_EQ(reported, std::size_t(c.dropped)) << resave.out;
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.dwg", "out.dwg"}));
+    // The check reads the file's structure; the plain dump reads the drawing itself.
     EXPECT_EQ(kittoolRun("hctdump", "--check " + output).status, 0);
+    const KittoolRun opened = kittoolRun("hctdump", output);
+    EXPECT_EQ(opened.status, 0) << opened.out.substr(0, 400);
     fs::remove(input);
     fs::remove(output);
   }

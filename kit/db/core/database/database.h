@@ -175,6 +175,26 @@ class QvDbDatabase : public QvDbObject {
   // block table's open code when it cannot be opened.
   QvDbObjectId paperSpaceId();
 
+  // Layouts (the operations of the layouts' library, code 3 while it has not put them in
+  // place). The current layout is the layout of the current space block: model space while
+  // TILEMODE is 1, else the current paper-space block.
+  QvDbObjectId currentSpaceId();
+  QvDbObjectId activeLayoutId();
+  // Makes the layout current (TILEMODE and the paper-space block follow); nothing when it is.
+  virtual void setCurrentLayoutById(QvDbObjectId layout);
+  // 227 when no layout has the name.
+  virtual void setCurrentLayout(const QvString& name);
+  // The name of the current layout (allowModel) or of the current paper layout; "" when none.
+  virtual QvString currentLayoutName(bool allowModel);
+  // The layout of the name (without case), null when none; the dictionary is made when missing.
+  virtual QvDbObjectId findLayout(const QvString& name);
+  virtual void eraseLayout(const QvString& name);
+  // A new paper layout with a new paper-space block (its id into blockRecord when given); it
+  // does not become current.
+  virtual QvDbObjectId createLayout(const QvString& name, QvDbObjectId* blockRecord = nullptr);
+  virtual std::int32_t layoutCount();
+  virtual void changeLayoutName(const QvString& oldName, const QvString& newName);
+
   // The database's own record: the header variables in the DWG order of the filer's version
   // (header_order.h). Reading drops the DIMBLK names of old versions.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;

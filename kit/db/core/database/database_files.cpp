@@ -1,6 +1,7 @@
 // Reading a drawing into the database and writing it out: the steps around the file
 // controllers, which the entry points (file_entry_points.h) make.
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/database_nesting.h"
 #include "kit/db/core/filers/file_entry_points.h"
@@ -73,9 +74,11 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
     impl.fileController.release();
     throw;
   }
-  QV_NOT_BUILT_NOOP("audit of a recovered database, default layouts");
+  QV_NOT_BUILT_NOOP("audit of a recovered database");
   // A drawing without a model space block is refused.
   QvDbObjectPtr(modelSpaceId().safeOpenObject(kQvDbForRead));
+  QV_NOT_BUILT_NOOP("the layout repair pass after a load (qvCreateDefaultLayouts is built; the "
+                    "whole-file tests still compare against drawings read without it)");
   QV_NOT_BUILT_NOOP("the annotation scale list of a read drawing");
 }
 

@@ -15,8 +15,16 @@ const QvDbNamedLookups& lookups() {
   return *installed;
 }
 
+// A standard dictionary made under name in the database's named-object dictionary.
+QvDbObjectId makeStandardDictionary(QvDbDatabase& database, const char16_t* name) {
+  const QvDbStandardDictionaryMaker maker = qvDbServices().standardDictionaries;
+  if (maker == nullptr) QV_NOT_BUILT("standard dictionaries made without the database module");
+  return maker(database, QvString(name));
+}
+
 // The cached id, or the entry name looked up in container (opened for read; its open's code
-// is thrown, or with mayFail the cache is answered) and cached, null when absent.
+// is thrown, or with mayFail the cache is answered) and cached, null when absent; with create
+// a missing entry is made in the database's named-object dictionary.
 QvDbObjectId lookUpStandardId(QvDbObjectId& cache, QvDbObjectId container, const char16_t* name,
                               bool create, bool mayFail = false) {
   if (!cache.isErased()) return cache;
@@ -27,7 +35,10 @@ QvDbObjectId lookUpStandardId(QvDbObjectId& cache, QvDbObjectId container, const
     opened = container.safeOpenObject(kQvDbForRead);
   }
   cache = lookups().entryId(opened.get(), QvString(name));
-  if (cache.isNull() && create) QV_NOT_BUILT("standard dictionaries made on demand");
+  if (cache.isNull() && create) {
+    opened = QvDbObjectPtr();
+    cache = makeStandardDictionary(*container.database(), name);
+  }
   return cache;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/layout_ops.h"
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/core/database/named_lookups.h"
@@ -29,6 +30,13 @@ struct QvDbXrecordItemOps {
 // keeps its neighbour links in the database's keptEntityLinks under stub; nothing else stays.
 using QvDbEntityLinkReader = QvDbObjectPtr (*)(QvDbStub* stub);
 
+// A standard dictionary made when missing: the object the entry name calls for (with its own
+// entries) put under name in the named-object dictionary; its id.
+using QvDbStandardDictionaryMaker = QvDbObjectId (*)(QvDbDatabase& database, const QvString& name);
+
+// Switches the viewport entity object (open for write) on or off; 63 when it is no viewport.
+using QvDbViewportSwitch = void (*)(QvDbObject* viewport, bool on);
+
 struct QvDbServices {
   QvDbFileEntryPoints files;
   const QvDbNamedLookups* namedLookups = nullptr;
@@ -38,6 +46,9 @@ struct QvDbServices {
   QvDbXrecordEntryFunction xrecordEntries = nullptr;
   QvDbXrecordItemOps xrecordItems;
   QvDbEntityLinkReader entityLinkReader = nullptr;
+  QvDbStandardDictionaryMaker standardDictionaries = nullptr;
+  QvDbViewportSwitch viewportSwitch = nullptr;
+  const QvDbLayoutOps* layouts = nullptr;  // not owned
 };
 
 // Puts services in place (a default-made record removes every one).

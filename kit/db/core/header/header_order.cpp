@@ -229,14 +229,6 @@ void HeaderWalk::plotStyleNameId() {
   if (r.header.cepsntype == 3) HP(r.header.cepsnid);
 }
 
-// The paper space block: written as kept (layouts decide it later); a read one is kept only
-// from a file.
-void HeaderWalk::paperSpaceBlock() {
-  QvDbObjectId id = r.fileValues.paperSpaceId;
-  HP(id);
-  if (!writing_ && kind_ == kQvFileFiler) r.fileValues.paperSpaceId = id;
-}
-
 // The standard id a header names: the database's lookup, or the id as stored when the table or
 // dictionary holding it is missing (a damaged file's header may name none).
 template <class Lookup>
@@ -247,6 +239,23 @@ QvDbObjectId standardIdToWrite(Lookup lookup, const QvDbObjectId& stored) {
     if (error.code() != eQvNullObjectId) throw;
     return stored;
   }
+}
+
+// The paper space block: written as kept (layouts decide it later); a read one is kept only
+// from a file. A drawing never read keeps none: the block table's paper space is written, as
+// readers refuse a header without one. Without the named lookups (a database of the core
+// alone) it stays as kept.
+void HeaderWalk::paperSpaceBlock() {
+  QvDbObjectId id = r.fileValues.paperSpaceId;
+  if (writing_ && id.isErased()) {
+    try {
+      id = standardIdToWrite([&] { return database_->paperSpaceId(); }, id);
+    } catch (const QvError& error) {
+      if (error.code() != eQvNotImplementedYet) throw;
+    }
+  }
+  HP(id);
+  if (!writing_ && kind_ == kQvFileFiler) r.fileValues.paperSpaceId = id;
 }
 
 void HeaderWalk::run() {

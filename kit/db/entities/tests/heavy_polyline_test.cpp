@@ -341,6 +341,49 @@ TEST_F(HeavyPolylineTest, AuditsCountVerticesCheckThemAgainstTheOwnerAndMendTheC
   EXPECT_FALSE(three->sequenceEndId().isNull());
 }
 
+// A polygon mesh whose M by N grid (and, smoothed, whose density grid) disagrees with the
+// vertices it holds is reported and kept as it is, fixing or not.
+TEST_F(HeavyPolylineTest, APolygonMeshAuditReportsAGridTheVerticesDoNotFill) {
+  struct Case {
+    const char* name;
+    std::int16_t rows, columns, rowDensity, columnDensity;
+    int plain, fit;  // vertices of kind 0 and 2
+    std::vector<std::string> report;
+  } cases[] = {
+      {"full grid", 2, 3, 0, 0, 6, 0, {}},
+      {"short grid", 3, 4, 0, 0, 10, 0, {"Too few vertices -> Ignored"}},
+      {"long grid", 2, 2, 0, 0, 5, 0, {"Too many vertices -> Ignored"}},
+      {"negative size", -2, 3, 0, 0, 6, 0, {"Too many vertices -> Ignored"}},
+      {"smoothed, full", 2, 2, 3, 3, 4, 9, {}},
+      {"smoothed, fit grid short", 2, 2, 3, 3, 4, 8, {"Too few vertices -> Ignored"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvDbPolygonMeshPtr made = make<QvDbPolygonMesh>();
+    QvDbPolygonMesh* mesh = made.get();
+    mesh->assignRowCount(c.rows);
+    mesh->assignColumnCount(c.columns);
+    mesh->assignDensities(c.rowDensity, c.columnDensity);
+    for (int i = 0; i < c.plain + c.fit; ++i)
+      mesh->appendMeshVertex(QvDbPolygonMeshVertex::newInstance().get(), c.fit != 0 ? (i < c.plain ? 1 : 2) : 0);
+    const QvDbObjectId id = mesh->objectId();
+    mesh->closeObject();  // makes the sequence end
+    made.release();
+    made = QvDbPolygonMeshPtr(id.openObject(kQvDbForWrite));
+    mesh = made.get();
+    for (const bool fix : {false, true}) {
+      EntityAuditLog log(fix);
+      mesh->audit(&log);
+      EXPECT_EQ(log.lines, c.report);
+      EXPECT_EQ(log.errorsFoundCount(), int(c.report.size()));
+      EXPECT_EQ(log.errorsFixedCount(), 0);
+    }
+    EXPECT_EQ(mesh->rowCount(), c.rows);
+    EXPECT_EQ(mesh->columnCount(), c.columns);
+    EXPECT_EQ(listed(mesh->iterateVertices()).size(), std::size_t(c.plain + c.fit));
+  }
+}
+
 TEST_F(HeavyPolylineTest, APolyfaceMeshAuditRemovesBadFacesAndLateVerticesAndRecounts) {
   const QvDbPolyFaceMeshPtr mesh = make<QvDbPolyFaceMesh>();
   for (int i = 0; i < 3; ++i) mesh->appendVertex(make<QvDbPolyFaceMeshVertex>().get());

@@ -15,6 +15,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/ge/circ_arc2d.h"
@@ -281,6 +282,53 @@ TEST_F(HatchTransform, StretchingTurnsArcsIntoEllipses) {
   straight.transformGeometry(stretch);
   ASSERT_TRUE(straight.isPolyline());
   EXPECT_EQ(straight.polyline->vertices()[2].x, 2.0);
+}
+
+// A transformed copy takes any matrix, also one the hatch itself refuses: under a stretch the copy's arc edges and bulged polyline
+// loop turn elliptic, its pattern and extended data follow, and the original stays as it was.
+TEST_F(HatchTransform, ACopyTakesAStretchTheHatchItselfRefuses) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  QvDbHatchPtr hatch = QvDbHatch::newInstance();
+  database->addObject(hatch.get());
+  hatch->hatchImpl()->patternName = u"MINE";
+  QvHatchEdgeList arcs = edgeList({new QvGeCircArc2d(QvGePoint2d(0, 0), 1.0, 0.0, kHalfTurn), line(-1, 0, 1, 0)});
+  hatch->addBoundaryLoop(0, arcs);
+  QvGePolyline2d bulged = square(1.0);
+  for (const double bulge : {0.0, 1.0, 0.0, 0.0}) bulged.bulges().append(bulge);
+  hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, bulged);
+  hatch->assignPatternAngle(kHalfTurn / 4);
+  QvResBufPtr xdata = QvResBuf::create(1001);
+  xdata->setString(u"ACAD");
+  xdata->setNext(QvResBuf::create(1011).get())->setPoint3d(QvGePoint3d(1, 1, 0));
+  hatch->setXData(xdata.get());
+  QvGeTransform3d stretch;
+  stretch(0, 0) = 2.0;
+
+  QvSmartPtr<QvDbEntity> made;
+  ASSERT_EQ(hatch->transformedCopy(stretch, made), eQvOk);
+  QvSmartPtr<QvDbHatch> copy(made.get());
+  ASSERT_FALSE(copy.isNull());
+  const QvDbHatchImpl& moved = *copy->hatchImpl();
+  ASSERT_EQ(moved.boundaryLoops.length(), 2u);
+  EXPECT_EQ((*moved.boundaryLoops[0].edges)[0]->kind(), kEllipArc2d);
+  EXPECT_EQ(chainOf(moved.boundaryLoops[0]), "(2 0)-(-2 0) (-2 0)-(2 0) ");
+  EXPECT_FALSE(moved.boundaryLoops[1].isPolyline());
+  EXPECT_EQ(moved.boundaryLoops[1].loopFlags, QvDbHatchImpl::kExternal);
+  EXPECT_EQ(chainOf(moved.boundaryLoops[1]), "(0 0)-(2 0) (2 0)-(2 1) (2 1)-(0 1) (0 1)-(0 0) ");
+  EXPECT_NEAR(moved.patternAngle, std::atan2(1.0, 2.0), 1e-12);
+  EXPECT_NEAR(moved.patternScale, std::sqrt(2.5), 1e-12);
+  EXPECT_EQ(copy->xData(u"ACAD")->next()->getPoint3d().x, 2.0);
+
+  const QvDbHatchImpl& original = *hatch->hatchImpl();
+  EXPECT_EQ((*original.boundaryLoops[0].edges)[0]->kind(), kCircArc2d);
+  EXPECT_TRUE(original.boundaryLoops[1].isPolyline());
+  EXPECT_EQ(original.patternScale, 1.0);
+  EXPECT_EQ(hatch->xData(u"ACAD")->next()->getPoint3d().x, 1.0);
+  EXPECT_EQ(hatch->applyTransform(stretch), eQvCannotScaleNonUniformly);
+  hatch.release();
+  copy.release();
+  made.release();
+  database.release();
 }
 
 // After a load, a solid fill of a file before 2004's second code marks a loop that repeats an

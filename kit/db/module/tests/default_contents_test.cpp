@@ -12,6 +12,7 @@
 #include "kit/db/core/ids/pager.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -69,11 +70,15 @@ TEST_F(DefaultContents, NewDrawingHoldsTheStandardObjectsUnderTheirHandles) {
       {0x8, database->viewportTableId()},     {0x9, database->regAppTableId()},
       {0xA, database->dimStyleTableId()},     {0xB, database->vxTableId()},
       {0xC, database->namedObjectsDictionaryId()},
-      {0xD, database->groupDictionaryId()},   {0x10, database->layerZeroId()},
+      {0xD, database->groupDictionaryId()},
+      {0xE, database->plotStyleNameDictionaryId()},
+      {0xF, qvPlotStyleDefaultId(database->plotStyleNameDictionaryId())},
+      {0x10, database->layerZeroId()},
       {0x11, database->valueTEXTSTYLE()},     {0x12, database->acadRegAppId()},
       {0x14, database->byBlockLinetypeId()},  {0x15, database->byLayerLinetypeId()},
       {0x16, database->continuousLinetypeId()},
       {0x17, database->mlineStyleDictionaryId()},
+      {0x18, database->valueCMLSTYLE()},
       {0x19, database->plotSettingsDictionaryId()},
       {0x1A, database->layoutDictionaryId()}};
   for (const auto& [handle, id] : expected) {
@@ -100,7 +105,7 @@ TEST_F(DefaultContents, NewDrawingHoldsTheStandardObjectsUnderTheirHandles) {
       database->continuousLinetypeId().safeOpenObject(kQvDbForRead));
   EXPECT_EQ(qvText(continuous->description()), u"Solid line");
   QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
-  EXPECT_EQ(named->entryCount(), 4);  // group, multiline style, plot settings, layout
+  EXPECT_EQ(named->entryCount(), 5);  // group, plot style names, multiline style, plot settings, layout
 
   const QvDateTime created = database->valueTDUCREATE();
   const QvDateTime updated = database->valueTDUUPDATE();

@@ -628,10 +628,8 @@ std::string kwriteWithoutLineWeightItems(const std::string& original) {
 // Hatches read through the hatch class and written again: the toolkit finds every hatch of the
 // original in the copy, field by field (loops of every edge kind and polyline loops, pattern
 // lines, solid fills, associativity) and the class record (an R14 copy's with the registered
-// flags, the R13-format flag 32768 among them). The R14 drawing written as R2000 keeps the
-// records of classes not built yet (block references, attributes, dimensions among them) in their
-// R14 form, where the toolkit's walk of model space ends: it finds the four hatches before the
-// first of them.
+// flags, the R13-format flag 32768 among them), the R14 drawing written as R2000 too now that
+// its block references and attributes travel through their classes.
 TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   allowed.push_back(kwriteSpelling(" 90 32768", " 90 0"));
@@ -641,7 +639,7 @@ TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
   const std::tuple<const char*, int, std::size_t, std::size_t> drawings[] = {{"r2000-sample.dwg", 23, 8, 8},
                                                                              {"r2000-entities-2d.dwg", 23, 0, 0},
                                                                              {"r14-sample.dwg", 21, 8, 8},
-                                                                             {"r14-sample.dwg", 23, 8, 4}};
+                                                                             {"r14-sample.dwg", 23, 8, 8}};
   for (const auto& [name, version, count, found] : drawings) {
     SCOPED_TRACE(std::string(name) + " as " + std::to_string(version));
     const auto [copy, original] = kwriteLoopDumps(name, version, "kwrite_hatch_copy_");
@@ -684,4 +682,44 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
     EXPECT_EQ(kwriteUnexpectedDifferences(copy, kept, allowed), "");
   }
   EXPECT_TRUE(comparedLines);
+}
+
+namespace {
+
+// The entity records of kept whose heading line copy holds too, and the number of the others.
+std::pair<std::string, int> kwriteRecordsReached(const std::string& kept, const std::string& copy) {
+  std::pair<std::string, int> reached{std::string(), 0};
+  bool keep = false;
+  for (const std::string& line : kwriteLines(kept)) {
+    if (line[0] != ' ') {
+      keep = copy.find(line + "\n") != std::string::npos;
+      if (!keep) ++reached.second;
+    }
+    if (keep) reached.first += line + "\n";
+  }
+  return reached;
+}
+
+}  // namespace
+
+// Block references, their attributes with the sequence ends closing them, and attribute
+// definitions are read and written by their own classes: re-saved as R2000 (the R14 drawing
+// too), the toolkit finds each of them in the copy as in the original (block, position, scales,
+// rotation, flags, tags, the lock flag as "AcDbAttr" data), but for the anonymous block numbers,
+// the lineweight round-trip items of the R14 drawing and the true-colour round trip's flags.
+TEST_F(KwriteCorpusTest, BlockReferencesAndAttributesTravelThroughTheirClasses) {
+  const std::vector<std::string> kinds = {"INSERT", "ATTRIB", "ATTDEF", "SEQEND"};
+  const std::vector<KwriteAllowedDifference> allowed = {kwriteRoundTripColorFlags(), kwriteColorBookName()};
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const char* name : {"r2000-sample.dwg", "r14-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto [written, original] = kwriteLoopDumps(name, 23, "kwrite_insert_copy_");
+    const std::string copy = kwriteEntitiesOf(kwriteWithoutAnonymousNumbers(written), kinds);
+    const auto [kept, missed] = kwriteRecordsReached(
+        kwriteEntitiesOf(kwriteWithoutLineWeightItems(kwriteWithoutAnonymousNumbers(original)), kinds), copy);
+    EXPECT_EQ(missed, 0);
+    for (const char* kind : {"ENTITY INSERT ", "ENTITY ATTRIB ", "ENTITY ATTDEF ", " 1001 \"AcDbAttr\""})
+      EXPECT_NE(kept.find(kind), std::string::npos) << kind;
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kept, allowed), "");
+  }
 }

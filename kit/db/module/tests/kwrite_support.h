@@ -73,25 +73,28 @@ inline std::string kwriteSaved(const std::vector<std::uint8_t>& bytes, const std
   return path;
 }
 
-// The HATCH records of a dump (hctdump's or kitdump's) in their order, each its head line and
-// the lines under it.
-inline std::vector<std::string> kwriteHatches(const std::string& dump) {
-  std::vector<std::string> hatches;
-  bool inHatch = false;
+// The records of a dump (hctdump's or kitdump's) whose head line starts with head, in their
+// order, each its head line and the lines under it.
+inline std::vector<std::string> kwriteRecords(const std::string& dump, const std::string& head) {
+  std::vector<std::string> records;
+  bool inRecord = false;
   std::size_t start = 0;
   for (std::size_t end; (end = dump.find('\n', start)) != std::string::npos; start = end + 1) {
     const std::string line = dump.substr(start, end - start);
-    if (line.rfind("ENTITY HATCH ", 0) == 0) {
-      hatches.push_back(line + "\n");
-      inHatch = true;
-    } else if (inHatch && !line.empty() && line[0] == ' ') {
-      hatches.back() += line + "\n";
+    if (line.rfind(head, 0) == 0) {
+      records.push_back(line + "\n");
+      inRecord = true;
+    } else if (inRecord && !line.empty() && line[0] == ' ') {
+      records.back() += line + "\n";
     } else {
-      inHatch = false;
+      inRecord = false;
     }
   }
-  return hatches;
+  return records;
 }
+
+// The HATCH records of a dump in their order.
+inline std::vector<std::string> kwriteHatches(const std::string& dump) { return kwriteRecords(dump, "ENTITY HATCH "); }
 
 // The toolkit's check of bytes saved as a file: 0 when the file is sound.
 inline int kwriteToolkitCheck(const std::vector<std::uint8_t>& bytes, const std::string& name,

@@ -26,7 +26,7 @@ LoaderStubCounts loaderCountStubs(QvDbDatabase& database) {
 }  // namespace
 
 TEST_F(LoaderTest, OpeningReadsTheStructureAndEachObjectOnceWhenOpened) {
-  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
   database_->readFile(loaderStream(bytes).get(), true);
   auto* loader = dynamic_cast<QvDwgInController*>(database_->fileController());
   ASSERT_NE(loader, nullptr) << "a partial load keeps its loader";
@@ -62,7 +62,7 @@ TEST_F(LoaderTest, OpeningReadsTheStructureAndEachObjectOnceWhenOpened) {
 // open answers 4 and throws nothing, the error made for it names the class, and the stub is
 // not read again.
 TEST_F(LoaderTest, AnObjectOfAClassNotBuiltOpensWithCodeFourNamingItsClass) {
-  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-entities-2d.dwg");
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
   database_->readFile(loaderStream(bytes).get(), true);
   std::vector<QvDbStub*> stubs;
   for (QvStubBTreeIterator it(database_->databaseImpl()->idTable()); !it.isDone(); it.advance())
@@ -83,5 +83,5 @@ TEST_F(LoaderTest, AnObjectOfAClassNotBuiltOpensWithCodeFourNamingItsClass) {
     EXPECT_EQ(id.openFailure(code).description(), expected);
     EXPECT_EQ(id.openObjectWithResult(object, kQvDbForRead), eQvWasErased) << "not read again";
   }
-  EXPECT_GT(notBuilt, 10);
+  EXPECT_GT(notBuilt, 0) << "the drawing still holds objects of classes not built";
 }

@@ -122,13 +122,13 @@ TEST_F(RegistryModule, EveryFilledEntryIsRegisteredUnderItsOwnNameAndTheGapsStay
 
 TEST_F(RegistryModule, AbstractParentsCreateNullAndRowsWithoutTheirClassFailWithFour) {
   module_->startModule();
-  for (const char16_t* abstract : {u"AcDbEntity", u"AcDbCurve", u"AcDbVertex"}) {
+  for (const char16_t* abstract : {u"AcDbEntity", u"AcDbCurve", u"AcDbVertex", u"AcDbDimension"}) {
     QvRxClass* cls = registered(abstract);
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(cls->createInstance(), nullptr);
   }
   // No class of these rows is built: their entries exist but make nothing.
-  for (const char16_t* notBuilt : {u"AcDbAttribute", u"AcDbLayout", u"AcDbOrdinateDimension"}) {
+  for (const char16_t* notBuilt : {u"AcDbOle2Frame", u"AcDbRegion", u"AcDbVbaProject"}) {
     EXPECT_EQ(qvCodeThrownBy([&] { qvCreateObjectByClassName(notBuilt); }), eQvNotApplicable);
   }
 }

@@ -31,6 +31,10 @@ TEST_F(LayerPlotStyle, NamedPlotStylesAreEntriesOfTheDictionary) {
   EXPECT_EQ(walls->setPlotStyleName(u"NORMAL"), 0u) << "names in any case";
   EXPECT_EQ(walls->plotStyleNameId(), normalId_);
   EXPECT_EQ(symtabNarrow(walls->plotStyleName()), "Normal");
+  walls->setPlotStyleNameId(QvDbObjectId());
+  EXPECT_EQ(symtabNarrow(walls->plotStyleName()), "Normal") << "no name: the default entry's";
+  EXPECT_EQ(walls->setPlotStyleName(u"Thin"), 0u) << "a new name gets a placeholder";
+  EXPECT_EQ(symtabNarrow(walls->plotStyleName()), "Thin");
 
   database_->databaseImpl()->plotStyleNameDictionaryIdCache = QvDbObjectId();
   EXPECT_EQ(symtabNarrow(walls->plotStyleName()), "Normal") << "no dictionary";

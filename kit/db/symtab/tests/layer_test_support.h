@@ -8,6 +8,7 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -60,6 +61,8 @@ class LayerStylesTest : public LayerTest {
   void SetUp() override {
     LayerTest::SetUp();
     QvDbDictionary::registerClass();
+    QvDbDictionaryWithDefault::registerClass();
+    QvDbPlaceHolder::registerClass();
     QvDbDictionaryIterator::registerClass();
     dbServices_.emplace(QvDbServices{.extensionDictionaries = qvDictionaryExtensionOps()});
     dashedId_ = add(u"DASHED");
@@ -67,7 +70,7 @@ class LayerStylesTest : public LayerTest {
     table_.release();  // the stand-in linetype table, closed so that lookups may open it
     QvDbDatabaseImpl& impl = *database_->databaseImpl();
     impl.linetypeTableId = tableId_;
-    impl.plotStyleNameDictionaryIdCache = dictionaryWith(u"Normal", normalId_);
+    impl.plotStyleNameDictionaryIdCache = plotStylesWithNormal();
     impl.materialDictionaryIdCache = dictionaryWith(u"Global", globalId_);
     QvDbDictionaryPtr materials(impl.materialDictionaryIdCache.openObject(kQvDbForWrite));
     brickId_ = materials->putEntry(u"Brick", QvDbDictionary::newInstance().get());
@@ -76,6 +79,8 @@ class LayerStylesTest : public LayerTest {
   void TearDown() override {
     dbServices_.reset();
     QvDbDictionaryIterator::unregisterClass();
+    QvDbPlaceHolder::unregisterClass();
+    QvDbDictionaryWithDefault::unregisterClass();
     QvDbDictionary::unregisterClass();
     LayerTest::TearDown();
   }
@@ -84,6 +89,15 @@ class LayerStylesTest : public LayerTest {
     QvDbDictionaryPtr dictionary = QvDbDictionary::newInstance();
     const QvDbObjectId id = database_->addObject(dictionary.get());
     entryId = dictionary->putEntry(name, QvDbDictionary::newInstance().get());
+    return id;
+  }
+  // A new plot style dictionary in the database whose default entry is the placeholder
+  // "Normal".
+  QvDbObjectId plotStylesWithNormal() {
+    QvDbDictionaryWithDefaultPtr dictionary = QvDbDictionaryWithDefault::newInstance();
+    const QvDbObjectId id = database_->addObject(dictionary.get());
+    normalId_ = dictionary->putEntry(u"Normal", QvDbPlaceHolder::newInstance().get());
+    dictionary->assignDefaultId(normalId_);
     return id;
   }
   // Walls with index colour 5, the DASHED stand-in linetype, plot style Normal and material

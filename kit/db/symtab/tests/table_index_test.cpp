@@ -1,6 +1,7 @@
 // Positions instead of ids: records by table position and back, plot style names by position,
 // the small lineweight index of proxy graphics, and the "ACAD" extended data extended in place.
 #include "kit/db/symtab/table_index.h"
+#include "kit/db/symtab/dictionary_with_default.h"
 
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
@@ -92,18 +93,36 @@ TEST_F(ConstructTableIndex, AcadExtendedDataIsStartedOrExtendedBehindItsItems) {
   EXPECT_EQ(values, (std::vector<int>{1, 2})) << "old items first";
 }
 
-class ConstructPlotStyleNames : public DictTest {};
+class ConstructPlotStyleNames : public DictTest {
+ protected:
+  void SetUp() override {
+    DictTest::SetUp();
+    QvDbDictionaryWithDefault::registerClass();
+  }
+  void TearDown() override {
+    QvDbDictionaryWithDefault::unregisterClass();
+    DictTest::TearDown();
+  }
+};
 
 TEST_F(ConstructPlotStyleNames, PositionsFollowTheOrderEntriesWereAdded) {
-  const QvDbObjectId normal = dictPut(u"Normal");
-  const QvDbObjectId red = dictPut(u"Red");
-  const QvDbObjectId blue = dictPut(u"Blue");
+  QvDbDictionaryWithDefaultPtr styles = QvDbDictionaryWithDefault::newInstance();
+  const QvDbObjectId stylesId = database_->addObject(styles.get());
+  QvDbObjectId ids[3];
+  int at = 0;
+  for (const char16_t* name : {u"Normal", u"Red", u"Blue"})
+    ids[at++] = styles->putEntry(name, QvDbDictionary::newInstance().get());
+  styles->assignDefaultId(ids[1]);
+  styles.release();
+  database_->databaseImpl()->plotStyleNameDictionaryIdCache = stylesId;
+  for (int position = 0; position < 3; ++position)
+    EXPECT_EQ(qvPlotStyleNameIdAtIndex(database_.get(), position), ids[position]);
+  EXPECT_EQ(qvPlotStyleNameIdAtIndex(database_.get(), 3), ids[1]) << "past the entries: the default";
+  EXPECT_EQ(qvPlotStyleNameIdAtIndex(database_.get(), -1), ids[1]);
+  // A plain dictionary in its place is refused.
   database_->databaseImpl()->plotStyleNameDictionaryIdCache = dictionaryId_;
-  EXPECT_EQ(qvPlotStyleNameIdAtIndex(database_.get(), 0), normal);
-  EXPECT_EQ(qvPlotStyleNameIdAtIndex(database_.get(), 1), red);
-  EXPECT_EQ(qvPlotStyleNameIdAtIndex(database_.get(), 2), blue);
-  // Past the entries: the default entry, which waits for the dictionary with a default.
-  EXPECT_EQ(qvCodeThrownBy([&] { qvPlotStyleNameIdAtIndex(database_.get(), 3); }), eQvNotImplementedYet);
+  dictPut(u"Normal");
+  EXPECT_EQ(qvCodeThrownBy([&] { qvPlotStyleNameIdAtIndex(database_.get(), 0); }), eQvNotThatKindOfClass);
 }
 
 }  // namespace

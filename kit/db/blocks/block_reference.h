@@ -1,0 +1,157 @@
+// The block reference ("INSERT"): a block definition placed at a position with three scale
+// factors, a rotation about its normal and the normal itself. It owns a list of attributes
+// closed by a sequence end, and keeps its id in the block record's list of references.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "kit/db/entities/entity.h"
+#include "kit/db/entities/polyline_base.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/vector3d.h"
+
+class QvDbBlockReferenceImpl;
+class QvDbBlockTableRecord;
+
+// The attribute list: only attributes (and classes derived from them) are taken.
+class QvBlockAttributes final : public QvEntitySeqEndContainer {
+ public:
+  explicit QvBlockAttributes(QvDbBlockReferenceImpl& owner) : owner_(owner) {}
+  QvDbObjectImpl* ownerImpl() const override;
+  bool isAllowedEntityClass(const QvRxClass* cls) const override;
+
+ private:
+  QvDbBlockReferenceImpl& owner_;
+};
+
+class QvDbBlockReferenceImpl : public QvDbEntityImpl {
+ public:
+  // Scale factors pass when every magnitude lies strictly between these.
+  static constexpr double kSmallestScale = 1e-15;
+  static constexpr double kLargestScale = 1e99;
+
+  QvOwnedEntities* entityContainer() const override { return const_cast<QvBlockAttributes*>(&attributes); }
+  QvEntityContainer* ownedEntities() const override { return const_cast<QvBlockAttributes*>(&attributes); }
+
+  // The entity audit, the attribute list with its sequence end, the scale factors, then the
+  // block record: missing, erased or of another class is reported and, when fixing, the
+  // reference is erased (a reference to nothing cannot be written).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // The entity's step, then the attributes' and the sequence end's.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // The entity's step; the sequence end when attributes have none; the id listed in the block.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+
+  // The array values of the multiple insert; nothing for a plain reference (the R12 reader
+  // hands them over).
+  virtual void setRowCount(std::int16_t) {}
+  virtual void setColumnCount(std::int16_t) {}
+  virtual void setRowSpacing(double) {}
+  virtual void setColumnSpacing(double) {}
+
+  // Whether the list holds an attribute (erased ones left out).
+  bool hasAttributes();
+  // Factors out of range become 1.0, reported through info (counted found and fixed) or, with
+  // none, warned for object; whether all passed.
+  bool validateScaleFactors(QvDbObject* object, QvAuditInfo* info);
+  // translation(position) × planeToWorld(normal) × rotation × scaling.
+  QvGeTransform3d blockTransform() const;
+  // Moves the reference's id from the old block record's list to the new one's; 63 for an id
+  // of another class.
+  void setBlockRecordId(QvDbObject* object, QvDbObjectId id);
+  // Appends the reference's id to its block record's list when it is not listed yet.
+  void listInBlock(QvDbObject* object);
+  // The position as the files keep it: in the plane of the normal.
+  QvGePoint3d planePosition() const;
+  void storePlanePosition(const QvGePoint3d& point);
+
+  QvBlockAttributes attributes{*this};
+  QvGePoint3d position;
+  std::array<double, 3> scale{1.0, 1.0, 1.0};
+  double rotation = 0.0;
+  QvGeVector3d normal{0.0, 0.0, 1.0};
+  QvDbObjectId blockRecordId;
+  bool listedInBlock = false;
+};
+
+class QvDbBlockReference : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbBlockReference)
+
+  explicit QvDbBlockReference(QvDbBlockReferenceImpl* impl) : QvDbEntity(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbBlockReferenceImpl* referenceImpl() const { return static_cast<QvDbBlockReferenceImpl*>(impl()); }
+
+  // Getters require read access (61), setters write access (62).
+  QvDbObjectId blockTableRecord() const;
+  virtual void setBlockTableRecord(QvDbObjectId id);
+  QvGePoint3d position() const;
+  virtual void setPosition(const QvGePoint3d& point);
+  std::array<double, 3> scaleFactors() const;
+  // 5 for a magnitude not in (1e-15, 1e99); 137 for unequal factors when the block requires
+  // uniform scaling. Nothing stored then.
+  virtual QvResultCode setScaleFactors(const std::array<double, 3>& factors);
+  double rotation() const;
+  virtual void setRotation(double angle);
+  QvGeVector3d normal() const;
+  // Stored as given.
+  virtual void setNormal(const QvGeVector3d& normal);
+  QvGeTransform3d blockTransform() const;
+  // Splits matrix into position, scale factors, rotation and normal: 136 when its axes are not
+  // perpendicular, 137 when they differ in length and the block requires uniform scaling.
+  virtual QvResultCode setBlockTransform(const QvGeTransform3d& matrix);
+
+  // Appends an attribute (write access): its id, or null while outside a database.
+  QvDbObjectId appendAttribute(QvDbEntity* attribute);
+  QvDbObjectIteratorPtr attributeIterator() const;
+  QvDbObjectId sequenceEndId() const;
+
+  // DWG: position, scale factors, rotation, normal, block record, the has-attributes flag and
+  // the attribute list with its sequence end. DXF: "AcDbBlockReference" with 66, 2, 10, 41-43,
+  // 50, 210; R12 the same groups, the array groups 44, 45, 70, 71 handed to the record.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  // The record, then the attributes and the sequence end.
+  QvResultCode readDxf(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxf(QvDbDxfFiler* filer) const override;
+
+  // A changed reference gets its sequence end and is listed in its block.
+  void onClose() override;
+  void onHandOver(QvDbObject* newObject) override;
+
+  bool liesInPlane() const override { return true; }
+  // 137 for a matrix that does not scale uniformly; otherwise the block transform, the
+  // attributes and the extended data move with it.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+  // The copy takes any orthogonal matrix (non-uniform too, unless the block requires uniform
+  // scaling); its attributes move by the text's own step.
+  QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const;
+
+ protected:
+  // The record's first groups (block name, position, x and y scale), shared with the multiple
+  // insert, which writes the rest in its own order.
+  void writeDxfPlacement(QvDbDxfFiler* filer, bool listsAttributes) const;
+  // After a read: the normal audited, the position back in world coordinates.
+  void finishDxfRead(QvDbDxfFiler* filer, const QvGePoint3d& planePoint, bool checkScale);
+  // Reads one group of the record; false for groups it does not know.
+  bool readDxfPlacementGroup(QvDbDxfFiler* filer, int code, QvGePoint3d& planePoint);
+  // The R12 array groups of the multiple insert; none for a plain reference.
+  virtual void writeDxfR12ArrayGroups(QvDbDxfFiler* filer) const { (void)filer; }
+  // The attributes moved by matrix (transformed copies use the text's own step).
+  void transformAttributes(const QvGeTransform3d& matrix);
+};
+
+using QvDbBlockReferencePtr = QvSmartPtr<QvDbBlockReference>;
+
+// Splits a block transform into position, scale factors, rotation and normal.
+struct QvBlockTransformParts {
+  QvGePoint3d position;
+  std::array<double, 3> scale{1.0, 1.0, 1.0};
+  double rotation = 0.0;
+  QvGeVector3d normal{0.0, 0.0, 1.0};
+};
+QvBlockTransformParts qvDecomposeBlockTransform(const QvGeTransform3d& matrix);

@@ -1,0 +1,178 @@
+#include "kit/db/blocks/layout.h"
+
+#include <algorithm>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/rx/ansi_string.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/message_table.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayout, "AcDbLayout", QvDbPlotSettings, QvDbLayout::constructInstance, 22, 42, 0,
+                           u"LAYOUT", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLayout, QvDbLayoutImpl)
+
+namespace {
+
+const char16_t kForbiddenNameCharacters[] = u"<>/\\\":;?*|,=`";
+const char16_t kSelfReferenceEntry[] = u"ACAD_LAYOUTSELFREF";
+constexpr int kSelfReferenceCode = 340;
+
+QvCodePageId codePageOf(const QvDbDatabase* database) {
+  return database != nullptr ? QvCodePageId(database->valueDWGCODEPAGE()) : kQvCodePageUndefined;
+}
+
+QvString numberedName(QvDbDatabase* database, std::int32_t n) {
+  QvDbHostAppServices* services = database->appServices();
+  const QvFormatArg args[] = {n};
+  return services != nullptr ? services->formatMessageArgs(eQvNumberedLayoutName, args)
+                             : qvMessageText(eQvNumberedLayoutName, args);
+}
+
+// The block record's extension dictionary opened for write; null when it has none.
+QvDbDictionaryPtr extensionDictionaryOf(const QvDbObject* record) {
+  const QvDbObjectId id = record->extensionDictionary();
+  if (id.isErased()) return nullptr;
+  return QvDbDictionaryPtr::cast(id.openObject(kQvDbForWrite).get());
+}
+
+}  // namespace
+
+bool qvIsValidLayoutName(const QvString& name, QvCodePageId codePage) {
+  const QvString travelled = codePage == kQvCodePageUndefined ? name : QvString(QvAnsiString(name, codePage));
+  const char16_t* text = travelled.c_str();
+  return std::none_of(text, text + travelled.length(), [](char16_t c) {
+    return std::char_traits<char16_t>::find(kForbiddenNameCharacters,
+                                            std::char_traits<char16_t>::length(kForbiddenNameCharacters),
+                                            c) != nullptr;
+  });
+}
+
+// ---- the record
+
+QvDbObjectId QvDbLayoutImpl::lastActiveViewportId() const {
+  for (QvDbObjectId id : activationOrder)
+    if (!id.isErased()) return id;
+  return QvDbObjectId();
+}
+
+void QvDbLayoutImpl::resetViewportLists() {
+  viewportIds.clear();
+  if (activationOrder.empty()) viewportIds.push_back(QvDbObjectId());
+}
+
+void QvDbLayoutImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QV_NOT_BUILT_NOOP("the R14 block record's link back to its layout written for the save");
+  if (false && version <= kQvDwgVersionR14 && !blockTableRecordId.isErased() && qvDbServices().xrecordEntries != nullptr &&
+      qvDbServices().xrecordItems.assign != nullptr) {
+    QvDbObjectPtr block = blockTableRecordId.safeOpenObject(kQvDbForWrite);
+    block->createExtensionDictionary();
+    QvDbDictionaryPtr extension(block->extensionDictionary().safeOpenObject(kQvDbForWrite));
+    const QvDbObjectPtr xrecord = qvDbServices().xrecordEntries(extension.get(), QvString(kSelfReferenceEntry), true, -1);
+    QvResBufPtr item = QvResBuf::create(kSelfReferenceCode);
+    item->setObjectId(blockTableRecordId);
+    qvDbServices().xrecordItems.assign(xrecord.get(), item.get());
+  }
+  QvDbPlotSettingsImpl::prepareForSave(object, fileKind, version);
+}
+
+void QvDbLayoutImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  if (isBeingSaved()) return QvDbPlotSettingsImpl::convertForVersion(object, context, version);
+  QvDbObjectPtr block;
+  if (blockTableRecordId.openObjectWithResult(block, kQvDbForWrite, true) != eQvOk) return;
+  QvDbPlotSettingsImpl::convertForVersion(object, context, version);
+  QV_NOT_BUILT_NOOP("the R14 block record's link back to its layout taken away after a load");
+  if (QvDbDictionaryPtr extension = false ? extensionDictionaryOf(block.get()) : QvDbDictionaryPtr()) {
+    const QvDbObjectId entry = extension->removeByName(QvString(kSelfReferenceEntry));
+    if (QvDbObjectPtr xrecord = entry.openObject(kQvDbForWrite, true); xrecord && !xrecord->isErasedState())
+      xrecord->erase();
+    extension.release();
+    block->releaseExtensionDictionary();
+  }
+  if (version <= kQvDwgVersionR2000 && database() != nullptr && blockTableRecordId == database()->paperSpaceId())
+    QV_NOT_BUILT_NOOP("the current paper layout's viewport lists rebuilt from the viewport entity headers");
+  if (version <= kQvDwgVersionR14) {
+    auto record = QvSmartPtr<QvDbBlockTableRecord>::cast(block.get());
+    if (record) record->setLayoutId(object->objectId());
+  }
+}
+
+// ---- the layout
+
+#define QV_LAYOUT_GETTER(Type, name, expression) \
+  Type QvDbLayout::name() const {                \
+    requireReadAccess();                         \
+    const QvDbLayoutImpl& impl = *layoutImpl();  \
+    return expression;                           \
+  }
+QV_LAYOUT_GETTER(QvString, layoutName, impl.layoutName)
+QV_LAYOUT_GETTER(std::int32_t, tabOrder, impl.tabOrder)
+QV_LAYOUT_GETTER(QvDbObjectId, blockTableRecordId, impl.blockTableRecordId)
+QV_LAYOUT_GETTER(bool, paperSpaceLinetypeScaling, (impl.layoutFlags & QvDbLayoutImpl::kPaperSpaceLinetypeScaling) != 0)
+QV_LAYOUT_GETTER(bool, limitsCheck, (impl.layoutFlags & QvDbLayoutImpl::kLimitsCheck) != 0)
+QV_LAYOUT_GETTER(QvGePoint2d, limitsMin, impl.limitsMin)
+QV_LAYOUT_GETTER(QvGePoint2d, limitsMax, impl.limitsMax)
+QV_LAYOUT_GETTER(QvGePoint3d, insertionBase, impl.insertionBase)
+QV_LAYOUT_GETTER(QvGePoint3d, extentsMin, impl.extentsMin)
+QV_LAYOUT_GETTER(QvGePoint3d, extentsMax, impl.extentsMax)
+QV_LAYOUT_GETTER(bool, tabSelected, (impl.layoutState & QvDbLayoutImpl::kTabSelected) != 0)
+QV_LAYOUT_GETTER(QvDbObjectId, lastActiveViewportId, impl.lastActiveViewportId())
+#undef QV_LAYOUT_GETTER
+
+void QvDbLayout::setBlockTableRecordId(QvDbObjectId id) {
+  requireWriteAccess();
+  layoutImpl()->blockTableRecordId = id;
+  layoutImpl()->resetViewportLists();
+}
+
+void QvDbLayout::setTabOrder(std::int16_t order) { setTabOrder32(order); }
+
+void QvDbLayout::setTabOrder32(std::int32_t order) {
+  requireWriteAccess();
+  layoutImpl()->tabOrder = order;
+}
+
+void QvDbLayout::setTabSelected(bool selected) {
+  requireWriteAccess();
+  std::uint16_t& state = layoutImpl()->layoutState;
+  state = selected ? std::uint16_t(state | QvDbLayoutImpl::kTabSelected)
+                   : std::uint16_t(state & ~QvDbLayoutImpl::kTabSelected);
+}
+
+void QvDbLayout::setLayoutName(const QvString& name) {
+  requireReadAccess();
+  QvDbLayoutImpl& impl = *layoutImpl();
+  QvDbDatabase* db = database();
+  if (db != nullptr && !impl.blockTableRecordId.isNull() && impl.blockTableRecordId == db->modelSpaceId())
+    qvRaise(eQvModelLayoutNotRenamed);
+  if (db != nullptr) {
+    if (!qvIsValidLayoutName(name, codePageOf(db))) qvRaise(eQvInvalidLayoutName);
+    if (!impl.layoutName.isEmpty() && ownerId() == db->layoutDictionaryId()) {
+      QvDbDictionaryPtr dictionary(ownerId().safeOpenObject(kQvDbForWrite));
+      if (dictionary->hasId(objectId()) && !dictionary->renameEntry(impl.layoutName, name)) qvRaise(eQvLayoutExists);
+    }
+  }
+  requireWriteAccess();
+  impl.layoutName = name;
+}
+
+void QvDbLayout::addToLayoutDictionary(QvDbDatabase* database, QvDbObjectId blockRecordId) {
+  requireWriteAccess();
+  if (database == nullptr) qvRaise(eQvNoDatabase);
+  QvDbDictionaryPtr dictionary(database->layoutDictionaryId(true).safeOpenObject(kQvDbForWrite));
+  std::int32_t n = dictionary->entryCount();
+  // Every turn takes a name that was not there before, so the loop ends within the entries.
+  while (dictionary->hasName(layoutImpl()->layoutName)) layoutImpl()->layoutName = numberedName(database, n++);
+  dictionary->putEntry(layoutImpl()->layoutName, this);
+  layoutImpl()->tabOrder = dictionary->entryCount() - 1;
+  setBlockTableRecordId(blockRecordId);
+  const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(blockRecordId.safeOpenObject(kQvDbForWrite).get());
+  if (!block) qvRaise(eQvNotThatKindOfClass);
+  block->setLayoutId(objectId());
+}

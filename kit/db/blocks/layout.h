@@ -1,0 +1,107 @@
+// A layout: one sheet of the drawing, model space or a paper space. It is a page setup plus its
+// name (the key in "ACAD_LAYOUT"), its place among the layout tabs, the sheet values the
+// header keeps for the current layout (limits, extents, insertion base, UCS, elevation, the
+// PSLTSCALE and LIMCHECK switches), the block record it shows (which points back at it) and
+// the paper-space viewports on the sheet.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/blocks/plot_settings.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/vector3d.h"
+#include <vector>
+
+#include "kit/rx/code_page.h"
+
+class QvDbLayoutImpl : public QvDbPlotSettingsImpl {
+ public:
+  // layoutFlags.
+  static constexpr std::uint16_t kPaperSpaceLinetypeScaling = 1;
+  static constexpr std::uint16_t kLimitsCheck = 2;
+  // layoutState (not filed).
+  static constexpr std::uint16_t kTabSelected = 1;
+  static constexpr std::uint16_t kMadeCurrentPending = 2;
+  static constexpr std::uint16_t kTileModePending = 4;
+
+  // Up to R14 the block record keeps a link back in "ACAD_LAYOUTSELFREF"; loading takes it
+  // away and binds the block record to the layout again.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+
+  // The first live id of the activation order (null when none).
+  QvDbObjectId lastActiveViewportId() const;
+  // Empties viewportIds and, when activationOrder is empty, gives viewportIds one null entry:
+  // the two lists then differ in length and are rebuilt from the block on their next use.
+  void resetViewportLists();
+
+  QvGePoint3d ucsOrigin;
+  QvGeVector3d ucsXAxis{1.0, 0.0, 0.0};
+  QvGeVector3d ucsYAxis{0.0, 1.0, 0.0};
+  std::int32_t ucsOrthoType = 0;
+  double elevation = 0.0;
+  QvDbObjectId baseUcsId;
+  QvDbObjectId namedUcsId;
+  QvGePoint2d limitsMin;
+  QvGePoint2d limitsMax;
+  QvGePoint3d insertionBase;
+  QvGePoint3d extentsMin;
+  QvGePoint3d extentsMax;
+  std::uint16_t layoutFlags = kPaperSpaceLinetypeScaling;
+  std::uint16_t layoutState = 0;
+  std::int32_t tabOrder = 0;
+  QvString layoutName;
+  QvDbObjectId blockTableRecordId;
+  // The paper viewports of the block in block order, and the same with the last active first.
+  std::vector<QvDbObjectId> viewportIds;
+  std::vector<QvDbObjectId> activationOrder;
+};
+
+class QvDbLayout : public QvDbPlotSettings {
+  QV_RX_DECLARE_MEMBERS(QvDbLayout)
+
+  explicit QvDbLayout(QvDbLayoutImpl* impl) : QvDbPlotSettings(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbLayoutImpl* layoutImpl() const { return static_cast<QvDbLayoutImpl*>(impl()); }
+
+  // Getters (read access).
+  QvString layoutName() const;
+  std::int32_t tabOrder() const;
+  QvDbObjectId blockTableRecordId() const;
+  bool paperSpaceLinetypeScaling() const;
+  bool limitsCheck() const;
+  QvGePoint2d limitsMin() const;
+  QvGePoint2d limitsMax() const;
+  QvGePoint3d insertionBase() const;
+  QvGePoint3d extentsMin() const;
+  QvGePoint3d extentsMax() const;
+  bool tabSelected() const;
+  // The last active viewport (the first live id of the activation order); null when none.
+  QvDbObjectId lastActiveViewportId() const;
+
+  // Setters (write access).
+  // Stores the block record id; the viewport lists follow the new block on their next use.
+  virtual void setBlockTableRecordId(QvDbObjectId id);
+  // Adds the layout to the layout dictionary of database (made when missing) under its name,
+  // or "Layout n" when that is taken (n the entry count, counting up), numbers its tab last and
+  // binds it to the block record both ways.
+  virtual void addToLayoutDictionary(QvDbDatabase* database, QvDbObjectId blockRecordId);
+  // 234 for the model layout, 235 for a name with one of < > / \ " : ; ? * | , = `, 236 when
+  // the layout dictionary holds the new name already (a resident layout only).
+  virtual void setLayoutName(const QvString& name);
+  // Stored sign-extended.
+  virtual void setTabOrder(std::int16_t order);
+  virtual void setTabSelected(bool selected);
+  // The tab order as a whole 32-bit value (the repair pass numbers tabs with it).
+  void setTabOrder32(std::int32_t order);
+
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+};
+using QvDbLayoutPtr = QvSmartPtr<QvDbLayout>;
+
+// Whether name passes the layout name check: none of < > / \ " : ; ? * | , = ` after the
+// round trip through codePage (the empty name passes).
+bool qvIsValidLayoutName(const QvString& name, QvCodePageId codePage);

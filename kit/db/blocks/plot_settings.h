@@ -1,0 +1,128 @@
+// A page setup: the plot device and paper a sheet is printed on, the paper size and its
+// unprintable margins, the plotted area, scale and rotation, the plot style table and the
+// shade-plot values. Every layout is one; named page setups stand alone in the
+// "ACAD_PLOTSETTINGS" dictionary. The plot settings validator stores into the fields directly.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/ge/point2d.h"
+#include "kit/rx/wide_string.h"
+
+// The page-setup values, which copying between page setups takes whole.
+struct QvPlotSettingsValues {
+  QvGePoint2d paperImageOrigin;
+  double stdScale = 1.0;
+  std::int16_t stdScaleType = 16;
+  QvString currentStyleSheet;
+  std::int16_t plotType = 5;
+  std::int16_t plotRotation = 0;
+  std::int16_t plotPaperUnits = 0;
+  double customScaleDenominator = 1.0;
+  double customScaleNumerator = 1.0;
+  QvGePoint2d plotWindowMax;
+  QvGePoint2d plotWindowMin;
+  QvGePoint2d plotOrigin;
+  double paperHeight = 0.0;
+  double paperWidth = 0.0;
+  double marginTop = 0.0;
+  double marginRight = 0.0;
+  double marginBottom = 0.0;
+  double marginLeft = 0.0;
+  QvDbObjectId plotViewId;
+  QvDbObjectId shadePlotId;
+  QvString canonicalMediaName;
+  QvString plotCfgName = u"none_device";
+  QvString plotSettingsName;
+  std::uint16_t plotLayoutFlags = 688;
+  std::int16_t shadePlotMode = 0;
+  std::int16_t shadePlotResLevel = 2;
+  std::int16_t shadePlotCustomDpi = 300;
+};
+
+class QvDbPlotSettingsImpl : public QvDbObjectImpl, public QvPlotSettingsValues {
+ public:
+  // The flag word's bits.
+  static constexpr std::uint16_t kPlotViewportBorders = 1;
+  static constexpr std::uint16_t kShowPlotStyles = 2;
+  static constexpr std::uint16_t kPlotCentered = 4;
+  static constexpr std::uint16_t kPlotHidden = 8;
+  static constexpr std::uint16_t kUseStandardScale = 16;
+  static constexpr std::uint16_t kPlotPlotStyles = 32;
+  static constexpr std::uint16_t kScaleLineweights = 64;
+  static constexpr std::uint16_t kPrintLineweights = 128;
+  static constexpr std::uint16_t kDrawViewportsFirst = 512;
+  static constexpr std::uint16_t kModelType = 1024;
+  static constexpr std::uint16_t kZoomToPaperOnUpdate = 4096;
+
+  // The shade-plot values travel to files before 2004 in a round-trip xrecord of the object's
+  // extension dictionary (saving writes it, loading takes it back and removes it).
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+
+  // The page-setup part of the DWG and DXF records (after the object part).
+  void writeDwgData(QvDbDwgFiler* filer);
+  void readDwgData(QvDbObject* record, QvDbDwgFiler* filer);
+  void writeDxfData(const QvDbObject* record, QvDbDxfFiler* filer);
+  // The groups of the "AcDbPlotSettings" subclass data.
+  void readDxfData(QvDbObject* record, QvDbDxfFiler* filer);
+  // The name of the view plotViewId names (empty when none or no view record).
+  QvString plotViewName() const;
+};
+
+class QvDbPlotSettings : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(QvDbPlotSettings)
+
+  explicit QvDbPlotSettings(QvDbPlotSettingsImpl* impl) : QvDbObject(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbPlotSettingsImpl* plotSettingsImpl() const { return static_cast<QvDbPlotSettingsImpl*>(impl()); }
+
+  // Getters (read access).
+  QvString plotSettingsName() const;
+  // "None" for the device "none_device" in any letter case.
+  QvString plotCfgName() const;
+  QvString canonicalMediaName() const;
+  // Left, bottom, right, top.
+  void plotPaperMargins(double& left, double& bottom, double& right, double& top) const;
+  void plotPaperSize(double& width, double& height) const;
+  QvGePoint2d plotOrigin() const;
+  std::int16_t plotPaperUnits() const;
+  std::int16_t plotRotation() const;
+  std::int16_t plotType() const;
+  void plotWindowArea(double& xmin, double& ymin, double& xmax, double& ymax) const;
+  QvString plotViewName() const;
+  void customPrintScale(double& numerator, double& denominator) const;
+  QvString currentStyleSheet() const;
+  std::int16_t stdScaleType() const;
+  double stdScale() const;
+  QvGePoint2d paperImageOrigin() const;
+  std::int16_t shadePlotMode() const;
+  std::int16_t shadePlotResLevel() const;
+  std::int16_t shadePlotCustomDpi() const;
+  bool showPlotStyles() const;
+  bool plotCentered() const;
+  bool useStandardScale() const;
+  bool plotPlotStyles() const;
+  bool scaleLineweights() const;
+  bool printLineweights() const;
+  bool drawViewportsFirst() const;
+  bool modelType() const;
+  // Write access.
+  void setModelType(bool modelType);
+
+  // Copies the page-setup values of another page setup (a layout's own fields stay): 20 for
+  // null, 39 for an object that is no page setup.
+  void copyPageSetupFrom(const QvDbObject* other);
+
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+};
+using QvDbPlotSettingsPtr = QvSmartPtr<QvDbPlotSettings>;
+
+// The page-setup rows (kitdump prints their groups).
+const QvFieldRows<QvDbPlotSettingsImpl>& qvPlotSettingsFields();

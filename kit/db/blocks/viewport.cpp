@@ -1,0 +1,245 @@
+#include "kit/db/blocks/viewport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/viewport_lists.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbViewport, "AcDbViewport", QvDbEntity, QvDbViewport::constructInstance, 19, 0, 0,
+                           u"VIEWPORT", u"AutoCAD 2000")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbViewport, QvDbViewportImpl)
+
+namespace {
+
+constexpr double kSmallestSpacing = 1e-13;
+constexpr double kSmallestSide = 1e-10;
+constexpr std::uint8_t kLastRenderMode = 6;
+constexpr double kInchesToMillimetres = 25.4;
+constexpr double kSheetWidth = 9.6;
+constexpr double kSheetHeight = 8.04;
+constexpr double kImperialSpacing = 0.5;
+constexpr double kMetricSpacing = 10.0;
+
+bool isFinite(const QvGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
+  return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
+}
+
+}  // namespace
+
+// ---- the record
+
+int QvDbViewportImpl::resetDamagedRectangle() {
+  int reset = 0;
+  if (!isFinite(center)) {
+    center = QvGePoint3d();
+    ++reset;
+  }
+  for (double* side : {&width, &height}) {
+    if (std::isfinite(*side)) continue;
+    *side = 1.0;
+    ++reset;
+  }
+  return reset;
+}
+
+void QvDbViewportImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvDbEntityImpl::audit(object, info);
+  QvDbHostAppServices* services = servicesOf(*this);
+  const bool fix = info->shouldFixErrors();
+  int errors = 0;
+  const auto report = [&](const QvString& value, QvResultCode rule, const QvString& remedy) {
+    ++errors;
+    info->printObjectError(object, value, qvAuditMessage(services, rule), remedy);
+  };
+  for (auto [side, text] : {std::pair{&width, eQvBorderWidthText}, std::pair{&height, eQvBorderHeightText}}) {
+    if (*side > kSmallestSide) continue;
+    report(qvAuditMessage(services, text, *side), eQvNotPositiveText, qvAuditMessage(services, eQvSetToRealText, 1.0));
+    if (fix) *side = 1.0;
+  }
+  const std::int16_t measurement = database() != nullptr ? database()->valueMEASUREMENT() : 0;
+  const double fallback = measurement == 1 ? kMetricSpacing : kImperialSpacing;
+  if (snapSpacing.x < kSmallestSpacing) {
+    report(qvAuditMessage(services, eQvSnapXText, snapSpacing.x), eQvNotPositiveText,
+           qvAuditMessage(services, eQvSetToRealText, fallback));
+    if (fix) snapSpacing.x = snapSpacing.y >= kSmallestSpacing ? snapSpacing.y : fallback;
+  }
+  if (snapSpacing.y < kSmallestSpacing) {
+    report(qvAuditMessage(services, eQvSnapYText, snapSpacing.y), eQvNotPositiveText,
+           qvAuditMessage(services, eQvSetToRealText, fallback));
+    if (fix) snapSpacing.y = snapSpacing.x;
+  }
+  info->countErrorsFound(errors);
+  if (fix) info->countErrorsFixed(errors);
+}
+
+// ---- properties
+
+#define QV_VIEWPORT_PROPERTY(Type, getter, setter, member)            \
+  Type QvDbViewport::getter() const {                                 \
+    requireReadAccess();                                              \
+    return viewportImpl()->member;                                    \
+  }                                                                   \
+  void QvDbViewport::setter(Type value) {                             \
+    requireWriteAccess();                                             \
+    viewportImpl()->member = value;                                   \
+  }
+QV_VIEWPORT_PROPERTY(QvGePoint3d, borderCenter, setBorderCenter, center)
+QV_VIEWPORT_PROPERTY(double, borderWidth, setBorderWidth, width)
+QV_VIEWPORT_PROPERTY(double, borderHeight, setBorderHeight, height)
+QV_VIEWPORT_PROPERTY(QvGePoint2d, viewCenter, setViewCenter, viewCenter)
+QV_VIEWPORT_PROPERTY(QvGePoint3d, viewTarget, setViewTarget, viewTarget)
+QV_VIEWPORT_PROPERTY(QvGeVector3d, viewDirection, setViewDirection, viewDirection)
+QV_VIEWPORT_PROPERTY(double, viewHeight, setViewHeight, viewHeight)
+QV_VIEWPORT_PROPERTY(double, lensLength, setLensLength, lensLength)
+QV_VIEWPORT_PROPERTY(double, twistAngle, setTwistAngle, twistAngle)
+QV_VIEWPORT_PROPERTY(QvGeVector2d, gridSpacing, setGridSpacing, gridSpacing)
+QV_VIEWPORT_PROPERTY(std::int16_t, circleZoomPercent, setCircleZoomPercent, circleZoomPercent)
+QV_VIEWPORT_PROPERTY(bool, ucsPerViewport, setUcsPerViewport, ucsPerViewport)
+QV_VIEWPORT_PROPERTY(std::int16_t, shadePlotMode, setShadePlotMode, shadePlotMode)
+QV_VIEWPORT_PROPERTY(QvDbObjectId, vxRecordId, setVxRecordId, vxRecord)
+#undef QV_VIEWPORT_PROPERTY
+
+QvGeVector2d QvDbViewport::snapSpacing() const {
+  requireReadAccess();
+  return viewportImpl()->snapSpacing;
+}
+
+void QvDbViewport::setSnapSpacing(const QvGeVector2d& spacing) {
+  requireWriteAccess();
+  if (!(spacing.x >= kSmallestSpacing && spacing.y >= kSmallestSpacing)) qvRaise(eQvInvalidInput);
+  viewportImpl()->snapSpacing = spacing;
+}
+
+std::uint8_t QvDbViewport::renderMode() const {
+  requireReadAccess();
+  return viewportImpl()->renderMode;
+}
+
+void QvDbViewport::setRenderMode(std::uint8_t mode) {
+  requireWriteAccess();
+  viewportImpl()->renderMode = mode > kLastRenderMode ? 0 : mode;
+}
+
+QvString QvDbViewport::plotStyleSheet() const {
+  requireReadAccess();
+  return viewportImpl()->plotStyleSheet;
+}
+
+void QvDbViewport::setPlotStyleSheet(const QvString& name) {
+  requireWriteAccess();
+  viewportImpl()->plotStyleSheet = name;
+}
+
+std::uint32_t QvDbViewport::statusFlags() const {
+  requireReadAccess();
+  return viewportImpl()->flags;
+}
+
+bool QvDbViewport::hasFlag(std::uint32_t bit) const { return (statusFlags() & bit) != 0; }
+
+void QvDbViewport::setFlag(std::uint32_t bit, bool on) {
+  requireWriteAccess();
+  std::uint32_t& flags = viewportImpl()->flags;
+  flags = on ? flags | bit : flags & ~bit;
+}
+
+bool QvDbViewport::isFrontClipAtEye() const { return !hasFlag(kQvViewportFrontClipNotAtEye); }
+
+// ---- frozen layers and the clip entity
+
+void QvDbViewport::frozenLayers(std::vector<QvDbObjectId>& out) const {
+  requireReadAccess();
+  for (const QvDbObjectId& layer : viewportImpl()->frozenLayers)
+    if (!layer.isErased()) out.push_back(layer);
+}
+
+void QvDbViewport::freezeLayers(const std::vector<QvDbObjectId>& layers) {
+  requireWriteAccess();
+  std::vector<QvDbObjectId>& frozen = viewportImpl()->frozenLayers;
+  for (const QvDbObjectId& layer : layers)
+    if (std::find(frozen.begin(), frozen.end(), layer) == frozen.end()) frozen.push_back(layer);
+}
+
+void QvDbViewport::thawAllLayers() {
+  requireWriteAccess();
+  viewportImpl()->frozenLayers.clear();
+}
+
+bool QvDbViewport::isLayerFrozen(QvDbObjectId layer) const {
+  requireReadAccess();
+  const std::vector<QvDbObjectId>& frozen = viewportImpl()->frozenLayers;
+  return std::find(frozen.begin(), frozen.end(), layer) != frozen.end();
+}
+
+QvDbObjectId QvDbViewport::clipEntityId() const {
+  requireReadAccess();
+  return viewportImpl()->clipEntity;
+}
+
+void QvDbViewport::setClipEntityId(QvDbObjectId entity) {
+  requireWriteAccess();
+  if (entity == viewportImpl()->clipEntity) return;
+  viewportImpl()->clipEntity = entity;
+  setFlag(kQvViewportNonRectangularClip, !entity.isNull());
+}
+
+// ---- number, status and switching
+
+std::int16_t QvDbViewport::number() const {
+  requireReadAccess();
+  QvDbViewportLists lists;
+  if (qvSyncViewportLists(lists, ownerId()) == QvDbViewportListsSync::kNoBlock) return 0;
+  return qvViewportIndex(lists, objectId());
+}
+
+bool QvDbViewport::isActive() const { return isOn() && number() > 0; }
+
+std::int16_t QvDbViewport::viewportStatus() const {
+  if (!isActive()) return 0;
+  QvDbViewportLists lists;
+  qvSyncViewportLists(lists, ownerId());
+  const std::int16_t most = database() != nullptr ? database()->valueMAXACTVP() : 64;
+  return qvViewportStatus(lists, objectId(), most);
+}
+
+void QvDbViewport::switchOn() {
+  if (isActive()) return;
+  setFlag(kQvViewportOff, false);
+  if (number() == 0) viewportImpl()->pendingLayoutRegistration = true;
+}
+
+void QvDbViewport::switchOff() {
+  if (!isActive()) return;
+  setFlag(kQvViewportOff, true);
+}
+
+QvResultCode QvDbViewport::adoptFromSource(QvDbDatabase* source) {
+  QvDbDatabase* db = source != nullptr ? source : database();
+  if (db == nullptr) return eQvNoDatabase;
+  requireWriteAccess();
+  QvDbViewportImpl& impl = *viewportImpl();
+  const bool metric = db->valueMEASUREMENT() != 0;
+  const double scale = metric ? kInchesToMillimetres : 1.0;
+  const double spacing = metric ? kMetricSpacing : kImperialSpacing;
+  impl.width = kSheetWidth * scale;
+  impl.height = kSheetHeight * scale;
+  impl.snapSpacing = QvGeVector2d(spacing, spacing);
+  impl.gridSpacing = QvGeVector2d(spacing, spacing);
+  return eQvOk;
+}
+
+void qvSwitchViewport(QvDbObject* object, bool on) {
+  const QvDbViewportPtr viewport(object);
+  if (on)
+    viewport->switchOn();
+  else
+    viewport->switchOff();
+}

@@ -1,0 +1,186 @@
+// The paper-space viewport: a window on the sheet (centre, width and height in paper units)
+// onto model space, with the view seen through it, its own UCS, snap and grid, the layers
+// frozen in it, an optional clip entity and a word of status flags. The first viewport of a
+// layout is its overall viewport, the sheet itself.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/core/object/color.h"
+#include "kit/db/entities/entity.h"
+#include "kit/ge/point2d.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/vector2d.h"
+#include "kit/ge/vector3d.h"
+#include "kit/rx/wide_string.h"
+
+// Bits of the status flags.
+enum QvDbViewportFlag : std::uint32_t {
+  kQvViewportPerspective = 0x1,
+  kQvViewportFrontClip = 0x2,
+  kQvViewportBackClip = 0x4,
+  kQvViewportUcsFollow = 0x8,
+  kQvViewportFrontClipNotAtEye = 0x10,
+  kQvViewportUcsIcon = 0x20,
+  kQvViewportUcsIconAtOrigin = 0x40,
+  kQvViewportFastZoom = 0x80,
+  kQvViewportSnap = 0x100,
+  kQvViewportGrid = 0x200,
+  kQvViewportIsometricSnap = 0x400,
+  kQvViewportHiddenInPlot = 0x800,
+  kQvViewportNonRectangularClip = 0x10000,
+  kQvViewportOff = 0x20000,
+};
+
+class QvDbViewportImpl : public QvDbEntityImpl {
+ public:
+  static constexpr std::uint32_t kDefaultFlags = 0x88060;
+
+  // Damaged values of a read record: NaN or infinite centre, width or height are reset
+  // (width and height to 1.0, the centre to the origin) and reported; the count reset.
+  int resetDamagedRectangle();
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+
+  // The view.
+  QvGePoint3d ucsOrigin;
+  QvGeVector3d ucsXAxis{1.0, 0.0, 0.0};
+  QvGeVector3d ucsYAxis{0.0, 1.0, 0.0};
+  std::int32_t ucsOrthoType = 0;
+  double ucsElevation = 0.0;
+  QvDbObjectId baseUcs;
+  QvDbObjectId namedUcs;
+  QvGePoint2d viewCenter;
+  QvGeVector3d viewDirection{0.0, 0.0, 1.0};
+  QvGePoint3d viewTarget;
+  double viewHeight = 1.0;
+  double lensLength = 50.0;
+  double frontClip = 0.0;
+  double backClip = 0.0;
+  double twistAngle = 0.0;
+  std::uint8_t renderMode = 0;
+  QvDbObjectId background;
+  QvDbObjectId visualStyle;
+  QvDbObjectId shadePlotObject;
+  bool defaultLighting = true;
+  std::uint8_t defaultLightingType = 1;
+  double brightness = 0.0;
+  double contrast = 0.0;
+  QvCmColor ambientLight;
+  QvDbObjectId sun;
+  std::int16_t gridMajor = 5;
+
+  // The viewport's own fields.
+  QvDbObjectId vxRecord;
+  QvGePoint3d center;
+  double width = 0.0;
+  double height = 0.0;
+  QvGePoint2d snapBase;
+  QvGeVector2d snapSpacing{0.5, 0.5};
+  QvGeVector2d gridSpacing;
+  double snapAngle = 0.0;
+  std::int16_t circleZoomPercent = 100;
+  std::vector<QvDbObjectId> frozenLayers;
+  QvDbObjectId clipEntity;
+  std::uint32_t flags = kDefaultFlags;
+  QvString plotStyleSheet;
+  bool ucsPerViewport = true;
+  bool ucsIconAtUcsOrigin = false;
+  std::int16_t snapIsoPair = 0;
+  std::int16_t loadedStatus = -1;
+  std::int16_t loadedNumber = -1;
+  std::int16_t shadePlotMode = 0;
+  bool pendingLayoutRegistration = false;
+};
+
+class QvDbViewport : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbViewport)
+
+  explicit QvDbViewport(QvDbViewportImpl* impl) : QvDbEntity(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbViewportImpl* viewportImpl() const { return static_cast<QvDbViewportImpl*>(impl()); }
+
+  QvGePoint3d borderCenter() const;
+  void setBorderCenter(QvGePoint3d center);
+  double borderWidth() const;
+  void setBorderWidth(double width);
+  double borderHeight() const;
+  void setBorderHeight(double height);
+  QvGePoint2d viewCenter() const;
+  void setViewCenter(QvGePoint2d center);
+  QvGePoint3d viewTarget() const;
+  void setViewTarget(QvGePoint3d target);
+  QvGeVector3d viewDirection() const;
+  void setViewDirection(QvGeVector3d direction);
+  double viewHeight() const;
+  void setViewHeight(double height);
+  double lensLength() const;
+  void setLensLength(double length);
+  double twistAngle() const;
+  void setTwistAngle(double angle);
+  QvGeVector2d snapSpacing() const;
+  // Code 5 unless both parts are at least 1e-13.
+  void setSnapSpacing(const QvGeVector2d& spacing);
+  QvGeVector2d gridSpacing() const;
+  void setGridSpacing(QvGeVector2d spacing);
+  std::int16_t circleZoomPercent() const;
+  void setCircleZoomPercent(std::int16_t percent);
+  std::uint8_t renderMode() const;
+  // Values above 6 are stored as 0.
+  void setRenderMode(std::uint8_t mode);
+  QvString plotStyleSheet() const;
+  void setPlotStyleSheet(const QvString& name);
+  bool ucsPerViewport() const;
+  void setUcsPerViewport(bool on);
+  std::int16_t shadePlotMode() const;
+  void setShadePlotMode(std::int16_t mode);
+
+  // The status flags (bits of QvDbViewportFlag; the others are kept as they are).
+  std::uint32_t statusFlags() const;
+  bool hasFlag(std::uint32_t bit) const;
+  void setFlag(std::uint32_t bit, bool on);
+  // True when the front clip plane is at the eye (the 0x10 bit clear).
+  bool isFrontClipAtEye() const;
+
+  // The frozen layers: appended to out (erased ones left out); added without duplicates;
+  // all thawed.
+  void frozenLayers(std::vector<QvDbObjectId>& out) const;
+  void freezeLayers(const std::vector<QvDbObjectId>& layers);
+  void thawAllLayers();
+  bool isLayerFrozen(QvDbObjectId layer) const;
+
+  QvDbObjectId clipEntityId() const;
+  // Sets the id and, with it, the non-rectangular clipping bit.
+  void setClipEntityId(QvDbObjectId entity);
+
+  // The viewport entity header record of R13 to R2000 files.
+  QvDbObjectId vxRecordId() const;
+  void setVxRecordId(QvDbObjectId record);
+
+  // The 1-based place among the live viewports of the owner block (0: none); active: on and
+  // numbered; the place among the active ones by activation, counted up to MAXACTVP (-1
+  // past it, 0 when not active).
+  std::int16_t number() const;
+  bool isActive() const;
+  std::int16_t viewportStatus() const;
+  bool isOn() const { return !hasFlag(kQvViewportOff); }
+  // Clears the off bit (nothing when already active); a viewport then not numbered waits to
+  // be entered in its layout's lists.
+  void switchOn();
+  // Sets the off bit unless it is not active.
+  void switchOff();
+  bool waitsForLayoutRegistration() const { return viewportImpl()->pendingLayoutRegistration; }
+
+  // The defaults of a database (this one's when null; 122 without): imperial 9.6 by 8.04
+  // with spacings 0.5, metric 243.84 by 204.216 with spacings 10.
+  QvResultCode adoptFromSource(QvDbDatabase* database);
+
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+};
+using QvDbViewportPtr = QvSmartPtr<QvDbViewport>;
+
+// The viewport object (open for write) switched on or off; 63 when it is no viewport.
+void qvSwitchViewport(QvDbObject* viewport, bool on);

@@ -1,0 +1,25 @@
+// The database's layout operations live with the layouts (kit/db/blocks); the database reaches
+// them through this record of the services (db_services.h).
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/ids/object_id.h"
+#include "kit/rx/wide_string.h"
+
+class QvDbDatabase;
+
+struct QvDbLayoutOps {
+  void (*setCurrentLayoutById)(QvDbDatabase& database, QvDbObjectId layout) = nullptr;
+  QvString (*currentLayoutName)(QvDbDatabase& database, bool allowModel) = nullptr;
+  QvDbObjectId (*findLayout)(QvDbDatabase& database, const QvString& name) = nullptr;
+  void (*eraseLayout)(QvDbDatabase& database, const QvString& name) = nullptr;
+  QvDbObjectId (*createLayout)(QvDbDatabase& database, const QvString& name, QvDbObjectId* blockRecord) = nullptr;
+  std::int32_t (*layoutCount)(QvDbDatabase& database) = nullptr;
+  void (*changeLayoutName)(QvDbDatabase& database, const QvString& oldName, const QvString& newName) = nullptr;
+  QvDbObjectId (*activeLayoutId)(QvDbDatabase& database) = nullptr;
+  // The repair pass every load runs: "Model" and a paper layout made when missing, entries
+  // that are no layouts removed, block records and layouts bound both ways, tabs numbered from
+  // 0.
+  void (*createDefaultLayouts)(QvDbDatabase& database) = nullptr;
+};

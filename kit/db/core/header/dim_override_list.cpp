@@ -1,0 +1,118 @@
+#include "kit/db/core/header/dim_override_list.h"
+
+#include "kit/db/core/object/object.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+constexpr int kTextItem = 1000;
+constexpr int kAppItem = 1001;
+constexpr int kControlItem = 1002;
+constexpr int kCodeItem = 1070;
+const char16_t kApplication[] = u"ACAD";
+
+bool isControl(const QvResBuf* item, const char16_t* text) {
+  return item != nullptr && item->typeCode() == kControlItem && item->getString() == QvString(text);
+}
+
+QvResBufPtr item(int code) { return QvResBuf::create(code); }
+
+QvResBufPtr textItem(int code, const char16_t* text) {
+  QvResBufPtr made = item(code);
+  made->setString(text);
+  return made;
+}
+
+QvResBufPtr codeItem(int code) {
+  QvResBufPtr made = item(kCodeItem);
+  made->setInt16(std::int16_t(code));
+  return made;
+}
+
+QvResBufPtr copyOf(const QvResBuf& value) {
+  QvResBufPtr made = item(value.typeCode());
+  made->assignFrom(&value);
+  made->setNext(nullptr);
+  return made;
+}
+
+// The pair walk: before is the item in front of the pair whose code item is current. Stops
+// (returns null) at the end of the list; raises 69 at an item that breaks it.
+QvResBufPtr codeItemAfter(const QvResBufPtr& current) {
+  if (current.isNull() || current->next().isNull()) return QvResBufPtr();
+  if (isControl(current.get(), u"}")) return QvResBufPtr();
+  if (current->typeCode() != kCodeItem) qvRaise(eQvBadDxfSequence);
+  return current;
+}
+
+}  // namespace
+
+QvResBufPtr qvFindDimOverrideList(const QvResBuf* chain) {
+  for (QvResBufPtr at(const_cast<QvResBuf*>(chain)); !at.isNull(); at = at->next())
+    if (isControl(at.get(), u"{")) return at;
+  return QvResBufPtr();
+}
+
+QvResBufPtr qvFindDimOverrideInList(const QvResBuf* start, int code) {
+  if (!isControl(start, u"{")) return QvResBufPtr();
+  for (QvResBufPtr at = codeItemAfter(start->next()); !at.isNull(); at = codeItemAfter(at->next()->next()))
+    if (at->getInt16() == code) return at->next();
+  return QvResBufPtr();
+}
+
+std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairs(const QvResBuf* chain) {
+  std::vector<std::pair<int, QvResBufPtr>> pairs;
+  QvResBufPtr start = qvFindDimOverrideList(chain);
+  if (start.isNull()) return pairs;
+  for (QvResBufPtr at = codeItemAfter(start->next()); !at.isNull(); at = codeItemAfter(at->next()->next()))
+    pairs.emplace_back(at->getInt16(), at->next());
+  return pairs;
+}
+
+QvResBufPtr qvFindDimOverride(const QvDbObject& object, int code) {
+  QvResBufPtr chain = object.xData(kApplication);
+  if (chain.isNull()) return QvResBufPtr();
+  return qvFindDimOverrideInList(qvFindDimOverrideList(chain.get()).get(), code);
+}
+
+void qvSetDimOverride(QvDbObject& object, int code, const QvResBuf& value) {
+  QvResBufPtr chain = object.xData(kApplication);
+  if (chain.isNull()) {
+    chain = textItem(kAppItem, kApplication);
+  }
+  QvResBufPtr start = qvFindDimOverrideList(chain.get());
+  if (start.isNull()) {
+    QvResBufPtr open = textItem(kControlItem, u"{");
+    QvResBufPtr frame = textItem(kTextItem, u"DSTYLE");
+    frame->setNext(open.get());
+    open->setNext(textItem(kControlItem, u"}").get());
+    chain->insertChain(frame.get());
+    start = open;
+  } else if (QvResBufPtr found = qvFindDimOverrideInList(start.get(), code); !found.isNull()) {
+    QvResBufPtr after = found->next();
+    found->assignFrom(&value);
+    found->setNext(after.get());
+    object.setXData(chain.get());
+    return;
+  }
+  QvResBufPtr pair = codeItem(code);
+  pair->setNext(copyOf(value).get());
+  start->insertChain(pair.get());
+  object.setXData(chain.get());
+}
+
+void qvRemoveDimOverride(QvDbObject& object, int code) {
+  QvResBufPtr chain = object.xData(kApplication);
+  if (chain.isNull()) return;
+  QvResBufPtr before = qvFindDimOverrideList(chain.get());
+  if (before.isNull()) return;
+  for (QvResBufPtr at = codeItemAfter(before->next()); !at.isNull(); at = codeItemAfter(at->next()->next())) {
+    if (at->getInt16() == code) {
+      before->setNext(at->next()->next().get());
+      object.setXData(chain.get());
+      return;
+    }
+    before = at->next();
+  }
+}

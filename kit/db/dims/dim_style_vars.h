@@ -1,0 +1,22 @@
+// The dimension variables of an entity that draws with a dimension style (dimensions, leaders,
+// tolerance frames): for each variable of dim_vars.def the effective value and the override.
+//
+//   qvEffective<NAME>(styleId, entity)  the override in entity's list when there is one and it
+//                                       reads as the variable's kind, else the value of the
+//                                       style record styleId (the database's first dimension
+//                                       style when styleId does not open as one); when nothing
+//                                       gives a value, the host is warned (311) and the default
+//                                       of the drawing's measurement is used. A list damaged
+//                                       before the variable's pair counts as no override.
+//   qvOverride<NAME>(entity, value)     stores value as entity's override; the style stays.
+#pragma once
+
+#include "kit/db/core/header/header_var_kinds.h"
+#include "kit/db/core/ids/object_id.h"
+
+class QvDbObject;
+
+#define QV_DIM_VAR(NAME, KIND, ...)                                                          \
+  QV_HEADER_TYPE(KIND) qvEffective##NAME(QvDbObjectId styleId, const QvDbObject& entity);    \
+  void qvOverride##NAME(QvDbObject& entity, const QV_HEADER_TYPE(KIND) & value);
+#include "kit/db/core/header/dim_vars.def"

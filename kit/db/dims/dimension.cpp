@@ -1,0 +1,252 @@
+#include "kit/db/dims/dimension.h"
+#include "kit/db/dims/dim_style_vars.h"
+
+#include <cmath>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/symtab/standard_record_ids.h"
+#include "kit/ge/transform3d.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+// The abstract parent of the kinds, registered under its drawing class name.
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbDimension, "AcDbDimension", QvDbEntity, qvNullCreationFunction, 19, 0, 0)
+
+namespace {
+
+constexpr double kLargestTextRotation = 1e10;
+
+bool opensAsBlockRecord(QvDbObjectId id) {
+  if (id.isNull()) return false;
+  QvDbObjectPtr object = id.openObject(kQvDbForRead);
+  return !QvSmartPtr<QvDbBlockTableRecord>::cast(object.get()).isNull();
+}
+
+}  // namespace
+
+// ---- the implementation record
+
+QvGePoint3d QvDbDimensionImpl::toWorld(const QvGePoint3d& point) const {
+  QvGePoint3d world = point;
+  world.applyTransform(QvGeTransform3d::planeToWorld(normal));
+  return world;
+}
+
+QvGePoint3d QvDbDimensionImpl::toPlane(const QvGePoint3d& point) const {
+  QvGePoint3d plane = point;
+  plane.applyTransform(QvGeTransform3d::worldToPlane(normal));
+  return plane;
+}
+
+void QvDbDimensionImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvDimStyleRef<QvDbEntityImpl>::audit(object, info);
+  QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
+  if (!blockId.isNull() && !opensAsBlockRecord(blockId)) {
+    info->countErrorsFound(1);
+    info->printObjectError(object, qvAuditMessage(services, eQvDimensionIdText, qvAuditIdText(blockId)),
+                           qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvSetToNullText));
+    if (info->shouldFixErrors()) {
+      blockId = QvDbObjectId();
+      info->countErrorsFixed(1);
+    }
+  }
+  if (!(std::abs(textRotation) <= kLargestTextRotation)) {
+    info->countErrorsFound(1);
+    info->printObjectError(object, qvAuditMessage(services, eQvDimensionTextRotationText, textRotation),
+                           qvAuditMessage(services, eQvInvalidText), QvString(u"0"));
+    if (info->shouldFixErrors()) {
+      textRotation = 0.0;
+      info->countErrorsFixed(1);
+    }
+  }
+}
+
+// ---- the dimension
+
+QvGePoint3d QvDbDimension::textLocation() const {
+  requireReadAccess();
+  return dimensionImpl()->toWorld(dimensionImpl()->textPosition);
+}
+
+void QvDbDimension::assignTextLocation(const QvGePoint3d& point) {
+  requireWriteAccess();
+  dimensionImpl()->textPosition = dimensionImpl()->toPlane(point);
+}
+
+bool QvDbDimension::usesDefaultTextLocation() const {
+  requireReadAccess();
+  return !dimensionImpl()->userTextPosition;
+}
+void QvDbDimension::keepTextLocation() {
+  requireWriteAccess();
+  dimensionImpl()->userTextPosition = true;
+}
+void QvDbDimension::restoreDefaultTextLocation() {
+  requireWriteAccess();
+  dimensionImpl()->userTextPosition = false;
+}
+
+double QvDbDimension::elevationValue() const {
+  requireReadAccess();
+  return dimensionImpl()->textPosition.z;
+}
+
+QvGeVector3d QvDbDimension::normalVector() const {
+  requireReadAccess();
+  return dimensionImpl()->normal;
+}
+void QvDbDimension::assignNormal(const QvGeVector3d& normal) {
+  requireWriteAccess();
+  if (normal.isZeroWithin()) qvRaise(eQvInvalidInput);
+  dimensionImpl()->normal = normal.unitCopy();
+}
+
+QvString QvDbDimension::userText() const {
+  requireReadAccess();
+  return dimensionImpl()->userText;
+}
+void QvDbDimension::assignUserText(const QvString& text) {
+  requireWriteAccess();
+  dimensionImpl()->userText = text;
+}
+
+int QvDbDimension::attachmentPoint() const {
+  requireReadAccess();
+  return dimensionImpl()->attachmentPoint;
+}
+
+bool QvDbDimension::flipArrow1() const {
+  requireReadAccess();
+  return dimensionImpl()->flipArrow1;
+}
+bool QvDbDimension::flipArrow2() const {
+  requireReadAccess();
+  return dimensionImpl()->flipArrow2;
+}
+void QvDbDimension::assignFlipArrow1(bool flip) {
+  requireWriteAccess();
+  dimensionImpl()->flipArrow1 = flip;
+}
+void QvDbDimension::assignFlipArrow2(bool flip) {
+  requireWriteAccess();
+  dimensionImpl()->flipArrow2 = flip;
+}
+
+double QvDbDimension::measurement() const {
+  requireReadAccess();
+  return dimensionImpl()->measurement;
+}
+void QvDbDimension::assignMeasurement(double value) {
+  requireWriteAccess();
+  dimensionImpl()->measurement = value;
+}
+
+double QvDbDimension::horizontalDirection() const {
+  requireReadAccess();
+  return dimensionImpl()->horizontalDirection;
+}
+double QvDbDimension::textRotation() const {
+  requireReadAccess();
+  return dimensionImpl()->textRotation;
+}
+void QvDbDimension::assignTextRotation(double angle) {
+  requireWriteAccess();
+  dimensionImpl()->textRotation = angle;
+}
+
+QvDbObjectId QvDbDimension::styleId() const {
+  requireReadAccess();
+  return dimensionImpl()->dimStyleId;
+}
+void QvDbDimension::assignStyleId(QvDbObjectId id) {
+  requireWriteAccess();
+  dimensionImpl()->dimStyleId = id;
+}
+
+QvDbObjectId QvDbDimension::blockId() const {
+  requireReadAccess();
+  return dimensionImpl()->blockId;
+}
+bool QvDbDimension::isOwnBlock() const {
+  requireReadAccess();
+  return dimensionImpl()->ownBlock;
+}
+void QvDbDimension::assignBlockId(QvDbObjectId id, bool ownOnly) {
+  requireWriteAccess();
+  dimensionImpl()->blockId = id;
+  dimensionImpl()->ownBlock = ownOnly;
+}
+
+QvGePoint3d QvDbDimension::blockInsertionPoint() const {
+  requireReadAccess();
+  return dimensionImpl()->toWorld(dimensionImpl()->blockInsertion3d());
+}
+void QvDbDimension::assignBlockInsertionPoint(const QvGePoint3d& point) {
+  requireWriteAccess();
+  const QvGePoint3d plane = dimensionImpl()->toPlane(point);
+  dimensionImpl()->blockInsertion = {plane.x, plane.y};
+}
+
+void QvDbDimension::resetBlockPlacement() {
+  requireWriteAccess();
+  QvDbDimensionImpl& impl = *dimensionImpl();
+  impl.blockInsertion = QvGePoint2d();
+  impl.blockScale = QvGeScale3d();
+  impl.blockRotation = 0.0;
+}
+
+void QvDbDimension::recomputeBlock(bool) {
+  requireWriteAccess();
+  try {
+    QV_NOT_BUILT("the dimension block recompute module");
+  } catch (const QvError& error) {
+    QvDbDatabase* owner = database();
+    if (owner != nullptr && owner->appServices() != nullptr) owner->appServices()->warnError(error);
+  }
+}
+
+QvGePoint3d QvDbDimension::ownPoint(int index) const {
+  requireReadAccess();
+  return dimensionImpl()->ownPoints[index];
+}
+void QvDbDimension::assignOwnPoint(int index, const QvGePoint3d& point) {
+  requireWriteAccess();
+  dimensionImpl()->ownPoints[index] = point;
+}
+double QvDbDimension::ownValue() const {
+  requireReadAccess();
+  return dimensionImpl()->ownValue;
+}
+void QvDbDimension::assignOwnValue(double value) {
+  requireWriteAccess();
+  dimensionImpl()->ownValue = value;
+}
+QvGePoint3d QvDbDimension::definitionPoint() const {
+  requireReadAccess();
+  return dimensionImpl()->definitionPoint;
+}
+void QvDbDimension::assignDefinitionPoint(const QvGePoint3d& point) {
+  requireWriteAccess();
+  dimensionImpl()->definitionPoint = point;
+}
+
+#define QV_DIM_VAR(NAME, KIND, ...)                                        \
+  QV_HEADER_TYPE(KIND) QvDbDimension::value##NAME() const {                \
+    requireReadAccess();                                                   \
+    return qvEffective##NAME(dimensionImpl()->dimStyleId, *this);          \
+  }                                                                        \
+  void QvDbDimension::assign##NAME(const QV_HEADER_TYPE(KIND) & value) {   \
+    requireWriteAccess();                                                  \
+    qvOverride##NAME(*this, value);                                        \
+  }
+#include "kit/db/core/header/dim_vars.def"
+
+QvDbObjectId qvDimStyleIdByName(const QvString& name, QvDbDatabase* database) {
+  if (database == nullptr) return QvDbObjectId();
+  return qvTableRecordIdByName(database->dimStyleTableId(), name);
+}

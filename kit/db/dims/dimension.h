@@ -1,0 +1,143 @@
+// The dimension: the abstract base of every dimension kind. It keeps what the kinds share: the
+// definition point, the text position (in the object coordinate system of the normal, its z
+// the elevation) and the user text, the dimension style, the anonymous "*D" block that shows
+// the dimension and its placement, the measurement, the text attachment and line spacing and
+// a few flags. Each kind adds up to four points and one value of its own, filed by its rows
+// (dimension_kinds.h). Overrides of dimension variables are the "DSTYLE" list in the
+// dimension's "ACAD" extended data (dimension_overrides.h).
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/header/header_var_kinds.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/symtab/style_refs.h"
+#include "kit/ge/point2d.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/scale3d.h"
+#include "kit/ge/vector3d.h"
+
+struct QvDimensionKindRows;
+
+class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
+ public:
+  // The kind number the DXF flags carry: 0 for the base.
+  virtual int dimensionTypeCode() const { return 0; }
+  // The rows of the kind's own part; the base has none.
+  virtual const QvDimensionKindRows* kindRows() const { return nullptr; }
+  // Before a write and after a read: kinds keeping a copy of the definition point align it.
+  virtual void beforeWrite() {}
+  virtual void afterRead() {}
+
+  // The entity's and the style's audit, then a block id that does not open as a block record
+  // (reported, null when fixing: the drawing shows nothing for it) and a text rotation beyond
+  // 1e10 (reported, 0 when fixing).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+
+  // World coordinates of an OCS point of the normal, and back.
+  QvGePoint3d toWorld(const QvGePoint3d& point) const;
+  QvGePoint3d toPlane(const QvGePoint3d& point) const;
+
+  // The block insertion point with the elevation as z (OCS).
+  QvGePoint3d blockInsertion3d() const { return {blockInsertion.x, blockInsertion.y, textPosition.z}; }
+
+  QvDbObjectId blockId;
+  QvGePoint3d definitionPoint;
+  QvGePoint2d blockInsertion;
+  QvString userText;
+  double horizontalDirection = 0.0;
+  double textRotation = 0.0;
+  QvGeVector3d normal{0.0, 0.0, 1.0};
+  QvGeScale3d blockScale;
+  double blockRotation = 0.0;
+  double measurement = -1.0;
+  std::int32_t lineSpacingStyle = 1;
+  double lineSpacingFactor = 1.0;
+  std::int32_t attachmentPoint = 5;
+  double obliqueAngle = 0.0;
+  bool userTextPosition = false;
+  bool ownBlock = true;
+  bool dwgFlag64 = false;
+  bool dxfFlag64 = false;
+  bool flipArrow1 = false;
+  bool flipArrow2 = false;
+  bool furtherFlag = true;
+  QvGePoint3d textPosition;
+  std::uint8_t dimensionVersion = 0;
+
+  // The kinds' own points and value (their meaning: dimension_kinds.h).
+  QvGePoint3d ownPoints[4];
+  double ownValue = 0.0;
+};
+
+class QvDbDimension : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbDimension)
+
+  explicit QvDbDimension(QvDbDimensionImpl* impl) : QvDbEntity(impl) {}
+  QvDbDimensionImpl* dimensionImpl() const { return static_cast<QvDbDimensionImpl*>(impl()); }
+
+  // Getters require read access (61), setters write access (62). Points are world points
+  // unless said otherwise.
+  QvGePoint3d textLocation() const;
+  void assignTextLocation(const QvGePoint3d& point);
+  bool usesDefaultTextLocation() const;
+  void keepTextLocation();
+  void restoreDefaultTextLocation();
+  double elevationValue() const;
+  QvGeVector3d normalVector() const;
+  void assignNormal(const QvGeVector3d& normal);
+  QvString userText() const;
+  void assignUserText(const QvString& text);
+  int attachmentPoint() const;
+  bool flipArrow1() const;
+  bool flipArrow2() const;
+  void assignFlipArrow1(bool flip);
+  void assignFlipArrow2(bool flip);
+  double measurement() const;
+  // Stores the measured value; -1 means not measured.
+  void assignMeasurement(double value);
+  double horizontalDirection() const;
+  double textRotation() const;
+  void assignTextRotation(double angle);
+
+  QvDbObjectId styleId() const;
+  void assignStyleId(QvDbObjectId id);
+  QvDbObjectId blockId() const;
+  bool isOwnBlock() const;
+  void assignBlockId(QvDbObjectId id, bool ownOnly = true);
+  QvGePoint3d blockInsertionPoint() const;
+  void assignBlockInsertionPoint(const QvGePoint3d& point);
+  void resetBlockPlacement();
+
+  // The block is rebuilt by the recompute module, which is not in the kit: a request warns
+  // the host once ("module absent") and leaves the stored block as it is.
+  void recomputeBlock(bool force = false);
+
+  // Each dimension variable of dim_vars.def: value<NAME>() the effective value (read access),
+  // assign<NAME>(v) the dimension's own override (write access; the style stays as it is).
+#define QV_DIM_VAR(NAME, KIND, ...)                          \
+  QV_HEADER_TYPE(KIND) value##NAME() const;                  \
+  void assign##NAME(const QV_HEADER_TYPE(KIND) & value);
+#include "kit/db/core/header/dim_vars.def"
+
+  bool liesInPlane() const override { return true; }
+
+  // The common part of every dimension record, then the kind's rows.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+
+ protected:
+  QvGePoint3d ownPoint(int index) const;
+  void assignOwnPoint(int index, const QvGePoint3d& point);
+  double ownValue() const;
+  void assignOwnValue(double value);
+  void assignDefinitionPoint(const QvGePoint3d& point);
+  QvGePoint3d definitionPoint() const;
+};
+
+// The id of the dimension style record named name in database's table; null when absent.
+QvDbObjectId qvDimStyleIdByName(const QvString& name, QvDbDatabase* database);

@@ -1,0 +1,62 @@
+#include "kit/db/dims/dimension_overrides.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/header/dim_override_list.h"
+#include "kit/db/dims/dimension.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/text/mtext_code_pages.h"
+#include "kit/db/text/text.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+constexpr int kTextStyleCode = 340;
+constexpr int kLastReferenceCode = 347;
+const char16_t kApplication[] = u"ACAD";
+
+}  // namespace
+
+QvDbObjectId qvDimensionTextStyle(const QvDbDimension& dimension) {
+  QvDbDatabase* database = dimension.database();
+  QvDbObjectId style;
+  if (QvResBufPtr item = qvFindDimOverride(dimension, kTextStyleCode); !item.isNull()) {
+    try {
+      style = item->getObjectId(database);
+    } catch (const QvError_InvalidResBuf&) {
+    }
+  } else {
+    auto record = QvSmartPtr<QvDbDimStyleTableRecord>::cast(
+        dimension.dimensionImpl()->dimStyleId.openObject(kQvDbForRead).get());
+    if (!record.isNull()) style = record->valueDIMTXSTY();
+  }
+  if (style.isNull() && database != nullptr) style = qvFirstTextStyleId(database);
+  return style;
+}
+
+QvString qvDimensionTextForOldVersion(const QvDbDimension& dimension) {
+  const QvString& text = dimension.dimensionImpl()->userText;
+  QvDbDatabase* database = dimension.database();
+  if (text.isEmpty() || database == nullptr) return text;
+  return QvString(qvMTextToAnsiByFont(text, database, qvDimensionTextStyle(dimension)));
+}
+
+void qvNoteDimensionOverrideReferences(const QvDbDimension& dimension, QvDbDwgFiler* filer) {
+  if (!filer->followsReferences()) return;
+  QvResBufPtr chain = dimension.xData(kApplication);
+  if (chain.isNull()) return;
+  std::vector<std::pair<int, QvResBufPtr>> pairs;
+  try {
+    pairs = qvDimOverridePairs(chain.get());
+  } catch (const QvError& error) {
+    if (error.code() != eQvBadDxfSequence) throw;  // a damaged list: the audit reports it
+  }
+  for (const auto& [code, value] : pairs) {
+    if (code < kTextStyleCode || code > kLastReferenceCode) continue;
+    try {
+      const QvDbObjectId id = value->getObjectId(dimension.database());
+      if (!id.isNull()) filer->noteReference(id, kQvHardPointerRef);
+    } catch (const QvError_InvalidResBuf&) {
+    }
+  }
+}

@@ -1,0 +1,44 @@
+// The feature control frame (geometric tolerance): one formatted text of frame rows, placed at
+// a location, oriented by a direction and a normal, sized and coloured by its dimension style.
+// Codes of the text such as "{\Fgdt;j}" are kept as they are, known or not.
+#pragma once
+
+#include "kit/db/entities/entity.h"
+#include "kit/db/symtab/style_refs.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/vector3d.h"
+
+class QvDbFcfImpl : public QvDimStyleRef<QvDbEntityImpl> {
+ public:
+  QvGePoint3d location;
+  QvString text;
+  QvGeVector3d direction{1.0, 0.0, 0.0};
+  QvGeVector3d normal{0.0, 0.0, 1.0};
+  double legacyValue = 0.0;  // only R13 and R14 records carry it
+};
+
+class QvDbFcf : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbFcf)
+
+  explicit QvDbFcf(QvDbFcfImpl* impl) : QvDbEntity(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbFcfImpl* fcfImpl() const { return static_cast<QvDbFcfImpl*>(impl()); }
+
+  // Getters require read access (61), setters write access (62).
+  void setText(const QvString& text);
+  QvString text() const;
+  void setLocation(const QvGePoint3d& point);
+  QvGePoint3d location() const;
+  void setNormalAndDirection(const QvGeVector3d& normal, const QvGeVector3d& direction);
+  QvGeVector3d normal() const;
+  QvGeVector3d direction() const;
+  void assignDimStyleId(QvDbObjectId id);
+  QvDbObjectId dimStyleId() const;
+
+  // DWG: R13 and R14 lead with three values; the text of a file before 2007 in its narrow
+  // form. DXF: "AcDbFcf" with 3, 10, 1, 210 and 11; nothing for R12.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+};

@@ -1,0 +1,282 @@
+#include "kit/db/dims/leader.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/dims/dim_style_vars.h"
+#include "kit/db/dims/dimension.h"
+#include "kit/db/entities/entity_fields.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbLeader, QvDbCurve, QvDbLeader::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLeader, QvDbLeaderImpl)
+
+namespace {
+
+using Impl = QvDbLeaderImpl;
+
+constexpr int kR13 = kQvDwgVersionR13;
+constexpr int kVersion2007 = 27;
+constexpr std::int16_t kArrowBlockR13 = 4;
+constexpr std::int16_t kArrowBlockLater = 8;
+const char16_t kLeaderMarker[] = u"AcDbLeader";
+const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
+const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
+constexpr int kNormalPrecision = 16;
+
+enum Group {
+  kStyleName = 3,
+  kVertex = 10,
+  kTextHeight = 40,
+  kTextWidth = 41,
+  kArrowhead = 71,
+  kSplinePath = 72,
+  kAnnotationType = 73,
+  kHookOnXDir = 74,
+  kHookLine = 75,
+  kVertexCount = 76,
+  kByBlockColor = 77,
+  kNormal = 210,
+  kDirection = 211,
+  kBlockOffset = 212,
+  kAnnotationOffset = 213,
+  kAnnotation = 340,
+};
+
+QvGePoint3d projected(const Impl& impl, const QvGePoint3d& point) {
+  const QvGeVector3d unit = impl.normal.unitCopy();
+  return point - unit * unit.dot(point - impl.planeOrigin);
+}
+
+// The hook point the DXF form puts before the last vertex: the last vertex moved by the arrow
+// size along the annotation's direction (against it when the hook does not run on X).
+QvGePoint3d hookPoint(const QvDbLeader& leader) {
+  const Impl& impl = *leader.leaderImpl();
+  double size = qvEffectiveDIMASZ(impl.dimStyleId, leader);
+  if (!impl.hookLineOnXDir) size = -size;
+  return impl.vertices.back() + impl.horizontalDirection * size;
+}
+
+}  // namespace
+
+QvGeVector3d QvDbLeader::normal() const {
+  requireReadAccess();
+  return leaderImpl()->normal;
+}
+int QvDbLeader::vertexCount() const {
+  requireReadAccess();
+  return int(leaderImpl()->vertices.size());
+}
+bool QvDbLeader::addVertex(const QvGePoint3d& point) {
+  requireWriteAccess();
+  Impl& impl = *leaderImpl();
+  if (impl.vertices.empty()) impl.planeOrigin = point;
+  const QvGePoint3d onPlane = projected(impl, point);
+  if (!impl.vertices.empty() && impl.vertices.back() == onPlane) return false;
+  impl.vertices.push_back(onPlane);
+  return true;
+}
+QvGePoint3d QvDbLeader::vertexAtIndex(int index) const {
+  requireReadAccess();
+  if (index < 0 || std::size_t(index) >= leaderImpl()->vertices.size()) qvRaise(eQvInvalidInput);
+  return leaderImpl()->vertices[std::size_t(index)];
+}
+bool QvDbLeader::hasArrowHead() const {
+  requireReadAccess();
+  return leaderImpl()->hasArrowhead;
+}
+void QvDbLeader::turnArrowheadOn() {
+  requireWriteAccess();
+  leaderImpl()->hasArrowhead = true;
+}
+void QvDbLeader::turnArrowheadOff() {
+  requireWriteAccess();
+  leaderImpl()->hasArrowhead = false;
+}
+bool QvDbLeader::isSplinePath() const {
+  requireReadAccess();
+  return leaderImpl()->isSplinePath;
+}
+void QvDbLeader::useSplinePath() {
+  requireWriteAccess();
+  leaderImpl()->isSplinePath = true;
+}
+void QvDbLeader::useStraightPath() {
+  requireWriteAccess();
+  leaderImpl()->isSplinePath = false;
+}
+bool QvDbLeader::hasHookLine() const {
+  requireReadAccess();
+  return leaderImpl()->hookLinePresent;
+}
+QvDbObjectId QvDbLeader::styleId() const {
+  requireReadAccess();
+  return leaderImpl()->dimStyleId;
+}
+void QvDbLeader::assignStyleId(QvDbObjectId id) {
+  requireWriteAccess();
+  leaderImpl()->dimStyleId = id;
+}
+QvDbObjectId QvDbLeader::annotationId() const {
+  requireReadAccess();
+  return leaderImpl()->annotationId;
+}
+QvGeVector3d QvDbLeader::annotationDirection() const {
+  requireReadAccess();
+  return leaderImpl()->horizontalDirection;
+}
+
+// ---- DWG
+
+QvResultCode QvDbLeader::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
+  const Impl& impl = *leaderImpl();
+  const int version = filer->dwgVersion();
+  filer->writeBoolean(false);
+  filer->writeInt16(impl.annotationType);
+  filer->writeInt16(impl.isSplinePath ? 1 : 0);
+  filer->writeInt32(std::int32_t(impl.vertices.size()));
+  for (const QvGePoint3d& vertex : impl.vertices) filer->writePoint3d(vertex);
+  filer->writePoint3d(impl.planeOrigin);
+  qvDwgWriteNormal(filer, impl.normal);
+  filer->writeVector3d(impl.horizontalDirection);
+  filer->writeVector3d(impl.blockOffset);
+  if (version > kR13) filer->writeVector3d(impl.offsetFromAnnotation);
+  const double scale = version <= kQvDwgVersionR14 ? qvEffectiveDIMSCALE(impl.dimStyleId, *this) : 1.0;
+  if (version <= kQvDwgVersionR14) filer->writeDouble(qvEffectiveDIMGAP(impl.dimStyleId, *this) * scale);
+  if (version <= kVersion2007) {
+    filer->writeDouble(impl.textHeight);
+    filer->writeDouble(impl.textWidth);
+  }
+  filer->writeBoolean(impl.hookLineOnXDir);
+  filer->writeBoolean(impl.hasArrowhead);
+  const QvDbObjectId arrow = qvEffectiveDIMLDRBLK(impl.dimStyleId, *this);
+  filer->writeInt16(arrow.isNull() ? 0 : version <= kR13 ? kArrowBlockR13 : kArrowBlockLater);
+  if (!arrow.isNull() && filer->followsReferences()) filer->noteReference(arrow, kQvHardPointerRef);
+  if (version <= kQvDwgVersionR14) {
+    filer->writeDouble(qvEffectiveDIMASZ(impl.dimStyleId, *this) * scale);
+    filer->writeBoolean(false);
+    filer->writeBoolean(false);
+    filer->writeInt16(0);
+    filer->writeInt16(std::int16_t(impl.byBlockColorIndex != -1 ? impl.byBlockColorIndex : colorIndex()));
+  }
+  filer->writeBoolean(false);
+  filer->writeBoolean(false);
+  filer->writeHardPointer(impl.annotationId);
+  filer->writeHardPointer(impl.dimStyleId);
+  return eQvOk;
+}
+
+QvResultCode QvDbLeader::readDwgFields(QvDbDwgFiler* filer) {
+  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
+  Impl& impl = *leaderImpl();
+  const int version = filer->dwgVersion();
+  filer->readBoolean();
+  impl.annotationType = std::uint8_t(filer->readInt16());
+  impl.isSplinePath = filer->readInt16() != 0;
+  const std::int32_t count = filer->readInt32();
+  // Each point takes at least one unit of what is left.
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  impl.vertices.resize(std::size_t(count));
+  for (QvGePoint3d& vertex : impl.vertices) vertex = filer->readPoint3d();
+  impl.planeOrigin = filer->readPoint3d();
+  impl.normal = qvDwgReadNormal(filer);
+  impl.horizontalDirection = filer->readVector3d();
+  impl.blockOffset = filer->readVector3d();
+  if (version > kR13) impl.offsetFromAnnotation = filer->readVector3d();
+  if (version <= kQvDwgVersionR14) filer->readDouble();
+  if (version <= kVersion2007) {
+    impl.textHeight = filer->readDouble();
+    impl.textWidth = filer->readDouble();
+  }
+  impl.hookLineOnXDir = filer->readBoolean();
+  impl.hasArrowhead = filer->readBoolean();
+  filer->readInt16();
+  if (version <= kQvDwgVersionR14) {
+    filer->readDouble();
+    filer->readBoolean();
+    filer->readBoolean();
+    filer->readInt16();
+    // The writers put the entity's own colour here when the leader has none of its own.
+    const std::int16_t byBlock = filer->readInt16();
+    impl.byBlockColorIndex = byBlock == colorIndex() ? -1 : byBlock;
+  }
+  filer->readBoolean();
+  filer->readBoolean();
+  impl.annotationId = filer->readHardPointer();
+  impl.dimStyleId = filer->readHardPointer();
+  return eQvOk;
+}
+
+// ---- DXF
+
+QvResultCode QvDbLeader::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
+  const Impl& impl = *leaderImpl();
+  filer->writeSubclassMarker(kLeaderMarker);
+  filer->writeName(kStyleName, qvRecordNameOfId(impl.dimStyleId));
+  filer->writeInt16Opt(kArrowhead, impl.hasArrowhead ? 1 : 0, 1);
+  filer->writeInt16Opt(kSplinePath, impl.isSplinePath ? 1 : 0, 0);
+  filer->writeInt16Opt(kAnnotationType, impl.annotationType, QvDbLeaderImpl::kNoAnnotation);
+  filer->writeInt16Opt(kHookOnXDir, impl.hookLineOnXDir ? 1 : 0, 1);
+  filer->writeInt16Opt(kHookLine, impl.hookLinePresent ? 1 : 0, 0);
+  filer->writeDoubleOpt(kTextHeight, impl.textHeight, 0.0);
+  filer->writeDoubleOpt(kTextWidth, impl.textWidth, 0.0);
+  const bool hook = impl.hookLinePresent && !impl.vertices.empty();
+  filer->writeInt16(kVertexCount, std::int16_t(impl.vertices.size() + (hook ? 1 : 0)));
+  for (std::size_t i = 0; i < impl.vertices.size(); ++i) {
+    if (hook && i + 1 == impl.vertices.size()) filer->writePoint3d(kVertex, hookPoint(*this));
+    filer->writePoint3d(kVertex, impl.vertices[i]);
+  }
+  if (impl.byBlockColorIndex != -1 && qvEffectiveDIMCLRD(impl.dimStyleId, *this).isByBlock())
+    filer->writeInt16(kByBlockColor, impl.byBlockColorIndex);
+  filer->writeObjectIdOpt(kAnnotation, impl.annotationId);
+  filer->writeVector3dOpt(kDirection, impl.horizontalDirection, kUnitX, kNormalPrecision);
+  filer->writeVector3dOpt(kBlockOffset, impl.blockOffset, QvGeVector3d(), kNormalPrecision);
+  filer->writeVector3dOpt(kAnnotationOffset, impl.offsetFromAnnotation, QvGeVector3d(), kNormalPrecision);
+  filer->writeVector3dOpt(kNormal, impl.normal, kUnitZ, kNormalPrecision);
+  return eQvOk;
+}
+
+QvResultCode QvDbLeader::readDxfFields(QvDbDxfFiler* filer) {
+  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
+  if (!filer->atSubclassMarker(kLeaderMarker)) return eQvOk;
+  Impl& impl = *leaderImpl();
+  impl.vertices.clear();
+  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    switch (code) {
+      case kStyleName:
+        if (database() == nullptr) qvRaise(eQvNoDatabase);
+        impl.dimStyleId = qvDimStyleIdByName(filer->readStringValue(), database());
+        break;
+      case kVertex: impl.vertices.push_back(filer->readPoint3d()); break;
+      case kTextHeight: impl.textHeight = filer->readDouble(); break;
+      case kTextWidth: impl.textWidth = filer->readDouble(); break;
+      case kArrowhead: impl.hasArrowhead = filer->readInt16() != 0; break;
+      case kSplinePath: impl.isSplinePath = filer->readInt16() != 0; break;
+      case kAnnotationType: impl.annotationType = std::uint8_t(filer->readInt16()); break;
+      case kHookOnXDir: impl.hookLineOnXDir = filer->readInt16() != 0; break;
+      case kHookLine: impl.hookLinePresent = filer->readInt16() != 0; break;
+      case kVertexCount: filer->readInt16(); break;  // the vertices are the 10 groups read
+      case kByBlockColor: impl.byBlockColorIndex = filer->readInt16(); break;
+      case kNormal: impl.normal = filer->readVector3d(); break;
+      case kDirection: impl.horizontalDirection = filer->readVector3d(); break;
+      case kBlockOffset: impl.blockOffset = filer->readVector3d(); break;
+      case kAnnotationOffset: impl.offsetFromAnnotation = filer->readVector3d(); break;
+      case kAnnotation: impl.annotationId = filer->readObjectId(); break;
+      default:
+        if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
+    }
+  }
+  if (impl.vertices.empty()) return eQvGeDegenerateGeometry;
+  if (impl.vertices.size() > 2 && impl.hookLinePresent) impl.vertices.erase(impl.vertices.end() - 2);
+  impl.planeOrigin = impl.vertices.front();
+  for (QvGePoint3d& vertex : impl.vertices) vertex = projected(impl, vertex);
+  return eQvOk;
+}

@@ -1,0 +1,73 @@
+// The leader: a path of vertices in one plane with an optional arrowhead at its first vertex,
+// drawn straight or as a fitted spline, optionally ending at a linked annotation (a multi-line
+// text, a tolerance frame or a block reference). Its arrow, gap and colour come from its
+// dimension style with the leader's own overrides. Only the leader's own geometry is kept (no
+// per-annotation-scale copies).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/entities/curve.h"
+#include "kit/db/symtab/style_refs.h"
+#include "kit/ge/point3d.h"
+#include "kit/ge/vector3d.h"
+
+class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
+ public:
+  static constexpr std::uint8_t kNoAnnotation = 3;
+
+  double textHeight = 0.0;
+  double textWidth = 0.0;
+  std::int16_t byBlockColorIndex = -1;
+  QvDbObjectId annotationId;
+  QvGePoint3d planeOrigin;
+  QvGeVector3d normal{0.0, 0.0, 1.0};
+  std::uint8_t annotationType = kNoAnnotation;
+  bool isSplinePath = false;
+  bool hasArrowhead = true;
+  bool hookLinePresent = false;
+
+  std::vector<QvGePoint3d> vertices;
+  QvGeVector3d offsetFromAnnotation;
+  QvGeVector3d blockOffset;
+  QvGeVector3d horizontalDirection{1.0, 0.0, 0.0};
+  bool hookLineOnXDir = true;
+};
+
+class QvDbLeader : public QvDbCurve {
+  QV_RX_DECLARE_MEMBERS(QvDbLeader)
+
+  explicit QvDbLeader(QvDbLeaderImpl* impl) : QvDbCurve(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbLeaderImpl* leaderImpl() const { return static_cast<QvDbLeaderImpl*>(impl()); }
+
+  // Getters require read access (61), setters write access (62).
+  QvGeVector3d normal() const;
+  int vertexCount() const;
+  // Projects point onto the leader's plane; false (nothing added) when it equals the last
+  // vertex.
+  bool addVertex(const QvGePoint3d& point);
+  // 5 (QvError) for an index past the vertices.
+  QvGePoint3d vertexAtIndex(int index) const;
+  bool hasArrowHead() const;
+  void turnArrowheadOn();
+  void turnArrowheadOff();
+  bool isSplinePath() const;
+  void useSplinePath();
+  void useStraightPath();
+  bool hasHookLine() const;
+  QvDbObjectId styleId() const;
+  void assignStyleId(QvDbObjectId id);
+  QvDbObjectId annotationId() const;
+  QvGeVector3d annotationDirection() const;
+
+  // DWG: the own items of the file's version (R13 and R14 add the arrow and gap the toolkit
+  // draws with); the vertex count is checked against what is left. DXF: "AcDbLeader" with a
+  // hook point written before the last vertex when there is a hook line, and taken out again
+  // on reading; the 76 count only reserves room, the vertices are the 10 groups read.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+};

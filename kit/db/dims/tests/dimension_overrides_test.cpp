@@ -1,0 +1,186 @@
+// The override list of a dimension: its items as stored, the typed reading of its values and
+// the effective variables a dimension reads through it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/db/core/header/dim_override_list.h"
+#include "kit/db/core/header/dim_override_values.h"
+#include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+// A chain as "code:value" items.
+std::vector<std::string> itemsOf(const QvResBuf* chain) {
+  std::vector<std::string> items;
+  for (QvResBufPtr at(const_cast<QvResBuf*>(chain)); !at.isNull(); at = at->next()) {
+    std::string value;
+    switch (at->typeCode()) {
+      case 1040: value = std::to_string(at->getDouble()); break;
+      case 1070: value = std::to_string(at->getInt16()); break;
+      default: value = entityNarrow(at->getString());
+    }
+    items.push_back(std::to_string(at->typeCode()) + ":" + value);
+  }
+  return items;
+}
+
+QvResBufPtr chainOf(const std::vector<std::pair<int, double>>& items) {
+  QvResBufPtr head = QvResBuf::create(1001);
+  head->setString(u"ACAD");
+  QvResBuf* last = head.get();
+  for (const auto& [code, value] : items) {
+    QvResBufPtr item = QvResBuf::create(code);
+    if (code == 1040) item->setDouble(value);
+    if (code == 1070) item->setInt16(std::int16_t(value));
+    if (code == 1002) item->setString(value == 0 ? u"{" : u"}");
+    if (code == 1000) item->setString(u"DSTYLE");
+    last = last->setNext(item.get());
+  }
+  return head;
+}
+
+class DimensionOverridesTest : public EntityTest {
+ protected:
+  void SetUp() override {
+    EntityTest::SetUp();
+    auto table = QvSmartPtr<QvDbSymbolTable>::cast(database_->dimStyleTableId().safeOpenObject(kQvDbForRead).get());
+    styleId_ = table->tableImpl()->items().front();
+    QvSmartPtr<QvDbDimStyleTableRecord> style(styleId_.safeOpenObject(kQvDbForWrite));
+    style->assignDIMASZ(0.25);
+    style->assignDIMTXT(0.125);
+    dimension_ = make<QvDbAlignedDimension>();
+    dimension_->assignStyleId(styleId_);
+  }
+  void TearDown() override {
+    dimension_.release();
+    EntityTest::TearDown();
+  }
+  QvDbObjectId styleId_;
+  QvSmartPtr<QvDbAlignedDimension> dimension_;
+};
+
+}  // namespace
+
+// New pairs go right after "{"; storing a code again replaces its value in place; removing the
+// last pair leaves the empty frame.
+TEST_F(DimensionOverridesTest, PairsAreStoredInFrontAndReplacedInPlace) {
+  dimension_->assignDIMASZ(0.5);
+  dimension_->assignDIMTXT(2.5);
+  dimension_->assignDIMASZ(0.75);
+  EXPECT_EQ(itemsOf(dimension_->xData(u"ACAD").get()),
+            (std::vector<std::string>{"1001:ACAD", "1000:DSTYLE", "1002:{", "1070:140", "1040:2.500000", "1070:41",
+                                      "1040:0.750000", "1002:}"}));
+  qvRemoveDimOverride(*dimension_, 140);
+  qvRemoveDimOverride(*dimension_, 41);
+  EXPECT_EQ(itemsOf(dimension_->xData(u"ACAD").get()),
+            (std::vector<std::string>{"1001:ACAD", "1000:DSTYLE", "1002:{", "1002:}"}));
+}
+
+// The style's value until the dimension overrides it; the style never changes.
+TEST_F(DimensionOverridesTest, EffectiveValuesComeFromTheOverrideElseTheStyle) {
+  EXPECT_EQ(dimension_->valueDIMASZ(), 0.25);
+  dimension_->assignDIMASZ(0.5);
+  EXPECT_EQ(dimension_->valueDIMASZ(), 0.5);
+  QvSmartPtr<QvDbDimStyleTableRecord> style(styleId_.safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(style->valueDIMASZ(), 0.25);
+  // A style that is erased or missing: the first record of the table.
+  dimension_->assignStyleId(QvDbObjectId());
+  EXPECT_EQ(dimension_->valueDIMTXT(), 0.125);
+}
+
+// Damaged lists are read up to the damage: the pairs before it count, nothing after it does,
+// and a value of the wrong kind falls back to the default of the drawing's measurement.
+TEST_F(DimensionOverridesTest, DamagedListsAreReadUpToTheDamage) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, double>> items;
+    double asz;
+    double txt;
+  };
+  const Case cases[] = {
+      {"no closing brace", {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}}, 0.5, 0.125},
+      {"a pair after the list", {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1002, 1}, {1070, 140}, {1040, 9.0}}, 0.5,
+       0.125},
+      {"a real where a code belongs", {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1040, 3.0}, {1002, 1}}, 0.5, 0.125},
+      {"an integer for a real", {{1000, 0}, {1002, 0}, {1070, 140}, {1070, 2}, {1002, 1}}, 0.25, 0.18},
+      {"a code without its value", {{1000, 0}, {1002, 0}, {1070, 140}}, 0.25, 0.125},
+  };
+  database_->registerApplication(u"ACAD");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dimension_->setXData(chainOf(c.items).get());
+    EXPECT_EQ(dimension_->valueDIMASZ(), c.asz);
+    EXPECT_EQ(dimension_->valueDIMTXT(), c.txt);
+  }
+  dimension_->setXData(chainOf({{1000, 0}, {1002, 0}, {1040, 3.0}, {1002, 1}}).get());
+  EXPECT_EQ(qvCodeThrownBy([&] { qvFindDimOverride(*dimension_, 41); }), eQvBadDxfSequence);
+}
+
+// The item each kind of value is stored as, and what each typed read gives.
+TEST_F(DimensionOverridesTest, ItemsAndTypedReads) {
+  EXPECT_EQ(qvFlagItem(2)->getInt16(), 1);
+  EXPECT_EQ(qvByteItem(255)->getInt16(), 255);
+  EXPECT_EQ(qvInt16Item(-2)->getInt16(), -2);
+  EXPECT_EQ(qvFlagItem(1, qvPlainValueCodes)->typeCode(), 70);
+  EXPECT_EQ(qvIdItem(QvDbObjectId())->typeCode(), 1005);
+
+  QvResBufPtr integer = QvResBuf::create(1070);
+  integer->setInt16(300);
+  std::uint8_t byte = 0;
+  EXPECT_TRUE(qvTryReadByte(byte, *integer));
+  EXPECT_EQ(byte, 44);
+  double real = 7.0;
+  EXPECT_FALSE(qvTryReadReal(real, *integer));
+  EXPECT_EQ(real, 7.0);
+  integer->setInt16(5);
+  std::uint8_t flag = 0;
+  EXPECT_TRUE(qvTryReadFlag(flag, *integer));
+  EXPECT_EQ(flag, 1);
+  QvResBufPtr text = QvResBuf::create(1000);
+  QvCmColor color;
+  EXPECT_FALSE(qvTryReadColor(color, *text));
+  std::int16_t value = 3;
+  QvResBufPtr wide = QvResBuf::create(1071);
+  EXPECT_FALSE(qvTryReadInt16(value, *wide));
+  EXPECT_EQ(value, 3);
+}
+
+// The audit of the list: a value of the wrong kind is set to its variable's default, a list
+// that breaks is removed with the rest of the "ACAD" data, and pairs of no variable pass.
+TEST_F(DimensionOverridesTest, AuditSetsWrongKindsToDefaultsAndRemovesBrokenLists) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, double>> items;
+    std::vector<std::string> report;
+    std::vector<std::string> repaired;
+  };
+  const Case cases[] = {
+      {"scale as an integer",
+       {{1000, 0}, {1002, 0}, {1070, 40}, {1070, 2}, {1002, 1}},
+       {"Dimension overrides data with group code 40 -> Set to Default"},
+       {"1001:ACAD", "1000:DSTYLE", "1002:{", "1070:40", "1040:1.000000", "1002:}"}},
+      {"a code without its value",
+       {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1070, 140}},
+       {"Dimension overrides -> Removed"},
+       {}},  // the application item alone: no "ACAD" data left
+      {"an arrow name pair", {{1000, 0}, {1002, 0}, {1070, 5}, {1040, 1.0}, {1002, 1}}, {}, {}},
+  };
+  database_->registerApplication(u"ACAD");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dimension_->setXData(chainOf(c.items).get());
+    const std::vector<std::string> before = itemsOf(dimension_->xData(u"ACAD").get());
+    EntityAuditLog log(true);
+    dimension_->audit(&log);
+    EXPECT_EQ(log.lines, c.report);
+    EXPECT_EQ(log.errorsFixedCount(), int(c.report.size()));
+    EXPECT_EQ(itemsOf(dimension_->xData(u"ACAD").get()), c.report.empty() ? before : c.repaired);
+  }
+}

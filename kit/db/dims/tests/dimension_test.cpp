@@ -1,0 +1,174 @@
+// Dimensions: the base's defaults, the common record part in DWG and DXF, each kind's own
+// points through both forms, and the audit of the style and the "*D" block.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/symbol_tables.h"
+
+namespace {
+
+class DimensionTest : public EntityTest {
+ protected:
+  template <class T>
+  void checkKind(int typeCode);
+  QvDbObjectId addStyle(const char16_t* name) {
+    QvSmartPtr<QvDbDimStyleTableRecord> record = QvDbDimStyleTableRecord::newInstance();
+    record->setRecordName(name);
+    auto table = QvSmartPtr<QvDbSymbolTable>::cast(database_->dimStyleTableId().safeOpenObject(kQvDbForWrite).get());
+    return table->addRecord(record.get());
+  }
+};
+
+// Distinct points for the four own slots and the definition point.
+QvGePoint3d pointNumber(int n) { return {1.5 * n, -2.0 * n + 0.25, 0.5 * n}; }
+
+void fillSlots(QvDbDimensionImpl& impl) {
+  impl.definitionPoint = pointNumber(1);
+  for (int i = 0; i < 4; ++i) impl.ownPoints[i] = pointNumber(i + 2);
+  impl.ownValue = 0.75;
+  impl.obliqueAngle = 0.25;
+}
+
+// The slots a kind files (its rows name them): the copy must agree on these.
+void expectSameSlots(const QvDbDimensionImpl& a, const QvDbDimensionImpl& b) {
+  const QvDimensionKindRows* rows = a.kindRows();
+  ASSERT_NE(rows, nullptr);
+  expectNear(a.definitionPoint, b.definitionPoint);
+  for (const QvDimRow& row : rows->dwg) {
+    const int slot = int(row.slot);
+    if (slot <= int(QvDimSlot::Own3)) {
+      expectNear(a.ownPoints[slot], b.ownPoints[slot]);
+    } else if (row.slot == QvDimSlot::PlaneOwn3) {
+      expectNear(a.ownPoints[3], b.ownPoints[3]);
+    } else if (row.slot == QvDimSlot::Value) {
+      EXPECT_DOUBLE_EQ(a.ownValue, b.ownValue);
+    } else if (row.slot == QvDimSlot::Oblique) {
+      EXPECT_DOUBLE_EQ(a.obliqueAngle, b.obliqueAngle);
+    }
+  }
+}
+
+}  // namespace
+
+template <class T>
+void DimensionTest::checkKind(int typeCode) {
+  SCOPED_TRACE(typeCode);
+  QvSmartPtr<T> source = make<T>();
+  fillSlots(*source->dimensionImpl());
+  source->dimensionImpl()->afterRead();  // the large radial keeps its centre as the definition point
+  source->assignNormal({0.0, 0.6, 0.8});
+  // The 2-line angular arc location lies in the dimension's plane, at its elevation.
+  QvDbDimensionImpl& impl = *source->dimensionImpl();
+  impl.ownPoints[3] = impl.toWorld({1.0, 2.0, impl.textPosition.z});
+  expectSameSlots(*source->dimensionImpl(), *dwgCopy(*source, kR2000)->dimensionImpl());
+  const std::vector<RecordedItem> items = dxfItems(*source);
+  EXPECT_EQ(itemOf(items, 70)->integer, typeCode | 32);
+  expectSameSlots(*source->dimensionImpl(), *dxfRead<T>(items)->dimensionImpl());
+}
+
+TEST_F(DimensionTest, NewDimensionsStartAtTheirDefaults) {
+  QvSmartPtr<QvDbAlignedDimension> dimension = QvDbAlignedDimension::newInstance();
+  const QvDbDimensionImpl& impl = *dimension->dimensionImpl();
+  EXPECT_EQ(impl.measurement, -1.0);
+  EXPECT_EQ(impl.attachmentPoint, 5);
+  EXPECT_EQ(impl.lineSpacingStyle, 1);
+  EXPECT_EQ(impl.lineSpacingFactor, 1.0);
+  EXPECT_EQ(impl.blockScale, QvGeScale3d(1.0, 1.0, 1.0));
+  EXPECT_TRUE(impl.ownBlock && impl.furtherFlag);
+  EXPECT_FALSE(impl.userTextPosition || impl.dwgFlag64 || impl.dxfFlag64 || impl.flipArrow1 || impl.flipArrow2);
+  EXPECT_TRUE(impl.blockId.isNull() && impl.dimStyleId.isNull());
+}
+
+// The text location is kept in the plane of the normal and given back in world coordinates.
+TEST_F(DimensionTest, TextLocationTravelsThroughThePlaneOfTheNormal) {
+  QvSmartPtr<QvDbRotatedDimension> dimension = make<QvDbRotatedDimension>();
+  dimension->assignNormal({0.0, 0.0, -1.0});
+  dimension->assignTextLocation({2.0, 3.0, 4.0});
+  expectNear(dimension->dimensionImpl()->textPosition, {-2.0, 3.0, -4.0});
+  expectNear(dimension->textLocation(), {2.0, 3.0, 4.0});
+}
+
+// Every kind's own part goes through DWG and DXF with the slots its rows name; the type code
+// rides in the DXF flags.
+TEST_F(DimensionTest, EveryKindKeepsItsPointsInDwgAndDxf) {
+  checkKind<QvDbRotatedDimension>(0);
+  checkKind<QvDbAlignedDimension>(1);
+  checkKind<QvDb2LineAngularDimension>(2);
+  checkKind<QvDbDiametricDimension>(3);
+  checkKind<QvDbRadialDimension>(4);
+  checkKind<QvDb3PointAngularDimension>(5);
+  checkKind<QvDbOrdinateDimension>(6);
+  checkKind<QvDbRadialDimensionLarge>(9);
+}
+
+// The version byte and the flip bits exist from 2010 and 2007 on; an R2000 record has neither,
+// so the copy comes back unflipped.
+TEST_F(DimensionTest, FlipBitsTravelOnlyInVersionsThatHoldThem) {
+  const struct {
+    int version;
+    bool flipsKept;
+  } cases[] = {{kR14, false}, {kR2000, false}, {kR2004, false}, {kR2007, true}, {kR2010, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    QvSmartPtr<QvDbRotatedDimension> source = make<QvDbRotatedDimension>();
+    source->assignFlipArrow1(true);
+    source->assignFlipArrow2(true);
+    source->dimensionImpl()->dimensionVersion = 3;
+    QvSmartPtr<QvDbRotatedDimension> copy = dwgCopy(*source, c.version);
+    EXPECT_EQ(copy->flipArrow1(), c.flipsKept);
+    EXPECT_EQ(copy->flipArrow2(), c.flipsKept);
+    EXPECT_EQ(copy->dimensionImpl()->dimensionVersion, c.version >= kR2010 ? 3 : 0);
+  }
+}
+
+// DXF: group 70's own-block and user-text bits whatever the kind bits say, a measurement of 0
+// read as "not measured", no group 12 for a block at the origin and no 50 for a level line.
+TEST_F(DimensionTest, DxfGroupsOfTheCommonPart) {
+  QvSmartPtr<QvDbRotatedDimension> source = make<QvDbRotatedDimension>();
+  std::vector<RecordedItem> items = dxfItems(*source);
+  EXPECT_EQ(itemOf(items, 50), nullptr);
+  EXPECT_EQ(itemOf(items, 12), nullptr);
+  for (RecordedItem& item : items) {
+    if (item.code == 70) item.integer = 160 | 5;
+    if (item.code == 42) item.real = 0.0;
+  }
+  QvSmartPtr<QvDbRotatedDimension> copy = dxfRead<QvDbRotatedDimension>(items);
+  EXPECT_FALSE(copy->usesDefaultTextLocation());
+  EXPECT_TRUE(copy->isOwnBlock());
+  EXPECT_EQ(copy->measurement(), -1.0);
+  source->assignLineAngle(0.5);
+  EXPECT_NE(itemOf(dxfItems(*source), 50), nullptr);
+}
+
+// The large radial dimension's centre is group 10 and its group 40 is always 0.
+TEST_F(DimensionTest, LargeRadialCentreTravelsAsTheDefinitionPoint) {
+  QvSmartPtr<QvDbRadialDimensionLarge> source = make<QvDbRadialDimensionLarge>();
+  source->assignCircleCenter({7.0, 8.0, 0.0});
+  const std::vector<RecordedItem> items = dxfItems(*source);
+  expectNear(itemOf(items, 10)->point, {7.0, 8.0, 0.0});
+  EXPECT_EQ(itemOf(items, 40)->real, 0.0);
+  expectNear(dxfRead<QvDbRadialDimensionLarge>(items)->circleCenter(), {7.0, 8.0, 0.0});
+}
+
+// The audit reports an erased style and gives the first record of the table; a "*D" block that is no block record is reported and dropped.
+TEST_F(DimensionTest, AuditRepairsStyleAndBlock) {
+  const QvDbObjectId erased = addStyle(u"Gone");
+  erased.safeOpenObject(kQvDbForWrite)->erase();
+  QvSmartPtr<QvDbRadialDimension> dimension = make<QvDbRadialDimension>();
+  dimension->assignStyleId(erased);
+  dimension->assignBlockId(database_->dimStyleTableId());
+  EntityAuditLog log(true);
+  dimension->audit(&log);
+  EXPECT_NE(dimension->styleId(), erased);
+  EXPECT_FALSE(dimension->styleId().isNull() || dimension->styleId().isErased());
+  EXPECT_TRUE(dimension->blockId().isNull());
+  EXPECT_EQ(log.errorsFoundCount(), 2);
+  EXPECT_EQ(log.errorsFixedCount(), 2);
+}

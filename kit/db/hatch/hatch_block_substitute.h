@@ -1,0 +1,25 @@
+// What a hatch saved as R13 or older leaves behind: the "ACAD" extended data of the block
+// reference standing for it. A pattern fill opens with a "HATCH" section (name, scale, angle,
+// the boundary objects' handles and the first seed point); every hatch then has its whole
+// record after "R14_HATCH_DATA" (plane, name, fill kind, loops with their edges written as
+// extended-data items, pattern lines, pixel size, seed points). Reading such a drawing again
+// rebuilds the hatch from those items.
+#pragma once
+
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/ge/transform3d.h"
+
+class QvDbEntity;
+class QvDbHatch;
+
+// The extended data chain of the block reference standing for hatch (1001 "ACAD" first).
+QvResBufPtr qvHatchBlockSubstituteXData(const QvDbHatch& hatch);
+
+// Fills hatch from the chain of a block reference's "ACAD" extended data: the block reference's
+// common properties, then the fields of "R14_HATCH_DATA", moved by the block's transform when
+// it is not the identity. A source handle that no longer opens leaves the hatch not
+// associative and without sources; a solid fill's sources get blockReference (whose id the
+// hatch takes over) as persistent reactor. False, with nothing to rely on in hatch, for a
+// chain without the data or with an item missing or of the wrong kind.
+bool qvReadHatchBlockSubstitute(QvDbHatch& hatch, const QvResBuf* chain, QvDbEntity& blockReference,
+                                const QvGeTransform3d& blockTransform);

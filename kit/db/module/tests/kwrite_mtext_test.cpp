@@ -1,0 +1,101 @@
+// A multi-line text of two static columns, an escaped character, a run in a font of the GB2312
+// character set and a text style whose big font is for code page 936, saved as R2000: the
+// toolkit reads the drawing's code page, the contents with the run encoded for 936 and two MText
+// entities with the column data; the kit reads the file back as the one MText it was.
+#include "kit/db/entities/object_iterator.h"
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/text/mtext.h"
+
+namespace {
+
+const char16_t kFirstColumn[] = u"\\U+4E2D\u5b57 one{\\Fsimsun|c134;\u6587}";
+const char16_t kSecondColumn[] = u" two";
+// The contents read back: the columns joined, each escape read as the character it stands for.
+const char16_t kReadBack[] = u"\u4e2d\u5b57 one{\\Fsimsun|c134;\u6587} two";
+
+struct MTextCodePageCase {
+  QvCodePageId drawingCodePage;
+  const char* codePageName;
+  // Group 1 of the two MTEXT records as hctdump spells their bytes.
+  const char* firstColumn;
+  const char* secondColumn;
+};
+
+const MTextCodePageCase kMTextCodePageCases[] = {
+    {30, "ansi_1252", "\"\\x5CU+4E2D\\x5CM+5D7D6 one{\\x5CFsimsun|c134;\\x5CM+5CEC4}\"", "\" two\""},
+    {39, "ansi_936", "\"\\x5CU+4E2D\\xD7\\xD6 one{\\x5CFsimsun|c134;\\xCE\\xC4}\"", "\" two\""},
+};
+
+class KwriteMTextTest : public KwriteTest, public ::testing::WithParamInterface<MTextCodePageCase> {};
+
+}  // namespace
+
+TEST_P(KwriteMTextTest, ColumnsInEastAsianFontsTravelThroughR2000) {
+  const MTextCodePageCase& c = GetParam();
+  kwriteBuild();
+  database_->databaseImpl()->header.dwgcodepage = std::int32_t(c.drawingCodePage);
+  QvSmartPtr<QvDbTextStyleTableRecord> style = QvDbTextStyleTableRecord::newInstance();
+  style->setBigFontFileName(u"gbcbig.shx");
+  const QvDbObjectId styleId = kwriteRecord(database_->textStyleTableId(), style.get(), u"Hanzi");
+  style.release();
+
+  const QvString column0(kFirstColumn), column1(kSecondColumn);
+  QvDbMTextPtr made = QvDbMText::newInstance();
+  made->applyDatabaseDefaults(database_.get());
+  made->assignTextStyleId(styleId);
+  QvString whole = column0;
+  whole.append(column1);
+  made->assignContents(whole);
+  made->assignColumnType(1);
+  made->assignColumnCount(2);
+  made->assignColumnWidth(10.0);
+  made->assignColumnGutter(2.0);
+  QvArray<QvString> texts;
+  texts.append(column0);
+  texts.append(column1);
+  made->assignColumnTexts(texts);
+  {
+    QvDbBlockTableRecordPtr model(database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    model->appendEntity(made.get());
+  }
+  made.release();
+
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  const std::string name = std::string("kwrite_mtext_") + c.codePageName + ".dwg";
+  std::string check;
+  ASSERT_EQ(kwriteToolkitCheck(bytes, name, &check), 0) << check;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/" + name, &dump), 0) << dump;
+  EXPECT_NE(dump.find("$DWGCODEPAGE 3 " + std::string(c.codePageName) + "\n"), std::string::npos);
+  const std::vector<std::string> mtexts = kwriteRecords(dump, "ENTITY MTEXT ");
+  ASSERT_EQ(mtexts.size(), 2u) << dump;
+  EXPECT_NE(mtexts[0].find(" 1 " + std::string(c.firstColumn) + "\n"), std::string::npos) << mtexts[0];
+  EXPECT_NE(mtexts[1].find(" 1 " + std::string(c.secondColumn) + "\n"), std::string::npos) << mtexts[1];
+  EXPECT_NE(mtexts[0].find(" 7 \"Hanzi\"\n"), std::string::npos) << mtexts[0];
+  // The second column stands a column width and a gutter to the right of the first.
+  EXPECT_NE(mtexts[1].find(" 10 12.000000000 0.000000000 0.000000000\n"), std::string::npos) << mtexts[1];
+  // The first holds the column settings and names the second as its further column.
+  for (const char* part : {" 1000 \"ACAD_MTEXT_COLUMN_INFO_BEGIN\"\n 1070 75\n 1070 1\n",
+                           " 1070 76\n 1070 2\n", " 1070 48\n 1040 10.000000000\n 1070 49\n 1040 2.000000000\n",
+                           " 1000 \"ACAD_MTEXT_COLUMNS_BEGIN\"\n 1070 47\n 1070 2\n 1005 "})
+    EXPECT_NE(mtexts[0].find(part), std::string::npos) << part << "\n" << mtexts[0];
+
+  QvDbDatabasePtr back = loaderRead(bytes, false);
+  QvDbBlockTableRecordPtr model(back->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead));
+  int read = 0;
+  for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+    QvDbMTextPtr mtext = QvDbMTextPtr::cast(it->entity(kQvDbForRead).get());
+    if (mtext.isNull()) continue;
+    ++read;
+    EXPECT_EQ(std::u16string(mtext->contents().c_str()), std::u16string(kReadBack));
+    EXPECT_EQ(mtext->columnType(), 1);
+    EXPECT_EQ(mtext->columnCount(), 2);
+    EXPECT_EQ(mtext->columnTexts().length(), 2);
+  }
+  EXPECT_EQ(read, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(DrawingCodePages, KwriteMTextTest, ::testing::ValuesIn(kMTextCodePageCases),
+                         [](const ::testing::TestParamInfo<MTextCodePageCase>& info) {
+                           return std::string(info.param.codePageName);
+                         });

@@ -1,0 +1,108 @@
+// The corpus drawings' layouts and page setups through a re-save as R2000: the toolkit finds
+// them in the copy as in the original, and R13/R14 drawings come out with "Model" and a layout
+// for their paper space.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/db/module/tests/kwrite_raw_keeper.h"
+#include "kit/db/module/tests/kwrite_support.h"
+
+namespace {
+
+// The records of hctdump's output whose head line starts with one of heads, each with its lines.
+std::vector<std::string> layoutRecords(const std::string& dump) {
+  std::vector<std::string> records;
+  std::istringstream in(dump);
+  std::string line;
+  bool keep = false;
+  while (std::getline(in, line)) {
+    if (line.rfind(" ", 0) != 0) {
+      keep = line.rfind("OBJECT LAYOUT ", 0) == 0 || line.rfind("OBJECT PLOTSETTINGS ", 0) == 0;
+      if (keep) records.emplace_back();
+    }
+    if (keep) records.back() += line + "\n";
+  }
+  return records;
+}
+
+// The records as the re-save may change them: the load takes the shade-plot round trip back
+// and the save writes it again only for values other than the defaults, so the extension
+// dictionary's handle is left out; the kit names further paper spaces with their numbers.
+std::vector<std::string> comparable(std::vector<std::string> records) {
+  static const std::regex kExtension("\n 360 [0-9A-F]+\n");
+  static const std::regex kNumbered("\n 2 \"\\*Paper_Space[0-9]+\"\n", std::regex::icase);
+  for (std::string& record : records) {
+    record = std::regex_replace(record, kExtension, "\n");
+    record = std::regex_replace(record, kNumbered, "\n 2 \"*Paper_Space\"\n");
+  }
+  return records;
+}
+
+std::string hctdumpOf(const std::string& path) {
+  std::string out;
+  EXPECT_EQ(kwriteRunHctdump(path, &out), 0) << out;
+  return out;
+}
+
+// The layout names (group 1 after the page-setup part) and their blocks (group 2), one line
+// "name -> block" each.
+std::vector<std::string> layoutNames(const std::string& dump) {
+  std::vector<std::string> names;
+  for (const std::string& record : layoutRecords(dump)) {
+    if (record.rfind("OBJECT LAYOUT ", 0) != 0) continue;
+    std::istringstream in(record);
+    std::string line, name;
+    int ones = 0, twos = 0;
+    while (std::getline(in, line)) {
+      if (line.rfind(" 1 ", 0) == 0 && ++ones == 2) name = line.substr(3);
+      if (line.rfind(" 2 ", 0) == 0 && ++twos == 2) names.push_back(name + " -> " + line.substr(3));
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+using LayoutsCorpus = KwriteTest;
+
+// r2000-sample.dwg's layouts and page setups, written by their own classes: the toolkit reads
+// the same values from the copy as from the original.
+TEST_F(LayoutsCorpus, R2000LayoutsAndPageSetupsTravelThroughTheirClasses) {
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const char* name : {"r2000-sample.dwg", "r2000-text.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string copy = kwriteResaved(name, 23, std::string("layouts_copy_") + name);
+    const std::vector<std::string> original =
+        comparable(layoutRecords(hctdumpOf(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name)));
+    EXPECT_GE(original.size(), 2u) << "model and paper layouts";
+    EXPECT_EQ(comparable(layoutRecords(hctdumpOf(copy))), original);
+    std::string out;
+    EXPECT_EQ(kwriteRunHctdump("--check " + copy, &out), 0) << out;
+  }
+}
+
+// The R13/R14 drawings come out with "Model" bound to model space and one layout for each paper
+// space, as the toolkit lists the copy.
+TEST_F(LayoutsCorpus, OlderDrawingsGetModelAndOneLayoutPerPaperSpace) {
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string copy = kwriteResaved(name, 23, std::string("layouts_old_copy_") + name);
+    const std::vector<std::string> names = layoutNames(hctdumpOf(copy));
+    std::set<std::string> blocks;
+    bool model = false;
+    for (const std::string& entry : names) {
+      const std::string block = entry.substr(entry.find(" -> ") + 4);
+      EXPECT_TRUE(blocks.insert(block).second) << "one layout per block: " << entry;
+      model |= entry == "\"Model\" -> \"*MODEL_SPACE\"" || entry == "\"Model\" -> \"*Model_Space\"";
+    }
+    EXPECT_TRUE(model);
+    EXPECT_GE(names.size(), 2u) << "a paper layout";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,346 @@
+// Layouts and page setups: a new drawing's layouts, the layout name and tab rules, the repair
+// pass every load runs, the header's sheet values following the current layout, the "None"
+// device's media and the fit-to-paper and centred plot recompute.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/layout_manager.h"
+#include "kit/db/blocks/plot_settings_validator.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_iterator.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/rx/error.h"
+#include "kit/rx/file_path.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+class Layouts : public StartedDwgModule {
+ protected:
+  static QvDbLayoutPtr openLayout(QvDbObjectId id, QvDbOpenMode mode = kQvDbForRead) {
+    return QvDbLayoutPtr::cast(id.safeOpenObject(mode).get());
+  }
+  // "name:tab" of every layout of the dictionary, in tab order.
+  static std::u16string layoutsByTab(QvDbDatabase& database) {
+    std::vector<std::pair<std::int32_t, std::u16string>> found;
+    QvDbDictionaryPtr dictionary(database.layoutDictionaryId().safeOpenObject(kQvDbForRead));
+    for (QvDbDictionaryIteratorPtr it = dictionary->createIterator(kQvDictionaryItemOrder); !it->done(); it->next()) {
+      const QvDbLayoutPtr layout = openLayout(it->objectId());
+      const std::string tab = std::to_string(layout->tabOrder());
+      found.emplace_back(layout->tabOrder(), qvText(layout->layoutName()) + u":" + std::u16string(tab.begin(), tab.end()));
+    }
+    std::sort(found.begin(), found.end());
+    std::u16string text;
+    for (const auto& entry : found) text += (text.empty() ? u"" : u" ") + entry.second;
+    return text;
+  }
+  // A layout put into the layout dictionary under name, bound to block, with tab order tab, the
+  // block not pointing back.
+  static QvDbObjectId addRawLayout(QvDbDatabase& database, const char16_t* name, QvDbObjectId block, std::int32_t tab) {
+    QvDbLayoutPtr layout = QvDbLayoutPtr::cast(QvRxObjectPtr::adopt(QvDbLayout::staticClass()->createInstance()).get());
+    layout->layoutImpl()->layoutName = QvString(name);
+    layout->layoutImpl()->blockTableRecordId = block;
+    layout->layoutImpl()->tabOrder = tab;
+    QvDbDictionaryPtr dictionary(database.layoutDictionaryId().safeOpenObject(kQvDbForWrite));
+    return dictionary->putEntry(QvString(name), layout.get());
+  }
+  // The layout dictionary emptied (its layouts erased) and the block records let go of them.
+  static void emptyLayouts(QvDbDatabase& database) {
+    QvDbDictionaryPtr dictionary(database.layoutDictionaryId().safeOpenObject(kQvDbForWrite));
+    std::vector<QvString> names;
+    for (QvDbDictionaryIteratorPtr it = dictionary->createIterator(kQvDictionaryItemOrder); !it->done(); it->next())
+      names.push_back(it->name());
+    for (const QvString& name : names) {
+      const QvDbObjectId id = dictionary->removeByName(name);
+      if (QvDbObjectPtr layout = id.openObject(kQvDbForWrite)) layout->erase();
+    }
+    for (QvDbObjectId block : {database.modelSpaceId(), database.paperSpaceId()}) {
+      QvSmartPtr<QvDbBlockTableRecord> record(block.safeOpenObject(kQvDbForWrite));
+      record->setLayoutId(QvDbObjectId());
+    }
+  }
+  static QvDbObjectId layoutOfBlock(QvDbObjectId block) {
+    return QvSmartPtr<QvDbBlockTableRecord>(block.safeOpenObject(kQvDbForRead))->layoutId();
+  }
+};
+
+// A new drawing holds "Model" bound to model space (a model page setup plotting the display,
+// fitted to its paper) and "Layout1" and "Layout2" bound to the two paper spaces, under the
+// handles that follow their blocks.
+TEST_F(Layouts, NewDrawingHasModelAndTwoPaperLayouts) {
+  for (const std::int32_t measurement : {0, 1}) {
+    SCOPED_TRACE(measurement);
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, measurement);
+    EXPECT_EQ(database->layoutCount(), 3);
+    EXPECT_EQ(layoutsByTab(*database), u"Model:0 Layout1:1 Layout2:2");
+    const QvDbObjectId model = database->findLayout(u"MODEL");
+    const QvDbObjectId first = database->findLayout(u"layout1");
+    EXPECT_EQ(first.handle(), 0x1Cu) << "right after the first paper space";
+    EXPECT_EQ(model.handle(), 0x1Eu) << "right after model space";
+    EXPECT_EQ(layoutOfBlock(database->modelSpaceId()), model);
+    EXPECT_EQ(layoutOfBlock(database->paperSpaceId()), first);
+    const QvDbLayoutPtr modelLayout = openLayout(model);
+    EXPECT_EQ(modelLayout->blockTableRecordId(), database->modelSpaceId());
+    EXPECT_TRUE(modelLayout->modelType());
+    EXPECT_EQ(modelLayout->plotType(), 0);
+    EXPECT_EQ(modelLayout->stdScaleType(), 0);
+    EXPECT_EQ(modelLayout->limitsMax(), database->valueLIMMAX());
+    EXPECT_EQ(openLayout(first)->limitsMax(), database->valuePLIMMAX());
+    EXPECT_EQ(qvText(database->currentLayoutName(true)), u"Model") << "TILEMODE is 1";
+    EXPECT_EQ(qvText(database->currentLayoutName(false)), u"Layout1");
+    EXPECT_EQ(database->activeLayoutId(), model);
+  }
+}
+
+// Names: no ':' and the other twelve forbidden characters, no name another layout has in any
+// letter case, no new name for the model layout; a numbered name when one is taken on adding.
+TEST_F(Layouts, NamesFollowTheLayoutNameRules) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  struct Case {
+    const char16_t* from;
+    const char16_t* to;
+    QvResultCode code;
+  };
+  for (const Case& c : {Case{u"Layout1", u"Plan:A", eQvInvalidLayoutName}, Case{u"Layout1", u"a;b", eQvInvalidLayoutName},
+                        Case{u"Layout1", u"x/y", eQvInvalidLayoutName}, Case{u"Layout1", u"LAYOUT2", eQvLayoutExists},
+                        Case{u"Model", u"Sheet", eQvModelLayoutNotRenamed}, Case{u"Layout1", u"Plan A", eQvOk}}) {
+    SCOPED_TRACE(qvPathToUtf8(QvString(c.to)));
+    QvResultCode code = eQvOk;
+    try {
+      database->changeLayoutName(c.from, c.to);
+    } catch (const QvError& error) {
+      code = error.code();
+    }
+    EXPECT_EQ(code, c.code);
+    EXPECT_FALSE(database->findLayout(code == eQvOk ? c.to : c.from).isNull());
+  }
+  EXPECT_EQ(layoutsByTab(*database), u"Model:0 Plan A:1 Layout2:2");
+
+  QvDbObjectId block;
+  const QvDbObjectId added = database->createLayout(u"plan a", &block);
+  const QvDbLayoutPtr layout = openLayout(added);
+  EXPECT_EQ(qvText(layout->layoutName()), u"Layout 3") << "the dictionary held 3 entries";
+  EXPECT_EQ(layout->tabOrder(), 3);
+  EXPECT_EQ(layout->blockTableRecordId(), block);
+  EXPECT_EQ(layoutOfBlock(block), added);
+  const QvDbObjectId again = database->createLayout(u"Layout 3");
+  EXPECT_EQ(qvText(openLayout(again)->layoutName()), u"Layout 4") << "4 entries, and \"Layout 4\" is free";
+  try {
+    database->createLayout(u"a|b");
+    ADD_FAILURE() << "a name with '|' is refused";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvInvalidLayoutName);
+  }
+}
+
+// The repair pass: tabs with gaps or repeats numbered 0, 1, 2; a missing layout dictionary,
+// entries that are no layouts, layouts without a block, two layouts of one block and block
+// records pointing at another block's layout all put right.
+TEST_F(Layouts, RepairPassPutsLayoutsRight) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  QvDbObjectId second;
+  const QvDbObjectId added = database->createLayout(u"Extra", &second);
+  const QvDbObjectId model = database->findLayout(u"Model");
+  const QvDbObjectId first = database->findLayout(u"Layout1");
+  // Tabs 0, 5, 9, 9 keep their order.
+  openLayout(first, kQvDbForWrite)->setTabOrder(5);
+  openLayout(database->findLayout(u"Layout2"), kQvDbForWrite)->setTabOrder(9);
+  openLayout(added, kQvDbForWrite)->setTabOrder(9);
+  // An xrecord in the dictionary, a layout of a block that does not open, a second layout of
+  // model space and the extra block pointing at "Layout1".
+  QvDbDictionaryPtr(database->layoutDictionaryId().safeOpenObject(kQvDbForWrite))
+      ->putEntry(u"Stray", QvDbXrecordPtr::cast(QvRxObjectPtr::adopt(QvDbXrecord::staticClass()->createInstance()).get()).get());
+  const QvDbObjectId orphan = addRawLayout(*database, u"Orphan", QvDbObjectId(), 1);
+  const QvDbObjectId twin = addRawLayout(*database, u"Twin", database->modelSpaceId(), 2);
+  QvSmartPtr<QvDbBlockTableRecord>(second.safeOpenObject(kQvDbForWrite))->setLayoutId(first);
+
+  qvCreateDefaultLayouts(*database);
+
+  EXPECT_EQ(layoutsByTab(*database), u"Model:0 Layout1:1 Layout2:2 Extra:3");
+  EXPECT_TRUE(database->findLayout(u"Stray").isNull());
+  EXPECT_TRUE(orphan.isErased());
+  EXPECT_TRUE(twin.isErased()) << "model space has its layout already";
+  EXPECT_EQ(layoutOfBlock(database->modelSpaceId()), model);
+  EXPECT_EQ(layoutOfBlock(second), added) << "bound back to its own layout";
+
+  // No layouts at all, then no layout dictionary: "Model" and "Layout1" are made.
+  for (const bool dictionary : {true, false}) {
+    SCOPED_TRACE(dictionary ? "empty dictionary" : "no dictionary");
+    emptyLayouts(*database);
+    if (!dictionary) {
+      QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+      named->removeByName(u"ACAD_LAYOUT");
+    }
+    qvCreateDefaultLayouts(*database);
+    EXPECT_EQ(layoutsByTab(*database), u"Model:0 Layout1:1");
+    EXPECT_EQ(openLayout(layoutOfBlock(database->modelSpaceId()))->blockTableRecordId(), database->modelSpaceId());
+    EXPECT_EQ(openLayout(layoutOfBlock(database->paperSpaceId()))->blockTableRecordId(), database->paperSpaceId());
+  }
+}
+
+// The header's model and paper sheet values follow into the layouts; making the empty first
+// paper layout of a new drawing current gives it the page of its measurement.
+TEST_F(Layouts, SheetValuesFollowTheCurrentLayout) {
+  struct Case {
+    std::int32_t measurement;
+    const char16_t* media;
+    double width, height;
+    QvGePoint2d limitsMin, limitsMax;
+    std::int16_t units;
+  };
+  for (const Case& c : {Case{1, u"ISO_A4_(210.00_x_297.00_MM)", 210.0, 297.0, {-20.0, -7.5}, {277.0, 202.5}, 1},
+                        Case{0, u"Letter_(8.50_x_11.00_Inches)", 215.9, 279.4, {-0.25, -0.25}, {10.75, 8.25}, 0}}) {
+    SCOPED_TRACE(c.measurement);
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, c.measurement);
+    const QvDbObjectId model = database->findLayout(u"Model");
+    const QvDbObjectId paper = database->findLayout(u"Layout1");
+    database->assignLIMMAX(QvGePoint2d(40.0, 30.0));
+    database->assignPLIMMAX(QvGePoint2d(17.0, 11.0));
+    database->assignPSLTSCALE(false);
+    EXPECT_EQ(openLayout(model)->limitsMax(), QvGePoint2d(40.0, 30.0));
+    EXPECT_EQ(openLayout(paper)->limitsMax(), QvGePoint2d(17.0, 11.0));
+    EXPECT_FALSE(openLayout(paper)->paperSpaceLinetypeScaling());
+
+    database->setCurrentLayout(u"Layout1");
+    EXPECT_EQ(database->valueTILEMODE(), 0);
+    EXPECT_EQ(database->activeLayoutId(), paper);
+    const QvDbLayoutPtr sheet = openLayout(paper);
+    EXPECT_EQ(qvText(sheet->canonicalMediaName()), c.media);
+    double width = 0, height = 0;
+    sheet->plotPaperSize(width, height);
+    EXPECT_DOUBLE_EQ(width, c.width);
+    EXPECT_DOUBLE_EQ(height, c.height);
+    EXPECT_EQ(sheet->plotRotation(), 1);
+    EXPECT_EQ(sheet->plotPaperUnits(), c.units);
+    EXPECT_EQ(qvText(sheet->plotCfgName()), u"None");
+    EXPECT_EQ(database->valuePLIMMIN(), c.limitsMin);
+    EXPECT_EQ(database->valuePLIMMAX(), c.limitsMax);
+    EXPECT_EQ(sheet->limitsMax(), c.limitsMax) << "the updater copied the new limits back";
+
+    database->setCurrentLayout(u"Model");
+    EXPECT_EQ(database->valueTILEMODE(), 1);
+    try {
+      database->setCurrentLayout(u"Nowhere");
+      ADD_FAILURE() << "no such layout";
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), eQvSetActiveLayoutFailed);
+    }
+  }
+}
+
+// Erasing: the model layout and the last paper layout are refused; erasing a paper layout
+// lowers the tabs after it.
+TEST_F(Layouts, ErasingKeepsTabsWithoutGaps) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId extra = database->createLayout(u"Extra");
+  database->eraseLayout(u"Layout2");
+  EXPECT_EQ(layoutsByTab(*database), u"Model:0 Layout1:1 Extra:2");
+  EXPECT_TRUE(extra.isErased() == false);
+  for (const auto& [name, code] : {std::pair{u"Model", eQvModelLayoutNotDeleted}, std::pair{u"Gone", eQvInvalidKey}}) {
+    try {
+      database->eraseLayout(name);
+      ADD_FAILURE() << "refused";
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), code);
+    }
+  }
+}
+
+// The "None" device: its media by exact name, their sizes in millimetres, paper units that fit
+// the medium, and standard scales by type or value.
+TEST_F(Layouts, ValidatorKnowsTheNoneDeviceAndItsMedia) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  QvDbPlotSettingsValidatorImpl& validator = qvPlotSettingsValidator();
+  const QvDbLayoutPtr ps = openLayout(database->findLayout(u"Layout1"), kQvDbForWrite);
+  EXPECT_EQ(validator.selectPlotDevice(ps.get(), u"none", QvString()), eQvOk);
+  EXPECT_EQ(qvText(ps->plotSettingsImpl()->plotCfgName), u"none_device");
+  EXPECT_EQ(qvText(ps->canonicalMediaName()), u"Letter_(8.50_x_11.00_Inches)");
+  double left, bottom, right, top, width, height;
+  ps->plotPaperMargins(left, bottom, right, top);
+  ps->plotPaperSize(width, height);
+  EXPECT_DOUBLE_EQ(width, 215.9);
+  EXPECT_DOUBLE_EQ(height, 279.4);
+  EXPECT_DOUBLE_EQ(left, 6.35);
+  EXPECT_DOUBLE_EQ(top, 6.35);
+  EXPECT_EQ(ps->plotPaperUnits(), 0);
+  EXPECT_EQ(validator.selectPlotDevice(ps.get(), u"DWF6 ePlot.pc3", QvString()), eQvInvalidInput);
+
+  struct Media {
+    const char16_t* name;
+    QvResultCode code;
+    std::int16_t units;
+  };
+  for (const Media& m : {Media{u"ISO_A4_(210.00_x_297.00_MM)", eQvOk, 0}, Media{u"iso_a4_(210.00_x_297.00_mm)", eQvInvalidInput, 0},
+                         Media{u"VGA_(480.00_x_640.00_Pixels)", eQvOk, 2}, Media{u"ISO_A3_(297.00_x_420.00_MM)", eQvOk, 0}}) {
+    SCOPED_TRACE(qvPathToUtf8(QvString(m.name)));
+    EXPECT_EQ(validator.selectMedia(ps.get(), m.name), m.code);
+    EXPECT_EQ(ps->plotPaperUnits(), m.units);
+  }
+  EXPECT_EQ(validator.setPlotPaperUnits(ps.get(), 2), eQvInvalidInput) << "no pixels for an ISO sheet";
+  EXPECT_EQ(validator.setPlotPaperUnits(ps.get(), 1), eQvOk);
+  EXPECT_EQ(qvText(validator.mediaDisplayName(ps.get(), u"iso_a4_(210.00_x_297.00_mm)")), u"ISO A4 (210.00 x 297.00 MM)");
+  std::vector<QvString> names;
+  EXPECT_EQ(validator.mediaNames(ps.get(), names), eQvOk);
+  EXPECT_EQ(names.size(), 46u);
+
+  struct Scale {
+    double value;
+    QvResultCode code;
+    std::int16_t type;
+  };
+  for (const Scale& s : {Scale{1.0, eQvOk, 16}, Scale{0.02, eQvOk, 25}, Scale{0.5, eQvOk, 17}, Scale{0.3, eQvInvalidInput, 17}}) {
+    SCOPED_TRACE(s.value);
+    EXPECT_EQ(validator.assignStandardScaleValue(ps.get(), s.value), s.code);
+    EXPECT_EQ(ps->stdScaleType(), s.type);
+  }
+  double numerator, denominator;
+  ps->customPrintScale(numerator, denominator);
+  EXPECT_EQ(numerator, 1.0);
+  EXPECT_EQ(denominator, 0.5) << "type 17 keeps its scale value as denominator";
+  EXPECT_EQ(validator.assignStandardScaleType(ps.get(), 33), eQvInvalidInput);
+}
+
+// Fit to paper and centring: the larger of the two ratios of plotted size to printable size
+// is the denominator (times 25.4 for inch paper), the centred origin puts the scaled area in
+// the middle of the printable area.
+TEST(PlotArea, FitToPaperAndCentredOrigin) {
+  struct Case {
+    const char* what;
+    double paperWidth, paperHeight, margin;
+    std::int16_t units, rotation;
+    double denominator;
+    QvGePoint2d origin;
+  };
+  const QvPlotArea window{0.0, 0.0, 1000.0, 500.0};
+  for (const Case& c : {Case{"200 by 100 mm", 200, 100, 0, 1, 0, 5.0, {0, 0}},
+                        Case{"300 by 100 mm", 300, 100, 0, 1, 0, 5.0, {50, 0}},
+                        Case{"inches", 200, 100, 0, 0, 0, 127.0, {0, 0}},
+                        Case{"no printable width", 200, 100, 100, 1, 0, 1.0, {-500, -200}},
+                        Case{"turned a quarter", 100, 300, 0, 1, 1, 5.0, {0, 50}}}) {
+    SCOPED_TRACE(c.what);
+    QvPlotSettingsValues values;
+    values.paperWidth = c.paperWidth;
+    values.paperHeight = c.paperHeight;
+    values.marginLeft = values.marginRight = c.margin;
+    values.plotPaperUnits = c.units;
+    values.plotRotation = c.rotation;
+    values.stdScaleType = 0;
+    values.plotLayoutFlags = QvDbPlotSettingsImpl::kUseStandardScale | QvDbPlotSettingsImpl::kPlotCentered;
+    qvRecomputePlotArea(values, window);
+    EXPECT_DOUBLE_EQ(values.customScaleDenominator, c.denominator);
+    EXPECT_DOUBLE_EQ(values.stdScale, 1.0 / c.denominator);
+    EXPECT_NEAR(values.plotOrigin.x, c.origin.x, 1e-9);
+    EXPECT_NEAR(values.plotOrigin.y, c.origin.y, 1e-9);
+  }
+}
+
+}  // namespace

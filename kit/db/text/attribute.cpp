@@ -1,0 +1,190 @@
+#include "kit/db/text/attribute.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/entities/xdata_items.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbAttribute, QvDbText, QvDbAttribute::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbAttribute, QvDbAttributeImpl)
+QV_RX_DEFINE_MEMBERS(QvDbAttributeDefinition, QvDbText, QvDbAttributeDefinition::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbAttributeDefinition, QvDbAttributeDefinitionImpl)
+
+namespace {
+
+// Versions up to this one have no lock-position field: the flag travels as extended data.
+constexpr int kLastVersionWithoutLock = 25;
+// Versions up to this one have no room for the multiline form.
+constexpr int kLastVersionWithoutMultiline = 27;
+const char16_t kLockApplication[] = u"AcDbAttr";
+constexpr int kApplicationCode = 1001;
+constexpr int kShortCode = 1070;
+// Items of the "AcDbAttr" data: the name, a 0, the lock flag.
+constexpr std::size_t kLockItem = 2;
+constexpr std::uint32_t kXDataSizeLimit = 16383;
+
+QvResBufPtr shortItem(std::int16_t value) {
+  QvResBufPtr item = QvResBuf::create(kShortCode);
+  item->setInt16(value);
+  return item;
+}
+
+}  // namespace
+
+// ---- the record: the lock flag in older files
+
+void QvDbAttributeImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbTextImpl::prepareForSave(object, fileKind, version);
+  if (isMultiline() && version <= kLastVersionWithoutMultiline)
+    QV_NOT_BUILT_NOOP("multiline attributes cut into single-line pieces for older files");
+  if ((flags & kLockPosition) == 0 || version > kLastVersionWithoutLock) return;
+  if (QvDbDatabase* database = object->database()) database->registerApplication(QvString(kLockApplication));
+  QvResBufPtr name = QvResBuf::create(kApplicationCode);
+  name->setString(QvString(kLockApplication));
+  const QvResBufPtr chain = qvXDataChainOf({name, shortItem(0), shortItem(1)});
+  setXDataFromResBuf(chain.get(), false, kXDataSizeLimit);
+}
+
+void QvDbAttributeImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbTextImpl::convertForVersion(object, context, version);
+  const QvXDataItems items = qvXDataItemsOf(xdataToResBuf(QvString(kLockApplication), false).get());
+  if (items.empty()) return;
+  if (items.size() <= kLockItem) qvRaise(eQvInvalidResBuf);
+  storeFlag(kLockPosition, items[kLockItem]->getInt16() != 0);
+  QvResBufPtr name = QvResBuf::create(kApplicationCode);
+  name->setString(QvString(kLockApplication));
+  setXDataFromResBuf(name.get(), false, kXDataSizeLimit);
+}
+
+// ---- the shared accessors
+
+QvString QvDbAttributeBase::tagString() const {
+  requireReadAccess();
+  return attributeImpl()->tag;
+}
+void QvDbAttributeBase::assignTag(const QvString& tag) {
+  requireWriteAccess();
+  attributeImpl()->tag = tag;
+}
+bool QvDbAttributeBase::invisibleFlag() const {
+  requireReadAccess();
+  return (attributeImpl()->flags & QvDbAttributeImpl::kInvisible) != 0;
+}
+void QvDbAttributeBase::assignInvisible(bool on) {
+  requireWriteAccess();
+  attributeImpl()->storeFlag(QvDbAttributeImpl::kInvisible, on);
+}
+bool QvDbAttributeBase::constantFlag() const {
+  requireReadAccess();
+  return (attributeImpl()->flags & QvDbAttributeImpl::kConstant) != 0;
+}
+void QvDbAttributeBase::assignConstant(bool on) {
+  requireWriteAccess();
+  attributeImpl()->storeFlag(QvDbAttributeImpl::kConstant, on);
+}
+bool QvDbAttributeBase::verifyFlag() const {
+  requireReadAccess();
+  return (attributeImpl()->flags & QvDbAttributeImpl::kVerify) != 0;
+}
+void QvDbAttributeBase::assignVerify(bool on) {
+  requireWriteAccess();
+  attributeImpl()->storeFlag(QvDbAttributeImpl::kVerify, on);
+}
+bool QvDbAttributeBase::presetFlag() const {
+  requireReadAccess();
+  return (attributeImpl()->flags & QvDbAttributeImpl::kPreset) != 0;
+}
+void QvDbAttributeBase::assignPreset(bool on) {
+  requireWriteAccess();
+  attributeImpl()->storeFlag(QvDbAttributeImpl::kPreset, on);
+}
+bool QvDbAttributeBase::lockPositionFlag() const {
+  requireReadAccess();
+  return (attributeImpl()->flags & QvDbAttributeImpl::kLockPosition) != 0;
+}
+void QvDbAttributeBase::assignLockPosition(bool on) {
+  requireWriteAccess();
+  attributeImpl()->storeFlag(QvDbAttributeImpl::kLockPosition, on);
+}
+std::int16_t QvDbAttributeBase::fieldLengthValue() const {
+  requireReadAccess();
+  return attributeImpl()->fieldLength;
+}
+void QvDbAttributeBase::assignFieldLength(std::int16_t length) {
+  requireWriteAccess();
+  attributeImpl()->fieldLength = length;
+}
+bool QvDbAttributeBase::isMultiline() const {
+  requireReadAccess();
+  return attributeImpl()->isMultiline();
+}
+QvDbMTextPtr QvDbAttributeBase::embeddedMText() const {
+  requireReadAccess();
+  return attributeImpl()->embeddedMText;
+}
+
+QvResultCode QvDbAttributeBase::applyTransform(const QvGeTransform3d& matrix) {
+  const QvResultCode code = QvDbText::applyTransform(matrix);
+  if (code == eQvOk && attributeImpl()->embeddedMText) attributeImpl()->embeddedMText->applyTransform(matrix);
+  return code;
+}
+
+// ---- the attribute
+
+void QvDbAttribute::attachEmbeddedMText(QvDbMText* mtext) {
+  requireWriteAccess();
+  if (mtext != nullptr) textImpl()->text = mtext->contents();
+  attributeImpl()->embeddedMText = QvDbMTextPtr(mtext);
+}
+
+void QvDbAttribute::assignFromDefinition(const QvDbAttributeBase& definition, const QvGeTransform3d& transform) {
+  requireWriteAccess();
+  definition.requireReadAccess();
+  copyPropertiesFrom(&definition, true);
+  const QvDbAttributeImpl& source = *definition.attributeImpl();
+  if (!(source.normal.length() > 1e-10)) qvRaise(eQvInvalidInput);
+  QvDbAttributeImpl& impl = *attributeImpl();
+  static_cast<QvDbTextImpl&>(impl).normal = source.normal;
+  impl.position = source.position;
+  impl.alignmentPoint = source.alignmentPoint;
+  impl.elevation = source.elevation;
+  impl.storeThickness(source.thicknessValue);
+  impl.oblique = source.oblique;
+  impl.rotation = source.rotation;
+  impl.height = source.height;
+  impl.widthFactor = source.widthFactor;
+  impl.generationFlags = source.generationFlags;
+  impl.text = source.text;
+  impl.textStyleId = source.textStyleId;
+  impl.horizontalMode = source.horizontalMode;
+  impl.verticalMode = source.verticalMode;
+  impl.fieldLength = source.fieldLength;
+  impl.tag = source.tag;
+  impl.flags = std::uint8_t((impl.flags & ~(QvDbAttributeImpl::kFiledFlags | QvDbAttributeImpl::kLockPosition)) |
+                            (source.flags & (QvDbAttributeImpl::kFiledFlags | QvDbAttributeImpl::kLockPosition)));
+  if (source.embeddedMText) {
+    QvDbMTextPtr copy = QvDbMTextPtr::cast(source.embeddedMText->duplicate().get());
+    if (!copy) qvRaise(eQvNotThatKindOfClass);
+    impl.embeddedMText = copy;
+  }
+  applyTransform(transform);
+}
+
+
+// ---- the definition
+
+QvString QvDbAttributeDefinition::prompt() const {
+  requireReadAccess();
+  return definitionImpl()->prompt;
+}
+void QvDbAttributeDefinition::assignPrompt(const QvString& prompt) {
+  requireWriteAccess();
+  definitionImpl()->prompt = prompt;
+}
+void QvDbAttributeDefinition::attachEmbeddedMText(QvDbMText* mtext) {
+  requireWriteAccess();
+  attributeImpl()->embeddedMText = QvDbMTextPtr(mtext);
+}

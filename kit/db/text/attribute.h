@@ -1,0 +1,133 @@
+// Attribute definitions ("ATTDEF", the template a block carries: tag, prompt, default value)
+// and attributes ("ATTRIB", the value a block reference owns for one definition). Both are
+// single-line texts with a tag, a field length and flags, and may carry a multiline form: an
+// MText that replaces the single line when the attribute is drawn.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/text/mtext.h"
+#include "kit/db/text/text.h"
+
+class QvDbAttributeImpl : public QvDbTextImpl {
+ public:
+  // Bits of the flags; bits 5-7 are no attribute flags and are left as they are.
+  static constexpr std::uint8_t kInvisible = 0x01;
+  static constexpr std::uint8_t kConstant = 0x02;
+  static constexpr std::uint8_t kVerify = 0x04;
+  static constexpr std::uint8_t kPreset = 0x08;
+  static constexpr std::uint8_t kLockPosition = 0x10;
+  // Bits 0-3 travel together as one number (DXF 70, the DWG flags byte).
+  static constexpr std::uint8_t kFiledFlags = 0x0F;
+
+  // The entity's step, then, for versions without a lock-position field, the flag as
+  // "AcDbAttr" extended data.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // The entity's step, then the lock-position flag taken back from "AcDbAttr" extended data
+  // (68 when it holds fewer than three items), which is removed.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+
+  // Sets bits 0-3 from a filed value and keeps the others.
+  void storeFiledFlags(int value) { flags = std::uint8_t((flags & ~kFiledFlags) | (value & kFiledFlags)); }
+  void storeFlag(std::uint8_t bit, bool on) { flags = on ? std::uint8_t(flags | bit) : std::uint8_t(flags & ~bit); }
+  bool isMultiline() const { return static_cast<bool>(embeddedMText); }
+
+  std::int16_t fieldLength = 0;
+  QvString tag;
+  QvDbMTextPtr embeddedMText;
+  std::uint8_t versionByte = 0;
+  std::uint8_t flags = 0;
+};
+
+class QvDbAttributeDefinitionImpl : public QvDbAttributeImpl {
+ public:
+  QvString prompt;
+  std::uint8_t definitionVersion = 0;
+};
+
+// What attributes and definitions share: the accessors of the attribute fields. Getters
+// require read access (61), setters write access (62).
+class QvDbAttributeBase : public QvDbText {
+ public:
+  explicit QvDbAttributeBase(QvDbAttributeImpl* impl) : QvDbText(impl) {}
+  QvDbAttributeImpl* attributeImpl() const { return static_cast<QvDbAttributeImpl*>(impl()); }
+
+  QvString tagString() const;
+  void assignTag(const QvString& tag);
+  bool invisibleFlag() const;
+  void assignInvisible(bool on);
+  bool constantFlag() const;
+  void assignConstant(bool on);
+  bool verifyFlag() const;
+  void assignVerify(bool on);
+  bool presetFlag() const;
+  void assignPreset(bool on);
+  bool lockPositionFlag() const;
+  void assignLockPosition(bool on);
+  std::int16_t fieldLengthValue() const;
+  void assignFieldLength(std::int16_t length);
+  bool isMultiline() const;
+  // The multiline form, null for a single-line attribute.
+  QvDbMTextPtr embeddedMText() const;
+  // Fields answer no field until the field objects are built.
+  bool hasFields() const { return false; }
+  // The text's transform, and the multiline form's with it.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+
+ protected:
+  // The attribute part of the DWG record, after the text's (the definition's prompt follows).
+  void writeAttributeDwgFields(QvDbDwgFiler* filer) const;
+  void readAttributeDwgFields(QvDbDwgFiler* filer);
+  bool writesOwnVerticalMode() const override { return true; }
+  // An R12 group of the attribute part; false for others.
+  bool readDxfR12OwnGroup(QvDbDxfFiler* filer, int code) override;
+  // The groups both subclasses read: false for others.
+  bool readAttributeDxfGroup(QvDbDxfFiler* filer, int code);
+};
+
+class QvDbAttribute : public QvDbAttributeBase {
+  QV_RX_DECLARE_MEMBERS(QvDbAttribute)
+
+  explicit QvDbAttribute(QvDbAttributeImpl* impl) : QvDbAttributeBase(impl) {}
+  static QvRxObject* constructInstance();
+
+  // Takes the MText's contents as its text string (when not null) and holds the MText as its
+  // multiline form.
+  void attachEmbeddedMText(QvDbMText* mtext);
+  // Makes this attribute the value of definition (read access there): its text properties,
+  // tag, flags and a copy of its multiline form, then transform.
+  void assignFromDefinition(const QvDbAttributeBase& definition, const QvGeTransform3d& transform);
+
+  // DWG: the text's record, then from 2010 a version byte, tag, field length, flags, from 2007
+  // the lock position (and for copies the multiline form). DXF: the text's first part, then
+  // "AcDbAttribute" with 2, 70, 74, and from 2007 280; R12 2, 70 and 74.
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+};
+
+class QvDbAttributeDefinition : public QvDbAttributeBase {
+  QV_RX_DECLARE_MEMBERS(QvDbAttributeDefinition)
+
+  explicit QvDbAttributeDefinition(QvDbAttributeDefinitionImpl* impl) : QvDbAttributeBase(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbAttributeDefinitionImpl* definitionImpl() const { return static_cast<QvDbAttributeDefinitionImpl*>(impl()); }
+
+  QvString prompt() const;
+  void assignPrompt(const QvString& prompt);
+  // Only replaces the multiline form.
+  void attachEmbeddedMText(QvDbMText* mtext);
+
+  // As the attribute's, with the prompt last in DWG (after a version byte from 2010); DXF
+  // "AcDbAttributeDefinition" with 3, 2, 70, 74 (from R14) and 280 (from 2007).
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+};
+
+using QvDbAttributePtr = QvSmartPtr<QvDbAttribute>;
+using QvDbAttributeDefinitionPtr = QvSmartPtr<QvDbAttributeDefinition>;
