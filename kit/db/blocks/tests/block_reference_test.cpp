@@ -17,25 +17,6 @@
 
 namespace {
 
-// A loader standing in for the DXF reader: each record becomes an attribute, a line or a
-// sequence end of the target database by its name.
-class RecordLoaderBase : public TestControllerBase {
- public:
-  QvDbDatabase* target = nullptr;
-  QvDbObjectPtr loadObject(QvDbDxfFiler* filer) override {
-    filer->nextGroupCode();
-    QvString name;
-    filer->readString(name);
-    const std::string type = entityNarrow(name);
-    QvDbObjectPtr made;
-    if (type == "ATTRIB") made = QvDbObjectPtr(QvDbAttribute::newInstance().get());
-    else if (type == "LINE") made = QvDbObjectPtr(QvDbLine::newInstance().get());
-    else made = QvDbObjectPtr(QvDbSequenceEnd::newInstance().get());
-    target->addObject(made.get());
-    return made;
-  }
-};
-using RecordLoader = QvStaticRxObject<RecordLoaderBase>;
 
 RecordedItem record(const char16_t* type) {
   RecordedItem item;
@@ -220,8 +201,14 @@ TEST_F(BlockReferenceTest, TheDxfSequenceTakesAttributesUpToTheSequenceEnd) {
     QvDbBlockReferencePtr owner = reference<QvDbBlockReference>();
     MarkerDxfFiler filer;
     filer.items = c.items;
-    RecordLoader loader;
+    NamedRecordLoader loader;
     loader.target = database_.get();
+    // Each record becomes an attribute, a line or a sequence end by its name.
+    loader.make = [](const std::string& type) {
+      if (type == "ATTRIB") return QvDbObjectPtr(QvDbAttribute::newInstance().get());
+      if (type == "LINE") return QvDbObjectPtr(QvDbLine::newInstance().get());
+      return QvDbObjectPtr(QvDbSequenceEnd::newInstance().get());
+    };
     filer.setController(&loader);
     const QvResultCode thrown = qvCodeThrownBy([&] { owner->readDxf(&filer); });
     EXPECT_EQ(thrown, c.thrown);

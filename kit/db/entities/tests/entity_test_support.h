@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -36,6 +37,23 @@ inline std::string entityNarrow(const QvString& text) {
   for (char16_t c : std::u16string(text.c_str(), std::size_t(text.length()))) out += char(c);
   return out;
 }
+
+// A loader standing in for the DXF reader: the record the filer stands before becomes a new
+// object of the target database, made by `make` from its type name (no fields read).
+class NamedRecordLoaderBase : public TestControllerBase {
+ public:
+  QvDbDatabase* target = nullptr;
+  std::function<QvDbObjectPtr(const std::string& type)> make;
+  QvDbObjectPtr loadObject(QvDbDxfFiler* filer) override {
+    filer->nextGroupCode();
+    QvString name;
+    filer->readString(name);
+    QvDbObjectPtr made = make(entityNarrow(name));
+    target->addObject(made.get());
+    return made;
+  }
+};
+using NamedRecordLoader = QvStaticRxObject<NamedRecordLoaderBase>;
 
 // An audit record keeping "value -> fix" per error.
 class EntityAuditLog : public QvAuditInfo {

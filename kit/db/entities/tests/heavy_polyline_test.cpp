@@ -15,25 +15,6 @@
 
 namespace {
 
-// Loads the record the filer stands before as a new object of its type name (no fields read):
-// "VERTEX" a 2D vertex, "LINE" a line, "SEQEND" (any case) a sequence end.
-class RecordLoaderBase : public TestControllerBase {
- public:
-  QvDbDatabase* target = nullptr;
-  QvDbObjectPtr loadObject(QvDbDxfFiler* filer) override {
-    filer->nextGroupCode();
-    QvString name;
-    filer->readString(name);
-    const std::string type = entityNarrow(name);
-    QvDbObjectPtr made;
-    if (type == "VERTEX") made = QvDbObjectPtr(QvDb2dVertex::newInstance().get());
-    else if (type == "LINE") made = QvDbObjectPtr(QvDbLine::newInstance().get());
-    else made = QvDbObjectPtr(QvDbSequenceEnd::newInstance().get());
-    target->addObject(made.get());
-    return made;
-  }
-};
-using RecordLoader = QvStaticRxObject<RecordLoaderBase>;
 
 class HeavyPolylineTest : public EntityTest {
  protected:
@@ -286,8 +267,14 @@ TEST_F(HeavyPolylineTest, TheDxfSequenceTakesVerticesUpToTheSequenceEnd) {
     const QvDb2dPolylinePtr polyline = make<QvDb2dPolyline>();
     MarkerDxfFiler filer;
     filer.items = c.items;
-    RecordLoader loader;
+    NamedRecordLoader loader;
     loader.target = database_.get();
+    // "VERTEX" a 2D vertex, "LINE" a line, anything else (any case of "SEQEND") a sequence end.
+    loader.make = [](const std::string& type) {
+      if (type == "VERTEX") return QvDbObjectPtr(QvDb2dVertex::newInstance().get());
+      if (type == "LINE") return QvDbObjectPtr(QvDbLine::newInstance().get());
+      return QvDbObjectPtr(QvDbSequenceEnd::newInstance().get());
+    };
     EntityAuditLog log;
     loader.setAuditRecord(&log);
     filer.setController(&loader);
