@@ -14,16 +14,6 @@ const char16_t kLayoutMarker[] = u"AcDbLayout";
 const char16_t kPlotSettingsMarker[] = u"AcDbPlotSettings";
 constexpr int kFrom2004 = 24;
 
-// A count of ids read from filer: 83 when negative or, for filers holding the references among
-// the data, larger than the bits left. A file record keeps them in its handle stream, where each
-// read uses up handle data (83 past its end), so the list there grows as it is read.
-std::int32_t readIdCount(QvDbDwgFiler* filer) {
-  const std::int32_t count = filer->readInt32();
-  const bool inFile = filer->filerKind() == kQvFileFiler;
-  if (count < 0 || (!inFile && std::uint64_t(count) > qvDwgUnitsLeft(filer))) qvRaise(eQvObjectImproperlyRead);
-  return count;
-}
-
 void writeIds(QvDbDwgFiler* filer, const std::vector<QvDbObjectId>& ids) {
   filer->writeInt32(std::int32_t(ids.size()));
   for (QvDbObjectId id : ids) filer->writeSoftPointer(id);
@@ -31,7 +21,7 @@ void writeIds(QvDbDwgFiler* filer, const std::vector<QvDbObjectId>& ids) {
 
 // Reads a list: ids erased (or null) are dropped, except by the undo filer.
 std::vector<QvDbObjectId> readIds(QvDbDwgFiler* filer) {
-  const std::int32_t count = readIdCount(filer);
+  const std::int32_t count = qvDwgReadIdCount(filer);
   std::vector<QvDbObjectId> ids;
   for (std::int32_t i = 0; i < count; ++i) {
     const QvDbObjectId id = filer->readSoftPointer();

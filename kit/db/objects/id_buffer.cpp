@@ -20,17 +20,6 @@ constexpr int kIdGroup = 330;
 constexpr std::size_t kReadStep = 65535;
 const char16_t kIdBufferMarker[] = u"AcDbIdBuffer";
 
-// A count read from filer: 83 when negative or, for filers holding the references among the
-// data, larger than what is left could hold. File records keep their references in a handle
-// stream past the data part, where each reference read uses up handle data instead (83 past
-// its end), so the list there grows as it is read.
-std::int32_t readCount(QvDbDwgFiler* filer) {
-  const std::int32_t count = filer->readInt32();
-  const bool inFile = filer->filerKind() == kQvFileFiler;
-  if (count < 0 || (!inFile && std::uint64_t(count) > qvDwgUnitsLeft(filer))) qvRaise(eQvObjectImproperlyRead);
-  return count;
-}
-
 }  // namespace
 
 QvDbIdBufferIteratorPtr QvDbIdBuffer::newIterator() const {
@@ -55,7 +44,7 @@ QvResultCode QvDbIdBuffer::readDwgFields(QvDbDwgFiler* filer) {
   if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
   QvDbIdBufferImpl& impl = *idBufferImpl();
   impl.dwgByte = filer->readUInt8();
-  const std::int32_t count = readCount(filer);
+  const std::int32_t count = qvDwgReadIdCount(filer);
   std::vector<QvDbObjectId> read;
   if (filer->filerKind() != kQvFileFiler) {
     read.resize(std::size_t(count));

@@ -2,6 +2,8 @@
 
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 #include "kit/rx/stream_buf.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDwgFiler, QvDbFiler, nullptr)
@@ -51,6 +53,13 @@ std::uint64_t qvDwgUnitsLeft(QvDbDwgFiler* filer) {
   const std::uint64_t end = filer->tell();
   filer->seek(std::int64_t(position), kQvSeekFromStart);
   return end > position ? end - position : 0;
+}
+
+std::int32_t qvDwgReadIdCount(QvDbDwgFiler* filer) {
+  const std::int32_t count = filer->readInt32();
+  const bool inFile = filer->filerKind() == kQvFileFiler;
+  if (count < 0 || (!inFile && std::uint64_t(count) > qvDwgUnitsLeft(filer))) qvRaise(eQvObjectImproperlyRead);
+  return count;
 }
 
 double qvDwgReadThickness(QvDbDwgFiler* filer) {

@@ -91,6 +91,12 @@ class QvDbDwgFiler : public QvDbFiler {
 // The position is kept.
 std::uint64_t qvDwgUnitsLeft(QvDbDwgFiler* filer);
 
+// A count of object ids read from filer: 83 when negative or, for filers holding the references
+// among the data, larger than the units left. A file record keeps its references in a handle
+// stream past the data part, where each reference read uses up handle data instead (83 past its
+// end), so a list read from a file grows as it is read.
+std::int32_t qvDwgReadIdCount(QvDbDwgFiler* filer);
+
 // Thickness: a real before version 22; from 22 a flag, set for 0.0 (within 1e-10 when
 // written), a clear flag followed by the real.
 double qvDwgReadThickness(QvDbDwgFiler* filer);
