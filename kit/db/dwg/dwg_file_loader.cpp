@@ -138,6 +138,17 @@ void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgress
   if (database->databaseImpl()->previewWanted) readPreviewImage(database->databaseImpl()->preview);
 }
 
+const QvRxClass* QvDwgFileLoader::classByNumber(int number) const {
+  if (!classMap_ || database() == nullptr || number <= 0 || number > INT16_MAX) return nullptr;
+  int maintenance = 0;
+  const int version = dwgVersion(&maintenance);
+  try {
+    return classMap_->classForNumber(std::int16_t(number), version, maintenance, qvDatabaseFileClasses(*database()));
+  } catch (const QvError&) {
+    return nullptr;
+  }
+}
+
 void QvDwgFileLoader::resolveDimensionBlockNames() {
   const QvDbNamedLookups* lookups = qvNamedLookups();
   QvDbDatabaseImpl& impl = *database()->databaseImpl();

@@ -60,6 +60,9 @@
 #include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/objects/xrecord_entries.h"
+#include "kit/db/proxy/proxy_entity.h"
+#include "kit/db/proxy/proxy_ext.h"
+#include "kit/db/proxy/proxy_object.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -158,6 +161,10 @@ void setServices(QvDwgModule&) {
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }
+
+void attachProxyExtensions(QvDwgModule&) { qvAttachProxyExtensions(); }
+
+void detachProxyExtensions(QvDwgModule&) { qvDetachProxyExtensions(); }
 
 void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;
