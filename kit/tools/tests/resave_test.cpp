@@ -68,8 +68,8 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
   const Case cases[] = {
       {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": ", ""},
       // The sample holds groups, a built-in class not built yet (the classes of its class
-      // list read as proxies): it fails naming it, and leaves no half output.
-      {drawing, output, drawing + ": ", "AcDbGroup"},
+      // list read as proxies): the write fails naming it, and leaves no half output.
+      {drawing, output, output + ": ", "AcDbGroup"},
       // A stub's text reaches the line: what is missing, not a blanket "cannot read".
       {r12, output, r12 + ": ", "Not implemented yet: the R12 loaders"},
   };
