@@ -459,18 +459,20 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirSimpleEntitiesThroughTheirClasses
 }
 
 // Heavy polylines, polyface meshes, their vertices and face records and the sequence ends
-// closing them are read and written by their own classes: re-saved as R2000, the toolkit finds
-// each polyline with its flags, counts and vertices (positions, flags, widths, bulges, face
-// indices) and its sequence end as in the original. (In the R13/R14 drawings re-saved as R2000
-// the toolkit's walk of model space ends before their heavy polylines, at the first entity
-// kept in its R13/R14 form.)
+// closing them are read and written by their own classes: re-saved as R2000 (the R14 drawing
+// too, its R14 records in R2000 form), the toolkit finds each polyline with its flags, counts
+// and vertices (positions, flags, widths, bulges, face indices) and its sequence end as in the
+// original.
 TEST_F(KwriteCorpusTest, HeavyPolylinesKeepTheirVerticesAndSequenceEndsThroughTheirClasses) {
   keeperClasses_ = kwriteInstallRawKeeper();
   const std::vector<std::string> kinds = {"POLYLINE", "VERTEX", "SEQEND"};
-  const auto [copy, original] = kwriteLoopDumps("r2000-sample.dwg", 23, "kwrite_heavy_copy_");
-  const std::string entities = kwriteEntitiesOf(original, kinds);
-  EXPECT_NE(entities.find("ENTITY VERTEX "), std::string::npos) << "the drawing holds heavy polylines";
-  EXPECT_EQ(kwriteEntitiesOf(copy, kinds), entities);
+  for (const char* name : {"r2000-sample.dwg", "r14-example.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_heavy_copy_");
+    const std::string entities = kwriteEntitiesOf(original, kinds);
+    EXPECT_NE(entities.find("ENTITY VERTEX "), std::string::npos) << "the drawing holds heavy polylines";
+    EXPECT_EQ(kwriteEntitiesOf(copy, kinds), entities);
+  }
 }
 
 // Texts, multi-line texts and shapes are read and written by their own classes: written as
@@ -567,56 +569,49 @@ std::string kwriteClassRecord(const std::string& dump, const std::string& name) 
   return classes.substr(at, end - at);
 }
 
-// The BLOCK groups of a dump's BLOCKS section, each its BLOCK line and the lines under it.
-std::vector<KwriteRecord> kwriteBlockGroups(const std::string& section) {
-  std::vector<KwriteRecord> groups;
-  for (const std::string& line : kwriteLines(section))
-    if (line.rfind("BLOCK ", 0) == 0) groups.push_back({line});
-    else if (!groups.empty() && line != "ENDSEC") groups.back().push_back(line);
-  return groups;
-}
-
-// The BLOCKS sections of a copy and its original, each block of the original holding an entity
-// of a class outside carried kept as its BLOCK line alone in both (the copies' blocks lined up
-// with the original's, as kwriteWithoutAnonymousNumbers sorts them).
-std::pair<std::string, std::string> kwriteBlocksOfClasses(const std::string& copy, const std::string& original,
-                                                          const std::vector<std::string>& carried) {
-  const std::vector<KwriteRecord> mine = kwriteBlockGroups(copy), theirs = kwriteBlockGroups(original);
-  if (mine.size() != theirs.size()) return {copy, original};
-  const auto isCarried = [&](const std::string& line) {
-    if (line.rfind("ENTITY ", 0) != 0) return true;
-    const std::string cls = line.substr(7, line.find(' ', 7) - 7);
-    return std::find(carried.begin(), carried.end(), cls) != carried.end();
-  };
-  std::pair<std::string, std::string> kept;
-  for (std::size_t i = 0; i < theirs.size(); ++i) {
-    const bool whole = std::all_of(theirs[i].begin(), theirs[i].end(), isCarried);
-    for (auto [group, text] : {std::pair{&mine[i], &kept.first}, std::pair{&theirs[i], &kept.second}})
-      for (std::size_t at = 0; at < (whole ? group->size() : 1); ++at) *text += (*group)[at] + "\n";
+// The dump with the entities of the kinds given reduced to their "ENTITY" lines: the entity
+// lists keep them in place, their groups are left out.
+std::string kwriteHeadsOnly(const std::string& dump, const std::vector<std::string>& kinds) {
+  std::string kept;
+  bool body = false;
+  for (const std::string& line : kwriteLines(dump)) {
+    if (line[0] != ' ') {
+      body = std::any_of(kinds.begin(), kinds.end(),
+                         [&](const std::string& kind) { return line.rfind("ENTITY " + kind + " ", 0) == 0; });
+    } else if (body) {
+      continue;
+    }
+    kept += line + "\n";
   }
   return kept;
 }
 
-// The original's dump without the lineweight round-trip items of R13/R14 ("ACAD" holding
-// "RTLwPs" and its value alone), its entity's lineweight (370) the one they give: the R2000
-// load restores the lineweight from them (index = value - 128) and takes them out.
+// The original's dump without the lineweight round-trip items of R13/R14 ("RTLwPs" and its
+// value in "ACAD" data, the application going with them when it held nothing else), its
+// entity's lineweight (370) the one they give: the R2000 load restores the lineweight from them
+// (index = value - 128) and takes them out.
 std::string kwriteWithoutLineWeightItems(const std::string& original) {
   const std::vector<std::string> lines = kwriteLines(original);
+  const auto isItem = [&](std::size_t at) {
+    return at < lines.size() && lines[at].rfind(" 10", 0) == 0 && lines[at].rfind(" 1001 ", 0) != 0;
+  };
   std::vector<std::string> kept;
   std::size_t lineWeightAt = 0;  // the entity's 370 line among kept (0: none yet)
+  bool inAcad = false;           // the lines are "ACAD" data
   for (std::size_t at = 0; at < lines.size(); ++at) {
     if (lines[at][0] != ' ') lineWeightAt = 0;
     if (lines[at].rfind(" 370 ", 0) == 0) lineWeightAt = kept.size();
-    const bool items = lines[at] == " 1001 \"ACAD\"" && at + 2 < lines.size() && lines[at + 1] == " 1000 \"RTLwPs\"" &&
-                       lines[at + 2].rfind(" 1070 ", 0) == 0 &&
-                       (at + 3 == lines.size() || lines[at + 3].rfind(" 10", 0) != 0 || lines[at + 3].rfind(" 1001 ", 0) == 0);
+    if (lines[at].rfind(" 1001 ", 0) == 0 || !isItem(at)) inAcad = lines[at] == " 1001 \"ACAD\"";
+    const bool items = inAcad && lines[at] == " 1000 \"RTLwPs\"" && at + 1 < lines.size() &&
+                       lines[at + 1].rfind(" 1070 ", 0) == 0;
     if (!items) {
       kept.push_back(lines[at]);
       continue;
     }
     if (lineWeightAt != 0)
-      kept[lineWeightAt] = " 370 " + std::to_string(qvLineWeightFromIndexTable(std::stoi(lines[at + 2].substr(6)) - 128));
-    at += 2;
+      kept[lineWeightAt] = " 370 " + std::to_string(qvLineWeightFromIndexTable(std::stoi(lines[at + 1].substr(6)) - 128));
+    at += 1;
+    if (kept.back() == " 1001 \"ACAD\"" && !isItem(at + 1)) kept.pop_back();
   }
   std::string text;
   for (const std::string& line : kept) text += line + "\n";
@@ -652,36 +647,35 @@ TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
   }
 }
 
-// R13 and R14 drawings re-saved as R2000 through the built classes (the keeper for the other
-// classes): the toolkit's check passes, the copy has the original's blocks, and every block
-// whose entities the copy can carry has its entity list (in order) and its lines. The keeper
-// files an entity's common part in the version written but keeps the rest in the form read;
-// the classes whose R2000 record differs from the R13/R14 one (text, attributes, multi-line
-// text, inserts, dimensions, viewports, among others) are not built yet, so the toolkit's walk
-// of a block ends at the first of them and those blocks compare by name only. Besides what the
-// R2000 loop allows: shortened application names (kwriteShortenedName), what
-// kwriteWithoutLeftOut leaves out of the original, and the lineweights restored from the
-// round-trip items (kwriteWithoutLineWeightItems: 158, index 30, is by block).
+// R13 and R14 drawings re-saved as R2000 through the built classes (the keeper for the classes
+// not built only): the toolkit's check passes, its read cutting no entity list short at a
+// record it cannot read, and every block of the copy holds the original's entity list (first
+// and last entity, each entity's neighbours) with every entity's groups, lines first among
+// them. Besides what the R2000 loop allows: shortened application names (kwriteShortenedName),
+// what kwriteWithoutLeftOut leaves out of the original, the MText line spacing data the R2000
+// record holds itself (kwriteWithoutLineSpacingData), an escape the code page holds as a byte
+// (kwriteEscapeAsByte) and the lineweights restored from the round-trip items
+// (kwriteWithoutLineWeightItems: 158, index 30, is by block). Paper-space viewports compare by
+// their place in the lists only: the R13/R14 form keeps the view's centre and height in "MVIEW"
+// data, which the load does not take into the record yet.
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
-  // Built, or filed alike in R13/R14 and R2000 after the common part.
-  const std::vector<std::string> carried = {"LINE",    "POINT", "SOLID", "ARC",    "CIRCLE",
-                                            "ELLIPSE", "SPLINE", "XLINE", "RAY", "REGION", "3DSOLID"};
+  const std::vector<std::string> listedOnly = {"VIEWPORT"};
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   allowed.push_back(kwriteRoundTripColorFlags());
   allowed.push_back(kwriteColorBookName());
   allowed.push_back(kwriteShortenedName(" 1001 "));
+  allowed.push_back(kwriteEscapeAsByte());
   keeperClasses_ = kwriteInstallRawKeeper();
-  bool comparedLines = false;  // r14-example.dwg has no block of carried classes alone
   for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"}) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, 23, "kwrite_r2000_copy_");
-    const std::string blocks = kwriteWithoutLineWeightItems(kwriteSection(original, "BLOCKS"));
-    const auto [copy, kept] = kwriteBlocksOfClasses(kwriteSection(kwriteWithoutAnonymousNumbers(written), "BLOCKS"),
-                                                    kwriteWithoutLeftOut(blocks, written), carried);
-    comparedLines |= kept.find("ENTITY LINE ") != std::string::npos;
+    const std::string blocks =
+        kwriteWithoutLineWeightItems(kwriteSection(kwriteWithoutLineSpacingData(original, 23), "BLOCKS"));
+    const std::string copy = kwriteHeadsOnly(kwriteSection(kwriteWithoutAnonymousNumbers(written), "BLOCKS"), listedOnly);
+    const std::string kept = kwriteHeadsOnly(kwriteWithoutLeftOut(blocks, written), listedOnly);
+    EXPECT_NE(kept.find("ENTITY LINE "), std::string::npos);
     EXPECT_EQ(kwriteUnexpectedDifferences(copy, kept, allowed), "");
   }
-  EXPECT_TRUE(comparedLines);
 }
 
 namespace {
