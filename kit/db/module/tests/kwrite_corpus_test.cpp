@@ -424,16 +424,19 @@ namespace {
 const std::vector<std::string> kwriteSimpleKinds = {"CIRCLE", "ARC", "ELLIPSE", "POINT",      "3DFACE", "SOLID",
                                                     "TRACE",  "RAY", "XLINE",   "LWPOLYLINE", "SEQEND", "SPLINE"};
 
+// Whether a dump's line is the "ENTITY <type> <handle>" line of an entity of the kinds given.
+bool kwriteIsEntityOf(const std::string& line, const std::vector<std::string>& kinds) {
+  return std::any_of(kinds.begin(), kinds.end(),
+                     [&](const std::string& kind) { return line.rfind("ENTITY " + kind + " ", 0) == 0; });
+}
+
 // The records of the entities of the kinds given, in dump order: each "ENTITY <type> <handle>"
 // line with the lines under it.
 std::string kwriteEntitiesOf(const std::string& dump, const std::vector<std::string>& kinds = kwriteSimpleKinds) {
   std::string out;
   bool keep = false;
   for (const std::string& line : kwriteLines(dump)) {
-    if (line[0] != ' ') {
-      keep = std::any_of(kinds.begin(), kinds.end(),
-                         [&](const std::string& kind) { return line.rfind("ENTITY " + kind + " ", 0) == 0; });
-    }
+    if (line[0] != ' ') keep = kwriteIsEntityOf(line, kinds);
     if (keep) out += line + "\n";
   }
   return out;
@@ -576,8 +579,7 @@ std::string kwriteHeadsOnly(const std::string& dump, const std::vector<std::stri
   bool body = false;
   for (const std::string& line : kwriteLines(dump)) {
     if (line[0] != ' ') {
-      body = std::any_of(kinds.begin(), kinds.end(),
-                         [&](const std::string& kind) { return line.rfind("ENTITY " + kind + " ", 0) == 0; });
+      body = kwriteIsEntityOf(line, kinds);
     } else if (body) {
       continue;
     }
