@@ -132,14 +132,15 @@ std::string kwriteUnexpectedDifferences(const std::string& copy, const std::stri
   return found;
 }
 
-// The original's dump without what an R13/R14 re-save legitimately leaves out:
+// The original's dump without what a re-save as version legitimately leaves out:
 // - dictionary entries without name and object (the kit drops them when it reads a
 //   dictionary);
 // - empty dictionaries the copy does not have (the load drops layer 0's empty extension
 //   dictionary);
-// - the application data in which a newer program kept the 2007 dimension variables (the load
-//   takes them into the style; writing them back to R13/R14 waits for round-trip xrecords).
-std::string kwriteWithoutLeftOut(const std::string& original, const std::string& copy) {
+// - in R13/R14, the application data in which a newer program kept the 2007 dimension variables
+//   (the load takes them into the style; writing them back to R13/R14 waits for round-trip
+//   xrecords, R2000 has them back).
+std::string kwriteWithoutLeftOut(const std::string& original, const std::string& copy, int version) {
   static const std::vector<std::string> kTakenApps = {
       " 1001 \"ACAD_DSTYLE_DIMTEXT_FILL\"", " 1001 \"ACAD_DSTYLE_DIM_LINETYPE\"",
       " 1001 \"ACAD_DSTYLE_DIM_EXT1_LINETYPE\"", " 1001 \"ACAD_DSTYLE_DIM_EXT2_LINETYPE\""};
@@ -157,7 +158,7 @@ std::string kwriteWithoutLeftOut(const std::string& original, const std::string&
       at += 3;
       continue;
     }
-    if (std::find(kTakenApps.begin(), kTakenApps.end(), line) != kTakenApps.end()) {
+    if (version <= 21 && std::find(kTakenApps.begin(), kTakenApps.end(), line) != kTakenApps.end()) {
       // The application's items: groups 1000 to 1071 up to the next application.
       const auto isItem = [](const std::string& item) {
         return item.size() > 6 && item.compare(0, 3, " 10") == 0 && std::isdigit(item[3]) &&
@@ -215,6 +216,14 @@ KwriteAllowedDifference kwriteRoundTripColorFlags() {
 KwriteAllowedDifference kwriteColorBookName() {
   return [](const std::string& copy, const std::string& original) {
     return copy == " 1000 \"$$NoName$$\"" && original.rfind(" 1000 \"", 0) == 0 && original.find('$') != std::string::npos;
+  };
+}
+
+// A layout's paper-space block named with the kit's number where the file has none.
+KwriteAllowedDifference kwriteNumberedPaperSpace() {
+  static const std::regex kNumbered(" 2 \"\\*Paper_Space[0-9]+\"");
+  return [](const std::string& copy, const std::string& original) {
+    return original == " 2 \"*Paper_Space\"" && std::regex_match(copy, kNumbered);
   };
 }
 
@@ -377,6 +386,34 @@ TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheRawKeeper) {
     SCOPED_TRACE(name);
     const auto [copy, original] = kwriteLoopDumps(name);
     EXPECT_EQ(kwriteUnexpectedDifferences(copy, original), "");
+  }
+}
+
+// The same drawings with the keeper on the classes not built only, so that every built class
+// files its records: the copy's dump is the original's but for what the load takes out and the
+// save makes again (the gradient and block-value xrecords under new handles, so the handle seed
+// moves; empty dictionaries; MText line spacing data), the anonymous and further paper-space
+// block numbers (taken out of both dumps, which also takes the group names' numbers out) and
+// the true-colour round trip's flags and book name.
+TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheBuiltClasses) {
+  std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
+  allowed.push_back(kwriteValueOf("$HANDSEED 5 "));
+  allowed.push_back(kwriteRoundTripColorFlags());
+  allowed.push_back(kwriteColorBookName());
+  allowed.push_back(kwriteEscapeAsByte());
+  allowed.push_back(kwriteNumberedPaperSpace());
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const char* name : {"r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg",
+                           "r2000-leader.dwg", "r2000-multiline.dwg", "r2000-polyline.dwg",
+                           "r2000-sample.dwg", "r2000-spline.dwg", "r2000-text.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto [written, original] = kwriteLoopDumps(name, 23, "kwrite_whole_copy_");
+    const auto [copy, copyGradients] =
+        kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(written)));
+    const auto [kept, gradients] = kwriteTakeGradientRecords(
+        kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(kwriteWithoutLineSpacingData(original, 23))));
+    EXPECT_EQ(copyGradients, gradients);
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kept, copy, 23), allowed), "");
   }
 }
 
@@ -543,7 +580,7 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
         kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(written)));
     const auto [kept, gradients] = kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(original));
     EXPECT_EQ(copyGradients, gradients);
-    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kwriteWithoutLineSpacingData(kept, version), copy),
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kwriteWithoutLineSpacingData(kept, version), copy, version),
                                           allowed),
               "");
   }
@@ -674,7 +711,7 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
     const std::string blocks =
         kwriteWithoutLineWeightItems(kwriteSection(kwriteWithoutLineSpacingData(original, 23), "BLOCKS"));
     const std::string copy = kwriteHeadsOnly(kwriteSection(kwriteWithoutAnonymousNumbers(written), "BLOCKS"), listedOnly);
-    const std::string kept = kwriteHeadsOnly(kwriteWithoutLeftOut(blocks, written), listedOnly);
+    const std::string kept = kwriteHeadsOnly(kwriteWithoutLeftOut(blocks, written, 23), listedOnly);
     EXPECT_NE(kept.find("ENTITY LINE "), std::string::npos);
     EXPECT_EQ(kwriteUnexpectedDifferences(copy, kept, allowed), "");
   }
