@@ -1,0 +1,127 @@
+// Multiline attributes end to end: an attribute and a definition with three-line MTexts built
+// through the API and saved as R2000 reach the toolkit as single-line pieces with their
+// "ACAD_MLATT" xrecords, and read back by the kit they are one multiline attribute again.
+#include "kit/db/blocks/block_reference.h"
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/text/attribute.h"
+
+namespace {
+
+const char16_t kContents[] = u"first line\\Psecond line\\Pthird line";
+
+QvDbMTextPtr threeLines() {
+  QvDbMTextPtr mtext = QvDbMText::newInstance();
+  mtext->assignContents(kContents);
+  mtext->assignTextHeight(2.5);
+  mtext->assignInsertionPoint({100.0, 52.5, 0.0});
+  return mtext;
+}
+
+std::string narrowText(const QvString& text) {
+  std::string out;
+  for (int i = 0; i < text.length(); ++i) out += char(text.charAt(i));
+  return out;
+}
+
+// The records with their head lines cut before the handle.
+std::vector<std::string> withoutHandles(std::vector<std::string> records) {
+  for (std::string& record : records) record.erase(record.find(' ', record.find(' ') + 1), record.find('\n') - record.find(' ', record.find(' ') + 1));
+  return records;
+}
+
+}  // namespace
+
+class KwriteMultilineAttributeTest : public KwriteTest {
+ protected:
+  // Block "TITLE" holding a multiline definition, and a reference to it in model space holding
+  // a multiline attribute; both tagged NAME.
+  void buildTitleBlock() {
+    kwriteBuild();
+    QvDbDatabaseImpl& impl = *database_->databaseImpl();
+    const QvDbObjectId blockId = kwriteRecord(impl.blockTableId, QvDbBlockTableRecord::newInstance().get(), u"TITLE");
+    QvDbAttributeDefinitionPtr definition = QvDbAttributeDefinition::newInstance();
+    definition->assignTag(u"NAME");
+    definition->assignPrompt(u"Name?");
+    definition->assignHeight(2.5);
+    QvDbBlockTableRecordPtr(blockId.openObject(kQvDbForWrite))->appendEntity(definition.get());
+    definition->attachEmbeddedMText(threeLines().get());
+    definition.release();
+
+    QvSmartPtr<QvDbBlockReference> reference = QvDbBlockReference::newInstance();
+    referenceId_ = QvDbBlockTableRecordPtr(impl.modelSpaceIdCache.openObject(kQvDbForWrite))->appendEntity(reference.get());
+    reference->setBlockTableRecord(blockId);
+    reference->setPosition({100.0, 50.0, 0.0});
+    QvDbAttributePtr attribute = QvDbAttribute::newInstance();
+    attribute->assignTag(u"NAME");
+    attribute->assignPosition({100.0, 50.0, 0.0});
+    attribute->assignHeight(2.5);
+    reference->appendAttribute(attribute.get());
+    attribute->attachEmbeddedMText(threeLines().get());
+  }
+
+  // The copy holds one multiline attribute and one multiline definition, their contents whole.
+  void readBack(QvDbDatabase& copy);
+
+  QvDbObjectId referenceId_;
+};
+
+TEST_F(KwriteMultilineAttributeTest, AThreeLineAttributeTravelsThroughR2000AsPieces) {
+  buildTitleBlock();
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  std::string check;
+  ASSERT_EQ(kwriteToolkitCheck(bytes, "kwrite_mlatt.dwg", &check), 0) << check;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_mlatt.dwg", &dump), 0) << dump;
+
+  // The toolkit sees three single-line attributes and three definitions, one line each.
+  for (const char* head : {"ENTITY ATTRIB ", "ENTITY ATTDEF "}) {
+    SCOPED_TRACE(head);
+    const std::vector<std::string> records = kwriteRecords(dump, head);
+    ASSERT_EQ(records.size(), 3u) << dump;
+    const char* lines[] = {"first line", "second line", "third line"};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NE(records[i].find(" 2 \"NAME_00" + std::to_string(i + 1) + "\""), std::string::npos) << records[i];
+      EXPECT_NE(records[i].find(std::string(" 1 \"") + lines[i] + "\""), std::string::npos) << records[i];
+      // The pieces after the first are locked: R2000 keeps the flag as "AcDbAttr" data.
+      EXPECT_EQ(records[i].find("1001 \"AcDbAttr\"") != std::string::npos, i > 0) << records[i];
+    }
+  }
+  EXPECT_EQ(kwriteRecords(dump, "OBJECT XRECORD ").size(), 2u) << dump;
+  EXPECT_NE(dump.find("\"ACAD_MLATT\""), std::string::npos);
+  EXPECT_NE(dump.find("\"Embedded Object\""), std::string::npos);
+
+  // Read back: one multiline attribute and one multiline definition, their contents whole.
+  QvDbDatabasePtr copy = loaderRead(bytes, false);
+  readBack(*copy);
+
+  // Saved again, the copy gives the toolkit the same pieces (under new handles).
+  const std::vector<std::uint8_t> again = kwriteBytes(*copy, 23);
+  ASSERT_EQ(kwriteToolkitCheck(again, "kwrite_mlatt_again.dwg", &check), 0) << check;
+  std::string againDump;
+  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_mlatt_again.dwg", &againDump), 0);
+  EXPECT_EQ(withoutHandles(kwriteRecords(againDump, "ENTITY ATTRIB ")), withoutHandles(kwriteRecords(dump, "ENTITY ATTRIB ")));
+}
+
+void KwriteMultilineAttributeTest::readBack(QvDbDatabase& copy) {
+  QvSmartPtr<QvDbBlockReference> reference(copy.idFromHandle(referenceId_.handle()).safeOpenObject(kQvDbForRead));
+  int attributes = 0;
+  for (QvDbObjectIteratorPtr it = reference->attributeIterator(); !it->done(); it->step()) {
+    QvDbAttributePtr attribute(it->objectId().safeOpenObject(kQvDbForRead));
+    ++attributes;
+    EXPECT_EQ(narrowText(attribute->tagString()), "NAME");
+    ASSERT_TRUE(attribute->isMultiline());
+    EXPECT_EQ(attribute->embeddedMText()->contents(), QvString(kContents));
+    EXPECT_FALSE(attribute->lockPositionFlag());
+  }
+  EXPECT_EQ(attributes, 1);
+  QvDbBlockTableRecordPtr block(reference->blockTableRecord().safeOpenObject(kQvDbForRead));
+  int definitions = 0;
+  for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step()) {
+    QvDbAttributeDefinitionPtr definition(it->objectId().safeOpenObject(kQvDbForRead));
+    ++definitions;
+    EXPECT_EQ(narrowText(definition->tagString()), "NAME");
+    ASSERT_TRUE(definition->isMultiline());
+    EXPECT_EQ(definition->embeddedMText()->contents(), QvString(kContents));
+  }
+  EXPECT_EQ(definitions, 1);
+}
