@@ -125,3 +125,44 @@ void KwriteMultilineAttributeTest::readBack(QvDbDatabase& copy) {
   }
   EXPECT_EQ(definitions, 1);
 }
+
+namespace {
+
+// The corpus drawing's multiline attribute (an attribute of one piece, locked) and its empty
+// multiline definition, read by the kit: merged into their multiline forms, their xrecords gone.
+void expectCorpusMultilineForms(QvDbDatabase& database) {
+  QvDbAttributePtr attribute(database.idFromHandle(0x79D).safeOpenObject(kQvDbForRead));
+  ASSERT_TRUE(attribute->isMultiline());
+  EXPECT_EQ(narrowText(attribute->tagString()), "MULTI_LINE_ATT");
+  EXPECT_EQ(narrowText(attribute->embeddedMText()->contents()), "my multi line text for the attrrib");
+  EXPECT_TRUE(attribute->lockPositionFlag());
+  QvDbAttributeDefinitionPtr definition(database.idFromHandle(0x796).safeOpenObject(kQvDbForRead));
+  ASSERT_TRUE(definition->isMultiline());
+  EXPECT_EQ(narrowText(definition->tagString()), "MULTI_LINE_ATT");
+  EXPECT_EQ(narrowText(definition->embeddedMText()->contents()), "");
+  for (QvDbAttributeBase* object : {static_cast<QvDbAttributeBase*>(attribute.get()), static_cast<QvDbAttributeBase*>(definition.get())}) {
+    const QvDbObjectId dictionary = object->extensionDictionary();
+    if (dictionary.isNull()) continue;
+    QvDbDictionaryPtr entries(dictionary.safeOpenObject(kQvDbForRead));
+    EXPECT_TRUE(entries->lookupId(u"ACAD_MLATT").isNull());
+  }
+}
+
+}  // namespace
+
+// r2000-sample.dwg holds a multiline attribute filed as one piece and an empty multiline
+// definition: the kit merges both when it reads the drawing, and again when it reads its R2000
+// copy, which files them as the original did (KwriteCorpusTest compares the toolkit's view).
+TEST_F(KwriteMultilineAttributeTest, TheCorpusMultilineAttributesMergeInTheDrawingAndItsCopy) {
+  keeperClasses_ = kwriteInstallRawKeeper();
+  std::vector<std::uint8_t> original = loaderCorpusBytes("r2000-sample.dwg");
+  const std::vector<QvString> kept = kwriteKeepFileClasses(original);
+  QvDbDatabasePtr database = loaderRead(original, false);
+  expectCorpusMultilineForms(*database);
+  std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
+  database.release();
+  QvDbDatabasePtr again = loaderRead(copy, false);
+  expectCorpusMultilineForms(*again);
+  again.release();
+  kwriteForgetFileClasses(kept);
+}
