@@ -104,26 +104,20 @@ TEST_F(KwriteMultilineAttributeTest, AThreeLineAttributeTravelsThroughR2000AsPie
 
 void KwriteMultilineAttributeTest::readBack(QvDbDatabase& copy) {
   QvSmartPtr<QvDbBlockReference> reference(copy.idFromHandle(referenceId_.handle()).safeOpenObject(kQvDbForRead));
-  int attributes = 0;
-  for (QvDbObjectIteratorPtr it = reference->attributeIterator(); !it->done(); it->step()) {
-    QvDbAttributePtr attribute(it->objectId().safeOpenObject(kQvDbForRead));
-    ++attributes;
-    EXPECT_EQ(narrowText(attribute->tagString()), "NAME");
-    ASSERT_TRUE(attribute->isMultiline());
-    EXPECT_EQ(attribute->embeddedMText()->contents(), QvString(kContents));
-    EXPECT_FALSE(attribute->lockPositionFlag());
-  }
-  EXPECT_EQ(attributes, 1);
   QvDbBlockTableRecordPtr block(reference->blockTableRecord().safeOpenObject(kQvDbForRead));
-  int definitions = 0;
-  for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step()) {
-    QvDbAttributeDefinitionPtr definition(it->objectId().safeOpenObject(kQvDbForRead));
-    ++definitions;
-    EXPECT_EQ(narrowText(definition->tagString()), "NAME");
-    ASSERT_TRUE(definition->isMultiline());
-    EXPECT_EQ(definition->embeddedMText()->contents(), QvString(kContents));
+  QvDbObjectIteratorPtr lists[] = {reference->attributeIterator(), block->newEntityIterator()};
+  for (QvDbObjectIteratorPtr& it : lists) {
+    int listed = 0;
+    for (; !it->done(); it->step()) {
+      QvSmartPtr<QvDbAttributeBase> attribute(it->objectId().safeOpenObject(kQvDbForRead));
+      ++listed;
+      EXPECT_EQ(narrowText(attribute->tagString()), "NAME");
+      ASSERT_TRUE(attribute->isMultiline());
+      EXPECT_EQ(attribute->embeddedMText()->contents(), QvString(kContents));
+      EXPECT_FALSE(attribute->lockPositionFlag());
+    }
+    EXPECT_EQ(listed, 1);
   }
-  EXPECT_EQ(definitions, 1);
 }
 
 namespace {
