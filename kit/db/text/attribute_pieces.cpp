@@ -10,7 +10,6 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/objects/xrec_dxf_filer.h"
 #include "kit/db/objects/xrecord.h"
-#include "kit/db/symtab/dictionary.h"
 #include "kit/db/text/mtext_iterator.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -300,7 +299,8 @@ void qvMergeMultilineAttribute(QvDbAttributeBase& object) {
   if (object.extensionDictionary().isNull()) return;
   const QvDbObjectPtr found = object.xrecordInExtensionDictionary(QvString(kXrecordName), false);
   auto xrecord = QvDbXrecordPtr::cast(found.get());
-  if (!xrecord) return;
+  // An empty record is one an earlier merge left for the next cut.
+  if (!xrecord || !xrecord->dataAsResBufChain()) return;
   MergeRecord record;
   try {
     record = readRecord(object, *xrecord);
@@ -314,10 +314,8 @@ void qvMergeMultilineAttribute(QvDbAttributeBase& object) {
   impl.tag = record.tag;
   impl.text = record.mtext->mtextImpl()->contents;
   impl.embeddedMText = record.mtext;
-  QvDbDictionaryPtr dictionary(object.extensionDictionary().safeOpenObject(kQvDbForWrite));
-  dictionary->removeByName(QvString(kXrecordName));
-  xrecord->erase(true);
+  // The record stays, emptied, so that the next cut files it under the handle it had.
+  xrecord->assignData(nullptr);
   QV_NOT_BUILT_NOOP("the field kept under MATT_ATTR_FIELDS put back under TEXT");
   QV_NOT_BUILT_NOOP("the annotation scales of the multiline form taken from the attribute's context data");
-  object.releaseExtensionDictionary();
 }

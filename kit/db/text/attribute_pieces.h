@@ -9,8 +9,8 @@
 //   340 each of those pieces, 40 1.0 (a factor of the text height), 2 the tag before the cut,
 //   1 "Embedded Object", then the MText's embedded groups.
 //
-// After a load the xrecord is read back: the pieces after the first are erased and the object
-// becomes one multiline attribute again. An xrecord that does not read, or whose pieces are not
+// After a load the xrecord is read back: the pieces after the first are erased, the xrecord
+// emptied and the object becomes one multiline attribute again. An xrecord that does not read, or whose pieces are not
 // attributes of the same owner, is reported and leaves every piece as it is.
 #pragma once
 
@@ -49,6 +49,7 @@ QvString qvAttributePieceTag(const QvString& tag, int number);
 void qvSplitMultilineAttribute(QvDbAttributeBase& object, int version);
 
 // After a load: when object's extension dictionary holds "ACAD_MLATT", rebuilds the multiline
-// form from it, erases the pieces it names and takes the xrecord (and an extension dictionary
-// left empty) away. A damaged xrecord is warned of on the object and left with its pieces.
+// form from it, erases the pieces it names and empties the xrecord, which the next cut fills
+// again under the same handle (an empty one is passed over). A damaged xrecord is warned of on
+// the object and left with its pieces.
 void qvMergeMultilineAttribute(QvDbAttributeBase& object);

@@ -3,6 +3,7 @@
 // "ACAD_MLATT" xrecords, and read back by the kit they are one multiline attribute again.
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/objects/xrecord.h"
 #include "kit/db/text/attribute.h"
 
 namespace {
@@ -123,7 +124,7 @@ void KwriteMultilineAttributeTest::readBack(QvDbDatabase& copy) {
 namespace {
 
 // The corpus drawing's multiline attribute (an attribute of one piece, locked) and its empty
-// multiline definition, read by the kit: merged into their multiline forms, their xrecords gone.
+// multiline definition, read by the kit: merged into their multiline forms, their xrecords emptied.
 void expectCorpusMultilineForms(QvDbDatabase& database) {
   QvDbAttributePtr attribute(database.idFromHandle(0x79D).safeOpenObject(kQvDbForRead));
   ASSERT_TRUE(attribute->isMultiline());
@@ -138,7 +139,8 @@ void expectCorpusMultilineForms(QvDbDatabase& database) {
     const QvDbObjectId dictionary = object->extensionDictionary();
     if (dictionary.isNull()) continue;
     QvDbDictionaryPtr entries(dictionary.safeOpenObject(kQvDbForRead));
-    EXPECT_TRUE(entries->lookupId(u"ACAD_MLATT").isNull());
+    if (const QvDbObjectId xrecord = entries->lookupId(u"ACAD_MLATT"); !xrecord.isNull())
+      EXPECT_FALSE(QvDbXrecordPtr(xrecord.safeOpenObject(kQvDbForRead))->dataAsResBufChain());
   }
 }
 

@@ -159,12 +159,12 @@ TEST_F(AttributePiecesTest, ADefinitionAddsItsPiecesToTheBlock) {
 }
 
 // Read back, the pieces become the one multiline attribute they were cut from: its tag, its
-// contents, its place; the further pieces erased, the xrecord and the emptied extension
-// dictionary gone.
+// contents, its place; the further pieces erased, the xrecord emptied and filled again under
+// its handle by the next cut.
 TEST_F(AttributePiecesTest, ThePiecesArePutTogetherAgainAfterALoad) {
   QvDbAttributePtr attribute = multilineAttribute(u"first\\P{\\Lsecond}\\Pthird");
   save(*attribute, kR2000);
-  const QvDbObjectId dictionary = attribute->extensionDictionary();
+  const QvDbObjectId xrecordId = xrecordOf(*attribute)->objectId();
   load(*attribute);
   ASSERT_TRUE(attribute->isMultiline());
   EXPECT_EQ(entityNarrow(attribute->tagString()), "NAME");
@@ -173,9 +173,13 @@ TEST_F(AttributePiecesTest, ThePiecesArePutTogetherAgainAfterALoad) {
   EXPECT_NEAR(attribute->embeddedMText()->insertionPoint().y, 22.0, 1e-9);
   EXPECT_NEAR(attribute->embeddedMText()->textHeight(), 2.0, 1e-12);
   EXPECT_EQ(listed(false).size(), 1u);
-  EXPECT_TRUE(attribute->extensionDictionary().isNull());
-  EXPECT_TRUE(dictionary.isErased());
+  EXPECT_TRUE(spelledItems(*attribute).empty());
   EXPECT_TRUE(services_.warnings.empty());
+  load(*attribute);
+  EXPECT_TRUE(services_.warnings.empty()) << "an emptied record is passed over";
+  save(*attribute, kR2000);
+  EXPECT_EQ(xrecordOf(*attribute)->objectId(), xrecordId);
+  EXPECT_EQ(spelledItems(*attribute).front(), "70 2");
 }
 
 // An MText without text is not cut: the object keeps its tag and the xrecord counts no
