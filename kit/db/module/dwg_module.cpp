@@ -77,6 +77,7 @@
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/shape.h"
 #include "kit/db/text/text.h"
+#include "kit/db/dims/arrowhead_blocks.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
@@ -155,6 +156,7 @@ void setServices(QvDwgModule&) {
   services.standardDictionaries = &qvMakeStandardDictionary;
   services.viewportSwitch = &qvSwitchViewport;
   services.layouts = &qvLayoutOps();
+  services.arrowheadBlocks = &qvBuildArrowheadBlock;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }

@@ -105,5 +105,12 @@ QvResBufPtr qvFindXDataValue(const QvResBuf* chain, int code);
 // back into info, the data removed.
 void qvWriteLaterDimVarApps(QvDbObject* object, const QvDimensionInfo& info, const QvDimensionInfo* style);
 void qvReadLaterDimVarApps(QvDbObject* object, QvDimensionInfo& info);
-// The arrowhead block named name in database; null until block records exist.
+// The arrowhead block of name in database: the block found by qvFindArrowheadBlock, else the
+// standard arrowhead of that name built by the database services (null for a name no
+// arrowhead has, or without services that build).
 QvDbObjectId qvArrowheadBlockId(const QvString& name, QvDbDatabase* database);
+// The block of name, else of name after an underscore (when name has none); null for the empty
+// name and "." and when neither is in the block table. 122 without a database.
+QvDbObjectId qvFindArrowheadBlock(const QvString& name, QvDbDatabase* database);
+// The block record's name without its leading underscore; empty for the null id.
+QvString qvArrowheadNameOfId(QvDbObjectId id);
