@@ -77,6 +77,7 @@
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/shape.h"
 #include "kit/db/text/text.h"
+#include "kit/db/dims/arc_dimension.h"
 #include "kit/db/dims/arrowhead_blocks.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/fcf.h"
