@@ -79,6 +79,7 @@
 #include "kit/db/text/text.h"
 #include "kit/db/dims/arc_dimension.h"
 #include "kit/db/dims/arrowhead_blocks.h"
+#include "kit/db/dims/break_data.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
