@@ -157,9 +157,9 @@ class QvDbViewport : public QvDbEntity {
   QvDbObjectId vxRecordId() const;
   void setVxRecordId(QvDbObjectId record);
 
-  // The 1-based place among the live viewports of the owner block (0: none); active: on and
-  // numbered; the place among the active ones by activation, counted up to MAXACTVP (-1
-  // past it, 0 when not active).
+  // The 1-based place among the live viewports of the owner block's layout (0: none, or no
+  // layout); active: on and numbered; the place among the active ones by activation, counted
+  // up to MAXACTVP (-1 past it, 0 when not active).
   std::int16_t number() const;
   bool isActive() const;
   std::int16_t viewportStatus() const;
