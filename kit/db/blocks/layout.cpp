@@ -78,8 +78,7 @@ QvDbViewportLists& QvDbLayoutImpl::syncViewportLists(const QvDbObject* layout) {
 }
 
 void QvDbLayoutImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  QV_NOT_BUILT_NOOP("the R14 block record's link back to its layout written for the save");
-  if (false && version <= kQvDwgVersionR14 && !blockTableRecordId.isErased() && qvDbServices().xrecordEntries != nullptr &&
+  if (version <= kQvDwgVersionR14 && !blockTableRecordId.isErased() && qvDbServices().xrecordEntries != nullptr &&
       qvDbServices().xrecordItems.assign != nullptr) {
     QvDbObjectPtr block = blockTableRecordId.safeOpenObject(kQvDbForWrite);
     block->createExtensionDictionary();
@@ -97,8 +96,7 @@ void QvDbLayoutImpl::convertForVersion(QvDbObject* object, int context, int vers
   QvDbObjectPtr block;
   if (blockTableRecordId.openObjectWithResult(block, kQvDbForWrite, true) != eQvOk) return;
   QvDbPlotSettingsImpl::convertForVersion(object, context, version);
-  QV_NOT_BUILT_NOOP("the R14 block record's link back to its layout taken away after a load");
-  if (QvDbDictionaryPtr extension = false ? extensionDictionaryOf(block.get()) : QvDbDictionaryPtr()) {
+  if (QvDbDictionaryPtr extension = extensionDictionaryOf(block.get())) {
     const QvDbObjectId entry = extension->removeByName(QvString(kSelfReferenceEntry));
     if (QvDbObjectPtr xrecord = entry.openObject(kQvDbForWrite, true); xrecord && !xrecord->isErasedState())
       xrecord->erase();

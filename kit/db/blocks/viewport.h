@@ -41,6 +41,11 @@ class QvDbViewportImpl : public QvDbEntityImpl {
   // (width and height to 1.0, the centre to the origin) and reported; the count reset.
   int resetDamagedRectangle();
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // Before a save as R14 or older the viewport puts what the record cannot hold into its
+  // extended data and round-trip xrecord (R2000: the shade-plot mode); after a load it takes
+  // them back and removes them (viewport_round_trip.cpp).
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 
   // The view.
   QvGePoint3d ucsOrigin;

@@ -174,13 +174,15 @@ std::string kwriteWithoutLeftOut(const std::string& original, const std::string&
 
 // The dump without the blocks' "Edit" xrecords of 2007 block values, their entries and the
 // holes entries leave: the load takes the xrecords out of their "AcDbBlockTableRecordData"
-// dictionaries, and the save writes them again, under new handles, for named blocks only.
+// dictionaries, and the save writes them again, under new handles, for named blocks only. The
+// R14 block records' links back to their layouts ("ACAD_LAYOUTSELFREF") go the same way.
 std::string kwriteWithoutBlockDataXrecords(const std::string& dump) {
   const std::vector<std::string> lines = kwriteLines(dump);
   std::vector<std::string> handles;
   std::vector<bool> dropped(lines.size(), false);
   for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
-    const bool edit = lines[at] == " 3 \"Edit\"" && lines[at + 1].rfind(" 350 ", 0) == 0;
+    const bool edit = (lines[at] == " 3 \"Edit\"" || lines[at] == " 3 \"ACAD_LAYOUTSELFREF\"") &&
+                      lines[at + 1].rfind(" 350 ", 0) == 0;
     const bool hole = lines[at] == " 3 \"\"" && lines[at + 1] == " 350 0";
     if (!edit && !hole) continue;
     if (edit) handles.push_back("OBJECT XRECORD " + lines[at + 1].substr(5));
@@ -195,6 +197,27 @@ std::string kwriteWithoutBlockDataXrecords(const std::string& dump) {
   }
   for (std::size_t at = 0; at < lines.size(); ++at)
     if (!dropped[at]) kept += lines[at] + "\n";
+  return kept;
+}
+
+// The dump without the viewports' sections of round-trip xrecords ("UCS", "VIEW",
+// "NONRECTVIEWCLIP", "NEWVIEWCONTROL", "SHADEPLOT", each up to the next 102 item): the load
+// takes them out and the save appends them again as the kit writes them (the shade-plot mode
+// only when set, 280 by the viewport's active state), after the sections it does not know.
+std::string kwriteWithoutViewportSections(const std::string& dump) {
+  static const std::vector<std::string> kSections{" 102 \"UCS\"", " 102 \"VIEW\"", " 102 \"NONRECTVIEWCLIP\"",
+                                                   " 102 \"NEWVIEWCONTROL\"", " 102 \"SHADEPLOT\""};
+  std::string kept;
+  bool xrecord = false, dropping = false;
+  for (const std::string& line : kwriteLines(dump)) {
+    if (line.empty() || line[0] != ' ') {
+      xrecord = line.rfind("OBJECT XRECORD ", 0) == 0;
+      dropping = false;
+    } else if (xrecord && line.rfind(" 102 ", 0) == 0) {
+      dropping = std::find(kSections.begin(), kSections.end(), line) != kSections.end();
+    }
+    if (!dropping) kept += line + "\n";
+  }
   return kept;
 }
 
@@ -518,7 +541,8 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
 //   so move the handle seed;
 // - what kwriteWithoutLeftOut leaves out of the original;
 // - the gradient round-trip xrecords of hatches, which the load takes out and the save makes
-//   anew under new handles (compared apart, kwriteTakeGradientRecords).
+//   anew under new handles (compared apart, kwriteTakeGradientRecords);
+// - the viewports' round-trip sections (kwriteWithoutViewportSections).
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle ", "$HANDSEED 5 "})
@@ -534,9 +558,10 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
                                       std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, version);
-    const auto [copy, copyGradients] =
-        kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(written)));
-    const auto [kept, gradients] = kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(original));
+    const auto [copy, copyGradients] = kwriteTakeGradientRecords(
+        kwriteWithoutViewportSections(kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(written))));
+    const auto [kept, gradients] =
+        kwriteTakeGradientRecords(kwriteWithoutViewportSections(kwriteWithoutBlockDataXrecords(original)));
     EXPECT_EQ(copyGradients, gradients);
     EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kwriteWithoutLineSpacingData(kept, version), copy),
                                           allowed),

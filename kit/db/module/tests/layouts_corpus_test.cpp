@@ -143,12 +143,13 @@ TEST_F(LayoutsCorpus, OlderDrawingsGetModelAndOneLayoutPerPaperSpace) {
 
 namespace {
 
-// Every R2000 drawing of the corpus: the toolkit lists the same paper-space
+// Every R13, R14 and R2000 drawing of the corpus: the toolkit lists the same paper-space
 // viewports, under the same blocks and with the same values, in the copy as in the original,
 // and the same layouts where the original has them.
-TEST_F(LayoutsCorpus, EveryR2000DrawingKeepsItsViewportsThroughAResave) {
+TEST_F(LayoutsCorpus, EveryOlderDrawingKeepsItsViewportsThroughAResave) {
   keeperClasses_ = kwriteInstallRawKeeper();
-  for (const char* name : {"r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg", "r2000-leader.dwg", "r2000-multiline.dwg",
+  for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg", "r2000-ellipse.dwg",
+                           "r2000-entities-2d.dwg", "r2000-entities-3d.dwg", "r2000-leader.dwg", "r2000-multiline.dwg",
                            "r2000-polyline.dwg", "r2000-sample.dwg", "r2000-spline.dwg", "r2000-text.dwg"}) {
     SCOPED_TRACE(name);
     const std::string copy = kwriteResaved(name, 23, std::string("viewports_copy_") + name);

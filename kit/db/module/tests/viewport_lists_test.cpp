@@ -13,9 +13,11 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/module/tests/kwrite_raw_keeper.h"
+#include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_iterator.h"
+#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -215,6 +217,33 @@ TEST_F(ViewportLists, RealSheetsNumberTheirViewportsAsTheirDxfTwin) {
   database.release();
   kwriteForgetFileClasses(kept);
   kwriteRemoveRawKeeper(keeper);
+}
+
+}  // namespace
+
+namespace {
+
+// The link a block record keeps to its layout in an R14 file: written into the block record's
+// extension dictionary by the save, taken away again by the load, which binds the block back.
+TEST_F(ViewportLists, R14FilesKeepTheBlockToLayoutLinkInAnXrecord) {
+  const QvDbObjectId paper = sheet_->paperSpaceId();
+  std::vector<std::uint8_t> bytes = kwriteBytes(*sheet_, 21);
+  {
+    QvDbObjectPtr block = paper.safeOpenObject(kQvDbForRead);
+    QvDbDictionaryPtr extension(block->extensionDictionary().safeOpenObject(kQvDbForRead));
+    const QvDbXrecordPtr link(extension->lookupId(u"ACAD_LAYOUTSELFREF").safeOpenObject(kQvDbForRead));
+    const QvResBufPtr items = link->dataAsResBufChain();
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->typeCode(), 340);
+    EXPECT_EQ(items->getObjectId(sheet_.get()), paper);
+    EXPECT_FALSE(items->next());
+  }
+  QvDbDatabasePtr read = loaderRead(bytes, false);
+  const QvSmartPtr<QvDbBlockTableRecord> block(read->paperSpaceId().safeOpenObject(kQvDbForRead));
+  EXPECT_TRUE(block->extensionDictionary().isNull()) << "emptied and released";
+  const QvDbLayoutPtr layout = QvDbLayoutPtr::cast(block->layoutId().safeOpenObject(kQvDbForRead).get());
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(layout->blockTableRecordId(), read->paperSpaceId());
 }
 
 }  // namespace
