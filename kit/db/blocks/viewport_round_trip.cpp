@@ -9,6 +9,7 @@
 // axis, 10 Y axis, 146, optional 340 named and 341 base UCS, 79), 102 "VIEW" (281 render
 // mode), 102 "NONRECTVIEWCLIP" (330 clip entity), 102 "NEWVIEWCONTROL" (280: 4 when not
 // active, else 0), 102 "SHADEPLOT" (70 mode).
+#include <type_traits>
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
@@ -132,11 +133,19 @@ const MviewRow kMviewRows[] = {
 
 // ---- chains
 
-QvResBufPtr textItem(int code, const char16_t* text) {
+// A new item of code holding value, stored through set.
+template <class Value>
+QvResBufPtr makeItem(int code, void (QvResBuf::*set)(Value), std::type_identity_t<Value> value) {
   QvResBufPtr item = QvResBuf::create(code);
-  item->setString(QvString(text));
+  ((*item).*set)(value);
   return item;
 }
+
+QvResBufPtr textItem(int code, const char16_t* text) { return makeItem(code, &QvResBuf::setString, QvString(text)); }
+
+QvResBufPtr pointItem(int code, const QvGePoint3d& p) { return makeItem(code, &QvResBuf::setPoint3d, p); }
+
+QvResBufPtr idItem(int code, QvDbObjectId id) { return makeItem(code, &QvResBuf::setObjectId, id); }
 
 bool isText(const QvResBuf& item, int code, const char16_t* text) {
   return item.typeCode() == code && item.getString() == QvString(text);
@@ -205,24 +214,6 @@ void putMviewBlock(QvDbViewport& viewport) {
   const Items block = mviewBlock(*viewport.viewportImpl());
   items.insert(items.end(), block.begin(), block.end());
   viewport.setXData(chainOf(items).get());
-}
-
-QvResBufPtr pointItem(int code, const QvGePoint3d& p) {
-  QvResBufPtr item = QvResBuf::create(code);
-  item->setPoint3d(p);
-  return item;
-}
-
-QvResBufPtr idItem(int code, QvDbObjectId id) {
-  QvResBufPtr item = QvResBuf::create(code);
-  item->setObjectId(id);
-  return item;
-}
-
-QvResBufPtr int8Item(int code, std::int8_t value) {
-  QvResBufPtr item = QvResBuf::create(code);
-  item->setInt8(value);
-  return item;
 }
 
 void appendUcs(const Impl& impl, Items& items) {
@@ -428,13 +419,13 @@ void QvDbViewportImpl::prepareForSave(QvDbObject* object, int fileKind, int vers
     if (fileKind == kFileFormat && roundTrip) {
       if (version > kQvDwgVersionR13) appendUcs(*this, items);
       items.push_back(textItem(kSectionCode, u"VIEW"));
-      items.push_back(int8Item(281, std::int8_t(renderMode)));
+      items.push_back(makeItem(281, &QvResBuf::setInt8, std::int8_t(renderMode)));
       if (!clipEntity.isNull()) {
         items.push_back(textItem(kSectionCode, u"NONRECTVIEWCLIP"));
         items.push_back(idItem(330, clipEntity));
       }
       items.push_back(textItem(kSectionCode, u"NEWVIEWCONTROL"));
-      items.push_back(int8Item(280, viewport.isActive() ? 0 : kNotActiveControl));
+      items.push_back(makeItem(280, &QvResBuf::setInt8, std::int8_t(viewport.isActive() ? 0 : kNotActiveControl)));
     }
   }
   if (version <= kQvDwgVersionR2000 && roundTrip && shadePlotMode != 0) {
