@@ -14,7 +14,6 @@
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
-#include "kit/db/objects/summary_info.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
@@ -171,7 +170,8 @@ void QvDwgFileLoader::readFrom(QvStreamBuf* stream) { crc_ = QvStreamWithCrc16::
 void QvDwgFileLoader::finishHook() {
   loadPendingObjects();
   if (dwgVersion() <= kQvDwgVersionR14) resolveDimensionBlockNames();
-  if (dwgVersion() <= kQvDwgVersionR2000 && database() != nullptr) qvSummaryInfoFromDwgProps(database());
+  if (dwgVersion() <= kQvDwgVersionR2000 && database() != nullptr)
+    if (const auto fromDwgProps = qvDbServices().summaryInfo.fromDwgProps) fromDwgProps(database());
 }
 
 QvCodePageId QvDwgFileLoader::drawingCodePage() const {

@@ -58,6 +58,7 @@
 #include "kit/db/objects/group.h"
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/mline_style.h"
+#include "kit/db/objects/named_color.h"
 #include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/summary_info.h"
 #include "kit/db/objects/vba_project.h"
@@ -158,6 +159,7 @@ void setServices(QvDwgModule&) {
   services.standardDictionaries = &qvMakeStandardDictionary;
   services.viewportSwitch = &qvSwitchViewport;
   services.layouts = &qvLayoutOps();
+  services.summaryInfo = {&qvSummaryInfoFromDwgProps, &qvSummaryInfoToDwgProps};
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }

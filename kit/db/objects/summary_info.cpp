@@ -241,17 +241,11 @@ void qvPutSummaryInfo(const QvDbDatabaseSummaryInfo* info) {
 void qvSummaryInfoFromDwgProps(QvDbDatabase* database) {
   requireDatabase(database);
   QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
-  QvDbObjectPtr entry = named->openEntry(QvString(kDwgPropsName), kQvDbForWrite);
-  if (!entry) return;
-  if (const QvDbXrecordPtr xrecord = QvDbXrecordPtr::cast(entry.get())) {
-    // The xrecord stays where it is: a save that finds it saying what the summary information
-    // says keeps it as the file had it (handle, dates and all).
-    readItems(ownInfo(database), xrecord->dataAsResBufChain().get());
-    return;
-  }
-  entry->erase(true);
-  named->upgradeToWrite();
-  named->removeByName(QvString(kDwgPropsName));
+  const QvDbXrecordPtr xrecord = QvDbXrecordPtr::cast(named->openEntry(QvString(kDwgPropsName), kQvDbForRead).get());
+  // The entry stays where it is: a save that finds the xrecord saying what the summary
+  // information says keeps it as the file had it (handle, dates and all), and an entry of
+  // another kind is no summary information and is left alone.
+  if (xrecord) readItems(ownInfo(database), xrecord->dataAsResBufChain().get());
 }
 
 void qvSummaryInfoToDwgProps(QvDbDatabase* database) {

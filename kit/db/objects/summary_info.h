@@ -84,8 +84,7 @@ QvDbDatabaseSummaryInfoPtr qvDatabaseSummaryInfo(QvDbDatabase* database);
 // no info, 122 when it names no database.
 void qvPutSummaryInfo(const QvDbDatabaseSummaryInfo* info);
 // After loading a file up to R2000: the "DWGPROPS" entry of the named-objects dictionary, when
-// an xrecord, becomes the database's summary information; whatever it is, it is erased and
-// its entry removed.
+// an xrecord, becomes the database's summary information. The entry stays (see the source).
 void qvSummaryInfoFromDwgProps(QvDbDatabase* database);
 // Before saving up to R2000: the database's summary information, when it has any, goes into
 // the "DWGPROPS" xrecord (made when absent). Custom properties past the tenth are dropped, with

@@ -145,7 +145,7 @@ TEST_F(SummaryInfoTest, PropertiesPastTheTenthAreDroppedWithAWarning) {
   EXPECT_EQ(info()->customPropertyCount(), 10);
 }
 
-TEST_F(SummaryInfoTest, AnXrecordSayingTheSameIsKeptAndAnotherKindOfEntryIsDiscarded) {
+TEST_F(SummaryInfoTest, AnXrecordSayingTheSameIsKeptAndAnotherKindOfEntryIsLeftAlone) {
   QvDbXrecordPtr stored = QvDbXrecord::newInstance();
   const QvDbObjectId storedId = named(kQvDbForWrite)->putEntry(u"DWGPROPS", stored.get());
   QvResBufPtr cookie = QvResBuf::create(1), author = QvResBuf::create(4), elapsed = QvResBuf::create(40);
@@ -163,11 +163,12 @@ TEST_F(SummaryInfoTest, AnXrecordSayingTheSameIsKeptAndAnotherKindOfEntryIsDisca
   EXPECT_EQ(textItems().size(), 2u) << "unchanged: the file's own items stay";
 
   QvDbDictionaryPtr other = QvDbDictionary::newInstance();
-  named(kQvDbForWrite)->putEntry(u"DWGPROPS", other.get());
+  const QvDbObjectId otherId = named(kQvDbForWrite)->putEntry(u"DWGPROPS", other.get());
   other.release();
+  database_->databaseImpl()->summaryInfo = QvRxObjectPtr();
   qvSummaryInfoFromDwgProps(database_.get());
-  EXPECT_FALSE(named()->hasName(u"DWGPROPS"));
-  EXPECT_EQ(info()->author(), QvString(u"ann"));
+  EXPECT_EQ(named()->lookupId(u"DWGPROPS"), otherId);
+  EXPECT_TRUE(info()->author().isEmpty());
 }
 
 }  // namespace
