@@ -1,6 +1,6 @@
 #include "kit/db/text/attribute.h"
 
-#include "kit/db/text/attribute_pieces.h"
+#include "kit/db/text/multiline_attribute_split.h"
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object_impl.h"

@@ -22,7 +22,7 @@ class QvDbAttributeImpl : public QvDbTextImpl {
 
   // The entity's step, then, for versions without a lock-position field, the flag as
   // "AcDbAttr" extended data, and for versions without the multiline form, a multiline
-  // attribute cut into single-line pieces (attribute_pieces.h). The pieces stay in the
+  // attribute cut into single-line pieces (multiline_attribute_split.h). The pieces stay in the
   // database after the save.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // The entity's step, then the lock-position flag taken back from "AcDbAttr" extended data

@@ -1,4 +1,4 @@
-#include "kit/db/text/attribute_pieces.h"
+#include "kit/db/text/multiline_attribute_split.h"
 
 #include <cmath>
 #include <deque>

@@ -1,7 +1,7 @@
 // Multiline attributes cut into single-line pieces for older files and put together again
 // after a load: the pieces and their "ACAD_MLATT" xrecord by version and kind, the underline
 // and overline codes between fragments, and xrecords a file may hold damaged.
-#include "kit/db/text/attribute_pieces.h"
+#include "kit/db/text/multiline_attribute_split.h"
 
 #include <string>
 #include <vector>
