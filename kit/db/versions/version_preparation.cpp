@@ -7,6 +7,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/raise.h"
@@ -74,7 +75,8 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
   if (version <= 23) QV_NOT_BUILT_NOOP("the viewport entity header table brought up to date");
   if (version <= 21) QV_NOT_BUILT_NOOP("the R14 header round trip and long dependent names");
   if (version < 25) QV_NOT_BUILT_NOOP("the newer header variables kept in the variable dictionary");
-  if (version > 16 && version <= 23) QV_NOT_BUILT_NOOP("the summary information as DWGPROPS");
+  if (version > 16 && version <= 23)
+    if (const auto toDwgProps = qvDbServices().summaryInfo.toDwgProps) toDwgProps(database);
   QvDbDatabaseImpl& impl = *database->databaseImpl();
   for (QvDbObjectId table : tablesOf(impl)) prepareOpened(table, fileType, version);
   if (!impl.namedObjectsDictId.isErased()) {

@@ -67,9 +67,9 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
   };
   const Case cases[] = {
       {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": ", ""},
-      // The sample holds groups, a built-in class not built yet (the classes of its class
+      // The sample holds 3D solids, a built-in class not built yet (the classes of its class
       // list read as proxies): the write fails naming it, and leaves no half output.
-      {drawing, output, output + ": ", "AcDbGroup"},
+      {drawing, output, output + ": ", "AcDb3dSolid"},
       // A stub's text reaches the line: what is missing, not a blanket "cannot read".
       {r12, output, r12 + ": ", "Not implemented yet: the R12 loaders"},
   };
@@ -173,7 +173,8 @@ TEST_F(KittoolResave, KitresaveLeavesOnlyItsSoundOutputAndTellsWhatTheAuditDropp
     EXPECT_EQ(reported, std::size_t(c.dropped)) << resave.out;
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.dwg", "out.dwg"}));
     // The check reads the file's structure; the plain dump reads the drawing itself.
-    EXPECT_EQ(kittoolRun("hctdump", "--check " + output).status, 0);
+    const KittoolRun check = kittoolRun("hctdump", "--check " + output);
+    EXPECT_EQ(check.status, 0) << check.out;
     const KittoolRun opened = kittoolRun("hctdump", output);
     EXPECT_EQ(opened.status, 0) << opened.out.substr(0, 400);
     fs::remove(input);
