@@ -28,6 +28,7 @@
 #include "kit/db/blocks/minsert_block.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/layout_manager.h"
+#include "kit/db/blocks/vx_table_rebuild.h"
 #include "kit/db/blocks/plot_settings.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/viewport.h"
@@ -155,6 +156,7 @@ void setServices(QvDwgModule&) {
   services.standardDictionaries = &qvMakeStandardDictionary;
   services.viewportSwitch = &qvSwitchViewport;
   services.layouts = &qvLayoutOps();
+  services.vxTableRebuild = &qvRebuildVXTable;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }

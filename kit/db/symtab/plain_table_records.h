@@ -68,6 +68,8 @@ class QvDbVXTableRecord : public QvDbSymbolTableRecord {
   QvDbVXTableRecordImpl* vxImpl() const { return static_cast<QvDbVXTableRecordImpl*>(recordImpl()); }
   bool isOn() const;
   void setIsOn(bool on);
+  // Stores the name as given (write access): no empty-name or duplicate checks.
+  void setRecordName(const QvString& name) override;
   // After the record base's part: the on flag, the viewport (soft pointer) and the next
   // record (hard pointer).
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;

@@ -7,6 +7,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/raise.h"
@@ -71,7 +72,9 @@ void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileTy
 }
 
 void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version) {
-  if (version <= 23) QV_NOT_BUILT_NOOP("the viewport entity header table brought up to date");
+  // DWG files up to R2000 carry the viewport entity header table of the current layout.
+  if (const QvDbVXTableRebuild rebuild = qvDbServices().vxTableRebuild; fileType == 0 && version <= 23 && rebuild)
+    rebuild(*database);
   if (version <= 21) QV_NOT_BUILT_NOOP("the R14 header round trip and long dependent names");
   if (version < 25) QV_NOT_BUILT_NOOP("the newer header variables kept in the variable dictionary");
   if (version > 16 && version <= 23) QV_NOT_BUILT_NOOP("the summary information as DWGPROPS");

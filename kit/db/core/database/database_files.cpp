@@ -77,8 +77,9 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
   QV_NOT_BUILT_NOOP("audit of a recovered database");
   // A drawing without a model space block is refused.
   QvDbObjectPtr(modelSpaceId().safeOpenObject(kQvDbForRead));
-  QV_NOT_BUILT_NOOP("the layout repair pass after a load (qvCreateDefaultLayouts is built; the "
-                    "whole-file tests still compare against drawings read without it)");
+  // Every drawing read has its "Model" and paper layouts, bound to their blocks both ways.
+  if (const QvDbLayoutOps* layouts = qvDbServices().layouts; layouts && layouts->createDefaultLayouts)
+    layouts->createDefaultLayouts(*this);
   QV_NOT_BUILT_NOOP("the annotation scale list of a read drawing");
 }
 

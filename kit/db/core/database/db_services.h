@@ -37,6 +37,10 @@ using QvDbStandardDictionaryMaker = QvDbObjectId (*)(QvDbDatabase& database, con
 // Switches the viewport entity object (open for write) on or off; 63 when it is no viewport.
 using QvDbViewportSwitch = void (*)(QvDbObject* viewport, bool on);
 
+// Brings the viewport entity header table in line with the viewports of the current layout
+// (a DWG save of R2000 or older).
+using QvDbVXTableRebuild = void (*)(QvDbDatabase& database);
+
 struct QvDbServices {
   QvDbFileEntryPoints files;
   const QvDbNamedLookups* namedLookups = nullptr;
@@ -49,6 +53,7 @@ struct QvDbServices {
   QvDbStandardDictionaryMaker standardDictionaries = nullptr;
   QvDbViewportSwitch viewportSwitch = nullptr;
   const QvDbLayoutOps* layouts = nullptr;  // not owned
+  QvDbVXTableRebuild vxTableRebuild = nullptr;
 };
 
 // Puts services in place (a default-made record removes every one).

@@ -32,10 +32,12 @@ TEST_F(LoaderTest, OpeningReadsTheStructureAndEachObjectOnceWhenOpened) {
   ASSERT_NE(loader, nullptr) << "a partial load keeps its loader";
   const LoaderStubCounts opened = loaderCountStubs(*database_);
   EXPECT_GT(opened.all, 50);
-  // The open reads the block table and the model space record (to refuse a drawing without
-  // one), no other object.
-  EXPECT_EQ(opened.pending, opened.all - 2);
-  EXPECT_EQ(loader->objectsRead(), 2);
+  // The open reads the block table, the model space record (to refuse a drawing without one)
+  // and what the layout repair pass walks (the layout dictionary, its layouts, the block
+  // records), each once; the rest waits.
+  const std::int64_t readOnOpen = loader->objectsRead();
+  EXPECT_EQ(opened.pending, opened.all - readOnOpen);
+  EXPECT_LT(readOnOpen, opened.all / 10);
   EXPECT_EQ(database_->originalFileVersion(), 23);
 
   const QvDbObjectId layerTable = database_->idFromHandle(2);
@@ -43,7 +45,7 @@ TEST_F(LoaderTest, OpeningReadsTheStructureAndEachObjectOnceWhenOpened) {
   first.release();
   QvDbObjectPtr again = layerTable.safeOpenObject(kQvDbForRead);
   EXPECT_EQ(loader->loadDepth(), 0);
-  const std::int64_t readByOne = loader->objectsRead() - 2;
+  const std::int64_t readByOne = loader->objectsRead() - readOnOpen;
   EXPECT_GE(readByOne, 1);
   EXPECT_EQ(loaderCountStubs(*database_).pending, opened.pending - readByOne)
       << "the second open reads nothing";
