@@ -140,4 +140,44 @@ TEST_F(VXTable, TheOnFlagOfEachRecordSwitchesItsViewportOnRead) {
   }
 }
 
+using VXTableResave = KwriteTest;
+
+// The viewports of the current paper layout of a database, in block order.
+std::vector<QvDbObjectId> paperViewports(QvDbDatabase& database) {
+  std::vector<QvDbObjectId> ids;
+  QvSmartPtr<QvDbBlockTableRecord> block(database.paperSpaceId().safeOpenObject(kQvDbForRead));
+  for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
+    if (QvDbViewportPtr::cast(it->entity(kQvDbForRead).get())) ids.push_back(it->objectId());
+  return ids;
+}
+
+// r2000-sample.dwg re-saved as R2000: read back, its table lists the viewports of the current
+// layout after the reserved record, each bound both ways and chained from the current record
+// through every one of them; the toolkit finds the copy sound.
+TEST_F(VXTableResave, TheR2000SampleCopyListsTheViewportsOfItsCurrentLayout) {
+  keeperClasses_ = kwriteInstallRawKeeper();
+  const std::string copy = kwriteResaved("r2000-sample.dwg", 23, "vx_copy_r2000-sample.dwg", [&](std::vector<std::uint8_t>& bytes) {
+    QvDbDatabasePtr back = loaderRead(bytes, false);
+    const std::vector<QvDbObjectId> viewports = paperViewports(*back);
+    ASSERT_GE(viewports.size(), 2u) << "the overall viewport and one more";
+    std::vector<QvDbObjectId> listed;
+    QvSmartPtr<QvDbSymbolTable> table(back->vxTableId().safeOpenObject(kQvDbForRead));
+    QvDbSymbolTableIteratorPtr it = table->createIterator();
+    for (it->step(); !it->done(); it->step()) {
+      const VXRecordPtr record(it->getRecordId().safeOpenObject(kQvDbForRead));
+      listed.push_back(record->vxImpl()->viewportId);
+      EXPECT_EQ(QvDbViewportPtr(record->vxImpl()->viewportId.safeOpenObject(kQvDbForRead))->vxRecordId(),
+                it->getRecordId());
+    }
+    EXPECT_EQ(listed, viewports);
+    std::size_t chained = 0;
+    for (QvDbObjectId id = back->databaseImpl()->fileValues.currentViewportEntityHeaderId; !id.isNull();
+         id = VXRecordPtr(id.safeOpenObject(kQvDbForRead))->vxImpl()->nextRecordId)
+      ASSERT_LE(++chained, viewports.size());
+    EXPECT_EQ(chained, viewports.size());
+  });
+  std::string out;
+  EXPECT_EQ(kwriteRunHctdump("--check " + copy, &out), 0) << out;
+}
+
 }  // namespace
