@@ -118,9 +118,12 @@ if(MIREVAL_TESTS)
   set(MIREVAL_TEST_FONT_CACHE ${CMAKE_BINARY_DIR}/test-fonts/cache)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/test_fonts.conf.in ${MIREVAL_TEST_FONTS} @ONLY)
 endif()
-# The environment of every test: the init data, the built programs and the font catalogue.
+# The environment of every test: the init data, the built programs, the font catalogue and a
+# scratch folder of this build tree's own (two build trees testing at once never share a copy).
+set(MIREVAL_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
+file(MAKE_DIRECTORY ${MIREVAL_TEST_TMPDIR})
 set(MIREVAL_TEST_ENVIRONMENT
-    "MIREVAL_DATA_DIR=${MIREVAL_BIN_DIR};MIREVAL_BIN_DIR=${MIREVAL_BIN_DIR};FONTCONFIG_FILE=${MIREVAL_TEST_FONTS}")
+    "MIREVAL_DATA_DIR=${MIREVAL_BIN_DIR};MIREVAL_BIN_DIR=${MIREVAL_BIN_DIR};FONTCONFIG_FILE=${MIREVAL_TEST_FONTS};TEST_TMPDIR=${MIREVAL_TEST_TMPDIR}")
 
 # mireval_tests(NAME DIR folder DEPS lib...)
 # One GoogleTest program from every .cpp of DIR, registered with CTest.

@@ -157,6 +157,8 @@ const std::vector<TypeGroups>& typeGroups() {
       {"MPOLYGON", {6, 8, 62, 370}, kEntityAbsent},
       {"MLINE", {6, 8, 62, 370, 2, 40, 70, 72, 73, 10, 11}, kEntityAbsent},
       objectRowGroups("MLINESTYLE", qvMlineStyleFields()),
+      // hctdump prints a group's flags and members, not its description.
+      {"GROUP", {330, 360, 70, 71, 340}, {{330, "0"}, {360, "0"}}, {}, {}, true},
       {"VIEWPORT", {6, 8, 62, 370, 10, 12, 40, 41, 45, 69, 331}, kEntityAbsent},
   };
   return table;

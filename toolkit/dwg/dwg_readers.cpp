@@ -36,6 +36,7 @@ struct DwgReadState {
   HctDwgBlockWalk blocks;
   HctObjectWalk objects;  // the objects pass (slots 27, 0, 1, 2, 8, 12)
   HctVpEntHdrStore vpEntHeaders;  // read with the tables, given out by slots 33 and 18
+  uint32_t cutLists = 0;  // entity lists cut short by a damaged record (kept after the load)
 };
 
 DwgReadState& state() {
@@ -86,6 +87,7 @@ int32_t readHeader(HctDrawing* drawing, void*, void*, void*) {
   if (drawing == nullptr || drawing->file == nullptr || drawing->header == nullptr) return 0;
   DwgReadState& s = state();
   if (s.drawing != nullptr) endReading(s.drawing, nullptr, nullptr, nullptr);
+  s.cutLists = 0;
   hctSetLastError(kHctErrDxfVersion);
   // Older-layout files are read by their own operations from here on.
   if (drawing->versionIndex >= 0 && drawing->versionIndex < 5) return hctR12BeginReading(drawing);
@@ -185,7 +187,10 @@ int32_t nextEntity(HctDrawing* drawing, void* header, void* data, void* hasXdata
   auto* d = static_cast<HctEntityData*>(data);
   if (s == nullptr || h == nullptr || d == nullptr) return 0;
   uint8_t xdata = 0;
-  if (hctDecodeEntity(&s->dwg, s->info, &s->entities, h, d, &xdata) != 1) return 0;
+  const uint32_t cutBefore = s->entities.cut;
+  const int decoded = hctDecodeEntity(&s->dwg, s->info, &s->entities, h, d, &xdata);
+  s->cutLists += s->entities.cut - cutBefore;
+  if (decoded != 1) return 0;
   if (hasXdata != nullptr) *static_cast<int16_t*>(hasXdata) = xdata;
   return h->type != 0 ? h->type : 0xFFFF;
 }
@@ -284,3 +289,5 @@ const HctReaderTable& hctDwgReaderTable() {
 }
 
 void hctRegisterDwgReaders() { hctRegisterReaders(HctReaderKind::Dwg, &hctDwgReaderTable()); }
+
+uint32_t hctDwgLastCutLists() { return state().cutLists; }

@@ -18,3 +18,8 @@ const HctReaderTable& hctDwgReaderTable();
 // Registers the table with the core (hctRegisterReaders), so that hctInstallDwgReaders
 // puts it into the context. Call once at start-up, before hctInstallDwgReaders.
 void hctRegisterDwgReaders();
+
+// The number of entity lists (the spaces' and the blocks') the last R13 to R2000 read cut
+// short at a record it could not read: the rest of each such list is missing from the
+// drawing. 0 after a read of a sound file.
+uint32_t hctDwgLastCutLists();

@@ -22,6 +22,13 @@ const HctHandle& chainLast(const HctEntityWalk& w) {
   return w.secondChain != 0 ? w.modelLast : w.paperLast;
 }
 
+// Whether the entity just read is the last of its chain (the links decide when no last
+// is known).
+bool endsChain(const HctEntityWalk& w) {
+  const HctHandle& last = chainLast(w);
+  return isNull(last) || w.read.handle == last;
+}
+
 // Which entity comes after the one just read: into and out of sequences, and the end of
 // the chain.
 void advance(HctEntityWalk* w, uint16_t dwgType, const HctEntityHeader& h, const HctEntityData& d,
@@ -148,6 +155,7 @@ int hctDecodeEntity(HctDwgFile* dwg, const HctEntityFileInfo& info, HctEntityWal
     HctEntityResult result = HctEntityResult::kDamaged;
     if (hctDecodeEntityAt(dwg, info, walk->next, &walk->read, h, d, xdataFlag, &result) != 1) {
       walk->next = kHctNullHandle;  // a handle that cannot be read ends this chain
+      ++walk->cut;
       continue;
     }
     if (result == HctEntityResult::kNoMemory) return 0;
@@ -155,6 +163,8 @@ int hctDecodeEntity(HctDwgFile* dwg, const HctEntityFileInfo& info, HctEntityWal
     advance(walk, walk->read.dwgType, *h, *d, decoded);
     if (decoded) return 1;
     ++walk->skipped;
+    // A skipped record whose next link could not be read ends its chain before the end.
+    if (isNull(walk->next) && !endsChain(*walk)) ++walk->cut;
   }
 }
 

@@ -30,7 +30,20 @@ std::string hctDamageText(const char* path) {
   return "the drawing is damaged: " + hctErrorText(code) + " (" + std::to_string(code) + ")";
 }
 
-void hctWarnIfDamaged(const char* program, const char* path) {
-  const std::string damage = hctDamageText(path);
+namespace {
+
+void warn(const char* program, const char* path, const std::string& damage) {
   if (!damage.empty()) std::fprintf(stderr, "%s: %s: warning: %s\n", program, path, damage.c_str());
 }
+
+}  // namespace
+
+void hctWarnIfDamaged(const char* program, const char* path) { warn(program, path, hctDamageText(path)); }
+
+std::string hctReadDamageText() {
+  const uint32_t cut = hctDwgLastCutLists();
+  if (cut == 0) return {};
+  return "the drawing is damaged: " + std::to_string(cut) + " entity list(s) end at a record that cannot be read";
+}
+
+void hctWarnIfReadDamaged(const char* program, const char* path) { warn(program, path, hctReadDamageText()); }

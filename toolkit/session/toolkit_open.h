@@ -20,3 +20,12 @@ std::string hctDamageText(const char* path);
 // For the tools, which still read a damaged drawing for inspection: prints
 // "<program>: <path>: warning: <hctDamageText>" to standard error when the check fails.
 void hctWarnIfDamaged(const char* program, const char* path);
+
+// What the last read of a drawing lost to damage the check values do not show, as one line
+// for a person: "the drawing is damaged: <n> entity list(s) end at a record that cannot be
+// read" when the DWG reader cut entity lists short; empty otherwise.
+std::string hctReadDamageText();
+
+// For the tools, after a drawing is opened: prints "<program>: <path>: warning:
+// <hctReadDamageText>" to standard error when the read cut entity lists short.
+void hctWarnIfReadDamaged(const char* program, const char* path);

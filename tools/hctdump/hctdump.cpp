@@ -26,9 +26,11 @@ constexpr const char* kUsage =
     "A DWG file whose check values fail is still dumped, after a warning on standard error.\n"
     "  --default-header    the header of a new drawing\n"
     "  --header-variables  the DXF header variables the toolkit keeps: name, group code, kind\n"
-    "  --check FILE        the toolkit's check of the file's check values; the exit status is\n"
-    "                      its answer: 0 sound, 1 damaged or unreadable (the reason on standard\n"
-    "                      error), 255 a kind of file the check does not cover (DXF, DWG before R11)\n";
+    "  --check FILE        the toolkit's check of the file's check values, then a read of a\n"
+    "                      file that passes it; the exit status is the answer: 0 sound, 1 damaged\n"
+    "                      (also entity lists the read cuts short at a record it cannot read) or\n"
+    "                      unreadable, the reason on standard error; 255 a kind of file the\n"
+    "                      check does not cover (DXF, DWG before R11)\n";
 
 // Starts the toolkit with both readers as the converter does; prints why when it fails.
 bool startToolkit() {
@@ -38,6 +40,12 @@ bool startToolkit() {
   return false;
 }
 
+// Prints the toolkit's last error as the reason path failed.
+void reportLastError(const char* path) {
+  const int32_t error = hctGetLastError();
+  std::fprintf(stderr, "hctdump: %s: %s (%d)\n", path, hctErrorText(error).c_str(), static_cast<int>(error));
+}
+
 // Opens the drawing with the load driver and dumps it. 0 on success, 1 on failure.
 int dumpFile(const char* path) {
   if (!startToolkit()) return 1;
@@ -45,9 +53,9 @@ int dumpFile(const char* path) {
   HctDrawing* drawing = hctOpenDrawing(path, 1, 1);
   int status = 1;
   if (drawing == nullptr) {
-    const int32_t error = hctGetLastError();
-    std::fprintf(stderr, "hctdump: %s: %s (%d)\n", path, hctErrorText(error).c_str(), static_cast<int>(error));
+    reportLastError(path);
   } else {
+    hctWarnIfReadDamaged("hctdump", path);
     status = hctDumpDrawing(drawing, std::cout) == 1 && std::cout.good() ? 0 : 1;
     hctFreeDrawing(drawing);
   }
@@ -55,16 +63,28 @@ int dumpFile(const char* path) {
   return status;
 }
 
-// Checks the file's check values; the exit status is hctCheckFile's answer (-1 gives 255).
+// Reads the drawing whose check values all match: 1 (the reason on standard error) when
+// the read cuts entity lists short at records it cannot read, else 0. A drawing the
+// reader refuses is left to the programs that open it, which say why: the check answers
+// for the file's records.
+int16_t checkRead(const char* path) {
+  HctDrawing* drawing = hctOpenDrawing(path, 1, 1);
+  if (drawing == nullptr) return 0;
+  hctFreeDrawing(drawing);
+  const std::string damage = hctReadDamageText();
+  if (damage.empty()) return 0;
+  std::fprintf(stderr, "hctdump: %s: %s\n", path, damage.c_str());
+  return 1;
+}
+
+// Checks the file's check values, then reads a file that passes; the exit status is the
+// answer (-1, a kind of file the check does not cover, gives 255).
 int checkFile(const char* path) {
   if (!startToolkit()) return 1;
-  const int16_t answer = hctCheckFile(path);
-  if (answer > 0) {
-    const int32_t error = hctGetLastError();
-    std::fprintf(stderr, "hctdump: %s: %s (%d)\n", path, hctErrorText(error).c_str(), static_cast<int>(error));
-  } else if (answer < 0) {
-    std::fprintf(stderr, "hctdump: %s: not a kind of file the check covers\n", path);
-  }
+  int16_t answer = hctCheckFile(path);
+  if (answer == 0) answer = checkRead(path);
+  else if (answer > 0) reportLastError(path);
+  else if (answer < 0) std::fprintf(stderr, "hctdump: %s: not a kind of file the check covers\n", path);
   hctTerm();
   return answer & 0xFF;
 }

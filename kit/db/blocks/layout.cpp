@@ -3,16 +3,20 @@
 #include <algorithm>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayout, "AcDbLayout", QvDbPlotSettings, QvDbLayout::constructInstance, 22, 42, 0,
                            u"LAYOUT", u"ObjectDBX Classes")
@@ -57,19 +61,24 @@ bool qvIsValidLayoutName(const QvString& name, QvCodePageId codePage) {
 // ---- the record
 
 QvDbObjectId QvDbLayoutImpl::lastActiveViewportId() const {
-  for (QvDbObjectId id : activationOrder)
+  for (QvDbObjectId id : viewportLists.activationOrder)
     if (!id.isErased()) return id;
   return QvDbObjectId();
 }
 
-void QvDbLayoutImpl::resetViewportLists() {
-  viewportIds.clear();
-  if (activationOrder.empty()) viewportIds.push_back(QvDbObjectId());
+void QvDbLayoutImpl::resetViewportLists() { qvResetViewportLists(viewportLists); }
+
+QvDbViewportLists& QvDbLayoutImpl::syncViewportLists(const QvDbObject* layout) {
+  if (qvSyncViewportLists(viewportLists, blockTableRecordId) != QvDbViewportListsSync::kRepaired) return viewportLists;
+  QvDbDatabase* db = database();
+  if (QvDbHostAppServices* services = db != nullptr ? db->appServices() : nullptr)
+    services->warnCodeForObject(eQvInvalidIndex, std::uint64_t(layout->objectId().handle()),
+                                layout->runtimeClass()->className());
+  return viewportLists;
 }
 
 void QvDbLayoutImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  QV_NOT_BUILT_NOOP("the R14 block record's link back to its layout written for the save");
-  if (false && version <= kQvDwgVersionR14 && !blockTableRecordId.isErased() && qvDbServices().xrecordEntries != nullptr &&
+  if (version <= kQvDwgVersionR14 && !blockTableRecordId.isErased() && qvDbServices().xrecordEntries != nullptr &&
       qvDbServices().xrecordItems.assign != nullptr) {
     QvDbObjectPtr block = blockTableRecordId.safeOpenObject(kQvDbForWrite);
     block->createExtensionDictionary();
@@ -87,8 +96,7 @@ void QvDbLayoutImpl::convertForVersion(QvDbObject* object, int context, int vers
   QvDbObjectPtr block;
   if (blockTableRecordId.openObjectWithResult(block, kQvDbForWrite, true) != eQvOk) return;
   QvDbPlotSettingsImpl::convertForVersion(object, context, version);
-  QV_NOT_BUILT_NOOP("the R14 block record's link back to its layout taken away after a load");
-  if (QvDbDictionaryPtr extension = false ? extensionDictionaryOf(block.get()) : QvDbDictionaryPtr()) {
+  if (QvDbDictionaryPtr extension = extensionDictionaryOf(block.get())) {
     const QvDbObjectId entry = extension->removeByName(QvString(kSelfReferenceEntry));
     if (QvDbObjectPtr xrecord = entry.openObject(kQvDbForWrite, true); xrecord && !xrecord->isErasedState())
       xrecord->erase();
@@ -96,7 +104,7 @@ void QvDbLayoutImpl::convertForVersion(QvDbObject* object, int context, int vers
     block->releaseExtensionDictionary();
   }
   if (version <= kQvDwgVersionR2000 && database() != nullptr && blockTableRecordId == database()->paperSpaceId())
-    QV_NOT_BUILT_NOOP("the current paper layout's viewport lists rebuilt from the viewport entity headers");
+    qvBuildViewportListsFromVx(viewportLists, *database());
   if (version <= kQvDwgVersionR14) {
     auto record = QvSmartPtr<QvDbBlockTableRecord>::cast(block.get());
     if (record) record->setLayoutId(object->objectId());
@@ -122,8 +130,86 @@ QV_LAYOUT_GETTER(QvGePoint3d, insertionBase, impl.insertionBase)
 QV_LAYOUT_GETTER(QvGePoint3d, extentsMin, impl.extentsMin)
 QV_LAYOUT_GETTER(QvGePoint3d, extentsMax, impl.extentsMax)
 QV_LAYOUT_GETTER(bool, tabSelected, (impl.layoutState & QvDbLayoutImpl::kTabSelected) != 0)
-QV_LAYOUT_GETTER(QvDbObjectId, lastActiveViewportId, impl.lastActiveViewportId())
 #undef QV_LAYOUT_GETTER
+
+// ---- the sheet's viewports
+
+namespace {
+
+bool isModelLayout(const QvDbLayoutImpl& impl) {
+  QvDbDatabase* db = impl.database();
+  return db != nullptr && !impl.blockTableRecordId.isNull() && impl.blockTableRecordId == db->modelSpaceId();
+}
+
+// The first live record of the viewport table.
+QvDbObjectId firstViewportRecord(QvDbDatabase& database) {
+  QvDbObjectPtr opened;
+  if (database.viewportTableId().openObjectWithResult(opened, kQvDbForRead) != eQvOk) return QvDbObjectId();
+  const auto table = QvSmartPtr<QvDbSymbolTable>::cast(opened.get());
+  if (!table) return QvDbObjectId();
+  QvDbSymbolTableIteratorPtr it = table->createIterator(true, true);
+  return it->done() ? QvDbObjectId() : it->getRecordId();
+}
+
+}  // namespace
+
+QvDbObjectId QvDbLayout::lastActiveViewportId() const {
+  requireReadAccess();
+  QvDbLayoutImpl& impl = *layoutImpl();
+  if (isModelLayout(impl)) return firstViewportRecord(*database());
+  impl.syncViewportLists(this);
+  return impl.lastActiveViewportId();
+}
+
+QvDbObjectId QvDbLayout::overallViewportId() const {
+  requireReadAccess();
+  return qvOverallViewportId(layoutImpl()->syncViewportLists(this));
+}
+
+std::int16_t QvDbLayout::viewportIndex(QvDbObjectId viewport) const {
+  requireReadAccess();
+  return qvViewportIndex(layoutImpl()->syncViewportLists(this), viewport);
+}
+
+std::int16_t QvDbLayout::viewportStatus(QvDbObjectId viewport) const {
+  requireReadAccess();
+  const std::int16_t most = database() != nullptr ? database()->valueMAXACTVP() : 64;
+  return qvViewportStatus(layoutImpl()->syncViewportLists(this), viewport, most);
+}
+
+QvDbObjectIteratorPtr QvDbLayout::newViewportIterator() const {
+  requireReadAccess();
+  return qvNewViewportListIterator(layoutImpl()->syncViewportLists(this).viewportIds);
+}
+
+QvDbObjectIteratorPtr QvDbLayout::newActivationIterator() const {
+  requireReadAccess();
+  return qvNewViewportListIterator(layoutImpl()->syncViewportLists(this).activationOrder);
+}
+
+void QvDbLayout::addViewport(QvDbObjectId viewport) {
+  requireWriteAccess();
+  QvDbLayoutImpl& impl = *layoutImpl();
+  qvAddViewportToLists(impl.viewportLists, impl.blockTableRecordId, viewport);
+}
+
+void QvDbLayout::setActiveViewport(QvDbObjectId viewport) {
+  requireWriteAccess();
+  QvDbLayoutImpl& impl = *layoutImpl();
+  impl.syncViewportLists(this);
+  qvSetActiveViewport(impl.viewportLists, impl.blockTableRecordId, viewport);
+}
+
+QvDbLayoutPtr qvLayoutOfViewport(const QvDbObject& viewport) {
+  QvDbObjectPtr owner;
+  if (viewport.ownerId().openObjectWithResult(owner, kQvDbForRead) != eQvOk) return nullptr;
+  const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(owner.get());
+  if (!block) qvRaise(eQvNotThatKindOfClass);
+  const QvDbObjectId layout = block->layoutId();
+  QvDbObjectPtr opened;
+  if (layout.isNull() || layout.openObjectWithResult(opened, kQvDbForRead) != eQvOk) return nullptr;
+  return QvDbLayoutPtr::cast(opened.get());
+}
 
 void QvDbLayout::setBlockTableRecordId(QvDbObjectId id) {
   requireWriteAccess();

@@ -8,10 +8,9 @@
 #include <cstdint>
 
 #include "kit/db/blocks/plot_settings.h"
+#include "kit/db/blocks/viewport_lists.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
-#include <vector>
-
 #include "kit/rx/code_page.h"
 
 class QvDbLayoutImpl : public QvDbPlotSettingsImpl {
@@ -31,9 +30,13 @@ class QvDbLayoutImpl : public QvDbPlotSettingsImpl {
 
   // The first live id of the activation order (null when none).
   QvDbObjectId lastActiveViewportId() const;
-  // Empties viewportIds and, when activationOrder is empty, gives viewportIds one null entry:
-  // the two lists then differ in length and are rebuilt from the block on their next use.
+  // Empties both lists and gives activationOrder one null entry: the two lists then differ in
+  // length and are rebuilt from the block on their next use.
   void resetViewportLists();
+  // Brings the viewport lists in step with the block's viewports (every query does); lists
+  // naming viewports of another block or one viewport twice are rebuilt and reported to the
+  // host as code 28 on the layout.
+  QvDbViewportLists& syncViewportLists(const QvDbObject* layout);
 
   QvGePoint3d ucsOrigin;
   QvGeVector3d ucsXAxis{1.0, 0.0, 0.0};
@@ -53,8 +56,7 @@ class QvDbLayoutImpl : public QvDbPlotSettingsImpl {
   QvString layoutName;
   QvDbObjectId blockTableRecordId;
   // The paper viewports of the block in block order, and the same with the last active first.
-  std::vector<QvDbObjectId> viewportIds;
-  std::vector<QvDbObjectId> activationOrder;
+  QvDbViewportLists viewportLists;
 };
 
 class QvDbLayout : public QvDbPlotSettings {
@@ -76,8 +78,26 @@ class QvDbLayout : public QvDbPlotSettings {
   QvGePoint3d extentsMin() const;
   QvGePoint3d extentsMax() const;
   bool tabSelected() const;
-  // The last active viewport (the first live id of the activation order); null when none.
+  // The last active viewport: for the model layout the first live record of the viewport
+  // table, for a paper layout the first live id of the activation order; null when none.
   QvDbObjectId lastActiveViewportId() const;
+
+  // The sheet's viewports (each query brings the lists in step first).
+  // The first viewport of the block, the one showing the whole sheet (null when none).
+  QvDbObjectId overallViewportId() const;
+  // The 1-based place of viewport among the sheet's live viewports; 0 when not there.
+  std::int16_t viewportIndex(QvDbObjectId viewport) const;
+  // 0 when viewport is not active, else its place among the active viewports by activation
+  // (1 for the last active), -1 past MAXACTVP of the database.
+  std::int16_t viewportStatus(QvDbObjectId viewport) const;
+  // Walks over the live viewports in block order, or last active first.
+  QvDbObjectIteratorPtr newViewportIterator() const;
+  QvDbObjectIteratorPtr newActivationIterator() const;
+  // Enters viewport behind the active one (first on an empty sheet); nothing when it is there.
+  void addViewport(QvDbObjectId viewport);
+  // Makes viewport the last active one: QvError_NotThatKindOfClass when it is no viewport,
+  // code 5 when it is no viewport of the sheet.
+  void setActiveViewport(QvDbObjectId viewport);
 
   // Setters (write access).
   // Stores the block record id; the viewport lists follow the new block on their next use.
@@ -105,3 +125,7 @@ using QvDbLayoutPtr = QvSmartPtr<QvDbLayout>;
 // Whether name passes the layout name check: none of < > / \ " : ; ? * | , = ` after the
 // round trip through codePage (the empty name passes).
 bool qvIsValidLayoutName(const QvString& name, QvCodePageId codePage);
+
+// The layout of the block owning viewport, opened for read: null when the owner does not open
+// or has no layout; QvError_NotThatKindOfClass when the owner is no block record.
+QvDbLayoutPtr qvLayoutOfViewport(const QvDbObject& viewport);

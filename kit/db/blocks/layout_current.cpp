@@ -4,6 +4,7 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/symtab/symbol_table_record.h"
@@ -17,6 +18,9 @@ namespace {
 using Impl = QvDbLayoutImpl;
 
 constexpr double kNoPaper = 1e-10;
+// The overall viewport of a new sheet shows a little more than the paper limits.
+constexpr double kOverallMargin = 1.058;
+const char16_t kLayerZero[] = u"0";
 const char16_t kActiveName[] = u"*Active";
 
 // The paper a new sheet gets, by MEASUREMENT, and its limits (the sheet turned by a quarter
@@ -79,6 +83,24 @@ struct SheetValues {
   QvDbObjectId blockTableRecordId;
 };
 
+// The sheet's overall viewport: appended to its block on layer "0" and fitted to the paper
+// limits the header holds.
+void makeOverallViewport(QvDbDatabase& database, QvDbObjectId block) {
+  QvDbViewportPtr viewport = QvDbViewport::newInstance();
+  if (!viewport) qvRaise(eQvNotInitializedYet);
+  openBlock(block, kQvDbForWrite)->appendEntity(viewport.get());
+  viewport->applyDatabaseDefaults(&database);
+  viewport->assignLayerByName(QvString(kLayerZero), true, true);
+  const QvGePoint2d low = database.valuePLIMMIN();
+  const QvGePoint2d high = database.valuePLIMMAX();
+  const QvGePoint2d centre((low.x + high.x) / 2.0, (low.y + high.y) / 2.0);
+  viewport->setBorderCenter(QvGePoint3d(centre.x, centre.y, 0.0));
+  viewport->setViewCenter(centre);
+  viewport->setBorderWidth((high.x - low.x) * kOverallMargin);
+  viewport->setBorderHeight((high.y - low.y) * kOverallMargin);
+  viewport->setViewHeight((high.y - low.y) * kOverallMargin);
+}
+
 void makePaperCurrent(QvDbDatabase& database, QvDbObjectId id, const SheetValues& values) {
   database.assignPSLTSCALE((values.layoutFlags & Impl::kPaperSpaceLinetypeScaling) != 0);
   database.assignPLIMCHECK((values.layoutFlags & Impl::kLimitsCheck) != 0);
@@ -87,12 +109,12 @@ void makePaperCurrent(QvDbDatabase& database, QvDbObjectId id, const SheetValues
     database.assignPLIMMIN(values.limitsMin);
     database.assignPLIMMAX(values.limitsMax);
   } else {
-    QV_NOT_BUILT_NOOP("the sheet's overall viewport made, put on layer 0 and fitted to the paper limits");
     if (std::abs(values.paperHeight) <= kNoPaper || std::abs(values.paperWidth) <= kNoPaper) {
       const NewSheet& sheet = giveNewSheet(database, id);
       database.assignPLIMMIN(sheet.limitsMin);
       database.assignPLIMMAX(sheet.limitsMax);
     }
+    makeOverallViewport(database, values.blockTableRecordId);
   }
   database.assignPEXTMIN(values.extentsMin);
   database.assignPEXTMAX(values.extentsMax);

@@ -6,6 +6,8 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
 
 namespace {
@@ -13,6 +15,7 @@ namespace {
 const char16_t kLayoutMarker[] = u"AcDbLayout";
 const char16_t kPlotSettingsMarker[] = u"AcDbPlotSettings";
 constexpr int kFrom2004 = 24;
+constexpr int kR2004 = 25;
 
 void writeIds(QvDbDwgFiler* filer, const std::vector<QvDbObjectId>& ids) {
   filer->writeInt32(std::int32_t(ids.size()));
@@ -40,11 +43,20 @@ bool isModelLayout(const QvDbLayoutImpl& impl, QvDbDatabase* database) {
   return database != nullptr && !impl.blockTableRecordId.isNull() && impl.blockTableRecordId == database->modelSpaceId();
 }
 
+// The model layout's last active viewport of a 2007 file or later is the viewport-table record
+// to make active; a record that cannot be made active is left where it is.
+void makeActiveViewportRecord(QvDbDatabase& database, QvDbObjectId record) {
+  try {
+    QvSmartPtr<QvDbViewportTable> table(database.viewportTableId().safeOpenObject(kQvDbForWrite));
+    table->makeRecordActive(record);
+  } catch (const QvError&) {
+  }
+}
+
 // The last active viewport read from a file: the model layout keeps none.
 QvDbObjectId keptLastActive(const QvDbLayoutImpl& impl, QvDbFiler* filer, QvDbObjectId id) {
   if (filer->filerKind() != kQvFileFiler || id.isNull() || !isModelLayout(impl, filer->database())) return id;
-  if (filer->dwgVersion() > 25)
-    QV_NOT_BUILT_NOOP("the model layout's last active viewport made the active viewport-table record");
+  if (filer->dwgVersion() > kR2004) makeActiveViewportRecord(*filer->database(), id);
   return QvDbObjectId();
 }
 
@@ -54,6 +66,7 @@ QvResultCode QvDbLayout::writeDwgFields(QvDbDwgFiler* filer) const {
   if (QvResultCode result = QvDbPlotSettings::writeDwgFields(filer)) return result;
   const QvDbLayoutImpl& impl = *layoutImpl();
   const bool file = filer->filerKind() == kQvFileFiler;
+  if (file) layoutImpl()->syncViewportLists(this);
   filer->writeString(impl.layoutName);
   filer->writeSoftPointer(impl.blockTableRecordId);
   filer->writeInt32(impl.tabOrder);
@@ -73,10 +86,10 @@ QvResultCode QvDbLayout::writeDwgFields(QvDbDwgFiler* filer) const {
   filer->writeHardPointer(impl.namedUcsId);
   if (filer->dwgVersion() < kFrom2004) return eQvOk;
   if (file) {
-    writeIds(filer, liveIds(impl.viewportIds));
+    writeIds(filer, liveIds(impl.viewportLists.viewportIds));
   } else {
-    writeIds(filer, impl.viewportIds);
-    writeIds(filer, impl.activationOrder);
+    writeIds(filer, impl.viewportLists.viewportIds);
+    writeIds(filer, impl.viewportLists.activationOrder);
   }
   return eQvOk;
 }
@@ -103,24 +116,24 @@ QvResultCode QvDbLayout::readDwgFields(QvDbDwgFiler* filer) {
   impl.extentsMax = filer->readPoint3d();
   impl.baseUcsId = filer->readHardPointer();
   impl.namedUcsId = filer->readHardPointer();
-  impl.viewportIds.clear();
-  impl.activationOrder.clear();
+  impl.viewportLists.viewportIds.clear();
+  impl.viewportLists.activationOrder.clear();
   if (filer->dwgVersion() < kFrom2004) {
-    impl.activationOrder.push_back(lastActive);
+    impl.viewportLists.activationOrder.push_back(lastActive);
     return eQvOk;
   }
-  impl.viewportIds = readIds(filer);
+  impl.viewportLists.viewportIds = readIds(filer);
   if (!file) {
-    impl.activationOrder = readIds(filer);
+    impl.viewportLists.activationOrder = readIds(filer);
     return eQvOk;
   }
-  impl.activationOrder = impl.viewportIds;
+  impl.viewportLists.activationOrder = impl.viewportLists.viewportIds;
   if (lastActive.isErased()) return eQvOk;
-  const auto found = std::find(impl.activationOrder.begin(), impl.activationOrder.end(), lastActive);
-  if (found != impl.activationOrder.end()) {
-    std::rotate(impl.activationOrder.begin(), found, found + 1);
-  } else if (impl.activationOrder.empty()) {
-    impl.activationOrder.push_back(lastActive);
+  const auto found = std::find(impl.viewportLists.activationOrder.begin(), impl.viewportLists.activationOrder.end(), lastActive);
+  if (found != impl.viewportLists.activationOrder.end()) {
+    std::rotate(impl.viewportLists.activationOrder.begin(), found, found + 1);
+  } else if (impl.viewportLists.activationOrder.empty()) {
+    impl.viewportLists.activationOrder.push_back(lastActive);
   }
   return eQvOk;
 }
@@ -129,6 +142,7 @@ QvResultCode QvDbLayout::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbPlotSettings::writeDxfFields(filer)) return result;
   const QvDbLayoutImpl& impl = *layoutImpl();
   filer->writeSubclassMarker(kLayoutMarker);
+  if (filer->filerKind() == kQvFileFiler) layoutImpl()->syncViewportLists(this);
   filer->writeString(1, impl.layoutName);
   filer->writeInt16(70, std::int16_t(impl.layoutFlags));
   filer->writeInt16(71, std::int16_t(impl.tabOrder));
@@ -155,8 +169,8 @@ QvResultCode QvDbLayout::readDxfFields(QvDbDxfFiler* filer) {
   QvDbLayoutImpl& impl = *layoutImpl();
   if (filer->atSubclassMarker(kPlotSettingsMarker)) impl.readDxfData(this, filer);
   if (!filer->atSubclassMarker(kLayoutMarker)) return eQvOk;
-  impl.viewportIds.clear();
-  impl.activationOrder.assign(1, QvDbObjectId());
+  impl.viewportLists.viewportIds.clear();
+  impl.viewportLists.activationOrder.assign(1, QvDbObjectId());
   while (!filer->atSubclassDataEnd()) {
     switch (filer->nextGroupCode()) {
       case 1: impl.layoutName = filer->readStringValue(); break;
@@ -176,11 +190,10 @@ QvResultCode QvDbLayout::readDxfFields(QvDbDxfFiler* filer) {
       case 330: impl.blockTableRecordId = filer->readObjectId(); break;
       case 345: impl.namedUcsId = filer->readObjectId(); break;
       case 346: impl.baseUcsId = filer->readObjectId(); break;
-      case 331: impl.activationOrder.assign(1, keptLastActive(impl, filer, filer->readObjectId())); break;
+      case 331: impl.viewportLists.activationOrder.assign(1, keptLastActive(impl, filer, filer->readObjectId())); break;
       default: filer->readResBuf(); break;
     }
   }
-  if (filer->filerKind() == kQvFileFiler)
-    QV_NOT_BUILT_NOOP("the viewport lists rebuilt from the block's viewports after a DXF layout");
+  if (filer->filerKind() == kQvFileFiler) qvBuildViewportListsFromDxf(impl.viewportLists, impl.blockTableRecordId);
   return eQvOk;
 }

@@ -174,7 +174,7 @@ void takeEntry(QvDbDatabase& database, QvDbDictionary& dictionary, const QvStrin
   const QvDbObjectId blockId = layout->blockTableRecordId();
   QvDbObjectPtr block;
   const bool blockOpens = blockId.openObjectWithResult(block, kQvDbForWrite) == eQvOk;
-  const auto record = blockOpens ? QvSmartPtr<QvDbBlockTableRecord>::cast(block.get()) : nullptr;
+  auto record = blockOpens ? QvSmartPtr<QvDbBlockTableRecord>::cast(block.get()) : nullptr;
   if (!record || !blocks.insert(blockId).second) {
     if (record) report(database, eQvDuplicateKey, id);
     layout->erase();
@@ -183,8 +183,13 @@ void takeEntry(QvDbDatabase& database, QvDbDictionary& dictionary, const QvStrin
   found.model |= blockId == database.modelSpaceId();
   found.paper |= blockId == database.paperSpaceId();
   record->setLayoutId(id);
-  if (database.databaseImpl()->sourceFormat == 1)
-    QV_NOT_BUILT_NOOP("a DXF layout's viewport lists rebuilt from its block's viewports");
+  record.release();
+  block.release();
+  QvDbLayoutImpl& impl = *layout->layoutImpl();
+  // A DXF layout read before its block's viewports takes its lists from them now.
+  if (database.databaseImpl()->sourceFormat == 1 && impl.viewportLists.viewportIds.empty())
+    qvBuildViewportListsFromDxf(impl.viewportLists, blockId);
+  impl.syncViewportLists(layout.get());
   found.layouts.push_back(layout);
 }
 
@@ -239,7 +244,7 @@ void qvCreateDefaultLayouts(QvDbDatabase& database) {
   if (!found.model) add(kModelLayoutName, database.modelSpaceId());
   if (!found.paper) {
     add(kFirstPaperLayoutName, database.paperSpaceId());
-    QV_NOT_BUILT_NOOP("the new paper layout's viewport lists built from the viewport entity headers");
+    qvBuildViewportListsFromVx(found.layouts.back()->layoutImpl()->viewportLists, database);
   }
   // Equal tab orders keep their dictionary order.
   std::stable_sort(found.layouts.begin(), found.layouts.end(),

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "kit/db/blocks/block_table_record.h"
-#include "kit/db/blocks/viewport_lists.h"
+#include "kit/db/blocks/layout.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/object_with_impl.h"
@@ -195,19 +195,16 @@ void QvDbViewport::setClipEntityId(QvDbObjectId entity) {
 
 std::int16_t QvDbViewport::number() const {
   requireReadAccess();
-  QvDbViewportLists lists;
-  if (qvSyncViewportLists(lists, ownerId()) == QvDbViewportListsSync::kNoBlock) return 0;
-  return qvViewportIndex(lists, objectId());
+  const QvDbLayoutPtr layout = qvLayoutOfViewport(*this);
+  return layout ? layout->viewportIndex(objectId()) : 0;
 }
 
 bool QvDbViewport::isActive() const { return isOn() && number() > 0; }
 
 std::int16_t QvDbViewport::viewportStatus() const {
   if (!isActive()) return 0;
-  QvDbViewportLists lists;
-  qvSyncViewportLists(lists, ownerId());
-  const std::int16_t most = database() != nullptr ? database()->valueMAXACTVP() : 64;
-  return qvViewportStatus(lists, objectId(), most);
+  const QvDbLayoutPtr layout = qvLayoutOfViewport(*this);
+  return layout ? layout->viewportStatus(objectId()) : 0;
 }
 
 void QvDbViewport::switchOn() {

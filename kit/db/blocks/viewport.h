@@ -41,6 +41,11 @@ class QvDbViewportImpl : public QvDbEntityImpl {
   // (width and height to 1.0, the centre to the origin) and reported; the count reset.
   int resetDamagedRectangle();
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // Before a save as R14 or older the viewport puts what the record cannot hold into its
+  // extended data and round-trip xrecord (R2000: the shade-plot mode); after a load it takes
+  // them back and removes them (viewport_round_trip.cpp).
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 
   // The view.
   QvGePoint3d ucsOrigin;
@@ -157,9 +162,9 @@ class QvDbViewport : public QvDbEntity {
   QvDbObjectId vxRecordId() const;
   void setVxRecordId(QvDbObjectId record);
 
-  // The 1-based place among the live viewports of the owner block (0: none); active: on and
-  // numbered; the place among the active ones by activation, counted up to MAXACTVP (-1
-  // past it, 0 when not active).
+  // The 1-based place among the live viewports of the owner block's layout (0: none, or no
+  // layout); active: on and numbered; the place among the active ones by activation, counted
+  // up to MAXACTVP (-1 past it, 0 when not active).
   std::int16_t number() const;
   bool isActive() const;
   std::int16_t viewportStatus() const;

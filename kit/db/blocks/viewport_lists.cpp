@@ -41,14 +41,23 @@ bool isModelSpace(QvDbObjectId block) {
   return database != nullptr && block == database->modelSpaceId();
 }
 
-// Whether list is made only of live, distinct members of viewports.
-bool soundList(const std::vector<QvDbObjectId>& list, const std::vector<QvDbObjectId>& viewports) {
+// What a list holds against the live viewports of its block.
+enum class ListState { kSound, kStale, kDamaged };
+
+// kDamaged when an entry is repeated or names no viewport of the block (erased ones aside),
+// kStale when an entry is erased, else kSound.
+ListState stateOf(const std::vector<QvDbObjectId>& list, const std::vector<QvDbObjectId>& viewports) {
   std::set<QvDbObjectId> seen;
+  ListState state = ListState::kSound;
   for (const QvDbObjectId& id : list) {
-    if (id.isErased() || !seen.insert(id).second) return false;
-    if (std::find(viewports.begin(), viewports.end(), id) == viewports.end()) return false;
+    if (!id.isNull() && !seen.insert(id).second) return ListState::kDamaged;
+    if (id.isErased()) {
+      state = ListState::kStale;
+      continue;
+    }
+    if (std::find(viewports.begin(), viewports.end(), id) == viewports.end()) return ListState::kDamaged;
   }
-  return true;
+  return state;
 }
 
 void moveToFront(std::vector<QvDbObjectId>& list, QvDbObjectId id) {
@@ -70,14 +79,25 @@ QvDbViewportListsSync qvSyncViewportLists(QvDbViewportLists& lists, QvDbObjectId
   if (!record) return QvDbViewportListsSync::kNoBlock;
   const std::vector<QvDbObjectId> viewports = viewportsOf(*record);
   const bool sameLength = lists.viewportIds.size() == lists.activationOrder.size();
-  if (sameLength && lists.viewportIds == viewports && soundList(lists.activationOrder, viewports))
-    return QvDbViewportListsSync::kInStep;
-  const bool damaged = sameLength && !lists.viewportIds.empty();
+  const ListState state = std::max(stateOf(lists.viewportIds, viewports), stateOf(lists.activationOrder, viewports));
+  if (sameLength && state == ListState::kSound) {
+    if (lists.viewportIds == viewports) return QvDbViewportListsSync::kInStep;
+    // Viewports added to the block since: each goes behind the active one, as when entered.
+    std::vector<QvDbObjectId> order = lists.activationOrder;
+    for (const QvDbObjectId& id : viewports)
+      if (std::find(order.begin(), order.end(), id) == order.end())
+        order.insert(order.begin() + (order.empty() ? 0 : 1), id);
+    if (order.size() == viewports.size()) {
+      lists.viewportIds = viewports;
+      lists.activationOrder = std::move(order);
+      return QvDbViewportListsSync::kRebuilt;
+    }
+  }
   const QvDbObjectId active = lists.activationOrder.empty() ? QvDbObjectId() : lists.activationOrder.front();
   lists.viewportIds = viewports;
   lists.activationOrder = viewports;
   moveToFront(lists.activationOrder, active);
-  return damaged ? QvDbViewportListsSync::kRepaired : QvDbViewportListsSync::kRebuilt;
+  return state == ListState::kDamaged ? QvDbViewportListsSync::kRepaired : QvDbViewportListsSync::kRebuilt;
 }
 
 std::int16_t qvViewportIndex(const QvDbViewportLists& lists, QvDbObjectId viewport) {
@@ -188,11 +208,16 @@ void buildFromVx(QvDbViewportLists& lists, QvDbDatabase& database) {
 }  // namespace
 
 void qvBuildViewportListsFromVx(QvDbViewportLists& lists, QvDbDatabase& database) {
+  // Built apart and put in place at the end: a VX record loaded on demand switches its
+  // viewport, which asks these very lists for its number.
+  QvDbViewportLists built;
+  built.activationOrder = lists.activationOrder;
   try {
-    buildFromVx(lists, database);
+    buildFromVx(built, database);
   } catch (const QvError&) {
-    qvResetViewportLists(lists);
+    qvResetViewportLists(built);
   }
+  lists = std::move(built);
 }
 
 QvDbObjectIteratorPtr qvNewViewportListIterator(const std::vector<QvDbObjectId>& list, bool fromStart) {

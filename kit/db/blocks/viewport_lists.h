@@ -22,15 +22,16 @@ struct QvDbViewportLists {
 // What bringing the lists in step did.
 enum class QvDbViewportListsSync {
   kInStep,     // nothing to do
-  kRebuilt,    // lengths differed: rebuilt from the block
-  kRepaired,   // an entry was erased, of another block or repeated: rebuilt, to be reported
+  kRebuilt,    // lengths differed, an entry was erased or the block gained viewports
+  kRepaired,   // an entry named no viewport of the block or came twice: rebuilt, to be reported
   kNoBlock,    // the block does not open: the lists are as they were
 };
 
 // Brings lists in step with the viewports of block (a block record id; the model space's
 // lists are emptied): viewportIds becomes the block's viewports in entity order, erased ones
-// left out; activationOrder a copy of it with its old first entry kept first while it is
-// still there.
+// left out. Viewports the block gained go second in activationOrder (first on an empty
+// sheet); any other change makes activationOrder a copy of viewportIds with its old first
+// entry kept first while it is still there.
 QvDbViewportListsSync qvSyncViewportLists(QvDbViewportLists& lists, QvDbObjectId block);
 
 // The 1-based place of viewport among the live ids of viewportIds; 0 when it is not there.

@@ -35,7 +35,7 @@ QvDbViewportLists currentPaperLists(QvDbDatabase& database) {
   // viewports.
   if (!layoutId.isNull()) {
     const QvDbLayoutImpl& impl = *openAs<QvDbLayout>(layoutId, kQvDbForRead)->layoutImpl();
-    lists = {impl.viewportIds, impl.activationOrder};
+    lists = impl.viewportLists;
   }
   if (qvSyncViewportLists(lists, blockId) == QvDbViewportListsSync::kInStep) return lists;
   if (database.vxTableId().isErased()) return lists;

@@ -1,5 +1,7 @@
 #include "kit/db/dims/dimension.h"
 #include "kit/db/dims/dim_style_vars.h"
+#include "kit/db/dims/dimension_overrides.h"
+#include "kit/db/core/filers/filer.h"
 
 #include <cmath>
 
@@ -64,6 +66,19 @@ void QvDbDimensionImpl::audit(QvDbObject* object, QvAuditInfo* info) {
       info->countErrorsFixed(1);
     }
   }
+}
+
+void QvDbDimensionImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDimStyleRef<QvDbEntityImpl>::prepareForSave(object, fileKind, version);
+  if (version > kQvDwgVersionR14 && version <= kQvDwgVersionR2004 && database() != nullptr)
+    qvSaveLaterDimensionVars(*static_cast<QvDbDimension*>(object));
+  QV_NOT_BUILT_NOOP("the flipped arrows in extended data for R2000 and 2004 (the DWG record holds them from 2007)");
+}
+
+void QvDbDimensionImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDimStyleRef<QvDbEntityImpl>::convertForVersion(object, context, version);
+  if (isBeingSaved() || version > kQvDwgVersionR2004 || version <= kQvDwgVersionR14 || database() == nullptr) return;
+  qvRestoreLaterDimensionVars(*static_cast<QvDbDimension*>(object));
 }
 
 // ---- the dimension

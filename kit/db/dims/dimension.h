@@ -33,6 +33,10 @@ class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
   // (reported, null when fixing: the drawing shows nothing for it) and a text rotation beyond
   // 1e10 (reported, 0 when fixing).
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // R2000 and 2004: the later variables the record cannot carry go into "ACAD_DSTYLE_" data;
+  // after a load of such a file they come back as overrides.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 
   // World coordinates of an OCS point of the normal, and back.
   QvGePoint3d toWorld(const QvGePoint3d& point) const;

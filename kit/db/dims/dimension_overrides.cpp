@@ -3,6 +3,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/header/dim_override_list.h"
+#include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/text/mtext_code_pages.h"
@@ -59,4 +60,30 @@ void qvNoteDimensionOverrideReferences(const QvDbDimension& dimension, QvDbDwgFi
     } catch (const QvError_InvalidResBuf&) {
     }
   }
+}
+
+QvDimensionInfo qvEffectiveDimVars(const QvDbDimension& dimension) {
+  const QvDbObjectId style = dimension.dimensionImpl()->dimStyleId;
+  QvDimensionInfo info;
+#define QV_DIM_VAR(NAME, KIND, FIELD, ...) info.FIELD = qvEffective##NAME(style, dimension);
+#include "kit/db/core/header/dim_vars.def"
+  return info;
+}
+
+void qvSaveLaterDimensionVars(QvDbDimension& dimension) {
+  const QvDimensionInfo effective = qvEffectiveDimVars(dimension);
+  auto style = QvSmartPtr<QvDbDimStyleTableRecord>::cast(
+      dimension.dimensionImpl()->dimStyleId.openObject(kQvDbForRead).get());
+  const QvDimensionInfo defaults;
+  const QvDimensionInfo& compared = style.isNull() ? defaults : *style->dimStyleImpl();
+  qvWriteLaterDimVarApps(&dimension, effective, &compared);
+}
+
+void qvRestoreLaterDimensionVars(QvDbDimension& dimension) {
+  const QvDimensionInfo before = qvEffectiveDimVars(dimension);
+  QvDimensionInfo after = before;
+  qvReadLaterDimVarApps(&dimension, after);
+#define QV_DIM_VAR(NAME, KIND, FIELD, ...) \
+  if (!(after.FIELD == before.FIELD)) qvOverride##NAME(dimension, after.FIELD);
+#include "kit/db/core/header/dim_vars.def"
 }

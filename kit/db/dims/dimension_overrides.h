@@ -8,6 +8,7 @@
 
 class QvDbDimension;
 class QvDbDwgFiler;
+class QvDimensionInfo;
 
 // DIMTXSTY as the dimension sees it: its override, else its style's; the database's first text
 // style when neither names one.
@@ -17,3 +18,11 @@ QvString qvDimensionTextForOldVersion(const QvDbDimension& dimension);
 // Hands every override of the codes 340 to 347 (text style, arrowhead blocks, linetypes) to a
 // filer that follows references, as a hard reference.
 void qvNoteDimensionOverrideReferences(const QvDbDimension& dimension, QvDbDwgFiler* filer);
+
+// The dimension's effective variables: its style's with its overrides.
+QvDimensionInfo qvEffectiveDimVars(const QvDbDimension& dimension);
+// Before an R2000 or 2004 save: the later variables that differ from the style's (all that are
+// away from their defaults when the style does not open) go into their "ACAD_DSTYLE_" data.
+void qvSaveLaterDimensionVars(QvDbDimension& dimension);
+// After a load of such a file: that data read back as overrides and removed.
+void qvRestoreLaterDimensionVars(QvDbDimension& dimension);

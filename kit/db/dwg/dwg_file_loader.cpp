@@ -141,15 +141,19 @@ void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgress
 void QvDwgFileLoader::resolveDimensionBlockNames() {
   const QvDbNamedLookups* lookups = qvNamedLookups();
   QvDbDatabaseImpl& impl = *database()->databaseImpl();
-  const QvDbObjectPtr blocks = impl.blockTableId.openObject(kQvDbForRead);
-  if (lookups == nullptr || !blocks) return;
+  if (lookups == nullptr || impl.blockTableId.isNull()) return;
+  const QvDbArrowheadBlockMaker build = qvDbServices().arrowheadBlocks;
   for (int i = 0; i < 3; ++i) {
     const QvString& name = dimblkNames_[i];
     if (name.isEmpty() || name == u".") continue;
-    // The standard arrowheads are blocks of the name after an underscore.
-    QvDbObjectId id = lookups->entryId(blocks.get(), name);
-    if (id.isNull()) id = lookups->entryId(blocks.get(), QvString(u"_").append(name));
-    QV_NOT_BUILT_NOOP("building the arrowhead block of a name without a block record");
+    // The standard arrowheads are blocks of the name after an underscore, built when missing
+    // (with the table closed again, as the build opens it for write).
+    QvDbObjectId id;
+    if (const QvDbObjectPtr blocks = impl.blockTableId.openObject(kQvDbForRead)) {
+      id = lookups->entryId(blocks.get(), name);
+      if (id.isNull()) id = lookups->entryId(blocks.get(), QvString(u"_").append(name));
+    }
+    if (id.isNull() && build != nullptr) id = build(*database(), name);
     if (id.isNull()) continue;
     if (i == 0) impl.storeHeaderDIMBLK(id);
     if (i == 1) impl.storeHeaderDIMBLK1(id);
@@ -170,6 +174,8 @@ void QvDwgFileLoader::readFrom(QvStreamBuf* stream) { crc_ = QvStreamWithCrc16::
 void QvDwgFileLoader::finishHook() {
   loadPendingObjects();
   if (dwgVersion() <= kQvDwgVersionR14) resolveDimensionBlockNames();
+  if (dwgVersion() <= kQvDwgVersionR2000 && database() != nullptr)
+    if (const auto fromDwgProps = qvDbServices().summaryInfo.fromDwgProps) fromDwgProps(database());
 }
 
 QvCodePageId QvDwgFileLoader::drawingCodePage() const {

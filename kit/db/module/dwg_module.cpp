@@ -56,9 +56,13 @@
 #include "kit/db/entities/entity_link_keeper.h"
 #include "kit/db/entities/face.h"
 #include "kit/db/objects/dictionary_var.h"
+#include "kit/db/objects/group.h"
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/mline_style.h"
+#include "kit/db/objects/named_color.h"
 #include "kit/db/objects/sortents_table.h"
+#include "kit/db/objects/summary_info.h"
+#include "kit/db/objects/vba_project.h"
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/objects/xrecord_entries.h"
 #include "kit/db/symtab/dictionary.h"
@@ -78,6 +82,9 @@
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/shape.h"
 #include "kit/db/text/text.h"
+#include "kit/db/dims/arc_dimension.h"
+#include "kit/db/dims/arrowhead_blocks.h"
+#include "kit/db/dims/break_data.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
@@ -156,6 +163,8 @@ void setServices(QvDwgModule&) {
   services.standardDictionaries = &qvMakeStandardDictionary;
   services.viewportSwitch = &qvSwitchViewport;
   services.layouts = &qvLayoutOps();
+  services.arrowheadBlocks = &qvBuildArrowheadBlock;
+  services.summaryInfo = {&qvSummaryInfoFromDwgProps, &qvSummaryInfoToDwgProps};
   services.vxTableRebuild = &qvRebuildVXTable;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();

@@ -5,6 +5,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/objects/id_list_filing.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -16,8 +17,6 @@ QV_RX_DEFINE_MEMBERS(QvDbIdBufferIterator, QvRxObject, nullptr)
 namespace {
 
 constexpr int kIdGroup = 330;
-// A file's list grows by at most this many entries at a time while it is read.
-constexpr std::size_t kReadStep = 65535;
 const char16_t kIdBufferMarker[] = u"AcDbIdBuffer";
 
 }  // namespace
@@ -44,19 +43,7 @@ QvResultCode QvDbIdBuffer::readDwgFields(QvDbDwgFiler* filer) {
   if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
   QvDbIdBufferImpl& impl = *idBufferImpl();
   impl.dwgByte = filer->readUInt8();
-  const std::int32_t count = qvDwgReadIdCount(filer);
-  std::vector<QvDbObjectId> read;
-  if (filer->filerKind() != kQvFileFiler) {
-    read.resize(std::size_t(count));
-    for (QvDbObjectId& id : read) id = filer->readSoftPointer();
-  } else {
-    for (std::int32_t i = 0; i < count; ++i) {
-      if (read.size() == read.capacity()) read.reserve(read.size() + std::min<std::size_t>(kReadStep, std::size_t(count - i)));
-      const QvDbObjectId id = filer->readSoftPointer();
-      if (!id.isNull()) read.push_back(id);
-    }
-  }
-  impl.ids = std::move(read);
+  impl.ids = qvReadDwgIdList(filer, &QvDbDwgFiler::readSoftPointer);
   return eQvOk;
 }
 
@@ -65,18 +52,7 @@ QvResultCode QvDbIdBuffer::writeDwgFields(QvDbDwgFiler* filer) const {
   if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
   const QvDbIdBufferImpl& impl = *idBufferImpl();
   filer->writeUInt8(impl.dwgByte);
-  if (filer->filerKind() != kQvFileFiler) {
-    filer->writeInt32(std::int32_t(impl.ids.size()));
-    for (QvDbObjectId id : impl.ids) filer->writeSoftPointer(id);
-    return eQvOk;
-  }
-  std::int32_t written = 0;
-  for (QvDbObjectId id : impl.ids) {
-    if (id.isErased()) continue;
-    filer->writeSoftPointer(id);
-    ++written;
-  }
-  filer->writeInt32(written);
+  qvWriteDwgIdList(filer, impl.ids, &QvDbDwgFiler::writeSoftPointer);
   return eQvOk;
 }
 

@@ -37,31 +37,40 @@ struct DimStyleApp {
   void (*store)(QvResBuf& item, const QvDimensionInfo&);
   // The variable from the value item.
   void (*take)(QvDimensionInfo&, const QvResBuf& item, QvDbDatabase* database);
+  // Whether an entity's variable is its style's, so that the entity needs no data.
+  bool (*same)(const QvDimensionInfo& entity, const QvDimensionInfo& style);
 };
 
 const std::array<DimStyleApp, 7> kApps = {{
     {u"ACAD_DSTYLE_DIMEXT_ENABLED", 383, kInt16Item, [](const QvDimensionInfo& d) { return d.dimfxlon != 0; },
      [](QvResBuf& item, const QvDimensionInfo&) { item.setInt16(1); },
-     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimfxlon = item.getInt16() != 0 ? 1 : 0; }},
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimfxlon = item.getInt16() != 0 ? 1 : 0; },
+     [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimfxlon == s.dimfxlon; }},
     {u"ACAD_DSTYLE_DIMEXT_LENGTH", 378, kRealItem, [](const QvDimensionInfo& d) { return d.dimfxlon != 0; },
      [](QvResBuf& item, const QvDimensionInfo& d) { item.setDouble(d.dimfxl); },
-     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimfxl = item.getDouble(); }},
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimfxl = item.getDouble(); },
+     [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimfxlon == 0 || e.dimfxl == s.dimfxl; }},
     {u"ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL", 384, kRealItem,
      [](const QvDimensionInfo& d) { return d.dimjogang != kDefaultJogAngle; },
      [](QvResBuf& item, const QvDimensionInfo& d) { item.setDouble(d.dimjogang); },
-     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimjogang = item.getDouble(); }},
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimjogang = item.getDouble(); },
+     [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimjogang == s.dimjogang; }},
     {u"ACAD_DSTYLE_DIMARC_LENGTH_SYMBOL", 379, kInt16Item, [](const QvDimensionInfo& d) { return d.dimarcsym != 0; },
      [](QvResBuf& item, const QvDimensionInfo& d) { item.setInt16(d.dimarcsym); },
-     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimarcsym = item.getInt16(); }},
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimarcsym = item.getInt16(); },
+     [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimarcsym == s.dimarcsym; }},
     {u"ACAD_DSTYLE_DIM_LINETYPE", 380, kHandleItem, [](const QvDimensionInfo& d) { return !d.dimltype.isNull(); },
      [](QvResBuf& item, const QvDimensionInfo& d) { item.setHandle(d.dimltype.handle()); },
-     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase* db) { d.dimltype = item.getObjectId(db); }},
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase* db) { d.dimltype = item.getObjectId(db); },
+     [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimltype == s.dimltype; }},
     {u"ACAD_DSTYLE_DIM_EXT1_LINETYPE", 381, kHandleItem, [](const QvDimensionInfo& d) { return !d.dimltex1.isNull(); },
      [](QvResBuf& item, const QvDimensionInfo& d) { item.setHandle(d.dimltex1.handle()); },
-     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase* db) { d.dimltex1 = item.getObjectId(db); }},
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase* db) { d.dimltex1 = item.getObjectId(db); },
+     [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimltex1 == s.dimltex1; }},
     {u"ACAD_DSTYLE_DIM_EXT2_LINETYPE", 382, kHandleItem, [](const QvDimensionInfo& d) { return !d.dimltex2.isNull(); },
      [](QvResBuf& item, const QvDimensionInfo& d) { item.setHandle(d.dimltex2.handle()); },
-     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase* db) { d.dimltex2 = item.getObjectId(db); }},
+     [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase* db) { d.dimltex2 = item.getObjectId(db); },
+     [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimltex2 == s.dimltex2; }},
 }};
 
 // Appends a new item of code to tail and answers it.
@@ -111,8 +120,9 @@ void storeApp(QvDbObject* object, const QvResBuf* chain) {
 // Takes the object's data of application name away (the application item alone).
 void dropApp(QvDbObject* object, const char16_t* name) { object->setXData(newAppChain(name).get()); }
 
-void writeTextFill(QvDbObject* object, const QvDimensionInfo& info) {
-  if (info.dimtfill == 0 && info.dimtfillclr.isByBlock()) return;
+void writeTextFill(QvDbObject* object, const QvDimensionInfo& info, const QvDimensionInfo* style) {
+  if (style == nullptr && info.dimtfill == 0 && info.dimtfillclr.isByBlock()) return;
+  if (style != nullptr && info.dimtfill == style->dimtfill && info.dimtfillclr == style->dimtfillclr) return;
   const QvResBufPtr chain = newAppChain(kTextFillApp);
   QvResBuf* tail = appendInt16(appendInt16(chain.get(), kFillNumber), info.dimtfill);
   if (info.dimtfill == 2)
@@ -136,8 +146,11 @@ void readTextFill(QvDbObject* object, QvDimensionInfo& info) {
   dropApp(object, kTextFillApp);
 }
 
-void writeApp(QvDbObject* object, const QvDimensionInfo& info, const DimStyleApp& app) {
-  if (!app.wanted(info)) return;
+// Written when the variable is away from its default, or, given a style, when it differs from
+// the style's (a fixed extension length only while fixed extension lines are on).
+void writeApp(QvDbObject* object, const QvDimensionInfo& info, const DimStyleApp& app, const QvDimensionInfo* style) {
+  if (style == nullptr && !app.wanted(info)) return;
+  if (style != nullptr && app.same(info, *style)) return;
   const QvResBufPtr chain = newAppChain(app.name);
   app.store(*appendItem(appendInt16(chain.get(), std::int16_t(app.number)), app.valueCode), info);
   storeApp(object, chain.get());
@@ -157,12 +170,21 @@ void readApp(QvDbObject* object, QvDimensionInfo& info, const DimStyleApp& app) 
 
 }  // namespace
 
+void qvWriteLaterDimVarApps(QvDbObject* object, const QvDimensionInfo& info, const QvDimensionInfo* style) {
+  writeTextFill(object, info, style);
+  for (const DimStyleApp& app : kApps) writeApp(object, info, app, style);
+}
+
+void qvReadLaterDimVarApps(QvDbObject* object, QvDimensionInfo& info) {
+  readTextFill(object, info);
+  for (const DimStyleApp& app : kApps) readApp(object, info, app);
+}
+
 void QvDbDimStyleTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbSymbolTableRecordImpl::prepareForSave(object, fileKind, version);
   QV_NOT_BUILT_NOOP("the host's SAVEROUNDTRIP choice (taken as on)");
   if (version > kQvDwgVersionR14 && version <= kQvDwgVersionR2004 && database() != nullptr) {
-    writeTextFill(object, *this);
-    for (const DimStyleApp& app : kApps) writeApp(object, *this, app);
+    qvWriteLaterDimVarApps(object, *this, nullptr);
   }
   if (fileKind != 0) return;
   QV_NOT_BUILT_NOOP("the R14 and 2010 sections of the ACAD_XREC_ROUNDTRIP xrecord (xrecords)");
@@ -181,6 +203,5 @@ void QvDbDimStyleTableRecordImpl::convertForVersion(QvDbObject* object, int cont
     if (version <= kQvDwgVersionR12 && database() != nullptr) storeLegacyDimunit(database()->valueLUNITS());
   }
   if (version > kQvDwgVersionR2004) return;
-  readTextFill(object, *this);
-  for (const DimStyleApp& app : kApps) readApp(object, *this, app);
+  qvReadLaterDimVarApps(object, *this);
 }

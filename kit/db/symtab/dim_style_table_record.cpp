@@ -1,6 +1,10 @@
 #include "kit/db/symtab/dim_style_table_record.h"
 
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDimStyleTableRecord, QvDbSymbolTableRecord,
                      QvDbDimStyleTableRecord::constructInstance)
@@ -45,7 +49,30 @@ bool qvDimStyleWasModified(const QvDbObject* object) {
   return record != nullptr && record->dimStyleImpl()->modified;
 }
 
-QvDbObjectId qvArrowheadBlockId(const QvString& /*name*/, QvDbDatabase* /*database*/) {
-  // Arrowhead blocks come with the block records; until then no name finds one.
-  return QvDbObjectId();
+QvDbObjectId qvFindArrowheadBlock(const QvString& name, QvDbDatabase* database) {
+  if (database == nullptr) qvRaise(eQvNoDatabase);
+  if (name.isEmpty() || name == u".") return QvDbObjectId();
+  const auto blocks = QvSmartPtr<QvDbSymbolTable>::cast(database->blockTableId().openObject(kQvDbForRead).get());
+  if (blocks.isNull()) return QvDbObjectId();
+  QvDbObjectId id = blocks->lookupRecordId(name);
+  if (id.isNull() && name.c_str()[0] != u'_') id = blocks->lookupRecordId(QvString(u"_").append(name));
+  return id;
+}
+
+QvDbObjectId qvArrowheadBlockId(const QvString& name, QvDbDatabase* database) {
+  // A record read through a filer without database (a copy) keeps the name unresolved.
+  if (database == nullptr) return QvDbObjectId();
+  const QvDbObjectId found = qvFindArrowheadBlock(name, database);
+  if (!found.isNull() || name.isEmpty() || name == u".") return found;
+  const QvDbArrowheadBlockMaker build = qvDbServices().arrowheadBlocks;
+  if (build == nullptr) return QvDbObjectId();
+  QV_NOT_BUILT_NOOP("preparing a block built while an older file is written for that version");
+  return build(*database, name);
+}
+
+QvString qvArrowheadNameOfId(QvDbObjectId id) {
+  if (id.isNull()) return QvString();
+  QvString name = qvRecordNameOfId(id);
+  if (!name.isEmpty() && name.c_str()[0] == u'_') return QvString(name.c_str() + 1);
+  return name;
 }

@@ -99,5 +99,18 @@ double qvDimStyleJogHeightFactor(const QvDbDimStyleTableRecord* record);
 // application item: a 16-bit code item, then its value item); null when there is none. A code
 // item that is no 16-bit integer raises 68.
 QvResBufPtr qvFindXDataValue(const QvResBuf* chain, int code);
-// The arrowhead block named name in database; null until block records exist.
+// The variables R2000 and 2004 files cannot carry (text fill, fixed extension lines, jog angle,
+// arc symbol, linetypes), each in extended data of an application of its own: written for
+// those away from their defaults, or, given style, for those that differ from style's; read
+// back into info, the data removed.
+void qvWriteLaterDimVarApps(QvDbObject* object, const QvDimensionInfo& info, const QvDimensionInfo* style);
+void qvReadLaterDimVarApps(QvDbObject* object, QvDimensionInfo& info);
+// The arrowhead block of name in database: the block found by qvFindArrowheadBlock, else the
+// standard arrowhead of that name built by the database services (null for a name no
+// arrowhead has, or without services that build).
 QvDbObjectId qvArrowheadBlockId(const QvString& name, QvDbDatabase* database);
+// The block of name, else of name after an underscore (when name has none); null for the empty
+// name and "." and when neither is in the block table. 122 without a database.
+QvDbObjectId qvFindArrowheadBlock(const QvString& name, QvDbDatabase* database);
+// The block record's name without its leading underscore; empty for the null id.
+QvString qvArrowheadNameOfId(QvDbObjectId id);

@@ -1,5 +1,7 @@
 #include "kit/db/text/attribute.h"
 
+#include "kit/db/text/multiline_attribute_split.h"
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/object_with_impl.h"
@@ -34,29 +36,37 @@ QvResBufPtr shortItem(std::int16_t value) {
 
 }  // namespace
 
-// ---- the record: the lock flag in older files
+// ---- the record: the lock flag and the multiline form in older files
 
-void QvDbAttributeImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  QvDbTextImpl::prepareForSave(object, fileKind, version);
-  if (isMultiline() && version <= kLastVersionWithoutMultiline)
-    QV_NOT_BUILT_NOOP("multiline attributes cut into single-line pieces for older files");
+void QvDbAttributeImpl::writeLockXData(int version) {
   if ((flags & kLockPosition) == 0 || version > kLastVersionWithoutLock) return;
-  if (QvDbDatabase* database = object->database()) database->registerApplication(QvString(kLockApplication));
+  if (QvDbDatabase* database = this->database()) database->registerApplication(QvString(kLockApplication));
   QvResBufPtr name = QvResBuf::create(kApplicationCode);
   name->setString(QvString(kLockApplication));
   const QvResBufPtr chain = qvXDataChainOf({name, shortItem(0), shortItem(1)});
   setXDataFromResBuf(chain.get(), false, kXDataSizeLimit);
 }
 
+void QvDbAttributeImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbTextImpl::prepareForSave(object, fileKind, version);
+  writeLockXData(version);
+  if (!isMultiline() || version > kLastVersionWithoutMultiline) return;
+  const bool wasModified = hasState(kQvOpenGraphicsModified);
+  qvSplitMultilineAttribute(static_cast<QvDbAttributeBase&>(*object), version);
+  if (!wasModified) clearState(kQvOpenGraphicsModified);
+}
+
 void QvDbAttributeImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbTextImpl::convertForVersion(object, context, version);
   const QvXDataItems items = qvXDataItemsOf(xdataToResBuf(QvString(kLockApplication), false).get());
-  if (items.empty()) return;
-  if (items.size() <= kLockItem) qvRaise(eQvInvalidResBuf);
-  storeFlag(kLockPosition, items[kLockItem]->getInt16() != 0);
-  QvResBufPtr name = QvResBuf::create(kApplicationCode);
-  name->setString(QvString(kLockApplication));
-  setXDataFromResBuf(name.get(), false, kXDataSizeLimit);
+  if (!items.empty()) {
+    if (items.size() <= kLockItem) qvRaise(eQvInvalidResBuf);
+    storeFlag(kLockPosition, items[kLockItem]->getInt16() != 0);
+    QvResBufPtr name = QvResBuf::create(kApplicationCode);
+    name->setString(QvString(kLockApplication));
+    setXDataFromResBuf(name.get(), false, kXDataSizeLimit);
+  }
+  if (!isBeingSaved()) qvMergeMultilineAttribute(static_cast<QvDbAttributeBase&>(*object));
 }
 
 // ---- the shared accessors

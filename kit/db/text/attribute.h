@@ -21,11 +21,17 @@ class QvDbAttributeImpl : public QvDbTextImpl {
   static constexpr std::uint8_t kFiledFlags = 0x0F;
 
   // The entity's step, then, for versions without a lock-position field, the flag as
-  // "AcDbAttr" extended data.
+  // "AcDbAttr" extended data, and for versions without the multiline form, a multiline
+  // attribute cut into single-line pieces (multiline_attribute_split.h). The pieces stay in the
+  // database after the save.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // The entity's step, then the lock-position flag taken back from "AcDbAttr" extended data
-  // (68 when it holds fewer than three items), which is removed.
+  // (68 when it holds fewer than three items), which is removed; after a load, pieces put
+  // together again into the multiline form.
   void convertForVersion(QvDbObject* object, int context, int version) override;
+  // The lock-position flag, when set, as "AcDbAttr" extended data (1001 "AcDbAttr", 1070 0,
+  // 1070 1) for a version without its field.
+  void writeLockXData(int version);
 
   // Sets bits 0-3 from a filed value and keeps the others.
   void storeFiledFlags(int value) { flags = std::uint8_t((flags & ~kFiledFlags) | (value & kFiledFlags)); }

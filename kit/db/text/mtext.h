@@ -159,6 +159,11 @@ class QvDbMText : public QvDbEntity {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  // The groups of the embedded form, which an attribute's multiline form keeps in its
+  // "ACAD_MLATT" xrecord: those of "AcDbMText" without the text style (the attribute's).
+  // Reading takes them up to the filer's subclass end and passes over groups it does not know.
+  void writeEmbeddedDxf(QvDbDxfFiler* filer) const;
+  void readEmbeddedDxf(QvDbDxfFiler* filer);
 
   bool liesInPlane() const override { return true; }
   // 137 for a matrix that is not uniformly scaled and orthogonal; 122 (thrown) without a
@@ -166,6 +171,12 @@ class QvDbMText : public QvDbEntity {
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   // The text style of database (its TEXTSTYLE) and its TEXTSIZE.
   void applySubclassDefaults(QvDbDatabase* database, bool passOn) override;
+
+ private:
+  // The groups after the subclass marker; the text style only withStyle.
+  void writeMTextGroups(QvDbDxfFiler* filer, bool withStyle) const;
+  // One group of the record; false for groups it does not know.
+  bool readMTextGroup(QvDbDxfFiler* filer, int code);
 };
 
 using QvDbMTextPtr = QvSmartPtr<QvDbMText>;

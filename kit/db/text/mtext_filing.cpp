@@ -203,9 +203,16 @@ QvResultCode QvDbMText::readDwgFields(QvDbDwgFiler* filer) {
 
 QvResultCode QvDbMText::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
+  filer->writeSubclassMarker(kMTextMarker);
+  writeMTextGroups(filer, true);
+  return eQvOk;
+}
+
+void QvDbMText::writeEmbeddedDxf(QvDbDxfFiler* filer) const { writeMTextGroups(filer, false); }
+
+void QvDbMText::writeMTextGroups(QvDbDxfFiler* filer, bool withStyle) const {
   QvDbMTextImpl& impl = *mtextImpl();
   const int version = filer->dwgVersion();
-  filer->writeSubclassMarker(kMTextMarker);
   filer->writePoint3d(kInsertionGroup, impl.insertionPoint);
   filer->writeDouble(kHeightGroup, impl.textHeight < 1e-16 ? 0.0 : impl.textHeight);
   filer->writeDouble(kWidthGroup, impl.referenceWidth);
@@ -213,7 +220,7 @@ QvResultCode QvDbMText::writeDxfFields(QvDbDxfFiler* filer) const {
   filer->writeInt16(kAttachmentGroup, impl.attachment);
   filer->writeInt16(kDirectionKindGroup, impl.drawingDirection);
   writeContents(impl, filer);
-  qvWriteDxfTextStyleName(impl, impl.resolvedTextStyleId(), filer, kStyleGroup);
+  if (withStyle) qvWriteDxfTextStyleName(impl, impl.resolvedTextStyleId(), filer, kStyleGroup);
   filer->writeVector3dOpt(kNormalGroup, impl.planeNormal, kUnitZ);
   filer->writeVector3dOpt(kDirectionGroup, impl.xDirection, kUnitX);
   if (version > kLineSpacingVersion) {
@@ -226,50 +233,60 @@ QvResultCode QvDbMText::writeDxfFields(QvDbDxfFiler* filer) const {
     filer->writeDouble(kBackgroundScaleGroup, impl.backgroundScaleFactor);
     filer->writeInt32(kTransparencyGroup, std::int32_t(impl.backgroundTransparency));
   }
-  return eQvOk;
 }
 
 QvResultCode QvDbMText::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kMTextMarker)) return eQvOk;
-  QvDbMTextImpl& impl = *mtextImpl();
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  impl.contents.makeEmpty();
+  QvFieldContext<QvDbEntityImpl> common{*mtextImpl(), this, false};
+  mtextImpl()->contents.makeEmpty();
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
-    switch (code) {
-      case kLastPieceGroup:
-      case kPieceGroup: impl.contents.append(filer->readStringValue()); break;
-      case kStyleGroup: impl.textStyleId = qvReadDxfTextStyle(this, filer, impl.textStyleId); break;
-      case kInsertionGroup: impl.insertionPoint = filer->readPoint3d(); break;
-      case kDirectionGroup: impl.setXDirectionChecked(filer->readVector3d(), filer->auditRecord(), this); break;
-      case kHeightGroup: impl.textHeight = filer->readDouble(); break;
-      case kWidthGroup: impl.referenceWidth = filer->readDouble(); break;
-      case kActualWidthGroup: impl.actualWidth = filer->readDouble(); break;
-      case kActualHeightGroup: impl.actualHeight = filer->readDouble(); break;
-      case kSpacingFactorGroup: impl.lineSpacingFactor = filer->readDouble(); break;
-      case kBackgroundScaleGroup: impl.backgroundScaleFactor = filer->readDouble(); break;
-      case kDefinedHeightGroup: impl.definedHeight = filer->readDouble(); break;
-      case kRotationGroup: {
-        const double angle = filer->readAngle();
-        QvGeVector3d direction(std::cos(angle), std::sin(angle), 0.0);
-        impl.xDirection = direction.applyTransform(QvGeTransform3d::planeToWorld(impl.planeNormal));
-        break;
-      }
-      case kBackgroundColorGroup:
-        filer->pushBackItem();
-        impl.backgroundColor.readDxf(filer, 1);
-        break;
-      case kAttachmentGroup: impl.attachment = std::uint8_t(filer->readInt16()); break;
-      case kDirectionKindGroup: impl.drawingDirection = std::uint8_t(filer->readInt16()); break;
-      case kSpacingStyleGroup: impl.lineSpacingStyle = filer->readInt16(); break;
-      case kBackgroundFlagsGroup: impl.backgroundFlags = std::uint8_t(filer->readUInt32()); break;
-      case kNormalGroup: impl.planeNormal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), objectId()); break;
-      case kTransparencyGroup: impl.backgroundTransparency = std::uint32_t(filer->readInt32()); break;
-      default:
-        if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-    }
+    if (!readMTextGroup(filer, code) && !qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
   }
-  repairHeight(impl, this, filer);
+  repairHeight(*mtextImpl(), this, filer);
   return eQvOk;
+}
+
+void QvDbMText::readEmbeddedDxf(QvDbDxfFiler* filer) {
+  mtextImpl()->contents.makeEmpty();
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (!readMTextGroup(filer, code)) qvSkipDxfGroup(filer);
+  }
+}
+
+bool QvDbMText::readMTextGroup(QvDbDxfFiler* filer, int code) {
+  QvDbMTextImpl& impl = *mtextImpl();
+  switch (code) {
+    case kLastPieceGroup:
+    case kPieceGroup: impl.contents.append(filer->readStringValue()); return true;
+    case kStyleGroup: impl.textStyleId = qvReadDxfTextStyle(this, filer, impl.textStyleId); return true;
+    case kInsertionGroup: impl.insertionPoint = filer->readPoint3d(); return true;
+    case kDirectionGroup: impl.setXDirectionChecked(filer->readVector3d(), filer->auditRecord(), this); return true;
+    case kHeightGroup: impl.textHeight = filer->readDouble(); return true;
+    case kWidthGroup: impl.referenceWidth = filer->readDouble(); return true;
+    case kActualWidthGroup: impl.actualWidth = filer->readDouble(); return true;
+    case kActualHeightGroup: impl.actualHeight = filer->readDouble(); return true;
+    case kSpacingFactorGroup: impl.lineSpacingFactor = filer->readDouble(); return true;
+    case kBackgroundScaleGroup: impl.backgroundScaleFactor = filer->readDouble(); return true;
+    case kDefinedHeightGroup: impl.definedHeight = filer->readDouble(); return true;
+    case kRotationGroup: {
+      const double angle = filer->readAngle();
+      QvGeVector3d direction(std::cos(angle), std::sin(angle), 0.0);
+      impl.xDirection = direction.applyTransform(QvGeTransform3d::planeToWorld(impl.planeNormal));
+      return true;
+    }
+    case kBackgroundColorGroup:
+      filer->pushBackItem();
+      impl.backgroundColor.readDxf(filer, 1);
+      return true;
+    case kAttachmentGroup: impl.attachment = std::uint8_t(filer->readInt16()); return true;
+    case kDirectionKindGroup: impl.drawingDirection = std::uint8_t(filer->readInt16()); return true;
+    case kSpacingStyleGroup: impl.lineSpacingStyle = filer->readInt16(); return true;
+    case kBackgroundFlagsGroup: impl.backgroundFlags = std::uint8_t(filer->readUInt32()); return true;
+    case kNormalGroup: impl.planeNormal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), objectId()); return true;
+    case kTransparencyGroup: impl.backgroundTransparency = std::uint32_t(filer->readInt32()); return true;
+    default: return false;
+  }
 }

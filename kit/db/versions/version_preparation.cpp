@@ -77,7 +77,8 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
     rebuild(*database);
   if (version <= 21) QV_NOT_BUILT_NOOP("the R14 header round trip and long dependent names");
   if (version < 25) QV_NOT_BUILT_NOOP("the newer header variables kept in the variable dictionary");
-  if (version > 16 && version <= 23) QV_NOT_BUILT_NOOP("the summary information as DWGPROPS");
+  if (version > 16 && version <= 23)
+    if (const auto toDwgProps = qvDbServices().summaryInfo.toDwgProps) toDwgProps(database);
   QvDbDatabaseImpl& impl = *database->databaseImpl();
   for (QvDbObjectId table : tablesOf(impl)) prepareOpened(table, fileType, version);
   if (!impl.namedObjectsDictId.isErased()) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/module/tests/kwrite_dump_lines.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
@@ -58,10 +59,13 @@ std::vector<std::string> dimensionBlocks(const std::string& text) {
   // The texts of the blocks as the multi-line text's filing leaves them: its "ACAD" blocks (taken
   // into the text's properties on loading, written again only when they differ from the
   // defaults) left out, and the degree sign, which the drawing's code page spells as one byte.
+  // The lineweights of R13/R14 entities as their round-trip items give them (the load takes
+  // the items into the lineweight), once the true-colour items beside them are out.
   static const std::regex mtextBlock(" 1000 \"MTEXTBEGIN\"\n( 10[0-9][0-9] [^\n]*\n)*? 1000 \"MTEXTEND\"\n");
   static const std::regex degree("\\\\x5CU\\+00B0");
   for (std::string& block : blocks)
-    block = comparable(std::regex_replace(std::regex_replace(block, mtextBlock, ""), degree, "\\xB0"));
+    block = comparable(kwriteWithoutLineWeightItems(
+        comparable(std::regex_replace(std::regex_replace(block, mtextBlock, ""), degree, "\\xB0"))));
   return kdumpSorted(blocks);
 }
 
@@ -69,20 +73,18 @@ std::vector<std::string> dimensionBlocks(const std::string& text) {
 
 class KwriteDimensionDump : public KwriteTest {};
 
-// The toolkit's side is checked on the R2000 drawings: an R13 or R14 drawing written as R2000
-// keeps the records of classes not built yet (block references, attributes) in their older
-// form, where the toolkit's walk of model space ends.
+// The toolkit reads the copies of the R13 and R14 drawings too, now that their block references
+// and attributes travel through their classes.
 TEST_F(KwriteDimensionDump, ReSavedDimensionsLeadersAndTolerancesKeepEveryGroup) {
   struct Case {
     const char* drawing;
     std::size_t records;  // dimensions, leaders and tolerance frames
-    bool toolkitReadsTheCopy;
   };
-  const Case cases[] = {{"r2000-sample.dwg", 15, true},
-                        {"r2000-leader.dwg", 1, true},
-                        {"r2000-entities-2d.dwg", 1, true},
-                        {"r14-sample.dwg", 15, false},
-                        {"r13-example.dwg", 10, false}};
+  const Case cases[] = {{"r2000-sample.dwg", 15},
+                        {"r2000-leader.dwg", 1},
+                        {"r2000-entities-2d.dwg", 1},
+                        {"r14-sample.dwg", 15},
+                        {"r13-example.dwg", 10}};
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drawing);
@@ -93,7 +95,6 @@ TEST_F(KwriteDimensionDump, ReSavedDimensionsLeadersAndTolerancesKeepEveryGroup)
         kdumpSorted(kdumpRecords(output("kitdump", corpusDrawing(c.drawing) + " --all"), kHeads));
     const std::string copy = kwriteResaved(c.drawing, 23, std::string("kwrite_dimension_dump_") + c.drawing);
     EXPECT_EQ(kdumpSorted(kdumpRecords(output("kitdump", copy + " --all"), kHeads)), kitRecords);
-    if (!c.toolkitReadsTheCopy) continue;
     const std::string copied = output("hctdump", copy);
     EXPECT_EQ(comparableRecords(copied), records);
     EXPECT_EQ(dimensionBlocks(copied), dimensionBlocks(original));

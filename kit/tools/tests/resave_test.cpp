@@ -173,7 +173,8 @@ TEST_F(KittoolResave, KitresaveLeavesOnlyItsSoundOutputAndTellsWhatTheAuditDropp
     EXPECT_EQ(reported, std::size_t(c.dropped)) << resave.out;
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.dwg", "out.dwg"}));
     // The check reads the file's structure; the plain dump reads the drawing itself.
-    EXPECT_EQ(kittoolRun("hctdump", "--check " + output).status, 0);
+    const KittoolRun check = kittoolRun("hctdump", "--check " + output);
+    EXPECT_EQ(check.status, 0) << check.out;
     const KittoolRun opened = kittoolRun("hctdump", output);
     EXPECT_EQ(opened.status, 0) << opened.out.substr(0, 400);
     fs::remove(input);

@@ -22,6 +22,7 @@ struct HctEntityWalk {
   uint8_t pendingEnd = 0;     // after the SEQEND: 1 go to ENDBLK, 2 finish the chain
   uint32_t steps = 0;         // objects visited since the rewind (cycle guard)
   uint32_t skipped = 0;       // records skipped with a warning (unknown type, damage)
+  uint32_t cut = 0;           // chains that ended early at a record that could not be read
   HctEntityRead read;         // the entity being read and the sequence defaults
 };
 

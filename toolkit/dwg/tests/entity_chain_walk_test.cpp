@@ -160,6 +160,7 @@ TEST(EntityWalk, FollowsTheLinksToTheChainsLastEntity) {
   HctEntityWalk walk;
   EXPECT_EQ(f.walk(0x10, 0x12, &walk), (std::vector<uint64_t>{0x10, 0x11, 0x12}));
   EXPECT_EQ(f.walk(0x10, 0, &walk), (std::vector<uint64_t>{0x10, 0x11, 0x12, 0x13}));
+  EXPECT_EQ(walk.cut, 0u);
 }
 
 TEST(EntityWalk, CyclicNextLinkEnds) {
@@ -174,6 +175,7 @@ TEST(EntityWalk, HandleMissingFromTheMapEndsTheChain) {
   MadeFile f({{0x10, 0x11}, {0x11, 0x55}, {0x12, 0}});
   HctEntityWalk walk;
   EXPECT_EQ(f.walk(0x10, 0, &walk), (std::vector<uint64_t>{0x10, 0x11}));
+  EXPECT_EQ(walk.cut, 1u);  // the rest of the chain is lost
 }
 
 TEST(EntityWalk, UnknownTypeIsSkippedAndTheWalkGoesOn) {
@@ -182,6 +184,7 @@ TEST(EntityWalk, UnknownTypeIsSkippedAndTheWalkGoesOn) {
   HctEntityWalk walk;
   EXPECT_EQ(f.walk(0x10, 0, &walk), (std::vector<uint64_t>{0x10, 0x12}));
   EXPECT_EQ(walk.skipped, 1u);
+  EXPECT_EQ(walk.cut, 0u);
 }
 
 TEST(EntityWalk, EmptyChainsGiveNothing) {

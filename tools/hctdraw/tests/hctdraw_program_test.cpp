@@ -155,11 +155,16 @@ TEST_F(HctdrawProgram, ToolsWarnOfADamagedDrawingAndStillReadIt) {
   }
 }
 
-// hctdump --check answers with the toolkit's file check as its exit status, so that tests
-// of written files can ask the toolkit whether it accepts them.
+// hctdump --check answers with the toolkit's file check, and with what a read of a file
+// that passes it loses to damage, as its exit status, so that tests of written files can
+// ask the toolkit whether it accepts them.
 TEST_F(HctdrawProgram, HctdumpCheckAnswersWithTheFileCheck) {
   const std::string damaged = folder_ + "/damaged.dwg";
   ASSERT_TRUE(writeBytes(damaged, damaged_copy::WithBrokenObjectCrc(readBytes(kDrawings + "/dwg/r2000-sample.dwg"))));
+  // The third of the eight entities of block "*D" cannot be read, its check value sound:
+  // the read loses the rest of the block's list, which the check values do not show.
+  const std::string cut = folder_ + "/cut.dwg";
+  ASSERT_TRUE(writeBytes(cut, damaged_copy::WithUnreadableEntity(readBytes(kDrawings + "/dwg/r2000-entities-2d.dwg"), 0x4A)));
   struct Case {
     std::string file;
     int status;
@@ -169,6 +174,8 @@ TEST_F(HctdrawProgram, HctdumpCheckAnswersWithTheFileCheck) {
       {kDrawings + "/dwg/r2000-sample.dwg", 0, ""},
       {kDrawings + "/dwg/r14-example.dwg", 0, ""},
       {damaged, 1, "Bad object (201)"},
+      {kDrawings + "/dwg/r2000-entities-2d.dwg", 0, ""},
+      {cut, 1, "the drawing is damaged: 1 entity list(s) end at a record that cannot be read"},
       {folder_ + "/missing.dwg", 1, "(3)"},
       {kDrawings + "/dxf/Minimal_DXF_AC1009.dxf", 255, "not a kind of file the check covers"},
   };
@@ -180,6 +187,11 @@ TEST_F(HctdrawProgram, HctdumpCheckAnswersWithTheFileCheck) {
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+  // Dumping the cut drawing still gives what can be read, after a warning.
+  const ProgramRun dump = runProgram(hctdump, {cut});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_EQ(dump.err, "hctdump: " + cut + ": warning: the drawing is damaged: 1 entity list(s) end at a record that cannot be read\n");
+  EXPECT_NE(dump.out.find("ENTITY LINE 49"), std::string::npos);
 }
 
 TEST_F(HctdrawProgram, UsageErrorsAndHelp) {

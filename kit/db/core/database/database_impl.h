@@ -170,6 +170,8 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // read only when previewWanted is set before the load.
   bool previewWanted = false;
   std::array<QvArray<std::uint8_t>, 3> preview;
+  // The summary information (drawing properties), made on first need by the object areas.
+  QvRxObjectPtr summaryInfo;
 
  private:
   QvStaticRxObject<QvRxClassesDictionaryImpl> classMap_;

@@ -37,6 +37,15 @@ using QvDbStandardDictionaryMaker = QvDbObjectId (*)(QvDbDatabase& database, con
 // Switches the viewport entity object (open for write) on or off; 63 when it is no viewport.
 using QvDbViewportSwitch = void (*)(QvDbObject* viewport, bool on);
 
+// The standard arrowhead block of name (either spelling) made in database; null for a name no
+// arrowhead has. A block of that name already there is answered, never refilled.
+using QvDbArrowheadBlockMaker = QvDbObjectId (*)(QvDbDatabase& database, const QvString& name);
+// The drawing's summary information and the "DWGPROPS" xrecord files up to R2000 keep it in:
+// read after such a file is loaded, written before such a save.
+struct QvDbSummaryInfoOps {
+  void (*fromDwgProps)(QvDbDatabase* database) = nullptr;
+  void (*toDwgProps)(QvDbDatabase* database) = nullptr;
+};
 // Brings the viewport entity header table in line with the viewports of the current layout
 // (a DWG save of R2000 or older).
 using QvDbVXTableRebuild = void (*)(QvDbDatabase& database);
@@ -53,6 +62,8 @@ struct QvDbServices {
   QvDbStandardDictionaryMaker standardDictionaries = nullptr;
   QvDbViewportSwitch viewportSwitch = nullptr;
   const QvDbLayoutOps* layouts = nullptr;  // not owned
+  QvDbArrowheadBlockMaker arrowheadBlocks = nullptr;
+  QvDbSummaryInfoOps summaryInfo;
   QvDbVXTableRebuild vxTableRebuild = nullptr;
 };
 

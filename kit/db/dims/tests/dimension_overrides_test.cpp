@@ -184,3 +184,37 @@ TEST_F(DimensionOverridesTest, AuditSetsWrongKindsToDefaultsAndRemovesBrokenList
     EXPECT_EQ(itemsOf(dimension_->xData(u"ACAD").get()), c.report.empty() ? before : c.repaired);
   }
 }
+
+// R2000 and 2004 records have no place for the text fill: a dimension whose fill differs from
+// its style's carries it in "ACAD_DSTYLE_DIMTEXT_FILL" data (376 the fill, 377 the colour's
+// block), which a load turns back into overrides and removes; one whose fill is its style's
+// carries none.
+TEST_F(DimensionOverridesTest, TextFillTravelsInItsOwnDataForR2000And2004) {
+  const char16_t kFillApp[] = u"ACAD_DSTYLE_DIMTEXT_FILL";
+  QvCmColor red;
+  red.setColorIndex(1);
+  {
+    QvSmartPtr<QvDbDimStyleTableRecord> style(styleId_.safeOpenObject(kQvDbForWrite));
+    style->assignDIMTFILL(2);
+  }
+  for (const int version : {kR2000, kR2004}) {
+    SCOPED_TRACE(version);
+    QvSmartPtr<QvDbAlignedDimension> same = make<QvDbAlignedDimension>();
+    same->assignStyleId(styleId_);
+    same->dimensionImpl()->prepareForSave(same.get(), 0, version);
+    EXPECT_TRUE(same->xData(kFillApp).isNull());
+
+    dimension_->assignDIMTFILLCLR(red);
+    dimension_->dimensionImpl()->prepareForSave(dimension_.get(), 0, version);
+    std::vector<int> codes;
+    for (QvResBufPtr at = dimension_->xData(kFillApp); !at.isNull(); at = at->next())
+      codes.push_back(at->typeCode() == 1070 ? at->getInt16() : at->typeCode());
+    EXPECT_EQ(codes, (std::vector<int>{1001, 376, 2, 377, 1004}));
+    // As a file of the version holds it: the overrides the record cannot carry are not there.
+    qvRemoveDimOverride(*dimension_, 70);
+    dimension_->dimensionImpl()->convertForVersion(dimension_.get(), 0, version);
+    EXPECT_EQ(dimension_->valueDIMTFILLCLR(), red);
+    EXPECT_EQ(dimension_->valueDIMTFILL(), 2);
+    EXPECT_TRUE(dimension_->xData(kFillApp).isNull());
+  }
+}

@@ -4,6 +4,7 @@
 // their records), the toolkit's check passes, and the toolkit's dump of the copy agrees with
 // that of the original.
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/module/tests/kwrite_dump_lines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,16 +22,6 @@ std::string kwriteDump(const std::string& path) {
   std::string out;
   if (kwriteRunHctdump(path, &out) != 0) return "hctdump failed: " + out;
   return out;
-}
-
-// The lines of text.
-std::vector<std::string> kwriteLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 // A line of a copy's dump that may stand for the original's line.
@@ -132,14 +123,15 @@ std::string kwriteUnexpectedDifferences(const std::string& copy, const std::stri
   return found;
 }
 
-// The original's dump without what an R13/R14 re-save legitimately leaves out:
+// The original's dump without what a re-save as version legitimately leaves out:
 // - dictionary entries without name and object (the kit drops them when it reads a
 //   dictionary);
 // - empty dictionaries the copy does not have (the load drops layer 0's empty extension
 //   dictionary);
-// - the application data in which a newer program kept the 2007 dimension variables (the load
-//   takes them into the style; writing them back to R13/R14 waits for round-trip xrecords).
-std::string kwriteWithoutLeftOut(const std::string& original, const std::string& copy) {
+// - in R13/R14, the application data in which a newer program kept the 2007 dimension variables
+//   (the load takes them into the style; writing them back to R13/R14 waits for round-trip
+//   xrecords, R2000 has them back).
+std::string kwriteWithoutLeftOut(const std::string& original, const std::string& copy, int version) {
   static const std::vector<std::string> kTakenApps = {
       " 1001 \"ACAD_DSTYLE_DIMTEXT_FILL\"", " 1001 \"ACAD_DSTYLE_DIM_LINETYPE\"",
       " 1001 \"ACAD_DSTYLE_DIM_EXT1_LINETYPE\"", " 1001 \"ACAD_DSTYLE_DIM_EXT2_LINETYPE\""};
@@ -157,7 +149,7 @@ std::string kwriteWithoutLeftOut(const std::string& original, const std::string&
       at += 3;
       continue;
     }
-    if (std::find(kTakenApps.begin(), kTakenApps.end(), line) != kTakenApps.end()) {
+    if (version <= 21 && std::find(kTakenApps.begin(), kTakenApps.end(), line) != kTakenApps.end()) {
       // The application's items: groups 1000 to 1071 up to the next application.
       const auto isItem = [](const std::string& item) {
         return item.size() > 6 && item.compare(0, 3, " 10") == 0 && std::isdigit(item[3]) &&
@@ -174,13 +166,15 @@ std::string kwriteWithoutLeftOut(const std::string& original, const std::string&
 
 // The dump without the blocks' "Edit" xrecords of 2007 block values, their entries and the
 // holes entries leave: the load takes the xrecords out of their "AcDbBlockTableRecordData"
-// dictionaries, and the save writes them again, under new handles, for named blocks only.
+// dictionaries, and the save writes them again, under new handles, for named blocks only. The
+// R14 block records' links back to their layouts ("ACAD_LAYOUTSELFREF") go the same way.
 std::string kwriteWithoutBlockDataXrecords(const std::string& dump) {
   const std::vector<std::string> lines = kwriteLines(dump);
   std::vector<std::string> handles;
   std::vector<bool> dropped(lines.size(), false);
   for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
-    const bool edit = lines[at] == " 3 \"Edit\"" && lines[at + 1].rfind(" 350 ", 0) == 0;
+    const bool edit = (lines[at] == " 3 \"Edit\"" || lines[at] == " 3 \"ACAD_LAYOUTSELFREF\"") &&
+                      lines[at + 1].rfind(" 350 ", 0) == 0;
     const bool hole = lines[at] == " 3 \"\"" && lines[at + 1] == " 350 0";
     if (!edit && !hole) continue;
     if (edit) handles.push_back("OBJECT XRECORD " + lines[at + 1].substr(5));
@@ -195,6 +189,27 @@ std::string kwriteWithoutBlockDataXrecords(const std::string& dump) {
   }
   for (std::size_t at = 0; at < lines.size(); ++at)
     if (!dropped[at]) kept += lines[at] + "\n";
+  return kept;
+}
+
+// The dump without the viewports' sections of round-trip xrecords ("UCS", "VIEW",
+// "NONRECTVIEWCLIP", "NEWVIEWCONTROL", "SHADEPLOT", each up to the next 102 item): the load
+// takes them out and the save appends them again as the kit writes them (the shade-plot mode
+// only when set, 280 by the viewport's active state), after the sections it does not know.
+std::string kwriteWithoutViewportSections(const std::string& dump) {
+  static const std::vector<std::string> kSections{" 102 \"UCS\"", " 102 \"VIEW\"", " 102 \"NONRECTVIEWCLIP\"",
+                                                   " 102 \"NEWVIEWCONTROL\"", " 102 \"SHADEPLOT\""};
+  std::string kept;
+  bool xrecord = false, dropping = false;
+  for (const std::string& line : kwriteLines(dump)) {
+    if (line.empty() || line[0] != ' ') {
+      xrecord = line.rfind("OBJECT XRECORD ", 0) == 0;
+      dropping = false;
+    } else if (xrecord && line.rfind(" 102 ", 0) == 0) {
+      dropping = std::find(kSections.begin(), kSections.end(), line) != kSections.end();
+    }
+    if (!dropping) kept += line + "\n";
+  }
   return kept;
 }
 
@@ -215,6 +230,14 @@ KwriteAllowedDifference kwriteRoundTripColorFlags() {
 KwriteAllowedDifference kwriteColorBookName() {
   return [](const std::string& copy, const std::string& original) {
     return copy == " 1000 \"$$NoName$$\"" && original.rfind(" 1000 \"", 0) == 0 && original.find('$') != std::string::npos;
+  };
+}
+
+// A layout's paper-space block named with the kit's number where the file has none.
+KwriteAllowedDifference kwriteNumberedPaperSpace() {
+  static const std::regex kNumbered(" 2 \"\\*Paper_Space[0-9]+\"");
+  return [](const std::string& copy, const std::string& original) {
+    return original == " 2 \"*Paper_Space\"" && std::regex_match(copy, kNumbered);
   };
 }
 
@@ -382,6 +405,55 @@ TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheRawKeeper) {
 
 namespace {
 
+// The dump without the round-trip "SHADEPLOT" sections that hold the default (70 0): the
+// originals carry one for every viewport, an R2000 save writes it only when the mode is set.
+std::string kwriteWithoutDefaultShadePlot(const std::string& original) {
+  const std::vector<std::string> lines = kwriteLines(original);
+  std::string text;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (lines[at] == " 102 \"SHADEPLOT\"" && at + 1 < lines.size() && lines[at + 1] == " 70 0") {
+      ++at;
+      continue;
+    }
+    text += lines[at] + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+// The same drawings with the keeper on the classes not built only, so that every built class
+// files its records: the copy's dump is the original's but for what the load takes out and the
+// save makes again (the gradient and block-value xrecords under new handles, so the handle seed
+// moves; empty dictionaries; MText line spacing data), the anonymous and further paper-space
+// block numbers (taken out of both dumps, which also takes the group names' numbers out), the
+// viewports' default shade-plot sections and the true-colour round trip's flags and book name.
+TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheBuiltClasses) {
+  std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
+  allowed.push_back(kwriteValueOf("$HANDSEED 5 "));
+  allowed.push_back(kwriteRoundTripColorFlags());
+  allowed.push_back(kwriteColorBookName());
+  allowed.push_back(kwriteEscapeAsByte());
+  allowed.push_back(kwriteNumberedPaperSpace());
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const char* name : {"r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg",
+                           "r2000-leader.dwg", "r2000-multiline.dwg", "r2000-polyline.dwg",
+                           "r2000-sample.dwg", "r2000-spline.dwg", "r2000-text.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto [written, original] = kwriteLoopDumps(name, 23, "kwrite_whole_copy_");
+    const auto [copy, copyGradients] =
+        kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(
+            kwriteWithoutAnonymousNumbers(kwriteWithoutDefaultShadePlot(written))));
+    const auto [kept, gradients] = kwriteTakeGradientRecords(
+        kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(
+            kwriteWithoutDefaultShadePlot(kwriteWithoutLineSpacingData(original, 23)))));
+    EXPECT_EQ(copyGradients, gradients);
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kept, copy, 23), allowed), "");
+  }
+}
+
+namespace {
+
 // The lines of a dump's section name, its head and end included (empty when it has none).
 std::string kwriteSection(const std::string& dump, const std::string& name) {
   const std::size_t at = dump.find("SECTION " + name + "\n");
@@ -424,16 +496,19 @@ namespace {
 const std::vector<std::string> kwriteSimpleKinds = {"CIRCLE", "ARC", "ELLIPSE", "POINT",      "3DFACE", "SOLID",
                                                     "TRACE",  "RAY", "XLINE",   "LWPOLYLINE", "SEQEND", "SPLINE"};
 
+// Whether a dump's line is the "ENTITY <type> <handle>" line of an entity of the kinds given.
+bool kwriteIsEntityOf(const std::string& line, const std::vector<std::string>& kinds) {
+  return std::any_of(kinds.begin(), kinds.end(),
+                     [&](const std::string& kind) { return line.rfind("ENTITY " + kind + " ", 0) == 0; });
+}
+
 // The records of the entities of the kinds given, in dump order: each "ENTITY <type> <handle>"
 // line with the lines under it.
 std::string kwriteEntitiesOf(const std::string& dump, const std::vector<std::string>& kinds = kwriteSimpleKinds) {
   std::string out;
   bool keep = false;
   for (const std::string& line : kwriteLines(dump)) {
-    if (line[0] != ' ') {
-      keep = std::any_of(kinds.begin(), kinds.end(),
-                         [&](const std::string& kind) { return line.rfind("ENTITY " + kind + " ", 0) == 0; });
-    }
+    if (line[0] != ' ') keep = kwriteIsEntityOf(line, kinds);
     if (keep) out += line + "\n";
   }
   return out;
@@ -459,18 +534,20 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirSimpleEntitiesThroughTheirClasses
 }
 
 // Heavy polylines, polyface meshes, their vertices and face records and the sequence ends
-// closing them are read and written by their own classes: re-saved as R2000, the toolkit finds
-// each polyline with its flags, counts and vertices (positions, flags, widths, bulges, face
-// indices) and its sequence end as in the original. (In the R13/R14 drawings re-saved as R2000
-// the toolkit's walk of model space ends before their heavy polylines, at the first entity
-// kept in its R13/R14 form.)
+// closing them are read and written by their own classes: re-saved as R2000 (the R14 drawing
+// too, its R14 records in R2000 form), the toolkit finds each polyline with its flags, counts
+// and vertices (positions, flags, widths, bulges, face indices) and its sequence end as in the
+// original.
 TEST_F(KwriteCorpusTest, HeavyPolylinesKeepTheirVerticesAndSequenceEndsThroughTheirClasses) {
   keeperClasses_ = kwriteInstallRawKeeper();
   const std::vector<std::string> kinds = {"POLYLINE", "VERTEX", "SEQEND"};
-  const auto [copy, original] = kwriteLoopDumps("r2000-sample.dwg", 23, "kwrite_heavy_copy_");
-  const std::string entities = kwriteEntitiesOf(original, kinds);
-  EXPECT_NE(entities.find("ENTITY VERTEX "), std::string::npos) << "the drawing holds heavy polylines";
-  EXPECT_EQ(kwriteEntitiesOf(copy, kinds), entities);
+  for (const char* name : {"r2000-sample.dwg", "r14-example.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_heavy_copy_");
+    const std::string entities = kwriteEntitiesOf(original, kinds);
+    EXPECT_NE(entities.find("ENTITY VERTEX "), std::string::npos) << "the drawing holds heavy polylines";
+    EXPECT_EQ(kwriteEntitiesOf(copy, kinds), entities);
+  }
 }
 
 // Texts, multi-line texts and shapes are read and written by their own classes: written as
@@ -518,7 +595,8 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
 //   so move the handle seed;
 // - what kwriteWithoutLeftOut leaves out of the original;
 // - the gradient round-trip xrecords of hatches, which the load takes out and the save makes
-//   anew under new handles (compared apart, kwriteTakeGradientRecords).
+//   anew under new handles (compared apart, kwriteTakeGradientRecords);
+// - the viewports' round-trip sections (kwriteWithoutViewportSections).
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle ", "$HANDSEED 5 "})
@@ -534,11 +612,12 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
                                       std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, version);
-    const auto [copy, copyGradients] =
-        kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(written)));
-    const auto [kept, gradients] = kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(original));
+    const auto [copy, copyGradients] = kwriteTakeGradientRecords(
+        kwriteWithoutViewportSections(kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(written))));
+    const auto [kept, gradients] =
+        kwriteTakeGradientRecords(kwriteWithoutViewportSections(kwriteWithoutBlockDataXrecords(original)));
     EXPECT_EQ(copyGradients, gradients);
-    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kwriteWithoutLineSpacingData(kept, version), copy),
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kwriteWithoutLineSpacingData(kept, version), copy, version),
                                           allowed),
               "");
   }
@@ -567,60 +646,20 @@ std::string kwriteClassRecord(const std::string& dump, const std::string& name) 
   return classes.substr(at, end - at);
 }
 
-// The BLOCK groups of a dump's BLOCKS section, each its BLOCK line and the lines under it.
-std::vector<KwriteRecord> kwriteBlockGroups(const std::string& section) {
-  std::vector<KwriteRecord> groups;
-  for (const std::string& line : kwriteLines(section))
-    if (line.rfind("BLOCK ", 0) == 0) groups.push_back({line});
-    else if (!groups.empty() && line != "ENDSEC") groups.back().push_back(line);
-  return groups;
-}
-
-// The BLOCKS sections of a copy and its original, each block of the original holding an entity
-// of a class outside carried kept as its BLOCK line alone in both (the copies' blocks lined up
-// with the original's, as kwriteWithoutAnonymousNumbers sorts them).
-std::pair<std::string, std::string> kwriteBlocksOfClasses(const std::string& copy, const std::string& original,
-                                                          const std::vector<std::string>& carried) {
-  const std::vector<KwriteRecord> mine = kwriteBlockGroups(copy), theirs = kwriteBlockGroups(original);
-  if (mine.size() != theirs.size()) return {copy, original};
-  const auto isCarried = [&](const std::string& line) {
-    if (line.rfind("ENTITY ", 0) != 0) return true;
-    const std::string cls = line.substr(7, line.find(' ', 7) - 7);
-    return std::find(carried.begin(), carried.end(), cls) != carried.end();
-  };
-  std::pair<std::string, std::string> kept;
-  for (std::size_t i = 0; i < theirs.size(); ++i) {
-    const bool whole = std::all_of(theirs[i].begin(), theirs[i].end(), isCarried);
-    for (auto [group, text] : {std::pair{&mine[i], &kept.first}, std::pair{&theirs[i], &kept.second}})
-      for (std::size_t at = 0; at < (whole ? group->size() : 1); ++at) *text += (*group)[at] + "\n";
-  }
-  return kept;
-}
-
-// The original's dump without the lineweight round-trip items of R13/R14 ("ACAD" holding
-// "RTLwPs" and its value alone), its entity's lineweight (370) the one they give: the R2000
-// load restores the lineweight from them (index = value - 128) and takes them out.
-std::string kwriteWithoutLineWeightItems(const std::string& original) {
-  const std::vector<std::string> lines = kwriteLines(original);
-  std::vector<std::string> kept;
-  std::size_t lineWeightAt = 0;  // the entity's 370 line among kept (0: none yet)
-  for (std::size_t at = 0; at < lines.size(); ++at) {
-    if (lines[at][0] != ' ') lineWeightAt = 0;
-    if (lines[at].rfind(" 370 ", 0) == 0) lineWeightAt = kept.size();
-    const bool items = lines[at] == " 1001 \"ACAD\"" && at + 2 < lines.size() && lines[at + 1] == " 1000 \"RTLwPs\"" &&
-                       lines[at + 2].rfind(" 1070 ", 0) == 0 &&
-                       (at + 3 == lines.size() || lines[at + 3].rfind(" 10", 0) != 0 || lines[at + 3].rfind(" 1001 ", 0) == 0);
-    if (!items) {
-      kept.push_back(lines[at]);
+// The dump with the entities of the kinds given reduced to their "ENTITY" lines: the entity
+// lists keep them in place, their groups are left out.
+std::string kwriteHeadsOnly(const std::string& dump, const std::vector<std::string>& kinds) {
+  std::string kept;
+  bool body = false;
+  for (const std::string& line : kwriteLines(dump)) {
+    if (line[0] != ' ') {
+      body = kwriteIsEntityOf(line, kinds);
+    } else if (body) {
       continue;
     }
-    if (lineWeightAt != 0)
-      kept[lineWeightAt] = " 370 " + std::to_string(qvLineWeightFromIndexTable(std::stoi(lines[at + 2].substr(6)) - 128));
-    at += 2;
+    kept += line + "\n";
   }
-  std::string text;
-  for (const std::string& line : kept) text += line + "\n";
-  return text;
+  return kept;
 }
 
 }  // namespace
@@ -652,36 +691,35 @@ TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
   }
 }
 
-// R13 and R14 drawings re-saved as R2000 through the built classes (the keeper for the other
-// classes): the toolkit's check passes, the copy has the original's blocks, and every block
-// whose entities the copy can carry has its entity list (in order) and its lines. The keeper
-// files an entity's common part in the version written but keeps the rest in the form read;
-// the classes whose R2000 record differs from the R13/R14 one (text, attributes, multi-line
-// text, inserts, dimensions, viewports, among others) are not built yet, so the toolkit's walk
-// of a block ends at the first of them and those blocks compare by name only. Besides what the
-// R2000 loop allows: shortened application names (kwriteShortenedName), what
-// kwriteWithoutLeftOut leaves out of the original, and the lineweights restored from the
-// round-trip items (kwriteWithoutLineWeightItems: 158, index 30, is by block).
+// R13 and R14 drawings re-saved as R2000 through the built classes (the keeper for the classes
+// not built only): the toolkit's check passes, its read cutting no entity list short at a
+// record it cannot read, and every block of the copy holds the original's entity list (first
+// and last entity, each entity's neighbours) with every entity's groups, lines first among
+// them. Besides what the R2000 loop allows: shortened application names (kwriteShortenedName),
+// what kwriteWithoutLeftOut leaves out of the original, the MText line spacing data the R2000
+// record holds itself (kwriteWithoutLineSpacingData), an escape the code page holds as a byte
+// (kwriteEscapeAsByte) and the lineweights restored from the round-trip items
+// (kwriteWithoutLineWeightItems: 158, index 30, is by block). Paper-space viewports compare by
+// their place in the lists only: the R13/R14 form keeps the view's centre and height in "MVIEW"
+// data, which the load does not take into the record yet.
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
-  // Built, or filed alike in R13/R14 and R2000 after the common part.
-  const std::vector<std::string> carried = {"LINE",    "POINT", "SOLID", "ARC",    "CIRCLE",
-                                            "ELLIPSE", "SPLINE", "XLINE", "RAY", "REGION", "3DSOLID"};
+  const std::vector<std::string> listedOnly = {"VIEWPORT"};
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   allowed.push_back(kwriteRoundTripColorFlags());
   allowed.push_back(kwriteColorBookName());
   allowed.push_back(kwriteShortenedName(" 1001 "));
+  allowed.push_back(kwriteEscapeAsByte());
   keeperClasses_ = kwriteInstallRawKeeper();
-  bool comparedLines = false;  // r14-example.dwg has no block of carried classes alone
   for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"}) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, 23, "kwrite_r2000_copy_");
-    const std::string blocks = kwriteWithoutLineWeightItems(kwriteSection(original, "BLOCKS"));
-    const auto [copy, kept] = kwriteBlocksOfClasses(kwriteSection(kwriteWithoutAnonymousNumbers(written), "BLOCKS"),
-                                                    kwriteWithoutLeftOut(blocks, written), carried);
-    comparedLines |= kept.find("ENTITY LINE ") != std::string::npos;
+    const std::string blocks =
+        kwriteWithoutLineWeightItems(kwriteSection(kwriteWithoutLineSpacingData(original, 23), "BLOCKS"));
+    const std::string copy = kwriteHeadsOnly(kwriteSection(kwriteWithoutAnonymousNumbers(written), "BLOCKS"), listedOnly);
+    const std::string kept = kwriteHeadsOnly(kwriteWithoutLeftOut(blocks, written, 23), listedOnly);
+    EXPECT_NE(kept.find("ENTITY LINE "), std::string::npos);
     EXPECT_EQ(kwriteUnexpectedDifferences(copy, kept, allowed), "");
   }
-  EXPECT_TRUE(comparedLines);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/layout_manager.h"
 #include "kit/db/blocks/plot_settings_validator.h"
+#include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/module/tests/started_module_fixture.h"
@@ -188,7 +189,8 @@ TEST_F(Layouts, RepairPassPutsLayoutsRight) {
 }
 
 // The header's model and paper sheet values follow into the layouts; making the empty first
-// paper layout of a new drawing current gives it the page of its measurement.
+// paper layout of a new drawing current gives it the page of its measurement and an overall
+// viewport on layer "0" showing the paper limits grown by 5.8 per cent.
 TEST_F(Layouts, SheetValuesFollowTheCurrentLayout) {
   struct Case {
     std::int32_t measurement;
@@ -196,9 +198,13 @@ TEST_F(Layouts, SheetValuesFollowTheCurrentLayout) {
     double width, height;
     QvGePoint2d limitsMin, limitsMax;
     std::int16_t units;
+    QvGePoint2d centre;
+    double borderWidth, borderHeight;
   };
-  for (const Case& c : {Case{1, u"ISO_A4_(210.00_x_297.00_MM)", 210.0, 297.0, {-20.0, -7.5}, {277.0, 202.5}, 1},
-                        Case{0, u"Letter_(8.50_x_11.00_Inches)", 215.9, 279.4, {-0.25, -0.25}, {10.75, 8.25}, 0}}) {
+  for (const Case& c : {Case{1, u"ISO_A4_(210.00_x_297.00_MM)", 210.0, 297.0, {-20.0, -7.5}, {277.0, 202.5}, 1,
+                             {128.5, 97.5}, 314.226, 222.18},
+                        Case{0, u"Letter_(8.50_x_11.00_Inches)", 215.9, 279.4, {-0.25, -0.25}, {10.75, 8.25}, 0,
+                             {5.25, 4.0}, 11.638, 8.993}}) {
     SCOPED_TRACE(c.measurement);
     QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, c.measurement);
     const QvDbObjectId model = database->findLayout(u"Model");
@@ -225,6 +231,18 @@ TEST_F(Layouts, SheetValuesFollowTheCurrentLayout) {
     EXPECT_EQ(database->valuePLIMMIN(), c.limitsMin);
     EXPECT_EQ(database->valuePLIMMAX(), c.limitsMax);
     EXPECT_EQ(sheet->limitsMax(), c.limitsMax) << "the updater copied the new limits back";
+    const QvDbObjectId overall = sheet->overallViewportId();
+    ASSERT_FALSE(overall.isNull());
+    const QvDbViewportPtr viewport(overall.safeOpenObject(kQvDbForRead));
+    EXPECT_NEAR(viewport->borderCenter().x, c.centre.x, 1e-9);
+    EXPECT_NEAR(viewport->borderCenter().y, c.centre.y, 1e-9);
+    EXPECT_EQ(viewport->viewCenter(), c.centre);
+    EXPECT_NEAR(viewport->borderWidth(), c.borderWidth, 1e-9);
+    EXPECT_NEAR(viewport->borderHeight(), c.borderHeight, 1e-9);
+    EXPECT_NEAR(viewport->viewHeight(), c.borderHeight, 1e-9);
+    EXPECT_EQ(qvText(viewport->layerName()), u"0");
+    EXPECT_EQ(viewport->number(), 1);
+    EXPECT_EQ(viewport->viewportStatus(), 1);
 
     database->setCurrentLayout(u"Model");
     EXPECT_EQ(database->valueTILEMODE(), 1);

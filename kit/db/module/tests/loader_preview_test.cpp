@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/dwg/dwg_in_controller.h"
 #include "kit/db/module/tests/loader_test_support.h"
+#include "kit/rx/file_path.h"
 #include "kit/rx/host_app_services.h"
 
 namespace {
@@ -57,7 +58,8 @@ TEST_F(LoaderPreviewTest, CorpusPreviewsGiveHeaderDataAndBitmap) {
     ASSERT_EQ(preview[1].length(), c.bitmap);
     EXPECT_EQ(preview[1][0], 40);  // the bitmap's own header size
     EXPECT_TRUE(preview[2].isEmpty());
-    EXPECT_TRUE(services_.warnings.empty());
+    for (const QvString& warning : services_.warnings) ADD_FAILURE() << qvPathToUtf8(warning);
+    services_.warnings.clear();
     read->databaseImpl()->hostServices = nullptr;
   }
   // Not asked for, the preview is not read.

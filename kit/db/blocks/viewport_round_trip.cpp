@@ -1,0 +1,445 @@
+// What older files cannot hold of a viewport travels beside its record: up to R14 the view,
+// snap, grid and frozen layers as the "MVIEW" block of the "ACAD" extended data, and, with
+// SAVEROUNDTRIP on, the UCS, render mode, clip entity, on state and (up to R2000) shade-plot
+// mode as sections of the "ACAD_XREC_ROUNDTRIP" xrecord. The save puts them there, the load
+// takes them back into the fields and removes the carriers.
+//
+// The MVIEW block: 1000 "MVIEW", 1002 "{", 1070 16, the rows of kMviewRows, 1002 "{", one 1003
+// name per frozen layer, 1002 "}", 1002 "}". The sections: 102 "UCS" (74, 71, 10 origin, 10 X
+// axis, 10 Y axis, 146, optional 340 named and 341 base UCS, 79), 102 "VIEW" (281 render
+// mode), 102 "NONRECTVIEWCLIP" (330 clip entity), 102 "NEWVIEWCONTROL" (280: 4 when not
+// active, else 0), 102 "SHADEPLOT" (70 mode).
+#include <type_traits>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/viewport.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+using Impl = QvDbViewportImpl;
+using Items = std::vector<QvResBufPtr>;
+
+const char16_t kAcad[] = u"ACAD";
+const char16_t kMview[] = u"MVIEW";
+const char16_t kOpen[] = u"{";
+const char16_t kClose[] = u"}";
+const char16_t kRoundTripEntry[] = u"ACAD_XREC_ROUNDTRIP";
+constexpr int kAppCode = 1001;
+constexpr int kTextCode = 1000;
+constexpr int kBraceCode = 1002;
+constexpr int kLayerNameCode = 1003;
+constexpr int kPointCode = 1010;
+constexpr int kRealCode = 1040;
+constexpr int kShortCode = 1070;
+constexpr std::int16_t kMviewVersion = 16;
+constexpr int kSectionCode = 102;
+constexpr std::uint32_t kViewModeBits = 0x1F;
+constexpr std::int16_t kNotActiveControl = 4;
+constexpr int kFileFormat = 0;
+
+// ---- the MVIEW rows
+
+// What a load takes from the block: the fields, and the snap spacing that goes through its
+// checked setter at the end.
+struct Taken {
+  Impl& impl;
+  QvGeVector2d snapSpacing;
+};
+
+void setBits(std::uint32_t& flags, std::uint32_t bits, bool on) { flags = on ? flags | bits : flags & ~bits; }
+
+std::int16_t bitValue(const Impl& impl, std::uint32_t bit) { return (impl.flags & bit) != 0 ? 1 : 0; }
+
+struct MviewRow {
+  int code;
+  void (*put)(const Impl&, QvResBuf&);
+  void (*take)(Taken&, const QvResBuf&);
+};
+
+#define QV_REAL_ROW(field)                                                  \
+  MviewRow {                                                                \
+    kRealCode, [](const Impl& i, QvResBuf& b) { b.setDouble(i.field); },    \
+        [](Taken& t, const QvResBuf& b) { t.impl.field = b.getDouble(); }   \
+  }
+#define QV_FLAG_ROW(bit)                                                                 \
+  MviewRow {                                                                             \
+    kShortCode, [](const Impl& i, QvResBuf& b) { b.setInt16(bitValue(i, bit)); },        \
+        [](Taken& t, const QvResBuf& b) { setBits(t.impl.flags, bit, b.getInt16() != 0); } \
+  }
+
+const MviewRow kMviewRows[] = {
+    {kPointCode, [](const Impl& i, QvResBuf& b) { b.setPoint3d(i.viewTarget); },
+     [](Taken& t, const QvResBuf& b) { t.impl.viewTarget = b.getPoint3d(); }},
+    {kPointCode,
+     [](const Impl& i, QvResBuf& b) { b.setPoint3d(QvGePoint3d(i.viewDirection.x, i.viewDirection.y, i.viewDirection.z)); },
+     [](Taken& t, const QvResBuf& b) {
+       const QvGePoint3d p = b.getPoint3d();
+       t.impl.viewDirection = QvGeVector3d(p.x, p.y, p.z);
+     }},
+    QV_REAL_ROW(twistAngle),
+    QV_REAL_ROW(viewHeight),
+    QV_REAL_ROW(viewCenter.x),
+    QV_REAL_ROW(viewCenter.y),
+    QV_REAL_ROW(lensLength),
+    QV_REAL_ROW(frontClip),
+    QV_REAL_ROW(backClip),
+    {kShortCode, [](const Impl& i, QvResBuf& b) { b.setInt16(std::int16_t(i.flags & kViewModeBits)); },
+     [](Taken& t, const QvResBuf& b) {
+       for (std::uint32_t bit = 1; bit <= kViewModeBits; bit <<= 1)
+         setBits(t.impl.flags, bit, (std::uint32_t(b.getInt16()) & bit) != 0);
+     }},
+    {kShortCode, [](const Impl& i, QvResBuf& b) { b.setInt16(i.circleZoomPercent); },
+     [](Taken& t, const QvResBuf& b) { t.impl.circleZoomPercent = b.getInt16(); }},
+    QV_FLAG_ROW(kQvViewportFastZoom),
+    {kShortCode,
+     [](const Impl& i, QvResBuf& b) {
+       b.setInt16(std::int16_t(bitValue(i, kQvViewportUcsIcon) + 2 * bitValue(i, kQvViewportUcsIconAtOrigin)));
+     },
+     [](Taken& t, const QvResBuf& b) {
+       setBits(t.impl.flags, kQvViewportUcsIcon, (b.getInt16() & 1) != 0);
+       setBits(t.impl.flags, kQvViewportUcsIconAtOrigin, (b.getInt16() & 2) != 0);
+     }},
+    QV_FLAG_ROW(kQvViewportSnap),
+    QV_FLAG_ROW(kQvViewportGrid),
+    QV_FLAG_ROW(kQvViewportIsometricSnap),
+    {kShortCode, [](const Impl& i, QvResBuf& b) { b.setInt16(i.snapIsoPair); },
+     [](Taken& t, const QvResBuf& b) { t.impl.snapIsoPair = b.getInt16(); }},
+    QV_REAL_ROW(snapAngle),
+    QV_REAL_ROW(snapBase.x),
+    QV_REAL_ROW(snapBase.y),
+    {kRealCode, [](const Impl& i, QvResBuf& b) { b.setDouble(i.snapSpacing.x); },
+     [](Taken& t, const QvResBuf& b) { t.snapSpacing.x = b.getDouble(); }},
+    {kRealCode, [](const Impl& i, QvResBuf& b) { b.setDouble(i.snapSpacing.y); },
+     [](Taken& t, const QvResBuf& b) { t.snapSpacing.y = b.getDouble(); }},
+    QV_REAL_ROW(gridSpacing.x),
+    QV_REAL_ROW(gridSpacing.y),
+    QV_FLAG_ROW(kQvViewportHiddenInPlot),
+};
+#undef QV_REAL_ROW
+#undef QV_FLAG_ROW
+
+// ---- chains
+
+// A new item of code holding value, stored through set.
+template <class Value>
+QvResBufPtr makeItem(int code, void (QvResBuf::*set)(Value), std::type_identity_t<Value> value) {
+  QvResBufPtr item = QvResBuf::create(code);
+  ((*item).*set)(value);
+  return item;
+}
+
+QvResBufPtr textItem(int code, const char16_t* text) { return makeItem(code, &QvResBuf::setString, QvString(text)); }
+
+QvResBufPtr pointItem(int code, const QvGePoint3d& p) { return makeItem(code, &QvResBuf::setPoint3d, p); }
+
+QvResBufPtr idItem(int code, QvDbObjectId id) { return makeItem(code, &QvResBuf::setObjectId, id); }
+
+bool isText(const QvResBuf& item, int code, const char16_t* text) {
+  return item.typeCode() == code && item.getString() == QvString(text);
+}
+
+Items itemsOf(QvResBufPtr chain) {
+  Items items;
+  for (; chain; chain = chain->next()) items.push_back(chain);
+  return items;
+}
+
+// A new chain of copies of items (null when empty).
+QvResBufPtr chainOf(const Items& items) {
+  QvResBufPtr head, last;
+  for (const QvResBufPtr& item : items) {
+    QvResBufPtr copy = QvResBuf::create(item->typeCode());
+    copy->assignFrom(item.get());
+    if (last)
+      last->setNext(copy.get());
+    else
+      head = copy;
+    last = copy;
+  }
+  return head;
+}
+
+bool keepsRoundTrip(const QvDbDatabase* database) {
+  const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  return services == nullptr || services->readSAVEROUNDTRIP();
+}
+
+QvSmartPtr<QvDbSymbolTable> layerTable(QvDbDatabase* database) {
+  if (database == nullptr) return nullptr;
+  QvDbObjectPtr table;
+  if (database->layerTableId().openObjectWithResult(table, kQvDbForRead) != eQvOk) return nullptr;
+  return QvSmartPtr<QvDbSymbolTable>::cast(table.get());
+}
+
+// ---- the save
+
+Items mviewBlock(const Impl& impl) {
+  Items items{textItem(kTextCode, kMview), textItem(kBraceCode, kOpen), qvNewResBufInt16(kShortCode, kMviewVersion)};
+  for (const MviewRow& row : kMviewRows) {
+    QvResBufPtr item = QvResBuf::create(row.code);
+    row.put(impl, *item);
+    items.push_back(item);
+  }
+  items.push_back(textItem(kBraceCode, kOpen));
+  for (const QvDbObjectId& layer : impl.frozenLayers) {
+    QvDbObjectPtr opened;
+    if (layer.isErased() || layer.openObjectWithResult(opened, kQvDbForRead) != eQvOk) continue;
+    if (const auto record = QvSmartPtr<QvDbLayerTableRecord>::cast(opened.get()))
+      items.push_back(textItem(kLayerNameCode, record->recordName().c_str()));
+  }
+  items.push_back(textItem(kBraceCode, kClose));
+  items.push_back(textItem(kBraceCode, kClose));
+  return items;
+}
+
+// The "ACAD" data with the MVIEW block appended (an earlier block of this object dropped).
+void putMviewBlock(QvDbViewport& viewport) {
+  Items items = itemsOf(viewport.xData(QvString(kAcad)));
+  if (items.empty()) items.push_back(textItem(kAppCode, kAcad));
+  for (std::size_t at = 1; at < items.size(); ++at)
+    if (isText(*items[at], kTextCode, kMview)) items.resize(at);
+  const Items block = mviewBlock(*viewport.viewportImpl());
+  items.insert(items.end(), block.begin(), block.end());
+  viewport.setXData(chainOf(items).get());
+}
+
+void appendUcs(const Impl& impl, Items& items) {
+  items.push_back(textItem(kSectionCode, u"UCS"));
+  items.push_back(qvNewResBufInt16(74, impl.ucsIconAtUcsOrigin ? 1 : 0));
+  items.push_back(qvNewResBufInt16(71, impl.ucsPerViewport ? 1 : 0));
+  items.push_back(pointItem(10, impl.ucsOrigin));
+  items.push_back(pointItem(10, QvGePoint3d(impl.ucsXAxis.x, impl.ucsXAxis.y, impl.ucsXAxis.z)));
+  items.push_back(pointItem(10, QvGePoint3d(impl.ucsYAxis.x, impl.ucsYAxis.y, impl.ucsYAxis.z)));
+  items.push_back(qvNewResBufDouble(146, impl.ucsElevation));
+  if (!impl.namedUcs.isErased()) items.push_back(idItem(340, impl.namedUcs));
+  if (!impl.baseUcs.isErased()) items.push_back(idItem(341, impl.baseUcs));
+  items.push_back(qvNewResBufInt16(79, std::int16_t(impl.ucsOrthoType)));
+}
+
+// Appends items to the viewport's round-trip xrecord (made when missing).
+void appendToRoundTrip(QvDbViewport& viewport, const Items& items) {
+  if (items.empty()) return;
+  const QvDbServices& services = qvDbServices();
+  if (services.xrecordEntries == nullptr || services.xrecordItems.read == nullptr ||
+      services.xrecordItems.assign == nullptr)
+    qvRaise(eQvNotInitializedYet);
+  viewport.createExtensionDictionary();
+  QvDbDictionaryPtr extension(viewport.extensionDictionary().safeOpenObject(kQvDbForWrite));
+  const QvDbObjectPtr xrecord = services.xrecordEntries(extension.get(), QvString(kRoundTripEntry), true, -1);
+  Items all = itemsOf(services.xrecordItems.read(xrecord.get()));
+  all.insert(all.end(), items.begin(), items.end());
+  services.xrecordItems.assign(xrecord.get(), chainOf(all).get());
+}
+
+// A viewport an R13 file cannot hold: in model space or in a block without a layout.
+bool outsideAnySheet(const QvDbViewport& viewport) {
+  QvDbDatabase* database = viewport.database();
+  if (database == nullptr) return false;
+  if (viewport.ownerId() == database->modelSpaceId()) return true;
+  QvDbObjectPtr owner;
+  if (viewport.ownerId().openObjectWithResult(owner, kQvDbForRead) != eQvOk) return false;
+  const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(owner.get());
+  return block && block->layoutId().isNull();
+}
+
+// ---- the load
+
+[[noreturn]] void badItem() { qvRaise(eQvInvalidResBuf); }
+
+// The item at `at` when it has code (68 otherwise), and `at` moved past it.
+const QvResBuf& expect(const Items& items, std::size_t& at, int code) {
+  if (at >= items.size() || items[at]->typeCode() != code) badItem();
+  return *items[at++];
+}
+
+void expectText(const Items& items, std::size_t& at, int code, const char16_t* text) {
+  if (!isText(expect(items, at, code), code, text)) badItem();
+}
+
+// Reads the MVIEW block starting at `start` into the viewport; the index past its end.
+std::size_t takeMviewBlock(QvDbViewport& viewport, const Items& items, std::size_t start) {
+  std::size_t at = start + 1;
+  expectText(items, at, kBraceCode, kOpen);
+  expect(items, at, kShortCode);
+  Taken taken{*viewport.viewportImpl(), viewport.viewportImpl()->snapSpacing};
+  for (const MviewRow& row : kMviewRows) row.take(taken, expect(items, at, row.code));
+  viewport.setSnapSpacing(taken.snapSpacing);
+  expectText(items, at, kBraceCode, kOpen);
+  std::vector<QvDbObjectId> frozen;
+  const QvSmartPtr<QvDbSymbolTable> layers = layerTable(viewport.database());
+  while (at < items.size() && items[at]->typeCode() == kLayerNameCode) {
+    const QvDbObjectId layer = layers ? layers->lookupRecordId(items[at]->getString()) : QvDbObjectId();
+    if (!layer.isNull()) frozen.push_back(layer);
+    ++at;
+  }
+  viewport.freezeLayers(frozen);
+  expectText(items, at, kBraceCode, kClose);
+  expectText(items, at, kBraceCode, kClose);
+  return at;
+}
+
+void takeMview(QvDbViewport& viewport) {
+  const Items items = itemsOf(viewport.xData(QvString(kAcad)));
+  std::size_t start = 1;
+  while (start < items.size() && !isText(*items[start], kTextCode, kMview)) ++start;
+  if (start >= items.size()) return;
+  Items left(items.begin(), items.begin() + std::ptrdiff_t(start));
+  try {
+    const std::size_t end = takeMviewBlock(viewport, items, start);
+    left.insert(left.end(), items.begin() + std::ptrdiff_t(end), items.end());
+  } catch (const QvError& error) {
+    if (error.code() != eQvInvalidResBuf) throw;
+  }
+  viewport.setXData(chainOf(left).get());
+}
+
+std::size_t findSection(const Items& items, const char16_t* name) {
+  for (std::size_t at = 0; at < items.size(); ++at)
+    if (isText(*items[at], kSectionCode, name)) return at;
+  return items.size();
+}
+
+QvGeVector3d vectorOf(const QvResBuf& item) {
+  const QvGePoint3d p = item.getPoint3d();
+  return QvGeVector3d(p.x, p.y, p.z);
+}
+
+// The "UCS" section and the "VIEW" section behind it; a damaged one is cut off with all after it.
+void takeUcs(QvDbViewport& viewport, Items& items) {
+  const std::size_t start = findSection(items, u"UCS");
+  if (start == items.size()) return;
+  Impl& impl = *viewport.viewportImpl();
+  QvDbDatabase* database = viewport.database();
+  try {
+    std::size_t at = start + 1;
+    impl.ucsIconAtUcsOrigin = expect(items, at, 74).getInt16() != 0;
+    impl.ucsPerViewport = expect(items, at, 71).getInt16() != 0;
+    impl.ucsOrigin = expect(items, at, 10).getPoint3d();
+    impl.ucsXAxis = vectorOf(expect(items, at, 10));
+    impl.ucsYAxis = vectorOf(expect(items, at, 10));
+    impl.ucsElevation = expect(items, at, 146).getDouble();
+    if (at < items.size() && items[at]->typeCode() == 340) impl.namedUcs = items[at++]->getObjectId(database);
+    if (at < items.size() && items[at]->typeCode() == 341) impl.baseUcs = items[at++]->getObjectId(database);
+    impl.ucsOrthoType = expect(items, at, 79).getInt16();
+    expectText(items, at, kSectionCode, u"VIEW");
+    const std::int16_t mode = expect(items, at, 281).getInt16();
+    impl.renderMode = mode >= 0 && mode <= 6 ? std::uint8_t(mode) : 0;
+    items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(at));
+  } catch (const QvError& error) {
+    if (error.code() != eQvInvalidResBuf) throw;
+    items.resize(start);
+  }
+}
+
+void takeClip(QvDbViewport& viewport, Items& items) {
+  const std::size_t start = findSection(items, u"NONRECTVIEWCLIP");
+  if (start == items.size()) return;
+  std::size_t at = start + 1;
+  viewport.setClipEntityId(expect(items, at, 330).getObjectId(viewport.database()));
+  viewport.setFlag(kQvViewportNonRectangularClip, true);
+  items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(at));
+}
+
+void takeViewControl(QvDbViewport& viewport, Items& items) {
+  const std::size_t start = findSection(items, u"NEWVIEWCONTROL");
+  if (start == items.size()) return;
+  std::size_t end = start + 1;
+  bool off = false;
+  for (; end < items.size() && items[end]->typeCode() != kSectionCode; ++end)
+    if (items[end]->typeCode() == 280 && (items[end]->getInt16() & 1) != 0) off = true;
+  if (off) viewport.setFlag(kQvViewportOff, true);
+  items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(end));
+}
+
+void takeShadePlot(QvDbViewport& viewport, Items& items) {
+  const std::size_t start = findSection(items, u"SHADEPLOT");
+  if (start == items.size()) return;
+  std::size_t at = start + 1;
+  viewport.viewportImpl()->shadePlotMode = expect(items, at, 70).getInt16();
+  items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(at));
+}
+
+void takeRoundTrip(QvDbViewport& viewport) {
+  if (viewport.extensionDictionary().isErased() || qvDbServices().xrecordItems.read == nullptr) return;
+  QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(viewport.extensionDictionary().openObject(kQvDbForWrite).get());
+  const QvDbObjectPtr xrecord = extension ? extension->openEntry(QvString(kRoundTripEntry), kQvDbForWrite) : QvDbObjectPtr();
+  if (!xrecord) return;
+  Items items = itemsOf(qvDbServices().xrecordItems.read(xrecord.get()));
+  takeUcs(viewport, items);
+  takeClip(viewport, items);
+  takeViewControl(viewport, items);
+  takeShadePlot(viewport, items);
+  if (items.empty()) {
+    extension->removeByName(QvString(kRoundTripEntry));
+    xrecord->erase();
+  } else {
+    qvDbServices().xrecordItems.assign(xrecord.get(), chainOf(items).get());
+  }
+  extension.release();
+  viewport.releaseExtensionDictionary();
+}
+
+// Frozen-layer entries that do not open as layer records leave the list.
+void dropLostLayers(Impl& impl) {
+  for (std::size_t at = impl.frozenLayers.size(); at-- > 0;) {
+    QvDbObjectPtr opened;
+    const bool layer = impl.frozenLayers[at].openObjectWithResult(opened, kQvDbForRead) == eQvOk &&
+                       QvSmartPtr<QvDbLayerTableRecord>::cast(opened.get());
+    if (!layer) impl.frozenLayers.erase(impl.frozenLayers.begin() + std::ptrdiff_t(at));
+  }
+}
+
+}  // namespace
+
+void QvDbViewportImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbViewport& viewport = *QvDbViewportPtr(object);
+  if (version <= kQvDwgVersionR13 && outsideAnySheet(viewport)) {
+    object->erase();
+    return;
+  }
+  QvDbEntityImpl::prepareForSave(object, fileKind, version);
+  QV_NOT_BUILT_NOOP("the layers of annotative objects of other scales frozen in the viewport for the save");
+  const bool roundTrip = keepsRoundTrip(database());
+  Items items;
+  if (version <= kQvDwgVersionR14) {
+    putMviewBlock(viewport);
+    if (fileKind == kFileFormat && roundTrip) {
+      if (version > kQvDwgVersionR13) appendUcs(*this, items);
+      items.push_back(textItem(kSectionCode, u"VIEW"));
+      items.push_back(makeItem(281, &QvResBuf::setInt8, std::int8_t(renderMode)));
+      if (!clipEntity.isNull()) {
+        items.push_back(textItem(kSectionCode, u"NONRECTVIEWCLIP"));
+        items.push_back(idItem(330, clipEntity));
+      }
+      items.push_back(textItem(kSectionCode, u"NEWVIEWCONTROL"));
+      items.push_back(makeItem(280, &QvResBuf::setInt8, std::int8_t(viewport.isActive() ? 0 : kNotActiveControl)));
+    }
+  }
+  if (version <= kQvDwgVersionR2000 && roundTrip && shadePlotMode != 0) {
+    items.push_back(textItem(kSectionCode, u"SHADEPLOT"));
+    items.push_back(qvNewResBufInt16(70, shadePlotMode));
+  }
+  appendToRoundTrip(viewport, items);
+}
+
+void QvDbViewportImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  if (isBeingSaved()) return QvDbEntityImpl::convertForVersion(object, context, version);
+  QvDbViewport& viewport = *QvDbViewportPtr(object);
+  takeMview(viewport);
+  QvDbEntityImpl::convertForVersion(object, context, version);
+  takeRoundTrip(viewport);
+  dropLostLayers(*this);
+}

@@ -1,0 +1,223 @@
+#include "kit/db/objects/group.h"
+
+#include <algorithm>
+#include <set>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/objects/id_list_filing.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbGroup, QvDbObject, QvDbGroup::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbGroup, QvDbGroupImpl)
+QV_RX_DEFINE_MEMBERS(QvDbGroupIterator, QvRxObject, nullptr)
+
+namespace {
+
+const char16_t kGroupMarker[] = u"AcDbGroup";
+const char16_t kAnonymousKey[] = u"*A";
+constexpr int kDescriptionGroup = 300;
+constexpr int kUnnamedGroup = 70;
+constexpr int kSelectableGroup = 71;
+constexpr int kMemberGroup = 340;
+
+bool isMember(const std::vector<QvDbObjectId>& members, QvDbObjectId id) {
+  return std::find(members.begin(), members.end(), id) != members.end();
+}
+
+// The ids in order, each once: a record naming a member twice keeps its first place.
+std::vector<QvDbObjectId> withoutRepeats(std::vector<QvDbObjectId> ids) {
+  std::set<QvDbObjectId> seen;
+  std::erase_if(ids, [&seen](QvDbObjectId id) { return !seen.insert(id).second; });
+  return ids;
+}
+
+QvDbEntityPtr openEntity(QvDbObjectId id, QvDbOpenMode mode) {
+  QvDbObjectPtr opened;
+  if (id.openObjectWithResult(opened, mode) != eQvOk) return QvDbEntityPtr();
+  return QvDbEntityPtr::cast(opened.get());
+}
+
+QvDbHostAppServices* servicesOf(const QvDbObject* object) {
+  return object->database() != nullptr ? object->database()->appServices() : nullptr;
+}
+
+}  // namespace
+
+// ---- the members
+
+QvString QvDbGroup::description() const {
+  requireReadAccess();
+  return groupImpl()->description;
+}
+
+void QvDbGroup::setDescription(const QvString& description) {
+  requireWriteAccess();
+  groupImpl()->description = description;
+}
+
+bool QvDbGroup::isAnonymous() const {
+  requireReadAccess();
+  return groupImpl()->unnamed;
+}
+
+bool QvDbGroup::isSelectable() const {
+  requireReadAccess();
+  return groupImpl()->selectable;
+}
+
+void QvDbGroup::setSelectable(bool selectable) {
+  requireWriteAccess();
+  groupImpl()->selectable = selectable;
+}
+
+std::vector<QvDbObjectId> QvDbGroup::allEntityIds() const {
+  requireReadAccess();
+  return groupImpl()->members;
+}
+
+std::int32_t QvDbGroup::numEntities() const {
+  requireReadAccess();
+  const auto& members = groupImpl()->members;
+  return std::int32_t(std::count_if(members.begin(), members.end(), [](QvDbObjectId id) { return !id.isErased(); }));
+}
+
+void QvDbGroup::append(QvDbObjectId entity) {
+  requireWriteAccess();
+  if (isMember(groupImpl()->members, entity)) qvRaise(eQvEntityAlreadyInGroup);
+  QvDbEntityPtr opened = openEntity(entity, kQvDbForWrite);
+  if (!opened) qvRaise(eQvNotThatKindOfClass);
+  groupImpl()->members.push_back(entity);
+  if (!opened->hasPersistentReactor(objectId())) opened->addPersistentReactor(objectId());
+}
+
+void QvDbGroup::remove(QvDbObjectId entity) {
+  requireWriteAccess();
+  auto& members = groupImpl()->members;
+  const auto at = std::find(members.begin(), members.end(), entity);
+  if (entity.isNull() || at == members.end()) qvRaise(eQvNoEntityInGroup);
+  members.erase(at);
+  if (QvDbEntityPtr opened = openEntity(entity, kQvDbForWrite)) opened->removePersistentReactor(objectId());
+}
+
+// ---- filing
+
+QvResultCode QvDbGroup::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  const QvDbGroupImpl& impl = *groupImpl();
+  filer->writeString(impl.description);
+  filer->writeInt16(impl.unnamed ? 1 : 0);
+  filer->writeInt16(impl.selectable ? 1 : 0);
+  qvWriteDwgIdList(filer, impl.members, &QvDbDwgFiler::writeHardPointer);
+  return eQvOk;
+}
+
+QvResultCode QvDbGroup::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  QvDbGroupImpl& impl = *groupImpl();
+  impl.description = filer->readString();
+  // A flag word counts as set when positive: -1 reads as clear.
+  impl.unnamed = filer->readInt16() > 0;
+  impl.selectable = filer->readInt16() > 0;
+  std::vector<QvDbObjectId> members = qvReadDwgIdList(filer, &QvDbDwgFiler::readHardPointer);
+  impl.members = filer->filerKind() == kQvFileFiler ? withoutRepeats(std::move(members)) : std::move(members);
+  return eQvOk;
+}
+
+QvResultCode QvDbGroup::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  const QvDbGroupImpl& impl = *groupImpl();
+  filer->writeSubclassMarker(kGroupMarker);
+  filer->writeString(kDescriptionGroup, impl.description);
+  filer->writeInt16(kUnnamedGroup, impl.unnamed ? 1 : 0);
+  filer->writeInt16(kSelectableGroup, impl.selectable ? 1 : 0);
+  for (QvDbObjectId id : impl.members)
+    if (!id.isErased()) filer->writeObjectId(kMemberGroup, id);
+  return eQvOk;
+}
+
+QvResultCode QvDbGroup::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(kGroupMarker)) return eQvOk;
+  QvDbGroupImpl& impl = *groupImpl();
+  while (!filer->atSubclassDataEnd()) {
+    switch (filer->nextGroupCode()) {
+      case kUnnamedGroup:
+        impl.unnamed = filer->readInt16() != 0;
+        break;
+      case kSelectableGroup:
+        impl.selectable = filer->readInt16() != 0;
+        break;
+      case kDescriptionGroup:
+        filer->readString(impl.description);
+        break;
+      case kMemberGroup:
+        if (const QvDbObjectId id = filer->readObjectId(); !isMember(impl.members, id)) impl.members.push_back(id);
+        break;
+      default:
+        break;
+    }
+  }
+  return eQvOk;
+}
+
+// ---- cloning and copies
+
+void QvDbGroup::addCloneToOwner(QvDbObject* owner, QvDbIdMapping&) {
+  const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(owner);
+  if (!dictionary) qvRaise(eQvInvalidOwnerObject);
+  removePersistentReactor(ownerId());
+  groupImpl()->unnamed = true;
+  dictionary->putEntry(QvString(kAnonymousKey), this);
+}
+
+void QvDbGroup::copyNotice(const QvDbObject*, const QvDbObject* copy) {
+  if (copy == nullptr || !copy->isWriteEnabled()) return;
+  // A notice hands the copy over read-only in type; open for write it is ours to change.
+  const_cast<QvDbObject*>(copy)->removePersistentReactor(objectId());
+}
+
+// ---- the audit
+
+void QvDbGroupImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvDbObjectImpl::audit(object, info);
+  const QvDbObjectId groupId = object->objectId();
+  const QvDbObjectPtr group = groupId.safeOpenObject(kQvDbForRead);
+  QvDbHostAppServices* services = servicesOf(group.get());
+  const bool fix = info->shouldFixErrors();
+  const QvString invalid = qvAuditMessage(services, eQvInvalidText);
+  int errors = 0;
+  for (QvDbObjectId& member : members) {
+    if (member.isErased()) continue;
+    const QvDbEntityPtr entity = openEntity(member, kQvDbForRead);
+    if (!entity) {
+      ++errors;
+      info->printObjectError(group.get(), qvAuditMessage(services, eQvEntryObjectText, qvAuditIdText(member)), invalid,
+                             qvAuditMessage(services, eQvRemovedText));
+      if (fix) member = QvDbObjectId();
+      continue;
+    }
+    if (entity->hasPersistentReactor(groupId)) continue;
+    ++errors;
+    info->printObjectError(group.get(),
+                           qvAuditMessage(services, eQvGroupMemberWithoutReactorText, qvAuditIdText(member)), invalid,
+                           qvAuditMessage(services, eQvAddPersistentReactorText));
+    if (fix) {
+      entity->upgradeToWrite();
+      entity->addPersistentReactor(groupId);
+    }
+  }
+  if (errors == 0) return;
+  info->countErrorsFound(errors);
+  if (fix) info->countErrorsFixed(errors);
+}

@@ -1,0 +1,40 @@
+// A named colour object ("DBCOLOR"): one colour with its colour and book names, which entities
+// of a book colour refer to. Files up to R2000 hold only a colour index in its record, so an
+// R2000 save carries the whole colour in a "DBColXD" block at the front of the object's "ACAD"
+// extended data, and a load takes it back out.
+#pragma once
+
+#include "kit/db/core/object/color.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
+
+class QvDbColorImpl : public QvDbObjectImpl {
+ public:
+  // Before a DWG save up to R2000: the "DBColXD" block in front of the "ACAD" data (a block
+  // an earlier save left is replaced, never doubled).
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // After a load (not while saving): a "DBColXD" block gives the colour and names back and
+  // leaves the "ACAD" data.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+
+  QvCmColor color;
+};
+
+class QvDbColor : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(QvDbColor)
+
+  explicit QvDbColor(QvDbColorImpl* impl) : QvDbObject(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbColorImpl* colorImpl() const { return static_cast<QvDbColorImpl*>(impl()); }
+
+  const QvCmColor& colorValue() const;
+  void setColor(const QvCmColor& color);
+  // The colour as a true colour (an index resolved through the palette).
+  std::uint32_t trueColorValue() const;
+
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+};
+using QvDbColorPtr = QvSmartPtr<QvDbColor>;

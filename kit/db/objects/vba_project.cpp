@@ -1,0 +1,90 @@
+#include "kit/db/objects/vba_project.h"
+
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/binary_data.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbVbaProject, QvDbObject, QvDbVbaProject::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbVbaProject, QvDbVbaProjectImpl)
+
+namespace {
+
+const char16_t kProjectMarker[] = u"AcDbVbaProject";
+constexpr int kSizeGroup = 90;
+constexpr int kDataGroup = 310;
+// The last version whose DWG records hold the bytes themselves, and the last DXF version
+// without the object's fields.
+constexpr int kLastVersionWithBytes = 23;
+constexpr int kLastDxfWithoutProject = 21;
+
+bool bytesInSection(QvDbDwgFiler* filer) {
+  return filer->filerKind() == kQvFileFiler && filer->dwgVersion(nullptr) > kLastVersionWithBytes;
+}
+
+}  // namespace
+
+void QvDbVbaProject::projectData(QvArray<std::uint8_t>& out) const {
+  requireReadAccess();
+  out = projectImpl()->data;
+}
+
+void QvDbVbaProject::setProjectData(const QvArray<std::uint8_t>& data) {
+  requireWriteAccess();
+  projectImpl()->data = data;
+}
+
+QvResultCode QvDbVbaProject::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  QvArray<std::uint8_t>& data = projectImpl()->data;
+  const std::int32_t size = filer->readInt32();
+  if (size < 0) qvRaise(eQvObjectImproperlyRead);
+  data.resize(0);
+  if (bytesInSection(filer)) {
+    if (size != 0) QV_NOT_BUILT_NOOP("the macro project's bytes from the \"AcDb:VBAProject\" section");
+    return eQvOk;
+  }
+  // Each byte takes at least one unit of what is left (a bit of a file record).
+  if (std::uint64_t(size) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  data.resize(size);
+  if (size != 0) filer->readBytes(data.mutableData(), std::uint32_t(size));
+  return eQvOk;
+}
+
+QvResultCode QvDbVbaProject::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  const QvArray<std::uint8_t>& data = projectImpl()->data;
+  filer->writeInt32(std::int32_t(data.length()));
+  if (!bytesInSection(filer) && data.length() != 0) filer->writeBytes(data.begin(), std::uint32_t(data.length()));
+  return eQvOk;
+}
+
+QvResultCode QvDbVbaProject::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (filer->dwgVersion(nullptr) <= kLastDxfWithoutProject) return eQvOk;
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  const QvArray<std::uint8_t>& data = projectImpl()->data;
+  filer->writeSubclassMarker(kProjectMarker);
+  filer->writeInt32(kSizeGroup, std::int32_t(data.length()));
+  filer->writeBinaryChunk(kDataGroup, data.begin(), std::uint32_t(data.length()));
+  return eQvOk;
+}
+
+QvResultCode QvDbVbaProject::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(kProjectMarker)) return eQvOk;
+  QvArray<std::uint8_t>& data = projectImpl()->data;
+  data.resize(0);
+  while (!filer->atSubclassDataEnd()) {
+    if (filer->nextGroupCode() != kDataGroup) continue;
+    QvBinaryData chunk;
+    filer->readBinaryChunk(chunk);
+    for (std::uint8_t byte : chunk) data.append(byte);
+  }
+  return eQvOk;
+}

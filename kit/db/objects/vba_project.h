@@ -1,0 +1,34 @@
+// A drawing's stored macro project: one block of bytes the kit keeps unchanged through every
+// read and write. DWG files of 2004 and later keep the bytes in a section of their own and the
+// object record only their count.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/rx/shared_array.h"
+
+class QvDbVbaProjectImpl : public QvDbObjectImpl {
+ public:
+  QvArray<std::uint8_t> data;
+};
+
+class QvDbVbaProject : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(QvDbVbaProject)
+
+  explicit QvDbVbaProject(QvDbVbaProjectImpl* impl) : QvDbObject(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbVbaProjectImpl* projectImpl() const { return static_cast<QvDbVbaProjectImpl*>(impl()); }
+
+  // The bytes, sharing the object's buffer.
+  void projectData(QvArray<std::uint8_t>& out) const;
+  void setProjectData(const QvArray<std::uint8_t>& data);
+
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  // Nothing at all up to R14 (version 21), not even the common part.
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+};
+using QvDbVbaProjectPtr = QvSmartPtr<QvDbVbaProject>;

@@ -1,0 +1,321 @@
+#include "kit/db/text/multiline_attribute_split.h"
+
+#include <cmath>
+#include <deque>
+#include <unordered_set>
+
+#include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/objects/xrec_dxf_filer.h"
+#include "kit/db/objects/xrecord.h"
+#include "kit/db/text/mtext_iterator.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+const char16_t kXrecordName[] = u"ACAD_MLATT";
+const char16_t kEmbeddedMarker[] = u"Embedded Object";
+constexpr std::int16_t kAttributeKind = 2;
+constexpr std::int16_t kDefinitionKind = 4;
+// Line advance of single-spaced MText, in text heights.
+constexpr double kLineAdvance = 5.0 / 3.0;
+constexpr double kTiny = 1e-10;
+
+enum Group : int {
+  kMarkerGroup = 1,
+  kTagGroup = 2,
+  kHeightFactorGroup = 40,
+  kCountGroup = 70,
+  kPieceGroup = 340,
+};
+
+using PiecePtr = QvSmartPtr<QvDbAttributeBase>;
+
+bool isDefinition(const QvDbAttributeBase& object) { return qvIsKindOf(&object, QvDbAttributeDefinition::staticClass()); }
+
+QvGeVector3d unitOr(const QvGeVector3d& vector, const QvGeVector3d& fallback) {
+  const double length = vector.length();
+  return length > kTiny ? vector / length : fallback;
+}
+
+QvString fragmentText(const TextProps& run) {
+  QvString text = run.stacked ? run.upperText().appendChar(u'/').append(run.lowerText()) : run.text();
+  if (run.tab) text.appendChar(u' ');
+  return text;
+}
+
+// Moves piece so that its position lies at location; the alignment point moves with it.
+void placePiece(QvDbAttributeBase& piece, const QvGePoint3d& location) {
+  const QvGeVector3d offset = location - piece.position();
+  piece.assignPosition(location);
+  piece.assignAlignmentPoint(piece.alignmentPoint() + offset);
+}
+
+// ---- taking apart
+
+// The working record of one cut: the pieces made so far (the object first), the tag before
+// the cut and the state of the previous fragment of the current line.
+class QvDbAttributeLineSplitter {
+ public:
+  QvDbAttributeLineSplitter(QvDbAttributeBase& source, QvDbObjectPtr owner, int version)
+      : source_(source), owner_(std::move(owner)), tag_(source.tagString()), version_(version) {}
+
+  const std::vector<PiecePtr>& pieces() const { return pieces_; }
+
+  // Appends piece: its multiline form dropped, its tag numbered, its text emptied; a piece
+  // after the first is locked in place and added to the owner.
+  void addPiece(const PiecePtr& piece) {
+    pieces_.push_back(piece);
+    piece->attributeImpl()->embeddedMText.release();
+    piece->assignTag(qvAttributePieceTag(tag_, int(pieces_.size())));
+    piece->assignTextString(QvString());
+    if (pieces_.size() == 1) return;
+    piece->assignLockPosition(true);
+    piece->attributeImpl()->writeLockXData(version_);
+    if (auto reference = QvSmartPtr<QvDbBlockReference>::cast(owner_.get()))
+      reference->appendAttribute(piece.get());
+    else
+      QvSmartPtr<QvDbBlockTableRecord>::cast(owner_.get())->appendEntity(piece.get());
+  }
+
+  void fill(const QvAttributeFragment& fragment) {
+    QvDbAttributeBase& piece = *pieces_.back();
+    const QvString text = piece.textString();
+    if (text.isEmpty()) placePiece(piece, fragment.location);
+    piece.assignTextString(qvAppendFragmentText(text, hasPrevious_ ? &previous_ : nullptr, fragment));
+    hasPrevious_ = !fragment.endsLine;
+    if (hasPrevious_) {
+      previous_ = fragment;
+      return;
+    }
+    PiecePtr next = PiecePtr::cast(source_.duplicate().get());
+    if (!next) qvRaise(eQvNotThatKindOfClass);
+    addPiece(next);
+  }
+
+ private:
+  QvDbAttributeBase& source_;
+  QvDbObjectPtr owner_;
+  QvString tag_;
+  int version_;
+  std::vector<PiecePtr> pieces_;
+  QvAttributeFragment previous_;
+  bool hasPrevious_ = false;
+};
+
+// The owner pieces are added to: the block reference of an attribute, the block record of a
+// definition, opened for write; null for any other.
+QvDbObjectPtr pieceOwner(const QvDbAttributeBase& object) {
+  QvDbObjectPtr owner = object.ownerId().openObject(kQvDbForWrite);
+  if (!owner) return owner;
+  const QvRxClass* wanted = isDefinition(object) ? QvDbBlockTableRecord::staticClass() : QvDbBlockReference::staticClass();
+  return qvIsKindOf(owner.get(), wanted) ? owner : QvDbObjectPtr();
+}
+
+void writeRecord(QvDbAttributeBase& object, const QvDbMText& mtext, const QvString& tag,
+                 const std::vector<PiecePtr>& pieces) {
+  auto xrecord = QvDbXrecordPtr::cast(object.openOrCreateXrecord(QvString(kXrecordName), -1).get());
+  if (!xrecord) qvRaise(eQvNotThatKindOfClass);
+  xrecord->assignData(nullptr);
+  QvStaticRxObject<QvDbXrecDxfFiler> out(xrecord.get(), object.database());
+  out.writeInt16(kCountGroup, isDefinition(object) ? kDefinitionKind : kAttributeKind);
+  out.writeInt16(kCountGroup, 0);
+  const std::size_t further = pieces.empty() ? 0 : pieces.size() - 1;
+  out.writeInt16(kCountGroup, std::int16_t(further));
+  for (std::size_t i = 1; i < pieces.size(); ++i) out.writeObjectId(kPieceGroup, pieces[i]->objectId());
+  out.writeDouble(kHeightFactorGroup, 1.0);
+  out.writeString(kTagGroup, tag);
+  out.writeString(kMarkerGroup, QvString(kEmbeddedMarker));
+  mtext.writeEmbeddedDxf(&out);
+}
+
+// ---- putting together again
+
+// What the xrecord says, read whole before anything changes.
+struct MergeRecord {
+  std::vector<QvDbObjectPtr> pieces;  // opened for write
+  double heightFactor = 1.0;
+  QvString tag;
+  QvDbMTextPtr mtext;
+};
+
+// The MText made from the single-line text: its properties, contents, style and normal, its
+// top left corner one text height above the baseline point.
+QvDbMTextPtr mtextFromSingleLine(const QvDbAttributeBase& object) {
+  const QvDbAttributeImpl& text = *object.attributeImpl();
+  QvDbMTextPtr mtext = QvDbMText::newInstance();
+  mtext->copyPropertiesFrom(&object, true);
+  QvDbMTextImpl& impl = *mtext->mtextImpl();
+  const QvGeVector3d normal = unitOr(object.normal(), QvGeVector3d(0.0, 0.0, 1.0));
+  const QvGeTransform3d toWorld = QvGeTransform3d::planeToWorld(normal);
+  QvGeVector3d along(std::cos(text.rotation), std::sin(text.rotation), 0.0);
+  QvGeVector3d up(-std::sin(text.rotation), std::cos(text.rotation), 0.0);
+  impl.planeNormal = normal;
+  impl.xDirection = along.applyTransform(toWorld);
+  impl.insertionPoint = object.position() + up.applyTransform(toWorld) * text.height;
+  impl.textHeight = text.height;
+  impl.attachment = 1;
+  impl.textStyleId = text.textStyleId;
+  impl.contents = text.text;
+  return mtext;
+}
+
+void expectGroup(QvDbDxfFiler& in, int code) {
+  if (in.nextGroupCode() != code) qvRaise(eQvInvalidResBuf);
+}
+
+// The pieces the xrecord names: each a live attribute (or definition) of the object's class
+// and owner, none the object itself or named twice.
+std::vector<QvDbObjectPtr> openPieces(const QvDbAttributeBase& object, const std::vector<QvDbObjectId>& ids) {
+  std::vector<QvDbObjectPtr> pieces;
+  std::unordered_set<QvDbStub*> seen{object.objectId().stub()};
+  for (QvDbObjectId id : ids) {
+    if (id.isNull() || !seen.insert(id.stub()).second) qvRaise(eQvDuplicateKey);
+    QvDbObjectPtr piece;
+    if (const QvResultCode code = id.openObjectWithResult(piece, kQvDbForWrite)) qvRaise(code);
+    if (piece->runtimeClass() != object.runtimeClass() || piece->ownerId() != object.ownerId())
+      qvRaise(eQvWrongObjectType);
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+MergeRecord readRecord(const QvDbAttributeBase& object, QvDbXrecord& xrecord) {
+  MergeRecord record;
+  QvStaticRxObject<QvDbXrecDxfFiler> in(&xrecord, object.database());
+  expectGroup(in, kCountGroup);
+  static_cast<void>(in.readInt16());
+  expectGroup(in, kCountGroup);
+  static_cast<void>(in.readInt16());
+  expectGroup(in, kCountGroup);
+  const int count = in.readInt16();
+  if (count < 0) qvRaise(eQvInvalidResBuf);
+  std::vector<QvDbObjectId> ids;
+  while (!in.atSubclassDataEnd()) {
+    if (in.nextGroupCode() != kPieceGroup) {
+      in.pushBackItem();
+      break;
+    }
+    if (int(ids.size()) == count) qvRaise(eQvInvalidResBuf);
+    ids.push_back(in.readObjectId());
+  }
+  if (int(ids.size()) != count) qvRaise(eQvInvalidResBuf);
+  expectGroup(in, kHeightFactorGroup);
+  record.heightFactor = in.readDouble();
+  if (!std::isfinite(record.heightFactor) || record.heightFactor <= 0.0) qvRaise(eQvInvalidResBuf);
+  expectGroup(in, kTagGroup);
+  record.tag = in.readStringValue();
+  expectGroup(in, kMarkerGroup);
+  static_cast<void>(in.readStringValue());
+  record.mtext = mtextFromSingleLine(object);
+  record.mtext->readEmbeddedDxf(&in);
+  record.pieces = openPieces(object, ids);
+  return record;
+}
+
+void warn(const QvDbAttributeBase& object, QvResultCode code) {
+  QvDbDatabase* database = object.database();
+  if (database != nullptr && database->appServices() != nullptr)
+    database->appServices()->warnCodeForObject(code, object.objectId().handle(), QvString());
+}
+
+}  // namespace
+
+std::vector<QvAttributeFragment> qvAttributeFragments(const QvDbMText& mtext, const QvGePoint3d& firstBaseline) {
+  const QvDbMTextImpl& impl = *mtext.mtextImpl();
+  const QvString contents = impl.contents;
+  QvMTextIterator reader(contents.c_str(), true, QvCodePageId(0), nullptr, nullptr);
+  reader.setConversionMode(true);
+  std::deque<TextProps> styles(1);
+  styles.back().style.setTextSize(impl.textHeight);
+  std::vector<TextProps> runs;
+  std::vector<QvMTextParagraphProps> paragraphs;
+  reader.readRuns(runs, styles, paragraphs, false);
+
+  const QvGeVector3d normal = unitOr(impl.planeNormal, QvGeVector3d(0.0, 0.0, 1.0));
+  const QvGeVector3d along = unitOr(impl.xDirection, QvGeVector3d(1.0, 0.0, 0.0));
+  const QvGeVector3d up = unitOr(normal.cross(along), QvGeVector3d(0.0, 1.0, 0.0));
+  const double factor = impl.lineSpacingFactor > 0.0 ? impl.lineSpacingFactor : 1.0;
+  const double advance = impl.textHeight * kLineAdvance * factor;
+  std::vector<QvAttributeFragment> fragments;
+  int line = 0;
+  for (const TextProps& run : runs) {
+    QvAttributeFragment fragment;
+    fragment.text = fragmentText(run);
+    fragment.endsLine = run.lineBreak || run.paragraphBreak;
+    if (fragment.text.isEmpty() && !fragment.endsLine) continue;
+    fragment.location = firstBaseline - up * (line * advance);
+    fragment.underline = (run.style.flags() & QvGiTextStyle::kUnderlined) != 0;
+    fragment.overline = (run.style.flags() & QvGiTextStyle::kOverlined) != 0;
+    fragments.push_back(fragment);
+    if (fragment.endsLine) ++line;
+  }
+  return fragments;
+}
+
+QvString qvAppendFragmentText(const QvString& text, const QvAttributeFragment* previous,
+                              const QvAttributeFragment& fragment) {
+  const bool underlined = previous != nullptr && previous->underline;
+  const bool overlined = previous != nullptr && previous->overline;
+  QvString out = text;
+  if (fragment.text.isEmpty()) return out;
+  if (underlined && !fragment.underline) out.appendWide(u"%%u");
+  if (overlined && !fragment.overline) out.appendWide(u"%%o");
+  if (!underlined && fragment.underline) out.appendWide(u"%%U");
+  if (!overlined && fragment.overline) out.appendWide(u"%%O");
+  return out.append(fragment.text);
+}
+
+QvString qvAttributePieceTag(const QvString& tag, int number) {
+  QvString name;
+  return name.format(u"%ls_%03d", tag, number);
+}
+
+void qvSplitMultilineAttribute(QvDbAttributeBase& object, int version) {
+  QvDbAttributeImpl& impl = *object.attributeImpl();
+  if (!impl.embeddedMText || object.database() == nullptr || object.objectId().isNull()) return;
+  QV_NOT_BUILT_NOOP("the text field moved under MATT_ATTR_FIELDS and shared out among the pieces");
+  QvDbObjectPtr owner = pieceOwner(object);
+  if (!owner) return;
+  const QvDbMTextPtr mtext = impl.embeddedMText;
+  const QvString tag = impl.tag;
+  const std::vector<QvAttributeFragment> fragments = qvAttributeFragments(*mtext, object.position());
+  QvDbAttributeLineSplitter splitter(object, owner, version);
+  if (fragments.empty()) {
+    impl.embeddedMText.release();
+  } else {
+    splitter.addPiece(PiecePtr(&object));
+    for (const QvAttributeFragment& fragment : fragments) splitter.fill(fragment);
+  }
+  writeRecord(object, *mtext, tag, splitter.pieces());
+}
+
+void qvMergeMultilineAttribute(QvDbAttributeBase& object) {
+  if (object.extensionDictionary().isNull()) return;
+  const QvDbObjectPtr found = object.xrecordInExtensionDictionary(QvString(kXrecordName), false);
+  auto xrecord = QvDbXrecordPtr::cast(found.get());
+  // An empty record is one an earlier merge left for the next cut.
+  if (!xrecord || !xrecord->dataAsResBufChain()) return;
+  MergeRecord record;
+  try {
+    record = readRecord(object, *xrecord);
+  } catch (const QvError& error) {
+    warn(object, error.code());
+    return;
+  }
+  for (const QvDbObjectPtr& piece : record.pieces) piece->erase(true);
+  QvDbAttributeImpl& impl = *object.attributeImpl();
+  impl.height *= record.heightFactor;
+  impl.tag = record.tag;
+  impl.text = record.mtext->mtextImpl()->contents;
+  impl.embeddedMText = record.mtext;
+  // The record stays, emptied, so that the next cut files it under the handle it had.
+  xrecord->assignData(nullptr);
+  QV_NOT_BUILT_NOOP("the field kept under MATT_ATTR_FIELDS put back under TEXT");
+  QV_NOT_BUILT_NOOP("the annotation scales of the multiline form taken from the attribute's context data");
+}
