@@ -202,7 +202,9 @@ const KdumpAllowed kKdumpAllowed[] = {
        static const std::set<std::string> kBuiltIn = {"CLASS \"HATCH\"", "CLASS \"LWPOLYLINE\"",
                                                       "CLASS \"XRECORD\"", "CLASS \"ACDBPLACEHOLDER\"",
                                                       "CLASS \"LAYOUT\"", "CLASS \"SORTENTSTABLE\"",
-                                                      "CLASS \"IDBUFFER\"", "CLASS \"ACDBDICTIONARYWDFLT\""};
+                                                      "CLASS \"IDBUFFER\"", "CLASS \"ACDBDICTIONARYWDFLT\"",
+                                                      "CLASS \"IMAGEDEF\"", "CLASS \"IMAGEDEF_REACTOR\"",
+                                                      "CLASS \"RASTERVARIABLES\"", "CLASS \"WIPEOUTVARIABLES\""};
        const bool old = p.oldFile;
        for (auto* dump : {&p.toolkit, &p.kit})
          for (auto& [head, lines] : (*dump)["CLASSES"])
