@@ -41,7 +41,7 @@ T fallback(QvDbDatabase* database, const QvDbObject& entity, T QvDimensionInfo::
   QvDimensionInfo defaults;
   if (database != nullptr) {
     if (QvDbHostAppServices* services = database->appServices())
-      services->warnCodeForObject(eQvInvalidResBuf, std::uint64_t(entity.objectId().handle()),
+      services->warnCodeForObject(eQvInvalidResBufWithDimStyle, std::uint64_t(entity.objectId().handle()),
                                   QvString(u"AcDbDimension"));
     defaults.resetDefaults(database->valueMEASUREMENT());
   }
