@@ -47,22 +47,28 @@ class SeedFiler : public FuzzHandleFiler {
   void writeHandle(QvDbObjectId id) { writeInt64(std::int64_t(std::uint64_t(id.handle()))); }
 };
 
+template <class T>
+QvDbObjectPtr made() {
+  const QvSmartPtr<T> object = T::newInstance();
+  return QvDbObjectPtr(object.get());
+}
+
 // A new object of the class picked, in database, with values away from its defaults.
 QvDbObjectPtr newObject(int pick, QvDbDatabase& database) {
   QvDbObjectPtr object;
   switch (pick % 12) {
-    case 0: object = QvDbRotatedDimension::newInstance(); break;
-    case 1: object = QvDbAlignedDimension::newInstance(); break;
-    case 2: object = QvDb2LineAngularDimension::newInstance(); break;
-    case 3: object = QvDbDiametricDimension::newInstance(); break;
-    case 4: object = QvDbRadialDimension::newInstance(); break;
-    case 5: object = QvDb3PointAngularDimension::newInstance(); break;
-    case 6: object = QvDbOrdinateDimension::newInstance(); break;
-    case 7: object = QvDbRadialDimensionLarge::newInstance(); break;
-    case 8: object = QvDbArcDimension::newInstance(); break;
-    case 9: object = QvDbLeader::newInstance(); break;
-    case 10: object = QvDbFcf::newInstance(); break;
-    default: object = QvDbBreakData::newInstance(); break;
+    case 0: object = made<QvDbRotatedDimension>(); break;
+    case 1: object = made<QvDbAlignedDimension>(); break;
+    case 2: object = made<QvDb2LineAngularDimension>(); break;
+    case 3: object = made<QvDbDiametricDimension>(); break;
+    case 4: object = made<QvDbRadialDimension>(); break;
+    case 5: object = made<QvDb3PointAngularDimension>(); break;
+    case 6: object = made<QvDbOrdinateDimension>(); break;
+    case 7: object = made<QvDbRadialDimensionLarge>(); break;
+    case 8: object = made<QvDbArcDimension>(); break;
+    case 9: object = made<QvDbLeader>(); break;
+    case 10: object = made<QvDbFcf>(); break;
+    default: object = made<QvDbBreakData>(); break;
   }
   database.addObject(object.get());
   return object;
@@ -132,7 +138,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 1 << 16) return 0;
-  QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
   const int pick = data[0] & 15;
   const int version = kVersions[(data[0] >> 4) & 7];
   const int kind = (data[0] & 128) != 0 ? kQvFileFiler : kQvCopyFiler;
