@@ -5,10 +5,10 @@
 #include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/header/dimension_info.h"
+#include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/dims/dimension_overrides.h"
 #include "kit/db/symtab/dim_style_table_record.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -31,41 +31,21 @@ constexpr std::int16_t kFlipWhichCode = 386;
 constexpr std::int16_t kFlipArrow1Bit = 1;
 constexpr std::int16_t kFlipArrow2Bit = 2;
 
-// The override list breaking before a pair reads as no override: the audit reports the damage.
-QvResBufPtr overrideOf(const QvDbDimension& dimension, int code) {
-  try {
-    return qvFindDimOverride(dimension, code);
-  } catch (const QvError& error) {
-    if (error.code() != eQvBadDxfSequence) throw;
-    return QvResBufPtr();
-  }
+bool overrides(const QvDbDimension& dimension, int code) {
+  return !qvDimOverrideBeforeDamage(dimension, code).isNull();
 }
-
-bool overrides(const QvDbDimension& dimension, int code) { return !overrideOf(dimension, code).isNull(); }
 
 // ---- R13 and R14
 
 // Each arrowhead override by id becomes one by the block's name, upper-cased.
 void nameArrowheads(QvDbDimension& dimension) {
   for (const int code : kArrowCodes) {
-    const QvResBufPtr item = overrideOf(dimension, code);
+    const QvResBufPtr item = qvDimOverrideBeforeDamage(dimension, code);
     QvDbObjectId block;
     if (item.isNull() || !qvTryReadId(block, *item, dimension.database())) continue;
     QvString name = qvArrowheadNameOfId(block);
     qvSetDimOverride(dimension, code - kArrowNameOffset, *qvTextItem(name.makeUpper()));
     qvRemoveDimOverride(dimension, code);
-  }
-}
-
-// Arrowhead names back into references to the blocks (found, or built when missing).
-void referArrowheads(QvDbDimension& dimension) {
-  for (const int code : kArrowCodes) {
-    const QvResBufPtr item = overrideOf(dimension, code - kArrowNameOffset);
-    QvString name;
-    if (item.isNull()) continue;
-    if (qvTryReadText(name, *item))
-      qvSetDimOverride(dimension, code, *qvIdItem(qvArrowheadBlockId(name, dimension.database())));
-    qvRemoveDimOverride(dimension, code - kArrowNameOffset);
   }
 }
 
@@ -77,23 +57,25 @@ void storeLegacyValues(QvDbDimension& dimension) {
     qvSetDimOverride(dimension, kDimfitCode, *qvInt16Item(effective.legacyDimfit()));
 }
 
-// The legacy value of code split into the variables it stands for (each overridden only when
-// it differs from the effective value), then removed. store splits it; takes says whether the
-// file's version reads it.
+// The legacy value of code split into the variables it stands for; the pair stays, so that an
+// R2000 copy carries the list as the file did. A variable
+// the list overrides itself keeps that value (the legacy value cannot tell every pair apart:
+// DIMFRAC 0 and 1 give the same DIMUNIT); any other is overridden when it differs from the
+// effective value. store splits the value; takes says whether the file's version reads it.
 void takeLegacyValue(QvDbDimension& dimension, int code, bool takes, void (QvDimensionInfo::*store)(int)) {
-  const QvResBufPtr item = overrideOf(dimension, code);
+  const QvResBufPtr item = qvDimOverrideBeforeDamage(dimension, code);
   if (item.isNull()) return;
   std::int16_t value = 0;
   if (takes && qvTryReadInt16(value, *item)) {
     const QvDimensionInfo before = qvEffectiveDimVars(dimension);
     QvDimensionInfo after = before;
     (after.*store)(value);
-    if (after.dimlunit != before.dimlunit) dimension.assignDIMLUNIT(after.dimlunit);
-    if (after.dimfrac != before.dimfrac) dimension.assignDIMFRAC(after.dimfrac);
-    if (after.dimatfit != before.dimatfit) dimension.assignDIMATFIT(after.dimatfit);
-    if (after.dimtmove != before.dimtmove) dimension.assignDIMTMOVE(after.dimtmove);
+    const auto ownsNone = [&](int variable) { return !overrides(dimension, variable); };
+    if (after.dimlunit != before.dimlunit && ownsNone(kDimlunitCode)) dimension.assignDIMLUNIT(after.dimlunit);
+    if (after.dimfrac != before.dimfrac && ownsNone(kDimfracCode)) dimension.assignDIMFRAC(after.dimfrac);
+    if (after.dimatfit != before.dimatfit && ownsNone(kDimatfitCode)) dimension.assignDIMATFIT(after.dimatfit);
+    if (after.dimtmove != before.dimtmove && ownsNone(kDimtmoveCode)) dimension.assignDIMTMOVE(after.dimtmove);
   }
-  qvRemoveDimOverride(dimension, code);
 }
 
 // ---- R2000 and 2004: the flipped arrows
@@ -117,7 +99,8 @@ void storeApp(QvDbDimension& dimension, const QvResBuf* chain) {
 void writeFlipArrows(QvDbDimension& dimension) {
   const QvDbDimensionImpl& impl = *dimension.dimensionImpl();
   if (!impl.flipArrow1 && !impl.flipArrow2) return;
-  const std::int16_t which = std::int16_t((impl.flipArrow1 ? kFlipArrow1Bit : 0) | (impl.flipArrow2 ? kFlipArrow2Bit : 0));
+  const std::int16_t which =
+      std::int16_t((impl.flipArrow1 ? kFlipArrow1Bit : 0) | (impl.flipArrow2 ? kFlipArrow2Bit : 0));
   storeApp(dimension, appChain(kFlipMarkApp, kFlipMarkCode, 0).get());
   storeApp(dimension, appChain(kFlipWhichApp, kFlipWhichCode, which).get());
 }
@@ -161,7 +144,6 @@ void qvRestoreDimensionFromVersion(QvDbDimension& dimension, int version) {
   takeLegacyValue(dimension, kDimunitCode, version > kR12, &QvDimensionInfo::storeLegacyDimunit);
   if (version <= kQvDwgVersionR14) {
     takeLegacyValue(dimension, kDimfitCode, true, &QvDimensionInfo::storeLegacyDimfit);
-    referArrowheads(dimension);
   }
   qvRestoreLaterDimensionVars(dimension);
   readFlipArrows(dimension);

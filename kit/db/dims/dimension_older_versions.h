@@ -3,6 +3,8 @@
 // of referring to them, and know DIMUNIT (270) and DIMFIT (287) instead of DIMLUNIT, DIMFRAC,
 // DIMATFIT and DIMTMOVE; R2000 and 2004 files carry the flipped arrows in extended data of
 // their own ("ACAD_DSTYLE_DIMFLIPARROW_SYMBOL", "ACAD_DSTYLE_DIMFLIPARROW_WHICH_SYMBOL").
+// Names and legacy values read from an older file stay in the list: an R2000 copy carries them
+// as the file did, and no arrowhead block is made for a name while reading.
 #pragma once
 
 class QvDbDimension;

@@ -53,20 +53,28 @@ class DimensionOlderVersionsTest : public EntityTest {
 
 // R13 and R14 know DIMUNIT and DIMFIT only: an override of a variable they stand for is saved
 // as the legacy value, and a file's legacy value comes back as the overrides that differ from
-// the style. An R12 file's DIMUNIT is dropped unconverted.
+// the style, never over an override the file holds itself (DIMFRAC 0 and 1 give the same
+// DIMUNIT). An R12 file's DIMUNIT is dropped unconverted.
 TEST_F(DimensionOlderVersionsTest, LegacyUnitsAndFitTravelThroughR13AndR14) {
   const struct {
     const char* name;
     std::function<void(QvDbRotatedDimension&)> override;
-    int newerCode;  // the override the older file does not hold
+    int newerCode;  // the override the older file does not hold (0: it holds them all)
     int legacyCode;
     int legacyValue;
     int loadVersion;
     int lunit, frac, atfit, tmove;
   } cases[] = {
-      {"DIMLUNIT 4 with DIMFRAC 2", [](QvDbRotatedDimension& d) { d.assignDIMLUNIT(4); }, 277, 270, 6, kR14, 4, 2, 3, 0},
+      {"DIMLUNIT 4 with DIMFRAC 2", [](QvDbRotatedDimension& d) { d.assignDIMLUNIT(4); }, 277, 270, 6, kR14, 4, 2, 3,
+       0},
       {"DIMLUNIT 4 read from R12", [](QvDbRotatedDimension& d) { d.assignDIMLUNIT(4); }, 277, 270, 6, kR12, 2, 2, 3, 0},
       {"DIMTMOVE 1", [](QvDbRotatedDimension& d) { d.assignDIMTMOVE(1); }, 279, 287, 4, kR14, 2, 2, 3, 1},
+      {"DIMFRAC 1 kept by the file",
+       [](QvDbRotatedDimension& d) {
+         d.assignDIMLUNIT(4);
+         d.assignDIMFRAC(1);
+       },
+       0, 270, 4, kR14, 4, 1, 3, 0},
       {"DIMATFIT 1", [](QvDbRotatedDimension& d) { d.assignDIMATFIT(1); }, 289, 287, 1, kR13, 2, 2, 1, 0},
   };
   for (const auto& c : cases) {
@@ -79,17 +87,16 @@ TEST_F(DimensionOlderVersionsTest, LegacyUnitsAndFitTravelThroughR13AndR14) {
     EXPECT_EQ(legacy->getInt16(), c.legacyValue);
     qvRemoveDimOverride(*dimension_, c.newerCode);  // as the older file holds it
     load(c.loadVersion);
-    EXPECT_FALSE(overrides(c.legacyCode));
+    EXPECT_TRUE(overrides(c.legacyCode)) << "the list keeps what the file held";
     EXPECT_EQ(dimension_->valueDIMLUNIT(), c.lunit);
     EXPECT_EQ(dimension_->valueDIMFRAC(), c.frac);
     EXPECT_EQ(dimension_->valueDIMATFIT(), c.atfit);
     EXPECT_EQ(dimension_->valueDIMTMOVE(), c.tmove);
-    EXPECT_FALSE(overrides(276)) << "DIMFRAC equals the style's: no override";
   }
 }
 
 // R13 and R14 name the arrowhead blocks: "_Oblique" is saved as "OBLIQUE" under code 5 with no
-// reference, and read back as a reference to the block the name finds (or builds).
+// reference. Read back, the name stays as the file holds it, and no block is made for it.
 TEST_F(DimensionOlderVersionsTest, ArrowheadsTravelByNameThroughR14) {
   const QvDbObjectId oblique = qvArrowheadBlockId(u"_Oblique", database_.get());
   ASSERT_FALSE(oblique.isNull());
@@ -98,17 +105,11 @@ TEST_F(DimensionOlderVersionsTest, ArrowheadsTravelByNameThroughR14) {
   EXPECT_FALSE(overrides(342));
   ASSERT_TRUE(overrides(5));
   EXPECT_EQ(qvText(qvFindDimOverride(*dimension_, 5)->getString()), u"OBLIQUE");
-  load(kR14);
-  EXPECT_FALSE(overrides(5));
-  EXPECT_EQ(dimension_->valueDIMBLK(), oblique);
-
-  // A name the drawing has no block for yet: the standard arrowhead is built.
-  qvRemoveDimOverride(*dimension_, 342);
   qvSetDimOverride(*dimension_, 6, *qvTextItem(u"DOT"));
   load(kR14);
-  const QvDbObjectId dot = dimension_->valueDIMBLK1();
-  ASSERT_FALSE(dot.isNull());
-  EXPECT_EQ(qvText(qvRecordNameOfId(dot)), u"_Dot");
+  EXPECT_EQ(qvText(qvFindDimOverride(*dimension_, 5)->getString()), u"OBLIQUE");
+  EXPECT_FALSE(overrides(342) || overrides(343));
+  EXPECT_TRUE(qvFindArrowheadBlock(u"DOT", database_.get()).isNull());
 }
 
 // R2000 and 2004 records have no flip bits: flipped arrows go into their own extended data,
