@@ -74,6 +74,10 @@ inline QvSmartPtr<QvDummyModelerGeometry> modelerKeeper(const std::string& bytes
   return keeper;
 }
 
+inline QvModelerGeometryPtr modelerBody(const std::string& bytes) {
+  return QvModelerGeometryPtr(modelerKeeper(bytes).get());
+}
+
 inline QvResultCode modelerCodeOf(const std::function<void()>& call) {
   try {
     call();
