@@ -1,5 +1,6 @@
 #include "kit/modeler/modeler_geometry_record.h"
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/symtab/shared_services.h"
 #include "kit/modeler/acis_data.h"
@@ -34,6 +35,7 @@ QvModelerGeometryPtr acquire(QvModelerGeometryPtr& slot) {
 // is not implemented, naming the entity saved without its body.
 void warnBodyLeftOut(QvDbDwgFiler* filer, const QvDbEntity& entity) {
   QvDbHostAppServices* services = qvFilerServices(filer);
+  if (services == nullptr && entity.database() != nullptr) services = entity.database()->appServices();
   if (services == nullptr) return;
   services->warnCodeForObject(eQvNotImplementedYet, entity.objectId().handle(), entity.runtimeClass()->className());
 }
