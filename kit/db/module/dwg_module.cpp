@@ -88,6 +88,9 @@
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/symtab/xref_graph_node.h"
+#include "kit/db/render/ole_frame.h"
+#include "kit/db/render/ole_item_handler.h"
+#include "kit/db/render/ole_streams.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -121,7 +124,7 @@ constexpr const char16_t* kEventKey = u"QvRxEvent";
 constexpr int kPendingParentVersion = 19;
 
 // The creation function of the abstract classes: it makes nothing.
-QvRxObject* createsNull() { return nullptr; }
+[[maybe_unused]] QvRxObject* createsNull() { return nullptr; }
 
 void assignStandardNames(QvDwgModule&) { qvAssignStandardNames(); }
 void clearStandardNames(QvDwgModule&) { qvClearStandardNames(); }
