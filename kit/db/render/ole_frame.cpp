@@ -139,7 +139,7 @@ QvOleItemHandler* QvDbOle2Frame::itemHandler() const {
 void QvDbOle2Frame::onClose() {
   QvDbOleFrame::onClose();
   QvDbDatabase* owner = database();
-  if (!isFlag5() || owner == nullptr || owner->isReadingFile()) return;
+  if (!isFlag5() || owner == nullptr || owner->isReadingFile() || isErasedState()) return;
   const QvSmartPtr<QvOleItemHandlerBase> base = QvOleItemHandlerBase::cast(ole2FrameImpl()->handler.get());
   if (base) base->setItemNumber(qvNextOleCounter(owner));
 }

@@ -11,41 +11,23 @@
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/render/ole_item_handler.h"
 #include "kit/db/render/ole_streams.h"
-#include "kit/rx/memory_stream.h"
+#include "kit/db/render/tests/ole_test_bytes.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes streamBytes(QvStreamBuf* stream) {
-  Bytes bytes(std::size_t(stream->length()));
-  stream->rewind();
-  if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
-  return bytes;
-}
-
-QvMemoryStreamPtr streamOf(const Bytes& bytes) {
-  QvMemoryStreamPtr stream = QvMemoryStream::newStream();
-  if (!bytes.empty()) stream->putBytes(bytes.data(), std::uint32_t(bytes.size()));
-  stream->rewind();
-  return stream;
-}
-
-void putLittle(Bytes& bytes, std::uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
-}
+using Bytes = OleBytes;
 
 // A handler part of the given header values and data.
 Bytes handlerPart(std::uint32_t v1, std::uint32_t item, std::uint32_t v3, std::uint16_t v4, std::uint32_t v5,
                   const Bytes& data, std::uint32_t announced) {
   Bytes bytes;
-  putLittle(bytes, v1, 4);
-  putLittle(bytes, item, 4);
-  putLittle(bytes, v3, 4);
-  putLittle(bytes, v4, 2);
-  putLittle(bytes, v5, 4);
-  putLittle(bytes, announced, 4);
+  olePutLittle(bytes, v1, 4);
+  olePutLittle(bytes, item, 4);
+  olePutLittle(bytes, v3, 4);
+  olePutLittle(bytes, v4, 2);
+  olePutLittle(bytes, v5, 4);
+  olePutLittle(bytes, announced, 4);
   bytes.insert(bytes.end(), data.begin(), data.end());
   return bytes;
 }
@@ -92,14 +74,14 @@ TEST_F(OleItemTest, TheHandlerPartComesBackByteForByte) {
     SCOPED_TRACE(c.dataSize);
     const Bytes part = handlerPart(c.v1, c.item, c.v3, c.v4, c.v5, counting(c.dataSize), std::uint32_t(c.dataSize));
     QvOleItemHandlerPtr handler = qvMakeSimplestOleHandler();
-    QvMemoryStreamPtr in = streamOf(part);
+    QvMemoryStreamPtr in = oleStreamOf(part);
     handler->load(in.get());
     EXPECT_EQ(in->position(), part.size());
     EXPECT_EQ(handler->dataSize(), c.dataSize);
     EXPECT_EQ(QvOleItemHandlerBase::cast(handler.get())->itemNumber(), c.item);
     QvMemoryStreamPtr out = QvMemoryStream::newStream();
     handler->save(out.get());
-    EXPECT_EQ(streamBytes(out.get()), part);
+    EXPECT_EQ(oleBytesWritten(out.get()), part);
   }
 }
 
@@ -118,7 +100,7 @@ TEST_F(OleItemTest, AShortPartIsImproperlyRead) {
   };
   for (const auto& c : cases) {
     QvOleItemHandlerPtr handler = qvMakeSimplestOleHandler();
-    QvMemoryStreamPtr in = streamOf(c.bytes);
+    QvMemoryStreamPtr in = oleStreamOf(c.bytes);
     EXPECT_EQ(qvCodeThrownBy([&] { handler->load(in.get()); }), eQvObjectImproperlyRead) << c.what;
     EXPECT_EQ(handler->dataSize(), 0u) << c.what;
   }
