@@ -160,6 +160,8 @@ const std::vector<TypeGroups>& typeGroups() {
       // hctdump prints a group's flags and members, not its description.
       {"GROUP", {330, 360, 70, 71, 340}, {{330, "0"}, {360, "0"}}, {}, {}, true},
       {"VIEWPORT", {6, 8, 62, 370, 10, 12, 40, 41, 45, 69, 331}, kEntityAbsent},
+      // hctdump prints an OLE2 frame's upper-left and lower-right corners.
+      {"OLE2FRAME", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
   };
   return table;
 }

@@ -102,5 +102,5 @@ void QvOleItemSimplestHandler::readData(std::uint32_t count, QvStreamBuf* stream
 }
 
 QvOleItemHandlerPtr qvMakeSimplestOleHandler() {
-  return QvOleItemHandlerPtr::adopt(new QvOleItemSimplestHandler());
+  return QvRxObjectImpl<QvOleItemSimplestHandler, QvOleItemHandler>::createObject();
 }

@@ -8,7 +8,6 @@
 //   4 data size n, then the n bytes of the item.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "kit/gi/self_gdi_drawable.h"
@@ -78,8 +77,8 @@ class QvOleItemHandlerBase : public QvOleItemHandler {
   std::uint32_t headerValue5_ = 4;
 };
 
-// The kit's handler: the item's bytes kept whole. It answers as a handler base (no descriptor
-// of its own).
+// The kit's handler: the item's bytes kept whole, counted atomically (qvMakeSimplestOleHandler).
+// It answers as a handler base (no descriptor of its own).
 class QvOleItemSimplestHandler : public QvOleItemHandlerBase {
  public:
   std::uint32_t dataSize() const override { return data_.length(); }
@@ -87,15 +86,8 @@ class QvOleItemSimplestHandler : public QvOleItemHandlerBase {
   void readData(std::uint32_t count, QvStreamBuf* stream) override;
   const QvArray<std::uint8_t>& data() const { return data_; }
 
-  void addReference() override { count_.fetch_add(1); }
-  void releaseReference() override {
-    if (count_.fetch_sub(1) == 1) delete this;
-  }
-  long referenceCount() const override { return count_.load(); }
-
  private:
   QvArray<std::uint8_t> data_;
-  std::atomic<std::int32_t> count_{1};
 };
 
 // A new simplest handler: default header values, no data.

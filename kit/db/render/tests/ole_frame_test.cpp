@@ -26,31 +26,6 @@ namespace {
 using Bytes = OleBytes;
 using Corners = QvDbOle2Frame::Corners;
 
-constexpr std::size_t kFlagAt = 102;  // the model-space flag's place in the record
-
-void putDouble(Bytes& bytes, double value) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, &value, sizeof word);
-  olePutLittle(bytes, word, 8);
-}
-
-// An OLE data record: two bytes, the stored corners, two words, the model-space flag, a handler
-// part of item number item with data bytes.
-Bytes oleRecord(const std::array<QvGePoint3d, 4>& stored, std::uint32_t flag, std::uint32_t item, const Bytes& data) {
-  Bytes bytes = {0x81, 0x56};
-  for (const QvGePoint3d& p : stored)
-    for (double v : {p.x, p.y, p.z}) putDouble(bytes, v);
-  olePutLittle(bytes, 0x1234, 2);
-  olePutLittle(bytes, 0xFEDC, 2);
-  olePutLittle(bytes, flag, 4);
-  for (std::uint32_t v : {256u, item, 1u}) olePutLittle(bytes, v, 4);
-  olePutLittle(bytes, 3, 2);
-  olePutLittle(bytes, 4, 4);
-  olePutLittle(bytes, data.size(), 4);
-  bytes.insert(bytes.end(), data.begin(), data.end());
-  return bytes;
-}
-
 const std::array<QvGePoint3d, 4> kStored = {QvGePoint3d(0, 10, 0), QvGePoint3d(20, 10, 0), QvGePoint3d(20, 0, 0),
                                             QvGePoint3d(0, 0, 0)};
 const Bytes kData = {1, 2, 3, 4, 5, 6, 7};
@@ -120,7 +95,7 @@ TEST_F(OleFrameTest, TheRecordComesBackButForTheModelSpaceFlag) {
     QvMemoryStreamPtr in = oleStreamOf(record);
     frame->ole2FrameImpl()->loadItem(in.get());
     Bytes expected = record;
-    expected[kFlagAt] = c.modelSpace ? 1 : 0;
+    expected[kOleFlagAt] = c.modelSpace ? 1 : 0;
     EXPECT_EQ(savedRecord(*frame), expected);
   }
 }
