@@ -7,6 +7,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/render/ole_counter.h"
+#include "kit/db/render/ole_stream_values.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -29,21 +30,6 @@ double keptCoordinate(double value) {
   return exponent == 0 || exponent == kExponentMask ? 0.0 : value;
 }
 
-template <class T>
-T readLittle(QvStreamBuf* stream) {
-  std::uint8_t bytes[sizeof(T)];
-  stream->getBytes(bytes, sizeof bytes);
-  T value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-template <class T>
-void writeLittle(QvStreamBuf* stream, T value) {
-  std::uint8_t bytes[sizeof(T)];
-  std::memcpy(bytes, &value, sizeof value);
-  stream->putBytes(bytes, sizeof bytes);
-}
 
 }  // namespace
 
@@ -78,9 +64,9 @@ void QvDbOle2FrameImpl::loadItem(QvStreamBuf* stream) {
     stream->getBytes(xyz, kCornerBytes);
     corner = QvGePoint3d(keptCoordinate(xyz[0]), keptCoordinate(xyz[1]), keptCoordinate(xyz[2]));
   }
-  recordWord1 = readLittle<std::int16_t>(stream);
-  recordWord2 = readLittle<std::int16_t>(stream);
-  readLittle<std::uint32_t>(stream);  // the model-space flag follows the owner instead
+  recordWord1 = qvOleReadLittle<std::int16_t>(stream);
+  recordWord2 = qvOleReadLittle<std::int16_t>(stream);
+  qvOleReadLittle<std::uint32_t>(stream);  // the model-space flag follows the owner instead
   if (!handler) handler = newHandler();
   handler->load(stream);
 }
@@ -92,9 +78,9 @@ void QvDbOle2FrameImpl::saveItem(QvStreamBuf* stream) const {
     const double xyz[3] = {corner.x, corner.y, corner.z};
     stream->putBytes(xyz, kCornerBytes);
   }
-  writeLittle(stream, recordWord1);
-  writeLittle(stream, recordWord2);
-  writeLittle(stream, std::uint32_t(isInModelSpace() ? 1 : 0));
+  qvOleWriteLittle(stream, recordWord1);
+  qvOleWriteLittle(stream, recordWord2);
+  qvOleWriteLittle(stream, std::uint32_t(isInModelSpace() ? 1 : 0));
   handler->save(stream);
 }
 

@@ -1,8 +1,8 @@
 #include "kit/db/render/ole_item_handler.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "kit/db/render/ole_stream_values.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/result_codes.h"
@@ -22,21 +22,6 @@ std::uint64_t bytesLeft(QvStreamBuf* stream) {
   return length > position ? length - position : 0;
 }
 
-template <class T>
-T readLittle(QvStreamBuf* stream) {
-  std::uint8_t bytes[sizeof(T)];
-  stream->getBytes(bytes, sizeof bytes);
-  std::uint64_t value = 0;
-  for (std::size_t i = sizeof bytes; i-- > 0;) value = (value << 8) | bytes[i];
-  return T(value);
-}
-
-template <class T>
-void writeLittle(QvStreamBuf* stream, T value) {
-  std::uint8_t bytes[sizeof(T)];
-  for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = std::uint8_t(std::uint64_t(value) >> (8 * i));
-  stream->putBytes(bytes, sizeof bytes);
-}
 
 }  // namespace
 
@@ -58,23 +43,23 @@ void QvOleItemHandlerBase::drawOnDevice(void*, const QvDeviceRect&, const QvDevi
 
 void QvOleItemHandlerBase::load(QvStreamBuf* stream) {
   if (bytesLeft(stream) < kHeaderBytes) qvRaise(eQvObjectImproperlyRead);
-  headerValue1_ = readLittle<std::uint32_t>(stream);
-  itemNumber_ = readLittle<std::uint32_t>(stream);
-  headerValue3_ = readLittle<std::uint32_t>(stream);
-  headerValue4_ = readLittle<std::uint16_t>(stream);
-  headerValue5_ = readLittle<std::uint32_t>(stream);
-  const auto size = readLittle<std::uint32_t>(stream);
+  headerValue1_ = qvOleReadLittle<std::uint32_t>(stream);
+  itemNumber_ = qvOleReadLittle<std::uint32_t>(stream);
+  headerValue3_ = qvOleReadLittle<std::uint32_t>(stream);
+  headerValue4_ = qvOleReadLittle<std::uint16_t>(stream);
+  headerValue5_ = qvOleReadLittle<std::uint32_t>(stream);
+  const auto size = qvOleReadLittle<std::uint32_t>(stream);
   if (size > bytesLeft(stream)) qvRaise(eQvObjectImproperlyRead);
   readData(size, stream);
 }
 
 void QvOleItemHandlerBase::save(QvStreamBuf* stream) const {
-  writeLittle(stream, headerValue1_);
-  writeLittle(stream, itemNumber_);
-  writeLittle(stream, headerValue3_);
-  writeLittle(stream, headerValue4_);
-  writeLittle(stream, headerValue5_);
-  writeLittle(stream, dataSize());
+  qvOleWriteLittle(stream, headerValue1_);
+  qvOleWriteLittle(stream, itemNumber_);
+  qvOleWriteLittle(stream, headerValue3_);
+  qvOleWriteLittle(stream, headerValue4_);
+  qvOleWriteLittle(stream, headerValue5_);
+  qvOleWriteLittle(stream, dataSize());
   writeData(stream);
 }
 
