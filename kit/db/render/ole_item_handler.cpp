@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/db/render/ole_stream_values.h"
+#include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/result_codes.h"
@@ -26,8 +27,12 @@ std::uint64_t bytesLeft(QvStreamBuf* stream) {
 }  // namespace
 
 QvRxObject* QvOleItemHandler::constructInstance() {
-  const QvString name(u"QvOleItemHandler");
-  QvSmartPtr<QvRxModule> module = qvDynamicLinker()->loadApplication(name, true);
+  QvSmartPtr<QvRxModule> module;
+  try {
+    module = qvDynamicLinker()->loadApplication(QvString(u"QvOleItemHandler"), true);
+  } catch (const QvError&) {
+    // No module to be had: the kit's own handler serves.
+  }
   // A module that left the creation function as it was would bring this call back.
   const QvRxClass* cls = staticClass();
   if (module && cls != nullptr && cls->creationFunction() != &QvOleItemHandler::constructInstance) {

@@ -19,6 +19,8 @@
 #include "kit/db/render/ole_frame.h"
 #include "kit/ge/transform3d.h"
 #include "kit/db/render/tests/ole_test_bytes.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -412,4 +414,46 @@ TEST_F(OleFrameTest, TheCounterIsFoundOrAdded) {
     for (QvResBuf* at = found.chain.get(); at != nullptr; at = at->next().get()) codes.push_back(at->typeCode());
     EXPECT_EQ(codes, c.codes) << c.what;
   }
+}
+
+namespace {
+
+// A handler a host could put in place: it knows its item's type and text, or fails to say.
+class TellingHandler : public QvOleItemSimplestHandler {
+ public:
+  static inline bool failing = false;
+  std::int32_t itemType() const override {
+    if (failing) qvRaise(eQvNotApplicable);
+    return 5;
+  }
+  QvString userTypeText() const override { return QvString(u"Sheet"); }
+};
+
+QvRxObject* makeTellingHandler() {
+  return QvRxObjectImpl<TellingHandler, QvOleItemHandler>::createObject().detach();
+}
+
+}  // namespace
+
+// A frame takes its handler from the handler class's creation function and answers its type
+// and text; an item that cannot answer is written with neither.
+TEST_F(OleFrameTest, TheHandlersAnswersComeFirstAndItsFailuresAreSwallowed) {
+  QvRxClass* handlerClass = QvOleItemHandler::staticClass();
+  const QvRxCreationFunction kept = handlerClass->creationFunction();
+  handlerClass->setCreationFunction(&makeTellingHandler);
+  QvDbOle2FramePtr frame = appendedFrame(database_->modelSpaceId());
+  handlerClass->setCreationFunction(kept);
+  frame->ole2FrameImpl()->storedType = 2;
+  frame->ole2FrameImpl()->userTypeText = QvString(u"Stored");
+  EXPECT_EQ(frame->itemType(), 5);
+  EXPECT_EQ(qvText(frame->userTypeText()), u"Sheet");
+
+  for (const bool failing : {false, true}) {
+    TellingHandler::failing = failing;
+    MarkerDxfFiler out;
+    ASSERT_EQ(frame->writeDxfFields(&out), eQvOk);
+    EXPECT_EQ(itemOf(out, 71) != nullptr, !failing);
+    EXPECT_EQ(itemOf(out, 3) != nullptr, !failing);
+  }
+  TellingHandler::failing = false;
 }
