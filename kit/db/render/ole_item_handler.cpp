@@ -14,7 +14,7 @@ QV_RX_DEFINE_MEMBERS(QvOleItemHandlerBase, QvOleItemHandler, nullptr)
 
 namespace {
 
-constexpr std::uint32_t kReadPiece = 1u << 16;
+constexpr std::uint32_t kReadSlice = 1u << 16;
 
 // The bytes left in stream after its position.
 std::uint64_t bytesLeft(QvStreamBuf* stream) {
@@ -80,14 +80,14 @@ void QvOleItemSimplestHandler::writeData(QvStreamBuf* stream) const {
 
 void QvOleItemSimplestHandler::readData(std::uint32_t count, QvStreamBuf* stream) {
   if (count > bytesLeft(stream)) qvRaise(eQvObjectImproperlyRead);
-  // Grown piece by piece: a stream may announce more than it turns out to hold, and the array
+  // Grown a slice at a time: a stream may announce more than it turns out to hold, and the array
   // never grows far past what was read.
   data_.resize(0);
   for (std::uint32_t done = 0; done < count;) {
-    const std::uint32_t piece = std::min(count - done, kReadPiece);
-    data_.resize(done + piece);
-    stream->getBytes(data_.mutableData() + done, piece);
-    done += piece;
+    const std::uint32_t slice = std::min(count - done, kReadSlice);
+    data_.resize(done + slice);
+    stream->getBytes(data_.mutableData() + done, slice);
+    done += slice;
   }
 }
 

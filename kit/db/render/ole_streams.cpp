@@ -39,12 +39,12 @@ void DXF_OLE_In_Stream::getBytes(void* destination, std::uint32_t count) {
   auto* to = static_cast<std::uint8_t*>(destination);
   while (count > 0) {
     if (readAt_ >= chunk_.length()) nextChunk();
-    const std::uint32_t piece = std::min(chunk_.length() - readAt_, count);
-    std::memcpy(to, chunk_.begin() + readAt_, piece);
-    readAt_ += piece;
-    to += piece;
-    consumed_ += piece;
-    count -= piece;
+    const std::uint32_t taken = std::min(chunk_.length() - readAt_, count);
+    std::memcpy(to, chunk_.begin() + readAt_, taken);
+    readAt_ += taken;
+    to += taken;
+    consumed_ += taken;
+    count -= taken;
   }
 }
 

@@ -68,7 +68,7 @@ TEST_F(OleItemTest, TheHandlerPartComesBackByteForByte) {
   } cases[] = {
       {256, 1, 1, 0, 4, 0},
       {0xFFFFFFFF, 0x12345678, 0, 0xBEEF, 0x80000000, 1},
-      {7, 9, 11, 13, 15, 70000},  // more than one piece of the reader
+      {7, 9, 11, 13, 15, 70000},  // more than one slice of the reader
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dataSize);
@@ -141,9 +141,9 @@ TEST_F(OleItemTest, TheDxfOutStreamWritesGroupsOf32Bytes) {
     const Bytes bytes = counting(c.count);
     DXF_OLE_Out_Stream out(&filer);
     std::uint32_t at = 0;
-    for (std::uint32_t piece : c.puts) {
-      out.putBytes(bytes.data() + at, piece);
-      at += piece;
+    for (std::uint32_t length : c.puts) {
+      out.putBytes(bytes.data() + at, length);
+      at += length;
     }
     out.finish();
     std::vector<std::uint32_t> sizes;
