@@ -94,6 +94,7 @@
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
+#include "kit/db/blocks/block_cycle_audit.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ void setServices(QvDwgModule&) {
   services.layouts = &qvLayoutOps();
   services.arrowheadBlocks = &qvBuildArrowheadBlock;
   services.summaryInfo = {&qvSummaryInfoFromDwgProps, &qvSummaryInfoToDwgProps};
+  services.blockCycleAudit = &qvAuditBlockReferenceCycles;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }
