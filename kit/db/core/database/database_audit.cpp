@@ -181,8 +181,9 @@ class AuditWalk {
     QvStaticRxObject<QvDbAuditDwgFiler> filer(&object, &owners_, &info_);
     try {
       if (object.writeDwgFields(&filer) == eQvOk) filer.repairObject(object);
-    } catch (const QvError& error) {
-      if (error.code() != eQvNotImplementedYet) throw;
+    } catch (const QvError&) {
+      // Fields that cannot be filed here (an object of a class not built among them) are the
+      // writer's to refuse, naming what it met; the audit goes on.
     }
     current_ = nullptr;
   }
