@@ -69,7 +69,7 @@ declare -A allowed=(
   [frontend/convert]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ $session"
   [frontend/kit_host]="frontend/convert/ kit/host/ kit/rx/"
   [frontend/ui]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ frontend/convert/"
-  [frontend/app]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ frontend/convert/ frontend/ui/"
+  [frontend/app]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ frontend/convert/ frontend/ui/ frontend/kit_host/"
 )
 
 status=0

@@ -77,8 +77,8 @@ TEST_F(AcceptanceTest, CombinedOutputNestsLayoutsUnderTheirDrawing) {
   const fs::path out = folder_.file("out");
   const auto run = RunProgram({"/InFolder", in.string(), "/OutFolder", out.string(),
                                "/ConvertType", "ALL2PDF"});
-  EXPECT_EQ(run.exitCode, 1) << "one drawing is not supported";
-  EXPECT_NE(run.output.find("Converting r2004-sample.dwg ... Not supported\n"), std::string::npos)
+  EXPECT_EQ(run.exitCode, 1) << "one drawing the kit cannot re-save yet";
+  EXPECT_NE(run.output.find("Converting r2004-sample.dwg ... Invalid file\n"), std::string::npos)
       << run.output;
   std::vector<fs::path> pdfs;
   for (const auto& entry : fs::directory_iterator(out)) pdfs.push_back(entry.path());

@@ -27,8 +27,9 @@ struct CorpusEntry {
   const char* why;
 };
 
-// DWG files newer than R2000 are re-saved by the kit before reading, which this build has not.
-constexpr const char* kNoKitResave = "Not supported";
+// DWG files newer than R2000 are re-saved by the kit before reading; the kit refuses them
+// while they hold objects of classes it has not built.
+constexpr const char* kNoKitResave = "Invalid file";
 
 // Empty pages and their reason: a kind not drawn yet (the issue that builds it in brackets)
 // or what the drawing holds.

@@ -28,18 +28,19 @@ std::vector<std::string> Lines(const std::string& text) {
 
 using ProgramTest = programtest::ProgramRunTest;
 
-// A DWG 2004 drawing, which this build cannot read, is "Not supported", with what to do.
-TEST_F(ProgramTest, NewerDrawingEndsAsNotSupportedWithoutPdf) {
+// A DWG 2004 drawing goes to the drawing kit's re-save; while the kit cannot read all it
+// holds, the drawing is refused without a PDF, and the message says what the kit is missing.
+TEST_F(ProgramTest, NewerDrawingTheKitCannotReadYetEndsWithoutPdfNamingWhatIsMissing) {
   const fs::path out = folder_.file("x.pdf");
   const auto run = RunProgram({"/InFile", (kDrawings / "dwg" / "r2004-sample.dwg").string(),
                                "/OutFile", out.string()});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.output, "Converting r2004-sample.dwg ... Not supported\n");
-  EXPECT_NE(run.errors.find("r2004-sample.dwg: Not supported: it is a DWG 2004 drawing (AC1018), "
-                            "newer than DWG 2000 (AC1015). Save it as DWG 2000 or DXF and convert "
-                            "that file.\n"),
+  EXPECT_EQ(run.output, "Converting r2004-sample.dwg ... Invalid file\n");
+  EXPECT_NE(run.errors.find("r2004-sample.dwg: Invalid file: it is a DWG 2004 drawing (AC1018), "
+                            "newer than DWG 2000 (AC1015) (re-save: Not applicable: \"AcDb"),
             std::string::npos)
       << run.errors;
+  EXPECT_EQ(run.errors.find("not available in this build"), std::string::npos) << run.errors;
   EXPECT_FALSE(fs::exists(out));
 
   const auto hidden = RunProgram({"-infile", (kDrawings / "dwg" / "r2004-sample.dwg").string(),
