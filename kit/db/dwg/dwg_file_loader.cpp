@@ -14,6 +14,7 @@
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
+#include "kit/db/versions/header_round_trips.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
@@ -174,6 +175,7 @@ void QvDwgFileLoader::readFrom(QvStreamBuf* stream) { crc_ = QvStreamWithCrc16::
 void QvDwgFileLoader::finishHook() {
   loadPendingObjects();
   if (dwgVersion() <= kQvDwgVersionR14) resolveDimensionBlockNames();
+  if (database() != nullptr) qvReadHeaderRoundTrips(*database(), dwgVersion(), auditRecord());
   if (dwgVersion() <= kQvDwgVersionR2000 && database() != nullptr)
     if (const auto fromDwgProps = qvDbServices().summaryInfo.fromDwgProps) fromDwgProps(database());
 }

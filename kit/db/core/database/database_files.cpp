@@ -66,7 +66,6 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
   try {
     impl.readingFile = true;
     controller->attachDatabase(this, meterOf(*this));
-    QV_NOT_BUILT_NOOP("the header round trips of older and newer files");
     if (!controller->partialLoad()) closeFileController();
     impl.readingFile = false;
   } catch (...) {
