@@ -53,6 +53,17 @@ void restore(QvDbDatabase& database, QvDbDictionary& named, QvDbDictionary& roun
   xrecord->erase(true);
 }
 
+// Whether the round-trip dictionary holds nothing but the two records: the header entries an
+// R13 or R14 file keeps there are not read back yet, so a dictionary holding them stays as
+// the file had it.
+bool holdsOnlyTheseRecords(const QvDbDictionary& roundTrip) {
+  for (QvDbDictionaryIteratorPtr entries = roundTrip.createIterator(); !entries->done(); entries->next()) {
+    const QvString name = entries->name();
+    if (name != kRecorded[0].record && name != kRecorded[1].record) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void qvSaveColorMaterialRoundTrip(QvDbDatabase& database, QvDbDictionary& named) {
@@ -80,5 +91,5 @@ void qvLoadColorMaterialRoundTrip(QvDbDatabase& database, QvDbDictionary& named)
   named.upgradeToWrite();
   for (const Recorded& recorded : kRecorded)
     if (!named.hasName(recorded.dictionary)) restore(database, named, *roundTrip, recorded);
-  roundTrip->erase(true);
+  if (holdsOnlyTheseRecords(*roundTrip)) roundTrip->erase(true);
 }

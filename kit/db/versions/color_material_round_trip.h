@@ -1,7 +1,8 @@
 // The colour and material dictionaries through files up to R2000: a save records their
 // handles in the round-trip dictionary "ACDBHEADERROUNDTRIPXREC" ("COLORDICT",
 // "MATERIALDICT", one hard pointer each); a load puts an empty dictionary back under a recorded
-// handle whose entry the named-object dictionary lacks, then erases the round-trip dictionary.
+// handle whose entry the named-object dictionary lacks, then erases the round-trip dictionary
+// unless it still holds header entries of an R13 or R14 file.
 #pragma once
 
 class QvDbDatabase;

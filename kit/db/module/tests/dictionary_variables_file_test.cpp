@@ -7,10 +7,12 @@
 #include <string>
 
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/versions/color_material_round_trip.h"
 #include "kit/db/versions/dictionary_variables.h"
+#include "kit/db/versions/header_2007_round_trip.h"
 #include "kit/db/versions/header_variables_in_dictionary.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -248,6 +250,45 @@ TEST_F(DictionaryVariablesTest, ColourAndMaterialDictionariesTravelAsRecordedHan
   EXPECT_EQ(named->lookupId(u"ACAD_COLOR").handle(), recorded);
   EXPECT_EQ(named->hasName(u"ACAD_MATERIAL"), hadMaterials);
   EXPECT_EQ(named->lookupId(u"ACAD_MATERIAL"), materials);
+}
+
+// The 2007 dimension variables of an older file: each well-formed entry goes through its
+// setter, a refused one is reported and passed over; the record stays for a re-save.
+TEST_F(DictionaryVariablesTest, The2007DimensionVariablesComeBackFromTheirRecord) {
+  QvStaticRxObject<WarningsKept> services;
+  QvDbDatabasePtr database = qvCreateDatabase(&services, true, 0);
+  QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+  QvDbDictionaryPtr record = QvDbDictionary::newInstance();
+  named->putEntry(u"ACAD_2007HEADERVARS_RT", record.get());
+  const auto put = [&](const char16_t* name, QvResBufPtr item) {
+    QvDbXrecordPtr xrecord = QvDbXrecord::newInstance();
+    record->putEntry(name, xrecord.get());
+    xrecord->assignData(item.get());
+  };
+  QvResBufPtr fxl = QvResBuf::create(41);  // another group code: passed over
+  fxl->setDouble(9.0);
+  put(u"DIMFXL", fxl);
+  put(u"DIMARCSYM", qvNewResBufInt16(70, 5));  // outside 0..2
+  put(u"DIMTFILL", qvNewResBufInt16(70, 2));
+  QvCmColor fill;
+  fill.setRGB(10, 20, 30);
+  QvBinaryData chunk;
+  for (std::uint32_t word : {24u, 1u, fill.entityColor(), 0u, 0u, 0u})
+    for (int i = 0; i < 4; ++i) chunk.append(std::uint8_t(word >> (8 * i)));
+  QvResBufPtr fillItem = QvResBuf::create(1004);
+  fillItem->setBinaryChunk(chunk);
+  put(u"DIMTFILLCLR", fillItem);
+  record.release();
+  named.release();
+
+  qvReadHeaderVars2007RoundTrip(*database, nullptr);
+  EXPECT_EQ(database->valueDIMFXL(), 1.0);
+  EXPECT_EQ(database->valueDIMARCSYM(), 0);
+  EXPECT_EQ(database->valueDIMTFILL(), 2);
+  EXPECT_TRUE(database->valueDIMTFILLCLR() == fill);
+  EXPECT_EQ(services.warnings, std::vector<std::u16string>{u"Cannot set DIMARCSYM to that value."});
+  QvDbDictionaryPtr after(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+  EXPECT_TRUE(after->hasName(u"ACAD_2007HEADERVARS_RT"));
 }
 
 }  // namespace
