@@ -16,7 +16,7 @@
 #include "frontend/convert/stop_signals.h"
 #include "frontend/fonts/file_search.h"
 
-int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs) {
+int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs, const KitFactory& makeKit) {
   // A stopped run discards what it was writing instead of leaving a broken PDF behind.
   InstallStopSignalHandlers();
   // A file size limit fails the document being written, as a full disk does.
@@ -24,7 +24,7 @@ int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   StderrMessageSink sink;
   const std::unique_ptr<DrawingSource> source = MakeToolkitDrawingSource();
-  const std::unique_ptr<KitOperations> kit = MakeNullKit();
+  const std::unique_ptr<KitOperations> kit = makeKit();
   const bool chinese = IsChineseLocale();
   CConverterSettings& settings = CConverterSettings::Instance();
   CommandLineEnvironment env{sink, std::cout, *source, *kit, settings, chinese, HasGraphicalDisplay(),

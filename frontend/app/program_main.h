@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/kit_resave.h"
@@ -25,9 +26,12 @@ struct ProgramDialogs {
       options;
 };
 
-// Runs the program for argv with the stop-signal handlers, the toolkit drawing source, no
-// kit and the user's settings; returns the exit status.
-int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs);
+// Makes the drawing kit a program re-saves with; only a program's main picks it.
+using KitFactory = std::function<std::unique_ptr<KitOperations>()>;
+
+// Runs the program for argv with the stop-signal handlers, the toolkit drawing source, the kit
+// makeKit makes and the user's settings; returns the exit status.
+int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs, const KitFactory& makeKit);
 
 // Starts the dialog program in this process's place with argv. A stop asked for before
 // (StopRequested) starts nothing and returns: the dialog counts as closed by the user. A

@@ -1,16 +1,16 @@
-// The kit's message texts: 816 entries indexed by result code (kit/rx/messages.def). Entries
-// 0 to 448 name the result codes; 449 to 815 are format texts of the wide formatter.
+// The kit's message texts: 817 entries indexed by result code (kit/rx/messages.def). Entries
+// 0 to 448 name the result codes; 449 to 816 are format texts of the wide formatter.
 #pragma once
 
 #include "kit/rx/format_arg.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/wide_string.h"
 
-// The table's text for code, exactly as stored; null for a code of 816 or more.
+// The table's text for code, exactly as stored; null for a code of 817 or more.
 const char16_t* qvMessageTableEntry(QvResultCode code);
 
 // The table's text for code filled with args; "Unknown message (code: %d)" filled with the
-// code for 816 and above.
+// code for 817 and above.
 QvString qvFormatMessageFromTable(QvResultCode code, QvFormatArgs args = {});
 
 // Where descriptions get their texts: the kit's system services once the kit starts, the

@@ -1,5 +1,5 @@
 // The names of the kit's result codes and message texts, made from the name column of the
-// message table (kit/rx/messages.def): 0 to 448 are result codes, 449 to 815 further message
+// message table (kit/rx/messages.def): 0 to 448 are result codes, 449 to 816 further message
 // texts. A new code or text gets its name there, never a constant of its own.
 #pragma once
 
@@ -12,5 +12,5 @@ enum : QvResultCode {
 #include "kit/rx/messages.def"
 #undef QV_MESSAGE
   eQvLastResultCode = 448,
-  eQvMessageCount = 816,  // entries of the message table
+  eQvMessageCount = 817,  // entries of the message table
 };

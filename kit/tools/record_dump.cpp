@@ -160,6 +160,13 @@ const std::vector<TypeGroups>& typeGroups() {
       // hctdump prints a group's flags and members, not its description.
       {"GROUP", {330, 360, 70, 71, 340}, {{330, "0"}, {360, "0"}}, {}, {}, true},
       {"VIEWPORT", {6, 8, 62, 370, 10, 12, 40, 41, 45, 69, 331}, kEntityAbsent},
+      // hctdump prints an OLE2 frame's upper-left and lower-right corners.
+      {"OLE2FRAME", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
+      // hctdump prints a spatial filter's boundary and flags, not its distances and matrices.
+      {"SPATIAL_FILTER", {330, 360, 70, 10, 71, 72, 73}, {{330, "0"}, {360, "0"}}, {}, {}, true},
+      {"IMAGEDEF", {330, 360, 1, 10, 11, 280, 281}, {{330, "0"}, {360, "0"}, {1, "\"\""}}, {}, {}, true},
+      {"RASTERVARIABLES", {330, 360, 70, 71, 72}, {{330, "0"}, {360, "0"}}, {}, {}, true},
+      {"WIPEOUTVARIABLES", {330, 360, 70}, {{330, "0"}, {360, "0"}}, {}, {}, true},
   };
   return table;
 }
@@ -377,6 +384,22 @@ std::vector<QvDumpGroup> asFiledLeader(std::vector<QvDumpGroup> groups) {
   return groups;
 }
 
+// A group's members (340) sorted by handle, as hctdump prints them: the dump compares sets of
+// members, while the filing keeps the file's order.
+std::vector<QvDumpGroup> withSortedMembers(std::vector<QvDumpGroup> groups) {
+  constexpr int kMemberCode = 340;
+  std::vector<QvDumpGroup> members;
+  for (const QvDumpGroup& group : groups)
+    if (group.code == kMemberCode) members.push_back(group);
+  const auto handleOf = [](const QvDumpGroup& group) { return std::stoull(group.value, nullptr, 16); };
+  std::stable_sort(members.begin(), members.end(),
+                   [&](const QvDumpGroup& a, const QvDumpGroup& b) { return handleOf(a) < handleOf(b); });
+  auto next = members.begin();
+  for (QvDumpGroup& group : groups)
+    if (group.code == kMemberCode) group = *next++;
+  return groups;
+}
+
 // A multiline style's elements as hctdump prints them: offset (49) and colour index (62) each.
 // elements starts at the first element's offset.
 void addStyleElements(const std::vector<QvDumpGroup>& elements, std::vector<std::string>& lines) {
@@ -485,6 +508,7 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
   if (type == "MTEXT") groups = withWholeContents(groups);
   if (type == "DIMENSION") groups = asFiledDimension(std::move(groups));
   if (type == "LEADER") groups = asFiledLeader(std::move(groups));
+  if (type == "GROUP") groups = withSortedMembers(std::move(groups));
   if (const TypeGroups* renaming = groupsOf(type))
     for (QvDumpGroup& group : groups)
       for (const auto& [filed, printed] : renaming->renamed)

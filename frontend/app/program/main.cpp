@@ -2,6 +2,7 @@
 // arguments (or with "/options") it hands over to the dialog program beside it.
 #include "frontend/app/command_line.h"
 #include "frontend/app/program_main.h"
+#include "frontend/kit_host/drawing_kit.h"
 
 int main(int argc, char** argv) {
   ProgramDialogs dialogs;
@@ -15,5 +16,5 @@ int main(int argc, char** argv) {
     ExecDialogProgram(args);
     return false;
   };
-  return RunProgram(argc, argv, dialogs);
+  return RunProgram(argc, argv, dialogs, MakeDrawingKit);
 }

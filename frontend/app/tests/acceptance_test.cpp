@@ -67,7 +67,7 @@ TEST_F(AcceptanceTest, ReadableDrawingsGiveOnePagePerLayout) {
 }
 
 // All drawings of a folder in one PDF with every layout: one bookmark per converted drawing
-// with its layouts beneath; the drawing the toolkit cannot read is reported and left out.
+// with its layouts beneath; the DWG 2004 drawing goes through the kit's R2000 re-save.
 TEST_F(AcceptanceTest, CombinedOutputNestsLayoutsUnderTheirDrawing) {
   WriteSettings("OutputPDFFileOpt=1\nOutputLayout=1\n");
   const fs::path in = folder_.file("in");
@@ -77,8 +77,8 @@ TEST_F(AcceptanceTest, CombinedOutputNestsLayoutsUnderTheirDrawing) {
   const fs::path out = folder_.file("out");
   const auto run = RunProgram({"/InFolder", in.string(), "/OutFolder", out.string(),
                                "/ConvertType", "ALL2PDF"});
-  EXPECT_EQ(run.exitCode, 1) << "one drawing is not supported";
-  EXPECT_NE(run.output.find("Converting r2004-sample.dwg ... Not supported\n"), std::string::npos)
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_NE(run.output.find("Converting r2004-sample.dwg ... Completed\n"), std::string::npos)
       << run.output;
   std::vector<fs::path> pdfs;
   for (const auto& entry : fs::directory_iterator(out)) pdfs.push_back(entry.path());
@@ -91,7 +91,12 @@ TEST_F(AcceptanceTest, CombinedOutputNestsLayoutsUnderTheirDrawing) {
             "1 open p2 Model\n"
             "1 open p3 Layout1\n"
             "1 open p4 Layout2\n"
-            "1 open p5 MyLayout\n");
+            "1 open p5 MyLayout\n"
+            "0 open p6 r2004-sample.dwg\n"
+            "1 open p6 Model\n"
+            "1 open p7 Layout1\n"
+            "1 open p8 Layout2\n"
+            "1 open p9 MyLayout\n");
 }
 
 // --- Where the lines land ------------------------------------------------------------------

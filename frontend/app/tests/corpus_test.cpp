@@ -27,9 +27,6 @@ struct CorpusEntry {
   const char* why;
 };
 
-// DWG files newer than R2000 are re-saved by the kit before reading, which this build has not.
-constexpr const char* kNoKitResave = "Not supported";
-
 // Empty pages and their reason: a kind not drawn yet (the issue that builds it in brackets)
 // or what the drawing holds.
 constexpr CorpusEntry kCorpus[] = {
@@ -49,12 +46,12 @@ constexpr CorpusEntry kCorpus[] = {
     {"dwg/r2000-sample.dwg", 0, nullptr},
     {"dwg/r2000-spline.dwg", 0, nullptr},
     {"dwg/r2000-text.dwg", 0, nullptr},
-    {"dwg/r2004-line.dwg", 1, kNoKitResave},
-    {"dwg/r2004-sample.dwg", 1, kNoKitResave},
-    {"dwg/r2007-arc.dwg", 1, kNoKitResave},
-    {"dwg/r2007-sample.dwg", 1, kNoKitResave},
-    {"dwg/r2010-sample.dwg", 1, kNoKitResave},
-    {"dwg/r2010-text.dwg", 1, kNoKitResave},
+    {"dwg/r2004-line.dwg", 0, nullptr},
+    {"dwg/r2004-sample.dwg", 0, nullptr},
+    {"dwg/r2007-arc.dwg", 0, nullptr},
+    {"dwg/r2007-sample.dwg", 0, nullptr},
+    {"dwg/r2010-sample.dwg", 0, nullptr},
+    {"dwg/r2010-text.dwg", 0, nullptr},
     {"dwg/r9-entities.dwg", 0, nullptr},
     {"dxf/3dface.dxf", 0, nullptr},
     {"dxf/3dsolids.dxf", 0, "3DSOLID alone (V5)"},

@@ -21,8 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using programtest::kDrawings;
-// This build has no drawing kit: no refusal speaks of a re-save.
-constexpr const char* kResaveRemark = "re-save";
+// A drawing the toolkit opens but refuses goes to the drawing kit for a re-save, whose own
+// reason follows the toolkit's in brackets; a file that cannot be opened at all never does.
+constexpr const char* kResaveRemark = " (re-save: ";
 // Seconds a refusal may take at most; a named pipe must never be waited on.
 constexpr int kPromptly = 120;
 // The user a run drops to when the tests run as root, whom a file of mode 000 stops.
@@ -143,7 +144,10 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
     EXPECT_EQ(run.output, "Converting " + name + " ... Invalid file\n");
     EXPECT_NE(run.errors.find(c.input.string() + ": Invalid file: " + c.messagePart),
               std::string::npos) << run.errors;
-    EXPECT_EQ(run.errors.find(kResaveRemark), std::string::npos) << run.errors;
+    const bool toolkitRefused = c.messagePart.starts_with("the toolkit cannot read") ||
+                                c.messagePart.starts_with("the drawing is damaged");
+    EXPECT_EQ(run.errors.find(c.messagePart + kResaveRemark) != std::string::npos, toolkitRefused)
+        << run.errors;
     EXPECT_FALSE(fs::exists(out));
   }
 }

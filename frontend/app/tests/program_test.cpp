@@ -28,25 +28,21 @@ std::vector<std::string> Lines(const std::string& text) {
 
 using ProgramTest = programtest::ProgramRunTest;
 
-// A DWG 2004 drawing, which this build cannot read, is "Not supported", with what to do.
-TEST_F(ProgramTest, NewerDrawingEndsAsNotSupportedWithoutPdf) {
+// A DWG 2004 drawing the toolkit refuses is re-saved by the drawing kit and converted.
+TEST_F(ProgramTest, NewerDrawingIsConvertedThroughTheKitsResave) {
   const fs::path out = folder_.file("x.pdf");
   const auto run = RunProgram({"/InFile", (kDrawings / "dwg" / "r2004-sample.dwg").string(),
                                "/OutFile", out.string()});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.output, "Converting r2004-sample.dwg ... Not supported\n");
-  EXPECT_NE(run.errors.find("r2004-sample.dwg: Not supported: it is a DWG 2004 drawing (AC1018), "
-                            "newer than DWG 2000 (AC1015). Save it as DWG 2000 or DXF and convert "
-                            "that file.\n"),
-            std::string::npos)
-      << run.errors;
-  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.output, "Converting r2004-sample.dwg ... Completed\n");
+  EXPECT_TRUE(fs::is_regular_file(out));
+  fs::remove(out);
 
   const auto hidden = RunProgram({"-infile", (kDrawings / "dwg" / "r2004-sample.dwg").string(),
                                   "-outfile", out.string(), "-hide"});
-  EXPECT_EQ(hidden.exitCode, 1);
+  EXPECT_EQ(hidden.exitCode, 0) << hidden.errors;
   EXPECT_EQ(hidden.output, "");
-  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(fs::is_regular_file(out));
 }
 
 TEST_F(ProgramTest, UsageErrorExitsWithTwo) {

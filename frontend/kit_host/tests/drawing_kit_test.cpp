@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/bytes/byte_text.h"
+#include "frontend/convert/drawing_source.h"
 #include "frontend/convert/temp_folder.h"
 #include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/kit_entry_points.h"
@@ -95,6 +96,26 @@ TEST(DrawingKit, ResaveWritesTheCopyAndLeavesNothingElse) {
   std::string head(6, ' ');
   written.read(head.data(), 6);
   EXPECT_EQ(head, "AC1015");
+}
+
+// A corpus drawing re-saved through the program's kit binding is a drawing the toolkit opens,
+// with the layouts of the original.
+TEST(DrawingKit, ResavedCorpusDrawingOpensInTheToolkit) {
+  std::string error;
+  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
+  ASSERT_TRUE(temp) << error;
+  const std::filesystem::path input = std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg" / "r2000-entities-2d.dwg";
+  const std::filesystem::path output = temp->path() / "copy.dwg";
+  auto kit = MakeDrawingKit();
+  ResaveResult result = ResaveAsOlderDwg(*kit, input, output, "ACAD2000", "DWG", temp->path());
+  ASSERT_TRUE(result.written) << result.reason;
+  const std::unique_ptr<DrawingSource> toolkit = MakeToolkitDrawingSource();
+  std::string reason;
+  ASSERT_TRUE(toolkit->Open(input, reason)) << reason;
+  const std::vector<std::string> layouts = toolkit->Layouts();
+  ASSERT_TRUE(toolkit->Open(output, reason)) << reason;
+  EXPECT_EQ(toolkit->Layouts(), layouts);
+  toolkit->Close();
 }
 
 }  // namespace

@@ -208,11 +208,16 @@ void buildFromVx(QvDbViewportLists& lists, QvDbDatabase& database) {
 }  // namespace
 
 void qvBuildViewportListsFromVx(QvDbViewportLists& lists, QvDbDatabase& database) {
+  // Built apart and put in place at the end: a VX record loaded on demand switches its
+  // viewport, which asks these very lists for its number.
+  QvDbViewportLists built;
+  built.activationOrder = lists.activationOrder;
   try {
-    buildFromVx(lists, database);
+    buildFromVx(built, database);
   } catch (const QvError&) {
-    qvResetViewportLists(lists);
+    qvResetViewportLists(built);
   }
+  lists = std::move(built);
 }
 
 QvDbObjectIteratorPtr qvNewViewportListIterator(const std::vector<QvDbObjectId>& list, bool fromStart) {

@@ -12,6 +12,7 @@ class QvDbArcDimensionImpl : public QvDbDimensionImpl {
  public:
   int dimensionTypeCode() const override { return 8; }
   void beforeWrite() override { definitionPoint = arcPoint; }
+  void transformGeometry(const QvGeTransform3d& matrix) override;
 
   QvGePoint3d arcPoint;
   QvGePoint3d firstExtensionPoint;

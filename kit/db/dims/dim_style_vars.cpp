@@ -26,22 +26,12 @@ Style styleOf(QvDbObjectId styleId, QvDbDatabase* database) {
   return Style();
 }
 
-// The override item of group; null when there is none or the list breaks before its pair.
-QvResBufPtr overrideOf(const QvDbObject& entity, int group) {
-  try {
-    return qvFindDimOverride(entity, group);
-  } catch (const QvError& error) {
-    if (error.code() != eQvBadDxfSequence) throw;
-    return QvResBufPtr();
-  }
-}
-
 template <class T>
 T fallback(QvDbDatabase* database, const QvDbObject& entity, T QvDimensionInfo::*field) {
   QvDimensionInfo defaults;
   if (database != nullptr) {
     if (QvDbHostAppServices* services = database->appServices())
-      services->warnCodeForObject(eQvInvalidResBuf, std::uint64_t(entity.objectId().handle()),
+      services->warnCodeForObject(eQvInvalidResBufWithDimStyle, std::uint64_t(entity.objectId().handle()),
                                   QvString(u"AcDbDimension"));
     defaults.resetDefaults(database->valueMEASUREMENT());
   }
@@ -51,7 +41,7 @@ T fallback(QvDbDatabase* database, const QvDbObject& entity, T QvDimensionInfo::
 template <class T, class Read>
 T effective(QvDbObjectId styleId, const QvDbObject& entity, int group, T QvDimensionInfo::*field, Read read) {
   QvDbDatabase* database = styleId.isNull() ? entity.database() : styleId.database();
-  if (QvResBufPtr item = overrideOf(entity, group); !item.isNull()) {
+  if (QvResBufPtr item = qvDimOverrideBeforeDamage(entity, group); !item.isNull()) {
     T value{};
     if (read(value, *item, database)) return value;
   } else if (Style style = styleOf(styleId, database); !style.isNull()) {
@@ -61,6 +51,15 @@ T effective(QvDbObjectId styleId, const QvDbObject& entity, int group, T QvDimen
 }
 
 }  // namespace
+
+QvResBufPtr qvDimOverrideBeforeDamage(const QvDbObject& entity, int group) {
+  try {
+    return qvFindDimOverride(entity, group);
+  } catch (const QvError& error) {
+    if (error.code() != eQvBadDxfSequence) throw;
+    return QvResBufPtr();
+  }
+}
 
 #define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, GROUP, ...)                  \
   QV_HEADER_TYPE(KIND) qvEffective##NAME(QvDbObjectId styleId, const QvDbObject& entity) {              \

@@ -11,10 +11,16 @@
 //   qvOverride<NAME>(entity, value)     stores value as entity's override; the style stays.
 #pragma once
 
+#include "kit/db/core/xdata/res_buf.h"
+
 #include "kit/db/core/header/header_var_kinds.h"
 #include "kit/db/core/ids/object_id.h"
 
 class QvDbObject;
+
+// The value item of group in entity's override list; null when there is none or the list
+// breaks before its pair (the audit reports the damage).
+QvResBufPtr qvDimOverrideBeforeDamage(const QvDbObject& entity, int group);
 
 #define QV_DIM_VAR(NAME, KIND, ...)                                                          \
   QV_HEADER_TYPE(KIND) qvEffective##NAME(QvDbObjectId styleId, const QvDbObject& entity);    \

@@ -1,5 +1,6 @@
 #include "kit/db/dims/dimension.h"
 #include "kit/db/dims/dim_style_vars.h"
+#include "kit/db/dims/dimension_older_versions.h"
 #include "kit/db/dims/dimension_overrides.h"
 #include "kit/db/core/filers/filer.h"
 
@@ -70,15 +71,13 @@ void QvDbDimensionImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 
 void QvDbDimensionImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDimStyleRef<QvDbEntityImpl>::prepareForSave(object, fileKind, version);
-  if (version > kQvDwgVersionR14 && version <= kQvDwgVersionR2004 && database() != nullptr)
-    qvSaveLaterDimensionVars(*static_cast<QvDbDimension*>(object));
-  QV_NOT_BUILT_NOOP("the flipped arrows in extended data for R2000 and 2004 (the DWG record holds them from 2007)");
+  qvPrepareDimensionForVersion(*static_cast<QvDbDimension*>(object), version);
 }
 
 void QvDbDimensionImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDimStyleRef<QvDbEntityImpl>::convertForVersion(object, context, version);
-  if (isBeingSaved() || version > kQvDwgVersionR2004 || version <= kQvDwgVersionR14 || database() == nullptr) return;
-  qvRestoreLaterDimensionVars(*static_cast<QvDbDimension*>(object));
+  if (isBeingSaved()) return;
+  qvRestoreDimensionFromVersion(*static_cast<QvDbDimension*>(object), version);
 }
 
 // ---- the dimension

@@ -33,10 +33,13 @@ class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
   // (reported, null when fixing: the drawing shows nothing for it) and a text rotation beyond
   // 1e10 (reported, 0 when fixing).
   void audit(QvDbObject* object, QvAuditInfo* info) override;
-  // R2000 and 2004: the later variables the record cannot carry go into "ACAD_DSTYLE_" data;
-  // after a load of such a file they come back as overrides.
+  // Older versions: the overrides and flags the version's record cannot carry take the forms
+  // its files have (dimension_older_versions.h); after a load of such a file they come back.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   void convertForVersion(QvDbObject* object, int context, int version) override;
+  // The normal, the definition point and the text position (and, outside a database, the
+  // block placement), then the kind's own points and the angles and lengths it keeps.
+  virtual void transformGeometry(const QvGeTransform3d& matrix);
 
   // World coordinates of an OCS point of the normal, and back.
   QvGePoint3d toWorld(const QvGePoint3d& point) const;
@@ -125,6 +128,8 @@ class QvDbDimension : public QvDbEntity {
 #include "kit/db/core/header/dim_vars.def"
 
   bool liesInPlane() const override { return true; }
+  // 137 (nothing changes) for a matrix that is not uniformly scaled and orthogonal.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
 
   // The common part of every dimension record, then the kind's rows.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;

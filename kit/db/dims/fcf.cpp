@@ -10,6 +10,8 @@
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/mtext_code_pages.h"
+#include "kit/ge/transform3d.h"
+#include "kit/db/dims/dim_style_vars.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -78,6 +80,22 @@ void QvDbFcf::assignDimStyleId(QvDbObjectId id) {
 QvDbObjectId QvDbFcf::dimStyleId() const {
   requireReadAccess();
   return fcfImpl()->dimStyleId;
+}
+
+QvResultCode QvDbFcf::applyTransform(const QvGeTransform3d& matrix) {
+  if (!matrix.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
+  requireWriteAccess();
+  QvDbFcfImpl& impl = *fcfImpl();
+  impl.location.applyTransform(matrix);
+  impl.direction.applyTransform(matrix);
+  impl.direction = impl.direction.unitCopy();
+  impl.normal.applyTransform(matrix);
+  impl.normal = impl.normal.unitCopy();
+  const double scale = matrix.largestAxisScale();
+  qvOverrideDIMGAP(*this, qvEffectiveDIMGAP(impl.dimStyleId, *this) * scale);
+  qvOverrideDIMTXT(*this, qvEffectiveDIMTXT(impl.dimStyleId, *this) * scale);
+  transformXData(matrix);
+  return eQvOk;
 }
 
 QvResultCode QvDbFcf::writeDwgFields(QvDbDwgFiler* filer) const {

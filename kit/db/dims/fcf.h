@@ -35,6 +35,10 @@ class QvDbFcf : public QvDbEntity {
   void assignDimStyleId(QvDbObjectId id);
   QvDbObjectId dimStyleId() const;
 
+  // 137 (nothing changes) for a matrix that is not uniformly scaled and orthogonal; else the
+  // location, direction and normal move and DIMGAP and DIMTXT are overridden scaled.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+
   // DWG: R13 and R14 lead with three values; the text of a file before 2007 in its narrow
   // form. DXF: "AcDbFcf" with 3, 10, 1, 210 and 11; nothing for R12.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;

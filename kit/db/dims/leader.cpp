@@ -1,5 +1,7 @@
 #include "kit/db/dims/leader.h"
 
+#include <cmath>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
@@ -9,6 +11,7 @@
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/ge/transform3d.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -27,6 +30,13 @@ const char16_t kLeaderMarker[] = u"AcDbLeader";
 const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
 const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
 constexpr int kNormalPrecision = 16;
+constexpr double kLengthTolerance = 1e-10;
+// A hook line is drawn when the last segment meets the annotation's direction at an angle
+// between these (15 and 165 degrees).
+constexpr double kLeastHookAngle = 0.2617993877991494;
+constexpr double kGreatestHookAngle = 2.8797932657906435;
+constexpr std::uint8_t kTextAnnotation = 0;
+constexpr std::uint8_t kFrameAnnotation = 1;
 
 enum Group {
   kStyleName = 3,
@@ -61,7 +71,37 @@ QvGePoint3d hookPoint(const QvDbLeader& leader) {
   return impl.vertices.back() + impl.horizontalDirection * size;
 }
 
+// Whether the path ends in a hook line: a straight path to a text or a frame whose last
+// segment leaves the annotation's direction.
+bool endsInHookLine(const Impl& impl) {
+  const std::size_t count = impl.vertices.size();
+  if (impl.annotationType != kTextAnnotation && impl.annotationType != kFrameAnnotation) return false;
+  if (impl.isSplinePath || count < 2) return false;
+  const double angle = (impl.vertices[count - 2] - impl.vertices[count - 1]).angleWith(impl.horizontalDirection);
+  return angle > kLeastHookAngle && angle < kGreatestHookAngle;
+}
+
 }  // namespace
+
+QvResultCode QvDbLeader::applyTransform(const QvGeTransform3d& matrix) {
+  requireWriteAccess();
+  Impl& impl = *leaderImpl();
+  QvGeVector3d across = impl.normal.cross(impl.horizontalDirection);
+  impl.offsetFromAnnotation.applyTransform(matrix);
+  impl.blockOffset.applyTransform(matrix);
+  for (QvGePoint3d& vertex : impl.vertices) vertex.applyTransform(matrix);
+  impl.planeOrigin.applyTransform(matrix);
+  impl.normal.applyTransform(matrix);
+  impl.normal = impl.normal.unitCopy();
+  impl.horizontalDirection.applyTransform(matrix);
+  const double widthScale = impl.horizontalDirection.length();
+  if (std::abs(widthScale) > kLengthTolerance) impl.horizontalDirection = impl.horizontalDirection / widthScale;
+  impl.textWidth *= widthScale;
+  across.applyTransform(matrix);
+  impl.textHeight *= across.length();
+  transformXData(matrix);
+  return eQvOk;
+}
 
 QvGeVector3d QvDbLeader::normal() const {
   requireReadAccess();
@@ -209,6 +249,8 @@ QvResultCode QvDbLeader::readDwgFields(QvDbDwgFiler* filer) {
   filer->readBoolean();
   impl.annotationId = filer->readHardPointer();
   impl.dimStyleId = filer->readHardPointer();
+  // The record keeps no hook-line flag: the path says whether there is one.
+  impl.hookLinePresent = endsInHookLine(impl);
   return eQvOk;
 }
 

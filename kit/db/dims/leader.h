@@ -62,6 +62,10 @@ class QvDbLeader : public QvDbCurve {
   QvDbObjectId annotationId() const;
   QvGeVector3d annotationDirection() const;
 
+  // Vertices, plane and offsets move with matrix; the text width and height scale with the
+  // annotation's direction and the one across it.
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+
   // DWG: the own items of the file's version (R13 and R14 add the arrow and gap the toolkit
   // draws with); the vertex count is checked against what is left. DXF: "AcDbLeader" with a
   // hook point written before the last vertex when there is a hook line, and taken out again

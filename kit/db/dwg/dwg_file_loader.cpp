@@ -14,6 +14,7 @@
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
+#include "kit/db/versions/header_round_trips.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
@@ -138,6 +139,17 @@ void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgress
   if (database->databaseImpl()->previewWanted) readPreviewImage(database->databaseImpl()->preview);
 }
 
+const QvRxClass* QvDwgFileLoader::classByNumber(int number) const {
+  if (!classMap_ || database() == nullptr || number <= 0 || number > INT16_MAX) return nullptr;
+  int maintenance = 0;
+  const int version = dwgVersion(&maintenance);
+  try {
+    return classMap_->classForNumber(std::int16_t(number), version, maintenance, qvDatabaseFileClasses(*database()));
+  } catch (const QvError&) {
+    return nullptr;
+  }
+}
+
 void QvDwgFileLoader::resolveDimensionBlockNames() {
   const QvDbNamedLookups* lookups = qvNamedLookups();
   QvDbDatabaseImpl& impl = *database()->databaseImpl();
@@ -174,6 +186,7 @@ void QvDwgFileLoader::readFrom(QvStreamBuf* stream) { crc_ = QvStreamWithCrc16::
 void QvDwgFileLoader::finishHook() {
   loadPendingObjects();
   if (dwgVersion() <= kQvDwgVersionR14) resolveDimensionBlockNames();
+  if (database() != nullptr) qvReadHeaderRoundTrips(*database(), dwgVersion(), auditRecord());
   if (dwgVersion() <= kQvDwgVersionR2000 && database() != nullptr)
     if (const auto fromDwgProps = qvDbServices().summaryInfo.fromDwgProps) fromDwgProps(database());
 }

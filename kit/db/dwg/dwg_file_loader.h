@@ -35,6 +35,7 @@ class QvDwgFileLoader : public QvDwgInController {
   void attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) override;
   void finishHook() override;
   QvCodePageId drawingCodePage() const override;
+  const QvRxClass* classByNumber(int number) const override;
 
   // The steps of attachDatabase, in order.
   void readFileHeader();

@@ -77,6 +77,16 @@ void QvDwgFileSplitStream::finishBuffer() {
   QvDwgFileStream::finishBuffer();
 }
 
+void QvDwgFileSplitStream::readReferencesLeft(std::vector<QvDbFiledReference>& references) {
+  // The padding after the last reference fills the record's last byte at most.
+  const std::uint32_t end = handleStream_->endMark() - handleStream_->bitsLeft() % 8;
+  while (handleStream_->position() < end) {
+    QvDbReferenceType kind = kQvSoftPointerRef;
+    const QvDbHandle handle = readReferenceHandle(&kind);
+    references.push_back({handle, idFromHandle(handle), int(kind)});
+  }
+}
+
 std::uint64_t QvDwgFileSplitStream::readReferenceHandle(QvDbReferenceType* kind) {
   std::uint64_t value = 0;
   const int code = handleStream_->readHandleWithCode(value) >> 4;

@@ -58,6 +58,8 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   std::uint32_t takeHandleBits(QvDwgBitArray& bits) { return handleStream_->takeBits(bits); }
   std::uint32_t putHandleBits(const QvDwgBitArray& bits) { return handleStream_->putBits(bits); }
 
+  void readReferencesLeft(std::vector<QvDbFiledReference>& references) override;
+
   virtual QvDwgStreamPositions positions() const;
   virtual void setPositions(const QvDwgStreamPositions& positions);
 

@@ -165,6 +165,10 @@ QvCodePageId QvDwgFileWriter::drawingCodePage() const {
   return QvCodePageId(database_->databaseImpl()->header.dwgcodepage);
 }
 
+int QvDwgFileWriter::classNumberOf(const QvRxClass* cls) const {
+  return QvDbDwgClassMap::fileClassNumber(fileClasses_, cls);
+}
+
 QvDwgFileFacts QvDwgFileWriter::facts() {
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
@@ -224,7 +228,8 @@ void QvDwgFileWriter::collectObjects() {
     if (object->isWriteEnabled()) throw QvError(eQvWasOpenForWrite);
     const QvRxClass* cls = object->runtimeClass();
     if (!isBuilt(cls)) throw QvError_FileException(eQvNotImplementedYet, cls->className());
-    if (classMap_.classNumberOf(cls) == 0) database_->ensureClassRegistered(object.get());
+    if (classMap_.classNumberOf(cls) == 0 || object->impl()->proxyStuff() != nullptr)
+      database_->ensureClassRegistered(object.get());
     objects_.push_back({QvDbObjectId(stub), stub->handle()});
   }
   collectFileClasses();
@@ -440,13 +445,16 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   }
   QvDbObjectPtr opened = item.id.openObject(kQvDbForRead);
   QvDbObject* object = opened.get();
-  bits.writeObjectType(classMap_.classNumberForWrite(object->runtimeClass(), version, fileClasses_));
+  // A proxy whose data goes out unchanged is written under the class it stands for.
+  object->impl()->prepareForFiler(&bits);
+  QvRxClass* saveAs = object->classToSaveAs(object->runtimeClass());
+  bits.writeObjectType(classMap_.classNumberForWrite(saveAs, version, fileClasses_));
   if (version >= 22 && version < 28) bits.reserveSizeField();
   bits.writeHandle(item.handle);
   bits.setCurrentHandle(item.handle);
   object->impl()->writeDwgXData(object, &bits);
   // Entities write back the graphics they keep (none for most).
-  if (QvDbDwgClassMap::describesEntities(object->runtimeClass())) writeGraphics(bits, object->impl()->graphicsBytes(), version);
+  if (QvDbDwgClassMap::describesEntities(saveAs)) writeGraphics(bits, object->impl()->graphicsBytes(), version);
   if (version <= 21) bits.reserveSizeField();
   try {
     object->writeDwgFields(&bits);

@@ -38,6 +38,7 @@ class QvDwgFileWriter : public QvDwgFileController {
 
   QvDbDatabase* database() const override { return database_; }
   QvCodePageId drawingCodePage() const override;
+  int classNumberOf(const QvRxClass* cls) const override;
 
  protected:
   class SaveMeter;

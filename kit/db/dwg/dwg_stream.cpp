@@ -589,6 +589,17 @@ std::uint32_t QvDwgStream::putBits(const QvDwgBitArray& bits) {
   return bits.bitCount;
 }
 
+std::uint32_t QvDwgStream::takeDataBits(QvArray<std::uint8_t>& bytes) {
+  QvDwgBitArray bits;
+  takeBits(bits);
+  bytes = std::move(bits.bytes);
+  return bits.bitCount;
+}
+
+void QvDwgStream::putDataBits(const QvArray<std::uint8_t>& bytes, std::uint32_t bitCount) {
+  putBits({bytes, bitCount});
+}
+
 void QvDwgStream::putBitRun(const std::uint8_t* bytes, std::uint32_t count) {
   writeBytes(bytes, count / 8);
   if (const unsigned rest = count % 8) writeBits(bytes[count / 8] >> (8 - rest), rest);

@@ -153,6 +153,8 @@ class QvDwgStream : public QvDbDwgFiler {
   virtual std::uint32_t takeBits(QvDwgBitArray& bits);
   // Writes the bits at the position; returns their count.
   virtual std::uint32_t putBits(const QvDwgBitArray& bits);
+  std::uint32_t takeDataBits(QvArray<std::uint8_t>& bytes) override;
+  void putDataBits(const QvArray<std::uint8_t>& bytes, std::uint32_t bitCount) override;
   // Writes count bits of a byte run (stream order) at the position.
   void putBitRun(const std::uint8_t* bytes, std::uint32_t count);
 

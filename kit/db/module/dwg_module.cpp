@@ -28,6 +28,7 @@
 #include "kit/db/blocks/minsert_block.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/layout_manager.h"
+#include "kit/db/blocks/vx_table_rebuild.h"
 #include "kit/db/blocks/plot_settings.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/viewport.h"
@@ -64,6 +65,16 @@
 #include "kit/db/objects/vba_project.h"
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/objects/xrecord_entries.h"
+#include "kit/db/objects/filter.h"
+#include "kit/db/objects/layer_index.h"
+#include "kit/db/objects/section_manager.h"
+#include "kit/db/objects/spatial_index.h"
+#include "kit/db/proxy/proxy_entity.h"
+#include "kit/db/proxy/proxy_ext.h"
+#include "kit/db/proxy/proxy_object.h"
+#include "kit/db/objects/raster_image_def.h"
+#include "kit/db/objects/raster_image_def_reactor.h"
+#include "kit/db/objects/raster_variables.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -88,12 +99,20 @@
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/symtab/xref_graph_node.h"
+#include "kit/modeler/body.h"
+#include "kit/modeler/modeler_geometry_keeper.h"
+#include "kit/modeler/region.h"
+#include "kit/modeler/solid_3d.h"
+#include "kit/db/render/ole_frame.h"
+#include "kit/db/render/ole_item_handler.h"
+#include "kit/db/render/ole_streams.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
+#include "kit/db/blocks/block_cycle_audit.h"
 
 namespace {
 
@@ -121,7 +140,7 @@ constexpr const char16_t* kEventKey = u"QvRxEvent";
 constexpr int kPendingParentVersion = 19;
 
 // The creation function of the abstract classes: it makes nothing.
-QvRxObject* createsNull() { return nullptr; }
+[[maybe_unused]] QvRxObject* createsNull() { return nullptr; }
 
 void assignStandardNames(QvDwgModule&) { qvAssignStandardNames(); }
 void clearStandardNames(QvDwgModule&) { qvClearStandardNames(); }
@@ -164,9 +183,15 @@ void setServices(QvDwgModule&) {
   services.layouts = &qvLayoutOps();
   services.arrowheadBlocks = &qvBuildArrowheadBlock;
   services.summaryInfo = {&qvSummaryInfoFromDwgProps, &qvSummaryInfoToDwgProps};
+  services.vxTableRebuild = &qvRebuildVXTable;
+  services.blockCycleAudit = &qvAuditBlockReferenceCycles;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }
+
+void attachProxyExtensions(QvDwgModule&) { qvAttachProxyExtensions(); }
+
+void detachProxyExtensions(QvDwgModule&) { qvDetachProxyExtensions(); }
 
 void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;

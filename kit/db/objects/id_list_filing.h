@@ -14,11 +14,28 @@
 // A file's list grows by at most this many entries at a time while it is read.
 inline constexpr std::size_t kQvIdListReadStep = 65535;
 
+// What a file's list does when its count is larger than the references its record holds:
+// the read ends with 83 when they run out, or the list keeps those there. The second is for
+// lists that end their record's references.
+enum class QvIdListShortfall { kRefuse, kKeepPresent };
+
+// The ids of the references left in a file record, the first count of them, null ones dropped.
+inline std::vector<QvDbObjectId> qvReadPresentIds(QvDbDwgFiler* filer, std::int32_t count) {
+  std::vector<QvDbFiledReference> left;
+  filer->readReferencesLeft(left);
+  std::vector<QvDbObjectId> ids;
+  for (std::size_t i = 0; i < left.size() && i < std::size_t(count); ++i)
+    if (!left[i].id.isNull()) ids.push_back(left[i].id);
+  return ids;
+}
+
 // Reads the count (qvDwgReadIdCount) and that many references with read (a member of the
 // filer). From a file the list grows in steps as references arrive, so a count larger than the
-// record holds ends with 83 when the references run out, never with a list sized by the count.
+// record holds never sizes the list: it ends with 83 when the references run out, or, by
+// shortfall, keeps the references there (any kind, as the record's handle stream holds them).
 template <class Read>
-std::vector<QvDbObjectId> qvReadDwgIdList(QvDbDwgFiler* filer, Read read) {
+std::vector<QvDbObjectId> qvReadDwgIdList(QvDbDwgFiler* filer, Read read,
+                                          QvIdListShortfall shortfall = QvIdListShortfall::kRefuse) {
   const std::int32_t count = qvDwgReadIdCount(filer);
   std::vector<QvDbObjectId> ids;
   if (filer->filerKind() != kQvFileFiler) {
@@ -26,6 +43,7 @@ std::vector<QvDbObjectId> qvReadDwgIdList(QvDbDwgFiler* filer, Read read) {
     for (QvDbObjectId& id : ids) id = (filer->*read)();
     return ids;
   }
+  if (shortfall == QvIdListShortfall::kKeepPresent) return qvReadPresentIds(filer, count);
   for (std::int32_t i = 0; i < count; ++i) {
     if (ids.size() == ids.capacity())
       ids.reserve(ids.size() + std::min<std::size_t>(kQvIdListReadStep, std::size_t(count - i)));

@@ -10,6 +10,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/dim_style_code_pages.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/rx/host_app_services.h"
 
 namespace {
 
@@ -180,10 +181,20 @@ void qvReadLaterDimVarApps(QvDbObject* object, QvDimensionInfo& info) {
   for (const DimStyleApp& app : kApps) readApp(object, info, app);
 }
 
+namespace {
+
+// The host's SAVEROUNDTRIP (on without host services).
+bool savesRoundTrip(const QvDbDatabase& database) {
+  const QvDbHostAppServices* services = database.appServices();
+  return services == nullptr || services->readSAVEROUNDTRIP();
+}
+
+}  // namespace
+
 void QvDbDimStyleTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbSymbolTableRecordImpl::prepareForSave(object, fileKind, version);
-  QV_NOT_BUILT_NOOP("the host's SAVEROUNDTRIP choice (taken as on)");
-  if (version > kQvDwgVersionR14 && version <= kQvDwgVersionR2004 && database() != nullptr) {
+  if (version > kQvDwgVersionR14 && version <= kQvDwgVersionR2004 && database() != nullptr &&
+      savesRoundTrip(*database())) {
     qvWriteLaterDimVarApps(object, *this, nullptr);
   }
   if (fileKind != 0) return;

@@ -46,6 +46,11 @@ void QvDbVXTableRecord::setIsOn(bool on) {
   recordImpl()->setFlags(on ? flags | kVXOnFlag : flags & ~kVXOnFlag);
 }
 
+void QvDbVXTableRecord::setRecordName(const QvString& name) {
+  requireWriteAccess();
+  recordImpl()->storeName(name);
+}
+
 QvResultCode QvDbVXTableRecord::readDwgFields(QvDbDwgFiler* filer) {
   if (QvResultCode result = QvDbSymbolTableRecord::readDwgFields(filer)) return result;
   setIsOn(filer->readBoolean());

@@ -26,6 +26,10 @@ class QvDbFontTableRecordImpl : public QvDbSymbolTableRecordImpl {
 
 class QvDbVXTableRecordImpl : public QvDbSymbolTableRecordImpl {
  public:
+  // A viewport entity header record is known by its viewport; drawings leave its name empty.
+  void auditName(QvDbSymbolTableRecord* record, QvAuditInfo* info) override {
+    if (!name().isEmpty()) QvDbSymbolTableRecordImpl::auditName(record, info);
+  }
   // Both null when new.
   QvDbObjectId viewportId;
   QvDbObjectId nextRecordId;
@@ -68,6 +72,8 @@ class QvDbVXTableRecord : public QvDbSymbolTableRecord {
   QvDbVXTableRecordImpl* vxImpl() const { return static_cast<QvDbVXTableRecordImpl*>(recordImpl()); }
   bool isOn() const;
   void setIsOn(bool on);
+  // Stores the name as given (write access): no empty-name or duplicate checks.
+  void setRecordName(const QvString& name) override;
   // After the record base's part: the on flag, the viewport (soft pointer) and the next
   // record (hard pointer).
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;

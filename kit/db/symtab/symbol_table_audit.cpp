@@ -116,7 +116,7 @@ int QvDbSymbolTableImpl::auditNames(QvAuditInfo* info) {
 }
 
 void QvDbSymbolTableImpl::audit(QvDbObject* object, QvAuditInfo* info) {
-  QV_NOT_BUILT_NOOP("the object's common audit runs first");
+  QvDbObjectImpl::audit(object, info);
   QvDbObjectPtr table = objectId().openObject(kQvDbForRead);
   QvDbObject* named = table ? table.get() : object;
   const int errors = auditReferences(named, info) + auditNames(info);

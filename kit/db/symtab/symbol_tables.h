@@ -163,7 +163,19 @@ class QvDbDimStyleTable : public QvDbSymbolTable {
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
-QV_DB_DECLARE_TABLE_CLASS(QvDbVXTable)
+// One record per paper-space viewport of the current layout (DWG files up to R2000). Its
+// records need no names: only the second is named "1" and indexed by name.
+class QvDbVXTable : public QvDbSymbolTable {
+  QV_RX_DECLARE_MEMBERS(QvDbVXTable)
+  explicit QvDbVXTable(QvDbSymbolTableImpl* impl) : QvDbSymbolTable(impl) {}
+  static QvRxObject* constructInstance();
+  static const QvDbTableRow kRow;
+
+  // The second record is named "1" and added as any record (the base's checks); every other
+  // one is appended whatever its name, leaving the index to be sorted again. 62 without
+  // write access.
+  QvDbObjectId addRecord(QvDbSymbolTableRecord* record) override;
+};
 
 // Shape-file entries need no name; a record of another class is refused (NotThatKindOfClass).
 class QvDbTextStyleTableImpl : public QvDbTableImplOf<QvDbTextStyleTable> {

@@ -9,14 +9,23 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/versions/dictionary_variables.h"
+#include "kit/db/versions/header_variables_in_dictionary.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 
 namespace {
 
-// The host services start with SAVEROUNDTRIP on and nothing on the converter's road turns it
-// off; the registry variable itself is not built yet.
-constexpr bool kSaveRoundTrip = true;
+// The first file version whose header holds the lighting units (2007).
+constexpr int kFirstLightingVersion = 27;
+
+// The host's SAVEROUNDTRIP (on without host services).
+bool savesRoundTrip(const QvDbDatabase& database) {
+  const QvDbHostAppServices* services = database.appServices();
+  return services == nullptr || services->readSAVEROUNDTRIP();
+}
 
 void registerNamed(QvDbDatabase& database, std::initializer_list<const char16_t*> names) {
   for (const char16_t* name : names)
@@ -72,16 +81,30 @@ void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileTy
 }
 
 void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version) {
-  if (version <= 23) QV_NOT_BUILT_NOOP("the viewport entity header table brought up to date");
+  // DWG files up to R2000 carry the viewport entity header table of the current layout.
+  if (const QvDbVXTableRebuild rebuild = qvDbServices().vxTableRebuild; fileType == 0 && version <= 23 && rebuild)
+    rebuild(*database);
   if (version <= 21) QV_NOT_BUILT_NOOP("the R14 header round trip and long dependent names");
-  if (version < 25) QV_NOT_BUILT_NOOP("the newer header variables kept in the variable dictionary");
+  if (!database->namedObjectsDictionaryId().isErased()) {
+    if (version > kQvDwgVersionR2000)
+      qvSaveHeaderVarsForNewerVersion(*database);
+    else if (savesRoundTrip(*database))
+      qvSaveHeaderVarsForOlderVersion(*database);
+    else
+      qvDropHeaderVarsForOlderVersion(*database);
+  }
   if (version > 16 && version <= 23)
     if (const auto toDwgProps = qvDbServices().summaryInfo.toDwgProps) toDwgProps(database);
   QvDbDatabaseImpl& impl = *database->databaseImpl();
   for (QvDbObjectId table : tablesOf(impl)) prepareOpened(table, fileType, version);
   if (!impl.namedObjectsDictId.isErased()) {
     QvDbDictionaryPtr named(impl.namedObjectsDictId.safeOpenObject(kQvDbForWrite));
-    QV_NOT_BUILT_NOOP("CANNOSCALE and LIGHTINGUNITS in the variable dictionary");
+    QV_NOT_BUILT_NOOP("CANNOSCALE in the variable dictionary (the scale list)");
+    if (version == kFirstLightingVersion && int(database->originalFileVersion()) < kFirstLightingVersion) {
+      QvDbDictionaryPtr variables =
+          QvDbDictionaryPtr::cast(named->openEntry(kQvVariableDictionaryName, kQvDbForWrite).get());
+      qvSetDictionaryVarText(*database, variables, u"LIGHTINGUNITS", u"0", QvString());
+    }
     named->impl()->prepareForSave(named.get(), fileType, version);
   }
   prepareTheRest(*database, fileType, version);
@@ -92,11 +115,11 @@ void qvRegisterVersionClasses(QvDbDatabase* database, int version) {
   switch (version) {
     case 19:
       registerNamed(*database, {u"AcDbXrecord"});
-      if (kSaveRoundTrip) registerNamed(*database, {u"AcDbPolyline", u"AcDbHatch", u"AcDbPlaceHolder", u"AcDbLayout"});
+      if (savesRoundTrip(*database)) registerNamed(*database, {u"AcDbPolyline", u"AcDbHatch", u"AcDbPlaceHolder", u"AcDbLayout"});
       break;
     case 21:
       registerNamed(*database, {u"AcDbXrecord", u"AcDbPolyline", u"AcDbHatch"});
-      if (kSaveRoundTrip) registerNamed(*database, {u"AcDbPlaceHolder", u"AcDbLayout"});
+      if (savesRoundTrip(*database)) registerNamed(*database, {u"AcDbPlaceHolder", u"AcDbLayout"});
       break;
     case 23:
       registerNamed(*database, {u"AcDbPlaceHolder", u"AcDbLayout"});

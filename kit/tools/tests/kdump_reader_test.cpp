@@ -202,7 +202,9 @@ const KdumpAllowed kKdumpAllowed[] = {
        static const std::set<std::string> kBuiltIn = {"CLASS \"HATCH\"", "CLASS \"LWPOLYLINE\"",
                                                       "CLASS \"XRECORD\"", "CLASS \"ACDBPLACEHOLDER\"",
                                                       "CLASS \"LAYOUT\"", "CLASS \"SORTENTSTABLE\"",
-                                                      "CLASS \"IDBUFFER\"", "CLASS \"ACDBDICTIONARYWDFLT\""};
+                                                      "CLASS \"IDBUFFER\"", "CLASS \"ACDBDICTIONARYWDFLT\"",
+                                                      "CLASS \"SPATIAL_INDEX\"", "CLASS \"IMAGEDEF\"", "CLASS \"IMAGEDEF_REACTOR\"",
+                                                      "CLASS \"RASTERVARIABLES\"", "CLASS \"WIPEOUTVARIABLES\""};
        const bool old = p.oldFile;
        for (auto* dump : {&p.toolkit, &p.kit})
          for (auto& [head, lines] : (*dump)["CLASSES"])
@@ -403,4 +405,18 @@ TEST(KdumpReader, KitdumpPrintsHeavyPolylinesWithTheirVerticesAsHctdumpDoes) {
     EXPECT_EQ(heavy.size(), records);
     EXPECT_EQ(kdumpRecords(kit.out, {"ENTITY POLYLINE ", "ENTITY VERTEX "}), heavy);
   }
+}
+
+// A group's members print sorted by handle, as hctdump prints them, whatever order the group
+// keeps them in (the file's: 69D down to 698 in the sample).
+TEST(KdumpReader, KitdumpPrintsGroupsAsHctdumpDoes) {
+  const std::string drawing = (std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg" / "r2000-sample.dwg").string();
+  const KittoolRun kit = kittoolRun("kitdump", drawing, false);
+  const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
+  ASSERT_EQ(kit.status, 0);
+  ASSERT_EQ(toolkit.status, 0);
+  const std::vector<std::string> groups = kdumpRecords(toolkit.out, {"OBJECT GROUP "});
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_NE(groups.front().find(" 340 698\n 340 699\n"), std::string::npos);
+  EXPECT_EQ(kdumpRecords(kit.out, {"OBJECT GROUP "}), groups);
 }

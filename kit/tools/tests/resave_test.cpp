@@ -56,7 +56,6 @@ class KittoolResave : public ::testing::Test {
 };
 
 TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
-  const std::string drawing = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
   const std::string r12 = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r11-entities-2d.dwg";
   const std::string output = (folder_ / "out.dwg").string();
   struct Case {
@@ -67,9 +66,6 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
   };
   const Case cases[] = {
       {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": ", ""},
-      // The sample holds objects of classes not built yet: it fails naming the first one met,
-      // and leaves no half output.
-      {drawing, output, drawing + ": ", "AcDbTableStyle"},
       // A stub's text reaches the line: what is missing, not a blanket "cannot read".
       {r12, output, r12 + ": ", "Not implemented yet: the R12 loaders"},
   };

@@ -1,60 +1,267 @@
-// The audit of a whole database: each object's own audit, in handle order.
+// The audit of a whole database: the header first, then every object from the symbol tables
+// and the named-object dictionary down their ownership references (each object's own audit,
+// the values it files and its owner), the block-reference cycles, and at last every object
+// those walks did not reach, in handle order.
+#include <deque>
+#include <unordered_set>
 #include <vector>
 
-#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/database/named_lookups.h"
+#include "kit/db/core/filers/audit_dwg_filer.h"
+#include "kit/db/core/filers/id_filer.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/ids/stub_btree.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/class_lookup.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/rx_object.h"
+#include "kit/rx/stream_buf.h"
 
 namespace {
 
+// The entries of the named-object dictionary and the class each must have.
+struct EntryClass {
+  const char16_t* key;
+  const char16_t* className;
+};
+constexpr EntryClass kEntryClasses[] = {
+    {u"ACAD_VBA", u"AcDbDictionary"},
+    {u"ACAD_IMAGE_VARS", u"AcDbRasterVariables"},
+    {u"ACAD_SECTION_MANAGER", u"AcDbSectionManager"},
+    {u"ACAD_BACKGROUND", u"AcDbDictionary"},
+    {u"AcDbVariableDictionary", u"AcDbDictionary"},
+    {u"ACAD_FIELDLIST", u"AcDbFieldList"},
+    {u"ACAD_IMAGE_DICT", u"AcDbDictionary"},
+    {u"ACAD_WIPEOUT_VARS", u"AcDbWipeoutVariables"},
+    {u"ACAD_LAYOUT", u"AcDbDictionary"},
+    {u"ACAD_PLOTSETTINGS", u"AcDbDictionary"},
+    {u"ACAD_COLOR", u"AcDbDictionary"},
+    {u"ACAD_MATERIAL", u"AcDbDictionary"},
+    {u"ACAD_VISUALSTYLE", u"AcDbDictionary"},
+    {u"ACAD_TABLESTYLE", u"AcDbDictionary"},
+    {u"ACAD_MLEADERSTYLE", u"AcDbDictionary"},
+    {u"ACAD_PLOTSTYLENAME", u"AcDbDictionaryWithDefault"},
+    {u"ACAD_GROUP", u"AcDbDictionary"},
+    {u"ACAD_MLINESTYLE", u"AcDbDictionary"},
+    {u"ACDBHEADERROUNDTRIPXREC", u"AcDbDictionary"},
+    {u"ACAD_2007HEADERVARS_RT", u"AcDbDictionary"},
+    {u"DWGPROPS", u"AcDbXrecord"},
+};
 
-// The live objects of the database other than its own record, in handle order.
-std::vector<QvDbObjectId> liveObjects(QvDbDatabase& database) {
-  std::vector<QvDbObjectId> ids;
-  for (QvStubBTreeIterator it(database.databaseImpl()->idTable()); !it.isDone(); it.advance()) {
-    QvDbStub* stub = it.currentStub();
-    if (!stub->hasFlags(kQvStubErasedBits | kQvStubOwnDatabaseMark)) ids.push_back(QvDbObjectId(stub));
+// A copy filer through which an object forgets one owned reference: read back, it is null.
+class IdRemoveFiler : public QvDbDwgCopyFiler {
+ public:
+  explicit IdRemoveFiler(QvDbObjectId removed) : removed_(removed) {}
+  QvDbObjectId readSoftOwner() override { return kept(QvDbDwgCopyFiler::readSoftOwner()); }
+  QvDbObjectId readHardOwner() override { return kept(QvDbDwgCopyFiler::readHardOwner()); }
+
+ private:
+  QvDbObjectId kept(QvDbObjectId id) const { return id == removed_ ? QvDbObjectId() : id; }
+  QvDbObjectId removed_;
+};
+
+class AuditWalk;
+
+// Receives the references an audited object files; its owned ones go to the walk.
+class OwnershipFiler : public QvIdFiler {
+ public:
+  explicit OwnershipFiler(AuditWalk& walk) : walk_(walk) {}
+  void writeSoftOwner(QvDbObjectId id) override;
+  void writeHardOwner(QvDbObjectId id) override;
+  void writeSoftPointer(QvDbObjectId) override {}
+  void writeHardPointer(QvDbObjectId) override {}
+
+ private:
+  AuditWalk& walk_;
+};
+
+class AuditWalk {
+ public:
+  AuditWalk(QvDbDatabase& database, QvAuditInfo& info)
+      : database_(database), info_(info), services_(database.appServices()),
+        fix_(info.shouldFixErrors()), owners_(*this) {}
+
+  void run() {
+    // The database owns its tables and its named-object dictionary: no object may claim them.
+    const QvDbObjectId tables[] = {database_.regAppTableId(),   database_.textStyleTableId(),
+                                   database_.ucsTableId(),      database_.linetypeTableId(),
+                                   database_.layerTableId(),    database_.dimStyleTableId(),
+                                   database_.blockTableId()};
+    const QvDbObjectId named = database_.namedObjectsDictionaryId();
+    const QvDbObjectId views[] = {database_.viewportTableId(), database_.viewTableId()};
+    for (QvDbObjectId root : tables) claim(root);
+    for (QvDbObjectId root : views) claim(root);
+    claim(named);
+    for (QvDbObjectId table : tables) auditTree(table);
+    auditEntryClasses();
+    auditTree(named);
+    if (qvDbServices().blockCycleAudit != nullptr) qvDbServices().blockCycleAudit(database_, &info_);
+    for (QvDbObjectId table : views) auditTree(table);
+    // What the owners did not reach (an owner filed later still checks and claims it).
+    for (QvDbObjectId id : liveObjects()) auditTree(id);
   }
-  return ids;
-}
 
-// One object's audit; an error it throws is reported against it and, when fixing, the object
-// is erased. A check not built yet leaves the object as it is.
-void auditObject(QvDbObject& object, QvAuditInfo& info, QvDbHostAppServices* services) {
-  try {
-    object.audit(&info);
-  } catch (const QvError& error) {
-    if (error.code() == eQvNotImplementedYet) {
-      info.countAuditedObject();
+  // An owned reference of the object being audited.
+  void noteOwned(QvDbObjectId id) {
+    if (id.isNull() || id.isErased()) return;
+    if (owned_.insert(id.stub()).second) {
+      checkOwner(id);
+      if (!audited_.count(id.stub())) pending_.push_back(id);
       return;
     }
-    info.countErrorsFound(1);
-    info.printObjectError(&object, qvAuditMessage(services, eQvAuditFailedText),
-                          qvAuditMessage(services, eQvInvalidText),
-                          qvAuditMessage(services, eQvRemovedText));
-    if (info.shouldFixErrors() && object.erase() == eQvOk) info.countErrorsFixed(1);
+    if (current_ == nullptr) return;
+    info_.countErrorsFound(1);
+    info_.printObjectError(current_, message(eQvDuplicateOwnershipText, qvAuditIdText(id)),
+                           message(eQvInvalidText), message(eQvRemovedText));
+    if (fix_ && forget(*current_, id)) info_.countErrorsFixed(1);
   }
-  info.countAuditedObject();
-}
+
+ private:
+  template <class... Args>
+  QvString message(QvResultCode code, const Args&... args) const {
+    return qvAuditMessage(services_, code, args...);
+  }
+
+  // The live objects other than the database's own record, in handle order.
+  std::vector<QvDbObjectId> liveObjects() {
+    std::vector<QvDbObjectId> ids;
+    for (QvStubBTreeIterator it(database_.databaseImpl()->idTable()); !it.isDone(); it.advance()) {
+      QvDbStub* stub = it.currentStub();
+      if (!stub->hasFlags(kQvStubErasedBits | kQvStubOwnDatabaseMark)) ids.push_back(QvDbObjectId(stub));
+    }
+    return ids;
+  }
+
+  void claim(QvDbObjectId root) {
+    if (!root.isNull()) owned_.insert(root.stub());
+  }
+
+  // root and everything it owns, breadth first in the order the references are filed.
+  void auditTree(QvDbObjectId root) {
+    if (root.isNull() || root.isErased() || audited_.count(root.stub())) return;
+    pending_.push_back(root);
+    while (!pending_.empty()) {
+      const QvDbObjectId id = pending_.front();
+      pending_.pop_front();
+      if (audited_.insert(id.stub()).second) auditObject(id);
+    }
+  }
+
+  void auditObject(QvDbObjectId id) {
+    QvDbObjectPtr object;
+    if (id.isErased() || id.openObjectWithResult(object, fix_ ? kQvDbForWrite : kQvDbForRead) != eQvOk) return;
+    runOwnAudit(*object);
+    if (!object->isErasedState()) auditFiledValues(*object);
+    info_.countAuditedObject();
+  }
+
+  // The object's own audit; an error it throws is reported against it and, when fixing, the
+  // object is erased. A check not built yet leaves the object as it is.
+  void runOwnAudit(QvDbObject& object) {
+    try {
+      object.audit(&info_);
+    } catch (const QvError& error) {
+      if (error.code() == eQvNotImplementedYet) return;
+      info_.countErrorsFound(1);
+      info_.printObjectError(&object, message(eQvAuditFailedText), message(eQvInvalidText),
+                             message(eQvRemovedText));
+      if (fix_ && object.erase() == eQvOk) info_.countErrorsFixed(1);
+    }
+  }
+
+  // The values and references the object files: out-of-range values repaired, owned objects
+  // queued and their owners checked.
+  void auditFiledValues(QvDbObject& object) {
+    current_ = &object;
+    QvStaticRxObject<QvDbAuditDwgFiler> filer(&object, &owners_, &info_);
+    try {
+      if (object.writeDwgFields(&filer) == eQvOk) filer.repairObject(object);
+    } catch (const QvError&) {
+      // Fields that cannot be filed here (an object of a class not built among them) are the
+      // writer's to refuse, naming what it met; the audit goes on.
+    }
+    current_ = nullptr;
+  }
+
+  // The owned object must name the object owning it as its owner.
+  void checkOwner(QvDbObjectId id) {
+    if (current_ == nullptr || id.database() != current_->database()) return;
+    QvDbObjectPtr owned;
+    if (id.openObjectWithResult(owned, kQvDbForRead) != eQvOk) return;
+    const QvDbObjectId owner = current_->objectId();
+    if (owned->ownerId() == owner) return;
+    info_.countErrorsFound(1);
+    info_.printObjectError(owned.get(), message(eQvOwnerIdText, qvAuditIdText(owned->ownerId())),
+                           message(eQvInvalidText), message(eQvSetToNameText, qvAuditObjectText(current_)));
+    if (!fix_) return;
+    owned->upgradeToWrite();
+    owned->setOwnerId(owner);
+    info_.countErrorsFixed(1);
+  }
+
+  // object's fields, read back with the reference to id null.
+  bool forget(QvDbObject& object, QvDbObjectId id) {
+    QvStaticRxObject<IdRemoveFiler> filer(id);
+    filer.setDatabase(&database_);
+    object.upgradeToWrite();
+    if (object.writeDwgFields(&filer) != eQvOk) return false;
+    filer.seek(0, kQvSeekFromStart);
+    return object.readDwgFields(&filer) == eQvOk;
+  }
+
+  // Standard entries of the named-object dictionary of another class than theirs are erased.
+  void auditEntryClasses() {
+    const QvDbNamedLookups* lookups = qvNamedLookups();
+    QvDbObjectPtr dictionary;
+    if (lookups == nullptr ||
+        database_.namedObjectsDictionaryId().openObjectWithResult(dictionary, kQvDbForRead) != eQvOk)
+      return;
+    for (const EntryClass& row : kEntryClasses) {
+      const QvRxClass* required = qvRegisteredClassNamed({row.className});
+      const QvDbObjectId id = lookups->entryId(dictionary.get(), row.key);
+      QvDbObjectPtr entry;
+      if (required == nullptr || id.isNull() ||
+          id.openObjectWithResult(entry, fix_ ? kQvDbForWrite : kQvDbForRead) != eQvOk ||
+          qvIsKindOf(entry.get(), required))
+        continue;
+      const QvRxClass* actual = entry->runtimeClass();
+      info_.countErrorsFound(1);
+      info_.printObjectError(entry.get(),
+                             message(eQvEntryClassText, actual != nullptr ? actual->className() : QvString(),
+                                     QvString(row.key)),
+                             QvString(row.className), message(eQvRemovedText));
+      if (fix_ && entry->erase() == eQvOk) info_.countErrorsFixed(1);
+    }
+  }
+
+  QvDbDatabase& database_;
+  QvAuditInfo& info_;
+  QvDbHostAppServices* services_;
+  const bool fix_;
+  QvStaticRxObject<OwnershipFiler> owners_;
+  std::deque<QvDbObjectId> pending_;
+  std::unordered_set<QvDbStub*> owned_;    // noted as owned (or a root)
+  std::unordered_set<QvDbStub*> audited_;  // audited once already
+  QvDbObject* current_ = nullptr;          // the object filing its references
+};
+
+void OwnershipFiler::writeSoftOwner(QvDbObjectId id) { walk_.noteOwned(id); }
+void OwnershipFiler::writeHardOwner(QvDbObjectId id) { walk_.noteOwned(id); }
 
 }  // namespace
 
 void QvDbDatabase::audit(QvAuditInfo* info) {
   if (info == nullptr) qvRaise(eQvNullObjectPointer);
   closeFileController();
-  QV_NOT_BUILT_NOOP("the header audit, the ownership walk, the named-object dictionary's class checks "
-                    "and the block-reference cycle check");
+  databaseImpl()->audit(this, info);  // the header first: the objects' checks read it
+  info->countAuditedObject();
+  AuditWalk(*this, *info).run();
   QvDbHostAppServices* services = appServices();
-  const QvDbOpenMode mode = info->shouldFixErrors() ? kQvDbForWrite : kQvDbForRead;
-  for (QvDbObjectId id : liveObjects(*this)) {
-    if (id.isErased()) continue;  // erased by an audit before it
-    if (QvDbObjectPtr object = id.openObject(mode)) auditObject(*object, *info, services);
-  }
   info->printInfo(qvAuditMessage(services, eQvObjectsAuditedText, info->auditedObjectCount()));
   info->printInfo(qvAuditMessage(services, eQvTotalErrorsText, info->errorsFoundCount(), info->errorsFixedCount()));
 }

@@ -66,7 +66,6 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
   try {
     impl.readingFile = true;
     controller->attachDatabase(this, meterOf(*this));
-    QV_NOT_BUILT_NOOP("the header round trips of older and newer files");
     if (!controller->partialLoad()) closeFileController();
     impl.readingFile = false;
   } catch (...) {
@@ -77,8 +76,9 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
   QV_NOT_BUILT_NOOP("audit of a recovered database");
   // A drawing without a model space block is refused.
   QvDbObjectPtr(modelSpaceId().safeOpenObject(kQvDbForRead));
-  QV_NOT_BUILT_NOOP("the layout repair pass after a load (qvCreateDefaultLayouts is built; the "
-                    "whole-file tests still compare against drawings read without it)");
+  // Every drawing read has its "Model" and paper layouts, bound to their blocks both ways.
+  if (const QvDbLayoutOps* layouts = qvDbServices().layouts; layouts && layouts->createDefaultLayouts)
+    layouts->createDefaultLayouts(*this);
   QV_NOT_BUILT_NOOP("the annotation scale list of a read drawing");
 }
 

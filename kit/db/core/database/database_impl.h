@@ -54,6 +54,10 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // metric); ids of tables and records, the id table and the file's values stay.
   void setDefaults(int measurement);
 
+  // The header audit: every header variable by its row's rule, then the checks that tie the
+  // header to objects (header_audit.cpp). object is the database.
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+
   // The raw stores of the composite variables (points, vectors, ids, texts, colours):
   // storeHeaderNAME puts the value into its field, even an equal one, with no notice, undo or
   // check. Readers, setDefaults and the setters (after their notices) use them.

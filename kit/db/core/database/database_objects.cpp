@@ -2,7 +2,9 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/owned_entities.h"
+#include "kit/db/core/object/proxy_class.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -32,8 +34,10 @@ QvDbObjectId QvDbDatabase::idFromHandle(QvDbHandle handle, bool create) {
 
 void QvDbDatabase::ensureClassRegistered(const QvDbObject* object) {
   QvRxClass* cls = object->runtimeClass();
+  // A proxy enters the class it stands for (none while it is not known).
+  if (const QvProxyClassLink* proxy = object->impl()->proxyStuff()) cls = proxy->originalClass();
   if (cls == nullptr) return;
-  QV_NOT_BUILT_NOOP("the built-in classes (skipped) and the classes proxies stand for");
+  QV_NOT_BUILT_NOOP("the built-in classes (skipped)");
   databaseImpl_->classMap().setItem(cls->className(), cls, nullptr);
 }
 

@@ -13,6 +13,8 @@
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/xdata/res_buf.h"
 
+class QvAuditInfo;
+
 // The xrecord entry name of dictionary (open for write), opened for write: with create, one is
 // made when there is none; a merge style of 0 or more is given to an entry found. Null when
 // there is none and create is clear; 63 when the entry is no xrecord.
@@ -46,6 +48,13 @@ struct QvDbSummaryInfoOps {
   void (*fromDwgProps)(QvDbDatabase* database) = nullptr;
   void (*toDwgProps)(QvDbDatabase* database) = nullptr;
 };
+// Brings the viewport entity header table in line with the viewports of the current layout
+// (a DWG save of R2000 or older).
+using QvDbVXTableRebuild = void (*)(QvDbDatabase& database);
+
+// The audit's search for block references that make a block insert itself (the blocks live
+// above the object base).
+using QvDbBlockCycleAudit = void (*)(QvDbDatabase& database, QvAuditInfo* info);
 
 struct QvDbServices {
   QvDbFileEntryPoints files;
@@ -61,6 +70,8 @@ struct QvDbServices {
   const QvDbLayoutOps* layouts = nullptr;  // not owned
   QvDbArrowheadBlockMaker arrowheadBlocks = nullptr;
   QvDbSummaryInfoOps summaryInfo;
+  QvDbVXTableRebuild vxTableRebuild = nullptr;
+  QvDbBlockCycleAudit blockCycleAudit = nullptr;
 };
 
 // Puts services in place (a default-made record removes every one).

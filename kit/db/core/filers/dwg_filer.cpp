@@ -47,6 +47,12 @@ QvGeVector3d normalised(QvGeVector3d v) {
 
 }  // namespace
 
+std::uint32_t QvDbDwgFiler::takeDataBits(QvArray<std::uint8_t>&) { qvRaise(eQvNotApplicable); }
+
+void QvDbDwgFiler::putDataBits(const QvArray<std::uint8_t>&, std::uint32_t) { qvRaise(eQvNotApplicable); }
+
+void QvDbDwgFiler::readReferencesLeft(std::vector<QvDbFiledReference>&) { qvRaise(eQvNotApplicable); }
+
 std::uint64_t qvDwgUnitsLeft(QvDbDwgFiler* filer) {
   const std::uint64_t position = filer->tell();
   filer->seek(0, kQvSeekFromEnd);

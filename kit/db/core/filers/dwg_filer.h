@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/ids/handle.h"
@@ -14,7 +15,17 @@
 #include "kit/ge/scale3d.h"
 #include "kit/ge/vector2d.h"
 #include "kit/ge/vector3d.h"
+#include "kit/rx/shared_array.h"
 #include "kit/rx/wide_string.h"
+
+// A reference as a record's handle stream holds it: the handle, the id it leads to in the
+// filer's database (null for a handle the database does not have) and its kind
+// (QvDbReferenceType).
+struct QvDbFiledReference {
+  QvDbHandle handle = 0;
+  QvDbObjectId id;
+  int kind = 0;
+};
 
 class QvDbDwgFiler : public QvDbFiler {
   QV_RX_DECLARE_MEMBERS(QvDbDwgFiler)
@@ -84,6 +95,15 @@ class QvDbDwgFiler : public QvDbFiler {
   // Appends an owned reference (type 2 or 3) to the controller's list once per object: nothing
   // without a controller, for a pointer, for an erased id or for a stub noted already.
   virtual void noteReference(QvDbObjectId id, int referenceType);
+
+  // Records kept whole as bits (proxy data); code 4 for filers that are no bit stream. The
+  // bits from the position to the end of the record's data part (first bit highest in each
+  // byte) into bytes, their count answered; and bitCount bits of bytes put at the position.
+  virtual std::uint32_t takeDataBits(QvArray<std::uint8_t>& bytes);
+  virtual void putDataBits(const QvArray<std::uint8_t>& bytes, std::uint32_t bitCount);
+  // The references left in the record's handle stream, up to its last whole byte (relative
+  // handle codes give soft pointers).
+  virtual void readReferencesLeft(std::vector<QvDbFiledReference>& references);
 };
 
 // The units between the filer's position and its end (bits of a DWG stream, bytes of a copy

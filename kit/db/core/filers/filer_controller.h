@@ -14,6 +14,7 @@ class QvDbDxfFiler;
 class QvDbDxfLoadResolver;
 class QvDbHostAppProgressMeter;
 class QvDbHostAppServices;
+class QvRxClass;
 
 // An id with the kind of reference that leads to it (QvDbReferenceType).
 struct QvDbTypedId {
@@ -54,6 +55,12 @@ class QvDbFilerController : public QvRxObject {
   // Keeps resolver (adding a reference) to run after the whole file is read. Only DXF loaders
   // keep resolvers (others: code 3); readers hand one over only when isDxfLoader answers true.
   virtual void addResolver(QvDbDxfLoadResolver* resolver);
+
+  // Class numbers of DWG records (500 on the file classes, 498 and 499 the proxies, below 83
+  // the built-in classes). The loaders answer the class of a number read (null when none);
+  // the writers the number they store for cls (0 here; code 38 for a class they do not write).
+  virtual const QvRxClass* classByNumber(int /*number*/) const { return nullptr; }
+  virtual int classNumberOf(const QvRxClass* /*cls*/) const { return 0; }
 
   // The meter advanced once per DXF record written; null for none.
   virtual QvDbHostAppProgressMeter* progressMeter() const { return meter_; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/db/core/header/header_var_kinds.h"
+#include "kit/db/core/xdata/res_buf.h"
 
 class QvAuditInfo;
 class QvDbDatabase;
@@ -46,6 +47,16 @@ class QvDimensionInfo {
   // default of the drawing's measurement (DIMTXSTY the "Standard" text style, when there is
   // one).
   void auditAll(QvAuditInfo* info, QvDbDatabase* database, QvDbObject* owner);
+
+  // The variable of a DXF group code as a new typed item (1000 text, 1005 handle, 1040 real,
+  // 1070 the rest, as override lists hold it); null for the arrowhead names 5-7, the legacy
+  // 270 and 287 and any code of no variable.
+  QvResBufPtr dxfValue(int code) const;
+  // Stores value into the variable of code (no check, no notice): 68 for a null item or one of
+  // the wrong kind (the variable keeps its value), 122 for a handle without a database. The
+  // names 5, 6, 7 set DIMBLK, DIMBLK1, DIMBLK2 to the arrowhead block of the name (the
+  // database's services find or build it). Other codes change nothing.
+  void setDxfValue(int code, const QvResBuf* value, QvDbDatabase* database);
 
   std::uint8_t leadingByte = 0;
 #define QV_DIM_VAR(NAME, KIND, FIELD, ...) QV_HEADER_TYPE(KIND) FIELD;

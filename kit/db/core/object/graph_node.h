@@ -21,4 +21,10 @@ class QvDbGraphNode : public QvRxObject {
   std::vector<QvDbGraphNode*> outgoing;
   std::vector<QvDbGraphNode*> incoming;
   QvDbGraph* owner = nullptr;
+  // Working copies of the links for the graph's cycle search.
+  std::vector<QvDbGraphNode*> cycleOutgoing;
+  std::vector<QvDbGraphNode*> cycleIncoming;
+
+  // ORs bits into the flags; the first-level bit is set by linking only (code 5).
+  void setFlags(std::uint8_t bits);
 };

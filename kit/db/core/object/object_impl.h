@@ -19,6 +19,7 @@ class QvDbFiler;
 class QvDbHostAppServices;
 class QvDbDxfFiler;
 class QvOwnedEntities;
+class QvProxyClassLink;
 class QvGsNode;
 class QvRxClass;
 
@@ -60,8 +61,8 @@ class QvDbObjectImpl : public QvKitAllocated {
   virtual void setUndoRecorded(bool on);
   // 2 True when the object has extended data to keep for a file of version.
   virtual bool keepsXDataFor(int version) const;
-  // 3 The proxy's data; null in the base.
-  virtual QvRxObject* proxyStuff() const { return nullptr; }
+  // 3 The proxy's data (the proxy library's QvProxyStuff); null in the base.
+  virtual QvProxyClassLink* proxyStuff() const { return nullptr; }
   // 4 The object's owned-entity list; null in the base.
   virtual QvOwnedEntities* entityContainer() const { return nullptr; }
   // 5 Whether erasing with no undo may take the object out of its database at once.

@@ -1,6 +1,7 @@
 #include "kit/db/core/object/proxy_class.h"
 
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -50,9 +51,12 @@ QvRxObjectPtr QvProxyClass::detachProtocolExtension(const QvRxClass*) {
 
 QvRxObject* QvProxyClass::createInstance() const {
   if (QvRxObjectPtr real = qvCreateObjectByClassName(className_)) return real.detach();
-  if (QvRxObjectPtr proxy = qvCreateObjectByClassName(entity_ ? kProxyEntityName : kProxyObjectName))
-    QV_NOT_BUILT("a proxy object recording the class it stands for");
-  return nullptr;
+  QvRxObjectPtr made = qvCreateObjectByClassName(entity_ ? kProxyEntityName : kProxyObjectName);
+  auto proxy = QvDbObjectPtr::cast(made.get());
+  QvProxyClassLink* link = proxy ? proxy->impl()->proxyStuff() : nullptr;
+  if (link == nullptr) return nullptr;
+  link->setOriginalClass(const_cast<QvProxyClass*>(this));
+  return made.detach();
 }
 
 int QvProxyClass::classVersion(int* maintenanceVersion) const {

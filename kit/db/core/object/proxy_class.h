@@ -63,3 +63,16 @@ class QvProxyClass : public QvRxClass {
 };
 
 using QvProxyClassPtr = QvSmartPtr<QvProxyClass>;
+
+// What the object base knows of a proxy's data (QvProxyStuff of the proxy library, answered by
+// QvDbObjectImpl::proxyStuff): the class the proxy stands for.
+class QvProxyClassLink {
+ public:
+  // Null until known.
+  virtual QvRxClass* originalClass() const = 0;
+  // Keeps cls (counted).
+  virtual void setOriginalClass(QvRxClass* cls) = 0;
+
+ protected:
+  ~QvProxyClassLink() = default;
+};

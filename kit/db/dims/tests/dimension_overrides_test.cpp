@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/db/core/header/dim_override_list.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/entities/tests/entity_test_support.h"
@@ -50,6 +51,7 @@ class DimensionOverridesTest : public EntityTest {
  protected:
   void SetUp() override {
     EntityTest::SetUp();
+    database_->setAppServices(&services_);
     auto table = QvSmartPtr<QvDbSymbolTable>::cast(database_->dimStyleTableId().safeOpenObject(kQvDbForRead).get());
     styleId_ = table->tableImpl()->items().front();
     QvSmartPtr<QvDbDimStyleTableRecord> style(styleId_.safeOpenObject(kQvDbForWrite));
@@ -62,6 +64,7 @@ class DimensionOverridesTest : public EntityTest {
     dimension_.release();
     EntityTest::TearDown();
   }
+  QvStaticRxObject<RecordingServices> services_;
   QvDbObjectId styleId_;
   QvSmartPtr<QvDbAlignedDimension> dimension_;
 };
@@ -103,21 +106,27 @@ TEST_F(DimensionOverridesTest, DamagedListsAreReadUpToTheDamage) {
     std::vector<std::pair<int, double>> items;
     double asz;
     double txt;
+    int warnings;  // each read of a value of the wrong kind warns the host once (311)
   };
   const Case cases[] = {
-      {"no closing brace", {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}}, 0.5, 0.125},
+      {"no closing brace", {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}}, 0.5, 0.125, 0},
       {"a pair after the list", {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1002, 1}, {1070, 140}, {1040, 9.0}}, 0.5,
-       0.125},
-      {"a real where a code belongs", {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1040, 3.0}, {1002, 1}}, 0.5, 0.125},
-      {"an integer for a real", {{1000, 0}, {1002, 0}, {1070, 140}, {1070, 2}, {1002, 1}}, 0.25, 0.18},
-      {"a code without its value", {{1000, 0}, {1002, 0}, {1070, 140}}, 0.25, 0.125},
+       0.125, 0},
+      {"a real where a code belongs", {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1040, 3.0}, {1002, 1}}, 0.5, 0.125,
+       0},
+      {"an integer for a real", {{1000, 0}, {1002, 0}, {1070, 140}, {1070, 2}, {1002, 1}}, 0.25, 0.18, 1},
+      {"a code without its value", {{1000, 0}, {1002, 0}, {1070, 140}}, 0.25, 0.125, 0},
   };
   database_->registerApplication(u"ACAD");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    services_.warnings.clear();
     dimension_->setXData(chainOf(c.items).get());
     EXPECT_EQ(dimension_->valueDIMASZ(), c.asz);
     EXPECT_EQ(dimension_->valueDIMTXT(), c.txt);
+    ASSERT_EQ(int(services_.warnings.size()), c.warnings);
+    for (const std::u16string& warning : services_.warnings)
+      EXPECT_EQ(warning.substr(0, warning.find(u'\n')), u"Invalid ResBuf with DimStyle data");
   }
   dimension_->setXData(chainOf({{1000, 0}, {1002, 0}, {1040, 3.0}, {1002, 1}}).get());
   EXPECT_EQ(qvCodeThrownBy([&] { qvFindDimOverride(*dimension_, 41); }), eQvBadDxfSequence);

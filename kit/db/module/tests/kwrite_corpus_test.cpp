@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <tuple>
 
 #include "kit/db/core/header/lineweight_index.h"
+#include "kit/db/objects/group.h"
 #include "kit/rx/file_path.h"
 
 namespace {
@@ -99,11 +103,17 @@ KwriteAllowedDifference kwriteEscapeAsByte() {
 
 // Differences of every re-save: the maintenance release the save writes, and the application
 // name the kit's class list gives the classes the save preparation registers (R2000 files name
-// them "AutoCAD 2000", R13/R14 files from newer programs "ObjectDBX Classes").
+// them "AutoCAD 2000", R13/R14 files from newer programs "ObjectDBX Classes") and the wipeout
+// variables.
 const std::vector<KwriteAllowedDifference> kwriteEveryResave = {
     kwriteValueOf("$ACADMAINTVER 70 "),
     kwriteSpelling(" 3 \"ObjectDBX Classes\"", " 3 \"AutoCAD 2000\""),
     kwriteSpelling(" 3 \"AutoCAD 2000\"", " 3 \"ObjectDBX Classes\""),
+    // The wipeout variables' class under the application name the kit registers it with.
+    [](const std::string& copy, const std::string& original) {
+      return copy.rfind(" 3 \"WipeOut|AutoCAD Express Tool|", 0) == 0 && original.rfind(" 3 \"", 0) == 0 &&
+             original.find("WipeOut|") != std::string::npos;
+    },
 };
 
 // The differences between the dumps of a copy and its original that are not allowed.
@@ -760,4 +770,66 @@ TEST_F(KwriteCorpusTest, BlockReferencesAndAttributesTravelThroughTheirClasses) 
       EXPECT_NE(kept.find(kind), std::string::npos) << kind;
     EXPECT_EQ(kwriteUnexpectedDifferences(copy, kept, allowed), "");
   }
+}
+
+namespace {
+
+// The members (340) of each GROUP of a DXF file in the file's order, by the group's handle.
+std::map<std::string, std::vector<std::string>> kwriteDxfGroupMembers(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    line.erase(0, line.find_first_not_of(' '));
+    lines.push_back(line);
+  }
+  std::map<std::string, std::vector<std::string>> groups;
+  std::vector<std::string>* members = nullptr;
+  for (std::size_t at = 0; at + 1 < lines.size(); at += 2) {
+    const std::string &code = lines[at], &value = lines[at + 1];
+    if (code == "0") members = nullptr;
+    if (code == "0" && value == "GROUP" && at + 3 < lines.size() && lines[at + 2] == "5")
+      members = &groups[lines[at + 3]];
+    if (code == "340" && members != nullptr) members->push_back(value);
+  }
+  return groups;
+}
+
+// The member handles of the group of handle text in database, in the group's order.
+std::vector<std::string> kwriteGroupMembers(QvDbDatabase& database, const std::string& handle) {
+  const QvDbObjectPtr group = database.idFromHandle(QvDbHandle(std::stoull(handle, nullptr, 16)))
+                                  .safeOpenObject(kQvDbForRead);
+  std::vector<std::string> members;
+  for (QvDbObjectId id : QvDbGroupPtr::cast(group.get())->allEntityIds()) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(id.handle()));
+    members.push_back(text);
+  }
+  return members;
+}
+
+}  // namespace
+
+// A group keeps its members in the file's order, as the program that made the drawing listed
+// them in its DXF save of the same drawing (hctdump prints them sorted): read from the DWG and
+// read back from the kit's R2000 copy.
+TEST_F(KwriteCorpusTest, GroupsKeepTheirMembersInTheFilesOrder) {
+  const auto expected = kwriteDxfGroupMembers(std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/sample_AC1015_ascii.dxf");
+  ASSERT_EQ(expected.size(), 2u);
+  keeperClasses_ = kwriteInstallRawKeeper();
+  std::vector<std::uint8_t> original = loaderCorpusBytes("r2000-sample.dwg");
+  const std::vector<QvString> kept = kwriteKeepFileClasses(original);
+  QvDbDatabasePtr read = loaderRead(original, false);
+  std::vector<std::uint8_t> copy = kwriteBytes(*read, 23);
+  QvDbDatabasePtr back = loaderRead(copy, false);
+  for (const auto& [group, members] : expected) {
+    SCOPED_TRACE(group);
+    ASSERT_GT(members.size(), 1u);
+    EXPECT_FALSE(std::is_sorted(members.begin(), members.end())) << "an order a sort would not give";
+    EXPECT_EQ(kwriteGroupMembers(*read, group), members);
+    EXPECT_EQ(kwriteGroupMembers(*back, group), members);
+  }
+  back.release();
+  read.release();
+  kwriteForgetFileClasses(kept);
 }

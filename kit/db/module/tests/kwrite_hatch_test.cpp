@@ -5,6 +5,7 @@
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/objects/xrecord.h"
+#include "kit/rx/tests/kit_test_support.h"
 
 class KwriteHatchTest : public KwriteTest {
  protected:

@@ -28,8 +28,8 @@ TEST_F(KwriteTest, TheClassesSectionListsWhatTheVersionNeedsAndNoSaveMarkStays) 
     std::vector<std::string> classes;
   };
   const Case cases[] = {
-      {23, {"AcDbPlaceHolder", "AcDbLayout"}},
-      {21, {"AcDbPlaceHolder", "AcDbLayout", "AcDbXrecord", "AcDbPolyline", "AcDbHatch"}},
+      {23, {"AcDbPlaceHolder", "AcDbLayout", "AcDbDictionaryVar"}},
+      {21, {"AcDbPlaceHolder", "AcDbLayout", "AcDbXrecord", "AcDbPolyline", "AcDbHatch", "AcDbDictionaryVar"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);

@@ -1,11 +1,13 @@
 #include "kit/db/module/tests/kwrite_raw_keeper.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/rx/flat_mem_stream.h"
@@ -119,9 +121,31 @@ QvResultCode KwriteRawEntityKeeper::writeDwgFields(QvDbDwgFiler* filer) const {
   return eQvOk;
 }
 
+namespace {
+
+// While every class is kept raw, block records and layouts are no longer what the load's layout
+// repair pass and the save's viewport entity header rebuild walk: both stay off.
+std::optional<QvDbServices> servicesBeforeEveryClass;
+
+void turnLayoutStepsOff() {
+  static QvDbLayoutOps withoutRepair;
+  servicesBeforeEveryClass = qvDbServices();
+  QvDbServices services = *servicesBeforeEveryClass;
+  if (services.layouts != nullptr) {
+    withoutRepair = *services.layouts;
+    withoutRepair.createDefaultLayouts = nullptr;
+    services.layouts = &withoutRepair;
+  }
+  services.vxTableRebuild = nullptr;
+  qvSetDbServices(services);
+}
+
+}  // namespace
+
 std::vector<KwriteInstalledKeeper> kwriteInstallRawKeeper(bool everyClass) {
   std::vector<KwriteInstalledKeeper> installed;
   entityKeepers = !everyClass;
+  if (everyClass && !servicesBeforeEveryClass) turnLayoutStepsOff();
   const QvRxClass* object = QvDbObject::staticClass();
   QvRxDictionaryIteratorPtr it = qvClassDictionary()->newIterator(kQvDictIterEntries);
   for (; !it->done() && installed.size() < kKeeperSlots; it->next()) {
@@ -139,6 +163,10 @@ std::vector<KwriteInstalledKeeper> kwriteInstallRawKeeper(bool everyClass) {
 }
 
 void kwriteRemoveRawKeeper(const std::vector<KwriteInstalledKeeper>& installed) {
+  if (servicesBeforeEveryClass) {
+    qvSetDbServices(*servicesBeforeEveryClass);
+    servicesBeforeEveryClass.reset();
+  }
   for (const KwriteInstalledKeeper& entry : installed) entry.cls->setCreationFunction(entry.before);
   keeperClasses.fill(nullptr);
   entityKeepers = false;

@@ -83,6 +83,7 @@ struct KwriteInstalledKeeper {
 // Installs the keeper on every registered object class without creation function (not built
 // yet), entities then keeping their common part, or with everyClass on every one but the
 // object base and the dictionary (records then travel unchanged, entities' included);
-// kwriteRemoveRawKeeper puts the classes back as they were.
+// with everyClass the load's layout repair pass and the save's viewport entity header rebuild
+// stay off; kwriteRemoveRawKeeper puts the classes and the services back as they were.
 std::vector<KwriteInstalledKeeper> kwriteInstallRawKeeper(bool everyClass = false);
 void kwriteRemoveRawKeeper(const std::vector<KwriteInstalledKeeper>& installed);

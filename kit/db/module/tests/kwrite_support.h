@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/layout_manager.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/dwg/dwg_file_writer.h"
@@ -161,6 +162,11 @@ class KwriteTest : public LoaderTest {
     QvDbDictionaryPtr notes = QvDbDictionary::newInstance();
     named->putEntry(u"MIREVAL_NOTES", notes.get());
     notes->putEntry(u"INNER", QvDbDictionary::newInstance().get());
+    notes.release();
+    named.release();
+    // "Model" and "Layout1", as every drawing read has them: a read back then holds what was
+    // written.
+    qvCreateDefaultLayouts(*database_);
   }
 
   void TearDown() override {

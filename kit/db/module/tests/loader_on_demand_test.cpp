@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "kit/db/proxy/proxy_entity.h"
+#include "kit/db/proxy/proxy_object.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_in_controller.h"
@@ -32,10 +34,12 @@ TEST_F(LoaderTest, OpeningReadsTheStructureAndEachObjectOnceWhenOpened) {
   ASSERT_NE(loader, nullptr) << "a partial load keeps its loader";
   const LoaderStubCounts opened = loaderCountStubs(*database_);
   EXPECT_GT(opened.all, 50);
-  // The open reads the block table and the model space record (to refuse a drawing without
-  // one), no other object.
-  EXPECT_EQ(opened.pending, opened.all - 2);
-  EXPECT_EQ(loader->objectsRead(), 2);
+  // The open reads the block table, the model space record (to refuse a drawing without one)
+  // and what the layout repair pass walks (the layout dictionary, its layouts, the block
+  // records), each once; the rest waits.
+  const std::int64_t readOnOpen = loader->objectsRead();
+  EXPECT_EQ(opened.pending, opened.all - readOnOpen);
+  EXPECT_LT(readOnOpen, opened.all / 10);
   EXPECT_EQ(database_->originalFileVersion(), 23);
 
   const QvDbObjectId layerTable = database_->idFromHandle(2);
@@ -43,14 +47,14 @@ TEST_F(LoaderTest, OpeningReadsTheStructureAndEachObjectOnceWhenOpened) {
   first.release();
   QvDbObjectPtr again = layerTable.safeOpenObject(kQvDbForRead);
   EXPECT_EQ(loader->loadDepth(), 0);
-  const std::int64_t readByOne = loader->objectsRead() - 2;
+  const std::int64_t readByOne = loader->objectsRead() - readOnOpen;
   EXPECT_GE(readByOne, 1);
   EXPECT_EQ(loaderCountStubs(*database_).pending, opened.pending - readByOne)
       << "the second open reads nothing";
   again.release();
 
   const QvResultCode finish = loaderCodeOf([&] { database_->closeFileController(); });
-  EXPECT_EQ(finish, 4) << "the first object of a class not built stops the finish";
+  EXPECT_EQ(finish, eQvOk) << "objects of classes the kit does not build finish as proxies";
   int loadedBuilt = 0;
   for (QvStubBTreeIterator it(database_->databaseImpl()->idTable()); !it.isDone(); it.advance())
     if (QvDbObjectPtr object = QvDbObjectId(it.currentStub()).openObject(kQvDbForRead)) ++loadedBuilt;
@@ -58,30 +62,23 @@ TEST_F(LoaderTest, OpeningReadsTheStructureAndEachObjectOnceWhenOpened) {
   EXPECT_EQ(loaderCountStubs(*database_).pending, 0) << "the finish tried every object";
 }
 
-// An object of a class not built yet is known from the class map, not from an exception: the
-// open answers 4 and throws nothing, the error made for it names the class, and the stub is
-// not read again.
-TEST_F(LoaderTest, AnObjectOfAClassNotBuiltOpensWithCodeFourNamingItsClass) {
+// Objects of classes the kit does not build (tables, multileaders, meshes, images...) open as
+// proxies standing for their class: no open of the sample answers 4 or throws.
+TEST_F(LoaderTest, ObjectsOfClassesNotBuiltOpenAsProxiesOfTheirClass) {
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
   database_->readFile(loaderStream(bytes).get(), true);
   std::vector<QvDbStub*> stubs;
   for (QvStubBTreeIterator it(database_->databaseImpl()->idTable()); !it.isDone(); it.advance())
     stubs.push_back(it.currentStub());
-  int notBuilt = 0;
+  int proxies = 0;
   for (QvDbStub* stub : stubs) {
     const QvDbObjectId id(stub);
     QvDbObjectPtr object;
     QvResultCode code = eQvOk;
     EXPECT_NO_THROW(code = id.openObjectWithResult(object, kQvDbForRead)) << stub->handle();
-    if (code != eQvNotApplicable) continue;
-    ++notBuilt;
-    EXPECT_TRUE(object.isNull());
-    ASSERT_NE(stub->classNotBuilt(), nullptr);
-    QvString expected(u"Not applicable: \"");
-    expected.append(stub->classNotBuilt()->className());
-    expected.appendChar(u'"');
-    EXPECT_EQ(id.openFailure(code).description(), expected);
-    EXPECT_EQ(id.openObjectWithResult(object, kQvDbForRead), eQvWasErased) << "not read again";
+    EXPECT_NE(code, eQvNotApplicable) << stub->handle();
+    if (dynamic_cast<QvDbProxyObject*>(object.get()) || dynamic_cast<QvDbProxyEntity*>(object.get()))
+      ++proxies;
   }
-  EXPECT_GT(notBuilt, 0) << "the drawing still holds objects of classes not built";
+  EXPECT_GT(proxies, 0) << "the sample holds tables, multileaders and images";
 }

@@ -7,6 +7,8 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/module/dwg_module.h"
+#include "kit/db/proxy/proxy_entity.h"
+#include "kit/db/proxy/proxy_object.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/system_services.h"
@@ -134,8 +136,13 @@ TEST_F(RegistryFileClasses, ProxyClassesAnswerForWhatTheFileSaid) {
   EXPECT_FALSE(object->isDescendantOf(entityClass));
   EXPECT_TRUE(object->isDescendantOf(QvDbObject::staticClass()));
 
-  // No class of that name, and no proxy classes yet: nothing is made.
-  EXPECT_EQ(entity->createInstance(), nullptr);
+  // No class of that name: a proxy entity standing for the record.
+  QvDbProxyEntityPtr proxy(QvRxObjectPtr::adopt(entity->createInstance()));
+  ASSERT_FALSE(proxy.isNull());
+  EXPECT_EQ(proxy->proxyImpl()->originalClass(), entity.get());
+  QvDbProxyObjectPtr proxyObject(QvRxObjectPtr::adopt(object->createInstance()));
+  ASSERT_FALSE(proxyObject.isNull());
+  EXPECT_EQ(proxyObject->proxyImpl()->originalClass(), object.get());
   // A class registered under the record's name makes the object.
   QvRxObjectPtr made = QvRxObjectPtr::adopt(record(u"QvResBuf", u"")->createInstance());
   EXPECT_NE(QvSmartPtr<QvResBuf>::cast(made.get()).get(), nullptr);

@@ -128,7 +128,7 @@ TEST_F(RegistryModule, AbstractParentsCreateNullAndRowsWithoutTheirClassFailWith
     EXPECT_EQ(cls->createInstance(), nullptr);
   }
   // No class of these rows is built: their entries exist but make nothing.
-  for (const char16_t* notBuilt : {u"AcDbOle2Frame", u"AcDbRegion", u"AcDbLongTransaction"}) {
+  for (const char16_t* notBuilt : {u"AcDbLongTransaction"}) {
     EXPECT_EQ(qvCodeThrownBy([&] { qvCreateObjectByClassName(notBuilt); }), eQvNotApplicable);
   }
 }

@@ -195,26 +195,36 @@ TEST_F(ViewportLists, DxfSheetsOrderByTheirNumbersAndStatuses) {
 
 // r2000-sample.dwg's three paper layouts: every sheet numbers its viewports 1 and 2 with
 // statuses 1 and 2, as the drawing's DXF twin holds them (groups 69 and 68), the current
-// sheet and the others alike.
+// sheet and the others alike, whether the drawing is read whole or opened on demand (where
+// loading a VX record asks the sheet's lists while the load builds them); a sound drawing's
+// sheets are never reported.
 TEST_F(ViewportLists, RealSheetsNumberTheirViewportsAsTheirDxfTwin) {
   const std::vector<KwriteInstalledKeeper> keeper = kwriteInstallRawKeeper();
   std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
   const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
-  QvDbDatabasePtr database = loaderRead(bytes, false);
   const std::map<std::uint64_t, std::pair<std::int16_t, std::int16_t>> twin{
       {0x240, {1, 1}}, {0x245, {2, 2}}, {0x252, {1, 1}}, {0x256, {2, 2}}, {0x267, {1, 1}}, {0x26B, {2, 2}}};
-  std::map<std::uint64_t, std::pair<std::int16_t, std::int16_t>> found;
-  QvDbDictionaryPtr layouts(database->layoutDictionaryId().safeOpenObject(kQvDbForRead));
-  for (QvDbDictionaryIteratorPtr it = layouts->createIterator(kQvDictionaryItemOrder); !it->done(); it->next()) {
-    const QvDbLayoutPtr sheet = QvDbLayoutPtr::cast(it->objectId().safeOpenObject(kQvDbForRead).get());
-    for (QvDbObjectId id : walk(sheet->newViewportIterator())) {
-      const QvDbViewportPtr v = viewport(id);
-      found[std::uint64_t(id.handle())] = {v->number(), v->viewportStatus()};
+  for (const bool onDemand : {false, true}) {
+    SCOPED_TRACE(onDemand ? "opened on demand" : "read whole");
+    warnings_.warnings.clear();
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
+    database->databaseImpl()->hostServices = &warnings_;
+    database->readFile(loaderStream(bytes).get(), onDemand);
+    std::map<std::uint64_t, std::pair<std::int16_t, std::int16_t>> found;
+    QvDbDictionaryPtr layouts(database->layoutDictionaryId().safeOpenObject(kQvDbForRead));
+    for (QvDbDictionaryIteratorPtr it = layouts->createIterator(kQvDictionaryItemOrder); !it->done(); it->next()) {
+      const QvDbLayoutPtr sheet = QvDbLayoutPtr::cast(it->objectId().safeOpenObject(kQvDbForRead).get());
+      for (QvDbObjectId id : walk(sheet->newViewportIterator())) {
+        const QvDbViewportPtr v = viewport(id);
+        found[std::uint64_t(id.handle())] = {v->number(), v->viewportStatus()};
+      }
     }
+    EXPECT_EQ(found, twin);
+    EXPECT_EQ(warnings_.warnings, std::vector<std::u16string>());
+    layouts.release();
+    database->databaseImpl()->hostServices = nullptr;
+    database.release();
   }
-  EXPECT_EQ(found, twin);
-  layouts.release();
-  database.release();
   kwriteForgetFileClasses(kept);
   kwriteRemoveRawKeeper(keeper);
 }

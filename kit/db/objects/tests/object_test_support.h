@@ -15,6 +15,16 @@ class ObjectTest : public EntityTest {
     database_->addObject(made.get());
     return made;
   }
+  // A new T of the database read from the DWG record source writes to a copy filer.
+  template <class T>
+  QvSmartPtr<T> dwgRecordCopy(const T& source, int version = kR2000) {
+    KindedCopyFiler filer(kQvCopyFiler, version);
+    EXPECT_EQ(source.writeDwgFields(&filer), 0u);
+    filer.seek(0, 0);
+    QvSmartPtr<T> copy = add<T>();
+    EXPECT_EQ(copy->readDwgFields(&filer), 0u);
+    return copy;
+  }
   // A new T of the database read from items.
   template <class T>
   QvSmartPtr<T> dxfObject(const std::vector<RecordedItem>& items, int version = kR2000) {

@@ -158,6 +158,20 @@ TEST_F(DimrestXData, OnlyR2000And2004TargetsOfChangedStylesGetExtendedData) {
   EXPECT_FALSE(outside->xData()) << "no database";
 }
 
+TEST_F(DimrestXData, TheHostsSaveRoundTripSwitchDecidesWhetherTheDataIsWritten) {
+  QvStaticRxObject<QvDbHostAppServices> services;
+  QvDbHostAppServices* before = database_->appServices();
+  database_->setAppServices(&services);
+  for (bool roundTrip : {true, false}) {
+    services.writeSAVEROUNDTRIP(roundTrip);
+    const auto changed = dimstyleNew();
+    changed->assignDIMARCSYM(1);
+    dimrestPrepare(*changed, 23);
+    EXPECT_EQ(bool(changed->xData()), roundTrip);
+  }
+  database_->setAppServices(before);
+}
+
 // With the extended data the 2007 variables come back at R2000 and 2004; the 2010 ones wait for
 // the round-trip xrecord.
 TEST_F(DimrestXData, The2007VariablesComeBackFieldForFieldAtR2000And2004) {

@@ -1,0 +1,122 @@
+#include "kit/db/blocks/block_cycle_audit.h"
+
+#include <map>
+#include <vector>
+
+#include "kit/db/blocks/block_reference.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+enum class Mark { kUnvisited, kOnPath, kDone };
+
+// One block on the walk's stack: its references and how far the walk has gone through them.
+struct Frame {
+  QvDbObjectId block;
+  std::vector<QvDbObjectId> references;
+  std::size_t next = 0;
+};
+
+class CycleWalk {
+ public:
+  CycleWalk(QvDbDatabase& database, QvAuditInfo* info) : info_(info), services_(database.appServices()) {}
+
+  void walkFrom(QvDbObjectId block) {
+    if (mark(block) != Mark::kUnvisited) return;
+    enter(block);
+    while (!stack_.empty()) {
+      Frame& frame = stack_.back();
+      if (frame.next == frame.references.size()) {
+        marks_[frame.block] = Mark::kDone;
+        stack_.pop_back();
+        continue;
+      }
+      const QvDbObjectId reference = frame.references[frame.next++];
+      const QvDbObjectId inserted = insertedBlock(reference);
+      if (inserted.isNull()) continue;
+      if (mark(inserted) == Mark::kOnPath)
+        reportCycle(reference, inserted);
+      else if (mark(inserted) == Mark::kUnvisited)
+        enter(inserted);  // frame may move: it is not used after this
+    }
+  }
+
+ private:
+  Mark mark(QvDbObjectId block) const {
+    const auto found = marks_.find(block);
+    return found == marks_.end() ? Mark::kUnvisited : found->second;
+  }
+
+  void enter(QvDbObjectId block) {
+    marks_[block] = Mark::kOnPath;
+    stack_.push_back(Frame{block, referencesIn(block)});
+  }
+
+  // The block references the block holds, in its entity order.
+  static std::vector<QvDbObjectId> referencesIn(QvDbObjectId block) {
+    std::vector<QvDbObjectId> references;
+    QvDbObjectPtr object;
+    if (block.openObjectWithResult(object, kQvDbForRead) != eQvOk) return references;
+    QvSmartPtr<QvDbBlockTableRecord> record = QvSmartPtr<QvDbBlockTableRecord>::cast(object.get());
+    if (record.isNull()) return references;
+    for (QvDbObjectIteratorPtr it = record->newEntityIterator(); !it->done(); it->step()) {
+      const QvDbObjectId id = it->objectId();
+      QvDbObjectPtr entity;
+      if (id.openObjectWithResult(entity, kQvDbForRead) == eQvOk &&
+          !QvSmartPtr<QvDbBlockReference>::cast(entity.get()).isNull())
+        references.push_back(id);
+    }
+    return references;
+  }
+
+  // The block a live block reference inserts; null otherwise.
+  static QvDbObjectId insertedBlock(QvDbObjectId reference) {
+    QvDbObjectPtr object;
+    if (reference.openObjectWithResult(object, kQvDbForRead) != eQvOk) return QvDbObjectId();
+    QvSmartPtr<QvDbBlockReference> insert = QvSmartPtr<QvDbBlockReference>::cast(object.get());
+    return insert.isNull() ? QvDbObjectId() : insert->blockTableRecord();
+  }
+
+  void reportCycle(QvDbObjectId reference, QvDbObjectId block) {
+    QvDbObjectPtr insert = reference.openObject(kQvDbForRead);
+    QvDbObjectPtr record = block.openObject(kQvDbForRead);
+    const QvSmartPtr<QvDbBlockTableRecord> named = QvSmartPtr<QvDbBlockTableRecord>::cast(record.get());
+    const QvString name = named.isNull() ? QvString() : named->recordName();
+    info_->countErrorsFound(1);
+    info_->printObjectError(insert.get(), qvAuditMessage(services_, eQvCyclicBlockReferenceText, name),
+                            qvAuditMessage(services_, eQvInvalidText),
+                            qvAuditMessage(services_, eQvRemovedText));
+    if (!info_->shouldFixErrors()) return;
+    insert->upgradeToWrite();
+    if (insert->erase() == eQvOk) info_->countErrorsFixed(1);
+  }
+
+  QvAuditInfo* info_;
+  QvDbHostAppServices* services_;
+  std::map<QvDbObjectId, Mark> marks_;
+  std::vector<Frame> stack_;
+};
+
+}  // namespace
+
+void qvAuditBlockReferenceCycles(QvDbDatabase& database, QvAuditInfo* info) {
+  QvSmartPtr<QvDbSymbolTable> table = QvSmartPtr<QvDbSymbolTable>::cast(
+      database.blockTableId().safeOpenObject(kQvDbForRead).get());
+  if (table.isNull()) qvRaise(eQvNotThatKindOfClass);
+  std::vector<QvDbObjectId> layouts, others;
+  for (QvDbSymbolTableIteratorPtr it = table->createIterator(); !it->done(); it->step()) {
+    const QvSmartPtr<QvDbBlockTableRecord> record =
+        QvSmartPtr<QvDbBlockTableRecord>::cast(it->getRecord(kQvDbForRead).get());
+    if (record.isNull()) continue;
+    (record->isLayout() ? layouts : others).push_back(record->objectId());
+  }
+  table.release();
+  CycleWalk walk(database, info);
+  for (QvDbObjectId block : layouts) walk.walkFrom(block);
+  for (QvDbObjectId block : others) walk.walkFrom(block);
+}

@@ -1,0 +1,47 @@
+// The filer an audited object writes its DWG fields into: every real, coordinate, offset and
+// scale factor is checked on its way through (a magnitude of 1e100 or more is out of range,
+// and so is a scale factor within 1e-10 of 0), each bad value is reported and counted, and
+// every reference is handed on to the audit's reference filer. Values are kept as a copy
+// filer keeps them, with the bad ones replaced, so that a repair lets the object read its
+// fields back from the same filer.
+#pragma once
+
+#include "kit/db/core/filers/dwg_copy_filer.h"
+
+class QvAuditInfo;
+class QvDbObject;
+
+class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
+ public:
+  // object is the object writing into the filer; references (may be null) receives every
+  // reference. Without info nothing is checked.
+  QvDbAuditDwgFiler(const QvDbObject* object, QvDbDwgFiler* references, QvAuditInfo* info);
+
+  // After object wrote its fields: the bad values found are counted and, when the audit
+  // fixes, the object (opened for write) reads its fields back with the replacements and they
+  // are counted fixed. True when the object was repaired.
+  bool repairObject(QvDbObject& object);
+  int found() const { return found_; }
+
+  void writeDouble(double value) override;
+  void writePoint2d(const QvGePoint2d& value) override;
+  void writePoint3d(const QvGePoint3d& value) override;
+  void writeVector2d(const QvGeVector2d& value) override;
+  void writeVector3d(const QvGeVector3d& value) override;
+  void writeScale3d(const QvGeScale3d& value) override;
+  void writeSoftOwner(QvDbObjectId id) override;
+  void writeHardOwner(QvDbObjectId id) override;
+  void writeSoftPointer(QvDbObjectId id) override;
+  void writeHardPointer(QvDbObjectId id) override;
+
+ private:
+  // value, or its replacement when it is out of range (reported under name).
+  double checked(double value, const char16_t* name, double replacement = 0.0);
+  void report(const char16_t* name, double value, double replacement);
+  static bool badScale(double value);
+
+  const QvDbObject* object_;
+  QvDbDwgFiler* references_;
+  QvAuditInfo* info_;
+  int found_ = 0;
+};

@@ -1,0 +1,141 @@
+#include "kit/db/core/header/sysvar_auditor.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/named_lookups.h"
+#include "kit/db/core/database/standard_names.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
+
+namespace {
+
+// The table or dictionary a reference must be listed in; null when it cannot be had.
+QvDbObjectId containerOf(QvDbDatabase& database, QvHeaderTable table) {
+  switch (table) {
+    case QvHeaderTable::TextStyle: return database.textStyleTableId();
+    case QvHeaderTable::Layer: return database.layerTableId();
+    case QvHeaderTable::Linetype: return database.linetypeTableId();
+    case QvHeaderTable::Ucs: return database.ucsTableId();
+    case QvHeaderTable::Block: return database.blockTableId();
+  }
+  return QvDbObjectId();
+}
+
+QvDbObjectId containerOf(QvDbDatabase& database, QvHeaderDictionary dictionary) {
+  try {
+    switch (dictionary) {
+      case QvHeaderDictionary::MlineStyle: return database.mlineStyleDictionaryId();
+      case QvHeaderDictionary::PlotStyleName: return database.plotStyleNameDictionaryId();
+      case QvHeaderDictionary::TableStyle: return database.tableStyleDictionaryId();
+      case QvHeaderDictionary::MleaderStyle: return database.mleaderStyleDictionaryId();
+      case QvHeaderDictionary::VisualStyle: return database.visualStyleDictionaryId();
+      case QvHeaderDictionary::Material: return database.materialDictionaryId();
+    }
+  } catch (const QvError&) {
+    // A named-object dictionary that does not open holds nothing.
+  }
+  return QvDbObjectId();
+}
+
+// Whether the id opens as a live object that container lists (its owner).
+bool listedIn(QvDbObjectId id, QvDbObjectId container) {
+  if (container.isNull()) return false;
+  QvDbObjectPtr object;
+  if (id.openObjectWithResult(object, kQvDbForRead) != eQvOk) return false;
+  return object->ownerId() == container;
+}
+
+// Whether the id opens as a proxy its container lists: an object of a class the kit does not
+// build (materials, visual styles...) whose own class cannot be checked here.
+bool listedProxy(QvDbObjectId id, QvDbObjectId container) {
+  if (container.isNull()) return false;
+  QvDbObjectPtr object;
+  if (id.openObjectWithResult(object, kQvDbForRead) != eQvOk) return false;
+  return object->impl()->proxyStuff() != nullptr && object->ownerId() == container;
+}
+
+// The entry called name of the container; null when it has none or does not open.
+QvDbObjectId entryOf(QvDbObjectId container, const QvString& name) {
+  const QvDbNamedLookups* lookups = qvNamedLookups();
+  QvDbObjectPtr object;
+  if (lookups == nullptr || container.openObjectWithResult(object, kQvDbForRead) != eQvOk)
+    return QvDbObjectId();
+  return lookups->entryId(object.get(), name);
+}
+
+// Variables a drawing may leave unset.
+bool mayBeNull(QvHeaderTable table) { return table == QvHeaderTable::Ucs || table == QvHeaderTable::Block; }
+bool mayBeNull(QvHeaderDictionary dictionary) {
+  return dictionary != QvHeaderDictionary::MlineStyle;
+}
+
+}  // namespace
+
+QvSysVarAuditor::QvSysVarAuditor(QvAuditInfo* info, QvDbDatabase* database, QvDbObject* owner)
+    : info_(info), database_(database), owner_(owner),
+      services_(database != nullptr ? database->appServices() : nullptr) {}
+
+bool QvSysVarAuditor::report(const QvString& name, const QvString& validation, const QvString& fix) {
+  info_->countErrorsFound(1);
+  if (owner_ != nullptr)
+    info_->printObjectError(owner_, message(eQvNameText, name), validation, fix);
+  else
+    info_->printError(message(eQvDatabaseHeaderText), message(eQvSystemVariableText, name), validation, fix);
+  if (!fixing()) return false;
+  info_->countErrorsFixed(1);
+  return true;
+}
+
+void QvSysVarAuditor::audit(const QvString& name, QvDbObjectId& id, const QvDbObjectId&,
+                            QvRecordCheck check) {
+  if (database_ == nullptr) return;
+  if (id.isNull() && (check.nullAllowed || mayBeNull(check.table))) return;
+  const bool rightClass = !id.isNull() && passes(id, QvRecordCheck{check.table, true});
+  if (rightClass && listedIn(id, containerOf(*database_, check.table))) return;
+  QvString text = message(eQvSetToNullText);
+  const QvDbObjectId repair = check.nullAllowed ? QvDbObjectId() : repairOf(check.table, text);
+  if (report(name, message(rightClass ? eQvNotInTableText : eQvInvalidText), text)) id = repair;
+}
+
+void QvSysVarAuditor::audit(const QvString& name, QvDbObjectId& id, const QvDbObjectId&,
+                            QvEntryCheck check) {
+  // The current plot style is checked with its name type, after the rows.
+  if (database_ == nullptr || check.dictionary == QvHeaderDictionary::PlotStyleName) return;
+  if (id.isNull() && (check.nullAllowed || mayBeNull(check.dictionary))) return;
+  const QvDbObjectId container = containerOf(*database_, check.dictionary);
+  if (!id.isNull() && passes(id, QvEntryCheck{check.dictionary, true}) && listedIn(id, container))
+    return;
+  if (!id.isNull() && listedProxy(id, container)) return;
+  QvString text = message(eQvSetToNullText);
+  const QvDbObjectId repair = check.nullAllowed ? QvDbObjectId() : repairOf(check.dictionary, text);
+  if (report(name, message(eQvInvalidText), text)) id = repair;
+}
+
+void QvSysVarAuditor::auditRecord(const QvString& name, QvDbObjectId& id, QvDbObjectId table,
+                                  const QvString& repairName) {
+  if (!id.isNull() && listedIn(id, table)) return;
+  const QvDbObjectId repair = fixing() ? entryOf(table, repairName) : QvDbObjectId();
+  if (report(name, message(eQvInvalidText), message(eQvSetToNameText, repairName))) id = repair;
+}
+
+QvDbObjectId QvSysVarAuditor::repairOf(QvHeaderTable table, QvString& text) const {
+  switch (table) {
+    case QvHeaderTable::TextStyle:
+      text = message(eQvSetToNameText, qvDbNameStandard);
+      return fixing() ? entryOf(database_->textStyleTableId(), qvDbNameStandard) : QvDbObjectId();
+    case QvHeaderTable::Layer:
+      text = message(eQvSetToNameText, qvDbNameLayerZero);
+      return fixing() ? database_->layerZeroId() : QvDbObjectId();
+    case QvHeaderTable::Linetype:
+      text = message(eQvSetToNameText, qvDbNameByLayer);
+      return fixing() ? database_->byLayerLinetypeId() : QvDbObjectId();
+    case QvHeaderTable::Ucs:
+    case QvHeaderTable::Block: break;
+  }
+  return QvDbObjectId();
+}
+
+QvDbObjectId QvSysVarAuditor::repairOf(QvHeaderDictionary dictionary, QvString& text) const {
+  if (dictionary != QvHeaderDictionary::MlineStyle) return QvDbObjectId();
+  text = message(eQvSetToNameText, qvDbNameStandard);
+  return fixing() ? entryOf(containerOf(*database_, dictionary), qvDbNameStandard) : QvDbObjectId();
+}

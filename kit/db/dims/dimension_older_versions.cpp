@@ -1,0 +1,150 @@
+#include "kit/db/dims/dimension_older_versions.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/header/dim_override_list.h"
+#include "kit/db/core/header/dim_override_values.h"
+#include "kit/db/core/header/dimension_info.h"
+#include "kit/db/dims/dim_style_vars.h"
+#include "kit/db/dims/dimension.h"
+#include "kit/db/dims/dimension_overrides.h"
+#include "kit/db/symtab/dim_style_table_record.h"
+
+namespace {
+
+constexpr int kR12 = 16;
+constexpr int kArrowNameOffset = 337;  // DIMBLK 342 is named under 5, DIMBLK1 under 6, ...
+constexpr int kArrowCodes[] = {342, 343, 344};
+constexpr int kDimfracCode = 276;
+constexpr int kDimlunitCode = 277;
+constexpr int kDimtmoveCode = 279;
+constexpr int kDimatfitCode = 289;
+constexpr int kDimunitCode = 270;
+constexpr int kDimfitCode = 287;
+
+constexpr int kAppName = 1001;
+constexpr int kInt16Item = 1070;
+const char16_t kFlipMarkApp[] = u"ACAD_DSTYLE_DIMFLIPARROW_SYMBOL";
+const char16_t kFlipWhichApp[] = u"ACAD_DSTYLE_DIMFLIPARROW_WHICH_SYMBOL";
+constexpr std::int16_t kFlipMarkCode = 385;
+constexpr std::int16_t kFlipWhichCode = 386;
+constexpr std::int16_t kFlipArrow1Bit = 1;
+constexpr std::int16_t kFlipArrow2Bit = 2;
+
+bool overrides(const QvDbDimension& dimension, int code) {
+  return !qvDimOverrideBeforeDamage(dimension, code).isNull();
+}
+
+// ---- R13 and R14
+
+// Each arrowhead override by id becomes one by the block's name, upper-cased.
+void nameArrowheads(QvDbDimension& dimension) {
+  for (const int code : kArrowCodes) {
+    const QvResBufPtr item = qvDimOverrideBeforeDamage(dimension, code);
+    QvDbObjectId block;
+    if (item.isNull() || !qvTryReadId(block, *item, dimension.database())) continue;
+    QvString name = qvArrowheadNameOfId(block);
+    qvSetDimOverride(dimension, code - kArrowNameOffset, *qvTextItem(name.makeUpper()));
+    qvRemoveDimOverride(dimension, code);
+  }
+}
+
+void storeLegacyValues(QvDbDimension& dimension) {
+  const QvDimensionInfo effective = qvEffectiveDimVars(dimension);
+  if (overrides(dimension, kDimlunitCode) || overrides(dimension, kDimfracCode))
+    qvSetDimOverride(dimension, kDimunitCode, *qvInt16Item(effective.legacyDimunit()));
+  if (overrides(dimension, kDimtmoveCode) || overrides(dimension, kDimatfitCode))
+    qvSetDimOverride(dimension, kDimfitCode, *qvInt16Item(effective.legacyDimfit()));
+}
+
+// The legacy value of code split into the variables it stands for; the pair stays, so that an
+// R2000 copy carries the list as the file did. A variable
+// the list overrides itself keeps that value (the legacy value cannot tell every pair apart:
+// DIMFRAC 0 and 1 give the same DIMUNIT); any other is overridden when it differs from the
+// effective value. store splits the value; takes says whether the file's version reads it.
+void takeLegacyValue(QvDbDimension& dimension, int code, bool takes, void (QvDimensionInfo::*store)(int)) {
+  const QvResBufPtr item = qvDimOverrideBeforeDamage(dimension, code);
+  if (item.isNull()) return;
+  std::int16_t value = 0;
+  if (takes && qvTryReadInt16(value, *item)) {
+    const QvDimensionInfo before = qvEffectiveDimVars(dimension);
+    QvDimensionInfo after = before;
+    (after.*store)(value);
+    const auto ownsNone = [&](int variable) { return !overrides(dimension, variable); };
+    if (after.dimlunit != before.dimlunit && ownsNone(kDimlunitCode)) dimension.assignDIMLUNIT(after.dimlunit);
+    if (after.dimfrac != before.dimfrac && ownsNone(kDimfracCode)) dimension.assignDIMFRAC(after.dimfrac);
+    if (after.dimatfit != before.dimatfit && ownsNone(kDimatfitCode)) dimension.assignDIMATFIT(after.dimatfit);
+    if (after.dimtmove != before.dimtmove && ownsNone(kDimtmoveCode)) dimension.assignDIMTMOVE(after.dimtmove);
+  }
+}
+
+// ---- R2000 and 2004: the flipped arrows
+
+QvResBufPtr appChain(const char16_t* name, std::int16_t code, std::int16_t value) {
+  QvResBufPtr chain = QvResBuf::create(kAppName);
+  chain->setString(QvString(name));
+  QvResBufPtr number = QvResBuf::create(kInt16Item);
+  number->setInt16(code);
+  QvResBufPtr item = QvResBuf::create(kInt16Item);
+  item->setInt16(value);
+  chain->setNext(number.get())->setNext(item.get());
+  return chain;
+}
+
+void storeApp(QvDbDimension& dimension, const QvResBuf* chain) {
+  dimension.database()->registerApplication(chain->getString());
+  dimension.setXData(chain);
+}
+
+void writeFlipArrows(QvDbDimension& dimension) {
+  const QvDbDimensionImpl& impl = *dimension.dimensionImpl();
+  if (!impl.flipArrow1 && !impl.flipArrow2) return;
+  const std::int16_t which =
+      std::int16_t((impl.flipArrow1 ? kFlipArrow1Bit : 0) | (impl.flipArrow2 ? kFlipArrow2Bit : 0));
+  storeApp(dimension, appChain(kFlipMarkApp, kFlipMarkCode, 0).get());
+  storeApp(dimension, appChain(kFlipWhichApp, kFlipWhichCode, which).get());
+}
+
+void dropApp(QvDbDimension& dimension, const char16_t* name) {
+  QvResBufPtr chain = QvResBuf::create(kAppName);
+  chain->setString(QvString(name));
+  dimension.setXData(chain.get());
+}
+
+void readFlipArrows(QvDbDimension& dimension) {
+  const QvResBufPtr chain = dimension.xData(QvString(kFlipWhichApp));
+  if (chain.isNull()) return;
+  const QvResBufPtr number = chain->next();
+  const QvResBufPtr value = number.isNull() ? QvResBufPtr() : number->next();
+  if (!value.isNull() && number->typeCode() == kInt16Item && number->getInt16() == kFlipWhichCode &&
+      value->typeCode() == kInt16Item) {
+    QvDbDimensionImpl& impl = *dimension.dimensionImpl();
+    impl.flipArrow1 = (value->getInt16() & kFlipArrow1Bit) != 0;
+    impl.flipArrow2 = (value->getInt16() & kFlipArrow2Bit) != 0;
+  }
+  dropApp(dimension, kFlipWhichApp);
+  dropApp(dimension, kFlipMarkApp);
+}
+
+}  // namespace
+
+void qvPrepareDimensionForVersion(QvDbDimension& dimension, int version) {
+  if (dimension.database() == nullptr) return;
+  if (version <= kQvDwgVersionR14) {
+    nameArrowheads(dimension);
+    storeLegacyValues(dimension);
+  } else if (version <= kQvDwgVersionR2004) {
+    qvSaveLaterDimensionVars(dimension);
+    writeFlipArrows(dimension);
+  }
+}
+
+void qvRestoreDimensionFromVersion(QvDbDimension& dimension, int version) {
+  if (dimension.database() == nullptr || version > kQvDwgVersionR2004) return;
+  takeLegacyValue(dimension, kDimunitCode, version > kR12, &QvDimensionInfo::storeLegacyDimunit);
+  if (version <= kQvDwgVersionR14) {
+    takeLegacyValue(dimension, kDimfitCode, true, &QvDimensionInfo::storeLegacyDimfit);
+  }
+  qvRestoreLaterDimensionVars(dimension);
+  readFlipArrows(dimension);
+}

@@ -1,0 +1,162 @@
+// Reads arbitrary bytes as the DWG data of a dimension of any kind, an arc-length dimension, a
+// leader, a tolerance frame or break data. Byte 0 picks the class (low four bits), the version
+// (bits 4-6: 21 to 29) and the filer kind (bit 7: file, else copy); the rest is a copy filer's
+// bytes in which every reference is an 8-byte handle. Only an error may stop the read (never a
+// crash, a hang or an unbounded allocation); what was read must survive writing and reading
+// again: the copy writes the same bytes.
+//
+// With DIMS_RECORD_SEEDS_OUT set to a folder, the program writes its seeds there (one record of
+// every class at every version, from objects with values away from their defaults) and ends.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kit/db/dims/arc_dimension.h"
+#include "kit/db/dims/break_data.h"
+#include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/dims/fcf.h"
+#include "kit/db/dims/leader.h"
+#include "kit/db/module/dwg_module.h"
+#include "kit/db/symtab/fuzz/handle_filer.h"
+#include "kit/rx/error.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/stream_buf.h"
+#include "kit/rx/system_services.h"
+
+namespace {
+
+constexpr int kVersions[] = {21, 23, 25, 27, 29, 29, 29, 29};
+
+void require(bool ok) {
+  if (!ok) std::abort();
+}
+
+// The copy filer that writes references as the fuzz filer reads them.
+class SeedFiler : public FuzzHandleFiler {
+ public:
+  using FuzzHandleFiler::FuzzHandleFiler;
+  void writeSoftOwner(QvDbObjectId id) override { writeHandle(id); }
+  void writeHardOwner(QvDbObjectId id) override { writeHandle(id); }
+  void writeSoftPointer(QvDbObjectId id) override { writeHandle(id); }
+  void writeHardPointer(QvDbObjectId id) override { writeHandle(id); }
+
+ private:
+  void writeHandle(QvDbObjectId id) { writeInt64(std::int64_t(std::uint64_t(id.handle()))); }
+};
+
+template <class T>
+QvDbObjectPtr made() {
+  const QvSmartPtr<T> object = T::newInstance();
+  return QvDbObjectPtr(object.get());
+}
+
+// A new object of the class picked, in database, with values away from its defaults.
+QvDbObjectPtr newObject(int pick, QvDbDatabase& database) {
+  QvDbObjectPtr object;
+  switch (pick % 12) {
+    case 0: object = made<QvDbRotatedDimension>(); break;
+    case 1: object = made<QvDbAlignedDimension>(); break;
+    case 2: object = made<QvDb2LineAngularDimension>(); break;
+    case 3: object = made<QvDbDiametricDimension>(); break;
+    case 4: object = made<QvDbRadialDimension>(); break;
+    case 5: object = made<QvDb3PointAngularDimension>(); break;
+    case 6: object = made<QvDbOrdinateDimension>(); break;
+    case 7: object = made<QvDbRadialDimensionLarge>(); break;
+    case 8: object = made<QvDbArcDimension>(); break;
+    case 9: object = made<QvDbLeader>(); break;
+    case 10: object = made<QvDbFcf>(); break;
+    default: object = made<QvDbBreakData>(); break;
+  }
+  database.addObject(object.get());
+  return object;
+}
+
+void fillForSeed(QvDbObject& object) {
+  if (auto dimension = QvSmartPtr<QvDbDimension>::cast(&object); !dimension.isNull()) {
+    QvDbDimensionImpl& impl = *dimension->dimensionImpl();
+    impl.definitionPoint = {1.0, 2.0, 0.0};
+    for (int i = 0; i < 4; ++i) impl.ownPoints[i] = {3.0 + i, 4.0, 0.0};
+    impl.userText = QvString(u"<> mm");
+    impl.flipArrow1 = true;
+  }
+  if (auto arc = QvSmartPtr<QvDbArcDimension>::cast(&object); !arc.isNull()) {
+    arc->arcImpl()->hasLeader = true;
+    arc->arcImpl()->endParameter = 1.5;
+  }
+  if (auto leader = QvSmartPtr<QvDbLeader>::cast(&object); !leader.isNull()) {
+    leader->addVertex({0.0, 0.0, 0.0});
+    leader->addVertex({2.0, 2.0, 0.0});
+    leader->addVertex({4.0, 2.0, 0.0});
+  }
+  if (auto frame = QvSmartPtr<QvDbFcf>::cast(&object); !frame.isNull()) frame->setText(u"{\\Fgdt;j}%%v0.1");
+  if (auto data = QvSmartPtr<QvDbBreakData>::cast(&object); !data.isNull()) {
+    QvDbBreakPointRefPtr ref = QvDbBreakPointRef::newInstance();
+    ref->refImpl()->refCode = 2;
+    data->breakImpl()->breakPointRefs.push_back(ref);
+  }
+}
+
+// The bytes of object's DWG data written at version (kind: file or copy).
+std::vector<std::uint8_t> written(const QvDbObject& object, QvDbDatabase& database, int kind, int version) {
+  QvStaticRxObject<SeedFiler> filer(&database, kind, version);
+  require(object.writeDwgFields(&filer) == 0);
+  std::vector<std::uint8_t> bytes(std::size_t(filer.tell()));
+  filer.seek(0, kQvSeekFromStart);
+  filer.readBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
+void writeSeeds(const std::string& folder) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  for (int pick = 0; pick < 12; ++pick) {
+    for (int v = 0; v < 5; ++v) {
+      QvDbObjectPtr object = newObject(pick, *database);
+      fillForSeed(*object);
+      std::vector<std::uint8_t> bytes = written(*object, *database, kQvCopyFiler, kVersions[v]);
+      bytes.insert(bytes.begin(), std::uint8_t(pick | (v << 4)));
+      std::ofstream(folder + "/class" + std::to_string(pick) + "_v" + std::to_string(kVersions[v]), std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static QvSmartPtr<ExSystemServices> services = QvRxObjectImpl<ExSystemServices>::createObject();
+  if (!qvRuntimeInitialize(services.get())) std::abort();
+  qvDwgModuleEntry(kQvDwgModuleName)->startModule();
+  if (const char* folder = std::getenv("DIMS_RECORD_SEEDS_OUT")) {
+    writeSeeds(folder);
+    std::exit(0);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0 || size > 1 << 16) return 0;
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  const int pick = data[0] & 15;
+  const int version = kVersions[(data[0] >> 4) & 7];
+  const int kind = (data[0] & 128) != 0 ? kQvFileFiler : kQvCopyFiler;
+  QvStaticRxObject<SeedFiler> filer(database.get(), kind, version);
+  filer.writeBytes(data + 1, std::uint32_t(size - 1));
+  filer.seek(0, kQvSeekFromStart);
+  QvDbObjectPtr object = newObject(pick, *database);
+  try {
+    if (object->readDwgFields(&filer) != 0) return 0;
+  } catch (const QvError&) {
+    return 0;
+  }
+  const std::vector<std::uint8_t> once = written(*object, *database, kQvCopyFiler, version);
+  QvStaticRxObject<SeedFiler> copy(database.get(), kQvCopyFiler, version);
+  copy.writeBytes(once.data(), std::uint32_t(once.size()));
+  copy.seek(0, kQvSeekFromStart);
+  QvDbObjectPtr again = newObject(pick, *database);
+  require(again->readDwgFields(&copy) == 0);
+  require(written(*again, *database, kQvCopyFiler, version) == once);
+  return 0;
+}

@@ -1,0 +1,115 @@
+// Leaders: the hook line through DWG and DXF, record counts that disagree with the record, and
+// the transform of the path, its plane and its annotation sizes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "kit/db/dims/leader.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/ge/transform3d.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace {
+
+class LeaderTest : public EntityTest {
+ protected:
+  // A leader to a text through points; the hook-line flag as a leader that was closed after
+  // a change holds it.
+  QvSmartPtr<QvDbLeader> leaderThrough(const std::vector<QvGePoint3d>& points, bool hook) {
+    QvSmartPtr<QvDbLeader> leader = make<QvDbLeader>();
+    for (const QvGePoint3d& point : points) leader->addVertex(point);
+    leader->leaderImpl()->annotationType = 0;
+    leader->leaderImpl()->hookLinePresent = hook;
+    return leader;
+  }
+  static std::vector<QvGePoint3d> verticesOf(const QvDbLeader& leader) {
+    return leader.leaderImpl()->vertices;
+  }
+};
+
+}  // namespace
+
+// A hook line (the last segment leaving the annotation's direction) comes back from R2000 and
+// 2004 records, which keep no flag for it, and from DXF, which writes a hook point before the
+// last vertex and takes it out again. A path along the direction has none.
+TEST_F(LeaderTest, HookLineSurvivesDwgAndDxf) {
+  const struct {
+    const char* name;
+    std::vector<QvGePoint3d> points;
+    bool hook;
+  } cases[] = {
+      {"rising last segment", {{0.0, 0.0, 0.0}, {2.0, 2.0, 0.0}}, true},
+      {"three vertices", {{0.0, 0.0, 0.0}, {1.0, -1.0, 0.0}, {3.0, 1.0, 0.0}}, true},
+      {"along the direction", {{0.0, 0.0, 0.0}, {2.0, 0.0, 0.0}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvSmartPtr<QvDbLeader> source = leaderThrough(c.points, c.hook);
+    for (const int version : {kR2000, kR2004}) {
+      SCOPED_TRACE(version);
+      QvSmartPtr<QvDbLeader> copy = dwgCopy(*source, version);
+      EXPECT_EQ(copy->hasHookLine(), c.hook);
+      EXPECT_EQ(verticesOf(*copy), c.points);
+    }
+    const std::vector<RecordedItem> items = dxfItems(*source);
+    const std::size_t written = c.points.size() + (c.hook ? 1 : 0);
+    EXPECT_EQ(itemOf(items, 76)->integer, int(written));
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const RecordedItem& item) { return item.code == 10; }),
+              std::ptrdiff_t(written));
+    QvSmartPtr<QvDbLeader> read = dxfRead<QvDbLeader>(items);
+    EXPECT_EQ(read->hasHookLine(), c.hook);
+    EXPECT_EQ(verticesOf(*read), c.points);
+  }
+}
+
+// A DXF count that disagrees with the 10 groups only reserves room: the vertices read are kept.
+// A DWG count beyond what the record holds is refused before anything is sized by it.
+TEST_F(LeaderTest, VertexCountsThatDisagreeWithTheRecord) {
+  const std::vector<QvGePoint3d> points = {{0.0, 0.0, 0.0}, {1.0, 1.0, 0.0}, {3.0, 1.0, 0.0}};
+  QvSmartPtr<QvDbLeader> source = leaderThrough(points, false);
+  for (const int count : {1, 40, 32767}) {
+    SCOPED_TRACE(count);
+    std::vector<RecordedItem> items = dxfItems(*source);
+    for (RecordedItem& item : items)
+      if (item.code == 76) item.integer = count;
+    EXPECT_EQ(verticesOf(*dxfRead<QvDbLeader>(items)), points);
+  }
+  for (const std::int32_t count : {-1, 0x40000000}) {
+    SCOPED_TRACE(count);
+    KindedCopyFiler filer(kQvCopyFiler, kR2000);
+    ASSERT_EQ(source->QvDbEntity::writeDwgFields(&filer), 0u);
+    filer.writeBoolean(false);
+    filer.writeInt16(0);
+    filer.writeInt16(0);
+    filer.writeInt32(count);
+    filer.seek(0, 0);
+    QvSmartPtr<QvDbLeader> copy = make<QvDbLeader>();
+    EXPECT_EQ(qvCodeThrownBy([&] { copy->readDwgFields(&filer); }), eQvObjectImproperlyRead);
+  }
+}
+
+// Vertices and the plane move with the matrix; the annotation's direction stays a unit vector
+// and the text width and height scale with it and with the direction across it.
+TEST_F(LeaderTest, TransformMovesThePathAndScalesTheAnnotationSizes) {
+  QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {2.0, 1.0, 0.0}}, false);
+  QvDbLeaderImpl& impl = *leader->leaderImpl();
+  impl.textWidth = 3.0;
+  impl.textHeight = 0.5;
+  impl.offsetFromAnnotation = {1.0, 0.0, 0.0};
+  QvGeTransform3d matrix = QvGeTransform3d::rotation(std::numbers::pi / 2, {0.0, 0.0, 1.0});
+  matrix.preMultiplyBy(QvGeTransform3d::uniformScaling(2.0));
+  matrix.preMultiplyBy(QvGeTransform3d::translation({10.0, 0.0, 0.0}));
+  EXPECT_EQ(leader->applyTransform(matrix), 0u);
+  expectNear(impl.vertices[0], {10.0, 0.0, 0.0});
+  expectNear(impl.vertices[1], {8.0, 4.0, 0.0});
+  expectNear(impl.planeOrigin, {10.0, 0.0, 0.0});
+  expectNear(QvGePoint3d() + impl.horizontalDirection, {0.0, 1.0, 0.0});
+  expectNear(QvGePoint3d() + impl.offsetFromAnnotation, {0.0, 2.0, 0.0});
+  expectNear(QvGePoint3d() + impl.normal, {0.0, 0.0, 1.0});
+  EXPECT_DOUBLE_EQ(impl.textWidth, 6.0);
+  EXPECT_DOUBLE_EQ(impl.textHeight, 1.0);
+}

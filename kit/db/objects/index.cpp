@@ -1,0 +1,77 @@
+#include "kit/db/objects/index.h"
+
+#include <cmath>
+#include <limits>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbIndex, "AcDbIndex", QvDbObject, qvNullCreationFunction, 20, 0, 0, u"INDEX",
+                           u"AutoCAD 2000")
+QV_RX_DEFINE_MEMBERS(QvDbBlockIterator, QvRxObject, nullptr)
+QV_RX_DEFINE_MEMBERS(QvDbFilteredBlockIterator, QvDbBlockIterator, nullptr)
+
+namespace {
+
+const char16_t kIndexMarker[] = u"AcDbIndex";
+constexpr int kUpdatedGroup = 40;
+
+// A Julian date the date can take: not negative, a day that fits its 32 bits.
+bool isStorableJulianDate(double julian) {
+  return julian >= 0.0 && julian < double(std::numeric_limits<std::uint32_t>::max());
+}
+
+}  // namespace
+
+QvDateTime QvDbIndex::lastUpdated() const {
+  requireReadAccess();
+  return indexImpl()->lastUpdated;
+}
+
+bool QvDbIndex::isUpToDate() const {
+  const QvDbDatabase* owner = database();
+  if (owner == nullptr) return false;
+  return !owner->valueTDUPDATE().isAfter(lastUpdated());
+}
+
+QvDbFilteredBlockIteratorPtr QvDbIndex::newIterator(const QvDbFilter*) const { qvRaise(eQvNotApplicable); }
+
+void QvDbIndex::rebuildFull() { qvRaise(eQvNotApplicable); }
+
+QvResultCode QvDbIndex::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  indexImpl()->lastUpdated.writeDwg(filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbIndex::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  indexImpl()->lastUpdated.readDwg(filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbIndex::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  filer->writeSubclassMarker(kIndexMarker);
+  filer->writeDouble(kUpdatedGroup, indexImpl()->lastUpdated.julianDate());
+  return eQvOk;
+}
+
+QvResultCode QvDbIndex::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(kIndexMarker)) return eQvOk;
+  while (!filer->atSubclassDataEnd()) {
+    if (filer->nextGroupCode() != kUpdatedGroup) continue;
+    const double julian = filer->readDouble();
+    if (isStorableJulianDate(julian)) indexImpl()->lastUpdated.setJulianDate(julian);
+  }
+  return eQvOk;
+}

@@ -1,0 +1,165 @@
+#include "kit/db/objects/layer_index.h"
+
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/objects/filter.h"
+#include "kit/rx/case_mapping.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayerIndex, "AcDbLayerIndex", QvDbIndex, QvDbLayerIndex::constructInstance, 20, 0,
+                           0x8000, u"LAYER_INDEX", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLayerIndex, QvDbLayerIndexImpl)
+QV_RX_DEFINE_MEMBERS(QvDbLayerIndexIterator, QvDbFilteredBlockIterator, nullptr)
+
+namespace {
+
+const char16_t kLayerIndexMarker[] = u"AcDbLayerIndex";
+constexpr int kNameGroup = 8;
+constexpr int kBufferGroup = 360;
+constexpr int kCountGroup = 90;
+
+// Files and reference collection carry the entries; copies, undo and swapping do not.
+bool carriesEntries(const QvDbDwgFiler* filer) {
+  return filer->filerKind() == kQvFileFiler || filer->filerKind() == kQvIdFiler;
+}
+
+bool sameWithoutCase(const QvString& a, const QvString& b) {
+  return qvCompareIgnoringCase(a.c_str(), a.length(), b.c_str(), b.length()) == 0;
+}
+
+}  // namespace
+
+// ---- the index
+
+QvDbObjectId QvDbLayerIndex::findIdBuffer(const QvString& name) const {
+  requireReadAccess();
+  for (const QvDbLayerIndexEntry& entry : layerIndexImpl()->entries)
+    if (sameWithoutCase(entry.name, name)) return entry.idBuffer;
+  return QvDbObjectId();
+}
+
+QvDbFilteredBlockIteratorPtr QvDbLayerIndex::newIterator(const QvDbFilter* filter) const {
+  requireReadAccess();
+  if (filter == nullptr) qvRaise(eQvInvalidInput);
+  const QvDbLayerFilterPtr layers = QvDbLayerFilterPtr::cast(const_cast<QvDbFilter*>(filter));
+  if (!layers) qvRaise(eQvNotThatKindOfClass);
+  if (!isUpToDate() || !layers->isValid(database())) return QvDbFilteredBlockIteratorPtr();
+  std::vector<QvDbIdBufferIteratorPtr> buffers;
+  for (std::int32_t i = 0; i < layers->layerCount(); ++i) {
+    const QvDbIdBufferPtr buffer =
+        QvDbIdBufferPtr::cast(findIdBuffer(layers->layerAt(i)).safeOpenObject(kQvDbForRead).get());
+    if (!buffer) qvRaise(eQvNotThatKindOfClass);
+    buffers.push_back(buffer->newIterator());
+  }
+  QvSmartPtr<QvDbLayerIndexIterator> iterator = QvRxObjectImpl<QvDbLayerIndexIterator>::createObject();
+  iterator->attach(this, std::move(buffers));
+  iterator->start();
+  return QvDbFilteredBlockIteratorPtr(iterator.get());
+}
+
+QvResultCode QvDbLayerIndex::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbIndex::writeDwgFields(filer)) return result;
+  if (!carriesEntries(filer)) return eQvOk;
+  const std::vector<QvDbLayerIndexEntry>& entries = layerIndexImpl()->entries;
+  filer->writeInt32(std::int32_t(entries.size()));
+  for (const QvDbLayerIndexEntry& entry : entries) {
+    filer->writeInt32(entry.count);
+    filer->writeString(entry.name);
+    filer->writeHardOwner(entry.idBuffer);
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbLayerIndex::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbIndex::readDwgFields(filer)) return result;
+  std::vector<QvDbLayerIndexEntry>& entries = layerIndexImpl()->entries;
+  entries.clear();
+  if (!carriesEntries(filer)) return eQvOk;
+  // Each entry takes units of the data part: a count beyond them is damage. The list grows as
+  // entries arrive.
+  const std::int32_t count = filer->readInt32();
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  for (std::int32_t i = 0; i < count; ++i) {
+    QvDbLayerIndexEntry entry;
+    entry.count = filer->readInt32();
+    entry.name = filer->readString();
+    entry.idBuffer = filer->readHardOwner();
+    entries.push_back(std::move(entry));
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbLayerIndex::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbIndex::writeDxfFields(filer)) return result;
+  filer->writeSubclassMarker(kLayerIndexMarker);
+  for (const QvDbLayerIndexEntry& entry : layerIndexImpl()->entries) {
+    filer->writeString(kNameGroup, entry.name);
+    filer->writeObjectId(kBufferGroup, entry.idBuffer);
+    filer->writeInt32(kCountGroup, entry.count);
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbLayerIndex::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbIndex::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(kLayerIndexMarker)) return eQvOk;
+  QvDbLayerIndexEntry pending;
+  while (!filer->atSubclassDataEnd()) {
+    switch (filer->nextGroupCode()) {
+      case kNameGroup:
+        pending.name = filer->readStringValue();
+        break;
+      case kBufferGroup:
+        pending.idBuffer = filer->readObjectId();
+        break;
+      case kCountGroup:
+        pending.count = filer->readInt32();
+        layerIndexImpl()->entries.push_back(pending);
+        break;
+      default:
+        break;
+    }
+  }
+  return eQvOk;
+}
+
+// ---- the iterator
+
+void QvDbLayerIndexIterator::attach(const QvDbLayerIndex* index, std::vector<QvDbIdBufferIteratorPtr> buffers) {
+  index_ = QvSmartPtr<QvDbLayerIndex>(const_cast<QvDbLayerIndex*>(index));
+  buffers_ = std::move(buffers);
+  position_ = 0;
+}
+
+void QvDbLayerIndexIterator::start() {
+  position_ = 0;
+  if (!pastLast()) buffers_[position_]->start();
+}
+
+QvDbObjectId QvDbLayerIndexIterator::next() {
+  if (pastLast()) return QvDbObjectId();
+  buffers_[position_]->next();
+  if (buffers_[position_]->done()) {
+    ++position_;
+    if (pastLast()) return QvDbObjectId();
+    buffers_[position_]->start();
+  }
+  return currentId();
+}
+
+QvDbObjectId QvDbLayerIndexIterator::currentId() const {
+  if (pastLast() || buffers_[position_]->done()) return QvDbObjectId();
+  return buffers_[position_]->id();
+}
+
+bool QvDbLayerIndexIterator::seek(QvDbObjectId id) {
+  for (position_ = 0; !pastLast(); ++position_)
+    if (buffers_[position_]->seek(id)) return true;
+  return false;
+}

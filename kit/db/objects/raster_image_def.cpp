@@ -1,0 +1,267 @@
+#include "kit/db/objects/raster_image_def.h"
+
+#include <cmath>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbRasterImageDef, "AcDbRasterImageDef", QvDbObject, QvDbRasterImageDef::constructInstance,
+                           21, 0, 0x8000, u"IMAGEDEF", u"ISM")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRasterImageDef, QvDbRasterImageDefImpl)
+QV_RX_DEFINE_MEMBERS(QvDbRasterImageDefTransReactor, QvDbObjectReactor, nullptr)
+
+namespace {
+
+const char16_t kDefMarker[] = u"AcDbRasterImageDef";
+const char16_t kImageFeature[] = u"Acad:Image";
+const char16_t kImageDictionary[] = u"ACAD_IMAGE_DICT";
+constexpr int kClassVersionGroup = 90;
+constexpr int kFileNameGroup = 1;
+constexpr int kSizeGroup = 10;
+constexpr int kPixelSizeGroup = 11;
+constexpr int kLoadedGroup = 280;
+constexpr int kUnitsGroup = 281;
+constexpr std::int32_t kLastClassVersion = 127;
+// Resolution unit codes share the code space of INSUNITS.
+constexpr int kLastUnitCode = 20;
+// A width in pixels closer to 0 than this gives no square pixels.
+constexpr double kSmallestWidth = 1e-10;
+
+struct UnitScale {
+  int code;
+  double factor;
+};
+constexpr UnitScale kUnitScales[] = {
+    {2, 10.0},        {3, 1000.0},           {4, 1000000.0},         {5, 25.4},
+    {6, 12.0 * 25.4}, {9, 25.4 / 1000000.0}, {12, 1e-06},            {14, 100.0},
+    {15, 10000.0},    {16, 100000.0},
+};
+
+bool isUsable(const QvGeVector2d& pixelSize) {
+  return std::isfinite(pixelSize.x) && std::isfinite(pixelSize.y) && pixelSize.x != 0 && pixelSize.y != 0;
+}
+
+// The pixel size the facts give, per unit and resolution or as square pixels one drawing unit
+// wide over the image.
+QvGeVector2d pixelSizeOf(const QvRasterImageFacts& facts) {
+  const QvGeVector2d& resolution = facts.resolution;
+  if (facts.resolutionUnits != 0 && resolution.x > 0 && resolution.y > 0) {
+    const double factor = qvRasterUnitsScale(facts.resolutionUnits);
+    return QvGeVector2d(factor / resolution.x, factor / resolution.y);
+  }
+  if (facts.pixelWidth > kSmallestWidth || facts.pixelWidth < -kSmallestWidth)
+    return QvGeVector2d(1 / facts.pixelWidth, 1 / facts.pixelWidth);
+  return QvGeVector2d(0, 0);
+}
+
+QvDbDatabase* fileDatabase(QvDbFiler* filer) {
+  return filer->filerKind() == kQvFileFiler ? filer->database() : nullptr;
+}
+
+}  // namespace
+
+double qvRasterUnitsScale(int unitCode) {
+  if (unitCode == 0) qvRaise(eQvInvalidInput);
+  for (const UnitScale& row : kUnitScales)
+    if (row.code == unitCode) return row.factor;
+  return 1.0;
+}
+
+QvDbRasterImageDefImpl::QvDbRasterImageDefImpl() { fileEntry.feature = QvString(kImageFeature); }
+
+// ---- the data
+
+QvString QvDbRasterImageDef::sourceFileName() const {
+  requireReadAccess();
+  return imageDefImpl()->fileEntry.fileName;
+}
+
+void QvDbRasterImageDef::setSourceFileName(const QvString& name) {
+  requireWriteAccess();
+  QvFontFileDependency& entry = imageDefImpl()->fileEntry;
+  if (name == entry.fileName) return;
+  entry.update(name, database(), true);
+}
+
+bool QvDbRasterImageDef::isLoaded() const {
+  requireReadAccess();
+  return imageDefImpl()->loaded;
+}
+
+std::uint8_t QvDbRasterImageDef::resolutionUnits() const {
+  requireReadAccess();
+  return imageDefImpl()->resolutionUnits;
+}
+
+QvGeVector2d QvDbRasterImageDef::pixelSize() const {
+  requireReadAccess();
+  return imageDefImpl()->pixelSize;
+}
+
+QvGeVector2d QvDbRasterImageDef::size() const {
+  requireReadAccess();
+  return imageDefImpl()->size;
+}
+
+bool QvDbRasterImageDef::isFileRegistered() const {
+  requireReadAccess();
+  return imageDefImpl()->fileEntry.registered;
+}
+
+bool QvDbRasterImageDef::setImageFacts(const QvRasterImageFacts& facts) {
+  requireWriteAccess();
+  QvDbRasterImageDefImpl& impl = *imageDefImpl();
+  impl.loaded = true;
+  impl.size = QvGeVector2d(facts.pixelWidth, facts.pixelHeight);
+  const bool knownUnit = facts.resolutionUnits >= 0 && facts.resolutionUnits <= kLastUnitCode;
+  const QvGeVector2d pixelSize = knownUnit ? pixelSizeOf(facts) : QvGeVector2d(0, 0);
+  if (knownUnit && isUsable(pixelSize)) {
+    impl.resolutionUnits = std::uint8_t(facts.resolutionUnits);
+    impl.pixelSize = pixelSize;
+    return true;
+  }
+  if (QvDbDatabase* db = database(); db != nullptr && db->appServices() != nullptr) {
+    QvDbHostAppServices* services = db->appServices();
+    services->warnText(
+        qvAuditMessage(services, eQvRasterPixelSizeKeptText, qvAuditIdText(objectId()), facts.resolutionUnits));
+  }
+  return false;
+}
+
+QvDbObjectId QvDbRasterImageDef::imageDictionaryId(QvDbDatabase* database) {
+  if (database == nullptr) qvRaise(eQvNoDatabase);
+  const QvDbObjectPtr named = database->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead);
+  const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(named.get());
+  if (!dictionary) qvRaise(eQvNotThatKindOfClass);
+  return dictionary->lookupId(QvString(kImageDictionary));
+}
+
+// ---- the file's registration
+
+void QvDbRasterImageDef::onClose() {
+  QvFontFileDependency& entry = imageDefImpl()->fileEntry;
+  if (QvDbDatabase* db = database(); db != nullptr && !isErasedState() && !entry.registered && !entry.fileName.isEmpty())
+    entry.update(entry.fileName, db, true);
+  QvDbObject::onClose();
+}
+
+QvResultCode QvDbRasterImageDef::checkErase(bool erasing) const {
+  QvFontFileDependency& entry = imageDefImpl()->fileEntry;
+  if (QvDbDatabase* db = database(); db != nullptr && !entry.fileName.isEmpty()) {
+    if (erasing) {
+      entry.unregister(db);
+    } else {
+      entry.update(entry.fileName, db, true);
+    }
+  }
+  return eQvOk;
+}
+
+void QvDbRasterImageDef::onHandOver(QvDbObject* newObject) {
+  imageDefImpl()->fileEntry.unregister(database());
+  QvDbObject::onHandOver(newObject);
+}
+
+// ---- filing
+
+QvResultCode QvDbRasterImageDef::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  const QvDbRasterImageDefImpl& impl = *imageDefImpl();
+  filer->writeInt32(impl.classVersion);
+  filer->writeVector2d(impl.size);
+  filer->writeString(impl.fileEntry.fileName);
+  filer->writeBoolean(impl.loaded);
+  filer->writeUInt8(impl.resolutionUnits);
+  filer->writeVector2d(impl.pixelSize);
+  // A definition cloned out goes with the dictionary that owns it.
+  if (filer->filerKind() == kQvWblockCloneFiler) filer->noteReference(ownerId(), 1);
+  return eQvOk;
+}
+
+QvResultCode QvDbRasterImageDef::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  QvDbRasterImageDefImpl& impl = *imageDefImpl();
+  impl.classVersion = filer->readInt32();
+  impl.size = filer->readVector2d();
+  const QvString name = filer->readString();
+  QvDbDatabase* db = fileDatabase(filer);
+  impl.fileEntry.update(name, db, db != nullptr);
+  impl.loaded = filer->readBoolean();
+  impl.resolutionUnits = filer->readUInt8();
+  impl.pixelSize = filer->readVector2d();
+  return eQvOk;
+}
+
+QvResultCode QvDbRasterImageDef::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  const QvDbRasterImageDefImpl& impl = *imageDefImpl();
+  filer->writeSubclassMarker(kDefMarker);
+  filer->writeInt32(kClassVersionGroup, impl.classVersion);
+  filer->writeString(kFileNameGroup, impl.fileEntry.fileName);
+  filer->writeVector2d(kSizeGroup, impl.size);
+  filer->writeVector2d(kPixelSizeGroup, impl.pixelSize);
+  filer->writeUInt8(kLoadedGroup, impl.loaded ? 1 : 0);
+  filer->writeUInt8(kUnitsGroup, impl.resolutionUnits);
+  return eQvOk;
+}
+
+QvResultCode QvDbRasterImageDef::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(kDefMarker)) return eQvOk;
+  QvDbRasterImageDefImpl& impl = *imageDefImpl();
+  while (!filer->atSubclassDataEnd()) {
+    switch (filer->nextGroupCode()) {
+      case kFileNameGroup: {
+        QvString name;
+        filer->readString(name);
+        QvDbDatabase* db = fileDatabase(filer);
+        impl.fileEntry.update(name, db, db != nullptr);
+        break;
+      }
+      case kSizeGroup:
+        impl.size = filer->readVector2d();
+        break;
+      case kPixelSizeGroup:
+        impl.pixelSize = filer->readVector2d();
+        break;
+      case kClassVersionGroup:
+        impl.classVersion = filer->readInt32();
+        break;
+      case kLoadedGroup:
+        impl.loaded = filer->readUInt8() != 0;
+        break;
+      case kUnitsGroup:
+        impl.resolutionUnits = filer->readUInt8();
+        break;
+      default:
+        break;
+    }
+  }
+  return eQvOk;
+}
+
+// ---- the audit
+
+void QvDbRasterImageDefImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvDbObjectImpl::audit(object, info);
+  if (classVersion <= kLastClassVersion) return;
+  QvDbHostAppServices* services = object->database() != nullptr ? object->database()->appServices() : nullptr;
+  info->countErrorsFound(1);
+  info->printObjectError(object, qvAuditMessage(services, eQvClassVersionText, classVersion),
+                         qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvSetToText, 0));
+  if (!info->shouldFixErrors()) return;
+  object->upgradeToWrite();
+  classVersion = 0;
+  info->countErrorsFixed(1);
+}

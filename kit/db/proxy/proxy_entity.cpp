@@ -1,0 +1,105 @@
+#include "kit/db/proxy/proxy_entity.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/proxy/proxy_queries.h"
+#include "kit/ge/transform3d.h"
+#include "kit/rx/raise.h"
+
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbProxyEntity, "AcDbProxyEntity", QvDbEntity, QvDbProxyEntity::constructInstance,
+                           0, 0, 0, u"ACAD_PROXY_ENTITY", u"ObjectDBX Classes")
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbProxyEntity, QvDbProxyEntityImpl)
+
+namespace {
+
+// Stored graphics of this size or less hold no record (the empty stream's head).
+constexpr std::uint32_t kEmptyGraphicsSize = 8;
+
+}  // namespace
+
+void QvDbProxyEntityImpl::audit(QvDbObject* object, QvAuditInfo* info) {
+  QvDbEntityImpl::audit(object, info);
+  auditReferences(object, info);
+}
+
+void QvDbProxyEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbEntityImpl::prepareForSave(object, fileKind, version);
+  qvPrepareProxyOwnedForSave(*this, fileKind, version);
+}
+
+QvProxyGraphicsKind QvDbProxyEntity::graphicsMetafileType() const {
+  requireReadAccess();
+  return proxyImpl()->graphicsMetafileType;
+}
+
+std::uint32_t QvDbProxyEntity::proxyFlags() const {
+  requireReadAccess();
+  return proxyImpl()->proxyFlags();
+}
+
+QvString QvDbProxyEntity::originalClassName() const { return qvProxyClassText(*this, *proxyImpl(), &QvRxClass::className); }
+
+QvString QvDbProxyEntity::originalDxfName() const {
+  return qvProxyClassText(*this, *proxyImpl(), &QvRxClass::dxfRecordName);
+}
+
+QvString QvDbProxyEntity::applicationDescription() const {
+  return qvProxyClassText(*this, *proxyImpl(), &QvRxClass::applicationName);
+}
+
+std::vector<QvProxyReference> QvDbProxyEntity::references() const {
+  requireReadAccess();
+  return proxyImpl()->references;
+}
+
+QvResultCode QvDbProxyEntity::checkErase(bool) const { return proxyImpl()->allowed(kQvProxyEraseAllowed); }
+
+QvResultCode QvDbProxyEntity::applyTransform(const QvGeTransform3d& matrix) {
+  if (!matrix.isUniformScaledOrthogonal() || proxyImpl()->allowed(kQvProxyTransformAllowed) != eQvOk)
+    return eQvCannotScaleNonUniformly;
+  requireWriteAccess(true, true);
+  QV_NOT_BUILT("re-recording a proxy's stored graphics through a transform");
+}
+
+void QvDbProxyEntity::cloneDeep(QvDbObject* owner, QvDbObjectPtr& clone, QvDbIdMapping& mapping, bool isPrimary) const {
+  if (proxyImpl()->allowed(kQvProxyCloningAllowed) != eQvOk) {
+    clone = nullptr;
+    return;
+  }
+  QvDbEntity::cloneDeep(owner, clone, mapping, isPrimary);
+}
+
+void QvDbProxyEntity::cloneForWblock(QvRxObject* owner, QvDbObjectPtr& clone, QvDbIdMapping& mapping,
+                                     bool isPrimary) const {
+  if (QvResultCode refused = proxyImpl()->allowed(kQvProxyCloningAllowed)) qvRaise(refused);
+  QvDbEntity::cloneForWblock(owner, clone, mapping, isPrimary);
+}
+
+QvResultCode QvDbProxyEntity::readDwgFields(QvDbDwgFiler* filer) {
+  requireWriteAccess(true, true);
+  if (QvResultCode code = QvDbEntity::readDwgFields(filer)) return code;
+  QvDbProxyEntityImpl& record = *proxyImpl();
+  record.readDwgFields(filer);
+  if (filer->filerKind() == kQvFileFiler) {
+    const QvDbDatabase* database = filer->database();
+    const bool full = database == nullptr || database->valuePROXYGRAPHICS() != 0;
+    record.graphicsMetafileType = record.graphics.length() <= kEmptyGraphicsSize ? kQvProxyNoGraphics
+                                  : full                                          ? kQvProxyFullGraphics
+                                                                                  : kQvProxyBoxGraphics;
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbProxyEntity::writeDwgFields(QvDbDwgFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode code = QvDbEntity::writeDwgFields(filer)) return code;
+  proxyImpl()->writeDwgFields(filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbProxyEntity::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (QvResultCode code = QvDbEntity::writeDxfFields(filer)) return code;
+  return proxyImpl()->writeDxfFields(filer, &proxyImpl()->graphics);
+}

@@ -1,0 +1,15 @@
+#include "kit/db/proxy/proxy_queries.h"
+
+#include "kit/db/core/object/object_impl.h"
+
+QvString qvProxyClassText(const QvDbObject& proxy, const QvProxyStuff& stuff, QvString (QvRxClass::*text)() const) {
+  proxy.requireReadAccess();
+  const QvRxClass* cls = stuff.originalClass();
+  return cls != nullptr ? (cls->*text)() : QvString();
+}
+
+void qvPrepareProxyOwnedForSave(const QvProxyStuff& stuff, int fileKind, int version) {
+  for (const QvProxyReference& reference : stuff.references)
+    if ((reference.kind & kQvProxySoftOwner) != 0 && !reference.id.isNull())
+      QvDbObjectImpl::prepareForSaveInTurn(reference.id, fileKind, version);
+}

@@ -1,0 +1,358 @@
+#include "kit/db/proxy/proxy_stuff.h"
+
+#include <mutex>
+#include <utility>
+
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/entities/entity.h"
+#include "kit/rx/class_registration.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr std::int32_t kProxyEntityNumber = 498;
+constexpr std::int32_t kProxyObjectNumber = 499;
+// The colour object's number, kept by 2004 files that do not list its class.
+constexpr std::int32_t kColorNumber = 83;
+constexpr std::int32_t kColorDataVersion = 25;
+constexpr int kNewestOlderDataTarget = 21;  // R14: takes older data under its own class
+constexpr int kFirstHeaderWithFormat = 22;
+constexpr int kFirstHeaderWithName = 24;
+
+int lowVersion(std::int32_t formatVersion) { return formatVersion & 0xFFFF; }
+
+// The memory form names classes by their place in a table of the process (a pointer read back
+// from damaged bytes must not be followed). Classes entered stay until the process ends.
+class MemoryFormClasses {
+ public:
+  std::int64_t handleOf(QvRxClass* cls) {
+    if (cls == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t i = 0; i < classes_.size(); ++i)
+      if (classes_[i].get() == cls) return std::int64_t(i) + 1;
+    classes_.emplace_back(cls);
+    return std::int64_t(classes_.size());
+  }
+  // Null for 0; 83 for a handle the table never gave.
+  QvRxClass* classOf(std::int64_t handle) {
+    if (handle == 0) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (handle < 0 || std::uint64_t(handle) > classes_.size()) qvRaise(eQvObjectImproperlyRead);
+    return classes_[std::size_t(handle - 1)].get();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<QvSmartPtr<QvRxClass>> classes_;
+};
+
+MemoryFormClasses& memoryFormClasses() {
+  static MemoryFormClasses table;
+  return table;
+}
+
+// A byte array of the memory form: its length and bit count agree and fit the filer (83).
+void readCountedBits(QvDbDwgFiler* filer, QvArray<std::uint8_t>& bytes, std::uint32_t& bitCount) {
+  const std::int32_t length = filer->readInt32();
+  const std::int32_t bits = filer->readInt32();
+  if (length < 0 || bits < 0 || std::uint64_t(length) != (std::uint64_t(bits) + 7) / 8 ||
+      std::uint64_t(length) > qvDwgUnitsLeft(filer))
+    qvRaise(eQvObjectImproperlyRead);
+  bytes.resize(std::uint32_t(length));
+  if (length != 0) filer->readBytes(bytes.mutableData(), std::uint32_t(length));
+  bitCount = std::uint32_t(bits);
+}
+
+void writeCountedBits(QvDbDwgFiler* filer, const QvArray<std::uint8_t>& bytes, std::uint32_t bitCount) {
+  filer->writeInt32(std::int32_t(bytes.length()));
+  filer->writeInt32(std::int32_t(bitCount));
+  if (bytes.length() != 0) filer->writeBytes(bytes.begin(), std::uint32_t(bytes.length()));
+}
+
+QvDbObjectId readReferenceOfKind(QvDbDwgFiler* filer, QvProxyReferenceKind kind) {
+  switch (kind) {
+    case kQvProxySoftPointer:
+      return filer->readSoftPointer();
+    case kQvProxyHardPointer:
+      return filer->readHardPointer();
+    case kQvProxySoftOwner:
+      return filer->readSoftOwner();
+    case kQvProxyHardOwner:
+      return filer->readHardOwner();
+  }
+  qvRaise(eQvObjectImproperlyRead);
+}
+
+void writeReferenceOfKind(QvDbDwgFiler* filer, QvProxyReferenceKind kind, QvDbObjectId id) {
+  switch (kind) {
+    case kQvProxySoftPointer:
+      return filer->writeSoftPointer(id);
+    case kQvProxyHardPointer:
+      return filer->writeHardPointer(id);
+    case kQvProxySoftOwner:
+      return filer->writeSoftOwner(id);
+    case kQvProxyHardOwner:
+      return filer->writeHardOwner(id);
+  }
+}
+
+}  // namespace
+
+std::uint32_t QvProxyStuff::proxyFlags() const {
+  return originalClass_ ? originalClass_->proxyCapabilities() : 0;
+}
+
+QvResultCode QvProxyStuff::allowed(QvProxyFlag flag) const {
+  return (proxyFlags() & flag) != 0 ? eQvOk : eQvNotAllowedForProxy;
+}
+
+bool QvProxyStuff::standsForEntity() const {
+  const QvRxClass* entity = QvDbEntity::staticClass();
+  return originalClass_ && entity != nullptr && originalClass_->isDescendantOf(entity);
+}
+
+bool QvProxyStuff::checkWriteAsOriginal(const QvDbFiler* filer) {
+  const int stored = lowVersion(formatVersion);
+  const int target = filer->dwgVersion();
+  const bool dxf = dynamic_cast<const QvDbDxfFiler*>(filer) != nullptr;
+  writeAsOriginal = originalClass_ && !isWrapper && filer->filerKind() == kQvFileFiler && dataIsDxf == dxf &&
+                    (stored == target || (stored < target && target <= kNewestOlderDataTarget));
+  return writeAsOriginal;
+}
+
+QvRxClass* QvProxyStuff::classToSaveAs(QvRxClass* cls) const {
+  return writeAsOriginal ? originalClass_.get() : cls;
+}
+
+void QvProxyStuff::readDwgFields(QvDbDwgFiler* filer) {
+  if (filer->filerKind() != kQvFileFiler) return readMemoryForm(filer);
+  int maintenance = 0;
+  const int version = filer->dwgVersion(&maintenance);
+  if (!originalClass_) {
+    readHeader(filer, version);
+  } else {
+    formatVersion = std::int32_t(std::uint32_t(version) | std::uint32_t(maintenance) << 16);
+    dataIsDxf = false;
+  }
+  dataBitCount = filer->takeDataBits(data);
+  strings = QvArray<std::uint8_t>();
+  stringBitCount = 0;
+  readFileReferences(filer);
+}
+
+void QvProxyStuff::readHeader(QvDbDwgFiler* filer, int version) {
+  std::int32_t number = 0;
+  if (version < kFirstHeaderWithFormat) {
+    filer->readInt32();  // the proxy kind
+    number = filer->readInt32();
+    dataIsDxf = true;
+  } else {
+    number = filer->readInt32();
+    if (version >= kFirstHeaderWithName) filer->readString();
+    formatVersion = filer->readInt32();
+    dataIsDxf = filer->readBoolean();
+    if (dataIsDxf) {
+      filer->readInt32();
+      filer->readInt32();
+    }
+  }
+  const std::int32_t classNumber = number & 0xFFFF;
+  const QvDbFilerController* controller = filer->controller();
+  const QvRxClass* cls = controller != nullptr ? controller->classByNumber(classNumber) : nullptr;
+  if (cls == nullptr && classNumber == kColorNumber && formatVersion == kColorDataVersion)
+    cls = qvFindRegisteredClass(u"AcDbColor");
+  // A number the file does not define, or one naming a proxy class itself, leaves the record
+  // without a class to stand for.
+  if (cls == nullptr || classNumber == kProxyEntityNumber || classNumber == kProxyObjectNumber)
+    qvRaise(eQvObjectImproperlyRead);
+  originalClass_ = const_cast<QvRxClass*>(cls);
+}
+
+void QvProxyStuff::readFileReferences(QvDbDwgFiler* filer) {
+  std::vector<QvDbFiledReference> found;
+  filer->readReferencesLeft(found);
+  references.clear();
+  references.reserve(found.size());
+  for (const QvDbFiledReference& reference : found) {
+    references.push_back({reference.id, QvProxyReferenceKind(reference.kind & 3)});
+    // A handle the drawing does not have stays a null reference, reported.
+    if (reference.id.isNull() && reference.handle != kQvDbNullHandle) reportOutsideHandle(filer, reference.handle);
+    // Owned objects come in with the drawing.
+    if (!reference.id.isNull() && (reference.kind & 2) != 0) filer->noteReference(reference.id, kQvHardOwnerRef);
+  }
+}
+
+void QvProxyStuff::reportOutsideHandle(const QvDbDwgFiler* filer, QvDbHandle handle) const {
+  QvAuditInfo* info = filer->auditRecord();
+  if (info == nullptr) return;
+  info->countErrorsFound(1);
+  info->countErrorsFixed(1);
+  const QvString name = originalClass_ ? originalClass_->className() : QvString(u"AcDbProxyObject");
+  info->printError(name, qvAuditHandleText(handle), qvAuditMessage(nullptr, eQvInvalidText),
+                   qvAuditMessage(nullptr, eQvSetToNullText));
+}
+
+void QvProxyStuff::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (filer->filerKind() != kQvFileFiler) return writeMemoryForm(filer);
+  if (!writeAsOriginal) writeHeader(filer, filer->dwgVersion());
+  filer->putDataBits(data, dataBitCount);
+  for (const QvProxyReference& reference : references)
+    writeReferenceOfKind(filer, reference.kind, writtenId(reference.id));
+  writeAsOriginal = false;
+}
+
+std::int32_t QvProxyStuff::proxyKindNumber() const {
+  return standsForEntity() ? kProxyEntityNumber : kProxyObjectNumber;
+}
+
+std::int32_t QvProxyStuff::writtenClassNumber(const QvDbDwgFiler* filer) const {
+  if (!originalClass_) qvRaise(eQvNoClassId);
+  const QvDbFilerController* controller = filer->controller();
+  const int number = controller != nullptr ? controller->classNumberOf(originalClass_.get()) : 0;
+  if (number == 0) qvRaise(eQvNoClassId);
+  return number;
+}
+
+void QvProxyStuff::writeHeader(QvDbDwgFiler* filer, int version) const {
+  const std::int32_t number = writtenClassNumber(filer);
+  if (version < kFirstHeaderWithFormat) {
+    filer->writeInt32(proxyKindNumber());
+    filer->writeInt32(number);
+    return;
+  }
+  filer->writeInt32(number);
+  if (version >= kFirstHeaderWithName) filer->writeString(QvString(u"cn:").append(originalClass_->className()));
+  filer->writeInt32(formatVersion);
+  filer->writeBoolean(dataIsDxf);
+  if (dataIsDxf) {
+    filer->writeInt32(proxyKindNumber());
+    filer->writeInt32(number);
+  }
+}
+
+void QvProxyStuff::readMemoryForm(QvDbDwgFiler* filer) {
+  isWrapper = filer->readBoolean();
+  dataIsDxf = filer->readBoolean();
+  originalClass_ = memoryFormClasses().classOf(filer->readInt64());
+  formatVersion = filer->readInt32();
+  readCountedBits(filer, data, dataBitCount);
+  readCountedBits(filer, strings, stringBitCount);
+  const std::int32_t count = qvDwgReadIdCount(filer);
+  references.clear();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint8_t kind = filer->readUInt8();
+    if (kind > kQvProxyHardOwner) qvRaise(eQvObjectImproperlyRead);
+    const auto typed = QvProxyReferenceKind(kind);
+    references.push_back({readReferenceOfKind(filer, typed), typed});
+  }
+}
+
+void QvProxyStuff::writeMemoryForm(QvDbDwgFiler* filer) const {
+  filer->writeBoolean(isWrapper);
+  filer->writeBoolean(dataIsDxf);
+  filer->writeInt64(memoryFormClasses().handleOf(originalClass_.get()));
+  filer->writeInt32(formatVersion);
+  writeCountedBits(filer, data, dataBitCount);
+  writeCountedBits(filer, strings, stringBitCount);
+  filer->writeInt32(std::int32_t(references.size()));
+  for (const QvProxyReference& reference : references) {
+    filer->writeUInt8(std::uint8_t(reference.kind));
+    writeReferenceOfKind(filer, reference.kind, reference.id);
+  }
+}
+
+namespace {
+
+// The groups of the proxy part of a DXF record.
+struct DxfGroups {
+  int marker = 100;
+  int proxyKind = 90;
+  int classNumber = 91;
+  int className = 1;
+  int formatVersion = 95;
+  int dataIsDxf = 70;
+  int graphicsSize = 92;
+  int wideGraphicsSize = 160;
+  int bytes = 310;
+  int stringBits = 96;
+  int stringBytes = 311;
+  int dataBits = 93;
+  int wideDataBits = 161;
+  int firstReference = 330;
+  int referencesEnd = 94;
+};
+constexpr DxfGroups kDxf;
+constexpr int kFirstProxyMarkerVersion = 21;
+constexpr int kLastNarrowSizeVersion = 27;
+constexpr int kFirstStringVersion = 27;
+// The empty proxy graphics stream: total size 8, no records.
+const std::uint8_t kEmptyGraphics[8] = {8, 0, 0, 0, 0, 0, 0, 0};
+
+void writeSize(QvDbDxfFiler* filer, int narrow, int wide, std::uint64_t size) {
+  if (filer->dwgVersion() <= kLastNarrowSizeVersion) {
+    filer->writeInt32(narrow, std::int32_t(size));
+  } else {
+    filer->writeInt64(wide, std::int64_t(size));
+  }
+}
+
+}  // namespace
+
+QvResultCode QvProxyStuff::writeDxfFields(QvDbDxfFiler* filer, const QvArray<std::uint8_t>* graphics) const {
+  if (!originalClass_) return eQvNoClassId;
+  if (dataIsDxf) QV_NOT_BUILT("writing proxy data kept in DXF form");
+  const int version = filer->dwgVersion();
+  const bool entity = entityImpl() != nullptr;
+  const bool proxyMarker = version >= kFirstProxyMarkerVersion;
+  filer->writeString(kDxf.marker, entity ? (proxyMarker ? u"AcDbProxyEntity" : u"AcDbZombieEntity")
+                                         : (proxyMarker ? u"AcDbProxyObject" : u"AcDbZombieObject"));
+  filer->writeInt32(kDxf.proxyKind, proxyKindNumber());
+  const QvDbFilerController* controller = filer->controller();
+  const int number = controller != nullptr ? controller->classNumberOf(originalClass_.get()) : 0;
+  if (number != 0) {
+    filer->writeInt32(kDxf.classNumber, number);
+  } else {
+    filer->writeString(kDxf.className, originalClass_->className());
+  }
+  if (version > kNewestOlderDataTarget) {
+    filer->writeInt32(kDxf.formatVersion, formatVersion);
+    filer->writeInt16(kDxf.dataIsDxf, dataIsDxf ? 1 : 0);
+  }
+  if (entity) {
+    const bool some = graphics != nullptr && graphics->length() != 0;
+    const std::uint8_t* bytes = some ? graphics->begin() : kEmptyGraphics;
+    const std::uint32_t size = some ? std::uint32_t(graphics->length()) : std::uint32_t(sizeof kEmptyGraphics);
+    writeSize(filer, kDxf.graphicsSize, kDxf.wideGraphicsSize, size);
+    filer->writeBinaryChunk(kDxf.bytes, bytes, size);
+  }
+  if (version >= kFirstStringVersion && stringBitCount > 0) {
+    filer->writeInt32(kDxf.stringBits, std::int32_t(stringBitCount));
+    filer->writeBinaryValue(kDxf.stringBytes, strings);
+  }
+  writeSize(filer, kDxf.dataBits, kDxf.wideDataBits, dataBitCount);
+  if (dataBitCount != 0) filer->writeBinaryValue(kDxf.bytes, data);
+  for (const QvProxyReference& reference : references)
+    filer->writeObjectId(kDxf.firstReference + 10 * reference.kind, writtenId(reference.id));
+  if (!references.empty()) filer->writeInt32(kDxf.referencesEnd, 0);
+  writeAsOriginal = false;
+  return eQvOk;
+}
+
+QvDbObjectId QvProxyStuff::writtenId(QvDbObjectId id) {
+  return id.isNull() || !id.isErased() ? id : QvDbObjectId();
+}
+
+void QvProxyStuff::auditReferences(const QvDbObject* object, QvAuditInfo* info) {
+  for (QvProxyReference& reference : references) {
+    if (writtenId(reference.id) == reference.id) continue;
+    info->countErrorsFound(1);
+    info->printObjectError(object, qvAuditIdText(reference.id), qvAuditMessage(nullptr, eQvInvalidText),
+                           qvAuditMessage(nullptr, eQvSetToNullText));
+    if (!info->shouldFixErrors()) continue;
+    reference.id = QvDbObjectId();
+    info->countErrorsFixed(1);
+  }
+}

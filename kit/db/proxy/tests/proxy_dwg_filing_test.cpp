@@ -1,0 +1,246 @@
+// The proxy part of DWG records: when the stored data goes out under its own class, the proxy
+// header of each version, the data bits and references read back as written, and the checks
+// on damaged headers and memory forms.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/dwg/dwg_file_split_stream.h"
+#include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/proxy/proxy_object.h"
+#include "kit/db/proxy/tests/proxy_test_support.h"
+#include "kit/rx/error.h"
+
+namespace {
+
+constexpr QvResultCode kImproperlyRead = 83;
+constexpr int kExClassNumber = 503;
+constexpr std::int32_t kProxyObjectType = 499;
+
+// A controller numbering the classes of the test's choosing.
+class NumberingController : public TestControllerBase {
+ public:
+  std::map<int, QvRxClass*> classes;
+  QvDbDatabase* target = nullptr;
+  QvDbDatabase* database() const override { return target; }
+  const QvRxClass* classByNumber(int number) const override {
+    const auto found = classes.find(number);
+    return found != classes.end() ? found->second : nullptr;
+  }
+  int classNumberOf(const QvRxClass* cls) const override {
+    for (const auto& [number, known] : classes)
+      if (known == cls) return number;
+    return 0;
+  }
+};
+using Numbering = QvStaticRxObject<NumberingController>;
+
+class ProxyDwgFilingTest : public EntityTest {
+ protected:
+  void SetUp() override {
+    EntityTest::SetUp();
+    exClass_ = QvProxyClass::newInstance();
+    exClass_->setClassName(u"ExThing");
+    exClass_->setDxfRecordName(u"EX_THING");
+    controller_.classes[kExClassNumber] = exClass_.get();
+    controller_.target = database_.get();
+  }
+  void TearDown() override {
+    exClass_.release();
+    EntityTest::TearDown();
+  }
+  QvDwgFileFacts facts(int version) {
+    controller_.version = version;
+    return {version, 0, kQvCodePageAnsi1252, &controller_};
+  }
+  // A proxy of ExThing holding 37 data bits and one reference of each kind.
+  QvDbProxyObjectPtr storedProxy(std::int32_t formatVersion) {
+    QvDbProxyObjectPtr proxy = QvDbProxyObject::newInstance();
+    QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+    stuff.setOriginalClass(exClass_.get());
+    stuff.formatVersion = formatVersion;
+    stuff.data = proxyBytes({0xDE, 0xAD, 0xBE, 0xEF, 0xA8});
+    stuff.dataBitCount = 37;
+    stuff.references = {{database_->layerTableId(), kQvProxySoftPointer},
+                        {database_->linetypeTableId(), kQvProxyHardPointer},
+                        {database_->textStyleTableId(), kQvProxySoftOwner},
+                        {database_->blockTableId(), kQvProxyHardOwner}};
+    return proxy;
+  }
+  // The proxy part of proxy as a record of the version (type, size field, the proxy part),
+  // asking the writer's question first as the DWG writer does.
+  QvArray<std::uint8_t> record(QvDbProxyObjectImpl& stuff, int version, bool* asOriginal = nullptr) {
+    QvArray<std::uint8_t> data, handles;
+    QvDwgFileSplitStream out;
+    out.attachBuffersFor(&data, &handles, facts(version));
+    const bool original = stuff.checkWriteAsOriginal(&out);
+    if (asOriginal != nullptr) *asOriginal = original;
+    out.writeObjectType(original ? kExClassNumber : kProxyObjectType);
+    out.reserveSizeField();
+    stuff.writeDwgFields(&out);
+    out.finishBuffer();
+    return data;
+  }
+  // A new proxy reading the record: of ExThing from the start when asOriginal, else of no
+  // class (a record of type 499).
+  QvDbProxyObjectPtr readBack(const QvArray<std::uint8_t>& bytes, int version, bool asOriginal) {
+    QvDbProxyObjectPtr proxy = QvDbProxyObject::newInstance();
+    if (asOriginal) proxy->proxyImpl()->setOriginalClass(exClass_.get());
+    QvDwgFileSplitStream in;
+    in.initFor(&bytes, facts(version));
+    in.readObjectType();
+    in.beginObject();
+    proxy->proxyImpl()->readDwgFields(&in);
+    return proxy;
+  }
+  QvProxyClassPtr classWithEraseFlag() {
+    QvProxyClassPtr cls = QvProxyClass::newInstance();
+    cls->setClassName(u"ExErasable");
+    cls->setProxyFlags(kQvProxyEraseAllowed);
+    return cls;
+  }
+  QvProxyClassPtr exClass_;
+  Numbering controller_;
+};
+
+TEST_F(ProxyDwgFilingTest, StoredDataGoesOutUnderItsClassOnlyForTargetsThatTakeIt) {
+  const struct {
+    std::int32_t stored;
+    int target;
+    bool dataIsDxf;
+    bool original;
+  } cases[] = {
+      {23, 23, false, true},  {25, 23, false, false}, {23, 25, false, false}, {19, 21, false, true},
+      {19, 23, false, false}, {21, 21, false, true},  {23, 21, false, false}, {23, 23, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stored << " to " << c.target << (c.dataIsDxf ? " dxf" : ""));
+    QvDbProxyObjectPtr proxy = storedProxy(c.stored);
+    proxy->proxyImpl()->dataIsDxf = c.dataIsDxf;
+    QvArray<std::uint8_t> data, handles;
+    QvDwgFileSplitStream out;
+    out.attachBuffersFor(&data, &handles, facts(c.target));
+    EXPECT_EQ(proxy->proxyImpl()->checkWriteAsOriginal(&out), c.original);
+    EXPECT_EQ(proxy->proxyImpl()->classToSaveAs(QvDbProxyObject::staticClass()),
+              c.original ? static_cast<QvRxClass*>(exClass_.get()) : QvDbProxyObject::staticClass());
+  }
+  // In-memory filers never take the original form.
+  QvDbProxyObjectPtr proxy = storedProxy(23);
+  KindedCopyFiler copy(kQvCopyFiler, 23);
+  EXPECT_FALSE(proxy->proxyImpl()->checkWriteAsOriginal(&copy));
+}
+
+TEST_F(ProxyDwgFilingTest, DataAndReferencesReadBackWithAndWithoutTheHeader) {
+  const struct {
+    std::int32_t stored;
+    int target;
+    bool original;
+    bool readAsDxf;
+  } cases[] = {{23, 23, true, false}, {25, 23, false, false}, {23, 21, false, true}, {25, 25, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stored << " to " << c.target);
+    QvDbProxyObjectPtr proxy = storedProxy(c.stored);
+    bool original = false;
+    const QvArray<std::uint8_t> bytes = record(*proxy->proxyImpl(), c.target, &original);
+    EXPECT_EQ(original, c.original);
+    QvDbProxyObjectPtr back = readBack(bytes, c.target, original);
+    const QvDbProxyObjectImpl& read = *back->proxyImpl();
+    EXPECT_EQ(read.originalClass(), exClass_.get());
+    // R13 and R14 headers carry no data version: the data is taken to be in DXF form.
+    EXPECT_EQ(read.dataIsDxf, c.readAsDxf);
+    if (!c.readAsDxf) EXPECT_EQ(read.formatVersion & 0xFFFF, original ? c.target : c.stored);
+    EXPECT_EQ(read.dataBitCount, 37u);
+    EXPECT_EQ(std::vector<std::uint8_t>(read.data.begin(), read.data.end()),
+              (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
+    ASSERT_EQ(read.references.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(read.references[i].id, proxy->proxyImpl()->references[i].id);
+      EXPECT_EQ(read.references[i].kind, proxy->proxyImpl()->references[i].kind);
+    }
+    EXPECT_FALSE(proxy->proxyImpl()->writeAsOriginal);
+  }
+}
+
+TEST_F(ProxyDwgFilingTest, HeadersNamingNoClassOfTheFileAreImproperlyRead) {
+  // The number written, and whether the reading file still names ExThing by it.
+  for (int number : {777, 499, 498}) {
+    SCOPED_TRACE(number);
+    QvDbProxyObjectPtr proxy = storedProxy(25);
+    controller_.classes = {{number, exClass_.get()}};
+    const QvArray<std::uint8_t> bytes = record(*proxy->proxyImpl(), 23);
+    // 777: the reading file has no such class; 498, 499: numbers of the proxies themselves.
+    if (number == 777) controller_.classes = {{kExClassNumber, exClass_.get()}};
+    EXPECT_EQ(proxyThrownCode([&] { readBack(bytes, 23, false); }), kImproperlyRead);
+  }
+}
+
+TEST_F(ProxyDwgFilingTest, ReferencesToObjectsOutsideTheDrawingAreWrittenAsNullAndAudited) {
+  QvDbProxyObjectPtr proxy = storedProxy(23);
+  QvDbProxyObjectPtr gone = QvDbProxyObject::newInstance();
+  database_->addObject(gone.get());
+  const QvDbObjectId goneId = gone->objectId();
+  gone->proxyImpl()->setOriginalClass(classWithEraseFlag().get());
+  ASSERT_EQ(gone->erase(true), eQvOk);
+  proxy->proxyImpl()->references.push_back({goneId, kQvProxyHardPointer});
+  EXPECT_TRUE(QvProxyStuff::writtenId(goneId).isNull());
+
+  const QvArray<std::uint8_t> bytes = record(*proxy->proxyImpl(), 23);
+  QvDbProxyObjectPtr back = readBack(bytes, 23, true);
+  ASSERT_EQ(back->proxyImpl()->references.size(), 5u);
+  EXPECT_TRUE(back->proxyImpl()->references[4].id.isNull());
+
+  EntityAuditLog log(true);
+  proxy->proxyImpl()->auditReferences(proxy.get(), &log);
+  EXPECT_EQ(log.errorsFoundCount(), 1);
+  EXPECT_EQ(log.errorsFixedCount(), 1);
+  EXPECT_TRUE(proxy->proxyImpl()->references[4].id.isNull());
+}
+
+TEST_F(ProxyDwgFilingTest, MemoryFormKeepsEverythingAndRefusesDamagedSizes) {
+  QvDbProxyObjectPtr proxy = storedProxy(25);
+  proxy->proxyImpl()->strings = proxyBytes({0x12, 0x80});
+  proxy->proxyImpl()->stringBitCount = 9;
+  CopyFiler filer;
+  proxy->proxyImpl()->writeDwgFields(&filer);
+  filer.seek(0, 0);
+  QvDbProxyObjectPtr copy = QvDbProxyObject::newInstance();
+  copy->proxyImpl()->readDwgFields(&filer);
+  const QvDbProxyObjectImpl& read = *copy->proxyImpl();
+  EXPECT_EQ(read.originalClass(), exClass_.get());
+  EXPECT_EQ(read.formatVersion, 25);
+  EXPECT_EQ(read.dataBitCount, 37u);
+  EXPECT_EQ(read.stringBitCount, 9u);
+  EXPECT_EQ(read.references.size(), 4u);
+
+  // Each damage written by hand in place of a sound field.
+  const struct {
+    const char* name;
+    std::int64_t classHandle;
+    std::int32_t length;
+    std::int32_t bits;
+  } damaged[] = {{"class handle never given", 1 << 20, 5, 37},
+                 {"length not matching the bits", 0, 5, 80},
+                 {"length past the record", 0, 0x0FFFFFFF, 0x7FFFFFF8},
+                 {"negative length", 0, -1, 0}};
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.name);
+    CopyFiler bad;
+    bad.writeBoolean(false);
+    bad.writeBoolean(false);
+    bad.writeInt64(d.classHandle);
+    bad.writeInt32(25);
+    bad.writeInt32(d.length);
+    bad.writeInt32(d.bits);
+    for (int i = 0; i < 5; ++i) bad.writeUInt8(0);
+    bad.seek(0, 0);
+    QvDbProxyObjectPtr target = QvDbProxyObject::newInstance();
+    EXPECT_EQ(proxyThrownCode([&] { target->proxyImpl()->readDwgFields(&bad); }), kImproperlyRead);
+  }
+}
+
+}  // namespace

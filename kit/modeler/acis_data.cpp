@@ -1,0 +1,216 @@
+#include "kit/modeler/acis_data.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kit/db/core/filers/filer.h"
+#include "kit/modeler/modeler_geometry_keeper.h"
+#include "kit/rx/error.h"
+#include "kit/rx/flat_mem_stream.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr std::uint32_t kPageSize = 1024;
+constexpr std::uint32_t kSatBlockSize = 4096;
+constexpr std::int16_t kSatFormat = 1;
+constexpr std::int16_t kSabFormat = 2;
+constexpr int kLastSatFormatVersion = 23;  // R2000: later versions file SAB
+
+struct AcisVersionRow {
+  int lastDwgVersion;
+  std::uint32_t acisVersion;
+};
+constexpr AcisVersionRow kAcisVersions[] = {{21, 106}, {23, 400}, {25, 20800}, {27, 21200}, {29, 21500}};
+constexpr std::uint32_t kFirstVersionOfTheBody = 21200;
+constexpr std::uint32_t kLeastVersionOfTheBody = 400;
+
+bool inFile(const QvDbDwgFiler* filer) { return filer->filerKind() == kQvFileFiler; }
+
+// The filer's units (bits in files, bytes elsewhere) that count bytes take.
+std::uint64_t unitsOf(const QvDbDwgFiler* filer, std::uint64_t count) { return inFile(filer) ? count * 8 : count; }
+
+// A stream over the SAB bytes a file record runs on with: the rest of the record, a byte at a
+// time through the filer (which stops at the record's end).
+class QvDwgAcisStream : public QvStreamBuf {
+ public:
+  explicit QvDwgAcisStream(QvDbDwgFiler* filer)
+      : filer_(filer), start_(filer->tell()), length_(qvDwgUnitsLeft(filer) / 8) {}
+
+  bool isEof() override { return position() >= length_; }
+  std::uint64_t position() override { return (filer_->tell() - start_) / 8; }
+  std::uint64_t length() override { return length_; }
+  std::uint64_t seek(std::int64_t offset, int origin) override {
+    const std::uint64_t target = qvCheckedSeek(position(), length_, offset, origin);
+    filer_->seek(std::int64_t(start_ + target * 8), kQvSeekFromStart);
+    return target;
+  }
+  std::uint8_t getByte() override {
+    if (isEof()) qvRaise(eQvObjectImproperlyRead);
+    return filer_->readUInt8();
+  }
+  void getBytes(void* destination, std::uint32_t count) override {
+    if (count > length_ - std::min(length_, position())) qvRaise(eQvObjectImproperlyRead);
+    filer_->readBytes(destination, count);
+  }
+
+ private:
+  QvDbDwgFiler* filer_;
+  std::uint64_t start_;
+  std::uint64_t length_;
+};
+
+// Int32 byte count of SAB data outside files, checked against the record.
+std::uint32_t readSabCount(QvDbDwgFiler* filer) {
+  const std::int32_t count = filer->readInt32();
+  if (count < 0 || unitsOf(filer, std::uint64_t(count)) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  return std::uint32_t(count);
+}
+
+// Whether body holds data of some form (a keeper that kept nothing does not).
+bool holdsData(QvModelerGeometry* body) {
+  std::uint32_t held = 0;
+  body->readFromStream(nullptr, &held, true);
+  return qvAcisFormOf(held) != kQvAcisNoForm && std::int32_t(held) > 0;
+}
+
+// The body's data as form and version into stream: true when it gave some.
+bool bodyWrites(QvModelerGeometry* body, QvMemoryStream* stream, std::uint32_t word, bool flag) {
+  stream->rewind();
+  stream->truncate();
+  try {
+    return body->writeToStream(stream, word, flag) == eQvOk && stream->length() > 0;
+  } catch (const QvError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::uint32_t qvDwgAcisVersion(int dwgVersion) {
+  for (const AcisVersionRow& row : kAcisVersions)
+    if (dwgVersion <= row.lastDwgVersion) return row.acisVersion;
+  qvRaise(eQvInvalidInput);
+}
+
+std::uint32_t qvAcisVersionForSave(std::uint32_t version, QvModelerGeometry* body) {
+  version = qvAcisVersionOf(version);
+  if (version < kFirstVersionOfTheBody || body == nullptr) return version;
+  std::uint32_t held = 0;
+  body->readFromStream(nullptr, &held, true);
+  return std::min(std::max(qvAcisVersionOf(held), kLeastVersionOfTheBody), version);
+}
+
+std::uint8_t qvAcisDecodeByte(std::uint8_t byte) {
+  if (byte == '\t') return ' ';
+  if (byte >= 0x21 && byte <= 0x7F) return std::uint8_t(0x9F - byte);
+  return byte;
+}
+
+void qvAcisDecodeBytes(std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = qvAcisDecodeByte(bytes[i]);
+}
+
+QvMemoryStreamPtr qvReadDwgSatBlocks(QvDbDwgFiler* filer) {
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream(kPageSize);
+  std::vector<std::uint8_t> block;
+  for (;;) {
+    if (qvDwgUnitsLeft(filer) == 0) qvRaise(eQvObjectImproperlyRead);  // no zero length
+    const std::int32_t length = filer->readInt32();
+    if (length == 0) break;
+    if (length < 0 || unitsOf(filer, std::uint64_t(length)) > qvDwgUnitsLeft(filer))
+      qvRaise(eQvObjectImproperlyRead);
+    block.resize(std::size_t(length));
+    filer->readBytes(block.data(), std::uint32_t(length));
+    if (inFile(filer)) qvAcisDecodeBytes(block.data(), block.size());
+    stream->putBytes(block.data(), std::uint32_t(length));
+  }
+  stream->rewind();
+  return stream;
+}
+
+void qvWriteDwgSatBlocks(QvDbDwgFiler* filer, QvStreamBuf* stream) {
+  std::vector<std::uint8_t> block(kSatBlockSize);
+  for (;;) {
+    const std::uint64_t left = stream->length() - std::min(stream->length(), stream->position());
+    const auto count = std::uint32_t(std::min<std::uint64_t>(left, kSatBlockSize));
+    filer->writeInt32(std::int32_t(count));
+    if (count == 0) return;
+    stream->getBytes(block.data(), count);
+    if (inFile(filer)) qvAcisDecodeBytes(block.data(), count);
+    filer->writeBytes(block.data(), count);
+  }
+}
+
+void qvReadDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometryPtr& body, bool acisStreamFlag) {
+  if (filer->readBoolean()) {
+    body = QvModelerGeometryPtr();
+    return;
+  }
+  filer->readBoolean();
+  const std::int16_t format = filer->readInt16();
+  if (format != kSatFormat && format != kSabFormat) qvRaise(eQvInvalidInput);
+  QvStreamBufPtr stream;
+  std::vector<std::uint8_t> bytes;
+  if (format == kSatFormat) {
+    stream = QvStreamBufPtr(qvReadDwgSatBlocks(filer).get());
+  } else if (inFile(filer)) {
+    stream = QvStreamBufPtr::adopt(new QvRxObjectImpl<QvDwgAcisStream>(filer));
+  } else {
+    bytes.resize(readSabCount(filer));
+    if (!bytes.empty()) filer->readBytes(bytes.data(), std::uint32_t(bytes.size()));
+    stream = QvStreamBufPtr(QvFlatMemStream::newStream(bytes.data(), bytes.size()).get());
+  }
+  if (body)
+    body->readFromStream(stream.get(), nullptr, acisStreamFlag);
+  else
+    body = qvCreateModelerGeometryFromStream(stream.get(), acisStreamFlag);
+}
+
+QvAcisWritten qvWriteDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometry* body, bool acisStreamFlag) {
+  const int version = filer->dwgVersion();
+  std::int16_t format = version <= kLastSatFormatVersion ? kSatFormat : kSabFormat;
+  const std::uint32_t acisVersion = qvAcisVersionForSave(inFile(filer) ? qvDwgAcisVersion(version) : 0, body);
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream(kPageSize);
+  bool written = false;
+  if (body != nullptr) {
+    written = bodyWrites(body, stream.get(), (format == kSatFormat ? kQvAcisSat : kQvAcisSab) | acisVersion,
+                         acisStreamFlag);
+    if (!written && format == kSabFormat) {
+      format = kSatFormat;
+      written = bodyWrites(body, stream.get(), kQvAcisSat | acisVersion, acisStreamFlag);
+    }
+  }
+  filer->writeBoolean(!written);
+  if (!written) return body != nullptr && holdsData(body) ? QvAcisWritten::kRefused : QvAcisWritten::kEmpty;
+  stream->rewind();
+  filer->writeBoolean(format == kSatFormat);
+  filer->writeInt16(format);
+  if (format == kSatFormat) {
+    qvWriteDwgSatBlocks(filer, stream.get());
+    return QvAcisWritten::kData;
+  }
+  const std::uint64_t length = stream->length();
+  if (length > std::uint64_t(INT32_MAX)) qvRaise(eQvOutOfRange);
+  if (!inFile(filer)) filer->writeInt32(std::int32_t(length));
+  std::vector<std::uint8_t> block(kSatBlockSize);
+  for (std::uint64_t left = length; left > 0;) {
+    const auto count = std::uint32_t(std::min<std::uint64_t>(left, kSatBlockSize));
+    stream->getBytes(block.data(), count);
+    filer->writeBytes(block.data(), count);
+    left -= count;
+  }
+  return QvAcisWritten::kData;
+}
+
+QvModelerGeometryPtr qvCreateModelerGeometryFromStream(QvStreamBuf* stream, bool acisStreamFlag) {
+  if (const QvModelerGeometryCreatorPtr creator = qvModelerGeometryCreator()) {
+    std::vector<QvModelerGeometryPtr> bodies;
+    creator->createFromStream(bodies, stream, acisStreamFlag);
+    if (bodies.size() >= 2) return QvModelerGeometryPtr();
+    if (bodies.size() == 1) return bodies.front();
+  }
+  QvSmartPtr<QvDummyModelerGeometry> keeper = QvDummyModelerGeometry::newInstance();
+  if (!keeper || keeper->readFromStream(stream, nullptr, acisStreamFlag) != eQvOk) return QvModelerGeometryPtr();
+  return QvModelerGeometryPtr(keeper.get());
+}

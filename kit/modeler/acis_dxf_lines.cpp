@@ -1,0 +1,131 @@
+#include "kit/modeler/acis_dxf_lines.h"
+
+#include <cstring>
+#include <string>
+
+#include "kit/db/core/filers/filer.h"
+#include "kit/modeler/acis_data.h"
+#include "kit/rx/memory_stream.h"
+
+namespace {
+
+constexpr int kVersionGroup = 70;
+constexpr int kLineGroup = 1;
+constexpr int kPieceGroup = 3;
+constexpr std::size_t kPieceSize = 255;
+constexpr std::uint32_t kPageSize = 1024;
+
+// The SAT text of an empty body of version 400, written when a body gives no text.
+constexpr char kEmptyBodyText[] =
+    "400 1 1 0\n33 Quarvelline Alliance ACIS Builder 12 ACIS 4.00 NT 24 Wed May 02 09:40:07 2007\n"
+    "25.399999999999999 9.9999999999999995e-007 1e-010\nbody $-1 $-1 $-1 $-1 #\nEnd-of-ACIS-data";
+
+bool inFile(const QvDbFiler* filer) { return filer->filerKind() == kQvFileFiler; }
+
+// The DXF form of a byte of SAT text: bytes below 0x7F other than blanks and line ends turned.
+std::uint8_t encodeForDxf(std::uint8_t byte) {
+  if (byte >= 0x7F || byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n') return byte;
+  return std::uint8_t(0x9F - byte);
+}
+
+// Turns written SAT text into groups: a line per group 1, pieces of 255 bytes as groups 3.
+class QvDxfOutSatStream : public QvStreamBuf {
+ public:
+  QvDxfOutSatStream(QvDbDxfFiler* filer, bool encode) : filer_(filer), encode_(encode) {}
+  ~QvDxfOutSatStream() override { flush(kLineGroup); }
+
+  void putByte(std::uint8_t byte) override { put(byte); }
+  void putBytes(const void* source, std::uint32_t count) override {
+    const auto* bytes = static_cast<const std::uint8_t*>(source);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const bool lineEnd = bytes[i] == '\n' || bytes[i] == '\r';
+      put(bytes[i]);
+      if (lineEnd && i + 1 < count && (bytes[i + 1] == '\n' || bytes[i + 1] == '\r')) ++i;
+    }
+  }
+  void flush(int group) {
+    if (line_.empty()) return;
+    std::u16string wide;
+    for (const char byte : line_) wide.push_back(char16_t(std::uint8_t(byte)));
+    filer_->writeString(group, QvString(wide.c_str(), int(wide.size())));
+    line_.clear();
+  }
+
+ private:
+  void put(std::uint8_t byte) {
+    if (byte == '\n' || byte == '\r') {
+      flush(kLineGroup);
+      return;
+    }
+    if (line_.size() >= kPieceSize) flush(kPieceGroup);
+    const bool blank = byte == ' ' || byte == '\t';
+    line_.push_back(char(blank ? ' ' : encode_ ? encodeForDxf(byte) : byte));
+  }
+
+  QvDbDxfFiler* filer_;
+  bool encode_;
+  std::string line_;
+};
+
+void writeLines(QvDbDxfFiler* filer, QvModelerGeometry* body, std::uint32_t word, bool encode, bool replace) {
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream(kPageSize);
+  const QvResultCode code = body->writeToStream(stream.get(), word, true);
+  QvRxObjectImpl<QvDxfOutSatStream> lines(filer, encode);
+  if (code == eQvOk && stream->length() > 0) {
+    stream->rewind();
+    stream->copyDataTo(&lines);
+  } else if (replace) {
+    lines.putBytes(kEmptyBodyText, std::uint32_t(std::strlen(kEmptyBodyText)));
+  }
+}
+
+// The narrow bytes of a value read from DXF.
+std::string narrowOf(const QvString& value) {
+  std::string bytes;
+  for (int i = 0; i < value.length(); ++i) {
+    const char16_t c = value.c_str()[i];
+    bytes.push_back(c <= 0xFF ? char(c) : '?');
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void qvWriteDxfAcisData(QvDbDxfFiler* filer, QvModelerGeometry* body) {
+  filer->writeInt16(kVersionGroup, 1);
+  if (body == nullptr) return;
+  const std::uint32_t version = qvAcisVersionForSave(inFile(filer) ? qvDwgAcisVersion(filer->dwgVersion()) : 0, body);
+  writeLines(filer, body, kQvAcisSat | version, inFile(filer), true);
+}
+
+void qvWriteDxfAcisLines(QvDbDxfFiler* filer, QvModelerGeometry* body) {
+  if (body != nullptr) writeLines(filer, body, kQvAcisNoForm, false, false);
+}
+
+void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream) {
+  std::string pending;
+  const auto put = [&]() {
+    if (inFile(filer)) qvAcisDecodeBytes(reinterpret_cast<std::uint8_t*>(pending.data()), pending.size());
+    pending.push_back('\n');
+    stream->putBytes(pending.data(), std::uint32_t(pending.size()));
+    pending.clear();
+  };
+  bool open = false;
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (code == kVersionGroup) {
+      filer->readInt16();
+      continue;
+    }
+    if (code != kLineGroup && code != kPieceGroup) {
+      filer->pushBackItem();
+      break;
+    }
+    QvString value;
+    filer->readString(value);
+    pending += narrowOf(value);
+    open = code == kPieceGroup && pending.size() >= kPieceSize;
+    if (!open) put();
+  }
+  if (open) put();
+}

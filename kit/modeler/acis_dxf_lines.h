@@ -1,0 +1,16 @@
+// The ACIS data of a solid, region or body in DXF: group 70 (1), then the SAT text line by
+// line, each line a group 1, a line longer than 255 bytes cut into groups 3 of 255 bytes
+// ending with a group 1. Files keep the text under the character transform.
+#pragma once
+
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/modeler/modeler_geometry.h"
+
+// Group 70 and the body's SAT lines (nothing more without a body); the SAT text of an empty
+// body of version 400 when the body gives none.
+void qvWriteDxfAcisData(QvDbDxfFiler* filer, QvModelerGeometry* body);
+// The SAT lines of body as the text it holds, without transform or replacement text.
+void qvWriteDxfAcisLines(QvDbDxfFiler* filer, QvModelerGeometry* body);
+// The group 1 and 3 lines up to the end of the subclass data into stream, each ended by a line
+// feed (group 70 passed over); the first other group is left for the caller.
+void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream);

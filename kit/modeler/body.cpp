@@ -1,0 +1,34 @@
+#include "kit/modeler/body.h"
+
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/modeler/modeler_entity_filing.h"
+#include "kit/rx/raise.h"
+
+QV_RX_DEFINE_MEMBERS(QvDbBody, QvDbEntity, QvDbBody::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbBody, QvDbBodyImpl)
+
+QvModelerGeometry* QvDbBody::body() const {
+  requireReadAccess();
+  return bodyImpl()->peekBody();
+}
+
+QvResultCode QvDbBody::setBody(QvModelerGeometry* body) {
+  requireWriteAccess();
+  bodyImpl()->setBody(body);
+  return eQvOk;
+}
+
+std::int32_t QvDbBody::modificationCount() const {
+  requireReadAccess();
+  return bodyImpl()->modificationCount;
+}
+
+QvResultCode QvDbBody::readDwgFields(QvDbDwgFiler* filer) { return qvModelerReadDwg(*this, *bodyImpl(), filer); }
+QvResultCode QvDbBody::writeDwgFields(QvDbDwgFiler* filer) const { return qvModelerWriteDwg(*this, *bodyImpl(), filer); }
+QvResultCode QvDbBody::readDxfFields(QvDbDxfFiler* filer) { return qvModelerReadDxf(*this, *bodyImpl(), filer); }
+QvResultCode QvDbBody::writeDxfFields(QvDbDxfFiler* filer) const { return qvModelerWriteDxf(*this, *bodyImpl(), filer); }
+
+QvResultCode QvDbBody::applyTransform(const QvGeTransform3d&) {
+  requireWriteAccess();
+  QV_NOT_BUILT("transforming a modeler body");
+}

@@ -1,0 +1,28 @@
+// The body entity: an ACIS body kept as a body rather than as a solid or a region. Drawing and
+// transforming the body wait for the modeler module.
+#pragma once
+
+#include "kit/modeler/modeler_geometry_record.h"
+
+class QvDbBodyImpl : public QvDbModelerGeometryImpl {};
+
+class QvDbBody : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbBody)
+
+  explicit QvDbBody(QvDbBodyImpl* impl) : QvDbEntity(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbBodyImpl* bodyImpl() const { return static_cast<QvDbBodyImpl*>(impl()); }
+
+  QvModelerGeometry* body() const;
+  QvResultCode setBody(QvModelerGeometry* body);
+  std::int32_t modificationCount() const;
+
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  // Moving the body is not built (code 3).
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+};
+
+using QvDbBodyPtr = QvSmartPtr<QvDbBody>;

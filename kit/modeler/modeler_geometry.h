@@ -1,0 +1,63 @@
+// The body of a solid, region or body entity, as the entities reach it: its ACIS data read and
+// written as SAT text or SAB binary, and the queries and changes the entities hand on to it.
+// The real bodies come from the modeler module through the creator; without that module the
+// kit keeps the bytes only (modeler_geometry_keeper.h).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/ge/plane.h"
+#include "kit/ge/transform3d.h"
+#include "kit/rx/rx_members.h"
+#include "kit/rx/rx_object.h"
+#include "kit/rx/result_codes.h"
+#include "kit/rx/stream_buf.h"
+
+// The form-and-version word of the stream operations: the form in the high byte (0 none
+// asked), the ACIS version in the low 24 bits (0 none asked).
+enum QvAcisForm : std::uint32_t { kQvAcisNoForm = 0, kQvAcisSat = 0x01000000, kQvAcisSab = 0x02000000 };
+constexpr std::uint32_t kQvAcisFormMask = 0xFF000000u;
+constexpr std::uint32_t kQvAcisVersionMask = 0x00FFFFFFu;
+constexpr std::uint32_t qvAcisFormOf(std::uint32_t word) { return word & kQvAcisFormMask; }
+constexpr std::uint32_t qvAcisVersionOf(std::uint32_t word) { return word & kQvAcisVersionMask; }
+
+class QvModelerGeometry : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvModelerGeometry)
+
+  // Reads SAT or SAB from stream into the body; with no stream only reports the form and
+  // version the body holds in formVersion (when given). flag is the record's stream flag.
+  virtual QvResultCode readFromStream(QvStreamBuf* stream, std::uint32_t* formVersion, bool flag) = 0;
+  // Writes the body as the form and version asked (0 parts: as held).
+  virtual QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) = 0;
+
+  virtual bool getBodyTransform(QvGeTransform3d& transform) = 0;
+  virtual void applyTransform(const QvGeTransform3d& transform) = 0;
+  // True when a face or an edge carries a true colour.
+  virtual bool hasTrueColorParts() = 0;
+  virtual QvResultCode planeOfRegion(QvGePlane& plane) = 0;
+  // 0 no body, 1 a body, 2 a solid (or several bodies), 3 a region.
+  virtual int bodyKind() = 0;
+  virtual QvResultCode getEdgeLengthSum(double& length) = 0;
+  // A boolean combination with another body (mode 0 union, 1 intersection, 2 subtraction).
+  virtual QvResultCode combine(int mode, QvModelerGeometry* other) = 0;
+  virtual QvResultCode clearBody() = 0;
+};
+
+using QvModelerGeometryPtr = QvSmartPtr<QvModelerGeometry>;
+
+// The modeler module's service making bodies from streams.
+class QvModelerGeometryCreator : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvModelerGeometryCreator)
+
+  // Reads the SAT or SAB data of stream into new bodies appended to bodies: 0, 5 for invalid
+  // data, 9 out of memory, 144 on a failure of the modeler.
+  virtual QvResultCode createFromStream(std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream,
+                                        bool flag) = 0;
+};
+
+using QvModelerGeometryCreatorPtr = QvSmartPtr<QvModelerGeometryCreator>;
+
+// A creator made from the class registered under "QvModelerGeometryCreator", or null when no
+// modeler is there (the registered class makes nothing).
+QvModelerGeometryCreatorPtr qvModelerGeometryCreator();

@@ -1,0 +1,232 @@
+#include "kit/modeler/modeler_geometry_keeper.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+QvRxObject* newDummy() { return new QvRxObjectImpl<QvDummyModelerGeometry>(); }
+QvRxObject* newOnDemand() { return new QvRxObjectImpl<QvModelerGeometryOnDemand>(); }
+
+constexpr std::uint32_t kSignatureSize = 15;
+constexpr char kSabSignature[] = "ACIS BinaryFile";
+constexpr std::uint32_t kPageSize = 1024;
+
+// The decimal number a SAT text starts with (after blanks); 0 when there is none, as for a
+// version outside the word's 24 bits.
+std::uint32_t satVersion(const std::uint8_t* head, std::size_t size) {
+  std::size_t at = 0;
+  while (at < size && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n')) ++at;
+  const char* first = reinterpret_cast<const char*>(head) + at;
+  std::int64_t version = 0;
+  const auto [end, error] = std::from_chars(first, reinterpret_cast<const char*>(head) + size, version);
+  if (error != std::errc() || version < 0 || version > std::int64_t(kQvAcisVersionMask)) return 0;
+  return std::uint32_t(version);
+}
+
+// The SAB end mark, read byte by byte from stream while every byte is kept in data: true once
+// the last letter of "data" matched, false when the stream ended first.
+class SabEndScan {
+ public:
+  SabEndScan(QvStreamBuf& stream, QvStreamBuf& data) : stream_(stream), data_(data) {}
+
+  bool run() {
+    int byte = 0;
+    while ((byte = next()) >= 0) {
+      if (byte != 'E') continue;
+      const int result = attempt();
+      if (result != 0) return result > 0;
+    }
+    return false;
+  }
+
+ private:
+  // One byte, kept; -1 at the stream's end.
+  int next() {
+    if (stream_.isEof()) return -1;
+    const std::uint8_t byte = stream_.getByte();
+    data_.putByte(byte);
+    return byte;
+  }
+
+  // After an "E": 1 on the whole mark, 0 when a byte did not fit, -1 at the stream's end.
+  int attempt() {
+    static constexpr std::array<std::string_view, 4> kWords = {"End", "of", "ACIS", "data"};
+    for (std::size_t word = 0; word < kWords.size(); ++word) {
+      if (word > 0) {
+        const int separator = next();
+        if (separator < 0) return -1;
+        if (separator == 13 || separator == 14) {
+          if (next() < 0) return -1;  // the length byte
+        } else if (separator != '-') {
+          return 0;
+        }
+      }
+      for (std::size_t letter = word == 0 ? 1 : 0; letter < kWords[word].size(); ++letter) {
+        const int byte = next();
+        if (byte < 0) return -1;
+        if (byte != kWords[word][letter]) return 0;
+      }
+    }
+    return 1;
+  }
+
+  QvStreamBuf& stream_;
+  QvStreamBuf& data_;
+};
+
+// Runs call on the real body when the holder can make one, else fallback; the holder stays
+// alive across the call even when the real body replaced it in its owner's member.
+template <class Call, class Fallback>
+auto forwardToRealBody(QvModelerGeometryOnDemand& holder, Call call, Fallback fallback) -> decltype(call(holder)) {
+  const QvModelerGeometryPtr self(&holder);
+  if (const QvModelerGeometryPtr real = holder.createRealBody()) return call(*real);
+  return fallback();
+}
+
+}  // namespace
+
+QV_RX_DEFINE_MEMBERS(QvDummyModelerGeometry, QvModelerGeometry, newDummy)
+QV_RX_DEFINE_MEMBERS(QvModelerGeometryOnDemand, QvDummyModelerGeometry, newOnDemand)
+
+QvDummyModelerGeometry::QvDummyModelerGeometry() : data_(QvMemoryStream::newStream(kPageSize)) {}
+
+QvResultCode QvDummyModelerGeometry::readFromStream(QvStreamBuf* stream, std::uint32_t* formVersion, bool) {
+  if (stream == nullptr) {
+    if (formVersion != nullptr) *formVersion = std::uint32_t(formVersion_);
+    return eQvOk;
+  }
+  data_->rewind();
+  data_->truncate();
+  formVersion_ = 0;
+  if (formVersion != nullptr) *formVersion = 0;
+  const std::uint64_t position = stream->position(), length = stream->length();
+  if (length < position || length - position < kSignatureSize) return eQvOk;
+  std::uint8_t head[kSignatureSize];
+  stream->getBytes(head, kSignatureSize);
+  data_->putBytes(head, kSignatureSize);
+  if (std::memcmp(head, kSabSignature, kSignatureSize) == 0) {
+    keepSab(stream, formVersion);
+    return eQvOk;
+  }
+  stream->copyDataTo(data_.get());
+  formVersion_ = std::int32_t(kQvAcisSat | satVersion(head, kSignatureSize));
+  if (formVersion != nullptr) *formVersion = std::uint32_t(formVersion_);
+  return eQvOk;
+}
+
+void QvDummyModelerGeometry::keepSab(QvStreamBuf* stream, std::uint32_t* formVersion) {
+  // The bytes copied stay for a real body to parse; the word says nothing is held.
+  const auto fail = [this]() {
+    data_->rewind();
+    qvRaise(eQvObjectImproperlyRead);
+  };
+  if (stream->length() - stream->position() < 4) fail();
+  std::uint8_t bytes[4];
+  stream->getBytes(bytes, 4);
+  data_->putBytes(bytes, 4);
+  const std::uint32_t version = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
+                                std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+  if (!SabEndScan(*stream, *data_).run()) fail();
+  formVersion_ = std::int32_t(kQvAcisSab | (version & kQvAcisVersionMask));
+  if (formVersion != nullptr) *formVersion = std::uint32_t(formVersion_);
+}
+
+QvResultCode QvDummyModelerGeometry::writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool) {
+  return writeKept(stream, formVersion);
+}
+
+QvResultCode QvDummyModelerGeometry::writeKept(QvStreamBuf* stream, std::uint32_t formVersion) {
+  if (stream == nullptr || formVersion_ <= 0 || data_->length() == 0) return eQvOk;
+  const auto held = std::uint32_t(formVersion_);
+  const std::uint32_t form = qvAcisFormOf(formVersion), version = qvAcisVersionOf(formVersion);
+  if (form != kQvAcisNoForm && form != qvAcisFormOf(held)) return eQvOk;
+  if (version != 0 && (qvAcisVersionOf(held) == 0 || qvAcisVersionOf(held) > version)) return eQvOk;
+  data_->rewind();
+  data_->copyDataTo(stream);
+  return eQvOk;
+}
+
+// ---- the on-demand holder
+
+QvResultCode QvModelerGeometryOnDemand::readFromStream(QvStreamBuf* stream, std::uint32_t* formVersion, bool flag) {
+  acisStreamFlag_ = flag;
+  const std::uint64_t start = stream != nullptr ? stream->position() : 0;
+  try {
+    return QvDummyModelerGeometry::readFromStream(stream, formVersion, flag);
+  } catch (const QvError& error) {
+    if (error.code() != eQvObjectImproperlyRead) throw;
+  }
+  stream->seek(std::int64_t(start), kQvSeekFromStart);
+  const QvModelerGeometryPtr self(this);
+  const QvModelerGeometryPtr real = createRealBody();
+  if (!real) qvRaise(eQvObjectImproperlyRead);
+  real->readFromStream(stream, formVersion, flag);
+  return eQvOk;
+}
+
+QvResultCode QvModelerGeometryOnDemand::writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) {
+  if (stream == nullptr) return eQvOk;
+  if (flag == acisStreamFlag_) {
+    std::uint32_t held = 0;
+    QvDummyModelerGeometry::readFromStream(nullptr, &held, true);
+    const std::uint32_t form = qvAcisFormOf(formVersion), version = qvAcisVersionOf(formVersion);
+    if ((form == kQvAcisNoForm || form == qvAcisFormOf(held)) && (version == 0 || version == qvAcisVersionOf(held)))
+      return writeKept(stream, formVersion);
+  }
+  return forwardToRealBody(
+      *this, [&](QvModelerGeometry& real) { return real.writeToStream(stream, formVersion, flag); },
+      [&]() -> QvResultCode { return writeKept(stream, formVersion); });
+}
+
+QvModelerGeometryPtr QvModelerGeometryOnDemand::createRealBody() {
+  const QvModelerGeometryCreatorPtr creator = qvModelerGeometryCreator();
+  if (!creator) return QvModelerGeometryPtr();
+  std::vector<QvModelerGeometryPtr> bodies;
+  keptData()->rewind();
+  creator->createFromStream(bodies, keptData(), acisStreamFlag_);
+  if (bodies.empty() || !bodies.front()) return QvModelerGeometryPtr();
+  QvModelerGeometryPtr real = bodies.front();
+  if (ownerSlot_ != nullptr) *ownerSlot_ = real;
+  return real;
+}
+
+bool QvModelerGeometryOnDemand::getBodyTransform(QvGeTransform3d& transform) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.getBodyTransform(transform); },
+                           [] { return false; });
+}
+void QvModelerGeometryOnDemand::applyTransform(const QvGeTransform3d& transform) {
+  forwardToRealBody(*this, [&](QvModelerGeometry& real) { real.applyTransform(transform); }, [] {});
+}
+bool QvModelerGeometryOnDemand::hasTrueColorParts() {
+  return forwardToRealBody(*this, [](QvModelerGeometry& real) { return real.hasTrueColorParts(); },
+                           [] { return false; });
+}
+QvResultCode QvModelerGeometryOnDemand::planeOfRegion(QvGePlane& plane) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.planeOfRegion(plane); },
+                           []() -> QvResultCode { return eQvNotImplementedYet; });
+}
+int QvModelerGeometryOnDemand::bodyKind() {
+  return forwardToRealBody(*this, [](QvModelerGeometry& real) { return real.bodyKind(); }, [] { return 0; });
+}
+QvResultCode QvModelerGeometryOnDemand::getEdgeLengthSum(double& length) {
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.getEdgeLengthSum(length); },
+                           []() -> QvResultCode { return eQvNotImplementedYet; });
+}
+QvResultCode QvModelerGeometryOnDemand::combine(int mode, QvModelerGeometry* other) {
+  const QvModelerGeometryPtr kept(other);
+  return forwardToRealBody(*this, [&](QvModelerGeometry& real) { return real.combine(mode, other); },
+                           []() -> QvResultCode { return eQvNotImplementedYet; });
+}
+
+QvModelerGeometryPtr qvNewModelerGeometryOnDemand(QvModelerGeometryPtr* slot) {
+  QvSmartPtr<QvModelerGeometryOnDemand> holder = QvModelerGeometryOnDemand::newInstance();
+  if (!holder) qvRaise(eQvNotThatKindOfClass);
+  holder->bindOwnerSlot(slot);
+  return QvModelerGeometryPtr(holder.get());
+}

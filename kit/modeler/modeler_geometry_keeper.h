@@ -1,0 +1,86 @@
+// Bodies kept as their bytes. The raw keeper holds the SAT or SAB data of a body unchanged and
+// writes it back; every other body operation gets a fixed answer. The on-demand holder keeps
+// the bytes the same way and builds the real body from them (through the modeler module's
+// creator) the first time an operation needs one, putting it in the member that held the
+// holder. Reading a drawing thus never parses ACIS data, and writing it back in the form and
+// version read copies the bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/modeler/modeler_geometry.h"
+#include "kit/rx/memory_stream.h"
+
+class QvDummyModelerGeometry : public QvModelerGeometry {
+  QV_RX_DECLARE_MEMBERS(QvDummyModelerGeometry)
+
+  QvDummyModelerGeometry();
+
+  // Keeps the data of stream: SAT text to the stream's end, SAB up to and including its end
+  // mark ("End", "of", "ACIS", "data" joined by "-" or by a tag byte 13 or 14 and a length
+  // byte). Fewer than 15 bytes keep nothing (word 0). A SAB stream ending before its mark
+  // throws 83 and holds nothing (word 0; the bytes read stay for a real body to parse). With
+  // no stream: the held word. Otherwise 0.
+  QvResultCode readFromStream(QvStreamBuf* stream, std::uint32_t* formVersion, bool flag) override;
+  // Copies the kept bytes when the form asked is none or the one held and the version asked is
+  // none or not older than the one held (the bytes cannot be made older); else writes nothing.
+  // Always 0.
+  QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) override;
+
+  bool getBodyTransform(QvGeTransform3d&) override { return false; }
+  void applyTransform(const QvGeTransform3d&) override {}
+  bool hasTrueColorParts() override { return false; }
+  QvResultCode planeOfRegion(QvGePlane&) override { return eQvNotImplementedYet; }
+  int bodyKind() override { return 0; }
+  QvResultCode getEdgeLengthSum(double&) override { return eQvNotImplementedYet; }
+  QvResultCode combine(int, QvModelerGeometry*) override { return eQvNotImplementedYet; }
+  QvResultCode clearBody() override { return eQvNotImplementedYet; }
+
+  // The word of the kept bytes: -1 before any read, 0 after a read that kept nothing.
+  std::int32_t heldFormVersion() const { return formVersion_; }
+  QvMemoryStream* keptData() const { return data_.get(); }
+
+ protected:
+  QvResultCode writeKept(QvStreamBuf* stream, std::uint32_t formVersion);
+
+ private:
+  void keepSab(QvStreamBuf* stream, std::uint32_t* formVersion);
+
+  std::int32_t formVersion_ = -1;
+  QvMemoryStreamPtr data_;
+};
+
+class QvModelerGeometryOnDemand : public QvDummyModelerGeometry {
+  QV_RX_DECLARE_MEMBERS(QvModelerGeometryOnDemand)
+
+  // Keeps the bytes; when the raw keeper finds no SAB end mark (83), the stream is read again
+  // from where it was by a real body, and 83 is thrown on only when none can be made.
+  QvResultCode readFromStream(QvStreamBuf* stream, std::uint32_t* formVersion, bool flag) override;
+  // The kept bytes for the same flag, the form and version held (or none asked); else the real
+  // body writes, or, without one, the raw keeper answers.
+  QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) override;
+
+  bool getBodyTransform(QvGeTransform3d& transform) override;
+  void applyTransform(const QvGeTransform3d& transform) override;
+  bool hasTrueColorParts() override;
+  QvResultCode planeOfRegion(QvGePlane& plane) override;
+  int bodyKind() override;
+  QvResultCode getEdgeLengthSum(double& length) override;
+  QvResultCode combine(int mode, QvModelerGeometry* other) override;
+  // Never forwarded: 3.
+  QvResultCode clearBody() override { return eQvNotImplementedYet; }
+
+  // The real body made from the kept bytes by the creator (the first of those it makes), put
+  // into the owner's member in place of this holder; null when no creator or no body.
+  QvModelerGeometryPtr createRealBody();
+  void ensureRealBody() { createRealBody(); }
+
+  void bindOwnerSlot(QvModelerGeometryPtr* slot) { ownerSlot_ = slot; }
+
+ private:
+  QvModelerGeometryPtr* ownerSlot_ = nullptr;
+  bool acisStreamFlag_ = false;
+};
+
+// A new holder bound to the member slot (code 254 while the class is not registered).
+QvModelerGeometryPtr qvNewModelerGeometryOnDemand(QvModelerGeometryPtr* slot);

@@ -1,0 +1,169 @@
+#include "kit/modeler/modeler_geometry_record.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/symtab/shared_services.h"
+#include "kit/modeler/acis_data.h"
+#include "kit/modeler/acis_dxf_lines.h"
+#include "kit/modeler/modeler_geometry_keeper.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/memory_stream.h"
+#include "kit/rx/rx_class.h"
+
+namespace {
+
+constexpr int kFirstMaterialVersion = 26;  // 2007
+constexpr std::uint64_t kSilhouetteBitsInFile = 22;
+constexpr std::uint64_t kMaterialBitsInFile = 4;
+constexpr std::uint32_t kPageSize = 1024;
+const char16_t kModelerMarker[] = u"AcDbModelerGeometry";
+const char16_t kEdgesData[] = u"EDGES CACHED DATA";
+
+// Id filers (translation, reference collection) file the material entries only.
+bool filesMaterialsOnly(const QvDbFiler* filer) {
+  const int kind = filer->filerKind();
+  return kind == kQvIdXlateFiler || kind == kQvIdFiler;
+}
+
+QvModelerGeometryPtr acquire(QvModelerGeometryPtr& slot) {
+  if (!slot) slot = qvNewModelerGeometryOnDemand(&slot);
+  return slot;
+}
+
+// Making ACIS data older needs the modeler module, which is not built: the host hears that it
+// is not implemented, naming the entity saved without its body.
+void warnBodyLeftOut(QvDbDwgFiler* filer, const QvDbEntity& entity) {
+  QvDbHostAppServices* services = qvFilerServices(filer);
+  if (services == nullptr && entity.database() != nullptr) services = entity.database()->appServices();
+  if (services == nullptr) return;
+  services->warnCodeForObject(eQvNotImplementedYet, entity.objectId().handle(), entity.runtimeClass()->className());
+}
+
+}  // namespace
+
+QvModelerGeometryPtr QvDbModelerGeometryImpl::acquireBody() { return acquire(modelerGeometry); }
+QvModelerGeometryPtr QvDbModelerGeometryImpl::acquireEdgesBody() { return acquire(edgesBody); }
+
+void QvDbModelerGeometryImpl::setBody(QvModelerGeometry* body) {
+  modelerGeometry = QvModelerGeometryPtr(body);
+  dropCaches();
+  ++modificationCount;
+}
+
+void QvDbModelerGeometryImpl::dropCaches() {
+  isolineCount = -1;
+  wires.clear();
+  wireTransform.setToIdentity();
+  wiresChecked = false;
+  silhouettes.clear();
+  edgesBody = QvModelerGeometryPtr();
+  hasWireframePoint = false;
+}
+
+bool QvDbModelerGeometryImpl::storedWiresUnusable(std::uint32_t entityColor) {
+  if (QvCmColorWord::methodOf(entityColor) == 0xC2) return true;
+  return modelerGeometry && modelerGeometry->hasTrueColorParts();
+}
+
+// ---- DWG
+
+QvResultCode QvDbModelerGeometryImpl::dwgInFields(QvDbDwgFiler* filer) {
+  if (!filesMaterialsOnly(filer)) {
+    dropCaches();
+    acquireBody();
+    qvReadDwgAcisData(filer, modelerGeometry, acisStreamFlag);
+  }
+  try {
+    if (!filesMaterialsOnly(filer)) readWireframe(filer);
+    if (filer->dwgVersion() >= kFirstMaterialVersion) readMaterials(filer);
+  } catch (const QvError& error) {
+    if (error.code() != eQvObjectImproperlyRead) throw;
+    dropCaches();
+  }
+  return eQvOk;
+}
+
+void QvDbModelerGeometryImpl::readWireframe(QvDbDwgFiler* filer) {
+  if (!filer->readBoolean()) return;
+  hasWireframePoint = filer->readBoolean();
+  wireframePoint = hasWireframePoint ? filer->readPoint3d() : QvGePoint3d();
+  isolineCount = filer->readInt32();
+  wireTransform.setToIdentity();
+  wiresChecked = false;
+  wires.clear();
+  if (filer->readBoolean()) qvReadModelerWires(filer, wires);
+  const std::int32_t count = qvReadModelerCount(filer, kSilhouetteBitsInFile);
+  silhouettes.clear();
+  silhouettes.reserve(std::size_t(count));
+  for (std::int32_t i = 0; i < count; ++i) qvReadModelerSilhouette(filer, silhouettes.emplace_back());
+  acquireEdgesBody();
+  qvReadDwgAcisData(filer, edgesBody, acisStreamFlag);
+}
+
+void QvDbModelerGeometryImpl::readMaterials(QvDbDwgFiler* filer) {
+  const std::int32_t count = qvReadModelerCount(filer, kMaterialBitsInFile);
+  materialEntries.clear();
+  materialEntries.reserve(std::size_t(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    QvDbModelerMaterialEntry& entry = materialEntries.emplace_back();
+    entry.first = filer->readInt32();
+    entry.second = filer->readInt32();
+    entry.material = filer->readHardPointer();
+  }
+}
+
+void QvDbModelerGeometryImpl::dwgOutFields(QvDbDwgFiler* filer, const QvDbEntity& entity) const {
+  if (!filesMaterialsOnly(filer)) {
+    const QvAcisWritten written = qvWriteDwgAcisData(filer, modelerGeometry.get(), acisStreamFlag);
+    if (written == QvAcisWritten::kRefused && filer->filerKind() == kQvFileFiler) warnBodyLeftOut(filer, entity);
+    writeWireframe(filer, written == QvAcisWritten::kData);
+  }
+  if (filer->dwgVersion() >= kFirstMaterialVersion) writeMaterials(filer);
+}
+
+void QvDbModelerGeometryImpl::writeWireframe(QvDbDwgFiler* filer, bool bodyWritten) const {
+  const bool withWires = bodyWritten && !wires.empty();
+  const bool withSilhouettes = bodyWritten && !silhouettes.empty();
+  const bool present = hasWireframePoint || withWires || withSilhouettes;
+  filer->writeBoolean(present);
+  if (!present) return;
+  filer->writeBoolean(hasWireframePoint);
+  if (hasWireframePoint) filer->writePoint3d(wireframePoint);
+  filer->writeInt32(isolineCount);
+  filer->writeBoolean(withWires);
+  if (withWires) qvWriteModelerWires(filer, wires, wireTransform);
+  filer->writeInt32(withSilhouettes ? std::int32_t(silhouettes.size()) : 0);
+  if (withSilhouettes)
+    for (const QvDbModelerSilhouette& silhouette : silhouettes) qvWriteModelerSilhouette(filer, silhouette);
+  qvWriteDwgAcisData(filer, edgesBody.get(), acisStreamFlag);
+}
+
+void QvDbModelerGeometryImpl::writeMaterials(QvDbDwgFiler* filer) const {
+  filer->writeInt32(std::int32_t(materialEntries.size()));
+  for (const QvDbModelerMaterialEntry& entry : materialEntries) {
+    filer->writeInt32(entry.first);
+    filer->writeInt32(entry.second);
+    filer->writeHardPointer(entry.material);
+  }
+}
+
+// ---- DXF
+
+QvResultCode QvDbModelerGeometryImpl::dxfInFields(QvDbDxfFiler* filer) {
+  if (!filer->atSubclassMarker(kModelerMarker)) return eQvOk;
+  dropCaches();
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream(kPageSize);
+  qvReadDxfAcisLines(filer, stream.get());
+  stream->rewind();
+  acquireBody()->readFromStream(stream.get(), nullptr, true);
+  return eQvOk;
+}
+
+void QvDbModelerGeometryImpl::dxfOutFields(QvDbDxfFiler* filer) const {
+  filer->writeSubclassMarker(kModelerMarker);
+  qvWriteDxfAcisData(filer, modelerGeometry.get());
+  if (filer->filerKind() == kQvFileFiler || !edgesBody) return;
+  filer->writeString(1, kEdgesData);
+  qvWriteDxfAcisLines(filer, edgesBody.get());
+}

@@ -1,0 +1,69 @@
+// The record every entity whose shape is an ACIS body keeps (3D solids, regions, bodies): the
+// body, held by an on-demand holder after a read so that its bytes are kept unparsed, the wires
+// and silhouettes files carry beside it, the edges body and the material entries of 2007 and
+// later files; and its DWG and DXF filing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/entities/entity.h"
+#include "kit/modeler/modeler_geometry.h"
+#include "kit/modeler/modeler_wire.h"
+
+struct QvDbModelerMaterialEntry {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  QvDbObjectId material;
+};
+
+class QvDbModelerGeometryImpl : public QvDbEntityImpl {
+ public:
+  // The body, an on-demand holder bound to its member made first when there is none.
+  QvModelerGeometryPtr acquireBody();
+  QvModelerGeometryPtr acquireEdgesBody();
+  // The body without making one (null when none).
+  QvModelerGeometry* peekBody() const { return modelerGeometry.get(); }
+  // Replaces the body (null for none) and drops the caches.
+  void setBody(QvModelerGeometry* body);
+
+  // The wireframe back to its constructed state, the edges body released.
+  virtual void dropCaches();
+
+  // The ACIS data, the wireframe and, from 2007, the material entries; a damaged wireframe
+  // (83) drops the caches and keeps what was read of the body. Filers of id kinds file the
+  // material entries only. Always 0.
+  QvResultCode dwgInFields(QvDbDwgFiler* filer);
+  // The same; a body whose data the file's version cannot take is written without (empty
+  // flag, no wireframe) and the host warned once naming entity.
+  void dwgOutFields(QvDbDwgFiler* filer, const QvDbEntity& entity) const;
+  // "AcDbModelerGeometry", group 70 and the SAT lines; the edges body's lines only outside
+  // files.
+  QvResultCode dxfInFields(QvDbDxfFiler* filer);
+  void dxfOutFields(QvDbDxfFiler* filer) const;
+
+  // Whether the stored wires cannot be drawn as they are (the entity or a face or edge of the
+  // body carries a true colour).
+  bool storedWiresUnusable(std::uint32_t entityColor);
+
+  QvModelerGeometryPtr modelerGeometry;
+  bool hasWireframePoint = false;
+  QvGePoint3d wireframePoint;
+  std::vector<QvDbModelerSilhouette> silhouettes;
+  QvGeTransform3d wireTransform;
+  std::int32_t isolineCount = -1;
+  std::vector<QvDbModelerWire> wires;
+  bool wiresChecked = false;
+  QvModelerGeometryPtr edgesBody;
+  std::vector<QvDbModelerMaterialEntry> materialEntries;
+  bool acisStreamFlag = true;
+  std::int32_t modificationCount = 0;
+
+ private:
+  void readWireframe(QvDbDwgFiler* filer);
+  void writeWireframe(QvDbDwgFiler* filer, bool bodyWritten) const;
+  void readMaterials(QvDbDwgFiler* filer);
+  void writeMaterials(QvDbDwgFiler* filer) const;
+};

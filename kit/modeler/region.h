@@ -1,0 +1,42 @@
+// The region: a planar area kept as an ACIS body lying in one plane. Its plane, normal and
+// perimeter come from the body; without the modeler module the kept bytes answer nothing
+// (code 3, the normal (0, 0, 1)). Combining regions, drawing and transforming the body wait
+// for the modeler module.
+#pragma once
+
+#include "kit/modeler/modeler_geometry_record.h"
+
+class QvDbRegionImpl : public QvDbModelerGeometryImpl {};
+
+class QvDbRegion : public QvDbEntity {
+  QV_RX_DECLARE_MEMBERS(QvDbRegion)
+
+  explicit QvDbRegion(QvDbRegionImpl* impl) : QvDbEntity(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbRegionImpl* regionImpl() const { return static_cast<QvDbRegionImpl*>(impl()); }
+
+  QvModelerGeometry* body() const;
+  QvResultCode setBody(QvModelerGeometry* body);
+  // True when the region holds no body (no holder is made to find out).
+  bool isNull() const;
+  std::int32_t modificationCount() const;
+
+  bool liesInPlane() const override { return true; }
+  // The body's plane (planarity 1 in any case); the body's code when it has none.
+  QvResultCode planeOf(QvGePlane& plane, int& planarity) const;
+  // The plane's unit normal, or (0, 0, 1) and the failure code.
+  QvResultCode normal(QvGeVector3d& normal) const;
+  // The sum of the lengths of the body's edges.
+  QvResultCode perimeter(double& length) const;
+  // 5 for a null or empty other region, else the body's combination (3 without the modeler).
+  QvResultCode combine(int mode, QvDbRegion* other);
+
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  // Moving the body is not built (code 3).
+  QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
+};
+
+using QvDbRegionPtr = QvSmartPtr<QvDbRegion>;

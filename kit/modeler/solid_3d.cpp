@@ -1,0 +1,91 @@
+#include "kit/modeler/solid_3d.h"
+
+#include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/entity_fields.h"
+#include "kit/modeler/modeler_entity_filing.h"
+#include "kit/rx/raise.h"
+
+QV_RX_DEFINE_MEMBERS(QvDb3dSolid, QvDbEntity, QvDb3dSolid::constructInstance)
+QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDb3dSolid, QvDb3dSolidImpl)
+
+namespace {
+
+constexpr int kFirstHistoryVersion = 26;  // 2007
+constexpr int kHistoryGroup = 350;
+const char16_t kSolidMarker[] = u"AcDb3dSolid";
+
+}  // namespace
+
+void QvDb3dSolidImpl::dropCaches() {
+  QvDbModelerGeometryImpl::dropCaches();
+  historyId = QvDbObjectId();
+}
+
+void QvDb3dSolidImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbModelerGeometryImpl::prepareForSave(object, fileKind, version);
+  QV_NOT_BUILT_NOOP("the solid history's round-trip xrecord");
+}
+
+QvModelerGeometry* QvDb3dSolid::body() const {
+  requireReadAccess();
+  return solidImpl()->peekBody();
+}
+
+QvResultCode QvDb3dSolid::setBody(QvModelerGeometry* body) {
+  requireWriteAccess();
+  solidImpl()->setBody(body);
+  return eQvOk;
+}
+
+QvDbObjectId QvDb3dSolid::historyId() const {
+  requireReadAccess();
+  return solidImpl()->historyId;
+}
+
+void QvDb3dSolid::setHistoryId(QvDbObjectId id) {
+  requireWriteAccess();
+  solidImpl()->historyId = id;
+}
+
+std::int32_t QvDb3dSolid::modificationCount() const {
+  requireReadAccess();
+  return solidImpl()->modificationCount;
+}
+
+QvResultCode QvDb3dSolid::readDwgFields(QvDbDwgFiler* filer) {
+  const QvResultCode code = qvModelerReadDwg(*this, *solidImpl(), filer);
+  if (code == eQvOk && filer->dwgVersion() >= kFirstHistoryVersion) solidImpl()->historyId = filer->readHardOwner();
+  return code;
+}
+
+QvResultCode QvDb3dSolid::writeDwgFields(QvDbDwgFiler* filer) const {
+  const QvResultCode code = qvModelerWriteDwg(*this, *solidImpl(), filer);
+  if (code == eQvOk && filer->dwgVersion() >= kFirstHistoryVersion) filer->writeHardOwner(solidImpl()->historyId);
+  return code;
+}
+
+QvResultCode QvDb3dSolid::readDxfFields(QvDbDxfFiler* filer) {
+  if (const QvResultCode code = qvModelerReadDxf(*this, *solidImpl(), filer); code != eQvOk) return code;
+  if (!filer->atSubclassMarker(kSolidMarker)) return eQvOk;
+  while (!filer->atSubclassDataEnd()) {
+    if (filer->nextGroupCode() == kHistoryGroup)
+      solidImpl()->historyId = filer->readObjectId();
+    else
+      qvSkipDxfGroup(filer);
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDb3dSolid::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (const QvResultCode code = qvModelerWriteDxf(*this, *solidImpl(), filer); code != eQvOk) return code;
+  if (filer->dwgVersion() < kFirstHistoryVersion) return eQvOk;
+  filer->writeSubclassMarker(kSolidMarker);
+  filer->writeObjectId(kHistoryGroup, solidImpl()->historyId);
+  return eQvOk;
+}
+
+QvResultCode QvDb3dSolid::applyTransform(const QvGeTransform3d&) {
+  requireWriteAccess();
+  solidImpl()->historyId = QvDbObjectId();
+  QV_NOT_BUILT("transforming a modeler body");
+}

@@ -1,0 +1,174 @@
+// The raw keeper and the on-demand holder: which streams are kept and how their form and
+// version word reads, which asked words copy the kept bytes back, the SAB end mark with its
+// separators, and the holder handing over to a real body made by a creator.
+#include <vector>
+
+#include "kit/modeler/tests/modeler_test_support.h"
+#include "kit/rx/rx_class.h"
+
+namespace {
+
+const std::string kSat700 = "700 5 1 0\n16 Someone 12 ACIS 7.0 NT 24 Today\nbody $-1 #\nEnd-of-ACIS-data\n";
+const std::string kSat400 = "400 5 1 0\nbody $-1 #\nEnd-of-ACIS-data\n";
+
+struct KeptCase {
+  const char* name;
+  std::string stream;
+  std::uint32_t word;   // the held word after reading
+  std::string kept;     // the bytes kept
+};
+
+class ModelerKeeperTest : public StartedDwgModule {};
+
+TEST_F(ModelerKeeperTest, KeepsStreamsByTheirSignatureAndVersion) {
+  const std::string sabBody = "\x0E\x04" "body" "\x0C";
+  const std::vector<KeptCase> cases = {
+      {"14 bytes keep nothing", "700 5 1 0\n1234", 0, ""},
+      {"SAT whole", kSat700, 0x010002BC, kSat700},
+      {"SAT without a leading number", "body $-1 #\nEnd-of-ACIS-data\n", 0x01000000, "body $-1 #\nEnd-of-ACIS-data\n"},
+      {"SAB with dashes, stops at its mark", modelerSab(21500, sabBody + kModelerSabEnd, "rest of the record"), 0x020053FC,
+       modelerSab(21500, sabBody + kModelerSabEnd)},
+      {"SAB with tag separators", modelerSab(21200, sabBody + "End\x0E\x02of\x0D\x04" "ACIS\x0E\x04" "data", "xx"),
+       0x020052D0, modelerSab(21200, sabBody + "End\x0E\x02of\x0D\x04" "ACIS\x0E\x04" "data")},
+      {"SAB with a false start before the mark", modelerSab(21500, "Ex End-of" + std::string("E") + "-" + kModelerSabEnd),
+       0x020053FC, modelerSab(21500, "Ex End-of" + std::string("E") + "-" + kModelerSabEnd)},
+  };
+  for (const KeptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvSmartPtr<QvDummyModelerGeometry> keeper = QvDummyModelerGeometry::newInstance();
+    std::uint32_t word = 0xDEAD;
+    EXPECT_EQ(keeper->readFromStream(modelerStream(c.stream).get(), &word, true), 0u);
+    EXPECT_EQ(word, c.word);
+    EXPECT_EQ(modelerBytesOf(keeper->keptData()), c.kept);
+    EXPECT_EQ(modelerWritten(*keeper, 0), c.kept);
+  }
+}
+
+// The bytes are copied for no form asked or the form held, and a version not older than the
+// one held: they cannot be made older or turned into the other form without the modeler.
+TEST_F(ModelerKeeperTest, WritesTheKeptBytesOnlyAsWhatTheyAre) {
+  struct WriteCase {
+    std::uint32_t asked;
+    bool copied;
+  };
+  QvSmartPtr<QvDummyModelerGeometry> sat = modelerKeeper(kSat700);
+  for (const WriteCase& c : std::vector<WriteCase>{{0, true},
+                                                  {0x01000000, true},
+                                                  {0x010002BC, true},
+                                                  {0x010052D0, true},
+                                                  {0x01000190, false},
+                                                  {0x02000000, false},
+                                                  {0x020002BC, false}}) {
+    SCOPED_TRACE(c.asked);
+    EXPECT_EQ(modelerWritten(*sat, c.asked), c.copied ? kSat700 : "");
+  }
+  QvSmartPtr<QvDummyModelerGeometry> sab = modelerKeeper(modelerSab(21500, kModelerSabEnd));
+  EXPECT_EQ(modelerWritten(*sab, 0x01000190), "");
+  EXPECT_EQ(modelerWritten(*sab, 0x020053FC), modelerSab(21500, kModelerSabEnd));
+  // A SAT text whose version cannot be read is never passed off as one of a version asked.
+  EXPECT_EQ(modelerWritten(*modelerKeeper("body $-1 #\nEnd-of-ACIS-data\n"), 0x01000190), "");
+}
+
+TEST_F(ModelerKeeperTest, ASabStreamWithoutItsEndMarkIsAnImproperRead) {
+  for (const std::string& stream : {modelerSab(21500, "End-of-ACIS-dat"), modelerSab(21500, "EEnd-of-ACIS-data"),
+                                    std::string("ACIS BinaryFile\x01\x02", 17)}) {
+    QvSmartPtr<QvDummyModelerGeometry> keeper = QvDummyModelerGeometry::newInstance();
+    std::uint32_t word = 7;
+    EXPECT_EQ(modelerCodeOf([&] { keeper->readFromStream(modelerStream(stream).get(), &word, true); }), 83u);
+    EXPECT_EQ(keeper->heldFormVersion(), 0);
+    EXPECT_EQ(modelerWritten(*keeper, 0), "");
+    // Without a creator the holder cannot parse it either.
+    QvModelerGeometryPtr slot;
+    slot = qvNewModelerGeometryOnDemand(&slot);
+    EXPECT_EQ(modelerCodeOf([&] { slot->readFromStream(modelerStream(stream).get(), nullptr, true); }), 83u);
+  }
+}
+
+TEST_F(ModelerKeeperTest, WithoutAModelerTheHolderAnswersAsTheKeeper) {
+  QvModelerGeometryPtr slot;
+  slot = qvNewModelerGeometryOnDemand(&slot);
+  slot->readFromStream(modelerStream(kSat700).get(), nullptr, true);
+  QvGePlane plane;
+  double length = 0.0;
+  EXPECT_EQ(slot->planeOfRegion(plane), 3u);
+  EXPECT_EQ(slot->getEdgeLengthSum(length), 3u);
+  EXPECT_EQ(slot->bodyKind(), 0);
+  EXPECT_EQ(slot->clearBody(), 3u);
+  EXPECT_EQ(modelerWritten(*slot, 0x010002BC), kSat700);
+  EXPECT_EQ(modelerWritten(*slot, 0x02000000), "");
+  EXPECT_EQ(modelerWritten(*slot, 0x01000190), "");
+}
+
+// A stand-in for the modeler module: its bodies say they are solids and write a text of
+// their own for any word.
+class FakeBody : public QvDummyModelerGeometry {
+ public:
+  int bodyKind() override { return 2; }
+  QvResultCode writeToStream(QvStreamBuf* stream, std::uint32_t, bool) override {
+    stream->putBytes("converted", 9);
+    return 0;
+  }
+  // Parses whatever it is given (to the stream's end).
+  QvResultCode readFromStream(QvStreamBuf* stream, std::uint32_t* word, bool) override {
+    if (word != nullptr) *word = 0x020053FC;
+    if (stream == nullptr) return 0;
+    ++readsOfStreams;
+    stream->seek(0, kQvSeekFromEnd);
+    return 0;
+  }
+  static inline int readsOfStreams = 0;
+};
+
+class FakeCreator : public QvModelerGeometryCreator {
+ public:
+  QvResultCode createFromStream(std::vector<QvModelerGeometryPtr>& bodies, QvStreamBuf* stream, bool flag) override {
+    QvModelerGeometryPtr body = QvModelerGeometryPtr::adopt(new QvRxObjectImpl<FakeBody>());
+    body->readFromStream(stream, nullptr, flag);
+    bodies.push_back(body);
+    return 0;
+  }
+};
+
+QvRxObject* newFakeCreator() { return new QvRxObjectImpl<FakeCreator>(); }
+
+class ModelerCreatorTest : public ModelerKeeperTest {
+ protected:
+  void SetUp() override {
+    ModelerKeeperTest::SetUp();
+    QvModelerGeometryCreator::staticClass()->setCreationFunction(newFakeCreator);
+  }
+  void TearDown() override {
+    QvModelerGeometryCreator::staticClass()->setCreationFunction(nullptr);
+    ModelerKeeperTest::TearDown();
+  }
+};
+
+TEST_F(ModelerCreatorTest, TheRealBodyTakesTheHoldersPlaceOnFirstNeed) {
+  QvModelerGeometryPtr slot;
+  slot = qvNewModelerGeometryOnDemand(&slot);
+  slot->readFromStream(modelerStream(kSat700).get(), nullptr, true);
+  // The same form and version: the kept bytes, no body made.
+  EXPECT_EQ(modelerWritten(*slot, 0x010002BC), kSat700);
+  EXPECT_NE(dynamic_cast<QvModelerGeometryOnDemand*>(slot.get()), nullptr);
+  // Another form: the real body writes, and now sits in the member.
+  EXPECT_EQ(modelerWritten(*slot, 0x02000000), "converted");
+  EXPECT_NE(dynamic_cast<FakeBody*>(slot.get()), nullptr);
+  EXPECT_EQ(slot->bodyKind(), 2);
+  // Another flag also asks the real body.
+  QvModelerGeometryPtr other;
+  other = qvNewModelerGeometryOnDemand(&other);
+  other->readFromStream(modelerStream(kSat700).get(), nullptr, true);
+  EXPECT_EQ(modelerWritten(*other, 0x010002BC, false), "converted");
+}
+
+TEST_F(ModelerCreatorTest, AnUnknownSabEndMarkIsReadByTheRealBody) {
+  FakeBody::readsOfStreams = 0;
+  QvModelerGeometryPtr slot;
+  slot = qvNewModelerGeometryOnDemand(&slot);
+  QvMemoryStreamPtr stream = modelerStream(modelerSab(21500, "no mark here"));
+  EXPECT_EQ(slot->readFromStream(stream.get(), nullptr, true), 0u);
+  EXPECT_NE(dynamic_cast<FakeBody*>(slot.get()), nullptr);
+  EXPECT_EQ(FakeBody::readsOfStreams, 2);  // the kept bytes, then the stream again
+}
+
+}  // namespace
