@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/text/text.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
 
@@ -267,4 +270,30 @@ TEST_F(CorpusResave, CopiesOfNewerDrawingsHoldWhatTheKitReads) {
     EXPECT_FALSE(records.empty());
     EXPECT_EQ(comparable(copied), records);
   }
+}
+
+// A 2010 drawing keeps its texts wide: re-saved, a character the drawing's code page (1252)
+// has comes out as its byte, one it lacks as a "\\U+" escape.
+class CorpusResaveWideTexts : public KwriteTest {};
+
+TEST_F(CorpusResaveWideTexts, ReachTheCopyInTheDrawingsCodePage) {
+  kwriteBuild();
+  database_->databaseImpl()->header.dwgcodepage = std::int32_t(kQvCodePageAnsi1252);
+  {
+    QvDbTextPtr text = QvDbText::newInstance();
+    text->assignTextString(u"caf\u00e9 \u03a9 \u4e2d");
+    QvDbBlockTableRecordPtr model(database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    model->appendEntity(text.get());
+  }
+  const std::string input = kwriteSaved(kwriteBytes(*database_, 29), "corpus_resave_wide.dwg");
+  const std::string copy = ::testing::TempDir() + "/corpus_resave_wide_copy.dwg";
+  const KittoolRun resave = kittoolRun("kitresave", input + " " + copy);
+  ASSERT_EQ(resave.status, 0) << resave.out;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(copy, &dump), 0) << dump;
+  const std::vector<std::string> texts = kdumpRecords(dump, {"ENTITY TEXT "});
+  ASSERT_EQ(texts.size(), 1u) << dump;
+  EXPECT_NE(texts[0].find(" 1 \"caf\\xE9 \\x5CU+03A9 \\x5CU+4E2D\"\n"), std::string::npos) << texts[0];
+  fs::remove(input);
+  fs::remove(copy);
 }
