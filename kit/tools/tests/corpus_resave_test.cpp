@@ -10,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <numbers>
 #include <map>
 #include <set>
@@ -207,7 +206,9 @@ TEST(CorpusResavePrograms, OnlyTestsLinkTheRawKeeper) {
   for (const Case& c : cases) {
     std::ifstream in(c.program, std::ios::binary);
     ASSERT_TRUE(in) << c.program;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string bytes = whole.str();
     EXPECT_EQ(bytes.find("KwriteRawKeeper") != std::string::npos, c.linked) << c.program;
   }
 }
