@@ -35,30 +35,13 @@ constexpr int kVersions[] = {21, 23, 25, 27, 29, 24, 26, 28};
 enum Form { kCopyBytes, kFileBits, kDxfFile, kDxfCopy };
 
 // A file record's bit stream whose references are handle code fields of the fuzzed database.
-class FuzzBitFilerBase : public QvDwgStream {
+class FuzzBitFilerBase : public FuzzReferenceFiler<QvDwgStream> {
  public:
-  FuzzBitFilerBase(QvDbDatabase* database, int version) : database_(database), version_(version) {}
-  int filerKind() const override { return kQvFileFiler; }
-  int dwgVersion(int* maintenance) const override {
-    if (maintenance != nullptr) *maintenance = 0;
-    return version_;
-  }
-  QvDbObjectId readSoftOwner() override { return idOfHandle(); }
-  QvDbObjectId readHardOwner() override { return idOfHandle(); }
-  QvDbObjectId readSoftPointer() override { return idOfHandle(); }
-  QvDbObjectId readHardPointer() override { return idOfHandle(); }
-  void writeSoftOwner(QvDbObjectId id) override { writeHandle(id.handle()); }
-  void writeHardOwner(QvDbObjectId id) override { writeHandle(id.handle()); }
-  void writeSoftPointer(QvDbObjectId id) override { writeHandle(id.handle()); }
-  void writeHardPointer(QvDbObjectId id) override { writeHandle(id.handle()); }
+  FuzzBitFilerBase(QvDbDatabase* database, int version) : FuzzReferenceFiler(database, kQvFileFiler, version) {}
 
- private:
-  QvDbObjectId idOfHandle() {
-    const auto handle = QvDbHandle(std::uint64_t(readHandle()) & 0xFF);
-    return database_->idFromHandle(handle, (handle & 1) != 0);
-  }
-  QvDbDatabase* database_;
-  int version_;
+ protected:
+  std::uint64_t readHandleValue() override { return std::uint64_t(readHandle()); }
+  void writeHandleValue(std::uint64_t handle) override { writeHandle(QvDbHandle(handle)); }
 };
 using FuzzBitFiler = QvStaticRxObject<FuzzBitFilerBase>;
 
