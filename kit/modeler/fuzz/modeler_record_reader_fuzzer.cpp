@@ -175,7 +175,8 @@ void checkDxf(int pick, Form form, int version, const std::uint8_t* data, std::s
 
 // ---- Seeds
 
-const char kSat[] = "400 0 1 0\n16 Fuzz seed body 12 ACIS 4.00 NT 24 Tue Dec 15 10:00:00 2026\n"
+// Of version 106, which every drawing version takes (a kept body cannot be made older).
+const char kSat[] = "106 0 1 0\n16 Fuzz seed body 12 ACIS 1.06 NT 24 Tue Dec 15 10:00:00 2026\n"
                     "1 9.9999999999999995e-07 1e-10\nbody $-1 $1 $-1 $-1 #\nlump $-1 $-1 $-1 $0 #\n"
                     "End-of-ACIS-data\n";
 
