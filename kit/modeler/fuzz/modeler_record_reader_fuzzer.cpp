@@ -3,17 +3,20 @@
 // body, the material entries and the solid's history id. Byte 0 picks the entity (bits 0-1:
 // solid, region, body, solid), the version (bits 2-4: 21, 23, 25, 27, 29, 24, 26, 28) and the
 // form (bits 5-6): a copy filer's bytes in which every reference is an 8-byte handle, a file
-// record's bits in which every reference is a handle code field, or DXF groups (dxf_group_input.h)
-// as a file or as a copy. Only an error may stop the read (never a crash, a hang or an unbounded
-// allocation). What was read must survive writing and reading again: a DWG record writes the
-// same bytes again, a DXF one the same modeler groups.
+// record (a 4-byte size of its data bits, those bits, then its handle stream, every reference a
+// handle code field), or DXF groups (dxf_group_input.h) as a file or as a copy. Only an error
+// may stop the read (never a crash, a hang or an unbounded allocation). What was read must
+// survive writing and reading again: a DWG record writes the same bytes again, a DXF one the
+// same modeler groups.
 //
 // With MODELER_RECORD_SEEDS_OUT set to a folder, the program writes its seeds there (one record
 // of every entity in every form at the versions that change the record, holding a body, wires,
 // a silhouette, an edges body and a material entry) and ends.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -33,15 +36,18 @@ namespace {
 
 constexpr int kVersions[] = {21, 23, 25, 27, 29, 24, 26, 28};
 enum Form { kCopyBytes, kFileBits, kDxfFile, kDxfCopy };
+constexpr std::size_t kDataSizeBytes = 4;
 
-// A file record's bit stream whose references are handle code fields of the fuzzed database.
+// A file record's bit stream whose references are handle code fields of the fuzzed database in
+// a stream of their own, as files keep them.
 class FuzzBitFilerBase : public FuzzReferenceFiler<QvDwgStream> {
  public:
   FuzzBitFilerBase(QvDbDatabase* database, int version) : FuzzReferenceFiler(database, kQvFileFiler, version) {}
+  QvStaticRxObject<QvDwgStream> handles;
 
  protected:
-  std::uint64_t readHandleValue() override { return std::uint64_t(readHandle()); }
-  void writeHandleValue(std::uint64_t handle) override { writeHandle(QvDbHandle(handle)); }
+  std::uint64_t readHandleValue() override { return std::uint64_t(handles.readHandle()); }
+  void writeHandleValue(std::uint64_t handle) override { handles.writeHandle(QvDbHandle(handle)); }
 };
 using FuzzBitFiler = QvStaticRxObject<FuzzBitFilerBase>;
 
@@ -62,19 +68,22 @@ QvDbObjectPtr newEntity(int pick, QvDbDatabase& database) {
 
 // ---- DWG
 
-std::vector<std::uint8_t> bytesOf(const QvArray<std::uint8_t>& array) {
-  return std::vector<std::uint8_t>(array.begin(), array.begin() + array.length());
-}
-
 // The bytes of object's DWG data written in form at version.
 std::vector<std::uint8_t> writtenDwg(const QvDbObject& object, QvDbDatabase& database, Form form, int version) {
   if (form == kFileBits) {
-    QvArray<std::uint8_t> buffer;
+    QvArray<std::uint8_t> data, handles;
     FuzzBitFiler filer(&database, version);
-    filer.attachBuffer(&buffer);
+    filer.attachBuffer(&data);
+    filer.handles.attachBuffer(&handles);
     fuzzRequire(object.writeDwgFields(&filer) == eQvOk);
     filer.finishBuffer();
-    return bytesOf(buffer);
+    filer.handles.finishBuffer();
+    std::vector<std::uint8_t> bytes(kDataSizeBytes);
+    const auto size = std::uint32_t(data.length());
+    std::memcpy(bytes.data(), &size, kDataSizeBytes);  // little-endian
+    bytes.insert(bytes.end(), data.begin(), data.begin() + data.length());
+    bytes.insert(bytes.end(), handles.begin(), handles.begin() + handles.length());
+    return bytes;
   }
   QvStaticRxObject<FuzzHandleFiler> filer(&database, kQvCopyFiler, version);
   fuzzRequire(object.writeDwgFields(&filer) == eQvOk);
@@ -88,13 +97,20 @@ std::vector<std::uint8_t> writtenDwg(const QvDbObject& object, QvDbDatabase& dat
 QvDbObjectPtr readDwg(int pick, QvDbDatabase& database, Form form, int version, const std::uint8_t* data,
                       std::size_t size) {
   QvDbObjectPtr object = newEntity(pick, database);
-  QvArray<std::uint8_t> bytes;
-  if (size != 0) bytes.insertRange(bytes.begin(), data, data + size);
+  QvArray<std::uint8_t> bytes, handles;
   FuzzBitFiler bits(&database, version);
   QvStaticRxObject<FuzzHandleFiler> copy(&database, kQvCopyFiler, version);
   QvDbDwgFiler* filer = &copy;
   if (form == kFileBits) {
+    std::uint32_t dataSize = 0;
+    std::memcpy(&dataSize, data, std::min(size, kDataSizeBytes));
+    const std::size_t rest = size - std::min(size, kDataSizeBytes);
+    const std::uint8_t* at = data + (size - rest);
+    dataSize = std::uint32_t(std::min<std::size_t>(dataSize, rest));
+    if (dataSize != 0) bytes.insertRange(bytes.begin(), at, at + dataSize);
+    if (rest > dataSize) handles.insertRange(handles.begin(), at + dataSize, at + rest);
     bits.init(&bytes);
+    bits.handles.init(&handles);
     filer = &bits;
   } else {
     if (size != 0) copy.writeBytes(data, std::uint32_t(size));
