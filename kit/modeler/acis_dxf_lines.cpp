@@ -49,10 +49,7 @@ class QvDxfOutSatStream : public QvStreamBuf {
     for (const char byte : line_) wide.push_back(char16_t(std::uint8_t(byte)));
     filer_->writeString(group, QvString(wide.c_str(), int(wide.size())));
     line_.clear();
-    wroteLine_ = true;
   }
-  // Whether a group went out (empty lines give none).
-  bool wroteLine() const { return wroteLine_; }
 
  private:
   void put(std::uint8_t byte) {
@@ -68,7 +65,6 @@ class QvDxfOutSatStream : public QvStreamBuf {
   QvDbDxfFiler* filer_;
   bool encode_;
   std::string line_;
-  bool wroteLine_ = false;
 };
 
 void writeLines(QvDbDxfFiler* filer, QvModelerGeometry* body, std::uint32_t word, bool encode, bool replace) {
@@ -78,10 +74,9 @@ void writeLines(QvDbDxfFiler* filer, QvModelerGeometry* body, std::uint32_t word
   if (code == eQvOk && stream->length() > 0) {
     stream->rewind();
     stream->copyDataTo(&lines);
-    lines.flush(kLineGroup);
+  } else if (replace) {
+    lines.putBytes(kEmptyBodyText, std::uint32_t(std::strlen(kEmptyBodyText)));
   }
-  // Text of line ends alone gives no group: read back, it would be no body text at all.
-  if (replace && !lines.wroteLine()) lines.putBytes(kEmptyBodyText, std::uint32_t(std::strlen(kEmptyBodyText)));
 }
 
 // The narrow bytes of a value read from DXF.

@@ -161,22 +161,6 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfComeBackWholeWithLongLinesInPieces) {
   }
 }
 
-// Text of blank lines gives no SAT line: the record goes out as a body that gives no text does,
-// so that what reads it back writes the same again.
-TEST_F(ModelerRecordTest, SatTextOfLineEndsAloneGoesToDxfAsTheEmptyBody) {
-  QvDbModelerGeometryImpl empty;
-  empty.modelerGeometry = modelerBody("");
-  MarkerDxfFiler expected;
-  empty.dxfOutFields(&expected);
-  ASSERT_GT(expected.items.size(), 3u);
-  QvDbModelerGeometryImpl blank;
-  blank.modelerGeometry = modelerBody(std::string(20, '\n'));
-  MarkerDxfFiler filer;
-  blank.dxfOutFields(&filer);
-  ASSERT_EQ(filer.items.size(), expected.items.size());
-  for (std::size_t i = 0; i < filer.items.size(); ++i) EXPECT_EQ(filer.items[i].text, expected.items[i].text) << i;
-}
-
 TEST_F(ModelerRecordTest, ARecordWithoutBodyComesBackFromDxfWithoutBody) {
   QvDbModelerGeometryImpl none;
   MarkerDxfFiler filer;
