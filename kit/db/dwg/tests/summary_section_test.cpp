@@ -27,20 +27,6 @@ const SummaryTextForm kForms[] = {
     {"wide", [](QvStreamBuf& in) { return qvDwgReadWideShortText(in); },
      [](QvStreamBuf& out, const QvString& text) { qvDwgWriteWideShortText(out, text); }, 2}};
 
-QvSmartPtr<QvMemoryStream> summaryStream(const std::vector<std::uint8_t>& bytes) {
-  QvSmartPtr<QvMemoryStream> s = QvMemoryStream::newStream();
-  if (!bytes.empty()) s->putBytes(bytes.data(), std::uint32_t(bytes.size()));
-  s->rewind();
-  return s;
-}
-
-std::vector<std::uint8_t> summaryBytes(QvStreamBuf& s) {
-  std::vector<std::uint8_t> out(s.length());
-  s.rewind();
-  if (!out.empty()) s.getBytes(out.data(), std::uint32_t(out.size()));
-  return out;
-}
-
 QvDbSummaryRecord sampleRecord() {
   QvDbSummaryRecord record;
   const char16_t* texts[] = {u"Ground floor", u"Plan", u"R\u00e9my", u"walls", u"", u"kit", u"B", u"http://x/"};
@@ -58,7 +44,7 @@ TEST(DwgSummarySection, WrittenAndReadBackInEitherTextForm) {
     SCOPED_TRACE(form.name);
     QvSmartPtr<QvMemoryStream> out = QvMemoryStream::newStream();
     qvDwgWriteSummarySection(*out, form.write, record, created, updated);
-    const std::vector<std::uint8_t> bytes = summaryBytes(*out);
+    const std::vector<std::uint8_t> bytes = qvDwgTestContents(*out);
     // Texts: count, characters, terminator; then 6 words, the 16-bit count, the pairs, 2 words.
     std::size_t texts = 0;
     for (const QvString& text : record.texts) texts += 2 + form.unit * std::size_t(text.length() + 1);
@@ -69,7 +55,7 @@ TEST(DwgSummarySection, WrittenAndReadBackInEitherTextForm) {
     EXPECT_EQ(dates[8] | dates[9] << 8 | dates[10] << 16 | dates[11] << 24, 2459001);
     EXPECT_EQ(bytes[texts + 6 * 4], 2);
 
-    QvSmartPtr<QvMemoryStream> in = summaryStream(bytes);
+    QvSmartPtr<QvMemoryStream> in = qvDwgTestStream(bytes);
     const QvDbSummaryRecord read = qvDwgReadSummarySection(*in, form.read);
     for (int i = 0; i < QvDbSummaryRecord::kTextCount; ++i) EXPECT_EQ(read.texts[i], record.texts[i]) << i;
     EXPECT_EQ(read.custom, record.custom);
@@ -86,7 +72,7 @@ std::vector<std::uint8_t> afterEmptyTexts(const std::vector<std::uint8_t>& rest)
 }
 
 std::vector<std::uint8_t> cutBy(std::vector<std::uint8_t> bytes, std::size_t count) {
-  bytes.resize(bytes.size() - count);
+  bytes.erase(bytes.end() - std::ptrdiff_t(count), bytes.end());
   return bytes;
 }
 
@@ -105,7 +91,7 @@ TEST(DwgSummarySection, DamagedContentsGiveErrorCodes) {
       {"nothing at all", {}, eQvUnexpectedEof}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QvSmartPtr<QvMemoryStream> in = summaryStream(c.bytes);
+    QvSmartPtr<QvMemoryStream> in = qvDwgTestStream(c.bytes);
     EXPECT_EQ(qvDwgTestCode([&] { qvDwgReadSummarySection(*in, kForms[0].read); }), c.code);
   }
 }
