@@ -2,7 +2,9 @@
 // far) against the toolkit's hctOpenDrawing, in one run:
 // each reader opens the file in a child process of its own, so that the time and the peak
 // memory printed are that reader's alone; then the ratio kit / toolkit.
-//   kit_open_bench [FILE]      (default: the shared r2000-sample.dwg)
+//   kit_open_bench [FILE [TOOLKIT_FILE]]   (default: the shared r2000-sample.dwg)
+// The toolkit opens TOOLKIT_FILE when given: for a drawing newer than it reads, the R2000 copy
+// kitresave made of FILE.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,9 +134,11 @@ void print(const char* reader, const Measure& measure) {
 
 int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
+  const std::string toolkitPath = argc > 2 ? argv[2] : path;
   std::printf("%s\n", path.c_str());
+  if (toolkitPath != path) std::printf("toolkit: %s\n", toolkitPath.c_str());
   const Measure kit = measureInChild(openWithKit, path);
-  const Measure toolkit = measureInChild(openWithToolkit, path);
+  const Measure toolkit = measureInChild(openWithToolkit, toolkitPath);
   print("kit", kit);
   print("toolkit", toolkit);
   if (!kit.opened || !toolkit.opened) return 1;

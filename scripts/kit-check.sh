@@ -5,7 +5,8 @@
 #   NAME: differs (N lines)           the dumps differ; the diff is kept in the work folder
 #   NAME: damaged copy (CODE)         `hctdump --check` of the copy does not answer 0
 #   NAME: not re-saved: REASON        kitresave failed (its line)
-# The toolkit (hctdump) dumps both files, so a difference is what the re-save changed.
+# The toolkit (hctdump) dumps both files, so a difference is what the re-save changed; a drawing
+# the toolkit cannot read (2004 and later) is dumped as the kit reads it (kitdump).
 # Exits 0 when every file is the same, else 1.
 # Usage: kit-check.sh BUILD_DIR [DRAWINGS_DIR]   (default drawings: ../shared/drawings/dwg)
 set -uo pipefail
@@ -29,7 +30,12 @@ for drawing in "$drawings"/*.dwg; do
     status=1
     continue
   fi
-  diff <("$bin/hctdump" "$drawing" 2>/dev/null) <("$bin/hctdump" "$copy" 2>/dev/null) >"$work/$name.diff"
+  # The toolkit reads nothing after R2000: for a newer drawing, the original is what the kit
+  # itself reads (kitdump prints the same canonical text).
+  original="$work/$name.original"
+  "$bin/hctdump" "$drawing" >"$original" 2>/dev/null || "$bin/kitdump" "$drawing" >"$original" 2>/dev/null
+  diff "$original" <("$bin/hctdump" "$copy" 2>/dev/null) >"$work/$name.diff"
+  rm -f "$original"
   kit_compare_report "$name"
 done
 exit $status

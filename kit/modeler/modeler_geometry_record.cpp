@@ -155,6 +155,10 @@ QvResultCode QvDbModelerGeometryImpl::dxfInFields(QvDbDxfFiler* filer) {
   dropCaches();
   QvMemoryStreamPtr stream = QvMemoryStream::newStream(kPageSize);
   qvReadDxfAcisLines(filer, stream.get());
+  if (stream->length() == 0) {  // group 70 alone, as a record without body writes it
+    modelerGeometry = QvModelerGeometryPtr();
+    return eQvOk;
+  }
   stream->rewind();
   acquireBody()->readFromStream(stream.get(), nullptr, true);
   return eQvOk;

@@ -152,4 +152,42 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
   }
 }
 
+// A protected 2004 DWG: the toolkit refuses it and the kit, which has no decryption service in
+// the program, cannot read it either. Alone it fails with the kit's reason and leaves no PDF,
+// silently under /Hide; in a folder run it is reported and the next drawing still converts.
+TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
+  const fs::path in = Input("");
+  fs::create_directories(in);
+  const fs::path maker = fs::path(MIREVAL_BIN_DIR) / "make_protected_drawing";
+  const pdftest::ToolResult made = pdftest::RunTool({maker.string(), (in / "prot.dwg").string()});
+  ASSERT_EQ(made.exitCode, 0) << made.errors;
+  constexpr const char* kCannotDecrypt = "HostApp cannot decrypt data";
+
+  const fs::path out = folder_.file("out") / "x.pdf";
+  fs::create_directories(out.parent_path());
+  const auto alone = programtest::RunProgram(
+      {"/InFile", (in / "prot.dwg").string(), "/OutFile", out.string(), "/Hide"}, kPromptly);
+  ASSERT_NE(alone.exitCode, 124) << "the run did not end within " << kPromptly << " s";
+  EXPECT_EQ(alone.exitCode, 1);
+  EXPECT_EQ(alone.output, "");
+  EXPECT_NE(alone.errors.find((in / "prot.dwg").string() + ": Invalid file: "), std::string::npos) << alone.errors;
+  EXPECT_NE(alone.errors.find(std::string(kResaveRemark) + kCannotDecrypt), std::string::npos) << alone.errors;
+  EXPECT_TRUE(fs::is_empty(out.parent_path())) << "no PDF, nothing half-written beside it";
+
+  fs::copy_file(kDrawings / "dwg" / "r2004-sample.dwg", in / "sample.dwg");
+  const fs::path pdfs = folder_.file("pdfs");
+  const auto folder = programtest::RunProgram(
+      {"/InFolder", in.string(), "/OutFolder", pdfs.string(), "/ConvertType", "ALL2PDF"}, kPromptly);
+  ASSERT_NE(folder.exitCode, 124) << "the run did not end within " << kPromptly << " s";
+  EXPECT_EQ(folder.exitCode, 1);
+  EXPECT_EQ(folder.output,
+            "Verifying input and output... 2 files\n"
+            "Converting prot.dwg ... Invalid file\n"
+            "Converting sample.dwg ... Completed\n");
+  EXPECT_NE(folder.errors.find(kCannotDecrypt), std::string::npos) << folder.errors;
+  EXPECT_FALSE(fs::exists(pdfs / "prot.pdf"));
+  ASSERT_TRUE(fs::is_regular_file(pdfs / "sample.pdf"));
+  pdftest::ExpectQpdfClean(pdfs / "sample.pdf");
+}
+
 }  // namespace

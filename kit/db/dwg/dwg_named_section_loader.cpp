@@ -2,7 +2,11 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/dwg/dwg_controller_texts.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
+#include "kit/db/dwg/dwg_summary_section.h"
+#include "kit/db/dwg/dwg_wide_texts.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
 
@@ -11,6 +15,9 @@ namespace {
 // Offsets in the auxiliary header of the count of saves and of the kept value.
 constexpr std::uint64_t kAuxSavesAt = 7;
 constexpr std::uint64_t kAuxValueAt = 83;
+
+// The head of the macro project section before the project's bytes.
+constexpr std::uint64_t kMacroProjectHead = 16;
 
 // 169 naming the missing section.
 [[noreturn]] void missingSection(const char16_t* name) {
@@ -47,7 +54,7 @@ void QvDwgNamedSectionLoader::loadNamedSections() {
   if (useSection(u"AcDb:Header", kHeaderVariables) == nullptr) missingSection(u"AcDb:Header");
   loadHeaderVariables();
   if (useSection(u"AcDb:Template", kTemplate) != nullptr) readTemplate();
-  QV_NOT_BUILT_NOOP("the database's summary information from \"AcDb:SummaryInfo\"");
+  if (QvStreamBuf* summary = presentNamedSection(u"AcDb:SummaryInfo")) readSummaryInfo(*summary);
   // Objects load from here on demand.
   objects->rewind();
   readFrom(objects);
@@ -72,4 +79,24 @@ void QvDwgNamedSectionLoader::readAuxHeader(QvStreamBuf& aux) {
   impl.fileValues.saveCount = std::uint32_t(qvDwgReadLittle(aux, 4));
   aux.seek(std::int64_t(kAuxValueAt), kQvSeekFromStart);
   impl.fileValues.auxiliaryValue = std::uint32_t(qvDwgReadLittle(aux, 4));
+}
+
+void QvDwgNamedSectionLoader::readSummaryInfo(QvStreamBuf& summary) {
+  const auto fromRecord = qvDbServices().summaryInfo.fromRecord;
+  if (fromRecord == nullptr) return;
+  const bool wide = dwgVersion() > kQvDwgVersionR2004;
+  const QvCodePageId codePage = drawingCodePage();
+  summary.rewind();
+  fromRecord(database(), qvDwgReadSummarySection(summary, [wide, codePage](QvStreamBuf& in) {
+               return wide ? qvDwgReadWideShortText(in) : qvDwgReadShortText(in, codePage);
+             }));
+}
+
+void QvDwgNamedSectionLoader::readMacroProjectData(std::uint32_t count, std::uint8_t* out) {
+  if (count == 0) return;
+  QvStreamBuf* project = presentNamedSection(u"AcDb:VBAProject");
+  if (project == nullptr) missingSection(u"AcDb:VBAProject");
+  if (project->length() < kMacroProjectHead + count) throw QvError(eQvDwgFileNeedsRecovery);
+  project->seek(std::int64_t(kMacroProjectHead), kQvSeekFromStart);
+  project->getBytes(out, count);
 }

@@ -1,8 +1,27 @@
 #include "kit/db/dwg/dwg_named_section_writer.h"
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
+#include "kit/db/dwg/dwg_summary_section.h"
+
+bool QvDwgNamedSectionWriter::takeSummaryInfo() {
+  summary_.reset();
+  const auto toRecord = qvDbServices().summaryInfo.toRecord;
+  QvDbSummaryRecord record;
+  if (toRecord != nullptr && toRecord(database(), record)) summary_ = std::move(record);
+  return summary_.has_value();
+}
+
+void QvDwgNamedSectionWriter::writeSummaryInfo(QvStreamBuf& out) {
+  if (!summary_) return;
+  QvDbDatabase& owner = *database();
+  qvDwgWriteSummarySection(
+      out, [this](QvStreamBuf& to, const QvString& text) { putShortText(to, text); }, *summary_,
+      owner.valueTDCREATE(), owner.valueTDUPDATE());
+}
 
 void QvDwgNamedSectionWriter::writeNamedSections() {
+  writeSummaryInfoSection();
   writePreviewSection();
   writeAppInfo();
   writeFileDepList();

@@ -3,6 +3,9 @@
 // section's truncate (which writes its last page).
 #pragma once
 
+#include <optional>
+
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/dwg/dwg_file_writer.h"
 
 class QvDwgNamedSectionWriter : public QvDwgFileWriter {
@@ -12,9 +15,19 @@ class QvDwgNamedSectionWriter : public QvDwgFileWriter {
   // The section of name made the stream written to; null when it was not created.
   virtual QvStreamBuf* beginNamedSection(const char16_t* name) = 0;
 
-  // "AcDb:Preview", "AcDb:AppInfo", "AcDb:FileDepList", "AcDb:RevHistory", "AcDb:Security"
-  // (each writer's own forms), then the contents.
+  // A controller text into the section being written (each version's own form).
+  virtual void putShortText(QvStreamBuf& out, const QvString& text) = 0;
+
+  // Whether the database has summary information, taken for its section (the sections are
+  // made before they are written).
+  bool takeSummaryInfo();
+  // "AcDb:SummaryInfo", "AcDb:Preview", "AcDb:AppInfo", "AcDb:FileDepList",
+  // "AcDb:RevHistory", "AcDb:Security" (each writer's own forms), then the contents.
   void writeNamedSections();
+  // Nothing when the section was not made; the writer notes where it lies.
+  virtual void writeSummaryInfoSection() = 0;
+  // The summary information taken into out.
+  void writeSummaryInfo(QvStreamBuf& out);
   virtual void writePreviewSection() = 0;
   virtual void writeAppInfo() = 0;
   virtual void writeRevHistory() = 0;
@@ -27,4 +40,7 @@ class QvDwgNamedSectionWriter : public QvDwgFileWriter {
   void writeContentSections();
   // "AcDb:FileDepList": no features, no entries.
   void writeFileDepList();
+
+ private:
+  std::optional<QvDbSummaryRecord> summary_;
 };

@@ -75,7 +75,7 @@ void QvDwgR18FileWriter::createSections() {
   for (const QvArray<std::uint8_t>& image : impl.preview) previewBytes += image.length();
   addSection(u"AcDb:Preview", previewBytes == 0 ? kNoPreviewPageSize : pageSizeFor(previewBytes + 64), kStored,
              propertiesBit);
-  QV_NOT_BUILT_NOOP("the summary information section (the database's summary information)");
+  if (takeSummaryInfo()) addSection(u"AcDb:SummaryInfo", kSummaryPageSize, kStored, propertiesBit);
   addSection(u"AcDb:RevHistory", kDataPageSize, kCompressed, 0);
   addSection(u"AcDb:AcDbObjects", kDataPageSize, kCompressed, dataBit);
   addSection(u"AcDb:ObjFreeSpace", kDataPageSize, kCompressed, 0);
@@ -105,6 +105,14 @@ std::uint32_t QvDwgR18FileWriter::dataAddress(const QvDwgR18PagedStream& written
   if (written.pages().empty() || written.pages().front().number == 0) return 0;
   const PageEntry& entry = pageEntry(written.pages().front().number);
   return std::uint32_t(entry.address + kQvDwgR18DataPageHeaderSize);
+}
+
+void QvDwgR18FileWriter::writeSummaryInfoSection() {
+  QvDwgR18PagedStream* summary = beginSection(u"AcDb:SummaryInfo");
+  if (summary == nullptr) return;
+  writeSummaryInfo(*summary);
+  summary->truncate();
+  fileHeader().summaryInfoAddress = dataAddress(*summary);
 }
 
 void QvDwgR18FileWriter::writePreviewSection() {

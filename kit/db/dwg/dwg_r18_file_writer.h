@@ -19,8 +19,7 @@ class QvDwgR18FileWriter : public QvDwgNamedSectionWriter, public QvDwgR18FileCo
  protected:
   void writeAppInfo() override;
   void writeRevHistory() override;
-  // A controller text into the section being written.
-  virtual void putShortText(QvStreamBuf& out, const QvString& text);
+  void putShortText(QvStreamBuf& out, const QvString& text) override;
 
   // The section of name made the stream written to; null when it was not created.
   QvDwgR18PagedStream* beginSection(const char16_t* name);
@@ -31,6 +30,7 @@ class QvDwgR18FileWriter : public QvDwgNamedSectionWriter, public QvDwgR18FileCo
  private:
   void createSections();
   void numberSections();
+  void writeSummaryInfoSection() override;
   void writePreviewSection() override;
   void writeSecuritySection() override;
 };

@@ -8,6 +8,5 @@ void QvDwgR21FileLoader::loadSections() {
   readContainer();
   takeFileOpening(opening(), *this);
   database()->databaseImpl()->fileValues.fillerSeeds = random().seeds();
-  QV_NOT_BUILT_NOOP("the VBA project from \"AcDb:VBAProject\" (the database's VBA project object)");
   loadNamedSections();
 }

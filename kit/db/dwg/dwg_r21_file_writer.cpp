@@ -29,6 +29,10 @@ constexpr char16_t kAppInfoComment[] =
 // Where a section's encryption mode comes from.
 enum class Encryption { None, Carried, Data, Properties };
 
+// When a section is created: always, for a drawing with a password, for a database with
+// summary information.
+enum class Made { Always, WithPassword, WithSummary };
+
 // A section the writer creates, in the order of creation.
 struct SectionRow {
   const char16_t* name;
@@ -37,14 +41,15 @@ struct SectionRow {
   Encryption encryption;
   std::uint64_t encoding;
   bool compressed;
-  bool protectedOnly = false;  // created for a drawing with a password only
+  Made made = Made::Always;
 };
 
 constexpr SectionRow kSections[] = {
-    {u"AcDb:Security", 0x4A0204EA, kLargePage, Encryption::None, kPlain, false, true},
+    {u"AcDb:Security", 0x4A0204EA, kLargePage, Encryption::None, kPlain, false, Made::WithPassword},
     {u"AcDb:FileDepList", 0x6C4205CA, kNoDependenciesPageSize, Encryption::Carried, kPlain, false},
     {u"AcDb:AppInfo", 0x3FA0043E, 768, Encryption::None, kPlain, false},
     {u"AcDb:Preview", 0x40AA0473, 0, Encryption::Properties, kPlain, false},
+    {u"AcDb:SummaryInfo", 0x717A060F, 128, Encryption::Properties, kPlain, false, Made::WithSummary},
     {u"AcDb:RevHistory", 0x60A205B3, 4096, Encryption::None, kInterleaved, true},
     {u"AcDb:AcDbObjects", 0x674C05A9, kLargePage, Encryption::Data, kInterleaved, true},
     {u"AcDb:ObjFreeSpace", 0x77E2061F, kLargePage, Encryption::None, kInterleaved, true},
@@ -99,9 +104,9 @@ void QvDwgR21FileWriter::createSections() {
   for (const QvArray<std::uint8_t>& image : impl.preview) previewBytes += image.length();
   QV_NOT_BUILT_NOOP("file dependency entries (the FileDepList page size grows with them)");
   QV_NOT_BUILT_NOOP("the VBA project section (the database's VBA project object)");
-  QV_NOT_BUILT_NOOP("the summary information section (the database's summary information)");
+  const bool summary = takeSummaryInfo();
   for (const SectionRow& row : kSections) {
-    if (row.protectedOnly && !protect) continue;
+    if ((row.made == Made::WithPassword && !protect) || (row.made == Made::WithSummary && !summary)) continue;
     std::uint64_t encryption = 0;
     if (row.encryption == Encryption::Carried) encryption = 2;
     if (row.encryption == Encryption::Data) encryption = protect ? (security.flags & 1) : 0;
@@ -129,6 +134,18 @@ std::uint32_t QvDwgR21FileWriter::dataAddress(const QvDwgR21PagedStream& written
   for (const PageEntry& entry : pageTable())
     if (entry.id == id) return std::uint32_t(kQvDwgR21DataAreaAt + entry.offset);
   return 0;
+}
+
+void QvDwgR21FileWriter::putShortText(QvStreamBuf& out, const QvString& text) { qvDwgWriteWideShortText(out, text); }
+
+void QvDwgR21FileWriter::writeSummaryInfoSection() {
+  QvDwgR21PagedStream* summary = section(u"AcDb:SummaryInfo");
+  if (summary == nullptr) return;
+  QvStreamBuf& file = *stream();
+  file.seek(0, kQvSeekFromEnd);
+  opening().summaryInfoAddress = std::uint32_t(file.position());
+  writeSummaryInfo(*summary);
+  summary->truncate();
 }
 
 void QvDwgR21FileWriter::writePreviewSection() {

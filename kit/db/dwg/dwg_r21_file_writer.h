@@ -21,9 +21,11 @@ class QvDwgR21FileWriter : public QvDwgNamedSectionWriter, public QvDwgR21FileCo
 
  protected:
   QvStreamBuf* beginNamedSection(const char16_t* name) override;
+  void putShortText(QvStreamBuf& out, const QvString& text) override;
 
  private:
   void createSections();
+  void writeSummaryInfoSection() override;
   void writePreviewSection() override;
   void writeAppInfo() override;
   void writeRevHistory() override;

@@ -182,7 +182,8 @@ void setServices(QvDwgModule&) {
   services.viewportSwitch = &qvSwitchViewport;
   services.layouts = &qvLayoutOps();
   services.arrowheadBlocks = &qvBuildArrowheadBlock;
-  services.summaryInfo = {&qvSummaryInfoFromDwgProps, &qvSummaryInfoToDwgProps};
+  services.summaryInfo = {&qvSummaryInfoFromDwgProps, &qvSummaryInfoToDwgProps, &qvSummaryInfoFromRecord,
+                          &qvSummaryInfoToRecord};
   services.vxTableRebuild = &qvRebuildVXTable;
   services.blockCycleAudit = &qvAuditBlockReferenceCycles;
   qvSetDbServices(services);

@@ -5,6 +5,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/objects/xrecord.h"
@@ -263,4 +264,33 @@ void qvSummaryInfoToDwgProps(QvDbDatabase* database) {
     named->putEntry(QvString(kDwgPropsName), xrecord.get());
   }
   xrecord->assignData(dwgPropsItems(database, *info).get());
+}
+
+// ---- the record of the 2004 and later section
+
+// The record's texts are the slots' in the same order.
+static_assert(std::size(kTextSlots) == QvDbSummaryRecord::kTextCount);
+
+void qvSummaryInfoFromRecord(QvDbDatabase* database, const QvDbSummaryRecord& record) {
+  requireDatabase(database);
+  QvStaticRxObject<QvDbSummaryInfoImpl> read;
+  const QvString* text = record.texts;
+  for (const TextSlot& slot : kTextSlots) (read.*slot.set)(*text++);
+  for (const auto& [name, value] : record.custom) read.addCustomProperty(name, value);
+  ownInfo(database).assignFrom(&read);
+}
+
+bool qvSummaryInfoToRecord(QvDbDatabase* database, QvDbSummaryRecord& record) {
+  requireDatabase(database);
+  const QvDbSummaryInfoImpl* info = heldInfo(database);
+  if (info == nullptr) return false;
+  QvString* text = record.texts;
+  for (const TextSlot& slot : kTextSlots) *text++ = (info->*slot.get)();
+  record.custom.clear();
+  for (std::int32_t i = 0; i < info->customPropertyCount(); ++i) {
+    QvString name, value;
+    info->customPropertyAt(i, name, value);
+    record.custom.emplace_back(name, value);
+  }
+  return true;
 }

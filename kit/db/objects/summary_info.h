@@ -14,6 +14,7 @@
 #include "kit/rx/wide_string.h"
 
 class QvDbDatabase;
+struct QvDbSummaryRecord;
 
 class QvDbDatabaseSummaryInfo : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvDbDatabaseSummaryInfo)
@@ -90,3 +91,9 @@ void qvSummaryInfoFromDwgProps(QvDbDatabase* database);
 // the "DWGPROPS" xrecord (made when absent). Custom properties past the tenth are dropped, with
 // a warning to the host naming how many.
 void qvSummaryInfoToDwgProps(QvDbDatabase* database);
+// After loading a 2004 or later file: its summary section's record becomes the database's
+// summary information (made when it holds none). Code 20 for no database.
+void qvSummaryInfoFromRecord(QvDbDatabase* database, const QvDbSummaryRecord& record);
+// Before saving a 2004 or later file: the database's summary information as the section's
+// record; false (record untouched) when the database holds none. Code 20 for no database.
+bool qvSummaryInfoToRecord(QvDbDatabase* database, QvDbSummaryRecord& record);

@@ -2,6 +2,7 @@
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/binary_data.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/rx/raise.h"
@@ -44,7 +45,14 @@ QvResultCode QvDbVbaProject::readDwgFields(QvDbDwgFiler* filer) {
   if (size < 0) qvRaise(eQvObjectImproperlyRead);
   data.resize(0);
   if (bytesInSection(filer)) {
-    if (size != 0) QV_NOT_BUILT_NOOP("the macro project's bytes from the \"AcDb:VBAProject\" section");
+    // The file's own section holds the bytes; its reader checks the count against them.
+    QvDbFilerController* controller = filer->controller();
+    if (controller == nullptr) qvRaise(eQvObjectImproperlyRead);
+    if (size == 0) return eQvOk;
+    QvArray<std::uint8_t> read;
+    read.resize(size);
+    controller->readMacroProjectData(std::uint32_t(size), read.mutableData());
+    data = read;
     return eQvOk;
   }
   // Each byte takes at least one unit of what is left (a bit of a file record).

@@ -161,6 +161,20 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfComeBackWholeWithLongLinesInPieces) {
   }
 }
 
+TEST_F(ModelerRecordTest, ARecordWithoutBodyComesBackFromDxfWithoutBody) {
+  QvDbModelerGeometryImpl none;
+  MarkerDxfFiler filer;
+  none.dxfOutFields(&filer);
+  ASSERT_EQ(filer.items.size(), 2u);  // the marker and group 70
+  QvDbModelerGeometryImpl read;
+  read.modelerGeometry = modelerBody(kSat);  // what an earlier read left
+  read.dxfInFields(&filer);
+  EXPECT_EQ(read.peekBody(), nullptr);
+  MarkerDxfFiler again;
+  read.dxfOutFields(&again);
+  EXPECT_EQ(again.items.size(), 2u);
+}
+
 TEST_F(ModelerRecordTest, ARegionWithoutBodyDataAnswersWithTheZAxis) {
   QvDbRegionPtr region = QvDbRegion::newInstance();
   EXPECT_TRUE(region->liesInPlane());

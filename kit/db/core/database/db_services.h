@@ -13,6 +13,9 @@
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/xdata/res_buf.h"
 
+#include <utility>
+#include <vector>
+
 class QvAuditInfo;
 
 // The xrecord entry name of dictionary (open for write), opened for write: with create, one is
@@ -42,11 +45,23 @@ using QvDbViewportSwitch = void (*)(QvDbObject* viewport, bool on);
 // The standard arrowhead block of name (either spelling) made in database; null for a name no
 // arrowhead has. A block of that name already there is answered, never refilled.
 using QvDbArrowheadBlockMaker = QvDbObjectId (*)(QvDbDatabase& database, const QvString& name);
+// The summary information as DWG files of 2004 and later keep it in a section of its own: the
+// eight texts in the file's order (title, subject, author, keywords, comments, last saved by,
+// revision number, hyperlink base) and the custom properties as (name, value) pairs.
+struct QvDbSummaryRecord {
+  static constexpr int kTextCount = 8;
+  QvString texts[kTextCount];
+  std::vector<std::pair<QvString, QvString>> custom;
+};
 // The drawing's summary information and the "DWGPROPS" xrecord files up to R2000 keep it in:
-// read after such a file is loaded, written before such a save.
+// read after such a file is loaded, written before such a save; and the record of the 2004
+// and later section: put into the database's summary information (made when it holds none),
+// and taken from it (false when the database holds none).
 struct QvDbSummaryInfoOps {
   void (*fromDwgProps)(QvDbDatabase* database) = nullptr;
   void (*toDwgProps)(QvDbDatabase* database) = nullptr;
+  void (*fromRecord)(QvDbDatabase* database, const QvDbSummaryRecord& record) = nullptr;
+  bool (*toRecord)(QvDbDatabase* database, QvDbSummaryRecord& record) = nullptr;
 };
 // Brings the viewport entity header table in line with the viewports of the current layout
 // (a DWG save of R2000 or older).

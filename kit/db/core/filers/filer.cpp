@@ -33,6 +33,10 @@ QvDbObjectPtr QvDbFilerController::loadObject(QvDbDxfFiler*) {
   QV_NOT_BUILT("reading objects from DXF files");
 }
 
+void QvDbFilerController::readMacroProjectData(std::uint32_t count, std::uint8_t*) {
+  if (count != 0) qvRaise(eQvNotApplicable);
+}
+
 void QvDbFilerController::addResolver(QvDbDxfLoadResolver*) {
   QV_NOT_BUILT("the DXF loader's fix-up list");
 }

@@ -3,6 +3,7 @@
 // DXF loaders and writers derive from it; filers reach it through QvDbFiler::controller.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "kit/db/core/ids/object_id.h"
@@ -55,6 +56,11 @@ class QvDbFilerController : public QvRxObject {
   // Keeps resolver (adding a reference) to run after the whole file is read. Only DXF loaders
   // keep resolvers (others: code 3); readers hand one over only when isDxfLoader answers true.
   virtual void addResolver(QvDbDxfLoadResolver* resolver);
+
+  // Reads count bytes of the drawing's macro project, which DWG files of 2004 and later keep
+  // in a section of their own, into out; nothing for 0. Code 4 for controllers that keep no
+  // such section; the DWG loaders give 169 when the section is missing or holds fewer bytes.
+  virtual void readMacroProjectData(std::uint32_t count, std::uint8_t* out);
 
   // Class numbers of DWG records (500 on the file classes, 498 and 499 the proxies, below 83
   // the built-in classes). The loaders answer the class of a number read (null when none);

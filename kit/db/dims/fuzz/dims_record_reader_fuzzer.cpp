@@ -19,33 +19,14 @@
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
-#include "kit/db/module/dwg_module.h"
+#include "kit/db/module/fuzz/fuzz_start.h"
 #include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/rx/error.h"
-#include "kit/rx/runtime.h"
 #include "kit/rx/stream_buf.h"
-#include "kit/rx/system_services.h"
 
 namespace {
 
 constexpr int kVersions[] = {21, 23, 25, 27, 29, 29, 29, 29};
-
-void require(bool ok) {
-  if (!ok) std::abort();
-}
-
-// The copy filer that writes references as the fuzz filer reads them.
-class SeedFiler : public FuzzHandleFiler {
- public:
-  using FuzzHandleFiler::FuzzHandleFiler;
-  void writeSoftOwner(QvDbObjectId id) override { writeHandle(id); }
-  void writeHardOwner(QvDbObjectId id) override { writeHandle(id); }
-  void writeSoftPointer(QvDbObjectId id) override { writeHandle(id); }
-  void writeHardPointer(QvDbObjectId id) override { writeHandle(id); }
-
- private:
-  void writeHandle(QvDbObjectId id) { writeInt64(std::int64_t(std::uint64_t(id.handle()))); }
-};
 
 template <class T>
 QvDbObjectPtr made() {
@@ -101,8 +82,8 @@ void fillForSeed(QvDbObject& object) {
 
 // The bytes of object's DWG data written at version (kind: file or copy).
 std::vector<std::uint8_t> written(const QvDbObject& object, QvDbDatabase& database, int kind, int version) {
-  QvStaticRxObject<SeedFiler> filer(&database, kind, version);
-  require(object.writeDwgFields(&filer) == 0);
+  QvStaticRxObject<FuzzHandleFiler> filer(&database, kind, version);
+  fuzzRequire(object.writeDwgFields(&filer) == 0);
   std::vector<std::uint8_t> bytes(std::size_t(filer.tell()));
   filer.seek(0, kQvSeekFromStart);
   filer.readBytes(bytes.data(), std::uint32_t(bytes.size()));
@@ -126,9 +107,7 @@ void writeSeeds(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static QvSmartPtr<ExSystemServices> services = QvRxObjectImpl<ExSystemServices>::createObject();
-  if (!qvRuntimeInitialize(services.get())) std::abort();
-  qvDwgModuleEntry(kQvDwgModuleName)->startModule();
+  fuzzStartDwgModule();
   if (const char* folder = std::getenv("DIMS_RECORD_SEEDS_OUT")) {
     writeSeeds(folder);
     std::exit(0);
@@ -142,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int pick = data[0] & 15;
   const int version = kVersions[(data[0] >> 4) & 7];
   const int kind = (data[0] & 128) != 0 ? kQvFileFiler : kQvCopyFiler;
-  QvStaticRxObject<SeedFiler> filer(database.get(), kind, version);
+  QvStaticRxObject<FuzzHandleFiler> filer(database.get(), kind, version);
   filer.writeBytes(data + 1, std::uint32_t(size - 1));
   filer.seek(0, kQvSeekFromStart);
   QvDbObjectPtr object = newObject(pick, *database);
@@ -152,11 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::vector<std::uint8_t> once = written(*object, *database, kQvCopyFiler, version);
-  QvStaticRxObject<SeedFiler> copy(database.get(), kQvCopyFiler, version);
+  QvStaticRxObject<FuzzHandleFiler> copy(database.get(), kQvCopyFiler, version);
   copy.writeBytes(once.data(), std::uint32_t(once.size()));
   copy.seek(0, kQvSeekFromStart);
   QvDbObjectPtr again = newObject(pick, *database);
-  require(again->readDwgFields(&copy) == 0);
-  require(written(*again, *database, kQvCopyFiler, version) == once);
+  fuzzRequire(again->readDwgFields(&copy) == 0);
+  fuzzRequire(written(*again, *database, kQvCopyFiler, version) == once);
   return 0;
 }

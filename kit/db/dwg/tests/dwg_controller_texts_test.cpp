@@ -12,29 +12,15 @@
 
 namespace {
 
-QvSmartPtr<QvMemoryStream> streamOf(const std::vector<std::uint8_t>& bytes) {
-  QvSmartPtr<QvMemoryStream> s = QvMemoryStream::newStream();
-  if (!bytes.empty()) s->putBytes(bytes.data(), std::uint32_t(bytes.size()));
-  s->rewind();
-  return s;
-}
-
-std::vector<std::uint8_t> contents(QvStreamBuf& s) {
-  std::vector<std::uint8_t> out(s.length());
-  s.rewind();
-  if (!out.empty()) s.getBytes(out.data(), std::uint32_t(out.size()));
-  return out;
-}
-
 TEST(DwgControllerTexts, ShortAndLongTextLayouts) {
   auto out = QvMemoryStream::newStream();
   qvDwgWriteShortText(*out, QvString(u"AB"), kQvCodePageAnsi1252);
-  EXPECT_EQ(contents(*out), (std::vector<std::uint8_t>{3, 0, 'A', 'B', 0}));
+  EXPECT_EQ(qvDwgTestContents(*out), (std::vector<std::uint8_t>{3, 0, 'A', 'B', 0}));
   auto longOut = QvMemoryStream::newStream();
   qvDwgWriteLongText(*longOut, QvString(u"AB"));
-  EXPECT_EQ(contents(*longOut), (std::vector<std::uint8_t>{2, 0, 0, 0, 'A', 'B'}));
+  EXPECT_EQ(qvDwgTestContents(*longOut), (std::vector<std::uint8_t>{2, 0, 0, 0, 'A', 'B'}));
 
-  auto in = streamOf({3, 0, 'A', 'B', 0, 1, 0, 0, 2, 0, 0, 0, 'C', 'D'});
+  auto in = qvDwgTestStream({3, 0, 'A', 'B', 0, 1, 0, 0, 2, 0, 0, 0, 'C', 'D'});
   QvStaticRxObject<QvDwgFileController> controller;
   EXPECT_EQ(controller.dwgVersion(), 29);
   EXPECT_EQ(qvDwgTestCode([&] { controller.readShortText(); }), 20u);
@@ -45,11 +31,11 @@ TEST(DwgControllerTexts, ShortAndLongTextLayouts) {
 }
 
 TEST(DwgControllerTexts, BadCountsFailWithoutLargeAllocations) {
-  auto negative = streamOf({0xFF, 0xFF, 'A'});
+  auto negative = qvDwgTestStream({0xFF, 0xFF, 'A'});
   EXPECT_EQ(qvDwgTestCode([&] { qvDwgReadShortText(*negative, 0); }), 83u);
-  auto negativeLong = streamOf({0, 0, 0, 0x80});
+  auto negativeLong = qvDwgTestStream({0, 0, 0, 0x80});
   EXPECT_EQ(qvDwgTestCode([&] { qvDwgReadLongText(*negativeLong); }), 83u);
-  auto huge = streamOf({0xFF, 0xFF, 0xFF, 0x7F, 'A', 'B'});
+  auto huge = qvDwgTestStream({0xFF, 0xFF, 0xFF, 0x7F, 'A', 'B'});
   EXPECT_EQ(qvDwgTestCode([&] { qvDwgReadLongText(*huge); }), 46u);
 }
 
@@ -67,7 +53,7 @@ TEST(DwgMeasurementIo, CountsWithoutStoringAndRefusesToSeek) {
 }
 
 std::vector<std::string> linesOf(const std::vector<std::uint8_t>& bytes, QvTextEncoding expected) {
-  auto stream = streamOf(bytes);
+  auto stream = qvDwgTestStream(bytes);
   QvStaticRxObject<QvStringBuf> reader;
   reader.setStream(stream.get());
   EXPECT_EQ(reader.encoding(), expected);

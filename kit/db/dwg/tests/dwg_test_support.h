@@ -11,6 +11,7 @@
 
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/rx/error.h"
+#include "kit/rx/memory_stream.h"
 
 // The bits of a text of '0' and '1', then the bytes (at whatever bit that leaves).
 inline QvArray<std::uint8_t> qvDwgTestBits(const char* bits, const std::vector<std::uint8_t>& bytes) {
@@ -46,6 +47,22 @@ inline std::uint64_t qvDwgTestRealBits(double value) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, 8);
   return bits;
+}
+
+// A memory stream holding bytes, at its start.
+inline QvSmartPtr<QvMemoryStream> qvDwgTestStream(const std::vector<std::uint8_t>& bytes) {
+  QvSmartPtr<QvMemoryStream> s = QvMemoryStream::newStream();
+  if (!bytes.empty()) s->putBytes(bytes.data(), std::uint32_t(bytes.size()));
+  s->rewind();
+  return s;
+}
+
+// Every byte of a stream (left at its end).
+inline std::vector<std::uint8_t> qvDwgTestContents(QvStreamBuf& s) {
+  std::vector<std::uint8_t> out(s.length());
+  s.rewind();
+  if (!out.empty()) s.getBytes(out.data(), std::uint32_t(out.size()));
+  return out;
 }
 
 // The code of the QvError the call throws; 0 when it throws none.

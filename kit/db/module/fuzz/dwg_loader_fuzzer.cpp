@@ -9,26 +9,18 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
-#include "kit/db/module/dwg_module.h"
+#include "kit/db/module/fuzz/fuzz_start.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
-#include "kit/rx/runtime.h"
-#include "kit/rx/system_services.h"
 
 namespace {
 
 constexpr std::size_t kMaxInput = std::size_t(4) << 20;
 
-void require(bool ok) {
-  if (!ok) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static QvSmartPtr<ExSystemServices> services = QvRxObjectImpl<ExSystemServices>::createObject();
-  if (!qvRuntimeInitialize(services.get())) std::abort();
-  qvDwgModuleEntry(kQvDwgModuleName)->startModule();
+  fuzzStartDwgModule();
   return 0;
 }
 
@@ -42,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   for (QvStubBTreeIterator it(database->databaseImpl()->idTable()); !it.isDone(); it.advance())
-    require(!it.currentStub()->hasFlags(kQvStubLoadPending));
+    fuzzRequire(!it.currentStub()->hasFlags(kQvStubLoadPending));
   return 0;
 }

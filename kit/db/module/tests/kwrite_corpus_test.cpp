@@ -381,10 +381,13 @@ class KwriteCorpusTest : public KwriteTest {
   // copy to pass and answers the toolkit's dumps of the copy and of the original (empty when
   // the drawing does not read).
   // The copy's file name starts with prefix (tests running at once write copies of their own).
+  // With keepFileClasses clear, the classes of the drawing the kit does not register read as
+  // proxies, as they do outside tests.
   std::pair<std::string, std::string> kwriteLoopDumps(const char* name, int version = 23,
-                                                      const std::string& prefix = "kwrite_copy_") {
+                                                      const std::string& prefix = "kwrite_copy_",
+                                                      bool keepFileClasses = true) {
     std::vector<std::uint8_t> original = loaderCorpusBytes(name);
-    const std::vector<QvString> kept = kwriteKeepFileClasses(original);
+    const std::vector<QvString> kept = keepFileClasses ? kwriteKeepFileClasses(original) : std::vector<QvString>();
     std::pair<std::string, std::string> dumps;
     try {
       QvDbDatabasePtr database = loaderRead(original, false);
@@ -432,12 +435,14 @@ std::string kwriteWithoutDefaultShadePlot(const std::string& original) {
 
 }  // namespace
 
-// The same drawings with the keeper on the classes not built only, so that every built class
-// files its records: the copy's dump is the original's but for what the load takes out and the
-// save makes again (the gradient and block-value xrecords under new handles, so the handle seed
-// moves; empty dictionaries; MText line spacing data), the anonymous and further paper-space
-// block numbers (taken out of both dumps, which also takes the group names' numbers out), the
-// viewports' default shade-plot sections and the true-colour round trip's flags and book name.
+// The same drawings through the built classes: with the keeper on the classes not built only,
+// and with no keeper at all (objects of classes the kit does not build then open as proxies and
+// go back from their proxy data, as in the program). The copy's dump is the original's but for
+// what the load takes out and the save makes again (the gradient and block-value xrecords under
+// new handles, so the handle seed moves; empty dictionaries; MText line spacing data), the
+// anonymous and further paper-space block numbers (taken out of both dumps, which also takes
+// the group names' numbers out), the viewports' default shade-plot sections and the
+// true-colour round trip's flags and book name.
 TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheBuiltClasses) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   allowed.push_back(kwriteValueOf("$HANDSEED 5 "));
@@ -445,20 +450,26 @@ TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheBuiltClasses)
   allowed.push_back(kwriteColorBookName());
   allowed.push_back(kwriteEscapeAsByte());
   allowed.push_back(kwriteNumberedPaperSpace());
-  keeperClasses_ = kwriteInstallRawKeeper();
-  for (const char* name : {"r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg",
-                           "r2000-leader.dwg", "r2000-multiline.dwg", "r2000-polyline.dwg",
-                           "r2000-sample.dwg", "r2000-spline.dwg", "r2000-text.dwg"}) {
-    SCOPED_TRACE(name);
-    const auto [written, original] = kwriteLoopDumps(name, 23, "kwrite_whole_copy_");
-    const auto [copy, copyGradients] =
-        kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(
-            kwriteWithoutAnonymousNumbers(kwriteWithoutDefaultShadePlot(written))));
-    const auto [kept, gradients] = kwriteTakeGradientRecords(
-        kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(
-            kwriteWithoutDefaultShadePlot(kwriteWithoutLineSpacingData(original, 23)))));
-    EXPECT_EQ(copyGradients, gradients);
-    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kept, copy, 23), allowed), "");
+  for (const bool keeper : {true, false}) {
+    SCOPED_TRACE(keeper ? "keeper on the classes not built" : "no keeper");
+    if (keeper) keeperClasses_ = kwriteInstallRawKeeper();
+    for (const char* name : {"r2000-ellipse.dwg", "r2000-entities-2d.dwg", "r2000-entities-3d.dwg",
+                             "r2000-leader.dwg", "r2000-multiline.dwg", "r2000-polyline.dwg",
+                             "r2000-sample.dwg", "r2000-spline.dwg", "r2000-text.dwg"}) {
+      SCOPED_TRACE(name);
+      const auto [written, original] =
+          kwriteLoopDumps(name, 23, keeper ? "kwrite_whole_copy_" : "kwrite_proxy_copy_", keeper);
+      const auto [copy, copyGradients] =
+          kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(
+              kwriteWithoutAnonymousNumbers(kwriteWithoutDefaultShadePlot(written))));
+      const auto [kept, gradients] = kwriteTakeGradientRecords(
+          kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(
+              kwriteWithoutDefaultShadePlot(kwriteWithoutLineSpacingData(original, 23)))));
+      EXPECT_EQ(copyGradients, gradients);
+      EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kept, copy, 23), allowed), "");
+    }
+    kwriteRemoveRawKeeper(keeperClasses_);
+    keeperClasses_.clear();
   }
 }
 

@@ -4,7 +4,9 @@
 #include "kit/db/module/tests/kwrite_support.h"
 
 #include "kit/db/module/tests/damaged_copies.h"
+#include "kit/db/module/tests/xor_test_crypt.h"
 
+#include <memory>
 #include <random>
 #include <set>
 
@@ -39,26 +41,6 @@ std::vector<std::uint8_t> r18BytesOf(QvStreamBuf& stream) {
   return bytes;
 }
 
-// A trivial cipher for the password flow: each byte XORed with the password's first unit.
-class R18TestCrypt : public QvCrypt {
-  QV_RX_DECLARE_MEMBERS(R18TestCrypt)
-  bool initialize(const QvDwgSecurityData& data) override {
-    key_ = data.password.isEmpty() ? 0 : std::uint8_t(data.password.charAt(0));
-    return true;
-  }
-  bool encryptData(std::uint8_t* buffer, std::uint32_t length) override { return apply(buffer, length); }
-  bool decryptData(std::uint8_t* buffer, std::uint32_t length) override { return apply(buffer, length); }
-
- private:
-  bool apply(std::uint8_t* buffer, std::uint32_t length) {
-    for (std::uint32_t i = 0; i < length; ++i) buffer[i] ^= key_;
-    return true;
-  }
-  std::uint8_t key_ = 0;
-};
-
-QvRxObject* r18NewTestCrypt() { return new QvRxObjectImpl<R18TestCrypt>(); }
-
 // Host services that offer the passwords of offers, one a request, then none.
 class R18PasswordHost : public QvDbHostAppServices {
  public:
@@ -72,8 +54,6 @@ class R18PasswordHost : public QvDbHostAppServices {
 };
 
 }  // namespace
-
-QV_RX_DEFINE_MEMBERS(R18TestCrypt, QvCrypt, r18NewTestCrypt)
 
 TEST_F(LoaderTest, R18CorpusFilesOpenAndLoadWhatIsBuilt) {
   for (const char* name : kR18LoaderFiles) {
@@ -240,9 +220,7 @@ TEST_F(KwriteTest, ProtectedDrawingsOpenOnlyWithTheirPassword) {
   security.password = u"secret";
   security.providerName = u"Tests";
   EXPECT_EQ(loaderCodeOf([&] { r18Written(*database_, 25); }), 307u);  // no service yet
-  if (QvCrypt::staticClass() == nullptr) QvCrypt::registerClass();
-  R18TestCrypt::registerClass();
-  qvServiceDictionary()->setItem(u"QvCrypt", R18TestCrypt::staticClass());
+  auto cipher = std::make_unique<QvXorTestCryptScope>();
   std::vector<std::uint8_t> bytes = r18BytesOf(*r18Written(*database_, 25));
   QvSmartPtr<R18PasswordHost> host = QvSmartPtr<R18PasswordHost>::adopt(new QvRxObjectImpl<R18PasswordHost>());
   const auto openWith = [&](const QvString& password) {
@@ -272,7 +250,6 @@ TEST_F(KwriteTest, ProtectedDrawingsOpenOnlyWithTheirPassword) {
   EXPECT_EQ(openWith(u""), 0u);
   EXPECT_EQ(host->requests, 2);  // the cache served it
   EXPECT_EQ(cache->count(), 1u);
-  qvServiceDictionary()->removeByName(u"QvCrypt");
+  cipher.reset();
   EXPECT_EQ(openWith(u"secret"), 307u);
-  R18TestCrypt::unregisterClass();
 }

@@ -1,14 +1,36 @@
 // Macro projects: the bytes in DWG records by version and filer kind, sizes the record cannot
-// hold, and the DXF record of the versions that have one.
+// hold, the bytes a later file keeps in its own section through the file's controller, and the
+// DXF record of the versions that have one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "kit/db/core/filers/filer_controller.h"
 
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/objects/vba_project.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
+
+// The controller of a 2004 file whose macro project section holds section's bytes (after its
+// head); it refuses a count the section cannot give, as the file loaders do.
+class SectionController : public QvDbFilerController {
+ public:
+  explicit SectionController(std::vector<std::uint8_t> bytes) : section(std::move(bytes)) {}
+  int dwgVersion(int* maintenance) const override {
+    if (maintenance != nullptr) *maintenance = 0;
+    return kR2004;
+  }
+  void readMacroProjectData(std::uint32_t count, std::uint8_t* out) override {
+    ++asked;
+    if (count > section.size()) qvRaise(eQvDwgFileNeedsRecovery);
+    std::copy_n(section.begin(), count, out);
+  }
+  std::vector<std::uint8_t> section;
+  int asked = 0;
+};
 
 class VbaProjectTest : public ObjectTest {
  protected:
@@ -53,6 +75,38 @@ TEST_F(VbaProjectTest, RecordsHoldTheBytesUpToR2000AndOnlyTheirCountInLaterFiles
   ASSERT_EQ(made->QvDbObject::writeDwgFields(&countOnly), 0u);
   countOnly.writeInt32(4);
   EXPECT_EQ(later.tell(), countOnly.tell());
+}
+
+// A 2004 file's record gives the count; the bytes come from the file's section, which is not
+// asked for a project without bytes; a section holding fewer bytes, or a file filer without
+// its file, refuses the record.
+TEST_F(VbaProjectTest, LaterFilesTakeTheBytesFromTheirOwnSection) {
+  const std::vector<std::uint8_t> bytes = {0xD0, 0xCF, 0x11, 0xE0, 0xA1};
+  struct Case {
+    std::vector<std::uint8_t> written;
+    std::vector<std::uint8_t> section;
+    bool controller;
+    QvResultCode code;
+    int asked;
+  };
+  const Case cases[] = {{bytes, bytes, true, eQvOk, 1},
+                        {{}, {}, true, eQvOk, 0},
+                        {bytes, {0xD0, 0xCF}, true, eQvDwgFileNeedsRecovery, 1},
+                        {bytes, bytes, false, eQvObjectImproperlyRead, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written.size() * 10 + c.section.size());
+    KindedCopyFiler filer(kQvFileFiler, kR2004);
+    ASSERT_EQ(project(c.written)->writeDwgFields(&filer), 0u);
+    filer.seek(0, 0);
+    QvStaticRxObject<SectionController> controller(c.section);
+    if (c.controller) filer.setController(&controller);
+    QvDbVbaProjectPtr read = add<QvDbVbaProject>();
+    EXPECT_EQ(qvCodeThrownBy([&] { read->readDwgFields(&filer); }), c.code);
+    EXPECT_EQ(controller.asked, c.asked);
+    if (c.code == eQvOk) {
+      EXPECT_EQ(bytesOf(*read), c.written);
+    }
+  }
 }
 
 TEST_F(VbaProjectTest, SizesTheRecordCannotHoldAreRefused) {

@@ -5,19 +5,16 @@
 // read whole is written again with the same bytes but its corners and the model-space flag.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "kit/db/core/tests/versioned_copy_filer.h"
-#include "kit/db/module/dwg_module.h"
+#include "kit/db/module/fuzz/fuzz_start.h"
 #include "kit/db/render/ole_frame.h"
 #include "kit/db/render/ole_streams.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"
 #include "kit/rx/error.h"
 #include "kit/rx/memory_stream.h"
-#include "kit/rx/runtime.h"
-#include "kit/rx/system_services.h"
 
 namespace {
 
@@ -26,10 +23,6 @@ constexpr std::size_t kHeadBytes = 5;
 constexpr std::size_t kCornersAt = 2;
 constexpr std::size_t kCornersEnd = 98;
 constexpr std::size_t kFlagAt = 102;
-
-void require(bool ok) {
-  if (!ok) std::abort();
-}
 
 // Loads the record from the DWG form or the DXF form; false when the read failed.
 bool load(QvDbOle2FrameImpl& frame, bool dxf, std::uint32_t groupLength, std::uint32_t announced,
@@ -49,7 +42,7 @@ bool load(QvDbOle2FrameImpl& frame, bool dxf, std::uint32_t groupLength, std::ui
       if (announced > qvDwgUnitsLeft(&filer)) return false;  // the frame refuses it with 83
       DWG_OLE_In_Stream in(&filer, announced, QvDbObjectId());
       frame.loadItem(&in);
-      require(in.position() <= announced);
+      fuzzRequire(in.position() <= announced);
     }
   } catch (const QvError&) {
     return false;
@@ -60,9 +53,7 @@ bool load(QvDbOle2FrameImpl& frame, bool dxf, std::uint32_t groupLength, std::ui
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static QvSmartPtr<ExSystemServices> services = QvRxObjectImpl<ExSystemServices>::createObject();
-  if (!qvRuntimeInitialize(services.get())) std::abort();
-  qvDwgModuleEntry(kQvDwgModuleName)->startModule();
+  fuzzStartDwgModule();
   return 0;
 }
 
@@ -82,13 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QvMemoryStreamPtr out = QvMemoryStream::newStream();
   impl.saveItem(out.get());
   const std::size_t written = std::size_t(out->position());
-  require(written <= announced && written <= recordSize);
+  fuzzRequire(written <= announced && written <= recordSize);
   std::vector<std::uint8_t> bytes(written);
   out->rewind();
   out->getBytes(bytes.data(), std::uint32_t(written));
   for (std::size_t i = 0; i < written; ++i) {
     const bool kept = i < kCornersAt || (i >= kCornersEnd && (i < kFlagAt || i >= kFlagAt + 4));
-    if (kept) require(bytes[i] == record[i]);
+    if (kept) fuzzRequire(bytes[i] == record[i]);
   }
   return 0;
 }

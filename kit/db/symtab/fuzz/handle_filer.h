@@ -1,15 +1,19 @@
-// The copy filer of the symbol-table fuzz targets: it answers a filer kind and a version of
-// the input's choosing, and reads every reference as an 8-byte handle of the fuzzed database
-// (the low byte kept; odd handles made as stubs, even ones only found).
+// The DWG filers of the fuzz targets: they answer a filer kind and a version of the input's
+// choosing, and read every reference as a handle of the fuzzed database (the low byte kept;
+// odd handles made as stubs, even ones only found), and write references the same way (which
+// makes seeds). The copy filer keeps a handle as 8 bytes; other filers say how they keep one.
 #pragma once
+
+#include <cstdint>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
 
-// The copy filer whose references are handles of the fuzzed database.
-class FuzzHandleFiler : public QvDbDwgCopyFiler {
+// Base's references as handles of the fuzzed database, kept as the filer's own handle value.
+template <class Base>
+class FuzzReferenceFiler : public Base {
  public:
-  FuzzHandleFiler(QvDbDatabase* database, int kind, int version)
+  FuzzReferenceFiler(QvDbDatabase* database, int kind, int version)
       : database_(database), kind_(kind), version_(version) {}
   int filerKind() const override { return kind_; }
   int dwgVersion(int* maintenance) const override {
@@ -20,10 +24,18 @@ class FuzzHandleFiler : public QvDbDwgCopyFiler {
   QvDbObjectId readHardOwner() override { return idOfHandle(); }
   QvDbObjectId readSoftPointer() override { return idOfHandle(); }
   QvDbObjectId readHardPointer() override { return idOfHandle(); }
+  void writeSoftOwner(QvDbObjectId id) override { writeHandleValue(std::uint64_t(id.handle())); }
+  void writeHardOwner(QvDbObjectId id) override { writeHandleValue(std::uint64_t(id.handle())); }
+  void writeSoftPointer(QvDbObjectId id) override { writeHandleValue(std::uint64_t(id.handle())); }
+  void writeHardPointer(QvDbObjectId id) override { writeHandleValue(std::uint64_t(id.handle())); }
+
+ protected:
+  virtual std::uint64_t readHandleValue() = 0;
+  virtual void writeHandleValue(std::uint64_t handle) = 0;
 
  private:
   QvDbObjectId idOfHandle() {
-    const auto handle = QvDbHandle(std::uint64_t(readInt64()) & 0xFF);
+    const auto handle = QvDbHandle(readHandleValue() & 0xFF);
     return database_->idFromHandle(handle, (handle & 1) != 0);
   }
   QvDbDatabase* database_;
@@ -31,3 +43,12 @@ class FuzzHandleFiler : public QvDbDwgCopyFiler {
   int version_;
 };
 
+// The copy filer whose references are 8-byte handles of the fuzzed database.
+class FuzzHandleFiler : public FuzzReferenceFiler<QvDbDwgCopyFiler> {
+ public:
+  using FuzzReferenceFiler::FuzzReferenceFiler;
+
+ protected:
+  std::uint64_t readHandleValue() override { return std::uint64_t(readInt64()); }
+  void writeHandleValue(std::uint64_t handle) override { writeInt64(std::int64_t(handle)); }
+};

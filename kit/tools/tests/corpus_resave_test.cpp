@@ -1,0 +1,300 @@
+// kitresave over the DWG drawings of R13 to 2010: each copy is a sound R2000 file the toolkit
+// opens, holding the layouts, blocks and entities of the original; what differs is listed
+// below with its reason, and nothing else may differ.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/text/text.h"
+#include "kit/tools/tests/kdump_records.h"
+#include "kit/tools/tests/kittool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a dump holds at the level the re-save keeps: the layouts by name, the blocks and the
+// entities counted per name and kind.
+struct DumpSummary {
+  std::set<std::string> layouts;
+  std::map<std::string, int> blocks;
+  std::map<std::string, int> entities;
+};
+
+// The quoted value of the last " 1 " line of a record (a layout's name follows its plot settings).
+std::string lastNameIn(const std::string& record) {
+  std::string name;
+  std::istringstream in(record);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(" 1 ", 0) == 0) name = line.substr(3);
+  return name;
+}
+
+// A block's name as the save keeps it: anonymous blocks ("*D", "*U12", "*Paper_Space0") are
+// numbered anew on every save, so they count under their upper-case prefix.
+std::string blockKind(std::string name) {
+  if (name.rfind("\"*", 0) != 0) return name;
+  for (char& letter : name) letter = char(std::toupper(static_cast<unsigned char>(letter)));
+  while (name.size() > 2 && std::isdigit(static_cast<unsigned char>(name[name.size() - 2])) != 0)
+    name.erase(name.size() - 2, 1);
+  return name;
+}
+
+DumpSummary summaryOf(const std::string& dump) {
+  DumpSummary summary;
+  for (const std::string& layout : kdumpRecords(dump, {"OBJECT LAYOUT "})) summary.layouts.insert(lastNameIn(layout));
+  std::istringstream in(dump);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("BLOCK ", 0) == 0) ++summary.blocks[blockKind(line.substr(6))];
+    if (line.rfind("ENTITY ", 0) != 0) continue;
+    const std::string kind = line.substr(7, line.find(' ', 7) - 7);
+    ++summary.entities[kind];
+  }
+  return summary;
+}
+
+// The differences from original to copy, one line each: "layout NAME: gone" or "added",
+// "block NAME: N -> M", "KIND: N -> M".
+std::set<std::string> differences(const DumpSummary& original, const DumpSummary& copy) {
+  std::set<std::string> lines;
+  for (const std::string& name : original.layouts)
+    if (copy.layouts.count(name) == 0) lines.insert("layout " + name + ": gone");
+  for (const std::string& name : copy.layouts)
+    if (original.layouts.count(name) == 0) lines.insert("layout " + name + ": added");
+  auto counts = [&](const std::string& what, const std::map<std::string, int>& before,
+                    const std::map<std::string, int>& after) {
+    std::map<std::string, int> names = before;
+    for (const auto& [name, count] : after) names.emplace(name, 0);
+    for (const auto& [name, count] : names) {
+      const auto found = after.find(name);
+      const int now = found == after.end() ? 0 : found->second;
+      if (now != count) lines.insert(what + name + ": " + std::to_string(count) + " -> " + std::to_string(now));
+    }
+  };
+  counts("block ", original.blocks, copy.blocks);
+  counts("", original.entities, copy.entities);
+  return lines;
+}
+
+std::string corpusDrawing(const std::string& name) { return std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name; }
+
+class CorpusResave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string folder = ::testing::TempDir() + "/corpus_resave_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // The copy kitresave makes of the corpus drawing name, checked sound by the toolkit; empty
+  // when either step fails (the test then fails).
+  std::string resaved(const std::string& name) {
+    const std::string copy = (folder_ / name).string();
+    const KittoolRun resave = kittoolRun("kitresave", corpusDrawing(name) + " " + copy);
+    EXPECT_EQ(resave.status, 0) << resave.out;
+    if (resave.status != 0) return {};
+    const KittoolRun check = kittoolRun("hctdump", "--check " + copy);
+    EXPECT_EQ(check.status, 0) << check.out;
+    return check.status == 0 ? copy : std::string();
+  }
+  // The standard output of program with arguments, which must succeed.
+  static std::string output(const std::string& program, const std::string& arguments) {
+    const KittoolRun run = kittoolRun(program, arguments, false);
+    EXPECT_EQ(run.status, 0) << program << " " << arguments;
+    return run.out;
+  }
+
+  fs::path folder_;
+};
+
+}  // namespace
+
+// What kitresave changes on purpose, per drawing: each a line of differences() and its reason.
+struct ListedDifference {
+  const char* drawing;
+  const char* difference;
+  const char* reason;
+};
+// Entities of classes R2000 lacks are saved as proxy entities (the toolkit dumps a proxy under
+// its own kind); kitdump names the kit's proxy entities as such, where the toolkit decodes the
+// raster image and the wipeout a proxy carries.
+constexpr const char* kProxiesSaved = "classes newer than R2000 are saved as proxy entities";
+constexpr const char* kProxiesDecoded = "the toolkit decodes the image and wipeout the kit keeps as proxies";
+const ListedDifference kListedDifferences[] = {
+    {"r13-example.dwg", "ACAD_PROXY_ENTITY: 0 -> 2", kProxiesSaved},
+    {"r13-example.dwg", "ACAD_TABLE: 1 -> 0", kProxiesSaved},
+    {"r13-example.dwg", "LIGHT: 1 -> 0", kProxiesSaved},
+    {"r14-example.dwg", "ACAD_PROXY_ENTITY: 0 -> 3", kProxiesSaved},
+    {"r14-example.dwg", "ACAD_TABLE: 1 -> 0", kProxiesSaved},
+    {"r14-example.dwg", "LIGHT: 1 -> 0", kProxiesSaved},
+    {"r14-example.dwg", "MULTILEADER: 1 -> 0", kProxiesSaved},
+    {"r14-sample.dwg", "ACAD_PROXY_ENTITY: 0 -> 20", kProxiesSaved},
+    {"r14-sample.dwg", "ACAD_TABLE: 2 -> 0", kProxiesSaved},
+    {"r14-sample.dwg", "MESH: 2 -> 0", kProxiesSaved},
+    {"r14-sample.dwg", "MULTILEADER: 15 -> 0", kProxiesSaved},
+    {"r14-sample.dwg", "PDFUNDERLAY: 1 -> 0", kProxiesSaved},
+    {"r2004-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 20", kProxiesDecoded},
+    {"r2004-sample.dwg", "IMAGE: 0 -> 1", kProxiesDecoded},
+    {"r2004-sample.dwg", "WIPEOUT: 0 -> 1", kProxiesDecoded},
+    {"r2007-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 20", kProxiesDecoded},
+    {"r2007-sample.dwg", "IMAGE: 0 -> 1", kProxiesDecoded},
+    {"r2007-sample.dwg", "WIPEOUT: 0 -> 1", kProxiesDecoded},
+    {"r2010-sample.dwg", "ACAD_PROXY_ENTITY: 22 -> 20", kProxiesDecoded},
+    {"r2010-sample.dwg", "IMAGE: 0 -> 1", kProxiesDecoded},
+    {"r2010-sample.dwg", "WIPEOUT: 0 -> 1", kProxiesDecoded},
+};
+
+std::set<std::string> listedFor(const std::string& drawing) {
+  std::set<std::string> lines;
+  for (const ListedDifference& listed : kListedDifferences)
+    if (drawing == listed.drawing) lines.insert(listed.difference);
+  return lines;
+}
+
+// The corpus drawings the toolkit reads itself: R13, R14 and R2000.
+std::vector<std::string> drawingsTheToolkitReads() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("r2000-", 0) == 0 || name.rfind("r14-", 0) == 0 || name == "r13-example.dwg") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(CorpusResave, CopiesOfR13ToR2000DrawingsHoldWhatTheOriginalsHold) {
+  const std::vector<std::string> names = drawingsTheToolkitReads();
+  EXPECT_EQ(names.size(), 12u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string copy = resaved(name);
+    if (copy.empty()) continue;
+    const DumpSummary original = summaryOf(output("hctdump", corpusDrawing(name)));
+    EXPECT_FALSE(original.entities.empty());
+    EXPECT_EQ(differences(original, summaryOf(output("hctdump", copy))), listedFor(name));
+  }
+}
+
+// The writer tests' raw keeper stands in for classes not built in tests only: the programs
+// re-save through the kit's own classes. This test program links it, which shows the search
+// finds it.
+TEST(CorpusResavePrograms, OnlyTestsLinkTheRawKeeper) {
+  struct Case {
+    std::string program;
+    bool linked;
+  };
+  const Case cases[] = {
+      {std::string(MIREVAL_BIN_DIR) + "/kitresave", false},
+      {std::string(MIREVAL_BIN_DIR) + "/kitdump", false},
+      {"/proc/self/exe", true},
+  };
+  for (const Case& c : cases) {
+    std::ifstream in(c.program, std::ios::binary);
+    ASSERT_TRUE(in) << c.program;
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string bytes = whole.str();
+    EXPECT_EQ(bytes.find("KwriteRawKeeper") != std::string::npos, c.linked) << c.program;
+  }
+}
+
+// A record with its angles (50, 51) as the turn's fraction: the toolkit reads an arc's end
+// angle as the first above its start, the kit keeps it below one turn.
+std::string anglesWithinATurn(const std::string& record) {
+  std::istringstream in(record);
+  std::string kept;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(" 50 ", 0) == 0 || line.rfind(" 51 ", 0) == 0)
+      line = line.substr(0, 4) + std::to_string(std::remainder(std::stod(line.substr(4)), 2 * std::numbers::pi));
+    kept += line + "\n";
+  }
+  return kept;
+}
+
+// A record without its extended data: the R2000 save keeps properties R2000 lacks (an MText's
+// columns) as extended data of the application "ACAD", which the kit reads back into them.
+std::string withoutExtendedData(const std::string& record) {
+  const std::size_t data = record.find("\n 1001 ");
+  return data == std::string::npos ? record : record.substr(0, data + 1);
+}
+
+// The drawings of 2004 to 2010, which only the kit reads: the copy holds the layouts and the
+// entities per kind kitdump finds in the original, and the records of the kinds named agree
+// line by line (a 2010 drawing's wide texts in the drawing's code page; arcs in centre,
+// radius and angles).
+TEST_F(CorpusResave, CopiesOfNewerDrawingsHoldWhatTheKitReads) {
+  struct Case {
+    const char* drawing;
+    const char* sameRecords;  // "": none
+    std::string (*comparable)(const std::string& record);
+  };
+  const Case cases[] = {
+      {"r2004-line.dwg", "", nullptr},
+      {"r2004-sample.dwg", "", nullptr},
+      {"r2007-arc.dwg", "ENTITY ARC ", anglesWithinATurn},
+      {"r2007-sample.dwg", "", nullptr},
+      {"r2010-sample.dwg", "", nullptr},
+      {"r2010-text.dwg", "ENTITY MTEXT ", withoutExtendedData},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drawing);
+    const std::string copy = resaved(c.drawing);
+    if (copy.empty()) continue;
+    const std::string original = output("kitdump", corpusDrawing(c.drawing));
+    const std::string copied = output("hctdump", copy);
+    const DumpSummary kit = summaryOf(original);
+    EXPECT_FALSE(kit.entities.empty());
+    EXPECT_FALSE(kit.layouts.empty());
+    EXPECT_EQ(differences(kit, summaryOf(copied)), listedFor(c.drawing));
+    if (c.comparable == nullptr) continue;
+    auto comparable = [&](const std::string& dump) {
+      std::vector<std::string> records = kdumpRecords(dump, {c.sameRecords});
+      std::transform(records.begin(), records.end(), records.begin(), c.comparable);
+      return records;
+    };
+    const std::vector<std::string> records = comparable(original);
+    EXPECT_FALSE(records.empty());
+    EXPECT_EQ(comparable(copied), records);
+  }
+}
+
+// A 2010 drawing keeps its texts wide: re-saved, a character the drawing's code page (1252)
+// has comes out as its byte, one it lacks as a "\\U+" escape.
+class CorpusResaveWideTexts : public KwriteTest {};
+
+TEST_F(CorpusResaveWideTexts, ReachTheCopyInTheDrawingsCodePage) {
+  kwriteBuild();
+  database_->databaseImpl()->header.dwgcodepage = std::int32_t(kQvCodePageAnsi1252);
+  {
+    QvDbTextPtr text = QvDbText::newInstance();
+    text->assignTextString(u"caf\u00e9 \u03a9 \u4e2d");
+    QvDbBlockTableRecordPtr model(database_->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+    model->appendEntity(text.get());
+  }
+  const std::string input = kwriteSaved(kwriteBytes(*database_, 29), "corpus_resave_wide.dwg");
+  const std::string copy = ::testing::TempDir() + "/corpus_resave_wide_copy.dwg";
+  const KittoolRun resave = kittoolRun("kitresave", input + " " + copy);
+  ASSERT_EQ(resave.status, 0) << resave.out;
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(copy, &dump), 0) << dump;
+  const std::vector<std::string> texts = kdumpRecords(dump, {"ENTITY TEXT "});
+  ASSERT_EQ(texts.size(), 1u) << dump;
+  EXPECT_NE(texts[0].find(" 1 \"caf\\xE9 \\x5CU+03A9 \\x5CU+4E2D\"\n"), std::string::npos) << texts[0];
+  fs::remove(input);
+  fs::remove(copy);
+}
