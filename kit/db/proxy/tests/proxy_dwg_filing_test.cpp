@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr QvResultCode kImproperlyRead = 83;
 constexpr int kExClassNumber = 503;
 constexpr std::int32_t kProxyObjectType = 499;
 
@@ -175,7 +174,7 @@ TEST_F(ProxyDwgFilingTest, HeadersNamingNoClassOfTheFileAreImproperlyRead) {
     const QvArray<std::uint8_t> bytes = record(*proxy->proxyImpl(), 23);
     // 777: the reading file has no such class; 498, 499: numbers of the proxies themselves.
     if (number == 777) controller_.classes = {{kExClassNumber, exClass_.get()}};
-    EXPECT_EQ(proxyThrownCode([&] { readBack(bytes, 23, false); }), kImproperlyRead);
+    EXPECT_EQ(proxyThrownCode([&] { readBack(bytes, 23, false); }), eQvObjectImproperlyRead);
   }
 }
 
@@ -239,7 +238,7 @@ TEST_F(ProxyDwgFilingTest, MemoryFormKeepsEverythingAndRefusesDamagedSizes) {
     for (int i = 0; i < 5; ++i) bad.writeUInt8(0);
     bad.seek(0, 0);
     QvDbProxyObjectPtr target = QvDbProxyObject::newInstance();
-    EXPECT_EQ(proxyThrownCode([&] { target->proxyImpl()->readDwgFields(&bad); }), kImproperlyRead);
+    EXPECT_EQ(proxyThrownCode([&] { target->proxyImpl()->readDwgFields(&bad); }), eQvObjectImproperlyRead);
   }
 }
 

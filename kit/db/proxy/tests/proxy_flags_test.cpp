@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr QvResultCode kNotAllowed = 208;
-constexpr QvResultCode kCannotTransform = 137;
 constexpr std::uint32_t kEveryFlag = 0xFFF;
 
 // A stand-in id mapping: the clones refused here never reach it.
@@ -81,7 +79,7 @@ TEST_F(ProxyFlagsTest, EachOperationIsRefusedWithoutItsFlagAndAllowedWithIt) {
     for (bool entity : {false, true}) {
       SCOPED_TRACE(entity ? "entity" : "object");
       QvDbObjectPtr refused = proxy(entity, kEveryFlag & ~c.flag);
-      EXPECT_EQ(c.run(*refused, mapping_), kNotAllowed);
+      EXPECT_EQ(c.run(*refused, mapping_), eQvNotAllowedForProxy);
       EXPECT_FALSE(refused->isErasedState());
       // Allowed operations reach the object's own, which may not be built (code 3).
       QvDbObjectPtr allowed = proxy(entity, c.flag);
@@ -95,14 +93,14 @@ TEST_F(ProxyFlagsTest, DeepCloneWithoutTheFlagGivesNothingForEntitiesAndThrowsFo
   QvDbObjectPtr clone;
   proxyEntity(kEveryFlag & ~kQvProxyCloningAllowed)->cloneDeep(nullptr, clone, mapping_, true);
   EXPECT_TRUE(clone.isNull());
-  EXPECT_EQ(proxyThrownCode([&] { proxyObject(0)->cloneDeep(nullptr, clone, mapping_, true); }), kNotAllowed);
+  EXPECT_EQ(proxyThrownCode([&] { proxyObject(0)->cloneDeep(nullptr, clone, mapping_, true); }), eQvNotAllowedForProxy);
 }
 
 TEST_F(ProxyFlagsTest, TransformNeedsTheFlagAndAUniformMatrix) {
   const QvGeTransform3d stretch = QvGeTransform3d::scaling(2.0, 1.0, 1.0);
   const QvGeTransform3d uniform = QvGeTransform3d::uniformScaling(2.0);
-  EXPECT_EQ(proxyEntity(kQvProxyTransformAllowed)->applyTransform(stretch), kCannotTransform);
-  EXPECT_EQ(proxyEntity(kEveryFlag & ~kQvProxyTransformAllowed)->applyTransform(uniform), kCannotTransform);
+  EXPECT_EQ(proxyEntity(kQvProxyTransformAllowed)->applyTransform(stretch), eQvCannotScaleNonUniformly);
+  EXPECT_EQ(proxyEntity(kEveryFlag & ~kQvProxyTransformAllowed)->applyTransform(uniform), eQvCannotScaleNonUniformly);
 }
 
 TEST_F(ProxyFlagsTest, MergeStyleFollowsTheDuplicateRecordBits) {
