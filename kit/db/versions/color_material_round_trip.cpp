@@ -89,5 +89,10 @@ void qvLoadColorMaterialRoundTrip(QvDbDatabase& database, QvDbDictionary& named)
   named.upgradeToWrite();
   for (const Recorded& recorded : kRecorded)
     if (!named.hasName(recorded.dictionary)) restore(database, named, *roundTrip, recorded);
-  if (holdsOnlyTheseRecords(*roundTrip)) roundTrip->erase(true);
+  if (!holdsOnlyTheseRecords(*roundTrip)) return;
+  // The records left (their dictionaries were there) go with the dictionary.
+  for (const Recorded& recorded : kRecorded)
+    if (const QvDbObjectId left = roundTrip->removeByName(recorded.record); !left.isNull())
+      if (QvDbObjectPtr object = left.openObject(kQvDbForWrite)) object->erase(true);
+  roundTrip->erase(true);
 }

@@ -156,6 +156,11 @@ const Entry kEntries[] = {
     QV_R14_POINT(UCSORGRIGHT),
     QV_R14_POINT(UCSORGFRONT),
     QV_R14_POINT(UCSORGBACK),
+    // Drawing files keep the current plot style too.
+    {u"CEPSNID", kHandleCode, [](QvDbDatabase& d, QvResBuf& item) { item.setObjectId(d.valueCEPSNID()); return true; },
+     [](QvDbDatabase& d, const QvResBuf& item) {
+       if (const QvDbObjectPtr style = objectOf(d, item)) d.assignCEPSNID(style->objectId());
+     }},
 };
 
 #undef QV_R14_STACK
@@ -168,9 +173,9 @@ const Entry kEntries[] = {
 
 // The entries (indexes into kEntries) in the order they are read back: the view before the
 // reference in paper space, the references and bases before the origins, UCSORTHOVIEW just
-// before UCSORGBACK.
+// before UCSORGBACK, the plot style last.
 constexpr int kReadOrder[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 14, 13, 15,
-                              22, 24, 16, 17, 18, 19, 20, 21, 25, 26, 27, 28, 29, 23, 30};
+                              22, 24, 16, 17, 18, 19, 20, 21, 25, 26, 27, 28, 29, 23, 30, 31};
 static_assert(std::size(kReadOrder) == std::size(kEntries));
 
 void putXrecord(QvDbDictionary& roundTrip, const char16_t* name, const QvResBuf* items) {

@@ -168,9 +168,9 @@ TEST_F(R14HeaderRoundTripTest, WriterPacksTheFlagsAndListsOnlyTheDimensionVariab
       EXPECT_EQ(value->typeCode(), 40);
       EXPECT_EQ(value->getDouble(), c.dimasz);
     }
-    // The default lineweight is index 31; LWDISPLAY off and XEDIT, EXTNAMES and PSTYLEMODE
-    // on by default give bits 9, 11 and 13.
-    EXPECT_EQ(itemsOf(*database, u"LWETCUNION")->getInt32(), 31 | (1 << 9) | (1 << 11) | (1 << 13));
+    // The default lineweight (by layer) is index 29; LWDISPLAY off and XEDIT, EXTNAMES and
+    // PSTYLEMODE on by default give bits 9, 11 and 13.
+    EXPECT_EQ(itemsOf(*database, u"LWETCUNION")->getInt32(), 29 | (1 << 9) | (1 << 11) | (1 << 13));
     EXPECT_EQ(itemsOf(*database, u"TSTACKSIZE")->getInt32(), 70);
   }
 }
