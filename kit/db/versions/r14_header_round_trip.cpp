@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -156,11 +157,6 @@ const Entry kEntries[] = {
     QV_R14_POINT(UCSORGRIGHT),
     QV_R14_POINT(UCSORGFRONT),
     QV_R14_POINT(UCSORGBACK),
-    // Drawing files keep the current plot style too.
-    {u"CEPSNID", kHandleCode, [](QvDbDatabase& d, QvResBuf& item) { item.setObjectId(d.valueCEPSNID()); return true; },
-     [](QvDbDatabase& d, const QvResBuf& item) {
-       if (const QvDbObjectPtr style = objectOf(d, item)) d.assignCEPSNID(style->objectId());
-     }},
 };
 
 #undef QV_R14_STACK
@@ -173,9 +169,9 @@ const Entry kEntries[] = {
 
 // The entries (indexes into kEntries) in the order they are read back: the view before the
 // reference in paper space, the references and bases before the origins, UCSORTHOVIEW just
-// before UCSORGBACK, the plot style last.
+// before UCSORGBACK.
 constexpr int kReadOrder[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 14, 13, 15,
-                              22, 24, 16, 17, 18, 19, 20, 21, 25, 26, 27, 28, 29, 23, 30, 31};
+                              22, 24, 16, 17, 18, 19, 20, 21, 25, 26, 27, 28, 29, 23, 30};
 static_assert(std::size(kReadOrder) == std::size(kEntries));
 
 void putXrecord(QvDbDictionary& roundTrip, const char16_t* name, const QvResBuf* items) {
@@ -233,13 +229,34 @@ void applyDimStyleData(QvDbDatabase& database, const QvResBufPtr& list) {
   }
 }
 
+// The "DSTYLE" list leaves out what holds the default of the drawing's measurement, so the
+// variables the R13/R14 header has no place for start from those defaults; of them only the
+// decimal separator has a metric default of its own.
+void startFromMeasurementDefaults(QvDbDatabase& database) {
+  QvDimensionInfo defaults;
+  defaults.resetDefaults(database.valueMEASUREMENT());
+  database.databaseImpl()->dimdsep = defaults.dimdsep;
+}
+
 void readEntries(QvDbDatabase& database, QvDbDictionary& roundTrip) {
   QvResBufPtr items;
   for (const int index : kReadOrder) {
     const Entry& entry = kEntries[index];
     if (qvTakeRoundTripEntry(roundTrip, entry.name, entry.groupCode, items)) entry.apply(database, *items);
   }
+  startFromMeasurementDefaults(database);
   if (qvTakeRoundTripEntry(roundTrip, kDimStyleEntry, kListTextCode, items)) applyDimStyleData(database, items);
+}
+
+// The entries a dictionary stored before still holds (those its read left) go, the dictionary
+// itself going when the new one takes its place.
+void eraseEntriesOfStored(QvDbDictionary& named) {
+  const QvDbDictionaryPtr stored = QvDbDictionaryPtr::cast(named.openEntry(kQvHeaderRoundTripName, kQvDbForRead).get());
+  if (!stored) return;
+  std::vector<QvDbObjectId> entries;
+  for (QvDbDictionaryIteratorPtr at = stored->createIterator(); !at->done(); at->next()) entries.push_back(at->objectId());
+  for (const QvDbObjectId& id : entries)
+    if (QvDbObjectPtr entry = id.openObject(kQvDbForWrite)) entry->erase(true);
 }
 
 }  // namespace
@@ -247,6 +264,7 @@ void readEntries(QvDbDatabase& database, QvDbDictionary& roundTrip) {
 void qvWriteR14HeaderRoundTrip(QvDbDatabase& database) {
   QvDbDictionaryPtr roundTrip = QvDbDictionary::newInstance();
   QvDbDictionaryPtr named(database.namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+  eraseEntriesOfStored(*named);
   named->putEntry(kQvHeaderRoundTripName, roundTrip.get());
   named.release();
   for (const Entry& entry : kEntries) {

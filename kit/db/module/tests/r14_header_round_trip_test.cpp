@@ -177,14 +177,20 @@ TEST_F(R14HeaderRoundTripTest, WriterPacksTheFlagsAndListsOnlyTheDimensionVariab
 
 TEST_F(R14HeaderRoundTripTest, WriterLeavesOutDictionariesTheDrawingLacksAndReplacesAStaleRecord) {
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-  const QvDbDictionaryPtr stale = newRoundTrip(*database);
+  QvDbDictionaryPtr stale = newRoundTrip(*database);
   const QvDbObjectId staleId = stale->objectId();
+  // An entry the load left in it goes with it, never staying behind without its owner.
+  put(*stale, u"CEPSNID", qvNewResBufInt32(90, 0));
+  const QvDbObjectId leftId = stale->lookupId(u"CEPSNID");
+  stale.release();
   {
     QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
     QvDbObjectPtr(named->openEntry(u"ACAD_PLOTSETTINGS", kQvDbForWrite))->erase();
   }
   qvWriteR14HeaderRoundTrip(*database);
   EXPECT_TRUE(staleId.isErased());
+  EXPECT_TRUE(leftId.isErased());
+  EXPECT_TRUE(itemsOf(*database, u"CEPSNID").isNull());
   EXPECT_FALSE(itemsOf(*database, u"LAYOUTDICT").isNull());
   EXPECT_TRUE(itemsOf(*database, u"PLOTSETDICT").isNull());
   EXPECT_FALSE(itemsOf(*database, u"UCSORTHOREF").isNull());
@@ -261,6 +267,30 @@ TEST_F(R14HeaderRoundTripTest, ReaderAppliesInOrderAndStopsWithAWarningAtADamage
        },
        {u"Invalid RoundTripR14 data"},
        [](QvDbDatabase& d) { EXPECT_EQ(d.valueDIMASZ(), 0.5); }},
+      {"a metric drawing's list without the decimal separator leaves it at the metric comma",
+       [](QvDbDictionary& r, QvDbDatabase& d) {
+         d.assignMEASUREMENT(1);
+         put(r, u"DIMSTYLEDATA", (dimList({qvNewResBufInt16(1070, 41), qvNewResBufDouble(40, 0.5), text(1002, u"}")})));
+       },
+       {},
+       [](QvDbDatabase& d) {
+         EXPECT_EQ(d.valueDIMDSEP(), 44);
+         EXPECT_EQ(d.valueDIMASZ(), 0.5);
+       }},
+      {"an imperial drawing takes the separator its list holds",
+       [](QvDbDictionary& r, QvDbDatabase& d) {
+         d.assignDIMDSEP(59);
+         put(r, u"DIMSTYLEDATA", (dimList({qvNewResBufInt16(1070, 278), qvNewResBufInt16(70, 44), text(1002, u"}")})));
+       },
+       {},
+       [](QvDbDatabase& d) { EXPECT_EQ(d.valueDIMDSEP(), 44); }},
+      {"an imperial drawing's list without the separator leaves it at the full stop",
+       [](QvDbDictionary& r, QvDbDatabase& d) {
+         d.assignDIMDSEP(44);
+         put(r, u"DIMSTYLEDATA", (dimList({qvNewResBufInt16(1070, 41), qvNewResBufDouble(40, 0.5), text(1002, u"}")})));
+       },
+       {},
+       [](QvDbDatabase& d) { EXPECT_EQ(d.valueDIMDSEP(), 46); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
