@@ -145,7 +145,8 @@ void QvDbLayerTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, 
   const QvString saved = name();
   const bool starred = !saved.isEmpty() && saved.charAt(0) == u'*';
   if (version <= kQvDwgVersionR2004 && starred && !dropStar(layer, saved)) return;
-  if (fileKind == kDwgSave && version <= kQvDwgVersionR2004 && qvKeepsRoundTripData(database()))
+  if (fileKind == kDwgSave && version >= kQvFirstTableRoundTripVersion && version <= kQvDwgVersionR2004 &&
+      qvKeepsRoundTripData(database()))
     qvAppendRoundTripItems(object, roundTripChain(*layer, version));
   QvPlotStyleRef<QvDbSymbolTableRecordImpl>::prepareForSave(object, fileKind, version);
   if (fileKind != kDwgSave && version <= kQvDwgVersionR14 && xdataToResBuf(kExemptApp, false)) {
@@ -160,7 +161,7 @@ void QvDbLayerTableRecordImpl::convertForVersion(QvDbObject* object, int context
   if (!isBeingSaved()) restoreAfterLoad(object, context, version);
 }
 
-void QvDbLayerTableRecordImpl::restoreAfterLoad(QvDbObject* object, int, int) {
+void QvDbLayerTableRecordImpl::restoreAfterLoad(QvDbObject* object, int, int version) {
   auto* layer = static_cast<QvDbLayerTableRecord*>(object);
   const QvString loaded = name();
   if (loaded == kDynamicConstraintLayer) {
@@ -169,6 +170,6 @@ void QvDbLayerTableRecordImpl::restoreAfterLoad(QvDbObject* object, int, int) {
     markLightsLayer(layer, false);
     giveBackName(layer, qvConcat(u"*", loaded));
   }
-  restoreRoundTripValues(*layer);
+  if (version >= kQvFirstTableRoundTripVersion) restoreRoundTripValues(*layer);
   layer->releaseExtensionDictionary();
 }

@@ -234,14 +234,16 @@ void QvDbSymbolTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind,
   if (shortName == former) return;
   if (!(shortName == upper(former))) shortName = qvMakeUniqueRecordName(record, shortName);
   takeShortName(record, shortName, version);
-  if (fileKind == kDwgSave && qvKeepsRoundTripData(database()))
+  if (fileKind == kDwgSave && version >= kQvFirstTableRoundTripVersion && qvKeepsRoundTripData(database()))
     qvKeepRoundTripLongNames(record, {{name(), former}});
 }
 
 void QvDbSymbolTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbObjectImpl::convertForVersion(object, context, version);
   // Only files of versions that hold short names carry long ones.
-  if (isBeingSaved() || database() == nullptr || version > kQvDwgVersionR14) return;
+  if (isBeingSaved() || database() == nullptr || version < kQvFirstTableRoundTripVersion ||
+      version > kQvDwgVersionR14)
+    return;
   auto* record = static_cast<QvDbSymbolTableRecord*>(object);
   for (const QvDbLongNamePair& pair : qvTakeRoundTripLongNames(record)) {
     if (!(pair.shortName == name())) continue;
