@@ -53,6 +53,10 @@ bool qvKeepsRoundTripData(const QvDbDatabase* database) {
   return services == nullptr || services->readSAVEROUNDTRIP();
 }
 
+bool qvHoldsRoundTripXrecord(const QvDbObject* object) {
+  return QvRoundTripItems(const_cast<QvDbObject*>(object)).found();
+}
+
 void qvAppendRoundTripItems(QvDbObject* object, const QvResBufPtr& chain) { addToRoundTrip(object, chain, false); }
 
 void qvPrependRoundTripItems(QvDbObject* object, const QvResBufPtr& chain) { addToRoundTrip(object, chain, true); }
@@ -123,14 +127,7 @@ void QvRoundTripItems::erase(std::size_t position, std::size_t count) {
 void QvRoundTripItems::store() {
   if (!changed_ || !xrecord_) return;
   changed_ = false;
-  if (!items_.empty()) {
-    xrecordItems().assign(xrecord_.get(), chainOf(items_).get());
-    return;
-  }
-  QvDbDictionaryPtr dictionary(object_->extensionDictionary().safeOpenObject(kQvDbForWrite));
-  dictionary->removeByName(QvString(kQvRoundTripXrecordName));
-  xrecord_->erase(true);
-  xrecord_.release();
-  dictionary.release();
-  object_->releaseExtensionDictionary();
+  // Emptied, the record stays, so that the next save in an older version fills it again under
+  // the handle it had.
+  xrecordItems().assign(xrecord_.get(), chainOf(items_).get());
 }

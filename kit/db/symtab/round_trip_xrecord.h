@@ -27,6 +27,9 @@ inline constexpr int kQvFirstTableRoundTripVersion = 22;
 // database without host services.
 bool qvKeepsRoundTripData(const QvDbDatabase* database);
 
+// Whether object (open for read at least) has a round-trip xrecord, emptied or not.
+bool qvHoldsRoundTripXrecord(const QvDbObject* object);
+
 // Appends chain after the items of object's round-trip xrecord (object open for write); the
 // extension dictionary and the xrecord are made when missing. A null chain changes nothing.
 void qvAppendRoundTripItems(QvDbObject* object, const QvResBufPtr& chain);
@@ -78,9 +81,9 @@ class QvRoundTripItems {
   void assign(const QvResBufPtr& chain);
   // Takes count items out from position on (fewer when the items end first).
   void erase(std::size_t position, std::size_t count);
-  // Puts the items left back into the xrecord: it keeps them, or, when none are left, it is
-  // erased and its entry removed; an extension dictionary left without entries is erased.
-  // Nothing when the items did not change.
+  // Puts the items left back into the xrecord. With none left it stays, emptied, under its
+  // handle (a save refills it; a load passes an empty one over). Nothing when the items did
+  // not change.
   void store();
 
  private:

@@ -329,7 +329,10 @@ QvResBufPtr qvViewRecordRoundTrip(const QvDbViewTableRecord* record, int fileKin
   record->requireReadAccess();
   const QvDbViewTableRecordImpl& impl = *record->namedViewImpl();
   RoundTripChain chain;
-  chain.addKey(QvString(u"CAMERAPLOTTABLE"), 70)->setInt16(impl.cameraPlottable ? 1 : 0);
+  // The default camera goes only into a round-trip xrecord the view already has (its file's):
+  // otherwise every save would make one.
+  if (impl.cameraPlottable || qvHoldsRoundTripXrecord(record))
+    chain.addKey(QvString(u"CAMERAPLOTTABLE"), 70)->setInt16(impl.cameraPlottable ? 1 : 0);
   if (!impl.liveSectionId.isNull())
     chain.addKey(QvString(u"LIVESECTIONID"), 330)->setObjectId(impl.liveSectionId);
   if (!impl.backgroundId.isNull())

@@ -1,6 +1,7 @@
 // Table records through R2000 files: what the version has no field for (a layer's true colour
 // and material, a dimension style's newer variables, a view's camera) travels in the
-// "ACAD_XREC_ROUNDTRIP" xrecord and comes back when the file is read, the xrecord gone again.
+// "ACAD_XREC_ROUNDTRIP" xrecord and comes back when the file is read, the xrecord left emptied
+// under its handle for the next save to fill.
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/view_table_record.h"
@@ -33,6 +34,18 @@ class KwriteTableRoundTripTest : public KwriteTest, public testing::WithParamInt
     return notes->putEntry(u"SURFACE", QvDbDictionary::newInstance().get());
   }
 
+  // The handle of back's round-trip xrecord, which the load has emptied (null when there is
+  // none).
+  static QvDbHandle emptiedRoundTrip(QvDbObject& back) {
+    if (back.extensionDictionary().isNull()) return QvDbHandle();
+    QvDbDictionaryPtr dictionary(back.extensionDictionary().safeOpenObject(kQvDbForRead));
+    const QvDbObjectId id = dictionary->lookupId(QvString(u"ACAD_XREC_ROUNDTRIP"));
+    if (id.isNull()) return QvDbHandle();
+    QvDbXrecordPtr xrecord(id.safeOpenObject(kQvDbForRead));
+    EXPECT_FALSE(xrecord->dataAsResBufChain()) << "the items are taken back out";
+    return xrecord->objectId().handle();
+  }
+
   std::vector<std::uint8_t> bytes_;  // the file read back, kept while its objects load
 };
 
@@ -63,7 +76,7 @@ TEST_P(KwriteTableRoundTripTest, LayerKeepsTrueColourMaterialLineweightAndPlotti
   EXPECT_EQ(back->lineWeight(), 50);
   EXPECT_FALSE(back->isPlottable());
   EXPECT_EQ(back->layerImpl()->storedMaterialId().handle(), material.handle());
-  EXPECT_TRUE(back->extensionDictionary().isNull()) << "the round-trip record is gone";
+  EXPECT_NE(emptiedRoundTrip(*back), QvDbHandle());
 }
 
 TEST_P(KwriteTableRoundTripTest, DimensionStyleKeepsTheVariablesOlderFilesLack) {
@@ -103,7 +116,7 @@ TEST_P(KwriteTableRoundTripTest, DimensionStyleKeepsTheVariablesOlderFilesLack) 
   EXPECT_EQ(got.dimatfit, expected.dimatfit);
   EXPECT_EQ(got.dimlwd, expected.dimlwd);
   EXPECT_EQ(got.dimlwe, expected.dimlwe);
-  EXPECT_TRUE(back->extensionDictionary().isNull()) << "the round-trip record is gone";
+  EXPECT_NE(emptiedRoundTrip(*back), QvDbHandle());
 }
 
 TEST_P(KwriteTableRoundTripTest, ViewsKeepTheirCameraUcsAndRenderMode) {
@@ -138,12 +151,35 @@ TEST_P(KwriteTableRoundTripTest, ViewsKeepTheirCameraUcsAndRenderMode) {
   EXPECT_EQ(got.elevation, 4.5);
   EXPECT_EQ(got.orthoType, 2);
   EXPECT_EQ(got.renderMode, 3);
-  EXPECT_TRUE(back->extensionDictionary().isNull()) << "the round-trip record is gone";
+  const QvDbHandle xrecordHandle = emptiedRoundTrip(*back);
+  EXPECT_NE(xrecordHandle, QvDbHandle());
   QvDbViewportTableRecordPtr activeBack(openBack(*read, activeHandle));
   EXPECT_TRUE(activeBack->viewportImpl()->iconFlag4);
   EXPECT_EQ(activeBack->viewportImpl()->renderMode, 2);
   EXPECT_EQ(activeBack->viewportImpl()->elevation, 7.0);
-  EXPECT_TRUE(activeBack->extensionDictionary().isNull());
+  EXPECT_EQ(emptiedRoundTrip(*activeBack), QvDbHandle()) << "R2000 holds the record's fields";
+  back.release();
+  activeBack.release();
+
+  // Saved again, the view fills the xrecord it had under the same handle.
+  std::vector<std::uint8_t> again = kwriteBytes(*read, GetParam());
+  QvDbDatabasePtr readAgain = loaderRead(again, false);
+  QvDbViewTableRecordPtr backAgain(openBack(*readAgain, viewHandle));
+  EXPECT_TRUE(backAgain->namedViewImpl()->cameraPlottable);
+  EXPECT_EQ(backAgain->namedViewImpl()->renderMode, 3);
+  EXPECT_EQ(emptiedRoundTrip(*backAgain), xrecordHandle);
+}
+
+// A view whose values R2000 holds, or which are at their defaults, gets no round-trip xrecord:
+// saves then add no objects.
+TEST_P(KwriteTableRoundTripTest, AViewAtItsDefaultsGetsNoRoundTripRecord) {
+  kwriteBuild();
+  const QvDbHandle handle =
+      kwriteRecord(database_->viewTableId(), QvDbViewTableRecord::newInstance().get(), u"Plain").handle();
+  QvDbDatabasePtr read = savedAndRead("kwrite_view_defaults.dwg");
+  QvDbViewTableRecordPtr back(openBack(*read, handle));
+  EXPECT_FALSE(back->namedViewImpl()->cameraPlottable);
+  EXPECT_EQ(emptiedRoundTrip(*back), QvDbHandle());
 }
 
 // R13 and R14 round trips are held back for now (kQvFirstTableRoundTripVersion).
