@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -87,6 +88,15 @@ bool plotStyleKept(const Layer& layer, int version) {
   return qvCompareIgnoringCase(name.c_str(), name.length(), u"Normal", 6) != 0;
 }
 
+// A layer reading its material fills in "Global", which every layer of an older file takes
+// anyway: only another material is kept.
+bool materialKept(const Layer& layer, int version) {
+  const QvDbObjectId material = implOf(layer).storedMaterialId();
+  if (version > kQvDwgVersionR2004 || material.isNull()) return false;
+  QvDbDatabase* database = layer.database();
+  return database == nullptr || material != database->globalMaterialId();
+}
+
 const std::array<RoundTripValue, 7> kRoundTripValues = {{
     {u"LINEWEIGHT", 280,
      [](const Layer& l, int v) { return v <= kQvDwgVersionR14 && implOf(l).lineWeight != Impl::kDefaultLineWeight; },
@@ -110,8 +120,7 @@ const std::array<RoundTripValue, 7> kRoundTripValues = {{
     {u"COLORNAME", 1, [](const Layer& l, int v) { return trueColor(l, v) && !implOf(l).color.colorName().isEmpty(); },
      [](QvResBuf& item, const Layer& l) { item.setString(implOf(l).color.colorName()); },
      [](Layer& l, const QvResBuf& item) { implOf(l).color.setNames(item.getString(), QvString()); }},
-    {u"MATERIAL", 340,
-     [](const Layer& l, int v) { return v <= kQvDwgVersionR2004 && !implOf(l).storedMaterialId().isNull(); },
+    {u"MATERIAL", 340, materialKept,
      [](QvResBuf& item, const Layer& l) { item.setObjectId(implOf(l).storedMaterialId()); },
      [](Layer& l, const QvResBuf& item) { implOf(l).storeMaterialId(item.getObjectId(l.database())); }},
 }};

@@ -3,6 +3,7 @@
 // "ACAD_XREC_ROUNDTRIP" xrecord and comes back when the file is read, the xrecord left emptied
 // under its handle for the next save to fill.
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
@@ -168,6 +169,19 @@ TEST_P(KwriteTableRoundTripTest, ViewsKeepTheirCameraUcsAndRenderMode) {
   EXPECT_TRUE(backAgain->namedViewImpl()->cameraPlottable);
   EXPECT_EQ(backAgain->namedViewImpl()->renderMode, 3);
   EXPECT_EQ(emptiedRoundTrip(*backAgain), xrecordHandle);
+}
+
+// Every layer of an older file takes the "Global" material when read, so a layer naming it gets
+// no round-trip xrecord: re-saves of R2000 drawings add no objects.
+TEST_P(KwriteTableRoundTripTest, ALayerOfTheGlobalMaterialGetsNoRoundTripRecord) {
+  kwriteBuild();
+  database_->databaseImpl()->globalMaterialCache = standInMaterial();
+  QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+  const QvDbHandle handle = kwriteRecord(database_->layerTableId(), layer.get(), u"Plain").handle();
+  EXPECT_EQ(layer->layerImpl()->materialId(), database_->globalMaterialId());
+  layer.release();
+  QvDbDatabasePtr read = savedAndRead("kwrite_layer_global_material.dwg");
+  EXPECT_TRUE(openBack(*read, handle)->extensionDictionary().isNull());
 }
 
 // A view whose values R2000 holds, or which are at their defaults, gets no round-trip xrecord:
