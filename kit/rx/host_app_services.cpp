@@ -229,6 +229,10 @@ QvRxClass* QvDbHostAppServices::databaseClass() const {
                  : nullptr;
 }
 
+QvString QvDbHostAppServices::newDrawingGuid() {
+  return guidSource_ ? guidSource_() : qvSystemServices()->newGuidText();
+}
+
 QvRxObjectPtr QvDbHostAppServices::createDatabase(bool, std::int32_t) {
   QV_NOT_BUILT("databases made by services that do not know the database");
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "kit/rx/error.h"
@@ -92,6 +94,12 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   // The page controller for a database (a QvDbPageController), or null: the database then
   // keeps no object paging list. Null here.
   virtual QvRxObjectPtr newPageController() { return QvRxObjectPtr(); }
+  // The FINGERPRINTGUID a new database takes: a random GUID of the system services, or what
+  // the source put in place by setGuidSource answers (a test makes the saves of drawings
+  // whose files carry no GUID repeat that way). An empty source goes back to random ones.
+  QvString newDrawingGuid();
+  void setGuidSource(std::function<QvString()> source) { guidSource_ = std::move(source); }
+
   // The value a new database keeps as its tag (the DWG writer asks again while it is 0). 0
   // here.
   virtual std::int32_t newDatabaseTag() { return 0; }
@@ -130,6 +138,7 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   QvRxObjectPtr plotSettingsValidator_;
   QvSmartPtr<QvPasswordCache> passwordCache_;
   QvRxObjectPtr hatchPatternManager_;
+  std::function<QvString()> guidSource_;
 #define QV_HOST_VARIABLE(name, type, value) type name##_ = type(value);
 #include "kit/rx/host_variables.def"
 #undef QV_HOST_VARIABLE

@@ -189,6 +189,19 @@ QvDbObjectPtr QvDbBlockTableRecord::blockEnd(QvDbOpenMode mode) {
   return marker(blockImpl()->blockEndId, u"AcDbBlockEnd", mode);
 }
 
+void QvDbBlockTableRecord::onClose() {
+  QvDbBlockTableRecordImpl& impl = *blockImpl();
+  const QvDbDatabase* owner = database();
+  const bool lacksMarkers = impl.blockBeginId.isNull() || impl.blockEndId.isNull();
+  if (lacksMarkers && isWriteEnabled() && isResidentId() && !objectId().isErased() && owner != nullptr &&
+      !owner->isReadingFile() && qvFindRegisteredClass(u"AcDbBlockBegin") != nullptr &&
+      qvFindRegisteredClass(u"AcDbBlockEnd") != nullptr) {
+    blockBegin(kQvDbForRead);
+    blockEnd(kQvDbForRead);
+  }
+  QvDbSymbolTableRecord::onClose();
+}
+
 bool QvDbBlockTableRecord::hasAttributeDefinitions() const {
   requireReadAccess();
   return (blockImpl()->flags() & QvDbBlockTableRecordImpl::kHasAttributes) != 0;

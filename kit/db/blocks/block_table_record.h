@@ -106,6 +106,10 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
   // outside one).
   QvDbObjectPtr blockBegin(QvDbOpenMode mode);
   QvDbObjectPtr blockEnd(QvDbOpenMode mode);
+  // A record of a database closed after it was opened for write gets the markers it still
+  // lacks (not while the database reads a file, whose records name their own; not while the
+  // marker classes are not registered).
+  void onClose() override;
   bool hasAttributeDefinitions() const;
   bool isExternalReference() const;
   bool isOverlayReference() const;

@@ -63,9 +63,9 @@ void report(QvDbDatabase& database, QvResultCode code, QvDbObjectId id) {
 
 // ---- the operations
 
-QvDbObjectId activeLayoutId(QvDbDatabase& database) {
-  return openBlock(database.currentSpaceId(), kQvDbForRead)->layoutId();
-}
+QvDbObjectId layoutOfBlock(QvDbObjectId block) { return openBlock(block, kQvDbForRead)->layoutId(); }
+
+QvDbObjectId activeLayoutId(QvDbDatabase& database) { return layoutOfBlock(database.currentSpaceId()); }
 
 QvDbObjectId findLayout(QvDbDatabase& database, const QvString& name) {
   return layoutDictionary(database, kQvDbForRead)->lookupId(name);
@@ -263,6 +263,7 @@ const QvDbLayoutOps& qvLayoutOps() {
     made.layoutCount = &layoutCount;
     made.changeLayoutName = &changeLayoutName;
     made.activeLayoutId = &activeLayoutId;
+    made.layoutOfBlock = &layoutOfBlock;
     made.createDefaultLayouts = &afterLoad;
     return made;
   }();

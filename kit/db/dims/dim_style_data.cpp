@@ -32,18 +32,6 @@ void removeOldList(const QvResBufPtr& chain) {
   before->setNext(closed ? close->next().get() : nullptr);
 }
 
-// The pairs of the variables in which record differs from style, after "{"; the tail item.
-QvResBuf* appendDifferences(QvResBuf* tail, const QvDimensionInfo& record, const QvDimensionInfo& style) {
-  const auto append = [&tail](int code, const QvResBufPtr& value) {
-    tail = tail->setNext(qvInt16Item(code).get());
-    tail = tail->setNext(value.get());
-  };
-#define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, GROUP, ...) \
-  if (!(record.FIELD == style.FIELD)) append(GROUP, QV_DIM_ITEM_##KIND(record.FIELD));
-#include "kit/db/core/header/dim_vars.def"
-  return tail;
-}
-
 }  // namespace
 
 bool qvReadResBufTyped(const QvResBufPtr& chain, QvResBufPtr& found, QvResBufPtr& before, const QvString& text,
@@ -69,7 +57,7 @@ void qvSetDimStyleData(QvDbObjectId styleId, QvDbObject& entity, const QvDbDimSt
 
   const QvResBufPtr list = newItem(kTextItem, kListName);
   QvResBuf* open = list->setNext(newItem(kBraceItem, u"{").get());
-  QvResBuf* tail = appendDifferences(open, *record.dimStyleImpl(), *style->dimStyleImpl());
+  QvResBuf* tail = qvAppendDimDifferences(open, *record.dimStyleImpl(), *style->dimStyleImpl());
   if (tail == open) {
     if (!chain.isNull()) entity.setXData(chain.get());
     return;

@@ -60,7 +60,11 @@ class QvDbDictionaryImpl : public QvDbObjectImpl {
   // entries and shortens names for R13 and R14 targets.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
-  // The after-load step: long names and the hard-ownership flag taken back, the entries told.
+  // After each load of the dictionary from an R14 or older file: the long names its round-trip
+  // xrecord keeps are given back to the entries saved under short names.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
+  // The whole after-load step: long names and the hard-ownership flag taken back, the entries
+  // told.
   void restoreAfterLoad(QvDbObject* object, int argument, int version);
   // Gives the entries saved under short names their long names back (a taken name keeps the
   // short one).

@@ -4,6 +4,7 @@
 
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/database/standard_names.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 
 namespace {
 
@@ -118,4 +119,19 @@ bool qvTakeTreatAsHard(QvResBufPtr& acadChain, bool& hard) {
   hard = value->getInt16() != 0;
   cutBefore(acadChain, before, value->next());
   return true;
+}
+
+void qvKeepRoundTripLongNames(QvDbObject* object, const QvDbLongNamePairs& pairs) {
+  if (!pairs.empty()) qvPrependRoundTripItems(object, qvLongNameGroup(pairs, nullptr));
+}
+
+QvDbLongNamePairs qvTakeRoundTripLongNames(QvDbObject* object) {
+  QvRoundTripItems items(object);
+  if (items.findKey(QvString(kLongNameKey)) == QvRoundTripItems::npos) return {};
+  QvResBufPtr chain = items.chain();
+  QvDbLongNamePairs pairs = qvTakeLongNameGroup(chain);
+  items.assign(chain);
+  items.store();
+  object->releaseExtensionDictionary();
+  return pairs;
 }

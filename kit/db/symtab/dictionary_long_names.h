@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "kit/db/core/object/object.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/rx/wide_string.h"
 
@@ -29,6 +30,14 @@ QvResBufPtr qvLongNameGroup(const QvDbLongNamePairs& pairs, const QvResBufPtr& r
 // left) and answers its pairs; none when chain has no such group. The pairs end at the first
 // item that is no 1; a 1 not followed by a 2 gives code 68.
 QvDbLongNamePairs qvTakeLongNameGroup(QvResBufPtr& chain);
+
+// The long-name group of pairs put before the items of object's round-trip xrecord (object
+// open for write; the xrecord made when missing). No pairs: nothing.
+void qvKeepRoundTripLongNames(QvDbObject* object, const QvDbLongNamePairs& pairs);
+// The pairs of the first long-name group of object's round-trip xrecord, cut out of it (an
+// xrecord left empty is erased, then an extension dictionary left empty); none when there is
+// no such group. Code 68 as qvTakeLongNameGroup.
+QvDbLongNamePairs qvTakeRoundTripLongNames(QvDbObject* object);
 
 // Appends (1000 "TREAT_AS_HARD", 1070 hard) to the "ACAD" application's chain (made as
 // (1001 "ACAD") when null) and answers true, unless an item after the first is that key

@@ -1,6 +1,6 @@
 // The dictionary's save and after-load steps: the entries are told too, and for R13 and R14
-// targets long names are shortened (and taken back after a load) and the hard-ownership flag
-// travels in the "ACAD" extended data.
+// targets long names are shortened (kept in the round-trip xrecord and taken back after a
+// load) and the hard-ownership flag travels in the "ACAD" extended data.
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/database/standard_names.h"
@@ -8,18 +8,11 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_long_names.h"
-#include "kit/rx/host_app_services.h"
-#include "kit/rx/raise.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 
 namespace {
 
 constexpr int kFirstR13Version = kQvDwgVersionR12 + 1;
-
-bool keepsRoundTripData(const QvDbObject* object) {
-  const QvDbDatabase* database = object->impl()->database();
-  const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
-  return services != nullptr && services->readSAVEROUNDTRIP();
-}
 
 // The live entries' names in name order.
 std::vector<QvString> namesInNameOrder(const QvDbDictionary* dictionary) {
@@ -51,8 +44,9 @@ void QvDbDictionaryImpl::prepareForSave(QvDbObject* object, int fileKind, int ve
     prepareForSaveInTurn(entries->objectId(), fileKind, version);
   if (version > kQvDwgVersionR14) return;
   const QvDbLongNamePairs pairs = qvShortDictionaryNames(namesInNameOrder(dictionary));
-  if (!pairs.empty() && fileKind == 0 && keepsRoundTripData(object))
-    QV_NOT_BUILT_NOOP("the long names kept in the round-trip xrecord (xrecords)");
+  if (fileKind == 0 && version >= kQvFirstTableRoundTripVersion && database() != nullptr &&
+      qvKeepsRoundTripData(database()))
+    qvKeepRoundTripLongNames(object, pairs);
   renameAll(dictionary, pairs, true);
   if (version <= kQvDwgVersionR13) {
     QvResBufPtr acad = xdataToResBuf(qvDbNameAcad, false);
@@ -60,9 +54,17 @@ void QvDbDictionaryImpl::prepareForSave(QvDbObject* object, int fileKind, int ve
   }
 }
 
+void QvDbDictionaryImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbObjectImpl::convertForVersion(object, context, version);
+  // Only files of versions that hold short names carry long ones.
+  if (!isBeingSaved() && database() != nullptr && version >= kQvFirstTableRoundTripVersion &&
+      version <= kQvDwgVersionR14)
+    restoreLongNames(object, qvTakeRoundTripLongNames(object));
+}
+
 void QvDbDictionaryImpl::restoreAfterLoad(QvDbObject* object, int argument, int version) {
-  QV_NOT_BUILT_NOOP("the long names read back from the round-trip xrecord (xrecords)");
   auto* dictionary = static_cast<QvDbDictionary*>(object);
+  restoreLongNames(object, qvTakeRoundTripLongNames(object));
   if (version >= kFirstR13Version && version <= kQvDwgVersionR13) {
     QvResBufPtr acad = xdataToResBuf(qvDbNameAcad, false);
     bool hard = false;

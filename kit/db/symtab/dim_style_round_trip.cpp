@@ -1,7 +1,7 @@
 // What a dimension style keeps for files that cannot carry all its variables: before an R2000
-// or 2004 save the 2007 variables go into extended data of eight applications; after a load
-// they come back and the data goes. The round-trip xrecord sections of R14 and 2007 targets
-// wait for xrecords.
+// or 2004 save the 2007 variables go into extended data of eight applications, and DWG saves
+// up to 2007 keep sections of the round-trip xrecord; after a load they come back and the data
+// goes.
 #include <array>
 #include <numbers>
 
@@ -10,7 +10,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/dim_style_code_pages.h"
 #include "kit/db/symtab/dim_style_table_record.h"
-#include "kit/rx/host_app_services.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 
 namespace {
 
@@ -181,24 +181,12 @@ void qvReadLaterDimVarApps(QvDbObject* object, QvDimensionInfo& info) {
   for (const DimStyleApp& app : kApps) readApp(object, info, app);
 }
 
-namespace {
-
-// The host's SAVEROUNDTRIP (on without host services).
-bool savesRoundTrip(const QvDbDatabase& database) {
-  const QvDbHostAppServices* services = database.appServices();
-  return services == nullptr || services->readSAVEROUNDTRIP();
-}
-
-}  // namespace
-
 void QvDbDimStyleTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbSymbolTableRecordImpl::prepareForSave(object, fileKind, version);
-  if (version > kQvDwgVersionR14 && version <= kQvDwgVersionR2004 && database() != nullptr &&
-      savesRoundTrip(*database())) {
+  if (database() == nullptr || !qvKeepsRoundTripData(database())) return;
+  if (version > kQvDwgVersionR14 && version <= kQvDwgVersionR2004)
     qvWriteLaterDimVarApps(object, *this, nullptr);
-  }
-  if (fileKind != 0) return;
-  QV_NOT_BUILT_NOOP("the R14 and 2010 sections of the ACAD_XREC_ROUNDTRIP xrecord (xrecords)");
+  if (fileKind == 0 && version >= kQvFirstTableRoundTripVersion) qvAppendDimStyleSections(object, *this, version);
 }
 
 void QvDbDimStyleTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
@@ -208,8 +196,8 @@ void QvDbDimStyleTableRecordImpl::convertForVersion(QvDbObject* object, int cont
     dimpost = qvDimStyleTextFromOldFile(dimpost, database(), dimtxsty);
     dimapost = qvDimStyleTextFromOldFile(dimapost, database(), dimtxsty);
   }
-  QV_NOT_BUILT_NOOP("the ACAD_XREC_ROUNDTRIP sections read back and removed (xrecords)");
-  if (version <= kQvDwgVersionR14) {
+  const bool r14Body = version >= kQvFirstTableRoundTripVersion && qvTakeDimStyleSections(object, *this);
+  if (version <= kQvDwgVersionR14 && !r14Body) {
     dimldrblk = dimblk.isNull() ? dimblk1 : dimblk;
     if (version <= kQvDwgVersionR12 && database() != nullptr) storeLegacyDimunit(database()->valueLUNITS());
   }

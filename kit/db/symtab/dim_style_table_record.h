@@ -26,11 +26,14 @@ class QvDbDimStyleTableRecordImpl : public QvDbSymbolTableRecordImpl, public QvD
   // Before an R2000 or 2004 save, the 2007 variables the file cannot carry go into extended
   // data of one application each ("ACAD_DSTYLE_DIMTEXT_FILL" with DIMTFILL and, for fill 2,
   // DIMTFILLCLR's colour word; the extension line, jog angle, arc symbol and linetype ones),
-  // each only when its variable is away from its default and the record has a database.
+  // each only when its variable is away from its default and the record has a database. DWG
+  // saves from kQvFirstTableRoundTripVersion up to 2007 keep the round-trip xrecord's sections
+  // (qvAppendDimStyleSections). Nothing while SAVEROUNDTRIP is off.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // After a load of a file of version (not while the record is being saved): R14 and older
-  // derive DIMLDRBLK from DIMBLK (else DIMBLK1), R12 and older DIMLUNIT and DIMFRAC from LUNITS;
-  // 2004 and older take back what the applications' data holds and remove that data.
+  // take back the round-trip xrecord's sections; R14 and older without an R14 section derive
+  // DIMLDRBLK from DIMBLK (else DIMBLK1), R12 and older DIMLUNIT and DIMFRAC from LUNITS; 2004
+  // and older take back what the applications' data holds and remove that data.
   void convertForVersion(QvDbObject* object, int context, int version) override;
 
   // The record's variables in DWG files and in-memory filers of filer's version (R13 on).
@@ -105,6 +108,12 @@ QvResBufPtr qvFindXDataValue(const QvResBuf* chain, int code);
 // back into info, the data removed.
 void qvWriteLaterDimVarApps(QvDbObject* object, const QvDimensionInfo& info, const QvDimensionInfo* style);
 void qvReadLaterDimVarApps(QvDbObject* object, QvDimensionInfo& info);
+// The sections of the round-trip xrecord a DWG save of version keeps: the variables R14 has no
+// field for (targets up to R14) and the five 2010 ones (targets up to 2007), each written when
+// one of its variables is away from its default. Taken back into info after a load, the
+// sections leaving the xrecord; true when an R14 section with its body was there.
+void qvAppendDimStyleSections(QvDbObject* object, const QvDimensionInfo& info, int version);
+bool qvTakeDimStyleSections(QvDbObject* object, QvDimensionInfo& info);
 // The arrowhead block of name in database: the block found by qvFindArrowheadBlock, else the
 // standard arrowhead of that name built by the database services (null for a name no
 // arrowhead has, or without services that build).

@@ -1,12 +1,20 @@
 // What a layer does around a save in an older version and after a load: the names beginning
-// with "*" that versions up to 25 cannot hold, and their return.
+// with "*" that versions up to 25 cannot hold, the values older DWG files keep in the
+// round-trip xrecord, and their return.
+#include <array>
 #include <string>
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/table_index.h"
+#include "kit/rx/case_mapping.h"
+#include "kit/rx/color_word.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -56,6 +64,89 @@ void giveBackName(QvDbLayerTableRecord* layer, const QvString& name) {
   layer->layerImpl()->invalidateOwnerIndex();
 }
 
+using Layer = QvDbLayerTableRecord;
+
+Impl& implOf(const Layer& layer) { return *layer.layerImpl(); }
+
+// One value of the round-trip xrecord: its 102 key, the code of its value item, whether a save
+// in version keeps it, the value, and the value given back after a load.
+struct RoundTripValue {
+  const char16_t* key;
+  int code;
+  bool (*kept)(const Layer& layer, int version);
+  void (*store)(QvResBuf& item, const Layer& layer);
+  void (*restore)(Layer& layer, const QvResBuf& item);
+};
+
+bool trueColor(const Layer& layer, int version) {
+  return version <= kQvDwgVersionR2000 && implOf(layer).color.colorMethod() == kQvColorByColor;
+}
+
+bool plotStyleKept(const Layer& layer, int version) {
+  if (version > kQvDwgVersionR14) return false;
+  const QvString name = layer.plotStyleName();
+  return qvCompareIgnoringCase(name.c_str(), name.length(), u"Normal", 6) != 0;
+}
+
+// A layer reading its material fills in "Global", which every layer of an older file takes
+// anyway: only another material is kept.
+bool materialKept(const Layer& layer, int version) {
+  const QvDbObjectId material = implOf(layer).storedMaterialId();
+  if (version > kQvDwgVersionR2004 || material.isNull()) return false;
+  QvDbDatabase* database = layer.database();
+  return database == nullptr || material != database->globalMaterialId();
+}
+
+const std::array<RoundTripValue, 7> kRoundTripValues = {{
+    {u"LINEWEIGHT", 280,
+     [](const Layer& l, int v) { return v <= kQvDwgVersionR14 && implOf(l).lineWeight != Impl::kDefaultLineWeight; },
+     [](QvResBuf& item, const Layer& l) { item.setInt8(std::int8_t(qvLineWeightToIndex(implOf(l).lineWeight))); },
+     [](Layer& l, const QvResBuf& item) { implOf(l).lineWeight = std::int16_t(qvLineWeightFromIndex(item.getInt8())); }},
+    {u"PLOTSTYLENAMESTR", 1, plotStyleKept,
+     [](QvResBuf& item, const Layer& l) { item.setString(l.plotStyleName()); },
+     [](Layer& l, const QvResBuf& item) { l.setPlotStyleName(item.getString()); }},
+    {u"PLOTBIT", 280, [](const Layer& l, int v) { return v <= kQvDwgVersionR14 && !implOf(l).plotsOut(); },
+     [](QvResBuf& item, const Layer&) { item.setInt8(0); },
+     [](Layer& l, const QvResBuf& item) { implOf(l).plottable = item.getInt8() != 0; }},
+    {u"COLORACI", 70, trueColor,
+     [](QvResBuf& item, const Layer& l) {
+       const QvCmColor& color = implOf(l).color;
+       item.setInt16(std::int16_t(qvNearestPaletteIndex(color.red(), color.green(), color.blue())));
+     },
+     [](Layer& l, const QvResBuf& item) { implOf(l).color.setColorIndex(item.getInt16()); }},
+    {u"COLORTRUE", 90, trueColor,
+     [](QvResBuf& item, const Layer& l) { item.setInt32(std::int32_t(implOf(l).color.entityColor())); },
+     [](Layer& l, const QvResBuf& item) { implOf(l).color.setEntityColor(std::uint32_t(item.getInt32())); }},
+    {u"COLORNAME", 1, [](const Layer& l, int v) { return trueColor(l, v) && !implOf(l).color.colorName().isEmpty(); },
+     [](QvResBuf& item, const Layer& l) { item.setString(implOf(l).color.colorName()); },
+     [](Layer& l, const QvResBuf& item) { implOf(l).color.setNames(item.getString(), QvString()); }},
+    {u"MATERIAL", 340, materialKept,
+     [](QvResBuf& item, const Layer& l) { item.setObjectId(implOf(l).storedMaterialId()); },
+     [](Layer& l, const QvResBuf& item) { implOf(l).storeMaterialId(item.getObjectId(l.database())); }},
+}};
+
+QvResBufPtr roundTripChain(const QvDbLayerTableRecord& layer, int version) {
+  QvResBufChainBuilder chain;
+  for (const RoundTripValue& value : kRoundTripValues)
+    if (value.kept(layer, version)) value.store(*chain.addKey(QvString(value.key), value.code), layer);
+  return chain.take();
+}
+
+// Each value found under its key is given back and taken out with its key; a key whose value
+// item is missing or of another kind is code 68.
+void restoreRoundTripValues(QvDbLayerTableRecord& layer) {
+  QvRoundTripItems items(&layer);
+  for (const RoundTripValue& value : kRoundTripValues) {
+    const std::size_t at = items.findKey(QvString(value.key));
+    if (at == QvRoundTripItems::npos) continue;
+    if (at + 1 >= items.size() || qvDxfValueKind(items.at(at + 1)->typeCode()) != qvDxfValueKind(value.code))
+      throw QvError_InvalidResBuf();
+    value.restore(layer, *items.at(at + 1));
+    items.erase(at, 2);
+  }
+  items.store();
+}
+
 }  // namespace
 
 void QvDbLayerTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -63,8 +154,9 @@ void QvDbLayerTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, 
   const QvString saved = name();
   const bool starred = !saved.isEmpty() && saved.charAt(0) == u'*';
   if (version <= kQvDwgVersionR2004 && starred && !dropStar(layer, saved)) return;
-  if (fileKind == kDwgSave && version <= kQvDwgVersionR2004)
-    QV_NOT_BUILT_NOOP("the layer's round-trip xrecord of lineweight, plot style, colour and material");
+  if (fileKind == kDwgSave && version >= kQvFirstTableRoundTripVersion && version <= kQvDwgVersionR2004 &&
+      qvKeepsRoundTripData(database()))
+    qvAppendRoundTripItems(object, roundTripChain(*layer, version));
   QvPlotStyleRef<QvDbSymbolTableRecordImpl>::prepareForSave(object, fileKind, version);
   if (fileKind != kDwgSave && version <= kQvDwgVersionR14 && xdataToResBuf(kExemptApp, false)) {
     QvResBufPtr nameOnly = QvResBuf::create(1001);
@@ -78,7 +170,7 @@ void QvDbLayerTableRecordImpl::convertForVersion(QvDbObject* object, int context
   if (!isBeingSaved()) restoreAfterLoad(object, context, version);
 }
 
-void QvDbLayerTableRecordImpl::restoreAfterLoad(QvDbObject* object, int, int) {
+void QvDbLayerTableRecordImpl::restoreAfterLoad(QvDbObject* object, int, int version) {
   auto* layer = static_cast<QvDbLayerTableRecord*>(object);
   const QvString loaded = name();
   if (loaded == kDynamicConstraintLayer) {
@@ -87,6 +179,6 @@ void QvDbLayerTableRecordImpl::restoreAfterLoad(QvDbObject* object, int, int) {
     markLightsLayer(layer, false);
     giveBackName(layer, qvConcat(u"*", loaded));
   }
-  QV_NOT_BUILT_NOOP("the round-trip xrecord's values read back (xrecords)");
+  if (version >= kQvFirstTableRoundTripVersion) restoreRoundTripValues(*layer);
   layer->releaseExtensionDictionary();
 }

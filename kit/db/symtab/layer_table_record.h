@@ -50,11 +50,14 @@ class QvDbLayerTableRecordImpl : public QvPlotStyleRef<QvDbSymbolTableRecordImpl
   // Before a save in an older version: names starting with "*" lose it for versions up to 25
   // ("*" alone erases the layer; a taken name gets 1, 2 ... appended; the lights layer is
   // marked frozen, locked and described), then the record base's step, then (DXF up to
-  // version 21) the "ACAD_EXEMPT_FROM_CAD_STANDARDS" data is removed. The round-trip values
-  // for old versions wait for xrecords.
+  // version 21) the "ACAD_EXEMPT_FROM_CAD_STANDARDS" data is removed. DWG saves from
+  // kQvFirstTableRoundTripVersion to 25 keep what the version has no field for (a true colour
+  // up to 23, the material; lineweight, plot style name and plottable for R14 once its round
+  // trip is let through) in the round-trip xrecord while SAVEROUNDTRIP is on.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // After a load: the special names an older save gave ("ADSK_SYSTEM_LIGHTS",
-  // "ADSK_CONSTRAINTS", "*LayerNameForDynamicConstraint") are given back.
+  // "ADSK_CONSTRAINTS", "*LayerNameForDynamicConstraint") are given back, and so are the
+  // round-trip xrecord's values, which leave it (code 68 for a key without its value).
   void restoreAfterLoad(QvDbObject* object, int fileKind, int version);
   // The after-load step: the record base's, then restoreAfterLoad (not while being saved).
   void convertForVersion(QvDbObject* object, int context, int version) override;

@@ -40,7 +40,7 @@ void QvDbLinetypeTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     }
   } else {
     for (QvLinetypeDash& dash : dashes) {
-      if ((dash.elementType & ~QvLinetypeDash::kKnownTypeBits) == 0) continue;
+      if (dash.hasValidType()) continue;
       report(qvAuditMessage(services, eQvElementTypeText),
              qvAuditMessage(services, eQvNotAtMostText, int(QvLinetypeDash::kKnownTypeBits)),
              qvAuditMessage(services, eQvSetToText, 0));

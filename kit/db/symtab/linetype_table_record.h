@@ -16,6 +16,8 @@ struct QvLinetypeDash {
   static constexpr std::int16_t kAbsoluteRotation = 1;
   static constexpr std::int16_t kText = 2;
   static constexpr std::int16_t kShape = 4;
+  // Drawing files mark the text of a text element with this bit besides kText.
+  static constexpr std::int16_t kTextInFile = 8;
   static constexpr std::int16_t kKnownTypeBits = kAbsoluteRotation | kText | kShape;
 
   // Positive a dash, negative a gap, zero a dot.
@@ -33,6 +35,11 @@ struct QvLinetypeDash {
 
   bool isText() const { return (elementType & kText) != 0; }
   bool isShape() const { return (elementType & kShape) != 0; }
+  // Whether the type holds no bit but the known ones (kTextInFile only with kText).
+  bool hasValidType() const {
+    const std::int16_t known = isText() ? std::int16_t(kKnownTypeBits | kTextInFile) : kKnownTypeBits;
+    return (elementType & ~known) == 0;
+  }
 };
 
 class QvDbLinetypeTableRecordImpl : public QvDbSymbolTableRecordImpl {

@@ -17,6 +17,11 @@ class SymtabLookups final : public QvDbNamedLookups {
     const QvDbObjectId id = dictionary->lookupId(name);
     return id.isErased() ? QvDbObjectId() : id;
   }
+  bool holdsId(const QvDbObject* container, QvDbObjectId id) const override {
+    if (const auto* table = dynamic_cast<const QvDbSymbolTable*>(container)) return table->hasRecordId(id);
+    const auto* dictionary = dynamic_cast<const QvDbDictionary*>(container);
+    return dictionary != nullptr && dictionary->hasId(id);
+  }
   QvDbObjectId paperSpaceRecordId(const QvDbObject* blockTable) const override {
     const auto* table = dynamic_cast<const QvDbBlockTable*>(blockTable);
     if (table == nullptr) return QvDbObjectId();

@@ -9,6 +9,8 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/symtab/dictionary_long_names.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/code_page_text.h"
 #include "kit/rx/format_arg.h"
@@ -16,6 +18,8 @@
 #include "kit/rx/raise.h"
 
 namespace {
+
+constexpr int kDwgSave = 0;
 
 constexpr int kShortNameWithShortPrefix = 31;
 constexpr int kShortXrefNameLength = 30;
@@ -230,7 +234,24 @@ void QvDbSymbolTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind,
   if (shortName == former) return;
   if (!(shortName == upper(former))) shortName = qvMakeUniqueRecordName(record, shortName);
   takeShortName(record, shortName, version);
-  QV_NOT_BUILT_NOOP("the EXTNAMES round-trip items (xrecords), and restoring them after a load");
+  if (fileKind == kDwgSave && version >= kQvFirstTableRoundTripVersion && qvKeepsRoundTripData(database()))
+    qvKeepRoundTripLongNames(record, {{name(), former}});
+}
+
+void QvDbSymbolTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  QvDbObjectImpl::convertForVersion(object, context, version);
+  // Only files of versions that hold short names carry long ones.
+  if (isBeingSaved() || database() == nullptr || version < kQvFirstTableRoundTripVersion ||
+      version > kQvDwgVersionR14)
+    return;
+  auto* record = static_cast<QvDbSymbolTableRecord*>(object);
+  for (const QvDbLongNamePair& pair : qvTakeRoundTripLongNames(record)) {
+    if (!(pair.shortName == name())) continue;
+    // The table may still be loading: the name is stored and its index told to sort again.
+    qvAssignRecordName(record, pair.longName);
+    invalidateOwnerIndex();
+    return;
+  }
 }
 
 void QvDbSymbolTableRecordImpl::takeShortName(QvDbSymbolTableRecord* record, const QvString& shortName, int) {

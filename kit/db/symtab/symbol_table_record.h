@@ -23,8 +23,12 @@ class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
   bool mayDeleteOnErase() const override { return false; }
   // Records carry no extended data into R12 files.
   bool keepsXDataFor(int version) const override;
-  // The name shortening of old target versions (see record_names.h), then the base step.
+  // The base step, then the name shortening of old target versions (see record_names.h); a
+  // DWG save keeps the long name in the round-trip xrecord while SAVEROUNDTRIP is on.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+  // After a load of an R14 or older file (not while being saved): a long name the round-trip
+  // xrecord keeps for the record's name is given back, and the xrecord loses it.
+  void convertForVersion(QvDbObject* object, int context, int version) override;
 
   // Looks the text before a vertical bar at index 1 or later up in blockTable (erased records
   // left out) and stores what it finds (null when nothing) as the xref block id.

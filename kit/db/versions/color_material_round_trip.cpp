@@ -28,11 +28,6 @@ QvDbObjectId existing(QvDbDatabase& database, const Recorded& recorded) {
   return id.openObject(kQvDbForRead) ? id : QvDbObjectId();
 }
 
-// A new xrecord; null while another class stands in for the xrecord's name.
-QvDbXrecordPtr newXrecord() {
-  return QvDbXrecordPtr::cast(QvRxObjectPtr::adopt(qvCreateFromClassSlot(QvDbXrecord::descriptorSlot())).get());
-}
-
 void record(QvDbDictionary& roundTrip, const QvString& name, QvDbXrecord* xrecord, QvDbObjectId id) {
   roundTrip.putEntry(name, xrecord);
   QvResBufPtr item = QvResBuf::create(kHardPointerCode);
@@ -53,9 +48,8 @@ void restore(QvDbDatabase& database, QvDbDictionary& named, QvDbDictionary& roun
   xrecord->erase(true);
 }
 
-// Whether the round-trip dictionary holds nothing but the two records: the header entries an
-// R13 or R14 file keeps there are not read back yet, so a dictionary holding them stays as
-// the file had it.
+// Whether the round-trip dictionary holds nothing but the two records: header entries of an
+// R13 or R14 file that its read did not reach (or a newer file kept) stay as the file had them.
 bool holdsOnlyTheseRecords(const QvDbDictionary& roundTrip) {
   for (QvDbDictionaryIteratorPtr entries = roundTrip.createIterator(); !entries->done(); entries->next()) {
     const QvString name = entries->name();
@@ -66,6 +60,10 @@ bool holdsOnlyTheseRecords(const QvDbDictionary& roundTrip) {
 
 }  // namespace
 
+QvDbXrecordPtr qvNewRoundTripXrecord() {
+  return QvDbXrecordPtr::cast(QvRxObjectPtr::adopt(qvCreateFromClassSlot(QvDbXrecord::descriptorSlot())).get());
+}
+
 void qvSaveColorMaterialRoundTrip(QvDbDatabase& database, QvDbDictionary& named) {
   QvDbDictionaryPtr roundTrip = openRoundTripDictionary(named);
   if (roundTrip)
@@ -74,7 +72,7 @@ void qvSaveColorMaterialRoundTrip(QvDbDatabase& database, QvDbDictionary& named)
         if (QvDbObjectPtr object = stale.openObject(kQvDbForWrite)) object->erase(true);
   QvDbObjectId ids[2] = {existing(database, kRecorded[0]), existing(database, kRecorded[1])};
   if (ids[0].isNull() && ids[1].isNull()) return;
-  QvDbXrecordPtr records[2] = {newXrecord(), newXrecord()};
+  QvDbXrecordPtr records[2] = {qvNewRoundTripXrecord(), qvNewRoundTripXrecord()};
   if (!records[0] || !records[1]) return;
   if (!roundTrip) {
     roundTrip = QvDbDictionary::newInstance();
@@ -91,5 +89,10 @@ void qvLoadColorMaterialRoundTrip(QvDbDatabase& database, QvDbDictionary& named)
   named.upgradeToWrite();
   for (const Recorded& recorded : kRecorded)
     if (!named.hasName(recorded.dictionary)) restore(database, named, *roundTrip, recorded);
-  if (holdsOnlyTheseRecords(*roundTrip)) roundTrip->erase(true);
+  if (!holdsOnlyTheseRecords(*roundTrip)) return;
+  // The records left (their dictionaries were there) go with the dictionary.
+  for (const Recorded& recorded : kRecorded)
+    if (const QvDbObjectId left = roundTrip->removeByName(recorded.record); !left.isNull())
+      if (QvDbObjectPtr object = left.openObject(kQvDbForWrite)) object->erase(true);
+  roundTrip->erase(true);
 }

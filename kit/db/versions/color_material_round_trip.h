@@ -5,11 +5,17 @@
 // unless it still holds header entries of an R13 or R14 file.
 #pragma once
 
+#include "kit/db/objects/xrecord.h"
+
 class QvDbDatabase;
 class QvDbDictionary;
 
 // The round-trip dictionary's name in the named-object dictionary.
 inline constexpr char16_t kQvHeaderRoundTripName[] = u"ACDBHEADERROUNDTRIPXREC";
+
+// A new xrecord for a round-trip record; null while another class stands in for the
+// xrecord's name.
+QvDbXrecordPtr qvNewRoundTripXrecord();
 
 // named is the named-object dictionary, open. A round-trip entry of another class is left
 // alone.

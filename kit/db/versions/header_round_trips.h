@@ -1,6 +1,7 @@
 // The header values older files keep outside their header, put back after a DWG load: the
-// variable dictionary's entries (every file), the colour and material dictionaries (files up
-// to R2000), the 2007 dimension variables (files before 2007).
+// header round-trip entries (files up to R14), the variable dictionary's entries (every
+// file), the colour and material dictionaries (files up to R2000), the 2007 dimension
+// variables (files before 2007).
 #pragma once
 
 class QvAuditInfo;

@@ -13,6 +13,7 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/versions/dictionary_variables.h"
 #include "kit/db/versions/header_variables_in_dictionary.h"
+#include "kit/db/versions/r14_header_round_trip.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 
@@ -25,6 +26,13 @@ constexpr int kFirstLightingVersion = 27;
 bool savesRoundTrip(const QvDbDatabase& database) {
   const QvDbHostAppServices* services = database.appServices();
   return services == nullptr || services->readSAVEROUNDTRIP();
+}
+
+// Whether a save as R13 or R14 keeps the header values those files have no place for: with
+// SAVEROUNDTRIP on, in a DWG file or a text DXF file of R14.
+bool keepsR14HeaderRoundTrip(const QvDbDatabase& database, int fileType, int version) {
+  if (!savesRoundTrip(database) || database.namedObjectsDictionaryId().isErased()) return false;
+  return fileType == 0 || (fileType == 1 && version > kQvDwgVersionR13);
 }
 
 void registerNamed(QvDbDatabase& database, std::initializer_list<const char16_t*> names) {
@@ -84,7 +92,11 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
   // DWG files up to R2000 carry the viewport entity header table of the current layout.
   if (const QvDbVXTableRebuild rebuild = qvDbServices().vxTableRebuild; fileType == 0 && version <= 23 && rebuild)
     rebuild(*database);
-  if (version <= 21) QV_NOT_BUILT_NOOP("the R14 header round trip and long dependent names");
+  if (version <= kQvDwgVersionR14) {
+    if (version > kQvDwgVersionR12 && keepsR14HeaderRoundTrip(*database, fileType, version))
+      qvWriteR14HeaderRoundTrip(*database);
+    QV_NOT_BUILT_NOOP("the long dependent names and the dictionaries R13 and R14 files leave out");
+  }
   if (!database->namedObjectsDictionaryId().isErased()) {
     if (version > kQvDwgVersionR2000)
       qvSaveHeaderVarsForNewerVersion(*database);

@@ -50,15 +50,8 @@ class AuditLog : public QvDbAuditInfo {
 };
 
 // A finding the audit still makes on a sound drawing: a fault of the audit, listed here until it
-// is mended (the list only ever shrinks).
-const char* const kOpenLinetypeFinding =
-    "AcDbLinetypeTableRecord(6B2): Bad complex linetype element type -> Set to 0";
-std::vector<std::string> openFindingsOf(const std::string& drawing) {
-  for (const char* name : {"r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg",
-                           "r2007-sample.dwg", "r2010-sample.dwg"})
-    if (drawing == name) return {kOpenLinetypeFinding};
-  return {};
-}
+// is mended (the list only ever shrinks; it is empty now).
+std::vector<std::string> openFindingsOf(const std::string&) { return {}; }
 
 // Every corpus drawing of a release the kit reads audits without a finding, but those listed
 // above. A drawing holding an object of a class the kit has not built cannot be read yet: its
@@ -110,10 +103,6 @@ class SeededFaults : public testing::Test {
     session_.start();
     QvRxObjectPtr made = session_.hostServices()->createDatabase(true, 0);
     database_ = QvSmartPtr<QvDbDatabase>::cast(made.get());
-    // A new drawing's blocks get their begin and end markers when first asked for them (as on
-    // a save); the first audit makes them.
-    AuditLog settling(true);
-    database_->audit(&settling);
   }
   void TearDown() override {
     database_.release();

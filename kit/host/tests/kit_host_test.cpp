@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/host/kit_entry_points.h"
@@ -130,6 +134,74 @@ TEST(KitHostSession, HostServicesCreateADatabaseThatGoesWithTheCallersRelease) {
   EXPECT_EQ(destroyed, 2);
   session.stop();
   EXPECT_EQ(session.hostServices(), nullptr);
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string corpusDrawing(const char* name) { return std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name; }
+
+// The FINGERPRINTGUID of an R13 or R14 file comes back from the file's header round-trip
+// record, so two re-saves of one are the same bytes.
+TEST(KitHostSession, ResavesOfR13AndR14DrawingsRepeat) {
+  QvKitHostSession session;
+  session.start();
+  QvTestFolder folder;
+  const auto resave = [&](const char* name, const std::string& copy) {
+    session.readAuditWrite(qvPathFromUtf8(corpusDrawing(name)), qvPathFromUtf8(folder / copy), 23);
+    return fileBytes(folder / copy);
+  };
+  for (const char* name : {"r13-example.dwg", "r14-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string first = resave(name, "first.dwg");
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == resave(name, "second.dwg"));
+  }
+}
+
+// A new database takes its FINGERPRINTGUID from the host services' GUID source (random ones
+// without a source), which a test fixes to make saves of drawings without a GUID repeat.
+TEST(KitHostSession, NewDatabasesTakeTheirGuidFromTheHostServicesSource) {
+  QvKitHostSession session;
+  session.start();
+  QvDbHostAppServices& services = *session.hostServices();
+  const auto guidOfNew = [&] {
+    return QvSmartPtr<QvDbDatabase>::cast(services.createDatabase(false, 0).get())->valueFINGERPRINTGUID();
+  };
+  EXPECT_NE(guidOfNew(), guidOfNew());
+  const QvString fixed(u"{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9}");
+  services.setGuidSource([&] { return fixed; });
+  EXPECT_EQ(guidOfNew(), fixed);
+  EXPECT_EQ(guidOfNew(), fixed);
+  services.setGuidSource(nullptr);
+  EXPECT_NE(guidOfNew(), fixed);
+}
+
+// The editor settings an R13 or R14 header holds are the host's: a read hands them to the host
+// services, a save as R14 writes the host's.
+TEST(KitHostSession, EditorSettingsOfAnR14HeaderTravelThroughTheHostServices) {
+  QvTestFolder folder;
+  const std::string copy = folder / "settings.dwg";
+  QvKitHostSession writer;
+  writer.start();
+  QvDbDatabasePtr database = writer.readAndAudit(qvPathFromUtf8(corpusDrawing("r14-sample.dwg")));
+  QvDbHostAppServices& services = *writer.hostServices();
+  services.writeATTDIA(true);
+  services.writeOSMODE(4133);
+  services.writeDRAGMODE(1);
+  writer.writeReplacing(*database, qvPathFromUtf8(copy), 21);
+  database.release();
+  writer.stop();
+
+  QvKitHostSession reader;
+  reader.start();
+  EXPECT_FALSE(reader.hostServices()->readATTDIA());
+  reader.readAndAudit(qvPathFromUtf8(copy));
+  EXPECT_TRUE(reader.hostServices()->readATTDIA());
+  EXPECT_EQ(reader.hostServices()->readOSMODE(), 4133);
+  EXPECT_EQ(reader.hostServices()->readDRAGMODE(), 1);
 }
 
 }  // namespace

@@ -213,9 +213,9 @@ using QvDbDatabasePtr = QvSmartPtr<QvDbDatabase>;
 class QvDbDatabaseHelper final : public QvDbDatabase {};
 
 // A database made through services' database class, holding one reference for the caller,
-// with services as its host services and their tag, and with defaults the default contents,
-// without only DWGCODEPAGE the system's code page; the event reactors then hear of it. Code 254
-// when the database class is not registered.
+// with services as its host services, their tag and their new drawing GUID as FINGERPRINTGUID,
+// and with defaults the default contents, without only DWGCODEPAGE the system's code page; the
+// event reactors then hear of it. Code 254 when the database class is not registered.
 QvDbDatabasePtr qvCreateDatabase(QvDbHostAppServices* services, bool defaults,
                                  std::int32_t measurement);
 

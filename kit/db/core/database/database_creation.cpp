@@ -29,6 +29,7 @@ QvDbDatabasePtr qvCreateDatabase(QvDbHostAppServices* services, bool defaults,
     database->createDefaultContents(measurement);
   else
     record->header.dwgcodepage = std::int32_t(qvSystemServices()->systemCodePage());
+  if (services != nullptr) record->header.fingerprintguid = services->newDrawingGuid();
   qvFireEvent([&](QvRxEventReactor& reactor) { reactor.databaseCreated(database.get()); });
   return database;
 }

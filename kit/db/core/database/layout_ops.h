@@ -18,6 +18,8 @@ struct QvDbLayoutOps {
   std::int32_t (*layoutCount)(QvDbDatabase& database) = nullptr;
   void (*changeLayoutName)(QvDbDatabase& database, const QvString& oldName, const QvString& newName) = nullptr;
   QvDbObjectId (*activeLayoutId)(QvDbDatabase& database) = nullptr;
+  // The layout of a block record (its open's code; 63 when it is no block record).
+  QvDbObjectId (*layoutOfBlock)(QvDbObjectId block) = nullptr;
   // The repair pass every load runs: "Model" and a paper layout made when missing, entries
   // that are no layouts removed, block records and layouts bound both ways, tabs numbered from
   // 0.

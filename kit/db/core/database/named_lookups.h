@@ -13,6 +13,9 @@ class QvDbNamedLookups {
   // The entry of name in container (a dictionary or a symbol table, open for read); the null
   // id when it has none or is another kind of object.
   virtual QvDbObjectId entryId(const QvDbObject* container, const QvString& name) const = 0;
+  // Whether id is one of container's records (a symbol table) or entries (a dictionary),
+  // container open for read; false for any other object.
+  virtual bool holdsId(const QvDbObject* container, QvDbObjectId id) const = 0;
   // The current paper-space block record of blockTable (open for read); null for none.
   virtual QvDbObjectId paperSpaceRecordId(const QvDbObject* blockTable) const = 0;
 };

@@ -1,5 +1,6 @@
 #include "kit/db/core/header/dim_override_values.h"
 
+#include "kit/db/core/header/dimension_info.h"
 #include "kit/rx/result_codes.h"
 
 namespace {
@@ -26,6 +27,18 @@ bool tryRead(Read read) {
 }
 
 }  // namespace
+
+QvResBuf* qvAppendDimDifferences(QvResBuf* tail, const QvDimensionInfo& values, const QvDimensionInfo& base,
+                                 const QvDimValueCodes& codes) {
+  const auto append = [&tail](int code, const QvResBufPtr& value) {
+    tail = tail->setNext(qvInt16Item(code).get());
+    tail = tail->setNext(value.get());
+  };
+#define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, GROUP, ...) \
+  if (!(values.FIELD == base.FIELD)) append(GROUP, QV_DIM_ITEM_##KIND(values.FIELD, codes));
+#include "kit/db/core/header/dim_vars.def"
+  return tail;
+}
 
 QvResBufPtr qvFlagItem(std::uint8_t value, const QvDimValueCodes& codes) { return integerItem(value != 0 ? 1 : 0, codes); }
 QvResBufPtr qvByteItem(std::uint8_t value, const QvDimValueCodes& codes) { return integerItem(value, codes); }

@@ -10,6 +10,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 
 class QvDbDatabase;
+class QvDimensionInfo;
 
 // The group codes of the items of each value kind: the extended-data ones of override lists
 // and the plain ones of the header round trip.
@@ -31,6 +32,12 @@ QvResBufPtr qvRealItem(double value, const QvDimValueCodes& codes = qvXdataValue
 QvResBufPtr qvTextItem(const QvString& value, const QvDimValueCodes& codes = qvXdataValueCodes);
 QvResBufPtr qvColorItem(const QvCmColor& value, const QvDimValueCodes& codes = qvXdataValueCodes);
 QvResBufPtr qvIdItem(QvDbObjectId value, const QvDimValueCodes& codes = qvXdataValueCodes);
+
+// Appends after tail, in the order of dim_vars.def, a pair for each variable whose value in
+// values differs from the one in base: a 1070 item holding the variable's group code, then
+// the value's item made with codes. Answers the new tail (tail when none differs).
+QvResBuf* qvAppendDimDifferences(QvResBuf* tail, const QvDimensionInfo& values, const QvDimensionInfo& base,
+                                 const QvDimValueCodes& codes = qvXdataValueCodes);
 
 // Reads item into value; false (value untouched) when the item has another kind. Errors other
 // than the wrong kind (68) pass on; an id read without a database raises 122.

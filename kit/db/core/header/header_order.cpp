@@ -10,21 +10,18 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/header/lineweight_index.h"
 #include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/result_codes.h"
 
 namespace {
 
-// The values written in place of rows that old files held for the editor's own settings
-// (BLIPMODE, ATTREQ, ATTDIA, DELOBJ, DRAGMODE, OSMODE, COORDS, PICKSTYLE): the editor's
-// defaults, as the host keeps no settings of its own.
-constexpr bool kQvHostBlipmode = false;
-constexpr bool kQvHostAttreq = true;
-constexpr bool kQvHostAttdia = false;
-constexpr bool kQvHostDelobj = true;
-constexpr std::int16_t kQvHostDragmode = 2;
-constexpr std::int16_t kQvHostOsmode = 37;
-constexpr std::int16_t kQvHostCoords = 1;
-constexpr std::int16_t kQvHostPickstyle = 1;
+// The host-held variables at their defaults: what a database without host services writes
+// in the rows old files held for the editor's own settings.
+struct HostDefaults {
+#define QV_HOST_VARIABLE(name, type, value) type name = type(value);
+#include "kit/rx/host_variables.def"
+#undef QV_HOST_VARIABLE
+};
 
 // The 5-bit lineweight number of the flags word; a lineweight without one is the default (31).
 int lineWeightIndex(std::int32_t lineWeight) {
@@ -120,6 +117,19 @@ class HeaderWalk {
     } else {
       get<Wire>();
     }
+  }
+  // An editor setting the host services hold: a file's read puts its value into them (other
+  // filers drop it), a write takes theirs (the default without services).
+  template <class Wire, class T>
+  void host(T (QvDbHostAppServices::*read)() const, void (QvDbHostAppServices::*write)(const T&), T fallback) {
+    if (!valuesOn()) return;
+    QvDbHostAppServices* services = database_->appServices();
+    if (writing_) {
+      put(Wire(services != nullptr ? (services->*read)() : fallback));
+      return;
+    }
+    const Wire value = get<Wire>();
+    if (services != nullptr && kind_ == kQvFileFiler) (services->*write)(T(value));
   }
   void handseed();
   void dimfit();
@@ -265,6 +275,10 @@ void HeaderWalk::run() {
   if (has(FROM, TO)) REF(r.FIELD);
 #define QV_HDR_DROP(WIRE, WRITTEN, FROM, TO) \
   if (has(FROM, TO)) drop<decltype(wire##WIRE)>(decltype(wire##WIRE)(WRITTEN));
+#define QV_HDR_HOST(WIRE, NAME, FROM, TO)                                            \
+  if (has(FROM, TO))                                                                 \
+    host<decltype(wire##WIRE)>(&QvDbHostAppServices::read##NAME, &QvDbHostAppServices::write##NAME, \
+                               HostDefaults().NAME);
 #define QV_HDR_DICT(GETTER, FROM, TO) \
   if (has(FROM, TO)) dictionaryOrRecord(&QvDbDatabase::GETTER, r.GETTER##Cache);
 #define QV_HDR_RECORD(GETTER, FROM, TO) \

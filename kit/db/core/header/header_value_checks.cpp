@@ -7,6 +7,9 @@
 
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/database/layout_ops.h"
+#include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/header/sysvar_errors.h"
 #include "kit/rx/class_registration.h"
@@ -37,16 +40,50 @@ static_assert(std::size(kEntryClassNames) == std::size_t(QvHeaderDictionary::Mat
 
 // The id must name a live object of the database whose class is (or derives from) the class
 // registered under className; with no such class registered no object can be one.
-void requireObjectOfClass(const QvDbDatabase* database, const char* name,
-                          const QvDbObjectId& id, const char16_t* className) {
+bool isObjectOfClass(const QvDbDatabase* database, const QvDbObjectId& id, const char16_t* className) {
   const QvRxClass* wanted = qvFindRegisteredClass(className);
-  if (wanted == nullptr || id.isNull() || id.database() != database) refuse(name);
+  if (wanted == nullptr || id.isNull() || id.database() != database) return false;
   const QvDbObjectPtr object = id.openObject(kQvDbForRead);
   const QvRxClass* cls = object ? object->runtimeClass() : nullptr;
-  if (cls == nullptr || !cls->isDescendantOf(wanted)) refuse(name);
+  return cls != nullptr && cls->isDescendantOf(wanted);
 }
 
+// The id must be one of the records or entries of container, as the container itself answers.
+void requireHeldBy(const char* name, QvDbObjectId container, const QvDbObjectId& id) {
+  const QvDbObjectPtr opened = container.safeOpenObject(kQvDbForRead);
+  const QvDbNamedLookups* lookups = qvNamedLookups();
+  if (lookups == nullptr) QV_NOT_BUILT("the records and entries of tables and dictionaries without the database module");
+  if (!lookups->holdsId(opened.get(), id)) refuse(name);
+}
+
+// The tables and dictionaries in the order of QvHeaderTable and QvHeaderDictionary.
+constexpr QvDbObjectId (QvDbDatabase::*kTables[])() const = {
+    &QvDbDatabase::textStyleTableId, &QvDbDatabase::layerTableId, &QvDbDatabase::linetypeTableId,
+    &QvDbDatabase::ucsTableId, &QvDbDatabase::blockTableId};
+constexpr QvDbObjectId (QvDbDatabase::*kDictionaries[])(bool) = {
+    &QvDbDatabase::mlineStyleDictionaryId, &QvDbDatabase::plotStyleNameDictionaryId,
+    &QvDbDatabase::tableStyleDictionaryId, &QvDbDatabase::mleaderStyleDictionaryId,
+    &QvDbDatabase::visualStyleDictionaryId, &QvDbDatabase::materialDictionaryId};
+static_assert(std::size(kTables) == std::size(kRecordClassNames));
+static_assert(std::size(kDictionaries) == std::size(kEntryClassNames));
+
 }  // namespace
+
+bool qvIsOfRecordClass(const QvDbDatabase* database, const QvDbObjectId& id, QvHeaderTable table) {
+  return isObjectOfClass(database, id, kRecordClassNames[std::size_t(table)]);
+}
+
+bool qvIsOfEntryClass(const QvDbDatabase* database, const QvDbObjectId& id, QvHeaderDictionary dictionary) {
+  return isObjectOfClass(database, id, kEntryClassNames[std::size_t(dictionary)]);
+}
+
+QvDbObjectId qvHeaderTableId(const QvDbDatabase& database, QvHeaderTable table) {
+  return (database.*kTables[std::size_t(table)])();
+}
+
+QvDbObjectId qvHeaderDictionaryId(QvDbDatabase& database, QvHeaderDictionary dictionary, bool create) {
+  return (database.*kDictionaries[std::size_t(dictionary)])(create);
+}
 
 void qvCheckHeaderValue(const QvDbDatabase*, const char* name, double value, QvNoCheck) {
   requireFinite(name, {value});
@@ -105,15 +142,15 @@ void qvCheckHeaderValue(const QvDbDatabase*, const char* name, std::int64_t valu
 void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const QvDbObjectId& id,
                         QvRecordCheck check) {
   if (id.isNull() && check.nullAllowed) return;
-  QV_NOT_BUILT_NOOP("that the record is one of its table's (the tables check their records)");
-  requireObjectOfClass(database, name, id, kRecordClassNames[std::size_t(check.table)]);
+  if (!qvIsOfRecordClass(database, id, check.table)) refuse(name);
+  requireHeldBy(name, qvHeaderTableId(*database, check.table), id);
 }
 
-void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const QvDbObjectId& id,
+void qvCheckHeaderValue(QvDbDatabase* database, const char* name, const QvDbObjectId& id,
                         QvEntryCheck check) {
   if (id.isNull() && check.nullAllowed) return;
-  QV_NOT_BUILT_NOOP("the dictionary made when missing and that the id is one of its entries");
-  requireObjectOfClass(database, name, id, kEntryClassNames[std::size_t(check.dictionary)]);
+  if (!qvIsOfEntryClass(database, id, check.dictionary)) refuse(name);
+  requireHeldBy(name, qvHeaderDictionaryId(*database, check.dictionary, true), id);
 }
 
 void qvCheckHeaderValue(QvDbDatabase* database, const char*, std::uint8_t value,
@@ -125,5 +162,8 @@ void qvCheckHeaderValue(QvDbDatabase* database, const char*, std::uint8_t value,
       qvFindRegisteredClass(kRecordClassNames[std::size_t(QvHeaderTable::Block)]);
   if (!qvIsKindOf(block.get(), blockClass))
     throw QvError_NotThatKindOfClass(block->runtimeClass(), blockClass);
-  QV_NOT_BUILT("the layout switch of TILEMODE (the layout of the space block made current)");
+  const QvDbLayoutOps* layouts = qvDbServices().layouts;
+  if (layouts == nullptr || layouts->layoutOfBlock == nullptr)
+    QV_NOT_BUILT("the layout switch of TILEMODE without the database module");
+  database->setCurrentLayoutById(layouts->layoutOfBlock(space));
 }

@@ -91,19 +91,27 @@ void qvCheckHeaderValue(const QvDbDatabase*, const char* name, std::int64_t valu
                         QvPdModeCheck);
 void qvCheckHeaderValue(const QvDbDatabase*, const char* name, std::int64_t value,
                         QvLineWeightCheck);
-// The record and entry checks: the id must name a live object of the database of the class
-// the table keeps ("AcDbLayerTableRecord" for CLAYER) or the dictionary holds
-// ("AcDbMlineStyle" for CMLSTYLE), found by name among the registered classes; otherwise the
-// variable's error. Whether the object is one of that very table's records or dictionary's
-// entries is not checked yet.
+// Whether the id names a live object of the database of the class the table keeps
+// ("AcDbLayerTableRecord" for CLAYER) or the dictionary holds ("AcDbMlineStyle" for
+// CMLSTYLE), found by name among the registered classes.
+bool qvIsOfRecordClass(const QvDbDatabase* database, const QvDbObjectId& id, QvHeaderTable table);
+bool qvIsOfEntryClass(const QvDbDatabase* database, const QvDbObjectId& id, QvHeaderDictionary dictionary);
+// The table a variable's records come from, and the standard dictionary of its entries (made
+// when missing with create; the failures of the database's dictionary lookup pass on).
+QvDbObjectId qvHeaderTableId(const QvDbDatabase& database, QvHeaderTable table);
+QvDbObjectId qvHeaderDictionaryId(QvDbDatabase& database, QvHeaderDictionary dictionary, bool create);
+// The record and entry checks: the id must name an object of the right class (above) that is
+// one of the very table's records or the very dictionary's entries (the dictionary made when
+// the drawing has none); otherwise the variable's error. The container's open failures pass
+// on.
 void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const QvDbObjectId& id,
                         QvRecordCheck check);
-void qvCheckHeaderValue(const QvDbDatabase* database, const char* name, const QvDbObjectId& id,
+void qvCheckHeaderValue(QvDbDatabase* database, const char* name, const QvDbObjectId& id,
                         QvEntryCheck check);
 // A TILEMODE change is the layout switch, which changes TILEMODE itself (so the setter then
 // finds the value stored): the model-space block (1) or the current paper-space block (0)
 // is opened for read (its open's code; QvError_NotThatKindOfClass when it is no block
-// record) and its layout made current (not built yet: code 3). The stored value passes.
+// record) and its layout made current through the layout operations. The stored value passes.
 void qvCheckHeaderValue(QvDbDatabase* database, const char* name, std::uint8_t value,
                         QvLayoutCheck);
 template <class T>

@@ -9,31 +9,14 @@
 namespace {
 
 // The table or dictionary a reference must be listed in; null when it cannot be had.
-QvDbObjectId containerOf(QvDbDatabase& database, QvHeaderTable table) {
-  switch (table) {
-    case QvHeaderTable::TextStyle: return database.textStyleTableId();
-    case QvHeaderTable::Layer: return database.layerTableId();
-    case QvHeaderTable::Linetype: return database.linetypeTableId();
-    case QvHeaderTable::Ucs: return database.ucsTableId();
-    case QvHeaderTable::Block: return database.blockTableId();
-  }
-  return QvDbObjectId();
-}
+QvDbObjectId containerOf(QvDbDatabase& database, QvHeaderTable table) { return qvHeaderTableId(database, table); }
 
 QvDbObjectId containerOf(QvDbDatabase& database, QvHeaderDictionary dictionary) {
   try {
-    switch (dictionary) {
-      case QvHeaderDictionary::MlineStyle: return database.mlineStyleDictionaryId();
-      case QvHeaderDictionary::PlotStyleName: return database.plotStyleNameDictionaryId();
-      case QvHeaderDictionary::TableStyle: return database.tableStyleDictionaryId();
-      case QvHeaderDictionary::MleaderStyle: return database.mleaderStyleDictionaryId();
-      case QvHeaderDictionary::VisualStyle: return database.visualStyleDictionaryId();
-      case QvHeaderDictionary::Material: return database.materialDictionaryId();
-    }
+    return qvHeaderDictionaryId(database, dictionary, false);
   } catch (const QvError&) {
-    // A named-object dictionary that does not open holds nothing.
+    return QvDbObjectId();  // a named-object dictionary that does not open holds nothing
   }
-  return QvDbObjectId();
 }
 
 // Whether the id opens as a live object that container lists (its owner).
@@ -89,7 +72,7 @@ void QvSysVarAuditor::audit(const QvString& name, QvDbObjectId& id, const QvDbOb
                             QvRecordCheck check) {
   if (database_ == nullptr) return;
   if (id.isNull() && (check.nullAllowed || mayBeNull(check.table))) return;
-  const bool rightClass = !id.isNull() && passes(id, QvRecordCheck{check.table, true});
+  const bool rightClass = qvIsOfRecordClass(database_, id, check.table);
   if (rightClass && listedIn(id, containerOf(*database_, check.table))) return;
   QvString text = message(eQvSetToNullText);
   const QvDbObjectId repair = check.nullAllowed ? QvDbObjectId() : repairOf(check.table, text);
@@ -102,7 +85,7 @@ void QvSysVarAuditor::audit(const QvString& name, QvDbObjectId& id, const QvDbOb
   if (database_ == nullptr || check.dictionary == QvHeaderDictionary::PlotStyleName) return;
   if (id.isNull() && (check.nullAllowed || mayBeNull(check.dictionary))) return;
   const QvDbObjectId container = containerOf(*database_, check.dictionary);
-  if (!id.isNull() && passes(id, QvEntryCheck{check.dictionary, true}) && listedIn(id, container))
+  if (qvIsOfEntryClass(database_, id, check.dictionary) && listedIn(id, container))
     return;
   if (!id.isNull() && listedProxy(id, container)) return;
   QvString text = message(eQvSetToNullText);

@@ -373,6 +373,86 @@ std::pair<std::string, std::vector<std::string>> kwriteTakeGradientRecords(const
   return {kept, taken};
 }
 
+// A dump without the header round-trip dictionary and its xrecords, and those entries apart
+// (name to items, owner and flag lines left out): the load takes the entries out and the save
+// makes them anew, under new handles. The named dictionary's reference to it names no handle.
+std::pair<std::string, std::map<std::string, std::string>> kwriteTakeHeaderRoundTrip(const std::string& dump) {
+  const std::vector<KwriteRecord> records = kwriteRecords(dump);
+  std::string handle;
+  for (const KwriteRecord& record : records)
+    for (std::size_t at = 1; at + 1 < record.size(); ++at)
+      if (record[at] == " 3 \"ACDBHEADERROUNDTRIPXREC\"") handle = record[at + 1].substr(5);
+  std::map<std::string, std::string> xrecords, entries;
+  for (const KwriteRecord& record : records)
+    if (!handle.empty() && record[0] == "OBJECT DICTIONARY " + handle)
+      for (std::size_t at = 1; at + 1 < record.size(); ++at)
+        if (record[at].rfind(" 3 ", 0) == 0) xrecords["OBJECT XRECORD " + record[at + 1].substr(5)] = record[at].substr(3);
+  std::string kept;
+  for (const KwriteRecord& record : records) {
+    if (record[0] == "OBJECT DICTIONARY " + handle) continue;
+    if (const auto named = xrecords.find(record[0]); named != xrecords.end()) {
+      std::string& items = entries[named->second];
+      for (std::size_t at = 1; at < record.size(); ++at)
+        if (record[at].rfind(" 330 ", 0) != 0 && record[at].rfind(" 360 ", 0) != 0 && record[at].rfind(" 280 ", 0) != 0)
+          items += record[at] + "\n";
+      continue;
+    }
+    for (const std::string& line : record)
+      kept += (!handle.empty() && line == " 350 " + handle ? std::string(" 350 (round trip)") : line) + "\n";
+  }
+  return {kept, entries};
+}
+
+// The pairs of a "DSTYLE" list (code and value lines), between its braces.
+std::vector<std::string> kwriteDimStylePairs(const std::string& items) {
+  const std::vector<std::string> lines = kwriteLines(items);
+  std::vector<std::string> pairs;
+  for (std::size_t at = 0; at + 1 < lines.size(); ++at)
+    if (lines[at].rfind(" 1070 ", 0) == 0) pairs.push_back(lines[at] + "\n" + lines[at + 1]), ++at;
+  return pairs;
+}
+
+// The differences of a copy's header round-trip entries from the original's, but for those
+// the writers of the original files make otherwise than the kit:
+// - the plot style ("CEPSNID"), which the kit does not keep there, and the colour and material
+//   dictionaries ("COLORDICT", "MATERIALDICT"), which the kit records only for drawings first
+//   read from a newer version; the R13 drawing's came from a newer program;
+// - in the "DSTYLE" list, DIMCLRD, DIMCLRE and DIMTXSTY (176, 177, 340), which the kit lists as
+//   every variable off its default while the older program left out what the header holds, and
+//   the comma as separator (278 = 44), which the older program listed in a metric drawing where
+//   it is the default.
+std::string kwriteRoundTripDifferences(const std::map<std::string, std::string>& copy,
+                                       const std::map<std::string, std::string>& original) {
+  static const std::vector<std::string> kOnlyInOriginal = {"\"CEPSNID\"", "\"COLORDICT\"", "\"MATERIALDICT\""};
+  static const std::vector<std::string> kOnlyInCopyPairs = {" 1070 176", " 1070 177", " 1070 340"};
+  static const std::vector<std::string> kOnlyInOriginalPairs = {" 1070 278\n 70 44"};
+  std::string differences;
+  std::map<std::string, std::string> all = original;
+  all.insert(copy.begin(), copy.end());
+  for (const auto& [name, items] : all) {
+    const auto inCopy = copy.find(name), inOriginal = original.find(name);
+    if (inCopy != copy.end() && inOriginal != original.end() && inCopy->second == inOriginal->second) continue;
+    if (inCopy == copy.end() && std::find(kOnlyInOriginal.begin(), kOnlyInOriginal.end(), name) != kOnlyInOriginal.end())
+      continue;
+    if (name != "\"DIMSTYLEDATA\"" || inCopy == copy.end() || inOriginal == original.end()) {
+      differences += name + (inCopy == copy.end() ? " not in the copy\n" : " differs or is new\n");
+      continue;
+    }
+    const std::vector<std::string> copyPairs = kwriteDimStylePairs(inCopy->second);
+    const std::vector<std::string> originalPairs = kwriteDimStylePairs(inOriginal->second);
+    for (const std::string& pair : copyPairs)
+      if (std::find(originalPairs.begin(), originalPairs.end(), pair) == originalPairs.end() &&
+          std::find(kOnlyInCopyPairs.begin(), kOnlyInCopyPairs.end(), pair.substr(0, pair.find('\n'))) ==
+              kOnlyInCopyPairs.end())
+        differences += "DSTYLE pair new in the copy: " + pair + "\n";
+    for (const std::string& pair : originalPairs)
+      if (std::find(copyPairs.begin(), copyPairs.end(), pair) == copyPairs.end() &&
+          std::find(kOnlyInOriginalPairs.begin(), kOnlyInOriginalPairs.end(), pair) == kOnlyInOriginalPairs.end())
+        differences += "DSTYLE pair not in the copy: " + pair + "\n";
+  }
+  return differences;
+}
+
 }  // namespace
 
 class KwriteCorpusTest : public KwriteTest {
@@ -617,7 +697,10 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
 // - what kwriteWithoutLeftOut leaves out of the original;
 // - the gradient round-trip xrecords of hatches, which the load takes out and the save makes
 //   anew under new handles (compared apart, kwriteTakeGradientRecords);
-// - the viewports' round-trip sections (kwriteWithoutViewportSections).
+// - the viewports' round-trip sections (kwriteWithoutViewportSections);
+// - the header round-trip entries, which the load takes out and the save makes anew under new
+//   handles (compared apart, kwriteTakeHeaderRoundTrip), differing as kwriteRoundTripDifferences
+//   allows.
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle ", "$HANDSEED 5 "})
@@ -633,11 +716,15 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
                                       std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, version);
-    const auto [copy, copyGradients] = kwriteTakeGradientRecords(
+    const auto [copyRecords, copyGradients] = kwriteTakeGradientRecords(
         kwriteWithoutViewportSections(kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(written))));
-    const auto [kept, gradients] =
+    const auto [keptRecords, gradients] =
         kwriteTakeGradientRecords(kwriteWithoutViewportSections(kwriteWithoutBlockDataXrecords(original)));
     EXPECT_EQ(copyGradients, gradients);
+    const auto [copy, copyEntries] = kwriteTakeHeaderRoundTrip(copyRecords);
+    const auto [kept, entries] = kwriteTakeHeaderRoundTrip(keptRecords);
+    EXPECT_NE(entries.find("\"LWETCUNION\""), entries.end()) << "the drawing holds header round-trip entries";
+    EXPECT_EQ(kwriteRoundTripDifferences(copyEntries, entries), "");
     EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kwriteWithoutLineSpacingData(kept, version), copy, version),
                                           allowed),
               "");

@@ -76,7 +76,7 @@ class Layouts : public StartedDwgModule {
 
 // A new drawing holds "Model" bound to model space (a model page setup plotting the display,
 // fitted to its paper) and "Layout1" and "Layout2" bound to the two paper spaces, under the
-// handles that follow their blocks.
+// handles that follow their blocks and the blocks' begin and end markers.
 TEST_F(Layouts, NewDrawingHasModelAndTwoPaperLayouts) {
   for (const std::int32_t measurement : {0, 1}) {
     SCOPED_TRACE(measurement);
@@ -85,8 +85,8 @@ TEST_F(Layouts, NewDrawingHasModelAndTwoPaperLayouts) {
     EXPECT_EQ(layoutsByTab(*database), u"Model:0 Layout1:1 Layout2:2");
     const QvDbObjectId model = database->findLayout(u"MODEL");
     const QvDbObjectId first = database->findLayout(u"layout1");
-    EXPECT_EQ(first.handle(), 0x1Cu) << "right after the first paper space";
-    EXPECT_EQ(model.handle(), 0x1Eu) << "right after model space";
+    EXPECT_EQ(first.handle(), 0x1Eu) << "right after the first paper space and its two markers";
+    EXPECT_EQ(model.handle(), 0x22u) << "right after model space and its two markers";
     EXPECT_EQ(layoutOfBlock(database->modelSpaceId()), model);
     EXPECT_EQ(layoutOfBlock(database->paperSpaceId()), first);
     const QvDbLayoutPtr modelLayout = openLayout(model);

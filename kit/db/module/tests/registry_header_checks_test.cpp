@@ -6,6 +6,11 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/result_codes.h"
@@ -55,65 +60,111 @@ class RegistryHeaderChecks : public KitRunTime {
   QvDbDatabasePtr other_;
 };
 
-TEST_F(RegistryHeaderChecks, IdVariablesTakeOnlyObjectsOfTheirClass) {
+// An id variable takes an object of its class only when it is one of the records of the
+// variable's very table or one of the entries of its very dictionary (which is made when the
+// drawing has none); anything else is refused and the variable keeps its value.
+TEST_F(RegistryHeaderChecks, IdVariablesTakeOnlyRecordsOfTheirTableOrEntriesOfTheirDictionary) {
   // Stand-ins for classes that are no built-in row: registered under their names.
   QvRxClass* tableStyle = qvRegisterClassDescriptor(u"AcDbTableStyle", QvDbObject::staticClass(),
                                                     nullptr, 23, 0, 0, u"TABLESTYLE", u"");
   QvRxClass* leaderStyle = qvRegisterClassDescriptor(
       u"AcDbMLeaderStyle", QvDbObject::staticClass(), nullptr, 23, 0, 0, u"MLEADERSTYLE", u"");
+  database_ = qvCreateDatabase(nullptr, true, 0);
+  QvDbDatabase& db = *database_;
+  // A stand-in of the class made an entry of the dictionary.
+  const auto entryOf = [&](QvDbObjectId dictionary, const char16_t* className) {
+    QvDbDictionaryPtr opened(dictionary.safeOpenObject(kQvDbForWrite));
+    QvDbObjectPtr object = QvDbObjectPtr::adopt(new RegistryStandIn(qvFindRegisteredClass(className)));
+    return opened->putEntry(u"Held", object.get());
+  };
+  // The record added to the table under a name of its own.
+  const auto recordOf = [](QvDbObjectId table, QvDbSymbolTableRecord* record) {
+    QvDbSymbolTablePtr opened(table.safeOpenObject(kQvDbForWrite));
+    qvAssignRecordName(record, u"Held");
+    return opened->addRecord(record);
+  };
   const struct {
     const char* variable;
     RegistryIdSetter assign;
     RegistryIdGetter value;
+    std::function<QvDbObjectId()> held;
     const char16_t* right;
     const char16_t* wrong;
   } cases[] = {
-      {"CLAYER", &QvDbDatabase::assignCLAYER, &QvDbDatabase::valueCLAYER,
+      {"CLAYER", &QvDbDatabase::assignCLAYER, &QvDbDatabase::valueCLAYER, [&] { return db.layerZeroId(); },
        u"AcDbLayerTableRecord", u"AcDbLinetypeTableRecord"},
       {"TEXTSTYLE", &QvDbDatabase::assignTEXTSTYLE, &QvDbDatabase::valueTEXTSTYLE,
+       [&] { return recordOf(db.textStyleTableId(), QvDbTextStyleTableRecord::newInstance().get()); },
        u"AcDbTextStyleTableRecord", u"AcDbFontTableRecord"},
-      {"CELTYPE", &QvDbDatabase::assignCELTYPE, &QvDbDatabase::valueCELTYPE,
+      {"CELTYPE", &QvDbDatabase::assignCELTYPE, &QvDbDatabase::valueCELTYPE, [&] { return db.continuousLinetypeId(); },
        u"AcDbLinetypeTableRecord", u"AcDbLayerTableRecord"},
-      {"DIMTXSTY", &QvDbDatabase::assignDIMTXSTY, &QvDbDatabase::valueDIMTXSTY,
-       u"AcDbTextStyleTableRecord", u"AcDbLayerTableRecord"},
+      {"UCSBASE", &QvDbDatabase::assignUCSBASE, &QvDbDatabase::valueUCSBASE,
+       [&] { return recordOf(db.ucsTableId(), QvDbUCSTableRecord::newInstance().get()); },
+       u"AcDbUCSTableRecord", u"AcDbLayerTableRecord"},
       {"CMLSTYLE", &QvDbDatabase::assignCMLSTYLE, &QvDbDatabase::valueCMLSTYLE,
-       u"AcDbMlineStyle", u"AcDbMline"},
+       [&] { return entryOf(db.mlineStyleDictionaryId(), u"AcDbMlineStyle"); }, u"AcDbMlineStyle", u"AcDbMline"},
       {"CTABLESTYLE", &QvDbDatabase::assignCTABLESTYLE, &QvDbDatabase::valueCTABLESTYLE,
-       u"AcDbTableStyle", u"AcDbMlineStyle"},
+       [&] { return entryOf(db.tableStyleDictionaryId(true), u"AcDbTableStyle"); }, u"AcDbTableStyle",
+       u"AcDbMlineStyle"},
       {"CMLEADERSTYLE", &QvDbDatabase::assignCMLEADERSTYLE, &QvDbDatabase::valueCMLEADERSTYLE,
-       u"AcDbMLeaderStyle", u"AcDbLeader"},
+       [&] { return entryOf(db.mleaderStyleDictionaryId(true), u"AcDbMLeaderStyle"); }, u"AcDbMLeaderStyle",
+       u"AcDbLeader"},
   };
   other_ = qvCreateDatabase(nullptr, false, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variable);
-    QvDbDatabase& db = *database_;
-    const QvDbObjectId right = add(c.right);
+    const QvDbObjectId before = c.value(db);
     const QvDbObjectId erased = add(c.right);
     erased.openObject(kQvDbForWrite)->erase();
-    const QvDbObjectId refused[] = {QvDbObjectId(), add(c.wrong), erased,
-                                    add(c.right, other_.get())};
+    // Of the right class but in no table or dictionary, erased, or of another drawing.
+    const QvDbObjectId refused[] = {add(c.wrong), add(c.right), erased, add(c.right, other_.get())};
     for (const QvDbObjectId& id : refused)
       EXPECT_EQ(qvCodeThrownBy([&] { c.assign(db, id); }), eQvInvalidInput);
-    EXPECT_TRUE(c.value(db).isNull());
-    c.assign(db, right);
-    EXPECT_EQ(c.value(db), right);
+    EXPECT_EQ(c.value(db), before);
+    const QvDbObjectId held = c.held();
+    c.assign(db, held);
+    EXPECT_EQ(c.value(db), held);
   }
   qvUnregisterClassDescriptor(leaderStyle);
   qvUnregisterClassDescriptor(tableStyle);
 }
 
-// A TILEMODE change opens the space block it switches to, which must be a block record; the
-// layout switch after that is not built (code 3). The current mode switches nothing.
-TEST_F(RegistryHeaderChecks, TilemodeChangeOpensTheModelSpaceBlock) {
+// A dictionary variable's dictionary is made when the drawing has none; the id given is then
+// no entry of it.
+TEST_F(RegistryHeaderChecks, EntryCheckMakesTheMissingDictionary) {
+  QvRxClass* tableStyle = qvRegisterClassDescriptor(u"AcDbTableStyle", QvDbObject::staticClass(),
+                                                    nullptr, 23, 0, 0, u"TABLESTYLE", u"");
+  database_ = qvCreateDatabase(nullptr, true, 0);
+  ASSERT_TRUE(database_->tableStyleDictionaryId().isNull());
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->assignCTABLESTYLE(add(u"AcDbTableStyle")); }), eQvInvalidInput);
+  EXPECT_FALSE(database_->tableStyleDictionaryId().isNull());
+  qvUnregisterClassDescriptor(tableStyle);
+}
+
+// A TILEMODE change opens the space block it switches to, which must be a block record, and
+// makes its layout current; the current mode switches nothing.
+TEST_F(RegistryHeaderChecks, TilemodeChangeMakesTheLayoutOfTheSpaceBlockCurrent) {
   QvDbDatabaseImpl* record = database_->databaseImpl();
   record->header.tilemode = 0;
   database_->assignTILEMODE(0);
   EXPECT_EQ(qvCodeThrownBy([&] { database_->assignTILEMODE(1); }), eQvNullObjectId);
   record->modelSpaceIdCache = add(u"AcDbLayerTableRecord");
   EXPECT_EQ(qvCodeThrownBy([&] { database_->assignTILEMODE(1); }), eQvNotThatKindOfClass);
-  record->modelSpaceIdCache = add(u"AcDbBlockTableRecord");
-  EXPECT_EQ(qvCodeThrownBy([&] { database_->assignTILEMODE(1); }), eQvNotImplementedYet);
   EXPECT_EQ(database_->valueTILEMODE(), 0);
+
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId model = drawing->findLayout(u"Model");
+  const QvDbObjectId paper = drawing->findLayout(u"Layout1");
+  ASSERT_EQ(drawing->valueTILEMODE(), 1);
+  struct Step {
+    std::uint8_t tilemode;
+    QvDbObjectId layout;
+  };
+  for (const Step& step : {Step{1, model}, Step{0, paper}, Step{0, paper}, Step{1, model}}) {
+    drawing->assignTILEMODE(step.tilemode);
+    EXPECT_EQ(drawing->valueTILEMODE(), step.tilemode);
+    EXPECT_EQ(drawing->activeLayoutId(), step.layout);
+  }
 }
 
 }  // namespace

@@ -172,8 +172,8 @@ TEST_F(DimrestXData, TheHostsSaveRoundTripSwitchDecidesWhetherTheDataIsWritten) 
   database_->setAppServices(before);
 }
 
-// With the extended data the 2007 variables come back at R2000 and 2004; the 2010 ones wait for
-// the round-trip xrecord.
+// With the extended data the 2007 variables come back at R2000 and 2004; the 2010 ones need the
+// round-trip xrecord, which only a started database module makes.
 TEST_F(DimrestXData, The2007VariablesComeBackFieldForFieldAtR2000And2004) {
   const auto source = dimstyleChanged();
   dimrestFill(*source, 200, 100, 0);

@@ -367,6 +367,15 @@ TEST_F(LtypeRecord, AuditMendsSingleElementsUnknownTypesLengthsAndDescriptions) 
         EXPECT_EQ(dash.elementType & ~7, 0) << "an unknown element becomes a zero dot";
     }
   }
+  // Files mark a text element's text with bit 3 besides the text bit; without the text bit it
+  // is unknown.
+  for (const auto& [type, findings] : {std::pair{10, 0u}, {11, 0u}, {8, 1u}, {12, 1u}}) {
+    SCOPED_TRACE(type);
+    QvDbLinetypeTableRecordPtr marked = ltypeRecord({ltypeDash(0.5), ltypeDash(-0.5, type, 3, u"GAS")});
+    LtypeAuditRecord audit;
+    marked->linetypeImpl()->audit(marked.get(), &audit);
+    EXPECT_EQ(audit.lines.size(), findings);
+  }
   // The zero dot keeps nothing of the element it replaced.
   QvDbLinetypeTableRecordPtr record = ltypeRecord({ltypeDash(0.5), ltypeDash(-0.5, 9, 3, u"T")});
   LtypeAuditRecord audit;

@@ -142,6 +142,8 @@ TEST_F(VportTable, SavingAsVersion27FromAnOlderFileSetsTheAmbientColour) {
 
 TEST_F(VportTable, ViewRecordsPrepareTheirRoundTripUpTo25AndTheUcsUpTo21) {
   QvDbViewTableRecordPtr view = QvDbViewTableRecord::newInstance();
+  EXPECT_TRUE(qvViewRecordRoundTrip(view.get(), 0, 23).isNull()) << "nothing away from its default";
+  view->namedViewImpl()->cameraPlottable = true;
   view->namedViewImpl()->backgroundId = vportSomeObject(u"Background");
   view->namedViewImpl()->sunId = vportSomeObject(u"Sun");
   const std::vector<std::string> common{"102:CAMERAPLOTTABLE", "70", "102:BACKGROUND", "330",

@@ -1,0 +1,133 @@
+#include "kit/db/symtab/round_trip_xrecord.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/rx/case_mapping.h"
+#include "kit/rx/host_app_services.h"
+
+const char16_t kQvRoundTripXrecordName[] = u"ACAD_XREC_ROUNDTRIP";
+
+namespace {
+
+constexpr int kKeyCode = 102;
+
+// Whether the services reach xrecords (the database module puts them in place).
+bool reachesXrecords() {
+  const QvDbServices& services = qvDbServices();
+  return services.xrecordEntries != nullptr && services.xrecordItems.read != nullptr &&
+         services.xrecordItems.assign != nullptr;
+}
+
+const QvDbXrecordItemOps& xrecordItems() { return qvDbServices().xrecordItems; }
+
+// Links items into one chain and answers its head (null for none).
+QvResBufPtr chainOf(const std::vector<QvResBufPtr>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) items[i]->setNext(i + 1 < items.size() ? items[i + 1].get() : nullptr);
+  return items.empty() ? QvResBufPtr() : items.front();
+}
+
+bool sameText(const QvString& a, const QvString& b, bool ignoreCase) {
+  if (!ignoreCase) return a == b;
+  return qvCompareIgnoringCase(a.c_str(), a.length(), b.c_str(), b.length()) == 0;
+}
+
+void addToRoundTrip(QvDbObject* object, const QvResBufPtr& chain, bool before) {
+  if (chain.isNull() || !reachesXrecords()) return;
+  const QvDbXrecordItemOps& items = xrecordItems();
+  const QvDbObjectPtr xrecord = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
+  const QvResBufPtr former = items.read(xrecord.get());
+  if (former.isNull()) {
+    items.assign(xrecord.get(), chain.get());
+    return;
+  }
+  const QvResBufPtr& first = before ? chain : former;
+  QvResBuf::lastOfChain(first.get())->setNext(before ? former.get() : chain.get());
+  items.assign(xrecord.get(), first.get());
+}
+
+}  // namespace
+
+bool qvKeepsRoundTripData(const QvDbDatabase* database) {
+  const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  return services == nullptr || services->readSAVEROUNDTRIP();
+}
+
+bool qvHoldsRoundTripXrecord(const QvDbObject* object) {
+  return QvRoundTripItems(const_cast<QvDbObject*>(object)).found();
+}
+
+void qvAppendRoundTripItems(QvDbObject* object, const QvResBufPtr& chain) { addToRoundTrip(object, chain, false); }
+
+void qvPrependRoundTripItems(QvDbObject* object, const QvResBufPtr& chain) { addToRoundTrip(object, chain, true); }
+
+QvResBuf* QvResBufChainBuilder::add(int code) {
+  append(QvResBuf::create(code));
+  return tail_;
+}
+
+void QvResBufChainBuilder::append(const QvResBufPtr& chain) {
+  if (chain.isNull()) return;
+  if (head_.isNull())
+    head_ = chain;
+  else
+    tail_->setNext(chain.get());
+  tail_ = QvResBuf::lastOfChain(chain.get());
+}
+
+QvResBuf* QvResBufChainBuilder::addKey(const QvString& key, int code) {
+  addText(kKeyCode, key);
+  return add(code);
+}
+
+QvRoundTripItems::QvRoundTripItems(QvDbObject* object) : object_(object) {
+  if (object->extensionDictionary().isNull() || !reachesXrecords()) return;
+  const QvDbObjectPtr opened = object->extensionDictionary().openObject(kQvDbForRead);
+  const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
+  if (!dictionary || dictionary->lookupId(QvString(kQvRoundTripXrecordName)).isErased()) return;
+  xrecord_ = object->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false);
+  if (!xrecord_) return;
+  for (QvResBufPtr item = xrecordItems().read(xrecord_.get()); item; item = item->next()) items_.push_back(item);
+}
+
+std::size_t QvRoundTripItems::findKey(const QvString& key, std::size_t from, bool ignoreCase) const {
+  for (std::size_t at = from; at < items_.size(); ++at) {
+    const QvResBuf& item = *items_[at];
+    if (item.typeCode() == kKeyCode && sameText(item.getString(), key, ignoreCase)) return at;
+  }
+  return npos;
+}
+
+std::size_t QvRoundTripItems::nextMarker(std::size_t from) const {
+  std::size_t at = from;
+  while (at < items_.size() && items_[at]->typeCode() != kKeyCode) ++at;
+  return at;
+}
+
+QvResBufPtr QvRoundTripItems::valueAfter(std::size_t position, int code) const {
+  if (position == npos || position + 1 >= items_.size() || items_[position + 1]->typeCode() != code) return nullptr;
+  return items_[position + 1];
+}
+
+QvResBufPtr QvRoundTripItems::chain() const { return chainOf(items_); }
+
+void QvRoundTripItems::assign(const QvResBufPtr& chain) {
+  items_.clear();
+  for (QvResBufPtr item = chain; item; item = item->next()) items_.push_back(item);
+  changed_ = true;
+}
+
+void QvRoundTripItems::erase(std::size_t position, std::size_t count) {
+  if (position >= items_.size()) return;
+  const std::size_t end = count > items_.size() - position ? items_.size() : position + count;
+  items_.erase(items_.begin() + std::ptrdiff_t(position), items_.begin() + std::ptrdiff_t(end));
+  changed_ = true;
+}
+
+void QvRoundTripItems::store() {
+  if (!changed_ || !xrecord_) return;
+  changed_ = false;
+  // Emptied, the record stays, so that the next save in an older version fills it again under
+  // the handle it had.
+  xrecordItems().assign(xrecord_.get(), chainOf(items_).get());
+}

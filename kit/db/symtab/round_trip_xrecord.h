@@ -1,0 +1,94 @@
+// The "ACAD_XREC_ROUNDTRIP" xrecord of an object's extension dictionary: what a save in an
+// older version cannot hold goes there as result-buffer items, each group opened by a 102 item
+// holding its key, and the load of such a file takes its items back out. Several parts of one
+// object share the xrecord: each appends its own items and takes back only what it knows.
+// The xrecord is reached through the database services (QvDbServices::xrecordEntries and
+// xrecordItems): without them (the database module not started) nothing is kept and nothing
+// is found.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/xdata/res_buf.h"
+
+class QvDbDatabase;
+
+extern const char16_t kQvRoundTripXrecordName[];
+
+// The first version whose files the table records and dictionaries keep round-trip data in and
+// take it back from. R13 and R14 are held back for now: files of those versions read from
+// elsewhere keep their round-trip xrecords as written (the re-saves compared against the
+// originals expect them so), and saves in them write none.
+inline constexpr int kQvFirstTableRoundTripVersion = 22;
+
+// Whether saves in older versions keep round-trip data: the host's SAVEROUNDTRIP, on for a
+// database without host services.
+bool qvKeepsRoundTripData(const QvDbDatabase* database);
+
+// Whether object (open for read at least) has a round-trip xrecord, emptied or not.
+bool qvHoldsRoundTripXrecord(const QvDbObject* object);
+
+// Appends chain after the items of object's round-trip xrecord (object open for write); the
+// extension dictionary and the xrecord are made when missing. A null chain changes nothing.
+void qvAppendRoundTripItems(QvDbObject* object, const QvResBufPtr& chain);
+// The same with chain put before the items already there.
+void qvPrependRoundTripItems(QvDbObject* object, const QvResBufPtr& chain);
+
+// A chain grown at its end.
+class QvResBufChainBuilder {
+ public:
+  // A new item of code at the end; answers it for its value.
+  QvResBuf* add(int code);
+  // A 102 item holding key, then a new item of code (answered).
+  QvResBuf* addKey(const QvString& key, int code);
+  void addText(int code, const QvString& text) { add(code)->setString(text); }
+  // Links chain (null: nothing) at the end.
+  void append(const QvResBufPtr& chain);
+  bool isEmpty() const { return head_.isNull(); }
+  QvResBufPtr take() { return head_; }
+
+ private:
+  QvResBufPtr head_;
+  QvResBuf* tail_ = nullptr;
+};
+
+// The items of an object's round-trip xrecord, taken out as they are recognised; store() puts
+// back what is left. An object without an extension dictionary, or whose dictionary holds no
+// xrecord of the name, gives no items (and store() then does nothing).
+class QvRoundTripItems {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  // Reads the items of object's xrecord (object open for read at least).
+  explicit QvRoundTripItems(QvDbObject* object);
+
+  bool found() const { return !xrecord_.isNull(); }
+  const std::vector<QvResBufPtr>& items() const { return items_; }
+  std::size_t size() const { return items_.size(); }
+  const QvResBufPtr& at(std::size_t position) const { return items_[position]; }
+  // The position of the first 102 item from `from` on whose text is key (compared exactly, or
+  // without case); npos when there is none.
+  std::size_t findKey(const QvString& key, std::size_t from = 0, bool ignoreCase = false) const;
+  // The position of the first 102 item from `from` on; size() when there is none.
+  std::size_t nextMarker(std::size_t from) const;
+  // The item after position when it has code; null otherwise (and past the end).
+  QvResBufPtr valueAfter(std::size_t position, int code) const;
+  // The items as one chain (their links renewed); null for none.
+  QvResBufPtr chain() const;
+  // Replaces the items by those of chain.
+  void assign(const QvResBufPtr& chain);
+  // Takes count items out from position on (fewer when the items end first).
+  void erase(std::size_t position, std::size_t count);
+  // Puts the items left back into the xrecord. With none left it stays, emptied, under its
+  // handle (a save refills it; a load passes an empty one over). Nothing when the items did
+  // not change.
+  void store();
+
+ private:
+  QvDbObject* object_;
+  QvDbObjectPtr xrecord_;
+  std::vector<QvResBufPtr> items_;
+  bool changed_ = false;
+};
