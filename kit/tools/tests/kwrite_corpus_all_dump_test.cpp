@@ -28,9 +28,6 @@ struct CorpusDumpDifference {
 const CorpusDumpDifference kDifferences[] = {
     // New objects of the save (the gradient and block-value xrecords made again) move the seed.
     {"r2000-sample.dwg", "$HANDSEED", "the save makes objects anew under new handles"},
-    // The text element of the linetype has type 10: the audit's fix replaces an element whose
-    // type has bits other than 0 to 2 by a zero dot.
-    {"r2000-sample.dwg", "LTYPE \"GAS_LINE\"", "the audit replaces an element of unknown type"},
 };
 
 // The records of a kitdump, each its head line and the lines under it, sorted. Spellings every
