@@ -3,11 +3,14 @@
 //
 // Usage: NAME_replay [-timeout=SECONDS] PATH...
 // Each PATH is a file or a folder; a folder gives every regular file below it, sorted by path.
-// Each input is named before it runs, so a crash report follows its name. An input that runs
-// longer than the time limit (10 s unless given) ends the run with its name and "timeout".
+// Each input is named before it runs, so a crash report follows its name. An input that uses
+// more processor time than the limit (10 s unless given), or waits blocked for many times the
+// limit, ends the run with its name and "timeout". Processor time, not time on the clock, so a
+// loaded machine gives the same answer as an idle one.
 // Exit status: 0 when every input ran, 1 on a timeout, 2 on a usage error or unreadable input;
 // a crash ends the process through the sanitizer.
 #include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr unsigned kDefaultTimeoutSeconds = 10;
+// How many times the limit an input may wait on the clock (blocked, or on a busy machine).
+constexpr unsigned kClockAllowance = 20;
 
 // The input being run, for the timeout handler (which may only call async-signal-safe code).
 const char* currentInput = "";
@@ -113,6 +118,14 @@ bool readInput(const fs::path& path, std::unique_ptr<uint8_t[]>& data, size_t& s
   return static_cast<bool>(file.read(reinterpret_cast<char*>(data.get()), size));
 }
 
+// Arms the processor-time limit and the clock backstop for one input; 0 disarms both.
+void setTimeLimits(unsigned seconds) {
+  itimerval processor{};
+  processor.it_value.tv_sec = time_t(seconds);
+  setitimer(ITIMER_PROF, &processor, nullptr);
+  alarm(seconds * kClockAllowance);
+}
+
 // Runs one input under the time limit; false when it cannot be read.
 bool replay(const fs::path& path, unsigned timeoutSeconds) {
   std::unique_ptr<uint8_t[]> data;
@@ -124,9 +137,9 @@ bool replay(const fs::path& path, unsigned timeoutSeconds) {
   std::printf("fuzz replay: %s (%zu bytes)\n", path.c_str(), size);
   std::fflush(stdout);
   currentInput = path.c_str();
-  alarm(timeoutSeconds);
+  setTimeLimits(timeoutSeconds);
   LLVMFuzzerTestOneInput(data.get(), size);
-  alarm(0);
+  setTimeLimits(0);
   return true;
 }
 
@@ -143,6 +156,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fuzz replay: no inputs found\n");
     return 2;
   }
+  signal(SIGPROF, onTimeout);
   signal(SIGALRM, onTimeout);
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   for (const fs::path& path : inputs) {
