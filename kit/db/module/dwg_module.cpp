@@ -66,6 +66,7 @@
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/objects/xrecord_entries.h"
 #include "kit/db/objects/filter.h"
+#include "kit/db/objects/block_change_iterator.h"
 #include "kit/db/objects/layer_index.h"
 #include "kit/db/objects/section_manager.h"
 #include "kit/db/objects/spatial_index.h"
