@@ -32,6 +32,7 @@ class QvDwgR18FileWriter : public QvDwgNamedSectionWriter, public QvDwgR18FileCo
   void numberSections();
   void writeSummaryInfoSection() override;
   void writePreviewSection() override;
+  void writeMacroProjectSection() override;
   void writeSecuritySection() override;
 };
 

@@ -184,6 +184,7 @@ void setServices(QvDwgModule&) {
   services.arrowheadBlocks = &qvBuildArrowheadBlock;
   services.summaryInfo = {&qvSummaryInfoFromDwgProps, &qvSummaryInfoToDwgProps, &qvSummaryInfoFromRecord,
                           &qvSummaryInfoToRecord};
+  services.macroProject = &qvDbMacroProjectBytes;
   services.vxTableRebuild = &qvRebuildVXTable;
   services.blockCycleAudit = &qvAuditBlockReferenceCycles;
   qvSetDbServices(services);
