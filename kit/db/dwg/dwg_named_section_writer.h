@@ -27,6 +27,8 @@ class QvDwgNamedSectionWriter : public QvDwgFileWriter {
   // "AcDb:SummaryInfo", "AcDb:Preview", "AcDb:VBAProject", "AcDb:AppInfo", "AcDb:FileDepList",
   // "AcDb:RevHistory", "AcDb:Security" (each writer's own forms), then the contents.
   void writeNamedSections();
+  // What one section holds, written into out.
+  using SectionContents = void (QvDwgNamedSectionWriter::*)(QvStreamBuf& out);
   // Nothing when the section was not made; the writer notes where it lies.
   virtual void writeSummaryInfoSection() = 0;
   // The summary information taken into out.

@@ -111,12 +111,16 @@ std::uint32_t QvDwgR18FileWriter::dataAddress(const QvDwgR18PagedStream& written
   return std::uint32_t(entry.address + kQvDwgR18DataPageHeaderSize);
 }
 
+void QvDwgR18FileWriter::writeNotedSection(const char16_t* name, SectionContents contents, std::uint32_t& address) {
+  QvDwgR18PagedStream* written = beginSection(name);
+  if (written == nullptr) return;
+  (this->*contents)(*written);
+  written->truncate();
+  address = dataAddress(*written);
+}
+
 void QvDwgR18FileWriter::writeSummaryInfoSection() {
-  QvDwgR18PagedStream* summary = beginSection(u"AcDb:SummaryInfo");
-  if (summary == nullptr) return;
-  writeSummaryInfo(*summary);
-  summary->truncate();
-  fileHeader().summaryInfoAddress = dataAddress(*summary);
+  writeNotedSection(u"AcDb:SummaryInfo", &QvDwgR18FileWriter::writeSummaryInfo, fileHeader().summaryInfoAddress);
 }
 
 void QvDwgR18FileWriter::writePreviewSection() {
@@ -127,11 +131,7 @@ void QvDwgR18FileWriter::writePreviewSection() {
 }
 
 void QvDwgR18FileWriter::writeMacroProjectSection() {
-  QvDwgR18PagedStream* project = beginSection(u"AcDb:VBAProject");
-  if (project == nullptr) return;
-  writeMacroProject(*project);
-  project->truncate();
-  fileHeader().vbaProjectAddress = dataAddress(*project);
+  writeNotedSection(u"AcDb:VBAProject", &QvDwgR18FileWriter::writeMacroProject, fileHeader().vbaProjectAddress);
 }
 
 void QvDwgR18FileWriter::writeSecuritySection() {

@@ -150,20 +150,20 @@ std::uint32_t QvDwgR21FileWriter::fileEnd() {
   return std::uint32_t(file.position());
 }
 
+void QvDwgR21FileWriter::writeNotedSection(const char16_t* name, SectionContents contents, std::uint32_t& address) {
+  QvDwgR21PagedStream* written = section(name);
+  if (written == nullptr) return;
+  address = fileEnd();
+  (this->*contents)(*written);
+  written->truncate();
+}
+
 void QvDwgR21FileWriter::writeSummaryInfoSection() {
-  QvDwgR21PagedStream* summary = section(u"AcDb:SummaryInfo");
-  if (summary == nullptr) return;
-  opening().summaryInfoAddress = fileEnd();
-  writeSummaryInfo(*summary);
-  summary->truncate();
+  writeNotedSection(u"AcDb:SummaryInfo", &QvDwgR21FileWriter::writeSummaryInfo, opening().summaryInfoAddress);
 }
 
 void QvDwgR21FileWriter::writeMacroProjectSection() {
-  QvDwgR21PagedStream* project = section(u"AcDb:VBAProject");
-  if (project == nullptr) return;
-  opening().vbaProjectAddress = fileEnd();
-  writeMacroProject(*project);
-  project->truncate();
+  writeNotedSection(u"AcDb:VBAProject", &QvDwgR21FileWriter::writeMacroProject, opening().vbaProjectAddress);
 }
 
 void QvDwgR21FileWriter::writePreviewSection() {
