@@ -1,6 +1,7 @@
 // The DXF filer kitdump reads objects through: an object's DXF filing written into it leaves
 // its groups as (group code, value spelled as the dump spells it) in the order written. It
-// answers as a file filer of version R2000 that writes default values; it reads nothing.
+// answers as a file filer of version R2000 that writes default values, of the database of the
+// object filed (references kept as handles turn into that database's ids); it reads nothing.
 #pragma once
 
 #include <string>
@@ -18,10 +19,12 @@ class QvDumpRecordingFilerBase : public QvDbDxfFiler {
  public:
   // Texts are spelled as their narrow bytes in codePage.
   void setCodePage(QvCodePageId codePage) { codePage_ = codePage; }
+  void setDatabase(QvDbDatabase* database) { database_ = database; }
   const std::vector<QvDumpGroup>& groups() const { return groups_; }
   void clear() { groups_.clear(); }
 
   int filerKind() const override { return kQvFileFiler; }
+  QvDbDatabase* database() const override { return database_; }
   int dwgVersion(int* maintenanceRelease = nullptr) const override;
   bool writesDefaultValues() const override { return true; }
 
@@ -77,6 +80,7 @@ class QvDumpRecordingFilerBase : public QvDbDxfFiler {
   void add(int code, std::string value) { groups_.push_back({code, std::move(value)}); }
 
   QvCodePageId codePage_ = kQvCodePageAnsi1252;
+  QvDbDatabase* database_ = nullptr;
   std::vector<QvDumpGroup> groups_;
 };
 

@@ -494,6 +494,7 @@ void qvDumpObjects(const QvDbDatabase& database, const QvDumpSectionOptions& opt
 std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::string& type,
                                            const QvDumpSectionOptions& options) {
   QvDumpRecordingFiler filer;
+  filer.setDatabase(object.database());
   if (QvDbDatabase* database = object.database()) filer.setCodePage(qvDumpCodePage(*database));
   object.writeDxfFields(&filer);
   if (object.impl()->keepsXDataFor(filer.dwgVersion()))

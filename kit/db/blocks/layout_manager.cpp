@@ -7,6 +7,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/layout_current.h"
+#include "kit/db/blocks/layout_dictionary_audit.h"
 #include "kit/db/blocks/plot_settings_validator.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -265,6 +266,7 @@ const QvDbLayoutOps& qvLayoutOps() {
     made.activeLayoutId = &activeLayoutId;
     made.layoutOfBlock = &layoutOfBlock;
     made.createDefaultLayouts = &afterLoad;
+    made.auditLayoutDictionary = &qvAuditLayoutDictionary;
     return made;
   }();
   return ops;

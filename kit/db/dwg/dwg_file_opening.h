@@ -8,6 +8,8 @@
 #include <cstdint>
 
 inline constexpr std::size_t kQvDwgFileOpeningSize = 0x80;
+// The head of the "AcDb:VBAProject" section before the project's bytes.
+inline constexpr std::size_t kQvDwgMacroProjectHeadSize = 16;
 
 struct QvDwgFileOpening {
   int maintenance = 0;

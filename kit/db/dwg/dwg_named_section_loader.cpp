@@ -16,9 +16,6 @@ namespace {
 constexpr std::uint64_t kAuxSavesAt = 7;
 constexpr std::uint64_t kAuxValueAt = 83;
 
-// The head of the macro project section before the project's bytes.
-constexpr std::uint64_t kMacroProjectHead = 16;
-
 // 169 naming the missing section.
 [[noreturn]] void missingSection(const char16_t* name) {
   throw QvError_FileException(eQvDwgFileNeedsRecovery, QvString(name));
@@ -96,7 +93,7 @@ void QvDwgNamedSectionLoader::readMacroProjectData(std::uint32_t count, std::uin
   if (count == 0) return;
   QvStreamBuf* project = presentNamedSection(u"AcDb:VBAProject");
   if (project == nullptr) missingSection(u"AcDb:VBAProject");
-  if (project->length() < kMacroProjectHead + count) throw QvError(eQvDwgFileNeedsRecovery);
-  project->seek(std::int64_t(kMacroProjectHead), kQvSeekFromStart);
+  if (project->length() < kQvDwgMacroProjectHeadSize + count) throw QvError(eQvDwgFileNeedsRecovery);
+  project->seek(std::int64_t(kQvDwgMacroProjectHeadSize), kQvSeekFromStart);
   project->getBytes(out, count);
 }

@@ -1,6 +1,7 @@
 #include "kit/db/dwg/dwg_named_section_writer.h"
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/dwg/dwg_file_opening.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/db/dwg/dwg_summary_section.h"
 
@@ -20,9 +21,24 @@ void QvDwgNamedSectionWriter::writeSummaryInfo(QvStreamBuf& out) {
       owner.valueTDCREATE(), owner.valueTDUPDATE());
 }
 
+std::uint64_t QvDwgNamedSectionWriter::takeMacroProject() {
+  macroProject_ = QvArray<std::uint8_t>();
+  const auto bytesOf = qvDbServices().macroProject;
+  if (bytesOf != nullptr && !bytesOf(database(), macroProject_)) macroProject_ = QvArray<std::uint8_t>();
+  return macroProject_.length();
+}
+
+void QvDwgNamedSectionWriter::writeMacroProject(QvStreamBuf& out) {
+  static const std::uint8_t kHead[kQvDwgMacroProjectHeadSize] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1C, 0, 0, 0x19, 0, 0, 0};
+  out.putBytes(kHead, sizeof kHead);
+  if (macroProject_.length() != 0) out.putBytes(macroProject_.begin(), std::uint32_t(macroProject_.length()));
+  qvDwgWriteLittle(out, 0, 4);
+}
+
 void QvDwgNamedSectionWriter::writeNamedSections() {
   writeSummaryInfoSection();
   writePreviewSection();
+  writeMacroProjectSection();
   writeAppInfo();
   writeFileDepList();
   writeRevHistory();

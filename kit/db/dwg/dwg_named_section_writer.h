@@ -21,14 +21,23 @@ class QvDwgNamedSectionWriter : public QvDwgFileWriter {
   // Whether the database has summary information, taken for its section (the sections are
   // made before they are written).
   bool takeSummaryInfo();
-  // "AcDb:SummaryInfo", "AcDb:Preview", "AcDb:AppInfo", "AcDb:FileDepList",
+  // The database's macro project bytes, taken for their section; their count (0: the section
+  // is not made).
+  std::uint64_t takeMacroProject();
+  // "AcDb:SummaryInfo", "AcDb:Preview", "AcDb:VBAProject", "AcDb:AppInfo", "AcDb:FileDepList",
   // "AcDb:RevHistory", "AcDb:Security" (each writer's own forms), then the contents.
   void writeNamedSections();
+  // What one section holds, written into out.
+  using SectionContents = void (QvDwgNamedSectionWriter::*)(QvStreamBuf& out);
   // Nothing when the section was not made; the writer notes where it lies.
   virtual void writeSummaryInfoSection() = 0;
   // The summary information taken into out.
   void writeSummaryInfo(QvStreamBuf& out);
   virtual void writePreviewSection() = 0;
+  // Nothing when the section was not made; the writer notes where it lies.
+  virtual void writeMacroProjectSection() = 0;
+  // The section's contents: its 16-byte head, the project bytes taken, a 32-bit zero.
+  void writeMacroProject(QvStreamBuf& out);
   virtual void writeAppInfo() = 0;
   virtual void writeRevHistory() = 0;
   // Nothing when the drawing asks for no protection.
@@ -43,4 +52,5 @@ class QvDwgNamedSectionWriter : public QvDwgFileWriter {
 
  private:
   std::optional<QvDbSummaryRecord> summary_;
+  QvArray<std::uint8_t> macroProject_;
 };

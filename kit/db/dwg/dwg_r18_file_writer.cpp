@@ -18,6 +18,9 @@ constexpr std::uint32_t kSmallPageSize = 128;
 constexpr std::uint32_t kNoPreviewPageSize = 1024;
 constexpr std::uint32_t kSummaryPageSize = 256;
 constexpr std::uint32_t kWideAppInfoPageSize = 768;
+// The room a macro project's section adds to its bytes; its pages are never encrypted.
+constexpr std::uint64_t kMacroProjectRoom = 128;
+constexpr std::uint32_t kNeverEncrypted = 2;
 
 // The maintenance release each version is written with.
 int maintenanceFor(int version) { return version == 29 ? 6 : 0; }
@@ -67,8 +70,9 @@ void QvDwgR18FileWriter::createSections() {
     if (!crypt()->initialize(security)) throw QvError(eQvHostCannotDecrypt);
   }
   QV_NOT_BUILT_NOOP("file dependency entries (the FileDepList page size grows with them)");
-  addSection(u"AcDb:FileDepList", kSmallPageSize, kStored, 2);
-  QV_NOT_BUILT_NOOP("the VBA project section (the database's VBA project object)");
+  addSection(u"AcDb:FileDepList", kSmallPageSize, kStored, kNeverEncrypted);
+  if (const std::uint64_t project = takeMacroProject(); project != 0)
+    addSection(u"AcDb:VBAProject", pageSizeFor(project + kMacroProjectRoom), kStored, kNeverEncrypted);
   addSection(u"AcDb:AppInfo", kSmallPageSize, kStored, 0);
   const QvDbDatabaseImpl& impl = *database()->databaseImpl();
   std::uint64_t previewBytes = 0;
@@ -107,12 +111,16 @@ std::uint32_t QvDwgR18FileWriter::dataAddress(const QvDwgR18PagedStream& written
   return std::uint32_t(entry.address + kQvDwgR18DataPageHeaderSize);
 }
 
+void QvDwgR18FileWriter::writeNotedSection(const char16_t* name, SectionContents contents, std::uint32_t& address) {
+  QvDwgR18PagedStream* written = beginSection(name);
+  if (written == nullptr) return;
+  (this->*contents)(*written);
+  written->truncate();
+  address = dataAddress(*written);
+}
+
 void QvDwgR18FileWriter::writeSummaryInfoSection() {
-  QvDwgR18PagedStream* summary = beginSection(u"AcDb:SummaryInfo");
-  if (summary == nullptr) return;
-  writeSummaryInfo(*summary);
-  summary->truncate();
-  fileHeader().summaryInfoAddress = dataAddress(*summary);
+  writeNotedSection(u"AcDb:SummaryInfo", &QvDwgR18FileWriter::writeSummaryInfo, fileHeader().summaryInfoAddress);
 }
 
 void QvDwgR18FileWriter::writePreviewSection() {
@@ -120,6 +128,10 @@ void QvDwgR18FileWriter::writePreviewSection() {
   writePreview();
   preview->truncate();
   fileHeader().previewAddress = dataAddress(*preview);
+}
+
+void QvDwgR18FileWriter::writeMacroProjectSection() {
+  writeNotedSection(u"AcDb:VBAProject", &QvDwgR18FileWriter::writeMacroProject, fileHeader().vbaProjectAddress);
 }
 
 void QvDwgR18FileWriter::writeSecuritySection() {

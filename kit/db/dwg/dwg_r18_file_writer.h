@@ -26,12 +26,16 @@ class QvDwgR18FileWriter : public QvDwgNamedSectionWriter, public QvDwgR18FileCo
   QvStreamBuf* beginNamedSection(const char16_t* name) override { return beginSection(name); }
   // The file address of the first data of a section written (0 when it wrote no page).
   std::uint32_t dataAddress(const QvDwgR18PagedStream& section);
+  // The section of name, when it was made, filled by contents and ended; address takes its
+  // data address.
+  void writeNotedSection(const char16_t* name, SectionContents contents, std::uint32_t& address);
 
  private:
   void createSections();
   void numberSections();
   void writeSummaryInfoSection() override;
   void writePreviewSection() override;
+  void writeMacroProjectSection() override;
   void writeSecuritySection() override;
 };
 

@@ -20,6 +20,8 @@ constexpr std::uint64_t kPlain = 1;
 constexpr std::uint64_t kInterleaved = 4;
 constexpr std::uint64_t kNoPreviewPageSize = 1024;
 constexpr std::uint64_t kNoDependenciesPageSize = 256;
+// The room a macro project's section adds to its bytes.
+constexpr std::uint64_t kMacroProjectRoom = 128;
 // The kit's version as the application information gives it.
 constexpr int kKitVersion[4] = {3, 2, 0, 0};
 constexpr char16_t kAppInfoComment[] =
@@ -30,14 +32,14 @@ constexpr char16_t kAppInfoComment[] =
 enum class Encryption { None, Carried, Data, Properties };
 
 // When a section is created: always, for a drawing with a password, for a database with
-// summary information.
-enum class Made { Always, WithPassword, WithSummary };
+// summary information, for one with macro project bytes.
+enum class Made { Always, WithPassword, WithSummary, WithMacroProject };
 
 // A section the writer creates, in the order of creation.
 struct SectionRow {
   const char16_t* name;
   std::uint64_t hashCode;
-  std::uint64_t pageSize;  // 0: computed from the contents
+  std::uint64_t pageSize;  // 0: computed from the contents (the preview's, the macro project's)
   Encryption encryption;
   std::uint64_t encoding;
   bool compressed;
@@ -47,6 +49,7 @@ struct SectionRow {
 constexpr SectionRow kSections[] = {
     {u"AcDb:Security", 0x4A0204EA, kLargePage, Encryption::None, kPlain, false, Made::WithPassword},
     {u"AcDb:FileDepList", 0x6C4205CA, kNoDependenciesPageSize, Encryption::Carried, kPlain, false},
+    {u"AcDb:VBAProject", 0x586E0544, 0, Encryption::Carried, kPlain, false, Made::WithMacroProject},
     {u"AcDb:AppInfo", 0x3FA0043E, 768, Encryption::None, kPlain, false},
     {u"AcDb:Preview", 0x40AA0473, 0, Encryption::Properties, kPlain, false},
     {u"AcDb:SummaryInfo", 0x717A060F, 128, Encryption::Properties, kPlain, false, Made::WithSummary},
@@ -103,15 +106,18 @@ void QvDwgR21FileWriter::createSections() {
   std::uint64_t previewBytes = 0;
   for (const QvArray<std::uint8_t>& image : impl.preview) previewBytes += image.length();
   QV_NOT_BUILT_NOOP("file dependency entries (the FileDepList page size grows with them)");
-  QV_NOT_BUILT_NOOP("the VBA project section (the database's VBA project object)");
   const bool summary = takeSummaryInfo();
+  const std::uint64_t project = takeMacroProject();
   for (const SectionRow& row : kSections) {
-    if ((row.made == Made::WithPassword && !protect) || (row.made == Made::WithSummary && !summary)) continue;
+    if ((row.made == Made::WithPassword && !protect) || (row.made == Made::WithSummary && !summary) ||
+        (row.made == Made::WithMacroProject && project == 0))
+      continue;
     std::uint64_t encryption = 0;
     if (row.encryption == Encryption::Carried) encryption = 2;
     if (row.encryption == Encryption::Data) encryption = protect ? (security.flags & 1) : 0;
     if (row.encryption == Encryption::Properties) encryption = protect ? (security.flags >> 1 & 1) : 0;
     std::uint64_t pageSize = row.pageSize;
+    if (row.made == Made::WithMacroProject) pageSize = roundUp32(project + kMacroProjectRoom);
     if (pageSize == 0) pageSize = previewBytes == 0 ? kNoPreviewPageSize : roundUp32(previewBytes + 64);
     addSection(row.name, row.hashCode, pageSize, encryption, row.encoding, row.compressed)->startWriting();
   }
@@ -138,14 +144,26 @@ std::uint32_t QvDwgR21FileWriter::dataAddress(const QvDwgR21PagedStream& written
 
 void QvDwgR21FileWriter::putShortText(QvStreamBuf& out, const QvString& text) { qvDwgWriteWideShortText(out, text); }
 
-void QvDwgR21FileWriter::writeSummaryInfoSection() {
-  QvDwgR21PagedStream* summary = section(u"AcDb:SummaryInfo");
-  if (summary == nullptr) return;
+std::uint32_t QvDwgR21FileWriter::fileEnd() {
   QvStreamBuf& file = *stream();
   file.seek(0, kQvSeekFromEnd);
-  opening().summaryInfoAddress = std::uint32_t(file.position());
-  writeSummaryInfo(*summary);
-  summary->truncate();
+  return std::uint32_t(file.position());
+}
+
+void QvDwgR21FileWriter::writeNotedSection(const char16_t* name, SectionContents contents, std::uint32_t& address) {
+  QvDwgR21PagedStream* written = section(name);
+  if (written == nullptr) return;
+  address = fileEnd();
+  (this->*contents)(*written);
+  written->truncate();
+}
+
+void QvDwgR21FileWriter::writeSummaryInfoSection() {
+  writeNotedSection(u"AcDb:SummaryInfo", &QvDwgR21FileWriter::writeSummaryInfo, opening().summaryInfoAddress);
+}
+
+void QvDwgR21FileWriter::writeMacroProjectSection() {
+  writeNotedSection(u"AcDb:VBAProject", &QvDwgR21FileWriter::writeMacroProject, opening().vbaProjectAddress);
 }
 
 void QvDwgR21FileWriter::writePreviewSection() {
@@ -156,9 +174,7 @@ void QvDwgR21FileWriter::writePreviewSection() {
 }
 
 void QvDwgR21FileWriter::writeAppInfo() {
-  QvStreamBuf& file = *stream();
-  file.seek(0, kQvSeekFromEnd);
-  opening().appInfoAddress = std::uint32_t(file.position());
+  opening().appInfoAddress = fileEnd();
   QvDwgR21PagedStream& info = *section(u"AcDb:AppInfo");
   static const std::uint8_t kZeros[16] = {};
   const auto [a, b, c, d] = kKitVersion;

@@ -27,9 +27,15 @@ class QvDwgR21FileWriter : public QvDwgNamedSectionWriter, public QvDwgR21FileCo
   void createSections();
   void writeSummaryInfoSection() override;
   void writePreviewSection() override;
+  void writeMacroProjectSection() override;
   void writeAppInfo() override;
   void writeRevHistory() override;
   void writeSecuritySection() override;
+  // The file's end, where the next section's first page goes (the file is positioned there).
+  std::uint32_t fileEnd();
+  // The section of name, when it was made, filled by contents and ended; address takes the
+  // file's end before it.
+  void writeNotedSection(const char16_t* name, SectionContents contents, std::uint32_t& address);
   // The data area's offset of the first page a section wrote, plus 0x480 (0 for none).
   std::uint32_t dataAddress(const QvDwgR21PagedStream& section);
 };

@@ -66,6 +66,7 @@
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/objects/xrecord_entries.h"
 #include "kit/db/objects/filter.h"
+#include "kit/db/objects/block_change_iterator.h"
 #include "kit/db/objects/layer_index.h"
 #include "kit/db/objects/section_manager.h"
 #include "kit/db/objects/spatial_index.h"
@@ -184,6 +185,7 @@ void setServices(QvDwgModule&) {
   services.arrowheadBlocks = &qvBuildArrowheadBlock;
   services.summaryInfo = {&qvSummaryInfoFromDwgProps, &qvSummaryInfoToDwgProps, &qvSummaryInfoFromRecord,
                           &qvSummaryInfoToRecord};
+  services.macroProject = &qvDbMacroProjectBytes;
   services.vxTableRebuild = &qvRebuildVXTable;
   services.blockCycleAudit = &qvAuditBlockReferenceCycles;
   qvSetDbServices(services);

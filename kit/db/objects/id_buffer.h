@@ -31,6 +31,12 @@ class QvDbIdBuffer : public QvDbObject {
   std::int32_t idCount() const;
   // Appends id (the buffer's owner fills it).
   void addId(QvDbObjectId id);
+  // Removes every id for which drop(id) holds (write access); later ids move down.
+  template <class Drop>
+  void removeIdsIf(Drop drop) {
+    requireWriteAccess();
+    std::erase_if(idBufferImpl()->ids, drop);
+  }
 
   // DWG: a file stream gets the live ids and their count, every other filer the whole list
   // position by position; a file stream's reader drops null ids. DXF: every id under 330.

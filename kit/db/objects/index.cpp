@@ -6,7 +6,10 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/objects/block_change_iterator.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -32,10 +35,35 @@ QvDateTime QvDbIndex::lastUpdated() const {
   return indexImpl()->lastUpdated;
 }
 
-bool QvDbIndex::isUpToDate() const {
+bool QvDbIndex::isStampCurrent() const {
   const QvDbDatabase* owner = database();
   if (owner == nullptr) return false;
   return !owner->valueTDUPDATE().isAfter(lastUpdated());
+}
+
+bool QvDbIndex::isUpToDate() const {
+  return isStampCurrent() && !qvHasChangedEntities(qvIndexedBlockId(objectId()));
+}
+
+void QvDbIndex::markUpdated() {
+  requireWriteAccess();
+  QvDateTime stamp(QvDateTime::kLocalNow);
+  if (const QvDbDatabase* owner = database())
+    if (owner->valueTDUPDATE().isAfter(stamp)) stamp = owner->valueTDUPDATE();
+  indexImpl()->lastUpdated.setDayAndMilliseconds(stamp.dayNumber(), stamp.milliseconds());
+}
+
+QvDbObjectId qvIndexedBlockId(QvDbObjectId index) {
+  // index -> the index dictionary -> the extension dictionary -> the block record.
+  QvDbObjectId at = index;
+  for (int step = 0; step < 3 && !at.isNull(); ++step) at = at.stub()->ownerId();
+  if (at.isNull()) return QvDbObjectId();
+  // The stub's object is looked at without an open, which a block open for write would refuse;
+  // a record still in the file is read first.
+  if (at.isLoadPending()) at.openObject(kQvDbForRead);
+  QvRxObject** slot = at.objectSlot();
+  const bool isBlock = slot != nullptr && dynamic_cast<const QvDbBlockTableRecord*>(*slot) != nullptr;
+  return isBlock ? at : QvDbObjectId();
 }
 
 QvDbFilteredBlockIteratorPtr QvDbIndex::newIterator(const QvDbFilter*) const { qvRaise(eQvNotApplicable); }

@@ -10,6 +10,7 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/rx/rx_object.h"
 
+class QvDbBlockChangeIteratorImpl;
 class QvDbFilter;
 
 // An iterator over the entities of a block.
@@ -45,15 +46,18 @@ class QvDbIndex : public QvDbObject {
 
   QvDateTime lastUpdated() const;
   // Whether the index belongs to a database whose last update (in local time) is not later
-  // than the index's own.
+  // than the index's own, and no entity of its block changed since it was brought up to date.
   bool isUpToDate() const;
+  // The date part of isUpToDate alone.
+  bool isStampCurrent() const;
 
   // An iterator over the entities filter selects: code 4 here, for an index that answers no
   // filter.
   virtual QvDbFilteredBlockIteratorPtr newIterator(const QvDbFilter* filter) const;
-  // Building the index again, wholly or from the changed entities: code 4 here, and nothing.
+  // Building the index again (write access), wholly from its block's entities or from those
+  // changes walks: code 4 here, and nothing.
   virtual void rebuildFull();
-  virtual void rebuildModified() {}
+  virtual void rebuildModified(QvDbBlockChangeIteratorImpl* /*changes*/) {}
   virtual void rebuildHook() {}
 
   // DWG: the date as the day number and the milliseconds of the day (a read value past the
@@ -63,5 +67,13 @@ class QvDbIndex : public QvDbObject {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+ protected:
+  // Dates the index at the later of now and the database's last update (write access).
+  void markUpdated();
 };
 using QvDbIndexPtr = QvSmartPtr<QvDbIndex>;
+
+// The block record whose extension dictionary holds the index dictionary holding index; null
+// for an index kept anywhere else.
+QvDbObjectId qvIndexedBlockId(QvDbObjectId index);

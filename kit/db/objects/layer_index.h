@@ -38,6 +38,15 @@ class QvDbLayerIndex : public QvDbIndex {
   // The buffer of the first entry whose name equals name without case; null when none does.
   QvDbObjectId findIdBuffer(const QvString& name) const;
 
+  // Both write access; the index must sit in a block's index dictionary (code 4 otherwise).
+  // Full: one entry per layer of the block's live entities, in the order the block first
+  // names each layer, each with a new id buffer of those entities in block order (the old
+  // buffers are erased). Modified: the entities changes walks leave every buffer; those still
+  // live in the block join their layer's buffer (a new entry at the end for a new layer), and
+  // entries left empty go with their buffers. Both date the index.
+  void rebuildFull() override;
+  void rebuildModified(QvDbBlockChangeIteratorImpl* changes) override;
+
   // DWG: only files and reference collection carry the entries (the count, then each entry's
   // count, name and buffer as a hard owner); other filers write none and read the list empty.
   // DXF: 100 "AcDbLayerIndex", then 8 the name, 360 the buffer and 90 the count of each entry
@@ -46,6 +55,13 @@ class QvDbLayerIndex : public QvDbIndex {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+ private:
+  // The entry of layer, made with a new empty buffer at the end when missing.
+  QvDbLayerIndexEntry& entryOf(const QvString& layer);
+  // Erases the buffers of the entries drop selects and takes those entries out.
+  template <class Drop>
+  void dropEntries(Drop drop);
 };
 using QvDbLayerIndexPtr = QvSmartPtr<QvDbLayerIndex>;
 

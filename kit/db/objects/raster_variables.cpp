@@ -1,5 +1,7 @@
 #include "kit/db/objects/raster_variables.h"
 
+#include <iterator>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
@@ -35,6 +37,16 @@ struct UnitPair {
 constexpr UnitPair kImageUnits[] = {{1, 5}, {2, 6}, {3, 8}, {4, 1}, {5, 2},
                                      {6, 3}, {7, 4}, {8, 9}, {9, 10}, {10, 7}};
 constexpr std::int32_t kFirstSameUnit = 11;
+
+// IMAGEFRAME's modes and the image frame values that store them.
+constexpr std::int16_t kStoredFrameOfMode[] = {0, 1, 3};
+constexpr std::int16_t kFrameShownNotPlotted = 3;
+
+// The image frame value storing mode; 145 for a mode outside 0 to 2.
+std::int16_t storedFrameOf(std::int16_t mode) {
+  if (mode < 0 || std::size_t(mode) >= std::size(kStoredFrameOfMode)) qvRaise(eQvOutOfRange);
+  return kStoredFrameOfMode[mode];
+}
 constexpr std::int32_t kLastSameUnit = 20;
 
 QvDbDictionaryPtr namedObjects(QvDbDatabase* database, QvDbOpenMode mode) {
@@ -104,6 +116,16 @@ void QvDbRasterVariables::setImageUnits(std::int16_t value) {
   variablesImpl()->imageUnits = value;
 }
 
+std::int16_t QvDbRasterVariables::imageFrameMode() const {
+  const std::int16_t stored = imageFrame();
+  if (stored == kStoredFrameOfMode[0]) return 0;
+  return stored == kFrameShownNotPlotted ? 2 : 1;
+}
+
+void QvDbRasterVariables::assignImageFrameMode(std::int16_t mode) {
+  setImageFrame(storedFrameOf(mode));
+}
+
 QvResultCode QvDbRasterVariables::writeDwgFields(QvDbDwgFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
@@ -170,6 +192,17 @@ QvDbRasterVariablesPtr qvOpenRasterVariables(QvDbDatabase* database, QvDbOpenMod
   QvDbRasterVariablesPtr made = QvDbRasterVariables::newInstance();
   made->variablesImpl()->imageUnits = qvImageUnitsFromInsunits(database->valueINSUNITS());
   return enterNew(database, kRasterKey, std::move(made), mode);
+}
+
+std::int16_t qvImageFrame(QvDbDatabase* database) {
+  if (database == nullptr) qvRaise(eQvInvalidInput);
+  return qvOpenRasterVariables(database, kQvDbForRead)->imageFrameMode();
+}
+
+void qvSetImageFrame(QvDbDatabase* database, std::int16_t mode) {
+  if (database == nullptr) qvRaise(eQvInvalidInput);
+  const std::int16_t stored = storedFrameOf(mode);
+  qvOpenRasterVariables(database, kQvDbForWrite)->setImageFrame(stored);
 }
 
 // ---- wipeout variables

@@ -40,6 +40,12 @@ class QvDbRasterVariables : public QvDbObject {
   virtual void setImageSetting71(std::int16_t value);
   virtual std::int16_t imageUnits() const;
   virtual void setImageUnits(std::int16_t value);
+
+  // The image frame as IMAGEFRAME shows it: 0 frames hidden, 1 shown and plotted, 2 shown but
+  // not plotted (stored 0, 3, and 1 for any other value).
+  std::int16_t imageFrameMode() const;
+  // Stores mode 0, 1 or 2 as 0, 1 or 3; any other value throws 145 and stores nothing.
+  void assignImageFrameMode(std::int16_t mode);
 };
 using QvDbRasterVariablesPtr = QvSmartPtr<QvDbRasterVariables>;
 
@@ -70,6 +76,11 @@ using QvDbWipeoutVariablesPtr = QvSmartPtr<QvDbWipeoutVariables>;
 // The raster variables opened in mode; null without a database. Missing ones are made (image
 // units from INSUNITS) and entered whatever the mode. 63 for an entry of another class.
 QvDbRasterVariablesPtr qvOpenRasterVariables(QvDbDatabase* database, QvDbOpenMode mode);
+// IMAGEFRAME of database: the image frame mode of its raster variables (made when missing).
+std::int16_t qvImageFrame(QvDbDatabase* database);
+// Sets IMAGEFRAME (0 to 2, else 145 and nothing stored), making the raster variables when
+// missing.
+void qvSetImageFrame(QvDbDatabase* database, std::int16_t mode);
 // The wipeout variables opened in mode; null without a database. Missing ones are made only
 // for write; a read gives null. 63 for an entry of another class.
 QvDbWipeoutVariablesPtr qvOpenWipeoutVariables(QvDbDatabase* database, QvDbOpenMode mode);

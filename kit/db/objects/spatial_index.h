@@ -29,6 +29,10 @@ class QvDbSpatialIndex : public QvDbIndex {
   static QvRxObject* constructInstance();
   QvDbSpatialIndexImpl* spatialIndexImpl() const { return static_cast<QvDbSpatialIndexImpl*>(impl()); }
 
+  // The data is not the kit's to build: both keep the index as it is, undated.
+  void rebuildFull() override {}
+  void rebuildModified(QvDbBlockChangeIteratorImpl*) override {}
+
   // DWG: the six bounds, the byte count and bytes, then the entities (a file gets the live
   // ones and their count, every other filer the whole list) and, in a file, the trailing
   // bits. Read from a file the object then leaves its owner and answers 88.

@@ -1,10 +1,13 @@
 #include "kit/db/objects/vba_project.h"
 
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/binary_data.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -14,6 +17,8 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbVbaProject, QvDbVbaProjectImpl)
 namespace {
 
 const char16_t kProjectMarker[] = u"AcDbVbaProject";
+// The entry of the "ACAD_VBA" dictionary holding the drawing's project.
+const char16_t kProjectEntry[] = u"VBAProject";
 constexpr int kSizeGroup = 90;
 constexpr int kDataGroup = 310;
 // The last version whose DWG records hold the bytes themselves, and the last DXF version
@@ -95,4 +100,16 @@ QvResultCode QvDbVbaProject::readDxfFields(QvDbDxfFiler* filer) {
     for (std::uint8_t byte : chunk) data.append(byte);
   }
   return eQvOk;
+}
+
+bool qvDbMacroProjectBytes(QvDbDatabase* database, QvArray<std::uint8_t>& bytes) {
+  bytes = QvArray<std::uint8_t>();
+  if (database == nullptr) return false;
+  QvDbDictionaryPtr named = QvDbDictionaryPtr::cast(database->namedObjectsDictionaryId().openObject(kQvDbForRead).get());
+  if (!named) return false;
+  QvDbDictionaryPtr macros = QvDbDictionaryPtr::cast(named->openEntry(QvString(qvDbNameAcadVba), kQvDbForRead).get());
+  if (!macros) return false;
+  QvDbVbaProjectPtr project = QvDbVbaProjectPtr::cast(macros->openEntry(QvString(kProjectEntry), kQvDbForRead).get());
+  if (project) project->projectData(bytes);
+  return bytes.length() != 0;
 }

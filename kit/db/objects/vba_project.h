@@ -32,3 +32,9 @@ class QvDbVbaProject : public QvDbObject {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
 using QvDbVbaProjectPtr = QvSmartPtr<QvDbVbaProject>;
+
+class QvDbDatabase;
+
+// The bytes of database's macro project (the project entry of its "ACAD_VBA" dictionary) into
+// bytes; false, bytes emptied, when it holds none or the project holds no byte.
+bool qvDbMacroProjectBytes(QvDbDatabase* database, QvArray<std::uint8_t>& bytes);

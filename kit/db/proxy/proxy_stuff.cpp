@@ -21,6 +21,7 @@ constexpr std::int32_t kColorDataVersion = 25;
 constexpr int kNewestOlderDataTarget = 21;  // R14: takes older data under its own class
 constexpr int kFirstHeaderWithFormat = 22;
 constexpr int kFirstHeaderWithName = 24;
+constexpr int kLastInlineTextVersion = 25;
 
 int lowVersion(std::int32_t formatVersion) { return formatVersion & 0xFFFF; }
 
@@ -197,7 +198,12 @@ void QvProxyStuff::reportOutsideHandle(const QvDbDwgFiler* filer, QvDbHandle han
 
 void QvProxyStuff::writeDwgFields(QvDbDwgFiler* filer) const {
   if (filer->filerKind() != kQvFileFiler) return writeMemoryForm(filer);
-  if (!writeAsOriginal) writeHeader(filer, filer->dwgVersion());
+  const int version = filer->dwgVersion();
+  // Items kept in DXF form carry their texts inline up to 2004 and in a string stream after;
+  // put into a file of the other layout unchanged they would be read as other values.
+  if (dataIsDxf && (stringBitCount != 0) != (version > kLastInlineTextVersion))
+    QV_NOT_BUILT("re-encoding proxy data kept in DXF form for another string layout");
+  if (!writeAsOriginal) writeHeader(filer, version);
   filer->putDataBits(data, dataBitCount);
   for (const QvProxyReference& reference : references)
     writeReferenceOfKind(filer, reference.kind, writtenId(reference.id));

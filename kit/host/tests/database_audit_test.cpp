@@ -11,6 +11,7 @@
 
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/layout.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
@@ -18,6 +19,8 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/host/kit_entry_points.h"
@@ -126,6 +129,17 @@ class SeededFaults : public testing::Test {
   }
   static void erase(QvDbObjectId id) { ASSERT_EQ(id.openObject(kQvDbForWrite)->erase(), eQvOk); }
   static QvSmartPtr<QvDbEntity> entity(QvDbObjectId id) { return QvSmartPtr<QvDbEntity>::cast(id.openObject(kQvDbForRead).get()); }
+  QvDbDictionaryPtr layouts(QvDbOpenMode mode) {
+    return QvDbDictionaryPtr(database_->layoutDictionaryId(true).openObject(mode));
+  }
+  bool layoutListed(QvDbObjectId id) { return layouts(kQvDbForRead)->hasId(id); }
+  // Makes the block record block name layout as its layout.
+  static void pointBlockAt(QvDbObjectId block, QvDbObjectId layout) {
+    QvDbBlockTableRecordPtr(block.openObject(kQvDbForWrite))->setLayoutId(layout);
+  }
+  static QvDbObjectId layoutOfBlock(QvDbObjectId block) {
+    return QvDbBlockTableRecordPtr(block.openObject(kQvDbForRead))->layoutId();
+  }
 
   QvKitHostSession session_;
   QvDbDatabasePtr database_;
@@ -281,6 +295,41 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
          QvDbSymbolTablePtr layers(database_->layerTableId().openObject(kQvDbForRead));
          return layers->lookupRecordId(u"0").isNull();
        }},
+      {"a layout dictionary entry that is no layout",
+       [&] {
+         seeded = layouts(kQvDbForWrite)->putEntry(u"Stray", QvDbXrecord::newInstance().get());
+         return narrow(qvAuditIdText(seeded));
+       },
+       {"ACAD_LAYOUT Dictionary: LayoutId %H -> Removed"},
+       {"Invalid"},
+       [&] { return layoutListed(seeded); }},
+      {"a layout whose block record is no block record",
+       [&] {
+         seeded = database_->findLayout(u"Layout1");
+         QvDbLayoutPtr(seeded.openObject(kQvDbForWrite))->layoutImpl()->blockTableRecordId = database_->layerZeroId();
+         return narrow(qvAuditIdText(seeded));
+       },
+       {"ACAD_LAYOUT Dictionary: Layout %H associated with invalid BlockTableRecord -> Removed"},
+       {"Invalid"},
+       [&] { return layoutListed(seeded); }},
+      {"a block record naming no layout",
+       [&] {
+         seeded = database_->findLayout(u"Model");
+         pointBlockAt(database_->modelSpaceId(), QvDbObjectId());
+         return narrow(qvAuditIdText(seeded)) + "|" + narrow(qvAuditIdText(database_->modelSpaceId()));
+       },
+       {"ACAD_LAYOUT Dictionary: Layout %H associated with BlockTableRecord %A that doesn't point back -> Repaired"},
+       {"Invalid"},
+       [&] { return layoutOfBlock(database_->modelSpaceId()) != seeded; }},
+      {"a block record naming another listed layout",
+       [&] {
+         seeded = database_->findLayout(u"Model");
+         pointBlockAt(database_->modelSpaceId(), database_->findLayout(u"Layout1"));
+         return narrow(qvAuditIdText(seeded)) + "|" + narrow(qvAuditIdText(database_->modelSpaceId()));
+       },
+       {"ACAD_LAYOUT Dictionary: Layout %H associated with BlockTableRecord %A that doesn't point back -> Removed"},
+       {"Invalid"},
+       [&] { return layoutListed(seeded); }},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);

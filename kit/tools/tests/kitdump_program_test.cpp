@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "kit/tools/tests/kittool_run.h"
 
@@ -62,6 +63,27 @@ TEST(KittoolKitdump, ObjectsAndAllGroups) {
     EXPECT_NE(layer.find(group), std::string::npos) << group;
   // Layer "0" loses its empty extension dictionary after the load; this one holds an entry.
   EXPECT_NE(kdumpRecord(all.out, "LAYER \"0 @ 1\"").find(" 102 \"{ACAD_XDICTIONARY\"\n"), std::string::npos);
+}
+
+// Xrecords read from a file keep their references as handles; dumped, each turns into an id of
+// the drawing being dumped, so their items print as hctdump prints them (soft and hard
+// pointers among the others), and no object of the drawing is counted as not read for want of
+// a database.
+TEST(KittoolKitdump, XrecordsHoldingReferencesPrintTheirItems) {
+  const std::string drawing = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
+  const KittoolRun all = kittoolRun("kitdump", drawing + " --all", false);
+  ASSERT_EQ(all.status, 0);
+  const std::pair<const char*, const char*> records[] = {{"OBJECT XRECORD 242", " 280 1\n 90 1\n 340 B7\n"},
+                                                         {"OBJECT XRECORD 308", " 280 1\n 330 B7\n"},
+                                                         {"OBJECT XRECORD 1023", " 280 1\n 70 1\n 340 B7\n 340 10\n 70 -1\n"}};
+  for (const auto& [head, items] : records) {
+    const std::string record = kdumpRecord(all.out, head);
+    const std::string marker = " 100 \"AcDbXrecord\"\n";
+    const std::size_t at = record.find(marker);
+    ASSERT_NE(at, std::string::npos) << head;
+    EXPECT_EQ(record.substr(at + marker.size()), items) << head;
+  }
+  EXPECT_EQ(all.out.find("No Database"), std::string::npos);
 }
 
 TEST(KittoolKitdump, FailuresNameTheFileAndUsageErrorsGiveTwo) {

@@ -12,6 +12,7 @@
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/rx/shared_array.h"
 
 #include <utility>
 #include <vector>
@@ -63,6 +64,9 @@ struct QvDbSummaryInfoOps {
   void (*fromRecord)(QvDbDatabase* database, const QvDbSummaryRecord& record) = nullptr;
   bool (*toRecord)(QvDbDatabase* database, QvDbSummaryRecord& record) = nullptr;
 };
+// The bytes of the database's macro project, which 2004 and later DWG files keep in a section
+// of their own; false when it holds none (or none with a byte).
+using QvDbMacroProjectBytes = bool (*)(QvDbDatabase* database, QvArray<std::uint8_t>& bytes);
 // Brings the viewport entity header table in line with the viewports of the current layout
 // (a DWG save of R2000 or older).
 using QvDbVXTableRebuild = void (*)(QvDbDatabase& database);
@@ -85,6 +89,7 @@ struct QvDbServices {
   const QvDbLayoutOps* layouts = nullptr;  // not owned
   QvDbArrowheadBlockMaker arrowheadBlocks = nullptr;
   QvDbSummaryInfoOps summaryInfo;
+  QvDbMacroProjectBytes macroProject = nullptr;
   QvDbVXTableRebuild vxTableRebuild = nullptr;
   QvDbBlockCycleAudit blockCycleAudit = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "kit/db/core/ids/object_id.h"
 #include "kit/rx/wide_string.h"
 
+class QvAuditInfo;
 class QvDbDatabase;
 
 struct QvDbLayoutOps {
@@ -24,4 +25,7 @@ struct QvDbLayoutOps {
   // that are no layouts removed, block records and layouts bound both ways, tabs numbered from
   // 0.
   void (*createDefaultLayouts)(QvDbDatabase& database) = nullptr;
+  // The header audit's check that every layout dictionary entry is a layout whose block record
+  // points back at it, reporting into info and repairing when it fixes.
+  void (*auditLayoutDictionary)(QvDbDatabase& database, QvAuditInfo* info) = nullptr;
 };

@@ -1,11 +1,12 @@
 // The audit of the header variables, the first step of a database's audit: every row of
 // header_vars.def with its rule, the dimension style in use, then the checks that tie values
-// to objects (the current plot style, the dimension variables, DIMLFAC, the variable
-// dictionary). Repairs write the stored values directly: no setter, notice or undo.
+// to objects (the current plot style, the dimension variables, DIMLFAC, the layout and the
+// variable dictionaries). Repairs write the stored values directly: no setter, notice or undo.
 #include <cmath>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/header/sysvar_auditor.h"
@@ -53,6 +54,7 @@ class HeaderAudit {
     auditPlotStyle();
     impl_.auditAll(info_, &database_, nullptr);
     auditLinearFactor();
+    auditLayoutDictionary();
     auditVariableDictionary();
   }
 
@@ -92,6 +94,12 @@ class HeaderAudit {
     if (auditor_.report(u"Dimlfac", auditor_.message(eQvNotPositiveText),
                         auditor_.message(eQvSetToRealText, repair)))
       impl_.dimlfac = repair;
+  }
+
+  // The layouts live above the object base: their check comes with the layout operations.
+  void auditLayoutDictionary() {
+    const QvDbLayoutOps* layouts = qvDbServices().layouts;
+    if (layouts != nullptr && layouts->auditLayoutDictionary != nullptr) layouts->auditLayoutDictionary(database_, info_);
   }
 
   // "AcDbVariableDictionary" of the named-object dictionary must be a dictionary; another

@@ -75,6 +75,10 @@ TEST_F(DictionaryVariablesTest, NewerHeaderVariablesSavedAsR2000ComeBackThroughT
   EXPECT_EQ(read->valueOBSCUREDCOLOR(), 5);
   EXPECT_EQ(read->valuePROJECTNAME(), QvString(u"Mill"));
   EXPECT_EQ(read->valueHPINHERIT(), 1);
+  // The entries stay for the next save to compare against: a drawing written by a newer
+  // program keeps what it stored there through a re-save.
+  EXPECT_EQ(storedText(*read, u"LIGHTINGUNITS"), u"2");
+  EXPECT_EQ(storedText(*read, u"OBSCOLOR"), u"5");
   // A second save of what was read stores nothing new: the same bytes.
   EXPECT_EQ(kwriteBytes(*read, 23), kwriteBytes(*read, 23));
 }

@@ -67,6 +67,38 @@ TEST_F(RasterVariablesTest, FramesShowOnlyAtOne) {
   }
 }
 
+TEST_F(RasterVariablesTest, ImageFrameShowsAndStoresTheFrameValueAsModes) {
+  // Reading makes the raster variables, with the frame shown and plotted.
+  EXPECT_EQ(qvImageFrame(database_.get()), 1);
+  EXPECT_TRUE(hasEntry(u"ACAD_IMAGE_VARS"));
+  const struct {
+    std::int16_t mode;
+    std::int16_t stored;
+  } modes[] = {{0, 0}, {1, 1}, {2, 3}};
+  for (const auto& m : modes) {
+    qvSetImageFrame(database_.get(), m.mode);
+    EXPECT_EQ(qvOpenRasterVariables(database_.get(), kQvDbForRead)->imageFrame(), m.stored) << m.mode;
+    EXPECT_EQ(qvImageFrame(database_.get()), m.mode);
+  }
+  // Stored values other than 0 and 3 read as shown and plotted.
+  QvDbRasterVariablesPtr raster = add<QvDbRasterVariables>();
+  for (const auto& [stored, mode] : {std::pair{2, 1}, {-1, 1}, {7, 1}, {0, 0}, {3, 2}}) {
+    raster->setImageFrame(std::int16_t(stored));
+    EXPECT_EQ(raster->imageFrameMode(), mode) << stored;
+  }
+  // Modes outside 0 to 2 store nothing; a new drawing does not even get the raster variables.
+  for (std::int16_t bad : {std::int16_t(3), std::int16_t(-1)}) {
+    EXPECT_EQ(qvCodeThrownBy([&] { raster->assignImageFrameMode(bad); }), eQvOutOfRange);
+    EXPECT_EQ(qvCodeThrownBy([&] { qvSetImageFrame(database_.get(), bad); }), eQvOutOfRange);
+  }
+  EXPECT_EQ(raster->imageFrame(), 3);
+  EXPECT_EQ(qvImageFrame(database_.get()), 2);
+  QvDbDatabasePtr fresh = qvCreateDatabase(nullptr, true, 0);
+  EXPECT_EQ(qvCodeThrownBy([&] { qvSetImageFrame(fresh.get(), 5); }), eQvOutOfRange);
+  EXPECT_FALSE(QvDbDictionaryPtr::cast(fresh->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead).get())
+                   ->hasName(u"ACAD_IMAGE_VARS"));
+}
+
 TEST_F(RasterVariablesTest, DwgAndDxfRecordsCarryTheValues) {
   QvDbRasterVariablesPtr raster = add<QvDbRasterVariables>();
   raster->setImageFrame(3);

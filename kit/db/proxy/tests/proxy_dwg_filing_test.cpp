@@ -13,6 +13,7 @@
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/proxy/proxy_object.h"
+#include "kit/rx/tests/kit_test_support.h"
 #include "kit/db/proxy/tests/proxy_test_support.h"
 #include "kit/rx/error.h"
 
@@ -162,6 +163,30 @@ TEST_F(ProxyDwgFilingTest, DataAndReferencesReadBackWithAndWithoutTheHeader) {
       EXPECT_EQ(read.references[i].kind, proxy->proxyImpl()->references[i].kind);
     }
     EXPECT_FALSE(proxy->proxyImpl()->writeAsOriginal);
+  }
+}
+
+// Data kept in DXF form (as R13 and R14 records give it) goes into files up to 2004 as it is,
+// texts inline; 2007 and later files keep texts apart, and writing such data there is refused
+// rather than written in a layout their readers would misread.
+TEST_F(ProxyDwgFilingTest, DxfFormDataGoesOnlyIntoFilesOfItsTextLayout) {
+  for (int target : {21, 23, 25, 27, 29}) {
+    SCOPED_TRACE(target);
+    QvDbProxyObjectPtr proxy = storedProxy(21);
+    proxy->proxyImpl()->dataIsDxf = true;
+    QvArray<std::uint8_t> bytes;
+    const QvResultCode code = qvCodeThrownBy([&] { bytes = record(*proxy->proxyImpl(), target); });
+    if (target > 25) {
+      EXPECT_EQ(code, eQvNotImplementedYet);
+      continue;
+    }
+    ASSERT_EQ(code, eQvOk);
+    const QvDbProxyObjectPtr back = readBack(bytes, target, false);
+    const QvDbProxyObjectImpl& read = *back->proxyImpl();
+    EXPECT_TRUE(read.dataIsDxf);
+    EXPECT_EQ(read.dataBitCount, 37u);
+    EXPECT_EQ(std::vector<std::uint8_t>(read.data.begin(), read.data.end()),
+              (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
   }
 }
 
