@@ -158,7 +158,17 @@ void QvDbBlockTableRecordImpl::readBlockDataXrecord(QvDbObject* record) {
     blockScaling = std::uint8_t(shortAt(kScalingItem));
     explodable = shortAt(kExplodableItem) != 0;
   }
-  dropEntry(*data, kEditEntry);
+  if (items.empty()) return;
+  // Emptied, the xrecord stays under its handle for the next save in such a version to fill.
+  const QvDbObjectPtr emptied = data->openEntry(QvString(kEditEntry), kQvDbForWrite);
+  xrecordServices().xrecordItems.assign(emptied.get(), nullptr);
+}
+
+bool QvDbBlockTableRecordImpl::holdsBlockDataXrecord(const QvDbObject* record) const {
+  QvDbDictionaryPtr extension = extensionDictionaryOf(record, kQvDbForRead);
+  if (!extension) return false;
+  QvDbDictionaryPtr data = QvDbDictionaryPtr::cast(extension->openEntry(QvString(kBlockDataEntry), kQvDbForRead).get());
+  return data && !data->lookupId(QvString(kEditEntry)).isErased();
 }
 
 void QvDbBlockTableRecordImpl::writeUnloadMarker(QvDbObject* record) {
@@ -182,14 +192,20 @@ void QvDbBlockTableRecordImpl::readOlderEntries(QvDbObject* record) {
 
 void QvDbBlockTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbSymbolTableRecordImpl::prepareForSave(object, fileKind, version);
+  const bool olderVersion = version > kQvDwgVersionR12 && version <= kQvDwgVersionR2004;
+  const bool space = qvIsSpaceBlockName(QvDbSymbolTableRecordImpl::name());
+  // The "Edit" xrecord a load emptied goes back filled into every file of such a version: the
+  // file it came from had it, and an empty one would be a stray record. The spaces' records
+  // are never read, so theirs stay as they are.
+  const bool refilled = olderVersion && !space && holdsBlockDataXrecord(object);
+  if (refilled) writeBlockDataXrecord(object);
   if (fileKind != 0) return;
   // A DWG record names its markers: they are made before the writer lists the objects.
   auto* record = static_cast<QvDbBlockTableRecord*>(object);
   if (blockBeginId.isNull()) record->blockBegin(kQvDbForRead);
   if (blockEndId.isNull()) record->blockEnd(kQvDbForRead);
-  const bool roundTrip = version > kQvDwgVersionR12 && version <= kQvDwgVersionR2004 && !isAnonymous() &&
-                         !qvIsSpaceBlockName(QvDbSymbolTableRecordImpl::name()) && keepsRoundTripData(database());
-  if (roundTrip && (blockScaling != 0 || !explodable)) writeBlockDataXrecord(object);
+  const bool roundTrip = olderVersion && !isAnonymous() && !space && keepsRoundTripData(database());
+  if (roundTrip && !refilled && (blockScaling != 0 || !explodable)) writeBlockDataXrecord(object);
   if (roundTrip && insertUnits != 0) writeDesignCenterXData();
   if ((flags() & kXref) != 0 && (blockFlags & kUnloaded) != 0 && version <= kQvDwgVersionR14) writeUnloadMarker(object);
 }

@@ -44,10 +44,13 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   void convertForVersion(QvDbObject* object, int context, int version) override;
   // What versions up to 2004 lack fields for, written before such a save and read back after
   // such a load: the scaling and explodability in the xrecord "Edit" of the dictionary
-  // "AcDbBlockTableRecordData" in the extension dictionary (the xrecord is taken out again),
-  // and the insert units in the record's "ACAD" extended data (0 without them).
+  // "AcDbBlockTableRecordData" in the extension dictionary, and the insert units in the
+  // record's "ACAD" extended data (0 without them). The load takes the xrecord's items back
+  // and leaves it emptied under its handle; a save in such a version fills it again.
   void writeBlockDataXrecord(QvDbObject* record);
   void readBlockDataXrecord(QvDbObject* record);
+  // Whether the record's extension dictionary holds the xrecord "Edit", emptied or not.
+  bool holdsBlockDataXrecord(const QvDbObject* record) const;
   void writeDesignCenterXData();
   std::int16_t readDesignCenterUnits() const;
   // An unloaded xref saved as R14 or older carries the entry "ACAD_UNLOAD" in its extension

@@ -198,6 +198,16 @@ void QvDbLayout::setActiveViewport(QvDbObjectId viewport) {
   QvDbLayoutImpl& impl = *layoutImpl();
   impl.syncViewportLists(this);
   qvSetActiveViewport(impl.viewportLists, impl.blockTableRecordId, viewport);
+  // On the current sheet the viewport made active publishes its UCS: the overall viewport as
+  // the paper-space UCS, any other as the model-space UCS.
+  QvDbDatabase* db = database();
+  if (db == nullptr || db->activeLayoutId() != objectId()) return;
+  const auto active = QvDbViewportPtr::cast(viewport.safeOpenObject(kQvDbForRead).get());
+  if (!active) qvRaise(eQvNotThatKindOfClass);
+  if (viewport == qvOverallViewportId(impl.viewportLists))
+    active->publishPaperUcs();
+  else
+    active->publishModelUcs();
 }
 
 QvDbLayoutPtr qvLayoutOfViewport(const QvDbObject& viewport) {

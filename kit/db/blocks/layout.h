@@ -96,7 +96,9 @@ class QvDbLayout : public QvDbPlotSettings {
   // Enters viewport behind the active one (first on an empty sheet); nothing when it is there.
   void addViewport(QvDbObjectId viewport);
   // Makes viewport the last active one: QvError_NotThatKindOfClass when it is no viewport,
-  // code 5 when it is no viewport of the sheet.
+  // code 5 when it is no viewport of the sheet. On the drawing's current sheet the viewport
+  // then publishes its UCS (QvDbViewport::publishPaperUcs for the overall viewport,
+  // publishModelUcs for the others).
   void setActiveViewport(QvDbObjectId viewport);
 
   // Setters (write access).

@@ -101,6 +101,26 @@ void makeOverallViewport(QvDbDatabase& database, QvDbObjectId block) {
   viewport->setViewHeight((high.y - low.y) * kOverallMargin);
 }
 
+QvDbViewportPtr openViewport(QvDbObjectId id) {
+  const auto viewport = QvDbViewportPtr::cast(id.safeOpenObject(kQvDbForRead).get());
+  if (!viewport) qvRaise(eQvNotThatKindOfClass);
+  return viewport;
+}
+
+// The sheet's overall viewport publishes the paper-space UCS; with a second live viewport on
+// the sheet, the last active one publishes the model-space UCS.
+void publishSheetUcs(QvDbObjectId id) {
+  auto layout = QvDbLayoutPtr::cast(id.safeOpenObject(kQvDbForRead).get());
+  if (!layout) qvRaise(eQvNotThatKindOfClass);
+  const QvDbObjectId overall = layout->overallViewportId();
+  QvDbObjectIteratorPtr it = layout->newViewportIterator();
+  if (!it->done()) it->step();
+  const QvDbObjectId lastActive = it->done() ? QvDbObjectId() : layout->lastActiveViewportId();
+  layout.release();
+  if (!overall.isNull()) openViewport(overall)->publishPaperUcs();
+  if (!lastActive.isNull()) openViewport(lastActive)->publishModelUcs();
+}
+
 void makePaperCurrent(QvDbDatabase& database, QvDbObjectId id, const SheetValues& values) {
   database.assignPSLTSCALE((values.layoutFlags & Impl::kPaperSpaceLinetypeScaling) != 0);
   database.assignPLIMCHECK((values.layoutFlags & Impl::kLimitsCheck) != 0);
@@ -118,7 +138,7 @@ void makePaperCurrent(QvDbDatabase& database, QvDbObjectId id, const SheetValues
   }
   database.assignPEXTMIN(values.extentsMin);
   database.assignPEXTMAX(values.extentsMax);
-  QV_NOT_BUILT_NOOP("the paper and model UCS published by the sheet's viewports");
+  publishSheetUcs(id);
 }
 
 void makeModelCurrent(QvDbDatabase& database) {

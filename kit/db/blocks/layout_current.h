@@ -12,7 +12,9 @@ class QvDbLayout;
 
 // Pushes the layout's values into the header: a paper layout its PSLTSCALE, PLIMCHECK,
 // PINSBASE, limits (with the paper of a new sheet: A4 for metric drawings, Letter otherwise)
-// and extents; the model layout makes sure the viewport table has its "*Active" record.
+// and extents, then its overall viewport publishes the paper-space UCS and, with a second
+// viewport on the sheet, the last active one the model-space UCS; the model layout makes sure
+// the viewport table has its "*Active" record.
 void qvMakeLayoutCurrentInDatabase(QvDbDatabase& database, QvDbObjectId layout);
 
 // The copies a new database's default contents make once (write access on the layout): the

@@ -184,10 +184,30 @@ QvDbObjectId QvDbViewport::clipEntityId() const {
   return viewportImpl()->clipEntity;
 }
 
+namespace {
+
+// The clip entity of id opened for write, erased ones too; null when there is none or it does
+// not open (a clip entity gone from the drawing keeps no reactors).
+QvDbObjectPtr openClipEntity(QvDbObjectId id) {
+  QvDbObjectPtr entity;
+  if (!id.isNull()) id.openObjectWithResult(entity, kQvDbForWrite, true);
+  return entity;
+}
+
+}  // namespace
+
 void QvDbViewport::setClipEntityId(QvDbObjectId entity) {
   requireWriteAccess();
-  if (entity == viewportImpl()->clipEntity) return;
-  viewportImpl()->clipEntity = entity;
+  QvDbViewportImpl& impl = *viewportImpl();
+  if (entity == impl.clipEntity) return;
+  // The clip entity tells the viewport of its changes: the viewport is among its persistent
+  // reactors while it clips, and only then.
+  if (const QvDbObjectId self = objectId(); !self.isNull()) {
+    if (const QvDbObjectPtr former = openClipEntity(impl.clipEntity)) former->removePersistentReactor(self);
+    if (const QvDbObjectPtr clip = openClipEntity(entity); clip && !clip->hasPersistentReactor(self))
+      clip->addPersistentReactor(self);
+  }
+  impl.clipEntity = entity;
   setFlag(kQvViewportNonRectangularClip, !entity.isNull());
 }
 

@@ -155,7 +155,8 @@ class QvDbViewport : public QvDbEntity {
   bool isLayerFrozen(QvDbObjectId layer) const;
 
   QvDbObjectId clipEntityId() const;
-  // Sets the id and, with it, the non-rectangular clipping bit.
+  // Sets the id and, with it, the non-rectangular clipping bit; the viewport leaves the former
+  // clip entity's persistent reactors and joins the new one's (a viewport in a database).
   void setClipEntityId(QvDbObjectId entity);
 
   // The viewport entity header record of R13 to R2000 files.
@@ -175,6 +176,13 @@ class QvDbViewport : public QvDbEntity {
   // Sets the off bit unless it is not active.
   void switchOff();
   bool waitsForLayoutRegistration() const { return viewportImpl()->pendingLayoutRegistration; }
+
+  // The viewport's UCS made the drawing's paper-space UCS (the overall viewport's: PUCS group,
+  // PELEVATION, and the layout's UCS when the group changed) or model-space UCS (UCS group,
+  // ELEVATION; when the group changed, the sheet's other viewports that follow the UCS become
+  // plan views of it). Nothing when UCS per viewport is off; 122 without a database.
+  void publishPaperUcs();
+  void publishModelUcs();
 
   // The defaults of a database (this one's when null; 122 without): imperial 9.6 by 8.04
   // with spacings 0.5, metric 243.84 by 204.216 with spacings 10.

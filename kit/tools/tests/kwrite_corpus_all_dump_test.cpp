@@ -26,7 +26,7 @@ struct CorpusDumpDifference {
 
 // Differences beyond the spellings every re-save changes (see corpusRecords).
 const CorpusDumpDifference kDifferences[] = {
-    // New objects of the save (the gradient and block-value xrecords made again) move the seed.
+    // New objects of the save (the gradient xrecords made again) move the seed.
     {"r2000-sample.dwg", "$HANDSEED", "the save makes objects anew under new handles"},
 };
 

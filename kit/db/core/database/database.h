@@ -203,6 +203,15 @@ class QvDbDatabase : public QvDbObject {
   // The header variables' getters and setters (generated from the header tables).
 #include "kit/db/core/header/database_header_members.inc"
 
+  // The model-space UCS group (UCSORG, UCSXDIR, UCSYDIR, UCSNAME, UCSORTHOVIEW) set together:
+  // the reactors hear one change named "UCS". False, with nothing told or stored, when every
+  // value equals the stored one (origin and axes within the default tolerance); code 62 when
+  // the database is not open for write. assignPaperUcsGroup: the paper-space group ("PUCS").
+  bool assignUcsGroup(const QvGePoint3d& origin, const QvGeVector3d& xAxis, const QvGeVector3d& yAxis,
+                      QvDbObjectId namedUcs, std::int16_t orthoView);
+  bool assignPaperUcsGroup(const QvGePoint3d& origin, const QvGeVector3d& xAxis, const QvGeVector3d& yAxis,
+                           QvDbObjectId namedUcs, std::int16_t orthoView);
+
  private:
   QvDbDatabaseImpl* databaseImpl_;
 };

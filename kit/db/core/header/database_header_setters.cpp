@@ -84,7 +84,51 @@ void changeDimension(QvDbDatabase* database, const char* lowerName, T& field, co
   tellChanged(database, text, after);
 }
 
+// The stored fields of one UCS group.
+struct UcsGroupFields {
+  QvGePoint3d& origin;
+  QvGeVector3d& xAxis;
+  QvGeVector3d& yAxis;
+  QvDbObjectId& named;
+  std::int16_t& orthoView;
+};
+
+bool changeUcsGroup(QvDbDatabase* database, const char16_t* name, const UcsGroupFields& fields,
+                    const QvGePoint3d& origin, const QvGeVector3d& xAxis, const QvGeVector3d& yAxis,
+                    QvDbObjectId named, std::int16_t orthoView) {
+  if (fields.origin == origin && fields.xAxis == xAxis && fields.yAxis == yAxis && fields.named == named &&
+      fields.orthoView == orthoView)
+    return false;
+  const QvString text(name);
+  tellReactors(database, [&](QvDbDatabaseReactor& r) { r.headerSysVarWillChange(database, text); });
+  qvFireEditorSysVarWillChange(database, text);
+  requireHeaderWrite(database);
+  fields.origin = origin;
+  fields.xAxis = xAxis;
+  fields.yAxis = yAxis;
+  fields.named = named;
+  fields.orthoView = orthoView;
+  tellReactors(database, [&](QvDbDatabaseReactor& r) { r.headerSysVarChanged(database, text, true); });
+  qvFireEditorSysVarChanged(database, text);
+  return true;
+}
+
 }  // namespace
+
+bool QvDbDatabase::assignUcsGroup(const QvGePoint3d& origin, const QvGeVector3d& xAxis, const QvGeVector3d& yAxis,
+                                  QvDbObjectId namedUcs, std::int16_t orthoView) {
+  QvDbHeaderVariables& header = databaseImpl()->header;
+  return changeUcsGroup(this, u"UCS", {header.ucsorg, header.ucsxdir, header.ucsydir, header.ucsname, header.ucsorthoview},
+                        origin, xAxis, yAxis, namedUcs, orthoView);
+}
+
+bool QvDbDatabase::assignPaperUcsGroup(const QvGePoint3d& origin, const QvGeVector3d& xAxis,
+                                       const QvGeVector3d& yAxis, QvDbObjectId namedUcs, std::int16_t orthoView) {
+  QvDbHeaderVariables& header = databaseImpl()->header;
+  return changeUcsGroup(this, u"PUCS",
+                        {header.pucsorg, header.pucsxdir, header.pucsydir, header.pucsname, header.pucsorthoview},
+                        origin, xAxis, yAxis, namedUcs, orthoView);
+}
 
 #define QV_HEADER_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, ...)                   \
   QV_IF_SETTER(CHECK, void QvDbDatabase::assign##NAME(QV_HEADER_TYPE(KIND) value) {      \

@@ -271,6 +271,59 @@ TEST_F(HeaderSetters, ReactorsHearBeforeAndAfterInOrder) {
   qvSystemRegistry()->removeByName(u"QvRxEvent");
 }
 
+// A UCS group changes as one: a single pair of notices under the group's name, all five values
+// stored, the other group untouched; values equal within the tolerance change nothing; without
+// write access the change fails after the will-change notice and keeps the old values.
+TEST_F(HeaderSetters, UcsGroupsChangeAsOneUnderTheGroupsName) {
+  using Origin = QvGePoint3d (QvDbDatabase::*)() const;
+  using Ortho = std::int16_t (QvDbDatabase::*)() const;
+  using AssignGroup = bool (QvDbDatabase::*)(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&,
+                                             QvDbObjectId, std::int16_t);
+  struct Group {
+    std::string name;
+    AssignGroup assign;
+    Origin origin, otherOrigin;
+    Ortho ortho;
+  };
+  const Group groups[] = {
+      {"UCS", &QvDbDatabase::assignUcsGroup, &QvDbDatabase::valueUCSORG, &QvDbDatabase::valuePUCSORG,
+       &QvDbDatabase::valueUCSORTHOVIEW},
+      {"PUCS", &QvDbDatabase::assignPaperUcsGroup, &QvDbDatabase::valuePUCSORG, &QvDbDatabase::valueUCSORG,
+       &QvDbDatabase::valuePUCSORTHOVIEW},
+  };
+  const QvGeVector3d unitX(1, 0, 0), unitY(0, 1, 0);
+  listenAsEditor();
+  for (const Group& group : groups) {
+    SCOPED_TRACE(group.name);
+    QvDbDatabase& db = *database_;
+    const QvGePoint3d otherOrigin = (db.*group.otherOrigin)();
+    log_.clear();
+    EXPECT_FALSE((db.*group.assign)(QvGePoint3d(1e-11, 0, 0), unitX, unitY, QvDbObjectId(), 0));
+    EXPECT_EQ(log_, NoticeLog{});
+    EXPECT_TRUE((db.*group.assign)(QvGePoint3d(), unitX, unitY, QvDbObjectId(), 4)) << "the ortho type alone";
+    EXPECT_EQ((db.*group.ortho)(), 4);
+    EXPECT_TRUE((db.*group.assign)(QvGePoint3d(1, 2, 3), unitY, -unitX, QvDbObjectId(), 2));
+    const NoticeLog once = {"db will " + group.name, "editor will " + group.name, "db changed " + group.name,
+                            "editor changed " + group.name};
+    NoticeLog twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(log_, twice);
+    EXPECT_EQ((db.*group.origin)(), QvGePoint3d(1, 2, 3));
+    EXPECT_EQ((db.*group.ortho)(), 2);
+    EXPECT_EQ((db.*group.otherOrigin)(), otherOrigin) << "the other group stays";
+  }
+  EXPECT_EQ(database_->valueUCSXDIR(), QvGeVector3d(0, 1, 0));
+  EXPECT_EQ(database_->valuePUCSYDIR(), QvGeVector3d(-1, 0, 0));
+  qvSystemRegistry()->removeByName(u"QvRxEvent");
+
+  log_.clear();
+  database_->impl()->clearState(kQvOpenForWrite);
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->assignUcsGroup(QvGePoint3d(), unitX, unitY, QvDbObjectId(), 0); }),
+            eQvNotOpenForWrite);
+  EXPECT_EQ(log_, NoticeLog{"db will UCS"});
+  EXPECT_EQ(database_->valueUCSORG(), QvGePoint3d(1, 2, 3));
+}
+
 TEST_F(HeaderSetters, AReactorLeavingOrJoiningDuringANoticeIsHeardFromTheNextLoop) {
   QvSmartPtr<HeaderWatcher> second = HeaderWatcher::make(&log_, "second");
   QvSmartPtr<HeaderWatcher> joiner = HeaderWatcher::make(&log_, "joiner");

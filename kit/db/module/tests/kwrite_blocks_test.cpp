@@ -3,9 +3,12 @@
 // by the kit and written again.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <span>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/objects/xrecord.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/rx/host_app_services.h"
@@ -227,8 +230,10 @@ class KwriteBlockValuesTest : public KwriteBlocksTest {
   }
 
   // Each block of the table as read back from an R2000 file: with the 2007 values when they
-  // travelled, else with their defaults; never with the xrecord "Edit".
-  void expectValues(QvDbDatabase& copy, bool travelled) {
+  // travelled, else with their defaults; a block whose values went into the xrecord "Edit"
+  // keeps it, emptied, under its handle (answered by block name).
+  std::map<std::u16string, QvDbHandle> expectValues(QvDbDatabase& copy, bool travelled) {
+    std::map<std::u16string, QvDbHandle> edits;
     for (const BlockValues& values : kBlockValues) {
       SCOPED_TRACE(std::string(values.name, values.name + std::char_traits<char16_t>::length(values.name)));
       QvDbBlockTableRecordPtr block = blockNamed(copy, values.name);
@@ -238,9 +243,16 @@ class KwriteBlockValuesTest : public KwriteBlocksTest {
       EXPECT_EQ(impl.blockScaling, travelled ? values.blockScaling : 0);
       EXPECT_EQ(block->comments(), QvString(values.description));
       EXPECT_EQ(block->origin(), values.origin);
-      EXPECT_FALSE(editXrecordOf(*block)) << "the xrecord is taken out";
+      const QvDbXrecordPtr edit(editXrecordOf(*block).get());
+      EXPECT_EQ(edit.isNull(), !travelled || !keepsValues(values));
+      if (!edit) continue;
+      EXPECT_FALSE(edit->dataAsResBufChain()) << "the items are taken back";
+      edits[values.name] = edit->objectId().handle();
     }
+    return edits;
   }
+
+  static bool keepsValues(const BlockValues& values) { return values.blockScaling != 0 || !values.explodable; }
 
   // The xrecord "Edit" of the block's "AcDbBlockTableRecordData" dictionary; null when missing.
   static QvDbObjectPtr editXrecordOf(const QvDbBlockTableRecord& block) {
@@ -275,6 +287,43 @@ TEST_F(KwriteBlockValuesTest, ValuesOfA2007BlockComeBackThroughR2000) {
 
   QvDbDatabasePtr copy = loaderRead(bytes, false);
   expectValues(*copy, true);
+}
+
+// The xrecords "Edit" a load emptied keep their handles: the next R2000 save fills each again
+// with what its block holds then, the defaults too (no empty xrecord reaches the file), and
+// makes none anew.
+TEST_F(KwriteBlockValuesTest, EmptiedEditXrecordsAreFilledAgainUnderTheirHandles) {
+  kwriteBuild();
+  addBlocks(kBlockValues);
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  QvDbDatabasePtr copy = loaderRead(bytes, false);
+  const std::map<std::u16string, QvDbHandle> edits = expectValues(*copy, true);
+  ASSERT_EQ(edits.size(), 3u);
+  blockNamed(*copy, u"Scaled", kQvDbForWrite)->blockImpl()->blockScaling = 0;
+
+  std::vector<std::uint8_t> again = kwriteBytes(*copy, 23);
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(kwriteSaved(again, "kwrite_block_values_again.dwg"), &dump), 0) << dump;
+  EXPECT_EQ(kwriteCount(dump, " 3 \"Edit\"\n"), 3);
+  QvDbDatabasePtr readAgain = loaderRead(again, false);
+  EXPECT_EQ(blockNamed(*readAgain, u"Scaled")->blockImpl()->blockScaling, 0);
+  for (const BlockValues& values : kBlockValues) {
+    const auto found = edits.find(values.name);
+    if (found == edits.end()) continue;
+    SCOPED_TRACE(std::string(values.name, values.name + std::char_traits<char16_t>::length(values.name)));
+    const std::string head = std::string("OBJECT XRECORD ") + qvHandleHexText(found->second).narrowText() + "\n";
+    std::vector<std::string> records = kwriteRecords(dump, head.substr(0, head.size() - 1));
+    std::erase_if(records, [&](const std::string& record) { return record.rfind(head, 0) != 0; });
+    ASSERT_EQ(records.size(), 1u);
+    const std::uint8_t scaling = values.name == std::u16string(u"Scaled") ? 0 : values.blockScaling;
+    EXPECT_NE(records[0].find(" 1070 0\n 1070 " + std::to_string(scaling) + "\n 1070 " +
+                              std::to_string(values.explodable ? 1 : 0) + "\n"),
+              std::string::npos)
+        << records[0];
+    const QvDbXrecordPtr edit(editXrecordOf(*blockNamed(*readAgain, values.name)).get());
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->objectId().handle(), found->second);
+  }
 }
 
 // Without SAVEROUNDTRIP the values a 2007 file keeps stay out of the R2000 file; what R2000

@@ -174,20 +174,19 @@ std::string kwriteWithoutLeftOut(const std::string& original, const std::string&
   return kept;
 }
 
-// The dump without the blocks' "Edit" xrecords of 2007 block values, their entries and the
-// holes entries leave: the load takes the xrecords out of their "AcDbBlockTableRecordData"
-// dictionaries, and the save writes them again, under new handles, for named blocks only. The
-// R14 block records' links back to their layouts ("ACAD_LAYOUTSELFREF") go the same way.
-std::string kwriteWithoutBlockDataXrecords(const std::string& dump) {
+// The dump without the R14 block records' links back to their layouts ("ACAD_LAYOUTSELFREF"),
+// their entries and the holes entries leave: the load takes them out, and the save writes them
+// again under new handles. (The blocks' "Edit" xrecords of 2007 block values stay: the load
+// empties them under their handles and the save fills them again.)
+std::string kwriteWithoutLayoutSelfReferences(const std::string& dump) {
   const std::vector<std::string> lines = kwriteLines(dump);
   std::vector<std::string> handles;
   std::vector<bool> dropped(lines.size(), false);
   for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
-    const bool edit = (lines[at] == " 3 \"Edit\"" || lines[at] == " 3 \"ACAD_LAYOUTSELFREF\"") &&
-                      lines[at + 1].rfind(" 350 ", 0) == 0;
+    const bool link = lines[at] == " 3 \"ACAD_LAYOUTSELFREF\"" && lines[at + 1].rfind(" 350 ", 0) == 0;
     const bool hole = lines[at] == " 3 \"\"" && lines[at + 1] == " 350 0";
-    if (!edit && !hole) continue;
-    if (edit) handles.push_back("OBJECT XRECORD " + lines[at + 1].substr(5));
+    if (!link && !hole) continue;
+    if (link) handles.push_back("OBJECT XRECORD " + lines[at + 1].substr(5));
     dropped[at] = dropped[at + 1] = true;
   }
   std::string kept;
@@ -518,8 +517,8 @@ std::string kwriteWithoutDefaultShadePlot(const std::string& original) {
 // The same drawings through the built classes: with the keeper on the classes not built only,
 // and with no keeper at all (objects of classes the kit does not build then open as proxies and
 // go back from their proxy data, as in the program). The copy's dump is the original's but for
-// what the load takes out and the save makes again (the gradient and block-value xrecords under
-// new handles, so the handle seed moves; empty dictionaries; MText line spacing data), the
+// what the load takes out and the save makes again (the gradient xrecords under new handles, so
+// the handle seed moves; empty dictionaries; MText line spacing data), the
 // anonymous and further paper-space block numbers (taken out of both dumps, which also takes
 // the group names' numbers out), the viewports' default shade-plot sections and the
 // true-colour round trip's flags and book name.
@@ -540,10 +539,10 @@ TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheBuiltClasses)
       const auto [written, original] =
           kwriteLoopDumps(name, 23, keeper ? "kwrite_whole_copy_" : "kwrite_proxy_copy_", keeper);
       const auto [copy, copyGradients] =
-          kwriteTakeGradientRecords(kwriteWithoutBlockDataXrecords(
+          kwriteTakeGradientRecords(kwriteWithoutLayoutSelfReferences(
               kwriteWithoutAnonymousNumbers(kwriteWithoutDefaultShadePlot(written))));
       const auto [kept, gradients] = kwriteTakeGradientRecords(
-          kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(
+          kwriteWithoutLayoutSelfReferences(kwriteWithoutAnonymousNumbers(
               kwriteWithoutDefaultShadePlot(kwriteWithoutLineSpacingData(original, 23)))));
       EXPECT_EQ(copyGradients, gradients);
       EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kept, copy, 23), allowed), "");
@@ -692,8 +691,8 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
 //   colour-book colour no book's name (kwriteColorBookName);
 // - a class the kit builds (the draw-order table) is written with its registered proxy flags,
 //   the R13-format flag 32768 among them, where these files have 0;
-// - the blocks' "Edit" xrecords (kwriteWithoutBlockDataXrecords), which take new handles and
-//   so move the handle seed;
+// - the block records' links back to their layouts (kwriteWithoutLayoutSelfReferences), which
+//   take new handles and so move the handle seed;
 // - what kwriteWithoutLeftOut leaves out of the original;
 // - the gradient round-trip xrecords of hatches, which the load takes out and the save makes
 //   anew under new handles (compared apart, kwriteTakeGradientRecords);
@@ -717,9 +716,9 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, version);
     const auto [copyRecords, copyGradients] = kwriteTakeGradientRecords(
-        kwriteWithoutViewportSections(kwriteWithoutBlockDataXrecords(kwriteWithoutAnonymousNumbers(written))));
+        kwriteWithoutViewportSections(kwriteWithoutLayoutSelfReferences(kwriteWithoutAnonymousNumbers(written))));
     const auto [keptRecords, gradients] =
-        kwriteTakeGradientRecords(kwriteWithoutViewportSections(kwriteWithoutBlockDataXrecords(original)));
+        kwriteTakeGradientRecords(kwriteWithoutViewportSections(kwriteWithoutLayoutSelfReferences(original)));
     EXPECT_EQ(copyGradients, gradients);
     const auto [copy, copyEntries] = kwriteTakeHeaderRoundTrip(copyRecords);
     const auto [kept, entries] = kwriteTakeHeaderRoundTrip(keptRecords);
@@ -728,6 +727,53 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
     EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kwriteWithoutLineSpacingData(kept, version), copy, version),
                                           allowed),
               "");
+  }
+}
+
+namespace {
+
+// The blocks' "Edit" xrecords of a dump, sorted: each the record under the handle its entry
+// names (its head line and groups), "missing" when the dump lacks it.
+std::vector<std::string> kwriteBlockDataXrecords(const std::string& dump) {
+  const std::vector<std::string> lines = kwriteLines(dump);
+  std::vector<std::string> records;
+  for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+    // R13/R14 copies hold the entry's name in upper case.
+    if ((lines[at] != " 3 \"Edit\"" && lines[at] != " 3 \"EDIT\"") || lines[at + 1].rfind(" 350 ", 0) != 0) continue;
+    const std::string head = "OBJECT XRECORD " + lines[at + 1].substr(5);
+    const auto found = std::find(lines.begin(), lines.end(), head);
+    std::string record = found == lines.end() ? head + " missing" : head;
+    if (found != lines.end())
+      for (auto line = found + 1; line != lines.end() && !line->empty() && (*line)[0] == ' '; ++line) record += "\n" + *line;
+    records.push_back(record);
+  }
+  std::sort(records.begin(), records.end());
+  return records;
+}
+
+}  // namespace
+
+// The blocks' "Edit" xrecords of 2007 block values keep their handles and items through a
+// re-save in the drawing's own version and as R2000: the load takes the items back and leaves
+// each xrecord emptied under its handle, the save fills it again; the toolkit finds every one
+// of the original's in the copy, and no other. An R14 file holds no cloning flag (the toolkit
+// shows 280 0), so an R2000 copy of one carries the kit's.
+TEST_F(KwriteCorpusTest, BlockDataXrecordsKeepTheirHandlesThroughAResave) {
+  struct Row {
+    const char* name;
+    int version;
+    const char* cloningFlag;  // of the copy's records where it differs from the original's
+  };
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const Row& row : {Row{"r14-sample.dwg", 23, " 280 1"}, Row{"r14-sample.dwg", 21, nullptr},
+                         Row{"r2000-sample.dwg", 23, nullptr}}) {
+    SCOPED_TRACE(std::string(row.name) + " as " + std::to_string(row.version));
+    const auto [copy, original] = kwriteLoopDumps(row.name, row.version, "kwrite_block_data_copy_");
+    std::vector<std::string> records = kwriteBlockDataXrecords(original);
+    EXPECT_EQ(records.size(), 4u);
+    if (row.cloningFlag != nullptr)
+      for (std::string& record : records) record = std::regex_replace(record, std::regex(" 280 0"), row.cloningFlag);
+    EXPECT_EQ(kwriteBlockDataXrecords(copy), records);
   }
 }
 

@@ -255,6 +255,79 @@ TEST_F(Layouts, SheetValuesFollowTheCurrentLayout) {
   }
 }
 
+// Making a sheet current publishes its viewports' UCS: the overall viewport's becomes the
+// paper-space UCS (the group, PELEVATION and the layout's own UCS), the last active viewport's
+// the model-space UCS (the group and ELEVATION; an ortho type counts only against the drawing's
+// base UCS), and the sheet's other viewports that follow the UCS become plan views of it, the
+// overall viewport never. Viewports keeping no UCS of their own publish nothing.
+TEST_F(Layouts, MakingASheetCurrentPublishesItsViewportsUcs) {
+  const QvGeVector3d unitX(1, 0, 0), unitY(0, 1, 0), unitZ(0, 0, 1);
+  for (const bool ucsPerViewport : {true, false}) {
+    SCOPED_TRACE(ucsPerViewport ? "UCS per viewport" : "no UCS per viewport");
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+    const QvDbObjectId paper = database->findLayout(u"Layout1");
+    database->setCurrentLayout(u"Layout1");
+    database->setCurrentLayout(u"Model");
+    const QvDbObjectId overall = openLayout(paper)->overallViewportId();
+    const auto setUcs = [&](QvDbViewportImpl& impl, QvGePoint3d origin, QvGeVector3d x, QvGeVector3d y) {
+      impl.ucsPerViewport = ucsPerViewport;
+      impl.ucsOrigin = origin;
+      impl.ucsXAxis = x;
+      impl.ucsYAxis = y;
+      impl.flags |= kQvViewportUcsFollow;
+      impl.viewCenter = QvGePoint2d(3, 3);
+    };
+    {
+      const QvDbViewportPtr sheet(overall.safeOpenObject(kQvDbForWrite));
+      setUcs(*sheet->viewportImpl(), {1, 2, 0}, unitY, -unitX);
+      sheet->viewportImpl()->ucsElevation = 2.5;
+      sheet->viewportImpl()->ucsOrthoType = 2;
+    }
+    QvDbObjectId added[2];
+    QvSmartPtr<QvDbBlockTableRecord> block(database->paperSpaceId().safeOpenObject(kQvDbForWrite));
+    for (const double x : {5.0, 6.0}) {
+      QvDbObjectId& id = added[x == 5.0 ? 0 : 1];
+      QvDbViewportPtr viewport = QvDbViewport::newInstance();
+      setUcs(*viewport->viewportImpl(), {x, 5, 5}, unitX, unitZ);
+      viewport->viewportImpl()->ucsElevation = 7.0;
+      viewport->viewportImpl()->ucsOrthoType = 3;
+      viewport->viewportImpl()->baseUcs = database->ucsTableId();  // not the drawing's base UCS
+      id = block->appendEntity(viewport.get());
+    }
+    block.release();
+    openLayout(paper, kQvDbForWrite)->setActiveViewport(added[0]);
+
+    database->setCurrentLayout(u"Layout1");
+    const QvGePoint3d noOrigin;
+    EXPECT_EQ(database->valuePUCSORG(), ucsPerViewport ? QvGePoint3d(1, 2, 0) : noOrigin);
+    EXPECT_EQ(database->valuePUCSXDIR(), ucsPerViewport ? unitY : unitX);
+    EXPECT_EQ(database->valuePUCSORTHOVIEW(), ucsPerViewport ? 2 : 0);
+    EXPECT_EQ(database->valuePELEVATION(), ucsPerViewport ? 2.5 : 0.0);
+    EXPECT_EQ(openLayout(paper)->layoutImpl()->ucsOrigin, ucsPerViewport ? QvGePoint3d(1, 2, 0) : noOrigin);
+    EXPECT_EQ(openLayout(paper)->layoutImpl()->elevation, ucsPerViewport ? 2.5 : 0.0);
+    EXPECT_EQ(database->valueUCSORG(), ucsPerViewport ? QvGePoint3d(5, 5, 5) : noOrigin);
+    EXPECT_EQ(database->valueUCSYDIR(), ucsPerViewport ? unitZ : unitY);
+    EXPECT_EQ(database->valueUCSORTHOVIEW(), 0);
+    EXPECT_EQ(database->valueELEVATION(), ucsPerViewport ? 7.0 : 0.0);
+
+    const QvGeVector3d normal = unitX.cross(unitZ);
+    EXPECT_EQ(QvDbViewportPtr(overall.safeOpenObject(kQvDbForRead))->viewCenter(), QvGePoint2d(3, 3));
+    for (const QvDbObjectId id : added) {
+      const QvDbViewportPtr viewport(id.safeOpenObject(kQvDbForRead));
+      EXPECT_EQ(viewport->viewCenter(), ucsPerViewport ? QvGePoint2d() : QvGePoint2d(3, 3));
+      EXPECT_EQ(viewport->viewDirection(), ucsPerViewport ? normal : unitZ);
+      if (ucsPerViewport)
+        EXPECT_DOUBLE_EQ(viewport->twistAngle(), unitX.angleAroundReference(normal.somePerpendicular(), normal));
+    }
+
+    // On the current sheet, the viewport made active publishes its UCS.
+    openLayout(paper, kQvDbForWrite)->setActiveViewport(added[1]);
+    EXPECT_EQ(database->valueUCSORG(), ucsPerViewport ? QvGePoint3d(6, 5, 5) : noOrigin);
+    openLayout(paper, kQvDbForWrite)->setActiveViewport(overall);
+    EXPECT_EQ(database->valuePUCSORG(), ucsPerViewport ? QvGePoint3d(1, 2, 0) : noOrigin);
+  }
+}
+
 // Erasing: the model layout and the last paper layout are refused; erasing a paper layout
 // lowers the tabs after it.
 TEST_F(Layouts, ErasingKeepsTabsWithoutGaps) {

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/entities/circle.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -83,6 +87,39 @@ TEST_F(ViewportRecord, DwgRecordsHoldTheFieldsOfTheirVersion) {
     EXPECT_EQ(r.renderMode, c.view ? 3 : 0);
     EXPECT_EQ(r.gridMajor, c.gridMajor ? 9 : 5);
     EXPECT_EQ(r.shadePlotMode, c.shadePlot ? 2 : 0);
+  }
+}
+
+// The clip entity carries its viewport among its persistent reactors while it clips, and only
+// then: the viewport joins the entity that clips it (once, though the entity knew it already),
+// leaves it for another one, and leaves it when the clipping is removed; the clipping bit
+// follows the id.
+TEST_F(ViewportRecord, TheClipEntityKeepsItsViewportAmongItsReactorsWhileItClips) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  QvSmartPtr<QvDbBlockTableRecord> block(database->paperSpaceId().safeOpenObject(kQvDbForWrite));
+  const QvDbObjectId viewport = block->appendEntity(QvDbViewport::newInstance().get());
+  const QvDbObjectId first = block->appendEntity(QvDbCircle::newInstance().get());
+  const QvDbObjectId second = block->appendEntity(QvDbCircle::newInstance().get());
+  block.release();
+  QvDbObjectPtr(second.safeOpenObject(kQvDbForWrite))->addPersistentReactor(viewport);
+  const auto timesListed = [&](QvDbObjectId entity) {
+    const QvArray<QvDbObjectId> reactors = QvDbObjectPtr(entity.safeOpenObject(kQvDbForRead))->persistentReactorIds();
+    return std::count(reactors.begin(), reactors.end(), viewport);
+  };
+  struct Step {
+    const char* what;
+    QvDbObjectId clip;
+    long onFirst, onSecond;
+  };
+  for (const Step& step : {Step{"clipped by the first", first, 1, 1}, Step{"the same again", first, 1, 1},
+                           Step{"by the second, which knew it", second, 0, 1}, Step{"no longer clipped", {}, 0, 0}}) {
+    SCOPED_TRACE(step.what);
+    QvDbViewportPtr(viewport.safeOpenObject(kQvDbForWrite))->setClipEntityId(step.clip);
+    const QvDbViewportPtr read(viewport.safeOpenObject(kQvDbForRead));
+    EXPECT_EQ(read->clipEntityId(), step.clip);
+    EXPECT_EQ(read->hasFlag(kQvViewportNonRectangularClip), !step.clip.isNull());
+    EXPECT_EQ(timesListed(first), step.onFirst);
+    EXPECT_EQ(timesListed(second), step.onSecond);
   }
 }
 

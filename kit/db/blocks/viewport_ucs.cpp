@@ -1,0 +1,78 @@
+// A viewport's UCS made the drawing's: the overall viewport's is the paper-space UCS, any
+// other viewport's the model-space UCS. Making a sheet current publishes them.
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/viewport.h"
+#include "kit/db/core/database/database.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
+
+namespace {
+
+QvDbDatabase& databaseOf(const QvDbViewport& viewport) {
+  QvDbDatabase* database = viewport.database();
+  if (database == nullptr) qvRaise(eQvNoDatabase);
+  return *database;
+}
+
+// The stored ortho type when the viewport's base UCS is the drawing's, else 0.
+std::int16_t orthoTypeAgainst(const QvDbViewportImpl& impl, QvDbObjectId base) {
+  return impl.baseUcs == base ? std::int16_t(impl.ucsOrthoType) : std::int16_t(0);
+}
+
+// viewport (open for write) made a plan view of the UCS whose normal is normal and X axis xAxis.
+void makePlanView(QvDbViewport& viewport, const QvGeVector3d& normal, const QvGeVector3d& xAxis) {
+  viewport.setViewTarget(QvGePoint3d());
+  viewport.setViewCenter(QvGePoint2d());
+  viewport.setViewDirection(normal);
+  viewport.setTwistAngle(xAxis.angleAroundReference(normal.somePerpendicular(), normal));
+  QV_NOT_BUILT_NOOP("the zoom to its extents of a viewport that follows the UCS");
+}
+
+// The sheet's viewports but the overall one that follow the UCS become plan views of it.
+void followUcs(QvDbViewport& publisher, const QvGeVector3d& normal, const QvGeVector3d& xAxis) {
+  const QvDbLayoutPtr layout = qvLayoutOfViewport(publisher);
+  if (!layout) return;
+  QvDbObjectIteratorPtr it = layout->newViewportIterator();
+  if (!it->done()) it->step();
+  for (; !it->done(); it->step()) {
+    const auto viewport = QvDbViewportPtr::cast(it->objectId().safeOpenObject(kQvDbForWrite).get());
+    if (!viewport) qvRaise(eQvNotThatKindOfClass);
+    if (viewport->hasFlag(kQvViewportUcsFollow)) makePlanView(*viewport, normal, xAxis);
+  }
+}
+
+}  // namespace
+
+void QvDbViewport::publishPaperUcs() {
+  requireReadAccess();
+  const QvDbViewportImpl& impl = *viewportImpl();
+  if (!impl.ucsPerViewport) return;
+  QvDbDatabase& database = databaseOf(*this);
+  database.assignPELEVATION(impl.ucsElevation);
+  if (!database.assignPaperUcsGroup(impl.ucsOrigin, impl.ucsXAxis, impl.ucsYAxis, impl.namedUcs,
+                                    orthoTypeAgainst(impl, database.valuePUCSBASE())))
+    return;
+  const QvDbLayoutPtr owner = qvLayoutOfViewport(*this);
+  if (!owner) return;
+  const QvDbLayoutPtr layout(owner->objectId().safeOpenObject(kQvDbForWrite, true));
+  QvDbLayoutImpl& sheet = *layout->layoutImpl();
+  sheet.ucsOrigin = impl.ucsOrigin;
+  sheet.ucsXAxis = impl.ucsXAxis;
+  sheet.ucsYAxis = impl.ucsYAxis;
+  sheet.ucsOrthoType = impl.ucsOrthoType;
+  sheet.elevation = impl.ucsElevation;
+  sheet.baseUcsId = impl.baseUcs;
+  sheet.namedUcsId = impl.namedUcs;
+}
+
+void QvDbViewport::publishModelUcs() {
+  requireReadAccess();
+  const QvDbViewportImpl& impl = *viewportImpl();
+  if (!impl.ucsPerViewport) return;
+  QvDbDatabase& database = databaseOf(*this);
+  database.assignELEVATION(impl.ucsElevation);
+  if (!database.assignUcsGroup(impl.ucsOrigin, impl.ucsXAxis, impl.ucsYAxis, impl.namedUcs,
+                               orthoTypeAgainst(impl, database.valueUCSBASE())))
+    return;
+  followUcs(*this, impl.ucsXAxis.cross(impl.ucsYAxis), impl.ucsXAxis);
+}
