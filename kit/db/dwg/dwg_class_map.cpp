@@ -56,6 +56,13 @@ const QvRxClass* QvDbDwgClassMap::entry(int number) const {
 const QvRxClass* QvDbDwgClassMap::classForNumber(
     std::int16_t number, int version, int maintenance,
     std::span<const QvRxClass* const> fileClasses) const {
+  const bool listed = number >= kFirstFileClassNumber && std::size_t(number - kFirstFileClassNumber) < fileClasses.size();
+  return classForNumberWithFileClass(number, version, maintenance,
+                                     listed ? fileClasses[std::size_t(number - kFirstFileClassNumber)] : nullptr);
+}
+
+const QvRxClass* QvDbDwgClassMap::classForNumberWithFileClass(std::int16_t number, int version, int maintenance,
+                                                              const QvRxClass* fileClass) const {
   const QvRxClass* found = nullptr;
   if (number == 0) qvRaise(eQvInvalidInput);
   if (number > 0 && number < kColorNumber) {
@@ -66,9 +73,8 @@ const QvRxClass* QvDbDwgClassMap::classForNumber(
     found = specials_.proxyEntity;
   } else if (number == kProxyObjectNumber) {
     found = specials_.proxyObject;
-  } else if (number >= kFirstFileClassNumber &&
-             std::size_t(number - kFirstFileClassNumber) < fileClasses.size()) {
-    found = fileClasses[std::size_t(number - kFirstFileClassNumber)];
+  } else if (number >= kFirstFileClassNumber) {
+    found = fileClass;
   }
   if (found == nullptr) qvRaise(eQvDwgFileNeedsRecovery);
   return found;

@@ -50,6 +50,10 @@ class QvDbDwgClassMap {
   // maintenance 0, for 84-497, for the empty entries and for file class numbers without a class.
   const QvRxClass* classForNumber(std::int16_t number, int version, int maintenance,
                                   std::span<const QvRxClass* const> fileClasses) const;
+  // The same, given only the file class of number (null when the file has none): a reader
+  // looks up the one class an object needs, the file's classes being up to 65036.
+  const QvRxClass* classForNumberWithFileClass(std::int16_t number, int version, int maintenance,
+                                               const QvRxClass* fileClass) const;
   // The number a writer of the version stores for cls: the built-in number, or the file class
   // number when there is none, when the version is 21 or below and the number is 77-497, or
   // when the version is 23 or below and the number is 80-497.

@@ -141,13 +141,18 @@ void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgress
 
 const QvRxClass* QvDwgFileLoader::classByNumber(int number) const {
   if (!classMap_ || database() == nullptr || number <= 0 || number > INT16_MAX) return nullptr;
-  int maintenance = 0;
-  const int version = dwgVersion(&maintenance);
   try {
-    return classMap_->classForNumber(std::int16_t(number), version, maintenance, qvDatabaseFileClasses(*database()));
+    return classOfType(std::int16_t(number));
   } catch (const QvError&) {
     return nullptr;
   }
+}
+
+const QvRxClass* QvDwgFileLoader::classOfType(std::int16_t number) const {
+  int maintenance = 0;
+  const int version = dwgVersion(&maintenance);
+  const QvRxClass* fileClass = qvDatabaseFileClass(*database(), number - QvDbDwgClassMap::kFirstFileClassNumber);
+  return classMap_->classForNumberWithFileClass(number, version, maintenance, fileClass);
 }
 
 void QvDwgFileLoader::resolveDimensionBlockNames() {
@@ -454,10 +459,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   const auto [type, handle] = readObjectHead(in, version);
   if (handle != stub->handle()) needsRecovery();
   in.setCurrentHandle(handle);
-  int maintenance = 0;
-  dwgVersion(&maintenance);
-  const QvRxClass* cls = classMap_->classForNumber(std::int16_t(type), version, maintenance,
-                                                   qvDatabaseFileClasses(*database()));
+  const QvRxClass* cls = classOfType(std::int16_t(type));
   QvRxObjectPtr made = createObjectOf(*cls);
   if (!made) {
     stub->markClassNotBuilt(cls);

@@ -85,6 +85,8 @@ class QvDwgFileLoader : public QvDwgInController {
   void checkObjectHandle(QvDbHandle handle, std::uint64_t offset);
   // The object of a record; handleBits bounds the data part of 2010 records.
   void makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits);
+  // The class of an object's type number, looking up only its own file class (169 when none).
+  const QvRxClass* classOfType(std::int16_t number) const;
   void keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, int version);
 
   QvSmartPtr<QvStreamWithCrc> crc_;

@@ -3,8 +3,6 @@
 // below with its reason, and nothing else may differ.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -20,6 +18,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/text/text.h"
+#include "kit/tools/tests/corpus_copies.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
 
@@ -94,23 +93,14 @@ std::string corpusDrawing(const std::string& name) { return std::string(MIREVAL_
 
 class CorpusResave : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string folder = ::testing::TempDir() + "/corpus_resave_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    folder_ = folder;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   // The copy kitresave makes of the corpus drawing name, checked sound by the toolkit; empty
   // when either step fails (the test then fails).
-  std::string resaved(const std::string& name) {
-    const std::string copy = (folder_ / name).string();
-    const KittoolRun resave = kittoolRun("kitresave", corpusDrawing(name) + " " + copy);
-    EXPECT_EQ(resave.status, 0) << resave.out;
-    if (resave.status != 0) return {};
-    const KittoolRun check = kittoolRun("hctdump", "--check " + copy);
-    EXPECT_EQ(check.status, 0) << check.out;
-    return check.status == 0 ? copy : std::string();
+  static std::string resaved(const std::string& name) {
+    const CorpusCopy copy = corpusCopy(name);
+    EXPECT_EQ(copy.resave.status, 0) << copy.resave.out;
+    if (copy.resave.status != 0) return {};
+    EXPECT_EQ(copy.check.status, 0) << copy.check.out;
+    return copy.check.status == 0 ? copy.path : std::string();
   }
   // The standard output of program with arguments, which must succeed.
   static std::string output(const std::string& program, const std::string& arguments) {
@@ -118,8 +108,6 @@ class CorpusResave : public ::testing::Test {
     EXPECT_EQ(run.status, 0) << program << " " << arguments;
     return run.out;
   }
-
-  fs::path folder_;
 };
 
 }  // namespace

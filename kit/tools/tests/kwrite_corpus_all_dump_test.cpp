@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/rx/tests/kit_temp_folder.h"
+#include "kit/tools/tests/corpus_copies.h"
 #include "kit/tools/tests/kittool_run.h"
 
 namespace {
@@ -80,15 +80,13 @@ TEST(KwriteCorpusAllDump, R2000DrawingsResavedKeepEveryRecordWithEveryGroup) {
   }
   std::sort(names.begin(), names.end());
   ASSERT_GT(names.size(), 6u) << "the R2000 drawings of the corpus";
-  const QvTestFolder folder;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string original = (dwg / name).string();
-    const std::string copy = folder / ("copy-" + name);
-    const KittoolRun resave = kittoolRun("kitresave", original + " " + copy);
-    ASSERT_EQ(resave.status, 0) << resave.out;
-    const KittoolRun check = kittoolRun("hctdump", "--check " + copy);
-    EXPECT_EQ(check.status, 0) << check.out;
+    const CorpusCopy resaved = corpusCopy(name);
+    ASSERT_EQ(resaved.resave.status, 0) << resaved.resave.out;
+    EXPECT_EQ(resaved.check.status, 0) << resaved.check.out;
+    const std::string& copy = resaved.path;
     const KittoolRun before = kittoolRun("kitdump", original + " --all", false);
     const KittoolRun after = kittoolRun("kitdump", copy + " --all", false);
     ASSERT_EQ(before.status, 0);

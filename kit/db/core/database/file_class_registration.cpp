@@ -49,7 +49,12 @@ QvRxClass* qvRegisterFileClass(QvDbDatabase& database, QvProxyClass* record,
 std::vector<const QvRxClass*> qvDatabaseFileClasses(const QvDbDatabase& database) {
   const QvRxClassesDictionaryImpl& map = database.databaseImpl()->classMap();
   std::vector<const QvRxClass*> classes(std::size_t(map.entryCount()), nullptr);
-  for (std::int32_t index = 0; index < map.entryCount(); ++index)
-    classes[std::size_t(index)] = dynamic_cast<const QvRxClass*>(map.itemAtIndex(index).get());
+  for (std::int32_t index = 0; index < map.entryCount(); ++index) classes[std::size_t(index)] = qvDatabaseFileClass(database, index);
   return classes;
+}
+
+const QvRxClass* qvDatabaseFileClass(const QvDbDatabase& database, std::int32_t index) {
+  const QvRxClassesDictionaryImpl& map = database.databaseImpl()->classMap();
+  if (index < 0 || index >= map.entryCount()) return nullptr;
+  return dynamic_cast<const QvRxClass*>(map.itemAtIndex(index).get());
 }

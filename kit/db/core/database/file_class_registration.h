@@ -24,3 +24,5 @@ QvRxClass* qvRegisterFileClass(QvDbDatabase& database, QvProxyClass* record,
 // The database's class map as the class list of the type-number lookups: entry i has class
 // number 500 + i (null for a removed entry).
 std::vector<const QvRxClass*> qvDatabaseFileClasses(const QvDbDatabase& database);
+// Entry index of that list alone; null for an index outside it or a removed entry.
+const QvRxClass* qvDatabaseFileClass(const QvDbDatabase& database, std::int32_t index);

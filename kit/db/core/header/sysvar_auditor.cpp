@@ -19,21 +19,15 @@ QvDbObjectId containerOf(QvDbDatabase& database, QvHeaderDictionary dictionary) 
   }
 }
 
-// Whether the id opens as a live object that container lists (its owner).
-bool listedIn(QvDbObjectId id, QvDbObjectId container) {
+// Whether the id opens as a live object that container lists (its owner). With proxyOnly only a
+// proxy counts: an object of a class the kit does not build (materials, visual styles...) whose
+// own class cannot be checked here.
+bool listedIn(QvDbObjectId id, QvDbObjectId container, bool proxyOnly = false) {
   if (container.isNull()) return false;
   QvDbObjectPtr object;
   if (id.openObjectWithResult(object, kQvDbForRead) != eQvOk) return false;
+  if (proxyOnly && object->impl()->proxyStuff() == nullptr) return false;
   return object->ownerId() == container;
-}
-
-// Whether the id opens as a proxy its container lists: an object of a class the kit does not
-// build (materials, visual styles...) whose own class cannot be checked here.
-bool listedProxy(QvDbObjectId id, QvDbObjectId container) {
-  if (container.isNull()) return false;
-  QvDbObjectPtr object;
-  if (id.openObjectWithResult(object, kQvDbForRead) != eQvOk) return false;
-  return object->impl()->proxyStuff() != nullptr && object->ownerId() == container;
 }
 
 // The entry called name of the container; null when it has none or does not open.
@@ -85,9 +79,8 @@ void QvSysVarAuditor::audit(const QvString& name, QvDbObjectId& id, const QvDbOb
   if (database_ == nullptr || check.dictionary == QvHeaderDictionary::PlotStyleName) return;
   if (id.isNull() && (check.nullAllowed || mayBeNull(check.dictionary))) return;
   const QvDbObjectId container = containerOf(*database_, check.dictionary);
-  if (qvIsOfEntryClass(database_, id, check.dictionary) && listedIn(id, container))
-    return;
-  if (!id.isNull() && listedProxy(id, container)) return;
+  const bool rightClass = qvIsOfEntryClass(database_, id, check.dictionary);
+  if (!id.isNull() && listedIn(id, container, !rightClass)) return;
   QvString text = message(eQvSetToNullText);
   const QvDbObjectId repair = check.nullAllowed ? QvDbObjectId() : repairOf(check.dictionary, text);
   if (report(name, message(eQvInvalidText), text)) id = repair;

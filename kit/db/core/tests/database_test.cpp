@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/ids/stub.h"
@@ -127,6 +128,13 @@ TEST_F(Database, DrawingClassesTakeNumbersFromTheirEntries) {
   EXPECT_EQ(qvCodeThrownBy([&] { database->registerDrawingClassAt(0x10000, placed); }),
             eQvInvalidInput);
   EXPECT_EQ(map.entryCount(), 7);
+  // One entry asked alone is the entry of the whole list; none outside it.
+  const std::vector<const QvRxClass*> classes = qvDatabaseFileClasses(*database);
+  ASSERT_EQ(classes.size(), 7u);
+  for (std::int32_t index = 0; index < 7; ++index)
+    EXPECT_EQ(qvDatabaseFileClass(*database, index), classes[std::size_t(index)]) << index;
+  EXPECT_EQ(classes[5], placed);
+  for (std::int32_t outside : {-1, 7, 0xFFFF}) EXPECT_EQ(qvDatabaseFileClass(*database, outside), nullptr) << outside;
 }
 
 TEST_F(Database, ClassMapNeverHandsARemovedIndexOutAgain) {

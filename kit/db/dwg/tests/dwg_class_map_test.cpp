@@ -90,6 +90,29 @@ TEST_F(DwgClassMap, BadNumbersGiveTheirCodes) {
             38u);
 }
 
+// A reader that looks up only the file class of the number read (a file may number its classes
+// up to 65535) finds what the whole list gives, and the same codes.
+TEST_F(DwgClassMap, OneFileClassGivesWhatTheWholeListGives) {
+  const struct {
+    std::int16_t number;
+    int version;
+  } cases[] = {{17, 23}, {82, 23}, {83, 25}, {498, 23}, {499, 23}, {500, 23}, {505, 23},
+               {506, 23}, {9, 23},  {0, 23},  {-3, 23},  {84, 25}};
+  for (const auto& c : cases) {
+    const std::size_t index = std::size_t(c.number - QvDbDwgClassMap::kFirstFileClassNumber);
+    const QvRxClass* fileClass = c.number >= 500 && index < fileClasses_.size() ? fileClasses_[index] : nullptr;
+    const QvRxClass* whole = nullptr;
+    const QvRxClass* one = nullptr;
+    const auto wholeCode = qvDwgTestCode([&] { whole = map_->classForNumber(c.number, c.version, 0, fileClasses_); });
+    const auto oneCode =
+        qvDwgTestCode([&] { one = map_->classForNumberWithFileClass(c.number, c.version, 0, fileClass); });
+    EXPECT_EQ(oneCode, wholeCode) << c.number;
+    EXPECT_EQ(one, whole) << c.number;
+  }
+  // A built-in number keeps its own class whatever file class comes with it.
+  EXPECT_EQ(map_->classForNumberWithFileClass(17, 23, 0, fileClasses_[5]), entry(17));
+}
+
 TEST_F(DwgClassMap, WritersUseFileClassNumbersWhereOlderVersionsLackTheType) {
   const struct {
     int entry;  // index into fileClasses_
