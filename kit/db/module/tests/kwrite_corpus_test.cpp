@@ -882,8 +882,7 @@ TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
 // them. Besides what the R2000 loop allows: shortened application names (kwriteShortenedName),
 // what kwriteWithoutLeftOut leaves out of the original, the MText line spacing data the R2000
 // record holds itself (kwriteWithoutLineSpacingData), an escape the code page holds as a byte
-// (kwriteEscapeAsByte), the record and entry names the round-trip records give back in full
-// (kwriteRestoredLongName) and the lineweights restored from the round-trip items
+// (kwriteEscapeAsByte) and the lineweights restored from the round-trip items
 // (kwriteWithoutLineWeightItems: 158, index 30, is by block). Paper-space viewports compare by
 // their place in the lists only: the R13/R14 form keeps the view's centre and height in "MVIEW"
 // data, which the load does not take into the record yet.
@@ -894,7 +893,6 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
   allowed.push_back(kwriteColorBookName());
   allowed.push_back(kwriteShortenedName(" 1001 "));
   allowed.push_back(kwriteEscapeAsByte());
-  allowed.push_back(kwriteRestoredLongName());
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"}) {
     SCOPED_TRACE(name);
