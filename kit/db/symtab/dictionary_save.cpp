@@ -44,8 +44,7 @@ void QvDbDictionaryImpl::prepareForSave(QvDbObject* object, int fileKind, int ve
     prepareForSaveInTurn(entries->objectId(), fileKind, version);
   if (version > kQvDwgVersionR14) return;
   const QvDbLongNamePairs pairs = qvShortDictionaryNames(namesInNameOrder(dictionary));
-  if (fileKind == 0 && version >= kQvFirstTableRoundTripVersion && database() != nullptr &&
-      qvKeepsRoundTripData(database()))
+  if (fileKind == 0 && database() != nullptr && qvKeepsRoundTripData(database()))
     qvKeepRoundTripLongNames(object, pairs);
   renameAll(dictionary, pairs, true);
   if (version <= kQvDwgVersionR13) {
@@ -57,8 +56,7 @@ void QvDbDictionaryImpl::prepareForSave(QvDbObject* object, int fileKind, int ve
 void QvDbDictionaryImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbObjectImpl::convertForVersion(object, context, version);
   // Only files of versions that hold short names carry long ones.
-  if (!isBeingSaved() && database() != nullptr && version >= kQvFirstTableRoundTripVersion &&
-      version <= kQvDwgVersionR14)
+  if (!isBeingSaved() && database() != nullptr && version <= kQvDwgVersionR14)
     restoreLongNames(object, qvTakeRoundTripLongNames(object));
 }
 

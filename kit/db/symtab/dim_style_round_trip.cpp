@@ -186,7 +186,7 @@ void QvDbDimStyleTableRecordImpl::prepareForSave(QvDbObject* object, int fileKin
   if (database() == nullptr || !qvKeepsRoundTripData(database())) return;
   if (version > kQvDwgVersionR14 && version <= kQvDwgVersionR2004)
     qvWriteLaterDimVarApps(object, *this, nullptr);
-  if (fileKind == 0 && version >= kQvFirstTableRoundTripVersion) qvAppendDimStyleSections(object, *this, version);
+  if (fileKind == 0) qvAppendDimStyleSections(object, *this, version);
 }
 
 void QvDbDimStyleTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
@@ -196,7 +196,7 @@ void QvDbDimStyleTableRecordImpl::convertForVersion(QvDbObject* object, int cont
     dimpost = qvDimStyleTextFromOldFile(dimpost, database(), dimtxsty);
     dimapost = qvDimStyleTextFromOldFile(dimapost, database(), dimtxsty);
   }
-  const bool r14Body = version >= kQvFirstTableRoundTripVersion && qvTakeDimStyleSections(object, *this);
+  const bool r14Body = qvTakeDimStyleSections(object, *this);
   if (version <= kQvDwgVersionR14 && !r14Body) {
     dimldrblk = dimblk.isNull() ? dimblk1 : dimblk;
     if (version <= kQvDwgVersionR12 && database() != nullptr) storeLegacyDimunit(database()->valueLUNITS());

@@ -27,8 +27,8 @@ class QvDbDimStyleTableRecordImpl : public QvDbSymbolTableRecordImpl, public QvD
   // data of one application each ("ACAD_DSTYLE_DIMTEXT_FILL" with DIMTFILL and, for fill 2,
   // DIMTFILLCLR's colour word; the extension line, jog angle, arc symbol and linetype ones),
   // each only when its variable is away from its default and the record has a database. DWG
-  // saves from kQvFirstTableRoundTripVersion up to 2007 keep the round-trip xrecord's sections
-  // (qvAppendDimStyleSections). Nothing while SAVEROUNDTRIP is off.
+  // saves up to 2007 keep the round-trip xrecord's sections (qvAppendDimStyleSections).
+  // Nothing while SAVEROUNDTRIP is off.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // After a load of a file of version (not while the record is being saved): R14 and older
   // take back the round-trip xrecord's sections; R14 and older without an R14 section derive

@@ -154,7 +154,7 @@ void QvDbLayerTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, 
   const QvString saved = name();
   const bool starred = !saved.isEmpty() && saved.charAt(0) == u'*';
   if (version <= kQvDwgVersionR2004 && starred && !dropStar(layer, saved)) return;
-  if (fileKind == kDwgSave && version >= kQvFirstTableRoundTripVersion && version <= kQvDwgVersionR2004 &&
+  if (fileKind == kDwgSave && version <= kQvDwgVersionR2004 &&
       qvKeepsRoundTripData(database()))
     qvAppendRoundTripItems(object, roundTripChain(*layer, version));
   QvPlotStyleRef<QvDbSymbolTableRecordImpl>::prepareForSave(object, fileKind, version);
@@ -179,6 +179,6 @@ void QvDbLayerTableRecordImpl::restoreAfterLoad(QvDbObject* object, int, int ver
     markLightsLayer(layer, false);
     giveBackName(layer, qvConcat(u"*", loaded));
   }
-  if (version >= kQvFirstTableRoundTripVersion) restoreRoundTripValues(*layer);
+  restoreRoundTripValues(*layer);
   layer->releaseExtensionDictionary();
 }

@@ -50,10 +50,9 @@ class QvDbLayerTableRecordImpl : public QvPlotStyleRef<QvDbSymbolTableRecordImpl
   // Before a save in an older version: names starting with "*" lose it for versions up to 25
   // ("*" alone erases the layer; a taken name gets 1, 2 ... appended; the lights layer is
   // marked frozen, locked and described), then the record base's step, then (DXF up to
-  // version 21) the "ACAD_EXEMPT_FROM_CAD_STANDARDS" data is removed. DWG saves from
-  // kQvFirstTableRoundTripVersion to 25 keep what the version has no field for (a true colour
-  // up to 23, the material; lineweight, plot style name and plottable for R14 once its round
-  // trip is let through) in the round-trip xrecord while SAVEROUNDTRIP is on.
+  // version 21) the "ACAD_EXEMPT_FROM_CAD_STANDARDS" data is removed. DWG saves up to
+  // 25 keep what the version has no field for (lineweight, plot style name and plottable up to
+  // 21, a true colour up to 23, the material) in the round-trip xrecord while SAVEROUNDTRIP is on.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // After a load: the special names an older save gave ("ADSK_SYSTEM_LIGHTS",
   // "ADSK_CONSTRAINTS", "*LayerNameForDynamicConstraint") are given back, and so are the

@@ -21,6 +21,12 @@ namespace {
 
 constexpr int kDwgSave = 0;
 
+// The records' long names through R13 and R14 files are held back for now: the readers of such
+// files (the kit's and the toolkit's) are compared name for name, and the kit would read the
+// long names back where the toolkit prints the short ones. Saves keep no pairs and loads take
+// none back, so a record read from such a file keeps the name the file gives it.
+constexpr int kFirstRecordLongNameVersion = 22;
+
 constexpr int kShortNameWithShortPrefix = 31;
 constexpr int kShortXrefNameLength = 30;
 
@@ -234,14 +240,14 @@ void QvDbSymbolTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind,
   if (shortName == former) return;
   if (!(shortName == upper(former))) shortName = qvMakeUniqueRecordName(record, shortName);
   takeShortName(record, shortName, version);
-  if (fileKind == kDwgSave && version >= kQvFirstTableRoundTripVersion && qvKeepsRoundTripData(database()))
+  if (fileKind == kDwgSave && version >= kFirstRecordLongNameVersion && qvKeepsRoundTripData(database()))
     qvKeepRoundTripLongNames(record, {{name(), former}});
 }
 
 void QvDbSymbolTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbObjectImpl::convertForVersion(object, context, version);
   // Only files of versions that hold short names carry long ones.
-  if (isBeingSaved() || database() == nullptr || version < kQvFirstTableRoundTripVersion ||
+  if (isBeingSaved() || database() == nullptr || version < kFirstRecordLongNameVersion ||
       version > kQvDwgVersionR14)
     return;
   auto* record = static_cast<QvDbSymbolTableRecord*>(object);

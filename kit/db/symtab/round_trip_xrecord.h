@@ -17,12 +17,6 @@ class QvDbDatabase;
 
 extern const char16_t kQvRoundTripXrecordName[];
 
-// The first version whose files the table records and dictionaries keep round-trip data in and
-// take it back from. R13 and R14 are held back for now: files of those versions read from
-// elsewhere keep their round-trip xrecords as written (the re-saves compared against the
-// originals expect them so), and saves in them write none.
-inline constexpr int kQvFirstTableRoundTripVersion = 22;
-
 // Whether saves in older versions keep round-trip data: the host's SAVEROUNDTRIP, on for a
 // database without host services.
 bool qvKeepsRoundTripData(const QvDbDatabase* database);

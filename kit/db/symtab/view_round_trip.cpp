@@ -41,8 +41,8 @@ class RoundTripChain : public QvResBufChainBuilder {
 };
 
 // Appends the chain to the object's round-trip xrecord while saves keep round-trip data.
-void appendRoundTripItems(QvDbObject* object, const QvResBufPtr& items, int version) {
-  if (items.isNull() || version < kQvFirstTableRoundTripVersion || !qvKeepsRoundTripData(object->database())) return;
+void appendRoundTripItems(QvDbObject* object, const QvResBufPtr& items) {
+  if (items.isNull() || !qvKeepsRoundTripData(object->database())) return;
   qvAppendRoundTripItems(object, items);
 }
 
@@ -354,7 +354,7 @@ QvResBufPtr qvViewRecordRoundTrip(const QvDbViewTableRecord* record, int fileKin
 void QvDbViewportTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbAbstractViewTableRecordImpl::prepareForSave(object, fileKind, version);
   auto* record = static_cast<QvDbViewportTableRecord*>(object);
-  appendRoundTripItems(object, qvViewportRecordRoundTrip(record, fileKind, version), version);
+  appendRoundTripItems(object, qvViewportRecordRoundTrip(record, fileKind, version));
   QvDbDatabase* db = database();
   if (version == kFirstModernColorVersion && db != nullptr &&
       db->originalFileVersion() < kFirstModernColorVersion)
@@ -367,13 +367,12 @@ void QvDbViewportTableImpl::prepareForSave(QvDbObject* object, int fileKind, int
 
 void QvDbViewTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbAbstractViewTableRecordImpl::prepareForSave(object, fileKind, version);
-  appendRoundTripItems(object, qvViewRecordRoundTrip(static_cast<QvDbViewTableRecord*>(object), fileKind, version),
-                       version);
+  appendRoundTripItems(object, qvViewRecordRoundTrip(static_cast<QvDbViewTableRecord*>(object), fileKind, version));
 }
 
 void QvDbViewportTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbAbstractViewTableRecordImpl::convertForVersion(object, context, version);
-  if (!isBeingSaved() && version >= kQvFirstTableRoundTripVersion) restoreRecordBlock(static_cast<QvDbViewportTableRecord*>(object));
+  if (!isBeingSaved()) restoreRecordBlock(static_cast<QvDbViewportTableRecord*>(object));
 }
 
 void QvDbViewportTableImpl::convertForVersion(QvDbObject* object, int context, int version) {
@@ -385,5 +384,5 @@ void QvDbViewportTableImpl::convertForVersion(QvDbObject* object, int context, i
 
 void QvDbViewTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbAbstractViewTableRecordImpl::convertForVersion(object, context, version);
-  if (!isBeingSaved() && version >= kQvFirstTableRoundTripVersion) restoreViewBlock(static_cast<QvDbViewTableRecord*>(object), context);
+  if (!isBeingSaved()) restoreViewBlock(static_cast<QvDbViewTableRecord*>(object), context);
 }

@@ -222,6 +222,14 @@ const KdumpAllowed kKdumpAllowed[] = {
          if (kdumpValueOf(line, "390") != nullptr) line.clear();
        });
      }},
+    {"R13-R14 layers: the kit takes the lineweight and the plotting a newer program kept in the "
+     "layer's round-trip record back (370, 290); hctdump prints the file's fields",
+     [](KdumpPair& p) {
+       if (!p.oldFile) return;
+       kdumpEachLine(p, "TABLE LAYER", true, [](const std::string&, std::string& line) {
+         if (kdumpValueOf(line, "370") != nullptr || kdumpValueOf(line, "290") != nullptr) line.clear();
+       });
+     }},
     {"DEFPOINTS: the kit files the layer as never plotted (290 0)",
      [](KdumpPair& p) {
        kdumpEachLine(p, "TABLE LAYER", true, [](const std::string& head, std::string& line) {

@@ -385,8 +385,11 @@ TEST_F(KwriteBlockValuesTest, AnUnloadedXrefTravelsThroughR14AsAnExtensionDictio
 // The R13/R14 save shortens record names to upper case: the blocks the table numbers keep their
 // numbers (the refusal of a numbered anonymous name is the API's, not the save's), a further
 // paper space its own, and a block record of another name takes its upper-case name; the file
-// reads back with the names the save gave.
+// reads back with the names the save gave (without SAVEROUNDTRIP, whose round-trip records
+// would give the long names back).
 TEST_F(KwriteBlockValuesTest, NumberedBlockNamesPassTheR13AndR14NameShortening) {
+  QvStaticRxObject<QvDbHostAppServices> services;
+  services.writeSAVEROUNDTRIP(false);
   struct Name {
     const char16_t* given;
     std::u16string expected;  // with # for the number the table gave
@@ -411,7 +414,9 @@ TEST_F(KwriteBlockValuesTest, NumberedBlockNamesPassTheR13AndR14NameShortening) 
       expected.emplace_back(id, full);
     }
     std::vector<std::uint8_t> bytes;
+    database_->databaseImpl()->hostServices = &services;
     ASSERT_NO_THROW(bytes = kwriteBytes(*database_, version));
+    database_->databaseImpl()->hostServices = nullptr;
     QvDbDatabasePtr copy = loaderRead(bytes, false);
     for (const auto& [id, full] : expected) {
       QvDbBlockTableRecordPtr block(copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <tuple>
 
 #include "kit/db/core/header/lineweight_index.h"
@@ -53,6 +54,31 @@ KwriteAllowedDifference kwriteShortenedName(std::string start) {
     std::string upper = original;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return upper.rfind(copy.substr(0, copy.size() - 1), 0) == 0;
+  };
+}
+
+// Both lines give the same group a quoted name, the original's the copy's as an R13/R14 save
+// shortens it (upper case, other characters than letters, digits, "_", "-", "$" and "*" as
+// "_", maybe cut): the copy holds the long name the original's round-trip record kept.
+KwriteAllowedDifference kwriteRestoredLongName() {
+  return [](const std::string& copy, const std::string& original) {
+    const std::size_t quote = copy.find('"');
+    if (quote == std::string::npos || copy.compare(0, quote + 1, original, 0, quote + 1) != 0) return false;
+    if (copy.back() != '"' || original.back() != '"' || original.size() > copy.size()) return false;
+    for (std::size_t at = quote + 1; at + 1 < original.size(); ++at) {
+      const unsigned char c = static_cast<unsigned char>(copy[at]);
+      const bool kept = std::isalnum(c) || c == '_' || c == '-' || c == '$' || c == '*';
+      if (original[at] != (kept ? char(std::toupper(c)) : '_')) return false;
+    }
+    return true;
+  };
+}
+
+// The toolkit gives R13/R14 layers the plot style the drawing names "Normal": the copy names it
+// so, as the newer program did, where the original has the name shortened ("NORMAL").
+KwriteAllowedDifference kwriteNormalPlotStyleFound() {
+  return [](const std::string& copy, const std::string& original) {
+    return copy.rfind(" 390 ", 0) == 0 && original == " 390 0";
   };
 }
 
@@ -330,6 +356,50 @@ std::vector<KwriteRecord> kwriteRecords(const std::string& dump) {
     else
       records.back().push_back(line);
   return records;
+}
+
+// The dump without the long-name groups ("EXTNAMES" and its pairs) and the layers' plot style
+// names ("PLOTSTYLENAMESTR" and its text) of round-trip xrecords, the xrecords left holding
+// nothing, their extension dictionary entries and the extension dictionaries left without
+// entries (their owners' 360 then 0). The kit shortens names by its own rule: the spaces' block
+// records keep no pair (the writer spells their names), and dictionary entries and application
+// names the newer program left long in the file are shortened, so the pairs and the records
+// holding them differ; the names themselves are compared where they are used. A drawing of
+// colour-dependent plot styles gives every layer the name of its colour, which the kit keeps
+// for each layer, the newer program for some.
+std::string kwriteWithoutNameRecords(const std::string& dump) {
+  std::vector<KwriteRecord> records = kwriteRecords(dump);
+  const auto handleOf = [](const std::string& head) { return head.substr(head.rfind(' ') + 1); };
+  std::set<std::string> dropped;
+  for (KwriteRecord& record : records) {
+    if (record.front().rfind("OBJECT XRECORD ", 0) != 0) continue;
+    const auto names = std::find(record.begin(), record.end(), " 102 \"EXTNAMES\"");
+    auto end = names;
+    if (names != record.end())
+      for (++end; end != record.end() && (end->rfind(" 1 ", 0) == 0 || end->rfind(" 2 ", 0) == 0);) ++end;
+    record.erase(names, end);
+    const auto plotStyle = std::find(record.begin(), record.end(), " 102 \"PLOTSTYLENAMESTR\"");
+    if (plotStyle != record.end()) record.erase(plotStyle, plotStyle + (plotStyle + 1 != record.end() ? 2 : 1));
+    if (std::all_of(record.begin() + 1, record.end(), [](const std::string& line) {
+          return line.rfind(" 330 ", 0) == 0 || line.rfind(" 360 0", 0) == 0 || line.rfind(" 280 ", 0) == 0;
+        }))
+      dropped.insert(handleOf(record.front()));
+  }
+  for (KwriteRecord& record : records) {
+    if (record.front().rfind("OBJECT DICTIONARY ", 0) != 0) continue;
+    for (std::size_t at = 1; at + 1 < record.size(); ++at)
+      if (record[at] == " 3 \"ACAD_XREC_ROUNDTRIP\"" && dropped.count(record[at + 1].substr(5)) != 0)
+        record.erase(record.begin() + std::ptrdiff_t(at), record.begin() + std::ptrdiff_t(at) + 2);
+    if (std::none_of(record.begin(), record.end(), [](const std::string& line) { return line.rfind(" 3 ", 0) == 0; }))
+      dropped.insert(handleOf(record.front()));
+  }
+  std::string text;
+  for (const KwriteRecord& record : records) {
+    if (record.front().rfind("OBJECT ", 0) == 0 && dropped.count(handleOf(record.front())) != 0) continue;
+    for (const std::string& line : record)
+      text += (line.rfind(" 360 ", 0) == 0 && dropped.count(line.substr(5)) != 0 ? " 360 0" : line) + "\n";
+  }
+  return text;
 }
 
 // The value of the first line of record starting with start (empty when none).
@@ -699,7 +769,11 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
 // - the viewports' round-trip sections (kwriteWithoutViewportSections);
 // - the header round-trip entries, which the load takes out and the save makes anew under new
 //   handles (compared apart, kwriteTakeHeaderRoundTrip), differing as kwriteRoundTripDifferences
-//   allows.
+//   allows;
+// - the long names the round-trip records give back where the kit's save keeps them (the plot
+//   style dictionary's entries; kwriteRestoredLongName) and the plot style the toolkit then
+//   finds by that name (kwriteNormalPlotStyleFound); the long-name groups, the layers' plot
+//   style names and the records holding only them (kwriteWithoutNameRecords).
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle ", "$HANDSEED 5 "})
@@ -710,15 +784,17 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   allowed.push_back(kwriteSpelling(" 90 32768", " 90 0"));
   allowed.push_back(kwriteValueOf("$HANDSEED 5 "));
   allowed.push_back(kwriteEscapeAsByte());
+  allowed.push_back(kwriteRestoredLongName());
+  allowed.push_back(kwriteNormalPlotStyleFound());
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const auto& [name, version] : {std::pair{"r13-example.dwg", 19}, std::pair{"r14-example.dwg", 21},
                                       std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
     const auto [written, original] = kwriteLoopDumps(name, version);
-    const auto [copyRecords, copyGradients] = kwriteTakeGradientRecords(
-        kwriteWithoutViewportSections(kwriteWithoutLayoutSelfReferences(kwriteWithoutAnonymousNumbers(written))));
-    const auto [keptRecords, gradients] =
-        kwriteTakeGradientRecords(kwriteWithoutViewportSections(kwriteWithoutLayoutSelfReferences(original)));
+    const auto [copyRecords, copyGradients] = kwriteTakeGradientRecords(kwriteWithoutNameRecords(
+        kwriteWithoutViewportSections(kwriteWithoutLayoutSelfReferences(kwriteWithoutAnonymousNumbers(written)))));
+    const auto [keptRecords, gradients] = kwriteTakeGradientRecords(
+        kwriteWithoutNameRecords(kwriteWithoutViewportSections(kwriteWithoutLayoutSelfReferences(original))));
     EXPECT_EQ(copyGradients, gradients);
     const auto [copy, copyEntries] = kwriteTakeHeaderRoundTrip(copyRecords);
     const auto [kept, entries] = kwriteTakeHeaderRoundTrip(keptRecords);

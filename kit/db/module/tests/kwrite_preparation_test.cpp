@@ -161,8 +161,13 @@ TEST_F(KwriteTest, EveryObjectIsPreparedBeforeTheRealWriterWritesIt) {
   }
   EXPECT_EQ(kwriteToolkitCheck(r2000, "prepared.dwg"), 0);
 
-  // As R14 long dictionary entry names are cut short, whoever holds the dictionary.
+  // As R14 long dictionary entry names are cut short, whoever holds the dictionary (without
+  // SAVEROUNDTRIP no round-trip record brings them back when the file is read).
+  QvStaticRxObject<QvDbHostAppServices> services;
+  services.writeSAVEROUNDTRIP(false);
+  impl.hostServices = &services;
   std::vector<std::uint8_t> r14 = kwriteBytes(*database_, 21);
+  impl.hostServices = nullptr;
   QvDbDatabasePtr readR14 = loaderRead(r14, false);
   for (QvDbHandle handle : {loose.handle(), extensionHandle}) {
     SCOPED_TRACE(handle);

@@ -1,7 +1,7 @@
-// Table records through R2000 files: what the version has no field for (a layer's true colour
-// and material, a dimension style's newer variables, a view's camera) travels in the
-// "ACAD_XREC_ROUNDTRIP" xrecord and comes back when the file is read, the xrecord left emptied
-// under its handle for the next save to fill.
+// Table records and dictionaries through R14 and R2000 files: what the version has no field for
+// (a layer's true colour and material, a dimension style's newer variables, a view's camera, an
+// entry name longer than R14 holds) travels in the "ACAD_XREC_ROUNDTRIP" xrecord and comes back
+// when the file is read, the xrecord left emptied under its handle for the next save to fill.
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/objects/xrecord.h"
@@ -196,8 +196,34 @@ TEST_P(KwriteTableRoundTripTest, AViewAtItsDefaultsGetsNoRoundTripRecord) {
   EXPECT_EQ(emptiedRoundTrip(*back), QvDbHandle());
 }
 
-// R13 and R14 round trips are held back for now (kQvFirstTableRoundTripVersion).
-INSTANTIATE_TEST_SUITE_P(R2000, KwriteTableRoundTripTest, testing::Values(23));
+// A dictionary entry named with 40 characters: R14 files hold 31 at most, so the file names the
+// entry short and the round-trip xrecord keeps the long name, which the read gives back.
+TEST_P(KwriteTableRoundTripTest, ADictionaryEntryKeepsItsFortyCharacterName) {
+  kwriteBuild();
+  const QvString longName(u"MIREVAL_A_DICTIONARY_ENTRY_OF_FORTY_CHRS");
+  ASSERT_EQ(longName.length(), 40);
+  QvDbHandle notesHandle;
+  QvDbHandle entryHandle;
+  {
+    QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+    QvDbDictionaryPtr notes(named->openEntry(u"MIREVAL_NOTES", kQvDbForWrite));
+    entryHandle = notes->putEntry(longName, QvDbDictionary::newInstance().get()).handle();
+    notesHandle = notes->objectId().handle();
+  }
+
+  QvDbDatabasePtr read = savedAndRead("kwrite_dictionary_long_name.dwg");
+  QvDbDictionaryPtr back(openBack(*read, notesHandle));
+  EXPECT_EQ(back->entryCount(), 1);
+  EXPECT_EQ(back->lookupId(longName).handle(), entryHandle);
+  QvDbDictionaryIteratorPtr entries = back->createIterator(kQvDictionaryItemOrder);
+  ASSERT_FALSE(entries->done());
+  EXPECT_STREQ(entries->name().narrowText(), longName.narrowText());
+  const QvDbHandle xrecordHandle = emptiedRoundTrip(*back);
+  if (GetParam() > kQvDwgVersionR14) EXPECT_EQ(xrecordHandle, QvDbHandle()) << "the name fits the file";
+  if (GetParam() <= kQvDwgVersionR14) EXPECT_NE(xrecordHandle, QvDbHandle());
+}
+
+INSTANTIATE_TEST_SUITE_P(R14AndR2000, KwriteTableRoundTripTest, testing::Values(21, 23));
 
 TEST_F(KwriteTest, WithoutSaveRoundTripAnOlderFileKeepsOnlyWhatItsFieldsHold) {
   kwriteBuild();

@@ -15,10 +15,11 @@ TEST_F(LoaderTest, OpeningReadsTheHeaderVariablesOfEveryVersion) {
     double textsize;
     double dimtxt;
     double extmaxX;
+    int mostObjectsRead;  // R13/R14: with the round-trip records of the dictionaries read
   };
-  for (const Case& c : {Case{"r13-example.dwg", 0x1FAF, 100.0, 2.5, 860276.021789982},
-                        Case{"r14-sample.dwg", 0x12C7, 0.5, 0.18, 1852.185633550},
-                        Case{"r2000-sample.dwg", 0x10F7, 0.5, 0.18, 1852.185633550}}) {
+  for (const Case& c : {Case{"r13-example.dwg", 0x1FAF, 100.0, 2.5, 860276.021789982, 120},
+                        Case{"r14-sample.dwg", 0x12C7, 0.5, 0.18, 1852.185633550, 120},
+                        Case{"r2000-sample.dwg", 0x10F7, 0.5, 0.18, 1852.185633550, 100}}) {
     SCOPED_TRACE(c.file);
     std::vector<std::uint8_t> bytes = loaderCorpusBytes(c.file);
     QvDbDatabasePtr database = loaderRead(bytes, true);
@@ -33,8 +34,9 @@ TEST_F(LoaderTest, OpeningReadsTheHeaderVariablesOfEveryVersion) {
     EXPECT_FALSE(r.header.textstyle.isNull());
     auto* loader = dynamic_cast<QvDwgInController*>(database->fileController());
     ASSERT_NE(loader, nullptr);
-    EXPECT_LT(loader->objectsRead(), 100) << "the header reads ids; the open reads the block table, the model space "
-                                             "and what the layout repair pass walks, no more";
+    EXPECT_LT(loader->objectsRead(), c.mostObjectsRead)
+        << "the header reads ids; the open reads the block table, the model space and what the layout repair pass "
+           "walks, no more";
   }
 }
 
