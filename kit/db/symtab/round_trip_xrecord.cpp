@@ -1,5 +1,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 
+#include <algorithm>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/symtab/dictionary.h"
@@ -32,11 +34,33 @@ bool sameText(const QvString& a, const QvString& b, bool ignoreCase) {
   return qvCompareIgnoringCase(a.c_str(), a.length(), b.c_str(), b.length()) == 0;
 }
 
+bool isKey(const QvResBuf& item) { return item.typeCode() == kKeyCode; }
+
+// The keys of chain's groups.
+std::vector<QvString> keysOf(const QvResBufPtr& chain) {
+  std::vector<QvString> keys;
+  for (QvResBufPtr item = chain; item; item = item->next())
+    if (isKey(*item)) keys.push_back(item->getString());
+  return keys;
+}
+
+// chain without the groups (a key and the items up to the next key) whose keys are in keys:
+// an earlier save of the same database left them, and the groups being added replace them.
+QvResBufPtr withoutGroups(const QvResBufPtr& chain, const std::vector<QvString>& keys) {
+  std::vector<QvResBufPtr> kept;
+  bool dropping = false;
+  for (QvResBufPtr item = chain; item; item = item->next()) {
+    if (isKey(*item)) dropping = std::find(keys.begin(), keys.end(), item->getString()) != keys.end();
+    if (!dropping) kept.push_back(item);
+  }
+  return chainOf(kept);
+}
+
 void addToRoundTrip(QvDbObject* object, const QvResBufPtr& chain, bool before) {
   if (chain.isNull() || !reachesXrecords()) return;
   const QvDbXrecordItemOps& items = xrecordItems();
   const QvDbObjectPtr xrecord = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
-  const QvResBufPtr former = items.read(xrecord.get());
+  const QvResBufPtr former = withoutGroups(items.read(xrecord.get()), keysOf(chain));
   if (former.isNull()) {
     items.assign(xrecord.get(), chain.get());
     return;

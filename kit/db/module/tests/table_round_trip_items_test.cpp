@@ -90,3 +90,18 @@ TEST_F(TableRoundTripItemsTest, DimensionStyleTakesItsSectionsAndSkipsPairsOfAno
   EXPECT_EQ(style->dimStyleImpl()->dimaltmzf, 100.0) << "a value item of another code is passed over";
   EXPECT_EQ(itemsLeft(style.get()), (Items{"102:OTHERSECTION", "70:3"}));
 }
+
+// The save's preparation is not taken back yet, so a second save of the same database meets the
+// items the first left: its groups replace theirs, and the groups of others stay.
+TEST_F(TableRoundTripItemsTest, ASecondSaveReplacesTheGroupsTheFirstLeft) {
+  kwriteBuild();
+  auto layer = recordWithItems<QvDbLayerTableRecord>(database_->layerTableId(), u"Lit",
+                                                     {textItem(102, u"OTHER"), shortItem(70, 9)});
+  layer->setLineWeight(50);
+  layer->setIsPlottable(false);
+  for (int save = 0; save < 2; ++save) layer->layerImpl()->prepareForSave(layer.get(), 0, kQvDwgVersionR14);
+  Items keys;
+  for (const std::string& item : itemsLeft(layer.get()))
+    if (item.starts_with("102:")) keys.push_back(item);
+  EXPECT_EQ(keys, (Items{"102:OTHER", "102:LINEWEIGHT", "102:PLOTBIT"}));
+}
