@@ -3,7 +3,8 @@
 // viewport "*Active", the named-object dictionary with "ACAD_GROUP" and "ACAD_MLINESTYLE"
 // (holding "Standard") and the application table with "ACAD". What is there is cached and
 // left as it is; what is missing is reported and, when fixing, made. A table or dictionary of
-// another kind (kept as the file had it) is passed over: the audit judges it.
+// another kind (kept as the file had it) is passed over: the audit judges it; one that does not
+// open (a damaged record) is reported and passed over.
 #include "kit/db/module/standard_objects.h"
 
 #include "kit/db/core/database/database.h"
@@ -34,13 +35,6 @@ QvDbObjectId firstRecordWhere(const QvDbSymbolTable& table, Keep keep) {
     if (id.openObjectWithResult(record, kQvDbForRead) == eQvOk && keep(record.get())) return id;
   }
   return QvDbObjectId();
-}
-
-// The object of id opened in mode as T; null when it is another kind of object (a record kept
-// as the file had it, which the audit judges), and the open's error when it does not open.
-template <class T>
-QvSmartPtr<T> openAs(QvDbObjectId id, QvDbOpenMode mode) {
-  return QvSmartPtr<T>::cast(id.safeOpenObject(mode).get());
 }
 
 class StandardObjects {
@@ -77,6 +71,26 @@ class StandardObjects {
     }
     if (fix_) info_->countErrorsFixed(1);
     return fix_;
+  }
+
+  // The object of id opened in mode as T; null when it is another kind of object (a record
+  // kept as the file had it, which the audit judges) or when it does not open (a damaged
+  // record: reported with the open's code, and its step passed over).
+  template <class T>
+  QvSmartPtr<T> openAs(QvDbObjectId id, QvDbOpenMode mode) {
+    QvDbObjectPtr object;
+    const QvResultCode code = id.openObjectWithResult(object, mode);
+    if (code != eQvOk) unopened(id, code);
+    return QvSmartPtr<T>::cast(object.get());
+  }
+
+  // One table or dictionary that does not open: counted and reported under its handle with
+  // the open's code; nothing is made in its place.
+  void unopened(QvDbObjectId id, QvResultCode code) {
+    if (info_ == nullptr || id.isNull()) return;
+    info_->countErrorsFound(1);
+    const QvString empty;
+    info_->printError(qvAuditIdText(id), qvAuditMessage(services_, code), empty, empty);
   }
 
   void linetypes() {
@@ -152,6 +166,7 @@ class StandardObjects {
         !missing(nullptr, qvAuditMessage(services_, eQvDictionaryMissingText, qvDbNameAcadGroup)))
       return;
     QvDbDictionaryPtr named = openAs<QvDbDictionary>(database_.namedObjectsDictionaryId(), kQvDbForWrite);
+    if (!named) return;
     QvDbDictionaryPtr made = QvDbDictionary::newInstance();
     made->setMergeStyle(1);
     record_.groupDictionaryIdCache = named->putEntry(qvDbNameAcadGroup, made.get());
@@ -166,6 +181,7 @@ class StandardObjects {
     if (!styles) {
       if (!missing(nullptr, qvAuditMessage(services_, eQvDictionaryMissingText, qvDbNameAcadMlineStyle))) return;
       styles = madeMlineStyleDictionary(!id.isNull());
+      if (!styles) return;
     }
     if (styles->hasName(qvDbNameStandard) ||
         !missing(styles.get(), qvAuditMessage(services_, eQvMlineStyleMissingText)))
@@ -175,9 +191,11 @@ class StandardObjects {
     styles->putEntry(qvDbNameStandard, style.get());
   }
 
-  // A new "ACAD_MLINESTYLE" in the named-object dictionary, in place of the entry there.
+  // A new "ACAD_MLINESTYLE" in the named-object dictionary, in place of the entry there; null
+  // when that dictionary does not open for write.
   QvDbDictionaryPtr madeMlineStyleDictionary(bool replacing) {
     QvDbDictionaryPtr named = openAs<QvDbDictionary>(database_.namedObjectsDictionaryId(), kQvDbForWrite);
+    if (!named) return named;
     if (replacing) named->removeByName(qvDbNameAcadMlineStyle);
     QvDbDictionaryPtr made = QvDbDictionary::newInstance();
     record_.mlineStyleDictionaryIdCache = named->putEntry(qvDbNameAcadMlineStyle, made.get());

@@ -10,5 +10,6 @@ class QvDbDatabase;
 // table with "ACAD". Each one missing is counted and reported to info (when given) and, when
 // fixing (info's own flag, else fix), made; TEXTSTYLE, DIMTXSTY and DIMSTYLE then name the
 // standard styles when they name nothing live. A complete drawing is left as it is; a table
-// or dictionary of another class is passed over.
+// or dictionary of another class is passed over, one that does not open is reported to info
+// and passed over.
 void qvEnsureStandardObjects(QvDbDatabase& database, QvAuditInfo* info, bool fix);

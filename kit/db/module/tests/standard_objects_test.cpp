@@ -128,6 +128,24 @@ TEST_F(StandardObjectsTest, MissingObjectsAreReportedAndMadeOnlyWhenFixing) {
   }
 }
 
+// A table that does not open (its stub holds no object, as a damaged record leaves it) is
+// reported as an error and passed over; the other steps still run.
+TEST_F(StandardObjectsTest, ATableThatDoesNotOpenIsReportedAndPassedOver) {
+  database_ = qvCreateDatabase(nullptr, false, 0);
+  kwriteRemoveRawKeeper(keeperClasses_);
+  kwriteBuild();
+  stripActiveViewportAndMlineStyle(*database_);
+  const QvDbObjectId damaged = database_->idFromHandle(0xFFFF0, true);
+  database_->databaseImpl()->textStyleTableId = damaged;
+  QvDbAuditInfo info;
+  info.setFixErrors(true);
+  EXPECT_EQ(loaderCodeOf([&] { qvEnsureStandardObjects(*database_, &info, true); }), eQvOk);
+  EXPECT_EQ(info.errorsFoundCount(), 3) << "the table, \"*Active\" and the multiline style";
+  EXPECT_EQ(info.errorsFixedCount(), 2);
+  EXPECT_TRUE(hasActiveViewport(*database_));
+  EXPECT_TRUE(hasStandardMlineStyle(*database_));
+}
+
 // A corpus drawing holds every standard object: checked again after its load, nothing is made
 // and nothing reported, and the cached ids are those of its records.
 TEST_F(StandardObjectsTest, ACorpusDrawingIsLeftAsItIs) {
