@@ -108,10 +108,7 @@ void addStandardRecords(QvDbDatabase& database, std::int32_t measurement) {
   r.layerZeroIdCache = addRecord(r.layerTableId, layerZero.get(), qvDbNameLayerZero);
   layerZero->setPlotStyleNameId(qvPlotStyleDefaultId(r.plotStyleNameDictionaryIdCache));
 
-  QvSmartPtr<QvDbTextStyleTableRecord> style = QvDbTextStyleTableRecord::newInstance();
-  style->resetDefaults(measurement != 0);
-  r.standardTextStyleCache = addRecord(r.textStyleTableId, style.get(), qvDbNameStandard);
-  style->setFileName(u"txt");
+  r.standardTextStyleCache = qvAddStandardTextStyle(database, measurement);
 
   database.registerApplication(qvDbNameAcad);
   r.acadRegAppIdCache = database.acadRegAppId();
@@ -123,9 +120,7 @@ void addLinetypes(QvDbDatabase& database, bool full) {
   for (const QvString* name : {&qvDbNameByBlock, &qvDbNameByLayer})
     addRecord(r.linetypeTableId, QvDbLinetypeTableRecord::newInstance().get(), *name);
   if (!full) return;
-  QvSmartPtr<QvDbLinetypeTableRecord> continuous = QvDbLinetypeTableRecord::newInstance();
-  r.continuousLinetypeIdCache = addRecord(r.linetypeTableId, continuous.get(), qvDbNameContinuous);
-  continuous->setDescription(u"Solid line");
+  r.continuousLinetypeIdCache = qvAddLinetype(database, qvDbNameContinuous, u"Solid line");
 }
 
 // The layout of a new drawing's space block, numbered tab (the model layout's page setup
@@ -158,27 +153,6 @@ void addSpaceBlock(QvDbDatabase& database, const Road& road, const QvString& nam
   } else {
     addLayout(database, id, layout, tab);
   }
-}
-
-// "Standard" (imperial) or "ISO-25" (metric) with the measurement's dimension defaults and
-// the "Standard" text style; null when its class cannot be made.
-QvDbObjectId addDimStyle(QvDbDatabase& database, std::int32_t measurement) {
-  QvSmartPtr<QvDbDimStyleTableRecord> style(newRecordOfClass(u"AcDbDimStyleTableRecord"));
-  if (!style) return QvDbObjectId();
-  QvDbDatabaseImpl& r = *database.databaseImpl();
-  style->dimStyleImpl()->resetDefaults(measurement);
-  style->assignDIMTXSTY(r.standardTextStyleCache);
-  return addRecord(r.dimStyleTableId, style.get(),
-                   measurement != 0 ? qvDbNameIso25 : qvDbNameStandard);
-}
-
-// Viewport "*Active" with the measurement's view, snap and grid defaults, when its class is
-// built.
-void addActiveViewport(QvDbDatabase& database, std::int32_t measurement) {
-  QvSmartPtr<QvDbViewportTableRecord> viewport(newRecordOfClass(u"AcDbViewportTableRecord"));
-  if (!viewport) return;
-  qvResetViewportRecordDefaults(viewport.get(), measurement != 0);
-  addRecord(database.viewportTableId(), viewport.get(), qvDbNameActive);
 }
 
 void stampCreation(QvDbDatabaseImpl& record) {
@@ -218,6 +192,37 @@ void nameCurrentRecords(QvDbDatabase& database, const Road& road, QvDbObjectId d
 
 }  // namespace
 
+QvDbObjectId qvAddLinetype(QvDbDatabase& database, const QvString& name, const QvString& description) {
+  QvSmartPtr<QvDbLinetypeTableRecord> linetype = QvDbLinetypeTableRecord::newInstance();
+  const QvDbObjectId id = addRecord(database.linetypeTableId(), linetype.get(), name);
+  linetype->setDescription(description);
+  return id;
+}
+
+QvDbObjectId qvAddStandardTextStyle(QvDbDatabase& database, std::int32_t measurement) {
+  QvSmartPtr<QvDbTextStyleTableRecord> style = QvDbTextStyleTableRecord::newInstance();
+  style->resetDefaults(measurement != 0);
+  const QvDbObjectId id = addRecord(database.textStyleTableId(), style.get(), qvDbNameStandard);
+  style->setFileName(u"txt");
+  return id;
+}
+
+QvDbObjectId qvAddStandardDimStyle(QvDbDatabase& database, std::int32_t measurement, QvDbObjectId textStyle) {
+  QvSmartPtr<QvDbDimStyleTableRecord> style(newRecordOfClass(u"AcDbDimStyleTableRecord"));
+  if (!style) return QvDbObjectId();
+  style->dimStyleImpl()->resetDefaults(measurement);
+  style->assignDIMTXSTY(textStyle);
+  return addRecord(database.dimStyleTableId(), style.get(),
+                   measurement != 0 ? qvDbNameIso25 : qvDbNameStandard);
+}
+
+QvDbObjectId qvAddActiveViewport(QvDbDatabase& database, std::int32_t measurement) {
+  QvSmartPtr<QvDbViewportTableRecord> viewport(newRecordOfClass(u"AcDbViewportTableRecord"));
+  if (!viewport) return QvDbObjectId();
+  qvResetViewportRecordDefaults(viewport.get(), measurement != 0);
+  return addRecord(database.viewportTableId(), viewport.get(), qvDbNameActive);
+}
+
 void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
   QvDbDatabaseImpl& r = *database.databaseImpl();
   r.pager();
@@ -243,11 +248,11 @@ void qvMakeDefaultContents(QvDbDatabase& database, std::int32_t measurement) {
   QvDbObjectId dimStyle;
   if (!road.reading) {
     addSpaceBlock(database, road, qvDbNamePaperSpace, qvDbNamePaperSpaceOld, u"Layout2", 2);
-    dimStyle = addDimStyle(database, measurement);
+    dimStyle = qvAddStandardDimStyle(database, measurement, r.standardTextStyleCache);
   }
   QvSmartPtr<QvDbFontTable>(database.fontTable())->addAlternateFontRecord();
   if (!road.reading) {
-    addActiveViewport(database, measurement);
+    qvAddActiveViewport(database, measurement);
     QV_NOT_BUILT_NOOP("the default visual styles and materials");
   }
   nameCurrentRecords(database, road, dimStyle);

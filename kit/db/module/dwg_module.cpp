@@ -20,6 +20,7 @@
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/db/module/default_contents.h"
+#include "kit/db/module/standard_objects.h"
 #include "kit/db/module/standard_dictionaries.h"
 #include "kit/db/dwg/file_controller_factory.h"
 #include "kit/db/dwg/stream_with_crc.h"
@@ -188,6 +189,7 @@ void setServices(QvDwgModule&) {
   services.macroProject = &qvDbMacroProjectBytes;
   services.vxTableRebuild = &qvRebuildVXTable;
   services.blockCycleAudit = &qvAuditBlockReferenceCycles;
+  services.standardObjects = &qvEnsureStandardObjects;
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();
 }

@@ -30,6 +30,12 @@ QvDbHostAppProgressMeter* meterOf(const QvDbDatabase& database) {
   return services != nullptr ? services->progressMeter() : nullptr;
 }
 
+// The standard objects of a drawing read, each missing one reported to info (when given) and
+// made.
+void ensureStandardObjects(QvDbDatabase& database, QvAuditInfo* info) {
+  if (const QvDbStandardObjectsCheck check = qvDbServices().standardObjects) check(database, info, true);
+}
+
 }  // namespace
 
 QvString qvStreamFileName(QvStreamBuf& stream) {
@@ -76,6 +82,9 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
   QV_NOT_BUILT_NOOP("audit of a recovered database");
   // A drawing without a model space block is refused.
   QvDbObjectPtr(modelSpaceId().safeOpenObject(kQvDbForRead));
+  // Every drawing read holds its standard objects, made when the file lacks them; an on-demand
+  // open checks them when its load completes, so that the open reads no more than it is asked.
+  if (!fileController()) ensureStandardObjects(*this, auditInfo);
   // Every drawing read has its "Model" and paper layouts, bound to their blocks both ways.
   if (const QvDbLayoutOps* layouts = qvDbServices().layouts; layouts && layouts->createDefaultLayouts)
     layouts->createDefaultLayouts(*this);
@@ -85,8 +94,12 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
 void QvDbDatabase::closeFileController() {
   QvDbFilerControllerPtr controller = std::move(databaseImpl_->fileController);
   if (!controller) return;
-  QvDbNestingRaised nesting(*this);
-  controller->finishHook();
+  {
+    QvDbNestingRaised nesting(*this);
+    controller->finishHook();
+  }
+  // The whole file is read now: an on-demand open gets the check its open left out.
+  if (controller->partialLoad()) ensureStandardObjects(*this, nullptr);
 }
 
 QvDbFilerController* QvDbDatabase::fileController() const {

@@ -75,6 +75,10 @@ using QvDbVXTableRebuild = void (*)(QvDbDatabase& database);
 // above the object base).
 using QvDbBlockCycleAudit = void (*)(QvDbDatabase& database, QvAuditInfo* info);
 
+// The check of the standard objects after a file is read: each one missing reported to info
+// (when given) and made when fixing (info's own flag, else fix).
+using QvDbStandardObjectsCheck = void (*)(QvDbDatabase& database, QvAuditInfo* info, bool fix);
+
 struct QvDbServices {
   QvDbFileEntryPoints files;
   const QvDbNamedLookups* namedLookups = nullptr;
@@ -92,6 +96,7 @@ struct QvDbServices {
   QvDbMacroProjectBytes macroProject = nullptr;
   QvDbVXTableRebuild vxTableRebuild = nullptr;
   QvDbBlockCycleAudit blockCycleAudit = nullptr;
+  QvDbStandardObjectsCheck standardObjects = nullptr;
 };
 
 // Puts services in place (a default-made record removes every one).

@@ -19,6 +19,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/dwg/dwg_file_writer.h"
+#include "kit/db/module/standard_objects.h"
 #include "kit/db/module/tests/kwrite_raw_keeper.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/db/symtab/dictionary.h"
@@ -123,7 +124,8 @@ class KwriteTest : public LoaderTest {
   }
 
   // Fills database_: the nine tables and the viewport entity header table, a record of every
-  // kind built, the named-object dictionary with its group and multiline style dictionaries.
+  // kind built, the named-object dictionary with its group and multiline style dictionaries,
+  // and the standard objects.
   void kwriteBuild() {
     QvDbDatabaseImpl& impl = *database_->databaseImpl();
     impl.namedObjectsDictId = database_->addObject(QvDbDictionary::newInstance().get());
@@ -167,6 +169,9 @@ class KwriteTest : public LoaderTest {
     // "Model" and "Layout1", as every drawing read has them: a read back then holds what was
     // written.
     qvCreateDefaultLayouts(*database_);
+    // The standard objects a new drawing has and a read one gains ("*Active", the "Standard"
+    // multiline style, the current styles): a read back then compares like with like.
+    qvEnsureStandardObjects(*database_, nullptr, true);
   }
 
   void TearDown() override {
