@@ -77,9 +77,6 @@ bool qvKeepsRoundTripData(const QvDbDatabase* database) {
   return services == nullptr || services->readSAVEROUNDTRIP();
 }
 
-bool qvHoldsRoundTripXrecord(const QvDbObject* object) {
-  return QvRoundTripItems(const_cast<QvDbObject*>(object)).found();
-}
 
 void qvAppendRoundTripItems(QvDbObject* object, const QvResBufPtr& chain) { addToRoundTrip(object, chain, false); }
 

@@ -21,8 +21,6 @@ extern const char16_t kQvRoundTripXrecordName[];
 // database without host services.
 bool qvKeepsRoundTripData(const QvDbDatabase* database);
 
-// Whether object (open for read at least) has a round-trip xrecord, emptied or not.
-bool qvHoldsRoundTripXrecord(const QvDbObject* object);
 
 // Appends chain after the items of object's round-trip xrecord (object open for write); the
 // extension dictionary and the xrecord are made when missing. A null chain changes nothing.

@@ -3,6 +3,8 @@
 // a load: the records' UCS and render mode (up to version 21), the viewport table's visual
 // style, grid, lighting and sun per rectangle (21 to 25) and the view records' camera, section,
 // background, visual style and sun (up to 25).
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "kit/db/core/database/database.h"
@@ -281,6 +283,26 @@ void restoreViewBlock(QvDbViewTableRecord* record, int fileKind) {
   record->releaseExtensionDictionary();
 }
 
+// The keys of the view's own round-trip groups.
+constexpr const char16_t* kViewSaveKeys[] = {u"CAMERAPLOTTABLE", u"LIVESECTIONID", u"BACKGROUND", u"VISUALSTYLE",
+                                             u"SUNID", u"UCS", u"VIEW"};
+
+// Whether the view's round-trip xrecord came with its file: emptied by the load, holding the
+// camera group, or holding groups of others. One holding only other groups of the view's own
+// was made by an earlier save of this database (whose preparation is not taken back yet).
+bool holdsFileRoundTrip(const QvDbViewTableRecord* record) {
+  const QvRoundTripItems items(const_cast<QvDbViewTableRecord*>(record));
+  if (!items.found()) return false;
+  if (items.size() == 0 || items.findKey(QvString(u"CAMERAPLOTTABLE")) != QvRoundTripItems::npos) return true;
+  for (std::size_t at = items.nextMarker(0); at < items.size(); at = items.nextMarker(at + 1)) {
+    const QvString key = items.at(at)->getString();
+    if (std::none_of(std::begin(kViewSaveKeys), std::end(kViewSaveKeys),
+                     [&](const char16_t* own) { return key == QvString(own); }))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QvString qvViewportRecordPrefix(const QvDbViewportTableRecord* record) {
@@ -329,9 +351,9 @@ QvResBufPtr qvViewRecordRoundTrip(const QvDbViewTableRecord* record, int fileKin
   record->requireReadAccess();
   const QvDbViewTableRecordImpl& impl = *record->namedViewImpl();
   RoundTripChain chain;
-  // The default camera goes only into a round-trip xrecord the view already has (its file's):
-  // otherwise every save would make one.
-  if (impl.cameraPlottable || qvHoldsRoundTripXrecord(record))
+  // The default camera goes only into a round-trip xrecord the view's file gave it: otherwise
+  // every save would make one.
+  if (impl.cameraPlottable || holdsFileRoundTrip(record))
     chain.addKey(QvString(u"CAMERAPLOTTABLE"), 70)->setInt16(impl.cameraPlottable ? 1 : 0);
   if (!impl.liveSectionId.isNull())
     chain.addKey(QvString(u"LIVESECTIONID"), 330)->setObjectId(impl.liveSectionId);

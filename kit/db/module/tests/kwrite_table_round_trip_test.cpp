@@ -171,9 +171,10 @@ TEST_P(KwriteTableRoundTripTest, ViewsKeepTheirCameraUcsAndRenderMode) {
   EXPECT_EQ(emptiedRoundTrip(*backAgain), xrecordHandle);
 }
 
-// Every layer of an older file takes the "Global" material when read, so a layer naming it gets
-// no round-trip xrecord: re-saves of R2000 drawings add no objects.
-TEST_P(KwriteTableRoundTripTest, ALayerOfTheGlobalMaterialGetsNoRoundTripRecord) {
+// Every layer of an older file takes the "Global" material when read, so a layer naming it keeps
+// no material in its round-trip xrecord (an R2000 layer at its defaults gets none at all):
+// re-saves of R2000 drawings add no objects.
+TEST_P(KwriteTableRoundTripTest, ALayerOfTheGlobalMaterialKeepsNoMaterial) {
   kwriteBuild();
   database_->databaseImpl()->globalMaterialCache = standInMaterial();
   QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
@@ -181,7 +182,10 @@ TEST_P(KwriteTableRoundTripTest, ALayerOfTheGlobalMaterialGetsNoRoundTripRecord)
   EXPECT_EQ(layer->layerImpl()->materialId(), database_->globalMaterialId());
   layer.release();
   QvDbDatabasePtr read = savedAndRead("kwrite_layer_global_material.dwg");
-  EXPECT_TRUE(openBack(*read, handle)->extensionDictionary().isNull());
+  std::string dump;
+  EXPECT_EQ(kwriteRunHctdump(kwriteSaved(bytes_, "kwrite_layer_global_material.dwg"), &dump), 0);
+  EXPECT_EQ(dump.find("\"MATERIAL\""), std::string::npos);
+  if (GetParam() == 23) EXPECT_TRUE(openBack(*read, handle)->extensionDictionary().isNull());
 }
 
 // A view whose values R2000 holds, or which are at their defaults, gets no round-trip xrecord:

@@ -95,8 +95,10 @@ TEST_F(TableRoundTripItemsTest, DimensionStyleTakesItsSectionsAndSkipsPairsOfAno
 // items the first left: its groups replace theirs, and the groups of others stay.
 TEST_F(TableRoundTripItemsTest, ASecondSaveReplacesTheGroupsTheFirstLeft) {
   kwriteBuild();
-  auto layer = recordWithItems<QvDbLayerTableRecord>(database_->layerTableId(), u"Lit",
-                                                     {textItem(102, u"OTHER"), shortItem(70, 9)});
+  const QvDbObjectId id = recordWithItems<QvDbLayerTableRecord>(database_->layerTableId(), u"Lit",
+                                                                {textItem(102, u"OTHER"), shortItem(70, 9)})
+                             ->objectId();
+  QvDbLayerTableRecordPtr layer(id.safeOpenObject(kQvDbForWrite));
   layer->setLineWeight(50);
   layer->setIsPlottable(false);
   for (int save = 0; save < 2; ++save) layer->layerImpl()->prepareForSave(layer.get(), 0, kQvDwgVersionR14);
