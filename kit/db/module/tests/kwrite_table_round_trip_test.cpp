@@ -31,7 +31,8 @@ class KwriteTableRoundTripTest : public KwriteTest, public testing::WithParamInt
   // An object of the drawing a layer can name as its material (R2000 has no material class).
   QvDbObjectId standInMaterial() {
     QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
-    QvDbDictionaryPtr notes(named->openEntry(u"MIREVAL_NOTES", kQvDbForWrite));
+    named->putEntry(u"MIREVAL_LONG_NAMES", QvDbDictionary::newInstance().get());
+    QvDbDictionaryPtr notes(named->openEntry(u"MIREVAL_LONG_NAMES", kQvDbForWrite));
     return notes->putEntry(u"SURFACE", QvDbDictionary::newInstance().get());
   }
 
@@ -158,7 +159,10 @@ TEST_P(KwriteTableRoundTripTest, ViewsKeepTheirCameraUcsAndRenderMode) {
   EXPECT_TRUE(activeBack->viewportImpl()->iconFlag4);
   EXPECT_EQ(activeBack->viewportImpl()->renderMode, 2);
   EXPECT_EQ(activeBack->viewportImpl()->elevation, 7.0);
-  EXPECT_EQ(emptiedRoundTrip(*activeBack), QvDbHandle()) << "R2000 holds the record's fields";
+  if (GetParam() > kQvDwgVersionR14)
+    EXPECT_EQ(emptiedRoundTrip(*activeBack), QvDbHandle()) << "R2000 holds the record's fields";
+  else
+    EXPECT_NE(emptiedRoundTrip(*activeBack), QvDbHandle()) << "R14 keeps the record's UCS and render mode";
   back.release();
   activeBack.release();
 
@@ -188,8 +192,8 @@ TEST_P(KwriteTableRoundTripTest, ALayerOfTheGlobalMaterialKeepsNoMaterial) {
   if (GetParam() == 23) EXPECT_TRUE(openBack(*read, handle)->extensionDictionary().isNull());
 }
 
-// A view whose values R2000 holds, or which are at their defaults, gets no round-trip xrecord:
-// saves then add no objects.
+// A view whose values R2000 holds, or which are at their defaults, gets no round-trip xrecord
+// in an R2000 file (R14 files keep every view's UCS in one): saves then add no objects.
 TEST_P(KwriteTableRoundTripTest, AViewAtItsDefaultsGetsNoRoundTripRecord) {
   kwriteBuild();
   const QvDbHandle handle =
@@ -197,7 +201,7 @@ TEST_P(KwriteTableRoundTripTest, AViewAtItsDefaultsGetsNoRoundTripRecord) {
   QvDbDatabasePtr read = savedAndRead("kwrite_view_defaults.dwg");
   QvDbViewTableRecordPtr back(openBack(*read, handle));
   EXPECT_FALSE(back->namedViewImpl()->cameraPlottable);
-  EXPECT_EQ(emptiedRoundTrip(*back), QvDbHandle());
+  if (GetParam() > kQvDwgVersionR14) EXPECT_EQ(emptiedRoundTrip(*back), QvDbHandle());
 }
 
 // A dictionary entry named with 40 characters: R14 files hold 31 at most, so the file names the
@@ -210,7 +214,8 @@ TEST_P(KwriteTableRoundTripTest, ADictionaryEntryKeepsItsFortyCharacterName) {
   QvDbHandle entryHandle;
   {
     QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
-    QvDbDictionaryPtr notes(named->openEntry(u"MIREVAL_NOTES", kQvDbForWrite));
+    named->putEntry(u"MIREVAL_LONG_NAMES", QvDbDictionary::newInstance().get());
+    QvDbDictionaryPtr notes(named->openEntry(u"MIREVAL_LONG_NAMES", kQvDbForWrite));
     entryHandle = notes->putEntry(longName, QvDbDictionary::newInstance().get()).handle();
     notesHandle = notes->objectId().handle();
   }

@@ -7,6 +7,7 @@
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -92,18 +93,18 @@ TEST_F(TableRoundTripItemsTest, DimensionStyleTakesItsSectionsAndSkipsPairsOfAno
 }
 
 // The save's preparation is not taken back yet, so a second save of the same database meets the
-// items the first left: its groups replace theirs, and the groups of others stay.
+// groups the first added: its groups replace theirs, and the groups of others stay.
 TEST_F(TableRoundTripItemsTest, ASecondSaveReplacesTheGroupsTheFirstLeft) {
   kwriteBuild();
   const QvDbObjectId id = recordWithItems<QvDbLayerTableRecord>(database_->layerTableId(), u"Lit",
                                                                 {textItem(102, u"OTHER"), shortItem(70, 9)})
                              ->objectId();
   QvDbLayerTableRecordPtr layer(id.safeOpenObject(kQvDbForWrite));
-  layer->setLineWeight(50);
-  layer->setIsPlottable(false);
-  for (int save = 0; save < 2; ++save) layer->layerImpl()->prepareForSave(layer.get(), 0, kQvDwgVersionR14);
-  Items keys;
-  for (const std::string& item : itemsLeft(layer.get()))
-    if (item.starts_with("102:")) keys.push_back(item);
-  EXPECT_EQ(keys, (Items{"102:OTHER", "102:LINEWEIGHT", "102:PLOTBIT"}));
+  for (int save = 0; save < 2; ++save) {
+    QvResBufChainBuilder chain;
+    chain.addKey(QvString(u"LINEWEIGHT"), 70)->setInt16(std::int16_t(5 + save));
+    chain.addKey(QvString(u"PLOTBIT"), 70)->setInt16(0);
+    qvAppendRoundTripItems(layer.get(), chain.take());
+  }
+  EXPECT_EQ(itemsLeft(layer.get()), (Items{"102:OTHER", "70:9", "102:LINEWEIGHT", "70:6", "102:PLOTBIT", "70:0"}));
 }
