@@ -283,9 +283,11 @@ void restoreViewBlock(QvDbViewTableRecord* record, int fileKind) {
   record->releaseExtensionDictionary();
 }
 
-// The keys of the view's own round-trip groups.
-constexpr const char16_t* kViewSaveKeys[] = {u"CAMERAPLOTTABLE", u"LIVESECTIONID", u"BACKGROUND", u"VISUALSTYLE",
-                                             u"SUNID", u"UCS", u"VIEW"};
+// Whether text is the key of one of the view's own round-trip groups, as its read-back knows them.
+bool isOwnViewKey(const QvString& text) {
+  return isViewKey(text, u"UCS") || std::any_of(std::begin(kViewKeys), std::end(kViewKeys),
+                                                 [&](const ViewKey& own) { return isViewKey(text, own.key); });
+}
 
 // Whether the view's round-trip xrecord came with its file: emptied by the load, holding the
 // camera group, or holding groups of others. One holding only other groups of the view's own
@@ -295,10 +297,7 @@ bool holdsFileRoundTrip(const QvDbViewTableRecord* record) {
   if (!items.found()) return false;
   if (items.size() == 0 || items.findKey(QvString(u"CAMERAPLOTTABLE")) != QvRoundTripItems::npos) return true;
   for (std::size_t at = items.nextMarker(0); at < items.size(); at = items.nextMarker(at + 1)) {
-    const QvString key = items.at(at)->getString();
-    if (std::none_of(std::begin(kViewSaveKeys), std::end(kViewSaveKeys),
-                     [&](const char16_t* own) { return key == QvString(own); }))
-      return true;
+    if (!isOwnViewKey(items.at(at)->getString())) return true;
   }
   return false;
 }
