@@ -2,10 +2,12 @@
 // "ByBlock", "ByLayer" and "Continuous", a standard text style and dimension style, the
 // viewport "*Active", the named-object dictionary with "ACAD_GROUP" and "ACAD_MLINESTYLE"
 // (holding "Standard") and the application table with "ACAD". What is there is cached and
-// left as it is; what is missing is reported and, when fixing, made. A table or dictionary of
+// left as it is (but for a "Continuous" behind other linetypes, moved to the front); what is missing is reported and, when fixing, made. A table or dictionary of
 // another kind (kept as the file had it) is passed over: the audit judges it; one that does not
 // open (a damaged record) is reported and passed over.
 #include "kit/db/module/standard_objects.h"
+
+#include <algorithm>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -104,8 +106,28 @@ class StandardObjects {
     };
     ensure(qvDbNameByBlock, u"");
     ensure(qvDbNameByLayer, u"");
+    const QvDbObjectId listed = table->lookupRecordId(qvDbNameContinuous);
+    if (!listed.isNull()) keepFirst(*table, listed);
     const QvDbObjectId continuous = ensure(qvDbNameContinuous, u"Solid line");
     if (fix_ && !continuous.isNull()) record_.continuousLinetypeIdCache = continuous;
+  }
+
+  // "Continuous" found in the table but not first: reported with its place and, when fixing,
+  // moved to the front (the record stays in the table). A record just made is left where it
+  // was added.
+  void keepFirst(QvDbLinetypeTable& table, QvDbObjectId continuous) {
+    QvDbSymbolTableImpl& impl = *table.tableImpl();
+    // The ordinary list, past erased records (the ByBlock and ByLayer slots are not in it).
+    const auto& items = impl.items();
+    const auto first = std::find_if(items.begin(), items.end(), [](QvDbObjectId id) { return !id.isErased(); });
+    if (first == items.end() || *first == continuous) return;
+    if (info_ != nullptr) {
+      info_->countErrorsFound(1);
+      info_->printObjectError(&table, qvAuditMessage(services_, eQvContinuousIndexText, int(impl.indexOfId(continuous))),
+                              qvAuditMessage(services_, eQvNotText, 0), qvAuditMessage(services_, eQvSetToText, 0));
+      if (fix_) info_->countErrorsFixed(1);
+    }
+    if (fix_) impl.moveRecordToFront(continuous);
   }
 
   void textStyle() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/module/default_contents.h"
 #include "kit/db/module/standard_objects.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/objects/mline_style.h"
@@ -163,6 +164,32 @@ TEST_F(StandardObjectsTest, ACorpusDrawingIsLeftAsItIs) {
     EXPECT_EQ(database->continuousLinetypeId(), recordOf(database->linetypeTableId(), u"Continuous"));
     database.release();
     kwriteForgetFileClasses(kept);
+  }
+}
+
+// "Continuous" behind another linetype is reported with its place ("index 1"); fixing moves it
+// to the front and keeps it in the table, without fixing it stays where it is.
+TEST_F(StandardObjectsTest, ContinuousOutOfFirstPlaceIsReportedAndMovedToTheFront) {
+  for (const bool fix : {false, true}) {
+    SCOPED_TRACE(fix);
+    database_ = qvCreateDatabase(nullptr, true, 0);
+    const QvDbObjectId dashed = qvAddLinetype(*database_, QvString(u"DASHED"), QvString(u"Dashed"));
+    QvSmartPtr<QvDbLinetypeTable> table(database_->linetypeTableId().safeOpenObject(kQvDbForWrite));
+    table->tableImpl()->moveRecordToFront(dashed);
+    const QvDbObjectId continuous = recordOf(database_->linetypeTableId(), u"Continuous");
+    table.release();
+    QvDbAuditInfo info;
+    info.setFixErrors(fix);
+    qvEnsureStandardObjects(*database_, &info, fix);
+    EXPECT_EQ(info.errorsFoundCount(), 1);
+    EXPECT_EQ(info.errorsFixedCount(), fix ? 1 : 0);
+    table = QvSmartPtr<QvDbLinetypeTable>(database_->linetypeTableId().safeOpenObject(kQvDbForRead));
+    const auto& items = table->tableImpl()->items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0], fix ? continuous : dashed);
+    EXPECT_EQ(recordOf(database_->linetypeTableId(), u"Continuous"), continuous);
+    EXPECT_EQ(recordOf(database_->linetypeTableId(), u"DASHED"), dashed);
+    EXPECT_EQ(database_->continuousLinetypeId(), continuous);
   }
 }
 
