@@ -7,6 +7,17 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KIT_ROAD_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIT_ROAD_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef KIT_ROAD_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
 #include "kit/host/kit_entry_points.h"
@@ -40,12 +51,28 @@ QvDbDatabasePtr read(std::uint8_t* bytes, std::size_t size) {
   return database;
 }
 
+// The font library sets itself up on the first font lookup and keeps what it allocates for the
+// whole process; done here, out of the leak checker's sight, so that it is not reported as the
+// first input's leak.
+void setUpFontLookup() {
+#ifdef KIT_ROAD_LEAK_CHECKER
+  __lsan_disable();
+#endif
+  QvString file;
+  session().hostServices()->findTrueTypeFontFile(QvString(u"Arial"), false, false, file);
+  session().hostServices()->systemFontFolders();
+#ifdef KIT_ROAD_LEAK_CHECKER
+  __lsan_enable();
+#endif
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   try {
     session().start();
     std::atexit(stopSession);
+    setUpFontLookup();
   } catch (const QvError&) {
     std::abort();
   }
