@@ -12,6 +12,7 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/layout_manager_impl.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/tests/recording_services.h"
@@ -263,6 +264,21 @@ TEST_F(LayoutManagerTest, LayoutSwitchAnnouncesTileModeAndMadeCurrentAtClose) {
   }
   qvRxEventService()->removeReactor(editorReactor.get());
   database_->removeReactor(&databaseReactor);
+}
+
+// A layout closing while its database reads a file keeps what it has to announce for a later
+// close; each notice goes out once.
+TEST_F(LayoutManagerTest, PendingNoticesWaitWhileAFileIsRead) {
+  const QvDbObjectId id = database_->findLayout(u"Layout1");
+  const auto closeOnce = [&] { const QvDbLayoutPtr opened(id.safeOpenObject(kQvDbForRead)); };
+  database_->databaseImpl()->readingFile = true;
+  QvDbLayoutPtr(id.safeOpenObject(kQvDbForRead))->layoutImpl()->layoutState |= QvDbLayoutImpl::kMadeCurrentPending;
+  closeOnce();
+  EXPECT_TRUE(log_.empty());
+  database_->databaseImpl()->readingFile = false;
+  closeOnce();
+  closeOnce();
+  EXPECT_EQ(textsOf(log_), std::vector<std::u16string>{u"made-current Layout1"});
 }
 
 // The manager's operations are the database's; the two reserved ones throw code 3; a copy of
