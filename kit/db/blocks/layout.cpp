@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/layout_manager_impl.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
+#include "kit/db/core/header/header_change_notices.h"
+#include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/dictionary.h"
@@ -239,6 +242,23 @@ void QvDbLayout::setTabSelected(bool selected) {
   std::uint16_t& state = layoutImpl()->layoutState;
   state = selected ? std::uint16_t(state | QvDbLayoutImpl::kTabSelected)
                    : std::uint16_t(state & ~QvDbLayoutImpl::kTabSelected);
+}
+
+void QvDbLayout::onClose() {
+  QvDbPlotSettings::onClose();
+  QvDbDatabase* db = database();
+  if (db == nullptr || db->isReadingFile()) return;
+  std::uint16_t& state = layoutImpl()->layoutState;
+  if ((state & QvDbLayoutImpl::kTileModePending) != 0) {
+    state = std::uint16_t(state & ~QvDbLayoutImpl::kTileModePending);
+    qvTellHeaderChanged(db, QvString(u"TILEMODE"), &QvDbDatabaseReactor::afterTILEMODE);
+  }
+  if ((state & QvDbLayoutImpl::kMadeCurrentPending) != 0) {
+    state = std::uint16_t(state & ~QvDbLayoutImpl::kMadeCurrentPending);
+    const QvString name = layoutImpl()->layoutName;
+    const QvDbObjectId id = objectId();
+    qvTellLayoutReactors(*db, [&](QvDbLayoutManagerReactor& r) { r.onLayoutMadeCurrent(name, id); });
+  }
 }
 
 void QvDbLayout::setLayoutName(const QvString& name) {

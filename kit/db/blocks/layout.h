@@ -117,6 +117,11 @@ class QvDbLayout : public QvDbPlotSettings {
   // The tab order as a whole 32-bit value (the repair pass numbers tabs with it).
   void setTabOrder32(std::int32_t order);
 
+  // After the page setup's close work, sends what making the layout current left for its
+  // close (not while its database reads a file): the TILEMODE changed notices to the database
+  // and editor reactors, then onLayoutMadeCurrent to the layout manager's reactors.
+  void onClose() override;
+
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;

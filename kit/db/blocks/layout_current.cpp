@@ -188,12 +188,16 @@ void update(const QvDbDatabase* database, bool model, Store store) {
 void qvMakeLayoutCurrentInDatabase(QvDbDatabase& database, QvDbObjectId id) {
   auto layout = QvDbLayoutPtr::cast(id.safeOpenObject(kQvDbForRead).get());
   if (!layout) qvRaise(eQvNotThatKindOfClass);
-  if (layout->blockTableRecordId() == database.modelSpaceId()) return makeModelCurrent(database);
-  const Impl& impl = *layout->layoutImpl();
-  const SheetValues values{impl.layoutFlags, impl.insertionBase, impl.extentsMin, impl.extentsMax, impl.limitsMin,
-                           impl.limitsMax,   impl.paperWidth,    impl.paperHeight, impl.blockTableRecordId};
-  layout.release();
-  makePaperCurrent(database, id, values);
+  if (layout->blockTableRecordId() == database.modelSpaceId()) {
+    makeModelCurrent(database);
+  } else {
+    const Impl& impl = *layout->layoutImpl();
+    const SheetValues values{impl.layoutFlags, impl.insertionBase, impl.extentsMin, impl.extentsMax, impl.limitsMin,
+                             impl.limitsMax,   impl.paperWidth,    impl.paperHeight, impl.blockTableRecordId};
+    makePaperCurrent(database, id, values);
+  }
+  // Announced as made current when the layout closes.
+  layout->layoutImpl()->layoutState |= Impl::kMadeCurrentPending;
 }
 
 void qvUpdatePaperLayoutFromHeader(QvDbLayout* layout) {

@@ -8,9 +8,12 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/layout_current.h"
 #include "kit/db/blocks/layout_dictionary_audit.h"
+#include "kit/db/blocks/layout_manager_impl.h"
 #include "kit/db/blocks/plot_settings_validator.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/header/header_change_notices.h"
+#include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_iterator.h"
@@ -25,6 +28,7 @@ namespace {
 const char16_t kModelLayoutName[] = u"Model";
 const char16_t kFirstPaperLayoutName[] = u"Layout1";
 const char16_t kPaperSpaceName[] = u"*Paper_Space";
+const char16_t kTileModeName[] = u"TILEMODE";
 
 QvDbLayoutPtr openLayout(QvDbObjectId id, QvDbOpenMode mode) {
   const auto layout = QvDbLayoutPtr::cast(id.safeOpenObject(mode).get());
@@ -91,18 +95,25 @@ QvString currentLayoutName(QvDbDatabase& database, bool allowModel) {
   return QvString();
 }
 
+// TILEMODE switched to model space or paper space: the reactors hear that it will change,
+// the value is stored as it is, and the layout keeps the changed notices for its close.
+void switchTileMode(QvDbDatabase& database, bool model, QvDbLayoutImpl& layout) {
+  qvTellHeaderWillChange(&database, QvString(kTileModeName), &QvDbDatabaseReactor::beforeTILEMODE);
+  database.databaseImpl()->header.tilemode = model ? 1 : 0;
+  layout.layoutState |= QvDbLayoutImpl::kTileModePending;
+}
+
+// The layout stays open until the switch is done: its close sends the notices it keeps.
 void setCurrentLayoutById(QvDbDatabase& database, QvDbObjectId id) {
   if (id == activeLayoutId(database)) return;
-  const QvDbObjectId block = openLayout(id, kQvDbForRead)->blockTableRecordId();
+  const QvDbLayoutPtr layout = openLayout(id, kQvDbForRead);
+  const QvDbObjectId block = layout->blockTableRecordId();
   const bool model = block == database.modelSpaceId();
   database.requireWriteAccess();
   QV_NOT_BUILT_NOOP("the undo record of the current layout and paper-space block");
   if (!model && block != database.paperSpaceId())
     QV_NOT_BUILT("another paper-space block made the block table's current one");
-  if ((database.valueTILEMODE() != 0) != model) {
-    QV_NOT_BUILT_NOOP("the TILEMODE will-change and changed notices of a layout switch");
-    database.databaseImpl()->header.tilemode = model ? 1 : 0;
-  }
+  if ((database.valueTILEMODE() != 0) != model) switchTileMode(database, model, *layout->layoutImpl());
   qvMakeLayoutCurrentInDatabase(database, id);
 }
 
@@ -121,20 +132,29 @@ QvDbObjectId createLayout(QvDbDatabase& database, const QvString& name, QvDbObje
   return layout;
 }
 
+// The reactors hear that erasing the layout was refused, and the refusal is thrown.
+[[noreturn]] void refuseErase(const QvDbDatabase& database, const QvString& name, QvDbObjectId id,
+                              QvResultCode code) {
+  qvTellLayoutReactors(database, [&](QvDbLayoutManagerReactor& r) { r.onLayoutEraseCancelled(name, id); });
+  qvRaise(code);
+}
+
 void eraseLayout(QvDbDatabase& database, const QvString& name) {
   const QvDbObjectId id = findLayout(database, name);
   if (id.isErased()) qvRaise(eQvInvalidKey);
+  qvTellLayoutReactors(database, [&](QvDbLayoutManagerReactor& r) { r.onLayoutErasing(name, id); });
   const QvDbObjectId block = openLayout(id, kQvDbForRead)->blockTableRecordId();
-  if (block == database.modelSpaceId()) qvRaise(eQvModelLayoutNotDeleted);
+  if (block == database.modelSpaceId()) refuseErase(database, name, id, eQvModelLayoutNotDeleted);
   if (block == database.paperSpaceId()) {
     const QvDbObjectId model = openBlock(database.modelSpaceId(), kQvDbForRead)->layoutId();
     QvDbObjectId replacement;
     for (const auto& [entryName, entry] : entriesOf(*layoutDictionary(database, kQvDbForRead)))
       if (entry != model && entry != id) replacement = entry;
-    if (replacement.isNull()) qvRaise(eQvLastPaperLayoutNotDeleted);
+    if (replacement.isNull()) refuseErase(database, name, id, eQvLastPaperLayoutNotDeleted);
+    // The drawing keeps showing model space when it did.
     const auto tileMode = database.valueTILEMODE();
     setCurrentLayoutById(database, replacement);
-    database.databaseImpl()->header.tilemode = tileMode;
+    database.assignTILEMODE(tileMode);
   }
   QvSmartPtr<QvDbBlockTableRecord> record = openBlock(block, kQvDbForWrite);
   QvDbLayoutPtr layout = openLayout(id, kQvDbForWrite);
@@ -143,14 +163,25 @@ void eraseLayout(QvDbDatabase& database, const QvString& name) {
   layout.release();
   record->erase();
   record.release();
+  qvTellLayoutReactors(database, [&](QvDbLayoutManagerReactor& r) { r.onLayoutErased(name, id); });
   for (const auto& [entryName, entry] : entriesOf(*layoutDictionary(database, kQvDbForRead))) {
     QvDbLayoutPtr other = QvDbLayoutPtr::cast(entry.openObject(kQvDbForWrite).get());
     if (other && other->tabOrder() > tab) other->setTabOrder32(other->tabOrder() - 1);
   }
 }
 
+// A name the dictionary does not hold renames the null id, which fails to open.
 void changeLayoutName(QvDbDatabase& database, const QvString& oldName, const QvString& newName) {
-  openLayout(findLayout(database, oldName), kQvDbForWrite)->setLayoutName(newName);
+  const QvDbObjectId id = findLayout(database, oldName);
+  qvTellLayoutReactors(database, [&](QvDbLayoutManagerReactor& r) { r.onLayoutRenaming(oldName, newName, id); });
+  try {
+    openLayout(id, kQvDbForWrite)->setLayoutName(newName);
+  } catch (...) {
+    qvTellLayoutReactors(database,
+                         [&](QvDbLayoutManagerReactor& r) { r.onLayoutRenameCancelled(oldName, newName, id); });
+    throw;
+  }
+  qvTellLayoutReactors(database, [&](QvDbLayoutManagerReactor& r) { r.onLayoutRenamed(oldName, newName, id); });
 }
 
 // ---- the repair pass
@@ -229,7 +260,9 @@ QvDbObjectId qvCreateLayoutForBlock(QvDbDatabase& database, const QvString& name
   layout->setLayoutName(name);
   if (database.valueMEASUREMENT() == 1) qvPlotSettingsValidator().setPlotPaperUnits(layout.get(), 1);
   layout->addToLayoutDictionary(&database, blockRecord);
-  return layout->objectId();
+  const QvDbObjectId id = layout->objectId();
+  qvTellLayoutReactors(database, [&](QvDbLayoutManagerReactor& r) { r.onLayoutAdded(name, id); });
+  return id;
 }
 
 void qvCreateDefaultLayouts(QvDbDatabase& database) {

@@ -29,6 +29,8 @@
 #include "kit/db/blocks/minsert_block.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/layout_manager.h"
+#include "kit/db/blocks/layout_manager_impl.h"
+#include "kit/db/blocks/ave_module.h"
 #include "kit/db/blocks/vx_table_rebuild.h"
 #include "kit/db/blocks/plot_settings.h"
 #include "kit/db/blocks/block_table_record.h"

@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+// A layout manager's operations return object ids (the id is a plain pointer; nothing of the
+// database is linked).
+#include "kit/db/core/ids/object_id.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/font_map.h"
@@ -243,7 +246,24 @@ TEST_F(HostServices, PasswordCacheIsMadeOnceAndShared) {
   EXPECT_EQ(host->passwordCache()->count(), 1u);
 }
 
-struct TestLayoutManager : QvDbLayoutManager {};
+// A manager of the layout manager's kind that does nothing.
+struct TestLayoutManager : QvDbLayoutManager {
+  void makeLayoutCurrent(QvDbDatabase&, QvDbObjectId) override {}
+  QvString currentLayoutName(QvDbDatabase&, bool) override { return QvString(); }
+  QvDbObjectId currentSpaceId(QvDbDatabase&) override { return QvDbObjectId(); }
+  QvDbObjectId findLayout(QvDbDatabase&, const QvString&) override { return QvDbObjectId(); }
+  void eraseLayout(QvDbDatabase&, const QvString&) override {}
+  QvDbObjectId createLayout(QvDbDatabase&, const QvString&, QvDbObjectId*) override { return QvDbObjectId(); }
+  void changeLayoutName(QvDbDatabase&, const QvString&, const QvString&) override {}
+  QvDbObjectId copyLayout(QvDbDatabase&, const QvDbLayout*, const QvString&, std::int32_t) override {
+    return QvDbObjectId();
+  }
+  void reservedFirst() override {}
+  void reservedSecond() override {}
+  std::int32_t layoutCount(QvDbDatabase&) override { return 0; }
+  void attachReactor(QvDbLayoutManagerReactor*) override {}
+  void detachReactor(QvDbLayoutManagerReactor*) override {}
+};
 
 struct TestValidator : QvDbPlotSettingsValidator {
   void refreshLists(QvRxObject* pageSetup) override { refreshed += pageSetup == nullptr ? 1 : 100; }

@@ -5,14 +5,13 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/editor.h"
+#include "kit/db/core/header/header_change_notices.h"
 #include "kit/db/core/header/header_value_checks.h"
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
 
 namespace {
-
-using HeaderNotice = void (QvDbDatabaseReactor::*)(const QvDbDatabase*);
 
 // Equal values change nothing: reals also when either is a NaN, points within the default
 // tolerance, texts character by character with case, colours with both names.
@@ -43,18 +42,22 @@ void tellReactors(QvDbDatabase* database, Notice notice) {
   }
 }
 
-void tellWillChange(QvDbDatabase* database, const QvString& name, HeaderNotice before) {
+}  // namespace
+
+void qvTellHeaderWillChange(QvDbDatabase* database, const QvString& name, QvHeaderNotice before) {
   tellReactors(database, [&](QvDbDatabaseReactor& r) { r.headerSysVarWillChange(database, name); });
   tellReactors(database, [&](QvDbDatabaseReactor& r) { (r.*before)(database); });
   qvFireEditorSysVarWillChange(database, name);
 }
 
-void tellChanged(QvDbDatabase* database, const QvString& name, HeaderNotice after) {
+void qvTellHeaderChanged(QvDbDatabase* database, const QvString& name, QvHeaderNotice after) {
   tellReactors(database,
                [&](QvDbDatabaseReactor& r) { r.headerSysVarChanged(database, name, true); });
   tellReactors(database, [&](QvDbDatabaseReactor& r) { (r.*after)(database); });
   qvFireEditorSysVarChanged(database, name);
 }
+
+namespace {
 
 void requireHeaderWrite(QvDbDatabase* database) {
   database->requireWriteAccess(false, true);
@@ -63,25 +66,25 @@ void requireHeaderWrite(QvDbDatabase* database) {
 
 template <class T>
 void changeGeneral(QvDbDatabase* database, const char* name, T& field, const T& value,
-                   HeaderNotice before, HeaderNotice after) {
+                   QvHeaderNotice before, QvHeaderNotice after) {
   if (sameValue(field, value)) return;
   const QvString text(name, kQvCodePageUndefined);
-  tellWillChange(database, text, before);
+  qvTellHeaderWillChange(database, text, before);
   requireHeaderWrite(database);
   field = value;
-  tellChanged(database, text, after);
+  qvTellHeaderChanged(database, text, after);
 }
 
 template <class T>
 void changeDimension(QvDbDatabase* database, const char* lowerName, T& field, const T& value,
-                     HeaderNotice before, HeaderNotice after) {
+                     QvHeaderNotice before, QvHeaderNotice after) {
   if (sameValue(field, value)) return;
   QvString text(lowerName, kQvCodePageUndefined);
   text.makeUpper();
   requireHeaderWrite(database);
-  tellWillChange(database, text, before);
+  qvTellHeaderWillChange(database, text, before);
   field = value;
-  tellChanged(database, text, after);
+  qvTellHeaderChanged(database, text, after);
 }
 
 // The stored fields of one UCS group.
