@@ -3,6 +3,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLayoutManagerReactor, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayoutManagerImpl, "QvDbLayoutManager", QvRxObject,
@@ -56,9 +57,10 @@ QvDbObjectId QvDbLayoutManagerImpl::copyLayout(QvDbDatabase&, const QvDbLayout* 
   QV_NOT_BUILT("copying a layout: the database's deep clone and wblock clone of objects");
 }
 
-void QvDbLayoutManagerImpl::reservedFirst() { QV_NOT_BUILT("the first reserved layout manager operation"); }
+// Slots kept for later operations: they answer "Not implemented yet" by design.
+void QvDbLayoutManagerImpl::reservedFirst() { qvRaise(eQvNotImplementedYet); }
 
-void QvDbLayoutManagerImpl::reservedSecond() { QV_NOT_BUILT("the second reserved layout manager operation"); }
+void QvDbLayoutManagerImpl::reservedSecond() { qvRaise(eQvNotImplementedYet); }
 
 std::int32_t QvDbLayoutManagerImpl::layoutCount(QvDbDatabase& database) { return database.layoutCount(); }
 
