@@ -16,6 +16,7 @@
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -97,8 +98,11 @@ void setCurrentLayoutById(QvDbDatabase& database, QvDbObjectId id) {
   const bool model = block == database.modelSpaceId();
   database.requireWriteAccess();
   QV_NOT_BUILT_NOOP("the undo record of the current layout and paper-space block");
-  if (!model && block != database.paperSpaceId())
-    QV_NOT_BUILT("another paper-space block made the block table's current one");
+  if (!model && block != database.paperSpaceId()) {
+    const auto blocks = QvSmartPtr<QvDbBlockTable>::cast(database.blockTableId().safeOpenObject(kQvDbForWrite).get());
+    if (!blocks) qvRaise(eQvNotThatKindOfClass);
+    blocks->makePaperSpaceBlock(block);
+  }
   if ((database.valueTILEMODE() != 0) != model) {
     QV_NOT_BUILT_NOOP("the TILEMODE will-change and changed notices of a layout switch");
     database.databaseImpl()->header.tilemode = model ? 1 : 0;
