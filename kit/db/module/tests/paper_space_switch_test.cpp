@@ -1,6 +1,7 @@
 // Making a paper layout current whose block is not the block table's paper space: the two
 // blocks trade places and names, the layouts and the header follow, erasing the current paper
-// layout hands paper space on, and a save after a switch reads back with the same layouts.
+// layout hands paper space on, and a save after a switch reads back with the same layouts, for
+// drawings made through the kit and corpus drawings alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +73,19 @@ class PaperSpaceSwitch : public KwriteTest {
     line->assignStartPoint({x, 0, 0});
     line->assignEndPoint({x, 1, 0});
     QvSmartPtr<QvDbBlockTableRecord>(block.safeOpenObject(kQvDbForWrite))->appendEntity(line.get());
+  }
+  // "layout:entities" for each layout in the dictionary's order, counting the live entities of
+  // its block.
+  static std::u16string entitiesByLayout(QvDbDatabase& database) {
+    std::u16string text;
+    QvDbDictionaryPtr dictionary(database.layoutDictionaryId().safeOpenObject(kQvDbForRead));
+    for (QvDbDictionaryIteratorPtr it = dictionary->createIterator(kQvDictionaryItemOrder); !it->done(); it->next()) {
+      const QvDbObjectId block = openLayout(it->objectId())->blockTableRecordId();
+      const std::vector<QvDbObjectId> ids = QvSmartPtr<QvDbBlockTableRecord>(block.safeOpenObject(kQvDbForRead))->blockImpl()->entities.ids();
+      const std::string count = std::to_string(std::count_if(ids.begin(), ids.end(), [](QvDbObjectId id) { return !id.isErased(); }));
+      text += (text.empty() ? u"" : u" ") + qvText(it->name()) + u":" + std::u16string(count.begin(), count.end());
+    }
+    return text;
   }
   // The x of each line of block, in its order.
   static std::vector<double> linesOf(QvDbObjectId block) {
@@ -218,6 +232,38 @@ TEST_F(PaperSpaceSwitch, ASaveAfterASwitchReadsBackWithTheSameLayouts) {
       EXPECT_EQ(linesOf(blockOf(*database, u"Layout2")), std::vector<double>{2});
       expectAgreement(*database, {u"Layout1", u"Layout2"});
     }
+  }
+}
+
+// Drawings of each reader: every layout made current in turn and the drawing saved as R2000
+// each time; the toolkit accepts each copy, which reads back with that layout current and every
+// layout keeping the entities of its block.
+TEST_F(PaperSpaceSwitch, CorpusDrawingsSwitchLayoutsAndSaveSoundly) {
+  keeperClasses_ = kwriteInstallRawKeeper();
+  for (const char* name : {"r14-sample.dwg", "r2000-sample.dwg", "r2004-sample.dwg", "r2010-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(name);
+    const std::vector<QvString> kept = kwriteKeepFileClasses(bytes);
+    QvDbDatabasePtr database = loaderRead(bytes, false);
+    const std::u16string entities = entitiesByLayout(*database);
+    std::vector<QvString> layouts;
+    QvDbDictionaryPtr dictionary(database->layoutDictionaryId().safeOpenObject(kQvDbForRead));
+    for (QvDbDictionaryIteratorPtr it = dictionary->createIterator(kQvDictionaryItemOrder); !it->done(); it->next())
+      layouts.push_back(it->name());
+    dictionary.release();
+    EXPECT_GE(layouts.size(), 3u) << "model and two paper layouts at least";
+    for (const QvString& layout : layouts) {
+      SCOPED_TRACE(qvPathToUtf8(layout));
+      database->setCurrentLayout(layout);
+      std::vector<std::uint8_t> written = kwriteBytes(*database, 23);
+      std::string out;
+      EXPECT_EQ(kwriteToolkitCheck(written, std::string("paper-switch-") + name, &out), 0) << out;
+      QvDbDatabasePtr copy = loaderRead(written, false);
+      EXPECT_EQ(qvText(copy->currentLayoutName(true)), qvText(layout));
+      EXPECT_EQ(entitiesByLayout(*copy), entities);
+    }
+    database.release();
+    kwriteForgetFileClasses(kept);
   }
 }
 
