@@ -62,6 +62,8 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   const QvString& name() const override { return indexName; }
   // Both names.
   void storeName(const QvString& name) override;
+  // The full name alone.
+  void storeIndexName(const QvString& name) override { indexName = name; }
   // The spaces and anonymous records, which the table keeps apart or numbers, store the name;
   // others go through the table's index.
   void setName(const QvString& name) override;

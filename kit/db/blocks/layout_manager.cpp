@@ -19,6 +19,7 @@
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -103,6 +104,13 @@ void switchTileMode(QvDbDatabase& database, bool model, QvDbLayoutImpl& layout) 
   layout.layoutState |= QvDbLayoutImpl::kTileModePending;
 }
 
+// block takes the place and name of the block table's paper-space record.
+void makePaperSpaceBlock(QvDbDatabase& database, QvDbObjectId block) {
+  const auto blocks = QvSmartPtr<QvDbBlockTable>::cast(database.blockTableId().safeOpenObject(kQvDbForWrite).get());
+  if (!blocks) qvRaise(eQvNotThatKindOfClass);
+  blocks->makePaperSpaceBlock(block);
+}
+
 // The layout stays open until the switch is done: its close sends the notices it keeps.
 void setCurrentLayoutById(QvDbDatabase& database, QvDbObjectId id) {
   if (id == activeLayoutId(database)) return;
@@ -111,8 +119,7 @@ void setCurrentLayoutById(QvDbDatabase& database, QvDbObjectId id) {
   const bool model = block == database.modelSpaceId();
   database.requireWriteAccess();
   QV_NOT_BUILT_NOOP("the undo record of the current layout and paper-space block");
-  if (!model && block != database.paperSpaceId())
-    QV_NOT_BUILT("another paper-space block made the block table's current one");
+  if (!model && block != database.paperSpaceId()) makePaperSpaceBlock(database, block);
   if ((database.valueTILEMODE() != 0) != model) switchTileMode(database, model, *layout->layoutImpl());
   qvMakeLayoutCurrentInDatabase(database, id);
 }

@@ -104,3 +104,36 @@ QvDbSymbolTableIteratorPtr QvDbBlockTable::createIterator(bool atBeginning, bool
   return QvDbSymbolTableIterator::newIterator(&table.items(), atBeginning, skipErased,
                                               {&table.modelSpaceId, &table.paperSpaceId});
 }
+
+namespace {
+
+QvDbSymbolTableRecordPtr openRecordForWrite(QvDbObjectId id) {
+  const auto record = QvDbSymbolTableRecordPtr::cast(id.safeOpenObject(kQvDbForWrite, true).get());
+  if (!record) qvRaise(eQvNotThatKindOfClass);
+  return record;
+}
+
+}  // namespace
+
+void QvDbBlockTable::makePaperSpaceBlock(QvDbObjectId id) {
+  requireWriteAccess();
+  QvDbBlockTableImpl& table = spacesOf(*this);
+  const QvDbSymbolTableImpl::Position entry = table.findIndexOfId(id);
+  if (id.isNull() || entry == table.index().size()) qvRaise(eQvInvalidDrawing);
+  const QvDbObjectId former = table.paperSpaceId;
+  const QvDbSymbolTableRecordPtr formerRecord = openRecordForWrite(former);
+  const QvDbSymbolTableRecordPtr record = openRecordForWrite(id);
+  const QvDbSymbolTableImpl::Position item = table.index()[entry];
+  table.replaceItem(item, former);
+  table.paperSpaceId = id;
+  QvDbSymbolTableRecordImpl& made = *record->recordImpl();
+  made.storeIndexName(made.QvDbSymbolTableRecordImpl::name());
+  QvDbSymbolTableRecordImpl& moved = *formerRecord->recordImpl();
+  QvString numbered;
+  numbered.format(u"%ls%d", moved.QvDbSymbolTableRecordImpl::name().c_str(), int(item));
+  moved.storeIndexName(numbered);
+  if (QvDbDatabase* database = impl()->database()) {
+    QvDbObjectId& named = database->databaseImpl()->fileValues.paperSpaceId;
+    if (named == former) named = id;
+  }
+}

@@ -131,6 +131,12 @@ QvDbSymbolTableImpl::Position QvDbSymbolTableImpl::appendRecord(QvDbObjectId id,
   return position;
 }
 
+void QvDbSymbolTableImpl::replaceItem(Position item, QvDbObjectId id) {
+  if (item >= items_.size()) throw QvError_InvalidIndex();
+  items_[item] = id;
+  sorted_ = false;
+}
+
 void QvDbSymbolTableImpl::appendHole() { items_.push_back(QvDbObjectId()); }
 
 void QvDbSymbolTableImpl::clearRecords() {

@@ -75,6 +75,9 @@ class QvDbSymbolTableImpl : public QvDbObjectImpl {
   Position appendRecord(QvDbObjectId id, Position indexPlace);
   // Takes id out of the items and the index (later items move up); nothing when absent.
   void removeRecord(QvDbObjectId id);
+  // Puts id into the item at position item; index entries pointing there now name id. Clears
+  // the sorted flag. QvError_InvalidIndex (28) for a position not below the item count.
+  void replaceItem(Position item, QvDbObjectId id);
   // Appends a null item without an index entry (a hole read from a file).
   void appendHole();
   // Appends id without an index entry (an unnamed record, such as a shape-file entry).

@@ -55,6 +55,9 @@ class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
   virtual void setName(const QvString& name);
   // The plain store; touches no index.
   virtual void storeName(const QvString& name) { name_ = name; }
+  // The plain store of the name the table's index knows, which block records keep apart from
+  // the name as set (for a numbered name); touches no index.
+  virtual void storeIndexName(const QvString& name) { name_ = name; }
   // The name as written to files.
   virtual QvString nameForFiling() const { return name_; }
   // Whether DXF may carry an empty name (text style records of shape files).

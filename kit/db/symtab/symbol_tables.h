@@ -64,6 +64,13 @@ class QvDbBlockTable : public QvDbSymbolTable {
   // Walks the model-space and paper-space records before the others (after them backwards);
   // a space the table does not hold is passed over.
   QvDbSymbolTableIteratorPtr createIterator(bool atBeginning = true, bool skipErased = true) const override;
+  // Makes the record of id, one of the ordinary records, the paper-space record: it and the
+  // former paper-space record trade places, id taking the name "*Paper_Space" and the former
+  // one that name numbered by the list position it moves into ("*Paper_Space3"). A database
+  // whose file named the former record as its paper space names id from then on. 62 without
+  // write access, 2 when no index entry holds id, the open's error when either record does
+  // not open for write (nothing changed then).
+  void makePaperSpaceBlock(QvDbObjectId id);
 };
 QV_DB_DECLARE_TABLE_CLASS(QvDbLayerTable)
 // Besides named styles the text style table holds unnamed shape-file entries: listed with the

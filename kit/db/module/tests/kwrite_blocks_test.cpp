@@ -13,23 +13,6 @@
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/rx/host_app_services.h"
 
-namespace {
-
-// The number of "ENTITY LINE" records hctdump lists under the block of name.
-int kwriteLinesInBlock(const std::string& dump, const std::string& name) {
-  const std::string header = "BLOCK \"" + name + "\"\n";
-  std::size_t at = dump.find(header);
-  if (at == std::string::npos) return -1;
-  at += header.size();
-  const std::size_t end = std::min(dump.find("\nBLOCK ", at), dump.find("\nENDSEC", at));
-  int lines = 0;
-  for (std::size_t found = dump.find("ENTITY LINE ", at); found < end; found = dump.find("ENTITY LINE ", found + 1))
-    ++lines;
-  return lines;
-}
-
-}  // namespace
-
 class KwriteBlocksTest : public KwriteTest {
  protected:
   QvDbObjectId addLine(QvDbObjectId blockId, QvGePoint3d start, QvGePoint3d end) {

@@ -48,14 +48,8 @@ TEST_F(KwriteTest, NewDrawingsOpenInTheToolkit) {
     for (const std::vector<std::string>* list : {&common, &c.expected})
       for (const std::string& expected : *list) EXPECT_NE(dump.find(expected), std::string::npos) << expected;
     // Each layout names its space block.
-    const std::vector<std::string> layouts = kwriteRecords(dump, "OBJECT LAYOUT ");
-    for (const auto& [layout, block] : {std::pair{"Model", "*Model_Space"}, std::pair{"Layout1", "*Paper_Space"}}) {
-      const auto names = [&](const std::string& record) {
-        return record.find(std::string(" 1 \"") + layout + "\"\n") != std::string::npos &&
-               record.find(std::string(" 2 \"") + block + "\"\n") != std::string::npos;
-      };
-      EXPECT_EQ(std::count_if(layouts.begin(), layouts.end(), names), 1) << layout;
-    }
+    for (const auto& [layout, block] : {std::pair{"Model", "*Model_Space"}, std::pair{"Layout1", "*Paper_Space"}})
+      EXPECT_EQ(kwriteLayoutsOnBlock(dump, layout, block), 1) << layout;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -93,6 +94,28 @@ inline std::vector<std::string> kwriteRecords(const std::string& dump, const std
     }
   }
   return records;
+}
+
+// The number of "ENTITY LINE" records hctdump lists under the block of name.
+inline int kwriteLinesInBlock(const std::string& dump, const std::string& name) {
+  const std::string header = "BLOCK \"" + name + "\"\n";
+  std::size_t at = dump.find(header);
+  if (at == std::string::npos) return -1;
+  at += header.size();
+  const std::size_t end = std::min(dump.find("\nBLOCK ", at), dump.find("\nENDSEC", at));
+  int lines = 0;
+  for (std::size_t found = dump.find("ENTITY LINE ", at); found < end; found = dump.find("ENTITY LINE ", found + 1))
+    ++lines;
+  return lines;
+}
+
+// The number of LAYOUT records of a dump naming layout and its block.
+inline long kwriteLayoutsOnBlock(const std::string& dump, const std::string& layout, const std::string& block) {
+  const std::vector<std::string> layouts = kwriteRecords(dump, "OBJECT LAYOUT ");
+  return std::count_if(layouts.begin(), layouts.end(), [&](const std::string& record) {
+    return record.find(" 1 \"" + layout + "\"\n") != std::string::npos &&
+           record.find(" 2 \"" + block + "\"\n") != std::string::npos;
+  });
 }
 
 // The HATCH records of a dump in their order.
