@@ -175,6 +175,8 @@ TEST_F(LayoutManagerTest, LayoutChangesAreAnnouncedInOrder) {
       {"create", nullptr, [](QvDbDatabase& db) { return db.createLayout(u"Plan"); }, {u"added Plan"}, eQvOk},
       {"erase a paper layout that is not current", nullptr, erase(u"Layout2"),
        {u"erasing Layout2", u"erased Layout2"}, eQvOk},
+      {"erase the current paper layout while model space shows", nullptr, erase(u"Layout1"),
+       {u"erasing Layout1", u"made-current Layout2", u"made-current Model", u"erased Layout1"}, eQvOk},
       {"erase model space", nullptr, erase(u"Model"), {u"erasing Model", u"erase-cancelled Model"},
        eQvModelLayoutNotDeleted},
       {"erase the last paper layout", [](QvDbDatabase& db) { db.eraseLayout(u"Layout2"); }, erase(u"Layout1"),
