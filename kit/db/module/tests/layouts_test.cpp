@@ -416,6 +416,7 @@ TEST(PlotArea, FitToPaperAndCentredOrigin) {
                         Case{"300 by 100 mm", 300, 100, 0, 1, 0, 5.0, {50, 0}},
                         Case{"inches", 200, 100, 0, 0, 0, 127.0, {0, 0}},
                         Case{"no printable width", 200, 100, 100, 1, 0, 1.0, {-500, -200}},
+                        Case{"no paper", 0, 0, 0, 1, 0, 1.0, {-500, -250}},
                         Case{"turned a quarter", 100, 300, 0, 1, 1, 5.0, {0, 50}}}) {
     SCOPED_TRACE(c.what);
     QvPlotSettingsValues values;

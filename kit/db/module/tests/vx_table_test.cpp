@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
+#include "kit/db/blocks/viewport_lists.h"
 #include "kit/db/blocks/vx_table_rebuild.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -138,6 +140,29 @@ TEST_F(VXTable, TheOnFlagOfEachRecordSwitchesItsViewportOnRead) {
     EXPECT_EQ(read->isOn(), on);
     EXPECT_EQ(openRecord(read->vxRecordId())->isOn(), on);
   }
+}
+
+// A record whose viewport was erased (as a damaged file leaves it) gives the sheet's lists a
+// dead entry; the sheet hands out and numbers only its live viewport.
+TEST_F(VXTable, RecordsWithoutTheirViewportLeaveOnlyLiveViewportsInTheLists) {
+  const QvDbObjectId paper = database_->paperSpaceId();
+  const QvDbObjectId kept = addViewport(paper);
+  const QvDbObjectId gone = addViewport(paper);
+  qvRebuildVXTable(*database_);
+  ASSERT_EQ(QvDbObjectPtr(gone.safeOpenObject(kQvDbForWrite))->erase(), eQvOk);
+  const QvDbObjectId sheet = QvSmartPtr<QvDbBlockTableRecord>(paper.safeOpenObject(kQvDbForRead))->layoutId();
+  {
+    QvDbLayoutPtr layout(sheet.safeOpenObject(kQvDbForWrite));
+    QvDbViewportLists& lists = layout->layoutImpl()->viewportLists;
+    EXPECT_EQ(loaderCodeOf([&] { qvBuildViewportListsFromVx(lists, *database_); }), eQvOk);
+    EXPECT_EQ(lists.viewportIds, (std::vector<QvDbObjectId>{kept, gone}));
+  }
+  QvDbLayoutPtr layout(sheet.safeOpenObject(kQvDbForRead));
+  std::vector<QvDbObjectId> handedOut;
+  for (QvDbObjectIteratorPtr it = layout->newViewportIterator(); !it->done(); it->step(true, true))
+    handedOut.push_back(it->objectId());
+  EXPECT_EQ(handedOut, std::vector<QvDbObjectId>{kept});
+  EXPECT_EQ(QvDbViewportPtr(kept.safeOpenObject(kQvDbForRead))->number(), 1);
 }
 
 using VXTableResave = KwriteTest;
