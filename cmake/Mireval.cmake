@@ -11,16 +11,21 @@ file(MAKE_DIRECTORY ${MIREVAL_BIN_DIR})
 
 set(MIREVAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# Compile caching where the machine has ccache. Each build folder keeps its own keys (absolute
-# paths): objects are never shared between clones, whose headers may differ under one name.
-# Objects compiled with the test programs' precompiled header are cached only with the
-# sloppiness below (the header's own contents are still part of the key).
+# Compile caching where the machine has ccache. Paths inside the source tree are hashed relative
+# to it (the build folders live inside it, and every compile runs in its build folder), the
+# folder a compile runs in is not hashed, and the debug information names the tree as ".": a
+# clone of the project in another folder (a second checkout, CI's fresh clone) compiles the same
+# commands and reuses what the first one compiled. Objects compiled with the test programs'
+# precompiled header are cached only with the sloppiness below (the header's own contents are
+# still part of the key).
 find_program(MIREVAL_CCACHE ccache)
 if(MIREVAL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${MIREVAL_CCACHE})
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+               CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${MIREVAL_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
 
 if(MIREVAL_SANITIZE)
   # Line tables (-g1) are all a sanitizer report needs (functions, files, lines, inlined
@@ -89,13 +94,37 @@ set(MIREVAL_TEST_UNITY_BATCH 6 CACHE STRING "Test sources compiled together as o
 option(MIREVAL_TEST_PCH "Compile test programs with a shared precompiled header" ON)
 
 function(mireval_fast_test_build target)
-  if(MIREVAL_TEST_UNITY_BATCH GREATER 1)
-    set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${MIREVAL_TEST_UNITY_BATCH})
-  endif()
   if(MIREVAL_TEST_PCH)
     target_precompile_headers(${target} REUSE_FROM mireval_test_pch)
   endif()
+endfunction()
+
+# The sources of a test program as compiled: batches of MIREVAL_TEST_UNITY_BATCH sources, each
+# a generated file that includes its sources by their path in the source tree (found through
+# the source folder on the include path), so that the batch reads the same in every clone.
+function(mireval_test_batches name sources out)
+  if(NOT MIREVAL_TEST_UNITY_BATCH GREATER 1)
+    set(${out} ${sources} PARENT_SCOPE)
+    return()
+  endif()
+  set(batches "")
+  set(content "")
+  set(count 0)
+  list(LENGTH sources total)
+  foreach(source IN LISTS sources)
+    cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR place "${count} % ${MIREVAL_TEST_UNITY_BATCH}")
+    if(place EQUAL 0 OR count EQUAL total)
+      list(LENGTH batches index)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/batch_${index}.cpp)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+      list(APPEND batches ${batch})
+      set(content "")
+    endif()
+  endforeach()
+  set(${out} ${batches} PARENT_SCOPE)
 endfunction()
 
 # The program that builds the test programs' precompiled header with their own options (the
@@ -108,7 +137,9 @@ function(mireval_add_test_pch)
   add_executable(mireval_test_pch ${CMAKE_SOURCE_DIR}/cmake/test_pch_main.cpp)
   mireval_test_compile_options(mireval_test_pch)
   target_link_libraries(mireval_test_pch PRIVATE GTest::gtest)
-  target_precompile_headers(mireval_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/test_pch.h)
+  # Named by its path in the source tree, as the batches name their sources.
+  target_include_directories(mireval_test_pch PRIVATE ${CMAKE_SOURCE_DIR})
+  target_precompile_headers(mireval_test_pch PRIVATE [["cmake/test_pch.h"]])
 endfunction()
 
 # The font catalogue every test runs with (cmake/test_fonts.conf.in): the answers of font
@@ -133,15 +164,15 @@ function(mireval_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  mireval_test_batches(${name} "${sources}" compiled)
+  add_executable(${name} ${compiled})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   mireval_test_compile_options(${name})
   mireval_fast_test_build(${name})
-  target_compile_definitions(${name} PRIVATE
-    MIREVAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    MIREVAL_DRAWINGS_DIR="${MIREVAL_DRAWINGS_DIR}"
-    MIREVAL_TEST_DATA_DIR="${ARG_DIR}/data"
-    MIREVAL_BIN_DIR="${MIREVAL_BIN_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  # The folder of the program's sources, relative to the source tree (tests/support/test_paths.h).
+  cmake_path(RELATIVE_PATH ARG_DIR BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE folder)
+  target_compile_definitions(${name} PRIVATE MIREVAL_TEST_FOLDER="${folder}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} mireval_test_support GTest::gtest)
   if(TARGET init_data)
     add_dependencies(${name} init_data)
   endif()

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include "tests/support/test_paths.h"
 
 // The oracle script in the source tree (not found from __FILE__, which is relative to the build
 // folder when compiles go through ccache).
 inline const std::filesystem::path kEzdxfOracle =
-    std::filesystem::path(MIREVAL_SOURCE_DIR) / "tests" / "oracle" / "ezdxf_dump.py";
+    std::filesystem::path(testSourceDir()) / "tests" / "oracle" / "ezdxf_dump.py";
 
 // Output (stdout) and exit status of a shell command; status -1 when it cannot start.
 inline std::string runCommand(const std::string& command, int* status) {

@@ -12,13 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "tests/support/test_scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path freshFolder(const std::string& name) {
-  const fs::path folder = fs::path(::testing::TempDir()) / name;
+  const fs::path folder = fs::path(testScratchDir()) / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;

@@ -15,6 +15,7 @@
 #include "frontend/app/tests/program_run.h"
 #include "frontend/app/tests/raster_ink.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 using programtest::kDrawings;
 // The project's sample drawing (scripts/make_sample.py), which `make run` converts.
-const fs::path kSample = fs::path(MIREVAL_SOURCE_DIR) / "samples" / "sample.dxf";
+const fs::path kSample = fs::path(testSourceDir()) / "samples" / "sample.dxf";
 
 using AcceptanceTest = programtest::ProgramRunTest;
 using programtest::RunProgram;

@@ -15,6 +15,7 @@
 #include "frontend/app/tests/program_run.h"
 #include "toolkit/dwg/tests/damaged_copy.h"
 #include "tests/fixtures/shifted_object_map.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
 TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
   const fs::path in = Input("");
   fs::create_directories(in);
-  const fs::path maker = fs::path(MIREVAL_BIN_DIR) / "make_protected_drawing";
+  const fs::path maker = fs::path(testBinDir()) / "make_protected_drawing";
   const pdftest::ToolResult made = pdftest::RunTool({maker.string(), (in / "prot.dwg").string()});
   ASSERT_EQ(made.exitCode, 0) << made.errors;
   constexpr const char* kCannotDecrypt = "HostApp cannot decrypt data";

@@ -21,6 +21,7 @@
 #include "frontend/app/tests/program_run.h"
 #include "frontend/app/tests/raster_ink.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -593,7 +594,7 @@ TEST_F(LayoutRasterTest, DwgLeadersAndMultilinesInkWhereEzdxfDrawsThem) {
   for (const auto& [name, alone] : cases) {
     SCOPED_TRACE(name);
     const fs::path dwg = kDrawings / "dwg" / name;
-    const auto dump = pdftest::RunTool({(fs::path(MIREVAL_BIN_DIR) / "hctdump").string(), dwg.string()});
+    const auto dump = pdftest::RunTool({(fs::path(testBinDir()) / "hctdump").string(), dwg.string()});
     ASSERT_EQ(dump.exitCode, 0);
     const fs::path dumped = folder_.file(std::string(name) + ".txt");
     const fs::path rebuilt = folder_.file(std::string(name) + ".dxf");

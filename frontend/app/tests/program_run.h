@@ -12,12 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "frontend/pdf/tests/pdf_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace programtest {
 
-inline const std::filesystem::path kProgram = std::filesystem::path(MIREVAL_BIN_DIR) / "mireval";
-inline const std::filesystem::path kDrawings = MIREVAL_DRAWINGS_DIR;
-inline const std::filesystem::path kTestData = MIREVAL_TEST_DATA_DIR;
+inline const std::filesystem::path kProgram = std::filesystem::path(testBinDir()) / "mireval";
+inline const std::filesystem::path kDrawings = testDrawingsDir();
+inline const std::filesystem::path kTestData = testDataDir();
 
 // Runs the program with args in the working folder folder, under a time limit of its own
 // (exit 124 when it ran out, after seconds); standard output and standard error are kept.

@@ -19,6 +19,7 @@
 
 #include "frontend/app/tests/program_run.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -394,7 +395,7 @@ void PrintTo(const MTextCase& c, std::ostream* out) { *out << c.drawing.filename
 // Empty, with a failure, on error.
 fs::path EzdxfSource(const fs::path& drawing, const fs::path& folder) {
   if (drawing.extension() != ".dwg") return drawing;
-  const auto dump = pdftest::RunTool({(fs::path(MIREVAL_BIN_DIR) / "hctdump").string(), drawing.string()});
+  const auto dump = pdftest::RunTool({(fs::path(testBinDir()) / "hctdump").string(), drawing.string()});
   EXPECT_EQ(dump.exitCode, 0);
   const fs::path dumpFile = folder / (drawing.stem().string() + ".dump");
   std::ofstream(dumpFile) << dump.output;

@@ -17,12 +17,13 @@
 #include "frontend/app/tests/program_run.h"
 #include "frontend/fonts/glyph_device.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kUtf8Drawings = fs::path(MIREVAL_SOURCE_DIR) / "toolkit" / "dxf" / "tests" / "data";
+const fs::path kUtf8Drawings = fs::path(testSourceDir()) / "toolkit" / "dxf" / "tests" / "data";
 constexpr int kDpi = 300;
 
 // A pixel rectangle, both ends included.

@@ -13,13 +13,14 @@
 #include "toolkit/render/trace_device.h"
 #include "toolkit/session/device_host.h"
 #include "toolkit/session/drawing_session.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // Written by data/make_text_transforms.py.
-const fs::path kTexts = fs::path(MIREVAL_TEST_DATA_DIR) / "text_transforms.dxf";
+const fs::path kTexts = fs::path(testDataDir()) / "text_transforms.dxf";
 
 // A process-wide glyph device over fontconfig's fonts with an empty cache bounded by limit.
 GlyphDevice& FreshGlyphDevice(size_t limit) {

@@ -25,14 +25,15 @@
 #include "toolkit/session/device_host.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDrawings = MIREVAL_DRAWINGS_DIR;
+const fs::path kDrawings = testDrawingsDir();
 // Paper layouts "Sheet A" (a viewport), "Empty" (none) and "MODEL" (a viewport).
-const fs::path kLayouts = fs::path(MIREVAL_TEST_DATA_DIR) / "layouts.dxf";
+const fs::path kLayouts = fs::path(testDataDir()) / "layouts.dxf";
 
 // The toolkit is process-wide: one source for every test of this program.
 ToolkitDrawingSource& Source() {
@@ -249,7 +250,7 @@ class GlyphFaceRecorder final : public ConverterHost {
 // as filled glyph outlines, never from the built-in stroke font.
 TEST_F(ToolkitBridgeTest, MissingTrueTypeFontsDrawFromTheirSubstitutes) {
   std::string reason;
-  ASSERT_TRUE(Source().Open(fs::path(MIREVAL_TEST_DATA_DIR) / "missing_truetype.dxf", reason)) << reason;
+  ASSERT_TRUE(Source().Open(fs::path(testDataDir()) / "missing_truetype.dxf", reason)) << reason;
   GlyphFaceRecorder recorder;
   HctTraceText trace;
   HctDeviceHost host(trace, &recorder);

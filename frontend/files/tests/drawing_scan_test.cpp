@@ -5,6 +5,7 @@
 
 #include "frontend/platform/ascii_case.h"
 #include "frontend/platform/tests/test_folders.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -147,7 +148,7 @@ TEST(CollectDrawings, LeavesTheOutputFolderOutOfTheScan) {
 }
 
 TEST(CollectDrawings, PairsTheSharedDrawings) {
-  const fs::path drawings = MIREVAL_DRAWINGS_DIR;
+  const fs::path drawings = testDrawingsDir();
   TempFolder folder;
   std::vector<fs::path> inputs, outputs;
   const std::size_t count = CollectDrawings(drawings, folder.path(), {".dwg", ".dxf"}, ".pdf", true,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/fonts/tests/font_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(InstalledGlyphDevice, CodesAreReadInTheCodePageOfTheCharacterSet) {
 }
 
 TEST(GlyphDevice, FontWithoutCapitalHeightUsesItsAscenderOrIsSkipped) {
-  const std::string data = MIREVAL_TEST_DATA_DIR;
+  const std::string data = testDataDir();
   FontFace noAscender;
   noAscender.families = {"Flat"};
   noAscender.fullName = "Flat Without Ascender";
@@ -184,10 +185,10 @@ TEST(GlyphDevice, UnreadableFontFileIsPassedOver) {
   FontFace broken;
   broken.families = {"Face"};
   broken.fullName = "Face Broken";
-  broken.file = std::string(MIREVAL_TEST_DATA_DIR) + "/make_flat_fonts.py";
+  broken.file = std::string(testDataDir()) + "/make_flat_fonts.py";
   FontFace good = broken;
   good.fullName = "Face Good";
-  good.file = std::string(MIREVAL_TEST_DATA_DIR) + "/flat-a.ttf";
+  good.file = std::string(testDataDir()) + "/flat-a.ttf";
   good.weight = 500;  // enumerated after the broken one
   GlyphDevice device(FontCatalog({good, broken}), 1252);
   HctGlyphFace request = MakeRequest("Face");

@@ -11,6 +11,7 @@
 #include "frontend/convert/temp_folder.h"
 #include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/kit_entry_points.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST(DrawingKit, ResavedCorpusDrawingOpensInTheToolkit) {
   std::string error;
   std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
   ASSERT_TRUE(temp) << error;
-  const std::filesystem::path input = std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg" / "r2000-entities-2d.dwg";
+  const std::filesystem::path input = std::filesystem::path(testDrawingsDir()) / "dwg" / "r2000-entities-2d.dwg";
   const std::filesystem::path output = temp->path() / "copy.dwg";
   auto kit = MakeDrawingKit();
   ResaveResult result = ResaveAsOlderDwg(*kit, input, output, "ACAD2000", "DWG", temp->path());

@@ -13,13 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "common/bytes/byte_text.h"
+#include "tests/support/test_scratch.h"
 
 extern char** environ;
 
 namespace pdftest {
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "mireval-pdf-XXXXXX").string();
+  std::string pattern = (std::filesystem::path(testScratchDir()) / "mireval-pdf-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -10,12 +10,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include "tests/support/test_scratch.h"
 
 // A fresh folder (mode 0700) under the system temporary folder, removed with its contents.
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mireval-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::path(testScratchDir()) / "mireval-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
     path_ = pattern;
   }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "frontend/pdf/tests/pdf_test_support.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(InstanceLockTest, FolderIsTheRuntimeFolderOrAPrivateTemporaryOne) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   chmod(own.c_str(), 0755);  // open to others: not used
   EXPECT_EQ(InstanceFolder(), "");
-  unsetenv("TMPDIR");
+  setenv("TMPDIR", testScratchDir().c_str(), 1);
   if (saved) setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
 }
 

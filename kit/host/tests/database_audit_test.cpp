@@ -29,6 +29,7 @@
 #include "kit/rx/rx_object.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(DatabaseAudit, EveryCorpusDrawingTheKitReadsAuditsClean) {
   QvKitHostSession session;
   session.start();
   std::vector<std::string> audited;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg")) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(testDrawingsDir()) + "/dwg")) {
     const std::string name = entry.path().filename().string();
     if (!name.starts_with("r13") && !name.starts_with("r14") && !name.starts_with("r20")) continue;
     AuditLog log(true);

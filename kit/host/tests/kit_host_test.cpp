@@ -13,6 +13,7 @@
 #include "kit/rx/tests/kit_temp_folder.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/rx/system_services.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ std::string fileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string corpusDrawing(const char* name) { return std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name; }
+std::string corpusDrawing(const char* name) { return std::string(testDrawingsDir()) + "/dwg/" + name; }
 
 // The FINGERPRINTGUID of an R13 or R14 file comes back from the file's header round-trip
 // record, so two re-saves of one are the same bytes.

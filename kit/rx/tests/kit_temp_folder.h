@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "tests/support/test_scratch.h"
 
 class QvTestFolder {
  public:
   QvTestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mireval-kit-XXXXXX").string();
+    std::string pattern = (std::filesystem::path(testScratchDir()) / "mireval-kit-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~QvTestFolder() {

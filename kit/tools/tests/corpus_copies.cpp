@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ std::string stamp(const fs::path& file) {
 // The name a checked copy of name is kept under: the drawing's name and a hash of the stamps
 // of the drawing and the programs.
 std::string keyedName(const std::string& name, const fs::path& drawing) {
-  const std::string bin = MIREVAL_BIN_DIR;
+  const std::string bin = testBinDir();
   const std::size_t key = std::hash<std::string>{}(stamp(drawing) + stamp(bin + "/kitresave") + stamp(bin + "/hctdump"));
   std::ostringstream text;
   text << name << '-' << std::hex << key << ".dwg";
@@ -63,9 +65,9 @@ void removeOtherCopies(const fs::path& folder, const std::string& name, const st
 }  // namespace
 
 CorpusCopy corpusCopy(const std::string& name) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "corpus-copies";
+  const fs::path folder = fs::path(testScratchDir()) / "corpus-copies";
   fs::create_directories(folder);
-  const fs::path drawing = fs::path(MIREVAL_DRAWINGS_DIR) / "dwg" / name;
+  const fs::path drawing = fs::path(testDrawingsDir()) / "dwg" / name;
   const FileLock lock(folder / (name + ".lock"));
   const fs::path kept = folder / keyedName(name, drawing);
   CorpusCopy copy;

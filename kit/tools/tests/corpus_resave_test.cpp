@@ -21,6 +21,8 @@
 #include "kit/tools/tests/corpus_copies.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ std::set<std::string> differences(const DumpSummary& original, const DumpSummary
   return lines;
 }
 
-std::string corpusDrawing(const std::string& name) { return std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name; }
+std::string corpusDrawing(const std::string& name) { return std::string(testDrawingsDir()) + "/dwg/" + name; }
 
 class CorpusResave : public ::testing::Test {
  protected:
@@ -157,7 +159,7 @@ std::set<std::string> listedFor(const std::string& drawing) {
 // The corpus drawings the toolkit reads itself: R13, R14 and R2000.
 std::vector<std::string> drawingsTheToolkitReads() {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg")) {
+  for (const auto& entry : fs::directory_iterator(std::string(testDrawingsDir()) + "/dwg")) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("r2000-", 0) == 0 || name.rfind("r14-", 0) == 0 || name == "r13-example.dwg") names.push_back(name);
   }
@@ -187,8 +189,8 @@ TEST(CorpusResavePrograms, OnlyTestsLinkTheRawKeeper) {
     bool linked;
   };
   const Case cases[] = {
-      {std::string(MIREVAL_BIN_DIR) + "/kitresave", false},
-      {std::string(MIREVAL_BIN_DIR) + "/kitdump", false},
+      {std::string(testBinDir()) + "/kitresave", false},
+      {std::string(testBinDir()) + "/kitdump", false},
       {"/proc/self/exe", true},
   };
   for (const Case& c : cases) {
@@ -275,7 +277,7 @@ TEST_F(CorpusResaveWideTexts, ReachTheCopyInTheDrawingsCodePage) {
     model->appendEntity(text.get());
   }
   const std::string input = kwriteSaved(kwriteBytes(*database_, 29), "corpus_resave_wide.dwg");
-  const std::string copy = ::testing::TempDir() + "/corpus_resave_wide_copy.dwg";
+  const std::string copy = testScratchPath("corpus_resave_wide_copy.dwg");
   const KittoolRun resave = kittoolRun("kitresave", input + " " + copy);
   ASSERT_EQ(resave.status, 0) << resave.out;
   std::string dump;

@@ -21,6 +21,7 @@
 #include "kit/rx/tests/kit_temp_folder.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -337,7 +338,7 @@ std::string kdumpBlockLines(const std::string& text) {
 }
 
 TEST(KdumpReader, KitdumpAndHctdumpAgreeOnEveryR13ToR2000Drawing) {
-  const std::filesystem::path dwg = std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg";
+  const std::filesystem::path dwg = std::filesystem::path(testDrawingsDir()) / "dwg";
   std::vector<std::string> names = {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"};
   for (const auto& entry : std::filesystem::directory_iterator(dwg)) {
     const std::string name = entry.path().filename().string();
@@ -388,7 +389,7 @@ std::vector<std::string> kdumpHatches(const std::string& text) {
 TEST(KdumpReader, KitdumpPrintsEveryHatchAsHctdumpDoes) {
   for (const char* name : {"r2000-sample.dwg", "r14-sample.dwg"}) {
     SCOPED_TRACE(name);
-    const std::string drawing = (std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg" / name).string();
+    const std::string drawing = (std::filesystem::path(testDrawingsDir()) / "dwg" / name).string();
     const KittoolRun kit = kittoolRun("kitdump", drawing, false);
     const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
     ASSERT_EQ(kit.status, 0);
@@ -404,7 +405,7 @@ TEST(KdumpReader, KitdumpPrintsEveryHatchAsHctdumpDoes) {
 TEST(KdumpReader, KitdumpPrintsHeavyPolylinesWithTheirVerticesAsHctdumpDoes) {
   for (const auto& [name, records] : {std::pair{"r2000-sample.dwg", 14u}, std::pair{"r14-example.dwg", 15u}}) {
     SCOPED_TRACE(name);
-    const std::string drawing = (std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg" / name).string();
+    const std::string drawing = (std::filesystem::path(testDrawingsDir()) / "dwg" / name).string();
     const KittoolRun kit = kittoolRun("kitdump", drawing, false);
     const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
     ASSERT_EQ(kit.status, 0);
@@ -418,7 +419,7 @@ TEST(KdumpReader, KitdumpPrintsHeavyPolylinesWithTheirVerticesAsHctdumpDoes) {
 // A group's members print sorted by handle, as hctdump prints them, whatever order the group
 // keeps them in (the file's: 69D down to 698 in the sample).
 TEST(KdumpReader, KitdumpPrintsGroupsAsHctdumpDoes) {
-  const std::string drawing = (std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg" / "r2000-sample.dwg").string();
+  const std::string drawing = (std::filesystem::path(testDrawingsDir()) / "dwg" / "r2000-sample.dwg").string();
   const KittoolRun kit = kittoolRun("kitdump", drawing, false);
   const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
   ASSERT_EQ(kit.status, 0);

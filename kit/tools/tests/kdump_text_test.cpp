@@ -13,6 +13,7 @@
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const std::initializer_list<const char*> kTextHeads = {"ENTITY TEXT ", "ENTITY M
 std::vector<std::string> textRecords(const std::string& text) { return kdumpRecords(text, kTextHeads); }
 
 std::string drawingPath(const std::string& name) {
-  return (std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg" / name).string();
+  return (std::filesystem::path(testDrawingsDir()) / "dwg" / name).string();
 }
 
 std::string run(const std::string& program, const std::string& arguments) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string kittoolLine(const std::string& dump, const std::string& name) {
 TEST(KittoolKitdump, FileValuesAgreeWithTheToolkit) {
   for (const char* name : {"r13-example.dwg", "r14-sample.dwg", "r2000-sample.dwg"}) {
     SCOPED_TRACE(name);
-    const std::string drawing = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name;
+    const std::string drawing = std::string(testDrawingsDir()) + "/dwg/" + name;
     const KittoolRun kit = kittoolRun("kitdump", drawing);
     const KittoolRun toolkit = kittoolRun("hctdump", drawing);
     ASSERT_EQ(kit.status, 0) << kit.out;
@@ -46,7 +47,7 @@ std::string kdumpRecord(const std::string& dump, const std::string& head) {
 // round trip, which the load takes back); --all prints every group of the filing, the
 // subclass markers and reactors included.
 TEST(KittoolKitdump, ObjectsAndAllGroups) {
-  const std::string drawing = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
+  const std::string drawing = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
   const KittoolRun kit = kittoolRun("kitdump", drawing, false);
   const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
   ASSERT_EQ(kit.status, 0);
@@ -70,7 +71,7 @@ TEST(KittoolKitdump, ObjectsAndAllGroups) {
 // pointers among the others), and no object of the drawing is counted as not read for want of
 // a database.
 TEST(KittoolKitdump, XrecordsHoldingReferencesPrintTheirItems) {
-  const std::string drawing = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
+  const std::string drawing = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
   const KittoolRun all = kittoolRun("kitdump", drawing + " --all", false);
   ASSERT_EQ(all.status, 0);
   const std::pair<const char*, const char*> records[] = {{"OBJECT XRECORD 242", " 280 1\n 90 1\n 340 B7\n"},
@@ -104,7 +105,7 @@ TEST(KittoolKitdump, DumpsThe2004To2010Drawings) {
   for (const char* name : {"r2004-line.dwg", "r2004-sample.dwg", "r2007-arc.dwg", "r2007-sample.dwg", "r2010-text.dwg",
                            "r2010-sample.dwg"}) {
     SCOPED_TRACE(name);
-    const KittoolRun kit = kittoolRun("kitdump", std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name, false);
+    const KittoolRun kit = kittoolRun("kitdump", std::string(testDrawingsDir()) + "/dwg/" + name, false);
     ASSERT_EQ(kit.status, 0) << kit.out.substr(0, 2000);
     for (const char* part : {"SECTION HEADER\n", "SECTION CLASSES\n", "SECTION TABLE LAYER\n", "SECTION OBJECTS\n", "\nLAYER \"0\"\n",
                              "\nLTYPE \"Continuous\"\n", "\nDIMSTYLE \"Standard\"\n", "\nOBJECT DICTIONARY C\n"})

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include "tests/support/test_paths.h"
 
 struct KittoolRun {
   int status = -1;
@@ -17,7 +18,7 @@ struct KittoolRun {
 inline KittoolRun kittoolRun(const std::string& program, const std::string& arguments,
                              bool joinErrors = true) {
   KittoolRun run;
-  const std::string command = std::string(MIREVAL_BIN_DIR) + "/" + program + " " + arguments +
+  const std::string command = std::string(testBinDir()) + "/" + program + " " + arguments +
                               (joinErrors ? " 2>&1" : " 2>/dev/null");
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;

@@ -16,6 +16,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/tools/record_dump.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(KwriteAcceptance, WriteToStreamIsWriteFile) {
 }
 
 TEST_F(KwriteAcceptance, KitresaveWritesASoundFileAndNothingElse) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "kwrite_resave";
+  const fs::path folder = fs::path(testScratchDir()) / "kwrite_resave";
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string input = kwriteSaved(kwriteBytes(*database_), "kwrite_resave/built.dwg");

@@ -13,6 +13,7 @@
 
 #include "kit/tools/tests/corpus_copies.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::vector<std::string> corpusUnlisted(const std::string& drawing, const std::v
 }
 
 TEST(KwriteCorpusAllDump, R2000DrawingsResavedKeepEveryRecordWithEveryGroup) {
-  const std::filesystem::path dwg = std::filesystem::path(MIREVAL_DRAWINGS_DIR) / "dwg";
+  const std::filesystem::path dwg = std::filesystem::path(testDrawingsDir()) / "dwg";
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dwg)) {
     const std::string name = entry.path().filename().string();

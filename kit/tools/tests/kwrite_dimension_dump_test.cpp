@@ -14,12 +14,13 @@
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 const std::initializer_list<const char*> kHeads = {"ENTITY DIMENSION ", "ENTITY LEADER ", "ENTITY TOLERANCE "};
 
-std::string corpusDrawing(const std::string& name) { return std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name; }
+std::string corpusDrawing(const std::string& name) { return std::string(testDrawingsDir()) + "/dwg/" + name; }
 
 std::string output(const std::string& program, const std::string& arguments) {
   const KittoolRun done = kittoolRun(program, arguments, false);

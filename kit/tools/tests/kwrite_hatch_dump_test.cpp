@@ -10,6 +10,7 @@
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST_F(KwriteHatchDump, ReSavedHatchesDumpAsTheOriginals) {
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const char* name : {"r2000-sample.dwg", "r14-sample.dwg"}) {
     SCOPED_TRACE(name);
-    const std::string path = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name;
+    const std::string path = std::string(testDrawingsDir()) + "/dwg/" + name;
     const std::vector<std::string> original = kwriteHatches(kitdumpAll(path));
     EXPECT_EQ(original.size(), 8u);
     // The two solid fills are gradients kept in round-trip xrecords by the program that wrote

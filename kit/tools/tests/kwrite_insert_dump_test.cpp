@@ -9,6 +9,7 @@
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST_F(KwriteInsertDump, ReSavedBlockReferencesDumpAsTheOriginals) {
   for (const auto& [name, references] : {std::pair{"r2000-sample.dwg", 14u}, std::pair{"r14-sample.dwg", 14u}}) {
     SCOPED_TRACE(name);
     const std::vector<std::string> original =
-        blockReferenceRecords(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name);
+        blockReferenceRecords(std::string(testDrawingsDir()) + "/dwg/" + name);
     EXPECT_EQ(std::count_if(original.begin(), original.end(),
                             [](const std::string& record) { return record.rfind("ENTITY INSERT ", 0) == 0; }),
               std::ptrdiff_t(references));

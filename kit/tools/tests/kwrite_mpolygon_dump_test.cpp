@@ -10,6 +10,7 @@
 #include "kit/db/hatch/mpolygon.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -50,13 +51,13 @@ TEST_F(KwriteMPolygonTest, AnMPolygonIsWrittenUnderItsOwnClass) {
   std::string check;
   ASSERT_EQ(kwriteToolkitCheck(bytes, "kwrite_mpolygon.dwg", &check), 0) << check;
   std::string dump;
-  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_mpolygon.dwg", &dump), 0) << dump;
+  ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_mpolygon.dwg"), &dump), 0) << dump;
   EXPECT_EQ(recordOf(dump, "CLASS \"MPOLYGON\""),
             "CLASS \"MPOLYGON\"\n 2 \"AcDbMPolygon\"\n 3 \"MirevalMPolygon|Version 1.0|Filled polygons with "
             "outlines|mireval|https://mireval.invalid\"\n 90 3071\n 280 0\n 281 1\n");
   const std::string entity = std::string("ENTITY MPOLYGON ") + qvHandleHexText(id.handle()).narrowText();
   EXPECT_NE(recordOf(dump, entity), "");
-  const KittoolRun kit = kittoolRun("kitdump", ::testing::TempDir() + "/kwrite_mpolygon.dwg", false);
+  const KittoolRun kit = kittoolRun("kitdump", testScratchPath("kwrite_mpolygon.dwg"), false);
   ASSERT_EQ(kit.status, 0);
   for (const std::string& head : {std::string("CLASS \"MPOLYGON\""), entity})
     EXPECT_EQ(recordOf(kit.out, head), recordOf(dump, head)) << head;

@@ -9,6 +9,7 @@
 
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class KwriteMultilineDump : public KwriteTest {};
 TEST_F(KwriteMultilineDump, ReSavedMultilinesDumpAsTheOriginals) {
   keeperClasses_ = kwriteInstallRawKeeper();
   const char* name = "r2000-multiline.dwg";
-  const std::string path = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name;
+  const std::string path = std::string(testDrawingsDir()) + "/dwg/" + name;
   const std::string copy = kwriteResaved(name, 23, std::string("kwrite_multiline_dump_") + name);
   for (const char* program : {"hctdump", "kitdump"}) {
     SCOPED_TRACE(program);

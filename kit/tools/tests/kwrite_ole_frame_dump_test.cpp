@@ -12,6 +12,7 @@
 #include "kit/db/render/tests/ole_test_bytes.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -84,14 +85,14 @@ TEST_F(KwriteOleFrameTest, OleFramesComeBackByteForByteButTheModelSpaceFlag) {
     }
 
     std::string originalDump, copyDump;
-    ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/" + originalName, &originalDump), 0);
-    ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/" + copyName, &copyDump), 0);
+    ASSERT_EQ(kwriteRunHctdump(testScratchPath(originalName), &originalDump), 0);
+    ASSERT_EQ(kwriteRunHctdump(testScratchPath(copyName), &copyDump), 0);
     const std::vector<std::string> frames = kwriteRecords(originalDump, "ENTITY OLE2FRAME ");
     ASSERT_EQ(frames.size(), 2u) << originalDump;
     EXPECT_NE(frames[0].find(" 10 0.000000000 5.000000000 "), std::string::npos) << frames[0];
     EXPECT_NE(frames[0].find(" 11 8.000000000 1.000000000 "), std::string::npos) << frames[0];
     EXPECT_EQ(kwriteRecords(copyDump, "ENTITY OLE2FRAME "), frames);
-    const KittoolRun kit = kittoolRun("kitdump", ::testing::TempDir() + "/" + originalName, false);
+    const KittoolRun kit = kittoolRun("kitdump", testScratchPath(originalName), false);
     ASSERT_EQ(kit.status, 0);
     EXPECT_EQ(kwriteRecords(kit.out, "ENTITY OLE2FRAME "), frames);
   }

@@ -19,6 +19,8 @@
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/file_path.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ namespace fs = std::filesystem;
 class KittoolResave : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string folder = ::testing::TempDir() + "/kittool_resave_XXXXXX";
+    std::string folder = testScratchPath("kittool_resave_XXXXXX");
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
     folder_ = folder;
     session_.start();
@@ -56,7 +58,7 @@ class KittoolResave : public ::testing::Test {
 };
 
 TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
-  const std::string r12 = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r11-entities-2d.dwg";
+  const std::string r12 = std::string(testDrawingsDir()) + "/dwg/r11-entities-2d.dwg";
   const std::string output = (folder_ / "out.dwg").string();
   struct Case {
     std::string input;

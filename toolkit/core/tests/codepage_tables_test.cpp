@@ -8,6 +8,7 @@
 
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class GeneratedTables : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    std::string path = std::string(dir != nullptr ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
+    std::string path = std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
     if (access(path.c_str(), R_OK) != 0) FAIL() << path << " has not been generated";
     ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
   }

@@ -16,6 +16,7 @@
 
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -316,7 +317,7 @@ TEST(HeaderOlderLayout, KnownPlaces) {
 
 TEST(DefaultHeader, FillsTheWholeBlockAndTakesTheCurrentCodePage) {
   const char* dir = std::getenv("MIREVAL_DATA_DIR");
-  std::string path = std::string(dir ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
+  std::string path = std::string(dir ? dir : testBinDir()) + "/cvt.dat";
   ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
   hctSetCodePage(38);
 

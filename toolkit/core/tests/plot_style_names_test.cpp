@@ -7,10 +7,11 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/plot_style.h"
 #include "toolkit/core/tests/drawing_builder.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
-const std::string kNamedTable = std::string(MIREVAL_TEST_DATA_DIR) + "/named.stb";
+const std::string kNamedTable = std::string(testDataDir()) + "/named.stb";
 
 // What the named-object dictionary's "ACAD_PLOTSTYLENAME" entry points at.
 enum class Target { DictionaryWithDefault, PlainDictionary, Nothing };

@@ -10,10 +10,11 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/tests/temp_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
-const std::string kDataDir = MIREVAL_TEST_DATA_DIR;
+const std::string kDataDir = testDataDir();
 
 // Owns a table read in a test.
 struct TableHolder {

@@ -11,6 +11,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/xdata_item.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class StoreContextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    std::string path = std::string(dir ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
+    std::string path = std::string(dir ? dir : testBinDir()) + "/cvt.dat";
     ASSERT_EQ(hctContext(), nullptr);
     ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
     hctExchangeFatalErrorProc(recordStoreFatal);

@@ -8,11 +8,12 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "tests/support/test_scratch.h"
 
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mireval-core-XXXXXX").string();
+    std::string pattern = (std::filesystem::path(testScratchDir()) / "mireval-core-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
     if (made != nullptr) path_ = made;
   }

@@ -33,6 +33,7 @@
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/dump/dump_text.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(DumpText, Handles) {
 // --- Default header ------------------------------------------------------------------------
 
 TEST(DumpHeader, DefaultHeaderMatchesTheGoldenText) {
-  std::string golden = readFile(std::filesystem::path(MIREVAL_TEST_DATA_DIR) / "default_header.dump");
+  std::string golden = readFile(std::filesystem::path(testDataDir()) / "default_header.dump");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(defaultHeaderDump(), golden);
 }
@@ -366,7 +367,7 @@ TEST(OracleDump, NewDrawingHeaderMatchesTheDefaultHeader) {
 TEST(OracleDump, RunsOnARealDrawing) {
   if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not available";
   int status = 0;
-  std::string path = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/sample_AC1015_ascii.dxf";
+  std::string path = std::string(testDrawingsDir()) + "/dxf/sample_AC1015_ascii.dxf";
   std::string oracle = runCommand("/usr/bin/python3 '" + kOracle.string() + "' '" + path + "'", &status);
   ASSERT_EQ(status, 0);
   std::map<std::string, std::string> header = sectionLines(oracle, "HEADER");

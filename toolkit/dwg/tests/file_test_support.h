@@ -18,6 +18,7 @@
 #include "toolkit/core/tests/started_toolkit.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dwg/dwg_readers.h"
+#include "tests/support/test_paths.h"
 
 namespace file_test {
 
@@ -34,7 +35,7 @@ class DwgReadersTest : public StartedToolkitTest {
 
 // Path of a drawing of the shared collection ("dwg/r2000-sample.dwg").
 inline std::string drawing(const std::string& name) {
-  return std::string(MIREVAL_DRAWINGS_DIR) + "/" + name;
+  return std::string(testDrawingsDir()) + "/" + name;
 }
 
 // All bytes of a file (empty when it cannot be read).
@@ -63,7 +64,7 @@ class ScopedContext {
  public:
   ScopedContext() {
     const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    const std::string path = std::string(dir != nullptr ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
+    const std::string path = std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
     started_ = hctInit(path.c_str(), nullptr) == 1;
   }
   ~ScopedContext() {

@@ -21,6 +21,7 @@
 #include "toolkit/dwg/dwg_readers.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 #include "toolkit/dwg/tests/object_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class OpenedDrawing {
 };
 
 std::vector<std::string> expectedLines(const std::string& file) {
-  std::ifstream in(std::string(MIREVAL_TEST_DATA_DIR) + "/" + file);
+  std::ifstream in(std::string(testDataDir()) + "/" + file);
   std::vector<std::string> out;
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) out.push_back(line);

@@ -10,6 +10,7 @@
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/detail/file_reader.h"
 #include "toolkit/codec/tests/bit_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ Section objectMapSection(HctFile* file) {
 class RealDrawing : public testing::TestWithParam<const char*> {};
 
 TEST_P(RealDrawing, ObjectMapEntriesPointAtObjects) {
-  const std::string path = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + GetParam();
+  const std::string path = std::string(testDrawingsDir()) + "/dwg/" + GetParam();
   HctFile* file = hctSysFopen(path.c_str());
   ASSERT_NE(file, nullptr) << path;
   const int64_t fileSize = hctSysFileSize(file);

@@ -19,6 +19,7 @@
 #include "toolkit/dwg/detail/table_loading.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dwg/tests/file_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(TableLoading, R2000SampleMatchesEzdxfReadingOfTheSameDrawing) {
   for (const std::string& line : tableLines(loaded.target))
     if (kOnlyInDwg.count(line) == 0) ours.insert(withoutBlockNumber(line));
   const std::multiset<std::string> theirs =
-      expectedTableLines(std::string(MIREVAL_TEST_DATA_DIR) + "/r2000-sample-tables.txt");
+      expectedTableLines(std::string(testDataDir()) + "/r2000-sample-tables.txt");
   ASSERT_FALSE(theirs.empty());
   for (const std::string& line : theirs) EXPECT_EQ(ours.count(line), theirs.count(line)) << "missing: " << line;
   for (const std::string& line : ours) EXPECT_EQ(theirs.count(line), ours.count(line)) << "extra: " << line;

@@ -14,6 +14,7 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dxf/tests/both_readers.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(ContinuousLinetypeTest, TheContextTakesTheDrawingsContinuousLinetype) {
                                "dxf/sample_AC1015_ascii.dxf", "dxf/ASCII_R12.dxf"};
   for (const char* file : files) {
     SCOPED_TRACE(file);
-    ASSERT_NE(open((fs::path(MIREVAL_DRAWINGS_DIR) / file).string()), nullptr) << hctGetLastError();
+    ASSERT_NE(open((fs::path(testDrawingsDir()) / file).string()), nullptr) << hctGetLastError();
     const HctHandle stored = storedContinuous();
     EXPECT_FALSE(hctHandleIsNull(stored));
     EXPECT_TRUE(sameHandle(hctContext()->continuousLinetype, stored));
@@ -63,7 +64,7 @@ TEST_F(ContinuousLinetypeTest, TheContextTakesTheDrawingsContinuousLinetype) {
 
 TEST_F(ContinuousLinetypeTest, ADxfWithoutContinuousGetsAMadeOneAndNoStaleHandle) {
   // Open a drawing first so that a handle left over from it would show.
-  ASSERT_NE(open((fs::path(MIREVAL_DRAWINGS_DIR) / "dwg/r2000-sample.dwg").string()), nullptr);
+  ASSERT_NE(open((fs::path(testDrawingsDir()) / "dwg/r2000-sample.dwg").string()), nullptr);
   const std::string path = folder_.write(
       "no_continuous.dxf",
       "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"

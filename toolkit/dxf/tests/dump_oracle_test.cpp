@@ -39,14 +39,16 @@
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/load_hooks.h"
 #include "toolkit/dxf/tests/both_readers.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::filesystem::path kOracle = kEzdxfOracle;
-const fs::path kFixtures = MIREVAL_TEST_DATA_DIR;
-const fs::path kDrawings = MIREVAL_DRAWINGS_DIR;
+const fs::path kFixtures = testDataDir();
+const fs::path kDrawings = testDrawingsDir();
 
 // The toolkit started with both readers as the converter starts it, for one test.
 class Toolkit {
@@ -85,7 +87,7 @@ std::string ourDump(const fs::path& path) {
 
 // The oracle's dump, with the header variables we keep.
 std::string oracleDump(const fs::path& path) {
-  const fs::path variables = fs::temp_directory_path() / ("t6fix_variables_" + std::to_string(getpid()) + ".txt");
+  const fs::path variables = fs::path(testScratchDir()) / ("t6fix_variables_" + std::to_string(getpid()) + ".txt");
   {
     std::ofstream out(variables);
     hctDumpHeaderVariables(out);
@@ -403,7 +405,7 @@ TEST(DxfEndOfFile, NothingAfterTheEofGroupIsRead) {
       {"a group cut short", "0\n"},
   };
   for (const auto& c : cases) {
-    const fs::path path = fs::temp_directory_path() / ("readerfix_eof_" + std::to_string(getpid()) + ".dxf");
+    const fs::path path = fs::path(testScratchDir()) / ("readerfix_eof_" + std::to_string(getpid()) + ".dxf");
     std::ofstream(path, std::ios::binary) << drawing << c.trailer;
     std::string dump;
     {

@@ -29,13 +29,14 @@
 #include "toolkit/dxf/load_hooks.h"
 #include "toolkit/dxf/tests/both_readers.h"
 #include "tests/oracle/oracle_command.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDwg = fs::path(MIREVAL_DRAWINGS_DIR) / "dwg/r2000-sample.dwg";
-const fs::path kDxf = fs::path(MIREVAL_DRAWINGS_DIR) / "dxf/sample_AC1015_ascii.dxf";
+const fs::path kDwg = fs::path(testDrawingsDir()) / "dwg/r2000-sample.dwg";
+const fs::path kDxf = fs::path(testDrawingsDir()) / "dxf/sample_AC1015_ascii.dxf";
 
 // The tables compared, as the dump names their sections.
 const char* const kTables[] = {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"};

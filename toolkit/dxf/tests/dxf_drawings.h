@@ -2,5 +2,6 @@
 #pragma once
 
 #include <string>
+#include "tests/support/test_paths.h"
 
-inline const std::string kDxfDrawings = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/";
+inline const std::string kDxfDrawings = std::string(testDrawingsDir()) + "/dxf/";

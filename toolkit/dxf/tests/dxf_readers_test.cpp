@@ -9,12 +9,13 @@
 #include "toolkit/dxf/detail/entity_reader.h"
 #include "toolkit/dxf/detail/opening_pass.h"
 #include "toolkit/dxf/detail/table_record_reader.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 TEST(DxfReaders, InstallPutsTheRegisteredOperationsIntoTheContext) {
   const char* dataDir = std::getenv("MIREVAL_DATA_DIR");
-  const std::string path = std::string(dataDir != nullptr ? dataDir : MIREVAL_BIN_DIR) + "/cvt.dat";
+  const std::string path = std::string(dataDir != nullptr ? dataDir : testBinDir()) + "/cvt.dat";
   hctRegisterDxfReaders();
   ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
   hctInstallDxfReaders();

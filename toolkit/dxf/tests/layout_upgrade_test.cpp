@@ -26,13 +26,14 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/core/tests/dictionary_entries.h"
 #include "toolkit/dxf/tests/both_readers.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 using namespace dictionary_test;
 
-const std::string kDrawingsFolder = MIREVAL_DRAWINGS_DIR;
-const std::string kFixturesFolder = MIREVAL_TEST_DATA_DIR;
+const std::string kDrawingsFolder = testDrawingsDir();
+const std::string kFixturesFolder = testDataDir();
 
 const std::vector<std::string> kDefaultNames = {"ACAD_GROUP", "ACAD_MLINESTYLE"};
 const std::vector<std::string> kUpgradedNames = {"ACAD_GROUP",        "ACAD_MLINESTYLE",    "ACAD_LAYOUT",

@@ -29,10 +29,11 @@
 #include "toolkit/dxf/group_reader.h"
 #include "toolkit/dxf/load_hooks.h"
 #include "toolkit/dxf/tests/both_readers.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
-std::string drawingPath(const std::string& name) { return std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/" + name; }
+std::string drawingPath(const std::string& name) { return std::string(testDrawingsDir()) + "/dxf/" + name; }
 
 std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -10,10 +10,11 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/dxf/tests/both_readers.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
-const std::string kRegressions = std::string(MIREVAL_TEST_DATA_DIR) + "/../../fuzz/regressions/dxf_fuzzer/";
+const std::string kRegressions = std::string(testDataDir()) + "/../../fuzz/regressions/dxf_fuzzer/";
 
 class RepeatedRecordsTest : public BothReadersTest {};
 

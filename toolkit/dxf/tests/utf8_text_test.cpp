@@ -19,12 +19,14 @@
 #include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/detail/utf8_text.h"
 #include "toolkit/dxf/tests/both_readers.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kUtf8Fixtures = MIREVAL_TEST_DATA_DIR;
+const fs::path kUtf8Fixtures = testDataDir();
 
 class Utf8TextTest : public BothReadersTest {
  protected:
@@ -130,7 +132,7 @@ TEST_F(Utf8TextTest, OlderReleasesKeepTheirBytes) {
   const size_t stamp = text.find("AC1021");
   ASSERT_NE(stamp, std::string::npos);
   text.replace(stamp, 6, "AC1015");
-  const fs::path path = fs::temp_directory_path() / ("utf8_as_r2000_" + std::to_string(::getpid()) + ".dxf");
+  const fs::path path = fs::path(testScratchDir()) / ("utf8_as_r2000_" + std::to_string(::getpid()) + ".dxf");
   std::ofstream(path, std::ios::binary) << text;
   const std::string dump = dumpOf(path);
   fs::remove(path);

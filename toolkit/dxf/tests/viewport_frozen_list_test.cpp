@@ -14,6 +14,8 @@
 #include "toolkit/core/load_driver.h"
 #include "toolkit/dump/dump.h"
 #include "toolkit/dxf/tests/both_readers.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ namespace fs = std::filesystem;
 class ViewportFrozenListTest : public BothReadersTest {};
 
 TEST_F(ViewportFrozenListTest, FrozenLayersAreReadFromEitherGroup) {
-  const fs::path source = fs::path(MIREVAL_DRAWINGS_DIR) / "dxf" / "viewport_frozen_layers.dxf";
+  const fs::path source = fs::path(testDrawingsDir()) / "dxf" / "viewport_frozen_layers.dxf";
   std::ifstream in(source, std::ios::binary);
   const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t viewport = original.find("AcDbViewport");
@@ -37,7 +39,7 @@ TEST_F(ViewportFrozenListTest, FrozenLayersAreReadFromEitherGroup) {
       text.replace(at + 1, 3, code);
       at += 4;
     }
-    const fs::path path = fs::temp_directory_path() / ("frozen_list_" + std::to_string(::getpid()) + ".dxf");
+    const fs::path path = fs::path(testScratchDir()) / ("frozen_list_" + std::to_string(::getpid()) + ".dxf");
     std::ofstream(path, std::ios::binary) << text;
     HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
     fs::remove(path);

@@ -12,6 +12,7 @@
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/pending_xrefs.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -652,7 +653,7 @@ TEST_F(XrefDispatchTest, MissingAndOverlayReferences) {
 // transform, block name and a path chain that holds the path; a reference to a drawing
 // already in the chain is not queued.
 TEST_F(XrefDispatchTest, ExistingReferenceIsQueuedOnce) {
-  const std::string path = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/ASCII_R12.dxf";
+  const std::string path = std::string(testDrawingsDir()) + "/dxf/ASCII_R12.dxf";
   const HctHandle b = xrefBlock("PART", path.c_str(), false);
   TestEntity ref = insert(b, {5, 6, 0});
   add(dwg()->modelSpace, ref);

@@ -8,13 +8,15 @@
 
 #include "toolkit/core/plot_style.h"
 #include "toolkit/render/tests/layout_fixture.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
 // Plot-style tables written by ezdxf (toolkit/core/tests/data/make_plot_styles.py):
 // colours.ctb has a colour table and custom line weights 0, 0.05, ..., 2.0, 3.0; named.stb
 // has no colour table.
-const std::string kStyleDir = std::string(MIREVAL_TEST_DATA_DIR) + "/../../../core/tests/data";
+const std::string kStyleDir = std::string(testDataDir()) + "/../../../core/tests/data";
 
 class LayoutPlotTest : public LayoutTest {
  protected:
@@ -95,7 +97,7 @@ TEST_F(LayoutPlotTest, LayoutObjectOnlyFromR2000FilesAndTheLayoutClass) {
 }
 
 TEST_F(LayoutPlotTest, PlotStyleTableIsLoadedOnlyWhenTheLayoutAsksForIt) {
-  const std::string fifoDir = testing::TempDir() + "/r2driver_fifo_XXXXXX";
+  const std::string fifoDir = testScratchPath("r2driver_fifo_XXXXXX");
   std::string folder = fifoDir;
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
   const std::string fifo = folder + "/waits.ctb";

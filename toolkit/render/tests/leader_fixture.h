@@ -12,6 +12,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
+#include "tests/support/test_paths.h"
 
 // Writes values into a new blob: doubles as 8 bytes, shorts (wrapped) as 2 bytes.
 class BlobWriter {
@@ -41,7 +42,7 @@ class LeaderTest : public DispatchTest {
  protected:
   void SetUp() override {
     const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    const std::string path = std::string(dir != nullptr ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
+    const std::string path = std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
     ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
     DispatchTest::SetUp();
     dwg()->versionIndex = 7;

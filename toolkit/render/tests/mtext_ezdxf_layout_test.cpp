@@ -8,6 +8,7 @@
 
 #include "toolkit/core/tests/command_output.h"
 #include "toolkit/render/tests/mtext_fixture.h"
+#include "tests/support/test_paths.h"
 
 
 namespace {
@@ -23,7 +24,7 @@ struct LineStart {
 std::vector<std::vector<LineStart>> ezdxfLines(const std::string& shpPath, const std::string& cases) {
   const std::string input = shpPath + ".cases";
   std::ofstream(input) << cases;
-  const std::string command = std::string(kLayoutPython) + " '" + MIREVAL_TEST_DATA_DIR + "/ezdxf_mtext_layout.py' '" +
+  const std::string command = std::string(kLayoutPython) + " '" + testDataDir() + "/ezdxf_mtext_layout.py' '" +
                               shpPath + "' 10 < '" + input + "' 2>&1";
   std::vector<std::vector<LineStart>> out;
   int status = 0;

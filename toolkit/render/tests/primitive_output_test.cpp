@@ -15,6 +15,7 @@
 #include "toolkit/render/fuzz/polyline_input.h"
 #include "toolkit/render/tests/line_pattern_fixture.h"
 #include "toolkit/render/detail/wide_segment_fill.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ void countStroke(int32_t, int32_t, void*) { ++gStrokes; }
 // pieces.
 TEST_F(PrimitiveTest, PolylineFuzzRegressionsDrawBoundedPieces) {
   const std::filesystem::path folder =
-      std::filesystem::path(MIREVAL_TEST_DATA_DIR) / "../../fuzz/regressions/polyline_fuzzer";
+      std::filesystem::path(testDataDir()) / "../../fuzz/regressions/polyline_fuzzer";
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   installFuzzDevice();
   hctSetLineToProc(countStroke);

@@ -11,6 +11,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/render/tests/render_fixture.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -277,7 +278,7 @@ TEST_F(SegmentTest, RecordingDeviceWritesAPdfPopplerReads) {
   hctDrawViewportSegment(&drawing, {100, 50, 0}, {0, 50, 0}, matrices, 0);
   const HctDevicePoint tri[3] = {{10, 10}, {60, 10}, {10, 60}};
   hctRenderState()->procs.polygon(HctIndexPair{0, 2}, tri, device.userValue());
-  const std::string path = ::testing::TempDir() + "recording_device.pdf";
+  const std::string path = testScratchPath("recording_device.pdf");
   ASSERT_TRUE(device.WritePdf(path, 400, 400));
   const std::string command = "pdfinfo '" + path + "' > /dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);

@@ -15,11 +15,12 @@
 #include "toolkit/render/solid_request.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
 #include "toolkit/solids/sat/drawing_sat_texts.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 std::string renderSatFixture(const std::string& name) {
-  std::ifstream in(std::string(MIREVAL_SOURCE_DIR) + "/toolkit/solids/tests/data/" + name, std::ios::binary);
+  std::ifstream in(std::string(testSourceDir()) + "/toolkit/solids/tests/data/" + name, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

@@ -22,6 +22,8 @@
 #include "toolkit/core/tests/command_output.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
 #include "toolkit/render/tests/test_values.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -67,12 +69,12 @@ std::vector<HctPoint3d> ezdxfPoints(const std::vector<SplineCase>& cases) {
     input += std::to_string(c.degree) + "\n" + joined(c.knots) + "\n" + joined(flat) + "\n" +
              joined(c.weights) + "\n" + joined(parametersOf(c)) + "\n";
   }
-  const std::string inputPath = ::testing::TempDir() + "/spline_cases.txt";
+  const std::string inputPath = testScratchPath("spline_cases.txt");
   FILE* file = std::fopen(inputPath.c_str(), "w");
   if (!file) return {};
   std::fputs(input.c_str(), file);
   std::fclose(file);
-  const std::string command = "/usr/bin/python3 '" MIREVAL_TEST_DATA_DIR
+  const std::string command = "/usr/bin/python3 '" + testDataDir() +
                               "/ezdxf_spline_points.py' < '" + inputPath + "'";
   std::string output;
   if (!commandOutput(command, &output)) return {};

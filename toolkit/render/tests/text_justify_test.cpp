@@ -9,6 +9,7 @@
 #include "toolkit/render/detail/text_justify.h"
 #include "toolkit/text/style_fonts.h"
 #include "toolkit/core/tests/command_output.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ std::vector<Placement> ezdxfPlacements(const std::string& shpPath, const std::ve
     input << c.text << ' ' << c.horizontal << ' ' << c.vertical << ' ' << c.height << ' ' << c.widthFactor << ' '
           << c.rotation << " 3 4 20 5\n";
   const std::string inputPath = folder.write("cases.txt", input.str());
-  const std::string command = std::string(kPython) + " '" + MIREVAL_TEST_DATA_DIR + "/ezdxf_text_placement.py' '" +
+  const std::string command = std::string(kPython) + " '" + testDataDir() + "/ezdxf_text_placement.py' '" +
                               shpPath + "' 10 2 < '" + inputPath + "' 2>/dev/null";
   std::string output;
   if (!commandOutput(command, &output)) return {};

@@ -26,6 +26,7 @@
 #include "toolkit/render/detail/view_source.h"
 #include "toolkit/text/font_search.h"
 #include "tools/make_shx/shx_writer.h"
+#include "tests/support/test_paths.h"
 
 namespace text_render {
 
@@ -79,7 +80,7 @@ class TextRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    const std::string path = std::string(dir != nullptr ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
+    const std::string path = std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
     ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
     ASSERT_EQ(hctInitRenderer(), 1);
     device.Install();

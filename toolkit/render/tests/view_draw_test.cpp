@@ -11,6 +11,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/render/detail/pending_xrefs.h"
 #include "toolkit/render/tests/layout_fixture.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST_F(ViewDrawTest, QueueingOutsideAWalkIsRefused) {
 // missing file is reported once by the walk, and a reference back to the drawing itself or
 // one marked unloaded is not drawn at all; no begin or end call in any case.
 TEST_F(ViewDrawTest, ExternalReferencesAreReportedOnceWithTheirPath) {
-  std::string folder = testing::TempDir() + "/r2driver_xref_XXXXXX";
+  std::string folder = testScratchPath("r2driver_xref_XXXXXX");
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
   const std::string existing = folder + "/part.dxf";
   for (const std::string& file : {existing, folder + "/root.dxf"}) std::fclose(std::fopen(file.c_str(), "wb"));

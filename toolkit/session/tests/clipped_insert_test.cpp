@@ -19,6 +19,7 @@
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/tests/segment_device.h"
 #include "toolkit/session/device_host.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ struct ClipOracle {
 };
 
 ClipOracle clipOracle() {
-  const std::string command = "/usr/bin/python3 '" MIREVAL_TEST_DATA_DIR
-                              "/ezdxf_clipped_insert.py' '" MIREVAL_DRAWINGS_DIR
+  const std::string command = "/usr/bin/python3 '" + testDataDir() +
+                              "/ezdxf_clipped_insert.py' '" + testDrawingsDir() +
                               "/dxf/sample_AC1015_ascii.dxf' D2F";
   ClipOracle out;
   int status = 0;
@@ -81,7 +82,7 @@ TEST(ClippedInsert, SampleCircleIsCutToItsFilterAndFramedWithXclipframe) {
       SCOPED_TRACE(std::string(name) + (frame ? " framed" : ""));
       HctSession session;
       std::string reason;
-      ASSERT_TRUE(session.Open(std::string(MIREVAL_DRAWINGS_DIR) + name, reason)) << reason;
+      ASSERT_TRUE(session.Open(std::string(testDrawingsDir()) + name, reason)) << reason;
       if (c.frame >= 0) setXclipFrame(session.drawing(), c.frame);
       ASSERT_TRUE(session.SelectLayout(0));
       ColourSegmentDevice device;

@@ -19,6 +19,7 @@
 #include "toolkit/render/view_types.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/device_host.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(CacheReplay, ReplayingTheRecordedViewGivesTheDirectDrawing) {
   const HctRect rect{0, 0, 10000, 7500};
   for (const char* name : {"/dwg/r2000-sample.dwg", "/dxf/sample_AC1015_ascii.dxf"}) {
     SCOPED_TRACE(name);
-    const std::string path = std::string(MIREVAL_DRAWINGS_DIR) + name;
+    const std::string path = std::string(testDrawingsDir()) + name;
     OutputDevice direct, recording, replay;
     std::string reason;
     // Opens the drawing with the cache as given and draws model space into device.

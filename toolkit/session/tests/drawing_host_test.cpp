@@ -16,10 +16,11 @@
 #include "toolkit/session/detail/host_binding.h"
 #include "toolkit/session/device_host.h"
 #include "toolkit/session/drawing_session.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
-const std::string kHostDrawings = MIREVAL_DRAWINGS_DIR;
+const std::string kHostDrawings = testDrawingsDir();
 
 class DrawingHostTest : public ::testing::Test {
  protected:

@@ -14,10 +14,12 @@
 #include "toolkit/dwg/tests/damaged_copy.h"
 #include "toolkit/render/trace_device.h"
 #include "toolkit/session/device_host.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
-const std::string kDrawings = MIREVAL_DRAWINGS_DIR;
+const std::string kDrawings = testDrawingsDir();
 
 class SessionTest : public ::testing::Test {
  protected:
@@ -56,7 +58,7 @@ TEST_F(SessionTest, ADamagedDrawingIsRefusedOrReadWithItsDamageTold) {
     std::fclose(in);
   }
   const std::vector<uint8_t> bad = damaged_copy::WithBrokenObjectCrc(bytes);
-  const std::string path = ::testing::TempDir() + "/session_damaged.dwg";
+  const std::string path = testScratchPath("session_damaged.dwg");
   std::FILE* out = std::fopen(path.c_str(), "wb");
   ASSERT_NE(out, nullptr);
   ASSERT_EQ(std::fwrite(bad.data(), 1, bad.size(), out), bad.size());

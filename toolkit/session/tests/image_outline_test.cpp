@@ -20,10 +20,11 @@
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/device_host.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
-const std::string kImageDrawings = MIREVAL_DRAWINGS_DIR;
+const std::string kImageDrawings = testDrawingsDir();
 constexpr const char* kPython = "/usr/bin/python3";
 
 using Outlines = std::map<std::string, std::vector<HctPoint3d>>;
@@ -36,7 +37,7 @@ std::string handleText(const HctHandle& h) {
 
 // ezdxf's boundaries by handle; empty when the oracle cannot run.
 Outlines ezdxfOutlines(const std::string& arguments) {
-  const std::string command = std::string(kPython) + " '" + MIREVAL_TEST_DATA_DIR +
+  const std::string command = std::string(kPython) + " '" + testDataDir() +
                               "/ezdxf_image_boundaries.py' " + arguments + " 2>/dev/null";
   std::string output;
   if (!commandOutput(command, &output)) return {};

@@ -18,6 +18,7 @@
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/device_host.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct LeaderOracle {
 
 // mode "write": the script's own drawing written to path; "read": the drawing at path.
 LeaderOracle ezdxfDrawing(const char* mode, const std::string& path) {
-  const std::string command = std::string("/usr/bin/python3 '") + MIREVAL_TEST_DATA_DIR + "/leader_mline_oracle.py' " +
+  const std::string command = std::string("/usr/bin/python3 '") + testDataDir() + "/leader_mline_oracle.py' " +
                               mode + " '" + path + "'";
   LeaderOracle out;
   int status = 0;
@@ -182,7 +183,7 @@ TEST(LeaderMlineOracle, SegmentsCapsAndMitersLieWhereEzdxfDrawsThem) {
 // The sample drawing's leader and multilines, from its DXF and its DWG form, lie where ezdxf
 // draws those of the DXF.
 TEST(LeaderMlineOracle, TheSampleDrawingsLeaderAndMultilines) {
-  const std::string drawings = MIREVAL_DRAWINGS_DIR;
+  const std::string drawings = testDrawingsDir();
   const LeaderOracle oracle = ezdxfDrawing("read", drawings + "/dxf/sample_AC1015_ascii.dxf");
   ASSERT_GT(oracle.mlines.size(), 10u) << "ezdxf gave too little";
   ASSERT_GT(oracle.leaders.size(), 2u) << "ezdxf gave too little";

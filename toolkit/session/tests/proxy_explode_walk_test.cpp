@@ -14,10 +14,11 @@
 #include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/proxy/proxy_explode.h"
 #include "toolkit/session/drawing_session.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
-const std::string kProxyDrawings = MIREVAL_DRAWINGS_DIR;
+const std::string kProxyDrawings = testDrawingsDir();
 
 // A circle record, as the stream stores it after its 8-byte header.
 std::vector<uint8_t> circleStream() {

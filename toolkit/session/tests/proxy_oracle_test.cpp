@@ -15,6 +15,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/session/drawing_session.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct Item {
 };
 
 std::vector<Item> ezdxfItems(const std::string& drawing) {
-  const std::string command = std::string("/usr/bin/python3 '") + MIREVAL_TEST_DATA_DIR + "/proxy_oracle.py' '" +
+  const std::string command = std::string("/usr/bin/python3 '") + testDataDir() + "/proxy_oracle.py' '" +
                               drawing + "'";
   std::vector<Item> items;
   FILE* pipe = popen(command.c_str(), "r");
@@ -112,7 +113,7 @@ bool same(const Item& a, const Item& b, double tolerance) {
 }
 
 TEST(ProxyOracle, ExplodedGraphicsMatchEzdxf) {
-  const std::string path = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/sample_AC1015_ascii.dxf";
+  const std::string path = std::string(testDrawingsDir()) + "/dxf/sample_AC1015_ascii.dxf";
   const std::vector<Item> expected = ezdxfItems(path);
   ASSERT_GT(expected.size(), 400u) << "ezdxf gave too little";
   HctStartFailure failure;

@@ -21,6 +21,7 @@
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/tests/segment_device.h"
 #include "toolkit/session/device_host.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ struct ClippedViewport {
 };
 
 std::vector<ClippedViewport> oracleViewports(const std::string& drawing, const char* layout) {
-  const std::string command = "/usr/bin/python3 '" MIREVAL_TEST_DATA_DIR
+  const std::string command = "/usr/bin/python3 '" + testDataDir() +
                               "/ezdxf_viewport_clips.py' '" + drawing + "' " + layout;
   std::vector<ClippedViewport> out;
   int status = 0;
@@ -178,7 +179,7 @@ std::vector<OracleSegment> clipByOracle(HctDrawing* drawing, const ClippedViewpo
 TEST(ViewportClipOracle, ClippedViewportsEqualAnIndependentClipOfTheirContent) {
   HctStartFailure failure;
   ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
-  const std::string path = std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/text_in_viewports.dxf";
+  const std::string path = std::string(testDrawingsDir()) + "/dxf/text_in_viewports.dxf";
   const std::vector<ClippedViewport> viewports = oracleViewports(path, "Layout1");
   ASSERT_EQ(viewports.size(), 4u) << "/usr/bin/python3 with ezdxf must read the viewports";
   {

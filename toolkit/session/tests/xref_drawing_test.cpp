@@ -28,6 +28,7 @@
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/tests/segment_device.h"
 #include "toolkit/session/device_host.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void onEntity(HctEntityHeader* header, void*, void*) {
 
 // Runs the script into folder; its placement lines for root.dxf (layer, then x0 y0 x1 y1).
 std::map<std::string, std::array<double, 4>> writeDrawings(const std::string& folder) {
-  const std::string command = "/usr/bin/python3 '" MIREVAL_TEST_DATA_DIR
+  const std::string command = "/usr/bin/python3 '" + testDataDir() +
                               "/ezdxf_xref_drawings.py' '" + folder + "'";
   std::map<std::string, std::array<double, 4>> lines;
   int status = 0;

@@ -15,6 +15,7 @@
 #include "toolkit/session/toolkit_open.h"
 #include "toolkit/solids/draw/sat_draw.h"
 #include "toolkit/solids/sat/drawing_sat_texts.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ std::vector<RenderEdge> renderEdgesOf(const std::string& text, std::vector<std::
 std::map<std::string, std::string> renderSampleTexts(const std::string& name) {
   int16_t error = 0;
   EXPECT_TRUE(hctStartWithReaders(&error)) << error;
-  HctDrawing* drawing = hctOpenDrawing((std::string(MIREVAL_DRAWINGS_DIR) + "/" + name).c_str(), 1, 1);
+  HctDrawing* drawing = hctOpenDrawing((std::string(testDrawingsDir()) + "/" + name).c_str(), 1, 1);
   EXPECT_NE(drawing, nullptr) << name;
   std::map<std::string, std::string> texts;
   for (const HctSatText& t : hctCollectSatTexts(drawing)) texts[t.handle] = t.text;
@@ -78,8 +79,8 @@ std::map<std::string, std::string> renderSampleTexts(const std::string& name) {
 // ezdxf's mesh edges of the drawing's solids by handle.
 std::map<std::string, std::vector<RenderEdge>> renderMeshEdges(const std::string& dxf) {
   std::string output;
-  EXPECT_TRUE(commandOutput("/usr/bin/python3 " + std::string(MIREVAL_TEST_DATA_DIR) + "/sat_mesh_edges.py '" +
-                                std::string(MIREVAL_DRAWINGS_DIR) + "/" + dxf + "'",
+  EXPECT_TRUE(commandOutput("/usr/bin/python3 " + std::string(testDataDir()) + "/sat_mesh_edges.py '" +
+                                std::string(testDrawingsDir()) + "/" + dxf + "'",
                             &output));
   std::map<std::string, std::vector<RenderEdge>> edges;
   forEachOutputLine(output, [&](std::istringstream& fields) {

@@ -22,6 +22,7 @@
 #include "toolkit/solids/tests/records_geometry_checks.h"
 #include "toolkit/solids/tests/render_recording_device.h"
 #include "toolkit/solids/tests/sat_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ namespace {
 std::vector<HctSatText> drawingTexts(const std::string& name) {
   int16_t error = 0;
   EXPECT_TRUE(hctStartWithReaders(&error)) << error;
-  HctDrawing* drawing = hctOpenDrawing((std::string(MIREVAL_DRAWINGS_DIR) + "/" + name).c_str(), 1, 1);
+  HctDrawing* drawing = hctOpenDrawing((std::string(testDrawingsDir()) + "/" + name).c_str(), 1, 1);
   EXPECT_NE(drawing, nullptr) << name;
   std::vector<HctSatText> texts = hctCollectSatTexts(drawing);
   if (drawing != nullptr) hctFreeDrawing(drawing);
@@ -103,7 +104,7 @@ TEST(SatRealTextsTest, SampleSolidsAreTheSameInEveryVersionAndFormat) {
 
 // ezdxf's summary of each file, one after the other.
 std::string oracle(const std::vector<std::string>& files) {
-  std::string command = "/usr/bin/python3 " + std::string(MIREVAL_TEST_DATA_DIR) + "/sat_oracle.py";
+  std::string command = "/usr/bin/python3 " + std::string(testDataDir()) + "/sat_oracle.py";
   for (const std::string& f : files) command += " '" + f + "'";
   std::string output;
   EXPECT_TRUE(commandOutput(command, &output)) << command;
@@ -125,7 +126,7 @@ TEST(SatRealTextsTest, FixturesAndSampleTextsReadAsEzdxfReadsThem) {
   std::vector<std::string> files;
   for (const char* name : {"square_400.sat", "cylinder_400.sat", "sphere_400.sat", "torus_400.sat",
                            "spline_400.sat", "wire_400.sat", "box_400.sat", "box_600.sat"}) {
-    files.push_back(std::string(MIREVAL_TEST_DATA_DIR) + "/" + name);
+    files.push_back(std::string(testDataDir()) + "/" + name);
   }
   TempFolder folder;
   int n = 0;
@@ -144,7 +145,7 @@ std::vector<std::string> facecheckDownConverted(const TempFolder& folder) {
     const std::string in = folder.write(t.handle + "_700.sat", t.text);
     const std::string out = folder.path() + "/" + t.handle + "_400.sat";
     std::string ignored;
-    EXPECT_TRUE(commandOutput("/usr/bin/python3 " + std::string(MIREVAL_TEST_DATA_DIR) + "/sat_downconvert.py 400 < '" +
+    EXPECT_TRUE(commandOutput("/usr/bin/python3 " + std::string(testDataDir()) + "/sat_downconvert.py 400 < '" +
                                   in + "' > '" + out + "'",
                               &ignored));
     files.push_back(out);

@@ -9,6 +9,7 @@
 
 #include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/sat/sat_parser.h"
+#include "tests/support/test_paths.h"
 
 // Keeps every diagnostic, "E: text" or "W: text".
 class RecordedDiagnostics : public SatDiagnostics {
@@ -27,7 +28,7 @@ inline std::string readFile(const std::string& path) {
 }
 
 inline std::string satFixture(const std::string& name) {
-  return readFile(std::string(MIREVAL_TEST_DATA_DIR) + "/" + name);
+  return readFile(std::string(testDataDir()) + "/" + name);
 }
 
 // A parse of one text (kept alive with the parser) read in chunks of the given size.

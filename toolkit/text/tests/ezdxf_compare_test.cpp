@@ -7,6 +7,7 @@
 
 #include "toolkit/core/tests/command_output.h"
 #include "toolkit/text/tests/text_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::string readText(const std::string& path) {
 
 // Runs the oracle; empty when it is not available.
 std::map<int, EzShape> ezdxfShapes(const std::string& shp, const std::vector<int>& numbers) {
-  std::string command = std::string(kPython) + " '" + MIREVAL_TEST_DATA_DIR + "/ezdxf_points.py' '" + shp + "'";
+  std::string command = std::string(kPython) + " '" + testDataDir() + "/ezdxf_points.py' '" + shp + "'";
   for (const int n : numbers) command += " " + std::to_string(n);
   command += " 2>/dev/null";
   std::map<int, EzShape> shapes;
@@ -130,7 +131,7 @@ TEST(EzdxfOracle, EveryGlyphStrokesToTheSamePoints) {
     std::fclose(probe);
   else
     FAIL() << "no " << kPython;
-  const std::string shp = std::string(MIREVAL_TEST_DATA_DIR) + "/strokes.shp";
+  const std::string shp = std::string(testDataDir()) + "/strokes.shp";
   const mireval::shx::ShpFont parsed = mireval::shx::parseShp(readText(shp));
   std::vector<int> numbers;
   for (const auto& shape : parsed.shapes) numbers.push_back(shape.number);

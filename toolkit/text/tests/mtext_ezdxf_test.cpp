@@ -27,6 +27,7 @@
 #include "toolkit/core/tests/command_output.h"
 #include "toolkit/text/mtext_codes.h"
 #include "toolkit/text/tests/text_test_support.h"
+#include "tests/support/test_paths.h"
 
 
 namespace {
@@ -46,7 +47,7 @@ std::string fromHex(const std::string& hex) {
 }
 
 std::vector<EzMText> ezdxfMTexts(const std::string& dxf) {
-  const std::string command = std::string(kEzdxfPython) + " '" + MIREVAL_TEST_DATA_DIR + "/ezdxf_mtext_tokens.py' '" +
+  const std::string command = std::string(kEzdxfPython) + " '" + testDataDir() + "/ezdxf_mtext_tokens.py' '" +
                               dxf + "' 2>&1";
   std::vector<EzMText> out;
   int status = 0;
@@ -142,7 +143,7 @@ std::vector<std::string> ourEvents(HctDrawing* drawing, const std::string& text)
 class MTextAgainstEzdxf : public text_test::ToolkitTest {};
 
 TEST_F(MTextAgainstEzdxf, TheInlineCodesDrawingReadsAlike) {
-  const std::vector<EzMText> mtexts = ezdxfMTexts(std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/mtext_complex_inline_codes.dxf");
+  const std::vector<EzMText> mtexts = ezdxfMTexts(std::string(testDrawingsDir()) + "/dxf/mtext_complex_inline_codes.dxf");
   ASSERT_EQ(mtexts.size(), 8u);
   for (size_t m = 0; m < mtexts.size(); ++m) {
     const std::vector<std::string> ours = ourEvents(drawing_, mtexts[m].text);

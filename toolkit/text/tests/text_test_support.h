@@ -24,6 +24,7 @@
 #include "toolkit/text/font_search.h"
 #include "toolkit/text/glyph_stroker.h"
 #include "tools/make_shx/shx_writer.h"
+#include "tests/support/test_paths.h"
 
 namespace text_test {
 
@@ -121,7 +122,7 @@ class ToolkitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    const std::string path = std::string(dir != nullptr ? dir : MIREVAL_BIN_DIR) + "/cvt.dat";
+    const std::string path = std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
     ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
     current() = this;
     hctSetFontFileProc(findFontFile);

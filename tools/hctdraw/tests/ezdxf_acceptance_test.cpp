@@ -31,11 +31,13 @@
 #include "toolkit/render/render_state.h"
 #include "toolkit/session/device_host.h"
 #include "tools/hctdraw/tests/shell_quote.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
 const std::string kPython = "/usr/bin/python3";
-const std::string kScripts = MIREVAL_TEST_DATA_DIR;
+const std::string kScripts = testDataDir();
 
 struct Segment {
   double x0, y0, x1, y1;
@@ -130,7 +132,7 @@ class EzdxfAcceptance : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(ezdxfAvailable()) << "/usr/bin/python3 with ezdxf is not installed";
-    std::string folder = ::testing::TempDir() + "/hctdraw_XXXXXX";
+    std::string folder = testScratchPath("hctdraw_XXXXXX");
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
     folder_ = folder;
   }
@@ -232,7 +234,7 @@ TEST_F(EzdxfAcceptance, ToolkitAndEzdxfDrawTheSameShapes) {
 // converter's setting) plus the truncation of a device point (under one unit in x and in
 // y: sqrt 2; these splines are nearly straight, so the truncation is what shows).
 TEST_F(EzdxfAcceptance, SampleSplinesAndPolyfacesLieOnEzdxfs) {
-  const std::string drawings = MIREVAL_DRAWINGS_DIR "/dxf/";
+  const std::string drawings = std::string(testDrawingsDir()) + "/dxf/";
   const struct {
     const char* name;
     const char* kinds;
@@ -300,7 +302,7 @@ TEST_F(EzdxfAcceptance, SampleProxyGraphicsLieOnEzdxfs) {
   for (const char* name : {"sample_AC1015_ascii.dxf", "sample_AC1015_binary.dxf", "sample_AC1018_ascii.dxf",
                            "sample_AC1024_binary.dxf"}) {
     SCOPED_TRACE(name);
-    const std::string dxf = MIREVAL_DRAWINGS_DIR "/dxf/" + std::string(name);
+    const std::string dxf = std::string(testDrawingsDir()) + "/dxf/" + std::string(name);
     std::string output;
     ASSERT_TRUE(runCommand(quoted(kPython) + " " + quoted(kScripts + "/ezdxf_proxy_segments.py") + " " + quoted(dxf),
                            &output));
@@ -334,7 +336,7 @@ TEST_F(EzdxfAcceptance, SampleProxyGraphicsLieOnEzdxfs) {
 // each of its fit points.
 TEST_F(EzdxfAcceptance, SampleFitSplinePassesThroughItsFitPoints) {
   DrawnBoth drawn;
-  drawToolkit(session_, MIREVAL_DRAWINGS_DIR "/dwg/r2000-spline.dwg", &drawn);
+  drawToolkit(session_, std::string(testDrawingsDir()) + "/dwg/r2000-spline.dwg", &drawn);
   if (HasFatalFailure()) return;
   const SegmentDevice& device = drawn.device;
   ASSERT_GT(device.segments.size(), 20u);
@@ -373,7 +375,7 @@ TEST_F(EzdxfAcceptance, FirstEntityOfTheDrawKeepsItsDashes) {
 TEST_F(EzdxfAcceptance, SampleTextLinetypeRepeatsItsText) {
   DrawnBoth drawn;
   drawn.request.rect = {0, 0, 1000000, 707100};  // fine enough for text 0.1 high
-  drawToolkit(session_, MIREVAL_DRAWINGS_DIR "/dwg/r2000-sample.dwg", &drawn);
+  drawToolkit(session_, std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg", &drawn);
   if (HasFatalFailure()) return;
   const SegmentDevice& device = drawn.device;
   const HctMatrix& m = drawn.outcome.worldToDevice;
@@ -448,7 +450,7 @@ void writeTieShapes(const std::string& folder, const std::string& name, const st
   for (const int n : numbers) out << "*" << n << ",5,TIE" << n << "\n1,8,(0,1),0\n";
   out.close();
   std::string ignored;
-  ASSERT_TRUE(runCommand(quoted(MIREVAL_BIN_DIR "/make_shx") + " " + quoted(shp) + " " +
+  ASSERT_TRUE(runCommand(quoted(std::string(testBinDir()) + "/make_shx") + " " + quoted(shp) + " " +
                          quoted(folder + "/" + name + ".shx"), &ignored));
 }
 
@@ -554,7 +556,7 @@ int strokesOffLine(const DrawnBoth& drawn, double x0, double x1, double y, doubl
 // their shapes once a generated ltypeshp.shx holding the same shape numbers (each an
 // upright tie) is on the font search path: at least one per whole repetition.
 TEST_F(EzdxfAcceptance, SampleShapeLinetypesDrawTheirShapesOnceTheShapeFileIsFound) {
-  const std::string dwg = MIREVAL_DRAWINGS_DIR "/dwg/r2000-sample.dwg";
+  const std::string dwg = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
   const struct {
     const char* linetype;
     double y, period;
@@ -699,8 +701,8 @@ TEST_F(EzdxfAcceptance, HatchesLieOnEzdxfs) {
     bool hasPatterns, hasSolids;
   } cases[] = {{patterns, 0.0035, true, false},  // the spline edge's
                {solids, 0.0035, false, true},
-               {MIREVAL_DRAWINGS_DIR "/dxf/sample_AC1015_ascii.dxf", 0, true, true},
-               {MIREVAL_DRAWINGS_DIR "/dxf/hatches_1.dxf", 0, false, true}};
+               {std::string(testDrawingsDir()) + "/dxf/sample_AC1015_ascii.dxf", 0, true, true},
+               {std::string(testDrawingsDir()) + "/dxf/hatches_1.dxf", 0, false, true}};
   int index = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

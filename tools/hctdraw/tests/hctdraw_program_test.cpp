@@ -13,6 +13,8 @@
 #include "toolkit/dwg/tests/damaged_copy.h"
 #include "tools/hctdraw/tests/shell_quote.h"
 #include "tools/hctdraw/tests/tool_paths.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 class HctdrawProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string folder = ::testing::TempDir() + "/hctdraw_run_XXXXXX";
+    std::string folder = testScratchPath("hctdraw_run_XXXXXX");
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
     folder_ = folder;
   }
@@ -142,7 +144,7 @@ TEST_F(HctdrawProgram, ToolsWarnOfADamagedDrawingAndStillReadIt) {
   ASSERT_TRUE(writeBytes(damaged, bad));
   for (const char* tool : {"hctdump", "hctdraw"}) {
     SCOPED_TRACE(tool);
-    const std::string program = std::string(MIREVAL_BIN_DIR) + "/" + tool;
+    const std::string program = std::string(testBinDir()) + "/" + tool;
     const ProgramRun r = runProgram(program, {damaged});
     EXPECT_EQ(r.err.rfind(std::string(tool) + ": " + damaged +
                               ": warning: the drawing is damaged: Bad object (201)\n", 0),
@@ -179,7 +181,7 @@ TEST_F(HctdrawProgram, HctdumpCheckAnswersWithTheFileCheck) {
       {folder_ + "/missing.dwg", 1, "(3)"},
       {kDrawings + "/dxf/Minimal_DXF_AC1009.dxf", 255, "not a kind of file the check covers"},
   };
-  const std::string hctdump = std::string(MIREVAL_BIN_DIR) + "/hctdump";
+  const std::string hctdump = std::string(testBinDir()) + "/hctdump";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const ProgramRun r = runProgram(hctdump, {"--check", c.file});

@@ -2,10 +2,11 @@
 #pragma once
 
 #include <string>
+#include "tests/support/test_paths.h"
 
 namespace hctdraw_test {
 
-inline const std::string kProgram = std::string(MIREVAL_BIN_DIR) + "/hctdraw";
-inline const std::string kDrawings = MIREVAL_DRAWINGS_DIR;
+inline const std::string kProgram = std::string(testBinDir()) + "/hctdraw";
+inline const std::string kDrawings = testDrawingsDir();
 
 }  // namespace hctdraw_test

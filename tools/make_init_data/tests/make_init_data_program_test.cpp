@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "tools/make_init_data/init_data_file.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace mireval::init_data {
 namespace {
@@ -19,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string kProgram = std::string(MIREVAL_BIN_DIR) + "/make_init_data";
-const std::string kBuiltFile = std::string(MIREVAL_BIN_DIR) + "/cvt.dat";
+const std::string kProgram = std::string(testBinDir()) + "/make_init_data";
+const std::string kBuiltFile = std::string(testBinDir()) + "/cvt.dat";
 
 struct RunResult {
   int status = -1;
@@ -67,7 +69,7 @@ void writeAll(const fs::path& path, const Bytes& bytes) {
 class MakeInitDataProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "make_init_data_test.XXXXXX").string();
+    std::string pattern = (fs::path(testScratchDir()) / "make_init_data_test.XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }

@@ -29,14 +29,15 @@
 #include "frontend/ui/qt/tests/qt_test_support.h"
 #include "frontend/ui/tests/holding_source.h"
 #include "frontend/ui/tests/recording_services.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 namespace id = dialog_id;
 
 namespace {
 
-const fs::path kFixtures[] = {fs::path(MIREVAL_SOURCE_DIR) / "frontend/convert/tests/data/layouts.dxf",
-                              fs::path(MIREVAL_SOURCE_DIR) / "frontend/app/tests/data/truetype_text.dxf"};
+const fs::path kFixtures[] = {fs::path(testSourceDir()) / "frontend/convert/tests/data/layouts.dxf",
+                              fs::path(testSourceDir()) / "frontend/app/tests/data/truetype_text.dxf"};
 
 void SendDrop(QWidget* target, const std::vector<fs::path>& paths) {
   QMimeData data;
@@ -188,7 +189,7 @@ TEST_F(MainWindowTest, WarningsWaitInTheRowsAndStopAnswersDuringTheRun) {
   BoxWatcher boxes(w);
   const fs::path out = folder_.file("out");
   SetOutput(w, out);
-  const fs::path solids = fs::path(MIREVAL_DRAWINGS_DIR) / "dxf/3dsolids.dxf";
+  const fs::path solids = fs::path(testDrawingsDir()) / "dxf/3dsolids.dxf";
   SendDrop(&w, {solids, kFixtures[0], kFixtures[1]});
   Click(w, id::kConvertNow);
   ASSERT_TRUE(QTest::qWaitFor([&] { return second.Holding(); }, 60000));
@@ -340,7 +341,7 @@ TEST_F(MainWindowTest, SampleDrawingsConvertEndToEnd) {
   MainWindow& w = *window;
   const fs::path out = folder_.file("pdf");
   uitest::ById<QLineEdit>(w, id::kOutputPath)->setText(QString::fromStdString(out.string()));
-  const fs::path drawings = MIREVAL_DRAWINGS_DIR;
+  const fs::path drawings = testDrawingsDir();
   const fs::path inputs[] = {drawings / "dxf/sample_AC1015_ascii.dxf", drawings / "dwg/r2000-sample.dwg"};
   SendDrop(&w, {inputs[0], inputs[1]});
   Click(w, id::kConvertNow);

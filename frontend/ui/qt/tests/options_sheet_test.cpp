@@ -27,6 +27,7 @@
 #include "frontend/ui/qt/options_page_widget.h"
 #include "frontend/ui/qt/tests/qt_test_support.h"
 #include "frontend/ui/tests/recording_services.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 namespace oid = options_id;
@@ -217,7 +218,7 @@ TEST_F(OptionsSheetQtTest, ChosenOptionsShapeTheNextConversion) {
   QTest::mouseClick(uitest::ById<QPushButton>(window, dialog_id::kOptions), Qt::LeftButton);
   ASSERT_EQ(services.optionsRuns, 1);
   EXPECT_NE(FileText(SettingsFile()).find("\nOutputColor=1\n"), std::string::npos);
-  window.presenter().OnDrop({(fs::path(MIREVAL_DRAWINGS_DIR) / "dxf/colors.dxf").string()});
+  window.presenter().OnDrop({(fs::path(testDrawingsDir()) / "dxf/colors.dxf").string()});
   QTest::mouseClick(uitest::ById<QPushButton>(window, dialog_id::kConvertNow), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.presenter().Converting(); }, 120000));
   const fs::path pdf = out / "colors.pdf";

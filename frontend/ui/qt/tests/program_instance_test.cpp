@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "frontend/pdf/tests/pdf_test_support.h"
+#include "tests/support/test_paths.h"
 
 extern char** environ;
 
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kMireval = fs::path(MIREVAL_BIN_DIR) / "mireval";
+const fs::path kMireval = fs::path(testBinDir()) / "mireval";
 
 // Starts the program with args without waiting; its output goes to log.
 pid_t StartProgram(const fs::path& log, std::vector<std::string> args = {}) {
@@ -108,7 +109,7 @@ TEST(ProgramInstanceTest, SecondDialogRaisesTheFirstAndCommandLinesStillRun) {
   const fs::path pdf = folder.file("out.pdf");
   const pdftest::ToolResult converted = pdftest::RunTool(
       {kMireval.string(), "/InFile",
-       (fs::path(MIREVAL_SOURCE_DIR) / "frontend/convert/tests/data/layouts.dxf").string(),
+       (fs::path(testSourceDir()) / "frontend/convert/tests/data/layouts.dxf").string(),
        "/OutFile", pdf.string(), "/Hide"});
   EXPECT_EQ(converted.exitCode, 0) << converted.errors;
   pdftest::ExpectQpdfClean(pdf);

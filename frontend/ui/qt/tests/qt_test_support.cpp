@@ -10,11 +10,15 @@
 #include <QStyle>
 #include <algorithm>
 #include <sys/stat.h>
+#include "tests/support/test_paths.h"
 
 // Leaks of Qt's and fontconfig's process-wide caches are theirs, not ours: lsan.supp names
 // those libraries only.
 extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0:suppressions=" MIREVAL_SOURCE_DIR "/frontend/ui/qt/tests/lsan.supp";
+  static char options[4096];
+  std::snprintf(options, sizeof options, "print_suppressions=0:suppressions=%s/frontend/ui/qt/tests/lsan.supp",
+                testSourceDir());
+  return options;
 }
 
 namespace uitest {

@@ -14,6 +14,7 @@
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/db/dwg/dwg_file_stream.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::uint32_t writerLong(const std::vector<std::uint8_t>& bytes, std::size_t at)
 // The header variables' data of an R13-R2000 file: the first section locator points at the
 // section, whose sentinel is followed by the data size and the data.
 QvArray<std::uint8_t> writerHeaderData(const std::string& name) {
-  std::ifstream in(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name, std::ios::binary);
+  std::ifstream in(std::string(testDrawingsDir()) + "/dwg/" + name, std::ios::binary);
   std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
   EXPECT_GT(file.size(), 0x40u) << name;
   if (file.size() <= 0x40) return {};

@@ -16,6 +16,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/memory_stream.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using R18FileBytes = std::vector<std::uint8_t>;
 const char* const kR18CorpusFiles[] = {"r2004-line.dwg", "r2004-sample.dwg", "r2010-text.dwg", "r2010-sample.dwg"};
 
 R18FileBytes r18Corpus(const std::string& name) {
-  std::ifstream in(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name, std::ios::binary);
+  std::ifstream in(std::string(testDrawingsDir()) + "/dwg/" + name, std::ios::binary);
   EXPECT_TRUE(in.good()) << name;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

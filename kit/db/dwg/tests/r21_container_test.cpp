@@ -19,6 +19,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/memory_stream.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ using R21FileBytes = std::vector<std::uint8_t>;
 const char* const kR21CorpusFiles[] = {"r2007-arc.dwg", "r2007-sample.dwg"};
 
 R21FileBytes r21Corpus(const std::string& name) {
-  std::ifstream in(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name, std::ios::binary);
+  std::ifstream in(std::string(testDrawingsDir()) + "/dwg/" + name, std::ios::binary);
   EXPECT_TRUE(in.good()) << name;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -12,6 +12,7 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/rx/host_app_services.h"
+#include "tests/support/test_scratch.h"
 
 class KwriteBlocksTest : public KwriteTest {
  protected:
@@ -51,7 +52,7 @@ TEST_F(KwriteBlocksTest, LinesAndBlocksReachTheToolkitAndReadBackAsWritten) {
   std::string check;
   ASSERT_EQ(kwriteToolkitCheck(first, "kwrite_blocks.dwg", &check), 0) << check;
   std::string dump;
-  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_blocks.dwg", &dump), 0) << dump;
+  ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_blocks.dwg"), &dump), 0) << dump;
   EXPECT_EQ(kwriteLinesInBlock(dump, "*Model_Space"), 3) << dump;
   EXPECT_EQ(kwriteLinesInBlock(dump, "B"), 2) << dump;
   EXPECT_EQ(kwriteLinesInBlock(dump, "*Paper_Space"), 1) << dump;
@@ -68,7 +69,7 @@ TEST_F(KwriteBlocksTest, LinesAndBlocksReachTheToolkitAndReadBackAsWritten) {
   const std::vector<std::uint8_t> again = kwriteBytes(*copy, 23);
   ASSERT_EQ(kwriteToolkitCheck(again, "kwrite_blocks_again.dwg", &check), 0) << check;
   std::string copyDump;
-  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_blocks_again.dwg", &copyDump), 0);
+  ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_blocks_again.dwg"), &copyDump), 0);
   EXPECT_EQ(copyDump, dump);
 }
 

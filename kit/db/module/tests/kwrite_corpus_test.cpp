@@ -19,6 +19,8 @@
 #include "kit/db/core/header/lineweight_index.h"
 #include "kit/db/objects/group.h"
 #include "kit/rx/file_path.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -544,8 +546,8 @@ class KwriteCorpusTest : public KwriteTest {
       std::string out;
       const std::string copyName = prefix + name;
       EXPECT_EQ(kwriteToolkitCheck(copy, copyName, &out), 0) << out;
-      dumps = {kwriteDump(::testing::TempDir() + "/" + copyName),
-               kwriteDump(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name)};
+      dumps = {kwriteDump(testScratchPath(copyName)),
+               kwriteDump(std::string(testDrawingsDir()) + "/dwg/" + name)};
     } catch (const QvError& error) {
       ADD_FAILURE() << qvPathToUtf8(error.description());
     }
@@ -1034,7 +1036,7 @@ std::vector<std::string> kwriteGroupMembers(QvDbDatabase& database, const std::s
 // them in its DXF save of the same drawing (hctdump prints them sorted): read from the DWG and
 // read back from the kit's R2000 copy.
 TEST_F(KwriteCorpusTest, GroupsKeepTheirMembersInTheFilesOrder) {
-  const auto expected = kwriteDxfGroupMembers(std::string(MIREVAL_DRAWINGS_DIR) + "/dxf/sample_AC1015_ascii.dxf");
+  const auto expected = kwriteDxfGroupMembers(std::string(testDrawingsDir()) + "/dxf/sample_AC1015_ascii.dxf");
   ASSERT_EQ(expected.size(), 2u);
   keeperClasses_ = kwriteInstallRawKeeper();
   std::vector<std::uint8_t> original = loaderCorpusBytes("r2000-sample.dwg");

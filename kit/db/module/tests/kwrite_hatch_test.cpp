@@ -6,6 +6,7 @@
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/objects/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "tests/support/test_scratch.h"
 
 class KwriteHatchTest : public KwriteTest {
  protected:
@@ -54,7 +55,7 @@ TEST_F(KwriteHatchTest, PatternAndGradientHatchesReachTheToolkitAsR2000) {
   std::string check;
   ASSERT_EQ(kwriteToolkitCheck(bytes, "kwrite_hatches.dwg", &check), 0) << check;
   std::string dump;
-  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_hatches.dwg", &dump), 0) << dump;
+  ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_hatches.dwg"), &dump), 0) << dump;
   const std::size_t patternAt = dump.find("ENTITY HATCH");
   ASSERT_NE(patternAt, std::string::npos);
   EXPECT_NE(dump.find(" 2 \"MINE\"\n 41 1.000000000\n 52 0.000000000\n 70 0\n 71 1\n 75 0\n 76 2\n 78 1\n", patternAt),
@@ -121,7 +122,7 @@ TEST_F(KwriteHatchTest, GradientsComeBackFromR2000Files) {
   std::string check;
   ASSERT_EQ(kwriteToolkitCheck(bytes, "kwrite_gradients.dwg", &check), 0) << check;
   std::string dump;
-  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_gradients.dwg", &dump), 0) << dump;
+  ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_gradients.dwg"), &dump), 0) << dump;
   const std::size_t first = dump.find("ENTITY HATCH");
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(dump.find(" 2 \"SOLID\"\n 70 1\n", first), std::string::npos) << dump.substr(first, 400);

@@ -7,6 +7,7 @@
 #include "kit/db/entities/polyline_3d.h"
 #include "kit/db/entities/vertex_2d.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "tests/support/test_scratch.h"
 
 class KwriteHeavyPolylineTest : public KwriteTest {
  protected:
@@ -67,7 +68,7 @@ TEST_F(KwriteHeavyPolylineTest, HeavyPolylinesBuiltThroughTheApiReachTheToolkitA
   std::string check;
   ASSERT_EQ(kwriteToolkitCheck(bytes, "kwrite_heavy.dwg", &check), 0) << check;
   std::string dump;
-  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_heavy.dwg", &dump), 0) << dump;
+  ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_heavy.dwg"), &dump), 0) << dump;
   std::size_t polylines = 0, vertices = 0, ends = 0;
   for (std::size_t at = dump.find("ENTITY POLYLINE "); at != std::string::npos; at = dump.find("ENTITY POLYLINE ", at + 1))
     ++polylines;

@@ -14,12 +14,14 @@
 #include "kit/modeler/solid_3d.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
 // hctsat's output of its arguments (exit status checked).
 std::string kwriteSatTexts(const std::string& path) {
-  const std::string command = std::string(MIREVAL_BIN_DIR) + "/hctsat --text " + path + " 2>/dev/null";
+  const std::string command = std::string(testBinDir()) + "/hctsat --text " + path + " 2>/dev/null";
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return "popen failed";
   std::string out;
@@ -70,8 +72,8 @@ TEST_F(KwriteModelerTest, R2000SolidsAndRegionsKeepTheirSatTextsExactly) {
       ASSERT_EQ(kwriteToolkitCheck(copy, std::string("kwrite_modeler_") + c.drawing, &out), 0) << out;
     }
     kwriteForgetFileClasses(kept);
-    const std::string copyPath = ::testing::TempDir() + "/kwrite_modeler_" + c.drawing;
-    const std::string originalPath = std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + c.drawing;
+    const std::string copyPath = testScratchPath("kwrite_modeler_") + c.drawing;
+    const std::string originalPath = std::string(testDrawingsDir()) + "/dwg/" + c.drawing;
     const std::string texts = kwriteSatTexts(originalPath);
     EXPECT_EQ(kwriteTextCount(texts), c.texts);
     EXPECT_EQ(kwriteSatTexts(copyPath), texts);
@@ -118,9 +120,9 @@ TEST_F(KwriteModelerTest, ASolidOfNewerSabDataIsSavedWithoutItsBodyAndOneWarning
   ASSERT_EQ(host.warnings.size(), 1u);
   EXPECT_NE(host.warnings[0].find(qvText(QvString(handle, kQvCodePageUndefined))), std::u16string::npos);
   std::string dump;
-  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_modeler_sab.dwg", &dump), 0) << dump;
+  ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_modeler_sab.dwg"), &dump), 0) << dump;
   EXPECT_EQ(kwriteRecords(dump, "ENTITY 3DSOLID ").size(), 1u);
-  EXPECT_EQ(kwriteSatTexts(::testing::TempDir() + "/kwrite_modeler_sab.dwg"), "");
+  EXPECT_EQ(kwriteSatTexts(testScratchPath("kwrite_modeler_sab.dwg")), "");
 
   // Read back: the solid is there, without body (the empty flag).
   QvDbDatabasePtr back = loaderRead(copy, false);

@@ -5,6 +5,7 @@
 #include "kit/db/entities/object_iterator.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/text/mtext.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_P(KwriteMTextTest, ColumnsInEastAsianFontsTravelThroughR2000) {
   std::string check;
   ASSERT_EQ(kwriteToolkitCheck(bytes, name, &check), 0) << check;
   std::string dump;
-  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/" + name, &dump), 0) << dump;
+  ASSERT_EQ(kwriteRunHctdump(testScratchPath(name), &dump), 0) << dump;
   EXPECT_NE(dump.find("$DWGCODEPAGE 3 " + std::string(c.codePageName) + "\n"), std::string::npos);
   const std::vector<std::string> mtexts = kwriteRecords(dump, "ENTITY MTEXT ");
   ASSERT_EQ(mtexts.size(), 2u) << dump;

@@ -5,6 +5,7 @@
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/objects/xrecord.h"
 #include "kit/db/text/attribute.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(KwriteMultilineAttributeTest, AThreeLineAttributeTravelsThroughR2000AsPie
   std::string check;
   ASSERT_EQ(kwriteToolkitCheck(bytes, "kwrite_mlatt.dwg", &check), 0) << check;
   std::string dump;
-  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_mlatt.dwg", &dump), 0) << dump;
+  ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_mlatt.dwg"), &dump), 0) << dump;
 
   // The toolkit sees three single-line attributes and three definitions, one line each.
   for (const char* head : {"ENTITY ATTRIB ", "ENTITY ATTDEF "}) {
@@ -99,7 +100,7 @@ TEST_F(KwriteMultilineAttributeTest, AThreeLineAttributeTravelsThroughR2000AsPie
   const std::vector<std::uint8_t> again = kwriteBytes(*copy, 23);
   ASSERT_EQ(kwriteToolkitCheck(again, "kwrite_mlatt_again.dwg", &check), 0) << check;
   std::string againDump;
-  ASSERT_EQ(kwriteRunHctdump(::testing::TempDir() + "/kwrite_mlatt_again.dwg", &againDump), 0);
+  ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_mlatt_again.dwg"), &againDump), 0);
   EXPECT_EQ(withoutHandles(kwriteRecords(againDump, "ENTITY ATTRIB ")), withoutHandles(kwriteRecords(dump, "ENTITY ATTRIB ")));
 }
 

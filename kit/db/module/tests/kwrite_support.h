@@ -33,6 +33,8 @@
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/rx/memory_stream.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 // The bytes of database written as a DWG file of version.
 inline std::vector<std::uint8_t> kwriteBytes(QvDbDatabase& database, int version = 23) {
@@ -58,7 +60,7 @@ inline std::vector<std::uint8_t> kwriteWriterBytes(QvDbDatabase& database, int v
 
 // hctdump's exit status for a program run of arguments; its output into out.
 inline int kwriteRunHctdump(const std::string& arguments, std::string* out = nullptr) {
-  const std::string command = std::string(MIREVAL_BIN_DIR) + "/hctdump " + arguments + " 2>&1";
+  const std::string command = std::string(testBinDir()) + "/hctdump " + arguments + " 2>&1";
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[4096];
@@ -71,7 +73,7 @@ inline int kwriteRunHctdump(const std::string& arguments, std::string* out = nul
 
 // Saves bytes as a file of the test's temporary folder; its path.
 inline std::string kwriteSaved(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-  const std::string path = ::testing::TempDir() + "/" + name;
+  const std::string path = testScratchPath(name);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path;
 }

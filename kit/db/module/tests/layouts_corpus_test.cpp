@@ -13,6 +13,7 @@
 
 #include "kit/db/module/tests/kwrite_raw_keeper.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -109,11 +110,11 @@ TEST_F(LayoutsCorpus, R2000LayoutsAndPageSetupsTravelThroughTheirClasses) {
     SCOPED_TRACE(name);
     const std::string copy = kwriteResaved(name, 23, std::string("layouts_copy_") + name);
     const std::vector<std::string> original =
-        comparable(layoutRecords(hctdumpOf(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name)));
+        comparable(layoutRecords(hctdumpOf(std::string(testDrawingsDir()) + "/dwg/" + name)));
     EXPECT_GE(original.size(), 2u) << "model and paper layouts";
     EXPECT_EQ(comparable(layoutRecords(hctdumpOf(copy))), original);
     EXPECT_EQ(comparable(viewportRecords(hctdumpOf(copy))),
-              comparable(viewportRecords(hctdumpOf(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name))));
+              comparable(viewportRecords(hctdumpOf(std::string(testDrawingsDir()) + "/dwg/" + name))));
     std::string out;
     EXPECT_EQ(kwriteRunHctdump("--check " + copy, &out), 0) << out;
   }
@@ -153,7 +154,7 @@ TEST_F(LayoutsCorpus, EveryOlderDrawingKeepsItsViewportsThroughAResave) {
                            "r2000-polyline.dwg", "r2000-sample.dwg", "r2000-spline.dwg", "r2000-text.dwg"}) {
     SCOPED_TRACE(name);
     const std::string copy = kwriteResaved(name, 23, std::string("viewports_copy_") + name);
-    const std::string original = hctdumpOf(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name);
+    const std::string original = hctdumpOf(std::string(testDrawingsDir()) + "/dwg/" + name);
     const std::string copied = hctdumpOf(copy);
     EXPECT_EQ(comparable(viewportRecords(copied)), comparable(viewportRecords(original)));
     const std::vector<std::string> layouts = withoutSpaceNumbers(layoutNames(original));

@@ -15,10 +15,11 @@
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
+#include "tests/support/test_paths.h"
 
 // The bytes of a corpus drawing (dwg/NAME).
 inline std::vector<std::uint8_t> loaderCorpusBytes(const std::string& name) {
-  std::ifstream in(std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/" + name, std::ios::binary);
+  std::ifstream in(std::string(testDrawingsDir()) + "/dwg/" + name, std::ios::binary);
   EXPECT_TRUE(in.good()) << name;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
