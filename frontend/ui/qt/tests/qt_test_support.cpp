@@ -14,10 +14,15 @@
 
 // Leaks of Qt's and fontconfig's process-wide caches are theirs, not ours: lsan.supp names
 // those libraries only.
-extern "C" const char* __lsan_default_options() {
+// The sanitizers ask for it while they start, before this function's own memory may be checked
+// or the C library called: it is put together by hand, unchecked.
+extern "C" __attribute__((no_sanitize("address", "undefined"))) const char* __lsan_default_options() {
   static char options[4096];
-  std::snprintf(options, sizeof options, "print_suppressions=0:suppressions=%s/frontend/ui/qt/tests/lsan.supp",
-                testSourceDir());
+  const char* parts[] = {"print_suppressions=0:suppressions=", testSourceDir(), "/frontend/ui/qt/tests/lsan.supp"};
+  std::size_t length = 0;
+  for (const char* part : parts)
+    for (; *part != '\0' && length + 1 < sizeof options; ++part) options[length++] = *part;
+  options[length] = '\0';
   return options;
 }
 
