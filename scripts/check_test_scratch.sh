@@ -10,10 +10,12 @@ set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 
-# Test sources: everything below a tests/ folder but the scratch folder's own support.
+# Test sources: everything below a tests/ folder but the scratch folder's own support. A mkdtemp
+# pattern under /tmp names no fixed place (a local socket's path must stay short).
 found=$(find . -path ./build -prune -o -path '*/tests/*' -type f \( -name '*.cpp' -o -name '*.h' \) -print |
         grep -v '^\./tests/support/' | sort |
-        xargs -r grep -HnE '\bTempDir\(|TEST_TMPDIR|temp_directory_path|"/tmp(/|")')
+        xargs -r grep -HnE '\bTempDir\(|TEST_TMPDIR|temp_directory_path|"/tmp(/|")' |
+        grep -vE '"/tmp/[^"]*XXXXXX"')
 if [ -n "$found" ]; then
   echo "Tests write into their own folder: use testScratchDir() or testScratchPath(name)" \
        "(tests/support/test_scratch.h) instead of a shared one:"

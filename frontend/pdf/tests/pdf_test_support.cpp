@@ -19,8 +19,8 @@ extern char** environ;
 
 namespace pdftest {
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::path(testScratchDir()) / "mireval-pdf-XXXXXX").string();
+TempFolder::TempFolder(std::string pattern) {
+  if (pattern.empty()) pattern = testScratchPath("mireval-pdf-XXXXXX");
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -18,7 +18,8 @@ inline const float kA4Height = static_cast<float>(297 * kPointsPerMillimetre);
 // A private temporary folder, removed with everything in it when the object goes.
 class TempFolder {
  public:
-  TempFolder();
+  // A folder made from a mkdtemp pattern, by default in the test's scratch folder.
+  explicit TempFolder(std::string pattern = "");
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

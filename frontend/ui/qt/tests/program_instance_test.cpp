@@ -91,7 +91,9 @@ bool Listening(const fs::path& path) {
 
 TEST(ProgramInstanceTest, SecondDialogRaisesTheFirstAndCommandLinesStillRun) {
   pdftest::TempFolder folder;
-  const fs::path run = folder.file("run"), raises = folder.file("raises.log");
+  // The socket's path must fit the 107 bytes a local socket's name may have.
+  const pdftest::TempFolder runtime("/tmp/mireval-run-XXXXXX");
+  const fs::path run = runtime.file("run"), raises = folder.file("raises.log");
   fs::create_directories(run);
   chmod(run.c_str(), 0700);
   setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
