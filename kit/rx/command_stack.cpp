@@ -99,7 +99,7 @@ class QvEdCommandStackImpl : public QvEdCommandStack {
     if (made) group = QvRxObjectImpl<GroupHolder>::createObject();
     QvString global = command->globalName(), local = command->localName();
     if (group->byGlobalName->hasName(global) || group->byLocalName->hasName(local))
-      qvRaise(QvResultCode(27));
+      qvRaise(eQvDuplicateKey);
     group->byGlobalName->setItem(global, command);
     group->byLocalName->setItem(local, command);
     if (made) {

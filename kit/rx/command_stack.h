@@ -16,10 +16,10 @@ class QvEdCommandContext : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvEdCommandContext)
 };
 
-// Thrown by a command that cancels itself (code 444, "User break").
+// Thrown by a command that cancels itself ("User break").
 class QvEdCancel : public QvError {
  public:
-  QvEdCancel() : QvError(QvResultCode(444)) {}
+  QvEdCancel() : QvError(eQvUserBreak) {}
 };
 
 class QvEdCommand : public QvRxObject {
