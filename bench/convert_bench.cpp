@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_drawings.h"
 #include "frontend/convert/conversion.h"
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/kit_resave.h"
@@ -53,11 +54,10 @@ double MedianConvertMilliseconds(const std::filesystem::path& input,
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::filesystem::path> inputs(argv + 1, argv + argc);
-  if (inputs.empty()) {
-    const std::filesystem::path root = MIREVAL_DRAWINGS_DIR;
-    inputs = {root / "dwg" / "r2000-sample.dwg", root / "dxf" / "sample_AC1015_ascii.dxf"};
-  }
+  const std::vector<std::string> paths =
+      BenchDrawings("convert_bench", {argv + 1, argv + argc}, {"dwg/r2000-sample.dwg", "dxf/sample_AC1015_ascii.dxf"});
+  if (paths.empty()) return kBenchNoDrawings;
+  const std::vector<std::filesystem::path> inputs(paths.begin(), paths.end());
   std::string error;
   const auto folder = PrivateTempFolder::Create(error);
   if (!folder) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_drawings.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
     width = std::clamp(std::atoi(paths[1].c_str()), 100, 100000000);
     paths.erase(paths.begin(), paths.begin() + 2);
   }
-  if (paths.empty()) paths = {std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg"};
+  paths = BenchDrawings("draw_bench", std::move(paths), {"dwg/r2000-sample.dwg"});
+  if (paths.empty()) return kBenchNoDrawings;
   HctStartFailure failure;
   if (!HctSession::Start(nullptr, &failure)) {
     std::fprintf(stderr, "draw_bench: %s\n", failure.text.c_str());

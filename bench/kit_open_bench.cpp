@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/bench_drawings.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
@@ -133,7 +135,10 @@ void print(const char* reader, const Measure& measure) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
+  const std::vector<std::string> paths =
+      BenchDrawings("kit_open_bench", {argv + 1, argv + std::min(argc, 2)}, {"dwg/r2000-sample.dwg"});
+  if (paths.empty()) return kBenchNoDrawings;
+  const std::string& path = paths.front();
   const std::string toolkitPath = argc > 2 ? argv[2] : path;
   std::printf("%s\n", path.c_str());
   if (toolkitPath != path) std::printf("toolkit: %s\n", toolkitPath.c_str());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_drawings.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
@@ -42,11 +43,10 @@ double medianOpenMilliseconds(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> paths(argv + 1, argv + argc);
-  if (paths.empty()) {
-    const std::string root = MIREVAL_DRAWINGS_DIR;
-    paths = {root + "/dwg/r2000-sample.dwg", root + "/dwg/r14-sample.dwg", root + "/dxf/sample_AC1015_ascii.dxf"};
-  }
+  const std::vector<std::string> paths = BenchDrawings(
+      "open_bench", {argv + 1, argv + argc},
+      {"dwg/r2000-sample.dwg", "dwg/r14-sample.dwg", "dxf/sample_AC1015_ascii.dxf"});
+  if (paths.empty()) return kBenchNoDrawings;
   int16_t error = 0;
   if (!hctStartWithReaders(&error)) {
     std::fprintf(stderr, "open_bench: the toolkit does not start: %s\n", hctErrorText(error).c_str());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_drawings.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
@@ -76,7 +77,10 @@ double triangulate(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
+  const std::vector<std::string> paths =
+      BenchDrawings("proxy_bench", {argv + 1, argv + std::min(argc, 2)}, {"dwg/r2000-sample.dwg"});
+  if (paths.empty()) return kBenchNoDrawings;
+  const std::string& path = paths.front();
   int16_t error = 0;
   if (!hctStartWithReaders(&error)) {
     std::fprintf(stderr, "proxy_bench: the toolkit does not start: %s\n", hctErrorText(error).c_str());

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_drawings.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
@@ -147,7 +148,8 @@ double medianCurvedSolidsConversion() {
   const std::string dxf = folder + "/curved_solids.dxf", pdf = folder + "/curved_solids.pdf";
   const std::string quoted = "'" + folder + "'";
   std::vector<double> times;
-  if (std::system(("/usr/bin/python3 '" MIREVAL_CURVED_SOLIDS_SCRIPT "' '" MIREVAL_DRAWINGS_DIR "' '" + dxf +
+  const std::string drawings = BenchDrawingsFolder().value_or("").string();
+  if (std::system(("/usr/bin/python3 '" MIREVAL_CURVED_SOLIDS_SCRIPT "' '" + drawings + "' '" + dxf +
                    "' > /dev/null")
                       .c_str()) == 0) {
     const std::string convert = "XDG_CONFIG_HOME=" + quoted + " '" MIREVAL_PROGRAM "' /InFile '" + dxf +
@@ -168,7 +170,10 @@ double medianCurvedSolidsConversion() {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--draw") return drawFiles(argc - 2, argv + 2);
-  const std::string path = argc > 1 ? argv[1] : std::string(MIREVAL_DRAWINGS_DIR) + "/dwg/r2000-sample.dwg";
+  const std::vector<std::string> paths =
+      BenchDrawings("sat_bench", {argv + 1, argv + std::min(argc, 2)}, {"dwg/r2000-sample.dwg"});
+  if (paths.empty()) return kBenchNoDrawings;
+  const std::string& path = paths.front();
   int16_t error = 0;
   if (!hctStartWithReaders(&error)) {
     std::fprintf(stderr, "sat_bench: cannot start the toolkit (%d)\n", error);

@@ -10,7 +10,13 @@ bool SameFont(const CachedFont& a, const CachedFont& b) {
 }  // namespace
 
 const CachedFont& FontCache::AddCachedFont(CachedFont font) {
-  nodes_.remove_if([&](const CachedFont& node) { return SameFont(node, font); });
+  font.id = 0;
+  nodes_.remove_if([&](const CachedFont& node) {
+    if (!SameFont(node, font)) return false;
+    font.id = node.id;
+    return true;
+  });
+  if (font.id == 0) font.id = ++lastId_;
   nodes_.push_front(std::move(font));
   return nodes_.front();
 }

@@ -17,13 +17,15 @@ struct CachedFont {
   int32_t index = 0;
   uint8_t charset = 0;
   double scale = 1.0;    // glyph units per font unit
+  uint32_t id = 0;       // the cache's number of the font (0 until added), kept when the
+                         // same font is added again and never given to another
 };
 
 class FontCache {
  public:
   // Adds font at the head of the list and returns the node. A node equal in every field
-  // is moved to the head instead of kept twice, so resolving the same face again does not
-  // grow the cache.
+  // (but the id) is moved to the head instead of kept twice, so resolving the same face
+  // again does not grow the cache.
   const CachedFont& AddCachedFont(CachedFont font);
 
   // The first node whose name equals faceName exactly and, unless style is -1, whose
@@ -35,6 +37,7 @@ class FontCache {
 
  private:
   std::forward_list<CachedFont> nodes_;
+  uint32_t lastId_ = 0;
 };
 
 // The character set of a request's style word (bits 8 to 15).

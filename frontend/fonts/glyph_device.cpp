@@ -20,6 +20,10 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_
 // Private-use block where symbol fonts keep their byte codes.
 constexpr FT_ULong kSymbolBlock = 0xF000;
 
+// The most characters whose glyph numbers a device remembers; past it they are forgotten
+// and found again in their fonts.
+constexpr size_t kMostCharacters = size_t{1} << 18;
+
 // Copies text when a request's name holds it; false (dest untouched) otherwise.
 bool CopyName(std::string& dest, std::string_view text) {
   if (text.size() > kHctFontNameLimit) return false;
@@ -80,7 +84,7 @@ GlyphDevice::GlyphDevice(std::function<FontCatalog()> loadCatalog, uint16_t syst
 }
 
 GlyphDevice::~GlyphDevice() {
-  if (selected_ != nullptr) FT_Done_Face(selected_);
+  faces_.Clear();
   if (library_ != nullptr) FT_Done_FreeType(library_);
 }
 
@@ -176,15 +180,12 @@ std::optional<CachedFont> GlyphDevice::FallbackFont(const std::string& family, c
 }
 
 bool GlyphDevice::HoldsCharacter(const FontFace& fontFace, char32_t character) {
-  FT_Face face = OpenFace(fontFace.file, fontFace.index);
-  if (face == nullptr) return false;
-  const bool holds = FT_Get_Char_Index(face, character) != 0;
-  FT_Done_Face(face);
-  return holds;
+  FT_Face face = faces_.Face(library_, fontFace.file, fontFace.index);
+  return face != nullptr && FT_Get_Char_Index(face, character) != 0;
 }
 
 std::optional<double> GlyphDevice::CapitalScale(const FontFace& fontFace) {
-  FT_Face face = OpenFace(fontFace.file, fontFace.index);
+  FT_Face face = faces_.Face(library_, fontFace.file, fontFace.index);
   if (face == nullptr) return std::nullopt;
   std::optional<double> scale;
   const std::optional<FT_Pos> top = GlyphTop(face, FT_Get_Char_Index(face, 'A'));
@@ -193,16 +194,7 @@ std::optional<double> GlyphDevice::CapitalScale(const FontFace& fontFace) {
   } else if (face->ascender > 0) {
     scale = kCapitalHeight / face->ascender;
   }
-  FT_Done_Face(face);
   return scale;
-}
-
-FT_Face GlyphDevice::OpenFace(const std::string& file, int32_t index) {
-  if (!ok()) return nullptr;
-  FT_Face face = nullptr;
-  if (FT_New_Face(library_, file.c_str(), index, &face) != 0) return nullptr;
-  if (face->charmap == nullptr && face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
-  return face;
 }
 
 const FontCatalog& GlyphDevice::catalog() {
@@ -210,16 +202,7 @@ const FontCatalog& GlyphDevice::catalog() {
   return *catalog_;
 }
 
-FT_Face GlyphDevice::SelectFont(const CachedFont& font) {
-  if (selected_ != nullptr && selectedFile_ == font.file && selectedIndex_ == font.index) {
-    return selected_;
-  }
-  if (selected_ != nullptr) FT_Done_Face(selected_);
-  selected_ = OpenFace(font.file, font.index);
-  selectedFile_ = selected_ != nullptr ? font.file : std::string();
-  selectedIndex_ = font.index;
-  return selected_;
-}
+FT_Face GlyphDevice::SelectFont(const CachedFont& font) { return faces_.Face(library_, font.file, font.index); }
 
 int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double originY,
                                           const HctGlyphFace& request, GlyphShape& shape) {
@@ -231,8 +214,31 @@ int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double 
                                           GlyphShape& shape) {
   shape = GlyphShape{};
   const CachedFont* font = cache_.FindCachedFont(faceName, style);
-  FT_Face face = font != nullptr ? SelectFont(*font) : nullptr;
-  if (face == nullptr) return 0;
+  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style) : nullptr;
+  if (glyph == nullptr || !PlaceGlyphOutline(glyph->outline, originX, originY, shape)) return 0;
+  shape.advance = glyph->advance;
+  return 0;
+}
+
+const CachedGlyph* GlyphDevice::FontGlyph(const CachedFont& font, uint16_t code, int32_t style) {
+  const CharacterKey key{font.id, style, code};
+  const auto known = characters_.find(key);
+  if (known != characters_.end()) {
+    if (const CachedGlyph* cached = glyphs_.Find(known->second)) return cached;
+  }
+  GlyphOutlineCache::GlyphNumber number = 0;
+  const CachedGlyph* glyph = ReadFontGlyph(font, code, style, known == characters_.end(), &number);
+  if (glyph == nullptr) return nullptr;
+  if (characters_.size() >= kMostCharacters) characters_.clear();
+  characters_.insert_or_assign(key, number);
+  return glyph;
+}
+
+const CachedGlyph* GlyphDevice::ReadFontGlyph(const CachedFont& requested, uint16_t code, int32_t style,
+                                              bool askCache, GlyphOutlineCache::GlyphNumber* number) {
+  const CachedFont* font = &requested;
+  FT_Face face = SelectFont(*font);
+  if (face == nullptr) return nullptr;
   const char32_t unicode = decoder_.ToUnicode(code, style);
   FT_UInt index = GlyphIndex(face, unicode, code);
   // A character the font lacks comes from an installed font that has it, when there is one.
@@ -240,18 +246,16 @@ int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double 
   if (index == 0 && unicode > 0x7F && (fallback = FallbackFont(font->name, unicode)).has_value()) {
     font = &*fallback;
     face = SelectFont(*font);
-    if (face == nullptr) return 0;
+    if (face == nullptr) return nullptr;
     index = FT_Get_Char_Index(face, unicode);
   }
-  const CachedGlyph* glyph = LoadGlyph(*font, face, index);
-  if (glyph == nullptr || !PlaceGlyphOutline(glyph->outline, originX, originY, shape)) return 0;
-  shape.advance = glyph->advance;
-  return 0;
+  *number = glyphs_.NumberOf(GlyphFaceKey{font->file, font->index, font->scale}, index);
+  if (const CachedGlyph* cached = askCache ? glyphs_.Find(*number) : nullptr) return cached;
+  return ReadGlyph(*font, face, index, *number);
 }
 
-const CachedGlyph* GlyphDevice::LoadGlyph(const CachedFont& font, FT_Face face, uint32_t index) {
-  GlyphFaceKey key{font.file, font.index, font.scale};
-  if (const CachedGlyph* cached = glyphs_.Find(key, index)) return cached;
+const CachedGlyph* GlyphDevice::ReadGlyph(const CachedFont& font, FT_Face face, uint32_t index,
+                                          GlyphOutlineCache::GlyphNumber number) {
   if (FT_Load_Glyph(face, index, kLoadFlags) != 0 ||
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
     return nullptr;
@@ -261,7 +265,7 @@ const CachedGlyph* GlyphDevice::LoadGlyph(const CachedFont& font, FT_Face face, 
   CachedGlyph glyph;
   if (!ParseGlyphOutline(builder.finish(), glyph.outline)) return nullptr;
   glyph.advance = std::round(static_cast<double>(face->glyph->metrics.horiAdvance) * font.scale);
-  return &glyphs_.Add(key, index, std::move(glyph));
+  return &glyphs_.Add(number, std::move(glyph));
 }
 
 // --- The process-wide device ---------------------------------------------------------------

@@ -12,11 +12,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "frontend/fonts/font_cache.h"
 #include "frontend/fonts/font_catalog.h"
 #include "frontend/fonts/glyph_codes.h"
 #include "frontend/fonts/glyph_outline_cache.h"
+#include "frontend/fonts/open_faces.h"
 #include "frontend/pdf/glyph_outline.h"
 #include "toolkit/session/drawing_host.h"
 
@@ -68,8 +70,9 @@ class GlyphDevice {
   // FreeType cannot load, gives an empty shape. A character the font lacks gives the
   // font's missing-character glyph unless an installed font has it (FallbackFont for the
   // font's name): it is drawn from that font then, at the same capital height. A glyph's
-  // outline is read from its font once and kept in the glyph cache for later draws.
-  // Returns 0.
+  // outline is read from its font once and kept in the glyph cache for later draws; a
+  // character drawn before in the same font and style is found there without its font's
+  // face being selected. Returns 0.
   int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
                                const HctGlyphFace& request, GlyphShape& shape);
   // The same for the cached font of faceName and style.
@@ -81,6 +84,8 @@ class GlyphDevice {
 
   // The glyph outline cache (tests and the benchmark bound it and read its figures).
   GlyphOutlineCache& glyphs() { return glyphs_; }
+  // The faces kept open (tests bound the set and count the faces opened).
+  OpenFaces& faces() { return faces_; }
 
  private:
   // One enumeration of the request's face; true when a font matched.
@@ -100,13 +105,20 @@ class GlyphDevice {
   std::optional<CachedFont> FallbackFont(const std::string& family, char32_t character);
   // True when FreeType opens the font and finds a glyph for character in it.
   bool HoldsCharacter(const FontFace& face, char32_t character);
-  // Opens file's face index; null on failure. The caller closes it.
-  FT_FaceRec_* OpenFace(const std::string& file, int32_t index);
-  // The face of a cached font, opened once and kept until another font is selected.
+  // The face of a cached font from the open set; null when it cannot be opened.
   FT_FaceRec_* SelectFont(const CachedFont& font);
-  // The outline and advance of glyph index of font (whose face is selected), from the glyph
-  // cache or read from the face and cached; null when FreeType cannot load it.
-  const CachedGlyph* LoadGlyph(const CachedFont& font, FT_FaceRec_* face, uint32_t index);
+  // The glyph drawn for code in font and style: the one an earlier request of it found,
+  // when the glyph cache still holds it, else ReadFontGlyph's.
+  const CachedGlyph* FontGlyph(const CachedFont& font, uint16_t code, int32_t style);
+  // The glyph of code in font's face (or the fallback font's), from the glyph cache
+  // (unless askCache is false: it was just asked) or read and cached; *number receives its
+  // number. Null when no face opens or FreeType cannot load the glyph.
+  const CachedGlyph* ReadFontGlyph(const CachedFont& font, uint16_t code, int32_t style,
+                                   bool askCache, GlyphOutlineCache::GlyphNumber* number);
+  // The outline and advance of glyph index of font (whose face is selected), read from the
+  // face and cached as number; null when FreeType cannot load it.
+  const CachedGlyph* ReadGlyph(const CachedFont& font, FT_FaceRec_* face, uint32_t index,
+                               GlyphOutlineCache::GlyphNumber number);
   // The catalog, made on first use when the device was given a loader.
   const FontCatalog& catalog();
 
@@ -116,10 +128,23 @@ class GlyphDevice {
   GlyphCodeDecoder decoder_;
   GlyphOutlineCache glyphs_;
   FT_LibraryRec_* library_ = nullptr;
+  OpenFaces faces_;  // closed before the library
   std::map<std::pair<std::string, uint32_t>, std::optional<CachedFont>> fallbacks_;
-  FT_FaceRec_* selected_ = nullptr;
-  std::string selectedFile_;  // the file and face index selected_ was opened from
-  int32_t selectedIndex_ = 0;
+  // The glyph numbers found for (font id, style, code): what a later request of the same
+  // character asks the glyph cache for.
+  struct CharacterKey {
+    uint32_t font;
+    int32_t style;
+    uint16_t code;
+    friend bool operator==(const CharacterKey&, const CharacterKey&) = default;
+  };
+  struct CharacterHash {
+    size_t operator()(const CharacterKey& key) const {
+      return std::hash<uint64_t>()((uint64_t{key.font} << 48) ^ (uint64_t{static_cast<uint32_t>(key.style)} << 16) ^
+                                   key.code);
+    }
+  };
+  std::unordered_map<CharacterKey, GlyphOutlineCache::GlyphNumber, CharacterHash> characters_;
 };
 
 // --- The process-wide device and the host procedures ------------------------------------

@@ -13,11 +13,21 @@ bool GlyphOutlineCache::FaceNumber(const GlyphFaceKey& face, bool add, uint32_t*
   return true;
 }
 
+GlyphOutlineCache::GlyphNumber GlyphOutlineCache::NumberOf(const GlyphFaceKey& face, uint32_t glyph) {
+  uint32_t number = 0;
+  FaceNumber(face, true, &number);
+  return Key{number} << 32 | glyph;
+}
+
 const CachedGlyph* GlyphOutlineCache::Find(const GlyphFaceKey& face, uint32_t glyph) {
   uint32_t number = 0;
-  const auto found = FaceNumber(face, false, &number)
-                         ? entries_.find(Key{number} << 32 | glyph)
-                         : entries_.end();
+  if (FaceNumber(face, false, &number)) return Find(Key{number} << 32 | glyph);
+  ++misses_;
+  return nullptr;
+}
+
+const CachedGlyph* GlyphOutlineCache::Find(GlyphNumber number) {
+  const auto found = entries_.find(number);
   if (found == entries_.end()) {
     ++misses_;
     return nullptr;
@@ -29,9 +39,10 @@ const CachedGlyph* GlyphOutlineCache::Find(const GlyphFaceKey& face, uint32_t gl
 
 const CachedGlyph& GlyphOutlineCache::Add(const GlyphFaceKey& face, uint32_t glyph,
                                           CachedGlyph cached) {
-  uint32_t number = 0;
-  FaceNumber(face, true, &number);
-  const Key key = Key{number} << 32 | glyph;
+  return Add(NumberOf(face, glyph), std::move(cached));
+}
+
+const CachedGlyph& GlyphOutlineCache::Add(GlyphNumber key, CachedGlyph cached) {
   if (const auto old = entries_.find(key); old != entries_.end()) Drop(old->second);
   const size_t size = sizeof(Entry) + cached.outline.byteSize();
   order_.push_front(Entry{key, size, std::move(cached)});

@@ -34,13 +34,20 @@ class GlyphOutlineCache {
  public:
   explicit GlyphOutlineCache(size_t limitBytes = kDefaultGlyphCacheBytes) : limit_(limitBytes) {}
 
+  // A glyph's number: its face's number (given when the face is first met, kept while the
+  // cache lives) and the glyph. Finding a glyph by its number spares comparing face keys.
+  using GlyphNumber = uint64_t;
+  GlyphNumber NumberOf(const GlyphFaceKey& face, uint32_t glyph);
+
   // The glyph of face, made the most recently used; null when it is not cached.
   const CachedGlyph* Find(const GlyphFaceKey& face, uint32_t glyph);
+  const CachedGlyph* Find(GlyphNumber number);
 
   // Caches glyph for face (replacing one cached before) and returns it; then drops the least
   // recently used glyphs while the cache holds more than its limit (the new one is kept even
   // when it alone is larger).
   const CachedGlyph& Add(const GlyphFaceKey& face, uint32_t glyph, CachedGlyph cached);
+  const CachedGlyph& Add(GlyphNumber number, CachedGlyph cached);
 
   // Sets the limit and drops the least recently used glyphs beyond it.
   void SetLimit(size_t limitBytes);
@@ -57,7 +64,7 @@ class GlyphOutlineCache {
   uint64_t misses() const { return misses_; }
 
  private:
-  using Key = uint64_t;  // face number in the high half, glyph in the low half
+  using Key = GlyphNumber;  // face number in the high half, glyph in the low half
   struct Entry {
     Key key;
     size_t bytes;

@@ -23,12 +23,17 @@ std::vector<ProfileWrite> RowWrites(const SettingsSnapshot& values) {
   return writes;
 }
 
-// The integer value name of the profile's [Settings] section, or fallback when it is missing
-// or empty. Text that begins with no number ("abc") also gives fallback, with a warning in
-// warnings, rather than the 0 the system's conversion reads from it.
-int32_t LoadInt(const CSettingsProfile& profile, std::string_view name, int32_t fallback,
+// The string value name of the [Settings] section of document; empty when it is missing.
+std::string LoadString(const IniDocument& document, std::string_view name) {
+  return document.GetValue(kSettingsSection, name).value_or(std::string());
+}
+
+// The integer value name of the [Settings] section of document, or fallback when it is
+// missing or empty. Text that begins with no number ("abc") also gives fallback, with a
+// warning in warnings, rather than the 0 the system's conversion reads from it.
+int32_t LoadInt(const IniDocument& document, std::string_view name, int32_t fallback,
                 std::vector<std::string>& warnings) {
-  const std::string text = profile.GetString(kSettingsSection, name, "");
+  const std::string text = LoadString(document, name);
   if (text.empty()) return fallback;
   if (const std::optional<int32_t> value = ReadProfileInt(text)) return *value;
   warnings.push_back("The setting " + std::string(name) + "=" + text +
@@ -52,10 +57,10 @@ CConverterSettings& CConverterSettings::Instance() {
 std::vector<std::string> CConverterSettings::Load() {
   SettingsSnapshot loaded;
   std::vector<std::string> warnings;
+  const IniDocument document = profile_.ReadSection(kSettingsSection);
 #define MIREVAL_SETTINGS_INT_LOAD(accessor, name, member, fallback) \
-  loaded.member = LoadInt(profile_, name, fallback, warnings);
-#define MIREVAL_SETTINGS_STR_LOAD(accessor, name, member) \
-  loaded.member = profile_.GetString(kSettingsSection, name, "");
+  loaded.member = LoadInt(document, name, fallback, warnings);
+#define MIREVAL_SETTINGS_STR_LOAD(accessor, name, member) loaded.member = LoadString(document, name);
   MIREVAL_SETTINGS_VALUES(MIREVAL_SETTINGS_INT_LOAD, MIREVAL_SETTINGS_STR_LOAD)
 #undef MIREVAL_SETTINGS_INT_LOAD
 #undef MIREVAL_SETTINGS_STR_LOAD

@@ -28,7 +28,8 @@ class CConverterSettings {
   // The storage the store loads from and saves to.
   CSettingsProfile& GetProfile() { return profile_; }
 
-  // Reads all 24 values from the profile's [Settings] section; a value that is missing, or
+  // Reads all 24 values from the profile's [Settings] section, the storage read once (see
+  // CSettingsProfile::ReadSection); a value that is missing, or
   // storage that cannot be opened or read, gives the table's default. An integer value whose
   // text begins with no number ("abc", which the system would read as 0: A0 paper, a black
   // background, one PDF per page) also gives the default, and returns one warning line per

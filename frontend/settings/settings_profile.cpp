@@ -26,6 +26,21 @@ std::optional<ProfileLocation> CSettingsProfile::OpenSectionKey(std::string_view
   return location;
 }
 
+IniDocument CSettingsProfile::ReadSection(std::string_view section) const {
+  const std::optional<std::filesystem::path> file = OpenProductKey();
+  if (!file) return IniDocument();
+  if (!IsRegistryMode()) return LoadIniFile(*file).document;
+  // The section is added while the file is read for it; the document as it then stands is
+  // what a read of the file finds afterwards.
+  IniDocument read;
+  const bool opened = UpdateIniFile(*file, [&](IniDocument& document) {
+    if (!document.AddSection(section)) return false;
+    read = document;
+    return true;
+  });
+  return opened ? read : IniDocument();
+}
+
 int32_t CSettingsProfile::GetInt(std::string_view section, std::string_view entry,
                                  int32_t defaultValue) const {
   const std::optional<ProfileLocation> location = OpenSectionKey(section);

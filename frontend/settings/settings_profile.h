@@ -43,6 +43,11 @@ class CSettingsProfile {
   // missing. Nullopt when OpenProductKey fails or (registry mode) the section cannot be made.
   std::optional<ProfileLocation> OpenSectionKey(std::string_view section) const;
 
+  // The storage's document, read once, for reading many entries of section: what GetString
+  // reads each time, with the product key opened (registry mode: its folders, file and
+  // section created when missing) once. An empty document when the storage cannot be read.
+  IniDocument ReadSection(std::string_view section) const;
+
   // The integer entry of section (decimal text), or defaultValue when it is missing, empty
   // or the storage cannot be read.
   int32_t GetInt(std::string_view section, std::string_view entry, int32_t defaultValue) const;

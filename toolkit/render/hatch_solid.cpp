@@ -1,7 +1,10 @@
 // Solid hatch fills: the loops nested by the hatch style, then an x sweep over their edges
 // that fills the band between each pair of active edges as a trapezoid (even-odd).
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 
 #include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/segment_output.h"
@@ -31,6 +34,82 @@ LoopBox boxOf(const HctHatchLoop& loop) {
 bool boxesOverlap(const LoopBox& a, const LoopBox& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
+
+// The loops' boxes in a tree of halves, each node split at the median centre along its
+// wider side, so that the boxes meeting one box are found without looking at every other.
+class BoxTree {
+ public:
+  explicit BoxTree(const std::vector<LoopBox>& boxes) : boxes_(boxes), order_(boxes.size()) {
+    std::iota(order_.begin(), order_.end(), 0u);
+    for (const LoopBox& b : boxes) centres_.push_back({centre(b.x0, b.x1), centre(b.y0, b.y1)});
+    build(0, order_.size());
+  }
+
+  // Hands visit the index of every box meeting box (as boxesOverlap tells) until visit
+  // returns false.
+  template <typename Visit>
+  void meeting(const LoopBox& box, Visit&& visit) const {
+    std::vector<uint32_t> pending = {0};
+    while (!pending.empty()) {
+      const Node& node = nodes_[pending.back()];
+      pending.pop_back();
+      if (!boxesOverlap(box, node.box)) continue;
+      if (node.left == 0) {
+        for (uint32_t i = node.begin; i < node.end; ++i) {
+          if (boxesOverlap(box, boxes_[order_[i]]) && !visit(order_[i])) return;
+        }
+        continue;
+      }
+      pending.push_back(node.right);
+      pending.push_back(node.left);
+    }
+  }
+
+ private:
+  static constexpr uint32_t kLeafBoxes = 8;
+  struct Node {
+    LoopBox box;  // covers every box below that can meet another
+    uint32_t begin, end;
+    uint32_t left = 0, right = 0;  // 0: a leaf (the root is never a child)
+  };
+
+  // A centre that orders: one that is not a number counts as 0.
+  static double centre(double a, double b) {
+    const double c = a / 2 + b / 2;
+    return std::isnan(c) ? 0.0 : c;
+  }
+
+  // Covers the boxes; a side that is not a number is passed over, as such a box meets none.
+  LoopBox cover(uint32_t begin, uint32_t end) const {
+    LoopBox c;
+    for (uint32_t i = begin; i < end; ++i) {
+      const LoopBox& b = boxes_[order_[i]];
+      c = {std::fmin(c.x0, b.x0), std::fmin(c.y0, b.y0), std::fmax(c.x1, b.x1), std::fmax(c.y1, b.y1)};
+    }
+    return c;
+  }
+
+  uint32_t build(uint32_t begin, uint32_t end) {
+    const auto at = static_cast<uint32_t>(nodes_.size());
+    nodes_.push_back({cover(begin, end), begin, end});
+    if (end - begin <= kLeafBoxes) return at;
+    const LoopBox& c = nodes_[at].box;
+    const int axis = c.x1 - c.x0 >= c.y1 - c.y0 ? 0 : 1;
+    const uint32_t middle = begin + (end - begin) / 2;
+    std::nth_element(order_.begin() + begin, order_.begin() + middle, order_.begin() + end,
+                     [&](uint32_t p, uint32_t q) { return centres_[p][axis] < centres_[q][axis]; });
+    const uint32_t left = build(begin, middle);
+    const uint32_t right = build(middle, end);
+    nodes_[at].left = left;
+    nodes_[at].right = right;
+    return at;
+  }
+
+  const std::vector<LoopBox>& boxes_;
+  std::vector<uint32_t> order_;
+  std::vector<std::array<double, 2>> centres_;
+  std::vector<Node> nodes_;
+};
 
 bool near(double ax, double ay, double bx, double by, double tolerance) {
   return std::fabs(ax - bx) <= tolerance && std::fabs(ay - by) <= tolerance;
@@ -129,6 +208,22 @@ void emit(std::vector<Active>* active, double x1, const HctHatchQuadSink& sink) 
   }
 }
 
+// Where a start goes in the list, which runs from the highest y down: before the first edge
+// passing below its point, or through it no steeper. The edges passing above are skipped
+// by halving, those through the point one by one.
+std::vector<Active>::iterator startPlace(std::vector<Active>* active, const Event& ev) {
+  const auto yAt = [&](const Active& a) { return a.slope * ev.x + a.intercept; };
+  const auto above = [&](const Active& a) {
+    const double y = yAt(a);
+    return !(y < ev.y) && !(y == ev.y);
+  };
+  const auto below = [&](const Active& a) {
+    const double y = yAt(a);
+    return y < ev.y || (y == ev.y && a.slope <= ev.slope);
+  };
+  return std::find_if(std::partition_point(active->begin(), active->end(), above), active->end(), below);
+}
+
 // Applies one event: an end removes its edge; a start goes in from the highest y down.
 void apply(std::vector<Active>* active, const Event& ev) {
   if (ev.id < 0) {
@@ -136,11 +231,7 @@ void apply(std::vector<Active>* active, const Event& ev) {
     if (it != active->end()) active->erase(it);
     return;
   }
-  auto it = std::find_if(active->begin(), active->end(), [&](const Active& a) {
-    const double y = a.slope * ev.x + a.intercept;
-    return y < ev.y || (y == ev.y && a.slope <= ev.slope);
-  });
-  active->insert(it, {ev.id, ev.slope, ev.intercept, ev.x, ev.y});
+  active->insert(startPlace(active, ev), {ev.id, ev.slope, ev.intercept, ev.x, ev.y});
 }
 
 }  // namespace
@@ -161,15 +252,16 @@ void hctNestLoops(std::vector<HctHatchLoop>* loops, int32_t style) {
   // The nesting kept by the style: 0 keeps all, 1 one level, 2 none.
   const int32_t deepest = style == 1 ? 1 : style == 2 ? 0 : INT32_MAX;
   std::vector<bool> dropped(n, false);
+  const BoxTree tree(boxes);
   for (size_t a = 0; a < n; ++a) {
     int32_t nesting = 0;
-    for (size_t b = 0; b < n && !dropped[a] && nesting <= deepest; ++b) {
-      if (a == b || !boxesOverlap(boxes[a], boxes[b])) continue;
+    tree.meeting(boxes[a], [&](size_t b) {
       bool touching = false;
-      if (!nestedIn((*loops)[a], (*loops)[b], tolerance, &touching)) continue;
+      if (a == b || !nestedIn((*loops)[a], (*loops)[b], tolerance, &touching)) return true;
       ++nesting;
       if (touching) dropped[a] = true;
-    }
+      return !dropped[a] && nesting <= deepest;
+    });
     if (nesting > deepest) dropped[a] = true;
   }
   size_t kept = 0;

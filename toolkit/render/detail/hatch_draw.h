@@ -123,7 +123,9 @@ using HctHatchQuadSink = std::function<void(const HctPoint2d& c1, const HctPoint
                                             const HctPoint2d& c3, const HctPoint2d& c4)>;
 
 // Drops the loops that touch another loop and, for style 1, the loops nested in more than
-// one loop, for style 2 the loops nested in any loop.
+// one loop, for style 2 the loops nested in any loop. A loop is only tested against the
+// loops whose boxes meet its box, found through a tree of the boxes: islands side by side
+// cost n log n, not every loop against every other.
 void hctNestLoops(std::vector<HctHatchLoop>* loops, int32_t style);
 
 // Fills the inside of the loops (even-odd over the loops kept by hctNestLoops; open loops

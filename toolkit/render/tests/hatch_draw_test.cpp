@@ -380,6 +380,85 @@ TEST(HatchSolid, StylesDropDeeperLoops) {
   }
 }
 
+// Loops tagged with their index in the flags, so that the kept ones can be named.
+std::vector<HctHatchLoop> tagged(std::vector<HctHatchLoop> loops) {
+  for (size_t i = 0; i < loops.size(); ++i) loops[i].flags = static_cast<int32_t>(i);
+  return loops;
+}
+
+// An outer square of 0..130 holding a grid of 12 by 12 islands of side 6 (more than one
+// branch of the search for neighbours), each island holding a hole of side 2.
+std::vector<HctHatchLoop> islandGrid() {
+  std::vector<HctHatchLoop> loops = {squareLoop(0, 0, 130, 130)};
+  for (int i = 0; i < 144; ++i) {
+    const double x = 5 + 10.0 * (i % 12), y = 5 + 10.0 * (i / 12);
+    loops.push_back(squareLoop(x, y, x + 6, y + 6));
+    loops.push_back(squareLoop(x + 2, y + 2, x + 4, y + 4));
+  }
+  return loops;
+}
+
+// The indices of loops 0, 1, 3, 5, ...: the grid's outer square and its islands.
+std::vector<int32_t> gridIslands() {
+  std::vector<int32_t> kept = {0};
+  for (int32_t i = 1; i < 289; i += 2) kept.push_back(i);
+  return kept;
+}
+
+std::vector<int32_t> upTo(int32_t count) {
+  std::vector<int32_t> all(count);
+  for (int32_t i = 0; i < count; ++i) all[i] = i;
+  return all;
+}
+
+TEST(HatchSolid, NestingKeepsTheLoopsTheStyleAsksFor) {
+  const std::vector<HctHatchLoop> nested = {squareLoop(0, 0, 30, 30), squareLoop(10, 10, 20, 20)};
+  const std::vector<HctHatchLoop> sideBySide = {squareLoop(0, 0, 10, 10), squareLoop(20, 0, 30, 10)};
+  const std::vector<HctHatchLoop> holesInHoles = {squareLoop(0, 0, 40, 40), squareLoop(5, 5, 35, 35),
+                                                  squareLoop(10, 10, 30, 30), squareLoop(15, 15, 25, 25)};
+  // Two islands side by side in an outer square, each with a hole.
+  const std::vector<HctHatchLoop> islands = {squareLoop(0, 0, 50, 50), squareLoop(10, 10, 20, 20),
+                                             squareLoop(12, 12, 18, 18), squareLoop(30, 10, 40, 20),
+                                             squareLoop(32, 12, 38, 18)};
+  // A loop touching a corner of the one around it is dropped; crossing loops are both kept.
+  const std::vector<HctHatchLoop> touching = {squareLoop(0, 0, 30, 30), squareLoop(0, 0, 10, 10)};
+  const std::vector<HctHatchLoop> crossing = {squareLoop(0, 0, 20, 20), squareLoop(10, 10, 30, 30)};
+  const std::vector<HctHatchLoop> grid = islandGrid();
+  const double gridArea = 130.0 * 130.0 - 144 * 36;
+  struct Case {
+    const char* name;
+    const std::vector<HctHatchLoop>& loops;
+    int32_t style;
+    std::vector<int32_t> kept;
+    double area;
+  } cases[] = {
+      {"nested, normal", nested, 0, {0, 1}, 800},
+      {"nested, outer", nested, 1, {0, 1}, 800},
+      {"nested, ignore", nested, 2, {0}, 900},
+      {"side by side, normal", sideBySide, 0, {0, 1}, 200},
+      {"side by side, ignore", sideBySide, 2, {0, 1}, 200},
+      {"holes in holes, normal", holesInHoles, 0, {0, 1, 2, 3}, 1600 - 900 + 400 - 100},
+      {"holes in holes, outer", holesInHoles, 1, {0, 1}, 1600 - 900},
+      {"holes in holes, ignore", holesInHoles, 2, {0}, 1600},
+      {"islands, normal", islands, 0, {0, 1, 2, 3, 4}, 2500 - 2 * (100 - 36)},
+      {"islands, outer", islands, 1, {0, 1, 3}, 2500 - 200},
+      {"islands, ignore", islands, 2, {0}, 2500},
+      {"touching", touching, 0, {0}, 900},
+      {"crossing", crossing, 0, {0, 1}, 600},
+      {"island grid, normal", grid, 0, upTo(289), gridArea + 144 * 4},
+      {"island grid, outer", grid, 1, gridIslands(), gridArea},
+      {"island grid, ignore", grid, 2, {0}, 130.0 * 130.0},
+  };
+  for (const Case& c : cases) {
+    std::vector<HctHatchLoop> loops = tagged(c.loops);
+    hctNestLoops(&loops, c.style);
+    std::vector<int32_t> kept;
+    for (const HctHatchLoop& loop : loops) kept.push_back(loop.flags);
+    EXPECT_EQ(kept, c.kept) << c.name;
+    EXPECT_NEAR(totalArea(solidQuads(c.loops, c.style)), c.area, 1e-6) << c.name;
+  }
+}
+
 TEST(HatchSolid, TrianglesAndOpenLoops) {
   // A triangle's apex and base corners give collapsed trapezoid corners.
   const std::vector<Quad> triangle = solidQuads({loopThrough({{0, 0}, {10, 0}, {5, 8}})});
