@@ -7,6 +7,7 @@
 
 #include "frontend/convert/page_setup.h"
 #include "frontend/convert/pdf_document.h"
+#include "frontend/convert/releases_read.h"
 #include "frontend/convert/run_setup.h"
 #include "frontend/convert/stop_signals.h"
 #include "frontend/convert/temp_folder.h"
@@ -238,7 +239,7 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
 void ConversionRun::RefuseDrawing(const std::string& reason, DrawingState& refusal) {
   problem_ = std::string(DrawingStateText(refusal)) + ": " + reason;
   if (refusal == DrawingState::NotSupported)
-    problem_ += ". Save it as DWG 2000 or DXF and convert that file.";
+    problem_ += NewerReleaseAdvice(services_.kit.Available());
 }
 
 // One warning about drawing i: on its row when the observer shows it, else on the sink,

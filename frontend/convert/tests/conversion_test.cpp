@@ -185,12 +185,17 @@ TEST_F(ConversionTest, InvalidDrawingLeavesNoDocument) {
 }
 
 // A refused drawing's state and reason: a release the program cannot read is "Not
-// supported", with what the user can do; the re-save appears in the reason only where the
-// kit tried it.
+// supported", with the newest release it reads (DWG 2010 with the kit, DWG 2000 without) and
+// what the user can do; the re-save appears in the reason only where the kit tried it.
 TEST_F(ConversionTest, RefusedDrawingsSayWhyAndWhatToDo) {
   source_.releases = {{"old.dwg", "DWG 2004"}, {"new.dwg", "DWG 2013"}};
   source_.beyondKit = {"new.dwg"};
-  const std::string advice = ". Save it as DWG 2000 or DXF and convert that file.";
+  const std::string withoutKit =
+      ", newer than DWG 2000, the newest this program reads. Save it as DWG 2000 or older, or "
+      "as DXF, and convert that file.";
+  const std::string withKit =
+      ", newer than DWG 2010, the newest this program reads. Save it as DWG 2010 or older, or "
+      "as DXF, and convert that file.";
   struct Case {
     std::string name;
     bool kit;  // the build has the kit (whose reading fails here)
@@ -202,10 +207,14 @@ TEST_F(ConversionTest, RefusedDrawingsSayWhyAndWhatToDo) {
       {"x.dwg", false, DrawingState::InvalidFile, "Invalid file: not a drawing", 0},
       {"x.dwg", true, DrawingState::InvalidFile,
        "Invalid file: not a drawing (re-save: cannot read x_qvv_.dwg)", 2},
-      {"old.dwg", false, DrawingState::NotSupported, "Not supported: it is a DWG 2004 drawing" + advice, 0},
+      {"old.dwg", false, DrawingState::NotSupported, "Not supported: it is a DWG 2004 drawing" + withoutKit,
+       0},
       {"old.dwg", true, DrawingState::InvalidFile,
        "Invalid file: it is a DWG 2004 drawing (re-save: cannot read old_qvv_.dwg)", 2},
-      {"new.dwg", true, DrawingState::NotSupported, "Not supported: it is a DWG 2013 drawing" + advice, 0},
+      {"new.dwg", true, DrawingState::NotSupported, "Not supported: it is a DWG 2013 drawing" + withKit,
+       0},
+      {"new.dwg", false, DrawingState::NotSupported,
+       "Not supported: it is a DWG 2013 drawing" + withoutKit, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + (c.kit ? " with the kit" : " without the kit"));

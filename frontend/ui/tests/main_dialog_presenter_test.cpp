@@ -289,8 +289,8 @@ TEST_F(MainDialogPresenterTest, EndOfRunSaysWhatHappened) {
                              {"3DSOLID A6: its SAT version 700 is not supported"}};
   const DrawingReport unsupported{
       DrawingState::NotSupported,
-      "Not supported: it is a DWG 2013 drawing (AC1027), newer than DWG 2000 (AC1015). Save it "
-      "as DWG 2000 or DXF and convert that file.",
+      "Not supported: it is a DWG 2013 drawing (AC1027), newer than DWG 2010, the newest this "
+      "program reads. Save it as DWG 2010 or older, or as DXF, and convert that file.",
       {}};
   const DrawingReport cannotWrite{DrawingState::Failed, "",
                                   {"Can't create file /out/c.pdf (Permission denied)\n\nThis "
