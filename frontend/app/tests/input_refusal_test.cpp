@@ -181,10 +181,16 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
       {"/InFolder", in.string(), "/OutFolder", pdfs.string(), "/ConvertType", "ALL2PDF"}, kPromptly);
   ASSERT_NE(folder.exitCode, 124) << "the run did not end within " << kPromptly << " s";
   EXPECT_EQ(folder.exitCode, 1);
-  EXPECT_EQ(folder.output,
-            "Verifying input and output... 2 files\n"
-            "Converting prot.dwg ... Invalid file\n"
-            "Converting sample.dwg ... Completed\n");
+  EXPECT_EQ(folder.output.rfind("Verifying input and output... 2 files\n"
+                                "Converting prot.dwg ... Invalid file\n"
+                                "Converting sample.dwg ... Completed\n"
+                                "Failed:\n  prot.dwg: Invalid file: ",
+                                0),
+            0u)
+      << folder.output;
+  EXPECT_TRUE(folder.output.ends_with("\n1 converted (0 with warnings), 1 failed, 0 not reached; "
+                                      "PDFs in " + pdfs.string() + "\n"))
+      << folder.output;
   EXPECT_NE(folder.errors.find(kCannotDecrypt), std::string::npos) << folder.errors;
   EXPECT_FALSE(fs::exists(pdfs / "prot.pdf"));
   ASSERT_TRUE(fs::is_regular_file(pdfs / "sample.pdf"));
