@@ -40,10 +40,11 @@ void WriteFailed(std::ostream& out, const BatchRun& run, std::size_t failed) {
   const ConversionSummary& summary = run.summary;
   for (std::size_t i = 0; i < summary.states.size() && i < run.inputs.size(); ++i) {
     if (summary.states[i] == DrawingState::Completed) continue;
+    // The problem's first line; its details are on the drawing's own message.
     const bool known = i < summary.problems.size() && !summary.problems[i].empty();
-    out << "  " << Shown(run.inputs[i], run.inputFolder) << ": "
-        << (known ? summary.problems[i] : std::string(DrawingStateText(summary.states[i])))
-        << '\n';
+    const std::string problem = known ? summary.problems[i].substr(0, summary.problems[i].find('\n'))
+                                      : std::string(DrawingStateText(summary.states[i]));
+    out << "  " << Shown(run.inputs[i], run.inputFolder) << ": " << problem << '\n';
   }
 }
 

@@ -11,6 +11,7 @@
 #include "frontend/convert/run_setup.h"
 #include "frontend/convert/stop_signals.h"
 #include "frontend/convert/temp_folder.h"
+#include "frontend/convert/user_reasons.h"
 #include "frontend/files/output_naming.h"
 #include "frontend/fonts/file_search.h"
 #include "frontend/platform/ascii_case.h"
@@ -107,7 +108,8 @@ class ConversionRun {
   std::filesystem::path CombinedOutput() const;
   DrawingState ConvertOne(std::size_t i);
   bool OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState& refusal);
-  void RefuseDrawing(const std::string& reason, DrawingState& refusal);
+  void RefuseDrawing(const std::string& reason, const std::string& kitReason,
+                     DrawingState& refusal);
   void Warn(std::size_t i, const std::string& warning);
   void WarnAboutMending(std::size_t i);
   void WarnAboutDrawing(std::size_t i);
@@ -254,13 +256,13 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
   const std::string release = services_.source.RefusedRelease();
   if (!services_.source.RefusalWantsResave() || !services_.kit.Available()) {
     refusal = release.empty() ? DrawingState::InvalidFile : DrawingState::NotSupported;
-    RefuseDrawing(reason, refusal);
+    RefuseDrawing(reason, "", refusal);
     return false;
   }
   std::string kitReason;
   if (!MakeResavedCopy(input, copy, kitReason)) {
     refusal = DrawingState::InvalidFile;
-    RefuseDrawing(reason + " (re-save: " + kitReason + ")", refusal);
+    RefuseDrawing(reason, kitReason, refusal);
     return false;
   }
   std::string copyReason;
@@ -269,16 +271,23 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
     return true;
   }
   refusal = DrawingState::Failed;
-  problem_ = "Failed: the re-saved drawing cannot be opened: " + copyReason;
+  problem_ = std::string(DrawingStateText(refusal)) + ": " +
+             CopyRefusal(copyReason, NewestReadRelease(services_.kit.Available()).name).Text();
   return false;
 }
 
-// The problem of a drawing refused as refusal says, led by the state: a release this
-// program cannot read gets what the user can do about it.
-void ConversionRun::RefuseDrawing(const std::string& reason, DrawingState& refusal) {
-  problem_ = std::string(DrawingStateText(refusal)) + ": " + reason;
+// The problem of a drawing refused as refusal says, led by the state, in a user's words: a
+// release this program cannot read gets the newest it reads; any other refusal its problem
+// and what to do, with the source's and the kit's (kitReason, when it tried) own reasons as
+// details.
+void ConversionRun::RefuseDrawing(const std::string& reason, const std::string& kitReason,
+                                  DrawingState& refusal) {
+  const bool kit = services_.kit.Available();
+  problem_ = std::string(DrawingStateText(refusal)) + ": ";
   if (refusal == DrawingState::NotSupported)
-    problem_ += NewerReleaseAdvice(services_.kit.Available());
+    problem_ += reason + NewerReleaseAdvice(kit);
+  else
+    problem_ += ReadingRefusal(reason, kitReason, NewestReadRelease(kit).name).Text();
 }
 
 // One warning about drawing i: on its row when the observer shows it, else on the sink,

@@ -314,7 +314,8 @@ TEST_F(CommandLineTest, FolderRunReportsEveryDrawingAndFailsWhenOneFails) {
   EXPECT_EQ(out_.str(),
             "Verifying input and output... 3 files\nConverting a.dwg ... Completed\n"
             "Converting b.dxf ... Completed\nConverting c.dwg ... Invalid file\n"
-            "Failed:\n  sub/c.dwg: Invalid file: not a drawing (re-save: no kit here)\n"
+            "Failed:\n  sub/c.dwg: Invalid file: the drawing cannot be read. Open it in your CAD program, "
+            "save it as DWG 2010 or older, or as DXF, and convert that file.\n"
             "2 converted (0 with warnings), 1 failed, 0 not reached; PDFs in " + out.string() +
                 "\n");
   EXPECT_TRUE(fs::exists(out / "a.pdf"));
@@ -382,7 +383,8 @@ TEST_F(CommandLineTest, FolderBatchEndsWithItsFailuresAndASummary) {
             "Verifying input and output... 4 files\nConverting a.dwg ... Completed\n"
             "Converting b.dxf ... Completed\nConverting c.dwg ... Invalid file\n"
             "Converting d.dwg ... Failed\n"
-            "Failed:\n  sub/c.dwg: Invalid file: not a drawing (re-save: no kit here)\n"
+            "Failed:\n  sub/c.dwg: Invalid file: the drawing cannot be read. Open it in your CAD program, "
+            "save it as DWG 2010 or older, or as DXF, and convert that file.\n"
             "  sub/d.dwg: Failed\n"
             "2 converted (1 with warnings), 2 failed, 0 not reached; PDFs in " + out.string() +
                 "\n");
