@@ -187,7 +187,7 @@ TEST_F(ConversionTest, InvalidDrawingLeavesNoDocument) {
 
 // A refused drawing's state and reason: a release the program cannot read is "Not
 // supported", with the newest release it reads (DWG 2010 with the kit, DWG 2000 without) and
-// what the user can do; the re-save appears in the reason only where the kit tried it.
+// what the user can do; the kit's reason is among the details only where the kit tried.
 TEST_F(ConversionTest, RefusedDrawingsSayWhyAndWhatToDo) {
   source_.releases = {{"old.dwg", "DWG 2004"}, {"new.dwg", "DWG 2013"}};
   source_.beyondKit = {"new.dwg"};
