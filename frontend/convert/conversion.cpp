@@ -323,6 +323,12 @@ bool ConversionRun::WriteOnePage(std::size_t i, OutputDocument* document, Bookma
   }
   if (!document->usable()) return false;
   bool written = WritePage(*document, setup_, plan, services_.source, index, layout, context_);
+  // A document still usable after a page that failed: the layout itself was not drawn.
+  if (!written && document->usable() && problem_.empty()) {
+    const std::string_view newest = NewestReadRelease(services_.kit.Available()).name;
+    problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " +
+               LayoutFailure(layout, newest).Text();
+  }
   if (run_.grouping == OutputGrouping::PerPage) written = Finish(pageDocument) && written;
   return written;
 }

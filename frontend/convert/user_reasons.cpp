@@ -14,13 +14,16 @@ struct RefusalRow {
 
 constexpr std::string_view kSaveAnew =
     "Open it in your CAD program, save it as @ or older, or as DXF, and convert that file.";
+constexpr std::string_view kCheckFile = "Check that the file exists and that you may read it.";
+constexpr std::string_view kSaveDrawingAnew =
+    "Open the drawing in your CAD program, save it as @ or older, or as DXF, and convert that "
+    "file.";
 
 const std::array<RefusalRow, 9> kRefusals = {{
-    {"the file cannot be opened", "", "Check that the file exists and that you may read it.",
-     false},
-    {"the file cannot be read", "", "Check that the file exists and that you may read it.", false},
+    {"the file cannot be opened", "", kCheckFile, false},
+    {"the file cannot be read", "", kCheckFile, false},
     {"the file is empty", "", "Check that the drawing was saved completely, and convert it again.",
-     true},
+     false},
     {"the file is not a DWG or DXF drawing", "", "Check that you chose the right file.", false},
     {"the DXF drawing is too large", "the DXF file is larger than the 2 GiB this program reads",
      "Open it in your CAD program, save it as @ or older, and convert that file.", false},
@@ -90,4 +93,10 @@ UserReason ReadingRefusal(std::string_view reason, std::string_view kitReason,
 UserReason CopyRefusal(std::string_view copyReason, std::string_view newest) {
   return {"the drawing was read but cannot be drawn. " + WithNewest(kSaveAnew, newest),
           "the copy the drawing kit made cannot be opened: " + std::string(copyReason)};
+}
+
+UserReason LayoutFailure(std::string_view layout, std::string_view newest) {
+  return {"the layout \"" + std::string(layout) + "\" could not be drawn, so its page is empty. " +
+              WithNewest(kSaveDrawingAnew, newest),
+          ""};
 }

@@ -25,3 +25,6 @@ UserReason ReadingRefusal(std::string_view reason, std::string_view kitReason,
 // The reason of a drawing the drawing kit read and saved as a copy (a DWG 2000 drawing, or a
 // DXF one for a DXF input) that the drawing source still could not open (copyReason).
 UserReason CopyRefusal(std::string_view copyReason, std::string_view newest);
+
+// The reason of a drawing whose layout (its name) could not be drawn: its page is left empty.
+UserReason LayoutFailure(std::string_view layout, std::string_view newest);

@@ -385,7 +385,9 @@ TEST_F(CommandLineTest, FolderBatchEndsWithItsFailuresAndASummary) {
             "Converting d.dwg ... Failed\n"
             "Failed:\n  sub/c.dwg: Invalid file: the drawing cannot be read. Open it in your CAD program, "
             "save it as DWG 2010 or older, or as DXF, and convert that file.\n"
-            "  sub/d.dwg: Failed\n"
+            "  sub/d.dwg: Failed: the layout \"Broken\" could not be drawn, so its page is "
+            "empty. Open the drawing in your CAD program, save it as DWG 2010 or older, or as "
+            "DXF, and convert that file.\n"
             "2 converted (1 with warnings), 2 failed, 0 not reached; PDFs in " + out.string() +
                 "\n");
 }

@@ -258,7 +258,8 @@ void ExpectUsersWords(const std::string& first) {
 }
 
 // Every way the reading of a drawing fails, with the source's reason as the real source words
-// it and the kit (where it tries) failing too, or, last, making a copy that cannot be opened.
+// it and the kit (where it tries) failing too, or making a copy that cannot be opened; last, a
+// drawing whose layout cannot be drawn.
 TEST_F(ConversionTest, ReasonsAreInAUsersWordsWithTheDetailsAfter) {
   const std::string saveAs = "Open it in your CAD program, save it as DWG 2010 or older, or as "
                              "DXF, and convert that file.";
@@ -275,7 +276,7 @@ TEST_F(ConversionTest, ReasonsAreInAUsersWordsWithTheDetailsAfter) {
        ""},
       {"empty.dxf", "the file is empty", true, DrawingState::InvalidFile,
        "the file is empty. Check that the drawing was saved completely, and convert it again.",
-       "the drawing kit: cannot read empty_qvv_.dxf"},
+       ""},
       {"notes.dwg", "the file is not a DWG or DXF drawing", true, DrawingState::InvalidFile,
        "the file is not a DWG or DXF drawing. Check that you chose the right file.", ""},
       {"huge.dxf",
@@ -303,7 +304,13 @@ TEST_F(ConversionTest, ReasonsAreInAUsersWordsWithTheDetailsAfter) {
       {"unknown.dxf", "", true, DrawingState::Failed,
        "the drawing was read but cannot be drawn. " + saveAs,
        "the copy the drawing kit made cannot be opened: not a drawing"},
+      {"broken.dwg", "", true, DrawingState::Failed,
+       "the layout \"Model\" could not be drawn, so its page is empty. Open the drawing in your "
+       "CAD program, save it as DWG 2010 or older, or as DXF, and convert that file.",
+       ""},
   };
+  source_.drawings["broken.dwg"] = {};
+  source_.undrawable = {"Model"};  // only broken.dwg opens
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kit_ = FakeKit{};
