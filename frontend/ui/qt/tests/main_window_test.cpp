@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, ARowsDetailsOpenOnDoubleClickAndCopy) {
   Click(w, id::kConvertNow);
   ASSERT_TRUE(WaitForEnd(w));
   services_.boxes.clear();
-  const std::string details = bad.string() + "\nInvalid file\n\nInvalid file: the file is not a DWG or DXF drawing. Check that you chose the right file.";
+  const std::string details = bad.string() + "\nInvalid file\n\nThe file is not a DWG or DXF drawing. Check that you chose the right file.";
   const QRect cell = List(w)->visualRect(List(w)->model()->index(0, 0));
   QTest::mouseClick(List(w)->viewport(), Qt::LeftButton, {}, cell.center());
   QTest::mouseDClick(List(w)->viewport(), Qt::LeftButton, {}, cell.center());
