@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "frontend/app/batch_report.h"
 #include "frontend/convert/conversion.h"
 #include "frontend/files/drawing_scan.h"
 #include "frontend/files/output_folders.h"
@@ -160,6 +161,7 @@ int RunConversion(const CommandLineSwitches& s, CommandLineEnvironment& env) {
   }
   LoadUserSettings(env);
   const SettingsSnapshot settings = env.settings.Snapshot();
+  const bool combined = settings.outputPdfFileOpt == 1;  // all drawings into one PDF
   std::vector<std::filesystem::path> inputs, outputs;
   std::filesystem::path outputFolder;
   bool complete = true;  // every folder of a folder run was read
@@ -169,13 +171,16 @@ int RunConversion(const CommandLineSwitches& s, CommandLineEnvironment& env) {
     outputFolder = outputs[0].parent_path();
     if (!outputFolder.empty()) CreateOutputFolders(outputFolder);
   } else {
-    if (!CollectFolder(s, env, settings.outputPdfFileOpt == 1, inputs, outputs, complete))
+    if (!CollectFolder(s, env, combined, inputs, outputs, complete))
       return kExitFailure;
     outputFolder = s.outFolder;
   }
   const ConversionSummary summary =
       ConvertFromCommandLine(inputs, outputs, outputFolder, s.hide ? nullptr : &env.out,
                              env.chinese, settings, env.source, env.kit, env.sink);
+  // A folder run ends with what became of its drawings; a single drawing's line says it all.
+  if (!s.hide && !s.inFolder.empty())
+    WriteBatchReport(env.out, {inputs, s.inFolder, outputFolder, combined, summary});
   return summary.AllCompleted(inputs.size()) && complete ? kExitSuccess : kExitFailure;
 }
 

@@ -7,9 +7,11 @@
 
 #include "frontend/convert/page_setup.h"
 #include "frontend/convert/pdf_document.h"
+#include "frontend/convert/releases_read.h"
 #include "frontend/convert/run_setup.h"
 #include "frontend/convert/stop_signals.h"
 #include "frontend/convert/temp_folder.h"
+#include "frontend/convert/user_reasons.h"
 #include "frontend/files/output_naming.h"
 #include "frontend/fonts/file_search.h"
 #include "frontend/platform/ascii_case.h"
@@ -55,6 +57,32 @@ struct TemporaryCopy {
   }
 };
 
+// Passes the messages of a run on to its sink, remembering for the drawing being converted
+// the first line of the first error and whether any warning was shown.
+class DrawingMessages : public MessageSink {
+ public:
+  explicit DrawingMessages(MessageSink& sink) : sink_(sink) {}
+  void Show(MessageKind kind, std::string_view caption, std::string_view text) override {
+    if (kind == MessageKind::Warning) warned_ = true;
+    if (kind == MessageKind::Error && firstError_.empty())
+      firstError_ = std::string(text.substr(0, text.find('\n')));
+    sink_.Show(kind, caption, text);
+  }
+  // Starts the next drawing.
+  void Clear() {
+    firstError_.clear();
+    warned_ = false;
+  }
+  void NoteWarning() { warned_ = true; }
+  const std::string& firstError() const { return firstError_; }
+  bool warned() const { return warned_; }
+
+ private:
+  MessageSink& sink_;
+  std::string firstError_;
+  bool warned_ = false;
+};
+
 // One run: the state the drawings share.
 class ConversionRun {
  public:
@@ -63,6 +91,7 @@ class ConversionRun {
       : job_(job),
         settings_(settings),
         services_(services),
+        messages_(services.sink),
         setup_(ComputePageSetup(settings, job.chinese)),
         run_(MakeRunSetup(settings, job.inputs.size())) {
     SetOutputColours(context_, run_.colourMode, run_.background);
@@ -79,7 +108,8 @@ class ConversionRun {
   std::filesystem::path CombinedOutput() const;
   DrawingState ConvertOne(std::size_t i);
   bool OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState& refusal);
-  void RefuseDrawing(const std::string& reason, DrawingState& refusal);
+  void RefuseDrawing(const std::string& reason, const std::string& kitReason,
+                     DrawingState& refusal);
   void Warn(std::size_t i, const std::string& warning);
   void WarnAboutMending(std::size_t i);
   void WarnAboutDrawing(std::size_t i);
@@ -95,6 +125,7 @@ class ConversionRun {
   const ConversionJob& job_;
   const SettingsSnapshot& settings_;
   ConversionServices& services_;
+  DrawingMessages messages_;  // the sink for everything but the drawing's reported problem
   PdfPageSetup setup_;
   RunSetup run_;
   PdfDrawContext context_;
@@ -129,24 +160,35 @@ void ConversionRun::Report(std::size_t i) {
   problem_.clear();
 }
 
+// The summary of a run in which none of count drawings could be converted, for reason.
+ConversionSummary FailedRun(std::size_t count, const std::string& reason) {
+  ConversionSummary summary;
+  summary.states.assign(count, DrawingState::Failed);
+  summary.problems.assign(count, reason);
+  summary.warned.assign(count, false);
+  return summary;
+}
+
 ConversionSummary ConversionRun::Run() {
   ConversionSummary summary;
   const std::size_t count = job_.inputs.size();
-  if (CommandLine() && job_.outputs.size() != count) {
-    summary.states.assign(count, DrawingState::Failed);
-    return summary;
-  }
+  if (CommandLine() && job_.outputs.size() != count)
+    return FailedRun(count, "the list of outputs does not match the list of drawings");
   if (run_.grouping == OutputGrouping::Combined && count > 0 &&
-      !combined_.Open(CombinedOutput(), run_, services_.sink, job_.stop)) {
-    summary.states.assign(count, DrawingState::Failed);
-    return summary;
-  }
+      !combined_.Open(CombinedOutput(), run_, messages_, job_.stop))
+    return FailedRun(count, messages_.firstError());
   std::size_t invalidCount = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (services_.observer) services_.observer->DrawingStarted(i, job_.inputs[i]);
+    messages_.Clear();
     const DrawingState state = ConvertOne(i);
     if (state == DrawingState::InvalidFile || state == DrawingState::NotSupported) ++invalidCount;
     summary.states.push_back(state);
+    const bool converted = state == DrawingState::Completed;
+    summary.problems.push_back(converted         ? std::string()
+                               : problem_.empty() ? messages_.firstError()
+                                                  : problem_);
+    summary.warned.push_back(messages_.warned());
     if (services_.observer) services_.observer->DrawingFinished(i, job_.inputs[i], state);
     Report(i);
     if (job_.cancel && job_.cancel->load() && i + 1 < count) {
@@ -214,13 +256,13 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
   const std::string release = services_.source.RefusedRelease();
   if (!services_.source.RefusalWantsResave() || !services_.kit.Available()) {
     refusal = release.empty() ? DrawingState::InvalidFile : DrawingState::NotSupported;
-    RefuseDrawing(reason, refusal);
+    RefuseDrawing(reason, "", refusal);
     return false;
   }
   std::string kitReason;
   if (!MakeResavedCopy(input, copy, kitReason)) {
     refusal = DrawingState::InvalidFile;
-    RefuseDrawing(reason + " (re-save: " + kitReason + ")", refusal);
+    RefuseDrawing(reason, kitReason, refusal);
     return false;
   }
   std::string copyReason;
@@ -229,24 +271,32 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
     return true;
   }
   refusal = DrawingState::Failed;
-  problem_ = "Failed: the re-saved drawing cannot be opened: " + copyReason;
+  problem_ = std::string(DrawingStateText(refusal)) + ": " +
+             CopyRefusal(copyReason, NewestReadRelease(services_.kit.Available()).name).Text();
   return false;
 }
 
-// The problem of a drawing refused as refusal says, led by the state: a release this
-// program cannot read gets what the user can do about it.
-void ConversionRun::RefuseDrawing(const std::string& reason, DrawingState& refusal) {
-  problem_ = std::string(DrawingStateText(refusal)) + ": " + reason;
+// The problem of a drawing refused as refusal says, led by the state, in a user's words: a
+// release this program cannot read gets the newest it reads; any other refusal its problem
+// and what to do, with the source's and the kit's (kitReason, when it tried) own reasons as
+// details.
+void ConversionRun::RefuseDrawing(const std::string& reason, const std::string& kitReason,
+                                  DrawingState& refusal) {
+  const bool kit = services_.kit.Available();
+  problem_ = std::string(DrawingStateText(refusal)) + ": ";
   if (refusal == DrawingState::NotSupported)
-    problem_ += ". Save it as DWG 2000 or DXF and convert that file.";
+    problem_ += reason + NewerReleaseAdvice(kit);
+  else
+    problem_ += ReadingRefusal(reason, kitReason, NewestReadRelease(kit).name).Text();
 }
 
 // One warning about drawing i: on its row when the observer shows it, else on the sink,
 // naming the drawing.
 void ConversionRun::Warn(std::size_t i, const std::string& warning) {
+  messages_.NoteWarning();
   if (services_.observer && services_.observer->DrawingWarning(i, warning)) return;
-  services_.sink.Show(MessageKind::Warning, kMessageCaption,
-                      job_.inputs[i].string() + ": " + warning + ".");
+  messages_.Show(MessageKind::Warning, kMessageCaption,
+                 job_.inputs[i].string() + ": " + warning + ".");
 }
 
 // One warning per thing the open drawing i needed mending for.
@@ -268,11 +318,17 @@ bool ConversionRun::WriteOnePage(std::size_t i, OutputDocument* document, Bookma
   if (run_.grouping == OutputGrouping::PerPage) {
     const bool everyLayout = DrawsEveryLayout(run_.layoutChoice);
     pageDocument.Open(everyLayout ? PageOutput(i, layout) : DrawingOutput(i), run_,
-                      services_.sink, job_.stop);
+                      messages_, job_.stop);
     document = &pageDocument;
   }
   if (!document->usable()) return false;
   bool written = WritePage(*document, setup_, plan, services_.source, index, layout, context_);
+  // A document still usable after a page that failed: the layout itself was not drawn.
+  if (!written && document->usable() && problem_.empty()) {
+    const std::string_view newest = NewestReadRelease(services_.kit.Available()).name;
+    problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " +
+               LayoutFailure(layout, newest).Text();
+  }
   if (run_.grouping == OutputGrouping::PerPage) written = Finish(pageDocument) && written;
   return written;
 }
@@ -286,7 +342,7 @@ bool ConversionRun::WritePages(std::size_t i, OutputDocument* drawingDocument, b
   if (!DrawsEveryLayout(run_.layoutChoice)) {
     const std::size_t index = run_.layoutChoice == LayoutChoice::Named
                                   ? ChooseNamedLayout(layouts, run_.layoutName,
-                                                      job_.inputs[i], services_.sink)
+                                                      job_.inputs[i], messages_)
                                   : 0;
     return WriteOnePage(i, document, plan, index, layouts[index]);
   }
@@ -309,7 +365,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
   // read never replaces an earlier output of the same name.
   OutputDocument drawingDocument;
   const bool perDrawing = run_.grouping == OutputGrouping::PerDrawing;
-  if (perDrawing) drawingDocument.Open(DrawingOutput(i), run_, services_.sink, job_.stop);
+  if (perDrawing) drawingDocument.Open(DrawingOutput(i), run_, messages_, job_.stop);
   bool hadPaper = false;
   bool success = WritePages(i, &drawingDocument, hadPaper);
   if (perDrawing) {

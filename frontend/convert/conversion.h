@@ -68,6 +68,11 @@ struct ConversionServices {
 // The outcome of a run.
 struct ConversionSummary {
   std::vector<DrawingState> states;  // one per drawing reached, in order
+  // One per drawing reached: why it did not convert (its reason, or the first line of the
+  // first error shown while it was converted), "" for a drawing that converted.
+  std::vector<std::string> problems;
+  // One per drawing reached: something of it needed mending or was left out (a warning).
+  std::vector<bool> warned;
   bool cancelled = false;            // stopped before the end of the list
   std::vector<std::filesystem::path> written;  // the PDF files finished, in order
   // True when every drawing of the list was reached and converted.

@@ -1,9 +1,9 @@
 #include "frontend/convert/toolkit_source.h"
 
-#include <iterator>
 #include <string>
 #include <utility>
 
+#include "frontend/convert/releases_read.h"
 #include "frontend/convert/toolkit_bridge.h"
 #include "frontend/convert/toolkit_device.h"
 #include "toolkit/session/drawing_kind.h"
@@ -12,19 +12,6 @@ namespace {
 
 // Bytes of a DWG file's version stamp.
 constexpr std::size_t kStampSize = kHctStampSize;
-
-// A DWG release this program does not read by itself, by its version stamp.
-struct DwgRelease {
-  std::string_view stamp;
-  std::string_view name;
-  bool kitReads;  // the drawing kit's re-save can make an R2000 copy of it
-};
-
-constexpr DwgRelease kNewerReleases[] = {
-    {"AC1018", "DWG 2004", true},  {"AC1021", "DWG 2007", true},  {"AC1024", "DWG 2010", true},
-    {"AC1027", "DWG 2013", false}, {"AC1032", "DWG 2018", false},
-};
-constexpr std::string_view kNewestRead = "DWG 2000 (AC1015)";
 
 // Printable form of a stamp for a message (bytes outside ASCII letters and digits as '?').
 std::string PrintableStamp(const std::string& stamp) {
@@ -43,16 +30,13 @@ struct DwgRefusal {
 
 DwgRefusal RefuseDwgVersion(const std::string& stamp) {
   const std::string shown = PrintableStamp(stamp);
-  for (const DwgRelease& release : kNewerReleases)
+  const std::span<const DwgRelease> releases = NewerDwgReleases();
+  for (const DwgRelease& release : releases)
     if (shown == release.stamp)
-      return {"it is a " + std::string(release.name) + " drawing (" + shown + "), newer than " +
-                  std::string(kNewestRead),
+      return {"it is a " + std::string(release.name) + " drawing (" + shown + ")",
               std::string(release.name), release.kitReads};
-  const DwgRelease& newest = kNewerReleases[std::size(kNewerReleases) - 1];
-  if (shown.size() == kStampSize && shown.starts_with("AC1") && shown > newest.stamp)
-    return {"it is a DWG drawing of version " + shown + ", newer than " +
-                std::string(newest.name) + " (" + std::string(newest.stamp) + ")",
-            "DWG " + shown, false};
+  if (shown.size() == kStampSize && shown.starts_with("AC1") && shown > releases.back().stamp)
+    return {"it is a DWG drawing of version " + shown, "DWG " + shown, false};
   return {"the DWG version " + shown + " is not known", "", true};
 }
 

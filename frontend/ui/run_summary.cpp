@@ -114,10 +114,24 @@ std::string OpenFolderQuestion(const RunCounts& counts, const std::string& folde
   return question;
 }
 
+namespace {
+
+// reason without a lead of the state its row shows above it ("Invalid file: the file ..."
+// becomes "The file ...").
+std::string WithoutState(const std::string& reason, std::string_view state) {
+  const std::string lead = std::string(state) + ": ";
+  if (state.empty() || !reason.starts_with(lead) || reason.size() == lead.size()) return reason;
+  std::string rest = reason.substr(lead.size());
+  if (rest[0] >= 'a' && rest[0] <= 'z') rest[0] = static_cast<char>(rest[0] - 'a' + 'A');
+  return rest;
+}
+
+}  // namespace
+
 std::string RowDetailsText(const FileListRow& row) {
   std::string details = row.path;
   if (row.state != RowState::None) details += "\n" + std::string(row.status());
   if (!row.reasons.empty()) details += "\n";
-  for (const std::string& reason : row.reasons) details += "\n" + reason;
+  for (const std::string& reason : row.reasons) details += "\n" + WithoutState(reason, row.status());
   return details;
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/convert/stop_signals.h"
 #include "frontend/convert/tests/fake_engines.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
 
@@ -312,7 +313,11 @@ TEST_F(CommandLineTest, FolderRunReportsEveryDrawingAndFailsWhenOneFails) {
   EXPECT_EQ(Run(args), kExitFailure);
   EXPECT_EQ(out_.str(),
             "Verifying input and output... 3 files\nConverting a.dwg ... Completed\n"
-            "Converting b.dxf ... Completed\nConverting c.dwg ... Invalid file\n");
+            "Converting b.dxf ... Completed\nConverting c.dwg ... Invalid file\n"
+            "Failed:\n  sub/c.dwg: Invalid file: the drawing cannot be read. Open it in your CAD program, "
+            "save it as DWG 2010 or older, or as DXF, and convert that file.\n"
+            "2 converted (0 with warnings), 1 failed, 0 not reached; PDFs in " + out.string() +
+                "\n");
   EXPECT_TRUE(fs::exists(out / "a.pdf"));
   EXPECT_TRUE(fs::exists(out / "sub" / "b.pdf"));
   EXPECT_FALSE(fs::exists(out / "sub" / "c.pdf"));
@@ -347,3 +352,87 @@ TEST_F(CommandLineTest, MissingInputFolderFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder of four drawings below in: a.dwg and b.dxf convert, sub/c.dwg is no drawing and
+// sub/d.dwg has a layout that cannot be drawn.
+fs::path MakeBatch(const fs::path& in, converttest::FakeSource& source) {
+  fs::create_directories(in / "sub");
+  for (const char* name : {"a.dwg", "b.dxf", "sub/c.dwg", "sub/d.dwg"}) std::ofstream(in / name) << "x";
+  source.drawings["d.dwg"] = {"Broken"};
+  source.undrawable = {"Broken"};
+  return in;
+}
+
+Args BatchArgs(const fs::path& in, const fs::path& out) {
+  return {"/InFolder", in.string(), "/OutFolder", out.string(), "/ConvertType", "all2pdf",
+          "/IncSubFolder"};
+}
+
+}  // namespace
+
+// A folder batch ends with the drawings that failed, named from the input folder with their
+// reasons, and one summary line that counts the drawings and says where the PDFs are.
+TEST_F(CommandLineTest, FolderBatchEndsWithItsFailuresAndASummary) {
+  WriteSettings("OutputLayout=2\nOutputLayoutName=Layout1\n");  // b.dxf lacks it: a warning
+  const fs::path in = MakeBatch(folder_.file("in"), source_);
+  const fs::path out = folder_.file("out");
+  EXPECT_EQ(Run(BatchArgs(in, out)), kExitFailure);
+  EXPECT_EQ(out_.str(),
+            "Verifying input and output... 4 files\nConverting a.dwg ... Completed\n"
+            "Converting b.dxf ... Completed\nConverting c.dwg ... Invalid file\n"
+            "Converting d.dwg ... Failed\n"
+            "Failed:\n  sub/c.dwg: Invalid file: the drawing cannot be read. Open it in your CAD program, "
+            "save it as DWG 2010 or older, or as DXF, and convert that file.\n"
+            "  sub/d.dwg: Failed: the layout \"Broken\" could not be drawn, so its page is "
+            "empty. Open the drawing in your CAD program, save it as DWG 2010 or older, or as "
+            "DXF, and convert that file.\n"
+            "2 converted (1 with warnings), 2 failed, 0 not reached; PDFs in " + out.string() +
+                "\n");
+}
+
+// With all drawings in one PDF, the summary names the PDF the run wrote.
+TEST_F(CommandLineTest, CombinedBatchNamesThePdfWritten) {
+  WriteSettings("OutputPDFFileOpt=1\n");
+  const fs::path in = MakeBatch(folder_.file("in"), source_);
+  const fs::path out = folder_.file("out");
+  EXPECT_EQ(Run(BatchArgs(in, out)), kExitFailure);
+  std::vector<fs::path> pdfs;
+  for (const auto& entry : fs::directory_iterator(out)) pdfs.push_back(entry.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_TRUE(out_.str().ends_with(
+      "\n2 converted (0 with warnings), 2 failed, 0 not reached; PDF written: " +
+      pdfs[0].string() + "\n"))
+      << out_.str();
+}
+
+// A drawing source that asks the run to stop while it opens one drawing, as Ctrl+C would.
+class StoppingSource : public converttest::FakeSource {
+ public:
+  std::string stopAt;
+  bool Open(const std::filesystem::path& path, std::string& reason) override {
+    if (path.filename() == stopAt) StopRequested().store(true);
+    return FakeSource::Open(path, reason);
+  }
+};
+
+// A batch stopped halfway names the drawings it did not reach.
+TEST_F(CommandLineTest, StoppedBatchNamesTheDrawingsNotReached) {
+  StoppingSource source;
+  source.drawings = source_.drawings;
+  const fs::path in = MakeBatch(folder_.file("in"), source);
+  source.stopAt = "b.dxf";
+  const fs::path out = folder_.file("out");
+  CommandLineEnvironment env{sink_, out_, source, kit_, settings_, false, false, {}, {}};
+  const int status = RunCommandLine(BatchArgs(in, out), env);
+  StopRequested().store(false);
+  EXPECT_EQ(status, kExitFailure);
+  EXPECT_TRUE(out_.str().ends_with(
+      "Converting b.dxf ... Failed\n"
+      "Failed:\n  b.dxf: Can't write file " + (out / "b.pdf").string() +
+      ": the conversion was stopped\n"
+      "Not reached (the run was stopped):\n  sub/c.dwg\n  sub/d.dwg\n"
+      "1 converted (0 with warnings), 1 failed, 2 not reached; PDFs in " + out.string() + "\n"))
+      << out_.str();
+}

@@ -67,7 +67,8 @@ TEST_F(FolderRunTest, FolderRunsEndAsTheUserExpects) {
        {},
        {"/InFolder", "@/d", "/OutFolder", "@/d/pdf", "/ConvertType", "ALL2PDF", "/IncSubFolder"},
        0,
-       "Verifying input and output... 1 files\nConverting one.dwg ... Completed\n",
+       "Verifying input and output... 1 files\nConverting one.dwg ... Completed\n"
+       "1 converted (0 with warnings), 0 failed, 0 not reached; PDFs in @/d/pdf\n",
        "",
        {"d/pdf/one.pdf"},
        {"d/pdf/pdf"}},
@@ -78,7 +79,8 @@ TEST_F(FolderRunTest, FolderRunsEndAsTheUserExpects) {
        {"/InFolder", "@/d", "/OutFolder", "@/d/again", "/ConvertType", "ALL2PDF", "/IncSubFolder"},
        0,
        "Verifying input and output... 2 files\nConverting one.dwg ... Completed\n"
-       "Converting two.dxf ... Completed\n",
+       "Converting two.dxf ... Completed\n"
+       "2 converted (0 with warnings), 0 failed, 0 not reached; PDFs in @/d/again\n",
        "",
        {"d/again/one.pdf", "d/again/sub/two.pdf"},
        {"d/again/pdf", "d/again/again", "d/again/empty"}},
@@ -90,7 +92,8 @@ TEST_F(FolderRunTest, FolderRunsEndAsTheUserExpects) {
        0,
        "Verifying input and output... 2 files\n"
        "a.dxf is written as @/out/a_2.pdf, since a.dwg is written as @/out/a.pdf\n"
-       "Converting a.dwg ... Completed\nConverting a.dxf ... Completed\n",
+       "Converting a.dwg ... Completed\nConverting a.dxf ... Completed\n"
+       "2 converted (0 with warnings), 0 failed, 0 not reached; PDFs in @/out\n",
        "",
        {"out/a.pdf", "out/a_2.pdf"},
        {}},
@@ -110,7 +113,8 @@ TEST_F(FolderRunTest, FolderRunsEndAsTheUserExpects) {
        {"d/locked"},
        {"/InFolder", "@/d", "/OutFolder", "@/out", "/ConvertType", "ALL2PDF", "/IncSubFolder"},
        1,
-       "Verifying input and output... 1 files\nConverting ok.dxf ... Completed\n",
+       "Verifying input and output... 1 files\nConverting ok.dxf ... Completed\n"
+       "1 converted (0 with warnings), 0 failed, 0 not reached; PDFs in @/out\n",
        "Mireval: Cannot read the folder @/d/locked: Permission denied; its drawings are not "
        "converted.\n",
        {"out/ok.pdf"},

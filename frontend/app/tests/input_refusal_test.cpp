@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 
 using programtest::kDrawings;
 // A drawing the toolkit opens but refuses goes to the drawing kit for a re-save, whose own
-// reason follows the toolkit's in brackets; a file that cannot be opened at all never does.
-constexpr const char* kResaveRemark = " (re-save: ";
+// reason follows the toolkit's on the details line; a file that cannot be opened at all
+// never does.
+constexpr const char* kKitRemark = "; the drawing kit: ";
 // Seconds a refusal may take at most; a named pipe must never be waited on.
 constexpr int kPromptly = 120;
 // The user a run drops to when the tests run as root, whom a file of mode 000 stops.
@@ -44,7 +45,8 @@ struct InputCase {
   std::string label;
   fs::path input;
   bool completed;              // converted (exit 0, a PDF) or refused (exit 1, none)
-  std::string messagePart;     // in the error message ("" when completed)
+  std::string messagePart;     // in the message's first line, the user's ("" when completed)
+  std::string detailsPart;     // in its details line ("" when it has none)
   bool asOtherUser = false;    // run as a user the file's permissions stop
 };
 
@@ -115,19 +117,27 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
   const fs::path damagedDwg = DamagedDwg(Input("damaged.dwg"));
   const fs::path shiftedDwg = ShiftedMapDwg(Input("shifted.dwg"));
 
+  const std::string checkFile = ". Check that the file exists and that you may read it.";
+  const std::string damaged = "the drawing is damaged. Open it in your CAD program, let it repair";
   const InputCase cases[] = {
-      {"missing", Input("missing.dwg"), false, "the file cannot be opened: No such file or directory"},
-      {"permission denied", locked, false, "the file cannot be opened: Permission denied", true},
-      {"folder", Input("folder.dwg"), false, "the file cannot be opened: Is a directory"},
-      {"named pipe", pipe, false, "the file cannot be opened: it is a named pipe, not a regular file"},
-      {"2 GiB DXF", huge, false, "the DXF drawing is too large: 2147483648 bytes"},
-      {"DXF named .dwg", dxfAsDwg, true, ""},
-      {"DWG named .dxf", dwgAsDxf, true, ""},
-      {"damaged DXF", damagedDxf, false,
+      {"missing", Input("missing.dwg"), false,
+       "the file cannot be opened (No such file or directory)" + checkFile, ""},
+      {"permission denied", locked, false, "the file cannot be opened (Permission denied)" + checkFile,
+       "", true},
+      {"folder", Input("folder.dwg"), false, "the file cannot be opened (Is a directory)" + checkFile, ""},
+      {"named pipe", pipe, false,
+       "the file cannot be opened (it is a named pipe, not a regular file)" + checkFile, ""},
+      {"2 GiB DXF", huge, false,
+       "the DXF file is larger than the 2 GiB this program reads. Open it in your CAD program",
+       "the DXF drawing is too large: 2147483648 bytes"},
+      {"DXF named .dwg", dxfAsDwg, true, "", ""},
+      {"DWG named .dxf", dwgAsDxf, true, "", ""},
+      {"damaged DXF", damagedDxf, false, "the drawing cannot be read. Open it in your CAD program",
        "the toolkit cannot read the drawing: DXF line contains non-numbers (299) at line " +
-           std::to_string(line)},
-      {"damaged DWG", damagedDwg, false, "the drawing is damaged: Bad object (201)"},
-      {"object map naming other handles", shiftedDwg, false, "the drawing is damaged: Bad object (201)"},
+           std::to_string(line) + kKitRemark},
+      {"damaged DWG", damagedDwg, false, damaged, std::string("the drawing is damaged: Bad object (201)") + kKitRemark},
+      {"object map naming other handles", shiftedDwg, false, damaged,
+       std::string("the drawing is damaged: Bad object (201)") + kKitRemark},
   };
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -143,12 +153,19 @@ TEST_F(InputRefusalTest, EachInputEndsWithItsStateAndMessage) {
     }
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, "Converting " + name + " ... Invalid file\n");
-    EXPECT_NE(run.errors.find(c.input.string() + ": Invalid file: " + c.messagePart),
-              std::string::npos) << run.errors;
-    const bool toolkitRefused = c.messagePart.starts_with("the toolkit cannot read") ||
-                                c.messagePart.starts_with("the drawing is damaged");
-    EXPECT_EQ(run.errors.find(c.messagePart + kResaveRemark) != std::string::npos, toolkitRefused)
-        << run.errors;
+    const std::string lead = "Mireval: " + c.input.string() + ": Invalid file: ";
+    const std::size_t at = run.errors.find(lead);
+    ASSERT_NE(at, std::string::npos) << run.errors;
+    const std::size_t end = run.errors.find('\n', at);
+    const std::string first = run.errors.substr(at + lead.size(), end - at - lead.size());
+    EXPECT_EQ(first.rfind(c.messagePart, 0), 0u) << first;
+    for (const char* word : {"toolkit", "re-save", "kit"})
+      EXPECT_EQ(first.find(word), std::string::npos) << first;
+    const std::string next = run.errors.substr(end + 1, run.errors.find('\n', end + 1) - end - 1);
+    if (c.detailsPart.empty())
+      EXPECT_FALSE(next.starts_with("Details: ")) << run.errors;
+    else
+      EXPECT_EQ(next.rfind("Details: " + c.detailsPart, 0), 0u) << run.errors;
     EXPECT_FALSE(fs::exists(out));
   }
 }
@@ -172,7 +189,7 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
   EXPECT_EQ(alone.exitCode, 1);
   EXPECT_EQ(alone.output, "");
   EXPECT_NE(alone.errors.find((in / "prot.dwg").string() + ": Invalid file: "), std::string::npos) << alone.errors;
-  EXPECT_NE(alone.errors.find(std::string(kResaveRemark) + kCannotDecrypt), std::string::npos) << alone.errors;
+  EXPECT_NE(alone.errors.find(std::string("\nDetails: the drawing kit: ") + kCannotDecrypt), std::string::npos) << alone.errors;
   EXPECT_TRUE(fs::is_empty(out.parent_path())) << "no PDF, nothing half-written beside it";
 
   fs::copy_file(kDrawings / "dwg" / "r2004-sample.dwg", in / "sample.dwg");
@@ -181,10 +198,16 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
       {"/InFolder", in.string(), "/OutFolder", pdfs.string(), "/ConvertType", "ALL2PDF"}, kPromptly);
   ASSERT_NE(folder.exitCode, 124) << "the run did not end within " << kPromptly << " s";
   EXPECT_EQ(folder.exitCode, 1);
-  EXPECT_EQ(folder.output,
-            "Verifying input and output... 2 files\n"
-            "Converting prot.dwg ... Invalid file\n"
-            "Converting sample.dwg ... Completed\n");
+  EXPECT_EQ(folder.output.rfind("Verifying input and output... 2 files\n"
+                                "Converting prot.dwg ... Invalid file\n"
+                                "Converting sample.dwg ... Completed\n"
+                                "Failed:\n  prot.dwg: Invalid file: ",
+                                0),
+            0u)
+      << folder.output;
+  EXPECT_TRUE(folder.output.ends_with("\n1 converted (0 with warnings), 1 failed, 0 not reached; "
+                                      "PDFs in " + pdfs.string() + "\n"))
+      << folder.output;
   EXPECT_NE(folder.errors.find(kCannotDecrypt), std::string::npos) << folder.errors;
   EXPECT_FALSE(fs::exists(pdfs / "prot.pdf"));
   ASSERT_TRUE(fs::is_regular_file(pdfs / "sample.pdf"));

@@ -289,4 +289,44 @@ TEST_F(OutputSafetyTest, FileSizeLimitNamesTheFileAndLeavesNothingBehind) {
   }
 }
 
+// Ctrl+C in the middle of a folder run: the run stops after the drawing being converted and
+// names every drawing it did not reach, and the summary counts them. Each drawing takes a
+// noticeable time (a third of a second or more), so the signal, sent as soon as the first
+// drawing starts, lands before the last one starts.
+TEST_F(OutputSafetyTest, StoppedFolderRunNamesTheDrawingsNotReached) {
+  const fs::path in = folder_.file("in");
+  fs::create_directories(in);
+  const std::vector<std::string> names = {"a.dxf", "b.dxf", "c.dxf"};
+  for (std::size_t i = 0; i < names.size(); ++i)
+    WriteLargeDrawing(in / names[i], kLargeDrawingEntities, static_cast<int>(i));
+  const fs::path log = folder_.file("run.log");
+  const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(output, 0);
+  const pid_t pid = Spawn({kProgram.string(), "/InFolder", in.string(), "/OutFolder",
+                           folder_.file("out").string(), "/ConvertType", "DXF2PDF"},
+                          {SIGTERM, SIGINT, SIGHUP}, output);
+  ::close(output);
+  ASSERT_GT(pid, 0);
+  const auto deadline = Clock::now() + std::chrono::seconds(120);
+  while (pdftest::ReadFile(log).find("Converting ") == std::string::npos && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::kill(pid, SIGINT);
+  const int status = WaitFor(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the run ended by the signal instead of stopping";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string text = pdftest::ReadFile(log);
+  const std::string heading = "Not reached (the run was stopped):\n";
+  const std::size_t list = text.find(heading);
+  ASSERT_NE(list, std::string::npos) << text;
+  std::size_t notReached = 0;
+  for (const std::string& name : names) {
+    const bool started = text.find("Converting " + name + " ... ") != std::string::npos;
+    const bool listed = text.find("\n  " + name + "\n", list + heading.size() - 1) != std::string::npos;
+    EXPECT_NE(started, listed) << name << " in:\n" << text;
+    notReached += listed ? 1 : 0;
+  }
+  EXPECT_GE(notReached, 1u);
+  EXPECT_NE(text.find(", " + std::to_string(notReached) + " not reached; "), std::string::npos) << text;
+}
+
 }  // namespace

@@ -117,8 +117,12 @@ TEST_F(ProgramTest, FolderOfRealDrawingsIsWalkedAndMirrored) {
   const auto run = RunProgram({"/InFolder", kDrawings.string(), "/OutFolder", out.string(),
                                "/ConvertType", "ALL2PDF", "/IncSubFolder"});
   ASSERT_NE(run.exitCode, 124) << "the run did not end in time";
-  const std::vector<std::string> lines = Lines(run.output);
-  ASSERT_EQ(lines.size(), drawings + 1) << run.output;
+  // The progress lines, then the failed drawings, if any, and the summary line.
+  std::vector<std::string> lines = Lines(run.output);
+  ASSERT_GE(lines.size(), drawings + 2) << run.output;
+  const std::vector<std::string> end(lines.begin() + static_cast<std::ptrdiff_t>(drawings) + 1,
+                                     lines.end());
+  lines.resize(drawings + 1);
   EXPECT_EQ(lines[0], "Verifying input and output... " + std::to_string(drawings) + " files");
   bool anyFailed = false;
   for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -151,6 +155,12 @@ TEST_F(ProgramTest, FolderOfRealDrawingsIsWalkedAndMirrored) {
     EXPECT_EQ(std::count(pdfs.begin(), pdfs.end(), pdf), completed ? 1 : 0) << line;
   }
   EXPECT_EQ(pdfs.size(), completedCount);
+  const std::size_t failedCount = drawings - completedCount;
+  EXPECT_EQ(end.size(), failedCount == 0 ? 1 : failedCount + 2) << run.output;
+  EXPECT_EQ(end.back().rfind(std::to_string(completedCount) + " converted (", 0), 0u) << end.back();
+  EXPECT_TRUE(end.back().ends_with("), " + std::to_string(failedCount) +
+                                   " failed, 0 not reached; PDFs in " + out.string()))
+      << end.back();
   // The drawings before R13 (R2.6 to R11) go through the toolkit's own reader for them.
   for (const char* drawing : {"r2.6-entities.dwg", "r9-entities.dwg", "r10-entities.dwg",
                               "r11-entities-2d.dwg", "r11-entities-3d.dwg"})

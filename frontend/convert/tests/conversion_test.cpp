@@ -1,6 +1,7 @@
 #include "frontend/convert/conversion.h"
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -181,16 +182,21 @@ TEST_F(ConversionTest, InvalidDrawingLeavesNoDocument) {
   ASSERT_EQ(sink_.messages.size(), 1u);
   EXPECT_EQ(sink_.messages[0].kind, MessageKind::Error);
   EXPECT_EQ(sink_.messages[0].caption, "Mireval");
-  EXPECT_EQ(sink_.messages[0].text, In("x.dwg").string() + ": Invalid file: not a drawing");
+  EXPECT_EQ(sink_.messages[0].text.rfind(In("x.dwg").string() + ": Invalid file: ", 0), 0u);
 }
 
 // A refused drawing's state and reason: a release the program cannot read is "Not
-// supported", with what the user can do; the re-save appears in the reason only where the
-// kit tried it.
+// supported", with the newest release it reads (DWG 2010 with the kit, DWG 2000 without) and
+// what the user can do; the kit's reason is among the details only where the kit tried.
 TEST_F(ConversionTest, RefusedDrawingsSayWhyAndWhatToDo) {
   source_.releases = {{"old.dwg", "DWG 2004"}, {"new.dwg", "DWG 2013"}};
   source_.beyondKit = {"new.dwg"};
-  const std::string advice = ". Save it as DWG 2000 or DXF and convert that file.";
+  const std::string withoutKit =
+      ", newer than DWG 2000, the newest this program reads. Save it as DWG 2000 or older, or "
+      "as DXF, and convert that file.";
+  const std::string withKit =
+      ", newer than DWG 2010, the newest this program reads. Save it as DWG 2010 or older, or "
+      "as DXF, and convert that file.";
   struct Case {
     std::string name;
     bool kit;  // the build has the kit (whose reading fails here)
@@ -198,14 +204,27 @@ TEST_F(ConversionTest, RefusedDrawingsSayWhyAndWhatToDo) {
     std::string reason;
     int kitAttempts;
   };
+  const std::string saveAs = ". Open it in your CAD program, save it as DWG 2010 or older, or as "
+                             "DXF, and convert that file.";
   const Case cases[] = {
-      {"x.dwg", false, DrawingState::InvalidFile, "Invalid file: not a drawing", 0},
+      {"x.dwg", false, DrawingState::InvalidFile,
+       "Invalid file: the drawing cannot be read. Open it in your CAD program, save it as DWG "
+       "2000 or older, or as DXF, and convert that file.\nDetails: not a drawing",
+       0},
       {"x.dwg", true, DrawingState::InvalidFile,
-       "Invalid file: not a drawing (re-save: cannot read x_qvv_.dwg)", 2},
-      {"old.dwg", false, DrawingState::NotSupported, "Not supported: it is a DWG 2004 drawing" + advice, 0},
+       "Invalid file: the drawing cannot be read" + saveAs +
+           "\nDetails: not a drawing; the drawing kit: cannot read x_qvv_.dwg",
+       2},
+      {"old.dwg", false, DrawingState::NotSupported, "Not supported: it is a DWG 2004 drawing" + withoutKit,
+       0},
       {"old.dwg", true, DrawingState::InvalidFile,
-       "Invalid file: it is a DWG 2004 drawing (re-save: cannot read old_qvv_.dwg)", 2},
-      {"new.dwg", true, DrawingState::NotSupported, "Not supported: it is a DWG 2013 drawing" + advice, 0},
+       "Invalid file: it is a DWG 2004 drawing that could not be read" + saveAs +
+           "\nDetails: the drawing kit: cannot read old_qvv_.dwg",
+       2},
+      {"new.dwg", true, DrawingState::NotSupported, "Not supported: it is a DWG 2013 drawing" + withKit,
+       0},
+      {"new.dwg", false, DrawingState::NotSupported,
+       "Not supported: it is a DWG 2013 drawing" + withoutKit, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + (c.kit ? " with the kit" : " without the kit"));
@@ -225,8 +244,98 @@ TEST_F(ConversionTest, RefusedDrawingsSayWhyAndWhatToDo) {
   }
 }
 
+// The words a user reads first about a drawing that was not converted: none of the
+// engines' words ("toolkit", "re-save", "SAT") nor an error number, and after the problem
+// what to do. sentence is what follows the state; details the line after it ("" for none).
+void ExpectUsersWords(const std::string& first) {
+  for (const char* word : {"toolkit", "re-save", "SAT", "error", "Error"})
+    EXPECT_EQ(first.find(word), std::string::npos) << word << " in: " << first;
+  for (std::size_t at = first.find('('); at != std::string::npos; at = first.find('(', at + 1))
+    EXPECT_FALSE(at + 1 < first.size() && std::isdigit(static_cast<unsigned char>(first[at + 1])))
+        << "an error number in: " << first;
+  EXPECT_NE(first.find(". "), std::string::npos) << "no next step in: " << first;
+  EXPECT_TRUE(first.ends_with(".")) << first;
+}
+
+// Every way the reading of a drawing fails, with the source's reason as the real source words
+// it and the kit (where it tries) failing too, or making a copy that cannot be opened; last, a
+// drawing whose layout cannot be drawn.
+TEST_F(ConversionTest, ReasonsAreInAUsersWordsWithTheDetailsAfter) {
+  const std::string saveAs = "Open it in your CAD program, save it as DWG 2010 or older, or as "
+                             "DXF, and convert that file.";
+  struct Case {
+    std::string name, reason;
+    bool forKit;  // the source asks for the kit's re-save
+    DrawingState state;
+    std::string sentence, details;
+  };
+  const Case cases[] = {
+      {"locked.dwg", "the file cannot be opened: Permission denied", false, DrawingState::InvalidFile,
+       "the file cannot be opened (Permission denied). Check that the file exists and that you "
+       "may read it.",
+       ""},
+      {"empty.dxf", "the file is empty", true, DrawingState::InvalidFile,
+       "the file is empty. Check that the drawing was saved completely, and convert it again.",
+       ""},
+      {"notes.dwg", "the file is not a DWG or DXF drawing", true, DrawingState::InvalidFile,
+       "the file is not a DWG or DXF drawing. Check that you chose the right file.", ""},
+      {"huge.dxf",
+       "the DXF drawing is too large: 2147483648 bytes; this program reads DXF files of at most "
+       "2147483647 bytes (2 GiB less one byte)",
+       false, DrawingState::InvalidFile,
+       "the DXF file is larger than the 2 GiB this program reads. Open it in your CAD program, "
+       "save it as DWG 2010 or older, and convert that file.",
+       "the DXF drawing is too large: 2147483648 bytes; this program reads DXF files of at most "
+       "2147483647 bytes (2 GiB less one byte)"},
+      {"odd.dwg", "the DWG version AC1019 is not known", true, DrawingState::InvalidFile,
+       "the file names a DWG version that this program does not know. " + saveAs,
+       "the DWG version AC1019 is not known; the drawing kit: cannot read odd_qvv_.dwg"},
+      {"damaged.dwg", "the drawing is damaged: Bad DWG info (186)", true, DrawingState::InvalidFile,
+       "the drawing is damaged. Open it in your CAD program, let it repair the drawing (audit or "
+       "recover), save it and convert it again.",
+       "the drawing is damaged: Bad DWG info (186); the drawing kit: cannot read damaged_qvv_.dwg"},
+      {"bad.dxf", "the toolkit cannot read the drawing: Error loading entities (55)", true,
+       DrawingState::InvalidFile, "the drawing cannot be read. " + saveAs,
+       "the toolkit cannot read the drawing: Error loading entities (55); the drawing kit: cannot "
+       "read bad_qvv_.dxf"},
+      {"prot.dwg", "it is a DWG 2004 drawing (AC1018)", true, DrawingState::InvalidFile,
+       "it is a DWG 2004 drawing (AC1018) that could not be read. " + saveAs,
+       "the drawing kit: cannot read prot_qvv_.dwg"},
+      {"unknown.dxf", "", true, DrawingState::Failed,
+       "the drawing was read but cannot be drawn. " + saveAs,
+       "the copy the drawing kit made cannot be opened: not a drawing"},
+      {"broken.dwg", "", true, DrawingState::Failed,
+       "the layout \"Model\" could not be drawn, so its page is empty. Open the drawing in your "
+       "CAD program, save it as DWG 2010 or older, or as DXF, and convert that file.",
+       ""},
+  };
+  source_.drawings["broken.dwg"] = {};
+  source_.undrawable = {"Model"};  // only broken.dwg opens
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit_ = FakeKit{};
+    kit_.failures = c.state == DrawingState::Failed ? 0 : 2;
+    sink_.messages.clear();
+    source_.reasons.clear();
+    if (!c.reason.empty()) source_.reasons[c.name] = c.reason;
+    if (!c.forKit) source_.beyondKit = {c.name};
+    fs::create_directories(In(""));
+    std::ofstream(In(c.name)) << "a drawing";
+    EXPECT_EQ(RunCommandLine({c.name}).states, std::vector<DrawingState>{c.state});
+    ASSERT_EQ(sink_.messages.size(), 1u);
+    const std::string& text = sink_.messages[0].text;
+    const std::string lead = In(c.name).string() + ": " + DrawingStateText(c.state) + ": ";
+    ASSERT_EQ(text.rfind(lead, 0), 0u) << text;
+    const std::size_t end = text.find('\n');
+    const std::string first = text.substr(lead.size(), end - lead.size());
+    ExpectUsersWords(first);
+    EXPECT_EQ(first, c.sentence);
+    EXPECT_EQ(end == std::string::npos ? "" : text.substr(end), c.details.empty() ? "" : "\nDetails: " + c.details);
+  }
+}
+
 // A file that cannot be read is no case for the kit: nothing is re-saved, and the message
-// gives the file's reason without a re-save remark.
+// gives the file's reason without the kit's.
 TEST_F(ConversionTest, UnreadableFileIsNotResaved) {
   source_.unreadable = {"locked.dwg"};
   const ConversionSummary summary = RunCommandLine({"locked.dwg"});
@@ -236,7 +345,9 @@ TEST_F(ConversionTest, UnreadableFileIsNotResaved) {
   EXPECT_TRUE(PdfFiles(out_).empty());
   ASSERT_EQ(sink_.messages.size(), 1u);
   EXPECT_EQ(sink_.messages[0].text,
-            In("locked.dwg").string() + ": Invalid file: the file cannot be opened: Permission denied");
+            In("locked.dwg").string() +
+                ": Invalid file: the file cannot be opened (Permission denied). Check that the "
+                "file exists and that you may read it.");
 }
 
 TEST_F(ConversionTest, CombinedOutputOfInvalidDrawingsOnlyIsRemoved) {
@@ -284,7 +395,7 @@ TEST_F(ConversionTest, ResavedCopyThatStillCannotBeOpenedFailsWithoutDocument) {
   EXPECT_EQ(kit_.kinds[0], KitOutputKind::Dxf);
   EXPECT_TRUE(PdfFiles(out_).empty());
   ASSERT_EQ(sink_.messages.size(), 1u);
-  EXPECT_NE(sink_.messages[0].text.find("Failed: the re-saved drawing cannot be opened"),
+  EXPECT_NE(sink_.messages[0].text.find("Failed: the drawing was read but cannot be drawn. "),
             std::string::npos);
 }
 

@@ -40,12 +40,19 @@ class FakeSource : public DrawingSource {
   std::set<std::string> beyondKit;
   std::vector<std::filesystem::path> opened;
   std::vector<std::string> pageWarnings;  // what every layout drawn leaves out
+  // File names refused with the reason given (a case for the kit unless also unreadable).
+  std::map<std::string, std::string> reasons;
 
   bool Open(const std::filesystem::path& path, std::string& reason) override {
     Close();
     const std::string name = path.filename().string();
     wantsResave_ = !unreadable.count(name) && !beyondKit.count(name);
     release_.clear();
+    if (const auto given = reasons.find(name);
+        given != reasons.end() && FileText(path) != kResavedContent) {
+      reason = given->second;
+      return false;
+    }
     if (unreadable.count(name)) {
       reason = "the file cannot be opened: Permission denied";
       return false;

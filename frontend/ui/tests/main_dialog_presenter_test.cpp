@@ -289,8 +289,8 @@ TEST_F(MainDialogPresenterTest, EndOfRunSaysWhatHappened) {
                              {"3DSOLID A6: its SAT version 700 is not supported"}};
   const DrawingReport unsupported{
       DrawingState::NotSupported,
-      "Not supported: it is a DWG 2013 drawing (AC1027), newer than DWG 2000 (AC1015). Save it "
-      "as DWG 2000 or DXF and convert that file.",
+      "Not supported: it is a DWG 2013 drawing (AC1027), newer than DWG 2010, the newest this "
+      "program reads. Save it as DWG 2010 or older, or as DXF, and convert that file.",
       {}};
   const DrawingReport cannotWrite{DrawingState::Failed, "",
                                   {"Can't create file /out/c.pdf (Permission denied)\n\nThis "
@@ -443,7 +443,7 @@ TEST_F(MainDialogPresenterTest, StopAnswersAtOnce) {
 
 TEST_F(MainDialogPresenterTest, ARowsDetailsNameItsPathStateAndReasons) {
   MainDialogPresenter& dialog = Open();
-  services_.files = {"/d/a.dwg", "/d/b.dwg"};
+  services_.files = {"/d/a.dwg", "/d/b.dwg", "/d/c.dwg"};
   dialog.OnAddFiles();
   view_.texts[id::kOutputPath] = "/out";
   dialog.OnConvertNow();
@@ -458,6 +458,14 @@ TEST_F(MainDialogPresenterTest, ARowsDetailsNameItsPathStateAndReasons) {
             "/d/a.dwg\nCompleted with warnings\n\n3DSOLID 99: its SAT version 700 is not supported\n"
             "LINE 2F: mended");
   EXPECT_EQ(services_.boxes[1].text, "/d/b.dwg");
+  // The state stands once, above the reasons; the problem's details line stays last.
+  dialog.OnDrawingFinished(2, {DrawingState::InvalidFile,
+                               "Invalid file: the drawing is damaged. Repair it.\nDetails: Bad object (201)",
+                               {}});
+  dialog.OnShowDetails(2);
+  ASSERT_EQ(services_.boxes.size(), 3u);
+  EXPECT_EQ(services_.boxes[2].text,
+            "/d/c.dwg\nInvalid file\n\nThe drawing is damaged. Repair it.\nDetails: Bad object (201)");
 }
 
 TEST_F(MainDialogPresenterTest, HelpSaysWhenItCannotBeShown) {

@@ -126,13 +126,13 @@ TEST_F(MainWindowTest, DroppedDrawingsConvertWhileTheControlsAreLocked) {
   EXPECT_EQ(RowState(w, 1), "Completed");
   EXPECT_EQ(RowState(w, 2), "Invalid file");
   EXPECT_EQ(List(w)->model()->index(2, 0).data(Qt::ToolTipRole).toString(),
-            "Invalid file: the file is not a DWG or DXF drawing");
+            "Invalid file: the file is not a DWG or DXF drawing. Check that you chose the right file.");
   EXPECT_EQ(Status(w), "Convert done: 2 converted, 1 failed");
   EXPECT_EQ(progress->value(), progress->maximum());
   EXPECT_EQ(progress->maximum(), 3);
   ASSERT_EQ(services_.boxes.size(), 2u);  // the failure, then the question (answered No)
   EXPECT_EQ(services_.boxes[0].text, "Convert done: 2 converted, 1 failed.\n\n"
-                                     "bad.dwg: Invalid file: the file is not a DWG or DXF drawing");
+                                     "bad.dwg: Invalid file: the file is not a DWG or DXF drawing. Check that you chose the right file.");
   EXPECT_EQ(services_.boxes[1].text,
             "Convert done. Do you want to open the output folder now?\n\nOutput folder:\n" +
                 out.string() + "\n\n2 converted, 1 failed; 2 files written:\n" +
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, ARowsDetailsOpenOnDoubleClickAndCopy) {
   Click(w, id::kConvertNow);
   ASSERT_TRUE(WaitForEnd(w));
   services_.boxes.clear();
-  const std::string details = bad.string() + "\nInvalid file\n\nInvalid file: the file is not a DWG or DXF drawing";
+  const std::string details = bad.string() + "\nInvalid file\n\nThe file is not a DWG or DXF drawing. Check that you chose the right file.";
   const QRect cell = List(w)->visualRect(List(w)->model()->index(0, 0));
   QTest::mouseClick(List(w)->viewport(), Qt::LeftButton, {}, cell.center());
   QTest::mouseDClick(List(w)->viewport(), Qt::LeftButton, {}, cell.center());

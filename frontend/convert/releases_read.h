@@ -1,0 +1,32 @@
+// The DWG releases this program knows by their version stamps, and the newest it reads: the
+// toolkit reads up to DWG 2000 by itself, and with the drawing kit, which re-saves newer
+// drawings as DWG 2000 copies, up to DWG 2010. What the refusals, the help file and README.md
+// say about releases comes from here.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// A DWG release by its version stamp.
+struct DwgRelease {
+  std::string_view stamp;  // "AC1024"
+  std::string_view name;   // "DWG 2010"
+  bool kitReads;           // the drawing kit's re-save can make a copy the toolkit reads
+};
+
+// The releases newer than the toolkit reads by itself, oldest first.
+std::span<const DwgRelease> NewerDwgReleases();
+
+// The newest release this program reads: with the kit (kitAvailable) the kit's newest,
+// DWG 2010 (AC1024); without it the toolkit's, DWG 2000 (AC1015).
+DwgRelease NewestReadRelease(bool kitAvailable);
+
+// What this program converts: "DWG files from Release 2.5 (AC1002) to DWG 2010 (AC1024), and
+// DXF files".
+std::string ReadsStatement(bool kitAvailable);
+
+// The refusal of a drawing of a newer release, after "it is a DWG 2018 drawing (AC1032)":
+// ", newer than DWG 2010, the newest this program reads. Save it as DWG 2010 or older, or as
+// DXF, and convert that file."
+std::string NewerReleaseAdvice(bool kitAvailable);

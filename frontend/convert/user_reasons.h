@@ -1,0 +1,30 @@
+// The words a user reads about a drawing that could not be converted: one line that names
+// the file's problem and what to do about it, in the words of someone who draws rather than
+// of the program's engines, and the technical detail (the engines' own reasons, their codes,
+// the drawing kit's second opinion) on a details line after it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What a user reads about one drawing.
+struct UserReason {
+  std::string sentence;  // the problem and the next step ("the drawing is damaged. Open ...")
+  std::string details;   // the technical detail, "" when the sentence says it all
+  // sentence, then "\nDetails: " and details when there are any.
+  std::string Text() const;
+};
+
+// The reason of a drawing the program could not read, from the drawing source's technical
+// reason and, when the drawing kit tried to read it too, the kit's ("" when it did not).
+// newest names the newest release the program reads ("DWG 2010"), which the advice to save
+// the drawing anew names.
+UserReason ReadingRefusal(std::string_view reason, std::string_view kitReason,
+                          std::string_view newest);
+
+// The reason of a drawing the drawing kit read and saved as a copy (a DWG 2000 drawing, or a
+// DXF one for a DXF input) that the drawing source still could not open (copyReason).
+UserReason CopyRefusal(std::string_view copyReason, std::string_view newest);
+
+// The reason of a drawing whose layout (its name) could not be drawn: its page is left empty.
+UserReason LayoutFailure(std::string_view layout, std::string_view newest);
