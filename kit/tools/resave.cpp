@@ -1,6 +1,7 @@
 // Re-saving a drawing: read and audited first, then written in place of the output.
 #include "kit/tools/resave.h"
 
+#include "common/paths/same_file.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
@@ -32,6 +33,8 @@ class FindingLines : public QvDbAuditInfo {
 
 std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output,
                             std::vector<std::string>* findings) {
+  // Checked first: written over, the input would lose what an R2000 copy cannot carry.
+  if (pathsNameSameFile(input, output)) return pathOutputIsInputText(output);
   QvDbDatabasePtr database;
   FindingLines audit(findings);
   try {

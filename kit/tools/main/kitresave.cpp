@@ -16,7 +16,8 @@ constexpr const char* kUsage =
     "Usage: kitresave IN OUT.dwg\n"
     "Reads the drawing IN with the drawing kit and writes it to OUT.dwg as an R2000 DWG.\n"
     "What the audit repaired is told on standard error, a line each.\n"
-    "Exit status 0 on success; 1 with one line naming the file and the reason, leaving no output.\n";
+    "Exit status 0 on success; 1 with one line naming the file and the reason, leaving no output\n"
+    "(OUT.dwg naming IN itself, also through a link, is refused and IN left as it is).\n";
 
 int resave(const char* input, const char* output) {
   std::string problem;

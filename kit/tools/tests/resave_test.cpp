@@ -133,6 +133,39 @@ TEST_F(KittoolResave, TheOutputIsReplacedWholeOrNotAtAll) {
   EXPECT_EQ(folderEntries(), after);
 }
 
+// An output that is the input, named as it is, through a symbolic or a hard link or by another
+// path: kitresave refuses it in the converter's words and leaves the input's bytes as they were.
+std::string fileBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+TEST_F(KittoolResave, AnOutputThatIsTheInputIsRefusedAndTheInputKept) {
+  const std::string input = drawing();
+  const std::string original = fileBytes(input);
+  fs::create_symlink(input, folder_ / "link.dwg");
+  fs::create_hard_link(input, folder_ / "hard.dwg");
+  fs::create_directory(folder_ / "sub");
+  const std::vector<std::string> before = folderEntries();
+  const std::string outputs[] = {
+      input,
+      (folder_ / "link.dwg").string(),
+      (folder_ / "hard.dwg").string(),
+      (folder_ / "sub" / ".." / "in.dwg").string(),
+  };
+  for (const std::string& output : outputs) {
+    SCOPED_TRACE(output);
+    const KittoolRun run = kittoolRun("kitresave", input + " " + output);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.out, "kitresave: The output file " + output + " is the input file; it is left as it is.\n");
+    EXPECT_EQ(fileBytes(input), original);
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link.dwg"));
+    EXPECT_EQ(folderEntries(), before);
+  }
+}
+
 // Drawings whose dictionaries hold themselves or their owners, or nest very deep: kitresave
 // re-saves them leaving only its output, and the audit reports and drops each entry that would
 // make the ownership a loop.
