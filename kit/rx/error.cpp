@@ -1,6 +1,7 @@
 #include "kit/rx/error.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "kit/rx/message_table.h"
 #include "kit/rx/rx_class.h"
@@ -48,6 +49,11 @@ QvString QvFileExceptionContext::description() const {
   text.appendWide(u": \"");
   text.append(fileName_);
   text.appendChar(u'"');
+  if (!reason_.isEmpty()) {
+    text.appendWide(u" (");
+    text.append(reason_);
+    text.appendChar(u')');
+  }
   return text;
 }
 
@@ -95,6 +101,16 @@ QvError_NotThatKindOfClass::QvError_NotThatKindOfClass(const QvRxClass* objectCl
 
 QvError_FileException::QvError_FileException(QvResultCode code, const QvString& fileName)
     : QvError(code, newContext<QvFileExceptionContext>(code, fileName)) {}
+
+QvError_FileException::QvError_FileException(QvResultCode code, const QvString& fileName, const QvString& reason)
+    : QvError(code, newContext<QvFileExceptionContext>(code, fileName, reason)) {}
+
+QvError_FileException QvError_FileException::fromErrno(QvResultCode code, const QvString& fileName,
+                                                       int systemError) {
+  QvString reason;
+  reason.appendNarrowText(std::strerror(systemError));
+  return QvError_FileException(code, fileName, reason);
+}
 
 QvError_NotBuilt::QvError_NotBuilt(const char* what)
     : QvError(eQvNotImplementedYet, newContext<QvNotBuiltContext>(what)) {}

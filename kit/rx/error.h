@@ -38,16 +38,17 @@ class QvDefaultErrorContext : public QvErrorContext {
   QvResultCode code_;
 };
 
-// The code's text followed by `: "file name"`.
+// The code's text followed by `: "file name"` and, when the system told why, ` (reason)`.
 class QvFileExceptionContext : public QvDefaultErrorContext {
  public:
-  QvFileExceptionContext(QvResultCode code, const QvString& fileName)
-      : QvDefaultErrorContext(code), fileName_(fileName) {}
+  QvFileExceptionContext(QvResultCode code, const QvString& fileName, const QvString& reason = QvString())
+      : QvDefaultErrorContext(code), fileName_(fileName), reason_(reason) {}
   QvString description() const override;
   const QvString& fileName() const { return fileName_; }
 
  private:
   QvString fileName_;
+  QvString reason_;
 };
 
 // Code 3 for an operation the kit has not built yet: "Not implemented yet: " and what is
@@ -130,6 +131,10 @@ class QvError_InvalidKey : public QvError {
 class QvError_FileException : public QvError {
  public:
   QvError_FileException(QvResultCode code, const QvString& fileName);
+  // With the system's reason ("No such file or directory").
+  QvError_FileException(QvResultCode code, const QvString& fileName, const QvString& reason);
+  // With the reason errno gives (the text of systemError).
+  static QvError_FileException fromErrno(QvResultCode code, const QvString& fileName, int systemError);
 };
 
 class QvError_FileNotFound : public QvError_FileException {

@@ -1,4 +1,5 @@
 // kitresave: reads a drawing with the kit and writes it as an R2000 DWG.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  // A stop from outside leaves no temporary file beside the output.
+  // A stop from outside leaves no temporary file beside the output; a write beyond the file
+  // size limit (ulimit -f) fails like a full disk instead of ending the program, so the
+  // temporary is removed and the reason told.
   replacingRemoveTemporariesOnSignals();
+  std::signal(SIGXFSZ, SIG_IGN);
   return resave(argv[1], argv[2]);
 }

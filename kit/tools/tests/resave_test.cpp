@@ -66,8 +66,15 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     std::string startOfLine;
     std::string mentions;
   };
+  const std::string empty = (folder_ / "empty.dwg").string();
+  std::ofstream{empty};
+  const std::string folder = (folder_ / "folder.dwg").string();
+  fs::create_directory(folder);
   const Case cases[] = {
-      {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": ", ""},
+      {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": ",
+       "(No such file or directory)"},
+      {empty, output, empty + ": ", "the file is empty"},
+      {folder, output, folder + ": ", "Can't open file: \"" + folder + "\" (not a regular file)"},
       // A stub's text reaches the line: what is missing, not a blanket "cannot read".
       {r12, output, r12 + ": ", "Not implemented yet: the R12 loaders"},
   };
@@ -82,7 +89,7 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     std::stringstream bytes;
     bytes << kept.rdbuf();
     EXPECT_EQ(bytes.str(), "previous");
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.dwg"});
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"empty.dwg", "folder.dwg", "out.dwg"}));
   }
 }
 
@@ -98,11 +105,11 @@ TEST_F(KittoolResave, TheOutputIsReplacedWholeOrNotAtAll) {
   struct Case {
     std::string output;
     bool written;
-    std::string replaced;  // the file that holds the drawing afterwards
+    std::string replaced;  // the file that holds the drawing afterwards, or the reason it is not
   };
   const Case cases[] = {
-      {(folder_ / "folder.dwg").string(), false, ""},
-      {(folder_ / "no-folder" / "out.dwg").string(), false, ""},
+      {(folder_ / "folder.dwg").string(), false, "(Is a directory)"},
+      {(folder_ / "no-folder" / "out.dwg").string(), false, "(No such file or directory)"},
       {(folder_ / "link.dwg").string(), true, (folder_ / "target.dwg").string()},
       {(folder_ / "new.dwg").string(), true, (folder_ / "new.dwg").string()},
   };
@@ -113,6 +120,7 @@ TEST_F(KittoolResave, TheOutputIsReplacedWholeOrNotAtAll) {
     const std::string line = qvResaveDrawing(session_, input, c.output);
     if (!c.written) {
       EXPECT_EQ(line.rfind(c.output + ": ", 0), 0u) << line;
+      EXPECT_NE(line.find(c.replaced), std::string::npos) << line;
       EXPECT_EQ(folderEntries(), before);
       continue;
     }
@@ -164,6 +172,17 @@ TEST_F(KittoolResave, AnOutputThatIsTheInputIsRefusedAndTheInputKept) {
     EXPECT_TRUE(fs::is_symlink(folder_ / "link.dwg"));
     EXPECT_EQ(folderEntries(), before);
   }
+}
+
+// A copy beyond the file size limit (ulimit -f): kitresave is not ended by the signal but
+// fails naming the output, leaving nothing beside the input.
+TEST_F(KittoolResave, AWriteBeyondTheFileSizeLimitFailsCleanly) {
+  const std::string input = drawing();
+  const std::string output = (folder_ / "out.dwg").string();
+  const KittoolRun run = kittoolRun("kitresave", input + " " + output, true, "ulimit -f 8 && ");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.out.rfind("kitresave: " + output + ": ", 0), 0u) << run.out;
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.dwg"});
 }
 
 // Drawings whose dictionaries hold themselves or their owners, or nest very deep: kitresave
