@@ -233,6 +233,22 @@ TEST(DwgR18ContainerTest, DamagedPagesAndHeaderBlocksAreRefused) {
   }
 }
 
+// A header block whose page map address is at the top of its 64 bits: read without
+// overflowing, the address names no page map and the open needs recovery.
+TEST(DwgR18ContainerTest, PageMapAddressesAtTheTopAreRefused) {
+  R18Written written;
+  for (const std::uint64_t stored : {0x7FFFFFFFFFFFFFFFull, 0x7FFFFFFFFFFFFF00ull, 0xFFFFFFFFFFFFFFFFull}) {
+    R18FileBytes bytes = written.file;
+    std::uint8_t* block = bytes.data() + kQvDwgR18HeaderBlockAt;
+    QvDwgR18HeaderBlock header;
+    header.read(block);
+    header.pageMapAddress = std::int64_t(stored + kQvDwgR18FileHeaderSize);  // written less the file header
+    header.write(block);
+    R18Reader reader(bytes);
+    EXPECT_EQ(r18CodeOf([&] { reader.controller.readContainer(); }), eQvDwgFileNeedsRecovery) << std::hex << stored;
+  }
+}
+
 // A page map with a gap entry: the gap's size still moves the running address, and its four
 // further values are passed over; the last page named by the block must end where it says.
 TEST(DwgR18ContainerTest, PageMapGapsAdvanceTheAddressAndTheLastPageIsChecked) {
