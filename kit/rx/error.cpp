@@ -57,6 +57,13 @@ QvString QvFileExceptionContext::description() const {
   return text;
 }
 
+QvString QvSubjectErrorContext::description() const {
+  QvString text = QvDefaultErrorContext::description();
+  text.appendWide(u": ");
+  text.append(subject_);
+  return text;
+}
+
 QvString QvNotBuiltContext::description() const {
   QvString text = QvDefaultErrorContext::description();
   text.appendWide(u": ");
@@ -111,6 +118,9 @@ QvError_FileException QvError_FileException::fromErrno(QvResultCode code, const 
   reason.appendNarrowText(std::strerror(systemError));
   return QvError_FileException(code, fileName, reason);
 }
+
+QvError_About::QvError_About(QvResultCode code, const QvString& subject)
+    : QvError(code, newContext<QvSubjectErrorContext>(code, subject)) {}
 
 QvError_NotBuilt::QvError_NotBuilt(const char* what)
     : QvError(eQvNotImplementedYet, newContext<QvNotBuiltContext>(what)) {}

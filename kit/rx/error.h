@@ -51,6 +51,17 @@ class QvFileExceptionContext : public QvDefaultErrorContext {
   QvString reason_;
 };
 
+// The code's text followed by ": " and what it concerns ("Null object Id: the model space
+// block").
+class QvSubjectErrorContext : public QvDefaultErrorContext {
+ public:
+  QvSubjectErrorContext(QvResultCode code, const QvString& subject) : QvDefaultErrorContext(code), subject_(subject) {}
+  QvString description() const override;
+
+ private:
+  QvString subject_;
+};
+
 // Code 3 for an operation the kit has not built yet: "Not implemented yet: " and what is
 // missing.
 class QvNotBuiltContext : public QvDefaultErrorContext {
@@ -116,6 +127,12 @@ class QvError_NotThatKindOfClass : public QvError {
 class QvError_NotBuilt : public QvError {
  public:
   explicit QvError_NotBuilt(const char* what);
+};
+
+// A code about one thing, which its description names.
+class QvError_About : public QvError {
+ public:
+  QvError_About(QvResultCode code, const QvString& subject);
 };
 
 class QvError_InvalidIndex : public QvError {

@@ -70,10 +70,13 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
   std::ofstream{empty};
   const std::string folder = (folder_ / "folder.dwg").string();
   fs::create_directory(folder);
+  const std::string noModelSpace = testDataDir() + "/no-model-space-block.dwg";
   const Case cases[] = {
       {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": ",
        "(No such file or directory)"},
       {empty, output, empty + ": ", "the file is empty"},
+      // Made by an earlier writer: its header names no model space block the reader finds.
+      {noModelSpace, output, noModelSpace + ": ", "Null object Id: the model space block (*Model_Space)"},
       {folder, output, folder + ": ", "Can't open file: \"" + folder + "\" (not a regular file)"},
       // A stub's text reaches the line: what is missing, not a blanket "cannot read".
       {r12, output, r12 + ": ", "Not implemented yet: the R12 loaders"},
@@ -183,6 +186,26 @@ TEST_F(KittoolResave, AWriteBeyondTheFileSizeLimitFailsCleanly) {
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_EQ(run.out.rfind("kitresave: " + output + ": ", 0), 0u) << run.out;
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.dwg"});
+}
+
+// The whole road's committed seeds are the generator's drawings, each of which reads and
+// re-saves: a seed the reader refuses would stop the fuzz target's replay before the audit and
+// the writer it is there to reach. After a change to the writer, make_road_seeds writes them anew.
+TEST_F(KittoolResave, EveryCommittedRoadSeedReadsAndReSaves) {
+  const fs::path seeds = fs::path(testSourceDir()) / "kit/host/fuzz/road_seeds";
+  std::vector<std::string> committed;
+  for (const auto& entry : fs::directory_iterator(seeds)) committed.push_back(entry.path().filename().string());
+  std::sort(committed.begin(), committed.end());
+  std::vector<std::string> generated;
+  for (const QvRoadSeed& seed : qvRoadSeeds()) generated.emplace_back(seed.name);
+  std::sort(generated.begin(), generated.end());
+  EXPECT_EQ(committed, generated);
+  const std::string output = (folder_ / "out.dwg").string();
+  for (const std::string& name : committed) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(qvResaveDrawing(session_, (seeds / name).string(), output), "");
+    EXPECT_EQ(qvResaveDrawing(session_, output, (folder_ / "again.dwg").string()), "");
+  }
 }
 
 // Drawings whose dictionaries hold themselves or their owners, or nest very deep: kitresave
