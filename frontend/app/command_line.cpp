@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/paths/same_file.h"
 #include "frontend/app/batch_report.h"
 #include "frontend/convert/conversion.h"
 #include "frontend/files/drawing_scan.h"
@@ -124,16 +125,6 @@ bool CollectFolder(const CommandLineSwitches& s, CommandLineEnvironment& env, bo
   return true;
 }
 
-// True when both paths name the same file (existing or not).
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code error;
-  if (std::filesystem::equivalent(a, b, error)) return true;
-  const auto left = std::filesystem::weakly_canonical(a, error);
-  if (error) return false;
-  const auto right = std::filesystem::weakly_canonical(b, error);
-  return !error && left == right;
-}
-
 // True when path names a folder rather than a file: it ends in '/' or "." or "..", or an
 // existing folder (or a link to one) has that name.
 bool NamesFolder(const std::filesystem::path& path) {
@@ -146,8 +137,7 @@ bool NamesFolder(const std::filesystem::path& path) {
 std::string OutputFileProblem(const CommandLineSwitches& s) {
   if (NamesFolder(s.outFile))
     return "The output file " + s.outFile + " names a folder; please give the name of a PDF file.";
-  if (SameFile(s.inFile, s.outFile))
-    return "The output file " + s.outFile + " is the input file; it is left as it is.";
+  if (pathsNameSameFile(s.inFile, s.outFile)) return pathOutputIsInputText(s.outFile);
   return {};
 }
 

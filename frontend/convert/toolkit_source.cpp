@@ -82,11 +82,12 @@ bool ToolkitDrawingSource::DrawLayout(std::size_t index, const PdfPageSetup& set
 // Whether the toolkit can take the file by its head: a DWG of a version it reads, or a
 // DXF file (ASCII or binary) of a size it reads. False with reason otherwise; the kit's
 // re-save is wanted for a DWG or DXF the toolkit does not take and for an unknown kind,
-// not for a DXF too large for any DXF copy the kit would write nor for a DWG release the kit
+// not for an empty file, not for a DXF too large for any DXF copy the kit would write nor for a DWG release the kit
 // does not read either.
 bool ToolkitDrawingSource::CheckKind(const InputHead& head, std::string& reason) {
   wantsResave_ = true;
   if (head.bytes.empty()) {
+    wantsResave_ = false;  // no drawing of any kind: the kit has nothing to read either
     reason = "the file is empty";
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -15,8 +16,9 @@ QvReplacingOutput::QvReplacingOutput(const QvString& output) : output_(output) {
   int descriptor = -1;
   if (replacingResolveTarget(path, target_)) descriptor = replacingCreateTemporary(target_, temporary_);
   if (descriptor < 0) {
+    const int systemError = errno;
     temporary_.clear();
-    throw QvError_FileException(eQvCantOpenFile, output);
+    throw QvError_FileException::fromErrno(eQvCantOpenFile, output, systemError);
   }
   watchSlot_ = replacingWatchTemporary(temporary_);
   try {

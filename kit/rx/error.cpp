@@ -1,6 +1,7 @@
 #include "kit/rx/error.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "kit/rx/message_table.h"
 #include "kit/rx/rx_class.h"
@@ -48,6 +49,18 @@ QvString QvFileExceptionContext::description() const {
   text.appendWide(u": \"");
   text.append(fileName_);
   text.appendChar(u'"');
+  if (!reason_.isEmpty()) {
+    text.appendWide(u" (");
+    text.append(reason_);
+    text.appendChar(u')');
+  }
+  return text;
+}
+
+QvString QvSubjectErrorContext::description() const {
+  QvString text = QvDefaultErrorContext::description();
+  text.appendWide(u": ");
+  text.append(subject_);
   return text;
 }
 
@@ -95,6 +108,19 @@ QvError_NotThatKindOfClass::QvError_NotThatKindOfClass(const QvRxClass* objectCl
 
 QvError_FileException::QvError_FileException(QvResultCode code, const QvString& fileName)
     : QvError(code, newContext<QvFileExceptionContext>(code, fileName)) {}
+
+QvError_FileException::QvError_FileException(QvResultCode code, const QvString& fileName, const QvString& reason)
+    : QvError(code, newContext<QvFileExceptionContext>(code, fileName, reason)) {}
+
+QvError_FileException QvError_FileException::fromErrno(QvResultCode code, const QvString& fileName,
+                                                       int systemError) {
+  QvString reason;
+  reason.appendNarrowText(std::strerror(systemError));
+  return QvError_FileException(code, fileName, reason);
+}
+
+QvError_About::QvError_About(QvResultCode code, const QvString& subject)
+    : QvError(code, newContext<QvSubjectErrorContext>(code, subject)) {}
 
 QvError_NotBuilt::QvError_NotBuilt(const char* what)
     : QvError(eQvNotImplementedYet, newContext<QvNotBuiltContext>(what)) {}

@@ -38,16 +38,28 @@ class QvDefaultErrorContext : public QvErrorContext {
   QvResultCode code_;
 };
 
-// The code's text followed by `: "file name"`.
+// The code's text followed by `: "file name"` and, when the system told why, ` (reason)`.
 class QvFileExceptionContext : public QvDefaultErrorContext {
  public:
-  QvFileExceptionContext(QvResultCode code, const QvString& fileName)
-      : QvDefaultErrorContext(code), fileName_(fileName) {}
+  QvFileExceptionContext(QvResultCode code, const QvString& fileName, const QvString& reason = QvString())
+      : QvDefaultErrorContext(code), fileName_(fileName), reason_(reason) {}
   QvString description() const override;
   const QvString& fileName() const { return fileName_; }
 
  private:
   QvString fileName_;
+  QvString reason_;
+};
+
+// The code's text followed by ": " and what it concerns ("Null object Id: the model space
+// block").
+class QvSubjectErrorContext : public QvDefaultErrorContext {
+ public:
+  QvSubjectErrorContext(QvResultCode code, const QvString& subject) : QvDefaultErrorContext(code), subject_(subject) {}
+  QvString description() const override;
+
+ private:
+  QvString subject_;
 };
 
 // Code 3 for an operation the kit has not built yet: "Not implemented yet: " and what is
@@ -117,6 +129,12 @@ class QvError_NotBuilt : public QvError {
   explicit QvError_NotBuilt(const char* what);
 };
 
+// A code about one thing, which its description names.
+class QvError_About : public QvError {
+ public:
+  QvError_About(QvResultCode code, const QvString& subject);
+};
+
 class QvError_InvalidIndex : public QvError {
  public:
   QvError_InvalidIndex() : QvError(eQvInvalidIndex) {}
@@ -130,6 +148,10 @@ class QvError_InvalidKey : public QvError {
 class QvError_FileException : public QvError {
  public:
   QvError_FileException(QvResultCode code, const QvString& fileName);
+  // With the system's reason ("No such file or directory").
+  QvError_FileException(QvResultCode code, const QvString& fileName, const QvString& reason);
+  // With the reason errno gives (the text of systemError).
+  static QvError_FileException fromErrno(QvResultCode code, const QvString& fileName, int systemError);
 };
 
 class QvError_FileNotFound : public QvError_FileException {

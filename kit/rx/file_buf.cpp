@@ -28,6 +28,9 @@ int creationFlags(std::uint32_t creation) {
   }
 }
 
+// Why a folder, a pipe or a device is not opened as a drawing file.
+constexpr const char16_t* kNotRegular = u"not a regular file";
+
 bool isRegularFile(int descriptor) {
   struct stat status {};
   return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
@@ -49,10 +52,10 @@ void QvBaseFileBuf::openDescriptor(const QvString& path, std::uint32_t shareMode
   // Non-blocking, so that opening a pipe never waits for a writer; regular files ignore it.
   int descriptor =
       ::open(name.c_str(), flags | creationFlags(creation) | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (descriptor < 0) throw QvError_FileException(eQvCantOpenFile, path);
+  if (descriptor < 0) throw QvError_FileException::fromErrno(eQvCantOpenFile, path, errno);
   if (!isRegularFile(descriptor)) {
     ::close(descriptor);
-    throw QvError_FileException(eQvCantOpenFile, path);
+    throw QvError_FileException(eQvCantOpenFile, path, kNotRegular);
   }
   ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   descriptor_ = descriptor;
@@ -188,7 +191,7 @@ void QvWrFileBuf::open(const QvString& path, std::uint32_t shareMode, std::uint3
 
 void QvWrFileBuf::adoptDescriptor(int descriptor, const QvString& path) {
   close();
-  if (descriptor < 0 || !isRegularFile(descriptor)) throw QvError_FileException(eQvCantOpenFile, path);
+  if (descriptor < 0 || !isRegularFile(descriptor)) throw QvError_FileException(eQvCantOpenFile, path, kNotRegular);
   descriptor_ = descriptor;
   name_ = path;
   shareMode_ = kQvShareDenyNone;

@@ -153,8 +153,11 @@ const std::vector<TypeGroups>& typeGroups() {
       {"ATTRIB", {6, 8, 62, 370, 1, 2, 7, 70, 10, 40, 41, 50, 51, 72, 73, 11}, kTextAbsent, {11}, kAttributeVertical},
       {"ATTDEF", {6, 8, 62, 370, 1, 2, 3, 7, 70, 10, 40, 41, 50, 51, 72, 73, 11}, kAttdefAbsent, {11},
        kAttributeVertical},
-      // hctdump prints an MPolygon's common fields only.
+      // hctdump prints an MPolygon's common fields only, and a solid's, a region's or a body's.
       {"MPOLYGON", {6, 8, 62, 370}, kEntityAbsent},
+      {"3DSOLID", {6, 8, 62, 370}, kEntityAbsent},
+      {"REGION", {6, 8, 62, 370}, kEntityAbsent},
+      {"BODY", {6, 8, 62, 370}, kEntityAbsent},
       {"MLINE", {6, 8, 62, 370, 2, 40, 70, 72, 73, 10, 11}, kEntityAbsent},
       objectRowGroups("MLINESTYLE", qvMlineStyleFields()),
       // hctdump prints a group's flags and members, not its description.

@@ -1,6 +1,9 @@
 // Re-saving a drawing: read and audited first, then written in place of the output.
 #include "kit/tools/resave.h"
 
+#include <filesystem>
+
+#include "common/paths/same_file.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
@@ -12,6 +15,12 @@ std::string failure(const std::string& file, const std::string& reason) { return
 
 // The error's description: what failed, and for a part not built yet, what is missing.
 std::string reasonOf(const QvError& error) { return qvPathToUtf8(error.description()); }
+
+// True for a file of no bytes, which holds no drawing of any kind.
+bool isEmptyFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0 && !error;
+}
 
 // The audit's findings as lines.
 class FindingLines : public QvDbAuditInfo {
@@ -32,6 +41,9 @@ class FindingLines : public QvDbAuditInfo {
 
 std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input, const std::string& output,
                             std::vector<std::string>* findings) {
+  // Checked first: written over, the input would lose what an R2000 copy cannot carry.
+  if (pathsNameSameFile(input, output)) return pathOutputIsInputText(output);
+  if (isEmptyFile(input)) return failure(input, "the file is empty");
   QvDbDatabasePtr database;
   FindingLines audit(findings);
   try {

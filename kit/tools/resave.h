@@ -14,7 +14,8 @@ inline constexpr int kQvResaveVersion = 23;
 // kQvResaveVersion in place of output (QvKitHostSession::writeReplacing: a hidden temporary
 // made only once the drawing is read, renamed over output once complete). Returns an empty
 // text on success, else one line naming the file at fault and the reason ("in.dwg: ..."; the
-// output's name when it cannot take the drawing); then output is as it was before and no
+// output's name when it cannot take the drawing; the refusal pathOutputIsInputText gives when
+// output is input itself, also through a link); then output is as it was before and no
 // temporary file is left.
 // The audit's findings go to findings when given, one line each ("OBJECT: VALUE (RULE):
 // REPAIR").

@@ -141,6 +141,8 @@ TEST_F(ToolkitBridgeTest, DrawingsThatCannotBeOpenedLeaveNoDrawingAndSayWhy) {
   }
   const fs::path emptyDxf = folder_.file("empty.dxf");
   std::ofstream(emptyDxf) << "";
+  const fs::path emptyDwg = folder_.file("empty.dwg");
+  std::ofstream(emptyDwg) << "";
   const fs::path pipe = folder_.file("pipe.dxf");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   // 2 GiB with a real DXF head: sparse, so it costs no disk.
@@ -166,7 +168,8 @@ TEST_F(ToolkitBridgeTest, DrawingsThatCannotBeOpenedLeaveNoDrawingAndSayWhy) {
       {pipe, "the file cannot be opened: it is a named pipe, not a regular file", false, ""},
       {huge, "the DXF drawing is too large: 2147483648 bytes", false, ""},
       {text, "the file is not a DWG or DXF drawing", true, ""},
-      {emptyDxf, "the file is empty", true, ""},
+      {emptyDxf, "the file is empty", false, ""},
+      {emptyDwg, "the file is empty", false, ""},
       {kDrawings / "dwg" / "r2004-sample.dwg",
        "it is a DWG 2004 drawing (AC1018)", true, "DWG 2004"},
       {kDrawings / "dwg" / "r2010-sample.dwg", "it is a DWG 2010 drawing (AC1024)", true, "DWG 2010"},

@@ -44,7 +44,7 @@ TEST(DrawingKit, KitFailuresBecomeKitErrorsWithTheKitsDescription) {
     ADD_FAILURE() << "read";
   } catch (const KitError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "Can't open file: \"" + (folder / "missing.dwg").string() + "\"");
+              "Can't open file: \"" + (folder / "missing.dwg").string() + "\" (No such file or directory)");
   }
   try {
     kit->ReadAuditWrite(folder / "in.dwg", folder / "out.dwg", KitOutputKind::Dwg, 23);

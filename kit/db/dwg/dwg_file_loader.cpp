@@ -333,7 +333,7 @@ QvDwgFileFacts QvDwgFileLoader::facts() {
 void QvDwgFileLoader::loadClasses() {
   if (!sectionPresent(kClasses)) return;
   QvArray<std::uint8_t> bytes;
-  readFramedData(kClasses, bytes, false);
+  readFramedData(kClasses, bytes, true);
   if (bytes.length() == 0) return;
   const int version = dwgVersion();
   QvDwgFileSplitStream plain;

@@ -91,7 +91,9 @@ void QvDwgR18HeaderBlock::read(std::uint8_t* bytes) {
   pageAmount = in.get32();
   in.skip(12);
   pageMapNumber = in.get32();
-  pageMapAddress = in.get64() + std::int64_t(kQvDwgR18FileHeaderSize);
+  // Added unsigned: a hostile value near the top wraps (to an address no page map is at)
+  // instead of overflowing.
+  pageMapAddress = std::int64_t(std::uint64_t(in.get64()) + kQvDwgR18FileHeaderSize);
   sectionMapNumber = in.get32();
   pageArraySize = in.get32();
   gapArraySize = in.get32();

@@ -78,6 +78,8 @@ void QvDwgR18PagedStream::readDescriptor(QvStreamBuf& map, std::uint64_t fileLen
   if (count > (map.length() - map.position()) / kPageRecordSize || count > fileLength / kQvDwgR18PageAlignment)
     needsRecovery();
   pages_.clear();
+  loaded_.clear();
+  loadedBytes_ = 0;
   pages_.reserve(std::size_t(count));
   for (std::uint64_t i = 0; i < count; ++i) {
     Page page;
@@ -127,8 +129,22 @@ QvDwgPagedStream::Part QvDwgR18PagedStream::partAt(std::uint64_t offset) {
     return {next == pages_.end() ? size : std::min(size, next->start), nullptr};
   }
   Page& page = pages_[std::size_t(index)];
-  if (page.buffer.empty()) loadPage(page);
+  if (page.buffer.empty()) {
+    loadPage(page);
+    keepLoaded(std::size_t(index));
+  }
   return {std::min(size, page.start + pageSize), page.buffer.data() + (offset - page.start)};
+}
+
+void QvDwgR18PagedStream::keepLoaded(std::size_t index) {
+  loaded_.push_back(index);
+  loadedBytes_ += pages_[index].buffer.size();
+  while (loadedBytes_ > loadedBudget_ && loaded_.size() > 1) {
+    std::vector<std::uint8_t>& buffer = pages_[loaded_.front()].buffer;
+    loadedBytes_ -= buffer.size();
+    std::vector<std::uint8_t>().swap(buffer);
+    loaded_.pop_front();
+  }
 }
 
 void QvDwgR18PagedStream::loadPage(Page& page) {
@@ -168,6 +184,8 @@ void QvDwgR18PagedStream::startWriting() {
   size = 0;
   position_ = 0;
   pages_.clear();
+  loaded_.clear();
+  loadedBytes_ = 0;
   pages_.push_back(Page{0, 0, 0, std::vector<std::uint8_t>(pageSize, 0)});
   pageOpen_ = true;
 }

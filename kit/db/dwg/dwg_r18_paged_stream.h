@@ -2,11 +2,15 @@
 // page when the position first enters it: its header checked, its data decrypted (when the
 // section is encrypted and the controller has an encryption service) and expanded. Bytes no
 // page holds (holes between pages, the end of a section whose last page was all zeros) read as
-// zeros. Writing collects bytes in a page buffer and sends every full page (and, on truncate,
+// zeros. Loaded pages are kept up to a budget of bytes; past it the pages loaded first are let
+// go (and loaded again when read again), so however far a file's pages expand, reading holds no
+// more than the budget and one page. Writing collects bytes in a page buffer and sends every full page (and, on truncate,
 // the last one) to the end of the file as a data page entered in the controller's page table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "kit/db/dwg/dwg_paged_stream.h"
@@ -17,6 +21,8 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
  public:
   // Largest page size a descriptor may give (169 above it).
   static constexpr std::uint32_t kMaxPageSize = 0x100000;
+  // The bytes of loaded pages a section keeps by default.
+  static constexpr std::size_t kLoadedPageBudget = std::size_t(16) << 20;
 
   struct Page {
     std::int32_t number = 0;  // 0 while the page is not in the file
@@ -37,6 +43,9 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   QvString name;
 
   const std::vector<Page>& pages() const { return pages_; }
+  // The bytes of the loaded pages kept now, and the budget they are held to.
+  std::size_t loadedBytes() const { return loadedBytes_; }
+  void setLoadedPageBudget(std::size_t bytes) { loadedBudget_ = bytes; }
 
   // One descriptor of the section map, read from map and checked: page size 1 to kMaxPageSize,
   // page records in rising order of start offsets that are multiples of the page size and lie
@@ -60,8 +69,13 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   std::int64_t pageAt(std::uint64_t offset) const;
   Part partAt(std::uint64_t offset) override;
   void loadPage(Page& page);
+  // Keeps the page of index as loaded, letting go of the earliest loaded pages past the budget.
+  void keepLoaded(std::size_t index);
   void writePage(Page& page);
 
   QvDwgR18FileController* controller_;
   std::vector<Page> pages_;
+  std::deque<std::size_t> loaded_;  // the indexes of the loaded pages, the earliest first
+  std::size_t loadedBytes_ = 0;
+  std::size_t loadedBudget_ = kLoadedPageBudget;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "kit/rx/message_table.h"
@@ -21,8 +22,11 @@ TEST(Errors, CodesAndDescriptionsOfTheErrorClasses) {
       {QvError_InvalidIndex(), 28, u"Invalid index"},
       {QvError_InvalidKey(), 38, u"Invalid Key"},
       {QvError_NotBuilt("the R12 loaders"), 3, u"Not implemented yet: the R12 loaders"},
+      {QvError_About(21, QvString(u"the model space block")), 21, u"Null object Id: the model space block"},
       {QvError_FileNotFound(QvString(u"a.dwg")), 57, u"File not found: \"a.dwg\""},
       {QvError_FileException(48, QvString(u"b.dxf")), 48, u"Can't open file: \"b.dxf\""},
+      {QvError_FileException::fromErrno(48, QvString(u"c.dwg"), ENOENT), 48,
+       u"Can't open file: \"c.dwg\" (No such file or directory)"},
       {QvError(814), 814, u"Duplicate ownership of reference <?>"},
       {QvError(817), 817, u"Unknown message (code: 817)"},
       {QvError(0xFFFFFFFFu), 0xFFFFFFFFu, u"Unknown message (code: -1)"},

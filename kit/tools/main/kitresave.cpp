@@ -1,4 +1,5 @@
 // kitresave: reads a drawing with the kit and writes it as an R2000 DWG.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,7 +17,8 @@ constexpr const char* kUsage =
     "Usage: kitresave IN OUT.dwg\n"
     "Reads the drawing IN with the drawing kit and writes it to OUT.dwg as an R2000 DWG.\n"
     "What the audit repaired is told on standard error, a line each.\n"
-    "Exit status 0 on success; 1 with one line naming the file and the reason, leaving no output.\n";
+    "Exit status 0 on success; 1 with one line naming the file and the reason, leaving no output\n"
+    "(OUT.dwg naming IN itself, also through a link, is refused and IN left as it is).\n";
 
 int resave(const char* input, const char* output) {
   std::string problem;
@@ -46,7 +48,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  // A stop from outside leaves no temporary file beside the output.
+  // A stop from outside leaves no temporary file beside the output; a write beyond the file
+  // size limit (ulimit -f) fails like a full disk instead of ending the program, so the
+  // temporary is removed and the reason told.
   replacingRemoveTemporariesOnSignals();
+  std::signal(SIGXFSZ, SIG_IGN);
   return resave(argv[1], argv[2]);
 }

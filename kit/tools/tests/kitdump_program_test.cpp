@@ -44,14 +44,16 @@ std::string kdumpRecord(const std::string& dump, const std::string& head) {
 
 // Objects print like hctdump's (the named-objects dictionary and the layout dictionary: owner,
 // extension dictionary, entries sorted by name; a layout's own dictionary holds the shade-plot
-// round trip, which the load takes back); --all prints every group of the filing, the
-// subclass markers and reactors included.
+// round trip, which the load takes back), and so do solids and regions (their common fields and
+// extended data); --all prints every group of the filing, the subclass markers and reactors
+// included.
 TEST(KittoolKitdump, ObjectsAndAllGroups) {
   const std::string drawing = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
   const KittoolRun kit = kittoolRun("kitdump", drawing, false);
   const KittoolRun toolkit = kittoolRun("hctdump", drawing, false);
   ASSERT_EQ(kit.status, 0);
-  for (const char* head : {"OBJECT DICTIONARY C", "OBJECT DICTIONARY D", "OBJECT DICTIONARY 1A"}) {
+  for (const char* head : {"OBJECT DICTIONARY C", "OBJECT DICTIONARY D", "OBJECT DICTIONARY 1A", "ENTITY 3DSOLID D65",
+                           "ENTITY REGION D69", "ENTITY 3DSOLID D6A"}) {
     EXPECT_NE(kdumpRecord(kit.out, head), "") << head;
     EXPECT_EQ(kdumpRecord(kit.out, head), kdumpRecord(toolkit.out, head));
   }

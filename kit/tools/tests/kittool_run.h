@@ -14,11 +14,12 @@ struct KittoolRun {
 };
 
 // Runs program (from the build's bin folder) with arguments; its standard error joins its
-// standard output, or with joinErrors false is dropped.
+// standard output, or with joinErrors false is dropped. shellPrefix comes first in the shell's
+// command ("ulimit -f 8 && ").
 inline KittoolRun kittoolRun(const std::string& program, const std::string& arguments,
-                             bool joinErrors = true) {
+                             bool joinErrors = true, const std::string& shellPrefix = "") {
   KittoolRun run;
-  const std::string command = std::string(testBinDir()) + "/" + program + " " + arguments +
+  const std::string command = shellPrefix + std::string(testBinDir()) + "/" + program + " " + arguments +
                               (joinErrors ? " 2>&1" : " 2>/dev/null");
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;

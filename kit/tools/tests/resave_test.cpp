@@ -66,8 +66,18 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     std::string startOfLine;
     std::string mentions;
   };
+  const std::string empty = (folder_ / "empty.dwg").string();
+  std::ofstream{empty};
+  const std::string folder = (folder_ / "folder.dwg").string();
+  fs::create_directory(folder);
+  const std::string noModelSpace = testDataDir() + "/no-model-space-block.dwg";
   const Case cases[] = {
-      {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": ", ""},
+      {(folder_ / "missing.dwg").string(), output, (folder_ / "missing.dwg").string() + ": ",
+       "(No such file or directory)"},
+      {empty, output, empty + ": ", "the file is empty"},
+      // Made by an earlier writer: its header names no model space block the reader finds.
+      {noModelSpace, output, noModelSpace + ": ", "Null object Id: the model space block (*Model_Space)"},
+      {folder, output, folder + ": ", "Can't open file: \"" + folder + "\" (not a regular file)"},
       // A stub's text reaches the line: what is missing, not a blanket "cannot read".
       {r12, output, r12 + ": ", "Not implemented yet: the R12 loaders"},
   };
@@ -82,7 +92,7 @@ TEST_F(KittoolResave, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     std::stringstream bytes;
     bytes << kept.rdbuf();
     EXPECT_EQ(bytes.str(), "previous");
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.dwg"});
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"empty.dwg", "folder.dwg", "out.dwg"}));
   }
 }
 
@@ -98,11 +108,11 @@ TEST_F(KittoolResave, TheOutputIsReplacedWholeOrNotAtAll) {
   struct Case {
     std::string output;
     bool written;
-    std::string replaced;  // the file that holds the drawing afterwards
+    std::string replaced;  // the file that holds the drawing afterwards, or the reason it is not
   };
   const Case cases[] = {
-      {(folder_ / "folder.dwg").string(), false, ""},
-      {(folder_ / "no-folder" / "out.dwg").string(), false, ""},
+      {(folder_ / "folder.dwg").string(), false, "(Is a directory)"},
+      {(folder_ / "no-folder" / "out.dwg").string(), false, "(No such file or directory)"},
       {(folder_ / "link.dwg").string(), true, (folder_ / "target.dwg").string()},
       {(folder_ / "new.dwg").string(), true, (folder_ / "new.dwg").string()},
   };
@@ -113,6 +123,7 @@ TEST_F(KittoolResave, TheOutputIsReplacedWholeOrNotAtAll) {
     const std::string line = qvResaveDrawing(session_, input, c.output);
     if (!c.written) {
       EXPECT_EQ(line.rfind(c.output + ": ", 0), 0u) << line;
+      EXPECT_NE(line.find(c.replaced), std::string::npos) << line;
       EXPECT_EQ(folderEntries(), before);
       continue;
     }
@@ -131,6 +142,70 @@ TEST_F(KittoolResave, TheOutputIsReplacedWholeOrNotAtAll) {
   after.push_back("new.dwg");
   std::sort(after.begin(), after.end());
   EXPECT_EQ(folderEntries(), after);
+}
+
+// An output that is the input, named as it is, through a symbolic or a hard link or by another
+// path: kitresave refuses it in the converter's words and leaves the input's bytes as they were.
+std::string fileBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+TEST_F(KittoolResave, AnOutputThatIsTheInputIsRefusedAndTheInputKept) {
+  const std::string input = drawing();
+  const std::string original = fileBytes(input);
+  fs::create_symlink(input, folder_ / "link.dwg");
+  fs::create_hard_link(input, folder_ / "hard.dwg");
+  fs::create_directory(folder_ / "sub");
+  const std::vector<std::string> before = folderEntries();
+  const std::string outputs[] = {
+      input,
+      (folder_ / "link.dwg").string(),
+      (folder_ / "hard.dwg").string(),
+      (folder_ / "sub" / ".." / "in.dwg").string(),
+  };
+  for (const std::string& output : outputs) {
+    SCOPED_TRACE(output);
+    const KittoolRun run = kittoolRun("kitresave", input + " " + output);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.out, "kitresave: The output file " + output + " is the input file; it is left as it is.\n");
+    EXPECT_EQ(fileBytes(input), original);
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link.dwg"));
+    EXPECT_EQ(folderEntries(), before);
+  }
+}
+
+// A copy beyond the file size limit (ulimit -f): kitresave is not ended by the signal but
+// fails naming the output, leaving nothing beside the input.
+TEST_F(KittoolResave, AWriteBeyondTheFileSizeLimitFailsCleanly) {
+  const std::string input = drawing();
+  const std::string output = (folder_ / "out.dwg").string();
+  const KittoolRun run = kittoolRun("kitresave", input + " " + output, true, "ulimit -f 8 && ");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.out.rfind("kitresave: " + output + ": ", 0), 0u) << run.out;
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.dwg"});
+}
+
+// The whole road's committed seeds are the generator's drawings, each of which reads and
+// re-saves: a seed the reader refuses would stop the fuzz target's replay before the audit and
+// the writer it is there to reach. After a change to the writer, make_road_seeds writes them anew.
+TEST_F(KittoolResave, EveryCommittedRoadSeedReadsAndReSaves) {
+  const fs::path seeds = fs::path(testSourceDir()) / "kit/host/fuzz/road_seeds";
+  std::vector<std::string> committed;
+  for (const auto& entry : fs::directory_iterator(seeds)) committed.push_back(entry.path().filename().string());
+  std::sort(committed.begin(), committed.end());
+  std::vector<std::string> generated;
+  for (const QvRoadSeed& seed : qvRoadSeeds()) generated.emplace_back(seed.name);
+  std::sort(generated.begin(), generated.end());
+  EXPECT_EQ(committed, generated);
+  const std::string output = (folder_ / "out.dwg").string();
+  for (const std::string& name : committed) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(qvResaveDrawing(session_, (seeds / name).string(), output), "");
+    EXPECT_EQ(qvResaveDrawing(session_, output, (folder_ / "again.dwg").string()), "");
+  }
 }
 
 // Drawings whose dictionaries hold themselves or their owners, or nest very deep: kitresave

@@ -80,7 +80,8 @@ void QvDbDatabase::readFile(QvStreamBuf* stream, bool partialLoad, QvAuditInfo* 
     throw;
   }
   QV_NOT_BUILT_NOOP("audit of a recovered database");
-  // A drawing without a model space block is refused.
+  // A drawing without a model space block is refused, naming what it lacks.
+  if (modelSpaceId().isNull()) throw QvError_About(eQvNullObjectId, u"the model space block (*Model_Space)");
   QvDbObjectPtr(modelSpaceId().safeOpenObject(kQvDbForRead));
   // Every drawing read holds its standard objects, made when the file lacks them; an on-demand
   // open checks them when its load completes, so that the open reads no more than it is asked.

@@ -54,6 +54,24 @@ R18FileBytes r18Random(std::size_t count, unsigned seed) {
   return bytes;
 }
 
+// A container being written to a memory stream: the file header's place and the unnamed
+// section are taken; finish writes the maps and the file header and gives the file's bytes.
+struct R18Writing {
+  QvDwgR18FileController writer;
+  QvSmartPtr<QvMemoryStream> out = QvMemoryStream::newStream();
+
+  R18Writing() {
+    writer.setFileStream(out.get());
+    out->putBytes(qvDwgR18Sequence().data(), 256);
+    writer.addSection(u"", 0x7400, 2, 0)->startWriting();
+  }
+  R18FileBytes finish() {
+    writer.writeMaps();
+    writer.writeFileHeader("AC1018");
+    return r18StreamBytes(*out);
+  }
+};
+
 // A container of three sections written to a memory stream: "A" (page size 0x100,
 // compressed) one full page, "B" (0x80, stored) a page and one byte, "C" (0x100, compressed)
 // a page and 16 zero bytes.
@@ -64,11 +82,8 @@ struct R18Written {
   std::vector<QvDwgR18FileController::PageEntry> table;
 
   R18Written() {
-    QvDwgR18FileController writer;
-    QvSmartPtr<QvMemoryStream> out = QvMemoryStream::newStream();
-    writer.setFileStream(out.get());
-    out->putBytes(qvDwgR18Sequence().data(), 256);
-    writer.addSection(u"", 0x7400, 2, 0)->startWriting();
+    R18Writing writing;
+    QvDwgR18FileController& writer = writing.writer;
     QvDwgR18PagedStream* sa = writer.addSection(u"A", 0x100, 2, 0);
     QvDwgR18PagedStream* sb = writer.addSection(u"B", 0x80, 1, 0);
     QvDwgR18PagedStream* sc = writer.addSection(u"C", 0x100, 2, 0);
@@ -84,10 +99,8 @@ struct R18Written {
     sc->putBytes(zeros, sizeof zeros);
     sc->truncate();
     c.insert(c.end(), 16, 0);
-    writer.writeMaps();
-    writer.writeFileHeader("AC1018");
+    file = writing.finish();
     table = writer.pageTable();
-    file = r18StreamBytes(*out);
   }
 };
 
@@ -230,6 +243,52 @@ TEST(DwgR18ContainerTest, DamagedPagesAndHeaderBlocksAreRefused) {
     }
     ASSERT_EQ(open, 0u) << c.what;
     EXPECT_EQ(r18CodeOf([&] { r18SectionBytes(*reader.controller.section(u"A")); }), c.code) << c.what;
+  }
+}
+
+// A header block whose page map address is at the top of its 64 bits: read without
+// overflowing, the address names no page map and the open needs recovery.
+TEST(DwgR18ContainerTest, PageMapAddressesAtTheTopAreRefused) {
+  R18Written written;
+  for (const std::uint64_t stored : {0x7FFFFFFFFFFFFFFFull, 0x7FFFFFFFFFFFFF00ull, 0xFFFFFFFFFFFFFFFFull}) {
+    R18FileBytes bytes = written.file;
+    std::uint8_t* block = bytes.data() + kQvDwgR18HeaderBlockAt;
+    QvDwgR18HeaderBlock header;
+    header.read(block);
+    header.pageMapAddress = std::int64_t(stored + kQvDwgR18FileHeaderSize);  // written less the file header
+    header.write(block);
+    R18Reader reader(bytes);
+    EXPECT_EQ(r18CodeOf([&] { reader.controller.readContainer(); }), eQvDwgFileNeedsRecovery) << std::hex << stored;
+  }
+}
+
+// A section read whole keeps its loaded pages within the budget, letting go of the earliest;
+// read again, the pages let go load anew and give the same bytes.
+TEST(DwgR18ContainerTest, LoadedPagesAreHeldToTheBudget) {
+  const R18FileBytes data = r18Random(8 * 0x100, 4);
+  R18Writing writing;
+  QvDwgR18PagedStream* written = writing.writer.addSection(u"Pages", 0x100, 2, 0);
+  written->startWriting();
+  written->putBytes(data.data(), std::uint32_t(data.size()));
+  written->truncate();
+  R18FileBytes file = writing.finish();
+  const struct {
+    std::size_t budget;
+    std::size_t heldAtMost;
+  } cases[] = {{QvDwgR18PagedStream::kLoadedPageBudget, 8 * 0x100}, {0x300, 0x300}, {0, 0x100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.budget);
+    R18Reader reader(file);
+    reader.controller.readContainer();
+    QvDwgR18PagedStream& section = *reader.controller.section(u"Pages");
+    section.setLoadedPageBudget(c.budget);
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(r18SectionBytes(section), data);
+      EXPECT_EQ(section.loadedBytes(), c.heldAtMost);
+    }
+    std::size_t held = 0;
+    for (const QvDwgR18PagedStream::Page& page : section.pages()) held += page.buffer.size();
+    EXPECT_EQ(held, section.loadedBytes());
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -77,6 +78,28 @@ TEST_F(LoaderTest, ObjectMapNamingOtherHandlesNeedsRecovery) {
       QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
       EXPECT_EQ(loaderCodeOf([&] { database->readFile(loaderStream(bytes).get(), partial); }), 169)
           << c.name << (partial ? " opened" : " loaded whole");
+    }
+  }
+}
+
+// A class section one letter of whose class names was changed reads as well-formed classes,
+// but its check value no longer matches: the read refuses it, as the toolkit's check does,
+// instead of converting the drawing with a class it never had.
+TEST_F(LoaderTest, AClassSectionWhoseCheckValueFailsIsRefused) {
+  const char* const names[] = {"r13-example.dwg", "r14-example.dwg", "r2000-sample.dwg", "r2000-text.dwg"};
+  const std::string name = "AcDbDictionaryWithDefault";
+  for (const char* file : names) {
+    std::vector<std::uint8_t> bytes = loaderCorpusBytes(file);
+    // The class section's locator: record 1 of the file header's list (number, address, size).
+    std::uint32_t address = 0;
+    std::memcpy(&address, bytes.data() + 0x19 + 9 + 1, 4);
+    const auto at = std::search(bytes.begin() + address, bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end()) << file;
+    at[14] ^= 0x20;  // "Dictionarywith"
+    for (const bool partial : {true, false}) {
+      QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
+      EXPECT_EQ(loaderCodeOf([&] { database->readFile(loaderStream(bytes).get(), partial); }), eQvDwgCrcDoesNotMatch)
+          << file << (partial ? " opened" : " loaded whole");
     }
   }
 }
