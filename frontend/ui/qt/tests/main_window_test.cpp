@@ -174,10 +174,13 @@ class BoxWatcher {
   QTimer timer_;
 };
 
-// With the real message boxes: a drawing's warnings wait in its row while the worker runs,
-// Stop answers at once, and the end of the run lists the warnings in one box before the
-// question.
+// With the real message boxes: a drawing's reasons wait in its row while the worker runs
+// (a drawing of which nothing could be drawn fails, naming what was skipped, its warnings
+// after), Stop answers at once, and the end of the run lists the reasons in one box before
+// the question; the PDF of the drawing that drew nothing is still written.
 TEST_F(MainWindowTest, WarningsWaitInTheRowsAndStopAnswersDuringTheRun) {
+  const QString kNothingDrawn =
+      "Failed: nothing could be drawn: 4 3D solids of a newer format were skipped";
   uitest::HoldingSource second(*Toolkit(), 1);  // holds the second drawing
   QtDialogServices real(settings_);
   auto window = NewWindow(second, real);
@@ -194,10 +197,10 @@ TEST_F(MainWindowTest, WarningsWaitInTheRowsAndStopAnswersDuringTheRun) {
   Click(w, id::kConvertNow);
   ASSERT_TRUE(QTest::qWaitFor([&] { return second.Holding(); }, 60000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !RowState(w, 0).isEmpty() && RowState(w, 0) != "Converting"; }));
-  EXPECT_EQ(RowState(w, 0), "Completed with warnings");
+  EXPECT_EQ(RowState(w, 0), "Failed");
   const QString reasons = List(w)->model()->index(0, 0).data(Qt::ToolTipRole).toString();
   EXPECT_EQ(reasons.count("its SAT version"), 4) << reasons.toStdString();
-  EXPECT_TRUE(reasons.startsWith("3DSOLID ")) << reasons.toStdString();
+  EXPECT_TRUE(reasons.startsWith(kNothingDrawn)) << reasons.toStdString();
   QTest::qWait(100);
   EXPECT_TRUE(boxes.seen.empty()) << "a box came up during the run: " << boxes.seen[0].text.toStdString();
   auto* stop = uitest::ById<QPushButton>(w, id::kStop);
@@ -212,13 +215,13 @@ TEST_F(MainWindowTest, WarningsWaitInTheRowsAndStopAnswersDuringTheRun) {
   QTest::qWait(50);
   EXPECT_EQ(RowState(w, 1), "Completed");
   EXPECT_EQ(RowState(w, 2), "Not converted");
-  const std::string counts = "2 converted (1 with warnings), 1 not converted";
+  const std::string counts = "1 converted, 1 failed, 1 not converted";
   EXPECT_EQ(Status(w).toStdString(), "Stopped after 2 of 3 drawings: " + counts);
   ASSERT_EQ(boxes.seen.size(), 2u);
   for (const BoxWatcher::Seen& box : boxes.seen) EXPECT_FALSE(box.duringRun) << box.text.toStdString();
-  EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(boxes.seen[0].text.startsWith(QString::fromStdString(
-      "Stopped after 2 of 3 drawings: " + counts + ".\n\n3dsolids.dxf: 3DSOLID ")))
+      "Stopped after 2 of 3 drawings: " + counts + ".\n\n3dsolids.dxf: ") + kNothingDrawn))
       << boxes.seen[0].text.toStdString();
   EXPECT_EQ(boxes.seen[0].text.count("3dsolids.dxf: 3DSOLID "), 4);
   EXPECT_EQ(boxes.seen[1].icon, QMessageBox::Question);
