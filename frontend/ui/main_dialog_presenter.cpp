@@ -341,6 +341,7 @@ void MainDialogPresenter::OnDrawingStarted(std::size_t row, const std::string& p
   if (!stopping_) view_.WriteText(id::kStatusLine, std::string(text::kConverting) + path);
   list_.SetState(row, RowState::Converting);
   view_.RowChanged(row);
+  view_.ShowRow(row);
 }
 
 void MainDialogPresenter::OnDrawingFinished(std::size_t row, const DrawingReport& report) {
@@ -377,7 +378,7 @@ void MainDialogPresenter::ShowEndOfRun(const std::vector<std::string>& written) 
   const RunCounts counts = CountRows(list_, stopping_);
   view_.WriteText(id::kStatusLine, EndStatusLine(counts));
   if (const std::optional<EndBox> box = ProblemBox(counts, list_, runMessages_))
-    services_.ShowMessage(box->kind, std::string(kMessageCaption), box->text);
+    services_.ShowMessage(box->kind, box->caption, box->text);
   const std::string folder = OutputFolder();
   if (written.empty() || folder.empty()) return;
   if (services_.ShowMessage(MessageKind::Question, std::string(text::kDone),
@@ -388,6 +389,7 @@ void MainDialogPresenter::ShowEndOfRun(const std::vector<std::string>& written) 
 void MainDialogPresenter::OnConvertDone(const std::vector<std::string>& written) {
   runner_.Join();
   view_.SetDropEnabled(true);
+  view_.SetProgress(0, 0);  // the status line tells what the run did
   converting_ = false;
   // A drawing still converting when the run broke off did not end.
   MarkRowsNotReached(RowState::Converting);

@@ -81,7 +81,11 @@ class MainWindowTest : public ::testing::Test {
   bool WaitForEnd(MainWindow& w) {
     return QTest::qWaitFor([&] { return !w.presenter().Converting(); }, 600000);
   }
-  QString Status(MainWindow& w) { return uitest::ById<QLabel>(w, id::kStatusLine)->text(); }
+  // The status line's whole text (its tool tip when the line shows it elided).
+  QString Status(MainWindow& w) {
+    auto* line = uitest::ById<QLabel>(w, id::kStatusLine);
+    return line->toolTip().isEmpty() ? line->text() : line->toolTip();
+  }
   void SetOutput(MainWindow& w, const fs::path& path) {
     uitest::ById<QLineEdit>(w, id::kOutputPath)->setText(QString::fromStdString(path.string()));
   }
@@ -128,8 +132,7 @@ TEST_F(MainWindowTest, DroppedDrawingsConvertWhileTheControlsAreLocked) {
   EXPECT_EQ(List(w)->model()->index(2, 0).data(Qt::ToolTipRole).toString(),
             "Invalid file: the file is not a DWG or DXF drawing. Check that you chose the right file.");
   EXPECT_EQ(Status(w), "Convert done: 2 converted, 1 failed");
-  EXPECT_EQ(progress->value(), progress->maximum());
-  EXPECT_EQ(progress->maximum(), 3);
+  EXPECT_TRUE(progress->isHidden()) << "the status line tells the end, the bar goes";
   ASSERT_EQ(services_.boxes.size(), 2u);  // the failure, then the question (answered No)
   EXPECT_EQ(services_.boxes[0].text, "Convert done: 2 converted, 1 failed.\n\n"
                                      "bad.dwg: Invalid file: the file is not a DWG or DXF drawing. Check that you chose the right file.");
@@ -156,13 +159,14 @@ class BoxWatcher {
     QString text;
     QMessageBox::Icon icon;
     bool duringRun;
+    QString title;
   };
   explicit BoxWatcher(MainWindow& window) {
     QObject::connect(&timer_, &QTimer::timeout, [this, &window] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (!box || !box->isVisible()) continue;
-        seen.push_back({box->text(), box->icon(), window.presenter().Converting()});
+        seen.push_back({box->text(), box->icon(), window.presenter().Converting(), box->windowTitle()});
         box->done(QMessageBox::No);
       }
     });
@@ -219,7 +223,11 @@ TEST_F(MainWindowTest, WarningsWaitInTheRowsAndStopAnswersDuringTheRun) {
   EXPECT_EQ(Status(w).toStdString(), "Stopped after 2 of 3 drawings: " + counts);
   ASSERT_EQ(boxes.seen.size(), 2u);
   for (const BoxWatcher::Seen& box : boxes.seen) EXPECT_FALSE(box.duringRun) << box.text.toStdString();
-  EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+  // Something converted: a warning, titled for the stop; the question keeps its title.
+  EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(boxes.seen[0].title, "Stopped");
+  EXPECT_EQ(boxes.seen[1].title, "Done");
+  EXPECT_TRUE(w.findChild<QProgressBar*>()->isHidden()) << "the progress bar stays after the run";
   EXPECT_TRUE(boxes.seen[0].text.startsWith(QString::fromStdString(
       "Stopped after 2 of 3 drawings: " + counts + ".\n\n3dsolids.dxf: ") + kNothingDrawn))
       << boxes.seen[0].text.toStdString();
@@ -258,6 +266,43 @@ TEST_F(MainWindowTest, ACombinedFileThatCannotBeCreatedEndsInOneErrorBox) {
 }
 
 // A row's details (path, state, reasons) can be read in a box and copied without hovering.
+// During a run the list follows the row being converted and the status line keeps the end
+// of a long path (the drawing's name) by eliding its middle; after it, the Delete key removes
+// the selected rows.
+TEST_F(MainWindowTest, TheListFollowsTheRunAndDeleteRemovesTheSelectedRows) {
+  const fs::path deep = folder_.file(std::string(120, 'd')) / std::string(120, 'e');
+  fs::create_directories(deep);
+  std::vector<fs::path> drawings;
+  for (int i = 0; i < 40; ++i) {
+    drawings.push_back(deep / ("bad" + std::to_string(i) + ".dwg"));
+    std::ofstream(drawings.back()) << "not a drawing";
+  }
+  uitest::HoldingSource last(*Toolkit(), 39);
+  auto window = NewWindow(last);
+  MainWindow& w = *window;
+  SetOutput(w, folder_.file("out"));
+  SendDrop(&w, drawings);
+  ASSERT_EQ(List(w)->model()->rowCount(), 40);
+  Click(w, id::kConvertNow);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return last.Holding() && RowState(w, 39) == "Converting"; }));
+  const QRect lastRow = List(w)->visualRect(List(w)->model()->index(39, 0));
+  EXPECT_TRUE(List(w)->viewport()->rect().contains(lastRow)) << "the row converted is out of view";
+  auto* line = uitest::ById<QLabel>(w, id::kStatusLine);
+  EXPECT_TRUE(line->text().endsWith("bad39.dwg")) << line->text().toStdString();
+  EXPECT_TRUE(line->text().contains(QChar(0x2026))) << line->text().toStdString();
+  EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
+  EXPECT_EQ(Status(w).toStdString(), "Converting " + drawings.back().string());
+  last.Release();
+  ASSERT_TRUE(WaitForEnd(w));
+  List(w)->setFocus();
+  List(w)->selectionModel()->select(
+      QItemSelection(List(w)->model()->index(0, 0), List(w)->model()->index(1, 1)),
+      QItemSelectionModel::ClearAndSelect);
+  QTest::keyClick(List(w), Qt::Key_Delete);
+  ASSERT_EQ(List(w)->model()->rowCount(), 38);
+  EXPECT_TRUE(List(w)->model()->index(0, 0).data().toString().endsWith("bad2.dwg"));
+}
+
 TEST_F(MainWindowTest, ARowsDetailsOpenOnDoubleClickAndCopy) {
   auto window = NewWindow(holding_);
   MainWindow& w = *window;
