@@ -109,6 +109,7 @@ class MainDialogPresenter {
   void MarkRowsNotReached(RowState from);
   void ShowEndOfRun(const std::vector<std::string>& written);
   std::string OutputFolder() const;
+  std::string DrawingChooserStart();
   void OpenOrSay(const std::string& target, std::string_view failure);
 
   MainDialogView& view_;

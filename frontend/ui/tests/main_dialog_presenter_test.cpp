@@ -278,6 +278,33 @@ TEST_F(MainDialogPresenterTest, SettingsComeBackInANewDialog) {
   EXPECT_EQ(view_.texts[id::kOutputPath], "/out/all.pdf");
 }
 
+// The choosers open where the user last took drawings from (kept across dialogs), else at
+// the output folder; the output chooser opens at the output folder. A folder that is gone is
+// passed over.
+TEST_F(MainDialogPresenterTest, ChoosersStartAtTheLastFolderUsedOrTheOutputFolder) {
+  const fs::path out = folder_.file("out");
+  const fs::path drawings = folder_.file("drawings");
+  const fs::path more = folder_.file("more");
+  for (const fs::path& folder : {out, drawings, more}) fs::create_directories(folder);
+  WriteSettings("OutputFolder=" + out.string() + "\n");
+  MainDialogPresenter& dialog = Open();
+  dialog.OnAddFiles();  // cancelled: nothing is kept
+  services_.files = {(drawings / "a.dwg").string()};
+  dialog.OnAddFiles();
+  dialog.OnBrowse();
+  services_.folder = more.string();
+  dialog.OnAddFolder(id::kAddFolder);
+  EXPECT_EQ(services_.starts, (std::vector<std::string>{out.string(), out.string(),
+                                                         out.string(), drawings.string()}));
+  services_.starts.clear();
+  services_.files.clear();
+  MainDialogPresenter& again = Open();  // a new dialog reads the folder kept
+  again.OnAddFiles();
+  fs::remove_all(more);
+  again.OnAddFiles();
+  EXPECT_EQ(services_.starts, (std::vector<std::string>{more.string(), out.string()}));
+}
+
 // The end of a run says what happened, in the status line and in at most one box listing
 // the problems, before the question whether to open the output folder, which comes only when
 // a file was written. The box of problems warns when something converted, shows an error only

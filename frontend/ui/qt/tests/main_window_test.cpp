@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -301,6 +302,43 @@ TEST_F(MainWindowTest, TheListFollowsTheRunAndDeleteRemovesTheSelectedRows) {
   QTest::keyClick(List(w), Qt::Key_Delete);
   ASSERT_EQ(List(w)->model()->rowCount(), 38);
   EXPECT_TRUE(List(w)->model()->index(0, 0).data().toString().endsWith("bad2.dwg"));
+}
+
+// The real file chooser of Add Files opens at the output folder first, then where the last
+// drawings were taken from, also in a window opened later.
+TEST_F(MainWindowTest, TheFileChooserStartsAtTheLastFolderUsed) {
+  const fs::path out = folder_.file("out");
+  fs::create_directories(out);
+  QtDialogServices real(settings_);
+  QStringList starts;
+  QString pick;  // the file the chooser answers with, "" to cancel
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* chooser = qobject_cast<QFileDialog*>(widget);
+      if (!chooser || !chooser->isVisible()) continue;
+      starts << chooser->directory().absolutePath();
+      if (pick.isEmpty()) chooser->reject();
+      else {
+        chooser->selectFile(pick);
+        QMetaObject::invokeMethod(chooser, "accept");
+      }
+    }
+  });
+  watch.start(10);
+  {
+    auto window = NewWindow(holding_, real);
+    SetOutput(*window, out);
+    window->presenter().OnConvertNow();  // keeps the output folder (nothing to convert)
+    pick = QString::fromStdString(kFixtures[0].string());
+    Click(*window, id::kAddFiles);
+    EXPECT_EQ(List(*window)->model()->rowCount(), 1);
+  }
+  pick.clear();
+  auto later = NewWindow(holding_, real);
+  Click(*later, id::kAddFiles);
+  EXPECT_EQ(starts, (QStringList{QString::fromStdString(out.string()),
+                                 QString::fromStdString(kFixtures[0].parent_path().string())}));
 }
 
 TEST_F(MainWindowTest, ARowsDetailsOpenOnDoubleClickAndCopy) {
