@@ -112,7 +112,8 @@ class ConversionRun {
                      DrawingState& refusal);
   void Warn(std::size_t i, const std::string& warning);
   void WarnAboutMending(std::size_t i);
-  void WarnAboutDrawing(std::size_t i);
+  std::vector<std::string> WarnAboutDrawing(std::size_t i);
+  bool NothingWasDrawn(const std::vector<std::string>& leftOut);
   bool Finish(OutputDocument& document);
   bool MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
                        std::string& reason);
@@ -305,11 +306,24 @@ void ConversionRun::WarnAboutMending(std::size_t i) {
 }
 
 // One warning per thing drawing i's pages left out; a thing left out of several pages is
-// named once.
-void ConversionRun::WarnAboutDrawing(std::size_t i) {
+// named once. Returns the warnings shown.
+std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
   std::set<std::string> shown;
-  for (const std::string& warning : services_.source.TakeDrawingWarnings())
-    if (shown.insert(warning).second) Warn(i, warning);
+  std::vector<std::string> leftOut;
+  for (std::string& warning : services_.source.TakeDrawingWarnings()) {
+    if (!shown.insert(warning).second) continue;
+    Warn(i, warning);
+    leftOut.push_back(std::move(warning));
+  }
+  return leftOut;
+}
+
+// True, with the drawing's problem, when its pages got no mark because everything on them
+// was left out (leftOut); its PDF stays written. A drawing that is empty is not a problem.
+bool ConversionRun::NothingWasDrawn(const std::vector<std::string>& leftOut) {
+  if (leftOut.empty() || context_.inked) return false;
+  problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " + NothingDrawn(leftOut).Text();
+  return true;
 }
 
 bool ConversionRun::WriteOnePage(std::size_t i, OutputDocument* document, BookmarkPlan& plan,
@@ -361,6 +375,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
   TemporaryCopy copy;
   DrawingState refusal = DrawingState::Failed;
   if (!OpenDrawing(i, copy, refusal)) return refusal;
+  context_.inked = false;
   // The document is created only for a drawing that opened, so a drawing that cannot be
   // read never replaces an earlier output of the same name.
   OutputDocument drawingDocument;
@@ -373,7 +388,8 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
       drawingDocument.AddEmptyPage(setup_);
     success = Finish(drawingDocument) && success;
   }
-  WarnAboutDrawing(i);
+  const std::vector<std::string> leftOut = WarnAboutDrawing(i);
+  if (success && NothingWasDrawn(leftOut)) success = false;
   services_.source.Close();
   return success ? DrawingState::Completed : DrawingState::Failed;
 }

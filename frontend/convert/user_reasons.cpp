@@ -1,6 +1,8 @@
 #include "frontend/convert/user_reasons.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -99,4 +101,81 @@ UserReason LayoutFailure(std::string_view layout, std::string_view newest) {
   return {"the layout \"" + std::string(layout) + "\" could not be drawn, so its page is empty. " +
               WithNewest(kSaveDrawingAnew, newest),
           ""};
+}
+
+namespace {
+
+// How a user names an entity of a type the drawing warnings name (one, many).
+struct EntityWords {
+  std::string_view type;
+  std::string_view one;
+  std::string_view many;
+};
+
+constexpr std::array<EntityWords, 5> kEntityWords = {{
+    {"3DSOLID", "3D solid", "3D solids"},
+    {"REGION", "region", "regions"},
+    {"BODY", "body", "bodies"},
+    {"HATCH", "hatch", "hatches"},
+    {"IMAGE", "image", "images"},
+}};
+
+// Why an entity was left out, as the end of its words, from the warning's text.
+std::string_view LeftOutWhy(std::string_view text) {
+  if (text.find("SAT version") != std::string_view::npos) return " of a newer format";
+  if (text.find("damaged") != std::string_view::npos) return " with damaged data";
+  return "";
+}
+
+// What the warnings left out of one kind: "3D solid of a newer format", "3D solids ...".
+struct LeftOutKind {
+  std::string one;
+  std::string many;
+  std::size_t count = 0;
+};
+
+// The kind of one warning ("<TYPE> <handle>: <text>").
+LeftOutKind KindOf(std::string_view warning) {
+  const std::string_view type = warning.substr(0, warning.find(' '));
+  const std::size_t colon = warning.find(": ");
+  const std::string why(LeftOutWhy(colon == std::string_view::npos ? "" : warning.substr(colon + 2)));
+  for (const EntityWords& words : kEntityWords)
+    if (words.type == type) return {std::string(words.one) + why, std::string(words.many) + why};
+  return {std::string(type) + " entity" + why, std::string(type) + " entities" + why};
+}
+
+// The kinds of what was left out with their counts, in the order first met.
+std::vector<LeftOutKind> CountLeftOut(const std::vector<std::string>& leftOut) {
+  std::vector<LeftOutKind> kinds;
+  for (const std::string& warning : leftOut) {
+    LeftOutKind kind = KindOf(warning);
+    auto found = std::find_if(kinds.begin(), kinds.end(),
+                              [&](const LeftOutKind& known) { return known.one == kind.one; });
+    if (found == kinds.end()) found = kinds.insert(kinds.end(), std::move(kind));
+    ++found->count;
+  }
+  return kinds;
+}
+
+}  // namespace
+
+UserReason NothingDrawn(const std::vector<std::string>& leftOut) {
+  std::string skipped;
+  bool newerFormat = false;
+  const std::vector<LeftOutKind> kinds = CountLeftOut(leftOut);
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const LeftOutKind& kind = kinds[i];
+    newerFormat = newerFormat || kind.one.ends_with(" of a newer format");
+    skipped += (i == 0 ? "" : i + 1 == kinds.size() ? " and " : ", ") +
+               std::to_string(kind.count) + " " + (kind.count == 1 ? kind.one : kind.many);
+  }
+  const bool one = kinds.size() == 1 && kinds[0].count == 1;
+  std::string sentence = "nothing could be drawn: " + skipped + (one ? " was" : " were") +
+                         " skipped, so the PDF holds empty pages. ";
+  sentence += newerFormat
+                  ? "Open the drawing in your CAD program, save it as DWG 2000 or as DXF 2000, "
+                    "which keep 3D solids in a format this program reads, and convert that file."
+                  : "Open the drawing in your CAD program, let it repair the drawing (audit or "
+                    "recover), save it and convert it again.";
+  return {sentence, ""};
 }

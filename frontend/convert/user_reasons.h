@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What a user reads about one drawing.
 struct UserReason {
@@ -28,3 +29,9 @@ UserReason CopyRefusal(std::string_view copyReason, std::string_view newest);
 
 // The reason of a drawing whose layout (its name) could not be drawn: its page is left empty.
 UserReason LayoutFailure(std::string_view layout, std::string_view newest);
+
+// The reason of a drawing whose pages got no mark at all because what it holds was left out,
+// from the drawing warnings that say what was left out ("3DSOLID 99: its SAT version 700 is
+// not supported"): "nothing could be drawn: 4 3D solids of a newer format were skipped, ..."
+// with what to do, the warnings themselves staying the drawing's own.
+UserReason NothingDrawn(const std::vector<std::string>& leftOut);

@@ -52,6 +52,7 @@ void MoveTo(PdfDrawContext& context, PDF* writer, DevicePoint p) {
 }
 
 void LineTo(PdfDrawContext& context, PDF* writer, DevicePoint p) {
+  context.inked = true;
   PDF_lineto(writer, ToPoints(context, p.x), ToPoints(context, p.y));
 }
 

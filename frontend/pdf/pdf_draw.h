@@ -26,6 +26,9 @@ struct PdfDrawContext {
   uint32_t fillColour = 0;
   bool paper = false;  // the renderer's paper colour is selected: fills hide, never stand out
   int32_t penWidth = 0;
+  // Set by every line or fill put on a page; the caller clears it to learn whether a drawing
+  // left any mark at all.
+  bool inked = false;
 
   // The first writer error of the drawing. Once set, every procedure does nothing; the caller
   // checks it after drawing and fails the drawing.

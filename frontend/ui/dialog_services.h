@@ -15,12 +15,14 @@ enum class MessageAnswer { Ok, Yes, No };
 class DialogServices {
  public:
   virtual ~DialogServices() = default;
+  // Each chooser opens at the folder start ("": where the system chooses).
   // The drawings picked for adding ("AutoCAD Drawing (*.dwg;*.dxf)"); empty on cancel.
-  virtual std::vector<std::string> ChooseDrawingFiles() = 0;
+  virtual std::vector<std::string> ChooseDrawingFiles(const std::string& start) = 0;
   // A folder picked under title; nullopt on cancel.
-  virtual std::optional<std::string> ChooseFolder(const std::string& title) = 0;
+  virtual std::optional<std::string> ChooseFolder(const std::string& title,
+                                                  const std::string& start) = 0;
   // The combined PDF's path, existing or new ("Adobe PDF Files (*.pdf)"); nullopt on cancel.
-  virtual std::optional<std::string> ChooseOutputFile() = 0;
+  virtual std::optional<std::string> ChooseOutputFile(const std::string& start) = 0;
   // A box with OK (question: Yes and No); returns the button pressed.
   virtual MessageAnswer ShowMessage(MessageKind kind, const std::string& caption,
                                     const std::string& text) = 0;

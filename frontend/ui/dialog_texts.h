@@ -5,6 +5,8 @@
 
 namespace dialog_text {
 inline constexpr std::string_view kDone = "Done";
+// The caption of the box of a run's problems after the user stopped it.
+inline constexpr std::string_view kStopped = "Stopped";
 // After kConvertDone (or the headline of a stopped run) it is the question of the end of run:
 // "Convert done. Do you want to open the output folder now?\n\nOutput folder:\n".
 inline constexpr std::string_view kOpenOutputFolder =

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "frontend/files/drawing_scan.h"
+#include "frontend/ui/chooser_folders.h"
 #include "frontend/platform/ascii_case.h"
 #include "frontend/ui/dialog_ids.h"
 #include "frontend/ui/dialog_texts.h"
@@ -145,8 +146,18 @@ void MainDialogPresenter::OnDrop(const std::vector<std::string>& names) {
   ListUpdated();
 }
 
+// Where a chooser of drawings opens: the folder drawings last came from, else the output
+// folder.
+std::string MainDialogPresenter::DrawingChooserStart() {
+  return FirstExistingFolder({LastDrawingFolder(settings_.GetProfile()), OutputFolder()});
+}
+
 void MainDialogPresenter::OnAddFiles() {
-  for (const std::string& path : services_.ChooseDrawingFiles()) list_.AddFile(path);
+  const std::vector<std::string> paths = services_.ChooseDrawingFiles(DrawingChooserStart());
+  for (const std::string& path : paths) list_.AddFile(path);
+  if (!paths.empty())
+    KeepLastDrawingFolder(settings_.GetProfile(),
+                          std::filesystem::path(paths.front()).parent_path().string());
   SelectFirstRow();
   ListUpdated();
 }
@@ -155,8 +166,9 @@ void MainDialogPresenter::OnAddFolder(int commandId) {
   std::string title(text::kSelectFolderToAdd);
   if (commandId == id::kAddDwgFolder) title += text::kDwgOnly;
   if (commandId == id::kAddDxfFolder) title += text::kDxfOnly;
-  const std::optional<std::string> folder = services_.ChooseFolder(title);
+  const std::optional<std::string> folder = services_.ChooseFolder(title, DrawingChooserStart());
   if (!folder || folder->empty()) return;
+  KeepLastDrawingFolder(settings_.GetProfile(), *folder);
   ExchangeCheck(view_, id::kIncludeSubdirs, includeSubdirs_, ExchangeDirection::Save);
   const bool sub = includeSubdirs_ != 0;
   if (commandId == id::kAddFolder || (chinese_ && commandId == id::kAddDwgFolder))
@@ -191,14 +203,16 @@ void MainDialogPresenter::OnSelectionChanged(const std::vector<std::size_t>& row
 
 void MainDialogPresenter::OnBrowse() {
   if (SingleFileOutput()) {
-    const std::optional<std::string> file = services_.ChooseOutputFile();
+    const std::optional<std::string> file =
+        services_.ChooseOutputFile(FirstExistingFolder({OutputFolder(), DrawingChooserStart()}));
     if (!file || file->empty()) return;
     outputPath_ = *file;
     DoDataExchange(ExchangeDirection::Load);
     return;
   }
   const std::optional<std::string> folder =
-      services_.ChooseFolder(std::string(text::kOutputFolderTitle));
+      services_.ChooseFolder(std::string(text::kOutputFolderTitle),
+                             FirstExistingFolder({OutputFolder(), DrawingChooserStart()}));
   if (!folder || folder->empty()) return;
   outputPath_ = *folder;
   if (DoDataExchange(ExchangeDirection::Load, id::kOutputPath))
@@ -341,6 +355,7 @@ void MainDialogPresenter::OnDrawingStarted(std::size_t row, const std::string& p
   if (!stopping_) view_.WriteText(id::kStatusLine, std::string(text::kConverting) + path);
   list_.SetState(row, RowState::Converting);
   view_.RowChanged(row);
+  view_.ShowRow(row);
 }
 
 void MainDialogPresenter::OnDrawingFinished(std::size_t row, const DrawingReport& report) {
@@ -377,7 +392,7 @@ void MainDialogPresenter::ShowEndOfRun(const std::vector<std::string>& written) 
   const RunCounts counts = CountRows(list_, stopping_);
   view_.WriteText(id::kStatusLine, EndStatusLine(counts));
   if (const std::optional<EndBox> box = ProblemBox(counts, list_, runMessages_))
-    services_.ShowMessage(box->kind, std::string(kMessageCaption), box->text);
+    services_.ShowMessage(box->kind, box->caption, box->text);
   const std::string folder = OutputFolder();
   if (written.empty() || folder.empty()) return;
   if (services_.ShowMessage(MessageKind::Question, std::string(text::kDone),
@@ -388,6 +403,7 @@ void MainDialogPresenter::ShowEndOfRun(const std::vector<std::string>& written) 
 void MainDialogPresenter::OnConvertDone(const std::vector<std::string>& written) {
   runner_.Join();
   view_.SetDropEnabled(true);
+  view_.SetProgress(0, 0);  // the status line tells what the run did
   converting_ = false;
   // A drawing still converting when the run broke off did not end.
   MarkRowsNotReached(RowState::Converting);

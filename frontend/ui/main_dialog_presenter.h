@@ -26,8 +26,10 @@ class MainDialogView : public DialogControls {
   // The state or reasons of one row changed.
   virtual void RowChanged(std::size_t row) = 0;
   // The progress bar beside the status line: done drawings of total; a total of 0 puts it
-  // away (no run since the list changed).
+  // away (no run going on).
   virtual void SetProgress(std::size_t done, std::size_t total) = 0;
+  // Scrolls the list so that row is in view (the row being converted).
+  virtual void ShowRow(std::size_t row) = 0;
   // Whether dropped files are taken (shown to the user; the presenter ignores drops anyway
   // while converting).
   virtual void SetDropEnabled(bool enabled) = 0;
@@ -107,6 +109,7 @@ class MainDialogPresenter {
   void MarkRowsNotReached(RowState from);
   void ShowEndOfRun(const std::vector<std::string>& written);
   std::string OutputFolder() const;
+  std::string DrawingChooserStart();
   void OpenOrSay(const std::string& target, std::string_view failure);
 
   MainDialogView& view_;

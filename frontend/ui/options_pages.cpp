@@ -74,7 +74,8 @@ void DirectoriesPage::OnCommand(int control) {
   std::vector<std::string>& entries = List(listId);
   if (control == id::kShxAdd || control == id::kXrefAdd) {
     const std::optional<std::string> folder =
-        services_.ChooseFolder(std::string(options_text::kSelectFolder));
+        services_.ChooseFolder(std::string(options_text::kSelectFolder),
+                               entries.empty() ? std::string() : entries.back());
     if (!folder || folder->empty()) return;
     entries.push_back(*folder);
     Show(listId, static_cast<int>(entries.size()) - 1);

@@ -95,11 +95,14 @@ std::optional<EndBox> ProblemBox(const RunCounts& counts, const CFileListView& l
     body += "\n\n" + message.text;
     error = error || message.kind == MessageKind::Error;
   }
+  // Something converted: the run partly succeeded, which is a warning.
+  error = error && counts.converted == 0;
   if (!lines.empty()) body += "\n";
   for (std::size_t i = 0; i < lines.size() && i < kListedLines; ++i) body += "\n" + lines[i];
   if (lines.size() > kListedLines)
     body += "\n" + MoreLines(lines.size() - kListedLines, ": a row's details show its reasons.");
-  return EndBox{error ? MessageKind::Error : MessageKind::Warning, body};
+  return EndBox{error ? MessageKind::Error : MessageKind::Warning,
+                std::string(counts.stopped ? text::kStopped : kMessageCaption), body};
 }
 
 std::string OpenFolderQuestion(const RunCounts& counts, const std::string& folder,

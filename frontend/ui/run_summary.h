@@ -29,9 +29,10 @@ struct RunMessage {
   std::string text;
 };
 
-// A box to show: its icon and text (the caption is the product name).
+// A box to show: its icon, caption and text.
 struct EndBox {
   MessageKind kind;
+  std::string caption;
   std::string text;
 };
 
@@ -47,8 +48,9 @@ std::string RunCountsText(const RunCounts& counts);
 std::string EndStatusLine(const RunCounts& counts);
 
 // The box listing the run's messages and each failed or warned row's reasons, one line per
-// reason ("<file name>: <reason>"), or nothing when there is none. An error box when a
-// drawing failed or a message is an error, else a warning box.
+// reason ("<file name>: <reason>"), or nothing when there is none. An error box only when
+// nothing was converted and a drawing failed or a message is an error, else a warning box;
+// captioned "Stopped" when the user stopped the run, else with the product name.
 std::optional<EndBox> ProblemBox(const RunCounts& counts, const CFileListView& list,
                                  const std::vector<RunMessage>& messages);
 

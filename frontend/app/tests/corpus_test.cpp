@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a drawing gives today. A drawing that converts has ink on every page unless `why`
-// says why a page stays empty; a drawing that fails prints `why` in its error line.
+// says why a page stays empty; a drawing that fails prints `why` in its state's line or its
+// message.
 struct CorpusEntry {
   const char* file;  // below the shared drawings folder
   int exitCode;
@@ -54,7 +55,7 @@ constexpr CorpusEntry kCorpus[] = {
     {"dwg/r2010-text.dwg", 0, nullptr},
     {"dwg/r9-entities.dwg", 0, nullptr},
     {"dxf/3dface.dxf", 0, nullptr},
-    {"dxf/3dsolids.dxf", 0, "3DSOLID alone (V5)"},
+    {"dxf/3dsolids.dxf", 1, "nothing could be drawn: 4 3D solids of a newer format were skipped"},
     {"dxf/AC1003_LINE_Example.dxf", 0, nullptr},
     {"dxf/ASCII_R12.dxf", 0, nullptr},
     {"dxf/Minimal_DXF_AC1009.dxf", 0, "no entities at all"},
@@ -125,9 +126,10 @@ TEST_F(CorpusTest, EveryDrawingConvertsAsListed) {
       std::printf("  %-36s %4d %5d %6ld %8.3f %7.2f\n", file.c_str(), run.exitCode, pages,
                   emptyPages, pixels ? 100.0 * ink / pixels : 0.0, seconds);
       if (!entry) continue;
-      EXPECT_EQ(run.exitCode, entry->exitCode) << run.output;
+      const std::string said = run.output + programtest::MessageLines(run.errors);
+      EXPECT_EQ(run.exitCode, entry->exitCode) << said;
       if (run.exitCode != 0) {
-        EXPECT_NE(run.output.find(entry->why ? entry->why : "?"), std::string::npos) << run.output;
+        EXPECT_NE(said.find(entry->why ? entry->why : "?"), std::string::npos) << said;
         continue;
       }
       EXPECT_GT(pages, 0);

@@ -462,25 +462,33 @@ TEST_F(LayoutRasterTest, CurvedSolidsShowTheirIsolinesAndSilhouettes) {
   EXPECT_LE(stray, 0.01 * ink);
 }
 
-// Texts of newer SAT versions are not drawn: one warning names each solid drawn, and the
-// drawing still completes.
+// Texts of newer SAT versions are not drawn: one warning names each solid drawn. A drawing
+// with more than those solids still completes; one of nothing else fails, saying that
+// nothing could be drawn, and keeps its PDF.
 TEST_F(LayoutRasterTest, NewerSolidTextsWarnOncePerSolidAndComplete) {
   const struct {
     const char* drawing;
     std::vector<std::string> handles;
-  } cases[] = {{"3dsolids.dxf", {"99", "A2", "A5", "A6"}}, {"sample_AC1018_ascii.dxf", {"D65", "D69", "D6A"}}};
+    bool completes;
+  } cases[] = {{"3dsolids.dxf", {"99", "A2", "A5", "A6"}, false},
+               {"sample_AC1018_ascii.dxf", {"D65", "D69", "D6A"}, true}};
   for (const auto& c : cases) {
     const fs::path pdf = folder_.file(std::string(c.drawing) + ".pdf");
     const auto run = programtest::RunProgram(
         {"/InFile", (kDrawings / "dxf" / c.drawing).string(), "/OutFile", pdf.string()});
-    EXPECT_EQ(run.exitCode, 0) << c.drawing;
+    EXPECT_EQ(run.exitCode, c.completes ? 0 : 1) << c.drawing;
+    EXPECT_TRUE(fs::exists(pdf)) << c.drawing;
     const std::string messages = programtest::MessageLines(run.errors);
     std::size_t warnings = 0;
     for (std::size_t at = 0; (at = messages.find("is not supported.", at)) != std::string::npos; ++at) ++warnings;
     EXPECT_EQ(warnings, c.handles.size()) << messages;
     for (const std::string& handle : c.handles)
       EXPECT_NE(messages.find(" " + handle + ": its SAT version "), std::string::npos) << handle << messages;
-    EXPECT_NE(run.output.find("Completed"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.completes ? "Completed" : "Failed"), std::string::npos) << run.output;
+    EXPECT_EQ(messages.find(": Failed: nothing could be drawn: " + std::to_string(c.handles.size()) +
+                            " 3D solids of a newer format were skipped") != std::string::npos,
+              !c.completes)
+        << messages;
   }
 }
 

@@ -141,20 +141,23 @@ TEST_F(ProgramTest, FolderOfRealDrawingsIsWalkedAndMirrored) {
       pdftest::ExpectQpdfClean(entry.path());
       pdfs.push_back(entry.path().filename().string());
     }
-  // A drawing that completed left its PDF, one that did not left none (the drawings' file
-  // names differ across the folders, so the name tells the drawing).
-  std::size_t completedCount = 0;
+  // A drawing that completed left its PDF, one that could not be read left none, one that
+  // was read but failed (nothing could be drawn) keeps its pages (the drawings' file names
+  // differ across the folders, so the name tells the drawing).
+  std::size_t completedCount = 0, keptCount = 0;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const std::size_t dots = line.rfind(" ... ");
     if (!line.starts_with("Converting ") || dots == std::string::npos) continue;
     const std::string drawing = line.substr(11, dots - 11);
     const bool completed = line.ends_with(" ... Completed");
+    const bool kept = completed || line.ends_with(" ... Failed");
     completedCount += completed ? 1 : 0;
+    keptCount += kept ? 1 : 0;
     const std::string pdf = fs::path(drawing).stem().string() + ".pdf";
-    EXPECT_EQ(std::count(pdfs.begin(), pdfs.end(), pdf), completed ? 1 : 0) << line;
+    EXPECT_EQ(std::count(pdfs.begin(), pdfs.end(), pdf), kept ? 1 : 0) << line;
   }
-  EXPECT_EQ(pdfs.size(), completedCount);
+  EXPECT_EQ(pdfs.size(), keptCount);
   const std::size_t failedCount = drawings - completedCount;
   EXPECT_EQ(end.size(), failedCount == 0 ? 1 : failedCount + 2) << run.output;
   EXPECT_EQ(end.back().rfind(std::to_string(completedCount) + " converted (", 0), 0u) << end.back();

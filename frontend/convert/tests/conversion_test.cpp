@@ -425,6 +425,56 @@ TEST_F(ConversionTest, WhatDrawingLeftOutIsWarnedAboutOncePerDrawing) {
             In("b.dxf").string() + ": 3DSOLID 2A: its SAT version 20800 is not supported.");
 }
 
+// A drawing whose pages got no mark because everything on them was left out fails with a
+// reason that says so and counts what was left out, and its PDF is still written; a drawing
+// that is empty, or that drew something beside what it left out, completes.
+TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
+  const std::string newerSolid = "3DSOLID 2A: its SAT version 700 is not supported";
+  const std::string damagedHatch = "HATCH 3F: its data is damaged; what is sound is drawn";
+  struct Case {
+    const char* what;
+    bool blank;
+    std::vector<std::string> leftOut;
+    std::string reason;  // "" when the drawing completes
+  };
+  const Case cases[] = {
+      {"only solids of a newer format", true, {newerSolid, "3DSOLID 2B: its SAT version 700 is not supported"},
+       "Failed: nothing could be drawn: 2 3D solids of a newer format were skipped, so the PDF "
+       "holds empty pages. Open the drawing in your CAD program, save it as DWG 2000 or as DXF "
+       "2000, which keep 3D solids in a format this program reads, and convert that file."},
+      {"one damaged hatch and a solid", true, {damagedHatch, newerSolid},
+       "Failed: nothing could be drawn: 1 hatch with damaged data and 1 3D solid of a newer "
+       "format were skipped, so the PDF holds empty pages. Open the drawing in your CAD "
+       "program, save it as DWG 2000 or as DXF 2000, which keep 3D solids in a format this "
+       "program reads, and convert that file."},
+      {"one damaged entity of another kind", true, {"LINE 40: its data is damaged; what is sound is drawn"},
+       "Failed: nothing could be drawn: 1 LINE entity with damaged data was skipped, so the PDF "
+       "holds empty pages. Open the drawing in your CAD program, let it repair the drawing "
+       "(audit or recover), save it and convert it again."},
+      {"an empty drawing", true, {}, ""},
+      {"lines beside the solids", false, {newerSolid}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    source_.blank = c.blank ? std::set<std::string>{"a.dwg"} : std::set<std::string>{};
+    source_.pageWarnings = c.leftOut;
+    sink_.messages.clear();
+    fs::remove(out_ / "a.pdf");
+    const ConversionSummary summary = RunCommandLine({"a.dwg"});
+    const DrawingState expected = c.reason.empty() ? DrawingState::Completed : DrawingState::Failed;
+    EXPECT_EQ(summary.states, std::vector<DrawingState>{expected});
+    EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
+    EXPECT_EQ(PageCount(out_ / "a.pdf"), 3);  // Model, Layout1, Layout2
+    // Each thing left out stays a warning of its own, the reason comes last.
+    ASSERT_EQ(sink_.messages.size(), c.leftOut.size() + (c.reason.empty() ? 0 : 1));
+    if (!c.reason.empty()) {
+      EXPECT_EQ(sink_.messages.back().kind, MessageKind::Error);
+      EXPECT_EQ(sink_.messages.back().text, In("a.dwg").string() + ": " + c.reason);
+      ExpectUsersWords(c.reason.substr(0, c.reason.find('\n')));
+    }
+  }
+}
+
 TEST_F(ConversionTest, OutputThatCannotBeCreatedFailsOnlyItsDrawing) {
   settings_.outputPdfFileOpt = 2;
   const ConversionSummary summary =

@@ -40,6 +40,7 @@ class FakeSource : public DrawingSource {
   std::set<std::string> beyondKit;
   std::vector<std::filesystem::path> opened;
   std::vector<std::string> pageWarnings;  // what every layout drawn leaves out
+  std::set<std::string> blank;  // file names whose layouts put no mark on their pages
   // File names refused with the reason given (a case for the kit unless also unreadable).
   std::map<std::string, std::string> reasons;
 
@@ -71,6 +72,7 @@ class FakeSource : public DrawingSource {
       reason = "the version is too new";
       return false;
     }
+    name_ = name;
     layouts_ = {"Model"};
     layouts_.insert(layouts_.end(), found->second.begin(), found->second.end());
     opened.push_back(path);
@@ -85,8 +87,10 @@ class FakeSource : public DrawingSource {
     if (index >= layouts_.size()) return false;
     SelectColorPen(context, 1 + static_cast<int32_t>(index));
     PdfMoveTo(context, 0, 0);
-    PdfLineTo(context, setup.deviceRect[2], setup.deviceRect[3]);
-    PdfLineTo(context, setup.deviceRect[2], 0);
+    if (!blank.count(name_)) {
+      PdfLineTo(context, setup.deviceRect[2], setup.deviceRect[3]);
+      PdfLineTo(context, setup.deviceRect[2], 0);
+    }
     drawingWarnings_.insert(drawingWarnings_.end(), pageWarnings.begin(), pageWarnings.end());
     return !undrawable.count(layouts_[index]);
   }
@@ -94,6 +98,7 @@ class FakeSource : public DrawingSource {
 
  private:
   std::vector<std::string> layouts_;
+  std::string name_;  // of the open drawing
   std::vector<std::string> drawingWarnings_;
   bool wantsResave_ = true;
   std::string release_;

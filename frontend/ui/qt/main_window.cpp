@@ -274,6 +274,8 @@ void MainWindow::BuildList(const DialogUnits& units) {
   connect(list_, &QWidget::customContextMenuRequested, this, &MainWindow::ShowRowMenu);
   auto* copy = new QShortcut(QKeySequence::Copy, list_, nullptr, nullptr, Qt::WidgetShortcut);
   connect(copy, &QShortcut::activated, this, &MainWindow::CopySelectedRows);
+  auto* remove = new QShortcut(QKeySequence::Delete, list_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(remove, &QShortcut::activated, this, [this] { presenter_->OnRemoveSelected(); });
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (syncingSelection_) return;
     std::vector<std::size_t> rows;
@@ -328,6 +330,17 @@ void MainWindow::Relayout() {
     place.widget->setGeometry(rect);
   }
   ShowBanner(bannerHeight + bannerShift);
+  ShowStatusLine();
+}
+
+// The status line's text elided in the middle, so that a long path keeps its drawing's name;
+// the whole text is the label's tool tip when it does not fit.
+void MainWindow::ShowStatusLine() {
+  if (!statusLine_) return;
+  const int room = statusLine_->contentsRect().width() - 2 * statusLine_->margin();
+  const QString shown = statusLine_->fontMetrics().elidedText(statusText_, Qt::ElideMiddle, room);
+  statusLine_->setText(shown);
+  statusLine_->setToolTip(shown == statusText_ ? QString() : statusText_);
 }
 
 // The banner's picture at height (less than the dialog's on a short screen), its ratio kept,
@@ -432,6 +445,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 bool MainWindow::ReadText(int controlId, std::string& text) {
   QWidget* control = Control(controlId);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) text = edit->text().toStdString();
+  else if (control == statusLine_) text = statusText_.toStdString();
   else if (auto* label = qobject_cast<QLabel*>(control)) text = label->text().toStdString();
   else return false;
   return true;
@@ -441,7 +455,10 @@ bool MainWindow::WriteText(int controlId, const std::string& text) {
   QWidget* control = Control(controlId);
   const QString value = QString::fromStdString(text);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(value);
-  else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(value);
+  else if (control == statusLine_) {
+    statusText_ = value;
+    ShowStatusLine();
+  } else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(value);
   else return false;
   return true;
 }
@@ -499,6 +516,8 @@ void MainWindow::SetProgress(std::size_t done, std::size_t total) {
   progress_->setHidden(total == 0);
   Relayout();
 }
+
+void MainWindow::ShowRow(std::size_t row) { list_->scrollTo(model_->index(int(row), 0)); }
 
 void MainWindow::SetDropEnabled(bool enabled) { setAcceptDrops(enabled); }
 

@@ -77,6 +77,7 @@ class MainWindow : public QWidget, private MainDialogView, private WorkerEvents 
   void SyncSelection();
   void ShowRowMenu(const QPoint& at);
   void CopySelectedRows();
+  void ShowStatusLine();
 
   // MainDialogView
   bool ReadText(int id, std::string& text) override;
@@ -89,6 +90,7 @@ class MainWindow : public QWidget, private MainDialogView, private WorkerEvents 
   void ListChanged() override;
   void RowChanged(std::size_t row) override;
   void SetProgress(std::size_t done, std::size_t total) override;
+  void ShowRow(std::size_t row) override;
   void SetDropEnabled(bool enabled) override;
   void CloseWindow() override;
 
@@ -108,6 +110,7 @@ class MainWindow : public QWidget, private MainDialogView, private WorkerEvents 
   QPixmap bannerPicture_;
   QLabel* banner_ = nullptr;
   QLabel* statusLine_ = nullptr;
+  QString statusText_;  // the status line's whole text; the label shows it elided
   QTreeView* list_ = nullptr;
   QProgressBar* progress_ = nullptr;
   FileListModel* model_ = nullptr;

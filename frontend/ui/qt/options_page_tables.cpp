@@ -103,3 +103,11 @@ constexpr std::array<OptionPageTable, 5> kPages = {{
 }  // namespace
 
 std::span<const OptionPageTable> OptionPageTables() { return kPages; }
+
+std::span<const NumberFieldRange> NumberFieldRanges() {
+  // The line width as its page says ("1 to 100"); sizes and margin as whole numbers the
+  // settings keep.
+  static constexpr NumberFieldRange kRanges[] = {
+      {1057, 1, 99999}, {1058, 1, 99999}, {1059, 0, 9999}, {1074, 1, 100}};
+  return kRanges;
+}

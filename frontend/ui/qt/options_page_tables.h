@@ -31,3 +31,13 @@ struct OptionPageTable {
 
 // The five pages in catalogue order: 220, 221, 222, 224, 225.
 std::span<const OptionPageTable> OptionPageTables();
+
+// The range of a numeric edit: what may be typed there.
+struct NumberFieldRange {
+  int id;
+  int lowest, highest;
+};
+
+// The numeric edits of the pages: the custom paper width and height, the margin and the
+// custom line width.
+std::span<const NumberFieldRange> NumberFieldRanges();

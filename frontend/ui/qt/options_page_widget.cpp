@@ -4,12 +4,14 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 
 #include "frontend/ui/qt/colour_picker_button.h"
 #include "frontend/ui/qt/dialog_units.h"
@@ -25,6 +27,19 @@ const QColor kFrameGrey(128, 128, 128);
 
 // Every page's size in dialog units.
 constexpr int kPageWidth = 225, kPageHeight = 219;
+
+// Whole numbers up to the top of the range: a number above it is refused as it is typed (a
+// further digit only makes it larger); one below the bottom may still grow into the range.
+class WholeNumberValidator : public QIntValidator {
+ public:
+  WholeNumberValidator(int lowest, int highest, QObject* parent)
+      : QIntValidator(lowest, highest, parent) {}
+  State validate(QString& text, int& position) const override {
+    const State state = QIntValidator::validate(text, position);
+    if (state == Intermediate && !text.isEmpty() && text.toLongLong() > top()) return Invalid;
+    return state;
+  }
+};
 
 }  // namespace
 
@@ -53,7 +68,25 @@ OptionsPageWidget::OptionsPageWidget(const OptionPageTable& table, const DialogU
     if (label && label->text().contains('&')) waitingLabel = label;
   }
   WidenRadioButtons();
+  LimitNumberFields();
   hide();
+}
+
+// A numeric edit takes whole numbers of its range alone: a key that would make anything else
+// is refused where it is typed, with a beep and the range shown at the field (also its tool
+// tip).
+void OptionsPageWidget::LimitNumberFields() {
+  for (const NumberFieldRange& range : NumberFieldRanges()) {
+    auto* edit = qobject_cast<QLineEdit*>(Control(range.id));
+    if (!edit) continue;
+    edit->setValidator(new WholeNumberValidator(range.lowest, range.highest, edit));
+    const QString hint = QString("A whole number from %1 to %2").arg(range.lowest).arg(range.highest);
+    edit->setToolTip(hint);
+    connect(edit, &QLineEdit::inputRejected, edit, [edit, hint] {
+      QApplication::beep();
+      QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), hint, edit);
+    });
+  }
 }
 
 // The dialog units were made for a narrower font: a radio button whose text does not fit

@@ -45,6 +45,7 @@ class OptionsPageWidget : public QWidget, public OptionsPageView {
  private:
   QWidget* MakeControl(const OptionControlRow& row, QButtonGroup*& group);
   void WidenRadioButtons();
+  void LimitNumberFields();
   void GrowToFit(QWidget* control);
 
   std::map<int, QWidget*> controls_;

@@ -31,24 +31,25 @@ bool OpenWithDesktop(const QString& target) {
   return QDesktopServices::openUrl(url);
 }
 
-std::vector<std::string> QtDialogServices::ChooseDrawingFiles() {
+std::vector<std::string> QtDialogServices::ChooseDrawingFiles(const std::string& start) {
   const QStringList names = QFileDialog::getOpenFileNames(
-      QApplication::activeWindow(), {}, {},
+      QApplication::activeWindow(), {}, ToQt(start),
       ToQt(dialog_text::kDrawingFilter).replace(";", " "));
   std::vector<std::string> paths;
   for (const QString& name : names) paths.push_back(name.toStdString());
   return paths;
 }
 
-std::optional<std::string> QtDialogServices::ChooseFolder(const std::string& title) {
+std::optional<std::string> QtDialogServices::ChooseFolder(const std::string& title,
+                                                          const std::string& start) {
   const QString folder =
-      QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQt(title));
+      QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQt(title), ToQt(start));
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();
 }
 
-std::optional<std::string> QtDialogServices::ChooseOutputFile() {
-  QFileDialog dialog(QApplication::activeWindow(), {}, {}, ToQt(dialog_text::kPdfFilter));
+std::optional<std::string> QtDialogServices::ChooseOutputFile(const std::string& start) {
+  QFileDialog dialog(QApplication::activeWindow(), {}, ToQt(start), ToQt(dialog_text::kPdfFilter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setDefaultSuffix("pdf");

@@ -16,9 +16,10 @@ class QtDialogServices : public DialogServices {
   explicit QtDialogServices(CConverterSettings& settings = CConverterSettings::Instance(),
                             bool chinese = false)
       : settings_(settings), chinese_(chinese) {}
-  std::vector<std::string> ChooseDrawingFiles() override;
-  std::optional<std::string> ChooseFolder(const std::string& title) override;
-  std::optional<std::string> ChooseOutputFile() override;
+  std::vector<std::string> ChooseDrawingFiles(const std::string& start) override;
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& start) override;
+  std::optional<std::string> ChooseOutputFile(const std::string& start) override;
   MessageAnswer ShowMessage(MessageKind kind, const std::string& caption,
                             const std::string& text) override;
   bool Open(const std::string& target) override;

@@ -278,9 +278,37 @@ TEST_F(MainDialogPresenterTest, SettingsComeBackInANewDialog) {
   EXPECT_EQ(view_.texts[id::kOutputPath], "/out/all.pdf");
 }
 
+// The choosers open where the user last took drawings from (kept across dialogs), else at
+// the output folder; the output chooser opens at the output folder. A folder that is gone is
+// passed over.
+TEST_F(MainDialogPresenterTest, ChoosersStartAtTheLastFolderUsedOrTheOutputFolder) {
+  const fs::path out = folder_.file("out");
+  const fs::path drawings = folder_.file("drawings");
+  const fs::path more = folder_.file("more");
+  for (const fs::path& folder : {out, drawings, more}) fs::create_directories(folder);
+  WriteSettings("OutputFolder=" + out.string() + "\n");
+  MainDialogPresenter& dialog = Open();
+  dialog.OnAddFiles();  // cancelled: nothing is kept
+  services_.files = {(drawings / "a.dwg").string()};
+  dialog.OnAddFiles();
+  dialog.OnBrowse();
+  services_.folder = more.string();
+  dialog.OnAddFolder(id::kAddFolder);
+  EXPECT_EQ(services_.starts, (std::vector<std::string>{out.string(), out.string(),
+                                                         out.string(), drawings.string()}));
+  services_.starts.clear();
+  services_.files.clear();
+  MainDialogPresenter& again = Open();  // a new dialog reads the folder kept
+  again.OnAddFiles();
+  fs::remove_all(more);
+  again.OnAddFiles();
+  EXPECT_EQ(services_.starts, (std::vector<std::string>{more.string(), out.string()}));
+}
+
 // The end of a run says what happened, in the status line and in at most one box listing
 // the problems, before the question whether to open the output folder, which comes only when
-// a file was written.
+// a file was written. The box of problems warns when something converted, shows an error only
+// when nothing did, and is titled "Stopped" after Stop; the question keeps its title.
 TEST_F(MainDialogPresenterTest, EndOfRunSaysWhatHappened) {
   const DrawingReport completed{};
   const DrawingReport invalid{DrawingState::InvalidFile,
@@ -305,12 +333,13 @@ TEST_F(MainDialogPresenterTest, EndOfRunSaysWhatHappened) {
     std::string status;
     std::vector<std::string> boxes;   // texts, in order
     std::vector<MessageKind> kinds;
+    std::vector<std::string> captions;
   };
   const Case cases[] = {
       {"all converted", {completed, completed, completed}, false,
        {"/out/a.pdf", "/out/b.pdf", "/out/c.pdf"}, {}, "Convert done: 3 converted",
        {"Convert done" + question + "3 converted; 3 files written:\n/out/a.pdf\n/out/b.pdf\n/out/c.pdf"},
-       {MessageKind::Question}},
+       {MessageKind::Question}, {"Done"}},
       {"some failed", {completed, invalid, warned}, false, {"/out/a.pdf", "/out/c.pdf"}, {},
        "Convert done: 2 converted (1 with warnings), 1 failed",
        {"Convert done: 2 converted (1 with warnings), 1 failed.\n\n"
@@ -318,22 +347,34 @@ TEST_F(MainDialogPresenterTest, EndOfRunSaysWhatHappened) {
         "c.dxf: 3DSOLID A6: its SAT version 700 is not supported",
         "Convert done" + question + "2 converted (1 with warnings), 1 failed; 2 files written:\n"
         "/out/a.pdf\n/out/c.pdf"},
-       {MessageKind::Error, MessageKind::Question}},
+       {MessageKind::Warning, MessageKind::Question}, {"Mireval", "Done"}},
       {"all failed", {invalid, unsupported, cannotWrite}, false, {}, {}, "Nothing converted: 3 failed",
        {"Nothing converted: 3 failed.\n\n"
         "a.dwg: Invalid file: the file is not a DWG or DXF drawing\n"
         "b.dwg: " + unsupported.problem + "\n"
         "c.dxf: Failed: Can't create file /out/c.pdf (Permission denied)"},
-       {MessageKind::Error}},
+       {MessageKind::Error}, {"Mireval"}},
       {"stopped", {completed}, true, {"/out/a.pdf"}, {},
        "Stopped after 1 of 3 drawings: 1 converted, 2 not converted",
        {"Stopped after 1 of 3 drawings" + question + "1 converted, 2 not converted; 1 file written:\n/out/a.pdf"},
-       {MessageKind::Question}},
+       {MessageKind::Question}, {"Done"}},
+      {"stopped after a failure", {completed, invalid}, true, {"/out/a.pdf"}, {},
+       "Stopped after 2 of 3 drawings: 1 converted, 1 failed, 1 not converted",
+       {"Stopped after 2 of 3 drawings: 1 converted, 1 failed, 1 not converted.\n\n"
+        "b.dwg: Invalid file: the file is not a DWG or DXF drawing",
+        "Stopped after 2 of 3 drawings" + question + "1 converted, 1 failed, 1 not converted; "
+        "1 file written:\n/out/a.pdf"},
+       {MessageKind::Warning, MessageKind::Question}, {"Stopped", "Done"}},
+      {"stopped with nothing converted", {invalid}, true, {}, {},
+       "Stopped after 1 of 3 drawings: 1 failed, 2 not converted",
+       {"Stopped after 1 of 3 drawings: 1 failed, 2 not converted.\n\n"
+        "a.dwg: Invalid file: the file is not a DWG or DXF drawing"},
+       {MessageKind::Error}, {"Stopped"}},
       {"combined file not created", {}, false, {},
        {{MessageKind::Error, "Can't create file /out/readme.txt/all.pdf (Not a directory)"}},
        "Nothing converted: 3 not converted",
        {"Nothing converted: 3 not converted.\n\nCan't create file /out/readme.txt/all.pdf (Not a directory)"},
-       {MessageKind::Error}},
+       {MessageKind::Error}, {"Mireval"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -343,8 +384,10 @@ TEST_F(MainDialogPresenterTest, EndOfRunSaysWhatHappened) {
     dialog.OnAddFiles();
     view_.texts[id::kOutputPath] = "/out";
     dialog.OnConvertNow();
+    view_.shownRows.clear();
     for (std::size_t row = 0; row < c.rows.size(); ++row) {
       dialog.OnDrawingStarted(row, Rows()[row]);
+      EXPECT_EQ(view_.shownRows.back(), row) << "the list does not follow the run";
       if (c.stop && row + 1 == c.rows.size()) dialog.OnStop();
       dialog.OnDrawingFinished(row, c.rows[row]);
     }
@@ -355,12 +398,16 @@ TEST_F(MainDialogPresenterTest, EndOfRunSaysWhatHappened) {
     EXPECT_EQ(Status(), c.status);
     std::vector<std::string> texts;
     std::vector<MessageKind> kinds;
+    std::vector<std::string> captions;
     for (const auto& box : services_.boxes) {
       texts.push_back(box.text);
       kinds.push_back(box.kind);
+      captions.push_back(box.caption);
     }
     EXPECT_EQ(texts, c.boxes);
     EXPECT_EQ(kinds, c.kinds);
+    EXPECT_EQ(captions, c.captions);
+    EXPECT_EQ(view_.progressTotal, 0u) << "the progress bar stays shown";
     for (std::size_t row = c.rows.size(); row < 3; ++row)
       EXPECT_EQ(dialog.List().Row(row).status(), "Not converted") << row;
   }

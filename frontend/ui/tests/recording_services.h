@@ -24,16 +24,25 @@ class RecordingServices : public DialogServices {
   bool optionsOk = false;                       // RunOptions answers
   bool opens = true;                            // Open answers
   std::vector<std::string> folderTitles;
+  std::vector<std::string> starts;              // every chooser's start folder, in order
   std::vector<Box> boxes;
   std::vector<std::string> opened;
   int optionsRuns = 0, aboutShown = 0;
 
-  std::vector<std::string> ChooseDrawingFiles() override { return files; }
-  std::optional<std::string> ChooseFolder(const std::string& title) override {
+  std::vector<std::string> ChooseDrawingFiles(const std::string& start) override {
+    starts.push_back(start);
+    return files;
+  }
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& start) override {
     folderTitles.push_back(title);
+    starts.push_back(start);
     return folder;
   }
-  std::optional<std::string> ChooseOutputFile() override { return outputFile; }
+  std::optional<std::string> ChooseOutputFile(const std::string& start) override {
+    starts.push_back(start);
+    return outputFile;
+  }
   MessageAnswer ShowMessage(MessageKind kind, const std::string& caption,
                             const std::string& text) override {
     boxes.push_back({kind, caption, text});

@@ -17,6 +17,7 @@ class RecordingView : public RecordingControls<MainDialogView> {
   int listUpdates = 0, closes = 0;
   bool dropEnabled = false;
   std::size_t progressDone = 0, progressTotal = 0;
+  std::vector<std::size_t> shownRows;  // ShowRow, in order
 
   void ListChanged() override { ++listUpdates; }
   void RowChanged(std::size_t) override {}
@@ -24,6 +25,7 @@ class RecordingView : public RecordingControls<MainDialogView> {
     progressDone = done;
     progressTotal = total;
   }
+  void ShowRow(std::size_t row) override { shownRows.push_back(row); }
   void SetDropEnabled(bool on) override { dropEnabled = on; }
   void CloseWindow() override { ++closes; }
 };

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -81,7 +82,11 @@ class MainWindowTest : public ::testing::Test {
   bool WaitForEnd(MainWindow& w) {
     return QTest::qWaitFor([&] { return !w.presenter().Converting(); }, 600000);
   }
-  QString Status(MainWindow& w) { return uitest::ById<QLabel>(w, id::kStatusLine)->text(); }
+  // The status line's whole text (its tool tip when the line shows it elided).
+  QString Status(MainWindow& w) {
+    auto* line = uitest::ById<QLabel>(w, id::kStatusLine);
+    return line->toolTip().isEmpty() ? line->text() : line->toolTip();
+  }
   void SetOutput(MainWindow& w, const fs::path& path) {
     uitest::ById<QLineEdit>(w, id::kOutputPath)->setText(QString::fromStdString(path.string()));
   }
@@ -128,8 +133,7 @@ TEST_F(MainWindowTest, DroppedDrawingsConvertWhileTheControlsAreLocked) {
   EXPECT_EQ(List(w)->model()->index(2, 0).data(Qt::ToolTipRole).toString(),
             "Invalid file: the file is not a DWG or DXF drawing. Check that you chose the right file.");
   EXPECT_EQ(Status(w), "Convert done: 2 converted, 1 failed");
-  EXPECT_EQ(progress->value(), progress->maximum());
-  EXPECT_EQ(progress->maximum(), 3);
+  EXPECT_TRUE(progress->isHidden()) << "the status line tells the end, the bar goes";
   ASSERT_EQ(services_.boxes.size(), 2u);  // the failure, then the question (answered No)
   EXPECT_EQ(services_.boxes[0].text, "Convert done: 2 converted, 1 failed.\n\n"
                                      "bad.dwg: Invalid file: the file is not a DWG or DXF drawing. Check that you chose the right file.");
@@ -156,13 +160,14 @@ class BoxWatcher {
     QString text;
     QMessageBox::Icon icon;
     bool duringRun;
+    QString title;
   };
   explicit BoxWatcher(MainWindow& window) {
     QObject::connect(&timer_, &QTimer::timeout, [this, &window] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (!box || !box->isVisible()) continue;
-        seen.push_back({box->text(), box->icon(), window.presenter().Converting()});
+        seen.push_back({box->text(), box->icon(), window.presenter().Converting(), box->windowTitle()});
         box->done(QMessageBox::No);
       }
     });
@@ -174,10 +179,13 @@ class BoxWatcher {
   QTimer timer_;
 };
 
-// With the real message boxes: a drawing's warnings wait in its row while the worker runs,
-// Stop answers at once, and the end of the run lists the warnings in one box before the
-// question.
+// With the real message boxes: a drawing's reasons wait in its row while the worker runs
+// (a drawing of which nothing could be drawn fails, naming what was skipped, its warnings
+// after), Stop answers at once, and the end of the run lists the reasons in one box before
+// the question; the PDF of the drawing that drew nothing is still written.
 TEST_F(MainWindowTest, WarningsWaitInTheRowsAndStopAnswersDuringTheRun) {
+  const QString kNothingDrawn =
+      "Failed: nothing could be drawn: 4 3D solids of a newer format were skipped";
   uitest::HoldingSource second(*Toolkit(), 1);  // holds the second drawing
   QtDialogServices real(settings_);
   auto window = NewWindow(second, real);
@@ -194,10 +202,10 @@ TEST_F(MainWindowTest, WarningsWaitInTheRowsAndStopAnswersDuringTheRun) {
   Click(w, id::kConvertNow);
   ASSERT_TRUE(QTest::qWaitFor([&] { return second.Holding(); }, 60000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !RowState(w, 0).isEmpty() && RowState(w, 0) != "Converting"; }));
-  EXPECT_EQ(RowState(w, 0), "Completed with warnings");
+  EXPECT_EQ(RowState(w, 0), "Failed");
   const QString reasons = List(w)->model()->index(0, 0).data(Qt::ToolTipRole).toString();
   EXPECT_EQ(reasons.count("its SAT version"), 4) << reasons.toStdString();
-  EXPECT_TRUE(reasons.startsWith("3DSOLID ")) << reasons.toStdString();
+  EXPECT_TRUE(reasons.startsWith(kNothingDrawn)) << reasons.toStdString();
   QTest::qWait(100);
   EXPECT_TRUE(boxes.seen.empty()) << "a box came up during the run: " << boxes.seen[0].text.toStdString();
   auto* stop = uitest::ById<QPushButton>(w, id::kStop);
@@ -212,13 +220,17 @@ TEST_F(MainWindowTest, WarningsWaitInTheRowsAndStopAnswersDuringTheRun) {
   QTest::qWait(50);
   EXPECT_EQ(RowState(w, 1), "Completed");
   EXPECT_EQ(RowState(w, 2), "Not converted");
-  const std::string counts = "2 converted (1 with warnings), 1 not converted";
+  const std::string counts = "1 converted, 1 failed, 1 not converted";
   EXPECT_EQ(Status(w).toStdString(), "Stopped after 2 of 3 drawings: " + counts);
   ASSERT_EQ(boxes.seen.size(), 2u);
   for (const BoxWatcher::Seen& box : boxes.seen) EXPECT_FALSE(box.duringRun) << box.text.toStdString();
+  // Something converted: a warning, titled for the stop; the question keeps its title.
   EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(boxes.seen[0].title, "Stopped");
+  EXPECT_EQ(boxes.seen[1].title, "Done");
+  EXPECT_TRUE(w.findChild<QProgressBar*>()->isHidden()) << "the progress bar stays after the run";
   EXPECT_TRUE(boxes.seen[0].text.startsWith(QString::fromStdString(
-      "Stopped after 2 of 3 drawings: " + counts + ".\n\n3dsolids.dxf: 3DSOLID ")))
+      "Stopped after 2 of 3 drawings: " + counts + ".\n\n3dsolids.dxf: ") + kNothingDrawn))
       << boxes.seen[0].text.toStdString();
   EXPECT_EQ(boxes.seen[0].text.count("3dsolids.dxf: 3DSOLID "), 4);
   EXPECT_EQ(boxes.seen[1].icon, QMessageBox::Question);
@@ -255,6 +267,80 @@ TEST_F(MainWindowTest, ACombinedFileThatCannotBeCreatedEndsInOneErrorBox) {
 }
 
 // A row's details (path, state, reasons) can be read in a box and copied without hovering.
+// During a run the list follows the row being converted and the status line keeps the end
+// of a long path (the drawing's name) by eliding its middle; after it, the Delete key removes
+// the selected rows.
+TEST_F(MainWindowTest, TheListFollowsTheRunAndDeleteRemovesTheSelectedRows) {
+  const fs::path deep = folder_.file(std::string(120, 'd')) / std::string(120, 'e');
+  fs::create_directories(deep);
+  std::vector<fs::path> drawings;
+  for (int i = 0; i < 40; ++i) {
+    drawings.push_back(deep / ("bad" + std::to_string(i) + ".dwg"));
+    std::ofstream(drawings.back()) << "not a drawing";
+  }
+  uitest::HoldingSource last(*Toolkit(), 39);
+  auto window = NewWindow(last);
+  MainWindow& w = *window;
+  SetOutput(w, folder_.file("out"));
+  SendDrop(&w, drawings);
+  ASSERT_EQ(List(w)->model()->rowCount(), 40);
+  Click(w, id::kConvertNow);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return last.Holding() && RowState(w, 39) == "Converting"; }));
+  const QRect lastRow = List(w)->visualRect(List(w)->model()->index(39, 0));
+  EXPECT_TRUE(List(w)->viewport()->rect().contains(lastRow)) << "the row converted is out of view";
+  auto* line = uitest::ById<QLabel>(w, id::kStatusLine);
+  EXPECT_TRUE(line->text().endsWith("bad39.dwg")) << line->text().toStdString();
+  EXPECT_TRUE(line->text().contains(QChar(0x2026))) << line->text().toStdString();
+  EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
+  EXPECT_EQ(Status(w).toStdString(), "Converting " + drawings.back().string());
+  last.Release();
+  ASSERT_TRUE(WaitForEnd(w));
+  List(w)->setFocus();
+  List(w)->selectionModel()->select(
+      QItemSelection(List(w)->model()->index(0, 0), List(w)->model()->index(1, 1)),
+      QItemSelectionModel::ClearAndSelect);
+  QTest::keyClick(List(w), Qt::Key_Delete);
+  ASSERT_EQ(List(w)->model()->rowCount(), 38);
+  EXPECT_TRUE(List(w)->model()->index(0, 0).data().toString().endsWith("bad2.dwg"));
+}
+
+// The real file chooser of Add Files opens at the output folder first, then where the last
+// drawings were taken from, also in a window opened later.
+TEST_F(MainWindowTest, TheFileChooserStartsAtTheLastFolderUsed) {
+  const fs::path out = folder_.file("out");
+  fs::create_directories(out);
+  QtDialogServices real(settings_);
+  QStringList starts;
+  QString pick;  // the file the chooser answers with, "" to cancel
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* chooser = qobject_cast<QFileDialog*>(widget);
+      if (!chooser || !chooser->isVisible()) continue;
+      starts << chooser->directory().absolutePath();
+      if (pick.isEmpty()) chooser->reject();
+      else {
+        chooser->selectFile(pick);
+        QMetaObject::invokeMethod(chooser, "accept");
+      }
+    }
+  });
+  watch.start(10);
+  {
+    auto window = NewWindow(holding_, real);
+    SetOutput(*window, out);
+    window->presenter().OnConvertNow();  // keeps the output folder (nothing to convert)
+    pick = QString::fromStdString(kFixtures[0].string());
+    Click(*window, id::kAddFiles);
+    EXPECT_EQ(List(*window)->model()->rowCount(), 1);
+  }
+  pick.clear();
+  auto later = NewWindow(holding_, real);
+  Click(*later, id::kAddFiles);
+  EXPECT_EQ(starts, (QStringList{QString::fromStdString(out.string()),
+                                 QString::fromStdString(kFixtures[0].parent_path().string())}));
+}
+
 TEST_F(MainWindowTest, ARowsDetailsOpenOnDoubleClickAndCopy) {
   auto window = NewWindow(holding_);
   MainWindow& w = *window;

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -150,6 +151,48 @@ TEST_F(OptionsSheetQtTest, StandardAndCustomSwitchTheEnabledControls) {
   EXPECT_TRUE(InPage<QComboBox>(sheet, 0, oid::kUnits)->isEnabled());
   EXPECT_EQ(InPage<QComboBox>(sheet, 0, oid::kPaperList)->currentText(),
             "A4 210 x 297 mm (8.27 x 11.69 in.)");
+}
+
+// The numeric fields take whole numbers of their range alone: "abc" typed into the custom
+// line width is refused key by key (the field keeps its number) and the field names its
+// range; a number in range is taken.
+TEST_F(OptionsSheetQtTest, NumericFieldsRefuseWhatIsNotANumberOfTheirRange) {
+  settings_.SetLineWidthOpt(1);
+  settings_.SetLineWidth(4);
+  settings_.SetPaperSizeBy(1);
+  OptionsSheet sheet(settings_, services_, false);
+  sheet.show();
+  struct Case {
+    int page, id;
+    const char* typed;
+    const char* range;
+  };
+  const Case cases[] = {{3, 1074, "abc", "1 to 100"},
+                        {0, oid::kWidth, "x-", "1 to 99999"},
+                        {0, 1059, "1.5", "0 to 9999"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto* edit = InPage<QLineEdit>(sheet, c.page, c.id);
+    ASSERT_TRUE(edit->isEnabled());
+    edit->setFocus();
+    edit->selectAll();
+    const QString before = edit->text();
+    int refused = 0;
+    const auto counter = QObject::connect(edit, &QLineEdit::inputRejected, [&] { ++refused; });
+    QTest::keyClicks(edit, c.typed);
+    QObject::disconnect(counter);
+    EXPECT_TRUE(edit->text() == before || edit->text().toInt() > 0) << edit->text().toStdString();
+    EXPECT_FALSE(edit->text().contains(QRegularExpression("[^0-9]"))) << edit->text().toStdString();
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(edit->toolTip().contains(c.range)) << edit->toolTip().toStdString();
+  }
+  auto* width = InPage<QLineEdit>(sheet, 3, 1074);
+  width->selectAll();
+  QTest::keyClicks(width, "150");
+  EXPECT_EQ(width->text(), "15") << "a number above the range is refused at its last digit";
+  width->selectAll();
+  QTest::keyClicks(width, "100");
+  EXPECT_EQ(width->text(), "100");
 }
 
 // OK stores the 21 options in the settings file; Cancel, also over stored values out of
