@@ -85,7 +85,7 @@ TEST_F(ToolkitBridgeTest, DrawingsInDeepFoldersOpen) {
     fs::create_symlink(kDrawings / file, link);
     ASSERT_GE(link.native().size(), 256u);
     std::string reason;
-    EXPECT_TRUE(Source().Open(link, reason)) << file << ": " << reason;
+    ASSERT_TRUE(Source().Open(link, reason)) << file << ": " << reason;
     EXPECT_EQ(Source().Layouts().front(), "Model");
   }
 }
