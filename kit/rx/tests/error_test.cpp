@@ -24,7 +24,7 @@ TEST(Errors, CodesAndDescriptionsOfTheErrorClasses) {
       {QvError_FileNotFound(QvString(u"a.dwg")), 57, u"File not found: \"a.dwg\""},
       {QvError_FileException(48, QvString(u"b.dxf")), 48, u"Can't open file: \"b.dxf\""},
       {QvError(814), 814, u"Duplicate ownership of reference <?>"},
-      {QvError(817), 817, u"Unknown message (code: 817)"},
+      {QvError(818), 818, u"Unknown message (code: 818)"},
       {QvError(0xFFFFFFFFu), 0xFFFFFFFFu, u"Unknown message (code: -1)"},
   };
   for (const Case& c : cases) {
