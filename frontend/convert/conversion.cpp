@@ -116,7 +116,7 @@ class ConversionRun {
   bool NothingWasDrawn(const std::vector<std::string>& leftOut);
   bool Finish(OutputDocument& document);
   bool MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
-                       std::string& reason);
+                       std::string& reason, std::vector<std::string>& kitWarnings);
   bool WritePages(std::size_t i, OutputDocument* drawingDocument, bool& hadPaper);
   bool WriteOnePage(std::size_t i, OutputDocument* document, BookmarkPlan& plan,
                     std::size_t index, const std::string& layout);
@@ -221,7 +221,7 @@ bool ConversionRun::Finish(OutputDocument& document) {
 }
 
 bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
-                                    std::string& reason) {
+                                    std::string& reason, std::vector<std::string>& kitWarnings) {
   if (!tempFolder_) {
     tempFolder_ = PrivateTempFolder::Create(reason);
     if (!tempFolder_) return false;
@@ -240,10 +240,12 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
   const ResaveResult result = ResaveAsOlderDwg(services_.kit, input, copy.path, "ACAD2000",
                                                extension, tempFolder_->path());
   reason = result.reason;
+  kitWarnings = result.warnings;
   return result.written;
 }
 
-// Opens drawing i directly or from a re-saved copy. No re-save is tried for a file that
+// Opens drawing i directly or from a re-saved copy (warning about what the copy could not
+// keep). No re-save is tried for a file that
 // cannot be read at all, for a release the kit does not read either, or without the kit.
 // refusal tells a drawing that could not be read (Invalid file, Not supported) from one
 // whose re-saved copy still cannot be opened (Failed).
@@ -261,13 +263,15 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
     return false;
   }
   std::string kitReason;
-  if (!MakeResavedCopy(input, copy, kitReason)) {
+  std::vector<std::string> kitWarnings;
+  if (!MakeResavedCopy(input, copy, kitReason, kitWarnings)) {
     refusal = DrawingState::InvalidFile;
     RefuseDrawing(reason, kitReason, refusal);
     return false;
   }
   std::string copyReason;
   if (services_.source.Open(copy.path, copyReason)) {
+    for (const std::string& warning : kitWarnings) Warn(i, warning);
     WarnAboutMending(i);
     return true;
   }

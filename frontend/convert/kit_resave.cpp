@@ -99,6 +99,7 @@ ResaveResult ResaveAsOlderDwg(KitOperations& kit, const std::filesystem::path& i
   const int32_t version = KitWrittenVersion(kind, KitVersionForName(versionName));
   result.written = Attempt(kit, input, output, kind, version, result.reason) ||
                    AttemptFromCopy(kit, input, output, kind, version, tempFolder, result.reason);
+  if (result.written) result.warnings = kit.TakeWarnings();
   kit.Stop();
   if (result.written) {
     result.reason.clear();

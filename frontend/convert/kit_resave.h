@@ -36,6 +36,10 @@ class KitOperations {
   virtual void ReadAuditWrite(const std::filesystem::path& input,
                               const std::filesystem::path& output, KitOutputKind kind,
                               int32_t version) = 0;
+  // What the last ReadAuditWrite warned about (a solid written without its model…), a line
+  // each without the drawing's name, handed out once; the warnings of an earlier attempt are
+  // dropped when the next begins. Must be taken before Stop.
+  virtual std::vector<std::string> TakeWarnings() { return {}; }
 };
 
 // The kit binding of this build: no kit; it is not Available, and Start fails with "the
@@ -71,12 +75,14 @@ int32_t KitWrittenVersion(KitOutputKind kind, int32_t version);
 struct ResaveResult {
   bool written = false;  // output holds the re-saved drawing
   std::string reason;    // when not written: why (the kit's start failure or last error)
+  std::vector<std::string> warnings;  // when written: what the copy could not keep, a line each
 };
 
 // Re-saves input as output (target versionName, output kind by kindName). The first attempt
 // reads input directly; when it throws, input is copied into tempFolder as
 // "<name>_qvv_<ext>" (or "<name>_qvv_<n><ext>") and read again from the copy. The copy is
-// always removed, and so is a partly written output of a failed re-save.
+// always removed, and so is a partly written output of a failed re-save. The kit's warnings
+// of the attempt that wrote output come with the result.
 ResaveResult ResaveAsOlderDwg(KitOperations& kit, const std::filesystem::path& input,
                               const std::filesystem::path& output, std::string_view versionName,
                               std::string_view kindName, const std::filesystem::path& tempFolder);

@@ -1,5 +1,9 @@
 #include "frontend/kit_host/drawing_kit.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/file_path.h"
@@ -10,11 +14,20 @@ std::string Utf8(const QvString& text) { return qvPathToUtf8(text); }
 
 QvString KitPath(const std::filesystem::path& path) { return qvPathFromUtf8(path.string()); }
 
+// The kit's warnings, kept until the converter takes them.
+class ConverterServices : public QvKitServices {
+ public:
+  void warnText(const QvString& text) override { warnings.push_back(qvWarningLine(text)); }
+  std::vector<std::string> warnings;
+};
+
 class DrawingKit : public KitOperations {
  public:
   bool Start(std::string& reason) override {
     try {
-      session_.start();
+      QvKitServicesPtr services = qvNewKitServicesOf<ConverterServices>();
+      services_ = static_cast<ConverterServices*>(services.get());
+      session_.start(services);
       return true;
     } catch (const QvError& error) {
       reason = Utf8(error.description());
@@ -23,6 +36,7 @@ class DrawingKit : public KitOperations {
   }
 
   void Stop() override {
+    services_ = nullptr;
     try {
       session_.stop();
     } catch (const QvError& error) {
@@ -32,6 +46,7 @@ class DrawingKit : public KitOperations {
 
   void ReadAuditWrite(const std::filesystem::path& input, const std::filesystem::path& output,
                       KitOutputKind, int32_t version) override {
+    if (services_ != nullptr) services_->warnings.clear();  // an earlier attempt's
     try {
       session_.readAuditWrite(KitPath(input), KitPath(output), version);
     } catch (const QvError& error) {
@@ -39,8 +54,14 @@ class DrawingKit : public KitOperations {
     }
   }
 
+  std::vector<std::string> TakeWarnings() override {
+    if (services_ == nullptr) return {};
+    return std::exchange(services_->warnings, {});
+  }
+
  private:
   QvKitHostSession session_;
+  ConverterServices* services_ = nullptr;  // held by session_ while it is started
 };
 
 }  // namespace

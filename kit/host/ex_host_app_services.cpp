@@ -96,3 +96,10 @@ QvKitServicesPtr qvNewKitServices() {
 QvRxObjectPtr ExHostAppServices::createDatabase(bool defaults, std::int32_t measurement) {
   return qvCreateDatabase(this, defaults, measurement);
 }
+
+std::string qvWarningLine(const QvString& warning) {
+  std::string line = qvPathToUtf8(warning);
+  for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at))
+    line.replace(at, 1, ": ");
+  return line;
+}

@@ -3,6 +3,8 @@
 // host services in one counted object).
 #pragma once
 
+#include <string>
+
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/system_services.h"
 
@@ -47,3 +49,12 @@ class QvKitServices : public ExSystemServices, public ExHostAppServices {
 using QvKitServicesPtr = QvSmartPtr<QvKitServices>;
 // A new services object holding one reference.
 QvKitServicesPtr qvNewKitServices();
+// A new services object of a program's own kind (a QvKitServices overriding, say, warnText),
+// holding one reference.
+template <class Services>
+QvKitServicesPtr qvNewKitServicesOf() {
+  return QvKitServicesPtr::adopt(new QvRxObjectImpl<Services>());
+}
+// A warning of the kit as one line of UTF-8: the lines of a warning of several lines joined by
+// ": ".
+std::string qvWarningLine(const QvString& warning);

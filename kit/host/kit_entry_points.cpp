@@ -1,5 +1,7 @@
 #include "kit/host/kit_entry_points.h"
 
+#include <utility>
+
 #include "kit/host/kit_start.h"
 #include "kit/host/replacing_output.h"
 #include "kit/host/static_module_map.h"
@@ -16,10 +18,10 @@ QvKitHostSession::~QvKitHostSession() {
   }
 }
 
-void QvKitHostSession::start() {
+void QvKitHostSession::start(QvKitServicesPtr services) {
   if (started_) return;
   qvSystemHooks().staticModuleMap = qvKitStaticModuleMap();
-  services_ = qvNewKitServices();
+  services_ = services ? std::move(services) : qvNewKitServices();
   services_->setMeterSilent(true);  // the converter's output carries only its own lines
   qvStartDrawingKit(static_cast<ExSystemServices*>(services_.get()));
   started_ = true;

@@ -17,7 +17,9 @@ class QvKitHostSession {
   // Stops the kit when it is still started.
   ~QvKitHostSession();
 
-  void start();
+  // Starts the kit with services (a new QvKitServices when null; a program passes its own kind
+  // to hear the kit's warnings through warnText).
+  void start(QvKitServicesPtr services = QvKitServicesPtr());
   // Ends this session's start; code 312 when a module is still referenced.
   void stop();
   bool started() const { return started_; }

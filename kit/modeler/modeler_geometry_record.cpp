@@ -2,6 +2,8 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/symtab/shared_services.h"
 #include "kit/modeler/acis_data.h"
 #include "kit/modeler/acis_dxf_lines.h"
@@ -31,13 +33,14 @@ QvModelerGeometryPtr acquire(QvModelerGeometryPtr& slot) {
   return slot;
 }
 
-// Making ACIS data older needs the modeler module, which is not built: the host hears that it
-// is not implemented, naming the entity saved without its body.
+// Making ACIS data older needs the modeler module, which is not built: the host hears one line
+// naming the entity (its DXF name and handle) saved without its body.
 void warnBodyLeftOut(QvDbDwgFiler* filer, const QvDbEntity& entity) {
   QvDbHostAppServices* services = qvFilerServices(filer);
   if (services == nullptr && entity.database() != nullptr) services = entity.database()->appServices();
   if (services == nullptr) return;
-  services->warnCodeForObject(eQvNotImplementedYet, entity.objectId().handle(), entity.runtimeClass()->className());
+  services->warnText(qvAuditMessage(services, eQvSolidModelNotKeptText, entity.runtimeClass()->dxfRecordName(),
+                                    qvHandleHexText(entity.objectId().handle())));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The kit's message texts: 817 entries indexed by result code (kit/rx/messages.def). Entries
+// The kit's message texts: 818 entries indexed by result code (kit/rx/messages.def). Entries
 // 0 to 448 name the result codes; 449 to 816 are format texts of the wide formatter.
 #pragma once
 
@@ -6,11 +6,11 @@
 #include "kit/rx/result_codes.h"
 #include "kit/rx/wide_string.h"
 
-// The table's text for code, exactly as stored; null for a code of 817 or more.
+// The table's text for code, exactly as stored; null for a code of 818 or more.
 const char16_t* qvMessageTableEntry(QvResultCode code);
 
 // The table's text for code filled with args; "Unknown message (code: %d)" filled with the
-// code for 817 and above.
+// code for 818 and above.
 QvString qvFormatMessageFromTable(QvResultCode code, QvFormatArgs args = {});
 
 // Where descriptions get their texts: the kit's system services once the kit starts, the

@@ -12,5 +12,5 @@ enum : QvResultCode {
 #include "kit/rx/messages.def"
 #undef QV_MESSAGE
   eQvLastResultCode = 448,
-  eQvMessageCount = 817,  // entries of the message table
+  eQvMessageCount = 818,  // entries of the message table
 };

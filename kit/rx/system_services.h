@@ -25,7 +25,7 @@ class QvRxSystemServices : public QvRxObject {
   virtual std::int64_t fileModificationTime(const QvString& path) = 0;
   // -1 when there is no such file.
   virtual std::int64_t fileSize(const QvString& path) = 0;
-  // The message text of code filled with args (code 817 and above: "Unknown message").
+  // The message text of code filled with args (code 818 and above: "Unknown message").
   virtual QvString formatMessageArgs(QvResultCode code, QvFormatArgs args) = 0;
   template <class... Args>
   QvString formatMessage(QvResultCode code, const Args&... args) {

@@ -13,6 +13,10 @@ namespace {
 
 using Info = HctEntityFileInfo;
 
+// The data version (its low 16 bits: 29 for 2010) from which images and wipeouts hold a clip
+// mode; a proxy of an R2000 file keeps its class's data in the layout of that version.
+constexpr int32_t kFirstClipModeDataVersion = 28;
+
 bool isR2000(const Info& info) { return info.versionIndex >= kHctVersionR2000; }
 void readHandle(HctEntityRead* st, HctHandle* out) { hctReadRelativeHandle(&st->handle, out); }
 
@@ -235,8 +239,10 @@ void decodeHatch(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEnt
   if (objects != 0) x.boundaryObjects = handles.finish();
 }
 
+// An image or wipeout; a proxy's data of 2010 and later (dataVersion) holds a clip mode
+// before the clip boundary, which is passed over: the boundary is drawn as the inside.
 void decodeImage(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEntityData* d,
-                 HctBlob** graphics, bool wipeout) {
+                 HctBlob** graphics, bool wipeout, int32_t dataVersion) {
   HctImageData& m = d->image;
   m.classVersion = hctReadBitLong();
   hctReadPoint(&m.insertion);
@@ -248,6 +254,7 @@ void decodeImage(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEnt
   m.brightness = hctReadRawChar();
   m.contrast = hctReadRawChar();
   m.fade = hctReadRawChar();
+  if ((dataVersion & 0xFFFF) >= kFirstClipModeDataVersion) hctReadBit();
   m.clipBoundaryType = hctReadBitShort();
   if (m.clipBoundaryType == 1) {
     hctReadPoint2(&m.clipCorner1);
@@ -337,17 +344,18 @@ void decodeRText(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEnt
   fileGraphics(graphics, &r.graphics);
 }
 
-// Decodes a known entity class; false for any other class number.
+// Decodes a known entity class, its data of dataVersion (a proxy's; 0 for the file's own
+// layout); false for any other class number.
 bool decodeKnownClass(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEntityData* d,
-                      HctBlob** graphics) {
+                      HctBlob** graphics, int32_t dataVersion) {
   const uint16_t type = h->type;
   const uint16_t* n = info.classes.numbers;
   if (type == 0) return false;
   if (type == n[kHctClassOle2Frame]) decodeOle2Frame(info, st, h, d);
   else if (type == n[kHctClassLwPolyline]) decodeLwPolyline(info, st, h, d, graphics);
   else if (type == n[kHctClassHatch]) decodeHatch(info, st, h, d);
-  else if (type == n[kHctClassImage]) decodeImage(info, st, h, d, graphics, false);
-  else if (type == n[kHctClassWipeout]) decodeImage(info, st, h, d, graphics, true);
+  else if (type == n[kHctClassImage]) decodeImage(info, st, h, d, graphics, false, dataVersion);
+  else if (type == n[kHctClassWipeout]) decodeImage(info, st, h, d, graphics, true, dataVersion);
   else if (type == n[kHctClassArcAlignedText]) decodeArcAlignedText(info, st, h, d, graphics);
   else if (type == n[kHctClassRText]) decodeRText(info, st, h, d, graphics);
   else return false;
@@ -367,6 +375,6 @@ void hctDecodeClassEntity(const HctEntityFileInfo& info, HctEntityRead* st, HctE
                        hctIsEntityType(info, static_cast<uint16_t>(proxy.classNumber)) == 1;
     if (known) h->type = static_cast<uint16_t>(proxy.classNumber);
   }
-  if (decodeKnownClass(info, st, h, d, graphics)) return;
+  if (decodeKnownClass(info, st, h, d, graphics, proxy.dataVersion)) return;
   hctDecodeProxyEntity(info, st, h, d, graphics, proxy);
 }

@@ -27,10 +27,11 @@ constexpr const char* kUsage =
     "  --default-header    the header of a new drawing\n"
     "  --header-variables  the DXF header variables the toolkit keeps: name, group code, kind\n"
     "  --check FILE        the toolkit's check of the file's check values, then a read of a\n"
-    "                      file that passes it; the exit status is the answer: 0 sound, 1 damaged\n"
-    "                      (also entity lists the read cuts short at a record it cannot read) or\n"
-    "                      unreadable, the reason on standard error; 255 a kind of file the\n"
-    "                      check does not cover (DXF, DWG before R11)\n";
+    "                      file that passes it as the plain dump reads it; the exit status is the\n"
+    "                      answer: 0 sound, 1 damaged (also a drawing the read refuses, or entity\n"
+    "                      lists it cuts short at a record it cannot read) or unreadable, the\n"
+    "                      reason on standard error; 255 a kind of file the check does not\n"
+    "                      cover (DXF, DWG before R11)\n";
 
 // Starts the toolkit with both readers as the converter does; prints why when it fails.
 bool startToolkit() {
@@ -46,15 +47,22 @@ void reportLastError(const char* path) {
   std::fprintf(stderr, "hctdump: %s: %s (%d)\n", path, hctErrorText(error).c_str(), static_cast<int>(error));
 }
 
-// Opens the drawing with the load driver and dumps it. 0 on success, 1 on failure.
+// Opens the drawing with the load driver, every entity list loaded as the converter loads
+// them, after telling what damage the file's check values show; null (the reason on standard
+// error) when the read fails.
+HctDrawing* openDrawing(const char* path) {
+  HctDrawing* drawing = hctOpenDrawing(path, 1, 1);
+  if (drawing == nullptr) reportLastError(path);
+  return drawing;
+}
+
+// Opens the drawing and dumps it. 0 on success, 1 on failure.
 int dumpFile(const char* path) {
   if (!startToolkit()) return 1;
   hctWarnIfDamaged("hctdump", path);
-  HctDrawing* drawing = hctOpenDrawing(path, 1, 1);
+  HctDrawing* drawing = openDrawing(path);
   int status = 1;
-  if (drawing == nullptr) {
-    reportLastError(path);
-  } else {
+  if (drawing != nullptr) {
     hctWarnIfReadDamaged("hctdump", path);
     status = hctDumpDrawing(drawing, std::cout) == 1 && std::cout.good() ? 0 : 1;
     hctFreeDrawing(drawing);
@@ -63,13 +71,12 @@ int dumpFile(const char* path) {
   return status;
 }
 
-// Reads the drawing whose check values all match: 1 (the reason on standard error) when
-// the read cuts entity lists short at records it cannot read, else 0. A drawing the
-// reader refuses is left to the programs that open it, which say why: the check answers
-// for the file's records.
+// Reads the drawing whose check values all match as the plain dump does: 1 (the reason on
+// standard error) when the read fails or cuts entity lists short at records it cannot read,
+// else 0.
 int16_t checkRead(const char* path) {
-  HctDrawing* drawing = hctOpenDrawing(path, 1, 1);
-  if (drawing == nullptr) return 0;
+  HctDrawing* drawing = openDrawing(path);
+  if (drawing == nullptr) return 1;
   hctFreeDrawing(drawing);
   const std::string damage = hctReadDamageText();
   if (damage.empty()) return 0;

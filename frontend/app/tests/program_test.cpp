@@ -45,6 +45,30 @@ TEST_F(ProgramTest, NewerDrawingIsConvertedThroughTheKitsResave) {
   EXPECT_TRUE(fs::is_regular_file(out));
 }
 
+// The 2004, 2007 and 2010 saves of the sample lose the models of two solids and a region in
+// the re-saved copy: the conversion completes and names each one in its warnings.
+TEST_F(ProgramTest, ResavedDrawingsNameEachSolidWhoseModelTheCopyLost) {
+  const std::vector<std::string> lost = {
+      "3DSOLID D65: its solid model could not be kept in the converted drawing.",
+      "REGION D69: its solid model could not be kept in the converted drawing.",
+      "3DSOLID D6A: its solid model could not be kept in the converted drawing.",
+  };
+  for (const char* name : {"r2004-sample.dwg", "r2007-sample.dwg", "r2010-sample.dwg"}) {
+    SCOPED_TRACE(name);
+    const fs::path drawing = kDrawings / "dwg" / name;
+    const fs::path out = folder_.file("solids.pdf");
+    const auto run = RunProgram({"/InFile", drawing.string(), "/OutFile", out.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<std::string> told;
+    for (const std::string& line : Lines(programtest::MessageLines(run.errors)))
+      if (line.find("its solid model") != std::string::npos) told.push_back(line);
+    std::vector<std::string> expected;
+    for (const std::string& line : lost) expected.push_back("Mireval: " + drawing.string() + ": " + line);
+    EXPECT_EQ(told, expected) << run.errors;
+    fs::remove(out);
+  }
+}
+
 TEST_F(ProgramTest, UsageErrorExitsWithTwo) {
   EXPECT_EQ(RunProgram({"/InFile", "a.dwg"}).exitCode, 2);
   EXPECT_EQ(RunProgram({}).exitCode, 2);

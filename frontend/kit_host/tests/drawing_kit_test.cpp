@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "common/bytes/byte_text.h"
 #include "frontend/convert/drawing_source.h"
@@ -117,6 +119,25 @@ TEST(DrawingKit, ResavedCorpusDrawingOpensInTheToolkit) {
   ASSERT_TRUE(toolkit->Open(output, reason)) << reason;
   EXPECT_EQ(toolkit->Layouts(), layouts);
   toolkit->Close();
+}
+
+// The re-save step hands on the kit's warnings of the attempt that wrote the copy: the 2010
+// sample's two solids and region, whose models the R2000 copy cannot keep, a line each.
+TEST(DrawingKit, ResaveHandsOnWhatTheCopyCouldNotKeep) {
+  std::string error;
+  std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
+  ASSERT_TRUE(temp) << error;
+  const std::filesystem::path folder = temp->path();
+  auto kit = MakeDrawingKit();
+  const ResaveResult result =
+      ResaveAsOlderDwg(*kit, std::filesystem::path(testDrawingsDir()) / "dwg" / "r2010-sample.dwg",
+                       folder / "out.dwg", "ACAD2000", "DWG", folder);
+  ASSERT_TRUE(result.written) << result.reason;
+  EXPECT_EQ(result.warnings, (std::vector<std::string>{
+                                 "3DSOLID D65: its solid model could not be kept in the converted drawing",
+                                 "REGION D69: its solid model could not be kept in the converted drawing",
+                                 "3DSOLID D6A: its solid model could not be kept in the converted drawing",
+                             }));
 }
 
 }  // namespace

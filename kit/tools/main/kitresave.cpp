@@ -16,18 +16,29 @@ namespace {
 constexpr const char* kUsage =
     "Usage: kitresave IN OUT.dwg\n"
     "Reads the drawing IN with the drawing kit and writes it to OUT.dwg as an R2000 DWG.\n"
-    "What the audit repaired is told on standard error, a line each.\n"
+    "What the audit repaired and what the copy could not keep are told on standard error, a line\n"
+    "each.\n"
     "Exit status 0 on success; 1 with one line naming the file and the reason, leaving no output\n"
     "(OUT.dwg naming IN itself, also through a link, is refused and IN left as it is).\n";
+
+// The kit's warnings, kept to be told after the re-save.
+class ResaveServices : public QvKitServices {
+ public:
+  void warnText(const QvString& text) override { warnings.push_back(qvWarningLine(text)); }
+  std::vector<std::string> warnings;
+};
 
 int resave(const char* input, const char* output) {
   std::string problem;
   try {
     QvKitHostSession session;
-    session.start();
+    QvKitServicesPtr services = qvNewKitServicesOf<ResaveServices>();
+    const auto& warnings = static_cast<ResaveServices*>(services.get())->warnings;
+    session.start(services);
     std::vector<std::string> findings;
     problem = qvResaveDrawing(session, input, output, &findings);
     for (const std::string& finding : findings) std::fprintf(stderr, "kitresave: %s: %s\n", input, finding.c_str());
+    for (const std::string& warning : warnings) std::fprintf(stderr, "kitresave: %s: %s\n", input, warning.c_str());
     session.stop();
   } catch (const QvError& error) {
     problem = "cannot start the drawing kit: " + qvPathToUtf8(error.description());

@@ -281,4 +281,42 @@ TEST_F(KittoolResave, TheAuditDropsTheEntryThatClosesTheLoop) {
   EXPECT_TRUE(entriesAt(*back, {u"MIREVAL_FIRST", u"SECOND"}).empty());
 }
 
+// The lines of text holding part, in order.
+std::vector<std::string> linesHolding(const std::string& text, const std::string& part) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(part) != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+// The 2004, 2007 and 2010 saves of the sample keep their solids' and region's models in a form
+// the R2000 copy cannot take: kitresave names each one on standard error, a line each, the same
+// entities the R2000 save of the sample holds with their models.
+TEST_F(KittoolResave, KitresaveNamesEverySolidAndRegionWhoseModelTheCopyLoses) {
+  const std::string twin = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+  const KittoolRun twinDump = kittoolRun("hctdump", twin, false);
+  ASSERT_EQ(twinDump.status, 0);
+  std::vector<std::string> expected;
+  for (const char* kind : {"ENTITY 3DSOLID ", "ENTITY REGION ", "ENTITY BODY "})
+    for (const std::string& line : linesHolding(twinDump.out, kind))
+      if (line.rfind(kind, 0) == 0)
+        expected.push_back(line.substr(7) + ": its solid model could not be kept in the converted drawing");
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(expected.size(), 3u);  // two solids and a region
+  for (const char* drawing : {"r2004-sample.dwg", "r2007-sample.dwg", "r2010-sample.dwg"}) {
+    SCOPED_TRACE(drawing);
+    const std::string input = std::string(testDrawingsDir()) + "/dwg/" + drawing;
+    const std::string output = (folder_ / "out.dwg").string();
+    const KittoolRun resave = kittoolRun("kitresave", input + " " + output);
+    EXPECT_EQ(resave.status, 0) << resave.out;
+    std::vector<std::string> told;
+    for (const std::string& line : linesHolding(resave.out, "its solid model"))
+      told.push_back(line.substr(line.find(drawing) + std::string(drawing).size() + 2));
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, expected) << resave.out;
+    fs::remove(output);
+  }
+}
+
 }  // namespace

@@ -115,10 +115,11 @@ TEST_F(KwriteModelerTest, ASolidOfNewerSabDataIsSavedWithoutItsBodyAndOneWarning
   std::vector<std::uint8_t> copy = kwriteBytes(*database, 23);
   std::string out;
   EXPECT_EQ(kwriteToolkitCheck(copy, "kwrite_modeler_sab.dwg", &out), 0) << out;
-  char handle[32];
-  std::snprintf(handle, sizeof handle, "handle %llX", static_cast<unsigned long long>(solidId.handle()));
+  char line[96];
+  std::snprintf(line, sizeof line, "3DSOLID %llX: its solid model could not be kept in the converted drawing",
+                static_cast<unsigned long long>(solidId.handle()));
   ASSERT_EQ(host.warnings.size(), 1u);
-  EXPECT_NE(host.warnings[0].find(qvText(QvString(handle, kQvCodePageUndefined))), std::u16string::npos);
+  EXPECT_EQ(host.warnings[0], qvText(QvString(line, kQvCodePageUndefined)));
   std::string dump;
   ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_modeler_sab.dwg"), &dump), 0) << dump;
   EXPECT_EQ(kwriteRecords(dump, "ENTITY 3DSOLID ").size(), 1u);
