@@ -62,11 +62,23 @@ std::vector<QvString> ExHostAppServices::systemFontFolders() {
 
 bool ExHostAppServices::findTrueTypeFontFile(const QvString& typeface, bool bold, bool italic,
                                              QvString& fileName) {
+  std::lock_guard<std::mutex> guard(answersLock_);
+  FaceAsked asked{std::u16string(typeface.c_str(), std::size_t(typeface.length())), bold, italic};
+  auto answer = answers_.find(asked);
+  if (answer == answers_.end())
+    answer = answers_.emplace(std::move(asked), matchTrueTypeFontFile(typeface, bold, italic)).first;
+  if (answer->second.isEmpty()) return false;
+  fileName = answer->second;
+  return true;
+}
+
+QvString ExHostAppServices::matchTrueTypeFontFile(const QvString& typeface, bool bold,
+                                                  bool italic) {
   const std::string family = qvPathToUtf8(typeface);
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr || family.empty()) {
     if (pattern != nullptr) FcPatternDestroy(pattern);
-    return false;
+    return QvString();
   }
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -83,10 +95,10 @@ bool ExHostAppServices::findTrueTypeFontFile(const QvString& typeface, bool bold
                FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
                FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
                isTypefaceOrSubstitute(pattern, matchedFamily);
-  if (found) fileName = qvPathFromUtf8(reinterpret_cast<const char*>(file));
+  const QvString fileName = found ? qvPathFromUtf8(reinterpret_cast<const char*>(file)) : QvString();
   if (match != nullptr) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
-  return found;
+  return fileName;
 }
 
 QvKitServicesPtr qvNewKitServices() {

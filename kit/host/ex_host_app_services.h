@@ -3,7 +3,10 @@
 // host services in one counted object).
 #pragma once
 
+#include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/system_services.h"
@@ -19,13 +22,19 @@ class ExHostAppServices : public QvDbHostAppServices {
   // fontconfig's best match on family, weight and slant, when its family is the typeface
   // (compared without case) or a substitute the font configuration names for that typeface
   // (as "DejaVu Sans" for "Bitstream Vera Sans"); the generic stand-ins fontconfig offers for
-  // any family are refused.
+  // any family are refused. Each answer (found or not) is kept for the services' life.
   bool findTrueTypeFontFile(const QvString& typeface, bool bold, bool italic,
                             QvString& fileName) override;
   // A database of databaseClass() with these services (see qvCreateDatabase).
   QvRxObjectPtr createDatabase(bool defaults, std::int32_t measurement) override;
 
  private:
+  using FaceAsked = std::tuple<std::u16string, bool, bool>;
+  // The file fontconfig matched for a typeface, weight and slant; empty when none.
+  QvString matchTrueTypeFontFile(const QvString& typeface, bool bold, bool italic);
+
+  std::mutex answersLock_;
+  std::map<FaceAsked, QvString> answers_;
   // The fonts fontconfig knows, loaded on first use and freed with the services (the process
   // default configuration would outlive the kit).
   struct FontConfig;

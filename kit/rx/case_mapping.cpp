@@ -28,15 +28,25 @@ char16_t mapUnit(const CasePair (&pairs)[N], char16_t unit) {
   return at != std::end(pairs) && at->unit == unit ? at->mapped : unit;
 }
 
+constexpr char16_t kAsciiEnd = 0x80;
+
 }  // namespace
 
-char16_t qvUpperCaseUnit(char16_t unit) { return mapUnit(upperPairs, unit); }
+// ASCII (most of what a drawing names) is mapped without searching the tables.
+char16_t qvUpperCaseUnit(char16_t unit) {
+  if (unit < kAsciiEnd) return unit >= u'a' && unit <= u'z' ? char16_t(unit - 0x20) : unit;
+  return mapUnit(upperPairs, unit);
+}
 
-char16_t qvLowerCaseUnit(char16_t unit) { return mapUnit(lowerPairs, unit); }
+char16_t qvLowerCaseUnit(char16_t unit) {
+  if (unit < kAsciiEnd) return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit;
+  return mapUnit(lowerPairs, unit);
+}
 
 int qvCompareIgnoringCase(const char16_t* a, int aLength, const char16_t* b, int bLength) {
   int common = aLength < bLength ? aLength : bLength;
   for (int i = 0; i < common; ++i) {
+    if (a[i] == b[i]) continue;
     char16_t upperA = qvUpperCaseUnit(a[i]);
     char16_t upperB = qvUpperCaseUnit(b[i]);
     if (upperA != upperB) return upperA < upperB ? -1 : 1;

@@ -1,5 +1,6 @@
 #include "kit/rx/class_registration.h"
 
+#include "kit/rx/class_dictionary.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class_impl.h"
@@ -54,11 +55,22 @@ void qvUnregisterClassDescriptor(QvRxClass* descriptor) {
   descriptor->releaseReference();
 }
 
+namespace {
+
+// Answered from the class dictionary's memo once asked.
+QvRxClass* registeredClass(std::u16string_view name) {
+  const QvRxClassDictionary* classes = qvSystemHooks().classDictionary;
+  return classes == nullptr ? nullptr : classes->classNamed(name);
+}
+
+}  // namespace
+
 QvRxClass* qvFindRegisteredClass(const QvString& name) {
-  QvRxDictionary* classes = qvClassDictionaryForRegistration();
-  if (classes == nullptr) return nullptr;
-  QvRxObjectPtr entry = classes->itemByName(name);
-  return dynamic_cast<QvRxClass*>(entry.get());
+  return registeredClass(std::u16string_view(name.c_str(), std::size_t(name.length())));
+}
+
+QvRxClass* qvFindRegisteredClass(const char16_t* name) {
+  return name == nullptr ? nullptr : registeredClass(name);
 }
 
 QvRxObjectPtr qvCreateObjectByClassName(const QvString& name) {

@@ -29,5 +29,7 @@ void qvUnregisterClassDescriptor(QvRxClass* descriptor);
 // The descriptor registered under name (any case); null when there is none. The class
 // dictionary holds it.
 QvRxClass* qvFindRegisteredClass(const QvString& name);
+// The same for a name ending in a 0 unit (no text is made).
+QvRxClass* qvFindRegisteredClass(const char16_t* name);
 // A new object of the class registered under name (any case); null when there is none.
 QvRxObjectPtr qvCreateObjectByClassName(const QvString& name);

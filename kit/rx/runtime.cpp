@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "kit/rx/class_dictionary.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/command_stack.h"
@@ -103,7 +104,7 @@ void startRunTime(QvRxSystemServices* services) {
   registerGroup(1);
   linker = qvCreateDynamicLinker(services).detach();
   QvRxDictionaryPtr registry = linker->systemRegistry();
-  QvRxDictionaryPtr classes = qvNewLockedDictionary();
+  QvRxClassDictionaryPtr classes = qvNewClassDictionary();
   registry->setItem(kClassDictionary, classes.get());
   registry->setItem(kServiceDictionary, qvNewLockedDictionary().get());
   qvSystemHooks().classDictionary = classes.get();

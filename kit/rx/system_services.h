@@ -78,6 +78,7 @@ struct QvRxStaticModuleEntry {
 };
 
 class QvRxDictionary;
+class QvRxClassDictionary;
 
 // Reads stream into database (a database the services made) with partial load, audit record
 // and password.
@@ -92,7 +93,7 @@ struct QvRxSystemHooks {
   const QvRxStaticModuleEntry* staticModuleMap = nullptr;
   // The dictionary registration enters descriptors into (the run time's "ClassDictionary"):
   // set by the run time's start; while null, descriptors are not entered. Not counted.
-  QvRxDictionary* classDictionary = nullptr;
+  QvRxClassDictionary* classDictionary = nullptr;
   // Where descriptions get their texts (qvMessageText): bound by the run time's start to the
   // system services; null goes back to the table.
   std::atomic<QvMessageFormatter> messageFormatter{nullptr};

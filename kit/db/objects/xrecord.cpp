@@ -122,7 +122,6 @@ bool qvXrecordCodesValidFor(const QvDbXrecord& xrecord, int version) {
 
 void QvDbXrecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbObjectImpl::audit(object, info);
-  auto* xrecord = static_cast<QvDbXrecord*>(object);
   QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
   const bool fix = info->shouldFixErrors();
   int errors = 0;
@@ -134,8 +133,7 @@ void QvDbXrecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
                            qvAuditMessage(services, eQvSetToText, kDefaultMergeStyle));
     if (fix) flags = std::uint8_t((flags & kXlateReferencesBit) | kDefaultMergeStyle);
   }
-  QvResultCode status = eQvOk;
-  xrecord->dataAsResBufChain(&status);
+  const QvResultCode status = qvXrecordItemsStatus(items, form);
   if (status != eQvOk) {
     ++errors;
     const QvString value = status == eQvInvalidGroupCode ? qvAuditMessage(services, eQvXrecordInvalidGroupCodeText)

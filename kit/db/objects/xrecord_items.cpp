@@ -140,6 +140,14 @@ bool QvXrecordItemCursor::next() {
   return !atEnd();
 }
 
+QvString QvXrecordItemCursor::textAt(const std::uint8_t* at, std::uint32_t size) const {
+  if (form_ == QvXrecordForm::kNarrow)
+    return QvString(QvAnsiString(reinterpret_cast<const char*>(at + 3), int(size - 3), QvCodePageId(at[2])));
+  std::u16string units;
+  for (std::uint32_t i = 2; i < size; i += 2) units.push_back(char16_t(littleEndian(at + i, 2)));
+  return QvString(units.c_str(), int(units.size()));
+}
+
 QvResBufPtr QvXrecordItemCursor::currentAsResBuf() const {
   const int code = groupCode();
   const QvDxfValueKind kind = qvDxfValueKind(code);
@@ -147,13 +155,7 @@ QvResBufPtr QvXrecordItemCursor::currentAsResBuf() const {
   const std::uint8_t* at = valueAt(size);
   QvResBufPtr buffer = QvResBuf::create(code);
   if (qvIsTextKind(kind)) {
-    if (form_ == QvXrecordForm::kNarrow) {
-      buffer->setString(QvString(QvAnsiString(reinterpret_cast<const char*>(at + 3), int(size - 3), QvCodePageId(at[2]))));
-    } else {
-      std::u16string units;
-      for (std::uint32_t i = 2; i < size; i += 2) units.push_back(char16_t(littleEndian(at + i, 2)));
-      buffer->setString(QvString(units.c_str(), int(units.size())));
-    }
+    buffer->setString(textAt(at, size));
   } else if (qvIsReferenceKind(kind)) {
     buffer->setHandle(littleEndian(at, 8));
   } else if (kind == kQvDxfBool) {
@@ -176,6 +178,22 @@ QvResBufPtr QvXrecordItemCursor::currentAsResBuf() const {
     buffer->setBinaryChunk(chunk);
   }
   return buffer;
+}
+
+void QvXrecordItemCursor::appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm form) const {
+  const int code = groupCode();
+  const QvDxfValueKind kind = qvDxfValueKind(code);
+  const std::uint32_t size = dataSize();
+  const std::uint8_t* at = valueAt(size);
+  putLittleEndian(bytes, std::uint32_t(code), 2);
+  if (qvIsTextKind(kind)) return appendText(bytes, form, textAt(at, size));
+  if (kind == kQvDxfBool) return bytes.push_back(at[0] != 0 ? 1 : 0);
+  if (kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint) {
+    for (std::uint32_t offset = 0; offset < size; offset += 8) putReal(bytes, saneReal(at + offset));
+    return;
+  }
+  // Integers, handles and binary chunks are stored alike in both forms.
+  bytes.insert(bytes.end(), at, at + size);
 }
 
 std::uint32_t qvXrecordItemSize(const QvResBuf& buffer, QvXrecordForm form) {
@@ -205,6 +223,15 @@ QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm 
   QvXrecordBytes converted;
   converted.reserve(bytes.size());
   for (QvXrecordItemCursor cursor(&bytes, from); !cursor.atEnd(); cursor.next())
-    qvXrecordAppendItem(converted, to, *cursor.currentAsResBuf());
+    cursor.appendCurrentTo(converted, to);
   return converted;
+}
+
+QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form) {
+  try {
+    for (QvXrecordItemCursor cursor(&bytes, form); !cursor.atEnd(); cursor.next()) cursor.dataSize();
+  } catch (const QvError& error) {
+    return error.code();
+  }
+  return eQvOk;
 }

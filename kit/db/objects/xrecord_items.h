@@ -35,9 +35,14 @@ class QvXrecordItemCursor {
   // The current item as a new result buffer; reals that are not normal finite numbers read
   // as 0.0.
   QvResBufPtr currentAsResBuf() const;
+  // Appends the current item in form with no result buffer between: the bytes
+  // qvXrecordAppendItem makes of currentAsResBuf(), errors included.
+  void appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm form) const;
 
  private:
   const std::uint8_t* valueAt(std::uint32_t width) const;
+  // The text of the value at at of size bytes, read in the cursor's form.
+  QvString textAt(const std::uint8_t* at, std::uint32_t size) const;
 
   const QvXrecordBytes* bytes_;
   QvXrecordForm form_;
@@ -52,3 +57,6 @@ std::uint32_t qvXrecordItemSize(const QvResBuf& buffer, QvXrecordForm form);
 void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResBuf& buffer);
 // Every item of bytes in from, rewritten in to.
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to);
+// The code the first damaged item gives when read (67 for a code of no value kind, 28 for a
+// value running past the buffer); 0 when every item reads.
+QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form);

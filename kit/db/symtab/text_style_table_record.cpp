@@ -45,13 +45,44 @@ QvResBufPtr appendItem(QvResBuf* last, int code) {
 
 // ---- file dependencies ----
 
-void QvFontFileDependency::update(const QvString& name, QvDbDatabase* database,
-                                  bool registerEntry) {
-  if (name.isEmpty() && fileName.isEmpty()) return;
+void QvFontFileDependency::enter(QvDbDatabase* database, bool registerEntry) {
   if (registerEntry && database != nullptr)
     QV_NOT_BUILT_NOOP("file dependency list: remove the old entry, add the new one");
   if (!registerEntry || database != nullptr) registered = true;
+}
+
+void QvFontFileDependency::update(const QvString& name, QvDbDatabase* database,
+                                  bool registerEntry) {
+  if (name.isEmpty() && fileName.isEmpty() && !facePending_) return;
+  enter(database, registerEntry);
   fileName = name;
+  facePending_ = false;
+}
+
+void QvFontFileDependency::updateFor(const QvGiTextStyle& style, QvDbDatabase* database,
+                                     bool registerEntry) {
+  // Without a database no host is asked: the answer is known now.
+  if (style.typeface().isEmpty() || database == nullptr) {
+    update(qvStyleFontDependencyName(style, database), database, registerEntry);
+    return;
+  }
+  enter(database, registerEntry);
+  fileName = QvString();
+  facePending_ = true;
+  typeface_ = style.typeface();
+  descriptor_ = style.fontDescriptor();
+  styleFileName_ = style.fileName();
+}
+
+const QvString& QvFontFileDependency::resolvedFileName(QvDbDatabase* database) {
+  if (!facePending_) return fileName;
+  QvGiTextStyle face;
+  face.setFileName(styleFileName_);
+  face.setTypeface(typeface_);
+  face.setFontDescriptor(descriptor_);
+  fileName = qvStyleFontDependencyName(face, database);
+  facePending_ = false;
+  return fileName;
 }
 
 void QvFontFileDependency::unregister(QvDbDatabase* database) {
@@ -157,7 +188,7 @@ void QvDbTextStyleTableRecordImpl::takeFontXData(const QvDbObject* record) {
 }
 
 void QvDbTextStyleTableRecordImpl::updateDependencies(QvDbDatabase* database) {
-  fontDependency.update(qvStyleFontDependencyName(style, database), database, true);
+  fontDependency.updateFor(style, database, true);
   bigFontDependency.update(qvStyleBigFontDependencyName(style), database, true);
 }
 
@@ -211,8 +242,7 @@ void QvDbTextStyleTableRecord::setFileName(const QvString& name) {
   QvDbTextStyleTableRecordImpl& impl = *styleImpl();
   impl.style.setFileName(name);
   impl.storeFontXData(this);
-  if (QvDbDatabase* db = database())
-    impl.fontDependency.update(qvStyleFontDependencyName(impl.style, db), db, true);
+  if (QvDbDatabase* db = database()) impl.fontDependency.updateFor(impl.style, db, true);
 }
 
 void QvDbTextStyleTableRecord::setBigFontFileName(const QvString& name) {
@@ -280,8 +310,7 @@ void QvDbTextStyleTableRecord::onClose() {
   if (isUndoRecorded()) {
     ++impl.changeCount;
     if (QvDbDatabase* db = database()) {
-      if (!impl.fontDependency.registered)
-        impl.fontDependency.update(qvStyleFontDependencyName(impl.style, db), db, true);
+      if (!impl.fontDependency.registered) impl.fontDependency.updateFor(impl.style, db, true);
       if (!impl.bigFontDependency.registered)
         impl.bigFontDependency.update(qvStyleBigFontDependencyName(impl.style), db, true);
     }

@@ -19,12 +19,30 @@ class QvFontFileDependency {
   // Nothing when name and the current name are both empty; otherwise takes name and is
   // registered (with the database's list once it exists).
   void update(const QvString& name, QvDbDatabase* database, bool registerEntry);
+  // The style's font: a shape font's name at once (as update); a TrueType face is registered
+  // with what to look for, and its file is found only when fileName asks for it, so loading
+  // a drawing never waits for the system's fonts.
+  void updateFor(const QvGiTextStyle& style, QvDbDatabase* database, bool registerEntry);
   // Leaves the database's list; unregistered.
   void unregister(QvDbDatabase* database);
+  // fileName, a face still to be found first looked up through database's host services
+  // (qvStyleFontDependencyName), once.
+  const QvString& resolvedFileName(QvDbDatabase* database);
 
   bool registered = false;
+  // Empty while a face waits to be found.
   QvString fileName;
   QvString feature = QvString(u"Acad:Text");
+
+ private:
+  // Registered with the database's list (once it exists).
+  void enter(QvDbDatabase* database, bool registerEntry);
+
+  // The face still to be found: its typeface, descriptor word and the style's font file.
+  bool facePending_ = false;
+  QvString typeface_;
+  std::uint32_t descriptor_ = 0;
+  QvString styleFileName_;
 };
 
 // The dependency names: a font file name with ".shx" appended unless its fourth-last character
@@ -54,7 +72,7 @@ class QvDbTextStyleTableRecordImpl : public QvDbSymbolTableRecordImpl {
   // Takes the typeface (1000) and descriptor word (1071) from the record's "ACAD" data, the
   // last of each winning.
   void takeFontXData(const QvDbObject* record);
-  // Both dependencies updated with their computed names and registered.
+  // Both dependencies updated and registered (a TrueType face's file found when asked for).
   void updateDependencies(QvDbDatabase* database);
 
   QvGiTextStyle style;

@@ -78,6 +78,32 @@ TEST_F(KitHost, ServicesAnswerAsSystemAndHostAndFindSystemFonts) {
   EXPECT_EQ(qvText(untouched), u"kept");
 }
 
+// Answers are kept for the run: the kept answer must still tell weight from weight and a
+// family that is missing from one that is found.
+TEST_F(KitHost, TrueTypeAnswersAreKeptPerTypefaceWeightAndSlant) {
+  qvStartDrawingKit(system());
+  const struct {
+    const char16_t* typeface;
+    bool bold;
+    const char16_t* file;  // null: none found
+  } cases[] = {{u"DejaVu Sans", false, u"/DejaVuSans.ttf"},
+               {u"DejaVu Sans", true, u"/DejaVuSans-Bold.ttf"},
+               {u"No Such Family 42", false, nullptr}};
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(round);
+      QvString file = u"kept";
+      EXPECT_EQ(services->findTrueTypeFontFile(c.typeface, c.bold, false, file), c.file != nullptr);
+      const std::u16string text = qvText(file);
+      if (c.file == nullptr) {
+        EXPECT_EQ(text, u"kept");
+      } else {
+        EXPECT_TRUE(text.ends_with(c.file)) << qvText(file).size();
+      }
+    }
+  }
+}
+
 TEST(KitHostSession, StartsAndStopsTwiceAndRefusesToReadUntilTheReadersExist) {
   QvTestFolder folder;
   std::string drawing = folder.write("in.dwg", "AC1015");

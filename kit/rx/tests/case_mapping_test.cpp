@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace {
 
 TEST(CaseMapping, SimpleMappingsCoverEveryScriptOfTheTable) {
@@ -25,6 +28,30 @@ TEST(CaseMapping, SimpleMappingsCoverEveryScriptOfTheTable) {
     EXPECT_EQ(qvUpperCaseUnit(unit), unit) << int(unit);
 }
 
+// The mapping the tables are generated from: the C.UTF-8 locale's, kept where it stays a unit.
+char16_t localeMapping(locale_t locale, char16_t unit, bool upper) {
+  if (unit >= 0xD800 && unit <= 0xDFFF) return unit;
+  const unsigned mapped =
+      unsigned(upper ? towupper_l(wint_t(unit), locale) : towlower_l(wint_t(unit), locale));
+  return mapped > 0xFFFF ? unit : char16_t(mapped);
+}
+
+TEST(CaseMapping, EveryUnitMapsAsTheLocaleTheTablesComeFrom) {
+  locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+  ASSERT_NE(locale, locale_t(0)) << "the build generates its tables from this locale";
+  int upperDiffer = 0, lowerDiffer = 0;
+  for (unsigned value = 0; value <= 0xFFFF; ++value) {
+    const char16_t unit = char16_t(value);
+    if (qvUpperCaseUnit(unit) != localeMapping(locale, unit, true) && ++upperDiffer < 5)
+      ADD_FAILURE() << "upper " << value;
+    if (qvLowerCaseUnit(unit) != localeMapping(locale, unit, false) && ++lowerDiffer < 5)
+      ADD_FAILURE() << "lower " << value;
+  }
+  freelocale(locale);
+  EXPECT_EQ(upperDiffer, 0);
+  EXPECT_EQ(lowerDiffer, 0);
+}
+
 TEST(CaseMapping, ComparingWithoutCaseIsOrdinalOverUpperCase) {
   struct Case {
     std::u16string a;
@@ -35,6 +62,8 @@ TEST(CaseMapping, ComparingWithoutCaseIsOrdinalOverUpperCase) {
       {u"abc", u"ABD", -1},         {u"ab", u"AB ", -1},
       {u"_", u"a", 1},  // '_' (0x5F) sorts after 'A' (0x41): upper-case units are compared
       {u"", u"", 0},
+      {u"a{", u"A[", 1},  // '{' and '[' are no case pair: only letters fold
+      {u"\u00e9t\u00e9", u"\u00c9T\u00c9", 0},
   };
   for (const Case& c : cases) {
     int result = qvCompareIgnoringCase(c.a.data(), int(c.a.size()), c.b.data(), int(c.b.size()));

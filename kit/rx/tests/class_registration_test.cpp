@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "kit/rx/class_dictionary.h"
 #include "kit/rx/rx_class_impl.h"
 #include "kit/rx/rx_module.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -39,7 +42,7 @@ class ClassRegistrationTest : public ::testing::Test {
   void SetUp() override {
     QvRxClass::registerClass();
     QvRxDictionary::registerClass();
-    classes_ = qvNewLockedDictionary();
+    classes_ = qvNewClassDictionary();
     qvSystemHooks().classDictionary = classes_.get();
     Widget::registerClass();
     SmallWidget::registerClass();
@@ -52,7 +55,7 @@ class ClassRegistrationTest : public ::testing::Test {
     QvRxDictionary::unregisterClass();
     QvRxClass::unregisterClass();
   }
-  QvRxDictionaryPtr classes_;
+  QvRxClassDictionaryPtr classes_;
 };
 
 TEST_F(ClassRegistrationTest, ClassesAreFoundByNameInAnyCase) {
@@ -86,6 +89,45 @@ TEST_F(ClassRegistrationTest, TheFamilyRefusesDoubleRegistrationAndMissingClasse
   EXPECT_EQ(Widget::staticClass(), nullptr);
   EXPECT_FALSE(classes_->hasName(QvString(u"Widget")));
   EXPECT_FALSE(qvCreateObjectByClassName(QvString(u"Widget")));
+}
+
+// Look-ups by name are remembered: each change of the dictionary's entries must show in the
+// next answer, whichever way the entry changed.
+TEST_F(ClassRegistrationTest, LookUpsByNameFollowEveryChangeOfTheEntries) {
+  QvRxClass* widget = Widget::staticClass();
+  QvRxClass* small = SmallWidget::staticClass();
+  auto none = [] { return static_cast<QvRxClass*>(nullptr); };
+  auto is = [](QvRxClass* cls) { return [cls] { return cls; }; };
+  auto indexOf = [&](const char16_t* name) { return classes_->indexOfName(name); };
+  const struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char16_t* name;
+    std::function<QvRxClass*()> expected;
+  } steps[] = {
+      {"registered", [] {}, u"widget", is(widget)},
+      {"never registered", [] {}, u"Gadget", none},
+      {"registered after a miss", [] { Gadget::registerClass(); }, u"Gadget",
+       [] { return Gadget::staticClass(); }},
+      {"entered under another name", [&] { classes_->setItem(u"Alias", small); }, u"ALIAS",
+       is(small)},
+      {"replaced by name", [&] { classes_->setItem(u"alias", widget); }, u"Alias", is(widget)},
+      {"replaced by index", [&] { classes_->replaceAtIndex(indexOf(u"Alias"), small); }, u"Alias",
+       is(small)},
+      {"renamed", [&] { classes_->renameAtIndex(indexOf(u"Alias"), u"Other"); }, u"Alias", none},
+      {"found under its new name", [] {}, u"OTHER", is(small)},
+      {"removed by index", [&] { classes_->removeAtIndex(indexOf(u"Other")); }, u"Other", none},
+      {"an entry that is no class", [&] { classes_->setItem(u"Plain", qvNewDictionary().get()); },
+       u"Plain", none},
+      {"unregistered", [] { SmallWidget::unregisterClass(); }, u"SmallWidget", none},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(qvFindRegisteredClass(step.name), step.expected());
+    EXPECT_EQ(qvFindRegisteredClass(QvString(step.name)), step.expected()) << "asked again";
+  }
+  classes_->removeByName(u"Plain");
 }
 
 TEST_F(ClassRegistrationTest, DescriptorsCarryTheFactsTheyWereRegisteredWith) {

@@ -24,6 +24,18 @@ std::vector<std::pair<int, std::string>> tstyleAcadItems(const QvDbObject& recor
   return items;
 }
 
+// Host services that find "Arial" (its bold face apart) and count every search.
+class FontSearchCounter : public QvDbHostAppServices {
+ public:
+  bool findTrueTypeFontFile(const QvString& typeface, bool bold, bool, QvString& fileName) override {
+    ++searches;
+    if (qvText(typeface) != u"Arial") return false;
+    fileName = bold ? u"/fonts/arialbd.ttf" : u"/fonts/arial.ttf";
+    return true;
+  }
+  int searches = 0;
+};
+
 }  // namespace
 
 class TstyleRecord : public SymtabTest {
@@ -208,6 +220,41 @@ TEST_F(TstyleRecord, FontDependenciesNameShapeFilesWithTheirExtension) {
   style->setBigFontFileName(u"big");
   EXPECT_EQ(symtabNarrow(style->styleImpl()->bigFontDependency.fileName), "big.shx");
   EXPECT_TRUE(style->styleImpl()->bigFontDependency.registered);
+}
+
+// Loading a drawing must not wait for the system's fonts: a TrueType face's file is searched
+// for once, when the dependency is asked for it; a face not found falls back to the file name.
+TEST_F(TstyleRecord, ReadingAFileLeavesTheTrueTypeFileToBeFoundWhenAskedFor) {
+  QvStaticRxObject<FontSearchCounter> services;
+  database_->setAppServices(&services);
+  const struct {
+    const char16_t* typeface;
+    bool bold;
+    const char* listed;
+  } cases[] = {{u"Arial", false, "/fonts/arial.ttf"},
+               {u"Arial", true, "/fonts/arialbd.ttf"},
+               {u"Missing Face", false, "romans.shx"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listed);
+    TstyleRecordPtr source = tstyleFull();
+    source->setFont(c.typeface, c.bold, false, 0, 34);
+    TstyleRecordPtr target = QvDbTextStyleTableRecord::newInstance();
+    target->setXData(source->xData(u"ACAD").get());  // the object header's part of the file
+    database_->addObject(target.get(), tableId_);
+    services.searches = 0;
+    ASSERT_EQ(tstyleDwgRoundTrip(29, *source, *target, database_.get()), 0u);
+    EXPECT_EQ(services.searches, 0) << "nothing searched while loading";
+    QvFontFileDependency& font = target->styleImpl()->fontDependency;
+    EXPECT_TRUE(font.registered);
+    EXPECT_EQ(symtabNarrow(font.resolvedFileName(database_.get())), c.listed);
+    EXPECT_EQ(symtabNarrow(font.resolvedFileName(database_.get())), c.listed);
+    EXPECT_EQ(services.searches, 1) << "searched once, when asked";
+    target->styleImpl()->updateDependencies(database_.get());
+    font.update(u"txt.shx", database_.get(), true);
+    EXPECT_EQ(symtabNarrow(font.resolvedFileName(database_.get())), "txt.shx") << "a name replaces the face";
+    EXPECT_EQ(services.searches, 1);
+  }
+  database_->setAppServices(nullptr);
 }
 
 TEST_F(TstyleRecord, ResetDefaultsFollowsTheMeasurement) {

@@ -1,0 +1,48 @@
+// The run time's class dictionary: the locked dictionary without case that registration enters
+// descriptors into, with a memo of the classes looked up by name. Every change of an entry
+// (entered, replaced, renamed, removed) forgets the memo, so a look-up answers what the
+// dictionary holds at that moment; the dictionary's references keep the remembered classes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "kit/rx/dictionary_impl.h"
+#include "kit/rx/rx_class.h"
+
+class QvRxClassDictionary : public QvRxDictionaryImpl<QvKeyLessNoCase, QvMutex> {
+  using Base = QvRxDictionaryImpl<QvKeyLessNoCase, QvMutex>;
+
+ public:
+  // The class entered under name (any case); null when there is none or the entry is no class.
+  QvRxClass* classNamed(std::u16string_view name) const;
+
+  QvRxObjectPtr replaceAtIndex(std::int32_t index, const QvRxObject* object) override;
+  QvRxObjectPtr setItem(const QvString& key, const QvRxObject* object,
+                        std::int32_t* index = nullptr) override;
+  bool renameAtIndex(std::int32_t index, const QvString& key) override;
+  QvRxObjectPtr removeAtIndex(std::int32_t index) override;
+  QvRxObjectPtr removeByName(const QvString& key) override;
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view name) const {
+      return std::hash<std::u16string_view>()(name);
+    }
+  };
+  // Forgets every answer; a look-up that began before keeps its answer to itself.
+  void forget() const;
+
+  mutable std::mutex memoLock_;
+  mutable std::unordered_map<std::u16string, QvRxClass*, NameHash, std::equal_to<>> memo_;
+  mutable std::uint64_t changes_ = 0;
+};
+
+using QvRxClassDictionaryPtr = QvSmartPtr<QvRxClassDictionary>;
+// A new empty class dictionary holding one reference.
+QvRxClassDictionaryPtr qvNewClassDictionary();
