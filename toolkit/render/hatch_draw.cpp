@@ -63,11 +63,14 @@ int32_t drawPattern(HctWalk* walk, const HctHatchLoops& read, const HctHatchData
   const HctPatternResult result = hctDrawPatternFamilies(
       read.loops, lines, hatch.style,
       [&](const HctPoint2d& from, const HctPoint2d& to) { hctWalkSegment(walk, at(from, z), at(to, z), walk->matrices); },
-      &skipped, deviceUnit(walk->view));
+      &skipped, deviceUnit(walk->view), hctHatchPiecesLeft());
   if (skipped > 0) warn(walk, "a pattern family without spacing was left out");
   if (result == HctPatternResult::thinned) {
     warn(walk, "its pattern needs more than ten million dashes; those finer than the device shows are drawn as "
                "continuous lines");
+  } else if (result == HctPatternResult::overBudget) {
+    drawOutlines(walk, read.loops, z);
+    hctNoteHatchOutlined();
   } else if (result == HctPatternResult::tooMany) {
     drawOutlines(walk, read.loops, z);
     warn(walk, "its pattern needs more than a million lines, a billion line and edge tests or ten million dashes; "

@@ -299,7 +299,7 @@ int32_t hctLineEdgeIntersection(const HctPatternLine& line, const HctHatchEdge& 
 
 HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops, const HctHatchLines& families,
                                         int32_t style, const HctHatchPieceSink& sink, int32_t* skipped,
-                                        double deviceUnit) {
+                                        double deviceUnit, double* piecesLeft) {
   if (skipped) *skipped = 0;
   const Box box = boundaryBox(loops);
   if (box.x1 < box.x0 || families.lines == nullptr) return HctPatternResult::drawn;
@@ -328,6 +328,10 @@ HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops, 
   if (lines > kHctMaxHatchLines || lines * static_cast<double>(edges) > kHctMaxHatchLineTests ||
       !(pieces <= kHctMaxHatchPieces)) {
     return HctPatternResult::tooMany;
+  }
+  if (piecesLeft) {
+    if (pieces > *piecesLeft) return HctPatternResult::overBudget;
+    *piecesLeft -= pieces;
   }
   FamilyLayer layer(loops, box, style, sink);
   for (const Family& f : laid) layer.lay(f);

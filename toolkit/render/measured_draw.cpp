@@ -3,6 +3,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/render/detail/hatch_budget.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_draw.h"
 #include "toolkit/render/view_setup.h"
@@ -15,7 +16,9 @@ namespace {
 int32_t measuringPass(HctDrawing* drawing, HctViewState* view, void* measuringUser) {
   void* const host = drawing->userValue;
   drawing->userValue = measuringUser;
+  hctQuietHatchBudget(true);
   const int32_t result = hctDrawView(drawing);
+  hctQuietHatchBudget(false);
   drawing->userValue = host;
   view->lastColor = -1;
   view->lastLineweight = -1;

@@ -11,6 +11,7 @@
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/render/device_procs.h"
+#include "toolkit/render/detail/hatch_budget.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/view_source.h"
 #include "toolkit/render/mtext_draw.h"
@@ -80,6 +81,8 @@ struct HctRenderState {
   char xrefName[512];                          // "" in the root drawing
   // Linetype pattern walk and wide pieces of every viewport record (primitive_output.cpp).
   HctPatternWork pattern;
+  // What the hatches of the page being drawn have laid (hatch_budget.cpp).
+  HctHatchBudget hatchBudget;
   // The warning lines of the draw in progress (drawing_warnings.cpp); null until the first.
   HctWarningList* warnings;
   // The innermost entity walk in progress (entity_dispatch.cpp; block references nest walks,

@@ -7,6 +7,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/render/detail/draw_order.h"
+#include "toolkit/render/detail/hatch_budget.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 
@@ -102,8 +103,11 @@ int32_t hctDrawView(HctDrawing* drawing) {
     hctSetLastError(kHctErrGeneral);
     return 0;
   }
-  if (view->displayListCache && view->root == drawing) return hctDrawCachedView(drawing, &drawLayout);
-  return drawLayout(drawing);
+  hctBeginHatchBudget();
+  const int32_t result = view->displayListCache && view->root == drawing ? hctDrawCachedView(drawing, &drawLayout)
+                                                                         : drawLayout(drawing);
+  hctEndHatchBudget();
+  return result;
 }
 
 int32_t hctDrawBlock(HctDrawing* drawing, const HctHandle& blockHandle) {
@@ -119,5 +123,8 @@ int32_t hctDrawBlock(HctDrawing* drawing, const HctHandle& blockHandle) {
   }
   view->totalEntities = hctListCount(list);
   view->drawnEntities = 0;
-  return hctDrawEntityList(drawing, list, nullptr);
+  hctBeginHatchBudget();
+  const int32_t result = hctDrawEntityList(drawing, list, nullptr);
+  hctEndHatchBudget();
+  return result;
 }

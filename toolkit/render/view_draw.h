@@ -22,12 +22,15 @@ inline constexpr int16_t kHctPlotViewportsFirst = 0x200;
 // Draws the current layout that hctBeginView / hctPrepareView have set up: progress 0, the
 // layout's block and the model-space block in the order of the layout's plot flags (each
 // with its draw order), the zoom-to-extents view recomputed from the output bounds,
-// progress 100. 1; 0 with error 2 without a renderer or view state, or with the walk's
-// error when a block's work records cannot be allocated.
+// progress 100. The page's hatches share one budget of pattern pieces (hatch_budget.h): those
+// past it draw their boundaries, and one drawing warning says how many. 1; 0 with error 2
+// without a renderer or view state, or with the walk's error when a block's work records
+// cannot be allocated.
 int32_t hctDrawView(HctDrawing* drawing);
 
-// Draws one block alone, without draw order; progress counts that block's entities. 1; 0
-// with error 73 when no block has the handle, or the walk's error.
+// Draws one block alone, without draw order, as one page of the hatch budget; progress
+// counts that block's entities. 1; 0 with error 73 when no block has the handle, or the
+// walk's error.
 int32_t hctDrawBlock(HctDrawing* drawing, const HctHandle& blockHandle);
 
 // The walk of one block's entity list with the top-level state (identity transform, colour

@@ -28,6 +28,17 @@ bool keepsErasedEntries(const QvDbFiler* filer) {
   return kind == kQvUndoFiler || (kind == kQvFileFiler && filer->controller() == nullptr);
 }
 
+// The entries a filer is given, in item order: the live ones, and for undo the erased ones
+// too. Holes (entries taken out) and erased entries are left out rather than written blank,
+// so that no reader meets an entry without a name or an object.
+std::vector<QvDbDictItem> filedEntries(const QvDbFiler* filer, const QvDbDictionaryImpl& dictionary) {
+  const bool keepErased = filer->filerKind() == kQvUndoFiler;
+  std::vector<QvDbDictItem> entries;
+  for (const QvDbDictItem& item : dictionary.items())
+    if (!item.id.isNull() && (keepErased || !item.id.isErased())) entries.push_back(item);
+  return entries;
+}
+
 }  // namespace
 
 QvResultCode QvDbDictionary::writeDwgFields(QvDbDwgFiler* filer) const {
@@ -36,22 +47,19 @@ QvResultCode QvDbDictionary::writeDwgFields(QvDbDwgFiler* filer) const {
   const int kind = filer->filerKind();
   const int version = saveVersionFor(filer, nullptr);
   // A wblock clone does not carry the entries of a soft-owning dictionary.
-  const std::size_t count =
-      kind == kQvWblockCloneFiler && !dictionary.hardOwnership ? 0 : dictionary.items().size();
-  filer->writeInt32(std::int32_t(count));
+  const bool carried = kind != kQvWblockCloneFiler || dictionary.hardOwnership;
+  const std::vector<QvDbDictItem> entries = carried ? filedEntries(filer, dictionary) : std::vector<QvDbDictItem>();
+  filer->writeInt32(std::int32_t(entries.size()));
   if (version > kQvDwgVersionR14) filer->writeInt16(std::int16_t(dictionary.mergeStyle));
   if (version > kQvDwgVersionR13) filer->writeUInt8(dictionary.hardOwnership ? 1 : 0);
   if (kind != kQvFileFiler) filer->writeInt32(dictionary.anonymousCounter);
   const bool hard = writesHardOwners(filer, dictionary);
-  for (std::size_t at = 0; at < count; ++at) {
-    const QvDbDictItem& item = dictionary.items()[at];
-    const bool blank = item.id.isErased() && kind != kQvUndoFiler;
-    filer->writeString(blank ? QvString() : item.name);
-    const QvDbObjectId id = blank ? QvDbObjectId() : item.id;
+  for (const QvDbDictItem& item : entries) {
+    filer->writeString(item.name);
     if (hard)
-      filer->writeHardOwner(id);
+      filer->writeHardOwner(item.id);
     else
-      filer->writeSoftOwner(id);
+      filer->writeSoftOwner(item.id);
   }
   return eQvOk;
 }

@@ -238,14 +238,22 @@ void startFromMeasurementDefaults(QvDbDatabase& database) {
   database.databaseImpl()->dimdsep = defaults.dimdsep;
 }
 
+// Takes the entry name out of the round-trip dictionary as qvTakeRoundTripEntry does; one taken
+// is noted for the next audit to say.
+bool take(QvDbDatabase& database, QvDbDictionary& roundTrip, const QvString& name, int groupCode, QvResBufPtr& items) {
+  if (!qvTakeRoundTripEntry(roundTrip, name, groupCode, items)) return false;
+  database.databaseImpl()->headerRoundTripTaken.push_back(name);
+  return true;
+}
+
 void readEntries(QvDbDatabase& database, QvDbDictionary& roundTrip) {
   QvResBufPtr items;
   for (const int index : kReadOrder) {
     const Entry& entry = kEntries[index];
-    if (qvTakeRoundTripEntry(roundTrip, entry.name, entry.groupCode, items)) entry.apply(database, *items);
+    if (take(database, roundTrip, entry.name, entry.groupCode, items)) entry.apply(database, *items);
   }
   startFromMeasurementDefaults(database);
-  if (qvTakeRoundTripEntry(roundTrip, kDimStyleEntry, kListTextCode, items)) applyDimStyleData(database, items);
+  if (take(database, roundTrip, kDimStyleEntry, kListTextCode, items)) applyDimStyleData(database, items);
 }
 
 // The entries a dictionary stored before still holds (those its read left) go, the dictionary

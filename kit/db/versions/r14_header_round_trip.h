@@ -15,8 +15,8 @@ class QvDbDictionary;
 void qvWriteR14HeaderRoundTrip(QvDbDatabase& database);
 
 // Applies the header entries of the round-trip dictionary, in their reading order, through
-// the header's setters, each entry taken out of the dictionary as it is read; entries of
-// other names stay. Nothing without the dictionary; 63 when the object under its name is no
+// the header's setters, each entry taken out of the dictionary as it is read (and its name
+// noted for the next audit of the database to say); entries of other names stay. Nothing without the dictionary; 63 when the object under its name is no
 // dictionary. A refused or malformed entry ends the reading with the warning 70 to the host
 // services (the entries read before stay applied); a refused dimension variable of the
 // "DIMSTYLEDATA" list is warned about (311) and passed over.

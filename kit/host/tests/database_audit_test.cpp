@@ -57,6 +57,15 @@ class AuditLog : public QvDbAuditInfo {
 // is mended (the list only ever shrinks; it is empty now).
 std::vector<std::string> openFindingsOf(const std::string&) { return {}; }
 
+// The lines that report findings: the line saying which header round-trip entries an R13/R14
+// load read into the header is a note, not a finding.
+std::vector<std::string> findingsOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> findings;
+  for (const std::string& line : lines)
+    if (!line.starts_with("ACDBHEADERROUNDTRIPXREC Dictionary: ")) findings.push_back(line);
+  return findings;
+}
+
 // Every corpus drawing of a release the kit reads audits without a finding, but those listed
 // above. A drawing holding an object of a class the kit has not built cannot be read yet: its
 // read fails naming that class (code 4), and it joins the audited ones as the class lands.
@@ -78,7 +87,7 @@ TEST(DatabaseAudit, EveryCorpusDrawingTheKitReadsAuditsClean) {
       continue;
     }
     const std::vector<std::string> open = openFindingsOf(name);
-    EXPECT_EQ(log.lines, open) << name << "\n" << log.all();
+    EXPECT_EQ(findingsOf(log.lines), open) << name << "\n" << log.all();
     EXPECT_EQ(log.errorsFoundCount(), static_cast<int>(open.size())) << name;
     EXPECT_GT(log.auditedObjectCount(), 50) << name;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/core/geometry.h"
+#include "toolkit/render/detail/hatch_budget.h"
 
 struct HctDrawing;
 struct HctEntityHeader;
@@ -98,6 +99,8 @@ enum class HctPatternResult {
   thinned,   // laid, but only because dashes finer than a device unit were drawn whole: as
              // stored the pattern needs more than kHctMaxHatchPieces pieces
   tooMany,   // more lines, crossing tests or pieces than the bounds allow: nothing was laid
+  overBudget,  // within the hatch's bounds, but its pieces exceed what the page has left:
+               // nothing was laid
 };
 
 // Lays the families across the loops (style 0 normal, 1 outer, 2 ignore) and hands every
@@ -110,11 +113,13 @@ enum class HctPatternResult {
 // would lay more than kHctMaxHatchLines lines (the box's diagonal over the spacing, summed),
 // those lines times the loops' edges exceed kHctMaxHatchLineTests, or their pieces (lines
 // times the dashes of a line) exceed kHctMaxHatchPieces, nothing is laid: a spacing below
-// 1e-9 of the diagonal always ends there.
+// 1e-9 of the diagonal always ends there. piecesLeft (may be null) is what the page's
+// hatches may still lay: a hatch whose pieces exceed it lays nothing (overBudget); one that
+// is laid takes its pieces from it.
 HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops,
                                         const HctHatchLines& families, int32_t style,
                                         const HctHatchPieceSink& sink, int32_t* skipped,
-                                        double deviceUnit = 0.0);
+                                        double deviceUnit = 0.0, double* piecesLeft = nullptr);
 
 // --- Solid fill (hatch_solid.cpp) ---------------------------------------------------------
 

@@ -27,7 +27,7 @@ namespace {
 
 constexpr double kClipperScale = 64.0;
 
-using OracleSegment = std::array<double, 4>;
+using ClipOracleSegment = std::array<double, 4>;
 using OracleRing = std::vector<std::array<double, 2>>;
 
 struct ClippedViewport {
@@ -69,14 +69,14 @@ ClipperLib::IntPoint clipperPoint(double x, double y) {
 
 // The segments of device lying inside the viewport's device rectangle (both ends, one unit
 // of slack).
-std::vector<OracleSegment> insideViewport(HctDrawing* drawing, const ClippedViewport& v,
+std::vector<ClipOracleSegment> insideViewport(HctDrawing* drawing, const ClippedViewport& v,
                                                   const ColourSegmentDevice& device) {
   const auto a = toDevice(drawing, v.cx - v.width / 2, v.cy - v.height / 2);
   const auto b = toDevice(drawing, v.cx + v.width / 2, v.cy + v.height / 2);
   const double x0 = std::min(a[0], b[0]) - 1, x1 = std::max(a[0], b[0]) + 1;
   const double y0 = std::min(a[1], b[1]) - 1, y1 = std::max(a[1], b[1]) + 1;
   auto in = [&](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
-  std::vector<OracleSegment> out;
+  std::vector<ClipOracleSegment> out;
   for (const ColouredSegment& s : device.segments) {
     const auto& e = s.ends;
     if (in(e[0], e[1]) && in(e[2], e[3])) out.push_back({1.0 * e[0], 1.0 * e[1], 1.0 * e[2], 1.0 * e[3]});
@@ -84,7 +84,7 @@ std::vector<OracleSegment> insideViewport(HctDrawing* drawing, const ClippedView
   return out;
 }
 
-double strokeLength(const OracleSegment& s) { return std::hypot(s[2] - s[0], s[3] - s[1]); }
+double strokeLength(const ClipOracleSegment& s) { return std::hypot(s[2] - s[0], s[3] - s[1]); }
 
 double distanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
   const double dx = bx - ax, dy = by - ay, squared = dx * dx + dy * dy;
@@ -105,7 +105,7 @@ double distanceToRing(double x, double y, const OracleRing& ring) {
 // Two ends agree when they are within the tolerance, or when both are cuts by the boundary
 // (within the tolerance of it) on the same stroke: where a stroke crosses the outline at a
 // shallow angle the inscribed chords move the cut along it by more than they move the outline.
-bool endsAgree(double ax, double ay, double bx, double by, const OracleSegment& line, const OracleRing& ring,
+bool endsAgree(double ax, double ay, double bx, double by, const ClipOracleSegment& line, const OracleRing& ring,
                double tolerance) {
   if (std::hypot(ax - bx, ay - by) <= tolerance) return true;
   const double onLine = distanceToSegment(bx, by, line[0] - (line[2] - line[0]) * 1e3,
@@ -119,10 +119,10 @@ bool endsAgree(double ax, double ay, double bx, double by, const OracleSegment& 
 // Every segment of from longer than twice the tolerance, and not lying along the boundary
 // (the clipping entity is drawn on the sheet too), has one in to whose ends agree with its
 // own (either way round). The number of those without one.
-int unmatched(const std::vector<OracleSegment>& from, const std::vector<OracleSegment>& to, const OracleRing& ring,
+int unmatched(const std::vector<ClipOracleSegment>& from, const std::vector<ClipOracleSegment>& to, const OracleRing& ring,
               double tolerance) {
   int missing = 0;
-  for (const OracleSegment& s : from) {
+  for (const ClipOracleSegment& s : from) {
     if (strokeLength(s) <= 2 * tolerance) continue;
     const double mx = (s[0] + s[2]) / 2, my = (s[1] + s[3]) / 2;
     if (distanceToRing(s[0], s[1], ring) <= tolerance && distanceToRing(s[2], s[3], ring) <= tolerance &&
@@ -130,7 +130,7 @@ int unmatched(const std::vector<OracleSegment>& from, const std::vector<OracleSe
       continue;
     }
     bool found = false;
-    for (const OracleSegment& t : to) {
+    for (const ClipOracleSegment& t : to) {
       found = (endsAgree(s[0], s[1], t[0], t[1], s, ring, tolerance) &&
                endsAgree(s[2], s[3], t[2], t[3], s, ring, tolerance)) ||
               (endsAgree(s[0], s[1], t[2], t[3], s, ring, tolerance) &&
@@ -153,8 +153,8 @@ OracleRing deviceRing(HctDrawing* drawing, const ClippedViewport& v) {
 }
 
 // The unclipped segments cut by the boundary (device units), each piece a segment.
-std::vector<OracleSegment> clipByOracle(HctDrawing* drawing, const ClippedViewport& v,
-                                                const std::vector<OracleSegment>& strokes) {
+std::vector<ClipOracleSegment> clipByOracle(HctDrawing* drawing, const ClippedViewport& v,
+                                                const std::vector<ClipOracleSegment>& strokes) {
   ClipperLib::Path ring;
   for (const auto& d : deviceRing(drawing, v)) ring.push_back(clipperPoint(d[0], d[1]));
   ClipperLib::Clipper clipper;
@@ -166,7 +166,7 @@ std::vector<OracleSegment> clipByOracle(HctDrawing* drawing, const ClippedViewpo
   clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
   ClipperLib::Paths open;
   ClipperLib::OpenPathsFromPolyTree(tree, open);
-  std::vector<OracleSegment> out;
+  std::vector<ClipOracleSegment> out;
   for (const ClipperLib::Path& p : open) {
     for (size_t k = 1; k < p.size(); ++k) {
       out.push_back({p[k - 1].X / kClipperScale, p[k - 1].Y / kClipperScale,

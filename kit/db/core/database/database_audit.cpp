@@ -24,6 +24,9 @@
 
 namespace {
 
+// The dictionary where R13 and R14 files keep the header values they have no place for.
+constexpr char16_t kHeaderRoundTripName[] = u"ACDBHEADERROUNDTRIPXREC";
+
 // The entries of the named-object dictionary and the class each must have.
 struct EntryClass {
   const char16_t* key;
@@ -48,7 +51,7 @@ constexpr EntryClass kEntryClasses[] = {
     {u"ACAD_PLOTSTYLENAME", u"AcDbDictionaryWithDefault"},
     {u"ACAD_GROUP", u"AcDbDictionary"},
     {u"ACAD_MLINESTYLE", u"AcDbDictionary"},
-    {u"ACDBHEADERROUNDTRIPXREC", u"AcDbDictionary"},
+    {kHeaderRoundTripName, u"AcDbDictionary"},
     {u"ACAD_2007HEADERVARS_RT", u"AcDbDictionary"},
     {u"DWGPROPS", u"AcDbXrecord"},
 };
@@ -255,11 +258,33 @@ void OwnershipFiler::writeHardOwner(QvDbObjectId id) { walk_.noteOwned(id); }
 
 }  // namespace
 
+namespace {
+
+// The header round-trip entries the load read into the header, said once in one line: they
+// are no longer in their dictionary, so a copy holds those values in its header alone.
+void reportHeaderRoundTripTaken(QvDbDatabase& database, QvAuditInfo& info) {
+  std::vector<QvString>& taken = database.databaseImpl()->headerRoundTripTaken;
+  if (taken.empty()) return;
+  QvString names;
+  for (const QvString& name : taken) {
+    if (!names.isEmpty()) names.appendWide(u", ");
+    names.append(name);
+  }
+  QvDbHostAppServices* services = database.appServices();
+  info.printError(qvAuditMessage(services, eQvDictionaryNameText, QvString(kHeaderRoundTripName)),
+                  qvAuditMessage(services, eQvNameText, names), qvAuditMessage(services, eQvDatabaseHeaderText),
+                  qvAuditMessage(services, eQvRemovedText));
+  taken.clear();
+}
+
+}  // namespace
+
 void QvDbDatabase::audit(QvAuditInfo* info) {
   if (info == nullptr) qvRaise(eQvNullObjectPointer);
   closeFileController();
   databaseImpl()->audit(this, info);  // the header first: the objects' checks read it
   info->countAuditedObject();
+  reportHeaderRoundTripTaken(*this, *info);
   AuditWalk(*this, *info).run();
   QvDbHostAppServices* services = appServices();
   info->printInfo(qvAuditMessage(services, eQvObjectsAuditedText, info->auditedObjectCount()));

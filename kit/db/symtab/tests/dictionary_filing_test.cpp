@@ -1,5 +1,5 @@
 // A dictionary's entries through DWG filers of each kind and version and through a recording
-// DXF filer: holes, anonymous names renumbered from a file, dropped null and erased ids, the
+// DXF filer: holes left out, anonymous names renumbered from a file, dropped null and erased ids, the
 // hard-ownership flag, the merge style and damaged counts.
 #include <gtest/gtest.h>
 
@@ -69,16 +69,28 @@ class DictFiling : public DictTest {
   std::string handleOf(QvDbObjectId id) { return qvHandleHexText(id.handle()).narrowText(); }
 };
 
-TEST_F(DictFiling, AHoleIsWrittenAsAnEmptyEntryAndReadBackWithout) {
+// A hole (an entry taken out) is left out of what every filer writes: a reader meets no entry
+// without a name or an object, and the count says the live entries.
+TEST_F(DictFiling, AHoleIsLeftOutOfWhatIsWrittenAndTheCopyHoldsTheRest) {
   const QvDbObjectId a = dictPut(u"a");
   dictPut(u"b");
   const QvDbObjectId c = dictPut(u"c");
   dictionary_->removeByName(u"b");
 
-  DictLogFiler log(kQvCopyFiler, kQvDwgVersionNewest);
-  dictionary_->writeDwgFields(&log);
-  EXPECT_EQ(log.fromCount("I32 3"), (Names{"I32 3", "I16 1", "U8 0", "I32 0", "S a", "SO " + handleOf(a),
-                                           "S ", "SO null", "S c", "SO " + handleOf(c)}));
+  struct Case {
+    int kind;
+    Names written;
+  };
+  const Case cases[] = {
+      {kQvCopyFiler, {"I32 2", "I16 1", "U8 0", "I32 0", "S a", "SO " + handleOf(a), "S c", "SO " + handleOf(c)}},
+      {kQvUndoFiler, {"I32 2", "I16 1", "U8 0", "I32 0", "S a", "SO " + handleOf(a), "S c", "SO " + handleOf(c)}},
+      {kQvFileFiler, {"I32 2", "I16 1", "U8 0", "S a", "SO " + handleOf(a), "S c", "SO " + handleOf(c)}},
+  };
+  for (const Case& each : cases) {
+    DictLogFiler log(each.kind, kQvDwgVersionNewest);
+    dictionary_->writeDwgFields(&log);
+    EXPECT_EQ(log.fromCount("I32 2"), each.written) << "filer kind " << each.kind;
+  }
 
   DictFiler filer(kQvCopyFiler, kQvDwgVersionNewest);
   QvDbDictionaryPtr copy = dictCopyThrough(filer, *dictionary_);
