@@ -8,32 +8,99 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-std::optional<PrivateTempFolder> PrivateTempFolder::Create(std::string& error) {
+namespace {
+
+constexpr std::string_view kFolderPrefix = "mireval-";
+constexpr std::size_t kFolderNameLength = kFolderPrefix.size() + 6;  // mkdtemp's XXXXXX
+// The owner file of a folder: locked (flock) by the run using the folder for as long as it
+// does, so the lock goes with the run however it ends; it holds the run's process id for people.
+constexpr const char* kOwnerFile = "owner";
+constexpr const char* kOwnerFileMaking = "owner.new";
+
+std::filesystem::path TempBase() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = (base && *base) ? base : "/tmp";
+  return (base && *base) ? base : "/tmp";
+}
+
+// Makes folder's owner file, locked, and returns its descriptor (-1 when it cannot be made: the
+// folder is then never taken for a stale one). The file gets its name once locked, so no
+// other run finds it unlocked.
+int MakeOwnerFile(const std::filesystem::path& folder) {
+  const std::filesystem::path making = folder / kOwnerFileMaking;
+  const int fd = ::open(making.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(fd, pid.data(), pid.size()) < 0 ||
+      ::rename(making.c_str(), (folder / kOwnerFile).c_str()) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Removes folder when it is a real folder of this user whose owner file nobody holds locked: its
+// run ended without removing it (killed). A link, another user's folder, a folder without owner
+// file or one whose run still goes on is left alone.
+void RemoveIfStale(const std::filesystem::path& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) return;
+  struct stat info {};
+  int owner = -1;
+  if (::fstat(dir, &info) == 0 && info.st_uid == ::getuid())
+    owner = ::openat(dir, kOwnerFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  ::close(dir);
+  if (owner < 0) return;
+  if (::flock(owner, LOCK_EX | LOCK_NB) == 0) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);  // removes links inside, never what they name
+  }
+  ::close(owner);
+}
+
+}  // namespace
+
+void RemoveStaleTempFolders(const std::filesystem::path& base) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(base, error);
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == kFolderNameLength && name.starts_with(kFolderPrefix)) RemoveIfStale(it->path());
+  }
+}
+
+std::optional<PrivateTempFolder> PrivateTempFolder::Create(std::string& error) {
+  const std::filesystem::path base = TempBase();
+  RemoveStaleTempFolders(base);
+  std::string pattern = base.string();
   if (pattern.back() != '/') pattern.push_back('/');
-  pattern += "mireval-XXXXXX";
+  pattern += std::string(kFolderPrefix) + "XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) {
     error = "Can't create a temporary folder in " + pattern + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  return PrivateTempFolder(std::filesystem::path(buffer.data()));
+  const std::filesystem::path path(buffer.data());
+  return PrivateTempFolder(path, MakeOwnerFile(path));
 }
 
 PrivateTempFolder::PrivateTempFolder(PrivateTempFolder&& other) noexcept
-    : path_(std::move(other.path_)) {
+    : path_(std::move(other.path_)), ownerFd_(other.ownerFd_) {
   other.path_.clear();
+  other.ownerFd_ = -1;
 }
 
 PrivateTempFolder& PrivateTempFolder::operator=(PrivateTempFolder&& other) noexcept {
   if (this != &other) {
     Remove();
     path_ = std::move(other.path_);
+    ownerFd_ = other.ownerFd_;
     other.path_.clear();
+    other.ownerFd_ = -1;
   }
   return *this;
 }
@@ -41,10 +108,13 @@ PrivateTempFolder& PrivateTempFolder::operator=(PrivateTempFolder&& other) noexc
 PrivateTempFolder::~PrivateTempFolder() { Remove(); }
 
 void PrivateTempFolder::Remove() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-  path_.clear();
+  if (!path_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+    path_.clear();
+  }
+  if (ownerFd_ >= 0) ::close(ownerFd_);  // the lock goes only once the folder is gone
+  ownerFd_ = -1;
 }
 
 std::optional<std::filesystem::path> CreateUniqueFile(const std::filesystem::path& folder,

@@ -7,11 +7,14 @@
 #include <string>
 #include <string_view>
 
-// A folder made with mkdtemp (mode 0700) under $TMPDIR (default /tmp); it is removed with
-// everything in it when the object is destroyed.
+// A folder made with mkdtemp (mode 0700) under $TMPDIR (default /tmp), named mireval-XXXXXX;
+// it is removed with everything in it when the object is destroyed. While the object lives it
+// holds the folder's owner file locked, so a run killed before removing its folder leaves one
+// that the next run's RemoveStaleTempFolders takes away.
 class PrivateTempFolder {
  public:
-  // Makes a new folder; nullopt with error set when it cannot be made.
+  // Removes the stale folders of $TMPDIR, then makes a new folder; nullopt with error set when
+  // it cannot be made.
   static std::optional<PrivateTempFolder> Create(std::string& error);
   PrivateTempFolder(PrivateTempFolder&& other) noexcept;
   PrivateTempFolder& operator=(PrivateTempFolder&& other) noexcept;
@@ -20,11 +23,17 @@ class PrivateTempFolder {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  explicit PrivateTempFolder(std::filesystem::path path) : path_(std::move(path)) {}
-  // Removes the folder with its contents.
+  PrivateTempFolder(std::filesystem::path path, int ownerFd) : path_(std::move(path)), ownerFd_(ownerFd) {}
+  // Removes the folder with its contents, then lets its owner file's lock go.
   void Remove();
   std::filesystem::path path_;
+  int ownerFd_ = -1;  // the locked owner file
 };
+
+// Removes the folders named mireval-XXXXXX in base that a run of this user left: real folders
+// (no links) of this user whose owner file is there and locked by nobody. Folders in use by a
+// running conversion, of other users or without owner file stay.
+void RemoveStaleTempFolders(const std::filesystem::path& base);
 
 // Creates an empty file (mode 0600, exclusively) in folder named stem + infix + extension,
 // or, while that name exists, stem + infix + "_" + n + extension with n = 2, 3, ... (up to

@@ -8,6 +8,7 @@
 #include "common/dump_text/dump_text.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/file_class_registration.h"
@@ -219,15 +220,59 @@ std::string narrow(const QvString& text, QvCodePageId codePage) {
   return std::string(bytes.c_str(), size_t(bytes.length()));
 }
 
-// Counts the records a section could not read and keeps the first reason.
+// Why the record of id, which failed with error, could not be printed, in a developer's words;
+// the stub's flags tell an object the kit erased since the reading from one the reading dropped.
+std::string unreadWhy(QvDbObjectId id, const QvError& error) {
+  const QvDbStub* stub = id.isNull() ? nullptr : id.stub();
+  const bool erased = error.code() == eQvWasErased || error.code() == eQvWasPermanentlyErased;
+  if (stub != nullptr && erased && stub->hasFlags(kQvStubModified))
+    return "erased since the reading: the kit erases the records whose contents it takes over when "
+           "reading (round-trip records of the header, the tables or the colours) and the objects it "
+           "made anew; the drawing no longer holds it and a save leaves it out";
+  if (stub != nullptr && erased && stub->object() == nullptr)
+    return "dropped on reading: its data in the file could not be read, so the drawing holds nothing "
+           "under this handle";
+  if (erased) return "erased in the file: the drawing lists it but it is no part of the drawing";
+  if (error.code() == eQvNotApplicable)
+    return "its class is not built yet: the kit keeps the object as it was read but cannot open it";
+  if (error.code() == eQvNoDatabase)
+    return "it belongs to no drawing: a reference it holds was never made an object of this one";
+  return qvPathToUtf8(error.description());
+}
+
+// "<handle> <class>" of the object id stands for, as far as its stub tells.
+std::string unreadName(QvDbObjectId id) {
+  std::string name = dumpHandle(id.handle());
+  QvDbObjectPtr object;
+  if (id.openObjectWithResult(object, kQvDbForRead, true) == eQvOk)
+    return name + " " + narrow(object->runtimeClass()->dxfRecordName(), kQvCodePageAnsi1252);
+  if (const QvRxClass* notBuilt = id.isNull() ? nullptr : id.stub()->classNotBuilt())
+    return name + " " + narrow(notBuilt->dxfRecordName(), kQvCodePageAnsi1252);
+  return name;
+}
+
+// Counts the records a section could not read, keeps the first reason for the count line and
+// names the first kNamedUnread records with why each could not be read.
+constexpr int kNamedUnread = 20;
 struct Unread {
   int count = 0;
+  int named = 0;
   std::string reason;
+  std::string records;
   void note(const QvError& error) {
     if (count++ == 0) reason = qvPathToUtf8(error.description());
   }
+  // The record of id, which failed with error.
+  void note(QvDbObjectId id, const QvError& error) {
+    note(error);
+    if (named++ < kNamedUnread) records += "#  " + unreadName(id) + ": " + unreadWhy(id, error) + "\n";
+  }
+  // A record whose opening by id failed with code.
+  void note(QvDbObjectId id, QvResultCode code) { note(id, id.openFailure(code)); }
   std::string text() const {
-    return count == 0 ? std::string() : "# " + dumpInteger(count) + " not read: " + reason + "\n";
+    if (count == 0) return std::string();
+    const std::string more = named > kNamedUnread ? "#  and " + dumpInteger(named - kNamedUnread) + " more\n" : "";
+    return "# " + dumpInteger(count) + " not read: " + reason + "\n" + records + more;
   }
 };
 
@@ -266,7 +311,7 @@ void dumpTable(const QvDbDatabase& database, const TableRow& row, const QvDumpSe
       try {
         QvDbObjectPtr opened;
         if (const QvResultCode code = id.openObjectWithResult(opened, kQvDbForRead)) {
-          unread.note(id.openFailure(code));
+          unread.note(id, code);
           continue;
         }
         auto record = QvSmartPtr<QvDbSymbolTableRecord>::cast(opened.get());
@@ -277,7 +322,7 @@ void dumpTable(const QvDbDatabase& database, const TableRow& row, const QvDumpSe
           text += attribute + "\n";
         records.push_back({sortKey(name, record->objectId().handle()), text});
       } catch (const QvError& error) {
-        unread.note(error);
+        unread.note(id, error);
       }
     }
   } catch (const QvError& error) {
@@ -479,7 +524,7 @@ void qvDumpObjects(const QvDbDatabase& database, const QvDumpSectionOptions& opt
       QvDbObjectPtr object;
       // An object of a class not built yet is counted without an exception thrown for it.
       if (const QvResultCode code = id.openObjectWithResult(object, kQvDbForRead)) {
-        unread.note(id.openFailure(code));
+        unread.note(id, code);
         continue;
       }
       if (listedElsewhere(*object)) continue;
@@ -488,7 +533,7 @@ void qvDumpObjects(const QvDbDatabase& database, const QvDumpSectionOptions& opt
       for (const std::string& attribute : qvDumpObjectLines(*object, type, options)) text += attribute + "\n";
       records.push_back({sortKey(std::string(), id.handle()), text});
     } catch (const QvError& error) {
-      unread.note(error);
+      unread.note(id, error);
     }
   }
   writeSection("OBJECTS", std::move(records), unread.text(), out);
@@ -584,7 +629,7 @@ std::vector<QvDbObjectId> blockRecordIds(const QvDbDatabase& database) {
 std::string entityRecord(QvDbObjectId id, const QvDumpSectionOptions& options, Unread& unread) {
   QvDbObjectPtr entity;
   if (const QvResultCode code = id.openObjectWithResult(entity, kQvDbForRead, true)) {
-    unread.note(id.openFailure(code));
+    unread.note(id, code);
     return std::string();
   }
   const std::string type = narrow(entity->runtimeClass()->dxfRecordName(), kQvCodePageAnsi1252);
@@ -620,7 +665,7 @@ void qvDumpBlocks(const QvDbDatabase& database, const QvDumpSectionOptions& opti
       try {
         QvDbObjectPtr opened;
         if (const QvResultCode code = id.openObjectWithResult(opened, kQvDbForRead)) {
-          unread.note(id.openFailure(code));
+          unread.note(id, code);
           continue;
         }
         auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(opened.get());
@@ -629,7 +674,7 @@ void qvDumpBlocks(const QvDbDatabase& database, const QvDumpSectionOptions& opti
         records.push_back({sortKey(name, id.handle()),
                            "BLOCK " + dumpText(name.c_str(), name.size()) + "\n" + blockEntities(*block, options, unread)});
       } catch (const QvError& error) {
-        unread.note(error);
+        unread.note(id, error);
       }
     }
   } catch (const QvError& error) {

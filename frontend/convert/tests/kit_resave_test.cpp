@@ -5,11 +5,14 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "fake_engines.h"
 #include "frontend/convert/temp_folder.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -57,7 +60,12 @@ class KitResaveTest : public ::testing::Test {
   ResaveResult Resave(KitOperations& kit) {
     return ResaveAsOlderDwg(kit, input_, output_, "ACAD2000", "DXF", temp_->path());
   }
-  bool TempFolderEmpty() const { return std::filesystem::is_empty(temp_->path()); }
+  // The temporary folder holds no copy: nothing but the owner file it has from the start.
+  bool TempFolderEmpty() const {
+    for (const auto& entry : std::filesystem::directory_iterator(temp_->path()))
+      if (entry.path().filename() != "owner") return false;
+    return true;
+  }
 
   std::optional<PrivateTempFolder> work_, temp_;
   std::filesystem::path input_, output_;
@@ -142,6 +150,56 @@ TEST(PrivateTempFolder, IsPrivateAndRemovedWithItsFiles) {
   }
   EXPECT_FALSE(std::filesystem::exists(where));
   EXPECT_FALSE(CreateUniqueFile(where, "a", "", ".dwg"));
+}
+
+// The folder of a run that was killed: a child process makes it and ends without removing it.
+std::filesystem::path FolderOfAKilledRun() {
+  int channel[2];
+  if (::pipe(channel) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::string error;
+    auto folder = PrivateTempFolder::Create(error);
+    const std::string path = folder ? folder->path().string() : std::string();
+    (void)!::write(channel[1], path.data(), path.size());
+    ::_exit(0);  // as a killed run: the folder is not removed
+  }
+  ::close(channel[1]);
+  std::string path;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) path.append(buffer, size_t(got));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return path;
+}
+
+// The next run removes the folder a killed run left in TMPDIR, and only that: a folder in use
+// by a running conversion, one without owner file (made by hand, or by an older version), a
+// link named like a folder (and the folder it names) and a longer name stay.
+TEST(PrivateTempFolder, TheNextRunRemovesTheFoldersOfKilledRuns) {
+  const std::filesystem::path base = testScratchDir();
+  const std::filesystem::path moved = base / "kept-target";
+  std::filesystem::rename(FolderOfAKilledRun(), moved);
+  std::string error;
+  auto running = PrivateTempFolder::Create(error);
+  ASSERT_TRUE(running) << error;
+  const std::filesystem::path killed = FolderOfAKilledRun();
+  ASSERT_EQ(killed.parent_path(), base) << "TMPDIR is the scratch folder";
+  ASSERT_TRUE(std::filesystem::exists(killed / "owner"));
+  std::ofstream(killed / "copy.dwg") << "the re-saved copy";
+  std::filesystem::create_directory(base / "mireval-byhand");
+  std::filesystem::create_directory_symlink(moved, base / "mireval-link01");
+  std::filesystem::create_directory(base / "mireval-longer1");
+  std::filesystem::copy_file(moved / "owner", base / "mireval-longer1" / "owner");
+  ASSERT_TRUE(std::filesystem::exists(killed));
+
+  auto next = PrivateTempFolder::Create(error);
+  ASSERT_TRUE(next) << error;
+  EXPECT_FALSE(std::filesystem::exists(killed));
+  for (const std::filesystem::path& kept : {running->path(), base / "mireval-byhand", base / "mireval-link01",
+                                            moved / "owner", base / "mireval-longer1" / "owner", next->path()})
+    EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
 }
 
 }  // namespace

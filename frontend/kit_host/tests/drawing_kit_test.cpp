@@ -94,7 +94,8 @@ TEST(DrawingKit, ResaveWritesTheCopyAndLeavesNothingElse) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"in.dwg", "out.dwg"}));
+  // The folder's owner file is there from the start.
+  EXPECT_EQ(names, (std::vector<std::string>{"in.dwg", "out.dwg", "owner"}));
   std::ifstream written(folder / "out.dwg", std::ios::binary);
   std::string head(6, ' ');
   written.read(head.data(), 6);

@@ -2,11 +2,15 @@
 // from the file itself agree, and failures name the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -87,6 +91,42 @@ TEST(KittoolKitdump, XrecordsHoldingReferencesPrintTheirItems) {
     EXPECT_EQ(record.substr(at + marker.size()), items) << head;
   }
   EXPECT_EQ(all.out.find("No Database"), std::string::npos);
+}
+
+// Every "# N not read" line of a dump is followed by the records it counts (up to 20, then how
+// many more), each by handle and why in words, not by the bare result message: objects the kit
+// erased after reading, the objects of a copy, proxies kept in DXF form.
+TEST(KittoolKitdump, RecordsNotReadAreNamedWithTheirReason) {
+  const std::string drawings = std::string(testDrawingsDir()) + "/dwg/";
+  const std::string copy = testScratchPath("not-read-copy.dwg");
+  ASSERT_EQ(kittoolRun("kitresave", drawings + "r2010-sample.dwg " + copy).status, 0);
+  static const std::regex kCount("^# ([0-9]+) not read: (.*)$");
+  static const std::regex kNamed("^#  [0-9A-F]+( [A-Z0-9_]+)?: (.+)$");
+  for (const std::string& drawing : {drawings + "r2000-sample.dwg", copy, drawings + "r13-example.dwg"}) {
+    SCOPED_TRACE(drawing);
+    const KittoolRun kit = kittoolRun("kitdump", drawing, false);
+    ASSERT_EQ(kit.status, 0);
+    std::istringstream in(kit.out);
+    int counted = 0;
+    int named = 0;
+    for (std::string line; std::getline(in, line);) {
+      std::smatch match;
+      if (std::regex_match(line, match, kCount)) {
+        EXPECT_EQ(named, std::min(counted, 20)) << "before " << line;
+        counted = std::stoi(match[1]);
+        named = 0;
+      } else if (std::regex_match(line, match, kNamed)) {
+        ++named;
+        EXPECT_NE(match[2], "Object was erased") << line;
+      } else if (line.rfind("#  and ", 0) == 0) {
+        EXPECT_EQ(line, "#  and " + std::to_string(counted - 20) + " more");
+      } else if (line.rfind("#", 0) == 0) {
+        ADD_FAILURE() << "unexpected line: " << line;
+      }
+    }
+    EXPECT_EQ(named, std::min(counted, 20));
+    EXPECT_NE(kit.out.find(" not read: "), std::string::npos) << "each of these drawings has records not read";
+  }
 }
 
 TEST(KittoolKitdump, FailuresNameTheFileAndUsageErrorsGiveTwo) {
