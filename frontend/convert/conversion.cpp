@@ -214,9 +214,10 @@ void ConversionRun::FinishCombined(std::size_t invalidCount) {
 
 // Closes document; true when its file was finished, which the run then counts as written.
 bool ConversionRun::Finish(OutputDocument& document) {
-  const std::filesystem::path name = document.name();
+  const WrittenPdf pdf{document.name(), static_cast<std::size_t>(document.pageCount())};
   if (!document.Close()) return false;
-  written_.push_back(name);
+  written_.push_back(pdf.file);
+  if (services_.observer) services_.observer->PdfWritten(pdf);
   return true;
 }
 

@@ -22,6 +22,12 @@ enum class DrawingState { Completed, Failed, InvalidFile, NotSupported };
 // "Completed", "Failed", "Invalid file" or "Not supported".
 const char* DrawingStateText(DrawingState state);
 
+// A PDF file finished and the number of its pages.
+struct WrittenPdf {
+  std::filesystem::path file;
+  std::size_t pages = 0;
+};
+
 // Hears about each drawing as the loop reaches it (the console, the dialog's list).
 class ConversionObserver {
  public:
@@ -38,6 +44,9 @@ class ConversionObserver {
   // drawing's name, before DrawingFinished. True when the observer shows it itself (the
   // dialog's row); false sends it to the message sink as "<path>: <warning>.".
   virtual bool DrawingWarning(std::size_t index, const std::string& warning) { return false; }
+  // A PDF file was finished: one of the drawing being converted, or after the last drawing
+  // the combined PDF of the run.
+  virtual void PdfWritten(const WrittenPdf& pdf) {}
 };
 
 // What to convert.

@@ -51,6 +51,9 @@ class RunReporter : public ConversionObserver, public MessageSink {
     AddOnce(report_.warnings, warning);
     return true;
   }
+  void PdfWritten(const WrittenPdf& pdf) override {
+    if (inDrawing_ && !finished_) report_.pdfs.push_back(pdf);
+  }
   void Show(MessageKind kind, std::string_view caption, std::string_view text) override {
     if (!inDrawing_) return RunMessage(kind, caption, text);
     // The row names the drawing already.

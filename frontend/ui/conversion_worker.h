@@ -22,6 +22,8 @@ struct DrawingReport {
   // What it needed mending for or its pages left out, and every message met while it was
   // converted (an output file that cannot be written), once each, in order.
   std::vector<std::string> warnings;
+  // The PDF files written for the drawing, in order (none in a combined run).
+  std::vector<WrittenPdf> pdfs;
 };
 
 // What the worker reports, in this order: per drawing DrawingStarted then DrawingFinished,

@@ -10,7 +10,7 @@ AddFileResult CFileListView::AddFile(std::string_view path) {
   if (!EndsWithNoCase(path, "DWG") && !EndsWithNoCase(path, "DXF"))
     return AddFileResult::NotADrawing;
   if (!paths_.emplace(path).second) return AddFileResult::Duplicate;
-  rows_.push_back(FileListRow{std::string(path), RowState::None, {}, false});
+  rows_.push_back(FileListRow{std::string(path), RowState::None, {}, {}, false});
   return AddFileResult::Added;
 }
 
@@ -45,16 +45,19 @@ void CFileListView::RemoveAll() {
   paths_.clear();
 }
 
-void CFileListView::SetState(std::size_t row, RowState state, std::vector<std::string> reasons) {
+void CFileListView::SetState(std::size_t row, RowState state, std::vector<std::string> reasons,
+                             std::vector<WrittenPdf> pdfs) {
   if (row >= rows_.size()) return;
   rows_[row].state = state;
   rows_[row].reasons = std::move(reasons);
+  rows_[row].pdfs = std::move(pdfs);
 }
 
 void CFileListView::ClearStates() {
   for (FileListRow& row : rows_) {
     row.state = RowState::None;
     row.reasons.clear();
+    row.pdfs.clear();
   }
 }
 

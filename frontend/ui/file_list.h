@@ -34,6 +34,7 @@ struct FileListRow {
   RowState state = RowState::None;
   // Why the drawing failed, then what it warned about, one entry each; empty before a run.
   std::vector<std::string> reasons;
+  std::vector<WrittenPdf> pdfs;  // the PDF files written for the drawing
   bool selected = false;
 
   std::string_view status() const { return RowStateText(state); }
@@ -61,8 +62,9 @@ class CFileListView {
   void RemoveSelected();
   void RemoveAll();
 
-  // Sets the state (and reasons) of row; a row outside the list is ignored.
-  void SetState(std::size_t row, RowState state, std::vector<std::string> reasons = {});
+  // Sets the state (and reasons and PDFs written) of row; a row outside the list is ignored.
+  void SetState(std::size_t row, RowState state, std::vector<std::string> reasons = {},
+                std::vector<WrittenPdf> pdfs = {});
   // Empties the state and reasons of every row.
   void ClearStates();
 

@@ -362,7 +362,8 @@ void MainDialogPresenter::OnDrawingFinished(std::size_t row, const DrawingReport
   std::vector<std::string> reasons;
   if (!report.problem.empty()) reasons.push_back(report.problem);
   reasons.insert(reasons.end(), report.warnings.begin(), report.warnings.end());
-  list_.SetState(row, RowStateOf(report.state, !report.warnings.empty()), std::move(reasons));
+  list_.SetState(row, RowStateOf(report.state, !report.warnings.empty()), std::move(reasons),
+                 report.pdfs);
   view_.RowChanged(row);
   view_.SetProgress(++done_, list_.RowCount());
 }

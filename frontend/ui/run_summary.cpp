@@ -134,6 +134,8 @@ std::string WithoutState(const std::string& reason, std::string_view state) {
 std::string RowDetailsText(const FileListRow& row) {
   std::string details = row.path;
   if (row.state != RowState::None) details += "\n" + std::string(row.status());
+  for (const WrittenPdf& pdf : row.pdfs)
+    details += "\nPDF written: " + pdf.file.string() + " (" + Count(pdf.pages, "page", "pages") + ")";
   if (!row.reasons.empty()) details += "\n";
   for (const std::string& reason : row.reasons) details += "\n" + WithoutState(reason, row.status());
   return details;

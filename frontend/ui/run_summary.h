@@ -61,5 +61,6 @@ std::optional<EndBox> ProblemBox(const RunCounts& counts, const CFileListView& l
 std::string OpenFolderQuestion(const RunCounts& counts, const std::string& folder,
                                const std::vector<std::string>& written);
 
-// One row for reading and copying: its path, its state and its reasons, one a line.
+// One row for reading and copying: its path, its state, each PDF written for it ("PDF
+// written: <file> (<n> pages)") and its reasons, one a line.
 std::string RowDetailsText(const FileListRow& row);

@@ -25,6 +25,8 @@ class EventLog : public WorkerEvents {
     std::string line = "done " + std::to_string(row) + " " + DrawingStateText(report.state);
     if (!report.problem.empty()) line += " | " + report.problem;
     for (const std::string& warning : report.warnings) line += " ! " + warning;
+    for (const WrittenPdf& pdf : report.pdfs)
+      line += " > " + pdf.file.filename().string() + " " + std::to_string(pdf.pages);
     Add(line);
   }
   void Message(MessageKind, const std::string& caption, const std::string& text) override {
@@ -103,20 +105,28 @@ TEST_F(ConversionWorkerTest, ReportsEachRowWithItsReasonsThenTheFilesWritten) {
   const std::vector<std::string> lines = events_.WaitForEnd();
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "start 0 a.dwg");
-  EXPECT_EQ(lines[1], "done 0 Completed ! " + noPlot + " ! 3DSOLID 2A: its SAT version 20800 is not supported");
+  EXPECT_EQ(lines[1], "done 0 Completed ! " + noPlot + " ! 3DSOLID 2A: its SAT version 20800 is not supported > a.pdf 1");
   EXPECT_EQ(lines[2], "start 1 b.dwg");
   EXPECT_EQ(lines[3], "done 1 Invalid file | Invalid file: the drawing cannot be read. Open it in "
                       "your CAD program, save it as DWG 2010 or older, or as DXF, and convert that "
                       "file.\nDetails: not a drawing; the drawing kit: no kit here");
   EXPECT_EQ(lines[4], "start 2 c.dxf");
-  EXPECT_EQ(lines[5], "done 2 Completed ! " + noPlot + " ! 3DSOLID 2A: its SAT version 20800 is not supported");
+  EXPECT_EQ(lines[5], "done 2 Completed ! " + noPlot + " ! 3DSOLID 2A: its SAT version 20800 is not supported > c.pdf 1");
   EXPECT_EQ(lines[6], "finished a.pdf c.pdf");
   EXPECT_TRUE(fs::exists(folder_.file("out/a.pdf")));
   // A second run on the same worker.
   source_.pageWarnings.clear();
   settings_.outputLayout = 0;
   ASSERT_TRUE(worker.Start(settings_, Inputs({"a.dwg"})));
-  EXPECT_EQ(events_.WaitForEnd(), (std::vector<std::string>{"start 0 a.dwg", "done 0 Completed", "finished a.pdf"}));
+  EXPECT_EQ(events_.WaitForEnd(), (std::vector<std::string>{"start 0 a.dwg", "done 0 Completed > a.pdf 1", "finished a.pdf"}));
+  // The default renaming keeps the earlier file: the report names the new one and its pages.
+  settings_.outputPdfFileNameOpt = 1;
+  settings_.outputLayout = 1;  // every layout, one PDF
+  source_.drawings["a.dwg"] = {"Sheet"};
+  ASSERT_TRUE(worker.Start(settings_, Inputs({"a.dwg"})));
+  const std::vector<std::string> renamed = events_.WaitForEnd();
+  ASSERT_EQ(renamed.size(), 3u);
+  EXPECT_EQ(renamed[1], "done 0 Completed > a_2.pdf 2");
 }
 
 TEST_F(ConversionWorkerTest, TheInitDataMessageComesOncePerRun) {
@@ -139,7 +149,7 @@ TEST_F(ConversionWorkerTest, StopEndsAfterTheCurrentDrawingAndASecondStartIsRefu
   worker.RequestStop();
   holding.Release();
   EXPECT_EQ(events_.WaitForEnd(),
-            (std::vector<std::string>{"start 0 a.dwg", "done 0 Completed", "finished a.pdf"}));
+            (std::vector<std::string>{"start 0 a.dwg", "done 0 Completed > a.pdf 1", "finished a.pdf"}));
 }
 
 TEST_F(ConversionWorkerTest, DestroyingTheWorkerStopsAndWaitsForTheCurrentDrawing) {

@@ -488,21 +488,23 @@ TEST_F(MainDialogPresenterTest, StopAnswersAtOnce) {
   }
 }
 
-TEST_F(MainDialogPresenterTest, ARowsDetailsNameItsPathStateAndReasons) {
+TEST_F(MainDialogPresenterTest, ARowsDetailsNameItsPathStateThePdfsWrittenAndReasons) {
   MainDialogPresenter& dialog = Open();
   services_.files = {"/d/a.dwg", "/d/b.dwg", "/d/c.dwg"};
   dialog.OnAddFiles();
   view_.texts[id::kOutputPath] = "/out";
   dialog.OnConvertNow();
   dialog.OnDrawingFinished(0, {DrawingState::Completed, "", {"3DSOLID 99: its SAT version 700 is not supported",
-                                                             "LINE 2F: mended"}});
+                                                             "LINE 2F: mended"},
+                               {{"/out/a_4.pdf", 2}, {"/out/a-Plot_4.pdf", 1}}});
   dialog.OnShowDetails(0);
   dialog.OnShowDetails(1);
   dialog.OnShowDetails(7);  // no such row
   ASSERT_EQ(services_.boxes.size(), 2u);
   EXPECT_EQ(services_.boxes[0].kind, MessageKind::Information);
   EXPECT_EQ(services_.boxes[0].text,
-            "/d/a.dwg\nCompleted with warnings\n\n3DSOLID 99: its SAT version 700 is not supported\n"
+            "/d/a.dwg\nCompleted with warnings\nPDF written: /out/a_4.pdf (2 pages)\n"
+            "PDF written: /out/a-Plot_4.pdf (1 page)\n\n3DSOLID 99: its SAT version 700 is not supported\n"
             "LINE 2F: mended");
   EXPECT_EQ(services_.boxes[1].text, "/d/b.dwg");
   // The state stands once, above the reasons; the problem's details line stays last.
