@@ -73,6 +73,8 @@ declare -A allowed=(
   [frontend/kit_host]="frontend/convert/ kit/host/ kit/rx/"
   [frontend/ui]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ frontend/convert/"
   [frontend/app]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ frontend/convert/ frontend/ui/ frontend/kit_host/"
+  # The screenshots program converts as the dialog program does, with the real drawing kit.
+  [frontend/ui/qt/screens]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ frontend/convert/ frontend/ui/ frontend/kit_host/"
 )
 
 status=0

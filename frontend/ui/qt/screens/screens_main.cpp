@@ -4,8 +4,8 @@
 // before each picture, as the program runs it):
 // - with the flat look of the program on most systems: main-empty.png, main-list.png (four
 //   drawings, one of them in a deep folder), main-running.png (the first drawing held while
-//   converting), main-done.png (the end of that run: warnings, a release that is not
-//   supported), main-stopping.png (Stop pressed while the first drawing is held),
+//   converting), main-done.png (the end of that run: warnings, a DWG 2004 drawing converted
+//   through the drawing kit), main-stopping.png (Stop pressed while the first drawing is held),
 //   main-stopped.png (that run's end), about.png, options-1.png to options-5.png (the options
 //   dialog on each page) and colour-popup.png (the background colour button's popup open);
 // - with the plain look of Chinese-language systems: main-plain.png and options-plain-1.png
@@ -13,7 +13,10 @@
 // - main-scale2.png: the main window at scale factor 2 on a 1600 x 1000 screen, made by a
 //   second run of this program (mireval_screens OUTPUT_FOLDER --small-screen), which fails
 //   unless the window's frame and its status line fit that screen.
-// Exits 1 when a picture could not be made or the window does not fit.
+// The drawings are converted as the dialog program converts them: with the toolkit and the
+// real drawing kit behind it.
+// Exits 1 when a picture could not be made, the window does not fit, or a drawing of the
+// list ends "Not supported" (the kit did not read it).
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +35,7 @@
 
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/kit_resave.h"
+#include "frontend/kit_host/drawing_kit.h"
 #include "frontend/settings/converter_settings.h"
 #include "frontend/ui/dialog_ids.h"
 #include "frontend/ui/qt/about_box.h"
@@ -92,7 +96,7 @@ bool SaveOptions(CConverterSettings& settings, DialogServices& services, const f
 }
 
 // The drawings of the list pictures: a solid the program warns about, a small drawing in a
-// deep folder (its path shortened in the list), a DWG release it does not read, a sample.
+// deep folder (its path shortened in the list), a DWG 2004 drawing the kit re-saves, a sample.
 std::vector<std::string> ListDrawings(const fs::path& work) {
   const fs::path deep = work / "projects/2024/north-site/building-b/level-03/services";
   fs::create_directories(deep);
@@ -120,6 +124,20 @@ bool SaveRun(MainWindow& window, uitest::HoldingSource& source, bool stop, const
   return Save(window, out / done) && ok;
 }
 
+// True unless a row of the list ended "Not supported": every drawing of the list is of a
+// release the program reads with its kit.
+bool EveryReleaseRead(MainWindow& window) {
+  const CFileListView& list = window.presenter().List();
+  bool ok = true;
+  for (std::size_t row = 0; row < list.RowCount(); ++row) {
+    if (list.Row(row).state != RowState::NotSupported) continue;
+    std::cerr << "mireval_screens: " << list.Row(row).path
+              << " ended Not supported: the drawing kit did not read it\n";
+    ok = false;
+  }
+  return ok;
+}
+
 // The main window's pictures in the program's look; the plain look's main window too.
 bool SaveMainWindows(DrawingSource& toolkit, KitOperations& kit, CConverterSettings& settings,
                      DialogServices& services, const fs::path& out, const fs::path& work) {
@@ -132,6 +150,7 @@ bool SaveMainWindows(DrawingSource& toolkit, KitOperations& kit, CConverterSetti
       ->setText(QString::fromStdString((work / "pdf").string()));
   ok = Save(*window, out / "main-list.png") && ok;
   ok = SaveRun(*window, source, false, out, "main-running.png", "main-done.png") && ok;
+  ok = EveryReleaseRead(*window) && ok;
   uitest::HoldingSource stopping(toolkit);
   window = std::make_unique<MainWindow>(MainWindowParts{stopping, kit, settings, services});
   window->show();
@@ -221,7 +240,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   StartFlatSkin(false);  // as the program starts on a system that is not Chinese
   const std::unique_ptr<DrawingSource> toolkit = MakeToolkitDrawingSource();
-  const std::unique_ptr<KitOperations> kit = MakeNullKit();
+  const std::unique_ptr<KitOperations> kit = MakeDrawingKit();
   uitest::RecordingServices services;
   CConverterSettings settings;
   bool ok = true;
