@@ -54,9 +54,8 @@ CConverterSettings& CConverterSettings::Instance() {
   return *store;
 }
 
-std::vector<std::string> CConverterSettings::Load() {
+SettingsSnapshot CConverterSettings::ReadStored(std::vector<std::string>& warnings) const {
   SettingsSnapshot loaded;
-  std::vector<std::string> warnings;
   const IniDocument document = profile_.ReadSection(kSettingsSection);
 #define MIREVAL_SETTINGS_INT_LOAD(accessor, name, member, fallback) \
   loaded.member = LoadInt(document, name, fallback, warnings);
@@ -64,9 +63,25 @@ std::vector<std::string> CConverterSettings::Load() {
   MIREVAL_SETTINGS_VALUES(MIREVAL_SETTINGS_INT_LOAD, MIREVAL_SETTINGS_STR_LOAD)
 #undef MIREVAL_SETTINGS_INT_LOAD
 #undef MIREVAL_SETTINGS_STR_LOAD
+  return loaded;
+}
+
+std::vector<std::string> CConverterSettings::Load() {
+  std::vector<std::string> warnings;
+  SettingsSnapshot loaded = ReadStored(warnings);
   std::lock_guard lock(mutex_);
   values_ = std::move(loaded);
   return warnings;
+}
+
+void CConverterSettings::ReloadOptions() {
+  std::vector<std::string> warnings;  // shown when the settings were first loaded
+  SettingsSnapshot loaded = ReadStored(warnings);
+  std::lock_guard lock(mutex_);
+  loaded.includeSubdir = values_.includeSubdir;
+  loaded.outputFolder = std::move(values_.outputFolder);
+  loaded.outputFile = std::move(values_.outputFile);
+  values_ = std::move(loaded);
 }
 
 bool CConverterSettings::SaveRows(int first, int last) const {

@@ -37,6 +37,12 @@ class CConverterSettings {
   // registry mode the settings file and its section are created when missing.
   std::vector<std::string> Load();
 
+  // Reads the options again as another process may have saved them ("PaperSizeBy" to
+  // "PDFKeywords", loaded as Load loads them, its warnings dropped), keeping the values the
+  // main dialog holds itself ("IncludeSubdir", "OutputFolder", "OutputFile") as they are in
+  // memory.
+  void ReloadOptions();
+
   // Writes every value from "PaperSizeBy" to "PDFKeywords", in table order, in one atomic
   // replacement; "IncludeSubdir", "OutputFolder" and "OutputFile" are not written. True on
   // success; on failure storage is unchanged (callers may ignore the result, as the dialogs do).
@@ -67,6 +73,8 @@ class CConverterSettings {
  private:
   // Writes the values of table rows [first, last) of the current values.
   bool SaveRows(int first, int last) const;
+  // Every value as the storage holds it; warnings get one line per value out of range.
+  SettingsSnapshot ReadStored(std::vector<std::string>& warnings) const;
 
   CSettingsProfile profile_;
   mutable std::mutex mutex_;

@@ -256,8 +256,10 @@ void MainDialogPresenter::OnOptions() {
   if (DoDataExchange(ExchangeDirection::Save, id::kOutputPath))
     DoDataExchange(ExchangeDirection::Save, id::kIncludeSubdirs);
   StoreOutputPath(outputPath_);
-  if (!services_.RunOptions()) return;
-  settings_.SaveAll();
+  // Another process (a second options dialog) may have saved options since: the dialog shows
+  // them and its OK writes them, never this dialog's older copy.
+  settings_.ReloadOptions();
+  if (services_.RunOptions()) settings_.SaveAll();
   ShowOutputTarget();
 }
 
@@ -277,6 +279,17 @@ bool MainDialogPresenter::CheckOutputPath(const std::string& path) {
   return false;
 }
 
+// Reads the options another process may have saved since, so that a run converts with them;
+// false, with the output controls showing the new mode's target, when they changed between
+// one output file and output folders (the path typed was meant for the other mode).
+bool MainDialogPresenter::ReloadOptionsKeepsOutputMode() {
+  const bool single = SingleFileOutput();
+  settings_.ReloadOptions();
+  if (SingleFileOutput() == single) return true;
+  ShowOutputTarget();
+  return false;
+}
+
 void MainDialogPresenter::OnConvertNow() {
   if (converting_) return;  // one run at a time
   if (DoDataExchange(ExchangeDirection::Save, id::kOutputPath))
@@ -284,6 +297,7 @@ void MainDialogPresenter::OnConvertNow() {
   const std::string path = TrimBlanks(outputPath_);
   if (!CheckOutputPath(path)) return;
   StoreOutputPath(path);
+  if (!ReloadOptionsKeepsOutputMode()) return;
   if (list_.RowCount() == 0) return;
   list_.ClearStates();
   runMessages_.clear();

@@ -104,6 +104,7 @@ class MainDialogPresenter {
   void ListUpdated();
   bool CheckOutputPath(const std::string& path);
   void StoreOutputPath(const std::string& path);
+  bool ReloadOptionsKeepsOutputMode();
   void ShowOutputTarget();
   void AskStop();
   void MarkRowsNotReached(RowState from);

@@ -278,6 +278,60 @@ TEST_F(MainDialogPresenterTest, SettingsComeBackInANewDialog) {
   EXPECT_EQ(view_.texts[id::kOutputPath], "/out/all.pdf");
 }
 
+// Another process (a second "mireval /options") saves the options while this dialog is open:
+// this dialog converts with them, shows them in its options dialog and never writes its own
+// older copy back; the output path typed here stays this dialog's.
+TEST_F(MainDialogPresenterTest, OptionsSavedByAnotherProcessAreReadBeforeUseAndKept) {
+  MainDialogPresenter& dialog = Open();
+  CConverterSettings other;
+  other.GetProfile().SetNames(std::string(kMakerKeyName), std::string(kProductKeyName));
+  other.Load();
+  const auto author = [](CConverterSettings& settings) {
+    std::string value;
+    settings.GetPdfAuthor(value);
+    return value;
+  };
+  services_.files = {"/d/a.dwg"};
+  dialog.OnAddFiles();
+  view_.texts[id::kOutputPath] = "/out/here";
+  other.SetPdfAuthor("Ann");
+  other.SetQuality(2);
+  other.SaveAll();
+  dialog.OnConvertNow();
+  ASSERT_EQ(runner_.snapshots.size(), 1u);
+  EXPECT_EQ(runner_.snapshots[0].pdfAuthor, "Ann");
+  EXPECT_EQ(runner_.snapshots[0].quality, 2);
+  EXPECT_EQ(runner_.snapshots[0].outputFolder, "/out/here");
+  dialog.OnConvertDone();
+  other.SetPdfAuthor("Bo");
+  other.SetOutputPdfFileOpt(1);  // one output file
+  other.SaveAll();
+  services_.optionsOk = true;
+  dialog.OnOptions();
+  EXPECT_EQ(author(settings_), "Bo");
+  EXPECT_EQ(view_.texts[id::kOutputLabel], "Output File:");
+  CConverterSettings stored;
+  stored.GetProfile().SetNames(std::string(kMakerKeyName), std::string(kProductKeyName));
+  stored.Load();
+  EXPECT_EQ(author(stored), "Bo");
+  std::string folder;
+  stored.GetOutputFolder(folder);
+  EXPECT_EQ(folder, "/out/here");
+  // Output folders again, chosen elsewhere: the path typed for one file is not converted to;
+  // the folder shows and the next Convert Now runs into it.
+  view_.texts[id::kOutputPath] = "/out/all.pdf";
+  other.SetOutputPdfFileOpt(0);
+  other.SaveAll();
+  dialog.OnConvertNow();
+  EXPECT_EQ(runner_.snapshots.size(), 1u);
+  EXPECT_EQ(view_.texts[id::kOutputLabel], "Output Folder:");
+  EXPECT_EQ(view_.texts[id::kOutputPath], "/out/here");
+  dialog.OnConvertNow();
+  ASSERT_EQ(runner_.snapshots.size(), 2u);
+  EXPECT_EQ(runner_.snapshots[1].outputFolder, "/out/here");
+  EXPECT_EQ(runner_.snapshots[1].outputFile, "/out/all.pdf");
+}
+
 // The choosers open where the user last took drawings from (kept across dialogs), else at
 // the output folder; the output chooser opens at the output folder. A folder that is gone is
 // passed over.
@@ -579,11 +633,14 @@ TEST_F(MainDialogPresenterTest, BrowseOptionsHelpAndAboutUseTheServices) {
   EXPECT_EQ(services_.folderTitles, std::vector<std::string>{"Output folder:"});
   EXPECT_EQ(view_.texts[id::kOutputPath], "/chosen");
   services_.optionsOk = true;
-  settings_.SetOutputPdfFileOpt(1);  // as the options dialog would
+  services_.duringOptions = [&] { settings_.SetOutputPdfFileOpt(1); };  // one output file
   dialog.OnOptions();
   EXPECT_EQ(services_.optionsRuns, 1);
   EXPECT_EQ(view_.texts[id::kOutputLabel], "Output File:");
-  EXPECT_EQ(view_.texts[id::kOutputPath], "/chosen");  // the typed path became the file
+  EXPECT_EQ(view_.texts[id::kOutputPath], "");  // no output file chosen yet
+  std::string folder;
+  settings_.GetOutputFolder(folder);
+  EXPECT_EQ(folder, "/chosen");  // the typed path stays the output folder
   services_.outputFile = "/f/new.pdf";
   dialog.OnBrowse();
   EXPECT_EQ(view_.texts[id::kOutputPath], "/f/new.pdf");

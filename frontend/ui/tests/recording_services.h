@@ -2,6 +2,7 @@
 // (questions answered as told), opened targets and options runs are counted.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ class RecordingServices : public DialogServices {
   std::optional<std::string> outputFile;        // ChooseOutputFile answers
   MessageAnswer answer = MessageAnswer::No;     // to questions
   bool optionsOk = false;                       // RunOptions answers
+  std::function<void()> duringOptions;          // what the user does in the options dialog
   bool opens = true;                            // Open answers
   std::vector<std::string> folderTitles;
   std::vector<std::string> starts;              // every chooser's start folder, in order
@@ -54,6 +56,7 @@ class RecordingServices : public DialogServices {
   }
   bool RunOptions() override {
     ++optionsRuns;
+    if (duringOptions) duringOptions();
     return optionsOk;
   }
   void ShowAbout() override { ++aboutShown; }
