@@ -23,6 +23,8 @@ QV_RX_DEFINE_MEMBERS_NAMED(QvDbDimension, "AcDbDimension", QvDbEntity, qvNullCre
 namespace {
 
 constexpr double kLargestTextRotation = 1e10;
+constexpr int kTwoLineAngularCode = 2;
+constexpr int kPlaneHeldOwnPoint = 3;
 
 bool opensAsBlockRecord(QvDbObjectId id) {
   if (id.isNull()) return false;
@@ -44,6 +46,10 @@ QvGePoint3d QvDbDimensionImpl::toPlane(const QvGePoint3d& point) const {
   QvGePoint3d plane = point;
   plane.applyTransform(QvGeTransform3d::worldToPlane(normal));
   return plane;
+}
+
+bool QvDbDimensionImpl::holdsOwnPointInPlane(int index) const {
+  return index == kPlaneHeldOwnPoint && dimensionTypeCode() == kTwoLineAngularCode;
 }
 
 void QvDbDimensionImpl::audit(QvDbObject* object, QvAuditInfo* info) {
@@ -226,11 +232,13 @@ void QvDbDimension::recomputeBlock(bool) {
 
 QvGePoint3d QvDbDimension::ownPoint(int index) const {
   requireReadAccess();
-  return dimensionImpl()->ownPoints[index];
+  const QvDbDimensionImpl& impl = *dimensionImpl();
+  return impl.holdsOwnPointInPlane(index) ? impl.toWorld(impl.ownPoints[index]) : impl.ownPoints[index];
 }
 void QvDbDimension::assignOwnPoint(int index, const QvGePoint3d& point) {
   requireWriteAccess();
-  dimensionImpl()->ownPoints[index] = point;
+  QvDbDimensionImpl& impl = *dimensionImpl();
+  impl.ownPoints[index] = impl.holdsOwnPointInPlane(index) ? impl.toPlane(point) : point;
 }
 double QvDbDimension::ownValue() const {
   requireReadAccess();

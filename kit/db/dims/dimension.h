@@ -44,6 +44,10 @@ class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
   // World coordinates of an OCS point of the normal, and back.
   QvGePoint3d toWorld(const QvGePoint3d& point) const;
   QvGePoint3d toPlane(const QvGePoint3d& point) const;
+  // Whether own point index is held in the plane of the normal (the 2-line angular kind's arc
+  // point, which DWG files as a 2D point of the plane: held so, it survives a save and a load
+  // unchanged); the other own points are held in world coordinates.
+  bool holdsOwnPointInPlane(int index) const;
 
   // The block insertion point with the elevation as z (OCS).
   QvGePoint3d blockInsertion3d() const { return {blockInsertion.x, blockInsertion.y, textPosition.z}; }
@@ -72,7 +76,8 @@ class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
   QvGePoint3d textPosition;
   std::uint8_t dimensionVersion = 0;
 
-  // The kinds' own points and value (their meaning: dimension_kinds.h).
+  // The kinds' own points and value (their meaning: dimension_kinds.h); world coordinates but
+  // for a point holdsOwnPointInPlane names.
   QvGePoint3d ownPoints[4];
   double ownValue = 0.0;
 };

@@ -120,6 +120,9 @@ QvGePoint3d* pointOf(Impl& impl, S slot) {
   }
 }
 
+// The point a DXF row files: own point 3 of a plane row as held, in the plane.
+QvGePoint3d* dxfPointOf(Impl& impl, S slot) { return slot == S::PlaneOwn3 ? &impl.ownPoints[3] : pointOf(impl, slot); }
+
 double* valueOf(Impl& impl, S slot) {
   switch (slot) {
     case S::Value:
@@ -135,8 +138,7 @@ void writeDwgRow(Impl& impl, const QvDimRow& row, QvDbDwgFiler* filer) {
   } else if (const double* value = valueOf(impl, row.slot)) {
     filer->writeDouble(*value);
   } else if (row.slot == S::PlaneOwn3) {
-    const QvGePoint3d plane = impl.toPlane(impl.ownPoints[3]);
-    filer->writePoint2d({plane.x, plane.y});
+    filer->writePoint2d({impl.ownPoints[3].x, impl.ownPoints[3].y});
   } else if (row.slot == S::MeasuresX) {
     filer->writeUInt8(impl.dxfFlag64 ? 1 : 0);
   } else if (row.slot == S::Zero) {
@@ -151,7 +153,7 @@ void readDwgRow(Impl& impl, const QvDimRow& row, QvDbDwgFiler* filer) {
     *value = filer->readDouble();
   } else if (row.slot == S::PlaneOwn3) {
     const QvGePoint2d plane = filer->readPoint2d();
-    impl.ownPoints[3] = impl.toWorld({plane.x, plane.y, impl.textPosition.z});
+    impl.ownPoints[3] = {plane.x, plane.y, impl.textPosition.z};
   } else if (row.slot == S::MeasuresX) {
     impl.dxfFlag64 = (filer->readUInt8() & 1) != 0;
   } else if (row.slot == S::Zero) {
@@ -169,10 +171,8 @@ void writeDxfPoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point, boo
 }
 
 void writeDxfRow(Impl& impl, const QvDimRow& row, QvDbDxfFiler* filer, bool flatPoints) {
-  if (const QvGePoint3d* point = pointOf(impl, row.slot)) {
+  if (const QvGePoint3d* point = dxfPointOf(impl, row.slot)) {
     writeDxfPoint(filer, row.group, *point, flatPoints);
-  } else if (row.slot == S::PlaneOwn3) {
-    writeDxfPoint(filer, row.group, impl.toPlane(impl.ownPoints[3]), flatPoints);
   } else if (row.slot == S::Value) {
     filer->writeDouble(row.group, impl.ownValue);
   } else if (row.slot == S::Angle || row.slot == S::Oblique) {
@@ -187,14 +187,12 @@ void writeDxfRow(Impl& impl, const QvDimRow& row, QvDbDxfFiler* filer, bool flat
   }
 }
 
-// Takes the group when one of rows files it; a plane point read is converted afterwards.
+// Takes the group when one of rows files it.
 bool readDxfRow(Impl& impl, const std::vector<QvDimRow>& rows, QvDbDxfFiler* filer, int code) {
   for (const QvDimRow& row : rows) {
     if (row.group != code) continue;
-    if (QvGePoint3d* point = pointOf(impl, row.slot)) {
+    if (QvGePoint3d* point = dxfPointOf(impl, row.slot)) {
       *point = filer->readPoint3d();
-    } else if (row.slot == S::PlaneOwn3) {
-      impl.ownPoints[3] = filer->readPoint3d();
     } else if (row.slot == S::Value) {
       impl.ownValue = filer->readDouble();
     } else if (row.slot == S::Angle || row.slot == S::Oblique) {
@@ -225,16 +223,11 @@ void readKindDxf(QvDbDimension& dimension, QvDbDxfFiler* filer) {
   const QvDimensionKindRows* rows = impl.kindRows();
   if (rows == nullptr || !filer->atSubclassMarker(rows->marker)) return;
   QvFieldContext<QvDbEntityImpl> common{impl, &dimension, false};
-  bool planeRead = false;
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
-    if (readDxfRow(impl, rows->dxf, filer, code) || readDxfRow(impl, rows->dxfReadOnly, filer, code)) {
-      planeRead = planeRead || code == 16;
-      continue;
-    }
+    if (readDxfRow(impl, rows->dxf, filer, code) || readDxfRow(impl, rows->dxfReadOnly, filer, code)) continue;
     if (!rows->commonGroupsInOwnPart || !qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
   }
-  if (planeRead && rows == qvDimensionKindRows(2)) impl.ownPoints[3] = impl.toWorld(impl.ownPoints[3]);
   if (rows->trailingMarker != nullptr && filer->atSubclassMarker(rows->trailingMarker)) {
     while (!filer->atSubclassDataEnd()) {
       const int code = filer->nextGroupCode();
@@ -471,7 +464,7 @@ QvResultCode QvDbDimension::readDxfR12Fields(QvDbDxfFiler* filer) {
     if (base == kTextPosition) point = &impl.textPosition;
     if (base == kBlockInsertion) point = &insertion;
     for (const QvDimRow& row : rows != nullptr ? rows->r12 : std::vector<QvDimRow>{})
-      if (row.group == base) point = row.slot == S::PlaneOwn3 ? &impl.ownPoints[3] : pointOf(impl, row.slot);
+      if (row.group == base) point = dxfPointOf(impl, row.slot);
     return point == nullptr ? nullptr : axisOf(*point, code / 10 - 1);
   };
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
@@ -501,8 +494,6 @@ QvResultCode QvDbDimension::readDxfR12Fields(QvDbDxfFiler* filer) {
   if (!extrusion.isZeroWithin()) impl.normal = qvAuditNormalVector(extrusion, filer->auditRecord(), objectId());
   if (std::abs(elevation) > kPointTolerance)
     impl.definitionPoint.z = impl.textPosition.z = insertion.z = elevation;
-  if (rows == qvDimensionKindRows(2) && impl.normal != kUnitZ)
-    impl.ownPoints[3] = impl.toWorld(impl.ownPoints[3]);
   impl.afterRead();
   const QvGePoint3d plane = impl.toPlane(insertion);
   impl.blockInsertion = {plane.x, plane.y};

@@ -21,13 +21,13 @@ enum class Rederive {
 
 struct KindTransform {
   int typeCode;
-  int ownPoints;  // own points 0 .. ownPoints-1 move as points
+  int ownPoints;  // own points 0 .. ownPoints-1 move as points (one held in the plane: as the plane)
   Rederive rederive;
 };
 
 constexpr KindTransform kKindTransforms[] = {
     {0, 2, Rederive::LineAngle},       {1, 2, Rederive::Nothing},
-    {2, 4, Rederive::Nothing},         {3, 1, Rederive::LeaderDistance},
+    {2, 3, Rederive::Nothing},         {3, 1, Rederive::LeaderDistance},
     {4, 1, Rederive::LeaderDistance},  {5, 3, Rederive::Nothing},
     {6, 2, Rederive::HorizontalDirection}, {9, 4, Rederive::HorizontalDirection},
 };
@@ -83,6 +83,8 @@ void transformKind(QvDbDimensionImpl& impl, const KindTransform& kind, const QvG
   transformCommon(impl, matrix);
   for (int i = 0; i < kind.ownPoints; ++i) impl.ownPoints[i].applyTransform(matrix);
   const QvGeTransform3d plane = planeToPlane(before, impl.normal, matrix);
+  for (int i = kind.ownPoints; i < 4; ++i)
+    if (impl.holdsOwnPointInPlane(i)) impl.ownPoints[i].applyTransform(plane);
   switch (kind.rederive) {
     case Rederive::LineAngle: impl.ownValue = transformedAngle(impl.ownValue, plane); break;
     case Rederive::LeaderDistance:

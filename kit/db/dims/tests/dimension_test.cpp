@@ -64,9 +64,10 @@ void DimensionTest::checkKind(int typeCode) {
   fillSlots(*source->dimensionImpl());
   source->dimensionImpl()->afterRead();  // the large radial keeps its centre as the definition point
   source->assignNormal({0.0, 0.6, 0.8});
-  // The 2-line angular arc location lies in the dimension's plane, at its elevation.
+  // The 2-line angular arc location lies in the dimension's plane, at its elevation (and is held so).
   QvDbDimensionImpl& impl = *source->dimensionImpl();
-  impl.ownPoints[3] = impl.toWorld({1.0, 2.0, impl.textPosition.z});
+  const QvGePoint3d arcLocation{1.0, 2.0, impl.textPosition.z};
+  impl.ownPoints[3] = impl.holdsOwnPointInPlane(3) ? arcLocation : impl.toWorld(arcLocation);
   expectSameSlots(*source->dimensionImpl(), *dwgCopy(*source, kR2000)->dimensionImpl());
   const std::vector<RecordedItem> items = dxfItems(*source);
   EXPECT_EQ(itemOf(items, 70)->integer, typeCode | 32);
@@ -106,6 +107,35 @@ TEST_F(DimensionTest, EveryKindKeepsItsPointsInDwgAndDxf) {
   checkKind<QvDb3PointAngularDimension>(5);
   checkKind<QvDbOrdinateDimension>(6);
   checkKind<QvDbRadialDimensionLarge>(9);
+}
+
+// The 2-line angular arc location is kept in the plane of the normal, as DWG files it: under a
+// tilted normal a DWG copy of a loaded dimension gives back the very same point (no rounding
+// through world coordinates on each save and load).
+TEST_F(DimensionTest, ArcLocationUnderATiltedNormalSurvivesDwgCopiesExactly) {
+  const QvGeVector3d normals[] = {{0.0, 0.6, 0.8},
+                                  {0.36, 0.48, 0.8},
+                                  {-0.57735026918962573, -0.57735026918962573, -0.57735026918962584},
+                                  {0.2672612419124244, -0.5345224838248488, 0.8017837257372732}};
+  const QvGePoint2d locations[] = {{1.0, 2.0}, {-3.7, 0.1}, {1e3 / 7, -2.0 / 3}};  // in the plane
+  auto expectSamePoint = [](const QvGePoint3d& a, const QvGePoint3d& b) {
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.z, b.z);
+  };
+  for (const QvGeVector3d& normal : normals) {
+    for (const QvGePoint2d& location : locations) {
+      SCOPED_TRACE(testing::Message() << normal.x << " " << normal.y << " " << location.x << " " << location.y);
+      QvSmartPtr<QvDb2LineAngularDimension> source = make<QvDb2LineAngularDimension>();
+      source->assignNormal(normal);
+      source->assignTextLocation(source->dimensionImpl()->toWorld({0.0, 0.0, 1.25}));
+      source->assignArcLocation(source->dimensionImpl()->toWorld({location.x, location.y, 1.25}));
+      const QvSmartPtr<QvDb2LineAngularDimension> copy = dwgCopy(*source, kR2000);
+      expectNear(copy->arcLocation(), source->arcLocation());
+      expectSamePoint(dwgCopy(*copy, kR14)->arcLocation(), copy->arcLocation());
+      expectSamePoint(dwgCopy(*copy, kR2010)->arcLocation(), copy->arcLocation());
+    }
+  }
 }
 
 // The version byte and the flip bits exist from 2010 and 2007 on; an R2000 record has neither,
