@@ -23,7 +23,7 @@ QV_RX_DEFINE_MEMBERS_NAMED(QvDbDimension, "AcDbDimension", QvDbEntity, qvNullCre
 namespace {
 
 constexpr double kLargestTextRotation = 1e10;
-constexpr int kTwoLineAngularCode = 2;
+constexpr int kTwoLineAngularType = 2;  // the dimension type of the 2-line angular kind
 constexpr int kPlaneHeldOwnPoint = 3;
 
 bool opensAsBlockRecord(QvDbObjectId id) {
@@ -49,7 +49,7 @@ QvGePoint3d QvDbDimensionImpl::toPlane(const QvGePoint3d& point) const {
 }
 
 bool QvDbDimensionImpl::holdsOwnPointInPlane(int index) const {
-  return index == kPlaneHeldOwnPoint && dimensionTypeCode() == kTwoLineAngularCode;
+  return index == kPlaneHeldOwnPoint && dimensionTypeCode() == kTwoLineAngularType;
 }
 
 void QvDbDimensionImpl::audit(QvDbObject* object, QvAuditInfo* info) {
