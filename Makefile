@@ -41,7 +41,8 @@ test: asan
 	  ctest --output-on-failure -j $(JOBS)
 
 # Pictures of the dialogs for review (offscreen), built in the program's order: build/screens/
-# main-empty.png, main-list.png, main-running.png, main-done.png, main-stopping.png,
+# main-empty.png, main-list.png, main-running.png, main-done.png, end-box.png (the box at
+# that run's end), row-details.png (a converted row's details), main-stopping.png,
 # main-stopped.png, about.png, options-1.png to options-5.png and colour-popup.png in the flat
 # look, main-plain.png and options-plain-1.png to options-plain-5.png in the plain look of
 # Chinese-language systems, and main-scale2.png at scale factor 2 on a 1600 x 1000 screen.

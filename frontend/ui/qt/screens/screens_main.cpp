@@ -5,9 +5,12 @@
 // - with the flat look of the program on most systems: main-empty.png, main-list.png (four
 //   drawings, one of them in a deep folder), main-running.png (the first drawing held while
 //   converting), main-done.png (the end of that run: warnings, a DWG 2004 drawing converted
-//   through the drawing kit), main-stopping.png (Stop pressed while the first drawing is held),
-//   main-stopped.png (that run's end), about.png, options-1.png to options-5.png (the options
-//   dialog on each page) and colour-popup.png (the background colour button's popup open);
+//   through the drawing kit), end-box.png (the box at that run's end, with the warning icon:
+//   some drawings converted, one failed), row-details.png (a converted row's details, opened
+//   by a double click on it, naming each PDF written with its page count), main-stopping.png
+//   (Stop pressed while the first drawing is held), main-stopped.png (that run's end),
+//   about.png, options-1.png to options-5.png (the options dialog on each page) and
+//   colour-popup.png (the background colour button's popup open);
 // - with the plain look of Chinese-language systems: main-plain.png and options-plain-1.png
 //   to options-plain-5.png;
 // - main-scale2.png: the main window at scale factor 2 on a 1600 x 1000 screen, made by a
@@ -15,8 +18,11 @@
 //   unless the window's frame and its status line fit that screen.
 // The drawings are converted as the dialog program converts them: with the toolkit and the
 // real drawing kit behind it.
-// Exits 1 when a picture could not be made, the window does not fit, or a drawing of the
-// list ends "Not supported" (the kit did not read it).
+// The boxes are the program's own, shown through its dialog services and answered (questions
+// with No) once pictured.
+// Exits 1 when a picture could not be made, the window does not fit, a drawing of the list
+// ends "Not supported" (the kit did not read it), the end box comes without the warning icon
+// or the row's details name no PDF with its page count.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,8 +36,10 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTreeView>
 
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/kit_resave.h"
@@ -44,6 +52,8 @@
 #include "frontend/ui/qt/main_window.h"
 #include "frontend/ui/qt/options_page_widget.h"
 #include "frontend/ui/qt/options_sheet.h"
+#include "frontend/ui/qt/qt_dialog_services.h"
+#include "frontend/ui/qt/screens/message_box_camera.h"
 #include "frontend/ui/tests/holding_source.h"
 #include "frontend/ui/tests/recording_services.h"
 
@@ -138,9 +148,57 @@ bool EveryReleaseRead(MainWindow& window) {
   return ok;
 }
 
+// True when text names each PDF written for row with its page count.
+bool NamesEveryPdf(const QString& text, const FileListRow& row) {
+  for (const WrittenPdf& written : row.pdfs) {
+    const QString line =
+        QRegularExpression::escape(QString::fromStdString("PDF written: " + written.file.string()));
+    if (!text.contains(QRegularExpression(line + " \\(\\d+ pages?\\)"))) return false;
+  }
+  return true;
+}
+
+// The details of the first converted row, opened as a user opens them (a click on the row,
+// then a double click), as row-details.png; false unless they name each PDF written for it
+// with its page count.
+bool SaveRowDetails(MainWindow& window, MessageBoxCamera& camera, const fs::path& out) {
+  const CFileListView& list = window.presenter().List();
+  std::size_t row = 0;
+  const auto converted = [](const FileListRow& r) { return RowConverted(r.state) && !r.pdfs.empty(); };
+  while (row < list.RowCount() && !converted(list.Row(row))) ++row;
+  if (row == list.RowCount()) {
+    std::cerr << "mireval_screens: no row of the run was converted to a PDF\n";
+    return false;
+  }
+  auto* view = window.findChild<QTreeView*>(QString::number(id::kFileList));
+  const QPoint centre = view->visualRect(view->model()->index(int(row), 0)).center();
+  camera.TakeNext(QMessageBox::Information, out / "row-details.png");
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+  (void)QTest::qWaitFor([&] { return camera.Came(); }, 5000);
+  if (!camera.Finish("the row's details")) return false;
+  if (NamesEveryPdf(camera.Text(), list.Row(row))) return true;
+  std::cerr << "mireval_screens: the row's details do not name each PDF written with its pages:\n"
+            << camera.Text().toStdString() << '\n';
+  return false;
+}
+
+// The first run's pictures: while held, its end, the box at its end (the warning icon: some
+// drawings converted, one failed) and a converted row's details.
+bool SaveConvertedRun(MainWindow& window, uitest::HoldingSource& source, MessageBoxCamera& camera,
+                      const fs::path& out) {
+  camera.TakeNext(QMessageBox::Warning, out / "end-box.png");
+  bool ok = SaveRun(window, source, false, out, "main-running.png", "main-done.png");
+  ok = camera.Finish("the box at the end of the run") && ok;
+  ok = EveryReleaseRead(window) && ok;
+  return SaveRowDetails(window, camera, out) && ok;
+}
+
 // The main window's pictures in the program's look; the plain look's main window too.
 bool SaveMainWindows(DrawingSource& toolkit, KitOperations& kit, CConverterSettings& settings,
-                     DialogServices& services, const fs::path& out, const fs::path& work) {
+                     const fs::path& out, const fs::path& work) {
+  QtDialogServices services(settings);
+  MessageBoxCamera camera;
   uitest::HoldingSource source(toolkit);
   auto window = std::make_unique<MainWindow>(MainWindowParts{source, kit, settings, services});
   window->show();
@@ -149,8 +207,7 @@ bool SaveMainWindows(DrawingSource& toolkit, KitOperations& kit, CConverterSetti
   window->findChild<QLineEdit*>(QString::number(id::kOutputPath))
       ->setText(QString::fromStdString((work / "pdf").string()));
   ok = Save(*window, out / "main-list.png") && ok;
-  ok = SaveRun(*window, source, false, out, "main-running.png", "main-done.png") && ok;
-  ok = EveryReleaseRead(*window) && ok;
+  ok = SaveConvertedRun(*window, source, camera, out) && ok;
   uitest::HoldingSource stopping(toolkit);
   window = std::make_unique<MainWindow>(MainWindowParts{stopping, kit, settings, services});
   window->show();
@@ -247,7 +304,7 @@ int main(int argc, char** argv) {
   if (smallScreen) {
     ok = SaveFittedWindow(*toolkit, *kit, settings, services, out);
   } else {
-    ok = SaveMainWindows(*toolkit, *kit, settings, services, out, work);
+    ok = SaveMainWindows(*toolkit, *kit, settings, out, work);
     AboutBox about(nullptr);
     about.show();
     ok = Save(about, out / "about.png") && ok;
