@@ -45,6 +45,14 @@ int32_t openOn(const HctObjectRecord& object, HctDictIterator* iterator) {
   return count;
 }
 
+// A cursor on no dictionary.
+void clearCursor(HctDictIterator* iterator) {
+  iterator->stream = nullptr;
+  iterator->count = 0;
+  iterator->index = 0;
+  std::memset(&iterator->entry, 0, sizeof iterator->entry);
+}
+
 // Reads the dictionary object of a handle; false when it is not a dictionary of either
 // kind.
 bool readDictionary(HctDrawing* drawing, const HctHandle& handle, HctObjectRecord* object) {
@@ -78,10 +86,7 @@ bool parseInteger(const char* text, size_t capacity, int32_t* value) {
 
 int32_t hctDictIterOpen(const char* name, HctDictIterator* iterator) {
   if (iterator == nullptr) return 0;
-  iterator->stream = nullptr;
-  iterator->count = 0;
-  iterator->index = 0;
-  std::memset(&iterator->entry, 0, sizeof iterator->entry);
+  clearCursor(iterator);
   HctDrawing* drawing = iterator->drawing;
   if (drawing == nullptr || name == nullptr) return 0;
   HctListNode* first = hctListHead(drawing->objects);
@@ -92,6 +97,14 @@ int32_t hctDictIterOpen(const char* name, HctDictIterator* iterator) {
   HctHandle listed{};
   HctObjectRecord target;
   if (!findEntry(drawing, root, name, &listed) || !readDictionary(drawing, listed, &target)) return 0;
+  return openOn(target, iterator);
+}
+
+int32_t hctDictIterOpenAt(const HctHandle& dictionary, HctDictIterator* iterator) {
+  if (iterator == nullptr) return 0;
+  clearCursor(iterator);
+  HctObjectRecord target;
+  if (iterator->drawing == nullptr || !readDictionary(iterator->drawing, dictionary, &target)) return 0;
   return openOn(target, iterator);
 }
 

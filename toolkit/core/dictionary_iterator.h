@@ -26,6 +26,8 @@ struct HctDictIterator {
 // dictionary with default. Reads the first entry. The entry count; 0 on any failure
 // (nothing left open).
 int32_t hctDictIterOpen(const char* name, HctDictIterator* iterator);
+// As hctDictIterOpen, on the dictionary object of a handle.
+int32_t hctDictIterOpenAt(const HctHandle& dictionary, HctDictIterator* iterator);
 // The current entry's name ("" for no iterator) and handle.
 const char* hctDictIterName(const HctDictIterator* iterator);
 HctHandle hctDictIterHandle(const HctDictIterator* iterator);

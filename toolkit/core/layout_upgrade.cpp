@@ -7,6 +7,7 @@
 #include "toolkit/core/detail/default_objects.h"
 #include "toolkit/core/detail/dictionary.h"
 #include "toolkit/core/detail/dictionary_rewrite.h"
+#include "toolkit/core/dictionary_iterator.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/detail/layout_long_names.h"
@@ -215,6 +216,26 @@ void linkBlock(HctDrawing* drawing, const HctHandle& block, const HctHandle& lay
   hctUpdateBlock(drawing, &record);
 }
 
+// The blocks of the layouts an older file keeps (saved there by a newer program) are linked
+// to their LAYOUT objects, as an R2000 block record names its layout: the file's block
+// records name none. A block already linked keeps its layout.
+void linkListedLayouts(HctDrawing* drawing) {
+  HctDictIterator entries{};
+  entries.drawing = drawing;
+  const uint16_t layoutClass = hctClassLayout(drawing);
+  if (layoutClass == 0 || hctDictIterOpenAt(drawing->layoutDictionary, &entries) == 0) return;
+  do {
+    HctObjectRecord layout;
+    HctBlockRecord block;
+    const HctHandle handle = hctDictIterHandle(&entries);
+    if (hctPeekObject(drawing, handle, &layout) && static_cast<uint16_t>(layout.type) == layoutClass &&
+        hctGetBlockByHandle(drawing, layout.data.layout.paperSpaceBlock, &block) &&
+        hctHandleIsNull(block.layout))
+      linkBlock(drawing, block.handle, handle);
+  } while (hctDictIterNext(&entries));
+  hctDictIterClose(&entries);
+}
+
 // Every layer (or, with an existing plot-style dictionary, every layer without a plot
 // style) takes the Normal plot style.
 void setLayerPlotStyles(HctDrawing* drawing, const Upgrade& up) {
@@ -259,7 +280,9 @@ int hctUpgradeLayoutObjects(HctDrawing* drawing) {
   Upgrade up{};
   HctAddedObjects added{};
   const bool ok = buildUpgrade(drawing, &up, &added) && commitUpgrade(drawing, &up);
-  if (!ok) {
+  if (ok) {
+    linkListedLayouts(drawing);
+  } else {
     hctBlobFree(up.namedEntries);
     hctRemoveAddedObjects(drawing, &added);
     restoreHandles(drawing, saved);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int16_t kFirstLayoutVersion = 7;  // R2000
 constexpr size_t kPathSize = 512;
 
 // The block whose layout is drawn.
@@ -67,7 +66,6 @@ int32_t hctReadLayoutObject(HctDrawing* drawing) {
   HctViewState* view = hctViewOf(drawing);
   if (!view) return 0;
   view->hasLayout = 0;
-  if (drawing->versionIndex < kFirstLayoutVersion) return 0;
   HctBlockRecord block{};
   if (!readBlockKeepingCursor(drawing, currentLayoutBlock(drawing, view), &block)) return 0;
   const uint16_t layoutClass = hctClassLayout(drawing);

@@ -53,8 +53,8 @@ int32_t hctSkipToSequenceEnd(HctDrawing* drawing, HctList* entityList, HctEntity
 
 // Copies the LAYOUT object of the current layout block (the view's layout block, else the
 // paper-space block in paper mode and the model-space block in model mode) into the view
-// state. 1; 0 for files before R2000, without a view, or when the block or its LAYOUT
-// object cannot be read.
+// state. 1; 0 without a view, or when the block names no LAYOUT object or it cannot be
+// read (a file before R2000 whose blocks the load linked to no layout).
 int32_t hctReadLayoutObject(HctDrawing* drawing);
 
 // Loads the plot-style table the layout names when it plots with plot styles: the name

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int16_t kFirstPaperVersion = 4;  // files with paper space
-constexpr int16_t kR2000Version = 7;       // "AC1015": layouts carry their own extents
 
 void readActiveViewport(HctDrawing* drawing, HctViewSource* source) {
   if (!hctRewindVports(drawing)) return;
@@ -118,8 +117,9 @@ bool readLayout(HctDrawing* drawing, const HctBlockRecord& block, HctLayoutData*
 }
 
 // Paper layout preparation: the sheet viewport is moved first in the layout block, and the
-// block's LAYOUT object gives the plot paper units and, in R2000 files, the header's
-// PEXTMIN and PEXTMAX (non-finite extents are not copied).
+// block's LAYOUT object gives the plot paper units and the header's PEXTMIN and PEXTMAX
+// (non-finite extents are not copied). Each layout keeps its own extents, also those a newer
+// program saved in an older file: the header's are those of one layout only.
 void preparePaperLayout(HctDrawing* drawing, HctHandle layoutBlock, HctHeader* header,
                         HctViewSource* source) {
   if (hctHandleIsNull(layoutBlock)) layoutBlock = drawing->paperSpaceBlock;
@@ -129,8 +129,7 @@ void preparePaperLayout(HctDrawing* drawing, HctHandle layoutBlock, HctHeader* h
   HctLayoutData layout{};
   if (!readLayout(drawing, block, &layout)) return;
   source->plotPaperUnits = layout.plotSettings.paperUnits;
-  if (drawing->versionIndex == kR2000Version && hctIsFinitePoint(layout.extentsMin) &&
-      hctIsFinitePoint(layout.extentsMax)) {
+  if (hctIsFinitePoint(layout.extentsMin) && hctIsFinitePoint(layout.extentsMax)) {
     header->pextmin = layout.extentsMin;
     header->pextmax = layout.extentsMax;
   }

@@ -220,6 +220,11 @@ void keepPresent(QvDbDatabase& database, QvDbDictionaryPtr& variables, const Row
   writeStored(*variable, row.form, row.get(database));
 }
 
+// The variables an older file of a newer drawing always holds. XCLIPFRAME among them: a
+// reader of an R2000 file takes a missing entry for 0, clipped references unframed, where a
+// newer drawing without it in its dictionary keeps its value in the header.
+constexpr const char16_t* kKeptPresent[] = {u"DIMASSOC", u"HIDETEXT", u"XCLIPFRAME"};
+
 const Row& rowNamed(const char16_t* name) {
   for (const Row& row : kRows)
     if (QvString(row.name) == name) return row;
@@ -254,10 +259,8 @@ void qvSaveHeaderVarsForOlderVersion(QvDbDatabase& database) {
     for (const Row& row : kRows) saveVariable(database, variables, row);
     if (variables) useFullNames(*variables, false);
     dropEmptyTableStyles(*named, variables.get());
-    if (adds) {
-      keepPresent(database, variables, rowNamed(u"DIMASSOC"));
-      keepPresent(database, variables, rowNamed(u"HIDETEXT"));
-    }
+    if (adds)
+      for (const char16_t* name : kKeptPresent) keepPresent(database, variables, rowNamed(name));
   }
   if (addsRoundTripRecords(database)) qvSaveColorMaterialRoundTrip(database, *named);
 }

@@ -7,8 +7,8 @@ class QvAuditInfo;
 class QvDbDatabase;
 
 // Before a save up to R2000 with the host's SAVEROUNDTRIP on: every variable of the table,
-// DIMASSOC and HIDETEXT kept present, an empty "ACAD_TABLESTYLE" taken out, the colour and
-// material dictionaries recorded for the round trip.
+// DIMASSOC, HIDETEXT and XCLIPFRAME kept present, an empty "ACAD_TABLESTYLE" taken out, the
+// colour and material dictionaries recorded for the round trip.
 void qvSaveHeaderVarsForOlderVersion(QvDbDatabase& database);
 // The same save with SAVEROUNDTRIP off: the entries of the variables kept for every version
 // are taken out.

@@ -14,6 +14,8 @@ struct HctDrawing;
 // every layer's plot style names it) and "ACAD_WIPEOUT_VARS" the named-object dictionary
 // lacks, and appends them to it in that order. The layouts carry the header's limits,
 // extents, insertion base, elevation and UCS of their space, and plot in millimetres.
+// Each block a LAYOUT object of the layout dictionary names, and that names no layout yet,
+// is linked to it (the layouts a newer program saved in the older file).
 // 1 when done (or nothing to do); 0 when something could not be made: every object the
 // step made is then taken out again and the drawing's handles, layers and blocks are as
 // they were. lastError is left as it was found.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/classes.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/detail/default_objects.h"
 #include "toolkit/core/detail/dictionary.h"
@@ -110,6 +111,36 @@ TEST_F(DefaultObjectsTest, OnlyTheMissingEntriesAreAdded) {
   ASSERT_EQ(hctUpgradeLayoutObjects(d), 1);
   EXPECT_EQ(entriesOf(d, named), entries);
   EXPECT_EQ(objectHandles(d).size(), 7u);
+}
+
+// An R14 file a newer program saved keeps LAYOUT objects, but its block records name none:
+// the step links each listed layout's block to it, as R2000 block records do, and leaves a
+// block already linked alone.
+TEST_F(DefaultObjectsTest, AnOlderFilesListedLayoutsAreLinkedToTheirBlocks) {
+  HctDrawing* d = drawing_.get();
+  d->versionIndex = 6;
+  auto addLayout = [&](const HctHandle& block) {
+    HctObjectRecord record;
+    hctInitNewObject(d, static_cast<int16_t>(hctClassLayout(d)), &record);
+    record.handle = drawing_.newHandle();
+    record.data.layout.paperSpaceBlock = block;
+    EXPECT_EQ(hctAddObject(d, &record), 1);
+    return record.handle;
+  };
+  const HctHandle paper = addLayout(d->paperSpaceBlock);
+  const HctHandle model = addLayout(d->modelSpaceBlock);
+  const HctHandle modelLinked = drawing_.newHandle();
+  HctBlockRecord block{};
+  ASSERT_EQ(hctGetBlockByHandle(d, d->modelSpaceBlock, &block), 1);
+  block.layout = modelLinked;
+  ASSERT_EQ(hctUpdateBlock(d, &block), 1);
+  const HctHandle layouts = addDictionary({{"Layout1", paper}, {"Model", model}});
+  d->namedObjectDictionary = addDictionary({{"ACAD_LAYOUT", layouts}});
+  ASSERT_EQ(hctUpgradeLayoutObjects(d), 1);
+  ASSERT_EQ(hctGetBlockByHandle(d, d->paperSpaceBlock, &block), 1);
+  EXPECT_EQ(block.layout, paper);
+  ASSERT_EQ(hctGetBlockByHandle(d, d->modelSpaceBlock, &block), 1);
+  EXPECT_EQ(block.layout, modelLinked);
 }
 
 TEST(DictionaryRewrite, RenamesAppendsAndStopsAtTheStoredEntries) {

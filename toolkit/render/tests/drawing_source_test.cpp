@@ -171,8 +171,9 @@ TEST_F(DrawingSourceTest, PaperLayoutRelinksTheStoredSheetFirstAndTakesTheLayout
   EXPECT_NEAR(zoom.target.y, 4.5, 1e-9);
 }
 
-// The layout object's extents reach PEXTMIN/PEXTMAX only in R2000 files, and only from an
-// object that really is a LAYOUT; units stay millimetres without one.
+// The layout object's extents reach PEXTMIN/PEXTMAX only from an object that really is a
+// LAYOUT, in R2000 files and in older ones whose blocks the load linked to the layouts a
+// newer program saved there; units stay millimetres without one.
 TEST_F(DrawingSourceTest, LayoutObjectIsTakenOnlyWhenItApplies) {
   struct Case {
     int16_t version;
@@ -183,7 +184,7 @@ TEST_F(DrawingSourceTest, LayoutObjectIsTakenOnlyWhenItApplies) {
   };
   const Case cases[] = {
       {7, "LAYOUT", 0, 40, kHctPaperInches},
-      {6, "LAYOUT", 0, 10, kHctPaperInches},
+      {6, "LAYOUT", 0, 40, kHctPaperInches},
       {7, "XRECORD", 0, 10, kHctPaperMillimetres},
       {7, "LAYOUT", 1, 10, kHctPaperMillimetres},  // model layout: nothing is read
   };

@@ -81,19 +81,22 @@ TEST_F(LayoutPlotTest, PlotStyleTableReplacesTheStandardWidths) {
   EXPECT_DOUBLE_EQ(hctLineweightMillimetres(built, 211), 2.11);
 }
 
-TEST_F(LayoutPlotTest, LayoutObjectOnlyFromR2000FilesAndTheLayoutClass) {
+TEST_F(LayoutPlotTest, LayoutObjectOfTheBlockFromR2000AndOlderFiles) {
   addViewport(1, {5, 5, 0}, 10, 10, {5, 5}, 10);
   addLayout(kHctPlotViewportsFirst, kHctPaperInches);
   beginPaper({0, 0, 0}, {10, 10, 0});
   ASSERT_EQ(hctReadLayoutObject(built), 1);
   EXPECT_EQ(hctViewOf(built)->layout.plotSettings.plotLayoutFlags, kHctPlotViewportsFirst);
+  // An R14 file a newer program saved with its layouts: the load links the block to it.
   built->versionIndex = 6;
-  EXPECT_EQ(hctReadLayoutObject(built), 0);
-  EXPECT_EQ(hctViewOf(built)->hasLayout, 0);
+  hctViewOf(built)->layout = HctLayoutData{};
+  EXPECT_EQ(hctReadLayoutObject(built), 1);
+  EXPECT_EQ(hctViewOf(built)->layout.plotSettings.plotLayoutFlags, kHctPlotViewportsFirst);
   built->versionIndex = 7;
   hctViewOf(built)->paperMode = 0;  // the model-space block has no layout object here
   hctViewOf(built)->layoutBlock = kHctNullHandle;
   EXPECT_EQ(hctReadLayoutObject(built), 0);
+  EXPECT_EQ(hctViewOf(built)->hasLayout, 0);
 }
 
 TEST_F(LayoutPlotTest, PlotStyleTableIsLoadedOnlyWhenTheLayoutAsksForIt) {

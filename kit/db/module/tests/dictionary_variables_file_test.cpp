@@ -61,7 +61,7 @@ TEST_F(DictionaryVariablesTest, NewerHeaderVariablesSavedAsR2000ComeBackThroughT
   ASSERT_EQ(kwriteRunHctdump(kwriteSaved(bytes, "r01b-variables-dump.dwg"), &dump), 0) << dump;
   for (const char* expected : {" 3 \"AcDbVariableDictionary\"", " 3 \"LIGHTINGUNITS\"", " 3 \"OBSCOLOR\"",
                                " 1 \"1.500000;-2.000000\"", " 1 \"0.250000\"", " 1 \"Mill\"",
-                               " 3 \"DIMASSOC\"", " 3 \"HIDETEXT\""})
+                               " 3 \"DIMASSOC\"", " 3 \"HIDETEXT\"", " 3 \"XCLIPFRAME\""})
     EXPECT_NE(dump.find(expected), std::string::npos) << expected;
   // Values equal to what a missing entry stands for get no entry.
   for (const char* absent : {" 3 \"LAYERNOTIFY\"", " 3 \"SORTENTS\"", " 3 \"OBSCUREDCOLOR\""})
