@@ -1,6 +1,8 @@
-// Converting drawings to PDF through the whole road (toolkit open, every layout drawn, PDF
-// written): median time of several conversions and the peak memory of the process, for each
-// drawing named on the command line (default: the R2000 DWG and DXF samples).
+// Converting drawings to PDF through the whole road the program takes (a DWG 2004 to 2010
+// re-saved as R2000 by the drawing kit, toolkit open, every layout drawn, PDF written):
+// median time of several conversions and the peak memory of the process, for each drawing
+// named on the command line (default: the DWG samples of R2000 to 2010 and the R2000 DXF
+// sample).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "frontend/convert/kit_resave.h"
 #include "frontend/convert/message_sink.h"
 #include "frontend/convert/temp_folder.h"
+#include "frontend/kit_host/drawing_kit.h"
 #include "frontend/settings/settings_values.h"
 
 namespace {
@@ -55,7 +58,8 @@ double MedianConvertMilliseconds(const std::filesystem::path& input,
 
 int main(int argc, char** argv) {
   const std::vector<std::string> paths =
-      BenchDrawings("convert_bench", {argv + 1, argv + argc}, {"dwg/r2000-sample.dwg", "dxf/sample_AC1015_ascii.dxf"});
+      BenchDrawings("convert_bench", {argv + 1, argv + argc}, {"dwg/r2000-sample.dwg", "dwg/r2004-sample.dwg", "dwg/r2007-sample.dwg",
+                                      "dwg/r2010-sample.dwg", "dxf/sample_AC1015_ascii.dxf"});
   if (paths.empty()) return kBenchNoDrawings;
   const std::vector<std::filesystem::path> inputs(paths.begin(), paths.end());
   std::string error;
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
   }
   StderrMessageSink sink;
   const std::unique_ptr<DrawingSource> source = MakeToolkitDrawingSource();
-  const std::unique_ptr<KitOperations> kit = MakeNullKit();
+  const std::unique_ptr<KitOperations> kit = MakeDrawingKit();
   int status = 0;
   for (const auto& input : inputs) {
     const auto output = folder->path() / (input.filename().string() + ".pdf");

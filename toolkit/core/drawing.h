@@ -171,6 +171,9 @@ struct HctDrawing {
   HctPendingXdataList* pendingXdata;
 
   HctFile* file;  // open only while loading
+  // Where the reader reads when it reads the file from memory rather than through file
+  // (null: the file's own position tells); the load's progress follows it.
+  const int64_t* readPosition;
   uint8_t isDxf;
   const HctReaderTable* readerTable;
   HctHandle nextHandle;  // the next handle hctNewHandle gives out

@@ -457,7 +457,8 @@ int hctLoadEntityList(HctDrawing* drawing, HctList* blockList) {
     }
     if (blockList != nullptr && type == kHctEntEndBlk) return 1;
     if (blockList == nullptr && count % 10 == 9 && fileSize > 0) {
-      int64_t percent = hctSysFtell(drawing->file) * 100 / fileSize;
+      const int64_t position = drawing->readPosition != nullptr ? *drawing->readPosition : hctSysFtell(drawing->file);
+      int64_t percent = position * 100 / fileSize;
       percent = percent > 100 ? 100 : percent - percent % 5;
       if (percent != lastPercent) {
         lastPercent = static_cast<int16_t>(percent);

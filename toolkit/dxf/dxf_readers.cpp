@@ -150,7 +150,8 @@ void hctDxfFinishLoading(HctDrawing* drawing, HctLoadStop* stop) {
       stop->offset = reader->groupStart;
       if (!reader->binary) stop->line = hctDxfLineAt(reader, reader->groupStart);
     }
-    reader->file = nullptr;  // the file goes with the drawing
+    hctDxfCloseReader(reader);  // the file goes with the drawing, its bytes with the reader
+    drawing->readPosition = nullptr;
   }
   if (drawing == nullptr || hctDxfStateFor(drawing) != nullptr) hctDxfResetState();
 }

@@ -20,24 +20,27 @@ constexpr uint16_t kCommentCode = 999;
 
 // --- Byte source ------------------------------------------------------------------------
 
-int nextByte(HctDxfReader* reader) {
-  if (reader->pushedBack >= 0) {
-    const int byte = reader->pushedBack;
-    reader->pushedBack = -1;
-    return byte;
-  }
-  return hctSysGetc(reader->file);
-}
+int64_t bytesLeft(const HctDxfReader* reader) { return reader->size - reader->position; }
 
 bool readBytes(HctDxfReader* reader, void* destination, size_t count) {
   if (count == 0) return true;
-  if (hctDxfRemaining(reader) < static_cast<int64_t>(count)) return false;
-  auto* bytes = static_cast<uint8_t*>(destination);
-  if (reader->pushedBack >= 0) {
-    *bytes++ = static_cast<uint8_t>(nextByte(reader));
-    --count;
+  if (bytesLeft(reader) < static_cast<int64_t>(count)) return false;
+  std::memcpy(destination, reader->bytes + reader->position, count);
+  reader->position += static_cast<int64_t>(count);
+  return true;
+}
+
+// The whole file into memory; null when it cannot be held or read (the file's size was
+// checked against the reader's limit before).
+uint8_t* readWholeFile(HctFile* file, int64_t size) {
+  if (hctSysFseek(file, 0, 0) != 0) return nullptr;
+  auto* bytes = static_cast<uint8_t*>(hctSysMalloc(size > 0 ? static_cast<size_t>(size) : 1));
+  if (bytes == nullptr) return nullptr;
+  if (hctSysFread(bytes, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
+    hctSysFree(bytes);
+    return nullptr;
   }
-  return hctSysFread(bytes, 1, count, reader->file) == count;
+  return bytes;
 }
 
 // --- Conversions -------------------------------------------------------------------------
@@ -112,40 +115,46 @@ void trimName(HctDxfGroup* group) {
 
 // --- ASCII -------------------------------------------------------------------------------
 
+// Where the line starting at start ends (its first CR or LF, or the end of the file), looking
+// at no more than the raw line limit and one byte; cut gets its first byte below 32 other
+// than TAB (the end when there is none).
+int64_t findLineEnd(const HctDxfReader* reader, int64_t start, int64_t* cut) {
+  const int64_t last = reader->size - start > kHctDxfRawLineLimit ? start + kHctDxfRawLineLimit + 1 : reader->size;
+  const uint8_t* bytes = reader->bytes;
+  int64_t i = start;
+  for (; i < last; ++i) {
+    const uint8_t byte = bytes[i];
+    if (byte >= 32 || byte == '\t') continue;
+    if (byte == '\r' || byte == '\n') break;
+    if (*cut == -1) *cut = i;
+  }
+  if (*cut == -1) *cut = i;
+  return i;
+}
+
+HctDxfReadResult failLongLine() {
+  hctSetLastError(kHctErrDxfLongLine);
+  hctReportFatal(6);
+  return kHctDxfReadFailed;
+}
+
 // Reads one line into text: CR, LF, CR LF and LF CR end it; it is cut at the first byte
 // below 32 other than TAB. End when nothing was left to read.
 HctDxfReadResult readLine(HctDxfReader* reader, char* text) {
-  int byte = nextByte(reader);
-  if (byte < 0) return kHctDxfReadEnd;
-  int stored = 0;
-  int raw = 0;
-  bool cut = false;
-  for (; byte >= 0 && byte != '\r' && byte != '\n'; byte = nextByte(reader)) {
-    if (++raw > kHctDxfRawLineLimit) break;
-    if (cut) continue;
-    if (byte < 32 && byte != '\t') {
-      cut = true;
-      continue;
-    }
-    if (stored >= kHctDxfMaxLineLength) {
-      text[stored] = '\0';
-      hctSetLastError(kHctErrDxfLongLine);
-      hctReportFatal(6);
-      return kHctDxfReadFailed;
-    }
-    text[stored++] = static_cast<char>(byte);
-  }
+  const int64_t start = reader->position;
+  if (start >= reader->size) return kHctDxfReadEnd;
+  int64_t cut = -1;
+  const int64_t end = findLineEnd(reader, start, &cut);
+  const int64_t kept = cut - start;
+  const int64_t stored = kept < kHctDxfMaxLineLength ? kept : kHctDxfMaxLineLength;
+  std::memcpy(text, reader->bytes + start, static_cast<size_t>(stored));
   text[stored] = '\0';
-  if (raw > kHctDxfRawLineLimit) {
-    hctSetLastError(kHctErrDxfLongLine);
-    hctReportFatal(6);
-    return kHctDxfReadFailed;
-  }
-  if (byte == '\r' || byte == '\n') {
-    const int partner = nextByte(reader);
-    if (partner >= 0 && !((byte == '\r' && partner == '\n') || (byte == '\n' && partner == '\r'))) {
-      reader->pushedBack = partner;
-    }
+  if (kept > kHctDxfMaxLineLength || end - start > kHctDxfRawLineLimit) return failLongLine();
+  reader->position = end;
+  if (end < reader->size) {
+    const uint8_t byte = reader->bytes[reader->position++];
+    const int partner = reader->position < reader->size ? reader->bytes[reader->position] : -1;
+    if ((byte == '\r' && partner == '\n') || (byte == '\n' && partner == '\r')) ++reader->position;
   }
   return kHctDxfReadOk;
 }
@@ -181,6 +190,7 @@ HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
   group->code = static_cast<uint16_t>(code);
   result = readLine(reader, group->text);
   if (result != kHctDxfReadOk) return result;
+  if (reader->skim != 0 && group->code != 0 && group->code != 2) return kHctDxfReadOk;
   decodeText(reader);
   trimName(group);
   convertText(group, hctDxfValueKind(group->code, false));
@@ -208,24 +218,23 @@ HctDxfReadResult readBinaryCode(HctDxfReader* reader) {
 
 // A zero-terminated string, at most kHctDxfMaxLineLength bytes before its NUL.
 HctDxfReadResult readBinaryString(HctDxfReader* reader, char* text) {
-  for (int stored = 0;; ++stored) {
-    const int byte = nextByte(reader);
-    if (byte < 0) {
-      text[stored] = '\0';
-      return kHctDxfReadEnd;
-    }
-    if (byte == 0) {
-      text[stored] = '\0';
-      return kHctDxfReadOk;
-    }
-    if (stored >= kHctDxfMaxLineLength) {
-      text[stored] = '\0';
-      hctSetLastError(kHctErrDxfLongLine);
-      hctReportFatal(5);
-      return kHctDxfReadFailed;
-    }
-    text[stored] = static_cast<char>(byte);
+  const int64_t left = bytesLeft(reader);
+  if (left <= 0) {
+    text[0] = '\0';
+    return kHctDxfReadEnd;
   }
+  const int64_t look = left < kHctDxfMaxLineLength + 1 ? left : kHctDxfMaxLineLength + 1;
+  const uint8_t* start = reader->bytes + reader->position;
+  const auto* nul = static_cast<const uint8_t*>(std::memchr(start, 0, static_cast<size_t>(look)));
+  const int64_t stored = nul != nullptr ? nul - start : look < kHctDxfMaxLineLength ? look : kHctDxfMaxLineLength;
+  std::memcpy(text, start, static_cast<size_t>(stored));
+  text[stored] = '\0';
+  reader->position += nul != nullptr ? stored + 1 : look;
+  if (nul != nullptr) return kHctDxfReadOk;
+  if (look <= kHctDxfMaxLineLength) return kHctDxfReadEnd;
+  hctSetLastError(kHctErrDxfLongLine);
+  hctReportFatal(5);
+  return kHctDxfReadFailed;
 }
 
 uint64_t littleEndian(const uint8_t* bytes, int count) {
@@ -312,17 +321,16 @@ bool skipSentinel(HctDxfReader* reader, int16_t versionIndex) {
   // The sentinel ends at its first NUL; look no further than its own length.
   int length = 0;
   bool terminated = false;
-  for (; length < kHctDxfBinarySentinelSize && !terminated; ++length) {
-    const int byte = hctSysGetc(reader->file);
-    if (byte < 0) break;
-    sentinel[length] = static_cast<char>(byte);
-    terminated = byte == 0;
+  for (; length < kHctDxfBinarySentinelSize && length < reader->size && !terminated; ++length) {
+    sentinel[length] = static_cast<char>(reader->bytes[length]);
+    terminated = sentinel[length] == 0;
   }
   if (!terminated || length <= kHctDxfBinaryMagicSize ||
       std::memcmp(sentinel, kHctDxfBinarySentinel, kHctDxfBinaryMagicSize) != 0) {
     return false;
   }
   reader->dataStart = length;
+  reader->position = length;
   reader->twoByteCodes = versionIndex >= 5 ? 1 : 0;
   if (versionIndex == -1) {
     uint8_t first[2];
@@ -357,23 +365,31 @@ int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t v
     return 0;
   }
   std::memset(reader, 0, sizeof *reader);
-  reader->file = file;
   reader->binary = binary ? 1 : 0;
-  reader->pushedBack = -1;
   reader->size = hctSysFileSize(file);
-  const bool opened = reader->size >= 0 && reader->size <= kHctDxfMaxFileSize && hctSysFseek(file, 0, 0) == 0 &&
-                      (!binary || skipSentinel(reader, versionIndex));
-  if (!opened) {
-    reader->file = nullptr;
+  uint8_t* bytes = reader->size >= 0 && reader->size <= kHctDxfMaxFileSize ? readWholeFile(file, reader->size) : nullptr;
+  reader->bytes = bytes;
+  reader->file = file;
+  if (bytes == nullptr || (binary && !skipSentinel(reader, versionIndex))) {
+    hctDxfCloseReader(reader);
     hctSetLastError(kHctErrDxfPrepare);
     return 0;
   }
   return 1;
 }
 
+void hctDxfCloseReader(HctDxfReader* reader) {
+  if (reader == nullptr) return;
+  hctSysFree(const_cast<uint8_t*>(reader->bytes));
+  reader->bytes = nullptr;
+  reader->file = nullptr;
+  reader->size = 0;
+  reader->position = 0;
+}
+
 HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader) {
   for (;;) {
-    if (reader->dataEnd > 0 && hctDxfTell(reader) >= reader->dataEnd) {
+    if (reader->dataEnd > 0 && reader->position >= reader->dataEnd) {
       reader->lastResult = kHctDxfReadEnd;
       return kHctDxfReadEnd;
     }
@@ -386,31 +402,18 @@ HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader) {
 }
 
 int64_t hctDxfLineAt(HctDxfReader* reader, int64_t position) {
-  const int64_t here = hctSysFtell(reader->file);
-  if (here < 0 || hctSysFseek(reader->file, 0, 0) != 0) return 0;
-  uint8_t chunk[8192];
-  int64_t left = position < reader->size ? position : reader->size;
-  int64_t line = 1;
+  if (reader->bytes == nullptr) return 0;
+  const int64_t end = position < reader->size ? position : reader->size;
   int afterEnd = 0;
-  while (left > 0) {
-    const size_t want = left < static_cast<int64_t>(sizeof chunk) ? static_cast<size_t>(left) : sizeof chunk;
-    const size_t got = hctSysFread(chunk, 1, want, reader->file);
-    if (got == 0) break;
-    line += countLineEnds(chunk, got, &afterEnd);
-    left -= static_cast<int64_t>(got);
-  }
-  return hctSysFseek(reader->file, here, 0) == 0 ? line : 0;
+  return 1 + countLineEnds(reader->bytes, static_cast<size_t>(end > 0 ? end : 0), &afterEnd);
 }
 
-int64_t hctDxfTell(const HctDxfReader* reader) {
-  const int64_t position = hctSysFtell(reader->file);
-  return reader->pushedBack >= 0 ? position - 1 : position;
-}
+int64_t hctDxfTell(const HctDxfReader* reader) { return reader->position; }
 
 int hctDxfSeek(HctDxfReader* reader, int64_t position) {
   if (position < reader->dataStart || position > reader->size) return 0;
-  reader->pushedBack = -1;
-  return hctSysFseek(reader->file, position, 0) == 0 ? 1 : 0;
+  reader->position = position;
+  return 1;
 }
 
 void hctDxfMarkDataEnd(HctDxfReader* reader) { reader->dataEnd = hctDxfTell(reader); }
@@ -420,7 +423,7 @@ void hctDxfSeekDataEnd(HctDxfReader* reader) {
 }
 
 int64_t hctDxfRemaining(const HctDxfReader* reader) {
-  const int64_t left = reader->size - hctDxfTell(reader);
+  const int64_t left = bytesLeft(reader);
   return left > 0 ? left : 0;
 }
 

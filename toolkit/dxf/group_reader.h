@@ -1,6 +1,7 @@
 // Reading DXF groups (a group code and its value) from ASCII and binary DXF files. The
-// reader works on a file (or a memory buffer opened as one) whose size it knows, so every
-// read is checked against the bytes that are left.
+// reader takes the whole file (or a memory buffer opened as one) into memory when it opens
+// and then reads groups from there: positions are offsets into those bytes, and every read
+// is checked against the bytes that are left.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,8 @@ inline constexpr int kHctDxfMaxLineLength = 2050;
 inline constexpr int kHctDxfTextCapacity = kHctDxfMaxLineLength + 1;
 // Bytes of an ASCII line read before its length is judged; a longer line is error 298.
 inline constexpr int kHctDxfRawLineLimit = 131072;
-// Largest file the reader takes (2 GiB less one byte): offsets are kept in 32 bits.
+// Largest file the reader takes (2 GiB less one byte): offsets are kept in 32 bits, and the
+// reader holds no more than this in memory.
 inline constexpr int64_t kHctDxfMaxFileSize = 2147483647;
 // Bytes of a binary chunk (a length byte gives at most 255).
 inline constexpr int kHctDxfChunkCapacity = 256;
@@ -51,15 +53,18 @@ enum HctDxfReadResult : int {
   kHctDxfReadOk = 1,
 };
 
-// A group reader over one file. The file is not owned.
+// A group reader over one file's bytes. The file is not owned; the bytes are, until
+// hctDxfCloseReader.
 struct HctDxfReader {
   HctFile* file;
+  const uint8_t* bytes;  // the whole file, read when the reader opened
+  int64_t position;      // the byte the next read starts at
   uint8_t binary;        // 1 for a binary DXF file
   uint8_t twoByteCodes;  // binary files: group codes take two bytes
+  uint8_t skim;          // 1: ASCII values other than codes 0 and 2 are kept as text only
   int64_t size;          // bytes of the file
   int64_t dataStart;     // first byte after the binary sentinel (0 for ASCII)
   int64_t groupStart;    // position of the code of the group last read
-  int pushedBack;        // a byte read ahead by the line reader, or -1
   int8_t lastResult;     // HctDxfReadResult of the last hctDxfReadGroup
   int64_t dataEnd;       // first byte after the 0 "EOF" group once found (0 = not yet):
                          // a read starting at or past it gives the end of the data
@@ -68,14 +73,18 @@ struct HctDxfReader {
   HctDxfGroup group;
 };
 
-// Prepares reader over file. For a binary file the sentinel is skipped (up to and
+// Prepares reader over file: the file's bytes are read whole into memory (the file is
+// left at its end and not read again). For a binary file the sentinel is skipped (up to and
 // including its NUL) and the code width chosen: two bytes for version index 5 and above,
 // or when the two bytes after the sentinel are both zero (a file of unknown version, index
-// -1, that begins with a two-byte code); else one byte. The file is left at the first
+// -1, that begins with a two-byte code); else one byte. The reader is left at the first
 // group. 1; 0 with error 14 for a null argument, a file whose size cannot be found or
-// exceeds kHctDxfMaxFileSize, or a binary file without its sentinel (the reader then
-// holds no file).
+// exceeds kHctDxfMaxFileSize, whose bytes cannot be held or read whole, or a binary file
+// without its sentinel (the reader then holds no file and no bytes).
 int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t versionIndex);
+// Frees the bytes the reader holds and forgets its file; reading then gives the end of the
+// data. Safe for a reader that never opened or is already closed (zeroed), or null.
+void hctDxfCloseReader(HctDxfReader* reader);
 
 // Reads the next group into reader->group, skipping comments (code 999). ASCII: empty
 // lines before a code are skipped, a line is cut at its first byte below 32 other than
@@ -85,6 +94,8 @@ int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t v
 // Handle texts of more than 16 digits give the null handle. With utf8Text set, each text
 // value is decoded by hctDxfUtf8ToDrawingText (invalid bytes become "?"). Once dataEnd is set, nothing
 // at or past it is read (kHctDxfReadEnd), so bytes after the EOF group are never looked at.
+// With skim set, an ASCII group other than 0 and 2 keeps its raw text and no converted value
+// (for walks that only look for names); failures are the same.
 HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader);
 
 // Marks the current position as the end of the data (called just after the 0 "EOF" group).
@@ -95,13 +106,12 @@ void hctDxfSeekDataEnd(HctDxfReader* reader);
 
 // The line of an ASCII file that starts at position (a group's start): 1 plus the line ends
 // before it, each counted as the reader counts them (CR, LF, CR LF and LF CR end one line).
-// The reader's position is kept. 0 when the file cannot be read.
+// The reader's position is kept. 0 for a reader without bytes.
 int64_t hctDxfLineAt(HctDxfReader* reader, int64_t position);
 
 // The current position (the byte the next read starts at).
 int64_t hctDxfTell(const HctDxfReader* reader);
-// Moves to position (between the data start and the file size). 1; 0 outside that range
-// or when the seek fails.
+// Moves to position (between the data start and the file size). 1; 0 outside that range.
 int hctDxfSeek(HctDxfReader* reader, int64_t position);
 // Bytes left from the current position to the end of the file.
 int64_t hctDxfRemaining(const HctDxfReader* reader);

@@ -100,17 +100,21 @@ bool scanTables(HctDxfState* state) {
   return true;
 }
 
-// Walks a section to its ENDSEC, calling mark for every group 0 named name.
+// Walks a section to its ENDSEC, calling mark for every group 0 named name. Only names are
+// looked at, so the values of other groups are skimmed (kept as text, not converted).
 template <typename Mark>
 bool scanSection(HctDxfState* state, int32_t failCode, const char* name, Mark mark) {
+  state->reader.skim = 1;
+  bool ok = true;
   do {
-    if (!next(state, failCode)) return false;
-    if (name != nullptr && hctDxfGroupIs(&state->reader, 0, name) && !mark()) {
+    ok = next(state, failCode);
+    if (ok && name != nullptr && hctDxfGroupIs(&state->reader, 0, name) && !mark()) {
       hctSetLastError(failCode);
-      return false;
+      ok = false;
     }
-  } while (!atEndSec(state));
-  return true;
+  } while (ok && !atEndSec(state));
+  state->reader.skim = 0;
+  return ok;
 }
 
 // Appends a position to a blob through a write cursor opened for the section.
@@ -183,6 +187,7 @@ bool readSection(HctDxfState* state, bool* tablesSeen) {
 
 bool prepare(HctDrawing* drawing, HctDxfState* state) {
   hctDxfResetState();
+  hctDxfCloseReader(&state->reader);  // the bytes of a load that never finished
   std::memset(state, 0, sizeof *state);
   if (drawing == nullptr || drawing->file == nullptr || drawing->header == nullptr) return false;
   state->drawing = drawing;
@@ -190,6 +195,7 @@ bool prepare(HctDrawing* drawing, HctDxfState* state) {
                         drawing->versionIndex)) {
     return false;
   }
+  drawing->readPosition = &state->reader.position;
   hctBlobFree(drawing->dxfBlockPositions);
   hctBlobFree(drawing->dxfViewportPositions);
   drawing->dxfBlockPositions = hctBlobNew(kHctDefaultChunkSize);
@@ -246,12 +252,14 @@ int32_t hctDxfReadFile(HctDrawing* drawing, void*, void*, void*) {
   if (!prepare(drawing, state)) {
     if (drawing != nullptr) releasePositions(drawing);
     hctDxfResetState();
+    if (drawing != nullptr) drawing->readPosition = nullptr;
     hctSetLastError(kHctErrDxfPrepare);
     return 0;
   }
   if (!walkSections(state)) {
     releasePositions(drawing);
     hctDxfResetState();
+    drawing->readPosition = nullptr;
     return 0;
   }
   finish(state, drawing);

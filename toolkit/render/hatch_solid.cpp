@@ -1,5 +1,8 @@
 // Solid hatch fills: the loops nested by the hatch style, then an x sweep over their edges
-// that fills the band between each pair of active edges as a trapezoid (even-odd).
+// that fills the band between each pair of active edges as a trapezoid (even-odd). A starting
+// edge finds its place in the list of active edges by halving while that list runs from the
+// highest y down; edges of crossing loops can leave it out of that order, and a start then
+// looks through the list one edge after another.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -208,11 +211,35 @@ void emit(std::vector<Active>* active, double x1, const HctHatchQuadSink& sink) 
   }
 }
 
-// Where a start goes in the list, which runs from the highest y down: before the first edge
-// passing below its point, or through it no steeper. The edges passing above are skipped
-// by halving, those through the point one by one.
-std::vector<Active>::iterator startPlace(std::vector<Active>* active, const Event& ev) {
-  const auto yAt = [&](const Active& a) { return a.slope * ev.x + a.intercept; };
+double heightAt(const Active& a, double x) { return a.slope * x + a.intercept; }
+
+// Whether edges a then b run from the higher y down at x (not when a height is not a number).
+bool inOrder(const Active& a, const Active& b, double x) { return heightAt(a, x) >= heightAt(b, x); }
+
+// Whether the whole list runs from the highest y down at x.
+bool listInOrder(const std::vector<Active>& active, double x) {
+  for (size_t i = 1; i < active.size(); ++i) {
+    if (!inOrder(active[i - 1], active[i], x)) return false;
+  }
+  return true;
+}
+
+// The list of active edges and what is known of its order: ordered while it runs from the
+// highest y down all through the current stop's window (the stop's x up to windowEnd, where
+// the events applied before the next stop lie). Straight edges in order at both ends of the
+// window are in order all through it.
+struct ActiveList {
+  std::vector<Active> edges;
+  bool ordered = true;
+  double windowEnd = 0;
+};
+
+// Where a start goes in the list: before the first edge passing below its point, or through
+// it no steeper. In an ordered list the edges passing above are skipped by halving; in a list
+// out of order every edge is looked at from the first.
+std::vector<Active>::iterator startPlace(ActiveList* list, const Event& ev) {
+  std::vector<Active>* active = &list->edges;
+  const auto yAt = [&](const Active& a) { return heightAt(a, ev.x); };
   const auto above = [&](const Active& a) {
     const double y = yAt(a);
     return !(y < ev.y) && !(y == ev.y);
@@ -221,17 +248,29 @@ std::vector<Active>::iterator startPlace(std::vector<Active>* active, const Even
     const double y = yAt(a);
     return y < ev.y || (y == ev.y && a.slope <= ev.slope);
   };
-  return std::find_if(std::partition_point(active->begin(), active->end(), above), active->end(), below);
+  const auto from = list->ordered ? std::partition_point(active->begin(), active->end(), above) : active->begin();
+  return std::find_if(from, active->end(), below);
 }
 
-// Applies one event: an end removes its edge; a start goes in from the highest y down.
-void apply(std::vector<Active>* active, const Event& ev) {
+// Applies one event: an end removes its edge; a start goes in from the highest y down, and
+// the list stays ordered while the edge keeps its place up to the window's end.
+void apply(ActiveList* list, const Event& ev) {
+  std::vector<Active>& active = list->edges;
   if (ev.id < 0) {
-    auto it = std::find_if(active->begin(), active->end(), [&](const Active& a) { return a.id == -ev.id; });
-    if (it != active->end()) active->erase(it);
+    auto it = std::find_if(active.begin(), active.end(), [&](const Active& a) { return a.id == -ev.id; });
+    if (it != active.end()) active.erase(it);
     return;
   }
-  active->insert(startPlace(active, ev), {ev.id, ev.slope, ev.intercept, ev.x, ev.y});
+  const auto at = active.insert(startPlace(list, ev), {ev.id, ev.slope, ev.intercept, ev.x, ev.y});
+  if (!list->ordered) return;
+  const double x = list->windowEnd;
+  list->ordered = (at == active.begin() || inOrder(*(at - 1), *at, x)) && (at + 1 == active.end() || inOrder(*at, *(at + 1), x));
+}
+
+// Starts the window of a stop at x: the list's order is looked at over it.
+void openWindow(ActiveList* list, double x, double step) {
+  list->windowEnd = x + step;
+  list->ordered = listInOrder(list->edges, x) && listInOrder(list->edges, list->windowEnd);
 }
 
 }  // namespace
@@ -279,13 +318,15 @@ void hctSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctHatch
   const std::vector<Event> events = sweepEvents(loops);
   if (events.empty()) return;
   const double step = (events.back().x - events.front().x) / 100000;
-  std::vector<Active> active;
+  ActiveList active;
   double x0 = events.front().x;
+  openWindow(&active, x0, step);
   for (size_t e = 0; e < events.size();) {
     const Event& ev = events[e];
     if (ev.x - x0 >= step && ev.x > x0) {
-      emit(&active, ev.x, sink);
+      emit(&active.edges, ev.x, sink);
       x0 = ev.x;
+      openWindow(&active, x0, step);
     } else {
       apply(&active, ev);
       ++e;

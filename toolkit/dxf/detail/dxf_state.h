@@ -122,7 +122,9 @@ struct HctDxfState {
 HctDxfState* hctDxfState();
 
 // Closes the cursors and forgets the drawing (the drawing keeps and frees the position
-// blobs). Safe to call at any time.
+// blobs). The group reader keeps the file's bytes, so that where reading stopped can still
+// be told, until hctDxfFinishLoading or the next opening pass closes it. Safe to call at any
+// time.
 void hctDxfResetState();
 
 // The state when it belongs to drawing (the opening pass ran for it), else null.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/test_scratch.h"
 #include "toolkit/core/context.h"
 
 namespace {
@@ -17,7 +20,10 @@ class GroupReader {
     file_ = hctDxfOpenMemory(bytes_.data(), bytes_.size());
     opened_ = file_ != nullptr && hctDxfOpenReader(&reader_, file_, binary, version) == 1;
   }
-  ~GroupReader() { hctSysFclose(file_); }
+  ~GroupReader() {
+    hctDxfCloseReader(&reader_);
+    hctSysFclose(file_);
+  }
   bool opened() const { return opened_; }
   HctDxfReadResult read() { return hctDxfReadGroup(&reader_); }
   const HctDxfGroup& group() const { return reader_.group; }
@@ -254,6 +260,67 @@ TEST(DxfBinaryGroups, DamagedValuesStopWithinTheirBuffer) {
   HctDxfReader reader;
   EXPECT_EQ(hctDxfOpenReader(&reader, file, true, 4), 0);
   EXPECT_EQ(hctGetLastError(), 14);
+  hctSysFclose(file);
+}
+
+// The file was once read through a stream buffer of 8,192 bytes. Each byte of a group (its
+// code, its line ends, its value) is put in turn first past that boundary, in a file on disk,
+// and the group still reads whole.
+TEST(DxfGroupsOnDisk, AGroupSplitAcrossTheFormerBufferBoundaryReadsWhole) {
+  constexpr size_t kBoundary = 8192;
+  struct Kind {
+    const char* what;
+    bool binary;
+    std::string head;                          // before the groups
+    std::string (*comment)(size_t bytes);      // a comment group of that many bytes (7 or more)
+    std::string target, end;                   // 10 = 1234.5678, then 0 "EOF"
+  };
+  const Kind kinds[] = {
+      {"ASCII", false, "", [](size_t n) { return "999\r\n" + std::string(n - 7, 'p') + "\r\n"; },
+       " 10\r\n1234.5678\r\n", "  0\r\nEOF\r\n"},
+      {"binary", true, binarySentinel(),
+       [](size_t n) { return std::string("\xff\xe7\x03", 3) + std::string(n - 4, 'p') + std::string(1, '\0'); },
+       std::string("\x0a") + realBytes(1234.5678), std::string("\0EOF\0", 5)},
+  };
+  for (const Kind& kind : kinds) {
+    for (size_t shift = 0; shift <= kind.target.size(); ++shift) {
+      std::string bytes = kind.head;
+      size_t left = kBoundary - shift - bytes.size();
+      for (; left > 2000; left -= 1000) bytes += kind.comment(1000);
+      bytes += kind.comment(left) + kind.target + kind.end;
+      const std::string path = testScratchPath("split.dxf");
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+      HctFile* file = hctSysFopen(path.c_str());
+      ASSERT_NE(file, nullptr);
+      HctDxfReader reader{};
+      ASSERT_EQ(hctDxfOpenReader(&reader, file, kind.binary, 4), 1) << kind.what << shift;
+      ASSERT_EQ(hctDxfReadGroup(&reader), kHctDxfReadOk) << kind.what << shift;
+      EXPECT_EQ(reader.group.code, 10) << kind.what << shift;
+      EXPECT_DOUBLE_EQ(reader.group.real, 1234.5678) << kind.what << shift;
+      EXPECT_EQ(reader.groupStart, static_cast<int64_t>(kBoundary - shift)) << kind.what << shift;
+      ASSERT_EQ(hctDxfReadGroup(&reader), kHctDxfReadOk) << kind.what << shift;
+      EXPECT_STREQ(reader.group.text, "EOF") << kind.what << shift;
+      EXPECT_EQ(hctDxfReadGroup(&reader), kHctDxfReadEnd) << kind.what << shift;
+      hctDxfCloseReader(&reader);
+      hctSysFclose(file);
+    }
+  }
+}
+
+// The reader holds a file whole, so a file over its limit is refused before any of it is
+// held (the file here is sparse: its size costs no disk).
+TEST(DxfGroupsOnDisk, AFileOverTheLimitIsRefusedBeforeItIsHeld) {
+  const std::string path = testScratchPath("huge.dxf");
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "  0\nSECTION\n";
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(kHctDxfMaxFileSize) + 1);
+  HctFile* file = hctSysFopen(path.c_str());
+  ASSERT_NE(file, nullptr);
+  HctDxfReader reader{};
+  hctSetLastError(0);
+  EXPECT_EQ(hctDxfOpenReader(&reader, file, false, -1), 0);
+  EXPECT_EQ(hctGetLastError(), kHctErrDxfPrepare);
+  EXPECT_EQ(reader.bytes, nullptr);
+  EXPECT_EQ(hctDxfReadGroup(&reader), kHctDxfReadEnd);
   hctSysFclose(file);
 }
 

@@ -223,6 +223,32 @@ TEST_F(DxfLoadTest, FailedLoadsSayTheLineWhereReadingStopped) {
   hctFreeDrawing(drawing);
 }
 
+std::vector<int16_t> g_progress;
+
+// The reader holds the file in memory, so the progress of loading the entities (46 to 71 of
+// the load) follows the reader's place in it: it rises in steps, not to the end at once.
+TEST_F(DxfLoadTest, EntityProgressFollowsTheReader) {
+  std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+                     "  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; i < 400; ++i) {
+    text += "  0\nLINE\n  8\n0\n 10\n" + std::to_string(i) + "\n 20\n0.0\n 11\n1.0\n 21\n1.0\n";
+  }
+  text += "  0\nENDSEC\n  0\nEOF\n";
+  g_progress.clear();
+  hctSetProgressProc([](int16_t percent) { g_progress.push_back(percent); });
+  HctDrawing* drawing = hctOpenDrawing(folder_.write("lines.dxf", text).c_str(), 1, 1);
+  hctSetProgressProc(nullptr);
+  ASSERT_NE(drawing, nullptr);
+  hctFreeDrawing(drawing);
+  // The opening pass reports in fives first; the entities' share begins at 46.
+  std::vector<int16_t> entitySteps;
+  for (auto it = std::find(g_progress.begin(), g_progress.end(), 46); it != g_progress.end(); ++it) {
+    if (*it > 46 && *it < 71 && (entitySteps.empty() || entitySteps.back() != *it)) entitySteps.push_back(*it);
+  }
+  EXPECT_GE(entitySteps.size(), 10u) << ::testing::PrintToString(g_progress);
+  EXPECT_TRUE(std::is_sorted(entitySteps.begin(), entitySteps.end())) << ::testing::PrintToString(g_progress);
+}
+
 TEST_F(DxfLoadTest, OpeningAndFreeingAThousandTimesLeaksNothing) {
   const std::string path = folder_.write("small.dxf", smallDxf("0"));
   for (int i = 0; i < 1000; ++i) {

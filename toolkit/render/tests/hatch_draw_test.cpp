@@ -486,6 +486,23 @@ TEST(HatchSolid, MoreActiveEdgesThanTheOldTableHeldAreFilled) {
   EXPECT_FALSE(filledAt(quads, 5, 2 * 299 + 1.5));
 }
 
+// Edges of crossing loops change their order between the sweep's stops, so the list of
+// active edges can be out of order where a later edge starts. Such a start finds the place a
+// search through the whole list finds, as an ordered list's halving does: the fills are those
+// of that search (the halving alone gave 15.77, 7.9 and 5.2 for the pairs of triangles).
+TEST(HatchSolid, StartsAmongCrossedEdgesTakeThePlaceOfASearchThroughTheList) {
+  const struct Case {
+    const char* name;
+    std::vector<HctHatchLoop> loops;
+    double area;
+  } cases[] = {
+      {"crossing triangles 1", {loopThrough({{6, 2}, {3, 0}, {0, 6}}), loopThrough({{5, 0}, {1, 1}, {0, 3}})}, 15.5},
+      {"crossing triangles 2", {loopThrough({{2, 1}, {6, 4}, {1, 5}}), loopThrough({{1, 1}, {5, 5}, {4, 1}})}, 15.5},
+      {"crossing triangles 3", {loopThrough({{1, 1}, {5, 0}, {0, 2}}), loopThrough({{3, 3}, {1, 0}, {0, 1}})}, 4},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(totalArea(solidQuads(c.loops)), c.area, 1e-9) << c.name;
+}
+
 // --- The entity -------------------------------------------------------------------------
 
 class HatchEntityTest : public DispatchTest {
