@@ -1,13 +1,14 @@
 // Xrecord items rewritten between the narrow and the wide form, and damaged items found,
 // without result buffers: each must agree with reading the items as result buffers.
-#include "kit/db/objects/xrecord_items.h"
+#include "kit/db/symtab/xrecord_items.h"
 
 #include <bit>
 #include <initializer_list>
 #include <limits>
 
-#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/core/filers/filing_classes.h"
 #include "kit/rx/error.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
 
 namespace {
 
@@ -64,7 +65,18 @@ QvResultCode statusThroughResBufs(const QvXrecordBytes& bytes, QvXrecordForm for
 
 }  // namespace
 
-class XrecordItems : public ObjectTest {};
+// Result buffers need the run time and their class.
+class XrecordItems : public KitRunTime {
+ protected:
+  void SetUp() override {
+    KitRunTime::SetUp();
+    qvRegisterFilingClasses();
+  }
+  void TearDown() override {
+    qvUnregisterFilingClasses();
+    KitRunTime::TearDown();
+  }
+};
 
 TEST_F(XrecordItems, RewritingBetweenFormsAgreesWithReadingResultBuffers) {
   const QvXrecordBytes wide = everyKindWide();
