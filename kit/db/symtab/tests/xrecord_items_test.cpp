@@ -6,9 +6,8 @@
 #include <initializer_list>
 #include <limits>
 
-#include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/rx/error.h"
-#include "kit/rx/tests/kit_runtime_fixture.h"
 
 namespace {
 
@@ -65,18 +64,7 @@ QvResultCode statusThroughResBufs(const QvXrecordBytes& bytes, QvXrecordForm for
 
 }  // namespace
 
-// Result buffers need the run time and their class.
-class XrecordItems : public KitRunTime {
- protected:
-  void SetUp() override {
-    KitRunTime::SetUp();
-    qvRegisterFilingClasses();
-  }
-  void TearDown() override {
-    qvUnregisterFilingClasses();
-    KitRunTime::TearDown();
-  }
-};
+class XrecordItems : public KitWithFilingClasses {};
 
 TEST_F(XrecordItems, RewritingBetweenFormsAgreesWithReadingResultBuffers) {
   const QvXrecordBytes wide = everyKindWide();
