@@ -77,9 +77,10 @@ calls='qvRaise|QvError[A-Za-z_]*|warnCode[A-Za-z]*|formatMessage[A-Za-z]*|qvMess
 kit_report "bare numbers passed to the kit's raise, error, message and audit calls" \
   "$(kit_matching "\\b($calls)\\([[:space:]]*-?[0-9]|\\bqvAuditMessage\\([^,()]*,[[:space:]]*-?[0-9]")"
 
-# A number made into a result code: the code goes by its name, wherever it is passed.
+# A number made into a result code (by any cast): the code goes by its name, wherever it is
+# passed.
 kit_report "numbers made into kit result codes" \
-  "$(kit_matching '\bQvResultCode\([[:space:]]*-?[0-9]')"
+  "$(kit_matching '\bQvResultCode[({][[:space:]]*-?[0-9]|static_cast<[[:space:]]*QvResultCode[[:space:]]*>\([[:space:]]*-?[0-9]')"
 
 # A code compared with a number.
 kit_report "kit result codes compared with bare numbers" \

@@ -66,8 +66,8 @@
 #include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/summary_info.h"
 #include "kit/db/objects/vba_project.h"
-#include "kit/db/objects/xrecord.h"
-#include "kit/db/objects/xrecord_entries.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/db/symtab/xrecord_entries.h"
 #include "kit/db/objects/filter.h"
 #include "kit/db/objects/block_change_iterator.h"
 #include "kit/db/objects/layer_index.h"
@@ -91,6 +91,7 @@
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/symtab/view_table_record.h"
+#include "kit/db/symtab/viewport_switch.h"
 #include "kit/db/symtab/viewport_table_record.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
@@ -180,10 +181,8 @@ void setServices(QvDwgModule&) {
   services.symbolLookups = qvSymtabSymbolLookups();
   services.defaultContents = &qvMakeDefaultContents;
   services.xrecordEntries = &qvXrecordEntry;
-  services.xrecordItems = qvXrecordItemOps();
   services.entityLinkReader = &qvNewEntityLinkKeeper;
   services.standardDictionaries = &qvMakeStandardDictionary;
-  services.viewportSwitch = &qvSwitchViewport;
   services.layouts = &qvLayoutOps();
   services.arrowheadBlocks = &qvBuildArrowheadBlock;
   services.summaryInfo = {&qvSummaryInfoFromDwgProps, &qvSummaryInfoToDwgProps, &qvSummaryInfoFromRecord,
@@ -199,6 +198,10 @@ void setServices(QvDwgModule&) {
 void attachProxyExtensions(QvDwgModule&) { qvAttachProxyExtensions(); }
 
 void detachProxyExtensions(QvDwgModule&) { qvDetachProxyExtensions(); }
+
+void attachViewportSwitch(QvDwgModule&) { qvAttachViewportSwitch(); }
+
+void detachViewportSwitch(QvDwgModule&) { qvDetachViewportSwitch(); }
 
 void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;

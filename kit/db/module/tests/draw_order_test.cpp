@@ -7,8 +7,8 @@
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/sortents_table.h"
-#include "kit/db/objects/xrec_dxf_filer.h"
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/xrec_dxf_filer.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

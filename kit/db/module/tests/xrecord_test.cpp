@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "kit/db/module/tests/kwrite_support.h"
-#include "kit/db/objects/xrec_dxf_filer.h"
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/xrec_dxf_filer.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/objects/summary_info.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

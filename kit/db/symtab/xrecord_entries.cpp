@@ -1,8 +1,14 @@
-#include "kit/db/objects/xrecord_entries.h"
+#include "kit/db/symtab/xrecord_entries.h"
 
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/raise.h"
+
+bool qvXrecordsRegistered() { return QvDbXrecord::staticClass() != nullptr; }
+
+void qvRequireXrecords() {
+  if (!qvXrecordsRegistered()) qvRaise(eQvNotInitializedYet);
+}
 
 QvDbObjectPtr qvXrecordEntry(QvDbObject* dictionary, const QvString& name, bool create, int mergeStyle) {
   const QvDbDictionaryPtr opened(static_cast<QvRxObject*>(dictionary));
@@ -27,12 +33,10 @@ const QvDbXrecord& xrecordOf(const QvDbObject* object) {
   return *xrecord;
 }
 
-QvResBufPtr readItems(const QvDbObject* xrecord) { return xrecordOf(xrecord).dataAsResBufChain(); }
-
-void assignItems(QvDbObject* xrecord, const QvResBuf* chain) {
-  const_cast<QvDbXrecord&>(xrecordOf(xrecord)).assignData(chain);
-}
-
 }  // namespace
 
-QvDbXrecordItemOps qvXrecordItemOps() { return {&readItems, &assignItems}; }
+QvResBufPtr qvXrecordItems(const QvDbObject* xrecord) { return xrecordOf(xrecord).dataAsResBufChain(); }
+
+void qvAssignXrecordItems(QvDbObject* xrecord, const QvResBuf* chain) {
+  const_cast<QvDbXrecord&>(xrecordOf(xrecord)).assignData(chain);
+}

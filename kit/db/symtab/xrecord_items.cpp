@@ -1,4 +1,4 @@
-#include "kit/db/objects/xrecord_items.h"
+#include "kit/db/symtab/xrecord_items.h"
 
 #include <cmath>
 #include <cstring>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/xrecord.h"
 
 class QvDbXrecDxfFiler : public QvDbDxfFiler {
  public:

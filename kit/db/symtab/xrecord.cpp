@@ -1,4 +1,4 @@
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/xrecord.h"
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"

@@ -6,7 +6,7 @@
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
-#include "kit/db/objects/xrecord_items.h"
+#include "kit/db/symtab/xrecord_items.h"
 
 class QvDbXrecordImpl : public QvDbObjectImpl {
  public:

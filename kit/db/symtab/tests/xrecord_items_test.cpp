@@ -1,12 +1,12 @@
 // Xrecord items rewritten between the narrow and the wide form, and damaged items found,
 // without result buffers: each must agree with reading the items as result buffers.
-#include "kit/db/objects/xrecord_items.h"
+#include "kit/db/symtab/xrecord_items.h"
 
 #include <bit>
 #include <initializer_list>
 #include <limits>
 
-#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -64,7 +64,7 @@ QvResultCode statusThroughResBufs(const QvXrecordBytes& bytes, QvXrecordForm for
 
 }  // namespace
 
-class XrecordItems : public ObjectTest {};
+class XrecordItems : public KitWithFilingClasses {};
 
 TEST_F(XrecordItems, RewritingBetweenFormsAgreesWithReadingResultBuffers) {
   const QvXrecordBytes wide = everyKindWide();

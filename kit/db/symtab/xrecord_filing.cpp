@@ -5,7 +5,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/xdata/res_buf_dwg.h"
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"

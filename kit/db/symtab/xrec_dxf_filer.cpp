@@ -1,4 +1,4 @@
-#include "kit/db/objects/xrec_dxf_filer.h"
+#include "kit/db/symtab/xrec_dxf_filer.h"
 
 #include "kit/rx/raise.h"
 
