@@ -25,7 +25,7 @@ cd "$root" || exit 2
 # The folders (or single headers) each library folder's own sources may include besides itself.
 session="toolkit/session/"
 # The core's rooms: ids lies below the others, which still reach one another.
-core_rooms="kit/db/core/ids/ kit/db/core/object/ kit/db/core/filers/ kit/db/core/xdata/ kit/db/core/header/ kit/db/core/database/"
+core_rooms="kit/db/core/ids/ kit/db/core/object/ kit/db/core/filers/ kit/db/core/xdata/ kit/db/core/header/ kit/db/core/database/ kit/db/core/rows/"
 declare -A allowed=(
   [toolkit/core]=""
   [toolkit/codec]="toolkit/core/"
@@ -48,6 +48,7 @@ declare -A allowed=(
   [kit/db/core/xdata]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
   [kit/db/core/header]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
   [kit/db/core/database]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
+  [kit/db/core/rows]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
   [kit/db/symtab]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/"
   [kit/db/entities]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/"
   [kit/db/hatch]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/ kit/db/blocks/ kit/db/objects/"
