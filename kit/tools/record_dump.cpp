@@ -21,6 +21,7 @@
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/face.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/point.h"
 #include "kit/db/entities/polyface_mesh.h"
@@ -111,10 +112,10 @@ TypeGroups rowGroups(const char* type, const QvFieldRows<Impl>& rows) {
 }
 
 // An entity whose fields are rows: the common groups, then those of its rows in turn; the
-// common groups the filing leaves out at their defaults.
+// groups the filing leaves out at their defaults.
 template <class... Impl>
-TypeGroups entityRowGroups(const char* type, const QvFieldRows<Impl>&... rows) {
-  TypeGroups groups{type, qvEntityFields().dumpGroups(), kEntityAbsent};
+TypeGroups entityRowGroups(const char* type, const std::vector<Absent>& absent, const QvFieldRows<Impl>&... rows) {
+  TypeGroups groups{type, qvEntityFields().dumpGroups(), absent};
   for (const std::vector<int>& codes : {rows.dumpGroups()...})
     groups.codes.insert(groups.codes.end(), codes.begin(), codes.end());
   return groups;
@@ -145,22 +146,22 @@ const std::vector<TypeGroups>& typeGroups() {
       {"APPID", {5, 70}},
       {"DIMSTYLE", {3, 4, 40, 41, 42, 43, 44, 70, 77, 78, 105, 140, 141, 147, 271}, {kEmpty3, kEmpty4}},
       {"BLOCK_RECORD", {5, 70, 340}},
-      entityRowGroups("LINE", qvLineFields()),
+      entityRowGroups("LINE", kEntityAbsent, qvLineFields()),
       {"HATCH", {6, 8, 62, 370, 2, 41, 52, 70, 71, 75, 76, 78, 91, 92, 93}, kHatchAbsent},
-      entityRowGroups("CIRCLE", qvCircleFields()),
+      entityRowGroups("CIRCLE", kEntityAbsent, qvCircleFields()),
       // A text's alignment point only when it is aligned, as the filing writes it.
       {"TEXT", {6, 8, 62, 370, 1, 7, 10, 40, 41, 50, 51, 72, 73, 11}, kTextAbsent, {11}},
       {"MTEXT", {6, 8, 62, 370, 1, 7, 10, 40, 41, 71}, kTextAbsent},
       {"SHAPE", {6, 8, 62, 370, 10, 40, 50}, kEntityAbsent},
-      entityRowGroups("ARC", qvCircleFields(), qvArcFields()),
-      entityRowGroups("ELLIPSE", qvEllipseFields()),
+      entityRowGroups("ARC", kEntityAbsent, qvCircleFields(), qvArcFields()),
+      entityRowGroups("ELLIPSE", kEntityAbsent, qvEllipseFields()),
       {"LWPOLYLINE", {6, 8, 62, 370, 70, 38, 43, 90}, kLightweightAbsent},
-      entityRowGroups("POINT", qvPointFields()),
+      entityRowGroups("POINT", kEntityAbsent, qvPointFields()),
       {"SOLID", {6, 8, 62, 370, 10, 11, 12, 13}, kEntityAbsent},
       {"TRACE", {6, 8, 62, 370, 10, 11, 12, 13}, kEntityAbsent},
-      {"3DFACE", {6, 8, 62, 370, 10, 11, 12, 13, 70}, kFaceAbsent},
-      entityRowGroups("RAY", qvRayFields()),
-      entityRowGroups("XLINE", qvRayFields()),
+      entityRowGroups("3DFACE", kFaceAbsent, qvFaceFields()),
+      entityRowGroups("RAY", kEntityAbsent, qvRayFields()),
+      entityRowGroups("XLINE", kEntityAbsent, qvRayFields()),
       {"POLYLINE", {6, 8, 62, 370, 40, 41, 70, 71, 72, 75}, kHeavyAbsent},
       {"VERTEX", {6, 8, 62, 370, 10, 70, 42}, kHeavyAbsent},
       {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
