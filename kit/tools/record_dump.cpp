@@ -27,6 +27,7 @@
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_base.h"
 #include "kit/db/entities/ray.h"
+#include "kit/db/entities/solid.h"
 #include "kit/db/objects/group.h"
 #include "kit/db/objects/mline_style.h"
 #include "kit/db/symtab/layer_fields.h"
@@ -157,8 +158,8 @@ const std::vector<TypeGroups>& typeGroups() {
       entityRowGroups("ELLIPSE", kEntityAbsent, qvEllipseFields()),
       {"LWPOLYLINE", {6, 8, 62, 370, 70, 38, 43, 90}, kLightweightAbsent},
       entityRowGroups("POINT", kEntityAbsent, qvPointFields()),
-      {"SOLID", {6, 8, 62, 370, 10, 11, 12, 13}, kEntityAbsent},
-      {"TRACE", {6, 8, 62, 370, 10, 11, 12, 13}, kEntityAbsent},
+      entityRowGroups("SOLID", kEntityAbsent, qvTraceFields()),
+      entityRowGroups("TRACE", kEntityAbsent, qvTraceFields()),
       entityRowGroups("3DFACE", kFaceAbsent, qvFaceFields()),
       entityRowGroups("RAY", kEntityAbsent, qvRayFields()),
       entityRowGroups("XLINE", kEntityAbsent, qvRayFields()),
