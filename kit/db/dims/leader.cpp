@@ -5,7 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
