@@ -7,6 +7,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/dimension_overrides.h"

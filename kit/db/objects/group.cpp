@@ -7,10 +7,13 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/objects/id_list_filing.h"
+#include "kit/db/objects/object_messages.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 

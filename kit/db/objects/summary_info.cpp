@@ -14,6 +14,8 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/objects/object_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDatabaseSummaryInfo, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvDbSummaryInfoImpl, QvDbDatabaseSummaryInfo, QvDbSummaryInfoImpl::create)

@@ -7,10 +7,10 @@
 #include <numbers>
 #include <vector>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/ge/transform3d.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/rx/error.h"
 
