@@ -41,6 +41,7 @@
 #include "kit/rx/file_path.h"
 #include "kit/tools/dump_recording_filer.h"
 #include "kit/tools/dump_values.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "kit/db/blocks/block_messages.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout_manager_impl.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/header/header_change_notices.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/db/blocks/block_messages.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/viewport_switch.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"

@@ -7,10 +7,12 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbCircle, QvDbCurve, QvDbCircle::constructInstance)

@@ -2,11 +2,13 @@
 // colour indexes).
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/entity_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 

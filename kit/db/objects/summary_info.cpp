@@ -13,6 +13,8 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/objects/object_messages.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDatabaseSummaryInfo, QvRxObject, nullptr)

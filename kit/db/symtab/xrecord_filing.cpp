@@ -4,6 +4,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/res_buf_dwg.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/error.h"

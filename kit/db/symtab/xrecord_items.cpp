@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"

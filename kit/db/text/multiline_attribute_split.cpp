@@ -8,6 +8,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/text/mtext_iterator.h"

@@ -7,7 +7,7 @@
 #include "kit/db/core/object/object.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
-#include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <numbers>
 #include <vector>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/text/mtext.h"
 #include "kit/ge/transform3d.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/host_app_services.h"
 #include "tests/support/test_scratch.h"
+#include "kit/db/core/object/core_messages.h"
 
 class KwriteBlocksTest : public KwriteTest {
  protected:

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/rx/error.h"
 

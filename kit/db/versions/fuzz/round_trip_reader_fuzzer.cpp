@@ -47,9 +47,9 @@
 #include "kit/db/versions/header_round_trips.h"
 #include "kit/db/versions/header_variables_in_dictionary.h"
 #include "kit/db/versions/r14_header_round_trip.h"
+#include "kit/db/versions/version_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 
