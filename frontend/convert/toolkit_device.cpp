@@ -11,10 +11,17 @@ bool ConverterHost::GlyphOutline(uint16_t code, const HctGlyphFace& face, double
   GlyphDevice* device = CurrentGlyphDevice();
   if (!device) return false;
   try {
-    GlyphShape glyph;
-    device->GetGlyphOutlineShape(code, penX, penY, face.faceName, face.style, glyph);
-    outline = ToHostOutline(std::move(glyph));
-    return true;
+    return device->PlaceGlyph(code, penX, penY, face.faceName, face.style, outline);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool ConverterHost::GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) {
+  GlyphDevice* device = CurrentGlyphDevice();
+  if (!device) return false;
+  try {
+    return device->GlyphMetrics(code, face.faceName, face.style, metrics);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -45,11 +52,3 @@ void PdfDevice::PolyPolygon(std::span<const HctHostPoint> points,
 void PdfDevice::Color(int16_t index) { SelectColorPen(context_, index); }
 
 void PdfDevice::LineWidth(double width) { SelectLineweightPen(context_, hctRoundLineWidth(width)); }
-
-HctGlyphOutline ToHostOutline(GlyphShape&& glyph) {
-  HctGlyphOutline outline;
-  outline.advance = glyph.advance;
-  outline.contours.reserve(glyph.contours.size());
-  for (GlyphContour& contour : glyph.contours) outline.contours.push_back({std::move(contour.segments)});
-  return outline;
-}

@@ -27,9 +27,12 @@ class ConverterHost : public HctHost {
   void Color(int16_t) override {}
   void LineWidth(double) override {}
   // The outline of code in the face, placed at the pen, from the process-wide glyph device;
-  // false without a device, for a face it does not hold, or when memory is short.
+  // false without a device, for a face or glyph it does not hold, or when memory is short.
   bool GlyphOutline(uint16_t code, const HctGlyphFace& face, double penX, double penY,
                     HctGlyphOutline& outline) override;
+  // The advance and hull of code in the face, from the glyph device's cache; false as
+  // GlyphOutline.
+  bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override;
   // An external reference's drawing: SearchXrefFile with the process-wide settings.
   std::string FindFile(HctFileKind kind, std::string_view name) override;
   // Kept, in order, until taken.
@@ -59,7 +62,3 @@ class PdfDevice final : public ConverterHost {
  private:
   PdfDrawContext& context_;
 };
-
-// The glyph's contours as the host hands them to the toolkit: segments moved over as they
-// are, the advance kept.
-HctGlyphOutline ToHostOutline(GlyphShape&& glyph);

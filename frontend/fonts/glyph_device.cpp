@@ -220,6 +220,29 @@ int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double 
   return 0;
 }
 
+bool GlyphDevice::PlaceGlyph(uint16_t code, double originX, double originY, std::string_view faceName,
+                             int32_t style, HctGlyphOutline& outline) {
+  const CachedFont* font = cache_.FindCachedFont(faceName, style);
+  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style) : nullptr;
+  if (glyph == nullptr) return false;
+  // The outline's lists are handed through, so that their room serves the next glyph.
+  GlyphRings rings{std::move(outline.points), std::move(outline.ringCounts)};
+  PlaceGlyphRings(glyph->outline, originX, originY, rings);
+  outline.points = std::move(rings.points);
+  outline.ringCounts = std::move(rings.ringCounts);
+  outline.advance = glyph->advance;
+  return true;
+}
+
+bool GlyphDevice::GlyphMetrics(uint16_t code, std::string_view faceName, int32_t style, HctGlyphMetrics& metrics) {
+  const CachedFont* font = cache_.FindCachedFont(faceName, style);
+  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style) : nullptr;
+  if (glyph == nullptr) return false;
+  metrics.advance = glyph->advance;
+  metrics.hull = glyph->hull;
+  return true;
+}
+
 const CachedGlyph* GlyphDevice::FontGlyph(const CachedFont& font, uint16_t code, int32_t style) {
   const CharacterKey key{font.id, style, code};
   const auto known = characters_.find(key);
@@ -265,6 +288,13 @@ const CachedGlyph* GlyphDevice::ReadGlyph(const CachedFont& font, FT_Face face, 
   CachedGlyph glyph;
   if (!ParseGlyphOutline(builder.finish(), glyph.outline)) return nullptr;
   glyph.advance = std::round(static_cast<double>(face->glyph->metrics.horiAdvance) * font.scale);
+  // A glyph whose outline cannot be placed is drawn as nothing, without an advance.
+  GlyphRings rings;
+  if (PlaceGlyphRings(glyph.outline, 0, 0, rings))
+    hctGlyphHull(rings.points, rings.ringCounts, glyph.hull);
+  else
+    glyph.advance = 0;
+  glyph.hull.shrink_to_fit();
   return &glyphs_.Add(number, std::move(glyph));
 }
 

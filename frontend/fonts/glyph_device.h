@@ -79,6 +79,16 @@ class GlyphDevice {
   int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
                                std::string_view faceName, int32_t style, GlyphShape& shape);
 
+  // The rings of the character code in the cached font of faceName and style, placed at
+  // the origin (PlaceGlyphRings: the points of GetGlyphOutlineShape's contours), into
+  // outline (emptied first), and its advance. False when the face is not cached or the
+  // glyph cannot be had; a blank glyph gives no rings.
+  bool PlaceGlyph(uint16_t code, double originX, double originY, std::string_view faceName, int32_t style,
+                  HctGlyphOutline& outline);
+  // The advance and hull of that glyph, as measuring asks for them: from the glyph cache,
+  // its outline never placed. False as PlaceGlyph.
+  bool GlyphMetrics(uint16_t code, std::string_view faceName, int32_t style, HctGlyphMetrics& metrics);
+
   // The font cache (read-only, for the bridge and tests).
   const FontCache& cache() const { return cache_; }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "frontend/pdf/glyph_outline.h"
 
@@ -24,10 +25,12 @@ struct GlyphFaceKey {
   friend auto operator<=>(const GlyphFaceKey&, const GlyphFaceKey&) = default;
 };
 
-// One cached glyph: its outline and its advance in glyph units (rounded).
+// One cached glyph: its outline, its advance in glyph units (rounded) and the hull of its
+// placed rings (hctGlyphHull of PlaceGlyphRings at the origin; x, y pairs).
 struct CachedGlyph {
   ParsedGlyphOutline outline;
   double advance = 0;
+  std::vector<double> hull;
 };
 
 class GlyphOutlineCache {

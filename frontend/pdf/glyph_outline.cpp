@@ -47,29 +47,80 @@ class RecordReader {
   size_t pos_ = 0;
 };
 
-// Builds one contour point by point.
+// Takes a contour's points one by one: a point equal to the one before is taken once.
+// Segments (ContourWriter) or ring points (RingWriter) are written from what it keeps.
+class PointFilter {
+ public:
+  // 0 when p is the point before again; 1 for a new point; -1 past the 65535 points a
+  // contour may have.
+  int add(Point p) {
+    if (pointCount_ == 0) {
+      first_ = last_ = p;
+      pointCount_ = 1;
+      return 1;
+    }
+    if (p == last_) return 0;
+    if (pointCount_ == kMaxCount) return -1;
+    last_ = p;
+    ++pointCount_;
+    return 1;
+  }
+  Point first() const { return first_; }
+  Point last() const { return last_; }
+  uint16_t pointCount() const { return static_cast<uint16_t>(pointCount_); }
+
+ private:
+  size_t pointCount_ = 0;
+  Point first_, last_;
+};
+
+// Builds one contour as segments, each from the point before to the new one.
 class ContourWriter {
  public:
-  explicit ContourWriter(size_t reserve) { contour_.segments.reserve(reserve); }
+  explicit ContourWriter(size_t reserve) { contour_.segments.reserve(4 * reserve); }
   bool add(Point p) {
-    if (contour_.pointCount == 0) {
-      first_ = last_ = p;
-      contour_.pointCount = 1;
-      return true;
-    }
-    if (p == last_) return true;
-    if (contour_.pointCount == kMaxCount) return false;
-    contour_.segments.insert(contour_.segments.end(), {last_.x, last_.y, p.x, p.y});
-    last_ = p;
-    ++contour_.pointCount;
-    return true;
+    const Point before = points_.last();
+    const int added = points_.add(p);
+    if (added > 0 && points_.pointCount() > 1)
+      contour_.segments.insert(contour_.segments.end(), {before.x, before.y, p.x, p.y});
+    return added >= 0;
   }
-  bool close(Point start) { return add(start) && add(first_); }
-  GlyphContour take() { return std::move(contour_); }
+  bool close(Point start) { return add(start) && add(points_.first()); }
+  GlyphContour take() {
+    contour_.pointCount = points_.pointCount();
+    return std::move(contour_);
+  }
 
  private:
   GlyphContour contour_;
-  Point first_, last_;
+  PointFilter points_;
+};
+
+// Builds one contour as a ring appended to rings: the points every segment starts from
+// (the closing point, the first again, is left out).
+class RingWriter {
+ public:
+  RingWriter(GlyphRings& rings, size_t reserve) : rings_(rings), start_(rings.points.size()) {
+    rings_.points.reserve(start_ + 2 * reserve);
+  }
+  bool add(Point p) {
+    const int added = points_.add(p);
+    if (added > 0) rings_.points.insert(rings_.points.end(), {p.x, p.y});
+    return added >= 0;
+  }
+  // The ring is ended: the point closing it is dropped, its count kept.
+  bool close(Point start) {
+    if (!add(start) || !add(points_.first())) return false;
+    const size_t kept = points_.pointCount() > 1 ? points_.pointCount() - 1u : 0u;
+    rings_.points.resize(start_ + 2 * kept);
+    rings_.ringCounts.push_back(static_cast<int32_t>(kept));
+    return true;
+  }
+
+ private:
+  GlyphRings& rings_;
+  size_t start_;
+  PointFilter points_;
 };
 
 using Parsed = ParsedGlyphOutline;
@@ -98,7 +149,8 @@ bool ParseContour(RecordReader& reader, Parsed& outline) {
 }
 
 // Adds the points of a quadratic run whose previous point is p0; returns the run's last point.
-bool AddQuadraticRun(const std::vector<Point>& q, Point& p0, ContourWriter& contour) {
+template <typename Writer>
+bool AddQuadraticRun(const std::vector<Point>& q, Point& p0, Writer& contour) {
   if (q.size() == 1) {  // a lone point has no end point: taken as a line
     p0 = q[0];
     return contour.add(q[0]);
@@ -127,9 +179,10 @@ size_t PlacedPointBound(const Parsed& outline, const Parsed::Contour& contour) {
   return bound;
 }
 
-bool PlaceContour(const Parsed& outline, const Parsed::Contour& parsed, Point origin,
-                  std::vector<Point>& run, GlyphContour& out) {
-  ContourWriter contour(4 * PlacedPointBound(outline, parsed));
+// Writes the contour's points, origin added, through writer; false when it has too many.
+template <typename Writer>
+bool WriteContour(const Parsed& outline, const Parsed::Contour& parsed, Point origin,
+                  std::vector<Point>& run, Writer& contour) {
   const Point start{parsed.start.x + origin.x, parsed.start.y + origin.y};
   Point previous = start;
   for (uint32_t r = 0; r < parsed.runCount; ++r) {
@@ -148,7 +201,13 @@ bool PlaceContour(const Parsed& outline, const Parsed::Contour& parsed, Point or
       return false;
     }
   }
-  if (!contour.close(start)) return false;
+  return contour.close(start);
+}
+
+bool PlaceContour(const Parsed& outline, const Parsed::Contour& parsed, Point origin,
+                  std::vector<Point>& run, GlyphContour& out) {
+  ContourWriter contour(PlacedPointBound(outline, parsed));
+  if (!WriteContour(outline, parsed, origin, run, contour)) return false;
   out = contour.take();
   return true;
 }
@@ -198,6 +257,23 @@ bool PlaceGlyphOutline(const ParsedGlyphOutline& outline, double originX, double
   if (!contours.empty()) {
     shape.contours = std::move(contours);
     shape.kind = kGlyphShapeKindOutline;
+  }
+  return true;
+}
+
+bool PlaceGlyphRings(const ParsedGlyphOutline& outline, double originX, double originY,
+                     GlyphRings& rings) {
+  rings.points.clear();
+  rings.ringCounts.clear();
+  const Point origin{originX, originY};
+  std::vector<Point> run;
+  for (const Parsed::Contour& parsed : outline.contours) {
+    RingWriter ring(rings, PlacedPointBound(outline, parsed));
+    if (!WriteContour(outline, parsed, origin, run, ring)) {
+      rings.points.clear();
+      rings.ringCounts.clear();
+      return false;
+    }
   }
   return true;
 }

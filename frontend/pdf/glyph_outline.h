@@ -70,6 +70,20 @@ bool ParseGlyphOutline(std::span<const uint8_t> buffer, ParsedGlyphOutline& outl
 bool PlaceGlyphOutline(const ParsedGlyphOutline& outline, double originX, double originY,
                        GlyphShape& shape);
 
+// A placed outline as rings: ringCounts[i] points each, stored one after another in points
+// as x, y pairs; a ring is the points its contour's segments start from (PlaceGlyphOutline),
+// so it closes back to its first point.
+struct GlyphRings {
+  std::vector<double> points;
+  std::vector<int32_t> ringCounts;
+};
+
+// PlaceGlyphOutline's contours as rings (cleared first), with the very same points. A
+// contour of one point gives an empty ring. False, with the rings empty, where
+// PlaceGlyphOutline fails.
+bool PlaceGlyphRings(const ParsedGlyphOutline& outline, double originX, double originY,
+                     GlyphRings& rings);
+
 // ParseGlyphOutline then PlaceGlyphOutline: false, with the shape empty, when either fails.
 bool ConvertGlyphOutline(std::span<const uint8_t> buffer, double originX, double originY,
                          GlyphShape& shape);

@@ -63,20 +63,31 @@ struct HctTextFrame {
   double penY;
 };
 
-// The record the glyphOutline procedure fills for one TrueType character. Contours are
-// blobs of line segments (two 2D points, four doubles, per entry).
+// What the glyphOutline procedure is asked for (bits of its wants argument).
+inline constexpr int32_t kHctGlyphWantOutline = 1;  // the outline placed at the frame's pen
+inline constexpr int32_t kHctGlyphWantHull = 2;     // the hull of the outline, without the pen
+
+// The record the glyphOutline procedure fills for one TrueType character. The outline is
+// a set of rings (ringCount rings of ringCounts[i] points, stored one after another in
+// points; each ring closes back to its first point), placed at the frame's pen. The hull
+// is the convex hull of the points of every ring of three points or more, counterclockwise,
+// in the glyph's units without the pen: the box of the hull under any affine map is the box
+// of the outline under it. The arrays belong to the procedure's owner and stay valid until
+// its next call; what was not asked for may be left empty.
 struct HctGlyphShape {
-  double advance;          // advance width in the glyph's own units
-  int16_t contourCount;
-  HctBlob** contours;      // contourCount blobs
-  int16_t* entryCounts;    // segments per contour
-  int32_t kind;            // kHctGlyph* bits
+  double advance;             // advance width in the glyph's own units
+  int32_t kind;               // kHctGlyph* bits
+  const double* points;       // pointCount points as x, y pairs
+  int32_t pointCount;
+  const int32_t* ringCounts;  // ringCount counts
+  int32_t ringCount;
+  const double* hull;         // hullCount points as x, y pairs
+  int32_t hullCount;
 };
 
 // HctGlyphShape::kind bits.
-inline constexpr int32_t kHctGlyphStroke = 1;        // draw the contours as lines
-inline constexpr int32_t kHctGlyphFill = 2;          // fill them
-inline constexpr int32_t kHctGlyphRendererOwns = 4;  // the renderer frees blobs and arrays
+inline constexpr int32_t kHctGlyphStroke = 1;  // draw the rings as lines
+inline constexpr int32_t kHctGlyphFill = 2;    // fill them
 
 using HctMoveToProc = void (*)(int32_t x, int32_t y, void* userValue);
 using HctLineToProc = void (*)(int32_t x, int32_t y, void* userValue);
@@ -115,8 +126,8 @@ using HctImageOpenProc = void (*)(const char* path, void** drawingHostField, voi
 using HctOleConvertProc = void (*)(const void* oleData, void* picture, void* userValue);
 // 0 on success, non-zero on failure.
 using HctGlyphOutlineProc = int32_t (*)(uint16_t code, HctTextFrame* frame,
-                                        HctFontRequest* font, HctGlyphShape* shape,
-                                        void* userValue);
+                                        HctFontRequest* font, int32_t wants,
+                                        HctGlyphShape* shape, void* userValue);
 using HctLineweightProc = void (*)(int32_t width, void* userValue);
 using HctSolidProc = int32_t (*)(HctSolidRequest* request, int32_t* workWord);
 

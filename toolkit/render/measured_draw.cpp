@@ -12,13 +12,18 @@ namespace {
 
 // Draws the layout with the drawing's calls reaching the measuring user value, so that only
 // its bounds are gathered. The colour and line weight it selected never reached the host of
-// the real pass, so that pass selects them anew.
+// the real pass, so that pass selects them anew. Glyphs are filled as their hulls there, so
+// what the pass recorded into the display-list cache is never replayed.
 int32_t measuringPass(HctDrawing* drawing, HctViewState* view, void* measuringUser) {
   void* const host = drawing->userValue;
   drawing->userValue = measuringUser;
+  HctRenderState* state = hctRenderState();
   hctQuietHatchBudget(true);
+  state->measuringPass = 1;
   const int32_t result = hctDrawView(drawing);
+  state->measuringPass = 0;
   hctQuietHatchBudget(false);
+  hctInvalidateViewCache(drawing);
   drawing->userValue = host;
   view->lastColor = -1;
   view->lastLineweight = -1;

@@ -97,6 +97,9 @@ struct HctRenderState {
   // the flag set while a TOLERANCE's rows are laid out.
   HctMTextFrameRequest frameRequest;
   uint8_t drawingTolerance;
+  // Set while a layout is drawn only to measure what it covers (measured_draw.cpp): a
+  // TrueType glyph is then filled as its hull, which covers what its outline covers.
+  uint8_t measuringPass;
   // Counts changes of the clip polygons (clip_stack.cpp), so that the edge bands kept in the
   // work areas are rebuilt after one.
   uint64_t clipGeneration;

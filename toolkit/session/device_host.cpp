@@ -31,6 +31,10 @@ bool HctDeviceHost::GlyphOutline(uint16_t code, const HctGlyphFace& face, double
   return services_ && services_->GlyphOutline(code, face, penX, penY, outline);
 }
 
+bool HctDeviceHost::GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) {
+  return services_ && services_->GlyphMetrics(code, face, metrics);
+}
+
 std::string HctDeviceHost::FindFile(HctFileKind kind, std::string_view name) {
   if (services_) return services_->FindFile(kind, name);
   if (name.size() >= kHctFontFilePathSize) return {};

@@ -31,6 +31,7 @@ class HctDeviceHost final : public HctHost {
   void LineWidth(double width) override;
   bool GlyphOutline(uint16_t code, const HctGlyphFace& face, double penX, double penY,
                     HctGlyphOutline& outline) override;
+  bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override;
   std::string FindFile(HctFileKind kind, std::string_view name) override;
   void Progress(int32_t percent) override;
   void Warning(const std::string& text) override;

@@ -36,17 +36,29 @@ inline constexpr std::size_t kHctFontNameLimit = 511;
 // The room of the name and path buffers of a file search, the final NUL included.
 inline constexpr std::size_t kHctFilePathSize = 256;
 
-// One contour of a glyph outline: its segments as four numbers each (x0, y0, x1, y1), in
-// the glyph's units with the pen already added, joined end to start.
-struct HctGlyphContour {
-  std::vector<double> segments;
-};
-
-// A glyph outline: the advance in the glyph's own units and its contours (filled).
+// A glyph outline: the advance in the glyph's own units and its rings (filled), ringCounts[i]
+// points each, stored one after another in points as x, y pairs, in the glyph's units with
+// the pen already added; each ring closes back to its first point.
 struct HctGlyphOutline {
   double advance = 0;
-  std::vector<HctGlyphContour> contours;
+  std::vector<double> points;
+  std::vector<int32_t> ringCounts;
 };
+
+// What measuring a glyph needs: its advance and the hull of its outline (hctGlyphHull), in
+// the glyph's units without a pen.
+struct HctGlyphMetrics {
+  double advance = 0;
+  std::vector<double> hull;
+};
+
+// The convex hull of the points of every ring of three points or more (rings as in
+// HctGlyphOutline; a count beyond the points left ends the rings) into hull (cleared
+// first): x, y pairs, counterclockwise from the lowest-leftmost point, without collinear
+// points. Non-finite points are left out. Under an affine map the hull has the extremes of
+// the points it was made from, so a box over the mapped hull is the box over the mapped rings.
+void hctGlyphHull(std::span<const double> points, std::span<const int32_t> ringCounts,
+                  std::vector<double>& hull);
 
 // A line width in whole device units as pages take it: rounded half up, 0 when it is not
 // finite, not positive or too large for 32 bits.
@@ -91,12 +103,16 @@ class HctHost {
   virtual void LineWidth(double width) = 0;
 
   // --- Services.
-  // The outline of character code in face, its contours moved by the pen (penX, penY).
+  // The outline of character code in face, its rings moved by the pen (penX, penY).
   // False when the host draws no TrueType text or the glyph cannot be had.
   virtual bool GlyphOutline(uint16_t /*code*/, const HctGlyphFace& /*face*/, double /*penX*/,
                             double /*penY*/, HctGlyphOutline& /*outline*/) {
     return false;
   }
+  // The advance and hull of character code in face, what measuring text asks for. By
+  // default the hull of GlyphOutline's rings at the pen (0, 0); a host that keeps its
+  // glyphs keeps their hulls too. False as GlyphOutline.
+  virtual bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics);
   // The path of the file of kind the drawing names by name; empty when it is not found.
   virtual std::string FindFile(HctFileKind /*kind*/, std::string_view /*name*/) { return {}; }
   // How far the draw has come, 0 to 100.
@@ -125,6 +141,9 @@ class HctBoundsHost final : public HctHost {
   bool GlyphOutline(uint16_t code, const HctGlyphFace& face, double penX, double penY,
                     HctGlyphOutline& outline) override {
     return services_.GlyphOutline(code, face, penX, penY, outline);
+  }
+  bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override {
+    return services_.GlyphMetrics(code, face, metrics);
   }
   std::string FindFile(HctFileKind kind, std::string_view name) override {
     return services_.FindFile(kind, name);

@@ -1,16 +1,15 @@
 #include "toolkit/session/detail/host_binding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <string>
 
-#include "toolkit/core/blob.h"
 #include "toolkit/core/colour_palette.h"
 #include "toolkit/core/font.h"
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/runtime.h"
-#include "toolkit/core/stream.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/render_state.h"
 
@@ -21,22 +20,23 @@ static_assert(kHctFilePathSize == kHctFontFilePathSize);
 
 namespace {
 
-// Largest number of contours, and of segments per contour, a shape's 16-bit counts hold.
-constexpr std::size_t kMaxShapeCount = std::numeric_limits<int16_t>::max();
+// Most rings and points a glyph shape hands the renderer.
+constexpr int32_t kMostRings = std::numeric_limits<int16_t>::max();
+constexpr std::size_t kMostPoints = std::numeric_limits<int32_t>::max() / 64;
 
-int32_t OnGlyphOutline(uint16_t code, HctTextFrame* frame, HctFontRequest* font,
+int32_t OnGlyphOutline(uint16_t code, HctTextFrame* frame, HctFontRequest* font, int32_t wants,
                        HctGlyphShape* shape, void* user) {
   if (!shape) return 1;
-  std::memset(shape, 0, sizeof *shape);
+  *shape = HctGlyphShape{};
   HctHostBinding* binding = HctHostBinding::Of(user);
   if (!binding || !frame || !font) return 1;
   try {
     const HctGlyphFace face{hctRequestName(font->fileName), hctRequestName(font->faceName),
                             font->style};
-    HctGlyphOutline outline;
-    if (!binding->host().GlyphOutline(code, face, frame->penX, frame->penY, outline)) return 0;
-    return hctToGlyphShape(outline, shape) ? 0 : 1;
+    binding->Glyph(code, face, frame->penX, frame->penY, wants, shape);
+    return 0;
   } catch (const std::bad_alloc&) {
+    *shape = HctGlyphShape{};
     return 1;
   }
 }
@@ -56,27 +56,6 @@ void OnFindXrefFile(char* name, char* path, void* user) {
 
 void OnViewProgress(int16_t percent, void* user) {
   if (HctHostBinding* binding = HctHostBinding::Of(user)) binding->host().Progress(percent);
-}
-
-// A blob holding the contour's segments; null when memory is short.
-HctBlob* ContourBlob(const HctGlyphContour& contour, std::size_t segments) {
-  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
-  if (!blob) return nullptr;
-  HctStream* stream = hctStreamOpenWrite(blob);
-  const bool written =
-      stream && hctStreamWrite(stream, contour.segments.data(), segments * 4 * sizeof(double));
-  const bool closed = stream && hctStreamClose(stream);
-  if (written && closed) return blob;
-  hctBlobFree(blob);
-  return nullptr;
-}
-
-void FreeGlyphShape(HctGlyphShape* shape) {
-  if (shape->contours)
-    for (int16_t i = 0; i < shape->contourCount; ++i) hctBlobFree(shape->contours[i]);
-  hctSysFree(shape->contours);
-  hctSysFree(shape->entryCounts);
-  std::memset(shape, 0, sizeof *shape);
 }
 
 }  // namespace
@@ -121,37 +100,38 @@ void hctInstallHostProcs() {
   hctSetViewProgressProc(OnViewProgress);
 }
 
-bool hctToGlyphShape(const HctGlyphOutline& outline, HctGlyphShape* shape) {
-  if (!shape) return false;
-  std::memset(shape, 0, sizeof *shape);
-  shape->advance = outline.advance;
-  std::vector<const HctGlyphContour*> kept;
-  for (const HctGlyphContour& contour : outline.contours) {
-    const std::size_t segments = contour.segments.size() / 4;
-    if (segments > 0 && segments <= kMaxShapeCount && kept.size() < kMaxShapeCount)
-      kept.push_back(&contour);
+bool HctHostBinding::Glyph(uint16_t code, const HctGlyphFace& face, double penX, double penY,
+                           int32_t wants, HctGlyphShape* shape) {
+  *shape = HctGlyphShape{};
+  outline_.points.clear();
+  outline_.ringCounts.clear();
+  metrics_.hull.clear();
+  if ((wants & kHctGlyphWantOutline) != 0) {
+    if (!host_.GlyphOutline(code, face, penX, penY, outline_)) return false;
+    shape->advance = outline_.advance;
   }
-  if (kept.empty()) return true;
-  auto** blobs = static_cast<HctBlob**>(hctSysMalloc(kept.size() * sizeof(HctBlob*)));
-  auto* counts = static_cast<int16_t*>(hctSysMalloc(kept.size() * sizeof(int16_t)));
-  if (blobs) std::memset(blobs, 0, kept.size() * sizeof(HctBlob*));
-  shape->contours = blobs;
-  shape->entryCounts = counts;
-  if (!blobs || !counts) {
-    FreeGlyphShape(shape);
-    return false;
+  if ((wants & kHctGlyphWantHull) != 0 || wants == 0) {
+    if (!host_.GlyphMetrics(code, face, metrics_)) return false;
+    shape->advance = metrics_.advance;
   }
-  for (const HctGlyphContour* contour : kept) {
-    const std::size_t segments = contour->segments.size() / 4;
-    HctBlob* blob = ContourBlob(*contour, segments);
-    if (!blob) {
-      FreeGlyphShape(shape);
-      return false;
-    }
-    blobs[shape->contourCount] = blob;
-    counts[shape->contourCount] = static_cast<int16_t>(segments);
-    ++shape->contourCount;
+  // A count the 32-bit fields cannot hold, or one beyond the points given, ends the rings.
+  const std::size_t pairs = outline_.points.size() / 2;
+  std::size_t used = 0;
+  for (const int32_t count : outline_.ringCounts) {
+    if (count < 0 || static_cast<std::size_t>(count) > pairs - used || shape->ringCount == kMostRings) break;
+    used += static_cast<std::size_t>(count);
+    ++shape->ringCount;
   }
-  shape->kind = kHctGlyphFill | kHctGlyphRendererOwns;
+  if (used > kMostPoints) {
+    shape->ringCount = 0;
+    used = 0;
+  }
+  shape->points = outline_.points.data();
+  shape->pointCount = static_cast<int32_t>(used);
+  shape->ringCounts = outline_.ringCounts.data();
+  const std::size_t hull = std::min(metrics_.hull.size() / 2, kMostPoints);
+  shape->hull = metrics_.hull.data();
+  shape->hullCount = static_cast<int32_t>(hull);
+  shape->kind = shape->ringCount > 0 || hull > 0 ? kHctGlyphFill : 0;
   return true;
 }

@@ -244,6 +244,10 @@ class GlyphFaceRecorder final : public ConverterHost {
     faces.push_back(face.faceName);
     return ConverterHost::GlyphOutline(code, face, penX, penY, outline);
   }
+  bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override {
+    faces.push_back(face.faceName);
+    return ConverterHost::GlyphMetrics(code, face, metrics);
+  }
   std::vector<std::string> faces;
 };
 
@@ -263,7 +267,7 @@ TEST_F(ToolkitBridgeTest, MissingTrueTypeFontsDrawFromTheirSubstitutes) {
                                    {"DejaVu Sans Bold", "Bold"}}) {
     expected.insert(expected.end(), std::strlen(text), face);
   }
-  // Once per pass over the drawing (the measuring pass and the drawing pass).
+  // Once per pass over the drawing (measured in the measuring pass, drawn in the drawing pass).
   ASSERT_FALSE(faces.empty());
   ASSERT_EQ(faces.size() % expected.size(), 0u);
   for (size_t pass = 0; pass < faces.size(); pass += expected.size()) {

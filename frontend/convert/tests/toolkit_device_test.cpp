@@ -45,18 +45,4 @@ TEST(PdfDevice, LineWidthsBecomeWholePenWidths) {
   }
 }
 
-// A glyph's contours reach the toolkit as the glyph device made them, its advance kept.
-TEST(ConverterHost, GlyphShapesBecomeHostOutlines) {
-  GlyphShape glyph;
-  glyph.advance = 612;
-  glyph.contours.resize(2);
-  glyph.contours[0].segments = {0, 0, 10, 0, 10, 0, 5, 8, 5, 8, 0, 0};
-  glyph.contours[1].segments = {1, 1, 2, 1};
-  const HctGlyphOutline outline = ToHostOutline(GlyphShape(glyph));
-  EXPECT_EQ(outline.advance, 612);
-  ASSERT_EQ(outline.contours.size(), 2u);
-  EXPECT_EQ(outline.contours[0].segments, glyph.contours[0].segments);
-  EXPECT_EQ(outline.contours[1].segments, glyph.contours[1].segments);
-}
-
 }  // namespace

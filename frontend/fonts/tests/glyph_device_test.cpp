@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/fonts/tests/font_test_support.h"
 #include "tests/support/test_paths.h"
@@ -99,6 +101,46 @@ TEST_F(InstalledGlyphDevice, OutlinesGlyphsWithCapitalHeight1000) {
   EXPECT_GE(box.minX, 100.0);
   EXPECT_EQ(a.advance, std::round(a.advance));
   EXPECT_GT(a.advance, box.maxX - box.minX);
+}
+
+// What the converter hands the toolkit: a glyph's rings are the very points its contours
+// start their segments from, at any pen; its hull, kept with the glyph, is the hull of the
+// rings at the origin; a glyph the device cannot give is none.
+TEST_F(InstalledGlyphDevice, RingsAndHullsAreTheOutlinesPoints) {
+  HctGlyphFace request = MakeRequest("DejaVu Sans");
+  device_.ResolveTrueTypeFace(request);
+  for (const uint16_t code : {'O', 'g', '&', ' '}) {
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{1234.567, -0.1}}) {
+      SCOPED_TRACE(std::string(1, static_cast<char>(code)) + " at " + std::to_string(x));
+      GlyphShape shape;
+      device_.GetGlyphOutlineShape(code, x, y, request, shape);
+      std::vector<double> starts;
+      std::vector<int32_t> counts;
+      for (const GlyphContour& contour : shape.contours) {
+        for (size_t i = 0; i + 3 < contour.segments.size(); i += 4)
+          starts.insert(starts.end(), {contour.segments[i], contour.segments[i + 1]});
+        counts.push_back(static_cast<int32_t>(contour.segments.size() / 4));
+      }
+      HctGlyphOutline outline;
+      outline.points = {1, 2};  // emptied first
+      ASSERT_TRUE(device_.PlaceGlyph(code, x, y, request.faceName, request.style, outline));
+      EXPECT_EQ(outline.points, starts);
+      EXPECT_EQ(outline.ringCounts, counts);
+      EXPECT_EQ(outline.advance, shape.advance);
+    }
+    HctGlyphOutline atOrigin;
+    ASSERT_TRUE(device_.PlaceGlyph(code, 0, 0, request.faceName, request.style, atOrigin));
+    std::vector<double> hull;
+    hctGlyphHull(atOrigin.points, atOrigin.ringCounts, hull);
+    HctGlyphMetrics metrics;
+    ASSERT_TRUE(device_.GlyphMetrics(code, request.faceName, request.style, metrics));
+    EXPECT_EQ(metrics.hull, hull);
+    EXPECT_EQ(metrics.advance, atOrigin.advance);
+  }
+  HctGlyphOutline none;
+  HctGlyphMetrics noMetrics;
+  EXPECT_FALSE(device_.PlaceGlyph('A', 0, 0, "No Such Face", -1, none));
+  EXPECT_FALSE(device_.GlyphMetrics('A', "No Such Face", -1, noMetrics));
 }
 
 TEST_F(InstalledGlyphDevice, BlankAndUnresolvedGlyphs) {

@@ -31,6 +31,24 @@ std::vector<Pt> Polyline(const GlyphContour& contour) {
   return points;
 }
 
+// Ring i of rings as points.
+std::vector<Pt> Ring(const GlyphRings& rings, size_t index) {
+  size_t first = 0;
+  for (size_t r = 0; r < index; ++r) first += static_cast<size_t>(rings.ringCounts[r]);
+  std::vector<Pt> points;
+  for (int32_t i = 0; i < rings.ringCounts[index]; ++i)
+    points.push_back({rings.points[2 * (first + i)], rings.points[2 * (first + i) + 1]});
+  return points;
+}
+
+// The parsed records placed as rings at (100, 200).
+GlyphRings PlacedRings(const std::vector<uint8_t>& records, bool* placed) {
+  ParsedGlyphOutline parsed;
+  GlyphRings rings;
+  *placed = ParseGlyphOutline(records, parsed) && PlaceGlyphRings(parsed, 100, 200, rings);
+  return rings;
+}
+
 struct OutlineCase {
   const char* what;
   Fixed start;
@@ -80,6 +98,12 @@ TEST(GlyphOutline, RecordsBecomeClosedPolylines) {
     ASSERT_EQ(shape.contours.size(), 1u);
     EXPECT_EQ(Polyline(shape.contours[0]), c.expected);
     EXPECT_EQ(shape.contours[0].pointCount, c.expected.size());
+    // As a ring: the same points, without the one closing it.
+    bool placed = false;
+    const GlyphRings rings = PlacedRings(bytes, &placed);
+    ASSERT_TRUE(placed);
+    ASSERT_EQ(rings.ringCounts.size(), 1u);
+    EXPECT_EQ(Ring(rings, 0), std::vector<Pt>(c.expected.begin(), c.expected.end() - 1));
   }
 }
 
@@ -97,6 +121,10 @@ TEST(GlyphOutline, ContoursOfOtherTypesAreSkipped) {
   EXPECT_EQ(shape.contours[0].pointCount, 4);
   EXPECT_EQ(shape.contours[1].pointCount, 1);  // a start point alone: no segment
   EXPECT_TRUE(shape.contours[1].segments.empty());
+  bool placed = false;
+  const GlyphRings rings = PlacedRings(bytes, &placed);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(rings.ringCounts, (std::vector<int32_t>{3, 0}));  // a start point alone: an empty ring
 
   ASSERT_TRUE(ConvertGlyphOutline({}, 0, 0, shape));
   EXPECT_EQ(shape.kind, 0);
@@ -146,8 +174,14 @@ TEST(GlyphOutline, PointCountNeverWraps) {
     const size_t n = std::min<size_t>(60000, points.size() - i);
     builder.addRun(kOutlineLineRun, std::span<const Fixed>(points).subspan(i, n));
   }
+  const std::vector<uint8_t> records = builder.finish();
   GlyphShape shape;
-  EXPECT_FALSE(ConvertGlyphOutline(builder.finish(), 0, 0, shape));
+  EXPECT_FALSE(ConvertGlyphOutline(records, 0, 0, shape));
+  bool placed = true;
+  const GlyphRings rings = PlacedRings(records, &placed);
+  EXPECT_FALSE(placed);
+  EXPECT_TRUE(rings.points.empty());
+  EXPECT_TRUE(rings.ringCounts.empty());
 }
 
 // A glyph read once and placed at many origins (as the glyph cache places it) gives exactly

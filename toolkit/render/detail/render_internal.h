@@ -28,10 +28,3 @@ struct HctFont;
 struct HctFontRequest;
 struct HctLinetypeRecord;
 
-// Fills loops of edge blobs as one set of rings through hctFillArea (TrueType glyph
-// outlines): loop i holds edgeCounts[i] segments of two 2D points (four doubles) each, and
-// its ring is the start points of its segments; a blob shorter than its count ends that
-// loop, loops of fewer than three points are left out. Memory shortage: error 2, fatal 2,
-// nothing filled. Defined in text_truetype.cpp.
-void hctFillLoops(HctDrawing* drawing, const HctMatrix* transforms, int32_t loopCount,
-                  const int16_t* edgeCounts, HctBlob* const* edgeBlobs);

@@ -113,14 +113,15 @@ int32_t hctDrawTextLine(HctDrawing* drawing, const HctPoint3d& insertion, const 
 // 1 when text is null, empty or holds only blanks (32), else 0.
 int32_t hctIsBlankText(const char* text);
 
-// The glyph stroker's TrueType routine: asks the device's glyphOutline procedure for the
-// character's contours and advance, widens box (through boxMatrix) by every contour
-// segment when both are given, and with drawFlag fills the contours (kind bit 2) or draws
-// them as lines (kind bit 1) with transforms; frees them when the kind says the renderer
-// owns them; moves the pen x by the advance. A missing procedure or one that fails leaves
-// everything, the pen included, as it was. lineFlags and textFlags are not used here. A
-// state scale other than 1 (a fallback font's glyph in a shape font's text) asks for the
-// glyph at the origin and places every point at pen + scale x point; the advance is scaled.
+// The glyph stroker's TrueType routine: asks the device's glyphOutline procedure once for
+// what the character needs: with drawFlag its rings placed at the pen, filled (kind bit 2)
+// or drawn as lines (kind bit 1) with transforms; with box and boxMatrix its hull, placed
+// at the pen, widening box through boxMatrix. In a measuring pass a drawn glyph is its
+// hull, filled or drawn as the outline would be. Moves the pen x by the advance. A missing
+// procedure or one that fails leaves everything, the pen included, as it was. lineFlags and
+// textFlags are not used here. A state scale other than 1 (a fallback font's glyph in a
+// shape font's text) asks for the glyph at the origin and places every point at
+// pen + scale x point; the advance is scaled.
 void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
                          const HctMatrix* transforms, uint8_t textFlags, HctTextBox* box,
                          const HctMatrix* boxMatrix, uint8_t lineFlags, uint8_t drawFlag);

@@ -464,7 +464,7 @@ TEST_F(TextLine, TrueTypeCharactersComeFromTheGlyphOutlineProcedure) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     device.clear();
-    SyntheticGlyphs::kind = kHctGlyphStroke | kHctGlyphRendererOwns;
+    SyntheticGlyphs::kind = kHctGlyphStroke;
     SyntheticGlyphs::failing = c.failing;
     ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, handle)), 1);
     expectStrokes(strokes(), c.strokes);
@@ -472,7 +472,7 @@ TEST_F(TextLine, TrueTypeCharactersComeFromTheGlyphOutlineProcedure) {
   // Filled glyphs go to the polygon procedure, one square per character.
   device.clear();
   SyntheticGlyphs::failing = 0;
-  SyntheticGlyphs::kind = kHctGlyphFill | kHctGlyphRendererOwns;
+  SyntheticGlyphs::kind = kHctGlyphFill;
   ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, handle)), 1);
   EXPECT_TRUE(strokes().empty());
   EXPECT_EQ(device.callsNamed("polygon").size() + device.callsNamed("polyPolygon").size(), 2u) << device.text();
@@ -498,7 +498,7 @@ TEST_F(TextLine, CharactersTheShapeFontLacksComeFromAFallbackFont) {
   hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
   hctSetTrueTypeFontProc(SyntheticGlyphs::trueTypeFont);
   hctSetFallbackFontProc(FallbackSearch::find);
-  SyntheticGlyphs::kind = kHctGlyphStroke | kHctGlyphRendererOwns;
+  SyntheticGlyphs::kind = kHctGlyphStroke;
   SyntheticGlyphs::failing = 0;
   FallbackSearch::asked.clear();
   const char* text = "A\\U+03B1\\U+03B2\\U+4E2D\\U+0E01\\U+0E02z";

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -228,30 +230,26 @@ inline Extent extentInFrame(const std::vector<Stroke>& strokes, HctPoint3d origi
 // A glyph-outline procedure that draws every character as a 500 x 1000 square at the pen
 // (advance 600) and a TrueType procedure that finds every face.
 struct SyntheticGlyphs {
-  static inline int32_t kind = kHctGlyphStroke | kHctGlyphRendererOwns;
+  static inline int32_t kind = kHctGlyphStroke;
   static inline uint16_t failing = 0;  // a code the procedure refuses
   static inline int calls = 0;
   static inline std::vector<std::string> faces;  // the face of each call
+  static inline std::vector<int32_t> wants;      // what each call asked for
+  static inline double ring[8];
+  static inline int32_t ringCount[1] = {4};
+  static inline const double hull[8] = {0, 0, 500, 0, 500, 1000, 0, 1000};
 
   // A 500 x 1000 square at the pen, advance 600.
-  static int32_t outline(uint16_t code, HctTextFrame* frame, HctFontRequest* font, HctGlyphShape* shape, void*) {
+  static int32_t outline(uint16_t code, HctTextFrame* frame, HctFontRequest* font, int32_t asked,
+                         HctGlyphShape* shape, void*) {
     ++calls;
     faces.emplace_back(font != nullptr ? font->faceName : "");
+    wants.push_back(asked);
     if (code == failing) return 1;
     const double x = frame->penX, y = frame->penY;
-    const double segments[4][4] = {
-        {x, y, x + 500, y}, {x + 500, y, x + 500, y + 1000}, {x + 500, y + 1000, x, y + 1000}, {x, y + 1000, x, y}};
-    HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
-    HctStream* stream = hctStreamOpenWrite(blob);
-    hctStreamWrite(stream, segments, sizeof segments);
-    hctStreamClose(stream);
-    shape->advance = 600;
-    shape->contourCount = 1;
-    shape->contours = static_cast<HctBlob**>(hctSysMalloc(sizeof(HctBlob*)));
-    shape->contours[0] = blob;
-    shape->entryCounts = static_cast<int16_t*>(hctSysMalloc(sizeof(int16_t)));
-    shape->entryCounts[0] = 4;
-    shape->kind = kind;
+    const double square[8] = {x, y, x + 500, y, x + 500, y + 1000, x, y + 1000};
+    std::copy(std::begin(square), std::end(square), ring);
+    *shape = HctGlyphShape{600, kind, ring, 4, ringCount, 1, hull, 4};
     return 0;
   }
   // Accepts every request (the face named is the face found) and keeps a copy of it.

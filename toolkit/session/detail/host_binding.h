@@ -41,6 +41,12 @@ class HctHostBinding final : public HctDevice {
   // The raw line-weight code, handed on as its device width in the drawing's view.
   void Lineweight(int32_t code) override;
 
+  // Fills shape with what wants asks of code in face (kHctGlyphWant* bits): the outline
+  // placed at the pen, the hull and the advance, from the host. The arrays are kept here
+  // until the next call. False when the host has no such glyph.
+  bool Glyph(uint16_t code, const HctGlyphFace& face, double penX, double penY, int32_t wants,
+             HctGlyphShape* shape);
+
  private:
   // points as host points, in a list kept for the next call.
   std::span<const HctHostPoint> HostPoints(std::span<const HctDevicePoint> points);
@@ -48,16 +54,11 @@ class HctHostBinding final : public HctDevice {
   HctHost& host_;
   HctDrawing* drawing_;
   std::vector<HctHostPoint> points_;
+  HctGlyphOutline outline_;   // the last glyph asked for, kept for the renderer
+  HctGlyphMetrics metrics_;
 };
 
 // Fills the renderer's procedure table with the session's procedures: the drawing slots,
 // the glyph outlines and the external-reference search, each reaching the binding of the
 // drawing it is called for. Needs a renderer.
 void hctInstallHostProcs();
-
-// Turns a glyph outline of a host into the renderer's shape: one blob per contour holding
-// its segments, the arrays and blobs from the toolkit's allocator, kind fill and renderer
-// owns when there is at least one contour. Contours beyond 32,767, or of more than 32,767
-// segments, are left out. False, with the shape empty and nothing left allocated, when
-// memory is short.
-bool hctToGlyphShape(const HctGlyphOutline& outline, HctGlyphShape* shape);

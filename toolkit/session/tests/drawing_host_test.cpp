@@ -1,17 +1,18 @@
 // The host a session binds for one draw: two sessions drawing in two threads at once each
 // reach their own host only; the measuring host only grows a box and hands the services on;
-// a host's glyph outline reaches the renderer as blobs it owns.
+// a host's glyph reaches the renderer as the rings or the hull it asks for.
 #include "toolkit/session/drawing_host.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "toolkit/core/blob.h"
-#include "toolkit/core/runtime.h"
-#include "toolkit/core/stream.h"
 #include "toolkit/render/trace_device.h"
 #include "toolkit/session/detail/host_binding.h"
 #include "toolkit/session/device_host.h"
@@ -87,12 +88,17 @@ class ServiceRecorder final : public HctHost {
     glyphs.push_back(code);
     return true;
   }
+  bool GlyphMetrics(uint16_t code, const HctGlyphFace&, HctGlyphMetrics&) override {
+    measured.push_back(code);
+    return true;
+  }
   std::string FindFile(HctFileKind, std::string_view name) override { return "found/" + std::string(name); }
   void Progress(int32_t percent) override { progress.push_back(percent); }
   void Warning(const std::string& text) override { warnings.push_back(text); }
 
   int drawingCalls = 0;
   std::vector<uint16_t> glyphs;
+  std::vector<uint16_t> measured;
   std::vector<int32_t> progress;
   std::vector<std::string> warnings;
 };
@@ -118,75 +124,164 @@ TEST(BoundsHost, GrowsABoxOverEveryPointAndHandsTheServicesOn) {
 
   HctGlyphOutline outline;
   EXPECT_TRUE(bounds.GlyphOutline('A', {}, 0, 0, outline));
+  HctGlyphMetrics metrics;
+  EXPECT_TRUE(bounds.GlyphMetrics('B', {}, metrics));
   EXPECT_EQ(bounds.FindFile(HctFileKind::ExternalReference, "x.dwg"), "found/x.dwg");
   bounds.Progress(40);
   bounds.Warning("measured twice");
   EXPECT_EQ(services.drawingCalls, 0) << "measuring draws nothing";
   EXPECT_EQ(services.glyphs, (std::vector<uint16_t>{'A'}));
+  EXPECT_EQ(services.measured, (std::vector<uint16_t>{'B'}));
   EXPECT_EQ(services.progress, (std::vector<int32_t>{40}));
   EXPECT_TRUE(services.warnings.empty()) << "what is drawn for real warns";
 }
 
-// The segments stored in a contour blob, four doubles each.
-std::vector<double> BlobDoubles(HctBlob* blob) {
-  std::vector<double> values(static_cast<std::size_t>(hctBlobSize(blob)) / sizeof(double));
-  HctStream* stream = hctStreamOpenRead(blob);
-  EXPECT_NE(stream, nullptr);
-  if (!stream) return {};
-  EXPECT_EQ(hctStreamRead(stream, values.data(), values.size() * sizeof(double)), 1);
-  hctStreamFree(stream);
-  return values;
+// The hull's points as (x, y) pairs, for comparing.
+std::vector<std::pair<double, double>> Pairs(const std::vector<double>& xy) {
+  std::vector<std::pair<double, double>> pairs;
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) pairs.emplace_back(xy[i], xy[i + 1]);
+  return pairs;
 }
 
-void FreeShape(HctGlyphShape* shape) {
-  for (int16_t i = 0; i < shape->contourCount; ++i) hctBlobFree(shape->contours[i]);
-  hctSysFree(shape->contours);
-  hctSysFree(shape->entryCounts);
-  *shape = {};
-}
-
-TEST(GlyphShape, ContoursBecomeRendererOwnedBlobsOfSegments) {
-  const std::vector<double> triangle = {0, 0, 10, 0, 10, 0, 5, 8, 5, 8, 0, 0};
-  const std::vector<double> bar = {1, 1, 2, 1};
-  HctGlyphOutline outline{612, {{triangle}, {{}}, {bar}}};
-
-  HctGlyphShape shape;
-  ASSERT_TRUE(hctToGlyphShape(outline, &shape));
-  EXPECT_EQ(shape.advance, 612);
-  EXPECT_EQ(shape.kind, kHctGlyphFill | kHctGlyphRendererOwns);
-  ASSERT_EQ(shape.contourCount, 2) << "a contour without segments is left out";
-  EXPECT_EQ(shape.entryCounts[0], 3);
-  EXPECT_EQ(shape.entryCounts[1], 1);
-  EXPECT_EQ(BlobDoubles(shape.contours[0]), triangle);
-  EXPECT_EQ(BlobDoubles(shape.contours[1]), bar);
-  FreeShape(&shape);
-
-  const HctGlyphOutline blank{250, {}};  // a blank keeps its advance
-  ASSERT_TRUE(hctToGlyphShape(blank, &shape));
-  EXPECT_EQ(shape.advance, 250);
-  EXPECT_EQ(shape.contourCount, 0);
-  EXPECT_EQ(shape.kind, 0);
-  EXPECT_EQ(shape.contours, nullptr);
-}
-
-// Every allocation of the copy failing in turn: an empty shape and nothing left allocated
-// (the leak checker of the sanitizer build sees the rest).
-TEST(GlyphShape, MemoryShortageLeavesAnEmptyShape) {
-  const HctGlyphOutline outline{0, {{{0, 0, 1, 1}}, {{2, 2, 3, 3}}}};
-  bool succeeded = false;
-  for (int32_t successes = 0; successes < 64 && !succeeded; ++successes) {
-    HctGlyphShape shape;
-    hctSysFailAllocationAfter(successes);
-    succeeded = hctToGlyphShape(outline, &shape);
-    hctSysFailAllocationAfter(-1);
-    if (!succeeded) {
-      EXPECT_EQ(shape.contourCount, 0);
-      EXPECT_EQ(shape.contours, nullptr);
-      EXPECT_EQ(shape.entryCounts, nullptr);
-    }
-    FreeShape(&shape);
+TEST(GlyphHull, IsTheCornersOfTheRingsThatCanBeFilled) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::vector<double> points;
+    std::vector<int32_t> counts;
+    std::vector<std::pair<double, double>> hull;
+  } cases[] = {
+      {"a square with a point inside and one on an edge: its corners, counterclockwise",
+       {10, 10, 0, 10, 5, 5, 0, 0, 5, 0, 10, 0}, {6}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+      {"two rings: the hull of both", {0, 0, 4, 0, 0, 4, 10, 10, 12, 10, 10, 12}, {3, 3},
+       {{0, 0}, {4, 0}, {12, 10}, {10, 12}, {0, 4}}},
+      {"a ring of two points is no area and is left out", {0, 0, 2, 0, 2, 2, 50, 50, 60, 60}, {3, 2},
+       {{0, 0}, {2, 0}, {2, 2}}},
+      {"non-finite points are left out", {0, 0, inf, 0, 2, 0, 2, 2}, {4}, {{0, 0}, {2, 0}, {2, 2}}},
+      {"a count beyond the points ends the rings", {0, 0, 2, 0, 2, 2, 9, 9}, {3, 5}, {{0, 0}, {2, 0}, {2, 2}}},
+      {"no rings, no hull", {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> hull = {99};  // emptied first
+    hctGlyphHull(c.points, c.counts, hull);
+    EXPECT_EQ(Pairs(hull), c.hull);
   }
-  EXPECT_TRUE(succeeded);
+}
+
+// A box over mapped points, as a text box grows.
+struct MappedBox {
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  void Grow(const double m[6], double x, double y) {
+    const double u = x * m[0] + y * m[2] + m[4];
+    const double v = x * m[1] + y * m[3] + m[5];
+    minX = std::min(minX, u);
+    minY = std::min(minY, v);
+    maxX = std::max(maxX, u);
+    maxY = std::max(maxY, v);
+  }
+  friend bool operator==(const MappedBox&, const MappedBox&) = default;
+};
+
+// What measuring relies on: turned, slanted, mirrored or scaled, the hull's box is the box of
+// every point of the rings, exactly.
+TEST(GlyphHull, HasTheBoxOfTheRingsUnderAffineMaps) {
+  // An "o": two rings on ellipses, 24 corners each with a point halfway along every side
+  // (as a flattened curve has points on the chords between its corners).
+  std::vector<double> points;
+  for (const double r : {500.0, 350.0}) {
+    const auto corner = [r](int i) {
+      const double a = i * 3.14159265358979 / 12;
+      return std::pair{300 + r * std::cos(a), 400 + 1.3 * r * std::sin(a)};
+    };
+    for (int i = 0; i < 24; ++i) {
+      const auto [x0, y0] = corner(i);
+      const auto [x1, y1] = corner(i + 1);
+      points.insert(points.end(), {x0, y0, (x0 + x1) / 2, (y0 + y1) / 2});
+    }
+  }
+  const std::vector<int32_t> counts = {48, 48};
+  std::vector<double> hull;
+  hctGlyphHull(points, counts, hull);
+  EXPECT_LE(hull.size(), 96u) << "the inner ring adds nothing";
+  const double turn = 0.5235987755982988, slant = 0.2679491924311227;
+  const double maps[][6] = {
+      {1, 0, 0, 1, 0, 0},
+      {std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), 17.5, -3.25},
+      {2.5, 0, slant * 2.5, 2.5, 1e4, 1e4},
+      {-0.01, 0, 0, 0.0125, 0, 0},
+  };
+  for (const auto& m : maps) {
+    MappedBox all, byHull;
+    for (std::size_t i = 0; i < points.size(); i += 2) all.Grow(m, points[i], points[i + 1]);
+    for (std::size_t i = 0; i < hull.size(); i += 2) byHull.Grow(m, hull[i], hull[i + 1]);
+    EXPECT_EQ(byHull, all) << m[0] << " " << m[1];
+  }
+}
+
+// A host of one glyph: a triangle and a bar of four points at the pen, advance 612; it
+// keeps the pens it was asked at.
+class OneGlyphHost final : public HctHost {
+ public:
+  void MoveTo(int32_t, int32_t) override {}
+  void LineTo(int32_t, int32_t) override {}
+  void Polygon(uint16_t, uint16_t, std::span<const HctHostPoint>) override {}
+  void PolyPolygon(std::span<const HctHostPoint>, std::span<const int32_t>) override {}
+  void TriangleStrip(std::span<const HctHostPoint>) override {}
+  void Color(int16_t) override {}
+  void LineWidth(double) override {}
+  bool GlyphOutline(uint16_t code, const HctGlyphFace&, double penX, double penY,
+                    HctGlyphOutline& outline) override {
+    pens.emplace_back(penX, penY);
+    if (code != 'A') return false;
+    outline.advance = 612;
+    outline.points = {0, 0, 10, 0, 5, 8, 1, 1, 2, 1, 2, 2, 1, 2};
+    for (std::size_t i = 0; i < outline.points.size(); ++i) outline.points[i] += i % 2 == 0 ? penX : penY;
+    outline.ringCounts = counts;
+    return true;
+  }
+  std::vector<int32_t> counts = {3, 4};
+  std::vector<std::pair<double, double>> pens;
+};
+
+std::vector<double> ShapePoints(const double* xy, int32_t count) {
+  return count > 0 ? std::vector<double>(xy, xy + 2 * count) : std::vector<double>{};
+}
+
+TEST(HostBinding, HandsTheRendererWhatItAsksOfAGlyph) {
+  OneGlyphHost host;
+  HctHostBinding binding(host, nullptr);
+  HctGlyphShape shape;
+
+  // Drawn: the rings at the pen, no hull.
+  ASSERT_TRUE(binding.Glyph('A', {}, 100, 200, kHctGlyphWantOutline, &shape));
+  EXPECT_EQ(shape.advance, 612);
+  EXPECT_EQ(shape.kind, kHctGlyphFill);
+  EXPECT_EQ(ShapePoints(shape.points, shape.pointCount),
+            (std::vector<double>{100, 200, 110, 200, 105, 208, 101, 201, 102, 201, 102, 202, 101, 202}));
+  ASSERT_EQ(shape.ringCount, 2);
+  EXPECT_EQ(shape.ringCounts[0], 3);
+  EXPECT_EQ(shape.ringCounts[1], 4);
+  EXPECT_EQ(shape.hullCount, 0);
+
+  // Measured: the hull without the pen (by default the hull of the outline at the origin).
+  ASSERT_TRUE(binding.Glyph('A', {}, 100, 200, kHctGlyphWantHull, &shape));
+  EXPECT_EQ(shape.advance, 612);
+  EXPECT_EQ(shape.ringCount, 0);
+  EXPECT_EQ(ShapePoints(shape.hull, shape.hullCount), (std::vector<double>{0, 0, 10, 0, 5, 8, 1, 2}));
+  EXPECT_EQ(host.pens.back(), (std::pair<double, double>{0, 0}));
+
+  // A count beyond the points the host gave ends the rings there.
+  host.counts = {3, 9};
+  ASSERT_TRUE(binding.Glyph('A', {}, 0, 0, kHctGlyphWantOutline, &shape));
+  EXPECT_EQ(shape.ringCount, 1);
+  EXPECT_EQ(shape.pointCount, 3);
+
+  // A glyph the host does not have: nothing, not even an advance.
+  EXPECT_FALSE(binding.Glyph('B', {}, 0, 0, kHctGlyphWantOutline | kHctGlyphWantHull, &shape));
+  EXPECT_EQ(shape.advance, 0);
+  EXPECT_EQ(shape.ringCount, 0);
+  EXPECT_EQ(shape.hullCount, 0);
 }
 
 }  // namespace
