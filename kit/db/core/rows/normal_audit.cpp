@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/result_codes.h"
 
 namespace {
