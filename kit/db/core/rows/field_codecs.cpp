@@ -1,13 +1,10 @@
 #include "kit/db/core/rows/field_codecs.h"
 
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/color_groups.h"
 #include "kit/db/core/rows/normal_audit.h"
 
 namespace {
-
-constexpr int kFirstColorGroup = 62;
-constexpr int kTrueColorOffset = 420 - 62;
-constexpr int kColorNameOffset = 430 - 62;
 
 bool optional(const QvFieldForm& form) { return form.dxfWrite == QvDxfWrite::kUnlessDefault; }
 int digitsOf(const QvFieldForm& form) { return form.digits != 0 ? form.digits : kQvDxfFilerPrecision; }
@@ -177,7 +174,7 @@ void qvWriteFieldDxf(const QvFieldForm& form, const QvFieldValue& value, QvDbDxf
       if (anyway || value.vector != byDefault.vector) filer->writeVector3d(code, value.vector, digitsOf(form));
       break;
     case QvFieldType::kColour:
-      if (anyway || !(value.color == byDefault.color)) value.color.writeDxf(filer, code - kFirstColorGroup);
+      if (anyway || !(value.color == byDefault.color)) value.color.writeDxf(filer, qvColorGroupOffset(code));
       break;
     case QvFieldType::kHand: break;
   }
@@ -186,7 +183,7 @@ void qvWriteFieldDxf(const QvFieldForm& form, const QvFieldValue& value, QvDbDxf
 bool qvFieldTakesDxf(const QvFieldForm& form, int code) {
   if (form.type == QvFieldType::kHand || form.dxf == 0) return false;
   if (form.type != QvFieldType::kColour) return code == form.dxf;
-  return code == form.dxf || code == form.dxf + kTrueColorOffset || code == form.dxf + kColorNameOffset;
+  return qvIsColorGroup(form.dxf, code);
 }
 
 QvFieldValue qvReadFieldDxf(const QvFieldForm& form, QvDbDxfFiler* filer, QvDbObjectId record) {
@@ -208,7 +205,7 @@ QvFieldValue qvReadFieldDxf(const QvFieldForm& form, QvDbDxfFiler* filer, QvDbOb
     case QvFieldType::kColour: {
       filer->pushBackItem();
       QvCmColor color;
-      color.readDxf(filer, form.dxf - kFirstColorGroup);
+      color.readDxf(filer, qvColorGroupOffset(form.dxf));
       return QvFieldValue::of(color);
     }
     case QvFieldType::kHand: break;
