@@ -1,5 +1,5 @@
 // The common part of every entity's DXF record: the "AcDbEntity" subclass through the rows of
-// entity_fields.def, and the R12 form.
+// entity_fields.def, and the R12 form (its handle and space are rows too).
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/entities/entity.h"
@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kHandleGroup = 5;
-constexpr int kSpaceGroup = 67;
 const char16_t kEntityMarker[] = u"AcDbEntity";
 // The record names of the built-in entity classes 1 to 37, the ones R12 files may hold.
 constexpr const char16_t* kR12RecordNames[] = {
@@ -46,7 +44,6 @@ QvResultCode QvDbEntity::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
   filer->writeSubclassMarker(kEntityMarker);
-  if (isOwnedByPaperSpace()) filer->writeInt16(kSpaceGroup, 1);
   const QvFieldContext<QvDbEntityImpl> context{*entityImpl(), const_cast<QvDbEntity*>(this), false};
   qvEntityFields().writeDxf(context, filer);
   return eQvOk;
@@ -78,8 +75,6 @@ QvResultCode QvDbEntity::readDxfR12Fields(QvDbDxfFiler* filer) {
 
 QvResultCode QvDbEntity::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   requireReadAccess();
-  if (filer->dwgVersion() > 11) filer->writeHandle(kHandleGroup, objectId().handle());
-  if (isOwnedByPaperSpace()) filer->writeInt16(kSpaceGroup, 1);
   const QvFieldContext<QvDbEntityImpl> context{*entityImpl(), const_cast<QvDbEntity*>(this), true};
   qvEntityFields().writeDxf(context, filer);
   return eQvOk;

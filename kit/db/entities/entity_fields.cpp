@@ -1,10 +1,13 @@
-// The entity's common DXF rows (entity_fields.def) with their hand code, checks and fixes.
+// The entity's common rows (entity_fields.def) with their DXF hand code, checks and fixes; the
+// DWG hand code is entity_dwg_fields.cpp's.
 #include "kit/db/entities/entity_fields.h"
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/color_groups.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_dwg_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
@@ -21,17 +24,24 @@ using Context = QvFieldContext<Impl>;
 constexpr QvFieldVersions kAboveR14{kQvDwgVersionR14};
 constexpr QvFieldVersions kAboveR2000{kQvDwgVersionR2000};
 constexpr QvFieldVersions kAboveR2004{kQvDwgVersionR2004};
-constexpr int kTransparencyGroup = 440;
-constexpr int kPlotStyleKindGroup = 380;
-constexpr int kTrueColorGroup = 420;
-constexpr int kColorNameGroup = 430;
-constexpr int kGraphicsSizeGroup = 92;
-constexpr int kLongGraphicsSizeGroup = 160;
-constexpr int kGraphicsGroup = 310;
-constexpr int kThicknessGroup = 39;
-constexpr int kSpaceGroup = 67;
+constexpr int kDwgVersionR2007 = 27;
+constexpr QvFieldVersions kAboveR2007{kDwgVersionR2007};
+constexpr QvFieldVersions kUpToR14{-1, kQvDwgVersionR14};
+constexpr QvFieldVersions kUpToR2000{-1, kQvDwgVersionR2000};
+constexpr int kLastUnhandledVersion = 11;  // R12 DXF files of older versions hold no handles
 constexpr std::uint8_t kPlotStyleById = 3;
 constexpr std::uint8_t kShadowBits = 0x03;
+
+// A DWG record holds each entity's own values: a reading of one passes nothing on to the
+// entities the record owns.
+bool passesOn(const QvDbFiler* filer) { return dynamic_cast<const QvDbDwgFiler*>(filer) == nullptr; }
+
+// A hand whose DWG part is the one entity_dwg_fields.cpp gives.
+QvFieldHand<Impl> withDxf(const QvFieldHand<Impl>& dwg, decltype(QvFieldHand<Impl>::writeDxf) write,
+                          decltype(QvFieldHand<Impl>::readDxf) read) {
+  return {dwg.writeDwg, dwg.readDwg, write, read};
+}
+const QvEntityDwgHands& dwgHands = qvEntityDwgHands();
 
 const QvFieldHand<Impl> kNoHand{};
 
@@ -94,8 +104,40 @@ bool readLinetypeName(Context& context, QvDbDxfFiler* filer, int group, int code
   return true;
 }
 
-const QvFieldHand<Impl> kLayerHand{nullptr, nullptr, writeLayerName, readLayerName};
-const QvFieldHand<Impl> kLinetypeHand{nullptr, nullptr, writeLinetypeName, readLinetypeName};
+const QvFieldHand<Impl> kLayerHand = withDxf(dwgHands.layer, writeLayerName, readLayerName);
+const QvFieldHand<Impl> kLinetypeHand = withDxf(dwgHands.linetype, writeLinetypeName, readLinetypeName);
+const QvFieldHand<Impl> kOldLayerHand = dwgHands.layer;
+const QvFieldHand<Impl> kOldLinetypeHand = dwgHands.oldLinetype;
+const QvFieldHand<Impl> kLinksHand = dwgHands.links;
+const QvFieldHand<Impl> kVisualStylesHand = dwgHands.visualStyles;
+const QvFieldHand<Impl> kLineWeightHand = dwgHands.lineWeight;
+
+// --- the R12 form's handle, the space
+
+void writeR12Handle(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.r12 && filer->dwgVersion() > kLastUnhandledVersion)
+    filer->writeHandle(group, context.impl.objectId().handle());
+}
+
+bool ownedByPaperSpace(const Impl& impl) {
+  QvDbDatabase* database = impl.database();
+  const QvDbObjectId owner = impl.ownerIdOfStub();
+  return database != nullptr && !owner.isNull() && owner == database->paperSpaceId();
+}
+
+void writeSpace(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (ownedByPaperSpace(context.impl)) filer->writeInt16(group, 1);
+}
+
+// The space read passes: the owner says it.
+bool readSpace(Context&, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->readInt16();
+  return true;
+}
+
+const QvFieldHand<Impl> kHandleHand{nullptr, nullptr, writeR12Handle, nullptr};
+const QvFieldHand<Impl> kSpaceHand{nullptr, nullptr, writeSpace, readSpace};
 
 // --- material, colour, transparency, plot style, shadow
 
@@ -108,22 +150,22 @@ void writeMaterial(const Context& context, QvDbDxfFiler* filer, int group) {
   if (filer->writesDefaultValues() || (set && !byLayer)) filer->writeObjectId(group, impl.materialId());
 }
 
-void writeColor(const Context& context, QvDbDxfFiler* filer, int) {
+void writeColor(const Context& context, QvDbDxfFiler* filer, int group) {
   QvCmColor color;
   color.setEntityColor(context.impl.colorWord);
   if (color.isByLayer() && !filer->writesDefaultValues()) return;
   if (context.r12) {
-    filer->writeInt16(62, std::int16_t(color.colorIndex()));
+    filer->writeInt16(group, std::int16_t(color.colorIndex()));
     return;
   }
-  color.writeDxf(filer);
+  color.writeDxf(filer, qvColorGroupOffset(group));
 }
 
 bool readColor(Context& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group && code != kTrueColorGroup && code != kColorNameGroup) return false;
+  if (!qvIsColorGroup(group, code)) return false;
   filer->pushBackItem();
   QvCmColor color;
-  color.readDxf(filer);
+  color.readDxf(filer, qvColorGroupOffset(group));
   context.impl.colorWord = color.entityColor();
   context.impl.colorObjectId.setNull();
   return true;
@@ -139,22 +181,24 @@ bool readTransparency(Context& context, QvDbDxfFiler* filer, int group, int code
   return true;
 }
 
-// Kind 3 writes 390 with the id, kinds 1 and 2 write 380 with the kind.
+// Kind 3 writes its id; kinds 1 and 2 write the kind (the next row).
 void writePlotStyle(const Context& context, QvDbDxfFiler* filer, int group) {
-  Impl& impl = context.impl;
-  if (impl.plotStyleKind == kPlotStyleById) {
-    filer->writeObjectId(group, impl.plotStyleNameId());
-  } else if (impl.plotStyleKind != 0) {
-    filer->writeInt16(kPlotStyleKindGroup, impl.plotStyleKind);
-  }
+  if (context.impl.plotStyleKind == kPlotStyleById) filer->writeObjectId(group, context.impl.plotStyleNameId());
 }
 
 bool readPlotStyle(Context& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code == group) {
-    context.impl.storePlotStyleName(kPlotStyleById, filer->readObjectId(), true);
-    return true;
-  }
-  if (code != kPlotStyleKindGroup) return false;
+  if (code != group) return false;
+  context.impl.storePlotStyleName(kPlotStyleById, filer->readObjectId(), true);
+  return true;
+}
+
+void writePlotStyleKind(const Context& context, QvDbDxfFiler* filer, int group) {
+  const std::uint8_t kind = context.impl.plotStyleKind;
+  if (kind != kPlotStyleById && kind != 0) filer->writeInt16(group, kind);
+}
+
+bool readPlotStyleKind(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
   context.impl.storePlotStyleName(std::uint8_t(filer->readInt16() & 0xFF), QvDbObjectId(), true);
   return true;
 }
@@ -164,35 +208,45 @@ void writeShadow(const Context& context, QvDbDxfFiler* filer, int group) {
   if (shadow != 0 || filer->writesDefaultValues()) filer->writeUInt8(group, shadow);
 }
 
-// The shadow byte; also the groups of the subclass that only pass: the graphics sizes and
-// bytes (kept), the thickness and the space flag.
-bool readShadowAndPassing(Context& context, QvDbDxfFiler* filer, int group, int code) {
+bool readShadow(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
   Impl& impl = context.impl;
-  if (code == group) {
-    impl.propertyFlags = std::uint8_t((impl.propertyFlags & ~kShadowBits) | (filer->readUInt8() & kShadowBits));
-  } else if (code == kGraphicsSizeGroup) {
-    impl.expectedGraphicsSize = std::uint32_t(filer->readInt32());
-  } else if (code == kLongGraphicsSizeGroup) {
-    impl.expectedGraphicsSize = std::uint32_t(filer->readInt64());
-  } else if (code == kGraphicsGroup) {
-    QvBinaryData chunk;
-    filer->readBinaryChunk(chunk);
-    for (std::uint8_t byte : chunk) impl.graphics.append(byte);
-  } else if (code == kThicknessGroup) {
-    impl.storeThickness(filer->readDouble());
-  } else if (code == kSpaceGroup) {
-    filer->readInt16();  // the space: the owner says it
-  } else {
-    return false;
-  }
+  impl.propertyFlags = std::uint8_t((impl.propertyFlags & ~kShadowBits) | (filer->readUInt8() & kShadowBits));
   return true;
 }
 
-const QvFieldHand<Impl> kMaterialHand{nullptr, nullptr, writeMaterial, nullptr};
-const QvFieldHand<Impl> kColorHand{nullptr, nullptr, writeColor, readColor};
+const QvFieldHand<Impl> kMaterialHand = withDxf(dwgHands.material, writeMaterial, nullptr);
+const QvFieldHand<Impl> kColorHand = withDxf(dwgHands.color, writeColor, readColor);
 const QvFieldHand<Impl> kTransparencyHand{nullptr, nullptr, writeTransparency, readTransparency};
-const QvFieldHand<Impl> kPlotStyleHand{nullptr, nullptr, writePlotStyle, readPlotStyle};
-const QvFieldHand<Impl> kShadowHand{nullptr, nullptr, writeShadow, readShadowAndPassing};
+const QvFieldHand<Impl> kPlotStyleHand = withDxf(dwgHands.plotStyle, writePlotStyle, readPlotStyle);
+const QvFieldHand<Impl> kPlotStyleKindHand{nullptr, nullptr, writePlotStyleKind, readPlotStyleKind};
+const QvFieldHand<Impl> kShadowHand = withDxf(dwgHands.shadow, writeShadow, readShadow);
+
+// --- the graphics a reading keeps (no form writes them)
+
+bool readGraphicsSize(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.expectedGraphicsSize = std::uint32_t(filer->readInt32());
+  return true;
+}
+
+bool readLongGraphicsSize(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.expectedGraphicsSize = std::uint32_t(filer->readInt64());
+  return true;
+}
+
+bool readGraphics(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  QvBinaryData chunk;
+  filer->readBinaryChunk(chunk);
+  for (std::uint8_t byte : chunk) context.impl.graphics.append(byte);
+  return true;
+}
+
+const QvFieldHand<Impl> kGraphicsSizeHand{nullptr, nullptr, nullptr, readGraphicsSize};
+const QvFieldHand<Impl> kLongGraphicsSizeHand{nullptr, nullptr, nullptr, readLongGraphicsSize};
+const QvFieldHand<Impl> kGraphicsHand{nullptr, nullptr, nullptr, readGraphics};
 
 // --- the audit's checks and fixes
 
