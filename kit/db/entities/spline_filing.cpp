@@ -1,11 +1,16 @@
-// The spline's DWG and DXF records.
+// The spline's DWG and DXF records. Both are filed from the record as filed (SplineRecord: what
+// the spline's data says, taken before a writing; what a reading gathers, stored once it is
+// read), whose scalar fields are rows; the knot, point, weight and fit point lists, and the DWG
+// data whose items depend on the record's kind, are hand rows.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/spline.h"
 #include "kit/rx/raise.h"
@@ -20,33 +25,42 @@ constexpr std::int16_t kControlScenario = 1;
 constexpr std::int16_t kFitScenario = 2;
 constexpr double kSameFitPoint = 1e-10;
 constexpr double kDxfDefaultTolerance = 1e-7;
+constexpr double kDxfDefaultFitTolerance = 1e-10;
 constexpr int kLastR12Version = 16;
 constexpr int kPrecision = 16;
 // The least a value takes in a DWG record: a real two units (bits of a file; a copy filer's
 // bytes are more), a point three reals.
 constexpr std::uint64_t kRealUnits = 2;
 constexpr std::uint64_t kPointUnits = 3 * kRealUnits;
-
-enum Group : int {
-  kControlPointGroup = 10,
-  kFitPointGroup = 11,
-  kStartTangentGroup = 12,
-  kEndTangentGroup = 13,
-  kKnotGroup = 40,
-  kWeightGroup = 41,
-  kKnotToleranceGroup = 42,
-  kControlToleranceGroup = 43,
-  kFitToleranceGroup = 44,
-  kFlagsGroup = 70,
-  kDegreeGroup = 71,
-  kKnotCountGroup = 72,
-  kControlCountGroup = 73,
-  kFitCountGroup = 74,
-  kNormalGroup = 210,
-};
 const char16_t kSplineMarker[] = u"AcDbSpline";
 
 enum Flag : std::int16_t { kClosedFlag = 1, kPeriodicFlag = 2, kRationalFlag = 4, kPlanarFlag = 8, kLinearFlag = 16 };
+
+// The spline as its records file it. The counts only announce the lists: a reading takes the
+// lists as they come.
+struct SplineRecord {
+  std::int16_t scenario = 0;  // DWG: control or fit data; a DXF reading goes by the fit points
+  QvGeVector3d normal;
+  std::int16_t flags = 0;
+  std::int16_t degree = 0;
+  std::int16_t knotCount = 0;
+  std::int16_t controlCount = 0;
+  std::int16_t fitCount = 0;
+  double knotTolerance = kDxfDefaultTolerance;
+  double controlTolerance = kDxfDefaultTolerance;
+  double fitTolerance = kDxfDefaultFitTolerance;
+  QvGeVector3d startTangent{0.0, 0.0, 0.0};
+  QvGeVector3d endTangent{0.0, 0.0, 0.0};
+  QvArray<double> knots;
+  QvGePoint3dArray points;
+  QvGeDoubleArray weights;
+  QvGePoint3dArray fitPoints;
+
+  bool fit() const { return scenario == kFitScenario || !fitPoints.isEmpty(); }
+  bool rational() const { return !weights.isEmpty(); }
+  bool closed() const { return (flags & kClosedFlag) != 0; }
+};
+using Context = QvFieldContext<SplineRecord>;
 
 bool skipsData(const QvDbDwgFiler* filer) {
   return filer->filerKind() == kQvIdXlateFiler || filer->filerKind() == kQvIdFiler;
@@ -80,45 +94,6 @@ QvGeKnotVector knotsRead(const QvArray<double>& values, double tolerance) {
   return QvGeKnotVector(values, tolerance);
 }
 
-void readFitData(QvDbDwgFiler* filer, QvDbSplineImpl& impl, int degree) {
-  const double tolerance = filer->readDouble();
-  const QvGeVector3d start = filer->readVector3d();
-  const QvGeVector3d end = filer->readVector3d();
-  const std::int32_t count = filer->readInt32();
-  requireRoom(filer, {{count, kPointUnits}});
-  QvGePoint3dArray points;
-  for (std::int32_t i = 0; i < count; ++i) appendFitPoint(points, filer->readPoint3d());
-  impl.storeFitData(degree, points, tolerance, start, end);
-}
-
-// Weights follow the points when the record says so; they are kept only for a rational
-// spline (a rational spline without them keeps none).
-void readControlData(QvDbDwgFiler* filer, QvDbSplineImpl& impl, int degree) {
-  const bool rational = filer->readBoolean();
-  filer->readBoolean();  // closed: the points say it
-  filer->readBoolean();  // periodic: likewise
-  const double knotTolerance = filer->readDouble();
-  const double controlTolerance = filer->readDouble();
-  const std::int32_t knotCount = filer->readInt32();
-  const std::int32_t pointCount = filer->readInt32();
-  const bool weighted = filer->readBoolean();
-  requireRoom(filer, {{knotCount, kRealUnits}, {pointCount, weighted ? kPointUnits + kRealUnits : kPointUnits}});
-  QvArray<double> knots;
-  knots.reserve(QvArray<double>::size_type(knotCount));
-  for (std::int32_t i = 0; i < knotCount; ++i) knots.append(filer->readDouble());
-  QvGePoint3dArray points;
-  QvGeDoubleArray weights;
-  points.reserve(Size(pointCount));
-  for (std::int32_t i = 0; i < pointCount; ++i) {
-    points.append(filer->readPoint3d());
-    if (!weighted) continue;
-    const double weight = filer->readDouble();
-    if (rational) weights.append(weight);
-  }
-  impl.storeControlData(degree, knotsRead(knots, knotTolerance), points, weights);
-  impl.controlPointTolerance = controlTolerance;
-}
-
 std::int16_t planarityFlags(Planarity planarity) {
   switch (planarity) {
     case Planarity::kPlanar: return kPlanarFlag;
@@ -135,58 +110,226 @@ Planarity planarityOfFlags(std::int16_t flags) {
   return linear ? Planarity::kUndetermined : Planarity::kNonPlanar;
 }
 
+SplineRecord recordOf(const QvDbSplineImpl& impl) {
+  SplineRecord record;
+  const QvGeKnotVector& knots = impl.storedKnots();
+  record.points = impl.storedControlPoints();
+  record.weights = impl.storedWeights();
+  record.fitPoints = impl.storedFitPoints();
+  record.knots = knots.asArray();
+  record.scenario = record.fitPoints.isEmpty() ? kControlScenario : kFitScenario;
+  record.normal = impl.normal;
+  record.flags = std::int16_t((impl.isClosed() ? kClosedFlag | kPeriodicFlag : 0) |
+                              (record.rational() ? kRationalFlag : 0) | planarityFlags(impl.planarity));
+  record.degree = std::int16_t(impl.QvGeNurbCurve3d::degree());
+  record.knotCount = std::int16_t(knots.length());
+  record.controlCount = std::int16_t(record.points.length());
+  record.fitCount = std::int16_t(record.fitPoints.length());
+  record.knotTolerance = knots.tolerance();
+  record.controlTolerance = impl.controlPointTolerance;
+  record.fitTolerance = impl.fitToleranceValue();
+  record.startTangent = impl.storedStartTangent();
+  record.endTangent = impl.storedEndTangent();
+  return record;
+}
+
+// The data read stored in the spline: fit data when the record has it, control data otherwise
+// (a record with fit points is one of fit data: its control data is dropped).
+void storeRead(Context& context, QvDbFiler*) {
+  const SplineRecord& record = context.impl;
+  QvDbSplineImpl& impl = *static_cast<QvDbSpline*>(context.record)->splineImpl();
+  if (record.fit()) {
+    impl.storeFitData(record.degree, record.fitPoints, record.fitTolerance, record.startTangent, record.endTangent);
+  } else {
+    impl.storeControlData(record.degree, knotsRead(record.knots, record.knotTolerance), record.points,
+                          record.weights);
+  }
+  impl.controlPointTolerance = record.controlTolerance;
+  impl.normal = record.normal;
+  impl.planarity = planarityOfFlags(record.flags);
+}
+
+// ---- DWG: the data of the record's kind
+
+void writeFitData(const SplineRecord& record, QvDbDwgFiler* filer) {
+  filer->writeDouble(record.fitTolerance);
+  filer->writeVector3d(record.startTangent);
+  filer->writeVector3d(record.endTangent);
+  filer->writeInt32(std::int32_t(record.fitPoints.length()));
+  for (const QvGePoint3d& point : record.fitPoints) filer->writePoint3d(point);
+}
+
+void writeControlData(const SplineRecord& record, QvDbDwgFiler* filer) {
+  const bool rational = record.rational(), closed = record.closed();
+  filer->writeBoolean(rational);
+  filer->writeBoolean(closed);
+  filer->writeBoolean(closed);
+  filer->writeDouble(record.knotTolerance);
+  filer->writeDouble(record.controlTolerance);
+  filer->writeInt32(std::int32_t(record.knots.length()));
+  filer->writeInt32(std::int32_t(record.points.length()));
+  filer->writeBoolean(rational);
+  for (double knot : record.knots) filer->writeDouble(knot);
+  for (Size i = 0; i < record.points.length(); ++i) {
+    filer->writePoint3d(record.points[i]);
+    if (rational) filer->writeDouble(record.weights[i]);
+  }
+}
+
+void writeData(SplineRecord& record, QvDbDwgFiler* filer) {
+  if (record.fit()) {
+    writeFitData(record, filer);
+  } else {
+    writeControlData(record, filer);
+  }
+}
+
+void readFitData(SplineRecord& record, QvDbDwgFiler* filer) {
+  record.fitTolerance = filer->readDouble();
+  record.startTangent = filer->readVector3d();
+  record.endTangent = filer->readVector3d();
+  const std::int32_t count = filer->readInt32();
+  requireRoom(filer, {{count, kPointUnits}});
+  for (std::int32_t i = 0; i < count; ++i) appendFitPoint(record.fitPoints, filer->readPoint3d());
+}
+
+// Weights follow the points when the record says so; they are kept only for a rational
+// spline (a rational spline without them keeps none).
+void readControlData(SplineRecord& record, QvDbDwgFiler* filer) {
+  const bool rational = filer->readBoolean();
+  filer->readBoolean();  // closed: the points say it
+  filer->readBoolean();  // periodic: likewise
+  record.knotTolerance = filer->readDouble();
+  record.controlTolerance = filer->readDouble();
+  const std::int32_t knotCount = filer->readInt32();
+  const std::int32_t pointCount = filer->readInt32();
+  const bool weighted = filer->readBoolean();
+  requireRoom(filer, {{knotCount, kRealUnits}, {pointCount, weighted ? kPointUnits + kRealUnits : kPointUnits}});
+  record.knots.reserve(QvArray<double>::size_type(knotCount));
+  for (std::int32_t i = 0; i < knotCount; ++i) record.knots.append(filer->readDouble());
+  record.points.reserve(Size(pointCount));
+  for (std::int32_t i = 0; i < pointCount; ++i) {
+    record.points.append(filer->readPoint3d());
+    if (!weighted) continue;
+    const double weight = filer->readDouble();
+    if (rational) record.weights.append(weight);
+  }
+}
+
+// Neither data: no curve a save could write.
+void readData(Context& context, QvDbDwgFiler* filer) {
+  if (context.impl.scenario == kFitScenario) {
+    readFitData(context.impl, filer);
+  } else if (context.impl.scenario == kControlScenario) {
+    readControlData(context.impl, filer);
+  } else {
+    qvRaise(eQvObjectImproperlyRead);
+  }
+}
+
+// ---- DXF: groups written only when their list is there, and the lists
+
+void writeNormal(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.flags & kPlanarFlag) filer->writeVector3d(group, context.impl.normal, kPrecision);
+}
+void writeKnotTolerance(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (!context.impl.knots.isEmpty()) filer->writeDouble(group, context.impl.knotTolerance, kPrecision);
+}
+void writeControlTolerance(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (!context.impl.points.isEmpty()) filer->writeDouble(group, context.impl.controlTolerance, kPrecision);
+}
+void writeFitTolerance(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (!context.impl.fitPoints.isEmpty()) filer->writeDouble(group, context.impl.fitTolerance, kPrecision);
+}
+
+void writeKnots(const Context& context, QvDbDxfFiler* filer, int group) {
+  for (double knot : context.impl.knots) filer->writeDouble(group, knot, kPrecision);
+}
+bool readKnot(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.knots.append(filer->readDouble());
+  return true;
+}
+
+int weightGroup();
+
+// Each control point, then its weight (the weights row's group) for a rational spline.
+void writeControlPoints(const Context& context, QvDbDxfFiler* filer, int group) {
+  const SplineRecord& record = context.impl;
+  for (Size i = 0; i < record.points.length(); ++i) {
+    filer->writePoint3d(group, record.points[i], kPrecision);
+    if (record.rational()) filer->writeDouble(weightGroup(), record.weights[i], kPrecision);
+  }
+}
+bool readControlPoint(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.points.append(filer->readPoint3d());
+  return true;
+}
+bool readWeight(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.weights.append(filer->readDouble());
+  return true;
+}
+
+void writeFitPoints(const Context& context, QvDbDxfFiler* filer, int group) {
+  for (const QvGePoint3d& point : context.impl.fitPoints) filer->writePoint3d(group, point, kPrecision);
+}
+bool readFitPoint(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  appendFitPoint(context.impl.fitPoints, filer->readPoint3d());
+  return true;
+}
+
+// DXF order; the DWG items: the kind of data, the degree, then the data.
+QV_FIELD_ROWS_BEGIN(SplineRecord)
+    {QV_MEMBER(scenario), .type = QvFieldType::kInt16, .dwg = kQvDwgPlain, .dwgPlace = 1},
+    {QV_MEMBER(normal), .type = QvFieldType::kVector3d, .dxf = 210, .hand = {.writeDxf = writeNormal}},
+    {QV_MEMBER(flags), .type = QvFieldType::kInt16, .dxf = 70},
+    {QV_MEMBER(degree), .type = QvFieldType::kInt16, .dxf = 71, .dwg = kQvDwgPlain, .dwgPlace = 2},
+    {QV_MEMBER(knotCount), .type = QvFieldType::kInt16, .dxf = 72},
+    {QV_MEMBER(controlCount), .type = QvFieldType::kInt16, .dxf = 73},
+    {QV_MEMBER(fitCount), .type = QvFieldType::kInt16, .dxf = 74},
+    {QV_MEMBER(knotTolerance), .type = QvFieldType::kReal, .dxf = 42, .hand = {.writeDxf = writeKnotTolerance}},
+    {QV_MEMBER(controlTolerance), .type = QvFieldType::kReal, .dxf = 43, .hand = {.writeDxf = writeControlTolerance}},
+    {QV_MEMBER(fitTolerance), .type = QvFieldType::kReal, .dxf = 44, .hand = {.writeDxf = writeFitTolerance}},
+    {QV_MEMBER(startTangent), .type = QvFieldType::kVector3d, .dxf = 12, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .digits = kPrecision, .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 0.0))},
+    {QV_MEMBER(endTangent), .type = QvFieldType::kVector3d, .dxf = 13, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .digits = kPrecision, .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 0.0))},
+    {.member = "knots", .dxf = 40, .hand = {.writeDxf = writeKnots, .readDxf = readKnot}},
+    {.member = "points", .dxf = 10, .hand = {.writeDxf = writeControlPoints, .readDxf = readControlPoint}},
+    {.member = "weights", .dxf = 41, .dxfVersions = kQvNoVersion, .hand = {.readDxf = readWeight}},
+    {.member = "fitPoints", .dxf = 11, .hand = {.writeDxf = writeFitPoints, .readDxf = readFitPoint}},
+    {.member = "data", .dwg = kQvDwgPlain, .dwgPlace = 3, .hand = {.writeDwg = writeData, .readDwg = readData}},
+QV_FIELD_ROWS_END_AFTER(kSplineFields, storeRead)
+
+int weightGroup() {
+  for (const QvFieldRow<SplineRecord>& row : kSplineFields.rows())
+    if (std::strcmp(row.member, "weights") == 0) return row.dxf;
+  return 0;
+}
+
 }  // namespace
 
 QvResultCode QvDbSpline::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
   if (skipsData(filer)) return eQvOk;
-  const QvDbSplineImpl& impl = *splineImpl();
-  const QvGePoint3dArray& fitPoints = impl.storedFitPoints();
-  const bool fit = !fitPoints.isEmpty();
-  filer->writeInt16(fit ? kFitScenario : kControlScenario);
-  filer->writeInt16(std::int16_t(impl.QvGeNurbCurve3d::degree()));
-  if (fit) {
-    filer->writeDouble(impl.fitToleranceValue());
-    filer->writeVector3d(impl.storedStartTangent());
-    filer->writeVector3d(impl.storedEndTangent());
-    filer->writeInt32(std::int32_t(fitPoints.length()));
-    for (const QvGePoint3d& point : fitPoints) filer->writePoint3d(point);
-    return eQvOk;
-  }
-  const QvGeDoubleArray& weights = impl.storedWeights();
-  const QvGePoint3dArray& points = impl.storedControlPoints();
-  const QvGeKnotVector& knots = impl.storedKnots();
-  const bool rational = !weights.isEmpty(), closed = impl.isClosed();
-  filer->writeBoolean(rational);
-  filer->writeBoolean(closed);
-  filer->writeBoolean(closed);
-  filer->writeDouble(knots.tolerance());
-  filer->writeDouble(impl.controlPointTolerance);
-  filer->writeInt32(knots.length());
-  filer->writeInt32(std::int32_t(points.length()));
-  filer->writeBoolean(rational);
-  for (double knot : knots.asArray()) filer->writeDouble(knot);
-  for (Size i = 0; i < points.length(); ++i) {
-    filer->writePoint3d(points[i]);
-    if (rational) filer->writeDouble(weights[i]);
-  }
+  SplineRecord record = recordOf(*splineImpl());
+  kSplineFields.writeDwg(record, filer);
   return eQvOk;
 }
 
+// A DWG record says no planarity: it is found again when asked.
 QvResultCode QvDbSpline::readDwgFields(QvDbDwgFiler* filer) {
   QvDbEntity::readDwgFields(filer);
   if (skipsData(filer)) return eQvOk;
   QvDbSplineImpl& impl = *splineImpl();
-  const std::int16_t scenario = filer->readInt16();
-  const int degree = filer->readInt16();
-  if (scenario == kFitScenario) {
-    readFitData(filer, impl, degree);
-  } else if (scenario == kControlScenario) {
-    readControlData(filer, impl, degree);
-  } else {
-    // Neither data: no curve a save could write.
-    qvRaise(eQvObjectImproperlyRead);
-  }
+  SplineRecord record;
+  record.normal = impl.normal;
+  record.controlTolerance = impl.controlPointTolerance;
+  Context context{record, this, false};
+  kSplineFields.readDwg(context, filer);
   impl.planarity = Planarity::kUndetermined;
   return eQvOk;
 }
@@ -194,79 +337,20 @@ QvResultCode QvDbSpline::readDwgFields(QvDbDwgFiler* filer) {
 QvResultCode QvDbSpline::writeDxfFields(QvDbDxfFiler* filer) const {
   if (filer->dwgVersion() <= kLastR12Version) return eQvOk;
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  const QvDbSplineImpl& impl = *splineImpl();
   filer->writeSubclassMarker(kSplineMarker);
-  const std::int16_t planarity = planarityFlags(impl.planarity);
-  if (planarity & kPlanarFlag) filer->writeVector3d(kNormalGroup, impl.normal, kPrecision);
-  const QvGeKnotVector& knots = impl.storedKnots();
-  const QvGePoint3dArray& points = impl.storedControlPoints();
-  const QvGeDoubleArray& weights = impl.storedWeights();
-  const QvGePoint3dArray& fitPoints = impl.storedFitPoints();
-  const bool closed = impl.isClosed(), rational = !weights.isEmpty();
-  filer->writeInt16(kFlagsGroup, std::int16_t((closed ? kClosedFlag | kPeriodicFlag : 0) |
-                                              (rational ? kRationalFlag : 0) | planarity));
-  filer->writeInt16(kDegreeGroup, std::int16_t(impl.QvGeNurbCurve3d::degree()));
-  filer->writeInt16(kKnotCountGroup, std::int16_t(knots.length()));
-  filer->writeInt16(kControlCountGroup, std::int16_t(points.length()));
-  filer->writeInt16(kFitCountGroup, std::int16_t(fitPoints.length()));
-  if (!knots.isEmpty()) filer->writeDouble(kKnotToleranceGroup, knots.tolerance(), kPrecision);
-  if (!points.isEmpty()) filer->writeDouble(kControlToleranceGroup, impl.controlPointTolerance, kPrecision);
-  if (!fitPoints.isEmpty()) filer->writeDouble(kFitToleranceGroup, impl.fitToleranceValue(), kPrecision);
-  const QvGeVector3d zero(0.0, 0.0, 0.0);
-  filer->writeVector3dOpt(kStartTangentGroup, impl.storedStartTangent(), zero, kPrecision);
-  filer->writeVector3dOpt(kEndTangentGroup, impl.storedEndTangent(), zero, kPrecision);
-  for (double knot : knots.asArray()) filer->writeDouble(kKnotGroup, knot, kPrecision);
-  for (Size i = 0; i < points.length(); ++i) {
-    filer->writePoint3d(kControlPointGroup, points[i], kPrecision);
-    if (rational) filer->writeDouble(kWeightGroup, weights[i], kPrecision);
-  }
-  for (const QvGePoint3d& point : fitPoints) filer->writePoint3d(kFitPointGroup, point, kPrecision);
+  SplineRecord record = recordOf(*splineImpl());
+  kSplineFields.writeDxf(Context{record, const_cast<QvDbSpline*>(this), false}, filer);
   return eQvOk;
 }
 
-// Counts only announce what follows: the lists are taken as they come. A record with fit
-// points is one of fit data (its control data is dropped).
 QvResultCode QvDbSpline::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kSplineMarker)) return eQvOk;
   QvDbSplineImpl& impl = *splineImpl();
-  QvGePoint3dArray points, fitPoints;
-  QvGeDoubleArray weights;
-  QvArray<double> knots;
-  QvGeVector3d start(0.0, 0.0, 0.0), end(0.0, 0.0, 0.0), normal = impl.normal;
-  double knotTolerance = kDxfDefaultTolerance, controlTolerance = kDxfDefaultTolerance, fitTolerance = 1e-10;
-  int degree = 0;
-  std::int16_t flags = 0;
+  SplineRecord record;
+  record.normal = impl.normal;
+  Context context{record, this, false};
   QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    switch (const int code = filer->nextGroupCode()) {
-      case kControlPointGroup: points.append(filer->readPoint3d()); break;
-      case kFitPointGroup: appendFitPoint(fitPoints, filer->readPoint3d()); break;
-      case kStartTangentGroup: start = filer->readVector3d(); break;
-      case kEndTangentGroup: end = filer->readVector3d(); break;
-      case kKnotGroup: knots.append(filer->readDouble()); break;
-      case kWeightGroup: weights.append(filer->readDouble()); break;
-      case kKnotToleranceGroup: knotTolerance = filer->readDouble(); break;
-      case kControlToleranceGroup: controlTolerance = filer->readDouble(); break;
-      case kFitToleranceGroup: fitTolerance = filer->readDouble(); break;
-      case kFlagsGroup: flags = filer->readInt16(); break;
-      case kDegreeGroup: degree = filer->readInt16(); break;
-      case kKnotCountGroup:
-      case kControlCountGroup:
-      case kFitCountGroup: filer->readInt16(); break;
-      case kNormalGroup: normal = filer->readVector3d(); break;
-      default:
-        if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-        break;
-    }
-  }
-  if (!fitPoints.isEmpty()) {
-    impl.storeFitData(degree, fitPoints, fitTolerance, start, end);
-  } else {
-    impl.storeControlData(degree, knotsRead(knots, knotTolerance), points, weights);
-  }
-  impl.controlPointTolerance = controlTolerance;
-  impl.normal = normal;
-  impl.planarity = planarityOfFlags(flags);
+  kSplineFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   return eQvOk;
 }
