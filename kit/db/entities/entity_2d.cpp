@@ -10,9 +10,9 @@ namespace {
 constexpr double kZeroLength = 1e-10;
 constexpr int kNormalPrecision = 16;
 constexpr int kR12FlatVersion = 11;
-constexpr int kElevationGroup = 38;
-constexpr int kNormalGroup = 210;
 constexpr int kPointsRead = 5;
+constexpr int kAxes = 3;
+constexpr int kAxisStep = 10;  // a coordinate's group: its x group, then 10 on per axis
 const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
 
 QvGeVector3d turned(const QvGeTransform3d& m, const QvGeVector3d& v) {
@@ -63,22 +63,47 @@ void qvRequireFinitePoint(const QvGePoint3d& point) {
   qvRequireFiniteValue(point.z);
 }
 
-bool QvDxfR12Coordinates::take(QvDbDxfFiler* filer, int code) {
-  if (code == kElevationGroup) {
-    elevation = filer->readDouble();
-    return true;
-  }
-  if (code == kNormalGroup || code == kNormalGroup + 10 || code == kNormalGroup + 20) {
-    const double value = filer->readDouble();
-    (code == kNormalGroup ? normal.x : code == kNormalGroup + 10 ? normal.y : normal.z) = value;
-    return true;
-  }
-  const int axis = code / 10 - 1;
-  const int which = code % 10;
-  if (code < 10 || code > 34 || which >= kPointsRead) return false;
-  points[which][axis] = filer->readDouble();
-  if (axis == 2) zRead[which] = true;
+namespace {
+
+using CoordinatesContext = QvFieldContext<QvDxfR12Coordinates>;
+
+// The axis of a coordinate group of the x group `group` (-1: none of its axes).
+int axisOf(int group, int code) {
+  const int axis = (code - group) / kAxisStep;
+  return code >= group && (code - group) % kAxisStep == 0 && axis < kAxes ? axis : -1;
+}
+
+bool readNormalAxis(CoordinatesContext& context, QvDbDxfFiler* filer, int group, int code) {
+  const int axis = axisOf(group, code);
+  if (axis < 0) return false;
+  const double value = filer->readDouble();
+  (axis == 0 ? context.impl.normal.x : axis == 1 ? context.impl.normal.y : context.impl.normal.z) = value;
   return true;
+}
+
+// The points 0 to 4 take the groups after the first point's, one apart.
+bool readPointAxis(CoordinatesContext& context, QvDbDxfFiler* filer, int group, int code) {
+  for (int which = 0; which < kPointsRead; ++which) {
+    const int axis = axisOf(group + which, code);
+    if (axis < 0) continue;
+    context.impl.points[which][axis] = filer->readDouble();
+    if (axis == 2) context.impl.zRead[which] = true;
+    return true;
+  }
+  return false;
+}
+
+QV_FIELD_ROWS_BEGIN(QvDxfR12Coordinates)
+    {QV_MEMBER(elevation), .type = QvFieldType::kReal, .dxf = 38},
+    {.member = "normal", .dxf = 210, .hand = {.readDxf = readNormalAxis}},
+    {.member = "points", .dxf = 10, .hand = {.readDxf = readPointAxis}},
+QV_FIELD_ROWS_END(kR12CoordinateFields)
+
+}  // namespace
+
+bool QvDxfR12Coordinates::take(QvDbDxfFiler* filer, int code) {
+  CoordinatesContext context{*this, nullptr, false};
+  return kR12CoordinateFields.readDxf(context, filer, code);
 }
 
 bool QvDxfR12Coordinates::hasElevation() const { return std::abs(elevation) > kZeroLength; }
