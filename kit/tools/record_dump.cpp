@@ -23,6 +23,7 @@
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/face.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/mline.h"
 #include "kit/db/entities/point.h"
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_base.h"
@@ -180,7 +181,7 @@ const std::vector<TypeGroups>& typeGroups() {
       {"3DSOLID", {6, 8, 62, 370}, kEntityAbsent},
       {"REGION", {6, 8, 62, 370}, kEntityAbsent},
       {"BODY", {6, 8, 62, 370}, kEntityAbsent},
-      {"MLINE", {6, 8, 62, 370, 2, 40, 70, 72, 73, 10, 11}, kEntityAbsent},
+      entityRowGroups("MLINE", kEntityAbsent, qvMlineFields()),
       objectRowGroups("MLINESTYLE", qvMlineStyleFields()),
       objectRowGroups("GROUP", qvGroupFields()),
       {"VIEWPORT", {6, 8, 62, 370, 10, 12, 40, 41, 45, 69, 331}, kEntityAbsent},

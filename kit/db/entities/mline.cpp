@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -12,6 +13,8 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/dictionary.h"
@@ -36,24 +39,6 @@ constexpr std::uint64_t kElementUnits = 2 * 2;
 // Room reserved ahead for the vertices a DXF count announces, at most.
 constexpr std::size_t kMostReserved = 1024;
 
-enum Group : int {
-  kStyleName = 2,
-  kStart = 10,
-  kVertex = 11,
-  kDirection = 12,
-  kMiter = 13,
-  kScale = 40,
-  kSegmentParameter = 41,
-  kAreaFillParameter = 42,
-  kJustification = 70,
-  kFlags = 71,
-  kVertexCount = 72,
-  kElementCount = 73,
-  kSegmentCount = 74,
-  kAreaFillCount = 75,
-  kNormal = 210,
-  kStyle = 340,
-};
 
 QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
   return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
@@ -103,7 +88,25 @@ std::vector<double> readReals(QvDbDwgFiler* filer) {
   return values;
 }
 
-void readVertices(QvDbMlineImpl& impl, QvDbDwgFiler* filer) {
+// The vertex count, then per vertex its position, direction, miter and per element of the
+// style its segment and area fill parameters.
+void writeDwgVertices(QvDbMlineImpl& impl, QvDbDwgFiler* filer) {
+  filer->writeInt32(std::int32_t(impl.vertices.size()));
+  for (const QvDbMlineVertex& vertex : impl.vertices) {
+    filer->writePoint3d(vertex.position);
+    filer->writeVector3d(vertex.direction);
+    filer->writeVector3d(vertex.miter);
+    for (std::size_t k = 0; k < impl.elementCount; ++k) {
+      const QvDbMlineElementParameters none;
+      const QvDbMlineElementParameters& element = k < vertex.elements.size() ? vertex.elements[k] : none;
+      writeReals(filer, element.segments);
+      writeReals(filer, element.areaFill);
+    }
+  }
+}
+
+void readDwgVertices(QvFieldContext<QvDbMlineImpl>& context, QvDbDwgFiler* filer) {
+  QvDbMlineImpl& impl = context.impl;
   const std::uint64_t unitsEach = kVertexUnits + kElementUnits * impl.elementCount;
   const std::int64_t count = checkedCount(filer, filer->readInt32(), unitsEach);
   impl.vertices.resize(std::size_t(count));
@@ -135,60 +138,119 @@ std::vector<double> readDxfReals(QvDbDxfFiler* filer, int count) {
   return values;
 }
 
-// The vertex groups; false for a group that is no vertex group.
-bool readVertexGroup(QvDbMlineImpl& impl, QvDbDxfFiler* filer, int code) {
-  QvDbMlineVertex* vertex = impl.vertices.empty() ? nullptr : &impl.vertices.back();
-  QvDbMlineElementParameters* element =
-      vertex == nullptr || vertex->elements.empty() ? nullptr : &vertex->elements.back();
-  switch (code) {
-    case kVertex:
-      impl.vertices.push_back({filer->readPoint3d(), {}, {}, {}});
-      impl.vertices.back().elements.reserve(impl.elementCount);
-      return true;
-    case kDirection:
-    case kMiter: {
-      const QvGeVector3d value = filer->readVector3d();
-      if (vertex != nullptr) (code == kDirection ? vertex->direction : vertex->miter) = value;
-      return true;
-    }
-    case kSegmentCount: {
-      const int count = filer->readInt16();
-      if (vertex == nullptr) return true;
-      vertex->elements.push_back({readDxfReals(filer, count), {}});
-      return true;
-    }
-    case kAreaFillCount: {
-      const int count = filer->readInt16();
-      if (element != nullptr) element->areaFill = readDxfReals(filer, count);
-      return true;
-    }
-    default: return false;
-  }
+using Context = QvFieldContext<QvDbMlineImpl>;
+
+int groupOf(const char* member);
+
+QvDbMlineVertex* lastVertex(QvDbMlineImpl& impl) { return impl.vertices.empty() ? nullptr : &impl.vertices.back(); }
+
+// The style's name, from the style (which a writing needs).
+void writeStyleName(const Context& context, QvDbDxfFiler* filer, int group) {
+  const QvDbObjectId id = context.impl.style;
+  if (id.isNull()) qvRaise(eQvInvalidMlineStyle);
+  const QvDbObjectPtr style = id.safeOpenObject(kQvDbForRead);
+  filer->writeString(group, qvMlineStyleView(style.get()).styleName());
 }
 
-// The multiline's own groups outside the vertices; false for a group it does not know.
-bool readMlineGroup(QvDbMline& mline, QvDbMlineImpl& impl, QvDbDxfFiler* filer, int code, bool& styleRead) {
-  switch (code) {
-    case kStart: impl.start = filer->readPoint3d(); return true;
-    case kScale: impl.scale = filer->readDouble(); return true;
-    case kJustification: impl.justification = std::uint8_t(filer->readInt16()); return true;
-    case kFlags: impl.flags = std::uint16_t(filer->readInt16()); return true;
-    case kVertexCount: {
-      const int count = filer->readInt16();
-      if (count <= 0) impl.vertices.clear();
-      else impl.vertices.reserve(std::min(std::size_t(count), kMostReserved));
-      return true;
+// A count only announces the vertices: room is reserved for a few, the vertices come from their
+// groups.
+void writeVertexCount(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16(group, std::int16_t(context.impl.vertices.size()));
+}
+bool readVertexCount(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  QvDbMlineImpl& impl = context.impl;
+  const int count = filer->readInt16();
+  if (count <= 0) impl.vertices.clear();
+  else impl.vertices.reserve(std::min(std::size_t(count), kMostReserved));
+  return true;
+}
+
+// Each vertex with its direction and miter, then per element its parameter counts and values
+// (the groups of the rows after this one).
+void writeVertices(const Context& context, QvDbDxfFiler* filer, int group) {
+  for (const QvDbMlineVertex& vertex : context.impl.vertices) {
+    filer->writePoint3d(group, vertex.position, kExactPrecision);
+    filer->writeVector3d(groupOf("direction"), vertex.direction, kExactPrecision);
+    filer->writeVector3d(groupOf("miter"), vertex.miter, kExactPrecision);
+    for (const QvDbMlineElementParameters& element : vertex.elements) {
+      filer->writeInt16(groupOf("segmentCount"), std::int16_t(element.segments.size()));
+      for (double value : element.segments) filer->writeDouble(groupOf("segments"), value, kExactPrecision);
+      filer->writeInt16(groupOf("areaFillCount"), std::int16_t(element.areaFill.size()));
+      for (double value : element.areaFill) filer->writeDouble(groupOf("areaFill"), value);
     }
-    case kElementCount: impl.elementCount = std::uint8_t(filer->readInt16()); return true;
-    case kNormal:
-      impl.normal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), mline.objectId());
-      return true;
-    case kStyle:
-      impl.style = filer->readObjectId();
-      styleRead = true;
-      return true;
-    default: return readVertexGroup(impl, filer, code);
   }
+}
+bool readVertex(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  QvDbMlineImpl& impl = context.impl;
+  impl.vertices.push_back({filer->readPoint3d(), {}, {}, {}});
+  impl.vertices.back().elements.reserve(impl.elementCount);
+  return true;
+}
+bool readDirection(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  const QvGeVector3d value = filer->readVector3d();
+  if (QvDbMlineVertex* vertex = lastVertex(context.impl)) vertex->direction = value;
+  return true;
+}
+bool readMiter(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  const QvGeVector3d value = filer->readVector3d();
+  if (QvDbMlineVertex* vertex = lastVertex(context.impl)) vertex->miter = value;
+  return true;
+}
+// A segment count starts an element of the last vertex; its parameters follow.
+bool readSegments(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  const int count = filer->readInt16();
+  if (QvDbMlineVertex* vertex = lastVertex(context.impl)) vertex->elements.push_back({readDxfReals(filer, count), {}});
+  return true;
+}
+bool readAreaFill(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  const int count = filer->readInt16();
+  QvDbMlineVertex* vertex = lastVertex(context.impl);
+  if (vertex != nullptr && !vertex->elements.empty()) vertex->elements.back().areaFill = readDxfReals(filer, count);
+  return true;
+}
+
+QvFieldValue filedFlags(QvDbMlineImpl& impl) { return qvFieldValueOf(std::int16_t(impl.filedFlags())); }
+void storeFlags(Context& context, QvFieldValue value, const QvDbFiler*) {
+  context.impl.flags = std::uint16_t(value.integer);
+}
+
+// DXF order. DWG order: scale, justification, start, normal, flags, element count, the vertices
+// with their count, the style. The parameter rows name the groups the vertices' writing uses.
+QV_FIELD_ROWS_BEGIN(QvDbMlineImpl)
+    {.member = "styleName", .dxf = 2, .dump = 1, .hand = {.writeDxf = writeStyleName}},
+    {QV_MEMBER(style), .type = QvFieldType::kId, .dxf = 340, .dwg = kQvDwgPlain, .dwgPlace = 8},
+    {QV_MEMBER(scale), .type = QvFieldType::kReal, .dxf = 40, .dwg = kQvDwgPlain, .dwgPlace = 1, .dump = 2},
+    {QV_MEMBER(justification), .type = QvFieldType::kUInt8, .dxf = 70, .dwg = kQvDwgPlain, .dwgPlace = 2,
+     .dump = 3},
+    {.member = "flags", .get = filedFlags, .set = storeFlags, .type = QvFieldType::kInt16, .dxf = 71,
+     .dwg = kQvDwgPlain, .dwgPlace = 5},
+    {.member = "vertexCount", .dxf = 72, .dump = 4, .hand = {.writeDxf = writeVertexCount, .readDxf = readVertexCount}},
+    {QV_MEMBER(elementCount), .type = QvFieldType::kUInt8, .dxf = 73, .dwg = kQvDwgPlain, .dwgPlace = 6,
+     .dump = 5},
+    {QV_MEMBER(start), .type = QvFieldType::kPoint3d, .dxf = 10, .digits = kExactPrecision, .dwg = kQvDwgPlain,
+     .dwgPlace = 3, .dump = 6},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .dwg = kQvDwgPlain, .dwgPlace = 4, .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 0.0))},
+    {.member = "vertices", .dxf = 11, .dwg = kQvDwgPlain, .dwgPlace = 7, .dump = 7,
+     .hand = {writeDwgVertices, readDwgVertices, writeVertices, readVertex}},
+    {.member = "direction", .dxf = 12, .dxfVersions = kQvNoVersion, .hand = {.readDxf = readDirection}},
+    {.member = "miter", .dxf = 13, .dxfVersions = kQvNoVersion, .hand = {.readDxf = readMiter}},
+    {.member = "segmentCount", .dxf = 74, .dxfVersions = kQvNoVersion, .hand = {.readDxf = readSegments}},
+    {.member = "segments", .dxf = 41, .dxfVersions = kQvNoVersion},
+    {.member = "areaFillCount", .dxf = 75, .dxfVersions = kQvNoVersion, .hand = {.readDxf = readAreaFill}},
+    {.member = "areaFill", .dxf = 42, .dxfVersions = kQvNoVersion},
+QV_FIELD_ROWS_END(kMlineFields)
+
+int groupOf(const char* member) {
+  for (const QvFieldRow<QvDbMlineImpl>& row : kMlineFields.rows())
+    if (std::strcmp(row.member, member) == 0) return row.dxf;
+  return 0;
 }
 
 void transformVector(QvGeVector3d& vector, const QvGeTransform3d& matrix) {
@@ -202,6 +264,8 @@ void scaleValues(std::vector<double>& values, double factor) {
 }
 
 }  // namespace
+
+const QvFieldRows<QvDbMlineImpl>& qvMlineFields() { return kMlineFields; }
 
 // ---- the record
 
@@ -283,46 +347,22 @@ void QvDbMline::assignStyleId(QvDbObjectId id) {
   impl.takeElementCount(qvMlineStyleView(style.get()));
   impl.style = id;
 }
-QvDbObjectId QvDbMline::styleId() const {
-  requireReadAccess();
-  return mlineImpl()->style;
-}
+QV_ROW_GETTER(QvDbMline, QvDbMlineImpl, mlineImpl, style, styleId)
 bool QvDbMline::isClosed() const { return (flags() & kQvMlineClosed) != 0; }
 bool QvDbMline::suppressesStartCaps() const { return (flags() & kQvMlineNoStartCaps) != 0; }
 bool QvDbMline::suppressesEndCaps() const { return (flags() & kQvMlineNoEndCaps) != 0; }
-void QvDbMline::assignFlags(std::uint16_t flags) {
-  requireWriteAccess();
-  mlineImpl()->flags = flags;
-}
-std::uint16_t QvDbMline::flags() const {
-  requireReadAccess();
-  return mlineImpl()->flags;
-}
+QV_ROW_SETTER(QvDbMline, QvDbMlineImpl, mlineImpl, kMlineFields, flags, assignFlags)
+QV_ROW_GETTER(QvDbMline, QvDbMlineImpl, mlineImpl, flags, flags)
 void QvDbMline::assignJustification(std::uint8_t justification) {
   requireWriteAccess();
   mlineImpl()->justification = justification;
   mlineImpl()->forgetJustificationOffset();
 }
-std::uint8_t QvDbMline::justification() const {
-  requireReadAccess();
-  return mlineImpl()->justification;
-}
-void QvDbMline::assignScale(double scale) {
-  requireWriteAccess();
-  mlineImpl()->scale = scale;
-}
-double QvDbMline::scale() const {
-  requireReadAccess();
-  return mlineImpl()->scale;
-}
-void QvDbMline::assignNormal(const QvGeVector3d& normal) {
-  requireWriteAccess();
-  mlineImpl()->normal = normal;
-}
-QvGeVector3d QvDbMline::normal() const {
-  requireReadAccess();
-  return mlineImpl()->normal;
-}
+QV_ROW_GETTER(QvDbMline, QvDbMlineImpl, mlineImpl, justification, justification)
+QV_ROW_SETTER(QvDbMline, QvDbMlineImpl, mlineImpl, kMlineFields, scale, assignScale)
+QV_ROW_GETTER(QvDbMline, QvDbMlineImpl, mlineImpl, scale, scale)
+QV_ROW_SETTER(QvDbMline, QvDbMlineImpl, mlineImpl, kMlineFields, normal, assignNormal)
+QV_ROW_GETTER(QvDbMline, QvDbMlineImpl, mlineImpl, normal, normal)
 void QvDbMline::assignVertices(const std::vector<QvDbMlineVertex>& vertices) {
   requireWriteAccess();
   QvDbMlineImpl& impl = *mlineImpl();
@@ -337,10 +377,7 @@ int QvDbMline::elementCount() const {
   requireReadAccess();
   return mlineImpl()->elementCount;
 }
-QvGePoint3d QvDbMline::startPoint() const {
-  requireReadAccess();
-  return mlineImpl()->start;
-}
+QV_ROW_GETTER(QvDbMline, QvDbMlineImpl, mlineImpl, start, startPoint)
 
 QvResultCode QvDbMline::applyTransform(const QvGeTransform3d& matrix) {
   if (!matrix.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
@@ -374,26 +411,7 @@ bool QvDbMline::drawWorld(QvGiWorldDraw*) const {
 QvResultCode QvDbMline::writeDwgFields(QvDbDwgFiler* filer) const {
   requireReadAccess();
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  const QvDbMlineImpl& impl = *mlineImpl();
-  filer->writeDouble(impl.scale);
-  filer->writeUInt8(impl.justification);
-  filer->writePoint3d(impl.start);
-  qvDwgWriteNormal(filer, impl.normal);
-  filer->writeInt16(std::int16_t(impl.filedFlags()));
-  filer->writeUInt8(impl.elementCount);
-  filer->writeInt32(std::int32_t(impl.vertices.size()));
-  for (const QvDbMlineVertex& vertex : impl.vertices) {
-    filer->writePoint3d(vertex.position);
-    filer->writeVector3d(vertex.direction);
-    filer->writeVector3d(vertex.miter);
-    for (std::size_t k = 0; k < impl.elementCount; ++k) {
-      const QvDbMlineElementParameters none;
-      const QvDbMlineElementParameters& element = k < vertex.elements.size() ? vertex.elements[k] : none;
-      writeReals(filer, element.segments);
-      writeReals(filer, element.areaFill);
-    }
-  }
-  filer->writeHardPointer(impl.style);
+  kMlineFields.writeDwg(*mlineImpl(), filer);
   return eQvOk;
 }
 
@@ -401,14 +419,8 @@ QvResultCode QvDbMline::readDwgFields(QvDbDwgFiler* filer) {
   requireWriteAccess();
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
   QvDbMlineImpl& impl = *mlineImpl();
-  impl.scale = filer->readDouble();
-  impl.justification = filer->readUInt8();
-  impl.start = filer->readPoint3d();
-  impl.normal = qvDwgReadNormal(filer);
-  impl.flags = std::uint16_t(filer->readInt16());
-  impl.elementCount = filer->readUInt8();
-  readVertices(impl, filer);
-  impl.style = filer->readHardPointer();
+  Context context{impl, this, false};
+  kMlineFields.readDwg(context, filer);
   if (impl.style.isNull()) {
     if (filer->filerKind() == kQvFileFiler && filer->auditRecord() != nullptr)
       reportMissingStyle(filer->auditRecord(), this, impl.style);
@@ -422,47 +434,25 @@ QvResultCode QvDbMline::writeDxfFields(QvDbDxfFiler* filer) const {
   if (filer->dwgVersion() <= kR12Version) return eQvOk;
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
   filer->writeSubclassMarker(kMlineMarker);
-  const QvDbMlineImpl& impl = *mlineImpl();
-  if (impl.style.isNull()) qvRaise(eQvInvalidMlineStyle);
-  const QvDbObjectPtr style = impl.style.safeOpenObject(kQvDbForRead);
-  filer->writeString(kStyleName, qvMlineStyleView(style.get()).styleName());
-  filer->writeObjectId(kStyle, impl.style);
-  filer->writeDouble(kScale, impl.scale);
-  filer->writeInt16(kJustification, impl.justification);
-  filer->writeInt16(kFlags, std::int16_t(impl.filedFlags()));
-  filer->writeInt16(kVertexCount, std::int16_t(impl.vertices.size()));
-  filer->writeInt16(kElementCount, impl.elementCount);
-  filer->writePoint3d(kStart, impl.start, kExactPrecision);
-  if (filer->writesDefaultValues() || !impl.normal.isZeroWithin()) filer->writeVector3d(kNormal, impl.normal);
-  for (const QvDbMlineVertex& vertex : impl.vertices) {
-    filer->writePoint3d(kVertex, vertex.position, kExactPrecision);
-    filer->writeVector3d(kDirection, vertex.direction, kExactPrecision);
-    filer->writeVector3d(kMiter, vertex.miter, kExactPrecision);
-    for (const QvDbMlineElementParameters& element : vertex.elements) {
-      filer->writeInt16(kSegmentCount, std::int16_t(element.segments.size()));
-      for (double value : element.segments) filer->writeDouble(kSegmentParameter, value, kExactPrecision);
-      filer->writeInt16(kAreaFillCount, std::int16_t(element.areaFill.size()));
-      for (double value : element.areaFill) filer->writeDouble(kAreaFillParameter, value);
-    }
-  }
+  kMlineFields.writeDxf(Context{*mlineImpl(), const_cast<QvDbMline*>(this), false}, filer);
   return eQvOk;
 }
 
+// A record naming no style (or the null style) takes "Standard": a loader gives it once the
+// whole file is read, any other reader at once.
 QvResultCode QvDbMline::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kMlineMarker)) return eQvOk;
   requireWriteAccess();
   QvDbMlineImpl& impl = *mlineImpl();
   impl.vertices.clear();
-  bool styleRead = false;
+  const QvDbObjectId before = impl.style;
+  impl.style.setNull();
+  Context context{impl, this, false};
   QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (!readMlineGroup(*this, impl, filer, code, styleRead) && !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
-  if (!styleRead) {
-    // A loader gives the style once the whole file is read; any other reader at once.
+  kMlineFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
+  if (impl.style.isNull()) {
+    impl.style = before;
     QvDbFilerController* controller = filer->controller();
     if (controller != nullptr && controller->isDxfLoader()) {
       controller->addResolver(

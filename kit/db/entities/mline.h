@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/mline_style_view.h"
 #include "kit/ge/point3d.h"
@@ -98,8 +99,8 @@ class QvDbMline : public QvDbEntity {
   // DWG: scale, justification, start point, normal, flags, element count, the vertices with
   // their element parameters, the style. DXF: "AcDbMline" with 2 the style's name, 340, 40,
   // 70-73, 10, 210, then per vertex 11-13 and per element 74 and 41s, 75 and 42s; nothing at
-  // all for R12 and older (168 without a style). A missing style reference is reported and
-  // given the default style (DXF: once the load completes).
+  // all for R12 and older (168 without a style). A missing (or null) style reference is
+  // reported and given the default style (DXF: once the load completes).
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
@@ -111,3 +112,6 @@ class QvDbMline : public QvDbEntity {
   bool drawWorld(QvGiWorldDraw* draw) const override;
 };
 using QvDbMlinePtr = QvSmartPtr<QvDbMline>;
+
+// The multiline's fields as rows (kitdump prints their groups).
+const QvFieldRows<QvDbMlineImpl>& qvMlineFields();
