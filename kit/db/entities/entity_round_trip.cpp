@@ -7,6 +7,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/header/lineweight_index.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/xdata_items.h"
 #include "kit/db/entities/entity.h"
 #include "kit/rx/color_word.h"
@@ -16,10 +17,6 @@
 
 namespace {
 
-constexpr int kAppCode = 1001;
-constexpr int kTextCode = 1000;
-constexpr int kShortCode = 1070;
-constexpr int kLongCode = 1071;
 constexpr int kLineWeightIndexOffset = 128;
 constexpr std::int16_t kTrueColorFlags = std::int16_t(0x9200);
 constexpr std::int16_t kNamedColorFlags = std::int16_t(0xD200);
@@ -41,17 +38,17 @@ using Items = QvXDataItems;
 
 
 bool isMarker(const QvResBufPtr& item, const char16_t* marker) {
-  return item->typeCode() == kTextCode && item->getString() == QvString(marker);
+  return item->typeCode() == kQvXDataText && item->getString() == QvString(marker);
 }
 
 bool hasCode(const Items& items, std::size_t at, int code) { return at < items.size() && items[at]->typeCode() == code; }
 
 // The number of items a marker at `at` takes with it (0 when its items are not there).
 std::size_t markerLength(const Items& items, std::size_t at) {
-  if (isMarker(items[at], kLineWeightMarker)) return hasCode(items, at + 1, kShortCode) ? 2 : 0;
+  if (isMarker(items[at], kLineWeightMarker)) return hasCode(items, at + 1, kQvXDataInt16) ? 2 : 0;
   if (!isMarker(items[at], kTrueColorMarker)) return 0;
-  if (!hasCode(items, at + 1, kShortCode) || !hasCode(items, at + 2, kLongCode)) throw QvError(eQvInvalidResBuf);
-  return hasCode(items, at + 3, kTextCode) ? 4 : 3;
+  if (!hasCode(items, at + 1, kQvXDataInt16) || !hasCode(items, at + 2, kQvXDataInt32)) throw QvError(eQvInvalidResBuf);
+  return hasCode(items, at + 3, kQvXDataText) ? 4 : 3;
 }
 
 // Applies the marker at `at` to impl.
@@ -86,16 +83,16 @@ bool takeMarkers(Items& items, QvDbEntityImpl* impl) {
 Items markersFor(const QvDbEntityImpl& impl, int version) {
   Items added;
   if (version <= kQvDwgVersionR14 && impl.lineWeight != QvDbEntityImpl::kLineWeightByLayer) {
-    added.push_back(newText(kTextCode, kLineWeightMarker));
-    added.push_back(qvNewResBufInt16(kShortCode, std::int16_t(qvLineWeightToIndexTable(impl.lineWeight) + kLineWeightIndexOffset)));
+    added.push_back(newText(kQvXDataText, kLineWeightMarker));
+    added.push_back(qvNewResBufInt16(kQvXDataInt16, std::int16_t(qvLineWeightToIndexTable(impl.lineWeight) + kLineWeightIndexOffset)));
   }
   if (version <= kQvDwgVersionR2000 && QvCmColorWord::methodOf(impl.colorWord) == kQvColorByColor) {
     const int nearest = QvCmColorWord::colorIndexOf(impl.colorWord);
     const std::int16_t flags = impl.colorObjectId.isNull() ? kTrueColorFlags : kNamedColorFlags;
-    added.push_back(newText(kTextCode, kTrueColorMarker));
-    added.push_back(qvNewResBufInt16(kShortCode, std::int16_t(nearest | flags)));
-    added.push_back(qvNewResBufInt32(kLongCode, std::int32_t(impl.colorWord)));
-    added.push_back(newText(kTextCode, kNoColorName));
+    added.push_back(newText(kQvXDataText, kTrueColorMarker));
+    added.push_back(qvNewResBufInt16(kQvXDataInt16, std::int16_t(nearest | flags)));
+    added.push_back(qvNewResBufInt32(kQvXDataInt32, std::int32_t(impl.colorWord)));
+    added.push_back(newText(kQvXDataText, kNoColorName));
   }
   return added;
 }
@@ -107,7 +104,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   if (fileKind != 0 || version <= kQvDwgVersionR12) return;
   const bool wasModified = hasState(kQvOpenGraphicsModified);
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
-  Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kAppCode, kAcadApp)};
+  Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kQvXDataAppName, kAcadApp)};
   // A save before this one left its items: they are made again.
   bool changed = takeMarkers(items, nullptr);
   Items added = markersFor(*this, version);

@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
 #include "kit/rx/case_mapping.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kAppNameCode = 1001;
 constexpr std::uint32_t kLengthSize = 2;
 // Names are written in the thread's code page, which this identifier stands for.
 constexpr QvCodePageId kThreadCodePage = QvCodePageId(45);
@@ -190,7 +190,7 @@ QvResBufPtr QvDbXDataBlock::toResBuf(const QvString& appName, bool handlesAsText
     const QvString stored = entry.resolvedName();
     if (appName.isEmpty() && stored.isEmpty()) break;
     if (!appName.isEmpty() && !sameAppName(stored, appName)) continue;
-    QvResBufPtr name = QvResBuf::create(kAppNameCode);
+    QvResBufPtr name = QvResBuf::create(kQvXDataAppName);
     name->setString(stored);
     append(name);
     // Reading only: the iterator's writers are not used.
@@ -204,7 +204,7 @@ void QvDbXDataBlock::storeResBuf(const QvResBuf* chain, bool handlesAsText,
                                  QvDbDatabase* database, std::uint32_t sizeLimit,
                                  const std::function<void()>& onSizeLimit) {
   if (chain == nullptr) return;
-  if (chain->typeCode() != kAppNameCode) qvRaise(eQvInvalidResBuf);
+  if (chain->typeCode() != kQvXDataAppName) qvRaise(eQvInvalidResBuf);
   QvDbXDataBlock result = *this;
   const QvResBuf* buffer = chain;
   while (buffer != nullptr) {
@@ -213,7 +213,7 @@ void QvDbXDataBlock::storeResBuf(const QvResBuf* chain, bool handlesAsText,
     Bytes data;
     QvXDataIterator items(data, itemForm(), 0, 0, handlesAsText);
     bool cut = false;
-    for (buffer = buffer->next().get(); buffer && buffer->typeCode() != kAppNameCode;
+    for (buffer = buffer->next().get(); buffer && buffer->typeCode() != kQvXDataAppName;
          buffer = buffer->next().get()) {
       items.setItemFromResBuf(*buffer, database);
       if (data.size() >= sizeLimit) {

@@ -12,13 +12,10 @@
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 
 namespace {
 
-constexpr int kCodeBase = 1000;
-constexpr int kAppNameCode = 1001;
-constexpr int kControlCode = 1002;
-constexpr int kLayerCode = 1003;
 constexpr std::uint32_t kCodeSize = 1;
 constexpr std::uint32_t kMaxChunk = 255;
 constexpr std::uint8_t kFiller = 0xCD;
@@ -105,7 +102,7 @@ void QvXDataIterator::skip() { moveTo(position_ + kCodeSize + valueSize()); }
 
 int QvXDataIterator::groupCode() const {
   if (position_ >= bytes_->size()) qvRaiseInvalidIndex();
-  return (*bytes_)[position_] + kCodeBase;
+  return (*bytes_)[position_] + kQvXDataBase;
 }
 
 QvDxfValueKind QvXDataIterator::kind() const { return qvDxfValueKind(groupCode()); }
@@ -123,9 +120,9 @@ std::uint32_t QvXDataIterator::bytesLeftForValue() const {
 
 // The stored length of a text decides its width; it is checked against the bytes left.
 std::uint32_t QvXDataIterator::textSize() const {
-  if (groupCode() == kControlCode) return 1;
+  if (groupCode() == kQvXDataControl) return 1;
   if (form_ == QvXDataForm::kR12) {
-    if (groupCode() == kAppNameCode) return 2;
+    if (groupCode() == kQvXDataAppName) return 2;
     if (bytesLeftForValue() < 1) qvRaise(eQvObjectImproperlyRead);
     return std::uint32_t(*valueAt(1)) + 1;
   }
@@ -163,8 +160,8 @@ const std::uint8_t* QvXDataIterator::valueAt(std::uint32_t width) const {
 
 QvString QvXDataIterator::getString() const {
   const int code = groupCode();
-  if (code == kControlCode) return QvString(*valueAt(1) != 0 ? u"}" : u"{");
-  if (form_ == QvXDataForm::kR12 && code == kAppNameCode) return r12AppName();
+  if (code == kQvXDataControl) return QvString(*valueAt(1) != 0 ? u"}" : u"{");
+  if (form_ == QvXDataForm::kR12 && code == kQvXDataAppName) return r12AppName();
   const std::uint32_t size = valueSize();
   const std::uint8_t* at = valueAt(size);
   const auto* chars = reinterpret_cast<const char*>(at);
@@ -208,7 +205,7 @@ QvBinaryData QvXDataIterator::getBinaryChunk() const {
 }
 
 QvDbHandle QvXDataIterator::getHandle() const {
-  if (form_ == QvXDataForm::kR12 && groupCode() == kLayerCode) {
+  if (form_ == QvXDataForm::kR12 && groupCode() == kQvXDataLayer) {
     const auto index = readLittle<std::uint16_t>(valueAt(2));
     if (r12_ == nullptr || index >= r12_->layerIds.size()) return 0;
     r12_->layerUsed[index] = true;
@@ -229,18 +226,18 @@ std::uint8_t* QvXDataIterator::resizeValue(int code, std::uint32_t width) {
     if (width < old) bytes_->erase(valueEnd - (old - width), valueEnd);
     if (limit_ != 0) limit_ = limit_ + width - old;
   }
-  (*bytes_)[position_] = std::uint8_t((code - kCodeBase) & 0xFF);
+  (*bytes_)[position_] = std::uint8_t((code - kQvXDataBase) & 0xFF);
   sizeCache_ = width;
   return bytes_->data() + position_ + kCodeSize;
 }
 
 void QvXDataIterator::setString(int code, const QvString& value) {
-  if (code == kControlCode) {
+  if (code == kQvXDataControl) {
     const bool closing = !value.isEmpty() && value.charAt(0) == u'}';
     *resizeValue(code, 1) = closing ? 1 : 0;
     return;
   }
-  if (form_ == QvXDataForm::kR12 && code == kAppNameCode) {
+  if (form_ == QvXDataForm::kR12 && code == kQvXDataAppName) {
     writeLittle<std::uint16_t>(resizeValue(code, 2), r12AppIndex(value));
     return;
   }
@@ -303,7 +300,7 @@ void QvXDataIterator::setBinaryChunk(int code, const QvBinaryData& value) {
 }
 
 void QvXDataIterator::setHandle(int code, QvDbHandle handle) {
-  if (form_ == QvXDataForm::kR12 && code == kLayerCode) {
+  if (form_ == QvXDataForm::kR12 && code == kQvXDataLayer) {
     std::uint16_t index = 0;
     if (r12_ != nullptr && handle != 0) {
       for (std::size_t i = 0; i < r12_->layerIds.size(); ++i) {
