@@ -202,19 +202,29 @@ TEST_F(MlineTest, VerticesComeFromGroup11WhateverGroup72Says) {
 
 TEST_F(MlineTest, AMultilineNamingNoStyleGetsStandard) {
   QvDbMlinePtr source = mline({{0, 0, 0}, {4, 4, 0}});
-  EntityAuditLog log;
-  MarkerDxfFiler reader;
-  TestController controller;
-  controller.setAuditRecord(&log);
-  reader.setController(&controller);
-  reader.items = withoutCode(dxfItems(*source), 340);
-  QvDbMlinePtr copy = make<QvDbMline>();
-  ASSERT_EQ(copy->readDxfFields(&reader), 0u);
-  EXPECT_EQ(copy->styleId(), standardStyle());
-  EXPECT_EQ(log.errorsFoundCount(), 1);
-  EXPECT_EQ(log.errorsFixedCount(), 1);
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].rfind("MLineStyleId (0) -> Standard", 0), 0u);
+  std::vector<RecordedItem> nullStyle = dxfItems(*source);
+  for (RecordedItem& item : nullStyle)
+    if (item.code == 340) item.integer = 0;
+  const struct {
+    const char* what;
+    std::vector<RecordedItem> items;
+  } cases[] = {{"no style group", withoutCode(dxfItems(*source), 340)}, {"the null style", nullStyle}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntityAuditLog log;
+    MarkerDxfFiler reader;
+    TestController controller;
+    controller.setAuditRecord(&log);
+    reader.setController(&controller);
+    reader.items = c.items;
+    QvDbMlinePtr copy = make<QvDbMline>();
+    ASSERT_EQ(copy->readDxfFields(&reader), 0u);
+    EXPECT_EQ(copy->styleId(), standardStyle());
+    EXPECT_EQ(log.errorsFoundCount(), 1);
+    EXPECT_EQ(log.errorsFixedCount(), 1);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("MLineStyleId (0) -> Standard", 0), 0u);
+  }
 
   // In DWG: the null reference read is replaced at once.
   QvDbMlinePtr unstyled = mline({{0, 0, 0}, {4, 4, 0}});
