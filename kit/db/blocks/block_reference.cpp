@@ -9,6 +9,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -182,22 +183,13 @@ void QvDbBlockReferenceImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 
 // ---- the class: accessors
 
-QvDbObjectId QvDbBlockReference::blockTableRecord() const {
-  requireReadAccess();
-  return referenceImpl()->blockRecordId;
-}
+QV_ROW_GETTER(QvDbBlockReference, QvDbBlockReferenceImpl, referenceImpl, blockRecordId, blockTableRecord)
 void QvDbBlockReference::setBlockTableRecord(QvDbObjectId id) {
   requireWriteAccess();
   referenceImpl()->setBlockRecordId(this, id);
 }
-QvGePoint3d QvDbBlockReference::position() const {
-  requireReadAccess();
-  return referenceImpl()->position;
-}
-void QvDbBlockReference::setPosition(const QvGePoint3d& point) {
-  requireWriteAccess();
-  referenceImpl()->position = point;
-}
+QV_ROW_GETTER(QvDbBlockReference, QvDbBlockReferenceImpl, referenceImpl, position, position)
+QV_ROW_SETTER(QvDbBlockReference, QvDbBlockReferenceImpl, referenceImpl, qvBlockReferenceFields(), position, setPosition)
 std::array<double, 3> QvDbBlockReference::scaleFactors() const {
   requireReadAccess();
   return referenceImpl()->scale;
@@ -209,22 +201,10 @@ QvResultCode QvDbBlockReference::setScaleFactors(const std::array<double, 3>& fa
   referenceImpl()->scale = factors;
   return eQvOk;
 }
-double QvDbBlockReference::rotation() const {
-  requireReadAccess();
-  return referenceImpl()->rotation;
-}
-void QvDbBlockReference::setRotation(double angle) {
-  requireWriteAccess();
-  referenceImpl()->rotation = angle;
-}
-QvGeVector3d QvDbBlockReference::normal() const {
-  requireReadAccess();
-  return referenceImpl()->normal;
-}
-void QvDbBlockReference::setNormal(const QvGeVector3d& normal) {
-  requireWriteAccess();
-  referenceImpl()->normal = normal;
-}
+QV_ROW_GETTER(QvDbBlockReference, QvDbBlockReferenceImpl, referenceImpl, rotation, rotation)
+QV_ROW_SETTER(QvDbBlockReference, QvDbBlockReferenceImpl, referenceImpl, qvBlockReferenceFields(), rotation, setRotation)
+QV_ROW_GETTER(QvDbBlockReference, QvDbBlockReferenceImpl, referenceImpl, normal, normal)
+QV_ROW_SETTER(QvDbBlockReference, QvDbBlockReferenceImpl, referenceImpl, qvBlockReferenceFields(), normal, setNormal)
 QvGeTransform3d QvDbBlockReference::blockTransform() const {
   requireReadAccess();
   return referenceImpl()->blockTransform();

@@ -43,12 +43,9 @@ class QvDbBlockReferenceImpl : public QvDbEntityImpl {
   // The entity's step; the sequence end when attributes have none; the id listed in the block.
   void convertForVersion(QvDbObject* object, int context, int version) override;
 
-  // The array values of the multiple insert; nothing for a plain reference (the R12 reader
-  // hands them over).
-  virtual void setRowCount(std::int16_t) {}
-  virtual void setColumnCount(std::int16_t) {}
-  virtual void setRowSpacing(double) {}
-  virtual void setColumnSpacing(double) {}
+  // Whether the record keeps the array of a multiple insert (a plain reference files none and
+  // passes over the array groups a file gives it).
+  virtual bool isArray() const { return false; }
 
   // Whether the list holds an attribute (erased ones left out).
   bool hasAttributes();
@@ -73,7 +70,18 @@ class QvDbBlockReferenceImpl : public QvDbEntityImpl {
   QvGeVector3d normal{0.0, 0.0, 1.0};
   QvDbObjectId blockRecordId;
   bool listedInBlock = false;
+  // The array of a multiple insert: its counts and spacings, in the reference's own
+  // coordinates.
+  std::int16_t columnCount = 0;
+  std::int16_t rowCount = 0;
+  double columnSpacing = 0.0;
+  double rowSpacing = 0.0;
 };
+
+// The reference's rows, the multiple insert's array among them.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbBlockReferenceImpl>& qvBlockReferenceFields();
 
 class QvDbBlockReference : public QvDbEntity {
   QV_RX_DECLARE_MEMBERS(QvDbBlockReference)
@@ -106,9 +114,9 @@ class QvDbBlockReference : public QvDbEntity {
   QvDbObjectIteratorPtr attributeIterator() const;
   QvDbObjectId sequenceEndId() const;
 
-  // DWG: position, scale factors, rotation, normal, block record, the has-attributes flag and
-  // the attribute list with its sequence end. DXF: "AcDbBlockReference" with 66, 2, 10, 41-43,
-  // 50, 210; R12 the same groups, the array groups 44, 45, 70, 71 handed to the record.
+  // Filed by the rows: DWG position, scale factors, rotation, normal, block record, the
+  // has-attributes flag with the attribute list and its sequence end, then a multiple insert's
+  // array; DXF "AcDbBlockReference" with the same values in the rows' order, R12 alike.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
@@ -132,15 +140,10 @@ class QvDbBlockReference : public QvDbEntity {
   QvResultCode transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const;
 
  protected:
-  // The record's first groups (block name, position, x and y scale), shared with the multiple
-  // insert, which writes the rest in its own order.
-  void writeDxfPlacement(QvDbDxfFiler* filer, bool listsAttributes) const;
-  // After a read: the normal audited, the position back in world coordinates.
-  void finishDxfRead(QvDbDxfFiler* filer, const QvGePoint3d& planePoint, bool checkScale);
-  // Reads one group of the record; false for groups it does not know.
-  bool readDxfPlacementGroup(QvDbDxfFiler* filer, int code, QvGePoint3d& planePoint);
-  // The R12 array groups of the multiple insert; none for a plain reference.
-  virtual void writeDxfR12ArrayGroups(QvDbDxfFiler* filer) const { (void)filer; }
+  // The DXF record under the subclass marker (the multiple insert files its own), and reading
+  // it: false when the filer is not at the marker.
+  QvResultCode writeDxfRecord(QvDbDxfFiler* filer, const char16_t* marker) const;
+  bool readDxfRecord(QvDbDxfFiler* filer, const char16_t* marker);
   // The attributes moved by matrix (transformed copies use the text's own step).
   void transformAttributes(const QvGeTransform3d& matrix);
 };

@@ -8,6 +8,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -20,24 +21,6 @@ namespace {
 const char16_t kReferenceMarker[] = u"AcDbBlockReference";
 // Files from this version on list a block's references in the block record.
 constexpr int kListedReferencesVersion = 22;
-
-enum Group : int {
-  kRecordStartGroup = 0,
-  kNameGroup = 2,
-  kPositionGroup = 10,
-  kPositionZGroup = 30,
-  kElevationGroup = 38,
-  kXScaleGroup = 41,
-  kYScaleGroup = 42,
-  kZScaleGroup = 43,
-  kColumnSpacingGroup = 44,
-  kRowSpacingGroup = 45,
-  kRotationGroup = 50,
-  kAttributesFollowGroup = 66,
-  kColumnCountGroup = 70,
-  kRowCountGroup = 71,
-  kNormalGroup = 210,
-};
 
 // The block record named in the database of the reference (or of the filer); null when absent.
 QvDbObjectId blockNamed(const QvDbObject& reference, QvDbDxfFiler* filer, const QvString& name) {
@@ -80,7 +63,108 @@ bool isRecordNamed(const QvString& name, const char16_t* expected) {
   return qvCompareIgnoringCase(name.c_str(), name.length(), wanted.c_str(), int(wanted.size())) == 0;
 }
 
+using Impl = QvDbBlockReferenceImpl;
+using Context = QvFieldContext<Impl>;
+
+// The three scale factors are one DWG item (the scale form packs them together), its range
+// checked as soon as it is read.
+void writeDwgScale(Impl& impl, QvDbDwgFiler* filer) {
+  filer->writeScale3d(QvGeScale3d(impl.scale[0], impl.scale[1], impl.scale[2]));
+}
+void readDwgScale(Context& context, QvDbDwgFiler* filer) {
+  const QvGeScale3d scale = filer->readScale3d();
+  context.impl.scale = {scale.sx, scale.sy, scale.sz};
+  context.impl.validateScaleFactors(context.record, filer->auditRecord());
+}
+
+// The position is filed in the plane of the normal (R12 flat up to its last flat version); a
+// position read stays there until the record ends.
+void writeDwgPosition(Impl& impl, QvDbDwgFiler* filer) { filer->writePoint3d(impl.planePosition()); }
+void writeDxfPosition(const Context& context, QvDbDxfFiler* filer, int group) {
+  const QvGePoint3d inPlane = context.impl.planePosition();
+  if (context.r12) {
+    qvDxfR12WritePoint(filer, group, inPlane);
+  } else {
+    filer->writePoint3d(group, inPlane);
+  }
+}
+void positionToWorld(Context& context, QvDbFiler*) { context.impl.storePlanePosition(context.impl.position); }
+
+// The normal: left out of DXF near Z (and of a flat R12 record); a DWG normal is taken as
+// stored.
+void writeDxfNormal(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (!context.r12 || !qvDxfR12WritesFlatPoints(filer)) qvDxfWriteNormal(filer, group, context.impl.normal);
+}
+void readDwgNormal(Context& context, QvDbDwgFiler* filer) { context.impl.normal = qvDwgReadNormal(filer); }
+
+// The block record goes by handle in DWG and by name in DXF.
+void writeDxfBlockName(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeName(group, blockName(context.impl.blockRecordId));
+}
+bool readDxfBlockName(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.setBlockRecordId(context.record, blockNamed(*context.record, filer, filer->readStringValue()));
+  return true;
+}
+
+// DXF says whether attributes or a sequence end follow the record (the flag read says nothing
+// the list does not); DWG whether attributes do, then the list and its sequence end.
+QvFieldValue attributesFollow(Impl& impl) {
+  return QvFieldValue::of(std::int32_t(impl.hasAttributes() || !impl.attributes.sequenceEndId.isNull()));
+}
+void ignoreRead(Context&, QvFieldValue, const QvDbFiler*) {}
+void writeDwgAttributes(Impl& impl, QvDbDwgFiler* filer) {
+  const bool attributes = impl.hasAttributes();
+  filer->writeBoolean(attributes);
+  if (attributes) impl.attributes.writeDwgTail(filer);
+}
+void readDwgAttributes(Context& context, QvDbDwgFiler* filer) {
+  QvDbBlockReferenceImpl& impl = context.impl;
+  if (filer->readBoolean()) {
+    impl.attributes.readDwgTail(filer);
+  } else if (filer->filerKind() != kQvUndoFiler) {
+    impl.attributes.clear();
+    impl.attributes.sequenceEndId.setNull();
+  }
+}
+
+bool isArray(const Impl& impl) { return impl.isArray(); }
+
+// DXF (and R12) order as listed; DWG: position, scale, rotation, normal, block, attributes,
+// then the array. kitdump prints the block, position, scales, spacings, rotation, the
+// attributes flag and the counts.
+QV_FIELD_ROWS_BEGIN(QvDbBlockReferenceImpl)
+    {.member = "attributes", .get = attributesFollow, .set = ignoreRead, .type = QvFieldType::kInt16, .dxf = 66,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 6, .dump = 9,
+     .hand = {.writeDwg = writeDwgAttributes, .readDwg = readDwgAttributes}},
+    {QV_MEMBER(blockRecordId), .type = QvFieldType::kId, .dxf = 2, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 5,
+     .dump = 1, .hand = {.writeDxf = writeDxfBlockName, .readDxf = readDxfBlockName}},
+    {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain,
+     .dwgPlace = 1, .dump = 2, .hand = {.writeDwg = writeDwgPosition, .writeDxf = writeDxfPosition}},
+    {QV_MEMBER(scale[0]), .type = QvFieldType::kReal, .dxf = 41, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dump = 3, .byDefault = QvFieldValue::of(1.0)},
+    {QV_MEMBER(scale[1]), .type = QvFieldType::kReal, .dxf = 42, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dump = 4, .byDefault = QvFieldValue::of(1.0)},
+    {QV_MEMBER(scale[2]), .type = QvFieldType::kReal, .dxf = 43, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dump = 5, .byDefault = QvFieldValue::of(1.0)},
+    {.member = "scale", .dwg = kQvDwgPlain, .dwgPlace = 2, .hand = {.writeDwg = writeDwgScale, .readDwg = readDwgScale}},
+    {QV_MEMBER(rotation), .type = QvFieldType::kAngle, .dxf = 50, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 3, .dump = 8},
+    {QV_MEMBER(columnCount), .present = isArray, .type = QvFieldType::kInt16, .dxf = 70, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 7, .dump = 10},
+    {QV_MEMBER(rowCount), .present = isArray, .type = QvFieldType::kInt16, .dxf = 71, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 7, .dump = 11},
+    {QV_MEMBER(columnSpacing), .present = isArray, .type = QvFieldType::kReal, .dxf = 44,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 7, .dump = 6},
+    {QV_MEMBER(rowSpacing), .present = isArray, .type = QvFieldType::kReal, .dxf = 45,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 7, .dump = 7},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 4,
+     .hand = {.readDwg = readDwgNormal, .writeDxf = writeDxfNormal}},
+QV_FIELD_ROWS_END_AFTER(kReferenceFields, positionToWorld)
+
 }  // namespace
+
+const QvFieldRows<QvDbBlockReferenceImpl>& qvBlockReferenceFields() { return kReferenceFields; }
 
 // ---- DWG
 
@@ -91,115 +175,50 @@ QvResultCode QvDbBlockReference::writeDwgFields(QvDbDwgFiler* filer) const {
   if (filer->filerKind() == kQvFileFiler && blockName(impl.blockRecordId).isEmpty() &&
       dynamic_cast<QvDbBlockTableRecord*>(impl.blockRecordId.openObject(kQvDbForRead, true).get()) == nullptr)
     qvRaise(eQvNotThatKindOfClass);
-  filer->writePoint3d(impl.planePosition());
-  filer->writeScale3d(QvGeScale3d(impl.scale[0], impl.scale[1], impl.scale[2]));
-  filer->writeDouble(impl.rotation);
-  qvDwgWriteNormal(filer, impl.normal);
-  filer->writeHardPointer(impl.blockRecordId);
-  const bool attributes = impl.hasAttributes();
-  filer->writeBoolean(attributes);
-  if (attributes) impl.attributes.writeDwgTail(filer);
+  kReferenceFields.writeDwg(impl, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbBlockReference::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
   QvDbBlockReferenceImpl& impl = *referenceImpl();
-  const QvGePoint3d planePoint = filer->readPoint3d();
-  const QvGeScale3d scale = filer->readScale3d();
-  impl.scale = {scale.sx, scale.sy, scale.sz};
-  impl.validateScaleFactors(this, filer->auditRecord());
-  impl.rotation = filer->readDouble();
-  impl.normal = qvDwgReadNormal(filer);
-  impl.blockRecordId = filer->readHardPointer();
-  if (filer->readBoolean()) {
-    impl.attributes.readDwgTail(filer);
-  } else if (filer->filerKind() != kQvUndoFiler) {
-    impl.attributes.clear();
-    impl.attributes.sequenceEndId.setNull();
-  }
-  impl.storePlanePosition(planePoint);
+  Context context{impl, this, false};
+  kReferenceFields.readDwg(context, filer);
   impl.listedInBlock = listedAfterDwgRead(impl, *this, filer);
   return eQvOk;
 }
 
 // ---- DXF
 
-void QvDbBlockReference::writeDxfPlacement(QvDbDxfFiler* filer, bool listsAttributes) const {
-  QvDbBlockReferenceImpl& impl = *referenceImpl();
-  filer->writeInt16Opt(kAttributesFollowGroup, listsAttributes ? 1 : 0, 0);
-  filer->writeName(kNameGroup, blockName(impl.blockRecordId));
-  filer->writePoint3d(kPositionGroup, impl.planePosition());
-  filer->writeDoubleOpt(kXScaleGroup, impl.scale[0], 1.0);
-  filer->writeDoubleOpt(kYScaleGroup, impl.scale[1], 1.0);
-}
-
-QvResultCode QvDbBlockReference::writeDxfFields(QvDbDxfFiler* filer) const {
+QvResultCode QvDbBlockReference::writeDxfRecord(QvDbDxfFiler* filer, const char16_t* marker) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  QvDbBlockReferenceImpl& impl = *referenceImpl();
-  filer->writeSubclassMarker(kReferenceMarker);
-  writeDxfPlacement(filer, impl.hasAttributes() || !impl.attributes.sequenceEndId.isNull());
-  filer->writeDoubleOpt(kZScaleGroup, impl.scale[2], 1.0);
-  filer->writeAngleOpt(kRotationGroup, impl.rotation, 0.0);
-  qvDxfWriteNormal(filer, kNormalGroup, impl.normal);
+  filer->writeSubclassMarker(marker);
+  kReferenceFields.writeDxf({*referenceImpl(), const_cast<QvDbBlockReference*>(this), false}, filer);
   return eQvOk;
 }
 
-bool QvDbBlockReference::readDxfPlacementGroup(QvDbDxfFiler* filer, int code, QvGePoint3d& planePoint) {
+bool QvDbBlockReference::readDxfRecord(QvDbDxfFiler* filer, const char16_t* marker) {
+  if (!filer->atSubclassMarker(marker)) return false;
   QvDbBlockReferenceImpl& impl = *referenceImpl();
-  switch (code) {
-    case kNameGroup: setBlockTableRecord(blockNamed(*this, filer, filer->readStringValue())); return true;
-    case kPositionGroup: planePoint = filer->readPoint3d(); return true;
-    case kXScaleGroup: impl.scale[0] = filer->readDouble(); return true;
-    case kYScaleGroup: impl.scale[1] = filer->readDouble(); return true;
-    case kZScaleGroup: impl.scale[2] = filer->readDouble(); return true;
-    case kRotationGroup: impl.rotation = filer->readAngle(); return true;
-    case kNormalGroup: impl.normal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), objectId()); return true;
-    case kColumnSpacingGroup: impl.setColumnSpacing(filer->readDouble()); return true;
-    case kRowSpacingGroup: impl.setRowSpacing(filer->readDouble()); return true;
-    case kColumnCountGroup: impl.setColumnCount(filer->readInt16()); return true;
-    case kRowCountGroup: impl.setRowCount(filer->readInt16()); return true;
-    default: return false;
-  }
+  // Read into the plane of the normal, whichever normal the record gives.
+  impl.position = impl.planePosition();
+  Context context{impl, this, false};
+  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
+  kReferenceFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
+  return true;
 }
 
-void QvDbBlockReference::finishDxfRead(QvDbDxfFiler* filer, const QvGePoint3d& planePoint, bool checkScale) {
-  QvDbBlockReferenceImpl& impl = *referenceImpl();
-  if (checkScale) impl.validateScaleFactors(this, filer->auditRecord());
-  impl.storePlanePosition(planePoint);
-}
+QvResultCode QvDbBlockReference::writeDxfFields(QvDbDxfFiler* filer) const { return writeDxfRecord(filer, kReferenceMarker); }
 
 QvResultCode QvDbBlockReference::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kReferenceMarker)) return eQvOk;
-  QvDbBlockReferenceImpl& impl = *referenceImpl();
-  QvGePoint3d planePoint = impl.planePosition();
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code == kAttributesFollowGroup || code == kColumnSpacingGroup || code == kRowSpacingGroup ||
-        code == kColumnCountGroup || code == kRowCountGroup) {
-      qvSkipDxfGroup(filer);
-    } else if (!readDxfPlacementGroup(filer, code, planePoint) && !qvEntityFields().readDxf(common, filer, code)) {
-      qvSkipDxfGroup(filer);
-    }
-  }
-  finishDxfRead(filer, planePoint, true);
+  if (readDxfRecord(filer, kReferenceMarker)) referenceImpl()->validateScaleFactors(this, filer->auditRecord());
   return eQvOk;
 }
 
 QvResultCode QvDbBlockReference::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  QvDbBlockReferenceImpl& impl = *referenceImpl();
-  filer->writeInt16Opt(kAttributesFollowGroup, impl.hasAttributes() || !impl.attributes.sequenceEndId.isNull() ? 1 : 0, 0);
-  filer->writeName(kNameGroup, blockName(impl.blockRecordId));
-  qvDxfR12WritePoint(filer, kPositionGroup, impl.planePosition());
-  filer->writeDoubleOpt(kXScaleGroup, impl.scale[0], 1.0);
-  filer->writeDoubleOpt(kYScaleGroup, impl.scale[1], 1.0);
-  filer->writeDoubleOpt(kZScaleGroup, impl.scale[2], 1.0);
-  filer->writeAngleOpt(kRotationGroup, impl.rotation, 0.0);
-  writeDxfR12ArrayGroups(filer);
-  if (!qvDxfR12WritesFlatPoints(filer)) qvDxfWriteNormal(filer, kNormalGroup, impl.normal);
+  kReferenceFields.writeDxf({*referenceImpl(), const_cast<QvDbBlockReference*>(this), true}, filer);
   return eQvOk;
 }
 
@@ -207,18 +226,19 @@ QvResultCode QvDbBlockReference::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   QvDbBlockReferenceImpl& impl = *referenceImpl();
   QvDxfR12Coordinates coordinates;
+  Context context{impl, this, true};
   QvFieldContext<QvDbEntityImpl> common{impl, this, true};
-  QvGePoint3d unused;
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
-    if (coordinates.take(filer, code)) continue;
-    if (!readDxfPlacementGroup(filer, code, unused) && !qvEntityFields().readDxf(common, filer, code))
+    if (!coordinates.take(filer, code) && !kReferenceFields.readDxf(context, filer, code) &&
+        !qvEntityFields().readDxf(common, filer, code))
       qvSkipDxfGroup(filer);
   }
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
-  QvGePoint3d planePoint = coordinates.point(0);
-  if (coordinates.hasElevation() && !coordinates.zRead[0]) planePoint.z = coordinates.elevation;
-  finishDxfRead(filer, planePoint, true);
+  impl.position = coordinates.point(0);
+  if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
+  kReferenceFields.finishRead(context, filer);
+  impl.validateScaleFactors(this, filer->auditRecord());
   return eQvOk;
 }
 
@@ -234,7 +254,8 @@ QvResultCode QvDbBlockReference::readDxf(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxf(filer); code != eQvOk) return code;
   // Only attributes and the sequence end belong to the reference: any other record is left to
   // the reader of the owner's list.
-  if (filer->nextGroupCode() != kRecordStartGroup) qvRaise(eQvBadDxfSequence);
+  if (!filer->atObjectEnd()) qvRaise(eQvBadDxfSequence);
+  filer->nextGroupCode();
   QvString name;
   filer->readString(name);
   filer->pushBackItem();

@@ -181,6 +181,26 @@ TEST_F(BlockReferenceTest, TheAttributeListTakesAttributesAndClosesWithASequence
   EXPECT_EQ(itemOf(dxfItems(*reopened), 66)->integer, 1);
 }
 
+// A reference whose attributes are all erased keeps its sequence end, which its DXF sequence
+// still writes: the record says that something follows, a multiple insert's as well.
+TEST_F(BlockReferenceTest, AKeptSequenceEndIsAnnouncedByEveryKindOfReference) {
+  for (const bool array : {false, true}) {
+    SCOPED_TRACE(array);
+    QvDbBlockReferencePtr owner = array ? QvDbBlockReferencePtr(reference<QvDbMInsertBlock>().get())
+                                        : reference<QvDbBlockReference>();
+    const QvDbObjectId attributeId = owner->appendAttribute(attribute(u"A").get());
+    const QvDbObjectId ownerId = owner->objectId();
+    owner.release();
+    QvDbObjectPtr(attributeId.openObject(kQvDbForWrite))->erase();
+    QvDbBlockReferencePtr reopened(ownerId.openObject(kQvDbForRead));
+    ASSERT_FALSE(reopened->sequenceEndId().isNull());
+    const std::vector<RecordedItem> items = dxfItems(*reopened);
+    const RecordedItem* follows = itemOf(items, 66);
+    ASSERT_NE(follows, nullptr);
+    EXPECT_EQ(follows->integer, 1);
+  }
+}
+
 // The records after a reference in DXF: attributes up to the sequence end; a record that is no
 // attribute ends the list before it and is left to the reader; a record without 0 is 69.
 TEST_F(BlockReferenceTest, TheDxfSequenceTakesAttributesUpToTheSequenceEnd) {

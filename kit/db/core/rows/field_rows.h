@@ -1,7 +1,7 @@
 // The fields of a persistent class as rows. Each class keeps one row list, in DXF order: the
-// member, its kind, its DXF group with the versions it is written in, its DWG item (codec,
-// versions, place in the DWG order), its default, its check and its fix, and its place among
-// the groups kitdump prints. QvFieldRows walks the list: to the DWG and DXF filers, through
+// member, the records that have it, its kind, its DXF group with the versions it is written in,
+// its DWG item (codec, versions, place in the DWG order), its default, its check and its fix,
+// and its place among the groups kitdump prints. QvFieldRows walks the list: to the DWG and DXF filers, through
 // the audit (check, then fix, with the shared audit texts) and for kitdump; an after-read step
 // of the list mends what the values read say together. What rows cannot say (flag words packed
 // by version, dash arrays, counts that size arrays, values read through other records) is a
@@ -55,6 +55,9 @@ struct QvFieldRow {
   // The value, and storing one read (a read may repair it, reporting through the filer).
   QvFieldValue (*get)(Impl& impl) = nullptr;
   void (*set)(QvFieldContext<Impl>& context, QvFieldValue value, const QvDbFiler* filer) = nullptr;
+  // Whether a record has the row (null: every record): a row a record lacks is neither filed,
+  // taken when read, started nor audited (a value kept only by some records of the class).
+  bool (*present)(const Impl& impl) = nullptr;
   QvFieldType type = QvFieldType::kHand;
   QvDbReferenceType reference = kQvHardPointerRef;  // an Id row's kind of reference
   // DXF: the group (0: none), the versions it is written in and how, the digits of its reals
@@ -87,6 +90,7 @@ struct QvFieldRow {
 
   QvFieldForm form() const { return {type, reference, dxf, dxfWrite, digits, dwg, &byDefault}; }
   bool hasDwgItem(int version) const { return dwg != QvDwgCodec::kNone && dwgVersions.has(version); }
+  bool isIn(const Impl& impl) const { return present == nullptr || present(impl); }
 };
 
 template <class Impl>
@@ -105,7 +109,7 @@ class QvFieldRows {
   // The DWG items of the version, in DWG order.
   void writeDwg(Impl& impl, QvDbDwgFiler* filer) const {
     for (const Row* row : dwgOrder()) {
-      if (!row->hasDwgItem(filer->dwgVersion())) continue;
+      if (!row->hasDwgItem(filer->dwgVersion()) || !row->isIn(impl)) continue;
       if (row->hand.writeDwg != nullptr) {
         row->hand.writeDwg(impl, filer);
       } else if (row->type != QvFieldType::kHand) {
@@ -116,7 +120,7 @@ class QvFieldRows {
   // The DWG items of the version, then the after-read step.
   void readDwg(Context& context, QvDbDwgFiler* filer) const {
     for (const Row* row : dwgOrder()) {
-      if (!row->hasDwgItem(filer->dwgVersion())) continue;
+      if (!row->hasDwgItem(filer->dwgVersion()) || !row->isIn(context.impl)) continue;
       if (row->hand.readDwg != nullptr) {
         row->hand.readDwg(context, filer);
       } else if (row->type != QvFieldType::kHand) {
@@ -130,7 +134,7 @@ class QvFieldRows {
   void writeDxf(const Context& context, QvDbDxfFiler* filer) const {
     for (const Row& row : rows_) {
       if (row.dxf == 0 || !row.dxfVersions.has(filer->dwgVersion())) continue;
-      if (context.r12 && !row.inR12) continue;
+      if ((context.r12 && !row.inR12) || !row.isIn(context.impl)) continue;
       if (row.hand.writeDxf != nullptr) {
         row.hand.writeDxf(context, filer, row.dxf);
       } else if (row.type != QvFieldType::kHand) {
@@ -143,7 +147,7 @@ class QvFieldRows {
   void writeDxfRows(const Context& context, QvDbDxfFiler* filer, std::initializer_list<const char*> members) const {
     for (const char* member : members) {
       const Row* row = rowOf(member);
-      if (row == nullptr) continue;
+      if (row == nullptr || !row->isIn(context.impl)) continue;
       if (row->hand.writeDxf != nullptr) {
         row->hand.writeDxf(context, filer, row->dxf);
       } else if (row->type != QvFieldType::kHand) {
@@ -154,7 +158,7 @@ class QvFieldRows {
   // Reads the group of code when a row takes it (whatever the version); false otherwise.
   bool readDxf(Context& context, QvDbDxfFiler* filer, int code) const {
     for (const Row& row : rows_) {
-      if (context.r12 && !row.inR12) continue;
+      if ((context.r12 && !row.inR12) || !row.isIn(context.impl)) continue;
       if (row.hand.readDxf != nullptr) {
         if (row.hand.readDxf(context, filer, row.dxf, code)) return true;
       } else if (qvFieldTakesDxf(row.form(), code)) {
@@ -177,7 +181,7 @@ class QvFieldRows {
   // Sets every value row to its default: what a reading that may leave groups out starts from.
   void startRead(Context& context) const {
     for (const Row& row : rows_)
-      if (row.type != QvFieldType::kHand) row.set(context, row.byDefault, nullptr);
+      if (row.type != QvFieldType::kHand && row.isIn(context.impl)) row.set(context, row.byDefault, nullptr);
   }
   // The after-read step alone, for readers that walk the groups themselves.
   void finishRead(Context& context, QvDbFiler* filer) const {
@@ -198,7 +202,7 @@ class QvFieldRows {
   int audit(Impl& impl, const QvDbObject* named, QvDbHostAppServices* services, QvAuditInfo* info) const {
     int errors = 0;
     for (const Row& row : rows_) {
-      if (row.check == nullptr || row.check(impl)) continue;
+      if (row.check == nullptr || !row.isIn(impl) || row.check(impl)) continue;
       ++errors;
       const bool apply = info->shouldFixErrors();
       info->printObjectError(named, qvFieldValueText(row.form(), row.valueText, row.get(impl), services),

@@ -128,9 +128,10 @@ inline bool qvFieldIsFinite(const QvFieldValue& value) {
   return true;
 }
 
-// The value of a slot as a member of C++ type T holds it.
+// The value of a slot as a member of C++ type T holds it (T may name the member through a
+// reference, as an element of an array does).
 template <class T>
-T qvFieldAs(const QvFieldValue& value) {
+std::remove_cvref_t<T> qvFieldAs(const QvFieldValue& value) {
   using Plain = std::remove_cvref_t<T>;
   if constexpr (std::is_same_v<Plain, bool>) {
     return value.integer != 0;

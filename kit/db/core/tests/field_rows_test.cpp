@@ -153,6 +153,50 @@ TEST(FieldRows, DxfGroupsReadBackIntoTheirFieldsAndOthersAreLeft) {
   EXPECT_EQ(untouched.weight, -3);
 }
 
+// A row only some records have: one that lacks it files neither its DWG item nor its group,
+// and leaves the group to others when read.
+namespace counted {
+struct Record {
+  bool counted = false;
+  std::int16_t weight = 2;
+  std::int16_t count = 4;
+};
+bool isCounted(const Record& record) { return record.counted; }
+QV_FIELD_ROWS_BEGIN(Record)
+    {QV_MEMBER(weight), .type = QvFieldType::kInt16, .dxf = 370, .dwg = kQvDwgPlain},
+    {QV_MEMBER(count), .present = isCounted, .type = QvFieldType::kInt16, .dxf = 70, .dwg = kQvDwgPlain},
+QV_FIELD_ROWS_END(rows)
+}  // namespace counted
+
+TEST(FieldRows, ARowARecordLacksIsNeitherFiledNorTaken) {
+  struct Case {
+    bool counted;
+    std::vector<std::string> dwg;
+    std::vector<int> dxf;
+  };
+  const Case cases[] = {
+      {true, {"I16 2", "I16 4"}, {370, 70}},
+      {false, {"I16 2"}, {370}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.counted);
+    counted::Record record;
+    record.counted = c.counted;
+    RecordLogFiler dwg(kQvFileFiler, 23);
+    counted::rows.writeDwg(record, &dwg);
+    EXPECT_EQ(dwg.log, c.dwg);
+    QvFieldContext<counted::Record> context{record, nullptr, false};
+    RecordingDxfFiler dxf;
+    counted::rows.writeDxf(context, &dxf);
+    EXPECT_EQ(codesOf(dxf), c.dxf);
+
+    RecordingDxfFiler read;
+    read.items.push_back(itemOf(70, 9));
+    EXPECT_EQ(counted::rows.readDxf(context, &read, read.nextGroupCode()), c.counted);
+    EXPECT_EQ(record.count, c.counted ? 9 : 4);
+  }
+}
+
 TEST(FieldRows, KitdumpGroupsComeInTheirPlaces) {
   EXPECT_EQ(sampleRows.dumpGroups(), (std::vector<int>{72, 3, 999}));
   EXPECT_EQ(sampleRows.dumpTextGroups(), std::vector<int>{3});
