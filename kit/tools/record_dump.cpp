@@ -25,6 +25,7 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/point.h"
 #include "kit/db/entities/polyface_mesh.h"
+#include "kit/db/entities/polyline.h"
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/polyline_3d.h"
 #include "kit/db/entities/polyline_base.h"
@@ -178,7 +179,7 @@ const std::vector<TypeGroups>& typeGroups() {
       {"SHAPE", {6, 8, 62, 370, 10, 40, 50}, kEntityAbsent},
       entityRowGroups("ARC", kEntityAbsent, qvCircleFields(), qvArcFields()),
       entityRowGroups("ELLIPSE", kEntityAbsent, qvEllipseFields()),
-      {"LWPOLYLINE", {6, 8, 62, 370, 70, 38, 43, 90}, kLightweightAbsent},
+      entityRowGroups("LWPOLYLINE", kLightweightAbsent, qvPolylineFields()),
       entityRowGroups("POINT", kEntityAbsent, qvPointFields()),
       entityRowGroups("SOLID", kEntityAbsent, qvTraceFields()),
       entityRowGroups("TRACE", kEntityAbsent, qvTraceFields()),
