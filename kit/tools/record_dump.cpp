@@ -27,7 +27,12 @@
 #include "kit/db/entities/mline.h"
 #include "kit/db/entities/point.h"
 #include "kit/db/entities/polyface_mesh.h"
+#include "kit/db/entities/polyline.h"
+#include "kit/db/entities/polyline_2d.h"
+#include "kit/db/entities/polyline_3d.h"
 #include "kit/db/entities/polyline_base.h"
+#include "kit/db/entities/vertex_2d.h"
+#include "kit/db/entities/vertex_3d.h"
 #include "kit/db/entities/ray.h"
 #include "kit/db/entities/solid.h"
 #include "kit/db/objects/group.h"
@@ -125,6 +130,23 @@ TypeGroups entityRowGroups(const char* type, const std::vector<Absent>& absent, 
   return groups;
 }
 
+// A record type several classes file, each by rows: the common groups, then every group the
+// rows print, in the order of their places (a group printed by more than one class once).
+template <class... Impl>
+TypeGroups sharedRowGroups(const char* type, const std::vector<Absent>& absent, const QvFieldRows<Impl>&... rows) {
+  std::vector<std::pair<int, int>> placed;  // place, group
+  auto collect = [&](const auto& list) {
+    for (const auto& row : list.rows())
+      if (row.dump != 0) placed.emplace_back(row.dump, row.dxf);
+  };
+  (collect(rows), ...);
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  TypeGroups groups{type, qvEntityFields().dumpGroups(), absent};
+  for (const auto& [place, code] : placed)
+    if (std::find(groups.codes.begin(), groups.codes.end(), code) == groups.codes.end()) groups.codes.push_back(code);
+  return groups;
+}
+
 // An object whose fields are rows: its owner and extension dictionary (0 when none), then the
 // rows' groups.
 template <class Impl>
@@ -159,16 +181,17 @@ const std::vector<TypeGroups>& typeGroups() {
       {"SHAPE", {6, 8, 62, 370, 10, 40, 50}, kEntityAbsent},
       entityRowGroups("ARC", kEntityAbsent, qvCircleFields(), qvArcFields()),
       entityRowGroups("ELLIPSE", kEntityAbsent, qvEllipseFields()),
-      {"LWPOLYLINE", {6, 8, 62, 370, 70, 38, 43, 90}, kLightweightAbsent},
+      entityRowGroups("LWPOLYLINE", kLightweightAbsent, qvPolylineFields()),
       entityRowGroups("POINT", kEntityAbsent, qvPointFields()),
       entityRowGroups("SOLID", kEntityAbsent, qvTraceFields()),
       entityRowGroups("TRACE", kEntityAbsent, qvTraceFields()),
       entityRowGroups("3DFACE", kFaceAbsent, qvFaceFields()),
       entityRowGroups("RAY", kEntityAbsent, qvRayFields()),
       entityRowGroups("XLINE", kEntityAbsent, qvRayFields()),
-      {"POLYLINE", {6, 8, 62, 370, 40, 41, 70, 71, 72, 75}, kHeavyAbsent},
-      {"VERTEX", {6, 8, 62, 370, 10, 70, 42}, kHeavyAbsent},
-      {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
+      sharedRowGroups("POLYLINE", kHeavyAbsent, qv2dPolylineFields(), qv3dPolylineFields(), qvPolygonMeshFields(),
+                      qvPolyFaceMeshFields()),
+      sharedRowGroups("VERTEX", kHeavyAbsent, qv2dVertexFields(), qvPositionVertexFields()),
+      sharedRowGroups(kFaceRecordRow, kHeavyAbsent, qvFaceRecordFields()),
       {"SEQEND", {6, 8, 62, 370}, kEntityAbsent},
       {"DIMENSION", {6, 8, 62, 370, 1, 2, 3, 10, 13, 14, 70}, kDimensionAbsent},
       {"LEADER", {6, 8, 62, 370, 71, 72, 76, 10}, kLeaderAbsent},

@@ -9,6 +9,9 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
@@ -26,20 +29,14 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbPolyFaceMesh, QvDbPolyFaceMeshImpl)
 namespace {
 
 using Base = QvPolylineBaseImpl;
+using FaceImpl = QvDbFaceRecordImpl;
+using MeshImpl = QvDbPolyFaceMeshImpl;
 
 const char16_t kMeshMarker[] = u"AcDbPolyFaceMesh";
 const char16_t kVertexMarker[] = u"AcDbVertex";
 const char16_t kFaceMarker[] = u"AcDbFaceRecord";
-constexpr int kVertexCountGroup = 71;
-constexpr int kFaceCountGroup = 72;
-constexpr int kFirstIndexGroup = 71;
-constexpr int kLastIndexGroup = 74;
-constexpr int kSpaceGroup = 67;
-constexpr int kNormalGroup = 210;
-constexpr int kNormalPrecision = 16;
 constexpr int kLastFlatVersion = 11;
 constexpr std::int16_t kFaceRecordFlags = 128;
-const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
 
 QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
   return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
@@ -52,40 +49,82 @@ QvDbPolyFaceMeshPtr openOwnerMesh(const QvDbEntity& member) {
   return QvDbPolyFaceMeshPtr::cast(owner.get());
 }
 
-bool readFaceIndex(QvDbFaceRecordImpl& impl, QvDbDxfFiler* filer, int code) {
-  if (code < kFirstIndexGroup || code > kLastIndexGroup) return false;
-  impl.indices[std::size_t(code - kFirstIndexGroup)] = filer->readInt16();
-  return true;
+// A face record's origin, (0, 0, 0): 2D in the flat versions, except in the R12 form.
+void writeFaceOrigin(const QvFieldContext<FaceImpl>& context, QvDbDxfFiler* filer, int group) {
+  if (!context.r12 && filer->dwgVersion() <= kLastFlatVersion) filer->writePoint2d(group, QvGePoint2d());
+  else filer->writePoint3d(group, QvGePoint3d());
+}
+// The first three indices are always written outside R12; the fourth only when not 0.
+template <std::size_t place>
+void writeFaceIndex(const QvFieldContext<FaceImpl>& context, QvDbDxfFiler* filer, int group) {
+  const std::int16_t index = context.impl.indices[place];
+  if (context.r12 || place == 3) filer->writeInt16Opt(group, index, 0);
+  else filer->writeInt16(group, index);
+}
+// The vertex index at place: DXF group 71 + place, a 16-bit DWG item.
+template <std::size_t place>
+QvFieldRow<FaceImpl> faceIndexRow(const char* member) {
+  return {.member = member,
+          .get = [](FaceImpl& impl) { return qvFieldValueOf(impl.indices[place]); },
+          .set = [](QvFieldContext<FaceImpl>& context, QvFieldValue value,
+                    const QvDbFiler*) { context.impl.indices[place] = std::int16_t(value.integer); },
+          .type = QvFieldType::kInt16,
+          .dxf = 71 + int(place),
+          .inR12 = true,
+          .dwg = kQvDwgPlain,
+          .dump = 3 + int(place),
+          .hand = {.writeDxf = writeFaceIndex<place>}};
 }
 
-// 40, 41, 73, 74 and 210 read and dropped; 70, 71, 72, 75 into the mesh.
-bool readMeshGroup(QvDbPolyFaceMeshImpl& impl, QvDbDxfFiler* filer, int code) {
-  switch (code) {
-    case QvHeavyGroups::kStartWidth:
-    case QvHeavyGroups::kEndWidth: filer->readDouble(); return true;
-    case QvHeavyGroups::kFlags: impl.flags = std::uint16_t(filer->readInt16()); return true;
-    case kVertexCountGroup: impl.vertexCount = filer->readInt16(); return true;
-    case kFaceCountGroup: impl.faceCount = filer->readInt16(); return true;
-    case 73:
-    case 74: filer->readInt16(); return true;
-    case QvHeavyGroups::kCurveType: impl.curveType = filer->readInt16(); return true;
-    case kNormalGroup: filer->readVector3d(); return true;
-    default: return false;
-  }
+// DXF order: the origin and flags (128), both dropped when read, then the four indices; DWG:
+// the indices.
+namespace face {
+QV_FIELD_ROWS_BEGIN(QvDbFaceRecordImpl)
+    {.member = "origin", .get = qvHeavyZero<FaceImpl>, .set = qvHeavyDropped<FaceImpl>,
+     .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dump = 1, .hand = {.writeDxf = writeFaceOrigin}},
+    {.member = "flags", .get = [](FaceImpl&) { return QvFieldValue::of(std::int32_t(kFaceRecordFlags)); },
+     .set = qvHeavyDropped<FaceImpl>, .type = QvFieldType::kInt16, .dxf = 70, .inR12 = true, .dump = 2},
+    faceIndexRow<0>("index0"),
+    faceIndexRow<1>("index1"),
+    faceIndexRow<2>("index2"),
+    faceIndexRow<3>("index3"),
+QV_FIELD_ROWS_END(kFaceRecordFields)
+}  // namespace face
+using face::kFaceRecordFields;
+
+// The surface type is read in R12 too but written only outside it.
+void writeSurfaceType(const QvFieldContext<MeshImpl>& context, QvDbDxfFiler* filer, int group) {
+  if (!context.r12) filer->writeInt16Opt(group, context.impl.curveType, 0);
+}
+QvFieldRow<MeshImpl> surfaceTypeRow() {
+  QvFieldRow<MeshImpl> row = qvHeavyCurveTypeRow<MeshImpl>(kQvEveryVersion);
+  row.hand.writeDxf = writeSurfaceType;
+  return row;
 }
 
-void readMeshGroups(QvDbPolyFaceMesh& mesh, QvDbDxfFiler* filer, bool r12) {
-  QvDbPolyFaceMeshImpl& impl = *mesh.meshImpl();
-  QvFieldContext<QvDbEntityImpl> common{impl, &mesh, r12};
-  auto more = [&] { return r12 ? !filer->atObjectEnd() && !filer->atExtendedData() : !filer->atSubclassDataEnd(); };
-  while (more()) {
-    const int code = filer->nextGroupCode();
-    if (!r12 && (code == QvHeavyGroups::kEntitiesFollow || code == QvHeavyGroups::kOrigin)) qvSkipDxfGroup(filer);
-    else if (!readMeshGroup(impl, filer, code) && !qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-  }
-}
+// DXF order: 66, the origin, flags (with 64), normal (not in R12), the vertex and face counts,
+// surface type. DWG order: the counts, the list. Widths, other counts and the normal read are
+// dropped.
+namespace mesh {
+QV_FIELD_ROWS_BEGIN(QvDbPolyFaceMeshImpl)
+    qvVerticesFollowRow<MeshImpl>(),
+    qvHeavyOriginRow<MeshImpl>(),
+    qvHeavyFlagsRow<MeshImpl, Base::kPolyFaceMesh>(),
+    qvHeavyNormalRow<MeshImpl>(false),
+    {QV_MEMBER(vertexCount), .type = QvFieldType::kInt16, .dxf = 71, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 1, .dump = 4},
+    {QV_MEMBER(faceCount), .type = QvFieldType::kInt16, .dxf = 72, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2, .dump = 5},
+    surfaceTypeRow(),
+    qvHeavyVerticesRow<MeshImpl>(3),
+QV_FIELD_ROWS_END(kPolyFaceMeshFields)
+}  // namespace mesh
+using mesh::kPolyFaceMeshFields;
 
 }  // namespace
+
+const QvFieldRows<QvDbFaceRecordImpl>& qvFaceRecordFields() { return kFaceRecordFields; }
+const QvFieldRows<QvDbPolyFaceMeshImpl>& qvPolyFaceMeshFields() { return kPolyFaceMeshFields; }
 
 // ---- vertex
 
@@ -141,13 +180,14 @@ QvResultCode QvDbFaceRecord::checkErase(bool erasing) const {
 
 QvResultCode QvDbFaceRecord::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  for (std::int16_t& index : faceImpl()->indices) index = filer->readInt16();
+  QvFieldContext<FaceImpl> context{*faceImpl(), this, false};
+  kFaceRecordFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbFaceRecord::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  for (std::int16_t index : faceImpl()->indices) filer->writeInt16(index);
+  kFaceRecordFields.writeDwg(*faceImpl(), filer);
   return eQvOk;
 }
 
@@ -156,47 +196,31 @@ QvResultCode QvDbFaceRecord::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   filer->atSubclassMarker(kVertexMarker);
   if (!filer->atSubclassMarker(kFaceMarker)) return eQvOk;
-  QvDbFaceRecordImpl& impl = *faceImpl();
+  FaceImpl& impl = *faceImpl();
+  QvFieldContext<FaceImpl> context{impl, this, false};
   QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code == QvHeavyGroups::kOrigin) filer->readPoint3d();
-    else if (code == QvHeavyGroups::kFlags) filer->readInt16();
-    else if (!readFaceIndex(impl, filer, code) && !qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-  }
+  kFaceRecordFields.readDxfSubclass(context, filer,
+                                    [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   return eQvOk;
 }
 
 QvResultCode QvDbFaceRecord::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  const QvDbFaceRecordImpl& impl = *faceImpl();
   filer->writeSubclassMarker(kFaceMarker);
-  if (filer->dwgVersion() > kLastFlatVersion) filer->writePoint3d(QvHeavyGroups::kOrigin, QvGePoint3d());
-  else filer->writePoint2d(QvHeavyGroups::kOrigin, QvGePoint2d());
-  filer->writeInt16(QvHeavyGroups::kFlags, kFaceRecordFlags);
-  for (std::size_t i = 0; i < 3; ++i) filer->writeInt16(kFirstIndexGroup + int(i), impl.indices[i]);
-  filer->writeInt16Opt(kLastIndexGroup, impl.indices[3], 0);
+  kFaceRecordFields.writeDxf({*faceImpl(), const_cast<QvDbFaceRecord*>(this), false}, filer);
   return eQvOk;
 }
 
+// 67 is passed over: a face record is in its mesh's space.
 QvResultCode QvDbFaceRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  QvDbFaceRecordImpl& impl = *faceImpl();
-  QvFieldContext<QvDbEntityImpl> common{impl, this, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (code == kSpaceGroup) qvSkipDxfGroup(filer);
-    else if (!readFaceIndex(impl, filer, code) && !qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-  }
+  qvReadDxfR12Record(*this, *faceImpl(), kFaceRecordFields, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbFaceRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const QvDbFaceRecordImpl& impl = *faceImpl();
-  filer->writePoint3d(QvHeavyGroups::kOrigin, QvGePoint3d());
-  filer->writeInt16(QvHeavyGroups::kFlags, kFaceRecordFlags);
-  for (std::size_t i = 0; i < 4; ++i) filer->writeInt16Opt(kFirstIndexGroup + int(i), impl.indices[i], 0);
+  kFaceRecordFields.writeDxf({*faceImpl(), const_cast<QvDbFaceRecord*>(this), true}, filer);
   return eQvOk;
 }
 
@@ -274,14 +298,8 @@ void QvDbPolyFaceMeshImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   if (info->shouldFixErrors() && object->erase(true) == eQvOk) info->countErrorsFixed(1);
 }
 
-std::int16_t QvDbPolyFaceMesh::numVertices() const {
-  requireReadAccess();
-  return meshImpl()->vertexCount;
-}
-std::int16_t QvDbPolyFaceMesh::numFaces() const {
-  requireReadAccess();
-  return meshImpl()->faceCount;
-}
+QV_ROW_GETTER(QvDbPolyFaceMesh, QvDbPolyFaceMeshImpl, meshImpl, vertexCount, numVertices)
+QV_ROW_GETTER(QvDbPolyFaceMesh, QvDbPolyFaceMeshImpl, meshImpl, faceCount, numFaces)
 
 QvDbObjectId QvDbPolyFaceMesh::appendVertex(QvDbPolyFaceMeshVertex* vertex) {
   requireWriteAccess();
@@ -302,19 +320,14 @@ QvDbObjectId QvDbPolyFaceMesh::appendFaceRecord(QvDbFaceRecord* face) {
 
 QvResultCode QvDbPolyFaceMesh::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDbPolyFaceMeshImpl& impl = *meshImpl();
-  impl.vertexCount = filer->readInt16();
-  impl.faceCount = filer->readInt16();
-  impl.vertices.readDwgTail(filer);
+  QvFieldContext<MeshImpl> context{*meshImpl(), this, false};
+  kPolyFaceMeshFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbPolyFaceMesh::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  QvDbPolyFaceMeshImpl& impl = *meshImpl();
-  filer->writeInt16(impl.vertexCount);
-  filer->writeInt16(impl.faceCount);
-  impl.vertices.writeDwgTail(filer);
+  kPolyFaceMeshFields.writeDwg(*meshImpl(), filer);
   return eQvOk;
 }
 
@@ -322,42 +335,30 @@ QvResultCode QvDbPolyFaceMesh::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kMeshMarker)) return eQvOk;
-  readMeshGroups(*this, filer, false);
+  MeshImpl& impl = *meshImpl();
+  QvFieldContext<MeshImpl> context{impl, this, false};
+  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
+  kPolyFaceMeshFields.readDxfSubclass(context, filer,
+                                      [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   return eQvOk;
-}
-
-// The groups after the marker (DXF) or the header (R12); the normal and the surface type only
-// in DXF.
-static void writeMeshGroups(const QvDbPolyFaceMeshImpl& impl, QvDbDxfFiler* filer, bool r12) {
-  filer->writeInt16(QvHeavyGroups::kEntitiesFollow, 1);
-  const bool flat = filer->dwgVersion() <= kLastFlatVersion;
-  if (!flat) filer->writePoint3d(QvHeavyGroups::kOrigin, QvGePoint3d());
-  filer->writeInt16(QvHeavyGroups::kFlags, std::int16_t(impl.flags | Base::kPolyFaceMesh));
-  if (!r12) {
-    filer->writeVector3dOpt(kNormalGroup, kUnitZ, kUnitZ, kNormalPrecision);
-    if (flat) return;
-  }
-  filer->writeInt16Opt(kVertexCountGroup, impl.vertexCount, 0);
-  filer->writeInt16Opt(kFaceCountGroup, impl.faceCount, 0);
-  if (!r12) filer->writeInt16Opt(QvHeavyGroups::kCurveType, impl.curveType, 0);
 }
 
 QvResultCode QvDbPolyFaceMesh::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
   filer->writeSubclassMarker(kMeshMarker);
-  writeMeshGroups(*meshImpl(), filer, false);
+  kPolyFaceMeshFields.writeDxf({*meshImpl(), const_cast<QvDbPolyFaceMesh*>(this), false}, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbPolyFaceMesh::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  readMeshGroups(*this, filer, true);
+  qvReadDxfR12Record(*this, *meshImpl(), kPolyFaceMeshFields, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbPolyFaceMesh::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  writeMeshGroups(*meshImpl(), filer, true);
+  kPolyFaceMeshFields.writeDxf({*meshImpl(), const_cast<QvDbPolyFaceMesh*>(this), true}, filer);
   return eQvOk;
 }
 

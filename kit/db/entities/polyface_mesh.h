@@ -32,6 +32,8 @@ class QvDbFaceRecordImpl : public QvDbEntityImpl {
   std::array<std::int16_t, 4> indices{};
 };
 
+const QvFieldRows<QvDbFaceRecordImpl>& qvFaceRecordFields();
+
 class QvDbFaceRecord : public QvDbEntity {
   QV_RX_DECLARE_MEMBERS(QvDbFaceRecord)
 
@@ -69,6 +71,8 @@ class QvDbPolyFaceMeshImpl : public QvPolylineBaseImpl {
   std::int16_t vertexCount = 0;
   std::int16_t faceCount = 0;
 };
+
+const QvFieldRows<QvDbPolyFaceMeshImpl>& qvPolyFaceMeshFields();
 
 class QvDbPolyFaceMesh : public QvDbHeavyPolyline<QvDbEntity> {
   QV_RX_DECLARE_MEMBERS(QvDbPolyFaceMesh)

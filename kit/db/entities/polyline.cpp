@@ -9,6 +9,8 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/rx/raise.h"
@@ -43,21 +45,6 @@ enum : std::uint16_t {
 // The DXF flag group.
 constexpr int kDxfClosed = 1;
 constexpr int kDxfPlinegen = 128;
-
-// The DXF groups.
-enum Group : int {
-  kPointGroup = 10,
-  kElevationGroup = 38,
-  kThicknessGroup = 39,
-  kStartWidthGroup = 40,
-  kEndWidthGroup = 41,
-  kBulgeGroup = 42,
-  kConstantWidthGroup = 43,
-  kFlagsGroup = 70,
-  kCountGroup = 90,
-  kIdentifierGroup = 91,
-  kNormalGroup = 210,
-};
 
 bool isZero(double value) { return std::abs(value) <= kZeroLength; }
 double widthOrZero(double width) { return width >= 0.0 ? width : 0.0; }
@@ -240,37 +227,11 @@ void QvDbPolyline::assignPlinegen(bool plinegen) {
   requireWriteAccess();
   polylineImpl()->plinegen = plinegen;
 }
-double QvDbPolyline::elevation() const {
-  requireReadAccess();
-  return polylineImpl()->elevation;
-}
-void QvDbPolyline::assignElevation(double elevation) {
-  qvRequireFiniteValue(elevation);
-  requireWriteAccess();
-  polylineImpl()->elevation = elevation;
-}
-double QvDbPolyline::constantWidth() const {
-  requireReadAccess();
-  return polylineImpl()->constantWidth;
-}
 void QvDbPolyline::assignConstantWidth(double width) {
   if (!(width >= 0.0) || !std::isfinite(width)) qvRaise(eQvInvalidInput);
   requireWriteAccess();
   polylineImpl()->constantWidth = width;
   polylineImpl()->widths.clear();
-}
-double QvDbPolyline::thickness() const {
-  requireReadAccess();
-  return polylineImpl()->thicknessValue;
-}
-void QvDbPolyline::assignThickness(double thickness) {
-  qvRequireFiniteValue(thickness);
-  requireWriteAccess();
-  polylineImpl()->storeThickness(thickness);
-}
-QvGeVector3d QvDbPolyline::normal() const {
-  requireReadAccess();
-  return polylineImpl()->normal;
 }
 void QvDbPolyline::assignNormal(const QvGeVector3d& normal) {
   requireWriteAccess();
@@ -372,12 +333,8 @@ std::size_t vertexCountRead(QvDbDwgFiler* filer) {
   return std::size_t(count);
 }
 
-}  // namespace
-
-QvResultCode QvDbPolyline::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  if (filer->filerKind() == kQvIdXlateFiler || filer->filerKind() == kQvIdFiler) return eQvOk;
-  const QvDbPolylineImpl& impl = *polylineImpl();
+// The DWG record: the flag word, the values it announces, the counts and the lists.
+void writeDwgRecord(QvDbPolylineImpl& impl, QvDbDwgFiler* filer) {
   const std::uint16_t flags = dwgFlags(impl, filer->dwgVersion());
   filer->writeInt16(std::int16_t(flags));
   if (flags & kHasConstantWidth) filer->writeDouble(impl.constantWidth);
@@ -399,10 +356,7 @@ QvResultCode QvDbPolyline::writeDwgFields(QvDbDwgFiler* filer) const {
     filer->writeDouble(pair.start);
     filer->writeDouble(pair.end);
   }
-  return eQvOk;
 }
-
-namespace {
 
 // The lists a DWG record announces: a count that what is left cannot hold (the list is not
 // there: the record ends before it) drops that list and every later one, reported on the
@@ -442,12 +396,8 @@ struct AnnouncedLists {
   }
 };
 
-}  // namespace
-
-QvResultCode QvDbPolyline::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  if (filer->filerKind() == kQvIdXlateFiler || filer->filerKind() == kQvIdFiler) return eQvOk;
-  QvDbPolylineImpl& impl = *polylineImpl();
+void readDwgRecord(QvFieldContext<QvDbPolylineImpl>& context, QvDbDwgFiler* filer) {
+  QvDbPolylineImpl& impl = context.impl;
   const auto flags = std::uint16_t(filer->readInt16());
   impl.closed = (flags & kClosedFlag) != 0;
   impl.plinegen = (flags & kPlinegenFlag) != 0;
@@ -455,14 +405,14 @@ QvResultCode QvDbPolyline::readDwgFields(QvDbDwgFiler* filer) {
   impl.elevation = (flags & kHasElevation) ? filer->readDouble() : 0.0;
   impl.storeThickness((flags & kHasThickness) ? filer->readDouble() : 0.0);
   impl.normal = (flags & kHasNormal)
-                    ? qvAuditNormalVector(qvDwgReadNormal(filer), filer->auditRecord(), objectId())
+                    ? qvAuditNormalVector(qvDwgReadNormal(filer), filer->auditRecord(), context.recordId())
                     : QvGeVector3d(0.0, 0.0, 1.0);
   const std::size_t count = vertexCountRead(filer);
   AnnouncedLists lists;
   if (flags & kHasBulges) lists.bulges = filer->readInt32();
   if ((flags & kHasIdentifiers) && filer->dwgVersion() > kIdentifiersVersion) lists.identifiers = filer->readInt32();
   if (flags & kHasWidths) lists.widths = filer->readInt32();
-  lists.dropAbsent(filer, this, count);
+  lists.dropAbsent(filer, context.record, count);
   readPoints(filer, impl.points, count);
   impl.bulges.assign(std::size_t(lists.bulges), 0.0);
   for (double& bulge : impl.bulges) {
@@ -477,119 +427,201 @@ QvResultCode QvDbPolyline::readDwgFields(QvDbDwgFiler* filer) {
     pair = {start, filer->readDouble()};
   }
   if (filer->filerKind() == kQvFileFiler) impl.completeToTwoVertices();
-  return eQvOk;
 }
+
 
 // ---- DXF
 
-QvResultCode QvDbPolyline::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  const QvDbPolylineImpl& impl = *polylineImpl();
-  filer->writeSubclassMarker(kPolylineMarker);
-  filer->writeInt32(kCountGroup, std::int32_t(impl.points.size()));
-  filer->writeInt16(kFlagsGroup, std::int16_t((impl.closed ? kDxfClosed : 0) | (impl.plinegen ? kDxfPlinegen : 0)));
-  const bool widths = impl.hasAnyWidth();
-  if (!widths) filer->writeDouble(kConstantWidthGroup, impl.constantWidth);
-  filer->writeDoubleOpt(kElevationGroup, impl.elevation, 0.0);
-  filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
-  const bool identifiers = filer->dwgVersion() > kIdentifiersVersion;
-  for (std::size_t i = 0; i < impl.points.size(); ++i) {
-    filer->writePoint2d(kPointGroup, impl.points[i]);
-    if (widths) {
-      const QvDbPolylineWidths pair = i < impl.widths.size() ? impl.widths[i] : QvDbPolylineWidths{};
-      filer->writeDouble(kStartWidthGroup, pair.start);
-      filer->writeDouble(kEndWidthGroup, pair.end);
-    }
-    filer->writeDoubleOpt(kBulgeGroup, i < impl.bulges.size() ? impl.bulges[i] : 0.0, 0.0);
-    if (identifiers && i < impl.identifiers.size() && impl.identifiers[i] != 0)
-      filer->writeInt32(kIdentifierGroup, impl.identifiers[i]);
-  }
-  filer->writeVector3dOpt(kNormalGroup, impl.normal, QvGeVector3d(0.0, 0.0, 1.0), kNormalPrecision);
-  return eQvOk;
+// The vertex a DXF writer or reader is at: the groups of each vertex are rows of their own over
+// it. A reading starts each vertex at its point; the widths wait for the next one (or the end),
+// a bulge or identifier goes to the last point read.
+struct VertexCursor {
+  explicit VertexCursor(QvDbPolylineImpl& polyline) : impl(polyline) {}
+
+  QvDbPolylineImpl& impl;
+  std::size_t index = 0;  // the vertex written
+  bool widths = false;    // whether the vertices are written with their widths
+  PendingWidths pending;
+
+  QvDbPolylineWidths widthsAt() const { return index < impl.widths.size() ? impl.widths[index] : QvDbPolylineWidths{}; }
+};
+using CursorContext = QvFieldContext<VertexCursor>;
+
+void startVertex(CursorContext& context, QvFieldValue value, const QvDbFiler*) {
+  QvDbPolylineImpl& impl = context.impl.impl;
+  context.impl.pending.storeInto(impl);
+  impl.points.emplace_back(value.point.x, value.point.y);
+  if (!impl.identifiers.empty()) impl.identifiers.push_back(0);
+}
+void takeBulge(CursorContext& context, QvFieldValue value, const QvDbFiler*) {
+  QvDbPolylineImpl& impl = context.impl.impl;
+  if (impl.points.empty() || std::abs(value.real) >= kHugeBulge) return;
+  const std::size_t index = impl.points.size() - 1;
+  if (impl.bulges.size() <= index) impl.bulges.resize(index + 1, 0.0);
+  impl.bulges[index] = value.real;
+}
+void takeIdentifier(CursorContext& context, QvFieldValue value, const QvDbFiler*) {
+  QvDbPolylineImpl& impl = context.impl.impl;
+  if (impl.points.empty()) qvRaiseInvalidIndex();
+  if (impl.identifiers.empty()) impl.identifiers.assign(impl.points.size(), 0);
+  impl.identifiers.back() = value.integer;
+}
+template <double QvDbPolylineWidths::*end>
+void writeWidth(const CursorContext& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.widths) filer->writeDouble(group, context.impl.widthsAt().*end);
+}
+void writeIdentifier(const CursorContext& context, QvDbDxfFiler* filer, int group) {
+  const std::vector<std::int32_t>& identifiers = context.impl.impl.identifiers;
+  const std::size_t index = context.impl.index;
+  if (index < identifiers.size() && identifiers[index] != 0) filer->writeInt32(group, identifiers[index]);
 }
 
-namespace {
+// Each vertex: point, widths (when any vertex has one), bulge (unless 0), identifier (after
+// 2007, unless 0).
+namespace vertex {
+QV_FIELD_ROWS_BEGIN(VertexCursor)
+    {.member = "point",
+     .get = [](VertexCursor& at) { return qvFieldValueOf(at.impl.points[at.index]); },
+     .set = startVertex, .type = QvFieldType::kPoint2d, .dxf = 10},
+    {.member = "startWidth",
+     .get = [](VertexCursor& at) { return qvFieldValueOf(at.widthsAt().start); },
+     .set = [](CursorContext& context, QvFieldValue value, const QvDbFiler*) {
+       context.impl.pending.start = value.real;
+       context.impl.pending.startSeen = true;
+     },
+     .type = QvFieldType::kReal, .dxf = 40, .hand = {.writeDxf = writeWidth<&QvDbPolylineWidths::start>}},
+    {.member = "endWidth",
+     .get = [](VertexCursor& at) { return qvFieldValueOf(at.widthsAt().end); },
+     .set = [](CursorContext& context, QvFieldValue value, const QvDbFiler*) {
+       context.impl.pending.end = value.real;
+       context.impl.pending.endSeen = true;
+     },
+     .type = QvFieldType::kReal, .dxf = 41, .hand = {.writeDxf = writeWidth<&QvDbPolylineWidths::end>}},
+    {.member = "bulge",
+     .get = [](VertexCursor& at) {
+       return qvFieldValueOf(at.index < at.impl.bulges.size() ? at.impl.bulges[at.index] : 0.0);
+     },
+     .set = takeBulge, .type = QvFieldType::kReal, .dxf = 42, .dxfWrite = QvDxfWrite::kUnlessDefault},
+    {.member = "identifier",
+     .get = [](VertexCursor& at) {
+       return qvFieldValueOf(at.index < at.impl.identifiers.size() ? at.impl.identifiers[at.index] : 0);
+     },
+     .set = takeIdentifier, .type = QvFieldType::kInt32, .dxf = 91,
+     .dxfVersions = {.above = kIdentifiersVersion}, .hand = {.writeDxf = writeIdentifier}},
+QV_FIELD_ROWS_END(kVertexFields)
+}  // namespace vertex
+using vertex::kVertexFields;
 
-// The groups of the subclass in any order, up to its end.
-void readDxfPolylineGroups(QvDbPolyline* polyline, QvDbPolylineImpl& impl, QvDbDxfFiler* filer,
-                           QvFieldContext<QvDbEntityImpl>& common) {
+// The vertices, each through its rows.
+void writeDxfVertices(const QvFieldContext<QvDbPolylineImpl>& context, QvDbDxfFiler* filer, int) {
+  VertexCursor at{context.impl};
+  at.widths = context.impl.hasAnyWidth();
+  const CursorContext vertexContext{at, context.record, false};
+  for (at.index = 0; at.index < context.impl.points.size(); ++at.index) kVertexFields.writeDxf(vertexContext, filer);
+}
+// The constant width only while no vertex has widths of its own.
+void writeConstantWidth(const QvFieldContext<QvDbPolylineImpl>& context, QvDbDxfFiler* filer, int group) {
+  if (!context.impl.hasAnyWidth()) filer->writeDouble(group, context.impl.constantWidth);
+}
+
+// DXF order: count, flags, constant width, elevation, thickness, the vertices, normal. DWG:
+// the flag word decides which values and lists follow it, so the record is hand code.
+QV_FIELD_ROWS_BEGIN(QvDbPolylineImpl)
+    {.member = "vertexCount",
+     .get = [](QvDbPolylineImpl& impl) { return QvFieldValue::of(std::int32_t(impl.points.size())); },
+     // Room for the vertices announced, as far as the count is believable.
+     .set = [](QvFieldContext<QvDbPolylineImpl>& context, QvFieldValue value, const QvDbFiler*) {
+       if (value.integer > 0 && value.integer <= (1 << 20)) context.impl.points.reserve(std::size_t(value.integer));
+     },
+     .type = QvFieldType::kInt32, .dxf = 90, .dump = 4},
+    {.member = "closedAndPlinegen",
+     .get = [](QvDbPolylineImpl& impl) {
+       return QvFieldValue::of(std::int32_t((impl.closed ? kDxfClosed : 0) | (impl.plinegen ? kDxfPlinegen : 0)));
+     },
+     .set = [](QvFieldContext<QvDbPolylineImpl>& context, QvFieldValue value, const QvDbFiler*) {
+       context.impl.closed = (value.integer & kDxfClosed) != 0;
+       context.impl.plinegen = (value.integer & kDxfPlinegen) != 0;
+     },
+     .type = QvFieldType::kInt16, .dxf = 70, .dump = 1},
+    {QV_MEMBER(constantWidth), .type = QvFieldType::kReal, .dxf = 43, .dump = 3,
+     .hand = {.writeDxf = writeConstantWidth}},
+    {QV_MEMBER(elevation), .type = QvFieldType::kReal, .dxf = 38, .dxfWrite = QvDxfWrite::kUnlessDefault, .dump = 2,
+     .accepts = qvFieldIsFinite},
+    {QV_MEMBER_STORED(thicknessValue, storeThickness), .type = QvFieldType::kThickness, .dxf = 39,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .accepts = qvFieldIsFinite},
+    {.member = "vertices", .dxf = 10, .dwg = kQvDwgPlain,
+     .hand = {.writeDwg = writeDwgRecord, .readDwg = readDwgRecord, .writeDxf = writeDxfVertices}},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .digits = kNormalPrecision, .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0))},
+QV_FIELD_ROWS_END(kPolylineFields)
+
+// The groups of the subclass in any order, up to its end (the R12 reader's too: the own rows
+// are read whatever the form, the common ones in the form's).
+void readDxfPolylineGroups(QvDbPolyline* polyline, QvDbDxfFiler* filer, bool r12) {
+  QvDbPolylineImpl& impl = *polyline->polylineImpl();
   impl.points.clear();
   impl.bulges.clear();
   impl.identifiers.clear();
   impl.widths.clear();
-  PendingWidths pending;
+  VertexCursor at{impl};
+  CursorContext vertexContext{at, polyline, false};
+  QvFieldContext<QvDbPolylineImpl> own{impl, polyline, false};
+  QvFieldContext<QvDbEntityImpl> common{impl, polyline, r12};
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
-    switch (code) {
-      case kPointGroup:
-        pending.storeInto(impl);
-        impl.points.push_back(filer->readPoint2d());
-        if (!impl.identifiers.empty()) impl.identifiers.push_back(0);
-        break;
-      case kElevationGroup: impl.elevation = filer->readDouble(); break;
-      case kThicknessGroup: impl.storeThickness(filer->readDouble()); break;
-      case kConstantWidthGroup: impl.constantWidth = filer->readDouble(); break;
-      case kStartWidthGroup:
-        pending.start = filer->readDouble();
-        pending.startSeen = true;
-        break;
-      case kEndWidthGroup:
-        pending.end = filer->readDouble();
-        pending.endSeen = true;
-        break;
-      case kBulgeGroup: {
-        const double bulge = filer->readDouble();
-        if (impl.points.empty() || std::abs(bulge) >= kHugeBulge) break;
-        const std::size_t index = impl.points.size() - 1;
-        if (impl.bulges.size() <= index) impl.bulges.resize(index + 1, 0.0);
-        impl.bulges[index] = bulge;
-        break;
-      }
-      case kFlagsGroup: {
-        const std::int16_t flags = filer->readInt16();
-        impl.closed = (flags & kDxfClosed) != 0;
-        impl.plinegen = (flags & kDxfPlinegen) != 0;
-        break;
-      }
-      case kCountGroup: {
-        // Room for the vertices announced, as far as the count is believable.
-        const std::int32_t announced = filer->readInt32();
-        if (announced > 0 && announced <= (1 << 20)) impl.points.reserve(std::size_t(announced));
-        break;
-      }
-      case kIdentifierGroup: {
-        const std::int32_t identifier = filer->readInt32();
-        if (impl.points.empty()) qvRaiseInvalidIndex();
-        if (impl.identifiers.empty()) impl.identifiers.assign(impl.points.size(), 0);
-        impl.identifiers.back() = identifier;
-        break;
-      }
-      case kNormalGroup:
-        impl.normal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), polyline->objectId());
-        break;
-      default:
-        if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-        break;
-    }
+    if (!kVertexFields.readDxf(vertexContext, filer, code) && !kPolylineFields.readDxf(own, filer, code) &&
+        !qvEntityFields().readDxf(common, filer, code))
+      qvSkipDxfGroup(filer);
   }
-  pending.storeInto(impl);
+  at.pending.storeInto(impl);
   if (filer->filerKind() == kQvFileFiler) impl.completeToTwoVertices();
 }
 
 }  // namespace
 
+const QvFieldRows<QvDbPolylineImpl>& qvPolylineFields() { return kPolylineFields; }
+
+QV_ROW_GETTER(QvDbPolyline, QvDbPolylineImpl, polylineImpl, elevation, elevation)
+QV_ROW_SETTER(QvDbPolyline, QvDbPolylineImpl, polylineImpl, kPolylineFields, elevation, assignElevation)
+QV_ROW_GETTER(QvDbPolyline, QvDbPolylineImpl, polylineImpl, constantWidth, constantWidth)
+QV_ROW_GETTER(QvDbPolyline, QvDbPolylineImpl, polylineImpl, thicknessValue, thickness)
+QV_ROW_SETTER(QvDbPolyline, QvDbPolylineImpl, polylineImpl, kPolylineFields, thicknessValue, assignThickness)
+QV_ROW_GETTER(QvDbPolyline, QvDbPolylineImpl, polylineImpl, normal, normal)
+
+// ---- filing
+
+QvResultCode QvDbPolyline::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
+  if (filer->filerKind() == kQvIdXlateFiler || filer->filerKind() == kQvIdFiler) return eQvOk;
+  kPolylineFields.writeDwg(*polylineImpl(), filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbPolyline::readDwgFields(QvDbDwgFiler* filer) {
+  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
+  if (filer->filerKind() == kQvIdXlateFiler || filer->filerKind() == kQvIdFiler) return eQvOk;
+  QvFieldContext<QvDbPolylineImpl> context{*polylineImpl(), this, false};
+  kPolylineFields.readDwg(context, filer);
+  return eQvOk;
+}
+
+QvResultCode QvDbPolyline::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
+  filer->writeSubclassMarker(kPolylineMarker);
+  kPolylineFields.writeDxf({*polylineImpl(), const_cast<QvDbPolyline*>(this), false}, filer);
+  return eQvOk;
+}
+
 QvResultCode QvDbPolyline::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kPolylineMarker)) return eQvOk;
-  QvFieldContext<QvDbEntityImpl> common{*polylineImpl(), this, false};
-  readDxfPolylineGroups(this, *polylineImpl(), filer, common);
+  readDxfPolylineGroups(this, filer, false);
   return eQvOk;
 }
 
 QvResultCode QvDbPolyline::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  QvFieldContext<QvDbEntityImpl> common{*polylineImpl(), this, true};
-  readDxfPolylineGroups(this, *polylineImpl(), filer, common);
+  readDxfPolylineGroups(this, filer, true);
   return eQvOk;
 }

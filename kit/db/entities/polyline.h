@@ -53,6 +53,8 @@ class QvDbPolylineImpl : public QvDbCurveImpl, public QvDb2dEntityImpl {
   bool plinegen = false;
 };
 
+const QvFieldRows<QvDbPolylineImpl>& qvPolylineFields();
+
 class QvDbPolyline : public QvDbCurve {
   QV_RX_DECLARE_MEMBERS(QvDbPolyline)
 

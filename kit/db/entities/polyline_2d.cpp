@@ -6,6 +6,9 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/vertex_2d.h"
@@ -17,33 +20,45 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDb2dPolyline, QvDb2dPolylineImpl)
 namespace {
 
 using Impl = QvDb2dPolylineImpl;
+using Context = QvFieldContext<Impl>;
 
 const char16_t kMarker[] = u"AcDb2dPolyline";
-constexpr int kThicknessGroup = 39;
-constexpr int kNormalGroup = 210;
-constexpr int kLastFlatVersion = 11;
-constexpr int kFirstR12ThicknessVersion = 14;
-constexpr int kFirstR12CountsVersion = 12;
+constexpr int kNormalPrecision = 16;
+constexpr QvFieldVersions kThicknessVersions{.above = 13};  // the R12 forms from AC1009 on
 
-// The groups the DXF forms share, read into the record; false for others.
-bool readPolylineGroup(Impl& impl, QvDbDxfFiler* filer, int code) {
-  switch (code) {
-    case kThicknessGroup: impl.thicknessValue = filer->readDouble(); return true;
-    case QvHeavyGroups::kStartWidth: impl.defaultStartWidth = filer->readDouble(); return true;
-    case QvHeavyGroups::kEndWidth: impl.defaultEndWidth = filer->readDouble(); return true;
-    case QvHeavyGroups::kFlags: impl.flags = std::uint16_t(filer->readInt16()); return true;
-    case QvHeavyGroups::kCurveType: impl.curveType = filer->readInt16(); return true;
-    default: return false;
-  }
-}
-
-void writeWidths(const Impl& impl, QvDbDxfFiler* filer) {
-  filer->writeInt16Opt(QvHeavyGroups::kFlags, impl.flags, 0);
-  filer->writeDoubleOpt(QvHeavyGroups::kStartWidth, impl.defaultStartWidth, 0.0);
-  filer->writeDoubleOpt(QvHeavyGroups::kEndWidth, impl.defaultEndWidth, 0.0);
-}
+// DXF order (the R12 form too, leaving out what its version lacks): 66, the origin at the
+// elevation, thickness, flags, default widths, the counts as 0, normal, curve type. DWG order:
+// flags, curve type, default widths, thickness, elevation, normal, the vertex list.
+QV_FIELD_ROWS_BEGIN(QvDb2dPolylineImpl)
+    qvVerticesFollowRow<Impl>(),
+    {.member = "origin",
+     .get = [](Impl& impl) { return QvFieldValue::of(QvGePoint3d(0.0, 0.0, impl.elevation)); },
+     .set = [](Context& context, QvFieldValue value, const QvDbFiler*) { context.impl.elevation = value.point.z; },
+     .type = QvFieldType::kPoint3d, .dxf = 10, .dxfVersions = kQvAfterFlatR12, .inR12 = true},
+    {QV_MEMBER(thicknessValue), .type = QvFieldType::kThickness, .dxf = 39, .dxfVersions = kThicknessVersions,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 5,
+     .accepts = qvFieldIsFinite},
+    {QV_MEMBER(flags), .type = QvFieldType::kInt16, .dxf = 70, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 1, .dump = 3},
+    {QV_MEMBER(defaultStartWidth), .type = QvFieldType::kReal, .dxf = 40, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 3, .dump = 1},
+    {QV_MEMBER(defaultEndWidth), .type = QvFieldType::kReal, .dxf = 41, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 4, .dump = 2},
+    qvHeavyZeroRow<Impl>("rowCount", QvFieldType::kInt16, 71, kQvAfterFlatR12),
+    qvHeavyZeroRow<Impl>("columnCount", QvFieldType::kInt16, 72, kQvAfterFlatR12),
+    qvHeavyZeroRow<Impl>("rowDensity", QvFieldType::kInt16, 73, kQvAfterFlatR12),
+    qvHeavyZeroRow<Impl>("columnDensity", QvFieldType::kInt16, 74, kQvAfterFlatR12),
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .dxfVersions = kQvAfterFlatR12,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .digits = kNormalPrecision, .inR12 = true, .dwg = kQvDwgExtrusion,
+     .dwgPlace = 7, .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0))},
+    qvHeavyCurveTypeRow<Impl>(kQvAfterFlatR12, 2),
+    {QV_MEMBER(elevation), .type = QvFieldType::kReal, .dwg = kQvDwgPlain, .dwgPlace = 6, .accepts = qvFieldIsFinite},
+    qvHeavyVerticesRow<Impl>(8),
+QV_FIELD_ROWS_END(k2dPolylineFields)
 
 }  // namespace
+
+const QvFieldRows<QvDb2dPolylineImpl>& qv2dPolylineFields() { return k2dPolylineFields; }
 
 // ---- the record
 
@@ -117,31 +132,12 @@ void QvDb2dPolyline::assignPlinegen(bool on) {
   Impl& impl = *polylineImpl();
   impl.flags = on ? std::uint16_t(impl.flags | Impl::kPlinegen) : std::uint16_t(impl.flags & ~Impl::kPlinegen);
 }
-std::uint16_t QvDb2dPolyline::flags() const {
-  requireReadAccess();
-  return polylineImpl()->flags;
-}
-std::int16_t QvDb2dPolyline::curveType() const {
-  requireReadAccess();
-  return polylineImpl()->curveType;
-}
-double QvDb2dPolyline::elevation() const {
-  requireReadAccess();
-  return polylineImpl()->elevation;
-}
-void QvDb2dPolyline::assignElevation(double elevation) {
-  qvRequireFiniteValue(elevation);
-  requireWriteAccess();
-  polylineImpl()->elevation = elevation;
-}
-double QvDb2dPolyline::defaultStartWidth() const {
-  requireReadAccess();
-  return polylineImpl()->defaultStartWidth;
-}
-double QvDb2dPolyline::defaultEndWidth() const {
-  requireReadAccess();
-  return polylineImpl()->defaultEndWidth;
-}
+QV_ROW_GETTER(QvDb2dPolyline, QvDb2dPolylineImpl, polylineImpl, flags, flags)
+QV_ROW_GETTER(QvDb2dPolyline, QvDb2dPolylineImpl, polylineImpl, curveType, curveType)
+QV_ROW_GETTER(QvDb2dPolyline, QvDb2dPolylineImpl, polylineImpl, elevation, elevation)
+QV_ROW_SETTER(QvDb2dPolyline, QvDb2dPolylineImpl, polylineImpl, k2dPolylineFields, elevation, assignElevation)
+QV_ROW_GETTER(QvDb2dPolyline, QvDb2dPolylineImpl, polylineImpl, defaultStartWidth, defaultStartWidth)
+QV_ROW_GETTER(QvDb2dPolyline, QvDb2dPolylineImpl, polylineImpl, defaultEndWidth, defaultEndWidth)
 void QvDb2dPolyline::assignDefaultWidths(double startWidth, double endWidth) {
   qvRequireFiniteValue(startWidth);
   qvRequireFiniteValue(endWidth);
@@ -149,19 +145,9 @@ void QvDb2dPolyline::assignDefaultWidths(double startWidth, double endWidth) {
   polylineImpl()->defaultStartWidth = startWidth;
   polylineImpl()->defaultEndWidth = endWidth;
 }
-double QvDb2dPolyline::thickness() const {
-  requireReadAccess();
-  return polylineImpl()->thicknessValue;
-}
-void QvDb2dPolyline::assignThickness(double thickness) {
-  qvRequireFiniteValue(thickness);
-  requireWriteAccess();
-  polylineImpl()->thicknessValue = thickness;
-}
-QvGeVector3d QvDb2dPolyline::normal() const {
-  requireReadAccess();
-  return polylineImpl()->normal;
-}
+QV_ROW_GETTER(QvDb2dPolyline, QvDb2dPolylineImpl, polylineImpl, thicknessValue, thickness)
+QV_ROW_SETTER(QvDb2dPolyline, QvDb2dPolylineImpl, polylineImpl, k2dPolylineFields, thicknessValue, assignThickness)
+QV_ROW_GETTER(QvDb2dPolyline, QvDb2dPolylineImpl, polylineImpl, normal, normal)
 void QvDb2dPolyline::assignNormal(const QvGeVector3d& normal) {
   requireWriteAccess();
   polylineImpl()->QvDb2dEntityImpl::assignNormal(normal);
@@ -177,29 +163,14 @@ QvGePoint3d QvDb2dPolyline::worldPointOfVertex(const QvDb2dVertex& vertex) const
 
 QvResultCode QvDb2dPolyline::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Impl& impl = *polylineImpl();
-  impl.flags = std::uint16_t(filer->readInt16());
-  impl.curveType = filer->readInt16();
-  impl.defaultStartWidth = filer->readDouble();
-  impl.defaultEndWidth = filer->readDouble();
-  impl.thicknessValue = qvDwgReadThickness(filer);
-  impl.elevation = filer->readDouble();
-  impl.normal = qvAuditNormalVector(qvDwgReadExtrusion(filer), filer->auditRecord(), objectId());
-  impl.vertices.readDwgTail(filer);
+  Context context{*polylineImpl(), this, false};
+  k2dPolylineFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDb2dPolyline::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  Impl& impl = *polylineImpl();
-  filer->writeInt16(std::int16_t(impl.flags));
-  filer->writeInt16(impl.curveType);
-  filer->writeDouble(impl.defaultStartWidth);
-  filer->writeDouble(impl.defaultEndWidth);
-  qvDwgWriteThickness(filer, impl.thicknessValue);
-  filer->writeDouble(impl.elevation);
-  qvDwgWriteExtrusion(filer, impl.normal);
-  impl.vertices.writeDwgTail(filer);
+  k2dPolylineFields.writeDwg(*polylineImpl(), filer);
   return eQvOk;
 }
 
@@ -214,43 +185,25 @@ QvResultCode QvDb2dPolyline::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kMarker)) return eQvOk;
   Impl& impl = *polylineImpl();
+  Context context{impl, this, false};
   QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code == QvHeavyGroups::kOrigin) impl.elevation = filer->readPoint3d().z;
-    else if (code == kNormalGroup) impl.normal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), objectId());
-    else if (!readPolylineGroup(impl, filer, code) && !qvReadDroppedHeavyGroup(filer, code) &&
-             !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
+  k2dPolylineFields.readDxfSubclass(context, filer,
+                                    [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   return eQvOk;
 }
 
 QvResultCode QvDb2dPolyline::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  const Impl& impl = *polylineImpl();
   filer->writeSubclassMarker(kMarker);
-  filer->writeInt16(QvHeavyGroups::kEntitiesFollow, 1);
-  filer->writePoint3d(QvHeavyGroups::kOrigin, QvGePoint3d(0.0, 0.0, impl.elevation));
-  filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
-  writeWidths(impl, filer);
-  qvWriteZeroMeshCounts(filer);
-  qvDxfWriteNormal(filer, kNormalGroup, impl.normal);
-  filer->writeInt16Opt(QvHeavyGroups::kCurveType, impl.curveType, 0);
+  k2dPolylineFields.writeDxf({*polylineImpl(), const_cast<QvDb2dPolyline*>(this), false}, filer);
   return eQvOk;
 }
 
+// The origin's z (or 38 without one) is the elevation.
 QvResultCode QvDb2dPolyline::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   Impl& impl = *polylineImpl();
-  QvDxfR12Coordinates coordinates;
-  QvFieldContext<QvDbEntityImpl> common{impl, this, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (!readPolylineGroup(impl, filer, code) && !qvReadDroppedHeavyGroup(filer, code) &&
-        !coordinates.take(filer, code) && !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
+  const QvDxfR12Coordinates coordinates = qvReadDxfR12Record(*this, impl, k2dPolylineFields, filer);
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
   if (coordinates.zRead[0]) impl.elevation = coordinates.points[0][2];
   else if (coordinates.hasElevation()) impl.elevation = coordinates.elevation;
@@ -259,16 +212,7 @@ QvResultCode QvDb2dPolyline::readDxfR12Fields(QvDbDxfFiler* filer) {
 
 QvResultCode QvDb2dPolyline::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const Impl& impl = *polylineImpl();
-  const int version = filer->dwgVersion();
-  filer->writeInt16(QvHeavyGroups::kEntitiesFollow, 1);
-  if (version > kLastFlatVersion) filer->writePoint3d(QvHeavyGroups::kOrigin, QvGePoint3d(0.0, 0.0, impl.elevation));
-  if (version >= kFirstR12ThicknessVersion) filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
-  writeWidths(impl, filer);
-  if (version < kFirstR12CountsVersion) return eQvOk;
-  qvWriteZeroMeshCounts(filer);
-  qvDxfWriteNormal(filer, kNormalGroup, impl.normal);
-  filer->writeInt16Opt(QvHeavyGroups::kCurveType, impl.curveType, 0);
+  k2dPolylineFields.writeDxf({*polylineImpl(), const_cast<QvDb2dPolyline*>(this), true}, filer);
   return eQvOk;
 }
 

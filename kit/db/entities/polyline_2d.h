@@ -26,6 +26,8 @@ class QvDb2dPolylineImpl : public QvPolylineBaseImpl, public QvDb2dEntityImpl {
   double elevation = 0.0;
 };
 
+const QvFieldRows<QvDb2dPolylineImpl>& qv2dPolylineFields();
+
 class QvDb2dPolyline : public QvDbHeavyPolyline<QvDbCurve> {
   QV_RX_DECLARE_MEMBERS(QvDb2dPolyline)
 

@@ -6,6 +6,9 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
@@ -22,68 +25,83 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbPolygonMesh, QvDbPolygonMeshImpl)
 namespace {
 
 using Base = QvPolylineBaseImpl;
+using Impl3d = QvDb3dPolylineImpl;
+using MeshImpl = QvDbPolygonMeshImpl;
 
 const char16_t k3dMarker[] = u"AcDb3dPolyline";
 const char16_t kMeshMarker[] = u"AcDbPolygonMesh";
-constexpr int kNormalGroup = 210;
-constexpr int kThicknessGroup = 39;
-constexpr int kLastFlatVersion = 11;
-constexpr int kFirstCountsVersion = 12;
 constexpr std::int16_t kQuadratic = 5;
 constexpr std::int16_t kCubic = 6;
 constexpr std::uint8_t kQuadraticByte = 1;
 constexpr std::uint8_t kCubicByte = 2;
-const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
-constexpr int kNormalPrecision = 16;
 
-// Groups a polyline record reads and drops: 40, 41 and 210 besides the counts and 66.
-bool readDroppedGroup(QvDbDxfFiler* filer, int code) {
-  if (qvReadDroppedHeavyGroup(filer, code)) return true;
-  if (code == QvHeavyGroups::kStartWidth || code == QvHeavyGroups::kEndWidth) {
-    filer->readDouble();
-    return true;
-  }
-  if (code == kNormalGroup) {
-    filer->readVector3d();
-    return true;
-  }
-  return false;
+// DWG: the curve type as a byte of its own (1 quadratic, 2 cubic), then the closed flag as a
+// byte; a curve type read marks the polyline spline-fit.
+void writeDwgCurve(Impl3d& impl, QvDbDwgFiler* filer) {
+  filer->writeUInt8(impl.curveType == kQuadratic ? kQuadraticByte : impl.curveType == kCubic ? kCubicByte : 0);
+}
+void readDwgCurve(QvFieldContext<Impl3d>& context, QvDbDwgFiler* filer) {
+  const std::uint8_t curve = filer->readUInt8();
+  context.impl.curveType = (curve & kQuadraticByte) ? kQuadratic : (curve & kCubicByte) ? kCubic : 0;
+}
+void writeDwgClosed(Impl3d& impl, QvDbDwgFiler* filer) { filer->writeUInt8(std::uint8_t(impl.flags & Base::kClosed)); }
+void readDwgClosed(QvFieldContext<Impl3d>& context, QvDbDwgFiler* filer) {
+  Impl3d& impl = context.impl;
+  impl.flags = filer->readUInt8();
+  if (impl.curveType != 0) impl.flags |= Base::kSplineFit;
 }
 
-// 70 and 75 into the record; false for other groups.
-bool readFlagGroup(Base& impl, QvDbDxfFiler* filer, int code) {
-  if (code == QvHeavyGroups::kFlags) impl.flags = std::uint16_t(filer->readInt16());
-  else if (code == QvHeavyGroups::kCurveType) impl.curveType = filer->readInt16();
-  else return false;
-  return true;
-}
+// DXF order (the R12 form too): 66, the origin, flags, the widths and counts as 0, curve type,
+// normal; the origin is left out of the flat R12 forms, and the counts, curve type and normal
+// of all R12 forms before AC1009. The widths and normal read are dropped.
+namespace polyline3d {
+QV_FIELD_ROWS_BEGIN(QvDb3dPolylineImpl)
+    qvVerticesFollowRow<Impl3d>(),
+    qvHeavyOriginRow<Impl3d>(),
+    qvHeavyFlagsRow<Impl3d, Base::k3dPolyline>(),
+    qvHeavyZeroRow<Impl3d>("startWidth", QvFieldType::kReal, 40),
+    qvHeavyZeroRow<Impl3d>("endWidth", QvFieldType::kReal, 41),
+    qvHeavyZeroRow<Impl3d>("rowCount", QvFieldType::kInt16, 71, kQvAfterFlatR12),
+    qvHeavyZeroRow<Impl3d>("columnCount", QvFieldType::kInt16, 72, kQvAfterFlatR12),
+    qvHeavyZeroRow<Impl3d>("rowDensity", QvFieldType::kInt16, 73, kQvAfterFlatR12),
+    qvHeavyZeroRow<Impl3d>("columnDensity", QvFieldType::kInt16, 74, kQvAfterFlatR12),
+    qvHeavyCurveTypeRow<Impl3d>(kQvAfterFlatR12),
+    qvHeavyNormalRow<Impl3d>(true),
+    {.member = "curveByte", .dwg = kQvDwgPlain, .dwgPlace = 1, .hand = {.writeDwg = writeDwgCurve, .readDwg = readDwgCurve}},
+    {QV_MEMBER(flags), .type = QvFieldType::kInt16, .dwg = kQvDwgPlain, .dwgPlace = 2,
+     .hand = {.writeDwg = writeDwgClosed, .readDwg = readDwgClosed}},
+    qvHeavyVerticesRow<Impl3d>(3),
+QV_FIELD_ROWS_END(k3dPolylineFields)
+}  // namespace polyline3d
+using polyline3d::k3dPolylineFields;
 
-// 71-74 of a mesh into its counts; false for other groups.
-bool readMeshCount(QvDbPolygonMeshImpl& impl, QvDbDxfFiler* filer, int code) {
-  std::int16_t* const counts[] = {&impl.rowCount, &impl.columnCount, &impl.rowDensity, &impl.columnDensity};
-  if (code < QvHeavyGroups::kFirstCount || code > QvHeavyGroups::kLastCount) return false;
-  *counts[code - QvHeavyGroups::kFirstCount] = filer->readInt16();
-  return true;
-}
-
-void writeMeshCounts(const QvDbPolygonMeshImpl& impl, QvDbDxfFiler* filer) {
-  const std::int16_t counts[] = {impl.rowCount, impl.columnCount, impl.rowDensity, impl.columnDensity};
-  for (int i = 0; i < 4; ++i) filer->writeInt16Opt(QvHeavyGroups::kFirstCount + i, counts[i], 0);
-  filer->writeInt16Opt(QvHeavyGroups::kCurveType, impl.curveType, 0);
-}
-
-// The own groups of a record until its subclass data (DXF) or the record (R12) ends.
-template <class Take>
-void readGroups(QvDbEntity& entity, QvDbDxfFiler* filer, bool r12, Take take) {
-  QvFieldContext<QvDbEntityImpl> common{*entity.entityImpl(), &entity, r12};
-  auto more = [&] { return r12 ? !filer->atObjectEnd() && !filer->atExtendedData() : !filer->atSubclassDataEnd(); };
-  while (more()) {
-    const int code = filer->nextGroupCode();
-    if (!take(code) && !qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-  }
-}
+// DXF order: 66, the origin, flags, normal (not in R12), the counts and densities, surface
+// type. DWG order: flags, surface type, counts and densities, the vertex list.
+namespace mesh {
+QV_FIELD_ROWS_BEGIN(QvDbPolygonMeshImpl)
+    {QV_MEMBER(flags), .type = QvFieldType::kInt16, .dwg = kQvDwgPlain, .dwgPlace = 1},
+    qvVerticesFollowRow<MeshImpl>(),
+    qvHeavyOriginRow<MeshImpl>(),
+    qvHeavyFlagsRow<MeshImpl, Base::kPolygonMesh>(),
+    qvHeavyNormalRow<MeshImpl>(false),
+    {QV_MEMBER(rowCount), .type = QvFieldType::kInt16, .dxf = 71, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 3, .dump = 4},
+    {QV_MEMBER(columnCount), .type = QvFieldType::kInt16, .dxf = 72, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 4, .dump = 5},
+    {QV_MEMBER(rowDensity), .type = QvFieldType::kInt16, .dxf = 73, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 5},
+    {QV_MEMBER(columnDensity), .type = QvFieldType::kInt16, .dxf = 74, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 6},
+    qvHeavyCurveTypeRow<MeshImpl>(kQvEveryVersion, 2),
+    qvHeavyVerticesRow<MeshImpl>(7),
+QV_FIELD_ROWS_END(kPolygonMeshFields)
+}  // namespace mesh
+using mesh::kPolygonMeshFields;
 
 }  // namespace
+
+const QvFieldRows<QvDb3dPolylineImpl>& qv3dPolylineFields() { return k3dPolylineFields; }
+const QvFieldRows<QvDbPolygonMeshImpl>& qvPolygonMeshFields() { return kPolygonMeshFields; }
 
 // ---- 3D polyline
 
@@ -106,22 +124,10 @@ int QvDb3dPolyline::curveKind() const {
   if (!(impl.flags & Base::kSplineFit)) return 0;
   return impl.curveType == kQuadratic ? 1 : impl.curveType == kCubic ? 2 : 0;
 }
-std::uint16_t QvDb3dPolyline::flags() const {
-  requireReadAccess();
-  return heavyImpl()->flags;
-}
-void QvDb3dPolyline::assignFlags(std::uint16_t flags) {
-  requireWriteAccess();
-  heavyImpl()->flags = flags;
-}
-std::int16_t QvDb3dPolyline::curveType() const {
-  requireReadAccess();
-  return heavyImpl()->curveType;
-}
-void QvDb3dPolyline::assignCurveType(std::int16_t type) {
-  requireWriteAccess();
-  heavyImpl()->curveType = type;
-}
+QV_ROW_GETTER(QvDb3dPolyline, QvDb3dPolylineImpl, polylineImpl, flags, flags)
+QV_ROW_SETTER(QvDb3dPolyline, QvDb3dPolylineImpl, polylineImpl, k3dPolylineFields, flags, assignFlags)
+QV_ROW_GETTER(QvDb3dPolyline, QvDb3dPolylineImpl, polylineImpl, curveType, curveType)
+QV_ROW_SETTER(QvDb3dPolyline, QvDb3dPolylineImpl, polylineImpl, k3dPolylineFields, curveType, assignCurveType)
 bool QvDb3dPolyline::isClosedCurve() const {
   requireReadAccess();
   return (heavyImpl()->flags & Base::kClosed) != 0;
@@ -137,21 +143,14 @@ void QvDb3dPolyline::markOpen() {
 
 QvResultCode QvDb3dPolyline::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Base& impl = *heavyImpl();
-  const std::uint8_t curve = filer->readUInt8();
-  impl.curveType = (curve & kQuadraticByte) ? kQuadratic : (curve & kCubicByte) ? kCubic : 0;
-  impl.flags = filer->readUInt8();
-  if (impl.curveType != 0) impl.flags |= Base::kSplineFit;
-  impl.vertices.readDwgTail(filer);
+  QvFieldContext<Impl3d> context{*polylineImpl(), this, false};
+  k3dPolylineFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDb3dPolyline::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  Base& impl = *heavyImpl();
-  filer->writeUInt8(impl.curveType == kQuadratic ? kQuadraticByte : impl.curveType == kCubic ? kCubicByte : 0);
-  filer->writeUInt8(std::uint8_t(impl.flags & Base::kClosed));
-  impl.vertices.writeDwgTail(filer);
+  k3dPolylineFields.writeDwg(*polylineImpl(), filer);
   return eQvOk;
 }
 
@@ -161,50 +160,31 @@ QvResultCode QvDb3dPolyline::readDxfFields(QvDbDxfFiler* filer) {
     if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
     if (!filer->atSubclassMarker(runtimeClass()->className())) return eQvOk;
   }
-  Base& impl = *heavyImpl();
-  readGroups(*this, filer, false, [&](int code) { return readFlagGroup(impl, filer, code) || readDroppedGroup(filer, code); });
+  Impl3d& impl = *polylineImpl();
+  QvFieldContext<Impl3d> context{impl, this, false};
+  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
+  k3dPolylineFields.readDxfSubclass(context, filer,
+                                    [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   return eQvOk;
-}
-
-// The groups after the marker (DXF) or the header (R12): 10 is left out up to AC1004, the
-// counts, curve type and normal before R12.
-static void write3dGroups(const Base& impl, QvDbDxfFiler* filer) {
-  const int version = filer->dwgVersion();
-  filer->writeInt16(QvHeavyGroups::kEntitiesFollow, 1);
-  if (version > kLastFlatVersion) filer->writePoint3d(QvHeavyGroups::kOrigin, QvGePoint3d());
-  filer->writeInt16(QvHeavyGroups::kFlags, std::int16_t(impl.flags | Base::k3dPolyline));
-  filer->writeDoubleOpt(QvHeavyGroups::kStartWidth, 0.0, 0.0);
-  filer->writeDoubleOpt(QvHeavyGroups::kEndWidth, 0.0, 0.0);
-  if (version < kFirstCountsVersion) return;
-  qvWriteZeroMeshCounts(filer);
-  filer->writeInt16Opt(QvHeavyGroups::kCurveType, impl.curveType, 0);
-  filer->writeVector3dOpt(kNormalGroup, kUnitZ, kUnitZ, kNormalPrecision);
 }
 
 QvResultCode QvDb3dPolyline::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
   filer->writeSubclassMarker(k3dMarker);
-  write3dGroups(*heavyImpl(), filer);
+  k3dPolylineFields.writeDxf({*polylineImpl(), const_cast<QvDb3dPolyline*>(this), false}, filer);
   return eQvOk;
 }
 
+// The origin, elevation and thickness read are dropped.
 QvResultCode QvDb3dPolyline::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  Base& impl = *heavyImpl();
-  readGroups(*this, filer, true, [&](int code) {
-    if (code == QvHeavyGroups::kOrigin || code == QvHeavyGroups::kOrigin + 10 || code == QvHeavyGroups::kOrigin + 20 ||
-        code == kThicknessGroup) {
-      filer->readDouble();
-      return true;
-    }
-    return readFlagGroup(impl, filer, code) || readDroppedGroup(filer, code);
-  });
+  qvReadDxfR12Record(*this, *polylineImpl(), k3dPolylineFields, filer);
   return eQvOk;
 }
 
 QvResultCode QvDb3dPolyline::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  write3dGroups(*heavyImpl(), filer);
+  k3dPolylineFields.writeDxf({*polylineImpl(), const_cast<QvDb3dPolyline*>(this), true}, filer);
   return eQvOk;
 }
 
@@ -252,46 +232,16 @@ void QvDbPolygonMeshImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   info->countErrorsFound(errors);
 }
 
-std::uint16_t QvDbPolygonMesh::flags() const {
-  requireReadAccess();
-  return meshImpl()->flags;
-}
-void QvDbPolygonMesh::assignFlags(std::uint16_t flags) {
-  requireWriteAccess();
-  meshImpl()->flags = flags;
-}
-std::int16_t QvDbPolygonMesh::surfaceType() const {
-  requireReadAccess();
-  return meshImpl()->curveType;
-}
-void QvDbPolygonMesh::assignSurfaceType(std::int16_t type) {
-  requireWriteAccess();
-  meshImpl()->curveType = type;
-}
-std::int16_t QvDbPolygonMesh::rowCount() const {
-  requireReadAccess();
-  return meshImpl()->rowCount;
-}
-std::int16_t QvDbPolygonMesh::columnCount() const {
-  requireReadAccess();
-  return meshImpl()->columnCount;
-}
-void QvDbPolygonMesh::assignRowCount(std::int16_t count) {
-  requireWriteAccess();
-  meshImpl()->rowCount = count;
-}
-void QvDbPolygonMesh::assignColumnCount(std::int16_t count) {
-  requireWriteAccess();
-  meshImpl()->columnCount = count;
-}
-std::int16_t QvDbPolygonMesh::rowDensity() const {
-  requireReadAccess();
-  return meshImpl()->rowDensity;
-}
-std::int16_t QvDbPolygonMesh::columnDensity() const {
-  requireReadAccess();
-  return meshImpl()->columnDensity;
-}
+QV_ROW_GETTER(QvDbPolygonMesh, QvDbPolygonMeshImpl, meshImpl, flags, flags)
+QV_ROW_SETTER(QvDbPolygonMesh, QvDbPolygonMeshImpl, meshImpl, kPolygonMeshFields, flags, assignFlags)
+QV_ROW_GETTER(QvDbPolygonMesh, QvDbPolygonMeshImpl, meshImpl, curveType, surfaceType)
+QV_ROW_SETTER(QvDbPolygonMesh, QvDbPolygonMeshImpl, meshImpl, kPolygonMeshFields, curveType, assignSurfaceType)
+QV_ROW_GETTER(QvDbPolygonMesh, QvDbPolygonMeshImpl, meshImpl, rowCount, rowCount)
+QV_ROW_GETTER(QvDbPolygonMesh, QvDbPolygonMeshImpl, meshImpl, columnCount, columnCount)
+QV_ROW_SETTER(QvDbPolygonMesh, QvDbPolygonMeshImpl, meshImpl, kPolygonMeshFields, rowCount, assignRowCount)
+QV_ROW_SETTER(QvDbPolygonMesh, QvDbPolygonMeshImpl, meshImpl, kPolygonMeshFields, columnCount, assignColumnCount)
+QV_ROW_GETTER(QvDbPolygonMesh, QvDbPolygonMeshImpl, meshImpl, rowDensity, rowDensity)
+QV_ROW_GETTER(QvDbPolygonMesh, QvDbPolygonMeshImpl, meshImpl, columnDensity, columnDensity)
 void QvDbPolygonMesh::assignDensities(std::int16_t rows, std::int16_t columns) {
   requireWriteAccess();
   meshImpl()->rowDensity = rows;
@@ -307,23 +257,14 @@ QvDbObjectId QvDbPolygonMesh::appendMeshVertex(QvDbPolygonMeshVertex* vertex, in
 
 QvResultCode QvDbPolygonMesh::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDbPolygonMeshImpl& impl = *meshImpl();
-  impl.flags = std::uint16_t(filer->readInt16());
-  impl.curveType = filer->readInt16();
-  for (std::int16_t* count : {&impl.rowCount, &impl.columnCount, &impl.rowDensity, &impl.columnDensity})
-    *count = filer->readInt16();
-  impl.vertices.readDwgTail(filer);
+  QvFieldContext<MeshImpl> context{*meshImpl(), this, false};
+  kPolygonMeshFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbPolygonMesh::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  QvDbPolygonMeshImpl& impl = *meshImpl();
-  filer->writeInt16(std::int16_t(impl.flags));
-  filer->writeInt16(impl.curveType);
-  for (std::int16_t count : {impl.rowCount, impl.columnCount, impl.rowDensity, impl.columnDensity})
-    filer->writeInt16(count);
-  impl.vertices.writeDwgTail(filer);
+  kPolygonMeshFields.writeDwg(*meshImpl(), filer);
   return eQvOk;
 }
 
@@ -331,46 +272,30 @@ QvResultCode QvDbPolygonMesh::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kMeshMarker)) return eQvOk;
-  QvDbPolygonMeshImpl& impl = *meshImpl();
-  readGroups(*this, filer, false, [&](int code) {
-    if (code == QvHeavyGroups::kOrigin) {
-      filer->readPoint3d();
-      return true;
-    }
-    return readFlagGroup(impl, filer, code) || readMeshCount(impl, filer, code) || readDroppedGroup(filer, code);
-  });
+  MeshImpl& impl = *meshImpl();
+  QvFieldContext<MeshImpl> context{impl, this, false};
+  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
+  kPolygonMeshFields.readDxfSubclass(context, filer,
+                                     [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   return eQvOk;
 }
 
 QvResultCode QvDbPolygonMesh::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  const QvDbPolygonMeshImpl& impl = *meshImpl();
   filer->writeSubclassMarker(kMeshMarker);
-  filer->writeInt16(QvHeavyGroups::kEntitiesFollow, 1);
-  filer->writePoint3d(QvHeavyGroups::kOrigin, QvGePoint3d());
-  filer->writeInt16(QvHeavyGroups::kFlags, std::int16_t(impl.flags | Base::kPolygonMesh));
-  filer->writeVector3dOpt(kNormalGroup, kUnitZ, kUnitZ, kNormalPrecision);
-  writeMeshCounts(impl, filer);
+  kPolygonMeshFields.writeDxf({*meshImpl(), const_cast<QvDbPolygonMesh*>(this), false}, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbPolygonMesh::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  QvDbPolygonMeshImpl& impl = *meshImpl();
-  readGroups(*this, filer, true, [&](int code) {
-    if (code == QvHeavyGroups::kEntitiesFollow) return false;
-    return readFlagGroup(impl, filer, code) || readMeshCount(impl, filer, code) || readDroppedGroup(filer, code);
-  });
+  qvReadDxfR12Record(*this, *meshImpl(), kPolygonMeshFields, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbPolygonMesh::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const QvDbPolygonMeshImpl& impl = *meshImpl();
-  filer->writeInt16(QvHeavyGroups::kEntitiesFollow, 1);
-  if (filer->dwgVersion() > kLastFlatVersion) filer->writePoint3d(QvHeavyGroups::kOrigin, QvGePoint3d());
-  filer->writeInt16(QvHeavyGroups::kFlags, std::int16_t(impl.flags | Base::kPolygonMesh));
-  writeMeshCounts(impl, filer);
+  kPolygonMeshFields.writeDxf({*meshImpl(), const_cast<QvDbPolygonMesh*>(this), true}, filer);
   return eQvOk;
 }
 

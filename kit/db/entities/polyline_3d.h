@@ -13,11 +13,14 @@ class QvDb3dPolylineImpl : public QvPolylineBaseImpl {
   void audit(QvDbObject* object, QvAuditInfo* info) override;
 };
 
+const QvFieldRows<QvDb3dPolylineImpl>& qv3dPolylineFields();
+
 class QvDb3dPolyline : public QvDbHeavyPolyline<QvDbCurve> {
   QV_RX_DECLARE_MEMBERS(QvDb3dPolyline)
 
   explicit QvDb3dPolyline(QvDb3dPolylineImpl* impl) : QvDbHeavyPolyline<QvDbCurve>(impl) {}
   static QvRxObject* constructInstance();
+  QvDb3dPolylineImpl* polylineImpl() const { return static_cast<QvDb3dPolylineImpl*>(impl()); }
 
   // With flag 4: 1 quadratic (curve type 5), 2 cubic (6), else 0; 0 without it.
   int curveKind() const;
@@ -57,6 +60,8 @@ class QvDbPolygonMeshImpl : public QvPolylineBaseImpl {
   std::int16_t rowDensity = 0;
   std::int16_t columnDensity = 0;
 };
+
+const QvFieldRows<QvDbPolygonMeshImpl>& qvPolygonMeshFields();
 
 class QvDbPolygonMeshVertex;
 

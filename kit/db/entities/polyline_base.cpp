@@ -292,14 +292,3 @@ void qvAuditTwoVertices(QvDbEntity& polyline, QvPolylineBaseImpl& impl, QvAuditI
   }
   info->countErrorsFixed(1);
 }
-
-bool qvReadDroppedHeavyGroup(QvDbDxfFiler* filer, int code) {
-  if (code != QvHeavyGroups::kEntitiesFollow && (code < QvHeavyGroups::kFirstCount || code > QvHeavyGroups::kLastCount))
-    return false;
-  filer->readInt16();
-  return true;
-}
-
-void qvWriteZeroMeshCounts(QvDbDxfFiler* filer) {
-  for (int code = QvHeavyGroups::kFirstCount; code <= QvHeavyGroups::kLastCount; ++code) filer->writeInt16Opt(code, 0, 0);
-}

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/curve.h"
 #include "kit/db/entities/entity_container.h"
 #include "kit/db/entities/object_iterator.h"
@@ -85,21 +86,104 @@ class QvPolylineBaseImpl : public QvDbCurveImpl {
   std::int16_t curveType = 0;
 };
 
-// The group codes of the heavy polylines' DXF records.
-struct QvHeavyGroups {
-  static constexpr int kOrigin = 10;
-  static constexpr int kStartWidth = 40;
-  static constexpr int kEndWidth = 41;
-  static constexpr int kEntitiesFollow = 66;
-  static constexpr int kFlags = 70;
-  static constexpr int kFirstCount = 71;
-  static constexpr int kLastCount = 74;
-  static constexpr int kCurveType = 75;
-};
-// 66 and 71-74 read and dropped; false for other groups.
-bool qvReadDroppedHeavyGroup(QvDbDxfFiler* filer, int code);
-// 71-74 as 0 (left out unless the filer writes default values).
-void qvWriteZeroMeshCounts(QvDbDxfFiler* filer);
+// The rows the heavy polylines' records share. A record files some values it does not keep:
+// they are written as the record gives them and dropped when read.
+template <class Impl>
+void qvHeavyDropped(QvFieldContext<Impl>&, QvFieldValue, const QvDbFiler*) {}
+template <class Impl>
+QvFieldValue qvHeavyZero(Impl&) {
+  return {};
+}
+// The versions after the flat R12 forms, which lack the origin and the counts.
+inline constexpr QvFieldVersions kQvAfterFlatR12{.above = 11};
+
+// 66: the vertices follow (1).
+template <class Impl>
+QvFieldRow<Impl> qvVerticesFollowRow() {
+  return {.member = "verticesFollow",
+          .get = [](Impl&) { return QvFieldValue::of(std::int32_t(1)); },
+          .set = qvHeavyDropped<Impl>,
+          .type = QvFieldType::kInt16,
+          .dxf = 66,
+          .inR12 = true};
+}
+// 10: the origin, (0, 0, 0); left out of the flat R12 forms.
+template <class Impl>
+QvFieldRow<Impl> qvHeavyOriginRow() {
+  return {.member = "origin",
+          .get = qvHeavyZero<Impl>,
+          .set = qvHeavyDropped<Impl>,
+          .type = QvFieldType::kPoint3d,
+          .dxf = 10,
+          .dxfVersions = kQvAfterFlatR12,
+          .inR12 = true};
+}
+// 70: the flags with the bit of the record's kind, always written.
+template <class Impl, std::uint16_t kind>
+QvFieldRow<Impl> qvHeavyFlagsRow() {
+  return {.member = "recordFlags",
+          .get = [](Impl& impl) { return QvFieldValue::of(std::int32_t(std::int16_t(impl.flags | kind))); },
+          .set = [](QvFieldContext<Impl>& context, QvFieldValue value,
+                    const QvDbFiler*) { context.impl.flags = std::uint16_t(value.integer); },
+          .type = QvFieldType::kInt16,
+          .dxf = 70,
+          .inR12 = true,
+          .dump = 3};
+}
+// A value kept by another record kind, written as 0 (unless the filer writes default values):
+// a width (40, 41) or a mesh count (71-74).
+template <class Impl>
+QvFieldRow<Impl> qvHeavyZeroRow(const char* member, QvFieldType type, int group,
+                                QvFieldVersions versions = kQvEveryVersion) {
+  return {.member = member,
+          .get = qvHeavyZero<Impl>,
+          .set = qvHeavyDropped<Impl>,
+          .type = type,
+          .dxf = group,
+          .dxfVersions = versions,
+          .dxfWrite = QvDxfWrite::kUnlessDefault,
+          .inR12 = true};
+}
+// 210: the normal of a record in world coordinates, (0, 0, 1), left out unless the filer
+// writes default values.
+template <class Impl>
+QvFieldRow<Impl> qvHeavyNormalRow(bool inR12) {
+  return {.member = "normal",
+          .get = [](Impl&) { return QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0)); },
+          .set = qvHeavyDropped<Impl>,
+          .type = QvFieldType::kVector3d,
+          .dxf = 210,
+          .dxfVersions = kQvAfterFlatR12,
+          .dxfWrite = QvDxfWrite::kUnlessDefault,
+          .digits = 16,
+          .inR12 = inR12,
+          .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0))};
+}
+// 75: the curve or surface type, left out at 0, in the versions given; a 16-bit DWG item at
+// dwgPlace (0: none).
+template <class Impl>
+QvFieldRow<Impl> qvHeavyCurveTypeRow(QvFieldVersions versions, int dwgPlace = 0) {
+  using QvFieldRowImpl = Impl;
+  return {QV_MEMBER(curveType),
+          .type = QvFieldType::kInt16,
+          .dxf = 75,
+          .dxfVersions = versions,
+          .dxfWrite = QvDxfWrite::kUnlessDefault,
+          .inR12 = true,
+          .dwg = dwgPlace != 0 ? kQvDwgPlain : kQvDwgNone,
+          .dwgPlace = dwgPlace,
+          .dump = 6};
+}
+// The DWG tail: the vertex list and its sequence end, at the place given.
+template <class Impl>
+QvFieldRow<Impl> qvHeavyVerticesRow(int dwgPlace) {
+  return {.member = "vertices",
+          .dwg = kQvDwgPlain,
+          .dwgPlace = dwgPlace,
+          .hand = {.writeDwg = [](Impl& impl, QvDbDwgFiler* filer) { impl.vertices.writeDwgTail(filer); },
+                   .readDwg = [](QvFieldContext<Impl>& context,
+                                 QvDbDwgFiler* filer) { context.impl.vertices.readDwgTail(filer); }}};
+}
 
 // The steps the heavy polylines share, over their record base.
 QvDbObjectId qvAppendHeavyVertex(QvDbEntity& polyline, QvPolylineBaseImpl& impl, QvDbEntity* vertex);

@@ -3,7 +3,10 @@
 // class name, then the vertex's own groups, which its implementation reads and writes.
 #pragma once
 
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity.h"
+#include "kit/db/entities/entity_2d.h"
 
 class QvDbVertex;
 
@@ -26,3 +29,13 @@ class QvDbVertex : public QvDbEntity {
   // The markers only from R13 on.
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
+
+// A vertex's position as a row's hand code: without z in the R12 form up to AC1004.
+template <class Impl>
+void qvWriteVertexPosition(const QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group) {
+  if (context.r12) {
+    qvDxfR12WritePoint(filer, group, context.impl.position);
+  } else {
+    filer->writePoint3d(group, context.impl.position);
+  }
+}

@@ -5,6 +5,9 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
@@ -17,14 +20,9 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDb2dVertex, QvDb2dVertexImpl)
 
 namespace {
 
-constexpr int kPositionGroup = 10;
-constexpr int kStartWidthGroup = 40;
-constexpr int kEndWidthGroup = 41;
-constexpr int kBulgeGroup = 42;
-constexpr int kTangentGroup = 50;
-constexpr int kFlagsGroup = 70;
-constexpr int kIdentifierGroup = 91;
-constexpr int kSpaceGroup = 67;
+using Impl = QvDb2dVertexImpl;
+using Context = QvFieldContext<Impl>;
+
 constexpr int kLastVersionWithoutIdentifier = 27;
 constexpr double kUnreadWidth = -1.0;
 
@@ -35,8 +33,8 @@ struct DefaultWidths {
 
 // The owner's default widths: the defaults a vertex's widths are left out at. A vertex
 // outside a polyline takes 0; an owner of another class gives 63.
-DefaultWidths ownerWidths(const QvDbVertex& vertex) {
-  const QvDbObjectId owner = vertex.ownerId();
+DefaultWidths ownerWidths(const QvDbObject* vertex) {
+  const QvDbObjectId owner = vertex != nullptr ? vertex->ownerId() : QvDbObjectId();
   if (owner.isNull()) return {};
   QvDbObjectPtr opened = owner.openObject(kQvDbForRead, true);
   auto* polyline = dynamic_cast<QvDb2dPolyline*>(opened.get());
@@ -44,29 +42,60 @@ DefaultWidths ownerWidths(const QvDbVertex& vertex) {
   return {polyline->defaultStartWidth(), polyline->defaultEndWidth()};
 }
 
-// One vertex group of a DXF record into record; false for a group it does not take.
-bool readVertexGroup(QvDb2dVertexImpl& record, QvDbDxfFiler* filer, int code) {
-  switch (code) {
-    case kStartWidthGroup: record.startWidth = filer->readDouble(); return true;
-    case kEndWidthGroup: record.endWidth = filer->readDouble(); return true;
-    case kBulgeGroup: record.bulge = filer->readDouble(); return true;
-    case kTangentGroup: record.tangent = filer->readAngle(); return true;
-    case kFlagsGroup: record.flags = std::uint8_t(filer->readInt16()); return true;
-    default: return false;
+void writeStartWidth(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeDoubleOpt(group, context.impl.startWidth, ownerWidths(context.record).start);
+}
+void writeEndWidth(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeDoubleOpt(group, context.impl.endWidth, ownerWidths(context.record).end);
+}
+void writeIdentifier(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.identifier != 0) filer->writeInt32(group, context.impl.identifier);
+}
+
+// DWG: file records give equal widths other than 0 as one negative real.
+void writeDwgWidths(Impl& impl, QvDbDwgFiler* filer) {
+  const bool equalWidths = impl.startWidth != 0.0 && impl.startWidth == impl.endWidth;
+  if (equalWidths && filer->filerKind() == kQvFileFiler) {
+    filer->writeDouble(-std::abs(impl.startWidth));
+  } else {
+    filer->writeDouble(std::abs(impl.startWidth));
+    filer->writeDouble(impl.endWidth);
+  }
+}
+void readDwgWidths(Context& context, QvDbDwgFiler* filer) {
+  Impl& impl = context.impl;
+  const double width = filer->readDouble();
+  if (width >= 0.0) {
+    impl.startWidth = width;
+    impl.endWidth = filer->readDouble();
+  } else {
+    impl.startWidth = impl.endWidth = std::abs(width);
   }
 }
 
-void writeVertexGroups(const QvDb2dVertexImpl& record, QvDbDxfFiler* filer, const DefaultWidths& widths,
-                       bool withIdentifier) {
-  filer->writeDoubleOpt(kStartWidthGroup, record.startWidth, widths.start);
-  filer->writeDoubleOpt(kEndWidthGroup, record.endWidth, widths.end);
-  filer->writeDoubleOpt(kBulgeGroup, record.bulge, 0.0);
-  if (withIdentifier && record.identifier != 0) filer->writeInt32(kIdentifierGroup, record.identifier);
-  filer->writeInt16Opt(kFlagsGroup, record.flags, 0);
-  filer->writeAngleOpt(kTangentGroup, record.tangent, 0.0);
-}
+// DXF order: position, widths (left out at the owner's defaults), bulge, identifier (after
+// 2007; not in R12), flags, tangent. DWG order: flags (a raw byte), position, widths, bulge,
+// identifier, tangent. 67 is passed over in R12: a vertex is in its owner's space.
+QV_FIELD_ROWS_BEGIN(QvDb2dVertexImpl)
+    {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2,
+     .dump = 1, .accepts = qvFieldIsFinite, .hand = {.writeDxf = qvWriteVertexPosition<Impl>}},
+    {QV_MEMBER(startWidth), .type = QvFieldType::kReal, .dxf = 40, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 3,
+     .hand = {.writeDwg = writeDwgWidths, .readDwg = readDwgWidths, .writeDxf = writeStartWidth}},
+    {QV_MEMBER(endWidth), .type = QvFieldType::kReal, .dxf = 41, .inR12 = true, .hand = {.writeDxf = writeEndWidth}},
+    {QV_MEMBER(bulge), .type = QvFieldType::kReal, .dxf = 42, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 4, .dump = 3, .accepts = qvFieldIsFinite},
+    {QV_MEMBER(identifier), .type = QvFieldType::kInt32, .dxf = 91, .dxfVersions = {.above = kLastVersionWithoutIdentifier},
+     .dwg = kQvDwgPlain, .dwgVersions = {.above = kLastVersionWithoutIdentifier}, .dwgPlace = 5,
+     .hand = {.writeDxf = writeIdentifier}},
+    {QV_MEMBER(flags), .type = QvFieldType::kUInt8, .dxf = 70, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 1, .dump = 2},
+    {QV_MEMBER(tangent), .type = QvFieldType::kAngle, .dxf = 50, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 6},
+QV_FIELD_ROWS_END(k2dVertexFields)
 
 }  // namespace
+
+const QvFieldRows<QvDb2dVertexImpl>& qv2dVertexFields() { return k2dVertexFields; }
 
 // ---- the record
 
@@ -76,20 +105,15 @@ int QvDb2dVertexImpl::vertexKind() const {
   return (flags & kCurveFitVertex) ? 3 : 0;
 }
 
-QvResultCode QvDb2dVertexImpl::readVertexData(QvDbVertex*, QvDbDxfFiler* filer) {
+QvResultCode QvDb2dVertexImpl::readVertexData(QvDbVertex* vertex, QvDbDxfFiler* filer) {
   startWidth = endWidth = kUnreadWidth;
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code == kPositionGroup) position = filer->readPoint3d();
-    else if (code == kIdentifierGroup) identifier = filer->readInt32();
-    else if (!readVertexGroup(*this, filer, code)) qvSkipDxfGroup(filer);
-  }
+  Context context{*this, vertex, false};
+  k2dVertexFields.readDxfSubclass(context, filer, [](int) { return false; });
   return eQvOk;
 }
 
 void QvDb2dVertexImpl::writeVertexData(const QvDbVertex* vertex, QvDbDxfFiler* filer) const {
-  filer->writePoint3d(kPositionGroup, position);
-  writeVertexGroups(*this, filer, ownerWidths(*vertex), filer->dwgVersion() > kLastVersionWithoutIdentifier);
+  k2dVertexFields.writeDxf({const_cast<Impl&>(*this), const_cast<QvDbVertex*>(vertex), false}, filer);
 }
 
 void QvDb2dVertexImpl::transformBy(const QvGeTransform3d& matrix, double scale, bool mirror) {
@@ -106,23 +130,10 @@ void QvDb2dVertexImpl::transformBy(const QvGeTransform3d& matrix, double scale, 
 
 // ---- the class
 
-QvGePoint3d QvDb2dVertex::position() const {
-  requireReadAccess();
-  return vertexRecord()->position;
-}
-void QvDb2dVertex::assignPosition(const QvGePoint3d& position) {
-  qvRequireFinitePoint(position);
-  requireWriteAccess();
-  vertexRecord()->position = position;
-}
-double QvDb2dVertex::startWidth() const {
-  requireReadAccess();
-  return vertexRecord()->startWidth;
-}
-double QvDb2dVertex::endWidth() const {
-  requireReadAccess();
-  return vertexRecord()->endWidth;
-}
+QV_ROW_GETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, position, position)
+QV_ROW_SETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, k2dVertexFields, position, assignPosition)
+QV_ROW_GETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, startWidth, startWidth)
+QV_ROW_GETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, endWidth, endWidth)
 void QvDb2dVertex::assignWidths(double startWidth, double endWidth) {
   qvRequireFiniteValue(startWidth);
   qvRequireFiniteValue(endWidth);
@@ -130,19 +141,9 @@ void QvDb2dVertex::assignWidths(double startWidth, double endWidth) {
   vertexRecord()->startWidth = startWidth;
   vertexRecord()->endWidth = endWidth;
 }
-double QvDb2dVertex::bulge() const {
-  requireReadAccess();
-  return vertexRecord()->bulge;
-}
-void QvDb2dVertex::assignBulge(double bulge) {
-  qvRequireFiniteValue(bulge);
-  requireWriteAccess();
-  vertexRecord()->bulge = bulge;
-}
-double QvDb2dVertex::tangent() const {
-  requireReadAccess();
-  return vertexRecord()->tangent;
-}
+QV_ROW_GETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, bulge, bulge)
+QV_ROW_SETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, k2dVertexFields, bulge, assignBulge)
+QV_ROW_GETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, tangent, tangent)
 void QvDb2dVertex::assignTangent(double tangent) {
   qvRequireFiniteValue(tangent);
   requireWriteAccess();
@@ -153,90 +154,44 @@ void QvDb2dVertex::dropTangent() {
   requireWriteAccess();
   vertexRecord()->flags &= std::uint8_t(~QvDb2dVertexImpl::kTangentDefined);
 }
-std::uint8_t QvDb2dVertex::flags() const {
-  requireReadAccess();
-  return vertexRecord()->flags;
-}
-void QvDb2dVertex::assignFlags(std::uint8_t flags) {
-  requireWriteAccess();
-  vertexRecord()->flags = flags;
-}
+QV_ROW_GETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, flags, flags)
+QV_ROW_SETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, k2dVertexFields, flags, assignFlags)
 int QvDb2dVertex::vertexKind() const {
   requireReadAccess();
   return vertexRecord()->vertexKind();
 }
-std::int32_t QvDb2dVertex::identifier() const {
-  requireReadAccess();
-  return vertexRecord()->identifier;
-}
-void QvDb2dVertex::assignIdentifier(std::int32_t identifier) {
-  requireWriteAccess();
-  vertexRecord()->identifier = identifier;
-}
+QV_ROW_GETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, identifier, identifier)
+QV_ROW_SETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, k2dVertexFields, identifier, assignIdentifier)
 
 QvResultCode QvDb2dVertex::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDb2dVertexImpl& record = *vertexRecord();
-  record.flags = filer->readUInt8();
-  record.position = filer->readPoint3d();
-  const double width = filer->readDouble();
-  if (width >= 0.0) {
-    record.startWidth = width;
-    record.endWidth = filer->readDouble();
-  } else {
-    record.startWidth = record.endWidth = std::abs(width);
-  }
-  record.bulge = filer->readDouble();
-  if (filer->dwgVersion() > kLastVersionWithoutIdentifier) record.identifier = filer->readInt32();
-  record.tangent = filer->readDouble();
+  Context context{*vertexRecord(), this, false};
+  k2dVertexFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDb2dVertex::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  const QvDb2dVertexImpl& record = *vertexRecord();
-  filer->writeUInt8(record.flags);
-  filer->writePoint3d(record.position);
-  // File records give equal widths other than 0 as one negative real.
-  const bool equalWidths = record.startWidth != 0.0 && record.startWidth == record.endWidth;
-  if (equalWidths && filer->filerKind() == kQvFileFiler) {
-    filer->writeDouble(-std::abs(record.startWidth));
-  } else {
-    filer->writeDouble(std::abs(record.startWidth));
-    filer->writeDouble(record.endWidth);
-  }
-  filer->writeDouble(record.bulge);
-  if (filer->dwgVersion() > kLastVersionWithoutIdentifier) filer->writeInt32(record.identifier);
-  filer->writeDouble(record.tangent);
+  k2dVertexFields.writeDwg(*vertexRecord(), filer);
   return eQvOk;
 }
 
-// 67 is dropped: a vertex is in its owner's space.
+// Both widths start at -1, which the polyline resolves to its defaults.
 QvResultCode QvDb2dVertex::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   QvDb2dVertexImpl& record = *vertexRecord();
   record.startWidth = record.endWidth = kUnreadWidth;
-  QvDxfR12Coordinates coordinates;
-  coordinates.points[0][0] = record.position.x;
-  coordinates.points[0][1] = record.position.y;
-  coordinates.points[0][2] = record.position.z;
-  QvFieldContext<QvDbEntityImpl> common{record, this, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (code == kSpaceGroup) qvSkipDxfGroup(filer);
-    else if (!readVertexGroup(record, filer, code) && !coordinates.take(filer, code) &&
-             !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
-  record.position = coordinates.point(0);
+  QvDxfR12Coordinates start;
+  start.points[0][0] = record.position.x;
+  start.points[0][1] = record.position.y;
+  start.points[0][2] = record.position.z;
+  record.position = qvReadDxfR12Record(*this, record, k2dVertexFields, filer, start).point(0);
   return eQvOk;
 }
 
 QvResultCode QvDb2dVertex::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const QvDb2dVertexImpl& record = *vertexRecord();
-  qvDxfR12WritePoint(filer, kPositionGroup, record.position);
-  writeVertexGroups(record, filer, ownerWidths(*this), false);
+  k2dVertexFields.writeDxf({*vertexRecord(), const_cast<QvDb2dVertex*>(this), true}, filer);
   return eQvOk;
 }
 

@@ -39,6 +39,8 @@ class QvDb2dVertexImpl : public QvDbVertexImpl {
   std::int32_t identifier = 0;
 };
 
+const QvFieldRows<QvDb2dVertexImpl>& qv2dVertexFields();
+
 class QvDb2dVertex : public QvDbVertex {
   QV_RX_DECLARE_MEMBERS(QvDb2dVertex)
 

@@ -5,6 +5,9 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
@@ -18,13 +21,24 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbPolygonMeshVertex, QvDbPolygonMeshVertexImpl
 
 namespace {
 
-constexpr int kPositionGroup = 10;
-constexpr int kFlagsGroup = 70;
-constexpr int kSpaceGroup = 67;
+using Impl = QvDb3dPolylineVertexImpl;
+using Context = QvFieldContext<Impl>;
+
 constexpr std::uint8_t kFitFlag = 8;
 constexpr std::uint8_t kControlFlag = 16;
 
+// DXF order: position, flags; DWG order: flags (a raw byte), position. 67 is passed over in
+// R12: a vertex is in its owner's space.
+QV_FIELD_ROWS_BEGIN(QvDb3dPolylineVertexImpl)
+    {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2,
+     .dump = 1, .accepts = qvFieldIsFinite, .hand = {.writeDxf = qvWriteVertexPosition<Impl>}},
+    {QV_MEMBER(flags), .type = QvFieldType::kUInt8, .dxf = 70, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 1, .dump = 2},
+QV_FIELD_ROWS_END(kPositionVertexFields)
+
 }  // namespace
+
+const QvFieldRows<QvDb3dPolylineVertexImpl>& qvPositionVertexFields() { return kPositionVertexFields; }
 
 int QvDb3dPolylineVertexImpl::vertexKind() const {
   if (flags & kControlFlag) return 1;
@@ -38,71 +52,21 @@ void QvDb3dPolylineVertexImpl::assignVertexKind(int kind) {
   else if (kind != 0) qvRaise(eQvInvalidInput);
 }
 
-QvResultCode QvDb3dPolylineVertexImpl::readVertexData(QvDbVertex*, QvDbDxfFiler* filer) {
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code == kPositionGroup) position = filer->readPoint3d();
-    else if (code == kFlagsGroup) flags = std::uint8_t(filer->readInt16());
-    else qvSkipDxfGroup(filer);
-  }
+QvResultCode QvDb3dPolylineVertexImpl::readVertexData(QvDbVertex* vertex, QvDbDxfFiler* filer) {
+  Context context{*this, vertex, false};
+  kPositionVertexFields.readDxfSubclass(context, filer, [](int) { return false; });
   return eQvOk;
 }
 
-void QvDb3dPolylineVertexImpl::writeVertexData(const QvDbVertex*, QvDbDxfFiler* filer) const {
-  filer->writePoint3d(kPositionGroup, position);
-  filer->writeInt16Opt(kFlagsGroup, flags, 0);
+void QvDb3dPolylineVertexImpl::writeVertexData(const QvDbVertex* vertex, QvDbDxfFiler* filer) const {
+  kPositionVertexFields.writeDxf({const_cast<Impl&>(*this), const_cast<QvDbVertex*>(vertex), false}, filer);
 }
 
-QvResultCode QvDb3dPolylineVertexImpl::readDwg(QvDbDwgFiler* filer) {
-  flags = filer->readUInt8();
-  position = filer->readPoint3d();
-  return eQvOk;
-}
-
-void QvDb3dPolylineVertexImpl::writeDwg(QvDbDwgFiler* filer) const {
-  filer->writeUInt8(flags);
-  filer->writePoint3d(position);
-}
-
-// 67 is dropped: a vertex is in its owner's space.
-void QvDb3dPolylineVertexImpl::readDxfR12(QvDbVertex* vertex, QvDbDxfFiler* filer) {
-  QvDxfR12Coordinates coordinates;
-  coordinates.points[0][0] = position.x;
-  coordinates.points[0][1] = position.y;
-  coordinates.points[0][2] = position.z;
-  QvFieldContext<QvDbEntityImpl> common{*this, vertex, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (code == kFlagsGroup) flags = std::uint8_t(filer->readInt16());
-    else if (code == kSpaceGroup) qvSkipDxfGroup(filer);
-    else if (!coordinates.take(filer, code) && !qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-  }
-  position = coordinates.point(0);
-  if (coordinates.hasElevation() && !coordinates.zRead[0]) position.z = coordinates.elevation;
-}
-
-void QvDb3dPolylineVertexImpl::writeDxfR12(QvDbDxfFiler* filer) const {
-  qvDxfR12WritePoint(filer, kPositionGroup, position);
-  filer->writeInt16Opt(kFlagsGroup, flags, 0);
-}
-
-QvGePoint3d QvDbPositionVertex::position() const {
-  requireReadAccess();
-  return positionImpl()->position;
-}
-void QvDbPositionVertex::assignPosition(const QvGePoint3d& position) {
-  qvRequireFinitePoint(position);
-  requireWriteAccess();
-  positionImpl()->position = position;
-}
-std::uint8_t QvDbPositionVertex::flags() const {
-  requireReadAccess();
-  return positionImpl()->flags;
-}
-void QvDbPositionVertex::assignFlags(std::uint8_t flags) {
-  requireWriteAccess();
-  positionImpl()->flags = flags;
-}
+QV_ROW_GETTER(QvDbPositionVertex, QvDb3dPolylineVertexImpl, positionImpl, position, position)
+QV_ROW_SETTER(QvDbPositionVertex, QvDb3dPolylineVertexImpl, positionImpl, kPositionVertexFields, position,
+              assignPosition)
+QV_ROW_GETTER(QvDbPositionVertex, QvDb3dPolylineVertexImpl, positionImpl, flags, flags)
+QV_ROW_SETTER(QvDbPositionVertex, QvDb3dPolylineVertexImpl, positionImpl, kPositionVertexFields, flags, assignFlags)
 int QvDbPositionVertex::vertexKind() const { return positionImpl()->vertexKind(); }
 void QvDbPositionVertex::assignVertexKind(int kind) {
   requireWriteAccess();
@@ -111,24 +75,34 @@ void QvDbPositionVertex::assignVertexKind(int kind) {
 
 QvResultCode QvDbPositionVertex::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  return positionImpl()->readDwg(filer);
+  Context context{*positionImpl(), this, false};
+  kPositionVertexFields.readDwg(context, filer);
+  return eQvOk;
 }
 
 QvResultCode QvDbPositionVertex::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  positionImpl()->writeDwg(filer);
+  kPositionVertexFields.writeDwg(*positionImpl(), filer);
   return eQvOk;
 }
 
+// A position read without z takes the elevation when there is one.
 QvResultCode QvDbPositionVertex::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  positionImpl()->readDxfR12(this, filer);
+  Impl& impl = *positionImpl();
+  QvDxfR12Coordinates start;
+  start.points[0][0] = impl.position.x;
+  start.points[0][1] = impl.position.y;
+  start.points[0][2] = impl.position.z;
+  const QvDxfR12Coordinates coordinates = qvReadDxfR12Record(*this, impl, kPositionVertexFields, filer, start);
+  impl.position = coordinates.point(0);
+  if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
   return eQvOk;
 }
 
 QvResultCode QvDbPositionVertex::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  positionImpl()->writeDxfR12(filer);
+  kPositionVertexFields.writeDxf({*positionImpl(), const_cast<QvDbPositionVertex*>(this), true}, filer);
   return eQvOk;
 }
 

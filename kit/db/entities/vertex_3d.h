@@ -22,15 +22,12 @@ class QvDb3dPolylineVertexImpl : public QvDbVertexImpl {
   // already cleared).
   void assignVertexKind(int kind);
 
-  // The records both vertex classes share.
-  QvResultCode readDwg(QvDbDwgFiler* filer);
-  void writeDwg(QvDbDwgFiler* filer) const;
-  void readDxfR12(QvDbVertex* vertex, QvDbDxfFiler* filer);
-  void writeDxfR12(QvDbDxfFiler* filer) const;
-
   std::uint8_t flags;
   QvGePoint3d position;
 };
+
+// The rows of the position and flags, which the vertex classes over this record share.
+const QvFieldRows<QvDb3dPolylineVertexImpl>& qvPositionVertexFields();
 
 class QvDbPolygonMeshVertexImpl : public QvDb3dPolylineVertexImpl {
  public:
