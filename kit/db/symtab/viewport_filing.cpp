@@ -1,6 +1,7 @@
 // The DWG, DXF and R12 DXF forms of a viewport record.
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/symtab/viewport_table_record.h"
 
 namespace {
@@ -175,7 +176,8 @@ QvResultCode QvDbViewportTableRecord::readDwgFields(QvDbDwgFiler* filer) {
   if (version > kQvDwgVersionR14) {
     impl.iconFlag4 = filer->readBoolean();
     impl.ucsSaved = filer->readBoolean();
-    impl.readDwgUcs(filer);
+    QvFieldContext<QvDbAbstractViewTableRecordImpl> ucs{impl, this, false};
+    qvViewUcsFields().readDwg(ucs, filer);
   }
   qvValidateViewportCorners(this, filer);
   if (version > kQvDwgVersionR2004) {
@@ -209,7 +211,7 @@ QvResultCode QvDbViewportTableRecord::writeDwgFields(QvDbDwgFiler* filer) const 
   if (version > kQvDwgVersionR14) {
     filer->writeBoolean(impl.iconFlag4);
     filer->writeBoolean(impl.ucsSaved);
-    impl.writeDwgUcs(filer);
+    qvViewUcsFields().writeDwg(const_cast<Impl&>(impl), filer);
   }
   if (version > kQvDwgVersionR2004) {
     filer->writeInt16(impl.gridFlags);
