@@ -38,6 +38,7 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/symtab/view_table_record.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
@@ -141,7 +142,7 @@ constexpr int kStyleElementCode = 49;
 
 const std::vector<TypeGroups>& typeGroups() {
   static const std::vector<TypeGroups> table = {
-      {"VPORT", {5, 10, 11, 12, 40, 41, 70}},
+      rowGroups("VPORT", qvViewportFields()),
       rowGroups("LTYPE", qvLinetypeFields()),
       rowGroups("LAYER", qvLayerFields()),
       {"STYLE", {5, 3, 4, 40, 41, 42, 50, 70, 71}, {kEmpty3, kEmpty4}},
