@@ -36,6 +36,7 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
@@ -145,7 +146,7 @@ const std::vector<TypeGroups>& typeGroups() {
       rowGroups("VPORT", qvViewportFields()),
       rowGroups("LTYPE", qvLinetypeFields()),
       rowGroups("LAYER", qvLayerFields()),
-      {"STYLE", {5, 3, 4, 40, 41, 42, 50, 70, 71}, {kEmpty3, kEmpty4}},
+      rowGroups("STYLE", qvTextStyleFields()),
       rowGroups("VIEW", qvViewFields()),
       rowGroups("UCS", qvUcsFields()),
       {"APPID", {5, 70}},
