@@ -43,6 +43,10 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/ucs_table_record.h"
+#include "kit/db/symtab/view_table_record.h"
+#include "kit/db/symtab/viewport_table_record.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
@@ -163,12 +167,12 @@ constexpr int kStyleElementCode = 49;
 
 const std::vector<TypeGroups>& typeGroups() {
   static const std::vector<TypeGroups> table = {
-      {"VPORT", {5, 10, 11, 12, 40, 41, 70}},
+      rowGroups("VPORT", qvViewportFields()),
       rowGroups("LTYPE", qvLinetypeFields()),
       rowGroups("LAYER", qvLayerFields()),
-      {"STYLE", {5, 3, 4, 40, 41, 42, 50, 70, 71}, {kEmpty3, kEmpty4}},
-      {"VIEW", {5, 10, 40, 41, 70}},
-      {"UCS", {5, 10, 11, 12, 70}},
+      rowGroups("STYLE", qvTextStyleFields()),
+      rowGroups("VIEW", qvViewFields()),
+      rowGroups("UCS", qvUcsFields()),
       {"APPID", {5, 70}},
       {"DIMSTYLE", {3, 4, 40, 41, 42, 43, 44, 70, 77, 78, 105, 140, 141, 147, 271}, {kEmpty3, kEmpty4}},
       {"BLOCK_RECORD", {5, 70, 340}},

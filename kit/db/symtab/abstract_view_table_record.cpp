@@ -6,6 +6,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/symtab/audit_tally.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -38,75 +39,73 @@ void QvAbstractViewData::setViewModeBit(std::uint8_t bit, bool on) {
   viewMode = on ? std::uint8_t(viewMode | bit) : std::uint8_t(viewMode & ~bit);
 }
 
-void QvAbstractViewData::readDwg(QvDbDwgFiler* filer) {
-  centre = filer->readPoint2d();
-  target = filer->readPoint3d();
-  direction = filer->readVector3d();
-  twist = filer->readDouble();
-  lensLength = filer->readDouble();
-  frontClip = filer->readDouble();
-  backClip = filer->readDouble();
-  for (std::uint8_t bit : {kPerspective, kFrontClip, kBackClip, kFrontClipAtEye})
-    setViewModeBit(bit, filer->readBoolean());
-  renderMode = 0;
-  const int version = filer->dwgVersion();
-  if (version > kQvDwgVersionR14) renderMode = filer->readUInt8();
-  if (version <= kQvDwgVersionR2004) return;
-  backgroundId = filer->readSoftPointer();
-  visualStyleId = filer->readHardPointer();
-  defaultLightingOn = filer->readBoolean();
-  defaultLightingType = filer->readUInt8();
-  brightness = filer->readDouble();
-  contrast = filer->readDouble();
-  ambientColor.readDwg(filer);
-  sunId = filer->readHardOwner();
+namespace {
+
+using AbstractImpl = QvDbAbstractViewTableRecordImpl;
+using AbstractContext = QvFieldContext<AbstractImpl>;
+
+constexpr QvFieldVersions kAboveR14{kQvDwgVersionR14};
+constexpr QvFieldVersions kAboveR2004{kQvDwgVersionR2004};
+// Versions that note the sun as an owned reference instead of filing it.
+constexpr QvFieldVersions kNotingSun{kFirstVersionNotingSun - 1, kLastVersionNotingSun};
+constexpr std::uint8_t kFiledModeBits[] = {QvAbstractViewData::kPerspective, QvAbstractViewData::kFrontClip,
+                                           QvAbstractViewData::kBackClip, QvAbstractViewData::kFrontClipAtEye};
+
+// The view mode: a flag per bit filed.
+void writeDwgViewMode(AbstractImpl& impl, QvDbDwgFiler* filer) {
+  for (std::uint8_t bit : kFiledModeBits) filer->writeBoolean((impl.viewMode & bit) != 0);
+}
+void readDwgViewMode(AbstractContext& context, QvDbDwgFiler* filer) {
+  for (std::uint8_t bit : kFiledModeBits) context.impl.setViewModeBit(bit, filer->readBoolean());
 }
 
-void QvAbstractViewData::writeDwg(QvDbDwgFiler* filer) const {
-  filer->writePoint2d(centre);
-  filer->writePoint3d(target);
-  filer->writeVector3d(direction);
-  filer->writeDouble(twist);
-  filer->writeDouble(lensLength);
-  filer->writeDouble(frontClip);
-  filer->writeDouble(backClip);
-  for (std::uint8_t bit : {kPerspective, kFrontClip, kBackClip, kFrontClipAtEye})
-    filer->writeBoolean((viewMode & bit) != 0);
-  const int version = filer->dwgVersion();
-  if (version > kQvDwgVersionR14) filer->writeUInt8(renderMode);
-  if (version > kQvDwgVersionR2004) {
-    filer->writeSoftPointer(backgroundId);
-    filer->writeHardPointer(visualStyleId);
-    filer->writeBoolean(defaultLightingOn);
-    filer->writeUInt8(defaultLightingType);
-    filer->writeDouble(brightness);
-    filer->writeDouble(contrast);
-    ambientColor.writeDwg(filer);
-    filer->writeHardOwner(sunId);
-  } else if (version >= kFirstVersionNotingSun && version <= kLastVersionNotingSun) {
-    filer->noteReference(sunId, kHardOwnerReference);
-  }
-}
+void noteSun(AbstractImpl& impl, QvDbDwgFiler* filer) { filer->noteReference(impl.sunId, kHardOwnerReference); }
 
-void QvAbstractViewData::readDwgUcs(QvDbDwgFiler* filer) {
-  origin = filer->readPoint3d();
-  xAxis = filer->readVector3d();
-  yAxis = filer->readVector3d();
-  elevation = filer->readDouble();
-  orthoType = filer->readInt16();
-  namedUcsId = filer->readHardPointer();
-  baseUcsId = filer->readHardPointer();
-}
+// DWG only (the view and viewport records each give their DXF groups).
+QV_FIELD_ROWS_BEGIN(AbstractImpl)
+    {QV_MEMBER(height), .type = QvFieldType::kReal, .dwg = kQvDwgPlain},
+    {QV_MEMBER(width), .type = QvFieldType::kReal, .dwg = kQvDwgPlain},
+    {QV_MEMBER(centre), .type = QvFieldType::kPoint2d, .dwg = kQvDwgPlain},
+    {QV_MEMBER(target), .type = QvFieldType::kPoint3d, .dwg = kQvDwgPlain},
+    {QV_MEMBER(direction), .type = QvFieldType::kVector3d, .dwg = kQvDwgPlain},
+    {QV_MEMBER(twist), .type = QvFieldType::kReal, .dwg = kQvDwgPlain},
+    {QV_MEMBER(lensLength), .type = QvFieldType::kReal, .dwg = kQvDwgPlain},
+    {QV_MEMBER(frontClip), .type = QvFieldType::kReal, .dwg = kQvDwgPlain},
+    {QV_MEMBER(backClip), .type = QvFieldType::kReal, .dwg = kQvDwgPlain},
+    // Four bits of a byte, a flag each: hand code.
+    {.member = "viewMode", .dwg = kQvDwgPlain, .hand = {.writeDwg = writeDwgViewMode, .readDwg = readDwgViewMode}},
+    {QV_MEMBER(renderMode), .type = QvFieldType::kUInt8, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14},
+    {QV_MEMBER(backgroundId), .type = QvFieldType::kId, .reference = kQvSoftPointerRef, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR2004},
+    {QV_MEMBER(visualStyleId), .type = QvFieldType::kId, .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004},
+    {QV_MEMBER(defaultLightingOn), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004},
+    {QV_MEMBER(defaultLightingType), .type = QvFieldType::kUInt8, .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004},
+    {QV_MEMBER(brightness), .type = QvFieldType::kReal, .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004},
+    {QV_MEMBER(contrast), .type = QvFieldType::kReal, .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004},
+    {QV_MEMBER(ambientColor), .type = QvFieldType::kColour, .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004},
+    {QV_MEMBER(sunId), .type = QvFieldType::kId, .reference = kQvHardOwnerRef, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR2004},
+    // A note, no item: hand code.
+    {.member = "sunNote", .dwg = kQvDwgPlain, .dwgVersions = kNotingSun, .hand = {.writeDwg = noteSun}},
+QV_FIELD_ROWS_END(kAbstractViewFields)
 
-void QvAbstractViewData::writeDwgUcs(QvDbDwgFiler* filer) const {
-  filer->writePoint3d(origin);
-  filer->writeVector3d(xAxis);
-  filer->writeVector3d(yAxis);
-  filer->writeDouble(elevation);
-  filer->writeInt16(std::int16_t(orthoType));
-  filer->writeHardPointer(namedUcsId);
-  filer->writeHardPointer(baseUcsId);
-}
+// A list of its own (its names apart).
+namespace ucs_rows {
+QV_FIELD_ROWS_BEGIN(AbstractImpl)
+    {QV_MEMBER(origin), .type = QvFieldType::kPoint3d, .dwg = kQvDwgPlain},
+    {QV_MEMBER(xAxis), .type = QvFieldType::kVector3d, .dwg = kQvDwgPlain},
+    {QV_MEMBER(yAxis), .type = QvFieldType::kVector3d, .dwg = kQvDwgPlain},
+    {QV_MEMBER(elevation), .type = QvFieldType::kReal, .dwg = kQvDwgPlain},
+    {QV_MEMBER(orthoType), .type = QvFieldType::kInt16, .dwg = kQvDwgPlain},
+    {QV_MEMBER(namedUcsId), .type = QvFieldType::kId, .dwg = kQvDwgPlain},
+    {QV_MEMBER(baseUcsId), .type = QvFieldType::kId, .dwg = kQvDwgPlain},
+QV_FIELD_ROWS_END(kViewUcsFields)
+}  // namespace ucs_rows
+using ucs_rows::kViewUcsFields;
+
+}  // namespace
+
+const QvFieldRows<QvDbAbstractViewTableRecordImpl>& qvViewUcsFields() { return kViewUcsFields; }
 
 void qvOrthoUcsAxes(int type, const QvGeVector3d& baseX, const QvGeVector3d& baseY,
                     QvGeVector3d& xAxis, QvGeVector3d& yAxis) {
@@ -235,25 +234,28 @@ void QvDbAbstractViewTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* inf
     QvDbAbstractViewTableRecordImpl& view = *viewImpl(); \
     statement;                                         \
   }
+#define QV_VIEW_ROW_ACCESSORS(MEMBER, GETTER, SETTER)                                   \
+  QV_ROW_GETTER(QvDbAbstractViewTableRecord, AbstractImpl, viewImpl, MEMBER, GETTER) \
+  QV_ROW_SETTER(QvDbAbstractViewTableRecord, AbstractImpl, viewImpl, kAbstractViewFields, MEMBER, SETTER)
 
-QV_VIEW_GETTER(QvGePoint2d, centerPoint, view.centre)
-QV_VIEW_SETTER(const QvGePoint2d&, setCenterPoint, view.centre = value)
-QV_VIEW_GETTER(double, height, view.height)
-QV_VIEW_SETTER(double, setHeight, view.height = value)
-QV_VIEW_GETTER(double, width, view.width)
-QV_VIEW_SETTER(double, setWidth, view.width = value)
-QV_VIEW_GETTER(QvGePoint3d, target, view.target)
-QV_VIEW_SETTER(const QvGePoint3d&, setTarget, view.target = value)
-QV_VIEW_GETTER(QvGeVector3d, viewDirection, view.direction)
-QV_VIEW_SETTER(const QvGeVector3d&, setViewDirection, view.direction = value)
-QV_VIEW_GETTER(double, viewTwist, view.twist)
-QV_VIEW_SETTER(double, setViewTwist, view.twist = value)
-QV_VIEW_GETTER(double, lensLength, view.lensLength)
-QV_VIEW_SETTER(double, setLensLength, view.lensLength = value)
-QV_VIEW_GETTER(double, frontClipDistance, view.frontClip)
-QV_VIEW_SETTER(double, setFrontClipDistance, view.frontClip = value)
-QV_VIEW_GETTER(double, backClipDistance, view.backClip)
-QV_VIEW_SETTER(double, setBackClipDistance, view.backClip = value)
+QV_VIEW_ROW_ACCESSORS(centre, centerPoint, setCenterPoint)
+QV_VIEW_ROW_ACCESSORS(height, height, setHeight)
+QV_VIEW_ROW_ACCESSORS(width, width, setWidth)
+QV_VIEW_ROW_ACCESSORS(target, target, setTarget)
+QV_VIEW_ROW_ACCESSORS(direction, viewDirection, setViewDirection)
+QV_VIEW_ROW_ACCESSORS(twist, viewTwist, setViewTwist)
+QV_VIEW_ROW_ACCESSORS(lensLength, lensLength, setLensLength)
+QV_VIEW_ROW_ACCESSORS(frontClip, frontClipDistance, setFrontClipDistance)
+QV_VIEW_ROW_ACCESSORS(backClip, backClipDistance, setBackClipDistance)
+QV_ROW_SETTER(QvDbAbstractViewTableRecord, AbstractImpl, viewImpl, kAbstractViewFields, ambientColor,
+              setAmbientLightColor)
+QV_ROW_GETTER(QvDbAbstractViewTableRecord, AbstractImpl, viewImpl, renderMode, renderMode)
+QV_ROW_GETTER(QvDbAbstractViewTableRecord, AbstractImpl, viewImpl, elevation, elevation)
+QV_ROW_SETTER(QvDbAbstractViewTableRecord, AbstractImpl, viewImpl, kViewUcsFields, elevation, setElevation)
+QV_ROW_GETTER(QvDbAbstractViewTableRecord, AbstractImpl, viewImpl, ucsSaved, isUcsSaved)
+QV_ROW_GETTER(QvDbAbstractViewTableRecord, AbstractImpl, viewImpl, namedUcsId, ucsName)
+
+// The view mode's bits and the render mode's range: hand accessors.
 QV_VIEW_GETTER(bool, perspectiveEnabled, (view.viewMode & view.kPerspective) != 0)
 QV_VIEW_SETTER(bool, setPerspectiveEnabled, view.setViewModeBit(view.kPerspective, value))
 QV_VIEW_GETTER(bool, frontClipEnabled, (view.viewMode & view.kFrontClip) != 0)
@@ -262,18 +264,13 @@ QV_VIEW_GETTER(bool, backClipEnabled, (view.viewMode & view.kBackClip) != 0)
 QV_VIEW_SETTER(bool, setBackClipEnabled, view.setViewModeBit(view.kBackClip, value))
 QV_VIEW_GETTER(bool, frontClipAtEye, (view.viewMode & view.kFrontClipAtEye) != 0)
 QV_VIEW_SETTER(bool, setFrontClipAtEye, view.setViewModeBit(view.kFrontClipAtEye, value))
-QV_VIEW_GETTER(std::uint8_t, renderMode, view.renderMode)
 QV_VIEW_SETTER(std::uint8_t, setRenderMode,
                view.renderMode = value > view.kLastRenderMode ? 0 : value)
-QV_VIEW_GETTER(double, elevation, view.elevation)
-QV_VIEW_SETTER(double, setElevation, view.elevation = value)
-QV_VIEW_GETTER(bool, isUcsSaved, view.ucsSaved)
 QV_VIEW_SETTER(bool, setUcsSaved, view.ucsSaved = value)
-QV_VIEW_GETTER(QvDbObjectId, ucsName, view.namedUcsId)
-QV_VIEW_SETTER(const QvCmColor&, setAmbientLightColor, view.ambientColor = value)
 
 #undef QV_VIEW_GETTER
 #undef QV_VIEW_SETTER
+#undef QV_VIEW_ROW_ACCESSORS
 
 void QvDbAbstractViewTableRecord::clearUcsSaved() { setUcsSaved(false); }
 
@@ -340,20 +337,16 @@ bool QvDbAbstractViewTableRecord::isUcsOrthographic(int& type, QvDbDatabase* dat
 QvResultCode QvDbAbstractViewTableRecord::readDwgFields(QvDbDwgFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::readDwgFields(filer)) return result;
-  QvDbAbstractViewTableRecordImpl& view = *viewImpl();
-  view.height = filer->readDouble();
-  view.width = filer->readDouble();
-  view.readDwg(filer);
+  viewImpl()->renderMode = 0;
+  AbstractContext context{*viewImpl(), this, false};
+  kAbstractViewFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbAbstractViewTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDwgFields(filer)) return result;
-  const QvDbAbstractViewTableRecordImpl& view = *viewImpl();
-  filer->writeDouble(view.height);
-  filer->writeDouble(view.width);
-  view.writeDwg(filer);
+  kAbstractViewFields.writeDwg(*viewImpl(), filer);
   return eQvOk;
 }
 

@@ -41,15 +41,6 @@ struct QvAbstractViewData : QvUCSInfo {
   std::int16_t gridMajor = 5;
   std::uint8_t viewMode = kFrontClipAtEye;
 
-  // The DWG form: centre, target, direction, twist, lens, clip distances, the view mode bits
-  // 1, 2, 4 and 16; render mode above version 21 (older files give 0); background to sun above
-  // 25. Writing 17 to 25 notes the sun as an owned reference instead of writing it.
-  void readDwg(QvDbDwgFiler* filer);
-  void writeDwg(QvDbDwgFiler* filer) const;
-  // The saved UCS as view and viewport records file it: origin, axes, elevation, the
-  // orthographic type (16 bits), the named and the base UCS (hard pointers).
-  void readDwgUcs(QvDbDwgFiler* filer);
-  void writeDwgUcs(QvDbDwgFiler* filer) const;
   void setViewModeBit(std::uint8_t bit, bool on);
 };
 
@@ -77,6 +68,12 @@ class QvDbAbstractViewTableRecordImpl : public QvDbSymbolTableRecordImpl,
   bool ucsSaved = false;
   double width = 1.0;
 };
+
+template <class Impl>
+class QvFieldRows;
+// The saved UCS as view and viewport records file it in DWG: origin, axes, elevation, the
+// orthographic type (16 bits), the named and the base UCS (hard pointers).
+const QvFieldRows<QvDbAbstractViewTableRecordImpl>& qvViewUcsFields();
 
 class QvDbAbstractViewTableRecord : public QvDbSymbolTableRecord {
   QV_RX_DECLARE_MEMBERS(QvDbAbstractViewTableRecord)
@@ -136,7 +133,10 @@ class QvDbAbstractViewTableRecord : public QvDbSymbolTableRecord {
   // The stored type; true when it is 1..6 and the base is the database's current base UCS.
   bool isUcsOrthographic(int& type, QvDbDatabase* database) const;
 
-  // After the record base: view height, view width, the view data.
+  // After the record base: view height, view width, centre, target, direction, twist, lens,
+  // clip distances, the view mode bits 1, 2, 4 and 16; render mode above version 21 (older
+  // files give 0); background to sun above 25. Writing 17 to 25 notes the sun as an owned
+  // reference instead of writing it.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   // Passing lighting and visual style to the viewport traits waits for those traits: 0.

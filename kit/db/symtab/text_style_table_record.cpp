@@ -6,7 +6,9 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/symtab/record_rows.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -348,48 +350,103 @@ void QvDbTextStyleTableRecord::onHandOver(QvDbObject* newObject) {
 
 // ---- record: filing ----
 
+namespace {
+
+using Impl = QvDbTextStyleTableRecordImpl;
+using Context = QvFieldContext<Impl>;
+
+QvDbTextStyleTableRecord& recordOf(Context& context) {
+  return *static_cast<QvDbTextStyleTableRecord*>(context.record);
+}
+
+// Outside files: the font descriptor and the typeface (files keep them as "ACAD" data).
+void writeDwgFont(Impl& impl, QvDbDwgFiler* filer) {
+  if (filer->filerKind() == kQvFileFiler) return;
+  filer->writeInt32(std::int32_t(impl.style.fontDescriptor()));
+  filer->writeString(impl.style.typeface());
+}
+void readDwgFont(Context& context, QvDbDwgFiler* filer) {
+  if (filer->filerKind() == kQvFileFiler) return;
+  context.impl.style.setFontDescriptor(std::uint32_t(filer->readInt32()));
+  context.impl.style.setTypeface(filer->readString());
+}
+
+}  // namespace
+
+// A value of the record's text style, through the style's getter and setter.
+#define QV_STYLE_VALUE(NAME, GETTER, SETTER)                                                           \
+  .member = #NAME, .get = [](Impl& impl) { return qvFieldValueOf(impl.style.GETTER()); },             \
+  .set = [](Context& context, QvFieldValue value, const QvDbFiler*) {                                \
+    context.impl.style.SETTER(qvFieldAs<decltype(context.impl.style.GETTER())>(value));             \
+  }
+// A font file name, set through the record (its dependency follows; DXF only).
+#define QV_STYLE_FONT(NAME, GETTER, SETTER)                                                           \
+  .member = #NAME, .get = [](Impl& impl) { return qvFieldValueOf(impl.style.GETTER()); },             \
+  .set = [](Context& context, QvFieldValue value, const QvDbFiler*) { recordOf(context).SETTER(value.text); }
+// The generation flags: backward and upside down.
+#define QV_STYLE_GENERATION                                                                         \
+  .member = "generation", .get = [](Impl& impl) { return qvFieldValueOf(generationFlags(impl.style)); }, \
+  .set = [](Context& context, QvFieldValue value, const QvDbFiler*) {                                \
+    setGenerationFlags(context.impl.style, value.integer);                                             \
+  }
+
+namespace {
+
+// DXF order after the record base, both forms: size, width, obliquing, generation, last
+// height, font files. DWG order: shape file and vertical flags, size, width, obliquing,
+// generation (a byte), last height, font files; outside files the font descriptor and the
+// typeface. The font files read from DXF go through the record; from DWG they are stored and
+// the dependencies updated once the record is read.
+QV_FIELD_ROWS_BEGIN(Impl)
+    QV_RECORD_HANDLE_ROW(1),
+    QV_RECORD_NAME_ROW,
+    QV_RECORD_FLAGS_ROW(8),
+    {QV_STYLE_VALUE(shapeFile, isShapeFile, setShapeFile), .type = QvFieldType::kBool, .dwg = kQvDwgPlain,
+     .dwgPlace = 1},
+    {QV_STYLE_VALUE(vertical, isVertical, setVertical), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgPlace = 2},
+    {QV_STYLE_VALUE(textSize, textSize, setTextSize), .type = QvFieldType::kReal, .dxf = 40, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 3, .dump = 4},
+    {QV_STYLE_VALUE(xScale, xScale, setXScale), .type = QvFieldType::kReal, .dxf = 41, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 4, .dump = 5},
+    {QV_STYLE_VALUE(obliquingAngle, obliquingAngle, setObliquingAngle), .type = QvFieldType::kAngle, .dxf = 50,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 5, .dump = 7},
+    {QV_STYLE_GENERATION, .type = QvFieldType::kInt16, .dxf = 71, .inR12 = true, .dump = 9},
+    {QV_STYLE_GENERATION, .type = QvFieldType::kUInt8, .dwg = kQvDwgPlain, .dwgPlace = 6},
+    {QV_MEMBER(lastHeightUsed), .type = QvFieldType::kReal, .dxf = 42, .inR12 = true, .dwg = kQvDwgPlain,
+     .dwgPlace = 7, .dump = 6},
+    {QV_STYLE_FONT(fileName, fileName, setFileName), .type = QvFieldType::kText, .dxf = 3, .inR12 = true, .dump = 2},
+    {QV_STYLE_FONT(bigFontFileName, bigFontFileName, setBigFontFileName), .type = QvFieldType::kText, .dxf = 4,
+     .inR12 = true, .dump = 3},
+    {QV_STYLE_VALUE(fileName, fileName, setFileName), .type = QvFieldType::kText, .dwg = kQvDwgPlain, .dwgPlace = 8},
+    {QV_STYLE_VALUE(bigFontFileName, bigFontFileName, setBigFontFileName), .type = QvFieldType::kText,
+     .dwg = kQvDwgPlain, .dwgPlace = 9},
+    // Filed by the kind of filer: hand code.
+    {.member = "font", .dwg = kQvDwgPlain, .dwgPlace = 10, .hand = {.writeDwg = writeDwgFont, .readDwg = readDwgFont}},
+QV_FIELD_ROWS_END(kStyleFields)
+
+}  // namespace
+
+#undef QV_STYLE_VALUE
+#undef QV_STYLE_FONT
+#undef QV_STYLE_GENERATION
+
+const QvFieldRows<QvDbTextStyleTableRecordImpl>& qvTextStyleFields() { return kStyleFields; }
+
 QvResultCode QvDbTextStyleTableRecord::readDwgFields(QvDbDwgFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::readDwgFields(filer)) return result;
-  QvDbTextStyleTableRecordImpl& impl = *styleImpl();
-  QvGiTextStyle& style = impl.style;
-  style.setShapeFile(filer->readBoolean());
-  style.setVertical(filer->readBoolean());
-  style.setTextSize(filer->readDouble());
-  style.setXScale(filer->readDouble());
-  style.setObliquingAngle(filer->readDouble());
-  setGenerationFlags(style, filer->readUInt8());
-  impl.lastHeightUsed = filer->readDouble();
-  style.setFileName(filer->readString());
-  style.setBigFontFileName(filer->readString());
-  if (filer->filerKind() != kQvFileFiler) {
-    style.setFontDescriptor(std::uint32_t(filer->readInt32()));
-    style.setTypeface(filer->readString());
-    return eQvOk;
-  }
-  impl.takeFontXData(this);
-  impl.updateDependencies(database());
+  Context context{*styleImpl(), this, false};
+  kStyleFields.readDwg(context, filer);
+  if (filer->filerKind() != kQvFileFiler) return eQvOk;
+  styleImpl()->takeFontXData(this);
+  styleImpl()->updateDependencies(database());
   return eQvOk;
 }
 
 QvResultCode QvDbTextStyleTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDwgFields(filer)) return result;
-  const QvDbTextStyleTableRecordImpl& impl = *styleImpl();
-  const QvGiTextStyle& style = impl.style;
-  filer->writeBoolean(style.isShapeFile());
-  filer->writeBoolean(style.isVertical());
-  filer->writeDouble(style.textSize());
-  filer->writeDouble(style.xScale());
-  filer->writeDouble(style.obliquingAngle());
-  filer->writeUInt8(generationFlags(style));
-  filer->writeDouble(impl.lastHeightUsed);
-  filer->writeString(style.fileName());
-  filer->writeString(style.bigFontFileName());
-  if (filer->filerKind() != kQvFileFiler) {
-    filer->writeInt32(std::int32_t(style.fontDescriptor()));
-    filer->writeString(style.typeface());
-  }
+  kStyleFields.writeDwg(*styleImpl(), filer);
   return eQvOk;
 }
 
@@ -399,63 +456,35 @@ QvResultCode QvDbTextStyleTableRecord::readDxf(QvDbDxfFiler* filer) {
   return result;
 }
 
-void QvDbTextStyleTableRecord::readDxfGroup(QvDbDxfFiler* filer, int code) {
-  QvDbTextStyleTableRecordImpl& impl = *styleImpl();
-  switch (code) {
-    case 2: impl.storeName(filer->readStringValue()); break;
-    case 3: setFileName(filer->readStringValue()); break;
-    case 4: setBigFontFileName(filer->readStringValue()); break;
-    case 40: impl.style.setTextSize(filer->readDouble()); break;
-    case 41: impl.style.setXScale(filer->readDouble()); break;
-    case 42: impl.lastHeightUsed = filer->readDouble(); break;
-    case 50: impl.style.setObliquingAngle(filer->readAngle()); break;
-    case 70: impl.setFlags(std::uint8_t(filer->readInt16())); break;
-    case 71: setGenerationFlags(impl.style, filer->readInt16()); break;
-    default: break;
-  }
-}
-
-void QvDbTextStyleTableRecord::readDxfGroups(QvDbDxfFiler* filer,
-                                             bool (QvDbDxfFiler::*atEnd)()) {
-  while (!(filer->*atEnd)() && !filer->atExtendedData()) readDxfGroup(filer, filer->nextGroupCode());
+void QvDbTextStyleTableRecord::readDxfGroups(QvDbDxfFiler* filer, bool (QvDbDxfFiler::*atEnd)(), bool r12) {
+  Context context{*styleImpl(), this, r12};
+  while (!(filer->*atEnd)() && !filer->atExtendedData()) kStyleFields.readDxf(context, filer, filer->nextGroupCode());
 }
 
 QvResultCode QvDbTextStyleTableRecord::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(u"AcDbTextStyleTableRecord")) return eQvOk;
-  readDxfGroups(filer, &QvDbDxfFiler::atSubclassDataEnd);
+  readDxfGroups(filer, &QvDbDxfFiler::atSubclassDataEnd, false);
   return eQvOk;
 }
 
 QvResultCode QvDbTextStyleTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  readDxfGroups(filer, &QvDbDxfFiler::atObjectEnd);
+  readDxfGroups(filer, &QvDbDxfFiler::atObjectEnd, true);
   return eQvOk;
-}
-
-void QvDbTextStyleTableRecord::writeDxfGroups(QvDbDxfFiler* filer) const {
-  const QvDbTextStyleTableRecordImpl& impl = *styleImpl();
-  const QvGiTextStyle& style = impl.style;
-  filer->writeDouble(40, style.textSize());
-  filer->writeDouble(41, style.xScale());
-  filer->writeAngle(50, style.obliquingAngle());
-  filer->writeInt16(71, generationFlags(style));
-  filer->writeDouble(42, impl.lastHeightUsed);
-  filer->writeString(3, style.fileName());
-  filer->writeString(4, style.bigFontFileName());
 }
 
 QvResultCode QvDbTextStyleTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
-  writeDxfGroups(filer);
+  kStyleFields.writeDxf({*styleImpl(), const_cast<QvDbTextStyleTableRecord*>(this), false}, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbTextStyleTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
-  writeDxfGroups(filer);
+  kStyleFields.writeDxf({*styleImpl(), const_cast<QvDbTextStyleTableRecord*>(this), true}, filer);
   return eQvOk;
 }

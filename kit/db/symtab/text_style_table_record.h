@@ -82,6 +82,11 @@ class QvDbTextStyleTableRecordImpl : public QvDbSymbolTableRecordImpl {
   std::uint32_t changeCount = 0;
 };
 
+// The text style record's fields as rows, walked by its filing and kitdump.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbTextStyleTableRecordImpl>& qvTextStyleFields();
+
 class QvDbTextStyleTableRecord : public QvDbSymbolTableRecord {
   QV_RX_DECLARE_MEMBERS(QvDbTextStyleTableRecord)
 
@@ -143,7 +148,6 @@ class QvDbTextStyleTableRecord : public QvDbSymbolTableRecord {
   }
 
  private:
-  void readDxfGroups(QvDbDxfFiler* filer, bool (QvDbDxfFiler::*atEnd)());
-  void readDxfGroup(QvDbDxfFiler* filer, int code);
-  void writeDxfGroups(QvDbDxfFiler* filer) const;
+  // The groups up to atEnd or the extended data, each to the row that takes it.
+  void readDxfGroups(QvDbDxfFiler* filer, bool (QvDbDxfFiler::*atEnd)(), bool r12);
 };

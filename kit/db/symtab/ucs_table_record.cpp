@@ -1,10 +1,15 @@
 #include "kit/db/symtab/ucs_table_record.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/symtab/record_rows.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
@@ -14,34 +19,142 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbUCSTableRecord, QvDbUCSTableRecordImpl)
 
 namespace {
 
+using Impl = QvDbUCSTableRecordImpl;
+using Context = QvFieldContext<Impl>;
+
+constexpr QvFieldVersions kAboveR14{kQvDwgVersionR14};
 constexpr int kVectorDigits = 16;
+constexpr int kCoordinateStep = 10;
+
+const QvFieldRows<Impl>& ucsFields();
 
 // Versions whose files leave out 79 and 146 at their defaults.
-bool writesOptionalUcsGroups(int version) { return version == 20 || version == 21; }
+bool leavesOutDefaults(const QvDbDxfFiler* filer) { return filer->dwgVersion() == 20 || filer->dwgVersion() == 21; }
 
-// Group 10, 20 or 30 (and the like) names the x, y or z coordinate.
-template <class Triple>
-void setCoordinate(Triple& value, int code, double coordinate) {
+// A point or axis: one group, or in the R12 form one group per coordinate (10, 20, 30 and the
+// like).
+template <class Triple, Triple QvUCSInfo::*member>
+bool readTriple(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  Triple& value = context.impl.*member;
+  if (!context.r12) {
+    if (code != group) return false;
+    if constexpr (std::is_same_v<Triple, QvGePoint3d>) {
+      value = filer->readPoint3d();
+    } else {
+      value = filer->readVector3d();
+    }
+    return true;
+  }
+  const int step = code - group;
+  if (step < 0 || step % kCoordinateStep != 0 || step > 2 * kCoordinateStep) return false;
   double* parts[] = {&value.x, &value.y, &value.z};
-  *parts[code / 10 - 1] = coordinate;
+  *parts[step / kCoordinateStep] = filer->readDouble();
+  return true;
 }
+
+// The axes in full digits, but in the R12 form.
+template <QvGeVector3d QvUCSInfo::*member>
+void writeAxis(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.r12) {
+    filer->writeVector3d(group, context.impl.*member);
+  } else {
+    filer->writeVector3d(group, context.impl.*member, kVectorDigits);
+  }
+}
+
+void writeOrthoType(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (!leavesOutDefaults(filer) || context.impl.orthoType != 0)
+    filer->writeInt16(group, std::int16_t(context.impl.orthoType));
+}
+void writeElevation(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (!leavesOutDefaults(filer) || context.impl.elevation != 0.0) filer->writeDouble(group, context.impl.elevation);
+}
+// The base only of an orthographic UCS.
+void writeBase(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.orthoType != 0) filer->writeObjectId(group, context.impl.baseUcsId);
+}
+
+// The orthographic origins: in DWG a count, then type and origin each; in DXF the type (its
+// row's group) and the origin (the next row's) each. A count the bits left cannot hold is 83.
+void writeDwgOrigins(Impl& impl, QvDbDwgFiler* filer) {
+  filer->writeInt16(std::int16_t(impl.orthoOrigins.size()));
+  for (const QvUcsOrthoOrigin& entry : impl.orthoOrigins) {
+    filer->writeInt16(entry.type);
+    filer->writePoint3d(entry.origin);
+  }
+}
+void readDwgOrigins(Context& context, QvDbDwgFiler* filer) {
+  const std::int16_t count = filer->readInt16();
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  for (int i = 0; i < count; ++i) {
+    QvUcsOrthoOrigin entry;
+    entry.type = filer->readInt16();
+    entry.origin = filer->readPoint3d();
+    context.impl.orthoOrigins.push_back(entry);
+  }
+}
+int originPointGroup() {
+  for (const QvFieldRow<Impl>& row : ucsFields().rows())
+    if (std::strcmp(row.member, "orthoOriginPoint") == 0) return row.dxf;
+  return 0;
+}
+void writeDxfOrigins(const Context& context, QvDbDxfFiler* filer, int group) {
+  for (const QvUcsOrthoOrigin& entry : context.impl.orthoOrigins) {
+    filer->writeInt16(group, entry.type);
+    filer->writePoint3d(originPointGroup(), entry.origin);
+  }
+}
+bool readDxfOriginType(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.orthoOrigins.push_back({filer->readInt16(), QvGePoint3d()});
+  return true;
+}
+// An origin before any type is 28.
+bool readDxfOriginPoint(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  if (context.impl.orthoOrigins.empty()) qvRaise(eQvInvalidIndex);
+  context.impl.orthoOrigins.back().origin = filer->readPoint3d();
+  return true;
+}
+
+// DXF order after the record base: origin, axes, orthographic type, elevation, base, origins
+// (the R12 form: origin and axes). DWG order: origin, axes; from R2000 elevation, base and
+// named UCS, orthographic type, origins. The named UCS is kept in DWG only.
+QV_FIELD_ROWS_BEGIN(Impl)
+    QV_RECORD_HANDLE_ROW(1),
+    QV_RECORD_NAME_ROW,
+    QV_RECORD_FLAGS_ROW(5),
+    {QV_MEMBER(origin), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 1,
+     .dump = 2, .hand = {.readDxf = readTriple<QvGePoint3d, &QvUCSInfo::origin>}},
+    {QV_MEMBER(xAxis), .type = QvFieldType::kVector3d, .dxf = 11, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2,
+     .dump = 3,
+     .hand = {.writeDxf = writeAxis<&QvUCSInfo::xAxis>, .readDxf = readTriple<QvGeVector3d, &QvUCSInfo::xAxis>}},
+    {QV_MEMBER(yAxis), .type = QvFieldType::kVector3d, .dxf = 12, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 3,
+     .dump = 4,
+     .hand = {.writeDxf = writeAxis<&QvUCSInfo::yAxis>, .readDxf = readTriple<QvGeVector3d, &QvUCSInfo::yAxis>}},
+    {QV_MEMBER(orthoType), .type = QvFieldType::kInt16, .dxf = 79, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14,
+     .dwgPlace = 7, .hand = {.writeDxf = writeOrthoType}},
+    {QV_MEMBER(elevation), .type = QvFieldType::kReal, .dxf = 146, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14,
+     .dwgPlace = 4, .hand = {.writeDxf = writeElevation}},
+    {QV_MEMBER(baseUcsId), .type = QvFieldType::kId, .dxf = 346, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14,
+     .dwgPlace = 5, .hand = {.writeDxf = writeBase}},
+    {QV_MEMBER(namedUcsId), .type = QvFieldType::kId, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 6},
+    // A count and pairs of two groups: hand code.
+    {.member = "orthoOrigins", .dxf = 71, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 8,
+     .hand = {.writeDwg = writeDwgOrigins, .readDwg = readDwgOrigins, .writeDxf = writeDxfOrigins,
+              .readDxf = readDxfOriginType}},
+    {.member = "orthoOriginPoint", .dxf = 13, .dxfVersions = kQvNoVersion, .hand = {.readDxf = readDxfOriginPoint}},
+QV_FIELD_ROWS_END(kUcsFields)
+
+const QvFieldRows<Impl>& ucsFields() { return kUcsFields; }
 
 }  // namespace
 
-QvGePoint3d QvDbUCSTableRecord::origin() const {
-  requireReadAccess();
-  return ucsImpl()->origin;
-}
+const QvFieldRows<QvDbUCSTableRecordImpl>& qvUcsFields() { return kUcsFields; }
 
-QvGeVector3d QvDbUCSTableRecord::xAxis() const {
-  requireReadAccess();
-  return ucsImpl()->xAxis;
-}
-
-QvGeVector3d QvDbUCSTableRecord::yAxis() const {
-  requireReadAccess();
-  return ucsImpl()->yAxis;
-}
+QV_ROW_GETTER(QvDbUCSTableRecord, Impl, ucsImpl, origin, origin)
+QV_ROW_GETTER(QvDbUCSTableRecord, Impl, ucsImpl, xAxis, xAxis)
+QV_ROW_GETTER(QvDbUCSTableRecord, Impl, ucsImpl, yAxis, yAxis)
 
 QvGePoint3d QvDbUCSTableRecord::orthoOrigin(int type) const {
   requireReadAccess();
@@ -52,44 +165,17 @@ QvGePoint3d QvDbUCSTableRecord::orthoOrigin(int type) const {
 
 QvResultCode QvDbUCSTableRecord::readDwgFields(QvDbDwgFiler* filer) {
   if (QvResultCode result = QvDbSymbolTableRecord::readDwgFields(filer)) return result;
-  QvDbUCSTableRecordImpl& ucs = *ucsImpl();
-  ucs.origin = filer->readPoint3d();
-  ucs.xAxis = filer->readVector3d();
-  ucs.yAxis = filer->readVector3d();
-  ucs.orthoOrigins.clear();
-  if (filer->dwgVersion() <= kQvDwgVersionR14) return eQvOk;
-  ucs.elevation = filer->readDouble();
-  ucs.baseUcsId = filer->readHardPointer();
-  ucs.namedUcsId = filer->readHardPointer();
-  ucs.orthoType = filer->readInt16();
-  const std::int16_t count = filer->readInt16();
-  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
-  for (int i = 0; i < count; ++i) {
-    QvUcsOrthoOrigin entry;
-    entry.type = filer->readInt16();
-    entry.origin = filer->readPoint3d();
-    ucs.orthoOrigins.push_back(entry);
-  }
+  // Files before R2000 have no origins: a reading empties them.
+  ucsImpl()->orthoOrigins.clear();
+  Context context{*ucsImpl(), this, false};
+  kUcsFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbUCSTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDwgFields(filer)) return result;
-  const QvDbUCSTableRecordImpl& ucs = *ucsImpl();
-  filer->writePoint3d(ucs.origin);
-  filer->writeVector3d(ucs.xAxis);
-  filer->writeVector3d(ucs.yAxis);
-  if (filer->dwgVersion() <= kQvDwgVersionR14) return eQvOk;
-  filer->writeDouble(ucs.elevation);
-  filer->writeHardPointer(ucs.baseUcsId);
-  filer->writeHardPointer(ucs.namedUcsId);
-  filer->writeInt16(std::int16_t(ucs.orthoType));
-  filer->writeInt16(std::int16_t(ucs.orthoOrigins.size()));
-  for (const QvUcsOrthoOrigin& entry : ucs.orthoOrigins) {
-    filer->writeInt16(entry.type);
-    filer->writePoint3d(entry.origin);
-  }
+  kUcsFields.writeDwg(*ucsImpl(), filer);
   return eQvOk;
 }
 
@@ -97,78 +183,30 @@ QvResultCode QvDbUCSTableRecord::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(u"AcDbUCSTableRecord")) return eQvOk;
-  QvDbUCSTableRecordImpl& ucs = *ucsImpl();
-  ucs.orthoOrigins.clear();
-  while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case 2: ucs.storeName(filer->readStringValue()); break;
-      case 10: ucs.origin = filer->readPoint3d(); break;
-      case 11: ucs.xAxis = filer->readVector3d(); break;
-      case 12: ucs.yAxis = filer->readVector3d(); break;
-      case 70: ucs.setFlags(std::uint8_t(filer->readInt16())); break;
-      case 71: ucs.orthoOrigins.push_back({filer->readInt16(), QvGePoint3d()}); break;
-      case 13:
-        if (ucs.orthoOrigins.empty()) qvRaise(eQvInvalidIndex);
-        ucs.orthoOrigins.back().origin = filer->readPoint3d();
-        break;
-      case 79: ucs.orthoType = filer->readInt16(); break;
-      case 146: ucs.elevation = filer->readDouble(); break;
-      case 346: ucs.baseUcsId = filer->readObjectId(); break;
-      default: break;
-    }
-  }
+  ucsImpl()->orthoOrigins.clear();
+  Context context{*ucsImpl(), this, false};
+  kUcsFields.readDxfSubclass(context, filer, [](int) { return false; });
   return eQvOk;
 }
 
 QvResultCode QvDbUCSTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
-  const QvDbUCSTableRecordImpl& ucs = *ucsImpl();
-  filer->writePoint3d(10, ucs.origin);
-  filer->writeVector3d(11, ucs.xAxis, kVectorDigits);
-  filer->writeVector3d(12, ucs.yAxis, kVectorDigits);
-  if (!writesOptionalUcsGroups(filer->dwgVersion()) || ucs.orthoType != 0)
-    filer->writeInt16(79, std::int16_t(ucs.orthoType));
-  if (!writesOptionalUcsGroups(filer->dwgVersion()) || ucs.elevation != 0.0)
-    filer->writeDouble(146, ucs.elevation);
-  if (ucs.orthoType != 0) filer->writeObjectId(346, ucs.baseUcsId);
-  for (const QvUcsOrthoOrigin& entry : ucs.orthoOrigins) {
-    filer->writeInt16(71, entry.type);
-    filer->writePoint3d(13, entry.origin);
-  }
+  kUcsFields.writeDxf({*ucsImpl(), const_cast<QvDbUCSTableRecord*>(this), false}, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbUCSTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  QvDbUCSTableRecordImpl& ucs = *ucsImpl();
-  ucs.orthoOrigins.clear();
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    switch (code) {
-      case 2: ucs.storeName(filer->readStringValue()); break;
-      case 10:
-      case 20:
-      case 30: setCoordinate(ucs.origin, code, filer->readDouble()); break;
-      case 11:
-      case 21:
-      case 31: setCoordinate(ucs.xAxis, code - 1, filer->readDouble()); break;
-      case 12:
-      case 22:
-      case 32: setCoordinate(ucs.yAxis, code - 2, filer->readDouble()); break;
-      case 70: ucs.setFlags(std::uint8_t(filer->readInt16())); break;
-      default: break;
-    }
-  }
+  ucsImpl()->orthoOrigins.clear();
+  Context context{*ucsImpl(), this, true};
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) kUcsFields.readDxf(context, filer, filer->nextGroupCode());
   return eQvOk;
 }
 
 QvResultCode QvDbUCSTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
-  const QvDbUCSTableRecordImpl& ucs = *ucsImpl();
-  filer->writePoint3d(10, ucs.origin);
-  filer->writeVector3d(11, ucs.xAxis);
-  filer->writeVector3d(12, ucs.yAxis);
+  kUcsFields.writeDxf({*ucsImpl(), const_cast<QvDbUCSTableRecord*>(this), true}, filer);
   return eQvOk;
 }

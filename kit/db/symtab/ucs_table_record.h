@@ -32,6 +32,11 @@ class QvDbUCSTableRecordImpl : public QvDbSymbolTableRecordImpl, public QvUCSInf
   std::vector<QvUcsOrthoOrigin> orthoOrigins;
 };
 
+// The UCS record's fields as rows, walked by its filing and kitdump.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbUCSTableRecordImpl>& qvUcsFields();
+
 class QvDbUCSTableRecord : public QvDbSymbolTableRecord {
   QV_RX_DECLARE_MEMBERS(QvDbUCSTableRecord)
 

@@ -11,6 +11,8 @@
 #include "kit/rx/rx_class.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
+#include "kit/db/symtab/record_rows.h"
+#include "kit/db/symtab/view_rows.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbViewTableRecord, QvDbAbstractViewTableRecord,
                      QvDbViewTableRecord::constructInstance)
@@ -19,12 +21,14 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbViewTableRecord, QvDbViewTableRecordImpl)
 namespace {
 
 using Impl = QvDbViewTableRecordImpl;
+using Context = QvFieldContext<Impl>;
 
 constexpr double kPaperSpaceLens = 50.0;
 constexpr int kVectorDigits = 16;
-constexpr int kFirstVersionWithTarget = 12;
-constexpr int kFirstVersionWithSun = 28;
-constexpr std::uint8_t kFileInvertedBit = QvAbstractViewData::kFrontClipAtEye;
+constexpr QvFieldVersions kWithTarget{11};  // versions 12 on
+constexpr QvFieldVersions kWithSun{27};     // versions 28 on
+constexpr QvFieldVersions kAboveR14{kQvDwgVersionR14};
+constexpr QvFieldVersions kAboveR2004{kQvDwgVersionR2004};
 
 bool hasOddLens(const Impl& impl) {
   return (impl.flags() & Impl::kPaperSpaceView) != 0 && impl.lensLength != kPaperSpaceLens;
@@ -40,57 +44,94 @@ double lensForDxf(const QvDbViewTableRecord& record) {
   return kPaperSpaceLens;
 }
 
-// Groups both DXF forms read alike; false for another group (not read).
-bool readCommonGroup(QvDbDxfFiler* filer, QvDbViewTableRecord& record, int code) {
-  Impl& impl = *record.namedViewImpl();
-  switch (code) {
-    case 2: impl.storeName(filer->readStringValue()); break;
-    case 10: impl.centre = filer->readPoint2d(); break;
-    case 11: impl.direction = filer->readVector3d(); break;
-    case 12: impl.target = filer->readPoint3d(); break;
-    case 40: impl.height = filer->readDouble(); break;
-    case 41: impl.width = filer->readDouble(); break;
-    case 42: record.setLensLength(filer->readDouble()); break;
-    case 43: impl.frontClip = filer->readDouble(); break;
-    case 44: impl.backClip = filer->readDouble(); break;
-    case 50: impl.twist = filer->readAngle(); break;
-    case 70: impl.setFlags(std::uint8_t(filer->readInt16())); break;
-    case 71: impl.viewMode = std::uint8_t(filer->readInt16() ^ kFileInvertedBit); break;
-    default: return false;
-  }
-  return true;
+const QvFieldRows<Impl>& viewFields();
+
+void writeLens(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeDouble(group, lensForDxf(*static_cast<const QvDbViewTableRecord*>(context.record)));
 }
 
-void readNewerGroup(QvDbDxfFiler* filer, QvDbViewTableRecord& record, int code) {
-  Impl& impl = *record.namedViewImpl();
-  switch (code) {
-    case 72: impl.ucsSaved = filer->readInt16() != 0; break;
-    case 73: impl.cameraPlottable = filer->readInt16() != 0; break;
-    case 79: impl.orthoType = filer->readInt16(); break;
-    case 110: impl.origin = filer->readPoint3d(); break;
-    case 111: impl.xAxis = filer->readVector3d(); break;
-    case 112: impl.yAxis = filer->readVector3d(); break;
-    case 146: impl.elevation = filer->readDouble(); break;
-    case 281: record.setRenderMode(filer->readUInt8()); break;
-    case 332: impl.backgroundId = filer->readObjectId(); break;
-    case 334: impl.liveSectionId = filer->readObjectId(); break;
-    case 345: impl.namedUcsId = filer->readObjectId(); break;
-    case 346: impl.baseUcsId = filer->readObjectId(); break;
-    case 348: impl.visualStyleId = filer->readObjectId(); break;
-    case 361: impl.sunId = filer->readObjectId(); break;
-    default: break;
-  }
+// The paper-space bit of the flags, a flag of its own in DWG.
+void writeDwgPaperSpace(Impl& impl, QvDbDwgFiler* filer) {
+  filer->writeBoolean((impl.flags() & Impl::kPaperSpaceView) != 0);
+}
+void readDwgPaperSpace(Context& context, QvDbDwgFiler* filer) {
+  Impl& impl = context.impl;
+  impl.setFlags(filer->readBoolean() ? std::uint8_t(impl.flags() | Impl::kPaperSpaceView)
+                                     : std::uint8_t(impl.flags() & ~Impl::kPaperSpaceView));
 }
 
-void writeUcsGroups(QvDbDxfFiler* filer, const Impl& impl) {
-  filer->writePoint3dOpt(110, impl.origin, QvGePoint3d(), kVectorDigits);
-  filer->writeVector3dOpt(111, impl.xAxis, QvGeVector3d(0, 0, 0), kVectorDigits);
-  filer->writeVector3dOpt(112, impl.yAxis, QvGeVector3d(0, 0, 0), kVectorDigits);
-  filer->writeInt16(79, std::int16_t(impl.orthoType));
-  filer->writeDouble(146, impl.elevation);
-  filer->writeObjectIdOpt(345, impl.namedUcsId);
-  filer->writeObjectIdOpt(346, impl.baseUcsId);
+// The UCS only when saved: in DWG the UCS rows of view records, in DXF the origin (this row's
+// group) and then the rows of the rest.
+void writeDwgUcs(Impl& impl, QvDbDwgFiler* filer) {
+  if (impl.ucsSaved) qvViewUcsFields().writeDwg(impl, filer);
 }
+void readDwgUcs(Context& context, QvDbDwgFiler* filer) {
+  if (!context.impl.ucsSaved) return;
+  QvFieldContext<QvDbAbstractViewTableRecordImpl> ucs{context.impl, context.record, false};
+  qvViewUcsFields().readDwg(ucs, filer);
+}
+void writeDxfUcs(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (!context.impl.ucsSaved) return;
+  filer->writePoint3dOpt(group, context.impl.origin, QvGePoint3d(), kVectorDigits);
+  viewFields().writeDxfRows(context, filer, {"xAxis", "yAxis", "orthoType", "elevation", "namedUcsId", "baseUcsId"});
+}
+
+// DXF order after the record base: height, centre, width, direction; from version 12 target,
+// lens, clip distances, twist, the sun (from 28), the view mode; from R2000 the render mode,
+// the UCS-saved flag, above R2004 the camera, background, live section and visual style; the
+// UCS when saved (the R12 form: height to view mode). DWG order after the abstract record's
+// part: the paper-space bit; from R2000 the UCS-saved flag and the UCS when saved; above
+// R2004 camera plottable and live section. Two flags are 16-bit DXF groups: a row for each
+// form.
+QV_FIELD_ROWS_BEGIN(Impl)
+    QV_RECORD_HANDLE_ROW(1),
+    QV_RECORD_NAME_ROW,
+    QV_RECORD_FLAGS_ROW(5),
+    {QV_MEMBER(height), .type = QvFieldType::kReal, .dxf = 40, .inR12 = true, .dump = 3},
+    {QV_MEMBER(centre), .type = QvFieldType::kPoint2d, .dxf = 10, .inR12 = true, .dump = 2},
+    {QV_MEMBER(width), .type = QvFieldType::kReal, .dxf = 41, .inR12 = true, .dump = 4},
+    {QV_MEMBER(direction), .type = QvFieldType::kVector3d, .dxf = 11, .inR12 = true},
+    {QV_MEMBER(target), .type = QvFieldType::kPoint3d, .dxf = 12, .dxfVersions = kWithTarget, .inR12 = true},
+    {QV_MEMBER(lensLength), .type = QvFieldType::kReal, .dxf = 42, .dxfVersions = kWithTarget, .inR12 = true,
+     .hand = {.writeDxf = writeLens}},
+    {QV_MEMBER(frontClip), .type = QvFieldType::kReal, .dxf = 43, .dxfVersions = kWithTarget, .inR12 = true},
+    {QV_MEMBER(backClip), .type = QvFieldType::kReal, .dxf = 44, .dxfVersions = kWithTarget, .inR12 = true},
+    {QV_MEMBER(twist), .type = QvFieldType::kAngle, .dxf = 50, .dxfVersions = kWithTarget, .inR12 = true},
+    {QV_MEMBER(sunId), .type = QvFieldType::kId, .dxf = 361, .dxfVersions = kWithSun,
+     .dxfWrite = QvDxfWrite::kUnlessDefault},
+    QV_VIEW_MODE_ROW(71, kWithTarget),
+    QV_RENDER_MODE_ROW(281, kAboveR14),
+    {QV_MEMBER(ucsSaved), .type = QvFieldType::kInt16, .dxf = 72, .dxfVersions = kAboveR14},
+    {QV_MEMBER(cameraPlottable), .type = QvFieldType::kInt16, .dxf = 73, .dxfVersions = kAboveR2004},
+    {QV_MEMBER(backgroundId), .type = QvFieldType::kId, .dxf = 332, .dxfVersions = kAboveR2004,
+     .dxfWrite = QvDxfWrite::kUnlessDefault},
+    {QV_MEMBER(liveSectionId), .type = QvFieldType::kId, .reference = kQvSoftPointerRef, .dxf = 334,
+     .dxfVersions = kAboveR2004, .dxfWrite = QvDxfWrite::kUnlessDefault, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR2004, .dwgPlace = 5},
+    {QV_MEMBER(visualStyleId), .type = QvFieldType::kId, .dxf = 348, .dxfVersions = kAboveR2004,
+     .dxfWrite = QvDxfWrite::kUnlessDefault},
+    {QV_MEMBER(origin), .type = QvFieldType::kPoint3d, .dxf = 110, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 3,
+     .hand = {.writeDwg = writeDwgUcs, .readDwg = readDwgUcs, .writeDxf = writeDxfUcs}},
+    {QV_MEMBER(xAxis), .type = QvFieldType::kVector3d, .dxf = 111, .dxfVersions = kQvNoVersion,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .digits = kVectorDigits, .byDefault = QvFieldValue::of(QvGeVector3d(0, 0, 0))},
+    {QV_MEMBER(yAxis), .type = QvFieldType::kVector3d, .dxf = 112, .dxfVersions = kQvNoVersion,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .digits = kVectorDigits, .byDefault = QvFieldValue::of(QvGeVector3d(0, 0, 0))},
+    {QV_MEMBER(orthoType), .type = QvFieldType::kInt16, .dxf = 79, .dxfVersions = kQvNoVersion},
+    {QV_MEMBER(elevation), .type = QvFieldType::kReal, .dxf = 146, .dxfVersions = kQvNoVersion},
+    {QV_MEMBER(namedUcsId), .type = QvFieldType::kId, .dxf = 345, .dxfVersions = kQvNoVersion,
+     .dxfWrite = QvDxfWrite::kUnlessDefault},
+    {QV_MEMBER(baseUcsId), .type = QvFieldType::kId, .dxf = 346, .dxfVersions = kQvNoVersion,
+     .dxfWrite = QvDxfWrite::kUnlessDefault},
+    // DWG items of their own.
+    {.member = "paperSpace", .dwg = kQvDwgPlain, .dwgPlace = 1,
+     .hand = {.writeDwg = writeDwgPaperSpace, .readDwg = readDwgPaperSpace}},
+    {QV_MEMBER(ucsSaved), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 2},
+    {QV_MEMBER(cameraPlottable), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004,
+     .dwgPlace = 4},
+QV_FIELD_ROWS_END(kViewFields)
+
+const QvFieldRows<Impl>& viewFields() { return kViewFields; }
 
 }  // namespace
 
@@ -106,37 +147,18 @@ void Impl::audit(QvDbObject* object, QvAuditInfo* info) {
   tally.book();
 }
 
+const QvFieldRows<QvDbViewTableRecordImpl>& qvViewFields() { return kViewFields; }
+
 QvResultCode QvDbViewTableRecord::readDwgFields(QvDbDwgFiler* filer) {
   if (QvResultCode result = QvDbAbstractViewTableRecord::readDwgFields(filer)) return result;
-  Impl& impl = *namedViewImpl();
-  const int version = filer->dwgVersion();
-  const bool paperSpace = filer->readBoolean();
-  impl.setFlags(paperSpace ? std::uint8_t(impl.flags() | Impl::kPaperSpaceView)
-                           : std::uint8_t(impl.flags() & ~Impl::kPaperSpaceView));
-  if (version > kQvDwgVersionR14) {
-    impl.ucsSaved = filer->readBoolean();
-    if (impl.ucsSaved) impl.readDwgUcs(filer);
-  }
-  if (version > kQvDwgVersionR2004) {
-    impl.cameraPlottable = filer->readBoolean();
-    impl.liveSectionId = filer->readSoftPointer();
-  }
+  Context context{*namedViewImpl(), this, false};
+  kViewFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbViewTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
   if (QvResultCode result = QvDbAbstractViewTableRecord::writeDwgFields(filer)) return result;
-  const Impl& impl = *namedViewImpl();
-  const int version = filer->dwgVersion();
-  filer->writeBoolean((impl.flags() & Impl::kPaperSpaceView) != 0);
-  if (version > kQvDwgVersionR14) {
-    filer->writeBoolean(impl.ucsSaved);
-    if (impl.ucsSaved) impl.writeDwgUcs(filer);
-  }
-  if (version > kQvDwgVersionR2004) {
-    filer->writeBoolean(impl.cameraPlottable);
-    filer->writeSoftPointer(impl.liveSectionId);
-  }
+  kViewFields.writeDwg(*namedViewImpl(), filer);
   return eQvOk;
 }
 
@@ -144,64 +166,31 @@ QvResultCode QvDbViewTableRecord::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(u"AcDbViewTableRecord")) return eQvOk;
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (!readCommonGroup(filer, *this, code)) readNewerGroup(filer, *this, code);
-  }
+  Context context{*namedViewImpl(), this, false};
+  kViewFields.readDxfSubclass(context, filer, [](int) { return false; });
   return eQvOk;
 }
 
 QvResultCode QvDbViewTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
-  const Impl& impl = *namedViewImpl();
-  const int version = filer->dwgVersion();
-  filer->writeDouble(40, impl.height);
-  filer->writePoint2d(10, impl.centre);
-  filer->writeDouble(41, impl.width);
-  filer->writeVector3d(11, impl.direction);
-  if (version >= kFirstVersionWithTarget) {
-    filer->writePoint3d(12, impl.target);
-    filer->writeDouble(42, lensForDxf(*this));
-    filer->writeDouble(43, impl.frontClip);
-    filer->writeDouble(44, impl.backClip);
-    filer->writeAngle(50, impl.twist);
-    if (version >= kFirstVersionWithSun) filer->writeObjectIdOpt(361, impl.sunId);
-    filer->writeInt16(71, std::int16_t(impl.viewMode ^ kFileInvertedBit));
-  }
-  if (version < kQvDwgVersionCompact) return eQvOk;
-  filer->writeUInt8(281, impl.renderMode);
-  filer->writeInt16(72, impl.ucsSaved ? 1 : 0);
-  if (version > kQvDwgVersionR2004) {
-    filer->writeInt16(73, impl.cameraPlottable ? 1 : 0);
-    filer->writeObjectIdOpt(332, impl.backgroundId);
-    filer->writeObjectIdOpt(334, impl.liveSectionId);
-    filer->writeObjectIdOpt(348, impl.visualStyleId);
-  }
-  if (impl.ucsSaved) writeUcsGroups(filer, impl);
+  kViewFields.writeDxf({*namedViewImpl(), const_cast<QvDbViewTableRecord*>(this), false}, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbViewTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  while (!filer->atObjectEnd() && !filer->atExtendedData())
-    readCommonGroup(filer, *this, filer->nextGroupCode());
+  Context context{*namedViewImpl(), this, true};
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) kViewFields.readDxf(context, filer, filer->nextGroupCode());
   return eQvOk;
 }
 
+// The R12 form writes the groups from target on whatever its version.
 QvResultCode QvDbViewTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
-  const Impl& impl = *namedViewImpl();
-  filer->writeDouble(40, impl.height);
-  filer->writePoint2d(10, impl.centre);
-  filer->writeDouble(41, impl.width);
-  filer->writeVector3d(11, impl.direction);
-  filer->writePoint3d(12, impl.target);
-  filer->writeDouble(42, lensForDxf(*this));
-  filer->writeDouble(43, impl.frontClip);
-  filer->writeDouble(44, impl.backClip);
-  filer->writeAngle(50, impl.twist);
-  filer->writeInt16(71, std::int16_t(impl.viewMode ^ kFileInvertedBit));
+  kViewFields.writeDxfRows({*namedViewImpl(), const_cast<QvDbViewTableRecord*>(this), true}, filer,
+                           {"height", "centre", "width", "direction", "target", "lensLength", "frontClip", "backClip",
+                            "twist", "viewMode"});
   return eQvOk;
 }

@@ -22,6 +22,11 @@ class QvDbViewTableRecordImpl : public QvDbAbstractViewTableRecordImpl {
   QvDbObjectId liveSectionId;
 };
 
+// The view record's fields as rows, walked by its filing and kitdump.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbViewTableRecordImpl>& qvViewFields();
+
 class QvDbViewTableRecord : public QvDbAbstractViewTableRecord {
   QV_RX_DECLARE_MEMBERS(QvDbViewTableRecord)
 

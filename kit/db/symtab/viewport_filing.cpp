@@ -1,220 +1,204 @@
-// The DWG, DXF and R12 DXF forms of a viewport record.
+// The DWG, DXF and R12 DXF forms of a viewport record: the abstract view record's part, then
+// the viewport's rows.
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/symtab/record_rows.h"
+#include "kit/db/symtab/view_rows.h"
 #include "kit/db/symtab/viewport_table_record.h"
 
 namespace {
 
 using Impl = QvDbViewportTableRecordImpl;
+using Context = QvFieldContext<Impl>;
 
-constexpr int kVersionWithoutSnapAngle = 26;
+constexpr QvFieldVersions kAboveR14{kQvDwgVersionR14};
+constexpr QvFieldVersions kAboveR2004{kQvDwgVersionR2004};
+// Version 26 files no snap angle and base.
+constexpr QvFieldVersions kBeforeSnapGap{-1, 25};
+constexpr QvFieldVersions kAfterSnapGap{26};
 constexpr int kVectorDigits = 16;
-constexpr int kColorOffset = 1;
-constexpr std::uint8_t kFileInvertedBit = QvAbstractViewData::kFrontClipAtEye;
 constexpr std::int16_t kIconOnBit = 1;
 constexpr std::int16_t kIconAtOriginBit = 2;
 constexpr std::int16_t kIconFlag4Bit = 4;
 
-std::int16_t iconBits(const Impl& impl, bool withFlag4) {
-  return std::int16_t((impl.iconOn ? kIconOnBit : 0) | (impl.iconAtOrigin ? kIconAtOriginBit : 0) |
-                      (withFlag4 && impl.iconFlag4 ? kIconFlag4Bit : 0));
+// The icon's bits: the fourth not in the R12 form.
+void writeDxfIcon(const Context& context, QvDbDxfFiler* filer, int group) {
+  const Impl& impl = context.impl;
+  filer->writeInt16(group, std::int16_t((impl.iconOn ? kIconOnBit : 0) | (impl.iconAtOrigin ? kIconAtOriginBit : 0) |
+                                        (!context.r12 && impl.iconFlag4 ? kIconFlag4Bit : 0)));
 }
-
-void setIconBits(Impl& impl, std::int16_t bits, bool withFlag4) {
-  impl.iconOn = (bits & kIconOnBit) != 0;
-  impl.iconAtOrigin = (bits & kIconAtOriginBit) != 0;
-  if (withFlag4) impl.iconFlag4 = (bits & kIconFlag4Bit) != 0;
-}
-
-QvGePoint2d* pointOfGroup(Impl& impl, int code) {
-  QvGePoint2d* points[] = {&impl.lowerLeft, &impl.upperRight, &impl.centre,
-                           &impl.snapBase,  &impl.snapSpacing, &impl.gridSpacing};
-  return code >= 10 && code <= 15 ? points[code - 10] : nullptr;
-}
-
-// Groups both DXF forms read alike; false for another group (not read).
-bool readCommonGroup(QvDbDxfFiler* filer, Impl& impl, int code) {
-  if (QvGePoint2d* point = pointOfGroup(impl, code)) {
-    *point = filer->readPoint2d();
-    return true;
-  }
-  switch (code) {
-    case 2: impl.storeName(filer->readStringValue()); break;
-    case 16: impl.direction = filer->readVector3d(); break;
-    case 17: impl.target = filer->readPoint3d(); break;
-    case 40: impl.height = filer->readDouble(); break;
-    case 41: impl.width = filer->readDouble() * impl.height; break;
-    case 42: impl.lensLength = filer->readDouble(); break;
-    case 43: impl.frontClip = filer->readDouble(); break;
-    case 44: impl.backClip = filer->readDouble(); break;
-    case 50: impl.snapAngle = filer->readAngle(); break;
-    case 51: impl.twist = filer->readAngle(); break;
-    case 68: impl.group68 = filer->readInt16(); break;
-    case 69: impl.group69 = filer->readInt16(); break;
-    case 70: impl.setFlags(std::uint8_t(filer->readInt16())); break;
-    case 71: impl.viewMode = std::uint8_t(filer->readInt16() ^ kFileInvertedBit); break;
-    case 72: impl.circleSides = filer->readInt16(); break;
-    case 73: impl.fastZoom = filer->readInt16() == 1; break;
-    case 75: impl.snapOn = filer->readInt16() == 1; break;
-    case 76: impl.gridOn = filer->readInt16() == 1; break;
-    case 77: impl.isometricSnap = filer->readInt16() == 1; break;
-    case 78: impl.snapIsopair = filer->readInt16(); break;
-    default: return false;
-  }
+bool readDxfIcon(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  const std::int16_t bits = filer->readInt16();
+  context.impl.iconOn = (bits & kIconOnBit) != 0;
+  context.impl.iconAtOrigin = (bits & kIconAtOriginBit) != 0;
+  if (!context.r12) context.impl.iconFlag4 = (bits & kIconFlag4Bit) != 0;
   return true;
 }
 
-void readNewerGroup(QvDbDxfFiler* filer, Impl& impl, int code) {
-  switch (code) {
-    case 60: impl.gridFlags = filer->readInt16(); break;
-    case 61: impl.gridMajor = filer->readInt16(); break;
-    case 63:
-      filer->pushBackItem();
-      impl.ambientColor.readDxf(filer, kColorOffset);
-      break;
-    case 65: impl.ucsSaved = filer->readInt16() == 1; break;
-    case 74: setIconBits(impl, filer->readInt16(), true); break;
-    case 79: impl.orthoType = filer->readInt16(); break;
-    case 110: impl.origin = filer->readPoint3d(); break;
-    case 111: impl.xAxis = filer->readVector3d(); break;
-    case 112: impl.yAxis = filer->readVector3d(); break;
-    case 141: impl.brightness = filer->readDouble(); break;
-    case 142: impl.contrast = filer->readDouble(); break;
-    case 146: impl.elevation = filer->readDouble(); break;
-    case 281: {
-      const std::uint8_t mode = filer->readUInt8();
-      impl.renderMode = mode > QvAbstractViewData::kLastRenderMode ? 0 : mode;
-      break;
-    }
-    case 282: impl.defaultLightingType = filer->readUInt8(); break;
-    case 292: impl.defaultLightingOn = filer->readBool(); break;
-    case 332: impl.backgroundId = filer->readObjectId(); break;
-    case 345: impl.namedUcsId = filer->readObjectId(); break;
-    case 346: impl.baseUcsId = filer->readObjectId(); break;
-    case 348: impl.visualStyleId = filer->readObjectId(); break;
-    case 361: impl.sunId = filer->readObjectId(); break;
-    default: break;
-  }
+// The width as a share of the height.
+void writeDxfWidth(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeDouble(group, context.impl.width / context.impl.height);
+}
+bool readDxfWidth(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.width = filer->readDouble() * context.impl.height;
+  return true;
 }
 
-// Groups 10 to 78 the new and R12 forms both write.
-void writeCommonGroups(QvDbDxfFiler* filer, const Impl& impl, bool withFlag4) {
-  filer->writePoint2d(10, impl.lowerLeft);
-  filer->writePoint2d(11, impl.upperRight);
-  filer->writePoint2d(12, impl.centre);
-  filer->writePoint2d(13, impl.snapBase);
-  filer->writePoint2d(14, impl.snapSpacing);
-  filer->writePoint2d(15, impl.gridSpacing);
-  filer->writeVector3d(16, impl.direction);
-  filer->writePoint3d(17, impl.target);
-  filer->writeDouble(40, impl.height);
-  filer->writeDouble(41, impl.width / impl.height);
-  filer->writeDouble(42, impl.lensLength);
-  filer->writeDouble(43, impl.frontClip);
-  filer->writeDouble(44, impl.backClip);
-  filer->writeAngle(50, impl.snapAngle);
-  filer->writeAngle(51, impl.twist);
-  filer->writeInt16(71, std::int16_t(impl.viewMode ^ kFileInvertedBit));
-  filer->writeInt16(72, impl.circleSides);
-  filer->writeInt16(73, impl.fastZoom ? 1 : 0);
-  filer->writeInt16(74, iconBits(impl, withFlag4));
-  filer->writeInt16(75, impl.snapOn ? 1 : 0);
-  filer->writeInt16(76, impl.gridOn ? 1 : 0);
-  filer->writeInt16(77, impl.isometricSnap ? 1 : 0);
-  filer->writeInt16(78, impl.snapIsopair);
+// The base only of an orthographic UCS.
+void writeDxfBase(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.orthoType != 0) filer->writeObjectIdOpt(group, context.impl.baseUcsId);
 }
 
-void writeUcsGroups(QvDbDxfFiler* filer, const Impl& impl) {
-  filer->writeUInt8(281, impl.renderMode);
-  filer->writeInt16(65, impl.ucsSaved ? 1 : 0);
-  filer->writePoint3d(110, impl.origin, kVectorDigits);
-  filer->writeVector3d(111, impl.xAxis, kVectorDigits);
-  filer->writeVector3d(112, impl.yAxis, kVectorDigits);
-  filer->writeObjectIdOpt(345, impl.namedUcsId);
-  if (impl.orthoType != 0) filer->writeObjectIdOpt(346, impl.baseUcsId);
-  filer->writeInt16(79, std::int16_t(impl.orthoType));
-  filer->writeDouble(146, impl.elevation);
+// A byte group.
+void writeDxfLightingType(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeUInt8(group, context.impl.defaultLightingType);
+}
+bool readDxfLightingType(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.defaultLightingType = filer->readUInt8();
+  return true;
 }
 
-void writeLightingGroups(QvDbDxfFiler* filer, const Impl& impl) {
-  filer->writeObjectIdOpt(332, impl.backgroundId);
-  filer->writeObjectIdOpt(348, impl.visualStyleId);
-  filer->writeInt16(60, impl.gridFlags);
-  filer->writeInt16(61, impl.gridMajor);
-  filer->writeBool(292, impl.defaultLightingOn);
-  filer->writeUInt8(282, impl.defaultLightingType);
-  filer->writeDouble(141, impl.brightness);
-  filer->writeDouble(142, impl.contrast);
-  impl.ambientColor.writeDxf(filer, kColorOffset);
-  filer->writeObjectIdOpt(361, impl.sunId);
+// The UCS-follow bit of the view mode, a flag in DWG.
+void writeDwgUcsFollow(Impl& impl, QvDbDwgFiler* filer) {
+  filer->writeBoolean((impl.viewMode & QvAbstractViewData::kUcsFollow) != 0);
+}
+void readDwgUcsFollow(Context& context, QvDbDwgFiler* filer) {
+  context.impl.setViewModeBit(QvAbstractViewData::kUcsFollow, filer->readBoolean());
+}
+
+// The saved UCS, the view records' DWG rows.
+void writeDwgUcs(Impl& impl, QvDbDwgFiler* filer) { qvViewUcsFields().writeDwg(impl, filer); }
+void readDwgUcs(Context& context, QvDbDwgFiler* filer) {
+  QvFieldContext<QvDbAbstractViewTableRecordImpl> ucs{context.impl, context.record, false};
+  qvViewUcsFields().readDwg(ucs, filer);
+}
+
+// The corners read are checked together.
+void validateCorners(Context& context, QvDbFiler* filer) {
+  qvValidateViewportCorners(static_cast<QvDbViewportTableRecord*>(context.record), filer);
 }
 
 }  // namespace
 
+// A flag filed as a 16-bit group (a DWG flag in a row of its own), set only by 1.
+#define QV_VPORT_SWITCH(NAME)                                                               \
+  .member = #NAME, .get = [](Impl& impl) { return qvFieldValueOf(std::int16_t(impl.NAME ? 1 : 0)); }, \
+  .set = [](Context& context, QvFieldValue value, const QvDbFiler*) { context.impl.NAME = value.integer == 1; }, \
+  .type = QvFieldType::kInt16
+
+namespace {
+
+// DXF order after the record base, both forms: corners, centre, snap base and spacing, grid
+// spacing, direction, target, height, width, lens, clip distances, snap angle, twist, view
+// mode, circle sides, fast zoom, icon, snap, grid, isometric snap, isopair; from R2000 the
+// render mode and the UCS; above R2004 background, visual style, grid, lighting and sun.
+// Groups 68 and 69 are read and never written. DWG order after the abstract record's part:
+// the place column.
+QV_FIELD_ROWS_BEGIN(Impl)
+    QV_RECORD_HANDLE_ROW(1),
+    QV_RECORD_NAME_ROW,
+    QV_RECORD_FLAGS_ROW(7),
+    {QV_MEMBER(lowerLeft), .type = QvFieldType::kPoint2d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain,
+     .dwgPlace = 1, .dump = 2},
+    {QV_MEMBER(upperRight), .type = QvFieldType::kPoint2d, .dxf = 11, .inR12 = true, .dwg = kQvDwgPlain,
+     .dwgPlace = 2, .dump = 3},
+    {QV_MEMBER(centre), .type = QvFieldType::kPoint2d, .dxf = 12, .inR12 = true, .dump = 4},
+    {QV_MEMBER(snapBase), .type = QvFieldType::kPoint2d, .dxf = 13, .inR12 = true, .dwg = kQvDwgPlain,
+     .dwgVersions = kBeforeSnapGap, .dwgPlace = 14},
+    {QV_MEMBER(snapSpacing), .type = QvFieldType::kPoint2d, .dxf = 14, .inR12 = true, .dwg = kQvDwgPlain,
+     .dwgPlace = 15},
+    {QV_MEMBER(gridSpacing), .type = QvFieldType::kPoint2d, .dxf = 15, .inR12 = true, .dwg = kQvDwgPlain,
+     .dwgPlace = 9},
+    {QV_MEMBER(direction), .type = QvFieldType::kVector3d, .dxf = 16, .inR12 = true},
+    {QV_MEMBER(target), .type = QvFieldType::kPoint3d, .dxf = 17, .inR12 = true},
+    {QV_MEMBER(height), .type = QvFieldType::kReal, .dxf = 40, .inR12 = true, .dump = 5},
+    {QV_MEMBER(width), .type = QvFieldType::kReal, .dxf = 41, .inR12 = true, .dump = 6,
+     .hand = {.writeDxf = writeDxfWidth, .readDxf = readDxfWidth}},
+    {QV_MEMBER(lensLength), .type = QvFieldType::kReal, .dxf = 42, .inR12 = true},
+    {QV_MEMBER(frontClip), .type = QvFieldType::kReal, .dxf = 43, .inR12 = true},
+    {QV_MEMBER(backClip), .type = QvFieldType::kReal, .dxf = 44, .inR12 = true},
+    {QV_MEMBER(snapAngle), .type = QvFieldType::kAngle, .dxf = 50, .inR12 = true, .dwg = kQvDwgPlain,
+     .dwgVersions = kBeforeSnapGap, .dwgPlace = 13},
+    {QV_MEMBER(twist), .type = QvFieldType::kAngle, .dxf = 51, .inR12 = true},
+    QV_VIEW_MODE_ROW(71, kQvEveryVersion),
+    {QV_MEMBER(circleSides), .type = QvFieldType::kInt16, .dxf = 72, .inR12 = true, .dwg = kQvDwgPlain,
+     .dwgPlace = 4},
+    {QV_VPORT_SWITCH(fastZoom), .dxf = 73, .inR12 = true},
+    {.member = "icon", .dxf = 74, .inR12 = true, .hand = {.writeDxf = writeDxfIcon, .readDxf = readDxfIcon}},
+    {QV_VPORT_SWITCH(snapOn), .dxf = 75, .inR12 = true},
+    {QV_VPORT_SWITCH(gridOn), .dxf = 76, .inR12 = true},
+    {QV_VPORT_SWITCH(isometricSnap), .dxf = 77, .inR12 = true},
+    {QV_MEMBER(snapIsopair), .type = QvFieldType::kInt16, .dxf = 78, .inR12 = true, .dwg = kQvDwgPlain,
+     .dwgPlace = 12},
+    {QV_MEMBER(group68), .type = QvFieldType::kInt16, .dxf = 68, .dxfVersions = kQvNoVersion, .inR12 = true},
+    {QV_MEMBER(group69), .type = QvFieldType::kInt16, .dxf = 69, .dxfVersions = kQvNoVersion, .inR12 = true},
+    QV_RENDER_MODE_ROW(281, kAboveR14),
+    {QV_VPORT_SWITCH(ucsSaved), .dxf = 65, .dxfVersions = kAboveR14},
+    {QV_MEMBER(origin), .type = QvFieldType::kPoint3d, .dxf = 110, .dxfVersions = kAboveR14, .digits = kVectorDigits,
+     .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 18,
+     .hand = {.writeDwg = writeDwgUcs, .readDwg = readDwgUcs}},
+    {QV_MEMBER(xAxis), .type = QvFieldType::kVector3d, .dxf = 111, .dxfVersions = kAboveR14, .digits = kVectorDigits},
+    {QV_MEMBER(yAxis), .type = QvFieldType::kVector3d, .dxf = 112, .dxfVersions = kAboveR14, .digits = kVectorDigits},
+    {QV_MEMBER(namedUcsId), .type = QvFieldType::kId, .dxf = 345, .dxfVersions = kAboveR14,
+     .dxfWrite = QvDxfWrite::kUnlessDefault},
+    {QV_MEMBER(baseUcsId), .type = QvFieldType::kId, .dxf = 346, .dxfVersions = kAboveR14,
+     .hand = {.writeDxf = writeDxfBase}},
+    {QV_MEMBER(orthoType), .type = QvFieldType::kInt16, .dxf = 79, .dxfVersions = kAboveR14},
+    {QV_MEMBER(elevation), .type = QvFieldType::kReal, .dxf = 146, .dxfVersions = kAboveR14},
+    {QV_MEMBER(backgroundId), .type = QvFieldType::kId, .dxf = 332, .dxfVersions = kAboveR2004,
+     .dxfWrite = QvDxfWrite::kUnlessDefault},
+    {QV_MEMBER(visualStyleId), .type = QvFieldType::kId, .dxf = 348, .dxfVersions = kAboveR2004,
+     .dxfWrite = QvDxfWrite::kUnlessDefault},
+    {QV_MEMBER(gridFlags), .type = QvFieldType::kInt16, .dxf = 60, .dxfVersions = kAboveR2004, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR2004, .dwgPlace = 19},
+    {QV_MEMBER(gridMajor), .type = QvFieldType::kInt16, .dxf = 61, .dxfVersions = kAboveR2004, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR2004, .dwgPlace = 20},
+    {QV_MEMBER(defaultLightingOn), .type = QvFieldType::kBool, .dxf = 292, .dxfVersions = kAboveR2004},
+    {QV_MEMBER(defaultLightingType), .type = QvFieldType::kUInt8, .dxf = 282, .dxfVersions = kAboveR2004,
+     .hand = {.writeDxf = writeDxfLightingType, .readDxf = readDxfLightingType}},
+    {QV_MEMBER(brightness), .type = QvFieldType::kReal, .dxf = 141, .dxfVersions = kAboveR2004},
+    {QV_MEMBER(contrast), .type = QvFieldType::kReal, .dxf = 142, .dxfVersions = kAboveR2004},
+    {QV_MEMBER(ambientColor), .type = QvFieldType::kColour, .dxf = 63, .dxfVersions = kAboveR2004},
+    {QV_MEMBER(sunId), .type = QvFieldType::kId, .dxf = 361, .dxfVersions = kAboveR2004,
+     .dxfWrite = QvDxfWrite::kUnlessDefault},
+    // DWG items of their own: the flags DXF files as 16-bit groups, the snap angle and base after
+    // version 26.
+    {.member = "ucsFollow", .dwg = kQvDwgPlain, .dwgPlace = 3,
+     .hand = {.writeDwg = writeDwgUcsFollow, .readDwg = readDwgUcsFollow}},
+    {QV_MEMBER(fastZoom), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgPlace = 5},
+    {QV_MEMBER(iconOn), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgPlace = 6},
+    {QV_MEMBER(iconAtOrigin), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgPlace = 7},
+    {QV_MEMBER(gridOn), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgPlace = 8},
+    {QV_MEMBER(snapOn), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgPlace = 10},
+    {QV_MEMBER(isometricSnap), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgPlace = 11},
+    {QV_MEMBER(snapAngle), .type = QvFieldType::kReal, .dwg = kQvDwgPlain, .dwgVersions = kAfterSnapGap,
+     .dwgPlace = 13},
+    {QV_MEMBER(snapBase), .type = QvFieldType::kPoint2d, .dwg = kQvDwgPlain, .dwgVersions = kAfterSnapGap,
+     .dwgPlace = 14},
+    {QV_MEMBER(iconFlag4), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 16},
+    {QV_MEMBER(ucsSaved), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 17},
+QV_FIELD_ROWS_END_AFTER(kViewportFields, validateCorners)
+
+}  // namespace
+
+#undef QV_VPORT_SWITCH
+
+const QvFieldRows<QvDbViewportTableRecordImpl>& qvViewportFields() { return kViewportFields; }
+
 QvResultCode QvDbViewportTableRecord::readDwgFields(QvDbDwgFiler* filer) {
   if (QvResultCode result = QvDbAbstractViewTableRecord::readDwgFields(filer)) return result;
-  Impl& impl = *viewportImpl();
-  const int version = filer->dwgVersion();
-  impl.lowerLeft = filer->readPoint2d();
-  impl.upperRight = filer->readPoint2d();
-  impl.setViewModeBit(QvAbstractViewData::kUcsFollow, filer->readBoolean());
-  impl.circleSides = filer->readInt16();
-  impl.fastZoom = filer->readBoolean();
-  impl.iconOn = filer->readBoolean();
-  impl.iconAtOrigin = filer->readBoolean();
-  impl.gridOn = filer->readBoolean();
-  impl.gridSpacing = filer->readPoint2d();
-  impl.snapOn = filer->readBoolean();
-  impl.isometricSnap = filer->readBoolean();
-  impl.snapIsopair = filer->readInt16();
-  if (version != kVersionWithoutSnapAngle) {
-    impl.snapAngle = filer->readDouble();
-    impl.snapBase = filer->readPoint2d();
-  }
-  impl.snapSpacing = filer->readPoint2d();
-  if (version > kQvDwgVersionR14) {
-    impl.iconFlag4 = filer->readBoolean();
-    impl.ucsSaved = filer->readBoolean();
-    impl.readDwgUcs(filer);
-  }
-  qvValidateViewportCorners(this, filer);
-  if (version > kQvDwgVersionR2004) {
-    impl.gridFlags = filer->readInt16();
-    impl.gridMajor = filer->readInt16();
-  }
+  Context context{*viewportImpl(), this, false};
+  kViewportFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbViewportTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
   if (QvResultCode result = QvDbAbstractViewTableRecord::writeDwgFields(filer)) return result;
-  const Impl& impl = *viewportImpl();
-  const int version = filer->dwgVersion();
-  filer->writePoint2d(impl.lowerLeft);
-  filer->writePoint2d(impl.upperRight);
-  filer->writeBoolean((impl.viewMode & QvAbstractViewData::kUcsFollow) != 0);
-  filer->writeInt16(impl.circleSides);
-  filer->writeBoolean(impl.fastZoom);
-  filer->writeBoolean(impl.iconOn);
-  filer->writeBoolean(impl.iconAtOrigin);
-  filer->writeBoolean(impl.gridOn);
-  filer->writePoint2d(impl.gridSpacing);
-  filer->writeBoolean(impl.snapOn);
-  filer->writeBoolean(impl.isometricSnap);
-  filer->writeInt16(impl.snapIsopair);
-  if (version != kVersionWithoutSnapAngle) {
-    filer->writeDouble(impl.snapAngle);
-    filer->writePoint2d(impl.snapBase);
-  }
-  filer->writePoint2d(impl.snapSpacing);
-  if (version > kQvDwgVersionR14) {
-    filer->writeBoolean(impl.iconFlag4);
-    filer->writeBoolean(impl.ucsSaved);
-    impl.writeDwgUcs(filer);
-  }
-  if (version > kQvDwgVersionR2004) {
-    filer->writeInt16(impl.gridFlags);
-    filer->writeInt16(impl.gridMajor);
-  }
+  kViewportFields.writeDwg(*viewportImpl(), filer);
   return eQvOk;
 }
 
@@ -222,43 +206,31 @@ QvResultCode QvDbViewportTableRecord::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(u"AcDbViewportTableRecord")) return eQvOk;
-  Impl& impl = *viewportImpl();
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (!readCommonGroup(filer, impl, code)) readNewerGroup(filer, impl, code);
-  }
-  qvValidateViewportCorners(this, filer);
+  Context context{*viewportImpl(), this, false};
+  kViewportFields.readDxfSubclass(context, filer, [](int) { return false; });
   return eQvOk;
 }
 
 QvResultCode QvDbViewportTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
-  const Impl& impl = *viewportImpl();
-  writeCommonGroups(filer, impl, true);
-  if (filer->dwgVersion() > kQvDwgVersionR14) writeUcsGroups(filer, impl);
-  if (filer->dwgVersion() > kQvDwgVersionR2004) writeLightingGroups(filer, impl);
+  kViewportFields.writeDxf({*viewportImpl(), const_cast<QvDbViewportTableRecord*>(this), false}, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbViewportTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  Impl& impl = *viewportImpl();
-  impl.ucsSaved = false;
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (code == 74)
-      setIconBits(impl, filer->readInt16(), false);
-    else
-      readCommonGroup(filer, impl, code);
-  }
-  qvValidateViewportCorners(this, filer);
+  viewportImpl()->ucsSaved = false;
+  Context context{*viewportImpl(), this, true};
+  while (!filer->atObjectEnd() && !filer->atExtendedData())
+    kViewportFields.readDxf(context, filer, filer->nextGroupCode());
+  kViewportFields.finishRead(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbViewportTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
-  writeCommonGroups(filer, *viewportImpl(), false);
+  kViewportFields.writeDxf({*viewportImpl(), const_cast<QvDbViewportTableRecord*>(this), true}, filer);
   return eQvOk;
 }

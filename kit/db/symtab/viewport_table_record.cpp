@@ -4,6 +4,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/symtab/shared_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
@@ -40,39 +41,35 @@ void QvDbViewportTableRecordImpl::setName(const QvString& name) {
   invalidateOwnerIndex();
 }
 
-#define QV_VPORT_GETTER(Type, name, field)          \
-  Type QvDbViewportTableRecord::name() const {      \
-    requireReadAccess();                            \
-    return viewportImpl()->field;                   \
-  }
-#define QV_VPORT_SETTER(Type, name, field)          \
-  void QvDbViewportTableRecord::name(Type value) {  \
-    requireWriteAccess();                           \
-    viewportImpl()->field = value;                  \
-  }
-#define QV_VPORT_FIELD(Type, getter, setter, field) \
-  QV_VPORT_GETTER(Type, getter, field)              \
-  QV_VPORT_SETTER(Type, setter, field)
+#define QV_VPORT_GETTER(MEMBER, GETTER) \
+  QV_ROW_GETTER(QvDbViewportTableRecord, QvDbViewportTableRecordImpl, viewportImpl, MEMBER, GETTER)
+#define QV_VPORT_FIELD(MEMBER, GETTER, SETTER) \
+  QV_VPORT_GETTER(MEMBER, GETTER)              \
+  QV_ROW_SETTER(QvDbViewportTableRecord, QvDbViewportTableRecordImpl, viewportImpl, qvViewportFields(), MEMBER, SETTER)
 
-QV_VPORT_GETTER(QvGePoint2d, lowerLeftCorner, lowerLeft)
-QV_VPORT_GETTER(QvGePoint2d, upperRightCorner, upperRight)
-QV_VPORT_FIELD(std::int16_t, circleSides, setCircleSides, circleSides)
-QV_VPORT_FIELD(bool, iconEnabled, setIconEnabled, iconOn)
-QV_VPORT_FIELD(bool, iconAtOrigin, setIconAtOrigin, iconAtOrigin)
-QV_VPORT_FIELD(bool, gridEnabled, setGridEnabled, gridOn)
-QV_VPORT_FIELD(QvGePoint2d, gridIncrements, setGridIncrements, gridSpacing)
-QV_VPORT_FIELD(bool, snapEnabled, setSnapEnabled, snapOn)
-QV_VPORT_FIELD(bool, isometricSnapEnabled, setIsometricSnapEnabled, isometricSnap)
-QV_VPORT_FIELD(std::int16_t, snapPair, setSnapPair, snapIsopair)
-QV_VPORT_FIELD(double, snapAngle, setSnapAngle, snapAngle)
-QV_VPORT_FIELD(QvGePoint2d, snapBase, setSnapBase, snapBase)
-QV_VPORT_GETTER(QvGePoint2d, snapIncrements, snapSpacing)
-QV_VPORT_SETTER(bool, setFastZoom, fastZoom)
-QV_VPORT_GETTER(std::int32_t, transientTag, transientTag)
+QV_VPORT_GETTER(lowerLeft, lowerLeftCorner)
+QV_VPORT_GETTER(upperRight, upperRightCorner)
+QV_VPORT_FIELD(circleSides, circleSides, setCircleSides)
+QV_VPORT_FIELD(iconOn, iconEnabled, setIconEnabled)
+QV_VPORT_FIELD(iconAtOrigin, iconAtOrigin, setIconAtOrigin)
+QV_VPORT_FIELD(gridOn, gridEnabled, setGridEnabled)
+QV_VPORT_FIELD(gridSpacing, gridIncrements, setGridIncrements)
+QV_VPORT_FIELD(snapOn, snapEnabled, setSnapEnabled)
+QV_VPORT_FIELD(isometricSnap, isometricSnapEnabled, setIsometricSnapEnabled)
+QV_VPORT_FIELD(snapIsopair, snapPair, setSnapPair)
+QV_VPORT_FIELD(snapAngle, snapAngle, setSnapAngle)
+QV_VPORT_FIELD(snapBase, snapBase, setSnapBase)
+QV_VPORT_GETTER(snapSpacing, snapIncrements)
+QV_ROW_SETTER(QvDbViewportTableRecord, QvDbViewportTableRecordImpl, viewportImpl, qvViewportFields(), fastZoom,
+              setFastZoom)
 
 #undef QV_VPORT_FIELD
-#undef QV_VPORT_SETTER
 #undef QV_VPORT_GETTER
+
+std::int32_t QvDbViewportTableRecord::transientTag() const {
+  requireReadAccess();
+  return viewportImpl()->transientTag;
+}
 
 void QvDbViewportTableRecord::setLowerLeftCorner(const QvGePoint2d& corner) {
   if (!isFractionPair(corner)) qvRaise(eQvInvalidInput);

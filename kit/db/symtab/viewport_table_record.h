@@ -45,6 +45,11 @@ class QvDbViewportTableRecordImpl : public QvDbAbstractViewTableRecordImpl {
   std::int16_t gridFlags = 3;
 };
 
+// The viewport record's fields as rows, walked by its filing, its accessors and kitdump.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbViewportTableRecordImpl>& qvViewportFields();
+
 class QvDbViewportTableRecord : public QvDbAbstractViewTableRecord {
   QV_RX_DECLARE_MEMBERS(QvDbViewportTableRecord)
 
@@ -69,7 +74,7 @@ class QvDbViewportTableRecord : public QvDbAbstractViewTableRecord {
   bool gridEnabled() const;
   void setGridEnabled(bool on);
   QvGePoint2d gridIncrements() const;
-  void setGridIncrements(QvGePoint2d spacing);
+  void setGridIncrements(const QvGePoint2d& spacing);
   bool snapEnabled() const;
   void setSnapEnabled(bool on);
   bool isometricSnapEnabled() const;
@@ -79,7 +84,7 @@ class QvDbViewportTableRecord : public QvDbAbstractViewTableRecord {
   double snapAngle() const;
   void setSnapAngle(double radians);
   QvGePoint2d snapBase() const;
-  void setSnapBase(QvGePoint2d base);
+  void setSnapBase(const QvGePoint2d& base);
   QvGePoint2d snapIncrements() const;
   // Both parts at least 1e-13, else code 5 and no change.
   void setSnapIncrements(const QvGePoint2d& spacing);
