@@ -1,4 +1,4 @@
-#include "kit/ge/nurb_curve.h"
+#include "kit/ge/nurb_curve_members.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +18,6 @@ QvGePoint3d pointFrom(const QvGeVector3d& v) { return {v.x, v.y, v.z}; }
 QvGePoint2d pointFrom(const QvGeVector2d& v) { return {v.x, v.y}; }
 
 }  // namespace
-
-#define QV_NURB_TEMPLATE \
-  template <typename Base, typename Point, typename Vector, typename Line, typename Transform>
-#define QV_NURB QvGeNurbCurveImpl<Base, Point, Vector, Line, Transform>
 
 QV_NURB_TEMPLATE
 bool QV_NURB::samePoint(const Point& a, const Point& b, const QvGeTolerance& tol) {

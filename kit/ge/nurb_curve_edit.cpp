@@ -9,7 +9,7 @@
 
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/geometry_error.h"
-#include "kit/ge/nurb_curve.h"
+#include "kit/ge/nurb_curve_members.h"
 #include "kit/ge/spline_basis.h"
 
 namespace {
@@ -33,10 +33,6 @@ QvArray<T> slice(const QvArray<T>& values, int first, int count) {
 }
 
 }  // namespace
-
-#define QV_NURB_TEMPLATE \
-  template <typename Base, typename Point, typename Vector, typename Line, typename Transform>
-#define QV_NURB QvGeNurbCurveImpl<Base, Point, Vector, Line, Transform>
 
 QV_NURB_TEMPLATE
 QV_NURB& QV_NURB::applyTransform(const Transform& m) {

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "kit/ge/nurb_curve.h"
+#include "kit/ge/nurb_curve_members.h"
 #include "kit/ge/polynomial.h"
 
 namespace {
@@ -56,10 +56,6 @@ std::vector<QvGePolynomial> spanBasisPolynomials(const QvGeKnotVector& t, int p,
 }
 
 }  // namespace
-
-#define QV_NURB_TEMPLATE \
-  template <typename Base, typename Point, typename Vector, typename Line, typename Transform>
-#define QV_NURB QvGeNurbCurveImpl<Base, Point, Vector, Line, Transform>
 
 QV_NURB_TEMPLATE
 bool QV_NURB::parameterBySpanRoots(const Point& point, double tolerance,

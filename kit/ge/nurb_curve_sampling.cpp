@@ -6,7 +6,7 @@
 
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/geometry_error.h"
-#include "kit/ge/nurb_curve.h"
+#include "kit/ge/nurb_curve_members.h"
 
 namespace {
 
@@ -43,10 +43,6 @@ double distanceToLine(const Point& m, const Point& a, const Point& b) {
 }
 
 }  // namespace
-
-#define QV_NURB_TEMPLATE \
-  template <typename Base, typename Point, typename Vector, typename Line, typename Transform>
-#define QV_NURB QvGeNurbCurveImpl<Base, Point, Vector, Line, Transform>
 
 QV_NURB_TEMPLATE
 double QV_NURB::controlBoxSide() const { return largestSide(controlPoints_); }
