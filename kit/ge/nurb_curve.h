@@ -11,6 +11,9 @@
 #include "kit/ge/line3d.h"
 #include "kit/ge/spline_ent.h"
 
+class QvGeEllipArc3d;
+class QvGeLinearEnt3d;
+
 template <typename Base, typename Point, typename Vector, typename Line, typename Transform>
 class QvGeNurbCurveImpl : public Base {
  public:
@@ -179,6 +182,15 @@ class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {
   QvGeNurbCurve3d(int degree, const QvGeKnotVector& knots, const QvGePoint3d* controlPoints,
                   int controlPointCount, const double* weights, int weightCount,
                   bool periodic = false);
+  // The exact rational quadratic of the elliptic arc (setFromEllipArc with no minimum).
+  explicit QvGeNurbCurve3d(const QvGeEllipArc3d& arc);
+  // The degree-1 curve from a linear curve's start to its end over its interval.
+  explicit QvGeNurbCurve3d(const QvGeLinearEnt3d& line);
+
+  // Rebuilds the curve as the elliptic arc in rational quadratic pieces of at most a quarter
+  // turn (at least minimumPieces), on knots from 0 to 1; a copy of the result. Tangent lines
+  // of a piece that do not meet (a degenerate arc) finish that piece along its chord.
+  QvGeNurbCurve3d setFromEllipArc(const QvGeEllipArc3d& arc, int minimumPieces = 0);
 
   bool isOfKind(QvGeEntityKind k) const override {
     return k == kNurbCurve3d || QvGeSplineEnt3d::isOfKind(k);

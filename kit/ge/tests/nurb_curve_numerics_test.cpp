@@ -1,5 +1,5 @@
-// The NURBS curve through fit points, sampling to a tolerance, the parameter of a point and
-// splitting, reversal and transformation.
+// The NURBS curve through fit points, sampling to a tolerance, the parameter of a point,
+// splitting, reversal and transformation, and the exact curves of elliptic arcs and segments.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ge_test_support.h"
+#include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/line3d.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/transform2d.h"
@@ -306,6 +308,45 @@ TEST(GeNurbSamplingTest, TheAxisAlignedBlockHoldsTheSamples) {
   expectPoint(lo, {0, 0, 0}, 1e-8);  // the end is sampled a knot tolerance short
   expectPoint(hi, {1, 1, 0}, 1e-8);
   QvGeNurbCurve3d().axisAlignedBlock().getMinMaxPoints(lo, hi);  // no control points
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeNurbConicTest, EllipticArcsBecomeRationalQuadratics) {
+  const QvGeNurbCurve3d full{QvGeEllipArc3d({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 3, 1)};
+  EXPECT_EQ(full.controlPointCount(), 9);
+  const std::vector<double> expected{0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(full.knotAt(i), expected[std::size_t(i)], 1e-15);
+  EXPECT_NEAR(full.weightAt(1), std::cos(kPi / 4), 1e-15);
+  for (double u : {0.1, 0.3, 0.62, 0.9}) {  // every point on the ellipse
+    const QvGePoint3d p = full.evaluatePoint(u);
+    EXPECT_NEAR(p.x * p.x / 9 + p.y * p.y, 1, 1e-12);
+  }
+
+  const QvGeNurbCurve3d quarter{QvGeEllipArc3d({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1, 0, kPi / 2)};
+  EXPECT_EQ(quarter.controlPointCount(), 3);
+  expectPoint(quarter.controlPointAt(1), {1, 1, 0}, 1e-12);
+  expectPoint(quarter.evaluatePoint(0.5), {std::sqrt(0.5), std::sqrt(0.5), 0}, 1e-12);
+  const QvGeNurbCurve3d more{QvGeEllipArc3d({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1, 0, kPi / 2 + 1e-9)};
+  EXPECT_EQ(more.controlPointCount(), 5);
+
+  QvGeNurbCurve3d six;
+  six.setFromEllipArc(QvGeEllipArc3d({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1, 0, kPi), 6);
+  EXPECT_EQ(six.controlPointCount(), 13);
+  EXPECT_NEAR(six.weightAt(1), std::cos(kPi / 12), 1e-15);
+
+  // A degenerate arc (zero minor axis) still gives finite control points.
+  QvGeEllipArc3d flat;
+  flat.setAxes({2, 0, 0}, {0, 0, 0});
+  const QvGeNurbCurve3d line{flat};
+  for (int i = 0; i < line.controlPointCount(); ++i)
+    EXPECT_TRUE(std::isfinite(line.controlPointAt(i).x));
+
+  const QvGeNurbCurve3d segment{QvGeLineSeg3d(QvGePoint3d(0, 0, 0), QvGePoint3d(2, 0, 0))};
+  EXPECT_EQ(segment.degree(), 1);
+  expectPoint(segment.evaluatePoint(0.5), {1, 0, 0}, 1e-15);
 }
 
 }  // namespace
