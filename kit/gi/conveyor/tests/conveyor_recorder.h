@@ -30,6 +30,10 @@ class QvGiRecorder : public QvGiEmptyGeometry {
     r.hasNormal = normal != nullptr;
     if (normal != nullptr) r.normal = *normal;
   }
+  void onXline(const QvGePoint3d& first, const QvGePoint3d& second) override {
+    const QvGePoint3d both[2] = {first, second};
+    add("xline", both, 2);
+  }
   void onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
                const std::int32_t* faceList, const QvGiEdgeAttributes*,
                const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
