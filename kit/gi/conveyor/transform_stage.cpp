@@ -207,6 +207,14 @@ const QvGeVector3d* QvGiXform::extrusion(const QvGeVector3d* given) {
   return isZero(extrusion_) ? nullptr : &extrusion_;
 }
 
+const QvGeVector3d* QvGiXform::unitNormal(const QvGeVector3d* given) {
+  if (given == nullptr) return nullptr;
+  normal_ = vector(*given);
+  if (isZero(normal_)) return nullptr;
+  normal_ = normal_ / normal_.length();
+  return &normal_;
+}
+
 void QvGiXform::onPline(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                         std::uint32_t first, std::uint32_t count) {
   const QvGeTransform3d m = transform != nullptr ? matrix_ * *transform : matrix_;
@@ -215,22 +223,14 @@ void QvGiXform::onPline(const QvGiPolyline& polyline, const QvGeTransform3d* tra
 
 void QvGiXform::onPolyline(std::int32_t count, const QvGePoint3d* given, const QvGeVector3d* normal,
                            const QvGeVector3d* extrusionGiven, std::int32_t marker) {
-  const QvGeVector3d* n = nullptr;
-  if (normal != nullptr) {
-    normal_ = vector(*normal);
-    if (!isZero(normal_)) n = &(normal_ = normal_ / normal_.length());
-  }
+  const QvGeVector3d* n = unitNormal(normal);
   const QvGeVector3d* e = extrusion(extrusionGiven);
   destination().onPolyline(count, points(count, given), n, e, marker);
 }
 
 void QvGiXform::onPolygon(std::int32_t count, const QvGePoint3d* given, const QvGeVector3d* normal,
                           const QvGeVector3d* extrusionGiven) {
-  const QvGeVector3d* n = nullptr;
-  if (normal != nullptr) {
-    normal_ = vector(*normal);
-    if (!isZero(normal_)) n = &(normal_ = normal_ / normal_.length());
-  }
+  const QvGeVector3d* n = unitNormal(normal);
   const QvGeVector3d* e = extrusion(extrusionGiven);
   destination().onPolygon(count, points(count, given), n, e);
 }
