@@ -23,6 +23,20 @@ QvGeExtents3d boxOf(std::int32_t count, const QvGePoint3d* points) {
   return box;
 }
 
+// The box of the arc (or whole circle) through three points, else of the points themselves.
+QvGeExtents3d threePointBox(const QvGePoint3d& a, const QvGePoint3d& b, const QvGePoint3d& c,
+                            bool wholeCircle) {
+  QvGeCircArc3d arc;
+  int status = 0;
+  arc.setThroughPoints(a, b, c, status);
+  const QvGePoint3d three[3] = {a, b, c};
+  if (status != 0) return boxOf(3, three);
+  if (wholeCircle) arc.setAngles(0, 2 * std::numbers::pi);
+  QvGeExtents3d box;
+  arc.boundingExtents(box);
+  return box;
+}
+
 }  // namespace
 
 bool QvGiExtAccum::extents(QvGeExtents3d& box) const {
@@ -83,17 +97,7 @@ void QvGiExtAccum::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices
 
 void QvGiExtAccum::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second,
                                    const QvGePoint3d& third, const QvGeVector3d* extrusion) {
-  QvGeCircArc3d circle;
-  int status = 0;
-  circle.setThroughPoints(first, second, third, status);
-  const QvGePoint3d three[3] = {first, second, third};
-  QvGeExtents3d box = boxOf(3, three);
-  if (status == 0) {
-    box.reset();
-    circle.setAngles(0, 2 * std::numbers::pi);
-    circle.boundingExtents(box);
-  }
-  addPart(box, extrusion);
+  addPart(threePointBox(first, second, third, true), extrusion);
 }
 
 void QvGiExtAccum::onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
@@ -110,16 +114,7 @@ void QvGiExtAccum::onCircle(const QvGePoint3d& center, double radius, const QvGe
 void QvGiExtAccum::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle,
                                 const QvGePoint3d& end, std::int32_t,
                                 const QvGeVector3d* extrusion) {
-  QvGeCircArc3d arc;
-  int status = 0;
-  arc.setThroughPoints(start, middle, end, status);
-  const QvGePoint3d three[3] = {start, middle, end};
-  QvGeExtents3d box = boxOf(3, three);
-  if (status == 0) {
-    box.reset();
-    arc.boundingExtents(box);
-  }
-  addPart(box, extrusion);
+  addPart(threePointBox(start, middle, end, false), extrusion);
 }
 
 void QvGiExtAccum::onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
