@@ -6,6 +6,7 @@
 #include "kit/ge/curve_defaults.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/line3d.h"
+#include "kit/ge/polyline3d.h"
 
 QvGeInterval QvGeCurve3d::interval() const {
   QvGeInterval range(1e-12);
@@ -136,8 +137,7 @@ QvGeBoundBlock3d QvGeCurve3d::axisAlignedBlockOverRange(const QvGeInterval&) con
 }
 
 QvGeBoundBlock3d QvGeCurve3d::axisAlignedBlock() const {
-  notImplemented();
-  return QvGeBoundBlock3d();
+  return QvGePolyline3d(*this, 0.0).axisAlignedBlock();
 }
 
 QvGeEntity3d* QvGeCurve3d::projectOnto(const QvGePlane&, const QvGeVector3d&,
@@ -178,14 +178,12 @@ bool QvGeCurve3d::isClosed(const QvGeTolerance& tol) const {
   return hasStartPoint(start) && hasEndPoint(end) && start.equalsWithin(end, tol);
 }
 
-bool QvGeCurve3d::isPlanar(QvGePlane&, const QvGeTolerance&) const {
-  notImplemented();
-  return false;
+bool QvGeCurve3d::isPlanar(QvGePlane& plane, const QvGeTolerance& tol) const {
+  return QvGePolyline3d(*this, tol.equalPoint).isPlanar(plane, tol);
 }
 
-bool QvGeCurve3d::isLinear(QvGeLine3d&, const QvGeTolerance&) const {
-  notImplemented();
-  return false;
+bool QvGeCurve3d::isLinear(QvGeLine3d& line, const QvGeTolerance& tol) const {
+  return QvGePolyline3d(*this, tol.equalPoint).isLinear(line, tol);
 }
 
 bool QvGeCurve3d::isCoplanarWith(const QvGeCurve3d& other, QvGePlane& plane,
@@ -219,9 +217,12 @@ double QvGeCurve3d::paramAtLength(double datum, double length, bool forward,
   return qvGeCurveParamAtLength(*this, interval(), datum, length, forward, approxTolerance);
 }
 
-bool QvGeCurve3d::areaBetween(double, double, double&, const QvGeTolerance&) const {
-  notImplemented();
-  return false;
+bool QvGeCurve3d::areaBetween(double start, double end, double& area,
+                              const QvGeTolerance& tol) const {
+  const QvGePolyline3d polyline(*this, tol.equalPoint);
+  if (start == end) return polyline.areaBetween(start, end, area, tol);
+  return polyline.areaBetween(polyline.parameterOf(evaluatePoint(start), tol),
+                              polyline.parameterOf(evaluatePoint(end), tol), area, tol);
 }
 
 bool QvGeCurve3d::isDegenerateKind(QvGeEntityKind&, const QvGeTolerance&) const {

@@ -69,7 +69,7 @@ class QvGeCurve3d : public QvGeEntity3d {
   virtual QvGeBoundBlock3d boundingBlockOverRange(const QvGeInterval& range) const;
   virtual QvGeBoundBlock3d boundingBlock() const;
   virtual QvGeBoundBlock3d axisAlignedBlockOverRange(const QvGeInterval& range) const;
-  // Needs the approximating 3D polyline, not built yet: reports (a default block).
+  // The block of the approximating polyline (samples at the kind's own density).
   virtual QvGeBoundBlock3d axisAlignedBlock() const;
   virtual QvGeEntity3d* projectOnto(const QvGePlane& plane, const QvGeVector3d& direction,
                                     const QvGeTolerance& tol = qvGeDefaultTolerance) const;
@@ -89,7 +89,7 @@ class QvGeCurve3d : public QvGeEntity3d {
                                    const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   // Both ends exist and coincide within tol.
   virtual bool isClosed(const QvGeTolerance& tol = qvGeDefaultTolerance) const;
-  // Need the approximating 3D polyline, not built yet: report (false).
+  // Asked of the polyline of samples at the tolerance's equalPoint.
   virtual bool isPlanar(QvGePlane& plane, const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   virtual bool isLinear(QvGeLine3d& line, const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   // Both curves planar in coplanar planes; the plane written only then.
@@ -105,7 +105,8 @@ class QvGeCurve3d : public QvGeEntity3d {
   // code 5 and the lower bound (backward).
   virtual double paramAtLength(double datum, double length, bool forward = true,
                                double approxTolerance = 0.0) const;
-  // Needs the approximating 3D polyline, not built yet: reports (false).
+  // The area between the curve piece and its chord, from the polyline of samples at the
+  // tolerance's equalPoint (the parameters carried over by the points); false when not planar.
   virtual bool areaBetween(double start, double end, double& area,
                            const QvGeTolerance& tol = qvGeDefaultTolerance) const;
   virtual bool isDegenerateKind(QvGeEntityKind& degenerateKind,

@@ -1,10 +1,11 @@
-#include "kit/ge/nurb_curve.h"
+#include "kit/ge/nurb_curve_members.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "kit/ge/ge_messages.h"
+#include "kit/ge/plane_fitting.h"
 #include "kit/ge/geometry_error.h"
 #include "kit/ge/spline_basis.h"
 #include "kit/rx/raise.h"
@@ -17,10 +18,6 @@ QvGePoint3d pointFrom(const QvGeVector3d& v) { return {v.x, v.y, v.z}; }
 QvGePoint2d pointFrom(const QvGeVector2d& v) { return {v.x, v.y}; }
 
 }  // namespace
-
-#define QV_NURB_TEMPLATE \
-  template <typename Base, typename Point, typename Vector, typename Line, typename Transform>
-#define QV_NURB QvGeNurbCurveImpl<Base, Point, Vector, Line, Transform>
 
 QV_NURB_TEMPLATE
 bool QV_NURB::samePoint(const Point& a, const Point& b, const QvGeTolerance& tol) {
@@ -94,8 +91,20 @@ QV_NURB_TEMPLATE
 Point QV_NURB::pointInSpan(double u, int span) const {
   const int p = degree_, n = int(controlPoints_.length());
   const bool rational = !weights_.isEmpty();
-  std::vector<Vector> d(std::size_t(p) + 1);
-  std::vector<double> w(std::size_t(p) + 1, 1.0);
+  // Low degrees (all that drawings hold) work on the stack: sampling calls this per point.
+  constexpr int kInline = 16;
+  Vector dInline[kInline];
+  double wInline[kInline];
+  std::vector<Vector> dHeap;
+  std::vector<double> wHeap;
+  Vector* d = dInline;
+  double* w = wInline;
+  if (p + 1 > kInline) {
+    dHeap.resize(std::size_t(p) + 1);
+    wHeap.resize(std::size_t(p) + 1);
+    d = dHeap.data();
+    w = wHeap.data();
+  }
   for (int j = 0; j <= p; ++j) {
     const Size index = Size(std::clamp(span - p + j, 0, n - 1));
     const double weight = rational ? weights_[index] : 1.0;
@@ -161,14 +170,6 @@ bool QV_NURB::isClosedOrPeriodic() const {
 }
 
 QV_NURB_TEMPLATE
-QV_NURB& QV_NURB::applyTransform(const Transform& m) {
-  ensureDefinition();
-  for (PointArray* array : {&controlPoints_, &fitPoints_})
-    for (Size i = 0; i < array->length(); ++i) array->at(i).applyTransform(m);
-  return *this;
-}
-
-QV_NURB_TEMPLATE
 void QV_NURB::getInterval(QvGeInterval& interval) const {
   ensureDefinition();
   if (interval_.isBounded()) {
@@ -228,28 +229,6 @@ QV_NURB_TEMPLATE
 bool QV_NURB::hasEndPoint(Point& end) const {
   end = endPoint();
   return true;
-}
-
-QV_NURB_TEMPLATE
-void QV_NURB::addSamplePoints(double from, double to, double, PointArray& points,
-                              QvGeDoubleArray* params) const {
-  ensureDefinition();
-  if (!std::isfinite(from) || !std::isfinite(to)) {
-    qvGeErrorHandler(eQvInvalidInput);
-    return;
-  }
-  int spans = 0;
-  for (int i = 0; i + 1 < knots_.length(); ++i) {
-    const double a = knots_.knotAt(i), b = knots_.knotAt(i + 1);
-    if (b > a && b > std::min(from, to) && a < std::max(from, to)) ++spans;
-  }
-  const int count = int(std::min<std::int64_t>(
-      100000, std::max<std::int64_t>(1, std::int64_t(spans) * 8 * std::max(degree_, 1))));
-  for (int k = 0; k <= count; ++k) {
-    const double t = k == count ? to : from + (to - from) * k / count;
-    points.append(evaluatePoint(t));
-    if (params != nullptr) params->append(t);
-  }
 }
 
 QV_NURB_TEMPLATE
@@ -401,10 +380,6 @@ QvGeNurbCurve3d::QvGeNurbCurve3d(int degree, const QvGeKnotVector& knots,
   setDefinition(degree, knots, points, weightList, periodic);
 }
 
-void QvGeNurbCurve3d::ensureDefinition() const {
-  if (controlPoints_.isEmpty() && fitPoints_.length() >= 2) notImplemented();
-}
-
 QvGePoint3d QvGeNurbCurve3d::evaluateDerivatives(double parameter, int count,
                                                  QvArray<QvGeVector3d>& derivatives) const {
   ensureDefinition();
@@ -456,9 +431,9 @@ QvGePoint3d QvGeNurbCurve3d::evaluateDerivatives(double parameter, int count,
   return pointFrom(c[0]);
 }
 
-bool QvGeNurbCurve3d::isPlanar(QvGePlane&, const QvGeTolerance&) const {
-  notImplemented();
-  return false;
+bool QvGeNurbCurve3d::isPlanar(QvGePlane& plane, const QvGeTolerance& tol) const {
+  ensureDefinition();
+  return qvFitPlaneToPointArray(controlPoints_, plane, tol) == kQvPlaneFitted;
 }
 
 bool QvGeNurbCurve3d::fitPointAt(int index, QvGePoint3d& point) const {

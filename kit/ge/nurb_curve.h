@@ -11,14 +11,28 @@
 #include "kit/ge/line3d.h"
 #include "kit/ge/spline_ent.h"
 
+class QvGeEllipArc3d;
+class QvGeLinearEnt3d;
+
 template <typename Base, typename Point, typename Vector, typename Line, typename Transform>
 class QvGeNurbCurveImpl : public Base {
  public:
   using PointArray = QvArray<Point>;
 
   // Curve slots.
-  // Control points (and fit points) as points; weights and knots stay.
+  // Control points as points. In the plane every knot is also multiplied by the longer of the
+  // transform's two axes; weights, fit data and the interval stay.
   QvGeNurbCurveImpl& applyTransform(const Transform& m) override;
+  // Weights, control points and fit points in reverse order, start and end tangents (and
+  // their flags) exchanged, knot i becoming -knot[m - 1 - i] and a bounded interval
+  // [a, b] becoming [-b, -a]: the point at u is then the point at -u.
+  QvGeNurbCurveImpl& reverseParameter() override;
+  // The parameter at which the curve passes through, or comes nearest to, the point: a
+  // control-point end answers its end knot, curves below degree 5 solve one coordinate per
+  // span and refine by Newton steps, and otherwise (or when that misses by more than the
+  // point tolerance) samples are bisected towards the point.
+  double parameterOf(const Point& point,
+                     const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
   // The bounded interval, else the natural range from knot[degree] to knot[count - degree - 1]
   // (left unbounded when there are no knots).
   void getInterval(QvGeInterval& interval) const override;
@@ -36,9 +50,13 @@ class QvGeNurbCurveImpl : public Base {
   // closed or periodic curve and is clamped on an open one; a curve without a span (no knots,
   // all knots equal) answers the zero point; a reversed range reports code 4 (zero point).
   Point evaluatePoint(double parameter) const override;
-  // Evenly spaced points, eight per degree for each knot span the range covers (at most
-  // 100000); the approximation tolerance is not used yet. Parameters that are not finite
-  // report code 5.
+  // Walks the knot spans of [from, to] (a closed or periodic curve wraps past its seam, the
+  // parameters carrying on by whole periods) and halves each span piece until its quarter,
+  // half and three-quarter points lie within the tolerance of the chord's line. The
+  // tolerance 0 asks for 0.001 of the control box's largest side (at least 5e-10) in space
+  // and 1/500 of it in the plane, where a given tolerance counts a quarter; a tolerance below
+  // 1e-10 of that side is raised to it, so no curve gives an unbounded number of points.
+  // Parameters that are not finite report code 5.
   void addSamplePoints(double from, double to, double approxTolerance, PointArray& points,
                        QvGeDoubleArray* params) const override;
 
@@ -93,15 +111,28 @@ class QvGeNurbCurveImpl : public Base {
   bool isClosedOrPeriodic() const;
   // de Boor in span k.
   Point pointInSpan(double u, int span) const;
+  // The largest side of the control points' box (0 without control points).
+  double controlBoxSide() const;
+  // The halving of one span piece of addSamplePoints.
+  void subdivideSamples(int span, double s, double e, double tolerance, PointArray& points,
+                        QvGeDoubleArray* params, double offset, int depth) const;
+  // The sampling between two parameters at a sampling tolerance already chosen.
+  void sampleAtTolerance(double from, double to, double tolerance, PointArray& points,
+                         QvGeDoubleArray* params) const;
+  // The stages of parameterOf: the per-span roots with their Newton refinement (false when no
+  // candidate came within the tolerance), and the bisection between samples.
+  bool parameterBySpanRoots(const Point& point, double tolerance, double& parameter) const;
+  double parameterBySamples(const Point& point, double tolerance) const;
   static bool samePoint(const Point& a, const Point& b, const QvGeTolerance& tol);
 
-  QvGeDoubleArray weights_;
+  // The control data: given, or computed from the fit points on first use (hence mutable).
+  mutable QvGeDoubleArray weights_;
   PointArray fitPoints_;
   Vector startTangent_, endTangent_;
   QvGeTolerance fitTolerance_{1e-10, 1e-10};
-  QvGeKnotVector knots_{1e-9};
-  PointArray controlPoints_;
-  int degree_ = 0;
+  mutable QvGeKnotVector knots_{1e-9};
+  mutable PointArray controlPoints_;
+  mutable int degree_ = 0;
   unsigned flags_ = 0;
   QvGeInterval interval_{1e-12};
 };
@@ -151,6 +182,15 @@ class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {
   QvGeNurbCurve3d(int degree, const QvGeKnotVector& knots, const QvGePoint3d* controlPoints,
                   int controlPointCount, const double* weights, int weightCount,
                   bool periodic = false);
+  // The exact rational quadratic of the elliptic arc (setFromEllipArc with no minimum).
+  explicit QvGeNurbCurve3d(const QvGeEllipArc3d& arc);
+  // The degree-1 curve from a linear curve's start to its end over its interval.
+  explicit QvGeNurbCurve3d(const QvGeLinearEnt3d& line);
+
+  // Rebuilds the curve as the elliptic arc in rational quadratic pieces of at most a quarter
+  // turn (at least minimumPieces), on knots from 0 to 1; a copy of the result. Tangent lines
+  // of a piece that do not meet (a degenerate arc) finish that piece along its chord.
+  QvGeNurbCurve3d setFromEllipArc(const QvGeEllipArc3d& arc, int minimumPieces = 0);
 
   bool isOfKind(QvGeEntityKind k) const override {
     return k == kNurbCurve3d || QvGeSplineEnt3d::isOfKind(k);
@@ -161,13 +201,19 @@ class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {
   // (derivatives above the degree are zero; a degree above 1000 reports code 5).
   QvGePoint3d evaluateDerivatives(double parameter, int count,
                                   QvArray<QvGeVector3d>& derivatives) const override;
-  // Needs plane fitting, not built yet: reports code 3 (false).
+  // The box of the samples over the start and end parameters at the default tolerance (a
+  // default block for a curve without control points).
+  QvGeBoundBlock3d axisAlignedBlock() const override;
+  // The plane fitted through the control points (status 0 of qvFitPlaneToPoints).
   bool isPlanar(QvGePlane& plane, const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
   int order() const override { return degree() + 1; }
   bool hasFitData() const override { return !fitPoints_.isEmpty(); }
 
-  // Fit data: stored and returned unchanged. A curve holding only fit points reports code 3
-  // where control data is needed (the fit is not built yet).
+  // Fit data: stored and returned unchanged. A curve holding only fit points computes its
+  // control data when first needed: the cubic through every fit point with the end tangents
+  // given (else zero curvature at the ends), on chord-length knots. Repeated consecutive fit
+  // points count once; fewer than two distinct points, or a system that still gives no finite
+  // control points, report 147 and leave the curve without control points.
   virtual int fitPointCount() const { return int(fitPoints_.length()); }
   // False outside the fit points.
   virtual bool fitPointAt(int index, QvGePoint3d& point) const;
@@ -203,6 +249,17 @@ class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {
   // Drops the fit points (after making the control data).
   virtual bool discardFitData();
 
+  // Fit data that survives the transform (a uniform scaling with perpendicular axes and no
+  // perspective) is transformed and fitted again; a perspective row makes the curve rational
+  // (each weighted control point through the 4 x 4 matrix); otherwise the control points are
+  // transformed and the fit points dropped.
+  QvGeNurbCurve3d& applyTransform(const QvGeTransform3d& m) override;
+  // Two new curves (either may be null) meeting at the parameter, by knot insertion: at the
+  // start (end) of the range only the second (first) piece, which is the whole curve. A
+  // parameter outside the range reports code 5, a knot vector without a span for it 147;
+  // both pieces stay null then.
+  void splitAt(double parameter, QvGeCurve3d*& first, QvGeCurve3d*& second) const override;
+
   // The de Boor point in a span the caller knows (no parameter rules).
   using QvGeNurbCurve3dImpl::pointInSpan;
   // The sums over the span's basis functions of N w P and of N w (QvError_InvalidIndex when
@@ -214,4 +271,6 @@ class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {
   void ensureDefinition() const override;
   // Stores a tangent; true when it counts (longer than 1e-10), made unit then.
   static bool storeTangent(const QvGeVector3d& given, QvGeVector3d& stored);
+  // The fit points without consecutive repeats.
+  QvGePoint3dArray distinctFitPoints() const;
 };

@@ -63,6 +63,14 @@ class QvDbSplineImpl : public QvDbCurveImpl, public QvGeNurbCurve3d {
   Planarity planarity = Planarity::kUndetermined;
   double controlPointTolerance = 1e-10;
   QvGeVector3d normal{0.0, 0.0, 1.0};
+
+ private:
+  // The entity does not take the geometry's fit through its points yet, so that what it
+  // files stays as read: a spline of fit data only reports code 3 where control data is
+  // needed.
+  void ensureDefinition() const override {
+    if (holdsOnlyFitData()) QvGeNurbCurve3d::notImplemented();
+  }
 };
 
 class QvDbSpline : public QvDbCurve {

@@ -6,36 +6,11 @@
 #include <vector>
 
 #include "ge_test_support.h"
+#include "nurb_test_support.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
-
-QvGeKnotVector knots(std::vector<double> values) {
-  return QvGeKnotVector(int(values.size()), values.data());
-}
-
-template <typename T>
-QvArray<T> arrayOf(std::vector<T> values) {
-  QvArray<T> array;
-  for (const T& v : values) array.append(v);
-  return array;
-}
-
-// The rational quadratic quarter of the unit circle from (1, 0) to (0, 1).
-QvGeNurbCurve3d quarterCircle() {
-  return QvGeNurbCurve3d(2, knots({0, 0, 0, 1, 1, 1}),
-                         arrayOf<QvGePoint3d>({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
-                         arrayOf<double>({1, std::sqrt(0.5), 1}));
-}
-
-// A clamped cubic over [0, 2].
-QvGeNurbCurve3d clampedCubic() {
-  return QvGeNurbCurve3d(
-      3, knots({0, 0, 0, 0, 1, 2, 2, 2, 2}),
-      arrayOf<QvGePoint3d>({{0, 0, 0}, {1, 2, 0}, {2, -1, 1}, {3, 2, 0}, {4, 0, 2}}),
-      QvGeDoubleArray());
-}
 
 TEST(GeNurbCurveTest, RationalQuarterCircleLiesOnTheCircle) {
   const QvGeNurbCurve3d arc = quarterCircle();
@@ -170,11 +145,11 @@ TEST(GeNurbCurveTest, CurvesWithoutASpanAnswerTheZeroPoint) {
   for (double u : {3.0, 2.0, 4.0}) expectPoint(flat.evaluatePoint(u), {0, 0, 0}, 0);
   QvGePoint3dArray points;
   flat.samplePoints(3, 3, 0, points);
-  EXPECT_EQ(points.length(), 2u);
+  EXPECT_EQ(points.length(), 0u);  // no span to walk
   EXPECT_EQ(qvCodeThrownBy([&] { flat.samplePoints(0, NAN, 0, points); }), 5u);
 }
 
-TEST(GeNurbCurveTest, FitDataIsKeptAndItsFitIsReportedAsNotBuilt) {
+TEST(GeNurbCurveTest, FitDataIsKeptBesideTheFit) {
   QvGeNurbCurve3d curve;
   const QvGePoint3dArray fit = arrayOf<QvGePoint3d>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
   curve.setFitData(fit, {0, 2, 0}, {0, 0, 0}, {1e-6, 1e-6});
@@ -196,13 +171,9 @@ TEST(GeNurbCurveTest, FitDataIsKeptAndItsFitIsReportedAsNotBuilt) {
   EXPECT_FALSE(curve.fitPointAt(3, point));
   EXPECT_TRUE(curve.fitPointAt(2, point));
   EXPECT_EQ(curve.degree(), 3);
-  EXPECT_EQ(notImplementedKindOf([&] { curve.evaluatePoint(0.5); }), u"kNurbCurve3d");
-  EXPECT_EQ(notImplementedKindOf([&] { curve.controlPointCount(); }), u"kNurbCurve3d");
-  EXPECT_EQ(notImplementedKindOf([&] {
-              QvGePlane plane;
-              quarterCircle().isPlanar(plane);
-            }),
-            u"kNurbCurve3d");
+  EXPECT_EQ(curve.controlPointCount(), 5);
+  EXPECT_TRUE(curve.hasFitData());  // the fit keeps the fit points
+  expectPoint(curve.evaluatePoint(curve.knotAt(4)), {1, 1, 0}, 1e-12);
 
   QvGeNurbCurve3d copy = quarterCircle();
   QvGeNurbCurve3d other = copy;

@@ -1,0 +1,120 @@
+// QvGeEllipArc3d: a piece of an ellipse in space (or the whole of it), the point at the
+// eccentric angle t being center + cos t major + sin t minor. The axes keep their lengths
+// (the radii) and need not be perpendicular or ordered; the sweep is 0 or more after every
+// setter. Axes too short to normalise report code 5 through the geometry error hook (the
+// vector stays as it was when the hook returns).
+#pragma once
+
+#include "kit/ge/curve3d.h"
+#include "kit/ge/extents3d.h"
+#include "kit/ge/plane.h"
+
+class QvGeCircArc3d;
+
+// The chords a sampled arc of the angle span needs so that none strays more than deviation
+// from a circle of the radius (the ceiling of |span| over the largest step); 0 for a radius of
+// exactly 0.
+int qvGeSegmentCountForDeviation(double span, double deviation, double radius);
+
+class QvGeEllipArc3d : public QvGeCurve3d {
+ public:
+  // The unit circle in the XY plane.
+  QvGeEllipArc3d() = default;
+  explicit QvGeEllipArc3d(const QvGeCircArc3d& arc) { setFromCircArc(arc); }
+  // A whole ellipse.
+  QvGeEllipArc3d(const QvGePoint3d& center, const QvGeVector3d& majorAxis,
+                 const QvGeVector3d& minorAxis, double majorRadius, double minorRadius);
+  // Angles ordered (swapped when the end is below the start; a difference below 1e-6 gives a
+  // sweep of 0), never wrapped by a turn.
+  QvGeEllipArc3d(const QvGePoint3d& center, const QvGeVector3d& majorAxis,
+                 const QvGeVector3d& minorAxis, double majorRadius, double minorRadius,
+                 double startAngle, double endAngle);
+
+  bool isOfKind(QvGeEntityKind k) const override {
+    return k == kEllipArc3d || QvGeCurve3d::isOfKind(k);
+  }
+  QvGeEntityKind kind() const override { return kEllipArc3d; }
+  QvGeEntity3d* clone() const override { return new QvGeEllipArc3d(*this); }
+  // Center and axes mapped; when the major axis comes out shorter the axes change roles
+  // (major = old minor, minor = -old major, start angle pi/2 lower), keeping the points.
+  QvGeEllipArc3d& applyTransform(const QvGeTransform3d& m) override;
+  // An end point within tol, else the point at parameterOf within tol.
+  bool containsPoint(const QvGePoint3d& point,
+                     const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
+  void getInterval(QvGeInterval& interval) const override;
+  // The major axis negated, the angles pi - end .. pi - start.
+  QvGeEllipArc3d& reverseParameter() override;
+  bool setInterval(const QvGeInterval& interval) override;
+  QvGeBoundBlock3d axisAlignedBlock() const override;
+  // The eccentric angle of the point in the arc's frame, moved by whole turns to at most one
+  // turn below the start; the center (or a point above it) answers the start angle.
+  double parameterOf(const QvGePoint3d& point,
+                     const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
+  bool isClosed(const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
+  bool isPlanar(QvGePlane& plane, const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
+  bool isLinear(QvGeLine3d& line, const QvGeTolerance& tol = qvGeDefaultTolerance) const override;
+  bool hasStartPoint(QvGePoint3d& start) const override;
+  bool hasEndPoint(QvGePoint3d& end) const override;
+  QvGePoint3d evaluatePoint(double parameter) const override;
+  QvGePoint3d evaluateDerivatives(double parameter, int count,
+                                  QvArray<QvGeVector3d>& derivatives) const override;
+  // count + 1 points evenly spaced in the parameter, count from the deviation against the
+  // major radius (one point for a zero radius). A span that is not finite or needs more than
+  // a million chords reports code 5 and appends nothing.
+  void addSamplePoints(double from, double to, double approxTolerance, QvGePoint3dArray& points,
+                       QvGeDoubleArray* params) const override;
+
+  virtual void getPlane(QvGePlane& plane) const;
+  virtual bool isCircular(const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  // On the arc's plane and no farther from the center than the ellipse in its direction.
+  virtual bool isInside(const QvGePoint3d& point,
+                        const QvGeTolerance& tol = qvGeDefaultTolerance) const;
+  virtual QvGePoint3d center() const { return center_; }
+  virtual double minorRadius() const { return minor_.length(); }
+  virtual double majorRadius() const { return major_.length(); }
+  // The axes made unit ((0, 1, 0) and (1, 0, 0) for a zero axis).
+  virtual QvGeVector3d minorAxis() const;
+  virtual QvGeVector3d majorAxis() const;
+  // majorAxis x minorAxis; some perpendicular of the major axis when that is exactly zero.
+  virtual QvGeVector3d normal() const;
+  virtual double startAngle() const { return start_; }
+  virtual double endAngle() const { return start_ + sweep_; }
+  virtual QvGePoint3d startPoint() const { return evaluatePoint(start_); }
+  virtual QvGePoint3d endPoint() const { return evaluatePoint(start_ + sweep_); }
+  virtual QvGeEllipArc3d& setCenter(const QvGePoint3d& center);
+  virtual QvGeEllipArc3d& setMinorRadius(double radius);
+  virtual QvGeEllipArc3d& setMajorRadius(double radius);
+  // Stored as given: their lengths become the radii.
+  virtual QvGeEllipArc3d& setAxes(const QvGeVector3d& majorAxis, const QvGeVector3d& minorAxis);
+  // The end raised by whole turns until it is not below the start.
+  virtual QvGeEllipArc3d& setAngles(double startAngle, double endAngle);
+  virtual QvGeEllipArc3d& setFromCircArc(const QvGeCircArc3d& arc);
+  virtual QvGeEllipArc3d& set(const QvGePoint3d& center, const QvGeVector3d& majorAxis,
+                              const QvGeVector3d& minorAxis, double majorRadius,
+                              double minorRadius, double startAngle, double endAngle);
+  virtual QvGeEllipArc3d& setEllipse(const QvGePoint3d& center, const QvGeVector3d& majorAxis,
+                                     const QvGeVector3d& minorAxis, double majorRadius,
+                                     double minorRadius);
+
+  // Adds the arc's box to the extents (a degenerate axis: the box of the whole segment).
+  void boundingExtents(QvGeExtents3d& extents) const;
+  // The principal axes of the same ellipse, keeping the arc's points and orientation: status
+  // 0 (done, or already perpendicular) or 13 (degenerate axes, nothing changed).
+  void orthogonalizeAxes(const QvGeTolerance& tol, int& status);
+  QvGeVector3d unitTangentAtAngle(double angle) const;
+  // Appends the parameters (in [0, 2 pi)) where the tangent is parallel to the direction and
+  // the arc passes; 147 (nothing appended) when the direction is perpendicular to the plane.
+  int tangentParallelParams(const QvGeVector3d& direction, QvGeDoubleArray& params) const;
+  // The parameters where the signed distance to the plane is extreme.
+  int extremeParamsForPlane(const QvGePlanarEnt& plane, QvGeDoubleArray& params) const;
+
+ private:
+  // The inverse of the frame (center, major, minor, normal): arc points map to (cos t, sin t).
+  QvGeTransform3d toLocal() const;
+
+  QvGePoint3d center_;
+  QvGeVector3d major_{1.0, 0.0, 0.0};
+  QvGeVector3d minor_{0.0, 1.0, 0.0};
+  double start_ = 0.0;
+  double sweep_ = 6.283185307179586;
+};

@@ -1,0 +1,55 @@
+// The extents accumulator: the stage that ends a chain by growing one box over everything it
+// receives, in the coordinates it arrives in. Curves count by their exact boxes, shells by the
+// vertices their outer loops use (and vertex 0), extrusions by the box moved along them.
+// Points that are not finite are left out, so no NaN or infinity reaches the box. Nothing is
+// passed on.
+#pragma once
+
+#include "kit/ge/extents3d.h"
+#include "kit/gi/conveyor/conveyor_node.h"
+
+class QvGiExtAccum : public QvGiConveyorNodeBase, public QvGiEmptyGeometry {
+ public:
+  QvGiConveyorGeometry& geometry() { return *this; }
+  // False (nothing written) while the box is empty.
+  bool extents(QvGeExtents3d& box) const;
+  // Replaces the box (an empty one resets the accumulator).
+  void setExtents(const QvGeExtents3d& box) { box_ = box; }
+  // Adds the box's corners.
+  void addExtents(const QvGeExtents3d& box);
+  // The chord tolerance NURBS curves are sampled to (0: the curve's own default).
+  void setDeviation(double deviation) { deviation_ = deviation; }
+
+  void onPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
+                  const QvGeVector3d* extrusion, std::int32_t baseMarker) override;
+  void onPolygon(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
+                 const QvGeVector3d* extrusion) override;
+  void onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+              const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
+              const QvGiVertexAttributes* vertexData) override;
+  void onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+               const std::int32_t* faceList, const QvGiEdgeAttributes* edges,
+               const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertexData) override;
+  void onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second,
+                       const QvGePoint3d& third, const QvGeVector3d* extrusion) override;
+  void onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+                const QvGeVector3d* extrusion) override;
+  void onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
+                    std::int32_t arcKind, const QvGeVector3d* extrusion) override;
+  void onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+             const QvGeVector3d& startVector, double sweep, std::int32_t arcKind,
+             const QvGeVector3d* extrusion) override;
+  void onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
+                  const QvGeVector3d* extrusion) override;
+  void onNurbs(const QvGeNurbCurve3d& curve) override;
+
+ protected:
+  QvGiConveyorGeometry* intakeGeometry() override { return this; }
+
+ private:
+  // Adds the part's box and, with an extrusion, that box moved along it.
+  void addPart(const QvGeExtents3d& part, const QvGeVector3d* extrusion);
+
+  QvGeExtents3d box_;
+  double deviation_ = 0.0;
+};

@@ -1,0 +1,72 @@
+// A conveyor geometry for tests that keeps what it receives: the kind of each primitive with
+// its points (polyline points, centres, arc end points) and the curve it carried.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kit/ge/circ_arc3d.h"
+#include "kit/ge/ellip_arc3d.h"
+#include "kit/gi/conveyor/conveyor_geometry.h"
+
+struct QvGiRecordedPrimitive {
+  std::string kind;
+  std::vector<QvGePoint3d> points;
+  std::vector<std::int32_t> faceList;
+  double radius = 0.0;
+  double sweep = 0.0;
+  QvGeVector3d normal;
+  bool hasNormal = false;
+  QvGeEllipArc3d ellipse;
+};
+
+class QvGiRecorder : public QvGiEmptyGeometry {
+ public:
+  std::vector<QvGiRecordedPrimitive> received;
+
+  void onPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
+                  const QvGeVector3d*, std::int32_t) override {
+    QvGiRecordedPrimitive& r = add("polyline", points, count);
+    r.hasNormal = normal != nullptr;
+    if (normal != nullptr) r.normal = *normal;
+  }
+  void onXline(const QvGePoint3d& first, const QvGePoint3d& second) override {
+    const QvGePoint3d both[2] = {first, second};
+    add("xline", both, 2);
+  }
+  void onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+               const std::int32_t* faceList, const QvGiEdgeAttributes*,
+               const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
+    add("shell", vertices, vertexCount).faceList.assign(faceList, faceList + faceListLength);
+  }
+  void onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+                const QvGeVector3d*) override {
+    QvGiRecordedPrimitive& r = add("circle", &center, 1);
+    r.radius = radius;
+    r.normal = normal;
+  }
+  void onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+             const QvGeVector3d& startVector, double sweep, std::int32_t,
+             const QvGeVector3d*) override {
+    QvGiRecordedPrimitive& r = add("arc", &center, 1);
+    r.radius = radius;
+    r.normal = normal;
+    r.sweep = sweep;
+    // The end point of the arc, turned about its normal from the start vector.
+    QvGeVector3d end = startVector.unitCopy() * radius;
+    end.rotateAboutAxis(sweep, normal.unitCopy());
+    r.points.push_back(center + end);
+  }
+  void onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t,
+                  const QvGeVector3d*) override {
+    QvGiRecordedPrimitive& r = add("ellipse", endPoints, endPoints != nullptr ? 2 : 0);
+    r.ellipse = arc;
+  }
+
+ private:
+  QvGiRecordedPrimitive& add(const char* kind, const QvGePoint3d* points, std::int32_t count) {
+    received.push_back({kind, {}, {}, 0.0, 0.0, {}, false, {}});
+    if (points != nullptr) received.back().points.assign(points, points + count);
+    return received.back();
+  }
+};

@@ -1,0 +1,97 @@
+#include "kit/gi/conveyor/transform_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "conveyor_recorder.h"
+#include "kit/ge/tests/ge_test_support.h"
+
+namespace {
+
+struct Chain {
+  Chain() {
+    stage.input().attachSource(entry);
+    stage.output().setSink(&sink);
+  }
+  QvGiConveyorGeometry& in() { return *entry.sink(); }
+  QvGiConveyorEntryPoint entry;
+  QvGiXform stage;
+  QvGiRecorder sink;
+};
+
+TEST(GiTransformStageTest, TheMatrixDecidesTheRoute) {
+  Chain chain;
+  EXPECT_EQ(chain.entry.sink(), static_cast<QvGiConveyorGeometry*>(&chain.sink));  // identity
+  chain.stage.setMatrix(QvGeTransform3d::scaling(2, 1, 1));
+  EXPECT_EQ(chain.stage.kind(), QvGiXform::kOrthogonal);
+  QvGiConveyorGeometry* full = chain.entry.sink();
+  EXPECT_EQ(full, static_cast<QvGiConveyorGeometry*>(&chain.stage));
+  chain.stage.setMatrix(QvGeTransform3d::rotation(0.5, {0, 0, 1}));
+  EXPECT_EQ(chain.stage.kind(), QvGiXform::kUniform);
+  EXPECT_EQ(chain.entry.sink(), full);
+  chain.stage.setMatrix(QvGeTransform3d::translation({5, 0, 0}));
+  EXPECT_EQ(chain.stage.kind(), QvGiXform::kTranslation);
+  EXPECT_NE(chain.entry.sink(), full);
+  chain.in().onCircle({1, 1, 1}, 2, {0, 0, 1}, nullptr);
+  ASSERT_EQ(chain.sink.received.size(), 1u);
+  expectPoint(chain.sink.received[0].points[0], {6, 1, 1}, 0);
+  EXPECT_EQ(chain.sink.received[0].radius, 2);
+  chain.stage.setMatrix(QvGeTransform3d());
+  EXPECT_EQ(chain.entry.sink(), static_cast<QvGiConveyorGeometry*>(&chain.sink));
+  QvGeTransform3d skew;
+  skew.entry[0][1] = 0.5;
+  chain.stage.setMatrix(skew);
+  EXPECT_EQ(chain.stage.kind(), QvGiXform::kSkewed);
+  chain.stage.setMatrix(QvGeTransform3d::scaling(0, 1, 1));
+  EXPECT_EQ(chain.stage.kind(), QvGiXform::kDegenerate);
+}
+
+TEST(GiTransformStageTest, CirclesAndArcsUnderEachKind) {
+  Chain chain;
+  chain.stage.setMatrix(QvGeTransform3d::scaling(2, 1, 1));
+  chain.in().onCircle({0, 0, 0}, 1, {0, 0, 1}, nullptr);
+  chain.in().onCircle({3, 0, 0}, 0, {0, 0, 1}, nullptr);
+  chain.in().onCircle3Points({0, 0, 0}, {1, 1, 1}, {2, 2, 2}, nullptr);
+  const QvGeVector3d up(0, 0, 1);
+  chain.in().onPolyline(2, std::vector<QvGePoint3d>{{0, 0, 0}, {1, 0, 0}}.data(), &up, nullptr, -1);
+  auto& got = chain.sink.received;
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].kind, "ellipse");
+  EXPECT_NEAR(got[0].ellipse.majorRadius(), 2, 1e-12);
+  EXPECT_NEAR(got[0].ellipse.minorRadius(), 1, 1e-12);
+  EXPECT_EQ(got[1].kind, "polyline");
+  ASSERT_EQ(got[1].points.size(), 1u);
+  expectPoint(got[1].points[0], {6, 0, 0}, 0);
+  EXPECT_EQ(got[2].kind, "polyline");
+  EXPECT_EQ(got[2].points.size(), 3u);
+  EXPECT_TRUE(got[3].hasNormal);
+
+  // A normal the matrix maps to zero is passed as none.
+  got.clear();
+  chain.stage.setMatrix(QvGeTransform3d::scaling(1, 1, 0));
+  chain.in().onPolyline(2, std::vector<QvGePoint3d>{{0, 0, 0}, {1, 0, 0}}.data(), &up, nullptr, -1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_FALSE(got[0].hasNormal);
+
+  // A mirror keeps the arc an arc; its end is the mirror image of the old end.
+  got.clear();
+  chain.stage.setMatrix(QvGeTransform3d::scaling(-1, 1, 1));
+  chain.in().onArc({0, 0, 0}, 1, {0, 0, 1}, {1, 0, 0}, std::numbers::pi / 2, 0, nullptr);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].kind, "arc");
+  EXPECT_EQ(got[0].sweep, std::numbers::pi / 2);
+  expectPoint(got[0].points[1], {0, 1, 0}, 1e-12);  // the old end (0, 1, 0) mirrored in x
+  EXPECT_LT(got[0].normal.z, 0);
+
+  // And a shell's loops keep their outside.
+  got.clear();
+  const std::vector<QvGePoint3d> square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::int32_t loops[] = {4, 0, 1, 2, 3, -3, 0, 1, 2};
+  chain.in().onShell(4, square.data(), 9, loops, nullptr, nullptr, nullptr);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].faceList, (std::vector<std::int32_t>{4, 0, 3, 2, 1, -3, 0, 2, 1}));
+  expectPoint(got[0].points[1], {-1, 0, 0}, 0);
+}
+
+}  // namespace

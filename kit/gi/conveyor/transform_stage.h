@@ -1,0 +1,84 @@
+// The transform stage: one 4 x 4 matrix applied to every primitive that passes. Each matrix
+// is classified once: the identity takes the stage out of the chain, a pure translation routes
+// the sources into a cheaper translation stage, anything else goes through the full transform,
+// which keeps arcs correct under mirroring and turns circles and arcs into elliptic arcs when
+// the scaling is not uniform. What the stage sends on points into its scratch storage and is
+// valid only during the call.
+#pragma once
+
+#include <vector>
+
+#include "kit/ge/circ_arc3d.h"
+#include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/nurb_curve.h"
+#include "kit/gi/conveyor/conveyor_node.h"
+
+// Adds an offset to every point it receives; vectors, radii, angles and attributes pass
+// unchanged. Left out of the chain while the offset is zero.
+class QvGiTranslationXform : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
+ public:
+  void setOffset(const QvGeVector3d& offset);
+  QvGeVector3d offset() const { return offset_; }
+
+  QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
+
+ protected:
+  QvGiConveyorGeometry* intakeGeometry() override { return enabled_ ? this : nullptr; }
+
+ private:
+  const QvGePoint3d* moved(std::int32_t count, const QvGePoint3d* points);
+
+  bool enabled_ = false;
+  QvGeVector3d offset_;
+  std::vector<QvGePoint3d> points_;
+};
+
+class QvGiXform : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
+ public:
+  // How the stage treats its matrix.
+  enum Kind : std::int32_t {
+    kIdentity = 0,
+    kUniform = 1,        // rotation, mirroring, uniform scaling and translation
+    kOrthogonal = 2,     // perpendicular axes of different lengths
+    kSkewed = 3,         // axes not mutually perpendicular
+    kDegenerate = 4,     // an axis of zero length or two parallel axes
+    kTranslation = 5,
+  };
+
+  QvGiXform();
+  // Classifies the matrix; sources are re-pointed when the stage steps out of or into the
+  // chain or the translation stage.
+  void setMatrix(const QvGeTransform3d& matrix);
+  const QvGeTransform3d& matrix() const { return matrix_; }
+  Kind kind() const { return kind_; }
+
+  // Vertex and face normals in the attribute records are not carried yet: attributes pass
+  // unchanged. Under a mirroring every loop of a shell keeps its count and first index and
+  // lists the others in reverse, so that faces keep their outside.
+  QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
+
+ protected:
+  QvGiConveyorGeometry* intakeGeometry() override;
+
+ private:
+  QvGePoint3d point(const QvGePoint3d& p) const;
+  QvGeVector3d vector(const QvGeVector3d& v) const;
+  const QvGePoint3d* points(std::int32_t count, const QvGePoint3d* given);
+  // The transformed normal made unit (null when it is null or maps to exactly zero).
+  const QvGeVector3d* unitNormal(const QvGeVector3d* given);
+  // The transformed extrusion (null when it is null or maps to exactly zero).
+  const QvGeVector3d* extrusion(const QvGeVector3d* given);
+  // The elliptic arc in scratch storage, transformed, sent on.
+  void sendEllipse(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
+                   const QvGeVector3d* extrusionGiven);
+
+  QvGeTransform3d matrix_;
+  double scale_ = 1.0;
+  Kind kind_ = kIdentity;
+  bool mirror_ = false;
+  QvGeVector3d extrusion_, normal_;
+  QvGeEllipArc3d ellipse_;
+  std::vector<QvGePoint3d> points_;
+  std::vector<std::int32_t> faces_;
+  QvGiTranslationXform translation_;
+};
