@@ -185,6 +185,38 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
   PdfMoveTo(context, start.x, start.y);
 }
 
+namespace {
+
+// The form's matrix on the page: the device mapping in points, moved down and left by half a
+// device unit, where the path form's truncated points lie on average.
+std::array<double, 6> FormMatrix(const PdfDrawContext& context, const std::array<double, 6>& toDevice) {
+  const double points = 1.0 / context.scale;
+  return {toDevice[0] * points, toDevice[1] * points, toDevice[2] * points, toDevice[3] * points,
+          (toDevice[4] - 0.5) * points, (toDevice[5] - 0.5) * points};
+}
+
+}  // namespace
+
+void PdfFillGlyph(PdfDrawContext& context, std::string_view key, const GlyphForm& form,
+                  const std::array<double, 6>& toDevice, std::span<const DevicePoint> points,
+                  std::span<const int32_t> counts) {
+  if (ClassifyHoleRings(points, counts) != form.holes || form.holes.empty()) {
+    PdfFillPolyPolygon(context, points, counts);
+    return;
+  }
+  const DevicePoint start = points[0];
+  Guarded(context, [&](PDF* writer) {
+    StrokeOpenPath(writer);
+    if (!ColourAllowed(writer) || !MoveAllowed(writer)) return;
+    int32_t id = PDF_find_form(writer, key);
+    if (id == 0) id = PDF_add_form(writer, key, form.content, form.bbox);
+    SetColour(writer, "fill", VisibleFill(context));
+    PDF_place_form(writer, id, FormMatrix(context, toDevice));
+    context.inked = true;
+  });
+  PdfMoveTo(context, start.x, start.y);
+}
+
 void DrawPageBackground(PdfDrawContext& context, int32_t width, int32_t height,
                         int32_t margin) {
   Guarded(context, [&](PDF* writer) {

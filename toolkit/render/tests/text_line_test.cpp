@@ -1,5 +1,6 @@
 // Single-line text drawing: placement, control codes, mirroring, oblique angles, quick text,
 // fonts without a height, big fonts, Type 1 styles, attributes, shapes and TrueType glyphs.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -476,6 +477,69 @@ TEST_F(TextLine, TrueTypeCharactersComeFromTheGlyphOutlineProcedure) {
   ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, handle)), 1);
   EXPECT_TRUE(strokes().empty());
   EXPECT_EQ(device.callsNamed("polygon").size() + device.callsNamed("polyPolygon").size(), 2u) << device.text();
+  hctSetGlyphOutlineProc(nullptr);
+}
+
+// A glyph procedure that keeps each glyph it is handed: its character, its map onto the
+// device and its rings.
+struct GlyphFills {
+  struct Fill {
+    uint16_t code;
+    std::array<double, 6> matrix;
+    std::vector<HctDevicePoint> points;
+  };
+  static inline std::vector<Fill> fills;
+  static void fill(const HctGlyphInstance* glyph, const HctDevicePoint* points, const int32_t* counts,
+                   int32_t ringCount, void*) {
+    Fill kept{glyph->code, {}, {}};
+    std::copy(std::begin(glyph->matrix), std::end(glyph->matrix), kept.matrix.begin());
+    int32_t total = 0;
+    for (int32_t r = 0; r < ringCount; ++r) total += counts[r];
+    kept.points.assign(points, points + total);
+    fills.push_back(kept);
+  }
+};
+
+// A filled glyph that no clip cuts reaches the glyph procedure with the map of its units
+// onto the device, which takes its outline at the origin onto the very points the device is
+// handed (before they are truncated); a glyph the clip cuts goes to the polyPolygon procedure.
+TEST_F(TextLine, AWholeGlyphReachesTheGlyphProcedureWithItsMapOntoTheDevice) {
+  hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
+  hctSetTrueTypeFontProc(SyntheticGlyphs::trueTypeFont);
+  hctSetGlyphFillProc(GlyphFills::fill);
+  SyntheticGlyphs::failing = 0;
+  SyntheticGlyphs::kind = kHctGlyphFill;
+  GlyphFills::fills.clear();
+  const HctHandle handle = addStyle("TT", "synthetic.ttf");
+  ASSERT_EQ(drawTextEntity(textData("AB", 10, {2, 3, 0}, 0.5, handle)), 1);
+  ASSERT_EQ(GlyphFills::fills.size(), 2u) << device.text();
+  EXPECT_TRUE(device.callsNamed("polyPolygon").empty());
+  for (size_t g = 0; g < 2; ++g) {
+    const GlyphFills::Fill& fill = GlyphFills::fills[g];
+    SCOPED_TRACE(g);
+    EXPECT_EQ(fill.code, g == 0 ? 'A' : 'B');
+    const double square[4][2] = {{0, 0}, {500, 0}, {500, 1000}, {0, 1000}};
+    ASSERT_EQ(fill.points.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      const double x = square[i][0], y = square[i][1];
+      const double* m = fill.matrix.data();
+      EXPECT_NEAR(m[0] * x + m[2] * y + m[4], fill.points[i].x, 1.0);
+      EXPECT_NEAR(m[1] * x + m[3] * y + m[5], fill.points[i].y, 1.0);
+    }
+  }
+
+  // A clip through the first glyph: that one is cut and filled as rings; the second lies
+  // wholly outside.
+  GlyphFills::fills.clear();
+  device.clear();
+  HctViewState* view = hctViewOf(drawing);
+  view->records[0].clampedRect = HctDeviceBox{-1e9, -1e9, 3 * text_render::kDeviceScale, 1e9};
+  hctPopClipNode(view);
+  ASSERT_EQ(hctPushClipNode(view, nullptr, nullptr), 1);
+  ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, handle)), 1);
+  EXPECT_TRUE(GlyphFills::fills.empty());
+  EXPECT_EQ(device.callsNamed("polyPolygon").size(), 1u) << device.text();
+  hctSetGlyphFillProc(nullptr);
   hctSetGlyphOutlineProc(nullptr);
 }
 
