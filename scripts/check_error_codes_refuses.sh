@@ -10,6 +10,12 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 bash "$(dirname "$0")/plant_cases.sh" "$(dirname "$0")/check_error_codes.sh" "$root" <<'CASES'
 kit/db/objects/group.cpp|  if (index < 0) qvRaise(QvResultCode(512));|numbers made into kit result codes
 kit/rx/command_stack.h|  QvEdCancel() : QvError(QvResultCode(444)) {}|numbers made into kit result codes
+kit/rx/command_stack.cpp|  qvRaise(static_cast<QvResultCode>(27));|numbers made into kit result codes
+kit/db/objects/group.h|  static constexpr auto kRefused = QvResultCode{512};|numbers made into kit result codes
 kit/db/entities/ellipse.cpp|  qvRaise(5);|bare numbers passed to the kit's raise
 toolkit/dwg/dwg_reader.cpp|  hctSetLastError(55);|bare numbers passed to hctSetLastError
+kit/db/hatch/hatch_messages.def|QV_MESSAGE(0, u"No error", Ok) QV_MESSAGE(0, u"Hatch", Hatch)|kit message numbers given twice
+kit/db/hatch/hatch_messages.def|QV_MESSAGE(0, u"No error", Ok) QV_MESSAGE(1, u"Again", Ok)|kit message names given twice
+kit/db/hatch/hatch_messages.def|QV_MESSAGE(0, u"No error", Ok) QV_MESSAGE(2, u"Hatch", Hatch)|kit message numbers missing from the table
+kit/db/hatch/hatch_messages.def|QV_MESSAGE(0, u"No error", Ok)|kit message slices the table leaves out
 CASES

@@ -12,8 +12,11 @@
 #   end reaches the toolkit only through toolkit/session/, and only the front end's kit
 #   binding (frontend/kit_host/) includes kit/. The programs in tools/ and bench/ stand above
 #   every library and may include any of them;
-# - the kit has one row per library folder (a folder nested in another row's folder is checked
-#   by its own row only), and every kit folder holding sources needs its row;
+# - the kit's rows come from its CMakeLists.txt files: a library's folder (or a room of it)
+#   and a program's folder include only their own library and the kit libraries its DEPS
+#   names; the core's first room (ids) includes no other room, the others reach one another.
+#   A folder nested in another row's folder is checked by its own row only, and every kit
+#   folder holding sources needs its row;
 # - nothing under kit/, its tests and fuzz targets included, includes toolkit/ or frontend/;
 # - what each front-end source really pulls in, through every project header it includes and
 #   those headers' own includes, holds no toolkit header outside toolkit/session/: the door's
@@ -24,8 +27,6 @@ cd "$root" || exit 2
 
 # The folders (or single headers) each library folder's own sources may include besides itself.
 session="toolkit/session/"
-# The core's rooms: ids lies below the others, which still reach one another.
-core_rooms="kit/db/core/ids/ kit/db/core/object/ kit/db/core/filers/ kit/db/core/xdata/ kit/db/core/header/ kit/db/core/database/"
 declare -A allowed=(
   [toolkit/core]=""
   [toolkit/codec]="toolkit/core/"
@@ -38,32 +39,6 @@ declare -A allowed=(
   [toolkit/solids]="toolkit/core/"
   [toolkit/render]="toolkit/core/ toolkit/codec/ toolkit/clip/ toolkit/text/ toolkit/proxy/ toolkit/solids/"
   [toolkit/session]="toolkit/core/ toolkit/codec/ toolkit/dwg/ toolkit/dxf/ toolkit/clip/ toolkit/text/ toolkit/proxy/ toolkit/render/"
-  [kit/rx]=""
-  [kit/ge]="kit/rx/"
-  [kit/gi]="kit/rx/ kit/ge/"
-  [kit/db/core]="kit/rx/ kit/ge/ kit/gi/"
-  [kit/db/core/ids]="kit/rx/ kit/ge/ kit/gi/"
-  [kit/db/core/object]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
-  [kit/db/core/filers]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
-  [kit/db/core/xdata]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
-  [kit/db/core/header]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
-  [kit/db/core/database]="kit/rx/ kit/ge/ kit/gi/ $core_rooms"
-  [kit/db/symtab]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/"
-  [kit/db/entities]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/"
-  [kit/db/hatch]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/ kit/db/blocks/ kit/db/objects/"
-  [kit/db/blocks]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/"
-  [kit/db/objects]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/ kit/db/blocks/"
-  [kit/db/proxy]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/"
-  [kit/db/text]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/ kit/db/blocks/ kit/db/objects/"
-  [kit/db/dims]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/ kit/db/blocks/ kit/db/text/"
-  [kit/modeler]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/"
-  [kit/db/render]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/"
-  [kit/db/versions]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/ kit/db/blocks/ kit/db/objects/"
-  [kit/db/dwg]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/versions/"
-  [kit/db/module]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/ kit/db/hatch/ kit/db/text/ kit/db/dims/ kit/db/blocks/ kit/db/objects/ kit/db/proxy/ kit/db/dwg/ kit/modeler/ kit/db/render/"
-  [kit/host]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/dwg/ kit/db/module/"
-  [kit/tools]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/symtab/ kit/db/entities/ kit/db/hatch/ kit/db/dims/ kit/db/blocks/ kit/db/objects/ kit/db/proxy/ kit/db/dwg/ kit/db/module/ kit/host/"
-  [kit/tools/main]="kit/rx/ kit/ge/ kit/gi/ kit/db/core/ kit/db/dwg/ kit/db/module/ kit/host/ kit/tools/"
   [frontend/platform]=""
   [frontend/settings]="frontend/platform/"
   [frontend/files]="frontend/platform/ frontend/settings/"
@@ -76,6 +51,49 @@ declare -A allowed=(
   # The screenshots program converts as the dialog program does, with the real drawing kit.
   [frontend/ui/qt/screens]="frontend/platform/ frontend/settings/ frontend/files/ frontend/pdf/ frontend/fonts/ frontend/convert/ frontend/ui/ frontend/kit_host/"
 )
+
+# The kit's rows, read from its CMakeLists.txt files: "folder allowed..." per line.
+kit_rows() {
+  python3 - <<'ROWS'
+import glob, os, re
+
+command = re.compile(r'\b(mireval_library|mireval_program)\(([^()]*)\)')
+words = ('SOURCES', 'DEPS', 'TEST_DEPS', 'ROOMS', 'SEEDS')
+targets = []  # (kind, name, folder, {word: [values]})
+for listing in sorted(glob.glob('kit/**/CMakeLists.txt', recursive=True)):
+    folder = os.path.dirname(listing)
+    text = re.sub(r'#.*', '', open(listing, encoding='utf-8').read())
+    for kind, body in command.findall(text):
+        name, *rest = body.split()
+        args, current = {word: [] for word in words}, None
+        for token in rest:
+            if token in words:
+                current = token
+            elif current:
+                args[current].append(token)
+        targets.append((kind, name, folder, args))
+library_folder = {name: folder for kind, name, folder, _ in targets if kind == 'mireval_library'}
+
+def uses(args):
+    return ' '.join(library_folder[dep] + '/' for dep in args['DEPS'] if dep in library_folder)
+
+for kind, name, folder, args in targets:
+    if kind == 'mireval_library':
+        print(folder, uses(args))
+        rooms = [folder + '/' + room for room in args['ROOMS']]
+        for position, room in enumerate(rooms):
+            print(room, uses(args), ' '.join(other + '/' for other in rooms if position > 0))
+        continue
+    sources = [source for source in args['SOURCES'] if '$' not in source]
+    if not sources or sources[0].split('/')[0] in ('tests', 'fuzz'):
+        continue
+    program_folder = os.path.normpath(os.path.join(folder, os.path.dirname(sources[0])))
+    print(program_folder, uses(args))
+ROWS
+}
+if [ -d kit ]; then
+  while read -r folder uses; do allowed[$folder]=$uses; done < <(kit_rows)
+fi
 
 status=0
 report() {  # header, then the offending lines
@@ -123,7 +141,7 @@ if [ -d kit ]; then
   untabled=$(find kit -type f \( -name '*.h' -o -name '*.cpp' \) -not -path '*/tests/*' \
                -not -path '*/fuzz/*' -printf '%h\n' | sort -u |
              while read -r dir; do [ -n "${allowed[$dir]+set}" ] || echo "$dir"; done)
-  [ -n "$untabled" ] && report "kit folders without a row in the layering table:" <<<"$untabled"
+  [ -n "$untabled" ] && report "kit folders holding sources outside every library and program in kit/**/CMakeLists.txt:" <<<"$untabled"
   # The kit stands apart from the toolkit and the front end, tests and fuzz targets included.
   foreign=$(includes kit | grep -E '#[[:space:]]*include[[:space:]]*"(toolkit|frontend)/')
   [ -n "$foreign" ] && report "kit sources including the toolkit or the front end:" <<<"$foreign"

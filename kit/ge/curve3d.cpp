@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "kit/ge/curve_defaults.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/ge/line3d.h"
 
 QvGeInterval QvGeCurve3d::interval() const {

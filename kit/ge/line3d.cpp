@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/ge/ge_messages.h"
 #include "kit/ge/geometry_error.h"
 #include "kit/ge/line2d.h"
 

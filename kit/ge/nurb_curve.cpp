@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kit/ge/ge_messages.h"
 #include "kit/ge/geometry_error.h"
 #include "kit/ge/spline_basis.h"
 #include "kit/rx/raise.h"

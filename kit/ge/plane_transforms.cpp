@@ -1,6 +1,7 @@
 // The matrices and point projections that take a plane.
 #include <cmath>
 
+#include "kit/ge/ge_messages.h"
 #include "kit/ge/geometry_error.h"
 #include "kit/ge/plane.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/ge/ge_messages.h"
 #include "kit/ge/geometry_error.h"
 
 namespace {

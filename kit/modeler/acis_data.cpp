@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 

@@ -1,22 +1,43 @@
 #include "kit/rx/message_table.h"
 
+#include <array>
 #include <iterator>
 
 #include "kit/rx/system_services.h"
 
 namespace {
 
-const char16_t* const messageTable[] = {
-#define QV_MESSAGE(code, text, ...) text,
-#include "kit/rx/messages.def"
+struct MessageRow {
+  QvResultCode code;
+  const char16_t* text;
+};
+
+constexpr MessageRow kMessageRows[] = {
+#define QV_MESSAGE(code, text, ...) {code, text},
+#include "kit/rx/message_slices.def"
 #undef QV_MESSAGE
 };
-static_assert(std::size(messageTable) == eQvMessageCount);
+
+using MessageTable = std::array<const char16_t*, std::size(kMessageRows)>;
+
+// The texts indexed by code. The rows number the codes from 0 up, each once: a number past
+// the count of rows, or one given twice, stops the build here.
+consteval MessageTable tableByCode() {
+  MessageTable table{};
+  for (const MessageRow& row : kMessageRows) {
+    if (row.code >= table.size() || table[row.code] != nullptr)
+      throw "message numbers run from 0 up, each once";
+    table[row.code] = row.text;
+  }
+  return table;
+}
+
+constexpr MessageTable kMessageTable = tableByCode();
 
 }  // namespace
 
 const char16_t* qvMessageTableEntry(QvResultCode code) {
-  return code < eQvMessageCount ? messageTable[code] : nullptr;
+  return code < kMessageTable.size() ? kMessageTable[code] : nullptr;
 }
 
 QvString qvFormatMessageFromTable(QvResultCode code, QvFormatArgs args) {

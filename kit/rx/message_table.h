@@ -1,16 +1,17 @@
-// The kit's message texts: 818 entries indexed by result code (kit/rx/messages.def). Entries
-// 0 to 448 name the result codes; 449 to 816 are format texts of the wide formatter.
+// The kit's message texts indexed by result code: the rows of every area's slice
+// (kit/rx/message_slices.def). Entries 0 to 448 name the result codes; the later ones are
+// format texts of the wide formatter.
 #pragma once
 
 #include "kit/rx/format_arg.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/wide_string.h"
 
-// The table's text for code, exactly as stored; null for a code of 818 or more.
+// The table's text for code, exactly as stored; null for a code past the table.
 const char16_t* qvMessageTableEntry(QvResultCode code);
 
 // The table's text for code filled with args; "Unknown message (code: %d)" filled with the
-// code for 818 and above.
+// code for a code past the table.
 QvString qvFormatMessageFromTable(QvResultCode code, QvFormatArgs args = {});
 
 // Where descriptions get their texts: the kit's system services once the kit starts, the

@@ -74,7 +74,8 @@ std::int64_t ExSystemServices::fileSize(const QvString& path) {
 }
 
 QvString ExSystemServices::formatMessageArgs(QvResultCode code, QvFormatArgs args) {
-  if (code < eQvMessageCount && args.empty()) return QvString(qvMessageTableEntry(code));
+  const char16_t* entry = qvMessageTableEntry(code);
+  if (entry != nullptr && args.empty()) return QvString(entry);
   return qvFormatMessageFromTable(code, args);
 }
 

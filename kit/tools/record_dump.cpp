@@ -17,8 +17,18 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/plot_settings.h"
+#include "kit/db/entities/arc.h"
+#include "kit/db/entities/circle.h"
+#include "kit/db/entities/ellipse.h"
+#include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/face.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/point.h"
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_base.h"
+#include "kit/db/entities/ray.h"
+#include "kit/db/entities/solid.h"
+#include "kit/db/objects/group.h"
 #include "kit/db/objects/mline_style.h"
 #include "kit/db/symtab/layer_fields.h"
 #include "kit/db/symtab/linetype_fields.h"
@@ -31,6 +41,7 @@
 #include "kit/rx/file_path.h"
 #include "kit/tools/dump_recording_filer.h"
 #include "kit/tools/dump_values.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 
@@ -102,6 +113,16 @@ TypeGroups rowGroups(const char* type, const QvFieldRows<Impl>& rows) {
   return groups;
 }
 
+// An entity whose fields are rows: the common groups, then those of its rows in turn; the
+// groups the filing leaves out at their defaults.
+template <class... Impl>
+TypeGroups entityRowGroups(const char* type, const std::vector<Absent>& absent, const QvFieldRows<Impl>&... rows) {
+  TypeGroups groups{type, qvEntityFields().dumpGroups(), absent};
+  for (const std::vector<int>& codes : {rows.dumpGroups()...})
+    groups.codes.insert(groups.codes.end(), codes.begin(), codes.end());
+  return groups;
+}
+
 // An object whose fields are rows: its owner and extension dictionary (0 when none), then the
 // rows' groups.
 template <class Impl>
@@ -127,22 +148,22 @@ const std::vector<TypeGroups>& typeGroups() {
       {"APPID", {5, 70}},
       {"DIMSTYLE", {3, 4, 40, 41, 42, 43, 44, 70, 77, 78, 105, 140, 141, 147, 271}, {kEmpty3, kEmpty4}},
       {"BLOCK_RECORD", {5, 70, 340}},
-      {"LINE", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
+      entityRowGroups("LINE", kEntityAbsent, qvLineFields()),
       {"HATCH", {6, 8, 62, 370, 2, 41, 52, 70, 71, 75, 76, 78, 91, 92, 93}, kHatchAbsent},
-      {"CIRCLE", {6, 8, 62, 370, 10, 40}, kEntityAbsent},
+      entityRowGroups("CIRCLE", kEntityAbsent, qvCircleFields()),
       // A text's alignment point only when it is aligned, as the filing writes it.
       {"TEXT", {6, 8, 62, 370, 1, 7, 10, 40, 41, 50, 51, 72, 73, 11}, kTextAbsent, {11}},
       {"MTEXT", {6, 8, 62, 370, 1, 7, 10, 40, 41, 71}, kTextAbsent},
       {"SHAPE", {6, 8, 62, 370, 10, 40, 50}, kEntityAbsent},
-      {"ARC", {6, 8, 62, 370, 10, 40, 50, 51}, kEntityAbsent},
-      {"ELLIPSE", {6, 8, 62, 370, 10, 11, 40, 41, 42}, kEntityAbsent},
+      entityRowGroups("ARC", kEntityAbsent, qvCircleFields(), qvArcFields()),
+      entityRowGroups("ELLIPSE", kEntityAbsent, qvEllipseFields()),
       {"LWPOLYLINE", {6, 8, 62, 370, 70, 38, 43, 90}, kLightweightAbsent},
-      {"POINT", {6, 8, 62, 370, 10}, kEntityAbsent},
-      {"SOLID", {6, 8, 62, 370, 10, 11, 12, 13}, kEntityAbsent},
-      {"TRACE", {6, 8, 62, 370, 10, 11, 12, 13}, kEntityAbsent},
-      {"3DFACE", {6, 8, 62, 370, 10, 11, 12, 13, 70}, kFaceAbsent},
-      {"RAY", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
-      {"XLINE", {6, 8, 62, 370, 10, 11}, kEntityAbsent},
+      entityRowGroups("POINT", kEntityAbsent, qvPointFields()),
+      entityRowGroups("SOLID", kEntityAbsent, qvTraceFields()),
+      entityRowGroups("TRACE", kEntityAbsent, qvTraceFields()),
+      entityRowGroups("3DFACE", kFaceAbsent, qvFaceFields()),
+      entityRowGroups("RAY", kEntityAbsent, qvRayFields()),
+      entityRowGroups("XLINE", kEntityAbsent, qvRayFields()),
       {"POLYLINE", {6, 8, 62, 370, 40, 41, 70, 71, 72, 75}, kHeavyAbsent},
       {"VERTEX", {6, 8, 62, 370, 10, 70, 42}, kHeavyAbsent},
       {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
@@ -161,8 +182,7 @@ const std::vector<TypeGroups>& typeGroups() {
       {"BODY", {6, 8, 62, 370}, kEntityAbsent},
       {"MLINE", {6, 8, 62, 370, 2, 40, 70, 72, 73, 10, 11}, kEntityAbsent},
       objectRowGroups("MLINESTYLE", qvMlineStyleFields()),
-      // hctdump prints a group's flags and members, not its description.
-      {"GROUP", {330, 360, 70, 71, 340}, {{330, "0"}, {360, "0"}}, {}, {}, true},
+      objectRowGroups("GROUP", qvGroupFields()),
       {"VIEWPORT", {6, 8, 62, 370, 10, 12, 40, 41, 45, 69, 331}, kEntityAbsent},
       // hctdump prints an OLE2 frame's upper-left and lower-right corners.
       {"OLE2FRAME", {6, 8, 62, 370, 10, 11}, kEntityAbsent},

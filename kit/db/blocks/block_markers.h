@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/db/entities/entity.h"
+#include "kit/db/entities/entity_messages.h"
 
 class QvDbBlockBeginImpl : public QvDbEntityImpl {};
 class QvDbBlockEndImpl : public QvDbEntityImpl {};

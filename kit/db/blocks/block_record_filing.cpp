@@ -9,6 +9,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 

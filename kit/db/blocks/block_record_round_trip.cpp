@@ -6,12 +6,12 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
-#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -107,14 +107,6 @@ QvDbDictionaryPtr madeExtensionDictionary(QvDbObject* record) {
   return QvDbDictionaryPtr(record->extensionDictionary().safeOpenObject(kQvDbForWrite));
 }
 
-const QvDbServices& xrecordServices() {
-  const QvDbServices& services = qvDbServices();
-  if (services.xrecordEntries == nullptr || services.xrecordItems.read == nullptr ||
-      services.xrecordItems.assign == nullptr)
-    qvRaise(eQvNotInitializedYet);
-  return services;
-}
-
 // Erases the entry's object (erased ones too) and leaves the dictionary without the entry;
 // whether there was one.
 bool dropEntry(QvDbDictionary& dictionary, const char16_t* name) {
@@ -129,18 +121,18 @@ bool dropEntry(QvDbDictionary& dictionary, const char16_t* name) {
 // "AcDbBlockTableRecordData" is a dictionary whose xrecord "Edit" holds 1070 0, 1070 the
 // scaling, 1070 the explodability (0 or 1).
 void QvDbBlockTableRecordImpl::writeBlockDataXrecord(QvDbObject* record) {
-  const QvDbServices& services = xrecordServices();
+  qvRequireXrecords();
   QvDbDictionaryPtr extension = madeExtensionDictionary(record);
   QvDbDictionaryPtr data = QvDbDictionaryPtr::cast(extension->openEntry(QvString(kBlockDataEntry), kQvDbForWrite).get());
   if (!data) {
     data = QvDbDictionary::newInstance();
     extension->putEntry(QvString(kBlockDataEntry), data.get());
   }
-  const QvDbObjectPtr edit = services.xrecordEntries(data.get(), QvString(kEditEntry), true, -1);
+  const QvDbObjectPtr edit = qvXrecordEntry(data.get(), QvString(kEditEntry), true, -1);
   const std::vector<QvResBufPtr> items = {qvNewResBufInt16(kShortCode, 0), qvNewResBufInt16(kShortCode, blockScaling),
                                           qvNewResBufInt16(kShortCode, explodable ? 1 : 0)};
   for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
-  services.xrecordItems.assign(edit.get(), items.front().get());
+  qvAssignXrecordItems(edit.get(), items.front().get());
 }
 
 void QvDbBlockTableRecordImpl::readBlockDataXrecord(QvDbObject* record) {
@@ -149,8 +141,9 @@ void QvDbBlockTableRecordImpl::readBlockDataXrecord(QvDbObject* record) {
   QvDbDictionaryPtr data = QvDbDictionaryPtr::cast(extension->openEntry(QvString(kBlockDataEntry), kQvDbForWrite).get());
   const QvDbObjectPtr edit = data ? data->openEntry(QvString(kEditEntry), kQvDbForRead) : QvDbObjectPtr();
   if (!edit) return;
+  qvRequireXrecords();
   std::vector<QvResBufPtr> items;
-  for (QvResBufPtr item = xrecordServices().xrecordItems.read(edit.get()); item; item = item->next()) items.push_back(item);
+  for (QvResBufPtr item = qvXrecordItems(edit.get()); item; item = item->next()) items.push_back(item);
   const auto shortAt = [&items](std::size_t at) {
     return at < items.size() && items[at]->typeCode() == kShortCode ? items[at]->getInt16() : std::int16_t(0);
   };
@@ -161,7 +154,7 @@ void QvDbBlockTableRecordImpl::readBlockDataXrecord(QvDbObject* record) {
   if (items.empty()) return;
   // Emptied, the xrecord stays under its handle for the next save in such a version to fill.
   const QvDbObjectPtr emptied = data->openEntry(QvString(kEditEntry), kQvDbForWrite);
-  xrecordServices().xrecordItems.assign(emptied.get(), nullptr);
+  qvAssignXrecordItems(emptied.get(), nullptr);
 }
 
 bool QvDbBlockTableRecordImpl::holdsBlockDataXrecord(const QvDbObject* record) const {

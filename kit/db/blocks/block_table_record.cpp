@@ -17,6 +17,9 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/db/blocks/block_messages.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbBlockTableRecord, QvDbSymbolTableRecord, QvDbBlockTableRecord::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbBlockTableRecord, QvDbBlockTableRecordImpl)

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
+#include "kit/db/blocks/block_messages.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout_manager_impl.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
-#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/header/header_change_notices.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
@@ -81,15 +83,14 @@ QvDbViewportLists& QvDbLayoutImpl::syncViewportLists(const QvDbObject* layout) {
 }
 
 void QvDbLayoutImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  if (version <= kQvDwgVersionR14 && !blockTableRecordId.isErased() && qvDbServices().xrecordEntries != nullptr &&
-      qvDbServices().xrecordItems.assign != nullptr) {
+  if (version <= kQvDwgVersionR14 && !blockTableRecordId.isErased() && qvXrecordsRegistered()) {
     QvDbObjectPtr block = blockTableRecordId.safeOpenObject(kQvDbForWrite);
     block->createExtensionDictionary();
     QvDbDictionaryPtr extension(block->extensionDictionary().safeOpenObject(kQvDbForWrite));
-    const QvDbObjectPtr xrecord = qvDbServices().xrecordEntries(extension.get(), QvString(kSelfReferenceEntry), true, -1);
+    const QvDbObjectPtr xrecord = qvXrecordEntry(extension.get(), QvString(kSelfReferenceEntry), true, -1);
     QvResBufPtr item = QvResBuf::create(kSelfReferenceCode);
     item->setObjectId(blockTableRecordId);
-    qvDbServices().xrecordItems.assign(xrecord.get(), item.get());
+    qvAssignXrecordItems(xrecord.get(), item.get());
   }
   QvDbPlotSettingsImpl::prepareForSave(object, fileKind, version);
 }

@@ -23,6 +23,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/blocks/block_messages.h"
 
 namespace {
 

@@ -3,15 +3,16 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
-#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/view_table_record.h"
+#include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -90,14 +91,6 @@ bool keepsRoundTripData(const QvDbDatabase* database) {
   return services == nullptr || services->readSAVEROUNDTRIP();
 }
 
-const QvDbServices& xrecordServices() {
-  const QvDbServices& services = qvDbServices();
-  if (services.xrecordEntries == nullptr || services.xrecordItems.read == nullptr ||
-      services.xrecordItems.assign == nullptr)
-    qvRaise(eQvNotInitializedYet);
-  return services;
-}
-
 QvResBufPtr marker(const char16_t* text) {
   QvResBufPtr item = QvResBuf::create(kMarkerCode);
   item->setString(QvString(text));
@@ -167,11 +160,11 @@ void QvDbPlotSettingsImpl::prepareForSave(QvDbObject* object, int fileKind, int 
   }
   if (items.empty()) return;
   for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
-  const QvDbServices& services = xrecordServices();
+  qvRequireXrecords();
   object->createExtensionDictionary();
   QvDbDictionaryPtr extension(object->extensionDictionary().safeOpenObject(kQvDbForWrite));
-  const QvDbObjectPtr xrecord = services.xrecordEntries(extension.get(), QvString(kRoundTripEntry), true, -1);
-  services.xrecordItems.assign(xrecord.get(), items.front().get());
+  const QvDbObjectPtr xrecord = qvXrecordEntry(extension.get(), QvString(kRoundTripEntry), true, -1);
+  qvAssignXrecordItems(xrecord.get(), items.front().get());
 }
 
 void QvDbPlotSettingsImpl::convertForVersion(QvDbObject* object, int context, int version) {
@@ -180,9 +173,9 @@ void QvDbPlotSettingsImpl::convertForVersion(QvDbObject* object, int context, in
   QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(object->extensionDictionary().openObject(kQvDbForWrite).get());
   const QvDbObjectPtr xrecord =
       extension ? extension->openEntry(QvString(kRoundTripEntry), kQvDbForWrite) : QvDbObjectPtr();
-  if (!xrecord || qvDbServices().xrecordItems.read == nullptr) return;
+  if (!xrecord || !qvXrecordsRegistered()) return;
   std::vector<QvResBufPtr> items;
-  for (QvResBufPtr item = qvDbServices().xrecordItems.read(xrecord.get()); item; item = item->next())
+  for (QvResBufPtr item = qvXrecordItems(xrecord.get()); item; item = item->next())
     items.push_back(item);
   std::size_t at = 1;
   if (at < items.size() && items[at]->typeCode() == kIdCode) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/ge/point2d.h"

@@ -8,6 +8,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/abstract_view_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_tables.h"

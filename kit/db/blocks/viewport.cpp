@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/db/blocks/block_messages.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/symtab/symtab_messages.h"
+#include "kit/db/symtab/viewport_switch.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbViewport, "AcDbViewport", QvDbEntity, QvDbViewport::constructInstance, 19, 0, 0,
@@ -253,10 +258,27 @@ QvResultCode QvDbViewport::adoptFromSource(QvDbDatabase* source) {
   return eQvOk;
 }
 
-void qvSwitchViewport(QvDbObject* object, bool on) {
-  const QvDbViewportPtr viewport(object);
-  if (on)
-    viewport->switchOn();
-  else
-    viewport->switchOff();
+namespace {
+
+class ViewportSwitch : public QvDbViewportSwitchPE {
+ public:
+  void switchViewport(QvDbObject* object, bool on) const override {
+    const QvDbViewportPtr viewport(object);
+    if (on)
+      viewport->switchOn();
+    else
+      viewport->switchOff();
+  }
+};
+
+QvStaticRxObject<ViewportSwitch> viewportSwitch;
+
+}  // namespace
+
+void qvAttachViewportSwitch() {
+  QvDbViewport::staticClass()->attachProtocolExtension(QvDbViewportSwitchPE::staticClass(), &viewportSwitch);
+}
+
+void qvDetachViewportSwitch() {
+  QvDbViewport::staticClass()->detachProtocolExtension(QvDbViewportSwitchPE::staticClass());
 }

@@ -195,5 +195,7 @@ class QvDbViewport : public QvDbEntity {
 };
 using QvDbViewportPtr = QvSmartPtr<QvDbViewport>;
 
-// The viewport object (open for write) switched on or off; 63 when it is no viewport.
-void qvSwitchViewport(QvDbObject* viewport, bool on);
+// Gives the viewport class the extension that switches its objects on or off (the viewport
+// entity header records reach the viewports through it), and takes it away.
+void qvAttachViewportSwitch();
+void qvDetachViewportSwitch();

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "kit/db/blocks/block_messages.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"

@@ -15,13 +15,13 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
-#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -232,16 +232,13 @@ void appendUcs(const Impl& impl, Items& items) {
 // Appends items to the viewport's round-trip xrecord (made when missing).
 void appendToRoundTrip(QvDbViewport& viewport, const Items& items) {
   if (items.empty()) return;
-  const QvDbServices& services = qvDbServices();
-  if (services.xrecordEntries == nullptr || services.xrecordItems.read == nullptr ||
-      services.xrecordItems.assign == nullptr)
-    qvRaise(eQvNotInitializedYet);
+  qvRequireXrecords();
   viewport.createExtensionDictionary();
   QvDbDictionaryPtr extension(viewport.extensionDictionary().safeOpenObject(kQvDbForWrite));
-  const QvDbObjectPtr xrecord = services.xrecordEntries(extension.get(), QvString(kRoundTripEntry), true, -1);
-  Items all = itemsOf(services.xrecordItems.read(xrecord.get()));
+  const QvDbObjectPtr xrecord = qvXrecordEntry(extension.get(), QvString(kRoundTripEntry), true, -1);
+  Items all = itemsOf(qvXrecordItems(xrecord.get()));
   all.insert(all.end(), items.begin(), items.end());
-  services.xrecordItems.assign(xrecord.get(), chainOf(all).get());
+  qvAssignXrecordItems(xrecord.get(), chainOf(all).get());
 }
 
 // A viewport an R13 file cannot hold: in model space or in a block without a layout.
@@ -373,11 +370,11 @@ void takeShadePlot(QvDbViewport& viewport, Items& items) {
 }
 
 void takeRoundTrip(QvDbViewport& viewport) {
-  if (viewport.extensionDictionary().isErased() || qvDbServices().xrecordItems.read == nullptr) return;
+  if (viewport.extensionDictionary().isErased() || !qvXrecordsRegistered()) return;
   QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(viewport.extensionDictionary().openObject(kQvDbForWrite).get());
   const QvDbObjectPtr xrecord = extension ? extension->openEntry(QvString(kRoundTripEntry), kQvDbForWrite) : QvDbObjectPtr();
   if (!xrecord) return;
-  Items items = itemsOf(qvDbServices().xrecordItems.read(xrecord.get()));
+  Items items = itemsOf(qvXrecordItems(xrecord.get()));
   takeUcs(viewport, items);
   takeClip(viewport, items);
   takeViewControl(viewport, items);
@@ -386,7 +383,7 @@ void takeRoundTrip(QvDbViewport& viewport) {
     extension->removeByName(QvString(kRoundTripEntry));
     xrecord->erase();
   } else {
-    qvDbServices().xrecordItems.assign(xrecord.get(), chainOf(items).get());
+    qvAssignXrecordItems(xrecord.get(), chainOf(items).get());
   }
   extension.release();
   viewport.releaseExtensionDictionary();

@@ -3,6 +3,7 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 

@@ -1,13 +1,14 @@
 #include "kit/db/dims/dim_style_vars.h"
 
+#include "kit/db/blocks/block_messages.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/header/dim_override_values.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

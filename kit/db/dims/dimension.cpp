@@ -16,6 +16,8 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/dims/dimension_messages.h"
 
 // The abstract parent of the kinds, registered under its drawing class name.
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbDimension, "AcDbDimension", QvDbEntity, qvNullCreationFunction, 19, 0, 0)

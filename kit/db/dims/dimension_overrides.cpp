@@ -3,12 +3,12 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/header/dim_override_list.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/text/mtext_code_pages.h"
 #include "kit/db/text/text.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbFcf, QvDbEntity, QvDbFcf::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFcf, QvDbFcfImpl)

@@ -5,12 +5,15 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/text/mtext.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -79,6 +82,19 @@ bool endsInHookLine(const Impl& impl) {
   if (impl.isSplinePath || count < 2) return false;
   const double angle = (impl.vertices[count - 2] - impl.vertices[count - 1]).angleWith(impl.horizontalDirection);
   return angle > kLeastHookAngle && angle < kGreatestHookAngle;
+}
+
+// A 2010 record keeps no text size: the file's writer took it from the linked multi-line
+// text's extents, where it is read back. Nothing changes for another annotation or a text
+// that does not open.
+void takeTextSizeFromAnnotation(Impl& impl) {
+  if (impl.annotationType != kTextAnnotation) return;
+  QvDbObjectPtr annotation;
+  if (impl.annotationId.openObjectWithResult(annotation, kQvDbForRead) != eQvOk) return;
+  const QvSmartPtr<QvDbMText> text = QvSmartPtr<QvDbMText>::cast(annotation.get());
+  if (text.isNull()) return;
+  impl.textHeight = text->mtextImpl()->actualHeight;
+  impl.textWidth = text->mtextImpl()->actualWidth;
 }
 
 }  // namespace
@@ -249,6 +265,7 @@ QvResultCode QvDbLeader::readDwgFields(QvDbDwgFiler* filer) {
   filer->readBoolean();
   impl.annotationId = filer->readHardPointer();
   impl.dimStyleId = filer->readHardPointer();
+  if (version > kVersion2007 && filer->filerKind() == kQvFileFiler) takeTextSizeFromAnnotation(impl);
   // The record keeps no hook-line flag: the path says whether there is one.
   impl.hookLinePresent = endsInHookLine(impl);
   return eQvOk;

@@ -67,7 +67,8 @@ class QvDbLeader : public QvDbCurve {
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
 
   // DWG: the own items of the file's version (R13 and R14 add the arrow and gap the toolkit
-  // draws with); the vertex count is checked against what is left. DXF: "AcDbLeader" with a
+  // draws with; 2010 keeps no text size, which a file's leader takes from its linked
+  // multi-line text); the vertex count is checked against what is left. DXF: "AcDbLeader" with a
   // hook point written before the last vertex when there is a hook line, and taken out again
   // on reading; the 76 count only reserves room, the vertices are the 10 groups read.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;

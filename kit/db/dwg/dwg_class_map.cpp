@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"

@@ -19,6 +19,8 @@
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class_impl.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/dwg/dwg_messages.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/runtime.h"
+#include "kit/db/dwg/dwg_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvCrypt, QvRxObject, nullptr)
 

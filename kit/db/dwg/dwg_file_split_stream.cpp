@@ -1,7 +1,7 @@
 #include "kit/db/dwg/dwg_file_split_stream.h"
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QvDwgFileSplitStream::QvDwgFileSplitStream() : handleStream_(&handles_) {}
 

@@ -24,6 +24,8 @@
 #include "kit/rx/file_version.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/dwg/dwg_messages.h"
 
 namespace {
 

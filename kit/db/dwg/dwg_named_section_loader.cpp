@@ -3,12 +3,12 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/db_services.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_controller_texts.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/db/dwg/dwg_summary_section.h"
 #include "kit/db/dwg/dwg_wide_texts.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "kit/rx/result_codes.h"
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/rx/error.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/dwg/dwg_messages.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "kit/rx/result_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/db/dwg/dwg_messages.h"
 
 namespace {
 

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "kit/db/dwg/dwg_r18_file_controller.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/flat_mem_stream.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/dwg/dwg_messages.h"
 
 namespace {
 

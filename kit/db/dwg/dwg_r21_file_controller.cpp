@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/dwg/dwg_messages.h"
 #include "kit/db/dwg/dwg_r21_checks.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/db/dwg/dwg_messages.h"
 #include "kit/db/dwg/dwg_r21_checks.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/dwg/dwg_messages.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/db/dwg/dwg_r21_checks.h"
 #include "kit/db/dwg/dwg_r21_file_controller.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/raise.h"
+#include "kit/db/core/object/core_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDwgStream, QvDbDwgFiler, nullptr)
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/message_table.h"
 #include "kit/rx/rx_object.h"
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/wide_string.h"

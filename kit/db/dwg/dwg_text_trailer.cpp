@@ -1,7 +1,7 @@
 #include "kit/db/dwg/dwg_text_trailer.h"
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

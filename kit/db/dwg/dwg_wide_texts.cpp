@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "kit/rx/result_codes.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/rx/error.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

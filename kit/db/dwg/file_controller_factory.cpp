@@ -17,6 +17,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/db/dwg/dwg_messages.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
@@ -24,14 +25,14 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kZeroLength = 1e-10;
 constexpr double kParameterTolerance = 1e-6;
 const char16_t kArcMarker[] = u"AcDbArc";
-const QvFieldHand<Impl> kNoHand{};
 const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
 const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
 
+// The angles in the object coordinate system, degrees in DXF, stored as read; after the
+// circle's items in DWG.
 QV_FIELD_ROWS_BEGIN(QvDbArcImpl)
-#define QV_FIELD QV_FIELD_ROW
-#define QV_FIELD_HAND QV_FIELD_HAND_ROW
-#include "kit/db/entities/arc_fields.def"
+    {QV_MEMBER(startAngle), .type = QvFieldType::kAngle, .dxf = 50, .inR12 = true, .dwg = kQvDwgPlain, .dump = 3},
+    {QV_MEMBER(endAngle), .type = QvFieldType::kAngle, .dxf = 51, .inR12 = true, .dwg = kQvDwgPlain, .dump = 4},
 QV_FIELD_ROWS_END(kArcFields)
 
 double reducedAngle(double angle) {
@@ -50,6 +51,8 @@ double angleInPlane(const QvGePoint3d& point, const QvGePoint3d& center, const Q
 }
 
 }  // namespace
+
+const QvFieldRows<QvDbArcImpl>& qvArcFields() { return kArcFields; }
 
 // ---- the record
 
@@ -73,14 +76,13 @@ double QvDbArcImpl::endParameter() const {
 
 void QvDbArcImpl::writeDwgData(QvDbDwgFiler* filer) const {
   QvDbCircleImpl::writeDwgData(filer);
-  filer->writeDouble(startAngle);
-  filer->writeDouble(endAngle);
+  kArcFields.writeDwg(const_cast<QvDbArcImpl&>(*this), filer);
 }
 
-void QvDbArcImpl::readDwgData(QvDbDwgFiler* filer, QvDbObjectId id) {
-  QvDbCircleImpl::readDwgData(filer, id);
-  startAngle = filer->readDouble();
-  endAngle = filer->readDouble();
+void QvDbArcImpl::readDwgData(QvDbObject* record, QvDbDwgFiler* filer) {
+  QvDbCircleImpl::readDwgData(record, filer);
+  Context context{*this, record, false};
+  kArcFields.readDwg(context, filer);
 }
 
 void QvDbArcImpl::writeDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
@@ -94,11 +96,7 @@ void QvDbArcImpl::readDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
   if (!filer->atSubclassMarker(kArcMarker)) return;
   Context context{*this, record, false};
   QvFieldContext<QvDbEntityImpl> common{*this, record, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (!kArcFields.readDxf(context, filer, code) && !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
+  kArcFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
 }
 
 void QvDbArcImpl::writeDxfR12Angles(QvDbObject* record, QvDbDxfFiler* filer) {
@@ -112,49 +110,20 @@ bool QvDbArcImpl::readDxfR12Angle(QvDbDxfFiler* filer, int code) {
 
 // ---- the arc
 
-QvGePoint3d QvDbArc::center() const {
-  requireReadAccess();
-  return arcImpl()->center;
-}
-void QvDbArc::assignCenter(const QvGePoint3d& center) {
-  qvRequireFinitePoint(center);
-  requireWriteAccess();
-  arcImpl()->center = center;
-}
-double QvDbArc::radius() const {
-  requireReadAccess();
-  return arcImpl()->radius;
-}
-void QvDbArc::assignRadius(double radius) {
-  qvRequireFiniteValue(radius);
-  requireWriteAccess();
-  arcImpl()->radius = radius;
-}
-QvGeVector3d QvDbArc::normal() const {
-  requireReadAccess();
-  return arcImpl()->normal;
-}
+QV_ROW_GETTER(QvDbArc, QvDbCircleImpl, arcImpl, center, center)
+QV_ROW_SETTER(QvDbArc, QvDbCircleImpl, arcImpl, qvCircleFields(), center, assignCenter)
+QV_ROW_GETTER(QvDbArc, QvDbCircleImpl, arcImpl, radius, radius)
+QV_ROW_SETTER(QvDbArc, QvDbCircleImpl, arcImpl, qvCircleFields(), radius, assignRadius)
+QV_ROW_GETTER(QvDbArc, QvDbCircleImpl, arcImpl, normal, normal)
 void QvDbArc::assignNormal(const QvGeVector3d& normal) {
   requireWriteAccess();
   arcImpl()->assignNormal(normal);
 }
-double QvDbArc::thickness() const {
-  requireReadAccess();
-  return arcImpl()->thicknessValue;
-}
-void QvDbArc::assignThickness(double thickness) {
-  qvRequireFiniteValue(thickness);
-  requireWriteAccess();
-  arcImpl()->storeThickness(thickness);
-}
-double QvDbArc::startAngle() const {
-  requireReadAccess();
-  return arcImpl()->startAngle;
-}
-double QvDbArc::endAngle() const {
-  requireReadAccess();
-  return arcImpl()->endAngle;
-}
+QV_ROW_GETTER(QvDbArc, QvDbCircleImpl, arcImpl, thicknessValue, thickness)
+QV_ROW_SETTER(QvDbArc, QvDbCircleImpl, arcImpl, qvCircleFields(), thicknessValue, assignThickness)
+QV_ROW_GETTER(QvDbArc, QvDbArcImpl, arcImpl, startAngle, startAngle)
+QV_ROW_GETTER(QvDbArc, QvDbArcImpl, arcImpl, endAngle, endAngle)
+// The angles given are reduced to [0, 2π).
 void QvDbArc::assignStartAngle(double angle) {
   qvRequireFiniteValue(angle);
   requireWriteAccess();

@@ -12,7 +12,7 @@ class QvDbArcImpl : public QvDbCircleImpl {
   // matrix exchanges them, so that the arc still runs counter-clockwise.
   QvResultCode transformGeometry(const QvGeTransform3d& matrix) override;
   void writeDwgData(QvDbDwgFiler* filer) const override;
-  void readDwgData(QvDbDwgFiler* filer, QvDbObjectId id) override;
+  void readDwgData(QvDbObject* record, QvDbDwgFiler* filer) override;
   void writeDxfData(QvDbObject* record, QvDbDxfFiler* filer) override;
   void readDxfData(QvDbObject* record, QvDbDxfFiler* filer) override;
 
@@ -26,6 +26,9 @@ class QvDbArcImpl : public QvDbCircleImpl {
   void writeDxfR12Angles(QvDbObject* record, QvDbDxfFiler* filer) override;
   bool readDxfR12Angle(QvDbDxfFiler* filer, int code) override;
 };
+
+// The arc's own rows, after the circle's.
+const QvFieldRows<QvDbArcImpl>& qvArcFields();
 
 class QvDbArc : public QvDbCurve {
   QV_RX_DECLARE_MEMBERS(QvDbArc)

@@ -7,9 +7,12 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbCircle, QvDbCurve, QvDbCircle::constructInstance)
@@ -22,10 +25,11 @@ using Context = QvFieldContext<Impl>;
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kZeroLength = 1e-10;
-constexpr int kRadiusPrecision = 16;
+constexpr int kPrecision = 16;
 const char16_t kCircleMarker[] = u"AcDbCircle";
-const QvFieldHand<Impl> kNoHand{};
 
+// Files keep the centre in the object coordinate system; a centre read stays there until the
+// record ends.
 void writeCenter(const Context& context, QvDbDxfFiler* filer, int group) {
   const QvGePoint3d inPlane = context.impl.worldToPlane(context.impl.center);
   if (context.r12) {
@@ -34,33 +38,38 @@ void writeCenter(const Context& context, QvDbDxfFiler* filer, int group) {
     filer->writePoint3d(group, inPlane);
   }
 }
-// The centre read stays in the object coordinate system until the record ends.
-bool readCenter(Context& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  context.impl.center = filer->readPoint3d();
-  return true;
-}
-void writeRadius(const Context& context, QvDbDxfFiler* filer, int group) {
-  filer->writeDouble(group, context.impl.radius, kRadiusPrecision);
+void writeDwgCenter(Impl& impl, QvDbDwgFiler* filer) { filer->writePoint3d(impl.worldToPlane(impl.center)); }
+void centerToWorld(Context& context, QvDbFiler*) { context.impl.center = context.impl.planeToWorld(context.impl.center); }
+
+// A DWG radius that is not 0 or above is read as 0.
+void readDwgRadius(Context& context, QvDbDwgFiler* filer) {
+  const double read = filer->readDouble();
+  context.impl.radius = read >= 0.0 ? read : 0.0;
 }
 
-const QvFieldHand<Impl> kCenterHand{nullptr, nullptr, writeCenter, readCenter};
-const QvFieldHand<Impl> kRadiusHand{nullptr, nullptr, writeRadius, nullptr};
-const QvFieldHand<Impl> kNormalHand{nullptr, nullptr, qvWriteNormalRow<Impl>, qvReadNormalRow<Impl>};
-
+// DXF order: thickness, centre, radius, normal. DWG order: centre, radius, thickness,
+// extrusion. The R12 form writes its normal after the arc's angles.
 QV_FIELD_ROWS_BEGIN(QvDbCircleImpl)
-#define QV_FIELD QV_FIELD_ROW
-#define QV_FIELD_HAND QV_FIELD_HAND_ROW
-#include "kit/db/entities/circle_fields.def"
-QV_FIELD_ROWS_END(kCircleFields)
-
-constexpr int kNormalGroup = 210;
+    {QV_MEMBER_STORED(thicknessValue, storeThickness), .type = QvFieldType::kThickness, .dxf = 39,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 3,
+     .accepts = qvFieldIsFinite},
+    {QV_MEMBER(center), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 1,
+     .dump = 1, .accepts = qvFieldIsFinite, .hand = {.writeDwg = writeDwgCenter, .writeDxf = writeCenter}},
+    {QV_MEMBER(radius), .type = QvFieldType::kReal, .dxf = 40, .digits = kPrecision, .inR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 2, .dump = 2, .accepts = qvFieldIsFinite,
+     .hand = {.readDwg = readDwgRadius}},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .digits = kPrecision, .dwg = kQvDwgExtrusion, .dwgPlace = 4,
+     .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0))},
+QV_FIELD_ROWS_END_AFTER(kCircleFields, centerToWorld)
 
 QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
   return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
 }
 
 }  // namespace
+
+const QvFieldRows<QvDbCircleImpl>& qvCircleFields() { return kCircleFields; }
 
 // ---- the record
 
@@ -97,19 +106,12 @@ QvGePoint3d QvDbCircleImpl::pointAtAngle(double angle) const {
 }
 
 void QvDbCircleImpl::writeDwgData(QvDbDwgFiler* filer) const {
-  filer->writePoint3d(worldToPlane(center));
-  filer->writeDouble(radius);
-  qvDwgWriteThickness(filer, thicknessValue);
-  qvDwgWriteExtrusion(filer, normal);
+  kCircleFields.writeDwg(const_cast<QvDbCircleImpl&>(*this), filer);
 }
 
-void QvDbCircleImpl::readDwgData(QvDbDwgFiler* filer, QvDbObjectId id) {
-  const QvGePoint3d inPlane = filer->readPoint3d();
-  const double read = filer->readDouble();
-  radius = read >= 0.0 ? read : 0.0;
-  storeThickness(qvDwgReadThickness(filer));
-  normal = qvAuditNormalVector(qvDwgReadExtrusion(filer), filer->auditRecord(), id);
-  center = planeToWorld(inPlane);
+void QvDbCircleImpl::readDwgData(QvDbObject* record, QvDbDwgFiler* filer) {
+  Context context{*this, record, false};
+  kCircleFields.readDwg(context, filer);
 }
 
 void QvDbCircleImpl::writeDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
@@ -121,18 +123,14 @@ void QvDbCircleImpl::readDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
   if (!filer->atSubclassMarker(kCircleMarker)) return;
   Context context{*this, record, false};
   QvFieldContext<QvDbEntityImpl> common{*this, record, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (!kCircleFields.readDxf(context, filer, code) && !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
-  center = planeToWorld(center);
+  kCircleFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
 }
 
 void QvDbCircleImpl::writeDxfR12Data(QvDbObject* record, QvDbDxfFiler* filer) {
-  kCircleFields.writeDxf(Context{*this, record, true}, filer);
+  const Context context{*this, record, true};
+  kCircleFields.writeDxf(context, filer);
   writeDxfR12Angles(record, filer);
-  if (!qvDxfR12WritesFlatPoints(filer)) qvDxfWriteNormal(filer, kNormalGroup, normal);
+  if (!qvDxfR12WritesFlatPoints(filer)) kCircleFields.writeDxfRows(context, filer, {"normal"});
 }
 
 void QvDbCircleImpl::readDxfR12Data(QvDbObject* record, QvDbDxfFiler* filer) {
@@ -176,7 +174,7 @@ QvResultCode qvCircularWriteDwg(const QvDbEntity* entity, const QvDbCircleImpl& 
 
 QvResultCode qvCircularReadDwg(QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDwgFiler* filer) {
   if (const QvResultCode code = entity->QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  impl.readDwgData(filer, entity->objectId());
+  impl.readDwgData(entity, filer);
   return eQvOk;
 }
 
@@ -205,41 +203,17 @@ QvResultCode qvCircularReadDxfR12(QvDbEntity* entity, QvDbCircleImpl& impl, QvDb
 
 // ---- the circle
 
-QvGePoint3d QvDbCircle::center() const {
-  requireReadAccess();
-  return circleImpl()->center;
-}
-void QvDbCircle::assignCenter(const QvGePoint3d& center) {
-  qvRequireFinitePoint(center);
-  requireWriteAccess();
-  circleImpl()->center = center;
-}
-double QvDbCircle::radius() const {
-  requireReadAccess();
-  return circleImpl()->radius;
-}
-void QvDbCircle::assignRadius(double radius) {
-  qvRequireFiniteValue(radius);
-  requireWriteAccess();
-  circleImpl()->radius = radius;
-}
-QvGeVector3d QvDbCircle::normal() const {
-  requireReadAccess();
-  return circleImpl()->normal;
-}
+QV_ROW_GETTER(QvDbCircle, QvDbCircleImpl, circleImpl, center, center)
+QV_ROW_SETTER(QvDbCircle, QvDbCircleImpl, circleImpl, kCircleFields, center, assignCenter)
+QV_ROW_GETTER(QvDbCircle, QvDbCircleImpl, circleImpl, radius, radius)
+QV_ROW_SETTER(QvDbCircle, QvDbCircleImpl, circleImpl, kCircleFields, radius, assignRadius)
+QV_ROW_GETTER(QvDbCircle, QvDbCircleImpl, circleImpl, normal, normal)
 void QvDbCircle::assignNormal(const QvGeVector3d& normal) {
   requireWriteAccess();
   circleImpl()->assignNormal(normal);
 }
-double QvDbCircle::thickness() const {
-  requireReadAccess();
-  return circleImpl()->thicknessValue;
-}
-void QvDbCircle::assignThickness(double thickness) {
-  qvRequireFiniteValue(thickness);
-  requireWriteAccess();
-  circleImpl()->storeThickness(thickness);
-}
+QV_ROW_GETTER(QvDbCircle, QvDbCircleImpl, circleImpl, thicknessValue, thickness)
+QV_ROW_SETTER(QvDbCircle, QvDbCircleImpl, circleImpl, kCircleFields, thicknessValue, assignThickness)
 
 QvResultCode QvDbCircle::writeDwgFields(QvDbDwgFiler* filer) const { return qvCircularWriteDwg(this, *circleImpl(), filer); }
 QvResultCode QvDbCircle::readDwgFields(QvDbDwgFiler* filer) { return qvCircularReadDwg(this, *circleImpl(), filer); }

@@ -19,9 +19,9 @@ class QvDbCircleImpl : public QvDbCurveImpl, public QvDb2dEntityImpl {
   QvResultCode transformGeometry(const QvGeTransform3d& matrix) override;
 
   // The fields after the entity part (DWG: every version alike; a radius read that is not 0 or
-  // above is stored as 0).
+  // above is stored as 0). record is the entity being read.
   virtual void writeDwgData(QvDbDwgFiler* filer) const;
-  virtual void readDwgData(QvDbDwgFiler* filer, QvDbObjectId id);
+  virtual void readDwgData(QvDbObject* record, QvDbDwgFiler* filer);
   // DXF: "AcDbCircle" with 39, 10, 40, 210; the arc adds "AcDbArc" with 50, 51.
   virtual void writeDxfData(QvDbObject* record, QvDbDxfFiler* filer);
   virtual void readDxfData(QvDbObject* record, QvDbDxfFiler* filer);
@@ -42,6 +42,9 @@ class QvDbCircleImpl : public QvDbCurveImpl, public QvDb2dEntityImpl {
   virtual void writeDxfR12Angles(QvDbObject*, QvDbDxfFiler*) {}
   virtual bool readDxfR12Angle(QvDbDxfFiler*, int) { return false; }
 };
+
+// The circle's rows (the arc's record files them too).
+const QvFieldRows<QvDbCircleImpl>& qvCircleFields();
 
 class QvDbCircle : public QvDbCurve {
   QV_RX_DECLARE_MEMBERS(QvDbCircle)

@@ -6,9 +6,13 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -27,15 +31,6 @@ constexpr double kLeastSquaredLength = 1e-12;
 constexpr double kPerpendicular = 1e-6;
 constexpr int kLastR12Version = 16;
 constexpr int kPrecision = 16;
-
-enum Group : int {
-  kCenterGroup = 10,
-  kMajorGroup = 11,
-  kRatioGroup = 40,
-  kStartGroup = 41,
-  kEndGroup = 42,
-  kNormalGroup = 210,
-};
 const char16_t kEllipseMarker[] = u"AcDbEllipse";
 
 // Moves value by whole turns towards target when they are half a turn or more apart.
@@ -71,7 +66,29 @@ QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
   return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
 }
 
+// The geometry read, mended as a whole.
+void mendRead(QvFieldContext<QvDbEllipseImpl>& context, QvDbFiler* filer) {
+  context.impl.mendRead(filer->auditRecord(), context.record);
+}
+
+// The same items in DWG and DXF order, every version alike (DXF after R12 only). A DXF reading
+// starts from no major axis and a zero ratio and range.
+QV_FIELD_ROWS_BEGIN(QvDbEllipseImpl)
+    {QV_MEMBER(center), .type = QvFieldType::kPoint3d, .dxf = 10, .dwg = kQvDwgPlain, .dump = 1},
+    {QV_MEMBER(majorAxis), .type = QvFieldType::kVector3d, .dxf = 11, .digits = kPrecision, .dwg = kQvDwgPlain,
+     .dump = 2, .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 0.0))},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .digits = kPrecision, .dwg = kQvDwgPlain,
+     .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0))},
+    {QV_MEMBER(radiusRatio), .type = QvFieldType::kReal, .dxf = 40, .dwg = kQvDwgPlain, .dump = 3},
+    {QV_MEMBER(startParameter), .type = QvFieldType::kReal, .dxf = 41, .digits = kPrecision, .dwg = kQvDwgPlain,
+     .dump = 4},
+    {QV_MEMBER(endParameter), .type = QvFieldType::kReal, .dxf = 42, .digits = kPrecision, .dwg = kQvDwgPlain,
+     .dump = 5},
+QV_FIELD_ROWS_END_AFTER(kEllipseFields, mendRead)
+
 }  // namespace
+
+const QvFieldRows<QvDbEllipseImpl>& qvEllipseFields() { return kEllipseFields; }
 
 // ---- the record
 
@@ -81,32 +98,22 @@ QvGePoint3d QvDbEllipseImpl::pointAt(double parameter) const {
   return center + majorAxis * std::cos(parameter) + minorAxis() * std::sin(parameter);
 }
 
-void QvDbEllipseImpl::setFromFile(const QvGePoint3d& centerRead, const QvGeVector3d& major, const QvGeVector3d& normalRead,
-                                  double ratio, double start, double end, QvAuditInfo* info, const QvDbObject* object) {
-  if (major.isZeroWithin() || !finite(major)) qvRaise(eQvInvalidInput);
-  QvGeVector3d plane = normalRead;
-  const QvGeVector3d unitMajor = major / major.length();
-  if (!plane.isPerpendicularWith(unitMajor)) {
-    if (info != nullptr) {
-      QvDbHostAppServices* services = servicesOf(*this);
-      info->countErrorsFound(1);
-      info->countErrorsFixed(1);
-      info->printObjectError(object,
-                             qvAuditMessage(services, eQvNormalDirectionText, normalRead.x, normalRead.y, normalRead.z),
-                             qvAuditMessage(services, eQvPerpendicularToMajorText),
-                             qvAuditMessage(services, eQvAdjustedText));
-    }
-    plane = plane - unitMajor * plane.dot(unitMajor);
-    // A normal along the major axis leaves nothing: any perpendicular stands for it.
-    if (plane.isZeroWithin()) plane = unitMajor.somePerpendicular();
-    plane = plane / plane.length();
+void QvDbEllipseImpl::mendRead(QvAuditInfo* info, const QvDbObject* object) {
+  if (majorAxis.isZeroWithin() || !finite(majorAxis)) qvRaise(eQvInvalidInput);
+  const QvGeVector3d unitMajor = majorAxis / majorAxis.length();
+  if (normal.isPerpendicularWith(unitMajor)) return;
+  if (info != nullptr) {
+    QvDbHostAppServices* services = servicesOf(*this);
+    info->countErrorsFound(1);
+    info->countErrorsFixed(1);
+    info->printObjectError(object, qvAuditMessage(services, eQvNormalDirectionText, normal.x, normal.y, normal.z),
+                           qvAuditMessage(services, eQvPerpendicularToMajorText),
+                           qvAuditMessage(services, eQvAdjustedText));
   }
-  center = centerRead;
-  majorAxis = major;
-  normal = plane;
-  radiusRatio = ratio;
-  startParameter = start;
-  endParameter = end;
+  QvGeVector3d plane = normal - unitMajor * normal.dot(unitMajor);
+  // A normal along the major axis leaves nothing: any perpendicular stands for it.
+  if (plane.isZeroWithin()) plane = unitMajor.somePerpendicular();
+  normal = plane / plane.length();
 }
 
 void QvDbEllipseImpl::audit(QvDbObject* object, QvAuditInfo* info) {
@@ -169,25 +176,13 @@ void QvDbEllipse::get(QvGePoint3d& center, QvGeVector3d& normal, QvGeVector3d& m
   endAngle = this->endAngle();
 }
 
-QvGePoint3d QvDbEllipse::center() const {
-  requireReadAccess();
-  return ellipseImpl()->center;
-}
-QvGeVector3d QvDbEllipse::normal() const {
-  requireReadAccess();
-  return ellipseImpl()->normal;
-}
-QvGeVector3d QvDbEllipse::majorAxis() const {
-  requireReadAccess();
-  return ellipseImpl()->majorAxis;
-}
+QV_ROW_GETTER(QvDbEllipse, QvDbEllipseImpl, ellipseImpl, center, center)
+QV_ROW_GETTER(QvDbEllipse, QvDbEllipseImpl, ellipseImpl, normal, normal)
+QV_ROW_GETTER(QvDbEllipse, QvDbEllipseImpl, ellipseImpl, majorAxis, majorAxis)
+QV_ROW_GETTER(QvDbEllipse, QvDbEllipseImpl, ellipseImpl, radiusRatio, radiusRatio)
 QvGeVector3d QvDbEllipse::minorAxis() const {
   requireReadAccess();
   return ellipseImpl()->minorAxis();
-}
-double QvDbEllipse::radiusRatio() const {
-  requireReadAccess();
-  return ellipseImpl()->radiusRatio;
 }
 double QvDbEllipse::startAngle() const {
   requireReadAccess();
@@ -294,62 +289,32 @@ QvResultCode QvDbEllipse::area(double& value) const {
 
 QvResultCode QvDbEllipse::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  const QvDbEllipseImpl& impl = *ellipseImpl();
-  filer->writePoint3d(impl.center);
-  filer->writeVector3d(impl.majorAxis);
-  qvDwgWriteNormal(filer, impl.normal);
-  filer->writeDouble(impl.radiusRatio);
-  filer->writeDouble(impl.startParameter);
-  filer->writeDouble(impl.endParameter);
+  kEllipseFields.writeDwg(*ellipseImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbEllipse::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  const QvGePoint3d center = filer->readPoint3d();
-  const QvGeVector3d major = filer->readVector3d();
-  const QvGeVector3d normal = qvDwgReadNormal(filer);
-  const double ratio = filer->readDouble();
-  const double start = filer->readDouble();
-  const double end = filer->readDouble();
-  ellipseImpl()->setFromFile(center, major, normal, ratio, start, end, filer->auditRecord(), this);
+  QvFieldContext<QvDbEllipseImpl> context{*ellipseImpl(), this, false};
+  kEllipseFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbEllipse::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
   if (filer->dwgVersion() <= kLastR12Version) return eQvOk;
-  const QvDbEllipseImpl& impl = *ellipseImpl();
   filer->writeSubclassMarker(kEllipseMarker);
-  filer->writePoint3d(kCenterGroup, impl.center);
-  filer->writeVector3d(kMajorGroup, impl.majorAxis, kPrecision);
-  filer->writeVector3d(kNormalGroup, impl.normal, kPrecision);
-  filer->writeDouble(kRatioGroup, impl.radiusRatio);
-  filer->writeDouble(kStartGroup, impl.startParameter, kPrecision);
-  filer->writeDouble(kEndGroup, impl.endParameter, kPrecision);
+  kEllipseFields.writeDxf({*ellipseImpl(), const_cast<QvDbEllipse*>(this), false}, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbEllipse::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kEllipseMarker)) return eQvOk;
-  QvGePoint3d center;
-  QvGeVector3d major(0.0, 0.0, 0.0), normal(0.0, 0.0, 1.0);
-  double ratio = 0.0, start = 0.0, end = 0.0;
+  QvFieldContext<QvDbEllipseImpl> context{*ellipseImpl(), this, false};
   QvFieldContext<QvDbEntityImpl> common{*ellipseImpl(), this, false};
-  while (!filer->atSubclassDataEnd()) {
-    switch (const int code = filer->nextGroupCode()) {
-      case kCenterGroup: center = filer->readPoint3d(); break;
-      case kMajorGroup: major = filer->readVector3d(); break;
-      case kRatioGroup: ratio = filer->readDouble(); break;
-      case kStartGroup: start = filer->readDouble(); break;
-      case kEndGroup: end = filer->readDouble(); break;
-      case kNormalGroup: normal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), objectId()); break;
-      default:
-        if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-        break;
-    }
-  }
-  ellipseImpl()->setFromFile(center, major, normal, ratio, start, end, filer->auditRecord(), this);
+  kEllipseFields.startRead(context);
+  kEllipseFields.readDxfSubclass(context, filer,
+                                 [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   return eQvOk;
 }

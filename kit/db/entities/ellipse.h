@@ -17,10 +17,9 @@ class QvDbEllipseImpl : public QvDbCurveImpl {
 
   QvGeVector3d minorAxis() const;
   QvGePoint3d pointAt(double parameter) const;
-  // Stores a geometry read from a file: 5 (thrown) for a zero major axis; a normal not
+  // Mends a geometry just read from a file: 5 (thrown) for a zero major axis; a normal not
   // perpendicular to the major axis is replaced by its perpendicular part (reported on info).
-  void setFromFile(const QvGePoint3d& center, const QvGeVector3d& major, const QvGeVector3d& normal, double ratio,
-                   double start, double end, QvAuditInfo* info, const QvDbObject* object);
+  void mendRead(QvAuditInfo* info, const QvDbObject* object);
 
   QvGePoint3d center;
   QvGeVector3d majorAxis{1.0, 0.0, 0.0};
@@ -29,6 +28,11 @@ class QvDbEllipseImpl : public QvDbCurveImpl {
   double startParameter = 0.0;
   double endParameter = 6.283185307179586;
 };
+
+// The ellipse's rows.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbEllipseImpl>& qvEllipseFields();
 
 class QvDbEllipse : public QvDbCurve {
   QV_RX_DECLARE_MEMBERS(QvDbEllipse)

@@ -10,6 +10,9 @@
 #include "kit/rx/color_word.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 // Registered under its drawing class name, the parent of every entity class.
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbEntity, "AcDbEntity", QvDbObject, qvNullCreationFunction, 19, 0, 0)

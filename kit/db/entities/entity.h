@@ -11,6 +11,7 @@
 
 #include "kit/db/core/object/color.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/rows/normal_audit.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/transform3d.h"
 #include "kit/ge/vector3d.h"
@@ -230,11 +231,6 @@ class QvDbEntity : public QvDbObject {
 
 using QvDbEntityPtr = QvSmartPtr<QvDbEntity>;
 
-// Checks a normal read from a file: a squared length off 1 by more than 1e-14 is normalised
-// ("Normalized"), or, when too short for that, becomes (0, 0, 1) ("Set to (0 0 1)"); the
-// repair is reported for entityId through info (counted found and fixed) or else warned to
-// the host services of the entity's database. No report without an entity id.
-QvGeVector3d qvAuditNormalVector(const QvGeVector3d& normal, QvAuditInfo* info, QvDbObjectId entityId);
 // An index of a colour: 0-256 pass; any other value is one error (reported, and with fixing
 // 256). True when it passed.
 bool qvAuditColorIndexValue(int& index, QvAuditInfo* info, QvDbHostAppServices* services,

@@ -7,7 +7,7 @@
 
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_fields.h"

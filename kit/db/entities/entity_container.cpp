@@ -14,6 +14,9 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 namespace {
 

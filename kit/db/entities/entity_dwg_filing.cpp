@@ -15,6 +15,9 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 namespace {
 

@@ -52,11 +52,6 @@ QvResultCode QvDbEntity::writeDxfFields(QvDbDxfFiler* filer) const {
   return eQvOk;
 }
 
-void qvSkipDxfGroup(QvDbDxfFiler* filer) {
-  filer->pushBackItem();
-  filer->readResBuf();
-}
-
 QvResultCode QvDbEntity::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;

@@ -4,12 +4,14 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/shared_services.h"
 #include "kit/db/symtab/standard_record_ids.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

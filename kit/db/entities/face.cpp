@@ -3,6 +3,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/raise.h"
@@ -15,9 +16,10 @@ namespace {
 
 constexpr unsigned kCorners = 4;
 constexpr int kCompactVersion = 21;  // the compact form is written above it
-constexpr int kCornerGroup = 10;
-constexpr int kFlagsGroup = 70;
 const char16_t kFaceMarker[] = u"AcDbFace";
+
+using Impl = QvDbFaceImpl;
+using Context = QvFieldContext<Impl>;
 
 void requireCorner(unsigned index) {
   if (index >= kCorners) qvRaiseInvalidIndex();
@@ -27,7 +29,90 @@ bool compactForm(QvDbDwgFiler* filer) {
   return filer->dwgVersion() > kCompactVersion && filer->filerKind() == kQvFileFiler;
 }
 
+// DWG: from R2000 in files the compact form (bits for no flags and a flat first corner, raw
+// reals for the first corner, the others coded against the one before, the flags when set);
+// elsewhere four points and the flags.
+void writeDwgFace(Impl& impl, QvDbDwgFiler* filer) {
+  if (!compactForm(filer)) {
+    for (const QvGePoint3d& corner : impl.corners) filer->writePoint3d(corner);
+    filer->writeInt16(impl.invisibleEdges);
+    return;
+  }
+  const bool noFlags = impl.invisibleEdges == 0;
+  const bool flatStart = impl.corners[0].z == 0.0;
+  filer->writeBoolean(noFlags);
+  filer->writeBoolean(flatStart);
+  filer->writeRawDouble(impl.corners[0].x);
+  filer->writeRawDouble(impl.corners[0].y);
+  if (!flatStart) filer->writeRawDouble(impl.corners[0].z);
+  for (unsigned i = 1; i < kCorners; ++i) {
+    filer->writeDoubleWithDefault(impl.corners[i].x, impl.corners[i - 1].x);
+    filer->writeDoubleWithDefault(impl.corners[i].y, impl.corners[i - 1].y);
+    filer->writeDoubleWithDefault(impl.corners[i].z, impl.corners[i - 1].z);
+  }
+  if (!noFlags) filer->writeInt16(impl.invisibleEdges);
+}
+
+void readDwgFace(Context& context, QvDbDwgFiler* filer) {
+  Impl& impl = context.impl;
+  if (!compactForm(filer)) {
+    for (QvGePoint3d& corner : impl.corners) corner = filer->readPoint3d();
+    impl.invisibleEdges = std::uint8_t(filer->readInt16());
+    return;
+  }
+  const bool noFlags = filer->readBoolean();
+  const bool flatStart = filer->readBoolean();
+  impl.corners[0].x = filer->readRawDouble();
+  impl.corners[0].y = filer->readRawDouble();
+  impl.corners[0].z = flatStart ? 0.0 : filer->readRawDouble();
+  for (unsigned i = 1; i < kCorners; ++i) {
+    const QvGePoint3d& before = impl.corners[i - 1];
+    const double x = filer->readDoubleWithDefault(before.x);
+    const double y = filer->readDoubleWithDefault(before.y);
+    impl.corners[i] = QvGePoint3d(x, y, filer->readDoubleWithDefault(before.z));
+  }
+  if (!noFlags) impl.invisibleEdges = std::uint8_t(filer->readInt16());
+}
+
+// The R12 form writes 2D corners and no flags up to AC1004.
+template <unsigned index>
+void writeCorner(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.r12) {
+    qvDxfR12WritePoint(filer, group, context.impl.corners[index]);
+  } else {
+    filer->writePoint3d(group, context.impl.corners[index]);
+  }
+}
+void writeFlags(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (!context.r12 || !qvDxfR12WritesFlatPoints(filer)) filer->writeInt16Opt(group, context.impl.invisibleEdges, 0);
+}
+
+// The row of corner index: DXF group 10 + index, filed in DWG by the face's own form.
+template <unsigned index>
+QvFieldRow<Impl> cornerRow(const char* member) {
+  return {.member = member,
+          .get = [](Impl& impl) { return qvFieldValueOf(impl.corners[index]); },
+          .set = [](Context& context, QvFieldValue value, const QvDbFiler*) { context.impl.corners[index] = value.point; },
+          .type = QvFieldType::kPoint3d,
+          .dxf = 10 + int(index),
+          .inR12 = true,
+          .dump = 1 + int(index),
+          .hand = {.writeDxf = writeCorner<index>}};
+}
+
+QV_FIELD_ROWS_BEGIN(QvDbFaceImpl)
+    {.member = "corners", .dwg = kQvDwgPlain, .hand = {.writeDwg = writeDwgFace, .readDwg = readDwgFace}},
+    cornerRow<0>("corner0"),
+    cornerRow<1>("corner1"),
+    cornerRow<2>("corner2"),
+    cornerRow<3>("corner3"),
+    {QV_MEMBER(invisibleEdges), .type = QvFieldType::kInt16, .dxf = 70, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dump = 5, .hand = {.writeDxf = writeFlags}},
+QV_FIELD_ROWS_END(kFaceFields)
+
 }  // namespace
+
+const QvFieldRows<QvDbFaceImpl>& qvFaceFields() { return kFaceFields; }
 
 bool QvDbFaceImpl::isEdgeVisibleAt(unsigned index) const {
   requireCorner(index);
@@ -74,87 +159,40 @@ QvResultCode QvDbFace::computeExtents(QvGeExtents3d& extents) const {
   return eQvOk;
 }
 
-// ---- DWG
+// ---- filing
 
 QvResultCode QvDbFace::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  const QvDbFaceImpl& impl = *faceImpl();
-  if (!compactForm(filer)) {
-    for (const QvGePoint3d& corner : impl.corners) filer->writePoint3d(corner);
-    filer->writeInt16(impl.invisibleEdges);
-    return eQvOk;
-  }
-  const bool noFlags = impl.invisibleEdges == 0;
-  const bool flatStart = impl.corners[0].z == 0.0;
-  filer->writeBoolean(noFlags);
-  filer->writeBoolean(flatStart);
-  filer->writeRawDouble(impl.corners[0].x);
-  filer->writeRawDouble(impl.corners[0].y);
-  if (!flatStart) filer->writeRawDouble(impl.corners[0].z);
-  for (unsigned i = 1; i < kCorners; ++i) {
-    filer->writeDoubleWithDefault(impl.corners[i].x, impl.corners[i - 1].x);
-    filer->writeDoubleWithDefault(impl.corners[i].y, impl.corners[i - 1].y);
-    filer->writeDoubleWithDefault(impl.corners[i].z, impl.corners[i - 1].z);
-  }
-  if (!noFlags) filer->writeInt16(impl.invisibleEdges);
+  kFaceFields.writeDwg(*faceImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbFace::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDbFaceImpl& impl = *faceImpl();
-  if (!compactForm(filer)) {
-    for (QvGePoint3d& corner : impl.corners) corner = filer->readPoint3d();
-    impl.invisibleEdges = std::uint8_t(filer->readInt16());
-    return eQvOk;
-  }
-  const bool noFlags = filer->readBoolean();
-  const bool flatStart = filer->readBoolean();
-  impl.corners[0].x = filer->readRawDouble();
-  impl.corners[0].y = filer->readRawDouble();
-  impl.corners[0].z = flatStart ? 0.0 : filer->readRawDouble();
-  for (unsigned i = 1; i < kCorners; ++i) {
-    const QvGePoint3d& before = impl.corners[i - 1];
-    const double x = filer->readDoubleWithDefault(before.x);
-    const double y = filer->readDoubleWithDefault(before.y);
-    impl.corners[i] = QvGePoint3d(x, y, filer->readDoubleWithDefault(before.z));
-  }
-  if (!noFlags) impl.invisibleEdges = std::uint8_t(filer->readInt16());
+  Context context{*faceImpl(), this, false};
+  kFaceFields.readDwg(context, filer);
   return eQvOk;
 }
-
-// ---- DXF
 
 QvResultCode QvDbFace::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
   filer->writeSubclassMarker(kFaceMarker);
-  for (unsigned i = 0; i < kCorners; ++i) filer->writePoint3d(kCornerGroup + int(i), faceImpl()->corners[i]);
-  filer->writeInt16Opt(kFlagsGroup, faceImpl()->invisibleEdges, 0);
+  kFaceFields.writeDxf({*faceImpl(), const_cast<QvDbFace*>(this), false}, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbFace::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kFaceMarker)) return eQvOk;
-  QvDbFaceImpl& impl = *faceImpl();
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code >= kCornerGroup && code < kCornerGroup + int(kCorners)) {
-      impl.corners[unsigned(code - kCornerGroup)] = filer->readPoint3d();
-    } else if (code == kFlagsGroup) {
-      impl.invisibleEdges = std::uint8_t(filer->readInt16());
-    } else if (!qvEntityFields().readDxf(common, filer, code)) {
-      qvSkipDxfGroup(filer);
-    }
-  }
+  Context context{*faceImpl(), this, false};
+  QvFieldContext<QvDbEntityImpl> common{*faceImpl(), this, false};
+  kFaceFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   return eQvOk;
 }
 
 QvResultCode QvDbFace::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  for (unsigned i = 0; i < kCorners; ++i) qvDxfR12WritePoint(filer, kCornerGroup + int(i), faceImpl()->corners[i]);
-  if (!qvDxfR12WritesFlatPoints(filer)) filer->writeInt16Opt(kFlagsGroup, faceImpl()->invisibleEdges, 0);
+  kFaceFields.writeDxf({*faceImpl(), const_cast<QvDbFace*>(this), true}, filer);
   return eQvOk;
 }
 
@@ -162,19 +200,21 @@ QvResultCode QvDbFace::writeDxfR12Fields(QvDbDxfFiler* filer) const {
 QvResultCode QvDbFace::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   QvDbFaceImpl& impl = *faceImpl();
+  QvDxfR12Coordinates coordinates;
+  for (unsigned i = 0; i < kCorners; ++i) {
+    const QvGePoint3d& corner = impl.corners[i];
+    coordinates.points[i][0] = corner.x;
+    coordinates.points[i][1] = corner.y;
+    coordinates.points[i][2] = corner.z;
+  }
+  Context own{impl, this, true};
   QvFieldContext<QvDbEntityImpl> common{impl, this, true};
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
-    const int corner = code % 10, axis = code / 10 - 1;
-    if (code >= kCornerGroup && code <= 33 && corner < int(kCorners)) {
-      const double value = filer->readDouble();
-      QvGePoint3d& point = impl.corners[unsigned(corner)];
-      (axis == 0 ? point.x : axis == 1 ? point.y : point.z) = value;
-    } else if (code == kFlagsGroup) {
-      impl.invisibleEdges = std::uint8_t(filer->readInt16());
-    } else if (!qvEntityFields().readDxf(common, filer, code)) {
+    if (!coordinates.take(filer, code) && !kFaceFields.readDxf(own, filer, code) &&
+        !qvEntityFields().readDxf(common, filer, code))
       qvSkipDxfGroup(filer);
-    }
   }
+  for (unsigned i = 0; i < kCorners; ++i) impl.corners[i] = coordinates.point(int(i));
   return eQvOk;
 }

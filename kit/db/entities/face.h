@@ -17,6 +17,11 @@ class QvDbFaceImpl : public QvDbEntityImpl {
   std::uint8_t invisibleEdges = 0;
 };
 
+// The face's rows.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbFaceImpl>& qvFaceFields();
+
 class QvDbFace : public QvDbEntity {
   QV_RX_DECLARE_MEMBERS(QvDbFace)
 

@@ -4,8 +4,10 @@
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/ge/line3d.h"
 #include "kit/ge/tolerance.h"
@@ -21,11 +23,8 @@ using Context = QvFieldContext<Impl>;
 
 constexpr double kZeroLength = 1e-10;
 constexpr int kNormalPrecision = 16;
-constexpr int kElevationGroup = 38;
 constexpr int kR12TwoDimensionalVersion = 11;
 const char16_t kLineMarker[] = u"AcDbLine";
-const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
-const QvFieldHand<Impl> kNoHand{};
 
 // The R12 form writes 2D points up to AC1004.
 bool writesFlatPoints(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kR12TwoDimensionalVersion; }
@@ -44,39 +43,48 @@ void writeStart(const Context& context, QvDbDxfFiler* filer, int group) {
 void writeEnd(const Context& context, QvDbDxfFiler* filer, int group) {
   writePoint(filer, group, context.impl.end, context.r12);
 }
-bool readStart(Context& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  context.impl.start = filer->readPoint3d();
-  return true;
-}
-bool readEnd(Context& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  context.impl.end = filer->readPoint3d();
-  return true;
-}
-
 void writeNormal(const Context& context, QvDbDxfFiler* filer, int group) {
   if (context.r12 && writesFlatPoints(filer)) return;
-  if (!filer->writesDefaultValues() && context.impl.normal.equalsWithin(kUnitZ)) return;
-  filer->writeVector3d(group, context.impl.normal, kNormalPrecision);
-}
-bool readNormal(Context& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  context.impl.normal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), context.record->objectId());
-  return true;
+  qvDxfWriteNormal(filer, group, context.impl.normal);
 }
 
-const QvFieldHand<Impl> kStartHand{nullptr, nullptr, writeStart, readStart};
-const QvFieldHand<Impl> kEndHand{nullptr, nullptr, writeEnd, readEnd};
-const QvFieldHand<Impl> kNormalHand{nullptr, nullptr, writeNormal, readNormal};
+// DWG files after R14 code the two ends together where the stream can; elsewhere two points.
+bool codesEndsTogether(QvDbDwgFiler* filer) {
+  return filer->dwgVersion() > kQvDwgVersionR14 && filer->filerKind() == kQvFileFiler && filer->compactLinePoints();
+}
+void writeDwgEnds(Impl& impl, QvDbDwgFiler* filer) {
+  if (codesEndsTogether(filer)) {
+    filer->writeLinePoints(impl.start, impl.end);
+  } else {
+    filer->writePoint3d(impl.start);
+    filer->writePoint3d(impl.end);
+  }
+}
+void readDwgEnds(Context& context, QvDbDwgFiler* filer) {
+  Impl& impl = context.impl;
+  if (codesEndsTogether(filer)) {
+    filer->readLinePoints(impl.start, impl.end);
+  } else {
+    impl.start = filer->readPoint3d();
+    impl.end = filer->readPoint3d();
+  }
+}
 
+// DXF order: thickness, start, end, normal. DWG order: both ends (one item), thickness,
+// extrusion.
 QV_FIELD_ROWS_BEGIN(QvDbLineImpl)
-#define QV_FIELD QV_FIELD_ROW
-#define QV_FIELD_HAND QV_FIELD_HAND_ROW
-#include "kit/db/entities/line_fields.def"
+    {QV_MEMBER_STORED(thicknessValue, storeThickness), .type = QvFieldType::kThickness, .dxf = 39,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2},
+    {QV_MEMBER(start), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 1,
+     .dump = 1, .hand = {.writeDwg = writeDwgEnds, .readDwg = readDwgEnds, .writeDxf = writeStart}},
+    {QV_MEMBER(end), .type = QvFieldType::kPoint3d, .dxf = 11, .inR12 = true, .dump = 2, .hand = {.writeDxf = writeEnd}},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .digits = kNormalPrecision, .inR12 = true,
+     .dwg = kQvDwgExtrusion, .dwgPlace = 3, .hand = {.writeDxf = writeNormal}},
 QV_FIELD_ROWS_END(kLineFields)
 
 }  // namespace
+
+const QvFieldRows<QvDbLineImpl>& qvLineFields() { return kLineFields; }
 
 // ---- geometry
 
@@ -93,38 +101,14 @@ QvResultCode QvDbLineImpl::transformGeometry(const QvGeTransform3d& matrix) {
   return eQvOk;
 }
 
-QvGePoint3d QvDbLine::startPoint() const {
-  requireReadAccess();
-  return lineImpl()->start;
-}
-QvGePoint3d QvDbLine::endPoint() const {
-  requireReadAccess();
-  return lineImpl()->end;
-}
-void QvDbLine::assignStartPoint(const QvGePoint3d& point) {
-  requireWriteAccess();
-  lineImpl()->start = point;
-}
-void QvDbLine::assignEndPoint(const QvGePoint3d& point) {
-  requireWriteAccess();
-  lineImpl()->end = point;
-}
-QvGeVector3d QvDbLine::normal() const {
-  requireReadAccess();
-  return lineImpl()->normal;
-}
-void QvDbLine::assignNormal(const QvGeVector3d& normal) {
-  requireWriteAccess();
-  lineImpl()->normal = normal;
-}
-double QvDbLine::thickness() const {
-  requireReadAccess();
-  return lineImpl()->thicknessValue;
-}
-void QvDbLine::assignThickness(double thickness) {
-  requireWriteAccess();
-  lineImpl()->storeThickness(thickness);
-}
+QV_ROW_GETTER(QvDbLine, QvDbLineImpl, lineImpl, start, startPoint)
+QV_ROW_GETTER(QvDbLine, QvDbLineImpl, lineImpl, end, endPoint)
+QV_ROW_SETTER(QvDbLine, QvDbLineImpl, lineImpl, kLineFields, start, assignStartPoint)
+QV_ROW_SETTER(QvDbLine, QvDbLineImpl, lineImpl, kLineFields, end, assignEndPoint)
+QV_ROW_GETTER(QvDbLine, QvDbLineImpl, lineImpl, normal, normal)
+QV_ROW_SETTER(QvDbLine, QvDbLineImpl, lineImpl, kLineFields, normal, assignNormal)
+QV_ROW_GETTER(QvDbLine, QvDbLineImpl, lineImpl, thicknessValue, thickness)
+QV_ROW_SETTER(QvDbLine, QvDbLineImpl, lineImpl, kLineFields, thicknessValue, assignThickness)
 
 QvResultCode QvDbLine::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();
@@ -222,32 +206,14 @@ QvResultCode QvDbLine::area(double& value) const {
 
 QvResultCode QvDbLine::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  const QvDbLineImpl& impl = *lineImpl();
-  if (filer->dwgVersion() > kQvDwgVersionR14 && filer->filerKind() == kQvFileFiler && filer->compactLinePoints()) {
-    filer->writeLinePoints(impl.start, impl.end);
-  } else {
-    filer->writePoint3d(impl.start);
-    filer->writePoint3d(impl.end);
-  }
-  qvDwgWriteThickness(filer, impl.thicknessValue);
-  qvDwgWriteExtrusion(filer, impl.normal);
+  kLineFields.writeDwg(*lineImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbLine::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDbLineImpl& impl = *lineImpl();
-  QvGePoint3d start, end;
-  if (filer->dwgVersion() > kQvDwgVersionR14 && filer->filerKind() == kQvFileFiler && filer->compactLinePoints()) {
-    filer->readLinePoints(start, end);
-  } else {
-    start = filer->readPoint3d();
-    end = filer->readPoint3d();
-  }
-  impl.storeThickness(qvDwgReadThickness(filer));
-  impl.normal = qvAuditNormalVector(qvDwgReadExtrusion(filer), filer->auditRecord(), objectId());
-  impl.start = start;
-  impl.end = end;
+  Context context{*lineImpl(), this, false};
+  kLineFields.readDwg(context, filer);
   return eQvOk;
 }
 
@@ -266,11 +232,7 @@ QvResultCode QvDbLine::readDxfFields(QvDbDxfFiler* filer) {
   impl.start = impl.end = QvGePoint3d();
   Context context{impl, this, false};
   QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (!kLineFields.readDxf(context, filer, code) && !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
+  kLineFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   return eQvOk;
 }
 
@@ -282,34 +244,23 @@ QvResultCode QvDbLine::writeDxfR12Fields(QvDbDxfFiler* filer) const {
 }
 
 // The R12 form gives coordinates one group at a time: 10, 20, 30 and 11, 21, 31, the normal by
-// 210, 220, 230 and an elevation by 38 for points read without z.
+// 210, 220, 230 and an elevation by 38 for the ends when neither was read with its z.
 QvResultCode QvDbLine::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   QvDbLineImpl& impl = *lineImpl();
-  double values[3][3] = {};
-  bool zRead = false;
-  double elevation = 0.0;
+  QvDxfR12Coordinates coordinates;
   QvFieldContext<QvDbEntityImpl> common{impl, this, true};
   Context own{impl, this, true};
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
-    const int axis = code / 10 - 1;
-    const int which = code % 10;
-    if ((code >= 10 && code <= 31 && which <= 1) || (code >= 210 && code <= 230 && which == 0)) {
-      const int point = code >= 210 ? 2 : which;
-      const int coordinate = code >= 210 ? (code - 210) / 10 : axis;
-      values[point][coordinate] = filer->readDouble();
-      if (code == 30 || code == 31) zRead = true;
-    } else if (code == kElevationGroup) {
-      elevation = filer->readDouble();
-    } else if (!qvEntityFields().readDxf(common, filer, code) && !kLineFields.readDxf(own, filer, code)) {
+    if (!coordinates.take(filer, code) && !qvEntityFields().readDxf(common, filer, code) &&
+        !kLineFields.readDxf(own, filer, code))
       qvSkipDxfGroup(filer);
-    }
   }
-  const QvGeVector3d normal(values[2][0], values[2][1], values[2][2]);
-  if (!normal.isZeroWithin()) impl.normal = qvAuditNormalVector(normal, filer->auditRecord(), objectId());
-  if (std::abs(elevation) > kZeroLength && !zRead) values[0][2] = values[1][2] = elevation;
-  impl.start = QvGePoint3d(values[0][0], values[0][1], values[0][2]);
-  impl.end = QvGePoint3d(values[1][0], values[1][1], values[1][2]);
+  impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
+  impl.start = coordinates.point(0);
+  impl.end = coordinates.point(1);
+  if (coordinates.hasElevation() && !coordinates.zRead[0] && !coordinates.zRead[1])
+    impl.start.z = impl.end.z = coordinates.elevation;
   return eQvOk;
 }

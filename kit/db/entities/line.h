@@ -20,6 +20,11 @@ class QvDbLineImpl : public QvDbCurveImpl {
   QvGePoint3d end;
 };
 
+// The line's rows.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbLineImpl>& qvLineFields();
+
 class QvDbLine : public QvDbCurve {
   QV_RX_DECLARE_MEMBERS(QvDbLine)
 

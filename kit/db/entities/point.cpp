@@ -4,7 +4,8 @@
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/result_codes.h"
@@ -18,34 +19,28 @@ using Impl = QvDbPointImpl;
 using Context = QvFieldContext<Impl>;
 
 constexpr double kZeroLength = 1e-10;
-constexpr int kPositionGroup = 10;
-constexpr int kThicknessGroup = 39;
-constexpr int kAngleGroup = 50;
-constexpr int kNormalGroup = 210;
+constexpr int kNormalPrecision = 16;
 const char16_t kPointMarker[] = u"AcDbPoint";
-const QvFieldHand<Impl> kNoHand{};
 const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
 const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
 
-void writePosition(const Context& context, QvDbDxfFiler* filer, int group) {
-  filer->writePoint3d(group, context.impl.position);
-}
-bool readPosition(Context& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  context.impl.position = filer->readPoint3d();
-  return true;
-}
-
-const QvFieldHand<Impl> kPositionHand{nullptr, nullptr, writePosition, readPosition};
-const QvFieldHand<Impl> kNormalHand{nullptr, nullptr, qvWriteNormalRow<Impl>, qvReadNormalRow<Impl>};
-
+// DXF order: position, thickness, normal, angle; the DWG items in that order too.
 QV_FIELD_ROWS_BEGIN(QvDbPointImpl)
-#define QV_FIELD QV_FIELD_ROW
-#define QV_FIELD_HAND QV_FIELD_HAND_ROW
-#include "kit/db/entities/point_fields.def"
+    {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .dwg = kQvDwgPlain, .dwgPlace = 1, .dump = 1,
+     .accepts = qvFieldIsFinite},
+    {QV_MEMBER_STORED(thicknessValue, storeThickness), .type = QvFieldType::kThickness, .dxf = 39,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2,
+     .accepts = qvFieldIsFinite},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .digits = kNormalPrecision, .dwg = kQvDwgExtrusion, .dwgPlace = 3,
+     .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0))},
+    {QV_MEMBER(xAxisAngle), .type = QvFieldType::kAngle, .dxf = 50, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 4, .accepts = qvFieldIsFinite},
 QV_FIELD_ROWS_END(kPointFields)
 
 }  // namespace
+
+const QvFieldRows<QvDbPointImpl>& qvPointFields() { return kPointFields; }
 
 QvResultCode QvDbPointImpl::transformGeometry(const QvGeTransform3d& matrix) {
   position.applyTransform(matrix);
@@ -58,41 +53,17 @@ QvResultCode QvDbPointImpl::transformGeometry(const QvGeTransform3d& matrix) {
   return eQvOk;
 }
 
-QvGePoint3d QvDbPoint::position() const {
-  requireReadAccess();
-  return pointImpl()->position;
-}
-void QvDbPoint::assignPosition(const QvGePoint3d& position) {
-  qvRequireFinitePoint(position);
-  requireWriteAccess();
-  pointImpl()->position = position;
-}
-QvGeVector3d QvDbPoint::normal() const {
-  requireReadAccess();
-  return pointImpl()->normal;
-}
+QV_ROW_GETTER(QvDbPoint, QvDbPointImpl, pointImpl, position, position)
+QV_ROW_SETTER(QvDbPoint, QvDbPointImpl, pointImpl, kPointFields, position, assignPosition)
+QV_ROW_GETTER(QvDbPoint, QvDbPointImpl, pointImpl, normal, normal)
 void QvDbPoint::assignNormal(const QvGeVector3d& normal) {
   requireWriteAccess();
   pointImpl()->assignNormal(normal);
 }
-double QvDbPoint::thickness() const {
-  requireReadAccess();
-  return pointImpl()->thicknessValue;
-}
-void QvDbPoint::assignThickness(double thickness) {
-  qvRequireFiniteValue(thickness);
-  requireWriteAccess();
-  pointImpl()->storeThickness(thickness);
-}
-double QvDbPoint::xAxisAngle() const {
-  requireReadAccess();
-  return pointImpl()->xAxisAngle;
-}
-void QvDbPoint::assignXAxisAngle(double angle) {
-  qvRequireFiniteValue(angle);
-  requireWriteAccess();
-  pointImpl()->xAxisAngle = angle;
-}
+QV_ROW_GETTER(QvDbPoint, QvDbPointImpl, pointImpl, thicknessValue, thickness)
+QV_ROW_SETTER(QvDbPoint, QvDbPointImpl, pointImpl, kPointFields, thicknessValue, assignThickness)
+QV_ROW_GETTER(QvDbPoint, QvDbPointImpl, pointImpl, xAxisAngle, xAxisAngle)
+QV_ROW_SETTER(QvDbPoint, QvDbPointImpl, pointImpl, kPointFields, xAxisAngle, assignXAxisAngle)
 
 QvResultCode QvDbPoint::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();
@@ -111,21 +82,14 @@ QvResultCode QvDbPoint::computeExtents(QvGeExtents3d& extents) const {
 
 QvResultCode QvDbPoint::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  const QvDbPointImpl& impl = *pointImpl();
-  filer->writePoint3d(impl.position);
-  qvDwgWriteThickness(filer, impl.thicknessValue);
-  qvDwgWriteExtrusion(filer, impl.normal);
-  filer->writeDouble(impl.xAxisAngle);
+  kPointFields.writeDwg(*pointImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbPoint::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDbPointImpl& impl = *pointImpl();
-  impl.position = filer->readPoint3d();
-  impl.storeThickness(qvDwgReadThickness(filer));
-  impl.normal = qvAuditNormalVector(qvDwgReadExtrusion(filer), filer->auditRecord(), objectId());
-  impl.xAxisAngle = filer->readDouble();
+  Context context{*pointImpl(), this, false};
+  kPointFields.readDwg(context, filer);
   return eQvOk;
 }
 
@@ -141,22 +105,15 @@ QvResultCode QvDbPoint::readDxfFields(QvDbDxfFiler* filer) {
   if (!filer->atSubclassMarker(kPointMarker)) return eQvOk;
   Context context{*pointImpl(), this, false};
   QvFieldContext<QvDbEntityImpl> common{*pointImpl(), this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (!kPointFields.readDxf(context, filer, code) && !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
+  kPointFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   return eQvOk;
 }
 
 // The R12 form: 39, the position (with its z whatever the version), 50 and the normal.
 QvResultCode QvDbPoint::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const QvDbPointImpl& impl = *pointImpl();
-  filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
-  filer->writePoint3d(kPositionGroup, impl.position);
-  filer->writeAngleOpt(kAngleGroup, impl.xAxisAngle, 0.0);
-  qvDxfWriteNormal(filer, kNormalGroup, impl.normal);
+  const Context context{*pointImpl(), const_cast<QvDbPoint*>(this), true};
+  kPointFields.writeDxfRows(context, filer, {"thicknessValue", "position", "xAxisAngle", "normal"});
   return eQvOk;
 }
 

@@ -16,6 +16,9 @@ class QvDbPointImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
   double xAxisAngle = 0.0;
 };
 
+// The point's rows.
+const QvFieldRows<QvDbPointImpl>& qvPointFields();
+
 class QvDbPoint : public QvDbEntity {
   QV_RX_DECLARE_MEMBERS(QvDbPoint)
 

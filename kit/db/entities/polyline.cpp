@@ -7,8 +7,10 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 

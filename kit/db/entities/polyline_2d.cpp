@@ -7,6 +7,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/vertex_2d.h"
 #include "kit/rx/result_codes.h"
 

@@ -4,10 +4,13 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/vertex_3d.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 

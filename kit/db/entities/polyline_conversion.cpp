@@ -2,6 +2,8 @@
 #include <cmath>
 #include <vector>
 
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/vertex_2d.h"

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
-#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/vertex_2d.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -51,22 +51,19 @@ bool keepsRoundTrip(const QvDbObject* object, int version) {
   return services == nullptr || services->readSAVEROUNDTRIP();
 }
 
-const QvDbXrecordItemOps& xrecordItems() {
-  const QvDbXrecordItemOps& items = qvDbServices().xrecordItems;
-  if (items.read == nullptr || items.assign == nullptr) qvRaise(eQvNotInitializedYet);
-  return items;
-}
-
 void writeRoundTrip(QvDbObject* object, const QvResBuf* chain) {
   const QvDbObjectPtr xrecord = object->openOrCreateXrecord(QvString(kRoundTripName), -1);
-  xrecordItems().assign(xrecord.get(), chain);
+  qvRequireXrecords();
+  qvAssignXrecordItems(xrecord.get(), chain);
 }
 
 // The items of the object's round-trip xrecord; null when it has none.
 QvResBufPtr readRoundTrip(QvDbObject* object, QvDbObjectPtr& xrecord) {
   if (object->extensionDictionary().isNull()) return nullptr;
   xrecord = object->xrecordInExtensionDictionary(QvString(kRoundTripName), false);
-  return xrecord ? xrecordItems().read(xrecord.get()) : nullptr;
+  if (!xrecord) return nullptr;
+  qvRequireXrecords();
+  return qvXrecordItems(xrecord.get());
 }
 
 // Takes the xrecord out of the extension dictionary, erases it and lets an empty dictionary go.

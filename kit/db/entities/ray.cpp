@@ -5,8 +5,11 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -20,8 +23,6 @@ namespace {
 
 constexpr double kZeroLength = 1e-10;
 constexpr int kLastR12Version = 16;
-constexpr int kBaseGroup = 10;
-constexpr int kDirectionGroup = 11;
 constexpr int kDirectionPrecision = 16;
 
 QvGeVector3d unitOrRaise(const QvGeVector3d& vector) {
@@ -31,24 +32,24 @@ QvGeVector3d unitOrRaise(const QvGeVector3d& vector) {
   return vector / length;
 }
 
+// The base point and the direction as read, the same order in DWG and DXF (after R12 only).
+QV_FIELD_ROWS_BEGIN(QvDbRayImpl)
+    {QV_MEMBER(basePoint), .type = QvFieldType::kPoint3d, .dxf = 10, .dwg = kQvDwgPlain, .dump = 1,
+     .accepts = qvFieldIsFinite},
+    {QV_MEMBER(direction), .type = QvFieldType::kVector3d, .dxf = 11, .digits = kDirectionPrecision,
+     .dwg = kQvDwgPlain, .dump = 2},
+QV_FIELD_ROWS_END(kRayFields)
+
 }  // namespace
+
+const QvFieldRows<QvDbRayImpl>& qvRayFields() { return kRayFields; }
 
 const char16_t* QvDbRay::subclassMarker() const { return u"AcDbRay"; }
 const char16_t* QvDbXline::subclassMarker() const { return u"AcDbXline"; }
 
-QvGePoint3d QvDbRay::basePoint() const {
-  requireReadAccess();
-  return rayImpl()->basePoint;
-}
-void QvDbRay::assignBasePoint(const QvGePoint3d& point) {
-  qvRequireFinitePoint(point);
-  requireWriteAccess();
-  rayImpl()->basePoint = point;
-}
-QvGeVector3d QvDbRay::unitDir() const {
-  requireReadAccess();
-  return rayImpl()->direction;
-}
+QV_ROW_GETTER(QvDbRay, QvDbRayImpl, rayImpl, basePoint, basePoint)
+QV_ROW_SETTER(QvDbRay, QvDbRayImpl, rayImpl, kRayFields, basePoint, assignBasePoint)
+QV_ROW_GETTER(QvDbRay, QvDbRayImpl, rayImpl, direction, unitDir)
 void QvDbRay::assignUnitDir(const QvGeVector3d& direction) {
   const QvGeVector3d unit = unitOrRaise(direction);
   requireWriteAccess();
@@ -153,15 +154,14 @@ QvResultCode QvDbRay::area(double& value) const {
 
 QvResultCode QvDbRay::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  filer->writePoint3d(rayImpl()->basePoint);
-  filer->writeVector3d(rayImpl()->direction);
+  kRayFields.writeDwg(*rayImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbRay::readDwgFields(QvDbDwgFiler* filer) {
   QvDbEntity::readDwgFields(filer);
-  rayImpl()->basePoint = filer->readPoint3d();
-  rayImpl()->direction = filer->readVector3d();
+  QvFieldContext<QvDbRayImpl> context{*rayImpl(), this, false};
+  kRayFields.readDwg(context, filer);
   return eQvOk;
 }
 
@@ -169,8 +169,7 @@ QvResultCode QvDbRay::writeDxfFields(QvDbDxfFiler* filer) const {
   if (filer->dwgVersion() <= kLastR12Version) return eQvOk;
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
   filer->writeSubclassMarker(subclassMarker());
-  filer->writePoint3d(kBaseGroup, rayImpl()->basePoint);
-  filer->writeVector3d(kDirectionGroup, rayImpl()->direction, kDirectionPrecision);
+  kRayFields.writeDxf({*rayImpl(), const_cast<QvDbRay*>(this), false}, filer);
   return eQvOk;
 }
 
@@ -180,16 +179,9 @@ QvResultCode QvDbRay::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(subclassMarker())) return eQvOk;
   QvDbRayImpl& impl = *rayImpl();
+  QvFieldContext<QvDbRayImpl> context{impl, this, false};
   QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code == kBaseGroup) {
-      impl.basePoint = filer->readPoint3d();
-    } else if (code == kDirectionGroup) {
-      impl.direction = filer->readVector3d();
-    } else if (!endless() || !qvEntityFields().readDxf(common, filer, code)) {
-      qvSkipDxfGroup(filer);
-    }
-  }
+  kRayFields.readDxfSubclass(context, filer,
+                             [&](int code) { return endless() && qvEntityFields().readDxf(common, filer, code); });
   return eQvOk;
 }

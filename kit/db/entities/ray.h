@@ -15,6 +15,11 @@ class QvDbRayImpl : public QvDbCurveImpl {
 
 class QvDbXlineImpl : public QvDbRayImpl {};
 
+// The rows of the ray and the construction line.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbRayImpl>& qvRayFields();
+
 class QvDbRay : public QvDbCurve {
   QV_RX_DECLARE_MEMBERS(QvDbRay)
 

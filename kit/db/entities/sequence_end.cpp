@@ -1,6 +1,8 @@
 #include "kit/db/entities/sequence_end.h"
 
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/entity_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbSequenceEnd, QvDbEntity, QvDbSequenceEnd::constructInstance)

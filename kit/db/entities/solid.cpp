@@ -5,6 +5,9 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -17,15 +20,93 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSolid, QvDbSolidImpl)
 
 namespace {
 
+using Impl = QvDbTraceImpl;
+using Context = QvFieldContext<Impl>;
+
 constexpr double kZeroLength = 1e-10;
-constexpr int kCornerGroup = 10;
-constexpr int kThicknessGroup = 39;
-constexpr int kElevationGroup = 38;
-constexpr int kNormalGroup = 210;
+constexpr int kNormalPrecision = 16;
 constexpr unsigned kCorners = 4;
 const char16_t kTraceMarker[] = u"AcDbTrace";
 
+// The oldest R12 versions write the stored corners as they stand, in 2D at corner 0's z (the
+// elevation); the others write them in the object coordinate system.
+bool flatR12(const Context& context, const QvDbDxfFiler* filer) {
+  return context.r12 && qvDxfR12WritesFlatPoints(filer);
+}
+
+// DWG: the elevation (corner 0's z in the plane) and the four corners in 2D.
+void writeDwgCorners(Impl& impl, QvDbDwgFiler* filer) {
+  filer->writeDouble(impl.cornerInPlane(0).z);
+  for (unsigned i = 0; i < kCorners; ++i) {
+    const QvGePoint3d corner = impl.cornerInPlane(i);
+    filer->writePoint2d(QvGePoint2d(corner.x, corner.y));
+  }
+}
+void readDwgCorners(Context& context, QvDbDwgFiler* filer) {
+  const double elevation = filer->readDouble();
+  for (QvGePoint3d& corner : context.impl.corners) {
+    const QvGePoint2d read = filer->readPoint2d();
+    corner = QvGePoint3d(read.x, read.y, elevation);
+  }
+}
+
+template <unsigned index>
+void writeDxfCorner(const Context& context, QvDbDxfFiler* filer, int group) {
+  const QvGePoint3d& stored = context.impl.corners[index];
+  if (flatR12(context, filer)) {
+    filer->writePoint2d(group, QvGePoint2d(stored.x, stored.y));
+  } else {
+    filer->writePoint3d(group, context.impl.cornerInPlane(index));
+  }
+}
+// Every corner lies at corner 0's elevation.
+template <unsigned index>
+bool readDxfCorner(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  QvGePoint3d& corner = context.impl.corners[index];
+  corner = filer->readPoint3d();
+  if (index != 0) corner.z = context.impl.corners[0].z;
+  return true;
+}
+void writeElevation(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (flatR12(context, filer)) filer->writeDoubleOpt(group, context.impl.corners[0].z, 0.0);
+}
+void writeNormal(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (!flatR12(context, filer)) qvDxfWriteNormal(filer, group, context.impl.normal);
+}
+void cornersToWorld(Context& context, QvDbFiler*) { context.impl.cornersToWorld(); }
+
+// The row of corner index: DXF group 10 + index, filed in DWG with the others.
+template <unsigned index>
+QvFieldRow<Impl> cornerRow(const char* member) {
+  return {.member = member,
+          .dxf = 10 + int(index),
+          .inR12 = true,
+          .dump = 1 + int(index),
+          .hand = {.writeDxf = writeDxfCorner<index>, .readDxf = readDxfCorner<index>}};
+}
+
+// DXF order: the corners, thickness, normal (the R12 form: thickness, then the elevation and
+// the corners in 2D or the corners and the normal). DWG order: thickness, elevation and
+// corners, extrusion.
+QV_FIELD_ROWS_BEGIN(QvDbTraceImpl)
+    {.member = "elevation", .dxf = 38, .inR12 = true, .hand = {.writeDxf = writeElevation}},
+    cornerRow<0>("corner0"),
+    cornerRow<1>("corner1"),
+    cornerRow<2>("corner2"),
+    cornerRow<3>("corner3"),
+    {.member = "corners", .dwg = kQvDwgPlain, .dwgPlace = 2,
+     .hand = {.writeDwg = writeDwgCorners, .readDwg = readDwgCorners}},
+    {QV_MEMBER_STORED(thicknessValue, storeThickness), .type = QvFieldType::kThickness, .dxf = 39,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 1,
+     .accepts = qvFieldIsFinite},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .digits = kNormalPrecision, .dwg = kQvDwgExtrusion,
+     .dwgPlace = 3, .hand = {.writeDxf = writeNormal}},
+QV_FIELD_ROWS_END_AFTER(kTraceFields, cornersToWorld)
+
 }  // namespace
+
+const QvFieldRows<QvDbTraceImpl>& qvTraceFields() { return kTraceFields; }
 
 // ---- the record
 
@@ -57,23 +138,13 @@ void QvDbTrace::assignPointAt(unsigned index, const QvGePoint3d& point) {
   requireWriteAccess();
   traceImpl()->corners[index] = point;
 }
-QvGeVector3d QvDbTrace::normal() const {
-  requireReadAccess();
-  return traceImpl()->normal;
-}
+QV_ROW_GETTER(QvDbTrace, QvDbTraceImpl, traceImpl, normal, normal)
 void QvDbTrace::assignNormal(const QvGeVector3d& normal) {
   requireWriteAccess();
   traceImpl()->assignNormal(normal);
 }
-double QvDbTrace::thickness() const {
-  requireReadAccess();
-  return traceImpl()->thicknessValue;
-}
-void QvDbTrace::assignThickness(double thickness) {
-  qvRequireFiniteValue(thickness);
-  requireWriteAccess();
-  traceImpl()->storeThickness(thickness);
-}
+QV_ROW_GETTER(QvDbTrace, QvDbTraceImpl, traceImpl, thicknessValue, thickness)
+QV_ROW_SETTER(QvDbTrace, QvDbTraceImpl, traceImpl, kTraceFields, thicknessValue, assignThickness)
 
 QvResultCode QvDbTrace::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();
@@ -98,78 +169,38 @@ QvResultCode QvDbTrace::computeExtents(QvGeExtents3d& extents) const {
 
 QvResultCode QvDbTrace::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  const QvDbTraceImpl& impl = *traceImpl();
-  qvDwgWriteThickness(filer, impl.thicknessValue);
-  filer->writeDouble(impl.cornerInPlane(0).z);
-  for (unsigned i = 0; i < kCorners; ++i) {
-    const QvGePoint3d corner = impl.cornerInPlane(i);
-    filer->writePoint2d(QvGePoint2d(corner.x, corner.y));
-  }
-  qvDwgWriteExtrusion(filer, impl.normal);
+  kTraceFields.writeDwg(*traceImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbTrace::readDwgFields(QvDbDwgFiler* filer) {
   QvDbEntity::readDwgFields(filer);
-  QvDbTraceImpl& impl = *traceImpl();
-  impl.storeThickness(qvDwgReadThickness(filer));
-  const double elevation = filer->readDouble();
-  for (QvGePoint3d& corner : impl.corners) {
-    const QvGePoint2d read = filer->readPoint2d();
-    corner = QvGePoint3d(read.x, read.y, elevation);
-  }
-  impl.normal = qvAuditNormalVector(qvDwgReadExtrusion(filer), filer->auditRecord(), objectId());
-  impl.cornersToWorld();
+  Context context{*traceImpl(), this, false};
+  kTraceFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbTrace::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  const QvDbTraceImpl& impl = *traceImpl();
   filer->writeSubclassMarker(kTraceMarker);
-  for (unsigned i = 0; i < kCorners; ++i) filer->writePoint3d(kCornerGroup + int(i), impl.cornerInPlane(i));
-  filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
-  qvDxfWriteNormal(filer, kNormalGroup, impl.normal);
+  kTraceFields.writeDxf({*traceImpl(), const_cast<QvDbTrace*>(this), false}, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbTrace::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kTraceMarker)) return eQvOk;
-  QvDbTraceImpl& impl = *traceImpl();
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code >= kCornerGroup && code < kCornerGroup + int(kCorners)) {
-      QvGePoint3d& corner = impl.corners[unsigned(code - kCornerGroup)];
-      corner = filer->readPoint3d();
-      // Every corner lies at corner 0's elevation.
-      if (code != kCornerGroup) corner.z = impl.corners[0].z;
-    } else if (code == kThicknessGroup) {
-      impl.storeThickness(filer->readDouble());
-    } else if (code == kNormalGroup) {
-      impl.normal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), objectId());
-    } else if (!qvEntityFields().readDxf(common, filer, code)) {
-      qvSkipDxfGroup(filer);
-    }
-  }
-  impl.cornersToWorld();
+  Context context{*traceImpl(), this, false};
+  QvFieldContext<QvDbEntityImpl> common{*traceImpl(), this, false};
+  kTraceFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   return eQvOk;
 }
 
 QvResultCode QvDbTrace::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const QvDbTraceImpl& impl = *traceImpl();
-  filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
-  if (!qvDxfR12WritesFlatPoints(filer)) {
-    for (unsigned i = 0; i < kCorners; ++i) filer->writePoint3d(kCornerGroup + int(i), impl.cornerInPlane(i));
-    qvDxfWriteNormal(filer, kNormalGroup, impl.normal);
-    return eQvOk;
-  }
-  // The oldest versions take the stored corners as they stand, at corner 0's z.
-  filer->writeDoubleOpt(kElevationGroup, impl.corners[0].z, 0.0);
-  for (unsigned i = 0; i < kCorners; ++i)
-    filer->writePoint2d(kCornerGroup + int(i), QvGePoint2d(impl.corners[i].x, impl.corners[i].y));
+  const Context context{*traceImpl(), const_cast<QvDbTrace*>(this), true};
+  kTraceFields.writeDxfRows(context, filer,
+                            {"thicknessValue", "elevation", "corner0", "corner1", "corner2", "corner3", "normal"});
   return eQvOk;
 }
 
@@ -177,14 +208,13 @@ QvResultCode QvDbTrace::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   QvDbTraceImpl& impl = *traceImpl();
   QvDxfR12Coordinates coordinates;
+  Context own{impl, this, true};
   QvFieldContext<QvDbEntityImpl> common{impl, this, true};
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
-    if (code == kThicknessGroup) {
-      impl.storeThickness(filer->readDouble());
-    } else if (!coordinates.take(filer, code) && !qvEntityFields().readDxf(common, filer, code)) {
+    if (!coordinates.take(filer, code) && !kTraceFields.readDxf(own, filer, code) &&
+        !qvEntityFields().readDxf(common, filer, code))
       qvSkipDxfGroup(filer);
-    }
   }
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
   for (unsigned i = 0; i < kCorners; ++i) {

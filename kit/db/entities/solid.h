@@ -25,6 +25,9 @@ class QvDbTraceImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
 
 class QvDbSolidImpl : public QvDbTraceImpl {};
 
+// The rows of the trace and the 2D solid.
+const QvFieldRows<QvDbTraceImpl>& qvTraceFields();
+
 class QvDbTrace : public QvDbEntity {
   QV_RX_DECLARE_MEMBERS(QvDbTrace)
 

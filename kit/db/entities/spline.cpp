@@ -5,7 +5,10 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/entity_messages.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/ge/geometry_error.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"

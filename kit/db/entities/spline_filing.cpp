@@ -5,6 +5,7 @@
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/spline.h"
 #include "kit/rx/raise.h"

@@ -7,6 +7,8 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/entities/entity_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDb3dPolylineVertex, QvDbVertex, QvDb3dPolylineVertex::constructInstance)

@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/hatch/hatch_xdata_filer.h"
 #include "kit/ge/knot_vector.h"
 #include "kit/rx/raise.h"

@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/hatch/hatch_messages.h"
 #include "kit/db/hatch/hatch_pattern_manager.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"

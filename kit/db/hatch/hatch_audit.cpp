@@ -4,6 +4,8 @@
 #include "kit/db/hatch/hatch.h"
 #include "kit/ge/tolerance.h"
 #include "kit/rx/rx_class.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/hatch/hatch_messages.h"
 
 namespace {
 

@@ -5,9 +5,13 @@
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/hatch/boundary_edge_filing.h"
 #include "kit/db/hatch/hatch.h"
+#include "kit/db/hatch/hatch_messages.h"
 #include "kit/db/hatch/hatch_report.h"
+#include "kit/db/symtab/symtab_messages.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/hatch/hatch_messages.h"
 #include "kit/db/hatch/pattern_file.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/host_app_services.h"

@@ -3,8 +3,10 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/hatch/hatch.h"
+#include "kit/db/hatch/hatch_messages.h"
 #include "kit/rx/rx_class.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/ge/circ_arc2d.h"
 #include "kit/ge/ellip_arc2d.h"

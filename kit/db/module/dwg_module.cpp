@@ -5,118 +5,27 @@
 #include <iterator>
 #include <string_view>
 
-#include "kit/db/core/database/database.h"
-#include "kit/db/core/database/db_services.h"
-#include "kit/db/core/filers/dwg_copy_filer.h"
-#include "kit/db/core/filers/dwg_filer.h"
-#include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/object/editor.h"
-#include "kit/db/core/filers/filer.h"
-#include "kit/db/core/object/object.h"
-#include "kit/db/core/object/object_context_manager.h"
-#include "kit/db/core/object/object_reactor.h"
-#include "kit/db/core/object/proxy_class.h"
-#include "kit/db/core/xdata/res_buf.h"
-#include "kit/db/core/database/standard_names.h"
-#include "kit/db/dwg/dwg_stream.h"
+#include "kit/db/blocks/block_classes.h"
+#include "kit/db/core/core_classes.h"
+#include "kit/db/dims/dimension_classes.h"
+#include "kit/db/dwg/dwg_classes.h"
+#include "kit/db/entities/entity_classes.h"
+#include "kit/db/hatch/hatch_classes.h"
 #include "kit/db/module/default_contents.h"
-#include "kit/db/module/standard_objects.h"
 #include "kit/db/module/standard_dictionaries.h"
-#include "kit/db/dwg/file_controller_factory.h"
-#include "kit/db/dwg/stream_with_crc.h"
-#include "kit/db/blocks/block_markers.h"
-#include "kit/db/blocks/block_reference.h"
-#include "kit/db/blocks/minsert_block.h"
-#include "kit/db/blocks/layout.h"
-#include "kit/db/blocks/layout_manager.h"
-#include "kit/db/blocks/layout_manager_impl.h"
-#include "kit/db/blocks/ave_module.h"
-#include "kit/db/blocks/vx_table_rebuild.h"
-#include "kit/db/blocks/plot_settings.h"
-#include "kit/db/blocks/block_table_record.h"
-#include "kit/db/blocks/viewport.h"
-#include "kit/db/entities/arc.h"
-#include "kit/db/entities/circle.h"
-#include "kit/db/entities/curve.h"
-#include "kit/db/entities/entity.h"
-#include "kit/db/entities/line.h"
-#include "kit/db/entities/mline.h"
-#include "kit/db/entities/point.h"
-#include "kit/db/entities/polyline.h"
-#include "kit/db/entities/ray.h"
-#include "kit/db/entities/sequence_end.h"
-#include "kit/db/entities/vertex_3d.h"
-#include "kit/db/entities/polyface_mesh.h"
-#include "kit/db/entities/polyline_2d.h"
-#include "kit/db/entities/polyline_3d.h"
-#include "kit/db/entities/vertex_2d.h"
-#include "kit/db/entities/solid.h"
-#include "kit/db/entities/spline.h"
-#include "kit/db/entities/ellipse.h"
-#include "kit/db/hatch/hatch.h"
-#include "kit/db/hatch/hatch_pattern_manager.h"
-#include "kit/db/hatch/mpolygon.h"
-#include "kit/db/entities/entity_link_keeper.h"
-#include "kit/db/entities/face.h"
-#include "kit/db/objects/dictionary_var.h"
-#include "kit/db/objects/group.h"
-#include "kit/db/objects/id_buffer.h"
-#include "kit/db/objects/mline_style.h"
-#include "kit/db/objects/named_color.h"
-#include "kit/db/objects/sortents_table.h"
-#include "kit/db/objects/summary_info.h"
-#include "kit/db/objects/vba_project.h"
-#include "kit/db/objects/xrecord.h"
-#include "kit/db/objects/xrecord_entries.h"
-#include "kit/db/objects/filter.h"
-#include "kit/db/objects/block_change_iterator.h"
-#include "kit/db/objects/layer_index.h"
-#include "kit/db/objects/section_manager.h"
-#include "kit/db/objects/spatial_index.h"
-#include "kit/db/proxy/proxy_entity.h"
-#include "kit/db/proxy/proxy_ext.h"
-#include "kit/db/proxy/proxy_object.h"
-#include "kit/db/objects/raster_image_def.h"
-#include "kit/db/objects/raster_image_def_reactor.h"
-#include "kit/db/objects/raster_variables.h"
-#include "kit/db/symtab/dictionary.h"
-#include "kit/db/symtab/dictionary_with_default.h"
-#include "kit/db/symtab/dim_style_table_record.h"
-#include "kit/db/symtab/layer_table_record.h"
-#include "kit/db/symtab/linetype_table_record.h"
-#include "kit/db/symtab/named_lookups.h"
-#include "kit/db/symtab/plain_table_records.h"
-#include "kit/db/symtab/symbol_lookups.h"
-#include "kit/db/symtab/symbol_tables.h"
-#include "kit/db/symtab/text_style_table_record.h"
-#include "kit/db/symtab/ucs_table_record.h"
-#include "kit/db/symtab/view_table_record.h"
-#include "kit/db/symtab/viewport_table_record.h"
-#include "kit/db/text/attribute.h"
-#include "kit/db/text/mtext.h"
-#include "kit/db/text/shape.h"
-#include "kit/db/text/text.h"
-#include "kit/db/dims/arc_dimension.h"
-#include "kit/db/dims/arrowhead_blocks.h"
-#include "kit/db/dims/break_data.h"
-#include "kit/db/dims/dimension_kinds.h"
-#include "kit/db/dims/fcf.h"
-#include "kit/db/dims/leader.h"
-#include "kit/db/symtab/xref_graph_node.h"
-#include "kit/modeler/body.h"
-#include "kit/modeler/modeler_geometry_keeper.h"
-#include "kit/modeler/region.h"
-#include "kit/modeler/solid_3d.h"
-#include "kit/db/render/ole_frame.h"
-#include "kit/db/render/ole_item_handler.h"
-#include "kit/db/render/ole_streams.h"
+#include "kit/db/module/standard_objects.h"
+#include "kit/db/objects/object_classes.h"
+#include "kit/db/proxy/proxy_classes.h"
+#include "kit/db/render/render_classes.h"
+#include "kit/db/symtab/symtab_classes.h"
+#include "kit/db/text/text_classes.h"
+#include "kit/modeler/modeler_classes.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
-#include "kit/db/blocks/block_cycle_audit.h"
 
 namespace {
 
@@ -180,10 +89,8 @@ void setServices(QvDwgModule&) {
   services.symbolLookups = qvSymtabSymbolLookups();
   services.defaultContents = &qvMakeDefaultContents;
   services.xrecordEntries = &qvXrecordEntry;
-  services.xrecordItems = qvXrecordItemOps();
   services.entityLinkReader = &qvNewEntityLinkKeeper;
   services.standardDictionaries = &qvMakeStandardDictionary;
-  services.viewportSwitch = &qvSwitchViewport;
   services.layouts = &qvLayoutOps();
   services.arrowheadBlocks = &qvBuildArrowheadBlock;
   services.summaryInfo = {&qvSummaryInfoFromDwgProps, &qvSummaryInfoToDwgProps, &qvSummaryInfoFromRecord,
@@ -200,6 +107,10 @@ void attachProxyExtensions(QvDwgModule&) { qvAttachProxyExtensions(); }
 
 void detachProxyExtensions(QvDwgModule&) { qvDetachProxyExtensions(); }
 
+void attachViewportSwitch(QvDwgModule&) { qvAttachViewportSwitch(); }
+
+void detachViewportSwitch(QvDwgModule&) { qvDetachViewportSwitch(); }
+
 void clearServices(QvDwgModule&) {
   qvSystemHooks().drawingStreamReader = nullptr;
   qvSetDbServices(QvDbServices());
@@ -211,28 +122,42 @@ struct StartStep {
   StepFunction stop;
 };
 
+#define QV_CLASS_STEP(Class) \
+  {[](QvDwgModule&) { Class::registerClass(); }, [](QvDwgModule&) { Class::unregisterClass(); }},
 #define QV_CREATES_NULL createsNull
 #define QV_CREATES_NOTHING nullptr
-#define QV_START_STEP(start, stop) {start, stop},
-#define QV_OWN_CLASS(Class) \
-  {[](QvDwgModule&) { Class::registerClass(); }, [](QvDwgModule&) { Class::unregisterClass(); }},
-#define QV_OWN_PARENT(Class, name) QV_OWN_CLASS(Class)
-#define QV_PENDING_PARENT(name, parent, creation)                                \
+// The start: the standard names, the own parents, the built-in table, every other class, then
+// the steps that need the classes.
+constexpr StartStep kStartSteps[] = {
+    {assignStandardNames, clearStandardNames},
+    {becomeCurrentModule, leaveCurrentModule},
+#define QV_OWN_CLASS(Class)
+#define QV_OWN_PARENT(Class, name) QV_CLASS_STEP(Class)
+#define QV_PENDING_PARENT(name, parent, creation)                                     \
   {[](QvDwgModule& module) { module.registerPendingParent(name, parent, creation); }, \
    [](QvDwgModule& module) { module.unregisterPendingParent(name); }},
 #define QV_BUILT_IN_CLASS(...)
-constexpr StartStep kStartSteps[] = {
 #include "kit/db/module/classes.def"
+    {registerBuiltInClasses, unregisterBuiltInClasses},
+#define QV_OWN_CLASS(Class) QV_CLASS_STEP(Class)
+#define QV_OWN_PARENT(Class, name)
+#define QV_PENDING_PARENT(name, parent, creation)
+#define QV_BUILT_IN_CLASS(...)
+#include "kit/db/module/classes.def"
+    {enterEditor, removeEditor},
+    {attachProxyExtensions, detachProxyExtensions},
+    {attachViewportSwitch, detachViewportSwitch},
+    {setServices, clearServices},
 };
 #undef QV_CREATES_NOTHING
 #undef QV_CREATES_NULL
+#undef QV_CLASS_STEP
 
 // The self-registering classes that built-in rows name as their parent.
 struct OwnParent {
   const char16_t* name;
   QvRxClass* (*descriptor)();
 };
-#define QV_START_STEP(start, stop)
 #define QV_OWN_CLASS(Class)
 #define QV_OWN_PARENT(Class, name) {name, &Class::staticClass},
 #define QV_PENDING_PARENT(name, parent, creation)
@@ -243,7 +168,6 @@ constexpr OwnParent kOwnParents[] = {
 
 #define QV_CLASS(Class) &Class::descriptorSlot, &Class::constructInstance
 #define QV_NOT_BUILT_CLASS nullptr, nullptr
-#define QV_START_STEP(start, stop)
 #define QV_OWN_CLASS(Class)
 #define QV_OWN_PARENT(Class, name)
 #define QV_PENDING_PARENT(name, parent, creation)

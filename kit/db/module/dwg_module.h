@@ -1,8 +1,8 @@
 // The database module "TL_Db.dll": the kit's start loads it through its entry function. Its
-// start walks the class manifest (classes.def): it assigns the standard names, enters the editor
-// in the system registry under "QvEditor" and "QvRxEvent" and registers the database classes
-// built so far, the 78 entries of the built-in class table among them; its stop undoes the
-// steps the start completed, in reverse. Classes that are not built yet are skipped (their
+// start walks the class manifest (classes.def): it assigns the standard names, registers the
+// database classes built so far, the 78 entries of the built-in class table among them, and
+// enters the editor in the system registry under "QvEditor" and "QvRxEvent"; its stop undoes
+// the steps the start completed, in reverse. Classes that are not built yet are skipped (their
 // objects then read as proxies), except the built-in table, which is always complete.
 #pragma once
 

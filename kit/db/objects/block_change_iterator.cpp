@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/entities/entity.h"
 
@@ -17,21 +18,23 @@ struct BlockChanges {
   std::unordered_set<const QvDbStub*> listed;
 };
 
-using DatabaseChanges = std::unordered_map<const QvDbStub*, BlockChanges>;
+// The watched blocks of one database, by the block's stub; the database holds them.
+class WatchedBlocks : public QvRxObject {
+ public:
+  std::unordered_map<const QvDbStub*, BlockChanges> blocks;
+};
 
-// The watched blocks of every database, by the block's stub. A database serves one thread, and
-// each database's blocks sit apart.
-std::unordered_map<const QvDbDatabase*, DatabaseChanges>& watchedBlocks() {
-  static std::unordered_map<const QvDbDatabase*, DatabaseChanges> watched;
-  return watched;
+WatchedBlocks* watchedBlocksOf(const QvDbDatabase* database) {
+  if (database == nullptr) return nullptr;
+  return static_cast<WatchedBlocks*>(database->databaseImpl()->watchedBlocks.get());
 }
 
 BlockChanges* changesOf(QvDbObjectId block) {
   if (block.isNull()) return nullptr;
-  const auto database = watchedBlocks().find(block.database());
-  if (database == watchedBlocks().end()) return nullptr;
-  const auto found = database->second.find(block.stub());
-  return found == database->second.end() ? nullptr : &found->second;
+  WatchedBlocks* watched = watchedBlocksOf(block.database());
+  if (watched == nullptr) return nullptr;
+  const auto found = watched->blocks.find(block.stub());
+  return found == watched->blocks.end() ? nullptr : &found->second;
 }
 
 }  // namespace
@@ -40,7 +43,9 @@ void qvWatchBlockChanges(QvDbObjectId block) {
   QvDbDatabase* database = block.database();
   if (database == nullptr) return;
   QvDbBlockChangeNoter::attachTo(*database);
-  watchedBlocks()[database].try_emplace(block.stub());
+  QvRxObjectPtr& held = database->databaseImpl()->watchedBlocks;
+  if (held.isNull()) held = QvRxObjectPtr::adopt(new QvRxObjectImpl<WatchedBlocks>());
+  watchedBlocksOf(database)->blocks.try_emplace(block.stub());
 }
 
 bool qvIsBlockWatched(QvDbObjectId block) { return changesOf(block) != nullptr; }
@@ -87,8 +92,6 @@ void QvDbBlockChangeNoter::attachTo(QvDbDatabase& database) {
   QvArray<QvDbDatabaseReactor*>::size_type at = 0;
   if (!database.reactors().find(&instance(), at)) database.addReactor(&instance());
 }
-
-void QvDbBlockChangeNoter::databaseDestroying(QvDbDatabase* database) { watchedBlocks().erase(database); }
 
 void QvDbBlockChangeNoter::note(const QvDbObject* object) {
   if (dynamic_cast<const QvDbEntity*>(object) == nullptr) return;

@@ -46,7 +46,7 @@ using QvDbBlockChangeIteratorPtr = QvSmartPtr<QvDbBlockChangeIteratorImpl>;
 QvDbBlockChangeIteratorPtr qvNewBlockChangeIterator(QvDbObjectId block);
 
 // The one reactor of the process that notes entity changes of watched blocks (a static
-// object: counting does nothing to it). A database going drops its blocks' lists.
+// object: counting does nothing to it). Each database holds its own blocks' lists.
 class QvDbBlockChangeNoter : public QvDbDatabaseReactor {
  public:
   static QvDbBlockChangeNoter& instance();
@@ -60,7 +60,6 @@ class QvDbBlockChangeNoter : public QvDbDatabaseReactor {
   void eraseNotice(const QvDbDatabase*, const QvDbObject* object, bool) override { note(object); }
   void unaddNotice(const QvDbDatabase*, const QvDbObject* object) override { note(object); }
   void readdNotice(const QvDbDatabase*, const QvDbObject* object) override { note(object); }
-  void databaseDestroying(QvDbDatabase* database) override;
 
  private:
   static void note(const QvDbObject* object);

@@ -7,10 +7,15 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/objects/id_list_filing.h"
+#include "kit/db/objects/object_messages.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -22,10 +27,6 @@ namespace {
 
 const char16_t kGroupMarker[] = u"AcDbGroup";
 const char16_t kAnonymousKey[] = u"*A";
-constexpr int kDescriptionGroup = 300;
-constexpr int kUnnamedGroup = 70;
-constexpr int kSelectableGroup = 71;
-constexpr int kMemberGroup = 340;
 
 bool isMember(const std::vector<QvDbObjectId>& members, QvDbObjectId id) {
   return std::find(members.begin(), members.end(), id) != members.end();
@@ -48,34 +49,57 @@ QvDbHostAppServices* servicesOf(const QvDbObject* object) {
   return object->database() != nullptr ? object->database()->appServices() : nullptr;
 }
 
+using Impl = QvDbGroupImpl;
+using Context = QvFieldContext<Impl>;
+
+// A DWG flag word counts as set when positive: -1 reads as clear.
+template <bool Impl::*flag>
+void readDwgFlag(Context& context, QvDbDwgFiler* filer) {
+  context.impl.*flag = filer->readInt16() > 0;
+}
+
+// The members: a counted list of hard pointers in DWG (a file naming one twice keeps its
+// first place), a group each in DXF (erased members left out, repeats read once).
+void writeDwgMembers(Impl& impl, QvDbDwgFiler* filer) {
+  qvWriteDwgIdList(filer, impl.members, &QvDbDwgFiler::writeHardPointer);
+}
+void readDwgMembers(Context& context, QvDbDwgFiler* filer) {
+  std::vector<QvDbObjectId> members = qvReadDwgIdList(filer, &QvDbDwgFiler::readHardPointer);
+  context.impl.members = filer->filerKind() == kQvFileFiler ? withoutRepeats(std::move(members)) : std::move(members);
+}
+void writeDxfMembers(const Context& context, QvDbDxfFiler* filer, int group) {
+  for (QvDbObjectId id : context.impl.members)
+    if (!id.isErased()) filer->writeObjectId(group, id);
+}
+bool readDxfMember(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  if (const QvDbObjectId id = filer->readObjectId(); !isMember(context.impl.members, id))
+    context.impl.members.push_back(id);
+  return true;
+}
+
+// The same order in DWG and DXF; kitdump prints the flags and the members.
+QV_FIELD_ROWS_BEGIN(QvDbGroupImpl)
+    {QV_MEMBER(description), .type = QvFieldType::kText, .dxf = 300, .dwg = kQvDwgPlain},
+    {QV_MEMBER(unnamed), .type = QvFieldType::kInt16, .dxf = 70, .dwg = kQvDwgPlain, .dump = 1,
+     .hand = {.readDwg = readDwgFlag<&Impl::unnamed>}},
+    {QV_MEMBER(selectable), .type = QvFieldType::kInt16, .dxf = 71, .dwg = kQvDwgPlain, .dump = 2,
+     .hand = {.readDwg = readDwgFlag<&Impl::selectable>}},
+    {.member = "members", .dxf = 340, .dwg = kQvDwgPlain, .dump = 3,
+     .hand = {writeDwgMembers, readDwgMembers, writeDxfMembers, readDxfMember}},
+QV_FIELD_ROWS_END(kGroupFields)
+
 }  // namespace
+
+const QvFieldRows<QvDbGroupImpl>& qvGroupFields() { return kGroupFields; }
 
 // ---- the members
 
-QvString QvDbGroup::description() const {
-  requireReadAccess();
-  return groupImpl()->description;
-}
-
-void QvDbGroup::setDescription(const QvString& description) {
-  requireWriteAccess();
-  groupImpl()->description = description;
-}
-
-bool QvDbGroup::isAnonymous() const {
-  requireReadAccess();
-  return groupImpl()->unnamed;
-}
-
-bool QvDbGroup::isSelectable() const {
-  requireReadAccess();
-  return groupImpl()->selectable;
-}
-
-void QvDbGroup::setSelectable(bool selectable) {
-  requireWriteAccess();
-  groupImpl()->selectable = selectable;
-}
+QV_ROW_GETTER(QvDbGroup, QvDbGroupImpl, groupImpl, description, description)
+QV_ROW_SETTER(QvDbGroup, QvDbGroupImpl, groupImpl, kGroupFields, description, setDescription)
+QV_ROW_GETTER(QvDbGroup, QvDbGroupImpl, groupImpl, unnamed, isAnonymous)
+QV_ROW_GETTER(QvDbGroup, QvDbGroupImpl, groupImpl, selectable, isSelectable)
+QV_ROW_SETTER(QvDbGroup, QvDbGroupImpl, groupImpl, kGroupFields, selectable, setSelectable)
 
 std::vector<QvDbObjectId> QvDbGroup::allEntityIds() const {
   requireReadAccess();
@@ -111,37 +135,23 @@ void QvDbGroup::remove(QvDbObjectId entity) {
 QvResultCode QvDbGroup::writeDwgFields(QvDbDwgFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  const QvDbGroupImpl& impl = *groupImpl();
-  filer->writeString(impl.description);
-  filer->writeInt16(impl.unnamed ? 1 : 0);
-  filer->writeInt16(impl.selectable ? 1 : 0);
-  qvWriteDwgIdList(filer, impl.members, &QvDbDwgFiler::writeHardPointer);
+  kGroupFields.writeDwg(*groupImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbGroup::readDwgFields(QvDbDwgFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvDbGroupImpl& impl = *groupImpl();
-  impl.description = filer->readString();
-  // A flag word counts as set when positive: -1 reads as clear.
-  impl.unnamed = filer->readInt16() > 0;
-  impl.selectable = filer->readInt16() > 0;
-  std::vector<QvDbObjectId> members = qvReadDwgIdList(filer, &QvDbDwgFiler::readHardPointer);
-  impl.members = filer->filerKind() == kQvFileFiler ? withoutRepeats(std::move(members)) : std::move(members);
+  Context context{*groupImpl(), this, false};
+  kGroupFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbGroup::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  const QvDbGroupImpl& impl = *groupImpl();
   filer->writeSubclassMarker(kGroupMarker);
-  filer->writeString(kDescriptionGroup, impl.description);
-  filer->writeInt16(kUnnamedGroup, impl.unnamed ? 1 : 0);
-  filer->writeInt16(kSelectableGroup, impl.selectable ? 1 : 0);
-  for (QvDbObjectId id : impl.members)
-    if (!id.isErased()) filer->writeObjectId(kMemberGroup, id);
+  kGroupFields.writeDxf({*groupImpl(), const_cast<QvDbGroup*>(this), false}, filer);
   return eQvOk;
 }
 
@@ -149,25 +159,8 @@ QvResultCode QvDbGroup::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(kGroupMarker)) return eQvOk;
-  QvDbGroupImpl& impl = *groupImpl();
-  while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kUnnamedGroup:
-        impl.unnamed = filer->readInt16() != 0;
-        break;
-      case kSelectableGroup:
-        impl.selectable = filer->readInt16() != 0;
-        break;
-      case kDescriptionGroup:
-        filer->readString(impl.description);
-        break;
-      case kMemberGroup:
-        if (const QvDbObjectId id = filer->readObjectId(); !isMember(impl.members, id)) impl.members.push_back(id);
-        break;
-      default:
-        break;
-    }
-  }
+  Context context{*groupImpl(), this, false};
+  kGroupFields.readDxfSubclass(context, filer, [](int) { return false; });
   return eQvOk;
 }
 

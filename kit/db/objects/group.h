@@ -24,6 +24,11 @@ class QvDbGroupImpl : public QvDbObjectImpl {
   bool selectable = true;
 };
 
+// The group's rows.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbGroupImpl>& qvGroupFields();
+
 class QvDbGroup : public QvDbObject {
   QV_RX_DECLARE_MEMBERS(QvDbGroup)
 

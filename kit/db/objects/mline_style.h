@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/object/color.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"

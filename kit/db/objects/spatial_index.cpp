@@ -2,6 +2,7 @@
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/objects/id_list_filing.h"
 #include "kit/db/symtab/dictionary.h"

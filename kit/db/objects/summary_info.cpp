@@ -8,12 +8,14 @@
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/xdata/res_buf.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/rx_class.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/objects/object_messages.h"
+#include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDatabaseSummaryInfo, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvDbSummaryInfoImpl, QvDbDatabaseSummaryInfo, QvDbSummaryInfoImpl::create)

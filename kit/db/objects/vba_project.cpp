@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/binary_data.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/raise.h"

@@ -3,6 +3,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/proxy/proxy_queries.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/raise.h"

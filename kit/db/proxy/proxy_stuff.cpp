@@ -7,7 +7,9 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity.h"
+#include "kit/db/proxy/proxy_messages.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/raise.h"
 

@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/render/ole_counter.h"
 #include "kit/db/render/ole_frame.h"

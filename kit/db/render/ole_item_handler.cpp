@@ -8,6 +8,7 @@
 #include "kit/rx/rx_class.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
+#include "kit/db/core/object/core_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvOleItemHandler, QvGiSelfGdiDrawable, QvOleItemHandler::constructInstance)
 QV_RX_DEFINE_MEMBERS(QvOleItemHandlerBase, QvOleItemHandler, nullptr)

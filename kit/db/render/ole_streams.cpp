@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 

@@ -11,6 +11,9 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
+#include "kit/ge/ge_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbAbstractViewTableRecord, QvDbSymbolTableRecord, qvNullCreationFunction)
 

@@ -3,7 +3,7 @@
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/plain_table_records.h"
-#include "kit/rx/result_codes.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "kit/db/symtab/dim_style_table_record.h"
 
 #include "kit/db/core/database/db_services.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/raise.h"

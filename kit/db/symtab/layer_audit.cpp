@@ -5,6 +5,8 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 namespace {
 

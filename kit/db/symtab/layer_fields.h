@@ -2,7 +2,7 @@
 // kitdump.
 #pragma once
 
-#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/symtab/layer_table_record.h"
 
 const QvFieldRows<QvDbLayerTableRecordImpl>& qvLayerFields();

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 

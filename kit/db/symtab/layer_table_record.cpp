@@ -8,6 +8,8 @@
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLayerTableRecord, QvDbSymbolTableRecord,
                      QvDbLayerTableRecord::constructInstance)

@@ -5,7 +5,8 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/linetype_table_record.h"
-#include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"

@@ -2,7 +2,7 @@
 // kitdump; its elements are hand code.
 #pragma once
 
-#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/symtab/linetype_table_record.h"
 
 const QvFieldRows<QvDbLinetypeTableRecordImpl>& qvLinetypeFields();

@@ -12,6 +12,8 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 namespace {
 

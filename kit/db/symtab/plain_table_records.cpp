@@ -1,9 +1,9 @@
 #include "kit/db/symtab/plain_table_records.h"
 
-#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/symtab/viewport_switch.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 
@@ -64,9 +64,7 @@ void QvDbVXTableRecord::switchViewport() const {
   QvDbObjectPtr viewport;
   if (vxImpl()->viewportId.isNull() || vxImpl()->viewportId.openObjectWithResult(viewport, kQvDbForWrite) != eQvOk)
     return;
-  const QvDbViewportSwitch switcher = qvDbServices().viewportSwitch;
-  if (switcher == nullptr) QV_NOT_BUILT("viewports switched without the database module");
-  switcher(viewport.get(), isOn());
+  qvSwitchViewport(viewport.get(), isOn());
 }
 
 QvResultCode QvDbVXTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {

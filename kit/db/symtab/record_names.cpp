@@ -16,6 +16,8 @@
 #include "kit/rx/format_arg.h"
 #include "kit/rx/message_table.h"
 #include "kit/rx/raise.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "kit/db/core/database/database.h"
-#include "kit/db/core/database/db_services.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/host_app_services.h"
 
@@ -13,15 +13,6 @@ const char16_t kQvRoundTripXrecordName[] = u"ACAD_XREC_ROUNDTRIP";
 namespace {
 
 constexpr int kKeyCode = 102;
-
-// Whether the services reach xrecords (the database module puts them in place).
-bool reachesXrecords() {
-  const QvDbServices& services = qvDbServices();
-  return services.xrecordEntries != nullptr && services.xrecordItems.read != nullptr &&
-         services.xrecordItems.assign != nullptr;
-}
-
-const QvDbXrecordItemOps& xrecordItems() { return qvDbServices().xrecordItems; }
 
 // Links items into one chain and answers its head (null for none).
 QvResBufPtr chainOf(const std::vector<QvResBufPtr>& items) {
@@ -57,17 +48,16 @@ QvResBufPtr withoutGroups(const QvResBufPtr& chain, const std::vector<QvString>&
 }
 
 void addToRoundTrip(QvDbObject* object, const QvResBufPtr& chain, bool before) {
-  if (chain.isNull() || !reachesXrecords()) return;
-  const QvDbXrecordItemOps& items = xrecordItems();
+  if (chain.isNull() || !qvXrecordsRegistered()) return;
   const QvDbObjectPtr xrecord = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
-  const QvResBufPtr former = withoutGroups(items.read(xrecord.get()), keysOf(chain));
+  const QvResBufPtr former = withoutGroups(qvXrecordItems(xrecord.get()), keysOf(chain));
   if (former.isNull()) {
-    items.assign(xrecord.get(), chain.get());
+    qvAssignXrecordItems(xrecord.get(), chain.get());
     return;
   }
   const QvResBufPtr& first = before ? chain : former;
   QvResBuf::lastOfChain(first.get())->setNext(before ? former.get() : chain.get());
-  items.assign(xrecord.get(), first.get());
+  qvAssignXrecordItems(xrecord.get(), first.get());
 }
 
 }  // namespace
@@ -102,13 +92,13 @@ QvResBuf* QvResBufChainBuilder::addKey(const QvString& key, int code) {
 }
 
 QvRoundTripItems::QvRoundTripItems(QvDbObject* object) : object_(object) {
-  if (object->extensionDictionary().isNull() || !reachesXrecords()) return;
+  if (object->extensionDictionary().isNull() || !qvXrecordsRegistered()) return;
   const QvDbObjectPtr opened = object->extensionDictionary().openObject(kQvDbForRead);
   const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
   if (!dictionary || dictionary->lookupId(QvString(kQvRoundTripXrecordName)).isErased()) return;
   xrecord_ = object->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false);
   if (!xrecord_) return;
-  for (QvResBufPtr item = xrecordItems().read(xrecord_.get()); item; item = item->next()) items_.push_back(item);
+  for (QvResBufPtr item = qvXrecordItems(xrecord_.get()); item; item = item->next()) items_.push_back(item);
 }
 
 std::size_t QvRoundTripItems::findKey(const QvString& key, std::size_t from, bool ignoreCase) const {
@@ -150,5 +140,5 @@ void QvRoundTripItems::store() {
   changed_ = false;
   // Emptied, the record stays, so that the next save in an older version fills it again under
   // the handle it had.
-  xrecordItems().assign(xrecord_.get(), chainOf(items_).get());
+  qvAssignXrecordItems(xrecord_.get(), chainOf(items_).get());
 }

@@ -2,9 +2,8 @@
 // older version cannot hold goes there as result-buffer items, each group opened by a 102 item
 // holding its key, and the load of such a file takes its items back out. Several parts of one
 // object share the xrecord: each appends its own items and takes back only what it knows.
-// The xrecord is reached through the database services (QvDbServices::xrecordEntries and
-// xrecordItems): without them (the database module not started) nothing is kept and nothing
-// is found.
+// Without the xrecord class (the database module not started) nothing is kept and nothing is
+// found.
 #pragma once
 
 #include <cstddef>

@@ -9,6 +9,8 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"

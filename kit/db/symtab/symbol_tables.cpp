@@ -11,8 +11,8 @@
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 bool QvDbTableRow::takesRecordClass(const QvRxClass* cls) const {
   const QvRxClass* wanted = recordClass != nullptr ? recordClass()

@@ -1,4 +1,5 @@
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/text_style_table_record.h"

@@ -12,6 +12,8 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbTextStyleTableRecord, QvDbSymbolTableRecord,
                      QvDbTextStyleTableRecord::constructInstance)

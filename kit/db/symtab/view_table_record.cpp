@@ -9,6 +9,8 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbViewTableRecord, QvDbAbstractViewTableRecord,
                      QvDbViewTableRecord::constructInstance)

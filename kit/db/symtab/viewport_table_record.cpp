@@ -7,6 +7,7 @@
 #include "kit/db/symtab/shared_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
+#include "kit/db/symtab/symtab_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbViewportTableRecord, QvDbAbstractViewTableRecord,
                      QvDbViewportTableRecord::constructInstance)

@@ -5,13 +5,17 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/entity_messages.h"
+#include "kit/db/objects/object_messages.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/text/mtext_code_pages.h"
 #include "kit/db/text/text_entity_support.h"
+#include "kit/db/text/text_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 

@@ -1,6 +1,7 @@
 #include "kit/db/text/text_entity_support.h"
 
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/text.h"

@@ -1,8 +1,8 @@
 #include "kit/db/versions/color_material_round_trip.h"
 
 #include "kit/db/core/database/database.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/rx_members.h"
 
 namespace {

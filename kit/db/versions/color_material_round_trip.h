@@ -5,7 +5,7 @@
 // unless it still holds header entries of an R13 or R14 file.
 #pragma once
 
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/xrecord.h"
 
 class QvDbDatabase;
 class QvDbDictionary;

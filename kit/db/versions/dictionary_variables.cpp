@@ -2,6 +2,8 @@
 
 #include "kit/db/core/header/sysvar_errors.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 

@@ -4,8 +4,8 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/color.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/db/versions/dictionary_variables.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"

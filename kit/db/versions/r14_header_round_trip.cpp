@@ -4,14 +4,17 @@
 #include <iterator>
 #include <vector>
 
+#include "kit/db/blocks/block_messages.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/header/dim_override_values.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/table_index.h"
 #include "kit/db/symtab/ucs_table_record.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/db/versions/color_material_round_trip.h"
+#include "kit/db/versions/version_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ge_test_support.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

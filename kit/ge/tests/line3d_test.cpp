@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ge_test_support.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ge_test_support.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

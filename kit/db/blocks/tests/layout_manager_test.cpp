@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "kit/db/blocks/ave_module.h"
+#include "kit/db/blocks/block_messages.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/layout_manager_impl.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/tests/recording_services.h"

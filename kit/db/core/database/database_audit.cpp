@@ -16,6 +16,7 @@
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"

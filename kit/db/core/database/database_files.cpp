@@ -10,6 +10,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

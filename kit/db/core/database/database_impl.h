@@ -176,6 +176,9 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   std::array<QvArray<std::uint8_t>, 3> preview;
   // The summary information (drawing properties), made on first need by the object areas.
   QvRxObjectPtr summaryInfo;
+  // The entities changed in each block whose indexes are kept up to date, noted since their
+  // last update; made by the first block watched.
+  QvRxObjectPtr watchedBlocks;
   // The names of the header round-trip entries a load of an R13/R14 file read into the header
   // (and took out of their dictionary), in their reading order; the next audit says them.
   std::vector<QvString> headerRoundTripTaken;

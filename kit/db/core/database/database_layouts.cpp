@@ -2,6 +2,7 @@
 // library's, reached through the services.
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/raise.h"
 
 namespace {

@@ -21,16 +21,10 @@ class QvAuditInfo;
 
 // The xrecord entry name of dictionary (open for write), opened for write: with create, one is
 // made when there is none; a merge style of 0 or more is given to an entry found. Null when
-// there is none and create is clear; 63 when the entry is no xrecord.
+// there is none and create is clear; 63 when the entry is no xrecord. The object base's
+// extension-dictionary xrecords go through it; the areas above call the xrecords directly.
 using QvDbXrecordEntryFunction = QvDbObjectPtr (*)(QvDbObject* dictionary, const QvString& name, bool create,
                                                    int mergeStyle);
-
-// The items of an xrecord: read (open for read) as a new chain, null when it holds none, and
-// replaced by chain (open for write; null empties it). 63 when the object is no xrecord.
-struct QvDbXrecordItemOps {
-  QvResBufPtr (*read)(const QvDbObject* xrecord) = nullptr;
-  void (*assign)(QvDbObject* xrecord, const QvResBuf* chain) = nullptr;
-};
 
 // A stand-in entity that reads the common entity part of a record of a class not built and
 // keeps its neighbour links in the database's keptEntityLinks under stub; nothing else stays.
@@ -39,9 +33,6 @@ using QvDbEntityLinkReader = QvDbObjectPtr (*)(QvDbStub* stub);
 // A standard dictionary made when missing: the object the entry name calls for (with its own
 // entries) put under name in the named-object dictionary; its id.
 using QvDbStandardDictionaryMaker = QvDbObjectId (*)(QvDbDatabase& database, const QvString& name);
-
-// Switches the viewport entity object (open for write) on or off; 63 when it is no viewport.
-using QvDbViewportSwitch = void (*)(QvDbObject* viewport, bool on);
 
 // The standard arrowhead block of name (either spelling) made in database; null for a name no
 // arrowhead has. A block of that name already there is answered, never refilled.
@@ -79,6 +70,8 @@ using QvDbBlockCycleAudit = void (*)(QvDbDatabase& database, QvAuditInfo* info);
 // (when given) and made when fixing (info's own flag, else fix).
 using QvDbStandardObjectsCheck = void (*)(QvDbDatabase& database, QvAuditInfo* info, bool fix);
 
+// The members serve the core and the file layer (kit/db/versions, kit/db/dwg); an object area
+// reaches another through a protocol extension, or the object it needs lives lower.
 struct QvDbServices {
   QvDbFileEntryPoints files;
   const QvDbNamedLookups* namedLookups = nullptr;
@@ -86,10 +79,8 @@ struct QvDbServices {
   QvDbSymbolLookupOps* symbolLookups = nullptr;                 // not owned
   QvDbDefaultContentsMaker defaultContents = nullptr;
   QvDbXrecordEntryFunction xrecordEntries = nullptr;
-  QvDbXrecordItemOps xrecordItems;
   QvDbEntityLinkReader entityLinkReader = nullptr;
   QvDbStandardDictionaryMaker standardDictionaries = nullptr;
-  QvDbViewportSwitch viewportSwitch = nullptr;
   const QvDbLayoutOps* layouts = nullptr;  // not owned
   QvDbArrowheadBlockMaker arrowheadBlocks = nullptr;
   QvDbSummaryInfoOps summaryInfo;

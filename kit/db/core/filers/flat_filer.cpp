@@ -4,6 +4,7 @@
 #include <bit>
 #include <string>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
 

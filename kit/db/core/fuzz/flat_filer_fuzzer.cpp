@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "kit/db/core/filers/flat_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/memory_stream.h"
 

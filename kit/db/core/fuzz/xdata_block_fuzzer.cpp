@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "kit/db/core/filers/filing_classes.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/xdata_block.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"

@@ -5,6 +5,7 @@
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/header/dimension_info.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/rx/result_codes.h"
 

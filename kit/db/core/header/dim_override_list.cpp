@@ -1,8 +1,8 @@
 #include "kit/db/core/header/dim_override_list.h"
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/header/sysvar_auditor.h"
 #include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/object/object.h"
 #include "kit/rx/code_page.h"

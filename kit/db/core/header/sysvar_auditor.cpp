@@ -3,6 +3,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/database/standard_names.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
 

@@ -8,6 +8,7 @@
 
 #include "kit/db/core/header/header_value_checks.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
 

@@ -1,5 +1,6 @@
 #include "kit/db/core/header/sysvar_errors.h"
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/rx/message_table.h"
 

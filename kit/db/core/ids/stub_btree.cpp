@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/db/core/ids/id_messages.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/rx/result_codes.h"
 

@@ -1,13 +1,14 @@
 // The DWG and DXF forms of a colour, and the repair of a colour index read from a file.
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/color.h"
+#include "kit/db/core/object/color_groups.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/object.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
-#include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 
@@ -49,6 +50,13 @@ void qvColorFromDxfIndexGroup(std::int16_t& index, QvDbFiler* filer, QvDbObject*
     services->warnText(name.isEmpty() ? value : qvConcat(qvConcat(name, u": "), value));
   }
   index = kQvIndexByLayer;
+}
+
+int qvColorGroupOffset(int indexGroup) { return indexGroup - kIndexGroup; }
+
+bool qvIsColorGroup(int indexGroup, int code) {
+  const int offset = qvColorGroupOffset(indexGroup);
+  return code == kIndexGroup + offset || code == kTrueColorGroup + offset || code == kNamesGroup + offset;
 }
 
 void QvCmColor::readDxf(QvDbDxfFiler* filer, int offset) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 

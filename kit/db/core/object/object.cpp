@@ -8,6 +8,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/db/core/object/core_messages.h"
 
 // Abstract: its descriptor creates nothing (drawing version 19).
 QV_RX_DEFINE_MEMBERS(QvDbObject, QvGiDrawable, qvNullCreationFunction, 19)

@@ -11,6 +11,7 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

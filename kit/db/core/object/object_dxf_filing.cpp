@@ -12,6 +12,7 @@
 #include "kit/rx/progress_meter.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

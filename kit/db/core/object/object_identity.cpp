@@ -13,6 +13,7 @@
 #include "kit/db/core/xdata/xdata_block.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

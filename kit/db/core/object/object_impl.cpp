@@ -11,6 +11,7 @@
 #include "kit/db/core/object/object_walk.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // An object's extended data as result-buffer chains: one 1001 buffer naming an application,
 // then its items, for each application. The data lives in the object's extended-data block.
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/xdata/xdata_block.h"
 #include "kit/rx/host_app_services.h"

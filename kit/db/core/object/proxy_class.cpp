@@ -1,5 +1,6 @@
 #include "kit/db/core/object/proxy_class.h"
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/rx/class_registration.h"

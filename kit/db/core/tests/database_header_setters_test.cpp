@@ -15,6 +15,7 @@
 #include "kit/db/core/header/sysvar_errors.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace header_setter_tests {
 

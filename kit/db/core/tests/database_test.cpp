@@ -15,6 +15,8 @@
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_dictionary.h"
+#include "kit/db/core/ids/id_messages.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace database_tests {
 

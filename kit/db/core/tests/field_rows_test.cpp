@@ -1,7 +1,7 @@
 // The field-row walker on a small record: DWG items in their own order and versions, DXF groups
 // in list order with their versions, defaults left out, the R12 form, reading back, hand code
 // at its place, and the groups kitdump prints.
-#include "kit/db/core/filers/field_rows.h"
+#include "kit/db/core/rows/field_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/graph.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_object.h"

@@ -11,6 +11,7 @@
 #include "kit/rx/class_registration.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace object_identity_tests {
 

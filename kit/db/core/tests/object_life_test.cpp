@@ -1,4 +1,5 @@
 // The life of an object: creation, counting and closing, erasing, and the access checks.
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/result_codes.h"
 

@@ -1,5 +1,6 @@
 // Opening objects by id: every result code of the opening table, the loader's stand-in, the
 // open modes an object ends up in, and ids redirected across two id tables.
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/result_codes.h"
 

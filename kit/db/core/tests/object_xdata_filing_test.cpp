@@ -10,7 +10,7 @@
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/core/xdata/xdata_iterator.h"
-#include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace object_xdata_filing_tests {
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/rx/result_codes.h"

@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
 #include "kit/rx/case_mapping.h"

@@ -11,6 +11,7 @@
 #include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

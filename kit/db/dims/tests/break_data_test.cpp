@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/dims/break_data.h"
 #include "kit/db/entities/tests/entity_test_support.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/header/dimension_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/dims/dim_style_data.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/entities/tests/entity_test_support.h"

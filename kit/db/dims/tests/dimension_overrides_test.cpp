@@ -12,8 +12,8 @@
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

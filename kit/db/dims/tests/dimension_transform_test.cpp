@@ -9,6 +9,7 @@
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/fcf.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/ge/plane.h"
 #include "kit/ge/transform3d.h"

@@ -1,5 +1,6 @@
-// Leaders: the hook line through DWG and DXF, record counts that disagree with the record, and
-// the transform of the path, its plane and its annotation sizes.
+// Leaders: the hook line through DWG and DXF, record counts that disagree with the record, the
+// text size a file record leaves to the linked text, and the transform of the path, its plane
+// and its annotation sizes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +8,12 @@
 #include <numbers>
 #include <vector>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/dims/leader.h"
+#include "kit/db/entities/line.h"
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/text/mtext.h"
 #include "kit/ge/transform3d.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -89,6 +92,48 @@ TEST_F(LeaderTest, VertexCountsThatDisagreeWithTheRecord) {
     filer.seek(0, 0);
     QvSmartPtr<QvDbLeader> copy = make<QvDbLeader>();
     EXPECT_EQ(qvCodeThrownBy([&] { copy->readDwgFields(&filer); }), eQvObjectImproperlyRead);
+  }
+}
+
+// A 2010 file's leader record holds no text size: the leader takes the extents of its linked
+// multi-line text. An older record keeps its own; without a linked text nothing is taken.
+TEST_F(LeaderTest, TextSizeOfAFileRecordWithoutOne) {
+  QvSmartPtr<QvDbMText> text = make<QvDbMText>();
+  text->mtextImpl()->actualHeight = 2.0;
+  text->mtextImpl()->actualWidth = 9.0;
+  const QvDbObjectId textId = text->objectId();
+  text.release();
+  QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+  const QvDbObjectId lineId = line->objectId();
+  line.release();
+  const struct {
+    const char* name;
+    int version;
+    std::uint8_t annotationType;
+    QvDbObjectId annotation;
+    double height, width;
+  } cases[] = {
+      {"2007 record", kR2007, 0, textId, 0.5, 3.0},
+      {"2010 record", kR2010, 0, textId, 2.0, 9.0},
+      {"2010 record, no annotation", kR2010, QvDbLeaderImpl::kNoAnnotation, QvDbObjectId(), 0.0, 0.0},
+      {"2010 record, a line for a text", kR2010, 0, lineId, 0.0, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvSmartPtr<QvDbLeader> source = leaderThrough({{0.0, 0.0, 0.0}, {2.0, 2.0, 0.0}}, true);
+    source->leaderImpl()->annotationType = c.annotationType;
+    source->leaderImpl()->annotationId = c.annotation;
+    source->leaderImpl()->textHeight = 0.5;
+    source->leaderImpl()->textWidth = 3.0;
+    KindedCopyFiler filer(kQvFileFiler, c.version);
+    TestController controller;
+    filer.setController(&controller);
+    ASSERT_EQ(source->writeDwgFields(&filer), 0u);
+    filer.seek(0, 0);
+    QvSmartPtr<QvDbLeader> copy = make<QvDbLeader>();
+    ASSERT_EQ(copy->readDwgFields(&filer), 0u);
+    EXPECT_EQ(copy->leaderImpl()->textHeight, c.height);
+    EXPECT_EQ(copy->leaderImpl()->textWidth, c.width);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_controller_texts.h"
 #include "kit/db/dwg/dwg_summary_section.h"
 #include "kit/db/dwg/dwg_wide_texts.h"

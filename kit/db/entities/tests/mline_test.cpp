@@ -6,6 +6,8 @@
 #include <string>
 
 #include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/mline.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/objects/mline_style.h"

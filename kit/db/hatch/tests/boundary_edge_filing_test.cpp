@@ -7,9 +7,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/hatch/boundary_edge_filing.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/ge/knot_vector.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"

@@ -23,6 +23,7 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/ge/circ_arc2d.h"

@@ -13,7 +13,7 @@
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/hatch/hatch_round_trip.h"
 #include "kit/db/module/tests/started_module_fixture.h"
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/xrecord.h"
 
 namespace {
 

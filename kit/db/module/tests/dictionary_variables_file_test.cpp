@@ -9,7 +9,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/module/tests/kwrite_support.h"
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/db/versions/color_material_round_trip.h"
 #include "kit/db/versions/dictionary_variables.h"
 #include "kit/db/versions/header_2007_round_trip.h"

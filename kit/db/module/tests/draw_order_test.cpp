@@ -3,12 +3,13 @@
 // handles, bounded counts, and both objects through an R2000 file the toolkit checks.
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/sortents_table.h"
-#include "kit/db/objects/xrec_dxf_filer.h"
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/xrec_dxf_filer.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -8,11 +8,12 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/ids/handle_text.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/host_app_services.h"
 #include "tests/support/test_scratch.h"
+#include "kit/db/core/object/core_messages.h"
 
 class KwriteBlocksTest : public KwriteTest {
  protected:

@@ -4,7 +4,7 @@
 // xrecord.
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/module/tests/kwrite_support.h"
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "tests/support/test_scratch.h"
 

@@ -3,7 +3,7 @@
 // "ACAD_MLATT" xrecords, and read back by the kit they are one multiline attribute again.
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/module/tests/kwrite_support.h"
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/db/text/attribute.h"
 #include "tests/support/test_scratch.h"
 

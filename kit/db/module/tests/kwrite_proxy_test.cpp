@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kit/db/module/tests/kwrite_support.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/proxy/proxy_object.h"
+#include "kit/db/symtab/xrecord.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // (a layer's true colour and material, a dimension style's newer variables, a view's camera, an
 // entry name longer than R14 holds) travels in the "ACAD_XREC_ROUNDTRIP" xrecord and comes back
 // when the file is read, the xrecord left emptied under its handle for the next save to fill.
-#include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/core/database/database_impl.h"
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/tests/kit_test_support.h"
 

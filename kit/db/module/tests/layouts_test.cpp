@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/blocks/block_messages.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/layout_manager.h"
@@ -14,11 +15,12 @@
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/module/tests/started_module_fixture.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/tests/kit_test_support.h"

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/dwg/dwg_messages.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "tests/fixtures/shifted_object_map.h"
 

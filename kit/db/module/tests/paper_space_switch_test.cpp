@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "kit/db/blocks/layout.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/tests/kit_test_support.h"
 

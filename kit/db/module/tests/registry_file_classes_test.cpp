@@ -2,6 +2,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/core/xdata/res_buf.h"

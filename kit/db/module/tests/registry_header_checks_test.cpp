@@ -16,6 +16,7 @@
 #include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

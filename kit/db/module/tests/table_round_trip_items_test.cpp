@@ -6,9 +6,9 @@
 
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/module/tests/kwrite_support.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/view_table_record.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_iterator.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/tests/kit_test_support.h"
 

@@ -10,13 +10,13 @@
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/xdata/res_buf.h"
-#include "kit/rx/file_path.h"
 #include "kit/db/module/tests/started_module_fixture.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/record_names.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/rx/file_path.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -4,9 +4,10 @@
 #include "kit/db/core/object/audit_info.h"
 #include <functional>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/module/tests/kwrite_support.h"
-#include "kit/db/objects/xrec_dxf_filer.h"
-#include "kit/db/objects/xrecord.h"
+#include "kit/db/symtab/xrec_dxf_filer.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

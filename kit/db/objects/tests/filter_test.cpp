@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/objects/filter.h"
 #include "kit/db/objects/layer_index.h"
 #include "kit/db/objects/spatial_index.h"

@@ -12,6 +12,8 @@
 #include "kit/db/objects/group.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/objects/object_messages.h"
 
 namespace {
 

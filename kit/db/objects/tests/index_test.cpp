@@ -18,6 +18,7 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

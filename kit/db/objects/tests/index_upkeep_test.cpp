@@ -199,6 +199,31 @@ TEST_F(IndexUpkeepTest, TheChangeIteratorWalksEachNotedEntityOnceInTheOrderNoted
   EXPECT_EQ(cls->creationFunction(), nullptr);
 }
 
+TEST_F(IndexUpkeepTest, EachDatabaseKeepsItsOwnWatchedBlocks) {
+  const QvDbObjectId block = newBlock({u"Walls"});
+  qvWatchBlockChanges(block);
+  QvDbDatabasePtr second = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId secondBlock =
+      addRecord(second->blockTableId(), QvDbBlockTableRecord::newInstance(), u"PLANA");
+  QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+  line->applyDatabaseDefaults(second.get());
+  const QvDbObjectId secondLine =
+      QvDbBlockTableRecordPtr::cast(secondBlock.safeOpenObject(kQvDbForWrite).get())->appendEntity(line.get());
+  line = QvSmartPtr<QvDbLine>();
+  EXPECT_FALSE(qvIsBlockWatched(secondBlock)) << "watched through the other database";
+
+  qvWatchBlockChanges(secondBlock);
+  erase(secondLine);
+  moveTo(lines_[0], u"Doors");
+  EXPECT_EQ(qvNewBlockChangeIterator(secondBlock)->changedIds(), std::vector<QvDbObjectId>{secondLine});
+  EXPECT_EQ(qvNewBlockChangeIterator(block)->changedIds(), std::vector<QvDbObjectId>{lines_[0]});
+
+  // The second database going takes its lists along and leaves the first's.
+  second.release();
+  EXPECT_TRUE(qvIsBlockWatched(block));
+  EXPECT_EQ(qvNewBlockChangeIterator(block)->changedIds(), std::vector<QvDbObjectId>{lines_[0]});
+}
+
 TEST_F(IndexUpkeepTest, IndexesWhoseChangesAreNotKnownAreRebuiltWholeAndSpatialDataIsKept) {
   const QvDbObjectId block = newBlock({u"Walls", u"Doors"});
   // A layer index dated now but listing what the block no longer holds, as one read from a

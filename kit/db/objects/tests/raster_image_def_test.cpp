@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/objects/raster_image_def.h"
 #include "kit/db/objects/raster_image_def_reactor.h"
 #include "kit/db/objects/tests/object_test_support.h"

@@ -7,8 +7,8 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/objects/raster_variables.h"
 #include "kit/db/objects/tests/object_test_support.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

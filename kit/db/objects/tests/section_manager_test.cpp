@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/objects/section_manager.h"
 #include "kit/db/objects/tests/dwg_record_support.h"

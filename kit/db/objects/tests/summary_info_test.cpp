@@ -7,11 +7,12 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/objects/summary_info.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

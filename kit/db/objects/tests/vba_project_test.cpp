@@ -8,6 +8,7 @@
 
 #include "kit/db/core/filers/filer_controller.h"
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/objects/vba_project.h"
 #include "kit/rx/tests/kit_test_support.h"

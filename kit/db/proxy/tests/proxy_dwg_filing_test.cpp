@@ -16,6 +16,7 @@
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/db/proxy/tests/proxy_test_support.h"
 #include "kit/rx/error.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

@@ -9,9 +9,11 @@
 
 #include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/object/proxy_class.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_ext.h"
+#include "kit/db/proxy/proxy_messages.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/db/proxy/tests/proxy_test_support.h"
 #include "kit/ge/transform3d.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/module/tests/started_module_fixture.h"

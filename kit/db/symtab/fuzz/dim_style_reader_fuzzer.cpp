@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/fuzz/handle_filer.h"

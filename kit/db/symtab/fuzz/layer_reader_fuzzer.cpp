@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "kit/db/core/header/lineweight_index.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/tests/symtab_classes.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/tests/symtab_classes.h"

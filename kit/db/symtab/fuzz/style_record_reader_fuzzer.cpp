@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/fuzz/handle_filer.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/db/symtab/text_style_table_record.h"

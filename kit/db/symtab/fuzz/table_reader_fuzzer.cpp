@@ -21,6 +21,7 @@
 #include "kit/rx/runtime.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/system_services.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

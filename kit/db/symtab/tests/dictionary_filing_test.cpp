@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/record_log_filer.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
 #include "kit/db/symtab/tests/marker_dxf_filer.h"

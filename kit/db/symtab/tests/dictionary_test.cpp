@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"

@@ -4,8 +4,8 @@
 
 #include <numbers>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/tests/dim_style_fixture.h"
-#include "kit/rx/result_codes.h"
 
 TEST_F(DimstyleRecord, NewStylesHoldTheImperialDefaults) {
   const QvSmartPtr<QvDbDimStyleTableRecord> style = QvDbDimStyleTableRecord::newInstance();

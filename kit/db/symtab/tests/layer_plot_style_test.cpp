@@ -1,7 +1,7 @@
 // A layer's plot style by name: the colour's name in a colour-dependent drawing, the entry of
 // the plot style dictionary with named plot styles, and the codes of a refused change.
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/tests/layer_test_support.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

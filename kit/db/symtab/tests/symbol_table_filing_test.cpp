@@ -7,6 +7,7 @@
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/rx/result_codes.h"
+#include "kit/db/core/object/core_messages.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // Walking a table's records in item order both ways, with and without erased records.
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symbol_table_iterator_wrapper.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/rx/result_codes.h"

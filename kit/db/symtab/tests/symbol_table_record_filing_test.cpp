@@ -1,6 +1,8 @@
 // A record's common fields in DWG (in-memory and file forms of each version) and DXF.
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/rx/result_codes.h"
 

@@ -1,4 +1,6 @@
 // Adding, finding, renaming and reordering the records of a symbol table.
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/rx/result_codes.h"
 

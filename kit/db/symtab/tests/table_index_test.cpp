@@ -4,6 +4,7 @@
 #include "kit/db/symtab/dictionary_with_default.h"
 
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/shared_services.h"

@@ -4,6 +4,7 @@
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/rx/result_codes.h"

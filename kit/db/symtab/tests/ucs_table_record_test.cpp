@@ -2,6 +2,7 @@
 // version, orthographic origins from DXF and damaged origin counts.
 #include "kit/db/symtab/ucs_table_record.h"
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/db/symtab/tests/tstyle_dwg_round_trip.h"

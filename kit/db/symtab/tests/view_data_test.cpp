@@ -3,8 +3,10 @@
 // the abstract view table's class.
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/vport_fixture.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 

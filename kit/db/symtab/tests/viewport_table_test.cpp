@@ -3,6 +3,7 @@
 // the round-trip xrecords of viewport and view records and of the table.
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/tests/vport_fixture.h"
 #include "kit/rx/result_codes.h"
 

@@ -12,8 +12,8 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/entities/xdata_items.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/result_codes.h"
 
 namespace {

@@ -31,7 +31,6 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/module/fuzz/fuzz_start.h"
 #include "kit/db/objects/dictionary_var.h"
-#include "kit/db/objects/xrecord.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
@@ -44,12 +43,13 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/db/versions/header_round_trips.h"
 #include "kit/db/versions/header_variables_in_dictionary.h"
 #include "kit/db/versions/r14_header_round_trip.h"
+#include "kit/db/versions/version_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

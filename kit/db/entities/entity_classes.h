@@ -1,0 +1,25 @@
+// What the database module needs of the entities: the classes of entity_classes.def, and the hooks
+// the module hands the database.
+#pragma once
+
+#include "kit/db/entities/arc.h"
+#include "kit/db/entities/circle.h"
+#include "kit/db/entities/curve.h"
+#include "kit/db/entities/ellipse.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/entities/entity_link_keeper.h"
+#include "kit/db/entities/face.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/entities/mline.h"
+#include "kit/db/entities/point.h"
+#include "kit/db/entities/polyface_mesh.h"
+#include "kit/db/entities/polyline.h"
+#include "kit/db/entities/polyline_2d.h"
+#include "kit/db/entities/polyline_3d.h"
+#include "kit/db/entities/ray.h"
+#include "kit/db/entities/sequence_end.h"
+#include "kit/db/entities/solid.h"
+#include "kit/db/entities/spline.h"
+#include "kit/db/entities/vertex.h"
+#include "kit/db/entities/vertex_2d.h"
+#include "kit/db/entities/vertex_3d.h"

@@ -1,0 +1,114 @@
+// Xrecord items rewritten between the narrow and the wide form, and damaged items found,
+// without result buffers: each must agree with reading the items as result buffers.
+#include "kit/db/symtab/xrecord_items.h"
+
+#include <bit>
+#include <initializer_list>
+#include <limits>
+
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/tests/filing_classes_fixture.h"
+#include "kit/rx/error.h"
+
+namespace {
+
+void putBytes(QvXrecordBytes& bytes, std::uint64_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+// One item in the wide form: its code, then the value's bytes as given.
+void wideItem(QvXrecordBytes& bytes, int code, std::initializer_list<std::uint64_t> values, int width) {
+  putBytes(bytes, std::uint64_t(code), 2);
+  for (std::uint64_t value : values) putBytes(bytes, value, width);
+}
+
+std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// Every kind of value, with the values a read changes: a bool byte that is neither 0 nor 1,
+// reals that are not normal numbers, text beyond ASCII.
+QvXrecordBytes everyKindWide() {
+  QvXrecordBytes bytes;
+  wideItem(bytes, 1, {3, u'A', u'b', 0xE9}, 2);
+  wideItem(bytes, 290, {2}, 1);
+  wideItem(bytes, 280, {0xFE}, 1);
+  wideItem(bytes, 70, {0x1234}, 2);
+  wideItem(bytes, 90, {0x89ABCDEF}, 4);
+  wideItem(bytes, 160, {0x0102030405060708}, 8);
+  wideItem(bytes, 40, {bitsOf(std::numeric_limits<double>::quiet_NaN())}, 8);
+  wideItem(bytes, 41, {1}, 8);  // the smallest subnormal
+  wideItem(bytes, 42, {bitsOf(1.5)}, 8);
+  wideItem(bytes, 50, {bitsOf(std::numeric_limits<double>::infinity())}, 8);
+  wideItem(bytes, 10, {bitsOf(1.0), bitsOf(-0.0), bitsOf(-2.0)}, 8);
+  wideItem(bytes, 330, {0x1F}, 8);
+  wideItem(bytes, 310, {3, 7, 0, 9}, 1);
+  wideItem(bytes, 300, {0}, 2);
+  return bytes;
+}
+
+// The items rewritten the way the result buffers read them.
+QvXrecordBytes throughResBufs(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to) {
+  QvXrecordBytes rewritten;
+  for (QvXrecordItemCursor cursor(&bytes, from); !cursor.atEnd(); cursor.next())
+    qvXrecordAppendItem(rewritten, to, *cursor.currentAsResBuf());
+  return rewritten;
+}
+
+// The code reading the items as result buffers stops at; 0 when all read.
+QvResultCode statusThroughResBufs(const QvXrecordBytes& bytes, QvXrecordForm form) {
+  try {
+    for (QvXrecordItemCursor cursor(&bytes, form); !cursor.atEnd(); cursor.next()) cursor.currentAsResBuf();
+  } catch (const QvError& error) {
+    return error.code();
+  }
+  return eQvOk;
+}
+
+}  // namespace
+
+class XrecordItems : public KitWithFilingClasses {};
+
+TEST_F(XrecordItems, RewritingBetweenFormsAgreesWithReadingResultBuffers) {
+  const QvXrecordBytes wide = everyKindWide();
+  const QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+  const struct {
+    const char* what;
+    const QvXrecordBytes& items;
+    QvXrecordForm from, to;
+  } cases[] = {{"wide to narrow", wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow},
+               {"narrow to wide", narrow, QvXrecordForm::kNarrow, QvXrecordForm::kWide},
+               {"wide kept", wide, QvXrecordForm::kWide, QvXrecordForm::kWide}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvXrecordBytes expected =
+        c.from == c.to ? c.items : throughResBufs(c.items, c.from, c.to);
+    EXPECT_EQ(qvXrecordConvertItems(c.items, c.from, c.to), expected);
+  }
+}
+
+TEST_F(XrecordItems, DamagedItemsGiveTheCodeReadingThemGives) {
+  const QvXrecordBytes none;
+  const QvXrecordBytes good = everyKindWide();
+  QvXrecordBytes halfCode = good;
+  halfCode.push_back(1);
+  QvXrecordBytes noKind = good;
+  wideItem(noKind, 999, {0}, 2);
+  QvXrecordBytes longText = good;
+  wideItem(longText, 1, {5, u'x'}, 2);
+  QvXrecordBytes shortReal;
+  wideItem(shortReal, 40, {0}, 4);
+  const struct {
+    const char* what;
+    const QvXrecordBytes& items;
+    QvResultCode code;
+  } cases[] = {{"none", none, eQvOk},
+               {"every kind", good, eQvOk},
+               {"half a group code", halfCode, eQvInvalidIndex},
+               {"a code of no kind", noKind, eQvInvalidGroupCode},
+               {"a text past the end", longText, eQvInvalidIndex},
+               {"a real cut short", shortReal, eQvInvalidIndex}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(qvXrecordItemsStatus(c.items, QvXrecordForm::kWide), c.code);
+    EXPECT_EQ(statusThroughResBufs(c.items, QvXrecordForm::kWide), c.code);
+  }
+}

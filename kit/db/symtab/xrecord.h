@@ -1,0 +1,76 @@
+// The xrecord: a non-graphical object holding an ordered list of items, each a DXF group code
+// with one value, packed in one byte buffer (xrecord_items.h). An xrecord keeps the form its
+// buffer was read in and converts it only when it is written to a file of the other form;
+// callers see the items as result buffers.
+#pragma once
+
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/symtab/xrecord_items.h"
+
+class QvDbXrecordImpl : public QvDbObjectImpl {
+ public:
+  // A merge style above 5, or items that do not read (removed when fixing).
+  void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // Up to R12 the xrecord is erased; up to R2000 in DXF too when it holds group codes those
+  // versions do not have.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
+
+  // Bits 0-3 the merge style, bit 7 the translate-references flag.
+  std::uint8_t flags = 0x81;
+  QvXrecordForm form = QvXrecordForm::kWide;
+  QvXrecordBytes items;
+};
+
+class QvDbXrecordIterator;
+using QvDbXrecordIteratorPtr = QvSmartPtr<QvDbXrecordIterator>;
+
+class QvDbXrecord : public QvDbObject {
+  QV_RX_DECLARE_MEMBERS(QvDbXrecord)
+
+  explicit QvDbXrecord(QvDbXrecordImpl* impl) : QvDbObject(impl) {}
+  static QvRxObject* constructInstance();
+  QvDbXrecordImpl* xrecordImpl() const { return static_cast<QvDbXrecordImpl*>(impl()); }
+
+  // An iterator over the live items, on the first.
+  QvDbXrecordIteratorPtr newIterator() const;
+  // The items as a new chain (null when there are none). With status, a conversion error is
+  // stored there and null answered; without, it is thrown.
+  QvResBufPtr dataAsResBufChain(QvResultCode* status = nullptr) const;
+  // Replaces the items with chain's (null empties the xrecord).
+  void assignData(const QvResBuf* chain);
+  // Appends every buffer of chain but those of code 5000; one that fails stops the append,
+  // the ones before it kept.
+  void appendItems(const QvResBuf* chain);
+  int mergeStyle() const override;
+  void setMergeStyle(int style);
+  bool isXlateReferences() const;
+  // Whether the buffer holds the narrow form.
+  bool holdsNarrowForm() const;
+
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+};
+using QvDbXrecordPtr = QvSmartPtr<QvDbXrecord>;
+
+// Walks an xrecord's items; it keeps the xrecord alive and sees its live buffer.
+class QvDbXrecordIterator : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvDbXrecordIterator)
+
+  QvDbXrecordIterator() = default;
+  void start(const QvDbXrecord* xrecord);
+  bool atEnd() const { return cursor_.atEnd(); }
+  // Steps past the current item; answers whether another follows.
+  bool next() { return cursor_.next(); }
+  int groupCode() const { return cursor_.groupCode(); }
+  QvResBufPtr currentAsResBuf() const { return cursor_.currentAsResBuf(); }
+
+ private:
+  QvDbObjectPtr xrecord_;
+  QvXrecordItemCursor cursor_{nullptr, QvXrecordForm::kWide};
+};
+
+// Whether every group code of xrecord's items exists in version (any error counts as no).
+bool qvXrecordCodesValidFor(const QvDbXrecord& xrecord, int version);

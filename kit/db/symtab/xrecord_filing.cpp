@@ -1,0 +1,166 @@
+// The xrecord's DWG and DXF fields.
+#include <algorithm>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/res_buf_dwg.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
+
+namespace {
+
+constexpr int kEndMark = -1;
+constexpr int kMergeStyleGroup = 280;
+constexpr std::uint32_t kReadPiece = 4096;
+constexpr int kLongTextSize = 2048;
+constexpr int kTextPiece = 255;
+const char16_t kXrecordMarker[] = u"AcDbXrecord";
+
+// Filers of these kinds follow the references inside the items when the xrecord asks for it.
+bool filesItemsAsResBufs(const QvDbDwgFiler* filer, const QvDbXrecord& xrecord) {
+  return filer->filerKind() >= kQvIdXlateFiler && xrecord.isXlateReferences();
+}
+
+// Reads count bytes a piece at a time, so that a count the stream cannot hold fails with the
+// filer's end-of-data error before much is allocated.
+QvXrecordBytes readItemBytes(QvDbDwgFiler* filer, std::uint32_t count) {
+  QvXrecordBytes bytes;
+  while (bytes.size() < count) {
+    const std::uint32_t piece = std::min<std::uint32_t>(kReadPiece, count - std::uint32_t(bytes.size()));
+    const std::size_t at = bytes.size();
+    bytes.resize(at + piece);
+    filer->readBytes(bytes.data() + at, piece);
+  }
+  return bytes;
+}
+
+// Hands the owner references among the items to a file filer; errors are passed over.
+void noteOwnerReferences(QvDbDwgFiler* filer, const QvXrecordBytes& items, QvXrecordForm form) {
+  QvDbDatabase* database = filer->database();
+  if (database == nullptr) return;
+  try {
+    for (QvXrecordItemCursor cursor(&items, form); !cursor.atEnd(); cursor.next()) {
+      const QvDxfValueKind kind = qvDxfValueKind(cursor.groupCode());
+      if (kind != kQvDxfSoftOwner && kind != kQvDxfHardOwner) continue;
+      const QvDbObjectId id = database->idFromHandle(cursor.currentAsResBuf()->getHandle());
+      filer->noteReference(id, kind == kQvDxfSoftOwner ? kQvSoftOwnerRef : kQvHardOwnerRef);
+    }
+  } catch (const QvError&) {
+  }
+}
+
+// A text of 2048 characters or more goes to a file as pieces of 255 under its group code.
+bool writeLongText(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, const QvResBuf& item) {
+  if (filer->filerKind() != kQvFileFiler || qvDxfValueKind(item.typeCode()) != kQvDxfText) return false;
+  const QvString text = item.getString();
+  if (text.length() < kLongTextSize) return false;
+  if (QvDbDatabase* database = xrecord.database(); database != nullptr && database->appServices() != nullptr)
+    database->appServices()->warnCodeForObject(eQvStringTooLong, xrecord.objectId().handle(),
+                                               xrecord.runtimeClass()->className());
+  for (int at = 0; at < text.length(); at += kTextPiece)
+    filer->writeString(item.typeCode(), text.substring(at, std::min(kTextPiece, text.length() - at)));
+  return true;
+}
+
+// An owner reference whose handle names no object of the filer's database.
+bool namesNoObject(QvDbDxfFiler* filer, const QvResBuf& item) {
+  const QvDxfValueKind kind = qvDxfValueKind(item.typeCode());
+  if (kind != kQvDxfSoftOwner && kind != kQvDxfHardOwner) return false;
+  QvDbDatabase* database = filer->database();
+  return database == nullptr || database->idFromHandle(item.getHandle()).isNull();
+}
+
+}  // namespace
+
+QvResultCode QvDbXrecord::readDwgFields(QvDbDwgFiler* filer) {
+  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
+  QvDbXrecordImpl& impl = *xrecordImpl();
+  const int version = filer->dwgVersion();
+  if (filesItemsAsResBufs(filer, *this)) {
+    QvResBufPtr head;
+    QvResBuf* last = nullptr;
+    for (QvResBufPtr item = qvReadResBufFromDwg(filer); item->typeCode() != kEndMark; item = qvReadResBufFromDwg(filer)) {
+      if (last == nullptr) {
+        head = item;
+      } else {
+        last->setNext(item.get());
+      }
+      last = item.get();
+    }
+    if (head) assignData(head.get());
+  } else {
+    const std::int32_t length = filer->readInt32();
+    if (length < 0) qvRaise(eQvObjectImproperlyRead);
+    impl.items = readItemBytes(filer, std::uint32_t(length));
+    impl.form = qvXrecordFormFor(version);
+    if (filer->filerKind() == kQvFileFiler) noteOwnerReferences(filer, impl.items, impl.form);
+  }
+  if (version > kQvDwgVersionR14) {
+    impl.flags = std::uint8_t((impl.flags & 0x80) | (filer->readInt16() & 0x0F));
+  } else {
+    impl.flags = std::uint8_t((impl.flags & 0x80) | 1);
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbXrecord::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
+  const QvDbXrecordImpl& impl = *xrecordImpl();
+  const int version = filer->dwgVersion();
+  if (filesItemsAsResBufs(filer, *this)) {
+    for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next())
+      qvWriteResBufToDwg(filer, cursor.currentAsResBuf().get());
+    qvWriteResBufToDwg(filer, QvResBuf::create(kEndMark).get());
+  } else {
+    const QvXrecordForm target = qvXrecordFormFor(version);
+    const QvXrecordBytes converted = qvXrecordConvertItems(impl.items, impl.form, target);
+    if (filer->filerKind() == kQvFileFiler) noteOwnerReferences(filer, converted, target);
+    filer->writeInt32(std::int32_t(converted.size()));
+    filer->writeBytes(converted.data(), std::uint32_t(converted.size()));
+  }
+  if (version > kQvDwgVersionR14) filer->writeInt16(std::int16_t(impl.flags & 0x0F));
+  return eQvOk;
+}
+
+QvResultCode QvDbXrecord::writeDxfFields(QvDbDxfFiler* filer) const {
+  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
+  filer->writeSubclassMarker(kXrecordMarker);
+  const int version = saveVersionFor(filer, nullptr);
+  const int style = mergeStyle();
+  if (version > kQvDwgVersionR14 && style != 0) filer->writeInt8(kMergeStyleGroup, std::int8_t(style));
+  const QvDbXrecordImpl& impl = *xrecordImpl();
+  for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next()) {
+    const QvResBufPtr item = cursor.currentAsResBuf();
+    if (namesNoObject(filer, *item) || writeLongText(filer, *this, *item)) continue;
+    filer->writeResBuf(item.get());
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbXrecord::readDxfFields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  if (!filer->atSubclassMarker(kXrecordMarker)) return eQvOk;
+  QvDbXrecordImpl& impl = *xrecordImpl();
+  impl.items.clear();
+  impl.form = QvXrecordForm::kWide;
+  int style = 1;
+  if (saveVersionFor(filer, nullptr) > kQvDwgVersionR14 && !filer->atSubclassDataEnd()) {
+    if (filer->nextGroupCode() == kMergeStyleGroup) {
+      style = filer->readInt8();
+    } else {
+      filer->pushBackItem();
+    }
+  }
+  setMergeStyle(style);
+  while (!filer->atSubclassDataEnd()) {
+    const QvResBufPtr item = filer->readResBuf();
+    qvXrecordAppendItem(impl.items, impl.form, *item);
+  }
+  return eQvOk;
+}

@@ -1,0 +1,238 @@
+#include "kit/db/symtab/xrecord_items.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/rx/ansi_string.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/system_services.h"
+
+namespace {
+
+constexpr std::uint32_t kCodeSize = 2;
+constexpr std::uint32_t kMaxTextCount = 0xFFFF;
+constexpr std::uint32_t kMaxChunk = 0xFF;
+constexpr int kR2007 = 26;
+
+std::uint64_t littleEndian(const std::uint8_t* at, int width) {
+  std::uint64_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = (value << 8) | at[i];
+  return value;
+}
+
+void putLittleEndian(QvXrecordBytes& bytes, std::uint64_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+// Zero, subnormal, infinite and not-a-number reals read as 0.0.
+double saneReal(const std::uint8_t* at) {
+  const std::uint64_t bits = littleEndian(at, 8);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return std::isnormal(value) ? value : 0.0;
+}
+
+void putReal(QvXrecordBytes& bytes, double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  putLittleEndian(bytes, bits, 8);
+}
+
+// The widths of the kinds whose values have one size; 0 for the others.
+std::uint32_t fixedWidth(QvDxfValueKind kind) {
+  switch (kind) {
+    case kQvDxfBool:
+    case kQvDxfInt8: return 1;
+    case kQvDxfInt16: return 2;
+    case kQvDxfInt32: return 4;
+    case kQvDxfReal:
+    case kQvDxfAngle:
+    case kQvDxfInt64: return 8;
+    case kQvDxfPoint: return 24;
+    default: return qvIsReferenceKind(kind) ? 8 : 0;
+  }
+}
+
+QvAnsiString narrowText(const QvString& text) {
+  return text.narrowForm(qvSystemServices()->systemCodePage());
+}
+
+void appendText(QvXrecordBytes& bytes, QvXrecordForm form, const QvString& text) {
+  if (form == QvXrecordForm::kNarrow) {
+    const QvAnsiString narrow = narrowText(text);
+    const auto count = std::uint32_t(narrow.length());
+    if (count > kMaxTextCount) qvRaise(eQvStringTooLong);
+    putLittleEndian(bytes, count, 2);
+    bytes.push_back(std::uint8_t(qvSystemServices()->systemCodePage()));
+    bytes.insert(bytes.end(), narrow.c_str(), narrow.c_str() + count);
+    return;
+  }
+  const auto count = std::uint32_t(text.length());
+  if (count > kMaxTextCount) qvRaise(eQvStringTooLong);
+  putLittleEndian(bytes, count, 2);
+  const char16_t* units = text.c_str();
+  for (std::uint32_t i = 0; i < count; ++i) putLittleEndian(bytes, units[i], 2);
+}
+
+void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, const QvResBuf& buffer) {
+  if (qvIsTextKind(kind)) return appendText(bytes, form, buffer.getString());
+  if (qvIsReferenceKind(kind)) return putLittleEndian(bytes, buffer.getHandle(), 8);
+  switch (kind) {
+    case kQvDxfBool: return bytes.push_back(buffer.getBool() ? 1 : 0);
+    case kQvDxfInt8: return bytes.push_back(std::uint8_t(buffer.getInt8()));
+    case kQvDxfInt16: return putLittleEndian(bytes, std::uint16_t(buffer.getInt16()), 2);
+    case kQvDxfInt32: return putLittleEndian(bytes, std::uint32_t(buffer.getInt32()), 4);
+    case kQvDxfInt64: return putLittleEndian(bytes, std::uint64_t(buffer.getInt64()), 8);
+    case kQvDxfReal:
+    case kQvDxfAngle: return putReal(bytes, buffer.getDouble());
+    case kQvDxfPoint: {
+      const QvGePoint3d point = buffer.getPoint3d();
+      for (const double coordinate : {point.x, point.y, point.z}) putReal(bytes, coordinate);
+      return;
+    }
+    case kQvDxfBinaryChunk: {
+      const QvBinaryData chunk = buffer.getBinaryChunk();
+      if (chunk.length() > kMaxChunk) qvRaise(eQvInvalidInput);
+      bytes.push_back(std::uint8_t(chunk.length()));
+      bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+      return;
+    }
+    default: qvRaise(eQvInvalidGroupCode);
+  }
+}
+
+}  // namespace
+
+QvXrecordForm qvXrecordFormFor(int version) {
+  return version < kR2007 ? QvXrecordForm::kNarrow : QvXrecordForm::kWide;
+}
+
+const std::uint8_t* QvXrecordItemCursor::valueAt(std::uint32_t width) const {
+  if (atEnd() || bytes_->size() - position_ < kCodeSize || bytes_->size() - position_ - kCodeSize < width)
+    qvRaise(eQvInvalidIndex);
+  return bytes_->data() + position_ + kCodeSize;
+}
+
+int QvXrecordItemCursor::groupCode() const {
+  const std::uint8_t* value = valueAt(0);
+  return int(littleEndian(value - kCodeSize, 2));
+}
+
+std::uint32_t QvXrecordItemCursor::dataSize() const {
+  const QvDxfValueKind kind = qvDxfValueKind(groupCode());
+  if (kind == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
+  std::uint32_t size = fixedWidth(kind);
+  if (qvIsTextKind(kind)) {
+    const auto count = std::uint32_t(littleEndian(valueAt(2), 2));
+    size = form_ == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
+  } else if (kind == kQvDxfBinaryChunk) {
+    size = std::uint32_t(*valueAt(1)) + 1;
+  }
+  valueAt(size);
+  return size;
+}
+
+bool QvXrecordItemCursor::next() {
+  if (atEnd()) return false;
+  position_ += kCodeSize + dataSize();
+  return !atEnd();
+}
+
+QvString QvXrecordItemCursor::textAt(const std::uint8_t* at, std::uint32_t size) const {
+  if (form_ == QvXrecordForm::kNarrow)
+    return QvString(QvAnsiString(reinterpret_cast<const char*>(at + 3), int(size - 3), QvCodePageId(at[2])));
+  std::u16string units;
+  for (std::uint32_t i = 2; i < size; i += 2) units.push_back(char16_t(littleEndian(at + i, 2)));
+  return QvString(units.c_str(), int(units.size()));
+}
+
+QvResBufPtr QvXrecordItemCursor::currentAsResBuf() const {
+  const int code = groupCode();
+  const QvDxfValueKind kind = qvDxfValueKind(code);
+  const std::uint32_t size = dataSize();
+  const std::uint8_t* at = valueAt(size);
+  QvResBufPtr buffer = QvResBuf::create(code);
+  if (qvIsTextKind(kind)) {
+    buffer->setString(textAt(at, size));
+  } else if (qvIsReferenceKind(kind)) {
+    buffer->setHandle(littleEndian(at, 8));
+  } else if (kind == kQvDxfBool) {
+    buffer->setBool(at[0] != 0);
+  } else if (kind == kQvDxfInt8) {
+    buffer->setInt8(std::int8_t(at[0]));
+  } else if (kind == kQvDxfInt16) {
+    buffer->setInt16(std::int16_t(littleEndian(at, 2)));
+  } else if (kind == kQvDxfInt32) {
+    buffer->setInt32(std::int32_t(littleEndian(at, 4)));
+  } else if (kind == kQvDxfInt64) {
+    buffer->setInt64(std::int64_t(littleEndian(at, 8)));
+  } else if (kind == kQvDxfReal || kind == kQvDxfAngle) {
+    buffer->setDouble(saneReal(at));
+  } else if (kind == kQvDxfPoint) {
+    buffer->setPoint3d(QvGePoint3d(saneReal(at), saneReal(at + 8), saneReal(at + 16)));
+  } else {
+    QvBinaryData chunk;
+    for (std::uint32_t i = 1; i < size; ++i) chunk.append(at[i]);
+    buffer->setBinaryChunk(chunk);
+  }
+  return buffer;
+}
+
+void QvXrecordItemCursor::appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm form) const {
+  const int code = groupCode();
+  const QvDxfValueKind kind = qvDxfValueKind(code);
+  const std::uint32_t size = dataSize();
+  const std::uint8_t* at = valueAt(size);
+  putLittleEndian(bytes, std::uint32_t(code), 2);
+  if (qvIsTextKind(kind)) return appendText(bytes, form, textAt(at, size));
+  if (kind == kQvDxfBool) return bytes.push_back(at[0] != 0 ? 1 : 0);
+  if (kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint) {
+    for (std::uint32_t offset = 0; offset < size; offset += 8) putReal(bytes, saneReal(at + offset));
+    return;
+  }
+  // Integers, handles and binary chunks are stored alike in both forms.
+  bytes.insert(bytes.end(), at, at + size);
+}
+
+std::uint32_t qvXrecordItemSize(const QvResBuf& buffer, QvXrecordForm form) {
+  const QvDxfValueKind kind = qvDxfValueKind(buffer.typeCode());
+  if (kind == kQvDxfNoValue) return 0;
+  if (qvIsTextKind(kind)) {
+    const QvString text = buffer.getString();
+    return kCodeSize + (form == QvXrecordForm::kNarrow ? std::uint32_t(narrowText(text).length()) + 3
+                                                       : 2 * std::uint32_t(text.length()) + 2);
+  }
+  if (kind == kQvDxfBinaryChunk) return kCodeSize + std::uint32_t(buffer.getBinaryChunk().length()) + 1;
+  return kCodeSize + fixedWidth(kind);
+}
+
+void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResBuf& buffer) {
+  const int code = buffer.typeCode();
+  const QvDxfValueKind kind = qvDxfValueKind(code);
+  if (code < 0 || code > 0xFFFF || kind == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
+  QvXrecordBytes item;
+  putLittleEndian(item, std::uint32_t(code), 2);
+  appendValue(item, form, kind, buffer);
+  bytes.insert(bytes.end(), item.begin(), item.end());
+}
+
+QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to) {
+  if (from == to) return bytes;
+  QvXrecordBytes converted;
+  converted.reserve(bytes.size());
+  for (QvXrecordItemCursor cursor(&bytes, from); !cursor.atEnd(); cursor.next())
+    cursor.appendCurrentTo(converted, to);
+  return converted;
+}
+
+QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form) {
+  try {
+    for (QvXrecordItemCursor cursor(&bytes, form); !cursor.atEnd(); cursor.next()) cursor.dataSize();
+  } catch (const QvError& error) {
+    return error.code();
+  }
+  return eQvOk;
+}

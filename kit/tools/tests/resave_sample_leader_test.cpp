@@ -1,0 +1,53 @@
+// The leader of the shared sample, whose 2010 save keeps no text size in the leader's own
+// record: the kit reads the same leader from every save, and the R2000 copy of the 2010 save
+// draws as the copy of the 2007 save, underline under the leader's text included.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/tools/tests/corpus_copies.h"
+#include "kit/tools/tests/kdump_records.h"
+#include "kit/tools/tests/kittool_run.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+// The LEADER records kitdump --all prints for a shared DWG drawing.
+std::vector<std::string> leaderRecords(const char* drawing) {
+  const KittoolRun dump = kittoolRun("kitdump", std::string(testDrawingsDir()) + "/dwg/" + drawing + " --all", false);
+  EXPECT_EQ(dump.status, 0) << drawing;
+  return kdumpRecords(dump.out, {"ENTITY LEADER "});
+}
+
+// The device calls hctdraw prints for the model space of the kit's R2000 copy of drawing.
+std::string copyDrawn(const char* drawing) {
+  const CorpusCopy copy = corpusCopy(drawing);
+  EXPECT_EQ(copy.resave.status, 0) << copy.resave.out;
+  const KittoolRun drawn = kittoolRun("hctdraw", "'" + copy.path + "'", false);
+  EXPECT_EQ(drawn.status, 0) << drawing;
+  return drawn.out;
+}
+
+// The leader links a multi-line text, whose extents the 2010 record leaves to the text: its
+// text height (40) and width (41) are the R2000 original's in every later save.
+TEST(ResaveSampleLeader, EverySaveReadsTheOriginalsLeader) {
+  const std::vector<std::string> original = leaderRecords("r2000-sample.dwg");
+  ASSERT_EQ(original.size(), 1u);
+  ASSERT_NE(original[0].find("\n 40 1.844821310\n 41 16.374004103\n"), std::string::npos) << original[0];
+  for (const char* drawing : {"r2004-sample.dwg", "r2007-sample.dwg", "r2010-sample.dwg"}) {
+    SCOPED_TRACE(drawing);
+    EXPECT_EQ(leaderRecords(drawing), original);
+  }
+}
+
+// The toolkit draws the underline of a leader to a text as long as the text's width: a copy
+// that lost the width draws the leader one segment short.
+TEST(ResaveSampleLeader, The2010CopyDrawsAsThe2007Copy) {
+  const std::string drawn2007 = copyDrawn("r2007-sample.dwg");
+  const std::string drawn2010 = copyDrawn("r2010-sample.dwg");
+  EXPECT_NE(drawn2007.find("lineTo "), std::string::npos) << "nothing drawn";
+  EXPECT_TRUE(drawn2010 == drawn2007) << "the 2010 copy's device calls differ from the 2007 copy's";
+}
+
+}  // namespace
