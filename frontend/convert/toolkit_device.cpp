@@ -53,8 +53,8 @@ namespace {
 
 // The form of the glyph under key, learnt from the process-wide glyph device when this
 // conversion has not learnt it yet; null when the device has no such glyph.
-const GlyphForm* FormOf(PdfDrawContext& context, const HctGlyphDraw& glyph, const std::string& key) {
-  if (const GlyphForm* known = FindGlyphForm(context, key)) return known;
+GlyphForm* FormOf(PdfDrawContext& context, const HctGlyphDraw& glyph, const std::string& key) {
+  if (GlyphForm* known = FindGlyphForm(context, key)) return known;
   GlyphDevice* device = CurrentGlyphDevice();
   HctGlyphOutline outline;
   if (!device || !device->PlaceGlyph(glyph.code, 0, 0, glyph.face.faceName, glyph.face.style, outline))
@@ -68,7 +68,7 @@ void PdfDevice::Glyph(const HctGlyphDraw& glyph, std::span<const HctHostPoint> p
                       std::span<const int32_t> counts) {
   try {
     const std::string key = GlyphFormKey(glyph.face.faceName, glyph.face.style, glyph.code);
-    if (const GlyphForm* form = FormOf(context_, glyph, key))
+    if (GlyphForm* form = FormOf(context_, glyph, key))
       PdfFillGlyph(context_, key, *form, glyph.matrix, points, counts);
     else
       PdfFillPolyPolygon(context_, points, counts);

@@ -11,16 +11,23 @@
 
 namespace {
 
-// Fraction digits of a form's coordinates (glyph units, 1,000 to the capital height).
-constexpr int kFormDecimals = 2;
+// Fraction digits of a form's coordinates (glyph units, 1,000 to the capital height): a
+// tenth of a unit stays within the fit's slack for glyphs up to 500 device units a unit.
+constexpr int kFormDecimals = 1;
+constexpr double kFormUnit = 10;  // 10 ^ kFormDecimals
 // Glyph units are told apart at this fraction when holes are found.
 constexpr double kHoleGrid = 64;
+// How far (device units) a placed point may lie beyond half a unit from the instance's: the
+// rounding of the form's coordinates and of its matrix on the page.
+constexpr double kFitSlack = 0.05;
 
 // The rings of three points or more, as the renderer fills them.
 struct FormRings {
   std::vector<double> points;
   std::vector<int32_t> counts;
 };
+
+double Written(double v) { return std::round(v * kFormUnit) / kFormUnit; }
 
 FormRings FilledRings(std::span<const double> points, std::span<const int32_t> ringCounts) {
   FormRings rings;
@@ -29,8 +36,8 @@ FormRings FilledRings(std::span<const double> points, std::span<const int32_t> r
   for (const int32_t count : ringCounts) {
     if (count < 0 || static_cast<size_t>(count) > pairs - first) break;
     if (count >= 3) {
-      rings.points.insert(rings.points.end(), points.begin() + static_cast<std::ptrdiff_t>(2 * first),
-                          points.begin() + static_cast<std::ptrdiff_t>(2 * (first + count)));
+      for (size_t i = 2 * first; i < 2 * (first + static_cast<size_t>(count)); ++i)
+        rings.points.push_back(Written(points[i]));
       rings.counts.push_back(count);
     }
     first += static_cast<size_t>(count);
@@ -88,6 +95,32 @@ std::array<float, 4> BoxOf(const FormRings& rings) {
 
 }  // namespace
 
+bool GlyphWorthAForm(std::span<const DevicePoint> points) {
+  if (points.empty()) return false;
+  const auto [left, right] = std::minmax_element(points.begin(), points.end(),
+                                                 [](DevicePoint a, DevicePoint b) { return a.x < b.x; });
+  const auto [bottom, top] = std::minmax_element(points.begin(), points.end(),
+                                                 [](DevicePoint a, DevicePoint b) { return a.y < b.y; });
+  const int64_t width = static_cast<int64_t>(right->x) - left->x;
+  const int64_t height = static_cast<int64_t>(top->y) - bottom->y;
+  return std::max(width, height) >= kSmallestFormGlyph;
+}
+
+bool GlyphFormFits(const GlyphForm& form, const std::array<double, 6>& toDevice,
+                   std::span<const DevicePoint> points, std::span<const int32_t> counts) {
+  if (!std::equal(form.counts.begin(), form.counts.end(), counts.begin(), counts.end())) return false;
+  if (form.points.size() != 2 * points.size()) return false;
+  const auto& m = toDevice;
+  constexpr double reach = kGlyphFormShift + kFitSlack;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const double x = form.points[2 * i], y = form.points[2 * i + 1];
+    const double placedX = m[0] * x + m[2] * y + m[4] - kGlyphFormShift;
+    const double placedY = m[1] * x + m[3] * y + m[5] - kGlyphFormShift;
+    if (!(std::fabs(placedX - points[i].x) <= reach && std::fabs(placedY - points[i].y) <= reach)) return false;
+  }
+  return true;
+}
+
 std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code) {
   std::string key(faceName);
   key.push_back('\x1f');
@@ -97,15 +130,15 @@ std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code
   return key;
 }
 
-const GlyphForm* FindGlyphForm(const PdfDrawContext& context, std::string_view key) {
+GlyphForm* FindGlyphForm(PdfDrawContext& context, std::string_view key) {
   const auto found = context.glyphForms.find(std::string(key));
   if (found == context.glyphForms.end()) return nullptr;
-  const GlyphForm& form = found->second;
+  GlyphForm& form = found->second;
   const bool current = form.holeColour == context.pageBackground && form.holesPainted == !context.chineseSystem;
   return current ? &form : nullptr;
 }
 
-const GlyphForm& LearnGlyphForm(PdfDrawContext& context, std::string_view key,
+GlyphForm& LearnGlyphForm(PdfDrawContext& context, std::string_view key,
                                 std::span<const double> points, std::span<const int32_t> ringCounts) {
   if (context.glyphForms.size() >= kMostGlyphForms) context.glyphForms.clear();
   const FormRings rings = FilledRings(points, ringCounts);
@@ -114,6 +147,8 @@ const GlyphForm& LearnGlyphForm(PdfDrawContext& context, std::string_view key,
   form.holeColour = context.pageBackground;
   form.holesPainted = !context.chineseSystem;
   form.bbox = BoxOf(rings);
+  form.points = rings.points;
+  form.counts = rings.counts;
   AppendRings(form.content, rings, form.holes, false);
   if (form.holesPainted && std::find(form.holes.begin(), form.holes.end(), true) != form.holes.end()) {
     const auto rgb = ColourComponents(form.holeColour);

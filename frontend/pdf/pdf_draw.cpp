@@ -187,20 +187,26 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
 
 namespace {
 
-// The form's matrix on the page: the device mapping in points, moved down and left by half a
-// device unit, where the path form's truncated points lie on average.
+// The form's matrix on the page: the device mapping in points, moved by kGlyphFormShift.
 std::array<double, 6> FormMatrix(const PdfDrawContext& context, const std::array<double, 6>& toDevice) {
   const double points = 1.0 / context.scale;
   return {toDevice[0] * points, toDevice[1] * points, toDevice[2] * points, toDevice[3] * points,
-          (toDevice[4] - 0.5) * points, (toDevice[5] - 0.5) * points};
+          (toDevice[4] - kGlyphFormShift) * points, (toDevice[5] - kGlyphFormShift) * points};
 }
 
 }  // namespace
 
-void PdfFillGlyph(PdfDrawContext& context, std::string_view key, const GlyphForm& form,
+void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form,
                   const std::array<double, 6>& toDevice, std::span<const DevicePoint> points,
                   std::span<const int32_t> counts) {
-  if (ClassifyHoleRings(points, counts) != form.holes || form.holes.empty()) {
+  if (form.holes.empty() || !GlyphWorthAForm(points) || !GlyphFormFits(form, toDevice, points, counts) ||
+      ClassifyHoleRings(points, counts) != form.holes) {
+    PdfFillPolyPolygon(context, points, counts);
+    return;
+  }
+  if (context.writer != nullptr && PDF_find_form(context.writer, key) == 0 &&
+      form.pathsDrawn < kGlyphPathsBeforeForm) {
+    ++form.pathsDrawn;
     PdfFillPolyPolygon(context, points, counts);
     return;
   }

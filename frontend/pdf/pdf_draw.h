@@ -83,10 +83,12 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
 // Fills one drawn glyph: points and counts are its rings on the device (as
 // PdfFillPolyPolygon takes them); toDevice maps the form's glyph units onto the device (a b c
 // d e f). The glyph's form, learnt under key, is placed (and written into the document the
-// first time) when it has the instance's rings and holes; otherwise (a ring lost, or turned
-// into a hole, on the device) the rings are filled as PdfFillPolyPolygon fills them. The
-// page is left as PdfFillPolyPolygon leaves it.
-void PdfFillGlyph(PdfDrawContext& context, std::string_view key, const GlyphForm& form,
+// first time) when it fits the instance (GlyphFormFits) and has its holes; otherwise (a ring
+// lost, moved or turned into a hole on the device) the rings are filled as PdfFillPolyPolygon
+// fills them. The first kGlyphPathsBeforeForm instances of a glyph, and glyphs too small for
+// a form (GlyphWorthAForm), are filled as paths too. The page is left as PdfFillPolyPolygon
+// leaves it.
+void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form,
                   const std::array<double, 6>& toDevice, std::span<const DevicePoint> points,
                   std::span<const int32_t> counts);
 

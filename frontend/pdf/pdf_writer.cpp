@@ -18,7 +18,7 @@ constexpr int kCoordinateDecimals = 3;
 constexpr int kColourDecimals = 4;
 // A form's matrix scales its units to points: its scale parts get more fraction digits than
 // coordinates, so that a small glyph keeps its shape.
-constexpr int kFormScaleDecimals = 6;
+constexpr int kFormScaleDecimals = 8;
 constexpr size_t kContentFlushSize = 1 << 16;
 constexpr float kMinPageSide = 3;
 constexpr float kMaxPageSide = 14400;
@@ -337,7 +337,7 @@ int32_t PdfWriter::addForm(std::string_view key, std::string_view content,
     require(PdfScope::Page, "PDF_add_form");
     for (float v : bbox) checkedNumber(v, "PDF_add_form");
     if (formIds_.count(std::string(key)) != 0) fail(PdfErrorClass::Value, "form made twice");
-    forms_.push_back(Form{std::string(key), newObject(), bbox, std::string(content), false, 0});
+    forms_.push_back(Form{std::string(key), newObject(), bbox, std::string(content), 0});
     id = static_cast<int32_t>(forms_.size());
     formIds_.emplace(std::string(key), id);
   });
@@ -370,28 +370,21 @@ void PdfWriter::placeForm(int32_t form, const std::array<double, 6>& matrix) {
 }
 
 void PdfWriter::writeStreamObject(uint32_t object, std::string_view dictionary, std::string_view content) {
-  const uint32_t lengthObject = newObject();
+  const std::string data = PdfDeflated(content);
   std::string header(dictionary);
   header.append(" /Length ");
-  AppendObjectRef(header, lengthObject);
+  AppendInteger(header, static_cast<int64_t>(data.size()));
   header.append(" /Filter /FlateDecode >>\nstream\n");
   beginObject(object);
   writeText(header);
-  PdfFlateStream stream(file_);
-  stream.write(content);
-  const uint64_t length = stream.finish();
+  writeText(data);
   writeText("\nendstream\nendobj\n");
-  std::string text;
-  AppendInteger(text, static_cast<int64_t>(length));
-  text.append("\nendobj\n");
-  beginObject(lengthObject);
-  writeText(text);
 }
 
 void PdfWriter::writeNewForms() {
-  for (Form& form : forms_) {
-    if (form.written) continue;
-    std::string dictionary = "<< /Type /XObject /Subtype /Form /BBox [";
+  for (; formsWritten_ < forms_.size(); ++formsWritten_) {
+    Form& form = forms_[formsWritten_];
+    std::string dictionary = "<< /Subtype /Form /BBox [";
     for (size_t i = 0; i < form.bbox.size(); ++i) {
       if (i > 0) dictionary.push_back(' ');
       AppendPdfNumber(dictionary, form.bbox[i], kCoordinateDecimals);
@@ -399,7 +392,6 @@ void PdfWriter::writeNewForms() {
     dictionary.append("]");
     writeStreamObject(form.object, dictionary, form.content);
     form.content = std::string();
-    form.written = true;
   }
 }
 

@@ -139,16 +139,17 @@ class PdfWriter {
   std::vector<Bookmark> bookmarks_;
   std::vector<std::pair<std::string, std::string>> info_;
 
-  // Forms, by id - 1; those made on the page being drawn are written when it ends.
+  // Forms, by id - 1; those made on the page being drawn are written when it ends (one object
+  // each, its length given directly).
   struct Form {
     std::string key;
     uint32_t object = 0;
     std::array<float, 4> bbox{};
     std::string content;  // until written
-    bool written = false;
     uint32_t page = 0;  // the page object that last placed it
   };
   std::vector<Form> forms_;
+  size_t formsWritten_ = 0;  // forms_ before it are in the file
   std::unordered_map<std::string, int32_t> formIds_;
   std::vector<int32_t> pageForms_;  // the forms the page places, each once, in the order placed
 

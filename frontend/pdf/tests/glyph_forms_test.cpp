@@ -92,7 +92,7 @@ TEST(GlyphForms, AGlyphDrawnManyTimesIsOneFormPlacedManyTimes) {
   PdfDrawContext formContext = Context();
   const std::string key = GlyphFormKey("Test Sans", 0, 'o');
   DrawDocument(forms, formContext, [&] {
-    const GlyphForm& form = LearnGlyphForm(formContext, key, kGlyph, kRings);
+    GlyphForm& form = LearnGlyphForm(formContext, key, kGlyph, kRings);
     for (size_t i = 0; i < placements.size(); ++i) {
       SelectColorPen(formContext, i % 2 == 0 ? 1 : 5);
       PdfFillGlyph(formContext, key, form, placements[i], DeviceRings(placements[i]), kRings);
@@ -104,8 +104,10 @@ TEST(GlyphForms, AGlyphDrawnManyTimesIsOneFormPlacedManyTimes) {
 
   const std::vector<std::string> streams = pdftest::InflatedStreams(forms);
   ASSERT_EQ(streams.size(), 2u) << "the page and one form";
-  EXPECT_EQ(Occurrences(streams[0], " Do Q\n"), placements.size());
-  EXPECT_EQ(Occurrences(streams[0], " l\n"), 0u) << "no glyph drawn as a path";
+  // The first instances are drawn as paths (5 lines a ring), the others place the form.
+  const size_t asPaths = static_cast<size_t>(kGlyphPathsBeforeForm);
+  EXPECT_EQ(Occurrences(streams[0], " Do Q\n"), placements.size() - asPaths);
+  EXPECT_EQ(Occurrences(streams[0], " l\n"), 10 * asPaths);
   EXPECT_EQ(Occurrences(pdftest::ReadFile(forms), "/Subtype /Form"), 1u);
   EXPECT_EQ(Occurrences(streams[1], "f\n"), 2u) << "the outer ring, then the hole";
   EXPECT_EQ(Occurrences(streams[1], "rg\n"), 1u) << "the hole's colour only: the outer ring takes the placed one";
@@ -121,22 +123,58 @@ TEST(GlyphForms, AGlyphDrawnManyTimesIsOneFormPlacedManyTimes) {
   EXPECT_EQ(drawnAsForms.colourAt(45, 335), 0xFFFFFFu);
 }
 
-// A ring that became a hole on the device (or lost its hole) is not what the form holds: that
-// instance is drawn as paths, in the same colours.
-TEST(GlyphForms, AnInstanceWhoseRingsDifferIsDrawnAsPaths) {
+// An instance that is not what the form holds is drawn as paths, in the same colours: a ring
+// that became a hole on the device (or lost its hole), a point moved by more than the
+// truncation accounts for, rings counted otherwise.
+TEST(GlyphForms, AnInstanceTheFormDoesNotFitIsDrawnAsPaths) {
+  struct Case {
+    const char* what;
+    std::array<double, 6> at;
+    std::function<void(std::vector<DevicePoint>&, std::vector<int32_t>&)> change;
+  };
+  const std::array<double, 6> upright = {1, 0, 0, 1, 0.5, 0.5};
+  const auto same = [](auto&, auto&) {};
+  const Case cases[] = {
+      {"hole moved out of the ring", upright, [](auto& points, auto&) { for (size_t i = 4; i < 8; ++i) points[i].x += 100; }},
+      {"corner two units off", upright, [](auto& points, auto&) { points[2].x += 2; }},
+      {"rings split otherwise", upright, [](auto&, auto& counts) { counts = {3, 5}; }},
+      {"glyph a few units small", {0.1, 0, 0, 0.1, 0.5, 0.5}, same},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    PdfDrawContext context = Context();
+    const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+    const std::array<double, 6>& at = c.at;
+    std::vector<DevicePoint> points = DeviceRings(at);
+    std::vector<int32_t> counts = kRings;
+    c.change(points, counts);
+    DrawDocument(folder.file("apart.pdf"), context, [&] {
+      GlyphForm& form = LearnGlyphForm(context, key, kGlyph, kRings);
+      form.pathsDrawn = kGlyphPathsBeforeForm;  // past the instances drawn as paths anyway
+      SelectColorPen(context, 1);
+      PdfFillGlyph(context, key, form, at, points, counts);
+    });
+    ASSERT_FALSE(context.error);
+    const std::vector<std::string> streams = pdftest::InflatedStreams(folder.file("apart.pdf"));
+    ASSERT_EQ(streams.size(), 1u) << "no form";
+    EXPECT_EQ(Occurrences(streams[0], "f\n"), 3u) << "the page background and two rings";
+  }
+}
+
+// A glyph drawn once is a path: a form would cost more than it saves.
+TEST(GlyphForms, AGlyphDrawnOnceWritesNoForm) {
   TempFolder folder;
   PdfDrawContext context = Context();
   const std::string key = GlyphFormKey("Test Sans", 0, 'o');
-  std::vector<DevicePoint> apart = DeviceRings({1, 0, 0, 1, 0.5, 0.5});
-  for (size_t i = 4; i < apart.size(); ++i) apart[i].x += 100;  // the hole moved out of the ring
-  DrawDocument(folder.file("apart.pdf"), context, [&] {
-    const GlyphForm& form = LearnGlyphForm(context, key, kGlyph, kRings);
-    SelectColorPen(context, 1);
-    PdfFillGlyph(context, key, form, {1, 0, 0, 1, 0.5, 0.5}, apart, kRings);
+  DrawDocument(folder.file("once.pdf"), context, [&] {
+    GlyphForm& form = LearnGlyphForm(context, key, kGlyph, kRings);
+    PdfFillGlyph(context, key, form, {1, 0, 0, 1, 0.5, 0.5}, DeviceRings({1, 0, 0, 1, 0.5, 0.5}), kRings);
   });
-  const std::vector<std::string> streams = pdftest::InflatedStreams(folder.file("apart.pdf"));
+  ASSERT_FALSE(context.error);
+  const std::vector<std::string> streams = pdftest::InflatedStreams(folder.file("once.pdf"));
   ASSERT_EQ(streams.size(), 1u) << "no form";
-  EXPECT_EQ(Occurrences(streams[0], "f\n"), 3u) << "the page background and two rings";
+  EXPECT_EQ(Occurrences(streams[0], " Do Q\n"), 0u);
 }
 
 TEST(GlyphForms, AFormIsLearntForTheBackgroundItPaintsHolesIn) {
