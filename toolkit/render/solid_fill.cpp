@@ -9,6 +9,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/header.h"
+#include "toolkit/render/detail/clip_codes.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/render_state.h"
@@ -203,8 +204,16 @@ int32_t fillRingsAsTriangles(HctDrawing* drawing, const HctVertex* points, const
   return 1;
 }
 
+// True when a glyph's rings may go to the glyphFill procedure: the host has one, and the
+// polyPolygon slot hands rings straight to the host (not to the display-list cache, which
+// records what it is handed).
+bool glyphFillReachesHost(const HctRenderState& state) {
+  return state.procs.glyphFill && state.procs.polyPolygon == hctPolyPolygonPassThrough;
+}
+
 // Fills the projected rings of one record; those of a glyph (glyph not null) that no clip
-// cuts go to the glyphFill procedure when there is one.
+// cuts go to the glyphFill procedure when it reaches the host. Either way the pen is no
+// longer known afterwards, as after any filled area.
 int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
                          const HctVertex* projected, int32_t total, const int32_t* ringCounts,
                          int32_t ringCount, const HctGlyphInstance* glyph) {
@@ -212,13 +221,14 @@ int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
   HctPolygon scratch{};
   HctPolygon* clip = areaClipPolygon(view, slot, &scratch);
   if (!clip) return 0;
-  const HctRenderState* state = hctRenderState();
+  HctRenderState* state = hctRenderState();
   int32_t ok = 1;
   if (state->procs.polyPolygon) {
     HctDeviceRings rings{};
     ok = hctClipRingsToPolygon(projected, ringCounts, ringCount, clip, &rings);
-    if (ok && rings.ringCount > 0 && glyph && rings.allInside && state->procs.glyphFill) {
+    if (ok && rings.ringCount > 0 && glyph && rings.allInside && glyphFillReachesHost(*state)) {
       state->procs.glyphFill(glyph, rings.points, rings.counts, rings.ringCount, hctUserValue(drawing));
+      state->penKnown = 0;
     } else if (ok && rings.ringCount > 0) {
       state->procs.polyPolygon(rings.points, rings.counts, rings.ringCount,
                                hctUserValue(drawing));

@@ -489,8 +489,10 @@ struct GlyphFills {
     std::vector<HctDevicePoint> points;
   };
   static inline std::vector<Fill> fills;
+  static inline RecordingDevice* log = nullptr;  // also logs each glyph there when set
   static void fill(const HctGlyphInstance* glyph, const HctDevicePoint* points, const int32_t* counts,
-                   int32_t ringCount, void*) {
+                   int32_t ringCount, void* user) {
+    if (log) log->record("glyphFill", {glyph->code}, user);
     Fill kept{glyph->code, {}, {}};
     std::copy(std::begin(glyph->matrix), std::end(glyph->matrix), kept.matrix.begin());
     int32_t total = 0;
@@ -539,6 +541,36 @@ TEST_F(TextLine, AWholeGlyphReachesTheGlyphProcedureWithItsMapOntoTheDevice) {
   ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, handle)), 1);
   EXPECT_TRUE(GlyphFills::fills.empty());
   EXPECT_EQ(device.callsNamed("polyPolygon").size(), 1u) << device.text();
+  hctSetGlyphFillProc(nullptr);
+  hctSetGlyphOutlineProc(nullptr);
+}
+
+// Underlined TrueType text: the underline goes on after each glyph's fill, which leaves the
+// host's pen wherever the host put it, so the underline starts with a move of its own.
+TEST_F(TextLine, AnUnderlineAfterAGlyphFillStartsWithAMove) {
+  hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
+  hctSetTrueTypeFontProc(SyntheticGlyphs::trueTypeFont);
+  hctSetGlyphFillProc(GlyphFills::fill);
+  SyntheticGlyphs::failing = 0;
+  SyntheticGlyphs::kind = kHctGlyphFill;
+  GlyphFills::fills.clear();
+  GlyphFills::log = &device;
+  const HctHandle handle = addStyle("TT", "synthetic.ttf");
+  ASSERT_EQ(drawTextEntity(textData("%%uAB", 10, {2, 3, 0}, 0, handle)), 1);
+  ASSERT_EQ(GlyphFills::fills.size(), 2u) << device.text();
+  size_t lines = 0;
+  const std::vector<RecordedCall>& calls = device.calls();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].name != "glyphFill") continue;
+    for (size_t j = i + 1; j < calls.size() && calls[j].name != "glyphFill"; ++j) {
+      if (calls[j].name != "moveTo" && calls[j].name != "lineTo") continue;
+      EXPECT_EQ(calls[j].name, "moveTo") << "call " << j << "\n" << device.text();
+      ++lines;
+      break;
+    }
+  }
+  EXPECT_GT(lines, 0u) << "no underline drawn after a glyph\n" << device.text();
+  GlyphFills::log = nullptr;
   hctSetGlyphFillProc(nullptr);
   hctSetGlyphOutlineProc(nullptr);
 }
