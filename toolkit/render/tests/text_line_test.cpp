@@ -500,18 +500,27 @@ struct GlyphFills {
     kept.points.assign(points, points + total);
     fills.push_back(kept);
   }
+  // Installs the synthetic glyphs, filled, and this procedure; end() takes them away.
+  static void begin() {
+    hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
+    hctSetTrueTypeFontProc(SyntheticGlyphs::trueTypeFont);
+    hctSetGlyphFillProc(fill);
+    SyntheticGlyphs::failing = 0;
+    SyntheticGlyphs::kind = kHctGlyphFill;
+    fills.clear();
+  }
+  static void end() {
+    log = nullptr;
+    hctSetGlyphFillProc(nullptr);
+    hctSetGlyphOutlineProc(nullptr);
+  }
 };
 
 // A filled glyph that no clip cuts reaches the glyph procedure with the map of its units
 // onto the device, which takes its outline at the origin onto the very points the device is
 // handed (before they are truncated); a glyph the clip cuts goes to the polyPolygon procedure.
 TEST_F(TextLine, AWholeGlyphReachesTheGlyphProcedureWithItsMapOntoTheDevice) {
-  hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
-  hctSetTrueTypeFontProc(SyntheticGlyphs::trueTypeFont);
-  hctSetGlyphFillProc(GlyphFills::fill);
-  SyntheticGlyphs::failing = 0;
-  SyntheticGlyphs::kind = kHctGlyphFill;
-  GlyphFills::fills.clear();
+  GlyphFills::begin();
   const HctHandle handle = addStyle("TT", "synthetic.ttf");
   ASSERT_EQ(drawTextEntity(textData("AB", 10, {2, 3, 0}, 0.5, handle)), 1);
   ASSERT_EQ(GlyphFills::fills.size(), 2u) << device.text();
@@ -541,19 +550,13 @@ TEST_F(TextLine, AWholeGlyphReachesTheGlyphProcedureWithItsMapOntoTheDevice) {
   ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, handle)), 1);
   EXPECT_TRUE(GlyphFills::fills.empty());
   EXPECT_EQ(device.callsNamed("polyPolygon").size(), 1u) << device.text();
-  hctSetGlyphFillProc(nullptr);
-  hctSetGlyphOutlineProc(nullptr);
+  GlyphFills::end();
 }
 
 // Underlined TrueType text: the underline goes on after each glyph's fill, which leaves the
 // host's pen wherever the host put it, so the underline starts with a move of its own.
 TEST_F(TextLine, AnUnderlineAfterAGlyphFillStartsWithAMove) {
-  hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
-  hctSetTrueTypeFontProc(SyntheticGlyphs::trueTypeFont);
-  hctSetGlyphFillProc(GlyphFills::fill);
-  SyntheticGlyphs::failing = 0;
-  SyntheticGlyphs::kind = kHctGlyphFill;
-  GlyphFills::fills.clear();
+  GlyphFills::begin();
   GlyphFills::log = &device;
   const HctHandle handle = addStyle("TT", "synthetic.ttf");
   ASSERT_EQ(drawTextEntity(textData("%%uAB", 10, {2, 3, 0}, 0, handle)), 1);
@@ -570,9 +573,7 @@ TEST_F(TextLine, AnUnderlineAfterAGlyphFillStartsWithAMove) {
     }
   }
   EXPECT_GT(lines, 0u) << "no underline drawn after a glyph\n" << device.text();
-  GlyphFills::log = nullptr;
-  hctSetGlyphFillProc(nullptr);
-  hctSetGlyphOutlineProc(nullptr);
+  GlyphFills::end();
 }
 
 // The host's fallback search: every family and character it is asked for, in order; Thai
