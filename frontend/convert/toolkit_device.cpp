@@ -49,6 +49,34 @@ void PdfDevice::PolyPolygon(std::span<const HctHostPoint> points,
   }
 }
 
+namespace {
+
+// The form of the glyph under key, learnt from the process-wide glyph device when this
+// conversion has not learnt it yet; null when the device has no such glyph.
+GlyphForm* FormOf(PdfDrawContext& context, const HctGlyphDraw& glyph, const std::string& key) {
+  if (GlyphForm* known = FindGlyphForm(context, key)) return known;
+  GlyphDevice* device = CurrentGlyphDevice();
+  HctGlyphOutline outline;
+  if (!device || !device->PlaceGlyph(glyph.code, 0, 0, glyph.face.faceName, glyph.face.style, outline))
+    return nullptr;
+  return &LearnGlyphForm(context, key, outline.points, outline.ringCounts);
+}
+
+}  // namespace
+
+void PdfDevice::Glyph(const HctGlyphDraw& glyph, std::span<const HctHostPoint> points,
+                      std::span<const int32_t> counts) {
+  try {
+    const std::string key = GlyphFormKey(glyph.face.faceName, glyph.face.style, glyph.code);
+    if (GlyphForm* form = FormOf(context_, glyph, key))
+      PdfFillGlyph(context_, key, *form, glyph.matrix, points, counts);
+    else
+      PdfFillPolyPolygon(context_, points, counts);
+  } catch (const std::bad_alloc&) {  // nothing may cross the renderer
+    context_.error = PdfError(PdfErrorClass::Memory, "out of memory while drawing");
+  }
+}
+
 void PdfDevice::Color(int16_t index) { SelectColorPen(context_, index); }
 
 void PdfDevice::LineWidth(double width) { SelectLineweightPen(context_, hctRoundLineWidth(width)); }

@@ -52,6 +52,11 @@ class PdfDevice final : public ConverterHost {
   void LineTo(int32_t x, int32_t y) override;
   void Polygon(uint16_t first, uint16_t last, std::span<const HctHostPoint> points) override;
   void PolyPolygon(std::span<const HctHostPoint> points, std::span<const int32_t> counts) override;
+  // A glyph whole on the page: its outline is written once per document as a form (learnt
+  // from the process-wide glyph device) and placed by the glyph's map; its rings are filled
+  // as PolyPolygon fills them when the device has no such glyph.
+  void Glyph(const HctGlyphDraw& glyph, std::span<const HctHostPoint> points,
+             std::span<const int32_t> counts) override;
   // Triangle strips are not drawn (the converter never drew them).
   void TriangleStrip(std::span<const HctHostPoint>) override {}
   // Selects the colour index.

@@ -66,6 +66,16 @@ void PDF_fill(PDF* p) { WriterOf(p).fill(); }
 void PDF_fill_stroke(PDF* p) { WriterOf(p).fillStroke(); }
 void PDF_stroke(PDF* p) { WriterOf(p).stroke(); }
 
+int32_t PDF_find_form(PDF* p, std::string_view key) { return WriterOf(p).findForm(key); }
+
+int32_t PDF_add_form(PDF* p, std::string_view key, std::string_view content, const std::array<float, 4>& bbox) {
+  return WriterOf(p).addForm(key, content, bbox);
+}
+
+void PDF_place_form(PDF* p, int32_t form, const std::array<double, 6>& matrix) {
+  WriterOf(p).placeForm(form, matrix);
+}
+
 int32_t PDF_add_bookmark(PDF* p, const char* text, int32_t parent, int32_t open) {
   return WriterOf(p).addBookmark(TextOf(text, "PDF_add_bookmark"), parent, open != 0);
 }

@@ -3,7 +3,9 @@
 // and deletes the handle, which removes a document that was not closed.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "frontend/pdf/pdf_error.h"
 
@@ -43,6 +45,12 @@ void PDF_rect(PDF* p, float x, float y, float width, float height);
 void PDF_fill(PDF* p);
 void PDF_fill_stroke(PDF* p);
 void PDF_stroke(PDF* p);
+// Forms: operators written once and painted wherever placed (see PdfWriter). PDF_find_form
+// gives the id of the form made under key, 0 for none; PDF_add_form makes one ("page") and
+// gives its id; PDF_place_form paints one placed by the matrix a b c d e f ("page").
+int32_t PDF_find_form(PDF* p, std::string_view key);
+int32_t PDF_add_form(PDF* p, std::string_view key, std::string_view content, const std::array<float, 4>& bbox);
+void PDF_place_form(PDF* p, int32_t form, const std::array<double, 6>& matrix);
 // Outline entry for the current page: returns its id (1, 2, ...); parent 0 = top level.
 int32_t PDF_add_bookmark(PDF* p, const char* text, int32_t parent, int32_t open);
 // The only text parameter is "scope": "object", "document", "page" or "path" (the writer never

@@ -185,6 +185,44 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
   PdfMoveTo(context, start.x, start.y);
 }
 
+namespace {
+
+// The form's matrix on the page: the device mapping in points, moved by kGlyphFormShift.
+std::array<double, 6> FormMatrix(const PdfDrawContext& context, const std::array<double, 6>& toDevice) {
+  const double points = 1.0 / context.scale;
+  return {toDevice[0] * points, toDevice[1] * points, toDevice[2] * points, toDevice[3] * points,
+          (toDevice[4] - kGlyphFormShift) * points, (toDevice[5] - kGlyphFormShift) * points};
+}
+
+}  // namespace
+
+void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form,
+                  const std::array<double, 6>& toDevice, std::span<const DevicePoint> points,
+                  std::span<const int32_t> counts) {
+  if (form.holes.empty() || !GlyphWorthAForm(points) || !GlyphFormFits(form, toDevice, points, counts) ||
+      ClassifyHoleRings(points, counts) != form.holes) {
+    PdfFillPolyPolygon(context, points, counts);
+    return;
+  }
+  if (context.writer != nullptr && PDF_find_form(context.writer, key) == 0 &&
+      form.pathsDrawn < kGlyphPathsBeforeForm) {
+    ++form.pathsDrawn;
+    PdfFillPolyPolygon(context, points, counts);
+    return;
+  }
+  const DevicePoint start = points[0];
+  Guarded(context, [&](PDF* writer) {
+    StrokeOpenPath(writer);
+    if (!ColourAllowed(writer) || !MoveAllowed(writer)) return;
+    int32_t id = PDF_find_form(writer, key);
+    if (id == 0) id = PDF_add_form(writer, key, form.content, form.bbox);
+    SetColour(writer, "fill", VisibleFill(context));
+    PDF_place_form(writer, id, FormMatrix(context, toDevice));
+    context.inked = true;
+  });
+  PdfMoveTo(context, start.x, start.y);
+}
+
 void DrawPageBackground(PdfDrawContext& context, int32_t width, int32_t height,
                         int32_t margin) {
   Guarded(context, [&](PDF* writer) {

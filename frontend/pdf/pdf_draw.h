@@ -7,8 +7,12 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "frontend/pdf/device_point.h"
+#include "frontend/pdf/glyph_forms.h"
 #include "frontend/pdf/pdf_api.h"
 #include "frontend/pdf/pdf_colour.h"
 
@@ -29,6 +33,10 @@ struct PdfDrawContext {
   // Set by every line or fill put on a page; the caller clears it to learn whether a drawing
   // left any mark at all.
   bool inked = false;
+
+  // The glyph forms learnt in this conversion, by key (GlyphFormKey); each document gets its
+  // own copy of a form when it first places it.
+  std::unordered_map<std::string, GlyphForm> glyphForms;
 
   // The first writer error of the drawing. Once set, every procedure does nothing; the caller
   // checks it after drawing and fails the drawing.
@@ -71,6 +79,18 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
 // nothing.
 void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> points,
                         std::span<const int32_t> counts);
+
+// Fills one drawn glyph: points and counts are its rings on the device (as
+// PdfFillPolyPolygon takes them); toDevice maps the form's glyph units onto the device (a b c
+// d e f). The glyph's form, learnt under key, is placed (and written into the document the
+// first time) when it fits the instance (GlyphFormFits) and has its holes; otherwise (a ring
+// lost, moved or turned into a hole on the device) the rings are filled as PdfFillPolyPolygon
+// fills them. The first kGlyphPathsBeforeForm instances of a glyph, and glyphs too small for
+// a form (GlyphWorthAForm), are filled as paths too. The page is left as PdfFillPolyPolygon
+// leaves it.
+void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form,
+                  const std::array<double, 6>& toDevice, std::span<const DevicePoint> points,
+                  std::span<const int32_t> counts);
 
 // The first steps of drawing a page: fills the whole page, from its corner and one point
 // larger, with the page background, then selects round caps. Sizes in whole points, the

@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr std::array<int64_t, 7> kPowersOfTen = {1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr std::array<int64_t, 10> kPowersOfTen = {1,         10,         100,         1000,
+                                                   10000,     100000,     1000000,     10000000,
+                                                   100000000, 1000000000};
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void AppendUnsigned(std::string& out, uint64_t value) {
@@ -112,7 +114,7 @@ char32_t DecodeOne(std::string_view text, size_t& pos) {
 
 void AppendPdfNumber(std::string& out, double v, int decimals) {
   if (decimals < 0) decimals = 0;
-  if (decimals > 6) decimals = 6;
+  if (decimals > 9) decimals = 9;
   const int64_t scale = kPowersOfTen[static_cast<size_t>(decimals)];
   const double scaled = v * static_cast<double>(scale);
   if (!(std::fabs(scaled) < 9.0e15)) {
@@ -134,7 +136,7 @@ void AppendPdfNumber(std::string& out, double v, int decimals) {
     fraction /= 10;
     --digits;
   }
-  char buffer[8];
+  char buffer[9];
   for (int i = digits - 1; i >= 0; --i) {
     buffer[i] = static_cast<char>('0' + fraction % 10);
     fraction /= 10;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// Appends v rounded to at most `decimals` (0 to 6) fraction digits, without trailing zeros,
+// Appends v rounded to at most `decimals` (0 to 9) fraction digits, without trailing zeros,
 // without exponent and without a minus sign on zero ("12.5", "-0.004", "3"). The caller
 // passes only finite values.
 void AppendPdfNumber(std::string& out, double v, int decimals);

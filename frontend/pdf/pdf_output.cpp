@@ -108,6 +108,16 @@ void PdfOutputFile::discard() {
   temporaryPath_.clear();
 }
 
+std::string PdfDeflated(std::string_view bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(size, '\0');
+  const int status = compress2(AsBytes(out.data()), &size, AsBytes(const_cast<char*>(bytes.data())),
+                               static_cast<uLong>(bytes.size()), kFlateLevel);
+  if (status != Z_OK) throw PdfError(PdfErrorClass::Memory, "could not compress a stream");
+  out.resize(size);
+  return out;
+}
+
 PdfFlateStream::PdfFlateStream(PdfOutputFile& file) : file_(file), out_(kFlateChunkSize) {
   if (deflateInit(&zstream_, kFlateLevel) != Z_OK) {
     throw PdfError(PdfErrorClass::Memory, "could not start a Flate stream");

@@ -56,6 +56,10 @@ class PdfOutputFile {
   uint64_t offset_ = 0;
 };
 
+// Flate-compresses a small stream whole, at the level PdfFlateStream uses, for an object that
+// states its length before its data. Throws PdfError (memory) on failure.
+std::string PdfDeflated(std::string_view bytes);
+
 // Flate-compresses one stream into a PdfOutputFile as its data arrives, so that no stream is
 // ever held whole in memory.
 class PdfFlateStream {

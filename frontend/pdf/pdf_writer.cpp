@@ -16,6 +16,9 @@ constexpr uint32_t kReservedObjects = 3;
 
 constexpr int kCoordinateDecimals = 3;
 constexpr int kColourDecimals = 4;
+// A form's matrix scales its units to points: its scale parts get more fraction digits than
+// coordinates, so that a small glyph keeps its shape.
+constexpr int kFormScaleDecimals = 8;
 constexpr size_t kContentFlushSize = 1 << 16;
 constexpr float kMinPageSide = 3;
 constexpr float kMaxPageSide = 14400;
@@ -322,6 +325,91 @@ void PdfWriter::flushContent() {
   contentBuffer_.clear();
 }
 
+int32_t PdfWriter::findForm(std::string_view key) const {
+  const auto found = formIds_.find(std::string(key));
+  return found != formIds_.end() ? found->second : 0;
+}
+
+int32_t PdfWriter::addForm(std::string_view key, std::string_view content,
+                           const std::array<float, 4>& bbox) {
+  int32_t id = 0;
+  guarded([&] {
+    require(PdfScope::Page, "PDF_add_form");
+    for (float v : bbox) checkedNumber(v, "PDF_add_form");
+    if (formIds_.count(std::string(key)) != 0) fail(PdfErrorClass::Value, "form made twice");
+    forms_.push_back(Form{std::string(key), newObject(), bbox, std::string(content), 0});
+    id = static_cast<int32_t>(forms_.size());
+    formIds_.emplace(std::string(key), id);
+  });
+  return id;
+}
+
+void PdfWriter::placeForm(int32_t form, const std::array<double, 6>& matrix) {
+  guarded([&] {
+    require(PdfScope::Page, "PDF_place_form");
+    if (form < 1 || form > static_cast<int32_t>(forms_.size())) {
+      fail(PdfErrorClass::Value, "form " + std::to_string(form) + " does not exist");
+    }
+    for (double v : matrix) {
+      if (!std::isfinite(v) || std::fabs(v) > 1e15) fail(PdfErrorClass::Value, "form matrix out of range");
+    }
+    Form& placed = forms_[static_cast<size_t>(form - 1)];
+    if (placed.page != pageObject_) {
+      placed.page = pageObject_;
+      pageForms_.push_back(form);
+    }
+    contentBuffer_.append("q ");
+    for (size_t i = 0; i < matrix.size(); ++i) {
+      AppendPdfNumber(contentBuffer_, matrix[i], i < 4 ? kFormScaleDecimals : kCoordinateDecimals);
+      contentBuffer_.push_back(' ');
+    }
+    contentBuffer_.append("cm /G");
+    AppendInteger(contentBuffer_, form);
+    appendContent(" Do Q\n");
+  });
+}
+
+void PdfWriter::writeStreamObject(uint32_t object, std::string_view dictionary, std::string_view content) {
+  const std::string data = PdfDeflated(content);
+  std::string header(dictionary);
+  header.append(" /Length ");
+  AppendInteger(header, static_cast<int64_t>(data.size()));
+  header.append(" /Filter /FlateDecode >>\nstream\n");
+  beginObject(object);
+  writeText(header);
+  writeText(data);
+  writeText("\nendstream\nendobj\n");
+}
+
+void PdfWriter::writeNewForms() {
+  for (; formsWritten_ < forms_.size(); ++formsWritten_) {
+    Form& form = forms_[formsWritten_];
+    std::string dictionary = "<< /Subtype /Form /BBox [";
+    for (size_t i = 0; i < form.bbox.size(); ++i) {
+      if (i > 0) dictionary.push_back(' ');
+      AppendPdfNumber(dictionary, form.bbox[i], kCoordinateDecimals);
+    }
+    dictionary.append("]");
+    writeStreamObject(form.object, dictionary, form.content);
+    form.content = std::string();
+  }
+}
+
+void PdfWriter::appendResources(std::string& text) const {
+  text.append("/Resources << /ProcSet [/PDF]");
+  if (!pageForms_.empty()) {
+    text.append(" /XObject <<");
+    for (int32_t id : pageForms_) {
+      text.append(" /G");
+      AppendInteger(text, id);
+      text.push_back(' ');
+      AppendObjectRef(text, forms_[static_cast<size_t>(id - 1)].object);
+    }
+    text.append(" >>");
+  }
+  text.append(" >>");
+}
+
 void PdfWriter::endPage() {
   guarded([&] {
     require(PdfScope::Page, "PDF_end_page");
@@ -336,6 +424,7 @@ void PdfWriter::endPage() {
     text.append("\nendobj\n");
     beginObject(lengthObject_);
     writeText(text);
+    writeNewForms();
 
     text = "<< /Type /Page /Parent ";
     AppendObjectRef(text, kPagesObject);
@@ -343,13 +432,16 @@ void PdfWriter::endPage() {
     AppendPdfNumber(text, pageWidth_, kCoordinateDecimals);
     text.push_back(' ');
     AppendPdfNumber(text, pageHeight_, kCoordinateDecimals);
-    text.append("] /Resources << /ProcSet [/PDF] >> /Contents ");
+    text.append("] ");
+    appendResources(text);
+    text.append(" /Contents ");
     AppendObjectRef(text, contentObject_);
     text.append(" >>\nendobj\n");
     beginObject(pageObject_);
     writeText(text);
 
     pageObjects_.push_back(pageObject_);
+    pageForms_.clear();
     scope_ = PdfScope::Document;
   });
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/pdf/pdf_error.h"
@@ -66,7 +67,17 @@ class PdfWriter {
   void fill();
   void fillStroke();
   void stroke();
-  // Ends the page ("page") and writes it out.
+  // Forms: drawing operators written once and painted wherever they are placed (a glyph's
+  // outline). The id of the form made under key before (1, 2, ...), 0 when there is none.
+  int32_t findForm(std::string_view key) const;
+  // Makes a form under key ("page"): content is its operators in its own units, bbox (x0,
+  // y0, x1, y1) their box there. Returns its id. The form is written out when the page ends.
+  int32_t addForm(std::string_view key, std::string_view content, const std::array<float, 4>& bbox);
+  // Paints form id placed by matrix (a b c d e f, as the cm operator takes it) in a saved
+  // graphics state, so that nothing the form sets stays ("page"). The form sees the fill
+  // colour set before.
+  void placeForm(int32_t form, const std::array<double, 6>& matrix);
+  // Ends the page ("page") and writes it out, with the forms made on it.
   void endPage();
   // Adds an outline entry pointing at the current page ("page"); parent 0 is the top level,
   // otherwise an id returned before. Returns the new id (1, 2, ...).
@@ -113,6 +124,9 @@ class PdfWriter {
   void writeInfo();
   void writeCatalog(uint32_t outlinesObject);
   void writeCrossReference();
+  void writeStreamObject(uint32_t object, std::string_view dictionary, std::string_view content);
+  void writeNewForms();
+  void appendResources(std::string& text) const;
 
   PdfWarningHandler warningHandler_;
   PdfOutputFile file_;
@@ -124,6 +138,20 @@ class PdfWriter {
   std::vector<uint32_t> pageObjects_;
   std::vector<Bookmark> bookmarks_;
   std::vector<std::pair<std::string, std::string>> info_;
+
+  // Forms, by id - 1; those made on the page being drawn are written when it ends (one object
+  // each, its length given directly).
+  struct Form {
+    std::string key;
+    uint32_t object = 0;
+    std::array<float, 4> bbox{};
+    std::string content;  // until written
+    uint32_t page = 0;  // the page object that last placed it
+  };
+  std::vector<Form> forms_;
+  size_t formsWritten_ = 0;  // forms_ before it are in the file
+  std::unordered_map<std::string, int32_t> formIds_;
+  std::vector<int32_t> pageForms_;  // the forms the page places, each once, in the order placed
 
   // The page being drawn.
   std::unique_ptr<PdfFlateStream> content_;

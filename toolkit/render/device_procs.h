@@ -1,6 +1,6 @@
 // The device procedure table: every output primitive, colour and line-weight change,
 // progress report, external-reference event, raster image and OLE object of the renderer
-// goes through one of these 35 slots, which the host fills. Every procedure receives the
+// goes through one of these 36 slots, which the host fills. Every procedure receives the
 // drawing's user value as its last argument. Device coordinates are signed 32-bit integers.
 #pragma once
 
@@ -129,9 +129,23 @@ using HctGlyphOutlineProc = int32_t (*)(uint16_t code, HctTextFrame* frame,
                                         HctFontRequest* font, int32_t wants,
                                         HctGlyphShape* shape, void* userValue);
 using HctLineweightProc = void (*)(int32_t width, void* userValue);
+
+// What the glyphFill procedure receives for one TrueType glyph drawn in one viewport record:
+// the character, the font it was asked of, and the map from the glyph's units (its outline
+// placed at the origin) onto the device: x' = a x + c y + e, y' = b x + d y + f, with
+// matrix = {a, b, c, d, e, f}.
+struct HctGlyphInstance {
+  uint16_t code;
+  const HctFontRequest* font;
+  double matrix[6];
+};
+// The glyph's rings on the device, as the polyPolygon procedure takes them: its rings lay
+// wholly inside the record's clip, so they are the outline's points mapped and truncated.
+using HctGlyphFillProc = void (*)(const HctGlyphInstance* glyph, const HctDevicePoint* points,
+                                  const int32_t* ringCounts, int32_t ringCount, void* userValue);
 using HctSolidProc = int32_t (*)(HctSolidRequest* request, int32_t* workWord);
 
-// The 35 slots in their numbered order. Slots 21 to 29 keep the host's own procedures for
+// The 36 slots in their numbered order. Slots 21 to 29 keep the host's own procedures for
 // the slots the display-list cache replaces while it records.
 struct HctDeviceProcs {
   HctMoveToProc moveTo;                  // 0
@@ -169,10 +183,11 @@ struct HctDeviceProcs {
   HctFindFileProc findPlotStyleFile;     // 32
   HctLineweightProc lineweight;          // 33
   HctSolidProc drawSolid;                // 34
+  HctGlyphFillProc glyphFill;            // 35 (empty: glyphs go to polyPolygon)
 };
 
 // Number of slots.
-inline constexpr int kHctDeviceSlotCount = 35;
+inline constexpr int kHctDeviceSlotCount = 36;
 
 // The default colour procedure: returns its argument.
 int16_t hctDefaultColorProc(int16_t colour, void* userValue);
@@ -207,3 +222,4 @@ void hctSetGlyphOutlineProc(HctGlyphOutlineProc proc);
 void hctSetPlotStyleFileProc(HctFindFileProc proc);
 void hctSetLineweightProc(HctLineweightProc proc);
 void hctSetSolidProc(HctSolidProc proc);
+void hctSetGlyphFillProc(HctGlyphFillProc proc);

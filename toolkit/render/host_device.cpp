@@ -32,6 +32,18 @@ void OnPolyPolygon(const HctDevicePoint* points, const int32_t* counts, int32_t 
   device->PolyPolygon({points, total}, {counts, static_cast<std::size_t>(ringCount)});
 }
 
+void OnGlyphFill(const HctGlyphInstance* glyph, const HctDevicePoint* points, const int32_t* counts,
+                 int32_t ringCount, void* user) {
+  HctDevice* device = DeviceOf(user);
+  if (!device || !glyph || !points || !counts || ringCount <= 0) return;
+  std::size_t total = 0;
+  for (int32_t i = 0; i < ringCount; ++i) {
+    if (counts[i] < 0) return;
+    total += static_cast<std::size_t>(counts[i]);
+  }
+  device->GlyphFill(*glyph, {points, total}, {counts, static_cast<std::size_t>(ringCount)});
+}
+
 void OnTriangleStrip(const HctDevicePoint* points, int32_t count, void* user) {
   HctDevice* device = DeviceOf(user);
   if (device && points && count > 0) device->TriangleStrip({points, static_cast<std::size_t>(count)});
@@ -56,6 +68,7 @@ void hctInstallDeviceProcs() {
   hctSetTriangleStripProc(OnTriangleStrip);
   hctSetColorProc(OnColor);
   hctSetLineweightProc(OnLineweight);
+  hctSetGlyphFillProc(OnGlyphFill);
 }
 
 void* hctDeviceUserValue(HctDevice* device) { return device; }

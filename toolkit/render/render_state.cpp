@@ -140,6 +140,7 @@ HCT_SETTER(hctSetImageLoadProc, HctImageLoadProc, imageLoad)
 HCT_SETTER(hctSetImageOpenProc, HctImageOpenProc, imageOpen)
 HCT_SETTER(hctSetOleConvertProc, HctOleConvertProc, oleConvert)
 HCT_SETTER(hctSetGlyphOutlineProc, HctGlyphOutlineProc, glyphOutline)
+HCT_SETTER(hctSetGlyphFillProc, HctGlyphFillProc, glyphFill)
 HCT_SETTER(hctSetPlotStyleFileProc, HctFindFileProc, findPlotStyleFile)
 HCT_SETTER(hctSetSolidProc, HctSolidProc, drawSolid)
 

@@ -221,7 +221,7 @@ int32_t hctFillClippedPolygon(HctDrawing* drawing, const HctPolygon* polygon,
 
 int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
                               HctPolygon* clip, HctDeviceRings* out) {
-  *out = {nullptr, nullptr, 0, 0};
+  *out = {nullptr, nullptr, 0, 0, 0};
   HctRenderState* state = hctRenderState();
   if (!state || !points || !counts || ringCount <= 0 || !clip) return 1;
   auto* results = static_cast<HctPolygon*>(hctSysMalloc(sizeof(HctPolygon) * ringCount));
@@ -285,11 +285,16 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
       }
     }
   }
+  if (ok) {
+    out->allInside = 1;
+    for (int32_t r = 0; r < ringCount; ++r)
+      if (places[r] != HctRingPlace::Inside) out->allInside = 0;
+  }
   for (int32_t r = 0; r < ringCount; ++r) hctPolygonFree(&results[r]);
   hctSysFree(results);
   hctSysFree(places);
   if (!ok) {
-    *out = {nullptr, nullptr, 0, 0};
+    *out = {nullptr, nullptr, 0, 0, 0};
     hctSetLastError(kHctErrGeneral);
   }
   return ok ? 1 : 0;

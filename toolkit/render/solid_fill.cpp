@@ -9,6 +9,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/header.h"
+#include "toolkit/render/detail/clip_codes.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/render_state.h"
@@ -203,20 +204,32 @@ int32_t fillRingsAsTriangles(HctDrawing* drawing, const HctVertex* points, const
   return 1;
 }
 
-// Fills the projected rings of one record.
+// True when a glyph's rings may go to the glyphFill procedure: the host has one, and the
+// polyPolygon slot hands rings straight to the host (not to the display-list cache, which
+// records what it is handed).
+bool glyphFillReachesHost(const HctRenderState& state) {
+  return state.procs.glyphFill && state.procs.polyPolygon == hctPolyPolygonPassThrough;
+}
+
+// Fills the projected rings of one record; those of a glyph (glyph not null) that no clip
+// cuts go to the glyphFill procedure when it reaches the host. Either way the pen is no
+// longer known afterwards, as after any filled area.
 int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
                          const HctVertex* projected, int32_t total, const int32_t* ringCounts,
-                         int32_t ringCount) {
+                         int32_t ringCount, const HctGlyphInstance* glyph) {
   widenByVertices(view, slot, projected, total);
   HctPolygon scratch{};
   HctPolygon* clip = areaClipPolygon(view, slot, &scratch);
   if (!clip) return 0;
-  const HctRenderState* state = hctRenderState();
+  HctRenderState* state = hctRenderState();
   int32_t ok = 1;
   if (state->procs.polyPolygon) {
     HctDeviceRings rings{};
     ok = hctClipRingsToPolygon(projected, ringCounts, ringCount, clip, &rings);
-    if (ok && rings.ringCount > 0) {
+    if (ok && rings.ringCount > 0 && glyph && rings.allInside && glyphFillReachesHost(*state)) {
+      state->procs.glyphFill(glyph, rings.points, rings.counts, rings.ringCount, hctUserValue(drawing));
+      state->penKnown = 0;
+    } else if (ok && rings.ringCount > 0) {
       state->procs.polyPolygon(rings.points, rings.counts, rings.ringCount,
                                hctUserValue(drawing));
     }
@@ -296,8 +309,20 @@ void hctFillSolidInViewport(HctDrawing* drawing, const HctPoint3d& c1, const Hct
   }
 }
 
-int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
-                    int32_t ringCount, const HctMatrix* transforms) {
+namespace {
+
+// The glyph's map onto the device of record matrix m (the points' z is 0).
+HctGlyphInstance glyphInRecord(const HctGlyphOrigin& glyph, const HctMatrix& m) {
+  const double* g = glyph.matrix;
+  const double(*r)[4] = m.m;
+  return HctGlyphInstance{glyph.code, glyph.font,
+                          {g[0] * r[0][0] + g[1] * r[1][0], g[0] * r[0][1] + g[1] * r[1][1],
+                           g[2] * r[0][0] + g[3] * r[1][0], g[2] * r[0][1] + g[3] * r[1][1],
+                           g[4] * r[0][0] + g[5] * r[1][0] + r[3][0], g[4] * r[0][1] + g[5] * r[1][1] + r[3][1]}};
+}
+
+int32_t fillAreaInRecords(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
+                          int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin* glyph) {
   HctViewState* view = hctViewOf(drawing);
   HctRenderState* state = hctRenderState();
   if (!view || !state || !points || !ringCounts || ringCount <= 0 || !transforms) return 0;
@@ -318,7 +343,22 @@ int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t
   for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
     if (!hctRecordDrawn(view, slot)) continue;
     for (int32_t i = 0; i < n; ++i) projected[i] = hctProjectPoint(points[i], transforms[slot]);
-    if (!fillAreaInRecord(drawing, view, slot, projected, n, ringCounts, ringCount)) ok = 0;
+    HctGlyphInstance instance{};
+    if (glyph) instance = glyphInRecord(*glyph, transforms[slot]);
+    if (!fillAreaInRecord(drawing, view, slot, projected, n, ringCounts, ringCount, glyph ? &instance : nullptr))
+      ok = 0;
   }
   return ok;
+}
+
+}  // namespace
+
+int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
+                    int32_t ringCount, const HctMatrix* transforms) {
+  return fillAreaInRecords(drawing, points, ringCounts, ringCount, transforms, nullptr);
+}
+
+int32_t hctFillGlyph(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
+                     int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph) {
+  return fillAreaInRecords(drawing, points, ringCounts, ringCount, transforms, &glyph);
 }

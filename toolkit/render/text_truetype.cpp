@@ -8,7 +8,6 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
-#include "toolkit/core/runtime.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/render_state.h"
@@ -82,14 +81,17 @@ void strokeRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRi
   }
 }
 
-// The rings filled as one set (see hctFillArea). Memory shortage: error 2, fatal 2.
+// The rings filled as one set (see hctFillArea); a glyph's outline (glyph not null) through
+// hctFillGlyph. Memory shortage: error 2, fatal 2.
 void fillRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRings& rings,
-               const GlyphPlacement* placement) {
+               const GlyphPlacement* placement, const HctGlyphOrigin* glyph) {
   try {
     const PlacedRings& ready = placeRings(rings, placement);
-    if (!ready.counts.empty())
-      hctFillArea(drawing, ready.points.data(), ready.counts.data(), static_cast<int32_t>(ready.counts.size()),
-                  transforms);
+    const int32_t ringCount = static_cast<int32_t>(ready.counts.size());
+    if (ringCount > 0 && glyph != nullptr)
+      hctFillGlyph(drawing, ready.points.data(), ready.counts.data(), ringCount, transforms, *glyph);
+    else if (ringCount > 0)
+      hctFillArea(drawing, ready.points.data(), ready.counts.data(), ringCount, transforms);
   } catch (const std::bad_alloc&) {
     hctSetLastError(kHctErrGeneral);
     hctReportFatal(2);
@@ -97,9 +99,9 @@ void fillRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRing
 }
 
 void drawRings(HctDrawing* drawing, const HctMatrix* transforms, int32_t kind, const GlyphRings& rings,
-               const GlyphPlacement* placement) {
+               const GlyphPlacement* placement, const HctGlyphOrigin* glyph = nullptr) {
   if ((kind & kHctGlyphFill) != 0)
-    fillRings(drawing, transforms, rings, placement);
+    fillRings(drawing, transforms, rings, placement, glyph);
   else if ((kind & kHctGlyphStroke) != 0)
     strokeRings(drawing, transforms, rings, placement);
 }
@@ -161,8 +163,11 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
   dropBrokenLists(&shape);
   if (widens) widenBox(shape, box, boxMatrix, hullPlacement);
   if ((wants & kHctGlyphWantOutline) != 0) {
+    // Where the outline at the origin goes: the pen, at the glyph's own scale when it has one.
+    const GlyphPlacement& at = ownScale ? scaled : pen;
+    const HctGlyphOrigin glyph{code, &font->trueTypeRequest, {at.scaleX, 0, 0, at.scaleY, at.x, at.y}};
     drawRings(drawing, transforms, shape.kind, {shape.points, shape.ringCounts, shape.ringCount},
-              ownScale ? &scaled : nullptr);
+              ownScale ? &scaled : nullptr, &glyph);
   } else if (drawFlag != 0) {
     const int32_t hullRing = shape.hullCount;
     drawRings(drawing, transforms, shape.kind, {shape.hull, &hullRing, hullRing > 0 ? 1 : 0}, &hullPlacement);

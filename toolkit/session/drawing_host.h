@@ -6,6 +6,7 @@
 // Only standard types cross here: the session turns the renderer's records into these.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,15 @@ struct HctGlyphMetrics {
 void hctGlyphHull(std::span<const double> points, std::span<const int32_t> ringCounts,
                   std::vector<double>& hull);
 
+// A TrueType glyph drawn whole on the device: its character and face, and the map from its
+// units (the outline GlyphOutline gives at the pen (0, 0)) onto the device, x' = a x + c y +
+// e, y' = b x + d y + f with matrix = {a, b, c, d, e, f}.
+struct HctGlyphDraw {
+  uint16_t code = 0;
+  HctGlyphFace face;
+  std::array<double, 6> matrix{};
+};
+
 // A line width in whole device units as pages take it: rounded half up, 0 when it is not
 // finite, not positive or too large for 32 bits.
 inline int32_t hctRoundLineWidth(double width) {
@@ -96,6 +106,13 @@ class HctHost {
                            std::span<const int32_t> counts) = 0;
   // A strip of triangles: every three consecutive points; at least one point.
   virtual void TriangleStrip(std::span<const HctHostPoint> points) = 0;
+  // A TrueType glyph's rings, as PolyPolygon takes them, where no clip cut them: the glyph
+  // and its map onto the device come with them, so that a host may draw the glyph as it
+  // learnt it, once, placed by the map. By default the rings go to PolyPolygon.
+  virtual void Glyph(const HctGlyphDraw& /*glyph*/, std::span<const HctHostPoint> points,
+                     std::span<const int32_t> counts) {
+    PolyPolygon(points, counts);
+  }
   // The colour index (0 to 255) of what follows, or kHctHostPaperColour.
   virtual void Color(int16_t index) = 0;
   // The line width of what follows in device units, as the drawing's line weight gives it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <string>
@@ -83,6 +84,16 @@ void HctHostBinding::Polygon(HctIndexPair ring, std::span<const HctDevicePoint> 
 void HctHostBinding::PolyPolygon(std::span<const HctDevicePoint> points,
                                  std::span<const int32_t> counts) {
   host_.PolyPolygon(HostPoints(points), counts);
+}
+
+void HctHostBinding::GlyphFill(const HctGlyphInstance& glyph, std::span<const HctDevicePoint> points,
+                               std::span<const int32_t> counts) {
+  HctGlyphDraw draw;
+  draw.code = glyph.code;
+  if (glyph.font)
+    draw.face = {hctRequestName(glyph.font->fileName), hctRequestName(glyph.font->faceName), glyph.font->style};
+  std::copy(std::begin(glyph.matrix), std::end(glyph.matrix), draw.matrix.begin());
+  host_.Glyph(draw, HostPoints(points), counts);
 }
 
 void HctHostBinding::TriangleStrip(std::span<const HctDevicePoint> points) {

@@ -223,9 +223,15 @@ TEST_F(ToolkitBridgeTest, LayoutsAreDrawnThroughTheDeviceProcedures) {
   EXPECT_EQ(kit.starts, 0) << "the toolkit opened the drawing itself";
   pdftest::ExpectQpdfClean(out);
   const auto streams = pdftest::InflatedStreams(out);
-  ASSERT_EQ(streams.size(), 1u);
+  ASSERT_GE(streams.size(), 1u);
   EXPECT_NE(streams[0].find(" m\n"), std::string::npos) << streams[0];
   EXPECT_NE(streams[0].find(" l\n"), std::string::npos) << streams[0];
+  // The page comes first; then the forms of its text's glyphs, each a filled outline the
+  // page places.
+  for (size_t i = 1; i < streams.size(); ++i) {
+    EXPECT_NE(streams[i].find("f\n"), std::string::npos) << streams[i];
+    EXPECT_NE(streams[0].find("/G" + std::to_string(i) + " Do Q\n"), std::string::npos) << i;
+  }
   // The device lives for one layout: the drawing no longer points at it afterwards.
   std::string reason;
   ASSERT_TRUE(Source().Open(kDrawings / "dwg" / "r2000-entities-2d.dwg", reason)) << reason;

@@ -65,6 +65,21 @@ void hctFillSolidInViewport(HctDrawing* drawing, const HctPoint3d& c1, const Hct
 int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                     int32_t ringCount, const HctMatrix* transforms);
 
+// Where hctFillGlyph's rings come from: a TrueType glyph's outline at the origin, of code in
+// font, placed into the space of the points by x' = a x + c y + e, y' = b x + d y + f
+// (matrix = {a, b, c, d, e, f}).
+struct HctGlyphOrigin {
+  uint16_t code;
+  const HctFontRequest* font;
+  double matrix[6];
+};
+
+// hctFillArea for a glyph's rings: in a record where no ring is cut by the clip, the rings
+// go to the glyphFill procedure with the glyph and its map onto the device (when the host
+// has that procedure); elsewhere to the polyPolygon procedure as hctFillArea sends them.
+int32_t hctFillGlyph(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
+                     int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph);
+
 // --- Ring operations ------------------------------------------------------------------
 
 // 1 when x > 1e-10, 0 when x >= -1e-10, else -1.
@@ -115,6 +130,7 @@ struct HctDeviceRings {
   int32_t* counts;
   int32_t ringCount;
   int32_t total;
+  uint8_t allInside;  // 1 when every ring lay wholly inside the clip (none was cut)
 };
 
 // Clips each of ringCount rings (counts[i] points each, consecutive in points) on its own

@@ -1,5 +1,6 @@
 // Single-line text drawing: placement, control codes, mirroring, oblique angles, quick text,
 // fonts without a height, big fonts, Type 1 styles, attributes, shapes and TrueType glyphs.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -477,6 +478,102 @@ TEST_F(TextLine, TrueTypeCharactersComeFromTheGlyphOutlineProcedure) {
   EXPECT_TRUE(strokes().empty());
   EXPECT_EQ(device.callsNamed("polygon").size() + device.callsNamed("polyPolygon").size(), 2u) << device.text();
   hctSetGlyphOutlineProc(nullptr);
+}
+
+// A glyph procedure that keeps each glyph it is handed: its character, its map onto the
+// device and its rings.
+struct GlyphFills {
+  struct Fill {
+    uint16_t code;
+    std::array<double, 6> matrix;
+    std::vector<HctDevicePoint> points;
+  };
+  static inline std::vector<Fill> fills;
+  static inline RecordingDevice* log = nullptr;  // also logs each glyph there when set
+  static void fill(const HctGlyphInstance* glyph, const HctDevicePoint* points, const int32_t* counts,
+                   int32_t ringCount, void* user) {
+    if (log) log->record("glyphFill", {glyph->code}, user);
+    Fill kept{glyph->code, {}, {}};
+    std::copy(std::begin(glyph->matrix), std::end(glyph->matrix), kept.matrix.begin());
+    int32_t total = 0;
+    for (int32_t r = 0; r < ringCount; ++r) total += counts[r];
+    kept.points.assign(points, points + total);
+    fills.push_back(kept);
+  }
+  // Installs the synthetic glyphs, filled, and this procedure; end() takes them away.
+  static void begin() {
+    hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
+    hctSetTrueTypeFontProc(SyntheticGlyphs::trueTypeFont);
+    hctSetGlyphFillProc(fill);
+    SyntheticGlyphs::failing = 0;
+    SyntheticGlyphs::kind = kHctGlyphFill;
+    fills.clear();
+  }
+  static void end() {
+    log = nullptr;
+    hctSetGlyphFillProc(nullptr);
+    hctSetGlyphOutlineProc(nullptr);
+  }
+};
+
+// A filled glyph that no clip cuts reaches the glyph procedure with the map of its units
+// onto the device, which takes its outline at the origin onto the very points the device is
+// handed (before they are truncated); a glyph the clip cuts goes to the polyPolygon procedure.
+TEST_F(TextLine, AWholeGlyphReachesTheGlyphProcedureWithItsMapOntoTheDevice) {
+  GlyphFills::begin();
+  const HctHandle handle = addStyle("TT", "synthetic.ttf");
+  ASSERT_EQ(drawTextEntity(textData("AB", 10, {2, 3, 0}, 0.5, handle)), 1);
+  ASSERT_EQ(GlyphFills::fills.size(), 2u) << device.text();
+  EXPECT_TRUE(device.callsNamed("polyPolygon").empty());
+  for (size_t g = 0; g < 2; ++g) {
+    const GlyphFills::Fill& fill = GlyphFills::fills[g];
+    SCOPED_TRACE(g);
+    EXPECT_EQ(fill.code, g == 0 ? 'A' : 'B');
+    const double square[4][2] = {{0, 0}, {500, 0}, {500, 1000}, {0, 1000}};
+    ASSERT_EQ(fill.points.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      const double x = square[i][0], y = square[i][1];
+      const double* m = fill.matrix.data();
+      EXPECT_NEAR(m[0] * x + m[2] * y + m[4], fill.points[i].x, 1.0);
+      EXPECT_NEAR(m[1] * x + m[3] * y + m[5], fill.points[i].y, 1.0);
+    }
+  }
+
+  // A clip through the first glyph: that one is cut and filled as rings; the second lies
+  // wholly outside.
+  GlyphFills::fills.clear();
+  device.clear();
+  HctViewState* view = hctViewOf(drawing);
+  view->records[0].clampedRect = HctDeviceBox{-1e9, -1e9, 3 * text_render::kDeviceScale, 1e9};
+  hctPopClipNode(view);
+  ASSERT_EQ(hctPushClipNode(view, nullptr, nullptr), 1);
+  ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, handle)), 1);
+  EXPECT_TRUE(GlyphFills::fills.empty());
+  EXPECT_EQ(device.callsNamed("polyPolygon").size(), 1u) << device.text();
+  GlyphFills::end();
+}
+
+// Underlined TrueType text: the underline goes on after each glyph's fill, which leaves the
+// host's pen wherever the host put it, so the underline starts with a move of its own.
+TEST_F(TextLine, AnUnderlineAfterAGlyphFillStartsWithAMove) {
+  GlyphFills::begin();
+  GlyphFills::log = &device;
+  const HctHandle handle = addStyle("TT", "synthetic.ttf");
+  ASSERT_EQ(drawTextEntity(textData("%%uAB", 10, {2, 3, 0}, 0, handle)), 1);
+  ASSERT_EQ(GlyphFills::fills.size(), 2u) << device.text();
+  size_t lines = 0;
+  const std::vector<RecordedCall>& calls = device.calls();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].name != "glyphFill") continue;
+    for (size_t j = i + 1; j < calls.size() && calls[j].name != "glyphFill"; ++j) {
+      if (calls[j].name != "moveTo" && calls[j].name != "lineTo") continue;
+      EXPECT_EQ(calls[j].name, "moveTo") << "call " << j << "\n" << device.text();
+      ++lines;
+      break;
+    }
+  }
+  EXPECT_GT(lines, 0u) << "no underline drawn after a glyph\n" << device.text();
+  GlyphFills::end();
 }
 
 // The host's fallback search: every family and character it is asked for, in order; Thai

@@ -40,6 +40,9 @@ class HctHostBinding final : public HctDevice {
   void Color(int16_t index) override { host_.Color(index); }
   // The raw line-weight code, handed on as its device width in the drawing's view.
   void Lineweight(int32_t code) override;
+  // Handed on to the host's Glyph with the glyph's face.
+  void GlyphFill(const HctGlyphInstance& glyph, std::span<const HctDevicePoint> points,
+                 std::span<const int32_t> counts) override;
 
   // Fills shape with what wants asks of code in face (kHctGlyphWant* bits): the outline
   // placed at the pen, the hull and the advance, from the host. The arrays are kept here

@@ -1,0 +1,163 @@
+#include "frontend/pdf/glyph_forms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "frontend/pdf/pdf_colour.h"
+#include "frontend/pdf/pdf_draw.h"
+#include "frontend/pdf/pdf_format.h"
+#include "frontend/pdf/ring_classify.h"
+
+namespace {
+
+// Fraction digits of a form's coordinates (glyph units, 1,000 to the capital height): a
+// tenth of a unit stays within the fit's slack for glyphs up to 500 device units a unit.
+constexpr int kFormDecimals = 1;
+constexpr double kFormUnit = 10;  // 10 ^ kFormDecimals
+// Glyph units are told apart at this fraction when holes are found.
+constexpr double kHoleGrid = 64;
+// How far (device units) a placed point may lie beyond half a unit from the instance's: the
+// rounding of the form's coordinates and of its matrix on the page.
+constexpr double kFitSlack = 0.05;
+
+// The rings of three points or more, as the renderer fills them.
+struct FormRings {
+  std::vector<double> points;
+  std::vector<int32_t> counts;
+};
+
+double Written(double v) { return std::round(v * kFormUnit) / kFormUnit; }
+
+FormRings FilledRings(std::span<const double> points, std::span<const int32_t> ringCounts) {
+  FormRings rings;
+  size_t first = 0;
+  const size_t pairs = points.size() / 2;
+  for (const int32_t count : ringCounts) {
+    if (count < 0 || static_cast<size_t>(count) > pairs - first) break;
+    if (count >= 3) {
+      for (size_t i = 2 * first; i < 2 * (first + static_cast<size_t>(count)); ++i)
+        rings.points.push_back(Written(points[i]));
+      rings.counts.push_back(count);
+    }
+    first += static_cast<size_t>(count);
+  }
+  return rings;
+}
+
+int32_t GridValue(double v) {
+  const double scaled = std::round(v * kHoleGrid);
+  const double limit = std::numeric_limits<int32_t>::max() / 2;
+  return static_cast<int32_t>(std::clamp(scaled, -limit, limit));
+}
+
+std::vector<bool> HoleRings(const FormRings& rings) {
+  std::vector<DevicePoint> grid(rings.points.size() / 2);
+  for (size_t i = 0; i < grid.size(); ++i)
+    grid[i] = {GridValue(rings.points[2 * i]), GridValue(rings.points[2 * i + 1])};
+  return ClassifyHoleRings(grid, rings.counts);
+}
+
+void AppendPoint(std::string& out, double x, double y, const char* op) {
+  AppendPdfNumber(out, x, kFormDecimals);
+  out.push_back(' ');
+  AppendPdfNumber(out, y, kFormDecimals);
+  out.append(op);
+}
+
+// Each ring of the kind asked for filled on its own, written as the path form writes it (a
+// move to its first point, a line to every point from the first, a line back to the first):
+// renderers treat a path of four lines as a box they may snap to pixels, so the form keeps
+// the path form's lines.
+void AppendRings(std::string& out, const FormRings& rings, const std::vector<bool>& holes, bool wantHoles) {
+  size_t first = 0;
+  for (size_t r = 0; r < rings.counts.size(); first += static_cast<size_t>(rings.counts[r]), ++r) {
+    if (holes[r] != wantHoles) continue;
+    const double* ring = rings.points.data() + 2 * first;
+    AppendPoint(out, ring[0], ring[1], " m\n");
+    for (size_t i = 0; i < static_cast<size_t>(rings.counts[r]); ++i) AppendPoint(out, ring[2 * i], ring[2 * i + 1], " l\n");
+    AppendPoint(out, ring[0], ring[1], " l\nf\n");
+  }
+}
+
+std::array<float, 4> BoxOf(const FormRings& rings) {
+  if (rings.points.empty()) return {0, 0, 0, 0};
+  double box[4] = {rings.points[0], rings.points[1], rings.points[0], rings.points[1]};
+  for (size_t i = 0; i + 1 < rings.points.size(); i += 2) {
+    box[0] = std::min(box[0], rings.points[i]);
+    box[1] = std::min(box[1], rings.points[i + 1]);
+    box[2] = std::max(box[2], rings.points[i]);
+    box[3] = std::max(box[3], rings.points[i + 1]);
+  }
+  return {static_cast<float>(std::floor(box[0]) - 1), static_cast<float>(std::floor(box[1]) - 1),
+          static_cast<float>(std::ceil(box[2]) + 1), static_cast<float>(std::ceil(box[3]) + 1)};
+}
+
+}  // namespace
+
+bool GlyphWorthAForm(std::span<const DevicePoint> points) {
+  if (points.empty()) return false;
+  const auto [left, right] = std::minmax_element(points.begin(), points.end(),
+                                                 [](DevicePoint a, DevicePoint b) { return a.x < b.x; });
+  const auto [bottom, top] = std::minmax_element(points.begin(), points.end(),
+                                                 [](DevicePoint a, DevicePoint b) { return a.y < b.y; });
+  const int64_t width = static_cast<int64_t>(right->x) - left->x;
+  const int64_t height = static_cast<int64_t>(top->y) - bottom->y;
+  return std::max(width, height) >= kSmallestFormGlyph;
+}
+
+bool GlyphFormFits(const GlyphForm& form, const std::array<double, 6>& toDevice,
+                   std::span<const DevicePoint> points, std::span<const int32_t> counts) {
+  if (!std::equal(form.counts.begin(), form.counts.end(), counts.begin(), counts.end())) return false;
+  if (form.points.size() != 2 * points.size()) return false;
+  const auto& m = toDevice;
+  constexpr double reach = kGlyphFormShift + kFitSlack;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const double x = form.points[2 * i], y = form.points[2 * i + 1];
+    const double placedX = m[0] * x + m[2] * y + m[4] - kGlyphFormShift;
+    const double placedY = m[1] * x + m[3] * y + m[5] - kGlyphFormShift;
+    if (!(std::fabs(placedX - points[i].x) <= reach && std::fabs(placedY - points[i].y) <= reach)) return false;
+  }
+  return true;
+}
+
+std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code) {
+  std::string key(faceName);
+  key.push_back('\x1f');
+  key.append(std::to_string(style));
+  key.push_back('\x1f');
+  key.append(std::to_string(code));
+  return key;
+}
+
+GlyphForm* FindGlyphForm(PdfDrawContext& context, std::string_view key) {
+  const auto found = context.glyphForms.find(std::string(key));
+  if (found == context.glyphForms.end()) return nullptr;
+  GlyphForm& form = found->second;
+  const bool current = form.holeColour == context.pageBackground && form.holesPainted == !context.chineseSystem;
+  return current ? &form : nullptr;
+}
+
+GlyphForm& LearnGlyphForm(PdfDrawContext& context, std::string_view key,
+                                std::span<const double> points, std::span<const int32_t> ringCounts) {
+  if (context.glyphForms.size() >= kMostGlyphForms) context.glyphForms.clear();
+  const FormRings rings = FilledRings(points, ringCounts);
+  GlyphForm form;
+  form.holes = HoleRings(rings);
+  form.holeColour = context.pageBackground;
+  form.holesPainted = !context.chineseSystem;
+  form.bbox = BoxOf(rings);
+  form.points = rings.points;
+  form.counts = rings.counts;
+  AppendRings(form.content, rings, form.holes, false);
+  if (form.holesPainted && std::find(form.holes.begin(), form.holes.end(), true) != form.holes.end()) {
+    const auto rgb = ColourComponents(form.holeColour);
+    for (const float component : rgb) {
+      AppendPdfNumber(form.content, component, 4);
+      form.content.push_back(' ');
+    }
+    form.content.append("rg\n");
+    AppendRings(form.content, rings, form.holes, true);
+  }
+  return context.glyphForms.insert_or_assign(std::string(key), std::move(form)).first->second;
+}

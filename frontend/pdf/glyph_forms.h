@@ -1,0 +1,68 @@
+// Glyphs as forms: a glyph's outline is written once per document as a form, and every time
+// the glyph is drawn the form is placed by a matrix in the fill colour of that moment.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/pdf/device_point.h"
+
+struct PdfDrawContext;
+
+// A glyph's form as the drawing procedures keep it for a conversion: its operators (the
+// outer rings filled in the colour the form is placed in, the holes in the page background),
+// their box, and which ring is a hole.
+struct GlyphForm {
+  std::string content;
+  std::array<float, 4> bbox{};
+  std::vector<double> points;  // its rings as written (x, y pairs in glyph units)
+  std::vector<int32_t> counts;
+  std::vector<bool> holes;
+  uint32_t holeColour = 0;  // the page background it was made with
+  bool holesPainted = true;
+  // Instances drawn as paths so far (see kGlyphPathsBeforeForm).
+  int32_t pathsDrawn = 0;
+};
+
+// Instances of a glyph filled as paths before its form is written and placed: a form and its
+// placing cost about as much as two or three paths, so a glyph drawn a few times stays paths.
+inline constexpr int32_t kGlyphPathsBeforeForm = 3;
+
+// Device units a glyph must span (its width or height) to be placed as a form: the path of a
+// smaller one is a few repeated points, which compress to less than a placing.
+inline constexpr int64_t kSmallestFormGlyph = 8;
+
+// True when the glyph whose rings on the device are points spans kSmallestFormGlyph units.
+bool GlyphWorthAForm(std::span<const DevicePoint> points);
+
+// Most glyph forms a context keeps; past it they are forgotten and learnt again when drawn.
+inline constexpr size_t kMostGlyphForms = 4096;
+
+// A form is placed half a device unit below and left of its map onto the device: the
+// renderer truncates the points it hands over, which lie half a unit lower on average.
+inline constexpr double kGlyphFormShift = 0.5;
+
+// True when the form, placed by toDevice (glyph units onto the device, a b c d e f) and moved
+// by kGlyphFormShift, has the instance's rings (counts) and puts each point within half a
+// device unit of the instance's point (points, as the renderer handed them over): its edges
+// are then those of the instance's path to within one device unit.
+bool GlyphFormFits(const GlyphForm& form, const std::array<double, 6>& toDevice,
+                   std::span<const DevicePoint> points, std::span<const int32_t> counts);
+
+// The key a glyph's form goes under: its face, style and character.
+std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code);
+
+// The glyph's form under key as the context's settings draw it (the page background in its
+// holes, no holes painted on Chinese systems); null until learnt.
+GlyphForm* FindGlyphForm(PdfDrawContext& context, std::string_view key);
+
+// Learns the form of a glyph whose rings (ringCounts[i] points each, x, y pairs in glyph
+// units at the origin) are given; rings of fewer than three points are left out, as the
+// renderer leaves them out. Holes are told as the path form tells them (a ring whose first
+// point lies in another ring).
+GlyphForm& LearnGlyphForm(PdfDrawContext& context, std::string_view key,
+                                std::span<const double> points, std::span<const int32_t> ringCounts);

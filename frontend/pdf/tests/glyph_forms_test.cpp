@@ -1,0 +1,194 @@
+// Glyphs as forms: a glyph drawn many times is one form placed many times, and its page looks
+// as the page of the same glyphs drawn as paths.
+#include "frontend/pdf/glyph_forms.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/pdf/pdf_draw.h"
+#include "pdf_test_support.h"
+
+namespace {
+
+using pdftest::TempFolder;
+
+// An "o" in glyph units: a 40 x 60 square with a 20 x 40 hole.
+const std::vector<double> kGlyph = {0, 0, 40, 0, 40, 60, 0, 60, 10, 10, 10, 50, 30, 50, 30, 10};
+const std::vector<int32_t> kRings = {4, 4};
+
+// The glyph's rings on the device under matrix, truncated as the renderer hands them over.
+std::vector<DevicePoint> DeviceRings(const std::array<double, 6>& m) {
+  std::vector<DevicePoint> points;
+  for (size_t i = 0; i < kGlyph.size(); i += 2) {
+    const double x = kGlyph[i], y = kGlyph[i + 1];
+    points.push_back({static_cast<int32_t>(std::trunc(m[0] * x + m[2] * y + m[4])),
+                      static_cast<int32_t>(std::trunc(m[1] * x + m[3] * y + m[5]))});
+  }
+  return points;
+}
+
+// Where the glyph is drawn: upright, doubled and turned, at half-unit offsets, so that the
+// form lands on the truncated points of the path form exactly.
+std::vector<std::array<double, 6>> Placements() {
+  std::vector<std::array<double, 6>> placements;
+  for (int i = 0; i < 12; ++i) {
+    const double x = 20 + 60 * (i % 6) + 0.5, y = 40 + 130 * (i / 6) + 0.5;
+    if (i % 3 == 0) placements.push_back({1, 0, 0, 1, x, y});
+    if (i % 3 == 1) placements.push_back({0, 1, -1, 0, x + 60, y});
+    if (i % 3 == 2) placements.push_back({1.5, 0, 0, 1.5, x, y});
+  }
+  return placements;
+}
+
+// A one-page document (200 x 200 points, 2 device units a point) drawn by draw. The page is
+// moved by a tenth of a point, so that no edge lies on a pixel's border at 144 dpi, where the
+// rounding of either form could take the pixel or not.
+void DrawDocument(const std::filesystem::path& path, PdfDrawContext& context, const std::function<void()>& draw) {
+  context.writer = PDF_new_with_warnings(nullptr);
+  ASSERT_EQ(PDF_open_file(context.writer, path.c_str()), 1);
+  PDF_begin_page(context.writer, 200, 200);
+  DrawPageBackground(context, 200, 200, 0);
+  PDF_translate(context.writer, 0.1f, 0.1f);
+  draw();
+  if (std::string_view(PDF_get_text_parameter(context.writer, "scope", 0)) == "path") PDF_stroke(context.writer);
+  PDF_end_page(context.writer);
+  PDF_close(context.writer);
+  PDF_delete(context.writer);
+  context.writer = nullptr;
+}
+
+PdfDrawContext Context() {
+  PdfDrawContext context;
+  SetOutputColours(context, PdfColourMode::Colour, 0xFFFFFF);
+  context.scale = 2;
+  return context;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+TEST(GlyphForms, AGlyphDrawnManyTimesIsOneFormPlacedManyTimes) {
+  TempFolder folder;
+  const auto paths = folder.file("paths.pdf");
+  const auto forms = folder.file("forms.pdf");
+  const std::vector<std::array<double, 6>> placements = Placements();
+
+  PdfDrawContext pathContext = Context();
+  DrawDocument(paths, pathContext, [&] {
+    for (size_t i = 0; i < placements.size(); ++i) {
+      SelectColorPen(pathContext, i % 2 == 0 ? 1 : 5);
+      PdfFillPolyPolygon(pathContext, DeviceRings(placements[i]), kRings);
+    }
+  });
+  PdfDrawContext formContext = Context();
+  const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+  DrawDocument(forms, formContext, [&] {
+    GlyphForm& form = LearnGlyphForm(formContext, key, kGlyph, kRings);
+    for (size_t i = 0; i < placements.size(); ++i) {
+      SelectColorPen(formContext, i % 2 == 0 ? 1 : 5);
+      PdfFillGlyph(formContext, key, form, placements[i], DeviceRings(placements[i]), kRings);
+    }
+  });
+  ASSERT_FALSE(pathContext.error);
+  ASSERT_FALSE(formContext.error);
+  pdftest::ExpectQpdfClean(forms);
+
+  const std::vector<std::string> streams = pdftest::InflatedStreams(forms);
+  ASSERT_EQ(streams.size(), 2u) << "the page and one form";
+  // The first instances are drawn as paths (5 lines a ring), the others place the form.
+  const size_t asPaths = static_cast<size_t>(kGlyphPathsBeforeForm);
+  EXPECT_EQ(Occurrences(streams[0], " Do Q\n"), placements.size() - asPaths);
+  EXPECT_EQ(Occurrences(streams[0], " l\n"), 10 * asPaths);
+  EXPECT_EQ(Occurrences(pdftest::ReadFile(forms), "/Subtype /Form"), 1u);
+  EXPECT_EQ(Occurrences(streams[1], "f\n"), 2u) << "the outer ring, then the hole";
+  EXPECT_EQ(Occurrences(streams[1], "rg\n"), 1u) << "the hole's colour only: the outer ring takes the placed one";
+
+  const pdftest::Raster drawnAsPaths = pdftest::RenderPage(paths, 1, 144);
+  const pdftest::Raster drawnAsForms = pdftest::RenderPage(forms, 1, 144);
+  ASSERT_GT(drawnAsPaths.width, 0);
+  EXPECT_EQ(drawnAsForms.width, drawnAsPaths.width);
+  EXPECT_TRUE(drawnAsForms.rgb == drawnAsPaths.rgb) << "the pages differ";
+  // Something was drawn: the first glyph's ink in red, its hole in the page background
+  // (device (25, 45) is point (12.5, 22.5), pixel (25, 355) at 144 dpi from the top).
+  EXPECT_EQ(drawnAsForms.colourAt(25, 355), 0x0000FFu);
+  EXPECT_EQ(drawnAsForms.colourAt(45, 335), 0xFFFFFFu);
+}
+
+// An instance that is not what the form holds is drawn as paths, in the same colours: a ring
+// that became a hole on the device (or lost its hole), a point moved by more than the
+// truncation accounts for, rings counted otherwise.
+TEST(GlyphForms, AnInstanceTheFormDoesNotFitIsDrawnAsPaths) {
+  struct Case {
+    const char* what;
+    std::array<double, 6> at;
+    std::function<void(std::vector<DevicePoint>&, std::vector<int32_t>&)> change;
+  };
+  const std::array<double, 6> upright = {1, 0, 0, 1, 0.5, 0.5};
+  const auto same = [](auto&, auto&) {};
+  const Case cases[] = {
+      {"hole moved out of the ring", upright, [](auto& points, auto&) { for (size_t i = 4; i < 8; ++i) points[i].x += 100; }},
+      {"corner two units off", upright, [](auto& points, auto&) { points[2].x += 2; }},
+      {"rings split otherwise", upright, [](auto&, auto& counts) { counts = {3, 5}; }},
+      {"glyph a few units small", {0.1, 0, 0, 0.1, 0.5, 0.5}, same},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    PdfDrawContext context = Context();
+    const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+    const std::array<double, 6>& at = c.at;
+    std::vector<DevicePoint> points = DeviceRings(at);
+    std::vector<int32_t> counts = kRings;
+    c.change(points, counts);
+    DrawDocument(folder.file("apart.pdf"), context, [&] {
+      GlyphForm& form = LearnGlyphForm(context, key, kGlyph, kRings);
+      form.pathsDrawn = kGlyphPathsBeforeForm;  // past the instances drawn as paths anyway
+      SelectColorPen(context, 1);
+      PdfFillGlyph(context, key, form, at, points, counts);
+    });
+    ASSERT_FALSE(context.error);
+    const std::vector<std::string> streams = pdftest::InflatedStreams(folder.file("apart.pdf"));
+    ASSERT_EQ(streams.size(), 1u) << "no form";
+    EXPECT_EQ(Occurrences(streams[0], "f\n"), 3u) << "the page background and two rings";
+  }
+}
+
+// A glyph drawn once is a path: a form would cost more than it saves.
+TEST(GlyphForms, AGlyphDrawnOnceWritesNoForm) {
+  TempFolder folder;
+  PdfDrawContext context = Context();
+  const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+  DrawDocument(folder.file("once.pdf"), context, [&] {
+    GlyphForm& form = LearnGlyphForm(context, key, kGlyph, kRings);
+    PdfFillGlyph(context, key, form, {1, 0, 0, 1, 0.5, 0.5}, DeviceRings({1, 0, 0, 1, 0.5, 0.5}), kRings);
+  });
+  ASSERT_FALSE(context.error);
+  const std::vector<std::string> streams = pdftest::InflatedStreams(folder.file("once.pdf"));
+  ASSERT_EQ(streams.size(), 1u) << "no form";
+  EXPECT_EQ(Occurrences(streams[0], " Do Q\n"), 0u);
+}
+
+TEST(GlyphForms, AFormIsLearntForTheBackgroundItPaintsHolesIn) {
+  PdfDrawContext context = Context();
+  const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+  LearnGlyphForm(context, key, kGlyph, kRings);
+  ASSERT_NE(FindGlyphForm(context, key), nullptr);
+  EXPECT_EQ(FindGlyphForm(context, key)->holes, (std::vector<bool>{false, true}));
+  SetOutputColours(context, PdfColourMode::Colour, 0x000000);
+  EXPECT_EQ(FindGlyphForm(context, key), nullptr) << "made for a white page";
+  context.chineseSystem = true;
+  const GlyphForm& unpainted = LearnGlyphForm(context, key, kGlyph, kRings);
+  EXPECT_EQ(Occurrences(unpainted.content, "f\n"), 1u) << "holes are not painted over";
+  EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans", 0, 'p')), nullptr);
+}
+
+}  // namespace
