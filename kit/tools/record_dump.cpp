@@ -18,6 +18,7 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/plot_settings.h"
 #include "kit/db/dims/fcf.h"
+#include "kit/db/dims/leader.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/ellipse.h"
@@ -170,7 +171,7 @@ const std::vector<TypeGroups>& typeGroups() {
       {kFaceRecordRow, {6, 8, 62, 370, 10, 70, 71, 72, 73, 74}, kHeavyAbsent},
       {"SEQEND", {6, 8, 62, 370}, kEntityAbsent},
       {"DIMENSION", {6, 8, 62, 370, 1, 2, 3, 10, 13, 14, 70}, kDimensionAbsent},
-      {"LEADER", {6, 8, 62, 370, 71, 72, 76, 10}, kLeaderAbsent},
+      entityRowGroups("LEADER", kLeaderAbsent, qvLeaderFields()),
       entityRowGroups("TOLERANCE", kToleranceAbsent, qvFcfFields()),
       {"INSERT", {6, 8, 62, 370, 2, 10, 41, 42, 43, 44, 45, 50, 66, 70, 71}, kInsertAbsent},
       {"ATTRIB", {6, 8, 62, 370, 1, 2, 7, 70, 10, 40, 41, 50, 51, 72, 73, 11}, kTextAbsent, {11}, kAttributeVertical},
