@@ -418,10 +418,7 @@ QvResultCode QvDbDimension::readDxfR12Fields(QvDbDxfFiler* filer) {
     switch (code) {
       case kUserText: impl.userText = filer->readStringValue(); break;
       case kBlockName: impl.blockId = blockByName(databaseOf(this, filer), filer->readStringValue()); break;
-      case kStyleName:
-        if (database() == nullptr) qvRaise(eQvNoDatabase);
-        impl.dimStyleId = qvDimStyleIdByName(filer->readStringValue(), database());
-        break;
+      case kStyleName: impl.dimStyleId = qvDimStyleIdOfGroup(filer, database()); break;
       case kElevation: elevation = filer->readDouble(); break;
       case kHorizontalDirection: impl.horizontalDirection = filer->readAngle(); break;
       case kTextRotation: impl.textRotation = filer->readAngle(); break;

@@ -97,9 +97,7 @@ void writeStyleName(const Context& context, QvDbDxfFiler* filer, int group) {
 }
 bool readStyleName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  QvDbDatabase* database = context.impl.database();
-  if (database == nullptr) qvRaise(eQvNoDatabase);
-  context.impl.dimStyleId = qvDimStyleIdByName(filer->readStringValue(), database);
+  context.impl.dimStyleId = qvDimStyleIdOfGroup(filer, context.impl.database());
   return true;
 }
 
