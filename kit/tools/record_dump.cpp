@@ -18,6 +18,8 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/plot_settings.h"
+#include "kit/db/dims/fcf.h"
+#include "kit/db/dims/leader.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/ellipse.h"
@@ -198,8 +200,8 @@ const std::vector<TypeGroups>& typeGroups() {
       sharedRowGroups(kFaceRecordRow, kHeavyAbsent, qvFaceRecordFields()),
       {"SEQEND", {6, 8, 62, 370}, kEntityAbsent},
       {"DIMENSION", {6, 8, 62, 370, 1, 2, 3, 10, 13, 14, 70}, kDimensionAbsent},
-      {"LEADER", {6, 8, 62, 370, 71, 72, 76, 10}, kLeaderAbsent},
-      {"TOLERANCE", {6, 8, 62, 370, 1, 3, 10, 11}, kToleranceAbsent},
+      entityRowGroups("LEADER", kLeaderAbsent, qvLeaderFields()),
+      entityRowGroups("TOLERANCE", kToleranceAbsent, qvFcfFields()),
       entityRowGroups("INSERT", kInsertAbsent, qvBlockReferenceFields()),
       {"ATTRIB", {6, 8, 62, 370, 1, 2, 7, 70, 10, 40, 41, 50, 51, 72, 73, 11}, kTextAbsent, {11}, kAttributeVertical},
       {"ATTDEF", {6, 8, 62, 370, 1, 2, 3, 7, 70, 10, 40, 41, 50, 51, 72, 73, 11}, kAttdefAbsent, {11},

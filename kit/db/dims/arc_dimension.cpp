@@ -3,7 +3,8 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
-#include "kit/db/entities/entity_fields.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/rx/result_codes.h"
 
 // A class of the classes section: registered under its drawing name with its file facts.
@@ -13,110 +14,85 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbArcDimension, QvDbArcDimensionImpl)
 
 namespace {
 
+using Impl = QvDbArcDimensionImpl;
+using Context = QvFieldContext<Impl>;
+using Type = QvFieldType;
+
 const char16_t kMarker[] = u"AcDbArcDimension";
 
-enum Group : int {
-  kFirstExtension = 13,
-  kSecondExtension = 14,
-  kCenter = 15,
-  kFirstLeader = 16,
-  kSecondLeader = 17,
-  kStart = 40,
-  kEnd = 41,
-  kPartial = 70,
-  kLeader = 71,
-};
+// The arc point is the dimension's definition point: DWG files it after the dimension's part
+// (and it is both when read), DXF only as the definition point (taken after the groups).
+void storeArcPoint(Context& context, QvFieldValue value, const QvDbFiler*) {
+  context.impl.arcPoint = context.impl.definitionPoint = value.point;
+}
+void takeArcPoint(Context& context, QvDbFiler*) { context.impl.arcPoint = context.impl.definitionPoint; }
+
+// DXF order; DWG order by place, every item in every version.
+QV_FIELD_ROWS_BEGIN(QvDbArcDimensionImpl)
+    {QV_MEMBER(firstExtensionPoint), .type = Type::kPoint3d, .dxf = 13, .dwg = kQvDwgPlain, .dwgPlace = 2},
+    {QV_MEMBER(secondExtensionPoint), .type = Type::kPoint3d, .dxf = 14, .dwg = kQvDwgPlain, .dwgPlace = 3},
+    {QV_MEMBER(center), .type = Type::kPoint3d, .dxf = 15, .dwg = kQvDwgPlain, .dwgPlace = 4},
+    {QV_MEMBER(partial), .type = Type::kInt16, .dxf = 70, .dwg = kQvDwgFlag, .dwgPlace = 5},
+    {QV_MEMBER(startParameter), .type = Type::kReal, .dxf = 40, .dwg = kQvDwgPlain, .dwgPlace = 6},
+    {QV_MEMBER(endParameter), .type = Type::kReal, .dxf = 41, .dwg = kQvDwgPlain, .dwgPlace = 7},
+    {QV_MEMBER(hasLeader), .type = Type::kInt16, .dxf = 71, .dwg = kQvDwgFlag, .dwgPlace = 8},
+    {QV_MEMBER(firstLeaderPoint), .type = Type::kPoint3d, .dxf = 16, .dwg = kQvDwgPlain, .dwgPlace = 9},
+    {QV_MEMBER(secondLeaderPoint), .type = Type::kPoint3d, .dxf = 17, .dwg = kQvDwgPlain, .dwgPlace = 10},
+    {.member = "arcPoint", .get = [](Impl& impl) { return QvFieldValue::of(impl.arcPoint); }, .set = storeArcPoint,
+     .type = Type::kPoint3d, .dwg = kQvDwgPlain, .dwgPlace = 1},
+QV_FIELD_ROWS_END_AFTER(kArcFields, takeArcPoint)
 
 }  // namespace
 
-#define QV_ARC_ACCESSORS(TYPE, ARG, GET, ASSIGN, FIELD) \
-  TYPE QvDbArcDimension::GET() const {              \
-    requireReadAccess();                            \
-    return arcImpl()->FIELD;                        \
-  }                                                 \
-  void QvDbArcDimension::ASSIGN(ARG value) {        \
-    requireWriteAccess();                           \
-    arcImpl()->FIELD = value;                       \
-  }
-QV_ARC_ACCESSORS(QvGePoint3d, const QvGePoint3d&, arcPointLocation, assignArcPointLocation, arcPoint)
-QV_ARC_ACCESSORS(QvGePoint3d, const QvGePoint3d&, firstExtensionPoint, assignFirstExtensionPoint, firstExtensionPoint)
-QV_ARC_ACCESSORS(QvGePoint3d, const QvGePoint3d&, secondExtensionPoint, assignSecondExtensionPoint, secondExtensionPoint)
-QV_ARC_ACCESSORS(QvGePoint3d, const QvGePoint3d&, centerPoint, assignCenterPoint, center)
-QV_ARC_ACCESSORS(bool, bool, partialFlag, assignPartialFlag, partial)
-QV_ARC_ACCESSORS(double, double, startParameter, assignStartParameter, startParameter)
-QV_ARC_ACCESSORS(double, double, endParameter, assignEndParameter, endParameter)
-QV_ARC_ACCESSORS(bool, bool, leaderFlag, assignLeaderFlag, hasLeader)
-QV_ARC_ACCESSORS(QvGePoint3d, const QvGePoint3d&, firstLeaderPoint, assignFirstLeaderPoint, firstLeaderPoint)
-QV_ARC_ACCESSORS(QvGePoint3d, const QvGePoint3d&, secondLeaderPoint, assignSecondLeaderPoint, secondLeaderPoint)
-#undef QV_ARC_ACCESSORS
+QV_ROW_GETTER(QvDbArcDimension, Impl, arcImpl, arcPoint, arcPointLocation)
+// By hand: the arc point alone (the row's store sets the definition point too).
+void QvDbArcDimension::assignArcPointLocation(const QvGePoint3d& point) {
+  requireWriteAccess();
+  arcImpl()->arcPoint = point;
+}
+QV_ROW_GETTER(QvDbArcDimension, Impl, arcImpl, firstExtensionPoint, firstExtensionPoint)
+QV_ROW_SETTER(QvDbArcDimension, Impl, arcImpl, kArcFields, firstExtensionPoint, assignFirstExtensionPoint)
+QV_ROW_GETTER(QvDbArcDimension, Impl, arcImpl, secondExtensionPoint, secondExtensionPoint)
+QV_ROW_SETTER(QvDbArcDimension, Impl, arcImpl, kArcFields, secondExtensionPoint, assignSecondExtensionPoint)
+QV_ROW_GETTER(QvDbArcDimension, Impl, arcImpl, center, centerPoint)
+QV_ROW_SETTER(QvDbArcDimension, Impl, arcImpl, kArcFields, center, assignCenterPoint)
+QV_ROW_GETTER(QvDbArcDimension, Impl, arcImpl, partial, partialFlag)
+QV_ROW_SETTER(QvDbArcDimension, Impl, arcImpl, kArcFields, partial, assignPartialFlag)
+QV_ROW_GETTER(QvDbArcDimension, Impl, arcImpl, startParameter, startParameter)
+QV_ROW_SETTER(QvDbArcDimension, Impl, arcImpl, kArcFields, startParameter, assignStartParameter)
+QV_ROW_GETTER(QvDbArcDimension, Impl, arcImpl, endParameter, endParameter)
+QV_ROW_SETTER(QvDbArcDimension, Impl, arcImpl, kArcFields, endParameter, assignEndParameter)
+QV_ROW_GETTER(QvDbArcDimension, Impl, arcImpl, hasLeader, leaderFlag)
+QV_ROW_SETTER(QvDbArcDimension, Impl, arcImpl, kArcFields, hasLeader, assignLeaderFlag)
+QV_ROW_GETTER(QvDbArcDimension, Impl, arcImpl, firstLeaderPoint, firstLeaderPoint)
+QV_ROW_SETTER(QvDbArcDimension, Impl, arcImpl, kArcFields, firstLeaderPoint, assignFirstLeaderPoint)
+QV_ROW_GETTER(QvDbArcDimension, Impl, arcImpl, secondLeaderPoint, secondLeaderPoint)
+QV_ROW_SETTER(QvDbArcDimension, Impl, arcImpl, kArcFields, secondLeaderPoint, assignSecondLeaderPoint)
 
 QvResultCode QvDbArcDimension::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbDimension::writeDwgFields(filer); code != eQvOk) return code;
-  const QvDbArcDimensionImpl& impl = *arcImpl();
-  filer->writePoint3d(impl.arcPoint);
-  filer->writePoint3d(impl.firstExtensionPoint);
-  filer->writePoint3d(impl.secondExtensionPoint);
-  filer->writePoint3d(impl.center);
-  filer->writeBoolean(impl.partial);
-  filer->writeDouble(impl.startParameter);
-  filer->writeDouble(impl.endParameter);
-  filer->writeBoolean(impl.hasLeader);
-  filer->writePoint3d(impl.firstLeaderPoint);
-  filer->writePoint3d(impl.secondLeaderPoint);
+  kArcFields.writeDwg(*arcImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbArcDimension::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbDimension::readDwgFields(filer); code != eQvOk) return code;
-  QvDbArcDimensionImpl& impl = *arcImpl();
-  impl.arcPoint = filer->readPoint3d();
-  impl.definitionPoint = impl.arcPoint;
-  impl.firstExtensionPoint = filer->readPoint3d();
-  impl.secondExtensionPoint = filer->readPoint3d();
-  impl.center = filer->readPoint3d();
-  impl.partial = filer->readBoolean();
-  impl.startParameter = filer->readDouble();
-  impl.endParameter = filer->readDouble();
-  impl.hasLeader = filer->readBoolean();
-  impl.firstLeaderPoint = filer->readPoint3d();
-  impl.secondLeaderPoint = filer->readPoint3d();
+  Context context{*arcImpl(), this, false};
+  kArcFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbArcDimension::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbDimension::writeDxfFields(filer); code != eQvOk) return code;
-  const QvDbArcDimensionImpl& impl = *arcImpl();
   filer->writeSubclassMarker(kMarker);
-  filer->writePoint3d(kFirstExtension, impl.firstExtensionPoint);
-  filer->writePoint3d(kSecondExtension, impl.secondExtensionPoint);
-  filer->writePoint3d(kCenter, impl.center);
-  filer->writeInt16(kPartial, impl.partial ? 1 : 0);
-  filer->writeDouble(kStart, impl.startParameter);
-  filer->writeDouble(kEnd, impl.endParameter);
-  filer->writeInt16(kLeader, impl.hasLeader ? 1 : 0);
-  filer->writePoint3d(kFirstLeader, impl.firstLeaderPoint);
-  filer->writePoint3d(kSecondLeader, impl.secondLeaderPoint);
+  kArcFields.writeDxf({*arcImpl(), const_cast<QvDbArcDimension*>(this), false}, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbArcDimension::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbDimension::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kMarker)) return eQvOk;
-  QvDbArcDimensionImpl& impl = *arcImpl();
-  while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kFirstExtension: impl.firstExtensionPoint = filer->readPoint3d(); break;
-      case kSecondExtension: impl.secondExtensionPoint = filer->readPoint3d(); break;
-      case kCenter: impl.center = filer->readPoint3d(); break;
-      case kFirstLeader: impl.firstLeaderPoint = filer->readPoint3d(); break;
-      case kSecondLeader: impl.secondLeaderPoint = filer->readPoint3d(); break;
-      case kStart: impl.startParameter = filer->readDouble(); break;
-      case kEnd: impl.endParameter = filer->readDouble(); break;
-      case kPartial: impl.partial = filer->readInt16() != 0; break;
-      case kLeader: impl.hasLeader = filer->readInt16() != 0; break;
-      default: qvSkipDxfGroup(filer);
-    }
-  }
-  impl.arcPoint = impl.definitionPoint;
+  Context context{*arcImpl(), this, false};
+  kArcFields.readDxfSubclass(context, filer, [](int) { return false; });
   return eQvOk;
 }

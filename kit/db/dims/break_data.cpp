@@ -4,7 +4,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
-#include "kit/db/entities/entity_fields.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -17,23 +17,14 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbBreakPointRef, QvDbBreakPointRefImpl)
 
 namespace {
 
+using RefImpl = QvDbBreakPointRefImpl;
+using RefContext = QvFieldContext<RefImpl>;
+using BreakImpl = QvDbBreakDataImpl;
+using BreakContext = QvFieldContext<BreakImpl>;
+using Type = QvFieldType;
+
 const char16_t kBreakDataMarker[] = u"AcDbBreakData";
 const char16_t kRefMarker[] = u"AcDbBreakPointRef";
-
-enum Group : int {
-  kFirstPoint = 10,
-  kSecondPoint = 11,
-  kReserved = 70,
-  kRefCode = 71,
-  kRefReserved = 72,
-  kSubentityType = 73,
-  kRefCount = 90,
-  kRefIndex = 91,
-  kSubentityIndex = 92,
-  kPathName = 301,
-  kDimension = 330,
-  kPathId = 331,
-};
 
 // A count of records or texts the data part holds: 83 when negative or larger than the units
 // left (each entry uses at least one), so that nothing is sized by a damaged count.
@@ -43,62 +34,139 @@ std::int32_t readDataCount(QvDbDwgFiler* filer) {
   return count;
 }
 
+// A reserved 16-bit 0: written so, dropped on reading.
+template <class Impl>
+QvFieldValue zero(Impl&) {
+  return {};
+}
+template <class Impl>
+void dropValue(QvFieldContext<Impl>&, QvFieldValue, const QvDbFiler*) {}
+
+// ---- the reference's path: by hand, for DWG files its parts after the ids only when there
+// are ids, and DXF repeats a group per id and per name.
+
+void writePathDwg(RefImpl& impl, QvDbDwgFiler* filer) {
+  const QvDbSubentityRefPath& path = impl.subentityPath;
+  filer->writeInt32(std::int32_t(path.objectIds.size()));
+  if (path.objectIds.empty()) return;
+  for (const QvDbObjectId& id : path.objectIds) filer->writeSoftPointer(id);
+  filer->writeInt32(path.subentityType);
+  filer->writeInt32(path.subentityIndex);
+  filer->writeInt32(std::int32_t(path.pathNames.size()));
+  for (const QvString& name : path.pathNames) filer->writeString(name);
+}
+void readPathDwg(RefContext& context, QvDbDwgFiler* filer) {
+  QvDbSubentityRefPath& path = context.impl.subentityPath;
+  const std::int32_t ids = qvDwgReadIdCount(filer);
+  if (ids == 0) return;
+  for (std::int32_t i = 0; i < ids; ++i) path.objectIds.push_back(filer->readSoftPointer());
+  path.subentityType = filer->readInt32();
+  path.subentityIndex = filer->readInt32();
+  const std::int32_t names = readDataCount(filer);
+  for (std::int32_t i = 0; i < names; ++i) path.pathNames.push_back(filer->readString());
+}
+
+void writePathIds(const RefContext& context, QvDbDxfFiler* filer, int group) {
+  for (const QvDbObjectId& id : context.impl.subentityPath.objectIds) filer->writeObjectId(group, id);
+}
+bool readPathId(RefContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.subentityPath.objectIds.push_back(filer->readObjectId());
+  return true;
+}
+void writePathNames(const RefContext& context, QvDbDxfFiler* filer, int group) {
+  for (const QvString& name : context.impl.subentityPath.pathNames) filer->writeString(group, name);
+}
+bool readPathName(RefContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.subentityPath.pathNames.push_back(filer->readStringValue());
+  return true;
+}
+
+namespace reference_rows {
+QV_FIELD_ROWS_BEGIN(QvDbBreakPointRefImpl)
+    {QV_MEMBER(refCode), .type = Type::kInt16, .dxf = 71, .dwg = kQvDwgPlain, .dwgPlace = 1},
+    {.member = "reserved", .get = zero<RefImpl>, .set = dropValue<RefImpl>, .type = Type::kInt16, .dxf = 72,
+     .dwg = kQvDwgPlain, .dwgPlace = 2},
+    {QV_MEMBER(refIndex), .type = Type::kInt32, .dxf = 91, .dwg = kQvDwgPlain, .dwgPlace = 3},
+    {QV_MEMBER(firstPoint), .type = Type::kPoint3d, .dxf = 10, .dwg = kQvDwgPlain, .dwgPlace = 4},
+    {QV_MEMBER(secondPoint), .type = Type::kPoint3d, .dxf = 11, .dwg = kQvDwgPlain, .dwgPlace = 5},
+    {.member = "subentityPath", .dxf = 331, .dwg = kQvDwgPlain, .dwgPlace = 6,
+     .hand = {.writeDwg = writePathDwg, .readDwg = readPathDwg, .writeDxf = writePathIds, .readDxf = readPathId}},
+    {QV_MEMBER(subentityPath.subentityType), .type = Type::kInt16, .dxf = 73},
+    {QV_MEMBER(subentityPath.subentityIndex), .type = Type::kInt32, .dxf = 92},
+    {.member = "pathNames", .dxf = 301, .hand = {.writeDxf = writePathNames, .readDxf = readPathName}},
+QV_FIELD_ROWS_END(kRows)
+}  // namespace reference_rows
+
+// ---- the break data's references: by hand, each reference's whole record after their count.
+// A reference that fails to file raises its code.
+
+void writeRefsDwg(BreakImpl& impl, QvDbDwgFiler* filer) {
+  filer->writeInt32(std::int32_t(impl.breakPointRefs.size()));
+  for (const QvDbBreakPointRefPtr& ref : impl.breakPointRefs)
+    if (const QvResultCode result = ref->writeDwgFields(filer)) qvRaise(result);
+}
+void readRefsDwg(BreakContext& context, QvDbDwgFiler* filer) {
+  const std::int32_t count = readDataCount(filer);
+  for (std::int32_t i = 0; i < count; ++i) {
+    QvDbBreakPointRefPtr ref = QvDbBreakPointRef::newInstance();
+    if (ref.isNull()) qvRaise(eQvNotInitializedYet);
+    if (const QvResultCode result = ref->readDwgFields(filer)) qvRaise(result);
+    context.impl.breakPointRefs.push_back(ref);
+  }
+}
+void writeRefsDxf(const BreakContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt32(group, std::int32_t(context.impl.breakPointRefs.size()));
+  for (const QvDbBreakPointRefPtr& ref : context.impl.breakPointRefs)
+    if (const QvResultCode result = ref->writeDxfFields(filer)) qvRaise(result);
+}
+// Each reference is read as its marker comes (a count beyond them ends with the last); the
+// count sizes nothing.
+bool readRefsDxf(BreakContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  const std::int32_t count = filer->readInt32();
+  for (std::int32_t i = 0; i < count && filer->atSubclassMarker(kRefMarker); ++i) {
+    QvDbBreakPointRefPtr ref = QvDbBreakPointRef::newInstance();
+    if (ref.isNull()) qvRaise(eQvNotInitializedYet);
+    if (const QvResultCode result = ref->readDxfRefGroups(filer)) qvRaise(result);
+    context.impl.breakPointRefs.push_back(ref);
+  }
+  return true;
+}
+
+namespace break_rows {
+QV_FIELD_ROWS_BEGIN(QvDbBreakDataImpl)
+    {.member = "reserved", .get = zero<BreakImpl>, .set = dropValue<BreakImpl>, .type = Type::kInt16, .dxf = 70,
+     .dwg = kQvDwgPlain, .dwgPlace = 1},
+    {QV_MEMBER(dimensionId), .type = Type::kId, .reference = kQvSoftPointerRef, .dxf = 330, .dwg = kQvDwgPlain,
+     .dwgPlace = 2},
+    {.member = "breakPointRefs", .dxf = 90, .dwg = kQvDwgPlain, .dwgPlace = 3,
+     .hand = {.writeDwg = writeRefsDwg, .readDwg = readRefsDwg, .writeDxf = writeRefsDxf, .readDxf = readRefsDxf}},
+QV_FIELD_ROWS_END(kRows)
+}  // namespace break_rows
+
 }  // namespace
 
 // ---- the break point reference
 
 QvResultCode QvDbBreakPointRef::writeDwgFields(QvDbDwgFiler* filer) const {
   if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  const QvDbBreakPointRefImpl& impl = *refImpl();
-  filer->writeInt16(impl.refCode);
-  filer->writeInt16(0);
-  filer->writeInt32(impl.refIndex);
-  filer->writePoint3d(impl.firstPoint);
-  filer->writePoint3d(impl.secondPoint);
-  const QvDbSubentityRefPath& path = impl.subentityPath;
-  filer->writeInt32(std::int32_t(path.objectIds.size()));
-  if (path.objectIds.empty()) return eQvOk;
-  for (const QvDbObjectId& id : path.objectIds) filer->writeSoftPointer(id);
-  filer->writeInt32(path.subentityType);
-  filer->writeInt32(path.subentityIndex);
-  filer->writeInt32(std::int32_t(path.pathNames.size()));
-  for (const QvString& name : path.pathNames) filer->writeString(name);
+  reference_rows::kRows.writeDwg(*refImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbBreakPointRef::readDwgFields(QvDbDwgFiler* filer) {
   if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvDbBreakPointRefImpl& impl = *refImpl();
-  impl.refCode = filer->readInt16();
-  filer->readInt16();
-  impl.refIndex = filer->readInt32();
-  impl.firstPoint = filer->readPoint3d();
-  impl.secondPoint = filer->readPoint3d();
-  QvDbSubentityRefPath& path = impl.subentityPath;
-  const std::int32_t ids = qvDwgReadIdCount(filer);
-  if (ids == 0) return eQvOk;
-  for (std::int32_t i = 0; i < ids; ++i) path.objectIds.push_back(filer->readSoftPointer());
-  path.subentityType = filer->readInt32();
-  path.subentityIndex = filer->readInt32();
-  const std::int32_t names = readDataCount(filer);
-  for (std::int32_t i = 0; i < names; ++i) path.pathNames.push_back(filer->readString());
+  RefContext context{*refImpl(), this, false};
+  reference_rows::kRows.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbBreakPointRef::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  const QvDbBreakPointRefImpl& impl = *refImpl();
   filer->writeSubclassMarker(kRefMarker);
-  filer->writeInt16(kRefCode, impl.refCode);
-  filer->writeInt16(kRefReserved, 0);
-  filer->writeInt32(kRefIndex, impl.refIndex);
-  filer->writePoint3d(kFirstPoint, impl.firstPoint);
-  filer->writePoint3d(kSecondPoint, impl.secondPoint);
-  const QvDbSubentityRefPath& path = impl.subentityPath;
-  for (const QvDbObjectId& id : path.objectIds) filer->writeObjectId(kPathId, id);
-  filer->writeInt16(kSubentityType, std::int16_t(path.subentityType));
-  filer->writeInt32(kSubentityIndex, path.subentityIndex);
-  for (const QvString& name : path.pathNames) filer->writeString(kPathName, name);
+  reference_rows::kRows.writeDxf({*refImpl(), const_cast<QvDbBreakPointRef*>(this), false}, filer);
   return eQvOk;
 }
 
@@ -109,21 +177,8 @@ QvResultCode QvDbBreakPointRef::readDxfFields(QvDbDxfFiler* filer) {
 }
 
 QvResultCode QvDbBreakPointRef::readDxfRefGroups(QvDbDxfFiler* filer) {
-  QvDbBreakPointRefImpl& impl = *refImpl();
-  QvDbSubentityRefPath& path = impl.subentityPath;
-  while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kFirstPoint: impl.firstPoint = filer->readPoint3d(); break;
-      case kSecondPoint: impl.secondPoint = filer->readPoint3d(); break;
-      case kRefCode: impl.refCode = filer->readInt16(); break;
-      case kSubentityType: path.subentityType = filer->readInt16(); break;
-      case kRefIndex: impl.refIndex = filer->readInt32(); break;
-      case kSubentityIndex: path.subentityIndex = filer->readInt32(); break;
-      case kPathName: path.pathNames.push_back(filer->readStringValue()); break;
-      case kPathId: path.objectIds.push_back(filer->readObjectId()); break;
-      default: qvSkipDxfGroup(filer);
-    }
-  }
+  RefContext context{*refImpl(), this, false};
+  reference_rows::kRows.readDxfSubclass(context, filer, [](int) { return false; });
   return eQvOk;
 }
 
@@ -131,66 +186,30 @@ QvResultCode QvDbBreakPointRef::readDxfRefGroups(QvDbDxfFiler* filer) {
 
 QvResultCode QvDbBreakData::writeDwgFields(QvDbDwgFiler* filer) const {
   if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  const QvDbBreakDataImpl& impl = *breakImpl();
-  filer->writeInt16(0);
-  filer->writeSoftPointer(impl.dimensionId);
-  filer->writeInt32(std::int32_t(impl.breakPointRefs.size()));
-  for (const QvDbBreakPointRefPtr& ref : impl.breakPointRefs)
-    if (QvResultCode result = ref->writeDwgFields(filer)) return result;
+  break_rows::kRows.writeDwg(*breakImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbBreakData::readDwgFields(QvDbDwgFiler* filer) {
   if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvDbBreakDataImpl& impl = *breakImpl();
-  impl.breakPointRefs.clear();
-  filer->readInt16();
-  impl.dimensionId = filer->readSoftPointer();
-  const std::int32_t count = readDataCount(filer);
-  for (std::int32_t i = 0; i < count; ++i) {
-    QvDbBreakPointRefPtr ref = QvDbBreakPointRef::newInstance();
-    if (ref.isNull()) qvRaise(eQvNotInitializedYet);
-    if (QvResultCode result = ref->readDwgFields(filer)) return result;
-    impl.breakPointRefs.push_back(ref);
-  }
+  breakImpl()->breakPointRefs.clear();
+  BreakContext context{*breakImpl(), this, false};
+  break_rows::kRows.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbBreakData::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  const QvDbBreakDataImpl& impl = *breakImpl();
   filer->writeSubclassMarker(kBreakDataMarker);
-  filer->writeInt16(kReserved, 0);
-  filer->writeObjectId(kDimension, impl.dimensionId);
-  filer->writeInt32(kRefCount, std::int32_t(impl.breakPointRefs.size()));
-  for (const QvDbBreakPointRefPtr& ref : impl.breakPointRefs)
-    if (QvResultCode result = ref->writeDxfFields(filer)) return result;
+  break_rows::kRows.writeDxf({*breakImpl(), const_cast<QvDbBreakData*>(this), false}, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbBreakData::readDxfFields(QvDbDxfFiler* filer) {
   if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(kBreakDataMarker)) return eQvOk;
-  QvDbBreakDataImpl& impl = *breakImpl();
-  impl.breakPointRefs.clear();
-  while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kReserved: filer->readInt16(); break;
-      case kDimension: impl.dimensionId = filer->readObjectId(); break;
-      case kRefCount: {
-        const std::int32_t count = filer->readInt32();
-        // Each reference is read as its marker comes (a count beyond them ends with the last);
-        // the count sizes nothing.
-        for (std::int32_t i = 0; i < count && filer->atSubclassMarker(kRefMarker); ++i) {
-          QvDbBreakPointRefPtr ref = QvDbBreakPointRef::newInstance();
-          if (ref.isNull()) qvRaise(eQvNotInitializedYet);
-          if (QvResultCode result = ref->readDxfRefGroups(filer)) return result;
-          impl.breakPointRefs.push_back(ref);
-        }
-        return eQvOk;
-      }
-      default: qvSkipDxfGroup(filer);
-    }
-  }
+  breakImpl()->breakPointRefs.clear();
+  BreakContext context{*breakImpl(), this, false};
+  break_rows::kRows.readDxfSubclass(context, filer, [](int) { return false; });
   return eQvOk;
 }

@@ -26,3 +26,12 @@ QvResBufPtr qvDimOverrideBeforeDamage(const QvDbObject& entity, int group);
   QV_HEADER_TYPE(KIND) qvEffective##NAME(QvDbObjectId styleId, const QvDbObject& entity);    \
   void qvOverride##NAME(QvDbObject& entity, const QV_HEADER_TYPE(KIND) & value);
 #include "kit/db/core/header/dim_vars.def"
+
+// The group of each dimension variable in override lists and style records, from its row in
+// dim_vars.def: QvDimVarGroup::DIMTXSTY.
+struct QvDimVarGroup {
+  enum : int {
+#define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, GROUP, ...) NAME = GROUP,
+#include "kit/db/core/header/dim_vars.def"
+  };
+};

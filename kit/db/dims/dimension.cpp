@@ -2,6 +2,7 @@
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension_older_versions.h"
 #include "kit/db/dims/dimension_overrides.h"
+#include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
 
 #include <cmath>
@@ -273,4 +274,9 @@ void QvDbDimension::assignDefinitionPoint(const QvGePoint3d& point) {
 QvDbObjectId qvDimStyleIdByName(const QvString& name, QvDbDatabase* database) {
   if (database == nullptr) return QvDbObjectId();
   return qvTableRecordIdByName(database->dimStyleTableId(), name);
+}
+
+QvDbObjectId qvDimStyleIdOfGroup(QvDbDxfFiler* filer, QvDbDatabase* database) {
+  if (database == nullptr) qvRaise(eQvNoDatabase);
+  return qvDimStyleIdByName(filer->readStringValue(), database);
 }

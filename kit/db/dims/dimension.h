@@ -155,3 +155,6 @@ class QvDbDimension : public QvDbEntity {
 
 // The id of the dimension style record named name in database's table; null when absent.
 QvDbObjectId qvDimStyleIdByName(const QvString& name, QvDbDatabase* database);
+// The same for the name of the DXF group whose code nextGroupCode has just answered; 10
+// (thrown) without a database.
+QvDbObjectId qvDimStyleIdOfGroup(QvDbDxfFiler* filer, QvDbDatabase* database);

@@ -20,7 +20,6 @@
 namespace {
 
 using Impl = QvDbDimensionImpl;
-using S = QvDimSlot;
 
 constexpr int kVersion2007 = 27;
 constexpr int kR12FlatPointsVersion = 11;  // R12 writes 2D points up to this version
@@ -110,57 +109,8 @@ QvString fileUserText(const QvDbDimension& dimension, const QvDbFiler* filer) {
 
 // ---- the kind's rows
 
-QvGePoint3d* pointOf(Impl& impl, S slot) {
-  switch (slot) {
-    case S::Own0: return &impl.ownPoints[0];
-    case S::Own1: return &impl.ownPoints[1];
-    case S::Own2: return &impl.ownPoints[2];
-    case S::Own3: return &impl.ownPoints[3];
-    case S::Definition: return &impl.definitionPoint;
-    default: return nullptr;
-  }
-}
-
-// The point a DXF row files: own point 3 of a plane row as held, in the plane.
-QvGePoint3d* dxfPointOf(Impl& impl, S slot) { return slot == S::PlaneOwn3 ? &impl.ownPoints[3] : pointOf(impl, slot); }
-
-double* valueOf(Impl& impl, S slot) {
-  switch (slot) {
-    case S::Value:
-    case S::Angle: return &impl.ownValue;
-    case S::Oblique: return &impl.obliqueAngle;
-    default: return nullptr;
-  }
-}
-
-void writeDwgRow(Impl& impl, const QvDimRow& row, QvDbDwgFiler* filer) {
-  if (const QvGePoint3d* point = pointOf(impl, row.slot)) {
-    filer->writePoint3d(*point);
-  } else if (const double* value = valueOf(impl, row.slot)) {
-    filer->writeDouble(*value);
-  } else if (row.slot == S::PlaneOwn3) {
-    filer->writePoint2d({impl.ownPoints[3].x, impl.ownPoints[3].y});
-  } else if (row.slot == S::MeasuresX) {
-    filer->writeUInt8(impl.dxfFlag64 ? 1 : 0);
-  } else if (row.slot == S::Zero) {
-    filer->writeDouble(0.0);
-  }
-}
-
-void readDwgRow(Impl& impl, const QvDimRow& row, QvDbDwgFiler* filer) {
-  if (QvGePoint3d* point = pointOf(impl, row.slot)) {
-    *point = filer->readPoint3d();
-  } else if (double* value = valueOf(impl, row.slot)) {
-    *value = filer->readDouble();
-  } else if (row.slot == S::PlaneOwn3) {
-    const QvGePoint2d plane = filer->readPoint2d();
-    impl.ownPoints[3] = {plane.x, plane.y, impl.textPosition.z};
-  } else if (row.slot == S::MeasuresX) {
-    impl.dxfFlag64 = (filer->readUInt8() & 1) != 0;
-  } else if (row.slot == S::Zero) {
-    filer->readDouble();
-  }
-}
+using Row = QvFieldRow<Impl>;
+using Context = QvFieldContext<Impl>;
 
 // The R12 form writes 2D points up to AC1004 unless the row is always 3D.
 void writeDxfPoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point, bool flat) {
@@ -171,71 +121,65 @@ void writeDxfPoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point, boo
   }
 }
 
-void writeDxfRow(Impl& impl, const QvDimRow& row, QvDbDxfFiler* filer, bool flatPoints) {
-  if (const QvGePoint3d* point = dxfPointOf(impl, row.slot)) {
-    writeDxfPoint(filer, row.group, *point, flatPoints);
-  } else if (row.slot == S::Value) {
-    filer->writeDouble(row.group, impl.ownValue);
-  } else if (row.slot == S::Angle || row.slot == S::Oblique) {
-    const double angle = *valueOf(impl, row.slot);
-    if (row.optional) {
-      filer->writeAngleOpt(row.group, angle, 0.0);
-    } else {
-      filer->writeAngle(row.group, angle);
-    }
-  } else if (row.slot == S::Zero) {
-    filer->writeDouble(row.group, 0.0);
-  }
-}
-
-// Takes the group when one of rows files it.
-bool readDxfRow(Impl& impl, const std::vector<QvDimRow>& rows, QvDbDxfFiler* filer, int code) {
-  for (const QvDimRow& row : rows) {
-    if (row.group != code) continue;
-    if (QvGePoint3d* point = dxfPointOf(impl, row.slot)) {
-      *point = filer->readPoint3d();
-    } else if (row.slot == S::Value) {
-      impl.ownValue = filer->readDouble();
-    } else if (row.slot == S::Angle || row.slot == S::Oblique) {
-      *valueOf(impl, row.slot) = filer->readAngle();
-    } else {
-      qvSkipDxfGroup(filer);
-    }
-    return true;
-  }
-  return false;
-}
-
 template <class Triple>
 double* axisOf(Triple& triple, int axis) {
   return axis == 0 ? &triple.x : axis == 1 ? &triple.y : &triple.z;
 }
 
-void writeKindDxf(Impl& impl, QvDbDxfFiler* filer) {
-  const QvDimensionKindRows* rows = impl.kindRows();
-  if (rows == nullptr) return;
-  filer->writeSubclassMarker(rows->marker);
-  for (const QvDimRow& row : rows->dxf) writeDxfRow(impl, row, filer, false);
-  if (rows->trailingMarker != nullptr) filer->writeSubclassMarker(rows->trailingMarker);
+void writeKindDxf(QvDbDimension& dimension, QvDbDxfFiler* filer) {
+  Impl& impl = *dimension.dimensionImpl();
+  const QvDimensionKindRows* kind = impl.kindRows();
+  if (kind == nullptr) return;
+  filer->writeSubclassMarker(kind->marker);
+  kind->rows.writeDxf(Context{impl, &dimension, false}, filer);
+  if (kind->trailingMarker != nullptr) filer->writeSubclassMarker(kind->trailingMarker);
 }
 
 void readKindDxf(QvDbDimension& dimension, QvDbDxfFiler* filer) {
   Impl& impl = *dimension.dimensionImpl();
-  const QvDimensionKindRows* rows = impl.kindRows();
-  if (rows == nullptr || !filer->atSubclassMarker(rows->marker)) return;
+  const QvDimensionKindRows* kind = impl.kindRows();
+  if (kind == nullptr || !filer->atSubclassMarker(kind->marker)) return;
+  Context context{impl, &dimension, false};
   QvFieldContext<QvDbEntityImpl> common{impl, &dimension, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (readDxfRow(impl, rows->dxf, filer, code) || readDxfRow(impl, rows->dxfReadOnly, filer, code)) continue;
-    if (!rows->commonGroupsInOwnPart || !qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-  }
-  if (rows->trailingMarker != nullptr && filer->atSubclassMarker(rows->trailingMarker)) {
+  kind->rows.readDxfSubclass(context, filer, [&](int code) {
+    return kind->commonGroupsInOwnPart && qvEntityFields().readDxf(common, filer, code);
+  });
+  if (kind->trailingMarker != nullptr && filer->atSubclassMarker(kind->trailingMarker)) {
     while (!filer->atSubclassDataEnd()) {
       const int code = filer->nextGroupCode();
       if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
     }
   }
   impl.afterRead();
+}
+
+// The R12 rows of the kind, their points flat where the common part's are.
+void writeKindR12(const Context& context, const QvDimensionKindRows& kind, QvDbDxfFiler* filer, bool flat) {
+  for (const Row& row : kind.rows.rows()) {
+    if (!row.inR12 || row.dxf == 0) continue;
+    if (row.hand.writeDxf != nullptr) {
+      row.hand.writeDxf(context, filer, row.dxf);
+    } else if (row.type == QvFieldType::kPoint3d) {
+      writeDxfPoint(filer, row.dxf, row.get(context.impl).point, flat && !kind.pointsInR12Always3d);
+    } else if (row.type != QvFieldType::kHand) {
+      qvWriteFieldDxf(row.form(), row.get(context.impl), filer);
+    }
+  }
+}
+
+// Takes a group of one coordinate of a point of the kind's R12 rows (x, y, z of group c by c,
+// c + 10, c + 20).
+bool readKindR12Coordinate(Context& context, const QvDimensionKindRows* kind, QvDbDxfFiler* filer, int code) {
+  if (kind == nullptr || code < kDefinition || code > 36 || code % 10 > 6) return false;
+  const int group = kDefinition + code % 10;
+  for (const Row& row : kind->rows.rows()) {
+    if (!row.inR12 || row.type != QvFieldType::kPoint3d || row.dxf != group) continue;
+    QvFieldValue value = row.get(context.impl);
+    *axisOf(value.point, code / 10 - 1) = filer->readDouble();
+    row.set(context, value, filer);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -277,8 +221,7 @@ QvResultCode QvDbDimension::writeDwgFields(QvDbDwgFiler* filer) const {
   filer->writePoint2d(impl.blockInsertion);
   filer->writeHardPointer(impl.dimStyleId);
   filer->writeHardPointer(impl.blockId);
-  if (const QvDimensionKindRows* rows = impl.kindRows())
-    for (const QvDimRow& row : rows->dwg) writeDwgRow(impl, row, filer);
+  if (const QvDimensionKindRows* kind = impl.kindRows()) kind->rows.writeDwg(impl, filer);
   qvNoteDimensionOverrideReferences(*this, filer);
   return eQvOk;
 }
@@ -316,8 +259,10 @@ QvResultCode QvDbDimension::readDwgFields(QvDbDwgFiler* filer) {
   impl.blockInsertion = filer->readPoint2d();
   impl.dimStyleId = filer->readHardPointer();
   impl.blockId = filer->readHardPointer();
-  if (const QvDimensionKindRows* rows = impl.kindRows())
-    for (const QvDimRow& row : rows->dwg) readDwgRow(impl, row, filer);
+  if (const QvDimensionKindRows* kind = impl.kindRows()) {
+    Context context{impl, this, false};
+    kind->rows.readDwg(context, filer);
+  }
   impl.afterRead();
   // An anonymous block a dimension shows is never left erased.
   if (filer->filerKind() == kQvFileFiler && !impl.blockId.isNull()) {
@@ -362,7 +307,7 @@ QvResultCode QvDbDimension::writeDxfFields(QvDbDxfFiler* filer) const {
   filer->writeAngleOpt(kTextRotation, impl.textRotation, 0.0);
   const QvString style = qvRecordNameOfId(impl.dimStyleId);
   if (!style.isEmpty()) filer->writeName(kStyleName, style);
-  writeKindDxf(impl, filer);
+  writeKindDxf(const_cast<QvDbDimension&>(*this), filer);
   return eQvOk;
 }
 
@@ -437,12 +382,8 @@ QvResultCode QvDbDimension::writeDxfR12Fields(QvDbDxfFiler* filer) const {
     const QvString style = qvRecordNameOfId(impl.dimStyleId);
     if (!style.isEmpty()) filer->writeName(kStyleName, style);
   }
-  if (const QvDimensionKindRows* rows = impl.kindRows()) {
-    for (const QvDimRow& row : rows->r12) {
-      const bool always3d = rows->pointsInR12Always3d && (row.group == 13 || row.group == 14);
-      writeDxfRow(impl, row, filer, flat && !always3d);
-    }
-  }
+  if (const QvDimensionKindRows* kind = impl.kindRows())
+    writeKindR12(Context{impl, const_cast<QvDbDimension*>(this), true}, *kind, filer, flat);
   return eQvOk;
 }
 
@@ -450,12 +391,13 @@ QvResultCode QvDbDimension::writeDxfR12Fields(QvDbDxfFiler* filer) const {
 QvResultCode QvDbDimension::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   Impl& impl = *dimensionImpl();
-  const QvDimensionKindRows* rows = impl.kindRows();
+  const QvDimensionKindRows* kind = impl.kindRows();
+  Context context{impl, this, true};
   QvFieldContext<QvDbEntityImpl> common{impl, this, true};
   QvGePoint3d insertion;
   QvGeVector3d extrusion(0.0, 0.0, 0.0);
   double elevation = 0.0;
-  // The coordinate a group gives: x, y, z of a point by groups c, c + 10, c + 20.
+  // The coordinate of a common point a group gives: x, y, z of a point by groups c, c + 10, c + 20.
   auto coordinate = [&](int code) -> double* {
     if (code >= kNormal && code <= kNormal + 20 && code % 10 == 0) return axisOf(extrusion, (code - kNormal) / 10);
     if (code < kDefinition || code > 36 || code % 10 > 6) return nullptr;
@@ -464,12 +406,11 @@ QvResultCode QvDbDimension::readDxfR12Fields(QvDbDxfFiler* filer) {
     if (base == kDefinition) point = &impl.definitionPoint;
     if (base == kTextPosition) point = &impl.textPosition;
     if (base == kBlockInsertion) point = &insertion;
-    for (const QvDimRow& row : rows != nullptr ? rows->r12 : std::vector<QvDimRow>{})
-      if (row.group == base) point = dxfPointOf(impl, row.slot);
     return point == nullptr ? nullptr : axisOf(*point, code / 10 - 1);
   };
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
+    if (readKindR12Coordinate(context, kind, filer, code)) continue;
     if (double* value = coordinate(code)) {
       *value = filer->readDouble();
       continue;
@@ -477,17 +418,14 @@ QvResultCode QvDbDimension::readDxfR12Fields(QvDbDxfFiler* filer) {
     switch (code) {
       case kUserText: impl.userText = filer->readStringValue(); break;
       case kBlockName: impl.blockId = blockByName(databaseOf(this, filer), filer->readStringValue()); break;
-      case kStyleName:
-        if (database() == nullptr) qvRaise(eQvNoDatabase);
-        impl.dimStyleId = qvDimStyleIdByName(filer->readStringValue(), database());
-        break;
+      case kStyleName: impl.dimStyleId = qvDimStyleIdOfGroup(filer, database()); break;
       case kElevation: elevation = filer->readDouble(); break;
       case kHorizontalDirection: impl.horizontalDirection = filer->readAngle(); break;
       case kTextRotation: impl.textRotation = filer->readAngle(); break;
       case kBlockRotation: impl.blockRotation = filer->readAngle(); break;
       case kFlags: storeDxfFlags(impl, filer->readInt16() & 0xff); break;
       default:
-        if ((rows == nullptr || !readDxfRow(impl, rows->r12, filer, code)) &&
+        if ((kind == nullptr || !kind->rows.readDxf(context, filer, code)) &&
             !qvEntityFields().readDxf(common, filer, code))
           qvSkipDxfGroup(filer);
     }

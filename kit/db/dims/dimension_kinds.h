@@ -17,42 +17,18 @@
 // common DXF flag 64 (measures along X).
 #pragma once
 
-#include <vector>
-
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/dims/dimension.h"
 
-// What a row files.
-enum class QvDimSlot {
-  Own0,
-  Own1,
-  Own2,
-  Own3,
-  Value,       // the kind's value
-  Definition,  // the common definition point
-  Oblique,     // the common oblique angle (an angle in DXF)
-  Angle,       // the kind's value as an angle (DXF degrees)
-  PlaneOwn3,   // own point 3 in the plane of the normal (a 2D point in DWG)
-  MeasuresX,   // the ordinate's X flag: a byte in DWG
-  Zero,        // a double written 0.0 and dropped on reading
-  Dropped,     // a group read and dropped
-  Passed,      // a group passed over on reading
-};
-
-struct QvDimRow {
-  QvDimSlot slot;
-  int group = 0;           // DXF group (the first of a point's three in R12)
-  bool optional = false;   // left out at 0 when the filer writes no defaults
-};
-
+// A kind's own part: its DXF subclass and its rows. The rows are in DXF order (a row the DXF
+// form only reads writes nothing there); their DWG places give the DWG order; the rows of the
+// R12 form are marked, which also reads every coordinate of their points on its own.
 struct QvDimensionKindRows {
   const char16_t* marker;           // the DXF subclass of the kind's own groups
   const char16_t* trailingMarker;   // an empty subclass after them (rotated); null when none
-  std::vector<QvDimRow> dwg;        // the DWG own part in order
-  std::vector<QvDimRow> dxf;        // written in order; rows with group 0 are not written
-  std::vector<QvDimRow> dxfReadOnly;  // groups only the reader takes
-  std::vector<QvDimRow> r12;        // the R12 groups appended and read (empty: no R12 form)
+  const QvFieldRows<QvDbDimensionImpl>& rows;
   bool commonGroupsInOwnPart;       // other groups of the own part go to the entity reader
-  bool pointsInR12Always3d = false; // R12 writes 13 and 14 in 3D whatever the version
+  bool pointsInR12Always3d = false; // R12 writes the kind's points in 3D whatever the version
 };
 
 // The rows of the kind of a type code; null for a code of no kind.

@@ -14,11 +14,12 @@ namespace {
 
 constexpr int kR12 = 16;
 constexpr int kArrowNameOffset = 337;  // DIMBLK 342 is named under 5, DIMBLK1 under 6, ...
-constexpr int kArrowCodes[] = {342, 343, 344};
-constexpr int kDimfracCode = 276;
-constexpr int kDimlunitCode = 277;
-constexpr int kDimtmoveCode = 279;
-constexpr int kDimatfitCode = 289;
+constexpr int kArrows[] = {QvDimVarGroup::DIMBLK, QvDimVarGroup::DIMBLK1, QvDimVarGroup::DIMBLK2};
+constexpr int kDimfrac = QvDimVarGroup::DIMFRAC;
+constexpr int kDimlunit = QvDimVarGroup::DIMLUNIT;
+constexpr int kDimtmove = QvDimVarGroup::DIMTMOVE;
+constexpr int kDimatfit = QvDimVarGroup::DIMATFIT;
+// The older variables DIMUNIT and DIMFIT, which the table has no rows of.
 constexpr int kDimunitCode = 270;
 constexpr int kDimfitCode = 287;
 
@@ -39,7 +40,7 @@ bool overrides(const QvDbDimension& dimension, int code) {
 
 // Each arrowhead override by id becomes one by the block's name, upper-cased.
 void nameArrowheads(QvDbDimension& dimension) {
-  for (const int code : kArrowCodes) {
+  for (const int code : kArrows) {
     const QvResBufPtr item = qvDimOverrideBeforeDamage(dimension, code);
     QvDbObjectId block;
     if (item.isNull() || !qvTryReadId(block, *item, dimension.database())) continue;
@@ -51,9 +52,9 @@ void nameArrowheads(QvDbDimension& dimension) {
 
 void storeLegacyValues(QvDbDimension& dimension) {
   const QvDimensionInfo effective = qvEffectiveDimVars(dimension);
-  if (overrides(dimension, kDimlunitCode) || overrides(dimension, kDimfracCode))
+  if (overrides(dimension, kDimlunit) || overrides(dimension, kDimfrac))
     qvSetDimOverride(dimension, kDimunitCode, *qvInt16Item(effective.legacyDimunit()));
-  if (overrides(dimension, kDimtmoveCode) || overrides(dimension, kDimatfitCode))
+  if (overrides(dimension, kDimtmove) || overrides(dimension, kDimatfit))
     qvSetDimOverride(dimension, kDimfitCode, *qvInt16Item(effective.legacyDimfit()));
 }
 
@@ -71,10 +72,10 @@ void takeLegacyValue(QvDbDimension& dimension, int code, bool takes, void (QvDim
     QvDimensionInfo after = before;
     (after.*store)(value);
     const auto ownsNone = [&](int variable) { return !overrides(dimension, variable); };
-    if (after.dimlunit != before.dimlunit && ownsNone(kDimlunitCode)) dimension.assignDIMLUNIT(after.dimlunit);
-    if (after.dimfrac != before.dimfrac && ownsNone(kDimfracCode)) dimension.assignDIMFRAC(after.dimfrac);
-    if (after.dimatfit != before.dimatfit && ownsNone(kDimatfitCode)) dimension.assignDIMATFIT(after.dimatfit);
-    if (after.dimtmove != before.dimtmove && ownsNone(kDimtmoveCode)) dimension.assignDIMTMOVE(after.dimtmove);
+    if (after.dimlunit != before.dimlunit && ownsNone(kDimlunit)) dimension.assignDIMLUNIT(after.dimlunit);
+    if (after.dimfrac != before.dimfrac && ownsNone(kDimfrac)) dimension.assignDIMFRAC(after.dimfrac);
+    if (after.dimatfit != before.dimatfit && ownsNone(kDimatfit)) dimension.assignDIMATFIT(after.dimatfit);
+    if (after.dimtmove != before.dimtmove && ownsNone(kDimtmove)) dimension.assignDIMTMOVE(after.dimtmove);
   }
 }
 

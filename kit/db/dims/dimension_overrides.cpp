@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr int kTextStyleCode = 340;
-constexpr int kLastReferenceCode = 347;
+// The variables kept as references have the groups from DIMTXSTY's to DIMLTEX2's.
+constexpr int kTextStyle = QvDimVarGroup::DIMTXSTY;
+constexpr int kLastReference = QvDimVarGroup::DIMLTEX2;
 const char16_t kApplication[] = u"ACAD";
 
 }  // namespace
@@ -21,7 +22,7 @@ const char16_t kApplication[] = u"ACAD";
 QvDbObjectId qvDimensionTextStyle(const QvDbDimension& dimension) {
   QvDbDatabase* database = dimension.database();
   QvDbObjectId style;
-  if (QvResBufPtr item = qvFindDimOverride(dimension, kTextStyleCode); !item.isNull()) {
+  if (QvResBufPtr item = qvFindDimOverride(dimension, kTextStyle); !item.isNull()) {
     try {
       style = item->getObjectId(database);
     } catch (const QvError_InvalidResBuf&) {
@@ -53,7 +54,7 @@ void qvNoteDimensionOverrideReferences(const QvDbDimension& dimension, QvDbDwgFi
     if (error.code() != eQvBadDxfSequence) throw;  // a damaged list: the audit reports it
   }
   for (const auto& [code, value] : pairs) {
-    if (code < kTextStyleCode || code > kLastReferenceCode) continue;
+    if (code < kTextStyle || code > kLastReference) continue;
     try {
       const QvDbObjectId id = value->getObjectId(dimension.database());
       if (!id.isNull()) filer->noteReference(id, kQvHardPointerRef);

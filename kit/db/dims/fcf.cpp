@@ -5,6 +5,8 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -22,20 +24,21 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFcf, QvDbFcfImpl)
 
 namespace {
 
-constexpr int kVersion2007 = 27;
-constexpr int kTextStyleCode = 340;
-constexpr int kNormalPrecision = 16;
-const char16_t kFcfMarker[] = u"AcDbFcf";
-const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
-const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
+using Impl = QvDbFcfImpl;
+using Context = QvFieldContext<Impl>;
+using Type = QvFieldType;
 
-enum Group { kText = 1, kStyleName = 3, kLocation = 10, kDirection = 11, kNormal = 210 };
+constexpr int kVersion2007 = 27;
+constexpr int kNormalPrecision = 16;
+constexpr QvFieldVersions kUpToR14{.upTo = kQvDwgVersionR14};
+const char16_t kFcfMarker[] = u"AcDbFcf";
+const QvFieldValue kUnitX = QvFieldValue::of(QvGeVector3d(1.0, 0.0, 0.0));
+const QvFieldValue kUnitZ = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0));
 
 // The text a file filer of a version before 2007 holds: narrowed for the fonts of the style's
 // text style.
-QvString fileText(const QvDbFcf& frame, const QvDbFiler* filer) {
-  const QvDbFcfImpl& impl = *frame.fcfImpl();
-  QvDbDatabase* database = frame.database();
+QvString fileText(const Impl& impl, const QvDbFiler* filer) {
+  QvDbDatabase* database = impl.database();
   if (filer->filerKind() != kQvFileFiler || filer->dwgVersion() >= kVersion2007 || database == nullptr ||
       impl.text.isEmpty())
     return impl.text;
@@ -43,46 +46,61 @@ QvString fileText(const QvDbFcf& frame, const QvDbFiler* filer) {
   const QvDbObjectId textStyle = style.isNull() ? QvDbObjectId() : style->valueDIMTXSTY();
   return QvString(qvMTextToAnsiByFont(impl.text, database, textStyle));
 }
+void writeTextDwg(Impl& impl, QvDbDwgFiler* filer) { filer->writeString(fileText(impl, filer)); }
+void writeTextDxf(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeString(group, fileText(context.impl, filer));
+}
+
+// DXF names the dimension style; a name is looked up in the record's database (10 without one).
+void writeStyleName(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeString(group, qvRecordNameOfId(context.impl.dimStyleId));
+}
+bool readStyleName(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.dimStyleId = qvDimStyleIdOfGroup(filer, context.impl.database());
+  return true;
+}
+
+// R13 and R14 records lead with a 16-bit 0, a value of their own and a real 0.
+QvFieldValue zero(Impl&) { return {}; }
+void dropValue(Context&, QvFieldValue, const QvDbFiler*) {}
+
+// DXF order; DWG order by place.
+QV_FIELD_ROWS_BEGIN(QvDbFcfImpl)
+    {QV_MEMBER(dimStyleId), .type = Type::kId, .dxf = 3, .dwg = kQvDwgPlain, .dwgPlace = 8, .dump = 2,
+     .hand = {.writeDxf = writeStyleName, .readDxf = readStyleName}},
+    {QV_MEMBER(location), .type = Type::kPoint3d, .dxf = 10, .dwg = kQvDwgPlain, .dwgPlace = 4, .dump = 3},
+    {QV_MEMBER(text), .type = Type::kText, .dxf = 1, .dwg = kQvDwgPlain, .dwgPlace = 7, .dump = 1,
+     .hand = {.writeDwg = writeTextDwg, .writeDxf = writeTextDxf}},
+    {QV_MEMBER(normal), .type = Type::kNormal, .dxf = 210, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .digits = kNormalPrecision, .dwg = kQvDwgPlain, .dwgPlace = 6, .byDefault = kUnitZ},
+    {QV_MEMBER(direction), .type = Type::kVector3d, .dxf = 11, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .digits = kNormalPrecision, .dwg = kQvDwgPlain, .dwgPlace = 5, .dump = 4, .byDefault = kUnitX},
+    {.member = "legacyZero", .get = zero, .set = dropValue, .type = Type::kInt16, .dwg = kQvDwgPlain,
+     .dwgVersions = kUpToR14, .dwgPlace = 1},
+    {QV_MEMBER(legacyValue), .type = Type::kReal, .dwg = kQvDwgPlain, .dwgVersions = kUpToR14, .dwgPlace = 2},
+    {.member = "legacyReal", .get = zero, .set = dropValue, .type = Type::kReal, .dwg = kQvDwgPlain,
+     .dwgVersions = kUpToR14, .dwgPlace = 3},
+QV_FIELD_ROWS_END(kFcfFields)
 
 }  // namespace
 
-void QvDbFcf::setText(const QvString& text) {
-  requireWriteAccess();
-  fcfImpl()->text = text;
-}
-QvString QvDbFcf::text() const {
-  requireReadAccess();
-  return fcfImpl()->text;
-}
-void QvDbFcf::setLocation(const QvGePoint3d& point) {
-  requireWriteAccess();
-  fcfImpl()->location = point;
-}
-QvGePoint3d QvDbFcf::location() const {
-  requireReadAccess();
-  return fcfImpl()->location;
-}
+const QvFieldRows<QvDbFcfImpl>& qvFcfFields() { return kFcfFields; }
+
+QV_ROW_SETTER(QvDbFcf, Impl, fcfImpl, kFcfFields, text, setText)
+QV_ROW_GETTER(QvDbFcf, Impl, fcfImpl, text, text)
+QV_ROW_SETTER(QvDbFcf, Impl, fcfImpl, kFcfFields, location, setLocation)
+QV_ROW_GETTER(QvDbFcf, Impl, fcfImpl, location, location)
+// By hand: the two directions are set together.
 void QvDbFcf::setNormalAndDirection(const QvGeVector3d& normal, const QvGeVector3d& direction) {
   requireWriteAccess();
   fcfImpl()->normal = normal;
   fcfImpl()->direction = direction;
 }
-QvGeVector3d QvDbFcf::normal() const {
-  requireReadAccess();
-  return fcfImpl()->normal;
-}
-QvGeVector3d QvDbFcf::direction() const {
-  requireReadAccess();
-  return fcfImpl()->direction;
-}
-void QvDbFcf::assignDimStyleId(QvDbObjectId id) {
-  requireWriteAccess();
-  fcfImpl()->dimStyleId = id;
-}
-QvDbObjectId QvDbFcf::dimStyleId() const {
-  requireReadAccess();
-  return fcfImpl()->dimStyleId;
-}
+QV_ROW_GETTER(QvDbFcf, Impl, fcfImpl, normal, normal)
+QV_ROW_GETTER(QvDbFcf, Impl, fcfImpl, direction, direction)
+QV_ROW_SETTER(QvDbFcf, Impl, fcfImpl, kFcfFields, dimStyleId, assignDimStyleId)
+QV_ROW_GETTER(QvDbFcf, Impl, fcfImpl, dimStyleId, dimStyleId)
 
 QvResultCode QvDbFcf::applyTransform(const QvGeTransform3d& matrix) {
   if (!matrix.isUniformScaledOrthogonal()) return eQvCannotScaleNonUniformly;
@@ -102,47 +120,29 @@ QvResultCode QvDbFcf::applyTransform(const QvGeTransform3d& matrix) {
 
 QvResultCode QvDbFcf::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  const QvDbFcfImpl& impl = *fcfImpl();
-  if (filer->dwgVersion() <= kQvDwgVersionR14) {
-    filer->writeInt16(0);
-    filer->writeDouble(impl.legacyValue);
-    filer->writeDouble(0.0);
-  }
-  filer->writePoint3d(impl.location);
-  filer->writeVector3d(impl.direction);
-  qvDwgWriteNormal(filer, impl.normal);
-  filer->writeString(fileText(*this, filer));
-  filer->writeHardPointer(impl.dimStyleId);
-  if (filer->followsReferences()) {
-    QvResBufPtr item;
-    try {
-      item = qvFindDimOverride(*this, kTextStyleCode);
-    } catch (const QvError& error) {
-      if (error.code() != eQvBadDxfSequence) throw;  // a damaged list: the audit reports it
-    }
-    if (!item.isNull()) {
-      try {
-        filer->noteReference(item->getObjectId(database()), kQvHardPointerRef);
-      } catch (const QvError_InvalidResBuf&) {
-      }
-    }
-  }
+  kFcfFields.writeDwg(*fcfImpl(), filer);
+  if (filer->followsReferences()) noteTextStyleOverride(filer);
   return eQvOk;
+}
+
+void QvDbFcf::noteTextStyleOverride(QvDbDwgFiler* filer) const {
+  QvResBufPtr item;
+  try {
+    item = qvFindDimOverride(*this, QvDimVarGroup::DIMTXSTY);
+  } catch (const QvError& error) {
+    if (error.code() != eQvBadDxfSequence) throw;  // a damaged list: the audit reports it
+  }
+  if (item.isNull()) return;
+  try {
+    filer->noteReference(item->getObjectId(database()), kQvHardPointerRef);
+  } catch (const QvError_InvalidResBuf&) {
+  }
 }
 
 QvResultCode QvDbFcf::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDbFcfImpl& impl = *fcfImpl();
-  if (filer->dwgVersion() <= kQvDwgVersionR14) {
-    filer->readInt16();
-    impl.legacyValue = filer->readDouble();
-    filer->readDouble();
-  }
-  impl.location = filer->readPoint3d();
-  impl.direction = filer->readVector3d();
-  impl.normal = qvDwgReadNormal(filer);
-  impl.text = filer->readString();
-  impl.dimStyleId = filer->readHardPointer();
+  Context context{*fcfImpl(), this, false};
+  kFcfFields.readDwg(context, filer);
   return eQvOk;
 }
 
@@ -150,32 +150,15 @@ QvResultCode QvDbFcf::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  const QvDbFcfImpl& impl = *fcfImpl();
   filer->writeSubclassMarker(kFcfMarker);
-  filer->writeString(kStyleName, qvRecordNameOfId(impl.dimStyleId));
-  filer->writePoint3d(kLocation, impl.location);
-  filer->writeString(kText, fileText(*this, filer));
-  filer->writeVector3dOpt(kNormal, impl.normal, kUnitZ, kNormalPrecision);
-  filer->writeVector3dOpt(kDirection, impl.direction, kUnitX, kNormalPrecision);
+  kFcfFields.writeDxf({*fcfImpl(), const_cast<QvDbFcf*>(this), false}, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbFcf::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kFcfMarker)) return eQvOk;
-  QvDbFcfImpl& impl = *fcfImpl();
-  while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kText: impl.text = filer->readStringValue(); break;
-      case kStyleName:
-        if (database() == nullptr) qvRaise(eQvNoDatabase);
-        impl.dimStyleId = qvDimStyleIdByName(filer->readStringValue(), database());
-        break;
-      case kLocation: impl.location = filer->readPoint3d(); break;
-      case kDirection: impl.direction = filer->readVector3d(); break;
-      case kNormal: impl.normal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), objectId()); break;
-      default: qvSkipDxfGroup(filer);
-    }
-  }
+  Context context{*fcfImpl(), this, false};
+  kFcfFields.readDxfSubclass(context, filer, [](int) { return false; });
   return eQvOk;
 }

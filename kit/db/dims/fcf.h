@@ -32,7 +32,7 @@ class QvDbFcf : public QvDbEntity {
   void setNormalAndDirection(const QvGeVector3d& normal, const QvGeVector3d& direction);
   QvGeVector3d normal() const;
   QvGeVector3d direction() const;
-  void assignDimStyleId(QvDbObjectId id);
+  void assignDimStyleId(const QvDbObjectId& id);
   QvDbObjectId dimStyleId() const;
 
   // 137 (nothing changes) for a matrix that is not uniformly scaled and orthogonal; else the
@@ -45,4 +45,13 @@ class QvDbFcf : public QvDbEntity {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+ private:
+  // Notes the text style an override names as a reference of the record.
+  void noteTextStyleOverride(QvDbDwgFiler* filer) const;
 };
+
+// The tolerance frame's rows.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbFcfImpl>& qvFcfFields();

@@ -41,25 +41,6 @@ constexpr double kGreatestHookAngle = 2.8797932657906435;
 constexpr std::uint8_t kTextAnnotation = 0;
 constexpr std::uint8_t kFrameAnnotation = 1;
 
-enum Group {
-  kStyleName = 3,
-  kVertex = 10,
-  kTextHeight = 40,
-  kTextWidth = 41,
-  kArrowhead = 71,
-  kSplinePath = 72,
-  kAnnotationType = 73,
-  kHookOnXDir = 74,
-  kHookLine = 75,
-  kVertexCount = 76,
-  kByBlockColor = 77,
-  kNormal = 210,
-  kDirection = 211,
-  kBlockOffset = 212,
-  kAnnotationOffset = 213,
-  kAnnotation = 340,
-};
-
 QvGePoint3d projected(const Impl& impl, const QvGePoint3d& point) {
   const QvGeVector3d unit = impl.normal.unitCopy();
   return point - unit * unit.dot(point - impl.planeOrigin);
@@ -97,7 +78,88 @@ void takeTextSizeFromAnnotation(Impl& impl) {
   impl.textWidth = text->mtextImpl()->actualWidth;
 }
 
+// ---- the DXF groups as rows. The DWG form stays by hand: its items around the path come from
+// the effective dimension variables of the record, which rows cannot reach.
+
+using Context = QvFieldContext<Impl>;
+using Type = QvFieldType;
+constexpr QvDxfWrite kUnlessDefault = QvDxfWrite::kUnlessDefault;
+const QvFieldValue kOne = QvFieldValue::of(std::int32_t(1));
+const QvFieldValue kNoAnnotationValue = QvFieldValue::of(std::int32_t(QvDbLeaderImpl::kNoAnnotation));
+const QvFieldValue kUnitXValue = QvFieldValue::of(kUnitX);
+const QvFieldValue kUnitZValue = QvFieldValue::of(kUnitZ);
+
+const QvDbLeader& leaderOf(const Context& context) { return static_cast<const QvDbLeader&>(*context.record); }
+
+// The style by name, looked up in the record's database (10 without one).
+void writeStyleName(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeName(group, qvRecordNameOfId(context.impl.dimStyleId));
+}
+bool readStyleName(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.dimStyleId = qvDimStyleIdOfGroup(filer, context.impl.database());
+  return true;
+}
+
+// The path: its count (the hook point included; the count read sizes nothing, the vertices
+// are the groups read) and each vertex, the hook point before the last.
+bool hasHookPoint(const Impl& impl) { return impl.hookLinePresent && !impl.vertices.empty(); }
+void writeVertexCount(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16(group, std::int16_t(context.impl.vertices.size() + (hasHookPoint(context.impl) ? 1 : 0)));
+}
+bool dropGroup(Context&, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  qvSkipDxfGroup(filer);
+  return true;
+}
+void writeVertices(const Context& context, QvDbDxfFiler* filer, int group) {
+  const Impl& impl = context.impl;
+  const bool hook = hasHookPoint(impl);
+  for (std::size_t i = 0; i < impl.vertices.size(); ++i) {
+    if (hook && i + 1 == impl.vertices.size()) filer->writePoint3d(group, hookPoint(leaderOf(context)));
+    filer->writePoint3d(group, impl.vertices[i]);
+  }
+}
+bool readVertex(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.vertices.push_back(filer->readPoint3d());
+  return true;
+}
+
+// The leader's own colour, written only when its style draws the leader by block.
+void writeByBlockColor(const Context& context, QvDbDxfFiler* filer, int group) {
+  const Impl& impl = context.impl;
+  if (impl.byBlockColorIndex != -1 && qvEffectiveDIMCLRD(impl.dimStyleId, leaderOf(context)).isByBlock())
+    filer->writeInt16(group, impl.byBlockColorIndex);
+}
+
+QV_FIELD_ROWS_BEGIN(QvDbLeaderImpl)
+    {QV_MEMBER(dimStyleId), .type = Type::kId, .dxf = 3, .hand = {.writeDxf = writeStyleName, .readDxf = readStyleName}},
+    {QV_MEMBER(hasArrowhead), .type = Type::kInt16, .dxf = 71, .dxfWrite = kUnlessDefault, .dump = 1, .byDefault = kOne},
+    {QV_MEMBER(isSplinePath), .type = Type::kInt16, .dxf = 72, .dxfWrite = kUnlessDefault, .dump = 2},
+    {QV_MEMBER(annotationType), .type = Type::kInt16, .dxf = 73, .dxfWrite = kUnlessDefault,
+     .byDefault = kNoAnnotationValue},
+    {QV_MEMBER(hookLineOnXDir), .type = Type::kInt16, .dxf = 74, .dxfWrite = kUnlessDefault, .byDefault = kOne},
+    {QV_MEMBER(hookLinePresent), .type = Type::kInt16, .dxf = 75, .dxfWrite = kUnlessDefault},
+    {QV_MEMBER(textHeight), .type = Type::kReal, .dxf = 40, .dxfWrite = kUnlessDefault},
+    {QV_MEMBER(textWidth), .type = Type::kReal, .dxf = 41, .dxfWrite = kUnlessDefault},
+    {.member = "vertexCount", .dxf = 76, .dump = 3, .hand = {.writeDxf = writeVertexCount, .readDxf = dropGroup}},
+    {.member = "vertices", .dxf = 10, .dump = 4, .hand = {.writeDxf = writeVertices, .readDxf = readVertex}},
+    {QV_MEMBER(byBlockColorIndex), .type = Type::kInt16, .dxf = 77, .hand = {.writeDxf = writeByBlockColor}},
+    {QV_MEMBER(annotationId), .type = Type::kId, .dxf = 340, .dxfWrite = kUnlessDefault},
+    {QV_MEMBER(horizontalDirection), .type = Type::kVector3d, .dxf = 211, .dxfWrite = kUnlessDefault,
+     .digits = kNormalPrecision, .byDefault = kUnitXValue},
+    {QV_MEMBER(blockOffset), .type = Type::kVector3d, .dxf = 212, .dxfWrite = kUnlessDefault,
+     .digits = kNormalPrecision},
+    {QV_MEMBER(offsetFromAnnotation), .type = Type::kVector3d, .dxf = 213, .dxfWrite = kUnlessDefault,
+     .digits = kNormalPrecision},
+    {QV_MEMBER(normal), .type = Type::kVector3d, .dxf = 210, .dxfWrite = kUnlessDefault, .digits = kNormalPrecision,
+     .byDefault = kUnitZValue},
+QV_FIELD_ROWS_END(kLeaderFields)
+
 }  // namespace
+
+const QvFieldRows<QvDbLeaderImpl>& qvLeaderFields() { return kLeaderFields; }
 
 QvResultCode QvDbLeader::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();
@@ -275,29 +337,8 @@ QvResultCode QvDbLeader::readDwgFields(QvDbDwgFiler* filer) {
 
 QvResultCode QvDbLeader::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  const Impl& impl = *leaderImpl();
   filer->writeSubclassMarker(kLeaderMarker);
-  filer->writeName(kStyleName, qvRecordNameOfId(impl.dimStyleId));
-  filer->writeInt16Opt(kArrowhead, impl.hasArrowhead ? 1 : 0, 1);
-  filer->writeInt16Opt(kSplinePath, impl.isSplinePath ? 1 : 0, 0);
-  filer->writeInt16Opt(kAnnotationType, impl.annotationType, QvDbLeaderImpl::kNoAnnotation);
-  filer->writeInt16Opt(kHookOnXDir, impl.hookLineOnXDir ? 1 : 0, 1);
-  filer->writeInt16Opt(kHookLine, impl.hookLinePresent ? 1 : 0, 0);
-  filer->writeDoubleOpt(kTextHeight, impl.textHeight, 0.0);
-  filer->writeDoubleOpt(kTextWidth, impl.textWidth, 0.0);
-  const bool hook = impl.hookLinePresent && !impl.vertices.empty();
-  filer->writeInt16(kVertexCount, std::int16_t(impl.vertices.size() + (hook ? 1 : 0)));
-  for (std::size_t i = 0; i < impl.vertices.size(); ++i) {
-    if (hook && i + 1 == impl.vertices.size()) filer->writePoint3d(kVertex, hookPoint(*this));
-    filer->writePoint3d(kVertex, impl.vertices[i]);
-  }
-  if (impl.byBlockColorIndex != -1 && qvEffectiveDIMCLRD(impl.dimStyleId, *this).isByBlock())
-    filer->writeInt16(kByBlockColor, impl.byBlockColorIndex);
-  filer->writeObjectIdOpt(kAnnotation, impl.annotationId);
-  filer->writeVector3dOpt(kDirection, impl.horizontalDirection, kUnitX, kNormalPrecision);
-  filer->writeVector3dOpt(kBlockOffset, impl.blockOffset, QvGeVector3d(), kNormalPrecision);
-  filer->writeVector3dOpt(kAnnotationOffset, impl.offsetFromAnnotation, QvGeVector3d(), kNormalPrecision);
-  filer->writeVector3dOpt(kNormal, impl.normal, kUnitZ, kNormalPrecision);
+  kLeaderFields.writeDxf({*leaderImpl(), const_cast<QvDbLeader*>(this), false}, filer);
   return eQvOk;
 }
 
@@ -306,33 +347,10 @@ QvResultCode QvDbLeader::readDxfFields(QvDbDxfFiler* filer) {
   if (!filer->atSubclassMarker(kLeaderMarker)) return eQvOk;
   Impl& impl = *leaderImpl();
   impl.vertices.clear();
+  Context context{impl, this, false};
   QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    switch (code) {
-      case kStyleName:
-        if (database() == nullptr) qvRaise(eQvNoDatabase);
-        impl.dimStyleId = qvDimStyleIdByName(filer->readStringValue(), database());
-        break;
-      case kVertex: impl.vertices.push_back(filer->readPoint3d()); break;
-      case kTextHeight: impl.textHeight = filer->readDouble(); break;
-      case kTextWidth: impl.textWidth = filer->readDouble(); break;
-      case kArrowhead: impl.hasArrowhead = filer->readInt16() != 0; break;
-      case kSplinePath: impl.isSplinePath = filer->readInt16() != 0; break;
-      case kAnnotationType: impl.annotationType = std::uint8_t(filer->readInt16()); break;
-      case kHookOnXDir: impl.hookLineOnXDir = filer->readInt16() != 0; break;
-      case kHookLine: impl.hookLinePresent = filer->readInt16() != 0; break;
-      case kVertexCount: filer->readInt16(); break;  // the vertices are the 10 groups read
-      case kByBlockColor: impl.byBlockColorIndex = filer->readInt16(); break;
-      case kNormal: impl.normal = filer->readVector3d(); break;
-      case kDirection: impl.horizontalDirection = filer->readVector3d(); break;
-      case kBlockOffset: impl.blockOffset = filer->readVector3d(); break;
-      case kAnnotationOffset: impl.offsetFromAnnotation = filer->readVector3d(); break;
-      case kAnnotation: impl.annotationId = filer->readObjectId(); break;
-      default:
-        if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-    }
-  }
+  kLeaderFields.readDxfSubclass(context, filer,
+                                [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
   if (impl.vertices.empty()) return eQvGeDegenerateGeometry;
   if (impl.vertices.size() > 2 && impl.hookLinePresent) impl.vertices.erase(impl.vertices.end() - 2);
   impl.planeOrigin = impl.vertices.front();

@@ -76,3 +76,8 @@ class QvDbLeader : public QvDbCurve {
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
+
+// The leader's DXF rows.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbLeaderImpl>& qvLeaderFields();

@@ -50,13 +50,26 @@ QvGeVector3d readDwgNormal(const QvFieldForm& form, QvDbDwgFiler* filer) {
   return form.dwg == QvDwgCodec::kExtrusion ? qvDwgReadExtrusion(filer) : qvDwgReadNormal(filer);
 }
 
+std::int32_t readDwgSmall(const QvFieldForm& form, QvDbDwgFiler* filer) {
+  if (form.dwg == QvDwgCodec::kFlag) return filer->readBoolean() ? 1 : 0;
+  return form.type == QvFieldType::kUInt8 ? std::int32_t(filer->readUInt8()) : std::int32_t(filer->readInt16());
+}
+
 }  // namespace
 
 void qvWriteFieldDwg(const QvFieldForm& form, const QvFieldValue& value, QvDbDwgFiler* filer) {
   switch (form.type) {
     case QvFieldType::kBool: filer->writeBoolean(value.integer != 0); break;
-    case QvFieldType::kUInt8: filer->writeUInt8(std::uint8_t(value.integer)); break;
-    case QvFieldType::kInt16: filer->writeInt16(std::int16_t(value.integer)); break;
+    case QvFieldType::kUInt8:
+    case QvFieldType::kInt16:
+      if (form.dwg == QvDwgCodec::kFlag) {
+        filer->writeBoolean(value.integer != 0);
+      } else if (form.type == QvFieldType::kUInt8) {
+        filer->writeUInt8(std::uint8_t(value.integer));
+      } else {
+        filer->writeInt16(std::int16_t(value.integer));
+      }
+      break;
     case QvFieldType::kInt32:
       if (form.dwg == QvDwgCodec::kRaw) {
         filer->writeRawInt32(value.integer);
@@ -87,8 +100,8 @@ void qvWriteFieldDwg(const QvFieldForm& form, const QvFieldValue& value, QvDbDwg
 QvFieldValue qvReadFieldDwg(const QvFieldForm& form, QvDbDwgFiler* filer, QvDbObjectId record) {
   switch (form.type) {
     case QvFieldType::kBool: return QvFieldValue::of(std::int32_t(filer->readBoolean()));
-    case QvFieldType::kUInt8: return QvFieldValue::of(std::int32_t(filer->readUInt8()));
-    case QvFieldType::kInt16: return QvFieldValue::of(std::int32_t(filer->readInt16()));
+    case QvFieldType::kUInt8:
+    case QvFieldType::kInt16: return QvFieldValue::of(readDwgSmall(form, filer));
     case QvFieldType::kInt32:
       return QvFieldValue::of(form.dwg == QvDwgCodec::kRaw ? filer->readRawInt32() : filer->readInt32());
     case QvFieldType::kReal:

@@ -19,13 +19,15 @@ class QvDbHostAppServices;
 //   Raw        a raw real or four raw bytes of a 32-bit value
 //   Extrusion  a normal in the extrusion form: from version 22 a flag, set for exactly
 //              (0, 0, 1), a clear flag followed by the normal; the normal alone before
+//   Flag       a byte or 16-bit value filed as a flag (B): set for any value but 0, read as 1
 // A reference goes where the filer puts references of its kind (a file: the handle stream).
-enum class QvDwgCodec : std::uint8_t { kNone, kPlain, kDefault, kRaw, kExtrusion };
+enum class QvDwgCodec : std::uint8_t { kNone, kPlain, kDefault, kRaw, kExtrusion, kFlag };
 inline constexpr QvDwgCodec kQvDwgNone = QvDwgCodec::kNone;
 inline constexpr QvDwgCodec kQvDwgPlain = QvDwgCodec::kPlain;
 inline constexpr QvDwgCodec kQvDwgDefault = QvDwgCodec::kDefault;
 inline constexpr QvDwgCodec kQvDwgRaw = QvDwgCodec::kRaw;
 inline constexpr QvDwgCodec kQvDwgExtrusion = QvDwgCodec::kExtrusion;
+inline constexpr QvDwgCodec kQvDwgFlag = QvDwgCodec::kFlag;
 
 // How a DXF group is written: always, or left out at the row's default (a text when empty, an
 // id when null, a point or vector within the global tolerance of it).

@@ -26,6 +26,7 @@ struct Sample {
   bool flag = false;
   std::uint8_t byte = 0;
   std::int16_t shortValue = 0;
+  std::int16_t flagged = 0;
   std::int32_t longValue = 0;
   std::int32_t rawLong = 0;
   double real = 0.0;
@@ -54,6 +55,7 @@ QV_FIELD_ROWS_BEGIN(Sample)
     {QV_MEMBER(flag), .type = QvFieldType::kBool, .dxf = 290, .dwg = kQvDwgPlain},
     {QV_MEMBER(byte), .type = QvFieldType::kUInt8, .dxf = 280, .dwg = kQvDwgPlain},
     {QV_MEMBER(shortValue), .type = QvFieldType::kInt16, .dxf = 70, .dwg = kQvDwgPlain},
+    {QV_MEMBER(flagged), .type = QvFieldType::kInt16, .dxf = 71, .dwg = kQvDwgFlag},
     {QV_MEMBER(longValue), .type = QvFieldType::kInt32, .dxf = 90, .dxfWrite = kUnlessDefault, .dwg = kQvDwgPlain},
     {QV_MEMBER(rawLong), .type = QvFieldType::kInt32, .dxf = 91, .dwg = kQvDwgRaw},
     {QV_MEMBER(real), .type = QvFieldType::kReal, .dxf = 40, .dxfWrite = kUnlessDefault, .dwg = kQvDwgPlain},
@@ -79,6 +81,7 @@ Sample setSample() {
   sample.flag = true;
   sample.byte = 200;
   sample.shortValue = -12;
+  sample.flagged = 1;
   sample.longValue = -70000;
   sample.rawLong = 0x12345678;
   sample.real = 2.5;
@@ -100,6 +103,7 @@ void expectSame(const Sample& read, const Sample& written) {
   EXPECT_EQ(read.flag, written.flag);
   EXPECT_EQ(read.byte, written.byte);
   EXPECT_EQ(read.shortValue, written.shortValue);
+  EXPECT_EQ(read.flagged, written.flagged);
   EXPECT_EQ(read.longValue, written.longValue);
   EXPECT_EQ(read.rawLong, written.rawLong);
   EXPECT_EQ(read.real, written.real);
@@ -152,8 +156,8 @@ TEST(FieldRowCodecs, EveryKindReadsBackFromDxfAndDefaultsAreLeftOut) {
     std::vector<int> codes;
   };
   const Case cases[] = {
-      {"set", setSample(), {290, 280, 70, 90, 91, 40, 41, 42, 50, 1, 10, 11, 12, 210, 211, 39, 62}},
-      {"defaults", Sample(), {290, 280, 70, 91, 41, 42, 50, 10, 12, 211}},
+      {"set", setSample(), {290, 280, 70, 71, 90, 91, 40, 41, 42, 50, 1, 10, 11, 12, 210, 211, 39, 62}},
+      {"defaults", Sample(), {290, 280, 70, 71, 91, 41, 42, 50, 10, 12, 211}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,7 +179,8 @@ TEST(FieldRowCodecs, EveryKindReadsBackFromDxfAndDefaultsAreLeftOut) {
 }
 
 // The items of the compact forms that depend on the version: a thickness of 0 and an extrusion
-// along z are a set flag alone from version 22 on; before it the value alone.
+// along z are a set flag alone from version 22 on; before it the value alone. A value coded as
+// a flag is the flag alone in every version.
 TEST(FieldRowCodecs, ThicknessAndExtrusionTakeTheirCompactFormFromVersion22) {
   struct Case {
     const char* what;
@@ -195,6 +200,10 @@ TEST(FieldRowCodecs, ThicknessAndExtrusionTakeTheirCompactFormFromVersion22) {
        {"B 0"}},
       {"extrusion z in R14", QvFieldType::kNormal, kQvDwgExtrusion, kUnitZ, 21, {}},
       {"plain normal z", QvFieldType::kNormal, kQvDwgPlain, kUnitZ, 23, {}},
+      // A 16-bit value coded as a flag: the flag alone, set for any value but 0.
+      {"flag of 1", QvFieldType::kInt16, kQvDwgFlag, QvFieldValue::of(std::int32_t(1)), 23, {"B 1"}},
+      {"flag of -3", QvFieldType::kInt16, kQvDwgFlag, QvFieldValue::of(std::int32_t(-3)), 21, {"B 1"}},
+      {"flag of 0", QvFieldType::kInt16, kQvDwgFlag, QvFieldValue::of(std::int32_t(0)), 21, {"B 0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

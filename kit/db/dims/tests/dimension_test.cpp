@@ -36,21 +36,21 @@ void fillSlots(QvDbDimensionImpl& impl) {
   impl.obliqueAngle = 0.25;
 }
 
-// The slots a kind files (its rows name them): the copy must agree on these.
-void expectSameSlots(const QvDbDimensionImpl& a, const QvDbDimensionImpl& b) {
-  const QvDimensionKindRows* rows = a.kindRows();
-  ASSERT_NE(rows, nullptr);
+// The values a kind files in DWG (its rows name them): the copy must agree on these.
+void expectSameSlots(QvDbDimensionImpl& a, QvDbDimensionImpl& b) {
+  const QvDimensionKindRows* kind = a.kindRows();
+  ASSERT_NE(kind, nullptr);
   expectNear(a.definitionPoint, b.definitionPoint);
-  for (const QvDimRow& row : rows->dwg) {
-    const int slot = int(row.slot);
-    if (slot <= int(QvDimSlot::Own3)) {
-      expectNear(a.ownPoints[slot], b.ownPoints[slot]);
-    } else if (row.slot == QvDimSlot::PlaneOwn3) {
-      expectNear(a.ownPoints[3], b.ownPoints[3]);
-    } else if (row.slot == QvDimSlot::Value) {
-      EXPECT_DOUBLE_EQ(a.ownValue, b.ownValue);
-    } else if (row.slot == QvDimSlot::Oblique) {
-      EXPECT_DOUBLE_EQ(a.obliqueAngle, b.obliqueAngle);
+  for (const QvFieldRow<QvDbDimensionImpl>& row : kind->rows.rows()) {
+    if (row.dwg == QvDwgCodec::kNone) continue;
+    SCOPED_TRACE(row.member);
+    const QvFieldValue left = row.get(a);
+    const QvFieldValue right = row.get(b);
+    if (row.type == QvFieldType::kPoint3d) {
+      expectNear(left.point, right.point);
+    } else {
+      EXPECT_DOUBLE_EQ(left.real, right.real);
+      EXPECT_EQ(left.integer, right.integer);
     }
   }
 }
