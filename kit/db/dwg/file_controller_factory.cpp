@@ -18,6 +18,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/db/dwg/dwg_messages.h"
+#include "kit/db/versions/version_messages.h"
 
 namespace {
 
