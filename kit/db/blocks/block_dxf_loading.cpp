@@ -2,6 +2,7 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/filers/dxf_block_loading.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -43,7 +44,14 @@ class DxfBlockLoading : public QvDbDxfBlockLoadPE {
     const QvDbObjectId found = table->lookupRecordId(name);
     if (!found.isNull()) return found;
     QvSmartPtr<QvDbBlockTableRecord> record = QvDbBlockTableRecord::newInstance();
-    record->setRecordName(name);
+    if (name.startsWith(u"*") && !qvIsSpaceBlockName(name)) {
+      // An anonymous block keeps the number the file gave it ("*D12").
+      QvDbBlockTableRecordImpl& impl = *record->blockImpl();
+      impl.setFlags(std::uint8_t(impl.flags() | QvDbBlockTableRecordImpl::kAnonymous));
+      impl.storeLoadedName(name, kQvDwgVersionR12);
+    } else {
+      record->setRecordName(name);
+    }
     return table->addRecord(record.get());
   }
 

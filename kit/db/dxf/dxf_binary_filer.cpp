@@ -185,7 +185,13 @@ std::uint8_t QvDbBinaryDxfFiler::readUInt8() { return std::uint8_t(integerValue(
 std::uint16_t QvDbBinaryDxfFiler::readUInt16() { return std::uint16_t(integerValue()); }
 std::uint32_t QvDbBinaryDxfFiler::readUInt32() { return std::uint32_t(integerValue()); }
 std::uint64_t QvDbBinaryDxfFiler::readUInt64() { return std::uint64_t(integerValue()); }
-QvDbHandle QvDbBinaryDxfFiler::readHandle() { return require(Held::kHandle).handle; }
+// A handle is read from a reference or from a handle's text (group 5, 105).
+QvDbHandle QvDbBinaryDxfFiler::readHandle() {
+  if (value_.held != Held::kText) return require(Held::kHandle).handle;
+  QvDbHandle handle = 0;
+  for (int i = 0; i < value_.text.length(); ++i) handle = (handle << 4) | QvDbHandle(qvHexDigitValue(value_.text.charAt(i)));
+  return handle;
+}
 QvDbObjectId QvDbBinaryDxfFiler::readObjectId() { return idOfHandle(readHandle(), code_); }
 double QvDbBinaryDxfFiler::readAngle() { return require(Held::kReal).real; }
 double QvDbBinaryDxfFiler::readDouble() { return require(Held::kReal).real; }

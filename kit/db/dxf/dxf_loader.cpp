@@ -279,11 +279,14 @@ QvDbObjectId QvDbDxfLoader::newRecordId() {
 }
 
 QvDbObjectPtr QvDbDxfLoader::makeObject(const QvRxClass& cls, QvDbObjectId id) {
+  // A class the kit has not built would be held by a proxy, whose data would be this record's
+  // groups: re-encoding them for a DWG file is not built, so the object is marked as of a class
+  // not built (a save then stops naming the class) and its record passed over.
   const QvRxClass* maker = &cls;
-  if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls))
-    if (const QvRxClass* registered = qvFindRegisteredClass(fileClass->className())) maker = registered;
-  if (maker->creationFunction() == nullptr && dynamic_cast<const QvProxyClass*>(maker) == nullptr) {
-    id.stub()->markClassNotBuilt(maker);
+  if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls)) maker = qvFindRegisteredClass(fileClass->className());
+  const bool proxy = maker == nullptr || maker == qvRegisteredClassNamed({u"AcDbProxyEntity"}) || maker == qvRegisteredClassNamed({u"AcDbProxyObject"});
+  if (proxy || maker->creationFunction() == nullptr) {
+    id.stub()->markClassNotBuilt(maker != nullptr ? maker : &cls);
     return QvDbObjectPtr();
   }
   QvRxObjectPtr made = QvRxObjectPtr::adopt(maker->createInstance());
