@@ -324,11 +324,12 @@ void QvDbDxfLoader::readBlocks() {
 
 namespace {
 
-// The first non-empty group 2 of the record's data (the stream put back).
-QvString peekBlockName(QvDbDxfFiler& filer) {
+// The first non-empty group 2 of the record's data, or of the whole record (the stream put
+// back).
+QvString peekBlockName(QvDbDxfFiler& filer, bool wholeRecord) {
   const std::uint64_t start = filer.tell();
   QvString name;
-  while (name.isEmpty() && !filer.atSubclassDataEnd())
+  while (name.isEmpty() && !(wholeRecord ? filer.atObjectEnd() : filer.atSubclassDataEnd()))
     if (filer.nextGroupCode() == kQvDxfEntryName) name = filer.readStringValue();
   filer.seek(std::int64_t(start), kQvSeekFromStart);
   return name;
@@ -350,18 +351,24 @@ bool QvDbDxfLoader::readBlock() {
   QvDbObjectId owner;
   QvDbObjectId beginId;
   if (version_ <= kLastR12Version) {
-    owner = blocks.recordOfName(target, spaceBlockName(peekBlockName(*filer_)));
+    owner = blocks.recordOfName(target, spaceBlockName(peekBlockName(*filer_, false)));
     beginId = newRecordId();
   } else {
     beginId = recordId();
   }
+  const QvString blockName = peekBlockName(*filer_, true);
   QvDbObjectPtr begin = makeNamedObject(u"AcDbBlockBegin", beginId);
   if (!owner.isNull()) begin->setOwnerId(owner);
   currentId_ = beginId;
   begin->readDxf(filer_.get());
   QvDbObjectPtr record;
-  if (begin->ownerId().openObjectWithResult(record, kQvDbForWrite) != eQvOk || !blocks.isBlockRecord(record.get()))
-    qvRaise(eQvBadDxfSequence);
+  // A block whose owner is no block record belongs to the record of its name, when there is one.
+  if (begin->ownerId().openObjectWithResult(record, kQvDbForWrite) != eQvOk || !blocks.isBlockRecord(record.get())) {
+    const QvDbObjectId named = blockName.isEmpty() ? QvDbObjectId() : blocks.recordOfName(target, blockName);
+    if (named.isNull()) qvRaise(eQvBadDxfSequence);
+    begin->setOwnerId(named);
+    record = named.safeOpenObject(kQvDbForWrite);
+  }
   blocks.setBlockBegin(record.get(), beginId);
   begin.release();
   for (;;) {

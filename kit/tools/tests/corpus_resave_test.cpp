@@ -187,6 +187,7 @@ TEST_F(CorpusResave, CopiesOfDxfFilesHoldWhatTheKitReads) {
   const char* const files[] = {
       "AC1003_LINE_Example.dxf", "ASCII_R12.dxf",          "bin_dxf_r12.dxf",
       "empty_handles.dxf",       "Minimal_DXF_AC1009.dxf", "R12_with_trash_beyond_EOF.dxf",
+      "no_layouts.dxf",
   };
   for (const char* file : files) {
     SCOPED_TRACE(file);
