@@ -72,6 +72,41 @@ QvResultCode QvDbBlockBegin::writeDxfFields(QvDbDxfFiler* filer) const {
   return eQvOk;
 }
 
+// The block's own groups, in both DXF forms: the flags kept by the file, the origin, the
+// external file and the description go to the owner record, which the loader has set (a
+// record that reads no owner keeps nothing).
+QvResultCode QvDbBlockBegin::readBlockGroups(QvDbDxfFiler* filer, bool r12) {
+  QvDbBlockTableRecordPtr record = ownerRecord(*this, kQvDbForWrite);
+  QvDbBlockTableRecordImpl* impl = record ? record->blockImpl() : nullptr;
+  constexpr std::int16_t kFileBits = kDxfFlagBits | kXrefDxfBits;
+  while (r12 ? !filer->atObjectEnd() && !filer->atExtendedData() : !filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (impl == nullptr) continue;
+    if (code == 70) {
+      const auto flags = std::int16_t(filer->readInt16() & kFileBits);
+      impl->setFlags(std::uint8_t((impl->flags() & ~kFileBits) | flags));
+    } else if (code == 10) {
+      impl->origin = filer->readPoint3d();
+    } else if (code == 1) {
+      impl->xrefPath = filer->readStringValue();
+    } else if (code == 4) {
+      impl->description = filer->readStringValue();
+    }
+  }
+  return eQvOk;
+}
+
+QvResultCode QvDbBlockBegin::readDxfFields(QvDbDxfFiler* filer) {
+  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
+  if (!filer->atSubclassMarker(u"AcDbBlockBegin")) return eQvOk;
+  return readBlockGroups(filer, false);
+}
+
+QvResultCode QvDbBlockBegin::readDxfR12Fields(QvDbDxfFiler* filer) {
+  requireWriteAccess();
+  return readBlockGroups(filer, true);
+}
+
 QvResultCode QvDbBlockEnd::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   filer->atSubclassMarker(u"AcDbBlockEnd");

@@ -202,7 +202,7 @@ QvResultCode QvDbBlockTableRecord::readDxfFields(QvDbDxfFiler* filer) {
       case 340: impl.layoutId = filer->readObjectId(); break;
       case 331: filer->readObjectId(); break;
       case 332: impl.nestedXrefIds.push_back(filer->readObjectId()); break;
-      default: filer->readResBuf(); break;
+      default: break;  // the item is read: a group this reader does not keep
     }
   }
   return eQvOk;

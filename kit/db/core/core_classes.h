@@ -7,6 +7,7 @@
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/dxf_block_loading.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/editor.h"

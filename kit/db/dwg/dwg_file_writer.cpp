@@ -26,6 +26,7 @@
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_messages.h"
+#include "kit/db/versions/version_messages.h"
 
 namespace {
 

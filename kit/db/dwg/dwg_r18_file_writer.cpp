@@ -9,6 +9,7 @@
 #include "kit/rx/file_version.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/db/dwg/dwg_messages.h"
+#include "kit/db/versions/version_messages.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/db/dwg/dwg_messages.h"
+#include "kit/db/versions/version_messages.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recov
   if (stream == nullptr) qvRaise(eQvInvalidInput);
   const std::string lead = leadingBytes(*stream);
   if (lead.size() < 2 || lead[0] != 'A' || lead[1] != 'C')
-    qvRaise(eQvUnknownFileType);  // DXF: no DXF loader yet
+    qvRaise(eQvUnknownFileType);  // DXF: the module's choice reads it
   const QvDbFileVersion version =
       qvDbFileVersionFromName(lead.substr(0, kStampLength).c_str());
   if (version == kQvDbFileVersionUnknown) qvRaise(eQvInvalidDwgVersion);

@@ -10,8 +10,8 @@
 
 // The controller for stream, its stream attached and its version set: a stamp "AC…" picks the
 // DWG loader of its version (42 for a stamp of no version; code 3 for versions whose loader is
-// not built); any other stream is DXF (58 until the DXF loader is built). The stream is left
-// at position 0.
+// not built); any other stream is refused with 58 here (the database module hands those to
+// the DXF loader). The stream is left at position 0.
 QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recover);
 // Writes database to stream as DWG of version: 42 for a version without a writer here.
 void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version,

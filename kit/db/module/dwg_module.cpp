@@ -12,6 +12,7 @@
 #include "kit/db/entities/entity_classes.h"
 #include "kit/db/hatch/hatch_classes.h"
 #include "kit/db/module/default_contents.h"
+#include "kit/db/module/file_choice.h"
 #include "kit/db/module/standard_dictionaries.h"
 #include "kit/db/module/standard_objects.h"
 #include "kit/db/objects/object_classes.h"
@@ -84,6 +85,7 @@ void unregisterBuiltInClasses(QvDwgModule& module) { module.unregisterDatabaseCl
 void setServices(QvDwgModule&) {
   QvDbServices services;
   services.files = qvDwgFileEntryPoints();
+  services.files.createController = &qvCreateDrawingFileController;
   services.namedLookups = qvSymtabNamedLookups();
   services.extensionDictionaries = qvDictionaryExtensionOps();
   services.symbolLookups = qvSymtabSymbolLookups();
@@ -108,6 +110,10 @@ void attachProxyExtensions(QvDwgModule&) { qvAttachProxyExtensions(); }
 void detachProxyExtensions(QvDwgModule&) { qvDetachProxyExtensions(); }
 
 void attachViewportSwitch(QvDwgModule&) { qvAttachViewportSwitch(); }
+
+void attachDxfBlockLoading(QvDwgModule&) { qvAttachDxfBlockLoading(); }
+
+void detachDxfBlockLoading(QvDwgModule&) { qvDetachDxfBlockLoading(); }
 
 void detachViewportSwitch(QvDwgModule&) { qvDetachViewportSwitch(); }
 
@@ -147,6 +153,7 @@ constexpr StartStep kStartSteps[] = {
     {enterEditor, removeEditor},
     {attachProxyExtensions, detachProxyExtensions},
     {attachViewportSwitch, detachViewportSwitch},
+    {attachDxfBlockLoading, detachDxfBlockLoading},
     {setServices, clearServices},
 };
 #undef QV_CREATES_NOTHING

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -64,10 +65,14 @@ void removeOtherCopies(const fs::path& folder, const std::string& name, const st
 
 }  // namespace
 
-CorpusCopy corpusCopy(const std::string& name) {
+CorpusCopy corpusCopy(const std::string& drawingName) {
+  // A drawing of another folder than dwg/ is named with its folder ("dxf/colors.dxf").
+  const bool inFolder = drawingName.find('/') != std::string::npos;
+  std::string name = drawingName;
+  std::replace(name.begin(), name.end(), '/', '-');
   const fs::path folder = fs::path(testScratchDir()) / "corpus-copies";
   fs::create_directories(folder);
-  const fs::path drawing = fs::path(testDrawingsDir()) / "dwg" / name;
+  const fs::path drawing = fs::path(testDrawingsDir()) / (inFolder ? drawingName : "dwg/" + drawingName);
   const FileLock lock(folder / (name + ".lock"));
   const fs::path kept = folder / keyedName(name, drawing);
   CorpusCopy copy;

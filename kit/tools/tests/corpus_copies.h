@@ -14,6 +14,7 @@ struct CorpusCopy {
   std::string path;   // the copy; empty when kitresave failed
 };
 
-// The copy of the corpus DWG drawing name (a file of ../shared/drawings/dwg). Only a copy both
-// runs passed is kept for later; a failure is made anew on every call, with its output.
+// The copy of the corpus drawing name (a file of ../shared/drawings/dwg, or of another folder of
+// the corpus when name holds it: "dxf/colors.dxf"). Only a copy both runs passed is kept for
+// later; a failure is made anew on every call, with its output.
 CorpusCopy corpusCopy(const std::string& name);

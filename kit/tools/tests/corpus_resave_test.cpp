@@ -180,6 +180,25 @@ TEST_F(CorpusResave, CopiesOfR13ToR2000DrawingsHoldWhatTheOriginalsHold) {
   }
 }
 
+// The corpus's R12 DXF files, text and binary: each re-saves as an R2000 copy the toolkit finds
+// sound, holding the entities per kind that kitdump finds in the file itself. (Later files hold
+// objects of classes whose DXF data the kit cannot yet re-encode: their save stops naming one.)
+TEST_F(CorpusResave, CopiesOfDxfFilesHoldWhatTheKitReads) {
+  const char* const files[] = {
+      "AC1003_LINE_Example.dxf", "ASCII_R12.dxf",          "bin_dxf_r12.dxf",
+      "empty_handles.dxf",       "Minimal_DXF_AC1009.dxf", "R12_with_trash_beyond_EOF.dxf",
+      "no_layouts.dxf",
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    const std::string name = std::string("dxf/") + file;
+    const std::string copy = resaved(name);
+    if (copy.empty()) continue;
+    const DumpSummary kit = summaryOf(output("kitdump", std::string(testDrawingsDir()) + "/" + name));
+    EXPECT_EQ(differences(kit, summaryOf(output("hctdump", copy))), listedFor(name));
+  }
+}
+
 // The writer tests' raw keeper stands in for classes not built in tests only: the programs
 // re-save through the kit's own classes. This test program links it, which shows the search
 // finds it.

@@ -29,14 +29,10 @@ QvAuditInfo* QvDbFiler::auditRecord() const {
   return owner != nullptr ? owner->auditRecord() : nullptr;
 }
 
-QvDbObjectPtr QvDbFilerController::loadObject(QvDbDxfFiler*) {
-  QV_NOT_BUILT("reading objects from DXF files");
-}
+QvDbObjectPtr QvDbFilerController::loadObject(QvDbDxfFiler*) { qvRaise(eQvNotApplicable); }
 
 void QvDbFilerController::readMacroProjectData(std::uint32_t count, std::uint8_t*) {
   if (count != 0) qvRaise(eQvNotApplicable);
 }
 
-void QvDbFilerController::addResolver(QvDbDxfLoadResolver*) {
-  QV_NOT_BUILT("the DXF loader's fix-up list");
-}
+void QvDbFilerController::addResolver(QvDbDxfLoadResolver*) { qvRaise(eQvNotApplicable); }

@@ -49,12 +49,12 @@ class QvDbFilerController : public QvRxObject {
   // sends warnings nowhere.
   virtual QvDbHostAppServices* appServices() const { return nullptr; }
   // The next object of a DXF file read through filer, resident in the database; null when
-  // the loader skipped it. Only DXF loaders read objects (others: code 3).
+  // the loader skipped it. Only DXF loaders read objects (others: code 4).
   virtual QvDbObjectPtr loadObject(QvDbDxfFiler* filer);
   // The object whose record a DXF loader is reading; the null id for other controllers.
   virtual QvDbObjectId currentRecordId() const { return QvDbObjectId(); }
   // Keeps resolver (adding a reference) to run after the whole file is read. Only DXF loaders
-  // keep resolvers (others: code 3); readers hand one over only when isDxfLoader answers true.
+  // keep resolvers (others: code 4); readers hand one over only when isDxfLoader answers true.
   virtual void addResolver(QvDbDxfLoadResolver* resolver);
 
   // Reads count bytes of the drawing's macro project, which DWG files of 2004 and later keep

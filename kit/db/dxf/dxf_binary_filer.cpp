@@ -1,0 +1,363 @@
+#include "kit/db/dxf/dxf_binary_filer.h"
+#include "kit/db/dxf/dxf_structure.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "kit/db/core/filers/dxf_value_kind.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/text_escapes.h"
+
+namespace {
+
+constexpr int kLastR12Version = 16;
+// From this version on a point is one item: x, the code of y, y, and z under its code.
+constexpr int kFirstJoinedPointVersion = 17;
+constexpr int kLastOneByteCodeVersion = 18;
+constexpr std::uint8_t kWideCodeMark = 255;
+constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr double kRadiansToDegrees = 57.29577951308232;
+constexpr std::uint32_t kChunkBytes = 127;
+
+// Zero, subnormal, infinite and not-a-number reals read as 0.
+double finiteReal(std::uint64_t bits) {
+  const std::uint64_t exponent = (bits >> 52) & 0x7ff;
+  if (exponent == 0 || exponent == 0x7ff) return 0.0;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+std::uint64_t QvDbBinaryDxfFiler::readLittle(int bytes) {
+  std::uint8_t raw[8] = {};
+  stream()->getBytes(raw, std::uint32_t(bytes));
+  std::uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | raw[i];
+  return value;
+}
+
+int QvDbBinaryDxfFiler::readCode() {
+  if (codeWidth_ == 2) return std::int16_t(readLittle(2));
+  const std::uint8_t byte = stream()->getByte();
+  return byte == kWideCodeMark ? std::int16_t(readLittle(2)) : byte;
+}
+
+double QvDbBinaryDxfFiler::readReal() { return finiteReal(readLittle(8)); }
+
+std::string QvDbBinaryDxfFiler::readZeroEnded() {
+  std::string bytes;
+  for (std::uint8_t byte = stream()->getByte(); byte != 0; byte = stream()->getByte()) bytes += char(byte);
+  return bytes;
+}
+
+bool QvDbBinaryDxfFiler::hasPointItems() const { return dwgVersion() >= kFirstJoinedPointVersion; }
+
+void QvDbBinaryDxfFiler::decodePoint(int code) {
+  value_.held = Held::kPoint;
+  value_.point.x = readReal();
+  readCode();
+  value_.point.y = readReal();
+  value_.point.z = 0.0;
+  if (readCode() == code + 20) {
+    value_.point.z = readReal();
+  } else {
+    stream()->seek(-codeWidth_, kQvSeekFromCurrent);
+  }
+}
+
+void QvDbBinaryDxfFiler::decodeValue(int code) {
+  Value& value = value_;
+  const QvDxfValueKind kind = qvDxfValueKind(code);
+  switch (kind) {
+    case kQvDxfName:
+    case kQvDxfText:
+    case kQvDxfLayerName:
+    case kQvDxfHandleText: {
+      const std::string bytes = readZeroEnded();
+      value.held = Held::kText;
+      value.text = textOfBytes(bytes.data(), bytes.size());
+      break;
+    }
+    case kQvDxfBool:
+      value.held = Held::kBool;
+      value.integer = stream()->getByte() != 0 ? 1 : 0;
+      break;
+    case kQvDxfInt8:
+      value.held = Held::kInteger;
+      value.integer = std::int8_t(readLittle(2));
+      break;
+    case kQvDxfInt16:
+      value.held = Held::kInteger;
+      value.integer = std::int16_t(readLittle(2));
+      break;
+    case kQvDxfInt32:
+      value.held = Held::kInteger;
+      value.integer = std::int32_t(readLittle(4));
+      break;
+    case kQvDxfInt64:
+      value.held = Held::kInteger;
+      value.integer = std::int64_t(readLittle(8));
+      break;
+    case kQvDxfReal:
+    case kQvDxfAngle:
+      value.held = Held::kReal;
+      value.real = readReal() * (kind == kQvDxfAngle ? kDegreesToRadians : 1.0);
+      break;
+    case kQvDxfPoint:
+      if (hasPointItems()) return decodePoint(code);
+      value.held = Held::kReal;
+      value.real = readReal();
+      break;
+    case kQvDxfBinaryChunk: {
+      const std::uint8_t count = stream()->getByte();
+      value.held = Held::kBytes;
+      value.bytes = QvBinaryData();
+      value.bytes.resize(count);
+      if (count != 0) stream()->getBytes(value.bytes.mutableData(), count);
+      break;
+    }
+    case kQvDxfReference:
+    case kQvDxfSoftPointer:
+    case kQvDxfHardPointer:
+    case kQvDxfSoftOwner:
+    case kQvDxfHardOwner: {
+      value.held = Held::kHandle;
+      value.handle = 0;
+      for (char c : readZeroEnded()) value.handle = (value.handle << 4) | QvDbHandle(qvHexDigitValue(char32_t(std::uint8_t(c))));
+      break;
+    }
+    case kQvDxfNoValue: value.held = Held::kNone; break;
+  }
+}
+
+int QvDbBinaryDxfFiler::nextGroupCode() {
+  itemPosition_ = stream()->position();
+  code_ = readCode();
+  decodeValue(code_);
+  return code_;
+}
+
+void QvDbBinaryDxfFiler::pushBackItem() { stream()->seek(std::int64_t(itemPosition_), kQvSeekFromStart); }
+
+bool QvDbBinaryDxfFiler::atSubclassDataEnd() {
+  const int code = nextGroupCode();
+  pushBackItem();
+  return code == 0 || code == kQvDxfSubclassMarker || code == kQvDxfExtendedData;
+}
+
+bool QvDbBinaryDxfFiler::atObjectEnd() {
+  const int code = nextGroupCode();
+  pushBackItem();
+  return code == 0;
+}
+
+bool QvDbBinaryDxfFiler::atExtendedData() {
+  const int code = nextGroupCode();
+  pushBackItem();
+  return code == kQvDxfExtendedData;
+}
+
+bool QvDbBinaryDxfFiler::atSubclassMarker(const QvString& name) {
+  if (nextGroupCode() == kQvDxfSubclassMarker && value_.held == Held::kText && value_.text == name) return true;
+  pushBackItem();
+  return false;
+}
+
+const QvDbBinaryDxfFiler::Value& QvDbBinaryDxfFiler::require(Held held) const {
+  const bool integerAsked = held == Held::kInteger;
+  const bool fits = value_.held == held || (integerAsked && value_.held == Held::kBool);
+  if (!fits) throw QvError_InvalidResBuf();
+  return value_;
+}
+
+void QvDbBinaryDxfFiler::readString(QvString& value) { value = require(Held::kText).text; }
+bool QvDbBinaryDxfFiler::readBool() { return integerValue() != 0; }
+std::int8_t QvDbBinaryDxfFiler::readInt8() { return std::int8_t(integerValue()); }
+std::int16_t QvDbBinaryDxfFiler::readInt16() { return std::int16_t(integerValue()); }
+std::int32_t QvDbBinaryDxfFiler::readInt32() { return std::int32_t(integerValue()); }
+std::int64_t QvDbBinaryDxfFiler::readInt64() { return integerValue(); }
+std::uint8_t QvDbBinaryDxfFiler::readUInt8() { return std::uint8_t(integerValue()); }
+std::uint16_t QvDbBinaryDxfFiler::readUInt16() { return std::uint16_t(integerValue()); }
+std::uint32_t QvDbBinaryDxfFiler::readUInt32() { return std::uint32_t(integerValue()); }
+std::uint64_t QvDbBinaryDxfFiler::readUInt64() { return std::uint64_t(integerValue()); }
+// A handle is read from a reference or from a handle's text (group 5, 105).
+QvDbHandle QvDbBinaryDxfFiler::readHandle() {
+  if (value_.held != Held::kText) return require(Held::kHandle).handle;
+  QvDbHandle handle = 0;
+  for (int i = 0; i < value_.text.length(); ++i) handle = (handle << 4) | QvDbHandle(qvHexDigitValue(value_.text.charAt(i)));
+  return handle;
+}
+QvDbObjectId QvDbBinaryDxfFiler::readObjectId() { return idOfHandle(readHandle(), code_); }
+double QvDbBinaryDxfFiler::readAngle() { return require(Held::kReal).real; }
+double QvDbBinaryDxfFiler::readDouble() { return require(Held::kReal).real; }
+
+void QvDbBinaryDxfFiler::readBinaryChunk(QvBinaryData& value) { value = require(Held::kBytes).bytes; }
+
+double QvDbBinaryDxfFiler::nextCoordinate() {
+  nextGroupCode();
+  return require(Held::kReal).real;
+}
+
+bool QvDbBinaryDxfFiler::nextCoordinateIs(int expected, double& out) {
+  if (nextGroupCode() != expected) {
+    pushBackItem();
+    return false;
+  }
+  out = require(Held::kReal).real;
+  return true;
+}
+
+// Old files give each coordinate an item of its own; a coordinate under a code of another
+// point is refused (67) rather than read out of step.
+QvGePoint2d QvDbBinaryDxfFiler::readPoint2d() {
+  if (hasPointItems()) return {require(Held::kPoint).point.x, value_.point.y};
+  const int code = code_;
+  const double x = require(Held::kReal).real;
+  if (nextGroupCode() != code + 10) qvRaise(eQvInvalidGroupCode);
+  return {x, require(Held::kReal).real};
+}
+
+QvGeVector2d QvDbBinaryDxfFiler::readVector2d() {
+  const QvGePoint2d point = readPoint2d();
+  return {point.x, point.y};
+}
+
+QvGePoint3d QvDbBinaryDxfFiler::readPoint3d() {
+  if (hasPointItems()) return require(Held::kPoint).point;
+  const int code = code_;
+  QvGePoint3d point(require(Held::kReal).real, 0.0, 0.0);
+  if (nextCoordinateIs(code + 10, point.y)) nextCoordinateIs(code + 20, point.z);
+  return point;
+}
+
+QvGeVector3d QvDbBinaryDxfFiler::readVector3d() {
+  if (hasPointItems()) {
+    const QvGePoint3d& point = require(Held::kPoint).point;
+    return {point.x, point.y, point.z};
+  }
+  const int code = code_;
+  double xyz[3] = {require(Held::kReal).real, 0.0, 0.0};
+  for (int axis = 1; axis < 3; ++axis) {
+    xyz[axis] = nextCoordinate();
+    if (code_ != code + 10 * axis) qvRaise(eQvInvalidGroupCode);
+  }
+  return {xyz[0], xyz[1], xyz[2]};
+}
+
+QvGeScale3d QvDbBinaryDxfFiler::readScale3d() {
+  const QvGeVector3d vector = readVector3d();
+  return QvGeScale3d(vector.x, vector.y, vector.z);
+}
+
+// Writing.
+
+void QvDbBinaryDxfFiler::putLittle(std::uint64_t value, int bytes) {
+  std::uint8_t raw[8];
+  for (int i = 0; i < bytes; ++i) raw[i] = std::uint8_t(value >> (8 * i));
+  stream()->putBytes(raw, std::uint32_t(bytes));
+}
+
+void QvDbBinaryDxfFiler::putCode(int code) {
+  if (dwgVersion() > kLastOneByteCodeVersion) return putLittle(std::uint16_t(code), 2);
+  if (code < kQvDxfFirstExtendedData) return stream()->putByte(std::uint8_t(code));
+  stream()->putByte(kWideCodeMark);
+  putLittle(std::uint16_t(code), 2);
+}
+
+void QvDbBinaryDxfFiler::putReal(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  putLittle(bits, 8);
+}
+
+void QvDbBinaryDxfFiler::putText(const std::string& bytes) {
+  stream()->putBytes(bytes.c_str(), std::uint32_t(bytes.size() + 1));
+}
+
+void QvDbBinaryDxfFiler::writeName(int code, const QvString& name) { writeString(code, name); }
+void QvDbBinaryDxfFiler::writeString(int code, const QvString& value) {
+  putCode(code);
+  putText(bytesOfText(value));
+}
+void QvDbBinaryDxfFiler::writeBool(int code, bool value) {
+  putCode(code);
+  stream()->putByte(value ? 1 : 0);
+}
+void QvDbBinaryDxfFiler::writeInt8(int code, std::int8_t value) {
+  putCode(code);
+  putLittle(std::uint16_t(std::int16_t(value)), 2);
+}
+void QvDbBinaryDxfFiler::writeUInt8(int code, std::uint8_t value) {
+  putCode(code);
+  putLittle(value, 2);
+}
+void QvDbBinaryDxfFiler::writeInt16(int code, std::int16_t value) { writeUInt16(code, std::uint16_t(value)); }
+void QvDbBinaryDxfFiler::writeUInt16(int code, std::uint16_t value) {
+  putCode(code);
+  putLittle(value, 2);
+}
+void QvDbBinaryDxfFiler::writeInt32(int code, std::int32_t value) { writeUInt32(code, std::uint32_t(value)); }
+void QvDbBinaryDxfFiler::writeUInt32(int code, std::uint32_t value) {
+  putCode(code);
+  putLittle(value, 4);
+}
+void QvDbBinaryDxfFiler::writeInt64(int code, std::int64_t value) { writeUInt64(code, std::uint64_t(value)); }
+void QvDbBinaryDxfFiler::writeUInt64(int code, std::uint64_t value) {
+  putCode(code);
+  putLittle(value, 8);
+}
+
+void QvDbBinaryDxfFiler::writeHandle(int code, QvDbHandle value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
+  putCode(code);
+  putText(text);
+}
+
+void QvDbBinaryDxfFiler::writeObjectId(int code, QvDbObjectId id) {
+  writeHandle(code, id.isNull() || id.isErased() ? kQvDbNullHandle : id.handle());
+}
+
+void QvDbBinaryDxfFiler::writeAngle(int code, double radians, int) {
+  putCode(code);
+  putReal(radians * kRadiansToDegrees);
+}
+
+void QvDbBinaryDxfFiler::writeDouble(int code, double value, int) {
+  putCode(code);
+  putReal(qvDxfValueKind(code) == kQvDxfAngle ? value * kRadiansToDegrees : value);
+}
+
+void QvDbBinaryDxfFiler::writePoint2d(int code, const QvGePoint2d& value, int) {
+  writeDouble(code, value.x);
+  writeDouble(code + 10, value.y);
+}
+void QvDbBinaryDxfFiler::writeVector2d(int code, const QvGeVector2d& value, int) {
+  writePoint2d(code, {value.x, value.y}, -1);
+}
+void QvDbBinaryDxfFiler::writePoint3d(int code, const QvGePoint3d& value, int) {
+  writeDouble(code, value.x);
+  writeDouble(code + 10, value.y);
+  writeDouble(code + 20, value.z);
+}
+void QvDbBinaryDxfFiler::writeVector3d(int code, const QvGeVector3d& value, int) {
+  writePoint3d(code, {value.x, value.y, value.z}, -1);
+}
+void QvDbBinaryDxfFiler::writeScale3d(int code, const QvGeScale3d& value, int) {
+  writePoint3d(code, {value.sx, value.sy, value.sz}, -1);
+}
+
+void QvDbBinaryDxfFiler::writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) {
+  for (std::uint32_t done = 0; done < length;) {
+    const std::uint32_t count = std::min(kChunkBytes, length - done);
+    putCode(code);
+    stream()->putByte(std::uint8_t(count));
+    stream()->putBytes(data + done, count);
+    done += count;
+  }
+}

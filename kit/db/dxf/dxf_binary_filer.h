@@ -1,0 +1,112 @@
+// The binary DXF filer: the items of a DXF file with binary group codes (one byte up to R12,
+// two bytes later) and binary values. Each item is decoded when its code is read; the typed
+// readers answer from that value and refuse one of another kind with code 68.
+#pragma once
+
+#include <string>
+
+#include "kit/db/dxf/dxf_common_filer.h"
+#include "kit/ge/point3d.h"
+
+// The 22 bytes a binary DXF file starts with.
+inline constexpr char kQvBinaryDxfSentinel[] = "AutoCAD Binary DXF\r\n\x1a";
+inline constexpr std::uint32_t kQvBinaryDxfSentinelLength = 22;
+
+class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
+ public:
+  explicit QvDbBinaryDxfFiler(QvStreamBuf* stream) : QvDbCommonDxfFiler(stream) {}
+
+  // 1 or 2: the width of group codes read.
+  void setCodeWidth(int width) { codeWidth_ = width; }
+  int codeWidth() const { return codeWidth_; }
+
+  void seek(std::int64_t offset, int origin) override { stream()->seek(offset, origin); }
+  int precision() const override { return -1; }
+  void setPrecision(int) override {}
+  bool atSubclassDataEnd() override;
+  bool atObjectEnd() override;
+  bool atExtendedData() override;
+  bool atSubclassMarker(const QvString& name) override;
+  int nextGroupCode() override;
+  void pushBackItem() override;
+
+  void readString(QvString& value) override;
+  bool readBool() override;
+  std::int8_t readInt8() override;
+  std::int16_t readInt16() override;
+  std::int32_t readInt32() override;
+  std::int64_t readInt64() override;
+  std::uint8_t readUInt8() override;
+  std::uint16_t readUInt16() override;
+  std::uint32_t readUInt32() override;
+  std::uint64_t readUInt64() override;
+  QvDbHandle readHandle() override;
+  QvDbObjectId readObjectId() override;
+  double readAngle() override;
+  double readDouble() override;
+  QvGePoint2d readPoint2d() override;
+  QvGePoint3d readPoint3d() override;
+  QvGeVector2d readVector2d() override;
+  QvGeVector3d readVector3d() override;
+  QvGeScale3d readScale3d() override;
+  void readBinaryChunk(QvBinaryData& value) override;
+
+  void writeName(int code, const QvString& name) override;
+  void writeString(int code, const QvString& value) override;
+  void writeBool(int code, bool value) override;
+  void writeInt8(int code, std::int8_t value) override;
+  void writeUInt8(int code, std::uint8_t value) override;
+  void writeInt16(int code, std::int16_t value) override;
+  void writeUInt16(int code, std::uint16_t value) override;
+  void writeInt32(int code, std::int32_t value) override;
+  void writeUInt32(int code, std::uint32_t value) override;
+  void writeInt64(int code, std::int64_t value) override;
+  void writeUInt64(int code, std::uint64_t value) override;
+  void writeHandle(int code, QvDbHandle value) override;
+  void writeObjectId(int code, QvDbObjectId id) override;
+  void writeAngle(int code, double radians, int precision = kQvDxfFilerPrecision) override;
+  void writeDouble(int code, double value, int precision = kQvDxfFilerPrecision) override;
+  void writePoint2d(int code, const QvGePoint2d& value, int precision = kQvDxfFilerPrecision) override;
+  void writePoint3d(int code, const QvGePoint3d& value, int precision = kQvDxfFilerPrecision) override;
+  void writeVector2d(int code, const QvGeVector2d& value, int precision = kQvDxfFilerPrecision) override;
+  void writeVector3d(int code, const QvGeVector3d& value, int precision = kQvDxfFilerPrecision) override;
+  void writeScale3d(int code, const QvGeScale3d& value, int precision = kQvDxfFilerPrecision) override;
+  void writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) override;
+
+ private:
+  // The decoded value of the current item.
+  enum class Held { kNone, kText, kBool, kInteger, kReal, kPoint, kBytes, kHandle };
+  struct Value {
+    Held held = Held::kNone;
+    QvString text;
+    std::int64_t integer = 0;
+    double real = 0.0;
+    QvGePoint3d point;
+    QvBinaryData bytes;
+    QvDbHandle handle = 0;
+  };
+
+  int readCode();
+  std::uint64_t readLittle(int bytes);
+  double readReal();
+  std::string readZeroEnded();
+  void decodeValue(int code);
+  void decodePoint(int code);
+  const Value& require(Held held) const;
+  std::int64_t integerValue() const { return require(Held::kInteger).integer; }
+  // The next item's real, whatever its code (old files give every coordinate an item).
+  double nextCoordinate();
+  // Reads the next item when its code is expected, else leaves it for the next reader.
+  bool nextCoordinateIs(int expected, double& out);
+  bool hasPointItems() const;
+
+  void putCode(int code);
+  void putLittle(std::uint64_t value, int bytes);
+  void putReal(double value);
+  void putText(const std::string& bytes);
+
+  int codeWidth_ = 2;
+  std::uint64_t itemPosition_ = 0;
+  int code_ = 0;
+  Value value_;
+};

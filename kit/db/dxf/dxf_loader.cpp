@@ -1,0 +1,422 @@
+#include "kit/db/dxf/dxf_loader.h"
+#include "kit/db/dxf/dxf_structure.h"
+
+#include <string>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/database_nesting.h"
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/filers/dxf_block_loading.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/dxf/dxf_messages.h"
+#include "kit/db/dxf/dxf_record_names.h"
+#include "kit/db/versions/version_messages.h"
+#include "kit/rx/class_registration.h"
+#include "kit/rx/error.h"
+#include "kit/rx/format_arg.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr int kLastR12Version = 16;
+
+// A table of the TABLES section: its name there, the class that holds it, where the database
+// keeps it.
+struct TableKind {
+  const char16_t* name;
+  const char16_t* className;
+  QvDbObjectId QvDbDatabaseImpl::*slot;
+};
+
+constexpr TableKind kTables[] = {
+    {u"VPORT", u"AcDbViewportTable", &QvDbDatabaseImpl::viewportTableId},
+    {u"LTYPE", u"AcDbLinetypeTable", &QvDbDatabaseImpl::linetypeTableId},
+    {u"LAYER", u"AcDbLayerTable", &QvDbDatabaseImpl::layerTableId},
+    {u"STYLE", u"AcDbTextStyleTable", &QvDbDatabaseImpl::textStyleTableId},
+    {u"VIEW", u"AcDbViewTable", &QvDbDatabaseImpl::viewTableId},
+    {u"UCS", u"AcDbUCSTable", &QvDbDatabaseImpl::ucsTableId},
+    {u"APPID", u"AcDbRegAppTable", &QvDbDatabaseImpl::regAppTableId},
+    {u"DIMSTYLE", u"AcDbDimStyleTable", &QvDbDatabaseImpl::dimStyleTableId},
+    {u"BLOCK_RECORD", u"AcDbBlockTable", &QvDbDatabaseImpl::blockTableId},
+};
+
+const TableKind* tableNamed(const QvString& name) {
+  for (const TableKind& table : kTables)
+    if (name == table.name) return &table;
+  return nullptr;
+}
+
+}  // namespace
+
+QvDbDxfLoader::QvDbDxfLoader(QvDbDxfFiler* filer, QvStreamBuf* stream) : filer_(filer), stream_(stream) {
+  if (filer_) filer_->setController(this);
+  fillClassMap();
+}
+
+QvDbDxfLoader::~QvDbDxfLoader() = default;
+
+int QvDbDxfLoader::dwgVersion(int* maintenanceRelease) const {
+  if (maintenanceRelease != nullptr) *maintenanceRelease = 0;
+  return version_;
+}
+
+QvDbHostAppServices* QvDbDxfLoader::appServices() const {
+  return database() != nullptr ? database()->appServices() : nullptr;
+}
+
+void QvDbDxfLoader::finishHook() {
+  if (database() == nullptr || !filer_) qvRaise(eQvInvalidInput);
+  QvDbDatabaseImpl& impl = *database()->databaseImpl();
+  const bool readingBefore = impl.readingFile;
+  impl.readingFile = true;
+  try {
+    readWholeFile();
+  } catch (...) {
+    impl.readingFile = readingBefore;
+    throw;
+  }
+  impl.readingFile = readingBefore;
+}
+
+void QvDbDxfLoader::readWholeFile() {
+  QvDbDatabase& target = *database();
+  QvDbDatabaseImpl& impl = *target.databaseImpl();
+  const bool existing = !target.blockTableId().isNull();
+  version_ = kLastR12Version;
+  const QvDbDxfHeaderScan scan = qvScanDxfHeader(*filer_);
+  if (scan.version == kQvDbFileVersionUnknown) qvRaise(eQvInvalidDwgVersion);
+  version_ = scan.version;
+  if (!existing) {
+    const std::int32_t codePage = impl.header.dwgcodepage;
+    impl.originalVersion = QvDbFileVersion(version_);
+    impl.originalMaintenance = 0;
+    if (scan.handseed != 0) impl.storeHandseed(scan.handseed);
+    if (version_ <= kLastR12Version) target.createDefaultContents(0);
+    if (scan.found) {
+      filer_->seek(std::int64_t(scan.position), kQvSeekFromStart);
+      qvReadDxfHeader(*filer_, target, header_);
+    }
+    if (impl.header.dwgcodepage <= 1) impl.header.dwgcodepage = codePage;
+  }
+  try {
+    readSections(version_ <= kLastR12Version && !existing);
+  } catch (const QvError& error) {
+    if (error.code() != eQvUnexpectedEof || auditRecord() == nullptr) throw;
+    reportShortFile();
+  }
+  if (!existing) qvResolveDxfHeaderValues(target, header_);
+  runResolvers();
+  convertLoadedObjects();
+  reportUnknownRecords();
+}
+
+void QvDbDxfLoader::convertLoadedObjects() {
+  constexpr int kDxfFile = 1;
+  for (const QvDbObjectId id : loaded_) {
+    QvDbObjectPtr object;
+    if (id.openObjectWithResult(object, kQvDbForWrite) != eQvOk) continue;
+    object->impl()->convertForVersion(object.get(), kDxfFile, version_);
+  }
+  loaded_.clear();
+}
+
+void QvDbDxfLoader::reportShortFile() {
+  QvAuditInfo* info = auditRecord();
+  QvDbHostAppServices* services = appServices();
+  info->countErrorsFound(1);
+  info->countErrorsFixed(1);
+  if (services == nullptr) return;
+  info->printError(u"DXF file", services->messageText(eQvUnexpectedEof), QvString(), QvString());
+}
+
+void QvDbDxfLoader::readSections(bool r12) {
+  (void)r12;
+  for (QvString name = nextSection(); !name.isEmpty(); name = nextSection()) {
+    if (name == u"CLASSES") {
+      readClasses();
+    } else if (name == u"TABLES") {
+      readTables();
+    } else if (name == u"BLOCKS") {
+      readBlocks();
+    } else if (name == u"ENTITIES") {
+      readEntities();
+    } else if (name == u"OBJECTS") {
+      readObjects();
+    }
+  }
+}
+
+QvString QvDbDxfLoader::nextSection() {
+  for (;;) {
+    if (filer_->nextGroupCode() != kQvDxfRecordStart) continue;
+    const QvString text = qvUpperRecordName(filer_->readStringValue());
+    if (text == u"EOF") return QvString();
+    if (!(text == u"SECTION")) continue;
+    if (filer_->nextGroupCode() != kQvDxfEntryName) qvRaise(eQvBadDxfSequence);
+    return filer_->readStringValue();
+  }
+}
+
+QvString QvDbDxfLoader::nextRecordName() {
+  if (filer_->nextGroupCode() != kQvDxfRecordStart) qvRaise(eQvInvalidGroupCode);
+  return qvUpperRecordName(filer_->readStringValue());
+}
+
+void QvDbDxfLoader::skipRecord() {
+  while (filer_->nextGroupCode() != kQvDxfRecordStart) {
+  }
+  filer_->pushBackItem();
+}
+
+// CLASSES: each CLASS record makes a class record of the drawing, standing for the registered
+// class of its name when there is one; its record name maps to it from here on.
+void QvDbDxfLoader::readClasses() {
+  for (;;) {
+    const QvString record = nextRecordName();
+    if (record == u"ENDSEC") return;
+    if (!(record == u"CLASS")) qvRaise(eQvBadDxfSequence);
+    QvProxyClassPtr made = QvProxyClass::newInstance();
+    if (!made) qvRaise(eQvNotInitializedYet);
+    for (int code = filer_->nextGroupCode(); code != kQvDxfRecordStart; code = filer_->nextGroupCode()) {
+      switch (code) {
+        case 1: made->setDxfRecordName(filer_->readStringValue()); break;
+        case 2: made->setClassName(filer_->readStringValue()); break;
+        case 3: made->setApplicationName(filer_->readStringValue()); break;
+        case 90: made->setProxyFlags(std::uint32_t(filer_->readInt32())); break;
+        case 280: made->setZombie(filer_->readInt16() != 0); break;
+        case 281: made->setEntity(filer_->readInt16() != 0); break;
+        default: break;
+      }
+    }
+    filer_->pushBackItem();
+    QvRxClass* entered = qvRegisterFileClass(*database(), made.get(), -1);
+    fileClasses_.push_back(made);
+    if (!made->dxfRecordName().isEmpty()) setDxfClass(made->dxfRecordName(), entered != nullptr ? entered : made.get());
+  }
+}
+
+void QvDbDxfLoader::readTables() {
+  for (;;) {
+    const QvString record = nextRecordName();
+    if (record == u"ENDSEC") return;
+    if (!(record == u"TABLE")) qvRaise(eQvBadDxfSequence);
+    while (filer_->nextGroupCode() != kQvDxfEntryName) {
+    }
+    readTable(qvUpperRecordName(filer_->readStringValue()));
+  }
+}
+
+void QvDbDxfLoader::readTable(const QvString& tableName) {
+  QvDbDatabaseImpl& impl = *database()->databaseImpl();
+  const TableKind* kind = tableNamed(tableName);
+  QvDbObjectPtr table;
+  if (kind == nullptr) {
+    if (QvAuditInfo* info = auditRecord(); info != nullptr && appServices() != nullptr) {
+      const QvFormatArg args[] = {QvFormatArg(tableName)};
+      info->countErrorsFound(1);
+      info->countErrorsFixed(1);
+      info->printError(u"TABLES", appServices()->formatMessageArgs(eQvUnknownDxfTableText, QvFormatArgs(args)),
+                       appServices()->messageText(eQvInvalidText), QvString());
+    }
+    for (;;) {
+      while (filer_->nextGroupCode() != kQvDxfRecordStart) {
+      }
+      if (qvUpperRecordName(filer_->readStringValue()) == u"ENDTAB") return;
+    }
+  }
+  QvDbObjectId& slot = impl.*(kind->slot);
+  if (!slot.isNull()) {
+    table = slot.safeOpenObject(kQvDbForWrite);
+  } else {
+    const QvDbObjectId id = recordId();
+    const QvRxClass* cls = qvRegisteredClassNamed({kind->className});
+    table = cls != nullptr ? makeObject(*cls, id) : QvDbObjectPtr();
+    if (!table) return skipRecord();
+    slot = id;
+  }
+  currentId_ = table->objectId();
+  table->readDxf(filer_.get());
+}
+
+// The handle of the record that starts here: group 5 or 105 right after the name from R13 on;
+// in R12 files anywhere in the record's data, when free. A record without one gets a new handle.
+QvDbObjectId QvDbDxfLoader::recordId() {
+  QvDbDatabase& target = *database();
+  paperSpaceMark_ = false;
+  if (version_ > kLastR12Version) {
+    const int code = filer_->nextGroupCode();
+    if (code == kQvDxfHandle || code == kQvDxfDimStyleHandle) {
+      const QvDbHandle handle = filer_->readHandle();
+      if (handle != kQvDbNullHandle) return target.idFromHandle(handle, true);
+    } else {
+      filer_->pushBackItem();
+    }
+    return newRecordId();
+  }
+  const std::uint64_t start = filer_->tell();
+  QvDbHandle found = kQvDbNullHandle;
+  while (!filer_->atSubclassDataEnd()) {
+    const int code = filer_->nextGroupCode();
+    if (code == kQvDxfHandle || code == kQvDxfDimStyleHandle) found = filer_->readHandle();
+    if (code == kQvDxfSpaceMark) paperSpaceMark_ = filer_->readInt16() != 0;
+  }
+  filer_->seek(std::int64_t(start), kQvSeekFromStart);
+  const bool useFound = target.databaseImpl()->fileHandseed() != 0 && found != kQvDbNullHandle &&
+                        target.idFromHandle(found).isNull();
+  return useFound ? target.idFromHandle(found, true) : newRecordId();
+}
+
+QvDbObjectId QvDbDxfLoader::newRecordId() {
+  QvDbDatabase& target = *database();
+  return target.idFromHandle(target.databaseImpl()->nextHandle(), true);
+}
+
+QvDbObjectPtr QvDbDxfLoader::makeObject(const QvRxClass& cls, QvDbObjectId id) {
+  // A class the kit has not built would be held by a proxy, whose data would be this record's
+  // groups: re-encoding them for a DWG file is not built, so the object is marked as of a class
+  // not built (a save then stops naming the class) and its record passed over.
+  const QvRxClass* maker = &cls;
+  if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls)) maker = qvFindRegisteredClass(fileClass->className());
+  const bool proxy = maker == nullptr || maker == qvRegisteredClassNamed({u"AcDbProxyEntity"}) || maker == qvRegisteredClassNamed({u"AcDbProxyObject"});
+  if (proxy || maker->creationFunction() == nullptr) {
+    id.stub()->markClassNotBuilt(maker != nullptr ? maker : &cls);
+    return QvDbObjectPtr();
+  }
+  QvRxObjectPtr made = QvRxObjectPtr::adopt(maker->createInstance());
+  auto object = QvDbObjectPtr::cast(made.get());
+  if (!object) {
+    if (made) id.stub()->markClassNotBuilt(maker);
+    return QvDbObjectPtr();
+  }
+  {
+    QvDbNestingRaised nesting(*database());
+    id.stub()->setObject(object.get());
+  }
+  object.release();
+  return id.safeOpenObject(kQvDbForWrite);
+}
+
+QvDbObjectPtr QvDbDxfLoader::makeNamedObject(const char16_t* className, QvDbObjectId id) {
+  const QvRxClass* cls = qvRegisteredClassNamed({className});
+  if (cls == nullptr) qvRaise(eQvNotInitializedYet);
+  QvDbObjectPtr object = makeObject(*cls, id);
+  if (!object) qvRaise(eQvNotInitializedYet);
+  return object;
+}
+
+// BLOCKS: per block a BLOCK record (the block begin, owned by its block record), the block's
+// entities, appended to the record, and an ENDBLK record.
+void QvDbDxfLoader::readBlocks() {
+  for (;;) {
+    const QvString record = nextRecordName();
+    if (record == u"ENDSEC") return;
+    if (!(record == u"BLOCK")) qvRaise(eQvBadDxfSequence);
+    if (!readBlock()) return;
+  }
+}
+
+namespace {
+
+// The first non-empty group 2 of the record's data, or of the whole record (the stream put
+// back).
+QvString peekBlockName(QvDbDxfFiler& filer, bool wholeRecord) {
+  const std::uint64_t start = filer.tell();
+  QvString name;
+  while (name.isEmpty() && !(wholeRecord ? filer.atObjectEnd() : filer.atSubclassDataEnd()))
+    if (filer.nextGroupCode() == kQvDxfEntryName) name = filer.readStringValue();
+  filer.seek(std::int64_t(start), kQvSeekFromStart);
+  return name;
+}
+
+// R12 files name the space blocks "$MODEL_SPACE" and "$PAPER_SPACE".
+QvString spaceBlockName(const QvString& name) {
+  const QvString upper = qvUpperRecordName(name);
+  if (upper == u"$MODEL_SPACE") return u"*Model_Space";
+  if (upper == u"$PAPER_SPACE") return u"*Paper_Space";
+  return name;
+}
+
+}  // namespace
+
+bool QvDbDxfLoader::readBlock() {
+  const QvDbDxfBlockLoadPE& blocks = qvDxfBlockLoading();
+  QvDbDatabase& target = *database();
+  QvDbObjectId owner;
+  QvDbObjectId beginId;
+  if (version_ <= kLastR12Version) {
+    owner = blocks.recordOfName(target, spaceBlockName(peekBlockName(*filer_, false)));
+    beginId = newRecordId();
+  } else {
+    beginId = recordId();
+  }
+  const QvString blockName = peekBlockName(*filer_, true);
+  QvDbObjectPtr begin = makeNamedObject(u"AcDbBlockBegin", beginId);
+  if (!owner.isNull()) begin->setOwnerId(owner);
+  currentId_ = beginId;
+  begin->readDxf(filer_.get());
+  QvDbObjectPtr record;
+  // A block whose owner is no block record belongs to the record of its name, when there is one.
+  if (begin->ownerId().openObjectWithResult(record, kQvDbForWrite) != eQvOk || !blocks.isBlockRecord(record.get())) {
+    const QvDbObjectId named = blockName.isEmpty() ? QvDbObjectId() : blocks.recordOfName(target, blockName);
+    if (named.isNull()) qvRaise(eQvBadDxfSequence);
+    begin->setOwnerId(named);
+    record = named.safeOpenObject(kQvDbForWrite);
+  }
+  blocks.setBlockBegin(record.get(), beginId);
+  begin.release();
+  for (;;) {
+    const QvString name = nextRecordName();
+    if (name == u"ENDBLK") break;
+    if (name == u"BLOCK") return false;
+    filer_->pushBackItem();
+    QvDbObjectPtr object = loadObject(filer_.get());
+    if (object && qvIsKindOf(object.get(), qvRegisteredClassNamed({u"AcDbEntity"}))) blocks.appendEntity(record.get(), object.get());
+  }
+  const QvDbObjectId endId = recordId();
+  QvDbObjectPtr end = makeNamedObject(u"AcDbBlockEnd", endId);
+  currentId_ = endId;
+  end->readDxf(filer_.get());
+  end->setOwnerId(record->objectId());
+  blocks.setBlockEnd(record.get(), endId);
+  return true;
+}
+
+// ENTITIES: every entity goes to its space.
+void QvDbDxfLoader::readEntities() {
+  const QvDbDxfBlockLoadPE& blocks = qvDxfBlockLoading();
+  QvDbDatabase& target = *database();
+  const QvRxClass* entityClass = qvRegisteredClassNamed({u"AcDbEntity"});
+  QvDbObjectPtr space;
+  for (;;) {
+    if (nextRecordName() == u"ENDSEC") return;
+    filer_->pushBackItem();
+    QvDbObjectPtr object = loadObject(filer_.get());
+    skipRecord();
+    if (!object || !qvIsKindOf(object.get(), entityClass)) continue;
+    const QvDbObjectId spaceId = blocks.spaceOf(target, object.get(), paperSpaceMark_);
+    if (spaceId.isNull()) continue;
+    if (!space || space->objectId() != spaceId) space = spaceId.safeOpenObject(kQvDbForWrite);
+    blocks.appendEntity(space.get(), object.get());
+  }
+}
+
+// OBJECTS: the first object is the named-objects dictionary.
+void QvDbDxfLoader::readObjects() {
+  QvDbDatabaseImpl& impl = *database()->databaseImpl();
+  bool first = true;
+  for (;;) {
+    if (nextRecordName() == u"ENDSEC") return;
+    filer_->pushBackItem();
+    QvDbObjectPtr object = loadObject(filer_.get());
+    skipRecord();
+    if (first && object) impl.namedObjectsDictId = object->objectId();
+    first = false;
+  }
+}

@@ -1,0 +1,107 @@
+// The DXF loader: reads a whole DXF file, text or binary, into a database when the database
+// lets it go (finishHook). It finds the header first (version and handle seed), reads the
+// header variables, then the sections in any order: CLASSES, TABLES, BLOCKS, ENTITIES and
+// OBJECTS; other sections are passed over. Every record becomes an object of the class its
+// record name maps to and reads its own groups through the filer; the fix-ups objects hand
+// over while reading run after the last section, the last one first.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_load_resolver.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/dxf/dxf_header_reader.h"
+#include "kit/db/dxf/dxf_record_kinds.h"
+#include "kit/rx/rx_class.h"
+#include "kit/rx/stream_buf.h"
+
+class QvDbDxfLoader : public QvDbFilerController {
+ public:
+  // Reads through filer, which reads stream; the loader becomes the filer's controller.
+  QvDbDxfLoader(QvDbDxfFiler* filer, QvStreamBuf* stream);
+  ~QvDbDxfLoader() override;
+
+  // Reads the whole file into the attached database: code 42 for a version the header names
+  // that is none, 46 for a file cut short (with an audit record the load ends early and the
+  // cut is reported), 67 and 69 for groups out of place, the objects' own codes.
+  void finishHook() override;
+  bool isReady() const override { return false; }
+  bool isDxfLoader() const override { return true; }
+  int dwgVersion(int* maintenanceRelease = nullptr) const override;
+  QvDbHostAppServices* appServices() const override;
+
+  // One record: its handle, an object of the class its name maps to (null when the name maps
+  // to none, the class is not built or the object refused its data), its groups read.
+  QvDbObjectPtr loadObject(QvDbDxfFiler* filer) override;
+  QvDbObjectId currentRecordId() const override { return currentId_; }
+  void addResolver(QvDbDxfLoadResolver* resolver) override;
+  // Runs the resolvers, the last added first, and lets each go.
+  void runResolvers();
+
+  // The class of a record name (without regard to case); null for none.
+  QvRxClass* dxfClass(const QvString& recordName) const;
+  void setDxfClass(const QvString& recordName, QvRxClass* cls);
+
+  // The record names met that no class maps to, with how often each was met.
+  const std::map<std::u16string, int>& unknownRecords() const { return unknownRecords_; }
+
+  QvDbDxfFiler* filer() const { return filer_.get(); }
+
+ private:
+  void readWholeFile();
+  void readSections(bool r12);
+  // The name of the next section ("" at the end of the file).
+  QvString nextSection();
+  void readClasses();
+  void readTables();
+  void readTable(const QvString& tableName);
+  void readBlocks();
+  // False when a second BLOCK ends the section.
+  bool readBlock();
+  void readEntities();
+  void readObjects();
+  // The text of group 0 that must come next (67 for another group), upper-cased.
+  QvString nextRecordName();
+  // The id of the record that starts here (group 5 or 105, or a new handle).
+  QvDbObjectId recordId();
+  QvDbObjectId newRecordId();
+  // Passes over the rest of the record: the next group 0 stays to be read.
+  void skipRecord();
+  // An object of cls made the object of id, open for write; null for a class not built.
+  QvDbObjectPtr makeObject(const QvRxClass& cls, QvDbObjectId id);
+  // The object of id made from the class name, open for write; null when none is made.
+  QvDbObjectPtr makeNamedObject(const char16_t* className, QvDbObjectId id);
+  // The class that reads a record of name (null for none), telling apart the classes the
+  // names VERTEX, POLYLINE, INSERT and DIMENSION stand for; bad is set for a record of such a
+  // name that none of them reads.
+  QvRxClass* classOfRecord(const QvString& name, bool& bad);
+  // Reports what the object's reading answered and drops it; null.
+  QvDbObjectPtr dropRecord(QvDbObjectPtr object, QvResultCode result, const QvString& name);
+  // Tells the record that could not be read (name and handle) to the audit record or the host.
+  void reportBadRecord(const QvString& name, const QvString& className, QvDbObjectId id);
+  void fillClassMap();
+  void reportUnknownRecords();
+  // Every object read takes its after-load step, as a DXF file's object.
+  void convertLoadedObjects();
+  void reportShortFile();
+
+  QvSmartPtr<QvDbDxfFiler> filer_;
+  QvStreamBufPtr stream_;
+  int version_ = 29;
+  QvDbObjectId currentId_;
+  std::map<std::u16string, QvRxClass*> classMap_;
+  std::vector<QvProxyClassPtr> fileClasses_;
+  // Whether the R12 record being read marks itself as paper space (group 67).
+  bool paperSpaceMark_ = false;
+  std::vector<QvDbDxfLoadResolverPtr> resolvers_;
+  std::map<std::u16string, int> unknownRecords_;
+  QvDbDxfHeaderValues header_;
+  QvDxfRecordKinds recordKinds_;
+  // The objects read, for their after-load step once the whole file is in.
+  std::vector<QvDbObjectId> loaded_;
+};

@@ -1,0 +1,169 @@
+// The record level of the DXF loader: one record becomes one object (its handle, the class its
+// name maps to, its groups read by the object), the map from record names to classes, and the
+// fix-ups objects hand over while they read.
+#include <iterator>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/object.h"
+#include "kit/db/dxf/dxf_loader.h"
+#include "kit/db/dxf/dxf_structure.h"
+#include "kit/db/dxf/dxf_messages.h"
+#include "kit/db/dxf/dxf_record_names.h"
+#include "kit/rx/format_arg.h"
+#include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/runtime.h"
+
+namespace {
+
+
+// Record names the class dictionary does not give: older names of classes, the names proxies
+// are written under.
+struct ExtraName {
+  const char16_t* recordName;
+  const char16_t* className;
+};
+
+constexpr ExtraName kExtraNames[] = {
+    {u"ACAD_ZOMBIE_ENTITY", u"AcDbProxyEntity"},
+    {u"ACAD_ZOMBIE_OBJECT", u"AcDbProxyObject"},
+    {u"3DLINE", u"AcDbLine"},
+};
+
+}  // namespace
+
+QvString qvUpperRecordName(const QvString& name) {
+  std::u16string text(name.c_str(), std::size_t(name.length()));
+  for (char16_t& c : text)
+    if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+  return QvString(text.c_str(), int(text.size()));
+}
+
+std::u16string qvRecordNameKey(const QvString& name) {
+  const QvString upper = qvUpperRecordName(name);
+  return std::u16string(upper.c_str(), std::size_t(upper.length()));
+}
+
+void QvDbDxfLoader::fillClassMap() {
+  QvRxDictionaryPtr classes = qvClassDictionary();
+  if (!classes) return;
+  for (QvRxDictionaryIteratorPtr it = classes->newIterator(kQvDictIterEntries); !it->done(); it->next()) {
+    auto* cls = dynamic_cast<QvRxClass*>(it->object().get());
+    if (cls != nullptr && !cls->dxfRecordName().isEmpty()) setDxfClass(cls->dxfRecordName(), cls);
+  }
+  for (const ExtraName& extra : kExtraNames)
+    if (QvRxClass* cls = qvRegisteredClassNamed({extra.className})) setDxfClass(extra.recordName, cls);
+}
+
+QvRxClass* QvDbDxfLoader::dxfClass(const QvString& recordName) const {
+  const auto found = classMap_.find(qvRecordNameKey(recordName));
+  return found != classMap_.end() ? found->second : nullptr;
+}
+
+void QvDbDxfLoader::setDxfClass(const QvString& recordName, QvRxClass* cls) {
+  classMap_[qvRecordNameKey(recordName)] = cls;
+}
+
+void QvDbDxfLoader::addResolver(QvDbDxfLoadResolver* resolver) {
+  if (resolver != nullptr) resolvers_.emplace_back(resolver);
+}
+
+void QvDbDxfLoader::runResolvers() {
+  while (!resolvers_.empty()) {
+    QvDbDxfLoadResolverPtr last = std::move(resolvers_.back());
+    resolvers_.pop_back();
+    last->resolve();
+  }
+}
+
+QvDbObjectPtr QvDbDxfLoader::loadObject(QvDbDxfFiler* filer) {
+  if (filer != filer_.get()) qvRaise(eQvInvalidInput);
+  currentId_ = QvDbObjectId();
+  if (filer_->nextGroupCode() != kQvDxfRecordStart) qvRaise(eQvInvalidGroupCode);
+  const QvString name = filer_->readStringValue();
+  const QvDbObjectId id = recordId();
+  const bool paperSpace = paperSpaceMark_;
+  currentId_ = id;
+  QvDbObjectPtr object;
+  bool bad = false;
+  if (id.stub()->object() != nullptr) {
+    object = id.openObject(kQvDbForWrite);
+  } else if (QvRxClass* cls = classOfRecord(name, bad)) {
+    object = makeObject(*cls, id);
+  } else if (bad) {
+    reportBadRecord(name, name, id);
+    id.stub()->markErasedPermanently();
+  } else {
+    ++unknownRecords_[qvRecordNameKey(name)];
+  }
+  if (!object) {
+    skipRecord();
+    return object;
+  }
+  QvResultCode result = eQvOk;
+  try {
+    result = object->readDxf(filer_.get());
+  } catch (const QvError&) {
+    if (auditRecord() == nullptr) throw;
+    result = eQvObjectImproperlyRead;
+  }
+  if (result != eQvOk) return dropRecord(std::move(object), result, name);
+  database()->ensureClassRegistered(object.get());
+  loaded_.push_back(id);
+  skipRecord();
+  paperSpaceMark_ = paperSpace;  // as the record said, whatever the records it read said
+  return object;
+}
+
+QvRxClass* QvDbDxfLoader::classOfRecord(const QvString& name, bool& bad) {
+  const QvDxfRecordKind kind = recordKinds_.classOf(*filer_, qvUpperRecordName(name));
+  if (!kind.shared) return dxfClass(name);
+  bad = kind.className == nullptr;
+  return bad ? nullptr : qvRegisteredClassNamed({kind.className});
+}
+
+// An object that refused its record is reported and dropped; its handle stays taken by an
+// erased stub, so that references to it find nothing.
+QvDbObjectPtr QvDbDxfLoader::dropRecord(QvDbObjectPtr object, QvResultCode, const QvString& name) {
+  const QvDbObjectId id = object->objectId();
+  reportBadRecord(name, object->runtimeClass()->className(), id);
+  object.release();
+  id.stub()->markErasedPermanently();
+  skipRecord();
+  return QvDbObjectPtr();
+}
+
+void QvDbDxfLoader::reportBadRecord(const QvString& name, const QvString& className, QvDbObjectId id) {
+  const QvString idText = qvConcat(qvConcat(u"(", qvHandleHexText(id.handle())), u")");
+  QvDbHostAppServices* services = appServices();
+  if (QvAuditInfo* info = auditRecord()) {
+    info->countErrorsFound(1);
+    info->countErrorsFixed(1);
+    if (services != nullptr)
+      info->printError(name, idText, services->messageText(eQvInvalidText), QvString());
+  } else if (services != nullptr) {
+    const QvFormatArg args[] = {QvFormatArg(className), QvFormatArg(idText)};
+    services->warnText(services->formatMessageArgs(eQvDroppedDxfRecordText, QvFormatArgs(args)));
+  }
+}
+
+// Records no class reads lose their data: each name is told once, with how often it came.
+void QvDbDxfLoader::reportUnknownRecords() {
+  QvDbHostAppServices* services = appServices();
+  if (services == nullptr) return;
+  for (const auto& [name, count] : unknownRecords_) {
+    const QvString recordName(name.c_str(), int(name.size()));
+    const QvFormatArg args[] = {QvFormatArg(count), QvFormatArg(recordName)};
+    const QvString text = services->formatMessageArgs(eQvUnknownDxfRecordText, QvFormatArgs(args));
+    if (QvAuditInfo* info = auditRecord()) {
+      info->printInfo(text);
+    } else {
+      services->warnText(text);
+    }
+  }
+}

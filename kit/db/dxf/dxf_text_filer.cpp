@@ -1,0 +1,472 @@
+#include "kit/db/dxf/dxf_text_filer.h"
+#include "kit/db/dxf/dxf_structure.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/filers/dxf_value_kind.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/rx/code_page.h"
+#include "kit/rx/code_page_table.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/real_digits.h"
+#include "kit/rx/real_format.h"
+#include "kit/rx/text_escapes.h"
+#include "kit/db/core/object/core_messages.h"
+
+namespace {
+
+constexpr std::size_t kCodeLineLimit = 256;
+// An unterminated last line is taken whole up to this length (a final "EOF" without its line
+// end); a longer one is a file cut short.
+constexpr std::size_t kUnterminatedLineLimit = 256;
+constexpr int kLastR12Version = 16;
+constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr double kRadiansToDegrees = 57.29577951308232;
+constexpr std::uint32_t kChunkBytes = 127;
+
+bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The group code of a code line: blanks, then one to five digits in 16-bit arithmetic, of which
+// the ten-thousands place counts only 1 to 3; anything after the digits is ignored.
+int parseGroupCode(const std::string& line) {
+  std::size_t at = 0;
+  while (at < line.size() && isBlank(line[at])) ++at;
+  const std::size_t first = at;
+  while (at < line.size() && isDigit(line[at])) ++at;
+  const std::size_t digits = at - first;
+  if (digits == 0 || digits > 5) qvRaise(eQvInvalidGroupCode);
+  std::uint16_t sum = 0;
+  std::uint16_t power = 1;
+  for (std::size_t place = 0; place < digits; ++place) {
+    const int digit = line[at - 1 - place] - '0';
+    if (place < 4 || digit <= 3) sum = std::uint16_t(sum + digit * power);
+    power = std::uint16_t(power * 10);
+  }
+  return std::int16_t(sum);
+}
+
+// A decimal integer: blanks, a sign, digits up to the first other character (0 for none).
+template <class T>
+T parseInteger(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size() && isBlank(text[at])) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  T value = 0;
+  for (; at < text.size() && isDigit(text[at]); ++at) value = T(value * 10 + T(text[at] - '0'));
+  return negative ? T(T(0) - value) : value;
+}
+
+std::uint64_t parseHex(const std::string& text) {
+  std::uint64_t value = 0;
+  for (char c : text) value = (value << 4) | std::uint64_t(qvHexDigitValue(char32_t(std::uint8_t(c))));
+  return value;
+}
+
+// Caret escapes decoded: "^ " is a caret, "^X" the character 64 below X, a final caret stays.
+QvString decodeCarets(const QvString& text) {
+  if (text.findChar(u'^') < 0) return text;
+  std::u16string out;
+  const int length = text.length();
+  for (int i = 0; i < length; ++i) {
+    const char16_t c = text.charAt(i);
+    if (c != u'^' || i + 1 == length) {
+      out += c;
+      continue;
+    }
+    const char16_t next = text.charAt(++i);
+    out += next == u' ' ? u'^' : char16_t(next - 64);
+  }
+  return QvString(out.c_str(), int(out.size()));
+}
+
+// Control bytes written as "^X", a caret as "^ "; double-byte characters of codePage passed whole.
+std::string encodeCarets(const std::string& bytes, std::uint32_t codePage) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = std::uint8_t(bytes[i]);
+    if (codePage != 0 && qvIsLeadByte(byte, codePage) && i + 1 < bytes.size()) {
+      out += bytes[i];
+      out += bytes[++i];
+    } else if (byte < 32) {
+      out += '^';
+      out += char(byte + 64);
+    } else if (byte == '^') {
+      out += "^ ";
+    } else {
+      out += char(byte);
+    }
+  }
+  return out;
+}
+
+// Exponential form with an upper-case E, a sign and a two-digit exponent (99 at most).
+std::string exponentText(double value, int digits) {
+  std::string text = qvFormatExponentText('E', value, digits);
+  const std::size_t e = text.find('E');
+  if (e == std::string::npos || e + 2 > text.size()) return text;
+  const int exponent = std::atoi(text.c_str() + e + 2);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "%02d", exponent > 99 ? 99 : exponent);
+  return text.substr(0, e + 2) + tail;
+}
+
+void trimZeros(std::string& text) {
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos) return;
+  std::size_t end = text.size();
+  while (end > point + 2 && text[end - 1] == '0') --end;
+  text.resize(end);
+}
+
+double roundingStep(int precision, int filerPrecision, double filerStep) {
+  if (precision > 16) return filerStep;
+  return 0.5 * std::pow(10.0, -double(precision < 0 ? filerPrecision : precision));
+}
+
+}  // namespace
+
+QvDbAsciiDxfFiler::QvDbAsciiDxfFiler(QvStreamBuf* stream) : QvDbCommonDxfFiler(stream) {
+  value_.reserve(1024);
+}
+
+void QvDbAsciiDxfFiler::seek(std::int64_t offset, int origin) {
+  stream()->seek(offset, origin);
+  pending_ = false;
+}
+
+std::uint64_t QvDbAsciiDxfFiler::tell() const { return pending_ ? itemStart_ : stream()->position(); }
+
+void QvDbAsciiDxfFiler::setPrecision(int digits) {
+  precision_ = digits;
+  step_ = 5e-17;
+  if (digits <= 16) step_ = 0.5 * std::pow(10.0, -double(digits < 0 ? 0 : digits));
+  for (int extra = 16; extra < digits; ++extra) step_ *= 0.1;
+}
+
+void QvDbAsciiDxfFiler::readLine(std::string& out, std::size_t limit) {
+  QvStreamBuf& in = *stream();
+  out.clear();
+  if (in.isEof()) qvRaise(eQvUnexpectedEof);
+  while (out.size() < limit) {
+    if (in.isEof()) {
+      if (out.size() > kUnterminatedLineLimit) qvRaise(eQvUnexpectedEof);
+      return;
+    }
+    const std::uint8_t byte = in.getByte();
+    if (byte != '\r' && byte != '\n') {
+      out += char(byte);
+      continue;
+    }
+    if (!in.isEof()) {
+      const std::uint8_t next = in.getByte();
+      if ((next != '\r' && next != '\n') || next == byte) in.seek(-1, kQvSeekFromCurrent);
+    }
+    return;
+  }
+}
+
+void QvDbAsciiDxfFiler::readItem() {
+  do {
+    itemStart_ = stream()->position();
+    readLine(line_, kCodeLineLimit);
+    code_ = parseGroupCode(line_);
+    readLine(value_, std::string::npos);
+  } while (code_ == kQvDxfComment);
+  pending_ = true;
+}
+
+int QvDbAsciiDxfFiler::peekCode() {
+  if (!pending_) readItem();
+  return code_;
+}
+
+int QvDbAsciiDxfFiler::nextGroupCode() {
+  if (!pending_) readItem();
+  pending_ = false;
+  return code_;
+}
+
+bool QvDbAsciiDxfFiler::atSubclassDataEnd() {
+  const int code = peekCode();
+  return code == 0 || code == kQvDxfSubclassMarker || code == kQvDxfExtendedData;
+}
+
+bool QvDbAsciiDxfFiler::atObjectEnd() { return peekCode() == 0; }
+
+bool QvDbAsciiDxfFiler::atExtendedData() { return peekCode() == kQvDxfExtendedData; }
+
+bool QvDbAsciiDxfFiler::atSubclassMarker(const QvString& name) {
+  if (peekCode() != kQvDxfSubclassMarker) return false;
+  QvString text;
+  readString(text);
+  if (!(text == name)) return false;
+  pending_ = false;
+  return true;
+}
+
+void QvDbAsciiDxfFiler::readString(QvString& value) {
+  value = decodeCarets(textOfBytes(value_.data(), value_.size()));
+}
+
+bool QvDbAsciiDxfFiler::readBool() { return parseInteger<std::int32_t>(value_) != 0; }
+std::int8_t QvDbAsciiDxfFiler::readInt8() { return std::int8_t(parseInteger<std::uint32_t>(value_)); }
+std::int16_t QvDbAsciiDxfFiler::readInt16() { return std::int16_t(parseInteger<std::uint32_t>(value_)); }
+std::int32_t QvDbAsciiDxfFiler::readInt32() { return std::int32_t(parseInteger<std::uint32_t>(value_)); }
+std::int64_t QvDbAsciiDxfFiler::readInt64() { return std::int64_t(parseInteger<std::uint64_t>(value_)); }
+std::uint8_t QvDbAsciiDxfFiler::readUInt8() { return std::uint8_t(parseInteger<std::uint32_t>(value_)); }
+std::uint16_t QvDbAsciiDxfFiler::readUInt16() { return std::uint16_t(parseInteger<std::uint32_t>(value_)); }
+std::uint32_t QvDbAsciiDxfFiler::readUInt32() { return parseInteger<std::uint32_t>(value_); }
+std::uint64_t QvDbAsciiDxfFiler::readUInt64() { return parseInteger<std::uint64_t>(value_); }
+QvDbHandle QvDbAsciiDxfFiler::readHandle() { return parseHex(value_); }
+QvDbObjectId QvDbAsciiDxfFiler::readObjectId() { return idOfHandle(readHandle(), code_); }
+
+double QvDbAsciiDxfFiler::realValue() const { return qvTextToReal(value_.c_str()); }
+
+double QvDbAsciiDxfFiler::readDouble() {
+  const double value = realValue();
+  return qvDxfValueKind(code_) == kQvDxfAngle ? value * kDegreesToRadians : value;
+}
+
+double QvDbAsciiDxfFiler::readAngle() {
+  double degrees = realValue();
+  if (dwgVersion() <= kLastR12Version && std::isfinite(degrees))
+    degrees -= 360.0 * std::floor(degrees * 0.002777777777777778);
+  return degrees * kDegreesToRadians;
+}
+
+QvGePoint2d QvDbAsciiDxfFiler::readPoint2d() {
+  const int code = code_;
+  QvGePoint2d point(realValue(), 0.0);
+  if (peekCode() != code + 10) return point;
+  point.y = realValue();
+  pending_ = false;
+  if (peekCode() == code + 20) pending_ = false;
+  return point;
+}
+
+QvGePoint3d QvDbAsciiDxfFiler::readPoint3d() {
+  const int code = code_;
+  QvGePoint3d point(realValue(), 0.0, 0.0);
+  if (peekCode() != code + 10) return point;
+  point.y = realValue();
+  pending_ = false;
+  if (peekCode() != code + 20) return point;
+  point.z = realValue();
+  pending_ = false;
+  // Old files repeat the y and z of extended-data points.
+  if (dwgVersion() > kLastR12Version || code + 10 <= 1000 || peekCode() != code + 10) return point;
+  point.y = realValue();
+  pending_ = false;
+  if (peekCode() == code + 20) {
+    point.z = realValue();
+    pending_ = false;
+  }
+  return point;
+}
+
+QvGeVector2d QvDbAsciiDxfFiler::readVector2d() {
+  const int code = code_;
+  QvGeVector2d vector(realValue(), 0.0);
+  if (peekCode() == code + 10) {
+    vector.y = realValue();
+    pending_ = false;
+  }
+  return vector;
+}
+
+QvGeVector3d QvDbAsciiDxfFiler::readVector3d() {
+  const int code = code_;
+  double xyz[3] = {realValue(), 0.0, 0.0};
+  for (int axis = 1; axis < 3 && peekCode() == code + 10 * axis; ++axis) {
+    xyz[axis] = realValue();
+    pending_ = false;
+  }
+  return {xyz[0], xyz[1], xyz[2]};
+}
+
+QvGeScale3d QvDbAsciiDxfFiler::readScale3d() {
+  const int code = code_;
+  double xyz[3] = {realValue(), 1.0, 1.0};
+  for (int axis = 1; axis < 3 && peekCode() == code + 10 * axis; ++axis) {
+    xyz[axis] = realValue();
+    pending_ = false;
+  }
+  return QvGeScale3d(xyz[0], xyz[1], xyz[2]);
+}
+
+void QvDbAsciiDxfFiler::readBinaryChunk(QvBinaryData& value) {
+  const std::size_t count = value_.size();
+  value.resize(int((count + 1) / 2));
+  auto digit = [this](std::size_t at) { return qvHexDigitValue(char32_t(std::uint8_t(value_[at]))); };
+  std::size_t at = 0;
+  int out = 0;
+  if (count % 2 == 1) value.mutableData()[out++] = std::uint8_t(digit(at++));
+  for (; at < count; at += 2) value.mutableData()[out++] = std::uint8_t(digit(at) * 16 + digit(at + 1));
+}
+
+// Writing.
+
+void QvDbAsciiDxfFiler::putLine(const std::string& text) {
+  stream()->putBytes(text.data(), std::uint32_t(text.size()));
+  stream()->putBytes("\r\n", 2);
+}
+
+void QvDbAsciiDxfFiler::putCode(int code) {
+  char line[16];
+  std::snprintf(line, sizeof line, "%3d", code);
+  putLine(line);
+}
+
+void QvDbAsciiDxfFiler::writeName(int code, const QvString& name) {
+  putCode(code);
+  putLine(bytesOfText(name));
+}
+
+void QvDbAsciiDxfFiler::writeString(int code, const QvString& value) {
+  putCode(code);
+  putLine(encodeCarets(bytesOfText(value), textCodePage()));
+}
+
+namespace {
+std::string printed(const char* format, long long value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+}  // namespace
+
+void QvDbAsciiDxfFiler::writeBool(int code, bool value) { writeInt16(code, value ? 1 : 0); }
+void QvDbAsciiDxfFiler::writeInt8(int code, std::int8_t value) { writeInt16(code, value); }
+void QvDbAsciiDxfFiler::writeUInt8(int code, std::uint8_t value) { writeUInt16(code, value); }
+void QvDbAsciiDxfFiler::writeInt16(int code, std::int16_t value) {
+  putCode(code);
+  putLine(printed("%6lld", value));
+}
+void QvDbAsciiDxfFiler::writeUInt16(int code, std::uint16_t value) {
+  putCode(code);
+  putLine(printed("%6lld", value));
+}
+void QvDbAsciiDxfFiler::writeInt32(int code, std::int32_t value) {
+  putCode(code);
+  putLine(printed("%9lld", value));
+}
+void QvDbAsciiDxfFiler::writeUInt32(int code, std::uint32_t value) { writeInt32(code, std::int32_t(value)); }
+void QvDbAsciiDxfFiler::writeInt64(int code, std::int64_t value) {
+  putCode(code);
+  putLine(printed("%18lld", value));
+}
+void QvDbAsciiDxfFiler::writeUInt64(int code, std::uint64_t value) { writeInt64(code, std::int64_t(value)); }
+
+void QvDbAsciiDxfFiler::writeHandle(int code, QvDbHandle value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
+  putCode(code);
+  putLine(text);
+}
+
+void QvDbAsciiDxfFiler::writeObjectId(int code, QvDbObjectId id) {
+  writeHandle(code, id.isNull() || id.isErased() ? kQvDbNullHandle : id.handle());
+}
+
+void QvDbAsciiDxfFiler::putReal(double value, int precision) {
+  const int digits = precision < 0 ? precision_ : precision;
+  if (std::fabs(value) < roundingStep(precision, precision_, step_) || std::isnan(value)) return putLine("0.0");
+  if (std::fabs(value) >= 1e16) {
+    if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
+    return putLine(exponentText(value, digits == 16 ? 15 : digits));
+  }
+  int places = digits;
+  if (std::fabs(value) >= 1.0) {
+    const int before = int(std::floor(std::log10(std::fabs(value)))) + 1;
+    if (before + places > 16) places = 16 - before;
+  }
+  std::string text = qvFormatFixedText(value, places < 0 ? 0 : places);
+  if (text.find('.') == std::string::npos) text += ".0";
+  trimZeros(text);
+  putLine(text);
+}
+
+void QvDbAsciiDxfFiler::putVectorComponent(double value) {
+  if (value == 0.0) return putLine("0.0");
+  const double size = std::fabs(value);
+  if (size >= 1e-4 && size < 1e16) {
+    std::string text = qvFormatGeneralText('G', value, 16, 1);
+    trimZeros(text);
+    return putLine(text);
+  }
+  std::string text = qvFormatExponentText('E', value, 15);
+  const std::size_t e = text.find('E');
+  if (e != std::string::npos && e + 2 < text.size()) {
+    std::size_t digits = e + 2;
+    while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
+  }
+  putLine(text);
+}
+
+void QvDbAsciiDxfFiler::writeAngle(int code, double radians, int precision) {
+  putCode(code);
+  putReal(radians * kRadiansToDegrees, precision);
+}
+
+void QvDbAsciiDxfFiler::writeDouble(int code, double value, int precision) {
+  putCode(code);
+  putReal(qvDxfValueKind(code) == kQvDxfAngle ? value * kRadiansToDegrees : value, precision);
+}
+
+void QvDbAsciiDxfFiler::writePoint2d(int code, const QvGePoint2d& value, int precision) {
+  writeDouble(code, value.x, precision);
+  writeDouble(code + 10, value.y, precision);
+}
+
+void QvDbAsciiDxfFiler::writePoint3d(int code, const QvGePoint3d& value, int precision) {
+  writeDouble(code, value.x, precision);
+  writeDouble(code + 10, value.y, precision);
+  writeDouble(code + 20, value.z, precision);
+  if (code < 1001 || dwgVersion() > kLastR12Version) return;
+  writeDouble(code + 10, value.y, precision);
+  writeDouble(code + 20, value.z, precision);
+}
+
+void QvDbAsciiDxfFiler::writeVector2d(int code, const QvGeVector2d& value, int) {
+  putCode(code);
+  putVectorComponent(value.x);
+  putCode(code + 10);
+  putVectorComponent(value.y);
+}
+
+void QvDbAsciiDxfFiler::writeVector3d(int code, const QvGeVector3d& value, int) {
+  const double xyz[3] = {value.x, value.y, value.z};
+  for (int axis = 0; axis < 3; ++axis) {
+    putCode(code + 10 * axis);
+    putVectorComponent(xyz[axis]);
+  }
+}
+
+void QvDbAsciiDxfFiler::writeScale3d(int code, const QvGeScale3d& value, int precision) {
+  writeDouble(code, value.sx, precision);
+  writeDouble(code + 10, value.sy, precision);
+  writeDouble(code + 20, value.sz, precision);
+}
+
+void QvDbAsciiDxfFiler::writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) {
+  std::uint32_t done = 0;
+  do {
+    const std::uint32_t count = std::min(kChunkBytes, length - done);
+    std::string hex;
+    char pair[4];
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::snprintf(pair, sizeof pair, "%02X", data[done + i]);
+      hex += pair;
+    }
+    putCode(code);
+    putLine(hex);
+    done += count;
+  } while (done < length);
+}

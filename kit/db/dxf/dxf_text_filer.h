@@ -1,0 +1,98 @@
+// The text DXF filer: a DXF file as pairs of lines, a group-code line and a value line. The
+// value of the current item is kept as its text and parsed by the reader asked; points and
+// scales read the coordinate items that follow them. Writing gives the exact line formats:
+// the code right-aligned in three columns, integers in fixed widths, reals with the filer's
+// precision, texts in the drawing's code page (UTF-8 from version code 26 on) with control
+// characters caret-escaped; every line ends with CR LF.
+#pragma once
+
+#include <string>
+
+#include "kit/db/dxf/dxf_common_filer.h"
+
+class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
+ public:
+  explicit QvDbAsciiDxfFiler(QvStreamBuf* stream);
+
+  void seek(std::int64_t offset, int origin) override;
+  // The stream position; the start of the pending item when one is pending, so that seeking
+  // there reads it again.
+  std::uint64_t tell() const override;
+  int precision() const override { return precision_; }
+  void setPrecision(int digits) override;
+  bool atSubclassDataEnd() override;
+  bool atObjectEnd() override;
+  bool atExtendedData() override;
+  bool atSubclassMarker(const QvString& name) override;
+  int nextGroupCode() override;
+  void pushBackItem() override { pending_ = true; }
+
+  void readString(QvString& value) override;
+  bool readBool() override;
+  std::int8_t readInt8() override;
+  std::int16_t readInt16() override;
+  std::int32_t readInt32() override;
+  std::int64_t readInt64() override;
+  std::uint8_t readUInt8() override;
+  std::uint16_t readUInt16() override;
+  std::uint32_t readUInt32() override;
+  std::uint64_t readUInt64() override;
+  QvDbHandle readHandle() override;
+  QvDbObjectId readObjectId() override;
+  double readAngle() override;
+  double readDouble() override;
+  QvGePoint2d readPoint2d() override;
+  QvGePoint3d readPoint3d() override;
+  QvGeVector2d readVector2d() override;
+  QvGeVector3d readVector3d() override;
+  QvGeScale3d readScale3d() override;
+  void readBinaryChunk(QvBinaryData& value) override;
+
+  void writeName(int code, const QvString& name) override;
+  void writeString(int code, const QvString& value) override;
+  void writeBool(int code, bool value) override;
+  void writeInt8(int code, std::int8_t value) override;
+  void writeUInt8(int code, std::uint8_t value) override;
+  void writeInt16(int code, std::int16_t value) override;
+  void writeUInt16(int code, std::uint16_t value) override;
+  void writeInt32(int code, std::int32_t value) override;
+  void writeUInt32(int code, std::uint32_t value) override;
+  void writeInt64(int code, std::int64_t value) override;
+  void writeUInt64(int code, std::uint64_t value) override;
+  void writeHandle(int code, QvDbHandle value) override;
+  void writeObjectId(int code, QvDbObjectId id) override;
+  void writeAngle(int code, double radians, int precision = kQvDxfFilerPrecision) override;
+  void writeDouble(int code, double value, int precision = kQvDxfFilerPrecision) override;
+  void writePoint2d(int code, const QvGePoint2d& value, int precision = kQvDxfFilerPrecision) override;
+  void writePoint3d(int code, const QvGePoint3d& value, int precision = kQvDxfFilerPrecision) override;
+  void writeVector2d(int code, const QvGeVector2d& value, int precision = kQvDxfFilerPrecision) override;
+  void writeVector3d(int code, const QvGeVector3d& value, int precision = kQvDxfFilerPrecision) override;
+  void writeScale3d(int code, const QvGeScale3d& value, int precision = kQvDxfFilerPrecision) override;
+  void writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) override;
+
+  // The raw value line of the current item (no conversion, no escapes decoded).
+  const std::string& valueText() const { return value_; }
+
+ private:
+  // One line into out: up to CR or LF (CR LF and LF CR end one line), at most limit bytes.
+  // Code 46 at the end of the stream; a value line (no limit) that reaches the end without a
+  // line end is taken only when short, else code 46.
+  void readLine(std::string& out, std::size_t limit);
+  // Reads the next item, comments skipped, and makes it pending.
+  void readItem();
+  // The code of the pending item, read first when none is.
+  int peekCode();
+  double realValue() const;
+  void putLine(const std::string& text);
+  void putCode(int code);
+  void putReal(double value, int precision);
+  void putVectorComponent(double value);
+
+  bool pending_ = false;
+  std::uint64_t itemStart_ = 0;
+  int code_ = 0;
+  std::string value_;
+  std::string line_;
+  int precision_ = 16;
+  double step_ = 5e-17;
+};

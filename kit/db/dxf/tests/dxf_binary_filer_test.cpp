@@ -1,0 +1,141 @@
+// The binary DXF filer: one- and two-byte group codes, values by their kind, points as one item
+// from R13 on and as one item per coordinate before (each coordinate's code checked), reals that
+// are no finite numbers, and readers asked for a value of another kind.
+#include <cstring>
+#include <numbers>
+
+#include "kit/db/dxf/dxf_file_controller.h"
+#include "kit/db/dxf/tests/dxf_filer_test_support.h"
+
+namespace {
+
+using BinaryFiler = FilerOver<QvDbBinaryDxfFiler>;
+
+class DxfBinaryFilerTest : public KitRunTime {};
+
+std::string code16(int code) { return {char(code & 0xff), char((code >> 8) & 0xff)}; }
+std::string real(double value) {
+  std::string bytes(8, '\0');
+  std::memcpy(bytes.data(), &value, 8);
+  return bytes;
+}
+
+TEST_F(DxfBinaryFilerTest, OldFilesHaveOneByteCodesWithAnEscapeForLargeOnes) {
+  BinaryFiler out(16);
+  out.filer->writeInt16(70, 0);
+  out.filer->writeInt32(1071, 7);
+  EXPECT_EQ(out.output(), std::string("\x46\0\0\xff\x2f\x04\x07\0\0\0", 10));
+  BinaryFiler in(out.output(), 16);
+  in.filer->setCodeWidth(1);
+  EXPECT_EQ(in.filer->nextGroupCode(), 70);
+  EXPECT_EQ(in.filer->nextGroupCode(), 1071);
+  EXPECT_EQ(in.filer->readInt32(), 7);
+}
+
+TEST_F(DxfBinaryFilerTest, BytesWidenOnWritingAndReadBackAsTheirLowByte) {
+  BinaryFiler out(23);
+  out.filer->writeInt8(280, -1);
+  out.filer->writeUInt8(280, 255);
+  EXPECT_EQ(out.output(), code16(280) + "\xff\xff" + code16(280) + std::string("\xff\0", 2));
+  BinaryFiler in(out.output(), 23);
+  for (int i = 0; i < 2; ++i) {
+    in.filer->nextGroupCode();
+    EXPECT_EQ(in.filer->readUInt8(), 0xFF);
+  }
+}
+
+TEST_F(DxfBinaryFilerTest, PointsAreOneItemFromR13On) {
+  const std::string full = code16(10) + real(1) + code16(20) + real(2) + code16(30) + real(3) + code16(0) + "EOF" + '\0';
+  BinaryFiler a(full, 23);
+  a.filer->nextGroupCode();
+  EXPECT_EQ(a.filer->readPoint3d(), QvGePoint3d(1, 2, 3));
+  EXPECT_EQ(a.filer->nextGroupCode(), 0);
+  const std::string flat =
+      code16(10) + real(1) + code16(20) + real(2) + code16(11) + real(4) + code16(21) + real(5) + code16(0) + "EOF" + '\0';
+  BinaryFiler b(flat, 23);
+  b.filer->nextGroupCode();
+  EXPECT_EQ(b.filer->readPoint3d(), QvGePoint3d(1, 2, 0));
+  EXPECT_EQ(b.filer->nextGroupCode(), 11);
+}
+
+// An old file's point reads one item per coordinate; a coordinate under another point's code is
+// a broken record (67), not a value to read out of step.
+TEST_F(DxfBinaryFilerTest, OldPointsCheckTheCodeOfEachCoordinate) {
+  auto items = [](std::initializer_list<int> codes) {
+    std::string bytes;
+    double value = 1;
+    for (int code : codes) bytes += char(code) + real(value++);
+    return bytes + std::string("\0EOF\0", 5);
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int expectedCode;
+  };
+  const Case cases[] = {
+      {"vector in order", items({210, 220, 230}), 0},
+      {"vector with a foreign y", items({210, 221, 230}), 67},
+      {"scale with a foreign z", items({41, 42, 44}), 67},
+  };
+  for (const Case& c : cases) {
+    BinaryFiler in(c.bytes, 16);
+    in.filer->setCodeWidth(1);
+    in.filer->nextGroupCode();
+    EXPECT_EQ(errorCodeOf([&] {
+                if (c.bytes[0] == char(41)) {
+                  in.filer->readScale3d();
+                } else {
+                  in.filer->readVector3d();
+                }
+              }),
+              c.expectedCode)
+        << c.what;
+  }
+  BinaryFiler point(items({10, 20, 40}), 16);
+  point.filer->setCodeWidth(1);
+  point.filer->nextGroupCode();
+  EXPECT_EQ(point.filer->readPoint3d(), QvGePoint3d(1, 2, 0));
+  EXPECT_EQ(point.filer->nextGroupCode(), 40);
+}
+
+TEST_F(DxfBinaryFilerTest, ValuesOfAnotherKindAreRefusedAndNonFiniteRealsReadAsZero) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  BinaryFiler in(code16(40) + real(infinity) + code16(1) + "AcDbText" + '\0' + code16(100) + "AcDbText" + '\0', 23);
+  in.filer->nextGroupCode();
+  EXPECT_EQ(in.filer->readDouble(), 0.0);
+  in.filer->nextGroupCode();
+  EXPECT_EQ(errorCodeOf([&] { in.filer->readInt16(); }), 68);
+  EXPECT_FALSE(in.filer->atSubclassMarker(u"AcDbEntity"));
+  EXPECT_TRUE(in.filer->atSubclassMarker(u"AcDbText"));
+}
+
+TEST_F(DxfBinaryFilerTest, AnglesAndChunks) {
+  BinaryFiler out(23);
+  out.filer->writeDouble(50, std::numbers::pi / 2);
+  const std::vector<std::uint8_t> data(300, 7);
+  out.filer->writeBinaryChunk(310, data.data(), 300);
+  out.filer->writeBinaryChunk(310, data.data(), 0);
+  const std::string bytes = out.output();
+  EXPECT_EQ(bytes.substr(0, 10), code16(50) + real(90.0));
+  EXPECT_EQ(bytes.size(), 10u + 3 * 3 + 300);
+  BinaryFiler in(bytes, 23);
+  in.filer->nextGroupCode();
+  EXPECT_NEAR(in.filer->readAngle(), std::numbers::pi / 2, 1e-15);
+  for (int length : {127, 127, 46}) {
+    in.filer->nextGroupCode();
+    QvBinaryData chunk;
+    in.filer->readBinaryChunk(chunk);
+    EXPECT_EQ(chunk.length(), length);
+  }
+}
+
+TEST_F(DxfBinaryFilerTest, TheSentinelIsKnownInAnyCase) {
+  const std::string upper = "AutoCAD Binary DXF\r\n\x1a";
+  std::string lower = "autocad binary dxf\r\n\x1a";
+  EXPECT_TRUE(qvIsBinaryDxf(reinterpret_cast<const std::uint8_t*>(upper.data()), upper.size() + 1));
+  EXPECT_TRUE(qvIsBinaryDxf(reinterpret_cast<const std::uint8_t*>(lower.data()), lower.size() + 1));
+  const std::string text = "  0\r\nSECTION\r\n  2\r\nHEADER";
+  EXPECT_FALSE(qvIsBinaryDxf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace

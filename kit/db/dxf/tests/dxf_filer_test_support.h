@@ -1,0 +1,67 @@
+// The DXF filers over a memory stream, with a controller giving the file version.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/dxf/dxf_binary_filer.h"
+#include "kit/db/dxf/dxf_text_filer.h"
+#include "kit/rx/error.h"
+#include "kit/rx/flat_mem_stream.h"
+#include "kit/rx/memory_stream.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
+
+// A filer of type Filer reading bytes (or writing into an empty stream), at version.
+template <class Filer>
+struct FilerOver {
+  explicit FilerOver(std::string text, int version = 23) : bytes(std::move(text)) {
+    stream = QvFlatMemStream::newStream(bytes.data(), bytes.size());
+    controller.version = version;
+    filer = QvSmartPtr<Filer>::adopt(new QvRxObjectImpl<Filer>(stream.get()));
+    filer->setController(&controller);
+  }
+  // Writing: a growing stream.
+  explicit FilerOver(int version) {
+    written = QvMemoryStream::newStream(256);
+    controller.version = version;
+    filer = QvSmartPtr<Filer>::adopt(new QvRxObjectImpl<Filer>(written.get()));
+    filer->setController(&controller);
+  }
+  std::string output() const {
+    std::string out(std::size_t(written->length()), '\0');
+    written->seek(0, kQvSeekFromStart);
+    if (!out.empty()) written->getBytes(out.data(), std::uint32_t(out.size()));
+    return out;
+  }
+  std::string bytes;
+  QvSmartPtr<QvFlatMemStream> stream;
+  QvMemoryStreamPtr written;
+  TestController controller;
+  QvSmartPtr<Filer> filer;
+};
+
+// Items as a text file: "code\nvalue\n" for each pair.
+inline std::string dxfItems(std::initializer_list<std::pair<int, const char*>> pairs) {
+  std::string text;
+  for (const auto& [code, value] : pairs) text += std::to_string(code) + "\n" + value + "\n";
+  return text;
+}
+
+inline std::string narrowOf(const QvString& text) {
+  std::string out;
+  for (int i = 0; i < text.length(); ++i) out += char(text.charAt(i));
+  return out;
+}
+
+template <class Call>
+int errorCodeOf(Call call) {
+  try {
+    call();
+  } catch (const QvError& error) {
+    return int(error.code());
+  }
+  return 0;
+}

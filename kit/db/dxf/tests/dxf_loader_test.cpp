@@ -1,0 +1,131 @@
+// The DXF loader over small files: the header's version and variables (the last $ACADVER wins,
+// unknown variables pass with their values, a refused value is told once and the old value
+// kept), records no class reads (told once per name with their count), sections in any order,
+// files cut short, and records that name no handle.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/ids/stub.h"
+#include "kit/db/core/ids/stub_btree.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/tests/recording_services.h"
+#include "kit/db/dxf/dxf_file_controller.h"
+#include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/rx/error.h"
+#include "kit/rx/flat_mem_stream.h"
+
+namespace {
+
+class DxfLoaderTest : public StartedDwgModule {
+ protected:
+  // Reads text (items, one per line pair) into a new database.
+  QvDbDatabasePtr read(const std::string& text, QvAuditInfo* audit = nullptr) {
+    bytes_ = text;
+    QvDbDatabasePtr database = qvCreateDatabase(&services_, false, 0);
+    database->readFile(QvFlatMemStream::newStream(bytes_.data(), bytes_.size()).get(), false, audit);
+    return database;
+  }
+  int readCode(const std::string& text, QvAuditInfo* audit = nullptr) {
+    try {
+      read(text, audit);
+    } catch (const QvError& error) {
+      return int(error.code());
+    }
+    return 0;
+  }
+  QvStaticRxObject<RecordingServices> services_;
+  std::string bytes_;
+};
+
+std::string loaderItems(std::initializer_list<std::pair<int, const char*>> pairs) { return dxfItems(pairs); }
+
+std::string r12Line() {
+  return loaderItems({{0, "LINE"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"}});
+}
+
+std::string section(const char* name, const std::string& body) {
+  return loaderItems({{0, "SECTION"}, {2, name}}) + body + loaderItems({{0, "ENDSEC"}});
+}
+
+const std::string kEof = loaderItems({{0, "EOF"}});
+
+int modelSpaceCount(QvDbDatabase& database) {
+  int count = 0;
+  for (QvStubBTreeIterator it(database.databaseImpl()->idTable()); !it.isDone(); it.advance()) {
+    QvDbObjectPtr object;
+    if (QvDbObjectId(it.currentStub()).openObjectWithResult(object, kQvDbForRead) != eQvOk) continue;
+    if (object->ownerId() == database.modelSpaceId() && object->runtimeClass()->className() == u"AcDbLine") ++count;
+  }
+  return count;
+}
+
+TEST_F(DxfLoaderTest, HeaderCases) {
+  struct Case {
+    const char* what;
+    std::string header;
+    int lunits;         // the value read (2 is the default)
+    int warnings;
+  };
+  const Case cases[] = {
+      {"a value taken", loaderItems({{9, "$LUNITS"}, {70, "4"}}), 4, 0},
+      {"a value out of range", loaderItems({{9, "$LUNITS"}, {70, "9"}}), 2, 1},
+      {"an unknown variable with its values",
+       loaderItems({{9, "$NOSUCHVARIABLE"}, {10, "1"}, {20, "2"}, {9, "$LUNITS"}, {70, "3"}}), 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services_.warnings.clear();
+    QvDbDatabasePtr database =
+        read(section("HEADER", loaderItems({{9, "$ACADVER"}, {1, "AC1009"}}) + c.header) + section("ENTITIES", r12Line()) + kEof);
+    EXPECT_EQ(database->databaseImpl()->header.lunits, c.lunits);
+    EXPECT_EQ(int(services_.warnings.size()), c.warnings);
+    if (c.warnings == 1) {
+      EXPECT_NE(services_.warnings[0].find(u"LUNITS"), std::u16string::npos);
+      EXPECT_EQ(services_.warnings[0].find(u"$LUNITS"), std::u16string::npos);
+    }
+    EXPECT_EQ(modelSpaceCount(*database), 1);
+  }
+}
+
+TEST_F(DxfLoaderTest, TheLastVersionStampWinsAndAnUnknownOneIsRefused) {
+  const std::string twice = loaderItems({{9, "$ACADVER"}, {1, "AC1015"}, {9, "$ACADVER"}, {1, "AC1009"}});
+  QvDbDatabasePtr database = read(section("HEADER", twice) + section("ENTITIES", r12Line()) + kEof);
+  EXPECT_EQ(int(database->originalFileVersion()), 16);
+  EXPECT_EQ(readCode(section("HEADER", loaderItems({{9, "$ACADVER"}, {1, "AC9999"}})) + kEof), 42);
+}
+
+TEST_F(DxfLoaderTest, RecordsNoClassReadsAreToldOncePerName) {
+  const std::string unknown = loaderItems({{0, "NOSUCHRECORD"}, {8, "0"}});
+  QvDbDatabasePtr database = read(section("ENTITIES", unknown + r12Line() + unknown) + kEof);
+  EXPECT_EQ(modelSpaceCount(*database), 1);
+  ASSERT_EQ(services_.warnings.size(), 1u);
+  EXPECT_NE(services_.warnings[0].find(u"2 records named NOSUCHRECORD"), std::u16string::npos);
+}
+
+TEST_F(DxfLoaderTest, WithoutAHeaderAFileReadsAsR12AndRecordsGetNewHandles) {
+  QvDbDatabasePtr database = read(section("ENTITIES", r12Line() + r12Line()) + kEof);
+  EXPECT_EQ(modelSpaceCount(*database), 2);
+}
+
+TEST_F(DxfLoaderTest, AFileCutShortFailsUnlessAnAuditTakesWhatWasRead) {
+  const std::string cut = section("ENTITIES", r12Line()).substr(0, 60);
+  EXPECT_EQ(readCode(cut), 46);
+  // With an audit the cut is one finding more than the whole file gives.
+  QvDbAuditInfo whole;
+  EXPECT_EQ(readCode(section("ENTITIES", r12Line()) + kEof, &whole), 0);
+  QvDbAuditInfo shortened;
+  EXPECT_EQ(readCode(section("ENTITIES", r12Line()), &shortened), 0);
+  EXPECT_EQ(shortened.errorsFoundCount(), whole.errorsFoundCount() + 1);
+}
+
+TEST_F(DxfLoaderTest, GroupsOutOfPlaceAreRefused) {
+  EXPECT_EQ(readCode(loaderItems({{0, "SECTION"}, {8, "ENTITIES"}}) + kEof), 69);
+  EXPECT_EQ(readCode(section("ENTITIES", loaderItems({{8, "0"}})) + kEof), 67);
+  EXPECT_EQ(readCode(section("TABLES", loaderItems({{0, "LINE"}})) + kEof), 69);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The text DXF filer: line ends, group-code syntax, value lines of any length (and one cut off
+// by the end of the file), comments, the texts' caret escapes, the coordinate items a point or
+// scale reads ahead, angles of old files, and the exact line formats it writes.
+#include <numbers>
+
+#include "kit/db/dxf/tests/dxf_filer_test_support.h"
+
+namespace {
+
+using TextFiler = FilerOver<QvDbAsciiDxfFiler>;
+
+class DxfTextFilerTest : public KitRunTime {};
+
+TEST_F(DxfTextFilerTest, LinesEndInEitherOrderAndCodesParseAsTheFileHasThem) {
+  struct Case {
+    std::string bytes;
+    int code;     // 0 and an empty value: code 67 expected instead
+    const char* value;
+  };
+  const Case cases[] = {
+      {"  0\r\nSECTION\r\n", 0, "SECTION"},
+      {"  0\nSECTION\n", 0, "SECTION"},
+      {"  0\n\rSECTION\n\r", 0, "SECTION"},
+      {"0\r\r2\n", 0, ""},             // CR CR ends two lines: an empty value
+      {"10x\n1.5\n", 10, "1.5"},       // what follows the digits is ignored
+      {"32767\nv\n", 32767, "v"},
+      {"45000\nv\n", 5000, "v"},       // a ten-thousands digit above 3 adds nothing
+      {"999\nnote\n  0\nEOF\n", 0, "EOF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    TextFiler in(c.bytes);
+    EXPECT_EQ(in.filer->nextGroupCode(), c.code);
+    EXPECT_EQ(in.filer->valueText(), c.value);
+  }
+  for (const char* bad : {"-1\nv\n", "123456\nv\n", "\nv\n", "abc\nv\n"}) {
+    TextFiler in(bad);
+    EXPECT_EQ(errorCodeOf([&] { in.filer->nextGroupCode(); }), 67) << bad;
+  }
+}
+
+TEST_F(DxfTextFilerTest, ValueLinesHaveNoLimitButMustEndBeforeTheFileDoes) {
+  const std::string longValue(3000, 'x');
+  TextFiler whole("1\n" + longValue + "\n");
+  EXPECT_EQ(whole.filer->nextGroupCode(), 1);
+  EXPECT_EQ(whole.filer->valueText(), longValue);
+  // A code line is cut after 256 bytes; its rest is the value line.
+  TextFiler cut(std::string(255, ' ') + "12345\nnext\n");
+  EXPECT_EQ(cut.filer->nextGroupCode(), 1);
+  EXPECT_EQ(cut.filer->valueText(), "2345");
+  // A final short line without its line end reads; a long one is a file cut short.
+  TextFiler lastLine("  0\nEOF");
+  EXPECT_EQ(lastLine.filer->nextGroupCode(), 0);
+  EXPECT_EQ(lastLine.filer->valueText(), "EOF");
+  TextFiler runaway("  1\n" + std::string(5000, 'y'));
+  EXPECT_EQ(errorCodeOf([&] { runaway.filer->nextGroupCode(); }), 46);
+  TextFiler empty("");
+  EXPECT_EQ(errorCodeOf([&] { empty.filer->nextGroupCode(); }), 46);
+}
+
+TEST_F(DxfTextFilerTest, TextsDecodeCaretsAndMarkersMatchExactly) {
+  TextFiler in("  1\nA^JB^ C^\n100\nAcDbText\n100\nAcDbEntity\n");
+  in.filer->nextGroupCode();
+  QvString text;
+  in.filer->readString(text);
+  EXPECT_EQ(narrowOf(text), "A\nB^C^");
+  EXPECT_FALSE(in.filer->atSubclassMarker(u"AcDbEntity"));
+  EXPECT_TRUE(in.filer->atSubclassMarker(u"AcDbText"));
+  EXPECT_TRUE(in.filer->atSubclassMarker(u"AcDbEntity"));
+}
+
+TEST_F(DxfTextFilerTest, PointsReadTheirCoordinatesAndLeaveTheNextItem) {
+  TextFiler full(" 10\n1\n 20\n2\n 30\n3\n 11\n4\n");
+  full.filer->nextGroupCode();
+  const QvGePoint3d point = full.filer->readPoint3d();
+  EXPECT_EQ(point, QvGePoint3d(1, 2, 3));
+  EXPECT_EQ(full.filer->nextGroupCode(), 11);
+
+  TextFiler flat(" 10\n1\n 20\n2\n 40\n5\n");
+  flat.filer->nextGroupCode();
+  EXPECT_EQ(flat.filer->readPoint3d(), QvGePoint3d(1, 2, 0));
+  EXPECT_EQ(flat.filer->nextGroupCode(), 40);
+
+  // Extended-data points of old files repeat their y and z.
+  TextFiler repeated("1010\n1\n1020\n2\n1030\n3\n1020\n7\n1030\n8\n  0\nEOF\n", 16);
+  repeated.filer->nextGroupCode();
+  EXPECT_EQ(repeated.filer->readPoint3d(), QvGePoint3d(1, 7, 8));
+  EXPECT_EQ(repeated.filer->nextGroupCode(), 0);
+
+  TextFiler scale(" 41\n2\n  0\nEOF\n");
+  scale.filer->nextGroupCode();
+  const QvGeScale3d factors = scale.filer->readScale3d();
+  EXPECT_EQ(factors, QvGeScale3d(2, 1, 1));
+}
+
+TEST_F(DxfTextFilerTest, OldFilesReduceAnglesIntoOneTurn) {
+  for (const auto& [version, expected] : {std::pair{16, std::numbers::pi / 2}, std::pair{23, 5 * std::numbers::pi / 2}}) {
+    TextFiler in(" 50\n450\n", version);
+    in.filer->nextGroupCode();
+    EXPECT_NEAR(in.filer->readAngle(), expected, 1e-12) << version;
+  }
+}
+
+TEST_F(DxfTextFilerTest, WritesTheExactLineFormats) {
+  struct Case {
+    const char* what;
+    void (*write)(QvDbDxfFiler&);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"real", [](QvDbDxfFiler& f) { f.writeDouble(40, 1.0); }, " 40\r\n1.0\r\n"},
+      {"tenth", [](QvDbDxfFiler& f) { f.writeDouble(40, 0.1); }, " 40\r\n0.1\r\n"},
+      {"below the step", [](QvDbDxfFiler& f) { f.writeDouble(40, 1e-17); }, " 40\r\n0.0\r\n"},
+      {"precision 3", [](QvDbDxfFiler& f) { f.writeDouble(40, 123.456, 3); }, " 40\r\n123.456\r\n"},
+      {"large", [](QvDbDxfFiler& f) { f.writeDouble(40, 2.5e16); }, " 40\r\n2.500000000000000E+16\r\n"},
+      {"huge", [](QvDbDxfFiler& f) { f.writeDouble(40, 1e300, 6); }, " 40\r\n1.000000E+99\r\n"},
+      {"sixteen digits", [](QvDbDxfFiler& f) { f.writeDouble(40, 12345678901234.5678); }, " 40\r\n12345678901234.57\r\n"},
+      {"angle group", [](QvDbDxfFiler& f) { f.writeDouble(50, std::numbers::pi / 2); }, " 50\r\n90.0\r\n"},
+      {"angle", [](QvDbDxfFiler& f) { f.writeAngle(40, std::numbers::pi); }, " 40\r\n180.0\r\n"},
+      {"int16", [](QvDbDxfFiler& f) { f.writeInt16(70, -1); }, " 70\r\n    -1\r\n"},
+      {"uint16", [](QvDbDxfFiler& f) { f.writeUInt16(70, 65535); }, " 70\r\n 65535\r\n"},
+      {"int32", [](QvDbDxfFiler& f) { f.writeInt32(90, 7); }, " 90\r\n        7\r\n"},
+      {"handle", [](QvDbDxfFiler& f) { f.writeHandle(5, 0x1A2B); }, "  5\r\n1A2B\r\n"},
+      {"null id", [](QvDbDxfFiler& f) { f.writeObjectId(330, QvDbObjectId()); }, "330\r\n0\r\n"},
+      {"escapes", [](QvDbDxfFiler& f) { f.writeString(1, u"a\nb^"); }, "  1\r\na^Jb^ \r\n"},
+      {"vector", [](QvDbDxfFiler& f) { f.writeVector3d(210, {0, 1e-5, 1}); },
+       "210\r\n0.0\r\n220\r\n1.000000000000000E-5\r\n230\r\n1.0\r\n"},
+      {"empty chunk", [](QvDbDxfFiler& f) { f.writeBinaryChunk(310, nullptr, 0); }, "310\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    TextFiler out(23);
+    c.write(*out.filer);
+    EXPECT_EQ(out.output(), c.expected) << c.what;
+  }
+  TextFiler chunks(23);
+  const std::vector<std::uint8_t> data(300, 0xAB);
+  chunks.filer->writeBinaryChunk(310, data.data(), 300);
+  std::string expected;
+  for (int count : {127, 127, 46}) {
+    expected += "310\r\n";
+    for (int i = 0; i < count; ++i) expected += "AB";
+    expected += "\r\n";
+  }
+  EXPECT_EQ(chunks.output(), expected);
+}
+
+TEST_F(DxfTextFilerTest, ChunksAndHandlesReadDigitsOfEitherCase) {
+  TextFiler in("310\nabC\n  5\n1a2B\n");
+  in.filer->nextGroupCode();
+  QvBinaryData bytes;
+  in.filer->readBinaryChunk(bytes);
+  ASSERT_EQ(bytes.length(), 2);
+  EXPECT_EQ(bytes[0], 0x0A);
+  EXPECT_EQ(bytes[1], 0xBC);
+  in.filer->nextGroupCode();
+  EXPECT_EQ(in.filer->readHandle(), 0x1A2Bu);
+}
+
+}  // namespace
