@@ -32,7 +32,9 @@ bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The group code of a code line: blanks, then one to five digits in 16-bit arithmetic, of which
-// the ten-thousands place counts only 1 to 3; anything after the digits is ignored.
+// the ten-thousands place counts only 1 to 3, then only blanks. A code line with anything else
+// after its digits ("1O" for "10") is damage: read as the leading digits, it would file the value
+// under another group without a word.
 int parseGroupCode(const std::string& line) {
   std::size_t at = 0;
   while (at < line.size() && isBlank(line[at])) ++at;
@@ -40,6 +42,10 @@ int parseGroupCode(const std::string& line) {
   while (at < line.size() && isDigit(line[at])) ++at;
   const std::size_t digits = at - first;
   if (digits == 0 || digits > 5) qvRaise(eQvInvalidGroupCode);
+  const std::size_t last = at;
+  while (at < line.size() && isBlank(line[at])) ++at;
+  if (at != line.size()) qvRaise(eQvInvalidGroupCode);
+  at = last;
   std::uint16_t sum = 0;
   std::uint16_t power = 1;
   for (std::size_t place = 0; place < digits; ++place) {

@@ -22,7 +22,7 @@ TEST_F(DxfTextFilerTest, LinesEndInEitherOrderAndCodesParseAsTheFileHasThem) {
       {"  0\nSECTION\n", 0, "SECTION"},
       {"  0\n\rSECTION\n\r", 0, "SECTION"},
       {"0\r\r2\n", 0, ""},             // CR CR ends two lines: an empty value
-      {"10x\n1.5\n", 10, "1.5"},       // what follows the digits is ignored
+      {" 10 \t\n1.5\n", 10, "1.5"},     // blanks around the digits
       {"32767\nv\n", 32767, "v"},
       {"45000\nv\n", 5000, "v"},       // a ten-thousands digit above 3 adds nothing
       {"999\nnote\n  0\nEOF\n", 0, "EOF"},
@@ -33,7 +33,7 @@ TEST_F(DxfTextFilerTest, LinesEndInEitherOrderAndCodesParseAsTheFileHasThem) {
     EXPECT_EQ(in.filer->nextGroupCode(), c.code);
     EXPECT_EQ(in.filer->valueText(), c.value);
   }
-  for (const char* bad : {"-1\nv\n", "123456\nv\n", "\nv\n", "abc\nv\n"}) {
+  for (const char* bad : {"-1\nv\n", "123456\nv\n", "\nv\n", "abc\nv\n", " 1O\nv\n", "10x\n1.5\n"}) {
     TextFiler in(bad);
     EXPECT_EQ(errorCodeOf([&] { in.filer->nextGroupCode(); }), 67) << bad;
   }
