@@ -21,7 +21,7 @@ const char* const kLoaderR13ToR2000Files[] = {
 // Codes a damaged file may give: check value, record, structure, end of data, input, version,
 // a stamp changed into no DWG stamp (58); and while classes are still missing, an object of a
 // class not built (4) or a part not built yet (3).
-const std::set<QvResultCode> kLoaderDamageCodes = {81, 83, 169, 46, 5, 42, 58, 4, 3};
+const std::set<QvResultCode> kLoaderDamageCodes = {81, 83, 169, 46, 5, 42, 58, 67, 69, 4, 3};
 
 }  // namespace
 

@@ -25,9 +25,9 @@ TEST_F(LoaderTest, TheFirstBytesPickTheReader) {
       {"AC1021", 169},   // the 2007 loader: shorter than its header block
       {"AC701a", 169},   // the 2007 pre-release likewise
       {"AC1009", 3},     // the R12 loader is not built
-      {"  0\nSECTION\n", 58},  // DXF until the DXF loader is built
-      {"AutoCAD Binary DXF\r\n\x1a", 58},
-      {"", 58},
+      {"  0\nSECTION\n", 67},  // DXF: the zeros after the section's name are no group code
+      {"AutoCAD Binary DXF\r\n\x1a", 46},  // binary DXF that ends inside its first group
+      {"", 46},                   // an empty file is read as DXF and ends at once
   };
   for (const LoaderStampCase& c : cases) {
     std::string text(c.lead);

@@ -26,7 +26,7 @@ const char* const kR18LoaderFiles[] = {"r2004-line.dwg", "r2004-sample.dwg", "r2
 // Codes a damaged file may give: check values, records, structure, expansion, page numbers, end
 // of data, passwords and encryption, a changed stamp (42, 58); and while classes are still
 // missing, an object of a class not built (4) or a part not built yet (3).
-const std::set<QvResultCode> kR18DamageCodes = {81, 83, 169, 5, 28, 46, 305, 307, 42, 58, 4, 3};
+const std::set<QvResultCode> kR18DamageCodes = {81, 83, 169, 5, 28, 46, 305, 307, 42, 58, 67, 69, 4, 3};
 
 QvSmartPtr<QvMemoryStream> r18Written(QvDbDatabase& database, int version) {
   QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();

@@ -16,7 +16,7 @@ const char* const kR21LoaderFiles[] = {"r2007-arc.dwg", "r2007-sample.dwg"};
 // Codes a damaged 2007 file may give: checks, records, structure, expansion, page ids, end of
 // data, encryption, a changed stamp (42, 58); and while classes are still missing, an object of a class not built (4) or
 // a part not built yet (3).
-const std::set<QvResultCode> kR21DamageCodes = {81, 83, 169, 5, 28, 46, 307, 42, 58, 4, 3};
+const std::set<QvResultCode> kR21DamageCodes = {81, 83, 169, 5, 28, 46, 307, 42, 58, 67, 69, 4, 3};
 
 // The header values of a 2007 file's bytes.
 QvDwgR21FileHeader r21HeaderOf(std::vector<std::uint8_t>& bytes) {
