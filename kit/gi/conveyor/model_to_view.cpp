@@ -94,7 +94,7 @@ const QvGeTransform3d& QvGiModelToViewProc::worldToModel() const {
 }
 
 void QvGiModelToViewProc::pushClipBoundary(const QvGiClipBoundary&) {
-  QV_NOT_BUILT("clip stages of the model-to-view processor (the ortho clipper, issue 94)");
+  QV_NOT_BUILT("clip stages of the model-to-view processor (the ortho clipper)");
 }
 
 void QvGiModelToViewProc::popClipBoundary() { qvRaise(eQvNotApplicable); }
