@@ -252,7 +252,7 @@ class QvFieldRows {
 #define QV_MEMBER(NAME)                                                                         \
   .member = #NAME, .get = [](QvFieldRowImpl& impl) { return qvFieldValueOf(impl.NAME); },       \
   .set = [](QvFieldContext<QvFieldRowImpl>& context, QvFieldValue value, const QvDbFiler*) {    \
-    context.impl.NAME = qvFieldAs<decltype(context.impl.NAME)>(value);                          \
+    qvFieldStore(context.impl.NAME, qvFieldAs<decltype(context.impl.NAME)>(value));             \
   }
 // The same for a member stored through the record's function STORE (taking the value).
 #define QV_MEMBER_STORED(NAME, STORE)                                                           \

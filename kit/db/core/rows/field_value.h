@@ -5,7 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/core/object/color.h"
@@ -58,6 +60,14 @@ struct QvFieldVersions {
 inline constexpr QvFieldVersions kQvEveryVersion{};
 inline constexpr QvFieldVersions kQvNoVersion{INT_MAX, INT_MAX};
 
+// A colour travels between a file and its member as it was read: QvCmColor's assignment applies
+// the copy rule (refusing unknown methods and indexes), which is for colours a caller sets, not
+// for the words a drawing stores.
+inline void qvKeepColor(QvCmColor& to, const QvCmColor& from) {
+  std::destroy_at(&to);
+  std::construct_at(&to, from);
+}
+
 // A row's value in the slot its kind keeps it in.
 struct QvFieldValue {
   std::int32_t integer = 0;  // Bool, UInt8, Int16, Int32
@@ -100,7 +110,7 @@ struct QvFieldValue {
   }
   static QvFieldValue of(const QvCmColor& value) {
     QvFieldValue made;
-    made.color = value;
+    qvKeepColor(made.color, value);
     return made;
   }
 };
@@ -153,6 +163,15 @@ std::remove_cvref_t<T> qvFieldAs(const QvFieldValue& value) {
     static_assert(std::is_same_v<Plain, QvCmColor>, "a field row keeps no value of this type");
     return value.color;
   }
+}
+
+// Stores a value read into its member (a colour as it was read).
+template <class T, class U>
+void qvFieldStore(T& to, U&& from) {
+  if constexpr (std::is_same_v<T, QvCmColor>)
+    qvKeepColor(to, from);
+  else
+    to = std::forward<U>(from);
 }
 
 // The C++ value of a row kind (what the positional row form hands its SET statement).
