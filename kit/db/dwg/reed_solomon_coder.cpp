@@ -24,6 +24,25 @@ QvReedSolomonCoder::QvReedSolomonCoder(unsigned fieldPolynomial, int t) : t_(t) 
       generator_[std::size_t(i)] = generator_[std::size_t(i - 1)] ^ multiply(generator_[std::size_t(i)], r);
     generator_[0] = multiply(generator_[0], r);
   }
+  timesRoot_.resize(256 * checkSize());
+  for (std::size_t s = 0; s < checkSize(); ++s)
+    for (unsigned v = 0; v < 256; ++v) timesRoot_[256 * s + v] = multiply(std::uint8_t(v), exp_[s + 1]);
+}
+
+bool QvReedSolomonCoder::findSyndromes(const std::uint8_t* word, std::uint8_t* syndromes) const {
+  // Horner's rule from the highest power down: the data bytes d(k-1) .. d0, then the check
+  // bytes c(2t-1) .. c0.
+  const std::size_t k = dataSize(), m = checkSize();
+  bool clean = true;
+  for (std::size_t s = 0; s < m; ++s) {
+    const std::uint8_t* times = timesRoot_.data() + 256 * s;
+    std::uint8_t value = 0;
+    for (std::size_t i = k; i-- > 0;) value = times[value] ^ word[i];
+    for (std::size_t i = m; i-- > 0;) value = times[value] ^ word[k + i];
+    syndromes[s] = value;
+    clean = clean && value == 0;
+  }
+  return clean;
 }
 
 void QvReedSolomonCoder::encode(std::uint8_t* word) const {
@@ -41,18 +60,8 @@ void QvReedSolomonCoder::encode(std::uint8_t* word) const {
 
 bool QvReedSolomonCoder::decode(std::uint8_t* word) const {
   const std::size_t m = checkSize();
-  // Syndromes S1..S2t: the word's polynomial at 2^1 .. 2^2t.
   std::uint8_t syndromes[256] = {};
-  bool clean = true;
-  for (std::size_t s = 0; s < m; ++s) {
-    std::uint8_t value = 0;
-    const std::size_t root = s + 1;
-    for (std::size_t power = kWordSize; power-- > 0;)
-      value = multiply(value, exp_[root]) ^ word[byteOfPower(power)];
-    syndromes[s] = value;
-    clean = clean && value == 0;
-  }
-  if (clean) return true;
+  if (findSyndromes(word, syndromes)) return true;
   // Berlekamp-Massey: the error locator lambda, lowest power first.
   std::uint8_t lambda[256] = {1}, previous[256] = {1}, scratch[256];
   std::size_t degree = 0, shift = 1;

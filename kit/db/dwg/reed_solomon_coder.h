@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class QvReedSolomonCoder {
  public:
@@ -45,6 +46,9 @@ class QvReedSolomonCoder {
   std::uint8_t multiply(std::uint8_t a, std::uint8_t b) const {
     return a == 0 || b == 0 ? 0 : exp_[std::size_t(log_[a]) + log_[b]];
   }
+  // The syndromes S1..S2t (the word's polynomial at 2^1 .. 2^2t) into syndromes; true when
+  // all are 0, the word being a code word.
+  bool findSyndromes(const std::uint8_t* word, std::uint8_t* syndromes) const;
   std::uint8_t inverse(std::uint8_t a) const { return exp_[255 - std::size_t(log_[a])]; }
   // The coefficient of x^e of the word's polynomial: its check bytes are the low powers.
   std::size_t byteOfPower(std::size_t power) const {
@@ -57,6 +61,8 @@ class QvReedSolomonCoder {
   std::array<std::uint8_t, 256> log_{};
   // The generator polynomial, lowest power first (degree 2t, leading 1).
   std::array<std::uint8_t, 256> generator_{};
+  // Row s: every byte times 2^(s+1), the root of syndrome s, for s below 2t.
+  std::vector<std::uint8_t> timesRoot_;
 };
 
 template <class Filler>

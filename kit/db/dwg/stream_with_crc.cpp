@@ -1,6 +1,7 @@
 #include "kit/db/dwg/stream_with_crc.h"
 
 #include <array>
+#include <cstddef>
 
 QV_RX_DEFINE_MEMBERS(QvStreamWithCrc, QvStreamBuf, nullptr)
 QV_RX_DEFINE_MEMBERS(QvStreamWithCrc16, QvStreamWithCrc, nullptr)
@@ -8,37 +9,47 @@ QV_RX_DEFINE_MEMBERS(QvStreamWithCrc32, QvStreamWithCrc, nullptr)
 
 namespace {
 
-// Entry i: the CRC of the byte i under the reflected polynomial.
+// Table n, entry i: the CRC of the byte i followed by n zero bytes under the reflected
+// polynomial, so that four bytes fold in with four look-ups.
 template <class T, T kPolynomial>
-constexpr std::array<T, 256> crcTable() {
-  std::array<T, 256> table{};
+constexpr std::array<std::array<T, 256>, 4> crcTables() {
+  std::array<std::array<T, 256>, 4> tables{};
   for (unsigned i = 0; i < 256; ++i) {
     T v = T(i);
     for (int k = 0; k < 8; ++k) v = (v & 1) ? T((v >> 1) ^ kPolynomial) : T(v >> 1);
-    table[i] = v;
+    tables[0][i] = v;
   }
-  return table;
+  for (std::size_t n = 1; n < 4; ++n)
+    for (unsigned i = 0; i < 256; ++i)
+      tables[n][i] = T((tables[n - 1][i] >> 8) ^ tables[0][tables[n - 1][i] & 0xFF]);
+  return tables;
 }
 
-constexpr auto kCrc16Table = crcTable<std::uint16_t, 0xA001>();
-constexpr auto kCrc32Table = crcTable<std::uint32_t, 0xEDB88320u>();
-static_assert(kCrc16Table[1] == 0xC0C1 && kCrc16Table[3] == 0x0140);
-static_assert(kCrc32Table[1] == 0x77073096 && kCrc32Table[3] == 0x990951BA);
+constexpr auto kCrc16Tables = crcTables<std::uint16_t, 0xA001>();
+constexpr auto kCrc32Tables = crcTables<std::uint32_t, 0xEDB88320u>();
+static_assert(kCrc16Tables[0][1] == 0xC0C1 && kCrc16Tables[0][3] == 0x0140);
+static_assert(kCrc32Tables[0][1] == 0x77073096 && kCrc32Tables[0][3] == 0x990951BA);
+
+template <class T>
+T foldBytes(const std::array<std::array<T, 256>, 4>& tables, T value, const void* bytes, std::uint32_t count) {
+  const auto* p = static_cast<const std::uint8_t*>(bytes);
+  std::uint32_t v = value;
+  for (; count >= 4; count -= 4, p += 4) {
+    v ^= std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    v = tables[3][v & 0xFF] ^ tables[2][(v >> 8) & 0xFF] ^ tables[1][(v >> 16) & 0xFF] ^ tables[0][v >> 24];
+  }
+  for (; count > 0; --count, ++p) v = (v >> 8) ^ tables[0][(v ^ *p) & 0xFF];
+  return T(v);
+}
 
 }  // namespace
 
 std::uint16_t qvCrc16(std::uint16_t value, const void* bytes, std::uint32_t count) {
-  const auto* p = static_cast<const std::uint8_t*>(bytes);
-  for (std::uint32_t k = 0; k < count; ++k)
-    value = std::uint16_t((value >> 8) ^ kCrc16Table[(value ^ p[k]) & 0xFF]);
-  return value;
+  return foldBytes(kCrc16Tables, value, bytes, count);
 }
 
 std::uint32_t qvCrc32(std::uint32_t value, const void* bytes, std::uint32_t count) {
-  const auto* p = static_cast<const std::uint8_t*>(bytes);
-  for (std::uint32_t k = 0; k < count; ++k)
-    value = (value >> 8) ^ kCrc32Table[(value ^ p[k]) & 0xFF];
-  return value;
+  return foldBytes(kCrc32Tables, value, bytes, count);
 }
 
 QvSmartPtr<QvStreamWithCrc> QvStreamWithCrc16::create(QvStreamBuf* inner) {

@@ -1,5 +1,8 @@
 #include "kit/db/core/filers/dxf_value_kind.h"
 
+#include <array>
+#include <cstddef>
+
 namespace {
 
 struct KindRange {
@@ -32,12 +35,31 @@ constexpr KindRange kKindRanges[] = {
     {5010, 5010, kQvDxfInt32},     {5020, 5020, kQvDxfText},
 };
 
-}  // namespace
+// The kinds of the codes -4 to 1071, where nearly every code a file or a result buffer carries
+// falls, looked up by index; the kit's value-type codes above take the ranges.
+constexpr int kFirstIndexed = -4;
+constexpr int kLastIndexed = 1071;
 
-QvDxfValueKind qvDxfValueKind(int code) {
+constexpr QvDxfValueKind scanRanges(int code) {
   for (const KindRange& range : kKindRanges) {
     if (code < range.first) break;
     if (code <= range.last) return range.kind;
   }
   return kQvDxfNoValue;
+}
+
+constexpr std::array<QvDxfValueKind, kLastIndexed - kFirstIndexed + 1> indexedKinds() {
+  std::array<QvDxfValueKind, kLastIndexed - kFirstIndexed + 1> kinds{};
+  for (int code = kFirstIndexed; code <= kLastIndexed; ++code)
+    kinds[std::size_t(code - kFirstIndexed)] = scanRanges(code);
+  return kinds;
+}
+
+constexpr auto kIndexedKinds = indexedKinds();
+
+}  // namespace
+
+QvDxfValueKind qvDxfValueKind(int code) {
+  if (code >= kFirstIndexed && code <= kLastIndexed) return kIndexedKinds[std::size_t(code - kFirstIndexed)];
+  return scanRanges(code);
 }

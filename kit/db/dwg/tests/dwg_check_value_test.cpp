@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "kit/db/dwg/stream_with_crc.h"
@@ -59,6 +60,30 @@ TEST(DwgCheckValueStream, SeekingLeavesTheValueAndRereadBytesFoldAgain) {
   crc->getBytes(buffer, 3);
   EXPECT_EQ(crc->checkValue(), qvCrc16(0x9738, "abc", 3));
   EXPECT_NE(crc->checkValue(), once);
+}
+
+// The check value a bit at a time, as the polynomial defines it.
+template <class T>
+T crcBitByBit(T value, T polynomial, const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    value ^= bytes[i];
+    for (int k = 0; k < 8; ++k) value = (value & 1) ? T((value >> 1) ^ polynomial) : T(value >> 1);
+  }
+  return value;
+}
+
+TEST(DwgCheckValueStream, BlocksOfEveryLengthAndStartFoldAsBitByBit) {
+  std::uint8_t bytes[40];
+  for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = std::uint8_t(i * 151 + 7);
+  for (std::size_t start = 0; start < 5; ++start) {
+    for (std::size_t count = 0; start + count <= sizeof bytes; ++count) {
+      SCOPED_TRACE(testing::Message() << "start " << start << ", count " << count);
+      const std::uint8_t* p = bytes + start;
+      EXPECT_EQ(qvCrc16(0x1234, p, std::uint32_t(count)), crcBitByBit<std::uint16_t>(0x1234, 0xA001, p, count));
+      EXPECT_EQ(qvCrc32(0x89ABCDEFu, p, std::uint32_t(count)),
+                crcBitByBit<std::uint32_t>(0x89ABCDEFu, 0xEDB88320u, p, count));
+    }
+  }
 }
 
 }  // namespace
