@@ -1,6 +1,8 @@
 #include "kit/rx/code_page.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -192,7 +194,60 @@ char16_t* decodeUtf8(const char* bytes, int& at, int count, char16_t* units) {
 
 }  // namespace
 
-QvResultCode qvCharToWide(std::uint32_t code, QvCodePageId id, char16_t& unit) {
+namespace {
+
+// What a one-character conversion gave: its result and the value it wrote, if it wrote one.
+struct Answer {
+  enum State : std::uint8_t { kUnknown, kFound, kNotFoundWritten, kNotFound };
+  State state = kUnknown;
+  std::uint16_t value = 0;
+};
+
+// The answers of one-character conversions already made in this thread, by code page (its
+// table and the Windows code page it stands for, which may follow the locale) and by the
+// character's 16 bits, in pages of 256 made on first use. Conversions go through iconv, at
+// thousands of instructions a character, and texts repeat their characters.
+class AnswerMemo {
+ public:
+  template <class Find>
+  Answer answer(QvCodePageId id, std::uint16_t key, Find find) {
+    const std::uint64_t table = std::uint64_t(qvResolveCodePageId(id)) << 32 | qvWindowsCodePage(id);
+    std::unique_ptr<Page>& page = pagesOf(table)[key >> 8];
+    if (page == nullptr) page = std::make_unique<Page>();
+    Answer& known = (*page)[key & 0xFF];
+    if (known.state == Answer::kUnknown) known = find();
+    return known;
+  }
+
+ private:
+  using Page = std::array<Answer, 256>;
+  struct CodePage {
+    std::uint64_t key;
+    std::array<std::unique_ptr<Page>, 256> pages;
+  };
+
+  std::array<std::unique_ptr<Page>, 256>& pagesOf(std::uint64_t key) {
+    for (const std::unique_ptr<CodePage>& codePage : codePages_)
+      if (codePage->key == key) return codePage->pages;
+    codePages_.push_back(std::make_unique<CodePage>());
+    codePages_.back()->key = key;
+    return codePages_.back()->pages;
+  }
+
+  std::vector<std::unique_ptr<CodePage>> codePages_;
+};
+
+AnswerMemo& charToWideMemo() {
+  thread_local AnswerMemo memo;
+  return memo;
+}
+
+AnswerMemo& wideToCharMemo() {
+  thread_local AnswerMemo memo;
+  return memo;
+}
+
+QvResultCode findCharToWide(std::uint32_t code, QvCodePageId id, char16_t& unit) {
   const std::uint32_t windowsCodePage = qvWindowsCodePage(id);
   const std::uint8_t lead = std::uint8_t(code >> 8);
   char bytes[2] = {char(lead), char(code & 0xFF)};
@@ -216,7 +271,7 @@ QvResultCode qvCharToWide(std::uint32_t code, QvCodePageId id, char16_t& unit) {
   return eQvCodepageNotFound;
 }
 
-QvResultCode qvWideToChar(char16_t unit, QvCodePageId id, std::uint32_t& code) {
+QvResultCode findWideToChar(char16_t unit, QvCodePageId id, std::uint32_t& code) {
   std::uint32_t converted = 0;
   char16_t back = 0;
   if (platformToChar(qvWindowsCodePage(id), unit, converted) &&
@@ -238,6 +293,32 @@ QvResultCode qvWideToChar(char16_t unit, QvCodePageId id, std::uint32_t& code) {
     }
   }
   return eQvCodepageNotFound;
+}
+
+}  // namespace
+
+QvResultCode qvCharToWide(std::uint32_t code, QvCodePageId id, char16_t& unit) {
+  if (code > 0xFFFF) return eQvCodepageNotFound;
+  const Answer answer = charToWideMemo().answer(id, std::uint16_t(code), [&] {
+    char16_t found = 0;
+    if (findCharToWide(code, id, found) == eQvOk) return Answer{Answer::kFound, found};
+    return Answer{Answer::kNotFound, 0};
+  });
+  if (answer.state != Answer::kFound) return eQvCodepageNotFound;
+  unit = answer.value;
+  return eQvOk;
+}
+
+QvResultCode qvWideToChar(char16_t unit, QvCodePageId id, std::uint32_t& code) {
+  const Answer answer = wideToCharMemo().answer(id, unit, [&] {
+    constexpr std::uint32_t kUnset = 0x10000;
+    std::uint32_t found = kUnset;
+    if (findWideToChar(unit, id, found) == eQvOk) return Answer{Answer::kFound, std::uint16_t(found)};
+    if (found == kUnset) return Answer{Answer::kNotFound, 0};
+    return Answer{Answer::kNotFoundWritten, std::uint16_t(found)};
+  });
+  if (answer.state != Answer::kNotFound) code = answer.value;
+  return answer.state == Answer::kFound ? eQvOk : eQvCodepageNotFound;
 }
 
 void qvMultiByteToWide(QvCodePageId id, const char* bytes, int count, QvArray<char16_t>& out) {

@@ -166,6 +166,37 @@ TEST(CodePages, IdsAboveTheTableAndTheThreadCodePageFollowTheLocale) {
   EXPECT_EQ(qvWindowsCodePage(30), 1252u);
 }
 
+TEST(CodePages, OneCharacterAnswersHoldWhenAskedAgainAndFollowTheLocale) {
+  constexpr std::uint32_t kUntouched = 0xDEAD;
+  const struct {
+    const char* locale;
+    QvCodePageId id;
+    char16_t unit;
+    QvResultCode result;
+    std::uint32_t code;
+  } cases[] = {
+      {"C", 30, u'A', eQvOk, 0x41},
+      {"C", 30, u'\u20ac', eQvOk, 0x80},
+      {"C", 30, u'\u0410', eQvCodepageNotFound, kUntouched},
+      {"C", 45, u'\u0410', eQvCodepageNotFound, kUntouched},
+      {"ru_RU.UTF-8", 45, u'\u0410', eQvOk, 0xC0},
+      {"C", 45, u'\u0410', eQvCodepageNotFound, kUntouched},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.locale << ", id " << c.id << ", unit " << int(c.unit));
+    ScopedEnvironment locale("LC_ALL", c.locale);
+    for (int round = 0; round < 2; ++round) {
+      std::uint32_t code = kUntouched;
+      EXPECT_EQ(qvWideToChar(c.unit, c.id, code), c.result);
+      EXPECT_EQ(code, c.code);
+      if (c.result != eQvOk) continue;
+      char16_t back = 0;
+      EXPECT_EQ(qvCharToWide(code, c.id, back), eQvOk);
+      EXPECT_EQ(back, c.unit);
+    }
+  }
+}
+
 TEST(CodePages, FallbackTablesAndAvailability) {
   // Generated tables: euro sign left out, unmapped bytes own value (ISO) or 0 (others).
   EXPECT_EQ(qvKitCodeTable(30)[0], 0);
