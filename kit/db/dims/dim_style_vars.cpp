@@ -12,6 +12,8 @@
 
 namespace {
 
+const char16_t kApplication[] = u"ACAD";
+
 using Style = QvSmartPtr<QvDbDimStyleTableRecord>;
 
 Style openStyle(QvDbObjectId id) { return Style::cast(id.openObject(kQvDbForRead).get()); }
@@ -39,17 +41,71 @@ T fallback(QvDbDatabase* database, const QvDbObject& entity, T QvDimensionInfo::
   return defaults.*field;
 }
 
+// Where an entity's variables come from: its override list (its "ACAD" extended data, fetched
+// on first use) and its style record (opened on first use), shared by the variables read
+// together.
+class VariableSources {
+ public:
+  VariableSources(QvDbObjectId styleId, const QvDbObject& entity)
+      : styleId_(styleId), entity_(entity), database_(styleId.isNull() ? entity.database() : styleId.database()) {}
+
+  QvDbDatabase* database() const { return database_; }
+
+  // The value item of group in the override list, as qvDimOverrideBeforeDamage finds it.
+  QvResBufPtr overrideOf(int group) {
+    try {
+      if (!listFetched_) {
+        listFetched_ = true;
+        chain_ = entity_.xData(kApplication);
+        if (!chain_.isNull()) list_ = qvFindDimOverrideList(chain_.get());
+      }
+      return qvFindDimOverrideInList(list_.get(), group);
+    } catch (const QvError& error) {
+      if (error.code() != eQvBadDxfSequence) throw;
+      return QvResBufPtr();
+    }
+  }
+
+  const Style& style() {
+    if (!styleFetched_) {
+      styleFetched_ = true;
+      style_ = styleOf(styleId_, database_);
+    }
+    return style_;
+  }
+
+ private:
+  QvDbObjectId styleId_;
+  const QvDbObject& entity_;
+  QvDbDatabase* database_;
+  bool listFetched_ = false;
+  QvResBufPtr chain_, list_;
+  bool styleFetched_ = false;
+  Style style_;
+};
+
 template <class T, class Read>
-T effective(QvDbObjectId styleId, const QvDbObject& entity, int group, T QvDimensionInfo::*field, Read read) {
-  QvDbDatabase* database = styleId.isNull() ? entity.database() : styleId.database();
-  if (QvResBufPtr item = qvDimOverrideBeforeDamage(entity, group); !item.isNull()) {
+T effective(VariableSources& sources, const QvDbObject& entity, int group, T QvDimensionInfo::*field,
+            Read read) {
+  if (QvResBufPtr item = sources.overrideOf(group); !item.isNull()) {
     T value{};
-    if (read(value, *item, database)) return value;
-  } else if (Style style = styleOf(styleId, database); !style.isNull()) {
+    if (read(value, *item, sources.database())) return value;
+  } else if (const Style& style = sources.style(); !style.isNull()) {
     return static_cast<const QvDimensionInfo&>(*style->dimStyleImpl()).*field;
   }
-  return fallback(database, entity, field);
+  return fallback(sources.database(), entity, field);
 }
+
+// The effective value of one variable from sources.
+#define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, GROUP, ...)               \
+  QV_HEADER_TYPE(KIND) effective##NAME(VariableSources& sources, const QvDbObject& entity) {         \
+    return effective(sources, entity, GROUP, &QvDimensionInfo::FIELD,                                \
+                     [](QV_HEADER_TYPE(KIND) & value, const QvResBuf& item, QvDbDatabase* database) { \
+                       static_cast<void>(database);                                                 \
+                       return QV_DIM_READ_##KIND(value, item, database);                            \
+                     });                                                                            \
+  }
+#include "kit/db/core/header/dim_vars.def"
 
 }  // namespace
 
@@ -62,13 +118,18 @@ QvResBufPtr qvDimOverrideBeforeDamage(const QvDbObject& entity, int group) {
   }
 }
 
+QvDimensionInfo qvEffectiveDimVarsOf(QvDbObjectId styleId, const QvDbObject& entity) {
+  VariableSources sources(styleId, entity);
+  QvDimensionInfo info;
+#define QV_DIM_VAR(NAME, KIND, FIELD, ...) info.FIELD = effective##NAME(sources, entity);
+#include "kit/db/core/header/dim_vars.def"
+  return info;
+}
+
 #define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, GROUP, ...)                  \
   QV_HEADER_TYPE(KIND) qvEffective##NAME(QvDbObjectId styleId, const QvDbObject& entity) {              \
-    return effective(styleId, entity, GROUP, &QvDimensionInfo::FIELD,                                    \
-                     [](QV_HEADER_TYPE(KIND) & value, const QvResBuf& item, QvDbDatabase* database) {   \
-                       static_cast<void>(database);                                                     \
-                       return QV_DIM_READ_##KIND(value, item, database);                                \
-                     });                                                                                \
+    VariableSources sources(styleId, entity);                                                           \
+    return effective##NAME(sources, entity);                                                            \
   }                                                                                                     \
   void qvOverride##NAME(QvDbObject& entity, const QV_HEADER_TYPE(KIND) & value) {                      \
     qvSetDimOverride(entity, GROUP, *QV_DIM_ITEM_##KIND(value));                                        \

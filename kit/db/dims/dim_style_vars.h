@@ -17,10 +17,14 @@
 #include "kit/db/core/ids/object_id.h"
 
 class QvDbObject;
+class QvDimensionInfo;
 
 // The value item of group in entity's override list; null when there is none or the list
 // breaks before its pair (the audit reports the damage).
 QvResBufPtr qvDimOverrideBeforeDamage(const QvDbObject& entity, int group);
+
+// Every variable's effective value at once, each as qvEffective<NAME> gives it.
+QvDimensionInfo qvEffectiveDimVarsOf(QvDbObjectId styleId, const QvDbObject& entity);
 
 #define QV_DIM_VAR(NAME, KIND, ...)                                                          \
   QV_HEADER_TYPE(KIND) qvEffective##NAME(QvDbObjectId styleId, const QvDbObject& entity);    \

@@ -64,11 +64,7 @@ void qvNoteDimensionOverrideReferences(const QvDbDimension& dimension, QvDbDwgFi
 }
 
 QvDimensionInfo qvEffectiveDimVars(const QvDbDimension& dimension) {
-  const QvDbObjectId style = dimension.dimensionImpl()->dimStyleId;
-  QvDimensionInfo info;
-#define QV_DIM_VAR(NAME, KIND, FIELD, ...) info.FIELD = qvEffective##NAME(style, dimension);
-#include "kit/db/core/header/dim_vars.def"
-  return info;
+  return qvEffectiveDimVarsOf(dimension.dimensionImpl()->dimStyleId, dimension);
 }
 
 void qvSaveLaterDimensionVars(QvDbDimension& dimension) {

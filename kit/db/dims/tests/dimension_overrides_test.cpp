@@ -9,6 +9,7 @@
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/dims/dimension_overrides.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -127,6 +128,14 @@ TEST_F(DimensionOverridesTest, DamagedListsAreReadUpToTheDamage) {
     ASSERT_EQ(int(services_.warnings.size()), c.warnings);
     for (const std::u16string& warning : services_.warnings)
       EXPECT_EQ(warning.substr(0, warning.find(u'\n')), u"Invalid ResBuf with DimStyle data");
+    // All variables read at once agree with the reads one by one, warnings included.
+    services_.warnings.clear();
+    const QvDimensionInfo all = qvEffectiveDimVars(*dimension_);
+    EXPECT_EQ(all.dimasz, c.asz);
+    EXPECT_EQ(all.dimtxt, c.txt);
+    EXPECT_EQ(all.dimclrd, dimension_->valueDIMCLRD());
+    EXPECT_EQ(all.dimtxsty, dimension_->valueDIMTXSTY());
+    EXPECT_EQ(int(services_.warnings.size()), c.warnings);
   }
   dimension_->setXData(chainOf({{1000, 0}, {1002, 0}, {1040, 3.0}, {1002, 1}}).get());
   EXPECT_EQ(qvCodeThrownBy([&] { qvFindDimOverride(*dimension_, 41); }), eQvBadDxfSequence);
