@@ -260,8 +260,16 @@ void QvDwgStream::readBytes(void* destination, std::uint32_t count) {
     std::memcpy(out, in, count);
   } else {
     const unsigned s = shift_;
-    for (std::uint32_t k = 0; k < count; ++k)
-      out[k] = std::uint8_t(in[k] << s | in[k + 1] >> (8 - s));
+    std::uint32_t k = 0;
+    // Eight bytes a step while nine stored bytes remain, then one at a time.
+    for (; count - k >= 8; k += 8) {
+      std::uint64_t stored;
+      std::memcpy(&stored, in + k, sizeof stored);
+      const std::uint64_t shifted = __builtin_bswap64(stored) << s | std::uint64_t(in[k + 8] >> (8 - s));
+      const std::uint64_t bytes = __builtin_bswap64(shifted);
+      std::memcpy(out + k, &bytes, sizeof bytes);
+    }
+    for (; k < count; ++k) out[k] = std::uint8_t(in[k] << s | in[k + 1] >> (8 - s));
   }
   index_ += count;
 }

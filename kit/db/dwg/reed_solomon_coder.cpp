@@ -29,20 +29,46 @@ QvReedSolomonCoder::QvReedSolomonCoder(unsigned fieldPolynomial, int t) : t_(t) 
     for (unsigned v = 0; v < 256; ++v) timesRoot_[256 * s + v] = multiply(std::uint8_t(v), exp_[s + 1]);
 }
 
-bool QvReedSolomonCoder::findSyndromes(const std::uint8_t* word, std::uint8_t* syndromes) const {
-  // Horner's rule from the highest power down: the data bytes d(k-1) .. d0, then the check
-  // bytes c(2t-1) .. c0.
-  const std::size_t k = dataSize(), m = checkSize();
-  bool clean = true;
+namespace {
+
+// Horner's rule for the syndromes over the word's bytes from the highest power down: the data
+// bytes d(k-1) .. d0, then the check bytes c(2t-1) .. c0. All syndromes step together, so each
+// byte is read once; M, the number of syndromes, is fixed for the coders in use so that they
+// stay in registers.
+template <std::size_t M>
+void hornerSyndromes(const std::uint8_t* word, std::size_t k, const std::uint8_t* timesRoot,
+                     std::uint8_t* syndromes) {
+  std::uint8_t value[M] = {};
+  auto step = [&](std::uint8_t byte) {
+    for (std::size_t s = 0; s < M; ++s) value[s] = timesRoot[256 * s + value[s]] ^ byte;
+  };
+  for (std::size_t i = k; i-- > 0;) step(word[i]);
+  for (std::size_t i = M; i-- > 0;) step(word[k + i]);
+  std::copy(value, value + M, syndromes);
+}
+
+void hornerSyndromes(const std::uint8_t* word, std::size_t k, std::size_t m, const std::uint8_t* timesRoot,
+                     std::uint8_t* syndromes) {
   for (std::size_t s = 0; s < m; ++s) {
-    const std::uint8_t* times = timesRoot_.data() + 256 * s;
+    const std::uint8_t* times = timesRoot + 256 * s;
     std::uint8_t value = 0;
     for (std::size_t i = k; i-- > 0;) value = times[value] ^ word[i];
     for (std::size_t i = m; i-- > 0;) value = times[value] ^ word[k + i];
     syndromes[s] = value;
-    clean = clean && value == 0;
   }
-  return clean;
+}
+
+}  // namespace
+
+bool QvReedSolomonCoder::findSyndromes(const std::uint8_t* word, std::uint8_t* syndromes) const {
+  const std::size_t k = dataSize(), m = checkSize();
+  if (m == 4)
+    hornerSyndromes<4>(word, k, timesRoot_.data(), syndromes);
+  else if (m == 16)
+    hornerSyndromes<16>(word, k, timesRoot_.data(), syndromes);
+  else
+    hornerSyndromes(word, k, m, timesRoot_.data(), syndromes);
+  return std::all_of(syndromes, syndromes + m, [](std::uint8_t s) { return s == 0; });
 }
 
 void QvReedSolomonCoder::encode(std::uint8_t* word) const {

@@ -104,22 +104,39 @@ void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind,
   }
 }
 
+// A text value (size bytes at at, in from) of plain ASCII: no 0, no backslash that could
+// start an escape, every byte or unit below 128. Such a text converts byte for unit.
+bool isPlainText(const std::uint8_t* at, std::uint32_t size, QvXrecordForm from) {
+  if (from == QvXrecordForm::kNarrow) {
+    for (std::uint32_t i = 3; i < size; ++i)
+      if (at[i] == 0 || at[i] > 0x7F || at[i] == '\\') return false;
+    return true;
+  }
+  for (std::uint32_t i = 2; i < size; i += 2)
+    if (at[i + 1] != 0 || at[i] == 0 || at[i] > 0x7F || at[i] == '\\') return false;
+  return true;
+}
+
+// A plain text (isPlainText) of from appended in to as appendText writes it.
+void appendPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
+                     QvXrecordForm to) {
+  const std::uint32_t first = from == QvXrecordForm::kNarrow ? 3 : 2;
+  const std::uint32_t step = from == QvXrecordForm::kNarrow ? 1 : 2;
+  putLittleEndian(bytes, (size - first) / step, 2);
+  if (to == QvXrecordForm::kNarrow) bytes.push_back(std::uint8_t(qvSystemServices()->systemCodePage()));
+  for (std::uint32_t i = first; i < size; i += step) {
+    bytes.push_back(at[i]);
+    if (to == QvXrecordForm::kWide) bytes.push_back(0);
+  }
+}
+
 }  // namespace
 
 QvXrecordForm qvXrecordFormFor(int version) {
   return version < kR2007 ? QvXrecordForm::kNarrow : QvXrecordForm::kWide;
 }
 
-const std::uint8_t* QvXrecordItemCursor::valueAt(std::uint32_t width) const {
-  if (atEnd() || bytes_->size() - position_ < kCodeSize || bytes_->size() - position_ - kCodeSize < width)
-    qvRaise(eQvInvalidIndex);
-  return bytes_->data() + position_ + kCodeSize;
-}
-
-int QvXrecordItemCursor::groupCode() const {
-  const std::uint8_t* value = valueAt(0);
-  return int(littleEndian(value - kCodeSize, 2));
-}
+void QvXrecordItemCursor::raiseOutside() { qvRaise(eQvInvalidIndex); }
 
 std::uint32_t QvXrecordItemCursor::dataSize() const {
   const QvDxfValueKind kind = qvDxfValueKind(groupCode());
@@ -187,6 +204,7 @@ void QvXrecordItemCursor::appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm f
   const std::uint32_t size = dataSize();
   const std::uint8_t* at = valueAt(size);
   putLittleEndian(bytes, std::uint32_t(code), 2);
+  if (qvIsTextKind(kind) && isPlainText(at, size, form_)) return appendPlainText(bytes, at, size, form_, form);
   if (qvIsTextKind(kind)) return appendText(bytes, form, textAt(at, size));
   if (kind == kQvDxfBool) return bytes.push_back(at[0] != 0 ? 1 : 0);
   if (kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint) {

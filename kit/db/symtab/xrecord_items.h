@@ -26,7 +26,10 @@ class QvXrecordItemCursor {
   bool atEnd() const { return bytes_ == nullptr || position_ >= bytes_->size(); }
   std::uint32_t position() const { return position_; }
   // The current item's group code, read unsigned; 28 outside the buffer.
-  int groupCode() const;
+  int groupCode() const {
+    const std::uint8_t* value = valueAt(0);
+    return int(value[-2]) | int(value[-1]) << 8;
+  }
   // The bytes of the current item's value: 67 for a code of no value kind, 28 when the value
   // (or its stored count) runs past the buffer.
   std::uint32_t dataSize() const;
@@ -40,7 +43,16 @@ class QvXrecordItemCursor {
   void appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm form) const;
 
  private:
-  const std::uint8_t* valueAt(std::uint32_t width) const;
+  static constexpr std::uint32_t kCodeSize = 2;
+
+  // The value bytes of the current item, width of them required; 28 when they run past the
+  // buffer.
+  const std::uint8_t* valueAt(std::uint32_t width) const {
+    if (atEnd() || bytes_->size() - position_ < kCodeSize || bytes_->size() - position_ - kCodeSize < width)
+      raiseOutside();
+    return bytes_->data() + position_ + kCodeSize;
+  }
+  [[noreturn]] static void raiseOutside();
   // The text of the value at at of size bytes, read in the cursor's form.
   QvString textAt(const std::uint8_t* at, std::uint32_t size) const;
 

@@ -516,6 +516,22 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
       ASSERT_EQ(qvDwgTestHex(a), qvDwgTestHex(b)) << n << " bits at " << at;
     }
   }
+  // Byte blocks at every bit phase, some ending on the array's last bit.
+  for (unsigned count = 1; count <= 20; ++count) {
+    for (unsigned start : {0u, 1u, 3u, 7u, 9u, 37 * 8 - 8 * count, 37 * 8 - 8 * count - 5}) {
+      QvDwgStream block, single;
+      block.init(&bytes);
+      single.init(&bytes);
+      block.seek(start, 0);
+      single.seek(start, 0);
+      std::uint8_t read[20] = {}, expected[20] = {};
+      block.readBytes(read, count);
+      for (unsigned k = 0; k < count; ++k) expected[k] = std::uint8_t(single.readBits(8));
+      ASSERT_EQ(std::vector<std::uint8_t>(read, read + count), std::vector<std::uint8_t>(expected, expected + count))
+          << count << " bytes at " << start;
+      ASSERT_EQ(block.position(), start + 8 * count);
+    }
+  }
 }
 
 }  // namespace

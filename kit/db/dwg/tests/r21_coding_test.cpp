@@ -20,7 +20,8 @@ struct R21CoderCase {
   int t;
 };
 
-const R21CoderCase kR21Coders[] = {{0x169, 8}, {0x11D, 2}};
+// The two coders of the files, and one of another strength.
+const R21CoderCase kR21Coders[] = {{0x169, 8}, {0x11D, 2}, {0x11D, 5}};
 
 std::vector<std::uint8_t> r21CodeWord(const QvReedSolomonCoder& coder, std::mt19937& random) {
   std::vector<std::uint8_t> word(QvReedSolomonCoder::kWordSize);

@@ -25,10 +25,13 @@ void wideItem(QvXrecordBytes& bytes, int code, std::initializer_list<std::uint64
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 // Every kind of value, with the values a read changes: a bool byte that is neither 0 nor 1,
-// reals that are not normal numbers, text beyond ASCII.
+// reals that are not normal numbers, text beyond ASCII, plain ASCII and texts with backslashes.
 QvXrecordBytes everyKindWide() {
   QvXrecordBytes bytes;
   wideItem(bytes, 1, {3, u'A', u'b', 0xE9}, 2);
+  wideItem(bytes, 2, {4, u'x', u'Y', u'7', 0x7F}, 2);  // plain ASCII
+  wideItem(bytes, 3, {7, u'\\', u'U', u'+', u'0', u'0', u'4', u'1'}, 2);  // an escape's text
+  wideItem(bytes, 4, {3, u'a', u'\\', u'P'}, 2);
   wideItem(bytes, 290, {2}, 1);
   wideItem(bytes, 280, {0xFE}, 1);
   wideItem(bytes, 70, {0x1234}, 2);
