@@ -101,6 +101,17 @@ void QvMemoryStreamImpl::getBytes(void* destination, std::uint32_t count) {
 }
 
 void QvMemoryStreamImpl::putBytes(const void* source, std::uint32_t count) {
+  // Most writes append within the last page.
+  if (!pages_.empty()) {
+    Page* last = pages_.back();
+    if (position_ >= last->start && position_ - last->start <= last->size &&
+        count <= last->size - (position_ - last->start)) {
+      if (count != 0) std::memcpy(last->data() + (position_ - last->start), source, count);
+      position_ += count;
+      end_ = std::max(end_, position_);
+      return;
+    }
+  }
   if (count > UINT64_MAX - position_) qvRaise(eQvOutOfMemory);
   reserve(position_ + count);
   const auto* in = static_cast<const std::uint8_t*>(source);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -91,6 +93,31 @@ TEST(MemoryStream, KeepsEveryPageWhereItWasWhileGrowingToTenMegabytes) {
   for (std::size_t i = 0; i < pages.size(); ++i) ASSERT_EQ(stream->pageData(i * 1024u), pages[i]);
   stream->seek(10'000'123, kQvSeekFromStart);
   EXPECT_EQ(stream->getByte(), block[10'000'123 % 1000]);
+}
+
+// Writes of every size at the end, inside the last page and back in earlier pages, some
+// across page ends, leave the bytes and the length a plain array would have.
+TEST(MemoryStream, WritesAnywhereMatchAPlainArray) {
+  auto stream = QvSmartPtr<QvMemoryStreamImpl>::adopt(
+      static_cast<QvMemoryStreamImpl*>(QvMemoryStream::newStream(8).detach()));
+  std::vector<std::uint8_t> model;
+  std::uint64_t position = 0;
+  for (std::uint32_t step = 0; step < 60; ++step) {
+    const std::uint32_t count = step % 11;
+    if (step % 7 == 3) position = (step * 5) % (model.size() + 1);  // back into written bytes
+    stream->seek(std::int64_t(position), kQvSeekFromStart);
+    const std::vector<std::uint8_t> bytes = countingBytes(count + step);
+    stream->putBytes(bytes.data() + step, count);
+    if (model.size() < position + count) model.resize(position + count);
+    std::copy(bytes.begin() + step, bytes.end(), model.begin() + std::ptrdiff_t(position));
+    position += count;
+    ASSERT_EQ(stream->position(), position) << "step " << step;
+    ASSERT_EQ(stream->length(), model.size()) << "step " << step;
+  }
+  stream->rewind();
+  std::vector<std::uint8_t> all(model.size());
+  stream->getBytes(all.data(), std::uint32_t(all.size()));
+  EXPECT_EQ(all, model);
 }
 
 TEST(MemoryStream, TruncateDropsThePagesAfterThePosition) {
