@@ -2,6 +2,7 @@
 // records, the header and the "asmheader" record across versions, writing back the same
 // records in either form, and damaged data refused with the model left empty.
 #include "kit/modeler/acis/acis_attrib.h"
+#include "kit/modeler/acis/acis_record_tokens.h"
 #include "kit/modeler/acis/acis_records.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
@@ -190,6 +191,30 @@ TEST(AcisFileTest, SubtypesAreWrittenOnceAndThenByReference) {
   SubtypeObject* read = readSubtype(file, *reader);
   EXPECT_EQ(readSubtype(file, *reader), read);
   EXPECT_EQ(read->typeName(400), "exactsur");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AcisRecordTokensTest, RecordsCompareByNameAndParsedValues) {
+  const auto tokens = [](const std::string& records) {
+    QvMemoryStreamPtr stream = streamOf(std::string("400 0 1 0 \n4 seed 1 x 1 y \n1 1e-06 1e-10 \n") + records +
+                                        "End-of-ACIS-data\n");
+    return ACIS::readTokenModel(*stream);
+  };
+  const ACIS::TokenModel model = tokens("Face $-1 1.0 forward #\nedge $1 #\n");
+  struct Row {
+    const char* records;
+    std::int64_t difference;
+  };
+  const Row rows[] = {{"face $-1 1 forward #\nedge $1 #\n", -1},
+                      {"face $-1 1.0000001 forward #\nedge $1 #\n", 0},
+                      {"face $-1 1.0 reversed #\nedge $1 #\n", 0},
+                      {"face $-1 1.0 forward #\nedge $2 #\n", 1},
+                      {"face $-1 1.0 forward #\n", 1},
+                      {"face $-1 1.0 forward #\nedge $1 #\nedge $1 #\n", 2}};
+  for (const Row& row : rows) EXPECT_EQ(ACIS::firstDifference(model, tokens(row.records)), row.difference) << row.records;
 }
 
 }  // namespace
