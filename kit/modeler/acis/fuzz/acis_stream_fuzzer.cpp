@@ -19,7 +19,8 @@ QvMemoryStreamPtr streamOf(const std::uint8_t* data, std::size_t size) {
   return stream;
 }
 
-// Each record's type name and written tokens, in SAT of the model's version.
+// Each record's type name and written words, in SAT of the model's version, runs of blanks as
+// one (below version 700 a counted string of an unknown tail reads back as words).
 std::string recordsText(ACIS::File& file) {
   QvMemoryStreamPtr text = QvMemoryStream::newStream();
   file.writeToStream(*text, kQvAcisSat, true);
@@ -29,7 +30,13 @@ std::string recordsText(ACIS::File& file) {
   // The header's date line changes from one write to the next: compare from the records on.
   const std::size_t first = bytes.find("#");
   const std::size_t start = bytes.rfind('\n', first);
-  return first == std::string::npos ? std::string() : bytes.substr(start == std::string::npos ? 0 : start);
+  if (first == std::string::npos) return std::string();
+  std::string words;
+  for (char c : bytes.substr(start == std::string::npos ? 0 : start)) {
+    if (c == ' ' && !words.empty() && words.back() == ' ') continue;
+    words.push_back(c);
+  }
+  return words;
 }
 
 }  // namespace
