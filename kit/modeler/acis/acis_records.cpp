@@ -4,6 +4,8 @@
 #include <map>
 
 #include "kit/modeler/acis/acis_attrib.h"
+#include "kit/modeler/acis/acis_attrib_rows.h"
+#include "kit/modeler/acis/acis_colour_attrib.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_keywords.h"
@@ -15,6 +17,11 @@ namespace {
 template <class T>
 Entity* makeEntity(File& file) {
   return file.make<T>();
+}
+
+template <std::size_t row>
+Entity* makeRowAttrib(File& file) {
+  return file.make<RowAttrib>(kAttribRows[row]);
 }
 
 struct RegistryRow {
@@ -29,6 +36,25 @@ constexpr RegistryRow kRegistry[] = {
     {"asmheader", makeEntity<Attrib_Unknown_AsmHeader>},
     {"tag-sys-attrib", makeEntity<Attrib_Tag>},
     {"vertedge-sys-attrib", makeEntity<Attrib_Vertedge>},
+    {"rgb_color-st-attrib", makeEntity<AttribST_attached_rgb_color>},
+    {"color-adesk-attrib", makeEntity<Adesk_attached_color>},
+    {"truecolor-adesk-attrib", makeEntity<Adesk_attached_truecolor>},
+    {"material-adesk-attrib", makeEntity<Adesk_material>},
+    {"materialmapper-adesk-attrib", makeEntity<Adesk_MaterialMapper>},
+    // The rows of acis_attrib_rows.cpp, in its order.
+    {"fmesh-eye-attrib", makeRowAttrib<0>},
+    {"fmesh-lwd-attrib", makeRowAttrib<0>},
+    {"ptlist-eye-attrib", makeRowAttrib<1>},
+    {"ptlist-lwd-attrib", makeRowAttrib<1>},
+    {"ref_vt-eye-attrib", makeRowAttrib<2>},
+    {"ref_vt-lwd-attrib", makeRowAttrib<2>},
+    {"named_attribute-st-attrib", makeRowAttrib<3>},
+    {"id_attribute-st-attrib", makeRowAttrib<4>},
+    {"id_attribute-st-attrib-attrib", makeRowAttrib<4>},
+    {"display_attribute-st-attrib", makeRowAttrib<5>},
+    {"display_attribute-st-attrib-attrib", makeRowAttrib<5>},
+    {"colour-tsl-attrib", makeRowAttrib<6>},
+    {"entityid-bsi-attrib", makeRowAttrib<7>},
 };
 
 const std::map<std::string, EntityFactory, std::less<>>& registry() {

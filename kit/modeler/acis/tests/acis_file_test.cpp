@@ -68,7 +68,7 @@ TEST(AcisFileTest, UnknownRecordsKeepTheirNameAndTailWithPointersRenumbered) {
   File file;
   ASSERT_TRUE(readModel(file, std::string(kHeader400) +
                                   "mystery $-1 1.5 $1 word #\n"
-                                  "Color-Adesk-attrib $-1 $-1 $-1 $0 $0 7 #\n"
+                                  "Paint-Brand-attrib $-1 $-1 $-1 $0 $0 7 #\n"
                                   "End-of-ACIS-data\n"));
   ASSERT_EQ(file.size(), 3u);  // the asmheader first
   EXPECT_NE(dynamic_cast<Attrib_Unknown_AsmHeader*>(file.entityAt(0)), nullptr);
@@ -76,13 +76,13 @@ TEST(AcisFileTest, UnknownRecordsKeepTheirNameAndTailWithPointersRenumbered) {
   Attrib* colour = file.entityAt(2)->asAttrib();
   ASSERT_NE(colour, nullptr);
   EXPECT_EQ(colour->owner(), file.entityAt(1));
-  EXPECT_EQ(colour->unknownPart()->name(), "Color-Adesk");
+  EXPECT_EQ(colour->unknownPart()->name(), "Paint-Brand");
   // Written at 400 the asmheader stays out; at 21500 it comes first and the pointers move up.
-  EXPECT_EQ(satRecords(file), "mystery $-1 1.5 $1 word #\r\nColor-Adesk-attrib $-1 $-1 $-1 $0 $0 7 #\r\n"
+  EXPECT_EQ(satRecords(file), "mystery $-1 1.5 $1 word #\r\nPaint-Brand-attrib $-1 $-1 $-1 $0 $0 7 #\r\n"
                               "End-of-ACIS-data \r\n");
   EXPECT_EQ(satRecords(file, 21500),
             "asmheader $-1 -1 @12 208.0.4.7009 #\r\nmystery $-1 -1 1.5 $2 word #\r\n"
-            "Color-Adesk-attrib $-1 -1 $-1 $-1 $1 $1 7 #\r\nEnd-of-ACIS-data \r\n");
+            "Paint-Brand-attrib $-1 -1 $-1 $-1 $1 $1 7 #\r\nEnd-of-ACIS-data \r\n");
 }
 
 TEST(AcisFileTest, HeaderCountsAndTheRecordCountOfTheText) {
