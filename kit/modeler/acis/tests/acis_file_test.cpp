@@ -67,7 +67,7 @@ TEST(AcisFileTest, SeedModelsReadTheSameRecordsFromSatAndSab) {
 TEST(AcisFileTest, UnknownRecordsKeepTheirNameAndTailWithPointersRenumbered) {
   File file;
   ASSERT_TRUE(readModel(file, std::string(kHeader400) +
-                                  "mystery $-1 1.5 $1 word #\n"
+                                  "mystery $-1 1.5 $1 $42 word #\n"
                                   "Paint-Brand-attrib $-1 $-1 $-1 $0 $0 7 #\n"
                                   "End-of-ACIS-data\n"));
   ASSERT_EQ(file.size(), 3u);  // the asmheader first
@@ -78,10 +78,11 @@ TEST(AcisFileTest, UnknownRecordsKeepTheirNameAndTailWithPointersRenumbered) {
   EXPECT_EQ(colour->owner(), file.entityAt(1));
   EXPECT_EQ(colour->unknownPart()->name(), "Paint-Brand");
   // Written at 400 the asmheader stays out; at 21500 it comes first and the pointers move up.
-  EXPECT_EQ(satRecords(file), "mystery $-1 1.5 $1 word #\r\nPaint-Brand-attrib $-1 $-1 $-1 $0 $0 7 #\r\n"
+  // A pointer to a record that does not exist reads as none.
+  EXPECT_EQ(satRecords(file), "mystery $-1 1.5 $1 $-1 word #\r\nPaint-Brand-attrib $-1 $-1 $-1 $0 $0 7 #\r\n"
                               "End-of-ACIS-data \r\n");
   EXPECT_EQ(satRecords(file, 21500),
-            "asmheader $-1 -1 @12 208.0.4.7009 #\r\nmystery $-1 -1 1.5 $2 word #\r\n"
+            "asmheader $-1 -1 @12 208.0.4.7009 #\r\nmystery $-1 -1 1.5 $2 $-1 word #\r\n"
             "Paint-Brand-attrib $-1 -1 $-1 $-1 $1 $1 7 #\r\nEnd-of-ACIS-data \r\n");
 }
 
@@ -191,6 +192,12 @@ TEST(AcisFileTest, SubtypesAreWrittenOnceAndThenByReference) {
   SubtypeObject* read = readSubtype(file, *reader);
   EXPECT_EQ(readSubtype(file, *reader), read);
   EXPECT_EQ(read->typeName(400), "exactsur");
+  // A reference to a number no subtype has is a null field; a subtype of unknown keyword that
+  // holds data fails at its closing brace.
+  QvMemoryStreamPtr more = streamOf("{ ref 5 } { oddkind 1 } ");
+  const std::unique_ptr<StreamIn> next = newSatReader(*more, 400);
+  EXPECT_EQ(readSubtype(file, *next), nullptr);
+  EXPECT_EQ(acisCodeOf([&] { readSubtype(file, *next); }), 2);
 }
 
 }  // namespace

@@ -196,3 +196,42 @@ TEST(AcisEnumTest, NamesAndNumbersWithinTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AcisStreamTest, IntervalsCarryFiniteFlagsFrom106AndMatricesFourVectors) {
+  struct Row {
+    std::int32_t version;
+    double lower, upper;
+    bool boundedBelow, boundedAbove;
+    const char* text;
+  };
+  const Row rows[] = {{105, 0, 1.5, true, true, "0 1.5 "},
+                      {106, 0, 1.5, true, true, "1 0 1 1.5 "},  // logicals as numbers below 200
+                      {200, 0, 1.5, true, true, "F 0 F 1.5 "},
+                      {400, 0, 2.5, false, true, "I F 2.5 "},
+                      {400, 0, 0, false, false, "I I "}};
+  for (const Row& row : rows) {
+    QvGeInterval interval;
+    if (row.boundedBelow) interval.setLower(row.lower);
+    if (row.boundedAbove) interval.setUpper(row.upper);
+    const std::string text = satOf(row.version, [&](StreamOut& out) { out.writeInterval(interval); });
+    EXPECT_EQ(text, row.text) << row.text;
+    QvMemoryStreamPtr in = streamOf(text + "#");
+    QvGeInterval read;
+    newSatReader(*in, row.version)->readInterval(read);
+    EXPECT_EQ(read.isBoundedBelow(), row.boundedBelow) << row.text;
+    EXPECT_EQ(read.isBoundedAbove(), row.boundedAbove) << row.text;
+    EXPECT_EQ(read.upperBound(), row.upper) << row.text;
+  }
+  QvGeTransform3d matrix;
+  matrix.setFromFrame({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1});
+  const std::string text = satOf(400, [&](StreamOut& out) { out.writeMatrix(matrix); });
+  EXPECT_EQ(text, "0 1 0 -1 0 0 0 0 1 1 2 3 ");
+  QvMemoryStreamPtr in = streamOf(sabOf(400, [&](StreamOut& out) { out.writeMatrix(matrix); }));
+  const QvGeTransform3d read = newSabReader(*in)->readMatrix();
+  EXPECT_EQ(read.translationPart().y, 2.0);
+  EXPECT_EQ(read.axisY().x, -1.0);
+}
+
+}  // namespace
