@@ -94,10 +94,10 @@ T* firstOf(const Entity& entity) {
   return nullptr;
 }
 
-unsigned kindOf(Attrib* attribute) {
-  if (dynamic_cast<Adesk_attached_color*>(attribute) != nullptr) return kIndexColour;
-  if (dynamic_cast<Adesk_attached_truecolor*>(attribute) != nullptr) return kTrueColour;
-  if (dynamic_cast<AttribST_attached_rgb_color*>(attribute) != nullptr) return kRgbColour;
+unsigned kindOf(const Entity* record) {
+  if (dynamic_cast<const Adesk_attached_color*>(record) != nullptr) return kIndexColour;
+  if (dynamic_cast<const Adesk_attached_truecolor*>(record) != nullptr) return kTrueColour;
+  if (dynamic_cast<const AttribST_attached_rgb_color*>(record) != nullptr) return kRgbColour;
   return 0;
 }
 
@@ -167,6 +167,19 @@ bool removeColor(Entity& entity, unsigned kinds) {
     removed = true;
   }
   return removed;
+}
+
+void removeColors(File& file) {
+  file.removeRecords([](const Entity& entity) { return kindOf(&entity) != 0; });
+}
+
+void removeMaterials(File& file) {
+  file.removeRecords([](const Entity& entity) { return dynamic_cast<const Adesk_material*>(&entity) != nullptr; });
+}
+
+void removeMaterialMappers(File& file) {
+  file.removeRecords(
+      [](const Entity& entity) { return dynamic_cast<const Adesk_MaterialMapper*>(&entity) != nullptr; });
 }
 
 bool materialOf(const Entity& face, std::int32_t& material) {

@@ -108,6 +108,12 @@ bool setColor(Entity& entity, std::int32_t trueColor, std::int16_t index, bool r
 // Removes every colour attribute of those kinds; true when one was removed.
 bool removeColor(Entity& entity, unsigned kinds);
 
+// Deletes every colour attribute (index, true and RGB colour) of the model, every material
+// attribute, respectively every material mapper.
+void removeColors(File& file);
+void removeMaterials(File& file);
+void removeMaterialMappers(File& file);
+
 // The material of the first material attribute of a face's chain; false when none.
 bool materialOf(const Entity& face, std::int32_t& material);
 // Replaces the face's material attributes by one of that material.

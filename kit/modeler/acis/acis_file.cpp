@@ -78,6 +78,17 @@ void File::renumber(std::int32_t first) {
   }
 }
 
+void File::removeRecords(const std::function<bool(const Entity&)>& matches) {
+  const auto tail = std::stable_partition(entities_.begin(), entities_.end(),
+                                          [&](const auto& entity) { return !matches(*entity); });
+  for (auto it = tail; it != entities_.end(); ++it) {
+    Attrib* attribute = (*it)->asAttrib();
+    if (attribute != nullptr && attribute->owner() != nullptr) attribute->owner()->detachAttribute(attribute);
+  }
+  entities_.erase(tail, entities_.end());
+  renumber();
+}
+
 SubtypeObject* File::findSubtype(std::int32_t number) const {
   for (const auto& subtype : subtypes_) {
     if (subtype->number() == number) return subtype.get();

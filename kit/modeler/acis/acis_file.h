@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ class File {
   // Takes the entity out of the list and hands it over; the others are renumbered.
   std::unique_ptr<Entity> removeEntity(Entity* entity);
   void renumber(std::int32_t first = 0);
+  // Deletes every record that matches, an attribute first detached from its owner's chain;
+  // the others keep their order.
+  void removeRecords(const std::function<bool(const Entity&)>& matches);
 
   std::int32_t nextSubtypeNumber() { return subtypeCounter_++; }
   SubtypeObject* findSubtype(std::int32_t number) const;

@@ -121,3 +121,22 @@ TEST(AcisAttribTest, AMapperWrittenWithoutValuesHoldsZerosAndTheIdentity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AcisAttribTest, RemovingAKindOfAttributeFromTheModelMendsEveryChain) {
+  File file;
+  ASSERT_TRUE(readModel(file, model("face $1 #\n"
+                                    "color-adesk-attrib $-1 $2 $-1 $0 1 #\n"
+                                    "material-adesk-attrib $-1 $3 $1 $0 40 0 #\n"
+                                    "truecolor-adesk-attrib $-1 $-1 $2 $0 255 #\n"
+                                    "edge $5 #\n"
+                                    "rgb_color-st-attrib $-1 $-1 $-1 $4 0 0 1 #\n")));
+  removeColors(file);
+  EXPECT_EQ(satRecords(file), "face $1 #\r\nmaterial-adesk-attrib $-1 $-1 $-1 $0 40 0 #\r\nedge $-1 #\r\n"
+                              "End-of-ACIS-data \r\n");
+  removeMaterials(file);
+  EXPECT_EQ(satRecords(file), "face $-1 #\r\nedge $-1 #\r\nEnd-of-ACIS-data \r\n");
+}
+
+}  // namespace
