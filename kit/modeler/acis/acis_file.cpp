@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "kit/modeler/acis/acis_attrib.h"
 #include "kit/modeler/acis/acis_error.h"
@@ -136,6 +137,7 @@ bool File::readFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool 
     return true;
   } catch (const ABException&) {
   } catch (const QvError&) {
+  } catch (const std::bad_alloc&) {
   }
   // A failed read keeps nothing, so that no caller can write half a model.
   clear();
@@ -226,6 +228,7 @@ bool File::exportSat(QvStreamBuf& stream, std::uint32_t versionWord, bool standa
     return true;
   } catch (const ABException&) {
   } catch (const QvError&) {
+  } catch (const std::bad_alloc&) {
   }
   return false;
 }

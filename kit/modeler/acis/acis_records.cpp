@@ -92,6 +92,7 @@ EntityFactory findBaseEntityFactory(const std::string& typeName, std::string& pr
 
 RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity) {
   const std::string read = in.readIdentifier();
+  if (read.empty()) raise(ErrorCode::kBadToken);  // no type name: the data ends or is damaged
   const std::string name = lowerCase(read);
   if (const EntityFactory factory = findEntityFactory(name)) {
     entity = factory(file);

@@ -130,6 +130,11 @@ TEST(AcisFileTest, DamagedDataFailsAndLeavesTheModelEmpty) {
       {"a vertedge count past the data",
        std::string(kHeader400) + "vertedge-sys-attrib $-1 $-1 $-1 $-1 2000000000 $1 #\nEnd-of-ACIS-data\n"},
       {"a negative vertedge count", std::string(kHeader400) + "vertedge-sys-attrib $-1 $-1 $-1 $-1 -1 #\nEnd-of-ACIS-data\n"},
+      {"a SAB record without a type name",
+       "ACIS BinaryFile" + le32(106) + le32(0) + le32(1) + le32(0) + std::string("\x0d\x00\x0c", 3) + le32(-1) + "\x11" +
+           "\x0e\x03" "End\x0e\x02of\x0e\x04" "ACIS\x0d\x04" "data"},
+      {"a SAB stream cut inside a record", "ACIS BinaryFile" + le32(106) + le32(0) + le32(1) + le32(0) +
+                                                std::string("\x0d\x04" "face\x0c\x01\x00")},
       {"a tag logical of another kind", std::string(kHeader400) + "tag-sys-attrib $-1 $-1 $-1 $-1 lost 1 #\nEnd-of-ACIS-data\n"},
   };
   for (const Row& row : rows) {

@@ -1,9 +1,6 @@
 // The SAT and SAB tokens: how doubles, strings, identifiers and logicals are written and read
 // in both forms, text blocks, the value lists that keep unknown tails, and bad tokens refused
 // with their codes.
-#include <bit>
-#include <cstring>
-
 #include "kit/modeler/acis/acis_sat_writer.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
@@ -23,19 +20,6 @@ std::string sabOf(std::int32_t version, const std::function<void(StreamOut&)>& w
   const std::unique_ptr<StreamOut> writer = newSabWriter(*out, version, 1e-7);
   write(*writer);
   return bytesOf(*out);
-}
-
-std::string le32(std::int32_t value) {
-  std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[std::size_t(i)] = char(std::uint32_t(value) >> (8 * i));
-  return bytes;
-}
-
-std::string sabDouble(double value) {
-  std::string bytes(8, '\0');
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  for (int i = 0; i < 8; ++i) bytes[std::size_t(i)] = char(bits >> (8 * i));
-  return "\x06" + bytes;
 }
 
 TEST(AcisStreamTest, SatDoublesAreIntegersWithinTheToleranceElseSeventeenDigits) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -43,6 +44,20 @@ inline std::string satRecords(ACIS::File& file, std::uint32_t version = 0) {
   std::size_t at = 0;
   for (int line = 0; line < (target >= 200 ? 3 : 1); ++line) at = text.find("\r\n", at) + 2;
   return text.substr(at);
+}
+
+// An int32 and an SAB double token as SAB writes them.
+inline std::string le32(std::int32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[std::size_t(i)] = char(std::uint32_t(value) >> (8 * i));
+  return bytes;
+}
+
+inline std::string sabDouble(double value) {
+  std::string bytes(8, '\0');
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  for (int i = 0; i < 8; ++i) bytes[std::size_t(i)] = char(bits >> (8 * i));
+  return "\x06" + bytes;
 }
 
 inline bool readModel(ACIS::File& file, const std::string& bytes, std::uint32_t* word = nullptr) {
