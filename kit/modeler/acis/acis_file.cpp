@@ -209,6 +209,14 @@ void File::ensureAsmHeader() {
   std::rotate(entities_.begin(), entities_.end() - 1, entities_.end());
 }
 
+bool File::createFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm,
+                            std::vector<std::unique_ptr<File>>& models) {
+  auto model = std::make_unique<File>();
+  if (!model->readFromStream(stream, versionWord, standardForm, false)) return false;
+  models.push_back(std::move(model));
+  return true;
+}
+
 // ---- writing
 
 void File::writeToStream(QvStreamBuf& stream, std::uint32_t versionWord, bool standardForm) {

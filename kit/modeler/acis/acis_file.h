@@ -71,6 +71,11 @@ class File {
   bool importSat(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm) {
     return readFromStream(stream, versionWord, standardForm, false);
   }
+  // Reads data that may hold several bodies into new models appended to models; false, nothing
+  // appended, when the read fails. (Splitting a model of several bodies into one model a body
+  // comes with the body records; until then the model read is handed out whole.)
+  static bool createFromStream(QvStreamBuf* stream, std::uint32_t* versionWord, bool standardForm,
+                               std::vector<std::unique_ptr<File>>& models);
   // writeToStream answering false on any failure.
   bool exportSat(QvStreamBuf& stream, std::uint32_t versionWord, bool standardForm);
 

@@ -42,6 +42,12 @@ TEST(AcisFileTest, ToolkitSolidsReadAndWriteBackTheSameRecords) {
     File binary;
     ASSERT_TRUE(readModel(binary, written(file, kQvAcisSab))) << name;
     EXPECT_EQ(satRecords(binary), records) << name;
+    // One body: the model is handed out whole.
+    std::vector<std::unique_ptr<File>> models;
+    QvMemoryStreamPtr stream = streamOf(toolkitSat(name));
+    ASSERT_TRUE(File::createFromStream(stream.get(), nullptr, true, models)) << name;
+    ASSERT_EQ(models.size(), 1u) << name;
+    EXPECT_EQ(satRecords(*models.front()), records) << name;
   }
 }
 
@@ -142,6 +148,10 @@ TEST(AcisFileTest, DamagedDataFailsAndLeavesTheModelEmpty) {
     ASSERT_TRUE(readModel(file, std::string(kHeader400) + "keep $-1 #\nEnd-of-ACIS-data\n"));
     EXPECT_FALSE(readModel(file, row.text)) << row.what;
     EXPECT_EQ(file.size(), 0u) << row.what;
+    std::vector<std::unique_ptr<File>> models;
+    QvMemoryStreamPtr stream = streamOf(row.text);
+    EXPECT_FALSE(File::createFromStream(stream.get(), nullptr, true, models)) << row.what;
+    EXPECT_TRUE(models.empty()) << row.what;
   }
 }
 
