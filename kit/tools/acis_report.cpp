@@ -48,6 +48,14 @@ QvModelerGeometry* bodyOf(QvDbObject* entity, const char*& name) {
   return nullptr;
 }
 
+// "same" when the model written as word holds the records read, else where it differs.
+std::string comparedWith(const ACIS::TokenModel& read, ACIS::File& model, std::uint32_t word) {
+  QvMemoryStreamPtr written = QvMemoryStream::newStream();
+  if (!model.exportSat(*written, word, true)) return "not written";
+  const std::int64_t difference = ACIS::firstDifference(read, tokensOf(*written));
+  return difference < 0 ? "same" : "differs at record " + std::to_string(difference);
+}
+
 }  // namespace
 
 std::string qvAcisDataReport(QvStreamBuf& data) {
@@ -59,10 +67,10 @@ std::string qvAcisDataReport(QvStreamBuf& data) {
     ACIS::File model;
     std::uint32_t word = 0;
     if (!model.readFromStream(&data, &word, true, false)) return line + "unreadable by the model";
-    QvMemoryStreamPtr again = QvMemoryStream::newStream();
-    if (!model.exportSat(*again, word, true)) return line + "not written";
-    const std::int64_t difference = ACIS::firstDifference(read, tokensOf(*again));
-    return line + (difference < 0 ? "same" : "differs at record " + std::to_string(difference));
+    line += comparedWith(read, model, word);
+    // SAB data also written as SAT text of its version.
+    if (read.binary) line += "; as SAT " + comparedWith(read, model, kQvAcisSat | qvAcisVersionOf(word));
+    return line;
   } catch (const ACIS::ABException& error) {
     return std::string("unreadable (") + error.what() + ")";
   } catch (const QvError&) {

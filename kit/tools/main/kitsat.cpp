@@ -18,7 +18,8 @@ constexpr const char* kUsage =
     "Reads the drawing FILE with the drawing kit and prints a line per solid, region and body:\n"
     "its type and handle, the form (SAT or SAB) and ACIS version of its data, the records counted\n"
     "by type name, and \"same\" when the model read from the data writes back the same records in\n"
-    "its own form and version, or \"differs at record N\".\n"
+    "its own form and version, or \"differs at record N\"; SAB data is also written as SAT\n"
+    "text of its version and compared the same way.\n"
     "Exit status 0 on success; 1 with one line naming the file and the reason.\n";
 
 int report(const char* input) {

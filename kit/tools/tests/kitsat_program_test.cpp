@@ -1,5 +1,6 @@
 // The kitsat program on the corpus: every body of the sample drawings reads into a model that
-// writes back the same records, and the record counts agree with the toolkit's SAT parser.
+// writes back the same records (SAB bodies also as SAT text), and the record counts agree with
+// the toolkit's SAT parser.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -81,7 +82,7 @@ TEST(KittoolKitsat, EveryCorpusBodyWritesBackTheSameRecords) {
     const KittoolRun kit = kittoolRun("kitsat", drawing(name), false);
     ASSERT_EQ(kit.status, 0) << kit.out;
     for (const auto& [handle, body] : kitsatBodies(kit.out)) {
-      EXPECT_EQ(body.verdict, "same") << handle;
+      EXPECT_EQ(body.verdict, body.form.substr(0, 3) == "SAB" ? "same; as SAT same" : "same") << handle;
       ++forms[body.form.substr(0, 3) == "SAB" ? "SAB" : body.form];
     }
   }
