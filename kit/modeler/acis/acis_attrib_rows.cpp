@@ -11,14 +11,17 @@ constexpr AttribField kPointer = AttribField::kPointer;
 // The mesh and point-list records read nothing of their own: what they hold beyond the
 // attribute pointers is passed over and not written back.
 const AttribRow kAttribRows[8] = {
-    {"fmesh", "eye-attrib", "lwd-attrib", 107, {}, 0, false},
-    {"ptlist", "eye-attrib", "lwd-attrib", 107, {}, 0, false},
-    {"ref_vt", "eye-attrib", "lwd-attrib", 107, {kPointer, kPointer}, 2, false},
-    {"named_attribute", "st-attrib", nullptr, 0, {kString}, 1, false},
-    {"id_attribute", "st-attrib", nullptr, 0, {kLong}, 1, true},
-    {"display_attribute", "st-attrib", nullptr, 0, {kLong}, 1, true},
-    {"colour", "tsl-attrib", nullptr, 0, {kLong}, 1, false},
-    {"entityId", "bsi-attrib", nullptr, 0, {kLong, kLong}, 2, false},
+    {{"fmesh-eye-attrib", "fmesh-lwd-attrib"}, "fmesh", "eye-attrib", "lwd-attrib", 107, {}, 0, false},
+    {{"ptlist-eye-attrib", "ptlist-lwd-attrib"}, "ptlist", "eye-attrib", "lwd-attrib", 107, {}, 0, false},
+    {{"ref_vt-eye-attrib", "ref_vt-lwd-attrib"}, "ref_vt", "eye-attrib", "lwd-attrib", 107, {kPointer, kPointer}, 2,
+     false},
+    {{"named_attribute-st-attrib", nullptr}, "named_attribute", "st-attrib", nullptr, 0, {kString}, 1, false},
+    {{"id_attribute-st-attrib", "id_attribute-st-attrib-attrib"}, "id_attribute", "st-attrib", nullptr, 0, {kLong},
+     1, true},
+    {{"display_attribute-st-attrib", "display_attribute-st-attrib-attrib"}, "display_attribute", "st-attrib",
+     nullptr, 0, {kLong}, 1, true},
+    {{"colour-tsl-attrib", nullptr}, "colour", "tsl-attrib", nullptr, 0, {kLong}, 1, false},
+    {{"entityid-bsi-attrib", nullptr}, "entityId", "bsi-attrib", nullptr, 0, {kLong, kLong}, 2, false},
 };
 
 RowAttrib::RowAttrib(File& file, const AttribRow& row) : Attrib(file), row_(row) {}

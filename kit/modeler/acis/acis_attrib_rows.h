@@ -13,6 +13,7 @@ namespace ACIS {
 enum class AttribField { kLong, kString, kPointer };
 
 struct AttribRow {
+  std::array<const char*, 2> names;  // the lower-case type names it is read under (null: none)
   const char* keyword;       // the class's own word
   const char* family;        // the type name it derives from
   const char* familyBefore;  // the family's name below version familyFrom (null: the same)

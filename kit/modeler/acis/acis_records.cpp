@@ -19,18 +19,13 @@ Entity* makeEntity(File& file) {
   return file.make<T>();
 }
 
-template <std::size_t row>
-Entity* makeRowAttrib(File& file) {
-  return file.make<RowAttrib>(kAttribRows[row]);
-}
-
 struct RegistryRow {
   const char* typeName;
-  EntityFactory factory;
+  Entity* (*make)(File& file);
 };
 
-// The record classes built so far; every other type name reads through its nearest
-// registered base, or as an unknown entity.
+// The record classes built so far, and the attribute rows (acis_attrib_rows.cpp); every other
+// type name reads through its nearest registered base, or as an unknown entity.
 constexpr RegistryRow kRegistry[] = {
     {"attrib", makeEntity<Attrib>},
     {"asmheader", makeEntity<Attrib_Unknown_AsmHeader>},
@@ -41,26 +36,19 @@ constexpr RegistryRow kRegistry[] = {
     {"truecolor-adesk-attrib", makeEntity<Adesk_attached_truecolor>},
     {"material-adesk-attrib", makeEntity<Adesk_material>},
     {"materialmapper-adesk-attrib", makeEntity<Adesk_MaterialMapper>},
-    // The rows of acis_attrib_rows.cpp, in its order.
-    {"fmesh-eye-attrib", makeRowAttrib<0>},
-    {"fmesh-lwd-attrib", makeRowAttrib<0>},
-    {"ptlist-eye-attrib", makeRowAttrib<1>},
-    {"ptlist-lwd-attrib", makeRowAttrib<1>},
-    {"ref_vt-eye-attrib", makeRowAttrib<2>},
-    {"ref_vt-lwd-attrib", makeRowAttrib<2>},
-    {"named_attribute-st-attrib", makeRowAttrib<3>},
-    {"id_attribute-st-attrib", makeRowAttrib<4>},
-    {"id_attribute-st-attrib-attrib", makeRowAttrib<4>},
-    {"display_attribute-st-attrib", makeRowAttrib<5>},
-    {"display_attribute-st-attrib-attrib", makeRowAttrib<5>},
-    {"colour-tsl-attrib", makeRowAttrib<6>},
-    {"entityid-bsi-attrib", makeRowAttrib<7>},
 };
 
-const std::map<std::string, EntityFactory, std::less<>>& registry() {
-  static const std::map<std::string, EntityFactory, std::less<>> map = [] {
-    std::map<std::string, EntityFactory, std::less<>> rows;
-    for (const RegistryRow& row : kRegistry) rows.emplace(row.typeName, row.factory);
+using Registry = std::map<std::string, EntityFactory, std::less<>>;
+
+const Registry& registry() {
+  static const Registry map = [] {
+    Registry rows;
+    for (const RegistryRow& row : kRegistry) rows.emplace(row.typeName, row.make);
+    for (const AttribRow& row : kAttribRows) {
+      for (const char* name : row.names) {
+        if (name != nullptr) rows.emplace(name, [&row](File& file) -> Entity* { return file.make<RowAttrib>(row); });
+      }
+    }
     return rows;
   }();
   return map;
@@ -74,14 +62,14 @@ std::string lowerCase(std::string text) {
 
 }  // namespace
 
-EntityFactory findEntityFactory(const std::string& typeName) {
+const EntityFactory* findEntityFactory(const std::string& typeName) {
   const auto found = registry().find(typeName);
-  return found != registry().end() ? found->second : nullptr;
+  return found != registry().end() ? &found->second : nullptr;
 }
 
-EntityFactory findBaseEntityFactory(const std::string& typeName, std::string& prefix) {
+const EntityFactory* findBaseEntityFactory(const std::string& typeName, std::string& prefix) {
   for (std::size_t dash = typeName.find('-'); dash != std::string::npos; dash = typeName.find('-', dash + 1)) {
-    if (const EntityFactory factory = findEntityFactory(typeName.substr(dash + 1))) {
+    if (const EntityFactory* factory = findEntityFactory(typeName.substr(dash + 1))) {
       prefix = typeName.substr(0, dash);
       return factory;
     }
@@ -94,14 +82,14 @@ RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity) {
   const std::string read = in.readIdentifier();
   if (read.empty()) raise(ErrorCode::kBadToken);  // no type name: the data ends or is damaged
   const std::string name = lowerCase(read);
-  if (const EntityFactory factory = findEntityFactory(name)) {
-    entity = factory(file);
+  if (const EntityFactory* factory = findEntityFactory(name)) {
+    entity = (*factory)(file);
   } else {
     if (equalsWithoutCase(read, "End-of-ACIS-data")) return RecordRead::kEndOfData;
     if (equalsWithoutCase(read, "Begin-of-ACIS-History-Data")) return RecordRead::kHistoryBegins;
     std::string prefix;
-    const EntityFactory base = findBaseEntityFactory(name, prefix);
-    entity = base != nullptr ? base(file) : file.make<UnknownEntity>();
+    const EntityFactory* base = findBaseEntityFactory(name, prefix);
+    entity = base != nullptr ? (*base)(file) : file.make<UnknownEntity>();
     // The unknown part keeps the name as it was written.
     entity->setUnknownPart(std::make_unique<UnknownPart>(file, read.substr(0, prefix.size())));
   }

@@ -2,20 +2,22 @@
 // its type name.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "kit/modeler/acis/acis_entity.h"
 
 namespace ACIS {
 
-using EntityFactory = Entity* (*)(File& file);
+// Makes a new entity in the file.
+using EntityFactory = std::function<Entity*(File& file)>;
 
 // The factory registered under the whole lower-case type name, or null.
-EntityFactory findEntityFactory(const std::string& typeName);
+const EntityFactory* findEntityFactory(const std::string& typeName);
 // The factory of the nearest registered base: leading components are dropped up to each "-"
 // until the rest is registered; prefix gets what was dropped (without its last "-"), or the
 // whole name when nothing is registered (null answer).
-EntityFactory findBaseEntityFactory(const std::string& typeName, std::string& prefix);
+const EntityFactory* findBaseEntityFactory(const std::string& typeName, std::string& prefix);
 
 enum class RecordRead { kEntity, kEndOfData, kHistoryBegins };
 RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity);
