@@ -19,7 +19,8 @@ class SatStreamOut : public StreamOut {
   StreamOut& writeDouble(double value) override;
   StreamOut& writeCountedString(std::string_view text) override;
   StreamOut& writeLiteral(std::string_view text) override;
-  StreamOut& writeIdentifier(std::string_view name) override { return word(name); }
+  // Code 3 for a name SAT cannot hold as one word (empty, or with a blank; SAB can carry one).
+  StreamOut& writeIdentifier(std::string_view name) override;
   StreamOut& writePointer(const Pointer& pointer) override;
   StreamOut& writeRecordNumber(std::int32_t number) override;
   StreamOut& writeVector(const QvGeVector3d& vector) override;

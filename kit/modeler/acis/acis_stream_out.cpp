@@ -5,6 +5,7 @@
 
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_sat_writer.h"
+#include "kit/modeler/acis/acis_text_tokens.h"
 #include "kit/rx/real_digits.h"
 #include "kit/rx/real_format.h"
 
@@ -108,6 +109,13 @@ StreamOut& SatStreamOut::put(std::string_view bytes) {
 StreamOut& SatStreamOut::word(std::string_view text) {
   put(text);
   return put(" ");
+}
+
+StreamOut& SatStreamOut::writeIdentifier(std::string_view name) {
+  const bool oneWord =
+      !name.empty() && std::none_of(name.begin(), name.end(), [](char c) { return isSatBlank((unsigned char)c); });
+  if (!oneWord) raise(ErrorCode::kCannotInterpret);
+  return word(name);
 }
 
 StreamOut& SatStreamOut::writeLong(std::int32_t value) { return word(std::to_string(value)); }

@@ -23,7 +23,8 @@ QvMemoryStreamPtr streamOf(const std::uint8_t* data, std::size_t size) {
 // one (below version 700 a counted string of an unknown tail reads back as words).
 std::string recordsText(ACIS::File& file) {
   QvMemoryStreamPtr text = QvMemoryStream::newStream();
-  file.writeToStream(*text, kQvAcisSat, true);
+  // SAB may carry type names SAT cannot write (a blank inside): such a model has no text.
+  if (!file.exportSat(*text, kQvAcisSat, true)) return "no SAT text";
   std::string bytes(std::size_t(text->length()), '\0');
   text->rewind();
   if (!bytes.empty()) text->getBytes(bytes.data(), std::uint32_t(bytes.size()));

@@ -108,6 +108,12 @@ TEST(AcisStreamTest, SabValueListsGatherLiteralsIntoOneTextBlock) {
             "\x04" + le32(3) + "\x0a" + "\x12" + le32(7) + "abc de " + "\x0c" + le32(-1) + "\x11");
 }
 
+TEST(AcisStreamTest, SatRefusesTypeNamesThatAreNotOneWord) {
+  for (const char* name : {"", "a b", "face\x01"})
+    EXPECT_EQ(acisCodeOf([&] { satOf(400, [&](StreamOut& out) { out.writeIdentifier(name); }); }), 3) << name;
+  EXPECT_EQ(satOf(400, [](StreamOut& out) { out.writeIdentifier("plane-surface"); }), "plane-surface ");
+}
+
 TEST(AcisStreamTest, HeaderFlagsFollowTheVersion) {
   EXPECT_EQ(satOf(700, [](StreamOut& out) { out.writeHeader(3, 1); }), "700 3 1 0 ");
   EXPECT_EQ(satOf(21200, [](StreamOut& out) { out.writeHeader(3, 1); }), "21200 3 1 26 ");
